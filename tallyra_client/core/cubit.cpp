@@ -1,0 +1,9 @@
+#include "core/cubit.h"
+
+namespace tallyra {
+
+CubitBase::~CubitBase() = default;
+
+void CubitBase::close() { m_closed = true; }
+
+} // namespace tallyra
