@@ -68,3 +68,20 @@ private:
 };
 
 } // namespace tallyra
+
+namespace tallyra {
+
+// A failure of the transport itself, before or while an answer was read. Its text names the
+// failure the way isNetworkFailureError and isCertificateVerificationError recognise it.
+class TransportException : public std::runtime_error {
+public:
+    enum class Kind { Network, TimedOut, Certificate, Other };
+
+    TransportException(Kind kind, const QString& text) : std::runtime_error(text.toStdString()), m_kind(kind) {}
+    Kind kind() const { return m_kind; }
+
+private:
+    Kind m_kind;
+};
+
+} // namespace tallyra

@@ -1,0 +1,64 @@
+#include "http/certificate_warm_up.h"
+
+#include <QCoreApplication>
+#include <QSet>
+
+namespace tallyra {
+
+namespace {
+QSet<QString>& warmedUpOrigins()
+{
+    static QSet<QString> origins;
+    return origins;
+}
+
+void makeTransport(SharedTransport& transport, QSslConfiguration tls)
+{
+    // The old manager is not closed: requests in flight finish on it. It lives until exit.
+    transport.manager = new QNetworkAccessManager(QCoreApplication::instance());
+    transport.manager->setAutoDeleteReplies(false);
+    transport.tls = std::move(tls);
+    ++transport.generation;
+}
+} // namespace
+
+SharedTransport& sharedTransport()
+{
+    static SharedTransport transport;
+    if (!transport.manager)
+        makeTransport(transport, QSslConfiguration::defaultConfiguration());
+    return transport;
+}
+
+QString originOf(const QUrl& url)
+{
+    return QStringLiteral("%1://%2:%3")
+        .arg(url.scheme().toLower(), url.host().toLower())
+        .arg(url.port(url.scheme().compare(u"https", Qt::CaseInsensitive) == 0 ? 443 : 80));
+}
+
+bool reloadTrustedRoots()
+{
+    const auto roots = QSslConfiguration::systemCaCertificates();
+    if (roots.isEmpty())
+        return false;
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.setCaCertificates(roots);
+    makeTransport(sharedTransport(), std::move(tls));
+    return true;
+}
+
+bool warmUpCertificates(const QUrl& url)
+{
+    const QString origin = originOf(url);
+    auto& origins = warmedUpOrigins();
+    if (origins.contains(origin))
+        return false;
+    origins.insert(origin);
+    const bool reloaded = reloadTrustedRoots();
+    if (!reloaded)
+        origins.remove(origin);
+    return reloaded;
+}
+
+} // namespace tallyra

@@ -1,0 +1,428 @@
+#include "http/http_client_with_middleware.h"
+
+#include <QNetworkReply>
+#include <QPointer>
+#include <QSslError>
+#include <QTimer>
+
+#include <qcoro/qcorosignal.h>
+
+#include "core/clock.h"
+#include "core/spawn.h"
+#include "http/certificate_warm_up.h"
+#include "http/http_exceptions.h"
+#include "http/http_failures.h"
+
+namespace tallyra {
+
+using api::HttpHeaders;
+using api::HttpResponse;
+
+OutgoingRequest createHttpRequest(const QString& method, const QUrl& url, const api::HttpBody& body,
+                                  const HttpHeaders& headers, api::HttpRequestAbortContext abort)
+{
+    OutgoingRequest request;
+    request.method = method;
+    request.url = url;
+    request.headers = headers;
+    request.abort = std::move(abort);
+    if (const auto* text = std::get_if<QString>(&body)) {
+        request.body = text->toUtf8();
+        request.hasBody = true;
+        const QString contentType = request.headers.valueOr(u"content-type");
+        if (contentType.isEmpty()) {
+            request.headers.set(QStringLiteral("content-type"), QStringLiteral("text/plain; charset=utf-8"));
+        } else if (!api::charsetOfContentType(contentType)) {
+            request.headers.set(QStringLiteral("content-type"), contentType + QStringLiteral("; charset=utf-8"));
+        }
+    } else if (const auto* bytes = std::get_if<QByteArray>(&body)) {
+        request.body = *bytes;
+        request.hasBody = true;
+    }
+    return request;
+}
+
+namespace {
+
+// What the transport gave: an answer, or a failure and whether the answer had begun.
+struct TransportResult {
+    std::optional<HttpResponse> response;
+    std::exception_ptr failure;
+    bool answerStarted = false;
+};
+
+QString textOf(const std::exception_ptr& error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    } catch (const QString& text) {
+        return text;
+    } catch (...) {
+        return QStringLiteral("Unknown error");
+    }
+}
+
+template <class T>
+bool isA(const std::exception_ptr& error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const T&) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool isHttpStatusError(QNetworkReply::NetworkError error)
+{
+    return (error >= QNetworkReply::ContentAccessDenied && error <= QNetworkReply::UnknownContentError) ||
+           (error >= QNetworkReply::InternalServerError && error <= QNetworkReply::UnknownServerError);
+}
+
+TransportException transportFailure(QNetworkReply::NetworkError error, const QString& qtText,
+                                    const QList<QSslError>& sslErrors)
+{
+    using Kind = TransportException::Kind;
+    auto socket = [&](const char* phrase) {
+        return TransportException(Kind::Network, QStringLiteral("SocketException: %1 (%2)").arg(QLatin1String(phrase), qtText));
+    };
+    switch (error) {
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::ProxyConnectionRefusedError:
+        return socket("Connection refused");
+    case QNetworkReply::RemoteHostClosedError:
+    case QNetworkReply::ProxyConnectionClosedError:
+        return socket("Connection closed");
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::ProxyNotFoundError:
+        return socket("Failed host lookup");
+    case QNetworkReply::TimeoutError:
+    case QNetworkReply::ProxyTimeoutError:
+        return TransportException(Kind::TimedOut, QStringLiteral("SocketException: Connection timed out (%1)").arg(qtText));
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::BackgroundRequestNotAllowedError:
+        return socket("Network is unreachable");
+    case QNetworkReply::SslHandshakeFailedError: {
+        if (!sslErrors.isEmpty()) {
+            QStringList texts;
+            for (const auto& e : sslErrors)
+                texts.append(e.errorString());
+            return TransportException(Kind::Certificate, QStringLiteral("HandshakeException: CERTIFICATE_VERIFY_FAILED: %1")
+                                                             .arg(texts.join(QStringLiteral("; "))));
+        }
+        return TransportException(Kind::Network, QStringLiteral("HandshakeException: %1").arg(qtText));
+    }
+    case QNetworkReply::UnknownNetworkError:
+    case QNetworkReply::ProxyAuthenticationRequiredError:
+    case QNetworkReply::UnknownProxyError:
+        return TransportException(Kind::Network, QStringLiteral("SocketException: %1").arg(qtText));
+    default:
+        return TransportException(Kind::Other, QStringLiteral("HttpException: %1").arg(qtText));
+    }
+}
+
+HttpHeaders headersOf(const QNetworkReply& reply)
+{
+    HttpHeaders headers;
+    for (const auto& [name, value] : reply.rawHeaderPairs()) {
+        const QString key = QString::fromLatin1(name);
+        const QString text = QString::fromLatin1(value);
+        if (const auto existing = headers.value(key))
+            headers.set(key, *existing + QStringLiteral(", ") + text);
+        else
+            headers.set(key, text);
+    }
+    return headers;
+}
+
+struct ReplyDeleter {
+    void operator()(QNetworkReply* reply) const
+    {
+        if (!reply)
+            return;
+        QObject::disconnect(reply, nullptr, nullptr, nullptr);
+        reply->deleteLater();
+    }
+};
+
+QCoro::Task<TransportResult> sendOnTransport(OutgoingRequest request, int timeoutMs)
+{
+    TransportResult result;
+    if (request.abort.isAborted()) {
+        result.failure = std::make_exception_ptr(RequestAbortedException(request.url));
+        co_return result;
+    }
+
+    SharedTransport& transport = sharedTransport();
+    QNetworkRequest networkRequest(request.url);
+    for (const auto& [name, value] : request.headers)
+        networkRequest.setRawHeader(name.toUtf8(), value.toUtf8());
+    networkRequest.setSslConfiguration(transport.tls);
+
+    std::unique_ptr<QNetworkReply, ReplyDeleter> reply(
+        request.hasBody ? transport.manager->sendCustomRequest(networkRequest, request.method.toLatin1(), request.body)
+                        : transport.manager->sendCustomRequest(networkRequest, request.method.toLatin1()));
+    QPointer<QNetworkReply> guard(reply.get());
+
+    bool timedOut = false;
+    bool aborted = false;
+    bool answerStarted = false;
+    QList<QSslError> sslErrors;
+
+    // Abort from a queued call: the reply's finished signal then never runs inside a timer or
+    // trigger callback that this frame owns.
+    auto abortLater = [guard] {
+        if (!guard)
+            return;
+        QTimer::singleShot(0, guard.data(), [guard] {
+            if (guard)
+                guard->abort();
+        });
+    };
+
+    TimerHandle timer;
+    auto restartTimer = [&] {
+        timer = appClock().singleShot(timeoutMs, [&timedOut, abortLater] {
+            timedOut = true;
+            abortLater();
+        });
+    };
+    restartTimer();
+
+    api::AbortTrigger::Listener abortListener;
+    if (const auto& trigger = request.abort.currentAbortTrigger()) {
+        abortListener = trigger->onFire([&aborted, abortLater] {
+            aborted = true;
+            abortLater();
+        });
+    }
+
+    QObject::connect(reply.get(), &QNetworkReply::sslErrors, [&sslErrors](const QList<QSslError>& errors) {
+        sslErrors.append(errors);
+    });
+    QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, [&] {
+        if (guard && guard->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
+            answerStarted = true;
+        restartTimer();
+    });
+    QObject::connect(reply.get(), &QNetworkReply::uploadProgress, [&](qint64, qint64) { restartTimer(); });
+    QObject::connect(reply.get(), &QNetworkReply::downloadProgress, [&](qint64, qint64) { restartTimer(); });
+
+    if (!reply->isFinished())
+        co_await qCoro(reply.get(), &QNetworkReply::finished);
+    timer.cancel();
+
+    const auto error = reply->error();
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    answerStarted = answerStarted || status.isValid();
+    result.answerStarted = answerStarted;
+
+    if (aborted) {
+        result.failure = std::make_exception_ptr(RequestAbortedException(request.url));
+        co_return result;
+    }
+    if (timedOut) {
+        result.failure = std::make_exception_ptr(TransportException(
+            TransportException::Kind::TimedOut,
+            QStringLiteral("TimeoutException: no data for %1 ms").arg(timeoutMs)));
+        co_return result;
+    }
+    if (error != QNetworkReply::NoError && !(status.isValid() && isHttpStatusError(error))) {
+        result.failure = std::make_exception_ptr(transportFailure(error, reply->errorString(), sslErrors));
+        co_return result;
+    }
+
+    HttpResponse response;
+    response.statusCode = status.toInt();
+    response.headers = headersOf(*reply);
+    response.bodyBytes = reply->readAll();
+    response.requestMethod = request.method;
+    response.requestUrl = request.url;
+    response.isRedirect = response.statusCode >= 300 && response.statusCode < 400 &&
+                          response.headers.contains(u"location");
+    response.persistentConnection =
+        response.headers.valueOr(u"connection").compare(u"close", Qt::CaseInsensitive) != 0;
+    result.response = std::move(response);
+    co_return result;
+}
+
+bool asksForDeviceTokenRefresh(const HttpResponse& response)
+{
+    // A body that is not a JSON object fails the call.
+    const auto json = nlohmann::ordered_json::parse(response.bodyBytes.toStdString());
+    if (!json.is_object())
+        throw std::invalid_argument("the 401 answer's body is not a JSON object");
+    const auto code = json.find("code");
+    return code != json.end() && code->is_string() && code->get<std::string>() == "RequestDeviceTokenRefresh";
+}
+
+HttpResponse rebuildAnswer(const HttpResponse& received, const ResponseData& data, const QString& receivedText)
+{
+    HttpResponse answer;
+    answer.statusCode = data.statusCode;
+    answer.headers = data.headers;
+    answer.bodyBytes = data.body == receivedText
+                           ? received.bodyBytes
+                           : api::encodeBodyText(data.body, data.headers.valueOr(u"content-type"));
+    answer.isRedirect = data.isRedirect;
+    answer.persistentConnection = data.persistentConnection;
+    answer.requestMethod = methodName(data.method);
+    answer.requestUrl = QUrl(data.url);
+    return answer;
+}
+
+} // namespace
+
+HttpClientWithMiddleware::HttpClientWithMiddleware(std::vector<std::shared_ptr<MiddlewareContract>> middlewares,
+                                                   int requestTimeoutMs)
+    : m_middlewares(std::move(middlewares)), m_requestTimeoutMs(requestTimeoutMs)
+{
+}
+
+std::shared_ptr<HttpClientWithMiddleware>
+HttpClientWithMiddleware::build(std::vector<std::shared_ptr<MiddlewareContract>> middlewares, int requestTimeoutMs)
+{
+    return std::shared_ptr<HttpClientWithMiddleware>(
+        new HttpClientWithMiddleware(std::move(middlewares), requestTimeoutMs));
+}
+
+QCoro::Task<HttpResponse> HttpClientWithMiddleware::get(QUrl url, HttpHeaders headers, api::HttpRequestAbortContext abort)
+{
+    return sendUnstreamed(QStringLiteral("GET"), std::move(url), std::make_shared<HttpHeaders>(std::move(headers)),
+                          {}, std::move(abort), 0);
+}
+
+QCoro::Task<HttpResponse> HttpClientWithMiddleware::post(QUrl url, HttpHeaders headers, api::HttpBody body,
+                                                         api::HttpRequestAbortContext abort)
+{
+    return sendUnstreamed(QStringLiteral("POST"), std::move(url), std::make_shared<HttpHeaders>(std::move(headers)),
+                          std::move(body), std::move(abort), 0);
+}
+
+QCoro::Task<HttpResponse> HttpClientWithMiddleware::put(QUrl url, HttpHeaders headers, api::HttpBody body,
+                                                        api::HttpRequestAbortContext abort)
+{
+    return sendUnstreamed(QStringLiteral("PUT"), std::move(url), std::make_shared<HttpHeaders>(std::move(headers)),
+                          std::move(body), std::move(abort), 0);
+}
+
+QCoro::Task<HttpResponse> HttpClientWithMiddleware::del(QUrl url, HttpHeaders headers, api::HttpRequestAbortContext abort)
+{
+    return sendUnstreamed(QStringLiteral("DELETE"), std::move(url), std::make_shared<HttpHeaders>(std::move(headers)),
+                          {}, std::move(abort), 0);
+}
+
+QCoro::Task<HttpResponse> HttpClientWithMiddleware::send(OutgoingRequest request)
+{
+    auto result = co_await sendOnTransport(std::move(request), m_requestTimeoutMs);
+    if (result.failure)
+        std::rethrow_exception(result.failure);
+    co_return std::move(*result.response);
+}
+
+QCoro::Task<void> HttpClientWithMiddleware::notifyFailure(RequestData& request, std::exception_ptr error)
+{
+    for (const auto& middleware : m_middlewares) {
+        try {
+            co_await middleware->interceptFailure(request, error);
+        } catch (...) {
+            // A failing failure step never stops the others.
+        }
+    }
+}
+
+QCoro::Task<HttpResponse> HttpClientWithMiddleware::sendUnstreamed(QString method, QUrl url,
+                                                                   std::shared_ptr<HttpHeaders> headers,
+                                                                   api::HttpBody body,
+                                                                   api::HttpRequestAbortContext abort, int resends)
+{
+    auto self = shared_from_this();
+
+    OutgoingRequest outgoing = createHttpRequest(method, url, body, *headers, abort);
+    RequestData data(methodFromString(method), url, headers, body);
+
+    // Request stage. Middlewares get no abort trigger: a renewal made here is never abandoned.
+    std::exception_ptr failure;
+    try {
+        for (const auto& middleware : m_middlewares)
+            co_await middleware->interceptRequest(data);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        co_await notifyFailure(data, failure);
+        std::rethrow_exception(failure);
+    }
+
+    // Headers added by middlewares reach the wire; a non-empty caller header keeps its value.
+    for (const auto& [name, value] : data.headers()) {
+        if (outgoing.headers.valueOr(name).isEmpty())
+            outgoing.headers.set(name, value);
+    }
+
+    auto result = co_await sendOnTransport(std::move(outgoing), m_requestTimeoutMs);
+
+    if (result.failure && !result.answerStarted) {
+        co_await notifyFailure(data, result.failure);
+        if (isCertificateVerificationError(result.failure)) {
+            try {
+                warmUpCertificates(url);
+            } catch (...) {
+                reportUnexpectedError(std::current_exception(), QStringLiteral("warmUpCertificates"));
+            }
+            throw CertificateVerificationException();
+        }
+        if (isTimeoutError(result.failure) || isNetworkFailureError(result.failure))
+            throw NoInternetConnectionException();
+        std::rethrow_exception(result.failure);
+    }
+
+    // Reading the answer and the response stage.
+    std::optional<HttpResponse> answer;
+    bool resend = false;
+    try {
+        if (result.failure)
+            std::rethrow_exception(result.failure);
+        const HttpResponse& received = *result.response;
+        ResponseData responseData = ResponseData::fromHttpResponse(received);
+        const QString receivedText = responseData.body;
+
+        if (received.statusCode == 401 && asksForDeviceTokenRefresh(received) && resends < kMaxResends) {
+            for (const auto& middleware : m_middlewares) {
+                if (co_await middleware->interceptError(data)) {
+                    resend = true;
+                    break;
+                }
+            }
+        }
+        if (!resend) {
+            for (const auto& middleware : m_middlewares)
+                co_await middleware->interceptResponse(data, responseData);
+            answer = rebuildAnswer(received, responseData, receivedText);
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+
+    if (failure) {
+        if (isA<RequestAbortedException>(failure))
+            std::rethrow_exception(failure);
+        co_await notifyFailure(data, failure);
+        if (isTimeoutError(failure) || isNetworkFailureError(failure))
+            throw NoInternetConnectionException();
+        QString message = textOf(failure);
+        message.remove(QStringLiteral("Exception:"));
+        throw HttpClientException(message, url);
+    }
+
+    if (resend) {
+        co_return co_await sendUnstreamed(method, url, data.sharedHeaders(), data.body, abort, resends + 1);
+    }
+    co_return std::move(*answer);
+}
+
+} // namespace tallyra
