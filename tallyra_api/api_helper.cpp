@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 #include <string>
 
@@ -31,31 +32,45 @@ QString shortestDecimal(double value)
     return QString::fromLatin1(buffer, result.ptr - buffer);
 }
 
-// Digits with at most one ".", at least one digit, an optional leading "-".
-std::optional<double> parseDecimal(const QString& cleaned)
+// Digits with at most one ".", at least one digit, an optional leading "-", read exactly as
+// hundredths (decimals past the second rounded half away from zero). None for any other text
+// and for amounts beyond the 64-bit range.
+std::optional<qint64> parseHundredths(const QString& cleaned)
 {
-    const std::string text = cleaned.toStdString();
-    std::size_t i = 0;
-    if (i < text.size() && text[i] == '-')
+    qsizetype i = 0;
+    const bool negative = cleaned.startsWith(u'-');
+    if (negative)
         ++i;
     int digits = 0;
     int dots = 0;
-    for (std::size_t j = i; j < text.size(); ++j) {
-        if (text[j] == '.')
+    for (qsizetype j = i; j < cleaned.size(); ++j) {
+        if (cleaned[j] == u'.')
             ++dots;
-        else if (text[j] >= '0' && text[j] <= '9')
+        else if (cleaned[j] >= u'0' && cleaned[j] <= u'9')
             ++digits;
         else
             return std::nullopt;
     }
     if (digits == 0 || dots > 1)
         return std::nullopt;
-    // from_chars ignores the C locale (the application may set one with "," as the decimal mark).
-    double value = 0;
-    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (result.ec != std::errc() || result.ptr != text.data() + text.size())
+
+    constexpr unsigned __int128 limit = static_cast<unsigned __int128>(std::numeric_limits<qint64>::max()) + 1;
+    unsigned __int128 hundredths = 0;
+    for (; i < cleaned.size() && cleaned[i] != u'.'; ++i) {
+        hundredths = hundredths * 10 + static_cast<unsigned>(cleaned[i].unicode() - u'0');
+        if (hundredths > limit)
+            return std::nullopt;
+    }
+    hundredths *= 100;
+    if (i < cleaned.size())
+        ++i; // the point
+    for (int place = 10; place >= 1 && i < cleaned.size(); place /= 10, ++i)
+        hundredths += static_cast<unsigned>(cleaned[i].unicode() - u'0') * place;
+    if (i < cleaned.size() && cleaned[i].unicode() - u'0' >= 5)
+        hundredths += 1;
+    if (hundredths > limit || (!negative && hundredths == limit))
         return std::nullopt;
-    return value;
+    return negative ? static_cast<qint64>(-static_cast<__int128>(hundredths)) : static_cast<qint64>(hundredths);
 }
 
 QString keepOnly(const QString& text, bool keepDot)
@@ -70,6 +85,14 @@ QString keepOnly(const QString& text, bool keepDot)
         out.prepend(u'-');
     return out;
 }
+
+// A "." is a grouping mark beside a decimal comma or when there are several; a lone "." is the
+// decimal mark, as a typed "." is everywhere else, so "12.5" never reads as 125.
+bool dotsGroupDigits(const QString& text)
+{
+    return text.contains(u',') || text.count(u'.') > 1;
+}
+
 } // namespace
 
 QString intFromApiDecimalValueToString(qint64 apiValue)
@@ -91,18 +114,15 @@ qint64 parseStringToApiDecimalValue(const QString& text)
     const QString cleaned = keepOnly(text, true);
     if (cleaned.isEmpty() || cleaned == u"-")
         return 0;
-    const auto number = parseDecimal(cleaned);
-    if (!number)
+    const auto hundredths = parseHundredths(cleaned);
+    if (!hundredths)
         throw std::invalid_argument("Invalid number: " + cleaned.toStdString());
-    return doubleToApiValue(*number);
+    return *hundredths;
 }
 
 std::optional<qint64> parseStringToApiDecimalValueOrNull(const QString& text)
 {
-    const auto number = parseDecimal(keepOnly(text, false));
-    if (!number)
-        return std::nullopt;
-    return doubleToApiValue(*number);
+    return parseHundredths(keepOnly(text, !dotsGroupDigits(text)));
 }
 
 } // namespace tallyra::api

@@ -3,7 +3,10 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
+#include <stdexcept>
+
 #include "core/price.h"
+#include "tallyra_api/api_helper.h"
 
 namespace tallyra {
 
@@ -27,24 +30,6 @@ QString moneyText(const Decimal& units)
 {
     return Price::fromHundredths(exact::divRoundHalfAway(units.scaled(), exact::pow10(Decimal::scale - 2)))
         .displayableRaw();
-}
-
-// A typed amount in hundredths: everything but digits, "," and "." dropped, "," read as ".",
-// the leading "-" kept; none when what is left is not a number.
-std::optional<exact::i128> typedAmountHundredths(const QString& text)
-{
-    QString cleaned;
-    for (const QChar c : text)
-        if (c.isDigit() && c.unicode() < 128)
-            cleaned += c;
-        else if (c == u',' || c == u'.')
-            cleaned += u'.';
-    if (text.startsWith(u'-'))
-        cleaned.prepend(u'-');
-    const auto number = Decimal::parse(cleaned);
-    if (!number)
-        return std::nullopt;
-    return exact::divRoundHalfAway(number->scaled(), exact::pow10(Decimal::scale - 2));
 }
 
 } // namespace
@@ -126,8 +111,13 @@ ValidationResult ensureNorwegianCashLimit(const QString& text, bool isCash, bool
 {
     if (!isNorwegianTenant || !isCash || isEmpty(text))
         return std::nullopt;
-    const auto hundredths = typedAmountHundredths(text);
-    if (hundredths && *hundredths > norwegianCashLimit)
+    qint64 hundredths = 0;
+    try {
+        hundredths = api::parseStringToApiDecimalValue(text);
+    } catch (const std::invalid_argument&) {
+        return std::nullopt; // not an amount: the amount check reports it
+    }
+    if (hundredths > norwegianCashLimit)
         return message(Key::cashPaymentExceedsNorwegianLimit);
     return std::nullopt;
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <stdexcept>
 
 #include "tallyra_api/api_helper.h"
@@ -53,7 +54,15 @@ TEST(ApiHelper, ParsingTypedAmounts)
     };
     const Case cases[] = {
         {"1.234,50", std::nullopt, 123450},
-        {"12.5", 1250, 12500},
+        {"12.5", 1250, 1250}, // a lone point marks decimals in both readings
+        {"1.234", 123, 123},
+        {"1.234.567", std::nullopt, 123456700},
+        {"0,285", 29, 29},     // exact: 28,5 hundredths rounds away from zero
+        {"-0,285", -29, -29},
+        {"92233720368547758,07", 9223372036854775807LL, 9223372036854775807LL},
+        {"92233720368547758,08", std::nullopt, std::nullopt},
+        {"-92233720368547758,08", std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::min()},
+        {"123456789012345678901234567890", std::nullopt, std::nullopt},
         {"12,5", 1250, 1250},
         {"-", 0, std::nullopt},
         {"", 0, std::nullopt},

@@ -2,13 +2,16 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 #include <stdexcept>
 
 #include "core/decimal.h"
 #include "core/price.h"
 #include "support/qstring_printer.h"
+#include "tallyra_api/api_helper.h"
 
 using namespace tallyra;
+namespace api = tallyra::api;
 
 namespace {
 
@@ -159,6 +162,43 @@ TEST(Price, FromDoubleRoundsTheExactBinaryValue)
     EXPECT_TRUE(Price::fromDouble(1e20).hundredths() == exact::pow10(22));
     for (double bad : {1e21, -1e21, std::nan(""), std::numeric_limits<double>::infinity()})
         EXPECT_THROW(Price::fromDouble(bad), std::invalid_argument) << bad;
+}
+
+// Every amount text the client shows reads back, as typed, to the same hundredths.
+TEST(PriceProperty, FormattedAmountsParseBack)
+{
+    std::mt19937_64 random(20261215);
+    // Mostly everyday amounts, then any 64-bit amount.
+    std::uniform_int_distribution<std::int64_t> everyday(-100'000'000, 100'000'000);
+    std::uniform_int_distribution<std::int64_t> any(int64Min, int64Max);
+    std::uniform_int_distribution<int> digitCount(1, 19);
+    for (int i = 0; i < 20000; ++i) {
+        std::int64_t hundredths;
+        switch (i % 3) {
+        case 0:
+            hundredths = everyday(random);
+            break;
+        case 1: {
+            // Amounts of every length, so each grouping of three is met.
+            std::int64_t v = any(random);
+            const int digits = digitCount(random);
+            std::int64_t bound = 1;
+            for (int d = 0; d < digits && bound <= int64Max / 10; ++d)
+                bound *= 10;
+            hundredths = v % bound;
+            break;
+        }
+        default:
+            hundredths = any(random);
+        }
+        const Price p = Price::fromInt(hundredths);
+        for (const QString& text : {p.displayable(), p.displayableRaw(), p.amountString()}) {
+            ASSERT_EQ(api::parseStringToApiDecimalValue(text), hundredths) << text.toStdString();
+            ASSERT_EQ(api::parseStringToApiDecimalValueOrNull(text), hundredths) << text.toStdString();
+        }
+    }
+    for (std::int64_t edge : {int64Min, int64Max, std::int64_t(0), std::int64_t(-1), std::int64_t(99), std::int64_t(-100)})
+        EXPECT_EQ(api::parseStringToApiDecimalValue(Price::fromInt(edge).displayable()), edge) << edge;
 }
 
 TEST(Decimal, ParsesPlainNumbersOnly)
