@@ -22,7 +22,7 @@ void reportUnexpectedError(std::exception_ptr error, const QString& where)
         handler()(error, where);
         return;
     }
-    qWarning().noquote() << "spawn: unhandled failure" << where << exceptionMessage(error);
+    qWarning().noquote() << "unexpected failure:" << errorText(error) << where;
 }
 
 } // namespace tallyra

@@ -84,7 +84,7 @@ public:
 protected:
     AppLocalizationsBase(QString localeName, const char16_t* const* texts, const bool* isPattern)
         : m_localeName(std::move(localeName)), m_texts(texts), m_isPattern(isPattern) {}
-    ~AppLocalizationsBase() = default;
+    virtual ~AppLocalizationsBase() = default;
 
     QString plain(int key) const;
     QString format(int key, std::initializer_list<MessageArg> args) const;

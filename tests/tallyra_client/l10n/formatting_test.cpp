@@ -1,0 +1,164 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+
+#include "core/clock.h"
+#include "l10n/l10n.h"
+#include "l10n/localization_scope.h"
+
+using namespace tallyra;
+
+namespace {
+
+const QString nbsp(QChar(0x00A0));
+
+// Runs with the PC one hour ahead of UTC and the given app language.
+class Formatting : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_oldTz = qgetenv("TZ");
+        qputenv("TZ", "XXX-1");
+        tzset();
+    }
+    void TearDown() override
+    {
+        if (m_oldTz.isEmpty())
+            qunsetenv("TZ");
+        else
+            qputenv("TZ", m_oldTz);
+        tzset();
+        language("en");
+    }
+    static void language(const char* code) { LocalizationScope::instance().setAppLanguageCode(QString::fromLatin1(code)); }
+
+private:
+    QByteArray m_oldTz;
+};
+
+QDateTime utc(int y, int mo, int d, int h, int mi) { return QDateTime(QDate(y, mo, d), QTime(h, mi), Qt::UTC); }
+QDateTime local(int y, int mo, int d, int h = 12) { return QDateTime(QDate(y, mo, d), QTime(h, 0), Qt::LocalTime); }
+
+} // namespace
+
+TEST_F(Formatting, DatesAreShownInLocalTime)
+{
+    const QDateTime lateNewYearsEve = utc(2025, 12, 31, 23, 30);
+    EXPECT_EQ(formatDate(lateNewYearsEve), QStringLiteral("01.01.2026"));
+    EXPECT_EQ(formatDateTime(nullptr, lateNewYearsEve), QStringLiteral("01.01.2026, 00:30"));
+    EXPECT_EQ(formatDateTime(nullptr, local(2026, 3, 9, 7)), QStringLiteral("09.03.2026, 07:00"));
+    // the full date shows the moment as given, written out in the current language
+    EXPECT_EQ(formatFullDate(lateNewYearsEve), QStringLiteral("Wednesday 31. December"));
+    language("nb");
+    EXPECT_EQ(formatFullDate(lateNewYearsEve), QStringLiteral("onsdag 31. desember"));
+    language("de");
+    EXPECT_EQ(formatFullDate(lateNewYearsEve), QStringLiteral("Mittwoch 31. Dezember"));
+}
+
+TEST_F(Formatting, LongDateWithoutAbbreviationDots)
+{
+    struct Case { const char* language; QDateTime moment; const char* text; };
+    const Case cases[] = {
+        {"en", local(2026, 1, 5), "Mon 5 Jan 2026"},
+        {"nb", local(2026, 1, 5), "man 5. jan 2026"},
+        {"nb", local(2026, 5, 5), "tir 5 mai 2026"},
+        {"nn", local(2026, 1, 5), "man 5. jan 2026"},
+    };
+    for (const Case& c : cases) {
+        language(c.language);
+        EXPECT_EQ(formatDateLong(nullptr, c.moment), QString::fromUtf8(c.text)) << c.language;
+    }
+}
+
+TEST(WithoutAbbreviationDots, RemovesTheFirstAndTheLastDot)
+{
+    struct Case { const char* in; const char* out; };
+    for (const Case& c : {Case{"man. 5. jan. 2026", "man 5. jan 2026"}, Case{"tir. 5. mai 2026", "tir 5 mai 2026"},
+                          Case{"Mon 5. Jan 2026", "Mon 5 Jan 2026"}, Case{"no dots", "no dots"}, Case{"", ""},
+                          Case{"a.b.c.d", "ab.cd"}}) {
+        EXPECT_EQ(withoutAbbreviationDots(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
+    }
+}
+
+TEST_F(Formatting, TypedDatesAreReadStrictly)
+{
+    const auto jan5 = tryParseDate(QStringLiteral("05.01.2026"));
+    ASSERT_TRUE(jan5.has_value());
+    EXPECT_EQ(*jan5, QDateTime(QDate(2026, 1, 5), QTime(0, 0), Qt::LocalTime));
+    EXPECT_EQ(jan5->timeSpec(), Qt::LocalTime);
+    EXPECT_TRUE(tryParseDate(QStringLiteral("29.02.2024")).has_value());
+    for (const char* bad : {"31.02.2026", "05.01.2026 ", " 05.01.2026", "", "00.01.2026", "05.13.2026", "05.00.2026",
+                            "05-01-2026", "5.1.26", "29.02.2025", "05.01.2026x"}) {
+        EXPECT_FALSE(tryParseDate(QString::fromLatin1(bad)).has_value()) << bad;
+    }
+}
+
+TEST_F(Formatting, Amounts)
+{
+    struct Case { const char* language; double amount; QString text; };
+    const Case cases[] = {
+        {"en", 1234.5, QStringLiteral("1,234.50")},
+        {"en", 0, QStringLiteral("0.00")},
+        {"en", -1234.5, QStringLiteral("-1,234.50")},
+        {"en", 1234567.891, QStringLiteral("1,234,567.89")},
+        {"en", 999.999, QStringLiteral("1,000.00")},
+        {"nb", 1234.5, "1" + nbsp + "234,50" + nbsp},
+        {"nn", 1234.5, "1" + nbsp + "234,50" + nbsp},
+        {"sv", 100, "100,00" + nbsp},
+        {"fi", 1234.5, "1" + nbsp + "234,50" + nbsp},
+        {"de", 1234.5, "1.234,50" + nbsp},
+        {"da", 1234.5, "1.234,50" + nbsp},
+    };
+    for (const Case& c : cases) {
+        language(c.language);
+        EXPECT_EQ(formatAmount(nullptr, c.amount), c.text) << c.language << " " << c.amount;
+    }
+}
+
+TEST(FormatAddress, LeavesOutWhatIsEmpty)
+{
+    using S = AddressFormatSeparator;
+    struct Case { const char* street; const char* city; const char* postal; S sep; const char* text; };
+    const Case cases[] = {
+        {"Storgata 1", "Oslo", "0150", S::comma, "Storgata 1, 0150 Oslo"},
+        {"Storgata 1", "Oslo", "", S::comma, "Storgata 1, Oslo"},
+        {"Storgata 1", "Oslo", "0150", S::space, "Storgata 1 0150 Oslo"},
+        {"Storgata 1", "Oslo", "0150", S::newline, "Storgata 1\n0150 Oslo"},
+        {"", "Oslo", "", S::comma, "Oslo"},
+        {"", "", "0150", S::comma, "0150"},
+        {"", "Oslo", "0150", S::comma, "0150 Oslo"},
+        {"", "Oslo", "0150", S::newline, "0150 Oslo"},
+        {"Storgata 1", "", "0150", S::comma, "Storgata 1, 0150"},
+        {"Storgata 1", "", "", S::newline, "Storgata 1"},
+        {"", "", "", S::space, ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(formatAddress(QString::fromUtf8(c.street), QString::fromUtf8(c.city), QString::fromUtf8(c.postal), c.sep),
+                  QString::fromUtf8(c.text))
+            << c.text;
+    }
+    EXPECT_EQ(formatAddress(QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("1")), QStringLiteral("A 1 B"));
+    EXPECT_EQ(toString(S::newline), QStringLiteral("AddressFormatSeparator.newline"));
+}
+
+TEST(TimeAgo, CountsWholeUnits)
+{
+    ScopedVirtualClock vc;
+    const QDateTime now = appClock().now();
+    const qint64 minute = 60;
+    const qint64 hour = 60 * minute;
+    const qint64 day = 24 * hour;
+    struct Case { qint64 secondsAgo; const char* text; };
+    const Case cases[] = {
+        {30, "Just now"}, {-400 * day, "Just now"}, {0, "Just now"},
+        {minute, "1 m ago"}, {59 * minute, "59 m ago"},
+        {60 * minute, "1 hour ago"}, {119 * minute, "1 hour ago"}, {2 * hour, "2 hours ago"},
+        {23 * hour + 59 * minute, "23 hours ago"},
+        {24 * hour, "1 day ago"}, {6 * day + 23 * hour, "6 days ago"},
+        {7 * day, "1 week ago"}, {13 * day, "1 week ago"}, {14 * day, "2 weeks ago"}, {29 * day, "4 weeks ago"},
+        {30 * day, "1 month ago"}, {59 * day, "1 month ago"}, {60 * day, "2 months ago"}, {400 * day, "13 months ago"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(timeAgo(now.addSecs(-c.secondsAgo)), QString::fromUtf8(c.text)) << c.secondsAgo;
+}

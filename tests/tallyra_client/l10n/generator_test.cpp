@@ -1,0 +1,62 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace {
+
+struct GeneratorRun {
+    int exitCode = -1;
+    QString out;
+    QString err;
+    QString header;
+};
+
+GeneratorRun generate(const char* fixture)
+{
+    const QString dir = QStringLiteral(TALLYRA_TEST_FIXTURES "/l10n/generator/") + QString::fromLatin1(fixture);
+    QTemporaryDir out;
+    QProcess p;
+    p.start(QStringLiteral(TALLYRA_BINARY_DIR "/tallyra_client/tallyra_l10n_gen"),
+            {out.path(), QStringLiteral("2"), "en=" + dir + "/en.msg", "nb=" + dir + "/nb.msg"});
+    p.waitForFinished(30000);
+    GeneratorRun r;
+    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    QFile h(out.path() + QStringLiteral("/app_localizations.h"));
+    if (h.open(QIODevice::ReadOnly))
+        r.header = QString::fromUtf8(h.readAll());
+    return r;
+}
+
+} // namespace
+
+TEST(Generator, WritesTheCatalogueAndCountsTranslations)
+{
+    const GeneratorRun r = generate("ok");
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("l10n: en translates 4 of 4 keys"))) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("l10n: nb translates 2 of 4 keys"))) << r.out.toStdString();
+    EXPECT_TRUE(r.header.contains(QStringLiteral("QString greeting(const QString& name) const;")));
+    EXPECT_TRUE(r.header.contains(QStringLiteral("QString items(qint64 count) const;")));
+    EXPECT_TRUE(r.header.contains(QStringLiteral("class AppLocalizationsNb final")));
+}
+
+TEST(Generator, RefusesFaultyMessageFiles)
+{
+    struct Case { const char* fixture; const char* error; };
+    const Case cases[] = {
+        {"missing_in_english", "farewell is missing from the English file"},
+        {"unknown_placeholder", "greeting: placeholder {nme} is not an argument of the key"},
+        {"plural_without_other", "items: the plural on count has no other form"},
+        {"select_without_other", "channel: the select on via has no other form"},
+        {"translation_placeholder", "plain: placeholder {name} is not an argument of the key"},
+    };
+    for (const Case& c : cases) {
+        const GeneratorRun r = generate(c.fixture);
+        EXPECT_NE(r.exitCode, 0) << c.fixture;
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.error))) << c.fixture << ": " << r.err.toStdString();
+    }
+}
