@@ -9,6 +9,8 @@
 #include "core/debouncer.h"
 #include "core/spawn.h"
 #include "core/wrapped.h"
+#include "features/printer/no_printer_available_exception.h"
+#include "l10n/exception_message.h"
 #include "support/run_task.h"
 
 using namespace tallyra;
@@ -24,7 +26,8 @@ QCoro::Task<int> answer(int v)
 QCoro::Task<int> failing()
 {
     co_await appClock().delay(1);
-    throw std::runtime_error("backend said no");
+    // a failure whose own text is the user's text
+    throw NoPrinterAvailableException(QStringLiteral("backend said no"));
 }
 
 struct CountState {
@@ -192,7 +195,7 @@ TEST(Spawn, ReportsAThrowInsteadOfEndingTheProcess)
     QString text;
     setUnexpectedErrorHandler([&](std::exception_ptr e, const QString& w) {
         where = w;
-        text = exceptionMessage(e);
+        text = errorText(e);
     });
     spawn(failing(), QStringLiteral("test"));
     vc->advance(1);
