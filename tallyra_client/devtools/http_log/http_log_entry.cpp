@@ -1,0 +1,243 @@
+#include "devtools/http_log/http_log_entry.h"
+
+#include <QHash>
+#include <QRegularExpression>
+#include <QUrlQuery>
+#include <cmath>
+
+namespace tallyra {
+
+namespace {
+QString kilo(qint64 count)
+{
+    return QStringLiteral("%1 K").arg(static_cast<qint64>(std::llround(static_cast<double>(count) / 1024.0)));
+}
+
+const QString kTruncatedMarker = QStringLiteral("\n… truncated: kept ");
+
+QStringList decodedSegments(const QUrl& url)
+{
+    QString path = url.path(QUrl::FullyDecoded);
+    if (path.startsWith(u'/'))
+        path.remove(0, 1);
+    return path.isEmpty() ? QStringList() : path.split(u'/');
+}
+} // namespace
+
+std::shared_ptr<HTTPLogBody> HTTPLogBody::capture(const Source& source, bool inCustomer, bool resolveNow)
+{
+    auto body = std::make_shared<HTTPLogBody>();
+    body->m_inCustomer = inCustomer;
+    if (const auto* bytes = std::get_if<QByteArray>(&source)) {
+        body->m_value = binaryBodyPlaceholder(bytes->size()).toStdString();
+        body->m_isResolved = true;
+        return body;
+    }
+    if (const auto* text = std::get_if<QString>(&source)) {
+        if (text->isEmpty())
+            return nullptr;
+        const bool tooLong = text->size() > kMaxLoggedBodyChars;
+        if (tooLong && resolveNow) {
+            body->m_value = bodyTooLargePlaceholder(text->size()).toStdString();
+            body->m_isResolved = true;
+            return body;
+        }
+        body->m_fullLength = text->size();
+        body->m_isTruncated = tooLong;
+        const QString kept = tooLong ? text->left(kMaxLoggedBodyChars) : *text;
+        body->m_retainedLength = kept.size();
+        body->m_source = kept;
+        if (resolveNow)
+            body->resolve();
+        return body;
+    }
+    body->m_source = source;
+    body->resolve();
+    return body;
+}
+
+const std::shared_ptr<HTTPLogBody>& HTTPLogBody::redacted()
+{
+    static const std::shared_ptr<HTTPLogBody> mask = [] {
+        auto body = std::make_shared<HTTPLogBody>();
+        body->m_value = kRedactionMask.toStdString();
+        body->m_isResolved = true;
+        return body;
+    }();
+    return mask;
+}
+
+const HttpLogValue& HTTPLogBody::value() const
+{
+    if (!m_isResolved)
+        resolve();
+    return m_value;
+}
+
+void HTTPLogBody::resolve() const
+{
+    if (m_isResolved)
+        return;
+    const Source source = std::move(*m_source);
+    m_source.reset();
+    m_isResolved = true;
+    const auto* text = std::get_if<QString>(&source);
+    if (!text) {
+        m_value = sanitizeJson(std::get<HttpLogValue>(source), m_inCustomer);
+        return;
+    }
+    if (m_isTruncated) {
+        m_value = (redactBodyText(*text, m_inCustomer) + kTruncatedMarker + kilo(kMaxLoggedBodyChars) +
+                   QStringLiteral(" of ") + kilo(m_fullLength) + QStringLiteral(" characters"))
+                      .toStdString();
+        return;
+    }
+    const QString trimmed = text->trimmed();
+    if (trimmed.startsWith(u'{') || trimmed.startsWith(u'[')) {
+        const auto parsed = HttpLogValue::parse(text->toStdString(), nullptr, false);
+        if (!parsed.is_discarded()) {
+            m_value = sanitizeJson(parsed, m_inCustomer);
+            return;
+        }
+    }
+    m_value = redactBodyText(*text, m_inCustomer).toStdString();
+}
+
+bool isTruncatedBody(const HttpLogValue& value)
+{
+    return value.is_string() && QString::fromStdString(value.get<std::string>()).contains(kTruncatedMarker);
+}
+
+QStringList generalisePathSegments(const QStringList& segments, const QString& placeholder)
+{
+    static const QRegularExpression idLike(QStringLiteral("^[A-Za-z0-9_-]+$"));
+    static const QRegularExpression digit(QStringLiteral("\\d"));
+    QStringList out;
+    QString previous;
+    bool first = true;
+    for (const auto& segment : segments) {
+        if (segment.isEmpty())
+            continue;
+        if (!first && (previous == u"tenants" || previous == u"stores"))
+            out.append(placeholder);
+        else if (segment.size() >= 8 && segment.contains(digit) && idLike.match(segment).hasMatch())
+            out.append(placeholder);
+        else
+            out.append(segment);
+        previous = segment;
+        first = false;
+    }
+    return out;
+}
+
+bool HTTPLogEntry::operator==(const HTTPLogEntry& other) const
+{
+    auto summary = [](const HTTPLogEntry& e) { return e.apiOperationDetails ? std::optional(e.apiOperationDetails->summary) : std::nullopt; };
+    auto operationId = [](const HTTPLogEntry& e) { return e.apiOperationDetails ? std::optional(e.apiOperationDetails->operationId) : std::nullopt; };
+    return id == other.id && timestamp == other.timestamp && groupCount == other.groupCount &&
+           summary(*this) == summary(other) && operationId(*this) == operationId(other);
+}
+
+size_t qHash(const HTTPLogEntry& entry, size_t seed)
+{
+    QtPrivate::QHashCombine combine;
+    seed = combine(seed, entry.id);
+    seed = combine(seed, entry.timestamp.toMSecsSinceEpoch());
+    seed = combine(seed, entry.groupCount.value_or(-1));
+    if (entry.apiOperationDetails) {
+        seed = combine(seed, entry.apiOperationDetails->summary);
+        seed = combine(seed, entry.apiOperationDetails->operationId);
+    }
+    return seed;
+}
+
+bool HTTPLogEntry::isFailure() const { return error.has_value() || (status && *status >= 400); }
+
+std::optional<QDateTime> HTTPLogEntry::endTimestamp() const
+{
+    if (!durationMs)
+        return std::nullopt;
+    return timestamp.addMSecs(*durationMs);
+}
+
+QString HTTPLogEntry::groupKey() const
+{
+    QString authority = url.host(QUrl::FullyEncoded);
+    if (url.port() != -1)
+        authority += u':' + QString::number(url.port());
+    QString key = methodName(method) + u' ' + url.scheme() + QStringLiteral("://") + authority +
+                  url.path(QUrl::FullyEncoded);
+    const QString query = url.query(QUrl::FullyEncoded);
+    if (!query.isEmpty())
+        key += u'?' + query;
+    return key;
+}
+
+QString HTTPLogEntry::pathTemplate() const
+{
+    return u'/' + generalisePathSegments(decodedSegments(url), QStringLiteral(":id")).join(u'/');
+}
+
+QString HTTPLogEntry::shortPath() const
+{
+    static const QRegularExpression prefix(QStringLiteral(R"(^(/v\d+)?/tenants/:id(/stores/:id)?(?=/|$))"));
+    const QString full = pathTemplate();
+    QString shortened = full;
+    shortened.replace(prefix, QString());
+    return shortened.isEmpty() ? full : shortened;
+}
+
+QString HTTPLogEntry::displayTitle() const
+{
+    if (apiOperationDetails && !apiOperationDetails->summary.isEmpty())
+        return apiOperationDetails->summary;
+    if (!url.path().isEmpty())
+        return shortPath();
+    return url.toString(QUrl::FullyEncoded);
+}
+
+std::optional<HttpLogValue> HTTPLogEntry::requestBody() const
+{
+    if (!requestCapture)
+        return std::nullopt;
+    return requestCapture->value();
+}
+
+std::optional<HttpLogValue> HTTPLogEntry::responseBody() const
+{
+    if (!responseCapture)
+        return std::nullopt;
+    return responseCapture->value();
+}
+
+QList<std::pair<QString, QString>> HTTPLogEntry::queryParams() const
+{
+    QList<std::pair<QString, QString>> out;
+    for (const auto& [name, value] : QUrlQuery(url).queryItems(QUrl::FullyDecoded)) {
+        auto it = std::find_if(out.begin(), out.end(), [&](const auto& p) { return p.first == name; });
+        if (it == out.end())
+            out.append({name, value});
+        else
+            it->second = value;
+    }
+    return out;
+}
+
+qsizetype HTTPLogEntry::retainedBodyLength() const
+{
+    return (requestCapture ? requestCapture->retainedLength() : 0) +
+           (responseCapture ? responseCapture->retainedLength() : 0);
+}
+
+HTTPLogEntry HTTPLogEntry::copyWith(std::optional<api::ApiSpecOperationDetails> operation,
+                                    std::optional<int> newGroupCount) const
+{
+    HTTPLogEntry copy = *this;
+    if (operation)
+        copy.apiOperationDetails = std::move(operation);
+    if (newGroupCount)
+        copy.groupCount = newGroupCount;
+    return copy;
+}
+
+} // namespace tallyra
