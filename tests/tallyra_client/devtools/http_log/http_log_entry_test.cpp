@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include "devtools/http_log/http_log_curl.h"
+#include "devtools/http_log/http_log_entry.h"
+
+using namespace tallyra;
+using Json = nlohmann::ordered_json;
+
+namespace {
+HTTPLogEntry entryFor(Method method, const char* url, api::HttpHeaders headers = {},
+                      std::optional<HTTPLogBody::Source> body = std::nullopt)
+{
+    HTTPLogEntry entry;
+    entry.id = "1-1";
+    entry.timestamp = QDateTime(QDate(2026, 1, 5), QTime(10, 0));
+    entry.method = method;
+    entry.url = redactUrl(QUrl(QString::fromUtf8(url)));
+    entry.requestHeaders = redactHeaders(headers);
+    if (body)
+        entry.requestCapture = urlCarriesSecretValues(QUrl(url))
+                                   ? HTTPLogBody::redacted()
+                                   : HTTPLogBody::capture(*body, urlIsAboutCustomers(QUrl(url)),
+                                                          urlCarriesCredentials(method, QUrl(url)));
+    return entry;
+}
+} // namespace
+
+TEST(HttpLogBody, CaptureLimits)
+{
+    EXPECT_EQ(HTTPLogBody::capture(QString(), false, false), nullptr);
+    EXPECT_EQ(HTTPLogBody::capture(QByteArray("abc"), false, false)->value(), "<binary: 3 bytes>");
+
+    const QString whole(HTTPLogBody::kMaxLoggedBodyChars, u'x');
+    const auto held = HTTPLogBody::capture(whole, false, false);
+    EXPECT_FALSE(held->isTruncated());
+    EXPECT_EQ(held->retainedLength(), HTTPLogBody::kMaxLoggedBodyChars);
+    EXPECT_FALSE(held->isResolved());
+    EXPECT_EQ(held->value().get<std::string>().size(), static_cast<size_t>(HTTPLogBody::kMaxLoggedBodyChars));
+
+    const QString longer(HTTPLogBody::kMaxLoggedBodyChars + 1, u'x');
+    const auto cut = HTTPLogBody::capture(longer, false, false);
+    EXPECT_TRUE(cut->isTruncated());
+    EXPECT_TRUE(isTruncatedBody(cut->value()));
+    EXPECT_TRUE(QString::fromStdString(cut->value().get<std::string>()).endsWith(QString::fromUtf8("\n… truncated: kept 256 K of 256 K characters")));
+
+    const auto placeholder = HTTPLogBody::capture(longer, false, true);
+    EXPECT_EQ(placeholder->value(), "<body too large to log: 262145 characters>");
+    EXPECT_EQ(placeholder->retainedLength(), 0);
+
+    QString big(300000, u'a');
+    big.replace(0, 20, QStringLiteral("{\"password\":\"abc\", "));
+    const auto text = QString::fromStdString(HTTPLogBody::capture(big, false, false)->value().get<std::string>());
+    EXPECT_TRUE(text.startsWith(QStringLiteral("{\"password\":\"******\", ")));
+    EXPECT_TRUE(text.endsWith(QString::fromUtf8("… truncated: kept 256 K of 293 K characters")));
+}
+
+TEST(HttpLogBody, JsonBodiesBecomeStructuresAndOthersText)
+{
+    const auto json = HTTPLogBody::capture(QStringLiteral(R"( {"pin":"1234","n":1})"), false, false);
+    EXPECT_EQ(json->value(), Json::parse(R"({"pin":"******","n":1})"));
+    const auto broken = HTTPLogBody::capture(QStringLiteral(R"({"pin":"1234",)"), false, false);
+    EXPECT_EQ(broken->value(), R"({"pin":"******",)");
+    EXPECT_EQ(HTTPLogBody::capture(QStringLiteral(R"({"name":"Ola"})"), true, true)->value(), Json::parse(R"({"name":"******"})"));
+}
+
+TEST(HttpLogEntry, PathsTitlesAndKeys)
+{
+    EXPECT_EQ(generalisePathSegments({"v2", "tenants", "t-1", "orders", "A1b2C3d4E5f6G7h8I9j0"}, ":id"),
+              (QStringList{"v2", "tenants", ":id", "orders", ":id"}));
+    EXPECT_EQ(generalisePathSegments({"v2", "products", "1234567", "", "stores", "s"}, "*"),
+              (QStringList{"v2", "products", "1234567", "stores", "*"}));
+
+    struct Case { const char* url; const char* pathTemplate; const char* shortPath; };
+    const Case cases[] = {
+        {"https://h/v2/tenants/t1/stores/s1/orders/ORD12345678", "/v2/tenants/:id/stores/:id/orders/:id", "/orders/:id"},
+        {"https://h/v2/tenants/t1", "/v2/tenants/:id", "/v2/tenants/:id"},
+        {"https://h/tenants/t1/customers", "/tenants/:id/customers", "/customers"},
+        {"https://h/v2/health", "/v2/health", "/v2/health"},
+    };
+    for (const auto& c : cases) {
+        const auto entry = entryFor(Method::GET, c.url);
+        EXPECT_EQ(entry.pathTemplate(), c.pathTemplate) << c.url;
+        EXPECT_EQ(entry.shortPath(), c.shortPath) << c.url;
+        EXPECT_EQ(entry.displayTitle(), c.shortPath) << c.url;
+    }
+
+    auto entry = entryFor(Method::POST, "https://h:8443/v2/orders?page=2");
+    EXPECT_EQ(entry.groupKey(), "POST https://h:8443/v2/orders?page=2");
+    const auto named = entry.copyWith(api::ApiSpecOperationDetails{"/orders", "POST", "createOrder", "Create an order"}, 3);
+    EXPECT_EQ(named.displayTitle(), "Create an order");
+    EXPECT_EQ(named.groupCount, 3);
+    EXPECT_FALSE(named == entry);
+    EXPECT_EQ(named.copyWith(std::nullopt, std::nullopt), named);
+
+    entry.status = 404;
+    EXPECT_TRUE(entry.isFailure());
+    entry.status = 200;
+    entry.durationMs = 250;
+    EXPECT_FALSE(entry.isFailure());
+    EXPECT_EQ(entry.endTimestamp(), entry.timestamp.addMSecs(250));
+}
+
+TEST(HttpLogCurl, CommandsAndWarnings)
+{
+    struct Case {
+        HTTPLogEntry entry;
+        const char* command;
+        QStringList warnings;
+    };
+    const Case cases[] = {
+        {entryFor(Method::GET, "https://h/v2/health"), "curl -X GET 'https://h/v2/health'", {}},
+        {entryFor(Method::GET, "https://h/v2/notes/o'neil", {{"X-Note", "it's"}}),
+         R"(curl -X GET 'https://h/v2/notes/o'\''neil' -H 'X-Note: it'\''s')", {}},
+        {entryFor(Method::GET, "https://h/v2/x", {{"Authorization", "Bearer eyJ"}, {"Cookie", "c=1"}}),
+         "curl -X GET 'https://h/v2/x' -H 'Authorization: ******' -H 'Cookie: ******'",
+         {"Authorization, Cookie are masked (******)"}},
+        {entryFor(Method::POST, "https://h/v2/orders", {{"Content-type", "application/json"}},
+                  QString(R"({ "note": "ok", "pin": "1234" })")),
+         R"(curl -X POST 'https://h/v2/orders' -H 'Content-type: application/json' --data '{"note":"ok","pin":"******"}')",
+         {"request body has masked values (******)"}},
+        {entryFor(Method::POST, "https://h/v2/token", {{"Content-Type", "application/x-www-form-urlencoded; charset=utf-8"}},
+                  HttpLogValue(Json::parse(R"({"user":"ola nordmann","scope":["a","b"]})"))),
+         "curl -X POST 'https://h/v2/token' -H 'Content-Type: application/x-www-form-urlencoded; charset=utf-8' "
+         "--data 'user=ola+nordmann&scope=a&scope=b'",
+         {}},
+        {entryFor(Method::POST, "https://h/v2/x", {{"Content-Type", "text/plain"}},
+                  HttpLogValue(Json::parse(R"({"user":"ola"})"))),
+         R"(curl -X POST 'https://h/v2/x' -H 'Content-Type: text/plain' --data '{"user":"ola"}')", {}},
+        {entryFor(Method::PUT, "https://h/v2/files", {}, QByteArray(10, 'x')), "curl -X PUT 'https://h/v2/files'",
+         {"request body was binary and is not included"}},
+        {entryFor(Method::POST, "https://h/v2/x", {}, QString(HTTPLogBody::kMaxLoggedBodyChars + 1, u'a')),
+         "curl -X POST 'https://h/v2/x'", {"request body was too large and is not included"}},
+        {entryFor(Method::POST, "https://h/v2/account", {}, QString(HTTPLogBody::kMaxLoggedBodyChars + 1, u'a')),
+         "curl -X POST 'https://h/v2/account'", {"request body was too large and is not included"}},
+        {entryFor(Method::PUT, "https://h/v2/tenants/t/serviceorders/s/secrets", {}, QString(R"({"value":"pw"})")),
+         "curl -X PUT 'https://h/v2/tenants/t/serviceorders/s/secrets' --data '******'",
+         {"request body is masked (******)"}},
+        {entryFor(Method::GET, "https://h/v2/giftcards/1234/balance?pin=1"),
+         "curl -X GET 'https://h/v2/giftcards/******/balance?pin=******'", {"URL is masked (******)"}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(httpLogCurlCommand(c.entry), QString::fromUtf8(c.command));
+        EXPECT_EQ(httpLogCurlWarnings(c.entry), c.warnings) << c.command;
+    }
+}
