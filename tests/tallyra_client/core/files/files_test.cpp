@@ -1,0 +1,240 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <stdexcept>
+
+#include "core/files/download_file.h"
+#include "core/files/file_utils.h"
+#include "support/run_task.h"
+
+using namespace tallyra;
+
+namespace {
+
+struct FakeDialog final : SaveFileDialog {
+    std::optional<QString> answer;
+    QString suggested;
+    std::optional<QString> initialDirectory;
+    QByteArray bytes;
+    int calls = 0;
+
+    QCoro::Task<std::optional<QString>> saveFile(QString suggestedName, std::optional<QString> initial,
+                                                 QByteArray data) override
+    {
+        ++calls;
+        suggested = suggestedName;
+        initialDirectory = initial;
+        bytes = data;
+        const std::optional<QString> chosen = answer;
+        co_return chosen;
+    }
+};
+
+struct FakeMemory final : DownloadFolderMemory {
+    std::optional<QString> stored;
+    bool failWrites = false;
+    int writes = 0;
+
+    std::optional<QString> lastUsedDownloadDirectoryPath() const override { return stored; }
+    QCoro::Task<void> setLastUsedDownloadDirectoryPath(QString path) override
+    {
+        ++writes;
+        if (failWrites)
+            throw std::runtime_error("disk full");
+        stored = path;
+        co_return;
+    }
+};
+
+class DownloadTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        setSaveFileDialog(&dialog);
+        setDownloadFolderMemory(&memory);
+    }
+    void TearDown() override
+    {
+        setSaveFileDialog(nullptr);
+        setDownloadFolderMemory(nullptr);
+    }
+
+    FakeDialog dialog;
+    FakeMemory memory;
+    QTemporaryDir dir;
+};
+
+} // namespace
+
+TEST(FileNames, SafeBaseNames)
+{
+    struct Case {
+        const char* name;
+        const char* base;
+        const char* extension;
+    } cases[] = {
+        {"Invoice 12/34?.pdf", "Invoice 12-34", "pdf"},
+        {"Report: March!!.xlsx", "Report- March", "xlsx"},
+        {"list.xlsx", "list", "xlsx"},
+        {"archive.tar.gz", "archive.tar", "gz"},
+        {"no extension", "no extension", ""},
+        {"a\\b.c\\d", "a-b.c-d", ""},          // the dot is in a folder, not the name
+        {"dir.v2/report", "dir.v2-report", ""},
+        {".profile", ".profile", ""},          // a leading dot is no extension
+        {"Q<1>|\"x\"*.txt", "Q-1---x", "txt"}, // the trailing run goes first, then reserved characters become "-"
+        {"Total (net).pdf", "Total (net)", "pdf"},
+        {"Order (.pdf", "Order ", "pdf"},
+        {"Price 100$%.csv", "Price 100", "csv"},
+        {"../../etc/passwd", "..-..-etc-passwd", ""},
+        {"..", "", ""},
+        {"", "", ""},
+    };
+    for (const auto& c : cases) {
+        const QString name = QString::fromUtf8(c.name);
+        EXPECT_EQ(fileNameWithoutExtension(name), QString::fromUtf8(c.base)) << c.name;
+        EXPECT_EQ(fileExtension(name), QString::fromUtf8(c.extension)) << c.name;
+    }
+}
+
+TEST(FileNames, MimeTypes)
+{
+    struct Case {
+        const char* extension;
+        const char* mime;
+    } cases[] = {{".PDF", "application/pdf"},
+                 {"pdf", "application/pdf"},
+                 {"JPEG", "image/jpeg"},
+                 {"jpg", "image/jpeg"},
+                 {"svg", "image/svg+xml"},
+                 {"ogg", "video/ogg"},
+                 {"msi", "application/x-msdownload"},
+                 {"docx", "application/vnd.openxmlformats-officedocument.wordprocessingml.document"},
+                 {"7z", "application/x-7z-compressed"},
+                 {"xlsx", ""},
+                 {"", ""},
+                 {"p.d.f", "application/pdf"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(mimeTypeFromFileExtension(QString::fromLatin1(c.extension)), QString::fromLatin1(c.mime))
+            << c.extension;
+}
+
+TEST(PickedFiles, ExtensionsAndMimeTypes)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Photo.JPG"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("jpeg bytes");
+    }
+    const PickedFile picked = pickedFileFromPath(path);
+    EXPECT_EQ(picked.mimeType, QStringLiteral("image/jpeg"));
+    EXPECT_EQ(picked.name(), QStringLiteral("Photo.JPG"));
+    EXPECT_EQ(withResolvedMimeType(PickedFile{path, QString()}), (PickedFile{path, QStringLiteral("image/jpeg")}));
+    EXPECT_THROW(withResolvedMimeType(PickedFile{dir.filePath(QStringLiteral("gone.png")), QString()}),
+                 std::runtime_error);
+
+    EXPECT_TRUE(isExtensionAny(picked, {QStringLiteral("png"), QStringLiteral("jpg")}));
+    EXPECT_FALSE(isExtensionAny(picked, {QStringLiteral("JPG")})); // the list is compared as given
+    EXPECT_FALSE(isExtensionAny(picked, {QStringLiteral(".jpg")}));
+    EXPECT_EQ(pickedFileFromPath(std::nullopt), (PickedFile{QString(), QString()}));
+}
+
+TEST_F(DownloadTest, SuggestsSafeNamesAndRemembersTheFolder)
+{
+    const QString chosen = dir.filePath(QStringLiteral("saved.xlsx"));
+    dialog.answer = chosen;
+    EXPECT_EQ(tallyra::test::runTask(downloadBytes("xlsx bytes", QStringLiteral("text/plain"), QStringLiteral("list.xlsx"))),
+              chosen);
+    EXPECT_EQ(dialog.suggested, QStringLiteral("list.xlsx"));
+    EXPECT_EQ(dialog.bytes, QByteArray("xlsx bytes"));
+    EXPECT_EQ(memory.stored, QDir(dir.path()).absolutePath());
+
+    // The remembered folder is offered next time.
+    tallyra::test::runTask(downloadBytes("x", QString(), QStringLiteral("Report: March!!")));
+    EXPECT_EQ(dialog.suggested, QStringLiteral("Report- March"));
+    EXPECT_EQ(dialog.initialDirectory, QDir(dir.path()).absolutePath());
+}
+
+TEST_F(DownloadTest, DecodesBase64Records)
+{
+    dialog.answer = dir.filePath(QStringLiteral("invoice.pdf"));
+    const Base64EncodedFile file{QStringLiteral("JVBERi0xLjQ="), QStringLiteral("application/pdf"),
+                                 QStringLiteral("server-name.pdf")};
+    tallyra::test::runTask(downloadFile(file, QStringLiteral("Invoice 12/34?.txt")));
+    EXPECT_EQ(dialog.bytes, QByteArray("%PDF-1.4"));
+    // The extension is the record's own, the base name the given one's.
+    EXPECT_EQ(dialog.suggested, QStringLiteral("Invoice 12-34.pdf"));
+
+    dialog.calls = 0;
+    const Base64EncodedFile broken{QStringLiteral("not base64!"), QString(), QStringLiteral("x.pdf")};
+    EXPECT_THROW(tallyra::test::runTask(downloadFile(broken, QStringLiteral("x"))), std::runtime_error);
+    EXPECT_EQ(dialog.calls, 0);
+}
+
+TEST_F(DownloadTest, CancelledOrFailedRemembering)
+{
+    dialog.answer = std::nullopt;
+    EXPECT_EQ(tallyra::test::runTask(downloadBytes("x", QString(), QStringLiteral("a.pdf"))), std::nullopt);
+    EXPECT_EQ(memory.writes, 0); // nothing remembered
+
+    memory.failWrites = true;
+    dialog.answer = dir.filePath(QStringLiteral("a.pdf"));
+    EXPECT_EQ(tallyra::test::runTask(downloadBytes("x", QString(), QStringLiteral("a.pdf"))), dialog.answer);
+    EXPECT_EQ(memory.writes, 1);
+}
+
+TEST_F(DownloadTest, ADeletedRememberedFolderIsNotOffered)
+{
+    memory.stored = dir.filePath(QStringLiteral("deleted"));
+    const auto initial = initialDownloadDirectory();
+    EXPECT_NE(initial, memory.stored);
+    EXPECT_EQ(initial, QStandardPaths::writableLocation(QStandardPaths::DownloadLocation));
+
+    memory.stored = dir.path();
+    EXPECT_EQ(initialDownloadDirectory(), dir.path());
+}
+
+TEST(QtSaveFileDialogTest, WritesTheBytesWhereTheUserChose)
+{
+    QTemporaryDir dir;
+    QtSaveFileDialog saver;
+    auto task = saver.saveFile(QStringLiteral("list.xlsx"), dir.path(), QByteArray("sheet"));
+    QFileDialog* shown = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible())
+            shown = d;
+    }
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->acceptMode(), QFileDialog::AcceptSave);
+    const QString target = dir.filePath(QStringLiteral("chosen.xlsx"));
+    shown->selectFile(target);
+    static_cast<QDialog*>(shown)->accept();
+    EXPECT_EQ(tallyra::test::runTask(std::move(task)), target);
+    QFile written(target);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), QByteArray("sheet"));
+
+    // Cancelling writes nothing.
+    auto cancelled = saver.saveFile(QStringLiteral("other.pdf"), dir.path(), QByteArray("x"));
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible())
+            d->reject();
+    }
+    EXPECT_EQ(tallyra::test::runTask(std::move(cancelled)), std::nullopt);
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("other.pdf"))));
+
+    // A dialog whose window closes under it completes as cancelled instead of hanging.
+    auto* window = new QWidget;
+    window->show();
+    QApplication::setActiveWindow(window);
+    auto orphaned = saver.saveFile(QStringLiteral("third.pdf"), dir.path(), QByteArray("x"));
+    ASSERT_EQ(window->findChildren<QFileDialog*>().size(), 1);
+    delete window;
+    EXPECT_EQ(tallyra::test::runTask(std::move(orphaned)), std::nullopt);
+}
