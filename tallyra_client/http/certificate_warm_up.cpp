@@ -1,11 +1,21 @@
 #include "http/certificate_warm_up.h"
 
 #include <QCoreApplication>
+#include <QNetworkCookie>
+#include <QNetworkCookieJar>
 #include <QSet>
 
 namespace tallyra {
 
 namespace {
+// The backend is addressed by tokens in headers; cookies it sets are neither kept nor sent back.
+class NoCookieJar : public QNetworkCookieJar {
+public:
+    using QNetworkCookieJar::QNetworkCookieJar;
+    bool setCookiesFromUrl(const QList<QNetworkCookie>&, const QUrl&) override { return false; }
+    QList<QNetworkCookie> cookiesForUrl(const QUrl&) const override { return {}; }
+};
+
 QSet<QString>& warmedUpOrigins()
 {
     static QSet<QString> origins;
@@ -17,6 +27,7 @@ void makeTransport(SharedTransport& transport, QSslConfiguration tls)
     // The old manager is not closed: requests in flight finish on it. It lives until exit.
     transport.manager = new QNetworkAccessManager(QCoreApplication::instance());
     transport.manager->setAutoDeleteReplies(false);
+    transport.manager->setCookieJar(new NoCookieJar(transport.manager));
     transport.tls = std::move(tls);
     ++transport.generation;
 }

@@ -380,3 +380,14 @@ TEST(HttpMethod, FromStringIsExactAndFallsBackToGet)
     }
     EXPECT_EQ(methodName(Method::DELETE), "DELETE");
 }
+
+TEST_F(ClientFixture, CookiesOfAnswersAreNotSentBack)
+{
+    LoopbackServer server([](const auto&) {
+        return LoopbackServer::answer(200, "{}", "application/json", {{"Set-Cookie", "session=abc; Path=/"}});
+    });
+    runTask(client->get(QUrl(server.url("/a")), {}));
+    runTask(client->get(QUrl(server.url("/b")), {}));
+    ASSERT_EQ(server.received().size(), 2);
+    EXPECT_FALSE(server.received()[1].headers.contains(u"cookie"));
+}
