@@ -4,6 +4,13 @@
 #include <QStringList>
 #include <QUrlQuery>
 #include <array>
+#include <string>
+
+// Keys that the API description marks secret, once the wire layer provides them.
+#if __has_include("tallyra_api/wire/secrets.h")
+#include "tallyra_api/wire/secrets.h"
+#define TALLYRA_HAS_SECRET_WIRE_KEYS 1
+#endif
 
 namespace tallyra {
 
@@ -251,10 +258,12 @@ QString redactSensitiveContainers(const QString& text, bool inCustomer)
         if (text[start] != u'{' && text[start] != u'[')
             continue;
         const QString key = match.captured(1);
-        const qsizetype end = valueEnd(text, start);
+        qsizetype end = 0;
         if (isSensitiveKey(key, inCustomer)) {
+            end = valueEnd(text, start);
             out += text.mid(copied, start - copied) + kJsonMask;
         } else if (!inCustomer && isCustomerContextKey(key)) {
+            end = valueEnd(text, start);
             out += text.mid(copied, start - copied) + redactBodyText(text.mid(start, end - start), true);
         } else {
             continue;
@@ -397,6 +406,10 @@ QString encodeQueryComponent(const QString& text)
 
 bool isSensitiveKey(QStringView key, bool inCustomer)
 {
+#ifdef TALLYRA_HAS_SECRET_WIRE_KEYS
+    if (const std::string utf8 = key.toUtf8().toStdString(); api::isSecretWireKey(utf8))
+        return true;
+#endif
     const QStringList words = wordsOf(key);
     const QString joined = words.join(QString());
     for (const auto& word : words) {
