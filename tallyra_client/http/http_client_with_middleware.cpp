@@ -1,5 +1,6 @@
 #include "http/http_client_with_middleware.h"
 
+#include <QCoreApplication>
 #include <QNetworkReply>
 #include <QPointer>
 #include <QSslError>
@@ -369,11 +370,14 @@ QCoro::Task<HttpResponse> HttpClientWithMiddleware::sendUnstreamed(QString metho
     if (result.failure && !result.answerStarted) {
         co_await notifyFailure(data, result.failure);
         if (isCertificateVerificationError(result.failure)) {
-            try {
-                warmUpCertificates(url);
-            } catch (...) {
-                reportUnexpectedError(std::current_exception(), QStringLiteral("warmUpCertificates"));
-            }
+            // Reloading the trust store runs after this request has failed, never delaying it.
+            QTimer::singleShot(0, QCoreApplication::instance(), [url] {
+                try {
+                    warmUpCertificates(url);
+                } catch (...) {
+                    reportUnexpectedError(std::current_exception(), QStringLiteral("warmUpCertificates"));
+                }
+            });
             throw CertificateVerificationException();
         }
         if (isTimeoutError(result.failure) || isNetworkFailureError(result.failure))

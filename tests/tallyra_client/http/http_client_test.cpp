@@ -341,13 +341,14 @@ TEST_F(ClientFixture, AnUntrustedCertificateFailsAtOnceAndReloadsTrustOncePerOri
     EXPECT_THROW(runTask(client->get(QUrl(one.url("/a")), {})), CertificateVerificationException);
     EXPECT_EQ(steps(log), (QStringList{"A:request", "B:request", "A:failure", "B:failure"}));
     EXPECT_TRUE(isCertificateVerificationError(first->lastFailure));
-    EXPECT_EQ(sharedTransport().generation, before + 1);
+    EXPECT_TRUE(test::spinUntil([&] { return sharedTransport().generation == before + 1; }));
 
     EXPECT_THROW(runTask(client->get(QUrl(one.url("/b")), {})), CertificateVerificationException);
+    test::spinUntil([] { return false; }, 50);
     EXPECT_EQ(sharedTransport().generation, before + 1) << "same origin: no second reload";
 
     EXPECT_THROW(runTask(client->get(QUrl(other.url("/a")), {})), CertificateVerificationException);
-    EXPECT_EQ(sharedTransport().generation, before + 2);
+    EXPECT_TRUE(test::spinUntil([&] { return sharedTransport().generation == before + 2; }));
     EXPECT_TRUE(one.received().isEmpty());
 }
 
