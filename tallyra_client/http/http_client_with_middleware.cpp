@@ -253,10 +253,12 @@ QCoro::Task<TransportResult> sendOnTransport(OutgoingRequest request, int timeou
 
 bool asksForDeviceTokenRefresh(const HttpResponse& response)
 {
-    // A body that is not a JSON object fails the call.
-    const auto json = nlohmann::ordered_json::parse(response.bodyBytes.toStdString());
+    // A body that is not a JSON object fails the call. The message quotes nothing of the body.
+    const auto json = nlohmann::ordered_json::parse(response.bodyBytes.toStdString(), nullptr, false);
+    if (json.is_discarded())
+        throw std::invalid_argument("FormatException: the 401 answer's body is not JSON");
     if (!json.is_object())
-        throw std::invalid_argument("the 401 answer's body is not a JSON object");
+        throw std::invalid_argument("FormatException: the 401 answer's body is not a JSON object");
     const auto code = json.find("code");
     return code != json.end() && code->is_string() && code->get<std::string>() == "RequestDeviceTokenRefresh";
 }

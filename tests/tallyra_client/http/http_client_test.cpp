@@ -125,8 +125,12 @@ TEST_F(ClientFixture, SendsTextBodiesAsUtf8AndBytesAsTheyAre)
     runTask(client->put(QUrl(server.url("/files")), {{"Content-type", "application/octet-stream"}},
                         QByteArray("\x00\xff\x10", 3)));
     runTask(client->del(QUrl(server.url("/files/1")), {}));
+    runTask(client->post(QUrl(server.url("/notes")), {}, QStringLiteral("plain")));
+    runTask(client->post(QUrl(server.url("/notes")), {{"Content-Type", "text/csv; charset=utf-8"}}, QStringLiteral("a;b")));
 
-    ASSERT_EQ(server.received().size(), 3);
+    ASSERT_EQ(server.received().size(), 5);
+    EXPECT_EQ(server.received()[3].headers.value(u"content-type"), "text/plain; charset=utf-8");
+    EXPECT_EQ(server.received()[4].headers.value(u"content-type"), "text/csv; charset=utf-8");
     EXPECT_EQ(server.received()[0].headers.value(u"content-type"), "application/json; charset=utf-8");
     EXPECT_EQ(server.received()[0].body, QString::fromUtf8(R"({"name":"Søren Ærø"})").toUtf8());
     EXPECT_EQ(server.received()[1].headers.value(u"content-type"), "application/octet-stream");
@@ -200,7 +204,13 @@ TEST_F(ClientFixture, OtherUnauthorizedAnswersAreNotRenewed)
         log.clear();
         LoopbackServer server([&](const auto&) { return LoopbackServer::answer(401, c.body); });
         if (c.clientError) {
-            EXPECT_THROW(runTask(client->get(QUrl(server.url("/x")), {})), HttpClientException) << c.body.data();
+            try {
+                runTask(client->get(QUrl(server.url("/x")), {}));
+                ADD_FAILURE() << c.body.data();
+            } catch (const HttpClientException& e) {
+                EXPECT_FALSE(e.message().contains("denied")) << "the message quotes nothing of the body";
+                EXPECT_FALSE(e.message().contains("Exception:"));
+            }
             EXPECT_EQ(steps(log), (QStringList{"A:request", "B:request", "A:failure", "B:failure"})) << c.body.data();
         } else {
             EXPECT_EQ(runTask(client->get(QUrl(server.url("/x")), {})).statusCode, 401);
