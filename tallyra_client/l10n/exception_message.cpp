@@ -7,47 +7,13 @@
 #include "core/spawn.h"
 #include "features/printer/no_printer_available_exception.h"
 #include "http/http_exceptions.h"
+#include "http/http_failures.h"
 #include "l10n/app_localizations.h"
 #include "tallyra_api/api_exception.h"
 
 namespace tallyra {
 
 namespace {
-
-bool isCertificateFailure(const std::exception_ptr& error, const QString& text)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const CertificateVerificationException&) {
-        return true;
-    } catch (...) {
-    }
-    return text.toUpper().contains(QStringLiteral("CERTIFICATE_VERIFY_FAILED"));
-}
-
-bool isNetworkFailure(const std::exception_ptr& error, const QString& text)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const NoInternetConnectionException&) {
-        return true;
-    } catch (const CertificateVerificationException&) {
-        return true;
-    } catch (...) {
-    }
-    static const char* const phrases[] = {
-        "socketexception", "handshakeexception", "failed host lookup", "connection refused",
-        "connection reset", "connection closed", "connection timed out", "connection attempt failed",
-        "connection terminated", "connection abort", "network is unreachable",
-        "no address associated with hostname", "bad file descriptor",
-    };
-    const QString lower = text.toLower();
-    for (const char* p : phrases) {
-        if (lower.contains(QLatin1String(p)))
-            return true;
-    }
-    return false;
-}
 
 QString stackHere()
 {
@@ -94,10 +60,9 @@ QString exceptionMessage(const std::exception_ptr& error)
         return e.message();
     } catch (...) {
     }
-    const QString text = errorText(error);
-    if (isCertificateFailure(error, text))
+    if (isCertificateVerificationError(error))
         return l.certificateVerificationFailedExceptionMessage();
-    if (isNetworkFailure(error, text))
+    if (isNetworkFailureError(error))
         return l.deviceNotConnectedToInternetExceptionMessage();
     reportUnexpectedError(error, stackHere());
     return l.somethingWentWrong();
