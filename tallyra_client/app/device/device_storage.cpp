@@ -1,0 +1,298 @@
+#include "app/device/device_storage.h"
+
+#include <QDir>
+
+#include "app/device/platform_preferences.h"
+#include "core/file_system_preferences.h"
+#include "core/named_log.h"
+#include "core/secret_protection.h"
+
+namespace tallyra {
+
+namespace {
+const QString kLogName = QStringLiteral("DeviceStorage");
+
+QString& rootOverride()
+{
+    static QString root;
+    return root;
+}
+
+DeviceStorage*& installed()
+{
+    static DeviceStorage* storage = nullptr;
+    return storage;
+}
+
+bool isBlank(const std::optional<QString>& text) { return !text || text->trimmed().isEmpty(); }
+} // namespace
+
+QString storageFolderName(BuildStageENUM stage)
+{
+    switch (stage) {
+    case BuildStageENUM::production:
+        return QStringLiteral("Tallyra");
+    case BuildStageENUM::beta:
+        return QStringLiteral("Tallyra Beta");
+    case BuildStageENUM::developer:
+    case BuildStageENUM::development:
+        return QStringLiteral("Tallyra Development");
+    }
+    return QStringLiteral("Tallyra");
+}
+
+void setStorageRootOverride(const QString& root) { rootOverride() = root; }
+
+QString applicationStoragePath(BuildStageENUM stage)
+{
+    QString root = rootOverride();
+    if (root.isEmpty())
+        root = qEnvironmentVariable("TALLYRA_DATA_DIR");
+    if (root.isEmpty())
+        root = QStringLiteral("/var/lib/Tallyra");
+    return QDir(root).filePath(storageFolderName(stage));
+}
+
+DeviceStorage::DeviceStorage(Options options) : m_options(std::move(options))
+{
+    if (m_options.keyFilePath.isEmpty())
+        m_options.keyFilePath = QDir(m_options.folder).filePath(SecretProtection::defaultKeyFileName());
+    m_protection = std::make_unique<SecretProtection>(m_options.keyFilePath);
+}
+
+DeviceStorage::~DeviceStorage()
+{
+    if (installed() == this)
+        installed() = nullptr;
+}
+
+DeviceStorage& DeviceStorage::instance()
+{
+    if (!installed()) {
+        static DeviceStorage process([] {
+            const BuildStageENUM stage = buildStage();
+            Options o;
+            o.folder = applicationStoragePath(stage);
+            o.platformStore = PlatformPreferences::openDefault(storageFolderName(stage));
+#ifdef TALLYRA_VERSION
+            o.appVersion = QStringLiteral(TALLYRA_VERSION);
+#endif
+            return o;
+        }());
+        installed() = &process;
+    }
+    return *installed();
+}
+
+void DeviceStorage::setInstance(DeviceStorage* storage) { installed() = storage; }
+
+KeyValueStore* DeviceStorage::preferences() const
+{
+    if (m_file)
+        return m_file.get();
+    return m_options.platformStore.get();
+}
+
+bool DeviceStorage::isAutoUpdateDisabled() const { return m_file && m_file->isAutoUpdateDisabled(); }
+
+const DeviceData& DeviceStorage::loaded() const
+{
+    if (!m_data)
+        throw DeviceStorageNotLoadedException();
+    return *m_data;
+}
+
+std::optional<DeviceData> DeviceStorage::readStoredData(const KeyValueStore& store, const SecretProtection& protection)
+{
+    try {
+        const auto text = store.getString(dataKey());
+        if (!text)
+            return std::nullopt;
+        return DeviceData::fromStoredJson(*text, protection);
+    } catch (...) {
+        namedLog(kLogName, QStringLiteral("Error reading onboarding data: "), std::current_exception());
+        return std::nullopt;
+    }
+}
+
+std::optional<DeviceData> DeviceStorage::migrateFlatRecord(const KeyValueStore& store)
+{
+    try {
+        if (store.getKeys().isEmpty())
+            return std::nullopt;
+        const auto identifier = store.getString(QStringLiteral("device_identifier"));
+        const auto url = store.getString(QStringLiteral("environment_url"));
+        const auto token = store.getString(QStringLiteral("device_token"));
+        if (isBlank(identifier) || isBlank(url) || isBlank(token))
+            return std::nullopt;
+        const auto version = store.getString(QStringLiteral("environment_version"));
+        const auto accessToken = store.getString(QStringLiteral("access_token"));
+        const auto environment = store.getString(QStringLiteral("device_environment"));
+        const auto labFeatures = store.getBool(QStringLiteral("lab_features_enabled"));
+        const auto touchMode = store.getBool(QStringLiteral("touch_mode"));
+
+        DeviceOnboardingData r = DeviceOnboardingData::create(createOnboardingUid());
+        r.deviceToken = *token;
+        r.environmentUrl = *url;
+        r.environmentVersion = version ? *version : QStringLiteral("v2");
+        const QString env = environment ? environment->toUpper() : QString();
+        if (env == QLatin1String("PRODUCTION"))
+            r.environment = EnvironmentENUM::production;
+        else if (env == QLatin1String("STAGE"))
+            r.environment = EnvironmentENUM::stage;
+        else if (env == QLatin1String("DEVELOPER"))
+            r.environment = EnvironmentENUM::developer;
+        r.touchMode = touchMode.value_or(false);
+
+        DeviceData d;
+        d.currentOnboardingUid = r.onboardingUid;
+        d.deviceOnboardingDataList = {r};
+        d.accessToken = accessToken.value_or(QString());
+        d.labFeaturesEnabled = labFeatures.value_or(false);
+        d.appVersion = QStringLiteral("1.6.3");
+        return d;
+    } catch (...) {
+        namedLog(kLogName, QStringLiteral("Error migrating old data to DeviceData: "), std::current_exception());
+        return std::nullopt;
+    }
+}
+
+namespace {
+// Registrations sharing a uid become one, at the first one's place, with the last one's content.
+QList<DeviceOnboardingData> collapseSameUid(const QList<DeviceOnboardingData>& list)
+{
+    QList<DeviceOnboardingData> out;
+    for (const auto& r : list) {
+        auto it = std::find_if(out.begin(), out.end(),
+                               [&](const DeviceOnboardingData& o) { return o.onboardingUid == r.onboardingUid; });
+        if (it == out.end())
+            out.append(r);
+        else
+            *it = r;
+    }
+    return out;
+}
+} // namespace
+
+QCoro::Task<void> DeviceStorage::init()
+{
+    const QString version = m_options.appVersion;
+
+    std::optional<DeviceData> candidate;
+    if (m_options.platformStore)
+        candidate = readStoredData(*m_options.platformStore, *m_protection);
+
+    auto file = std::make_unique<FileSystemPreferences>(m_options.folder);
+    m_file = std::move(file);
+    if (auto fromFile = readStoredData(*m_file, *m_protection)) {
+        if (m_options.platformStore && m_options.platformStore->containsKey(dataKey())) {
+            try {
+                co_await m_options.platformStore->remove(dataKey());
+            } catch (...) {
+                namedLog(kLogName, QStringLiteral("Could not remove the moved record from the platform store"),
+                         std::current_exception());
+            }
+        }
+        candidate = std::move(fromFile);
+    }
+
+    DeviceData record;
+    if (!candidate) {
+        co_await m_file->reload();
+        if (auto migrated = migrateFlatRecord(*m_file)) {
+            migrated->appVersion = version;
+            co_await m_file->clear();
+            record = *migrated;
+        } else {
+            record = DeviceData::empty(version);
+        }
+    } else {
+        record = *candidate;
+        record.appVersion = version;
+        const bool currentIsValid = std::any_of(
+            record.deviceOnboardingDataList.begin(), record.deviceOnboardingDataList.end(),
+            [&](const DeviceOnboardingData& r) { return r.onboardingUid == record.currentOnboardingUid; })
+            && record.currentOnboardingData().isValid();
+        if (currentIsValid) {
+            record.deviceOnboardingDataList = collapseSameUid(record.deviceOnboardingDataList);
+        } else {
+            // Logs when the current uid names no registration.
+            (void)record.currentOnboardingData();
+            record.deviceOnboardingDataList.removeIf(
+                [&](const DeviceOnboardingData& r) { return r.onboardingUid == record.currentOnboardingUid; });
+            auto valid = std::find_if(record.deviceOnboardingDataList.begin(), record.deviceOnboardingDataList.end(),
+                                      [](const DeviceOnboardingData& r) { return r.isValid(); });
+            if (valid == record.deviceOnboardingDataList.end())
+                record = DeviceData::empty(version);
+            else
+                record.currentOnboardingUid = valid->onboardingUid;
+        }
+    }
+
+    co_await m_file->setString(dataKey(), record.toStoredJson(*m_protection));
+    m_data = std::move(record);
+}
+
+QCoro::Task<DeviceData> DeviceStorage::commit(DeviceData next)
+{
+    if (!m_file)
+        throw DeviceStorageNotLoadedException();
+    co_await m_file->setString(dataKey(), next.toStoredJson(*m_protection));
+    m_data = next;
+    co_return next;
+}
+
+QCoro::Task<DeviceData> DeviceStorage::updateOnboardingData(const QString& uid, const DeviceOnboardingData& registration)
+{
+    DeviceData next = loaded();
+    auto it = std::find_if(next.deviceOnboardingDataList.begin(), next.deviceOnboardingDataList.end(),
+                           [&](const DeviceOnboardingData& r) { return r.onboardingUid == uid; });
+    if (it == next.deviceOnboardingDataList.end()) {
+        namedLog(kLogName, QStringLiteral("Error: Attempted to update non-existent onboarding data with UID: ") + uid);
+        co_return next;
+    }
+    *it = registration;
+    co_return co_await commit(std::move(next));
+}
+
+QCoro::Task<DeviceData> DeviceStorage::updateCurrentOnboardingUid(const QString& uid)
+{
+    DeviceData next = loaded();
+    next.currentOnboardingUid = uid;
+    co_return co_await commit(std::move(next));
+}
+
+QCoro::Task<DeviceData> DeviceStorage::addOnboardingData(const DeviceOnboardingData& registration)
+{
+    co_return co_await commit(loaded().copyWithNewOnboardingData(registration));
+}
+
+QCoro::Task<DeviceData> DeviceStorage::removeOnboardingData(const QString& uid)
+{
+    DeviceData next = loaded();
+    next.deviceOnboardingDataList.removeIf([&](const DeviceOnboardingData& r) { return r.onboardingUid == uid; });
+    co_return co_await commit(std::move(next));
+}
+
+QCoro::Task<DeviceData> DeviceStorage::saveAccessToken(const QString& token)
+{
+    DeviceData next = loaded();
+    next.accessToken = token;
+    co_return co_await commit(std::move(next));
+}
+
+QCoro::Task<DeviceData> DeviceStorage::deleteAccessToken() { co_return co_await saveAccessToken(QString()); }
+
+QCoro::Task<DeviceData> DeviceStorage::updateData(std::function<DeviceData(const DeviceData&)> change)
+{
+    co_return co_await commit(change(loaded()));
+}
+
+QCoro::Task<DeviceData> DeviceStorage::clear()
+{
+    (void)loaded();
+    co_await m_file->clear();
+    co_return co_await commit(DeviceData::empty(m_options.appVersion));
+}
+
+} // namespace tallyra

@@ -1,0 +1,429 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <nlohmann/json.hpp>
+
+#include "app/device/device_storage.h"
+#include "app/device/platform_preferences.h"
+#include "core/clock.h"
+#include "core/file_system_preferences.h"
+#include "core/named_log.h"
+#include "core/secret_protection.h"
+#include "support/run_task.h"
+
+using namespace tallyra;
+using tallyra::test::runTask;
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+void writeRaw(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+QByteArray fixture(const QString& name) { return readAll(QStringLiteral(TALLYRA_TEST_FIXTURES "/device/") + name); }
+
+class DeviceStorageTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        setNamedLogSink([this](const QString& name, const QString& message) { logs << name + ": " + message; });
+    }
+    void TearDown() override { setNamedLogSink({}); }
+
+    QString filePath() const { return QDir(folder).filePath("local_storage.json"); }
+
+    std::unique_ptr<DeviceStorage> make()
+    {
+        DeviceStorage::Options o;
+        o.folder = folder;
+        o.platformStore = PlatformPreferences::openFile(platformFile);
+        o.keyFilePath = keyFile;
+        o.appVersion = "2.0.0";
+        return std::make_unique<DeviceStorage>(o);
+    }
+
+    std::unique_ptr<DeviceStorage> started()
+    {
+        auto s = make();
+        runTask(s->init());
+        return s;
+    }
+
+    // The fixture record with each "@secret:VALUE@" protected by this machine's key, as the JSON text of "data".
+    QString storedRecord(const QString& name)
+    {
+        QString text = QString::fromUtf8(fixture(name));
+        static const QRegularExpression secret(QStringLiteral("@secret:([^@]*)@"));
+        QRegularExpressionMatch m;
+        while ((m = secret.match(text)).hasMatch())
+            text.replace(m.capturedStart(), m.capturedLength(), protection.protect(m.captured(1)));
+        return QString::fromStdString(nlohmann::ordered_json::parse(text.toStdString()).dump());
+    }
+
+    void writeFileStore(const nlohmann::ordered_json& content)
+    {
+        writeRaw(filePath(), QByteArray::fromStdString(content.dump()));
+    }
+
+    void writeFileData(const QString& recordText, nlohmann::ordered_json others = nlohmann::ordered_json::object())
+    {
+        others["data"] = recordText.toStdString();
+        writeFileStore(others);
+    }
+
+    nlohmann::ordered_json fileContent() { return nlohmann::ordered_json::parse(readAll(filePath()).toStdString()); }
+
+    bool logged(const QString& start) const
+    {
+        return std::any_of(logs.begin(), logs.end(), [&](const QString& l) { return l.startsWith(start); });
+    }
+
+    ScopedVirtualClock vc; // now: 2026-01-05 10:00 UTC, uid 1767607200000
+    QTemporaryDir dir;
+    QString folder = dir.filePath("data/Tallyra Beta");
+    QString platformFile = dir.filePath("platform.ini");
+    QString keyFile = dir.filePath("keys/machine.key");
+    SecretProtection protection{keyFile};
+    QStringList logs;
+};
+
+TEST_F(DeviceStorageTest, FirstStartWritesOneEmptyCurrentRegistration)
+{
+    auto s = started();
+    const DeviceData& d = *s->data();
+    ASSERT_EQ(d.deviceOnboardingDataList.size(), 1);
+    EXPECT_EQ(d.currentOnboardingUid, "1767607200000");
+    EXPECT_EQ(d.deviceOnboardingDataList[0].onboardingUid, "1767607200000");
+    EXPECT_FALSE(d.hasOnboardingData());
+
+    const QString createdAt = vc->now().toLocalTime().toString("yyyy-MM-ddTHH:mm:ss.zzz");
+    const QByteArray expected = QByteArray(R"({"data":"{\"currentOnboardingUid\":\"1767607200000\",)"
+                                           R"(\"deviceOnboardingDataList\":[{\"onboardingUid\":\"1767607200000\",)"
+                                           R"(\"tenantUid\":\"\",\"tenantName\":\"\",\"storeUid\":\"\",\"storeName\":\"\",)"
+                                           R"(\"tillUid\":\"\",\"tillName\":\"\",\"tillNumber\":\"\",\"deviceToken\":\"\",)"
+                                           R"(\"deviceRefreshToken\":\"\",\"deviceName\":\"\",\"deviceIdentifier\":\"\",)"
+                                           R"(\"environmentUrl\":\"\",\"environmentVersion\":\"\",\"apiVersion\":\"\",)"
+                                           R"(\"environment\":\"unknown\",\"touchMode\":false,\"createdAt\":\")")
+        + createdAt.toLatin1()
+        + QByteArray(R"(\",\"lastUsed\":{\"productLabelType\":null,\"downloadDirectoryPath\":null}}],)"
+                     R"(\"accessToken\":\"\",\"labFeaturesEnabled\":false,\"appVersion\":\"2.0.0\"}"})");
+    EXPECT_EQ(readAll(filePath()), expected);
+}
+
+TEST_F(DeviceStorageTest, StoredRecordReadsWithDefaultsAndKeepsSecretsProtected)
+{
+    writeFileData(storedRecord("record_valid.json"), {{"devtools.unlockedOn", "2026-01-04"}});
+    auto s = started();
+    const DeviceData& d = *s->data();
+
+    EXPECT_EQ(d.currentOnboardingUid, "1767607200000");
+    EXPECT_EQ(d.accessToken, "access-token-1");
+    EXPECT_TRUE(d.labFeaturesEnabled);
+    EXPECT_EQ(d.appVersion, "2.0.0");
+    ASSERT_EQ(d.deviceOnboardingDataList.size(), 2);
+
+    const auto& older = d.deviceOnboardingDataList[0];
+    EXPECT_FALSE(older.touchMode);
+    EXPECT_EQ(older.deviceRefreshToken, "dev-id-2"); // the identifier stands in for a missing refresh value
+    EXPECT_EQ(older.createdAt.value, vc->now());     // the time of reading
+    EXPECT_EQ(older.lastUsed, LastUsedData{});
+    EXPECT_EQ(older.environment, EnvironmentENUM::stage);
+
+    const auto& current = d.currentOnboardingData();
+    EXPECT_EQ(current.storeName, "Oslo");
+    EXPECT_EQ(current.deviceToken, "device-token-1");
+    EXPECT_EQ(current.deviceRefreshToken, "refresh-1");
+    EXPECT_EQ(current.deviceIdentifier, "dev-id-1");
+    EXPECT_TRUE(current.touchMode);
+    EXPECT_EQ(current.environment, EnvironmentENUM::developer);
+    EXPECT_EQ(current.createdAt.toIsoText(), "2026-01-02T09:30:00.250123");
+    EXPECT_EQ(current.lastUsed.productLabelType, LabelTypeENUM::barcodeNameSkuPrice);
+    EXPECT_EQ(current.lastUsed.downloadDirectoryPath, QString("/home/kasse/Downloads"));
+    EXPECT_EQ(current.displayName(), "Nordlys Oslo");
+    EXPECT_TRUE(d.hasOnboardingData());
+
+    // The other subsystems' keys stay; no secret is in the file or in a text form.
+    auto content = fileContent();
+    EXPECT_EQ(content["devtools.unlockedOn"], "2026-01-04");
+    const QByteArray raw = readAll(filePath());
+    const QString forms = d.toString();
+    for (const char* secret : {"access-token-1", "device-token-1", "refresh-1", "dev-id-1", "dev-id-2", "old-device-token"}) {
+        EXPECT_FALSE(raw.contains(secret)) << secret;
+        EXPECT_FALSE(forms.contains(secret)) << secret;
+    }
+
+    // The next start reads the same record.
+    auto again = started();
+    EXPECT_EQ(*again->data(), d);
+}
+
+TEST_F(DeviceStorageTest, RecordOfThePlatformStoreMovesToTheFile)
+{
+    {
+        QSettings platform(platformFile, QSettings::IniFormat);
+        platform.setValue("data", storedRecord("record_duplicate_uids.json"));
+    }
+    auto first = started();
+    EXPECT_EQ(first->data()->currentOnboardingUid, "200");
+    EXPECT_TRUE(fileContent().contains("data"));
+    EXPECT_TRUE(QSettings(platformFile, QSettings::IniFormat).contains("data")); // moved, removed next time
+
+    auto second = started();
+    EXPECT_EQ(second->data()->currentOnboardingUid, "200");
+    EXPECT_FALSE(QSettings(platformFile, QSettings::IniFormat).contains("data"));
+}
+
+TEST_F(DeviceStorageTest, FileRecordWinsOverThePlatformStore)
+{
+    {
+        QSettings platform(platformFile, QSettings::IniFormat);
+        platform.setValue("data", storedRecord("record_duplicate_uids.json"));
+    }
+    writeFileData(storedRecord("record_valid.json"));
+    auto s = started();
+    EXPECT_EQ(s->data()->currentOnboardingUid, "1767607200000");
+    EXPECT_FALSE(QSettings(platformFile, QSettings::IniFormat).contains("data"));
+}
+
+struct RepairCase {
+    const char* fixture;
+    QString current;
+    QStringList storeNames;
+    QString accessToken;
+    bool labFeatures;
+    const char* logLine; // or nullptr
+};
+
+class DeviceStorageRepair : public DeviceStorageTest, public ::testing::WithParamInterface<RepairCase> {};
+
+TEST_P(DeviceStorageRepair, StartUpRepairsTheChoiceOfTheCurrentRegistration)
+{
+    const RepairCase& c = GetParam();
+    writeFileData(storedRecord(c.fixture));
+    auto s = started();
+    const DeviceData& d = *s->data();
+    EXPECT_EQ(d.currentOnboardingUid, c.current);
+    QStringList names;
+    for (const auto& r : d.deviceOnboardingDataList)
+        names << r.storeName;
+    EXPECT_EQ(names, c.storeNames);
+    EXPECT_EQ(d.accessToken, c.accessToken);
+    EXPECT_EQ(d.labFeaturesEnabled, c.labFeatures);
+    if (c.logLine)
+        EXPECT_TRUE(logged(QString::fromUtf8(c.logLine))) << logs.join('\n').toStdString();
+    // What is in memory is what the file holds.
+    EXPECT_EQ(DeviceData::fromStoredJson(QString::fromStdString(fileContent()["data"].get<std::string>()), protection), d);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DeviceStorageRepair,
+    ::testing::Values(
+        // Same uid twice: one entry, at the first one's place, with the last one's content.
+        RepairCase{"record_duplicate_uids.json", "200", {"last 100", "only 200"}, "", false, nullptr},
+        // The current uid names nothing: the first valid registration becomes current.
+        RepairCase{"record_current_missing.json", "300", {"no token", "blank version", "valid"}, "access", true,
+                   "DeviceData: Error: Could not find onboarding data for UID: 999\nAvailable UIDs: [100, 200, 300]"},
+        // Nothing valid left: a fresh empty record, without access token and lab features.
+        RepairCase{"record_no_valid.json", "1767607200000", {""}, "", false, nullptr}),
+    [](const auto& info) { return std::to_string(info.index); });
+
+TEST_F(DeviceStorageTest, UnknownEnvironmentCostsNoOtherRegistration)
+{
+    writeFileData(storedRecord("record_unknown_environment.json"));
+    auto s = started();
+    const auto& list = s->data()->deviceOnboardingDataList;
+    ASSERT_EQ(list.size(), 2);
+    EXPECT_EQ(list[0].environment, EnvironmentENUM::production);
+    EXPECT_EQ(list[0].deviceToken, "t100");
+    EXPECT_EQ(list[1].storeName, "from a later release");
+    EXPECT_EQ(list[1].environment, EnvironmentENUM::unknown);
+    EXPECT_EQ(list[1].deviceToken, "t200");
+    EXPECT_FALSE(logged("DeviceStorage: Error reading onboarding data"));
+}
+
+TEST_F(DeviceStorageTest, UnreadableRecordIsLoggedAndTreatedAsAbsent)
+{
+    const QString valid = storedRecord("record_valid.json");
+    auto replaced = [&](const QString& from, const QString& to) {
+        QString t = valid;
+        t.replace(from, to);
+        return t;
+    };
+    const QString plainToken = [&] {
+        auto j = nlohmann::ordered_json::parse(valid.toStdString());
+        j["accessToken"] = "eyJhbGciOiJIUzI1NiJ9.eyJzdWIiOiJ1In0.c2ln";
+        return QString::fromStdString(j.dump());
+    }();
+    const QStringList bad{
+        replaced(R"("touchMode":true)", R"("touchMode":"yes")"),               // wrong JSON type
+        replaced(R"("2026-01-02T09:30:00.250123")", R"("yesterday")"),       // not a date-time
+        replaced(R"("labFeaturesEnabled":true)", R"("labFeaturesEnabled":1)"), // wrong JSON type
+        plainToken,                                                            // a secret that was never protected
+        "[1,2]",
+        "{not json",
+    };
+    for (const QString& text : bad) {
+        logs.clear();
+        writeFileData(text);
+        auto s = started();
+        EXPECT_TRUE(logged("DeviceStorage: Error reading onboarding data: ")) << text.left(80).toStdString();
+        EXPECT_FALSE(s->data()->hasOnboardingData());
+        EXPECT_EQ(s->data()->deviceOnboardingDataList.size(), 1);
+    }
+}
+
+TEST_F(DeviceStorageTest, SecretsUnderAnotherMachineKeyAreUnreadable)
+{
+    writeFileData(storedRecord("record_valid.json"));
+    QFile::remove(keyFile);
+    auto s = started();
+    EXPECT_TRUE(logged("DeviceStorage: Error reading onboarding data: "));
+    EXPECT_FALSE(s->data()->hasOnboardingData());
+}
+
+TEST_F(DeviceStorageTest, FlatRecordOfAnEarlierReleaseIsMigratedOnce)
+{
+    writeRaw(filePath(), fixture("flat_old_release.json"));
+    auto s = started();
+    const DeviceData& d = *s->data();
+    ASSERT_EQ(d.deviceOnboardingDataList.size(), 1);
+    const auto& r = d.currentOnboardingData();
+    EXPECT_EQ(r.onboardingUid, d.currentOnboardingUid);
+    EXPECT_EQ(r.deviceToken, "old-device-token");
+    EXPECT_EQ(r.environmentUrl, "https://core.example.test");
+    EXPECT_EQ(r.environmentVersion, "v2");
+    EXPECT_EQ(r.environment, EnvironmentENUM::production);
+    EXPECT_TRUE(r.touchMode);
+    EXPECT_EQ(r.deviceIdentifier, "");
+    EXPECT_EQ(r.deviceRefreshToken, "");
+    EXPECT_EQ(d.accessToken, "old-access-token");
+    EXPECT_TRUE(d.labFeaturesEnabled);
+    EXPECT_EQ(d.appVersion, "2.0.0");
+    EXPECT_TRUE(d.hasOnboardingData());
+
+    auto content = fileContent();
+    EXPECT_EQ(content.size(), 1u);
+    EXPECT_TRUE(content.contains("data"));
+    EXPECT_FALSE(readAll(filePath()).contains("old-device-token"));
+}
+
+TEST_F(DeviceStorageTest, FlatRecordWithoutTokenGivesAnEmptyRecord)
+{
+    auto flat = nlohmann::ordered_json::parse(fixture("flat_old_release.json").toStdString());
+    flat["device_token"] = "  ";
+    writeFileStore(flat);
+    auto s = started();
+    EXPECT_FALSE(s->data()->hasOnboardingData());
+    EXPECT_TRUE(fileContent().contains("device_identifier")); // nothing to migrate: nothing cleared
+}
+
+TEST_F(DeviceStorageTest, ChangesAreWrittenBeforeTheyAreHeld)
+{
+    auto s = make();
+    EXPECT_THROW(runTask(s->saveAccessToken("x")), DeviceStorageNotLoadedException);
+    runTask(s->init());
+
+    DeviceOnboardingData linked = DeviceOnboardingData::create("555");
+    linked.deviceToken = "fresh-token";
+    linked.environmentUrl = "https://core.example.test";
+    linked.environmentVersion = "v2";
+    runTask(s->addOnboardingData(linked));
+    runTask(s->updateCurrentOnboardingUid("555"));
+    runTask(s->saveAccessToken("user-access"));
+    EXPECT_FALSE(readAll(filePath()).contains("user-access"));
+
+    auto reread = started();
+    EXPECT_EQ(reread->data()->currentOnboardingData().deviceToken, "fresh-token");
+    EXPECT_EQ(reread->data()->accessToken, "user-access");
+
+    runTask(s->deleteAccessToken());
+    EXPECT_EQ(s->data()->accessToken, "");
+
+    // Removing the current registration leaves the uid pointing at nothing.
+    runTask(s->removeOnboardingData("555"));
+    EXPECT_EQ(s->data()->currentOnboardingUid, "555");
+    logs.clear();
+    const DeviceOnboardingData fallback = s->data()->currentOnboardingData();
+    EXPECT_EQ(fallback.onboardingUid, "555");
+    EXPECT_FALSE(fallback.isValid());
+    EXPECT_TRUE(logged("DeviceData: Error: Could not find onboarding data for UID: 555"));
+
+    const QByteArray before = readAll(filePath());
+    linked.storeName = "changed";
+    runTask(s->updateOnboardingData("555", linked));
+    EXPECT_TRUE(logged("DeviceStorage: Error: Attempted to update non-existent onboarding data with UID: 555"));
+    EXPECT_EQ(readAll(filePath()), before);
+}
+
+TEST_F(DeviceStorageTest, FailedWriteLeavesTheRecordInMemory)
+{
+    auto s = started();
+    ASSERT_TRUE(QFile::remove(filePath()));
+    ASSERT_TRUE(QDir().mkdir(filePath()));
+    EXPECT_ANY_THROW(runTask(s->saveAccessToken("new-token")));
+    EXPECT_EQ(s->data()->accessToken, "");
+}
+
+TEST_F(DeviceStorageTest, UnreadableFileStoreFailsStartUpAndIsKept)
+{
+    writeRaw(filePath(), "{\"data\": broken");
+    auto s = make();
+    EXPECT_ANY_THROW(runTask(s->init()));
+    EXPECT_EQ(readAll(filePath()), "{\"data\": broken");
+    EXPECT_FALSE(s->data().has_value());
+}
+
+TEST_F(DeviceStorageTest, ClearRemovesEveryKeyAndWritesAnEmptyRecord)
+{
+    writeFileData(storedRecord("record_valid.json"),
+                  {{"devtools.excludedEndpoints", {"{}"}}, {"devtools.unlockedOn", "2026-01-04"}});
+    auto s = started();
+    EXPECT_FALSE(s->isAutoUpdateDisabled());
+    writeRaw(QDir(folder).filePath("disable_auto_update"), "");
+    EXPECT_TRUE(s->isAutoUpdateDisabled());
+
+    runTask(s->clear());
+    auto content = fileContent();
+    EXPECT_EQ(content.size(), 1u);
+    EXPECT_FALSE(s->data()->hasOnboardingData());
+    EXPECT_EQ(s->data()->appVersion, "2.0.0");
+}
+
+TEST(DeviceStorageFolder, NamesFollowTheBuildStage)
+{
+    const std::vector<std::pair<BuildStageENUM, QString>> cases{
+        {BuildStageENUM::production, "Tallyra"},
+        {BuildStageENUM::beta, "Tallyra Beta"},
+        {BuildStageENUM::developer, "Tallyra Development"},
+        {BuildStageENUM::development, "Tallyra Development"},
+    };
+    for (const auto& [stage, name] : cases)
+        EXPECT_EQ(storageFolderName(stage), name);
+
+    setStorageRootOverride("/srv/shop");
+    EXPECT_EQ(applicationStoragePath(BuildStageENUM::beta), "/srv/shop/Tallyra Beta");
+    setStorageRootOverride({});
+    qputenv("TALLYRA_DATA_DIR", "/tmp/override");
+    EXPECT_EQ(applicationStoragePath(BuildStageENUM::production), "/tmp/override/Tallyra");
+    qunsetenv("TALLYRA_DATA_DIR");
+
+    EXPECT_EQ(BuildStage::fromString("BETA"), BuildStageENUM::beta);
+    EXPECT_EQ(BuildStage::fromString("beta"), std::nullopt);
+}
+
+} // namespace
