@@ -6,6 +6,12 @@
 
 #include "tallyra_api/api_exception.h"
 
+// The wire layer's "send null" marker, once it exists; until then the marker is a discarded value.
+#if __has_include("tallyra_api/wire/json.h")
+#include "tallyra_api/wire/json.h"
+#define TALLYRA_HAS_WIRE_SEND_NULL 1
+#endif
+
 namespace tallyra::api {
 
 HttpHeaders defaultHeaders(const QString& userAgent)
@@ -45,17 +51,26 @@ void checkResponse(const HttpResponse& response)
 }
 
 namespace {
-using Json = nlohmann::ordered_json;
+using JsonValue = nlohmann::ordered_json;
 
-Json cleanList(const Json& list);
+bool isSendNullMarker(const JsonValue& value)
+{
+#ifdef TALLYRA_HAS_WIRE_SEND_NULL
+    return wire::isSendNull(value);
+#else
+    return value.is_discarded();
+#endif
+}
+
+JsonValue cleanList(const JsonValue& list);
 
 // A null is dropped unless kept; the send-null marker always becomes null.
-Json cleanObject(const Json& object, const QSet<QString>* keysToKeep)
+JsonValue cleanObject(const JsonValue& object, const QSet<QString>* keysToKeep)
 {
-    Json out = Json::object();
+    JsonValue out = JsonValue::object();
     for (auto it = object.begin(); it != object.end(); ++it) {
-        const Json& value = it.value();
-        if (value.is_discarded()) {
+        const JsonValue& value = it.value();
+        if (isSendNullMarker(value)) {
             out[it.key()] = nullptr;
         } else if (value.is_null()) {
             if (keysToKeep && keysToKeep->contains(QString::fromStdString(it.key())))
@@ -71,10 +86,10 @@ Json cleanObject(const Json& object, const QSet<QString>* keysToKeep)
     return out;
 }
 
-Json cleanList(const Json& list)
+JsonValue cleanList(const JsonValue& list)
 {
-    Json out = Json::array();
-    for (const Json& element : list) {
+    JsonValue out = JsonValue::array();
+    for (const JsonValue& element : list) {
         if (element.is_null())
             continue;
         out.push_back(omitListNullValues(element));
@@ -83,28 +98,28 @@ Json cleanList(const Json& list)
 }
 } // namespace
 
-Json omitNullValues(const Json& object)
+JsonValue omitNullValues(const JsonValue& object)
 {
     if (!object.is_object())
-        return object.is_discarded() ? Json(nullptr) : object;
+        return isSendNullMarker(object) ? JsonValue(nullptr) : object;
     return cleanObject(object, nullptr);
 }
 
-Json omitListNullValues(const Json& value)
+JsonValue omitListNullValues(const JsonValue& value)
 {
     if (value.is_object())
         return cleanObject(value, nullptr);
     if (value.is_array())
         return cleanList(value);
-    if (value.is_discarded())
-        return Json(nullptr);
+    if (isSendNullMarker(value))
+        return JsonValue(nullptr);
     return value;
 }
 
-Json omitNullValuesButKeepSome(const Json& object, const QSet<QString>& keysToKeep)
+JsonValue omitNullValuesButKeepSome(const JsonValue& object, const QSet<QString>& keysToKeep)
 {
     if (!object.is_object())
-        return object.is_discarded() ? Json(nullptr) : object;
+        return isSendNullMarker(object) ? JsonValue(nullptr) : object;
     return cleanObject(object, &keysToKeep);
 }
 
