@@ -160,12 +160,17 @@ TEST_F(ClientFixture, DeviceTokenRefreshAnswerIsSentAgainOnlyWhenAMiddlewareAsks
     });
     second->onError = [](RequestData& r) {
         r.headers().set("Authorization", "Bearer renewed");
+        r.body = QStringLiteral("second");
         return true;
     };
-    const HttpResponse answer = runTask(client->get(QUrl(server.url("/device")), {{"Accept", "application/json"}}));
+    const HttpResponse answer =
+        runTask(client->post(QUrl(server.url("/device")), {{"Accept", "application/json"}}, QStringLiteral("first")));
 
     EXPECT_EQ(answer.statusCode, 200);
-    EXPECT_EQ(server.received().size(), 2);
+    ASSERT_EQ(server.received().size(), 2);
+    EXPECT_EQ(server.received()[0].body, "first");
+    EXPECT_EQ(server.received()[1].body, "second");
+    EXPECT_EQ(server.received()[1].method, "POST");
     // No response step for the first attempt; the repeat is a new request object.
     EXPECT_EQ(steps(log), (QStringList{"A:request", "B:request", "A:error", "B:error", "A:request", "B:request",
                                        "A:response", "B:response"}));
