@@ -97,9 +97,15 @@ bool dotsGroupDigits(const QString& text)
 
 QString intFromApiDecimalValueToString(qint64 apiValue)
 {
-    if (apiValue % 100 != 0)
-        return shortestDecimal(static_cast<double>(apiValue) / 100.0).replace(u'.', u',');
-    return QString::number(apiValue / 100);
+    // Written from the integer itself: a double would round amounts beyond 2^53 hundredths.
+    const quint64 magnitude = apiValue < 0 ? 0 - static_cast<quint64>(apiValue) : static_cast<quint64>(apiValue);
+    QString text = QString::number(magnitude / 100);
+    if (const quint64 cents = magnitude % 100; cents != 0) {
+        text += u',' + QString::number(cents / 10);
+        if (cents % 10 != 0)
+            text += QString::number(cents % 10);
+    }
+    return apiValue < 0 ? u'-' + text : text;
 }
 
 QString formatDisplayNumber(double value)

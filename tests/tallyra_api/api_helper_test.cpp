@@ -36,7 +36,9 @@ TEST(ApiHelper, TextsShowCommaAndNoTrailingZeros)
 {
     struct Case { qint64 in; const char* out; };
     for (const auto& c : {Case{12345, "123,45"}, Case{12350, "123,5"}, Case{12300, "123"}, Case{-5, "-0,05"},
-                          Case{0, "0"}, Case{-12350, "-123,5"}}) {
+                          Case{0, "0"}, Case{-12350, "-123,5"}, Case{-1205, "-12,05"},
+                          Case{9007199254740993, "90071992547409,93"},
+                          Case{std::numeric_limits<qint64>::min(), "-92233720368547758,08"}}) {
         EXPECT_EQ(intFromApiDecimalValueToString(c.in), QString::fromUtf8(c.out)) << c.in;
     }
     struct DCase { double in; const char* out; };
