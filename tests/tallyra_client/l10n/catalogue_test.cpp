@@ -100,6 +100,21 @@ TEST(Catalogue, PluralKeys)
     struct Case { qint64 count; const char* text; };
     for (const Case& c : {Case{0, "0 lines"}, Case{1, "1 line"}, Case{2, "2 lines"}, Case{-1, "-1 lines"}})
         EXPECT_EQ(en.orderLineCount(c.count), QString::fromUtf8(c.text)) << c.count;
+    // Nynorsk has no plural rule of its own; 1 still takes the one form
+    EXPECT_EQ(catalogue("nn").orderLineCount(1), QStringLiteral("1 linje"));
+    EXPECT_EQ(catalogue("nn").orderLineCount(0), QStringLiteral("0 linjer"));
+    EXPECT_EQ(catalogue("sv").orderLineCount(-1), QStringLiteral("-1 rader"));
+}
+
+TEST(Catalogue, UntranslatedKeysCarryTheEnglishText)
+{
+    // German leaves most sale texts in English, in the English form
+    EXPECT_EQ(catalogue("de").orderSentToEmailSuccessBannerText(QStringLiteral("1001"), QStringLiteral("a@b.no")),
+              catalogue("en").orderSentToEmailSuccessBannerText(QStringLiteral("1001"), QStringLiteral("a@b.no")));
+    EXPECT_EQ(catalogue("de").saveAndCloseOrder(), QStringLiteral("Save and close"));
+    EXPECT_EQ(catalogue("nb").saveAndCloseOrder(), QStringLiteral("Lagre og lukk"));
+    EXPECT_EQ(catalogue("nn").orderStateOpen(), QStringLiteral("Open"));
+    EXPECT_EQ(catalogue("nb").orderStateOpen(), QString::fromUtf8("Åpen"));
 }
 
 TEST(MessageForms, PluralChoice)
