@@ -20,7 +20,7 @@ void namedLog(const QString& name, const QString& message, std::exception_ptr er
 {
     QString line = message;
     if (error)
-        line += QStringLiteral(" (") + exceptionMessage(error) + QStringLiteral(")");
+        line += QStringLiteral(" (") + errorText(error) + QStringLiteral(")");
     if (sink()) {
         sink()(name, line);
         return;

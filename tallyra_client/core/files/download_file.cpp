@@ -62,7 +62,7 @@ QCoro::Task<std::optional<QString>> save(QString baseName, QString extension, QB
             co_await g_memory->setLastUsedDownloadDirectoryPath(QFileInfo(*chosen).absolutePath());
         } catch (...) {
             qCWarning(downloadFileLog).noquote()
-                << "Could not store the last used download directory: " + exceptionMessage(std::current_exception());
+                << "Could not store the last used download directory: " + errorText(std::current_exception());
         }
     }
     co_return chosen;
