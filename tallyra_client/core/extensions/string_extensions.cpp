@@ -138,6 +138,11 @@ int compareAsName(const QString& a, const QString& b, const QString& language)
     return compareCodeUnits(a, b);
 }
 
+int compareAsName(const QString& a, const QString& b)
+{
+    return compareAsName(a, b, AppLocalizations::current().localeName());
+}
+
 QString foldedForSearch(const QString& text)
 {
     static const CharTable none;
@@ -247,6 +252,15 @@ QString joinedWithAnd(const QStringList& items, const std::function<QString(cons
         return items.join(QString());
     return joinAnd(items.mid(0, items.size() - 1).join(QStringLiteral(", ")), items.last());
 }
+
+QString joinedWithAnd(const QStringList& items, const AppLocalizations& messages)
+{
+    return joinedWithAnd(items, [&messages](const QString& leading, const QString& last) {
+        return messages.listJoinAnd(leading, last);
+    });
+}
+
+QString joinedWithAnd(const QStringList& items) { return joinedWithAnd(items, AppLocalizations::current()); }
 
 } // namespace StringListX
 

@@ -8,6 +8,7 @@
 #include <type_traits>
 
 #include "core/time_of_day.h"
+#include "l10n/app_localizations.h"
 
 namespace tallyra {
 
@@ -19,6 +20,8 @@ QString capitalize(const QString& text);
 // Orders two names for sorted lists under a language ("nb", "sv", … or a locale name such as
 // "nb_NO"): negative, zero or positive. Nordic letters keep their own places after "z".
 int compareAsName(const QString& a, const QString& b, const QString& language);
+// The same under the language of the app's current catalogue.
+int compareAsName(const QString& a, const QString& b);
 
 // Lower case, accents folded, combining marks removed.
 QString foldedForSearch(const QString& text);
@@ -80,6 +83,9 @@ namespace StringListX {
 
 // "a, b" and "c" joined by the given "and" joiner; fewer than two items are joined with nothing.
 QString joinedWithAnd(const QStringList& items, const std::function<QString(const QString&, const QString&)>& joinAnd);
+// Joined with the catalogue's word for "and" ("a, b and c" in English).
+QString joinedWithAnd(const QStringList& items, const AppLocalizations& messages);
+QString joinedWithAnd(const QStringList& items);
 
 } // namespace StringListX
 
