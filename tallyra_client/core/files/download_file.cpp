@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QLoggingCategory>
 #include <QPointer>
 #include <QSaveFile>
 #include <QStandardPaths>
@@ -14,9 +13,8 @@
 #include <coroutine>
 
 #include "core/files/file_utils.h"
+#include "core/named_log.h"
 #include "l10n/exception_message.h"
-
-Q_LOGGING_CATEGORY(downloadFileLog, "downloadFile")
 
 namespace tallyra {
 
@@ -61,8 +59,8 @@ QCoro::Task<std::optional<QString>> save(QString baseName, QString extension, QB
         try {
             co_await g_memory->setLastUsedDownloadDirectoryPath(QFileInfo(*chosen).absolutePath());
         } catch (...) {
-            qCWarning(downloadFileLog).noquote()
-                << "Could not store the last used download directory: " + errorText(std::current_exception());
+            namedLog(QStringLiteral("downloadFile"), QStringLiteral("Could not store the last used download directory: ") +
+                                                         errorText(std::current_exception()));
         }
     }
     co_return chosen;

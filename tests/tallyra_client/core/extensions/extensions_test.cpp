@@ -11,6 +11,7 @@
 #include "core/extensions/collection_extensions.h"
 #include "core/extensions/date_time_extensions.h"
 #include "core/extensions/focus_extensions.h"
+#include "core/extensions/number_extensions.h"
 #include "core/extensions/string_extensions.h"
 
 using namespace tallyra;
@@ -268,4 +269,11 @@ TEST(FocusHelpers, RequestsFocusAfterTheDelay)
     delete third;
     vc->advance(50);
     EXPECT_EQ(window.focusWidget(), second);
+}
+
+TEST(NumberHelpers, ToPrice)
+{
+    EXPECT_EQ(IntX::toPrice(1250).asIntApiValue(), 1250);   // minor units
+    EXPECT_EQ(DoubleX::toPrice(12.5).asIntApiValue(), 1250); // major units
+    EXPECT_EQ(DoubleX::toPrice(0.1 + 0.2).asIntApiValue(), 30);
 }

@@ -10,6 +10,7 @@
 
 #include "core/files/download_file.h"
 #include "core/files/file_utils.h"
+#include "core/named_log.h"
 #include "support/run_task.h"
 
 using namespace tallyra;
@@ -185,8 +186,12 @@ TEST_F(DownloadTest, CancelledOrFailedRemembering)
 
     memory.failWrites = true;
     dialog.answer = dir.filePath(QStringLiteral("a.pdf"));
+    QStringList logged;
+    setNamedLogSink([&logged](const QString& name, const QString& line) { logged.append(name + u'|' + line); });
     EXPECT_EQ(tallyra::test::runTask(downloadBytes("x", QString(), QStringLiteral("a.pdf"))), dialog.answer);
+    setNamedLogSink({});
     EXPECT_EQ(memory.writes, 1);
+    EXPECT_EQ(logged, QStringList{QStringLiteral("downloadFile|Could not store the last used download directory: disk full")});
 }
 
 TEST_F(DownloadTest, ADeletedRememberedFolderIsNotOffered)
