@@ -311,3 +311,11 @@ TEST_F(DateUtilsTest, MyPagePeriods)
         EXPECT_EQ(show(r.end), c.end) << c.name;
     }
 }
+
+TEST(TimeZoneLookup, ByIanaName)
+{
+    EXPECT_EQ(timeZoneByName(QStringLiteral("Europe/Oslo")).id(), QByteArray("Europe/Oslo"));
+    EXPECT_EQ(timeZoneByName(QStringLiteral(" Europe/Stockholm ")).id(), QByteArray("Europe/Stockholm"));
+    for (const char* unknown : {"", "Mars/Olympus", "Europe/../etc"})
+        EXPECT_FALSE(timeZoneByName(QString::fromLatin1(unknown)).isValid()) << unknown;
+}

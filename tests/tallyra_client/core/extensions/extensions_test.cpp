@@ -13,6 +13,8 @@
 #include "core/extensions/focus_extensions.h"
 #include "core/extensions/number_extensions.h"
 #include "core/extensions/string_extensions.h"
+#include "core/extensions/view_context_extensions.h"
+#include "support/run_task.h"
 #include "core/extensions/warehouse_stock_details_extensions.h"
 
 using namespace tallyra;
@@ -303,4 +305,24 @@ TEST(WarehouseNames, OwnAndOtherStores)
         EXPECT_EQ(WarehouseStockDetailsX::selectWarehouseItemName(c.stock, own), QString::fromUtf8(c.name));
         EXPECT_EQ(WarehouseStockDetailsX::selectWarehouseItemLabel(c.stock, own), QString::fromUtf8(c.label));
     }
+}
+
+TEST(ViewContextHelpers, ScreenSizeAndActions)
+{
+    QWidget window;
+    window.resize(1280, 960);
+    auto* child = new QLineEdit(&window);
+    EXPECT_EQ(BuildContextX::screenSize(child), QSize(1280, 960));
+
+    ScopedVirtualClock vc;
+    bool done = false;
+    auto task = BuildContextX::excludeFocusWhile(child, [&done]() -> QCoro::Task<int> {
+        co_await appClock().delay(100);
+        done = true;
+        co_return 7;
+    });
+    EXPECT_FALSE(done); // it waits for the action
+    vc->advance(100);
+    EXPECT_EQ(tallyra::test::runTask(std::move(task)), 7);
+    EXPECT_TRUE(done);
 }
