@@ -1,0 +1,99 @@
+#pragma once
+
+#include <QKeyEvent>
+#include <QString>
+#include <QWidget>
+#include <chrono>
+#include <optional>
+
+namespace tallyra {
+
+enum class ScanKeyAction { passThrough, suppress };
+QString toString(ScanKeyAction action);
+
+using ScanDuration = std::chrono::microseconds;
+
+// What the burst tracker answers for one key-down.
+struct ScanKeyResult {
+    ScanKeyAction action = ScanKeyAction::passThrough;
+    bool isEnter = false;
+    int burstLength = 0;
+    std::optional<ScanDuration> gapBeforeEnter;
+
+    bool operator==(const ScanKeyResult&) const = default;
+
+    // The answer for every key that is not Enter.
+    static const ScanKeyResult& notEnter();
+};
+
+// Tells a scanner's fast burst of letters and digits ended by Enter from typing.
+class ScanBurstTracker {
+public:
+    static constexpr ScanDuration kMaxCharacterGap{80'000};
+    static constexpr ScanDuration kMaxEnterGap{150'000};
+    static constexpr int kMinBurstLength = 4;
+
+    // character: the text the key-down produces (empty for none); modifierHeld: Control or Meta held.
+    ScanKeyResult onKeyDown(const QString& character, bool modifierHeld, Qt::Key key, ScanDuration timeStamp);
+    void reset();
+
+    int burstLength() const { return m_burstLength; }
+    std::optional<ScanDuration> lastCharacterTime() const { return m_lastCharacterTime; }
+
+    static bool isBurstResetKey(Qt::Key key);
+
+private:
+    int m_burstLength = 0;
+    std::optional<ScanDuration> m_lastCharacterTime;
+};
+
+// The last Enter the detector looked at, kept for diagnosis.
+struct ScanEnterEvaluation {
+    int burstLength = 0;
+    std::optional<ScanDuration> gapBeforeEnter;
+    bool detectedAsScan = false;
+    bool suppressed = false;
+
+    bool operator==(const ScanEnterEvaluation&) const = default;
+    QString toString() const;
+};
+
+// The process-wide decision whether an Enter ended a scan, consumed while a view that a scan
+// must not submit is on screen.
+class ScanDetector {
+public:
+    static ScanDetector& instance();
+
+    // Puts the detector in front of every key event of the application; a second call does nothing.
+    void init();
+    bool isInitialised() const { return m_initialised; }
+
+    // True when the event is consumed.
+    bool handleKeyEvent(const QKeyEvent& event);
+
+    void addSuppressor();
+    void removeSuppressor();
+    int suppressorCount() const { return m_suppressorCount; }
+
+    const std::optional<ScanEnterEvaluation>& lastEvaluation() const { return m_lastEvaluation; }
+    ScanBurstTracker& tracker() { return m_tracker; }
+
+    // Back to the start state, for tests.
+    void resetForTest();
+
+private:
+    ScanBurstTracker m_tracker;
+    int m_suppressorCount = 0;
+    std::optional<ScanEnterEvaluation> m_lastEvaluation;
+    bool m_initialised = false;
+};
+
+// Shows its child unchanged; while it exists the scanner's Enter is consumed.
+class GlobalIgnoreScan : public QWidget {
+    Q_OBJECT
+public:
+    explicit GlobalIgnoreScan(QWidget* child, QWidget* parent = nullptr);
+    ~GlobalIgnoreScan() override;
+};
+
+} // namespace tallyra

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+
+namespace tallyra {
+
+enum class RetailThemeSetting { tallyraDefault, vikmoClassic };
+QString toString(RetailThemeSetting setting);
+
+// Opacity levels, in declaration order 0.0, 0.38, 0.6, 0.87, 1.0, 0.12, 0.54.
+enum class Emphasis { none, low, medium, high, full, focus, moderate };
+double opacityOf(Emphasis level);
+
+namespace ColorUtils {
+// The colour with its opacity replaced by the level's.
+QColor withEmphasis(const QColor& color, Emphasis level);
+// The opaque colour seen when overlay is painted over base; base must be opaque (else std::logic_error).
+QColor applyOverlayColor(const QColor& base, const QColor& overlay);
+QColor withDarkOverlay(const QColor& color, Emphasis level);
+QColor withLightOverlay(const QColor& color, Emphasis level);
+} // namespace ColorUtils
+
+// The toolkit's colour scheme of a palette.
+struct ColorScheme {
+    QColor primary, onPrimary, secondary, onSecondary, error, onError, surface, onSurface, shadow, surfaceTint,
+        background, onBackground;
+};
+
+// The palette of one colour theme.
+struct ColorTheme {
+    RetailThemeSetting themeSetting = RetailThemeSetting::tallyraDefault;
+    QColor white, ink, transparent, background, tileBackground, inputFill, textHigh, textMedium, outlineLight,
+        outlineDisabled, tableRowBackground, surface, onSurface, textHint, textDisabled, divider, accent, primary,
+        primaryDark, primaryDarker, onHeader, secondary, onSecondary, skyBlue, errorBackground, error,
+        errorForeground, infoBackground, info, infoForeground, brightBlue, success, successForeground,
+        warningBackground, warning, warningForeground, orangeBackground, orange, orangeForeground, vividOrange,
+        noteBackground, noteForeground, violetBackground, violet, shadow, navy, apricot, bronze, ghostWhite, coral,
+        accentBlue, teal, ivory, paleBlue, paleTeal;
+
+    static const ColorTheme& of(RetailThemeSetting setting);
+
+    bool isChain() const { return themeSetting == RetailThemeSetting::vikmoClassic; }
+
+    QColor primaryBright() const;
+    QColor focusedBorder() const;
+    QColor focusedBackground() const;
+    QColor onSurfaceDark() const;
+    QColor onSurfaceDark2() const;
+    QColor onSurfaceHigh2() const;
+    QColor checkboxUnselected() const;
+    QColor inputFieldBackground2() const;
+    QColor dropdownButtonBackground() const;
+    QColor primaryButtonForeground() const;
+    QColor inputFieldBackground() const;
+    QColor menuItemBackground() const;
+    QColor secondaryButtonBackground() const;
+    QColor customerFormConsentBackground() const;
+    QColor outlineButtonForeground() const;
+    QColor headerForegroundMedium() const;
+    QColor headerForegroundHigh() const;
+    QColor backgroundShortcuts() const;
+    QColor tableHeaderBackgroundColor() const;
+
+    ColorScheme colorScheme() const;
+
+private:
+    QColor themeColor(const QColor& chain, const QColor& fallback) const { return isChain() ? chain : fallback; }
+};
+
+// The red of destructive actions, the same in every theme, on its light red.
+inline QColor destructiveRed() { return QColor::fromRgba(0xFFD5110F); }
+inline QColor destructiveBackground() { return QColor::fromRgba(0xFFF8DDD7); }
+
+} // namespace tallyra
