@@ -281,6 +281,10 @@ bool KeyRouter::applyDefaults(QWidget* focus, const QKeyEvent& event)
         }
         return true;
     }
+    const bool arrow = key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Left || key == Qt::Key_Right;
+    // Buttons would move focus among their siblings on arrows of their own accord.
+    if (arrow && mods != Qt::NoModifier)
+        return qobject_cast<QAbstractButton*>(focus) != nullptr;
     if (!focus || mods != Qt::NoModifier)
         return false;
 
@@ -289,8 +293,10 @@ bool KeyRouter::applyDefaults(QWidget* focus, const QKeyEvent& event)
     case Qt::Key_Down:
     case Qt::Key_Left:
     case Qt::Key_Right: {
-        if (usesArrows(focus) || event.isAutoRepeat())
+        if (usesArrows(focus))
             return false;
+        if (event.isAutoRepeat())
+            return qobject_cast<QAbstractButton*>(focus) != nullptr;
         const FocusDirection d = key == Qt::Key_Up ? FocusDirection::up
             : key == Qt::Key_Down                  ? FocusDirection::down
             : key == Qt::Key_Left                  ? FocusDirection::left

@@ -12,7 +12,7 @@ void KeyboardState::onKeyEvent(const QKeyEvent& event)
 {
     const Qt::Key key = normalisedKey(event);
     Qt::KeyboardModifiers mods = event.modifiers() & ~Qt::KeypadModifier;
-    if (event.type() == QEvent::KeyPress) {
+    if (event.type() == QEvent::KeyPress || event.type() == QEvent::ShortcutOverride) {
         m_pressed.insert(key);
     } else if (event.type() == QEvent::KeyRelease && !event.isAutoRepeat()) {
         m_pressed.remove(key);
