@@ -2,11 +2,21 @@
 
 #include <QDebug>
 
-#include "l10n/exception_message.h"
 
 namespace tallyra {
 
 namespace {
+QString errorText(const std::exception_ptr& error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("unknown error");
+    }
+}
+
 NamedLogSink& sink()
 {
     static NamedLogSink s;

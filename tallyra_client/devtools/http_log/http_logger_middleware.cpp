@@ -1,0 +1,174 @@
+#include "devtools/http_log/http_logger_middleware.h"
+
+#include <cxxabi.h>
+#include <typeinfo>
+
+#include "core/clock.h"
+#include "devtools/http_log/http_log_entry.h"
+#include "devtools/http_log/http_log_exclude_repository.h"
+#include "devtools/http_log/http_log_repository.h"
+#include "devtools/http_log/sanitize_body.h"
+#include "l10n/exception_message.h"
+
+namespace tallyra {
+
+namespace {
+// A request that never reached its response or failure step (resent, abandoned) leaves its tags
+// only this long.
+constexpr qint64 kTagLifetimeMs = 10 * 60 * 1000;
+
+QString typeNameOf(const std::exception_ptr& error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        int status = 0;
+        const char* mangled = typeid(e).name();
+        char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+        QString name = QString::fromLatin1(status == 0 && demangled ? demangled : mangled);
+        std::free(demangled);
+        const qsizetype colon = name.lastIndexOf(QStringLiteral("::"));
+        return colon >= 0 ? name.mid(colon + 2) : name;
+    } catch (...) {
+        return QStringLiteral("Error");
+    }
+}
+
+QString ownTextOf(const std::exception_ptr& error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return exceptionMessage(error);
+    }
+}
+
+std::shared_ptr<HTTPLogBody> captureBody(const api::HttpBody& body, Method method, const QUrl& url)
+{
+    HTTPLogBody::Source source;
+    if (const auto* text = std::get_if<QString>(&body)) {
+        if (text->isEmpty())
+            return nullptr;
+        source = *text;
+    } else if (const auto* bytes = std::get_if<QByteArray>(&body)) {
+        source = *bytes;
+    } else {
+        return nullptr;
+    }
+    if (urlCarriesSecretValues(url))
+        return HTTPLogBody::redacted();
+    return HTTPLogBody::capture(source, urlIsAboutCustomers(url), urlCarriesCredentials(method, url));
+}
+
+std::optional<qint64> durationOf(const std::optional<QDateTime>& startedAt, const QDateTime& now)
+{
+    if (!startedAt)
+        return std::nullopt;
+    return startedAt->msecsTo(now);
+}
+} // namespace
+
+HTTPLoggerMiddleware::HTTPLoggerMiddleware()
+    : HTTPLoggerMiddleware(HTTPLogRepository::instance(), HTTPLogExcludeRepository::instance())
+{
+}
+
+HTTPLoggerMiddleware::HTTPLoggerMiddleware(HTTPLogRepository& log, HTTPLogExcludeRepository& rules)
+    : m_log(log), m_rules(rules)
+{
+}
+
+void HTTPLoggerMiddleware::forgetOldTags(const QDateTime& now)
+{
+    std::erase_if(m_tags, [&](const auto& item) { return item.second.touched.msecsTo(now) > kTagLifetimeMs; });
+}
+
+HTTPLoggerMiddleware::Tags HTTPLoggerMiddleware::takeTags(const RequestData& request)
+{
+    Tags& held = m_tags[request.id()];
+    Tags taken = held;
+    held.startedAt.reset();
+    held.generation.reset();
+    held.recorded = true;
+    held.touched = appClock().now();
+    return taken;
+}
+
+QString HTTPLoggerMiddleware::nextId(const QDateTime& now)
+{
+    ++m_counter;
+    return QString::number(now.toMSecsSinceEpoch() * 1000) + u'-' + QString::number(m_counter);
+}
+
+QCoro::Task<void> HTTPLoggerMiddleware::interceptRequest(RequestData& request)
+{
+    const QDateTime now = appClock().now();
+    forgetOldTags(now);
+    Tags& tags = m_tags[request.id()];
+    tags.startedAt = now;
+    tags.generation = m_log.generation();
+    tags.touched = now;
+    co_return;
+}
+
+QCoro::Task<void> HTTPLoggerMiddleware::interceptResponse(RequestData& request, ResponseData& response)
+{
+    const Tags tags = takeTags(request);
+    if (!m_log.isEnabled())
+        co_return;
+    const QUrl url = redactUrl(request.url);
+    if (response.statusCode < 400) {
+        if (auto rule = m_rules.dontRecordRule(request.method, url)) {
+            m_log.recordSkipped(*rule, tags.generation);
+            co_return;
+        }
+    }
+    const QDateTime now = appClock().now();
+    HTTPLogEntry entry;
+    entry.id = nextId(now);
+    entry.timestamp = tags.startedAt.value_or(now);
+    entry.method = request.method;
+    entry.url = url;
+    entry.requestHeaders = redactHeaders(request.headers());
+    entry.requestCapture = captureBody(request.body, request.method, request.url);
+    entry.status = response.statusCode;
+    entry.responseHeaders = redactHeaders(response.headers);
+    entry.responseCapture = captureBody(api::HttpBody(response.body), request.method, request.url);
+    entry.durationMs = durationOf(tags.startedAt, now);
+    m_log.add(std::move(entry), tags.generation);
+}
+
+QCoro::Task<void> HTTPLoggerMiddleware::interceptFailure(RequestData& request, std::exception_ptr error)
+{
+    auto held = m_tags.find(request.id());
+    if (held != m_tags.end() && held->second.recorded)
+        co_return;
+    const Tags tags = takeTags(request);
+    if (!m_log.isEnabled())
+        co_return;
+    const QDateTime now = appClock().now();
+    const QUrl url = redactUrl(request.url);
+
+    QString text = typeNameOf(error) + QStringLiteral(": ") + ownTextOf(error);
+    const QString rawUrl = request.url.toString();
+    if (!rawUrl.isEmpty())
+        text.replace(rawUrl, url.toString());
+    const QString encodedUrl = request.url.toString(QUrl::FullyEncoded);
+    if (!encodedUrl.isEmpty())
+        text.replace(encodedUrl, url.toString(QUrl::FullyEncoded));
+
+    HTTPLogEntry entry;
+    entry.id = nextId(now);
+    entry.timestamp = tags.startedAt.value_or(now);
+    entry.method = request.method;
+    entry.url = url;
+    entry.requestHeaders = redactHeaders(request.headers());
+    entry.requestCapture = captureBody(request.body, request.method, request.url);
+    entry.error = redactBodyText(text);
+    entry.durationMs = durationOf(tags.startedAt, now);
+    m_log.add(std::move(entry), tags.generation);
+}
+
+} // namespace tallyra
