@@ -2,18 +2,14 @@
 
 #include <QDebug>
 #include <QJsonObject>
-#include <QLoggingCategory>
 
 #include "core/breadcrumbs.h"
 #include "core/clock.h"
 #include "core/key_router.h"
+#include "core/named_log.h"
 #include "core/ui/single_child.h"
 
 namespace tallyra {
-
-namespace {
-Q_LOGGING_CATEGORY(scanLog, "ScanDetector")
-}
 
 QString toString(ScanKeyAction action)
 {
@@ -133,7 +129,7 @@ void ScanDetector::addSuppressor()
     if (m_suppressorCount > 2) {
         const QString message =
             QStringLiteral("suppressorCount=%1, expected at most 2").arg(m_suppressorCount);
-        qCDebug(scanLog).noquote() << message;
+        namedLog(QStringLiteral("ScanDetector"), message);
         Breadcrumbs::instance().add(Breadcrumb{message, QStringLiteral("scan.suppressor_leak"),
                                                BreadcrumbLevel::warning,
                                                QJsonObject{{QStringLiteral("suppressorCount"), m_suppressorCount}},

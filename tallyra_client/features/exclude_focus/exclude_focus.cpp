@@ -1,26 +1,22 @@
 #include "features/exclude_focus/exclude_focus.h"
 
 #include <QApplication>
-#include <QLoggingCategory>
 
 #include "core/callback_shortcuts.h"
+#include "core/named_log.h"
 #include "core/ui/single_child.h"
 
 namespace tallyra {
 
-namespace {
-Q_LOGGING_CATEGORY(excludeLog, "ExcludeFocusCubit")
-}
-
 void ExcludeFocusCubit::onExcludeFocus()
 {
-    qCDebug(excludeLog) << "onExcludeFocus -> true";
+    namedLog(QStringLiteral("ExcludeFocusCubit"), QStringLiteral("onExcludeFocus -> true"));
     emit(state().copyWith(true));
 }
 
 void ExcludeFocusCubit::onIncludeFocus()
 {
-    qCDebug(excludeLog) << "onExcludeFocus -> false";
+    namedLog(QStringLiteral("ExcludeFocusCubit"), QStringLiteral("onExcludeFocus -> false"));
     emit(state().copyWith(false, true, Wrapped<RefocusCallback>{}));
 }
 
