@@ -1,0 +1,30 @@
+# The wire records and enumerations are generated from the API description into the build tree.
+add_executable(tallyra_codegen ${CMAKE_CURRENT_LIST_DIR}/main.cpp)
+target_link_libraries(tallyra_codegen PRIVATE yaml-cpp nlohmann_json::nlohmann_json)
+set_target_properties(tallyra_codegen PROPERTIES AUTOMOC OFF)
+
+set(TALLYRA_API_DESCRIPTION ${CMAKE_CURRENT_LIST_DIR}/../apispec/tallyra-core.yaml)
+set(_tallyra_gen_dir ${CMAKE_CURRENT_BINARY_DIR}/generated)
+# Record definitions are split into this many sources so that they compile in parallel.
+set(_tallyra_gen_chunks 8)
+set(_tallyra_gen_sources ${_tallyra_gen_dir}/registry.cpp ${_tallyra_gen_dir}/secrets.cpp)
+math(EXPR _last "${_tallyra_gen_chunks} - 1")
+foreach(_i RANGE ${_last})
+  list(APPEND _tallyra_gen_sources ${_tallyra_gen_dir}/record_${_i}.cpp)
+endforeach()
+
+# The generator rewrites only files whose text changed; the stamp tells ninja it ran.
+add_custom_command(
+  OUTPUT ${_tallyra_gen_dir}/stamp
+  BYPRODUCTS ${_tallyra_gen_sources}
+  COMMAND tallyra_codegen ${TALLYRA_API_DESCRIPTION} ${_tallyra_gen_dir} ${_tallyra_gen_chunks}
+  COMMAND ${CMAKE_COMMAND} -E touch ${_tallyra_gen_dir}/stamp
+  DEPENDS tallyra_codegen ${TALLYRA_API_DESCRIPTION}
+  COMMENT "Generating wire records from the API description"
+  VERBATIM)
+add_custom_target(tallyra_wire_generated DEPENDS ${_tallyra_gen_dir}/stamp)
+
+target_sources(tallyra_api PRIVATE ${_tallyra_gen_sources})
+add_dependencies(tallyra_api tallyra_wire_generated)
+target_include_directories(tallyra_api PUBLIC ${_tallyra_gen_dir})
+target_link_libraries(tallyra_api PUBLIC yaml-cpp)
