@@ -95,6 +95,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
+    (void)page(); // built before timing starts
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
