@@ -75,12 +75,14 @@ QCoro::Task<void> Clock::delay(int ms)
     struct Awaiter {
         Clock* clock;
         int ms;
-        TimerHandle handle;
+        std::shared_ptr<TimerHandle> handle = std::make_shared<TimerHandle>();
         bool await_ready() const noexcept { return false; }
-        void await_suspend(std::coroutine_handle<> h) { handle = clock->singleShot(ms, [h]() { h.resume(); }); }
+        void await_suspend(std::coroutine_handle<> h) { *handle = clock->singleShot(ms, [h]() { h.resume(); }); }
         void await_resume() const noexcept {}
     };
-    co_await Awaiter{this, ms, {}};
+    // A named awaiter: GCC 12 mishandles some temporaries held across a suspension.
+    Awaiter awaiter{this, ms};
+    co_await awaiter;
 }
 
 QDateTime RealClock::now() const { return QDateTime::currentDateTime(); }

@@ -128,7 +128,7 @@ TEST(FileSystemPreferences, ReadsWhatAnEarlierRunWrote)
 
 TEST(FileSystemPreferences, UnreadableStoreIsReportedAndLeftAsItWas)
 {
-    for (const QByteArray content : {QByteArray("not json"), QByteArray(R"(["a"])"), QByteArray(R"({"a":)")}) {
+    for (const QByteArray& content : {QByteArray("not json"), QByteArray(R"(["a"])"), QByteArray(R"({"a":)")}) {
         QTemporaryDir dir;
         const QString path = dir.filePath("local_storage.json");
         writeRaw(path, content);
