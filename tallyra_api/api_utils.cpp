@@ -6,11 +6,7 @@
 
 #include "tallyra_api/api_exception.h"
 
-// The wire layer's "send null" marker, once it exists; until then the marker is a discarded value.
-#if __has_include("tallyra_api/wire/json.h")
 #include "tallyra_api/wire/json.h"
-#define TALLYRA_HAS_WIRE_SEND_NULL 1
-#endif
 
 namespace tallyra::api {
 
@@ -55,11 +51,7 @@ using JsonValue = nlohmann::ordered_json;
 
 bool isSendNullMarker(const JsonValue& value)
 {
-#ifdef TALLYRA_HAS_WIRE_SEND_NULL
     return wire::isSendNull(value);
-#else
-    return value.is_discarded();
-#endif
 }
 
 JsonValue cleanList(const JsonValue& list);

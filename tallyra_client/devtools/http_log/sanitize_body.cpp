@@ -6,11 +6,7 @@
 #include <array>
 #include <string>
 
-// Keys that the API description marks secret, once the wire layer provides them.
-#if __has_include("tallyra_api/wire/secrets.h")
 #include "tallyra_api/wire/secrets.h"
-#define TALLYRA_HAS_SECRET_WIRE_KEYS 1
-#endif
 
 namespace tallyra {
 
@@ -406,10 +402,8 @@ QString encodeQueryComponent(const QString& text)
 
 bool isSensitiveKey(QStringView key, bool inCustomer)
 {
-#ifdef TALLYRA_HAS_SECRET_WIRE_KEYS
     if (const std::string utf8 = key.toUtf8().toStdString(); api::isSecretWireKey(utf8))
         return true;
-#endif
     const QStringList words = wordsOf(key);
     const QString joined = words.join(QString());
     for (const auto& word : words) {
