@@ -13,13 +13,14 @@ struct GeneratorRun {
     QString header;
 };
 
-GeneratorRun generate(const char* fixture)
+GeneratorRun run(const QString& dir, const QStringList& languages)
 {
-    const QString dir = QStringLiteral(TALLYRA_TEST_FIXTURES "/l10n/generator/") + QString::fromLatin1(fixture);
     QTemporaryDir out;
+    QStringList args{out.path(), QStringLiteral("2")};
+    for (const QString& language : languages)
+        args << language + u'=' + dir + u'/' + language + QStringLiteral(".msg");
     QProcess p;
-    p.start(QStringLiteral(TALLYRA_BINARY_DIR "/tallyra_client/tallyra_l10n_gen"),
-            {out.path(), QStringLiteral("2"), "en=" + dir + "/en.msg", "nb=" + dir + "/nb.msg"});
+    p.start(QStringLiteral(TALLYRA_BINARY_DIR "/tallyra_client/tallyra_l10n_gen"), args);
     p.waitForFinished(30000);
     GeneratorRun r;
     r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
@@ -29,6 +30,11 @@ GeneratorRun generate(const char* fixture)
     if (h.open(QIODevice::ReadOnly))
         r.header = QString::fromUtf8(h.readAll());
     return r;
+}
+
+GeneratorRun generate(const char* fixture)
+{
+    return run(QStringLiteral(TALLYRA_TEST_FIXTURES "/l10n/generator/") + QString::fromLatin1(fixture), {"en", "nb"});
 }
 
 } // namespace
@@ -53,6 +59,8 @@ TEST(Generator, RefusesFaultyMessageFiles)
         {"plural_without_other", "items: the plural on count has no other form"},
         {"select_without_other", "channel: the select on via has no other form"},
         {"translation_placeholder", "plain: placeholder {name} is not an argument of the key"},
+        {"translation_plural_on_text", "newCount: countText needs an integer argument"},
+        {"translation_with_arguments", "ticked: arguments and flags belong in the English file"},
     };
     for (const Case& c : cases) {
         const GeneratorRun r = generate(c.fixture);
