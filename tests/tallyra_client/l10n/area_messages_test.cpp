@@ -125,7 +125,7 @@ TEST(AreaMessages, TextsWithArgumentsPluralsAndSelects)
         {"en", [](const auto& l) { return l.serviceOrdersExportTooLargeBody(100000); },
          "One file can hold up to 100,000 service orders. Use the filters to find fewer, and download again."},
         {"de", [](const auto& l) { return l.serviceOrdersExportTooLargeBody(100000); },
-         "One file can hold up to 100.000 service orders. Use the filters to find fewer, and download again."},
+         "Eine Datei kann bis zu 100.000 Serviceaufträge enthalten. Grenzen Sie mit den Filtern ein und laden Sie erneut herunter."},
         {"en", [](const auto& l) { return l.serviceInboxSelectedCount(1200); }, "1200 selected"},
         {"en", [](const auto& l) { return l.serviceOrdersFilterStoreCount(1); }, "1 store"},
         {"en", [](const auto& l) { return l.serviceOrdersFilterStoreCount(0); }, "0 stores"},
