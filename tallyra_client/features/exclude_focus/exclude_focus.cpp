@@ -1,6 +1,7 @@
 #include "features/exclude_focus/exclude_focus.h"
 
 #include <QApplication>
+#include <utility>
 
 #include "core/callback_shortcuts.h"
 #include "core/named_log.h"
@@ -20,6 +21,19 @@ void ExcludeFocusCubit::onIncludeFocus()
     emit(state().copyWith(false, true, Wrapped<RefocusCallback>{}));
 }
 
+void ExcludeFocusCubit::requestRefocus(RefocusCallback callback)
+{
+    if (!state().excluding)
+        return;
+    Wrapped<RefocusCallback> onRefocus;
+    if (callback)
+        onRefocus.value = std::move(callback);
+    // A fresh request even when one with the same callback came before.
+    if (state().onRefocus == onRefocus && !state().skipRefocus)
+        emit(state().copyWith(true, true));
+    emit(state().copyWith(true, false, onRefocus));
+}
+
 ExcludeFocusWidget::ExcludeFocusWidget(QWidget* child, QWidget* parent)
     : QWidget(parent), m_cubit(ExcludeFocusCubit::create())
 {
@@ -34,11 +48,30 @@ ExcludeFocusWidget::~ExcludeFocusWidget()
 
 void ExcludeFocusWidget::render()
 {
-    if (!isExcludingFocus())
+    const ExcludeFocusState state = m_cubit->state();
+    const ExcludeFocusState previous = std::exchange(m_previous, state);
+    if (!state.excluding) {
+        m_remembered = nullptr;
+        m_refocus.cancel();
         return;
+    }
     QWidget* focused = QApplication::focusWidget();
+    if (!m_remembered)
+        m_remembered = focused;
     if (focused && isAncestorOf(focused))
         focused->clearFocus();
+    if (!previous.excluding || state.skipRefocus)
+        return;
+    // Refocus: a moment later, while still shown, the state's callback or the remembered control.
+    const RefocusCallback callback = state.onRefocus.value.value_or(nullptr);
+    m_refocus = appClock().singleShot(50, [this, callback] {
+        if (!isVisible())
+            return;
+        if (callback && *callback)
+            (*callback)();
+        else if (m_remembered)
+            m_remembered->setFocus(Qt::OtherFocusReason);
+    });
 }
 
 ExcludeFocusCubit* ExcludeFocusWidget::cubitOf(const QWidget* widget)

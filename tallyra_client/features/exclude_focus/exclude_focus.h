@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+#include "core/clock.h"
 #include "core/cubit.h"
 #include "core/key_router.h"
 #include "core/wrapped.h"
@@ -37,6 +38,9 @@ public:
     }
     void onExcludeFocus();
     void onIncludeFocus();
+    // While excluding: asks the view to give the focus back after a moment, through callback when
+    // given, else to the control that had it when the exclusion began.
+    void requestRefocus(RefocusCallback callback = nullptr);
 
 private:
     ExcludeFocusCubit() : Cubit(ExcludeFocusState{}) {}
@@ -55,9 +59,15 @@ public:
     // The cubit of the nearest ExcludeFocusWidget at or above widget, or null.
     static ExcludeFocusCubit* cubitOf(const QWidget* widget);
 
+    // The control remembered when the exclusion began, if it is still there.
+    QWidget* rememberedFocus() const { return m_remembered; }
+
 private:
     void render();
     std::shared_ptr<ExcludeFocusCubit> m_cubit;
+    ExcludeFocusState m_previous;
+    QPointer<QWidget> m_remembered;
+    TimerHandle m_refocus;
 };
 
 // Keeps the subtree of the nearest ExcludeFocusWidget out of focus, and lets it back in.

@@ -1,0 +1,277 @@
+#include "widgets/banner.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QEvent>
+#include <QGraphicsDropShadowEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "core/theme/app_theme.h"
+#include "widgets/small_views.h"
+
+namespace tallyra {
+
+namespace {
+constexpr int kLineExtraMs = 300;
+constexpr int kWidth = 340;
+const QString kAutoLogoutKey = QStringLiteral("autoLogoutWarning");
+
+QToolButton* iconButton(const QString& glyph, const QColor& color, QWidget* parent)
+{
+    auto* b = new QToolButton(parent);
+    b->setText(glyph);
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setAutoRaise(true);
+    b->setStyleSheet(QStringLiteral("QToolButton { color: %1; border: none; font-size: 14pt; }").arg(color.name()));
+    return b;
+}
+
+// Follows the window's size and keeps the banner at the bottom.
+class BannerHost : public QObject {
+public:
+    explicit BannerHost(QWidget* window) : QObject(window), window(window) { window->installEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == window && (event->type() == QEvent::Resize || event->type() == QEvent::ChildAdded))
+            place();
+        return false;
+    }
+    void place()
+    {
+        if (!view)
+            return;
+        view->adjustSize();
+        const int w = std::min(kWidth, window->width());
+        view->setFixedWidth(w);
+        view->adjustSize();
+        view->move((window->width() - w) / 2, window->height() - view->height() - 12);
+        view->raise();
+    }
+    QPointer<QWidget> window;
+    QPointer<BannerView> view;
+    std::function<void()> onDismiss;
+    std::optional<QString> lastKey;
+};
+
+QPointer<BannerHost>& instance()
+{
+    static QPointer<BannerHost> host;
+    return host;
+}
+} // namespace
+
+QString toString(BannerType type)
+{
+    switch (type) {
+    case BannerType::error:
+        return QStringLiteral("BannerType.error");
+    case BannerType::warning:
+        return QStringLiteral("BannerType.warning");
+    case BannerType::info:
+        return QStringLiteral("BannerType.info");
+    case BannerType::success:
+        return QStringLiteral("BannerType.success");
+    }
+    return {};
+}
+
+int bannerDurationMs(BannerType type)
+{
+    switch (type) {
+    case BannerType::error:
+    case BannerType::warning:
+        return 10000;
+    case BannerType::info:
+        return 5000;
+    case BannerType::success:
+        return 3000;
+    }
+    return 5000;
+}
+
+QColor bannerAccentColor(BannerType type)
+{
+    switch (type) {
+    case BannerType::error:
+        return QColor(0xC2, 0x0A, 0x0A);
+    case BannerType::warning:
+        return QColor(0x8F, 0x66, 0x00);
+    case BannerType::info:
+        return QColor(0x00, 0x1B, 0x9F);
+    case BannerType::success:
+        return QColor(0x06, 0x6F, 0x2C);
+    }
+    return {};
+}
+
+BannerView::BannerView(const QString& text, BannerType type, int durationMs, QWidget* parent)
+    : QWidget(parent), m_type(type), m_totalMs(durationMs + kLineExtraMs), m_startedAt(appClock().now().toMSecsSinceEpoch())
+{
+    setObjectName(QStringLiteral("globalBanner"));
+    setFocusPolicy(Qt::NoFocus);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    const QColor accent = bannerAccentColor(type);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(20, 12, 12, 12);
+    row->setSpacing(0);
+    auto* icon = new QLabel(type == BannerType::success ? QStringLiteral("✔") : (type == BannerType::error ? QStringLiteral("⚠") : QStringLiteral("ℹ")), this);
+    icon->setStyleSheet(QStringLiteral("color: %1; font-size: 16pt;").arg(accent.name()));
+    row->addWidget(icon);
+    row->addSpacing(16);
+    if (type == BannerType::error || type == BannerType::warning) {
+        // Copies the text without a banner of its own (which would replace this one).
+        auto* copy = new GlobalAnimatedCopyIconButton(text, true, this);
+        copy->setObjectName(QStringLiteral("bannerCopy"));
+        row->addWidget(copy);
+        row->addSpacing(16);
+        m_copy = copy;
+    }
+    m_text = new QLabel(text, this);
+    m_text->setObjectName(QStringLiteral("bannerText"));
+    m_text->setTextFormat(Qt::PlainText);
+    m_text->setWordWrap(true);
+    m_text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_text->setFocusPolicy(Qt::NoFocus);
+    m_text->setStyleSheet(QStringLiteral("font-size: 11pt; font-weight: 500; color: #212121;"));
+    row->addWidget(m_text, 1);
+    auto* close = iconButton(QStringLiteral("✕"), QColor(0x21, 0x21, 0x21), this);
+    close->setObjectName(QStringLiteral("bannerClose"));
+    connect(close, &QToolButton::clicked, this, &BannerView::closeRequested);
+    row->addWidget(close);
+    m_close = close;
+    column->addLayout(row);
+    column->addSpacing(4);
+    auto* shadow = new QGraphicsDropShadowEffect(this);
+    shadow->setBlurRadius(36);
+    shadow->setOffset(0, 4);
+    shadow->setColor(QColor(0, 0, 0, 90));
+    setGraphicsEffect(shadow);
+    m_tick = appClock().periodic(50, [this] {
+        const qint64 elapsed = appClock().now().toMSecsSinceEpoch() - m_startedAt;
+        m_remaining = std::max(0.0, 1.0 - double(elapsed) / m_totalMs);
+        update();
+    });
+    m_end = appClock().singleShot(m_totalMs, [this] {
+        m_remaining = 0;
+        m_tick.cancel();
+        Q_EMIT expired();
+    });
+}
+
+QString BannerView::text() const
+{
+    return m_text->text();
+}
+
+void BannerView::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(ThemeManager::instance().palette().surface);
+    p.drawRoundedRect(rect(), 6, 6);
+    p.setClipRect(rect());
+    p.setBrush(bannerAccentColor(m_type));
+    p.drawRect(QRectF(0, height() - 4, width() * m_remaining, 4));
+}
+
+void GlobalBanner::init(QWidget* context)
+{
+    if (instance() || !context)
+        return;
+    instance() = new BannerHost(context->window());
+}
+
+void GlobalBanner::reset()
+{
+    clearBanner();
+    delete instance().data();
+    instance() = nullptr;
+}
+
+bool GlobalBanner::isInitialized()
+{
+    return !instance().isNull();
+}
+
+void GlobalBanner::showErrorBanner(const QString& text)
+{
+    show(text, BannerType::error, std::nullopt, {}, std::nullopt);
+}
+
+void GlobalBanner::showWarningBanner(const QString& text, std::optional<QString> key, std::function<void()> onDismiss,
+                                     std::optional<int> overrideDurationSeconds)
+{
+    show(text, BannerType::warning, std::move(key), std::move(onDismiss), overrideDurationSeconds);
+}
+
+void GlobalBanner::showInfoBanner(const QString& text, std::optional<int> overrideDurationSeconds)
+{
+    show(text, BannerType::info, std::nullopt, {}, overrideDurationSeconds);
+}
+
+void GlobalBanner::showSuccessBanner(const QString& text)
+{
+    show(text, BannerType::success, std::nullopt, {}, std::nullopt);
+}
+
+void GlobalBanner::clearBanner()
+{
+    auto* host = instance().data();
+    if (!host || !host->view)
+        return;
+    BannerView* view = host->view;
+    host->view = nullptr;
+    host->onDismiss = {};
+    view->hide();
+    view->deleteLater();
+}
+
+bool GlobalBanner::isShowingOverlayWithKey()
+{
+    auto* host = instance().data();
+    return host && host->lastKey == kAutoLogoutKey;
+}
+
+BannerView* GlobalBanner::current()
+{
+    auto* host = instance().data();
+    return host ? host->view.data() : nullptr;
+}
+
+void GlobalBanner::show(const QString& text, BannerType type, std::optional<QString> key, std::function<void()> onDismiss,
+                        std::optional<int> overrideDurationSeconds)
+{
+    auto* host = instance().data();
+    if (!host || !host->window)
+        return;
+    clearBanner();
+    const int duration = overrideDurationSeconds ? *overrideDurationSeconds * 1000 : bannerDurationMs(type);
+    auto* view = new BannerView(text, type, duration, host->window);
+    host->view = view;
+    host->onDismiss = std::move(onDismiss);
+    host->lastKey = std::move(key);
+    auto close = [view] {
+        auto* h = instance().data();
+        if (!h || h->view != view)
+            return;
+        auto dismiss = std::move(h->onDismiss);
+        clearBanner();
+        if (dismiss)
+            dismiss();
+    };
+    QObject::connect(view, &BannerView::closeRequested, view, close);
+    QObject::connect(view, &BannerView::expired, view, close);
+    host->place();
+    view->show();
+    view->raise();
+}
+
+} // namespace tallyra

@@ -1,0 +1,333 @@
+#include "widgets/buttons.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QToolButton>
+
+#include "core/spawn.h"
+#include "core/ui/keyboard_traversal.h"
+#include "widgets/popover.h"
+
+#include "core/theme/app_theme.h"
+#include "l10n/app_localizations.h"
+#include "widgets/working_indicator.h"
+
+namespace tallyra {
+
+GlobalButton::GlobalButton(GlobalButtonKind kind, const QString& label, std::function<void()> onPressed,
+                           ButtonOptions options, QWidget* parent)
+    : QPushButton(label, parent), m_kind(kind), m_onPressed(std::move(onPressed)), m_options(std::move(options))
+{
+    setAutoDefault(false);
+    setDefault(false);
+    setFocusPolicy(Qt::StrongFocus);
+    setCursor(Qt::PointingHandCursor);
+    const int h = m_options.large ? 64 : 48;
+    setMinimumHeight(h);
+    if (m_options.fixedWidth)
+        setFixedWidth(*m_options.fixedWidth);
+    setSizePolicy(m_options.expandWidth ? QSizePolicy::Expanding : QSizePolicy::Preferred, QSizePolicy::Fixed);
+    if (m_options.shortcut) {
+        m_hint = new QLabel(m_options.shortcut->label(), this);
+        m_hint->setTextFormat(Qt::PlainText);
+        m_hint->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    if (!m_options.icon.isEmpty())
+        setText(label.isEmpty() ? m_options.icon : m_options.icon + QStringLiteral("  ") + label);
+    m_spinner = new GlobalWorkingIndicatorWidget(20, std::nullopt, this);
+    m_spinner->setVisible(m_options.working);
+    QPushButton::setDisabled(m_options.disabled && !isDisabledButPressable());
+    if (m_options.menu && !m_options.disabled && !m_options.menu->entries.isEmpty()) {
+        auto* more = new QToolButton(this);
+        more->setObjectName(QStringLiteral("buttonMoreOptions"));
+        more->setText(QStringLiteral("⋮"));
+        more->setFocusPolicy(Qt::NoFocus);
+        more->setAutoRaise(true);
+        more->setFixedSize(20, 20);
+        connect(more, &QToolButton::clicked, this, [this] {
+            spawn(GlobalButtonOptions::showOptions(this, m_options.menu->direction, m_options.menu->entries));
+        });
+        m_menuButton = more;
+    }
+    connect(this, &QPushButton::clicked, this, [this] {
+        if (m_options.working)
+            return;
+        if (isDisabledButPressable()) {
+            auto pressed = m_options.onPressedWhileDisabled;
+            pressed();
+            return;
+        }
+        if (m_options.disabled || !m_onPressed)
+            return;
+        // The callback may close the dialog that owns the button.
+        auto pressed = m_onPressed;
+        pressed();
+    });
+    restyle();
+}
+
+void GlobalButton::setWorking(bool working)
+{
+    m_options.working = working;
+    m_spinner->setVisible(working);
+    restyle();
+}
+
+void GlobalButton::setDestructive(bool destructive)
+{
+    m_options.destructive = destructive;
+    restyle();
+}
+
+void GlobalButton::setDisabled(bool disabled)
+{
+    m_options.disabled = disabled;
+    QPushButton::setDisabled(disabled && !isDisabledButPressable());
+    restyle();
+}
+
+bool GlobalButton::isDisabledButPressable() const
+{
+    return m_kind == GlobalButtonKind::secondary && m_options.disabled && m_options.onPressedWhileDisabled;
+}
+
+QString GlobalButton::shortcutHint() const
+{
+    return m_hint ? m_hint->text() : QString();
+}
+
+QSize GlobalButton::sizeHint() const
+{
+    QSize s = QPushButton::sizeHint();
+    s.setHeight(m_options.large ? 64 : 48);
+    if (m_hint)
+        s.setWidth(s.width() + m_hint->sizeHint().width() + 24);
+    s.setWidth(std::max(s.width() + 32, m_options.fixedWidth.value_or(0)));
+    return s;
+}
+
+void GlobalButton::showEvent(QShowEvent* event)
+{
+    QPushButton::showEvent(event);
+    if (m_options.autofocus && !m_autofocusDone) {
+        m_autofocusDone = true;
+        setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void GlobalButton::paintEvent(QPaintEvent* event)
+{
+    if (!m_options.working) {
+        QPushButton::paintEvent(event);
+        return;
+    }
+    // Working: the surface without its content, the spinner on top.
+    const QString label = text();
+    setText(QString());
+    QPushButton::paintEvent(event);
+    setText(label);
+}
+
+void GlobalButton::resizeEvent(QResizeEvent* event)
+{
+    QPushButton::resizeEvent(event);
+    m_spinner->move((width() - m_spinner->width()) / 2, (height() - m_spinner->height()) / 2);
+    if (m_hint) {
+        m_hint->adjustSize();
+        m_hint->move(width() - m_hint->width() - 12, (height() - m_hint->height()) / 2);
+    }
+    if (m_menuButton)
+        m_menuButton->move(width() - m_menuButton->width() - 2, 2);
+}
+
+void GlobalButton::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Space) {
+        event->ignore();
+        return;
+    }
+    QPushButton::keyPressEvent(event);
+}
+
+void GlobalButton::keyReleaseEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Space) {
+        event->ignore();
+        return;
+    }
+    QPushButton::keyReleaseEvent(event);
+}
+
+void GlobalButton::restyle()
+{
+    const auto& c = ThemeManager::instance().palette();
+    const QColor red = destructiveRed();
+    QColor fg, bg, border = Qt::transparent;
+    switch (m_kind) {
+    case GlobalButtonKind::primary:
+        fg = m_options.destructive ? QColor(Qt::white) : c.primaryButtonForeground();
+        bg = m_options.destructive ? red : c.primary;
+        break;
+    case GlobalButtonKind::secondary:
+        fg = m_options.destructive ? red : c.primary;
+        bg = m_options.destructive ? destructiveBackground() : c.secondaryButtonBackground();
+        break;
+    case GlobalButtonKind::outline:
+        fg = m_options.destructive ? red : c.outlineButtonForeground();
+        bg = Qt::white;
+        border = fg;
+        break;
+    case GlobalButtonKind::text:
+        fg = m_options.destructive ? red : c.primary;
+        bg = Qt::transparent;
+        break;
+    }
+    if (isDisabledButPressable()) {
+        QColor onSurface = c.onSurface;
+        onSurface.setAlphaF(0.12f);
+        fg = c.textDisabled;
+        bg = onSurface;
+    }
+    const QColor disabledFg = c.textDisabled;
+    const QString focusRing = c.focusedBorder().name();
+    setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: 1px solid %3; border-radius: 6px;"
+                                 " padding: 0 16px; font-weight: 600; %7 }"
+                                 "QPushButton:focus { border: 2px solid %4; }"
+                                 "QPushButton:disabled { color: %5; background: %6; }")
+                      .arg(fg.name(QColor::HexArgb), bg.name(QColor::HexArgb), border.name(QColor::HexArgb), focusRing,
+                           disabledFg.name(QColor::HexArgb), QColor(0, 0, 0, 31).name(QColor::HexArgb),
+                           m_options.leftAligned ? QStringLiteral("text-align: left;") : QString()));
+    if (m_hint)
+        m_hint->setStyleSheet(QStringLiteral("color: %1; background: transparent; border: 1px solid %1;"
+                                             " border-radius: 4px; padding: 1px 4px; font-size: 9pt;")
+                                  .arg((m_options.disabled ? disabledFg : fg).name(QColor::HexArgb)));
+    if (m_hint)
+        m_hint->setVisible(!m_options.working);
+}
+
+GlobalButton* GlobalButtonPrimary::submit(std::function<void()> onPressed, ButtonOptions options,
+                                          std::optional<QString> overrideLabel)
+{
+    options.shortcut = ShortcutsHelper::defined().submit;
+    return new GlobalButton(GlobalButtonKind::primary, overrideLabel.value_or(AppLocalizations::current().confirm()),
+                            std::move(onPressed), options);
+}
+
+GlobalButton* GlobalButtonPrimary::withShortcutHint(const QString& label, std::function<void()> onPressed,
+                                                    ShortcutConfig shortcut, ButtonOptions options)
+{
+    options.shortcut = shortcut;
+    return new GlobalButton(GlobalButtonKind::primary, label, std::move(onPressed), options);
+}
+
+GlobalButton* GlobalButtonSecondary::closeOrDismiss(const QString& label, std::function<void()> onPressed,
+                                                    ButtonOptions options)
+{
+    options.shortcut = ShortcutsHelper::defined().dismiss;
+    return new GlobalButton(GlobalButtonKind::secondary, label, std::move(onPressed), options);
+}
+
+GlobalButton* GlobalButtonSecondary::desctructive(const QString& label, std::function<void()> onPressed,
+                                                  ButtonOptions options)
+{
+    options.shortcut = ShortcutsHelper::defined().destructive;
+    options.destructive = true;
+    return new GlobalButton(GlobalButtonKind::secondary, label, std::move(onPressed), options);
+}
+
+GlobalButton* GlobalButtonSecondary::withShortcutHint(const QString& label, std::function<void()> onPressed,
+                                                      ShortcutConfig shortcut, ButtonOptions options)
+{
+    options.shortcut = shortcut;
+    return new GlobalButton(GlobalButtonKind::secondary, label, std::move(onPressed), options);
+}
+
+GlobalButton* GlobalButtonPrimary::createNew(const QString& label, std::function<void()> onPressed, ButtonOptions options)
+{
+    options.shortcut = ShortcutsHelper::defined().createNew;
+    return new GlobalButton(GlobalButtonKind::primary, label, std::move(onPressed), options);
+}
+
+GlobalButton* GlobalButtonSecondary::submit(const QString& label, std::function<void()> onPressed, ButtonOptions options,
+                                            bool shortcutRequiresActivator)
+{
+    options.shortcut = ShortcutsHelper::defined().submit.copyWith(shortcutRequiresActivator);
+    return new GlobalButton(GlobalButtonKind::secondary, label, std::move(onPressed), options);
+}
+
+GlobalButton* GlobalButtonText::withShortcutHint(const QString& label, std::function<void()> onPressed,
+                                                 ShortcutConfig shortcut, ButtonOptions options)
+{
+    options.shortcut = shortcut;
+    return new GlobalButton(GlobalButtonKind::text, label, std::move(onPressed), options);
+}
+
+GlobalButtonOptionsItem GlobalButtonOptionsItem::delete_(std::function<void()> onPressed, bool disabled)
+{
+    return {AppLocalizations::current().delete_(), std::move(onPressed), true, disabled, QStringLiteral("✕")};
+}
+
+GlobalButtonOptionsItem GlobalButtonOptionsItem::scan(std::function<void()> onPressed)
+{
+    return {AppLocalizations::current().scan(), std::move(onPressed), false, false, QStringLiteral("▥")};
+}
+
+GlobalButtonOptionsItem GlobalButtonOptionsItem::search(std::function<void()> onPressed)
+{
+    return {AppLocalizations::current().search(), std::move(onPressed), false, false, QStringLiteral("⌕")};
+}
+
+GlobalButtonOptionsItem GlobalButtonOptionsItem::edit(const QString& label, std::function<void()> onPressed, bool disabled)
+{
+    return {label, std::move(onPressed), false, disabled, QStringLiteral("✎")};
+}
+
+GlobalButtonOptions::GlobalButtonOptions(const QString& label, QList<GlobalButtonOptionsItem> entries, Qt::Edge direction,
+                                         ButtonOptions options, bool primaryStyle, QWidget* parent)
+    : GlobalButton(primaryStyle ? GlobalButtonKind::primary : GlobalButtonKind::secondary, label, {},
+                   [&] {
+                       if (options.icon.isEmpty())
+                           options.icon = QStringLiteral("⋮");
+                       return options;
+                   }(),
+                   parent),
+      m_entries(std::move(entries)), m_direction(direction)
+{
+    setObjectName(QStringLiteral("globalButtonOptions"));
+    setOnPressed([this] { spawn(showOptions(this, m_direction, m_entries, true)); });
+}
+
+QCoro::Task<void> GlobalButtonOptions::showOptions(QWidget* context, Qt::Edge direction,
+                                                  QList<GlobalButtonOptionsItem> entries, bool leftAligned)
+{
+    // The task is made in a statement of its own: temporaries inside a co_await expression are
+    // not safe with this compiler.
+    GlobalPopover::Builder builder = [entries, leftAligned](GlobalPopover* popover) -> QWidget* {
+            QList<QWidget*> rows;
+            for (qsizetype i = 0; i < entries.size(); ++i) {
+                const auto& entry = entries.at(i);
+                auto* row = new GlobalButton(GlobalButtonKind::secondary, entry.label,
+                                             [popover, i] { popover->close(QVariant::fromValue(i)); },
+                                             {.destructive = entry.destructive,
+                                              .autofocus = i == 0,
+                                              .expandWidth = true,
+                                              .disabled = entry.disabled,
+                                              .leftAligned = leftAligned,
+                                              .icon = entry.icon});
+                row->setObjectName(QStringLiteral("optionsEntry%1").arg(i));
+                rows.append(row);
+            }
+            return new GlobalKeyboardTraversalListWidget(rows, 12);
+        };
+    auto menu = GlobalPopover::show(context, std::move(builder), direction);
+    const auto chosen = co_await std::move(menu);
+    // The menu is closed before the chosen entry runs.
+    if (!chosen)
+        co_return;
+    const qsizetype index = chosen->value<qsizetype>();
+    if (index >= 0 && index < entries.size() && entries.at(index).onPressed)
+        entries.at(index).onPressed();
+}
+
+} // namespace tallyra

@@ -1,0 +1,150 @@
+#pragma once
+
+#include <QLabel>
+#include <QPushButton>
+#include <functional>
+#include <optional>
+
+#include <qcoro/qcorotask.h>
+
+#include "shortcuts.h"
+
+namespace tallyra {
+
+class GlobalWorkingIndicatorWidget;
+
+enum class GlobalButtonKind { primary, secondary, outline, text };
+
+// One entry of an options menu.
+struct GlobalButtonOptionsItem {
+    QString label;
+    std::function<void()> onPressed;
+    bool destructive = false;
+    bool disabled = false;
+    // A glyph shown before the label, empty for none.
+    QString icon;
+
+    static GlobalButtonOptionsItem delete_(std::function<void()> onPressed, bool disabled = false);
+    static GlobalButtonOptionsItem scan(std::function<void()> onPressed);
+    static GlobalButtonOptionsItem search(std::function<void()> onPressed);
+    static GlobalButtonOptionsItem edit(const QString& label, std::function<void()> onPressed, bool disabled = false);
+};
+
+// Further actions attached to a button's top-right corner.
+struct MoreOptions {
+    QList<GlobalButtonOptionsItem> entries;
+    Qt::Edge direction = Qt::TopEdge;
+};
+
+struct ButtonOptions {
+    bool large = false;
+    bool destructive = false;
+    bool autofocus = false;
+    bool working = false;
+    bool expandWidth = false;
+    std::optional<int> fixedWidth;
+    bool disabled = false;
+    std::optional<ShortcutConfig> shortcut;
+    // Content at the start instead of centred; label and hint then sit at the two ends.
+    bool leftAligned = false;
+    // A glyph before the label (alone when there is no label).
+    QString icon;
+    // Secondary only: with disabled set, the button looks disabled but stays pressable and calls this.
+    std::function<void()> onPressedWhileDisabled;
+    std::optional<MoreOptions> menu;
+};
+
+// A labelled push button of the application: filled primary, tinted secondary, outlined or flat.
+// It shows the label of its shortcut but never binds it. While working its content is hidden
+// behind a spinner and presses do nothing, so an operation in progress is never started twice.
+// Space never presses it; Enter does (through the key router).
+class GlobalButton : public QPushButton {
+    Q_OBJECT
+public:
+    GlobalButton(GlobalButtonKind kind, const QString& label, std::function<void()> onPressed,
+                 ButtonOptions options = {}, QWidget* parent = nullptr);
+
+    void setWorking(bool working);
+    bool isWorking() const { return m_options.working; }
+    void setDestructive(bool destructive);
+    bool isDestructive() const { return m_options.destructive; }
+    void setDisabled(bool disabled);
+    void setOnPressed(std::function<void()> onPressed) { m_onPressed = std::move(onPressed); }
+    GlobalButtonKind kind() const { return m_kind; }
+    bool isDisabledButPressable() const;
+    // The corner button that opens the further actions, null when there is none.
+    QWidget* menuButton() const { return m_menuButton; }
+    const ButtonOptions& buttonOptions() const { return m_options; }
+    // The shortcut label shown in the button, empty when none.
+    QString shortcutHint() const;
+
+    QSize sizeHint() const override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+
+private:
+    void restyle();
+    GlobalButtonKind m_kind;
+    std::function<void()> m_onPressed;
+    ButtonOptions m_options;
+    QLabel* m_hint = nullptr;
+    QWidget* m_menuButton = nullptr;
+    GlobalWorkingIndicatorWidget* m_spinner = nullptr;
+    bool m_autofocusDone = false;
+};
+
+// The named buttons of the application.
+struct GlobalButtonPrimary {
+    // Labelled "Confirm" (or overrideLabel) with the Ctrl+Enter hint.
+    static GlobalButton* submit(std::function<void()> onPressed, ButtonOptions options = {},
+                                std::optional<QString> overrideLabel = std::nullopt);
+    static GlobalButton* withShortcutHint(const QString& label, std::function<void()> onPressed, ShortcutConfig shortcut,
+                                          ButtonOptions options = {});
+    // The Ctrl+N hint.
+    static GlobalButton* createNew(const QString& label, std::function<void()> onPressed, ButtonOptions options = {});
+};
+
+struct GlobalButtonSecondary {
+    // The Escape hint ("esc").
+    static GlobalButton* closeOrDismiss(const QString& label, std::function<void()> onPressed,
+                                        ButtonOptions options = {});
+    // Destructive with the Ctrl+X hint.
+    static GlobalButton* desctructive(const QString& label, std::function<void()> onPressed,
+                                      ButtonOptions options = {});
+    static GlobalButton* withShortcutHint(const QString& label, std::function<void()> onPressed, ShortcutConfig shortcut,
+                                          ButtonOptions options = {});
+    // The Enter hint, with Ctrl unless shortcutRequiresActivator is false.
+    static GlobalButton* submit(const QString& label, std::function<void()> onPressed, ButtonOptions options = {},
+                                bool shortcutRequiresActivator = true);
+};
+
+struct GlobalButtonText {
+    static GlobalButton* withShortcutHint(const QString& label, std::function<void()> onPressed, ShortcutConfig shortcut,
+                                          ButtonOptions options = {});
+};
+
+// A button that opens a menu of further actions below (or in the given direction of) itself.
+class GlobalButtonOptions : public GlobalButton {
+    Q_OBJECT
+public:
+    GlobalButtonOptions(const QString& label, QList<GlobalButtonOptionsItem> entries, Qt::Edge direction = Qt::BottomEdge,
+                        ButtonOptions options = {}, bool primaryStyle = false, QWidget* parent = nullptr);
+
+    // Opens the options menu next to context: a list of secondary buttons, the first focused;
+    // choosing an entry closes the menu before its action runs. Completes when the menu has closed.
+    static QCoro::Task<void> showOptions(QWidget* context, Qt::Edge direction, QList<GlobalButtonOptionsItem> entries,
+                                         bool leftAligned = false);
+
+    const QList<GlobalButtonOptionsItem>& entries() const { return m_entries; }
+
+private:
+    QList<GlobalButtonOptionsItem> m_entries;
+    Qt::Edge m_direction;
+};
+
+} // namespace tallyra

@@ -1,0 +1,297 @@
+#include "widgets/dialog_host.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "core/focus_moves.h"
+
+namespace tallyra {
+
+namespace {
+const char* const kAboveDialogs = "tallyraAboveDialogs";
+
+QWidget* windowOf(const QWidget* context)
+{
+    return context ? const_cast<QWidget*>(context)->window() : nullptr;
+}
+} // namespace
+
+bool DialogLayer::Awaiter::await_ready() const noexcept
+{
+    return state->finished;
+}
+
+void DialogLayer::Awaiter::await_suspend(std::coroutine_handle<> handle) noexcept
+{
+    state->waiter = handle;
+}
+
+std::optional<QVariant> DialogLayer::Awaiter::await_resume() const noexcept
+{
+    return state->result;
+}
+
+DialogLayer::DialogLayer(QWidget* parent) : QWidget(parent), m_state(std::make_shared<LayerState>())
+{
+    // The layer never takes the focus itself (a click on the barrier would otherwise pull it out of
+    // the dialog, where the dialog's keys no longer reach it); push gives it to the dialog.
+    setFocusPolicy(Qt::NoFocus);
+    setAttribute(Qt::WA_NoMousePropagation);
+}
+
+DialogLayer::~DialogLayer()
+{
+    // A layer destroyed with its window still completes whoever waits for it.
+    m_destroying = true;
+    finish();
+}
+
+void DialogLayer::setDialog(QWidget* dialog, Qt::Alignment alignment)
+{
+    if (m_dialog)
+        m_dialog->deleteLater();
+    m_dialog = dialog;
+    m_alignment = alignment;
+    dialog->setParent(this);
+    dialog->installEventFilter(this);
+    dialog->show();
+    place();
+}
+
+void DialogLayer::finish(std::optional<QVariant> result)
+{
+    if (m_state->finished)
+        return;
+    m_state->finished = true;
+    m_state->result = std::move(result);
+    if (auto* host = qobject_cast<DialogHost*>(parentWidget()))
+        host->remove(this);
+    hide();
+    if (!QObject::signalsBlocked())
+        Q_EMIT finished();
+    if (parent() && !m_destroying)
+        deleteLater();
+    if (auto waiter = std::exchange(m_state->waiter, {}))
+        waiter.resume();
+}
+
+void DialogLayer::focusInside()
+{
+    QWidget* target = nullptr;
+    if (auto* initial = property("tallyraInitialFocus").value<QWidget*>(); initial && canTakeKeyboardFocus(initial))
+        target = initial;
+    if (!target) {
+        const auto controls = focusableControls(this);
+        if (!controls.isEmpty())
+            target = controls.first();
+        else
+            target = m_dialog ? m_dialog.data() : this;
+    }
+    target->setFocus(Qt::OtherFocusReason);
+}
+
+void DialogLayer::paintEvent(QPaintEvent*)
+{
+    if (!dimmed)
+        return;
+    QPainter p(this);
+    p.fillRect(rect(), QColor(0, 0, 0, 138));
+}
+
+void DialogLayer::mousePressEvent(QMouseEvent* event)
+{
+    event->accept();
+    if (m_dialog && m_dialog->geometry().contains(event->position().toPoint()))
+        return;
+    if (!barrierDismissible)
+        return;
+    if (m_barrierHandler)
+        m_barrierHandler();
+    else
+        finish();
+}
+
+void DialogLayer::resizeEvent(QResizeEvent*)
+{
+    place();
+}
+
+bool DialogLayer::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_dialog && (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Resize))
+        if (event->type() == QEvent::LayoutRequest)
+            place();
+    return QWidget::eventFilter(watched, event);
+}
+
+void DialogLayer::setAnchor(QWidget* anchor, Qt::Edge side)
+{
+    m_anchor = anchor;
+    m_anchorSide = side;
+    place();
+}
+
+void DialogLayer::place()
+{
+    if (!m_dialog)
+        return;
+    if (m_anchor && m_anchor->window() == window()) {
+        // Next to the anchor on its side, kept inside the layer.
+        const QSize size = m_dialog->sizeHint()
+                               .expandedTo(m_dialog->minimumSizeHint())
+                               .expandedTo(m_dialog->minimumSize())
+                               .boundedTo(this->size());
+        // The anchor lies beside the layer, not inside it: map through the window.
+        const QRect a(mapFrom(window(), m_anchor->mapTo(window(), QPoint(0, 0))), m_anchor->size());
+        QPoint at;
+        switch (m_anchorSide) {
+        case Qt::TopEdge:
+            at = QPoint(a.center().x() - size.width() / 2, a.top() - size.height() - 4);
+            break;
+        case Qt::BottomEdge:
+            at = QPoint(a.center().x() - size.width() / 2, a.bottom() + 5);
+            break;
+        case Qt::LeftEdge:
+            at = QPoint(a.left() - size.width() - 4, a.center().y() - size.height() / 2);
+            break;
+        case Qt::RightEdge:
+            at = QPoint(a.right() + 5, a.center().y() - size.height() / 2);
+            break;
+        }
+        at.setX(std::clamp(at.x(), 0, std::max(0, width() - size.width())));
+        at.setY(std::clamp(at.y(), 0, std::max(0, height() - size.height())));
+        m_dialog->setGeometry(QRect(at, size));
+        return;
+    }
+    QSize hint = m_dialog->sizeHint().expandedTo(m_dialog->minimumSize());
+    if (m_dialog->maximumWidth() < QWIDGETSIZE_MAX)
+        hint.setWidth(m_dialog->maximumWidth());
+    if (m_dialog->maximumHeight() < QWIDGETSIZE_MAX)
+        hint.setHeight(m_dialog->maximumHeight());
+    if (m_dialog->hasHeightForWidth())
+        hint.setHeight(std::max(hint.height(), m_dialog->heightForWidth(hint.width())));
+    const QMargins inset = m_dialog->property("tallyraInset").isValid()
+                               ? m_dialog->property("tallyraInset").value<QMargins>()
+                               : QMargins(24, 24, 24, 24);
+    const QRect area = rect().marginsRemoved(inset);
+    const QSize size(std::min(hint.width(), area.width()), std::min(hint.height(), area.height()));
+    int x = area.left() + (area.width() - size.width()) / 2;
+    int y = area.top() + (area.height() - size.height()) / 2;
+    if (m_alignment & Qt::AlignLeft)
+        x = area.left();
+    else if (m_alignment & Qt::AlignRight)
+        x = area.right() - size.width() + 1;
+    if (m_dialog->property("tallyraFullHeight").toBool()) {
+        y = area.top();
+        m_dialog->setGeometry(x, y, size.width(), area.height());
+        return;
+    }
+    m_dialog->setGeometry(x, y, size.width(), size.height());
+}
+
+DialogHost::DialogHost(QWidget* window) : QWidget(window)
+{
+    setObjectName(QStringLiteral("tallyraDialogHost"));
+    setAttribute(Qt::WA_NoSystemBackground);
+    window->installEventFilter(this);
+    fit();
+    hide();
+}
+
+DialogHost* DialogHost::of(const QWidget* context)
+{
+    QWidget* window = windowOf(context);
+    if (!window)
+        return nullptr;
+    if (auto* host = window->findChild<DialogHost*>(QStringLiteral("tallyraDialogHost"), Qt::FindDirectChildrenOnly))
+        return host;
+    return new DialogHost(window);
+}
+
+void DialogHost::push(DialogLayer* layer)
+{
+    layer->m_focusBefore = QApplication::focusWidget();
+    layer->setParent(this);
+    layer->setGeometry(rect());
+    m_layers.append(layer);
+    show();
+    raise();
+    // The loading overlay and the banner stay above every layer.
+    if (auto* window = parentWidget())
+        for (auto* sibling : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (sibling->property(kAboveDialogs).toBool())
+                sibling->raise();
+    layer->show();
+    layer->raise();
+    layer->focusInside();
+    Q_EMIT layersChanged();
+}
+
+QList<DialogLayer*> DialogHost::layers() const
+{
+    QList<DialogLayer*> out;
+    for (const auto& l : m_layers)
+        if (l)
+            out.append(l);
+    return out;
+}
+
+DialogLayer* DialogHost::top() const
+{
+    const auto all = layers();
+    return all.isEmpty() ? nullptr : all.last();
+}
+
+void DialogHost::closeAll()
+{
+    while (auto* layer = top())
+        layer->finish();
+}
+
+bool DialogHost::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize)
+        fit();
+    return QWidget::eventFilter(watched, event);
+}
+
+void DialogHost::remove(DialogLayer* layer)
+{
+    const QPointer<QWidget> back = layer->m_focusBefore;
+    m_layers.removeAll(layer);
+    m_layers.removeAll(nullptr);
+    if (m_layers.isEmpty())
+        hide();
+    if (auto* next = top()) {
+        if (back && next->isAncestorOf(back))
+            back->setFocus(Qt::OtherFocusReason);
+        else if (!next->isAncestorOf(QApplication::focusWidget()))
+            next->focusInside();
+    } else if (back && back->isVisible()) {
+        back->setFocus(Qt::OtherFocusReason);
+    }
+    Q_EMIT layersChanged();
+}
+
+void DialogHost::fit()
+{
+    if (auto* window = parentWidget()) {
+        setGeometry(window->rect());
+        for (auto* layer : layers())
+            layer->setGeometry(rect());
+    }
+}
+
+QCoro::Task<std::optional<QVariant>> openLayer(const QWidget* context, DialogLayer* layer)
+{
+    DialogHost* host = DialogHost::of(context);
+    if (!host) {
+        delete layer;
+        co_return std::nullopt;
+    }
+    host->push(layer);
+    co_return co_await layer->result();
+}
+
+} // namespace tallyra

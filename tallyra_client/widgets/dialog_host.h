@@ -1,0 +1,117 @@
+#pragma once
+
+#include <QPointer>
+#include <QVariant>
+#include <QWidget>
+#include <coroutine>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include <qcoro/qcorotask.h>
+
+#include "core/key_router.h"
+
+namespace tallyra {
+
+class DialogHost;
+
+struct LayerState {
+    bool finished = false;
+    std::optional<QVariant> result;
+    std::coroutine_handle<> waiter;
+};
+
+
+// One layer of the dialog host: a dim barrier over everything below and, on it, the dialog.
+// It ends exactly once, with a result or none; whoever awaits it is resumed then.
+class DialogLayer : public QWidget, public FocusArea {
+    Q_OBJECT
+public:
+    explicit DialogLayer(QWidget* parent = nullptr);
+    ~DialogLayer() override;
+
+    // The dialog on the barrier; the layer takes it over.
+    void setDialog(QWidget* dialog, Qt::Alignment alignment = Qt::AlignCenter);
+    QWidget* dialog() const { return m_dialog; }
+
+    // Called for a press on the barrier outside the dialog; none means a tap outside ends with none.
+    void setBarrierHandler(std::function<void()> handler) { m_barrierHandler = std::move(handler); }
+    bool barrierDismissible = true;
+    // A clear barrier (popovers) instead of the dim one.
+    bool dimmed = true;
+    // Places the dialog next to anchor, on the given side of it, instead of by its alignment.
+    void setAnchor(QWidget* anchor, Qt::Edge side);
+
+    // Ends the layer (once): removes it from the host and resumes the awaiting open.
+    void finish(std::optional<QVariant> result = std::nullopt);
+    bool isFinished() const { return m_state->finished; }
+    // Gives the focus to the dialog's initial control, else its first control, else the dialog.
+    void focusInside();
+
+    struct Awaiter {
+        std::shared_ptr<LayerState> state;
+        bool await_ready() const noexcept;
+        void await_suspend(std::coroutine_handle<> handle) noexcept;
+        std::optional<QVariant> await_resume() const noexcept;
+    };
+    // co_await layer->result() gives what the layer ended with.
+    Awaiter result() const { return Awaiter{m_state}; }
+
+Q_SIGNALS:
+    void finished();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void place();
+    QPointer<QWidget> m_dialog;
+    Qt::Alignment m_alignment = Qt::AlignCenter;
+    std::function<void()> m_barrierHandler;
+    std::shared_ptr<LayerState> m_state;
+    QPointer<QWidget> m_focusBefore;
+    QPointer<QWidget> m_anchor;
+    Qt::Edge m_anchorSide = Qt::BottomEdge;
+    bool m_destroying = false;
+    friend class DialogHost;
+};
+
+// The stack of dialog layers above the pages of a window. Layers cover the whole window; the
+// topmost one has the keyboard; closing a layer gives the focus back to where it was.
+class DialogHost : public QWidget {
+    Q_OBJECT
+public:
+    explicit DialogHost(QWidget* window);
+
+    // The host of context's window, made on first use.
+    static DialogHost* of(const QWidget* context);
+
+    // Puts layer on top and moves the focus into it.
+    void push(DialogLayer* layer);
+    QList<DialogLayer*> layers() const;
+    DialogLayer* top() const;
+    // Ends every layer with none, topmost first (sign-out).
+    void closeAll();
+
+Q_SIGNALS:
+    void layersChanged();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void remove(DialogLayer* layer);
+    void fit();
+    QList<QPointer<DialogLayer>> m_layers;
+    friend class DialogLayer;
+};
+
+// Pushes layer on the host of context and completes with what the layer ends with.
+// Keeps no reference to context after the push.
+QCoro::Task<std::optional<QVariant>> openLayer(const QWidget* context, DialogLayer* layer);
+
+} // namespace tallyra

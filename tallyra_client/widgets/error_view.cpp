@@ -1,0 +1,67 @@
+#include "widgets/error_view.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "l10n/app_localizations.h"
+#include "widgets/buttons.h"
+#include "widgets/global_dialog.h"
+
+namespace tallyra {
+
+GlobalErrorWidget::GlobalErrorWidget(const QString& message, std::optional<QString> subtitle,
+                                     QList<GlobalErrorActionItem> actions, bool showIcon, QWidget* parent)
+    : QWidget(parent)
+{
+    auto* column = new QVBoxLayout(this);
+    column->setAlignment(Qt::AlignCenter);
+    column->setSpacing(0);
+    if (showIcon) {
+        auto* icon = new QLabel(QStringLiteral("⚠"));
+        icon->setObjectName(QStringLiteral("errorIcon"));
+        icon->setStyleSheet(QStringLiteral("color: #D5110F; font-size: 36pt;"));
+        column->addWidget(icon, 0, Qt::AlignHCenter);
+        column->addSpacing(20);
+    }
+    auto* text = new QLabel(message);
+    text->setObjectName(QStringLiteral("errorMessage"));
+    text->setTextFormat(Qt::PlainText);
+    text->setWordWrap(true);
+    text->setAlignment(Qt::AlignCenter);
+    text->setStyleSheet(QStringLiteral("font-size: 16pt; font-weight: 600;"));
+    column->addWidget(text, 0, Qt::AlignHCenter);
+    if (subtitle) {
+        column->addSpacing(4);
+        auto* sub = new QLabel(*subtitle);
+        sub->setObjectName(QStringLiteral("errorSubtitle"));
+        sub->setTextFormat(Qt::PlainText);
+        sub->setWordWrap(true);
+        sub->setAlignment(Qt::AlignCenter);
+        sub->setStyleSheet(QStringLiteral("font-size: 12pt;"));
+        column->addWidget(sub, 0, Qt::AlignHCenter);
+    }
+    for (int i = 0; i < actions.size(); ++i) {
+        column->addSpacing(20);
+        const auto& a = actions[i];
+        GlobalButton* b = i == 0 ? GlobalButtonPrimary::submit(a.onPressed,
+                                                               {.autofocus = true, .working = a.working, .fixedWidth = 200},
+                                                               a.label)
+                                 : new GlobalButton(GlobalButtonKind::secondary, a.label, a.onPressed, {.fixedWidth = 200});
+        column->addWidget(b, 0, Qt::AlignHCenter);
+        m_buttons.append(b);
+    }
+}
+
+GlobalErrorWidget* GlobalErrorWidget::retry(std::function<void()> onRetry, const QString& message, bool showIcon,
+                                            std::optional<QString> subtitle)
+{
+    return new GlobalErrorWidget(message, std::move(subtitle), {{AppLocalizations::current().retry(), std::move(onRetry)}},
+                                 showIcon);
+}
+
+GlobalDialog* GlobalErrorWidget::asDialog()
+{
+    return new GlobalDialog({.dialogTitle = QString(), .contentPadding = QMargins(20, 20, 20, 20)}, this);
+}
+
+} // namespace tallyra

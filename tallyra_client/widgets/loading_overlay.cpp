@@ -1,0 +1,152 @@
+#include "widgets/loading_overlay.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include "widgets/working_indicator.h"
+
+namespace tallyra {
+
+GlobalLoadingOverlayWidget::GlobalLoadingOverlayWidget(QWidget* covered, bool isLoading)
+    : QWidget(covered), m_covered(covered), m_ownerLoading(isLoading)
+{
+    setObjectName(QStringLiteral("tallyraLoadingOverlay"));
+    setProperty("tallyraAboveDialogs", true);
+    setFocusPolicy(Qt::NoFocus);
+    setLayoutDirection(Qt::LeftToRight);
+    auto* column = new QVBoxLayout(this);
+    column->setAlignment(Qt::AlignCenter);
+    auto* card = new QWidget(this);
+    auto* cardColumn = new QVBoxLayout(card);
+    cardColumn->setAlignment(Qt::AlignCenter);
+    m_text = new QLabel(card);
+    m_text->setTextFormat(Qt::PlainText);
+    m_text->setAlignment(Qt::AlignCenter);
+    m_text->setStyleSheet(QStringLiteral("color: white; font-size: 16pt;"));
+    m_indicator = new GlobalWorkingIndicatorWidget(50, std::nullopt, card);
+    cardColumn->addWidget(m_text, 0, Qt::AlignHCenter);
+    cardColumn->addWidget(m_indicator, 0, Qt::AlignHCenter);
+    column->addWidget(card, 0, Qt::AlignCenter);
+    covered->installEventFilter(this);
+    setGeometry(covered->rect());
+    QWidget::hide();
+    apply(m_ownerLoading, std::nullopt);
+}
+
+GlobalLoadingOverlayWidget* GlobalLoadingOverlayWidget::of(const QWidget* context)
+{
+    for (const QWidget* w = context; w; w = w->parentWidget()) {
+        for (auto* overlay : w->findChildren<GlobalLoadingOverlayWidget*>(Qt::FindDirectChildrenOnly))
+            if (overlay->covered() == w)
+                return overlay;
+        if (w->isWindow())
+            return new GlobalLoadingOverlayWidget(const_cast<QWidget*>(w));
+    }
+    return nullptr;
+}
+
+void GlobalLoadingOverlayWidget::show(std::optional<QString> text)
+{
+    ++m_showCount;
+    if (!m_shown)
+        apply(true, std::move(text));
+}
+
+void GlobalLoadingOverlayWidget::hide()
+{
+    if (m_showCount == 0)
+        return;
+    --m_showCount;
+    if (m_showCount == 0 && !m_ownerLoading && !m_anyInProgress)
+        apply(false, std::nullopt);
+}
+
+void GlobalLoadingOverlayWidget::showWhileAnyStatusInProgress(const QList<AsyncStatus>& statuses)
+{
+    m_anyInProgress = statuses.contains(AsyncStatus::inProgress);
+    apply(m_anyInProgress || m_ownerLoading || m_showCount > 0, m_shown ? std::optional(text()) : std::nullopt);
+}
+
+void GlobalLoadingOverlayWidget::setIsLoading(bool isLoading)
+{
+    m_ownerLoading = isLoading;
+    apply(isLoading || m_anyInProgress || m_showCount > 0, std::nullopt);
+}
+
+QString GlobalLoadingOverlayWidget::text() const
+{
+    return m_text->text();
+}
+
+void GlobalLoadingOverlayWidget::apply(bool shown, std::optional<QString> text)
+{
+    if (shown == m_shown) {
+        if (!shown || !text)
+            return;
+    }
+    const bool changed = shown != m_shown;
+    m_shown = shown;
+    m_text->setText(shown ? text.value_or(QString()) : QString());
+    m_text->setVisible(!m_text->text().isEmpty());
+    if (m_covered)
+        BusyFlag::of(m_covered)->setBusy(shown);
+    if (shown) {
+        setGeometry(m_covered ? m_covered->rect() : rect());
+        QWidget::show();
+        raise();
+        // The keys of what it covers stop here: the overlay takes the focus from a control beneath
+        // it (a placeholder overlay over an empty box leaves the focus where it is).
+        QWidget* focus = QApplication::focusWidget();
+        const bool focusBeneath = m_covered && focus && focus != this
+            && (focus == m_covered || m_covered->isAncestorOf(focus));
+        if (focusBeneath)
+            m_focusBefore = focus;
+        if (focusBeneath || (!focus && m_covered && m_covered->isWindow())) {
+            setFocusPolicy(Qt::StrongFocus);
+            setFocus(Qt::OtherFocusReason);
+        }
+    } else {
+        setFocusPolicy(Qt::NoFocus);
+        const bool hadFocus = hasFocus();
+        QWidget::hide();
+        if (hadFocus && m_focusBefore && m_focusBefore->isVisible())
+            m_focusBefore->setFocus(Qt::OtherFocusReason);
+        m_focusBefore = nullptr;
+    }
+    if (changed)
+        Q_EMIT loadingChanged(shown);
+}
+
+void GlobalLoadingOverlayWidget::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.fillRect(rect(), QColor(0, 0, 0, 77));
+}
+
+bool GlobalLoadingOverlayWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_covered && event->type() == QEvent::Resize)
+        setGeometry(m_covered->rect());
+    if (watched == m_covered && event->type() == QEvent::ChildAdded && m_shown)
+        raise();
+    return QWidget::eventFilter(watched, event);
+}
+
+void GlobalLoadingOverlayWidget::mousePressEvent(QMouseEvent* event)
+{
+    event->accept();
+}
+
+void GlobalLoadingOverlayWidget::mouseReleaseEvent(QMouseEvent* event)
+{
+    event->accept();
+}
+
+void GlobalLoadingOverlayWidget::keyPressEvent(QKeyEvent* event)
+{
+    event->accept();
+}
+
+} // namespace tallyra

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QLabel>
+#include <QPointer>
+#include <QWidget>
+#include <optional>
+
+#include "core/async_data.h"
+#include "core/key_router.h"
+
+namespace tallyra {
+
+class GlobalWorkingIndicatorWidget;
+
+// A dim barrier with a working indicator and an optional text over the widget it covers (the
+// whole window for the app-wide one). While shown no click reaches what lies beneath, every key
+// stops at the overlay and the bindings below are silent.
+//
+// show and hide count: every show needs its hide, so two overlapping operations keep the
+// overlay up until both have ended (a single hide would let a dialog close while the other
+// operation still runs).
+class GlobalLoadingOverlayWidget : public QWidget, public KeyChainNode {
+    Q_OBJECT
+public:
+    // Covers covered (its whole area) and follows its size.
+    explicit GlobalLoadingOverlayWidget(QWidget* covered, bool isLoading = false);
+
+    // The overlay of context's window (the app-wide one), made on first use; or the nearest
+    // overlay covering an ancestor of context.
+    static GlobalLoadingOverlayWidget* of(const QWidget* context);
+
+    void show(std::optional<QString> text = std::nullopt);
+    void hide();
+    // Shown while any of the states is in progress; each call replaces the previous request.
+    template <class T, class E>
+    void showWhileAnyInProgress(const QList<AsyncState<T, E>>& states)
+    {
+        QList<AsyncStatus> statuses;
+        for (const auto& s : states)
+            statuses.append(s.status);
+        showWhileAnyStatusInProgress(statuses);
+    }
+    void showWhileAnyStatusInProgress(const QList<AsyncStatus>& statuses);
+    // Shown because the owner says so; does not touch the count.
+    void setIsLoading(bool isLoading);
+
+    bool isLoading() const { return m_shown; }
+    int showCount() const { return m_showCount; }
+    QString text() const;
+    QWidget* covered() const { return m_covered; }
+
+    Stage keyStage() const override { return Stage::handler; }
+    KeyResult onChainKey(const QKeyEvent&) override { return KeyResult::handled; }
+
+Q_SIGNALS:
+    void loadingChanged(bool isLoading);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void apply(bool shown, std::optional<QString> text);
+    QPointer<QWidget> m_covered;
+    bool m_shown = false;
+    bool m_ownerLoading = false;
+    bool m_anyInProgress = false;
+    int m_showCount = 0;
+    QLabel* m_text = nullptr;
+    GlobalWorkingIndicatorWidget* m_indicator = nullptr;
+    QPointer<QWidget> m_focusBefore;
+};
+
+} // namespace tallyra

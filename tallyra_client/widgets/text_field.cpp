@@ -1,0 +1,566 @@
+#include "widgets/text_field.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QStyle>
+#include <QTextBlock>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "core/focus_moves.h"
+#include "core/form_validator.h"
+#include "core/input_formatters/line_edit_formatting.h"
+#include "core/theme/app_theme.h"
+#include "core/validation.h"
+#include "widgets/working_indicator.h"
+
+namespace tallyra {
+
+namespace {
+
+// Focus moves start from the control that has the focus now; with none nothing moves.
+void moveFromFocused(FocusDirection direction)
+{
+    if (QWidget* focused = QApplication::focusWidget())
+        moveFocusInDirection(focused, direction);
+}
+
+bool plainKey(const QKeyEvent& e)
+{
+    return !(e.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier | Qt::ShiftModifier));
+}
+
+bool isPress(const QKeyEvent& e)
+{
+    return e.type() == QEvent::KeyPress || e.type() == QEvent::ShortcutOverride;
+}
+
+QString boxStyle(const std::optional<QColor>& fill, bool error)
+{
+    const auto& c = ThemeManager::instance().palette();
+    const QColor border = error ? c.error : c.outlineLight;
+    return QStringLiteral("#tallyraFieldBox { background: %1; border: 1px solid %2; border-radius: 10px; }"
+                          "#tallyraFieldBox[focused=\"true\"] { border: 2px solid %3; }")
+        .arg((fill ? *fill : c.surface).name(QColor::HexArgb), border.name(QColor::HexArgb),
+             (error ? c.error : c.primary).name(QColor::HexArgb));
+}
+
+} // namespace
+
+GlobalTextFieldWidget::GlobalTextFieldWidget(GlobalTextFieldOptions options, QWidget* parent)
+    : QWidget(parent), m_options(std::move(options))
+{
+    const auto& c = ThemeManager::instance().palette();
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+
+    m_label = new QLabel(m_options.label, this);
+    m_label->setObjectName(QStringLiteral("fieldLabel"));
+    m_label->setTextFormat(Qt::PlainText);
+    m_label->setStyleSheet(QStringLiteral("color: %1; font-size: 10pt;").arg(c.textMedium.name()));
+    m_label->setVisible(!m_options.label.isEmpty());
+    column->addWidget(m_label);
+
+    m_box = new QWidget(this);
+    m_box->setObjectName(QStringLiteral("tallyraFieldBox"));
+    m_box->setAttribute(Qt::WA_StyledBackground);
+    m_box->setStyleSheet(boxStyle(m_options.fillColor, false));
+    m_boxRow = new QHBoxLayout(m_box);
+    m_boxRow->setContentsMargins(12, 4, 8, 4);
+    m_boxRow->setSpacing(6);
+    m_prefix = new QLabel(m_options.prefix, m_box);
+    m_prefix->setTextFormat(Qt::PlainText);
+    m_prefix->setVisible(!m_options.prefix.isEmpty());
+    m_boxRow->addWidget(m_prefix);
+
+    const QString editorStyle = QStringLiteral("background: transparent; border: none; font-size: 12pt; color: %1;")
+                                    .arg(c.textHigh.name());
+    if (m_options.maxLines > 1) {
+        m_plain = new QPlainTextEdit(m_box);
+        m_plain->setObjectName(QStringLiteral("fieldEditor"));
+        m_plain->setPlainText(m_options.initialText);
+        m_plain->setPlaceholderText(m_options.hint);
+        m_plain->setTabChangesFocus(true);
+        m_plain->setStyleSheet(QStringLiteral("QPlainTextEdit { %1 }").arg(editorStyle));
+        const int lineHeight = m_plain->fontMetrics().lineSpacing();
+        m_plain->setFixedHeight(lineHeight * std::max(m_options.maxLines, m_options.minLines) + 12);
+        m_boxRow->addWidget(m_plain, 1);
+        connect(m_plain, &QPlainTextEdit::textChanged, this, [this] {
+            if (!m_settingText)
+                onEdited();
+        });
+    } else {
+        m_line = new QLineEdit(m_options.initialText, m_box);
+        m_line->setObjectName(QStringLiteral("fieldEditor"));
+        m_line->setPlaceholderText(m_options.hint);
+        m_line->setAlignment(m_options.textAlign | Qt::AlignVCenter);
+        m_line->setEchoMode(m_options.obscureText ? QLineEdit::Password : QLineEdit::Normal);
+        m_line->setStyleSheet(QStringLiteral("QLineEdit { %1 }").arg(editorStyle));
+        m_line->setMinimumHeight(40);
+        m_boxRow->addWidget(m_line, 1);
+        if (!m_options.inputFormatters.empty())
+            LineEditFormatting::attach(m_line, m_options.inputFormatters);
+        // textEdited is the user's edit after the formatters have had their say (they connect first).
+        connect(m_line, &QLineEdit::textEdited, this, [this] { onEdited(); });
+        connect(m_line, &QLineEdit::returnPressed, this, [this] {
+            if (m_options.onSubmitted)
+                m_options.onSubmitted(text());
+        });
+    }
+    QWidget* ed = editor();
+    ed->installEventFilter(this);
+    ed->setEnabled(m_options.enabled);
+    setReadOnly(m_options.readOnly);
+    setFocusProxy(ed);
+
+    m_suffixSlot = new QWidget(m_box);
+    auto* suffixRow = new QHBoxLayout(m_suffixSlot);
+    suffixRow->setContentsMargins(0, 0, 0, 0);
+    suffixRow->setSpacing(4);
+    if (m_options.suffixIcon)
+        suffixRow->addWidget(m_options.suffixIcon);
+    m_spinner = new GlobalWorkingIndicatorWidget(14, c.primary, m_suffixSlot);
+    m_spinner->setContentsMargins(0, 2, 8, 0);
+    suffixRow->addWidget(m_spinner);
+    m_boxRow->addWidget(m_suffixSlot, 0, Qt::AlignVCenter);
+    column->addWidget(m_box);
+
+    m_helper = new QLabel(m_options.helper, this);
+    m_helper->setObjectName(QStringLiteral("fieldHelper"));
+    m_helper->setTextFormat(Qt::PlainText);
+    m_helper->setWordWrap(m_options.helperMaxLines.value_or(1) > 1);
+    m_helper->setStyleSheet(QStringLiteral("color: %1; font-size: 9pt;").arg(c.textMedium.name()));
+    m_helper->setVisible(!m_options.helper.isEmpty());
+    column->addWidget(m_helper);
+    m_error = new QLabel(this);
+    m_error->setObjectName(QStringLiteral("fieldError"));
+    m_error->setTextFormat(Qt::PlainText);
+    m_error->setWordWrap(true);
+    m_error->setStyleSheet(QStringLiteral("color: %1; font-size: 9pt;").arg(c.error.name()));
+    m_error->hide();
+    column->addWidget(m_error);
+    showError(m_options.errorText);
+
+    m_lastText = m_options.initialText;
+    m_hasFocus = m_options.autofocus;
+    rebuildSuffix();
+    connect(qApp, &QApplication::focusChanged, this, &GlobalTextFieldWidget::onFocusChange);
+    if (m_hasFocus)
+        selectText();
+    if (m_options.validationMode == FieldValidationMode::always)
+        validate();
+}
+
+GlobalTextFieldWidget::~GlobalTextFieldWidget()
+{
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+}
+
+QWidget* GlobalTextFieldWidget::editor() const
+{
+    return m_line ? static_cast<QWidget*>(m_line) : static_cast<QWidget*>(m_plain);
+}
+
+QString GlobalTextFieldWidget::text() const
+{
+    return m_line ? m_line->text() : m_plain->toPlainText();
+}
+
+void GlobalTextFieldWidget::setText(const QString& text)
+{
+    m_settingText = true;
+    m_lastText = text;
+    if (m_line)
+        m_line->setText(text);
+    else
+        m_plain->setPlainText(text);
+    m_settingText = false;
+}
+
+TextEditValue GlobalTextFieldWidget::value() const
+{
+    if (m_line) {
+        const int caret = m_line->cursorPosition();
+        if (!m_line->hasSelectedText())
+            return TextEditValue::withCaret(m_line->text(), caret);
+        const int start = m_line->selectionStart();
+        const int end = m_line->selectionEnd();
+        return {m_line->text(), caret == start ? end : start, caret};
+    }
+    const QTextCursor cursor = m_plain->textCursor();
+    return {m_plain->toPlainText(), cursor.anchor(), cursor.position()};
+}
+
+void GlobalTextFieldWidget::setValue(const TextEditValue& value)
+{
+    setText(value.text);
+    if (m_line) {
+        if (value.isCollapsed())
+            m_line->setCursorPosition(value.caret());
+        else
+            m_line->setSelection(value.selectionBase, value.selectionExtent - value.selectionBase);
+        return;
+    }
+    QTextCursor cursor = m_plain->textCursor();
+    cursor.setPosition(value.selectionBase);
+    cursor.setPosition(value.selectionExtent, QTextCursor::KeepAnchor);
+    m_plain->setTextCursor(cursor);
+}
+
+std::optional<QString> GlobalTextFieldWidget::validationError() const
+{
+    const QString current = text();
+    if (!m_options.required && current.isEmpty())
+        return std::nullopt;
+    if (m_options.required && current.isEmpty()) {
+        if (m_options.requiredMessage)
+            return m_options.requiredMessage;
+        return FormValidator::ensureNotEmpty(current);
+    }
+    return m_options.validator ? m_options.validator(current) : std::nullopt;
+}
+
+std::optional<QString> GlobalTextFieldWidget::validate()
+{
+    const auto error = validationError();
+    showError(error ? error : m_options.errorText);
+    return error;
+}
+
+QString GlobalTextFieldWidget::shownError() const
+{
+    return m_error->isHidden() ? QString() : m_error->text();
+}
+
+void GlobalTextFieldWidget::showError(const std::optional<QString>& error)
+{
+    m_error->setText(error.value_or(QString()));
+    m_error->setVisible(error.has_value() && !error->isEmpty());
+    m_box->setStyleSheet(boxStyle(m_options.fillColor, m_error->isVisibleTo(this)));
+}
+
+void GlobalTextFieldWidget::setErrorText(std::optional<QString> error)
+{
+    m_options.errorText = std::move(error);
+    showError(m_options.errorText);
+}
+
+void GlobalTextFieldWidget::setWorking(bool working)
+{
+    m_options.working = working;
+    rebuildSuffix();
+}
+
+void GlobalTextFieldWidget::setReadOnly(bool readOnly)
+{
+    m_options.readOnly = readOnly;
+    if (m_line)
+        m_line->setReadOnly(readOnly);
+    else
+        m_plain->setReadOnly(readOnly);
+    // A read-only field without select-all cannot be selected with the mouse.
+    if (m_plain) {
+        Qt::TextInteractionFlags flags = Qt::TextEditorInteraction;
+        if (readOnly)
+            flags = m_options.selectAllOnFocus ? Qt::TextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse)
+                                               : Qt::TextInteractionFlags(Qt::NoTextInteraction);
+        m_plain->setTextInteractionFlags(flags);
+    }
+}
+
+void GlobalTextFieldWidget::setObscureText(bool obscure)
+{
+    m_options.obscureText = obscure;
+    if (m_line)
+        m_line->setEchoMode(obscure ? QLineEdit::Password : QLineEdit::Normal);
+}
+
+void GlobalTextFieldWidget::setLabel(const QString& label)
+{
+    m_options.label = label;
+    m_label->setText(label);
+    m_label->setVisible(!label.isEmpty());
+}
+
+void GlobalTextFieldWidget::setRightTraversal(bool on, std::function<void()> rightOverride)
+{
+    m_options.rightTraversal = on;
+    m_options.rightOverride = std::move(rightOverride);
+}
+
+void GlobalTextFieldWidget::rebuildSuffix()
+{
+    if (m_suffix) {
+        m_suffix->hide();
+        m_suffix->deleteLater();
+        m_suffix = nullptr;
+    }
+    m_spinner->setVisible(m_options.working);
+    if (!m_options.working && m_options.suffixBuilder) {
+        m_suffix = m_options.suffixBuilder(m_hasFocus);
+        if (m_suffix)
+            static_cast<QHBoxLayout*>(m_suffixSlot->layout())->addWidget(m_suffix);
+    }
+    m_suffixSlot->setVisible(m_options.working || m_suffix || m_options.suffixIcon);
+}
+
+void GlobalTextFieldWidget::selectText()
+{
+    if (!m_options.selectAllOnFocus)
+        return;
+    if (m_line)
+        m_line->selectAll();
+    else
+        m_plain->selectAll();
+}
+
+void GlobalTextFieldWidget::onFocusChange(QWidget*, QWidget* now)
+{
+    const bool focused = now == editor();
+    if (m_box->property("focused").toBool() != focused) {
+        m_box->setProperty("focused", focused);
+        m_box->style()->unpolish(m_box);
+        m_box->style()->polish(m_box);
+    }
+    if (!m_hasFocus && focused) {
+        m_hasFocus = true;
+        selectText();
+        if (m_options.onFocusChanged)
+            m_options.onFocusChanged(true);
+    } else if (m_hasFocus && !focused) {
+        m_hasFocus = false;
+        if (m_options.onFocusChanged)
+            m_options.onFocusChanged(false);
+    } else {
+        return;
+    }
+    if (m_options.suffixBuilder)
+        rebuildSuffix();
+}
+
+void GlobalTextFieldWidget::onEdited()
+{
+    const QString current = text();
+    // A refused keystroke leaves the text as it was: no change to report.
+    if (current == m_lastText)
+        return;
+    m_lastText = current;
+    m_interacted = true;
+    if (m_options.onChanged)
+        m_options.onChanged(current);
+    if (m_options.validationMode != FieldValidationMode::disabled)
+        validate();
+    Q_EMIT textEdited(current);
+}
+
+void GlobalTextFieldWidget::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_options.autofocus && !m_autofocusDone) {
+        m_autofocusDone = true;
+        editor()->setFocus(Qt::OtherFocusReason);
+        selectText();
+    }
+}
+
+bool GlobalTextFieldWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == editor() && event->type() == QEvent::MouseButtonRelease && m_options.onTap)
+        m_options.onTap();
+    return QWidget::eventFilter(watched, event);
+}
+
+bool GlobalTextFieldWidget::caretAtStart() const
+{
+    const TextEditValue v = value();
+    return v.selectionBase == 0 && v.selectionExtent == 0;
+}
+
+bool GlobalTextFieldWidget::caretAtEnd() const
+{
+    const TextEditValue v = value();
+    const int n = int(v.text.size());
+    return v.selectionBase == n && v.selectionExtent == n;
+}
+
+KeyResult GlobalTextFieldWidget::onChainKey(const QKeyEvent& event)
+{
+    if (m_options.keyArguments)
+        return m_options.keyArguments->onKey(event);
+    // Keys of the field's own trailing buttons are theirs.
+    if (!isPress(event) || event.isAutoRepeat() || QApplication::focusWidget() != editor())
+        return KeyResult::ignored;
+    const int key = event.key();
+    const bool plain = plainKey(event);
+    if (plain && (key == Qt::Key_Up || key == Qt::Key_Down)) {
+        const TextEditValue v = value();
+        const int caretLine = int(v.text.left(std::min(v.selectionBase, v.selectionExtent)).count(QLatin1Char('\n'))) + 1;
+        const int lineCount = int(v.text.count(QLatin1Char('\n'))) + 1;
+        if (key == Qt::Key_Up && m_options.upTraversal) {
+            if (caretLine > 1)
+                return KeyResult::toFocus;
+            moveFromFocused(FocusDirection::up);
+            return KeyResult::handled;
+        }
+        if (key == Qt::Key_Down && m_options.downTraversal) {
+            if (caretLine < lineCount)
+                return KeyResult::toFocus;
+            if (m_options.downOverride)
+                m_options.downOverride();
+            else
+                moveFromFocused(FocusDirection::down);
+            return KeyResult::handled;
+        }
+        // A multi-line field moves its caret between lines.
+        return isMultiLine() ? KeyResult::toFocus : KeyResult::ignored;
+    }
+    if (plain && key == Qt::Key_Left && m_options.leftTraversal) {
+        if (!caretAtStart())
+            return KeyResult::toFocus;
+        if (m_options.leftOverride)
+            m_options.leftOverride();
+        else
+            moveFromFocused(FocusDirection::left);
+        return KeyResult::handled;
+    }
+    if (plain && key == Qt::Key_Right && m_options.rightTraversal) {
+        if (!caretAtEnd())
+            return KeyResult::toFocus;
+        if (m_options.rightOverride)
+            m_options.rightOverride();
+        else
+            moveFromFocused(FocusDirection::right);
+        return KeyResult::handled;
+    }
+    // The numpad Enter submits and goes no further; with Ctrl it is the form's submit key.
+    if (key == Qt::Key_Enter && !(event.modifiers() & Qt::ControlModifier)) {
+        if (m_options.onSubmitted)
+            m_options.onSubmitted(text());
+        return KeyResult::handled;
+    }
+    return KeyResult::ignored;
+}
+
+GlobalTextFieldSearchWidget::GlobalTextFieldSearchWidget(GlobalTextFieldSearchOptions options, QWidget* parent)
+    : QWidget(parent), m_options(std::move(options))
+{
+    const auto& c = ThemeManager::instance().palette();
+    setObjectName(QStringLiteral("tallyraSearchBox"));
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("#tallyraSearchBox { background: %1; border: 1px solid %2; border-radius: 10px; }")
+                      .arg(c.surface.name(), c.outlineLight.name()));
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 8, 0);
+    row->setSpacing(0);
+    auto* magnifier = new QLabel(QStringLiteral("⌕"), this);
+    magnifier->setObjectName(QStringLiteral("searchIcon"));
+    magnifier->setContentsMargins(14, 0, 14, 0);
+    magnifier->setMaximumWidth(48);
+    magnifier->setStyleSheet(QStringLiteral("color: %1;").arg(c.textHint.name()));
+    row->addWidget(magnifier);
+    m_line = new QLineEdit(this);
+    m_line->setObjectName(QStringLiteral("searchEditor"));
+    m_line->setPlaceholderText(m_options.hint);
+    m_line->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    const int vpad = m_options.dense ? 0 : 21;
+    m_line->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; color: %1;"
+                                         " font-size: 11pt; padding: %2px 20px %2px 0; }")
+                              .arg(c.textHigh.name())
+                              .arg(vpad));
+    row->addWidget(m_line, 1);
+    setFocusProxy(m_line);
+    if (m_options.onCleared) {
+        m_clear = new QToolButton(this);
+        m_clear->setObjectName(QStringLiteral("searchClear"));
+        m_clear->setText(QStringLiteral("✕"));
+        m_clear->setAutoRaise(true);
+        m_clear->setFocusPolicy(m_options.skipClearInTraversal ? Qt::ClickFocus : Qt::StrongFocus);
+        m_clear->setStyleSheet(QStringLiteral("QToolButton { color: %1; border: 2px solid transparent; border-radius: 6px; }"
+                                              "QToolButton:focus { border: 2px solid %2; }")
+                                   .arg(c.textDisabled.name(), c.focusedBorder().name()));
+        connect(m_clear, &QToolButton::clicked, this, [this] {
+            m_line->clear();
+            updateClear();
+            m_line->setFocus(Qt::OtherFocusReason);
+            if (m_options.onCleared)
+                m_options.onCleared();
+        });
+        row->addWidget(m_clear);
+    }
+    if (m_options.suffix)
+        row->addWidget(m_options.suffix);
+    connect(m_line, &QLineEdit::textEdited, this, [this](const QString& t) {
+        if (m_options.onChanged)
+            m_options.onChanged(t);
+        updateClear();
+    });
+    connect(m_line, &QLineEdit::textChanged, this, [this] { updateClear(); });
+    connect(m_line, &QLineEdit::returnPressed, this, [this] {
+        if (m_options.onSubmitted)
+            m_options.onSubmitted(m_line->text());
+    });
+    updateClear();
+}
+
+QString GlobalTextFieldSearchWidget::text() const
+{
+    return m_line->text();
+}
+
+void GlobalTextFieldSearchWidget::setText(const QString& text)
+{
+    m_line->setText(text);
+}
+
+bool GlobalTextFieldSearchWidget::clearShown() const
+{
+    return m_clear && !m_line->text().isEmpty();
+}
+
+void GlobalTextFieldSearchWidget::updateClear()
+{
+    if (m_clear)
+        m_clear->setVisible(!m_line->text().isEmpty());
+}
+
+void GlobalTextFieldSearchWidget::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_options.autofocus && !m_autofocusDone) {
+        m_autofocusDone = true;
+        m_line->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+KeyResult GlobalTextFieldSearchWidget::onChainKey(const QKeyEvent& event)
+{
+    if (!isPress(event) || event.isAutoRepeat() || !plainKey(event) || QApplication::focusWidget() != m_line)
+        return KeyResult::ignored;
+    const int n = int(m_line->text().size());
+    const bool collapsed = !m_line->hasSelectedText();
+    if (event.key() == Qt::Key_Left && m_options.leftTraversal) {
+        if (!(collapsed && m_line->cursorPosition() == 0))
+            return KeyResult::toFocus;
+        if (m_options.leftOverride)
+            m_options.leftOverride();
+        else
+            moveFromFocused(FocusDirection::left);
+        return KeyResult::handled;
+    }
+    if (event.key() == Qt::Key_Right && m_options.rightTraversal) {
+        if (!(collapsed && m_line->cursorPosition() == n))
+            return KeyResult::toFocus;
+        if (clearShown())
+            m_clear->setFocus(Qt::OtherFocusReason);
+        else
+            moveFromFocused(FocusDirection::right);
+        return KeyResult::handled;
+    }
+    return KeyResult::ignored;
+}
+
+} // namespace tallyra

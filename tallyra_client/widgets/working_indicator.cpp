@@ -1,0 +1,120 @@
+#include "widgets/working_indicator.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+#include <QtMath>
+
+#include "core/theme/app_theme.h"
+#include "widgets/loading_overlay.h"
+
+namespace tallyra {
+
+namespace {
+constexpr int kSegments = 8;
+}
+
+GlobalWorkingIndicatorWidget::GlobalWorkingIndicatorWidget(int size, std::optional<QColor> color, QWidget* parent)
+    : QWidget(parent), m_size(size)
+{
+    const auto& palette = ThemeManager::instance().palette();
+    m_first = color.value_or(palette.navy);
+    m_second = palette.primary;
+    setFixedSize(size, size);
+    setFocusPolicy(Qt::NoFocus);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void GlobalWorkingIndicatorWidget::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double r = m_size / 2.0;
+    const double dot = std::max(2.0, m_size / 7.0);
+    for (int i = 0; i < kSegments; ++i) {
+        const double angle = 2 * M_PI * i / kSegments - M_PI / 2;
+        const QPointF c(r + (r - dot) * std::cos(angle), r + (r - dot) * std::sin(angle));
+        const int age = (i - m_step + kSegments) % kSegments;
+        p.setPen(Qt::NoPen);
+        p.setBrush(age < kSegments / 2 ? m_first : m_second);
+        p.drawEllipse(c, dot * (1.0 - 0.08 * age), dot * (1.0 - 0.08 * age));
+    }
+}
+
+void GlobalWorkingIndicatorWidget::showEvent(QShowEvent*)
+{
+    m_timer = appClock().periodic(100, [this] {
+        m_step = (m_step + 1) % kSegments;
+        update();
+    });
+}
+
+void GlobalWorkingIndicatorWidget::hideEvent(QHideEvent*)
+{
+    m_timer.cancel();
+}
+
+GlobalWorkingWidget::GlobalWorkingWidget(const QString& message, QWidget* parent) : QWidget(parent)
+{
+    const auto& theme = ThemeManager::instance();
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(8, 8, 8, 8);
+    column->setSpacing(0);
+    column->setAlignment(Qt::AlignCenter);
+    m_message = new QLabel(this);
+    m_message->setTextFormat(Qt::PlainText);
+    m_message->setAlignment(Qt::AlignCenter);
+    m_message->setWordWrap(true);
+    QFont font = m_message->font();
+    font.setPointSizeF(16);
+    font.setWeight(QFont::DemiBold);
+    m_message->setFont(font);
+    m_message->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(theme.palette().textHint.name()));
+    column->addWidget(m_message, 0, Qt::AlignHCenter);
+    column->addSpacing(24);
+    column->addWidget(new GlobalWorkingIndicatorWidget(50, std::nullopt, this), 0, Qt::AlignHCenter);
+    setMessage(message);
+}
+
+void GlobalWorkingWidget::setMessage(const QString& message)
+{
+    // At most five lines.
+    QStringList lines = message.split(QLatin1Char('\n'));
+    if (lines.size() > 5) {
+        lines = lines.mid(0, 5);
+        lines.last() += QStringLiteral("…");
+    }
+    m_message->setText(lines.join(QLatin1Char('\n')));
+    m_message->setVisible(!message.isEmpty());
+    if (auto* column = qobject_cast<QVBoxLayout*>(layout()))
+        if (auto* gap = column->itemAt(1)->spacerItem())
+            gap->changeSize(0, message.isEmpty() ? 0 : 24);
+    update();
+}
+
+QString GlobalWorkingWidget::message() const
+{
+    return m_message->isVisibleTo(const_cast<GlobalWorkingWidget*>(this)) || !m_message->text().isEmpty()
+               ? m_message->text()
+               : QString();
+}
+
+void GlobalWorkingWidget::paintEvent(QPaintEvent*)
+{
+    if (!isFilled())
+        return;
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(ThemeManager::instance().palette().surface);
+    p.drawRoundedRect(rect().adjusted(4, 4, -4, -4), 6, 6);
+}
+
+GlobalLoadingWidget::GlobalLoadingWidget(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("globalLoading"));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    new GlobalLoadingOverlayWidget(this, true);
+}
+
+} // namespace tallyra

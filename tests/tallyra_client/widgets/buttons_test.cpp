@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "core/clock.h"
+#include "core/key_router.h"
+#include "support/keys.h"
+#include "support/run_task.h"
+#include "widgets/buttons.h"
+#include "widgets/dialog_host.h"
+#include "widgets/popover.h"
+
+using namespace tallyra;
+
+namespace {
+
+class ButtonsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        KeyRouter::instance().install();
+        window.resize(600, 500);
+        column = new QVBoxLayout(&window);
+    }
+    void TearDown() override { DialogHost::of(&window)->closeAll(); }
+    void show()
+    {
+        column->addStretch();
+        test::showActive(&window);
+    }
+    DialogLayer* top() { return DialogHost::of(&window)->top(); }
+
+    ScopedVirtualClock vc;
+    QWidget window;
+    QVBoxLayout* column = nullptr;
+};
+
+TEST_F(ButtonsTest, NamedButtonsShowTheirLabelsAndHints)
+{
+    std::unique_ptr<GlobalButton> submit(GlobalButtonPrimary::submit({}));
+    EXPECT_EQ(submit->text(), QStringLiteral("Confirm"));
+    EXPECT_EQ(submit->shortcutHint(), QStringLiteral("ctrl  ⏎"));
+    std::unique_ptr<GlobalButton> own(GlobalButtonPrimary::submit({}, {}, QStringLiteral("Pay")));
+    EXPECT_EQ(own->text(), QStringLiteral("Pay"));
+    std::unique_ptr<GlobalButton> plainEnter(GlobalButtonSecondary::submit(QStringLiteral("Next"), {}, {}, false));
+    EXPECT_EQ(plainEnter->shortcutHint(), QStringLiteral("⏎"));
+    std::unique_ptr<GlobalButton> createNew(GlobalButtonPrimary::createNew(QStringLiteral("New order"), {}));
+    EXPECT_EQ(createNew->shortcutHint(), QStringLiteral("ctrl  N"));
+    std::unique_ptr<GlobalButton> destructive(GlobalButtonSecondary::desctructive(QStringLiteral("Delete"), {}));
+    EXPECT_TRUE(destructive->isDestructive());
+    EXPECT_EQ(destructive->shortcutHint(), QStringLiteral("ctrl  X"));
+    std::unique_ptr<GlobalButton> dismiss(GlobalButtonSecondary::closeOrDismiss(QStringLiteral("Back"), {}));
+    EXPECT_EQ(dismiss->shortcutHint(), QStringLiteral("esc"));
+}
+
+TEST_F(ButtonsTest, ADisabledButPressableSecondaryCallsOnlyItsOwnCallback)
+{
+    int pressed = 0, whileDisabled = 0;
+    auto* button = new GlobalButton(GlobalButtonKind::secondary, QStringLiteral("Send"), [&] { ++pressed; },
+                                    {.disabled = true, .onPressedWhileDisabled = [&] { ++whileDisabled; }});
+    auto* disabled = new GlobalButton(GlobalButtonKind::secondary, QStringLiteral("Off"), [&] { ++pressed; },
+                                      {.disabled = true});
+    column->addWidget(button);
+    column->addWidget(disabled);
+    show();
+    EXPECT_TRUE(button->isDisabledButPressable());
+    EXPECT_TRUE(button->isEnabled()) << "reachable and pressable";
+    QTest::mouseClick(button, Qt::LeftButton);
+    button->setFocus();
+    test::tap(Qt::Key_Return);
+    EXPECT_EQ(whileDisabled, 2);
+    QTest::mouseClick(disabled, Qt::LeftButton);
+    EXPECT_EQ(pressed, 0);
+}
+
+TEST_F(ButtonsTest, TheOptionsMenuFocusesItsFirstEntryAndClosesBeforeTheActionRuns)
+{
+    QStringList log;
+    auto* options = new GlobalButtonOptions(
+        QStringLiteral("More"),
+        {GlobalButtonOptionsItem::edit(QStringLiteral("Rename"), [&] { log << QStringLiteral("rename"); }),
+         GlobalButtonOptionsItem::delete_([&] {
+             log << (top() ? QStringLiteral("delete while open") : QStringLiteral("delete after close"));
+         })});
+    column->addWidget(options);
+    show();
+    options->setFocus();
+    test::tap(Qt::Key_Return);
+    ASSERT_NE(top(), nullptr) << "the menu opened";
+    auto* first = top()->findChild<GlobalButton*>(QStringLiteral("optionsEntry0"));
+    auto* second = top()->findChild<GlobalButton*>(QStringLiteral("optionsEntry1"));
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), first);
+    EXPECT_TRUE(second->isDestructive());
+    EXPECT_EQ(second->text(), QStringLiteral("✕  Delete"));
+    test::tap(Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget(), second);
+    test::tap(Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget(), first) << "the list wraps";
+    test::tap(Qt::Key_Up);
+    test::tap(Qt::Key_Return);
+    EXPECT_EQ(log, QStringList{QStringLiteral("delete after close")});
+    EXPECT_EQ(top(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), options) << "the focus came back";
+
+    test::tap(Qt::Key_Return);
+    ASSERT_NE(top(), nullptr);
+    test::tap(Qt::Key_Escape);
+    EXPECT_EQ(top(), nullptr);
+    EXPECT_EQ(log.size(), 1) << "dismissing runs nothing";
+}
+
+TEST_F(ButtonsTest, AButtonsCornerMenuIsOnlyThereWhenEnabled)
+{
+    const MoreOptions more{{GlobalButtonOptionsItem::scan([] {})}};
+    std::unique_ptr<GlobalButton> enabled(
+        new GlobalButton(GlobalButtonKind::primary, QStringLiteral("Add"), [] {}, {.menu = more}));
+    std::unique_ptr<GlobalButton> disabled(
+        new GlobalButton(GlobalButtonKind::primary, QStringLiteral("Add"), [] {}, {.disabled = true, .menu = more}));
+    EXPECT_NE(enabled->menuButton(), nullptr);
+    EXPECT_EQ(disabled->menuButton(), nullptr);
+}
+
+TEST_F(ButtonsTest, APopoverCompletesWithTheContentsValueOrNoneAndTakesTheOpenersLook)
+{
+    auto* anchor = new GlobalButton(GlobalButtonKind::secondary, QStringLiteral("Status"), {});
+    auto* themed = new QWidget;
+    themed->setStyleSheet(QStringLiteral("QLabel#popoverText { color: #123456; }"));
+    (new QVBoxLayout(themed))->addWidget(anchor);
+    column->addWidget(themed);
+    show();
+
+    QLabel* text = nullptr;
+    auto task = GlobalPopover::show(
+        anchor,
+        [&](GlobalPopover* popover) -> QWidget* {
+            auto* box = new QWidget;
+            auto* col = new QVBoxLayout(box);
+            text = new QLabel(QStringLiteral("Pick"));
+            text->setObjectName(QStringLiteral("popoverText"));
+            col->addWidget(text);
+            col->addWidget(new GlobalButton(GlobalButtonKind::primary, QStringLiteral("Done"),
+                                            [popover] { popover->close(QVariant(QStringLiteral("done"))); }));
+            return box;
+        },
+        Qt::BottomEdge);
+    ASSERT_NE(top(), nullptr);
+    QApplication::processEvents();
+    auto* popover = top()->findChild<GlobalPopover*>();
+    ASSERT_NE(popover, nullptr);
+    EXPECT_GE(popover->width(), 220);
+    EXPECT_GE(popover->mapTo(&window, QPoint(0, 0)).y(), anchor->mapTo(&window, QPoint(0, anchor->height())).y())
+        << "below the anchor";
+    EXPECT_EQ(text->palette().color(QPalette::WindowText), QColor(0x12, 0x34, 0x56)) << "the opener's style";
+    test::tap(Qt::Key_Return);
+    EXPECT_EQ(test::runTask(std::move(task)), std::optional<QVariant>(QVariant(QStringLiteral("done"))));
+
+    auto dismissed = GlobalPopover::show(anchor, [](GlobalPopover*) { return new QLabel(QStringLiteral("x")); });
+    QTest::mouseClick(top(), Qt::LeftButton, {}, QPoint(2, 2));
+    EXPECT_FALSE(test::runTask(std::move(dismissed)).has_value());
+}
+
+} // namespace

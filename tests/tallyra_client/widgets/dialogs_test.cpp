@@ -1,0 +1,463 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QLineEdit>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "core/clock.h"
+#include "core/key_router.h"
+#include "l10n/app_localizations.h"
+#include "support/keys.h"
+#include "support/run_task.h"
+#include "widgets/banner.h"
+#include "widgets/buttons.h"
+#include "widgets/confirm_dialog.h"
+#include "widgets/dialog_host.h"
+#include "widgets/error_view.h"
+#include "widgets/global_dialog.h"
+#include "widgets/loading_overlay.h"
+#include "core/theme/app_theme.h"
+#include "widgets/amount_fields.h"
+#include "widgets/text_field.h"
+
+using namespace tallyra;
+
+namespace {
+
+// Writes what widget shows to the screenshot folder, when one is set.
+void screenshot(QWidget* widget, const QString& name)
+{
+    const QString dir = qEnvironmentVariable("TALLYRA_SCREENSHOT_DIR");
+    if (dir.isEmpty())
+        return;
+    QDir().mkpath(dir);
+    widget->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+class DialogsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        KeyRouter::instance().install();
+        window.resize(900, 640);
+        auto* column = new QVBoxLayout(&window);
+        page = new QLineEdit;
+        page->setObjectName(QStringLiteral("pageField"));
+        column->addWidget(page);
+        column->addStretch();
+        test::showActive(&window);
+        page->setFocus();
+    }
+    void TearDown() override
+    {
+        GlobalBanner::reset();
+        DialogHost::of(&window)->closeAll();
+    }
+
+    // A plain dialog with one field; its layer is on the host when this returns.
+    QCoro::Task<std::optional<QVariant>> openPlain(GlobalDialogOptions options)
+    {
+        auto* content = new QWidget;
+        auto* field = new QLineEdit(content);
+        field->setObjectName(QStringLiteral("dialogField"));
+        (new QVBoxLayout(content))->addWidget(field);
+        auto* dialog = new GlobalDialog(options, content);
+        return openLayer(&window, dialog->makeLayer());
+    }
+    DialogLayer* top() { return DialogHost::of(&window)->top(); }
+    GlobalDialog* topDialog() { return top() ? qobject_cast<GlobalDialog*>(top()->dialog()) : nullptr; }
+
+    ScopedVirtualClock vc;
+    QWidget window;
+    QLineEdit* page = nullptr;
+};
+
+enum class CloseBy { escape, f1, closeButton, barrier };
+
+void closeBy(CloseBy how, DialogLayer* layer)
+{
+    switch (how) {
+    case CloseBy::escape:
+        test::tap(Qt::Key_Escape);
+        break;
+    case CloseBy::f1:
+        test::tap(Qt::Key_F1);
+        break;
+    case CloseBy::closeButton:
+        if (auto* b = layer->findChild<QToolButton*>(QStringLiteral("globalDialogClose")))
+            QTest::mouseClick(b, Qt::LeftButton);
+        break;
+    case CloseBy::barrier:
+        QTest::mouseClick(layer, Qt::LeftButton, {}, QPoint(3, 3));
+        break;
+    }
+}
+
+const CloseBy kCloseWays[] = {CloseBy::escape, CloseBy::f1, CloseBy::closeButton, CloseBy::barrier};
+
+TEST_F(DialogsTest, EveryWayOfClosingCompletesOpenWithNoneAndGivesTheFocusBack)
+{
+    for (CloseBy how : kCloseWays) {
+        SCOPED_TRACE(int(how));
+        auto task = openPlain({.dialogTitle = QStringLiteral("Title")});
+        DialogLayer* layer = top();
+        ASSERT_NE(layer, nullptr);
+        EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("dialogField"));
+        closeBy(how, layer);
+        EXPECT_EQ(top(), nullptr);
+        EXPECT_FALSE(test::runTask(std::move(task)).has_value());
+        EXPECT_EQ(QApplication::focusWidget(), page);
+    }
+}
+
+TEST_F(DialogsTest, CanCloseFalseBlocksEveryWayAndOnCloseReplacesClosing)
+{
+    for (CloseBy how : kCloseWays) {
+        SCOPED_TRACE(int(how));
+        auto task = openPlain({.dialogTitle = QStringLiteral("Locked"), .canClose = false});
+        closeBy(how, top());
+        ASSERT_NE(top(), nullptr);
+        EXPECT_EQ(top()->findChild<QToolButton*>(QStringLiteral("globalDialogClose")), nullptr);
+        topDialog()->pop(QVariant(7));
+        EXPECT_EQ(test::runTask(std::move(task))->toInt(), 7);
+    }
+    for (CloseBy how : kCloseWays) {
+        SCOPED_TRACE(int(how));
+        int calls = 0;
+        auto task = openPlain({.dialogTitle = QStringLiteral("Own close"), .onClose = [&] { ++calls; }});
+        closeBy(how, top());
+        EXPECT_EQ(calls, 1);
+        ASSERT_NE(top(), nullptr);
+        top()->finish();
+        EXPECT_FALSE(test::runTask(std::move(task)).has_value());
+    }
+}
+
+TEST_F(DialogsTest, SignOutClosesEveryLayerAndCompletesEveryOpen)
+{
+    auto first = openPlain({.dialogTitle = QStringLiteral("First")});
+    auto second = GlobalConfirmDialog::open(&window, GlobalConfirmDialogType::delete_, {.title = QStringLiteral("Second")});
+    EXPECT_EQ(DialogHost::of(&window)->layers().size(), 2);
+    DialogHost::of(&window)->closeAll();
+    EXPECT_TRUE(DialogHost::of(&window)->layers().isEmpty());
+    EXPECT_FALSE(test::runTask(std::move(first)).has_value());
+    EXPECT_FALSE(test::runTask(std::move(second)).has_value());
+    EXPECT_EQ(QApplication::focusWidget(), page);
+}
+
+TEST_F(DialogsTest, TheOverlayCountsBlocksKeysAndClicksAndKeepsTheDialogOpen)
+{
+    auto task = GlobalConfirmDialog::open(&window, GlobalConfirmDialogType::confirm, {.title = QStringLiteral("Busy")});
+    auto* overlay = GlobalLoadingOverlayWidget::of(&window);
+    auto* confirm = top()->findChild<GlobalButton*>(QStringLiteral("confirmDialogConfirm"));
+    ASSERT_NE(confirm, nullptr);
+    overlay->show(QStringLiteral("Saving"));
+    overlay->show(QStringLiteral("ignored while shown"));
+    EXPECT_EQ(overlay->text(), QStringLiteral("Saving"));
+    overlay->hide();
+    ASSERT_TRUE(overlay->isLoading()) << "one of two operations still runs";
+    screenshot(&window, QStringLiteral("loading_overlay"));
+    for (CloseBy how : kCloseWays)
+        closeBy(how, top());
+    test::tap(Qt::Key_Return, Qt::ControlModifier);
+    // A real click lands on whatever is on top at its place: the overlay.
+    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, confirm->mapTo(&window, confirm->rect().center()));
+    ASSERT_NE(top(), nullptr) << "nothing beneath the overlay reacted";
+    overlay->hide();
+    EXPECT_FALSE(overlay->isLoading());
+    overlay->hide(); // unpaired: ignored
+    EXPECT_EQ(overlay->showCount(), 0);
+    EXPECT_EQ(QApplication::focusWidget(), confirm) << "the focus went back";
+    test::tap(Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(test::runTask(std::move(task)), std::optional<bool>(true));
+}
+
+TEST_F(DialogsTest, OwnerLoadingAndStatesInProgressKeepTheOverlayUp)
+{
+    auto* overlay = GlobalLoadingOverlayWidget::of(&window);
+    overlay->setIsLoading(true);
+    overlay->hide();
+    EXPECT_TRUE(overlay->isLoading());
+    overlay->setIsLoading(false);
+    EXPECT_FALSE(overlay->isLoading());
+    overlay->showWhileAnyInProgress(QList<AsyncState<>>{AsyncState<>::inProgress()});
+    EXPECT_TRUE(overlay->isLoading());
+    test::tap(Qt::Key_A);
+    EXPECT_TRUE(page->text().isEmpty()) << "typing stops at the overlay";
+    overlay->showWhileAnyInProgress(QList<AsyncState<>>{});
+    EXPECT_FALSE(overlay->isLoading());
+    test::tap(Qt::Key_A);
+    EXPECT_EQ(page->text(), QStringLiteral("a"));
+}
+
+struct TypeCase {
+    GlobalConfirmDialogType type;
+    QString confirm;
+    bool destructive;
+    QString cancel;
+};
+
+TEST_F(DialogsTest, ConfirmTypesGiveTheirLabelsStyleAndResultsPerKey)
+{
+    const TypeCase cases[] = {
+        {GlobalConfirmDialogType::confirm, "Confirm", false, "Cancel"},
+        {GlobalConfirmDialogType::delete_, "Delete", true, "Cancel"},
+        {GlobalConfirmDialogType::cancel, "Cancel", true, "Back"},
+        {GlobalConfirmDialogType::force, "Force", true, "Cancel"},
+        {GlobalConfirmDialogType::add, "Add", false, "Cancel"},
+        {GlobalConfirmDialogType::addOrIgnore, "Add", false, "Ignore"},
+        {GlobalConfirmDialogType::parkOrder, "Park", false, "Cancel"},
+        {GlobalConfirmDialogType::confirmOrder, "Save and close", false, "Cancel"},
+        {GlobalConfirmDialogType::remove, "Remove", true, "Cancel"},
+        {GlobalConfirmDialogType::reset, "Reset", true, "Cancel"},
+        {GlobalConfirmDialogType::yesNo, "Yes", false, "No"},
+        {GlobalConfirmDialogType::close, "Close", false, "Back"},
+        {GlobalConfirmDialogType::saveAndClose, "Save and close", false, "Cancel"},
+        {GlobalConfirmDialogType::continueWarning, "Continue", true, "Cancel"},
+        {GlobalConfirmDialogType::returnOrSell, "Return", false, "Cancel"},
+        {GlobalConfirmDialogType::edit, "Edit", false, "Cancel"},
+        {GlobalConfirmDialogType::archive, "Archive", true, "Cancel"},
+        {GlobalConfirmDialogType::complete, "Complete", false, "Cancel"},
+        {GlobalConfirmDialogType::update, "Update", false, "No"},
+        {GlobalConfirmDialogType::updateDestructive, "Update", true, "No"},
+        {GlobalConfirmDialogType::reserve, "Reserve", false, "Cancel"},
+        {GlobalConfirmDialogType::requestPurchase, "Order", false, "Ignore"},
+        {GlobalConfirmDialogType::requestPurchaseAll, "Order all", false, "No"},
+        {GlobalConfirmDialogType::none, "", false, "Back"},
+    };
+    ASSERT_EQ(std::size(cases), size_t(allConfirmDialogTypes().size()));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(toString(c.type).toStdString());
+        // Ctrl+Enter confirms (nothing for none), Escape cancels.
+        auto task = GlobalConfirmDialog::open(&window, c.type, {.title = QStringLiteral("Sure?")});
+        auto* confirm = top()->findChild<GlobalButton*>(QStringLiteral("confirmDialogConfirm"));
+        auto* cancel = top()->findChild<GlobalButton*>(QStringLiteral("confirmDialogCancel"));
+        ASSERT_NE(cancel, nullptr);
+        EXPECT_EQ(cancel->text(), c.cancel);
+        EXPECT_EQ(cancel->shortcutHint(), QStringLiteral("esc"));
+        if (c.type == GlobalConfirmDialogType::none) {
+            EXPECT_EQ(confirm, nullptr);
+            EXPECT_EQ(QApplication::focusWidget(), cancel);
+        } else {
+            ASSERT_NE(confirm, nullptr);
+            EXPECT_EQ(confirm->text(), c.confirm);
+            EXPECT_EQ(confirm->isDestructive(), c.destructive);
+            EXPECT_EQ(QApplication::focusWidget(), confirm);
+        }
+        test::tap(Qt::Key_Return, Qt::ControlModifier);
+        if (c.type == GlobalConfirmDialogType::none) {
+            ASSERT_NE(top(), nullptr);
+            test::tap(Qt::Key_Escape);
+            EXPECT_EQ(test::runTask(std::move(task)), std::optional<bool>(false));
+        } else {
+            EXPECT_EQ(test::runTask(std::move(task)), std::optional<bool>(true));
+            auto again = GlobalConfirmDialog::open(&window, c.type, {});
+            test::tap(Qt::Key_Escape);
+            EXPECT_EQ(test::runTask(std::move(again)), std::optional<bool>(false));
+        }
+    }
+}
+
+TEST_F(DialogsTest, ConfirmOptionsCheckBoxEscapeExtraOptionAndFocus)
+{
+    {
+        // The check box must be ticked first; unticking disables again.
+        auto task = GlobalConfirmDialog::open(&window, GlobalConfirmDialogType::delete_,
+                                              {.title = QStringLiteral("Delete order 1042?"),
+                                               .bodyText = QStringLiteral("<b>Not bold</b> stays as typed."),
+                                               .confirmCheckBox = QStringLiteral("I understand"),
+                                               .confirmLabel = QStringLiteral("Delete it")});
+        auto* confirm = top()->findChild<GlobalButton*>(QStringLiteral("confirmDialogConfirm"));
+        auto* check = top()->findChild<QCheckBox*>(QStringLiteral("confirmDialogCheck"));
+        EXPECT_TRUE(confirm->isDestructive()) << "an own label keeps the red";
+        EXPECT_EQ(top()->findChild<QLabel*>(QStringLiteral("confirmDialogBody"))->textFormat(), Qt::PlainText);
+        test::tap(Qt::Key_Return, Qt::ControlModifier);
+        EXPECT_FALSE(confirm->isEnabled());
+        ASSERT_NE(top(), nullptr);
+        check->setChecked(true);
+        screenshot(&window, QStringLiteral("confirm_dialog"));
+        check->setChecked(false);
+        EXPECT_FALSE(confirm->isEnabled());
+        check->setChecked(true);
+        QTest::mouseClick(confirm, Qt::LeftButton);
+        EXPECT_EQ(test::runTask(std::move(task)), std::optional<bool>(true));
+    }
+    {
+        // escapeDismisses: Escape gives none, the cancel button still false and shows no hint.
+        auto task = GlobalConfirmDialog::open(&window, GlobalConfirmDialogType::confirm,
+                                              {.autofocusCancelButton = true, .escapeDismisses = true});
+        auto* cancel = top()->findChild<GlobalButton*>(QStringLiteral("confirmDialogCancel"));
+        EXPECT_EQ(QApplication::focusWidget(), cancel);
+        EXPECT_TRUE(cancel->shortcutHint().isEmpty());
+        test::tap(Qt::Key_Escape);
+        EXPECT_FALSE(test::runTask(std::move(task)).has_value());
+    }
+    {
+        // canClose false: Escape still cancels through the form keys, F1 and the barrier do nothing.
+        auto task = GlobalConfirmDialog::open(&window, GlobalConfirmDialogType::yesNo, {.canClose = false});
+        test::tap(Qt::Key_F1);
+        QTest::mouseClick(top(), Qt::LeftButton, {}, QPoint(3, 3));
+        ASSERT_NE(top(), nullptr);
+        test::tap(Qt::Key_Escape);
+        EXPECT_EQ(test::runTask(std::move(task)), std::optional<bool>(false));
+    }
+    {
+        // The extra option's bare key runs its handler; with pop, the dialog ends with none.
+        int extra = 0;
+        auto task = GlobalConfirmDialog::open(&window, GlobalConfirmDialogType::saveAndClose,
+                                              {.extraOption = GlobalConfirmDialogExtraOption::closeAsOngoingOrNew,
+                                               .onExtraOptionPressed = [&] { ++extra; },
+                                               .popOnExtraOptionPressed = true});
+        auto* button = top()->findChild<GlobalButton*>(QStringLiteral("confirmDialogExtra"));
+        EXPECT_EQ(button->text(), QStringLiteral("Close as new"));
+        EXPECT_EQ(button->shortcutHint(), QStringLiteral("N"));
+        test::tap(Qt::Key_X);
+        ASSERT_NE(top(), nullptr) << "X is not this option's key";
+        test::tap(Qt::Key_N);
+        EXPECT_EQ(extra, 1);
+        EXPECT_FALSE(test::runTask(std::move(task)).has_value());
+    }
+    {
+        // No extra option but pop set: X closes with none.
+        auto task = GlobalConfirmDialog::open(&window, GlobalConfirmDialogType::confirm, {.popOnExtraOptionPressed = true});
+        test::tap(Qt::Key_X);
+        EXPECT_FALSE(test::runTask(std::move(task)).has_value());
+    }
+}
+
+TEST_F(DialogsTest, AWorkingButtonDoesNotFireAgain)
+{
+    int presses = 0;
+    auto* button = GlobalButtonPrimary::submit([&] { ++presses; }, {.working = true});
+    window.layout()->addWidget(button);
+    button->show();
+    button->setFocus();
+    QTest::mouseClick(button, Qt::LeftButton);
+    test::tap(Qt::Key_Return);
+    EXPECT_EQ(presses, 0);
+    button->setWorking(false);
+    test::tap(Qt::Key_Return);
+    test::tap(Qt::Key_Space);
+    EXPECT_EQ(presses, 1) << "Enter presses, Space does not";
+}
+
+TEST_F(DialogsTest, BannerOverADialogReplacesThePreviousAndDismissesOnce)
+{
+    GlobalBanner::init(&window);
+    auto task = GlobalConfirmDialog::open(&window, GlobalConfirmDialogType::confirm, {.title = QStringLiteral("Order")});
+    QWidget* focus = QApplication::focusWidget();
+    int firstDismissed = 0, dismissed = 0;
+    GlobalBanner::showWarningBanner(QStringLiteral("first"), std::nullopt, [&] { ++firstDismissed; });
+    GlobalBanner::showErrorBanner(QStringLiteral("<i>Backend</i> said no"));
+    EXPECT_NE(GlobalBanner::current()->copyButton(), nullptr);
+    EXPECT_EQ(GlobalBanner::current()->findChild<QLabel*>(QStringLiteral("bannerText"))->textFormat(), Qt::PlainText);
+    screenshot(&window, QStringLiteral("banner"));
+    GlobalBanner::showWarningBanner(QStringLiteral("Logging out soon"), QStringLiteral("autoLogoutWarning"),
+                                    [&] { ++dismissed; }, 3);
+    int visible = 0;
+    for (auto* view : window.findChildren<BannerView*>())
+        visible += view->isVisible() ? 1 : 0;
+    EXPECT_EQ(visible, 1);
+    EXPECT_EQ(GlobalBanner::current()->text(), QStringLiteral("Logging out soon"));
+    EXPECT_EQ(QApplication::focusWidget(), focus) << "a banner takes no focus";
+    // Above the dialog layer.
+    const auto siblings = window.children();
+    EXPECT_GT(siblings.indexOf(GlobalBanner::current()), siblings.indexOf(DialogHost::of(&window)));
+    vc->advance(3299);
+    EXPECT_EQ(dismissed, 0);
+    EXPECT_GT(GlobalBanner::current()->remaining(), 0.0);
+    vc->advance(1);
+    EXPECT_EQ(dismissed, 1);
+    EXPECT_EQ(GlobalBanner::current(), nullptr);
+    vc->advance(20000);
+    EXPECT_EQ(dismissed, 1);
+    EXPECT_EQ(firstDismissed, 0) << "a replaced banner never calls its onDismiss";
+    EXPECT_TRUE(GlobalBanner::isShowingOverlayWithKey());
+    GlobalBanner::showInfoBanner(QStringLiteral("Saved"));
+    EXPECT_FALSE(GlobalBanner::isShowingOverlayWithKey());
+    EXPECT_EQ(GlobalBanner::current()->copyButton(), nullptr);
+    QTest::mouseClick(GlobalBanner::current()->closeButton(), Qt::LeftButton);
+    EXPECT_EQ(GlobalBanner::current(), nullptr);
+    ASSERT_NE(top(), nullptr) << "the dialog is still open";
+    test::tap(Qt::Key_Escape);
+    EXPECT_EQ(test::runTask(std::move(task)), std::optional<bool>(false));
+}
+
+TEST_F(DialogsTest, ErrorViewFocusesItsFirstActionAndEnterRunsIt)
+{
+    int retried = 0, other = 0;
+    auto* view = new GlobalErrorWidget(QStringLiteral("The orders could not be loaded"), QStringLiteral("Server timeout"),
+                                       {{QStringLiteral("Try again"), [&] { ++retried; }},
+                                        {QStringLiteral("Back"), [&] { ++other; }},
+                                        {QStringLiteral("Help"), [&] { ++other; }}});
+    window.layout()->addWidget(view);
+    view->show();
+    QApplication::processEvents();
+    ASSERT_EQ(view->buttons().size(), 3);
+    EXPECT_EQ(view->buttons()[0]->kind(), GlobalButtonKind::primary);
+    EXPECT_EQ(view->buttons()[1]->kind(), GlobalButtonKind::secondary);
+    EXPECT_EQ(QApplication::focusWidget(), view->buttons()[0]);
+    screenshot(&window, QStringLiteral("error_view"));
+    test::tap(Qt::Key_Return);
+    EXPECT_EQ(retried, 1);
+    EXPECT_EQ(other, 0);
+    auto* bare = new GlobalErrorWidget(QStringLiteral("x"), std::nullopt, {}, false);
+    EXPECT_EQ(bare->findChild<QLabel*>(QStringLiteral("errorIcon")), nullptr);
+    delete bare;
+}
+
+TEST_F(DialogsTest, AFormDialogOfTheSharedControlsTakesKeysAndCloses)
+{
+    ThemeManager::instance().apply(RetailThemeSetting::tallyraDefault);
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    auto* name = new GlobalTextFieldWidget({.initialText = QStringLiteral("Kari Nordmann"),
+                                            .label = QStringLiteral("Customer"),
+                                            .helper = QStringLiteral("As on the receipt"),
+                                            .downTraversal = true});
+    auto* search = new GlobalTextFieldSearchWidget({.onCleared = [] {}, .hint = QStringLiteral("Search products")});
+    search->setText(QStringLiteral("cable"));
+    auto* amount = new GlobalAmountTextFieldWidget({.initialText = QStringLiteral("1 299,50")});
+    auto* percentage = new GlobalPercentageTextFieldWidget({.initialText = QStringLiteral("12,5")});
+    auto* secret = new GlobalSecretTextFieldWidget({.label = QStringLiteral("PIN"), .offerSuggestion = true});
+    secret->field()->setText(QStringLiteral("1234"));
+    auto* note = new GlobalTextFieldWidget({.label = QStringLiteral("Note"), .maxLines = 3, .required = true});
+    auto* amounts = new QHBoxLayout;
+    amounts->addWidget(amount, 2);
+    amounts->addWidget(percentage, 1);
+    auto* total = new GlobalAmountTextWidget(-129950);
+    column->addWidget(name);
+    column->addWidget(search);
+    column->addLayout(amounts);
+    column->addWidget(secret);
+    column->addWidget(note);
+    column->addWidget(total, 0, Qt::AlignRight);
+    int saved = 0;
+    column->addWidget(globalDialogFooter({.label = QStringLiteral("Save"), .onPressed = [&] { ++saved; }},
+                                         GlobalDialogFooterButtonArgs{.label = QStringLiteral("Cancel"), .primary = false}));
+    GlobalCallbackShortcuts::attach(content, GlobalFormShortcuts::bindingsFor({.onSubmit = [&] { ++saved; }}));
+    auto* dialog = new GlobalDialog({.dialogTitle = QStringLiteral("New sale"),
+                                     .dialogSubtitle = QStringLiteral("Till 2"),
+                                     .width = 520},
+                                    content);
+    window.resize(900, 820);
+    auto task = openLayer(&window, dialog->makeLayer());
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), name->editor()) << "the first control has the focus";
+    note->validate();
+    screenshot(&window, QStringLiteral("form_dialog"));
+    test::tap(Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget(), search->lineEdit());
+    test::tap(Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(saved, 1);
+    test::tap(Qt::Key_Escape);
+    EXPECT_FALSE(test::runTask(std::move(task)).has_value());
+    EXPECT_EQ(QApplication::focusWidget(), page);
+    qApp->setStyleSheet(QString());
+}
+
+} // namespace

@@ -1,0 +1,360 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "core/clock.h"
+#include "core/key_router.h"
+#include "core/ui/keyboard_traversal.h"
+#include "support/keys.h"
+#include "widgets/amount_fields.h"
+#include "widgets/text_field.h"
+
+using namespace tallyra;
+
+namespace {
+
+// Types text key by key into the focused control, as a keyboard does.
+void type(const QString& text)
+{
+    for (const QChar ch : text) {
+        Qt::Key key = Qt::Key_unknown;
+        if (ch.isDigit())
+            key = Qt::Key(Qt::Key_0 + ch.digitValue());
+        else if (ch.isLetter())
+            key = Qt::Key(Qt::Key_A + (ch.toLower().unicode() - u'a'));
+        else if (ch == u',')
+            key = Qt::Key_Comma;
+        else if (ch == u'.')
+            key = Qt::Key_Period;
+        else if (ch == u'-')
+            key = Qt::Key_Minus;
+        else if (ch == u' ')
+            key = Qt::Key_Space;
+        else if (ch == u'%')
+            key = Qt::Key_Percent;
+        else if (ch == u'*')
+            key = Qt::Key_Asterisk;
+        test::keyDown(key, {}, 0, false, QString(ch));
+        test::keyUp(key);
+    }
+}
+
+class FieldsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        KeyRouter::instance().install();
+        window.resize(600, 400);
+        column = new QVBoxLayout(&window);
+    }
+    void show()
+    {
+        column->addStretch();
+        test::showActive(&window);
+    }
+    QWidget* focused() const { return QApplication::focusWidget(); }
+
+    ScopedVirtualClock vc;
+    QWidget window;
+    QVBoxLayout* column = nullptr;
+};
+
+TEST_F(FieldsTest, RequiredRuleComesBeforeTheCallersValidator)
+{
+    int asked = 0;
+    auto rejectAll = [&](const QString&) -> std::optional<QString> {
+        ++asked;
+        return QStringLiteral("never good");
+    };
+    auto* optional = new GlobalTextFieldWidget({.validator = rejectAll});
+    auto* required = new GlobalTextFieldWidget({.validator = rejectAll, .required = true});
+    auto* ownMessage = new GlobalTextFieldWidget(
+        {.validator = rejectAll, .required = true, .requiredMessage = QStringLiteral("Name the customer")});
+    column->addWidget(optional);
+    column->addWidget(required);
+    column->addWidget(ownMessage);
+    show();
+
+    EXPECT_EQ(optional->validate(), std::nullopt) << "empty and not required is valid";
+    EXPECT_EQ(required->validate(), std::optional<QString>(QStringLiteral("The field is required.")));
+    EXPECT_EQ(ownMessage->validate(), std::optional<QString>(QStringLiteral("Name the customer")));
+    EXPECT_EQ(ownMessage->shownError(), QStringLiteral("Name the customer"));
+    EXPECT_EQ(asked, 0);
+    optional->setText(QStringLiteral("x"));
+    EXPECT_EQ(optional->validate(), std::optional<QString>(QStringLiteral("never good")));
+    EXPECT_EQ(asked, 1);
+}
+
+TEST_F(FieldsTest, ArrowsLeaveAFieldOnlyAtTheCaretEdges)
+{
+    // left | right on one row, a multi-line note below them.
+    auto* row = new QHBoxLayout;
+    int rightOverrides = 0;
+    auto* left = new GlobalTextFieldWidget({.initialText = QStringLiteral("abc"), .rightTraversal = true, .downTraversal = true});
+    auto* right = new GlobalTextFieldWidget({.initialText = QStringLiteral("de"), .leftTraversal = true,
+                                             .rightTraversal = true, .rightOverride = [&] { ++rightOverrides; }});
+    row->addWidget(left);
+    row->addWidget(right);
+    column->addLayout(row);
+    auto* note = new GlobalTextFieldWidget({.initialText = QStringLiteral("one\ntwo"), .maxLines = 3, .upTraversal = true});
+    column->addWidget(note);
+    show();
+
+    left->editor()->setFocus();
+    left->setValue(TextEditValue::withCaret(QStringLiteral("abc"), 1));
+    test::tap(Qt::Key_Right);
+    EXPECT_EQ(focused(), left->editor()) << "in the middle the caret moves";
+    EXPECT_EQ(left->value().caret(), 2);
+    test::tap(Qt::Key_Right);
+    test::tap(Qt::Key_Right);
+    EXPECT_EQ(focused(), right->editor()) << "at the end the focus moves right";
+
+    right->setValue(TextEditValue::withCaret(QStringLiteral("de"), 2));
+    test::tap(Qt::Key_Right);
+    EXPECT_EQ(rightOverrides, 1) << "the override runs instead of a move";
+    EXPECT_EQ(focused(), right->editor());
+    test::tap(Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(rightOverrides, 1) << "with a modifier the key is the editor's";
+    right->setValue(TextEditValue::withCaret(QStringLiteral("de"), 0));
+    test::tap(Qt::Key_Left);
+    EXPECT_EQ(focused(), left->editor());
+
+    test::tap(Qt::Key_Down);
+    EXPECT_EQ(focused(), note->editor());
+    note->setValue(TextEditValue::withCaret(QStringLiteral("one\ntwo"), 5));
+    test::tap(Qt::Key_Up);
+    EXPECT_EQ(focused(), note->editor()) << "on the second line Up moves the caret";
+    EXPECT_LT(note->value().caret(), 4);
+    test::tap(Qt::Key_Up);
+    EXPECT_NE(focused(), note->editor()) << "on the first line Up leaves the field";
+}
+
+TEST_F(FieldsTest, NumpadEnterSubmitsAndGoesNoFurther)
+{
+    QStringList submitted;
+    int screenEnter = 0;
+    auto* field = new GlobalTextFieldWidget({.initialText = QStringLiteral("42"),
+                                             .onSubmitted = [&](const QString& t) { submitted << t; }});
+    auto* silent = new GlobalTextFieldWidget(GlobalTextFieldOptions{});
+    auto* form = new QWidget;
+    auto* formColumn = new QVBoxLayout(form);
+    formColumn->addWidget(field);
+    formColumn->addWidget(silent);
+    column->addWidget(new GlobalCallbackShortcuts({ShortcutConfig(Qt::Key_Enter, false).bind([&] { ++screenEnter; }),
+                                                   ShortcutConfig(Qt::Key_Enter, true).bind([&] { ++screenEnter; })},
+                                                  form));
+    show();
+    field->editor()->setFocus();
+    test::tap(Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(submitted, QStringList{QStringLiteral("42")});
+    test::tap(Qt::Key_Return);
+    EXPECT_EQ(submitted.size(), 2) << "Enter submits through the editor";
+    silent->editor()->setFocus();
+    test::tap(Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(screenEnter, 0) << "handled even without a callback";
+    test::tap(Qt::Key_Enter, Qt::KeypadModifier | Qt::ControlModifier);
+    EXPECT_EQ(screenEnter, 1) << "Ctrl with the numpad Enter is the form's submit key";
+}
+
+TEST_F(FieldsTest, AutofocusSelectsAllAndReadOnlyNotesCannotBeSelected)
+{
+    auto* field = new GlobalTextFieldWidget(
+        {.autofocus = true, .initialText = QStringLiteral("1 250,00"), .selectAllOnFocus = true});
+    auto* readOnly = new GlobalTextFieldWidget({.readOnly = true, .initialText = QStringLiteral("a\nb"), .maxLines = 2});
+    column->addWidget(field);
+    column->addWidget(readOnly);
+    show();
+    EXPECT_EQ(focused(), field->editor());
+    EXPECT_EQ(field->lineEdit()->selectedText(), QStringLiteral("1 250,00"));
+    EXPECT_FALSE(readOnly->plainTextEdit()->textInteractionFlags() & Qt::TextSelectableByMouse);
+}
+
+TEST_F(FieldsTest, SearchFieldClearsAndArrowRightReachesTheClearButton)
+{
+    int cleared = 0;
+    QStringList changes;
+    auto* search = new GlobalTextFieldSearchWidget({.onCleared = [&] { ++cleared; },
+                                                    .onChanged = [&](const QString& t) { changes << t; },
+                                                    .rightTraversal = true});
+    auto* plain = new GlobalTextFieldSearchWidget({.rightTraversal = true});
+    column->addWidget(search);
+    column->addWidget(plain);
+    show();
+    search->lineEdit()->setFocus();
+    EXPECT_FALSE(search->clearButton()->isVisible());
+    type(QStringLiteral("ab"));
+    EXPECT_EQ(changes, (QStringList{QStringLiteral("a"), QStringLiteral("ab")}));
+    EXPECT_TRUE(search->clearButton()->isVisible());
+    test::tap(Qt::Key_Left);
+    test::tap(Qt::Key_Right);
+    EXPECT_EQ(focused(), search->lineEdit()) << "the caret moved back to the end";
+    test::tap(Qt::Key_Right);
+    EXPECT_EQ(focused(), search->clearButton());
+    test::tap(Qt::Key_Return);
+    EXPECT_EQ(cleared, 1);
+    EXPECT_TRUE(search->text().isEmpty());
+    EXPECT_FALSE(search->clearButton()->isVisible());
+    EXPECT_EQ(plain->clearButton(), nullptr) << "no clear button without on cleared";
+}
+
+struct AmountCase {
+    const char* name;
+    GlobalAmountTextFieldOptions options;
+    QString typed;
+    QString shown;
+};
+
+TEST_F(FieldsTest, AmountFieldsGroupDigitsAndRefuseBadKeystrokes)
+{
+    const AmountCase cases[] = {
+        {"grouped while typing", {}, QStringLiteral("1234567"), QStringLiteral("1 234 567")},
+        {"point becomes comma", {}, QStringLiteral("12.5"), QStringLiteral("12,5")},
+        {"third decimal refused", {}, QStringLiteral("12,345"), QStringLiteral("12,34")},
+        {"letters refused", {}, QStringLiteral("1a2"), QStringLiteral("12")},
+        {"over the largest amount", {}, QStringLiteral("99999999999999"), QStringLiteral("9 999 999 999 999")},
+        {"no decimals", {.allowDecimal = false}, QStringLiteral("12,5"), QStringLiteral("125")},
+        {"forced negative", {.forceNegative = true}, QStringLiteral("5"), QStringLiteral("-5")},
+        {"percentage sign", {.allowPercentageCharacter = true}, QStringLiteral("15%"), QStringLiteral("15%")},
+        {"at most a hundred", {.atMostHundred = true}, QStringLiteral("101"), QStringLiteral("10")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* field = new GlobalAmountTextFieldWidget(c.options);
+        column->addWidget(field);
+        if (!window.isVisible())
+            show();
+        field->field()->editor()->setFocus();
+        type(c.typed);
+        EXPECT_EQ(field->text(), c.shown);
+        delete field;
+    }
+}
+
+TEST_F(FieldsTest, AmountFieldValidationAndCallbacks)
+{
+    std::vector<std::optional<QString>> validated;
+    QList<std::pair<QString, std::optional<QString>>> withResult;
+    auto* required = new GlobalAmountTextFieldWidget(
+        {.onChangedWithResult = [&](const QString& t, const std::optional<QString>& r) { withResult.append({t, r}); },
+         .onValidated = [&](const std::optional<QString>& r) { validated.push_back(r); },
+         .allowZero = false,
+         .extraValidator = [](const QString& t) -> std::optional<QString> {
+             return t == QStringLiteral("13") ? std::optional<QString>(QStringLiteral("unlucky")) : std::nullopt;
+         }});
+    auto* optional = new GlobalAmountTextFieldWidget({.required = false});
+    auto* negative = new GlobalAmountTextFieldWidget({.forceNegative = true});
+    column->addWidget(required);
+    column->addWidget(optional);
+    column->addWidget(negative);
+    show();
+
+    EXPECT_EQ(required->field()->options().label, QStringLiteral("Amount *"));
+    EXPECT_EQ(optional->field()->options().label, QStringLiteral("Amount"));
+    EXPECT_EQ(optional->validate(), std::nullopt);
+    EXPECT_EQ(required->validate(), std::optional<QString>(QStringLiteral("The field is required.")))
+        << "the not-empty message, not the amount message";
+    EXPECT_TRUE(validated.empty()) << "the amount check did not run for an empty text";
+
+    required->field()->editor()->setFocus();
+    type(QStringLiteral("0"));
+    ASSERT_EQ(withResult.size(), 1);
+    EXPECT_TRUE(withResult[0].second.has_value()) << "zero is refused";
+    test::tap(Qt::Key_Backspace);
+    type(QStringLiteral("13"));
+    EXPECT_EQ(required->validate(), std::optional<QString>(QStringLiteral("unlucky")));
+    test::tap(Qt::Key_Backspace);
+    validated.clear();
+    EXPECT_EQ(required->validate(), std::nullopt);
+    ASSERT_EQ(validated.size(), 1u);
+    EXPECT_EQ(validated[0], std::nullopt) << "on validated hears a pass too";
+
+    negative->field()->editor()->setFocus();
+    type(QStringLiteral("5"));
+    EXPECT_EQ(negative->text(), QStringLiteral("-5"));
+    test::tap(Qt::Key_Backspace);
+    EXPECT_EQ(negative->text(), QString()) << "a lone minus becomes empty";
+}
+
+TEST_F(FieldsTest, PercentageFieldFormatsAndChecks)
+{
+    auto* field = new GlobalPercentageTextFieldWidget({.required = true});
+    column->addWidget(field);
+    show();
+    EXPECT_EQ(field->field()->options().label, QStringLiteral("Percentage *"));
+    EXPECT_EQ(field->validate(), std::optional<QString>(QStringLiteral("The field is required.")));
+    field->field()->editor()->setFocus();
+    type(QStringLiteral("12.5x"));
+    EXPECT_EQ(field->text(), QStringLiteral("12,5"));
+    EXPECT_EQ(field->validate(), std::nullopt);
+}
+
+TEST_F(FieldsTest, SecretFieldRevealsHidesAndSuggests)
+{
+    QStringList changes;
+    auto* secret = new GlobalSecretTextFieldWidget(
+        {.label = QStringLiteral("Password"), .offerSuggestion = true,
+         .onChanged = [&](const QString& t) { changes << t; }});
+    auto* readOnly = new GlobalSecretTextFieldWidget({.readOnly = true, .offerSuggestion = true});
+    auto* after = new QPushButton(QStringLiteral("after"));
+    column->addWidget(secret);
+    column->addWidget(readOnly);
+    column->addWidget(after);
+    show();
+
+    EXPECT_TRUE(secret->isObscured());
+    EXPECT_EQ(secret->field()->lineEdit()->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(secret->revealButton()->toolTip(), QStringLiteral("Show"));
+    QTest::mouseClick(secret->revealButton(), Qt::LeftButton);
+    EXPECT_EQ(secret->field()->lineEdit()->echoMode(), QLineEdit::Normal);
+    EXPECT_EQ(secret->revealButton()->toolTip(), QStringLiteral("Hide"));
+    QTest::mouseClick(secret->revealButton(), Qt::LeftButton);
+    EXPECT_TRUE(secret->isObscured());
+
+    secret->field()->editor()->setFocus();
+    type(QStringLiteral("ab"));
+    test::tap(Qt::Key_Right);
+    EXPECT_EQ(focused(), secret->suggestionButton()) << "Arrow Right at the end reaches the suggestion";
+    test::tap(Qt::Key_Left);
+    EXPECT_EQ(focused(), secret->field()->editor()) << "and Arrow Left comes back";
+
+    QTest::mouseClick(secret->suggestionButton(), Qt::LeftButton);
+    const QString password = secret->text();
+    EXPECT_EQ(password.size(), 14);
+    EXPECT_EQ(changes.last(), password);
+    EXPECT_EQ(secret->field()->lineEdit()->cursorPosition(), password.size());
+    EXPECT_FALSE(secret->isObscured()) << "a suggested password is shown";
+
+    EXPECT_FALSE(readOnly->suggestionButton()->isEnabled());
+    readOnly->field()->editor()->setFocus();
+    readOnly->field()->lineEdit()->setCursorPosition(0);
+    test::tap(Qt::Key_Right);
+    EXPECT_EQ(focused(), readOnly->field()->editor()) << "an empty read-only field keeps the focus";
+
+    secret->field()->editor()->setFocus();
+    test::tap(Qt::Key_Tab);
+    EXPECT_EQ(focused(), readOnly->field()->editor()) << "Tab stops on neither button";
+}
+
+TEST_F(FieldsTest, AmountTextIsRedOnlyWhenNegative)
+{
+    GlobalAmountTextWidget negative(-150);
+    GlobalAmountTextWidget zero(0);
+    GlobalAmountTextWidget grouped(123456789, QColor(Qt::blue));
+    EXPECT_EQ(negative.text(), QStringLiteral("-1,50"));
+    EXPECT_EQ(negative.textColor(), QColor::fromRgba(0xFFD5110F));
+    EXPECT_EQ(zero.text(), QStringLiteral("0,00"));
+    EXPECT_NE(zero.textColor(), QColor::fromRgba(0xFFD5110F));
+    EXPECT_EQ(grouped.text(), QStringLiteral("1 234 567,89"));
+    EXPECT_EQ(grouped.textColor(), QColor(Qt::blue));
+}
+
+} // namespace

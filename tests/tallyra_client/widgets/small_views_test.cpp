@@ -1,0 +1,260 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include "core/clock.h"
+#include "core/color_from_string.h"
+#include "core/hold_shortcut.h"
+#include "core/key_router.h"
+#include "core/theme/app_theme.h"
+#include "support/keys.h"
+#include "widgets/shortcut_hint.h"
+#include "widgets/small_views.h"
+#include "widgets/buttons.h"
+#include "widgets/error_view.h"
+#include "widgets/global_dialog.h"
+#include "widgets/working_indicator.h"
+
+using namespace tallyra;
+
+namespace {
+
+QPushButton* button(const char* name)
+{
+    auto* b = new QPushButton(QString::fromLatin1(name));
+    b->setObjectName(QString::fromLatin1(name));
+    b->setFocusPolicy(Qt::StrongFocus);
+    b->setAutoDefault(false);
+    return b;
+}
+
+TEST(GlobalVisibilityWidget, AHiddenChildKeepsItsPlaceTakesNoClickAndNoFocus)
+{
+    KeyRouter::instance().install();
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    auto* first = button("first");
+    auto* hiddenButton = button("hidden");
+    auto* last = button("last");
+    int clicks = 0;
+    QObject::connect(hiddenButton, &QPushButton::clicked, [&] { ++clicks; });
+    auto* visibility = new GlobalVisibilityWidget(true, hiddenButton);
+    column->addWidget(first);
+    column->addWidget(visibility);
+    column->addWidget(last);
+    window.resize(300, 200);
+    test::showActive(&window);
+    const QRect lastBefore = last->geometry();
+
+    visibility->setShown(false);
+    QApplication::processEvents();
+    EXPECT_EQ(last->geometry(), lastBefore) << "the surroundings do not move";
+    QTest::mouseClick(&window, Qt::LeftButton, {}, hiddenButton->mapTo(&window, hiddenButton->rect().center()));
+    EXPECT_EQ(clicks, 0);
+    first->setFocus();
+    test::tap(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), last) << "Tab passes the hidden child";
+    const QImage shot = window.grab().toImage();
+    const QPoint centre = hiddenButton->mapTo(&window, hiddenButton->rect().center());
+    EXPECT_EQ(shot.pixelColor(centre), window.grab().toImage().pixelColor(QPoint(2, 2))) << "nothing painted there";
+
+    visibility->setShown(true);
+    QTest::mouseClick(hiddenButton, Qt::LeftButton);
+    EXPECT_EQ(clicks, 1);
+    first->setFocus();
+    test::tap(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), hiddenButton);
+}
+
+TEST(GlobalChipWidget, ADisabledChipIgnoresItsOwnColours)
+{
+    const QColor hint = ThemeManager::instance().palette().textHint;
+    GlobalChipWidget chip({.backgroundColor = QColor(0xE5, 0xE9, 0xFC), .borderColor = QColor(Qt::red)},
+                          QStringLiteral("New"));
+    EXPECT_EQ(chip.fillColor(), QColor(0xE5, 0xE9, 0xFC));
+    EXPECT_EQ(chip.strokeColor(), QColor(Qt::red));
+    GlobalChipWidget disabled({.backgroundColor = QColor(0xE5, 0xE9, 0xFC), .borderColor = QColor(Qt::red),
+                               .disabled = true},
+                              QStringLiteral("New"));
+    EXPECT_EQ(disabled.fillColor(), hint);
+    EXPECT_EQ(disabled.strokeColor(), hint);
+    GlobalChipWidget plain({.backgroundColor = QColor(Qt::green)}, QStringLiteral("x"));
+    EXPECT_EQ(plain.strokeColor(), QColor(Qt::green)) << "the border takes the fill without its own colour";
+    std::unique_ptr<GlobalChipWidget> named(GlobalChipWidget::colorByNameHash(new QLabel("Ola"), QStringLiteral("Ola")));
+    EXPECT_EQ(named->fillColor(), calculateColorFromString(QStringLiteral("Ola")));
+    EXPECT_EQ(named->textColor(), QColor(Qt::white));
+}
+
+TEST(GlobalAnimatedCopyIconButton, CopiesOnceAndShowsTheCheckMarkForASecond)
+{
+    ScopedVirtualClock vc;
+    QApplication::clipboard()->setText(QStringLiteral("before"));
+    GlobalAnimatedCopyIconButton copy(QStringLiteral("1042"));
+    copy.show();
+    QTest::mouseClick(&copy, Qt::LeftButton);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("1042"));
+    EXPECT_TRUE(copy.isCopied());
+    QApplication::clipboard()->setText(QStringLiteral("other"));
+    copy.click();
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("other")) << "a second press within the second does nothing";
+    vc->advance(999);
+    EXPECT_TRUE(copy.isCopied());
+    vc->advance(1);
+    EXPECT_FALSE(copy.isCopied());
+    copy.click();
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("1042"));
+}
+
+TEST(GlobalShortcutHintTextWidget, PrintsTheKeyAfterTheDescription)
+{
+    std::unique_ptr<GlobalShortcutHintTextWidget> mark(GlobalShortcutHintTextWidget::mark());
+    EXPECT_EQ(mark->descriptionText(), QStringLiteral("Mark "));
+    EXPECT_EQ(mark->keyLabel(), QStringLiteral("space"));
+    std::unique_ptr<GlobalShortcutHintTextWidget> markAll(GlobalShortcutHintTextWidget::markAll());
+    EXPECT_EQ(markAll->keyLabel(), QStringLiteral("ctrl  A"));
+    std::unique_ptr<GlobalShortcutHintTextWidget> bare(
+        GlobalShortcutHintTextWidget::custom(ShortcutConfig(Qt::Key_Escape, false)));
+    EXPECT_EQ(bare->descriptionText(), QString());
+    EXPECT_EQ(bare->keyLabel(), QStringLiteral("esc"));
+}
+
+TEST(GlobalHoldShortcutHint, HoldingThePointerRevealsLikeHoldingTheKeys)
+{
+    KeyRouter::instance().install();
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    bool revealed = false;
+    QList<bool> changes;
+    auto* figure = new QLabel(QStringLiteral("312,00"));
+    GlobalHoldShortcutHint* hint = nullptr;
+    auto onHold = [&](bool held) {
+        changes << held;
+        revealed = held;
+        hint->setRevealed(held);
+    };
+    hint = new GlobalHoldShortcutHint(ShortcutsHelper::defined().showMargin, QStringLiteral("Gross profit"), onHold,
+                                      figure, false);
+    auto* field = button("field");
+    column->addWidget(new GlobalHoldShortcut(ShortcutsHelper::defined().showMargin, onHold, field));
+    column->addWidget(hint);
+    window.resize(300, 200);
+    test::showActive(&window);
+    field->setFocus();
+
+    EXPECT_EQ(hint->hint()->keyLabel(), QStringLiteral("ctrl  ⇧  M"));
+    EXPECT_EQ(hint->hint()->descriptionText(), QStringLiteral("Gross profit "));
+    EXPECT_TRUE(hint->hint()->isVisible());
+    EXPECT_FALSE(figure->isVisible());
+    const QSize before = hint->size();
+
+    QTest::mousePress(hint, Qt::LeftButton);
+    EXPECT_TRUE(revealed);
+    EXPECT_TRUE(figure->isVisible());
+    EXPECT_FALSE(hint->hint()->isVisible());
+    EXPECT_EQ(hint->size(), before) << "hint and figure share one place";
+    QTest::mouseRelease(hint, Qt::LeftButton);
+    EXPECT_FALSE(revealed);
+    EXPECT_TRUE(hint->hint()->isVisible());
+
+    test::keyDown(Qt::Key_Control, Qt::ControlModifier);
+    test::keyDown(Qt::Key_Shift, Qt::ControlModifier | Qt::ShiftModifier);
+    test::keyDown(Qt::Key_M, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(revealed) << "the keys reveal the same figure";
+    EXPECT_TRUE(figure->isVisible());
+    test::keyUp(Qt::Key_Shift, Qt::ControlModifier);
+    EXPECT_FALSE(revealed);
+    test::keyUp(Qt::Key_M, Qt::ControlModifier);
+    test::keyUp(Qt::Key_Control);
+    EXPECT_EQ(changes, (QList<bool>{true, false, true, false}));
+}
+
+QCoro::Task<std::optional<int>> later(std::optional<int> value, bool fail = false)
+{
+    co_await appClock().delay(100);
+    if (fail)
+        throw std::runtime_error("the server said no");
+    co_return value;
+}
+
+QString labelOf(QWidget* w)
+{
+    auto* label = qobject_cast<QLabel*>(w);
+    return label ? label->text() : QString();
+}
+
+TEST(GlobalFutureBuilderWidget, LoadingThenDataOrErrorAndNoValueKeepsLoading)
+{
+    ScopedVirtualClock vc;
+    auto loading = [] { return new QLabel(QStringLiteral("loading")); };
+    auto data = [](const int& v) { return new QLabel(QString::number(v)); };
+    auto error = [](std::exception_ptr) { return new QLabel(QStringLiteral("error")); };
+    GlobalFutureBuilderWidget<int> ok(later(7), loading, data, error);
+    GlobalFutureBuilderWidget<int> none(later(std::nullopt), loading, data, error);
+    GlobalFutureBuilderWidget<int> failed(later(1, true), loading, data, error);
+    GlobalFutureBuilderWidget<int> failedQuietly(later(1, true), loading, data);
+    EXPECT_EQ(labelOf(ok.content()), QStringLiteral("loading"));
+    vc->advance(100);
+    EXPECT_EQ(labelOf(ok.content()), QStringLiteral("7"));
+    EXPECT_EQ(labelOf(none.content()), QStringLiteral("loading"));
+    EXPECT_EQ(labelOf(failed.content()), QStringLiteral("error"));
+    EXPECT_EQ(labelOf(failedQuietly.content()), QStringLiteral("loading"));
+    {
+        // A view that went away before its task ended is left alone.
+        auto* gone = new GlobalFutureBuilderWidget<int>(later(3), loading, data);
+        delete gone;
+        vc->advance(100);
+    }
+}
+
+TEST(GlobalErrorWidget, NoIconNoGapAndTheDialogForm)
+{
+    GlobalErrorWidget withIcon(QStringLiteral("Failed"));
+    GlobalErrorWidget without(QStringLiteral("Failed"), std::nullopt, {}, false);
+    EXPECT_NE(withIcon.findChild<QLabel*>(QStringLiteral("errorIcon")), nullptr);
+    EXPECT_EQ(without.findChild<QLabel*>(QStringLiteral("errorIcon")), nullptr);
+    EXPECT_EQ(withIcon.sizeHint().height() - without.sizeHint().height(),
+              withIcon.findChild<QLabel*>(QStringLiteral("errorIcon"))->sizeHint().height() + 20)
+        << "the icon and the gap of 20 under it go together";
+    auto* retry = GlobalErrorWidget::retry([] {}, QStringLiteral("Could not load"), true, QStringLiteral("Timeout"));
+    ASSERT_EQ(retry->buttons().size(), 1);
+    EXPECT_EQ(retry->buttons()[0]->text(), QStringLiteral("Try again"));
+    std::unique_ptr<GlobalDialog> dialog(retry->asDialog());
+    EXPECT_EQ(dialog->content(), retry);
+    EXPECT_EQ(dialog->options().dialogTitle, std::optional<QString>(QString()));
+}
+
+TEST(GlobalWorkingWidget, AnEmptyMessageHasNoFillButKeepsTheSpinner)
+{
+    GlobalWorkingWidget empty;
+    GlobalWorkingWidget busy(QStringLiteral("Saving the order"));
+    EXPECT_FALSE(empty.isFilled());
+    EXPECT_TRUE(busy.isFilled());
+    EXPECT_NE(empty.findChild<GlobalWorkingIndicatorWidget*>(), nullptr);
+}
+
+TEST(GlobalLoadingWidget, ShowsTheOverlayWithoutTakingTheFocus)
+{
+    KeyRouter::instance().install();
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    auto* field = button("field");
+    auto* placeholder = new GlobalLoadingWidget;
+    column->addWidget(field);
+    column->addWidget(placeholder);
+    window.resize(300, 300);
+    test::showActive(&window);
+    field->setFocus();
+    auto* overlay = placeholder->findChild<QWidget*>(QStringLiteral("tallyraLoadingOverlay"));
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_TRUE(overlay->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), field);
+    EXPECT_TRUE(BusyFlag::isBusyAt(placeholder));
+    EXPECT_FALSE(BusyFlag::isBusyAt(field)) << "only what lies under it is busy";
+}
+
+} // namespace
