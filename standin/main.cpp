@@ -15,7 +15,26 @@ int main(int argc, char** argv)
     QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("Port to listen on (0 picks a free one)."),
                                   QStringLiteral("N"), QStringLiteral("0"));
     parser.addOption(portOption);
+    QCommandLineOption dataOption(QStringLiteral("data"),
+                                  QStringLiteral("JSON file the store is read from and written to after every change."),
+                                  QStringLiteral("FILE"));
+    parser.addOption(dataOption);
+    QCommandLineOption ttlOption(QStringLiteral("token-ttl"),
+                                 QStringLiteral("Lifetime of issued device and access tokens in seconds."),
+                                 QStringLiteral("SECONDS"), QStringLiteral("3600"));
+    parser.addOption(ttlOption);
     parser.process(app);
+
+    bool ttlOk = false;
+    const qint64 ttl = parser.value(ttlOption).toLongLong(&ttlOk);
+    if (!ttlOk || ttl <= 0) {
+        std::fprintf(stderr, "tallyra-standin: bad token lifetime %s\n", qPrintable(parser.value(ttlOption)));
+        return 2;
+    }
+    tallyra::standin::StandinServer::Options options;
+    options.deviceTokenTtlSeconds = ttl;
+    options.accessTokenTtlSeconds = ttl;
+    options.dataFile = parser.value(dataOption);
 
     bool ok = false;
     const uint port = parser.value(portOption).toUInt(&ok);
@@ -24,7 +43,7 @@ int main(int argc, char** argv)
         return 2;
     }
 
-    tallyra::standin::StandinServer server;
+    tallyra::standin::StandinServer server(options);
     const quint16 bound = server.listen(quint16(port));
     if (bound == 0) {
         std::fprintf(stderr, "tallyra-standin: cannot listen on 127.0.0.1:%u\n", port);

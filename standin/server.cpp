@@ -1,26 +1,376 @@
 #include "standin/server.h"
 
+#include <QFile>
 #include <QHostAddress>
-#include <QHttpServerResponse>
-#include <QJsonObject>
+#include <QHttpServerRequest>
+#include <QHttpServerResponder>
+#include <QJsonDocument>
+#include <QRandomGenerator>
+#include <QSaveFile>
+#include <QTcpServer>
+#include <QUrl>
+#include <QUuid>
+
+#include <nlohmann/json.hpp>
+
+#include "tallyra_api/api_config.h"
+#include "tallyra_api/wire/registry.h"
 
 namespace tallyra::standin {
 
-StandinServer::StandinServer() : m_server(std::make_unique<QHttpServer>()) { addRoutes(); }
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+StandinServer::Answer json(const Json& body, int status = 200) { return {status, QByteArray::fromStdString(body.dump())}; }
+
+StandinServer::Answer error(int status, const char* code, const QString& message)
+{
+    return json(Json{{"code", code}, {"message", message.toStdString()}}, status);
+}
+
+std::string s(const QString& text) { return text.toStdString(); }
+
+// A complete record of the schema (every key present, decodable), to be filled with our values.
+Json sampleOf(std::string_view schema)
+{
+    const auto* info = api::wire::findSchema(schema);
+    if (!info)
+        throw std::logic_error("stand-in: the API description has no schema " + std::string(schema));
+    return Json::parse(info->sample);
+}
+
+// Sets a key the record has; keys it does not have are left out.
+void put(Json& record, const char* key, Json value)
+{
+    if (record.is_object() && record.contains(key))
+        record[key] = std::move(value);
+}
+
+std::optional<Json> parseObject(const QByteArray& body)
+{
+    Json parsed = Json::parse(body.constData(), body.constData() + body.size(), nullptr, false);
+    if (parsed.is_discarded() || !parsed.is_object())
+        return std::nullopt;
+    return parsed;
+}
+
+QString textOf(const Json& object, const char* key)
+{
+    const auto it = object.find(key);
+    return it != object.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
+}
+
+QString randomHex(int bytes)
+{
+    QByteArray raw(bytes, Qt::Uninitialized);
+    for (auto& c : raw)
+        c = char(QRandomGenerator::system()->bounded(256));
+    return QString::fromLatin1(raw.toHex());
+}
+
+QString newUid() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
+
+QString bearerToken(const QByteArray& authorization)
+{
+    if (!authorization.startsWith("Bearer "))
+        return {};
+    return QString::fromLatin1(authorization.mid(7)).trimmed();
+}
+
+} // namespace
+
+StandinServer::StandinServer() : StandinServer(Options{}) {}
+
+StandinServer::StandinServer(Options options) : m_options(std::move(options)), m_store(StandinStore::demo())
+{
+    if (!m_options.dataFile.isEmpty()) {
+        QFile file(m_options.dataFile);
+        if (file.open(QIODevice::ReadOnly)) {
+            const auto doc = QJsonDocument::fromJson(file.readAll());
+            if (auto loaded = StandinStore::fromJson(doc.object()))
+                m_store = std::move(*loaded);
+        } else {
+            save();
+        }
+    }
+}
 
 StandinServer::~StandinServer() = default;
 
+QDateTime StandinServer::now() const
+{
+    return m_options.now ? m_options.now().toUTC() : QDateTime::currentDateTimeUtc();
+}
+
+void StandinServer::save() const
+{
+    if (m_options.dataFile.isEmpty())
+        return;
+    QSaveFile file(m_options.dataFile);
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write(QJsonDocument(m_store.toJson()).toJson());
+        file.commit();
+    }
+}
+
 quint16 StandinServer::listen(quint16 port)
 {
+    m_server = std::make_unique<QHttpServer>();
+    m_server->setMissingHandler([this](const QHttpServerRequest& request, QHttpServerResponder&& responder) {
+        QByteArray method;
+        switch (request.method()) {
+        case QHttpServerRequest::Method::Get:
+            method = "GET";
+            break;
+        case QHttpServerRequest::Method::Post:
+            method = "POST";
+            break;
+        case QHttpServerRequest::Method::Put:
+            method = "PUT";
+            break;
+        case QHttpServerRequest::Method::Delete:
+            method = "DELETE";
+            break;
+        case QHttpServerRequest::Method::Head:
+            method = "HEAD";
+            break;
+        default:
+            method = "OTHER";
+            break;
+        }
+        const Answer a = answer(method, request.url().path(QUrl::FullyEncoded), request.value("authorization"),
+                                request.body());
+        responder.write(a.body, "application/json", static_cast<QHttpServerResponder::StatusCode>(a.status));
+    });
     m_port = m_server->listen(QHostAddress::LocalHost, port);
     return m_port;
 }
 
-void StandinServer::addRoutes()
+void StandinServer::close() { m_server.reset(); }
+
+int StandinServer::count(const QByteArray& method, const QString& path) const
 {
-    m_server->route("/health", QHttpServerRequest::Method::Get, []() {
-        return QHttpServerResponse(QJsonObject{{QStringLiteral("status"), QStringLiteral("ok")}});
+    return int(std::count_if(m_received.begin(), m_received.end(),
+                             [&](const Received& r) { return r.method == method && r.path == path; }));
+}
+
+void StandinServer::invalidateDeviceTokens()
+{
+    for (auto& d : m_store.devices)
+        ++d.tokenGeneration;
+    save();
+}
+
+StandinServer::Answer StandinServer::answer(const QByteArray& method, const QString& encodedPath,
+                                            const QByteArray& authorization, const QByteArray& body)
+{
+    QStringList segments;
+    for (const QString& part : encodedPath.split(u'/', Qt::SkipEmptyParts))
+        segments.append(QUrl::fromPercentEncoding(part.toLatin1()));
+    Answer a;
+    try {
+        a = route(method, segments, authorization, body);
+    } catch (const std::exception& e) {
+        a = error(500, "ErrInternal", QString::fromUtf8(e.what()));
+    }
+    m_received.append({method, QLatin1Char('/') + segments.join(u'/'), authorization, body, a.status});
+    return a;
+}
+
+StandinServer::Answer StandinServer::route(const QByteArray& method, const QStringList& path,
+                                           const QByteArray& authorization, const QByteArray& body)
+{
+    const auto is = [&](const char* m, std::initializer_list<const char*> segments) {
+        if (method != m || path.size() != qsizetype(segments.size()))
+            return false;
+        qsizetype i = 0;
+        for (const char* seg : segments) {
+            if (seg[0] != '*' && path[i] != QLatin1String(seg))
+                return false;
+            ++i;
+        }
+        return true;
+    };
+
+    if (is("GET", {"health"}) || is("HEAD", {"health"}))
+        return health();
+    if (is("POST", {"device", "*", "link"}))
+        return link(path[1], body);
+    if (is("POST", {"device", "token"}))
+        return deviceToken(body);
+
+    const bool deviceRoute = is("GET", {"device"}) || is("GET", {"device", "users"}) || is("POST", {"account"});
+    if (deviceRoute) {
+        const auto checked = m_tokens.check(bearerToken(authorization), now());
+        StandinDevice* device = checked && checked->claims.value("typ").toString() == u"device"
+                                    ? m_store.deviceByUid(checked->claims.value("sub").toString())
+                                    : nullptr;
+        if (!device)
+            return error(401, "ErrInvalidToken", QStringLiteral("The device token is not valid"));
+        if (checked->expired || checked->claims.value("gen").toInt() != device->tokenGeneration)
+            return error(401, "RequestDeviceTokenRefresh", QStringLiteral("The device token must be renewed"));
+        if (path.size() == 1 && path[0] == u"device")
+            return deviceInfo(*device);
+        if (path.size() == 2)
+            return deviceUsers();
+        return accountLogin(body);
+    }
+
+    if (!path.isEmpty() && path[0] == u"tenants") {
+        const auto checked = m_tokens.check(bearerToken(authorization), now());
+        if (!checked || checked->claims.value("typ").toString() != u"user")
+            return error(401, "ErrInvalidToken", QStringLiteral("The access token is not valid"));
+        if (checked->expired)
+            return error(401, "ErrTokenExpired", QStringLiteral("The access token has expired"));
+        if (path.size() < 2 || path[1] != checked->claims.value("tenant").toString())
+            return error(403, "ErrForbidden", QStringLiteral("The token does not belong to this tenant"));
+        return error(404, "ErrNotFound", QStringLiteral("No such operation"));
+    }
+    return error(404, "ErrNotFound", QStringLiteral("No such operation"));
+}
+
+StandinServer::Answer StandinServer::health()
+{
+    return json(Json{{"status", "OK"},
+                     {"message", "The stand-in backend is running"},
+                     {"environment", "DEVELOPER"},
+                     {"version", "standin"},
+                     {"buildNumber", "1"},
+                     {"buildDate", "2026-01-01"},
+                     {"minimumVersions", Json::array()}});
+}
+
+StandinServer::Answer StandinServer::link(const QString& deviceCode, const QByteArray& body)
+{
+    const auto request = parseObject(body);
+    if (!request)
+        return error(400, "ErrBadRequest", QStringLiteral("The body is not a JSON object"));
+    if (textOf(*request, "appId") != api::ApiConfig::applicationId())
+        return error(400, "ErrUnknownApp", QStringLiteral("Unknown application"));
+    if (!m_store.deviceCodes.contains(deviceCode))
+        return error(404, "ErrDeviceCodeNotFound", QStringLiteral("No device with this code"));
+    if (!m_store.user(textOf(*request, "userCode"), textOf(*request, "password")))
+        return error(401, "ErrInvalidCredentials", QStringLiteral("Wrong user code or password"));
+
+    StandinDevice device;
+    device.deviceUid = newUid();
+    device.deviceIdentifier = newUid();
+    device.name = QStringLiteral("PC %1").arg(m_store.devices.size() + 1);
+    device.refreshToken = randomHex(24);
+    device.systemInformation = textOf(*request, "systemInformation");
+    m_store.devices.append(device);
+    save();
+
+    const QString token = m_tokens.issue(
+        QJsonObject{{"typ", "device"}, {"sub", device.deviceUid}, {"tenant", m_store.tenantUid}, {"gen", 0}},
+        m_options.deviceTokenTtlSeconds, now());
+    return json(Json{{"expires", m_options.deviceTokenTtlSeconds}, {"token", s(token)}, {"refreshToken", s(device.refreshToken)}});
+}
+
+StandinServer::Answer StandinServer::deviceToken(const QByteArray& body)
+{
+    const auto request = parseObject(body);
+    if (!request)
+        return error(400, "ErrBadRequest", QStringLiteral("The body is not a JSON object"));
+    if (textOf(*request, "appId") != api::ApiConfig::applicationId())
+        return error(400, "ErrUnknownApp", QStringLiteral("Unknown application"));
+    StandinDevice* device = m_store.deviceByCredential(textOf(*request, "refreshToken"));
+    if (!device)
+        return error(401, "ErrInvalidRefreshToken", QStringLiteral("The refresh token is not valid"));
+    const QString token = m_tokens.issue(QJsonObject{{"typ", "device"},
+                                                     {"sub", device->deviceUid},
+                                                     {"tenant", m_store.tenantUid},
+                                                     {"gen", device->tokenGeneration}},
+                                         m_options.deviceTokenTtlSeconds, now());
+    return json(Json{{"expires", m_options.deviceTokenTtlSeconds}, {"token", s(token)}, {"token_type", "Bearer"}});
+}
+
+StandinServer::Answer StandinServer::deviceInfo(const StandinDevice& device)
+{
+    Json info = sampleOf("DeviceInfoResponseSchema");
+    put(info, "deviceIdentifier", s(device.deviceIdentifier));
+    put(info, "deviceUid", s(device.deviceUid));
+    put(info, "name", s(device.name));
+    put(info, "settings", Json::array());
+    put(info, "printers", Json::array());
+    put(info, "currencyDenominations", Json::array());
+
+    Json store = sampleOf("StoreResponseSchema");
+    put(store, "storeUid", s(m_store.storeUid));
+    put(store, "name", s(m_store.storeName));
+    put(store, "organizationUid", s(m_store.organizationUid));
+    put(store, "countryCode", s(m_store.countryCode));
+    put(store, "isActive", true);
+    put(info, "storeInfo", store);
+
+    Json tenant = sampleOf("TenantResponseSchema");
+    put(tenant, "tenantUid", s(m_store.tenantUid));
+    put(tenant, "name", s(m_store.tenantName));
+    put(tenant, "countryCode", s(m_store.countryCode));
+    put(tenant, "languageCode", s(m_store.languageCode));
+    put(tenant, "timezone", s(m_store.timezone));
+    put(tenant, "extensions", Json::array());
+    if (tenant.contains("currency") && tenant["currency"].is_object())
+        put(tenant["currency"], "code", s(m_store.currencyCode));
+    put(info, "tenantInfo", tenant);
+
+    Json till = sampleOf("TillResponseSchema");
+    put(till, "tillUid", s(m_store.tillUid));
+    put(till, "name", s(m_store.tillName));
+    put(till, "tillNumber", m_store.tillNumber);
+    put(till, "lastOrderUid", "");
+    put(till, "lastOrderNumber", "");
+    put(info, "tillInfo", till);
+    return json(info);
+}
+
+StandinServer::Answer StandinServer::deviceUsers()
+{
+    Json items = Json::array();
+    QList<StandinUser> users = m_store.users;
+    std::sort(users.begin(), users.end(), [](const StandinUser& a, const StandinUser& b) {
+        return a.displayName().localeAwareCompare(b.displayName()) < 0;
     });
+    for (const auto& u : users) {
+        items.push_back(Json{{"accountType", s(u.accountType)},
+                             {"displayName", s(u.displayName())},
+                             {"firstname", s(u.firstname)},
+                             {"lastAccessed", s(now().toString(Qt::ISODateWithMs))},
+                             {"lastname", s(u.lastname)},
+                             {"pinLocked", false},
+                             {"pinLockedUntil", nullptr},
+                             {"tenantUserUid", s(u.tenantUserUid)},
+                             {"userCode", s(u.userCode)},
+                             {"languageCode", s(u.languageCode)}});
+    }
+    const auto count = qint64(items.size());
+    return json(Json{{"items", items}, {"paging", {{"pageNumber", 1}, {"pageSize", count}, {"totalCount", count}}}});
+}
+
+StandinServer::Answer StandinServer::accountLogin(const QByteArray& body)
+{
+    const auto request = parseObject(body);
+    if (!request)
+        return error(400, "ErrBadRequest", QStringLiteral("The body is not a JSON object"));
+    const StandinUser* user = m_store.user(textOf(*request, "userCode"), textOf(*request, "password"));
+    if (!user)
+        return error(401, "ErrWrongCredentials", QStringLiteral("Wrong user code or password"));
+    const QString token = m_tokens.issue(
+        QJsonObject{{"typ", "user"}, {"sub", user->tenantUserUid}, {"tenant", m_store.tenantUid}},
+        m_options.accessTokenTtlSeconds, now());
+
+    Json tenantUser = sampleOf("TenantUserResponseSchema");
+    put(tenantUser, "tenantUserUid", s(user->tenantUserUid));
+    put(tenantUser, "userCode", s(user->userCode));
+    put(tenantUser, "displayName", s(user->displayName()));
+    put(tenantUser, "firstname", s(user->firstname));
+    put(tenantUser, "lastname", s(user->lastname));
+    put(tenantUser, "email", s(user->email));
+    put(tenantUser, "languageCode", s(user->languageCode));
+    put(tenantUser, "accountType", s(user->accountType));
+    put(tenantUser, "tenantUid", s(m_store.tenantUid));
+    return json(Json{{"accessToken", s(token)}, {"tenantUser", tenantUser}});
 }
 
 } // namespace tallyra::standin

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "core/spawn.h"
+#include "data/repository/exceptions.h"
 #include "features/printer/no_printer_available_exception.h"
 #include "http/http_exceptions.h"
 #include "http/http_failures.h"
@@ -56,6 +57,13 @@ QString exceptionMessage(const std::exception_ptr& error)
         return l.somethingWentWrong();
     try {
         std::rethrow_exception(error);
+    } catch (const TallyraCoreApiException& e) {
+        // The backend's own words, in whatever language it wrote them.
+        if (const auto message = e.errorMessage())
+            return *message;
+        if (const auto code = e.errorCode())
+            return *code;
+        return e.apiException().message();
     } catch (const NoPrinterAvailableException& e) {
         return e.message();
     } catch (...) {

@@ -22,5 +22,5 @@ TEST(Standin, AnswersHealthOnLoopback)
         co_return reply->readAll();
     };
     const auto body = tallyra::test::runTask(get());
-    EXPECT_EQ(QJsonDocument::fromJson(body).object().value("status").toString(), "ok");
+    EXPECT_EQ(QJsonDocument::fromJson(body).object().value("status").toString(), "OK");
 }

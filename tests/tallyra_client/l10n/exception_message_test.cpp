@@ -3,6 +3,8 @@
 #include <stdexcept>
 
 #include "core/spawn.h"
+#include "data/repository/exceptions.h"
+#include "tallyra_api/api_exception.h"
 #include "features/printer/no_printer_available_exception.h"
 #include "http/http_exceptions.h"
 #include "l10n/app_localizations.h"
@@ -100,4 +102,49 @@ TEST_F(ExceptionMessage, TextIsInTheCurrentLanguage)
     EXPECT_EQ(messageOf(NoInternetConnectionException()), nb.deviceNotConnectedToInternetExceptionMessage());
     EXPECT_EQ(messageOf(std::runtime_error("boom")), nb.somethingWentWrong());
     EXPECT_EQ(nb.localeName(), QStringLiteral("nb"));
+}
+
+namespace {
+api::HttpResponse refusal(int status, QByteArray body, QString contentType = QStringLiteral("application/json"))
+{
+    api::HttpResponse r;
+    r.statusCode = status;
+    r.headers.set(QStringLiteral("content-type"), contentType);
+    r.bodyBytes = std::move(body);
+    return r;
+}
+} // namespace
+
+TEST_F(ExceptionMessage, BackendRefusalShowsTheBackendsWordsAndIsNotReported)
+{
+    struct Case {
+        int status;
+        QByteArray body;
+        QString contentType;
+        QString expected;
+    };
+    const Case cases[] = {
+        {401, R"({"code":"ErrWrongPassword","message":"Feil brukerkode eller passord"})", "application/json",
+         "Feil brukerkode eller passord"},
+        // A message that looks like markup is kept as the backend wrote it.
+        {400, R"({"code":"ErrX","message":"<b>Nope</b>"})", "application/json", "<b>Nope</b>"},
+        // Without a text message there is no error record at all: the status text.
+        {409, R"({"code":"ErrDuplicatePrimaryKey"})", "application/json", "Got non-200 response code: 409"},
+        {400, R"({"code":7,"message":"text"})", "application/json", "Got non-200 response code: 400"},
+        {502, "<html><body>Bad gateway</body></html>", "text/html", "Got non-200 response code: 502"},
+        {500, "", "application/json", "Got non-200 response code: 500"},
+    };
+    for (const Case& c : cases) {
+        const TallyraCoreApiException e{api::ApiException(refusal(c.status, c.body, c.contentType))};
+        EXPECT_EQ(messageOf(e), c.expected) << c.body.constData();
+    }
+    EXPECT_EQ(reports, 0);
+}
+
+TEST_F(ExceptionMessage, BareApiExceptionIsUnexpected)
+{
+    // Repositories convert every refusal; one that slipped past them is a programming error.
+    EXPECT_EQ(messageOf(api::ApiException(refusal(400, R"({"code":"C","message":"M"})"))),
+              QStringLiteral("Something went wrong"));
+    EXPECT_EQ(reports, 1);
 }

@@ -1,0 +1,272 @@
+#include "app/device/device_manager.h"
+
+#include <stdexcept>
+
+#include "app/device/device_storage.h"
+#include "app/device/registration_source.h"
+#include "core/clock.h"
+#include "core/jwt.h"
+#include "core/named_log.h"
+#include "core/theme/app_sizes.h"
+
+namespace tallyra {
+
+namespace {
+
+DeviceManager*& installed()
+{
+    static DeviceManager* m = nullptr;
+    return m;
+}
+
+void log(const QString& line) { namedLog(QStringLiteral("DeviceManager"), line); }
+
+} // namespace
+
+DeviceManager::DeviceManager(DeviceStorage* storage, BuildStageENUM stage)
+    : m_storage(storage ? storage : &DeviceStorage::instance()), m_stage(stage)
+{
+}
+
+DeviceManager::~DeviceManager() = default;
+
+DeviceManager& DeviceManager::instance()
+{
+    static DeviceManager* process = new DeviceManager(); // lives until the process ends
+    return installed() ? *installed() : *process;
+}
+
+void DeviceManager::setInstance(DeviceManager* manager) { installed() = manager; }
+
+QCoro::Task<void> DeviceManager::init()
+{
+    log(QStringLiteral("init()"));
+    co_await m_storage->init();
+    m_systemInfo = SystemInfo::current();
+    const auto* r = current();
+    AppSizesScaler::instance().setTouchMode(r && r->touchMode);
+#if defined(TALLYRA_VERSION) && defined(TALLYRA_BUILD_NUMBER)
+    m_userAgent = buildUserAgent(m_stage, QStringLiteral(TALLYRA_VERSION), QStringLiteral(TALLYRA_BUILD_NUMBER));
+#else
+    m_userAgent = buildUserAgent(m_stage, QStringLiteral("0.0.0"), QStringLiteral("0"));
+#endif
+}
+
+const DeviceOnboardingData* DeviceManager::current() const
+{
+    const auto& data = m_storage->data();
+    if (!data)
+        return nullptr;
+    for (const auto& r : data->deviceOnboardingDataList) {
+        if (r.onboardingUid == data->currentOnboardingUid)
+            return &r;
+    }
+    return nullptr;
+}
+
+DeviceOnboardingData DeviceManager::currentOnboardingData() const
+{
+    const auto& data = m_storage->data();
+    if (!data)
+        throw DeviceStorageNotLoadedException();
+    return data->currentOnboardingData();
+}
+
+QString DeviceManager::currentOnboardingUid() const
+{
+    const auto& data = m_storage->data();
+    return data ? data->currentOnboardingUid : QString();
+}
+
+QList<DeviceOnboardingData> DeviceManager::onboardingDataList() const
+{
+    const auto& data = m_storage->data();
+    return data ? data->deviceOnboardingDataList : QList<DeviceOnboardingData>{};
+}
+
+bool DeviceManager::hasOnboardingData() const
+{
+    const auto& data = m_storage->data();
+    const bool answer = data && data->hasOnboardingData();
+    log(QStringLiteral("bool get hasOnboardingData => ") + (answer ? QStringLiteral("true") : QStringLiteral("false")));
+    return answer;
+}
+
+bool DeviceManager::isRegistrationStoreLoaded() const { return m_storage->data().has_value(); }
+
+QString DeviceManager::environmentUrl() const
+{
+    const auto* r = current();
+    return r ? r->environmentUrl : QString();
+}
+
+QString DeviceManager::environmentVersion() const
+{
+    const auto* r = current();
+    return r ? r->environmentVersion : QString();
+}
+
+QString DeviceManager::apiVersion() const
+{
+    const auto* r = current();
+    return r ? r->apiVersion : QString();
+}
+
+EnvironmentENUM DeviceManager::environment() const
+{
+    const auto* r = current();
+    return r ? r->environment : EnvironmentENUM::unknown;
+}
+
+QString DeviceManager::environmentName() const
+{
+    switch (environment()) {
+    case EnvironmentENUM::production:
+        return QStringLiteral("Tallyra");
+    case EnvironmentENUM::stage:
+        return QStringLiteral("Tallyra (Stage)");
+    case EnvironmentENUM::developer:
+        return QStringLiteral("Tallyra (Developer)");
+    case EnvironmentENUM::unknown:
+        break;
+    }
+    return QStringLiteral("Tallyra (Unknown)");
+}
+
+QString DeviceManager::getDeviceToken() const
+{
+    const auto* r = current();
+    return r ? r->deviceToken : QString();
+}
+
+QString DeviceManager::getDeviceRefreshToken() const
+{
+    const auto* r = current();
+    return r ? r->deviceRefreshToken : QString();
+}
+
+QString DeviceManager::accessToken() const
+{
+    const auto& data = m_storage->data();
+    return data ? data->accessToken : QString();
+}
+
+bool DeviceManager::isDeviceTokenValid() const { return isJwtUsable(getDeviceToken(), appClock().nowUtc()); }
+
+bool DeviceManager::isAccessTokenValid() const { return isJwtUsable(accessToken(), appClock().nowUtc()); }
+
+QCoro::Task<void> DeviceManager::updateCurrent(std::function<void(DeviceOnboardingData&)> change)
+{
+    const auto& data = m_storage->data();
+    if (!data)
+        throw DeviceStorageNotLoadedException();
+    DeviceOnboardingData next = data->currentOnboardingData();
+    change(next);
+    co_await m_storage->updateOnboardingData(next.onboardingUid, next);
+}
+
+QCoro::Task<void> DeviceManager::saveCurrentOnboardingData(OnboardingDataChange change)
+{
+    auto text = [](const auto& v) { return v ? QString(*v) : QStringLiteral("null"); };
+    log(QStringLiteral("Future<void> saveCurrentOnboardingData({...}) => ") + text(change.environmentUrl) +
+        QStringLiteral(", ") + text(change.environmentVersion) + QStringLiteral(", ") + text(change.apiVersion) +
+        QStringLiteral(", ") + (change.environment ? tallyra::environmentName(*change.environment) : QStringLiteral("null")));
+    co_await updateCurrent([&change](DeviceOnboardingData& r) {
+        if (change.deviceToken)
+            r.deviceToken = *change.deviceToken;
+        if (change.deviceRefreshToken)
+            r.deviceRefreshToken = *change.deviceRefreshToken;
+        if (change.environmentUrl)
+            r.environmentUrl = *change.environmentUrl;
+        if (change.environmentVersion)
+            r.environmentVersion = *change.environmentVersion;
+        if (change.apiVersion)
+            r.apiVersion = *change.apiVersion;
+        if (change.environment)
+            r.environment = *change.environment;
+    });
+}
+
+QCoro::Task<void> DeviceManager::setCurrentOnboardingUid(QString uid)
+{
+    log(QStringLiteral("Future<void> setCurrentOnboardingUid(String uid) => ") + uid);
+    co_await m_storage->updateCurrentOnboardingUid(uid);
+}
+
+QCoro::Task<void> DeviceManager::createOnboardingData(DeviceOnboardingData registration)
+{
+    log(QStringLiteral("Future<void> createOnboardingData(DeviceOnboardingData data) => ") + registration.toString());
+    co_await m_storage->addOnboardingData(registration);
+}
+
+QCoro::Task<void> DeviceManager::removeOnboardingData(QString uid)
+{
+    log(QStringLiteral("Future<void> removeOnboardingData(String uid) => ") + uid);
+    co_await m_storage->removeOnboardingData(uid);
+}
+
+QCoro::Task<void> DeviceManager::clearStorage() { co_await m_storage->clear(); }
+
+QCoro::Task<void> DeviceManager::saveAccessToken(QString token) { co_await m_storage->saveAccessToken(token); }
+
+QCoro::Task<void> DeviceManager::deleteAccessToken() { co_await m_storage->deleteAccessToken(); }
+
+QCoro::Task<void> DeviceManager::saveLabFeaturesEnabled(bool enabled)
+{
+    co_await m_storage->updateData([enabled](const DeviceData& d) {
+        DeviceData next = d;
+        next.labFeaturesEnabled = enabled;
+        return next;
+    });
+}
+
+std::optional<QString> DeviceManager::lastUsedDownloadDirectoryPath() const
+{
+    const auto* r = current();
+    return r ? r->lastUsed.downloadDirectoryPath : std::nullopt;
+}
+
+QCoro::Task<void> DeviceManager::setLastUsedDownloadDirectoryPath(QString path)
+{
+    co_await updateCurrent([&path](DeviceOnboardingData& r) { r.lastUsed.downloadDirectoryPath = path; });
+}
+
+std::optional<LabelTypeENUM> DeviceManager::lastUsedProductLabelType() const
+{
+    const auto* r = current();
+    return r ? r->lastUsed.productLabelType : std::nullopt;
+}
+
+QCoro::Task<void> DeviceManager::setLastUsedProductLabelType(LabelTypeENUM type)
+{
+    co_await updateCurrent([type](DeviceOnboardingData& r) { r.lastUsed.productLabelType = type; });
+}
+
+bool DeviceManager::isAutoUpdateDisabled() const { return m_storage->isAutoUpdateDisabled(); }
+
+const SystemInfo& DeviceManager::systemInfo() const
+{
+    if (!m_systemInfo)
+        throw std::logic_error("DeviceManager.systemInfo before init()");
+    return *m_systemInfo;
+}
+
+void DeviceManager::setGlobalBuildContext(QWidget* context)
+{
+    if (m_globalBuildContext != context)
+        m_globalBuildContext = context;
+}
+
+QCoro::Task<void> DeviceManager::applyTouchMode(bool on)
+{
+    AppSizesScaler::instance().setTouchMode(on);
+    co_await updateCurrent([on](DeviceOnboardingData& r) { r.touchMode = on; });
+}
+
+QCoro::Task<void> DeviceManager::toggleTouchMode()
+{
+    const auto* r = current();
+    co_await applyTouchMode(!(r && r->touchMode));
+}
+
+} // namespace tallyra

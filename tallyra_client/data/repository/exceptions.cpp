@@ -1,0 +1,64 @@
+#include "data/repository/exceptions.h"
+
+#include "core/named_log.h"
+#include "core/spawn.h"
+
+namespace tallyra {
+
+namespace {
+QString textOrNull(const std::optional<QString>& v) { return v ? *v : QStringLiteral("null"); }
+} // namespace
+
+TallyraCoreApiException::TallyraCoreApiException(api::ApiException wrapped)
+    : std::runtime_error(wrapped.what()), m_wrapped(std::move(wrapped))
+{
+}
+
+std::optional<QString> TallyraCoreApiException::errorCode() const
+{
+    const auto error = m_wrapped.apiError();
+    return error ? std::optional<QString>(error->code) : std::nullopt;
+}
+
+std::optional<QString> TallyraCoreApiException::errorMessage() const
+{
+    const auto error = m_wrapped.apiError();
+    return error ? std::optional<QString>(error->message) : std::nullopt;
+}
+
+QString TallyraCoreApiException::toString() const
+{
+    return QStringLiteral("TallyraCoreApiException:\n  errorCode: %1\n  errorMessage: %2\n")
+        .arg(textOrNull(errorCode()), textOrNull(errorMessage()));
+}
+
+void handleException(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const api::ApiException& e) {
+        const auto record = e.apiError();
+        if (record && record->code == QLatin1String("ErrInvalidToken")) {
+            reportUnexpectedError(error, QStringLiteral("handleException"));
+            throw api::InvalidDeviceTokenException();
+        }
+        TallyraCoreApiException wrapped(e);
+        namedLog(QStringLiteral("handleException"), wrapped.toString(), error);
+        throw wrapped;
+    }
+}
+
+bool isDuplicateUidError(const std::exception_ptr& error)
+{
+    if (!error)
+        return false;
+    try {
+        std::rethrow_exception(error);
+    } catch (const TallyraCoreApiException& e) {
+        return e.errorCode() == QStringLiteral("ErrDuplicatePrimaryKey");
+    } catch (...) {
+        return false;
+    }
+}
+
+} // namespace tallyra

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+#include <exception>
+#include <optional>
+#include <stdexcept>
+
+#include "tallyra_api/api_exception.h"
+
+namespace tallyra {
+
+// The backend refused a call: the API client's exception with the backend's error record.
+class TallyraCoreApiException : public std::runtime_error {
+public:
+    explicit TallyraCoreApiException(api::ApiException wrapped);
+
+    const api::ApiException& apiException() const { return m_wrapped; }
+    // From the wrapped answer's error body, read each time; none when it holds no error record.
+    std::optional<QString> errorCode() const;
+    std::optional<QString> errorMessage() const;
+    int statusCode() const { return m_wrapped.statusCode(); }
+
+    // "TallyraCoreApiException:\n  errorCode: …\n  errorMessage: …\n", "null" for a missing value.
+    QString toString() const;
+
+private:
+    api::ApiException m_wrapped;
+};
+
+// Converts a failure of an API call and throws it: a refusal with the code "ErrInvalidToken"
+// becomes InvalidDeviceTokenException (and is reported), any other refusal a
+// TallyraCoreApiException; every other failure is thrown again unchanged. Never returns.
+[[noreturn]] void handleException(std::exception_ptr error);
+
+// A refusal because a record with the client-made uid exists already.
+bool isDuplicateUidError(const std::exception_ptr& error);
+
+} // namespace tallyra
