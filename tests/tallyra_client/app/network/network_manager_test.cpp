@@ -239,6 +239,7 @@ TEST_F(NetworkWatch, PublicationsAndRefusalsReachListenersLater)
     pump();
     EXPECT_TRUE(published.isEmpty());
 
+    checker->fallback = true;
     auto refresh = manager.refreshNetworkState();
     // A commit publishes even an equal state, never inside the publishing call.
     EXPECT_TRUE(published.isEmpty());
