@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -16,6 +17,13 @@ QString tokenWithPayload(const QByteArray& payload)
 {
     const auto enc = QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals;
     return QString::fromLatin1(QByteArray(R"({"alg":"HS256"})").toBase64(enc) + '.' + payload.toBase64(enc) + ".c2ln");
+}
+
+// Waiters go on in a later turn of the event loop.
+void pumpEvents()
+{
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
 }
 
 } // namespace
@@ -65,7 +73,7 @@ TEST(SingleFlight, CallersDuringARunShareItsOutcome)
     EXPECT_TRUE(flight.isRunning());
     EXPECT_EQ(started, 1);
     vc->advance(100);
-    tallyra::test::runTask(flight.run([]() -> QCoro::Task<void> { co_return; }));
+    pumpEvents();
     EXPECT_TRUE(aDone);
     EXPECT_TRUE(bDone);
     // The next caller after the run starts a new one.
@@ -73,7 +81,7 @@ TEST(SingleFlight, CallersDuringARunShareItsOutcome)
     auto c = waiter(aDone);
     EXPECT_EQ(started, 2);
     vc->advance(100);
-    tallyra::test::runTask(flight.run([]() -> QCoro::Task<void> { co_return; }));
+    pumpEvents();
 
     // A failure reaches every waiter.
     auto failing = [&]() -> QCoro::Task<void> {
@@ -91,6 +99,6 @@ TEST(SingleFlight, CallersDuringARunShareItsOutcome)
     auto f1 = failingWaiter();
     auto f2 = failingWaiter();
     vc->advance(10);
-    tallyra::test::runTask(flight.run([]() -> QCoro::Task<void> { co_return; }));
+    pumpEvents();
     EXPECT_EQ(failures, 2);
 }
