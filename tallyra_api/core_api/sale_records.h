@@ -1,0 +1,86 @@
+#pragma once
+
+// The records and enumerations that the sale's operations name, declared only; a caller includes
+// the generated header of what it uses.
+
+namespace tallyra::api {
+
+struct Base64EncodedFileContentSchema;
+struct OrderResponseSchema;
+struct OrderCreateRequestSchema;
+struct OrderStatusChangeSchema;
+struct OrderStatusResponseSchema;
+struct OrderHistoryListResponse;
+struct OrderAdditionalNoteListResponse;
+struct OrderPDFSchema;
+struct OrderEmailSchema;
+struct OrderPrintSchema;
+struct ServiceOrderLinkListResponse;
+struct TenantOrderSearchSchema;
+struct OrderListResponse;
+struct ExternalOrderSearchSchema;
+struct ExternalOrderListResponse;
+struct OrderCountRequestListSchema;
+struct OrderCountResponseListSchema;
+struct OrderItemsReservationUpdateSchema;
+struct OrderItemCreateSchema;
+struct OrderItemUpdateSchema;
+struct OrderItemAddonListResponse;
+struct OrderItemDeliverRequestSchema;
+struct InterStoreReservationCreateSchema;
+struct OrderDiscountCreateRequest;
+struct OrderDiscountUpdateRequest;
+struct OrderDiscountResponseSchema;
+
+struct ReceiptCreateRequestSchema;
+struct ReceiptResponseSchema;
+struct ReceiptListResponse;
+struct TenantOrderReceiptSearchSchema;
+struct ReceiptEmailSchema;
+struct OrderReceiptTaskListResponse;
+struct ReceiptCaptureCreateRequestSchema;
+struct EhfInvoiceResponseSchema;
+struct OrderSettlementCreateSchema;
+struct OrderSettlementUpdateSchema;
+struct SettlementCreateRequestSchema;
+struct SettlementRefundCreateRequestSchema;
+struct SettlementResponseSchema;
+struct PaymentCreateRequest;
+struct PaymentResponseSchema;
+struct PaymentListResponse;
+struct AvailableOrderPaymentMethodListResponse;
+
+struct OrderDeliveryCreateRequestSchema;
+struct OrderDeliveryUpdateRequestSchema;
+struct OrderDeliveryResponseSchema;
+struct OrderDeliveryListResponse;
+struct DeliverySearchRequestSchema;
+struct DeliverySearchListResponse;
+struct PostRequestCombinedDeliveriesPackingList;
+struct DeliveryOptionRequestSchema;
+struct DeliveryOptionResponseSchema;
+struct DeliveryServiceRequestSchema;
+struct DeliveryServiceListResponse;
+struct DeliveryProviderListResponse;
+struct DeliveryProviderMethodListResponse;
+struct DeliveryProviderMethodTimeslotListResponse;
+struct DeliveryProviderMethodTimeslotAvailableListResponse;
+struct OrderProfraktDeliveryRequestSchema;
+struct HandlingListResponse;
+struct OrderHandlingCreateRequestSchema;
+struct OrderHandlingUpdateRequestSchema;
+struct OrderHandlingResponseSchema;
+struct GiftcardDetailsResponseSchema;
+struct GiftcardUpdateRequest;
+struct ConsentListResponse;
+struct OrderConsentListResponse;
+struct OrderConsentRequestSchema;
+struct ReasonListResponse;
+
+enum class SortDirectionENUM;
+enum class ProductLinkTypeENUM;
+enum class ExtendedGiftcardExtensionCodeENUM;
+enum class OrderConsentENUM;
+enum class ReasonTypeENUM;
+
+} // namespace tallyra::api

@@ -1,0 +1,475 @@
+// Every operation of the sale against a recording transport: verb, path, query, body, headers and
+// what the answer decodes into. Verb, path and answer come from the operation table fixture.
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QMap>
+#include <QRegularExpression>
+#include <functional>
+
+#include "support/recording_client.h"
+#include "support/run_task.h"
+#include "tallyra_api/api_exception.h"
+#include "tallyra_api/core_api.h"
+#include "tallyra_api/gen/AvailableOrderPaymentMethodListResponse.h"
+#include "tallyra_api/gen/Base64EncodedFileContentSchema.h"
+#include "tallyra_api/gen/DeliveryOptionRequestSchema.h"
+#include "tallyra_api/gen/DeliveryOptionResponseSchema.h"
+#include "tallyra_api/gen/DeliveryProviderListResponse.h"
+#include "tallyra_api/gen/DeliveryProviderMethodListResponse.h"
+#include "tallyra_api/gen/DeliveryProviderMethodTimeslotAvailableListResponse.h"
+#include "tallyra_api/gen/DeliveryProviderMethodTimeslotListResponse.h"
+#include "tallyra_api/gen/DeliverySearchListResponse.h"
+#include "tallyra_api/gen/DeliverySearchRequestSchema.h"
+#include "tallyra_api/gen/EhfInvoiceResponseSchema.h"
+#include "tallyra_api/gen/ExtendedGiftcardExtensionCodeENUM.h"
+#include "tallyra_api/gen/ExternalOrderListResponse.h"
+#include "tallyra_api/gen/ExternalOrderSearchSchema.h"
+#include "tallyra_api/gen/GiftcardDetailsResponseSchema.h"
+#include "tallyra_api/gen/GiftcardUpdateRequest.h"
+#include "tallyra_api/gen/HandlingListResponse.h"
+#include "tallyra_api/gen/InterStoreReservationCreateSchema.h"
+#include "tallyra_api/gen/OrderAdditionalNoteListResponse.h"
+#include "tallyra_api/gen/OrderConsentENUM.h"
+#include "tallyra_api/gen/OrderConsentListResponse.h"
+#include "tallyra_api/gen/OrderConsentRequestSchema.h"
+#include "tallyra_api/gen/OrderCountRequestListSchema.h"
+#include "tallyra_api/gen/OrderCountResponseListSchema.h"
+#include "tallyra_api/gen/OrderCreateRequestSchema.h"
+#include "tallyra_api/gen/OrderDeliveryCreateRequestSchema.h"
+#include "tallyra_api/gen/OrderDeliveryListResponse.h"
+#include "tallyra_api/gen/OrderDeliveryResponseSchema.h"
+#include "tallyra_api/gen/OrderDeliveryUpdateRequestSchema.h"
+#include "tallyra_api/gen/OrderDiscountCreateRequest.h"
+#include "tallyra_api/gen/OrderDiscountResponseSchema.h"
+#include "tallyra_api/gen/OrderDiscountUpdateRequest.h"
+#include "tallyra_api/gen/OrderEmailSchema.h"
+#include "tallyra_api/gen/OrderHandlingCreateRequestSchema.h"
+#include "tallyra_api/gen/OrderHandlingResponseSchema.h"
+#include "tallyra_api/gen/OrderHandlingUpdateRequestSchema.h"
+#include "tallyra_api/gen/OrderHistoryListResponse.h"
+#include "tallyra_api/gen/OrderItemAddonListResponse.h"
+#include "tallyra_api/gen/OrderItemCreateSchema.h"
+#include "tallyra_api/gen/OrderItemDeliverRequestSchema.h"
+#include "tallyra_api/gen/OrderItemUpdateSchema.h"
+#include "tallyra_api/gen/OrderItemsReservationUpdateSchema.h"
+#include "tallyra_api/gen/OrderListResponse.h"
+#include "tallyra_api/gen/OrderPDFSchema.h"
+#include "tallyra_api/gen/OrderPrintSchema.h"
+#include "tallyra_api/gen/OrderProfraktDeliveryRequestSchema.h"
+#include "tallyra_api/gen/OrderReceiptTaskListResponse.h"
+#include "tallyra_api/gen/OrderResponseSchema.h"
+#include "tallyra_api/gen/OrderSettlementCreateSchema.h"
+#include "tallyra_api/gen/OrderSettlementUpdateSchema.h"
+#include "tallyra_api/gen/OrderStatusChangeSchema.h"
+#include "tallyra_api/gen/OrderStatusResponseSchema.h"
+#include "tallyra_api/gen/PaymentCreateRequest.h"
+#include "tallyra_api/gen/PaymentListResponse.h"
+#include "tallyra_api/gen/PaymentResponseSchema.h"
+#include "tallyra_api/gen/PostRequestCombinedDeliveriesPackingList.h"
+#include "tallyra_api/gen/ProductLinkTypeENUM.h"
+#include "tallyra_api/gen/ReasonListResponse.h"
+#include "tallyra_api/gen/ReasonTypeENUM.h"
+#include "tallyra_api/gen/ReceiptCaptureCreateRequestSchema.h"
+#include "tallyra_api/gen/ReceiptCreateRequestSchema.h"
+#include "tallyra_api/gen/ReceiptEmailSchema.h"
+#include "tallyra_api/gen/ReceiptListResponse.h"
+#include "tallyra_api/gen/ReceiptResponseSchema.h"
+#include "tallyra_api/gen/ServiceOrderLinkListResponse.h"
+#include "tallyra_api/gen/SettlementCreateRequestSchema.h"
+#include "tallyra_api/gen/SettlementRefundCreateRequestSchema.h"
+#include "tallyra_api/gen/SettlementResponseSchema.h"
+#include "tallyra_api/gen/SortDirectionENUM.h"
+#include "tallyra_api/gen/TenantOrderReceiptSearchSchema.h"
+#include "tallyra_api/gen/TenantOrderSearchSchema.h"
+#include "tallyra_api/wire/registry.h"
+
+using namespace tallyra::api;
+using tallyra::test::FixedRegistration;
+using tallyra::test::RecordingClient;
+using tallyra::test::runTask;
+
+namespace {
+
+const QString kBase = QStringLiteral("http://localhost:4000/vx");
+
+template <class T>
+QCoro::Task<QString> named(QCoro::Task<T> task)
+{
+    co_await std::move(task);
+    co_return QString::fromUtf8(T::schemaName.data(), qsizetype(T::schemaName.size()));
+}
+
+QCoro::Task<QString> nothing(QCoro::Task<void> task)
+{
+    co_await std::move(task);
+    co_return QStringLiteral("none");
+}
+
+QCoro::Task<QString> bytes(QCoro::Task<QByteArray> task)
+{
+    co_await std::move(task);
+    co_return QStringLiteral("bytes");
+}
+
+QCoro::Task<QString> integer(QCoro::Task<qint64> task)
+{
+    co_await std::move(task);
+    co_return QStringLiteral("integer");
+}
+
+// Expected query of the sample call ("" for none) and its body: "" for no body, "*" for the
+// encoded record, else the exact text.
+struct Row {
+    const char* operationId;
+    std::function<QCoro::Task<QString>(const CoreApi&)> call;
+    const char* query = "";
+    const char* body = "";
+};
+
+// The sample calls pass each path argument as its own name, so a swapped argument shows in the path.
+const QString t = QStringLiteral("tenantUid");
+const QString s = QStringLiteral("storeUid");
+const QString o = QStringLiteral("orderUid");
+const QString i = QStringLiteral("orderItemUid");
+const QString rc = QStringLiteral("receiptUid");
+const QString st = QStringLiteral("settlementUid");
+const QString dl = QStringLiteral("deliveryUid");
+
+std::vector<Row> rows()
+{
+    using A = const CoreApi&;
+    const DateTime from = *DateTime::parse("2026-03-29T00:30:00.000Z");
+    const DateTime to = *DateTime::parse("2026-03-29T22:00:00.000Z");
+    return {
+        {"createOrder", [](A a) { return named(a.createOrder(t, s, {})); }, "", "*"},
+        {"getOrder", [](A a) { return named(a.getOrder(t, s, o)); }},
+        {"getOrderByOrderUid", [](A a) { return named(a.getOrderByOrderUid(t, o)); }},
+        {"updateOrder", [](A a) { return named(a.updateOrder(t, s, o, {})); }, "", "*"},
+        {"changeOrderStatus", [](A a) { return named(a.changeOrderStatus(t, s, o, {})); }, "", "*"},
+        {"getOrderStatus", [](A a) { return named(a.getOrderStatus(t, s, o)); }},
+        {"deleteOrder", [](A a) { return nothing(a.deleteOrder(t, s, o)); }},
+        {"getOrderHistory", [](A a) { return named(a.getOrderHistory(t, s, o)); }},
+        {"listOrderAdditionalNotes", [](A a) { return named(a.listOrderAdditionalNotes(t, s, o)); }},
+        {"createOrderPdf", [](A a) { return named(a.createOrderPdf(t, s, o, {})); }, "", "*"},
+        {"sendOrderByEmail", [](A a) { return nothing(a.sendOrderByEmail(t, s, o, {})); }, "", "*"},
+        {"printOrder", [](A a) { return nothing(a.printOrder(t, s, o, {})); }, "", "*"},
+        {"getLoyaltyProgramMemberBalanceForCustomerForOrder",
+         [](A a) { return integer(a.getLoyaltyProgramMemberBalanceForCustomerForOrder(t, o)); }},
+        {"listServiceOrdersForOrder", [](A a) { return named(a.listServiceOrdersForOrder(t, o, 3)); },
+         "pageNumber=3&pageSize=100"},
+        {"searchOrdersInAllStores",
+         [](A a) { return named(a.searchOrdersInAllStores(t, {}, 2, 50, QStringLiteral("createdAt"), SortDirectionENUM::desc)); },
+         "pageNumber=2&pageSize=50&sortBy=createdAt&sortDirection=DESC", "*"},
+        {"searchOrdersExternal", [](A a) { return named(a.searchOrdersExternal(t, {})); }, "pageNumber=1&pageSize=25", "*"},
+        {"getCountOfOrders", [](A a) { return named(a.getCountOfOrders(t, {})); }, "", "*"},
+        {"updateSalesOrderReservations", [](A a) { return nothing(a.updateSalesOrderReservations(t, {})); }, "", "*"},
+        {"createOrderItem", [](A a) { return named(a.createOrderItem(t, s, o, {})); }, "", "*"},
+        {"updateOrderItem", [](A a) { return named(a.updateOrderItem(t, s, o, i, {})); }, "", "*"},
+        {"deleteOrderItem", [](A a) { return named(a.deleteOrderItem(t, s, o, i)); }},
+        {"listOrderItemAddOns", [](A a) { return named(a.listOrderItemAddOns(t, s, o, i, ProductLinkTypeENUM::sparePart)); },
+         "productLinkType=SPARE_PART"},
+        {"deliverOrderItem", [](A a) { return named(a.deliverOrderItem(t, s, o, i, {})); }, "", "*"},
+        {"reserveOrderItemFromAnotherStoresPurchaseOrder",
+         [](A a) { return named(a.reserveOrderItemFromAnotherStoresPurchaseOrder(t, s, o, i, {})); }, "", "*"},
+        {"addDiscountToOrder", [](A a) { return named(a.addDiscountToOrder(t, s, o, {})); }, "", "*"},
+        {"updateOrderDiscount",
+         [](A a) { return named(a.updateOrderDiscount(t, s, o, QStringLiteral("discountUid"), {})); }, "", "*"},
+        {"deleteOrderDiscount", [](A a) { return nothing(a.deleteOrderDiscount(t, s, o, QStringLiteral("discountUid"))); }},
+
+        {"createReceiptOnOrder", [](A a) { return named(a.createReceiptOnOrder(t, s, {})); }, "", "*"},
+        {"getReceipt", [](A a) { return named(a.getReceipt(t, s, rc)); }},
+        {"deleteReceipt", [](A a) { return nothing(a.deleteReceipt(t, s, rc)); }},
+        {"listOrderReceiptsOnOrder", [](A a) { return named(a.listOrderReceiptsOnOrder(t, o)); }},
+        {"searchForOrderReceiptsInAllStoresOnTenant",
+         [](A a) { return named(a.searchForOrderReceiptsInAllStoresOnTenant(t, {}, 1, 20, QString(), std::nullopt)); },
+         "pageNumber=1&pageSize=20", "*"},
+        {"getOrderReceiptPdf", [](A a) { return bytes(a.getOrderReceiptPdf(t, s, rc)); }},
+        {"sendOrderReceiptByEmail", [](A a) { return nothing(a.sendOrderReceiptByEmail(t, s, rc, {})); }, "", "*"},
+        {"printOrderReceipt", [](A a) { return nothing(a.printOrderReceipt(t, s, rc, {})); }, "", "*"},
+        {"listReceiptTasks", [](A a) { return named(a.listReceiptTasks(t, s, rc, 20)); }, "waitSeconds=20"},
+        {"retryFailedReceiptTasks", [](A a) { return named(a.retryFailedReceiptTasks(t, s, rc)); }},
+        {"createCaptureOnReceipt", [](A a) { return named(a.createCaptureOnReceipt(t, s, rc, {})); }, "", "*"},
+        {"getEhfInvoiceStatus", [](A a) { return named(a.getEhfInvoiceStatus(t, s, rc)); }},
+        {"sendEhfInvoice", [](A a) { return named(a.sendEhfInvoice(t, s, rc)); }},
+        {"createOrderSettlement", [](A a) { return named(a.createOrderSettlement(t, s, o, {})); }, "", "*"},
+        {"getOrderSettlement", [](A a) { return named(a.getOrderSettlement(t, s, o, st)); }, "includeDisplayMessages=true"},
+        {"updateOrderSettlement", [](A a) { return named(a.updateOrderSettlement(t, s, o, st, {})); }, "", "*"},
+        {"deleteOrderSettlement", [](A a) { return nothing(a.deleteOrderSettlement(t, s, o, st, true)); }, "forceDelete=true"},
+        {"createSettlementOnReceipt", [](A a) { return named(a.createSettlementOnReceipt(t, s, rc, {})); }, "", "*"},
+        {"getSettlementOnReceipt", [](A a) { return named(a.getSettlementOnReceipt(t, s, rc, st, false)); },
+         "checkStatus=false&includeDisplayMessages=true"},
+        {"deleteSettlementOnReceipt", [](A a) { return nothing(a.deleteSettlementOnReceipt(t, s, rc, st)); }},
+        {"createOrderPrePaymentSettlement", [](A a) { return named(a.createOrderPrePaymentSettlement(t, s, o, {})); }, "", "*"},
+        {"refundOrderPrePaymentSettlement", [](A a) { return named(a.refundOrderPrePaymentSettlement(t, s, o, {})); }, "", "*"},
+        {"createPaymentForSettlement", [](A a) { return named(a.createPaymentForSettlement(t, s, o, st, {})); }, "", "*"},
+        {"addPaymentForSettlement", [](A a) { return named(a.addPaymentForSettlement(t, s, o, st, {})); }, "", "*"},
+        {"listPaymentsForSettlement", [](A a) { return named(a.listPaymentsForSettlement(t, s, o, st)); }},
+        {"listAvailablePaymentMethodsForOrder",
+         [](A a) { return named(a.listAvailablePaymentMethodsForOrder(t, s, o, QList<QString>{"line-1", "line-2"})); }, "",
+         R"({"orderItemUids":["line-1","line-2"]})"},
+
+        {"createOrderDelivery", [](A a) { return named(a.createOrderDelivery(t, s, o, {})); }, "", "*"},
+        {"getOrderDelivery", [](A a) { return named(a.getOrderDelivery(t, s, o, dl)); }},
+        {"updateOrderDelivery", [](A a) { return named(a.updateOrderDelivery(t, s, o, dl, {})); }, "", "{}"},
+        {"deleteOrderDelivery", [](A a) { return nothing(a.deleteOrderDelivery(t, s, o, dl)); }},
+        {"listDeliveriesForAndOrder", [](A a) { return named(a.listDeliveriesForAndOrder(t, s, o)); }},
+        {"searchForDeliveries", [](A a) { return named(a.searchForDeliveries(t, {}, 2)); }, "pageNumber=2&pageSize=30", "*"},
+        {"downloadPackingListForDelivery", [](A a) { return named(a.downloadPackingListForDelivery(t, s, o, dl)); }},
+        {"downloadPackingListForSeveralDeliveries",
+         [](A a) { return named(a.downloadPackingListForSeveralDeliveries(t, {})); }, "", "*"},
+        {"listOrderDeliveryOptions", [](A a) { return named(a.listOrderDeliveryOptions(t, s, o, {})); }, "", "*"},
+        {"listDeliveryProviders", [](A a) { return named(a.listDeliveryProviders(t)); }},
+        {"listDeliveryProviderMethods",
+         [](A a) { return named(a.listDeliveryProviderMethods(t, QStringLiteral("deliveryProviderUid"))); }},
+        {"listDeliveryProviderMethodTimeslots",
+         [](A a) {
+             return named(a.listDeliveryProviderMethodTimeslots(t, QStringLiteral("deliveryProviderUid"), QStringLiteral("methodUid")));
+         }},
+        {"listAvailableDeliveryProviderMethodTimeslots",
+         [from, to](A a) {
+             return named(a.listAvailableDeliveryProviderMethodTimeslots(t, QStringLiteral("deliveryProviderUid"),
+                                                                         QStringLiteral("methodUid"), from, to));
+         },
+         "fromDateTime=2026-03-29T00%3A30%3A00.000Z&toDateTime=2026-03-29T22%3A00%3A00.000Z"},
+        {"createProfraktDeliveryForOrder", [](A a) { return named(a.createProfraktDeliveryForOrder(t, s, o, dl, {})); }, "", "*"},
+        {"printProfraktLabelForOrder", [](A a) { return nothing(a.printProfraktLabelForOrder(t, s, o, dl)); }},
+        {"listHandlings", [](A a) { return named(a.listHandlings(t)); }},
+        {"createOrderHandling", [](A a) { return named(a.createOrderHandling(t, s, o, {})); }, "", "*"},
+        {"updateOrderHandling", [](A a) { return named(a.updateOrderHandling(t, s, o, QStringLiteral("handlingUid"), {})); }, "", "*"},
+        {"deleteOrderHandling", [](A a) { return nothing(a.deleteOrderHandling(t, s, o, QStringLiteral("handlingUid"))); }},
+        {"getGiftcardDetails",
+         [](A a) {
+             return named(a.getGiftcardDetails(t, s, QStringLiteral("cardNumber"), ExtendedGiftcardExtensionCodeENUM::payexGiftcard,
+                                               QStringLiteral("123")));
+         },
+         "extensionCode=PAYEX_GIFTCARD&cvc=123"},
+        {"updateGiftcardDetails", [](A a) { return named(a.updateGiftcardDetails(t, s, QStringLiteral("cardNumber"), {})); }, "", "*"},
+        {"getCustomerConsentStatusOnOrder",
+         [](A a) { return named(a.getCustomerConsentStatusOnOrder(t, s, o, OrderConsentENUM::subscription)); },
+         "orderConsentType=SUBSCRIPTION"},
+        {"askCustomerForConsentOnOrder", [](A a) { return nothing(a.askCustomerForConsentOnOrder(t, s, o, {})); }, "", "*"},
+        {"listReasons", [](A a) { return named(a.listReasons(t, QStringLiteral("name"), ReasonTypeENUM::discount)); },
+         "sortBy=code&reasonType=DISCOUNT"},
+    };
+}
+
+struct TableRow {
+    QString verb;
+    QString path;
+    QString answer;
+};
+
+QMap<QString, TableRow> operationTable()
+{
+    QFile file(QStringLiteral(TALLYRA_TEST_FIXTURES "/api/sale_operations.json"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const Json rows = Json::parse(file.readAll().toStdString());
+    QMap<QString, TableRow> table;
+    for (const Json& row : rows) {
+        table.insert(QString::fromStdString(row["operationId"].get<std::string>()),
+                     {QString::fromStdString(row["verb"].get<std::string>()),
+                      QString::fromStdString(row["path"].get<std::string>()),
+                      QString::fromStdString(row["answer"].get<std::string>())});
+    }
+    return table;
+}
+
+// What the transport answers for an answer kind of the table.
+HttpResponse answerFor(const QString& answer)
+{
+    if (answer == u"none")
+        return RecordingClient::respond(204, "<html>not read</html>", QStringLiteral("text/html"));
+    if (answer == u"bytes")
+        return RecordingClient::respond(200, "%PDF-1.4 ...", QStringLiteral("application/pdf"));
+    if (answer == u"integer")
+        return RecordingClient::respond(200, R"({"balance": 1250, "points": 3})");
+    const auto* schema = wire::findSchema(answer.toStdString());
+    return RecordingClient::respond(200, schema ? QByteArray(schema->sample.data(), qsizetype(schema->sample.size())) : "{}");
+}
+
+class SaleOperations : public ::testing::Test {
+protected:
+    std::shared_ptr<RecordingClient> client = std::make_shared<RecordingClient>();
+    CoreApi api{ApiConfig(std::make_shared<FixedRegistration>()), client};
+};
+
+} // namespace
+
+TEST_F(SaleOperations, EveryOperationOfTheTableSendsAndDecodesAsItsRowSays)
+{
+    const QMap<QString, TableRow> table = operationTable();
+    ASSERT_EQ(table.size(), 77);
+    QSet<QString> covered;
+    for (const Row& row : rows()) {
+        const QString id = QString::fromUtf8(row.operationId);
+        SCOPED_TRACE(id.toStdString());
+        ASSERT_TRUE(table.contains(id));
+        covered.insert(id);
+        const TableRow expected = table.value(id);
+        client->sent.clear();
+        client->answer = answerFor(expected.answer);
+
+        const QString answer = runTask(row.call(api));
+
+        EXPECT_EQ(answer, expected.answer);
+        ASSERT_EQ(client->sent.size(), 1);
+        const auto& sent = client->sent.first();
+        EXPECT_EQ(sent.method, expected.verb);
+        // Each {name} was given as its own name.
+        QString path = expected.path;
+        path.remove(u'{').remove(u'}');
+        EXPECT_EQ(sent.url.toString(QUrl::RemoveQuery | QUrl::FullyEncoded), kBase + path);
+        EXPECT_EQ(sent.url.query(QUrl::FullyEncoded), QString::fromUtf8(row.query));
+
+        const std::optional<QString> body = sent.bodyText();
+        const QString expectedBody = QString::fromUtf8(row.body);
+        if (expectedBody.isEmpty()) {
+            EXPECT_FALSE(body.has_value()) << body.value_or(QString()).toStdString();
+        } else if (expectedBody == u"*") {
+            ASSERT_TRUE(body.has_value());
+            EXPECT_TRUE(Json::parse(body->toStdString()).is_object());
+        } else {
+            EXPECT_EQ(body.value_or(QString()), expectedBody);
+        }
+
+        const QString accept = sent.headers.valueOr(u"Accept");
+        EXPECT_EQ(accept, id == u"getOrderReceiptPdf" ? u"application/pdf" : u"application/json");
+        EXPECT_EQ(sent.headers.valueOr(u"User-Agent"), QStringLiteral("Tallyra-Client/1.0 test"));
+        EXPECT_EQ(sent.headers.contains(u"Content-type"), expected.verb != u"GET");
+    }
+    // Every row of the table has a call.
+    for (auto it = table.cbegin(); it != table.cend(); ++it)
+        EXPECT_TRUE(covered.contains(it.key())) << it.key().toStdString();
+}
+
+TEST_F(SaleOperations, OptionalQueryValuesAreLeftOutWhenNotGiven)
+{
+    struct Case {
+        const char* name;
+        std::function<QCoro::Task<void>(const CoreApi&)> call;
+        const char* query;
+    };
+    const std::vector<Case> cases = {
+        {"sort direction without a wire value",
+         [](const CoreApi& a) -> QCoro::Task<void> {
+             co_await a.searchOrdersInAllStores(t, {}, 1, 25, QStringLiteral("number"), SortDirectionENUM::swaggerGeneratedUnknown);
+         },
+         "pageNumber=1&pageSize=25&sortBy=number"},
+        {"receipt search with an empty sort key and no direction",
+         [](const CoreApi& a) -> QCoro::Task<void> {
+             co_await a.searchForOrderReceiptsInAllStoresOnTenant(t, {}, 4, std::nullopt, QString(), std::nullopt);
+         },
+         "pageNumber=4"},
+        {"add-ons without a link type",
+         [](const CoreApi& a) -> QCoro::Task<void> { co_await a.listOrderItemAddOns(t, s, o, i); }, ""},
+        {"settlement read without the status flag",
+         [](const CoreApi& a) -> QCoro::Task<void> { co_await a.getOrderSettlement(t, s, o, st); }, "includeDisplayMessages=true"},
+        {"settlement delete without the force flag",
+         [](const CoreApi& a) -> QCoro::Task<void> { co_await a.deleteOrderSettlement(t, s, o, st); }, ""},
+        {"receipt tasks without a wait",
+         [](const CoreApi& a) -> QCoro::Task<void> { co_await a.listReceiptTasks(t, s, rc); }, ""},
+        {"delivery search without sort",
+         [](const CoreApi& a) -> QCoro::Task<void> { co_await a.searchForDeliveries(t, {}, 1); }, "pageNumber=1&pageSize=30"},
+        {"gift card without a system or code",
+         [](const CoreApi& a) -> QCoro::Task<void> { co_await a.getGiftcardDetails(t, s, QStringLiteral("123")); }, ""},
+        {"gift card system without a wire value",
+         [](const CoreApi& a) -> QCoro::Task<void> {
+             co_await a.getGiftcardDetails(t, s, QStringLiteral("123"), ExtendedGiftcardExtensionCodeENUM::swaggerGeneratedUnknown);
+         },
+         ""},
+        {"reasons without a sort key",
+         [](const CoreApi& a) -> QCoro::Task<void> { co_await a.listReasons(t, std::nullopt, ReasonTypeENUM::discount); },
+         "reasonType=DISCOUNT"},
+        {"reasons of no known type",
+         [](const CoreApi& a) -> QCoro::Task<void> { co_await a.listReasons(t); }, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        client->sent.clear();
+        client->answer = RecordingClient::respond(200, "{}");
+        try {
+            runTask(c.call(api));
+        } catch (const std::exception&) {
+            // The empty answer may not decode; only the request matters here.
+        }
+        ASSERT_EQ(client->sent.size(), 1);
+        EXPECT_EQ(client->sent.first().url.query(QUrl::FullyEncoded), QString::fromUtf8(c.query));
+    }
+}
+
+TEST_F(SaleOperations, GiftCardNumberIsOneEncodedPathSegmentAndTheCodeStaysInTheQuery)
+{
+    client->answer = answerFor(QStringLiteral("GiftcardDetailsResponseSchema"));
+    runTask(api.getGiftcardDetails(t, s, QStringLiteral("12/34 5?x#y"), std::nullopt, QStringLiteral("999")));
+    const QUrl url = client->sent.first().url;
+    EXPECT_EQ(url.toString(QUrl::FullyEncoded),
+              kBase + QStringLiteral("/tenants/tenantUid/stores/storeUid/giftcards/12%2F34%205%3Fx%23y?cvc=999"));
+    EXPECT_EQ(url.path(QUrl::FullyEncoded).count(u'/'), 7);
+
+    client->sent.clear();
+    runTask(api.updateGiftcardDetails(t, s, QStringLiteral("0042"), {}));
+    EXPECT_TRUE(client->sent.first().url.path().endsWith(u"/giftcards/0042"));
+}
+
+TEST_F(SaleOperations, DeliveryUpdateKeepsOnlyTheFlaggedNullDates)
+{
+    client->answer = answerFor(QStringLiteral("OrderDeliveryResponseSchema"));
+    OrderDeliveryUpdateRequestSchema withPickup;
+    withPickup.storePickup = OrderDeliveryStorePickupRequestSchema{};
+    withPickup.externalDeliveryReference = QStringLiteral("ref-7");
+
+    struct Case {
+        const char* name;
+        OrderDeliveryUpdateRequestSchema body;
+        bool clearExpected, clearAgreed, clearPickup;
+        const char* sent;
+    };
+    OrderDeliveryUpdateRequestSchema withShipping;
+    withShipping.shipping = OrderDeliveryShippingRequestSchema{};
+    withShipping.shipping->trackingNumber = QStringLiteral("TN1");
+    const std::vector<Case> cases = {
+        {"pickup flag with a pickup object", withPickup, false, false, true,
+         R"({"externalDeliveryReference":"ref-7","storePickup":{"agreedPickupDate":null}})"},
+        {"pickup flag without a pickup object", OrderDeliveryUpdateRequestSchema{}, false, false, true, "{}"},
+        {"no flag", withPickup, false, false, false, R"({"externalDeliveryReference":"ref-7","storePickup":{}})"},
+        {"both shipping dates", withShipping, true, true, false,
+         R"({"shipping":{"trackingNumber":"TN1","expectedDeliveryDate":null,"agreedDeliveryDate":null}})"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        client->sent.clear();
+        runTask(api.updateOrderDelivery(t, s, o, dl, c.body, c.clearExpected, c.clearAgreed, c.clearPickup));
+        EXPECT_EQ(client->sent.first().bodyText().value_or(QString()), QString::fromUtf8(c.sent));
+    }
+}
+
+TEST_F(SaleOperations, PaymentMethodsBodyWithoutAListIsEmpty)
+{
+    client->answer = answerFor(QStringLiteral("AvailableOrderPaymentMethodListResponse"));
+    runTask(api.listAvailablePaymentMethodsForOrder(t, s, o));
+    runTask(api.listAvailablePaymentMethodsForOrder(t, s, o, QList<QString>{}));
+    EXPECT_EQ(client->sent.at(0).bodyText().value_or(QString()), QStringLiteral("{}"));
+    EXPECT_EQ(client->sent.at(1).bodyText().value_or(QString()), QStringLiteral(R"({"orderItemUids":[]})"));
+}
+
+TEST_F(SaleOperations, AnswersThatDoNotFitFail)
+{
+    // A record operation given an empty 204 fails in decoding; a none operation given 400 fails
+    // with the backend's refusal.
+    client->answer = RecordingClient::respond(204, "");
+    EXPECT_ANY_THROW(runTask(api.getOrder(t, s, o)));
+
+    client->answer = RecordingClient::respond(400, R"({"code":"ErrOrderLocked","message":"Locked"})");
+    EXPECT_THROW(runTask(api.printOrder(t, s, o, {})), ApiException);
+
+    for (const char* body : {R"({"points": 3})", R"({"balance": "12"})", R"([1, 2])", R"({"balance": 12.5})"}) {
+        SCOPED_TRACE(body);
+        client->answer = RecordingClient::respond(200, body);
+        EXPECT_THROW(runTask(api.getLoyaltyProgramMemberBalanceForCustomerForOrder(t, o)), DecodeError);
+    }
+    client->answer = RecordingClient::respond(200, R"({"balance": -300})");
+    EXPECT_EQ(runTask(api.getLoyaltyProgramMemberBalanceForCustomerForOrder(t, o)), -300);
+}
