@@ -43,9 +43,6 @@ public:
     // The member "balance" of the answer.
     QCoro::Task<qint64> getLoyaltyProgramMemberBalanceForCustomerForOrder(const QString& tenantUid,
                                                                          const QString& orderUid) const;
-    QCoro::Task<ServiceOrderLinkListResponse> listServiceOrdersForOrder(const QString& tenantUid,
-                                                                        const QString& orderUid,
-                                                                        qint64 pageNumber) const;
     QCoro::Task<OrderListResponse> searchOrdersInAllStores(const QString& tenantUid, const TenantOrderSearchSchema& body,
                                                            qint64 pageNumber, qint64 pageSize, const QString& sortBy,
                                                            std::optional<SortDirectionENUM> sortDirection = {},

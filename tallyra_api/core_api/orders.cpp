@@ -26,7 +26,6 @@
 #include "tallyra_api/gen/OrderStatusChangeSchema.h"
 #include "tallyra_api/gen/OrderStatusResponseSchema.h"
 #include "tallyra_api/gen/ProductLinkTypeENUM.h"
-#include "tallyra_api/gen/ServiceOrderLinkListResponse.h"
 #include "tallyra_api/gen/SortDirectionENUM.h"
 #include "tallyra_api/gen/TenantOrderSearchSchema.h"
 
@@ -138,16 +137,6 @@ QCoro::Task<qint64> CoreApi::getLoyaltyProgramMemberBalanceForCustomerForOrder(c
     if (balance == answer.end() || !balance->is_number_integer())
         throw DecodeError(DecodeError::Kind::Type, "balance", "the balance is not an integer");
     co_return balance->get<qint64>();
-}
-
-QCoro::Task<ServiceOrderLinkListResponse> CoreApi::listServiceOrdersForOrder(const QString& tenantUid,
-                                                                             const QString& orderUid,
-                                                                             qint64 pageNumber) const
-{
-    QueryParams query;
-    query.add(QStringLiteral("pageNumber"), pageNumber).add(QStringLiteral("pageSize"), qint64(100));
-    return m_frame.sendForRecord<ServiceOrderLinkListResponse>(ApiRequest::get(
-        paths::tenant(tenantUid) + QStringLiteral("/orders/") + orderUid + QStringLiteral("/serviceorders"), query));
 }
 
 QCoro::Task<OrderListResponse> CoreApi::searchOrdersInAllStores(const QString& tenantUid,

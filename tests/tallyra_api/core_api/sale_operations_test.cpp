@@ -76,7 +76,6 @@
 #include "tallyra_api/gen/ReceiptEmailSchema.h"
 #include "tallyra_api/gen/ReceiptListResponse.h"
 #include "tallyra_api/gen/ReceiptResponseSchema.h"
-#include "tallyra_api/gen/ServiceOrderLinkListResponse.h"
 #include "tallyra_api/gen/SettlementCreateRequestSchema.h"
 #include "tallyra_api/gen/SettlementRefundCreateRequestSchema.h"
 #include "tallyra_api/gen/SettlementResponseSchema.h"
@@ -157,8 +156,6 @@ std::vector<Row> rows()
         {"printOrder", [](A a) { return nothing(a.printOrder(t, s, o, {})); }, "", "*"},
         {"getLoyaltyProgramMemberBalanceForCustomerForOrder",
          [](A a) { return integer(a.getLoyaltyProgramMemberBalanceForCustomerForOrder(t, o)); }},
-        {"listServiceOrdersForOrder", [](A a) { return named(a.listServiceOrdersForOrder(t, o, 3)); },
-         "pageNumber=3&pageSize=100"},
         {"searchOrdersInAllStores",
          [](A a) { return named(a.searchOrdersInAllStores(t, {}, 2, 50, QStringLiteral("createdAt"), SortDirectionENUM::desc)); },
          "pageNumber=2&pageSize=50&sortBy=createdAt&sortDirection=DESC", "*"},
@@ -301,7 +298,7 @@ protected:
 TEST_F(SaleOperations, EveryOperationOfTheTableSendsAndDecodesAsItsRowSays)
 {
     const QMap<QString, TableRow> table = operationTable();
-    ASSERT_EQ(table.size(), 77);
+    ASSERT_EQ(table.size(), 76);
     QSet<QString> covered;
     for (const Row& row : rows()) {
         const QString id = QString::fromUtf8(row.operationId);
