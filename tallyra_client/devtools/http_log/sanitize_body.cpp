@@ -280,13 +280,14 @@ QString redactFlatObjectsNamingASecret(const QString& text)
         QStringLiteral(R"re("(?:key|name|parameter)"\s*:\s*"((?:[^"\\]++|\\.)*+)")re"));
     static const QRegularExpression valuePair(
         QStringLiteral(R"re(("value"\s*:\s*)("(?:[^"\\]++|\\.)*+"|-?[0-9][0-9.eE+\-]*|true|false))re"));
+    static const QRegularExpression passwordType(QStringLiteral(R"re("type"\s*:\s*"PASSWORD")re"));
     QString out;
     qsizetype copied = 0;
     auto it = flat.globalMatch(text);
     while (it.hasNext()) {
         const auto match = it.next();
         const QString object = match.captured(0);
-        bool namesSecret = false;
+        bool namesSecret = object.contains(passwordType);
         auto names = naming.globalMatch(object);
         while (names.hasNext() && !namesSecret)
             namesSecret = isSensitiveKey(names.next().captured(1), false);
@@ -369,10 +370,19 @@ bool isSecretShaped(const Json& object)
            (object.contains("secretUid") || (object.contains("label") && object.contains("serviceFormFieldUid")));
 }
 
+// A general parameter whose value is a password.
+bool isPasswordParameter(const Json& object)
+{
+    const auto type = object.find("type");
+    return type != object.end() && type->is_string() && type->get<std::string>() == "PASSWORD";
+}
+
 bool isSecretPair(const Json& object)
 {
     if (!object.contains("value"))
         return false;
+    if (isPasswordParameter(object))
+        return true;
     for (const char* nameKey : {"key", "name", "parameter"}) {
         const auto it = object.find(nameKey);
         if (it != object.end() && it->is_string() && isSensitiveKey(QString::fromStdString(it->get<std::string>()), false))

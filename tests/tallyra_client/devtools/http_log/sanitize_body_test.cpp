@@ -82,6 +82,10 @@ TEST(SanitizeBody, DecodedJson)
          R"({"items":[{"value":"******","label":"******","serviceFormFieldUid":"f1"}]})"},
         {R"({"secrets":["a",{"tags":["b"]}]})", false, R"({"secrets":["******",{"tags":["******"]}]})"},
         {R"({"note":"eyJhbGciOiJI.eyJzdWIiOiIx.c2ln"})", false, R"({"note":"******"})"},
+        // A general parameter typed as a password, whatever its key.
+        {R"({"settings":[{"key":"SFTP_LOGIN","value":"hemmelig","type":"PASSWORD"},{"key":"HOST","value":"h","type":"STRING"}]})",
+         false,
+         R"({"settings":[{"key":"SFTP_LOGIN","value":"******","type":"PASSWORD"},{"key":"HOST","value":"h","type":"STRING"}]})"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(sanitizeJson(Json::parse(c.in), c.inCustomer).dump(), c.out) << c.in;
@@ -107,6 +111,8 @@ TEST(SanitizeBody, BodyText)
         {R"({"contact":{"name":"Kari","phone":"123"}})", false, R"({"contact":{"name":"******","phone":"******"}})"},
         {R"({"key":"apiKey","value":42})", false, R"({"key":"apiKey","value":"******"})"},
         {R"({"key":"colour","value":"red"})", false, R"({"key":"colour","value":"red"})"},
+        {R"([{"key":"SFTP_LOGIN","value":"hemmelig","type":"PASSWORD"},{"key":"HOST","value":"h","type":"STRING"}])", false,
+         R"([{"key":"SFTP_LOGIN","value":"******","type":"PASSWORD"},{"key":"HOST","value":"h","type":"STRING"}])"},
         {"Authorization: Bearer abc.def-ghi", false, "Authorization: Bearer ******"},
     };
     for (const auto& c : cases)
