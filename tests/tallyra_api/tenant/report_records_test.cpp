@@ -119,7 +119,7 @@ TEST(PrinterRecords, PageOfPrintersWithCloudCredentials)
     emptyCredentials["items"][1]["cloudprntCredentials"] = Json::object();
     EXPECT_THROW((void)PrinterListResponse::fromJson(emptyCredentials), DecodeError);
     Json badDevice = in;
-    badDevice["items"][0]["deviceUids"] = {7};
+    badDevice["items"][0]["deviceUids"] = Json::parse("[7]");
     EXPECT_THROW((void)PrinterListResponse::fromJson(badDevice), DecodeError);
 
     // A print action the client does not know stays in the list, and such a printer has no wire form.

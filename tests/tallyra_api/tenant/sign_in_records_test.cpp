@@ -11,6 +11,7 @@
 #include "tallyra_api/gen/DeviceTokenRequestSchema.h"
 #include "tallyra_api/gen/DeviceUserListResponse.h"
 #include "tallyra_api/gen/OrganizationListResponse.h"
+#include "tallyra_api/gen/OrganizationNameResponseSchema.h"
 #include "tallyra_api/gen/TenantUserUpdateRequestSchema.h"
 #include "tallyra_api/wire/registry.h"
 #include "tallyra_api/wire/secrets.h"
@@ -134,7 +135,7 @@ TEST(SignInRecords, AbsentValuesAreWrittenBackAsNullOrEmpty)
     for (const char* k : {"accountType", "defaultStoreUid", "storeAccess"})
         user.erase(k);
     user["status"] = "GONE";
-    user["permissions"] = {{"tenant", {"TENANT_ADMIN"}}};
+    user["permissions"] = Json::parse(R"({"tenant":["TENANT_ADMIN"]})");
     const Json out = AccountLoginResponse::fromJson(in).toJson().at("tenantUser");
     EXPECT_TRUE(out.at("accountType").is_null());
     EXPECT_TRUE(out.at("status").is_null());
@@ -153,7 +154,7 @@ TEST(SignInRecords, PermissionsOfAnotherOrderOrScopeMakeUsersUnequal)
     EXPECT_NE(AccountLoginResponse::fromJson(moved), a);
     Json scoped = in;
     scoped["tenantUser"]["permissions"]["tenant"] = Json::array();
-    scoped["tenantUser"]["permissions"]["organizations"][0]["permissions"] = {"PAYMENT"};
+    scoped["tenantUser"]["permissions"]["organizations"][0]["permissions"] = Json::parse(R"(["PAYMENT"])");
     EXPECT_NE(AccountLoginResponse::fromJson(scoped), a);
 
     // Two references to one organization are records of two classes, each with its own key order.
