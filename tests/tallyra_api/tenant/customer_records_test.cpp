@@ -230,7 +230,9 @@ const BodyCase kBodies[] = {
          return b.toJson();
      }},
     {"contact_link.json", [] {
-         return CustomerContactAddCustomerRequestSchema{{CustomerContactLinkRequestSchema{"cust-301"}}}.toJson();
+         CustomerContactLinkRequestSchema link;
+         link.customerUid = "cust-301";
+         return CustomerContactAddCustomerRequestSchema{{link}}.toJson();
      }},
     {"consent_change.json", [] { return CustomerConsentChangeSchema{"Tallyra Oslo City Disk 1", true}.toJson(); }},
 };

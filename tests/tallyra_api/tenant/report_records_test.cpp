@@ -129,7 +129,9 @@ TEST(PrinterRecords, PageOfPrintersWithCloudCredentials)
     EXPECT_EQ(odd.items[1].availablePrintActions[1], AvailablePrintActionENUM::swaggerGeneratedUnknown);
     EXPECT_THROW((void)odd.toJson(), EncodeError);
 
-    expectSameJson(PrinterRequestSearchSchema{"store-oslo"}.toJson(),
+    PrinterRequestSearchSchema search;
+    search.storeUid = "store-oslo";
+    expectSameJson(search.toJson(),
                    Json::parse(R"({"storeUid":"store-oslo","printerType":null,"query":null})"));
 }
 
