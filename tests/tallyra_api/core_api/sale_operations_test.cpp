@@ -91,7 +91,6 @@ using tallyra::test::runTask;
 
 namespace {
 
-const QString kBase = QStringLiteral("http://localhost:4000/vx");
 
 template <class T>
 QCoro::Task<QString> named(QCoro::Task<T> task)
@@ -291,6 +290,8 @@ class SaleOperations : public ::testing::Test {
 protected:
     std::shared_ptr<RecordingClient> client = std::make_shared<RecordingClient>();
     CoreApi api{ApiConfig(std::make_shared<FixedRegistration>()), client};
+    // Where the configuration says the backend is.
+    const QString kBase = api.frame().config().getBaseUrl();
 };
 
 } // namespace
@@ -318,7 +319,7 @@ TEST_F(SaleOperations, EveryOperationOfTheTableSendsAndDecodesAsItsRowSays)
         // Each {name} was given as its own name.
         QString path = expected.path;
         path.remove(u'{').remove(u'}');
-        EXPECT_EQ(sent.url.toString(QUrl::RemoveQuery | QUrl::FullyEncoded), kBase + path);
+        EXPECT_EQ(sent.url.toString(QUrl::RemoveQuery | QUrl::FullyEncoded).toStdString(), (kBase + path).toStdString());
         EXPECT_EQ(sent.url.query(QUrl::FullyEncoded), QString::fromUtf8(row.query));
 
         const std::optional<QString> body = sent.bodyText();
@@ -404,7 +405,7 @@ TEST_F(SaleOperations, GiftCardNumberIsOneEncodedPathSegmentAndTheCodeStaysInThe
     const QUrl url = client->sent.first().url;
     EXPECT_EQ(url.toString(QUrl::FullyEncoded),
               kBase + QStringLiteral("/tenants/tenantUid/stores/storeUid/giftcards/12%2F34%205%3Fx%23y?cvc=999"));
-    EXPECT_EQ(url.path(QUrl::FullyEncoded).count(u'/'), 7);
+    EXPECT_FALSE(url.path(QUrl::FullyEncoded).section(QStringLiteral("/giftcards/"), 1).contains(u'/'));
 
     client->sent.clear();
     runTask(api.updateGiftcardDetails(t, s, QStringLiteral("0042"), {}));
