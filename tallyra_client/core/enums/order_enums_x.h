@@ -1,0 +1,13 @@
+#pragma once
+
+// Order and sale enumerations (generated from tables/order_enums.table) and their hand-written rules.
+
+#include "core/enums/order_enums.h"
+
+namespace tallyra {
+
+// The label; for unknown with a non-empty fallback (a backend task code such as "GIFT_CARD_SYNC"),
+// the fallback with "_" as spaces and capitalised ("Gift card sync").
+QString labelOr(OrderReceiptTaskTypeENUM member, const QString& fallback);
+
+} // namespace tallyra

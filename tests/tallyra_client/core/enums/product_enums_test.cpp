@@ -1,0 +1,299 @@
+#include "enum_cases.h"
+
+#include "core/theme/color_theme.h"
+#include "tallyra_api/gen/AvailablePrintActionENUM.h"
+#include "tallyra_api/gen/CampaignDiscountTypeENUM.h"
+#include "tallyra_api/gen/CampaignStatusENUM.h"
+#include "tallyra_api/gen/CampaignTypeENUM.h"
+#include "tallyra_api/gen/ProductGroupScopeENUM.h"
+#include "tallyra_api/gen/ProductTypeENUM.h"
+#include "tallyra_api/gen/PurchaseOrderStatusENUM.h"
+#include "tallyra_api/gen/ReceivementStatusENUM.h"
+#include "tallyra_api/gen/SerialNoRequiredENUM.h"
+#include "tallyra_api/gen/TransactionTypeENUM.h"
+
+using namespace tallyra;
+using namespace tallyra::test;
+
+TEST(ProductEnums, ProductType)
+{
+    using E = ProductTypeENUM;
+    // The wire declares stock, noStock, configurable, ...: conversion goes by name.
+    const std::vector<Row<E>> rows = {
+        {E::unknown, "unknown", "unknown"},
+        {E::stock, "stock", "Stock", "stock"},
+        {E::tallyragiftcard, "tallyragiftcard", "Giftcard", "tallyragiftcard"},
+        {E::payexGiftcard, "payexGiftcard", "PayEx giftcard", "payexGiftcard"},
+        {E::nonPhysical, "nonPhysical", "Non-physical", "nonPhysical"},
+        {E::noStock, "noStock", "No stock", "noStock"},
+        {E::packageFixed, "packageFixed", "Package product", "packageFixed"},
+        {E::packageDynamic, "packageDynamic", "Dynamic package product", "packageDynamic"},
+        {E::configurable, "configurable", "Configurable", "configurable"},
+    };
+    expectMembers(ProductTypeENUMX::values(), "ProductTypeENUM", rows);
+    expectWire<api::ProductTypeENUM>(rows, E::unknown);
+    EXPECT_EQ(toClientEnum(api::ProductTypeENUM::noStock), E::noStock);
+}
+
+TEST(ProductEnums, ProductGroupScope)
+{
+    using E = ProductGroupScopeENUM;
+    const std::vector<Row<E>> rows = {
+        {E::sale, "sale", "Standard", "sale"},
+        {E::service, "service", "Service products/spare parts", "service"},
+        {E::noSearch, "noSearch", "noSearch", "noSearch"},
+        {E::unknown, "unknown", "unknown"},
+    };
+    expectMembers(ProductGroupScopeENUMX::values(), "ProductGroupScopeENUM", rows);
+    // unknown is the last member here and still pairs with the wire's first.
+    expectWire<api::ProductGroupScopeENUM>(rows, E::unknown);
+    EXPECT_EQ(ProductGroupScopeENUMX::validValues(), (QList<E>{E::sale, E::service}));
+}
+
+TEST(ProductEnums, TransactionType)
+{
+    using E = TransactionTypeENUM;
+    const std::vector<Row<E>> rows = {
+        {E::unknown, "unknown", ""},
+        {E::receive, "receive", "Received", "receive"},
+        {E::delivery, "delivery", "Delivered", "delivery"},
+        {E::move, "move", "Moved", "move"},
+        {E::return_, "$return", "Returned", "$return"},
+        {E::inventoryControl, "inventoryControl", "Inventory control carried out", "inventoryControl"},
+        {E::internal, "internal", "Internal activity", "internal"},
+        {E::setStock, "setStock", "Inventory set", "setStock"},
+        {E::adjustStock, "adjustStock", "Inventory adjusted", "adjustStock"},
+        {E::adjustCost, "adjustCost", "Cost adjusted", "adjustCost"},
+        {E::rmaOrder, "rmaOrder", "RMA stock withdrawal", "rmaOrder"},
+    };
+    expectMembers(TransactionTypeENUMX::values(), "TransactionTypeENUM", rows);
+    expectWire<api::TransactionTypeENUM>(rows, E::unknown, {}, {"production", "productionReversal"});
+}
+
+TEST(ProductEnums, ProductAction)
+{
+    using E = ProductActionENUM;
+    expectMembers(ProductActionENUMX::values(), "ProductActionENUM",
+                  {{E::showDetails, "showDetails", "Show details"},
+                   {E::stockAdjustment, "stockAdjustment", "Inventory"},
+                   {E::printLabel, "printLabel", "Label"},
+                   {E::showVariants, "showVariants", "Show variants"}});
+}
+
+TEST(ProductEnums, AvailablePrintAction)
+{
+    using E = AvailablePrintActionENUM;
+    const std::vector<Row<E>> rows = {
+        {E::unknown, "unknown", ""},
+        {E::receipt, "receipt", "Receipt", "receipt"},
+        {E::exchangenote, "exchangenote", "Exchange note", "exchangenote"},
+        {E::giftcardBarcode, "giftcardBarcode", "Gift card barcode", "giftcardBarcode"},
+        {E::pickupLabel, "pickupLabel", "Pickup label", "pickupLabel"},
+        {E::pickNote, "pickNote", "Pick note", "picknote"},
+        {E::shortageNote, "shortageNote", "Missing items note", "shortagenote"},
+        {E::product, "product", "Product label", "product"},
+        {E::customerMembershipCard, "customerMembershipCard", "Membership card", "customerMembershipCard"},
+        {E::serviceIntakeSlip, "serviceIntakeSlip", "Intake slip", "serviceIntakeSlip"},
+        {E::serviceLabel, "serviceLabel", "Service label", "serviceLabel"},
+    };
+    expectMembers(AvailablePrintActionENUMX::values(), "AvailablePrintActionENUM", rows);
+    expectWire<api::AvailablePrintActionENUM>(rows, E::unknown, {}, {"productionSlip"});
+}
+
+TEST(ProductEnums, Labels)
+{
+    useEnglish();
+    using E = LabelENUM;
+    struct Case {
+        E member;
+        const char* name;
+        const char* label;
+        const char* withoutSize;
+    } cases[] = {
+        {E::swaggerGeneratedUnknown, "swaggerGeneratedUnknown", "swaggerGeneratedUnknown", "swaggerGeneratedUnknown"},
+        {E::value_40x50BarcodeNameSku, "value_40x50BarcodeNameSku", "40 x 50 Barcode, name, sku", "Barcode, name, sku"},
+        {E::value_40x50BarcodeNameSkuPrice, "value_40x50BarcodeNameSkuPrice", "40 x 50 Barcode, name, sku, price",
+         "Barcode, name, sku, price"},
+        {E::value_40x27BarcodeNameSku, "value_40x27BarcodeNameSku", "40 x 27 Barcode, name, sku", "Barcode, name, sku"},
+        {E::value_40x27BarcodeNameSkuPrice, "value_40x27BarcodeNameSkuPrice", "40 x 27 Barcode, name, sku, price",
+         "Barcode, name, sku, price"},
+        {E::value_36x20BarcodeNameSku, "value_36x20BarcodeNameSku", "36 x 20 Barcode, name, sku", "Barcode, name, sku"},
+        {E::value_36x20BarcodeNameSkuPrice, "value_36x20BarcodeNameSkuPrice", "36 x 20 Barcode, name, sku, price",
+         "Barcode, name, sku, price"},
+        {E::value_51x25BarcodeNameSku, "value_51x25BarcodeNameSku", "51 x 25 Barcode, name, sku", "Barcode, name, sku"},
+        {E::value_51x25BarcodeNameSkuPrice, "value_51x25BarcodeNameSkuPrice", "51 x 25 Barcode, name, sku, price",
+         "Barcode, name, sku, price"},
+    };
+    ASSERT_EQ(LabelENUMX::values().size(), qsizetype(std::size(cases)));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(LabelENUMX::values()[qsizetype(i)], c.member);
+        EXPECT_EQ(toString(c.member), QStringLiteral("LabelENUM.") + text(c.name));
+        EXPECT_EQ(label(c.member), text(c.label));
+        EXPECT_EQ(labelWithoutSize(c.member), text(c.withoutSize));
+    }
+
+    using S = LabelSizeENUM;
+    expectMembers(LabelSizeENUMX::values(), "LabelSizeENUM",
+                  {{S::swaggerGeneratedUnknown, "swaggerGeneratedUnknown", "swaggerGeneratedUnknown"},
+                   {S::value_40x50, "value_40x50", "40 x 50"},
+                   {S::value_40x27, "value_40x27", "40 x 27"},
+                   {S::value_36x20, "value_36x20", "36 x 20"},
+                   {S::value_51x25, "value_51x25", "51 x 25"}});
+}
+
+TEST(ProductEnums, Campaigns)
+{
+    {
+        using E = CampaignStatusENUM;
+        const std::vector<Row<E>> rows = {
+            {E::unknown, "unknown", ""},
+            {E::new_, "$new", "Draft", "new"},
+            {E::active, "active", "Active", "active"},
+            {E::closed, "closed", "Closed", "closed"},
+        };
+        expectMembers(CampaignStatusENUMX::values(), "CampaignStatusENUM", rows);
+        expectWire<api::CampaignStatusENUM>(rows, E::unknown);
+        EXPECT_EQ(CampaignStatusENUMX::validValues(), (QList<E>{E::new_, E::active, E::closed}));
+    }
+    {
+        using E = CampaignTypeENUM;
+        const std::vector<Row<E>> rows = {
+            {E::unknown, "unknown", ""},
+            {E::campaign, "campaign", "Campaign", "campaign"},
+            {E::pricelist, "pricelist", "Price-list", "pricelist"},
+        };
+        expectMembers(CampaignTypeENUMX::values(), "CampaignTypeENUM", rows);
+        expectWire<api::CampaignTypeENUM>(rows, E::unknown);
+        EXPECT_EQ(CampaignTypeENUMX::validValues(), (QList<E>{E::campaign, E::pricelist}));
+    }
+    {
+        using E = CampaignDiscountTypeENUM;
+        const std::vector<Row<E>> rows = {
+            {E::unknown, "unknown", ""},
+            {E::cheapestProduct, "cheapestProduct", "Cheapest product", "cheapestProduct"},
+            {E::qualifiedProduct, "qualifiedProduct", "Qualified products", "qualifiedProduct"},
+            {E::orderDiscount, "orderDiscount", "Order discount", "orderDiscount"},
+        };
+        expectMembers(CampaignDiscountTypeENUMX::values(), "CampaignDiscountTypeENUM", rows);
+        expectWire<api::CampaignDiscountTypeENUM>(rows, E::unknown);
+        EXPECT_EQ(CampaignDiscountTypeENUMX::validValues(),
+                  (QList<E>{E::cheapestProduct, E::qualifiedProduct, E::orderDiscount}));
+    }
+}
+
+TEST(ProductEnums, CampaignStatusColours)
+{
+    using E = CampaignStatusENUM;
+    const ColorTheme& standard = ColorTheme::of(RetailThemeSetting::tallyraDefault);
+    const ColorTheme& chain = ColorTheme::of(RetailThemeSetting::vikmoClassic);
+    struct Case {
+        E member;
+        QRgb background, chainBackground, foreground;
+    } cases[] = {
+        {E::unknown, 0xFFE5E9FC, 0xFFE5E9FC, 0xFF0F00E3},
+        {E::new_, 0xFFE5E9FC, 0xFFE5E9FC, 0xFF0F00E3},
+        {E::active, 0xFFDAF1E2, 0xFF089F3F, 0xFF066F2C},
+        {E::closed, 0xFFFCD7AE, 0xFFFCD7AE, 0xFF9C5302},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(toString(c.member).toStdString());
+        EXPECT_EQ(backgroundColor(c.member, standard).rgba(), c.background);
+        EXPECT_EQ(backgroundColor(c.member, chain).rgba(), c.chainBackground);
+        EXPECT_EQ(foregroundColor(c.member, standard).rgba(), c.foreground);
+        EXPECT_EQ(foregroundColor(c.member, chain).rgba(), c.foreground);
+    }
+}
+
+TEST(ProductEnums, PurchaseOrderStatus)
+{
+    using E = PurchaseOrderStatusENUM;
+    const std::vector<Row<E>> rows = {
+        {E::unknown, "unknown", "Unknown"},
+        {E::new_, "$new", "In progress", "$new"},
+        {E::partiallyReceived, "partiallyReceived", "Partially received", "partiallyReceived"},
+        {E::received, "received", "Received", "received"},
+        {E::sentToSupplier, "sentToSupplier", "Sent to supplier", "sentToSupplier"},
+        {E::inTransit, "inTransit", "On the way", "inTransit"},
+        {E::closed, "closed", "Close", "closed"},
+        {E::cancelledBySupplier, "cancelledBySupplier", "Canceled by supplier", "cancelledBySupplier"},
+    };
+    expectMembers(PurchaseOrderStatusENUMX::values(), "PurchaseOrderStatusENUM", rows);
+    expectWire<api::PurchaseOrderStatusENUM>(rows, E::unknown);
+    EXPECT_EQ(PurchaseOrderStatusENUMX::validPurchaseValues(),
+              (QList<E>{E::new_, E::sentToSupplier, E::partiallyReceived, E::received, E::closed}));
+    EXPECT_EQ(PurchaseOrderStatusENUMX::validReceivementValues(),
+              (QList<E>{E::sentToSupplier, E::inTransit, E::partiallyReceived, E::received, E::closed}));
+}
+
+TEST(ProductEnums, ReceivementStatus)
+{
+    using E = ReceivementStatusENUM;
+    const std::vector<Row<E>> rows = {
+        {E::unknown, "unknown", nullptr},
+        {E::received, "received", nullptr, "received"},
+        {E::pending, "pending", nullptr, "pending"},
+        {E::updating, "updating", nullptr, "updating"},
+        {E::confirmed, "confirmed", nullptr, "confirmed"},
+    };
+    expectMembers(ReceivementStatusENUMX::values(), "ReceivementStatusENUM", rows);
+    expectWire<api::ReceivementStatusENUM>(rows, E::unknown);
+    for (E m : ReceivementStatusENUMX::values())
+        EXPECT_EQ(statusText(m), api::value(toTallyraCoreEnum(m))) << toString(m).toStdString();
+
+    const std::pair<const char*, std::optional<E>> texts[] = {
+        {"RECEIVED", E::received}, {"  Pending ", E::pending}, {"confirmed", E::confirmed},
+        {"", std::nullopt},        {"   ", std::nullopt},       {"unknown", std::nullopt},
+        {"RECEIVED_LATE", std::nullopt},
+    };
+    for (const auto& [t, member] : texts)
+        EXPECT_EQ(ReceivementStatusENUMX::fromString(text(t)), member) << '"' << t << '"';
+}
+
+TEST(ProductEnums, SerialNoRequired)
+{
+    using E = SerialNoRequiredENUM;
+    const std::vector<Row<E>> rows = {
+        {E::unknown, "unknown", nullptr},
+        {E::no, "no", nullptr, "no"},
+        {E::onSale, "onSale", nullptr, "onSale"},
+        {E::onReceive, "onReceive", nullptr, "onReceive"},
+    };
+    expectMembers(SerialNoRequiredENUMX::values(), "SerialNoRequiredENUM", rows);
+    expectWire<api::SerialNoRequiredENUM>(rows, E::unknown);
+}
+
+TEST(ProductEnums, TransfersAndReturns)
+{
+    {
+        using E = InternalPurchaseOrderStatusENUM;
+        expectMembers(InternalPurchaseOrderStatusENUMX::values(), "InternalPurchaseOrderStatusENUM",
+                      {{E::unknown, "unknown", ""},
+                       {E::new_, "$new", "New"},
+                       {E::readyForConfirmation, "readyForConfirmation", "Ready for confirmation"},
+                       {E::preparingForShipment, "preparingForShipment", "Preparing for shipment"},
+                       {E::inTransit, "inTransit", "In transit"},
+                       {E::arrived, "arrived", "Arrived"},
+                       {E::complete, "complete", "Complete"},
+                       {E::cancelled, "cancelled", "Cancelled"}});
+        EXPECT_EQ(InternalPurchaseOrderStatusENUMX::validValues(), InternalPurchaseOrderStatusENUMX::values().mid(1));
+    }
+    {
+        using E = RMAOrderStatusResponseENUM;
+        expectMembers(RMAOrderStatusResponseENUMX::values(), "RMAOrderStatusResponseENUM",
+                      {{E::unknown, "unknown", ""},
+                       {E::new_, "$new", "New"},
+                       {E::waitingForApproval, "waitingForApproval", "Waiting for approval"},
+                       {E::declinedBySupplier, "declinedBySupplier", "Declined by supplier"},
+                       {E::sentToSupplier, "sentToSupplier", "Sent to supplier"},
+                       {E::complete, "complete", "Completed"}});
+        EXPECT_EQ(RMAOrderStatusResponseENUMX::validValues(), RMAOrderStatusResponseENUMX::values().mid(1));
+    }
+    using R = RMAOrderStatusRequestENUM;
+    expectMembers(RMAOrderStatusRequestENUMX::values(), "RMAOrderStatusRequestENUM",
+                  {{R::waitingForApproval, "waitingForApproval", nullptr},
+                   {R::sentToSupplier, "sentToSupplier", nullptr},
+                   {R::declinedBySupplier, "declinedBySupplier", nullptr},
+                   {R::complete, "complete", nullptr}});
+}
