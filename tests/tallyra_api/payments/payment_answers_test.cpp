@@ -15,6 +15,8 @@
 #include "tallyra_api/wire/errors.h"
 
 #include <gtest/gtest.h>
+
+#include "support/wire_fixtures.h"
 #include <nlohmann/json.hpp>
 
 #include <fstream>
@@ -24,30 +26,10 @@ using namespace tallyra::api;
 
 namespace {
 
-Json loadFixture(const std::string& area, const std::string& name)
-{
-    std::ifstream in(std::string(TALLYRA_TEST_FIXTURES) + "/" + area + "/" + name);
-    EXPECT_TRUE(in.good()) << name;
-    return Json::parse(in);
-}
-
-Json loadFixture(const std::string& name) { return loadFixture("payments", name); }
-
-void expectSameJson(const Json& actual, const Json& expected)
-{
-    EXPECT_EQ(actual.dump(), expected.dump());
-}
-
-template<class Record>
-std::string decodeFailurePath(const Json& in)
-{
-    try {
-        (void)Record::fromJson(in);
-    } catch (const DecodeError& e) {
-        return e.path();
-    }
-    return "(decoded)";
-}
+Json loadFixture(const std::string& name) { return tallyra::test::loadWireFixture("payments", name); }
+using tallyra::test::decodeFailurePath;
+using tallyra::test::expectSameJson;
+Json loadFixture(const std::string& area, const std::string& name) { return tallyra::test::loadWireFixture(area, name); }
 
 template<class Record>
 Record roundTrip(const Json& in)

@@ -13,6 +13,8 @@
 #include "tallyra_api/wire/errors.h"
 
 #include <gtest/gtest.h>
+
+#include "support/wire_fixtures.h"
 #include <nlohmann/json.hpp>
 
 #include <concepts>
@@ -23,18 +25,9 @@ using namespace tallyra::api;
 
 namespace {
 
-Json loadFixture(const std::string& name)
-{
-    std::ifstream in(std::string(TALLYRA_TEST_FIXTURES) + "/products/" + name);
-    EXPECT_TRUE(in.good()) << name;
-    return Json::parse(in);
-}
-
-// Equal values and the same key order, at every depth.
-void expectSameJson(const Json& actual, const Json& expected)
-{
-    EXPECT_EQ(actual.dump(), expected.dump());
-}
+Json loadFixture(const std::string& name) { return tallyra::test::loadWireFixture("products", name); }
+using tallyra::test::decodeFailurePath;
+using tallyra::test::expectSameJson;
 
 // The product's JSON with "productLinkType" in front: an addon.
 Json asAddon(const Json& product, const Json& linkType)
@@ -44,17 +37,6 @@ Json asAddon(const Json& product, const Json& linkType)
     for (auto it = product.begin(); it != product.end(); ++it)
         addon[it.key()] = it.value();
     return addon;
-}
-
-template<class Record>
-std::string decodeFailurePath(const Json& in)
-{
-    try {
-        (void)Record::fromJson(in);
-    } catch (const DecodeError& e) {
-        return e.path();
-    }
-    return "(decoded)";
 }
 
 TEST(ProductRecord, WholeProductDecodesAndComesBackUnchanged)

@@ -18,6 +18,8 @@
 #include "tallyra_api/wire/errors.h"
 
 #include <gtest/gtest.h>
+
+#include "support/wire_fixtures.h"
 #include <nlohmann/json.hpp>
 
 #include <fstream>
@@ -28,33 +30,10 @@ using namespace tallyra::api;
 
 namespace {
 
-Json loadFixture(const std::string& name)
-{
-    std::ifstream in(std::string(TALLYRA_TEST_FIXTURES) + "/products/" + name);
-    EXPECT_TRUE(in.good()) << name;
-    return Json::parse(in);
-}
-
-void expectSameJson(const Json& actual, const Json& expected)
-{
-    EXPECT_EQ(actual.dump(), expected.dump());
-}
-
-template<class Record>
-std::string decodeFailurePath(const Json& in)
-{
-    try {
-        (void)Record::fromJson(in);
-    } catch (const DecodeError& e) {
-        return e.path();
-    }
-    return "(decoded)";
-}
-
-Json page(Json items)
-{
-    return {{"items", std::move(items)}, {"paging", {{"pageNumber", 1}, {"pageSize", 50}, {"totalCount", 1}}}};
-}
+Json loadFixture(const std::string& name) { return tallyra::test::loadWireFixture("products", name); }
+using tallyra::test::decodeFailurePath;
+using tallyra::test::expectSameJson;
+Json page(Json items) { return tallyra::test::onePage(std::move(items)); }
 
 TEST(StockLogRecords, PageWithEveryReferenceDecodesAndComesBackUnchanged)
 {

@@ -1,0 +1,47 @@
+#pragma once
+
+// Helpers of the wire-record tests: hand-written fixtures, key-order comparison, decode faults.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "tallyra_api/wire/errors.h"
+#include "tallyra_api/wire/json.h"
+
+namespace tallyra::test {
+
+// tests/fixtures/<area>/<name> as JSON.
+inline api::Json loadWireFixture(const std::string& area, const std::string& name)
+{
+    std::ifstream in(std::string(TALLYRA_TEST_FIXTURES) + "/" + area + "/" + name);
+    EXPECT_TRUE(in.good()) << area << "/" << name;
+    return api::Json::parse(in);
+}
+
+// Equal values and the same key order, at every depth.
+inline void expectSameJson(const api::Json& actual, const api::Json& expected)
+{
+    EXPECT_EQ(actual.dump(), expected.dump());
+}
+
+// The key path a decode fails at, or "(decoded)".
+template <class Record>
+std::string decodeFailurePath(const api::Json& in)
+{
+    try {
+        (void)Record::fromJson(in);
+    } catch (const api::DecodeError& e) {
+        return e.path();
+    }
+    return "(decoded)";
+}
+
+// A one-page list answer around the items.
+inline api::Json onePage(api::Json items)
+{
+    return {{"items", std::move(items)}, {"paging", {{"pageNumber", 1}, {"pageSize", 50}, {"totalCount", 1}}}};
+}
+
+} // namespace tallyra::test
