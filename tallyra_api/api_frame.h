@@ -166,13 +166,18 @@ private:
     std::shared_ptr<HttpClient> m_client;
 };
 
+// The most pages a "list all" operation reads.
+inline constexpr qint64 kMaxGatheredPages = 1000;
+
 // Reads every page of a paged operation, page 1, 2, 3 …, until the gathered items reach the
-// answer's totalCount or a page comes back empty.
+// answer's totalCount or a page comes back empty; never more than maxPages pages, so a count
+// that never comes true cannot keep it looping.
 template <class Item, class Page>
-QCoro::Task<QList<Item>> gatherAllPages(std::function<QCoro::Task<Page>(qint64 pageNumber)> readPage)
+QCoro::Task<QList<Item>> gatherAllPages(std::function<QCoro::Task<Page>(qint64 pageNumber)> readPage,
+                                        qint64 maxPages = kMaxGatheredPages)
 {
     QList<Item> all;
-    for (qint64 pageNumber = 1;; ++pageNumber) {
+    for (qint64 pageNumber = 1; pageNumber <= maxPages; ++pageNumber) {
         const Page page = co_await readPage(pageNumber);
         all.append(page.items);
         if (page.items.isEmpty() || all.size() >= page.paging.totalCount)

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "tallyra_api/api_frame.h"
+#include "tallyra_api/core_api/product_records.h"
 #include "tallyra_api/core_api/sale_records.h"
 
 namespace tallyra::api {
@@ -226,6 +227,302 @@ public:
     // Any given sort key sorts by "code".
     QCoro::Task<ReasonListResponse> listReasons(const QString& tenantUid, std::optional<QString> sortBy = {},
                                                 std::optional<ReasonTypeENUM> reasonType = {}) const;
+
+    // Products, stock, warehouses and serial numbers.
+    QCoro::Task<ProductListResponse> searchProducts(const QString& tenantUid, const ProductSearchSchema& body,
+                                                    qint64 pageNumber, qint64 pageSize,
+                                                    std::optional<QString> sortBy = {},
+                                                    HttpRequestAbortContext abort = {}) const;
+    // Always sorted by name.
+    QCoro::Task<StoreProductSearchListResponse> searchProductsForStore(const QString& tenantUid,
+                                                                       const QString& storeUid,
+                                                                       const StoreProductSearchSchema& body,
+                                                                       qint64 pageNumber, qint64 pageSize,
+                                                                       HttpRequestAbortContext abort = {}) const;
+    QCoro::Task<StoreProductResponseSchema> getProductForStore(const QString& tenantUid, const QString& storeUid,
+                                                               const QString& productUid) const;
+    QCoro::Task<ProductAddonListResponse> listProductAddons(const QString& tenantUid, const QString& productUid,
+                                                            ProductLinkTypeENUM productLinkType) const;
+    // Always sorted by position.
+    QCoro::Task<ProductPackageSlotListResponse> listProductPackageSlots(
+        const QString& tenantUid, const QString& productUid,
+        std::optional<SortDirectionENUM> sortDirection = {}) const;
+    QCoro::Task<ProductMediaListResponse> listProductMedia(const QString& tenantUid, const QString& productUid) const;
+    QCoro::Task<SupplierProductListResponse> listSupplierProductsForProduct(const QString& tenantUid,
+                                                                           const QString& productUid) const;
+    QCoro::Task<ProductSearchStockResponse> getStockListForProductsAndLocations(
+        const QString& tenantUid, const ProductSearchStockRequestSchema& body,
+        std::optional<qint64> pageSize = {}) const;
+    QCoro::Task<void> printProducts(const QString& tenantUid, const QString& productUid,
+                                    const ProductBarcodePrintSchema& body) const;
+    // No tenant: the path follows the base URL.
+    QCoro::Task<LabelListResponse> listLabels() const;
+    QCoro::Task<CategoryResponseSchema> getCategory(const QString& tenantUid, const QString& storeUid,
+                                                    const QString& categoryUid) const;
+    QCoro::Task<BrandListResponse> listBrands(const QString& tenantUid, std::optional<QString> brandName,
+                                              std::optional<qint64> pageNumber, std::optional<qint64> pageSize,
+                                              std::optional<QString> sortBy, SortDirectionENUM sortDirection) const;
+    // 500 groups a page.
+    QCoro::Task<ProductGroupListResponse> listProductGroups(const QString& tenantUid, qint64 pageNumber) const;
+    // Every page of listProductGroups, in page order.
+    QCoro::Task<QList<ProductGroupResponseSchema>> listAllProductGroups(const QString& tenantUid) const;
+    QCoro::Task<WarehouseListResponse> listWarehouses(const QString& tenantUid, const QString& storeUid,
+                                                      std::optional<qint64> pageNumber = {},
+                                                      std::optional<qint64> pageSize = {}) const;
+    QCoro::Task<WarehouseResponseSchema> getWarehouse(const QString& tenantUid, const QString& storeUid,
+                                                      const QString& warehouseUid) const;
+    // The signed-in user's access to the store's warehouses.
+    QCoro::Task<MyWarehouseAccessListResponse> listWarehouseAccess(
+        const QString& tenantUid, const QString& storeUid, std::optional<WarehouseAccessRoleENUM> warehouseRole = {},
+        std::optional<qint64> pageNumber = {}, std::optional<qint64> pageSize = {}) const;
+    QCoro::Task<StockListResponse> listStockForStore(const QString& tenantUid, const QString& storeUid,
+                                                     const QString& productUid) const;
+    QCoro::Task<StockResponseSchema> getStockForProductInWarehouse(const QString& tenantUid,
+                                                                   const QString& storeUid,
+                                                                   const QString& warehouseUid,
+                                                                   const QString& productUid) const;
+    QCoro::Task<NullableStockResponseSchema> setProductWarehouseStock(const QString& tenantUid,
+                                                                      const QString& storeUid,
+                                                                      const QString& warehouseUid,
+                                                                      const QString& productUid,
+                                                                      const AdjustStockRequestSchema& body) const;
+    // From the warehouse of the path to the one the body names.
+    QCoro::Task<StockResponseSchema> moveProductWarehouseStock(const QString& tenantUid, const QString& storeUid,
+                                                               const QString& warehouseUid,
+                                                               const QString& productUid,
+                                                               const MoveStockRequestSchema& body) const;
+    // Always sorted by creation time.
+    QCoro::Task<WarehouseStockLogListResponse> listWarehouseStockHistory(
+        const QString& tenantUid, const QString& storeUid, const WarehouseStockLogRequestSchema& body,
+        qint64 pageNumber, qint64 pageSize, std::optional<SortDirectionENUM> sortDirection = {}) const;
+    QCoro::Task<StockLogListResponse> listWarehouseProductStockHistory(const QString& tenantUid,
+                                                                       const QString& storeUid,
+                                                                       const QString& warehouseUid,
+                                                                       const QString& productUid,
+                                                                       const StockLogSearchRequestSchema& body,
+                                                                       qint64 pageNumber, qint64 pageSize) const;
+    // 100 a page, sorted by serial number.
+    QCoro::Task<StockDetailListResponse> listSerialNumbersForProductInWarehouse(
+        const QString& tenantUid, const QString& storeUid, const QString& warehouseUid, const QString& productUid,
+        qint64 pageNumber, std::optional<SortDirectionENUM> sortDirection = {}) const;
+    // Succeeds when the serial number (one encoded path segment) is available for that direction;
+    // a refusal fails with ApiException and the backend's code.
+    QCoro::Task<void> checkAvailableSerial(const QString& tenantUid, const QString& storeUid,
+                                           const QString& warehouseUid, const QString& productUid,
+                                           const QString& serialNumber, AvailabilityTypeENUM availabilityType) const;
+    QCoro::Task<SerialTimelineListResponse> getSerialNumberTimeline(const QString& tenantUid,
+                                                                    const QString& serialNumber,
+                                                                    std::optional<QString> productUid = {},
+                                                                    std::optional<qint64> pageNumber = {},
+                                                                    std::optional<qint64> pageSize = {}) const;
+
+    // Prices, pricelists and campaigns.
+    // An empty name or sort key is left out.
+    QCoro::Task<PricelistListResponse> listPricelists(const QString& tenantUid,
+                                                      std::optional<QString> pricelistName = {},
+                                                      std::optional<qint64> pageNumber = {},
+                                                      std::optional<qint64> pageSize = {},
+                                                      std::optional<QString> sortBy = {}) const;
+    QCoro::Task<PricelistResponseSchema> getPricelist(const QString& tenantUid, const QString& pricelistUid) const;
+    QCoro::Task<PricelistResponseSchema> createPricelist(const QString& tenantUid,
+                                                         const PricelistCreateRequestSchema& body) const;
+    QCoro::Task<PricelistResponseSchema> updatePricelist(const QString& tenantUid, const QString& pricelistUid,
+                                                         const PricelistUpdateRequestSchema& body) const;
+    QCoro::Task<void> deletePricelist(const QString& tenantUid, const QString& pricelistUid) const;
+    // The first page of up to 9999 prices.
+    QCoro::Task<PriceListResponse> listPrice(const QString& tenantUid, const QString& pricelistUid) const;
+    // 30 a page.
+    QCoro::Task<PriceListResponse> searchForPrices(const QString& tenantUid, const QString& pricelistUid,
+                                                   const PriceSearchRequest& body, qint64 pageNumber,
+                                                   SortDirectionENUM sortDirection,
+                                                   std::optional<QString> sortBy = {},
+                                                   HttpRequestAbortContext abort = {}) const;
+    QCoro::Task<PriceResponseSchema> createPrice(const QString& tenantUid, const QString& pricelistUid,
+                                                 const PriceCreateSchema& body) const;
+    QCoro::Task<PriceBatchResponseSchema> batchCreatePrices(const QString& tenantUid, const QString& pricelistUid,
+                                                            const PriceBatchRequestSchema& body) const;
+    QCoro::Task<CampaignListResponse> searchForCampaigns(const QString& tenantUid,
+                                                         const CampaignSearchRequestSchema& body) const;
+    QCoro::Task<CampaignResponseSchema> getCampaign(const QString& tenantUid, const QString& campaignUid) const;
+    QCoro::Task<CampaignResponseSchema> createCampaign(const QString& tenantUid,
+                                                       const CampaignCreateRequestSchema& body) const;
+    QCoro::Task<CampaignResponseSchema> updateCampaign(const QString& tenantUid, const QString& campaignUid,
+                                                       const CampaignUpdateRequestSchema& body) const;
+    QCoro::Task<void> deleteCampaign(const QString& tenantUid, const QString& campaignUid) const;
+    QCoro::Task<CampaignResponseSchema> setSelectionsOnCampaign(const QString& tenantUid, const QString& campaignUid,
+                                                                const CampaignSelectionRequestSchema& body) const;
+
+    // Purchase orders, purchase requests, supply forecasts and receivements.
+    QCoro::Task<PurchaseOrderListResponse> searchPurchaseOrders(const QString& tenantUid,
+                                                                const TenantPurchaseOrderSearchSchema& body,
+                                                                std::optional<qint64> pageNumber = {},
+                                                                std::optional<qint64> pageSize = {},
+                                                                std::optional<QString> sortBy = {},
+                                                                std::optional<SortDirectionENUM> sortDirection = {},
+                                                                HttpRequestAbortContext abort = {}) const;
+    QCoro::Task<PurchaseOrderResponseSchema> getPurchaseOrder(const QString& tenantUid, const QString& storeUid,
+                                                              const QString& purchaseOrderUid) const;
+    QCoro::Task<PurchaseOrderResponseSchema> createPurchaseOrder(const QString& tenantUid, const QString& storeUid,
+                                                                 const PurchaseOrderCreateSchema& body) const;
+    QCoro::Task<PurchaseOrderResponseSchema> updatePurchaseOrder(const QString& tenantUid, const QString& storeUid,
+                                                                 const QString& purchaseOrderUid,
+                                                                 const PurchaseOrderUpdateSchema& body) const;
+    QCoro::Task<void> deletePurchaseOrder(const QString& tenantUid, const QString& storeUid,
+                                          const QString& purchaseOrderUid) const;
+    // These three answer with the whole purchase order.
+    QCoro::Task<PurchaseOrderResponseSchema> addPurchaseOrderItem(const QString& tenantUid, const QString& storeUid,
+                                                                  const QString& purchaseOrderUid,
+                                                                  const PurchaseOrderItemCreateSchema& body) const;
+    QCoro::Task<PurchaseOrderResponseSchema> updatePurchaseOrderItem(const QString& tenantUid,
+                                                                     const QString& storeUid,
+                                                                     const QString& purchaseOrderUid,
+                                                                     const QString& purchaseOrderItemUid,
+                                                                     const PurchaseOrderItemUpdateSchema& body) const;
+    QCoro::Task<PurchaseOrderResponseSchema> removePurchaseOrderItem(const QString& tenantUid,
+                                                                     const QString& storeUid,
+                                                                     const QString& purchaseOrderUid,
+                                                                     const QString& purchaseOrderItemUid) const;
+    QCoro::Task<PurchaseOrderResponseSchema> sourcePurchaseOrderItemFromAnotherStoresPurchaseOrder(
+        const QString& tenantUid, const QString& storeUid, const QString& purchaseOrderUid,
+        const QString& purchaseOrderItemUid, const InterStorePurchaseLineReservationSchema& body) const;
+    QCoro::Task<InterStorePurchaseListResponse> listInterStorePurchaseAvailability(
+        const QString& tenantUid, const InterStorePurchaseSearchSchema& body) const;
+    QCoro::Task<void> sendPurchaseOrderEmail(const QString& tenantUid, const QString& storeUid,
+                                             const QString& purchaseOrderUid,
+                                             const PurchaseOrderSendEmailRequestSchema& body) const;
+    QCoro::Task<Base64EncodedFileContentSchema> getPurchaseOrderAsPdf(const QString& tenantUid,
+                                                                      const QString& storeUid,
+                                                                      const QString& purchaseOrderUid) const;
+    // 30 a page.
+    QCoro::Task<PurchaseRequestListResponse> listPurchaseRequests(const QString& tenantUid,
+                                                                  const PurchaseRequestRequest& body,
+                                                                  qint64 pageNumber) const;
+    QCoro::Task<PurchaseRequestOrdersListResponse> listPurchaseRequestsByOrders(const QString& tenantUid,
+                                                                                const PurchaseRequestRequest& body,
+                                                                                qint64 pageNumber) const;
+    QCoro::Task<SupplyForecastListResponse> GetSupplyForecastForProducts(const QString& tenantUid,
+                                                                         const QString& storeUid,
+                                                                         const SupplyForecastSearchSchema& body) const;
+    // The statuses go as one "status" key, joined by ","; none: no key.
+    QCoro::Task<ReceivementListResponse> listReceivements(const QString& tenantUid, const QString& storeUid,
+                                                          const QString& purchaseOrderUid,
+                                                          std::optional<QString> productUid = {},
+                                                          const QList<ReceivementStatusENUM>& statuses = {},
+                                                          std::optional<qint64> pageNumber = {},
+                                                          std::optional<qint64> pageSize = {},
+                                                          std::optional<QString> sortBy = {},
+                                                          std::optional<SortDirectionENUM> sortDirection = {}) const;
+    QCoro::Task<ReceivementResponseSchema> getReceivement(const QString& tenantUid, const QString& storeUid,
+                                                          const QString& receivementUid) const;
+    QCoro::Task<ReceivementResponseSchema> createReceivement(const QString& tenantUid, const QString& storeUid,
+                                                             const ReceivementCreateRequestSchema& body) const;
+    QCoro::Task<ReceivementResponseSchema> updateReceivement(const QString& tenantUid, const QString& storeUid,
+                                                             const QString& receivementUid,
+                                                             const ReceivementUpdateRequestSchema& body) const;
+    QCoro::Task<void> deleteReceivement(const QString& tenantUid, const QString& storeUid,
+                                        const QString& receivementUid) const;
+    // These two answer with the line, not the receivement.
+    QCoro::Task<ReceivementItemResponseSchema> createReceivementItem(const QString& tenantUid,
+                                                                     const QString& storeUid,
+                                                                     const QString& receivementUid,
+                                                                     const ReceivementItemCreateRequestSchema& body) const;
+    QCoro::Task<ReceivementItemResponseSchema> updateReceivementItem(const QString& tenantUid,
+                                                                     const QString& storeUid,
+                                                                     const QString& receivementUid,
+                                                                     const QString& itemUid,
+                                                                     const ReceivementItemUpdateRequestSchema& body) const;
+    QCoro::Task<void> deleteReceivementItem(const QString& tenantUid, const QString& storeUid,
+                                            const QString& receivementUid, const QString& itemUid) const;
+    QCoro::Task<void> sendEmailOfReceivement(const QString& tenantUid, const QString& storeUid,
+                                             const QString& receivementUid,
+                                             const EmailNotificationRequestSchema& body) const;
+
+    // Returns to suppliers, organizations, internal purchase orders and suppliers.
+    // 30 a page; each status adds one "rmaOrderStatus"; the dates go as calendar dates.
+    QCoro::Task<RMAOrderListResponse> listRMAOrders(const QString& tenantUid, const QString& storeUid,
+                                                    qint64 pageNumber, const QString& sortBy,
+                                                    std::optional<SortDirectionENUM> sortDirection = {},
+                                                    std::optional<DateTime> fromDate = {},
+                                                    std::optional<DateTime> toDate = {},
+                                                    std::optional<QString> supplierUid = {},
+                                                    std::optional<QString> reason = {},
+                                                    const QList<RMAOrderStatusResponseENUM>& statuses = {},
+                                                    std::optional<QString> search = {}) const;
+    QCoro::Task<RMAOrderResponseSchema> getRMAOrder(const QString& tenantUid, const QString& rmaOrderUid) const;
+    QCoro::Task<RMAOrderResponseSchema> createRMAOrder(const QString& tenantUid,
+                                                       const RMAOrderCreateRequestSchema& body) const;
+    QCoro::Task<RMAOrderResponseSchema> updateRMAOrder(const QString& tenantUid, const QString& rmaOrderUid,
+                                                       const RMAOrderUpdateRequestSchema& body) const;
+    QCoro::Task<void> deleteRMAOrder(const QString& tenantUid, const QString& rmaOrderUid) const;
+    // These two answer with the whole return order.
+    QCoro::Task<RMAOrderResponseSchema> createRMAOrderItem(const QString& tenantUid, const QString& rmaOrderUid,
+                                                           const RMAOrderItemCreateRequestSchema& body) const;
+    QCoro::Task<RMAOrderResponseSchema> updateRMAOrderItem(const QString& tenantUid, const QString& rmaOrderUid,
+                                                           const QString& itemUid,
+                                                           const RMAOrderItemUpdateRequestSchema& body) const;
+    QCoro::Task<void> deleteRMAOrderItem(const QString& tenantUid, const QString& rmaOrderUid,
+                                         const QString& itemUid) const;
+    // Completes the return; the PDF's bytes as the backend sends them.
+    QCoro::Task<QByteArray> finalizeRMAOrder(const QString& tenantUid, const QString& rmaOrderUid) const;
+    // Non-empty asset uids go as one "assetUids", joined by ","; otherwise there is no query.
+    QCoro::Task<void> sendRMAOrderToSupplierByEmail(const QString& tenantUid, const QString& rmaOrderUid,
+                                                    const EmailNotificationRequestSchema& body,
+                                                    const QList<QString>& assetUids = {}) const;
+    QCoro::Task<Base64EncodedFileContentSchema> downloadRMAOrder(const QString& tenantUid, const QString& rmaOrderUid,
+                                                                 const QList<QString>& assetUids = {}) const;
+    // 500 a page.
+    QCoro::Task<OrganizationListResponse> listOrganizations(const QString& tenantUid, qint64 pageNumber) const;
+    // Every page of listOrganizations, until one holds fewer than 500.
+    QCoro::Task<QList<OrganizationResponseSchema>> listAllOrganizations(const QString& tenantUid) const;
+    // 30 a page; the statuses go as one key, joined by ","; the dates keep their clock reading
+    // and are marked "Z".
+    QCoro::Task<InternalPurchaseOrderListResponse> listInternalPurchaseOrders(
+        const QString& tenantUid, const QString& organizationUid, qint64 pageNumber,
+        const QList<InternalPurchaseOrderStatusENUM>& statuses = {}, std::optional<DateTime> fromDate = {},
+        std::optional<DateTime> toDate = {}, std::optional<QString> receivingStoreUid = {},
+        std::optional<QString> sendingStoreUid = {}, std::optional<SortDirectionENUM> sortDirection = {}) const;
+    QCoro::Task<InternalPurchaseOrderResponseSchema> getInternalPurchaseOrderDetails(
+        const QString& tenantUid, const QString& organizationUid, const QString& internalPurchaseOrderUid) const;
+    QCoro::Task<InternalPurchaseOrderResponseSchema> createInternalPurchaseOrder(
+        const QString& tenantUid, const QString& organizationUid, const InternalPurchaseOrderCreateSchema& body) const;
+    QCoro::Task<InternalPurchaseOrderResponseSchema> updateInternalPurchaseOrderDetails(
+        const QString& tenantUid, const QString& organizationUid, const QString& internalPurchaseOrderUid,
+        const InternalPurchaseOrderUpdateSchema& body) const;
+    QCoro::Task<void> deleteInternalPurchaseOrder(const QString& tenantUid, const QString& organizationUid,
+                                                  const QString& internalPurchaseOrderUid) const;
+    // The line operations answer with the line, not the order.
+    QCoro::Task<InternalPurchaseOrderItemResponseSchema> createInternalPurchaseOrderItem(
+        const QString& tenantUid, const QString& organizationUid, const QString& internalPurchaseOrderUid,
+        const InternalPurchaseOrderItemCreateSchema& body) const;
+    QCoro::Task<InternalPurchaseOrderItemResponseSchema> updateInternalPurchaseOrderItemDetails(
+        const QString& tenantUid, const QString& organizationUid, const QString& internalPurchaseOrderUid,
+        const QString& itemUid, const InternalPurchaseOrderItemUpdateSchema& body) const;
+    QCoro::Task<InternalPurchaseOrderItemResponseSchema> updateInternalPurchaseOrderItemDetailsWithSendQuantity(
+        const QString& tenantUid, const QString& organizationUid, const QString& internalPurchaseOrderUid,
+        const QString& itemUid, const InternalPurchaseOrderItemSendSchema& body) const;
+    QCoro::Task<InternalPurchaseOrderItemResponseSchema> updateInternalPurchaseOrderItemDetailsWithReceiveQuantity(
+        const QString& tenantUid, const QString& organizationUid, const QString& internalPurchaseOrderUid,
+        const QString& itemUid, const InternalPurchaseOrderItemReceiveSchema& body) const;
+    QCoro::Task<void> deleteInternalPurchaseOrderItem(const QString& tenantUid, const QString& organizationUid,
+                                                      const QString& internalPurchaseOrderUid,
+                                                      const QString& itemUid) const;
+    QCoro::Task<Base64EncodedFileContentSchema> downloadInternalPurchaseOrderReceipt(
+        const QString& tenantUid, const QString& organizationUid, const QString& internalPurchaseOrderUid) const;
+    QCoro::Task<SupplierListResponse> listSuppliers(const QString& tenantUid,
+                                                    std::optional<QString> supplierName = {},
+                                                    std::optional<qint64> pageNumber = {},
+                                                    std::optional<qint64> pageSize = {},
+                                                    std::optional<QString> sortBy = {}) const;
+    QCoro::Task<SupplierResponseSchema> getSupplier(const QString& tenantUid, const QString& supplierUid) const;
+    QCoro::Task<SupplierResponseSchema> createSupplier(const QString& tenantUid,
+                                                       const SupplierCreateRequestSchema& body) const;
+    QCoro::Task<SupplierResponseSchema> updateSupplier(const QString& tenantUid, const QString& supplierUid,
+                                                       const SupplierUpdateRequestSchema& body) const;
+    QCoro::Task<void> deleteSupplier(const QString& tenantUid, const QString& supplierUid) const;
+    QCoro::Task<SupplierProductResponseSchema> updateSupplierProduct(const QString& tenantUid,
+                                                                     const QString& supplierUid,
+                                                                     const QString& productUid,
+                                                                     const SupplierProductUpdateRequestSchema& body) const;
 
 protected:
     ApiFrame m_frame;

@@ -26,4 +26,55 @@ inline QString receipt(const QString& tenantUid, const QString& storeUid, const 
     return store(tenantUid, storeUid) + QStringLiteral("/receipts/") + receiptUid;
 }
 
+// "…/stores/{storeUid}/warehouses/{warehouseUid}/stock/{productUid}".
+inline QString warehouseStock(const QString& tenantUid, const QString& storeUid, const QString& warehouseUid,
+                              const QString& productUid)
+{
+    return store(tenantUid, storeUid) + QStringLiteral("/warehouses/") + warehouseUid + QStringLiteral("/stock/") +
+           productUid;
+}
+
+// "/tenants/{tenantUid}/pricelists/{pricelistUid}".
+inline QString pricelist(const QString& tenantUid, const QString& pricelistUid)
+{
+    return tenant(tenantUid) + QStringLiteral("/pricelists/") + pricelistUid;
+}
+
+// "/tenants/{tenantUid}/campaigns/{campaignUid}".
+inline QString campaign(const QString& tenantUid, const QString& campaignUid)
+{
+    return tenant(tenantUid) + QStringLiteral("/campaigns/") + campaignUid;
+}
+
+// "…/stores/{storeUid}/purchase-orders/{purchaseOrderUid}".
+inline QString purchaseOrder(const QString& tenantUid, const QString& storeUid, const QString& purchaseOrderUid)
+{
+    return store(tenantUid, storeUid) + QStringLiteral("/purchase-orders/") + purchaseOrderUid;
+}
+
+// "…/stores/{storeUid}/receivements/{receivementUid}".
+inline QString receivement(const QString& tenantUid, const QString& storeUid, const QString& receivementUid)
+{
+    return store(tenantUid, storeUid) + QStringLiteral("/receivements/") + receivementUid;
+}
+
+// "/tenants/{tenantUid}/rma-orders/{rmaOrderUid}".
+inline QString rmaOrder(const QString& tenantUid, const QString& rmaOrderUid)
+{
+    return tenant(tenantUid) + QStringLiteral("/rma-orders/") + rmaOrderUid;
+}
+
+// "/tenants/{tenantUid}/organizations/{organizationUid}/internal-purchase-orders".
+inline QString internalPurchaseOrders(const QString& tenantUid, const QString& organizationUid)
+{
+    return tenant(tenantUid) + QStringLiteral("/organizations/") + organizationUid +
+           QStringLiteral("/internal-purchase-orders");
+}
+
+// "/tenants/{tenantUid}/suppliers/{supplierUid}".
+inline QString supplier(const QString& tenantUid, const QString& supplierUid)
+{
+    return tenant(tenantUid) + QStringLiteral("/suppliers/") + supplierUid;
+}
+
 } // namespace tallyra::api::paths
