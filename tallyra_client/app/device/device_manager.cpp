@@ -2,6 +2,10 @@
 
 #include <stdexcept>
 
+#ifndef TALLYRA_DOCUMENTATION_URL
+#define TALLYRA_DOCUMENTATION_URL "https://docs.tallyra.example"
+#endif
+
 #include "app/device/device_storage.h"
 #include "app/device/registration_source.h"
 #include "core/clock.h"
@@ -267,6 +271,99 @@ QCoro::Task<void> DeviceManager::toggleTouchMode()
 {
     const auto* r = current();
     co_await applyTouchMode(!(r && r->touchMode));
+}
+
+QCoro::Task<void> DeviceManager::setTouchModeDefault()
+{
+    if (!m_deviceInfo || !m_deviceInfo->deviceTouchMode())
+        co_return;
+    const bool wanted = m_deviceInfo->isTouchModeEnabled();
+    const auto* r = current();
+    if (r && r->touchMode == wanted)
+        co_return;
+    co_await applyTouchMode(wanted);
+}
+
+QCoro::Task<void> DeviceManager::setDeviceInfo(DeviceInfo info)
+{
+    log(QStringLiteral("setDeviceInfo()"));
+    m_deviceInfo = info;
+    m_deviceInfoOnboardingUid = currentOnboardingUid();
+    co_await updateCurrent([&info](DeviceOnboardingData& r) {
+        r.deviceRefreshToken = info.deviceIdentifier;
+        r.deviceIdentifier = info.deviceIdentifier;
+        r.deviceName = info.name;
+        r.tenantUid = info.tenantInfo.tenantUid;
+        r.tenantName = info.tenantInfo.name;
+        r.storeUid = info.storeInfo.storeUid;
+        r.storeName = info.storeInfo.name;
+        r.tillUid = info.tillInfo.tillUid;
+        r.tillName = info.tillInfo.name;
+        r.tillNumber = QString::number(info.tillInfo.tlllNumber);
+        r.touchMode = info.isTouchModeEnabled();
+    });
+}
+
+const DeviceInfo& DeviceManager::deviceInfo() const
+{
+    if (!m_deviceInfo)
+        throw std::logic_error("DeviceManager.deviceInfo before setDeviceInfo()");
+    return *m_deviceInfo;
+}
+
+QString DeviceManager::storeUid() const { return deviceInfo().storeInfo.storeUid; }
+
+QString DeviceManager::organizationUid() const { return deviceInfo().storeInfo.organizationUid; }
+
+std::optional<QTimeZone> DeviceManager::tenantTimeZone() const
+{
+    const QByteArray name = deviceInfo().tenantInfo.timezone.toUtf8();
+    if (name.isEmpty() || !QTimeZone::isTimeZoneIdAvailable(name))
+        return std::nullopt;
+    return QTimeZone(name);
+}
+
+bool DeviceManager::isNorwegianTenant() const { return deviceInfo().tenantInfo.countryCode == u"NO"; }
+
+bool DeviceManager::hasDiscountReasons() const { return !deviceInfo().availableReasons.discount.isEmpty(); }
+
+bool DeviceManager::tenantHasAnyGiftcardExtension() const
+{
+    const DeviceInfo& d = deviceInfo();
+    return d.tenantHasTallyraGiftCardExtension() || d.tenantHasBritanniaExtension() || d.tenantHasPayExGiftcardExtension();
+}
+
+std::optional<ExtensionCodeENUM> DeviceManager::defaultGiftcardExtensionCode() const
+{
+    const DeviceInfo& d = deviceInfo();
+    if (d.tenantHasTallyraGiftCardExtension())
+        return ExtensionCodeENUM::tallyragiftcard;
+    if (d.tenantHasBritanniaExtension())
+        return ExtensionCodeENUM::britannia;
+    if (d.tenantHasPayExGiftcardExtension())
+        return ExtensionCodeENUM::payexGiftcard;
+    return std::nullopt;
+}
+
+QString DeviceManager::documentationUrl() { return QStringLiteral(TALLYRA_DOCUMENTATION_URL); }
+
+QString DeviceManager::helpUrl() const
+{
+    if (m_deviceInfo && m_deviceInfoOnboardingUid == currentOnboardingUid() &&
+        !m_deviceInfo->tenantInfo.appSettings.helpUrl.isEmpty())
+        return m_deviceInfo->tenantInfo.appSettings.helpUrl;
+    return documentationUrl();
+}
+
+std::optional<QString> DeviceManager::centralWarehouseUid() const
+{
+    if (!m_centralWarehouse)
+        return std::nullopt;
+    for (const auto& p : m_centralWarehouse->tenantParameters) {
+        if (p.key == u"CENTRAL_WAREHOUSE_WAREHOUSE_UID")
+            return p.value;
+    }
+    return std::nullopt;
 }
 
 } // namespace tallyra

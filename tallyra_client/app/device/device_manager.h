@@ -3,6 +3,7 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <QTimeZone>
 #include <QWidget>
 #include <memory>
 #include <optional>
@@ -11,6 +12,8 @@
 
 #include "app/device/device_data.h"
 #include "app/device/system_info.h"
+#include "data/models/device_info.h"
+#include "data/models/tenant.h"
 #include "env_variables.h"
 #include "tallyra_api/api_config.h"
 
@@ -92,6 +95,37 @@ public:
 
     // Applies the opposite of the current registration's touch mode.
     QCoro::Task<void> toggleTouchMode();
+    // Applies the device's touch-mode setting when it has one and it differs from the stored one.
+    QCoro::Task<void> setTouchModeDefault();
+
+    // Keeps the device context and writes what the registration takes of it: the device
+    // identifier (from now on also the renewal credential), the device, tenant, store and till
+    // names and uids, and the touch mode.
+    QCoro::Task<void> setDeviceInfo(DeviceInfo info);
+    bool hasDeviceInfo() const { return m_deviceInfo.has_value(); }
+    // Fails before setDeviceInfo.
+    const DeviceInfo& deviceInfo() const;
+    QString deviceInfoOnboardingUid() const { return m_deviceInfoOnboardingUid; }
+
+    const std::optional<TenantExtensionResponse>& centralWarehouse() const { return m_centralWarehouse; }
+    void setCentralWarehouse(std::optional<TenantExtensionResponse> extension) { m_centralWarehouse = std::move(extension); }
+
+    // Answers from the device context (each fails before setDeviceInfo).
+    QString storeUid() const;
+    QString organizationUid() const;
+    // None when the time-zone database has no zone of the tenant's name.
+    std::optional<QTimeZone> tenantTimeZone() const;
+    bool isNorwegianTenant() const;
+    bool hasDiscountReasons() const;
+    bool tenantHasAnyGiftcardExtension() const;
+    // The platform's own gift cards, else britannia, else payexGiftcard, else none.
+    std::optional<ExtensionCodeENUM> defaultGiftcardExtensionCode() const;
+    // The tenant's help address for the registration it was read for, else the documentation.
+    QString helpUrl() const;
+    std::optional<QString> centralWarehouseUid() const;
+
+    // The product's online documentation (build configuration).
+    static QString documentationUrl();
 
 protected:
     // The current registration as stored; none before init or when it is missing. Never logs.
@@ -104,6 +138,9 @@ protected:
     QString m_userAgent;
     std::optional<SystemInfo> m_systemInfo;
     QPointer<QWidget> m_globalBuildContext;
+    std::optional<DeviceInfo> m_deviceInfo;
+    QString m_deviceInfoOnboardingUid;
+    std::optional<TenantExtensionResponse> m_centralWarehouse;
 };
 
 } // namespace tallyra

@@ -1,0 +1,236 @@
+#include "data/models/device_info.h"
+
+#include <stdexcept>
+
+namespace tallyra {
+
+namespace {
+
+PrinterTypeENUM printerType(api::PrinterTypeENUM t)
+{
+    using W = api::PrinterTypeENUM;
+    switch (t) {
+    case W::label: return PrinterTypeENUM::label;
+    case W::receipt: return PrinterTypeENUM::receipt;
+    case W::general: return PrinterTypeENUM::general;
+    default: return PrinterTypeENUM::unknown;
+    }
+}
+
+AvailablePrintActionENUM printAction(api::AvailablePrintActionENUM a)
+{
+    using W = api::AvailablePrintActionENUM;
+    using C = AvailablePrintActionENUM;
+    switch (a) {
+    case W::receipt: return C::receipt;
+    case W::exchangenote: return C::exchangenote;
+    case W::giftcardBarcode: return C::giftcardBarcode;
+    case W::pickupLabel: return C::pickupLabel;
+    case W::shortagenote: return C::shortageNote;
+    case W::picknote: return C::pickNote;
+    case W::product: return C::product;
+    case W::customerMembershipCard: return C::customerMembershipCard;
+    case W::serviceIntakeSlip: return C::serviceIntakeSlip;
+    case W::serviceLabel: return C::serviceLabel;
+    default: return C::unknown;
+    }
+}
+
+CurrencyDenominationMaterialENUM materialOf(api::CurrencyDenominationMaterialENUM m)
+{
+    using W = api::CurrencyDenominationMaterialENUM;
+    switch (m) {
+    case W::coin: return CurrencyDenominationMaterialENUM::coin;
+    case W::note: return CurrencyDenominationMaterialENUM::note;
+    default: return CurrencyDenominationMaterialENUM::unknown;
+    }
+}
+
+template <class Out, class In>
+QList<Out> mapAll(const QList<In>& in)
+{
+    QList<Out> out;
+    out.reserve(in.size());
+    for (const auto& e : in)
+        out.append(Out::fromTallyraCore(e));
+    return out;
+}
+
+bool anyPrinter(const QList<BasicPrinter>& printers, std::optional<PrinterTypeENUM> type, AvailablePrintActionENUM action)
+{
+    for (const auto& p : printers) {
+        if ((!type || p.type == *type) && p.supports(action))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+BasicPrinter BasicPrinter::fromTallyraCore(const api::BasicPrinterResponseSchema& wire)
+{
+    BasicPrinter p{wire.printerUid, wire.name, printerType(wire.type), {}};
+    for (const auto a : wire.availablePrintActions)
+        p.availablePrintActions.append(printAction(a));
+    return p;
+}
+
+CurrencyDenomination CurrencyDenomination::fromTallyraCore(const api::DeviceCurrencyDenominationSchema& wire)
+{
+    return {wire.currencyCode, wire.denomination, materialOf(wire.material)};
+}
+
+DeviceReason DeviceReason::fromTallyraCore(const api::AvailableReasonResponseSchema& wire)
+{
+    DeviceReason r{wire.code, wire.description, wire.reasonUid, wire.requiresReference, DiscountReasonBehaviorENUM::discount};
+    if (wire.discountBehavior) {
+        switch (*wire.discountBehavior) {
+        case api::DiscountReasonBehaviorENUM::discount:
+            r.discountBehavior = DiscountReasonBehaviorENUM::discount;
+            break;
+        case api::DiscountReasonBehaviorENUM::pricereduction:
+            r.discountBehavior = DiscountReasonBehaviorENUM::priceReduction;
+            break;
+        default:
+            r.discountBehavior = DiscountReasonBehaviorENUM::unknown;
+            break;
+        }
+    }
+    return r;
+}
+
+DeviceReasons DeviceReasons::fromTallyraCore(const api::AvailableReasonsSchema& wire)
+{
+    return {mapAll<DeviceReason>(wire.discount), mapAll<DeviceReason>(wire.return_)};
+}
+
+QList<DeviceReason> DeviceReasons::discountActingAsDiscount() const
+{
+    QList<DeviceReason> out;
+    for (const auto& r : discount) {
+        if (r.discountBehavior != DiscountReasonBehaviorENUM::priceReduction)
+            out.append(r);
+    }
+    return out;
+}
+
+DeviceInfo DeviceInfo::fromTallyraCore(const api::DeviceInfoResponseSchema& wire)
+{
+    if (!wire.storeInfo)
+        throw std::runtime_error("Device has no store");
+    DeviceInfo d;
+    d.storeInfo = Store::fromTallyraCore(*wire.storeInfo);
+    d.tenantInfo = Tenant::fromTallyraCore(wire.tenantInfo);
+    d.tillInfo = Till::fromTallyraCore(wire.tillInfo);
+    d.currencyDenominations = mapAll<CurrencyDenomination>(wire.currencyDenominations);
+    d.deviceIdentifier = wire.deviceIdentifier;
+    d.name = wire.name;
+    d.printers = mapAll<BasicPrinter>(wire.printers);
+    d.settings = mapAll<GeneralParameterResponse>(wire.settings);
+    d.availableReasons = DeviceReasons::fromTallyraCore(wire.availableReasons);
+    return d;
+}
+
+QString DeviceInfo::currencyCode() const
+{
+    return currencyDenominations.isEmpty() ? QString() : currencyDenominations.first().currencyCode;
+}
+
+const GeneralParameterResponse* DeviceInfo::setting(const QString& key) const
+{
+    for (const auto& s : settings) {
+        if (s.key == key)
+            return &s;
+    }
+    return nullptr;
+}
+
+std::optional<DeviceTouchModeENUM> DeviceInfo::deviceTouchMode() const
+{
+    const auto* s = setting(QStringLiteral("TOUCH_MODE"));
+    if (!s)
+        return std::nullopt;
+    const QString v = s->value.value_or(QString());
+    if (v == u"ALWAYS")
+        return DeviceTouchModeENUM::always;
+    if (v == u"OPTIONAL_OFF")
+        return DeviceTouchModeENUM::optionalOff;
+    if (v == u"OPTIONAL_ON")
+        return DeviceTouchModeENUM::optionalOn;
+    return DeviceTouchModeENUM::unavailable;
+}
+
+bool DeviceInfo::isTouchModeEnabled() const
+{
+    const auto mode = deviceTouchMode();
+    return mode == DeviceTouchModeENUM::always || mode == DeviceTouchModeENUM::optionalOn;
+}
+
+bool DeviceInfo::isTouchModeAlwaysSet() const
+{
+    const auto mode = deviceTouchMode();
+    return mode == DeviceTouchModeENUM::always || mode == DeviceTouchModeENUM::unavailable;
+}
+
+std::optional<qint64> DeviceInfo::autoLogoutDurationOnDevice() const
+{
+    const auto* s = setting(QStringLiteral("AUTO_LOGOUT"));
+    if (!s || !s->value)
+        return std::nullopt;
+    bool ok = false;
+    const qint64 seconds = s->value->trimmed().toLongLong(&ok);
+    if (!ok || seconds == -1)
+        return std::nullopt;
+    return seconds;
+}
+
+qint64 DeviceInfo::autoLogoutDurationInSeconds() const
+{
+    return autoLogoutDurationOnDevice().value_or(tenantInfo.autoLogout);
+}
+
+bool DeviceInfo::saleStopAtDelivery() const
+{
+    const auto* s = setting(QStringLiteral("APP_SALE_STOP_AT_DELIVERY"));
+    return s && s->value == QStringLiteral("true");
+}
+
+bool DeviceInfo::hasPrinterForAction(AvailablePrintActionENUM action) const
+{
+    return anyPrinter(printers, std::nullopt, action);
+}
+
+bool DeviceInfo::hasPickupLabelPrinter() const
+{
+    return anyPrinter(printers, PrinterTypeENUM::label, AvailablePrintActionENUM::pickupLabel);
+}
+
+bool DeviceInfo::hasShortageNotePrinter() const
+{
+    return anyPrinter(printers, PrinterTypeENUM::receipt, AvailablePrintActionENUM::shortageNote);
+}
+
+bool DeviceInfo::hasPickNotePrinter() const
+{
+    return anyPrinter(printers, PrinterTypeENUM::receipt, AvailablePrintActionENUM::pickNote);
+}
+
+QString DeviceInfo::tenantHasCentralWarehouseExtensionUid() const
+{
+    for (const auto& e : tenantInfo.extensions) {
+        if (e.extensionCode == ExtensionCodeENUM::centralWarehouse)
+            return e.tenantExtensionUid;
+    }
+    return {};
+}
+
+bool DeviceInfo::isManualSendingOfInvoiceDisabled(std::optional<bool> customerEhfEnabled) const
+{
+    if (tenantInfo.settings.sendInvoicesExternally)
+        return true;
+    if (customerEhfEnabled && storeHasEHFExtension())
+        return *customerEhfEnabled;
+    return false;
+}
+
+} // namespace tallyra

@@ -1,0 +1,177 @@
+#include "data/models/tenant.h"
+
+namespace tallyra {
+
+ExtensionCodeENUM extensionCodeFromTallyraCore(api::ExtensionCodeENUM code)
+{
+    using W = api::ExtensionCodeENUM;
+    using C = ExtensionCodeENUM;
+    switch (code) {
+    case W::tallyragiftcard: return C::tallyragiftcard;
+    case W::payexGiftcard: return C::payexGiftcard;
+    case W::adyenPos: return C::adyenPos;
+    case W::payexPos: return C::payexPos;
+    case W::vipps: return C::vipps;
+    case W::externalCustomerSearch: return C::externalCustomerSearch;
+    case W::storeCredit: return C::storeCredit;
+    case W::sms: return C::sms;
+    case W::stripe: return C::stripe;
+    case W::nets: return C::nets;
+    case W::serviceWorkshop: return C::serviceWorkshop;
+    case W::twoInvoice: return C::twoInvoice;
+    case W::omnium: return C::omnium;
+    case W::campaign: return C::campaign;
+    case W::b2b: return C::b2b;
+    case W::ehf: return C::ehf;
+    case W::britannia: return C::britannia;
+    case W::centralWarehouse: return C::centralWarehouse;
+    case W::loyaltyPoints: return C::loyaltyPoints;
+    case W::brannexDirect: return C::brannexDirect;
+    case W::companyRegistry: return C::companyRegistry;
+    case W::interStoreTrade: return C::interStoreTrade;
+    case W::externalOrderSearch: return C::externalOrderSearch;
+    case W::orderDeviation: return C::orderDeviation;
+    default: return C::unknowm;
+    }
+}
+
+namespace {
+
+GeneralParameterTypeENUM parameterType(api::GeneralParameterTypeENUM type)
+{
+    using W = api::GeneralParameterTypeENUM;
+    switch (type) {
+    case W::string: return GeneralParameterTypeENUM::string;
+    case W::integer: return GeneralParameterTypeENUM::integer;
+    case W::decimal: return GeneralParameterTypeENUM::decimal;
+    case W::bool_: return GeneralParameterTypeENUM::bool_;
+    case W::enum_: return GeneralParameterTypeENUM::enum_;
+    default: return GeneralParameterTypeENUM::unknown;
+    }
+}
+
+ExtensionParameterDataTypeENUM extensionParameterType(api::ExtensionParameterDataTypeENUM type)
+{
+    using W = api::ExtensionParameterDataTypeENUM;
+    switch (type) {
+    case W::string: return ExtensionParameterDataTypeENUM::string;
+    case W::integer: return ExtensionParameterDataTypeENUM::integer;
+    case W::decimal: return ExtensionParameterDataTypeENUM::decimal;
+    default: return ExtensionParameterDataTypeENUM::unknown;
+    }
+}
+
+template <class Out, class In>
+QList<Out> mapAll(const QList<In>& in)
+{
+    QList<Out> out;
+    out.reserve(in.size());
+    for (const auto& e : in)
+        out.append(Out::fromTallyraCore(e));
+    return out;
+}
+
+} // namespace
+
+GeneralParameterResponse GeneralParameterResponse::fromTallyraCore(const api::GeneralParameterResponseSchema& wire)
+{
+    return {wire.key, wire.value, parameterType(wire.type), wire.allowedValues, wire.validationRegex, wire.name, wire.required};
+}
+
+AssetUrl AssetUrl::fromTallyraCore(const api::AssetUrlSchema& wire) { return {wire.assetUid, wire.url}; }
+
+TenantAsset TenantAsset::fromTallyraCore(const api::TenantAssetSchema& wire)
+{
+    return {AssetUrl::fromTallyraCore(wire.logo), AssetUrl::fromTallyraCore(wire.splash)};
+}
+
+TenantSettings TenantSettings::fromTallyraCore(const api::TenantSettingsResponseSchema& wire)
+{
+    TenantSettings s;
+    s.allowExternalCashDrawer = wire.allowExternalCashDrawer;
+    s.autoLogout = wire.autoLogout;
+    s.autoPrintReceipt = wire.autoPrintReceipt;
+    s.numericSkuCounter = wire.numericSkuCounter;
+    s.printCardPaymentDetails = wire.printCardPaymentDetails;
+    s.sendInvoicesExternally = wire.sendInvoicesExternally;
+    s.duplicateCheckCustomerPhoneNumber = wire.duplicateCheckCustomerPhoneNumber;
+    s.duplicateCheckCustomerVatNumber = wire.duplicateCheckCustomerVatNumber;
+    s.useOriginalSellerOnCreditLine = wire.useOriginalSellerOnCreditLine;
+    s.customerContactsRequiresEmail = wire.customerContactsRequiresEmail;
+    s.customerContactsEmailDuplicateCheck = wire.customerContactsEmailDuplicateCheck;
+    // A member without a wire text is dropped.
+    for (const auto field : wire.requiredCustomerFields) {
+        if (const auto text = api::value(field))
+            s.requiredCustomerFields.append(*text);
+    }
+    s.requiredCompanyFields = wire.requiredCompanyFields;
+    s.requiredCompanyDepartmentFields = wire.requiredCompanyDepartmentFields;
+    s.requiredContactFields = wire.requiredContactFields;
+    return s;
+}
+
+TenantAppSettings TenantAppSettings::fromTallyraCore(const api::TenantAppSettingsResponseSchema& wire)
+{
+    return {wire.showOutOfStockWarning, wire.defaultParkedOrderLifespanDays, wire.requirePinCodeForSale,
+            wire.requirePinCodeForCredit, wire.autoSendWelcomeSms,   wire.autoSendWelcomeMail,
+            wire.defaultCustomerGroupUid, wire.helpUrl};
+}
+
+TenantExtension TenantExtension::fromTallyraCore(const api::TenantExtensionSchema& wire)
+{
+    return {wire.name, wire.active, extensionCodeFromTallyraCore(wire.extensionCode), wire.tenantExtensionUid};
+}
+
+AvailableExtensionParameter AvailableExtensionParameter::fromTallyraCore(const api::AvailableExtensionParameterSchema& wire)
+{
+    return {wire.key, extensionParameterType(wire.type), wire.required};
+}
+
+TenantExtensionResponse TenantExtensionResponse::fromTallyraCore(const api::TenantExtensionResponseSchema& wire)
+{
+    TenantExtensionResponse r;
+    r.tenantExtensionUid = wire.tenantExtensionUid;
+    r.name = wire.name;
+    r.active = wire.active;
+    r.extensionCode = extensionCodeFromTallyraCore(wire.extensionCode);
+    r.hasStoreExtensionSettings = wire.hasStoreExtensionSettings;
+    r.tenantParameters = mapAll<GeneralParameterResponse>(wire.tenantParameters);
+    r.statusMessages = wire.statusMessages;
+    r.availableTenantParameters = mapAll<AvailableExtensionParameter>(wire.availableTenantParameters);
+    r.availableStoreParameters = mapAll<GeneralParameterResponse>(wire.availableStoreParameters);
+    return r;
+}
+
+AvailableExtension AvailableExtension::fromTallyraCore(const api::AvailableExtensionSchema& wire)
+{
+    return {extensionCodeFromTallyraCore(wire.extensionCode), wire.name};
+}
+
+Tenant Tenant::fromTallyraCore(const api::TenantResponseSchema& wire)
+{
+    Tenant t;
+    t.tenantUid = wire.tenantUid;
+    t.name = wire.name;
+    t.pricelistUid = wire.pricelistUid;
+    t.countryCode = wire.countryCode;
+    t.languageCode = wire.languageCode;
+    t.extensions = mapAll<TenantExtension>(wire.extensions);
+    t.autoLogout = wire.settings.autoLogout;
+    t.assets = TenantAsset::fromTallyraCore(wire.assets);
+    t.settings = TenantSettings::fromTallyraCore(wire.settings);
+    t.appSettings = TenantAppSettings::fromTallyraCore(wire.appSettings);
+    t.timezone = wire.timezone;
+    t.currency = wire.currency.code;
+    return t;
+}
+
+bool Tenant::hasActiveExtension(ExtensionCodeENUM code) const
+{
+    for (const auto& e : extensions) {
+        if (e.extensionCode == code && e.active)
+            return true;
+    }
+    return false;
+}
+
+} // namespace tallyra

@@ -1,0 +1,51 @@
+#include "data/models/till.h"
+
+namespace tallyra {
+
+namespace {
+TillPaymentTerminalENUM terminal(api::TillPaymentTerminalENUM t)
+{
+    using W = api::TillPaymentTerminalENUM;
+    switch (t) {
+    case W::none: return TillPaymentTerminalENUM::none;
+    case W::adyen: return TillPaymentTerminalENUM::adyen;
+    case W::payex: return TillPaymentTerminalENUM::payex;
+    default: return TillPaymentTerminalENUM::unknown;
+    }
+}
+
+TillSettingKeyENUM settingKey(api::TillSettingKeyENUM k)
+{
+    using W = api::TillSettingKeyENUM;
+    switch (k) {
+    case W::adyenPosTerminalId: return TillSettingKeyENUM::adyenPosTerminalId;
+    case W::payexTerminalIp: return TillSettingKeyENUM::payexTerminalIp;
+    case W::payexTerminalPort: return TillSettingKeyENUM::payexTerminalPort;
+    case W::payexCommandQueue: return TillSettingKeyENUM::payexCommandQueue;
+    default: return TillSettingKeyENUM::unknown;
+    }
+}
+} // namespace
+
+TillSetting TillSetting::fromTallyraCore(const api::TillSettingSchema& wire) { return {settingKey(wire.key), wire.value}; }
+
+Till Till::fromTallyraCore(const api::TillResponseSchema& wire)
+{
+    Till t;
+    t.cashDrawer = wire.cashDrawer;
+    t.createdAt = wire.createdAt;
+    for (const auto& s : wire.settings)
+        t.settings.append(TillSetting::fromTallyraCore(s));
+    t.lastModifiedAt = wire.lastModifiedAt;
+    t.lastOrderUid = wire.lastOrderUid;
+    t.lastOrderNumber = wire.lastOrderNumber;
+    t.name = wire.name;
+    t.paymentTerminal = terminal(wire.paymentTerminal);
+    t.tillUid = wire.tillUid;
+    t.tlllNumber = wire.tillNumber;
+    return t;
+}
+
+QString Till::displayName() const { return QString::number(tlllNumber) + QStringLiteral(" - ") + name; }
+
+} // namespace tallyra

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <optional>
+
+#include "tallyra_api/gen/TillResponseSchema.h"
+#include "tallyra_api/wire/date_time.h"
+
+namespace tallyra {
+
+enum class TillPaymentTerminalENUM { unknown, none, adyen, payex };
+enum class TillSettingKeyENUM { unknown, adyenPosTerminalId, payexTerminalIp, payexTerminalPort, payexCommandQueue };
+
+struct TillSetting {
+    TillSettingKeyENUM key = TillSettingKeyENUM::unknown;
+    QString value;
+
+    static TillSetting fromTallyraCore(const api::TillSettingSchema& wire);
+    bool operator==(const TillSetting&) const = default;
+};
+
+// A point of sale in a store.
+struct Till {
+    std::optional<QString> cashDrawer;
+    std::optional<api::DateTime> createdAt;
+    QList<TillSetting> settings;
+    std::optional<api::DateTime> lastModifiedAt;
+    QString lastOrderUid;
+    QString lastOrderNumber;
+    QString name;
+    TillPaymentTerminalENUM paymentTerminal = TillPaymentTerminalENUM::none;
+    QString tillUid;
+    qint64 tlllNumber = 0;
+
+    static Till fromTallyraCore(const api::TillResponseSchema& wire);
+
+    // "3 - Counter"
+    QString displayName() const;
+    bool hasCashDrawer() const { return cashDrawer && !cashDrawer->isEmpty(); }
+    // A drawer the system opens itself (not of kind external).
+    bool hasCashDrawerWithControl() const { return hasCashDrawer() && cashDrawer->toLower() != QLatin1String("external"); }
+
+    bool operator==(const Till&) const = default;
+};
+
+} // namespace tallyra

@@ -1,0 +1,97 @@
+#include "http/global_device_auth_middleware.h"
+
+#include "app/device/device_manager.h"
+#include "core/named_log.h"
+#include "core/token_refresh_notifier.h"
+#include "http/http_exceptions.h"
+#include "http/http_failures.h"
+#include "http/token_renewal.h"
+
+namespace tallyra {
+
+namespace {
+
+const QString kLogName = QStringLiteral("_verifyDeviceTokenValid");
+
+// The backend refused to renew the device token; each waiting request turns it into its own
+// OnboardingRequiredException.
+struct DeviceTokenRefused {
+    std::exception_ptr cause;
+};
+
+QString bearer(const QString& token) { return QStringLiteral("Bearer ") + token; }
+
+} // namespace
+
+GlobalDeviceAuthHTTPMiddleware::GlobalDeviceAuthHTTPMiddleware(std::shared_ptr<const api::CorePublicApi> publicApi)
+    : m_publicApi(std::move(publicApi))
+{
+}
+
+QCoro::Task<void> GlobalDeviceAuthHTTPMiddleware::interceptRequest(RequestData& request)
+{
+    co_await verifyDeviceTokenValid(request);
+    request.headers().set(QStringLiteral("Authorization"), bearer(DeviceManager::instance().getDeviceToken()));
+}
+
+QCoro::Task<void> GlobalDeviceAuthHTTPMiddleware::interceptResponse(RequestData&, ResponseData&) { co_return; }
+
+QCoro::Task<bool> GlobalDeviceAuthHTTPMiddleware::interceptError(RequestData& request)
+{
+    // The answer asks for a new token even if the stored one looks valid. When another request
+    // renewed it since this one was sent, the renewed token is used without renewing again.
+    const QString sent = request.headers().valueOr(u"Authorization");
+    if (sent == bearer(DeviceManager::instance().getDeviceToken()))
+        co_await tryRefreshDeviceToken(request);
+    request.headers().set(QStringLiteral("Authorization"), bearer(DeviceManager::instance().getDeviceToken()));
+    co_return true;
+}
+
+QCoro::Task<void> GlobalDeviceAuthHTTPMiddleware::verifyDeviceTokenValid(RequestData& request)
+{
+    if (DeviceManager::instance().isDeviceTokenValid() && !m_renewal.isRunning())
+        co_return;
+    co_await tryRefreshDeviceToken(request);
+}
+
+QCoro::Task<void> GlobalDeviceAuthHTTPMiddleware::tryRefreshDeviceToken(RequestData& request)
+{
+    const QString method = methodName(request.method);
+    const QUrl url = request.url;
+    bool refused = false;
+    try {
+        co_await m_renewal.run([this] { return renewDeviceToken(); });
+    } catch (const DeviceTokenRefused&) {
+        refused = true;
+    }
+    if (refused)
+        throw OnboardingRequiredException(QStringLiteral("Unable to refresh device token"), method, url);
+}
+
+QCoro::Task<void> GlobalDeviceAuthHTTPMiddleware::renewDeviceToken()
+{
+    namedLog(kLogName, QStringLiteral("Refreshing device token..."));
+    DeviceManager& device = DeviceManager::instance();
+    std::exception_ptr failure;
+    try {
+        api::DeviceTokenRequestSchema body;
+        body.appId = api::ApiConfig::applicationId();
+        body.refreshToken = device.getDeviceRefreshToken();
+        const auto answer = co_await m_publicApi->requestDeviceToken(body);
+        namedLog(kLogName, QStringLiteral("Device token was successfully refreshed"));
+        OnboardingDataChange change;
+        change.deviceToken = answer.token;
+        co_await device.saveCurrentOnboardingData(change);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!failure)
+        co_return;
+    if (isNetworkFailureError(failure))
+        std::rethrow_exception(failure);
+    TokenRefreshNotifier::instance().deviceTokenRefreshFailed().setValue(true);
+    reportRenewalFailure(failure, kLogName);
+    throw DeviceTokenRefused{failure};
+}
+
+} // namespace tallyra

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <memory>
+
+#include "core/single_flight.h"
+#include "http/middleware_contract.h"
+#include "tallyra_api/core_device_api.h"
+
+namespace tallyra {
+
+// Puts the signed-in user's access token on every request of the user client. An empty, expired
+// or malformed token is renewed first by signing in again with the credentials held in memory;
+// requests that find it so at the same time share one sign-in. A refused sign-in is told to the
+// token-refresh notifier and the request goes on with the old token.
+class GlobalUserAuthHTTPMiddleware final : public MiddlewareContract {
+public:
+    explicit GlobalUserAuthHTTPMiddleware(std::shared_ptr<const api::DeviceApi> deviceApi);
+
+    QCoro::Task<void> interceptRequest(RequestData& request) override;
+
+private:
+    QCoro::Task<void> verifyAccessTokenValid();
+    QCoro::Task<void> renewAccessToken();
+
+    std::shared_ptr<const api::DeviceApi> m_deviceApi;
+    SingleFlight m_renewal;
+};
+
+} // namespace tallyra

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QTemporaryDir>
+#include <memory>
+
+#include "app/device/device_manager.h"
+#include "app/device/device_storage.h"
+#include "app/network/network_manager.h"
+#include "http/api_clients.h"
+#include "standin/server.h"
+
+namespace tallyra::test {
+
+// The client side of a test against the stand-in: a registration store in a temporary folder,
+// the device context and network watch installed as the process-wide ones, and the three API
+// clients; optionally the stand-in itself in this process, on the virtual clock when one is
+// installed (construct a ScopedVirtualClock first).
+class ClientHarness {
+public:
+    struct Options {
+        bool startStandin = true;
+        qint64 tokenTtlSeconds = 60;
+        // true: the watch probes the stand-in's health; false: a watch that is always online.
+        bool probeBackend = false;
+    };
+
+    ClientHarness();
+    explicit ClientHarness(Options options);
+    ~ClientHarness();
+
+    // http://localhost:PORT/vx
+    QString backendUrl() const;
+    quint16 port() const { return m_port; }
+    standin::StandinServer& standin() { return *m_standin; }
+    // Stops and starts the stand-in on the same port (its store is kept).
+    void stopStandin();
+    void restartStandin();
+
+    DeviceManager& device() { return *m_device; }
+    NetworkManager& network() { return *m_network; }
+    ApiClients& api() { return m_clients; }
+
+    // Makes the current registration point at the stand-in (or the given address).
+    void pointAt(const QString& environmentUrl);
+    // Links the demo device and stores its tokens in the current registration.
+    void linkDemoDevice();
+
+private:
+    Options m_options;
+    QTemporaryDir m_dir;
+    std::unique_ptr<standin::StandinServer> m_standin;
+    quint16 m_port = 0;
+    std::unique_ptr<DeviceStorage> m_storage;
+    std::shared_ptr<DeviceManager> m_device;
+    std::unique_ptr<NetworkManager> m_network;
+    ApiClients m_clients;
+};
+
+// Lets queued work and loopback I/O run for a while (real milliseconds), or until done holds.
+void pumpEvents(int ms = 50);
+bool pumpUntil(const std::function<bool()>& done, int timeoutMs = 5000);
+
+} // namespace tallyra::test
