@@ -14,7 +14,8 @@
 #include <nlohmann/json.hpp>
 
 #include "tallyra_api/api_config.h"
-#include "tallyra_api/wire/registry.h"
+#include "tallyra_api/gen/AccountLoginResponse.h"
+#include "tallyra_api/gen/DeviceInfoResponseSchema.h"
 
 namespace tallyra::standin {
 
@@ -30,22 +31,6 @@ StandinServer::Answer error(int status, const char* code, const QString& message
 }
 
 std::string s(const QString& text) { return text.toStdString(); }
-
-// A complete record of the schema (every key present, decodable), to be filled with our values.
-Json sampleOf(std::string_view schema)
-{
-    const auto* info = api::wire::findSchema(schema);
-    if (!info)
-        throw std::logic_error("stand-in: the API description has no schema " + std::string(schema));
-    return Json::parse(info->sample);
-}
-
-// Sets a key the record has; keys it does not have are left out.
-void put(Json& record, const char* key, Json value)
-{
-    if (record.is_object() && record.contains(key))
-        record[key] = std::move(value);
-}
 
 std::optional<Json> parseObject(const QByteArray& body)
 {
@@ -288,41 +273,100 @@ StandinServer::Answer StandinServer::deviceToken(const QByteArray& body)
 
 StandinServer::Answer StandinServer::deviceInfo(const StandinDevice& device)
 {
-    Json info = sampleOf("DeviceInfoResponseSchema");
-    put(info, "deviceIdentifier", s(device.deviceIdentifier));
-    put(info, "deviceUid", s(device.deviceUid));
-    put(info, "name", s(device.name));
-    put(info, "settings", Json::array());
-    put(info, "printers", Json::array());
-    put(info, "currencyDenominations", Json::array());
+    const api::DateTime created = api::DateTime::utc(2026, 1, 1);
 
-    Json store = sampleOf("StoreResponseSchema");
-    put(store, "storeUid", s(m_store.storeUid));
-    put(store, "name", s(m_store.storeName));
-    put(store, "organizationUid", s(m_store.organizationUid));
-    put(store, "countryCode", s(m_store.countryCode));
-    put(store, "isActive", true);
-    put(info, "storeInfo", store);
+    api::DevicePaymentMethodResponseSchema cash;
+    cash.allowRefund = true;
+    cash.allowSale = true;
+    cash.allowCashback = false;
+    cash.allowAmount = true;
+    cash.allowPrepayment = false;
+    cash.name = QStringLiteral("Kontant");
+    cash.paymentCode = api::PaymentMethodCodeENUM::cash;
+    cash.storePaymentMethodUid = QStringLiteral("payment-method-demo-cash");
+    cash.settlementCode = QStringLiteral("CASH");
+    cash.visibility = api::PaymentMethodVisibilityENUM::featured;
+    cash.position = 1;
+    cash.description = QStringLiteral("Kontant betaling");
+    cash.receiptText = QStringLiteral("Kontant");
+    cash.amountInput = api::TenantPaymentMethodAmountInputENUM::autofillRemaining;
+    cash.useRounding = true;
 
-    Json tenant = sampleOf("TenantResponseSchema");
-    put(tenant, "tenantUid", s(m_store.tenantUid));
-    put(tenant, "name", s(m_store.tenantName));
-    put(tenant, "countryCode", s(m_store.countryCode));
-    put(tenant, "languageCode", s(m_store.languageCode));
-    put(tenant, "timezone", s(m_store.timezone));
-    put(tenant, "extensions", Json::array());
-    if (tenant.contains("currency") && tenant["currency"].is_object())
-        put(tenant["currency"], "code", s(m_store.currencyCode));
-    put(info, "tenantInfo", tenant);
+    api::StoreResponseSchema store;
+    store.address = QStringLiteral("Storgata 1");
+    store.city = QStringLiteral("Oslo");
+    store.countryCode = m_store.countryCode;
+    store.createdAt = created;
+    store.defaultWarehouseUid = QStringLiteral("warehouse-demo-1");
+    store.defaultReturnWarehouseUid = QStringLiteral("warehouse-demo-1");
+    store.defaultDeliveryWarehouseUid = QStringLiteral("warehouse-demo-1");
+    store.email = QStringLiteral("storgata@demo.example");
+    store.isActive = true;
+    store.lastModifiedAt = created;
+    store.latitude = 59.9139;
+    store.longitude = 10.7522;
+    store.name = m_store.storeName;
+    store.postalCode = QStringLiteral("0150");
+    store.phone = QStringLiteral("+4722000000");
+    store.exchangenoteValidDays = 30;
+    store.storeUid = m_store.storeUid;
+    store.organizationUid = m_store.organizationUid;
+    store.openingHours.monday = store.openingHours.tuesday = store.openingHours.wednesday =
+        store.openingHours.thursday = store.openingHours.friday = QStringLiteral("10-20");
+    store.openingHours.saturday = QStringLiteral("10-18");
+    store.openingHours.sunday = QStringLiteral("");
+    store.cashReconciliationCutOffTime = QStringLiteral("00:00");
 
-    Json till = sampleOf("TillResponseSchema");
-    put(till, "tillUid", s(m_store.tillUid));
-    put(till, "name", s(m_store.tillName));
-    put(till, "tillNumber", m_store.tillNumber);
-    put(till, "lastOrderUid", "");
-    put(till, "lastOrderNumber", "");
-    put(info, "tillInfo", till);
-    return json(info);
+    api::TenantResponseSchema tenant;
+    tenant.countryCode = m_store.countryCode;
+    tenant.createdAt = created;
+    tenant.lastModifiedAt = created;
+    tenant.name = m_store.tenantName;
+    tenant.pricelistUid = QStringLiteral("pricelist-demo");
+    tenant.tenantUid = m_store.tenantUid;
+    tenant.vatNumber = QStringLiteral("NO999999999MVA");
+    tenant.settings.autoLogout = 300;
+    tenant.settings.autoPrintReceipt = true;
+    tenant.settings.printReceiptNumber = true;
+    tenant.appSettings.defaultParkedOrderLifespanDays = 14;
+    tenant.timezone = m_store.timezone;
+    tenant.languageCode = m_store.languageCode;
+    tenant.currency.code = m_store.currencyCode;
+    tenant.currency.name = QStringLiteral("Norske kroner");
+    tenant.currency.symbol = QStringLiteral("kr");
+    tenant.currency.symbolPosition = QStringLiteral("BEFORE");
+    tenant.currency.decimalSeparator = QStringLiteral(",");
+    tenant.currency.thousandSeparator = QStringLiteral(" ");
+    tenant.currency.cashRounding = 100;
+
+    api::TillResponseSchema till;
+    till.createdAt = created;
+    till.lastModifiedAt = created;
+    till.name = m_store.tillName;
+    till.paymentTerminal = api::TillPaymentTerminalENUM::none;
+    till.status = api::TillOpenStatusENUM::open;
+    till.tillUid = m_store.tillUid;
+    till.tillNumber = m_store.tillNumber;
+    till.device = api::TillDeviceResponseSchema{device.deviceUid, device.deviceIdentifier, device.name};
+
+    api::DeviceInfoResponseSchema info;
+    info.availablePaymentMethods = {cash};
+    info.zeroAmountPaymentMethod = cash;
+    info.deviceIdentifier = device.deviceIdentifier;
+    info.deviceUid = device.deviceUid;
+    info.storeInfo = store;
+    info.tenantInfo = tenant;
+    info.tillInfo = till;
+    for (const qint64 value : {100, 500, 1000, 2000}) {
+        info.currencyDenominations.append(
+            {m_store.currencyCode, value, api::CurrencyDenominationMaterialENUM::coin});
+    }
+    for (const qint64 value : {5000, 10000, 20000, 50000, 100000}) {
+        info.currencyDenominations.append(
+            {m_store.currencyCode, value, api::CurrencyDenominationMaterialENUM::note});
+    }
+    info.name = device.name;
+    return json(info.toJson());
 }
 
 StandinServer::Answer StandinServer::deviceUsers()
@@ -360,17 +404,33 @@ StandinServer::Answer StandinServer::accountLogin(const QByteArray& body)
         QJsonObject{{"typ", "user"}, {"sub", user->tenantUserUid}, {"tenant", m_store.tenantUid}},
         m_options.accessTokenTtlSeconds, now());
 
-    Json tenantUser = sampleOf("TenantUserResponseSchema");
-    put(tenantUser, "tenantUserUid", s(user->tenantUserUid));
-    put(tenantUser, "userCode", s(user->userCode));
-    put(tenantUser, "displayName", s(user->displayName()));
-    put(tenantUser, "firstname", s(user->firstname));
-    put(tenantUser, "lastname", s(user->lastname));
-    put(tenantUser, "email", s(user->email));
-    put(tenantUser, "languageCode", s(user->languageCode));
-    put(tenantUser, "accountType", s(user->accountType));
-    put(tenantUser, "tenantUid", s(m_store.tenantUid));
-    return json(Json{{"accessToken", s(token)}, {"tenantUser", tenantUser}});
+    api::AccountLoginResponse answer;
+    answer.accessToken = token;
+    api::TenantUserResponseSchema& tenantUser = answer.tenantUser;
+    tenantUser.accountType = api::tenantAccountTypeENUMFromJson(Json(s(user->accountType)));
+    tenantUser.createdAt = api::DateTime::utc(2026, 1, 1);
+    tenantUser.defaultStoreUid = m_store.storeUid;
+    tenantUser.displayName = user->displayName();
+    tenantUser.email = user->email;
+    tenantUser.firstname = user->firstname;
+    tenantUser.lastAccessed = api::DateTime::fromQDateTime(now());
+    tenantUser.lastModifiedAt = tenantUser.createdAt;
+    tenantUser.lastname = user->lastname;
+    tenantUser.status = api::TenantUserStatusENUM::active;
+    tenantUser.tenantUid = m_store.tenantUid;
+    tenantUser.tenantName = m_store.tenantName;
+    tenantUser.tenantRole = api::TenantRoleENUM::access;
+    tenantUser.tenantUserUid = user->tenantUserUid;
+    tenantUser.userCode = user->userCode;
+    tenantUser.languageCode = user->languageCode;
+    api::UserStoreAccessResponseSchema access;
+    access.createdAt = tenantUser.createdAt;
+    access.lastModifiedAt = tenantUser.createdAt;
+    access.storeAccessUid = QStringLiteral("store-access-") + user->tenantUserUid;
+    access.storeUid = m_store.storeUid;
+    access.storeRole = api::StoreRoleENUM::regular;
+    tenantUser.storeAccess = {access};
+    return json(answer.toJson());
 }
 
 } // namespace tallyra::standin

@@ -27,8 +27,9 @@ QCoro::Task<void> SingleFlight::run(std::function<QCoro::Task<void>()> work)
         auto driver = drive(next, std::move(work));
         (void)driver; // runs on by itself; its outcome is kept in the run
     }
-    auto current = m_current;
-    co_await Awaiter{current};
+    // A named awaiter: GCC 12 destroys a temporary awaiter of a co_await expression twice.
+    Awaiter awaiter{m_current};
+    co_await awaiter;
 }
 
 } // namespace tallyra

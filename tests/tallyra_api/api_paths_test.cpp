@@ -7,10 +7,9 @@
 
 namespace {
 
-YAML::Node description()
-{
-    return YAML::LoadFile(std::string(TALLYRA_SOURCE_DIR) + "/tallyra_api/apispec/tallyra-core.yaml");
-}
+const std::string kPath = std::string(TALLYRA_SOURCE_DIR) + "/tallyra_api/apispec/tallyra-core.yaml";
+
+YAML::Node description() { return YAML::LoadFile(kPath); }
 
 // Every $ref below the node.
 void collectRefs(const YAML::Node& node, std::set<std::string>& refs)

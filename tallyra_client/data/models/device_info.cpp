@@ -17,35 +17,6 @@ PrinterTypeENUM printerType(api::PrinterTypeENUM t)
     }
 }
 
-AvailablePrintActionENUM printAction(api::AvailablePrintActionENUM a)
-{
-    using W = api::AvailablePrintActionENUM;
-    using C = AvailablePrintActionENUM;
-    switch (a) {
-    case W::receipt: return C::receipt;
-    case W::exchangenote: return C::exchangenote;
-    case W::giftcardBarcode: return C::giftcardBarcode;
-    case W::pickupLabel: return C::pickupLabel;
-    case W::shortagenote: return C::shortageNote;
-    case W::picknote: return C::pickNote;
-    case W::product: return C::product;
-    case W::customerMembershipCard: return C::customerMembershipCard;
-    case W::serviceIntakeSlip: return C::serviceIntakeSlip;
-    case W::serviceLabel: return C::serviceLabel;
-    default: return C::unknown;
-    }
-}
-
-CurrencyDenominationMaterialENUM materialOf(api::CurrencyDenominationMaterialENUM m)
-{
-    using W = api::CurrencyDenominationMaterialENUM;
-    switch (m) {
-    case W::coin: return CurrencyDenominationMaterialENUM::coin;
-    case W::note: return CurrencyDenominationMaterialENUM::note;
-    default: return CurrencyDenominationMaterialENUM::unknown;
-    }
-}
-
 template <class Out, class In>
 QList<Out> mapAll(const QList<In>& in)
 {
@@ -71,13 +42,13 @@ BasicPrinter BasicPrinter::fromTallyraCore(const api::BasicPrinterResponseSchema
 {
     BasicPrinter p{wire.printerUid, wire.name, printerType(wire.type), {}};
     for (const auto a : wire.availablePrintActions)
-        p.availablePrintActions.append(printAction(a));
+        p.availablePrintActions.append(toClientEnum(a));
     return p;
 }
 
 CurrencyDenomination CurrencyDenomination::fromTallyraCore(const api::DeviceCurrencyDenominationSchema& wire)
 {
-    return {wire.currencyCode, wire.denomination, materialOf(wire.material)};
+    return {wire.currencyCode, wire.denomination, toClientEnum(wire.material)};
 }
 
 DeviceReason DeviceReason::fromTallyraCore(const api::AvailableReasonResponseSchema& wire)

@@ -4,6 +4,8 @@
 #include <QString>
 #include <optional>
 
+#include "core/enums/payment_enums.h"
+#include "core/enums/product_enums.h"
 #include "data/models/store.h"
 #include "data/models/tenant.h"
 #include "data/models/till.h"
@@ -12,20 +14,6 @@
 namespace tallyra {
 
 enum class PrinterTypeENUM { unknown, label, receipt, general };
-enum class AvailablePrintActionENUM {
-    unknown,
-    receipt,
-    exchangenote,
-    giftcardBarcode,
-    pickupLabel,
-    pickNote,
-    shortageNote,
-    product,
-    customerMembershipCard,
-    serviceIntakeSlip,
-    serviceLabel,
-};
-enum class CurrencyDenominationMaterialENUM { unknown, coin, note };
 enum class DiscountReasonBehaviorENUM { unknown, discount, priceReduction };
 enum class DeviceTouchModeENUM { always, optionalOff, optionalOn, unavailable };
 

@@ -227,8 +227,8 @@ TEST_F(AuthMiddlewares, RefusedSignInIsToldAndTheRequestGoesOn)
     EXPECT_FALSE(notifier.deviceTokenRefreshFailed().value());
     EXPECT_EQ(notifier.takeAccessTokenRefusedTenantUserUid(), "user-demo-2");
     EXPECT_EQ(reports, QStringList{"_verifyAccessTokenValid"});
-    // Sent with the old (empty) token.
-    EXPECT_EQ(h.standin().received().last().authorization, "Bearer ");
+    // Sent with the old (empty) token; the trailing blank of the header does not travel.
+    EXPECT_EQ(h.standin().received().last().authorization.trimmed(), "Bearer");
 }
 
 TEST_F(AuthMiddlewares, DeviceRenewalRefusedDuringSignInCountsAsRefusedSignIn)
