@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
 #include <functional>
 #include <set>
 #include <string>
@@ -211,5 +213,29 @@ TEST(AreaMessages, TextsThatHoldOtherTextsOfTheSameLanguage)
         EXPECT_TRUE(l.tillDialogsErrorTillNotFoundSubtitleExtraOpenDialog().endsWith(u')')) << language;
         // function values give the message's own text
         EXPECT_EQ(l.serviceOrderCaseLogMovedStoreFromToFunction()("A", "B"), l.serviceOrderCaseLogMovedStoreFromTo("A", "B")) << language;
+    }
+}
+
+TEST(AreaMessages, NynorskTextsUseNoBokmalOnlyForms)
+{
+    // Words that are Bokmål and never Nynorsk; a text copied over from the Bokmål file shows them.
+    // "Mottatt" is the one the catalogue's shared keys prescribe.
+    const QStringList bokmal = {"ikke",    "hva",     "hvis",     "hvor",    "jeg",      "noen",   "fra",
+                                "bare",    "slettet", "lagret",   "valgt",   "lastet",   "feilet", "lukket",
+                                "åpne",    "åpen",    "allerede", "velge",   "søke",     "helt",   "nåværende",
+                                "detaljer", "betalinger", "kvitteringer", "endringer", "oppdateringer"};
+    const AppLocalizations& nn = catalogue("nn");
+    const AppLocalizations& en = catalogue("en");
+    int key = 0;
+    for (const l10n::KeyInfo* k = AppLocalizations::keys(); k->name; ++k, ++key) {
+        QList<MessageArg> args;
+        for (const char* kind = k->argumentKinds; *kind; ++kind)
+            args << (*kind == 'i' ? MessageArg::fromInteger(2) : MessageArg::fromText(QStringLiteral("X")));
+        const QString text = nn.render(key, args);
+        if (text == en.render(key, args))
+            continue;
+        const QStringList words = text.toLower().split(QRegularExpression(QStringLiteral("[^\\p{L}]+")), Qt::SkipEmptyParts);
+        for (const QString& word : bokmal)
+            EXPECT_FALSE(words.contains(word)) << k->name << ": " << text.toStdString();
     }
 }
