@@ -2,21 +2,11 @@
 
 #include <QDebug>
 
+#include "core/exception_text.h"
 
 namespace tallyra {
 
 namespace {
-QString errorText(const std::exception_ptr& error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
-}
-
 NamedLogSink& sink()
 {
     static NamedLogSink s;
@@ -30,7 +20,7 @@ void namedLog(const QString& name, const QString& message, std::exception_ptr er
 {
     QString line = message;
     if (error)
-        line += QStringLiteral(" (") + errorText(error) + QStringLiteral(")");
+        line += QStringLiteral(" (") + exceptionText(error, QStringLiteral("unknown error")) + QStringLiteral(")");
     if (sink()) {
         sink()(name, line);
         return;

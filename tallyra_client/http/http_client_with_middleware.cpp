@@ -9,6 +9,7 @@
 #include <qcoro/qcorosignal.h>
 
 #include "core/clock.h"
+#include "core/exception_text.h"
 #include "core/spawn.h"
 #include "http/certificate_warm_up.h"
 #include "http/http_exceptions.h"
@@ -51,31 +52,6 @@ struct TransportResult {
     std::exception_ptr failure;
     bool answerStarted = false;
 };
-
-QString textOf(const std::exception_ptr& error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (const QString& text) {
-        return text;
-    } catch (...) {
-        return QStringLiteral("Unknown error");
-    }
-}
-
-template <class T>
-bool isA(const std::exception_ptr& error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const T&) {
-        return true;
-    } catch (...) {
-        return false;
-    }
-}
 
 bool isHttpStatusError(QNetworkReply::NetworkError error)
 {
@@ -415,12 +391,12 @@ QCoro::Task<HttpResponse> HttpClientWithMiddleware::sendUnstreamed(QString metho
     }
 
     if (failure) {
-        if (isA<RequestAbortedException>(failure))
+        if (holdsException<RequestAbortedException>(failure))
             std::rethrow_exception(failure);
         co_await notifyFailure(data, failure);
         if (isTimeoutError(failure) || isNetworkFailureError(failure))
             throw NoInternetConnectionException();
-        QString message = textOf(failure);
+        QString message = exceptionText(failure, QStringLiteral("Unknown error"));
         message.remove(QStringLiteral("Exception:"));
         throw HttpClientException(message, url);
     }
