@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "tallyra_api/api_frame.h"
+#include "tallyra_api/core_api/customer_records.h"
 #include "tallyra_api/core_api/product_records.h"
 #include "tallyra_api/core_api/sale_records.h"
 
@@ -523,6 +524,202 @@ public:
                                                                      const QString& supplierUid,
                                                                      const QString& productUid,
                                                                      const SupplierProductUpdateRequestSchema& body) const;
+
+    // Customers, users, stores and the tenant; tills, printers and reports.
+    // Each query value goes in only when given unless told otherwise.
+    QCoro::Task<CustomerListResponse> searchCustomers(const QString& tenantUid, const CustomerSearchSchema& body,
+                                                      std::optional<qint64> pageNumber = {},
+                                                      std::optional<qint64> pageSize = {},
+                                                      std::optional<QString> sortBy = {},
+                                                      std::optional<SortDirectionENUM> sortDirection = {},
+                                                      HttpRequestAbortContext abort = {}) const;
+    // Pages of 30.
+    QCoro::Task<CustomerExternalListResponse> searchCustomersExternal(
+        const QString& tenantUid, const CustomerSearchSchema& body, qint64 pageNumber,
+        std::optional<QString> sortBy = {}, std::optional<SortDirectionENUM> sortDirection = {},
+        HttpRequestAbortContext abort = {}) const;
+    QCoro::Task<CustomerResponseSchema> getCustomer(const QString& tenantUid, const QString& customerUid) const;
+    QCoro::Task<CustomerResponseSchema> createCustomer(const QString& tenantUid, const CustomerCreateSchema& body) const;
+    QCoro::Task<CustomerResponseSchema> updateCustomer(const QString& tenantUid, const QString& customerUid,
+                                                       const CustomerUpdateSchema& body) const;
+    QCoro::Task<void> deleteCustomer(const QString& tenantUid, const QString& customerUid) const;
+    QCoro::Task<CustomerLoyaltyPointResponseSchema> getCustomerLoyaltyPoints(const QString& tenantUid,
+                                                                             const QString& customerUid) const;
+    QCoro::Task<CustomerAddressResponseSchema> createCustomerAddress(const QString& tenantUid,
+                                                                     const QString& customerUid,
+                                                                     const CustomerAddressCreateRequestSchema& body) const;
+    QCoro::Task<CustomerAddressResponseSchema> updateCustomerAddress(const QString& tenantUid,
+                                                                     const QString& customerUid,
+                                                                     const QString& addressUid,
+                                                                     const CustomerAddressUpdateRequestSchema& body) const;
+    QCoro::Task<void> deleteCustomerAddress(const QString& tenantUid, const QString& customerUid,
+                                            const QString& addressUid) const;
+    // The two-invoice extension.
+    QCoro::Task<CustomerResponseSchema> createCustomerExtension(const QString& tenantUid, const QString& customerUid,
+                                                                const CustomerExtensionRequestSchema& body) const;
+    QCoro::Task<CustomerConsentStatusSchema> addConsentChangeForCustomer(const QString& tenantUid,
+                                                                         const QString& customerUid,
+                                                                         const QString& consentUid,
+                                                                         const CustomerConsentChangeSchema& body) const;
+    // Without a printer the body is {}.
+    QCoro::Task<void> printCustomerMembershipCard(const QString& tenantUid, const QString& customerUid,
+                                                  std::optional<QString> printerUid = {}) const;
+    QCoro::Task<CustomerListResponse> companyRegistryLookup(const QString& tenantUid,
+                                                            const CompanyRegistryLookupSchema& body) const;
+    QCoro::Task<CustomerContactListResponse> listContactsForACustomer(const QString& tenantUid,
+                                                                      const QString& customerUid) const;
+    QCoro::Task<CustomerContactResponseSchema> getCustomerContactOnCustomer(const QString& tenantUid,
+                                                                            const QString& customerUid,
+                                                                            const QString& contactUid) const;
+    QCoro::Task<CustomerContactResponseSchema> createCustomerContactAndAddItToACustomer(
+        const QString& tenantUid, const QString& customerUid, const CustomerContactCreateRequestSchema& body) const;
+    QCoro::Task<void> removeCustomerContactFromACustomer(const QString& tenantUid, const QString& customerUid,
+                                                         const QString& contactUid) const;
+    // The two-invoice extension of a contact.
+    QCoro::Task<CustomerContactResponseSchema> createCustomerContactExtension(
+        const QString& tenantUid, const QString& customerUid, const QString& contactUid,
+        const CustomerExtensionRequestSchema& body) const;
+    QCoro::Task<CustomerContactsListResponse> searchCustomerContacts(
+        const QString& tenantUid, const CustomerContactSearchRequestSchema& body, std::optional<qint64> pageNumber = {},
+        std::optional<qint64> pageSize = {}, std::optional<QString> sortBy = {},
+        std::optional<SortDirectionENUM> sortDirection = {}, HttpRequestAbortContext abort = {}) const;
+    QCoro::Task<CustomerContactsWithCustomersResponseSchema> createCustomerContact(
+        const QString& tenantUid, const CustomerContactsCreateRequestSchema& body) const;
+    QCoro::Task<CustomerContactsWithCustomersResponseSchema> updateCustomerContact(
+        const QString& tenantUid, const QString& customerContactUid, const CustomerContactUpdateRequestSchema& body) const;
+    QCoro::Task<void> deleteCustomerContact(const QString& tenantUid, const QString& customerContactUid) const;
+    QCoro::Task<CustomerContactsListSchema> addCustomersToContactCustomer(
+        const QString& tenantUid, const QString& customerContactUid,
+        const CustomerContactAddCustomerRequestSchema& body) const;
+    QCoro::Task<CustomerGroupListResponse> listCustomerGroups(const QString& tenantUid,
+                                                              std::optional<qint64> pageNumber = {},
+                                                              std::optional<qint64> pageSize = {},
+                                                              std::optional<QString> sortBy = {},
+                                                              std::optional<SortDirectionENUM> sortDirection = {},
+                                                              HttpRequestAbortContext abort = {}) const;
+    QCoro::Task<CustomerGroupResponseSchema> getCustomerGroup(const QString& tenantUid,
+                                                              const QString& customerGroupUid) const;
+    QCoro::Task<CustomerGroupResponseSchema> createCustomerGroup(const QString& tenantUid,
+                                                                 const CustomerGroupCreateRequest& body) const;
+    QCoro::Task<CustomerGroupResponseSchema> updateCustomerGroup(const QString& tenantUid,
+                                                                 const QString& customerGroupUid,
+                                                                 const CustomerGroupUpdateRequest& body) const;
+    QCoro::Task<void> deleteCustomerGroup(const QString& tenantUid, const QString& customerGroupUid) const;
+    // The page size always goes; an empty sort key does not.
+    QCoro::Task<CustomerListResponse> listCustomerGroupCustomers(const QString& tenantUid,
+                                                                 const QString& customerGroupUid, qint64 pageSize,
+                                                                 std::optional<qint64> pageNumber = {},
+                                                                 std::optional<QString> sortBy = {},
+                                                                 HttpRequestAbortContext abort = {}) const;
+    QCoro::Task<void> updateCustomerGroupCustomers(const QString& tenantUid, const QString& customerGroupUid,
+                                                   const CustomerGroupCustomersUpdateRequest& body) const;
+    QCoro::Task<AccountingConfigsCustomerSchema> getAccountingConfigCustomer(const QString& tenantUid,
+                                                                             const QString& storeUid,
+                                                                             const QString& customerUid) const;
+    QCoro::Task<AccountingConfigsFullCustomerResponseSchema> getAccountingConfigCustomerFull(
+        const QString& tenantUid, const QString& storeUid, const QString& customerUid) const;
+    QCoro::Task<AccountingConfigsCustomerSchema> updateAccountingConfigCustomer(
+        const QString& tenantUid, const QString& storeUid, const QString& customerUid,
+        const AccountingConfigsCustomerSchema& body) const;
+    // Pages of 30, newest first.
+    QCoro::Task<NotificationListResponse> searchNotifications(const QString& tenantUid,
+                                                              const NotificationSearchSchema& body, qint64 pageNumber,
+                                                              std::optional<QString> sortBy = {},
+                                                              HttpRequestAbortContext abort = {}) const;
+    QCoro::Task<NotificationResponseSchema> sendNotification(const QString& tenantUid, const QString& storeUid,
+                                                             const GeneralNotificationRequestSchema& body) const;
+    // Every user of the tenant, by display name.
+    QCoro::Task<TenantUserListResponse> listUsers(const QString& tenantUid) const;
+    // The signed-in user's own account.
+    QCoro::Task<TenantUserResponseSchema> getTenantAccountInfo(const QString& tenantUid) const;
+    QCoro::Task<TenantUserResponseSchema> updateTenantAccountInfo(const QString& tenantUid,
+                                                                  const TenantUserUpdateRequestSchema& body) const;
+    QCoro::Task<StoreListResponse> listStores(const QString& tenantUid,
+                                              std::optional<QString> storeOrganizationUid = {},
+                                              std::optional<qint64> pageNumber = {},
+                                              std::optional<qint64> pageSize = {},
+                                              std::optional<QString> sortBy = {}) const;
+    QCoro::Task<StoreResponseSchema> getStore(const QString& tenantUid, const QString& storeUid) const;
+    QCoro::Task<StoreAddressListResponse> listStoreAddresses(const QString& tenantUid, const QString& storeUid) const;
+    QCoro::Task<TenantExtensionResponseSchema> getTenantExtensionDetails(const QString& tenantUid,
+                                                                         const QString& extensionUid) const;
+    // Not under a tenant.
+    QCoro::Task<CountryListResponse> listCountries() const;
+    QCoro::Task<CurrencyListResponse> listCurrencies(const QString& tenantUid) const;
+    QCoro::Task<TransactionTemplatesResponse> listTransactionTemplates(
+        const QString& tenantUid, std::optional<qint64> pageNumber = {}, std::optional<qint64> pageSize = {},
+        std::optional<QString> templateType = {}, std::optional<TemplateOriginENUM> templateOrigin = {}) const;
+    QCoro::Task<TransactionTemplateResponseSchema> getTransactionTemplate(const QString& tenantUid,
+                                                                          const QString& templateUid) const;
+
+    // A POST that only reads.
+    QCoro::Task<DeliveryServiceListResponse> listDeliveryServices(const QString& tenantUid, const QString& storeUid,
+                                                                  const QString& orderUid,
+                                                                  const DeliveryServiceRequestSchema& body) const;
+    QCoro::Task<ConsentListResponse> listConsents(const QString& tenantUid) const;
+
+    QCoro::Task<TillListResponse> listTills(const QString& tenantUid, const QString& storeUid) const;
+    QCoro::Task<TillResponseSchema> getTill(const QString& tenantUid, const QString& storeUid,
+                                            const QString& tillUid) const;
+    // The till's cash report, which carries its status.
+    QCoro::Task<TillCashReportResponseSchema> getTillStatus(const QString& tenantUid, const QString& storeUid,
+                                                            const QString& tillUid) const;
+    // The till of the device the token names.
+    QCoro::Task<TillCashReportResponseSchema> getTillStatusByDeviceInToken(const QString& tenantUid,
+                                                                           const QString& storeUid) const;
+    QCoro::Task<TillCashReportResponseSchema> setTillStatusByDeviceInToken(const QString& tenantUid,
+                                                                           const QString& storeUid,
+                                                                           const TillStatusRequestSchema& body) const;
+    QCoro::Task<TillCashReportResponseSchema> getTillCashreport(const QString& tenantUid, const QString& storeUid,
+                                                                const QString& tillUid,
+                                                                const QString& cashreportUid) const;
+    QCoro::Task<TillCashReportResponseSchema> updateTillCashreport(const QString& tenantUid, const QString& storeUid,
+                                                                   const QString& tillUid,
+                                                                   const QString& cashreportUid,
+                                                                   const CashReportUpdateRequestSchema& body) const;
+    QCoro::Task<void> createTillCashWithdrawal(const QString& tenantUid, const QString& storeUid,
+                                               const QString& tillUid, const QString& cashreportUid,
+                                               const CashReportWithdrawalRequestSchema& body) const;
+    QCoro::Task<void> openCashdrawer(const QString& tenantUid, const QString& storeUid, const QString& tillUid) const;
+    // The report of one day; the file travels inside the JSON answer.
+    QCoro::Task<Base64EncodedFileContentSchema> getXZReportAsFile(const QString& tenantUid, const QString& storeUid,
+                                                                  const QString& tillUid, const DateTime& date) const;
+    // The first 100 printers of the store.
+    QCoro::Task<PrinterListResponse> listPrinters(const QString& tenantUid, const QString& storeUid,
+                                                  std::optional<AvailablePrintActionENUM> printAction = {}) const;
+    // The first 100 printers found.
+    QCoro::Task<PrinterListResponse> searchPrinters(const QString& tenantUid,
+                                                    const PrinterRequestSearchSchema& body) const;
+    QCoro::Task<PrinterResponseSchema> getPrinter(const QString& tenantUid, const QString& printerUid) const;
+    // The turnover periods go as the local wall clock marked UTC: local midnight stays 00:00.
+    QCoro::Task<StoreTurnoverResponse> getTurnoverReportForStores(const QString& tenantUid, const DateTime& from,
+                                                                  const DateTime& to,
+                                                                  TurnoverReportBasisENUM reportBasis,
+                                                                  std::optional<QString> tenantUserUid = {},
+                                                                  std::optional<QList<QString>> storeUids = {}) const;
+    QCoro::Task<TenantUserReportTurnoverResponse> getTurnoverReportForUsers(const QString& tenantUid,
+                                                                            const QString& storeUid,
+                                                                            const DateTime& from, const DateTime& to,
+                                                                            TurnoverReportBasisENUM reportBasis) const;
+    QCoro::Task<TurnoverResponseProductGroup> getTurnoverReportForRootProductGroups(
+        const QString& tenantUid, const QString& storeUid, const DateTime& from, const DateTime& to,
+        TurnoverReportBasisENUM reportBasis, std::optional<QString> tenantUserUid = {}) const;
+    // Here the period goes converted to UTC, unshifted.
+    QCoro::Task<TurnoverResponseProductGroup> getTurnoverReportForProductGroup(
+        const QString& tenantUid, const QString& storeUid, const QString& productGroupUid, const DateTime& from,
+        const DateTime& to, TurnoverReportBasisENUM reportBasis, std::optional<QString> tenantUserUid = {}) const;
+    QCoro::Task<TurnoverResponse> getTurnoverReportForProducts(const QString& tenantUid, const QString& storeUid,
+                                                               const QString& productGroupUid, const DateTime& from,
+                                                               const DateTime& to, TurnoverReportBasisENUM reportBasis,
+                                                               std::optional<QString> tenantUserUid = {}) const;
+    QCoro::Task<TurnoverResponse> getTurnoverReportForOrders(const QString& tenantUid, const QString& storeUid,
+                                                             const QString& productGroupUid,
+                                                             const QString& productUid, const DateTime& from,
+                                                             const DateTime& to, TurnoverReportBasisENUM reportBasis,
+                                                             std::optional<QString> tenantUserUid = {}) const;
+    // The report of one day; the file travels inside the JSON answer.
+    QCoro::Task<Base64EncodedFileContentSchema> getCashControlPerTillAndPaymentmethodAsFile(
+        const QString& tenantUid, const QString& storeUid, const DateTime& date) const;
 
 protected:
     ApiFrame m_frame;

@@ -2,6 +2,7 @@
 
 #include "tallyra_api/core_api/paths.h"
 #include "tallyra_api/gen/Base64EncodedFileContentSchema.h"
+#include "tallyra_api/gen/ConsentListResponse.h"
 #include "tallyra_api/gen/DeliveryOptionRequestSchema.h"
 #include "tallyra_api/gen/DeliveryOptionResponseSchema.h"
 #include "tallyra_api/gen/DeliveryProviderListResponse.h"
@@ -10,6 +11,8 @@
 #include "tallyra_api/gen/DeliveryProviderMethodTimeslotListResponse.h"
 #include "tallyra_api/gen/DeliverySearchListResponse.h"
 #include "tallyra_api/gen/DeliverySearchRequestSchema.h"
+#include "tallyra_api/gen/DeliveryServiceListResponse.h"
+#include "tallyra_api/gen/DeliveryServiceRequestSchema.h"
 #include "tallyra_api/gen/ExtendedGiftcardExtensionCodeENUM.h"
 #include "tallyra_api/gen/GiftcardDetailsResponseSchema.h"
 #include "tallyra_api/gen/GiftcardUpdateRequest.h"
@@ -276,6 +279,25 @@ QCoro::Task<ReasonListResponse> CoreApi::listReasons(const QString& tenantUid, s
     query.addEnumIfSet(QStringLiteral("reasonType"), reasonType);
     return m_frame.sendForRecord<ReasonListResponse>(
         ApiRequest::get(paths::tenant(tenantUid) + QStringLiteral("/reasons"), query));
+}
+
+} // namespace tallyra::api
+
+namespace tallyra::api {
+
+QCoro::Task<DeliveryServiceListResponse> CoreApi::listDeliveryServices(const QString& tenantUid,
+                                                                       const QString& storeUid,
+                                                                       const QString& orderUid,
+                                                                       const DeliveryServiceRequestSchema& body) const
+{
+    return m_frame.sendForRecord<DeliveryServiceListResponse>(ApiRequest::post(
+        paths::order(tenantUid, storeUid, orderUid) + QStringLiteral("/delivery-services"), body.toJson()));
+}
+
+QCoro::Task<ConsentListResponse> CoreApi::listConsents(const QString& tenantUid) const
+{
+    return m_frame.sendForRecord<ConsentListResponse>(
+        ApiRequest::get(paths::tenant(tenantUid) + QStringLiteral("/consents")));
 }
 
 } // namespace tallyra::api
