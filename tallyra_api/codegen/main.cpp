@@ -34,7 +34,16 @@ struct GenError : std::runtime_error {
 };
 
 enum class Kind { Text, Integer, Number, Boolean, DateTime, Date, Record, RecordList, TextList, Enum, EnumList, AlwaysNull };
-enum class Presence { Required, Optional, EmptyWhenAbsent, FalseWhenAbsent, UnknownWhenAbsent, NoneWhenAbsent, AlwaysNone };
+enum class Presence {
+    Required,
+    Optional,
+    EmptyWhenAbsent,
+    OptionalEmptyWhenAbsent,
+    FalseWhenAbsent,
+    UnknownWhenAbsent,
+    NoneWhenAbsent,
+    AlwaysNone
+};
 
 const char* kindName(Kind k)
 {
@@ -61,6 +70,7 @@ const char* presenceName(Presence p)
     case Presence::Required: return "Required";
     case Presence::Optional: return "Optional";
     case Presence::EmptyWhenAbsent: return "EmptyWhenAbsent";
+    case Presence::OptionalEmptyWhenAbsent: return "OptionalEmptyWhenAbsent";
     case Presence::FalseWhenAbsent: return "FalseWhenAbsent";
     case Presence::UnknownWhenAbsent: return "UnknownWhenAbsent";
     case Presence::NoneWhenAbsent: return "NoneWhenAbsent";
@@ -77,6 +87,7 @@ struct Field {
     std::string ref; // record or enumeration named
     bool secret = false;
     bool sendNull = false;
+    bool unknownLeftOut = false; // a list of enumerations written without swaggerGeneratedUnknown
     bool alwaysNullArray = false; // an AlwaysNull field that travels as []
     YAML::Node example;
 };
@@ -340,6 +351,7 @@ Model readModel(const std::string& path)
                     throw GenError(where + ": field name " + f.member + " appears twice");
                 f.secret = flag(d, "x-tallyra-secret", where);
                 f.sendNull = flag(d, "x-tallyra-send-null", where);
+                f.unknownLeftOut = flag(d, "x-tallyra-unknown-left-out", where);
                 if (d["example"])
                     f.example.reset(d["example"]);
 
@@ -405,6 +417,10 @@ Model readModel(const std::string& path)
                     if (!isList)
                         throw GenError(where + ": empty-when-absent is for lists");
                     f.presence = Presence::EmptyWhenAbsent;
+                } else if (presenceText == "optional-empty-when-absent") {
+                    if (!isList)
+                        throw GenError(where + ": optional-empty-when-absent is for lists");
+                    f.presence = Presence::OptionalEmptyWhenAbsent;
                 } else if (presenceText == "false-when-absent") {
                     if (f.kind != Kind::Boolean)
                         throw GenError(where + ": false-when-absent is for booleans");
@@ -424,6 +440,8 @@ Model readModel(const std::string& path)
                     f.presence = f.presence == Presence::Optional ? Presence::NoneWhenAbsent : Presence::UnknownWhenAbsent;
                 if (f.sendNull && f.presence != Presence::Optional && f.presence != Presence::NoneWhenAbsent)
                     throw GenError(where + ": x-tallyra-send-null needs a field that may hold none");
+                if (f.unknownLeftOut && f.kind != Kind::EnumList)
+                    throw GenError(where + ": x-tallyra-unknown-left-out is for lists of enumerations");
                 r.fields.push_back(std::move(f));
             }
         }
@@ -533,17 +551,23 @@ std::string baseType(const Model& m, const Field& f)
     return "";
 }
 
+bool mayHoldNone(const Field& f)
+{
+    return f.presence == Presence::Optional || f.presence == Presence::NoneWhenAbsent
+        || f.presence == Presence::OptionalEmptyWhenAbsent;
+}
+
 std::string fieldType(const Model& m, const Field& f)
 {
     const std::string base = baseType(m, f);
-    if (f.presence == Presence::Optional || f.presence == Presence::NoneWhenAbsent)
+    if (mayHoldNone(f))
         return "std::optional<" + base + ">";
     return base;
 }
 
 std::string fieldInit(const Model& m, const Field& f)
 {
-    if (f.presence == Presence::Optional || f.presence == Presence::NoneWhenAbsent)
+    if (mayHoldNone(f))
         return "";
     switch (f.kind) {
     case Kind::Integer: return " = 0";
@@ -652,15 +676,21 @@ std::string decodeExpr(const Model& m, const Field& f)
     case Kind::Record:
         return std::string(req ? "wire::readRecord<" : "wire::readOptionalRecord<") + ref() + ">(o, " + k + ")";
     case Kind::RecordList:
+        if (f.presence == Presence::OptionalEmptyWhenAbsent)
+            return "std::make_optional(wire::readRecordList<" + ref() + ">(o, " + k + "))";
         return std::string(req ? "wire::readRequiredRecordList<" : opt ? "wire::readOptionalRecordList<" : "wire::readRecordList<")
             + ref() + ">(o, " + k + ")";
     case Kind::TextList:
+        if (f.presence == Presence::OptionalEmptyWhenAbsent)
+            return "std::make_optional(wire::readTextList(o, " + k + "))";
         return std::string(req ? "wire::readRequiredTextList" : opt ? "wire::readOptionalTextList" : "wire::readTextList")
             + "(o, " + k + ")";
     case Kind::Enum:
         return std::string(f.presence == Presence::NoneWhenAbsent ? "wire::readNullableEnum<" : "wire::readEnum<") + ref()
             + ">(o, " + k + ")";
     case Kind::EnumList:
+        if (f.presence == Presence::OptionalEmptyWhenAbsent)
+            return "std::make_optional(wire::readEnumList<" + ref() + ">(o, " + k + "))";
         return std::string(req ? "wire::readRequiredEnumList<" : opt ? "wire::readOptionalEnumList<" : "wire::readEnumList<")
             + ref() + ">(o, " + k + ")";
     case Kind::AlwaysNull: return "";
@@ -671,17 +701,19 @@ std::string decodeExpr(const Model& m, const Field& f)
 std::string encodeExpr(const Field& f)
 {
     const std::string& v = f.member;
-    const bool mayBeNone = f.presence == Presence::Optional || f.presence == Presence::NoneWhenAbsent;
+    const bool mayBeNone = mayHoldNone(f);
     switch (f.kind) {
     case Kind::AlwaysNull: return f.alwaysNullArray ? "Json::array()" : "Json(nullptr)";
     case Kind::Date:
         if (f.sendNull)
             return v + " ? wire::dateToJson(*" + v + ") : wire::sendNull()";
         return "wire::dateToJson(" + v + ")";
-    case Kind::EnumList:
+    case Kind::EnumList: {
+        const std::string fn = f.unknownLeftOut ? "wire::knownEnumListToJson" : "wire::enumListToJson";
         if (f.sendNull)
-            return v + " ? wire::enumListToJson(*" + v + ") : wire::sendNull()";
-        return "wire::enumListToJson(" + v + ")";
+            return v + " ? " + fn + "(*" + v + ") : wire::sendNull()";
+        return fn + "(" + v + ")";
+    }
     default:
         if (f.sendNull && mayBeNone)
             return "wire::encodeSendNull(" + v + ")";

@@ -271,4 +271,23 @@ Json enumListToJson(const std::optional<QList<E>>& list)
     return list ? enumListToJson(*list) : Json::array();
 }
 
+// Wire texts in order, leaving out swaggerGeneratedUnknown (a value that came in unknown and
+// cannot go back); none gives [].
+template<WireEnum E>
+Json knownEnumListToJson(const QList<E>& list)
+{
+    Json out = Json::array();
+    for (E e : list) {
+        if (const auto text = wireText(e))
+            out.push_back(std::string(*text));
+    }
+    return out;
+}
+
+template<WireEnum E>
+Json knownEnumListToJson(const std::optional<QList<E>>& list)
+{
+    return list ? knownEnumListToJson(*list) : Json::array();
+}
+
 } // namespace tallyra::api::wire

@@ -31,6 +31,7 @@ enum class Presence {
     Required,          // absent or null fails
     Optional,          // absent or null gives none, written as null
     EmptyWhenAbsent,   // a list: absent or null gives []
+    OptionalEmptyWhenAbsent, // a list: absent or null gives []; may hold none, written as null
     FalseWhenAbsent,   // a boolean: absent or null gives false
     UnknownWhenAbsent, // an enumeration by its plain decoder
     NoneWhenAbsent,    // an enumeration by its nullable decoder

@@ -78,6 +78,7 @@ TEST(PresenceWalk, EverySchemaOfTheDescription)
                     break;
                 }
                 case Presence::EmptyWhenAbsent:
+                case Presence::OptionalEmptyWhenAbsent:
                     EXPECT_EQ(decodeAndEncode(s, in).at(std::string(f.key)), Json::array());
                     break;
                 case Presence::FalseWhenAbsent:
