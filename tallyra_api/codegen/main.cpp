@@ -86,6 +86,7 @@ struct Field {
     Presence presence = Presence::Optional;
     std::string ref; // record or enumeration named
     bool secret = false;
+    bool secretInRecord = false; // a secret under a common key: masked by the record's shape, not by name
     bool sendNull = false;
     bool unknownLeftOut = false; // a list of enumerations written without swaggerGeneratedUnknown
     bool alwaysNullArray = false; // an AlwaysNull field that travels as []
@@ -349,7 +350,12 @@ Model readModel(const std::string& path)
                     f.member += "_";
                 if (!members.insert(f.member).second)
                     throw GenError(where + ": field name " + f.member + " appears twice");
-                f.secret = flag(d, "x-tallyra-secret", where);
+                if (const YAML::Node v = d["x-tallyra-secret"]; v && v.IsScalar() && v.Scalar() == "in-record") {
+                    f.secret = true;
+                    f.secretInRecord = true;
+                } else {
+                    f.secret = flag(d, "x-tallyra-secret", where);
+                }
                 f.sendNull = flag(d, "x-tallyra-send-null", where);
                 f.unknownLeftOut = flag(d, "x-tallyra-unknown-left-out", where);
                 if (d["example"])
@@ -965,10 +971,17 @@ std::string registrySource(std::size_t chunks)
 std::string secretsSource(const Model& m)
 {
     std::set<std::string> keys;
+    std::vector<std::pair<std::string, std::vector<std::string>>> shapes;
     for (const Record& r : m.records) {
         for (const Field& f : r.fields) {
-            if (f.secret)
+            if (f.secret && !f.secretInRecord)
                 keys.insert(f.key);
+            if (f.secretInRecord) {
+                std::vector<std::string> all;
+                for (const Field& g : r.fields)
+                    all.push_back(g.key);
+                shapes.emplace_back(f.key, std::move(all));
+            }
         }
     }
     std::ostringstream o;
@@ -985,7 +998,19 @@ std::string secretsSource(const Model& m)
         }
         o << "};\n    return std::binary_search(keys.begin(), keys.end(), jsonKey);\n";
     }
-    o << "}\n\n} // namespace tallyra::api\n";
+    o << "}\n\nconst std::vector<SecretRecordShape>& secretRecordShapes()\n{\n"
+      << "    static const std::vector<SecretRecordShape> shapes{";
+    for (const auto& [key, all] : shapes) {
+        o << "\n        {" << quote(key) << ", {";
+        bool first = true;
+        for (const auto& k : all) {
+            o << (first ? "" : ", ") << quote(k);
+            first = false;
+        }
+        o << "}},";
+    }
+    o << "\n    };\n    return shapes;\n"
+      << "}\n\n} // namespace tallyra::api\n";
     return o.str();
 }
 

@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 #include <QUrlQuery>
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -68,6 +69,26 @@ bool isCustomerContextKey(QStringView key)
 }
 
 bool isSecretsKey(QStringView key) { return wordsOf(key).join(QString()) == u"secrets"; }
+
+// The secret's key when the keys fit a record whose secret is masked by its shape: the object
+// holds the secret's key and at least one other key, and no key that the record lacks.
+std::optional<QString> secretKeyOfShape(const QStringList& keys)
+{
+    if (keys.size() < 2)
+        return std::nullopt;
+    for (const auto& shape : api::secretRecordShapes()) {
+        const QString secretKey = QString::fromUtf8(shape.secretKey.data(), qsizetype(shape.secretKey.size()));
+        if (!keys.contains(secretKey))
+            continue;
+        const bool fits = std::all_of(keys.begin(), keys.end(), [&](const QString& key) {
+            const std::string utf8 = key.toStdString();
+            return std::find(shape.keys.begin(), shape.keys.end(), std::string_view(utf8)) != shape.keys.end();
+        });
+        if (fits)
+            return secretKey;
+    }
+    return std::nullopt;
+}
 
 bool keepsInSecrets(const std::optional<QString>& key)
 {
@@ -232,6 +253,37 @@ QString redactSecretObjects(const QString& text)
             continue;
         out += text.mid(copied, match.capturedStart(0) - copied);
         out += redactSecretLeaves(object);
+        copied = match.capturedEnd(0);
+    }
+    if (copied == 0)
+        return text;
+    out += text.mid(copied);
+    return out;
+}
+
+// Flat objects shaped like a record whose secret is masked by its shape: that value masked.
+QString redactSecretRecordShapes(const QString& text)
+{
+    static const QRegularExpression flat(QStringLiteral(R"(\{[^{}]*(?:\}|$))"));
+    QString out;
+    qsizetype copied = 0;
+    auto it = flat.globalMatch(text);
+    while (it.hasNext()) {
+        const auto match = it.next();
+        const QString object = match.captured(0);
+        QStringList keys;
+        auto opened = keyOpener().globalMatch(object);
+        while (opened.hasNext())
+            keys.append(opened.next().captured(1));
+        const auto secretKey = secretKeyOfShape(keys);
+        if (!secretKey)
+            continue;
+        const QRegularExpression pair(
+            QStringLiteral("(\"") + QRegularExpression::escape(*secretKey) +
+            QStringLiteral(R"re("\s*:\s*)("(?:[^"\\]++|\\.)*+(?:"|$)|-?[0-9][0-9.eE+\-]*|true|false))re"));
+        QString masked = object;
+        masked.replace(pair, QStringLiteral("\\1") + kJsonMask);
+        out += text.mid(copied, match.capturedStart(0) - copied) + masked;
         copied = match.capturedEnd(0);
     }
     if (copied == 0)
@@ -514,6 +566,7 @@ QString redactBodyText(const QString& text, bool inCustomer)
 {
     QString out = redactSecretsRegions(text);
     out = redactSecretObjects(out);
+    out = redactSecretRecordShapes(out);
     out = redactSensitiveContainers(out, inCustomer);
     out = redactFlatObjectsNamingASecret(out);
     out = redactSensitivePairs(out, inCustomer);
@@ -538,6 +591,11 @@ HttpLogValue sanitizeJson(const HttpLogValue& value, bool inCustomer)
         }
         if (isSecretPair(value))
             out["value"] = kRedactionMask.toStdString();
+        QStringList keys;
+        for (auto it = value.begin(); it != value.end(); ++it)
+            keys.append(QString::fromStdString(it.key()));
+        if (const auto secretKey = secretKeyOfShape(keys); secretKey && !value[secretKey->toStdString()].is_null())
+            out[secretKey->toStdString()] = kRedactionMask.toStdString();
         return out;
     }
     if (value.is_array()) {

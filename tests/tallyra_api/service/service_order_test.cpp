@@ -143,8 +143,19 @@ TEST(StoredSecrets, TheValueTravelsOnlyInTheCreateBodyAndTheRevealAnswer)
     EXPECT_TRUE(ServiceOrderSecretRevealResponseSchema::isSecretKey("value"));
     EXPECT_FALSE(ServiceOrderSecretRevealResponseSchema::isSecretKey("label"));
     EXPECT_TRUE(ServiceOrderSecretRevealRequestSchema::isSecretKey("pin"));
-    EXPECT_TRUE(isSecretWireKey("value"));
+    // "value" is too common a key to mask by name: the records' shapes say where it is secret.
+    EXPECT_FALSE(isSecretWireKey("value"));
     EXPECT_TRUE(isSecretWireKey("pin"));
+    auto shapeOf = [](std::vector<std::string_view> keys) {
+        for (const auto& shape : secretRecordShapes()) {
+            if (shape.secretKey == "value" && shape.keys == keys)
+                return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(shapeOf({"secretUid", "label", "username", "value", "serviceFormFieldUid"}));
+    EXPECT_TRUE(shapeOf({"label", "value"}));
+    EXPECT_EQ(secretRecordShapes().size(), 2u);
 
     const auto revealed = ServiceOrderSecretRevealResponseSchema::fromJson(Json::parse(R"({"label": "Apple ID", "value": "hunter2"})"));
     EXPECT_EQ(revealed.value, "hunter2");

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "devtools/http_log/sanitize_body.h"
+#include "tallyra_api/wire/secrets.h"
 
 using namespace tallyra;
 using Json = nlohmann::ordered_json;
@@ -117,6 +118,43 @@ TEST(SanitizeBody, BodyText)
     };
     for (const auto& c : cases)
         EXPECT_EQ(redactBodyText(QString::fromUtf8(c.in), c.inCustomer), QString::fromUtf8(c.out)) << c.in;
+}
+
+// A stored secret's "value" is masked by the shape of the records that carry it (the revealed
+// secret, the secret being stored), not by its key: every other "value" stays readable.
+TEST(SanitizeBody, StoredSecretValueByRecordShape)
+{
+    EXPECT_FALSE(api::isSecretWireKey("value"));
+    EXPECT_TRUE(api::isSecretWireKey("pin"));
+
+    struct Case { const char* name; const char* in; const char* out; };
+    const Case cases[] = {
+        {"revealed secret", R"({"label":"Apple ID","value":"hunter2"})", R"({"label":"Apple ID","value":"******"})"},
+        {"secret being stored, no uid", R"({"label":"Router","username":"admin","value":"pw"})",
+         R"({"label":"Router","username":"admin","value":"******"})"},
+        {"revealed secret in a list", R"([{"value":"1234","label":"PIN"},{"value":"red","key":"colour"}])",
+         R"([{"value":"******","label":"PIN"},{"value":"red","key":"colour"}])"},
+        {"numeric secret", R"({"label":"Code","value":4711})", R"({"label":"Code","value":"******"})"},
+        {"null secret stays null", R"({"label":"Code","value":null})", R"({"label":"Code","value":null})"},
+        {"a key the records lack", R"({"label":"Colour","value":"red","visibility":"PUBLIC"})",
+         R"({"label":"Colour","value":"red","visibility":"PUBLIC"})"},
+        {"value alone", R"({"value":"42"})", R"({"value":"42"})"},
+        {"setting", R"({"key":"HOST","value":"h"})", R"({"key":"HOST","value":"h"})"},
+        {"form answer", R"({"serviceFormFieldUid":"f1","value":"blue","values":[]})",
+         R"({"serviceFormFieldUid":"f1","value":"blue","values":[]})"},
+        {"pin of the reveal", R"({"pin":"0000"})", R"({"pin":"******"})"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(sanitizeJson(Json::parse(c.in), false).dump(), c.out);
+        EXPECT_EQ(redactBodyText(QString::fromUtf8(c.in)), QString::fromUtf8(c.out));
+    }
+    // Text cut inside the secret.
+    EXPECT_EQ(redactBodyText(QStringLiteral(R"({"label":"Apple ID", "value" : "hunt)")),
+              QStringLiteral(R"({"label":"Apple ID", "value" : "******")"));
+    // Spaced text keeps its layout.
+    EXPECT_EQ(redactBodyText(QStringLiteral("{\n  \"label\": \"L\",\n  \"value\": \"pw\"\n}")),
+              QStringLiteral("{\n  \"label\": \"L\",\n  \"value\": \"******\"\n}"));
 }
 
 TEST(SanitizeBody, CapturePredicates)
