@@ -160,7 +160,9 @@ QCoro::Task<HttpResponse> ApiFrame::send(ApiRequest request) const
                                           : (request.verb == Verb::GET ? defaultHeaders(userAgent)
                                                                        : defaultPostHeaders(userAgent));
     HttpBody body;
-    if (request.body)
+    if (request.bytes)
+        body = *request.bytes;
+    else if (request.body)
         body = bodyText(request);
 
     HttpResponse response;

@@ -108,6 +108,8 @@ struct ApiRequest {
     QSet<QString> keepNullKeys;
     // False: the body is written exactly as given.
     bool omitNulls = true;
+    // A body of raw bytes, sent unchanged instead of a JSON body.
+    std::optional<QByteArray> bytes;
     // Empty: defaultHeaders for GET, defaultPostHeaders for the other verbs.
     std::optional<HttpHeaders> headers;
     HttpRequestAbortContext abort;

@@ -6,6 +6,7 @@
 #include "tallyra_api/core_api/customer_records.h"
 #include "tallyra_api/core_api/product_records.h"
 #include "tallyra_api/core_api/sale_records.h"
+#include "tallyra_api/core_api/service_records.h"
 
 namespace tallyra::api {
 
@@ -45,6 +46,10 @@ public:
     // The member "balance" of the answer.
     QCoro::Task<qint64> getLoyaltyProgramMemberBalanceForCustomerForOrder(const QString& tenantUid,
                                                                          const QString& orderUid) const;
+    // Pages of 100.
+    QCoro::Task<ServiceOrderLinkListResponse> listServiceOrdersForOrder(const QString& tenantUid,
+                                                                        const QString& orderUid,
+                                                                        qint64 pageNumber) const;
     QCoro::Task<OrderListResponse> searchOrdersInAllStores(const QString& tenantUid, const TenantOrderSearchSchema& body,
                                                            qint64 pageNumber, qint64 pageSize, const QString& sortBy,
                                                            std::optional<SortDirectionENUM> sortDirection = {},
@@ -720,6 +725,228 @@ public:
     // The report of one day; the file travels inside the JSON answer.
     QCoro::Task<Base64EncodedFileContentSchema> getCashControlPerTillAndPaymentmethodAsFile(
         const QString& tenantUid, const QString& storeUid, const DateTime& date) const;
+
+    // Service orders: the case, its search and counts, and what lives under one case. The paged
+    // lists of a case read pages of 100.
+    QCoro::Task<ServiceOrderResponseSchema> getServiceOrder(const QString& tenantUid, const QString& storeUid,
+                                                            const QString& serviceOrderUid) const;
+    // The service number as typed; it goes into the path as one encoded segment.
+    QCoro::Task<ServiceOrderResponseSchema> getServiceOrderByNumber(const QString& tenantUid, const QString& storeUid,
+                                                                    const QString& serviceOrderNumber) const;
+    QCoro::Task<ServiceOrderResponseSchema> createServiceOrder(const QString& tenantUid, const QString& storeUid,
+                                                               const ServiceOrderCreateRequestSchema& body) const;
+    // A set flag sends "readyAtEstimate" as null, which clears the estimate.
+    QCoro::Task<ServiceOrderResponseSchema> updateServiceOrder(const QString& tenantUid, const QString& storeUid,
+                                                               const QString& serviceOrderUid,
+                                                               const ServiceOrderUpdateRequestSchema& body,
+                                                               bool clearReadyAtEstimate = false) const;
+    QCoro::Task<ServiceOrderResponseSchema> moveServiceOrder(const QString& tenantUid, const QString& storeUid,
+                                                             const QString& serviceOrderUid,
+                                                             const ServiceOrderMoveRequestSchema& body) const;
+    QCoro::Task<ServiceOrderResponseSchema> assignServiceOrder(const QString& tenantUid, const QString& storeUid,
+                                                               const QString& serviceOrderUid,
+                                                               const ServiceOrderAssignRequestSchema& body) const;
+    QCoro::Task<ServiceOrderListResponse> searchForServiceOrdersInAllStores(
+        const QString& tenantUid, const ServiceOrderSearchRequestSchema& body, qint64 pageNumber, qint64 pageSize,
+        std::optional<QString> sortBy = {}, std::optional<SortDirectionENUM> sortDirection = {},
+        HttpRequestAbortContext abort = {}) const;
+    // The spreadsheet of every match, with the file name the answer names.
+    QCoro::Task<FileAnswer> searchForServiceOrdersInAllStoresAsExcel(
+        const QString& tenantUid, const ServiceOrderSearchRequestSchema& body, const QString& sortBy,
+        std::optional<SortDirectionENUM> sortDirection = {}) const;
+    QCoro::Task<ServiceOrderCountResponseListSchema> getCountOfServiceOrders(
+        const QString& tenantUid, const ServiceOrderCountRequestListSchema& body) const;
+    QCoro::Task<ServiceEventListResponse> listServiceOrderEvents(const QString& tenantUid, const QString& storeUid,
+                                                                 const QString& serviceOrderUid,
+                                                                 qint64 pageNumber) const;
+    QCoro::Task<ServiceEventCreateAnswer> createServiceOrderEvent(const QString& tenantUid, const QString& storeUid,
+                                                                  const QString& serviceOrderUid,
+                                                                  const ServiceEventCreateRequestSchema& body) const;
+    QCoro::Task<ServiceEventResponseSchema> updateServiceOrderEvent(const QString& tenantUid, const QString& storeUid,
+                                                                    const QString& serviceOrderUid,
+                                                                    const QString& serviceEventUid,
+                                                                    const ServiceEventUpdateRequestSchema& body) const;
+    QCoro::Task<ServiceOrderResponseSchema> addServiceOrderItem(const QString& tenantUid, const QString& storeUid,
+                                                                const QString& serviceOrderUid,
+                                                                const ServiceOrderItemCreateRequestSchema& body) const;
+    QCoro::Task<ServiceOrderResponseSchema> updateServiceOrderItem(const QString& tenantUid, const QString& storeUid,
+                                                                   const QString& serviceOrderUid,
+                                                                   const QString& serviceOrderItemUid,
+                                                                   const ServiceOrderItemUpdateRequestSchema& body) const;
+    QCoro::Task<void> deleteServiceOrderItem(const QString& tenantUid, const QString& storeUid,
+                                             const QString& serviceOrderUid, const QString& serviceOrderItemUid) const;
+    QCoro::Task<ServiceEventResponseSchema> submitServiceOrderChecklist(
+        const QString& tenantUid, const QString& storeUid, const QString& serviceOrderUid,
+        const ServiceOrderChecklistSubmitRequestSchema& body) const;
+    // An unset "checked" goes out as null.
+    QCoro::Task<ServiceOrderResponseSchema> updateServiceOrderChecklistAnswer(
+        const QString& tenantUid, const QString& storeUid, const QString& serviceOrderUid,
+        const ServiceOrderChecklistAnswerRequestSchema& body) const;
+    QCoro::Task<ServiceOrderResponseSchema> sendServiceOrderQuote(const QString& tenantUid, const QString& storeUid,
+                                                                  const QString& serviceOrderUid,
+                                                                  const ServiceOrderQuoteRequestSchema& body) const;
+    QCoro::Task<ServiceOrderResponseSchema> recordServiceOrderQuoteDecision(
+        const QString& tenantUid, const QString& storeUid, const QString& serviceOrderUid,
+        const ServiceOrderQuoteDecisionRequestSchema& body) const;
+    QCoro::Task<ServiceOrderResponseSchema> withdrawServiceOrderQuote(const QString& tenantUid,
+                                                                      const QString& storeUid,
+                                                                      const QString& serviceOrderUid) const;
+    QCoro::Task<ServiceTermsAcceptanceListResponse> listServiceOrderTermsAcceptances(const QString& tenantUid,
+                                                                                     const QString& storeUid,
+                                                                                     const QString& serviceOrderUid,
+                                                                                     qint64 pageNumber) const;
+    QCoro::Task<ServiceTermsAcceptanceResponseSchema> createServiceOrderTermsAcceptance(
+        const QString& tenantUid, const QString& storeUid, const QString& serviceOrderUid,
+        const ServiceTermsAcceptanceCreateRequestSchema& body) const;
+    QCoro::Task<ServiceOrderResponseSchema> voidServiceOrderTermsAcceptance(
+        const QString& tenantUid, const QString& storeUid, const QString& serviceOrderUid,
+        const QString& acceptanceUid, const ServiceTermsAcceptanceVoidRequestSchema& body) const;
+    QCoro::Task<ServiceOrderSigningSessionResponseSchema> createServiceOrderSigningSession(
+        const QString& tenantUid, const QString& storeUid, const QString& serviceOrderUid) const;
+    QCoro::Task<ServiceOrderResponseSchema> regenerateServiceOrderPortalToken(
+        const QString& tenantUid, const QString& storeUid, const QString& serviceOrderUid,
+        const ServiceOrderPortalTokenRequestSchema& body) const;
+    QCoro::Task<NotificationResponseSchema> sendServiceOrderMessage(const QString& tenantUid, const QString& storeUid,
+                                                                    const QString& serviceOrderUid,
+                                                                    const ServiceOrderSendMessageRequestSchema& body) const;
+    QCoro::Task<NotificationListResponse> listServiceOrderNotifications(const QString& tenantUid,
+                                                                        const QString& storeUid,
+                                                                        const QString& serviceOrderUid,
+                                                                        qint64 pageNumber) const;
+    QCoro::Task<ServiceOrderSecretListResponse> listServiceOrderSecrets(const QString& tenantUid,
+                                                                        const QString& storeUid,
+                                                                        const QString& serviceOrderUid,
+                                                                        qint64 pageNumber) const;
+    QCoro::Task<ServiceOrderSecretResponseSchema> createServiceOrderSecret(
+        const QString& tenantUid, const QString& storeUid, const QString& serviceOrderUid,
+        const ServiceOrderSecretCreateRequestSchema& body) const;
+    // The body carries the PIN the user typed; the backend checks it.
+    QCoro::Task<ServiceOrderSecretRevealResponseSchema> revealServiceOrderSecret(
+        const QString& tenantUid, const QString& storeUid, const QString& serviceOrderUid, const QString& secretUid,
+        const ServiceOrderSecretRevealRequestSchema& body) const;
+    QCoro::Task<void> deleteServiceOrderSecret(const QString& tenantUid, const QString& storeUid,
+                                               const QString& serviceOrderUid, const QString& secretUid) const;
+    QCoro::Task<OrderListResponse> listSalesOrdersForServiceOrder(const QString& tenantUid, const QString& storeUid,
+                                                                  const QString& serviceOrderUid,
+                                                                  qint64 pageNumber) const;
+    // Always posts the empty request, {}.
+    QCoro::Task<ServiceOrderSalesOrdersResponseSchema> createSalesOrderForServiceOrder(
+        const QString& tenantUid, const QString& storeUid, const QString& serviceOrderUid) const;
+    QCoro::Task<void> printServiceOrder(const QString& tenantUid, const QString& storeUid,
+                                        const QString& serviceOrderUid, const ServiceOrderPrintSchema& body) const;
+    // "assetUids" goes out as one comma-joined value, and only for a list that is not empty; the
+    // unknown type sends no "type".
+    QCoro::Task<Base64EncodedFileContentSchema> getServiceOrderReportAsPdf(
+        const QString& tenantUid, const QString& storeUid, const QString& serviceOrderUid,
+        ServiceOrderDocumentTypeENUM type, std::optional<QList<QString>> assetUids = {}) const;
+    QCoro::Task<NotificationResponseSchema> emailServiceOrderReport(const QString& tenantUid, const QString& storeUid,
+                                                                    const QString& serviceOrderUid,
+                                                                    const ServiceOrderDocumentEmailSchema& body) const;
+    QCoro::Task<ServiceOrderShipmentListResponse> listServiceOrderShipments(const QString& tenantUid,
+                                                                            const QString& storeUid,
+                                                                            const QString& serviceOrderUid,
+                                                                            qint64 pageNumber) const;
+
+    // Service catalogues, settings and the user's service notifications. The paged lists read
+    // pages of 100 unless said otherwise.
+    QCoro::Task<ServiceTypeListResponse> listServiceTypes(const QString& tenantUid, qint64 pageNumber) const;
+    QCoro::Task<ServiceJobTypeListResponse> listServiceJobTypes(const QString& tenantUid, qint64 pageNumber,
+                                                                std::optional<QString> serviceTypeUid = {}) const;
+    // The store goes in the query.
+    QCoro::Task<ServiceFormListResponse> listServiceForms(const QString& tenantUid, const QString& storeUid,
+                                                          bool includeArchived, qint64 pageNumber) const;
+    // Archived fields included.
+    QCoro::Task<ServiceFormFieldListResponse> listServiceFormFields(const QString& tenantUid,
+                                                                    qint64 pageNumber) const;
+    QCoro::Task<ServiceStatusListResponse> listServiceStatus(const QString& tenantUid, qint64 pageNumber) const;
+    QCoro::Task<ServiceStatusRuleListResponse> listServiceStatusRules(const QString& tenantUid,
+                                                                      qint64 pageNumber) const;
+    QCoro::Task<ServiceTemplateVariableListResponse> listServiceTemplateVariables(const QString& tenantUid,
+                                                                                  qint64 pageNumber) const;
+    QCoro::Task<InsuranceCompanyListResponse> listInsuranceCompanies(const QString& tenantUid, qint64 pageNumber,
+                                                                     std::optional<bool> deprecated = {}) const;
+    // No paging: the whole year.
+    QCoro::Task<ServiceHolidayListResponse> listServiceHolidays(const QString& tenantUid, int year) const;
+    QCoro::Task<ExternalWorkshopListResponse> listExternalWorkshops(const QString& tenantUid, qint64 pageSize,
+                                                                    std::optional<bool> active = {},
+                                                                    std::optional<qint64> pageNumber = {}) const;
+    QCoro::Task<ServiceSavedListListResponse> listServiceSavedLists(const QString& tenantUid,
+                                                                    qint64 pageNumber) const;
+    QCoro::Task<ServiceSavedListResponseSchema> createServiceSavedList(
+        const QString& tenantUid, const ServiceSavedListCreateRequestSchema& body) const;
+    QCoro::Task<ServiceSavedListResponseSchema> updateServiceSavedList(
+        const QString& tenantUid, const QString& savedListUid, const ServiceSavedListUpdateRequestSchema& body) const;
+    QCoro::Task<void> deleteServiceSavedList(const QString& tenantUid, const QString& savedListUid) const;
+    // Every store in one answer.
+    QCoro::Task<ServiceStoreListResponse> listServiceOrderStores(const QString& tenantUid) const;
+    QCoro::Task<ServiceSettingsResponseSchema> getServiceSettings(const QString& tenantUid) const;
+    QCoro::Task<ServiceStoreSettingsResponseSchema> getStoreServiceSettings(const QString& tenantUid,
+                                                                            const QString& storeUid) const;
+    QCoro::Task<ServiceTypeTurnaroundResponseSchema> getServiceTypeTurnaround(const QString& tenantUid,
+                                                                              const QString& storeUid,
+                                                                              const QString& serviceTypeUid) const;
+    QCoro::Task<ServiceFormResolvedResponseSchema> getServiceOrderIntakeForm(const QString& tenantUid,
+                                                                             const QString& storeUid,
+                                                                             const QString& serviceTypeUid) const;
+    // Only the first page of 100.
+    QCoro::Task<ServiceAssigneeListResponse> listServiceOrderAssignees(
+        const QString& tenantUid, const QString& storeUid, std::optional<QString> query = {},
+        std::optional<QString> serviceOrderUid = {}) const;
+    // Read and unread alike, pages of 20.
+    QCoro::Task<ServiceUserNotificationListResponse> listServiceUserNotifications(const QString& tenantUid,
+                                                                                  qint64 pageNumber) const;
+    QCoro::Task<ServiceUserNotificationUnreadCountResponseSchema> getServiceUserNotificationUnreadCount(
+        const QString& tenantUid) const;
+    QCoro::Task<ServiceUserNotificationResponseSchema> markServiceUserNotificationRead(
+        const QString& tenantUid, const QString& serviceUserNotificationUid) const;
+    QCoro::Task<ServiceUserNotificationResponseSchema> markServiceUserNotificationUnread(
+        const QString& tenantUid, const QString& serviceUserNotificationUid) const;
+    QCoro::Task<void> markAllServiceUserNotificationsRead(const QString& tenantUid) const;
+
+    // Service shipments and assets.
+    // Each status is its own "statuses" entry; the unknown direction sends none.
+    QCoro::Task<ServiceShipmentListResponse> listServiceShipments(
+        const QString& tenantUid, const QString& storeUid, ServiceShipmentDirectionENUM direction,
+        const QList<ServiceShipmentStatusENUM>& statuses, qint64 pageNumber, qint64 pageSize,
+        std::optional<ServiceShipmentReceiverKindENUM> receiverKind = {}) const;
+    QCoro::Task<ServiceShipmentResponseSchema> getServiceShipment(const QString& tenantUid, const QString& storeUid,
+                                                                  const QString& serviceShipmentUid) const;
+    QCoro::Task<ServiceShipmentResponseSchema> createServiceShipment(
+        const QString& tenantUid, const QString& storeUid, const ServiceShipmentCreateRequestSchema& body) const;
+    QCoro::Task<ServiceShipmentResponseSchema> updateServiceShipment(
+        const QString& tenantUid, const QString& storeUid, const QString& serviceShipmentUid,
+        const ServiceShipmentUpdateRequestSchema& body) const;
+    QCoro::Task<void> deleteServiceShipment(const QString& tenantUid, const QString& storeUid,
+                                            const QString& serviceShipmentUid) const;
+    QCoro::Task<ServiceShipmentResponseSchema> addServiceShipmentItems(
+        const QString& tenantUid, const QString& storeUid, const QString& serviceShipmentUid,
+        const ServiceShipmentItemsAddRequestSchema& body) const;
+    // The item is named by the service order it carries.
+    QCoro::Task<ServiceShipmentResponseSchema> removeServiceShipmentItem(const QString& tenantUid,
+                                                                         const QString& storeUid,
+                                                                         const QString& serviceShipmentUid,
+                                                                         const QString& serviceOrderUid) const;
+    QCoro::Task<ServiceShipmentResponseSchema> takeBackServiceShipmentItem(
+        const QString& tenantUid, const QString& storeUid, const QString& serviceShipmentUid,
+        const ServiceShipmentTakeBackRequestSchema& body) const;
+    QCoro::Task<ServiceShipmentResponseSchema> sendServiceShipment(const QString& tenantUid, const QString& storeUid,
+                                                                   const QString& serviceShipmentUid,
+                                                                   const ServiceShipmentSendRequestSchema& body) const;
+    QCoro::Task<ServiceShipmentReceiveResponseSchema> receiveServiceShipment(
+        const QString& tenantUid, const QString& storeUid, const QString& serviceShipmentUid,
+        const ServiceShipmentReceiveRequestSchema& body) const;
+    QCoro::Task<Base64EncodedFileContentSchema> getServiceShipmentPackingListAsPdf(
+        const QString& tenantUid, const QString& storeUid, const QString& serviceShipmentUid) const;
+    // The record only; the content follows with uploadAsset under the same uid.
+    QCoro::Task<AssetResponseSchema> createAsset(const QString& tenantUid, const AssetCreateRequestSchema& body) const;
+    // The bytes go out unchanged, with their length.
+    QCoro::Task<AssetResponseSchema> uploadAsset(const QString& tenantUid, const QString& assetUid,
+                                                 const QByteArray& content) const;
+    QCoro::Task<AssetResponseSchema> updateAsset(const QString& tenantUid, const QString& assetUid,
+                                                 const AssetUpdateRequestSchema& body) const;
+    // The content's bytes as received.
+    QCoro::Task<QByteArray> downloadAsset(const QString& tenantUid, const QString& assetUid) const;
+    QCoro::Task<void> deleteAsset(const QString& tenantUid, const QString& assetUid) const;
 
 protected:
     ApiFrame m_frame;

@@ -77,4 +77,31 @@ inline QString supplier(const QString& tenantUid, const QString& supplierUid)
     return tenant(tenantUid) + QStringLiteral("/suppliers/") + supplierUid;
 }
 
+// "/tenants/{tenantUid}/serviceorders": the tenant's service workshop.
+inline QString tenantServiceOrders(const QString& tenantUid)
+{
+    return tenant(tenantUid) + QStringLiteral("/serviceorders");
+}
+
+// "…/stores/{storeUid}/serviceorders".
+inline QString serviceOrders(const QString& tenantUid, const QString& storeUid)
+{
+    return store(tenantUid, storeUid) + QStringLiteral("/serviceorders");
+}
+
+// "…/stores/{storeUid}/serviceorders/{serviceOrderUid}".
+inline QString serviceOrder(const QString& tenantUid, const QString& storeUid, const QString& serviceOrderUid)
+{
+    return serviceOrders(tenantUid, storeUid) + u'/' + serviceOrderUid;
+}
+
+// "…/stores/{storeUid}/serviceshipments".
+inline QString serviceShipments(const QString& tenantUid, const QString& storeUid)
+{
+    return store(tenantUid, storeUid) + QStringLiteral("/serviceshipments");
+}
+
+// "/tenants/{tenantUid}/assets".
+inline QString assets(const QString& tenantUid) { return tenant(tenantUid) + QStringLiteral("/assets"); }
+
 } // namespace tallyra::api::paths

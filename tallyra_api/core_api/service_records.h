@@ -1,0 +1,89 @@
+#pragma once
+
+// The records and enumerations that the service workshop's operations name, declared only; a
+// caller includes the generated header of what it uses.
+
+namespace tallyra::api {
+
+struct ServiceOrderResponseSchema;
+struct ServiceOrderCreateRequestSchema;
+struct ServiceOrderUpdateRequestSchema;
+struct ServiceOrderMoveRequestSchema;
+struct ServiceOrderAssignRequestSchema;
+struct ServiceOrderSearchRequestSchema;
+struct ServiceOrderListResponse;
+struct ServiceOrderCountRequestListSchema;
+struct ServiceOrderCountResponseListSchema;
+struct ServiceEventListResponse;
+struct ServiceEventCreateRequestSchema;
+struct ServiceEventUpdateRequestSchema;
+struct ServiceEventResponseSchema;
+struct ServiceOrderItemCreateRequestSchema;
+struct ServiceOrderItemUpdateRequestSchema;
+struct ServiceOrderChecklistSubmitRequestSchema;
+struct ServiceOrderChecklistAnswerRequestSchema;
+struct ServiceOrderQuoteRequestSchema;
+struct ServiceOrderQuoteDecisionRequestSchema;
+struct ServiceTermsAcceptanceListResponse;
+struct ServiceTermsAcceptanceCreateRequestSchema;
+struct ServiceTermsAcceptanceResponseSchema;
+struct ServiceTermsAcceptanceVoidRequestSchema;
+struct ServiceOrderSigningSessionResponseSchema;
+struct ServiceOrderPortalTokenRequestSchema;
+struct ServiceOrderSendMessageRequestSchema;
+struct NotificationResponseSchema;
+struct NotificationListResponse;
+struct ServiceOrderSecretListResponse;
+struct ServiceOrderSecretCreateRequestSchema;
+struct ServiceOrderSecretResponseSchema;
+struct ServiceOrderSecretRevealRequestSchema;
+struct ServiceOrderSecretRevealResponseSchema;
+struct ServiceOrderSalesOrdersResponseSchema;
+struct ServiceOrderPrintSchema;
+struct ServiceOrderDocumentEmailSchema;
+struct ServiceOrderShipmentListResponse;
+struct ServiceEventCreateAnswer;
+
+struct ServiceTypeListResponse;
+struct ServiceJobTypeListResponse;
+struct ServiceFormListResponse;
+struct ServiceFormFieldListResponse;
+struct ServiceStatusListResponse;
+struct ServiceStatusRuleListResponse;
+struct ServiceTemplateVariableListResponse;
+struct InsuranceCompanyListResponse;
+struct ServiceHolidayListResponse;
+struct ExternalWorkshopListResponse;
+struct ServiceSavedListListResponse;
+struct ServiceSavedListCreateRequestSchema;
+struct ServiceSavedListUpdateRequestSchema;
+struct ServiceSavedListResponseSchema;
+struct ServiceStoreListResponse;
+struct ServiceSettingsResponseSchema;
+struct ServiceStoreSettingsResponseSchema;
+struct ServiceTypeTurnaroundResponseSchema;
+struct ServiceFormResolvedResponseSchema;
+struct ServiceAssigneeListResponse;
+struct ServiceUserNotificationListResponse;
+struct ServiceUserNotificationUnreadCountResponseSchema;
+struct ServiceUserNotificationResponseSchema;
+
+struct ServiceShipmentListResponse;
+struct ServiceShipmentResponseSchema;
+struct ServiceShipmentCreateRequestSchema;
+struct ServiceShipmentUpdateRequestSchema;
+struct ServiceShipmentItemsAddRequestSchema;
+struct ServiceShipmentTakeBackRequestSchema;
+struct ServiceShipmentSendRequestSchema;
+struct ServiceShipmentReceiveRequestSchema;
+struct ServiceShipmentReceiveResponseSchema;
+struct AssetCreateRequestSchema;
+struct AssetUpdateRequestSchema;
+struct AssetResponseSchema;
+
+enum class ServiceOrderDocumentTypeENUM;
+enum class ServiceShipmentDirectionENUM;
+enum class ServiceShipmentStatusENUM;
+enum class ServiceShipmentReceiverKindENUM;
+
+} // namespace tallyra::api
