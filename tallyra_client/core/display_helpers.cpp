@@ -1,5 +1,7 @@
 #include "core/display_helpers.h"
 
+#include "app/device/device_manager.h"
+
 namespace tallyra {
 
 QStringList ImageAssets::all()
@@ -29,5 +31,15 @@ std::optional<QString> requiredFieldLabel(const std::optional<QString>& label, b
         return std::nullopt;
     return required ? *label + QStringLiteral(" *") : *label;
 }
+
+QString formatStoreName(const QString& storeName)
+{
+    const DeviceManager& device = DeviceManager::instance();
+    if (!device.hasDeviceInfo())
+        return storeName;
+    return formatStoreName(storeName, device.deviceInfo().tenantInfo.name);
+}
+
+bool isTouchModeActive() { return DeviceManager::instance().isTouchMode(); }
 
 } // namespace tallyra

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <utility>
 
 namespace tallyra {
 
@@ -27,7 +28,29 @@ QStringList loginBackgroundImages();
 // ("Tallyra Oslo") shows as the town alone.
 QString formatStoreName(const QString& storeName, const QString& tenantName);
 
+// The same with the name of the device's current tenant; unchanged before the device context is read.
+QString formatStoreName(const QString& storeName);
+
 // The label followed by " *" when required; none stays none.
 std::optional<QString> requiredFieldLabel(const std::optional<QString>& label, bool required = true);
+
+// True while the current registration is in touch mode.
+bool isTouchModeActive();
+
+// `touch` in touch mode, else `regular`; read afresh at every call.
+template <class T>
+T touchModeAdaptiveValue(T regular, T touch)
+{
+    return isTouchModeActive() ? std::move(touch) : std::move(regular);
+}
+
+// Calls `touch` in touch mode, else `regular`, and returns what it returns.
+template <class Regular, class Touch>
+auto touchModeAdaptiveAction(Regular regular, Touch touch) -> decltype(regular())
+{
+    if (isTouchModeActive())
+        return touch();
+    return regular();
+}
 
 } // namespace tallyra

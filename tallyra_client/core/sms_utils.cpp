@@ -40,8 +40,10 @@ std::optional<int> SmsUtils::countGsm7SeptetsOrNull(const QString& text)
     int septets = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         char32_t c = text[i].unicode();
-        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
-            c = QChar::surrogateToUcs4(text[i], text[++i]);
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(text[i], text[i + 1]);
+            ++i;
+        }
         if (contains(kGsmBasic, c))
             septets += 1;
         else if (contains(kGsmExtension, c))

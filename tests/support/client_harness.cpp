@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 
 #include "core/clock.h"
+#include "core/date_utils.h"
 #include "support/run_task.h"
 #include "tallyra_api/api_config.h"
 
@@ -80,6 +81,8 @@ ClientHarness::ClientHarness(Options options) : m_options(options)
 
 ClientHarness::~ClientHarness()
 {
+    // The device context set the local calendar to the tenant's zone.
+    setLocalTimeZone(QTimeZone());
     NetworkManager::setInstance(nullptr);
     DeviceManager::setInstance(nullptr);
 }

@@ -9,6 +9,8 @@
 #include "app/device/device_storage.h"
 #include "app/device/registration_source.h"
 #include "core/clock.h"
+#include "core/date_utils.h"
+#include "core/files/download_file.h"
 #include "core/jwt.h"
 #include "core/named_log.h"
 #include "core/theme/app_sizes.h"
@@ -42,11 +44,28 @@ DeviceManager& DeviceManager::instance()
 
 void DeviceManager::setInstance(DeviceManager* manager) { installed() = manager; }
 
+namespace {
+// The downloads remember their folder in the current registration of the process-wide context.
+class RegistrationDownloadFolderMemory final : public DownloadFolderMemory {
+public:
+    std::optional<QString> lastUsedDownloadDirectoryPath() const override
+    {
+        return DeviceManager::instance().lastUsedDownloadDirectoryPath();
+    }
+    QCoro::Task<void> setLastUsedDownloadDirectoryPath(QString path) override
+    {
+        co_await DeviceManager::instance().setLastUsedDownloadDirectoryPath(std::move(path));
+    }
+};
+} // namespace
+
 QCoro::Task<void> DeviceManager::init()
 {
     log(QStringLiteral("init()"));
     co_await m_storage->init();
     m_systemInfo = SystemInfo::current();
+    static RegistrationDownloadFolderMemory downloadFolderMemory;
+    setDownloadFolderMemory(&downloadFolderMemory);
     const auto* r = current();
     AppSizesScaler::instance().setTouchMode(r && r->touchMode);
 #if defined(TALLYRA_VERSION) && defined(TALLYRA_BUILD_NUMBER)
@@ -267,6 +286,12 @@ QCoro::Task<void> DeviceManager::applyTouchMode(bool on)
     co_await updateCurrent([on](DeviceOnboardingData& r) { r.touchMode = on; });
 }
 
+bool DeviceManager::isTouchMode() const
+{
+    const auto* r = current();
+    return r && r->touchMode;
+}
+
 QCoro::Task<void> DeviceManager::toggleTouchMode()
 {
     const auto* r = current();
@@ -289,6 +314,7 @@ QCoro::Task<void> DeviceManager::setDeviceInfo(DeviceInfo info)
     log(QStringLiteral("setDeviceInfo()"));
     m_deviceInfo = info;
     m_deviceInfoOnboardingUid = currentOnboardingUid();
+    setLocalTimeZone(timeZoneByName(info.tenantInfo.timezone));
     co_await updateCurrent([&info](DeviceOnboardingData& r) {
         r.deviceRefreshToken = info.deviceIdentifier;
         r.deviceIdentifier = info.deviceIdentifier;

@@ -93,6 +93,8 @@ public:
     QWidget* globalBuildContext() const { return m_globalBuildContext; }
     void setGlobalBuildContext(QWidget* context);
 
+    // The current registration's touch mode; off before the store is read.
+    bool isTouchMode() const;
     // Applies the opposite of the current registration's touch mode.
     QCoro::Task<void> toggleTouchMode();
     // Applies the device's touch-mode setting when it has one and it differs from the stored one.
@@ -100,7 +102,8 @@ public:
 
     // Keeps the device context and writes what the registration takes of it: the device
     // identifier (from now on also the renewal credential), the device, tenant, store and till
-    // names and uids, and the touch mode.
+    // names and uids, and the touch mode. The local calendar (day and week boundaries) follows
+    // the tenant's zone from now on; a name the zone database lacks leaves the computer's.
     QCoro::Task<void> setDeviceInfo(DeviceInfo info);
     bool hasDeviceInfo() const { return m_deviceInfo.has_value(); }
     // Fails before setDeviceInfo.

@@ -8,6 +8,7 @@
 #include "app/device/device_manager.h"
 #include "app/device/device_storage.h"
 #include "core/clock.h"
+#include "core/date_utils.h"
 #include "core/named_log.h"
 #include "core/theme/app_sizes.h"
 #include "support/run_task.h"
@@ -51,6 +52,7 @@ protected:
     {
         setNamedLogSink({});
         AppSizesScaler::instance().setTouchMode(false);
+        setLocalTimeZone(QTimeZone());
     }
 
     ScopedVirtualClock vc;
