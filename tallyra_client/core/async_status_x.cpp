@@ -1,5 +1,9 @@
 #include "core/async_status_x.h"
 
+#include <QGridLayout>
+
+#include "widgets/working_indicator.h"
+
 namespace tallyra {
 
 QString toString(AsyncStatus status)
@@ -11,6 +15,16 @@ QString toString(AsyncStatus status)
     case AsyncStatus::complete: return QStringLiteral("AsyncStatus.complete");
     }
     return QStringLiteral("AsyncStatus.idle");
+}
+
+QWidget* AsyncStatusX::loadingIndicator()
+{
+    auto* box = new QWidget;
+    box->setObjectName(QStringLiteral("asyncStatusLoading"));
+    auto* layout = new QGridLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new GlobalWorkingIndicatorWidget(50), 0, 0, Qt::AlignCenter);
+    return box;
 }
 
 } // namespace tallyra

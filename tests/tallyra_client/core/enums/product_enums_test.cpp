@@ -5,9 +5,14 @@
 #include "tallyra_api/gen/CampaignDiscountTypeENUM.h"
 #include "tallyra_api/gen/CampaignStatusENUM.h"
 #include "tallyra_api/gen/CampaignTypeENUM.h"
+#include "tallyra_api/gen/InternalPurchaseOrderStatusENUM.h"
+#include "tallyra_api/gen/LabelENUM.h"
+#include "tallyra_api/gen/LabelSizeENUM.h"
 #include "tallyra_api/gen/ProductGroupScopeENUM.h"
 #include "tallyra_api/gen/ProductTypeENUM.h"
 #include "tallyra_api/gen/PurchaseOrderStatusENUM.h"
+#include "tallyra_api/gen/RMAOrderStatusRequestENUM.h"
+#include "tallyra_api/gen/RMAOrderStatusResponseENUM.h"
 #include "tallyra_api/gen/ReceivementStatusENUM.h"
 #include "tallyra_api/gen/SerialNoRequiredENUM.h"
 #include "tallyra_api/gen/TransactionTypeENUM.h"
@@ -125,6 +130,13 @@ TEST(ProductEnums, Labels)
          "Barcode, name, sku, price"},
     };
     ASSERT_EQ(LabelENUMX::values().size(), qsizetype(std::size(cases)));
+    // Both sides keep the wire names; the wire lists 51x25 before 36x20, so only the name pairs them.
+    std::vector<Row<E>> rows;
+    for (const Case& c : cases)
+        rows.push_back({c.member, c.name, nullptr, c.member == E::swaggerGeneratedUnknown ? nullptr : c.name});
+    expectWire<api::LabelENUM>(rows, E::swaggerGeneratedUnknown);
+    EXPECT_EQ(toClientEnum(api::LabelENUM::value_51x25BarcodeNameSku), E::value_51x25BarcodeNameSku);
+    EXPECT_EQ(toTallyraCoreEnum(E::value_36x20BarcodeNameSkuPrice), api::LabelENUM::value_36x20BarcodeNameSkuPrice);
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const Case& c = cases[i];
         SCOPED_TRACE(c.name);
@@ -135,12 +147,15 @@ TEST(ProductEnums, Labels)
     }
 
     using S = LabelSizeENUM;
-    expectMembers(LabelSizeENUMX::values(), "LabelSizeENUM",
-                  {{S::swaggerGeneratedUnknown, "swaggerGeneratedUnknown", "swaggerGeneratedUnknown"},
-                   {S::value_40x50, "value_40x50", "40 x 50"},
-                   {S::value_40x27, "value_40x27", "40 x 27"},
-                   {S::value_36x20, "value_36x20", "36 x 20"},
-                   {S::value_51x25, "value_51x25", "51 x 25"}});
+    const std::vector<Row<S>> sizes = {
+        {S::swaggerGeneratedUnknown, "swaggerGeneratedUnknown", "swaggerGeneratedUnknown"},
+        {S::value_40x50, "value_40x50", "40 x 50", "value_40x50"},
+        {S::value_40x27, "value_40x27", "40 x 27", "value_40x27"},
+        {S::value_36x20, "value_36x20", "36 x 20", "value_36x20"},
+        {S::value_51x25, "value_51x25", "51 x 25", "value_51x25"},
+    };
+    expectMembers(LabelSizeENUMX::values(), "LabelSizeENUM", sizes);
+    expectWire<api::LabelSizeENUM>(sizes, S::swaggerGeneratedUnknown);
 }
 
 TEST(ProductEnums, Campaigns)
@@ -268,32 +283,43 @@ TEST(ProductEnums, TransfersAndReturns)
 {
     {
         using E = InternalPurchaseOrderStatusENUM;
-        expectMembers(InternalPurchaseOrderStatusENUMX::values(), "InternalPurchaseOrderStatusENUM",
-                      {{E::unknown, "unknown", ""},
-                       {E::new_, "$new", "New"},
-                       {E::readyForConfirmation, "readyForConfirmation", "Ready for confirmation"},
-                       {E::preparingForShipment, "preparingForShipment", "Preparing for shipment"},
-                       {E::inTransit, "inTransit", "In transit"},
-                       {E::arrived, "arrived", "Arrived"},
-                       {E::complete, "complete", "Complete"},
-                       {E::cancelled, "cancelled", "Cancelled"}});
+        const std::vector<Row<E>> rows = {
+            {E::unknown, "unknown", ""},
+            {E::new_, "$new", "New", "$new"},
+            {E::readyForConfirmation, "readyForConfirmation", "Ready for confirmation", "readyForConfirmation"},
+            {E::preparingForShipment, "preparingForShipment", "Preparing for shipment", "preparingForShipment"},
+            {E::inTransit, "inTransit", "In transit", "inTransit"},
+            {E::arrived, "arrived", "Arrived", "arrived"},
+            {E::complete, "complete", "Complete", "complete"},
+            {E::cancelled, "cancelled", "Cancelled", "cancelled"},
+        };
+        expectMembers(InternalPurchaseOrderStatusENUMX::values(), "InternalPurchaseOrderStatusENUM", rows);
+        expectWire<api::InternalPurchaseOrderStatusENUM>(rows, E::unknown);
         EXPECT_EQ(InternalPurchaseOrderStatusENUMX::validValues(), InternalPurchaseOrderStatusENUMX::values().mid(1));
     }
     {
         using E = RMAOrderStatusResponseENUM;
-        expectMembers(RMAOrderStatusResponseENUMX::values(), "RMAOrderStatusResponseENUM",
-                      {{E::unknown, "unknown", ""},
-                       {E::new_, "$new", "New"},
-                       {E::waitingForApproval, "waitingForApproval", "Waiting for approval"},
-                       {E::declinedBySupplier, "declinedBySupplier", "Declined by supplier"},
-                       {E::sentToSupplier, "sentToSupplier", "Sent to supplier"},
-                       {E::complete, "complete", "Completed"}});
+        const std::vector<Row<E>> rows = {
+            {E::unknown, "unknown", ""},
+            {E::new_, "$new", "New", "$new"},
+            {E::waitingForApproval, "waitingForApproval", "Waiting for approval", "waitingForApproval"},
+            {E::declinedBySupplier, "declinedBySupplier", "Declined by supplier", "declinedBySupplier"},
+            {E::sentToSupplier, "sentToSupplier", "Sent to supplier", "sentToSupplier"},
+            {E::complete, "complete", "Completed", "complete"},
+        };
+        expectMembers(RMAOrderStatusResponseENUMX::values(), "RMAOrderStatusResponseENUM", rows);
+        expectWire<api::RMAOrderStatusResponseENUM>(rows, E::unknown);
         EXPECT_EQ(RMAOrderStatusResponseENUMX::validValues(), RMAOrderStatusResponseENUMX::values().mid(1));
     }
+    // The statuses a return can be moved to: no unknown member, so it is only ever sent; the wire's
+    // $new has no client member.
     using R = RMAOrderStatusRequestENUM;
-    expectMembers(RMAOrderStatusRequestENUMX::values(), "RMAOrderStatusRequestENUM",
-                  {{R::waitingForApproval, "waitingForApproval", nullptr},
-                   {R::sentToSupplier, "sentToSupplier", nullptr},
-                   {R::declinedBySupplier, "declinedBySupplier", nullptr},
-                   {R::complete, "complete", nullptr}});
+    const std::vector<Row<R>> requests = {
+        {R::waitingForApproval, "waitingForApproval", nullptr, "waitingForApproval"},
+        {R::sentToSupplier, "sentToSupplier", nullptr, "sentToSupplier"},
+        {R::declinedBySupplier, "declinedBySupplier", nullptr, "declinedBySupplier"},
+        {R::complete, "complete", nullptr, "complete"},
+    };
+    expectMembers(RMAOrderStatusRequestENUMX::values(), "RMAOrderStatusRequestENUM", requests);
+    expectToWire<api::RMAOrderStatusRequestENUM>(requests);
 }
