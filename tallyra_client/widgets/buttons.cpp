@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QTextLayout>
 #include <QToolButton>
 
 #include "core/spawn.h"
@@ -15,6 +16,87 @@
 
 namespace tallyra {
 
+namespace {
+
+// A label that wraps at word boundaries and ends its last allowed line with an ellipsis.
+class WrappedLabel : public QWidget {
+public:
+    WrappedLabel(QString text, int maxLines, QWidget* parent = nullptr)
+        : QWidget(parent), m_text(std::move(text)), m_maxLines(std::max(1, maxLines))
+    {
+        setObjectName(QStringLiteral("buttonLabel"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    }
+
+    void setColor(const QColor& color)
+    {
+        m_color = color;
+        update();
+    }
+    // The lines as shown at the given width, the last one elided when the text goes on.
+    QStringList lines(int width) const
+    {
+        QStringList out;
+        const QFontMetrics fm(font());
+        QTextLayout layout(m_text, font());
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (;;) {
+            QTextLine line = layout.createLine();
+            if (!line.isValid())
+                break;
+            line.setLineWidth(std::max(1, width));
+            if (out.size() == m_maxLines - 1) {
+                // The rest of the text on the last line, elided.
+                out.append(fm.elidedText(m_text.mid(line.textStart()).simplified(), Qt::ElideRight, width));
+                break;
+            }
+            out.append(m_text.mid(line.textStart(), line.textLength()).trimmed());
+        }
+        layout.endLayout();
+        return out;
+    }
+    QSize sizeHint() const override
+    {
+        const QFontMetrics fm(font());
+        return {fm.horizontalAdvance(m_text) + 1, fm.height()};
+    }
+    QSize minimumSizeHint() const override
+    {
+        const QFontMetrics fm(font());
+        return {fm.horizontalAdvance(QStringLiteral("…")) + 1, fm.height()};
+    }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override
+    {
+        return int(lines(width).size()) * QFontMetrics(font()).height();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setPen(m_color);
+        const QFontMetrics fm(font());
+        const QStringList shown = lines(width());
+        int y = (height() - int(shown.size()) * fm.height()) / 2;
+        for (const QString& line : shown) {
+            p.drawText(QRect(0, y, width(), fm.height()), Qt::AlignHCenter | Qt::AlignVCenter, line);
+            y += fm.height();
+        }
+    }
+
+private:
+    QString m_text;
+    int m_maxLines;
+    QColor m_color;
+};
+
+} // namespace
+
 GlobalButton::GlobalButton(GlobalButtonKind kind, const QString& label, std::function<void()> onPressed,
                            ButtonOptions options, QWidget* parent)
     : QPushButton(label, parent), m_kind(kind), m_onPressed(std::move(onPressed)), m_options(std::move(options))
@@ -23,18 +105,64 @@ GlobalButton::GlobalButton(GlobalButtonKind kind, const QString& label, std::fun
     setDefault(false);
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
-    const int h = m_options.large ? 64 : 48;
-    setMinimumHeight(h);
+    // Compact density belongs to the secondary, outline and text kinds only.
+    if (m_options.compact && m_kind != GlobalButtonKind::secondary && m_kind != GlobalButtonKind::outline &&
+        m_kind != GlobalButtonKind::text)
+        m_options.compact = false;
+    if (m_kind == GlobalButtonKind::text && m_options.compact)
+        setMinimumSize(m_options.large ? 64 : 0, 0);
+    else if (m_kind == GlobalButtonKind::text && m_options.large)
+        setMinimumSize(64, 64);
+    else
+        setMinimumHeight((m_options.large ? 64 : 48) - (m_options.compact ? 8 : 0));
     if (m_options.fixedWidth)
         setFixedWidth(*m_options.fixedWidth);
     setSizePolicy(m_options.expandWidth ? QSizePolicy::Expanding : QSizePolicy::Preferred, QSizePolicy::Fixed);
-    if (m_options.shortcut) {
-        m_hint = new QLabel(m_options.shortcut->label(), this);
+    const QString hintText = m_options.shortcut ? m_options.shortcut->label() : m_options.shortcutLabel.value_or(QString());
+    if (!hintText.isEmpty()) {
+        m_hint = new QLabel(hintText, this);
         m_hint->setTextFormat(Qt::PlainText);
         m_hint->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
-    if (!m_options.icon.isEmpty())
+    if (m_options.labelMaxLines || m_options.suffixWidget) {
+        // The label and its suffix are views of their own, laid out in a row over the surface.
+        m_content = new QWidget(this);
+        m_content->setObjectName(QStringLiteral("buttonContent"));
+        m_content->setAttribute(Qt::WA_TransparentForMouseEvents);
+        auto* row = new QHBoxLayout(m_content);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(0);
+        if (!m_options.leftAligned)
+            row->addStretch();
+        if (!m_options.icon.isEmpty()) {
+            m_iconView = new QLabel(m_options.icon);
+            m_iconView->setObjectName(QStringLiteral("buttonIcon"));
+            m_iconView->setTextFormat(Qt::PlainText);
+            row->addWidget(m_iconView);
+            if (!label.isEmpty())
+                row->addSpacing(10);
+        }
+        if (!label.isEmpty()) {
+            if (m_options.labelMaxLines) {
+                m_labelView = new WrappedLabel(label, *m_options.labelMaxLines);
+                row->addWidget(m_labelView, 1);
+            } else {
+                auto* plain = new QLabel(label);
+                plain->setObjectName(QStringLiteral("buttonLabel"));
+                plain->setTextFormat(Qt::PlainText);
+                m_labelView = plain;
+                row->addWidget(plain);
+            }
+        }
+        if (m_options.suffixWidget) {
+            row->addSpacing(8);
+            row->addWidget(m_options.suffixWidget);
+        }
+        if (!m_options.leftAligned)
+            row->addStretch();
+    } else if (!m_options.icon.isEmpty()) {
         setText(label.isEmpty() ? m_options.icon : m_options.icon + QStringLiteral("  ") + label);
+    }
     m_spinner = new GlobalWorkingIndicatorWidget(20, std::nullopt, this);
     m_spinner->setVisible(m_options.working);
     QPushButton::setDisabled(m_options.disabled && !isDisabledButPressable());
@@ -74,6 +202,13 @@ void GlobalButton::setWorking(bool working)
     restyle();
 }
 
+int GlobalButton::padding() const
+{
+    if (m_kind == GlobalButtonKind::icon || (m_kind == GlobalButtonKind::text && m_options.compact))
+        return 0;
+    return m_options.compact ? 8 : 16;
+}
+
 void GlobalButton::setDestructive(bool destructive)
 {
     m_options.destructive = destructive;
@@ -99,11 +234,29 @@ QString GlobalButton::shortcutHint() const
 
 QSize GlobalButton::sizeHint() const
 {
-    QSize s = QPushButton::sizeHint();
-    s.setHeight(m_options.large ? 64 : 48);
+    const int h = minimumHeight();
+    if (m_kind == GlobalButtonKind::icon) {
+        // A square; wider only when the layout stretches it.
+        const int side = std::max(h, m_options.fixedWidth.value_or(0));
+        return {side, h};
+    }
+    QSize s;
+    if (m_content) {
+        s = m_content->sizeHint();
+        s.setWidth(s.width() + 2 * padding());
+    } else {
+        s = QPushButton::sizeHint();
+        // The style's own margin is replaced by the padding.
+        s.setWidth(s.width() + 2 * padding());
+    }
+    if (m_kind == GlobalButtonKind::text && m_options.compact) {
+        s = QSize(QFontMetrics(font()).horizontalAdvance(text()) + 4, QFontMetrics(font()).height() + 4);
+    } else {
+        s.setHeight(h);
+    }
     if (m_hint)
         s.setWidth(s.width() + m_hint->sizeHint().width() + 24);
-    s.setWidth(std::max(s.width() + 32, m_options.fixedWidth.value_or(0)));
+    s.setWidth(std::max({s.width(), minimumWidth(), m_options.fixedWidth.value_or(0)}));
     return s;
 }
 
@@ -118,11 +271,11 @@ void GlobalButton::showEvent(QShowEvent* event)
 
 void GlobalButton::paintEvent(QPaintEvent* event)
 {
-    if (!m_options.working) {
+    if (!m_options.working && !m_content) {
         QPushButton::paintEvent(event);
         return;
     }
-    // Working: the surface without its content, the spinner on top.
+    // Working, or content of its own: the surface without the text.
     const QString label = text();
     setText(QString());
     QPushButton::paintEvent(event);
@@ -132,13 +285,27 @@ void GlobalButton::paintEvent(QPaintEvent* event)
 void GlobalButton::resizeEvent(QResizeEvent* event)
 {
     QPushButton::resizeEvent(event);
+    placeChildren();
+}
+
+void GlobalButton::placeChildren()
+{
     m_spinner->move((width() - m_spinner->width()) / 2, (height() - m_spinner->height()) / 2);
+    int right = width() - padding();
     if (m_hint) {
         m_hint->adjustSize();
         m_hint->move(width() - m_hint->width() - 12, (height() - m_hint->height()) / 2);
+        right = m_hint->x() - 10;
+    }
+    if (m_content) {
+        int left = padding();
+        // A centred label stays in the true centre: as much room on the left as the hint takes.
+        if (m_hint && !m_options.leftAligned)
+            left = std::max(left, width() - right);
+        m_content->setGeometry(left, 0, std::max(0, right - left), height());
     }
     if (m_menuButton)
-        m_menuButton->move(width() - m_menuButton->width() - 2, 2);
+        m_menuButton->move(width() - m_menuButton->width() - 3, 3);
 }
 
 void GlobalButton::keyPressEvent(QKeyEvent* event)
@@ -182,6 +349,11 @@ void GlobalButton::restyle()
         fg = m_options.destructive ? red : c.primary;
         bg = Qt::transparent;
         break;
+    case GlobalButtonKind::icon:
+        fg = m_options.destructive ? red : c.primary;
+        bg = m_options.backgroundColor ? *m_options.backgroundColor
+                                       : (m_options.destructive ? destructiveBackground() : c.primaryBright());
+        break;
     }
     if (isDisabledButPressable()) {
         QColor onSurface = c.onSurface;
@@ -192,12 +364,26 @@ void GlobalButton::restyle()
     const QColor disabledFg = c.textDisabled;
     const QString focusRing = c.focusedBorder().name();
     setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: 1px solid %3; border-radius: 6px;"
-                                 " padding: 0 16px; font-weight: 600; %7 }"
+                                 " padding: 0 %8px; font-weight: 600; %7 }"
                                  "QPushButton:focus { border: 2px solid %4; }"
                                  "QPushButton:disabled { color: %5; background: %6; }")
                       .arg(fg.name(QColor::HexArgb), bg.name(QColor::HexArgb), border.name(QColor::HexArgb), focusRing,
                            disabledFg.name(QColor::HexArgb), QColor(0, 0, 0, 31).name(QColor::HexArgb),
-                           m_options.leftAligned ? QStringLiteral("text-align: left;") : QString()));
+                           m_options.leftAligned ? QStringLiteral("text-align: left;") : QString())
+                      .arg(padding()));
+    const QColor content = m_options.disabled ? disabledFg : fg;
+    if (auto* wrapped = dynamic_cast<WrappedLabel*>(m_labelView)) {
+        QFont bold = font();
+        bold.setWeight(QFont::DemiBold);
+        wrapped->setFont(bold);
+        wrapped->setColor(content);
+    }
+    for (QLabel* l : {qobject_cast<QLabel*>(m_labelView), m_iconView})
+        if (l)
+            l->setStyleSheet(QStringLiteral("color: %1; background: transparent; font-weight: 600;")
+                                 .arg(content.name(QColor::HexArgb)));
+    if (m_content)
+        m_content->setVisible(!m_options.working);
     if (m_hint)
         m_hint->setStyleSheet(QStringLiteral("color: %1; background: transparent; border: 1px solid %1;"
                                              " border-radius: 4px; padding: 1px 4px; font-size: 9pt;")
@@ -254,6 +440,24 @@ GlobalButton* GlobalButtonSecondary::submit(const QString& label, std::function<
 {
     options.shortcut = ShortcutsHelper::defined().submit.copyWith(shortcutRequiresActivator);
     return new GlobalButton(GlobalButtonKind::secondary, label, std::move(onPressed), options);
+}
+
+GlobalButtonIcon::GlobalButtonIcon(const QString& icon, std::function<void()> onPressed, Options options,
+                                   QWidget* parent)
+    : GlobalButton(GlobalButtonKind::icon, QString(), std::move(onPressed),
+                   {.working = options.working,
+                    .expandWidth = options.expandWidth,
+                    .disabled = options.disabled,
+                    .icon = icon,
+                    .backgroundColor = options.backgroundColor},
+                   parent)
+{
+    setObjectName(QStringLiteral("globalButtonIcon"));
+    if (options.destructive)
+        setDestructive(true);
+    QFont f = font();
+    f.setPixelSize(20);
+    setFont(f);
 }
 
 GlobalButton* GlobalButtonText::withShortcutHint(const QString& label, std::function<void()> onPressed,

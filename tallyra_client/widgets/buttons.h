@@ -13,7 +13,7 @@ namespace tallyra {
 
 class GlobalWorkingIndicatorWidget;
 
-enum class GlobalButtonKind { primary, secondary, outline, text };
+enum class GlobalButtonKind { primary, secondary, outline, text, icon };
 
 // One entry of an options menu.
 struct GlobalButtonOptionsItem {
@@ -52,6 +52,17 @@ struct ButtonOptions {
     // Secondary only: with disabled set, the button looks disabled but stays pressable and calls this.
     std::function<void()> onPressedWhileDisabled;
     std::optional<MoreOptions> menu;
+    // Compact density: secondary and outline buttons 8 lower with less padding; a text button
+    // without padding, as small as its content.
+    bool compact = false;
+    // The label wraps and ends with an ellipsis after this many lines.
+    std::optional<int> labelMaxLines;
+    // A view after the label, 8 apart; the button takes it over.
+    QWidget* suffixWidget = nullptr;
+    // The hint text when it is not a shortcut's label; shortcut wins when both are set.
+    std::optional<QString> shortcutLabel;
+    // Icon buttons: the background in place of the kind's own.
+    std::optional<QColor> backgroundColor;
 };
 
 // A labelled push button of the application: filled primary, tinted secondary, outlined or flat.
@@ -77,6 +88,8 @@ public:
     const ButtonOptions& buttonOptions() const { return m_options; }
     // The shortcut label shown in the button, empty when none.
     QString shortcutHint() const;
+    // The label view when the label wraps or has a suffix, else null.
+    QWidget* labelView() const { return m_labelView; }
 
     QSize sizeHint() const override;
 
@@ -89,11 +102,16 @@ protected:
 
 private:
     void restyle();
+    void placeChildren();
+    int padding() const;
     GlobalButtonKind m_kind;
     std::function<void()> m_onPressed;
     ButtonOptions m_options;
     QLabel* m_hint = nullptr;
     QWidget* m_menuButton = nullptr;
+    QWidget* m_content = nullptr;
+    QWidget* m_labelView = nullptr;
+    QLabel* m_iconView = nullptr;
     GlobalWorkingIndicatorWidget* m_spinner = nullptr;
     bool m_autofocusDone = false;
 };
@@ -121,6 +139,25 @@ struct GlobalButtonSecondary {
     // The Enter hint, with Ctrl unless shortcutRequiresActivator is false.
     static GlobalButton* submit(const QString& label, std::function<void()> onPressed, ButtonOptions options = {},
                                 bool shortcutRequiresActivator = true);
+};
+
+// An icon alone on a filled square: primary on the bright tint, or red on light red.
+class GlobalButtonIcon : public GlobalButton {
+    Q_OBJECT
+public:
+    struct Options {
+        bool destructive = false;
+        bool disabled = false;
+        bool expandWidth = false;
+        bool working = false;
+        // In place of the bright tint (or the light red).
+        std::optional<QColor> backgroundColor;
+    };
+    GlobalButtonIcon(const QString& icon, std::function<void()> onPressed, Options options, QWidget* parent = nullptr);
+    GlobalButtonIcon(const QString& icon, std::function<void()> onPressed, QWidget* parent = nullptr)
+        : GlobalButtonIcon(icon, std::move(onPressed), Options{}, parent)
+    {
+    }
 };
 
 struct GlobalButtonText {

@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include "core/clock.h"
+#include "core/key_router.h"
+#include "core/theme/app_theme.h"
+#include "support/keys.h"
+#include "widgets/buttons.h"
+#include "widgets/dialog_host.h"
+
+using namespace tallyra;
+
+namespace {
+
+void screenshot(QWidget* widget, const QString& name)
+{
+    const QString dir = qEnvironmentVariable("TALLYRA_SCREENSHOT_DIR");
+    if (dir.isEmpty())
+        return;
+    QDir().mkpath(dir);
+    widget->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+class ButtonOptionsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        KeyRouter::instance().install();
+        window.resize(600, 560);
+        column = new QVBoxLayout(&window);
+    }
+    void TearDown() override { DialogHost::of(&window)->closeAll(); }
+    void show()
+    {
+        column->addStretch();
+        test::showActive(&window);
+    }
+
+    ScopedVirtualClock vc;
+    QWidget window;
+    QVBoxLayout* column = nullptr;
+};
+
+TEST_F(ButtonOptionsTest, IconButtonsAreFilledSquaresInTheirKindsColours)
+{
+    const ColorTheme& c = ThemeManager::instance().palette();
+    int presses = 0;
+    auto* plain = new GlobalButtonIcon(QStringLiteral("✎"), [&] { ++presses; });
+    auto* red = new GlobalButtonIcon(QStringLiteral("✕"), [&] { ++presses; }, {.destructive = true});
+    auto* own = new GlobalButtonIcon(QStringLiteral("+"), [&] { ++presses; }, {.backgroundColor = QColor(Qt::yellow)});
+    auto* off = new GlobalButtonIcon(QStringLiteral("+"), [&] { ++presses; }, {.disabled = true});
+    auto* busy = new GlobalButtonIcon(QStringLiteral("+"), [&] { ++presses; }, {.working = true});
+    auto* wide = new GlobalButtonIcon(QStringLiteral("+"), [&] { ++presses; }, {.expandWidth = true});
+    auto* row = new QHBoxLayout;
+    for (auto* b : {plain, red, own, off, busy})
+        row->addWidget(b);
+    row->addStretch();
+    column->addLayout(row);
+    column->addWidget(wide);
+    show();
+    screenshot(&window, QStringLiteral("icon_buttons"));
+
+    EXPECT_EQ(plain->kind(), GlobalButtonKind::icon);
+    EXPECT_EQ(plain->size(), QSize(48, 48)) << "a square of the standard height";
+    EXPECT_GT(wide->width(), 400) << "expandWidth fills the row";
+    const QImage image = window.grab().toImage();
+    auto centreColour = [&](QWidget* b) {
+        // Just inside the left edge, clear of the glyph and the border.
+        return image.pixelColor(b->mapTo(&window, QPoint(6, b->height() / 2)));
+    };
+    EXPECT_EQ(centreColour(plain).rgb(), c.primaryBright().rgb());
+    EXPECT_EQ(centreColour(red).rgb(), destructiveBackground().rgb());
+    EXPECT_EQ(centreColour(own).rgb(), QColor(Qt::yellow).rgb());
+
+    QTest::mouseClick(plain, Qt::LeftButton);
+    QTest::mouseClick(off, Qt::LeftButton);
+    QTest::mouseClick(busy, Qt::LeftButton);
+    busy->setFocus();
+    test::tap(Qt::Key_Return);
+    EXPECT_EQ(presses, 1) << "only the enabled, idle button fired";
+    EXPECT_EQ(busy->size(), QSize(48, 48)) << "working keeps the size";
+}
+
+TEST_F(ButtonOptionsTest, CompactDensityIsForSecondaryOutlineAndTextOnly)
+{
+    struct Case {
+        GlobalButtonKind kind;
+        bool large;
+        int height;
+    } cases[] = {
+        {GlobalButtonKind::secondary, false, 40}, {GlobalButtonKind::outline, false, 40},
+        {GlobalButtonKind::secondary, true, 56},  {GlobalButtonKind::primary, false, 48},
+        {GlobalButtonKind::primary, true, 64},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.kind) * 10 + c.large);
+        GlobalButton normal(c.kind, QStringLiteral("Apply"), {}, {.large = c.large});
+        GlobalButton compact(c.kind, QStringLiteral("Apply"), {}, {.large = c.large, .compact = true});
+        EXPECT_EQ(compact.sizeHint().height(), c.height);
+        EXPECT_LE(compact.sizeHint().width(), normal.sizeHint().width());
+        EXPECT_EQ(compact.buttonOptions().compact, c.height != (c.large ? 64 : 48));
+    }
+    // A compact text button shrinks to its content; large keeps a width of 64 and no height.
+    GlobalButton text(GlobalButtonKind::text, QStringLiteral("OK"), {}, {.large = true, .compact = true});
+    EXPECT_EQ(text.minimumSize(), QSize(64, 0));
+    EXPECT_LT(text.sizeHint().height(), 40);
+    GlobalButton largeText(GlobalButtonKind::text, QStringLiteral("OK"), {}, {.large = true});
+    EXPECT_EQ(largeText.minimumSize(), QSize(64, 64));
+}
+
+TEST_F(ButtonOptionsTest, ALongLabelWrapsAndEndsWithAnEllipsisAfterItsLines)
+{
+    const QString text = QStringLiteral("Transfer the remaining balance of this gift card to a new card for the customer");
+    auto* oneLine = new GlobalButton(GlobalButtonKind::secondary, text, {}, {.fixedWidth = 220, .labelMaxLines = 1});
+    auto* twoLines = new GlobalButton(GlobalButtonKind::secondary, text, {}, {.fixedWidth = 220, .labelMaxLines = 2});
+    auto* fits = new GlobalButton(GlobalButtonKind::primary, QStringLiteral("Pay"), {}, {.labelMaxLines = 2});
+    column->addWidget(oneLine);
+    column->addWidget(twoLines);
+    column->addWidget(fits);
+    show();
+    screenshot(&window, QStringLiteral("button_label_lines"));
+    ASSERT_NE(oneLine->labelView(), nullptr);
+    EXPECT_EQ(oneLine->text(), text) << "the button keeps its label";
+    // One line at most: the view is one line high and the line ends with the ellipsis.
+    const int lineHeight = QFontMetrics(oneLine->labelView()->font()).height();
+    EXPECT_EQ(oneLine->labelView()->heightForWidth(oneLine->labelView()->width()), lineHeight);
+    EXPECT_EQ(twoLines->labelView()->heightForWidth(twoLines->labelView()->width()), 2 * lineHeight);
+    EXPECT_LE(oneLine->labelView()->width(), 220 - 2 * 16);
+    EXPECT_EQ(fits->labelView()->heightForWidth(fits->labelView()->width()), lineHeight) << "a short label stays one line";
+    EXPECT_GE(fits->width(), fits->labelView()->sizeHint().width());
+}
+
+TEST_F(ButtonOptionsTest, ASuffixStandsAfterTheLabelAndClicksStillPressTheButton)
+{
+    int presses = 0;
+    auto* badge = new QLabel(QStringLiteral("3"));
+    badge->setObjectName(QStringLiteral("suffixBadge"));
+    auto* button = GlobalButtonSecondary::withShortcutHint(QStringLiteral("Parked orders"), [&] { ++presses; },
+                                                           ShortcutConfig(Qt::Key_P, true), {.suffixWidget = badge});
+    column->addWidget(button);
+    show();
+    screenshot(&window, QStringLiteral("button_suffix"));
+    ASSERT_EQ(badge->parentWidget()->parentWidget(), button);
+    ASSERT_NE(button->labelView(), nullptr);
+    const QRect label = button->labelView()->geometry();
+    const QRect suffix = badge->geometry();
+    EXPECT_EQ(suffix.left() - label.right() - 1, 8) << "8 apart";
+    EXPECT_EQ(button->shortcutHint(), QStringLiteral("ctrl  P"));
+    // The hint sits right of the suffix.
+    EXPECT_LT(badge->mapTo(button, QPoint(badge->width(), 0)).x(),
+              button->findChild<QLabel*>(QString(), Qt::FindDirectChildrenOnly)->x());
+    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, badge->mapTo(&window, badge->rect().center()));
+    EXPECT_EQ(presses, 1) << "a click on the suffix presses the button";
+    button->setWorking(true);
+    EXPECT_FALSE(badge->isVisible()) << "working hides the content";
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(presses, 1);
+}
+
+} // namespace

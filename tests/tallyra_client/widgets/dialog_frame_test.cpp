@@ -1,0 +1,390 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include "core/clock.h"
+#include "core/key_router.h"
+#include "core/theme/app_theme.h"
+#include "support/keys.h"
+#include "support/run_task.h"
+#include "widgets/buttons.h"
+#include "widgets/content_box.h"
+#include "widgets/dialog_host.h"
+#include "widgets/global_dialog.h"
+
+using namespace tallyra;
+
+namespace {
+
+void screenshot(QWidget* widget, const QString& name)
+{
+    const QString dir = qEnvironmentVariable("TALLYRA_SCREENSHOT_DIR");
+    if (dir.isEmpty())
+        return;
+    QDir().mkpath(dir);
+    widget->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+// Asks for 600 of height without insisting on it.
+class Tall : public QWidget {
+public:
+    QSize sizeHint() const override { return {10, 600}; }
+    QSize minimumSizeHint() const override { return {10, 600}; }
+};
+
+class DialogFrameTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        KeyRouter::instance().install();
+        window.resize(900, 640);
+        auto* column = new QVBoxLayout(&window);
+        page = new QLineEdit;
+        column->addWidget(page);
+        column->addStretch();
+        test::showActive(&window);
+        page->setFocus();
+    }
+    void TearDown() override { DialogHost::of(&window)->closeAll(); }
+
+    QCoro::Task<std::optional<QVariant>> open(GlobalDialog* dialog)
+    {
+        auto task = openLayer(&window, dialog->makeLayer());
+        QApplication::processEvents();
+        return task;
+    }
+    DialogLayer* top() { return DialogHost::of(&window)->top(); }
+    static QWidget* box(int minWidth, int minHeight = 40)
+    {
+        auto* w = new QWidget;
+        w->setMinimumSize(minWidth, minHeight);
+        return w;
+    }
+
+    ScopedVirtualClock vc;
+    QWidget window;
+    QLineEdit* page = nullptr;
+};
+
+TEST_F(DialogFrameTest, HeadersShowTheirIconCloseButtonAndTypeColours)
+{
+    struct Case {
+        GlobalDialogType type;
+        bool canClose;
+        bool icon;
+        QRgb background, foreground;
+    } cases[] = {
+        {GlobalDialogType::regular, true, false, 0xFFE6EBF1, ThemeManager::instance().palette().headerForegroundHigh().rgba()},
+        {GlobalDialogType::info, true, true, 0xFFE6EBF1, ThemeManager::instance().palette().headerForegroundMedium().rgba()},
+        {GlobalDialogType::warning, false, true, 0xFFF7E8D3, 0xFF8F6600},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(toString(c.type).toStdString());
+        // An empty title is a title: the standard header, empty.
+        auto* dialog = new GlobalDialog({.dialogTitle = QString(), .type = c.type, .canClose = c.canClose}, box(10));
+        auto task = open(dialog);
+        auto* header = qobject_cast<GlobalModalHeaderWidget*>(dialog->header());
+        ASSERT_NE(header, nullptr);
+        EXPECT_TRUE(header->titleLabel()->text().isEmpty());
+        EXPECT_EQ(header->iconLabel() != nullptr, c.icon);
+        EXPECT_EQ(header->closeButton() != nullptr, c.canClose) << "no close button where closing is forbidden";
+        EXPECT_EQ(header->palette().color(QPalette::Window).rgba(), c.background);
+        EXPECT_EQ(header->options().foregroundColor.rgba(), c.foreground);
+        if (header->closeButton()) {
+            EXPECT_EQ(header->closeButton()->color().rgba(), c.foreground);
+            EXPECT_EQ(header->closeButton()->size(), QSize(32, 32));
+            EXPECT_EQ(header->closeButton()->focusPolicy(), Qt::NoFocus);
+        }
+        top()->finish();
+        test::runTask(std::move(task));
+    }
+
+    // A header of the caller's own shows the close button even when closing is forbidden, and
+    // pressing it does nothing then.
+    auto* own = new QLabel(QStringLiteral("Order 1042"));
+    auto* locked = new GlobalDialog({.header = own, .canClose = false, .alignHeaderTop = true}, box(10));
+    auto task = open(locked);
+    auto* container = locked->header();
+    EXPECT_EQ(qobject_cast<GlobalModalHeaderWidget*>(container), nullptr);
+    EXPECT_EQ(container->child(), own);
+    ASSERT_NE(container->closeButton(), nullptr);
+    QTest::mouseClick(container->closeButton(), Qt::LeftButton);
+    ASSERT_NE(top(), nullptr);
+    top()->finish();
+    test::runTask(std::move(task));
+}
+
+TEST_F(DialogFrameTest, ATallHeaderAlignsItsRowToTheTopWhenAsked)
+{
+    for (bool alignTop : {false, true}) {
+        SCOPED_TRACE(alignTop);
+        auto* tall = box(200, 80);
+        auto* dialog = new GlobalDialog({.header = tall, .alignHeaderTop = alignTop}, box(10));
+        auto task = open(dialog);
+        const QRect close = dialog->header()->closeButton()->geometry();
+        if (alignTop)
+            EXPECT_EQ(close.top(), 8);
+        else
+            EXPECT_NEAR(close.center().y(), dialog->header()->height() / 2, 1);
+        top()->finish();
+        test::runTask(std::move(task));
+    }
+}
+
+TEST_F(DialogFrameTest, WidthModesAndTheWindowDecideTheWidth)
+{
+    struct Case {
+        const char* name;
+        GlobalDialogOptions options;
+        int contentMinWidth;
+        int windowWidth;
+        int expected;
+    } cases[] = {
+        {"default", {.dialogTitle = QStringLiteral("a")}, 10, 900, 500},
+        {"width", {.dialogTitle = QStringLiteral("a"), .width = 620}, 10, 900, 620},
+        {"narrow window", {.dialogTitle = QStringLiteral("a")}, 10, 400, 352},
+        {"large inset", {.dialogTitle = QStringLiteral("a"), .largeInsetPadding = true}, 10, 520, 424},
+        {"intrinsic, small content", {.dialogTitle = QStringLiteral("a"), .intrinsicWidth = true}, 10, 900, 500},
+        {"intrinsic, wide content", {.dialogTitle = QStringLiteral("a"), .intrinsicWidth = true}, 700, 900, 740},
+        {"intrinsic with width", {.dialogTitle = QStringLiteral("a"), .width = 420, .intrinsicWidth = true}, 10, 900, 420},
+        {"intrinsic with full width",
+         {.dialogTitle = QStringLiteral("a"), .fullWidth = true, .intrinsicWidth = true}, 10, 900, 852},
+        {"full width with width", {.dialogTitle = QStringLiteral("a"), .width = 300, .fullWidth = true}, 10, 900, 852},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window.resize(c.windowWidth, 640);
+        QApplication::processEvents();
+        auto* dialog = new GlobalDialog(c.options, box(c.contentMinWidth));
+        auto task = open(dialog);
+        EXPECT_EQ(dialog->width(), c.expected);
+        top()->finish();
+        test::runTask(std::move(task));
+    }
+}
+
+TEST_F(DialogFrameTest, TheBuilderGetsTheRoomOfItsMode)
+{
+    constexpr int unbounded = QWIDGETSIZE_MAX;
+    struct Case {
+        const char* name;
+        GlobalDialogOptions options;
+        QSize expected; // -1: the area's real height
+    } cases[] = {
+        {"plain", {.dialogTitle = QStringLiteral("a")}, {460, unbounded}},
+        {"plain with height", {.dialogTitle = QStringLiteral("a"), .height = 120}, {460, 120}},
+        {"intrinsic", {.dialogTitle = QStringLiteral("a"), .intrinsicWidth = true}, {unbounded, unbounded}},
+        {"intrinsic flag with width", {.dialogTitle = QStringLiteral("a"), .width = 600, .intrinsicWidth = true},
+         {unbounded, unbounded}},
+        {"flexible", {.dialogTitle = QStringLiteral("a"), .flexibleContent = true}, {unbounded, unbounded}},
+        {"full height", {.dialogTitle = QStringLiteral("a"), .fullHeight = true}, {460, -1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<QSize> calls;
+        GlobalDialogOptions options = c.options;
+        options.childBuilder = [&calls](QSize constraints) {
+            calls.append(constraints);
+            auto* content = new QLineEdit;
+            content->setObjectName(QStringLiteral("built"));
+            return content;
+        };
+        auto* dialog = new GlobalDialog(options);
+        auto task = open(dialog);
+        ASSERT_FALSE(calls.isEmpty());
+        ASSERT_NE(dialog->content(), nullptr);
+        EXPECT_EQ(dialog->content()->objectName(), QStringLiteral("built"));
+        QSize expected = c.expected;
+        if (expected.height() == -1)
+            expected.setHeight(dialog->contentArea()->height() - 40);
+        EXPECT_EQ(calls.last(), expected);
+        EXPECT_EQ(dialog->builderConstraints(), expected);
+        EXPECT_EQ(QApplication::focusWidget(), dialog->content()) << "the built content has the focus";
+        top()->finish();
+        test::runTask(std::move(task));
+    }
+
+    // At full width the content is built again for the room the window gives; the focus stays in it.
+    QList<QSize> calls;
+    auto* wide = new GlobalDialog({.dialogTitle = QStringLiteral("Wide"),
+                                   .fullWidth = true,
+                                   .childBuilder = [&calls](QSize constraints) -> QWidget* {
+                                       calls.append(constraints);
+                                       return new QLineEdit;
+                                   }});
+    auto task = open(wide);
+    EXPECT_EQ(calls.last(), QSize(900 - 48 - 40, unbounded));
+    window.resize(700, 640);
+    QApplication::processEvents();
+    EXPECT_EQ(calls.last(), QSize(700 - 48 - 40, unbounded));
+    EXPECT_TRUE(wide->isAncestorOf(QApplication::focusWidget()));
+    test::tap(Qt::Key_Escape);
+    EXPECT_FALSE(test::runTask(std::move(task)).has_value());
+}
+
+TEST_F(DialogFrameTest, TheContentGivesWayToASmallWindow)
+{
+    window.resize(900, 400);
+    QApplication::processEvents();
+    for (bool flexible : {false, true}) {
+        SCOPED_TRACE(flexible);
+        auto* tall = new Tall;
+        auto* dialog = new GlobalDialog({.dialogTitle = QStringLiteral("Lines"), .flexibleContent = flexible}, tall);
+        auto task = open(dialog);
+        EXPECT_EQ(dialog->geometry().top(), 24);
+        EXPECT_EQ(dialog->geometry().bottom(), 400 - 24 - 1) << "inside the window, less the inset";
+        EXPECT_LT(tall->height(), 600);
+        EXPECT_EQ(dialog->contentArea()->geometry().bottom(), dialog->height() - 1) << "the area fills what is left";
+        top()->finish();
+        test::runTask(std::move(task));
+    }
+}
+
+TEST_F(DialogFrameTest, BackgroundAndCornersFollowTheOptions)
+{
+    auto* dialog = new GlobalDialog({.dialogTitle = QStringLiteral("Note"),
+                                     .backgroundColor = QColor(0xFF, 0xF4, 0xE0),
+                                     .borderRadius = GlobalCornerRadii{0, 12, 0, 12}},
+                                    box(10, 80));
+    auto task = open(dialog);
+    EXPECT_EQ(dialog->contentArea()->palette().color(QPalette::Window), QColor(0xFF, 0xF4, 0xE0));
+    const QRegion mask = dialog->mask();
+    const int w = dialog->width(), h = dialog->height();
+    EXPECT_TRUE(mask.contains(QPoint(0, 0))) << "square top left";
+    EXPECT_FALSE(mask.contains(QPoint(w - 1, 0))) << "rounded top right";
+    EXPECT_TRUE(mask.contains(QPoint(w - 1, h - 1))) << "square bottom right";
+    EXPECT_FALSE(mask.contains(QPoint(0, h - 1))) << "rounded bottom left";
+    top()->finish();
+    test::runTask(std::move(task));
+
+    auto* plain = new GlobalDialog({.dialogTitle = QStringLiteral("Plain")}, box(10, 80));
+    auto again = open(plain);
+    EXPECT_EQ(plain->contentArea()->palette().color(QPalette::Window), ThemeManager::instance().palette().surface);
+    EXPECT_FALSE(plain->mask().contains(QPoint(0, 0))) << "6 on every corner by default";
+    top()->finish();
+    test::runTask(std::move(again));
+}
+
+TEST_F(DialogFrameTest, TheHeaderBoxSharesTheRowAndContinuesOnce)
+{
+    ThemeManager::instance().apply(RetailThemeSetting::tallyraDefault);
+    auto* supplier = new QLabel(QStringLiteral("Supplier\nNordic Cables AS"));
+    auto* number = new QLabel(QStringLiteral("Order\n10231"));
+    auto* status = new QLabel(QStringLiteral("Status\nSent to supplier"));
+    int continued = 0;
+    std::shared_ptr<bool> release = std::make_shared<bool>(false);
+    auto* headerBox = new GlobalDialogHeaderBox(
+        {{2, supplier}, {1, number}, {1, status}}, [&continued, &release]() -> QCoro::Task<void> {
+            ++continued;
+            auto keep = release;
+            while (!*keep)
+                co_await appClock().delay(100);
+        });
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(headerBox);
+    column->addWidget(new QLineEdit);
+    auto* dialog = new GlobalDialog({.dialogTitle = QStringLiteral("Purchase order"), .width = 860}, content);
+    auto task = open(dialog);
+    screenshot(&window, QStringLiteral("dialog_header_box"));
+
+    ASSERT_EQ(headerBox->dividers().size(), 2);
+    EXPECT_NEAR(double(supplier->width()) / number->width(), 2.0, 0.1);
+    EXPECT_NEAR(number->width(), status->width(), 1);
+    for (QWidget* line : headerBox->dividers()) {
+        EXPECT_EQ(line->width(), 1);
+        EXPECT_EQ(line->height(), headerBox->findChild<GlobalContentBoxWidget*>()->height() - 28);
+    }
+    EXPECT_EQ(headerBox->dividers().first()->geometry().left() - supplier->geometry().right() - 1, 16);
+    EXPECT_EQ(number->geometry().left() - headerBox->dividers().first()->geometry().right() - 1, 16);
+    auto* button = headerBox->continueButton();
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->text(), QStringLiteral("Continue"));
+    EXPECT_EQ(button->shortcutHint(), QStringLiteral("esc"));
+    EXPECT_EQ(button->kind(), GlobalButtonKind::primary);
+    QTest::mouseClick(button, Qt::LeftButton);
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(continued, 1) << "no second continuation while the first runs";
+    *release = true;
+    vc->advance(100);
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(continued, 2);
+
+    auto* bare = new GlobalDialogHeaderBox({{1, new QLabel(QStringLiteral("Only"))}});
+    EXPECT_EQ(bare->continueButton(), nullptr);
+    EXPECT_TRUE(bare->dividers().isEmpty());
+    delete bare;
+    // The box binds no key: Escape closes the dialog through the frame.
+    test::tap(Qt::Key_Escape);
+    EXPECT_FALSE(test::runTask(std::move(task)).has_value());
+    EXPECT_EQ(continued, 2);
+}
+
+TEST_F(DialogFrameTest, TheFilterSheetSubmitsResetsAndCloses)
+{
+    ThemeManager::instance().apply(RetailThemeSetting::tallyraDefault);
+    int submitted = 0, reset = 0, extra = 0;
+    auto make = [&](std::optional<QString> label, QWidget* extraButton = nullptr) {
+        auto* entries = new QWidget;
+        auto* column = new QVBoxLayout(entries);
+        column->setContentsMargins(0, 0, 0, 0);
+        auto* query = new QLineEdit;
+        query->setObjectName(QStringLiteral("filterQuery"));
+        query->setPlaceholderText(QStringLiteral("Product name"));
+        column->addWidget(query);
+        return new GlobalFilterDialog({.resultCount = 0,
+                                       .onSubmit = [&] { ++submitted; },
+                                       .submitLabel = label,
+                                       .onReset = [&] { ++reset; },
+                                       .child = entries,
+                                       .extraButton = extraButton});
+    };
+    auto* sheet = make(std::nullopt, new GlobalButton(GlobalButtonKind::secondary, QStringLiteral("Save filter"),
+                                                      [&] { ++extra; }, {.expandWidth = true}));
+    auto task = open(sheet);
+    screenshot(&window, QStringLiteral("filter_dialog"));
+    EXPECT_EQ(sheet->geometry(), QRect(0, 0, 400, 640)) << "at the left edge, full height, no inset";
+    EXPECT_EQ(sheet->header()->findChild<QLabel*>(QStringLiteral("globalDialogTitle"))->text(), QStringLiteral("Filter"));
+    EXPECT_EQ(sheet->submitText(), QStringLiteral("View (0)")) << "a count of 0 included";
+    sheet->setResultCount(12);
+    EXPECT_EQ(sheet->submitText(), QStringLiteral("View (12)"));
+    EXPECT_EQ(sheet->submitButton()->shortcutHint(), QStringLiteral("ctrl  ⏎"));
+    EXPECT_TRUE(sheet->resetButton()->isDestructive());
+    EXPECT_EQ(sheet->resetButton()->text(), QStringLiteral("Reset"));
+    EXPECT_EQ(sheet->resetButton()->shortcutHint(), QStringLiteral("ctrl  X"));
+    EXPECT_TRUE(sheet->mask().contains(QPoint(0, 0))) << "square on the left";
+    EXPECT_FALSE(sheet->mask().contains(QPoint(399, 0))) << "rounded on the right";
+
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("filterQuery"));
+    test::tap(Qt::Key_C);
+    test::tap(Qt::Key_Return, Qt::ControlModifier);
+    test::tap(Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier);
+    EXPECT_EQ(submitted, 2);
+    // A plain line edit keeps Ctrl+X for cutting; from anywhere else in the sheet it resets.
+    sheet->submitButton()->setFocus();
+    test::tap(Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(reset, 1);
+    QTest::mouseClick(sheet->resetButton(), Qt::LeftButton);
+    QTest::mouseClick(sheet->submitButton(), Qt::LeftButton);
+    EXPECT_EQ(reset, 2);
+    EXPECT_EQ(submitted, 3);
+    test::tap(Qt::Key_Escape);
+    EXPECT_FALSE(test::runTask(std::move(task)).has_value());
+    EXPECT_EQ(extra, 0);
+
+    auto* labelled = make(QStringLiteral("Apply"));
+    auto again = open(labelled);
+    EXPECT_EQ(labelled->submitText(), QStringLiteral("Apply"));
+    labelled->setResultCount(3);
+    EXPECT_EQ(labelled->submitText(), QStringLiteral("Apply"));
+    test::tap(Qt::Key_F1);
+    EXPECT_FALSE(test::runTask(std::move(again)).has_value());
+    EXPECT_EQ(QApplication::focusWidget(), page);
+}
+
+} // namespace
