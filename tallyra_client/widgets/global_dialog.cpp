@@ -575,11 +575,13 @@ GlobalFilterDialog::GlobalFilterDialog(GlobalFilterDialogArgs args)
           scroll->setWidget(entries);
           scroll->viewport()->setAutoFillBackground(false);
           column->addWidget(scroll, 1);
-          auto* divider = new QFrame;
-          divider->setFrameShape(QFrame::HLine);
+          auto* divider = new QWidget;
+          divider->setObjectName(QStringLiteral("globalFilterDialogDivider"));
           divider->setFixedHeight(1);
-          divider->setStyleSheet(
-              QStringLiteral("background: %1; border: none;").arg(ThemeManager::instance().palette().divider.name()));
+          divider->setAutoFillBackground(true);
+          QPalette dp = divider->palette();
+          dp.setColor(QPalette::Window, ThemeManager::instance().palette().divider);
+          divider->setPalette(dp);
           column->addWidget(divider);
           auto* buttons = new QVBoxLayout;
           buttons->setContentsMargins(20, 20, 20, 20);
