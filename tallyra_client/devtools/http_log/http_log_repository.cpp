@@ -4,6 +4,7 @@
 
 #include "core/named_log.h"
 #include "devtools/http_log/http_log_exclude_repository.h"
+#include "tallyra_api/parse_api_spec_details.h"
 
 namespace tallyra {
 
@@ -15,7 +16,25 @@ HTTPLogRepository*& installed()
     static HTTPLogRepository* r = nullptr;
     return r;
 }
+class ApiSpecDetailsLookup : public ApiOperationLookup {
+public:
+    explicit ApiSpecDetailsLookup(api::ApiSpecDetails details) : m_details(std::move(details)) {}
+    std::optional<api::ApiSpecOperationDetails> find(const QString& method, const QUrl& url) const override
+    {
+        return m_details.getApiSpecOperationFromHttpRequestDetails(method, url);
+    }
+
+private:
+    api::ApiSpecDetails m_details;
+};
 } // namespace
+
+QCoro::Task<std::shared_ptr<const ApiOperationLookup>> loadApiOperationLookup(QString baseUrl)
+{
+    // Without a base URL the description's own servers are the prefixes.
+    auto details = co_await api::parseApiSpecDetails(baseUrl.isEmpty() ? std::nullopt : std::optional(baseUrl));
+    co_return std::make_shared<const ApiSpecDetailsLookup>(std::move(details));
+}
 
 HTTPLogRepository::HTTPLogRepository(HTTPLogExcludeRepository& excludeRepository) : m_exclude(excludeRepository)
 {
@@ -26,6 +45,8 @@ HTTPLogRepository::HTTPLogRepository(HTTPLogExcludeRepository& excludeRepository
 HTTPLogRepository& HTTPLogRepository::instance()
 {
     static HTTPLogRepository process(HTTPLogExcludeRepository::instance());
+    static const bool wired = (process.setApiSpecLoader(&loadApiOperationLookup), true);
+    Q_UNUSED(wired);
     return installed() ? *installed() : process;
 }
 

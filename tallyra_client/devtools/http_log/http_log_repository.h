@@ -28,6 +28,9 @@ public:
 // Reads and parses the API description for a base URL (off the UI thread where it can).
 using ApiSpecLoader = std::function<QCoro::Task<std::shared_ptr<const ApiOperationLookup>>(QString baseUrl)>;
 
+// The loader of the application's own API description; the process-wide log has it installed.
+QCoro::Task<std::shared_ptr<const ApiOperationLookup>> loadApiOperationLookup(QString baseUrl);
+
 // Signals of the one load of the API description.
 class ApiSpecLoadSignal : public QObject {
     Q_OBJECT

@@ -187,4 +187,12 @@ TEST_F(HttpLogRepositoryTest, ApiDescriptionFillsOperationsAndAFailedLoadIsRetri
     setNamedLogSink({});
 }
 
+// The application's own description is the loader of the process-wide log.
+TEST_F(HttpLogRepositoryTest, TheOwnDescriptionLoads)
+{
+    auto lookup = runTask(loadApiOperationLookup(QString()));
+    ASSERT_TRUE(lookup);
+    EXPECT_FALSE(lookup->find("GET", QUrl("https://elsewhere.test/nothing")));
+}
+
 } // namespace
