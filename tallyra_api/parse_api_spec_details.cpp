@@ -25,13 +25,15 @@ QString optionalText(const YAML::Node& map, const char* key, const std::string& 
     return QString::fromStdString(n.Scalar());
 }
 
-// A member that must be a mapping when present.
-YAML::Node optionalMap(const YAML::Node& map, const char* key, const std::string& where)
+// A member that must be a mapping when present; none when absent or null.
+std::optional<YAML::Node> optionalMap(const YAML::Node& map, const char* key, const std::string& where)
 {
     const YAML::Node n = map[key];
     if (n && !n.IsNull() && !n.IsMap())
         fail(where + "." + key);
-    return n && n.IsMap() ? n : YAML::Node();
+    if (n && n.IsMap())
+        return n;
+    return std::nullopt;
 }
 
 // Path segments as a URL gives them: no leading empty piece, each percent-decoded.
@@ -75,9 +77,9 @@ ApiSpecDetails ApiSpecDetails::fromYaml(const YAML::Node& root, std::optional<QS
     ApiSpecDetails details;
     details.baseUrl = std::move(baseUrl);
 
-    if (const YAML::Node info = optionalMap(root, "info", "root")) {
-        optionalText(info, "title", "info");
-        optionalText(info, "description", "info");
+    if (const auto info = optionalMap(root, "info", "root")) {
+        optionalText(*info, "title", "info");
+        optionalText(*info, "description", "info");
     }
 
     if (const YAML::Node servers = root["servers"]; servers && !servers.IsNull()) {
@@ -105,16 +107,16 @@ ApiSpecDetails ApiSpecDetails::fromYaml(const YAML::Node& root, std::optional<QS
                 continue;
             const std::string where = entry.first.Scalar();
             for (const auto& [key, method] : kMethods) {
-                const YAML::Node op = optionalMap(item, key, where);
+                const auto op = optionalMap(item, key, where);
                 if (!op)
                     continue;
                 const std::string opWhere = where + "." + key;
                 ApiSpecOperationDetails details_{pathTemplate, QString::fromLatin1(method),
-                                                 optionalText(op, "operationId", opWhere),
-                                                 optionalText(op, "summary", opWhere)};
-                optionalText(op, "description", opWhere);
-                if (const YAML::Node stoplight = optionalMap(op, "x-stoplight", opWhere))
-                    optionalText(stoplight, "id", opWhere + ".x-stoplight");
+                                                 optionalText(*op, "operationId", opWhere),
+                                                 optionalText(*op, "summary", opWhere)};
+                optionalText(*op, "description", opWhere);
+                if (const auto stoplight = optionalMap(*op, "x-stoplight", opWhere))
+                    optionalText(*stoplight, "id", opWhere + ".x-stoplight");
                 details.operations.append(std::move(details_));
             }
         }

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QRegularExpression>
+#include <QSet>
 
 #include "support/run_task.h"
 
@@ -102,6 +104,48 @@ TEST(ApiSpecDetailsTest, AGivenBaseUrlReplacesTheServers)
     EXPECT_EQ(op->operationId, "getX");
 }
 
+TEST(ApiSpecDetailsTest, TheFirstMatchingTemplateInTheDocumentWins)
+{
+    const char* literalFirst = R"(
+servers: [{url: https://a.example/v1}]
+paths:
+  /x/list:
+    get: {operationId: listX}
+  /x/{id}:
+    get: {operationId: getX}
+)";
+    const auto d = read(literalFirst);
+    const auto list = d.getApiSpecOperationFromHttpRequestDetails("GET", QUrl("https://a.example/v1/x/list"));
+    const auto one = d.getApiSpecOperationFromHttpRequestDetails("GET", QUrl("https://a.example/v1/x/7"));
+    EXPECT_EQ(list ? list->operationId : QString(), "listX");
+    EXPECT_EQ(one ? one->operationId : QString(), "getX");
+}
+
+TEST(ApiSpecDetailsTest, ABaseUrlIsTheOnlyPrefixTried)
+{
+    // The URL lies under a server of the description but not under the given base URL.
+    const auto d = read(kTwoServers, "https://b.example/v2");
+    EXPECT_FALSE(d.getApiSpecOperationFromHttpRequestDetails("GET", QUrl("https://a.example/v1/x/1")));
+    // The base URL must start the URL, not merely occur in it.
+    EXPECT_FALSE(d.getApiSpecOperationFromHttpRequestDetails("GET", QUrl("https://proxy.example/?to=https://b.example/v2/x/1")));
+    const auto lower = d.getApiSpecOperationFromHttpRequestDetails("get", QUrl("https://b.example/v2/x/1"));
+    ASSERT_TRUE(lower);
+    EXPECT_EQ(lower->method, "GET");
+    EXPECT_EQ(lower->operationId, "getX");
+}
+
+TEST(ApiSpecDetailsTest, AbsentMembersGiveEmptyTexts)
+{
+    const auto d = read("servers: [{description: none given}]\npaths: {/a: {get: {}}, /b: {get: ~}}");
+    ASSERT_EQ(d.servers.size(), 1);
+    EXPECT_EQ(d.servers[0].url, QString());
+    ASSERT_EQ(d.operations.size(), 1);
+    EXPECT_EQ(d.operations[0], (ApiSpecOperationDetails{"/a", "GET", {}, {}}));
+    // An empty server URL is a prefix of everything.
+    const auto op = d.getApiSpecOperationFromHttpRequestDetails("GET", QUrl("https://any.example/a"));
+    EXPECT_TRUE(op);
+}
+
 TEST(ApiSpecDetailsTest, TemplateMatchComparesSegments)
 {
     const ApiSpecOperationDetails op{"/a/{id}/b/", "GET", {}, {}};
@@ -112,23 +156,55 @@ TEST(ApiSpecDetailsTest, TemplateMatchComparesSegments)
     EXPECT_TRUE(literal.doesUriMatchPathTemplate(QUrl("/a/x%20y")));
 }
 
-// Every operation of our own description is found again from a URL built from its template.
+// The asset the application carries is the description in the source tree, and every operation
+// in it is named.
+TEST(ApiSpecDetailsTest, TheAssetIsTheDescriptionAndNamesEveryOperation)
+{
+    QFile asset(QStringLiteral(":/") + QString::fromLatin1(kApiSpecAssetKey));
+    QFile source(QStringLiteral(TALLYRA_SOURCE_DIR "/tallyra_api/apispec/tallyra-core.yaml"));
+    ASSERT_TRUE(asset.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(asset.readAll() == source.readAll());
+
+    const auto d = tallyra::test::runTask(parseApiSpecDetails());
+    ASSERT_FALSE(d.operations.isEmpty());
+    QSet<QString> ids;
+    for (const auto& op : d.operations) {
+        SCOPED_TRACE(op.method.toStdString() + " " + op.pathTemplate.toStdString());
+        EXPECT_FALSE(op.operationId.isEmpty());
+        EXPECT_FALSE(op.summary.isEmpty());
+        EXPECT_FALSE(ids.contains(op.operationId)) << "operationId used twice: " << op.operationId.toStdString();
+        ids.insert(op.operationId);
+    }
+}
+
+// Every operation of our own description is found again from a URL built from its template, under
+// the description's server and under a base URL. The placeholder value decodes to "s/1", which no
+// fixed segment equals.
 TEST(ApiSpecDetailsTest, EveryOperationOfTheAssetIsFoundFromASampleUrl)
 {
+    const QRegularExpression placeholder(QStringLiteral("\\{[^}/]+\\}"));
+    auto sampleOf = [&](const ApiSpecOperationDetails& op) {
+        QString path = op.pathTemplate;
+        return path.replace(placeholder, QStringLiteral("s%2F1"));
+    };
+    auto name = [](const std::optional<ApiSpecOperationDetails>& op) {
+        return op ? (op->method + u' ' + op->pathTemplate + u' ' + op->operationId).toStdString() : std::string("none");
+    };
+
     const auto d = tallyra::test::runTask(parseApiSpecDetails());
     ASSERT_FALSE(d.servers.isEmpty());
-    for (const auto& op : d.operations) {
-        QString path = op.pathTemplate;
-        path.replace(QRegularExpression(QStringLiteral("\\{[^}/]+\\}")), QStringLiteral("s%2F1"));
-        const auto found = d.getApiSpecOperationFromHttpRequestDetails(op.method, QUrl(d.servers.first().url + path));
-        EXPECT_EQ(found, op) << op.method.toStdString() << " " << op.pathTemplate.toStdString();
-    }
+    ASSERT_FALSE(d.operations.isEmpty());
     const auto withBase = tallyra::test::runTask(parseApiSpecDetails(QStringLiteral("https://core.test/vx")));
-    for (const auto& op : withBase.operations) {
-        QString path = op.pathTemplate;
-        path.replace(QRegularExpression(QStringLiteral("\\{[^}/]+\\}")), QStringLiteral("u-1"));
-        EXPECT_EQ(withBase.getApiSpecOperationFromHttpRequestDetails(op.method, QUrl("https://core.test/vx" + path)), op)
-            << op.pathTemplate.toStdString();
+    ASSERT_EQ(withBase.operations, d.operations);
+    for (const auto& op : d.operations) {
+        const std::string expected = name(op);
+        const auto underServer =
+            d.getApiSpecOperationFromHttpRequestDetails(op.method, QUrl(d.servers.first().url + sampleOf(op)));
+        EXPECT_EQ(name(underServer), expected);
+        const auto underBase = withBase.getApiSpecOperationFromHttpRequestDetails(
+            op.method.toLower(), QUrl(QStringLiteral("https://core.test/vx") + sampleOf(op) + QStringLiteral("?pageNumber=1")));
+        EXPECT_EQ(name(underBase), expected);
     }
 }
 

@@ -195,4 +195,25 @@ TEST_F(HttpLogRepositoryTest, TheOwnDescriptionLoads)
     EXPECT_FALSE(lookup->find("GET", QUrl("https://elsewhere.test/nothing")));
 }
 
+// With the base URL of the configuration, the log names requests by the operations of the
+// application's own description, a masked gift card number included.
+TEST_F(HttpLogRepositoryTest, EntriesAreNamedByTheOwnDescription)
+{
+    log.setBaseUrl(QStringLiteral("https://core.test/v2"));
+    log.setApiSpecLoader(&loadApiOperationLookup);
+    log.add(entry(1, Method::GET, "/v2/tenants/t1/customers/c1"));
+    log.add(entry(2, Method::GET, "/v2/tenants/t1/stores/s1/giftcards/******?cvc=******"));
+    log.add(entry(3, Method::DELETE, "/v2/tenants/t1/customers/c1"));
+    log.add(entry(4, Method::GET, "/v3/tenants/t1/customers/c1"));
+    log.add(entry(5, Method::POST, "/v2/tenants/t1/customers/c1/unknown"));
+    runTask(log.ensureApiSpecLoaded());
+    ASSERT_TRUE(log.isApiSpecLoaded());
+
+    QStringList named;
+    for (const auto& e : log.list())
+        named << (e.apiOperationDetails ? e.apiOperationDetails->operationId : QStringLiteral("-"));
+    EXPECT_EQ(named, (QStringList{"getCustomer", "getGiftcardDetails", "deleteCustomer", "-", "-"}));
+    EXPECT_EQ(log.list()[0].displayTitle(), "Get customer");
+}
+
 } // namespace
