@@ -2,13 +2,13 @@
 
 // Hand-written JSON of the purchasing area and the checks its tests share.
 
+#include "support/wire_fixtures.h"
 #include "tallyra_api/wire/errors.h"
 #include "tallyra_api/wire/json.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <fstream>
 #include <functional>
 #include <string>
 
@@ -16,16 +16,10 @@ namespace tallyra::api::test {
 
 inline Json loadPurchasingFixture(const std::string& name)
 {
-    std::ifstream in(std::string(TALLYRA_TEST_FIXTURES) + "/purchasing/" + name);
-    EXPECT_TRUE(in.good()) << name;
-    return Json::parse(in);
+    return tallyra::test::loadWireFixture("purchasing", name);
 }
 
-// Equal values and the same key order, at every depth.
-inline void expectSameJson(const Json& actual, const Json& expected)
-{
-    EXPECT_EQ(actual.dump(), expected.dump());
-}
+using tallyra::test::expectSameJson;
 
 // A change to a fixture and where the decode then fails (null: it still decodes).
 struct Fault {

@@ -2,13 +2,13 @@
 
 // Loading the hand-written service JSON and checking decodes against it.
 
+#include "support/wire_fixtures.h"
 #include "tallyra_api/wire/errors.h"
 #include "tallyra_api/wire/json.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <fstream>
 #include <functional>
 #include <string>
 
@@ -16,16 +16,10 @@ namespace tallyra::api::test {
 
 inline Json loadServiceFixture(const std::string& name)
 {
-    std::ifstream in(std::string(TALLYRA_TEST_FIXTURES) + "/service/" + name);
-    EXPECT_TRUE(in.good()) << name;
-    return Json::parse(in);
+    return tallyra::test::loadWireFixture("service", name);
 }
 
-// Equal values and the same key order, at every depth.
-inline void expectSameJson(const Json& actual, const Json& expected)
-{
-    EXPECT_EQ(actual.dump(), expected.dump());
-}
+using tallyra::test::expectSameJson;
 
 // A change of a good answer and what then happens: the key path of the failure, or null when the
 // answer still decodes.
