@@ -7,6 +7,7 @@
 #include <QToolButton>
 
 #include "core/spawn.h"
+#include "core/ui/focus_node.h"
 #include "core/ui/keyboard_traversal.h"
 #include "widgets/popover.h"
 
@@ -121,6 +122,7 @@ GlobalButton::GlobalButton(GlobalButtonKind kind, const QString& label, std::fun
     const QString hintText = m_options.shortcut ? m_options.shortcut->label() : m_options.shortcutLabel.value_or(QString());
     if (!hintText.isEmpty()) {
         m_hint = new QLabel(hintText, this);
+        m_hint->setObjectName(QStringLiteral("buttonShortcutHint"));
         m_hint->setTextFormat(Qt::PlainText);
         m_hint->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
@@ -172,12 +174,14 @@ GlobalButton::GlobalButton(GlobalButtonKind kind, const QString& label, std::fun
         more->setText(QStringLiteral("⋮"));
         more->setFocusPolicy(Qt::NoFocus);
         more->setAutoRaise(true);
-        more->setFixedSize(20, 20);
+        more->setFixedSize(32, 32);
         connect(more, &QToolButton::clicked, this, [this] {
             spawn(GlobalButtonOptions::showOptions(this, m_options.menu->direction, m_options.menu->entries));
         });
         m_menuButton = more;
     }
+    if (m_options.focusNode)
+        m_options.focusNode->attach(this);
     connect(this, &QPushButton::clicked, this, [this] {
         if (m_options.working)
             return;
@@ -294,7 +298,9 @@ void GlobalButton::placeChildren()
     int right = width() - padding();
     if (m_hint) {
         m_hint->adjustSize();
-        m_hint->move(width() - m_hint->width() - 12, (height() - m_hint->height()) / 2);
+        // The corner menu keeps the hint clear of it.
+        const int hintRight = m_menuButton ? m_menuButton->width() + 6 : 12;
+        m_hint->move(width() - m_hint->width() - hintRight, (height() - m_hint->height()) / 2);
         right = m_hint->x() - 10;
     }
     if (m_content) {
@@ -390,6 +396,11 @@ void GlobalButton::restyle()
                                   .arg((m_options.disabled ? disabledFg : fg).name(QColor::HexArgb)));
     if (m_hint)
         m_hint->setVisible(!m_options.working);
+    if (m_menuButton)
+        m_menuButton->setStyleSheet(QStringLiteral("QToolButton { color: %1; background: %2; border: none;"
+                                                   " border-radius: 16px; padding: 0; font-size: 20px; }")
+                                        .arg(fg.name(QColor::HexArgb),
+                                             ColorUtils::withEmphasis(Qt::black, Emphasis::focus).name(QColor::HexArgb)));
 }
 
 GlobalButton* GlobalButtonPrimary::submit(std::function<void()> onPressed, ButtonOptions options,
@@ -449,7 +460,8 @@ GlobalButtonIcon::GlobalButtonIcon(const QString& icon, std::function<void()> on
                     .expandWidth = options.expandWidth,
                     .disabled = options.disabled,
                     .icon = icon,
-                    .backgroundColor = options.backgroundColor},
+                    .backgroundColor = options.backgroundColor,
+                    .focusNode = options.focusNode},
                    parent)
 {
     setObjectName(QStringLiteral("globalButtonIcon"));

@@ -11,6 +11,7 @@
 
 namespace tallyra {
 
+class FocusNode;
 class GlobalWorkingIndicatorWidget;
 
 enum class GlobalButtonKind { primary, secondary, outline, text, icon };
@@ -63,6 +64,8 @@ struct ButtonOptions {
     std::optional<QString> shortcutLabel;
     // Icon buttons: the background in place of the kind's own.
     std::optional<QColor> backgroundColor;
+    // The caller's focus handle, bound to the button; the button is its own focus otherwise.
+    FocusNode* focusNode = nullptr;
 };
 
 // A labelled push button of the application: filled primary, tinted secondary, outlined or flat.
@@ -152,6 +155,7 @@ public:
         bool working = false;
         // In place of the bright tint (or the light red).
         std::optional<QColor> backgroundColor;
+        FocusNode* focusNode = nullptr;
     };
     GlobalButtonIcon(const QString& icon, std::function<void()> onPressed, Options options, QWidget* parent = nullptr);
     GlobalButtonIcon(const QString& icon, std::function<void()> onPressed, QWidget* parent = nullptr)

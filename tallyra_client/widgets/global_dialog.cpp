@@ -448,7 +448,8 @@ GlobalDialogFooterWidget::GlobalDialogFooterWidget(const GlobalDialogFooterButto
         m_secondary = new GlobalButton(GlobalButtonKind::secondary, secondary->label, secondary->onPressed,
                                        {.autofocus = secondary->autofocus,
                                         .working = secondary->working,
-                                        .disabled = secondary->disabled});
+                                        .disabled = secondary->disabled,
+                                        .focusNode = secondary->focusNode});
         m_secondary->setObjectName(QStringLiteral("globalDialogFooterSecondary"));
         row->addWidget(m_secondary);
         row->addSpacing(16);
@@ -456,7 +457,8 @@ GlobalDialogFooterWidget::GlobalDialogFooterWidget(const GlobalDialogFooterButto
     ButtonOptions main{.autofocus = primary.autofocus,
                        .working = primary.working,
                        .fixedWidth = 280,
-                       .disabled = primary.disabled};
+                       .disabled = primary.disabled,
+                       .focusNode = primary.focusNode};
     if (primary.shortcutLabel)
         main.shortcutLabel = primary.shortcutLabel;
     else

@@ -14,6 +14,7 @@ class QPainterPath;
 
 namespace tallyra {
 class DialogContentBuilder;
+class FocusNode;
 }
 
 namespace tallyra {
@@ -181,6 +182,8 @@ private:
 struct GlobalDialogFooterButtonArgs {
     QString label;
     std::function<void()> onPressed;
+    // The caller's focus handle for this button.
+    FocusNode* focusNode = nullptr;
     bool autofocus = false;
     bool disabled = false;
     bool primary = true;

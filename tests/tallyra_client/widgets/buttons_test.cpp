@@ -10,6 +10,7 @@
 #include "core/key_router.h"
 #include "support/keys.h"
 #include "support/run_task.h"
+#include "core/ui/focus_node.h"
 #include "widgets/buttons.h"
 #include "widgets/dialog_host.h"
 #include "widgets/popover.h"
@@ -123,6 +124,51 @@ TEST_F(ButtonsTest, AButtonsCornerMenuIsOnlyThereWhenEnabled)
         new GlobalButton(GlobalButtonKind::primary, QStringLiteral("Add"), [] {}, {.disabled = true, .menu = more}));
     EXPECT_NE(enabled->menuButton(), nullptr);
     EXPECT_EQ(disabled->menuButton(), nullptr);
+}
+
+TEST_F(ButtonsTest, ACallersFocusHandleFollowsTheButtonItIsGiven)
+{
+    FocusNode node;
+    int pressed = 0;
+    auto* first = new GlobalButton(GlobalButtonKind::secondary, QStringLiteral("First"), [] {}, {.autofocus = true});
+    auto* icon = new GlobalButtonIcon(QStringLiteral("+"), [&] { ++pressed; }, {.focusNode = &node});
+    column->addWidget(first);
+    column->addWidget(icon);
+    show();
+    EXPECT_EQ(QApplication::focusWidget(), first);
+    EXPECT_FALSE(node.hasFocus());
+    ASSERT_TRUE(node.requestFocus());
+    EXPECT_EQ(QApplication::focusWidget(), icon);
+    test::tap(Qt::Key_Return);
+    EXPECT_EQ(pressed, 1);
+
+    // Built again, the button binds the same handle.
+    delete icon;
+    EXPECT_FALSE(node.isAttached());
+    auto* again = GlobalButtonSecondary::desctructive(QStringLiteral("Delete"), [] {}, {.disabled = true, .focusNode = &node});
+    column->insertWidget(1, again);
+    EXPECT_EQ(node.widget(), again);
+    EXPECT_FALSE(node.requestFocus()) << "a disabled button takes no focus";
+}
+
+TEST_F(ButtonsTest, TheCornerMenuSitsInTheTopRightCornerOutsideTraversal)
+{
+    auto* button = GlobalButtonPrimary::withShortcutHint(QStringLiteral("Add"), [] {}, ShortcutsHelper::defined().submit,
+                                                         {.menu = MoreOptions{{GlobalButtonOptionsItem::scan([] {})}}});
+    column->addWidget(button);
+    show();
+    QWidget* more = button->menuButton();
+    ASSERT_NE(more, nullptr);
+    EXPECT_EQ(more->size(), QSize(32, 32));
+    EXPECT_EQ(more->geometry().topRight(), QPoint(button->width() - 1 - 3, 3));
+    EXPECT_EQ(more->focusPolicy(), Qt::NoFocus);
+    auto* hint = button->findChild<QLabel*>(QStringLiteral("buttonShortcutHint"));
+    ASSERT_NE(hint, nullptr);
+    EXPECT_FALSE(hint->geometry().intersects(more->geometry())) << "the hint stays clear of the menu";
+    QTest::mouseClick(more, Qt::LeftButton);
+    ASSERT_NE(top(), nullptr) << "the menu opens";
+    test::tap(Qt::Key_Escape);
+    EXPECT_EQ(top(), nullptr);
 }
 
 TEST_F(ButtonsTest, APopoverCompletesWithTheContentsValueOrNoneAndTakesTheOpenersLook)

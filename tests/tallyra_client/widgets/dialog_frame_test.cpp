@@ -9,6 +9,7 @@
 #include "core/clock.h"
 #include "core/key_router.h"
 #include "core/theme/app_theme.h"
+#include "core/ui/focus_node.h"
 #include "support/keys.h"
 #include "support/run_task.h"
 #include "widgets/buttons.h"
@@ -267,6 +268,44 @@ TEST_F(DialogFrameTest, BackgroundAndCornersFollowTheOptions)
     EXPECT_FALSE(plain->mask().contains(QPoint(0, 0))) << "6 on every corner by default";
     top()->finish();
     test::runTask(std::move(again));
+}
+
+TEST_F(DialogFrameTest, TheCallersFocusHandlesReachTheFooterButtons)
+{
+    FocusNode saveNode, cancelNode;
+    int saved = 0, cancelled = 0;
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    auto* field = new QLineEdit;
+    column->addWidget(field);
+    auto* footer = new GlobalDialogFooterWidget(
+        {.label = QStringLiteral("Save"), .onPressed = [&] { ++saved; }, .focusNode = &saveNode},
+        GlobalDialogFooterButtonArgs{.label = QStringLiteral("Cancel"),
+                                     .onPressed = [&] { ++cancelled; },
+                                     .focusNode = &cancelNode,
+                                     .primary = false});
+    column->addWidget(footer);
+    auto task = open(new GlobalDialog({.dialogTitle = QStringLiteral("Note")}, content));
+    EXPECT_EQ(saveNode.widget(), footer->primaryButton());
+    EXPECT_EQ(cancelNode.widget(), footer->secondaryButton());
+
+    field->setFocus();
+    EXPECT_FALSE(cancelNode.hasFocus());
+    ASSERT_TRUE(cancelNode.requestFocus());
+    EXPECT_TRUE(cancelNode.hasFocus());
+    EXPECT_FALSE(saveNode.hasFocus());
+    test::tap(Qt::Key_Return);
+    EXPECT_EQ(cancelled, 1) << "Enter presses the button the handle focused";
+    ASSERT_TRUE(saveNode.requestFocus());
+    test::tap(Qt::Key_Return);
+    EXPECT_EQ(saved, 1);
+
+    test::tap(Qt::Key_Escape);
+    EXPECT_FALSE(test::runTask(std::move(task)).has_value());
+    QApplication::processEvents();
+    EXPECT_FALSE(saveNode.isAttached()) << "a closed dialog leaves the handle unbound";
+    EXPECT_FALSE(saveNode.requestFocus());
+    EXPECT_FALSE(saveNode.hasFocus());
 }
 
 TEST_F(DialogFrameTest, TheHeaderBoxSharesTheRowAndContinuesOnce)
