@@ -14,7 +14,9 @@
 #include "tallyra_api/gen/ServiceOrderQuoteStateENUM.h"
 #include "tallyra_api/gen/ServiceQuoteDecisionViaENUM.h"
 #include "tallyra_api/gen/ServiceShipmentCustomerMessageModeENUM.h"
+#include "tallyra_api/gen/ServiceShipmentDirectionENUM.h"
 #include "tallyra_api/gen/ServiceShipmentLegENUM.h"
+#include "tallyra_api/gen/ServiceShipmentReceiveNotReadyReasonENUM.h"
 #include "tallyra_api/gen/ServiceShipmentReceiverKindENUM.h"
 #include "tallyra_api/gen/ServiceShipmentStatusENUM.h"
 #include "tallyra_api/gen/ServiceStateENUM.h"
@@ -289,6 +291,26 @@ TEST(ServiceEnums, Shipments)
         expectMembers(ServiceShipmentCustomerMessageModeENUMX::values(), "ServiceShipmentCustomerMessageModeENUM",
                       rows);
         expectWire<api::ServiceShipmentCustomerMessageModeENUM>(rows, E::unknown);
+    }
+    {
+        using E = ServiceShipmentDirectionENUM;
+        const std::vector<Row<E>> rows = {
+            {E::outgoing, "outgoing", nullptr, "outgoing"},
+            {E::incoming, "incoming", nullptr, "incoming"},
+        };
+        expectMembers(ServiceShipmentDirectionENUMX::values(), "ServiceShipmentDirectionENUM", rows);
+        expectToWire<api::ServiceShipmentDirectionENUM>(rows);
+    }
+    {
+        using E = ServiceShipmentReceiveNotReadyReasonENUM;
+        const std::vector<Row<E>> rows = {
+            {E::unknown, "unknown", nullptr},
+            {E::saleNotRequested, "saleNotRequested", nullptr, "saleNotRequested"},
+            {E::saleRefused, "saleRefused", nullptr, "saleRefused"},
+        };
+        expectMembers(ServiceShipmentReceiveNotReadyReasonENUMX::values(), "ServiceShipmentReceiveNotReadyReasonENUM",
+                      rows);
+        expectWire<api::ServiceShipmentReceiveNotReadyReasonENUM>(rows, E::unknown);
     }
     using K = ServiceShipmentReceiverKindENUM;
     const std::vector<Row<K>> kinds = {
