@@ -2,7 +2,10 @@
 
 #include "tallyra_api/gen/PaymentMethodCodeENUM.h"
 #include "tallyra_api/gen/PaymentMethodCustomerTypeENUM.h"
+#include "tallyra_api/gen/PaymentMethodVisibilityENUM.h"
 #include "tallyra_api/gen/SettlementStatusENUM.h"
+#include "tallyra_api/gen/TenantPaymentMethodAmountInputENUM.h"
+#include "tallyra_api/gen/TenantPaymentMethodParameterTypeENUM.h"
 #include "tallyra_api/gen/TillStatusENUM.h"
 #include "tallyra_api/gen/TurnoverReportBasisENUM.h"
 
@@ -151,6 +154,43 @@ TEST(PaymentEnums, PaymentMethodCustomerType)
     for (const Case& c : cases)
         EXPECT_EQ(customerTypeIsValid(c.method, c.customer), c.valid)
             << toString(c.method).toStdString() << " " << (c.customer ? toString(*c.customer).toStdString() : "none");
+}
+
+TEST(PaymentEnums, PaymentMethodRules)
+{
+    using V = PaymentMethodVisibilityENUM;
+    const std::vector<Row<V>> visibilities = {
+        {V::unknown, "unknown", nullptr},
+        {V::featured, "featured", nullptr, "featured"},
+        {V::listed, "listed", nullptr, "listed"},
+        {V::hidden, "hidden", nullptr, "hidden"},
+    };
+    expectMembers(PaymentMethodVisibilityENUMX::values(), "PaymentMethodVisibilityENUM", visibilities);
+    expectWire<api::PaymentMethodVisibilityENUM>(visibilities, V::unknown, {}, {"hiddenWhenNotRequired"});
+
+    using A = TenantPaymentMethodAmountInputENUM;
+    const std::vector<Row<A>> inputs = {
+        {A::unknown, "unknown", nullptr},
+        {A::none, "none", nullptr, "none"},
+        {A::autofillRemaining, "autofillRemaining", nullptr, "autofillRemaining"},
+        {A::forceRemaining, "forceRemaining", nullptr, "forceRemaining"},
+    };
+    expectMembers(TenantPaymentMethodAmountInputENUMX::values(), "TenantPaymentMethodAmountInputENUM", inputs);
+    expectWire<api::TenantPaymentMethodAmountInputENUM>(inputs, A::unknown);
+
+    using P = TenantPaymentMethodParameterTypeENUM;
+    const std::vector<Row<P>> kinds = {
+        {P::unknown, "unknown", nullptr},
+        {P::text, "text", nullptr, "text"},
+        {P::integer, "integer", nullptr, "integer"},
+        {P::numeric, "numeric", nullptr, "numeric"},
+        {P::date, "date", nullptr, "date"},
+        {P::mobile, "mobile", nullptr, "mobile"},
+        {P::modulus10, "modulus10", nullptr, "modulus10"},
+        {P::modulus11, "modulus11", nullptr, "modulus11"},
+    };
+    expectMembers(TenantPaymentMethodParameterTypeENUMX::values(), "TenantPaymentMethodParameterTypeENUM", kinds);
+    expectWire<api::TenantPaymentMethodParameterTypeENUM>(kinds, P::unknown, {}, {"email"});
 }
 
 TEST(PaymentEnums, TillStatus)

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+namespace tallyra::api {
+struct OrderItemMessageSchema;
+}
+
+namespace tallyra {
+
+// A message about one line of an order.
+struct OrderItemMessage {
+    QString orderItemUid;
+    QString message;
+
+    static OrderItemMessage fromTallyraCore(const api::OrderItemMessageSchema& wire);
+    bool operator==(const OrderItemMessage&) const = default;
+};
+
+} // namespace tallyra

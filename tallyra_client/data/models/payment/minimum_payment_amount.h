@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+#include "core/enums/payment_enums.h"
+
+namespace tallyra {
+
+// The least amount, in minor units, that must be paid with one payment method.
+struct MinimumPaymentAmount {
+    QString name;
+    PaymentMethodCodeENUM paymentMethodCode = PaymentMethodCodeENUM::unknown;
+    qint64 amount = 0;
+
+    bool operator==(const MinimumPaymentAmount&) const = default;
+};
+
+} // namespace tallyra

@@ -1,0 +1,28 @@
+#include "data/models/payment/order_payment_method_list_response.h"
+
+#include "tallyra_api/gen/AvailableOrderPaymentMethodListResponse.h"
+
+namespace tallyra {
+
+OrderPaymentMethodListResponse OrderPaymentMethodListResponse::fromTallyraCore(
+    const api::AvailableOrderPaymentMethodListResponse& wire)
+{
+    OrderPaymentMethodListResponse list;
+    list.items.reserve(wire.items.size());
+    for (const auto& method : wire.items) {
+        // Methods of the same code (the method itself among them) never count.
+        MinimumPaymentAmountList others;
+        for (const auto& other : wire.items) {
+            if (other.paymentCode == method.paymentCode || other.minimumPaymentAmount < 1)
+                continue;
+            others.items.append({other.name, toClientEnum(other.paymentCode), other.minimumPaymentAmount});
+        }
+        list.items.append(OrderPaymentMethod::fromTallyraCore(method, others));
+    }
+    list.messages.reserve(wire.messages.size());
+    for (const auto& m : wire.messages)
+        list.messages.append(OrderItemMessage::fromTallyraCore(m));
+    return list;
+}
+
+} // namespace tallyra
