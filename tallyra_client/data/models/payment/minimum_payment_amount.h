@@ -13,6 +13,9 @@ struct MinimumPaymentAmount {
     qint64 amount = 0;
 
     bool operator==(const MinimumPaymentAmount&) const = default;
+    std::size_t hash() const;
 };
+
+inline std::size_t qHash(const MinimumPaymentAmount& v, std::size_t seed = 0) { return v.hash() ^ seed; }
 
 } // namespace tallyra

@@ -20,6 +20,9 @@ struct MinimumPaymentAmountList {
     }
 
     bool operator==(const MinimumPaymentAmountList&) const = default;
+    std::size_t hash() const;
 };
+
+inline std::size_t qHash(const MinimumPaymentAmountList& v, std::size_t seed = 0) { return v.hash() ^ seed; }
 
 } // namespace tallyra

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "data/models/model_hash.h"
 #include "tallyra_api/gen/AvailableOrderPaymentMethodResponseSchema.h"
 
 namespace tallyra {
@@ -84,6 +85,14 @@ bool OrderPaymentMethod::canEditAmount() const
     if (amountInput == TenantPaymentMethodAmountInputENUM::forceRemaining)
         return false;
     return !requirements.requireExclusiveUse || allowCashback;
+}
+
+std::size_t OrderPaymentMethod::hash() const
+{
+    return model_hash::fields("OrderPaymentMethod", allowCashback, allowPrepayment, name, description, parameters,
+                              paymentMethodCode, storePaymentMethodUid, requirements, settlementCode, visibility,
+                              position, minimumPaymentAmount, minimumPaymentAmountOnOthers, amountInput, useRounding,
+                              agreements);
 }
 
 } // namespace tallyra

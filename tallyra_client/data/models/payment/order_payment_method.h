@@ -63,9 +63,12 @@ struct OrderPaymentMethod {
     bool canEditAmount() const;
 
     bool operator==(const OrderPaymentMethod&) const = default;
+    std::size_t hash() const;
 
 private:
     bool isListed() const { return visibility == PaymentMethodVisibilityENUM::listed; }
 };
+
+inline std::size_t qHash(const OrderPaymentMethod& v, std::size_t seed = 0) { return v.hash() ^ seed; }
 
 } // namespace tallyra

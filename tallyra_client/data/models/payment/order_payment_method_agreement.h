@@ -18,6 +18,9 @@ struct OrderPaymentMethodAgreement {
 
     static OrderPaymentMethodAgreement fromTallyraCore(const api::AvailableOrderPaymentMethodAgreementResponseSchema& wire);
     bool operator==(const OrderPaymentMethodAgreement&) const = default;
+    std::size_t hash() const;
 };
+
+inline std::size_t qHash(const OrderPaymentMethodAgreement& v, std::size_t seed = 0) { return v.hash() ^ seed; }
 
 } // namespace tallyra

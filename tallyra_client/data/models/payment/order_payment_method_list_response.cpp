@@ -1,5 +1,6 @@
 #include "data/models/payment/order_payment_method_list_response.h"
 
+#include "data/models/model_hash.h"
 #include "tallyra_api/gen/AvailableOrderPaymentMethodListResponse.h"
 
 namespace tallyra {
@@ -23,6 +24,11 @@ OrderPaymentMethodListResponse OrderPaymentMethodListResponse::fromTallyraCore(
     for (const auto& m : wire.messages)
         list.messages.append(OrderItemMessage::fromTallyraCore(m));
     return list;
+}
+
+std::size_t OrderPaymentMethodListResponse::hash() const
+{
+    return model_hash::fields("OrderPaymentMethodListResponse", items, messages);
 }
 
 } // namespace tallyra

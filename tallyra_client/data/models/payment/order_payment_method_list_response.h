@@ -20,6 +20,9 @@ struct OrderPaymentMethodListResponse {
     // Each method carries the minimums of the methods with another payment code.
     static OrderPaymentMethodListResponse fromTallyraCore(const api::AvailableOrderPaymentMethodListResponse& wire);
     bool operator==(const OrderPaymentMethodListResponse&) const = default;
+    std::size_t hash() const;
 };
+
+inline std::size_t qHash(const OrderPaymentMethodListResponse& v, std::size_t seed = 0) { return v.hash() ^ seed; }
 
 } // namespace tallyra

@@ -1,5 +1,6 @@
 #include "data/models/payment/payment_method_parameter.h"
 
+#include "data/models/model_hash.h"
 #include "tallyra_api/gen/AvailablePaymentMethodParametersResponseSchema.h"
 
 namespace tallyra {
@@ -14,6 +15,11 @@ PaymentMethodParameter PaymentMethodParameter::fromTallyraCoreAvailable(
     p.keyType = toClientEnum(wire.keyType);
     p.required = wire.required;
     return p;
+}
+
+std::size_t PaymentMethodParameter::hash() const
+{
+    return model_hash::fields("PaymentMethodParameter", key, name, description, keyType, required);
 }
 
 } // namespace tallyra

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QHashFunctions>
 #include <QString>
 
 #include "core/enums/payment_enums.h"
@@ -34,11 +33,9 @@ struct PaymentMethodParameter {
     bool isCvcParameter() const { return key == QLatin1String("CVC"); }
 
     bool operator==(const PaymentMethodParameter&) const = default;
+    std::size_t hash() const;
 };
 
-inline size_t qHash(const PaymentMethodParameter& p, size_t seed = 0)
-{
-    return qHashMulti(seed, p.key, p.name, p.description, static_cast<int>(p.keyType), p.required);
-}
+inline std::size_t qHash(const PaymentMethodParameter& v, std::size_t seed = 0) { return v.hash() ^ seed; }
 
 } // namespace tallyra

@@ -1,5 +1,6 @@
 #include "data/models/payment/payment_method_requirements.h"
 
+#include "data/models/model_hash.h"
 #include "tallyra_api/gen/PaymentMethodRequirementResponseSchema.h"
 
 namespace tallyra {
@@ -15,6 +16,13 @@ PaymentMethodRequirements PaymentMethodRequirements::fromTallyraCore(const api::
     r.requireExclusiveUse = wire.requireExclusiveUse;
     r.requireRefundToSameMethod = wire.requireRefundToSameMethod;
     return r;
+}
+
+std::size_t PaymentMethodRequirements::hash() const
+{
+    return model_hash::fields("PaymentMethodRequirements", requireCustomer, requireCustomerMobile,
+                              requireCustomerEmail, requireCustomerType, requireCustomerContact, requireExclusiveUse,
+                              requireRefundToSameMethod);
 }
 
 } // namespace tallyra

@@ -21,6 +21,9 @@ struct PaymentMethodRequirements {
 
     static PaymentMethodRequirements fromTallyraCore(const api::PaymentMethodRequirementResponseSchema& wire);
     bool operator==(const PaymentMethodRequirements&) const = default;
+    std::size_t hash() const;
 };
+
+inline std::size_t qHash(const PaymentMethodRequirements& v, std::size_t seed = 0) { return v.hash() ^ seed; }
 
 } // namespace tallyra

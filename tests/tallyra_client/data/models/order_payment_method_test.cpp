@@ -339,8 +339,10 @@ TEST(OrderPaymentMethod, EqualityOverEveryField)
         {"useRounding", [](OrderPaymentMethod& m) { m.useRounding = !m.useRounding; }},
         {"agreements", [](OrderPaymentMethod& m) { m.agreements[3].percentage += 1; }},
     };
-    OrderPaymentMethod same = base;
+    const OrderPaymentMethod same = listOf(answer()).items.at(2);
     EXPECT_EQ(same, base);
+    EXPECT_EQ(qHash(same), qHash(base));
+    EXPECT_EQ(qHash(listOf(answer())), qHash(listOf(answer())));
     for (const auto& [field, change] : changes) {
         OrderPaymentMethod other = base;
         change(other);
