@@ -4,13 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include <QFile>
-#include <QMap>
 #include <cstdlib>
 #include <ctime>
 #include <functional>
 
-#include "support/recording_client.h"
+#include "support/operation_table.h"
 #include "support/run_task.h"
 #include "tallyra_api/api_exception.h"
 #include "tallyra_api/core_api.h"
@@ -81,38 +79,26 @@
 #include "tallyra_api/gen/TurnoverReportBasisENUM.h"
 #include "tallyra_api/gen/TurnoverResponse.h"
 #include "tallyra_api/gen/TurnoverResponseProductGroup.h"
-#include "tallyra_api/wire/registry.h"
 
 using namespace tallyra::api;
-using tallyra::test::FixedRegistration;
+using tallyra::test::expectBody;
+using tallyra::test::loadOperationTable;
+using tallyra::test::named;
+using tallyra::test::nothing;
+using tallyra::test::OperationRow;
+using tallyra::test::OperationTable;
 using tallyra::test::RecordingClient;
 using tallyra::test::runTask;
+using tallyra::test::sampleAnswer;
+using tallyra::test::SampleCall;
 
 namespace {
-
-template <class T>
-QCoro::Task<QString> named(QCoro::Task<T> task)
-{
-    co_await std::move(task);
-    co_return QString::fromUtf8(T::schemaName.data(), qsizetype(T::schemaName.size()));
-}
-
-QCoro::Task<QString> nothing(QCoro::Task<void> task)
-{
-    co_await std::move(task);
-    co_return QStringLiteral("none");
-}
 
 template <class T>
 QCoro::Task<void> ignore(QCoro::Task<T> task)
 {
     co_await std::move(task);
 }
-
-struct Row {
-    const char* operationId;
-    std::function<QCoro::Task<QString>(const CoreApi&)> call;
-};
 
 // The sample calls pass each path argument as its own name, so a swapped argument shows in the path.
 const QString t = QStringLiteral("tenantUid");
@@ -131,7 +117,7 @@ const DateTime kFrom = DateTime::utc(2026, 3, 29, 0, 0, 0);
 const DateTime kTo = DateTime::utc(2026, 3, 29, 23, 59, 59);
 const DateTime kDay = DateTime::local(2026, 3, 29);
 
-std::vector<Row> rows()
+std::vector<SampleCall> rows()
 {
     using A = const CoreApi&;
     using B = TurnoverReportBasisENUM;
@@ -232,40 +218,6 @@ std::vector<Row> rows()
     };
 }
 
-struct TableRow {
-    QString verb;
-    QString path;
-    QString query;
-    QString body;
-    QString headers;
-    QString answer;
-};
-
-QMap<QString, TableRow> operationTable()
-{
-    QFile file(QStringLiteral(TALLYRA_TEST_FIXTURES "/api/customer_operations.json"));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const Json rows = Json::parse(file.readAll().toStdString());
-    auto text = [](const Json& row, const char* key) { return QString::fromStdString(row[key].get<std::string>()); };
-    QMap<QString, TableRow> table;
-    for (const Json& row : rows) {
-        table.insert(text(row, "operationId"), {text(row, "verb"), text(row, "path"), text(row, "query"),
-                                                text(row, "body"), text(row, "headers"), text(row, "answer")});
-    }
-    return table;
-}
-
-// What the transport answers for an answer kind of the table: a "none" answer carries a body
-// that would not decode, to show it is not read.
-HttpResponse answerFor(const QString& answer)
-{
-    if (answer == u"none")
-        return RecordingClient::respond(204, "<html>not read</html>", QStringLiteral("text/html"));
-    const auto* schema = wire::findSchema(answer.toStdString());
-    return RecordingClient::respond(200, schema ? QByteArray(schema->sample.data(), qsizetype(schema->sample.size())) : "{}");
-}
-
 HttpHeaders headerSet(const QString& name)
 {
     const QString ua = QStringLiteral("Tallyra-Client/1.0 test");
@@ -295,62 +247,29 @@ private:
     std::optional<std::string> m_old;
 };
 
-class CustomerOperations : public ::testing::Test {
+class CustomerOperations : public tallyra::test::RecordingCoreApiTest {
 protected:
     // Runs a call and answers the body it sent; the answer does not matter.
     QString bodyOf(const std::function<QCoro::Task<void>(const CoreApi&)>& call, const char* answerSchema)
     {
         client->sent.clear();
-        client->answer = answerFor(QString::fromUtf8(answerSchema));
+        client->answer = sampleAnswer(QString::fromUtf8(answerSchema));
         runTask(call(api));
         return client->sent.isEmpty() ? QString() : client->sent.first().bodyText().value_or(QStringLiteral("<none>"));
     }
-
-    std::shared_ptr<RecordingClient> client = std::make_shared<RecordingClient>();
-    CoreApi api{ApiConfig(std::make_shared<FixedRegistration>()), client};
-    const QString kBase = api.frame().config().getBaseUrl();
 };
 
 } // namespace
 
 TEST_F(CustomerOperations, EveryOperationOfTheTableSendsAndDecodesAsItsRowSays)
 {
-    const QMap<QString, TableRow> table = operationTable();
+    const OperationTable table = loadOperationTable("customer_operations.json", {"query", "body", "headers"});
     ASSERT_EQ(table.size(), 69);
-    QSet<QString> covered;
-    for (const Row& row : rows()) {
-        const QString id = QString::fromUtf8(row.operationId);
-        SCOPED_TRACE(id.toStdString());
-        ASSERT_TRUE(table.contains(id));
-        covered.insert(id);
-        const TableRow expected = table.value(id);
-        client->sent.clear();
-        client->answer = answerFor(expected.answer);
-
-        const QString answer = runTask(row.call(api));
-
-        EXPECT_EQ(answer, expected.answer);
-        ASSERT_EQ(client->sent.size(), 1);
-        const auto& sent = client->sent.first();
-        EXPECT_EQ(sent.method, expected.verb);
-        QString path = expected.path;
-        path.remove(u'{').remove(u'}');
-        EXPECT_EQ(sent.url.toString(QUrl::RemoveQuery | QUrl::FullyEncoded), kBase + path);
+    expectEveryRow(table, rows(), sampleAnswer, [](const SampleCall&, const OperationRow& expected, const RecordingClient::Sent& sent) {
         EXPECT_EQ(sent.url.query(QUrl::FullyEncoded), expected.query);
-
-        const std::optional<QString> body = sent.bodyText();
-        if (expected.body == u"none") {
-            EXPECT_FALSE(body.has_value()) << body.value_or(QString()).toStdString();
-        } else if (expected.body == u"object") {
-            ASSERT_TRUE(body.has_value());
-            EXPECT_TRUE(Json::parse(body->toStdString()).is_object());
-        } else {
-            EXPECT_EQ(body.value_or(QString()), expected.body);
-        }
+        expectBody(sent, expected.body);
         EXPECT_EQ(sent.headers.entries(), headerSet(expected.headers).entries());
-    }
-    for (auto it = table.cbegin(); it != table.cend(); ++it)
-        EXPECT_TRUE(covered.contains(it.key())) << it.key().toStdString();
+    });
 }
 
 TEST_F(CustomerOperations, QueryKeysGoOnlyWhenGivenAndFixedOnesAlways)
@@ -403,7 +322,7 @@ TEST_F(CustomerOperations, QueryKeysGoOnlyWhenGivenAndFixedOnesAlways)
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         client->sent.clear();
-        client->answer = answerFor(QString::fromUtf8(k.answer));
+        client->answer = sampleAnswer(QString::fromUtf8(k.answer));
         runTask(k.call(api));
         ASSERT_EQ(client->sent.size(), 1);
         EXPECT_EQ(client->sent.first().url.query(QUrl::FullyEncoded), QString::fromUtf8(k.query));

@@ -7,7 +7,7 @@
 #include <QUrl>
 #include <functional>
 
-#include "support/recording_client.h"
+#include "support/operation_table.h"
 #include "support/run_task.h"
 #include "tallyra_api/api_exception.h"
 #include "tallyra_api/core_api.h"
@@ -125,12 +125,8 @@ QCoro::Task<void> done(QCoro::Task<T> task)
     co_await std::move(task);
 }
 
-class ProductOperationRules : public ::testing::Test {
+class ProductOperationRules : public tallyra::test::RecordingCoreApiTest {
 protected:
-    std::shared_ptr<RecordingClient> client = std::make_shared<RecordingClient>();
-    CoreApi api{ApiConfig(std::make_shared<FixedRegistration>()), client};
-    const QString kBase = api.frame().config().getBaseUrl();
-
     std::shared_ptr<PagingClient> pager = std::make_shared<PagingClient>();
     CoreApi pagedApi{ApiConfig(std::make_shared<FixedRegistration>()), pager};
 

@@ -6,13 +6,9 @@
 #include <gtest/gtest.h>
 #include <yaml-cpp/yaml.h>
 
-#include <QFile>
-#include <QMap>
-#include <algorithm>
 #include <functional>
 
-#include "support/recording_client.h"
-#include "support/run_task.h"
+#include "support/operation_table.h"
 #include "tallyra_api/core_api.h"
 #include "tallyra_api/gen/AdjustStockRequestSchema.h"
 #include "tallyra_api/gen/AvailabilityTypeENUM.h"
@@ -116,53 +112,27 @@
 #include "tallyra_api/gen/WarehouseResponseSchema.h"
 #include "tallyra_api/gen/WarehouseStockLogListResponse.h"
 #include "tallyra_api/gen/WarehouseStockLogRequestSchema.h"
-#include "tallyra_api/wire/registry.h"
 
 using namespace tallyra::api;
-using tallyra::test::FixedRegistration;
+using tallyra::test::bytes;
+using tallyra::test::expectBody;
+using tallyra::test::expectRecordBody;
+using tallyra::test::loadOperationTable;
+using tallyra::test::named;
+using tallyra::test::nothing;
+using tallyra::test::OperationRow;
+using tallyra::test::OperationTable;
 using tallyra::test::RecordingClient;
-using tallyra::test::runTask;
+using tallyra::test::SampleCall;
 
 namespace {
-
-template <class T>
-QString nameOf()
-{
-    return QString::fromUtf8(T::schemaName.data(), qsizetype(T::schemaName.size()));
-}
-
-template <class T>
-QCoro::Task<QString> named(QCoro::Task<T> task)
-{
-    co_await std::move(task);
-    co_return nameOf<T>();
-}
 
 template <class T>
 QCoro::Task<QString> listOf(QCoro::Task<QList<T>> task)
 {
     co_await std::move(task);
-    co_return QStringLiteral("list of ") + nameOf<T>();
+    co_return QStringLiteral("list of ") + tallyra::test::schemaNameOf<T>();
 }
-
-QCoro::Task<QString> nothing(QCoro::Task<void> task)
-{
-    co_await std::move(task);
-    co_return QStringLiteral("none");
-}
-
-QCoro::Task<QString> bytes(QCoro::Task<QByteArray> task)
-{
-    co_await std::move(task);
-    co_return QStringLiteral("bytes");
-}
-
-// The sample call of one operation and the query it must send ("" for none).
-struct Row {
-    const char* operationId;
-    std::function<QCoro::Task<QString>(const CoreApi&)> call;
-    const char* query = "";
-};
 
 // Each path argument is passed as its own name, so a swapped argument shows in the path.
 const QString t = QStringLiteral("tenantUid");
@@ -180,7 +150,7 @@ const QString org = QStringLiteral("organizationUid");
 const QString ipo = QStringLiteral("internalPurchaseOrderUid");
 const QString sup = QStringLiteral("supplierUid");
 
-std::vector<Row> rows()
+std::vector<SampleCall> rows()
 {
     using A = const CoreApi&;
     using D = SortDirectionENUM;
@@ -352,112 +322,50 @@ std::vector<Row> rows()
     };
 }
 
-struct TableRow {
-    QString verb;
-    QString path;
-    QString body;
-    QString answer;
-    QString headers;
-};
-
-QMap<QString, TableRow> operationTable()
+OperationTable operationTable()
 {
-    QFile file(QStringLiteral(TALLYRA_TEST_FIXTURES "/api/product_operations.json"));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const Json rows = Json::parse(file.readAll().toStdString());
-    QMap<QString, TableRow> table;
-    const auto text = [](const Json& row, const char* key) { return QString::fromStdString(row[key].get<std::string>()); };
-    for (const Json& row : rows) {
-        table.insert(text(row, "operationId"), {text(row, "verb"), text(row, "path"), text(row, "body"),
-                                                text(row, "answer"), text(row, "headers")});
-    }
-    return table;
+    return loadOperationTable("product_operations.json", {"body", "headers"});
 }
 
 // What the transport answers for an answer kind of the table.
 HttpResponse answerFor(const QString& answer)
 {
-    if (answer == u"none")
-        return RecordingClient::respond(204, "<html>not read</html>", QStringLiteral("text/html"));
     if (answer == u"bytes")
         return RecordingClient::respond(200, "%PDF-1.4 ...", QStringLiteral("application/pdf"));
     if (answer.startsWith(u"list of "))
         return RecordingClient::respond(200, R"({"items": [], "paging": {"pageNumber": 1, "pageSize": 500, "totalCount": 0}})");
-    const auto* schema = wire::findSchema(answer.toStdString());
-    return RecordingClient::respond(200, schema ? QByteArray(schema->sample.data(), qsizetype(schema->sample.size())) : "{}");
+    return tallyra::test::sampleAnswer(answer);
 }
 
-class ProductOperations : public ::testing::Test {
-protected:
-    std::shared_ptr<RecordingClient> client = std::make_shared<RecordingClient>();
-    CoreApi api{ApiConfig(std::make_shared<FixedRegistration>()), client};
-    const QString kBase = api.frame().config().getBaseUrl();
-};
+class ProductOperations : public tallyra::test::RecordingCoreApiTest {};
 
 } // namespace
 
 TEST_F(ProductOperations, EveryOperationOfTheTableSendsAndDecodesAsItsRowSays)
 {
-    const QMap<QString, TableRow> table = operationTable();
+    const OperationTable table = operationTable();
     ASSERT_EQ(table.size(), 95);
-    QSet<QString> covered;
-    for (const Row& row : rows()) {
-        const QString id = QString::fromUtf8(row.operationId);
-        SCOPED_TRACE(id.toStdString());
-        ASSERT_TRUE(table.contains(id));
-        EXPECT_FALSE(covered.contains(id));
-        covered.insert(id);
-        const TableRow expected = table.value(id);
-        client->sent.clear();
-        client->answer = answerFor(expected.answer);
-
-        const QString answer = runTask(row.call(api));
-
-        EXPECT_EQ(answer, expected.answer);
-        ASSERT_EQ(client->sent.size(), 1);
-        const auto& sent = client->sent.first();
-        EXPECT_EQ(sent.method, expected.verb);
-        QString path = expected.path;
-        path.remove(u'{').remove(u'}');
-        EXPECT_EQ(sent.url.toString(QUrl::RemoveQuery | QUrl::FullyEncoded).toStdString(), (kBase + path).toStdString());
-        EXPECT_EQ(sent.url.query(QUrl::FullyEncoded).toStdString(), row.query);
-        EXPECT_EQ(sent.url.hasQuery(), *row.query != '\0');
-
+    expectEveryRow(table, rows(), answerFor, [](const SampleCall& call, const OperationRow& expected, const RecordingClient::Sent& sent) {
+        EXPECT_EQ(sent.url.query(QUrl::FullyEncoded).toStdString(), call.query);
+        EXPECT_EQ(sent.url.hasQuery(), *call.query != '\0');
         // The body: none at all, or an object of the named record's keys only.
-        const std::optional<QString> body = sent.bodyText();
-        if (expected.body == u"none") {
-            EXPECT_FALSE(body.has_value()) << body.value_or(QString()).toStdString();
-        } else {
-            ASSERT_TRUE(body.has_value());
-            const Json sentBody = Json::parse(body->toStdString());
-            ASSERT_TRUE(sentBody.is_object());
-            const auto* schema = wire::findSchema(expected.body.toStdString());
-            ASSERT_NE(schema, nullptr);
-            for (auto entry = sentBody.begin(); entry != sentBody.end(); ++entry) {
-                EXPECT_TRUE(std::any_of(schema->fields.begin(), schema->fields.end(),
-                                        [&](const wire::FieldInfo& f) { return f.key == entry.key(); }))
-                    << entry.key();
-                EXPECT_FALSE(entry.value().is_null()) << entry.key();
-            }
-        }
-
-        EXPECT_EQ(sent.headers.valueOr(u"User-Agent"), QStringLiteral("Tallyra-Client/1.0 test"));
+        if (expected.body == u"none")
+            expectBody(sent, expected.body);
+        else
+            expectRecordBody(sent, expected.body);
         EXPECT_EQ(sent.headers.valueOr(u"Accept"), expected.headers == u"pdf" ? u"application/pdf" : u"application/json");
         if (expected.headers == u"default") {
             EXPECT_FALSE(sent.headers.contains(u"Content-type"));
         } else {
             EXPECT_EQ(sent.headers.valueOr(u"Content-type"), u"application/json");
         }
-    }
-    for (auto row = table.cbegin(); row != table.cend(); ++row)
-        EXPECT_TRUE(covered.contains(row.key())) << row.key().toStdString();
+    });
 }
 
 TEST_F(ProductOperations, TheDescriptionNamesEveryOperationUnderItsPathAndVerb)
 {
     const YAML::Node paths = YAML::LoadFile(TALLYRA_SOURCE_DIR "/tallyra_api/apispec/tallyra-core.yaml")["paths"];
-    const QMap<QString, TableRow> table = operationTable();
+    const OperationTable table = operationTable();
     ASSERT_FALSE(table.isEmpty());
     for (auto row = table.cbegin(); row != table.cend(); ++row) {
         SCOPED_TRACE(row.key().toStdString());

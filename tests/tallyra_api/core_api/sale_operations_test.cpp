@@ -3,12 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include <QFile>
-#include <QMap>
-#include <QRegularExpression>
 #include <functional>
 
-#include "support/recording_client.h"
+#include "support/operation_table.h"
 #include "support/run_task.h"
 #include "tallyra_api/api_exception.h"
 #include "tallyra_api/core_api.h"
@@ -82,49 +79,26 @@
 #include "tallyra_api/gen/SortDirectionENUM.h"
 #include "tallyra_api/gen/TenantOrderReceiptSearchSchema.h"
 #include "tallyra_api/gen/TenantOrderSearchSchema.h"
-#include "tallyra_api/wire/registry.h"
 
 using namespace tallyra::api;
-using tallyra::test::FixedRegistration;
+using tallyra::test::bytes;
+using tallyra::test::expectBody;
+using tallyra::test::loadOperationTable;
+using tallyra::test::named;
+using tallyra::test::nothing;
+using tallyra::test::OperationRow;
+using tallyra::test::OperationTable;
 using tallyra::test::RecordingClient;
 using tallyra::test::runTask;
+using tallyra::test::SampleCall;
 
 namespace {
-
-
-template <class T>
-QCoro::Task<QString> named(QCoro::Task<T> task)
-{
-    co_await std::move(task);
-    co_return QString::fromUtf8(T::schemaName.data(), qsizetype(T::schemaName.size()));
-}
-
-QCoro::Task<QString> nothing(QCoro::Task<void> task)
-{
-    co_await std::move(task);
-    co_return QStringLiteral("none");
-}
-
-QCoro::Task<QString> bytes(QCoro::Task<QByteArray> task)
-{
-    co_await std::move(task);
-    co_return QStringLiteral("bytes");
-}
 
 QCoro::Task<QString> integer(QCoro::Task<qint64> task)
 {
     co_await std::move(task);
     co_return QStringLiteral("integer");
 }
-
-// Expected query of the sample call ("" for none) and its body: "" for no body, "*" for the
-// encoded record, else the exact text.
-struct Row {
-    const char* operationId;
-    std::function<QCoro::Task<QString>(const CoreApi&)> call;
-    const char* query = "";
-    const char* body = "";
-};
 
 // The sample calls pass each path argument as its own name, so a swapped argument shows in the path.
 const QString t = QStringLiteral("tenantUid");
@@ -135,87 +109,87 @@ const QString rc = QStringLiteral("receiptUid");
 const QString st = QStringLiteral("settlementUid");
 const QString dl = QStringLiteral("deliveryUid");
 
-std::vector<Row> rows()
+std::vector<SampleCall> rows()
 {
     using A = const CoreApi&;
     const DateTime from = *DateTime::parse("2026-03-29T00:30:00.000Z");
     const DateTime to = *DateTime::parse("2026-03-29T22:00:00.000Z");
     return {
-        {"createOrder", [](A a) { return named(a.createOrder(t, s, {})); }, "", "*"},
+        {"createOrder", [](A a) { return named(a.createOrder(t, s, {})); }, "", "object"},
         {"getOrder", [](A a) { return named(a.getOrder(t, s, o)); }},
         {"getOrderByOrderUid", [](A a) { return named(a.getOrderByOrderUid(t, o)); }},
-        {"updateOrder", [](A a) { return named(a.updateOrder(t, s, o, {})); }, "", "*"},
-        {"changeOrderStatus", [](A a) { return named(a.changeOrderStatus(t, s, o, {})); }, "", "*"},
+        {"updateOrder", [](A a) { return named(a.updateOrder(t, s, o, {})); }, "", "object"},
+        {"changeOrderStatus", [](A a) { return named(a.changeOrderStatus(t, s, o, {})); }, "", "object"},
         {"getOrderStatus", [](A a) { return named(a.getOrderStatus(t, s, o)); }},
         {"deleteOrder", [](A a) { return nothing(a.deleteOrder(t, s, o)); }},
         {"getOrderHistory", [](A a) { return named(a.getOrderHistory(t, s, o)); }},
         {"listOrderAdditionalNotes", [](A a) { return named(a.listOrderAdditionalNotes(t, s, o)); }},
-        {"createOrderPdf", [](A a) { return named(a.createOrderPdf(t, s, o, {})); }, "", "*"},
-        {"sendOrderByEmail", [](A a) { return nothing(a.sendOrderByEmail(t, s, o, {})); }, "", "*"},
-        {"printOrder", [](A a) { return nothing(a.printOrder(t, s, o, {})); }, "", "*"},
+        {"createOrderPdf", [](A a) { return named(a.createOrderPdf(t, s, o, {})); }, "", "object"},
+        {"sendOrderByEmail", [](A a) { return nothing(a.sendOrderByEmail(t, s, o, {})); }, "", "object"},
+        {"printOrder", [](A a) { return nothing(a.printOrder(t, s, o, {})); }, "", "object"},
         {"getLoyaltyProgramMemberBalanceForCustomerForOrder",
          [](A a) { return integer(a.getLoyaltyProgramMemberBalanceForCustomerForOrder(t, o)); }},
         {"searchOrdersInAllStores",
          [](A a) { return named(a.searchOrdersInAllStores(t, {}, 2, 50, QStringLiteral("createdAt"), SortDirectionENUM::desc)); },
-         "pageNumber=2&pageSize=50&sortBy=createdAt&sortDirection=DESC", "*"},
-        {"searchOrdersExternal", [](A a) { return named(a.searchOrdersExternal(t, {})); }, "pageNumber=1&pageSize=25", "*"},
-        {"getCountOfOrders", [](A a) { return named(a.getCountOfOrders(t, {})); }, "", "*"},
-        {"updateSalesOrderReservations", [](A a) { return nothing(a.updateSalesOrderReservations(t, {})); }, "", "*"},
-        {"createOrderItem", [](A a) { return named(a.createOrderItem(t, s, o, {})); }, "", "*"},
-        {"updateOrderItem", [](A a) { return named(a.updateOrderItem(t, s, o, i, {})); }, "", "*"},
+         "pageNumber=2&pageSize=50&sortBy=createdAt&sortDirection=DESC", "object"},
+        {"searchOrdersExternal", [](A a) { return named(a.searchOrdersExternal(t, {})); }, "pageNumber=1&pageSize=25", "object"},
+        {"getCountOfOrders", [](A a) { return named(a.getCountOfOrders(t, {})); }, "", "object"},
+        {"updateSalesOrderReservations", [](A a) { return nothing(a.updateSalesOrderReservations(t, {})); }, "", "object"},
+        {"createOrderItem", [](A a) { return named(a.createOrderItem(t, s, o, {})); }, "", "object"},
+        {"updateOrderItem", [](A a) { return named(a.updateOrderItem(t, s, o, i, {})); }, "", "object"},
         {"deleteOrderItem", [](A a) { return named(a.deleteOrderItem(t, s, o, i)); }},
         {"listOrderItemAddOns", [](A a) { return named(a.listOrderItemAddOns(t, s, o, i, ProductLinkTypeENUM::sparePart)); },
          "productLinkType=SPARE_PART"},
-        {"deliverOrderItem", [](A a) { return named(a.deliverOrderItem(t, s, o, i, {})); }, "", "*"},
+        {"deliverOrderItem", [](A a) { return named(a.deliverOrderItem(t, s, o, i, {})); }, "", "object"},
         {"reserveOrderItemFromAnotherStoresPurchaseOrder",
-         [](A a) { return named(a.reserveOrderItemFromAnotherStoresPurchaseOrder(t, s, o, i, {})); }, "", "*"},
-        {"addDiscountToOrder", [](A a) { return named(a.addDiscountToOrder(t, s, o, {})); }, "", "*"},
+         [](A a) { return named(a.reserveOrderItemFromAnotherStoresPurchaseOrder(t, s, o, i, {})); }, "", "object"},
+        {"addDiscountToOrder", [](A a) { return named(a.addDiscountToOrder(t, s, o, {})); }, "", "object"},
         {"updateOrderDiscount",
-         [](A a) { return named(a.updateOrderDiscount(t, s, o, QStringLiteral("discountUid"), {})); }, "", "*"},
+         [](A a) { return named(a.updateOrderDiscount(t, s, o, QStringLiteral("discountUid"), {})); }, "", "object"},
         {"deleteOrderDiscount", [](A a) { return nothing(a.deleteOrderDiscount(t, s, o, QStringLiteral("discountUid"))); }},
 
-        {"createReceiptOnOrder", [](A a) { return named(a.createReceiptOnOrder(t, s, {})); }, "", "*"},
+        {"createReceiptOnOrder", [](A a) { return named(a.createReceiptOnOrder(t, s, {})); }, "", "object"},
         {"getReceipt", [](A a) { return named(a.getReceipt(t, s, rc)); }},
         {"deleteReceipt", [](A a) { return nothing(a.deleteReceipt(t, s, rc)); }},
         {"listOrderReceiptsOnOrder", [](A a) { return named(a.listOrderReceiptsOnOrder(t, o)); }},
         {"searchForOrderReceiptsInAllStoresOnTenant",
          [](A a) { return named(a.searchForOrderReceiptsInAllStoresOnTenant(t, {}, 1, 20, QString(), std::nullopt)); },
-         "pageNumber=1&pageSize=20", "*"},
+         "pageNumber=1&pageSize=20", "object"},
         {"getOrderReceiptPdf", [](A a) { return bytes(a.getOrderReceiptPdf(t, s, rc)); }},
-        {"sendOrderReceiptByEmail", [](A a) { return nothing(a.sendOrderReceiptByEmail(t, s, rc, {})); }, "", "*"},
-        {"printOrderReceipt", [](A a) { return nothing(a.printOrderReceipt(t, s, rc, {})); }, "", "*"},
+        {"sendOrderReceiptByEmail", [](A a) { return nothing(a.sendOrderReceiptByEmail(t, s, rc, {})); }, "", "object"},
+        {"printOrderReceipt", [](A a) { return nothing(a.printOrderReceipt(t, s, rc, {})); }, "", "object"},
         {"listReceiptTasks", [](A a) { return named(a.listReceiptTasks(t, s, rc, 20)); }, "waitSeconds=20"},
         {"retryFailedReceiptTasks", [](A a) { return named(a.retryFailedReceiptTasks(t, s, rc)); }},
-        {"createCaptureOnReceipt", [](A a) { return named(a.createCaptureOnReceipt(t, s, rc, {})); }, "", "*"},
+        {"createCaptureOnReceipt", [](A a) { return named(a.createCaptureOnReceipt(t, s, rc, {})); }, "", "object"},
         {"getEhfInvoiceStatus", [](A a) { return named(a.getEhfInvoiceStatus(t, s, rc)); }},
         {"sendEhfInvoice", [](A a) { return named(a.sendEhfInvoice(t, s, rc)); }},
-        {"createOrderSettlement", [](A a) { return named(a.createOrderSettlement(t, s, o, {})); }, "", "*"},
+        {"createOrderSettlement", [](A a) { return named(a.createOrderSettlement(t, s, o, {})); }, "", "object"},
         {"getOrderSettlement", [](A a) { return named(a.getOrderSettlement(t, s, o, st)); }, "includeDisplayMessages=true"},
-        {"updateOrderSettlement", [](A a) { return named(a.updateOrderSettlement(t, s, o, st, {})); }, "", "*"},
+        {"updateOrderSettlement", [](A a) { return named(a.updateOrderSettlement(t, s, o, st, {})); }, "", "object"},
         {"deleteOrderSettlement", [](A a) { return nothing(a.deleteOrderSettlement(t, s, o, st, true)); }, "forceDelete=true"},
-        {"createSettlementOnReceipt", [](A a) { return named(a.createSettlementOnReceipt(t, s, rc, {})); }, "", "*"},
+        {"createSettlementOnReceipt", [](A a) { return named(a.createSettlementOnReceipt(t, s, rc, {})); }, "", "object"},
         {"getSettlementOnReceipt", [](A a) { return named(a.getSettlementOnReceipt(t, s, rc, st, false)); },
          "checkStatus=false&includeDisplayMessages=true"},
         {"deleteSettlementOnReceipt", [](A a) { return nothing(a.deleteSettlementOnReceipt(t, s, rc, st)); }},
-        {"createOrderPrePaymentSettlement", [](A a) { return named(a.createOrderPrePaymentSettlement(t, s, o, {})); }, "", "*"},
-        {"refundOrderPrePaymentSettlement", [](A a) { return named(a.refundOrderPrePaymentSettlement(t, s, o, {})); }, "", "*"},
-        {"createPaymentForSettlement", [](A a) { return named(a.createPaymentForSettlement(t, s, o, st, {})); }, "", "*"},
-        {"addPaymentForSettlement", [](A a) { return named(a.addPaymentForSettlement(t, s, o, st, {})); }, "", "*"},
+        {"createOrderPrePaymentSettlement", [](A a) { return named(a.createOrderPrePaymentSettlement(t, s, o, {})); }, "", "object"},
+        {"refundOrderPrePaymentSettlement", [](A a) { return named(a.refundOrderPrePaymentSettlement(t, s, o, {})); }, "", "object"},
+        {"createPaymentForSettlement", [](A a) { return named(a.createPaymentForSettlement(t, s, o, st, {})); }, "", "object"},
+        {"addPaymentForSettlement", [](A a) { return named(a.addPaymentForSettlement(t, s, o, st, {})); }, "", "object"},
         {"listPaymentsForSettlement", [](A a) { return named(a.listPaymentsForSettlement(t, s, o, st)); }},
         {"listAvailablePaymentMethodsForOrder",
          [](A a) { return named(a.listAvailablePaymentMethodsForOrder(t, s, o, QList<QString>{"line-1", "line-2"})); }, "",
          R"({"orderItemUids":["line-1","line-2"]})"},
 
-        {"createOrderDelivery", [](A a) { return named(a.createOrderDelivery(t, s, o, {})); }, "", "*"},
+        {"createOrderDelivery", [](A a) { return named(a.createOrderDelivery(t, s, o, {})); }, "", "object"},
         {"getOrderDelivery", [](A a) { return named(a.getOrderDelivery(t, s, o, dl)); }},
         {"updateOrderDelivery", [](A a) { return named(a.updateOrderDelivery(t, s, o, dl, {})); }, "", "{}"},
         {"deleteOrderDelivery", [](A a) { return nothing(a.deleteOrderDelivery(t, s, o, dl)); }},
         {"listDeliveriesForAndOrder", [](A a) { return named(a.listDeliveriesForAndOrder(t, s, o)); }},
-        {"searchForDeliveries", [](A a) { return named(a.searchForDeliveries(t, {}, 2)); }, "pageNumber=2&pageSize=30", "*"},
+        {"searchForDeliveries", [](A a) { return named(a.searchForDeliveries(t, {}, 2)); }, "pageNumber=2&pageSize=30", "object"},
         {"downloadPackingListForDelivery", [](A a) { return named(a.downloadPackingListForDelivery(t, s, o, dl)); }},
         {"downloadPackingListForSeveralDeliveries",
-         [](A a) { return named(a.downloadPackingListForSeveralDeliveries(t, {})); }, "", "*"},
-        {"listOrderDeliveryOptions", [](A a) { return named(a.listOrderDeliveryOptions(t, s, o, {})); }, "", "*"},
+         [](A a) { return named(a.downloadPackingListForSeveralDeliveries(t, {})); }, "", "object"},
+        {"listOrderDeliveryOptions", [](A a) { return named(a.listOrderDeliveryOptions(t, s, o, {})); }, "", "object"},
         {"listDeliveryProviders", [](A a) { return named(a.listDeliveryProviders(t)); }},
         {"listDeliveryProviderMethods",
          [](A a) { return named(a.listDeliveryProviderMethods(t, QStringLiteral("deliveryProviderUid"))); }},
@@ -229,11 +203,11 @@ std::vector<Row> rows()
                                                                          QStringLiteral("methodUid"), from, to));
          },
          "fromDateTime=2026-03-29T00%3A30%3A00.000Z&toDateTime=2026-03-29T22%3A00%3A00.000Z"},
-        {"createProfraktDeliveryForOrder", [](A a) { return named(a.createProfraktDeliveryForOrder(t, s, o, dl, {})); }, "", "*"},
+        {"createProfraktDeliveryForOrder", [](A a) { return named(a.createProfraktDeliveryForOrder(t, s, o, dl, {})); }, "", "object"},
         {"printProfraktLabelForOrder", [](A a) { return nothing(a.printProfraktLabelForOrder(t, s, o, dl)); }},
         {"listHandlings", [](A a) { return named(a.listHandlings(t)); }},
-        {"createOrderHandling", [](A a) { return named(a.createOrderHandling(t, s, o, {})); }, "", "*"},
-        {"updateOrderHandling", [](A a) { return named(a.updateOrderHandling(t, s, o, QStringLiteral("handlingUid"), {})); }, "", "*"},
+        {"createOrderHandling", [](A a) { return named(a.createOrderHandling(t, s, o, {})); }, "", "object"},
+        {"updateOrderHandling", [](A a) { return named(a.updateOrderHandling(t, s, o, QStringLiteral("handlingUid"), {})); }, "", "object"},
         {"deleteOrderHandling", [](A a) { return nothing(a.deleteOrderHandling(t, s, o, QStringLiteral("handlingUid"))); }},
         {"getGiftcardDetails",
          [](A a) {
@@ -241,106 +215,41 @@ std::vector<Row> rows()
                                                QStringLiteral("123")));
          },
          "extensionCode=PAYEX_GIFTCARD&cvc=123"},
-        {"updateGiftcardDetails", [](A a) { return named(a.updateGiftcardDetails(t, s, QStringLiteral("cardNumber"), {})); }, "", "*"},
+        {"updateGiftcardDetails", [](A a) { return named(a.updateGiftcardDetails(t, s, QStringLiteral("cardNumber"), {})); }, "", "object"},
         {"getCustomerConsentStatusOnOrder",
          [](A a) { return named(a.getCustomerConsentStatusOnOrder(t, s, o, OrderConsentENUM::subscription)); },
          "orderConsentType=SUBSCRIPTION"},
-        {"askCustomerForConsentOnOrder", [](A a) { return nothing(a.askCustomerForConsentOnOrder(t, s, o, {})); }, "", "*"},
+        {"askCustomerForConsentOnOrder", [](A a) { return nothing(a.askCustomerForConsentOnOrder(t, s, o, {})); }, "", "object"},
         {"listReasons", [](A a) { return named(a.listReasons(t, QStringLiteral("name"), ReasonTypeENUM::discount)); },
          "sortBy=code&reasonType=DISCOUNT"},
     };
 }
 
-struct TableRow {
-    QString verb;
-    QString path;
-    QString answer;
-};
-
-QMap<QString, TableRow> operationTable()
-{
-    QFile file(QStringLiteral(TALLYRA_TEST_FIXTURES "/api/sale_operations.json"));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const Json rows = Json::parse(file.readAll().toStdString());
-    QMap<QString, TableRow> table;
-    for (const Json& row : rows) {
-        table.insert(QString::fromStdString(row["operationId"].get<std::string>()),
-                     {QString::fromStdString(row["verb"].get<std::string>()),
-                      QString::fromStdString(row["path"].get<std::string>()),
-                      QString::fromStdString(row["answer"].get<std::string>())});
-    }
-    return table;
-}
-
 // What the transport answers for an answer kind of the table.
 HttpResponse answerFor(const QString& answer)
 {
-    if (answer == u"none")
-        return RecordingClient::respond(204, "<html>not read</html>", QStringLiteral("text/html"));
     if (answer == u"bytes")
         return RecordingClient::respond(200, "%PDF-1.4 ...", QStringLiteral("application/pdf"));
     if (answer == u"integer")
         return RecordingClient::respond(200, R"({"balance": 1250, "points": 3})");
-    const auto* schema = wire::findSchema(answer.toStdString());
-    return RecordingClient::respond(200, schema ? QByteArray(schema->sample.data(), qsizetype(schema->sample.size())) : "{}");
+    return tallyra::test::sampleAnswer(answer);
 }
 
-class SaleOperations : public ::testing::Test {
-protected:
-    std::shared_ptr<RecordingClient> client = std::make_shared<RecordingClient>();
-    CoreApi api{ApiConfig(std::make_shared<FixedRegistration>()), client};
-    // Where the configuration says the backend is.
-    const QString kBase = api.frame().config().getBaseUrl();
-};
+class SaleOperations : public tallyra::test::RecordingCoreApiTest {};
 
 } // namespace
 
 TEST_F(SaleOperations, EveryOperationOfTheTableSendsAndDecodesAsItsRowSays)
 {
-    const QMap<QString, TableRow> table = operationTable();
+    const OperationTable table = loadOperationTable("sale_operations.json");
     ASSERT_EQ(table.size(), 76);
-    QSet<QString> covered;
-    for (const Row& row : rows()) {
-        const QString id = QString::fromUtf8(row.operationId);
-        SCOPED_TRACE(id.toStdString());
-        ASSERT_TRUE(table.contains(id));
-        covered.insert(id);
-        const TableRow expected = table.value(id);
-        client->sent.clear();
-        client->answer = answerFor(expected.answer);
-
-        const QString answer = runTask(row.call(api));
-
-        EXPECT_EQ(answer, expected.answer);
-        ASSERT_EQ(client->sent.size(), 1);
-        const auto& sent = client->sent.first();
-        EXPECT_EQ(sent.method, expected.verb);
-        // Each {name} was given as its own name.
-        QString path = expected.path;
-        path.remove(u'{').remove(u'}');
-        EXPECT_EQ(sent.url.toString(QUrl::RemoveQuery | QUrl::FullyEncoded).toStdString(), (kBase + path).toStdString());
-        EXPECT_EQ(sent.url.query(QUrl::FullyEncoded), QString::fromUtf8(row.query));
-
-        const std::optional<QString> body = sent.bodyText();
-        const QString expectedBody = QString::fromUtf8(row.body);
-        if (expectedBody.isEmpty()) {
-            EXPECT_FALSE(body.has_value()) << body.value_or(QString()).toStdString();
-        } else if (expectedBody == u"*") {
-            ASSERT_TRUE(body.has_value());
-            EXPECT_TRUE(Json::parse(body->toStdString()).is_object());
-        } else {
-            EXPECT_EQ(body.value_or(QString()), expectedBody);
-        }
-
+    expectEveryRow(table, rows(), answerFor, [](const SampleCall& call, const OperationRow& expected, const RecordingClient::Sent& sent) {
+        EXPECT_EQ(sent.url.query(QUrl::FullyEncoded), QString::fromUtf8(call.query));
+        expectBody(sent, QString::fromUtf8(call.body));
         const QString accept = sent.headers.valueOr(u"Accept");
-        EXPECT_EQ(accept, id == u"getOrderReceiptPdf" ? u"application/pdf" : u"application/json");
-        EXPECT_EQ(sent.headers.valueOr(u"User-Agent"), QStringLiteral("Tallyra-Client/1.0 test"));
+        EXPECT_EQ(accept, std::string_view(call.operationId) == "getOrderReceiptPdf" ? u"application/pdf" : u"application/json");
         EXPECT_EQ(sent.headers.contains(u"Content-type"), expected.verb != u"GET");
-    }
-    // Every row of the table has a call.
-    for (auto it = table.cbegin(); it != table.cend(); ++it)
-        EXPECT_TRUE(covered.contains(it.key())) << it.key().toStdString();
+    });
 }
 
 TEST_F(SaleOperations, OptionalQueryValuesAreLeftOutWhenNotGiven)

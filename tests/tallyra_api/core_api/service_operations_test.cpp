@@ -4,11 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include <QFile>
-#include <QMap>
 #include <functional>
 
-#include "support/recording_client.h"
+#include "support/operation_table.h"
 #include "support/run_task.h"
 #include "tallyra_api/api_exception.h"
 #include "tallyra_api/core_api.h"
@@ -91,33 +89,21 @@
 #include "tallyra_api/gen/ServiceUserNotificationResponseSchema.h"
 #include "tallyra_api/gen/ServiceUserNotificationUnreadCountResponseSchema.h"
 #include "tallyra_api/gen/SortDirectionENUM.h"
-#include "tallyra_api/wire/registry.h"
 
 using namespace tallyra::api;
-using tallyra::test::FixedRegistration;
+using tallyra::test::bytes;
+using tallyra::test::expectBody;
+using tallyra::test::loadOperationTable;
+using tallyra::test::named;
+using tallyra::test::nothing;
+using tallyra::test::OperationRow;
+using tallyra::test::OperationTable;
 using tallyra::test::RecordingClient;
 using tallyra::test::runTask;
+using tallyra::test::SampleCall;
+using tallyra::test::schemaSample;
 
 namespace {
-
-template <class T>
-QCoro::Task<QString> named(QCoro::Task<T> task)
-{
-    co_await std::move(task);
-    co_return QString::fromUtf8(T::schemaName.data(), qsizetype(T::schemaName.size()));
-}
-
-QCoro::Task<QString> nothing(QCoro::Task<void> task)
-{
-    co_await std::move(task);
-    co_return QStringLiteral("none");
-}
-
-QCoro::Task<QString> bytes(QCoro::Task<QByteArray> task)
-{
-    co_await std::move(task);
-    co_return QStringLiteral("bytes");
-}
 
 QCoro::Task<QString> file(QCoro::Task<FileAnswer> task)
 {
@@ -136,15 +122,6 @@ QCoro::Task<QString> eventOrOrder(QCoro::Task<ServiceEventCreateAnswer> task)
     co_return QStringLiteral("both or neither");
 }
 
-// Expected query of the sample call ("" for none) and its body: "" for no body, "*" for the
-// encoded record, else the exact text.
-struct Row {
-    const char* operationId;
-    std::function<QCoro::Task<QString>(const CoreApi&)> call;
-    const char* query = "";
-    const char* body = "";
-};
-
 // The sample calls pass each path argument as its own name, so a swapped argument shows in the path.
 const QString t = QStringLiteral("tenantUid");
 const QString s = QStringLiteral("storeUid");
@@ -160,7 +137,7 @@ const QList<ServiceShipmentStatusENUM> kWithUnknown{ServiceShipmentStatusENUM::s
                                                     ServiceShipmentStatusENUM::inTransit, ServiceShipmentStatusENUM::notSent,
                                                     ServiceShipmentStatusENUM::received};
 
-std::vector<Row> rows()
+std::vector<SampleCall> rows()
 {
     using A = const CoreApi&;
     return {
@@ -170,47 +147,47 @@ std::vector<Row> rows()
         {"getServiceOrder", [](A a) { return named(a.getServiceOrder(t, s, so)); }},
         {"getServiceOrderByNumber",
          [](A a) { return named(a.getServiceOrderByNumber(t, s, QStringLiteral("serviceOrderNumber"))); }},
-        {"createServiceOrder", [](A a) { return named(a.createServiceOrder(t, s, {})); }, "", "*"},
-        {"updateServiceOrder", [](A a) { return named(a.updateServiceOrder(t, s, so, {})); }, "", "*"},
-        {"moveServiceOrder", [](A a) { return named(a.moveServiceOrder(t, s, so, {})); }, "", "*"},
-        {"assignServiceOrder", [](A a) { return named(a.assignServiceOrder(t, s, so, {})); }, "", "*"},
+        {"createServiceOrder", [](A a) { return named(a.createServiceOrder(t, s, {})); }, "", "object"},
+        {"updateServiceOrder", [](A a) { return named(a.updateServiceOrder(t, s, so, {})); }, "", "object"},
+        {"moveServiceOrder", [](A a) { return named(a.moveServiceOrder(t, s, so, {})); }, "", "object"},
+        {"assignServiceOrder", [](A a) { return named(a.assignServiceOrder(t, s, so, {})); }, "", "object"},
         {"searchForServiceOrdersInAllStores",
          [](A a) {
              return named(a.searchForServiceOrdersInAllStores(t, {}, 2, 50, QStringLiteral("createdAt"), SortDirectionENUM::desc));
          },
-         "pageNumber=2&pageSize=50&sortBy=createdAt&sortDirection=DESC", "*"},
+         "pageNumber=2&pageSize=50&sortBy=createdAt&sortDirection=DESC", "object"},
         {"searchForServiceOrdersInAllStoresAsExcel",
          [](A a) {
              return file(a.searchForServiceOrdersInAllStoresAsExcel(t, {}, QStringLiteral("serviceNumber"), SortDirectionENUM::asc));
          },
-         "sortBy=serviceNumber&sortDirection=ASC", "*"},
-        {"getCountOfServiceOrders", [](A a) { return named(a.getCountOfServiceOrders(t, {})); }, "", "*"},
+         "sortBy=serviceNumber&sortDirection=ASC", "object"},
+        {"getCountOfServiceOrders", [](A a) { return named(a.getCountOfServiceOrders(t, {})); }, "", "object"},
         {"listServiceOrderEvents", [](A a) { return named(a.listServiceOrderEvents(t, s, so, 2)); }, "pageNumber=2&pageSize=100"},
-        {"createServiceOrderEvent", [](A a) { return eventOrOrder(a.createServiceOrderEvent(t, s, so, {})); }, "", "*"},
+        {"createServiceOrderEvent", [](A a) { return eventOrOrder(a.createServiceOrderEvent(t, s, so, {})); }, "", "object"},
         {"updateServiceOrderEvent",
-         [](A a) { return named(a.updateServiceOrderEvent(t, s, so, QStringLiteral("serviceEventUid"), {})); }, "", "*"},
-        {"addServiceOrderItem", [](A a) { return named(a.addServiceOrderItem(t, s, so, {})); }, "", "*"},
+         [](A a) { return named(a.updateServiceOrderEvent(t, s, so, QStringLiteral("serviceEventUid"), {})); }, "", "object"},
+        {"addServiceOrderItem", [](A a) { return named(a.addServiceOrderItem(t, s, so, {})); }, "", "object"},
         {"updateServiceOrderItem",
-         [](A a) { return named(a.updateServiceOrderItem(t, s, so, QStringLiteral("serviceOrderItemUid"), {})); }, "", "*"},
+         [](A a) { return named(a.updateServiceOrderItem(t, s, so, QStringLiteral("serviceOrderItemUid"), {})); }, "", "object"},
         {"deleteServiceOrderItem",
          [](A a) { return nothing(a.deleteServiceOrderItem(t, s, so, QStringLiteral("serviceOrderItemUid"))); }},
-        {"submitServiceOrderChecklist", [](A a) { return named(a.submitServiceOrderChecklist(t, s, so, {})); }, "", "*"},
-        {"updateServiceOrderChecklistAnswer", [](A a) { return named(a.updateServiceOrderChecklistAnswer(t, s, so, {})); }, "", "*"},
-        {"sendServiceOrderQuote", [](A a) { return named(a.sendServiceOrderQuote(t, s, so, {})); }, "", "*"},
-        {"recordServiceOrderQuoteDecision", [](A a) { return named(a.recordServiceOrderQuoteDecision(t, s, so, {})); }, "", "*"},
+        {"submitServiceOrderChecklist", [](A a) { return named(a.submitServiceOrderChecklist(t, s, so, {})); }, "", "object"},
+        {"updateServiceOrderChecklistAnswer", [](A a) { return named(a.updateServiceOrderChecklistAnswer(t, s, so, {})); }, "", "object"},
+        {"sendServiceOrderQuote", [](A a) { return named(a.sendServiceOrderQuote(t, s, so, {})); }, "", "object"},
+        {"recordServiceOrderQuoteDecision", [](A a) { return named(a.recordServiceOrderQuoteDecision(t, s, so, {})); }, "", "object"},
         {"withdrawServiceOrderQuote", [](A a) { return named(a.withdrawServiceOrderQuote(t, s, so)); }},
         {"listServiceOrderTermsAcceptances", [](A a) { return named(a.listServiceOrderTermsAcceptances(t, s, so, 1)); },
          "pageNumber=1&pageSize=100"},
-        {"createServiceOrderTermsAcceptance", [](A a) { return named(a.createServiceOrderTermsAcceptance(t, s, so, {})); }, "", "*"},
+        {"createServiceOrderTermsAcceptance", [](A a) { return named(a.createServiceOrderTermsAcceptance(t, s, so, {})); }, "", "object"},
         {"voidServiceOrderTermsAcceptance",
-         [](A a) { return named(a.voidServiceOrderTermsAcceptance(t, s, so, QStringLiteral("acceptanceUid"), {})); }, "", "*"},
+         [](A a) { return named(a.voidServiceOrderTermsAcceptance(t, s, so, QStringLiteral("acceptanceUid"), {})); }, "", "object"},
         {"createServiceOrderSigningSession", [](A a) { return named(a.createServiceOrderSigningSession(t, s, so)); }},
-        {"regenerateServiceOrderPortalToken", [](A a) { return named(a.regenerateServiceOrderPortalToken(t, s, so, {})); }, "", "*"},
-        {"sendServiceOrderMessage", [](A a) { return named(a.sendServiceOrderMessage(t, s, so, {})); }, "", "*"},
+        {"regenerateServiceOrderPortalToken", [](A a) { return named(a.regenerateServiceOrderPortalToken(t, s, so, {})); }, "", "object"},
+        {"sendServiceOrderMessage", [](A a) { return named(a.sendServiceOrderMessage(t, s, so, {})); }, "", "object"},
         {"listServiceOrderNotifications", [](A a) { return named(a.listServiceOrderNotifications(t, s, so, 4)); },
          "pageNumber=4&pageSize=100"},
         {"listServiceOrderSecrets", [](A a) { return named(a.listServiceOrderSecrets(t, s, so, 1)); }, "pageNumber=1&pageSize=100"},
-        {"createServiceOrderSecret", [](A a) { return named(a.createServiceOrderSecret(t, s, so, {})); }, "", "*"},
+        {"createServiceOrderSecret", [](A a) { return named(a.createServiceOrderSecret(t, s, so, {})); }, "", "object"},
         {"revealServiceOrderSecret",
          [](A a) {
              ServiceOrderSecretRevealRequestSchema pin;
@@ -222,14 +199,14 @@ std::vector<Row> rows()
         {"listSalesOrdersForServiceOrder", [](A a) { return named(a.listSalesOrdersForServiceOrder(t, s, so, 2)); },
          "pageNumber=2&pageSize=100"},
         {"createSalesOrderForServiceOrder", [](A a) { return named(a.createSalesOrderForServiceOrder(t, s, so)); }, "", "{}"},
-        {"printServiceOrder", [](A a) { return nothing(a.printServiceOrder(t, s, so, {})); }, "", "*"},
+        {"printServiceOrder", [](A a) { return nothing(a.printServiceOrder(t, s, so, {})); }, "", "object"},
         {"getServiceOrderReportAsPdf",
          [](A a) {
              return named(a.getServiceOrderReportAsPdf(t, s, so, ServiceOrderDocumentTypeENUM::damageReport,
                                                        QList<QString>{"a1", "a2"}));
          },
          "type=DAMAGE_REPORT&assetUids=a1%2Ca2"},
-        {"emailServiceOrderReport", [](A a) { return named(a.emailServiceOrderReport(t, s, so, {})); }, "", "*"},
+        {"emailServiceOrderReport", [](A a) { return named(a.emailServiceOrderReport(t, s, so, {})); }, "", "object"},
         {"listServiceOrderShipments", [](A a) { return named(a.listServiceOrderShipments(t, s, so, 1)); }, "pageNumber=1&pageSize=100"},
 
         {"listServiceTypes", [](A a) { return named(a.listServiceTypes(t, 1)); }, "pageNumber=1&pageSize=100"},
@@ -248,8 +225,8 @@ std::vector<Row> rows()
         {"listExternalWorkshops", [](A a) { return named(a.listExternalWorkshops(t, 100, true, 2)); },
          "active=true&pageNumber=2&pageSize=100"},
         {"listServiceSavedLists", [](A a) { return named(a.listServiceSavedLists(t, 1)); }, "pageNumber=1&pageSize=100"},
-        {"createServiceSavedList", [](A a) { return named(a.createServiceSavedList(t, {})); }, "", "*"},
-        {"updateServiceSavedList", [](A a) { return named(a.updateServiceSavedList(t, QStringLiteral("savedListUid"), {})); }, "", "*"},
+        {"createServiceSavedList", [](A a) { return named(a.createServiceSavedList(t, {})); }, "", "object"},
+        {"updateServiceSavedList", [](A a) { return named(a.updateServiceSavedList(t, QStringLiteral("savedListUid"), {})); }, "", "object"},
         {"deleteServiceSavedList", [](A a) { return nothing(a.deleteServiceSavedList(t, QStringLiteral("savedListUid"))); }},
         {"listServiceOrderStores", [](A a) { return named(a.listServiceOrderStores(t)); }},
         {"getServiceSettings", [](A a) { return named(a.getServiceSettings(t)); }},
@@ -274,56 +251,26 @@ std::vector<Row> rows()
          },
          "direction=INCOMING&statuses=NOT_SENT&statuses=IN_TRANSIT&receiverKind=EXTERNAL_WORKSHOP&pageNumber=1&pageSize=25"},
         {"getServiceShipment", [](A a) { return named(a.getServiceShipment(t, s, sh)); }},
-        {"createServiceShipment", [](A a) { return named(a.createServiceShipment(t, s, {})); }, "", "*"},
-        {"updateServiceShipment", [](A a) { return named(a.updateServiceShipment(t, s, sh, {})); }, "", "*"},
+        {"createServiceShipment", [](A a) { return named(a.createServiceShipment(t, s, {})); }, "", "object"},
+        {"updateServiceShipment", [](A a) { return named(a.updateServiceShipment(t, s, sh, {})); }, "", "object"},
         {"deleteServiceShipment", [](A a) { return nothing(a.deleteServiceShipment(t, s, sh)); }},
-        {"addServiceShipmentItems", [](A a) { return named(a.addServiceShipmentItems(t, s, sh, {})); }, "", "*"},
+        {"addServiceShipmentItems", [](A a) { return named(a.addServiceShipmentItems(t, s, sh, {})); }, "", "object"},
         {"removeServiceShipmentItem", [](A a) { return named(a.removeServiceShipmentItem(t, s, sh, so)); }},
-        {"takeBackServiceShipmentItem", [](A a) { return named(a.takeBackServiceShipmentItem(t, s, sh, {})); }, "", "*"},
-        {"sendServiceShipment", [](A a) { return named(a.sendServiceShipment(t, s, sh, {})); }, "", "*"},
-        {"receiveServiceShipment", [](A a) { return named(a.receiveServiceShipment(t, s, sh, {})); }, "", "*"},
+        {"takeBackServiceShipmentItem", [](A a) { return named(a.takeBackServiceShipmentItem(t, s, sh, {})); }, "", "object"},
+        {"sendServiceShipment", [](A a) { return named(a.sendServiceShipment(t, s, sh, {})); }, "", "object"},
+        {"receiveServiceShipment", [](A a) { return named(a.receiveServiceShipment(t, s, sh, {})); }, "", "object"},
         {"getServiceShipmentPackingListAsPdf", [](A a) { return named(a.getServiceShipmentPackingListAsPdf(t, s, sh)); }},
-        {"createAsset", [](A a) { return named(a.createAsset(t, {})); }, "", "*"},
+        {"createAsset", [](A a) { return named(a.createAsset(t, {})); }, "", "object"},
         {"uploadAsset", [](A a) { return named(a.uploadAsset(t, as, QByteArray("\x89PNG", 4))); }, "", "\x89PNG"},
-        {"updateAsset", [](A a) { return named(a.updateAsset(t, as, {})); }, "", "*"},
+        {"updateAsset", [](A a) { return named(a.updateAsset(t, as, {})); }, "", "object"},
         {"downloadAsset", [](A a) { return bytes(a.downloadAsset(t, as)); }},
         {"deleteAsset", [](A a) { return nothing(a.deleteAsset(t, as)); }},
     };
 }
 
-struct TableRow {
-    QString verb;
-    QString path;
-    QString answer;
-};
-
-QMap<QString, TableRow> operationTable()
-{
-    QFile file(QStringLiteral(TALLYRA_TEST_FIXTURES "/api/service_operations.json"));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const Json rows = Json::parse(file.readAll().toStdString());
-    QMap<QString, TableRow> table;
-    for (const Json& row : rows) {
-        table.insert(QString::fromStdString(row["operationId"].get<std::string>()),
-                     {QString::fromStdString(row["verb"].get<std::string>()),
-                      QString::fromStdString(row["path"].get<std::string>()),
-                      QString::fromStdString(row["answer"].get<std::string>())});
-    }
-    return table;
-}
-
-QByteArray sampleOf(const char* schemaName)
-{
-    const auto* schema = wire::findSchema(schemaName);
-    return schema ? QByteArray(schema->sample.data(), qsizetype(schema->sample.size())) : QByteArray("{}");
-}
-
 // What the transport answers for an answer kind of the table.
 HttpResponse answerFor(const QString& answer)
 {
-    if (answer == u"none")
-        return RecordingClient::respond(204, "<html>not read</html>", QStringLiteral("text/html"));
     if (answer == u"bytes")
         return RecordingClient::respond(200, QByteArray("\x89PNG\r\n\x1a\n\0\0", 10), QStringLiteral("image/png"));
     if (answer == u"file") {
@@ -333,17 +280,12 @@ HttpResponse answerFor(const QString& answer)
         return r;
     }
     if (answer == u"ServiceEventResponseSchema or ServiceOrderResponseSchema")
-        return RecordingClient::respond(201, sampleOf("ServiceEventResponseSchema"));
-    return RecordingClient::respond(200, sampleOf(answer.toUtf8().constData()));
+        return RecordingClient::respond(201, schemaSample("ServiceEventResponseSchema"));
+    return tallyra::test::sampleAnswer(answer);
 }
 
-class ServiceOperations : public ::testing::Test {
+class ServiceOperations : public tallyra::test::RecordingCoreApiTest {
 protected:
-    std::shared_ptr<RecordingClient> client = std::make_shared<RecordingClient>();
-    CoreApi api{ApiConfig(std::make_shared<FixedRegistration>()), client};
-    // Where the configuration says the backend is.
-    const QString kBase = api.frame().config().getBaseUrl();
-
     const RecordingClient::Sent& only() const { return client->sent.first(); }
 };
 
@@ -351,55 +293,25 @@ protected:
 
 TEST_F(ServiceOperations, EveryOperationOfTheTableSendsAndDecodesAsItsRowSays)
 {
-    const QMap<QString, TableRow> table = operationTable();
+    const OperationTable table = loadOperationTable("service_operations.json");
     ASSERT_EQ(table.size(), 79);
-    QSet<QString> covered;
-    for (const Row& row : rows()) {
-        const QString id = QString::fromUtf8(row.operationId);
-        SCOPED_TRACE(id.toStdString());
-        ASSERT_TRUE(table.contains(id));
-        covered.insert(id);
-        const TableRow expected = table.value(id);
-        client->sent.clear();
-        client->answer = answerFor(expected.answer);
+    // The event answer given with 201 holds the event.
+    const QMap<QString, QString> decodesAs{{QStringLiteral("createServiceOrderEvent"), QStringLiteral("ServiceEventResponseSchema")}};
+    expectEveryRow(table, rows(), answerFor, [](const SampleCall& call, const OperationRow& expected, const RecordingClient::Sent& sent) {
+        EXPECT_EQ(sent.url.query(QUrl::FullyEncoded), QString::fromUtf8(call.query));
+        expectBody(sent, QString::fromUtf8(call.body));
 
-        const QString answer = runTask(row.call(api));
-
-        if (id == u"createServiceOrderEvent")
-            EXPECT_EQ(answer, QStringLiteral("ServiceEventResponseSchema"));
-        else
-            EXPECT_EQ(answer, expected.answer);
-        ASSERT_EQ(client->sent.size(), 1);
-        const auto& sent = client->sent.first();
-        EXPECT_EQ(sent.method, expected.verb);
-        // Each {name} was given as its own name.
-        QString path = expected.path;
-        path.remove(u'{').remove(u'}');
-        EXPECT_EQ(sent.url.toString(QUrl::RemoveQuery | QUrl::FullyEncoded).toStdString(), (kBase + path).toStdString());
-        EXPECT_EQ(sent.url.query(QUrl::FullyEncoded), QString::fromUtf8(row.query));
-
-        const std::optional<QString> body = sent.bodyText();
-        const QString expectedBody = QString::fromUtf8(row.body);
-        if (expectedBody.isEmpty()) {
-            EXPECT_FALSE(body.has_value()) << body.value_or(QString()).toStdString();
-        } else if (expectedBody == u"*") {
-            ASSERT_TRUE(body.has_value());
-            EXPECT_TRUE(Json::parse(body->toStdString()).is_object());
-        } else {
-            EXPECT_EQ(body.value_or(QString()), expectedBody);
-        }
-
-        EXPECT_EQ(sent.headers.valueOr(u"User-Agent"), QStringLiteral("Tallyra-Client/1.0 test"));
+        const std::string_view id = call.operationId;
         const QString accept = sent.headers.valueOr(u"Accept");
         const QString contentType = sent.headers.valueOr(u"Content-type");
-        if (id == u"searchForServiceOrdersInAllStoresAsExcel") {
+        if (id == "searchForServiceOrdersInAllStoresAsExcel") {
             EXPECT_EQ(accept, u"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet");
             EXPECT_EQ(contentType, u"application/json");
-        } else if (id == u"uploadAsset") {
+        } else if (id == "uploadAsset") {
             EXPECT_EQ(accept, u"application/json");
             EXPECT_EQ(contentType, u"application/octet-stream");
             EXPECT_EQ(sent.headers.valueOr(u"Content-Length"), u"4");
-        } else if (id == u"downloadAsset") {
+        } else if (id == "downloadAsset") {
             // A GET that carries the post headers.
             EXPECT_EQ(accept, u"application/json");
             EXPECT_EQ(contentType, u"application/json");
@@ -408,10 +320,7 @@ TEST_F(ServiceOperations, EveryOperationOfTheTableSendsAndDecodesAsItsRowSays)
             EXPECT_EQ(sent.headers.contains(u"Content-type"), expected.verb != u"GET");
             EXPECT_FALSE(sent.headers.contains(u"Content-Length"));
         }
-    }
-    // Every row of the table has a call.
-    for (auto it = table.cbegin(); it != table.cend(); ++it)
-        EXPECT_TRUE(covered.contains(it.key())) << it.key().toStdString();
+    }, decodesAs);
 }
 
 TEST_F(ServiceOperations, QueryKeysAreSentAsEachOperationSays)
@@ -523,14 +432,14 @@ TEST_F(ServiceOperations, EventAnswerIsTheEventFor201AndTheServiceOrderOtherwise
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.status);
-        client->answer = RecordingClient::respond(c.status, sampleOf(c.sample));
+        client->answer = RecordingClient::respond(c.status, schemaSample(c.sample));
         EXPECT_EQ(runTask(eventOrOrder(api.createServiceOrderEvent(t, s, so, {}))), QString::fromUtf8(c.holds));
     }
     // The status picks the decoder: a service order answered with 201 does not pass as an event,
     // nor an event answered with 200 as a service order.
-    client->answer = RecordingClient::respond(201, sampleOf("ServiceOrderResponseSchema"));
+    client->answer = RecordingClient::respond(201, schemaSample("ServiceOrderResponseSchema"));
     EXPECT_THROW(runTask(api.createServiceOrderEvent(t, s, so, {})), DecodeError);
-    client->answer = RecordingClient::respond(200, sampleOf("ServiceEventResponseSchema"));
+    client->answer = RecordingClient::respond(200, schemaSample("ServiceEventResponseSchema"));
     EXPECT_THROW(runTask(api.createServiceOrderEvent(t, s, so, {})), DecodeError);
     client->answer = RecordingClient::respond(409, R"({"code":"ErrServiceOrderClosed","message":"Closed"})");
     EXPECT_THROW(runTask(api.createServiceOrderEvent(t, s, so, {})), ApiException);
