@@ -99,6 +99,17 @@ void expectRecordBody(const RecordingClient::Sent& sent, const QString& schema)
     }
 }
 
+const QList<RecordingClient::Sent>& RecordingCoreApiTest::requestsOf(
+    const std::function<QCoro::Task<void>(const api::CoreApi&)>& call)
+{
+    client->sent.clear();
+    try {
+        runTask(call(api));
+    } catch (const std::exception&) {
+    }
+    return client->sent;
+}
+
 void RecordingCoreApiTest::expectEveryRow(const OperationTable& table, const std::vector<SampleCall>& calls,
                                           const AnswerFor& answerFor, const RowCheck& check,
                                           const QMap<QString, QString>& decodesAs)

@@ -84,6 +84,10 @@ protected:
     // Where the configuration says the backend is.
     const QString kBase = api.frame().config().getBaseUrl();
 
+    // Runs a call whose answer does not matter (one that does not decode is ignored) and gives the
+    // requests it sent.
+    const QList<RecordingClient::Sent>& requestsOf(const std::function<QCoro::Task<void>(const api::CoreApi&)>& call);
+
     using AnswerFor = std::function<api::HttpResponse(const QString& kind)>;
     using RowCheck = std::function<void(const SampleCall&, const OperationRow& expected, const RecordingClient::Sent&)>;
 

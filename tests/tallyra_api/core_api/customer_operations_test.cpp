@@ -81,16 +81,7 @@
 #include "tallyra_api/gen/TurnoverResponseProductGroup.h"
 
 using namespace tallyra::api;
-using tallyra::test::expectBody;
-using tallyra::test::loadOperationTable;
-using tallyra::test::named;
-using tallyra::test::nothing;
-using tallyra::test::OperationRow;
-using tallyra::test::OperationTable;
-using tallyra::test::RecordingClient;
-using tallyra::test::runTask;
-using tallyra::test::sampleAnswer;
-using tallyra::test::SampleCall;
+using namespace tallyra::test;
 
 namespace {
 
@@ -247,7 +238,7 @@ private:
     std::optional<std::string> m_old;
 };
 
-class CustomerOperations : public tallyra::test::RecordingCoreApiTest {
+class CustomerOperations : public RecordingCoreApiTest {
 protected:
     // Runs a call and answers the body it sent; the answer does not matter.
     QString bodyOf(const std::function<QCoro::Task<void>(const CoreApi&)>& call, const char* answerSchema)

@@ -133,13 +133,9 @@ protected:
     // The address of the one request the call sent; answers that do not decode are ignored.
     QUrl sentBy(const std::function<QCoro::Task<void>(const CoreApi&)>& call)
     {
-        client->sent.clear();
-        try {
-            runTask(call(api));
-        } catch (const std::exception&) {
-        }
-        EXPECT_EQ(client->sent.size(), 1);
-        return client->sent.isEmpty() ? QUrl() : client->sent.first().url;
+        const QList<RecordingClient::Sent>& sent = requestsOf(call);
+        EXPECT_EQ(sent.size(), 1);
+        return sent.isEmpty() ? QUrl() : sent.first().url;
     }
 };
 

@@ -114,16 +114,7 @@
 #include "tallyra_api/gen/WarehouseStockLogRequestSchema.h"
 
 using namespace tallyra::api;
-using tallyra::test::bytes;
-using tallyra::test::expectBody;
-using tallyra::test::expectRecordBody;
-using tallyra::test::loadOperationTable;
-using tallyra::test::named;
-using tallyra::test::nothing;
-using tallyra::test::OperationRow;
-using tallyra::test::OperationTable;
-using tallyra::test::RecordingClient;
-using tallyra::test::SampleCall;
+using namespace tallyra::test;
 
 namespace {
 
@@ -131,7 +122,7 @@ template <class T>
 QCoro::Task<QString> listOf(QCoro::Task<QList<T>> task)
 {
     co_await std::move(task);
-    co_return QStringLiteral("list of ") + tallyra::test::schemaNameOf<T>();
+    co_return QStringLiteral("list of ") + schemaNameOf<T>();
 }
 
 // Each path argument is passed as its own name, so a swapped argument shows in the path.
@@ -334,10 +325,10 @@ HttpResponse answerFor(const QString& answer)
         return RecordingClient::respond(200, "%PDF-1.4 ...", QStringLiteral("application/pdf"));
     if (answer.startsWith(u"list of "))
         return RecordingClient::respond(200, R"({"items": [], "paging": {"pageNumber": 1, "pageSize": 500, "totalCount": 0}})");
-    return tallyra::test::sampleAnswer(answer);
+    return sampleAnswer(answer);
 }
 
-class ProductOperations : public tallyra::test::RecordingCoreApiTest {};
+class ProductOperations : public RecordingCoreApiTest {};
 
 } // namespace
 

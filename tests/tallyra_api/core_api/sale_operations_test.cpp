@@ -81,16 +81,7 @@
 #include "tallyra_api/gen/TenantOrderSearchSchema.h"
 
 using namespace tallyra::api;
-using tallyra::test::bytes;
-using tallyra::test::expectBody;
-using tallyra::test::loadOperationTable;
-using tallyra::test::named;
-using tallyra::test::nothing;
-using tallyra::test::OperationRow;
-using tallyra::test::OperationTable;
-using tallyra::test::RecordingClient;
-using tallyra::test::runTask;
-using tallyra::test::SampleCall;
+using namespace tallyra::test;
 
 namespace {
 
@@ -232,10 +223,10 @@ HttpResponse answerFor(const QString& answer)
         return RecordingClient::respond(200, "%PDF-1.4 ...", QStringLiteral("application/pdf"));
     if (answer == u"integer")
         return RecordingClient::respond(200, R"({"balance": 1250, "points": 3})");
-    return tallyra::test::sampleAnswer(answer);
+    return sampleAnswer(answer);
 }
 
-class SaleOperations : public tallyra::test::RecordingCoreApiTest {};
+class SaleOperations : public RecordingCoreApiTest {};
 
 } // namespace
 
@@ -295,15 +286,11 @@ TEST_F(SaleOperations, OptionalQueryValuesAreLeftOutWhenNotGiven)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        client->sent.clear();
         client->answer = RecordingClient::respond(200, "{}");
-        try {
-            runTask(c.call(api));
-        } catch (const std::exception&) {
-            // The empty answer may not decode; only the request matters here.
-        }
-        ASSERT_EQ(client->sent.size(), 1);
-        EXPECT_EQ(client->sent.first().url.query(QUrl::FullyEncoded), QString::fromUtf8(c.query));
+        // The empty answer may not decode; only the request matters here.
+        const QList<RecordingClient::Sent>& sent = requestsOf(c.call);
+        ASSERT_EQ(sent.size(), 1);
+        EXPECT_EQ(sent.first().url.query(QUrl::FullyEncoded), QString::fromUtf8(c.query));
     }
 }
 

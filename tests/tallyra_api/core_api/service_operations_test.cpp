@@ -91,17 +91,7 @@
 #include "tallyra_api/gen/SortDirectionENUM.h"
 
 using namespace tallyra::api;
-using tallyra::test::bytes;
-using tallyra::test::expectBody;
-using tallyra::test::loadOperationTable;
-using tallyra::test::named;
-using tallyra::test::nothing;
-using tallyra::test::OperationRow;
-using tallyra::test::OperationTable;
-using tallyra::test::RecordingClient;
-using tallyra::test::runTask;
-using tallyra::test::SampleCall;
-using tallyra::test::schemaSample;
+using namespace tallyra::test;
 
 namespace {
 
@@ -281,10 +271,10 @@ HttpResponse answerFor(const QString& answer)
     }
     if (answer == u"ServiceEventResponseSchema or ServiceOrderResponseSchema")
         return RecordingClient::respond(201, schemaSample("ServiceEventResponseSchema"));
-    return tallyra::test::sampleAnswer(answer);
+    return sampleAnswer(answer);
 }
 
-class ServiceOperations : public tallyra::test::RecordingCoreApiTest {
+class ServiceOperations : public RecordingCoreApiTest {
 protected:
     const RecordingClient::Sent& only() const { return client->sent.first(); }
 };
@@ -385,15 +375,11 @@ TEST_F(ServiceOperations, QueryKeysAreSentAsEachOperationSays)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        client->sent.clear();
         client->answer = RecordingClient::respond(200, "{}");
-        try {
-            runTask(c.call(api));
-        } catch (const std::exception&) {
-            // The empty answer may not decode; only the request matters here.
-        }
-        ASSERT_EQ(client->sent.size(), 1);
-        EXPECT_EQ(client->sent.first().url.query(QUrl::FullyEncoded), QString::fromUtf8(c.query));
+        // The empty answer may not decode; only the request matters here.
+        const QList<RecordingClient::Sent>& sent = requestsOf(c.call);
+        ASSERT_EQ(sent.size(), 1);
+        EXPECT_EQ(sent.first().url.query(QUrl::FullyEncoded), QString::fromUtf8(c.query));
     }
 }
 
