@@ -1,4 +1,5 @@
 #include "data/models/device_info.h"
+#include "data/models/list_from_tallyra_core.h"
 
 #include <stdexcept>
 
@@ -15,16 +16,6 @@ PrinterTypeENUM printerType(api::PrinterTypeENUM t)
     case W::general: return PrinterTypeENUM::general;
     default: return PrinterTypeENUM::unknown;
     }
-}
-
-template <class Out, class In>
-QList<Out> mapAll(const QList<In>& in)
-{
-    QList<Out> out;
-    out.reserve(in.size());
-    for (const auto& e : in)
-        out.append(Out::fromTallyraCore(e));
-    return out;
 }
 
 bool anyPrinter(const QList<BasicPrinter>& printers, std::optional<PrinterTypeENUM> type, AvailablePrintActionENUM action)
@@ -72,7 +63,7 @@ DeviceReason DeviceReason::fromTallyraCore(const api::AvailableReasonResponseSch
 
 DeviceReasons DeviceReasons::fromTallyraCore(const api::AvailableReasonsSchema& wire)
 {
-    return {mapAll<DeviceReason>(wire.discount), mapAll<DeviceReason>(wire.return_)};
+    return {listFromTallyraCore<DeviceReason>(wire.discount), listFromTallyraCore<DeviceReason>(wire.return_)};
 }
 
 QList<DeviceReason> DeviceReasons::discountActingAsDiscount() const
@@ -93,11 +84,11 @@ DeviceInfo DeviceInfo::fromTallyraCore(const api::DeviceInfoResponseSchema& wire
     d.storeInfo = Store::fromTallyraCore(*wire.storeInfo);
     d.tenantInfo = Tenant::fromTallyraCore(wire.tenantInfo);
     d.tillInfo = Till::fromTallyraCore(wire.tillInfo);
-    d.currencyDenominations = mapAll<CurrencyDenomination>(wire.currencyDenominations);
+    d.currencyDenominations = listFromTallyraCore<CurrencyDenomination>(wire.currencyDenominations);
     d.deviceIdentifier = wire.deviceIdentifier;
     d.name = wire.name;
-    d.printers = mapAll<BasicPrinter>(wire.printers);
-    d.settings = mapAll<GeneralParameterResponse>(wire.settings);
+    d.printers = listFromTallyraCore<BasicPrinter>(wire.printers);
+    d.settings = listFromTallyraCore<GeneralParameterResponse>(wire.settings);
     d.availableReasons = DeviceReasons::fromTallyraCore(wire.availableReasons);
     return d;
 }

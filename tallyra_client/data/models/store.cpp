@@ -1,4 +1,5 @@
 #include "data/models/store.h"
+#include "data/models/list_from_tallyra_core.h"
 
 namespace tallyra {
 
@@ -61,8 +62,7 @@ Store Store::fromTallyraCore(const api::StoreResponseSchema& wire)
     s.organizationUid = wire.organizationUid;
     s.bankInfo = BankInfo::fromTallyraCore(wire.bankInfo);
     s.enableStoreCashReconciliation = wire.enableStoreCashReconciliation;
-    for (const auto& e : wire.availableExtensions)
-        s.availableExtensions.append(AvailableExtension::fromTallyraCore(e));
+    s.availableExtensions = listFromTallyraCore<AvailableExtension>(wire.availableExtensions);
     for (const auto& day : wire.openingHours.openDays) {
         if (const auto d = weekDay(day.weekday))
             s.openDays.append(*d);

@@ -1,4 +1,5 @@
 #include "data/models/tenant.h"
+#include "data/models/list_from_tallyra_core.h"
 
 namespace tallyra {
 
@@ -59,16 +60,6 @@ ExtensionParameterDataTypeENUM extensionParameterType(api::ExtensionParameterDat
     case W::decimal: return ExtensionParameterDataTypeENUM::decimal;
     default: return ExtensionParameterDataTypeENUM::unknown;
     }
-}
-
-template <class Out, class In>
-QList<Out> mapAll(const QList<In>& in)
-{
-    QList<Out> out;
-    out.reserve(in.size());
-    for (const auto& e : in)
-        out.append(Out::fromTallyraCore(e));
-    return out;
 }
 
 } // namespace
@@ -135,10 +126,10 @@ TenantExtensionResponse TenantExtensionResponse::fromTallyraCore(const api::Tena
     r.active = wire.active;
     r.extensionCode = extensionCodeFromTallyraCore(wire.extensionCode);
     r.hasStoreExtensionSettings = wire.hasStoreExtensionSettings;
-    r.tenantParameters = mapAll<GeneralParameterResponse>(wire.tenantParameters);
+    r.tenantParameters = listFromTallyraCore<GeneralParameterResponse>(wire.tenantParameters);
     r.statusMessages = wire.statusMessages;
-    r.availableTenantParameters = mapAll<AvailableExtensionParameter>(wire.availableTenantParameters);
-    r.availableStoreParameters = mapAll<GeneralParameterResponse>(wire.availableStoreParameters);
+    r.availableTenantParameters = listFromTallyraCore<AvailableExtensionParameter>(wire.availableTenantParameters);
+    r.availableStoreParameters = listFromTallyraCore<GeneralParameterResponse>(wire.availableStoreParameters);
     return r;
 }
 
@@ -155,7 +146,7 @@ Tenant Tenant::fromTallyraCore(const api::TenantResponseSchema& wire)
     t.pricelistUid = wire.pricelistUid;
     t.countryCode = wire.countryCode;
     t.languageCode = wire.languageCode;
-    t.extensions = mapAll<TenantExtension>(wire.extensions);
+    t.extensions = listFromTallyraCore<TenantExtension>(wire.extensions);
     t.autoLogout = wire.settings.autoLogout;
     t.assets = TenantAsset::fromTallyraCore(wire.assets);
     t.settings = TenantSettings::fromTallyraCore(wire.settings);

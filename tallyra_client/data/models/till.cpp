@@ -1,4 +1,5 @@
 #include "data/models/till.h"
+#include "data/models/list_from_tallyra_core.h"
 
 namespace tallyra {
 
@@ -34,8 +35,7 @@ Till Till::fromTallyraCore(const api::TillResponseSchema& wire)
     Till t;
     t.cashDrawer = wire.cashDrawer;
     t.createdAt = wire.createdAt;
-    for (const auto& s : wire.settings)
-        t.settings.append(TillSetting::fromTallyraCore(s));
+    t.settings = listFromTallyraCore<TillSetting>(wire.settings);
     t.lastModifiedAt = wire.lastModifiedAt;
     t.lastOrderUid = wire.lastOrderUid;
     t.lastOrderNumber = wire.lastOrderNumber;

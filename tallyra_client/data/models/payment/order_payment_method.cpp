@@ -1,4 +1,5 @@
 #include "data/models/payment/order_payment_method.h"
+#include "data/models/list_from_tallyra_core.h"
 
 #include <algorithm>
 
@@ -41,9 +42,7 @@ OrderPaymentMethod OrderPaymentMethod::fromTallyraCore(const api::AvailableOrder
     m.minimumPaymentAmountOnOthers = minimumPaymentAmountOnOthers;
     m.amountInput = toClientEnum(wire.amountInput);
     m.useRounding = wire.useRounding;
-    m.agreements.reserve(wire.agreements.size());
-    for (const auto& a : wire.agreements)
-        m.agreements.append(OrderPaymentMethodAgreement::fromTallyraCore(a));
+    m.agreements = listFromTallyraCore<OrderPaymentMethodAgreement>(wire.agreements);
     std::stable_sort(m.agreements.begin(), m.agreements.end(),
                      [](const OrderPaymentMethodAgreement& a, const OrderPaymentMethodAgreement& b) {
                          return a.position < b.position;

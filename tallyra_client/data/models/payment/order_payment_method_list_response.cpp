@@ -1,4 +1,5 @@
 #include "data/models/payment/order_payment_method_list_response.h"
+#include "data/models/list_from_tallyra_core.h"
 
 #include "data/models/model_hash.h"
 #include "tallyra_api/gen/AvailableOrderPaymentMethodListResponse.h"
@@ -20,9 +21,7 @@ OrderPaymentMethodListResponse OrderPaymentMethodListResponse::fromTallyraCore(
         }
         list.items.append(OrderPaymentMethod::fromTallyraCore(method, others));
     }
-    list.messages.reserve(wire.messages.size());
-    for (const auto& m : wire.messages)
-        list.messages.append(OrderItemMessage::fromTallyraCore(m));
+    list.messages = listFromTallyraCore<OrderItemMessage>(wire.messages);
     return list;
 }
 

@@ -1,4 +1,5 @@
 #include "data/models/service/service_shipment.h"
+#include "data/models/list_from_tallyra_core.h"
 
 #include "core/enums/service_enums_x.h"
 #include "data/models/model_hash.h"
@@ -47,9 +48,7 @@ ServiceShipment ServiceShipment::fromTallyraCore(const api::ServiceShipmentRespo
     s.sentAt = wire.sentAt;
     s.sentBy = wire.sentBy;
     s.receivedAt = wire.receivedAt;
-    s.items.reserve(wire.items.size());
-    for (const auto& item : wire.items)
-        s.items.append(ServiceShipmentItem::fromTallyraCore(item));
+    s.items = listFromTallyraCore<ServiceShipmentItem>(wire.items);
     return s;
 }
 

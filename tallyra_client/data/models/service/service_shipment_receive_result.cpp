@@ -1,4 +1,5 @@
 #include "data/models/service/service_shipment_receive_result.h"
+#include "data/models/list_from_tallyra_core.h"
 
 #include "data/models/model_hash.h"
 #include "tallyra_api/gen/ServiceShipmentReceiveResponseSchema.h"
@@ -20,9 +21,7 @@ ServiceShipmentReceiveResult::fromTallyraCore(const api::ServiceShipmentReceiveR
 {
     ServiceShipmentReceiveResult r;
     r.shipment = ServiceShipment::fromTallyraCore(wire.shipment);
-    r.notReady.reserve(wire.notReady.size());
-    for (const auto& n : wire.notReady)
-        r.notReady.append(ServiceShipmentNotReady::fromTallyraCore(n));
+    r.notReady = listFromTallyraCore<ServiceShipmentNotReady>(wire.notReady);
     return r;
 }
 
