@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDir>
 #include <QLabel>
 #include <QTest>
 #include <QVBoxLayout>
@@ -10,21 +9,13 @@
 #include "core/key_router.h"
 #include "core/theme/app_theme.h"
 #include "support/keys.h"
+#include "support/screenshot.h"
 #include "widgets/buttons.h"
 #include "widgets/dialog_host.h"
 
 using namespace tallyra;
 
 namespace {
-
-void screenshot(QWidget* widget, const QString& name)
-{
-    const QString dir = qEnvironmentVariable("TALLYRA_SCREENSHOT_DIR");
-    if (dir.isEmpty())
-        return;
-    QDir().mkpath(dir);
-    widget->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
-}
 
 class ButtonOptionsTest : public ::testing::Test {
 protected:
@@ -63,7 +54,7 @@ TEST_F(ButtonOptionsTest, IconButtonsAreFilledSquaresInTheirKindsColours)
     column->addLayout(row);
     column->addWidget(wide);
     show();
-    screenshot(&window, QStringLiteral("icon_buttons"));
+    test::screenshot(&window, QStringLiteral("icon_buttons"));
 
     EXPECT_EQ(plain->kind(), GlobalButtonKind::icon);
     EXPECT_EQ(plain->size(), QSize(48, 48)) << "a square of the standard height";
@@ -123,7 +114,7 @@ TEST_F(ButtonOptionsTest, ALongLabelWrapsAndEndsWithAnEllipsisAfterItsLines)
     column->addWidget(twoLines);
     column->addWidget(fits);
     show();
-    screenshot(&window, QStringLiteral("button_label_lines"));
+    test::screenshot(&window, QStringLiteral("button_label_lines"));
     ASSERT_NE(oneLine->labelView(), nullptr);
     EXPECT_EQ(oneLine->text(), text) << "the button keeps its label";
     // One line at most: the view is one line high and the line ends with the ellipsis.
@@ -144,7 +135,7 @@ TEST_F(ButtonOptionsTest, ASuffixStandsAfterTheLabelAndClicksStillPressTheButton
                                                            ShortcutConfig(Qt::Key_P, true), {.suffixWidget = badge});
     column->addWidget(button);
     show();
-    screenshot(&window, QStringLiteral("button_suffix"));
+    test::screenshot(&window, QStringLiteral("button_suffix"));
     ASSERT_EQ(badge->parentWidget()->parentWidget(), button);
     ASSERT_NE(button->labelView(), nullptr);
     const QRect label = button->labelView()->geometry();

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -11,6 +10,7 @@
 #include "core/theme/app_theme.h"
 #include "core/ui/focus_node.h"
 #include "support/keys.h"
+#include "support/screenshot.h"
 #include "support/run_task.h"
 #include "widgets/buttons.h"
 #include "widgets/content_box.h"
@@ -20,15 +20,6 @@
 using namespace tallyra;
 
 namespace {
-
-void screenshot(QWidget* widget, const QString& name)
-{
-    const QString dir = qEnvironmentVariable("TALLYRA_SCREENSHOT_DIR");
-    if (dir.isEmpty())
-        return;
-    QDir().mkpath(dir);
-    widget->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
-}
 
 // Asks for 600 of height without insisting on it.
 class Tall : public QWidget {
@@ -330,7 +321,7 @@ TEST_F(DialogFrameTest, TheHeaderBoxSharesTheRowAndContinuesOnce)
     column->addWidget(new QLineEdit);
     auto* dialog = new GlobalDialog({.dialogTitle = QStringLiteral("Purchase order"), .width = 860}, content);
     auto task = open(dialog);
-    screenshot(&window, QStringLiteral("dialog_header_box"));
+    test::screenshot(&window, QStringLiteral("dialog_header_box"));
 
     ASSERT_EQ(headerBox->dividers().size(), 2);
     EXPECT_NEAR(double(supplier->width()) / number->width(), 2.0, 0.1);
@@ -386,7 +377,7 @@ TEST_F(DialogFrameTest, TheFilterSheetSubmitsResetsAndCloses)
     auto* sheet = make(std::nullopt, new GlobalButton(GlobalButtonKind::secondary, QStringLiteral("Save filter"),
                                                       [&] { ++extra; }, {.expandWidth = true}));
     auto task = open(sheet);
-    screenshot(&window, QStringLiteral("filter_dialog"));
+    test::screenshot(&window, QStringLiteral("filter_dialog"));
     EXPECT_EQ(sheet->geometry(), QRect(0, 0, 400, 640)) << "at the left edge, full height, no inset";
     EXPECT_EQ(sheet->header()->findChild<QLabel*>(QStringLiteral("globalDialogTitle"))->text(), QStringLiteral("Filter"));
     EXPECT_EQ(sheet->submitText(), QStringLiteral("View (0)")) << "a count of 0 included";

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
@@ -10,6 +9,7 @@
 #include "core/key_router.h"
 #include "l10n/app_localizations.h"
 #include "support/keys.h"
+#include "support/screenshot.h"
 #include "support/run_task.h"
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
@@ -27,15 +27,6 @@ using namespace tallyra;
 namespace {
 
 // Writes what widget shows to the screenshot folder, when one is set.
-void screenshot(QWidget* widget, const QString& name)
-{
-    const QString dir = qEnvironmentVariable("TALLYRA_SCREENSHOT_DIR");
-    if (dir.isEmpty())
-        return;
-    QDir().mkpath(dir);
-    widget->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
-}
-
 class DialogsTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -158,7 +149,7 @@ TEST_F(DialogsTest, TheOverlayCountsBlocksKeysAndClicksAndKeepsTheDialogOpen)
     EXPECT_EQ(overlay->text(), QStringLiteral("Saving"));
     overlay->hide();
     ASSERT_TRUE(overlay->isLoading()) << "one of two operations still runs";
-    screenshot(&window, QStringLiteral("loading_overlay"));
+    test::screenshot(&window, QStringLiteral("loading_overlay"));
     for (CloseBy how : kCloseWays)
         closeBy(how, top());
     test::tap(Qt::Key_Return, Qt::ControlModifier);
@@ -277,7 +268,7 @@ TEST_F(DialogsTest, ConfirmOptionsCheckBoxEscapeExtraOptionAndFocus)
         EXPECT_FALSE(confirm->isEnabled());
         ASSERT_NE(top(), nullptr);
         check->setChecked(true);
-        screenshot(&window, QStringLiteral("confirm_dialog"));
+        test::screenshot(&window, QStringLiteral("confirm_dialog"));
         check->setChecked(false);
         EXPECT_FALSE(confirm->isEnabled());
         check->setChecked(true);
@@ -353,7 +344,7 @@ TEST_F(DialogsTest, BannerOverADialogReplacesThePreviousAndDismissesOnce)
     GlobalBanner::showErrorBanner(QStringLiteral("<i>Backend</i> said no"));
     EXPECT_NE(GlobalBanner::current()->copyButton(), nullptr);
     EXPECT_EQ(GlobalBanner::current()->findChild<QLabel*>(QStringLiteral("bannerText"))->textFormat(), Qt::PlainText);
-    screenshot(&window, QStringLiteral("banner"));
+    test::screenshot(&window, QStringLiteral("banner"));
     GlobalBanner::showWarningBanner(QStringLiteral("Logging out soon"), QStringLiteral("autoLogoutWarning"),
                                     [&] { ++dismissed; }, 3);
     int visible = 0;
@@ -399,7 +390,7 @@ TEST_F(DialogsTest, ErrorViewFocusesItsFirstActionAndEnterRunsIt)
     EXPECT_EQ(view->buttons()[0]->kind(), GlobalButtonKind::primary);
     EXPECT_EQ(view->buttons()[1]->kind(), GlobalButtonKind::secondary);
     EXPECT_EQ(QApplication::focusWidget(), view->buttons()[0]);
-    screenshot(&window, QStringLiteral("error_view"));
+    test::screenshot(&window, QStringLiteral("error_view"));
     test::tap(Qt::Key_Return);
     EXPECT_EQ(retried, 1);
     EXPECT_EQ(other, 0);
@@ -449,7 +440,7 @@ TEST_F(DialogsTest, AFormDialogOfTheSharedControlsTakesKeysAndCloses)
     QApplication::processEvents();
     EXPECT_EQ(QApplication::focusWidget(), name->editor()) << "the first control has the focus";
     note->validate();
-    screenshot(&window, QStringLiteral("form_dialog"));
+    test::screenshot(&window, QStringLiteral("form_dialog"));
     test::tap(Qt::Key_Down);
     EXPECT_EQ(QApplication::focusWidget(), search->lineEdit());
     test::tap(Qt::Key_Return, Qt::ControlModifier);

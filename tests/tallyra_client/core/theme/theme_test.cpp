@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
-#include <QDir>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
@@ -17,6 +16,7 @@
 #include "core/theme/fonts.h"
 #include "core/theme/text_theme.h"
 #include "support/keys.h"
+#include "support/screenshot.h"
 
 using namespace tallyra;
 using namespace tallyra::ColorUtils;
@@ -199,15 +199,6 @@ QWidget* sampleForm()
     return form;
 }
 
-void writeShot(QWidget& w, const QString& name)
-{
-    const QString dir = qEnvironmentVariable("TALLYRA_SCREENSHOT_DIR");
-    if (dir.isEmpty())
-        return;
-    QDir().mkpath(dir);
-    ASSERT_TRUE(w.grab().save(QDir(dir).filePath(name)));
-}
-
 TEST(ThemeScreenshots, ThePaletteSwitchesLiveAndTouchModeWidensRows)
 {
     ThemeManager::instance().apply(RetailThemeSetting::tallyraDefault);
@@ -221,14 +212,14 @@ TEST(ThemeScreenshots, ThePaletteSwitchesLiveAndTouchModeWidensRows)
     QApplication::processEvents();
     const QImage light = form->grab().toImage();
     EXPECT_EQ(light.pixelColor(2, 2), ColorTheme::of(RetailThemeSetting::tallyraDefault).background);
-    writeShot(*form, QStringLiteral("sample-form-default.png"));
+    test::screenshot(form, QStringLiteral("sample-form-default"));
 
     ThemeManager::instance().apply(RetailThemeSetting::vikmoClassic);
     QApplication::processEvents();
     const QImage chain = form->grab().toImage();
     EXPECT_EQ(chain.pixelColor(2, 2), ColorTheme::of(RetailThemeSetting::vikmoClassic).background)
         << "the same widgets repaint in the chain palette";
-    writeShot(*form, QStringLiteral("sample-form-vikmo-classic.png"));
+    test::screenshot(form, QStringLiteral("sample-form-vikmo-classic"));
 
     ThemeManager::instance().apply(RetailThemeSetting::tallyraDefault);
     AppSizesScaler::instance().setTouchMode(true);
@@ -241,7 +232,7 @@ TEST(ThemeScreenshots, ThePaletteSwitchesLiveAndTouchModeWidensRows)
     touchWindow.findChild<QLineEdit*>("name")->setFocus();
     QApplication::processEvents();
     EXPECT_EQ(touchForm->findChildren<QWidget*>().size() > 0, true);
-    writeShot(*touchForm, QStringLiteral("sample-form-touch.png"));
+    test::screenshot(touchForm, QStringLiteral("sample-form-touch"));
     AppSizesScaler::instance().setTouchMode(false);
     qApp->setStyleSheet(QString());
 }
