@@ -139,7 +139,7 @@ struct BodyCase {
 };
 
 const BodyCase kBodies[] = {
-    {"credit_two_pieces.json", [] {
+    {"credit_two_units.json", [] {
          OrderItemCreateSchema b;
          b.productUid = "prod-1";
          b.quantityOrdered = -200;
