@@ -5,6 +5,7 @@
 #include <QUrlQuery>
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string>
 
 #include "tallyra_api/wire/secrets.h"
@@ -99,6 +100,29 @@ bool keepsInSecrets(const std::optional<QString>& key)
 }
 
 // Bearer tokens and JSON web tokens, wherever they appear.
+// The text with each match that replace gives a text for put in that text's place; the text
+// itself when replace gives none.
+template <class Replace>
+QString replaceMatches(const QString& text, const QRegularExpression& pattern, Replace replace)
+{
+    QString out;
+    qsizetype copied = 0;
+    auto it = pattern.globalMatch(text);
+    while (it.hasNext()) {
+        const auto match = it.next();
+        const std::optional<QString> replacement = replace(match);
+        if (!replacement)
+            continue;
+        out += text.mid(copied, match.capturedStart(0) - copied);
+        out += *replacement;
+        copied = match.capturedEnd(0);
+    }
+    if (copied == 0)
+        return text;
+    out += text.mid(copied);
+    return out;
+}
+
 QString maskTokens(QString text)
 {
     static const QRegularExpression bearer(QStringLiteral(R"((\b[Bb]earer\s+)[A-Za-z0-9._~+/=\-]+)"));
@@ -240,36 +264,22 @@ QString redactSecretsRegions(const QString& text)
 QString redactSecretObjects(const QString& text)
 {
     static const QRegularExpression flat(QStringLiteral(R"(\{[^{}]*(?:\}|$))"));
-    QString out;
-    qsizetype copied = 0;
-    auto it = flat.globalMatch(text);
-    while (it.hasNext()) {
-        const auto match = it.next();
+    return replaceMatches(text, flat, [](const QRegularExpressionMatch& match) -> std::optional<QString> {
         const QString object = match.captured(0);
         const bool shaped = object.contains(u"\"value\"") &&
                             (object.contains(u"\"secretUid\"") ||
                              (object.contains(u"\"label\"") && object.contains(u"\"serviceFormFieldUid\"")));
         if (!shaped)
-            continue;
-        out += text.mid(copied, match.capturedStart(0) - copied);
-        out += redactSecretLeaves(object);
-        copied = match.capturedEnd(0);
-    }
-    if (copied == 0)
-        return text;
-    out += text.mid(copied);
-    return out;
+            return std::nullopt;
+        return redactSecretLeaves(object);
+    });
 }
 
 // Flat objects shaped like a record whose secret is masked by its shape: that value masked.
 QString redactSecretRecordShapes(const QString& text)
 {
     static const QRegularExpression flat(QStringLiteral(R"(\{[^{}]*(?:\}|$))"));
-    QString out;
-    qsizetype copied = 0;
-    auto it = flat.globalMatch(text);
-    while (it.hasNext()) {
-        const auto match = it.next();
+    return replaceMatches(text, flat, [](const QRegularExpressionMatch& match) -> std::optional<QString> {
         const QString object = match.captured(0);
         QStringList keys;
         auto opened = keyOpener().globalMatch(object);
@@ -277,19 +287,14 @@ QString redactSecretRecordShapes(const QString& text)
             keys.append(opened.next().captured(1));
         const auto secretKey = secretKeyOfShape(keys);
         if (!secretKey)
-            continue;
+            return std::nullopt;
         const QRegularExpression pair(
             QStringLiteral("(\"") + QRegularExpression::escape(*secretKey) +
             QStringLiteral(R"re("\s*:\s*)("(?:[^"\\]++|\\.)*+(?:"|$)|-?[0-9][0-9.eE+\-]*|true|false))re"));
         QString masked = object;
         masked.replace(pair, QStringLiteral("\\1") + kJsonMask);
-        out += text.mid(copied, match.capturedStart(0) - copied) + masked;
-        copied = match.capturedEnd(0);
-    }
-    if (copied == 0)
-        return text;
-    out += text.mid(copied);
-    return out;
+        return masked;
+    });
 }
 
 QString redactSensitiveContainers(const QString& text, bool inCustomer)
@@ -333,68 +338,39 @@ QString redactFlatObjectsNamingASecret(const QString& text)
     static const QRegularExpression valuePair(
         QStringLiteral(R"re(("value"\s*:\s*)("(?:[^"\\]++|\\.)*+"|-?[0-9][0-9.eE+\-]*|true|false))re"));
     static const QRegularExpression passwordType(QStringLiteral(R"re("type"\s*:\s*"PASSWORD")re"));
-    QString out;
-    qsizetype copied = 0;
-    auto it = flat.globalMatch(text);
-    while (it.hasNext()) {
-        const auto match = it.next();
+    return replaceMatches(text, flat, [](const QRegularExpressionMatch& match) -> std::optional<QString> {
         const QString object = match.captured(0);
         bool namesSecret = object.contains(passwordType);
         auto names = naming.globalMatch(object);
         while (names.hasNext() && !namesSecret)
             namesSecret = isSensitiveKey(names.next().captured(1), false);
         if (!namesSecret)
-            continue;
+            return std::nullopt;
         QString masked = object;
         masked.replace(valuePair, QStringLiteral("\\1") + kJsonMask);
-        out += text.mid(copied, match.capturedStart(0) - copied) + masked;
-        copied = match.capturedEnd(0);
-    }
-    if (copied == 0)
-        return text;
-    out += text.mid(copied);
-    return out;
+        return masked;
+    });
 }
 
 QString redactSensitivePairs(const QString& text, bool inCustomer)
 {
     static const QRegularExpression pair(QStringLiteral(
         R"re("((?:[^"\\]++|\\.)*+)"(\s*:\s*)("(?:[^"\\]++|\\.)*+(?:"|$)|-?[0-9][0-9.eE+\-]*|true|false))re"));
-    QString out;
-    qsizetype copied = 0;
-    auto it = pair.globalMatch(text);
-    while (it.hasNext()) {
-        const auto match = it.next();
+    return replaceMatches(text, pair, [inCustomer](const QRegularExpressionMatch& match) -> std::optional<QString> {
         if (!isSensitiveKey(match.captured(1), inCustomer))
-            continue;
-        out += text.mid(copied, match.capturedStart(0) - copied);
-        out += u'"' + match.captured(1) + u'"' + match.captured(2) + kJsonMask;
-        copied = match.capturedEnd(0);
-    }
-    if (copied == 0)
-        return text;
-    out += text.mid(copied);
-    return out;
+            return std::nullopt;
+        return u'"' + match.captured(1) + u'"' + match.captured(2) + kJsonMask;
+    });
 }
 
 QString redactFormPairs(const QString& text, bool inCustomer)
 {
     static const QRegularExpression pair(QStringLiteral(R"re((^|[&?;\s])([A-Za-z0-9_.\-]+)=([^&\s"]*))re"));
-    QString out;
-    qsizetype copied = 0;
-    auto it = pair.globalMatch(text);
-    while (it.hasNext()) {
-        const auto match = it.next();
+    return replaceMatches(text, pair, [inCustomer](const QRegularExpressionMatch& match) -> std::optional<QString> {
         if (!isSensitiveKey(match.captured(2), inCustomer))
-            continue;
-        out += text.mid(copied, match.capturedStart(0) - copied);
-        out += match.captured(1) + match.captured(2) + u'=' + kRedactionMask;
-        copied = match.capturedEnd(0);
-    }
-    if (copied == 0)
-        return text;
-    out += text.mid(copied);
-    return out;
+            return std::nullopt;
+        return match.captured(1) + match.captured(2) + u'=' + kRedactionMask;
+    });
 }
 
 Json sanitizeSecrets(const Json& value, const std::optional<QString>& key)
