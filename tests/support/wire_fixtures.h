@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "tallyra_api/wire/errors.h"
@@ -36,6 +37,34 @@ std::string decodeFailurePath(const api::Json& in)
         return e.path();
     }
     return "(decoded)";
+}
+
+// A change to a good answer and where its decode then fails: the key path and the kind of the
+// failure, or a null path when the answer still decodes.
+struct DecodeFault {
+    const char* name;
+    std::function<void(api::Json&)> change;
+    const char* path;
+    api::DecodeError::Kind kind = api::DecodeError::Kind::Type;
+};
+
+// Applies each fault to a copy of good and decodes it with Record::fromJson.
+template <class Record, class Faults>
+void expectDecodeFaults(const api::Json& good, const Faults& faults)
+{
+    for (const DecodeFault& f : faults) {
+        SCOPED_TRACE(f.name);
+        api::Json in = good;
+        f.change(in);
+        try {
+            (void)Record::fromJson(in);
+            EXPECT_EQ(f.path, nullptr) << "decoded";
+        } catch (const api::DecodeError& e) {
+            ASSERT_NE(f.path, nullptr) << "failed at " << e.path();
+            EXPECT_EQ(e.path(), f.path);
+            EXPECT_EQ(e.kind(), f.kind) << e.path();
+        }
+    }
 }
 
 // A one-page list answer around the items.

@@ -61,11 +61,7 @@ TEST(PaymentAnswers, ReceiptWithItsTasks)
     expectSameJson(OrderReceiptTaskListResponse::fromJson(Json::object()).toJson(), Json::parse(R"({"items": []})"));
 }
 
-struct Fault {
-    const char* name;
-    std::function<void(Json&)> change;
-    const char* path; // key path of the failure, or null when the answer still decodes
-};
+using Fault = tallyra::test::DecodeFault;
 
 const Fault kReceiptFaults[] = {
     {"note null", [](Json& j) { j["note"] = nullptr; }, "note"},
@@ -81,12 +77,7 @@ const Fault kReceiptFaults[] = {
 
 TEST(PaymentAnswers, ReceiptFaults)
 {
-    for (const Fault& c : kReceiptFaults) {
-        SCOPED_TRACE(c.name);
-        Json in = loadFixture("receipt.json");
-        c.change(in);
-        EXPECT_EQ(decodeFailurePath<ReceiptResponseSchema>(in), c.path ? c.path : "(decoded)");
-    }
+    tallyra::test::expectDecodeFaults<ReceiptResponseSchema>(loadFixture("receipt.json"), kReceiptFaults);
     Json noTrigger = loadFixture("receipt_tasks.json");
     noTrigger["items"][1]["attempts"][0]["trigger"] = nullptr;
     EXPECT_EQ(decodeFailurePath<OrderReceiptTaskListResponse>(noTrigger), "items[1].attempts[0].trigger");

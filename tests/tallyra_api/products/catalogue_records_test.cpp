@@ -55,11 +55,7 @@ TEST(SerialTimelineRecords, TimelineDecodesAndComesBackUnchanged)
         "salesOrder": null, "receivement": null, "rmaOrder": null, "stocktaking": null})"));
 }
 
-struct Fault {
-    const char* name;
-    std::function<void(Json&)> change;
-    const char* path; // key path of the failure, or null when the answer still decodes
-};
+using Fault = tallyra::test::DecodeFault;
 
 const Fault kTimelineFaults[] = {
     {"a receipt without packing list", [](Json& j) { j["items"][0]["receivement"].erase("packingList"); },
@@ -74,12 +70,7 @@ const Fault kTimelineFaults[] = {
 
 TEST(SerialTimelineRecords, FaultsFailThePage)
 {
-    for (const Fault& c : kTimelineFaults) {
-        SCOPED_TRACE(c.name);
-        Json in = loadFixture("serial_timeline.json");
-        c.change(in);
-        EXPECT_EQ(decodeFailurePath<SerialTimelineListResponse>(in), c.path ? c.path : "(decoded)");
-    }
+    tallyra::test::expectDecodeFaults<SerialTimelineListResponse>(loadFixture("serial_timeline.json"), kTimelineFaults);
 }
 
 TEST(FileRecord, Base64FileDecodesAndComesBackUnchanged)

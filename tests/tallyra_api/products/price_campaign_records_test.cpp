@@ -54,11 +54,7 @@ TEST(PriceRecords, PricelistAndItsPricesDecodeAndComeBackUnchanged)
     EXPECT_EQ(PriceListResponse::fromJson(in).hash(), prices.hash());
 }
 
-struct Fault {
-    const char* name;
-    std::function<void(Json&)> change;
-    const char* path; // key path of the failure, or null when the answer still decodes
-};
+using Fault = tallyra::test::DecodeFault;
 
 const Fault kPriceFaults[] = {
     {"a price without brand", [](Json& j) { j["items"][0].erase("brand"); }, "items[0].brand"},
@@ -73,12 +69,7 @@ const Fault kPriceFaults[] = {
 
 TEST(PriceRecords, FaultsFailThePage)
 {
-    for (const Fault& c : kPriceFaults) {
-        SCOPED_TRACE(c.name);
-        Json in = loadFixture("price_page.json");
-        c.change(in);
-        EXPECT_EQ(decodeFailurePath<PriceListResponse>(in), c.path ? c.path : "(decoded)");
-    }
+    tallyra::test::expectDecodeFaults<PriceListResponse>(loadFixture("price_page.json"), kPriceFaults);
 }
 
 TEST(PriceRecords, BatchAnswerNeedsAllFourResults)
@@ -158,12 +149,7 @@ const Fault kCampaignFaults[] = {
 
 TEST(CampaignRecord, FaultsFailTheCampaign)
 {
-    for (const Fault& c : kCampaignFaults) {
-        SCOPED_TRACE(c.name);
-        Json in = loadFixture("campaign.json");
-        c.change(in);
-        EXPECT_EQ(decodeFailurePath<CampaignResponseSchema>(in), c.path ? c.path : "(decoded)");
-    }
+    tallyra::test::expectDecodeFaults<CampaignResponseSchema>(loadFixture("campaign.json"), kCampaignFaults);
 
     Json unknown = loadFixture("campaign.json");
     unknown["status"] = "new";

@@ -68,11 +68,7 @@ TEST(ProductRecord, WholeProductDecodesAndComesBackUnchanged)
     EXPECT_EQ(ProductResponseSchema::fromJson(in).hash(), p.hash());
 }
 
-struct Fault {
-    const char* name;
-    std::function<void(Json&)> change;
-    const char* path; // key path of the failure, or null when the record still decodes
-};
+using Fault = tallyra::test::DecodeFault;
 
 const Fault kProductFaults[] = {
     {"no limitToStoreUids", [](Json& j) { j.erase("limitToStoreUids"); }, "limitToStoreUids"},

@@ -67,11 +67,7 @@ TEST(StockLogRecords, PageWithEveryReferenceDecodesAndComesBackUnchanged)
     EXPECT_EQ(warehouseLog.items.front().transactionType, TransactionTypeENUM::move);
 }
 
-struct Fault {
-    const char* name;
-    std::function<void(Json&)> change;
-    const char* path; // key path of the failure, or null when the page still decodes
-};
+using Fault = tallyra::test::DecodeFault;
 
 const Fault kLogFaults[] = {
     {"a line without serial number", [](Json& j) { j["items"][0].erase("serialnumber"); }, "items[0].serialnumber"},
@@ -83,7 +79,7 @@ const Fault kLogFaults[] = {
     {"a receivement reference missing its line", [](Json& j) {
          j["items"][1]["referenceDetails"]["receivement"].erase("receivementItemUid");
      }, "items[1].referenceDetails.receivement.receivementItemUid"},
-    {"a creation time that is no date-time", [](Json& j) { j["items"][0]["createdAt"] = "yesterday"; }, "items[0].createdAt"},
+    {"a creation time that is no date-time", [](Json& j) { j["items"][0]["createdAt"] = "yesterday"; }, "items[0].createdAt", tallyra::api::DecodeError::Kind::Format},
     {"no paging", [](Json& j) { j.erase("paging"); }, "paging"},
     {"production uid absent", [](Json& j) { j["items"][1].erase("productionUid"); }, nullptr},
     {"unknown kinds", [](Json& j) {
@@ -99,12 +95,7 @@ const Fault kLogFaults[] = {
 
 TEST(StockLogRecords, FaultsFailThePageAndNameTheKey)
 {
-    for (const Fault& c : kLogFaults) {
-        SCOPED_TRACE(c.name);
-        Json in = loadFixture("stock_log_page.json");
-        c.change(in);
-        EXPECT_EQ(decodeFailurePath<StockLogListResponse>(in), c.path ? c.path : "(decoded)");
-    }
+    tallyra::test::expectDecodeFaults<StockLogListResponse>(loadFixture("stock_log_page.json"), kLogFaults);
 
     Json misspelt = loadFixture("warehouse_stock_log_page.json");
     misspelt["items"][0]["productUid"] = misspelt["items"][0]["productUId"];

@@ -21,33 +21,12 @@ inline Json loadPurchasingFixture(const std::string& name)
 
 using tallyra::test::expectSameJson;
 
-// A change to a fixture and where the decode then fails (null: it still decodes).
-struct Fault {
-    const char* name;
-    std::function<void(Json&)> change;
-    const char* path;
-    DecodeError::Kind kind = DecodeError::Kind::Type;
-};
+using Fault = tallyra::test::DecodeFault;
 
 template<class R>
 void expectFaults(const char* fixture, std::initializer_list<Fault> faults)
 {
-    for (const Fault& c : faults) {
-        SCOPED_TRACE(c.name);
-        Json in = loadPurchasingFixture(fixture);
-        c.change(in);
-        if (!c.path) {
-            EXPECT_NO_THROW((void)R::fromJson(in));
-            continue;
-        }
-        try {
-            (void)R::fromJson(in);
-            ADD_FAILURE() << "decoded";
-        } catch (const DecodeError& e) {
-            EXPECT_EQ(e.path(), c.path);
-            EXPECT_EQ(e.kind(), c.kind);
-        }
-    }
+    tallyra::test::expectDecodeFaults<R>(loadPurchasingFixture(fixture), faults);
 }
 
 // Decodes, comes back key for key, and a second decode is equal with an equal hash.

@@ -49,7 +49,7 @@ TEST(ServiceSavedList, Faults)
             {"a filter of the wrong kind", [](Json& j) { j["filters"]["storeUids"] = "store-1"; }, "filters.storeUids"},
             {"a form value filter without value", [](Json& j) { j["filters"]["formValueFilters"][0].erase("value"); },
              "filters.formValueFilters[0].value"},
-            {"a date that does not parse", [](Json& j) { j["filters"]["toFinishedDate"] = "30.04.2024"; }, "filters.toFinishedDate"},
+            {"a date that does not parse", [](Json& j) { j["filters"]["toFinishedDate"] = "30.04.2024"; }, "filters.toFinishedDate", tallyra::api::DecodeError::Kind::Format},
             {"open as text", [](Json& j) { j["filters"]["open"] = "yes"; }, "filters.open"},
             {"unknown sort direction", [](Json& j) { j["sortDirection"] = "RANDOM"; }, nullptr},
         });

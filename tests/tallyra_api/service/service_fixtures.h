@@ -21,32 +21,12 @@ inline Json loadServiceFixture(const std::string& name)
 
 using tallyra::test::expectSameJson;
 
-// A change of a good answer and what then happens: the key path of the failure, or null when the
-// answer still decodes.
-struct Fault {
-    const char* name;
-    std::function<void(Json&)> change;
-    const char* path;
-};
+using Fault = tallyra::test::DecodeFault;
 
 template<class R>
 void expectFaults(const Json& good, std::initializer_list<Fault> faults)
 {
-    for (const Fault& f : faults) {
-        SCOPED_TRACE(f.name);
-        Json in = good;
-        f.change(in);
-        if (!f.path) {
-            EXPECT_NO_THROW((void)R::fromJson(in));
-            continue;
-        }
-        try {
-            (void)R::fromJson(in);
-            ADD_FAILURE() << "decoded";
-        } catch (const DecodeError& e) {
-            EXPECT_EQ(e.path(), f.path);
-        }
-    }
+    tallyra::test::expectDecodeFaults<R>(good, faults);
 }
 
 struct BodyCase {

@@ -85,7 +85,7 @@ TEST(ServiceOrderRecord, FaultsFailTheWholeOrderAndNameTheKey)
             {"a job type without name", [](Json& j) { j["serviceJobTypes"][0].erase("name"); }, "serviceJobTypes[0].name"},
             {"a checklist answer without time", [](Json& j) { j["checklistAnswers"][0].erase("answeredAt"); },
              "checklistAnswers[0].answeredAt"},
-            {"a creation time that does not parse", [](Json& j) { j["createdAt"] = "07.03.2024"; }, "createdAt"},
+            {"a creation time that does not parse", [](Json& j) { j["createdAt"] = "07.03.2024"; }, "createdAt", tallyra::api::DecodeError::Kind::Format},
             {"requires price estimate null", [](Json& j) { j["requiresPriceEstimate"] = nullptr; }, nullptr},
             {"unknown coverage", [](Json& j) { j["coverage"] = "GOODWILL"; }, nullptr},
         });
@@ -196,7 +196,7 @@ TEST(TermsAcceptances, PageMethodsAndSigningSessions)
     const Json session = Json::parse(R"({"signingUrl": "https://sign.example.com/abc", "expiresAt": "2024-03-07T09:20:00.000Z"})");
     expectSameJson(ServiceOrderSigningSessionResponseSchema::fromJson(session).toJson(), session);
     expectFaults<ServiceOrderSigningSessionResponseSchema>(
-        session, {{"expiry that is no date-time", [](Json& j) { j["expiresAt"] = "soon"; }, "expiresAt"}});
+        session, {{"expiry that is no date-time", [](Json& j) { j["expiresAt"] = "soon"; }, "expiresAt", tallyra::api::DecodeError::Kind::Format}});
 }
 
 ServiceOrderFormValueSchema formValue(const char* field, const char* value, QList<QString> values)

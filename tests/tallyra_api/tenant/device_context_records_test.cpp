@@ -298,7 +298,7 @@ const Fault kCashReportFaults[] = {
     {"a summary without source", [](Json& j) { j["zReport"].erase("source"); }, nullptr},
     {"a withdrawal without comment", [](Json& j) { j["withdrawals"][0].erase("comment"); }, "withdrawals[0].comment"},
     {"no opening time", [](Json& j) { j.erase("openAt"); }, "openAt"},
-    {"a closing time that does not parse", [](Json& j) { j["closedAt"] = "07.03.2024"; }, "closedAt"},
+    {"a closing time that does not parse", [](Json& j) { j["closedAt"] = "07.03.2024"; }, "closedAt", tallyra::api::DecodeError::Kind::Format},
     {"a cash detail amount as a text", [](Json& j) { j["cashDetailsAtClose"][0]["amount"] = "300000"; },
      "cashDetailsAtClose[0].amount"},
     {"lists that are objects", [](Json& j) { j["withdrawals"] = Json::object(); }, "withdrawals"},

@@ -103,7 +103,7 @@ const Fault kLoginFaults[] = {
     {"a default store that is no text", [](Json& j) { j["tenantUser"]["defaultStoreUid"] = 5; },
      "tenantUser.defaultStoreUid"},
     {"a lock time that does not parse", [](Json& j) { j["tenantUser"]["pinLockedUntil"] = "07.03.2024"; },
-     "tenantUser.pinLockedUntil"},
+     "tenantUser.pinLockedUntil", tallyra::api::DecodeError::Kind::Format},
     {"no e-mail", [](Json& j) { j["tenantUser"].erase("email"); }, "tenantUser.email"},
     {"the optional keys missing", [](Json& j) {
          for (const char* k : {"accountType", "status", "tenantRole", "defaultStoreUid", "pinLockedUntil", "storeAccess"})
