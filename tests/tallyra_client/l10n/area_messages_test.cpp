@@ -103,6 +103,13 @@ TEST(AreaMessages, TextsWithArgumentsPluralsAndSelects)
         {"nb", [](const auto& l) { return l.newCount(0, "0"); }, "0 nye"},
         {"nn", [](const auto& l) { return l.newCount(1, "1"); }, "1 ny"},
         {"sv", [](const auto& l) { return l.newCount(2, "2"); }, "2 nya"},
+        // the sale: German follows the count where English has one form
+        {"en", [](const auto& l) { return l.changeDeliveryExcludedItems(1); }, "1 of the selected items can't have item flow and are not included"},
+        {"de", [](const auto& l) { return l.changeDeliveryExcludedItems(1); },
+         QString::fromUtf8("1 der ausgewählten Artikel kann keinen Warenfluss haben und ist nicht enthalten")},
+        {"de", [](const auto& l) { return l.changeDeliveryExcludedItems(2); },
+         QString::fromUtf8("2 der ausgewählten Artikel können keinen Warenfluss haben und sind nicht enthalten")},
+        {"de", [](const auto& l) { return l.changeDeliveryTaskTakeOffDelivery("Kabel", "Lieferung 2"); }, "Kabel von Lieferung 2 nehmen"},
         // products and stock: arguments in another order than they are passed
         {"en", [](const auto& l) { return l.productStockCostPriceWasChanged("99.50", "Cable"); }, "Cost price of Cable is changed to 99.50"},
         {"en", [](const auto& l) { return l.productStockWasMovedBetweenWarehouses("3", "Cable", "A", "B"); }, "3 x Cable moved from A to B"},

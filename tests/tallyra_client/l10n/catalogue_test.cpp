@@ -108,10 +108,15 @@ TEST(Catalogue, PluralKeys)
 
 TEST(Catalogue, UntranslatedKeysCarryTheEnglishText)
 {
-    // German leaves most sale texts in English, in the English form
-    EXPECT_EQ(catalogue("de").orderSentToEmailSuccessBannerText(QStringLiteral("1001"), QStringLiteral("a@b.no")),
-              catalogue("en").orderSentToEmailSuccessBannerText(QStringLiteral("1001"), QStringLiteral("a@b.no")));
+    // a message with arguments that a language leaves out carries the English form
+    EXPECT_EQ(catalogue("de").serviceShipmentsViewWithCount(QStringLiteral("Gesendet"), 3), QString::fromUtf8("Gesendet · 3"));
+    EXPECT_EQ(catalogue("fi").fileSizeMegabytes(QStringLiteral("2,5")), QStringLiteral("2,5 MB"));
+    // German keeps "Save and close" and the order's states in English; the sale texts around them are German
     EXPECT_EQ(catalogue("de").saveAndCloseOrder(), QStringLiteral("Save and close"));
+    EXPECT_EQ(catalogue("de").orderStateOpen(), QStringLiteral("Open"));
+    EXPECT_EQ(catalogue("de").settleStateComplete(), QStringLiteral("Paid"));
+    EXPECT_EQ(catalogue("de").orderSentToEmailSuccessBannerText(QStringLiteral("1001"), QStringLiteral("a@b.no")),
+              QStringLiteral("Auftrag 1001 wurde an a@b.no gesendet"));
     EXPECT_EQ(catalogue("nb").saveAndCloseOrder(), QStringLiteral("Lagre og lukk"));
     EXPECT_EQ(catalogue("nn").orderStateOpen(), QStringLiteral("Open"));
     EXPECT_EQ(catalogue("nb").orderStateOpen(), QString::fromUtf8("Åpen"));
