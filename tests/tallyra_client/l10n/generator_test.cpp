@@ -11,6 +11,7 @@ struct GeneratorRun {
     QString out;
     QString err;
     QString header;
+    QString norwegianTable;
 };
 
 GeneratorRun run(const QString& dir, const QStringList& languages)
@@ -29,6 +30,9 @@ GeneratorRun run(const QString& dir, const QStringList& languages)
     QFile h(out.path() + QStringLiteral("/app_localizations.h"));
     if (h.open(QIODevice::ReadOnly))
         r.header = QString::fromUtf8(h.readAll());
+    QFile t(out.path() + QStringLiteral("/app_localizations_nb.cpp"));
+    if (t.open(QIODevice::ReadOnly))
+        r.norwegianTable = QString::fromUtf8(t.readAll());
     return r;
 }
 
@@ -48,6 +52,10 @@ TEST(Generator, WritesTheCatalogueAndCountsTranslations)
     EXPECT_TRUE(r.header.contains(QStringLiteral("QString greeting(const QString& name) const;")));
     EXPECT_TRUE(r.header.contains(QStringLiteral("QString items(qint64 count) const;")));
     EXPECT_TRUE(r.header.contains(QStringLiteral("class AppLocalizationsNb final")));
+    // the keys Norwegian gives carry its texts; the two it leaves out carry the English ones, in the English form
+    EXPECT_TRUE(r.norwegianTable.contains(QStringLiteral("u\"Hei {0}\","))) << r.norwegianTable.toStdString();
+    EXPECT_TRUE(r.norwegianTable.contains(QStringLiteral("u\"By {0, select, sms {SMS} other {e-mail}}\","))) << r.norwegianTable.toStdString();
+    EXPECT_TRUE(r.norwegianTable.contains(QStringLiteral("u\"Plain\","))) << r.norwegianTable.toStdString();
 }
 
 TEST(Generator, RefusesFaultyMessageFiles)
