@@ -2,7 +2,15 @@
 
 set(TALLYRA_WARNINGS -Wall -Wextra)
 
-# Headers worth precompiling for every Qt target.
+# Measured on a cold build: a precompiled header of Qt, nlohmann-json, QCoro and gtest is hundreds of
+# megabytes, and loading it in every job costs more than it saves once several jobs run. Off by default.
+option(TALLYRA_PCH "Precompile the common headers of each library" OFF)
+# Unity builds compile a library's sources in batches, so the same headers are parsed once a batch.
+# Test programs are not batched: their files keep short local helper names of their own.
+option(TALLYRA_UNITY "Compile the libraries' sources in batches (unity build)" ON)
+set(TALLYRA_UNITY_BATCH 8 CACHE STRING "Sources per unity batch")
+
+# Headers worth precompiling for every Qt target (with TALLYRA_PCH).
 set(TALLYRA_PCH_HEADERS
   <QtCore/QObject>
   <QtCore/QString>
@@ -30,6 +38,24 @@ set(TALLYRA_PCH_WIDGET_HEADERS
 
 function(tallyra_warnings target)
   target_compile_options(${target} PRIVATE ${TALLYRA_WARNINGS})
+endfunction()
+
+# Build settings of one of our libraries or programs: warnings, unity batches (UNITY, with
+# TALLYRA_UNITY), and the precompiled common headers (with TALLYRA_PCH; WIDGETS adds the widget
+# headers to them).
+function(tallyra_target target)
+  cmake_parse_arguments(arg "WIDGETS;UNITY" "" "" ${ARGN})
+  tallyra_warnings(${target})
+  if(TALLYRA_UNITY AND arg_UNITY)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TALLYRA_UNITY_BATCH})
+  endif()
+  if(TALLYRA_PCH)
+    if(arg_WIDGETS)
+      target_precompile_headers(${target} PRIVATE ${TALLYRA_PCH_HEADERS} ${TALLYRA_PCH_WIDGET_HEADERS})
+    else()
+      target_precompile_headers(${target} PRIVATE ${TALLYRA_PCH_HEADERS})
+    endif()
+  endif()
 endfunction()
 
 # Collects the sources of a folder tree, leaving out generator and build-helper folders.

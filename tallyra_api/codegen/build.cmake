@@ -24,6 +24,8 @@ add_custom_command(
   VERBATIM)
 add_custom_target(tallyra_wire_generated DEPENDS ${_tallyra_gen_dir}/stamp)
 
+# The shards are large and built in parallel: never batched with other sources.
+set_source_files_properties(${_tallyra_gen_sources} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 target_sources(tallyra_api PRIVATE ${_tallyra_gen_sources})
 add_dependencies(tallyra_api tallyra_wire_generated)
 target_include_directories(tallyra_api PUBLIC ${_tallyra_gen_dir})

@@ -1,22 +1,16 @@
 #include "core/token_refresh_notifier.h"
 
-namespace tallyra {
+#include "core/installed_instance.h"
 
-namespace {
-TokenRefreshNotifier*& installed()
-{
-    static TokenRefreshNotifier* n = nullptr;
-    return n;
-}
-} // namespace
+namespace tallyra {
 
 TokenRefreshNotifier& TokenRefreshNotifier::instance()
 {
     static TokenRefreshNotifier process;
-    return installed() ? *installed() : process;
+    return installedInstance<TokenRefreshNotifier>() ? *installedInstance<TokenRefreshNotifier>() : process;
 }
 
-void TokenRefreshNotifier::setInstance(TokenRefreshNotifier* notifier) { installed() = notifier; }
+void TokenRefreshNotifier::setInstance(TokenRefreshNotifier* notifier) { installedInstance<TokenRefreshNotifier>() = notifier; }
 
 void TokenRefreshNotifier::init()
 {

@@ -1,22 +1,16 @@
 #include "core/user_manager.h"
 
-namespace tallyra {
+#include "core/installed_instance.h"
 
-namespace {
-UserManager*& installed()
-{
-    static UserManager* m = nullptr;
-    return m;
-}
-} // namespace
+namespace tallyra {
 
 UserManager& UserManager::instance()
 {
     static UserManager process;
-    return installed() ? *installed() : process;
+    return installedInstance<UserManager>() ? *installedInstance<UserManager>() : process;
 }
 
-void UserManager::setInstance(UserManager* manager) { installed() = manager; }
+void UserManager::setInstance(UserManager* manager) { installedInstance<UserManager>() = manager; }
 
 void UserManager::setUser(TallyraUser user)
 {

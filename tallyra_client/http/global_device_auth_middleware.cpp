@@ -11,7 +11,7 @@ namespace tallyra {
 
 namespace {
 
-const QString kLogName = QStringLiteral("_verifyDeviceTokenValid");
+const QString kDeviceTokenLog = QStringLiteral("_verifyDeviceTokenValid");
 
 // The backend refused to renew the device token; each waiting request turns it into its own
 // OnboardingRequiredException.
@@ -70,7 +70,7 @@ QCoro::Task<void> GlobalDeviceAuthHTTPMiddleware::tryRefreshDeviceToken(RequestD
 
 QCoro::Task<void> GlobalDeviceAuthHTTPMiddleware::renewDeviceToken()
 {
-    namedLog(kLogName, QStringLiteral("Refreshing device token..."));
+    namedLog(kDeviceTokenLog, QStringLiteral("Refreshing device token..."));
     DeviceManager& device = DeviceManager::instance();
     std::exception_ptr failure;
     try {
@@ -78,7 +78,7 @@ QCoro::Task<void> GlobalDeviceAuthHTTPMiddleware::renewDeviceToken()
         body.appId = api::ApiConfig::applicationId();
         body.refreshToken = device.getDeviceRefreshToken();
         const auto answer = co_await m_publicApi->requestDeviceToken(body);
-        namedLog(kLogName, QStringLiteral("Device token was successfully refreshed"));
+        namedLog(kDeviceTokenLog, QStringLiteral("Device token was successfully refreshed"));
         OnboardingDataChange change;
         change.deviceToken = answer.token;
         co_await device.saveCurrentOnboardingData(change);
@@ -90,7 +90,7 @@ QCoro::Task<void> GlobalDeviceAuthHTTPMiddleware::renewDeviceToken()
     if (isNetworkFailureError(failure))
         std::rethrow_exception(failure);
     TokenRefreshNotifier::instance().deviceTokenRefreshFailed().setValue(true);
-    reportRenewalFailure(failure, kLogName);
+    reportRenewalFailure(failure, kDeviceTokenLog);
     throw DeviceTokenRefused{failure};
 }
 

@@ -10,7 +10,7 @@
 namespace tallyra {
 
 namespace {
-const QString kLogName = QStringLiteral("_verifyAccessTokenValid");
+const QString kAccessTokenLog = QStringLiteral("_verifyAccessTokenValid");
 } // namespace
 
 GlobalUserAuthHTTPMiddleware::GlobalUserAuthHTTPMiddleware(std::shared_ptr<const api::DeviceApi> deviceApi)
@@ -34,7 +34,7 @@ QCoro::Task<void> GlobalUserAuthHTTPMiddleware::verifyAccessTokenValid()
 
 QCoro::Task<void> GlobalUserAuthHTTPMiddleware::renewAccessToken()
 {
-    namedLog(kLogName, QStringLiteral("Refreshing access token..."));
+    namedLog(kAccessTokenLog, QStringLiteral("Refreshing access token..."));
     const TallyraUser user = UserManager::instance().user();
     std::exception_ptr failure;
     try {
@@ -50,7 +50,7 @@ QCoro::Task<void> GlobalUserAuthHTTPMiddleware::renewAccessToken()
     TokenRefreshNotifier& notifier = TokenRefreshNotifier::instance();
     notifier.recordAccessTokenRefusal(user.tenantUser ? user.tenantUser->tenantUserUid : QString());
     notifier.accessTokenRefreshFailed().setValue(true);
-    reportRenewalFailure(failure, kLogName);
+    reportRenewalFailure(failure, kAccessTokenLog);
 }
 
 } // namespace tallyra

@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include <qcoro/qcorosignal.h>
+#include <nlohmann/json.hpp>
 
 #include "core/clock.h"
 #include "core/exception_text.h"

@@ -32,5 +32,5 @@ add_custom_command(
   DEPENDS tallyra_l10n_gen ${_l10n_inputs}
   COMMENT "Generating the message catalogue"
   VERBATIM)
-set_source_files_properties(${_l10n_outputs} PROPERTIES GENERATED TRUE SKIP_AUTOMOC ON)
+set_source_files_properties(${_l10n_outputs} PROPERTIES GENERATED TRUE SKIP_AUTOMOC ON SKIP_UNITY_BUILD_INCLUSION ON)
 target_sources(app PRIVATE ${_l10n_outputs})

@@ -3,6 +3,7 @@
 // Helpers of the wire-record tests: hand-written fixtures, key-order comparison, decode faults.
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <fstream>
 #include <functional>

@@ -1,5 +1,7 @@
 #include "app/device/device_manager.h"
 
+#include "core/installed_instance.h"
+
 #include <stdexcept>
 
 #ifndef TALLYRA_DOCUMENTATION_URL
@@ -19,13 +21,7 @@ namespace tallyra {
 
 namespace {
 
-DeviceManager*& installed()
-{
-    static DeviceManager* m = nullptr;
-    return m;
-}
-
-void log(const QString& line) { namedLog(QStringLiteral("DeviceManager"), line); }
+void logDevice(const QString& line) { namedLog(QStringLiteral("DeviceManager"), line); }
 
 } // namespace
 
@@ -39,10 +35,10 @@ DeviceManager::~DeviceManager() = default;
 DeviceManager& DeviceManager::instance()
 {
     static DeviceManager* process = new DeviceManager(); // lives until the process ends
-    return installed() ? *installed() : *process;
+    return installedInstance<DeviceManager>() ? *installedInstance<DeviceManager>() : *process;
 }
 
-void DeviceManager::setInstance(DeviceManager* manager) { installed() = manager; }
+void DeviceManager::setInstance(DeviceManager* manager) { installedInstance<DeviceManager>() = manager; }
 
 namespace {
 // The downloads remember their folder in the current registration of the process-wide context.
@@ -61,7 +57,7 @@ public:
 
 QCoro::Task<void> DeviceManager::init()
 {
-    log(QStringLiteral("init()"));
+    logDevice(QStringLiteral("init()"));
     co_await m_storage->init();
     m_systemInfo = SystemInfo::current();
     static RegistrationDownloadFolderMemory downloadFolderMemory;
@@ -111,7 +107,7 @@ bool DeviceManager::hasOnboardingData() const
 {
     const auto& data = m_storage->data();
     const bool answer = data && data->hasOnboardingData();
-    log(QStringLiteral("bool get hasOnboardingData => ") + (answer ? QStringLiteral("true") : QStringLiteral("false")));
+    logDevice(QStringLiteral("bool get hasOnboardingData => ") + (answer ? QStringLiteral("true") : QStringLiteral("false")));
     return answer;
 }
 
@@ -191,7 +187,7 @@ QCoro::Task<void> DeviceManager::updateCurrent(std::function<void(DeviceOnboardi
 QCoro::Task<void> DeviceManager::saveCurrentOnboardingData(OnboardingDataChange change)
 {
     auto text = [](const auto& v) { return v ? QString(*v) : QStringLiteral("null"); };
-    log(QStringLiteral("Future<void> saveCurrentOnboardingData({...}) => ") + text(change.environmentUrl) +
+    logDevice(QStringLiteral("Future<void> saveCurrentOnboardingData({...}) => ") + text(change.environmentUrl) +
         QStringLiteral(", ") + text(change.environmentVersion) + QStringLiteral(", ") + text(change.apiVersion) +
         QStringLiteral(", ") + (change.environment ? tallyra::environmentName(*change.environment) : QStringLiteral("null")));
     co_await updateCurrent([&change](DeviceOnboardingData& r) {
@@ -212,19 +208,19 @@ QCoro::Task<void> DeviceManager::saveCurrentOnboardingData(OnboardingDataChange 
 
 QCoro::Task<void> DeviceManager::setCurrentOnboardingUid(QString uid)
 {
-    log(QStringLiteral("Future<void> setCurrentOnboardingUid(String uid) => ") + uid);
+    logDevice(QStringLiteral("Future<void> setCurrentOnboardingUid(String uid) => ") + uid);
     co_await m_storage->updateCurrentOnboardingUid(uid);
 }
 
 QCoro::Task<void> DeviceManager::createOnboardingData(DeviceOnboardingData registration)
 {
-    log(QStringLiteral("Future<void> createOnboardingData(DeviceOnboardingData data) => ") + registration.toString());
+    logDevice(QStringLiteral("Future<void> createOnboardingData(DeviceOnboardingData data) => ") + registration.toString());
     co_await m_storage->addOnboardingData(registration);
 }
 
 QCoro::Task<void> DeviceManager::removeOnboardingData(QString uid)
 {
-    log(QStringLiteral("Future<void> removeOnboardingData(String uid) => ") + uid);
+    logDevice(QStringLiteral("Future<void> removeOnboardingData(String uid) => ") + uid);
     co_await m_storage->removeOnboardingData(uid);
 }
 
@@ -311,7 +307,7 @@ QCoro::Task<void> DeviceManager::setTouchModeDefault()
 
 QCoro::Task<void> DeviceManager::setDeviceInfo(DeviceInfo info)
 {
-    log(QStringLiteral("setDeviceInfo()"));
+    logDevice(QStringLiteral("setDeviceInfo()"));
     m_deviceInfo = info;
     m_deviceInfoOnboardingUid = currentOnboardingUid();
     setLocalTimeZone(timeZoneByName(info.tenantInfo.timezone));

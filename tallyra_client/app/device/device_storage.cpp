@@ -1,5 +1,7 @@
 #include "app/device/device_storage.h"
 
+#include "core/installed_instance.h"
+
 #include <QDir>
 
 #include "app/device/platform_preferences.h"
@@ -10,18 +12,12 @@
 namespace tallyra {
 
 namespace {
-const QString kLogName = QStringLiteral("DeviceStorage");
+const QString kDeviceStorageLog = QStringLiteral("DeviceStorage");
 
 QString& rootOverride()
 {
     static QString root;
     return root;
-}
-
-DeviceStorage*& installed()
-{
-    static DeviceStorage* storage = nullptr;
-    return storage;
 }
 
 bool isBlank(const std::optional<QString>& text) { return !text || text->trimmed().isEmpty(); }
@@ -62,13 +58,13 @@ DeviceStorage::DeviceStorage(Options options) : m_options(std::move(options))
 
 DeviceStorage::~DeviceStorage()
 {
-    if (installed() == this)
-        installed() = nullptr;
+    if (installedInstance<DeviceStorage>() == this)
+        installedInstance<DeviceStorage>() = nullptr;
 }
 
 DeviceStorage& DeviceStorage::instance()
 {
-    if (!installed()) {
+    if (!installedInstance<DeviceStorage>()) {
         static DeviceStorage process([] {
             const BuildStageENUM stage = buildStage();
             Options o;
@@ -79,12 +75,12 @@ DeviceStorage& DeviceStorage::instance()
 #endif
             return o;
         }());
-        installed() = &process;
+        installedInstance<DeviceStorage>() = &process;
     }
-    return *installed();
+    return *installedInstance<DeviceStorage>();
 }
 
-void DeviceStorage::setInstance(DeviceStorage* storage) { installed() = storage; }
+void DeviceStorage::setInstance(DeviceStorage* storage) { installedInstance<DeviceStorage>() = storage; }
 
 KeyValueStore* DeviceStorage::preferences() const
 {
@@ -110,7 +106,7 @@ std::optional<DeviceData> DeviceStorage::readStoredData(const KeyValueStore& sto
             return std::nullopt;
         return DeviceData::fromStoredJson(*text, protection);
     } catch (...) {
-        namedLog(kLogName, QStringLiteral("Error reading onboarding data: "), std::current_exception());
+        namedLog(kDeviceStorageLog, QStringLiteral("Error reading onboarding data: "), std::current_exception());
         return std::nullopt;
     }
 }
@@ -152,7 +148,7 @@ std::optional<DeviceData> DeviceStorage::migrateFlatRecord(const KeyValueStore& 
         d.appVersion = QStringLiteral("1.6.3");
         return d;
     } catch (...) {
-        namedLog(kLogName, QStringLiteral("Error migrating old data to DeviceData: "), std::current_exception());
+        namedLog(kDeviceStorageLog, QStringLiteral("Error migrating old data to DeviceData: "), std::current_exception());
         return std::nullopt;
     }
 }
@@ -189,7 +185,7 @@ QCoro::Task<void> DeviceStorage::init()
             try {
                 co_await m_options.platformStore->remove(dataKey());
             } catch (...) {
-                namedLog(kLogName, QStringLiteral("Could not remove the moved record from the platform store"),
+                namedLog(kDeviceStorageLog, QStringLiteral("Could not remove the moved record from the platform store"),
                          std::current_exception());
             }
         }
@@ -248,7 +244,7 @@ QCoro::Task<DeviceData> DeviceStorage::updateOnboardingData(const QString& uid, 
     auto it = std::find_if(next.deviceOnboardingDataList.begin(), next.deviceOnboardingDataList.end(),
                            [&](const DeviceOnboardingData& r) { return r.onboardingUid == uid; });
     if (it == next.deviceOnboardingDataList.end()) {
-        namedLog(kLogName, QStringLiteral("Error: Attempted to update non-existent onboarding data with UID: ") + uid);
+        namedLog(kDeviceStorageLog, QStringLiteral("Error: Attempted to update non-existent onboarding data with UID: ") + uid);
         co_return next;
     }
     *it = registration;

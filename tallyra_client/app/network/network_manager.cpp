@@ -1,5 +1,7 @@
 #include "app/network/network_manager.h"
 
+#include "core/installed_instance.h"
+
 #include <stdexcept>
 
 #include "app/device/device_manager.h"
@@ -12,13 +14,7 @@ namespace tallyra {
 
 namespace {
 
-NetworkManager*& installed()
-{
-    static NetworkManager* m = nullptr;
-    return m;
-}
-
-void log(const QString& line) { namedLog(QStringLiteral("NetworkManager"), line); }
+void logNetwork(const QString& line) { namedLog(QStringLiteral("NetworkManager"), line); }
 
 // The task's answer, or false when it takes longer than the time-out or fails.
 QCoro::Task<bool> boolWithin(std::function<QCoro::Task<bool>()> start, int timeoutMs)
@@ -57,10 +53,10 @@ NetworkManager::~NetworkManager() { *m_alive = false; }
 NetworkManager& NetworkManager::instance()
 {
     static NetworkManager* process = new NetworkManager(); // lives until the process ends
-    return installed() ? *installed() : *process;
+    return installedInstance<NetworkManager>() ? *installedInstance<NetworkManager>() : *process;
 }
 
-void NetworkManager::setInstance(NetworkManager* manager) { installed() = manager; }
+void NetworkManager::setInstance(NetworkManager* manager) { installedInstance<NetworkManager>() = manager; }
 
 QList<HttpReachabilityChecker::Endpoint> NetworkManager::defaultEndpoints()
 {
@@ -119,14 +115,14 @@ void NetworkManager::notifyFailedHttpRequest()
 
 void NetworkManager::pauseNetworkListener()
 {
-    log(QStringLiteral("Pausing network listener"));
+    logNetwork(QStringLiteral("Pausing network listener"));
     if (m_checker)
         m_checker->pause();
 }
 
 void NetworkManager::resumeNetworkListener()
 {
-    log(QStringLiteral("Resuming network listener"));
+    logNetwork(QStringLiteral("Resuming network listener"));
     if (m_checker)
         m_checker->resume();
 }
@@ -185,7 +181,7 @@ QCoro::Task<void> NetworkManager::commit(bool reachable, quint64 g)
     if (m_generation != g)
         co_return;
     m_current = NetworkState{reachable, kind};
-    log(QStringLiteral("Network state changed: ") + m_current.toString());
+    logNetwork(QStringLiteral("Network state changed: ") + m_current.toString());
     const NetworkState published = m_current;
     QMetaObject::invokeMethod(this, [this, published] { Q_EMIT networkStateChanged(published); },
                               Qt::QueuedConnection);

@@ -1,5 +1,7 @@
 #include "devtools/http_log/http_log_exclude_repository.h"
 
+#include "core/installed_instance.h"
+
 #include "app/device/device_storage.h"
 #include "core/key_value_store.h"
 #include "core/named_log.h"
@@ -7,13 +9,7 @@
 namespace tallyra {
 
 namespace {
-const QString kLogName = QStringLiteral("HTTPLogExcludeRepository");
-
-HTTPLogExcludeRepository*& installed()
-{
-    static HTTPLogExcludeRepository* r = nullptr;
-    return r;
-}
+const QString kExcludeRepositoryLog = QStringLiteral("HTTPLogExcludeRepository");
 
 HTTPLogExcludeRule rule(Method method, const char* path, HTTPLogExcludeModeENUM mode)
 {
@@ -30,10 +26,10 @@ void appendDistinct(QStringList& list, const QString& identity)
 HTTPLogExcludeRepository& HTTPLogExcludeRepository::instance()
 {
     static HTTPLogExcludeRepository process;
-    return installed() ? *installed() : process;
+    return installedInstance<HTTPLogExcludeRepository>() ? *installedInstance<HTTPLogExcludeRepository>() : process;
 }
 
-void HTTPLogExcludeRepository::setInstance(HTTPLogExcludeRepository* repository) { installed() = repository; }
+void HTTPLogExcludeRepository::setInstance(HTTPLogExcludeRepository* repository) { installedInstance<HTTPLogExcludeRepository>() = repository; }
 
 const QList<HTTPLogExcludeRule>& HTTPLogExcludeRepository::defaultRules()
 {
@@ -53,7 +49,7 @@ QCoro::Task<void> HTTPLogExcludeRepository::init()
     try {
         store = DeviceStorage::instance().preferences();
     } catch (...) {
-        namedLog(kLogName, QStringLiteral("Failed to load excluded endpoints"), std::current_exception());
+        namedLog(kExcludeRepositoryLog, QStringLiteral("Failed to load excluded endpoints"), std::current_exception());
     }
     co_await init(store);
 }
@@ -89,7 +85,7 @@ QCoro::Task<void> HTTPLogExcludeRepository::init(KeyValueStore* store)
                     }
                     loaded.append(r);
                 } catch (...) {
-                    namedLog(kLogName, QStringLiteral("Skipping corrupt excluded endpoint: ") + text,
+                    namedLog(kExcludeRepositoryLog, QStringLiteral("Skipping corrupt excluded endpoint: ") + text,
                              std::current_exception());
                 }
             }
@@ -122,7 +118,7 @@ QCoro::Task<void> HTTPLogExcludeRepository::init(KeyValueStore* store)
             co_await persistSeenDefaults(seen);
         }
     } catch (...) {
-        namedLog(kLogName, QStringLiteral("Failed to load excluded endpoints"), std::current_exception());
+        namedLog(kExcludeRepositoryLog, QStringLiteral("Failed to load excluded endpoints"), std::current_exception());
     }
     m_changes.publish();
 }
@@ -162,7 +158,7 @@ QCoro::Task<bool> HTTPLogExcludeRepository::persist()
     try {
         co_return co_await m_store->setStringList(rulesKey(), texts);
     } catch (...) {
-        namedLog(kLogName, QStringLiteral("Failed to save excluded endpoints"), std::current_exception());
+        namedLog(kExcludeRepositoryLog, QStringLiteral("Failed to save excluded endpoints"), std::current_exception());
         co_return false;
     }
 }
@@ -177,7 +173,7 @@ QCoro::Task<bool> HTTPLogExcludeRepository::persistSeenDefaults(const QStringLis
     try {
         co_return co_await m_store->setStringList(seenDefaultsKey(), distinct);
     } catch (...) {
-        namedLog(kLogName, QStringLiteral("Failed to save seen default endpoints"), std::current_exception());
+        namedLog(kExcludeRepositoryLog, QStringLiteral("Failed to save seen default endpoints"), std::current_exception());
         co_return false;
     }
 }
@@ -250,7 +246,7 @@ QCoro::Task<bool> HTTPLogExcludeRepository::resetToDefaults()
         if (m_store)
             seen = m_store->getStringList(seenDefaultsKey()).value_or(QStringList());
     } catch (...) {
-        namedLog(kLogName, QStringLiteral("Failed to save seen default endpoints"), std::current_exception());
+        namedLog(kExcludeRepositoryLog, QStringLiteral("Failed to save seen default endpoints"), std::current_exception());
     }
     const bool written = co_await commit(defaultRules());
     if (written) {

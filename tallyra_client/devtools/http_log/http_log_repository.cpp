@@ -1,5 +1,7 @@
 #include "devtools/http_log/http_log_repository.h"
 
+#include "core/installed_instance.h"
+
 #include <qcoro/qcorosignal.h>
 
 #include "core/named_log.h"
@@ -9,13 +11,8 @@
 namespace tallyra {
 
 namespace {
-const QString kLogName = QStringLiteral("HTTPLogRepository");
+const QString kLogRepositoryLog = QStringLiteral("HTTPLogRepository");
 
-HTTPLogRepository*& installed()
-{
-    static HTTPLogRepository* r = nullptr;
-    return r;
-}
 class ApiSpecDetailsLookup : public ApiOperationLookup {
 public:
     explicit ApiSpecDetailsLookup(api::ApiSpecDetails details) : m_details(std::move(details)) {}
@@ -47,10 +44,10 @@ HTTPLogRepository& HTTPLogRepository::instance()
     static HTTPLogRepository process(HTTPLogExcludeRepository::instance());
     static const bool wired = (process.setApiSpecLoader(&loadApiOperationLookup), true);
     Q_UNUSED(wired);
-    return installed() ? *installed() : process;
+    return installedInstance<HTTPLogRepository>() ? *installedInstance<HTTPLogRepository>() : process;
 }
 
-void HTTPLogRepository::setInstance(HTTPLogRepository* repository) { installed() = repository; }
+void HTTPLogRepository::setInstance(HTTPLogRepository* repository) { installedInstance<HTTPLogRepository>() = repository; }
 
 std::optional<api::ApiSpecOperationDetails> HTTPLogRepository::lookupOperation(const HTTPLogEntry& entry) const
 {
@@ -191,7 +188,7 @@ QCoro::Task<void> HTTPLogRepository::loadApiSpec()
         m_lookup = std::move(lookup);
         addMissingOperations();
     } catch (...) {
-        namedLog(kLogName, QStringLiteral("Failed to parse API operations from API spec"), std::current_exception());
+        namedLog(kLogRepositoryLog, QStringLiteral("Failed to parse API operations from API spec"), std::current_exception());
     }
     m_loading = false;
     Q_EMIT m_loadSignal.finished();

@@ -384,7 +384,7 @@ int main(int argc, char** argv)
     // The header.
     {
         QString h = banner;
-        h += QStringLiteral("#pragma once\n\n#include <functional>\n\n#include \"l10n/catalogue.h\"\n\nnamespace tallyra {\n\n");
+        h += QStringLiteral("#pragma once\n\n#include <functional>\n\n#include \"l10n/catalogue.h\"\n\nclass QObject;\n\nnamespace tallyra {\n\n");
         h += QStringLiteral(
             "// The message catalogue: one member per key, in the seven languages below. Views read it with\n"
             "// AppLocalizations::of(this), code without a view with AppLocalizations::current(); both give the\n"
