@@ -5,11 +5,11 @@
 #include <QLineEdit>
 #include <QToolButton>
 
-#include "core/form_validator.h"
+#include "core/text/form_validator.h"
 #include "core/input_formatters/input_formatters.h"
-#include "core/price.h"
+#include "core/money/price.h"
 #include "core/theme/app_theme.h"
-#include "core/validation.h"
+#include "core/text/validation.h"
 #include "l10n/app_localizations.h"
 
 namespace tallyra {

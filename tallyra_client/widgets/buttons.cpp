@@ -6,7 +6,7 @@
 #include <QTextLayout>
 #include <QToolButton>
 
-#include "core/spawn.h"
+#include "core/state/spawn.h"
 #include "core/ui/focus_node.h"
 #include "core/ui/keyboard_traversal.h"
 #include "widgets/popover.h"

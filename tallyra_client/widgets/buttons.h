@@ -7,7 +7,7 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "shortcuts.h"
+#include "core/keyboard/shortcuts.h"
 
 namespace tallyra {
 

@@ -5,7 +5,7 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
-#include "core/callback_shortcuts.h"
+#include "core/keyboard/callback_shortcuts.h"
 #include "l10n/app_localizations.h"
 #include "widgets/buttons.h"
 #include "widgets/global_dialog.h"

@@ -4,7 +4,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "core/focus_moves.h"
+#include "core/ui/focus_moves.h"
 
 namespace tallyra {
 

@@ -7,9 +7,9 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include "core/callback_shortcuts.h"
-#include "core/focus_moves.h"
-#include "core/spawn.h"
+#include "core/keyboard/callback_shortcuts.h"
+#include "core/ui/focus_moves.h"
+#include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "l10n/app_localizations.h"
 #include "widgets/buttons.h"

@@ -3,7 +3,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-#include "core/callback_shortcuts.h"
+#include "core/keyboard/callback_shortcuts.h"
 #include "core/theme/app_theme.h"
 #include "widgets/dialog_host.h"
 

@@ -8,7 +8,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-#include "core/color_from_string.h"
+#include "core/theme/color_from_string.h"
 #include "core/theme/app_theme.h"
 #include "core/ui/single_child.h"
 

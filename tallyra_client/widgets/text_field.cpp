@@ -10,11 +10,11 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "core/focus_moves.h"
-#include "core/form_validator.h"
+#include "core/ui/focus_moves.h"
+#include "core/text/form_validator.h"
 #include "core/input_formatters/line_edit_formatting.h"
 #include "core/theme/app_theme.h"
-#include "core/validation.h"
+#include "core/text/validation.h"
 #include "widgets/working_indicator.h"
 
 namespace tallyra {

@@ -9,6 +9,8 @@
 #include <functional>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "tallyra_api/wire/errors.h"
 #include "tallyra_api/wire/json.h"
 

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "tallyra_api/wire/registry.h"
 
 using namespace tallyra::api;

@@ -5,8 +5,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "core/clock.h"
-#include "core/key_router.h"
+#include "core/time/clock.h"
+#include "core/keyboard/key_router.h"
 #include "l10n/app_localizations.h"
 #include "support/keys.h"
 #include "support/screenshot.h"
