@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "core/keyboard/callback_shortcuts.h"
+#include "core/theme/control_styles.h"
 #include "l10n/app_localizations.h"
 #include "widgets/buttons.h"
 #include "widgets/global_dialog.h"
@@ -147,7 +148,7 @@ QCoro::Task<std::optional<bool>> GlobalConfirmDialog::open(const QWidget* contex
         text->setObjectName(QStringLiteral("confirmDialogBody"));
         text->setTextFormat(Qt::PlainText);
         text->setWordWrap(true);
-        text->setStyleSheet(QStringLiteral("font-size: 12pt;"));
+        ControlStyles::label(text, ControlText::body);
         column->addWidget(text);
         column->addSpacing(20);
     }

@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include "core/theme/app_theme.h"
+#include "core/theme/control_styles.h"
 #include "widgets/working_indicator.h"
 
 namespace tallyra {
@@ -24,7 +26,7 @@ GlobalLoadingOverlayWidget::GlobalLoadingOverlayWidget(QWidget* covered, bool is
     m_text = new QLabel(card);
     m_text->setTextFormat(Qt::PlainText);
     m_text->setAlignment(Qt::AlignCenter);
-    m_text->setStyleSheet(QStringLiteral("color: white; font-size: 16pt;"));
+    ControlStyles::label(m_text, ControlText::overlayMessage, ThemeManager::instance().palette().white);
     m_indicator = new GlobalWorkingIndicatorWidget(50, std::nullopt, card);
     cardColumn->addWidget(m_text, 0, Qt::AlignHCenter);
     cardColumn->addWidget(m_indicator, 0, Qt::AlignHCenter);
@@ -122,7 +124,7 @@ void GlobalLoadingOverlayWidget::apply(bool shown, std::optional<QString> text)
 void GlobalLoadingOverlayWidget::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.fillRect(rect(), QColor(0, 0, 0, 77));
+    p.fillRect(rect(), loadingOverlayShade());
 }
 
 bool GlobalLoadingOverlayWidget::eventFilter(QObject* watched, QEvent* event)
