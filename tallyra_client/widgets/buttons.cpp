@@ -220,7 +220,7 @@ void GlobalButton::setDestructive(bool destructive)
     restyle();
 }
 
-void GlobalButton::setDisabled(bool disabled)
+void GlobalButton::setButtonDisabled(bool disabled)
 {
     m_options.disabled = disabled;
     QPushButton::setDisabled(disabled && !isDisabledButPressable());

@@ -209,7 +209,7 @@ QCoro::Task<std::optional<bool>> GlobalConfirmDialog::open(const QWidget* contex
             initialFocus = confirmButton;
         if (check)
             QObject::connect(check, &QCheckBox::toggled, confirmButton,
-                             [confirmButton](bool on) { confirmButton->setDisabled(!on); });
+                             [confirmButton](bool on) { confirmButton->setButtonDisabled(!on); });
     }
     if (options.extraOption) {
         if (confirmButton)

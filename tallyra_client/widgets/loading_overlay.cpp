@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "core/theme/app_theme.h"
 #include "core/theme/control_styles.h"
@@ -49,32 +50,60 @@ GlobalLoadingOverlayWidget* GlobalLoadingOverlayWidget::of(const QWidget* contex
     return nullptr;
 }
 
-void GlobalLoadingOverlayWidget::show(std::optional<QString> text)
+LoadingOverlayHold::LoadingOverlayHold(GlobalLoadingOverlayWidget* overlay) : m_overlay(overlay), m_held(true) {}
+
+LoadingOverlayHold::LoadingOverlayHold(LoadingOverlayHold&& other) noexcept
+    : m_overlay(std::move(other.m_overlay)), m_held(std::exchange(other.m_held, false))
 {
-    ++m_showCount;
-    if (!m_shown)
-        apply(true, std::move(text));
 }
 
-void GlobalLoadingOverlayWidget::hide()
+LoadingOverlayHold& LoadingOverlayHold::operator=(LoadingOverlayHold&& other) noexcept
 {
-    if (m_showCount == 0)
+    if (this != &other) {
+        release();
+        m_overlay = std::move(other.m_overlay);
+        m_held = std::exchange(other.m_held, false);
+    }
+    return *this;
+}
+
+LoadingOverlayHold::~LoadingOverlayHold() { release(); }
+
+void LoadingOverlayHold::release()
+{
+    if (!std::exchange(m_held, false))
         return;
-    --m_showCount;
-    if (m_showCount == 0 && !m_ownerLoading && !m_anyInProgress)
+    if (m_overlay)
+        m_overlay->release();
+}
+
+LoadingOverlayHold GlobalLoadingOverlayWidget::hold(std::optional<QString> text)
+{
+    ++m_holdCount;
+    if (!m_shown)
+        apply(true, std::move(text));
+    return LoadingOverlayHold(this);
+}
+
+void GlobalLoadingOverlayWidget::release()
+{
+    if (m_holdCount == 0)
+        return;
+    --m_holdCount;
+    if (m_holdCount == 0 && !m_ownerLoading && !m_anyInProgress)
         apply(false, std::nullopt);
 }
 
 void GlobalLoadingOverlayWidget::showWhileAnyStatusInProgress(const QList<AsyncStatus>& statuses)
 {
     m_anyInProgress = statuses.contains(AsyncStatus::inProgress);
-    apply(m_anyInProgress || m_ownerLoading || m_showCount > 0, m_shown ? std::optional(text()) : std::nullopt);
+    apply(m_anyInProgress || m_ownerLoading || m_holdCount > 0, m_shown ? std::optional(text()) : std::nullopt);
 }
 
 void GlobalLoadingOverlayWidget::setIsLoading(bool isLoading)
 {
     m_ownerLoading = isLoading;
-    apply(isLoading || m_anyInProgress || m_showCount > 0, std::nullopt);
+    apply(isLoading || m_anyInProgress || m_holdCount > 0, std::nullopt);
 }
 
 QString GlobalLoadingOverlayWidget::text() const
