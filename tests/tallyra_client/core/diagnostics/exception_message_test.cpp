@@ -6,8 +6,8 @@
 #include "core/diagnostics/exception_message.h"
 #include "l10n/app_localizations.h"
 #include "l10n/localization_scope.h"
-#include "support/api_answers.h"
 #include "support/exception_messages.h"
+#include "support/recording_client.h"
 #include "tallyra_api/api_exception.h"
 
 using namespace tallyra;
@@ -61,7 +61,7 @@ TEST_F(ExceptionMessage, TextIsInTheCurrentLanguage)
 TEST_F(ExceptionMessage, BareApiExceptionIsUnexpected)
 {
     // Repositories convert every refusal; one that slipped past them is a programming error.
-    EXPECT_EQ(messageOf(api::ApiException(test::answerOf(400, R"({"code":"C","message":"M"})"))),
+    EXPECT_EQ(messageOf(api::ApiException(test::RecordingClient::respond(400, R"({"code":"C","message":"M"})"))),
               QStringLiteral("Something went wrong"));
     EXPECT_EQ(reports, 1);
 }
@@ -71,7 +71,7 @@ TEST(ErrorText, WhatOfAnExceptionOrTheThrownText)
     EXPECT_EQ(errorText(nullptr), QString());
     EXPECT_EQ(errorText(std::make_exception_ptr(std::runtime_error("boom"))), QStringLiteral("boom"));
     EXPECT_EQ(errorText(std::make_exception_ptr(QStringLiteral("thrown text"))), QStringLiteral("thrown text"));
-    EXPECT_EQ(errorText(std::make_exception_ptr(api::ApiException(test::answerOf(500, "")))),
+    EXPECT_EQ(errorText(std::make_exception_ptr(api::ApiException(test::RecordingClient::respond(500, "")))),
               QStringLiteral("Got non-200 response code: 500"));
     EXPECT_EQ(errorText(std::make_exception_ptr(42)), QStringLiteral("unknown failure"));
 }

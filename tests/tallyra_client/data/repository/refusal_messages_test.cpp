@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "data/repository/exceptions.h"
-#include "support/api_answers.h"
 #include "support/exception_messages.h"
+#include "support/recording_client.h"
 #include "tallyra_api/api_exception.h"
 
 using namespace tallyra;
@@ -28,7 +28,7 @@ TEST_F(ExceptionMessage, BackendRefusalShowsTheBackendsWordsAndIsNotReported)
         {500, "", "application/json", "Got non-200 response code: 500"},
     };
     for (const Case& c : cases) {
-        const TallyraCoreApiException e{api::ApiException(test::answerOf(c.status, c.body, c.contentType))};
+        const TallyraCoreApiException e{api::ApiException(test::RecordingClient::respond(c.status, c.body, c.contentType))};
         EXPECT_EQ(messageOf(e), c.expected) << c.body.constData();
     }
     EXPECT_EQ(reports, 0);
