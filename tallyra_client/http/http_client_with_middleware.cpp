@@ -6,7 +6,6 @@
 #include <QSslError>
 #include <QTimer>
 
-#include <nlohmann/json.hpp>
 #include <qcoro/qcorosignal.h>
 #include <nlohmann/json.hpp>
 

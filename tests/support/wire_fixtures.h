@@ -9,8 +9,6 @@
 #include <functional>
 #include <string>
 
-#include <nlohmann/json.hpp>
-
 #include "tallyra_api/wire/errors.h"
 #include "tallyra_api/wire/json.h"
 

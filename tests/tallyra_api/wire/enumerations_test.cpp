@@ -4,8 +4,6 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "tallyra_api/wire/registry.h"
 
 using namespace tallyra::api;
