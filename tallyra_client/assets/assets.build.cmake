@@ -1,5 +1,5 @@
 # The program's own pictures, built in as resources under ":/assets/…".
-qt_add_resources(app "tallyra_assets"
+qt_add_resources(${TALLYRA_LAYER} "tallyra_assets"
   PREFIX "/"
   BASE ${CMAKE_CURRENT_LIST_DIR}/..
   FILES ${CMAKE_CURRENT_LIST_DIR}/svg/service_type_guitar.svg)

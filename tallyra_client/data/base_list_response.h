@@ -2,7 +2,7 @@
 
 #include <QList>
 
-#include "core/app_paging.h"
+#include "core/lists/app_paging.h"
 
 namespace tallyra {
 

@@ -1,14 +1,18 @@
 #include "http/ensure_internet_connection_middleware.h"
 
-#include "app/network/network_manager.h"
 #include "http/http_exceptions.h"
 
 namespace tallyra {
 
+EnsureInternetConnectionHTTPMiddleware::EnsureInternetConnectionHTTPMiddleware(InternetConnectionWatchAccess watch)
+    : m_watch(std::move(watch))
+{
+}
+
 QCoro::Task<void> EnsureInternetConnectionHTTPMiddleware::interceptRequest(RequestData&)
 {
-    NetworkManager& watch = NetworkManager::instance();
-    if (watch.currentNetworkState().hasInternetConnection)
+    InternetConnectionWatch& watch = m_watch();
+    if (watch.hasInternetConnection())
         co_return;
     watch.notifyFailedHttpRequest();
     throw NoInternetConnectionException();

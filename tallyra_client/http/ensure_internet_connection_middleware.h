@@ -1,5 +1,6 @@
 #pragma once
 
+#include "http/auth_contexts.h"
 #include "http/middleware_contract.h"
 
 namespace tallyra {
@@ -8,7 +9,12 @@ namespace tallyra {
 // sent and the watch is told of the refusal.
 class EnsureInternetConnectionHTTPMiddleware final : public MiddlewareContract {
 public:
+    explicit EnsureInternetConnectionHTTPMiddleware(InternetConnectionWatchAccess watch);
+
     QCoro::Task<void> interceptRequest(RequestData& request) override;
+
+private:
+    InternetConnectionWatchAccess m_watch;
 };
 
 } // namespace tallyra

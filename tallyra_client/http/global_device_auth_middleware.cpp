@@ -1,8 +1,7 @@
 #include "http/global_device_auth_middleware.h"
 
-#include "app/device/device_manager.h"
-#include "core/named_log.h"
-#include "core/token_refresh_notifier.h"
+#include "core/diagnostics/named_log.h"
+#include "core/state/token_refresh_notifier.h"
 #include "http/http_exceptions.h"
 #include "http/http_failures.h"
 #include "http/token_renewal.h"
@@ -23,15 +22,16 @@ QString bearer(const QString& token) { return QStringLiteral("Bearer ") + token;
 
 } // namespace
 
-GlobalDeviceAuthHTTPMiddleware::GlobalDeviceAuthHTTPMiddleware(std::shared_ptr<const api::CorePublicApi> publicApi)
-    : m_publicApi(std::move(publicApi))
+GlobalDeviceAuthHTTPMiddleware::GlobalDeviceAuthHTTPMiddleware(std::shared_ptr<const api::CorePublicApi> publicApi,
+                                                               RegistrationTokensAccess registration)
+    : m_publicApi(std::move(publicApi)), m_registration(std::move(registration))
 {
 }
 
 QCoro::Task<void> GlobalDeviceAuthHTTPMiddleware::interceptRequest(RequestData& request)
 {
     co_await verifyDeviceTokenValid(request);
-    request.headers().set(QStringLiteral("Authorization"), bearer(DeviceManager::instance().getDeviceToken()));
+    request.headers().set(QStringLiteral("Authorization"), bearer(m_registration().getDeviceToken()));
 }
 
 QCoro::Task<void> GlobalDeviceAuthHTTPMiddleware::interceptResponse(RequestData&, ResponseData&) { co_return; }
@@ -41,15 +41,15 @@ QCoro::Task<bool> GlobalDeviceAuthHTTPMiddleware::interceptError(RequestData& re
     // The answer asks for a new token even if the stored one looks valid. When another request
     // renewed it since this one was sent, the renewed token is used without renewing again.
     const QString sent = request.headers().valueOr(u"Authorization");
-    if (sent == bearer(DeviceManager::instance().getDeviceToken()))
+    if (sent == bearer(m_registration().getDeviceToken()))
         co_await tryRefreshDeviceToken(request);
-    request.headers().set(QStringLiteral("Authorization"), bearer(DeviceManager::instance().getDeviceToken()));
+    request.headers().set(QStringLiteral("Authorization"), bearer(m_registration().getDeviceToken()));
     co_return true;
 }
 
 QCoro::Task<void> GlobalDeviceAuthHTTPMiddleware::verifyDeviceTokenValid(RequestData& request)
 {
-    if (DeviceManager::instance().isDeviceTokenValid() && !m_renewal.isRunning())
+    if (m_registration().isDeviceTokenValid() && !m_renewal.isRunning())
         co_return;
     co_await tryRefreshDeviceToken(request);
 }
@@ -71,17 +71,15 @@ QCoro::Task<void> GlobalDeviceAuthHTTPMiddleware::tryRefreshDeviceToken(RequestD
 QCoro::Task<void> GlobalDeviceAuthHTTPMiddleware::renewDeviceToken()
 {
     namedLog(kDeviceTokenLog, QStringLiteral("Refreshing device token..."));
-    DeviceManager& device = DeviceManager::instance();
+    RegistrationTokens& registration = m_registration();
     std::exception_ptr failure;
     try {
         api::DeviceTokenRequestSchema body;
         body.appId = api::ApiConfig::applicationId();
-        body.refreshToken = device.getDeviceRefreshToken();
+        body.refreshToken = registration.getDeviceRefreshToken();
         const auto answer = co_await m_publicApi->requestDeviceToken(body);
         namedLog(kDeviceTokenLog, QStringLiteral("Device token was successfully refreshed"));
-        OnboardingDataChange change;
-        change.deviceToken = answer.token;
-        co_await device.saveCurrentOnboardingData(change);
+        co_await registration.saveDeviceToken(answer.token);
     } catch (...) {
         failure = std::current_exception();
     }

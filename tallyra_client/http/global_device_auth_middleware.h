@@ -2,7 +2,8 @@
 
 #include <memory>
 
-#include "core/single_flight.h"
+#include "core/state/single_flight.h"
+#include "http/auth_contexts.h"
 #include "http/middleware_contract.h"
 #include "tallyra_api/core_public_api.h"
 
@@ -13,7 +14,8 @@ namespace tallyra {
 // a renewal. Requests that need a renewal at the same time share one.
 class GlobalDeviceAuthHTTPMiddleware final : public MiddlewareContract {
 public:
-    explicit GlobalDeviceAuthHTTPMiddleware(std::shared_ptr<const api::CorePublicApi> publicApi);
+    GlobalDeviceAuthHTTPMiddleware(std::shared_ptr<const api::CorePublicApi> publicApi,
+                                   RegistrationTokensAccess registration);
 
     QCoro::Task<void> interceptRequest(RequestData& request) override;
     QCoro::Task<void> interceptResponse(RequestData& request, ResponseData& response) override;
@@ -25,6 +27,7 @@ private:
     QCoro::Task<void> renewDeviceToken();
 
     std::shared_ptr<const api::CorePublicApi> m_publicApi;
+    RegistrationTokensAccess m_registration;
     SingleFlight m_renewal;
 };
 

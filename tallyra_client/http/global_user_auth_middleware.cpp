@@ -1,9 +1,7 @@
 #include "http/global_user_auth_middleware.h"
 
-#include "app/device/device_manager.h"
-#include "core/named_log.h"
-#include "core/token_refresh_notifier.h"
-#include "core/user_manager.h"
+#include "core/diagnostics/named_log.h"
+#include "core/state/token_refresh_notifier.h"
 #include "http/http_failures.h"
 #include "http/token_renewal.h"
 
@@ -13,8 +11,9 @@ namespace {
 const QString kAccessTokenLog = QStringLiteral("_verifyAccessTokenValid");
 } // namespace
 
-GlobalUserAuthHTTPMiddleware::GlobalUserAuthHTTPMiddleware(std::shared_ptr<const api::DeviceApi> deviceApi)
-    : m_deviceApi(std::move(deviceApi))
+GlobalUserAuthHTTPMiddleware::GlobalUserAuthHTTPMiddleware(std::shared_ptr<const api::DeviceApi> deviceApi,
+                                                           RegistrationTokensAccess registration, SignedInUserAccess user)
+    : m_deviceApi(std::move(deviceApi)), m_registration(std::move(registration)), m_user(std::move(user))
 {
 }
 
@@ -22,12 +21,12 @@ QCoro::Task<void> GlobalUserAuthHTTPMiddleware::interceptRequest(RequestData& re
 {
     co_await verifyAccessTokenValid();
     request.headers().set(QStringLiteral("Authorization"),
-                          QStringLiteral("Bearer ") + DeviceManager::instance().accessToken());
+                          QStringLiteral("Bearer ") + m_registration().accessToken());
 }
 
 QCoro::Task<void> GlobalUserAuthHTTPMiddleware::verifyAccessTokenValid()
 {
-    if (DeviceManager::instance().isAccessTokenValid() && !m_renewal.isRunning())
+    if (m_registration().isAccessTokenValid() && !m_renewal.isRunning())
         co_return;
     co_await m_renewal.run([this] { return renewAccessToken(); });
 }
@@ -35,11 +34,11 @@ QCoro::Task<void> GlobalUserAuthHTTPMiddleware::verifyAccessTokenValid()
 QCoro::Task<void> GlobalUserAuthHTTPMiddleware::renewAccessToken()
 {
     namedLog(kAccessTokenLog, QStringLiteral("Refreshing access token..."));
-    const TallyraUser user = UserManager::instance().user();
+    const SignInCredentials user = m_user().signInCredentials();
     std::exception_ptr failure;
     try {
         const auto answer = co_await m_deviceApi->accountLogin(user.password, user.username);
-        co_await DeviceManager::instance().saveAccessToken(answer.accessToken);
+        co_await m_registration().saveAccessToken(answer.accessToken);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -48,7 +47,7 @@ QCoro::Task<void> GlobalUserAuthHTTPMiddleware::renewAccessToken()
     if (isNetworkFailureError(failure))
         std::rethrow_exception(failure);
     TokenRefreshNotifier& notifier = TokenRefreshNotifier::instance();
-    notifier.recordAccessTokenRefusal(user.tenantUser ? user.tenantUser->tenantUserUid : QString());
+    notifier.recordAccessTokenRefusal(user.tenantUserUid);
     notifier.accessTokenRefreshFailed().setValue(true);
     reportRenewalFailure(failure, kAccessTokenLog);
 }

@@ -2,7 +2,8 @@
 
 #include <memory>
 
-#include "core/single_flight.h"
+#include "core/state/single_flight.h"
+#include "http/auth_contexts.h"
 #include "http/middleware_contract.h"
 #include "tallyra_api/core_device_api.h"
 
@@ -14,7 +15,8 @@ namespace tallyra {
 // token-refresh notifier and the request goes on with the old token.
 class GlobalUserAuthHTTPMiddleware final : public MiddlewareContract {
 public:
-    explicit GlobalUserAuthHTTPMiddleware(std::shared_ptr<const api::DeviceApi> deviceApi);
+    GlobalUserAuthHTTPMiddleware(std::shared_ptr<const api::DeviceApi> deviceApi, RegistrationTokensAccess registration,
+                                 SignedInUserAccess user);
 
     QCoro::Task<void> interceptRequest(RequestData& request) override;
 
@@ -23,6 +25,8 @@ private:
     QCoro::Task<void> renewAccessToken();
 
     std::shared_ptr<const api::DeviceApi> m_deviceApi;
+    RegistrationTokensAccess m_registration;
+    SignedInUserAccess m_user;
     SingleFlight m_renewal;
 };
 

@@ -9,9 +9,9 @@
 #include <qcoro/qcorosignal.h>
 #include <nlohmann/json.hpp>
 
-#include "core/clock.h"
-#include "core/exception_text.h"
-#include "core/spawn.h"
+#include "core/time/clock.h"
+#include "core/diagnostics/exception_text.h"
+#include "core/state/spawn.h"
 #include "http/certificate_warm_up.h"
 #include "http/http_exceptions.h"
 #include "http/http_failures.h"

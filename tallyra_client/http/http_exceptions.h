@@ -4,19 +4,23 @@
 #include <QUrl>
 #include <stdexcept>
 
+#include "core/diagnostics/exception_message.h"
+
 namespace tallyra {
 
 // No connection to the backend: the network watch says offline, the connection failed or
 // the request timed out.
-class NoInternetConnectionException : public std::runtime_error {
+class NoInternetConnectionException : public std::runtime_error, public UserFacingFailure {
 public:
     NoInternetConnectionException() : std::runtime_error("NoInternetConnectionException") {}
+    std::optional<QString> userMessage() const override;
 };
 
 // The backend's TLS certificate could not be verified.
-class CertificateVerificationException : public std::runtime_error {
+class CertificateVerificationException : public std::runtime_error, public UserFacingFailure {
 public:
     CertificateVerificationException() : std::runtime_error("CertificateVerificationException") {}
+    std::optional<QString> userMessage() const override;
 };
 
 // The request's abort trigger fired before the answer was read.
@@ -71,14 +75,16 @@ private:
 
 namespace tallyra {
 
-// A failure of the transport itself, before or while an answer was read. Its text names the
-// failure the way isNetworkFailureError and isCertificateVerificationError recognise it.
-class TransportException : public std::runtime_error {
+// A failure of the transport itself, before or while an answer was read. Its kind says what
+// failed (isNetworkFailureError and isCertificateVerificationError read it); its text is for logs.
+class TransportException : public std::runtime_error, public UserFacingFailure {
 public:
     enum class Kind { Network, TimedOut, Certificate, Other };
 
     TransportException(Kind kind, const QString& text) : std::runtime_error(text.toStdString()), m_kind(kind) {}
     Kind kind() const { return m_kind; }
+    // The certificate text, the no-connection text, none for any other failure.
+    std::optional<QString> userMessage() const override;
 
 private:
     Kind m_kind;

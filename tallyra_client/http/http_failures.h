@@ -4,12 +4,14 @@
 
 namespace tallyra {
 
-// A failure to reach the backend (connection refused, reset or closed, host lookup, no route,
-// a TLS handshake), NoInternetConnectionException and CertificateVerificationException.
+// Told by the failure's kind, never by its text.
+// A failure to reach the backend: NoInternetConnectionException, CertificateVerificationException
+// and the transport's network, time-out and certificate failures.
 bool isNetworkFailureError(const std::exception_ptr& error);
-// A TLS certificate that could not be verified, and CertificateVerificationException.
+// A TLS certificate that could not be verified: CertificateVerificationException and the
+// transport's certificate failure.
 bool isCertificateVerificationError(const std::exception_ptr& error);
-// The request got no data within its time-out.
+// The transport got no data within its time-out.
 bool isTimeoutError(const std::exception_ptr& error);
 
 } // namespace tallyra

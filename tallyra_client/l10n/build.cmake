@@ -1,6 +1,6 @@
 # The message catalogue: the generator turns the message files into AppLocalizations.
 set(_l10n_dir ${CMAKE_CURRENT_SOURCE_DIR}/l10n)
-set(_l10n_out ${CMAKE_CURRENT_BINARY_DIR}/l10n)
+set(_l10n_out ${TALLYRA_LAYER_GEN}/l10n)
 set(_l10n_languages en da de fi nb nn sv)
 set(_l10n_chunks 8)
 
@@ -33,4 +33,4 @@ add_custom_command(
   COMMENT "Generating the message catalogue"
   VERBATIM)
 set_source_files_properties(${_l10n_outputs} PROPERTIES GENERATED TRUE SKIP_AUTOMOC ON SKIP_UNITY_BUILD_INCLUSION ON)
-target_sources(app PRIVATE ${_l10n_outputs})
+target_sources(${TALLYRA_LAYER} PRIVATE ${_l10n_outputs})

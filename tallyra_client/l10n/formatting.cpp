@@ -9,7 +9,6 @@
 #include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
 
-#include "core/clock.h"
 #include "l10n/app_localizations.h"
 #include "l10n/localization_scope.h"
 
@@ -211,37 +210,6 @@ QString formatAddress(const QString& address, const QString& city, const QString
         out += sep;
     out += city;
     return out;
-}
-
-QString timeAgo(const QDateTime& moment)
-{
-    const AppLocalizations& l = AppLocalizations::current();
-    const qint64 diffMs = moment.msecsTo(appClock().now());
-    const qint64 minuteMs = 60 * 1000;
-    const qint64 hourMs = 60 * minuteMs;
-    const qint64 dayMs = 24 * hourMs;
-    const qint64 days = diffMs / dayMs;
-    QString elapsed;
-    if (days >= 30) {
-        const qint64 n = days / 30;
-        elapsed = QString::number(n) + u' ' + (n > 1 ? l.months() : l.month()).toLower();
-    } else if (days >= 7) {
-        const qint64 n = days / 7;
-        elapsed = QString::number(n) + u' ' + (n > 1 ? l.weeks() : l.week()).toLower();
-    } else if (days < 1) {
-        const qint64 hours = diffMs / hourMs;
-        if (hours < 1) {
-            const qint64 minutes = diffMs / minuteMs;
-            if (minutes < 1)
-                return l.justNow();
-            elapsed = QString::number(minutes) + u' ' + l.minuteAbbr().toLower();
-        } else {
-            elapsed = QString::number(hours) + u' ' + (hours < 2 ? l.hour() : l.hours()).toLower();
-        }
-    } else {
-        elapsed = QString::number(days) + u' ' + (days < 2 ? l.day() : l.days()).toLower();
-    }
-    return l.timeAgo(elapsed);
 }
 
 } // namespace tallyra

@@ -47,7 +47,4 @@ QString formatAmount(const QObject* context, double amount);
 QString formatAddress(const QString& address, const QString& city, const QString& postalCode,
                       AddressFormatSeparator separator = AddressFormatSeparator::space);
 
-// How long ago the moment was ("5 hours ago"), by the app clock, in the current language.
-QString timeAgo(const QDateTime& moment);
-
 } // namespace tallyra

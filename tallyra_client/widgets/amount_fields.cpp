@@ -5,11 +5,12 @@
 #include <QLineEdit>
 #include <QToolButton>
 
-#include "core/form_validator.h"
+#include "core/text/form_validator.h"
 #include "core/input_formatters/input_formatters.h"
-#include "core/price.h"
+#include "core/money/price.h"
 #include "core/theme/app_theme.h"
-#include "core/validation.h"
+#include "core/theme/control_styles.h"
+#include "core/text/validation.h"
 #include "l10n/app_localizations.h"
 
 namespace tallyra {
@@ -18,16 +19,12 @@ namespace {
 
 QToolButton* trailingButton(const QString& glyph, const QString& tooltip, QWidget* parent)
 {
-    const auto& c = ThemeManager::instance().palette();
     auto* b = new QToolButton(parent);
     b->setText(glyph);
     b->setToolTip(tooltip);
     b->setFixedSize(40, 40);
     b->setAutoRaise(true);
-    b->setStyleSheet(QStringLiteral("QToolButton { border: none; font-size: 14pt; color: %1; padding: 0; }"
-                                    "QToolButton:focus { border: 2px solid %2; border-radius: 6px; }"
-                                    "QToolButton:disabled { color: %3; }")
-                         .arg(c.textMedium.name(), c.focusedBorder().name(), c.textDisabled.name()));
+    ControlStyles::fieldGlyphButton(b);
     return b;
 }
 
@@ -238,8 +235,8 @@ GlobalAmountTextWidget::GlobalAmountTextWidget(qint64 amount, std::optional<QCol
     else if (color)
         m_color = *color;
     else
-        m_color = palette.isChain() ? QColor(0x21, 0x21, 0x21) : palette.textHigh;
-    setStyleSheet(QStringLiteral("color: %1;").arg(m_color.name()));
+        m_color = palette.isChain() ? palette.ink : palette.textHigh;
+    ControlStyles::textColor(this, m_color);
 }
 
 } // namespace tallyra

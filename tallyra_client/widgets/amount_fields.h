@@ -5,7 +5,7 @@
 #include <functional>
 #include <optional>
 
-#include "core/decimal.h"
+#include "core/money/decimal.h"
 #include "widgets/text_field.h"
 
 class QToolButton;

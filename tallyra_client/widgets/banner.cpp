@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "core/theme/app_theme.h"
+#include "core/theme/control_styles.h"
 #include "widgets/small_views.h"
 
 namespace tallyra {
@@ -26,7 +27,7 @@ QToolButton* iconButton(const QString& glyph, const QColor& color, QWidget* pare
     b->setText(glyph);
     b->setFocusPolicy(Qt::NoFocus);
     b->setAutoRaise(true);
-    b->setStyleSheet(QStringLiteral("QToolButton { color: %1; border: none; font-size: 14pt; }").arg(color.name()));
+    ControlStyles::glyphButton(b, color);
     return b;
 }
 
@@ -95,15 +96,16 @@ int bannerDurationMs(BannerType type)
 
 QColor bannerAccentColor(BannerType type)
 {
+    const auto& c = ThemeManager::instance().palette();
     switch (type) {
     case BannerType::error:
-        return QColor(0xC2, 0x0A, 0x0A);
+        return c.errorForeground;
     case BannerType::warning:
-        return QColor(0x8F, 0x66, 0x00);
+        return c.warningForeground;
     case BannerType::info:
-        return QColor(0x00, 0x1B, 0x9F);
+        return c.infoForeground;
     case BannerType::success:
-        return QColor(0x06, 0x6F, 0x2C);
+        return c.successForeground;
     }
     return {};
 }
@@ -122,7 +124,7 @@ BannerView::BannerView(const QString& text, BannerType type, int durationMs, QWi
     row->setContentsMargins(20, 12, 12, 12);
     row->setSpacing(0);
     auto* icon = new QLabel(type == BannerType::success ? QStringLiteral("✔") : (type == BannerType::error ? QStringLiteral("⚠") : QStringLiteral("ℹ")), this);
-    icon->setStyleSheet(QStringLiteral("color: %1; font-size: 16pt;").arg(accent.name()));
+    ControlStyles::label(icon, ControlText::bannerIcon, accent);
     row->addWidget(icon);
     row->addSpacing(16);
     if (type == BannerType::error || type == BannerType::warning) {
@@ -139,9 +141,10 @@ BannerView::BannerView(const QString& text, BannerType type, int durationMs, QWi
     m_text->setWordWrap(true);
     m_text->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_text->setFocusPolicy(Qt::NoFocus);
-    m_text->setStyleSheet(QStringLiteral("font-size: 11pt; font-weight: 500; color: #212121;"));
+    const QColor ink = ThemeManager::instance().palette().ink;
+    ControlStyles::label(m_text, ControlText::bannerText, ink);
     row->addWidget(m_text, 1);
-    auto* close = iconButton(QStringLiteral("✕"), QColor(0x21, 0x21, 0x21), this);
+    auto* close = iconButton(QStringLiteral("✕"), ink, this);
     close->setObjectName(QStringLiteral("bannerClose"));
     connect(close, &QToolButton::clicked, this, &BannerView::closeRequested);
     row->addWidget(close);
@@ -151,7 +154,7 @@ BannerView::BannerView(const QString& text, BannerType type, int durationMs, QWi
     auto* shadow = new QGraphicsDropShadowEffect(this);
     shadow->setBlurRadius(36);
     shadow->setOffset(0, 4);
-    shadow->setColor(QColor(0, 0, 0, 90));
+    shadow->setColor(bannerShadow());
     setGraphicsEffect(shadow);
     m_tick = appClock().periodic(50, [this] {
         const qint64 elapsed = appClock().now().toMSecsSinceEpoch() - m_startedAt;

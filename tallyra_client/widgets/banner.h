@@ -5,7 +5,7 @@
 #include <functional>
 #include <optional>
 
-#include "core/clock.h"
+#include "core/time/clock.h"
 
 class QLabel;
 

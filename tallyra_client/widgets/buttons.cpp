@@ -6,12 +6,13 @@
 #include <QTextLayout>
 #include <QToolButton>
 
-#include "core/spawn.h"
+#include "core/state/spawn.h"
 #include "core/ui/focus_node.h"
 #include "core/ui/keyboard_traversal.h"
 #include "widgets/popover.h"
 
 #include "core/theme/app_theme.h"
+#include "core/theme/control_styles.h"
 #include "l10n/app_localizations.h"
 #include "widgets/working_indicator.h"
 
@@ -219,7 +220,7 @@ void GlobalButton::setDestructive(bool destructive)
     restyle();
 }
 
-void GlobalButton::setDisabled(bool disabled)
+void GlobalButton::setButtonDisabled(bool disabled)
 {
     m_options.disabled = disabled;
     QPushButton::setDisabled(disabled && !isDisabledButPressable());
@@ -339,7 +340,7 @@ void GlobalButton::restyle()
     QColor fg, bg, border = Qt::transparent;
     switch (m_kind) {
     case GlobalButtonKind::primary:
-        fg = m_options.destructive ? QColor(Qt::white) : c.primaryButtonForeground();
+        fg = m_options.destructive ? c.white : c.primaryButtonForeground();
         bg = m_options.destructive ? red : c.primary;
         break;
     case GlobalButtonKind::secondary:
@@ -348,7 +349,7 @@ void GlobalButton::restyle()
         break;
     case GlobalButtonKind::outline:
         fg = m_options.destructive ? red : c.outlineButtonForeground();
-        bg = Qt::white;
+        bg = c.white;
         border = fg;
         break;
     case GlobalButtonKind::text:
@@ -368,15 +369,7 @@ void GlobalButton::restyle()
         bg = onSurface;
     }
     const QColor disabledFg = c.textDisabled;
-    const QString focusRing = c.focusedBorder().name();
-    setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: 1px solid %3; border-radius: 6px;"
-                                 " padding: 0 %8px; font-weight: 600; %7 }"
-                                 "QPushButton:focus { border: 2px solid %4; }"
-                                 "QPushButton:disabled { color: %5; background: %6; }")
-                      .arg(fg.name(QColor::HexArgb), bg.name(QColor::HexArgb), border.name(QColor::HexArgb), focusRing,
-                           disabledFg.name(QColor::HexArgb), QColor(0, 0, 0, 31).name(QColor::HexArgb),
-                           m_options.leftAligned ? QStringLiteral("text-align: left;") : QString())
-                      .arg(padding()));
+    ControlStyles::button(this, {fg, bg, border}, padding(), m_options.leftAligned);
     const QColor content = m_options.disabled ? disabledFg : fg;
     if (auto* wrapped = dynamic_cast<WrappedLabel*>(m_labelView)) {
         QFont bold = font();
@@ -386,21 +379,15 @@ void GlobalButton::restyle()
     }
     for (QLabel* l : {qobject_cast<QLabel*>(m_labelView), m_iconView})
         if (l)
-            l->setStyleSheet(QStringLiteral("color: %1; background: transparent; font-weight: 600;")
-                                 .arg(content.name(QColor::HexArgb)));
+            ControlStyles::buttonContent(l, content);
     if (m_content)
         m_content->setVisible(!m_options.working);
     if (m_hint)
-        m_hint->setStyleSheet(QStringLiteral("color: %1; background: transparent; border: 1px solid %1;"
-                                             " border-radius: 4px; padding: 1px 4px; font-size: 9pt;")
-                                  .arg((m_options.disabled ? disabledFg : fg).name(QColor::HexArgb)));
+        ControlStyles::buttonShortcutHint(m_hint, m_options.disabled ? disabledFg : fg);
     if (m_hint)
         m_hint->setVisible(!m_options.working);
     if (m_menuButton)
-        m_menuButton->setStyleSheet(QStringLiteral("QToolButton { color: %1; background: %2; border: none;"
-                                                   " border-radius: 16px; padding: 0; font-size: 20px; }")
-                                        .arg(fg.name(QColor::HexArgb),
-                                             ColorUtils::withEmphasis(Qt::black, Emphasis::focus).name(QColor::HexArgb)));
+        ControlStyles::buttonMenu(m_menuButton, fg);
 }
 
 GlobalButton* GlobalButtonPrimary::submit(std::function<void()> onPressed, ButtonOptions options,
@@ -467,9 +454,7 @@ GlobalButtonIcon::GlobalButtonIcon(const QString& icon, std::function<void()> on
     setObjectName(QStringLiteral("globalButtonIcon"));
     if (options.destructive)
         setDestructive(true);
-    QFont f = font();
-    f.setPixelSize(20);
-    setFont(f);
+    ControlStyles::iconGlyphFont(this);
 }
 
 GlobalButton* GlobalButtonText::withShortcutHint(const QString& label, std::function<void()> onPressed,

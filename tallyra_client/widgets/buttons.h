@@ -7,7 +7,7 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "shortcuts.h"
+#include "core/keyboard/shortcuts.h"
 
 namespace tallyra {
 
@@ -82,7 +82,8 @@ public:
     bool isWorking() const { return m_options.working; }
     void setDestructive(bool destructive);
     bool isDestructive() const { return m_options.destructive; }
-    void setDisabled(bool disabled);
+    // The button's own disabled state: a secondary button with onPressedWhileDisabled stays pressable.
+    void setButtonDisabled(bool disabled);
     void setOnPressed(std::function<void()> onPressed) { m_onPressed = std::move(onPressed); }
     GlobalButtonKind kind() const { return m_kind; }
     bool isDisabledButPressable() const;

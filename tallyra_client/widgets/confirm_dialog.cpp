@@ -5,7 +5,8 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
-#include "core/callback_shortcuts.h"
+#include "core/keyboard/callback_shortcuts.h"
+#include "core/theme/control_styles.h"
 #include "l10n/app_localizations.h"
 #include "widgets/buttons.h"
 #include "widgets/global_dialog.h"
@@ -147,7 +148,7 @@ QCoro::Task<std::optional<bool>> GlobalConfirmDialog::open(const QWidget* contex
         text->setObjectName(QStringLiteral("confirmDialogBody"));
         text->setTextFormat(Qt::PlainText);
         text->setWordWrap(true);
-        text->setStyleSheet(QStringLiteral("font-size: 12pt;"));
+        ControlStyles::label(text, ControlText::body);
         column->addWidget(text);
         column->addSpacing(20);
     }
@@ -208,7 +209,7 @@ QCoro::Task<std::optional<bool>> GlobalConfirmDialog::open(const QWidget* contex
             initialFocus = confirmButton;
         if (check)
             QObject::connect(check, &QCheckBox::toggled, confirmButton,
-                             [confirmButton](bool on) { confirmButton->setDisabled(!on); });
+                             [confirmButton](bool on) { confirmButton->setButtonDisabled(!on); });
     }
     if (options.extraOption) {
         if (confirmButton)

@@ -6,7 +6,7 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "shortcuts.h"
+#include "core/keyboard/shortcuts.h"
 
 class QWidget;
 

@@ -4,7 +4,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "core/focus_moves.h"
+#include "core/ui/focus_moves.h"
+#include "core/theme/color_theme.h"
 
 namespace tallyra {
 
@@ -96,7 +97,7 @@ void DialogLayer::paintEvent(QPaintEvent*)
     if (!dimmed)
         return;
     QPainter p(this);
-    p.fillRect(rect(), QColor(0, 0, 0, 138));
+    p.fillRect(rect(), dialogBarrier());
 }
 
 void DialogLayer::mousePressEvent(QMouseEvent* event)

@@ -10,7 +10,7 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "core/key_router.h"
+#include "core/keyboard/key_router.h"
 
 namespace tallyra {
 

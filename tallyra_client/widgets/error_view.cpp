@@ -3,6 +3,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "core/theme/app_theme.h"
+#include "core/theme/control_styles.h"
 #include "l10n/app_localizations.h"
 #include "widgets/buttons.h"
 #include "widgets/global_dialog.h"
@@ -19,7 +21,7 @@ GlobalErrorWidget::GlobalErrorWidget(const QString& message, std::optional<QStri
     if (showIcon) {
         auto* icon = new QLabel(QStringLiteral("⚠"));
         icon->setObjectName(QStringLiteral("errorIcon"));
-        icon->setStyleSheet(QStringLiteral("color: #D5110F; font-size: 36pt;"));
+        ControlStyles::label(icon, ControlText::errorIcon, ThemeManager::instance().palette().error);
         column->addWidget(icon, 0, Qt::AlignHCenter);
         column->addSpacing(20);
     }
@@ -28,7 +30,7 @@ GlobalErrorWidget::GlobalErrorWidget(const QString& message, std::optional<QStri
     text->setTextFormat(Qt::PlainText);
     text->setWordWrap(true);
     text->setAlignment(Qt::AlignCenter);
-    text->setStyleSheet(QStringLiteral("font-size: 16pt; font-weight: 600;"));
+    ControlStyles::label(text, ControlText::errorMessage);
     column->addWidget(text, 0, Qt::AlignHCenter);
     if (subtitle) {
         column->addSpacing(4);
@@ -37,7 +39,7 @@ GlobalErrorWidget::GlobalErrorWidget(const QString& message, std::optional<QStri
         sub->setTextFormat(Qt::PlainText);
         sub->setWordWrap(true);
         sub->setAlignment(Qt::AlignCenter);
-        sub->setStyleSheet(QStringLiteral("font-size: 12pt;"));
+        ControlStyles::label(sub, ControlText::body);
         column->addWidget(sub, 0, Qt::AlignHCenter);
     }
     for (int i = 0; i < actions.size(); ++i) {

@@ -9,7 +9,7 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "core/spawn.h"
+#include "core/state/spawn.h"
 
 namespace tallyra {
 

@@ -7,10 +7,11 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include "core/callback_shortcuts.h"
-#include "core/focus_moves.h"
-#include "core/spawn.h"
+#include "core/keyboard/callback_shortcuts.h"
+#include "core/ui/focus_moves.h"
+#include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/control_styles.h"
 #include "l10n/app_localizations.h"
 #include "widgets/buttons.h"
 #include "widgets/content_box.h"
@@ -33,8 +34,8 @@ QString toString(GlobalDialogType type)
 QColor headerBackgroundColor(GlobalDialogType type)
 {
     if (type == GlobalDialogType::warning)
-        return QColor(0xF7, 0xE8, 0xD3);
-    return QColor(0xE6, 0xEB, 0xF1);
+        return ThemeManager::instance().palette().warningBackground;
+    return dialogHeaderBackground();
 }
 
 QColor headerForegroundColor(GlobalDialogType type)
@@ -46,23 +47,21 @@ QColor headerForegroundColor(GlobalDialogType type)
     case GlobalDialogType::info:
         return c.headerForegroundMedium();
     case GlobalDialogType::warning:
-        return QColor(0x8F, 0x66, 0x00);
+        return c.warningForeground;
     }
     return {};
 }
 
 GlobalDialogCloseButtonWidget::GlobalDialogCloseButtonWidget(std::function<void()> onPressed,
                                                              std::optional<QColor> color, QWidget* parent)
-    : QToolButton(parent), m_color(color.value_or(QColor(0x21, 0x21, 0x21)))
+    : QToolButton(parent), m_color(color.value_or(ThemeManager::instance().palette().ink))
 {
     setObjectName(QStringLiteral("globalDialogClose"));
     setText(QStringLiteral("✕"));
     setFixedSize(32, 32);
     setFocusPolicy(Qt::NoFocus);
     setCursor(Qt::PointingHandCursor);
-    setStyleSheet(QStringLiteral("QToolButton { background: rgba(0,0,0,31); border: none; border-radius: 16px;"
-                                 " padding: 0; color: %1; font-size: 12pt; }")
-                      .arg(m_color.name(QColor::HexArgb)));
+    ControlStyles::dialogCloseButton(this, m_color);
     connect(this, &QToolButton::clicked, this, [onPressed = std::move(onPressed)] {
         if (onPressed) {
             auto pressed = onPressed;
@@ -117,7 +116,7 @@ GlobalModalHeaderContainerWidget::Options containerOptions(const GlobalModalHead
 GlobalModalHeaderWidget::GlobalModalHeaderWidget(Options options, QWidget* parent)
     : GlobalModalHeaderWidget(options,
                               [&] {
-                                  const QString fg = options.foregroundColor.name();
+                                  const QColor fg = options.foregroundColor;
                                   Parts parts{new QWidget, nullptr, nullptr, nullptr};
                                   auto* row = new QHBoxLayout(parts.row);
                                   row->setContentsMargins(0, 0, 0, 0);
@@ -126,8 +125,7 @@ GlobalModalHeaderWidget::GlobalModalHeaderWidget(Options options, QWidget* paren
                                       parts.icon = new QLabel(options.icon);
                                       parts.icon->setObjectName(QStringLiteral("globalDialogIcon"));
                                       parts.icon->setTextFormat(Qt::PlainText);
-                                      parts.icon->setStyleSheet(
-                                          QStringLiteral("color: %1; font-size: 18pt;").arg(fg));
+                                      ControlStyles::label(parts.icon, ControlText::dialogIcon, fg);
                                       row->addWidget(parts.icon);
                                       row->addSpacing(16);
                                   }
@@ -138,8 +136,7 @@ GlobalModalHeaderWidget::GlobalModalHeaderWidget(Options options, QWidget* paren
                                   parts.title->setWordWrap(false);
                                   parts.title->setTextInteractionFlags(Qt::TextSelectableByMouse);
                                   parts.title->setMinimumWidth(1);
-                                  parts.title->setStyleSheet(
-                                      QStringLiteral("color: %1; font-size: 15pt; font-weight: 600;").arg(fg));
+                                  ControlStyles::label(parts.title, ControlText::dialogTitle, fg);
                                   parts.title->setMinimumHeight(32);
                                   row->addWidget(parts.title, 1);
                                   if (options.subtitle) {
@@ -150,8 +147,7 @@ GlobalModalHeaderWidget::GlobalModalHeaderWidget(Options options, QWidget* paren
                                       parts.subtitle->setWordWrap(true);
                                       parts.subtitle->setMinimumWidth(1);
                                       parts.subtitle->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-                                      parts.subtitle->setStyleSheet(
-                                          QStringLiteral("color: %1; font-size: 11pt;").arg(fg));
+                                      ControlStyles::label(parts.subtitle, ControlText::dialogSubtitle, fg);
                                       // At most two lines.
                                       parts.subtitle->setMaximumHeight(
                                           2 * QFontMetrics(parts.subtitle->font()).lineSpacing() + 8);
@@ -438,8 +434,7 @@ GlobalDialogFooterWidget::GlobalDialogFooterWidget(const GlobalDialogFooterButto
     : QFrame(parent)
 {
     setObjectName(QStringLiteral("globalDialogFooter"));
-    setStyleSheet(QStringLiteral("#globalDialogFooter { border-top: 1px solid %1; }")
-                      .arg(headerBackgroundColor(GlobalDialogType::regular).name()));
+    ControlStyles::dialogFooter(this);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(20, 20, 20, 20);
     row->setSpacing(0);

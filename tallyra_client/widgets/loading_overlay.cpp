@@ -4,7 +4,10 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <utility>
 
+#include "core/theme/app_theme.h"
+#include "core/theme/control_styles.h"
 #include "widgets/working_indicator.h"
 
 namespace tallyra {
@@ -24,7 +27,7 @@ GlobalLoadingOverlayWidget::GlobalLoadingOverlayWidget(QWidget* covered, bool is
     m_text = new QLabel(card);
     m_text->setTextFormat(Qt::PlainText);
     m_text->setAlignment(Qt::AlignCenter);
-    m_text->setStyleSheet(QStringLiteral("color: white; font-size: 16pt;"));
+    ControlStyles::label(m_text, ControlText::overlayMessage, ThemeManager::instance().palette().white);
     m_indicator = new GlobalWorkingIndicatorWidget(50, std::nullopt, card);
     cardColumn->addWidget(m_text, 0, Qt::AlignHCenter);
     cardColumn->addWidget(m_indicator, 0, Qt::AlignHCenter);
@@ -47,32 +50,60 @@ GlobalLoadingOverlayWidget* GlobalLoadingOverlayWidget::of(const QWidget* contex
     return nullptr;
 }
 
-void GlobalLoadingOverlayWidget::show(std::optional<QString> text)
+LoadingOverlayHold::LoadingOverlayHold(GlobalLoadingOverlayWidget* overlay) : m_overlay(overlay), m_held(true) {}
+
+LoadingOverlayHold::LoadingOverlayHold(LoadingOverlayHold&& other) noexcept
+    : m_overlay(std::move(other.m_overlay)), m_held(std::exchange(other.m_held, false))
 {
-    ++m_showCount;
-    if (!m_shown)
-        apply(true, std::move(text));
 }
 
-void GlobalLoadingOverlayWidget::hide()
+LoadingOverlayHold& LoadingOverlayHold::operator=(LoadingOverlayHold&& other) noexcept
 {
-    if (m_showCount == 0)
+    if (this != &other) {
+        release();
+        m_overlay = std::move(other.m_overlay);
+        m_held = std::exchange(other.m_held, false);
+    }
+    return *this;
+}
+
+LoadingOverlayHold::~LoadingOverlayHold() { release(); }
+
+void LoadingOverlayHold::release()
+{
+    if (!std::exchange(m_held, false))
         return;
-    --m_showCount;
-    if (m_showCount == 0 && !m_ownerLoading && !m_anyInProgress)
+    if (m_overlay)
+        m_overlay->release();
+}
+
+LoadingOverlayHold GlobalLoadingOverlayWidget::hold(std::optional<QString> text)
+{
+    ++m_holdCount;
+    if (!m_shown)
+        apply(true, std::move(text));
+    return LoadingOverlayHold(this);
+}
+
+void GlobalLoadingOverlayWidget::release()
+{
+    if (m_holdCount == 0)
+        return;
+    --m_holdCount;
+    if (m_holdCount == 0 && !m_ownerLoading && !m_anyInProgress)
         apply(false, std::nullopt);
 }
 
 void GlobalLoadingOverlayWidget::showWhileAnyStatusInProgress(const QList<AsyncStatus>& statuses)
 {
     m_anyInProgress = statuses.contains(AsyncStatus::inProgress);
-    apply(m_anyInProgress || m_ownerLoading || m_showCount > 0, m_shown ? std::optional(text()) : std::nullopt);
+    apply(m_anyInProgress || m_ownerLoading || m_holdCount > 0, m_shown ? std::optional(text()) : std::nullopt);
 }
 
 void GlobalLoadingOverlayWidget::setIsLoading(bool isLoading)
 {
     m_ownerLoading = isLoading;
-    apply(isLoading || m_anyInProgress || m_showCount > 0, std::nullopt);
+    apply(isLoading || m_anyInProgress || m_holdCount > 0, std::nullopt);
 }
 
 QString GlobalLoadingOverlayWidget::text() const
@@ -122,7 +153,7 @@ void GlobalLoadingOverlayWidget::apply(bool shown, std::optional<QString> text)
 void GlobalLoadingOverlayWidget::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.fillRect(rect(), QColor(0, 0, 0, 77));
+    p.fillRect(rect(), loadingOverlayShade());
 }
 
 bool GlobalLoadingOverlayWidget::eventFilter(QObject* watched, QEvent* event)

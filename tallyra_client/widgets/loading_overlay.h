@@ -5,20 +5,45 @@
 #include <QWidget>
 #include <optional>
 
-#include "core/async_data.h"
-#include "core/key_router.h"
+#include "core/state/async_data.h"
+#include "core/keyboard/key_router.h"
 
 namespace tallyra {
 
 class GlobalWorkingIndicatorWidget;
+class GlobalLoadingOverlayWidget;
+
+// Keeps an overlay up while it lives: it shows the overlay when made and hides it when destroyed
+// or released, so every show has exactly one hide on every path, failures included. Overlapping
+// holds keep the overlay up until the last one ends. Movable, not copyable.
+class [[nodiscard]] LoadingOverlayHold {
+public:
+    LoadingOverlayHold() = default;
+    LoadingOverlayHold(LoadingOverlayHold&& other) noexcept;
+    LoadingOverlayHold& operator=(LoadingOverlayHold&& other) noexcept;
+    LoadingOverlayHold(const LoadingOverlayHold&) = delete;
+    LoadingOverlayHold& operator=(const LoadingOverlayHold&) = delete;
+    ~LoadingOverlayHold();
+
+    // Hides now (once; later calls do nothing).
+    void release();
+    bool isHeld() const { return m_held; }
+
+private:
+    friend class GlobalLoadingOverlayWidget;
+    explicit LoadingOverlayHold(GlobalLoadingOverlayWidget* overlay);
+
+    QPointer<GlobalLoadingOverlayWidget> m_overlay;
+    bool m_held = false;
+};
 
 // A dim barrier with a working indicator and an optional text over the widget it covers (the
 // whole window for the app-wide one). While shown no click reaches what lies beneath, every key
 // stops at the overlay and the bindings below are silent.
 //
-// show and hide count: every show needs its hide, so two overlapping operations keep the
-// overlay up until both have ended (a single hide would let a dialog close while the other
-// operation still runs).
+// An operation holds the overlay (hold()) for as long as it runs; two overlapping operations keep
+// it up until both have ended (a single hide would let a dialog close while the other operation
+// still runs).
 class GlobalLoadingOverlayWidget : public QWidget, public KeyChainNode {
     Q_OBJECT
 public:
@@ -29,8 +54,8 @@ public:
     // overlay covering an ancestor of context.
     static GlobalLoadingOverlayWidget* of(const QWidget* context);
 
-    void show(std::optional<QString> text = std::nullopt);
-    void hide();
+    // Shows the overlay (with the text, unless it shows already) until the hold ends.
+    LoadingOverlayHold hold(std::optional<QString> text = std::nullopt);
     // Shown while any of the states is in progress; each call replaces the previous request.
     template <class T, class E>
     void showWhileAnyInProgress(const QList<AsyncState<T, E>>& states)
@@ -45,7 +70,8 @@ public:
     void setIsLoading(bool isLoading);
 
     bool isLoading() const { return m_shown; }
-    int showCount() const { return m_showCount; }
+    // The holds that keep it up now.
+    int holdCount() const { return m_holdCount; }
     QString text() const;
     QWidget* covered() const { return m_covered; }
 
@@ -63,12 +89,14 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    friend class LoadingOverlayHold;
+    void release();
     void apply(bool shown, std::optional<QString> text);
     QPointer<QWidget> m_covered;
     bool m_shown = false;
     bool m_ownerLoading = false;
     bool m_anyInProgress = false;
-    int m_showCount = 0;
+    int m_holdCount = 0;
     QLabel* m_text = nullptr;
     GlobalWorkingIndicatorWidget* m_indicator = nullptr;
     QPointer<QWidget> m_focusBefore;

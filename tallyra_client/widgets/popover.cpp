@@ -3,8 +3,9 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-#include "core/callback_shortcuts.h"
+#include "core/keyboard/callback_shortcuts.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/control_styles.h"
 #include "widgets/dialog_host.h"
 
 namespace tallyra {
@@ -25,12 +26,7 @@ QCoro::Task<std::optional<QVariant>> GlobalPopover::show(QWidget* context, Build
     QPalette palette = context->palette();
     palette.setColor(QPalette::Window, ThemeManager::instance().palette().surface);
     auto* popover = new GlobalPopover(palette);
-    // The style sheets of the places around context (the window's own reaches the popover anyway).
-    QStringList sheets;
-    for (QWidget* w = context->parentWidget(); w && !w->isWindow(); w = w->parentWidget())
-        if (!w->styleSheet().isEmpty())
-            sheets.prepend(w->styleSheet());
-    popover->setStyleSheet(sheets.join(QLatin1Char('\n')));
+    ControlStyles::takeSurroundingStyle(popover, context);
     auto* column = new QVBoxLayout(popover);
     column->setContentsMargins(16, 16, 16, 16);
     column->setAlignment(Qt::AlignCenter);
@@ -59,7 +55,7 @@ void GlobalPopover::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(0, 0, 0, 40), 1));
+    p.setPen(QPen(popoverOutline(), 1));
     p.setBrush(palette().color(QPalette::Window));
     p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
 }

@@ -6,6 +6,7 @@
 #include <QStackedLayout>
 
 #include "core/theme/app_theme.h"
+#include "core/theme/control_styles.h"
 #include "l10n/app_localizations.h"
 
 namespace tallyra {
@@ -28,13 +29,12 @@ GlobalShortcutHintTextWidget::GlobalShortcutHintTextWidget(QString keyLabel, std
     m_description = new QLabel(description ? *description + QLatin1Char(' ') : QString(), this);
     m_description->setObjectName(QStringLiteral("hintDescription"));
     m_description->setTextFormat(Qt::PlainText);
-    m_description->setStyleSheet(QStringLiteral("color: %1; font-size: 10pt;").arg(fg.name(QColor::HexArgb)));
+    ControlStyles::label(m_description, ControlText::hint, fg, true);
     row->addWidget(m_description);
     m_key = new QLabel(keyLabel, this);
     m_key->setObjectName(QStringLiteral("hintKey"));
     m_key->setTextFormat(Qt::PlainText);
-    m_key->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 4px; padding: 0 2px; font-size: 10pt;")
-                             .arg(fg.name(QColor::HexArgb), box.name(QColor::HexArgb)));
+    ControlStyles::shortcutKey(m_key, fg, box);
     row->addWidget(m_key);
     row->addStretch();
 }

@@ -6,7 +6,7 @@
 #include <functional>
 #include <optional>
 
-#include "shortcuts.h"
+#include "core/keyboard/shortcuts.h"
 
 class QLabel;
 

@@ -8,8 +8,9 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-#include "core/color_from_string.h"
+#include "core/theme/color_from_string.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/control_styles.h"
 #include "core/ui/single_child.h"
 
 namespace tallyra {
@@ -93,7 +94,7 @@ GlobalChipWidget* GlobalChipWidget::colorByNameHash(QWidget* child, const QStrin
 {
     return new GlobalChipWidget({.dense = dense,
                                  .backgroundColor = calculateColorFromString(name),
-                                 .textColor = QColor(Qt::white),
+                                 .textColor = ThemeManager::instance().palette().white,
                                  .disabled = disabled},
                                 child);
 }
@@ -153,7 +154,7 @@ GlobalAnimatedCopyIconButton::GlobalAnimatedCopyIconButton(QString text, bool co
     setAutoRaise(true);
     setFocusPolicy(Qt::NoFocus);
     if (compact)
-        setStyleSheet(QStringLiteral("QToolButton { padding: 0; margin: 0; border: none; }"));
+        ControlStyles::bareToolButton(this);
     setCopied(false);
     connect(this, &QToolButton::clicked, this, &GlobalAnimatedCopyIconButton::handleCopy);
 }
@@ -172,9 +173,7 @@ void GlobalAnimatedCopyIconButton::setCopied(bool copied)
     m_copied = copied;
     const auto& c = ThemeManager::instance().palette();
     setText(copied ? QStringLiteral("✓") : QStringLiteral("❐"));
-    QFont f = font();
-    f.setPixelSize(20);
-    setFont(f);
+    ControlStyles::iconGlyphFont(this);
     QPalette p = palette();
     p.setColor(QPalette::ButtonText, copied ? c.success : c.textMedium);
     setPalette(p);

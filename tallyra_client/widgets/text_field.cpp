@@ -10,11 +10,12 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "core/focus_moves.h"
-#include "core/form_validator.h"
+#include "core/ui/focus_moves.h"
+#include "core/text/form_validator.h"
 #include "core/input_formatters/line_edit_formatting.h"
 #include "core/theme/app_theme.h"
-#include "core/validation.h"
+#include "core/theme/control_styles.h"
+#include "core/text/validation.h"
 #include "widgets/working_indicator.h"
 
 namespace tallyra {
@@ -38,16 +39,6 @@ bool isPress(const QKeyEvent& e)
     return e.type() == QEvent::KeyPress || e.type() == QEvent::ShortcutOverride;
 }
 
-QString boxStyle(const std::optional<QColor>& fill, bool error)
-{
-    const auto& c = ThemeManager::instance().palette();
-    const QColor border = error ? c.error : c.outlineLight;
-    return QStringLiteral("#tallyraFieldBox { background: %1; border: 1px solid %2; border-radius: 10px; }"
-                          "#tallyraFieldBox[focused=\"true\"] { border: 2px solid %3; }")
-        .arg((fill ? *fill : c.surface).name(QColor::HexArgb), border.name(QColor::HexArgb),
-             (error ? c.error : c.primary).name(QColor::HexArgb));
-}
-
 } // namespace
 
 GlobalTextFieldWidget::GlobalTextFieldWidget(GlobalTextFieldOptions options, QWidget* parent)
@@ -61,14 +52,14 @@ GlobalTextFieldWidget::GlobalTextFieldWidget(GlobalTextFieldOptions options, QWi
     m_label = new QLabel(m_options.label, this);
     m_label->setObjectName(QStringLiteral("fieldLabel"));
     m_label->setTextFormat(Qt::PlainText);
-    m_label->setStyleSheet(QStringLiteral("color: %1; font-size: 10pt;").arg(c.textMedium.name()));
+    ControlStyles::label(m_label, ControlText::hint, c.textMedium);
     m_label->setVisible(!m_options.label.isEmpty());
     column->addWidget(m_label);
 
     m_box = new QWidget(this);
     m_box->setObjectName(QStringLiteral("tallyraFieldBox"));
     m_box->setAttribute(Qt::WA_StyledBackground);
-    m_box->setStyleSheet(boxStyle(m_options.fillColor, false));
+    ControlStyles::fieldBox(m_box, m_options.fillColor, false);
     m_boxRow = new QHBoxLayout(m_box);
     m_boxRow->setContentsMargins(12, 4, 8, 4);
     m_boxRow->setSpacing(6);
@@ -77,15 +68,13 @@ GlobalTextFieldWidget::GlobalTextFieldWidget(GlobalTextFieldOptions options, QWi
     m_prefix->setVisible(!m_options.prefix.isEmpty());
     m_boxRow->addWidget(m_prefix);
 
-    const QString editorStyle = QStringLiteral("background: transparent; border: none; font-size: 12pt; color: %1;")
-                                    .arg(c.textHigh.name());
     if (m_options.maxLines > 1) {
         m_plain = new QPlainTextEdit(m_box);
         m_plain->setObjectName(QStringLiteral("fieldEditor"));
         m_plain->setPlainText(m_options.initialText);
         m_plain->setPlaceholderText(m_options.hint);
         m_plain->setTabChangesFocus(true);
-        m_plain->setStyleSheet(QStringLiteral("QPlainTextEdit { %1 }").arg(editorStyle));
+        ControlStyles::fieldEditor(m_plain);
         const int lineHeight = m_plain->fontMetrics().lineSpacing();
         m_plain->setFixedHeight(lineHeight * std::max(m_options.maxLines, m_options.minLines) + 12);
         m_boxRow->addWidget(m_plain, 1);
@@ -99,7 +88,7 @@ GlobalTextFieldWidget::GlobalTextFieldWidget(GlobalTextFieldOptions options, QWi
         m_line->setPlaceholderText(m_options.hint);
         m_line->setAlignment(m_options.textAlign | Qt::AlignVCenter);
         m_line->setEchoMode(m_options.obscureText ? QLineEdit::Password : QLineEdit::Normal);
-        m_line->setStyleSheet(QStringLiteral("QLineEdit { %1 }").arg(editorStyle));
+        ControlStyles::fieldEditor(m_line);
         m_line->setMinimumHeight(40);
         m_boxRow->addWidget(m_line, 1);
         if (!m_options.inputFormatters.empty())
@@ -133,14 +122,14 @@ GlobalTextFieldWidget::GlobalTextFieldWidget(GlobalTextFieldOptions options, QWi
     m_helper->setObjectName(QStringLiteral("fieldHelper"));
     m_helper->setTextFormat(Qt::PlainText);
     m_helper->setWordWrap(m_options.helperMaxLines.value_or(1) > 1);
-    m_helper->setStyleSheet(QStringLiteral("color: %1; font-size: 9pt;").arg(c.textMedium.name()));
+    ControlStyles::label(m_helper, ControlText::small, c.textMedium);
     m_helper->setVisible(!m_options.helper.isEmpty());
     column->addWidget(m_helper);
     m_error = new QLabel(this);
     m_error->setObjectName(QStringLiteral("fieldError"));
     m_error->setTextFormat(Qt::PlainText);
     m_error->setWordWrap(true);
-    m_error->setStyleSheet(QStringLiteral("color: %1; font-size: 9pt;").arg(c.error.name()));
+    ControlStyles::label(m_error, ControlText::small, c.error);
     m_error->hide();
     column->addWidget(m_error);
     showError(m_options.errorText);
@@ -240,7 +229,7 @@ void GlobalTextFieldWidget::showError(const std::optional<QString>& error)
 {
     m_error->setText(error.value_or(QString()));
     m_error->setVisible(error.has_value() && !error->isEmpty());
-    m_box->setStyleSheet(boxStyle(m_options.fillColor, m_error->isVisibleTo(this)));
+    ControlStyles::fieldBox(m_box, m_options.fillColor, m_error->isVisibleTo(this));
 }
 
 void GlobalTextFieldWidget::setErrorText(std::optional<QString> error)
@@ -451,8 +440,7 @@ GlobalTextFieldSearchWidget::GlobalTextFieldSearchWidget(GlobalTextFieldSearchOp
     const auto& c = ThemeManager::instance().palette();
     setObjectName(QStringLiteral("tallyraSearchBox"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#tallyraSearchBox { background: %1; border: 1px solid %2; border-radius: 10px; }")
-                      .arg(c.surface.name(), c.outlineLight.name()));
+    ControlStyles::searchBox(this);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 8, 0);
     row->setSpacing(0);
@@ -460,17 +448,13 @@ GlobalTextFieldSearchWidget::GlobalTextFieldSearchWidget(GlobalTextFieldSearchOp
     magnifier->setObjectName(QStringLiteral("searchIcon"));
     magnifier->setContentsMargins(14, 0, 14, 0);
     magnifier->setMaximumWidth(48);
-    magnifier->setStyleSheet(QStringLiteral("color: %1;").arg(c.textHint.name()));
+    ControlStyles::textColor(magnifier, c.textHint);
     row->addWidget(magnifier);
     m_line = new QLineEdit(this);
     m_line->setObjectName(QStringLiteral("searchEditor"));
     m_line->setPlaceholderText(m_options.hint);
     m_line->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    const int vpad = m_options.dense ? 0 : 21;
-    m_line->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; color: %1;"
-                                         " font-size: 11pt; padding: %2px 20px %2px 0; }")
-                              .arg(c.textHigh.name())
-                              .arg(vpad));
+    ControlStyles::searchEditor(m_line, m_options.dense);
     row->addWidget(m_line, 1);
     setFocusProxy(m_line);
     if (m_options.onCleared) {
@@ -479,9 +463,7 @@ GlobalTextFieldSearchWidget::GlobalTextFieldSearchWidget(GlobalTextFieldSearchOp
         m_clear->setText(QStringLiteral("✕"));
         m_clear->setAutoRaise(true);
         m_clear->setFocusPolicy(m_options.skipClearInTraversal ? Qt::ClickFocus : Qt::StrongFocus);
-        m_clear->setStyleSheet(QStringLiteral("QToolButton { color: %1; border: 2px solid transparent; border-radius: 6px; }"
-                                              "QToolButton:focus { border: 2px solid %2; }")
-                                   .arg(c.textDisabled.name(), c.focusedBorder().name()));
+        ControlStyles::searchClearButton(m_clear);
         connect(m_clear, &QToolButton::clicked, this, [this] {
             m_line->clear();
             updateClear();

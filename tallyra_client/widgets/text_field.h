@@ -6,9 +6,9 @@
 #include <functional>
 #include <optional>
 
-#include "core/callback_shortcuts.h"
+#include "core/keyboard/callback_shortcuts.h"
 #include "core/input_formatters/text_edit_value.h"
-#include "core/key_router.h"
+#include "core/keyboard/key_router.h"
 
 class QLabel;
 class QLineEdit;

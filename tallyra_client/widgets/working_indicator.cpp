@@ -6,6 +6,7 @@
 #include <QtMath>
 
 #include "core/theme/app_theme.h"
+#include "core/theme/control_styles.h"
 #include "widgets/loading_overlay.h"
 
 namespace tallyra {
@@ -56,7 +57,6 @@ void GlobalWorkingIndicatorWidget::hideEvent(QHideEvent*)
 
 GlobalWorkingWidget::GlobalWorkingWidget(const QString& message, QWidget* parent) : QWidget(parent)
 {
-    const auto& theme = ThemeManager::instance();
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(8, 8, 8, 8);
     column->setSpacing(0);
@@ -65,11 +65,7 @@ GlobalWorkingWidget::GlobalWorkingWidget(const QString& message, QWidget* parent
     m_message->setTextFormat(Qt::PlainText);
     m_message->setAlignment(Qt::AlignCenter);
     m_message->setWordWrap(true);
-    QFont font = m_message->font();
-    font.setPointSizeF(16);
-    font.setWeight(QFont::DemiBold);
-    m_message->setFont(font);
-    m_message->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(theme.palette().textHint.name()));
+    ControlStyles::workingMessage(m_message);
     column->addWidget(m_message, 0, Qt::AlignHCenter);
     column->addSpacing(24);
     column->addWidget(new GlobalWorkingIndicatorWidget(50, std::nullopt, this), 0, Qt::AlignHCenter);

@@ -5,7 +5,7 @@
 #include <QWidget>
 #include <optional>
 
-#include "core/clock.h"
+#include "core/time/clock.h"
 
 namespace tallyra {
 

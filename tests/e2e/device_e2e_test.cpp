@@ -4,13 +4,13 @@
 #include <QRegularExpression>
 
 #include "data/models/device_info.h"
-#include "core/clock.h"
-#include "core/spawn.h"
-#include "core/token_refresh_notifier.h"
-#include "core/user_manager.h"
+#include "core/time/clock.h"
+#include "core/state/spawn.h"
+#include "core/state/token_refresh_notifier.h"
+#include "app/user/user_manager.h"
 #include "data/repository/exceptions.h"
 #include "http/http_exceptions.h"
-#include "l10n/exception_message.h"
+#include "core/diagnostics/exception_message.h"
 #include "l10n/localization_scope.h"
 #include "support/client_harness.h"
 #include "support/run_task.h"

@@ -3,8 +3,8 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
-#include "core/clock.h"
-#include "core/date_utils.h"
+#include "core/time/clock.h"
+#include "core/time/date_utils.h"
 #include "support/run_task.h"
 #include "tallyra_api/api_config.h"
 

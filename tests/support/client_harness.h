@@ -6,7 +6,7 @@
 #include "app/device/device_manager.h"
 #include "app/device/device_storage.h"
 #include "app/network/network_manager.h"
-#include "http/api_clients.h"
+#include "app/api_clients.h"
 #include "standin/server.h"
 
 namespace tallyra::test {

@@ -7,9 +7,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/clock.h"
-#include "core/named_log.h"
-#include "core/secret_protection.h"
+#include "core/time/clock.h"
+#include "core/diagnostics/named_log.h"
+#include "core/storage/secret_protection.h"
 
 namespace tallyra {
 

@@ -1,6 +1,6 @@
 #include "app/device/device_manager.h"
 
-#include "core/installed_instance.h"
+#include "core/state/installed_instance.h"
 
 #include <stdexcept>
 
@@ -10,11 +10,11 @@
 
 #include "app/device/device_storage.h"
 #include "app/device/registration_source.h"
-#include "core/clock.h"
-#include "core/date_utils.h"
+#include "core/time/clock.h"
+#include "core/time/date_utils.h"
 #include "core/files/download_file.h"
-#include "core/jwt.h"
-#include "core/named_log.h"
+#include "core/text/jwt.h"
+#include "core/diagnostics/named_log.h"
 #include "core/theme/app_sizes.h"
 
 namespace tallyra {
@@ -227,6 +227,13 @@ QCoro::Task<void> DeviceManager::removeOnboardingData(QString uid)
 QCoro::Task<void> DeviceManager::clearStorage() { co_await m_storage->clear(); }
 
 QCoro::Task<void> DeviceManager::saveAccessToken(QString token) { co_await m_storage->saveAccessToken(token); }
+
+QCoro::Task<void> DeviceManager::saveDeviceToken(QString token)
+{
+    OnboardingDataChange change;
+    change.deviceToken = std::move(token);
+    co_await saveCurrentOnboardingData(std::move(change));
+}
 
 QCoro::Task<void> DeviceManager::deleteAccessToken() { co_await m_storage->deleteAccessToken(); }
 

@@ -12,9 +12,10 @@
 
 #include "app/device/device_data.h"
 #include "app/device/system_info.h"
+#include "core/config/env_variables.h"
 #include "data/models/device_info.h"
 #include "data/models/tenant.h"
-#include "env_variables.h"
+#include "http/auth_contexts.h"
 #include "tallyra_api/api_config.h"
 
 namespace tallyra {
@@ -34,7 +35,7 @@ struct OnboardingDataChange {
 // The process-wide device context: the registration store, the current registration with its
 // tokens and backend address, the user agent and the description of this PC. Every write goes
 // through one store operation and completes once it is written.
-class DeviceManager : public api::CurrentRegistrationSource {
+class DeviceManager : public api::CurrentRegistrationSource, public RegistrationTokens {
 public:
     // Uses the store's single instance unless given another.
     explicit DeviceManager(DeviceStorage* storage = nullptr, BuildStageENUM stage = buildStage());
@@ -64,20 +65,22 @@ public:
     QString environmentName() const;
     bool isRegistrationStoreLoaded() const override;
 
-    QString getDeviceToken() const;
-    QString getDeviceRefreshToken() const;
-    QString accessToken() const;
+    QString getDeviceToken() const override;
+    QString getDeviceRefreshToken() const override;
+    QString accessToken() const override;
     // Not empty, a well-formed JSON web token and not past its expiry (no margin). A token that
     // is not a well-formed JSON web token counts as expired.
-    bool isDeviceTokenValid() const;
-    bool isAccessTokenValid() const;
+    bool isDeviceTokenValid() const override;
+    bool isAccessTokenValid() const override;
+    // The current registration's device token.
+    QCoro::Task<void> saveDeviceToken(QString token) override;
 
     QCoro::Task<void> saveCurrentOnboardingData(OnboardingDataChange change);
     QCoro::Task<void> setCurrentOnboardingUid(QString uid);
     QCoro::Task<void> createOnboardingData(DeviceOnboardingData registration);
     QCoro::Task<void> removeOnboardingData(QString uid);
     QCoro::Task<void> clearStorage();
-    QCoro::Task<void> saveAccessToken(QString token);
+    QCoro::Task<void> saveAccessToken(QString token) override;
     QCoro::Task<void> deleteAccessToken();
     QCoro::Task<void> saveLabFeaturesEnabled(bool enabled);
 

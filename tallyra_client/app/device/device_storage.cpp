@@ -1,13 +1,13 @@
 #include "app/device/device_storage.h"
 
-#include "core/installed_instance.h"
+#include "core/state/installed_instance.h"
 
 #include <QDir>
 
 #include "app/device/platform_preferences.h"
-#include "core/file_system_preferences.h"
-#include "core/named_log.h"
-#include "core/secret_protection.h"
+#include "core/storage/file_system_preferences.h"
+#include "core/diagnostics/named_log.h"
+#include "core/storage/secret_protection.h"
 
 namespace tallyra {
 

@@ -8,7 +8,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "app/device/device_data.h"
-#include "env_variables.h"
+#include "core/config/env_variables.h"
 
 namespace tallyra {
 

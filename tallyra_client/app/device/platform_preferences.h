@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "core/key_value_store.h"
+#include "core/storage/key_value_store.h"
 
 class QSettings;
 

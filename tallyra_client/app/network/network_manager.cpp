@@ -1,14 +1,14 @@
 #include "app/network/network_manager.h"
 
-#include "core/installed_instance.h"
+#include "core/state/installed_instance.h"
 
 #include <stdexcept>
 
 #include "app/device/device_manager.h"
-#include "core/clock.h"
-#include "core/completer.h"
-#include "core/named_log.h"
-#include "core/spawn.h"
+#include "core/time/clock.h"
+#include "core/state/completer.h"
+#include "core/diagnostics/named_log.h"
+#include "core/state/spawn.h"
 
 namespace tallyra {
 

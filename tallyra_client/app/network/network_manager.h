@@ -9,13 +9,14 @@
 
 #include "app/network/network_state.h"
 #include "app/network/reachability_checker.h"
+#include "http/auth_contexts.h"
 
 namespace tallyra {
 
 // The process-wide answer to whether the backend can be reached now. A reachable report is
 // published at once; an unreachable one only after up to three probes 800 ms apart failed. Each
 // handled status gets a new generation; work of an older generation publishes nothing.
-class NetworkManager : public QObject {
+class NetworkManager : public QObject, public InternetConnectionWatch {
     Q_OBJECT
 public:
     static constexpr int kStatusTimeoutMs = 2000;
@@ -41,7 +42,8 @@ public:
     QCoro::Task<void> init();
 
     NetworkState currentNetworkState() const { return m_current; }
-    void notifyFailedHttpRequest();
+    bool hasInternetConnection() const override { return m_current.hasInternetConnection; }
+    void notifyFailedHttpRequest() override;
 
     void pauseNetworkListener();
     void resumeNetworkListener();

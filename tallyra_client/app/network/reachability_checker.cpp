@@ -4,8 +4,8 @@
 #include <QNetworkReply>
 #include <QPointer>
 
-#include "core/completer.h"
-#include "core/spawn.h"
+#include "core/state/completer.h"
+#include "core/state/spawn.h"
 #include "http/certificate_warm_up.h"
 
 namespace tallyra {

@@ -10,7 +10,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "app/network/network_state.h"
-#include "core/clock.h"
+#include "core/time/clock.h"
 
 namespace tallyra {
 

@@ -1,7 +1,7 @@
 # The client enumerations: the generator turns the tables into C++, reading the wire twins' members
 # from the API description.
 set(_enums_dir ${CMAKE_CURRENT_SOURCE_DIR}/core/enums)
-set(_enums_out ${CMAKE_CURRENT_BINARY_DIR}/core/enums)
+set(_enums_out ${TALLYRA_LAYER_GEN}/core/enums)
 set(_enums_description ${CMAKE_SOURCE_DIR}/tallyra_api/apispec/tallyra-core.yaml)
 set(_enums_tables order_enums payment_enums product_enums service_enums customer_enums)
 
@@ -28,5 +28,5 @@ add_custom_command(
   VERBATIM)
 add_custom_target(tallyra_enums_generated DEPENDS ${_enums_out}/stamp)
 set_source_files_properties(${_enums_outputs} PROPERTIES GENERATED TRUE SKIP_AUTOMOC ON)
-target_sources(app PRIVATE ${_enums_outputs})
-add_dependencies(app tallyra_enums_generated)
+target_sources(${TALLYRA_LAYER} PRIVATE ${_enums_outputs})
+add_dependencies(${TALLYRA_LAYER} tallyra_enums_generated)

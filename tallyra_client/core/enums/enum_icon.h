@@ -3,7 +3,7 @@
 #include <QColor>
 #include <optional>
 
-#include "core/service_type_icons.h"
+#include "core/theme/symbol_icon.h"
 
 namespace tallyra {
 

@@ -5,7 +5,7 @@
 
 #include <QColor>
 
-#include "core/date_utils.h"
+#include "core/time/date_utils.h"
 #include "core/enums/customer_enums.h"
 #include "core/enums/enum_icon.h"
 #include "core/enums/payment_enums.h"

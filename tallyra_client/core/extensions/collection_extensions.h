@@ -3,7 +3,7 @@
 #include <QList>
 #include <optional>
 
-#include "core/wrapped.h"
+#include "core/state/wrapped.h"
 
 namespace tallyra {
 

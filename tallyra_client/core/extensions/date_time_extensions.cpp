@@ -1,6 +1,6 @@
 #include "core/extensions/date_time_extensions.h"
 
-#include "core/date_utils.h"
+#include "core/time/date_utils.h"
 
 namespace tallyra {
 

@@ -4,7 +4,7 @@
 #include <QString>
 #include <optional>
 
-#include "core/time_of_day.h"
+#include "core/time/time_of_day.h"
 
 namespace tallyra {
 

@@ -4,7 +4,7 @@
 #include <QWidget>
 #include <memory>
 
-#include "core/clock.h"
+#include "core/time/clock.h"
 
 namespace tallyra::FocusNodeX {
 

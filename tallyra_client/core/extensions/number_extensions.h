@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "core/price.h"
+#include "core/money/price.h"
 
 namespace tallyra {
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <type_traits>
 
-#include "core/time_of_day.h"
+#include "core/time/time_of_day.h"
 #include "l10n/app_localizations.h"
 
 namespace tallyra {

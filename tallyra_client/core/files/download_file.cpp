@@ -13,8 +13,8 @@
 #include <coroutine>
 
 #include "core/files/file_utils.h"
-#include "core/named_log.h"
-#include "l10n/exception_message.h"
+#include "core/diagnostics/named_log.h"
+#include "core/diagnostics/exception_message.h"
 
 namespace tallyra {
 

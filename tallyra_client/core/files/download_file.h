@@ -6,7 +6,7 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "data/models/base64_encoded_file.h"
+#include "core/files/base64_encoded_file.h"
 
 namespace tallyra {
 

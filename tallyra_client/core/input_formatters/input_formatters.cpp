@@ -3,8 +3,8 @@
 #include <QRegularExpression>
 #include <algorithm>
 
-#include "core/decimal.h"
-#include "core/price.h"
+#include "core/money/decimal.h"
+#include "core/money/price.h"
 
 namespace tallyra {
 

@@ -72,4 +72,15 @@ private:
 inline QColor destructiveRed() { return QColor::fromRgba(0xFFD5110F); }
 inline QColor destructiveBackground() { return QColor::fromRgba(0xFFF8DDD7); }
 
+// The header of a regular or info dialog and the line above a dialog's footer, the same in every theme.
+inline QColor dialogHeaderBackground() { return QColor::fromRgba(0xFFE6EBF1); }
+
+// Shades of black, the same in every theme: a soft fill (a disabled button, the dialog's close
+// button), a popover's outline, the loading overlay, a banner's shadow and the dialogs' barrier.
+inline QColor softShade() { return QColor::fromRgba(0x1F000000); }
+inline QColor popoverOutline() { return QColor::fromRgba(0x28000000); }
+inline QColor loadingOverlayShade() { return QColor::fromRgba(0x4D000000); }
+inline QColor bannerShadow() { return QColor::fromRgba(0x5A000000); }
+inline QColor dialogBarrier() { return QColor::fromRgba(0x8A000000); }
+
 } // namespace tallyra

@@ -3,10 +3,10 @@
 #include <QApplication>
 #include <QVBoxLayout>
 
-#include "core/clock.h"
-#include "core/focus_moves.h"
+#include "core/time/clock.h"
+#include "core/ui/focus_moves.h"
 #include "core/ui/single_child.h"
-#include "shortcuts.h"
+#include "core/keyboard/shortcuts.h"
 
 namespace tallyra {
 

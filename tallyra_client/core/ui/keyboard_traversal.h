@@ -8,8 +8,8 @@
 #include <functional>
 #include <optional>
 
-#include "core/callback_shortcuts.h"
-#include "core/key_router.h"
+#include "core/keyboard/callback_shortcuts.h"
+#include "core/keyboard/key_router.h"
 
 namespace tallyra {
 

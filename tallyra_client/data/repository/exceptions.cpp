@@ -1,7 +1,7 @@
 #include "data/repository/exceptions.h"
 
-#include "core/named_log.h"
-#include "core/spawn.h"
+#include "core/diagnostics/named_log.h"
+#include "core/state/spawn.h"
 
 namespace tallyra {
 
@@ -24,6 +24,15 @@ std::optional<QString> TallyraCoreApiException::errorMessage() const
 {
     const auto error = m_wrapped.apiError();
     return error ? std::optional<QString>(error->message) : std::nullopt;
+}
+
+std::optional<QString> TallyraCoreApiException::userMessage() const
+{
+    if (auto message = errorMessage())
+        return message;
+    if (auto code = errorCode())
+        return code;
+    return m_wrapped.message();
 }
 
 QString TallyraCoreApiException::toString() const

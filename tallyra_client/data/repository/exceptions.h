@@ -5,12 +5,13 @@
 #include <optional>
 #include <stdexcept>
 
+#include "core/diagnostics/exception_message.h"
 #include "tallyra_api/api_exception.h"
 
 namespace tallyra {
 
 // The backend refused a call: the API client's exception with the backend's error record.
-class TallyraCoreApiException : public std::runtime_error {
+class TallyraCoreApiException : public std::runtime_error, public UserFacingFailure {
 public:
     explicit TallyraCoreApiException(api::ApiException wrapped);
 
@@ -19,6 +20,8 @@ public:
     std::optional<QString> errorCode() const;
     std::optional<QString> errorMessage() const;
     int statusCode() const { return m_wrapped.statusCode(); }
+    // The backend's own words: its message, else its code, else the wrapped exception's text.
+    std::optional<QString> userMessage() const override;
 
     // "TallyraCoreApiException:\n  errorCode: …\n  errorMessage: …\n", "null" for a missing value.
     QString toString() const;

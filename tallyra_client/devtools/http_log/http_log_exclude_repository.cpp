@@ -1,10 +1,10 @@
 #include "devtools/http_log/http_log_exclude_repository.h"
 
-#include "core/installed_instance.h"
+#include "core/state/installed_instance.h"
 
 #include "app/device/device_storage.h"
-#include "core/key_value_store.h"
-#include "core/named_log.h"
+#include "core/storage/key_value_store.h"
+#include "core/diagnostics/named_log.h"
 
 namespace tallyra {
 

@@ -1,10 +1,10 @@
 #include "devtools/http_log/http_log_repository.h"
 
-#include "core/installed_instance.h"
+#include "core/state/installed_instance.h"
 
 #include <qcoro/qcorosignal.h>
 
-#include "core/named_log.h"
+#include "core/diagnostics/named_log.h"
 #include "devtools/http_log/http_log_exclude_repository.h"
 #include "tallyra_api/parse_api_spec_details.h"
 

@@ -3,12 +3,12 @@
 #include <cxxabi.h>
 #include <typeinfo>
 
-#include "core/clock.h"
+#include "core/time/clock.h"
 #include "devtools/http_log/http_log_entry.h"
 #include "devtools/http_log/http_log_exclude_repository.h"
 #include "devtools/http_log/http_log_repository.h"
 #include "devtools/http_log/sanitize_body.h"
-#include "l10n/exception_message.h"
+#include "core/diagnostics/exception_message.h"
 
 namespace tallyra {
 

@@ -3,8 +3,8 @@
 #include <QApplication>
 #include <utility>
 
-#include "core/callback_shortcuts.h"
-#include "core/named_log.h"
+#include "core/keyboard/callback_shortcuts.h"
+#include "core/diagnostics/named_log.h"
 #include "core/ui/single_child.h"
 
 namespace tallyra {

@@ -5,10 +5,10 @@
 #include <functional>
 #include <memory>
 
-#include "core/clock.h"
-#include "core/cubit.h"
-#include "core/key_router.h"
-#include "core/wrapped.h"
+#include "core/time/clock.h"
+#include "core/state/cubit.h"
+#include "core/keyboard/key_router.h"
+#include "core/state/wrapped.h"
 
 namespace tallyra {
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "core/clock.h"
-#include "core/date_labels.h"
-#include "core/date_utils.h"
+#include "core/time/clock.h"
+#include "core/time/date_labels.h"
+#include "core/time/date_utils.h"
 #include "core/extensions/string_extensions.h"
 #include "core/files/file_size.h"
 #include "l10n/localization_scope.h"

@@ -4,12 +4,12 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 
-#include "core/clock.h"
+#include "core/time/clock.h"
 #include "http/certificate_warm_up.h"
 #include "http/http_client_with_middleware.h"
 #include "http/http_exceptions.h"
 #include "http/http_failures.h"
-#include "loopback_server.h"
+#include "support/loopback_server.h"
 #include "support/run_task.h"
 
 using namespace tallyra;
@@ -367,22 +367,31 @@ TEST_F(ClientFixture, AnUntrustedCertificateFailsAtOnceAndReloadsTrustOncePerOri
     EXPECT_TRUE(one.received().isEmpty());
 }
 
-TEST(HttpFailures, ClassifiesByTypeAndText)
+TEST(HttpFailures, ClassifiesByKindNeverByText)
 {
-    struct Case { std::exception_ptr error; bool network; bool certificate; };
+    using Kind = TransportException::Kind;
+    auto transport = [](Kind kind, const char* text) {
+        return std::make_exception_ptr(TransportException(kind, QString::fromUtf8(text)));
+    };
+    struct Case { const char* name; std::exception_ptr error; bool network; bool certificate; bool timeout; };
     const Case cases[] = {
-        {std::make_exception_ptr(NoInternetConnectionException()), true, false},
-        {std::make_exception_ptr(CertificateVerificationException()), true, true},
-        {std::make_exception_ptr(std::runtime_error("SocketException: Connection reset by peer")), true, false},
-        {std::make_exception_ptr(std::runtime_error("Failed host lookup: 'core.example'")), true, false},
-        {std::make_exception_ptr(std::runtime_error("HandshakeException: certificate_verify_failed")), true, true},
-        {std::make_exception_ptr(std::runtime_error("Bad file descriptor")), true, false},
-        {std::make_exception_ptr(std::runtime_error("FormatException: Unexpected character")), false, false},
-        {std::make_exception_ptr(RequestAbortedException(QUrl("http://x"))), false, false},
+        {"no internet", std::make_exception_ptr(NoInternetConnectionException()), true, false, false},
+        {"certificate", std::make_exception_ptr(CertificateVerificationException()), true, true, false},
+        {"transport network", transport(Kind::Network, "SocketException: Connection reset by peer"), true, false, false},
+        {"transport certificate", transport(Kind::Certificate, "HandshakeException: x"), true, true, false},
+        {"transport time-out", transport(Kind::TimedOut, "TimeoutException: no data"), true, false, true},
+        {"transport other", transport(Kind::Other, "HttpException: Connection refused"), false, false, false},
+        {"socket text", std::make_exception_ptr(std::runtime_error("SocketException: Connection reset by peer")), false, false, false},
+        {"lookup text", std::make_exception_ptr(std::runtime_error("Failed host lookup: 'core.example'")), false, false, false},
+        {"handshake text", std::make_exception_ptr(std::runtime_error("HandshakeException: certificate_verify_failed")), false, false, false},
+        {"client text", std::make_exception_ptr(HttpClientException("Bad file descriptor", QUrl("http://x"))), false, false, false},
+        {"aborted", std::make_exception_ptr(RequestAbortedException(QUrl("http://x"))), false, false, false},
+        {"none", nullptr, false, false, false},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(isNetworkFailureError(c.error), c.network);
-        EXPECT_EQ(isCertificateVerificationError(c.error), c.certificate);
+        EXPECT_EQ(isNetworkFailureError(c.error), c.network) << c.name;
+        EXPECT_EQ(isCertificateVerificationError(c.error), c.certificate) << c.name;
+        EXPECT_EQ(isTimeoutError(c.error), c.timeout) << c.name;
     }
 }
 

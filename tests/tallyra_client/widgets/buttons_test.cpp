@@ -6,8 +6,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "core/clock.h"
-#include "core/key_router.h"
+#include "core/time/clock.h"
+#include "core/keyboard/key_router.h"
 #include "support/keys.h"
 #include "support/run_task.h"
 #include "core/ui/focus_node.h"
@@ -76,6 +76,32 @@ TEST_F(ButtonsTest, ADisabledButPressableSecondaryCallsOnlyItsOwnCallback)
     EXPECT_EQ(whileDisabled, 2);
     QTest::mouseClick(disabled, Qt::LeftButton);
     EXPECT_EQ(pressed, 0);
+}
+
+TEST_F(ButtonsTest, SetButtonDisabledFollowsTheRuleOfADisabledButPressableSecondary)
+{
+    int pressed = 0, whileDisabled = 0;
+    auto* button = new GlobalButton(GlobalButtonKind::secondary, QStringLiteral("Send"), [&] { ++pressed; },
+                                    {.onPressedWhileDisabled = [&] { ++whileDisabled; }});
+    auto* plain = new GlobalButton(GlobalButtonKind::primary, QStringLiteral("Add"), [&] { ++pressed; });
+    column->addWidget(button);
+    column->addWidget(plain);
+    show();
+    button->setButtonDisabled(true);
+    plain->setButtonDisabled(true);
+    EXPECT_TRUE(button->isDisabledButPressable());
+    EXPECT_TRUE(button->isEnabled()) << "still pressable";
+    EXPECT_FALSE(plain->isEnabled());
+    QTest::mouseClick(button, Qt::LeftButton);
+    QTest::mouseClick(plain, Qt::LeftButton);
+    EXPECT_EQ(whileDisabled, 1);
+    EXPECT_EQ(pressed, 0);
+    button->setButtonDisabled(false);
+    plain->setButtonDisabled(false);
+    QTest::mouseClick(button, Qt::LeftButton);
+    QTest::mouseClick(plain, Qt::LeftButton);
+    EXPECT_EQ(pressed, 2);
+    EXPECT_EQ(whileDisabled, 1);
 }
 
 TEST_F(ButtonsTest, TheOptionsMenuFocusesItsFirstEntryAndClosesBeforeTheActionRuns)

@@ -5,8 +5,8 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-#include "core/clock.h"
-#include "core/key_router.h"
+#include "core/time/clock.h"
+#include "core/keyboard/key_router.h"
 #include "core/theme/app_theme.h"
 #include "core/ui/focus_node.h"
 #include "support/keys.h"

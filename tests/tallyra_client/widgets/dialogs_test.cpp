@@ -4,9 +4,11 @@
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <optional>
+#include <stdexcept>
 
-#include "core/clock.h"
-#include "core/key_router.h"
+#include "core/time/clock.h"
+#include "core/keyboard/key_router.h"
 #include "l10n/app_localizations.h"
 #include "support/keys.h"
 #include "support/screenshot.h"
@@ -144,10 +146,10 @@ TEST_F(DialogsTest, TheOverlayCountsBlocksKeysAndClicksAndKeepsTheDialogOpen)
     auto* overlay = GlobalLoadingOverlayWidget::of(&window);
     auto* confirm = top()->findChild<GlobalButton*>(QStringLiteral("confirmDialogConfirm"));
     ASSERT_NE(confirm, nullptr);
-    overlay->show(QStringLiteral("Saving"));
-    overlay->show(QStringLiteral("ignored while shown"));
+    auto saving = overlay->hold(QStringLiteral("Saving"));
+    std::optional<LoadingOverlayHold> second = overlay->hold(QStringLiteral("ignored while shown"));
     EXPECT_EQ(overlay->text(), QStringLiteral("Saving"));
-    overlay->hide();
+    second.reset();
     ASSERT_TRUE(overlay->isLoading()) << "one of two operations still runs";
     test::screenshot(&window, QStringLiteral("loading_overlay"));
     for (CloseBy how : kCloseWays)
@@ -156,20 +158,50 @@ TEST_F(DialogsTest, TheOverlayCountsBlocksKeysAndClicksAndKeepsTheDialogOpen)
     // A real click lands on whatever is on top at its place: the overlay.
     QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, confirm->mapTo(&window, confirm->rect().center()));
     ASSERT_NE(top(), nullptr) << "nothing beneath the overlay reacted";
-    overlay->hide();
+    saving.release();
     EXPECT_FALSE(overlay->isLoading());
-    overlay->hide(); // unpaired: ignored
-    EXPECT_EQ(overlay->showCount(), 0);
+    saving.release(); // a hold ends once
+    EXPECT_EQ(overlay->holdCount(), 0);
     EXPECT_EQ(QApplication::focusWidget(), confirm) << "the focus went back";
     test::tap(Qt::Key_Return, Qt::ControlModifier);
     EXPECT_EQ(test::runTask(std::move(task)), std::optional<bool>(true));
+}
+
+TEST_F(DialogsTest, AHoldEndsOnEveryPathAndMovesWithItsOwner)
+{
+    auto* overlay = GlobalLoadingOverlayWidget::of(&window);
+    try {
+        auto hold = overlay->hold();
+        EXPECT_TRUE(overlay->isLoading());
+        throw std::runtime_error("the operation failed");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_FALSE(overlay->isLoading()) << "a failure ends the hold";
+
+    LoadingOverlayHold moved;
+    {
+        auto hold = overlay->hold();
+        moved = std::move(hold);
+    }
+    EXPECT_TRUE(overlay->isLoading()) << "the hold moved out of the scope keeps it up";
+    EXPECT_EQ(overlay->holdCount(), 1);
+    moved = LoadingOverlayHold();
+    EXPECT_FALSE(overlay->isLoading());
+    EXPECT_EQ(overlay->holdCount(), 0);
+
+    // A hold that outlives its overlay ends quietly.
+    auto* covering = new GlobalLoadingOverlayWidget(page);
+    auto late = covering->hold();
+    delete covering;
+    late.release();
+    EXPECT_FALSE(late.isHeld());
 }
 
 TEST_F(DialogsTest, OwnerLoadingAndStatesInProgressKeepTheOverlayUp)
 {
     auto* overlay = GlobalLoadingOverlayWidget::of(&window);
     overlay->setIsLoading(true);
-    overlay->hide();
+    overlay->hold().release();
     EXPECT_TRUE(overlay->isLoading());
     overlay->setIsLoading(false);
     EXPECT_FALSE(overlay->isLoading());

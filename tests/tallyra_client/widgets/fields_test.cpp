@@ -11,8 +11,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "core/clock.h"
-#include "core/key_router.h"
+#include "core/time/clock.h"
+#include "core/keyboard/key_router.h"
 #include "core/ui/keyboard_traversal.h"
 #include "support/keys.h"
 #include "widgets/amount_fields.h"

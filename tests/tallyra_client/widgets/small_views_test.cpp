@@ -7,10 +7,10 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-#include "core/clock.h"
-#include "core/color_from_string.h"
-#include "core/hold_shortcut.h"
-#include "core/key_router.h"
+#include "core/time/clock.h"
+#include "core/theme/color_from_string.h"
+#include "core/keyboard/hold_shortcut.h"
+#include "core/keyboard/key_router.h"
 #include "core/theme/app_theme.h"
 #include "support/keys.h"
 #include "widgets/shortcut_hint.h"

@@ -6,7 +6,7 @@
 #include <typeinfo>
 #include <vector>
 
-#include "core/wrapped.h"
+#include "core/state/wrapped.h"
 
 namespace tallyra {
 

@@ -9,16 +9,16 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "core/clock.h"
-#include "core/cubit.h"
-#include "core/debouncer.h"
-#include "core/named_log.h"
-#include "core/spawn.h"
+#include "core/time/clock.h"
+#include "core/state/cubit.h"
+#include "core/state/debouncer.h"
+#include "core/diagnostics/named_log.h"
+#include "core/state/spawn.h"
 #include "features/infinite_pagination_search/cubit/search_run.h"
 #include "features/infinite_pagination_search/models/paginated_search_state.h"
 #include "http/http_exceptions.h"
 #include "http/http_request_abort_context.h"
-#include "l10n/exception_message.h"
+#include "core/diagnostics/exception_message.h"
 
 namespace tallyra {
 

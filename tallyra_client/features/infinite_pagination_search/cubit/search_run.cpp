@@ -1,6 +1,6 @@
 #include "features/infinite_pagination_search/cubit/search_run.h"
 
-#include "core/clock.h"
+#include "core/time/clock.h"
 
 namespace tallyra {
 

@@ -6,7 +6,7 @@
 #include <functional>
 #include <optional>
 
-#include "core/sort_direction.h"
+#include "core/lists/sort_direction.h"
 
 namespace tallyra {
 

@@ -7,9 +7,9 @@
 
 #include "app/device/device_manager.h"
 #include "app/device/device_storage.h"
-#include "core/clock.h"
-#include "core/date_utils.h"
-#include "core/named_log.h"
+#include "core/time/clock.h"
+#include "core/time/date_utils.h"
+#include "core/diagnostics/named_log.h"
 #include "core/theme/app_sizes.h"
 #include "support/run_task.h"
 

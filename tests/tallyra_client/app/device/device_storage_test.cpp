@@ -10,10 +10,10 @@
 
 #include "app/device/device_storage.h"
 #include "app/device/platform_preferences.h"
-#include "core/clock.h"
-#include "core/file_system_preferences.h"
-#include "core/named_log.h"
-#include "core/secret_protection.h"
+#include "core/time/clock.h"
+#include "core/storage/file_system_preferences.h"
+#include "core/diagnostics/named_log.h"
+#include "core/storage/secret_protection.h"
 #include "support/run_task.h"
 
 using namespace tallyra;

@@ -4,7 +4,7 @@
 
 #include "app/device/device_storage.h"
 #include "app/device/registration_source.h"
-#include "core/clock.h"
+#include "core/time/clock.h"
 #include "support/run_task.h"
 #include "tallyra_api/api_config.h"
 

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/clock.h"
-#include "core/date_utils.h"
+#include "core/time/clock.h"
+#include "core/time/date_utils.h"
 #include "core/extensions/collection_extensions.h"
 #include "core/extensions/date_time_extensions.h"
 #include "core/extensions/focus_extensions.h"
@@ -15,7 +15,6 @@
 #include "core/extensions/string_extensions.h"
 #include "core/extensions/view_context_extensions.h"
 #include "support/run_task.h"
-#include "core/extensions/warehouse_stock_details_extensions.h"
 
 using namespace tallyra;
 
@@ -279,32 +278,6 @@ TEST(NumberHelpers, ToPrice)
     EXPECT_EQ(IntX::toPrice(1250).asIntApiValue(), 1250);   // minor units
     EXPECT_EQ(DoubleX::toPrice(12.5).asIntApiValue(), 1250); // major units
     EXPECT_EQ(DoubleX::toPrice(0.1 + 0.2).asIntApiValue(), 30);
-}
-
-TEST(WarehouseNames, OwnAndOtherStores)
-{
-    struct Stock {
-        QString storeUid, storeName, warehouseName;
-    };
-    const QString own = QStringLiteral("s1");
-    struct Case {
-        Stock stock;
-        std::optional<QString> storeName;
-        const char* name;
-        const char* label;
-    } cases[] = {
-        {{"s1", "Oslo", "Oslo Back room"}, std::nullopt, "Oslo Back room", "Oslo Back room"},
-        {{"s2", "North", "North Back room"}, QStringLiteral("North"), "Back room", "North - Back room"},
-        {{"s2", "North", "Main North store"}, QStringLiteral("North"), "Main North store", "North - Main North store"},
-        {{"s2", "North", "North North Shelf"}, QStringLiteral("North"), "Shelf", "North - Shelf"}, // every occurrence
-        {{"s2", "North", "Northern hall"}, QStringLiteral("North"), "Northern hall", "North - Northern hall"},
-        {{"s2", "", "Back room"}, QString(), "Back room", " - Back room"},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(WarehouseStockDetailsX::selectWarehouseItemStoreName(c.stock, own), c.storeName) << c.name;
-        EXPECT_EQ(WarehouseStockDetailsX::selectWarehouseItemName(c.stock, own), QString::fromUtf8(c.name));
-        EXPECT_EQ(WarehouseStockDetailsX::selectWarehouseItemLabel(c.stock, own), QString::fromUtf8(c.label));
-    }
 }
 
 TEST(ViewContextHelpers, ScreenSizeAndActions)

@@ -10,7 +10,7 @@
 
 #include "core/files/download_file.h"
 #include "core/files/file_utils.h"
-#include "core/named_log.h"
+#include "core/diagnostics/named_log.h"
 #include "support/run_task.h"
 
 using namespace tallyra;

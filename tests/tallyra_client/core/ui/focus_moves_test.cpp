@@ -5,25 +5,17 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "core/clock.h"
-#include "core/focus_tracker.h"
-#include "core/key_router.h"
-#include "features/exclude_focus/exclude_focus.h"
+#include "core/time/clock.h"
+#include "core/ui/focus_tracker.h"
+#include "core/keyboard/key_router.h"
+#include "support/focus_widgets.h"
 #include "support/keys.h"
 
 using namespace tallyra;
 
 namespace {
 
-QPushButton* cell(const char* name)
-{
-    auto* b = new QPushButton(QString::fromLatin1(name));
-    b->setObjectName(QString::fromLatin1(name));
-    b->setFocusPolicy(Qt::StrongFocus);
-    b->setAutoDefault(false);
-    b->setFixedSize(80, 30);
-    return b;
-}
+QPushButton* cell(const char* name) { return test::focusCell(name); }
 
 // a  b
 // c  d
@@ -61,49 +53,6 @@ TEST(GlobalFocusScopeArea, DownRightFocusMovesDownThenRight)
     QWidget outside;
     GlobalFocusScopeArea::downRightFocus(&outside);
     EXPECT_EQ(focusName(), QStringLiteral("a")) << "no focus inside the context: nothing moves";
-}
-
-TEST(ExcludeFocusWidget, ARefocusRequestGivesTheFocusBackAfterFiftyMilliseconds)
-{
-    ScopedVirtualClock vc;
-    KeyRouter::instance().install();
-    QWidget window;
-    auto* pageContent = new QWidget;
-    auto* p1 = cell("p1");
-    (new QVBoxLayout(pageContent))->addWidget(p1);
-    auto* page = new ExcludeFocusWidget(pageContent);
-    auto* outside = cell("outside");
-    auto* other = cell("other");
-    auto* column = new QVBoxLayout(&window);
-    column->addWidget(page);
-    column->addWidget(outside);
-    column->addWidget(other);
-    test::showActive(&window);
-
-    outside->setFocus();
-    page->cubit()->onExcludeFocus();
-    EXPECT_EQ(page->rememberedFocus(), outside);
-    other->setFocus();
-    page->cubit()->requestRefocus();
-    vc->advance(49);
-    EXPECT_EQ(QApplication::focusWidget(), other);
-    vc->advance(1);
-    EXPECT_EQ(QApplication::focusWidget(), outside) << "back to the remembered control";
-
-    int calls = 0;
-    page->cubit()->requestRefocus(std::make_shared<std::function<void()>>([&] { ++calls; }));
-    vc->advance(50);
-    EXPECT_EQ(calls, 1) << "the callback replaces the default refocus";
-
-    page->cubit()->requestRefocus();
-    page->cubit()->onIncludeFocus();
-    vc->advance(100);
-    EXPECT_EQ(page->rememberedFocus(), nullptr) << "including forgets the control";
-    EXPECT_EQ(calls, 1);
-
-    page->cubit()->requestRefocus();
-    vc->advance(100);
-    EXPECT_EQ(calls, 1) << "no request while not excluding";
 }
 
 } // namespace

@@ -4,9 +4,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "core/clock.h"
-#include "core/focus_tracker.h"
-#include "core/key_router.h"
+#include "core/time/clock.h"
+#include "core/ui/focus_tracker.h"
+#include "core/keyboard/key_router.h"
 #include "core/ui/focus_feedback.h"
 #include "core/ui/keyboard_traversal.h"
 #include "support/keys.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "core/named_log.h"
-#include "core/spawn.h"
+#include "core/diagnostics/named_log.h"
+#include "core/state/spawn.h"
 #include "data/repository/exceptions.h"
 #include "http/http_exceptions.h"
 #include "tallyra_api/wire/errors.h"

@@ -3,8 +3,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
-#include "core/file_system_preferences.h"
-#include "core/named_log.h"
+#include "core/storage/file_system_preferences.h"
+#include "core/diagnostics/named_log.h"
 #include "devtools/http_log/http_log_exclude_repository.h"
 #include "devtools/http_log/http_log_repository.h"
 #include "support/run_task.h"

@@ -6,7 +6,7 @@
 #include <coroutine>
 #include <memory>
 
-#include "core/named_log.h"
+#include "core/diagnostics/named_log.h"
 #include "data/base_list_response.h"
 #include "features/filter/filter/base_filter.h"
 #include "features/infinite_pagination_search/cubit/infinite_pagination_search_cubit.h"

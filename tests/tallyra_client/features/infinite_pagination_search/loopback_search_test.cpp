@@ -13,7 +13,7 @@
 #include <QTcpSocket>
 #include <QUrlQuery>
 
-#include "core/clock.h"
+#include "core/time/clock.h"
 #include "fake_search.h"
 #include "http/http_client_with_middleware.h"
 #include "support/qstring_printer.h"

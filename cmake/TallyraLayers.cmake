@@ -1,0 +1,98 @@
+# The layers of the client: one shared library per layer, bottom to top. A layer's code sees the
+# headers of its own folders and of the layers it links, and nothing else: each layer exports an
+# include root of its own holding links to its folders, so an include against the layers does not
+# compile. Each layer links with --no-undefined, so a call against them does not link either.
+
+set_property(GLOBAL PROPERTY TALLYRA_LAYERS "")
+
+# tallyra_layer(<name> FOLDERS <folder>... [LINKS <target>...])
+# The folders are paths below the current source folder. A folder claimed by a lower layer
+# (app/device) is left out of a higher layer's folder that holds it (app). Every *build.cmake
+# file in the folders is included afterwards with TALLYRA_LAYER naming the target and
+# TALLYRA_LAYER_GEN the folder for generated sources whose headers the layer exports.
+function(tallyra_layer name)
+  cmake_parse_arguments(PARSE_ARGV 1 L "" "" "FOLDERS;LINKS")
+  get_property(_claimed GLOBAL PROPERTY TALLYRA_LAYER_FOLDERS)
+  set(_root ${CMAKE_CURRENT_BINARY_DIR}/include/${name})
+  set(_gen ${CMAKE_CURRENT_BINARY_DIR}/gen/${name})
+  file(REMOVE_RECURSE ${_root})
+  file(MAKE_DIRECTORY ${_root} ${_gen})
+
+  set(_sources "")
+  set(_hooks "")
+  foreach(_folder IN LISTS L_FOLDERS)
+    set(_dir ${CMAKE_CURRENT_SOURCE_DIR}/${_folder})
+    # The lower layers' subfolders of this folder.
+    set(_taken "")
+    foreach(_c IN LISTS _claimed)
+      string(FIND "${_c}" "${_folder}/" _at)
+      if(_at EQUAL 0)
+        list(APPEND _taken ${_c})
+      endif()
+    endforeach()
+
+    if(_taken)
+      # Links to each entry of the folder that no lower layer holds.
+      file(MAKE_DIRECTORY ${_root}/${_folder})
+      file(GLOB _entries RELATIVE ${_dir} CONFIGURE_DEPENDS ${_dir}/*)
+      foreach(_e IN LISTS _entries)
+        if(NOT "${_folder}/${_e}" IN_LIST _taken)
+          file(CREATE_LINK ${_dir}/${_e} ${_root}/${_folder}/${_e} SYMBOLIC)
+        endif()
+      endforeach()
+    else()
+      get_filename_component(_parent ${_root}/${_folder} DIRECTORY)
+      file(MAKE_DIRECTORY ${_parent})
+      file(CREATE_LINK ${_dir} ${_root}/${_folder} SYMBOLIC)
+    endif()
+
+    file(GLOB_RECURSE _found CONFIGURE_DEPENDS ${_dir}/*.cpp ${_dir}/*.h)
+    file(GLOB_RECURSE _found_hooks CONFIGURE_DEPENDS ${_dir}/*build.cmake)
+    foreach(_t IN LISTS _taken)
+      list(FILTER _found EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${_t}/")
+      list(FILTER _found_hooks EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${_t}/")
+    endforeach()
+    # Generators and build helpers are programs of their own.
+    list(FILTER _found EXCLUDE REGEX "/tools/")
+    list(APPEND _sources ${_found})
+    list(APPEND _hooks ${_found_hooks})
+    set_property(GLOBAL APPEND PROPERTY TALLYRA_LAYER_FOLDERS ${_folder})
+    set_property(GLOBAL APPEND PROPERTY TALLYRA_LAYER_OF_${_folder} ${name})
+  endforeach()
+
+  add_library(${name} SHARED ${_sources})
+  if(NOT name STREQUAL "app")
+    set_target_properties(${name} PROPERTIES OUTPUT_NAME tallyra_${name})
+  endif()
+  target_include_directories(${name} PUBLIC ${_root} ${_gen})
+  target_link_libraries(${name} PUBLIC ${L_LINKS})
+  target_link_options(${name} PRIVATE -Wl,--no-undefined)
+  tallyra_target(${name} WIDGETS UNITY)
+  set_property(GLOBAL APPEND PROPERTY TALLYRA_LAYERS ${name})
+
+  list(SORT _hooks)
+  set(TALLYRA_LAYER ${name})
+  set(TALLYRA_LAYER_GEN ${_gen})
+  foreach(_hook IN LISTS _hooks)
+    include(${_hook})
+  endforeach()
+endfunction()
+
+# The layer whose folders hold the path (relative to tallyra_client/); empty when none does.
+function(tallyra_layer_of out path)
+  get_property(_claimed GLOBAL PROPERTY TALLYRA_LAYER_FOLDERS)
+  set(_best "")
+  foreach(_c IN LISTS _claimed)
+    string(FIND "${path}/" "${_c}/" _at)
+    string(LENGTH "${_c}" _len)
+    string(LENGTH "${_best}" _best_len)
+    if(_at EQUAL 0 AND _len GREATER _best_len)
+      set(_best ${_c})
+    endif()
+  endforeach()
+  set(_layer "")
+  if(_best)
+    get_property(_layer GLOBAL PROPERTY TALLYRA_LAYER_OF_${_best})
+  endif()
+  set(${out} ${_layer} PARENT_SCOPE)
+endfunction()

@@ -1,9 +1,0 @@
-#include "core/cubit.h"
-
-namespace tallyra {
-
-CubitBase::~CubitBase() = default;
-
-void CubitBase::close() { m_closed = true; }
-
-} // namespace tallyra

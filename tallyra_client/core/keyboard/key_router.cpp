@@ -1,0 +1,329 @@
+#include "core/keyboard/key_router.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QPlainTextEdit>
+#include <QTabBar>
+#include <QTextEdit>
+
+#include "core/ui/focus_moves.h"
+#include "core/keyboard/keyboard_state.h"
+#include "core/keyboard/scan_detector.h"
+
+namespace tallyra {
+
+BusyFlag* BusyFlag::of(QWidget* host)
+{
+    if (auto* flag = host->findChild<BusyFlag*>(QString(), Qt::FindDirectChildrenOnly))
+        return flag;
+    return new BusyFlag(host);
+}
+
+bool BusyFlag::isBusyAt(const QWidget* widget)
+{
+    for (const QWidget* w = widget; w; w = w->parentWidget())
+        if (auto* flag = w->findChild<BusyFlag*>(QString(), Qt::FindDirectChildrenOnly))
+            return flag->isBusy();
+    return false;
+}
+
+void BusyFlag::setBusy(bool busy)
+{
+    if (busy == m_busy)
+        return;
+    m_busy = busy;
+    Q_EMIT busyChanged(busy);
+}
+
+QList<KeyChainNode*> keyChainNodesOf(QWidget* widget)
+{
+    QList<KeyChainNode*> nodes;
+    if (auto* self = dynamic_cast<KeyChainNode*>(widget))
+        nodes.append(self);
+    for (QObject* child : widget->children())
+        if (auto* attachment = qobject_cast<KeyChainAttachment*>(child))
+            nodes.append(attachment);
+    return nodes;
+}
+
+KeyRouter& KeyRouter::instance()
+{
+    static KeyRouter* router = new KeyRouter;
+    return *router;
+}
+
+void KeyRouter::install()
+{
+    if (m_installed || !qApp)
+        return;
+    m_installed = true;
+    qApp->installEventFilter(this);
+    connect(qApp, &QApplication::focusChanged, this, &KeyRouter::onFocusChanged);
+}
+
+void KeyRouter::addObserver(QObject* owner, Observer observer)
+{
+    m_observers.append(ObserverEntry{owner, std::move(observer)});
+}
+
+void KeyRouter::removeObserver(QObject* owner)
+{
+    m_observers.removeIf([owner](const ObserverEntry& e) { return e.owner == owner || !e.owner; });
+}
+
+bool KeyRouter::notifyObservers(const QKeyEvent& event)
+{
+    bool consumed = false;
+    const auto observers = m_observers; // an observer may add or remove others
+    for (const ObserverEntry& entry : observers)
+        if (entry.owner && entry.observer(event))
+            consumed = true;
+    return consumed;
+}
+
+void KeyRouter::onFocusChanged(QWidget* old, QWidget* now)
+{
+    // An excluded subtree never keeps focus, however it got it (a click, setFocus).
+    if (now && isFocusExcluded(now)) {
+        if (old && old != now && canTakeKeyboardFocus(old))
+            old->setFocus(Qt::OtherFocusReason);
+        else
+            now->clearFocus();
+    }
+}
+
+bool KeyRouter::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (type == QEvent::ApplicationDeactivate) {
+        KeyboardState::instance().clear();
+        return false;
+    }
+    if (type != QEvent::ShortcutOverride && type != QEvent::KeyPress && type != QEvent::KeyRelease)
+        return false;
+    if (m_probing)
+        return false;
+    auto* receiver = qobject_cast<QWidget*>(watched);
+    if (!receiver)
+        return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+
+    // Qt hands an ignored key event on to the parents; route it only at its first receiver.
+    if (m_seen.event == event && m_seen.type == type && m_seen.key == key->key()
+        && m_seen.timestamp == key->timestamp() && m_seen.receiver && receiver->isAncestorOf(m_seen.receiver)) {
+        m_seen.receiver = receiver;
+        return false;
+    }
+    const bool afterOverride = m_seen.type == QEvent::ShortcutOverride;
+    m_seen = Seen{event, type, key->key(), key->timestamp(), receiver};
+    const bool samePending = m_pending.valid && m_pending.key == key->key() && m_pending.modifiers == key->modifiers()
+        && m_pending.timestamp == key->timestamp() && m_pending.autoRepeat == key->isAutoRepeat();
+
+    if (type == QEvent::KeyRelease) {
+        KeyboardState::instance().onKeyEvent(*key);
+        if (routeKeyUp(receiver, *key)) {
+            key->accept();
+            return true;
+        }
+        return false;
+    }
+
+    if (type == QEvent::ShortcutOverride && samePending && afterOverride) {
+        // Qt asks again for the same key-down (once for the focus object, once for its shortcut map).
+        if (m_pending.consume) {
+            key->accept();
+            return true;
+        }
+        return false;
+    }
+    if (type == QEvent::KeyPress && samePending) {
+        // Decided when Qt asked for the shortcut override of this key-down.
+        m_pending.valid = false;
+        if (m_pending.consume) {
+            key->accept();
+            return true;
+        }
+        return false;
+    }
+
+    KeyboardState::instance().onKeyEvent(*key);
+    const bool consume = routeKeyDown(receiver, *key);
+    if (type == QEvent::ShortcutOverride) {
+        m_pending = Decision{true, key->key(), key->modifiers(), key->timestamp(), key->isAutoRepeat(), consume};
+        if (consume || key->isAccepted()) {
+            // Taken by the router, or claimed by the focused control: no shortcut of Qt's.
+            key->accept();
+            return true;
+        }
+        return false;
+    }
+    m_pending.valid = false;
+    if (consume) {
+        key->accept();
+        return true;
+    }
+    return false;
+}
+
+bool KeyRouter::routeKeyDown(QWidget* focus, const QKeyEvent& event)
+{
+    if (ScanDetector::instance().isInitialised() && ScanDetector::instance().handleKeyEvent(event))
+        return true;
+    if (notifyObservers(event))
+        return true;
+
+    QPointer<QWidget> start = focus;
+    for (QWidget* w = focus; w; w = w->parentWidget()) {
+        for (KeyChainNode* node : keyChainNodesOf(w)) {
+            if (node->keyStage() != KeyChainNode::Stage::handler)
+                continue;
+            switch (node->onChainKey(event)) {
+            case KeyResult::handled: return true;
+            case KeyResult::toFocus: return false;
+            case KeyResult::ignored: break;
+            }
+            if (!start)
+                return true; // a handler removed the focused control
+        }
+        if (w->isWindow())
+            break;
+    }
+
+    if (focusClaims(focus, event)) {
+        const_cast<QKeyEvent&>(event).accept();
+        return false;
+    }
+    const_cast<QKeyEvent&>(event).ignore();
+
+    for (QWidget* w = focus; w; w = w->parentWidget()) {
+        for (KeyChainNode* node : keyChainNodesOf(w)) {
+            if (node->keyStage() != KeyChainNode::Stage::binding)
+                continue;
+            switch (node->onChainKey(event)) {
+            case KeyResult::handled: return true;
+            case KeyResult::toFocus: return false;
+            case KeyResult::ignored: break;
+            }
+            if (!start)
+                return true;
+        }
+        if (w->isWindow())
+            break;
+    }
+    return applyDefaults(focus, event);
+}
+
+bool KeyRouter::routeKeyUp(QWidget* focus, const QKeyEvent& event)
+{
+    if (notifyObservers(event))
+        return true;
+    for (QWidget* w = focus; w; w = w->parentWidget()) {
+        for (KeyChainNode* node : keyChainNodesOf(w)) {
+            if (node->keyStage() != KeyChainNode::Stage::handler)
+                continue;
+            switch (node->onChainKey(event)) {
+            case KeyResult::handled: return true;
+            case KeyResult::toFocus: return false;
+            case KeyResult::ignored: break;
+            }
+        }
+        if (w->isWindow())
+            break;
+    }
+    return false;
+}
+
+bool KeyRouter::focusClaims(QWidget* focus, const QKeyEvent& event)
+{
+    if (!focus)
+        return false;
+    QKeyEvent probe(QEvent::ShortcutOverride, event.key(), event.modifiers(), event.text(), event.isAutoRepeat(),
+                    event.count());
+    probe.setTimestamp(event.timestamp());
+    probe.ignore();
+    m_probing = true;
+    QCoreApplication::sendEvent(focus, &probe);
+    m_probing = false;
+    return probe.isAccepted();
+}
+
+namespace {
+
+// Controls that use the arrow keys themselves.
+bool usesArrows(const QWidget* w)
+{
+    return qobject_cast<const QAbstractItemView*>(w) || qobject_cast<const QAbstractSpinBox*>(w)
+        || qobject_cast<const QTextEdit*>(w) || qobject_cast<const QPlainTextEdit*>(w)
+        || qobject_cast<const QAbstractSlider*>(w) || qobject_cast<const QComboBox*>(w)
+        || qobject_cast<const QTabBar*>(w);
+}
+
+} // namespace
+
+bool KeyRouter::applyDefaults(QWidget* focus, const QKeyEvent& event)
+{
+    const Qt::KeyboardModifiers mods = event.modifiers() & ~Qt::KeypadModifier;
+    const int key = event.key();
+
+    if ((key == Qt::Key_Tab || key == Qt::Key_Backtab) && !(mods & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+        const bool forward = key == Qt::Key_Tab && !(mods & Qt::ShiftModifier);
+        QWidget* from = QApplication::focusWidget() ? QApplication::focusWidget() : focus;
+        if (from && !from->isWindow())
+            moveFocusInOrder(from, forward);
+        else if (focus) {
+            const auto controls = focusableControls(enclosingFocusArea(focus));
+            if (!controls.isEmpty())
+                (forward ? controls.first() : controls.last())->setFocus(Qt::TabFocusReason);
+        }
+        return true;
+    }
+    const bool arrow = key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Left || key == Qt::Key_Right;
+    // Buttons would move focus among their siblings on arrows of their own accord.
+    if (arrow && mods != Qt::NoModifier)
+        return qobject_cast<QAbstractButton*>(focus) != nullptr;
+    if (!focus || mods != Qt::NoModifier)
+        return false;
+
+    switch (key) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+    case Qt::Key_Right: {
+        if (usesArrows(focus))
+            return false;
+        if (event.isAutoRepeat())
+            return qobject_cast<QAbstractButton*>(focus) != nullptr;
+        const FocusDirection d = key == Qt::Key_Up ? FocusDirection::up
+            : key == Qt::Key_Down                  ? FocusDirection::down
+            : key == Qt::Key_Left                  ? FocusDirection::left
+                                                   : FocusDirection::right;
+        moveFocusInDirection(focus, d);
+        return true;
+    }
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (event.isAutoRepeat())
+            return false;
+        if (auto* button = qobject_cast<QAbstractButton*>(focus)) {
+            if (button->isEnabled())
+                button->click();
+            return true;
+        }
+        if (auto* combo = qobject_cast<QComboBox*>(focus)) {
+            combo->showPopup();
+            return true;
+        }
+        return false;
+    case Qt::Key_Space:
+        // Space never presses a button; views that want Space bind it themselves.
+        return qobject_cast<QAbstractButton*>(focus) != nullptr;
+    default:
+        return false;
+    }
+}
+
+} // namespace tallyra

@@ -1,0 +1,55 @@
+#include "core/lists/list_column_config.h"
+
+#include <QHBoxLayout>
+
+namespace tallyra {
+
+Qt::Alignment ListColumnConfig::qtAlignment() const
+{
+    switch (alignment) {
+    case Alignment::center: return Qt::AlignCenter;
+    case Alignment::centerRight: return Qt::AlignRight | Qt::AlignVCenter;
+    case Alignment::centerLeft: break;
+    }
+    return Qt::AlignLeft | Qt::AlignVCenter;
+}
+
+QWidget* ListColumnConfig::toBodyColumnWidget(QWidget* child) const
+{
+    return new GlobalListItemBodyColumnWidget(*this, child);
+}
+
+GlobalListItemBodyColumnWidget::GlobalListItemBodyColumnWidget(ListColumnConfig column, QWidget* child,
+                                                               QWidget* parent)
+    : QWidget(parent), m_column(column)
+{
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    if (child)
+        layout->addWidget(child, 0, column.qtAlignment());
+    if (column.width) {
+        setFixedWidth(*column.width);
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    } else if (column.flex) {
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    } else {
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    }
+}
+
+void layoutColumnRow(QWidget* row, const QList<std::pair<ListColumnConfig, QWidget*>>& cells)
+{
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    bool anyFlex = false;
+    for (const auto& [column, child] : cells) {
+        const int stretch = column.width ? 0 : column.flex.value_or(0);
+        anyFlex = anyFlex || stretch > 0;
+        layout->addWidget(column.toBodyColumnWidget(child), stretch);
+    }
+    if (!anyFlex)
+        layout->addStretch(1);
+}
+
+} // namespace tallyra

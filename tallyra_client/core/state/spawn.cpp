@@ -1,0 +1,28 @@
+#include "core/state/spawn.h"
+
+#include <QDebug>
+
+#include "core/diagnostics/exception_message.h"
+
+namespace tallyra {
+
+namespace {
+UnexpectedErrorHandler& handler()
+{
+    static UnexpectedErrorHandler h;
+    return h;
+}
+} // namespace
+
+void setUnexpectedErrorHandler(UnexpectedErrorHandler h) { handler() = std::move(h); }
+
+void reportUnexpectedError(std::exception_ptr error, const QString& where)
+{
+    if (handler()) {
+        handler()(error, where);
+        return;
+    }
+    qWarning().noquote() << "unexpected failure:" << errorText(error) << where;
+}
+
+} // namespace tallyra

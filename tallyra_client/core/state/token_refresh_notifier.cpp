@@ -1,0 +1,54 @@
+#include "core/state/token_refresh_notifier.h"
+
+#include "core/state/installed_instance.h"
+
+namespace tallyra {
+
+TokenRefreshNotifier& TokenRefreshNotifier::instance()
+{
+    static TokenRefreshNotifier process;
+    return installedInstance<TokenRefreshNotifier>() ? *installedInstance<TokenRefreshNotifier>() : process;
+}
+
+void TokenRefreshNotifier::setInstance(TokenRefreshNotifier* notifier) { installedInstance<TokenRefreshNotifier>() = notifier; }
+
+void TokenRefreshNotifier::init()
+{
+    m_deviceTokenRefreshFailed = ObservableBool(false);
+    m_accessTokenRefreshFailed = ObservableBool(false);
+}
+
+TokenRefreshNotifier::HandlerId TokenRefreshNotifier::addDeviceTokenRefreshFailedHandler(Handler handler)
+{
+    return m_deviceTokenRefreshFailed.addListener(std::move(handler));
+}
+
+void TokenRefreshNotifier::removeDeviceTokenRefreshFailedHandler(HandlerId id)
+{
+    m_deviceTokenRefreshFailed.removeListener(id);
+}
+
+TokenRefreshNotifier::HandlerId TokenRefreshNotifier::addAccessTokenRefreshFailedHandler(Handler handler)
+{
+    return m_accessTokenRefreshFailed.addListener(std::move(handler));
+}
+
+void TokenRefreshNotifier::removeAccessTokenRefreshFailedHandler(HandlerId id)
+{
+    m_accessTokenRefreshFailed.removeListener(id);
+}
+
+void TokenRefreshNotifier::recordAccessTokenRefusal(const QString& tenantUserUid)
+{
+    if (!tenantUserUid.isEmpty())
+        m_refusedTenantUserUid = tenantUserUid;
+}
+
+QString TokenRefreshNotifier::takeAccessTokenRefusedTenantUserUid()
+{
+    QString uid = m_refusedTenantUserUid;
+    m_refusedTenantUserUid.clear();
+    return uid;
+}
+
+} // namespace tallyra

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+
+#include "core/state/observable_bool.h"
+
+namespace tallyra {
+
+// The channel through which the HTTP client tells the app that renewing a token failed.
+class TokenRefreshNotifier {
+public:
+    using Handler = ObservableBool::Handler;
+    using HandlerId = ObservableBool::HandlerId;
+
+    static TokenRefreshNotifier& instance();
+    // Installs another notifier (tests); nullptr restores the process-wide one.
+    static void setInstance(TokenRefreshNotifier* notifier);
+
+    // Both flags back to false, the listeners dropped (once at start-up).
+    void init();
+
+    ObservableBool& deviceTokenRefreshFailed() { return m_deviceTokenRefreshFailed; }
+    ObservableBool& accessTokenRefreshFailed() { return m_accessTokenRefreshFailed; }
+
+    HandlerId addDeviceTokenRefreshFailedHandler(Handler handler);
+    void removeDeviceTokenRefreshFailedHandler(HandlerId id);
+    HandlerId addAccessTokenRefreshFailedHandler(Handler handler);
+    void removeAccessTokenRefreshFailedHandler(HandlerId id);
+
+    // Keeps the uid of the user whose sign-in was ended; an empty text changes nothing.
+    void recordAccessTokenRefusal(const QString& tenantUserUid);
+    // The kept uid, which is then forgotten.
+    QString takeAccessTokenRefusedTenantUserUid();
+
+private:
+    ObservableBool m_deviceTokenRefreshFailed{false};
+    ObservableBool m_accessTokenRefreshFailed{false};
+    QString m_refusedTenantUserUid;
+};
+
+} // namespace tallyra

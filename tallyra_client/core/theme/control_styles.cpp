@@ -1,0 +1,218 @@
+#include "core/theme/control_styles.h"
+
+#include <QFont>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStringList>
+#include <QToolButton>
+
+#include "core/theme/app_theme.h"
+
+namespace tallyra {
+
+namespace {
+
+const ColorTheme& palette() { return ThemeManager::instance().palette(); }
+
+QString opaque(const QColor& c) { return c.name(); }
+QString withAlpha(const QColor& c) { return c.name(QColor::HexArgb); }
+QString pt(double size) { return QString::number(size) + QStringLiteral("pt"); }
+
+struct TextRule {
+    double size;
+    int weight; // 0: the surrounding weight
+};
+
+TextRule ruleOf(ControlText role)
+{
+    const ControlTextSizes& s = controlTextSizes();
+    switch (role) {
+    case ControlText::bannerIcon: return {s.bannerIcon, 0};
+    case ControlText::bannerText: return {s.bannerText, 500};
+    case ControlText::body: return {s.body, 0};
+    case ControlText::errorIcon: return {s.errorIcon, 0};
+    case ControlText::errorMessage: return {s.errorMessage, 600};
+    case ControlText::dialogIcon: return {s.dialogIcon, 0};
+    case ControlText::dialogTitle: return {s.dialogTitle, 600};
+    case ControlText::dialogSubtitle: return {s.dialogSubtitle, 0};
+    case ControlText::overlayMessage: return {s.overlayMessage, 0};
+    case ControlText::hint: return {s.hint, 0};
+    case ControlText::small: return {s.small, 0};
+    }
+    return {s.body, 0};
+}
+
+QString fieldEditorRules(const QString& type)
+{
+    return QStringLiteral("%1 { background: transparent; border: none; font-size: %2; color: %3; }")
+        .arg(type, pt(controlTextSizes().fieldText), opaque(palette().textHigh));
+}
+
+} // namespace
+
+const ControlTextSizes& controlTextSizes()
+{
+    static const ControlTextSizes sizes;
+    return sizes;
+}
+
+namespace ControlStyles {
+
+void label(QLabel* label, ControlText role, std::optional<QColor> color, bool keepOpacity)
+{
+    const TextRule rule = ruleOf(role);
+    QStringList parts;
+    if (color)
+        parts << QStringLiteral("color: %1;").arg(keepOpacity ? withAlpha(*color) : opaque(*color));
+    parts << QStringLiteral("font-size: %1;").arg(pt(rule.size));
+    if (rule.weight)
+        parts << QStringLiteral("font-weight: %1;").arg(rule.weight);
+    label->setStyleSheet(parts.join(QLatin1Char(' ')));
+}
+
+void textColor(QWidget* widget, const QColor& color, bool opaqueColor)
+{
+    widget->setStyleSheet(QStringLiteral("color: %1;").arg(opaqueColor ? opaque(color) : withAlpha(color)));
+}
+
+void glyphButton(QToolButton* button, const QColor& color)
+{
+    button->setStyleSheet(QStringLiteral("QToolButton { color: %1; border: none; font-size: %2; }")
+                              .arg(opaque(color), pt(controlTextSizes().glyphButton)));
+}
+
+void fieldGlyphButton(QToolButton* button)
+{
+    const ColorTheme& c = palette();
+    button->setStyleSheet(QStringLiteral("QToolButton { border: none; font-size: %1; color: %2; padding: 0; }"
+                                         "QToolButton:focus { border: 2px solid %3; border-radius: 6px; }"
+                                         "QToolButton:disabled { color: %4; }")
+                              .arg(pt(controlTextSizes().glyphButton), opaque(c.textMedium), opaque(c.focusedBorder()),
+                                   opaque(c.textDisabled)));
+}
+
+void bareToolButton(QToolButton* button)
+{
+    button->setStyleSheet(QStringLiteral("QToolButton { padding: 0; margin: 0; border: none; }"));
+}
+
+void dialogCloseButton(QToolButton* button, const QColor& color)
+{
+    button->setStyleSheet(QStringLiteral("QToolButton { background: %1; border: none; border-radius: 16px;"
+                                         " padding: 0; color: %2; font-size: %3; }")
+                              .arg(withAlpha(softShade()), withAlpha(color), pt(controlTextSizes().body)));
+}
+
+void searchClearButton(QToolButton* button)
+{
+    const ColorTheme& c = palette();
+    button->setStyleSheet(QStringLiteral("QToolButton { color: %1; border: 2px solid transparent; border-radius: 6px; }"
+                                         "QToolButton:focus { border: 2px solid %2; }")
+                              .arg(opaque(c.textDisabled), opaque(c.focusedBorder())));
+}
+
+void iconGlyphFont(QWidget* widget)
+{
+    QFont f = widget->font();
+    f.setPixelSize(controlTextSizes().iconGlyphPixels);
+    widget->setFont(f);
+}
+
+void button(QPushButton* button, const ButtonColors& colors, int padding, bool leftAligned)
+{
+    const ColorTheme& c = palette();
+    button->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: 1px solid %3; border-radius: 6px;"
+                                         " padding: 0 %8px; font-weight: 600; %7 }"
+                                         "QPushButton:focus { border: 2px solid %4; }"
+                                         "QPushButton:disabled { color: %5; background: %6; }")
+                              .arg(withAlpha(colors.foreground), withAlpha(colors.background), withAlpha(colors.border),
+                                   opaque(c.focusedBorder()), withAlpha(c.textDisabled), withAlpha(softShade()),
+                                   leftAligned ? QStringLiteral("text-align: left;") : QString())
+                              .arg(padding));
+}
+
+void buttonContent(QLabel* label, const QColor& color)
+{
+    label->setStyleSheet(QStringLiteral("color: %1; background: transparent; font-weight: 600;").arg(withAlpha(color)));
+}
+
+void buttonShortcutHint(QLabel* hint, const QColor& color)
+{
+    hint->setStyleSheet(QStringLiteral("color: %1; background: transparent; border: 1px solid %1;"
+                                       " border-radius: 4px; padding: 1px 4px; font-size: %2;")
+                            .arg(withAlpha(color), pt(controlTextSizes().small)));
+}
+
+void buttonMenu(QWidget* menu, const QColor& color)
+{
+    menu->setStyleSheet(QStringLiteral("QToolButton { color: %1; background: %2; border: none;"
+                                       " border-radius: 16px; padding: 0; font-size: %3px; }")
+                            .arg(withAlpha(color), withAlpha(ColorUtils::withEmphasis(Qt::black, Emphasis::focus)))
+                            .arg(controlTextSizes().iconGlyphPixels));
+}
+
+void shortcutKey(QLabel* key, const QColor& color, const QColor& box)
+{
+    key->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 4px; padding: 0 2px; font-size: %3;")
+                           .arg(withAlpha(color), withAlpha(box), pt(controlTextSizes().hint)));
+}
+
+void workingMessage(QLabel* message)
+{
+    QFont font = message->font();
+    font.setPointSizeF(controlTextSizes().overlayMessage);
+    font.setWeight(QFont::DemiBold);
+    message->setFont(font);
+    message->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(opaque(palette().textHint)));
+}
+
+void fieldBox(QWidget* box, const std::optional<QColor>& fill, bool error)
+{
+    const ColorTheme& c = palette();
+    const QColor border = error ? c.error : c.outlineLight;
+    box->setStyleSheet(QStringLiteral("#tallyraFieldBox { background: %1; border: 1px solid %2; border-radius: 10px; }"
+                                      "#tallyraFieldBox[focused=\"true\"] { border: 2px solid %3; }")
+                           .arg(withAlpha(fill ? *fill : c.surface), withAlpha(border), withAlpha(error ? c.error : c.primary)));
+}
+
+void fieldEditor(QLineEdit* editor) { editor->setStyleSheet(fieldEditorRules(QStringLiteral("QLineEdit"))); }
+
+void fieldEditor(QPlainTextEdit* editor) { editor->setStyleSheet(fieldEditorRules(QStringLiteral("QPlainTextEdit"))); }
+
+void searchBox(QWidget* box)
+{
+    const ColorTheme& c = palette();
+    box->setStyleSheet(QStringLiteral("#tallyraSearchBox { background: %1; border: 1px solid %2; border-radius: 10px; }")
+                           .arg(opaque(c.surface), opaque(c.outlineLight)));
+}
+
+void searchEditor(QLineEdit* editor, bool dense)
+{
+    const int vpad = dense ? 0 : 21;
+    editor->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; color: %1;"
+                                         " font-size: %2; padding: %3px 20px %3px 0; }")
+                              .arg(opaque(palette().textHigh), pt(controlTextSizes().searchText))
+                              .arg(vpad));
+}
+
+void dialogFooter(QFrame* footer)
+{
+    footer->setStyleSheet(QStringLiteral("#globalDialogFooter { border-top: 1px solid %1; }").arg(opaque(dialogHeaderBackground())));
+}
+
+void takeSurroundingStyle(QWidget* popover, QWidget* context)
+{
+    // The window's own sheet reaches the popover anyway.
+    QStringList sheets;
+    for (QWidget* w = context->parentWidget(); w && !w->isWindow(); w = w->parentWidget())
+        if (!w->styleSheet().isEmpty())
+            sheets.prepend(w->styleSheet());
+    popover->setStyleSheet(sheets.join(QLatin1Char('\n')));
+}
+
+} // namespace ControlStyles
+
+} // namespace tallyra

@@ -1,0 +1,149 @@
+#include "core/ui/focus_moves.h"
+
+#include <QApplication>
+#include <limits>
+
+#include "core/keyboard/key_router.h"
+
+namespace tallyra {
+
+bool isFocusExcluded(const QWidget* widget)
+{
+    for (const QWidget* w = widget; w; w = w->parentWidget()) {
+        if (auto* scope = dynamic_cast<const FocusExclusionScope*>(w); scope && scope->isExcludingFocus())
+            return true;
+        if (w->isWindow())
+            break;
+    }
+    return false;
+}
+
+bool canTakeKeyboardFocus(const QWidget* widget)
+{
+    return widget && widget->isVisible() && widget->isEnabled() && (widget->focusPolicy() & Qt::TabFocus)
+        && !widget->focusProxy() && !isFocusExcluded(widget);
+}
+
+QWidget* enclosingFocusArea(QWidget* widget)
+{
+    for (QWidget* w = widget; w; w = w->parentWidget()) {
+        if (dynamic_cast<FocusArea*>(w))
+            return w;
+        if (w->isWindow())
+            return w;
+    }
+    return widget;
+}
+
+QList<QWidget*> focusableControls(QWidget* area)
+{
+    QList<QWidget*> result;
+    if (!area)
+        return result;
+    QWidget* w = area;
+    do {
+        if (w != area && area->isAncestorOf(w) && canTakeKeyboardFocus(w))
+            result.append(w);
+        w = w->nextInFocusChain();
+    } while (w && w != area);
+    if (canTakeKeyboardFocus(area) && !area->isWindow())
+        result.prepend(area);
+    return result;
+}
+
+namespace {
+
+// The focusable control that stands for `from`: itself or its nearest focusable ancestor.
+QWidget* standIn(QWidget* from, const QList<QWidget*>& controls)
+{
+    for (QWidget* w = from; w; w = w->parentWidget())
+        if (controls.contains(w))
+            return w;
+    return nullptr;
+}
+
+QRect windowRect(const QWidget* w)
+{
+    return QRect(w->mapTo(w->window(), QPoint(0, 0)), w->size());
+}
+
+} // namespace
+
+bool moveFocusInOrder(QWidget* from, bool forward)
+{
+    if (!from)
+        return false;
+    const QList<QWidget*> controls = focusableControls(enclosingFocusArea(from->parentWidget() ? from->parentWidget() : from));
+    if (controls.isEmpty())
+        return false;
+    QWidget* current = standIn(from, controls);
+    qsizetype index = current ? controls.indexOf(current) : -1;
+    qsizetype next;
+    if (index < 0)
+        next = forward ? 0 : controls.size() - 1;
+    else
+        next = (index + (forward ? 1 : controls.size() - 1)) % controls.size();
+    QWidget* target = controls.at(next);
+    if (target == current)
+        return false;
+    target->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+}
+
+bool moveFocusInDirection(QWidget* from, FocusDirection direction)
+{
+    if (!from)
+        return false;
+    const QList<QWidget*> controls = focusableControls(enclosingFocusArea(from->parentWidget() ? from->parentWidget() : from));
+    const QRect origin = windowRect(from);
+    const bool vertical = direction == FocusDirection::up || direction == FocusDirection::down;
+
+    QWidget* best = nullptr;
+    bool bestInBand = false;
+    qint64 bestMain = std::numeric_limits<qint64>::max();
+    qint64 bestCross = std::numeric_limits<qint64>::max();
+    for (QWidget* c : controls) {
+        if (c == from || c->isAncestorOf(from) || from->isAncestorOf(c))
+            continue;
+        const QRect r = windowRect(c);
+        // The candidate must lie past the origin's centre in the direction of the move.
+        qint64 main = 0;
+        switch (direction) {
+        case FocusDirection::down:
+            if (r.center().y() <= origin.center().y() || r.top() < origin.center().y()) continue;
+            main = r.top() - origin.bottom();
+            break;
+        case FocusDirection::up:
+            if (r.center().y() >= origin.center().y() || r.bottom() > origin.center().y()) continue;
+            main = origin.top() - r.bottom();
+            break;
+        case FocusDirection::right:
+            if (r.center().x() <= origin.center().x() || r.left() < origin.center().x()) continue;
+            main = r.left() - origin.right();
+            break;
+        case FocusDirection::left:
+            if (r.center().x() >= origin.center().x() || r.right() > origin.center().x()) continue;
+            main = origin.left() - r.right();
+            break;
+        }
+        const bool inBand = vertical ? (r.left() <= origin.right() && r.right() >= origin.left())
+                                     : (r.top() <= origin.bottom() && r.bottom() >= origin.top());
+        const qint64 cross = vertical ? qAbs(r.center().x() - origin.center().x())
+                                      : qAbs(r.center().y() - origin.center().y());
+        main = qMax<qint64>(main, 0);
+        const bool better = !best || (inBand && !bestInBand)
+            || (inBand == bestInBand && (main < bestMain || (main == bestMain && cross < bestCross)));
+        if (better) {
+            best = c;
+            bestInBand = inBand;
+            bestMain = main;
+            bestCross = cross;
+        }
+    }
+    if (!best)
+        return false;
+    best->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
+} // namespace tallyra

@@ -1,0 +1,93 @@
+#include "core/ui/focus_tracker.h"
+
+#include <QApplication>
+
+#include "core/ui/focus_moves.h"
+#include "core/ui/single_child.h"
+
+namespace tallyra {
+
+FocusTracker& FocusTracker::instance()
+{
+    static FocusTracker tracker;
+    return tracker;
+}
+
+void FocusTracker::init()
+{
+    if (m_initialised || !qApp)
+        return;
+    m_initialised = true;
+    m_lastFocus = QApplication::focusWidget();
+    QObject::connect(qApp, &QApplication::focusChanged, qApp,
+                     [this](QWidget*, QWidget* now) { m_lastFocus = now; });
+}
+
+void FocusTracker::focusPrevious()
+{
+    if (m_lastFocus)
+        m_lastFocus->setFocus(Qt::OtherFocusReason);
+}
+
+GlobalFocusAwareWidget::GlobalFocusAwareWidget(QWidget* child, Render render,
+                                               std::function<void(bool)> onFocusChange, QWidget* parent)
+    : QWidget(parent), m_child(child), m_render(std::move(render)), m_onFocusChange(std::move(onFocusChange))
+{
+    setFocusPolicy(Qt::NoFocus);
+    setSingleChild(this, child);
+    if (m_render) {
+        m_render(m_child, false);
+        ++m_renders;
+    }
+    connect(qApp, &QApplication::focusChanged, this, &GlobalFocusAwareWidget::onFocusChanged);
+}
+
+void GlobalFocusAwareWidget::onFocusChanged(QWidget*, QWidget* now)
+{
+    const bool focused = now && isAncestorOf(now);
+    if (focused == m_hasFocus)
+        return; // a move inside the subtree is no change
+    m_hasFocus = focused;
+    if (m_render) {
+        m_render(m_child, focused);
+        ++m_renders;
+    }
+    if (m_onFocusChange)
+        m_onFocusChange(focused);
+}
+
+GlobalFocusScopeArea::GlobalFocusScopeArea(Builder builder, QWidget* parent) : QWidget(parent)
+{
+    setSingleChild(this, builder ? builder(this) : nullptr);
+}
+
+namespace {
+QWidget* focusedInside(QWidget* context)
+{
+    QWidget* f = QApplication::focusWidget();
+    if (f && (f == context || context->isAncestorOf(f)))
+        return f;
+    return nullptr;
+}
+} // namespace
+
+void GlobalFocusScopeArea::nextFocus(QWidget* context)
+{
+    if (QWidget* f = focusedInside(context)) {
+        moveFocusInOrder(f, true);
+        return;
+    }
+    if (auto controls = focusableControls(context); !controls.isEmpty())
+        controls.first()->setFocus(Qt::TabFocusReason);
+}
+
+void GlobalFocusScopeArea::downRightFocus(QWidget* context)
+{
+    QWidget* f = focusedInside(context);
+    if (!f)
+        return;
+    moveFocusInDirection(f, FocusDirection::down);
+    moveFocusInDirection(QApplication::focusWidget() ? QApplication::focusWidget() : f, FocusDirection::right);
+}
+
+} // namespace tallyra

@@ -1,0 +1,31 @@
+#include "http/http_exceptions.h"
+
+#include "l10n/app_localizations.h"
+
+namespace tallyra {
+
+std::optional<QString> NoInternetConnectionException::userMessage() const
+{
+    return AppLocalizations::current().deviceNotConnectedToInternetExceptionMessage();
+}
+
+std::optional<QString> CertificateVerificationException::userMessage() const
+{
+    return AppLocalizations::current().certificateVerificationFailedExceptionMessage();
+}
+
+std::optional<QString> TransportException::userMessage() const
+{
+    switch (m_kind) {
+    case Kind::Certificate:
+        return CertificateVerificationException().userMessage();
+    case Kind::Network:
+    case Kind::TimedOut:
+        return NoInternetConnectionException().userMessage();
+    case Kind::Other:
+        break;
+    }
+    return std::nullopt;
+}
+
+} // namespace tallyra

@@ -1,0 +1,93 @@
+#include "pages/service/service_type_icon_view.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QPainter>
+#include <QSvgRenderer>
+
+#include "pages/service/service_type_icons.h"
+
+namespace tallyra {
+
+std::optional<QString> resolveAssetPath(const QString& assetPath)
+{
+    const QString resource = QStringLiteral(":/") + assetPath;
+    if (QFile::exists(resource))
+        return resource;
+    const QString beside = QCoreApplication::applicationDirPath() + QLatin1Char('/') + assetPath;
+    if (QFile::exists(beside))
+        return beside;
+    return std::nullopt;
+}
+
+ServiceTypeIconView::ServiceTypeIconView(QString key, int size, std::optional<QColor> color, QWidget* parent)
+    : QWidget(parent), m_key(std::move(key)), m_size(size), m_color(std::move(color))
+{
+    setFocusPolicy(Qt::NoFocus);
+    setAccessibleName(QString());
+    setAccessibleDescription(QString());
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    loadPicture();
+}
+
+void ServiceTypeIconView::setKey(const QString& key)
+{
+    if (key == m_key)
+        return;
+    m_key = key;
+    loadPicture();
+    update();
+}
+
+void ServiceTypeIconView::loadPicture()
+{
+    m_picture.clear();
+    const auto asset = serviceTypePictureForKey(m_key);
+    if (!asset)
+        return;
+    const auto path = resolveAssetPath(*asset);
+    if (!path)
+        return;
+    QFile file(*path);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray svg = file.readAll();
+    if (QSvgRenderer(svg).isValid())
+        m_picture = svg;
+}
+
+QColor ServiceTypeIconView::tint() const { return m_color ? *m_color : palette().color(foregroundRole()); }
+
+void ServiceTypeIconView::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRect box((width() - m_size) / 2, (height() - m_size) / 2, m_size, m_size);
+    if (!m_picture.isNull()) {
+        // The picture's shape, filled with the tint.
+        QImage mask(box.size() * devicePixelRatioF(), QImage::Format_ARGB32_Premultiplied);
+        mask.setDevicePixelRatio(devicePixelRatioF());
+        mask.fill(Qt::transparent);
+        {
+            QPainter mp(&mask);
+            QSvgRenderer(m_picture).render(&mp, QRectF(QPointF(0, 0), QSizeF(box.size())));
+            mp.setCompositionMode(QPainter::CompositionMode_SourceIn);
+            mp.fillRect(QRectF(QPointF(0, 0), QSizeF(box.size())), tint());
+        }
+        p.drawImage(box.topLeft(), mask);
+        return;
+    }
+    const SymbolIcon icon = serviceTypeIconForKey(m_key);
+    QFont font(symbolIconFontFamily());
+    font.setPixelSize(m_size);
+    p.setFont(font);
+    p.setPen(tint());
+    if (icon.matchTextDirection && layoutDirection() == Qt::RightToLeft) {
+        p.translate(box.center().x() * 2, 0);
+        p.scale(-1, 1);
+    }
+    const char32_t cp = icon.codePoint;
+    p.drawText(box, Qt::AlignCenter, QString::fromUcs4(&cp, 1));
+}
+
+} // namespace tallyra

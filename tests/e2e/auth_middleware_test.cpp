@@ -1,0 +1,274 @@
+#include <gtest/gtest.h>
+
+#include "core/time/clock.h"
+#include "core/diagnostics/named_log.h"
+#include "core/state/spawn.h"
+#include "core/state/token_refresh_notifier.h"
+#include "app/user/user_manager.h"
+#include "app/api_clients.h"
+#include "http/http_exceptions.h"
+#include "support/loopback_server.h"
+#include "support/client_harness.h"
+#include "support/run_task.h"
+#include "tallyra_api/api_exception.h"
+
+using namespace tallyra;
+using tallyra::test::ClientHarness;
+using tallyra::test::runTask;
+
+namespace {
+
+class AuthMiddlewares : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TokenRefreshNotifier::setInstance(&notifier);
+        UserManager::setInstance(&users);
+        setUnexpectedErrorHandler([this](std::exception_ptr, const QString& where) { reports.append(where); });
+        setNamedLogSink([this](const QString& name, const QString& line) { logs.append(name + u'|' + line); });
+    }
+    void TearDown() override
+    {
+        setNamedLogSink({});
+        setUnexpectedErrorHandler({});
+        UserManager::setInstance(nullptr);
+        TokenRefreshNotifier::setInstance(nullptr);
+    }
+
+    int renewals() { return h.standin().count("POST", "/device/token"); }
+    int signIns() { return h.standin().count("POST", "/account"); }
+    QCoro::Task<api::DeviceUserListResponse> users_() { return h.api().deviceApi->listDeviceUsers({}, std::nullopt); }
+    // A request of the user client; the stand-in checks its token and then knows no such route.
+    int userRequestStatus()
+    {
+        try {
+            runTask(h.api().coreApi->frame().sendForNone(api::ApiRequest::get("/tenants/tenant-demo/probe")));
+        } catch (const api::ApiException& e) {
+            return e.statusCode();
+        }
+        return 200;
+    }
+    void signInUser(const QString& password = "demo1002")
+    {
+        TallyraUser user;
+        user.username = "1002";
+        user.password = password;
+        TenantUser tenantUser;
+        tenantUser.tenantUserUid = "user-demo-2";
+        user.tenantUser = tenantUser;
+        users.setUser(user);
+    }
+
+    ScopedVirtualClock vc;
+    TokenRefreshNotifier notifier;
+    UserManager users;
+    ClientHarness h;
+    QStringList reports;
+    QStringList logs;
+};
+
+} // namespace
+
+TEST_F(AuthMiddlewares, EmptyOrMalformedDeviceTokenIsRenewedFirst)
+{
+    h.linkDemoDevice();
+    for (const QString stored : {QString(), QStringLiteral("not-a-jwt"), QStringLiteral("a.b.c")}) {
+        OnboardingDataChange change;
+        change.deviceToken = stored;
+        runTask(h.device().saveCurrentOnboardingData(change));
+        const int before = renewals();
+        EXPECT_EQ(runTask(users_()).items.size(), 3);
+        EXPECT_EQ(renewals(), before + 1) << stored.toStdString();
+        EXPECT_TRUE(h.device().isDeviceTokenValid());
+    }
+    EXPECT_TRUE(logs.contains("_verifyDeviceTokenValid|Refreshing device token..."));
+    EXPECT_TRUE(logs.contains("_verifyDeviceTokenValid|Device token was successfully refreshed"));
+    for (const auto& line : logs)
+        EXPECT_FALSE(line.contains(h.device().getDeviceToken())) << "a token in a log line";
+}
+
+TEST_F(AuthMiddlewares, ExpiredTokenIsRenewedOnceForConcurrentRequests)
+{
+    h.linkDemoDevice();
+    const QString linked = h.device().getDeviceToken();
+    EXPECT_EQ(runTask(users_()).items.size(), 3);
+    EXPECT_EQ(renewals(), 0);
+
+    vc->advance(59'000); // one second ahead still counts as valid
+    EXPECT_EQ(runTask(users_()).items.size(), 3);
+    EXPECT_EQ(renewals(), 0);
+
+    vc->advance(1'000);
+    auto a = users_();
+    auto b = users_();
+    auto c = users_();
+    EXPECT_EQ(runTask(std::move(a)).items.size(), 3);
+    EXPECT_EQ(runTask(std::move(b)).items.size(), 3);
+    EXPECT_EQ(runTask(std::move(c)).items.size(), 3);
+    EXPECT_EQ(renewals(), 1);
+    EXPECT_NE(h.device().getDeviceToken(), linked);
+    // The refresh token is kept.
+    EXPECT_EQ(h.device().getDeviceRefreshToken(), h.standin().store().devices[0].refreshToken);
+}
+
+TEST_F(AuthMiddlewares, RenewalRequestedByTheBackendRepeatsTheRequest)
+{
+    h.linkDemoDevice();
+    h.standin().invalidateDeviceTokens();
+    auto a = users_();
+    auto b = users_();
+    EXPECT_EQ(runTask(std::move(a)).items.size(), 3);
+    EXPECT_EQ(runTask(std::move(b)).items.size(), 3);
+    // Both were refused; the second found the token already renewed.
+    EXPECT_EQ(h.standin().count("GET", "/device/users"), 4);
+    EXPECT_EQ(renewals(), 1);
+}
+
+TEST_F(AuthMiddlewares, RefusedRenewalRequiresOnboarding)
+{
+    h.linkDemoDevice();
+    OnboardingDataChange change;
+    change.deviceToken = QString();
+    change.deviceRefreshToken = QStringLiteral("revoked");
+    runTask(h.device().saveCurrentOnboardingData(change));
+    try {
+        runTask(users_());
+        FAIL() << "no failure";
+    } catch (const OnboardingRequiredException& e) {
+        EXPECT_EQ(e.cause(), "Unable to refresh device token");
+        EXPECT_EQ(e.method(), "GET");
+        EXPECT_EQ(e.url().path(), "/device/users");
+    }
+    EXPECT_TRUE(notifier.deviceTokenRefreshFailed().value());
+    EXPECT_EQ(reports, QStringList{"_verifyDeviceTokenValid"});
+    EXPECT_EQ(h.standin().count("GET", "/device/users"), 0);
+}
+
+TEST_F(AuthMiddlewares, OfflineRefusesBeforeAnyRenewal)
+{
+    h.linkDemoDevice();
+    vc->advance(61'000);
+    h.stopStandin();
+    // The renewal itself cannot reach the backend: the network failure, and no notice.
+    EXPECT_THROW(runTask(users_()), NoInternetConnectionException);
+    EXPECT_FALSE(notifier.deviceTokenRefreshFailed().value());
+    EXPECT_TRUE(reports.isEmpty());
+}
+
+TEST_F(AuthMiddlewares, RenewalsInARowAreBounded)
+{
+    // A backend that asks for a renewal of every token it is given.
+    tallyra::test::LoopbackServer backend([](const tallyra::test::LoopbackServer::Received& r) {
+        if (r.target.startsWith("/device/token"))
+            return tallyra::test::LoopbackServer::answer(
+                200, R"({"expires":60,"token":"eyJhbGciOiJIUzI1NiJ9.eyJleHAiOjQxMDI0NDQ4MDB9.c2ln","token_type":"Bearer"})");
+        return tallyra::test::LoopbackServer::answer(401, R"({"code":"RequestDeviceTokenRefresh","message":"again"})");
+    });
+    h.pointAt(backend.url("/vx"));
+    try {
+        runTask(users_());
+        FAIL() << "no failure";
+    } catch (const api::ApiException& e) {
+        EXPECT_EQ(e.statusCode(), 401);
+    }
+    int attempts = 0;
+    for (const auto& r : backend.received())
+        attempts += r.target.startsWith("/device/users") ? 1 : 0;
+    EXPECT_EQ(attempts, HttpClientWithMiddleware::kMaxResends + 1);
+}
+
+TEST_F(AuthMiddlewares, AccessTokenIsRenewedBySigningInAgain)
+{
+    h.linkDemoDevice();
+    signInUser();
+    EXPECT_EQ(userRequestStatus(), 404); // the token passed, the route is unknown
+    EXPECT_EQ(signIns(), 1);
+    const QString access = h.device().accessToken();
+    EXPECT_TRUE(h.device().isAccessTokenValid());
+    EXPECT_EQ(h.standin().received().last().authorization, "Bearer " + access.toLatin1());
+
+    EXPECT_EQ(userRequestStatus(), 404);
+    EXPECT_EQ(signIns(), 1);
+
+    vc->advance(61'000);
+    int a = 0, b = 0;
+    auto first = [&]() -> QCoro::Task<void> {
+        try {
+            co_await h.api().coreApi->frame().sendForNone(api::ApiRequest::get("/tenants/tenant-demo/probe"));
+        } catch (const api::ApiException& e) {
+            a = e.statusCode();
+        }
+    };
+    auto second = [&]() -> QCoro::Task<void> {
+        try {
+            co_await h.api().coreApi->frame().sendForNone(api::ApiRequest::get("/tenants/tenant-demo/probe"));
+        } catch (const api::ApiException& e) {
+            b = e.statusCode();
+        }
+    };
+    auto t1 = first();
+    auto t2 = second();
+    ASSERT_TRUE(tallyra::test::pumpUntil([&] { return a != 0 && b != 0; }));
+    EXPECT_EQ(a, 404);
+    EXPECT_EQ(b, 404);
+    // One sign-in for both; the device token, expired as well, was renewed on the way.
+    EXPECT_EQ(signIns(), 2);
+    EXPECT_EQ(renewals(), 1);
+    EXPECT_NE(h.device().accessToken(), access);
+    EXPECT_TRUE(logs.contains("_verifyAccessTokenValid|Refreshing access token..."));
+}
+
+TEST_F(AuthMiddlewares, RefusedSignInIsToldAndTheRequestGoesOn)
+{
+    h.linkDemoDevice();
+    signInUser("changed-meanwhile");
+    EXPECT_EQ(userRequestStatus(), 401);
+    EXPECT_TRUE(notifier.accessTokenRefreshFailed().value());
+    EXPECT_FALSE(notifier.deviceTokenRefreshFailed().value());
+    EXPECT_EQ(notifier.takeAccessTokenRefusedTenantUserUid(), "user-demo-2");
+    EXPECT_EQ(reports, QStringList{"_verifyAccessTokenValid"});
+    // Sent with the old (empty) token; the trailing blank of the header does not travel.
+    EXPECT_EQ(h.standin().received().last().authorization.trimmed(), "Bearer");
+}
+
+TEST_F(AuthMiddlewares, DeviceRenewalRefusedDuringSignInCountsAsRefusedSignIn)
+{
+    h.linkDemoDevice();
+    signInUser();
+    OnboardingDataChange change;
+    change.deviceToken = QString();
+    change.deviceRefreshToken = QStringLiteral("revoked");
+    runTask(h.device().saveCurrentOnboardingData(change));
+    EXPECT_EQ(userRequestStatus(), 401);
+    EXPECT_TRUE(notifier.accessTokenRefreshFailed().value());
+    EXPECT_TRUE(notifier.deviceTokenRefreshFailed().value());
+    EXPECT_EQ(h.standin().received().last().path, "/tenants/tenant-demo/probe");
+}
+
+TEST_F(AuthMiddlewares, OfflineWatchRefusesEveryClientAtOnce)
+{
+    h.linkDemoDevice();
+    int refusals = 0;
+    QObject::connect(&h.network(), &NetworkManager::failedHttpRequest, [&] { ++refusals; });
+    // The watch reports offline after its confirmation probes (all refused here).
+    auto offline = std::make_unique<NetworkManager>(
+        [] {
+            struct Down final : ReachabilityChecker {
+                QCoro::Task<bool> hasInternetAccess() override { co_return false; }
+            };
+            return std::make_unique<Down>();
+        },
+        [] { return QList<ConnectivityResult>{}; });
+    NetworkManager::setInstance(offline.get());
+    runTask(offline->init());
+    QObject::connect(offline.get(), &NetworkManager::failedHttpRequest, [&] { ++refusals; });
+    const int before = int(h.standin().received().size());
+    vc->advance(61'000);
+    EXPECT_THROW(runTask(users_()), NoInternetConnectionException);
+    EXPECT_THROW(runTask(h.api().coreApi->frame().sendForNone(api::ApiRequest::get("/tenants/tenant-demo/x"))),
+                 NoInternetConnectionException);
+    tallyra::test::pumpEvents(20);
+    EXPECT_EQ(refusals, 2);
+    EXPECT_EQ(int(h.standin().received().size()), before);
+    NetworkManager::setInstance(&h.network());
+}
