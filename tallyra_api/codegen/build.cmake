@@ -4,6 +4,11 @@ target_link_libraries(tallyra_codegen PRIVATE yaml-cpp nlohmann_json::nlohmann_j
 set_target_properties(tallyra_codegen PROPERTIES AUTOMOC OFF)
 
 set(TALLYRA_API_DESCRIPTION ${CMAKE_CURRENT_LIST_DIR}/../apispec/tallyra-core.yaml)
+# The test build also generates the schemas that only the engine's own tests use.
+set(_tallyra_descriptions ${TALLYRA_API_DESCRIPTION})
+if(TALLYRA_BUILD_TESTS)
+  list(APPEND _tallyra_descriptions ${PROJECT_SOURCE_DIR}/tests/tallyra_api/wire/engine_schemas.yaml)
+endif()
 set(_tallyra_gen_dir ${CMAKE_CURRENT_BINARY_DIR}/generated)
 # Record definitions are split into this many sources so that they compile in parallel.
 set(_tallyra_gen_chunks 8)
@@ -17,9 +22,9 @@ endforeach()
 add_custom_command(
   OUTPUT ${_tallyra_gen_dir}/stamp
   BYPRODUCTS ${_tallyra_gen_sources}
-  COMMAND tallyra_codegen ${TALLYRA_API_DESCRIPTION} ${_tallyra_gen_dir} ${_tallyra_gen_chunks}
+  COMMAND tallyra_codegen ${_tallyra_descriptions} ${_tallyra_gen_dir} ${_tallyra_gen_chunks}
   COMMAND ${CMAKE_COMMAND} -E touch ${_tallyra_gen_dir}/stamp
-  DEPENDS tallyra_codegen ${TALLYRA_API_DESCRIPTION}
+  DEPENDS tallyra_codegen ${_tallyra_descriptions}
   COMMENT "Generating wire records from the API description"
   VERBATIM)
 add_custom_target(tallyra_wire_generated DEPENDS ${_tallyra_gen_dir}/stamp)

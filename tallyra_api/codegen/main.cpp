@@ -1,7 +1,8 @@
 // Writes the wire records and enumerations of the API description as C++.
 //
-//   tallyra_codegen <description.yaml> <output folder> <number of record sources>
+//   tallyra_codegen <description.yaml>... <output folder> <number of record sources>
 //
+// Several descriptions are read as one: the test build adds the schemas of the engine's tests.
 // Output: one header per schema (<Name>.h), record_<n>.cpp sources holding the definitions in
 // contiguous runs of the description, registry.cpp (the table of all schemas and enumerations)
 // and secrets.cpp (isSecretWireKey). A file is rewritten only when its text changes, so an
@@ -251,13 +252,24 @@ std::map<std::string, std::string> readAreas(const std::string& path)
     return areas;
 }
 
-Model readModel(const std::string& path)
+// The schemas of every description in turn; references may name schemas of any of them.
+Model readModel(const std::vector<std::string>& paths)
 {
-    const YAML::Node root = YAML::LoadFile(path);
-    const auto areas = readAreas(path);
-    const YAML::Node schemas = root["components"]["schemas"];
-    if (!schemas || !schemas.IsMap())
-        throw GenError("components.schemas is missing");
+    std::map<std::string, std::string> areas;
+    std::vector<std::pair<YAML::Node, YAML::Node>> schemas;
+    std::set<std::string> declared;
+    for (const std::string& path : paths) {
+        const YAML::Node root = YAML::LoadFile(path);
+        const YAML::Node own = root["components"]["schemas"];
+        if (!own || !own.IsMap())
+            throw GenError(path + ": components.schemas is missing");
+        for (const auto& entry : own) {
+            if (!declared.insert(entry.first.as<std::string>()).second)
+                throw GenError(path + ": " + entry.first.as<std::string>() + " is declared twice");
+            schemas.emplace_back(entry.first, entry.second);
+        }
+        areas.merge(readAreas(path));
+    }
 
     Model model;
     // First pass: which names are enumerations.
@@ -1018,17 +1030,17 @@ std::string secretsSource(const Model& m)
 
 int main(int argc, char** argv)
 {
-    if (argc != 4) {
-        std::cerr << "usage: tallyra_codegen <description.yaml> <output folder> <number of record sources>\n";
+    if (argc < 4) {
+        std::cerr << "usage: tallyra_codegen <description.yaml>... <output folder> <number of record sources>\n";
         return 2;
     }
     try {
-        const std::string yamlPath = argv[1];
-        const fs::path outDir = argv[2];
-        const std::size_t chunks = static_cast<std::size_t>(std::stoul(argv[3]));
+        const std::vector<std::string> yamlPaths(argv + 1, argv + argc - 2);
+        const fs::path outDir = argv[argc - 2];
+        const std::size_t chunks = static_cast<std::size_t>(std::stoul(argv[argc - 1]));
         if (chunks == 0)
             throw GenError("at least one record source");
-        const Model model = readModel(yamlPath);
+        const Model model = readModel(yamlPaths);
         const fs::path genDir = outDir / "tallyra_api" / "gen";
         fs::create_directories(genDir);
 

@@ -10,6 +10,7 @@
 namespace {
 
 const std::string kPath = std::string(TALLYRA_SOURCE_DIR) + "/tallyra_api/apispec/tallyra-core.yaml";
+const std::string kTestSchemas = std::string(TALLYRA_SOURCE_DIR) + "/tests/tallyra_api/wire/engine_schemas.yaml";
 
 TEST(ApiDescription, IsAnOpenApi3Document)
 {
@@ -37,9 +38,9 @@ TEST(ApiDescription, IsAnOpenApi3Document)
     }
 }
 
-TEST(ApiDescription, AreaMarkersStandInTheirOrder)
+std::vector<std::string> areaMarkers(const std::string& path)
 {
-    std::ifstream in(kPath);
+    std::ifstream in(path);
     std::string line;
     std::vector<std::string> areas;
     const std::regex marker(R"(^    # ---- area: ([a-z-]+) ----$)");
@@ -48,10 +49,20 @@ TEST(ApiDescription, AreaMarkersStandInTheirOrder)
         if (std::regex_match(line, m, marker))
             areas.push_back(m[1]);
     }
+    return areas;
+}
+
+TEST(ApiDescription, AreaMarkersStandInTheirOrder)
+{
     const std::vector<std::string> expected = {"common",       "enums-orders", "enums-products", "enums-service",
                                                "enums-tenant", "orders",       "payments",       "products",
-                                               "purchasing",   "tenant",       "service",        "engine-tests"};
-    EXPECT_EQ(areas, expected);
+                                               "purchasing",   "tenant",       "service"};
+    EXPECT_EQ(areaMarkers(kPath), expected);
+    // The engine's own test schemas are not in the description the application carries.
+    EXPECT_EQ(areaMarkers(kTestSchemas), std::vector<std::string>{"engine-tests"});
+    const YAML::Node schemas = YAML::LoadFile(kPath)["components"]["schemas"];
+    for (const auto& s : YAML::LoadFile(kTestSchemas)["components"]["schemas"])
+        EXPECT_FALSE(schemas[s.first.as<std::string>()]) << s.first.as<std::string>();
 }
 
 } // namespace
