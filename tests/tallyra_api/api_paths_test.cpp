@@ -56,7 +56,6 @@ TEST(ApiPaths, DeviceAndPublicOperationsAreDescribed)
 TEST(ApiPaths, EveryOperationHasAnIdASummaryAndKnownSchemas)
 {
     const YAML::Node root = description();
-    const YAML::Node schemas = root["components"]["schemas"];
     std::set<std::string> ids;
     for (const auto& path : root["paths"]) {
         for (const char* method : {"get", "post", "put", "delete", "patch"}) {
@@ -70,10 +69,16 @@ TEST(ApiPaths, EveryOperationHasAnIdASummaryAndKnownSchemas)
             std::set<std::string> refs;
             collectRefs(operation, refs);
             for (const auto& ref : refs) {
-                const std::string prefix = "#/components/schemas/";
+                // "#/components/<kind>/<name>": a schema, or a response such as the error answer.
+                const std::string prefix = "#/components/";
                 ASSERT_EQ(ref.rfind(prefix, 0), 0u) << ref;
-                EXPECT_TRUE(schemas[ref.substr(prefix.size())].IsMap()) << id << " names a schema that is not described: "
-                                                                        << ref;
+                const std::string rest = ref.substr(prefix.size());
+                const auto slash = rest.find('/');
+                ASSERT_NE(slash, std::string::npos) << ref;
+                const std::string kind = rest.substr(0, slash);
+                EXPECT_TRUE(kind == "schemas" || kind == "responses") << ref;
+                EXPECT_TRUE(root["components"][kind][rest.substr(slash + 1)].IsMap())
+                    << id << " names a component that is not described: " << ref;
             }
         }
     }

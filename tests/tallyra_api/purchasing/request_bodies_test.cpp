@@ -420,7 +420,7 @@ TEST(PurchasingRequestBodies, SentBodiesEqualTheWrittenBodies)
 
     // Every request record of the purchasing area has a written body; these travel only inside others.
     const std::unordered_set<std::string_view> nested = {
-        "PurchaseOrderCreateSchema$AutoOrderProposal", "PurchaseOrderInvoiceAddressCreateSchema",
+        "PurchaseOrderCreateSchema_AutoOrderProposal", "PurchaseOrderInvoiceAddressCreateSchema",
         "PurchaseOrderInvoiceAddressUpdateSchema", "SupplyForecastProductSchema", "OrderItemUpdateReservationSchema"};
     for (const wire::SchemaInfo& s : wire::schemas()) {
         if (s.area == "purchasing" && !s.hasDecoder && !nested.count(s.name)) {
