@@ -1,6 +1,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <cstdio>
+#include <memory>
 
 #include "standin/server.h"
 
@@ -19,10 +20,15 @@ int main(int argc, char** argv)
                                   QStringLiteral("JSON file the store is read from and written to after every change."),
                                   QStringLiteral("FILE"));
     parser.addOption(dataOption);
+    QCommandLineOption resetOption(QStringLiteral("reset"),
+                                   QStringLiteral("Start from the demo data, also when the data file holds a store."));
+    parser.addOption(resetOption);
     QCommandLineOption ttlOption(QStringLiteral("token-ttl"),
                                  QStringLiteral("Lifetime of issued device and access tokens in seconds."),
                                  QStringLiteral("SECONDS"), QStringLiteral("3600"));
     parser.addOption(ttlOption);
+    QCommandLineOption quietOption(QStringLiteral("quiet"), QStringLiteral("No line per request on standard error."));
+    parser.addOption(quietOption);
     parser.process(app);
 
     bool ttlOk = false;
@@ -31,11 +37,6 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "tallyra-standin: bad token lifetime %s\n", qPrintable(parser.value(ttlOption)));
         return 2;
     }
-    tallyra::standin::StandinServer::Options options;
-    options.deviceTokenTtlSeconds = ttl;
-    options.accessTokenTtlSeconds = ttl;
-    options.dataFile = parser.value(dataOption);
-
     bool ok = false;
     const uint port = parser.value(portOption).toUInt(&ok);
     if (!ok || port > 65535) {
@@ -43,13 +44,33 @@ int main(int argc, char** argv)
         return 2;
     }
 
-    tallyra::standin::StandinServer server(options);
-    const quint16 bound = server.listen(quint16(port));
+    tallyra::standin::StandinServer::Options options;
+    options.deviceTokenTtlSeconds = ttl;
+    options.accessTokenTtlSeconds = ttl;
+    options.dataFile = parser.value(dataOption);
+    options.reset = parser.isSet(resetOption);
+    if (!parser.isSet(quietOption)) {
+        options.log = [](const QString& line) {
+            std::fprintf(stderr, "tallyra-standin: %s\n", qPrintable(line));
+            std::fflush(stderr);
+        };
+    }
+
+    std::unique_ptr<tallyra::standin::StandinServer> server;
+    try {
+        server = std::make_unique<tallyra::standin::StandinServer>(options);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "tallyra-standin: %s (--reset starts from the demo data)\n", e.what());
+        return 1;
+    }
+    const quint16 bound = server->listen(quint16(port));
     if (bound == 0) {
         std::fprintf(stderr, "tallyra-standin: cannot listen on 127.0.0.1:%u\n", port);
         return 1;
     }
     std::printf("tallyra-standin listening on http://127.0.0.1:%u\n", unsigned(bound));
+    if (!options.dataFile.isEmpty())
+        std::printf("tallyra-standin: data file %s\n", qPrintable(options.dataFile));
     std::fflush(stdout);
     return app.exec();
 }

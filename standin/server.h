@@ -2,27 +2,44 @@
 
 #include <QByteArray>
 #include <QDateTime>
-#include <QHttpServer>
 #include <QList>
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
+#include "standin/answer.h"
+#include "standin/call.h"
+#include "standin/parties.h"
+#include "standin/request.h"
 #include "standin/store.h"
 #include "standin/tokens.h"
 
 namespace tallyra::standin {
 
-// The stand-in backend: answers the client's routes from an in-memory store on loopback.
+class ApiTable;
+class HttpListener;
+
+// The stand-in backend: answers the operations of the API description that the areas teach it,
+// from a store seeded with the demo data, on loopback. Paths under "/_standin/" are its control
+// channel for tests and demos.
 class StandinServer {
 public:
+    using Answer = standin::Answer;
+
     struct Options {
         qint64 deviceTokenTtlSeconds = 3600;
         qint64 accessTokenTtlSeconds = 3600;
         // The store is read from this file when it exists and written after every change.
         QString dataFile;
-        // The clock of token expiry; the wall clock by default.
+        // Starts from the demo data even when the data file holds a store.
+        bool reset = false;
+        // The clock of the stand-in; the wall clock by default. The control channel may fix it.
         std::function<QDateTime()> now;
+        // The largest request body read.
+        qint64 maxBodyBytes = 16 * 1024 * 1024;
+        // One line per request answered (method, operation, status; never a value of the request).
+        std::function<void(const QString&)> log;
     };
 
     // What a test can read back of the requests answered.
@@ -32,9 +49,12 @@ public:
         QByteArray authorization;
         QByteArray body;
         int status = 0;
+        QString operationId;
+        Query query;
     };
 
     StandinServer();
+    // Throws std::runtime_error when the data file exists but holds no store.
     explicit StandinServer(Options options);
     ~StandinServer();
 
@@ -45,37 +65,43 @@ public:
     void close();
 
     StandinStore& store() { return m_store; }
+    Operations& operations() { return m_operations; }
+    OutsideParties& parties() { return m_parties; }
+    TokenIssuer& tokens() { return m_tokens; }
+    const Options& options() const { return m_options; }
     const QList<Received>& received() const { return m_received; }
     int count(const QByteArray& method, const QString& path) const;
+
+    QDateTime now() const;
+    // Fixes the clock at a time (UTC); none returns it to the options' clock.
+    void setClock(std::optional<QDateTime> fixed);
+    // Back to the demo data, the clock and the parties unscripted.
+    void reset();
     // Every device token issued so far is answered with a renewal request from now on.
     void invalidateDeviceTokens();
 
     // The whole answer for one request (also used without a socket).
-    struct Answer {
-        int status = 200;
-        QByteArray body;
-    };
-    Answer answer(const QByteArray& method, const QString& encodedPath, const QByteArray& authorization,
+    Answer answer(const Request& request);
+    // The same from a method, an encoded target ("/a/b?c=d"), the Authorization header and a body.
+    Answer answer(const QByteArray& method, const QString& encodedTarget, const QByteArray& authorization,
                   const QByteArray& body);
 
 private:
-    QDateTime now() const;
+    Answer dispatch(const Request& request, QString& operationId);
+    Answer control(const Request& request);
+    // The token the operation asks for, the tenant and the store of its path.
+    void authenticate(Call& call);
     void save() const;
 
-    Answer route(const QByteArray& method, const QStringList& segments, const QByteArray& authorization,
-                 const QByteArray& body);
-    Answer link(const QString& deviceCode, const QByteArray& body);
-    Answer deviceToken(const QByteArray& body);
-    Answer deviceInfo(const StandinDevice& device);
-    Answer health();
-    Answer deviceUsers();
-    Answer accountLogin(const QByteArray& body);
-
     Options m_options;
-    std::unique_ptr<QHttpServer> m_server;
-    quint16 m_port = 0;
+    const ApiTable& m_table;
+    Operations m_operations;
     StandinStore m_store;
     TokenIssuer m_tokens;
+    OutsideParties m_parties;
+    std::optional<QDateTime> m_fixedClock;
+    std::unique_ptr<HttpListener> m_listener;
+    quint16 m_port = 0;
     QList<Received> m_received;
 };
 

@@ -1,96 +1,299 @@
 #include "standin/store.h"
 
-#include <QJsonArray>
+#include <QFile>
+#include <stdexcept>
+#include <string>
+
+#include "standin/answer.h"
 
 namespace tallyra::standin {
 
+namespace {
+
+[[noreturn]] void unfit(const std::string& where, const std::string& what)
+{
+    throw std::runtime_error(where + ": " + what);
+}
+
+const Json& member(const Json& object, const char* key, const std::string& where)
+{
+    if (!object.is_object())
+        unfit(where, "expected an object");
+    const auto it = object.find(key);
+    if (it == object.end())
+        unfit(where + "." + key, "missing");
+    return *it;
+}
+
+const Json& list(const Json& object, const char* key, const std::string& where)
+{
+    const Json& v = member(object, key, where);
+    if (!v.is_array())
+        unfit(where + "." + key, "expected a list");
+    return v;
+}
+
+QString text(const Json& object, const char* key, const std::string& where)
+{
+    const Json& v = member(object, key, where);
+    if (!v.is_string())
+        unfit(where + "." + key, "expected a text");
+    return QString::fromStdString(v.get<std::string>());
+}
+
+// An optional text: absent or null gives the fallback.
+QString text(const Json& object, const char* key, const std::string& where, const QString& fallback)
+{
+    if (!object.is_object() || !object.contains(key) || object.at(key).is_null())
+        return fallback;
+    return text(object, key, where);
+}
+
+// A generated record of the wire; its decoder's fault is named with the place in the store.
+template <class Record>
+Record record(const Json& value, const std::string& where)
+{
+    try {
+        return Record::fromJson(value);
+    } catch (const std::exception& e) {
+        unfit(where, e.what());
+    }
+}
+
+std::string at(const std::string& where, std::size_t i) { return where + "[" + std::to_string(i) + "]"; }
+std::string s(const QString& t) { return t.toStdString(); }
+
+Json demoFile(const char* name)
+{
+    QFile file(QStringLiteral(":/standin/demo/") + QLatin1String(name));
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error(std::string("the demo file ") + name + " is missing");
+    const QByteArray bytes = file.readAll();
+    Json parsed = Json::parse(bytes.constData(), bytes.constData() + bytes.size(), nullptr, false);
+    if (parsed.is_discarded())
+        throw std::runtime_error(std::string("the demo file ") + name + " is not JSON");
+    return parsed;
+}
+
+} // namespace
+
+bool StandinUser::hasStore(const QString& storeUid) const
+{
+    return std::any_of(stores.begin(), stores.end(), [&](const StoreAccess& a) { return a.storeUid == storeUid; });
+}
+
+const Json* Table::find(const QString& uid) const
+{
+    for (const auto& row : m_rows) {
+        if (row.first == uid)
+            return &row.second;
+    }
+    return nullptr;
+}
+
+Json* Table::find(const QString& uid)
+{
+    for (auto& row : m_rows) {
+        if (row.first == uid)
+            return &row.second;
+    }
+    return nullptr;
+}
+
+Json& Table::insertNew(const QString& uid, Json record)
+{
+    if (contains(uid))
+        throw Refusal::duplicateUid(uid);
+    m_rows.emplace_back(uid, std::move(record));
+    return m_rows.back().second;
+}
+
+Json& Table::put(const QString& uid, Json record)
+{
+    if (Json* row = find(uid)) {
+        *row = std::move(record);
+        return *row;
+    }
+    m_rows.emplace_back(uid, std::move(record));
+    return m_rows.back().second;
+}
+
+bool Table::remove(const QString& uid)
+{
+    const auto it = std::find_if(m_rows.begin(), m_rows.end(), [&](const auto& row) { return row.first == uid; });
+    if (it == m_rows.end())
+        return false;
+    m_rows.erase(it);
+    return true;
+}
+
 StandinStore StandinStore::demo()
 {
-    StandinStore s;
-    s.tenantUid = QStringLiteral("tenant-demo");
-    s.tenantName = QStringLiteral("Demo Sport AS");
-    s.countryCode = QStringLiteral("NO");
-    s.languageCode = QStringLiteral("nb");
-    s.currencyCode = QStringLiteral("NOK");
-    s.timezone = QStringLiteral("Europe/Oslo");
-    s.organizationUid = QStringLiteral("organization-demo");
-    s.storeUid = QStringLiteral("store-demo-1");
-    s.storeName = QStringLiteral("Storgata");
-    s.tillUid = QStringLiteral("till-demo-1");
-    s.tillName = QStringLiteral("Kasse 1");
-    s.tillNumber = 1;
-    s.users = {
-        {QStringLiteral("user-demo-1"), QStringLiteral("1001"), QStringLiteral("demo1001"), QStringLiteral("Kari"),
-         QStringLiteral("Nordmann"), QStringLiteral("FULL"), QStringLiteral("nb"), QStringLiteral("kari@demo.example")},
-        {QStringLiteral("user-demo-2"), QStringLiteral("1002"), QStringLiteral("demo1002"), QStringLiteral("Ola"),
-         QStringLiteral("Hansen"), QStringLiteral("REGULAR"), QStringLiteral("nb"), QStringLiteral("ola@demo.example")},
-        {QStringLiteral("user-demo-3"), QStringLiteral("1003"), QStringLiteral("demo1003"), QStringLiteral("Emma"),
-         QStringLiteral("Svensson"), QStringLiteral("REGULAR"), QStringLiteral("sv"), QStringLiteral("emma@demo.example")},
-    };
-    s.deviceCodes = {QStringLiteral("DEMO-1234")};
-    return s;
+    const Json tenant = demoFile("tenant.json");
+    Json whole = Json::object();
+    whole["tenant"] = member(tenant, "tenant", "tenant.json");
+    whole["currencyDenominations"] = member(tenant, "currencyDenominations", "tenant.json");
+    whole["stores"] = demoFile("stores.json");
+    whole["tills"] = demoFile("tills.json");
+    whole["users"] = demoFile("users.json");
+    whole["deviceCodes"] = demoFile("device_codes.json");
+    whole["devices"] = Json::array();
+    whole["tables"] = Json::object();
+    return fromJson(whole);
 }
 
-QJsonObject StandinStore::toJson() const
+StandinStore StandinStore::fromJson(const Json& json)
 {
-    QJsonArray users;
-    for (const auto& u : this->users) {
-        users.append(QJsonObject{{"tenantUserUid", u.tenantUserUid}, {"userCode", u.userCode}, {"password", u.password},
-                                 {"firstname", u.firstname}, {"lastname", u.lastname}, {"accountType", u.accountType},
-                                 {"languageCode", u.languageCode}, {"email", u.email}});
+    StandinStore st;
+    st.tenant = record<api::TenantResponseSchema>(member(json, "tenant", "store"), "tenant");
+    std::size_t i = 0;
+    for (const Json& d : list(json, "currencyDenominations", "store"))
+        st.currencyDenominations.append(record<api::DeviceCurrencyDenominationSchema>(d, at("currencyDenominations", i++)));
+
+    i = 0;
+    for (const Json& e : list(json, "stores", "store")) {
+        const std::string where = at("stores", i++);
+        StandinShop shop;
+        shop.store = record<api::StoreResponseSchema>(member(e, "store", where), where + ".store");
+        std::size_t j = 0;
+        for (const Json& m : list(e, "paymentMethods", where))
+            shop.paymentMethods.append(record<api::DevicePaymentMethodResponseSchema>(m, at(where + ".paymentMethods", j++)));
+        if (shop.paymentMethods.isEmpty())
+            unfit(where + ".paymentMethods", "a store needs at least one payment method");
+        st.stores.append(std::move(shop));
     }
-    QJsonArray devices;
-    for (const auto& d : this->devices) {
-        devices.append(QJsonObject{{"deviceUid", d.deviceUid}, {"deviceIdentifier", d.deviceIdentifier}, {"name", d.name},
-                                   {"refreshToken", d.refreshToken}, {"systemInformation", d.systemInformation},
-                                   {"tokenGeneration", d.tokenGeneration}});
+
+    i = 0;
+    for (const Json& e : list(json, "tills", "store")) {
+        const std::string where = at("tills", i++);
+        StandinTill till{text(e, "storeUid", where), record<api::TillResponseSchema>(member(e, "till", where), where + ".till")};
+        if (!st.shop(till.storeUid))
+            unfit(where + ".storeUid", "no such store");
+        st.tills.append(std::move(till));
     }
-    return QJsonObject{{"tenantUid", tenantUid}, {"tenantName", tenantName}, {"countryCode", countryCode},
-                       {"languageCode", languageCode}, {"currencyCode", currencyCode}, {"timezone", timezone},
-                       {"organizationUid", organizationUid}, {"storeUid", storeUid}, {"storeName", storeName},
-                       {"tillUid", tillUid}, {"tillName", tillName}, {"tillNumber", double(tillNumber)},
-                       {"users", users}, {"deviceCodes", QJsonArray::fromStringList(deviceCodes)}, {"devices", devices}};
+
+    i = 0;
+    for (const Json& e : list(json, "users", "store")) {
+        const std::string where = at("users", i++);
+        StandinUser u;
+        u.tenantUserUid = text(e, "tenantUserUid", where);
+        u.userCode = text(e, "userCode", where);
+        u.password = text(e, "password", where);
+        u.pin = text(e, "pin", where);
+        if (u.pin.isEmpty() || std::any_of(u.pin.begin(), u.pin.end(), [](QChar c) { return !c.isDigit(); }))
+            unfit(where + ".pin", "a PIN is digits only");
+        u.firstname = text(e, "firstname", where);
+        u.lastname = text(e, "lastname", where);
+        u.email = text(e, "email", where, QString());
+        u.mobile = text(e, "mobile", where, QString());
+        u.languageCode = text(e, "languageCode", where, u.languageCode);
+        u.accountType = text(e, "accountType", where, u.accountType);
+        u.tenantRole = text(e, "tenantRole", where, u.tenantRole);
+        std::size_t j = 0;
+        for (const Json& a : list(e, "stores", where)) {
+            const std::string w = at(where + ".stores", j++);
+            u.stores.append({text(a, "storeUid", w), text(a, "storeRole", w, QStringLiteral("REGULAR"))});
+        }
+        st.users.append(std::move(u));
+    }
+
+    i = 0;
+    for (const Json& e : list(json, "deviceCodes", "store")) {
+        const std::string where = at("deviceCodes", i++);
+        StandinDeviceCode c{text(e, "code", where), text(e, "storeUid", where), text(e, "tillUid", where)};
+        const StandinTill* till = st.till(c.tillUid);
+        if (!till || till->storeUid != c.storeUid)
+            unfit(where + ".tillUid", "no such till in the store");
+        st.deviceCodes.append(std::move(c));
+    }
+
+    i = 0;
+    for (const Json& e : list(json, "devices", "store")) {
+        const std::string where = at("devices", i++);
+        StandinDevice d;
+        d.deviceUid = text(e, "deviceUid", where);
+        d.deviceIdentifier = text(e, "deviceIdentifier", where);
+        d.name = text(e, "name", where);
+        d.refreshToken = text(e, "refreshToken", where);
+        d.systemInformation = text(e, "systemInformation", where);
+        const Json& generation = member(e, "tokenGeneration", where);
+        if (!generation.is_number_integer())
+            unfit(where + ".tokenGeneration", "expected an integer");
+        d.tokenGeneration = generation.get<int>();
+        d.storeUid = text(e, "storeUid", where);
+        d.tillUid = text(e, "tillUid", where);
+        st.devices.append(std::move(d));
+    }
+
+    const Json& tables = member(json, "tables", "store");
+    if (!tables.is_object())
+        unfit("tables", "expected an object");
+    for (auto it = tables.begin(); it != tables.end(); ++it) {
+        if (!it.value().is_array())
+            unfit("tables." + it.key(), "expected a list");
+        Table& t = st.tables[QString::fromStdString(it.key())];
+        std::size_t j = 0;
+        for (const Json& row : it.value()) {
+            const std::string where = at("tables." + it.key(), j++);
+            t.put(text(row, "uid", where), member(row, "record", where));
+        }
+    }
+    return st;
 }
 
-std::optional<StandinStore> StandinStore::fromJson(const QJsonObject& json)
+Json StandinStore::toJson() const
 {
-    if (!json.value("tenantUid").isString() || !json.value("users").isArray())
-        return std::nullopt;
-    StandinStore s;
-    auto text = [&json](const char* key) { return json.value(QLatin1String(key)).toString(); };
-    s.tenantUid = text("tenantUid");
-    s.tenantName = text("tenantName");
-    s.countryCode = text("countryCode");
-    s.languageCode = text("languageCode");
-    s.currencyCode = text("currencyCode");
-    s.timezone = text("timezone");
-    s.organizationUid = text("organizationUid");
-    s.storeUid = text("storeUid");
-    s.storeName = text("storeName");
-    s.tillUid = text("tillUid");
-    s.tillName = text("tillName");
-    s.tillNumber = qint64(json.value("tillNumber").toDouble(1));
-    for (const auto& v : json.value("users").toArray()) {
-        const QJsonObject u = v.toObject();
-        s.users.append({u.value("tenantUserUid").toString(), u.value("userCode").toString(), u.value("password").toString(),
-                        u.value("firstname").toString(), u.value("lastname").toString(), u.value("accountType").toString(),
-                        u.value("languageCode").toString(), u.value("email").toString()});
+    Json json = Json::object();
+    json["tenant"] = tenant.toJson();
+    json["currencyDenominations"] = Json::array();
+    for (const auto& d : currencyDenominations)
+        json["currencyDenominations"].push_back(d.toJson());
+    json["stores"] = Json::array();
+    for (const auto& shop : stores) {
+        Json methods = Json::array();
+        for (const auto& m : shop.paymentMethods)
+            methods.push_back(m.toJson());
+        json["stores"].push_back(Json{{"store", shop.store.toJson()}, {"paymentMethods", std::move(methods)}});
     }
-    for (const auto& v : json.value("deviceCodes").toArray())
-        s.deviceCodes.append(v.toString());
-    for (const auto& v : json.value("devices").toArray()) {
-        const QJsonObject d = v.toObject();
-        s.devices.append({d.value("deviceUid").toString(), d.value("deviceIdentifier").toString(), d.value("name").toString(),
-                          d.value("refreshToken").toString(), d.value("systemInformation").toString(),
-                          d.value("tokenGeneration").toInt()});
+    json["tills"] = Json::array();
+    for (const auto& t : tills)
+        json["tills"].push_back(Json{{"storeUid", s(t.storeUid)}, {"till", t.till.toJson()}});
+    json["users"] = Json::array();
+    for (const auto& u : users) {
+        Json access = Json::array();
+        for (const auto& a : u.stores)
+            access.push_back(Json{{"storeUid", s(a.storeUid)}, {"storeRole", s(a.storeRole)}});
+        json["users"].push_back(Json{{"tenantUserUid", s(u.tenantUserUid)}, {"userCode", s(u.userCode)},
+                                     {"password", s(u.password)}, {"pin", s(u.pin)}, {"firstname", s(u.firstname)},
+                                     {"lastname", s(u.lastname)}, {"email", s(u.email)}, {"mobile", s(u.mobile)},
+                                     {"languageCode", s(u.languageCode)}, {"accountType", s(u.accountType)},
+                                     {"tenantRole", s(u.tenantRole)}, {"stores", std::move(access)}});
     }
-    return s;
+    json["deviceCodes"] = Json::array();
+    for (const auto& c : deviceCodes)
+        json["deviceCodes"].push_back(Json{{"code", s(c.code)}, {"storeUid", s(c.storeUid)}, {"tillUid", s(c.tillUid)}});
+    json["devices"] = Json::array();
+    for (const auto& d : devices) {
+        json["devices"].push_back(Json{{"deviceUid", s(d.deviceUid)}, {"deviceIdentifier", s(d.deviceIdentifier)},
+                                       {"name", s(d.name)}, {"refreshToken", s(d.refreshToken)},
+                                       {"systemInformation", s(d.systemInformation)},
+                                       {"tokenGeneration", d.tokenGeneration}, {"storeUid", s(d.storeUid)},
+                                       {"tillUid", s(d.tillUid)}});
+    }
+    json["tables"] = Json::object();
+    for (auto it = tables.begin(); it != tables.end(); ++it) {
+        Json rows = Json::array();
+        for (const auto& [uid, rec] : it.value().rows())
+            rows.push_back(Json{{"uid", s(uid)}, {"record", rec}});
+        json["tables"][s(it.key())] = std::move(rows);
+    }
+    return json;
 }
 
-const StandinUser* StandinStore::user(const QString& userCode, const QString& password) const
+const StandinUser* StandinStore::user(const QString& userCode, const QString& secret) const
 {
     for (const auto& u : users) {
-        if (u.userCode == userCode && u.password == password)
+        if (u.userCode == userCode && u.signsInWith(secret))
             return &u;
     }
     return nullptr;
@@ -101,6 +304,33 @@ const StandinUser* StandinStore::userByUid(const QString& tenantUserUid) const
     for (const auto& u : users) {
         if (u.tenantUserUid == tenantUserUid)
             return &u;
+    }
+    return nullptr;
+}
+
+const StandinShop* StandinStore::shop(const QString& storeUid) const
+{
+    for (const auto& s : stores) {
+        if (s.store.storeUid == storeUid)
+            return &s;
+    }
+    return nullptr;
+}
+
+const StandinTill* StandinStore::till(const QString& tillUid) const
+{
+    for (const auto& t : tills) {
+        if (t.till.tillUid == tillUid)
+            return &t;
+    }
+    return nullptr;
+}
+
+const StandinDeviceCode* StandinStore::deviceCode(const QString& code) const
+{
+    for (const auto& c : deviceCodes) {
+        if (c.code == code)
+            return &c;
     }
     return nullptr;
 }

@@ -1,23 +1,55 @@
 #pragma once
 
-#include <QJsonObject>
 #include <QList>
+#include <QMap>
 #include <QString>
-#include <optional>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "tallyra_api/gen/DeviceCurrencyDenominationSchema.h"
+#include "tallyra_api/gen/DevicePaymentMethodResponseSchema.h"
+#include "tallyra_api/gen/StoreResponseSchema.h"
+#include "tallyra_api/gen/TenantResponseSchema.h"
+#include "tallyra_api/gen/TillResponseSchema.h"
+#include "tallyra_api/wire/json.h"
 
 namespace tallyra::standin {
 
+using api::Json;
+
 struct StandinUser {
+    struct StoreAccess {
+        QString storeUid;
+        QString storeRole = QStringLiteral("REGULAR");
+    };
+
     QString tenantUserUid;
     QString userCode;
     QString password;
+    // Digits only: what the touch login's number pad can type.
+    QString pin;
     QString firstname;
     QString lastname;
-    QString accountType = QStringLiteral("REGULAR");
-    QString languageCode = QStringLiteral("nb");
     QString email;
+    QString mobile;
+    QString languageCode = QStringLiteral("nb");
+    QString accountType = QStringLiteral("REGULAR");
+    QString tenantRole = QStringLiteral("ACCESS");
+    QList<StoreAccess> stores;
 
     QString displayName() const { return firstname + u' ' + lastname; }
+    // The password or the PIN.
+    bool signsInWith(const QString& secret) const { return !secret.isEmpty() && (secret == password || secret == pin); }
+    bool hasStore(const QString& storeUid) const;
+};
+
+// A code made in the admin portal that links a PC to a store and till.
+struct StandinDeviceCode {
+    QString code;
+    QString storeUid;
+    QString tillUid;
 };
 
 struct StandinDevice {
@@ -28,39 +60,78 @@ struct StandinDevice {
     QString systemInformation;
     // Tokens issued before the current generation are answered with a renewal request.
     int tokenGeneration = 0;
+    QString storeUid;
+    QString tillUid;
 };
 
-// What the stand-in knows: one tenant with one store and till, its users, the device codes that
-// link a PC, and the linked devices.
-struct StandinStore {
-    QString tenantUid;
-    QString tenantName;
-    QString countryCode;
-    QString languageCode;
-    QString currencyCode;
-    QString timezone;
-    QString organizationUid;
+struct StandinShop {
+    api::StoreResponseSchema store;
+    // Offered to the store's devices; the first also pays an order of zero.
+    QList<api::DevicePaymentMethodResponseSchema> paymentMethods;
+};
+
+struct StandinTill {
     QString storeUid;
-    QString storeName;
-    QString tillUid;
-    QString tillName;
-    qint64 tillNumber = 1;
+    api::TillResponseSchema till;
+};
+
+// Records of one kind by uid, in the order they were made, as the wire JSON of their record.
+class Table {
+public:
+    bool contains(const QString& uid) const { return find(uid) != nullptr; }
+    const Json* find(const QString& uid) const;
+    Json* find(const QString& uid);
+    // A record under a uid that the client made; a uid in use is refused with 409
+    // "ErrDuplicatePrimaryKey" and the table stays as it was.
+    Json& insertNew(const QString& uid, Json record);
+    // Adds or replaces.
+    Json& put(const QString& uid, Json record);
+    bool remove(const QString& uid);
+    qsizetype size() const { return qsizetype(m_rows.size()); }
+    const std::vector<std::pair<QString, Json>>& rows() const { return m_rows; }
+
+    // The record decoded by a generated wire record.
+    template <class Record>
+    std::optional<Record> get(const QString& uid) const
+    {
+        const Json* row = find(uid);
+        return row ? std::optional<Record>(Record::fromJson(*row)) : std::nullopt;
+    }
+
+    bool operator==(const Table&) const = default;
+
+private:
+    std::vector<std::pair<QString, Json>> m_rows;
+};
+
+// What the stand-in knows: one tenant with its stores, tills and users, the device codes that
+// link a PC, the linked devices, and one table per kind of record that the areas keep.
+struct StandinStore {
+    api::TenantResponseSchema tenant;
+    QList<api::DeviceCurrencyDenominationSchema> currencyDenominations;
+    QList<StandinShop> stores;
+    QList<StandinTill> tills;
     QList<StandinUser> users;
-    QList<QString> deviceCodes;
+    QList<StandinDeviceCode> deviceCodes;
     QList<StandinDevice> devices;
+    QMap<QString, Table> tables;
 
-    // The demo tenant (see the README).
+    // The demo data (standin/demo/*.json, carried as resources).
     static StandinStore demo();
+    // Throws std::runtime_error naming what does not fit.
+    static StandinStore fromJson(const Json& json);
+    Json toJson() const;
 
-    QJsonObject toJson() const;
-    // None for a text that is not such a store.
-    static std::optional<StandinStore> fromJson(const QJsonObject& json);
-
-    const StandinUser* user(const QString& userCode, const QString& password) const;
+    const QString& tenantUid() const { return tenant.tenantUid; }
+    const StandinUser* user(const QString& userCode, const QString& secret) const;
     const StandinUser* userByUid(const QString& tenantUserUid) const;
+    const StandinShop* shop(const QString& storeUid) const;
+    const StandinTill* till(const QString& tillUid) const;
+    const StandinDeviceCode* deviceCode(const QString& code) const;
     StandinDevice* deviceByUid(const QString& deviceUid);
     // The device whose refresh token or device identifier is the credential.
     StandinDevice* deviceByCredential(const QString& credential);
+    Table& table(const QString& name) { return tables[name]; }
 };
 
 } // namespace tallyra::standin

@@ -23,6 +23,12 @@ TokenIssuer::TokenIssuer()
                                          reinterpret_cast<quint32*>(m_secret.data() + m_secret.size()));
 }
 
+TokenIssuer::TokenIssuer(QByteArray key) : TokenIssuer()
+{
+    if (key.size() >= 32)
+        m_secret = std::move(key);
+}
+
 QByteArray TokenIssuer::sign(const QByteArray& signingInput) const
 {
     return QMessageAuthenticationCode::hash(signingInput, m_secret, QCryptographicHash::Sha256).toBase64(kBase64Url);

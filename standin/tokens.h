@@ -8,10 +8,14 @@
 
 namespace tallyra::standin {
 
-// JSON web tokens signed with HMAC-SHA256 under a secret made at start.
+// JSON web tokens signed with HMAC-SHA256 under a key made at start (or kept from an earlier run).
 class TokenIssuer {
 public:
     TokenIssuer();
+    // A key that an earlier run made; fewer than 32 bytes make a new one.
+    explicit TokenIssuer(QByteArray key);
+
+    const QByteArray& key() const { return m_secret; }
 
     // A token holding the claims and "exp" = now + ttl seconds.
     QString issue(QJsonObject claims, qint64 ttlSeconds, const QDateTime& now) const;

@@ -1,8 +1,5 @@
 #include "support/client_harness.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-
 #include "core/time/clock.h"
 #include "core/time/date_utils.h"
 #include "support/run_task.h"
@@ -19,27 +16,6 @@ public:
 };
 
 } // namespace
-
-void pumpEvents(int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    do {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    } while (t.elapsed() < ms);
-}
-
-bool pumpUntil(const std::function<bool()>& done, int timeoutMs)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-    }
-    return true;
-}
 
 ClientHarness::ClientHarness() : ClientHarness(Options{}) {}
 

@@ -8,6 +8,7 @@
 #include "app/network/network_manager.h"
 #include "app/api_clients.h"
 #include "standin/server.h"
+#include "support/pump.h"
 
 namespace tallyra::test {
 
@@ -55,9 +56,5 @@ private:
     std::unique_ptr<NetworkManager> m_network;
     ApiClients m_clients;
 };
-
-// Lets queued work and loopback I/O run for a while (real milliseconds), or until done holds.
-void pumpEvents(int ms = 50);
-bool pumpUntil(const std::function<bool()>& done, int timeoutMs = 5000);
 
 } // namespace tallyra::test

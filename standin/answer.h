@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <exception>
+#include <utility>
+
+#include "tallyra_api/wire/json.h"
+
+namespace tallyra::standin {
+
+using api::Json;
+
+// What the stand-in sends back for one request.
+struct Answer {
+    int status = 200;
+    QByteArray body;
+    QByteArray contentType = "application/json";
+    // Further headers of the answer (a download's content-disposition and the like).
+    QList<std::pair<QByteArray, QByteArray>> headers;
+};
+
+Answer jsonAnswer(const Json& body, int status = 200);
+// The encoding of a generated wire record: every key of the record is sent.
+template <class Record>
+Answer recordAnswer(const Record& record, int status = 200)
+{
+    return jsonAnswer(record.toJson(), status);
+}
+// A success without a body.
+Answer emptyAnswer(int status = 204);
+// The backend's error body {"code", "message"}.
+Answer errorAnswer(int status, const QString& code, const QString& message);
+
+// A refusal thrown from anywhere below a handler; the server answers it as an error body and
+// books nothing of the refused request.
+class Refusal : public std::exception {
+public:
+    Refusal(int status, QString code, QString message);
+
+    int status() const { return m_status; }
+    const QString& code() const { return m_code; }
+    const QString& message() const { return m_message; }
+    const char* what() const noexcept override { return m_what.constData(); }
+    Answer answer() const { return errorAnswer(m_status, m_code, m_message); }
+
+    // 400 "ErrBadRequest": the request does not fit the operation.
+    static Refusal badRequest(const QString& message);
+    // 403 "ErrForbidden".
+    static Refusal forbidden(const QString& message);
+    // 404 "ErrNotFound".
+    static Refusal notFound(const QString& message);
+    // 409 "ErrDuplicatePrimaryKey": a client-made uid that is in use already.
+    static Refusal duplicateUid(const QString& uid);
+    // 409 or 422 with a code of the area's own.
+    static Refusal conflict(const QString& code, const QString& message);
+    static Refusal unprocessable(const QString& code, const QString& message);
+
+private:
+    int m_status;
+    QString m_code;
+    QString m_message;
+    QByteArray m_what;
+};
+
+} // namespace tallyra::standin

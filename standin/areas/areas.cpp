@@ -1,0 +1,20 @@
+#include "standin/areas/areas.h"
+
+namespace tallyra::standin {
+
+void registerAllAreas(Operations& operations)
+{
+    registerDeviceArea(operations);
+    registerOrdersArea(operations);
+    registerSettlementsArea(operations);
+    registerReceiptsArea(operations);
+    registerCustomersArea(operations);
+    registerCatalogueArea(operations);
+    registerPricesArea(operations);
+    registerTillsArea(operations);
+    registerDeliveriesArea(operations);
+    registerPurchasingArea(operations);
+    registerServiceArea(operations);
+}
+
+} // namespace tallyra::standin

@@ -1,0 +1,23 @@
+#pragma once
+
+namespace tallyra::standin {
+
+class Operations;
+
+// Each backend area teaches the stand-in its operations.
+void registerDeviceArea(Operations& operations);
+void registerOrdersArea(Operations& operations);
+void registerSettlementsArea(Operations& operations);
+void registerReceiptsArea(Operations& operations);
+void registerCustomersArea(Operations& operations);
+void registerCatalogueArea(Operations& operations);
+void registerPricesArea(Operations& operations);
+void registerTillsArea(Operations& operations);
+void registerDeliveriesArea(Operations& operations);
+void registerPurchasingArea(Operations& operations);
+void registerServiceArea(Operations& operations);
+
+// Every area above.
+void registerAllAreas(Operations& operations);
+
+} // namespace tallyra::standin

@@ -1,0 +1,212 @@
+#include "standin/areas/areas.h"
+
+#include <QJsonObject>
+#include <QRandomGenerator>
+#include <QUuid>
+
+#include <nlohmann/json.hpp>
+
+#include "standin/body_check.h"
+#include "standin/call.h"
+#include "standin/paging.h"
+#include "standin/server.h"
+#include "tallyra_api/api_config.h"
+#include "tallyra_api/gen/AccountLoginResponse.h"
+#include "tallyra_api/gen/DeviceAuthorizationTokenResponse.h"
+#include "tallyra_api/gen/DeviceInfoResponseSchema.h"
+#include "tallyra_api/gen/DeviceLinkResponseSchema.h"
+#include "tallyra_api/gen/DeviceUserListResponse.h"
+#include "tallyra_api/gen/HealthStatusResponse.h"
+
+// The device and public operations: health, linking a PC, renewing its token, its context, the
+// users who may sign in on it, and signing in.
+namespace tallyra::standin {
+
+namespace {
+
+QString randomHex(int bytes)
+{
+    QByteArray raw(bytes, Qt::Uninitialized);
+    for (auto& c : raw)
+        c = char(QRandomGenerator::system()->bounded(256));
+    return QString::fromLatin1(raw.toHex());
+}
+
+QString newUid() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
+
+QString deviceToken(Call& call, const StandinDevice& device)
+{
+    return call.server.tokens().issue(QJsonObject{{"typ", "device"},
+                                                  {"sub", device.deviceUid},
+                                                  {"tenant", call.store.tenantUid()},
+                                                  {"gen", device.tokenGeneration}},
+                                      call.server.options().deviceTokenTtlSeconds, call.now());
+}
+
+Answer health(Call&)
+{
+    api::HealthStatusResponse h;
+    h.status = api::HealthStatusENUM::ok;
+    h.message = QStringLiteral("The stand-in backend is running");
+    h.environment = api::EnvironmentENUM::developer;
+    h.version = QStringLiteral("standin");
+    h.buildNumber = QStringLiteral("1");
+    h.buildDate = QStringLiteral("2026-01-01");
+    return recordAnswer(h);
+}
+
+Answer link(Call& call)
+{
+    if (textMember(call.body, "appId") != api::ApiConfig::applicationId())
+        throw Refusal(400, QStringLiteral("ErrUnknownApp"), QStringLiteral("Unknown application"));
+    const StandinDeviceCode* code = call.store.deviceCode(call.path(QStringLiteral("deviceCode")));
+    if (!code)
+        throw Refusal(404, QStringLiteral("ErrDeviceCodeNotFound"), QStringLiteral("No device with this code"));
+    const StandinUser* user = call.store.user(textMember(call.body, "userCode"), textMember(call.body, "password"));
+    if (!user)
+        throw Refusal(401, QStringLiteral("ErrInvalidCredentials"), QStringLiteral("Wrong user code or password"));
+    if (!user->hasStore(code->storeUid))
+        throw Refusal::forbidden(QStringLiteral("The user has no access to the store of this device code"));
+
+    StandinDevice device;
+    device.deviceUid = newUid();
+    device.deviceIdentifier = newUid();
+    device.name = QStringLiteral("PC %1").arg(call.store.devices.size() + 1);
+    device.refreshToken = randomHex(24);
+    device.systemInformation = textMember(call.body, "systemInformation");
+    device.storeUid = code->storeUid;
+    device.tillUid = code->tillUid;
+    call.store.devices.append(device);
+
+    api::DeviceLinkResponseSchema answer;
+    answer.expires = call.server.options().deviceTokenTtlSeconds;
+    answer.token = deviceToken(call, device);
+    answer.refreshToken = device.refreshToken;
+    return recordAnswer(answer);
+}
+
+Answer renewDeviceToken(Call& call)
+{
+    if (textMember(call.body, "appId") != api::ApiConfig::applicationId())
+        throw Refusal(400, QStringLiteral("ErrUnknownApp"), QStringLiteral("Unknown application"));
+    StandinDevice* device = call.store.deviceByCredential(textMember(call.body, "refreshToken"));
+    if (!device)
+        throw Refusal(401, QStringLiteral("ErrInvalidRefreshToken"), QStringLiteral("The refresh token is not valid"));
+    api::DeviceAuthorizationTokenResponse answer;
+    answer.expires = call.server.options().deviceTokenTtlSeconds;
+    answer.token = deviceToken(call, *device);
+    answer.token_type = QStringLiteral("Bearer");
+    return recordAnswer(answer);
+}
+
+Answer deviceInfo(Call& call)
+{
+    const StandinDevice& device = *call.device;
+    const StandinShop* shop = call.store.shop(device.storeUid);
+    const StandinTill* till = call.store.till(device.tillUid);
+    if (!shop || !till)
+        throw Refusal::notFound(QStringLiteral("The store or till of this device is gone"));
+
+    api::DeviceInfoResponseSchema info;
+    info.availablePaymentMethods = shop->paymentMethods;
+    info.zeroAmountPaymentMethod = shop->paymentMethods.first();
+    info.deviceIdentifier = device.deviceIdentifier;
+    info.deviceUid = device.deviceUid;
+    info.storeInfo = shop->store;
+    info.tenantInfo = call.store.tenant;
+    info.tillInfo = till->till;
+    info.tillInfo.device = api::TillDeviceResponseSchema{device.deviceUid, device.deviceIdentifier, device.name};
+    info.currencyDenominations = call.store.currencyDenominations;
+    info.name = device.name;
+    return recordAnswer(info);
+}
+
+Answer deviceUsers(Call& call)
+{
+    const QStringList types = call.query().list(QStringLiteral("accountType"));
+    QList<api::DeviceUserResponseSchema> users;
+    for (const StandinUser& u : call.store.users) {
+        if (!u.hasStore(call.device->storeUid) || (!types.isEmpty() && !types.contains(u.accountType)))
+            continue;
+        api::DeviceUserResponseSchema item;
+        item.accountType = api::tenantAccountTypeENUMFromJson(Json(u.accountType.toStdString()));
+        item.displayName = u.displayName();
+        item.firstname = u.firstname;
+        item.lastAccessed = api::DateTime::fromQDateTime(call.now());
+        item.lastname = u.lastname;
+        item.pinLocked = false;
+        item.tenantUserUid = u.tenantUserUid;
+        item.userCode = u.userCode;
+        item.languageCode = u.languageCode;
+        users.append(item);
+    }
+    const SortKeys<api::DeviceUserResponseSchema> sortKeys = {
+        {QStringLiteral("displayName"), [](const api::DeviceUserResponseSchema& a, const api::DeviceUserResponseSchema& b) {
+             return a.displayName.localeAwareCompare(b.displayName) < 0;
+         }}};
+    PageRequest request = PageRequest::read(call.query(), sortKeyNames(sortKeys), std::max<qint64>(users.size(), 1));
+    if (!request.sortBy)
+        request.sortBy = QStringLiteral("displayName");
+    auto [items, paging] = pageOf(users, request, sortKeys);
+    api::DeviceUserListResponse answer;
+    answer.items = items;
+    answer.paging = paging;
+    return recordAnswer(answer);
+}
+
+Answer accountLogin(Call& call)
+{
+    const StandinUser* user = call.store.user(textMember(call.body, "userCode"), textMember(call.body, "password"));
+    if (!user)
+        throw Refusal(401, QStringLiteral("ErrWrongCredentials"), QStringLiteral("Wrong user code or password"));
+    if (!user->hasStore(call.device->storeUid))
+        throw Refusal::forbidden(QStringLiteral("The user has no access to the store of this device"));
+    const QString token = call.server.tokens().issue(
+        QJsonObject{{"typ", "user"}, {"sub", user->tenantUserUid}, {"tenant", call.store.tenantUid()}},
+        call.server.options().accessTokenTtlSeconds, call.now());
+
+    api::AccountLoginResponse answer;
+    answer.accessToken = token;
+    api::TenantUserResponseSchema& tenantUser = answer.tenantUser;
+    tenantUser.accountType = api::tenantAccountTypeENUMFromJson(Json(user->accountType.toStdString()));
+    tenantUser.createdAt = api::DateTime::utc(2026, 1, 1);
+    tenantUser.defaultStoreUid = user->stores.isEmpty() ? call.device->storeUid : user->stores.first().storeUid;
+    tenantUser.displayName = user->displayName();
+    tenantUser.email = user->email;
+    tenantUser.firstname = user->firstname;
+    tenantUser.lastAccessed = api::DateTime::fromQDateTime(call.now());
+    tenantUser.lastModifiedAt = tenantUser.createdAt;
+    tenantUser.lastname = user->lastname;
+    tenantUser.mobile = user->mobile;
+    tenantUser.status = api::TenantUserStatusENUM::active;
+    tenantUser.tenantUid = call.store.tenantUid();
+    tenantUser.tenantName = call.store.tenant.name;
+    tenantUser.tenantRole = api::tenantRoleENUMFromJson(Json(user->tenantRole.toStdString()));
+    tenantUser.tenantUserUid = user->tenantUserUid;
+    tenantUser.userCode = user->userCode;
+    tenantUser.languageCode = user->languageCode;
+    for (const StandinUser::StoreAccess& a : user->stores) {
+        api::UserStoreAccessResponseSchema access;
+        access.createdAt = tenantUser.createdAt;
+        access.lastModifiedAt = tenantUser.createdAt;
+        access.storeAccessUid = QStringLiteral("store-access-%1-%2").arg(user->tenantUserUid, a.storeUid);
+        access.storeUid = a.storeUid;
+        access.storeRole = api::storeRoleENUMFromJson(Json(a.storeRole.toStdString()));
+        tenantUser.storeAccess.append(access);
+    }
+    return recordAnswer(answer);
+}
+
+} // namespace
+
+void registerDeviceArea(Operations& operations)
+{
+    operations.add(QStringLiteral("getHealth"), health);
+    operations.add(QStringLiteral("linkPhysicalDevice"), link);
+    operations.add(QStringLiteral("requestDeviceToken"), renewDeviceToken);
+    operations.add(QStringLiteral("getDeviceInfo"), deviceInfo);
+    operations.add(QStringLiteral("listDeviceUsers"), deviceUsers);
+    operations.add(QStringLiteral("accountLogin"), accountLogin);
+}
+
+} // namespace tallyra::standin

@@ -1,0 +1,81 @@
+#include "standin/parties.h"
+
+#include <nlohmann/json.hpp>
+
+namespace tallyra::standin {
+
+namespace {
+
+const OutsideParties::Party* partyNamed(const QString& name)
+{
+    for (const auto& p : OutsideParties::known()) {
+        if (p.name == name)
+            return &p;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+const QList<OutsideParties::Party>& OutsideParties::known()
+{
+    // A payment terminal or gateway approves, declines, lets the payment time out or leaves it pending.
+    static const QStringList payment = {QStringLiteral("approve"), QStringLiteral("decline"), QStringLiteral("timeout"),
+                                        QStringLiteral("pending")};
+    static const QList<Party> parties = {
+        {QString::fromLatin1(kPaymentTerminal), {{QStringLiteral("outcome"), payment}}},
+        {QString::fromLatin1(kPaymentGateway), {{QStringLiteral("outcome"), payment}}},
+        {QString::fromLatin1(kReceiptPrinter), {{QStringLiteral("outcome"), {QStringLiteral("print"), QStringLiteral("fail")}}}},
+    };
+    return parties;
+}
+
+QString OutsideParties::behaviour(const QString& party, const QString& key) const
+{
+    const auto scripted = m_scripts.value(party).value(key);
+    if (!scripted.isEmpty())
+        return scripted;
+    if (const Party* p = partyNamed(party)) {
+        for (const Key& k : p->keys) {
+            if (k.name == key)
+                return k.values.first();
+        }
+    }
+    return {};
+}
+
+std::optional<QString> OutsideParties::script(const QString& party, const api::Json& behaviours)
+{
+    const Party* p = partyNamed(party);
+    if (!p)
+        return QStringLiteral("No party %1").arg(party);
+    if (!behaviours.is_object())
+        return QStringLiteral("The script of %1 is not a JSON object").arg(party);
+    QHash<QString, QString> script;
+    for (auto it = behaviours.begin(); it != behaviours.end(); ++it) {
+        const QString key = QString::fromStdString(it.key());
+        const auto k = std::find_if(p->keys.begin(), p->keys.end(), [&](const Key& known) { return known.name == key; });
+        if (k == p->keys.end())
+            return QStringLiteral("%1 has no key %2").arg(party, key);
+        const QString value = it.value().is_string() ? QString::fromStdString(it.value().get<std::string>()) : QString();
+        if (!k->values.contains(value))
+            return QStringLiteral("%1.%2 is one of %3").arg(party, key, k->values.join(QStringLiteral(", ")));
+        script.insert(key, value);
+    }
+    m_scripts.insert(party, script);
+    return std::nullopt;
+}
+
+api::Json OutsideParties::toJson() const
+{
+    api::Json all = api::Json::object();
+    for (const Party& p : known()) {
+        api::Json keys = api::Json::object();
+        for (const Key& k : p.keys)
+            keys[k.name.toStdString()] = behaviour(p.name, k.name).toStdString();
+        all[p.name.toStdString()] = std::move(keys);
+    }
+    return all;
+}
+
+} // namespace tallyra::standin

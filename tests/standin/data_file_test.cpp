@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <qcoro/qcoronetworkreply.h>
+
+#include <nlohmann/json.hpp>
+
+#include "support/pump.h"
+#include "support/run_task.h"
+#include "tallyra_api/api_config.h"
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// The stand-in program on a free port.
+class Program {
+public:
+    explicit Program(const QStringList& arguments)
+    {
+        m_process.start(qEnvironmentVariable("TALLYRA_STANDIN"), QStringList{"--port", "0", "--quiet"} + arguments);
+        m_process.waitForStarted(5000);
+        QString out;
+        tallyra::test::pumpUntil([&] {
+            out += QString::fromUtf8(m_process.readAllStandardOutput());
+            return out.contains(u'\n') || m_process.state() == QProcess::NotRunning;
+        });
+        const auto m = QRegularExpression("http://127\\.0\\.0\\.1:(\\d+)").match(out);
+        if (m.hasMatch())
+            m_url = "http://127.0.0.1:" + m.captured(1);
+    }
+    ~Program() { stop(); }
+    void stop()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.terminate();
+            m_process.waitForFinished(5000);
+        }
+    }
+
+    const QString& url() const { return m_url; }
+    QProcess& process() { return m_process; }
+
+    // Status and JSON body of one request.
+    std::pair<int, Json> call(const QByteArray& method, const QString& path, const QByteArray& authorization = {},
+                              const QByteArray& body = {})
+    {
+        auto send = [&]() -> QCoro::Task<std::pair<int, Json>> {
+            QNetworkRequest request(QUrl(m_url + path));
+            request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+            if (!authorization.isEmpty())
+                request.setRawHeader("Authorization", authorization);
+            std::unique_ptr<QNetworkReply> reply(co_await m_nam.sendCustomRequest(request, method, body));
+            const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+            co_return std::pair{status, Json::parse(reply->readAll().toStdString(), nullptr, false)};
+        };
+        return tallyra::test::runTask(send());
+    }
+
+private:
+    QProcess m_process;
+    QNetworkAccessManager m_nam;
+    QString m_url;
+};
+
+QByteArray linkBody()
+{
+    return R"({"appId":")" + tallyra::api::ApiConfig::applicationId().toUtf8() +
+           R"(","userCode":"1001","password":"demo1001","systemInformation":"Test PC"})";
+}
+
+} // namespace
+
+TEST(StandinDataFile, KeepsALinkedPcAcrossRunsUntilReset)
+{
+    if (qEnvironmentVariableIsEmpty("TALLYRA_STANDIN"))
+        GTEST_SKIP() << "TALLYRA_STANDIN is not set";
+    QTemporaryDir dir;
+    const QString file = dir.filePath("standin.json");
+    QByteArray device;
+    {
+        Program first({"--data", file});
+        ASSERT_FALSE(first.url().isEmpty());
+        const auto [status, link] = first.call("POST", "/device/DEMO1234/link", {}, linkBody());
+        ASSERT_EQ(status, 200);
+        device = "Bearer " + QByteArray::fromStdString(link.value("token", ""));
+    }
+    EXPECT_EQ(QFile(file).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup), QFileDevice::Permissions());
+    {
+        // The same PC with the token of the first run.
+        Program second({"--data", file});
+        const auto [status, info] = second.call("GET", "/device", device);
+        EXPECT_EQ(status, 200);
+        EXPECT_EQ(info["tillInfo"]["tillUid"], "till-demo-1");
+    }
+    {
+        Program reset({"--data", file, "--reset"});
+        const auto [status, refusal] = reset.call("GET", "/device", device);
+        EXPECT_EQ(status, 401);
+        EXPECT_EQ(refusal["code"], "ErrInvalidToken");
+    }
+    Program after({"--data", file});
+    EXPECT_EQ(after.call("GET", "/device", device).first, 401);
+}
+
+TEST(StandinDataFile, AFileThatHoldsNoStoreIsLeftAlone)
+{
+    if (qEnvironmentVariableIsEmpty("TALLYRA_STANDIN"))
+        GTEST_SKIP() << "TALLYRA_STANDIN is not set";
+    QTemporaryDir dir;
+    const QString file = dir.filePath("notes.json");
+    for (const QByteArray& text : {QByteArray("my notes"), QByteArray(R"({"format":1,"store":{}})"),
+                                  QByteArray(R"({"format":2,"signingKey":"","store":{}})")}) {
+        SCOPED_TRACE(text.toStdString());
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+        f.close();
+        Program p({"--data", file});
+        ASSERT_TRUE(p.process().state() == QProcess::NotRunning || p.process().waitForFinished(5000));
+        EXPECT_EQ(p.process().exitCode(), 1);
+        EXPECT_TRUE(QString::fromUtf8(p.process().readAllStandardError()).contains("--reset"));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), text);
+    }
+}

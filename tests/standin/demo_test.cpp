@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+
+#include <nlohmann/json.hpp>
+
+#include "standin/server.h"
+#include "tallyra_api/api_config.h"
+
+using namespace tallyra::standin;
+
+namespace {
+
+Json jsonOf(const Answer& a) { return Json::parse(a.body.toStdString(), nullptr, false); }
+
+QByteArray linkBody(const QString& userCode, const QString& secret)
+{
+    return QStringLiteral(R"({"appId":"%1","userCode":"%2","password":"%3","systemInformation":"Test PC"})")
+        .arg(tallyra::api::ApiConfig::applicationId(), userCode, secret)
+        .toUtf8();
+}
+
+} // namespace
+
+TEST(StandinDemo, DeviceCodesAreOnesTheOnboardingFieldTakes)
+{
+    const StandinStore demo = StandinStore::demo();
+    // The onboarding field takes eight letters or digits and writes them in capitals.
+    const QRegularExpression typeable(QStringLiteral("^[A-Z0-9]{8}$"));
+    int typeableCodes = 0;
+    for (const StandinDeviceCode& c : demo.deviceCodes) {
+        SCOPED_TRACE(c.code.toStdString());
+        ASSERT_NE(demo.till(c.tillUid), nullptr);
+        EXPECT_EQ(demo.till(c.tillUid)->storeUid, c.storeUid);
+        // The older code of the API tests stays; every other one can be typed.
+        if (c.code != u"DEMO-1234") {
+            EXPECT_TRUE(typeable.match(c.code).hasMatch());
+            ++typeableCodes;
+        }
+    }
+    EXPECT_GE(typeableCodes, 3);
+}
+
+TEST(StandinDemo, UsersSignInWithPasswordOrDigitPin)
+{
+    StandinServer server;
+    const StandinStore& demo = server.store();
+    ASSERT_EQ(demo.users.size(), 3);
+    const QByteArray device =
+        "Bearer " + QByteArray::fromStdString(
+                        jsonOf(server.answer("POST", "/device/DEMO1234/link", {}, linkBody("1001", "demo1001"))).value("token", ""));
+    for (const StandinUser& u : demo.users) {
+        SCOPED_TRACE(u.userCode.toStdString());
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9]+$")).match(u.pin).hasMatch());
+        for (const QString& secret : {u.password, u.pin}) {
+            const Answer a = server.answer("POST", "/account", device,
+                                           QStringLiteral(R"({"userCode":"%1","password":"%2"})").arg(u.userCode, secret).toUtf8());
+            EXPECT_EQ(a.status, 200) << a.body.constData();
+            EXPECT_EQ(jsonOf(a)["tenantUser"]["userCode"], u.userCode.toStdString());
+        }
+    }
+}
+
+TEST(StandinDemo, APcOfAStoreSeesTheUsersOfThatStore)
+{
+    StandinServer server;
+    const QByteArray bergen =
+        "Bearer " + QByteArray::fromStdString(
+                        jsonOf(server.answer("POST", "/device/BERGEN01/link", {}, linkBody("1003", "3456"))).value("token", ""));
+    const Json info = jsonOf(server.answer("GET", "/device", bergen, {}));
+    EXPECT_EQ(info["storeInfo"]["storeUid"], "store-demo-2");
+    EXPECT_EQ(info["tillInfo"]["tillUid"], "till-demo-3");
+    EXPECT_EQ(info["tillInfo"]["device"]["deviceUid"], info["deviceUid"]);
+
+    const Json users = jsonOf(server.answer("GET", "/device/users?sortBy=displayName&sortDirection=DESC", bergen, {}));
+    ASSERT_EQ(users["items"].size(), 2u);
+    EXPECT_EQ(users["items"][0]["displayName"], "Kari Nordmann");
+    EXPECT_EQ(users["items"][1]["displayName"], "Emma Svensson");
+    const Json full = jsonOf(server.answer("GET", "/device/users?accountType=FULL", bergen, {}));
+    ASSERT_EQ(full["items"].size(), 1u);
+    EXPECT_EQ(full["paging"]["totalCount"], 1);
+
+    // Ola works in Storgata only.
+    const Answer ola = server.answer("POST", "/account", bergen, R"({"userCode":"1002","password":"demo1002"})");
+    EXPECT_EQ(ola.status, 403);
+    EXPECT_EQ(server.answer("POST", "/device/BERGEN01/link", {}, linkBody("1002", "demo1002")).status, 403);
+}
