@@ -5,9 +5,10 @@ set(TALLYRA_WARNINGS -Wall -Wextra)
 # Measured on a cold build: a precompiled header of Qt, nlohmann-json, QCoro and gtest is hundreds of
 # megabytes, and loading it in every job costs more than it saves once several jobs run. Off by default.
 option(TALLYRA_PCH "Precompile the common headers of each library" OFF)
-# Unity builds compile a library's sources in batches, so the same headers are parsed once a batch.
-# Test programs are not batched: their files keep short local helper names of their own.
-option(TALLYRA_UNITY "Compile the libraries' sources in batches (unity build)" ON)
+# Unity builds compile a target's sources in batches, so the same headers are parsed once a batch
+# (a test program's compile time falls to a third). Files of one folder then share one translation
+# unit: helpers in anonymous namespaces need names of their own, or a header of the folder.
+option(TALLYRA_UNITY "Compile sources in batches (unity build)" ON)
 set(TALLYRA_UNITY_BATCH 8 CACHE STRING "Sources per unity batch")
 
 # Headers worth precompiling for every Qt target (with TALLYRA_PCH).
@@ -48,6 +49,8 @@ function(tallyra_target target)
   tallyra_warnings(${target})
   if(TALLYRA_UNITY AND arg_UNITY)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TALLYRA_UNITY_BATCH})
+    # A batch includes its sources, so g++ takes their anonymous-namespace types for a header's.
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
   endif()
   if(TALLYRA_PCH)
     if(arg_WIDGETS)

@@ -11,7 +11,7 @@ using namespace tallyra::standin;
 
 namespace {
 
-Json jsonOf(const Answer& a) { return Json::parse(a.body.toStdString(), nullptr, false); }
+Json demoJson(const Answer& a) { return Json::parse(a.body.toStdString(), nullptr, false); }
 
 QByteArray linkBody(const QString& userCode, const QString& secret)
 {
@@ -48,7 +48,7 @@ TEST(StandinDemo, UsersSignInWithPasswordOrDigitPin)
     ASSERT_EQ(demo.users.size(), 3);
     const QByteArray device =
         "Bearer " + QByteArray::fromStdString(
-                        jsonOf(server.answer("POST", "/device/DEMO1234/link", {}, linkBody("1001", "demo1001"))).value("token", ""));
+                        demoJson(server.answer("POST", "/device/DEMO1234/link", {}, linkBody("1001", "demo1001"))).value("token", ""));
     for (const StandinUser& u : demo.users) {
         SCOPED_TRACE(u.userCode.toStdString());
         EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9]+$")).match(u.pin).hasMatch());
@@ -56,7 +56,7 @@ TEST(StandinDemo, UsersSignInWithPasswordOrDigitPin)
             const Answer a = server.answer("POST", "/account", device,
                                            QStringLiteral(R"({"userCode":"%1","password":"%2"})").arg(u.userCode, secret).toUtf8());
             EXPECT_EQ(a.status, 200) << a.body.constData();
-            EXPECT_EQ(jsonOf(a)["tenantUser"]["userCode"], u.userCode.toStdString());
+            EXPECT_EQ(demoJson(a)["tenantUser"]["userCode"], u.userCode.toStdString());
         }
     }
 }
@@ -66,17 +66,17 @@ TEST(StandinDemo, APcOfAStoreSeesTheUsersOfThatStore)
     StandinServer server;
     const QByteArray bergen =
         "Bearer " + QByteArray::fromStdString(
-                        jsonOf(server.answer("POST", "/device/BERGEN01/link", {}, linkBody("1003", "3456"))).value("token", ""));
-    const Json info = jsonOf(server.answer("GET", "/device", bergen, {}));
+                        demoJson(server.answer("POST", "/device/BERGEN01/link", {}, linkBody("1003", "3456"))).value("token", ""));
+    const Json info = demoJson(server.answer("GET", "/device", bergen, {}));
     EXPECT_EQ(info["storeInfo"]["storeUid"], "store-demo-2");
     EXPECT_EQ(info["tillInfo"]["tillUid"], "till-demo-3");
     EXPECT_EQ(info["tillInfo"]["device"]["deviceUid"], info["deviceUid"]);
 
-    const Json users = jsonOf(server.answer("GET", "/device/users?sortBy=displayName&sortDirection=DESC", bergen, {}));
+    const Json users = demoJson(server.answer("GET", "/device/users?sortBy=displayName&sortDirection=DESC", bergen, {}));
     ASSERT_EQ(users["items"].size(), 2u);
     EXPECT_EQ(users["items"][0]["displayName"], "Kari Nordmann");
     EXPECT_EQ(users["items"][1]["displayName"], "Emma Svensson");
-    const Json full = jsonOf(server.answer("GET", "/device/users?accountType=FULL", bergen, {}));
+    const Json full = demoJson(server.answer("GET", "/device/users?accountType=FULL", bergen, {}));
     ASSERT_EQ(full["items"].size(), 1u);
     EXPECT_EQ(full["paging"]["totalCount"], 1);
 

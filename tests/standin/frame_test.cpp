@@ -16,7 +16,7 @@ namespace {
 
 const QString kStore = QStringLiteral("/tenants/tenant-demo/stores/store-demo-1");
 
-Json jsonOf(const Answer& a) { return Json::parse(a.body.toStdString(), nullptr, false); }
+Json frameJson(const Answer& a) { return Json::parse(a.body.toStdString(), nullptr, false); }
 
 // A server on a fixed clock with a linked device and a signed-in user.
 class StandinFrame : public ::testing::Test {
@@ -31,10 +31,10 @@ protected:
             "POST", "/device/DEMO1234/link", {},
             R"({"appId":")" + tallyra::api::ApiConfig::applicationId().toUtf8() +
                 R"(","userCode":"1001","password":"demo1001","systemInformation":"Test PC"})");
-        deviceToken = "Bearer " + QByteArray::fromStdString(jsonOf(link).value("token", ""));
+        deviceToken = "Bearer " + QByteArray::fromStdString(frameJson(link).value("token", ""));
         const auto signIn = server->answer("POST", "/account", deviceToken, R"({"userCode":"1002","password":"2345"})");
         EXPECT_EQ(signIn.status, 200) << signIn.body.constData();
-        userToken = "Bearer " + QByteArray::fromStdString(jsonOf(signIn).value("accessToken", ""));
+        userToken = "Bearer " + QByteArray::fromStdString(frameJson(signIn).value("accessToken", ""));
     }
 
     Answer get(const QString& target) { return server->answer("GET", target, userToken, {}); }
@@ -43,7 +43,7 @@ protected:
     static void expectError(const Answer& a, int status, const std::string& code)
     {
         EXPECT_EQ(a.status, status) << a.body.constData();
-        const Json body = jsonOf(a);
+        const Json body = frameJson(a);
         EXPECT_EQ(body.value("code", ""), code) << a.body.constData();
         EXPECT_TRUE(body.contains("message") && body["message"].is_string());
         EXPECT_EQ(body.size(), 2u);
@@ -84,7 +84,7 @@ protected:
 TEST_F(StandinFrame, AnOperationNotTaughtYetNamesItself)
 {
     expectError(get(kStore + "/receivements"), 501, "NotImplemented");
-    EXPECT_EQ(jsonOf(get(kStore + "/receivements"))["message"], "listReceivements");
+    EXPECT_EQ(frameJson(get(kStore + "/receivements"))["message"], "listReceivements");
     expectError(server->answer("DELETE", "/tenants/tenant-demo/customers/c-1", userToken, {}), 501, "NotImplemented");
     // The token is checked first; a path the description lacks is not found.
     expectError(server->answer("GET", kStore + "/receivements", {}, {}), 401, "ErrInvalidToken");
@@ -178,7 +178,7 @@ TEST_F(StandinFrame, ABodyThatDoesNotFitItsRecordNamesTheKeyPath)
         SCOPED_TRACE(c.body);
         const Answer a = post(kStore + "/receivements", c.body);
         expectError(a, 400, "ErrBadRequest");
-        EXPECT_NE(jsonOf(a).value("message", "").find(c.path), std::string::npos) << a.body.constData();
+        EXPECT_NE(frameJson(a).value("message", "").find(c.path), std::string::npos) << a.body.constData();
     }
     EXPECT_EQ(server->store().table("receivements").size(), 0);
     // Keys the record lacks are left alone; null counts as absent.
@@ -226,7 +226,7 @@ TEST_F(StandinFrame, PagesCountFromOneAndSortOnlyByTheAreasKeys)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.query);
-        const Json page = jsonOf(get(kStore + "/receivements" + c.query));
+        const Json page = frameJson(get(kStore + "/receivements" + c.query));
         EXPECT_EQ(page["items"], c.items);
         EXPECT_EQ(page["paging"], (Json{{"pageNumber", c.pageNumber}, {"pageSize", c.pageSize}, {"totalCount", 5}}));
     }
@@ -238,7 +238,7 @@ TEST_F(StandinFrame, PagesCountFromOneAndSortOnlyByTheAreasKeys)
         const Answer a = get(kStore + "/receivements" + q);
         expectError(a, 400, "ErrBadRequest");
     }
-    EXPECT_NE(jsonOf(get(kStore + "/receivements?sortBy=createdAt")).value("message", "").find("receivementUid, packingList"),
+    EXPECT_NE(frameJson(get(kStore + "/receivements?sortBy=createdAt")).value("message", "").find("receivementUid, packingList"),
               std::string::npos);
 }
 

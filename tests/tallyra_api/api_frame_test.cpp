@@ -12,7 +12,7 @@ using tallyra::test::runTask;
 
 namespace {
 
-struct Registration : CurrentRegistrationSource {
+struct FrameRegistration : CurrentRegistrationSource {
     QString url = QStringLiteral("http://localhost:4000/vx");
     bool isRegistrationStoreLoaded() const override { return true; }
     QString environmentUrl() const override { return url; }
@@ -67,7 +67,7 @@ struct FakeClient : HttpClient {
 
 class Frame : public ::testing::Test {
 protected:
-    std::shared_ptr<Registration> registration = std::make_shared<Registration>();
+    std::shared_ptr<FrameRegistration> registration = std::make_shared<FrameRegistration>();
     std::shared_ptr<FakeClient> client = std::make_shared<FakeClient>();
     ApiFrame frame{ApiConfig(registration), client};
 

@@ -11,7 +11,7 @@ using tallyra::test::runTask;
 
 namespace {
 
-struct Registration : CurrentRegistrationSource {
+struct DeviceRegistration : CurrentRegistrationSource {
     bool isRegistrationStoreLoaded() const override { return true; }
     QString environmentUrl() const override { return QStringLiteral("https://core.example.com"); }
     QString environmentVersion() const override { return QStringLiteral("v2"); }
@@ -54,7 +54,7 @@ struct Recorder : HttpClient {
 class DeviceAndPublicApi : public ::testing::Test {
 protected:
     std::shared_ptr<Recorder> client = std::make_shared<Recorder>();
-    ApiConfig config{std::make_shared<Registration>()};
+    ApiConfig config{std::make_shared<DeviceRegistration>()};
     DeviceApi device{config, client};
     CorePublicApi publicApi{config, client};
     const QString ua = QStringLiteral("Tallyra-Client/2.0.0 b1");

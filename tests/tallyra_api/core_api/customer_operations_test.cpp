@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "support/operation_table.h"
+#include "path_arguments.h"
 #include "support/run_task.h"
 #include "tallyra_api/api_exception.h"
 #include "tallyra_api/core_api.h"
@@ -91,24 +92,14 @@ QCoro::Task<void> ignore(QCoro::Task<T> task)
     co_await std::move(task);
 }
 
-// The sample calls pass each path argument as its own name, so a swapped argument shows in the path.
-const QString t = QStringLiteral("tenantUid");
-const QString s = QStringLiteral("storeUid");
-const QString c = QStringLiteral("customerUid");
-const QString ct = QStringLiteral("contactUid");
-const QString cc = QStringLiteral("customerContactUid");
-const QString g = QStringLiteral("customerGroupUid");
-const QString tl = QStringLiteral("tillUid");
-const QString cr = QStringLiteral("cashreportUid");
-const QString pg = QStringLiteral("productGroupUid");
-const QString seller = QStringLiteral("tenantUserUid");
+using namespace tallyra::test::path;
 
 // A period given in UTC: no shift whatever the zone.
 const DateTime kFrom = DateTime::utc(2026, 3, 29, 0, 0, 0);
 const DateTime kTo = DateTime::utc(2026, 3, 29, 23, 59, 59);
 const DateTime kDay = DateTime::local(2026, 3, 29);
 
-std::vector<SampleCall> rows()
+std::vector<SampleCall> customerRows()
 {
     using A = const CoreApi&;
     using B = TurnoverReportBasisENUM;
@@ -256,7 +247,7 @@ TEST_F(CustomerOperations, EveryOperationOfTheTableSendsAndDecodesAsItsRowSays)
 {
     const OperationTable table = loadOperationTable("customer_operations.json", {"query", "body", "headers"});
     ASSERT_EQ(table.size(), 69);
-    expectEveryRow(table, rows(), sampleAnswer, [](const SampleCall&, const OperationRow& expected, const RecordingClient::Sent& sent) {
+    expectEveryRow(table, customerRows(), sampleAnswer, [](const SampleCall&, const OperationRow& expected, const RecordingClient::Sent& sent) {
         EXPECT_EQ(sent.url.query(QUrl::FullyEncoded), expected.query);
         expectBody(sent, expected.body);
         EXPECT_EQ(sent.headers.entries(), headerSet(expected.headers).entries());

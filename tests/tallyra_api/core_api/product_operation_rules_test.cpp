@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "support/operation_table.h"
+#include "path_arguments.h"
 #include "support/run_task.h"
 #include "tallyra_api/api_exception.h"
 #include "tallyra_api/core_api.h"
@@ -63,11 +64,7 @@ using tallyra::test::runTask;
 namespace {
 
 using D = SortDirectionENUM;
-
-const QString t = QStringLiteral("tenantUid");
-const QString s = QStringLiteral("storeUid");
-const QString p = QStringLiteral("productUid");
-const QString w = QStringLiteral("warehouseUid");
+using namespace tallyra::test::path;
 
 // Answers request n (from 0) with page(n) and keeps every address asked.
 class PagingClient : public HttpClient {

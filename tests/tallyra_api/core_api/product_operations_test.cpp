@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "support/operation_table.h"
+#include "path_arguments.h"
 #include "tallyra_api/core_api.h"
 #include "tallyra_api/gen/AdjustStockRequestSchema.h"
 #include "tallyra_api/gen/AvailabilityTypeENUM.h"
@@ -125,23 +126,9 @@ QCoro::Task<QString> listOf(QCoro::Task<QList<T>> task)
     co_return QStringLiteral("list of ") + schemaNameOf<T>();
 }
 
-// Each path argument is passed as its own name, so a swapped argument shows in the path.
-const QString t = QStringLiteral("tenantUid");
-const QString s = QStringLiteral("storeUid");
-const QString p = QStringLiteral("productUid");
-const QString w = QStringLiteral("warehouseUid");
-const QString pl = QStringLiteral("pricelistUid");
-const QString cp = QStringLiteral("campaignUid");
-const QString po = QStringLiteral("purchaseOrderUid");
-const QString poi = QStringLiteral("purchaseOrderItemUid");
-const QString rc = QStringLiteral("receivementUid");
-const QString it = QStringLiteral("itemUid");
-const QString rma = QStringLiteral("rmaOrderUid");
-const QString org = QStringLiteral("organizationUid");
-const QString ipo = QStringLiteral("internalPurchaseOrderUid");
-const QString sup = QStringLiteral("supplierUid");
+using namespace tallyra::test::path;
 
-std::vector<SampleCall> rows()
+std::vector<SampleCall> productRows()
 {
     using A = const CoreApi&;
     using D = SortDirectionENUM;
@@ -246,14 +233,14 @@ std::vector<SampleCall> rows()
          },
          "receivementProductUid=productUid&receivementPurchaseOrderUid=purchaseOrderUid&status=RECEIVED%2CCONFIRMED"
          "&pageNumber=2&pageSize=25&sortBy=createdAt&sortDirection=ASC"},
-        {"getReceivement", [](A a) { return named(a.getReceivement(t, s, rc)); }},
+        {"getReceivement", [](A a) { return named(a.getReceivement(t, s, rv)); }},
         {"createReceivement", [](A a) { return named(a.createReceivement(t, s, {})); }},
-        {"updateReceivement", [](A a) { return named(a.updateReceivement(t, s, rc, {})); }},
-        {"deleteReceivement", [](A a) { return nothing(a.deleteReceivement(t, s, rc)); }},
-        {"createReceivementItem", [](A a) { return named(a.createReceivementItem(t, s, rc, {})); }},
-        {"updateReceivementItem", [](A a) { return named(a.updateReceivementItem(t, s, rc, it, {})); }},
-        {"deleteReceivementItem", [](A a) { return nothing(a.deleteReceivementItem(t, s, rc, it)); }},
-        {"sendEmailOfReceivement", [](A a) { return nothing(a.sendEmailOfReceivement(t, s, rc, {})); }},
+        {"updateReceivement", [](A a) { return named(a.updateReceivement(t, s, rv, {})); }},
+        {"deleteReceivement", [](A a) { return nothing(a.deleteReceivement(t, s, rv)); }},
+        {"createReceivementItem", [](A a) { return named(a.createReceivementItem(t, s, rv, {})); }},
+        {"updateReceivementItem", [](A a) { return named(a.updateReceivementItem(t, s, rv, it, {})); }},
+        {"deleteReceivementItem", [](A a) { return nothing(a.deleteReceivementItem(t, s, rv, it)); }},
+        {"sendEmailOfReceivement", [](A a) { return nothing(a.sendEmailOfReceivement(t, s, rv, {})); }},
 
         // Returns to suppliers, organizations, internal purchase orders and suppliers.
         {"listRMAOrders",
@@ -319,7 +306,7 @@ OperationTable operationTable()
 }
 
 // What the transport answers for an answer kind of the table.
-HttpResponse answerFor(const QString& answer)
+HttpResponse productAnswerFor(const QString& answer)
 {
     if (answer == u"bytes")
         return RecordingClient::respond(200, "%PDF-1.4 ...", QStringLiteral("application/pdf"));
@@ -336,7 +323,7 @@ TEST_F(ProductOperations, EveryOperationOfTheTableSendsAndDecodesAsItsRowSays)
 {
     const OperationTable table = operationTable();
     ASSERT_EQ(table.size(), 95);
-    expectEveryRow(table, rows(), answerFor, [](const SampleCall& call, const OperationRow& expected, const RecordingClient::Sent& sent) {
+    expectEveryRow(table, productRows(), productAnswerFor, [](const SampleCall& call, const OperationRow& expected, const RecordingClient::Sent& sent) {
         EXPECT_EQ(sent.url.query(QUrl::FullyEncoded).toStdString(), call.query);
         EXPECT_EQ(sent.url.hasQuery(), *call.query != '\0');
         // The body: none at all, or an object of the named record's keys only.

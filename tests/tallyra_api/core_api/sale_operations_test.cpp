@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "support/operation_table.h"
+#include "path_arguments.h"
 #include "support/run_task.h"
 #include "tallyra_api/api_exception.h"
 #include "tallyra_api/core_api.h"
@@ -91,16 +92,9 @@ QCoro::Task<QString> integer(QCoro::Task<qint64> task)
     co_return QStringLiteral("integer");
 }
 
-// The sample calls pass each path argument as its own name, so a swapped argument shows in the path.
-const QString t = QStringLiteral("tenantUid");
-const QString s = QStringLiteral("storeUid");
-const QString o = QStringLiteral("orderUid");
-const QString i = QStringLiteral("orderItemUid");
-const QString rc = QStringLiteral("receiptUid");
-const QString st = QStringLiteral("settlementUid");
-const QString dl = QStringLiteral("deliveryUid");
+using namespace tallyra::test::path;
 
-std::vector<SampleCall> rows()
+std::vector<SampleCall> saleRows()
 {
     using A = const CoreApi&;
     const DateTime from = *DateTime::parse("2026-03-29T00:30:00.000Z");
@@ -217,7 +211,7 @@ std::vector<SampleCall> rows()
 }
 
 // What the transport answers for an answer kind of the table.
-HttpResponse answerFor(const QString& answer)
+HttpResponse saleAnswerFor(const QString& answer)
 {
     if (answer == u"bytes")
         return RecordingClient::respond(200, "%PDF-1.4 ...", QStringLiteral("application/pdf"));
@@ -234,7 +228,7 @@ TEST_F(SaleOperations, EveryOperationOfTheTableSendsAndDecodesAsItsRowSays)
 {
     const OperationTable table = loadOperationTable("sale_operations.json");
     ASSERT_EQ(table.size(), 76);
-    expectEveryRow(table, rows(), answerFor, [](const SampleCall& call, const OperationRow& expected, const RecordingClient::Sent& sent) {
+    expectEveryRow(table, saleRows(), saleAnswerFor, [](const SampleCall& call, const OperationRow& expected, const RecordingClient::Sent& sent) {
         EXPECT_EQ(sent.url.query(QUrl::FullyEncoded), QString::fromUtf8(call.query));
         expectBody(sent, QString::fromUtf8(call.body));
         const QString accept = sent.headers.valueOr(u"Accept");
@@ -296,7 +290,7 @@ TEST_F(SaleOperations, OptionalQueryValuesAreLeftOutWhenNotGiven)
 
 TEST_F(SaleOperations, GiftCardNumberIsOneEncodedPathSegmentAndTheCodeStaysInTheQuery)
 {
-    client->answer = answerFor(QStringLiteral("GiftcardDetailsResponseSchema"));
+    client->answer = saleAnswerFor(QStringLiteral("GiftcardDetailsResponseSchema"));
     runTask(api.getGiftcardDetails(t, s, QStringLiteral("12/34 5?x#y"), std::nullopt, QStringLiteral("999")));
     const QUrl url = client->sent.first().url;
     EXPECT_EQ(url.toString(QUrl::FullyEncoded),
@@ -310,7 +304,7 @@ TEST_F(SaleOperations, GiftCardNumberIsOneEncodedPathSegmentAndTheCodeStaysInThe
 
 TEST_F(SaleOperations, DeliveryUpdateKeepsOnlyTheFlaggedNullDates)
 {
-    client->answer = answerFor(QStringLiteral("OrderDeliveryResponseSchema"));
+    client->answer = saleAnswerFor(QStringLiteral("OrderDeliveryResponseSchema"));
     OrderDeliveryUpdateRequestSchema withPickup;
     withPickup.storePickup = OrderDeliveryStorePickupRequestSchema{};
     withPickup.externalDeliveryReference = QStringLiteral("ref-7");
@@ -342,7 +336,7 @@ TEST_F(SaleOperations, DeliveryUpdateKeepsOnlyTheFlaggedNullDates)
 
 TEST_F(SaleOperations, PaymentMethodsBodyWithoutAListIsEmpty)
 {
-    client->answer = answerFor(QStringLiteral("AvailableOrderPaymentMethodListResponse"));
+    client->answer = saleAnswerFor(QStringLiteral("AvailableOrderPaymentMethodListResponse"));
     runTask(api.listAvailablePaymentMethodsForOrder(t, s, o));
     runTask(api.listAvailablePaymentMethodsForOrder(t, s, o, QList<QString>{}));
     EXPECT_EQ(client->sent.at(0).bodyText().value_or(QString()), QStringLiteral("{}"));

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "support/operation_table.h"
+#include "path_arguments.h"
 #include "support/run_task.h"
 #include "tallyra_api/api_exception.h"
 #include "tallyra_api/core_api.h"
@@ -112,14 +113,7 @@ QCoro::Task<QString> eventOrOrder(QCoro::Task<ServiceEventCreateAnswer> task)
     co_return QStringLiteral("both or neither");
 }
 
-// The sample calls pass each path argument as its own name, so a swapped argument shows in the path.
-const QString t = QStringLiteral("tenantUid");
-const QString s = QStringLiteral("storeUid");
-const QString so = QStringLiteral("serviceOrderUid");
-const QString sh = QStringLiteral("serviceShipmentUid");
-const QString as = QStringLiteral("assetUid");
-const QString ty = QStringLiteral("serviceTypeUid");
-const QString un = QStringLiteral("serviceUserNotificationUid");
+using namespace tallyra::test::path;
 const QList<QString> kOneAsset{QStringLiteral("a1")};
 const QList<QString> kNoAssets;
 const QList<ServiceShipmentStatusENUM> kReceived{ServiceShipmentStatusENUM::received};
@@ -127,7 +121,7 @@ const QList<ServiceShipmentStatusENUM> kWithUnknown{ServiceShipmentStatusENUM::s
                                                     ServiceShipmentStatusENUM::inTransit, ServiceShipmentStatusENUM::notSent,
                                                     ServiceShipmentStatusENUM::received};
 
-std::vector<SampleCall> rows()
+std::vector<SampleCall> serviceRows()
 {
     using A = const CoreApi&;
     return {
@@ -259,7 +253,7 @@ std::vector<SampleCall> rows()
 }
 
 // What the transport answers for an answer kind of the table.
-HttpResponse answerFor(const QString& answer)
+HttpResponse serviceAnswerFor(const QString& answer)
 {
     if (answer == u"bytes")
         return RecordingClient::respond(200, QByteArray("\x89PNG\r\n\x1a\n\0\0", 10), QStringLiteral("image/png"));
@@ -287,7 +281,7 @@ TEST_F(ServiceOperations, EveryOperationOfTheTableSendsAndDecodesAsItsRowSays)
     ASSERT_EQ(table.size(), 79);
     // The event answer given with 201 holds the event.
     const QMap<QString, QString> decodesAs{{QStringLiteral("createServiceOrderEvent"), QStringLiteral("ServiceEventResponseSchema")}};
-    expectEveryRow(table, rows(), answerFor, [](const SampleCall& call, const OperationRow& expected, const RecordingClient::Sent& sent) {
+    expectEveryRow(table, serviceRows(), serviceAnswerFor, [](const SampleCall& call, const OperationRow& expected, const RecordingClient::Sent& sent) {
         EXPECT_EQ(sent.url.query(QUrl::FullyEncoded), QString::fromUtf8(call.query));
         expectBody(sent, QString::fromUtf8(call.body));
 
@@ -393,7 +387,7 @@ TEST_F(ServiceOperations, ServiceNumberIsOneEncodedPathSegment)
         {"Bærum/7", "B%C3%A6rum%2F7"},
         {"1..2", "1..2"},
     };
-    client->answer = answerFor(QStringLiteral("ServiceOrderResponseSchema"));
+    client->answer = serviceAnswerFor(QStringLiteral("ServiceOrderResponseSchema"));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.number);
         client->sent.clear();
@@ -433,7 +427,7 @@ TEST_F(ServiceOperations, EventAnswerIsTheEventFor201AndTheServiceOrderOtherwise
 
 TEST_F(ServiceOperations, KeptNullKeysAndFixedBodies)
 {
-    client->answer = answerFor(QStringLiteral("ServiceOrderResponseSchema"));
+    client->answer = serviceAnswerFor(QStringLiteral("ServiceOrderResponseSchema"));
     ServiceOrderUpdateRequestSchema titled;
     titled.title = QStringLiteral("Cracked screen");
     ServiceOrderUpdateRequestSchema estimated = titled;
@@ -478,7 +472,7 @@ TEST_F(ServiceOperations, KeptNullKeysAndFixedBodies)
 
 TEST_F(ServiceOperations, UploadSendsTheBytesAsTheyAreWithTheirLength)
 {
-    client->answer = answerFor(QStringLiteral("AssetResponseSchema"));
+    client->answer = serviceAnswerFor(QStringLiteral("AssetResponseSchema"));
     const QByteArray image("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\xff\xfe", 18);
     const QByteArray large(70000, '\0');
     for (const QByteArray& content : {QByteArray(), image, large}) {
@@ -509,7 +503,7 @@ TEST_F(ServiceOperations, DownloadsAndExportsReturnTheBytesUndecoded)
         EXPECT_EQ(runTask(api.downloadAsset(t, as)), c.bytes);
     }
 
-    client->answer = answerFor(QStringLiteral("file"));
+    client->answer = serviceAnswerFor(QStringLiteral("file"));
     FileAnswer exported = runTask(api.searchForServiceOrdersInAllStoresAsExcel(t, {}, QStringLiteral("title")));
     EXPECT_EQ(exported.bytes, QByteArray("PK\x03\x04"));
     EXPECT_EQ(exported.fileName, QStringLiteral("service-orders.xlsx"));

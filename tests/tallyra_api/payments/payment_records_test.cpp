@@ -17,19 +17,19 @@ using namespace tallyra::api;
 
 namespace {
 
-Json loadFixture(const std::string& name)
+Json loadPaymentFixture(const std::string& name)
 {
     std::ifstream in(std::string(TALLYRA_TEST_FIXTURES) + "/payments/" + name);
     EXPECT_TRUE(in.good()) << name;
     return Json::parse(in);
 }
 
-struct BodyCase {
+struct PaymentBodyCase {
     const char* fixture;
     std::function<Json()> build;
 };
 
-const BodyCase kBodies[] = {
+const PaymentBodyCase kPaymentBodies[] = {
     {"pickup_delivery_create.json", [] {
          OrderDeliveryCreateRequestSchema b;
          b.storePickup = OrderDeliveryStorePickupRequestSchema{DateTime::fromFields(2024, 3, 8, 14, 30), std::nullopt};
@@ -60,15 +60,15 @@ const BodyCase kBodies[] = {
 
 TEST(PaymentRequestBodies, EqualTheWrittenBodies)
 {
-    for (const BodyCase& c : kBodies) {
+    for (const PaymentBodyCase& c : kPaymentBodies) {
         SCOPED_TRACE(c.fixture);
-        EXPECT_EQ(c.build().dump(), loadFixture(c.fixture).dump());
+        EXPECT_EQ(c.build().dump(), loadPaymentFixture(c.fixture).dump());
     }
 }
 
 TEST(SettlementRecord, DecodesAndComesBackUnchanged)
 {
-    const Json in = loadFixture("settlement.json");
+    const Json in = loadPaymentFixture("settlement.json");
     const SettlementResponseSchema s = SettlementResponseSchema::fromJson(in);
     EXPECT_EQ(s.toJson().dump(), in.dump());
     EXPECT_EQ(s.currency.exchangeRate, 100);

@@ -27,14 +27,14 @@ using namespace tallyra::api;
 
 namespace {
 
-Json loadFixture(const std::string& name) { return tallyra::test::loadWireFixture("products", name); }
 using tallyra::test::decodeFailurePath;
+using tallyra::test::loadWireFixture;
+using tallyra::test::onePage;
 using tallyra::test::expectSameJson;
-Json page(Json items) { return tallyra::test::onePage(std::move(items)); }
 
 TEST(SerialTimelineRecords, TimelineDecodesAndComesBackUnchanged)
 {
-    const Json in = loadFixture("serial_timeline.json");
+    const Json in = loadWireFixture("products", "serial_timeline.json");
     const SerialTimelineListResponse t = SerialTimelineListResponse::fromJson(in);
     expectSameJson(t.toJson(), in);
     ASSERT_EQ(t.items.size(), 3);
@@ -70,12 +70,12 @@ const Fault kTimelineFaults[] = {
 
 TEST(SerialTimelineRecords, FaultsFailThePage)
 {
-    tallyra::test::expectDecodeFaults<SerialTimelineListResponse>(loadFixture("serial_timeline.json"), kTimelineFaults);
+    tallyra::test::expectDecodeFaults<SerialTimelineListResponse>(loadWireFixture("products", "serial_timeline.json"), kTimelineFaults);
 }
 
 TEST(FileRecord, Base64FileDecodesAndComesBackUnchanged)
 {
-    const Json in = loadFixture("file.json");
+    const Json in = loadWireFixture("products", "file.json");
     const auto f = Base64EncodedFileContentSchema::fromJson(in);
     expectSameJson(f.toJson(), in);
     EXPECT_EQ(f.filename, "Order 10045.pdf");
@@ -92,7 +92,7 @@ TEST(CategoryRecords, CategoryWithChildrenAndStoreProducts)
         "externalId": "C1", "lastModifiedAt": "2023-06-01T10:00:00.000Z", "name": "Outdoor", "parentUid": "",
         "products": []})");
     category["categories"].push_back(child);
-    category["products"].push_back(loadFixture("store_product.json"));
+    category["products"].push_back(loadWireFixture("products", "store_product.json"));
     const CategoryResponseSchema c = CategoryResponseSchema::fromJson(category);
     expectSameJson(c.toJson(), category);
     EXPECT_EQ(c.products.front().storeProductDetails.price, 199900);
@@ -116,12 +116,12 @@ TEST(CategoryRecords, CategoryWithChildrenAndStoreProducts)
 
     const Json brand = Json::parse(R"({"brandUid": "brand-7", "createdAt": "2023-01-01T00:00:00.000Z", "externalId": "B7",
         "lastModifiedAt": "2023-01-01T00:00:00.000Z", "name": "Nordkapp"})");
-    expectSameJson(BrandListResponse::fromJson(page(Json::array({brand}))).toJson(), page(Json::array({brand})));
-    Json nullItems = page(nullptr);
+    expectSameJson(BrandListResponse::fromJson(onePage(Json::array({brand}))).toJson(), onePage(Json::array({brand})));
+    Json nullItems = onePage(nullptr);
     EXPECT_TRUE(BrandListResponse::fromJson(nullItems).items.isEmpty());
     Json brandWithoutName = brand;
     brandWithoutName.erase("name");
-    EXPECT_EQ(decodeFailurePath<BrandListResponse>(page(Json::array({brand, brandWithoutName}))), "items[1].name");
+    EXPECT_EQ(decodeFailurePath<BrandListResponse>(onePage(Json::array({brand, brandWithoutName}))), "items[1].name");
 }
 
 TEST(CatalogueRecords, MediaPackagesAndGroups)
@@ -130,8 +130,8 @@ TEST(CatalogueRecords, MediaPackagesAndGroups)
         "thumbnailUrl": "https://cdn.example.com/1-t.jpg", "position": 1, "width": 1200, "height": 800,
         "isCoverImage": true, "source": "URL", "createdAt": "2024-01-01T00:00:00.000Z", "createdBy": "user-1",
         "lastModifiedAt": "2024-01-01T00:00:00.000Z", "lastModifiedBy": "user-1"})");
-    const ProductMediaListResponse images = ProductMediaListResponse::fromJson(page(Json::array({media})));
-    expectSameJson(images.toJson(), page(Json::array({media})));
+    const ProductMediaListResponse images = ProductMediaListResponse::fromJson(onePage(Json::array({media})));
+    expectSameJson(images.toJson(), onePage(Json::array({media})));
     EXPECT_EQ(images.items.front().source, ProductMediaSourceENUM::url);
     Json lower = media;
     lower["source"] = "url";
@@ -144,12 +144,12 @@ TEST(CatalogueRecords, MediaPackagesAndGroups)
         "required": true, "availableStock": 300, "createdBy": "user-1", "createdAt": "2024-01-01T00:00:00.000Z",
         "lastModifiedBy": "user-1", "lastModifiedAt": "2024-01-01T00:00:00.000Z"}], "createdBy": "user-1",
         "createdAt": "2024-01-01T00:00:00.000Z", "lastModifiedBy": "user-1", "lastModifiedAt": "2024-01-01T00:00:00.000Z"})");
-    const ProductPackageSlotListResponse slots = ProductPackageSlotListResponse::fromJson(page(Json::array({slot})));
-    expectSameJson(slots.toJson(), page(Json::array({slot})));
+    const ProductPackageSlotListResponse slots = ProductPackageSlotListResponse::fromJson(onePage(Json::array({slot})));
+    expectSameJson(slots.toJson(), onePage(Json::array({slot})));
     EXPECT_FALSE(slots.items.front().components.front().specialPrice.has_value());
     Json noRequired = slot;
     noRequired["components"][0].erase("required");
-    EXPECT_EQ(decodeFailurePath<ProductPackageSlotListResponse>(page(Json::array({noRequired}))),
+    EXPECT_EQ(decodeFailurePath<ProductPackageSlotListResponse>(onePage(Json::array({noRequired}))),
               "items[0].components[0].required");
     Json noComponents = slot;
     noComponents.erase("components");
@@ -158,8 +158,8 @@ TEST(CatalogueRecords, MediaPackagesAndGroups)
     const Json group = Json::parse(R"({"createdAt": "2024-01-01T00:00:00.000Z", "externalId": "", "hasChildren": true,
         "lastModifiedAt": "2024-01-01T00:00:00.000Z", "name": "Clothing", "parentUid": "", "productCount": 42,
         "productGroupUid": "pg-clothing", "scope": "NO_SEARCH"})");
-    const ProductGroupListResponse groups = ProductGroupListResponse::fromJson(page(Json::array({group})));
-    expectSameJson(groups.toJson(), page(Json::array({group})));
+    const ProductGroupListResponse groups = ProductGroupListResponse::fromJson(onePage(Json::array({group})));
+    expectSameJson(groups.toJson(), onePage(Json::array({group})));
     EXPECT_EQ(groups.items.front().scope, ProductGroupScopeENUM::noSearch);
 }
 
@@ -196,7 +196,7 @@ TEST(LabelRecords, PrintBodyHoldsSevenKeysAndSendsFive)
     ASSERT_EQ(written.size(), 7u);
     EXPECT_TRUE(written.at("peripheralUid").is_null());
     EXPECT_TRUE(written.at("serialnumbers").is_null());
-    expectSameJson(omitNullValues(written), loadFixture("label_print.json"));
+    expectSameJson(omitNullValues(written), loadWireFixture("products", "label_print.json"));
 
     b.template_ = "";
     EXPECT_EQ(omitNullValues(b.toJson()).at("template"), Json(""));

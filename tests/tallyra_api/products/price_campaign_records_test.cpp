@@ -31,17 +31,17 @@ using namespace tallyra::api;
 
 namespace {
 
-Json loadFixture(const std::string& name) { return tallyra::test::loadWireFixture("products", name); }
 using tallyra::test::decodeFailurePath;
+using tallyra::test::loadWireFixture;
+using tallyra::test::onePage;
 using tallyra::test::expectSameJson;
-Json page(Json items) { return tallyra::test::onePage(std::move(items)); }
 
 TEST(PriceRecords, PricelistAndItsPricesDecodeAndComeBackUnchanged)
 {
-    const Json pricelist = loadFixture("pricelist.json");
-    expectSameJson(PricelistListResponse::fromJson(page(Json::array({pricelist}))).toJson(), page(Json::array({pricelist})));
+    const Json pricelist = loadWireFixture("products", "pricelist.json");
+    expectSameJson(PricelistListResponse::fromJson(onePage(Json::array({pricelist}))).toJson(), onePage(Json::array({pricelist})));
 
-    const Json in = loadFixture("price_page.json");
+    const Json in = loadWireFixture("products", "price_page.json");
     const PriceListResponse prices = PriceListResponse::fromJson(in);
     expectSameJson(prices.toJson(), in);
     ASSERT_EQ(prices.items.size(), 2);
@@ -69,7 +69,7 @@ const Fault kPriceFaults[] = {
 
 TEST(PriceRecords, FaultsFailThePage)
 {
-    tallyra::test::expectDecodeFaults<PriceListResponse>(loadFixture("price_page.json"), kPriceFaults);
+    tallyra::test::expectDecodeFaults<PriceListResponse>(loadWireFixture("products", "price_page.json"), kPriceFaults);
 }
 
 TEST(PriceRecords, BatchAnswerNeedsAllFourResults)
@@ -93,7 +93,7 @@ TEST(PriceRecords, BatchAnswerNeedsAllFourResults)
 
 TEST(CampaignRecord, WholeCampaignWithItsSelectionsDecodesAndComesBackUnchanged)
 {
-    const Json in = loadFixture("campaign.json");
+    const Json in = loadWireFixture("products", "campaign.json");
     const CampaignResponseSchema c = CampaignResponseSchema::fromJson(in);
     expectSameJson(c.toJson(), in);
     EXPECT_EQ(c.status, CampaignStatusENUM::active);
@@ -105,7 +105,7 @@ TEST(CampaignRecord, WholeCampaignWithItsSelectionsDecodesAndComesBackUnchanged)
     EXPECT_EQ(c.customerGroup->name, "Members");
     EXPECT_EQ(c.discountPercent, 2500);
 
-    const Json listed = page(Json::array({in}));
+    const Json listed = onePage(Json::array({in}));
     const CampaignListResponse campaigns = CampaignListResponse::fromJson(listed);
     expectSameJson(campaigns.toJson(), listed);
     EXPECT_EQ(campaigns.items.front(), c);
@@ -113,7 +113,7 @@ TEST(CampaignRecord, WholeCampaignWithItsSelectionsDecodesAndComesBackUnchanged)
 
 TEST(CampaignRecord, ProductGroupsTravelOnlyUnderTheKeyWithTheColon)
 {
-    Json in = loadFixture("campaign.json");
+    Json in = loadWireFixture("products", "campaign.json");
     Json& include = in["selection"]["include"];
     include["productGroups"] = include["productGroups:"];
     include.erase("productGroups:");
@@ -149,9 +149,9 @@ const Fault kCampaignFaults[] = {
 
 TEST(CampaignRecord, FaultsFailTheCampaign)
 {
-    tallyra::test::expectDecodeFaults<CampaignResponseSchema>(loadFixture("campaign.json"), kCampaignFaults);
+    tallyra::test::expectDecodeFaults<CampaignResponseSchema>(loadWireFixture("products", "campaign.json"), kCampaignFaults);
 
-    Json unknown = loadFixture("campaign.json");
+    Json unknown = loadWireFixture("products", "campaign.json");
     unknown["status"] = "new";
     unknown["customerGroup"] = nullptr;
     const Json out = CampaignResponseSchema::fromJson(unknown).toJson();
@@ -163,7 +163,7 @@ TEST(CampaignRecord, FaultsFailTheCampaign)
 
 TEST(CampaignRecord, CustomerGroupTakesPartInEquality)
 {
-    const Json in = loadFixture("campaign.json");
+    const Json in = loadWireFixture("products", "campaign.json");
     Json without = in;
     without.erase("customerGroup");
     const auto a = CampaignResponseSchema::fromJson(in);
@@ -173,13 +173,13 @@ TEST(CampaignRecord, CustomerGroupTakesPartInEquality)
     EXPECT_EQ(b.hash(), CampaignResponseSchema::fromJson(without).hash());
 }
 
-struct BodyCase {
+struct PriceBodyCase {
     const char* name;
     std::function<Json()> build;
     const char* sent; // the body that reaches the backend
 };
 
-const BodyCase kBodies[] = {
+const PriceBodyCase kPriceBodies[] = {
     {"new pricelist", [] {
          PricelistCreateRequestSchema b;
          b.name = "Outlet prices";
@@ -281,7 +281,7 @@ const BodyCase kBodies[] = {
 
 TEST(PriceAndCampaignRequestBodies, EqualTheBodiesThatReachTheBackend)
 {
-    for (const BodyCase& c : kBodies) {
+    for (const PriceBodyCase& c : kPriceBodies) {
         SCOPED_TRACE(c.name);
         expectSameJson(omitNullValues(c.build()), Json::parse(c.sent));
     }

@@ -25,8 +25,9 @@ using namespace tallyra::api;
 
 namespace {
 
-Json loadFixture(const std::string& name) { return tallyra::test::loadWireFixture("products", name); }
 using tallyra::test::decodeFailurePath;
+using tallyra::test::loadWireFixture;
+using tallyra::test::onePage;
 using tallyra::test::expectSameJson;
 
 // The product's JSON with "productLinkType" in front: an addon.
@@ -41,7 +42,7 @@ Json asAddon(const Json& product, const Json& linkType)
 
 TEST(ProductRecord, WholeProductDecodesAndComesBackUnchanged)
 {
-    const Json in = loadFixture("product.json");
+    const Json in = loadWireFixture("products", "product.json");
     const ProductResponseSchema p = ProductResponseSchema::fromJson(in);
     expectSameJson(p.toJson(), in);
 
@@ -109,13 +110,13 @@ TEST(ProductRecord, FaultsFailTheProductTheAddonAndThePage)
 {
     for (const Fault& c : kProductFaults) {
         SCOPED_TRACE(c.name);
-        Json in = loadFixture("product.json");
+        Json in = loadWireFixture("products", "product.json");
         c.change(in);
         const std::string path = c.path ? c.path : "(decoded)";
         EXPECT_EQ(decodeFailurePath<ProductResponseSchema>(in), path);
         EXPECT_EQ(decodeFailurePath<ProductAddonResponseSchema>(asAddon(in, "ALTERNATIVE")), path);
 
-        Json page = {{"items", Json::array({loadFixture("product.json"), in})},
+        Json page = {{"items", Json::array({loadWireFixture("products", "product.json"), in})},
                      {"paging", {{"pageNumber", 1}, {"pageSize", 2}, {"totalCount", 2}}}};
         EXPECT_EQ(decodeFailurePath<ProductListResponse>(page), c.path ? "items[1]." + path : path);
     }
@@ -123,7 +124,7 @@ TEST(ProductRecord, FaultsFailTheProductTheAddonAndThePage)
 
 TEST(ProductRecord, AbsentValuesAreWrittenBackInTheirPlace)
 {
-    Json in = loadFixture("product.json");
+    Json in = loadWireFixture("products", "product.json");
     in.erase("discontinuedFrom");
     in.erase("categoryUids");
     in["gtins"] = nullptr;
@@ -141,7 +142,7 @@ TEST(ProductRecord, RelevanceIsWrittenBackAsAReal)
 {
     for (const char* fixture : {"product.json", "store_product.json"}) {
         SCOPED_TRACE(fixture);
-        Json in = loadFixture(fixture);
+        Json in = loadWireFixture("products", fixture);
         in["relevance"] = 3;
         ASSERT_TRUE(in.at("relevance").is_number_integer());
         const Json out = fixture == std::string("product.json") ? ProductResponseSchema::fromJson(in).toJson()
@@ -153,7 +154,7 @@ TEST(ProductRecord, RelevanceIsWrittenBackAsAReal)
 
 TEST(ProductAddonRecord, LinkTypeComesFirstBeforeTheProductsKeys)
 {
-    const Json product = loadFixture("product.json");
+    const Json product = loadWireFixture("products", "product.json");
     const Json productOut = ProductResponseSchema::fromJson(product).toJson();
 
     const ProductAddonResponseSchema spare = ProductAddonResponseSchema::fromJson(asAddon(product, "SPARE_PART"));
@@ -182,7 +183,7 @@ TEST(ProductAddonRecord, LinkTypeComesFirstBeforeTheProductsKeys)
 
 TEST(StoreProductRecord, WholeStoreProductDecodesAndComesBackUnchanged)
 {
-    const Json in = loadFixture("store_product.json");
+    const Json in = loadWireFixture("products", "store_product.json");
     const StoreProductResponseSchema p = StoreProductResponseSchema::fromJson(in);
     expectSameJson(p.toJson(), in);
 
@@ -226,7 +227,7 @@ TEST(StoreProductRecord, FaultsFailTheStoreProductAndThePage)
 {
     for (const Fault& c : kStoreProductFaults) {
         SCOPED_TRACE(c.name);
-        Json in = loadFixture("store_product.json");
+        Json in = loadWireFixture("products", "store_product.json");
         c.change(in);
         const std::string path = c.path ? c.path : "(decoded)";
         EXPECT_EQ(decodeFailurePath<StoreProductResponseSchema>(in), path);
@@ -234,13 +235,13 @@ TEST(StoreProductRecord, FaultsFailTheStoreProductAndThePage)
         EXPECT_EQ(decodeFailurePath<StoreProductSearchListResponse>(page), c.path ? "items[0]." + path : path);
     }
 
-    Json noSubsidies = loadFixture("store_product.json");
+    Json noSubsidies = loadWireFixture("products", "store_product.json");
     noSubsidies["storeProductDetails"].erase("soaAmounts");
     const StoreProductResponseSchema p = StoreProductResponseSchema::fromJson(noSubsidies);
     EXPECT_TRUE(p.storeProductDetails.soaAmounts.isEmpty());
     EXPECT_EQ(p.toJson().at("storeProductDetails").at("soaAmounts"), Json::array());
     EXPECT_TRUE(StoreProductResponseSchema::fromJson(
-                    [] { Json j = loadFixture("store_product.json"); j["discontinuedFrom"] = nullptr; return j; }())
+                    [] { Json j = loadWireFixture("products", "store_product.json"); j["discontinuedFrom"] = nullptr; return j; }())
                     .toJson()
                     .at("discontinuedFrom")
                     .is_null());
@@ -248,7 +249,7 @@ TEST(StoreProductRecord, FaultsFailTheStoreProductAndThePage)
 
 TEST(StoreProductRecord, OneSubsidyElementMakesTwoStoreProductsUnequal)
 {
-    const Json in = loadFixture("store_product.json");
+    const Json in = loadWireFixture("products", "store_product.json");
     Json other = in;
     other["storeProductDetails"]["soaAmounts"][0]["amount"] = 50001;
     const auto a = StoreProductResponseSchema::fromJson(in);

@@ -30,14 +30,14 @@ using namespace tallyra::api;
 
 namespace {
 
-Json loadFixture(const std::string& name) { return tallyra::test::loadWireFixture("products", name); }
 using tallyra::test::decodeFailurePath;
+using tallyra::test::loadWireFixture;
+using tallyra::test::onePage;
 using tallyra::test::expectSameJson;
-Json page(Json items) { return tallyra::test::onePage(std::move(items)); }
 
 TEST(StockLogRecords, PageWithEveryReferenceDecodesAndComesBackUnchanged)
 {
-    const Json in = loadFixture("stock_log_page.json");
+    const Json in = loadWireFixture("products", "stock_log_page.json");
     const StockLogListResponse log = StockLogListResponse::fromJson(in);
     expectSameJson(log.toJson(), in);
     ASSERT_EQ(log.items.size(), 3);
@@ -59,7 +59,7 @@ TEST(StockLogRecords, PageWithEveryReferenceDecodesAndComesBackUnchanged)
     EXPECT_EQ(StockLogListResponse::fromJson(in), log);
     EXPECT_EQ(StockLogListResponse::fromJson(in).hash(), log.hash());
 
-    const Json warehouseIn = loadFixture("warehouse_stock_log_page.json");
+    const Json warehouseIn = loadWireFixture("products", "warehouse_stock_log_page.json");
     const WarehouseStockLogListResponse warehouseLog = WarehouseStockLogListResponse::fromJson(warehouseIn);
     expectSameJson(warehouseLog.toJson(), warehouseIn);
     EXPECT_EQ(warehouseLog.items.front().productUId, "prod-10042");
@@ -95,9 +95,9 @@ const Fault kLogFaults[] = {
 
 TEST(StockLogRecords, FaultsFailThePageAndNameTheKey)
 {
-    tallyra::test::expectDecodeFaults<StockLogListResponse>(loadFixture("stock_log_page.json"), kLogFaults);
+    tallyra::test::expectDecodeFaults<StockLogListResponse>(loadWireFixture("products", "stock_log_page.json"), kLogFaults);
 
-    Json misspelt = loadFixture("warehouse_stock_log_page.json");
+    Json misspelt = loadWireFixture("products", "warehouse_stock_log_page.json");
     misspelt["items"][0]["productUid"] = misspelt["items"][0]["productUId"];
     misspelt["items"][0].erase("productUId");
     EXPECT_EQ(decodeFailurePath<WarehouseStockLogListResponse>(misspelt), "items[0].productUId");
@@ -105,7 +105,7 @@ TEST(StockLogRecords, FaultsFailThePageAndNameTheKey)
 
 TEST(StockLogRecords, KindsAreReadExactlyAndUnknownOnesWrittenAsNull)
 {
-    Json in = loadFixture("stock_log_page.json");
+    Json in = loadWireFixture("products", "stock_log_page.json");
     in["items"][0]["transactionType"] = "PRODUCTION_REVERSAL";
     in["items"][1]["transactionType"] = "receive";
     in["items"][0]["referenceDetails"]["responseType"] = "serviceOrder";
@@ -128,7 +128,7 @@ TEST(StockLogRecords, KindsAreReadExactlyAndUnknownOnesWrittenAsNull)
 
 TEST(StockLogRecords, LinesDifferingOnlyInTheirReferenceAreUnequal)
 {
-    const Json in = loadFixture("stock_log_page.json");
+    const Json in = loadWireFixture("products", "stock_log_page.json");
     Json other = in;
     other["items"][0]["reference"] = 40022;
     const auto a = StockLogResponseSchema::fromJson(in["items"][0]);
@@ -163,10 +163,10 @@ TEST(StockLogRequestBodies, OnlyTheFilledKeysReachTheBackend)
 
 TEST(StockRecords, StockAnswersDecodeAndComeBackUnchanged)
 {
-    const Json stock = loadFixture("stock.json");
+    const Json stock = loadWireFixture("products", "stock.json");
     const StockResponseSchema s = StockResponseSchema::fromJson(stock);
     expectSameJson(s.toJson(), stock);
-    expectSameJson(StockListResponse::fromJson(page(Json::array({stock}))).toJson(), page(Json::array({stock})));
+    expectSameJson(StockListResponse::fromJson(onePage(Json::array({stock}))).toJson(), onePage(Json::array({stock})));
 
     // The adjustment answer has neither price nor product name, and every key it has is required.
     Json adjusted = stock;
@@ -178,7 +178,7 @@ TEST(StockRecords, StockAnswersDecodeAndComeBackUnchanged)
 
     Json nullLabel = stock;
     nullLabel["locationLabel"] = nullptr;
-    EXPECT_EQ(decodeFailurePath<StockListResponse>(page(Json::array({stock, nullLabel}))), "items[1].locationLabel");
+    EXPECT_EQ(decodeFailurePath<StockListResponse>(onePage(Json::array({stock, nullLabel}))), "items[1].locationLabel");
 
     Json real = stock;
     real["quantityStock"] = 150.0;
@@ -191,18 +191,18 @@ TEST(StockRecords, SerialUnitsWarehousesAndAccess)
     const Json unit = Json::parse(R"({"costPrice": null, "createdAt": "2024-02-10T10:15:00.000Z", "deliveredAt": null,
         "lastModifiedAt": "2024-02-10T10:15:00.000Z", "origin": "RECEIVE", "receivedAt": "2024-02-10T10:15:00.000Z",
         "serialnumber": "SN-000123"})");
-    const StockDetailListResponse units = StockDetailListResponse::fromJson(page(Json::array({unit})));
-    expectSameJson(units.toJson(), page(Json::array({unit})));
+    const StockDetailListResponse units = StockDetailListResponse::fromJson(onePage(Json::array({unit})));
+    expectSameJson(units.toJson(), onePage(Json::array({unit})));
     EXPECT_EQ(units.items.front().origin, TransactionTypeENUM::receive);
     EXPECT_FALSE(units.items.front().deliveredAt.has_value());
     Json noReceipt = unit;
     noReceipt.erase("receivedAt");
-    EXPECT_EQ(decodeFailurePath<StockDetailListResponse>(page(Json::array({noReceipt}))), "items[0].receivedAt");
+    EXPECT_EQ(decodeFailurePath<StockDetailListResponse>(onePage(Json::array({noReceipt}))), "items[0].receivedAt");
 
     const Json access = Json::parse(R"({"role": "SHIP", "storeUid": "store-1", "storeName": "Oslo City",
         "warehouseUid": "wh-1", "warehouseName": "Shop floor", "warehouseAccessUid": "access-1"})");
-    const MyWarehouseAccessListResponse accessPage = MyWarehouseAccessListResponse::fromJson(page(Json::array({access})));
-    expectSameJson(accessPage.toJson(), page(Json::array({access})));
+    const MyWarehouseAccessListResponse accessPage = MyWarehouseAccessListResponse::fromJson(onePage(Json::array({access})));
+    expectSameJson(accessPage.toJson(), onePage(Json::array({access})));
     EXPECT_EQ(accessPage.items.front().role, WarehouseAccessRoleENUM::ship);
     Json lower = access;
     lower["role"] = "ship";
@@ -216,12 +216,12 @@ TEST(StockRecords, SerialUnitsWarehousesAndAccess)
     EXPECT_TRUE(w.accessList.isEmpty());
     Json withAccess = warehouse;
     withAccess["accessList"] = Json::array({access});
-    expectSameJson(WarehouseListResponse::fromJson(page(Json::array({withAccess}))).toJson(), page(Json::array({withAccess})));
+    expectSameJson(WarehouseListResponse::fromJson(onePage(Json::array({withAccess}))).toJson(), onePage(Json::array({withAccess})));
 }
 
 TEST(StockRecords, MultiProductStockSearch)
 {
-    const Json answer = page(Json::parse(R"([{"productUid": "prod-1", "productName": "Jacket", "productSku": "J-1",
+    const Json answer = onePage(Json::parse(R"([{"productUid": "prod-1", "productName": "Jacket", "productSku": "J-1",
         "totalQuantityReserved": 100, "totalQuantityStock": 1250, "warehouseStockDetails": [{"locationLabel": "A-1",
         "maxStockLevel": 0, "minStockLevel": 0, "quantityReserved": 100, "quantityStock": 1250, "storeUid": "store-1",
         "storeName": "Oslo City", "warehouseUid": "wh-1", "warehouseName": "Shop floor"}]}])"));
@@ -236,13 +236,13 @@ TEST(StockRecords, MultiProductStockSearch)
                    Json::parse(R"({"productUids": ["prod-1", "prod-2"], "warehouseUids": ["wh-1"]})"));
 }
 
-struct BodyCase {
+struct StockBodyCase {
     const char* fixture;
     std::function<Json()> build;
     std::size_t writtenKeys; // every key of the record, null included
 };
 
-const BodyCase kBodies[] = {
+const StockBodyCase kStockBodies[] = {
     {"stock_removal.json", [] {
          AdjustStockRequestSchema b;
          b.changeQuantity = -200;
@@ -266,11 +266,11 @@ const BodyCase kBodies[] = {
 
 TEST(StockRequestBodies, EqualTheBodiesThatReachTheBackend)
 {
-    for (const BodyCase& c : kBodies) {
+    for (const StockBodyCase& c : kStockBodies) {
         SCOPED_TRACE(c.fixture);
         const Json written = c.build();
         EXPECT_EQ(written.size(), c.writtenKeys);
-        expectSameJson(omitNullValues(written), loadFixture(c.fixture));
+        expectSameJson(omitNullValues(written), loadWireFixture("products", c.fixture));
     }
 }
 

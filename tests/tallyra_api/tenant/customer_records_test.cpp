@@ -182,7 +182,7 @@ TEST(ConsentRecords, PageOfConsents)
     EXPECT_THROW((void)ConsentListResponse::fromJson(noExternal), DecodeError);
 }
 
-const BodyCase kBodies[] = {
+const BodyCase kCustomerBodies[] = {
     {"customer_create.json", [] {
          CustomerCreateSchema b;
          b.customerType = CustomerTypeENUM::person;
@@ -239,7 +239,7 @@ const BodyCase kBodies[] = {
 
 TEST(CustomerRequestBodies, EqualTheWrittenBodies)
 {
-    expectWrittenBodies(kBodies);
+    expectWrittenBodies(kCustomerBodies);
 }
 
 TEST(CustomerRequestBodies, WhatTravelsOnceNullsAreRemoved)

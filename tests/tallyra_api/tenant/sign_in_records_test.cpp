@@ -163,7 +163,7 @@ TEST(SignInRecords, PermissionsOfAnotherOrderOrScopeMakeUsersUnequal)
     EXPECT_EQ(OrganizationNameResponseSchema::fromJson(org).toJson().begin().key(), "organizationUid");
 }
 
-const BodyCase kBodies[] = {
+const BodyCase kSignInBodies[] = {
     {"account_update_language.json", [] {
          TenantUserUpdateRequestSchema b;
          b.languageCode = "nn";
@@ -182,7 +182,7 @@ const BodyCase kBodies[] = {
 
 TEST(SignInRequestBodies, EqualTheWrittenBodies)
 {
-    expectWrittenBodies(kBodies);
+    expectWrittenBodies(kSignInBodies);
 }
 
 TEST(SignInRequestBodies, AnAccountUpdateTravelsWithItsOneKey)

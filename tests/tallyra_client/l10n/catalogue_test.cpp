@@ -10,9 +10,9 @@ using l10n::MessageArg;
 
 namespace {
 
-const char* const kLanguages[] = {"da", "de", "en", "fi", "nb", "nn", "sv"};
+const char* const kCatalogueLanguages[] = {"da", "de", "en", "fi", "nb", "nn", "sv"};
 
-const AppLocalizations& catalogue(const char* language)
+const AppLocalizations& catalogueOf(const char* language)
 {
     return lookupAppLocalizations({QString::fromLatin1(language), {}});
 }
@@ -31,8 +31,8 @@ TEST(Catalogue, EveryKeyRendersInEveryLanguage)
         QList<MessageArg> args;
         for (const char* kind = k->argumentKinds; *kind; ++kind)
             args << (*kind == 'i' ? MessageArg::fromInteger(3) : MessageArg::fromText(QStringLiteral("Ab")));
-        for (const char* language : kLanguages) {
-            const QString text = catalogue(language).render(keys, args);
+        for (const char* language : kCatalogueLanguages) {
+            const QString text = catalogueOf(language).render(keys, args);
             EXPECT_FALSE(text.isEmpty()) << language << " " << k->name;
             EXPECT_FALSE(text.contains(u'{') || text.contains(u'}')) << language << " " << k->name << ": " << text.toStdString();
         }
@@ -42,10 +42,10 @@ TEST(Catalogue, EveryKeyRendersInEveryLanguage)
 
 TEST(Catalogue, ClassesCarryTheirLanguageCode)
 {
-    for (const char* language : kLanguages)
-        EXPECT_EQ(catalogue(language).localeName(), QString::fromLatin1(language));
+    for (const char* language : kCatalogueLanguages)
+        EXPECT_EQ(catalogueOf(language).localeName(), QString::fromLatin1(language));
     EXPECT_EQ(lookupAppLocalizations({QStringLiteral("en"), QStringLiteral("US")}).localeName(), QStringLiteral("en"));
-    EXPECT_NE(dynamic_cast<const AppLocalizationsNn*>(&catalogue("nn")), nullptr);
+    EXPECT_NE(dynamic_cast<const AppLocalizationsNn*>(&catalogueOf("nn")), nullptr);
 }
 
 TEST(Catalogue, UnsupportedLanguageIsAProgrammingError)
@@ -63,7 +63,7 @@ TEST(Catalogue, UnsupportedLanguageIsAProgrammingError)
 TEST(Catalogue, DelegateSupportsTheSevenLanguagesOnly)
 {
     const auto& d = AppLocalizations::delegate();
-    for (const char* language : kLanguages)
+    for (const char* language : kCatalogueLanguages)
         EXPECT_TRUE(d.isSupported({QString::fromLatin1(language), QStringLiteral("XX")})) << language;
     EXPECT_FALSE(d.isSupported({QStringLiteral("no"), {}}));
     EXPECT_FALSE(d.isSupported({QStringLiteral("pl"), {}}));
@@ -78,7 +78,7 @@ TEST(Catalogue, DelegateSupportsTheSevenLanguagesOnly)
 
 TEST(Catalogue, MessagesWithArguments)
 {
-    const AppLocalizations& en = catalogue("en");
+    const AppLocalizations& en = catalogueOf("en");
     EXPECT_EQ(en.copiedFeedbackText(en.name()), QStringLiteral("Name copied"));
     EXPECT_EQ(en.copiedFeedbackTextFunction()(QStringLiteral("Telephone")), en.copiedFeedbackText(QStringLiteral("Telephone")));
     EXPECT_EQ(en.dialogCloseConfirmationText(QStringLiteral("order handling")), QStringLiteral("Close order handling?"));
@@ -96,30 +96,30 @@ TEST(Catalogue, MessagesWithArguments)
 
 TEST(Catalogue, PluralKeys)
 {
-    const AppLocalizations& en = catalogue("en");
+    const AppLocalizations& en = catalogueOf("en");
     struct Case { qint64 count; const char* text; };
     for (const Case& c : {Case{0, "0 lines"}, Case{1, "1 line"}, Case{2, "2 lines"}, Case{-1, "-1 lines"}})
         EXPECT_EQ(en.orderLineCount(c.count), QString::fromUtf8(c.text)) << c.count;
     // Nynorsk has no plural rule of its own; 1 still takes the one form
-    EXPECT_EQ(catalogue("nn").orderLineCount(1), QStringLiteral("1 linje"));
-    EXPECT_EQ(catalogue("nn").orderLineCount(0), QStringLiteral("0 linjer"));
-    EXPECT_EQ(catalogue("sv").orderLineCount(-1), QStringLiteral("-1 rader"));
+    EXPECT_EQ(catalogueOf("nn").orderLineCount(1), QStringLiteral("1 linje"));
+    EXPECT_EQ(catalogueOf("nn").orderLineCount(0), QStringLiteral("0 linjer"));
+    EXPECT_EQ(catalogueOf("sv").orderLineCount(-1), QStringLiteral("-1 rader"));
 }
 
 TEST(Catalogue, UntranslatedKeysCarryTheEnglishText)
 {
     // a message with arguments that a language leaves out carries the English form
-    EXPECT_EQ(catalogue("de").serviceShipmentsViewWithCount(QStringLiteral("Gesendet"), 3), QString::fromUtf8("Gesendet · 3"));
-    EXPECT_EQ(catalogue("fi").fileSizeMegabytes(QStringLiteral("2,5")), QStringLiteral("2,5 MB"));
+    EXPECT_EQ(catalogueOf("de").serviceShipmentsViewWithCount(QStringLiteral("Gesendet"), 3), QString::fromUtf8("Gesendet · 3"));
+    EXPECT_EQ(catalogueOf("fi").fileSizeMegabytes(QStringLiteral("2,5")), QStringLiteral("2,5 MB"));
     // German keeps "Save and close" and the order's states in English; the sale texts around them are German
-    EXPECT_EQ(catalogue("de").saveAndCloseOrder(), QStringLiteral("Save and close"));
-    EXPECT_EQ(catalogue("de").orderStateOpen(), QStringLiteral("Open"));
-    EXPECT_EQ(catalogue("de").settleStateComplete(), QStringLiteral("Paid"));
-    EXPECT_EQ(catalogue("de").orderSentToEmailSuccessBannerText(QStringLiteral("1001"), QStringLiteral("a@b.no")),
+    EXPECT_EQ(catalogueOf("de").saveAndCloseOrder(), QStringLiteral("Save and close"));
+    EXPECT_EQ(catalogueOf("de").orderStateOpen(), QStringLiteral("Open"));
+    EXPECT_EQ(catalogueOf("de").settleStateComplete(), QStringLiteral("Paid"));
+    EXPECT_EQ(catalogueOf("de").orderSentToEmailSuccessBannerText(QStringLiteral("1001"), QStringLiteral("a@b.no")),
               QStringLiteral("Auftrag 1001 wurde an a@b.no gesendet"));
-    EXPECT_EQ(catalogue("nb").saveAndCloseOrder(), QStringLiteral("Lagre og lukk"));
-    EXPECT_EQ(catalogue("nn").orderStateOpen(), QStringLiteral("Open"));
-    EXPECT_EQ(catalogue("nb").orderStateOpen(), QString::fromUtf8("Åpen"));
+    EXPECT_EQ(catalogueOf("nb").saveAndCloseOrder(), QStringLiteral("Lagre og lukk"));
+    EXPECT_EQ(catalogueOf("nn").orderStateOpen(), QStringLiteral("Open"));
+    EXPECT_EQ(catalogueOf("nb").orderStateOpen(), QString::fromUtf8("Åpen"));
 }
 
 TEST(MessageForms, PluralChoice)

@@ -10,7 +10,7 @@ using namespace tallyra;
 
 namespace {
 
-const QString nbsp(QChar(0x00A0));
+const QString kNoBreakSpace(QChar(0x00A0));
 
 // Runs with the PC one hour ahead of UTC and the given app language.
 class Formatting : public ::testing::Test {
@@ -102,12 +102,12 @@ TEST_F(Formatting, Amounts)
         {"en", -1234.5, QStringLiteral("-1,234.50")},
         {"en", 1234567.891, QStringLiteral("1,234,567.89")},
         {"en", 999.999, QStringLiteral("1,000.00")},
-        {"nb", 1234.5, "1" + nbsp + "234,50" + nbsp},
-        {"nn", 1234.5, "1" + nbsp + "234,50" + nbsp},
-        {"sv", 100, "100,00" + nbsp},
-        {"fi", 1234.5, "1" + nbsp + "234,50" + nbsp},
-        {"de", 1234.5, "1.234,50" + nbsp},
-        {"da", 1234.5, "1.234,50" + nbsp},
+        {"nb", 1234.5, "1" + kNoBreakSpace + "234,50" + kNoBreakSpace},
+        {"nn", 1234.5, "1" + kNoBreakSpace + "234,50" + kNoBreakSpace},
+        {"sv", 100, "100,00" + kNoBreakSpace},
+        {"fi", 1234.5, "1" + kNoBreakSpace + "234,50" + kNoBreakSpace},
+        {"de", 1234.5, "1.234,50" + kNoBreakSpace},
+        {"da", 1234.5, "1.234,50" + kNoBreakSpace},
     };
     for (const Case& c : cases) {
         language(c.language);

@@ -27,7 +27,7 @@ QString jwtExpiringAt(const QDateTime& at)
                                ".c2ln");
 }
 
-Json deviceAnswer()
+Json managerDeviceAnswer()
 {
     QFile f(QStringLiteral(TALLYRA_TEST_FIXTURES "/tenant/device_info.json"));
     EXPECT_TRUE(f.open(QIODevice::ReadOnly));
@@ -118,7 +118,7 @@ TEST_F(DeviceContext, DeviceInfoFillsTheRegistration)
     link.deviceRefreshToken = "refresh-from-link";
     runTask(device->saveCurrentOnboardingData(link));
 
-    Json answer = deviceAnswer();
+    Json answer = managerDeviceAnswer();
     answer["settings"] = Json::array();
     const DeviceInfo info = infoOf(answer);
     runTask(device->setDeviceInfo(info));
@@ -147,7 +147,7 @@ TEST_F(DeviceContext, DeviceInfoFillsTheRegistration)
 
 TEST_F(DeviceContext, HelpAddressBelongsToTheRegistrationItWasReadFor)
 {
-    Json answer = deviceAnswer();
+    Json answer = managerDeviceAnswer();
     answer["tenantInfo"]["appSettings"]["helpUrl"] = "https://help.demo.example";
     runTask(device->setDeviceInfo(infoOf(answer)));
     EXPECT_EQ(device->helpUrl(), "https://help.demo.example");
@@ -160,7 +160,7 @@ TEST_F(DeviceContext, HelpAddressBelongsToTheRegistrationItWasReadFor)
 
 TEST_F(DeviceContext, GiftCardKindsAndCentralWarehouse)
 {
-    Json answer = deviceAnswer();
+    Json answer = managerDeviceAnswer();
     answer["tenantInfo"]["extensions"] = Json::array({
         {{"extensionCode", "PAYEX_GIFTCARD"}, {"name", "P"}, {"active", true}, {"tenantExtensionUid", "e1"}},
         {{"extensionCode", "TALLYRAGIFTCARD"}, {"name", "T"}, {"active", true}, {"tenantExtensionUid", "e2"}},

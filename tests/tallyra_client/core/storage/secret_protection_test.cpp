@@ -12,7 +12,7 @@ using namespace tallyra;
 
 namespace {
 
-mode_t modeOf(const QString& path)
+mode_t secretFileMode(const QString& path)
 {
     struct stat st {};
     ::stat(QFile::encodeName(path).constData(), &st);
@@ -50,7 +50,7 @@ TEST_F(SecretProtectionTest, RoundTripsAndHidesThePlainText)
 TEST_F(SecretProtectionTest, KeyFileIsOwnerOnly)
 {
     protection.protect("token");
-    EXPECT_EQ(modeOf(keyPath), mode_t(0600));
+    EXPECT_EQ(secretFileMode(keyPath), mode_t(0600));
     EXPECT_EQ(QFile(keyPath).size(), 32);
 }
 

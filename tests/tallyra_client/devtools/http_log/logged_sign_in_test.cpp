@@ -19,7 +19,7 @@ const QString kAccessToken = QStringLiteral("eyJhbGciOiJIUzI1NiJ9.eyJ1c2VyIjoidT
 const QString kRefreshToken = QStringLiteral("r3fr3sh-0f-the-d3v1ce");
 
 // Puts the device token on each request, as the device client's authentication step does.
-struct BearerStep : MiddlewareContract {
+struct SignInBearerStep : MiddlewareContract {
     QCoro::Task<void> interceptRequest(RequestData& request) override
     {
         request.headers().set(QStringLiteral("Authorization"), QStringLiteral("Bearer ") + kDeviceToken);
@@ -54,7 +54,7 @@ struct EntryRecorder : MiddlewareContract {
     }
 };
 
-QString everything(const HTTPLogEntry& entry)
+QString signInLogText(const HTTPLogEntry& entry)
 {
     QStringList parts{entry.url.toString(), entry.url.toString(QUrl::FullyEncoded), httpLogCurlCommand(entry),
                       httpLogCurlWarnings(entry).join(u'\n')};
@@ -86,7 +86,7 @@ TEST(LoggedSignIn, HoldsNoPasswordAndNoToken)
         return LoopbackServer::answer(404, R"({"code":"ErrNotFound","message":"no"})");
     });
     auto recorder = std::make_shared<EntryRecorder>();
-    auto client = HttpClientWithMiddleware::build({recorder, std::make_shared<BearerStep>()});
+    auto client = HttpClientWithMiddleware::build({recorder, std::make_shared<SignInBearerStep>()});
     const QString ua = QStringLiteral("Tallyra-Client/1.0 b1");
 
     tallyra::test::runTask(client->post(QUrl(server.url("/v2/account")), api::defaultPostHeaders(ua),
@@ -99,7 +99,7 @@ TEST(LoggedSignIn, HoldsNoPasswordAndNoToken)
 
     ASSERT_EQ(recorder->entries.size(), 3);
     for (const auto& entry : recorder->entries) {
-        const QString logged = everything(entry);
+        const QString logged = signInLogText(entry);
         for (const QString& secret : {kPassword, kDeviceToken, kAccessToken, kRefreshToken, QStringLiteral("XK42-99QZ"),
                                       QStringLiteral("\"4711\"")}) {
             EXPECT_FALSE(logged.contains(secret)) << secret.toStdString() << " in\n" << logged.toStdString();

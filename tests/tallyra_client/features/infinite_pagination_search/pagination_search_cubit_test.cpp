@@ -67,18 +67,18 @@ protected:
     }
 };
 
-using State = PaginationSearchState<int, Page, QString>;
+using CubitState = PaginationSearchState<int, Page, QString>;
 
-State withPage(qint64 total, qint64 size, qint64 number)
+CubitState withPage(qint64 total, qint64 size, qint64 number)
 {
-    State s;
+    CubitState s;
     s.itemList = AsyncData<Page>::complete(Page{{}, AppPaging{total, size, number}});
     return s;
 }
 
 struct ArithmeticCase {
     const char* name;
-    std::optional<State> state;
+    std::optional<CubitState> state;
     qint64 pages;
     bool multiple;
     std::optional<qint64> next;
@@ -88,7 +88,7 @@ struct ArithmeticCase {
 TEST(PaginationSearchState, PageArithmetic)
 {
     const ArithmeticCase cases[] = {
-        {"NoPage", State{}, 1, false, std::nullopt, std::nullopt},
+        {"NoPage", CubitState{}, 1, false, std::nullopt, std::nullopt},
         {"FirstOfThree", withPage(25, 10, 1), 3, true, 2, std::nullopt},
         {"LastOfThree", withPage(25, 10, 3), 3, true, std::nullopt, 2},
         {"NoHits", withPage(0, 10, 1), 0, false, std::nullopt, std::nullopt},
