@@ -5,13 +5,14 @@
 #include <QString>
 #include <optional>
 
+#include "core/enums/tenant_enums.h"
+
 namespace tallyra {
 
 class SecretProtection;
 
-// The backend environment a registration last signed in to.
-enum class EnvironmentENUM { unknown, production, stage, developer };
-// "unknown", "production", "stage", "developer".
+// The name of the environment a registration last signed in to: "unknown", "production",
+// "stage", "developer".
 QString environmentName(EnvironmentENUM environment);
 std::optional<EnvironmentENUM> environmentFromName(const QString& name);
 

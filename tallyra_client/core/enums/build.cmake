@@ -3,7 +3,7 @@
 set(_enums_dir ${CMAKE_CURRENT_SOURCE_DIR}/core/enums)
 set(_enums_out ${TALLYRA_LAYER_GEN}/core/enums)
 set(_enums_description ${CMAKE_SOURCE_DIR}/tallyra_api/apispec/tallyra-core.yaml)
-set(_enums_tables order_enums payment_enums product_enums service_enums customer_enums)
+set(_enums_tables order_enums payment_enums product_enums service_enums customer_enums tenant_enums)
 
 add_executable(tallyra_enums_gen ${_enums_dir}/tools/enums_gen.cpp)
 target_link_libraries(tallyra_enums_gen PRIVATE yaml-cpp)

@@ -7,3 +7,4 @@
 #include "core/enums/payment_enums_x.h"
 #include "core/enums/product_enums_x.h"
 #include "core/enums/service_enums_x.h"
+#include "core/enums/tenant_enums.h"

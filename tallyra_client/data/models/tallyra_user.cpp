@@ -2,12 +2,15 @@
 
 #include <algorithm>
 
+#include "data/models/model_hash.h"
+
 namespace tallyra {
 
 bool TallyraUser::hasPermission(const QString& code, const DeviceStoreScope& device,
-                                const std::optional<QString>& storeUid) const
+                                const std::optional<QString>& storeUid,
+                                const std::optional<QString>& storeOrganizationUid) const
 {
-    return tenantUser && tenantUser->permissions.hasPermission(code, device, storeUid);
+    return tenantUser && tenantUser->permissions.hasPermission(code, device, storeUid, storeOrganizationUid);
 }
 
 bool TallyraUser::hasPermissionAnywhere() const { return tenantUser && tenantUser->permissions.hasPermissionAnywhere(); }
@@ -16,9 +19,9 @@ bool TallyraUser::hasPermissionAny() const { return tenantUser && tenantUser->pe
 
 bool TallyraUser::canAccess(const DeviceStoreScope& device) const
 {
-    if (tenantUser && tenantUser->tenantRole == TenantRoleENUM::admin)
-        return true;
-    if (!hasPermissionAny())
+    if (!tenantUser)
+        return false;
+    if (tenantUser->tenantRole == TenantRoleENUM::admin)
         return true;
     return hasPermission(PermissionCode::payment, device);
 }
@@ -44,6 +47,11 @@ TallyraUser TallyraUser::copyWith(std::optional<TenantUser> newTenantUser, std::
     if (newLanguageCode)
         u.languageCode = *newLanguageCode;
     return u;
+}
+
+std::size_t TallyraUser::hash() const
+{
+    return model_hash::fields("TallyraUser", tenantUser, tenantUid, storeUid, username, password, languageCode);
 }
 
 } // namespace tallyra

@@ -20,11 +20,15 @@ struct TallyraUser {
     static TallyraUser empty() { return TallyraUser{}; }
 
     QString displayName() const { return tenantUser ? tenantUser->displayName : QString(); }
+    // See TenantUserPermission::hasPermission; false without a tenant user.
     bool hasPermission(const QString& code, const DeviceStoreScope& device,
-                       const std::optional<QString>& storeUid = std::nullopt) const;
+                       const std::optional<QString>& storeUid = std::nullopt,
+                       const std::optional<QString>& storeOrganizationUid = std::nullopt) const;
     bool hasPermissionAnywhere() const;
     bool hasPermissionAny() const;
-    // May the user register payments by hand on an invoice.
+    // May the user register payments by hand on an invoice: tenant admins, and users granted
+    // "PAYMENT" at the device's store. Nobody else, the empty user and users without any
+    // permission records included.
     bool canAccess(const DeviceStoreScope& device) const;
     bool isStoreManager() const;
 
@@ -34,6 +38,9 @@ struct TallyraUser {
                          std::optional<QString> newLanguageCode = std::nullopt) const;
 
     bool operator==(const TallyraUser&) const = default;
+    std::size_t hash() const;
 };
+
+inline std::size_t qHash(const TallyraUser& v, std::size_t seed = 0) { return v.hash() ^ seed; }
 
 } // namespace tallyra

@@ -1,18 +1,27 @@
 #pragma once
 
-#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <cstddef>
 #include <optional>
 
-namespace tallyra {
+#include "core/enums/tenant_enums.h"
+#include "data/base_list_response.h"
+#include "tallyra_api/wire/date_time.h"
 
-// Client twins of the wire enumerations of a tenant user (unknown for any other wire value).
-enum class TenantRoleENUM { unknown, access, admin, backoffice, blocked };
-enum class TenantUserStatusENUM { unknown, pendingInvite, active, inactive };
-enum class TenantAccountTypeENUM { unknown, full, regular, support, integration };
-enum class StoreRoleENUM { unknown, admin, backoffice, regular };
+namespace tallyra::api {
+struct BasicOrganizationResponseSchema;
+struct BasicStoreResponseSchema;
+struct OrganizationPermissionResponseSchema;
+struct StorePermissionResponseSchema;
+struct TenantUserListResponse;
+struct TenantUserPermissionResponseSchema;
+struct TenantUserResponseSchema;
+struct UserStoreAccessResponseSchema;
+} // namespace tallyra::api
+
+namespace tallyra {
 
 // The permission codes the client checks; "TENANT_ADMIN" granted tenant-wide grants every one.
 namespace PermissionCode {
@@ -34,25 +43,37 @@ struct BasicStore {
     QString storeUid;
     QString organizationUid;
     QString organizationName;
+
+    static BasicStore fromTallyraCore(const api::BasicStoreResponseSchema& wire);
     bool operator==(const BasicStore&) const = default;
+    std::size_t hash() const;
 };
 
 struct BasicOrganization {
     QString name;
     QString organizationUid;
+
+    static BasicOrganization fromTallyraCore(const api::BasicOrganizationResponseSchema& wire);
     bool operator==(const BasicOrganization&) const = default;
+    std::size_t hash() const;
 };
 
 struct StorePermission {
     BasicStore store;
     QStringList permissions;
+
+    static StorePermission fromTallyraCore(const api::StorePermissionResponseSchema& wire);
     bool operator==(const StorePermission&) const = default;
+    std::size_t hash() const;
 };
 
 struct OrganizationPermission {
     BasicOrganization organization;
     QStringList permissions;
+
+    static OrganizationPermission fromTallyraCore(const api::OrganizationPermissionResponseSchema& wire);
     bool operator==(const OrganizationPermission&) const = default;
+    std::size_t hash() const;
 };
 
 struct TenantUserPermission {
@@ -60,36 +81,45 @@ struct TenantUserPermission {
     QList<StorePermission> stores;
     QList<OrganizationPermission> organizations;
 
-    // Granted tenant-wide, by "TENANT_ADMIN", in the device store's organisation, or in the store
-    // (the given one, else the device's).
+    static TenantUserPermission fromTallyraCore(const api::TenantUserPermissionResponseSchema& wire);
+
+    // Granted tenant-wide, by "TENANT_ADMIN", in the store (the given one, else the device's), or
+    // in the store's organisation. The device's organisation stands for the device's store; for
+    // another store an organisation grant counts only when the caller names that store's
+    // organisation (storeOrganizationUid).
     bool hasPermission(const QString& code, const DeviceStoreScope& device,
-                       const std::optional<QString>& storeUid = std::nullopt) const;
+                       const std::optional<QString>& storeUid = std::nullopt,
+                       const std::optional<QString>& storeOrganizationUid = std::nullopt) const;
     // Holds the service-order permission in any scope.
     bool hasPermissionAnywhere() const;
     bool hasAnyPermissions() const;
 
     bool operator==(const TenantUserPermission&) const = default;
+    std::size_t hash() const;
 };
 
 struct TenantUserStoreAccess {
-    QDateTime createdAt;
-    QDateTime lastModifiedAt;
+    api::DateTime createdAt;
+    api::DateTime lastModifiedAt;
     QString storeAccessUid;
     QString storeUid;
     StoreRoleENUM storeRole = StoreRoleENUM::unknown;
+
+    static TenantUserStoreAccess fromTallyraCore(const api::UserStoreAccessResponseSchema& wire);
     bool operator==(const TenantUserStoreAccess&) const = default;
+    std::size_t hash() const;
 };
 
 // A user account of the tenant.
 struct TenantUser {
-    QDateTime createdAt;
+    api::DateTime createdAt;
     std::optional<QString> defaultStoreUid;
     QString displayName;
     QString email;
     QString externalId;
     QString firstname;
-    QDateTime lastAccessed;
-    QDateTime lastModifiedAt;
+    api::DateTime lastAccessed;
+    api::DateTime lastModifiedAt;
     QString lastname;
     QString mobile;
     QString tenantUid;
@@ -102,10 +132,26 @@ struct TenantUser {
     QList<TenantUserStoreAccess> storeAccess;
     TenantUserPermission permissions;
 
+    static TenantUser fromTallyraCore(const api::TenantUserResponseSchema& wire);
+
     // First and last name when not blank, else the display name when not empty, else the user code.
     QString nameDisplayable() const;
 
     bool operator==(const TenantUser&) const = default;
+    std::size_t hash() const;
+};
+
+inline std::size_t qHash(const BasicStore& v, std::size_t seed = 0) { return v.hash() ^ seed; }
+inline std::size_t qHash(const BasicOrganization& v, std::size_t seed = 0) { return v.hash() ^ seed; }
+inline std::size_t qHash(const StorePermission& v, std::size_t seed = 0) { return v.hash() ^ seed; }
+inline std::size_t qHash(const OrganizationPermission& v, std::size_t seed = 0) { return v.hash() ^ seed; }
+inline std::size_t qHash(const TenantUserPermission& v, std::size_t seed = 0) { return v.hash() ^ seed; }
+inline std::size_t qHash(const TenantUserStoreAccess& v, std::size_t seed = 0) { return v.hash() ^ seed; }
+inline std::size_t qHash(const TenantUser& v, std::size_t seed = 0) { return v.hash() ^ seed; }
+
+// One page of the tenant's users.
+struct TenantUserListResponse : BaseListResponse<TenantUser> {
+    static TenantUserListResponse fromTallyraCore(const api::TenantUserListResponse& wire);
 };
 
 } // namespace tallyra

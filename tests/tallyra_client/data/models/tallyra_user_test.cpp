@@ -38,6 +38,8 @@ struct PermissionCase {
     QString code;
     std::optional<QString> storeUid;
     bool expected;
+    // The organisation of the store asked about, when the caller names it.
+    std::optional<QString> storeOrganizationUid = std::nullopt;
 };
 
 class HasPermission : public ::testing::TestWithParam<PermissionCase> {};
@@ -45,7 +47,7 @@ class HasPermission : public ::testing::TestWithParam<PermissionCase> {};
 TEST_P(HasPermission, AnswersByScope)
 {
     const auto& c = GetParam();
-    EXPECT_EQ(userWith(c.permissions).hasPermission(c.code, kDevice, c.storeUid), c.expected);
+    EXPECT_EQ(userWith(c.permissions).hasPermission(c.code, kDevice, c.storeUid, c.storeOrganizationUid), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -58,15 +60,26 @@ INSTANTIATE_TEST_SUITE_P(
         PermissionCase{"OtherStoreWhenAskedForIt", {{}, {inStore("store-B", {"PURCHASE_ORDER"})}, {}},
                        PermissionCode::purchaseOrder, "store-B", true},
         PermissionCase{"DeviceStore", {{}, {inStore("store-A", {"PAYMENT"})}, {}}, PermissionCode::payment, std::nullopt, true},
-        PermissionCase{"DeviceOrganisationEvenForAnotherStore", {{}, {}, {inOrg("org-1", {"SERVICE_ORDER"})}},
-                       PermissionCode::serviceOrder, "store-Z", true},
+        PermissionCase{"DeviceOrganisation", {{}, {}, {inOrg("org-1", {"SERVICE_ORDER"})}}, PermissionCode::serviceOrder,
+                       std::nullopt, true},
+        PermissionCase{"DeviceOrganisationWhenAskedForTheDeviceStore", {{}, {}, {inOrg("org-1", {"SERVICE_ORDER"})}},
+                       PermissionCode::serviceOrder, "store-A", true},
+        // Store Z may lie in another organisation: the device's grant does not reach it.
+        PermissionCase{"DeviceOrganisationNotForAnotherStore", {{}, {}, {inOrg("org-1", {"SERVICE_ORDER"})}},
+                       PermissionCode::serviceOrder, "store-Z", false},
+        PermissionCase{"OrganisationOfAnotherStoreWhenNamed", {{}, {}, {inOrg("org-2", {"PURCHASE_ORDER"})}},
+                       PermissionCode::purchaseOrder, "store-Z", true, "org-2"},
+        PermissionCase{"OrganisationNamedButNotGranted", {{}, {}, {inOrg("org-1", {"PURCHASE_ORDER"})}},
+                       PermissionCode::purchaseOrder, "store-Z", false, "org-2"},
+        PermissionCase{"NamedOrganisationIgnoredForTheDeviceStore", {{}, {}, {inOrg("org-2", {"PURCHASE_ORDER"})}},
+                       PermissionCode::purchaseOrder, std::nullopt, false, "org-2"},
         PermissionCase{"OtherOrganisationNever", {{}, {}, {inOrg("org-2", {"SERVICE_ORDER"})}},
                        PermissionCode::serviceOrder, "store-A", false},
         PermissionCase{"CodeNotListed", {{"PAYMENT"}, {inStore("store-A", {"PAYMENT"})}, {}},
                        PermissionCode::customerDelete, std::nullopt, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(TallyraUser, EmptyUserHoldsNothingButMayRegisterPayments)
+TEST(TallyraUser, EmptyUserHoldsNothing)
 {
     const TallyraUser u = TallyraUser::empty();
     EXPECT_EQ(u.languageCode, "nb");
@@ -75,18 +88,22 @@ TEST(TallyraUser, EmptyUserHoldsNothingButMayRegisterPayments)
     EXPECT_FALSE(u.hasPermissionAnywhere());
     EXPECT_FALSE(u.hasPermissionAny());
     EXPECT_FALSE(u.isStoreManager());
-    EXPECT_TRUE(u.canAccess(kDevice));
+    EXPECT_FALSE(u.canAccess(kDevice));
 }
 
-TEST(TallyraUser, CanAccessPaymentsByRoleAndGrants)
+TEST(TallyraUser, CanAccessPaymentsOnlyByRoleOrGrant)
 {
-    EXPECT_TRUE(userWith({}).canAccess(kDevice)); // no permission records at all: not restricted
+    // No permission records at all grant nothing.
+    EXPECT_FALSE(userWith({}).hasPermissionAny());
+    EXPECT_FALSE(userWith({}).canAccess(kDevice));
+    EXPECT_FALSE(userWith({{}, {inStore("store-B", {})}, {inOrg("org-9", {})}}).canAccess(kDevice));
     EXPECT_FALSE(userWith({{}, {inStore("store-B", {"CUSTOMER_DELETE"})}, {}}).canAccess(kDevice));
-    EXPECT_TRUE(userWith({{}, {inStore("store-A", {"PAYMENT"})}, {}}).canAccess(kDevice));
     EXPECT_FALSE(userWith({{}, {inStore("store-B", {"PAYMENT"})}, {}}).canAccess(kDevice));
+    EXPECT_TRUE(userWith({{}, {inStore("store-A", {"PAYMENT"})}, {}}).canAccess(kDevice));
+    EXPECT_TRUE(userWith({{"PAYMENT"}, {}, {}}).canAccess(kDevice));
+    EXPECT_TRUE(userWith({{}, {}, {inOrg("org-1", {"PAYMENT"})}}).canAccess(kDevice));
+    EXPECT_TRUE(userWith({}, TenantRoleENUM::admin).canAccess(kDevice));
     EXPECT_TRUE(userWith({{}, {inStore("store-B", {"CUSTOMER_DELETE"})}, {}}, TenantRoleENUM::admin).canAccess(kDevice));
-    // Empty code lists count as no permissions.
-    EXPECT_TRUE(userWith({{}, {inStore("store-B", {})}, {inOrg("org-9", {})}}).canAccess(kDevice));
 }
 
 TEST(TallyraUser, ServicePermissionAnywhere)
