@@ -1,5 +1,6 @@
 #include "data/models/store.h"
 #include "data/models/list_from_tallyra_core.h"
+#include "tallyra_api/gen/StoreListResponse.h"
 
 namespace tallyra {
 
@@ -80,5 +81,10 @@ bool Store::hasExtension(ExtensionCodeENUM code) const
 }
 
 bool Store::hasTwoInvoiceExtension() const { return hasExtension(ExtensionCodeENUM::twoInvoice); }
+
+StoreListResponse StoreListResponse::fromTallyraCore(const api::StoreListResponse& wire)
+{
+    return {BaseListResponse::fromTallyraCore(wire, &Store::fromTallyraCore)};
+}
 
 } // namespace tallyra

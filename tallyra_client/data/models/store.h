@@ -3,8 +3,13 @@
 #include <QList>
 #include <QString>
 
+#include "data/base_list_response.h"
 #include "data/models/tenant.h"
 #include "tallyra_api/gen/StoreResponseSchema.h"
+
+namespace tallyra::api {
+struct StoreListResponse;
+}
 
 namespace tallyra {
 
@@ -66,6 +71,11 @@ struct Store {
     bool hasTwoInvoiceExtension() const;
     bool hasExtension(ExtensionCodeENUM code) const;
     bool operator==(const Store&) const = default;
+};
+
+// One page of the tenant's stores.
+struct StoreListResponse : BaseListResponse<Store> {
+    static StoreListResponse fromTallyraCore(const api::StoreListResponse& wire);
 };
 
 } // namespace tallyra
