@@ -1,5 +1,6 @@
 #include "data/models/till.h"
 #include "data/models/list_from_tallyra_core.h"
+#include "tallyra_api/gen/TillListResponse.h"
 
 namespace tallyra {
 
@@ -44,6 +45,11 @@ Till Till::fromTallyraCore(const api::TillResponseSchema& wire)
     t.tillUid = wire.tillUid;
     t.tlllNumber = wire.tillNumber;
     return t;
+}
+
+TillListResponse TillListResponse::fromTallyraCore(const api::TillListResponse& wire)
+{
+    return {BaseListResponse::fromTallyraCore(wire, &Till::fromTallyraCore)};
 }
 
 QString Till::displayName() const { return QString::number(tlllNumber) + QStringLiteral(" - ") + name; }

@@ -4,8 +4,13 @@
 #include <QString>
 #include <optional>
 
+#include "data/base_list_response.h"
 #include "tallyra_api/gen/TillResponseSchema.h"
 #include "tallyra_api/wire/date_time.h"
+
+namespace tallyra::api {
+struct TillListResponse;
+}
 
 namespace tallyra {
 
@@ -42,6 +47,11 @@ struct Till {
     bool hasCashDrawerWithControl() const { return hasCashDrawer() && cashDrawer->toLower() != QLatin1String("external"); }
 
     bool operator==(const Till&) const = default;
+};
+
+// One page of a store's tills.
+struct TillListResponse : BaseListResponse<Till> {
+    static TillListResponse fromTallyraCore(const api::TillListResponse& wire);
 };
 
 } // namespace tallyra
