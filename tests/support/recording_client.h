@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
+#include <QQueue>
 #include <QString>
 #include <QUrl>
+#include <exception>
 
 #include <qcoro/qcorotask.h>
 
@@ -20,7 +23,8 @@ struct FixedRegistration : api::CurrentRegistrationSource {
     QString userAgent() const override { return QStringLiteral("Tallyra-Client/1.0 test"); }
 };
 
-// Records every request and answers each with `answer`.
+// Records every request and answers it: with the next answer scripted for its method and path
+// (the URL's path, without the query) while there is one, else with `answer`.
 class RecordingClient : public api::HttpClient {
 public:
     struct Sent {
@@ -42,6 +46,28 @@ public:
 
     QList<Sent> sent;
     api::HttpResponse answer = respond(200, "{}");
+
+    // Queues an answer, or a failure the transport throws, for one method and path.
+    void script(const QString& method, const QString& path, api::HttpResponse response)
+    {
+        m_scripted[method + u' ' + path].enqueue({std::move(response), nullptr});
+    }
+    void script(const QString& method, const QString& path, int status, QByteArray body)
+    {
+        script(method, path, respond(status, std::move(body)));
+    }
+    void scriptFailure(const QString& method, const QString& path, std::exception_ptr failure)
+    {
+        m_scripted[method + u' ' + path].enqueue({{}, std::move(failure)});
+    }
+    // Scripted answers not asked for yet.
+    qsizetype unusedScripts() const
+    {
+        qsizetype n = 0;
+        for (const auto& q : m_scripted)
+            n += q.size();
+        return n;
+    }
 
     static api::HttpResponse respond(int status, QByteArray body, const QString& contentType = QStringLiteral("application/json"))
     {
@@ -72,10 +98,23 @@ public:
     }
 
 private:
+    struct Scripted {
+        api::HttpResponse response;
+        std::exception_ptr failure;
+    };
+    QHash<QString, QQueue<Scripted>> m_scripted;
+
     QCoro::Task<api::HttpResponse> record(QString method, QUrl url, api::HttpHeaders headers, api::HttpBody body)
     {
         sent.append({method, url, headers, body});
         api::HttpResponse r = answer;
+        auto queue = m_scripted.find(method + u' ' + url.path());
+        if (queue != m_scripted.end() && !queue->isEmpty()) {
+            Scripted next = queue->dequeue();
+            if (next.failure)
+                std::rethrow_exception(next.failure);
+            r = std::move(next.response);
+        }
         r.requestMethod = method;
         r.requestUrl = url;
         co_return r;

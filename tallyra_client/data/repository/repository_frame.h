@@ -1,0 +1,71 @@
+#pragma once
+
+// What every repository operation shares: the guard that converts failures, and the collector
+// that reads every page of a paged result.
+
+#include <QList>
+#include <QString>
+#include <algorithm>
+#include <exception>
+#include <optional>
+#include <type_traits>
+#include <utility>
+
+#include <qcoro/qcorotask.h>
+
+#include "core/named_log.h"
+#include "data/repository/exceptions.h"
+
+namespace tallyra {
+
+// Runs one operation inside the failure conversion: body() converts the request, awaits the one
+// API call and converts the answer; whatever fails in any of these steps goes through
+// handleException, and the operation fails with what that throws. body is kept in the task's frame
+// while it runs, so a lambda's captures live as long as the call.
+template <class Result, class Body>
+QCoro::Task<Result> guarded(Body body)
+{
+    std::exception_ptr failure;
+    try {
+        auto task = body();
+        if constexpr (std::is_void_v<Result>) {
+            co_await std::move(task);
+            co_return;
+        } else {
+            Result result = co_await std::move(task);
+            co_return result;
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    handleException(failure);
+}
+
+// No collection reads more pages than this, whatever the answers claim.
+inline constexpr qint64 kCollectedPagesBound = 1000;
+
+// Reads page 1, 2, 3 … through readPage(pageNumber), a repository's own paged operation, and
+// appends each page's items; goes on while fewer items than the last page's paging.totalCount are
+// collected and the last page was not empty. maxPages is the cap an operation fixes. A failing
+// page fails the whole collection. Make the task in a statement of its own before awaiting it.
+template <class Page, class ReadPage>
+QCoro::Task<QList<typename Page::Item>> collectAllPages(ReadPage readPage,
+                                                        std::optional<qint64> maxPages = std::nullopt)
+{
+    const qint64 bound = maxPages ? std::min(*maxPages, kCollectedPagesBound) : kCollectedPagesBound;
+    QList<typename Page::Item> all;
+    for (qint64 pageNumber = 1; pageNumber <= bound; ++pageNumber) {
+        auto task = readPage(pageNumber);
+        const Page page = co_await std::move(task);
+        all.append(page.items);
+        if (page.items.isEmpty() || all.size() >= page.paging.totalCount)
+            co_return all;
+    }
+    if (!maxPages || *maxPages > kCollectedPagesBound) {
+        namedLog(QStringLiteral("collectAllPages"),
+                 QStringLiteral("stopped after %1 pages with %2 items collected").arg(bound).arg(all.size()));
+    }
+    co_return all;
+}
+
+} // namespace tallyra
