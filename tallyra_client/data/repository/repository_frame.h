@@ -7,6 +7,7 @@
 #include <QString>
 #include <algorithm>
 #include <exception>
+#include <functional>
 #include <optional>
 #include <type_traits>
 #include <utility>
@@ -22,8 +23,8 @@ namespace tallyra {
 // API call and converts the answer; whatever fails in any of these steps goes through
 // handleException, and the operation fails with what that throws. body is kept in the task's frame
 // while it runs, so a lambda's captures live as long as the call.
-template <class Result, class Body>
-QCoro::Task<Result> guarded(Body body)
+template <class Result>
+QCoro::Task<Result> guarded(std::function<QCoro::Task<Result>()> body)
 {
     std::exception_ptr failure;
     try {
@@ -48,8 +49,8 @@ inline constexpr qint64 kCollectedPagesBound = 1000;
 // appends each page's items; goes on while fewer items than the last page's paging.totalCount are
 // collected and the last page was not empty. maxPages is the cap an operation fixes. A failing
 // page fails the whole collection. Make the task in a statement of its own before awaiting it.
-template <class Page, class ReadPage>
-QCoro::Task<QList<typename Page::Item>> collectAllPages(ReadPage readPage,
+template <class Page>
+QCoro::Task<QList<typename Page::Item>> collectAllPages(std::function<QCoro::Task<Page>(qint64 pageNumber)> readPage,
                                                         std::optional<qint64> maxPages = std::nullopt)
 {
     const qint64 bound = maxPages ? std::min(*maxPages, kCollectedPagesBound) : kCollectedPagesBound;

@@ -169,8 +169,10 @@ using IntPage = BaseListResponse<int>;
 // Pages of `pageSize` numbers out of `total`, the backend claiming `claimed` as the total; the
 // page numbers asked for are kept.
 struct FakePages {
-    qint64 total = 0;
-    qint64 pageSize = 30;
+    explicit FakePages(qint64 total, qint64 pageSize = 30) : total(total), pageSize(pageSize) {}
+
+    qint64 total;
+    qint64 pageSize;
     qint64 claimed = -1;
     qint64 emptyFrom = -1;
     qint64 failingPage = -1;
@@ -204,7 +206,7 @@ QList<int> collect(FakePages& pages, std::optional<qint64> maxPages = std::nullo
 
 TEST(CollectAllPages, ReadsUntilTheTotalIsCollected)
 {
-    FakePages pages{95};
+    FakePages pages(95);
     const QList<int> all = collect(pages);
     EXPECT_EQ(pages.asked, (QList<qint64>{1, 2, 3, 4}));
     ASSERT_EQ(all.size(), 95);
@@ -214,12 +216,12 @@ TEST(CollectAllPages, ReadsUntilTheTotalIsCollected)
 
 TEST(CollectAllPages, StopsAtAnEmptyPageThatClaimsMore)
 {
-    FakePages pages{95};
+    FakePages pages(95);
     pages.emptyFrom = 3;
     EXPECT_EQ(collect(pages).size(), 60);
     EXPECT_EQ(pages.asked, (QList<qint64>{1, 2, 3}));
 
-    FakePages none{0};
+    FakePages none(0);
     none.claimed = 10;
     EXPECT_TRUE(collect(none).isEmpty());
     EXPECT_EQ(none.asked, (QList<qint64>{1}));
@@ -227,7 +229,7 @@ TEST(CollectAllPages, StopsAtAnEmptyPageThatClaimsMore)
 
 TEST(CollectAllPages, AFailingPageFailsTheWhole)
 {
-    FakePages pages{95};
+    FakePages pages(95);
     pages.failingPage = 2;
     EXPECT_THROW(collect(pages), std::runtime_error);
     EXPECT_EQ(pages.asked, (QList<qint64>{1, 2}));
@@ -235,7 +237,7 @@ TEST(CollectAllPages, AFailingPageFailsTheWhole)
 
 TEST(CollectAllPages, ACapStopsTheReading)
 {
-    FakePages pages{95};
+    FakePages pages(95);
     EXPECT_EQ(collect(pages, 2).size(), 60);
     EXPECT_EQ(pages.asked, (QList<qint64>{1, 2}));
 }
@@ -244,7 +246,7 @@ TEST(CollectAllPages, ATotalThatNeverComesTrueEndsAtTheBound)
 {
     QStringList logs;
     setNamedLogSink([&](const QString& name, const QString&) { logs.append(name); });
-    FakePages pages{1'000'000, 1};
+    FakePages pages(1'000'000, 1);
     EXPECT_EQ(collect(pages).size(), kCollectedPagesBound);
     EXPECT_EQ(pages.asked.size(), kCollectedPagesBound);
     EXPECT_EQ(logs, QStringList{"collectAllPages"});
