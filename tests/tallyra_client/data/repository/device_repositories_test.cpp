@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
 #include <QUrlQuery>
 
 #include "core/named_log.h"
@@ -13,7 +14,8 @@
 #include "data/repository/exceptions.h"
 #include "data/repository/onboarding_repository.h"
 #include "data/repository/repository_holder.h"
-#include "support/client_harness.h"
+#include "app/device/device_manager.h"
+#include "app/device/device_storage.h"
 #include "support/recording_client.h"
 #include "support/run_task.h"
 #include "support/wire_fixtures.h"
@@ -35,17 +37,30 @@ QByteArray fixture(const char* name, const std::function<void(api::Json&)>& chan
     return QByteArray::fromStdString(json.dump());
 }
 
-// The device and public API objects over one scripted transport; the device context in a
-// temporary folder.
+// The device API object over a scripted transport; the device context, with its store in a
+// temporary folder, installed as the process-wide one.
 class DeviceRepositories : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        DeviceStorage::Options options;
+        options.folder = dir.filePath(QStringLiteral("data"));
+        options.appVersion = QStringLiteral("2.0.0");
+        storage = std::make_unique<DeviceStorage>(options);
+        deviceContext = std::make_unique<DeviceManager>(storage.get(), BuildStageENUM::beta);
+        DeviceManager::setInstance(deviceContext.get());
+        runTask(deviceContext->init());
         setNamedLogSink([this](const QString& name, const QString& message) { logs.append(name + u'|' + message); });
     }
-    void TearDown() override { setNamedLogSink({}); }
+    void TearDown() override
+    {
+        setNamedLogSink({});
+        DeviceManager::setInstance(nullptr);
+    }
 
-    tallyra::test::ClientHarness harness{{.startStandin = false}};
+    QTemporaryDir dir;
+    std::unique_ptr<DeviceStorage> storage;
+    std::unique_ptr<DeviceManager> deviceContext;
     std::shared_ptr<RecordingClient> client = std::make_shared<RecordingClient>();
     api::ApiConfig config{std::make_shared<tallyra::test::FixedRegistration>()};
     std::shared_ptr<const api::DeviceApi> deviceApi = std::make_shared<api::DeviceApi>(config, client);
@@ -69,7 +84,7 @@ TEST_F(DeviceRepositories, LoginReadsTheDeviceSignsInAndSavesTheTokenBeforeBuild
     EXPECT_EQ(client->sent[1].method, "POST");
     EXPECT_EQ(client->sent[1].url.path(), "/account");
     EXPECT_EQ(client->sent[1].bodyText(), R"({"userCode":"1042","password":"hemmelig"})");
-    EXPECT_EQ(harness.device().accessToken(), "eyJhbGciOiJIUzI1NiJ9.user-42");
+    EXPECT_EQ(deviceContext->accessToken(), "eyJhbGciOiJIUzI1NiJ9.user-42");
 
     EXPECT_EQ(response.accessToken, "eyJhbGciOiJIUzI1NiJ9.user-42");
     const TallyraUser& user = response.user;
@@ -97,7 +112,7 @@ TEST_F(DeviceRepositories, LoginOnADeviceWithoutAStoreStopsBeforeSigningIn)
         EXPECT_STREQ(e.what(), "Device has no store");
     }
     EXPECT_EQ(client->sent.size(), 1);
-    EXPECT_EQ(harness.device().accessToken(), "");
+    EXPECT_EQ(deviceContext->accessToken(), "");
 }
 
 TEST_F(DeviceRepositories, ARefusedSignInSavesNoTokenAndLogsNoPassword)
@@ -111,19 +126,19 @@ TEST_F(DeviceRepositories, ARefusedSignInSavesNoTokenAndLogsNoPassword)
     } catch (const TallyraCoreApiException& e) {
         EXPECT_EQ(e.errorMessage(), "Wrong user code or password");
     }
-    EXPECT_EQ(harness.device().accessToken(), "");
+    EXPECT_EQ(deviceContext->accessToken(), "");
     ASSERT_EQ(logs.size(), 1);
     EXPECT_FALSE(logs[0].contains(u"hemmelig"));
 }
 
 TEST_F(DeviceRepositories, ConfirmPasswordSignsInOnlyAndStoresNothing)
 {
-    runTask(harness.device().saveAccessToken("token-before"));
+    runTask(deviceContext->saveAccessToken("token-before"));
     client->script("POST", "/account", 200, fixture("account_login.json"));
     EXPECT_EQ(runTask(auth.confirmPassword("hemmelig", "1042")), "eyJhbGciOiJIUzI1NiJ9.user-42");
     ASSERT_EQ(client->sent.size(), 1);
     EXPECT_EQ(client->sent[0].bodyText(), R"({"userCode":"1042","password":"hemmelig"})");
-    EXPECT_EQ(harness.device().accessToken(), "token-before");
+    EXPECT_EQ(deviceContext->accessToken(), "token-before");
 }
 
 TEST_F(DeviceRepositories, DeviceUsersAreAskedForByAccountTypeAscending)
