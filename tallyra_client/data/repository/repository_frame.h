@@ -14,7 +14,7 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "core/named_log.h"
+#include "core/diagnostics/named_log.h"
 #include "data/repository/exceptions.h"
 
 namespace tallyra {

@@ -2,7 +2,7 @@
 
 #include <QDateTime>
 
-#include "core/date_utils.h"
+#include "core/time/date_utils.h"
 #include "data/models/model_hash.h"
 #include "tallyra_api/gen/CurrencyListResponse.h"
 

@@ -3,7 +3,7 @@
 #include <QTemporaryDir>
 #include <QUrlQuery>
 
-#include "core/named_log.h"
+#include "core/diagnostics/named_log.h"
 #include "data/models/auth/device_user.h"
 #include "data/models/auth/login_response.h"
 #include "data/models/device/device_link_request.h"

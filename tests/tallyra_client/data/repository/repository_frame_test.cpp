@@ -3,8 +3,8 @@
 #include <functional>
 #include <stdexcept>
 
-#include "core/named_log.h"
-#include "core/spawn.h"
+#include "core/diagnostics/named_log.h"
+#include "core/state/spawn.h"
 #include "data/base_list_response.h"
 #include "data/models/device/device_health_status_response.h"
 #include "data/repository/device_repository.h"

@@ -1,7 +1,7 @@
-#include "data/models/base64_encoded_file.h"
+#include "core/files/base64_encoded_file.h"
 
-#include "data/models/model_hash.h"
 #include "tallyra_api/gen/Base64EncodedFileContentSchema.h"
+#include "tallyra_api/wire/record.h"
 
 namespace tallyra {
 
@@ -31,7 +31,9 @@ qint64 Base64EncodedFile::sizeInBytes() const
 
 std::size_t Base64EncodedFile::hash() const
 {
-    return model_hash::fields("Base64EncodedFile", content, contentType, filename);
+    using namespace api::wire;
+    return typeHash("Base64EncodedFile") ^ fieldHash(0, hashOf(content)) ^ fieldHash(1, hashOf(contentType))
+           ^ fieldHash(2, hashOf(filename));
 }
 
 } // namespace tallyra
