@@ -29,7 +29,7 @@ using tallyra::test::runTask;
 
 namespace {
 
-QByteArray fixture(const char* name, const std::function<void(api::Json&)>& change = {})
+QByteArray deviceRepoFixture(const char* name, const std::function<void(api::Json&)>& change = {})
 {
     api::Json json = tallyra::test::loadWireFixture("tenant", name);
     if (change)
@@ -73,8 +73,8 @@ protected:
 
 TEST_F(DeviceRepositories, LoginReadsTheDeviceSignsInAndSavesTheTokenBeforeBuildingTheUser)
 {
-    client->script("GET", "/device", 200, fixture("device_info.json"));
-    client->script("POST", "/account", 200, fixture("account_login.json"));
+    client->script("GET", "/device", 200, deviceRepoFixture("device_info.json"));
+    client->script("POST", "/account", 200, deviceRepoFixture("account_login.json"));
 
     const LoginResponse response = runTask(auth.login("hemmelig", "1042"));
 
@@ -104,7 +104,7 @@ TEST_F(DeviceRepositories, LoginReadsTheDeviceSignsInAndSavesTheTokenBeforeBuild
 
 TEST_F(DeviceRepositories, LoginOnADeviceWithoutAStoreStopsBeforeSigningIn)
 {
-    client->script("GET", "/device", 200, fixture("device_info.json", [](api::Json& j) { j.erase("storeInfo"); }));
+    client->script("GET", "/device", 200, deviceRepoFixture("device_info.json", [](api::Json& j) { j.erase("storeInfo"); }));
     try {
         runTask(auth.login("hemmelig", "1042"));
         FAIL() << "signed in";
@@ -117,7 +117,7 @@ TEST_F(DeviceRepositories, LoginOnADeviceWithoutAStoreStopsBeforeSigningIn)
 
 TEST_F(DeviceRepositories, ARefusedSignInSavesNoTokenAndLogsNoPassword)
 {
-    client->script("GET", "/device", 200, fixture("device_info.json"));
+    client->script("GET", "/device", 200, deviceRepoFixture("device_info.json"));
     client->script("POST", "/account", 401,
                    R"({"code":"ErrWrongCredentials","message":"Wrong user code or password"})");
     try {
@@ -134,7 +134,7 @@ TEST_F(DeviceRepositories, ARefusedSignInSavesNoTokenAndLogsNoPassword)
 TEST_F(DeviceRepositories, ConfirmPasswordSignsInOnlyAndStoresNothing)
 {
     runTask(deviceContext->saveAccessToken("token-before"));
-    client->script("POST", "/account", 200, fixture("account_login.json"));
+    client->script("POST", "/account", 200, deviceRepoFixture("account_login.json"));
     EXPECT_EQ(runTask(auth.confirmPassword("hemmelig", "1042")), "eyJhbGciOiJIUzI1NiJ9.user-42");
     ASSERT_EQ(client->sent.size(), 1);
     EXPECT_EQ(client->sent[0].bodyText(), R"({"userCode":"1042","password":"hemmelig"})");
@@ -143,7 +143,7 @@ TEST_F(DeviceRepositories, ConfirmPasswordSignsInOnlyAndStoresNothing)
 
 TEST_F(DeviceRepositories, DeviceUsersAreAskedForByAccountTypeAscending)
 {
-    client->script("GET", "/device/users", 200, fixture("device_users.json"));
+    client->script("GET", "/device/users", 200, deviceRepoFixture("device_users.json"));
     const DeviceUserListResponse users =
         runTask(device.listDeviceUsers({TenantAccountTypeENUM::full, TenantAccountTypeENUM::regular}));
     ASSERT_EQ(client->sent.size(), 1);
@@ -164,7 +164,7 @@ TEST_F(DeviceRepositories, DeviceUsersAreAskedForByAccountTypeAscending)
 
 TEST_F(DeviceRepositories, TheDeviceContextIsReadOnce)
 {
-    client->script("GET", "/device", 200, fixture("device_info.json"));
+    client->script("GET", "/device", 200, deviceRepoFixture("device_info.json"));
     const DeviceInfo info = runTask(device.getDeviceInformation());
     EXPECT_EQ(info.storeUid(), "store-oslo");
     EXPECT_EQ(info.tenantInfo.tenantUid, "tenant-1");
@@ -176,7 +176,7 @@ TEST(OnboardingRepository, LinksWithTheRequestAndTheDeviceCodeApart)
     auto client = std::make_shared<RecordingClient>();
     auto publicApi = std::make_shared<api::CorePublicApi>(
         api::ApiConfig(std::make_shared<tallyra::test::FixedRegistration>()), client);
-    client->script("POST", "/device/DEMO-1234/link", 200, fixture("device_link.json"));
+    client->script("POST", "/device/DEMO-1234/link", 200, deviceRepoFixture("device_link.json"));
     OnboardingRepository onboarding(publicApi);
     DeviceLinkRequest request;
     request.userCode = "1042";

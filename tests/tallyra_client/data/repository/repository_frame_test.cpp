@@ -22,7 +22,7 @@ using tallyra::test::runTask;
 namespace {
 
 // The device API over a scripted transport, and what the failure conversion reports and logs.
-class Guard : public ::testing::Test {
+class RepositoryGuard : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -54,7 +54,7 @@ protected:
     QStringList logs;
 };
 
-struct GuardCase {
+struct RepositoryGuardCase {
     const char* name;
     std::function<void(RecordingClient&)> script;
     std::function<void(const std::exception_ptr&)> check;
@@ -64,7 +64,7 @@ struct GuardCase {
 
 // The failure is an E; inspect looks at it.
 template <class E, class Inspect = void (*)(const E&)>
-void expectFailure(
+void expectGuardFailure(
     const std::exception_ptr& error, Inspect inspect = [](const E&) {})
 {
     try {
@@ -78,13 +78,13 @@ void expectFailure(
     }
 }
 
-const GuardCase kGuardCases[] = {
+const RepositoryGuardCase kRepositoryGuardCases[] = {
     {"RefusalIsWrappedWithTheBackendsRecord",
      [](RecordingClient& c) {
          c.script("GET", "/health", 409, R"({"code":"ErrDuplicatePrimaryKey","message":"exists"})");
      },
      [](const std::exception_ptr& e) {
-         expectFailure<TallyraCoreApiException>(e, [](const TallyraCoreApiException& wrapped) {
+         expectGuardFailure<TallyraCoreApiException>(e, [](const TallyraCoreApiException& wrapped) {
              EXPECT_EQ(wrapped.errorCode(), "ErrDuplicatePrimaryKey");
              EXPECT_EQ(wrapped.errorMessage(), "exists");
          });
@@ -94,7 +94,7 @@ const GuardCase kGuardCases[] = {
     {"InvalidTokenBecomesInvalidDeviceToken",
      [](RecordingClient& c) { c.script("GET", "/health", 401, R"({"code":"ErrInvalidToken","message":"no"})"); },
      [](const std::exception_ptr& e) {
-         expectFailure<api::InvalidDeviceTokenException>(e, [](const api::InvalidDeviceTokenException& invalid) {
+         expectGuardFailure<api::InvalidDeviceTokenException>(e, [](const api::InvalidDeviceTokenException& invalid) {
              EXPECT_EQ(invalid.message(), "Invalid device token");
          });
      },
@@ -103,25 +103,25 @@ const GuardCase kGuardCases[] = {
      [](RecordingClient& c) {
          c.scriptFailure("GET", "/health", std::make_exception_ptr(NoInternetConnectionException()));
      },
-     [](const std::exception_ptr& e) { expectFailure<NoInternetConnectionException>(e); }, 0, 0},
+     [](const std::exception_ptr& e) { expectGuardFailure<NoInternetConnectionException>(e); }, 0, 0},
     {"MalformedAnswerPassesUnchanged",
      [](RecordingClient& c) {
          c.script("GET", "/health", 200, R"({"status":"OK","message":"fine","environment":"STAGE"})");
      },
      [](const std::exception_ptr& e) {
-         expectFailure<api::DecodeError>(e,
+         expectGuardFailure<api::DecodeError>(e,
                                          [](const api::DecodeError& decode) { EXPECT_EQ(decode.path(), "version"); });
      },
      0, 0},
 };
 
-class GuardCases : public Guard, public ::testing::WithParamInterface<GuardCase> { };
+class RepositoryGuardCases : public RepositoryGuard, public ::testing::WithParamInterface<RepositoryGuardCase> { };
 
 } // namespace
 
-TEST_P(GuardCases, ConvertsTheFailureOfOneCall)
+TEST_P(RepositoryGuardCases, ConvertsTheFailureOfOneCall)
 {
-    const GuardCase& c = GetParam();
+    const RepositoryGuardCase& c = GetParam();
     c.script(*client);
     const auto failure = failureOf(repository.getHealth());
     ASSERT_NE(failure, nullptr) << "succeeded";
@@ -131,10 +131,10 @@ TEST_P(GuardCases, ConvertsTheFailureOfOneCall)
     EXPECT_EQ(logs.size(), c.logs);
 }
 
-INSTANTIATE_TEST_SUITE_P(Frame, GuardCases, ::testing::ValuesIn(kGuardCases),
+INSTANTIATE_TEST_SUITE_P(Frame, RepositoryGuardCases, ::testing::ValuesIn(kRepositoryGuardCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(Guard, FailingRequestConversionPassesUnchangedAndSendsNothing)
+TEST_F(RepositoryGuard, FailingRequestConversionPassesUnchangedAndSendsNothing)
 {
     auto task = guarded<DeviceHealthStatusResponse>([api = deviceApi]() -> QCoro::Task<DeviceHealthStatusResponse> {
         throw std::invalid_argument("no such member");
@@ -142,7 +142,7 @@ TEST_F(Guard, FailingRequestConversionPassesUnchangedAndSendsNothing)
         const auto wire = co_await std::move(call);
         co_return DeviceHealthStatusResponse::fromTallyraCore(wire);
     });
-    expectFailure<std::invalid_argument>(failureOf(std::move(task)), [](const std::invalid_argument& invalid) {
+    expectGuardFailure<std::invalid_argument>(failureOf(std::move(task)), [](const std::invalid_argument& invalid) {
         EXPECT_STREQ(invalid.what(), "no such member");
     });
     EXPECT_TRUE(client->sent.isEmpty());
@@ -150,7 +150,7 @@ TEST_F(Guard, FailingRequestConversionPassesUnchangedAndSendsNothing)
     EXPECT_TRUE(logs.isEmpty());
 }
 
-TEST_F(Guard, TheRepositoryStaysUsableAfterAFailure)
+TEST_F(RepositoryGuard, TheRepositoryStaysUsableAfterAFailure)
 {
     client->script("GET", "/health", 500, "down");
     client->script(
@@ -164,12 +164,12 @@ TEST_F(Guard, TheRepositoryStaysUsableAfterAFailure)
 
 namespace {
 
-using IntPage = BaseListResponse<int>;
+using FakeIntPage = BaseListResponse<int>;
 
 // Pages of `pageSize` numbers out of `total`, the backend claiming `claimed` as the total; the
 // page numbers asked for are kept.
-struct FakePages {
-    explicit FakePages(qint64 total, qint64 pageSize = 30) : total(total), pageSize(pageSize) {}
+struct FakePageSource {
+    explicit FakePageSource(qint64 total, qint64 pageSize = 30) : total(total), pageSize(pageSize) {}
 
     qint64 total;
     qint64 pageSize;
@@ -180,11 +180,11 @@ struct FakePages {
 
     auto reader()
     {
-        return [this](qint64 pageNumber) -> QCoro::Task<IntPage> {
+        return [this](qint64 pageNumber) -> QCoro::Task<FakeIntPage> {
             asked.append(pageNumber);
             if (pageNumber == failingPage)
                 throw std::runtime_error("page failed");
-            IntPage page;
+            FakeIntPage page;
             if (emptyFrom < 0 || pageNumber < emptyFrom) {
                 const qint64 first = (pageNumber - 1) * pageSize;
                 for (qint64 i = first; i < std::min(first + pageSize, total); ++i)
@@ -196,9 +196,9 @@ struct FakePages {
     }
 };
 
-QList<int> collect(FakePages& pages, std::optional<qint64> maxPages = std::nullopt)
+QList<int> collectFakePages(FakePageSource& pages, std::optional<qint64> maxPages = std::nullopt)
 {
-    auto task = collectAllPages<IntPage>(pages.reader(), maxPages);
+    auto task = collectAllPages<FakeIntPage>(pages.reader(), maxPages);
     return runTask(std::move(task));
 }
 
@@ -206,8 +206,8 @@ QList<int> collect(FakePages& pages, std::optional<qint64> maxPages = std::nullo
 
 TEST(CollectAllPages, ReadsUntilTheTotalIsCollected)
 {
-    FakePages pages(95);
-    const QList<int> all = collect(pages);
+    FakePageSource pages(95);
+    const QList<int> all = collectFakePages(pages);
     EXPECT_EQ(pages.asked, (QList<qint64>{1, 2, 3, 4}));
     ASSERT_EQ(all.size(), 95);
     EXPECT_EQ(all.first(), 0);
@@ -216,29 +216,29 @@ TEST(CollectAllPages, ReadsUntilTheTotalIsCollected)
 
 TEST(CollectAllPages, StopsAtAnEmptyPageThatClaimsMore)
 {
-    FakePages pages(95);
+    FakePageSource pages(95);
     pages.emptyFrom = 3;
-    EXPECT_EQ(collect(pages).size(), 60);
+    EXPECT_EQ(collectFakePages(pages).size(), 60);
     EXPECT_EQ(pages.asked, (QList<qint64>{1, 2, 3}));
 
-    FakePages none(0);
+    FakePageSource none(0);
     none.claimed = 10;
-    EXPECT_TRUE(collect(none).isEmpty());
+    EXPECT_TRUE(collectFakePages(none).isEmpty());
     EXPECT_EQ(none.asked, (QList<qint64>{1}));
 }
 
 TEST(CollectAllPages, AFailingPageFailsTheWhole)
 {
-    FakePages pages(95);
+    FakePageSource pages(95);
     pages.failingPage = 2;
-    EXPECT_THROW(collect(pages), std::runtime_error);
+    EXPECT_THROW(collectFakePages(pages), std::runtime_error);
     EXPECT_EQ(pages.asked, (QList<qint64>{1, 2}));
 }
 
 TEST(CollectAllPages, ACapStopsTheReading)
 {
-    FakePages pages(95);
-    EXPECT_EQ(collect(pages, 2).size(), 60);
+    FakePageSource pages(95);
+    EXPECT_EQ(collectFakePages(pages, 2).size(), 60);
     EXPECT_EQ(pages.asked, (QList<qint64>{1, 2}));
 }
 
@@ -246,8 +246,8 @@ TEST(CollectAllPages, ATotalThatNeverComesTrueEndsAtTheBound)
 {
     QStringList logs;
     setNamedLogSink([&](const QString& name, const QString&) { logs.append(name); });
-    FakePages pages(1'000'000, 1);
-    EXPECT_EQ(collect(pages).size(), kCollectedPagesBound);
+    FakePageSource pages(1'000'000, 1);
+    EXPECT_EQ(collectFakePages(pages).size(), kCollectedPagesBound);
     EXPECT_EQ(pages.asked.size(), kCollectedPagesBound);
     EXPECT_EQ(logs, QStringList{"collectAllPages"});
     setNamedLogSink({});

@@ -20,7 +20,7 @@ using tallyra::test::runTask;
 
 namespace {
 
-QByteArray fixture(const char* name)
+QByteArray tillFixture(const char* name)
 {
     return QByteArray::fromStdString(tallyra::test::loadWireFixture("tenant", name).dump());
 }
@@ -41,7 +41,7 @@ protected:
 
 // One operation with the store "s1" of the tenant "t1", the till "k1" and the cash report "c1",
 // and what it puts on the wire.
-struct WireCase {
+struct TillWireCase {
     const char* name;
     std::function<QCoro::Task<void>(const TillRepository&)> call;
     const char* method;
@@ -51,38 +51,38 @@ struct WireCase {
 };
 
 template <class T>
-QCoro::Task<void> dropped(QCoro::Task<T> task)
+QCoro::Task<void> tillResultDropped(QCoro::Task<T> task)
 {
     co_await std::move(task);
 }
 
 const CashDetail kFiftyNotes{"NOK", 50000, CurrencyDenominationMaterialENUM::note, 6, 300000};
 
-const WireCase kWireCases[] = {
-    {"GetTill", [](const TillRepository& r) { return dropped(r.getTill("s1", "t1", "k1")); }, "GET",
+const TillWireCase kTillWireCases[] = {
+    {"GetTill", [](const TillRepository& r) { return tillResultDropped(r.getTill("s1", "t1", "k1")); }, "GET",
      "/tenants/t1/stores/s1/tills/k1", std::nullopt, "till.json"},
-    {"ListTills", [](const TillRepository& r) { return dropped(r.listTills("s1", "t1")); }, "GET",
+    {"ListTills", [](const TillRepository& r) { return tillResultDropped(r.listTills("s1", "t1")); }, "GET",
      "/tenants/t1/stores/s1/tills", std::nullopt, "till_page"},
-    {"GetTillStatus", [](const TillRepository& r) { return dropped(r.getTillStatus("s1", "t1", "k1")); }, "GET",
+    {"GetTillStatus", [](const TillRepository& r) { return tillResultDropped(r.getTillStatus("s1", "t1", "k1")); }, "GET",
      "/tenants/t1/stores/s1/tills/k1/status", std::nullopt, "till_cash_report.json"},
     {"StatusOfTheDevicesTill",
-     [](const TillRepository& r) { return dropped(r.getTillCashReportByDeviceInToken("s1", "t1")); }, "GET",
+     [](const TillRepository& r) { return tillResultDropped(r.getTillCashReportByDeviceInToken("s1", "t1")); }, "GET",
      "/tenants/t1/stores/s1/till/status", std::nullopt, "till_cash_report.json"},
     {"OpenWithoutCashDetails",
      [](const TillRepository& r) {
-         return dropped(r.setTillStatus(std::nullopt, 150000, std::nullopt, TillStatusENUM::open, "s1", "t1"));
+         return tillResultDropped(r.setTillStatus(std::nullopt, 150000, std::nullopt, TillStatusENUM::open, "s1", "t1"));
      },
      "POST", "/tenants/t1/stores/s1/till/status", R"({"cashAmount":150000,"status":"OPEN"})", "till_cash_report.json"},
     {"CloseWithAnEmptyCount",
      [](const TillRepository& r) {
-         return dropped(r.setTillStatus(std::nullopt, std::nullopt, QList<CashDetail>{},
+         return tillResultDropped(r.setTillStatus(std::nullopt, std::nullopt, QList<CashDetail>{},
                                         TillStatusENUM::closedNotCounted, "s1", "t1"));
      },
      "POST", "/tenants/t1/stores/s1/till/status", R"({"status":"CLOSED_NOT_COUNTED","cashDetails":[]})",
      "till_cash_report.json"},
     {"CloseWithDepositAndCount",
      [](const TillRepository& r) {
-         return dropped(r.setTillStatus(250000, 307500, QList<CashDetail>{kFiftyNotes}, TillStatusENUM::closed, "s1",
+         return tillResultDropped(r.setTillStatus(250000, 307500, QList<CashDetail>{kFiftyNotes}, TillStatusENUM::closed, "s1",
                                         "t1", QString("BD-2024-03-07")));
      },
      "POST", "/tenants/t1/stores/s1/till/status",
@@ -91,14 +91,14 @@ const WireCase kWireCases[] = {
      "till_cash_report.json"},
     {"UnknownStatusSendsNone",
      [](const TillRepository& r) {
-         return dropped(r.setTillStatus(std::nullopt, std::nullopt, std::nullopt, TillStatusENUM::unknown, "s1", "t1"));
+         return tillResultDropped(r.setTillStatus(std::nullopt, std::nullopt, std::nullopt, TillStatusENUM::unknown, "s1", "t1"));
      },
      "POST", "/tenants/t1/stores/s1/till/status", "{}", "till_cash_report.json"},
-    {"GetCashReport", [](const TillRepository& r) { return dropped(r.getTillCashReport("c1", "s1", "t1", "k1")); },
+    {"GetCashReport", [](const TillRepository& r) { return tillResultDropped(r.getTillCashReport("c1", "s1", "t1", "k1")); },
      "GET", "/tenants/t1/stores/s1/tills/k1/cashreports/c1", std::nullopt, "till_cash_report.json"},
     {"CommentOnly",
      [](const TillRepository& r) {
-         return dropped(r.updateTillCashReport(CashReportUpdate{"Manglet 50 kr"}, "c1", "s1", "t1", "k1"));
+         return tillResultDropped(r.updateTillCashReport(CashReportUpdate{"Manglet 50 kr"}, "c1", "s1", "t1", "k1"));
      },
      "PUT", "/tenants/t1/stores/s1/tills/k1/cashreports/c1", R"({"comment":"Manglet 50 kr"})", "till_cash_report.json"},
     {"Withdrawal",
@@ -110,18 +110,18 @@ const WireCase kWireCases[] = {
      "/tenants/t1/stores/s1/tills/k1/cashdrawer", std::nullopt, ""},
 };
 
-class TillWire : public TillRepositoryTest, public ::testing::WithParamInterface<WireCase> { };
+class TillWire : public TillRepositoryTest, public ::testing::WithParamInterface<TillWireCase> { };
 
 } // namespace
 
 TEST_P(TillWire, SendsTheOperationWithItsUidsInPlace)
 {
-    const WireCase& c = GetParam();
+    const TillWireCase& c = GetParam();
     const std::string answer = c.answer;
     if (answer == "till_page")
         client->answer = RecordingClient::respond(200, tillPage());
     else if (!answer.empty())
-        client->answer = RecordingClient::respond(200, fixture(c.answer));
+        client->answer = RecordingClient::respond(200, tillFixture(c.answer));
     else
         client->answer = RecordingClient::respond(204, "");
     runTask(c.call(repository));
@@ -135,12 +135,12 @@ TEST_P(TillWire, SendsTheOperationWithItsUidsInPlace)
         EXPECT_FALSE(sent.bodyText().has_value() && !sent.bodyText()->isEmpty()) << sent.bodyText()->toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Till, TillWire, ::testing::ValuesIn(kWireCases),
+INSTANTIATE_TEST_SUITE_P(Till, TillWire, ::testing::ValuesIn(kTillWireCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TillRepositoryTest, TheTillAndItsPageComeAsModels)
 {
-    client->answer = RecordingClient::respond(200, fixture("till.json"));
+    client->answer = RecordingClient::respond(200, tillFixture("till.json"));
     const Till till = runTask(repository.getTill("s1", "t1", "k1"));
     EXPECT_EQ(till.displayName(), "1 - Kasse 1");
     EXPECT_TRUE(till.hasCashDrawer());
