@@ -1,17 +1,25 @@
-// Decoding a page of 1,000 orders of 10 lines each, against a bare parse of the same bytes with
-// the same JSON library.
+// Decoding a page of 1,000 orders of 10 lines each: the wire decoder against the way it was done
+// before (a full nlohmann-json parse, then a lookup per field in the parsed tree), and a bare parse
+// of the same bytes by each of the two JSON libraries.
 
 #include "tallyra_api/gen/OrderListResponse.h"
+#include "tallyra_api/wire/record_table.h"
 
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
+#include <simdjson.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <string>
 
 using namespace tallyra::api;
+using wire::FieldInfo;
+using wire::FieldKind;
+using wire::Presence;
 
 namespace {
 
@@ -48,41 +56,160 @@ const std::string& page()
     return text;
 }
 
+// ---- the way answers were decoded before: parse the whole text into a tree, then look every
+// field up in it by key (the happy path only; this page decodes) ----
+
+const Json* lookup(const Json& object, std::string_view key)
+{
+    for (const auto& entry : object.get_ref<const Json::object_t&>()) {
+        if (entry.first == key)
+            return entry.second.is_null() ? nullptr : &entry.second;
+    }
+    return nullptr;
+}
+
+bool holdsNone(Presence p)
+{
+    return p == Presence::Optional || p == Presence::NoneWhenAbsent || p == Presence::OptionalEmptyWhenAbsent;
+}
+
+template<class T>
+void store(void* p, bool optional, T value)
+{
+    if (optional)
+        static_cast<std::optional<T>*>(p)->emplace(std::move(value));
+    else
+        *static_cast<T*>(p) = std::move(value);
+}
+
+QString text(const Json& v)
+{
+    const auto& s = v.get_ref<const std::string&>();
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+int enumIndex(const FieldInfo& f, const Json& v)
+{
+    const std::string s = v.is_string() ? v.get<std::string>() : v.dump();
+    return wire::enumIndexOfText(f.enumeration->texts, s);
+}
+
+void treeDecode(const wire::RecordTable& table, const Json& object, char* base)
+{
+    for (const FieldInfo& f : table.fields) {
+        void* p = base + f.offset;
+        const Json* v = lookup(object, f.key);
+        const bool optional = holdsNone(f.presence);
+        if (!v) {
+            if (f.presence == Presence::OptionalEmptyWhenAbsent && f.kind != FieldKind::TextList)
+                f.optional->emplace(p);
+            continue;
+        }
+        switch (f.kind) {
+        case FieldKind::Text:
+            store(p, optional, text(*v));
+            break;
+        case FieldKind::Integer:
+            store(p, optional, v->is_number_float() ? static_cast<qint64>(std::trunc(v->get<double>())) : v->get<qint64>());
+            break;
+        case FieldKind::Number:
+            store(p, optional, v->get<double>());
+            break;
+        case FieldKind::Boolean:
+            store(p, optional, v->get<bool>());
+            break;
+        case FieldKind::DateTime:
+        case FieldKind::Date:
+            store(p, optional, *DateTime::parse(v->get_ref<const std::string&>()));
+            break;
+        case FieldKind::Record:
+            treeDecode(*f.record, *v, static_cast<char*>(optional ? f.optional->emplace(p) : p));
+            break;
+        case FieldKind::RecordList: {
+            void* list = optional ? f.optional->emplace(p) : p;
+            auto* first = static_cast<char*>(f.list->create(list, v->size()));
+            for (std::size_t i = 0; i < v->size(); ++i)
+                treeDecode(*f.record, (*v)[i], first + i * f.list->elementSize);
+            break;
+        }
+        case FieldKind::TextList: {
+            QList<QString> list;
+            for (const Json& e : *v)
+                list.append(text(e));
+            store(p, optional, std::move(list));
+            break;
+        }
+        case FieldKind::Enum: {
+            const int index = v->is_string() ? enumIndex(f, *v) : 0;
+            if (!optional)
+                std::memcpy(p, &index, sizeof index);
+            else if (index != 0)
+                std::memcpy(f.optional->emplace(p), &index, sizeof index);
+            break;
+        }
+        case FieldKind::EnumList: {
+            void* list = optional ? f.optional->emplace(p) : p;
+            auto* first = static_cast<char*>(f.list->create(list, v->size()));
+            for (std::size_t i = 0; i < v->size(); ++i) {
+                const int index = enumIndex(f, (*v)[i]);
+                std::memcpy(first + i * f.list->elementSize, &index, sizeof index);
+            }
+            break;
+        }
+        case FieldKind::AlwaysNull:
+            break;
+        }
+    }
+}
+
 void decodePage()
 {
-    const OrderListResponse list = OrderListResponse::fromJson(Json::parse(page()));
+    const OrderListResponse list = OrderListResponse::fromJsonText(page());
     benchmark::DoNotOptimize(list.items.size());
 }
 
-void parsePage()
+void treeDecodePage()
+{
+    OrderListResponse list;
+    treeDecode(OrderListResponse::wireTable, Json::parse(page()), reinterpret_cast<char*>(&list));
+    benchmark::DoNotOptimize(list.items.size());
+}
+
+void nlohmannParsePage()
 {
     Json j = Json::parse(page());
     benchmark::DoNotOptimize(j.size());
 }
 
-void BM_DecodeOrderPage(benchmark::State& state)
+void simdjsonParsePage()
 {
-    for (auto _ : state)
-        decodePage();
-    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(page().size()));
+    static simdjson::dom::parser parser;
+    static const simdjson::padded_string padded(page());
+    simdjson::dom::element root;
+    if (parser.parse(padded).get(root))
+        std::abort();
+    benchmark::DoNotOptimize(root.type());
 }
-BENCHMARK(BM_DecodeOrderPage)->Unit(benchmark::kMillisecond);
 
-void BM_ParseOrderPage(benchmark::State& state)
+void run(benchmark::State& state, void (*step)())
 {
     for (auto _ : state)
-        parsePage();
+        step();
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(page().size()));
 }
-BENCHMARK(BM_ParseOrderPage)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_CAPTURE(run, NewDecode, decodePage)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(run, OldDecode, treeDecodePage)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(run, NlohmannParse, nlohmannParsePage)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(run, SimdjsonParse, simdjsonParsePage)->Unit(benchmark::kMillisecond);
 
 // Best of a few runs, in MB/s.
-double megabytesPerSecond(void (*run)())
+double megabytesPerSecond(void (*step)())
 {
     double best = 1e300;
     for (int i = 0; i < 7; ++i) {
         const auto start = std::chrono::steady_clock::now();
-        run();
+        step();
         best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
     return double(page().size()) / 1e6 / best;
@@ -96,13 +223,27 @@ int main(int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     (void)page(); // built before timing starts
+
+    // The two decodes must agree before their speeds mean anything.
+    OrderListResponse old;
+    treeDecode(OrderListResponse::wireTable, Json::parse(page()), reinterpret_cast<char*>(&old));
+    if (!(OrderListResponse::fromJsonText(page()) == old)) {
+        std::fprintf(stderr, "the two decodes differ\n");
+        return 1;
+    }
+
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
     const double decode = megabytesPerSecond(decodePage);
-    const double parse = megabytesPerSecond(parsePage);
+    const double oldDecode = megabytesPerSecond(treeDecodePage);
+    const double nlohmannParse = megabytesPerSecond(nlohmannParsePage);
+    const double simdjsonParse = megabytesPerSecond(simdjsonParsePage);
     std::printf("page: %.2f MB (%d orders of %d lines)\n", double(page().size()) / 1e6, kOrders, kLinesPerOrder);
-    std::printf("decode: %.1f MB/s  bare parse: %.1f MB/s  ratio (decode time / parse time): %.2f\n", decode, parse,
-                parse / decode);
+    std::printf("new decode (simdjson on demand, one pass):  %8.1f MB/s\n", decode);
+    std::printf("old decode (nlohmann parse, then lookups):  %8.1f MB/s\n", oldDecode);
+    std::printf("bare parse, nlohmann-json:                  %8.1f MB/s\n", nlohmannParse);
+    std::printf("bare parse, simdjson (DOM):                 %8.1f MB/s\n", simdjsonParse);
+    std::printf("new decode is %.1f times as fast as the old one\n", decode / oldDecode);
     return 0;
 }

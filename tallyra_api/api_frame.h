@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <utility>
 
 #include <nlohmann/json.hpp>
@@ -130,10 +131,13 @@ struct FileAnswer {
 // JSON and with DecodeError for JSON that is not an object.
 Json decodeJsonObject(const HttpResponse& response);
 
+// The answer's body decoded straight from its text; fails with DecodeError naming the key path,
+// also for text that is not JSON.
 template <class T>
 T decodeRecord(const HttpResponse& response)
 {
-    return T::fromJson(decodeJsonObject(response));
+    const QByteArray text = response.bodyUtf8();
+    return T::fromJsonText(std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
 }
 
 // What every API class shares: where the backend is, the client it sends on, and the steps of

@@ -95,6 +95,15 @@ QString HttpResponse::body() const
     return decodeBodyText(bodyBytes, headers.valueOr(u"content-type"));
 }
 
+QByteArray HttpResponse::bodyUtf8() const
+{
+    if (encodingFor(headers.valueOr(u"content-type")) != QStringConverter::Utf8)
+        return body().toUtf8();
+    if (bodyBytes.startsWith("\xEF\xBB\xBF"))
+        return bodyBytes.sliced(3);
+    return bodyBytes;
+}
+
 std::shared_ptr<AbortTrigger> AbortTrigger::create()
 {
     return std::shared_ptr<AbortTrigger>(new AbortTrigger());

@@ -65,6 +65,9 @@ struct HttpResponse {
 
     // The body as text (see decodeBodyText).
     QString body() const;
+    // The same text as UTF-8: the bytes as they came (less a byte order mark) when they are
+    // UTF-8 already, so nothing is converted twice.
+    QByteArray bodyUtf8() const;
 };
 
 // Fired once to abandon the requests made with it.

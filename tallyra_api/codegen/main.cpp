@@ -2,7 +2,8 @@
 //
 //   tallyra_codegen <description.yaml>... <output folder> <number of record sources>
 //
-// Several descriptions are read as one: the test build adds the schemas of the engine's tests.
+// Several descriptions are read as one (the test build adds the schemas of the engine's tests):
+// their schemas may refer to each other, a name may be declared only once.
 // Output: one header per schema (<Name>.h), record_<n>.cpp sources holding the definitions in
 // contiguous runs of the description, registry.cpp (the table of all schemas and enumerations)
 // and secrets.cpp (isSecretWireKey). A file is rewritten only when its text changes, so an
@@ -252,38 +253,47 @@ std::map<std::string, std::string> readAreas(const std::string& path)
     return areas;
 }
 
-// The schemas of every description in turn; references may name schemas of any of them.
+// A schema of one of the descriptions, in the order they declare them.
+struct SchemaEntry {
+    std::string name;
+    YAML::Node node;
+    std::string area;
+};
+
 Model readModel(const std::vector<std::string>& paths)
 {
-    std::map<std::string, std::string> areas;
-    std::vector<std::pair<YAML::Node, YAML::Node>> schemas;
-    std::set<std::string> declared;
+    // Schemas of every description in turn; $refs resolve across all of them.
+    std::vector<SchemaEntry> entries;
+    std::set<std::string> names;
     for (const std::string& path : paths) {
         const YAML::Node root = YAML::LoadFile(path);
-        const YAML::Node own = root["components"]["schemas"];
-        if (!own || !own.IsMap())
+        const auto areas = readAreas(path);
+        const YAML::Node schemas = root["components"]["schemas"];
+        if (!schemas || !schemas.IsMap())
             throw GenError(path + ": components.schemas is missing");
-        for (const auto& entry : own) {
-            if (!declared.insert(entry.first.as<std::string>()).second)
-                throw GenError(path + ": " + entry.first.as<std::string>() + " is declared twice");
-            schemas.emplace_back(entry.first, entry.second);
+        for (const auto& entry : schemas) {
+            const std::string name = entry.first.as<std::string>();
+            if (!names.insert(name).second)
+                throw GenError(path + ": schema " + name + " is declared twice");
+            const auto areaIt = areas.find(name);
+            YAML::Node node;
+            node.reset(entry.second);
+            entries.push_back({name, node, areaIt == areas.end() ? "common" : areaIt->second});
         }
-        areas.merge(readAreas(path));
     }
 
     Model model;
     // First pass: which names are enumerations.
     std::set<std::string> enumNames;
-    for (const auto& entry : schemas) {
-        if (entry.second["enum"])
-            enumNames.insert(entry.first.as<std::string>());
+    for (const SchemaEntry& entry : entries) {
+        if (entry.node["enum"])
+            enumNames.insert(entry.name);
     }
 
-    for (const auto& entry : schemas) {
-        const std::string name = entry.first.as<std::string>();
-        const YAML::Node s = entry.second;
-        const auto areaIt = areas.find(name);
-        const std::string area = areaIt == areas.end() ? "common" : areaIt->second;
+    for (const SchemaEntry& entry : entries) {
+        const std::string& name = entry.name;
+        const YAML::Node s = entry.node;
+        const std::string& area = entry.area;
         if (s["enum"]) {
             Enum e;
             e.name = name;
@@ -463,6 +473,8 @@ Model readModel(const std::vector<std::string>& paths)
                 r.fields.push_back(std::move(f));
             }
         }
+        if (r.fields.size() > 256)
+            throw GenError(name + ": a record holds at most 256 fields");
         std::size_t weight = 2 + r.fields.size();
         model.recordIndex[name] = model.records.size();
         model.units.push_back({false, model.records.size(), weight});
@@ -543,7 +555,7 @@ void writeIfChanged(const fs::path& path, const std::string& text)
         throw GenError("cannot write " + path.string());
 }
 
-const char* kHeaderNote = "// Generated from tallyra_api/apispec/tallyra-core.yaml by tallyra_codegen. Do not edit.\n";
+const char* kHeaderNote = "// Generated from the API description by tallyra_codegen. Do not edit.\n";
 
 std::string baseType(const Model& m, const Field& f)
 {
@@ -628,7 +640,7 @@ std::string enumHeader(const Enum& e)
     o << "};\n    static constexpr std::array<std::string_view, " << n << "> texts{\"\"";
     for (const auto& t : e.texts)
         o << ", " << quote(t);
-    o << "};\n};\n";
+    o << "};\n    static const EnumTable table;\n};\n";
     return o.str();
 }
 
@@ -656,87 +668,24 @@ std::string recordHeader(const Model& m, const Record& r)
     if (!r.fields.empty())
         o << "\n";
     if (r.decoder)
-        o << "    // Fails with DecodeError; builds nothing on failure.\n"
-          << "    static " << r.cpp << " fromJson(const Json& json);\n";
+        o << "    // Fail with DecodeError naming the key path; build nothing on failure.\n"
+          << "    static " << r.cpp << " fromJson(const Json& json);\n"
+          << "    // Straight from JSON text (an answer's body).\n"
+          << "    static " << r.cpp << " fromJsonText(std::string_view text);\n";
     o << "    Json toJson() const;\n";
     if (r.jsonText)
         o << "    // The compact JSON text of toJson.\n    QString toString() const;\n";
     o << "    bool operator==(const " << r.cpp << "& other) const = default;\n"
       << "    std::size_t hash() const;\n"
-      << "    static bool isSecretKey(std::string_view jsonKey);\n"
+      << "    static bool isSecretKey(std::string_view jsonKey);\n\n"
+      << "    // What the decoder, the encoder and the registry walk.\n"
+      << "    static const wire::RecordTable wireTable;\n"
       << "};\n\n"
       << "inline std::size_t qHash(const " << r.cpp << "& value, std::size_t seed = 0) { return value.hash() ^ seed; }\n\n"
       << "} // namespace tallyra::api\n\n"
       << "template<>\nstruct std::hash<tallyra::api::" << r.cpp << "> {\n"
       << "    std::size_t operator()(const tallyra::api::" << r.cpp << "& v) const noexcept { return v.hash(); }\n};\n";
     return o.str();
-}
-
-std::string decodeExpr(const Model& m, const Field& f)
-{
-    const std::string k = quote(f.key);
-    auto ref = [&] {
-        const bool isEnum = f.kind == Kind::Enum || f.kind == Kind::EnumList;
-        return isEnum ? m.enums[m.enumIndex.at(f.ref)].cpp : m.records[m.recordIndex.at(f.ref)].cpp;
-    };
-    const bool req = f.presence == Presence::Required;
-    const bool opt = f.presence == Presence::Optional;
-    switch (f.kind) {
-    case Kind::Text: return std::string(req ? "wire::readText" : "wire::readOptionalText") + "(o, " + k + ")";
-    case Kind::Integer: return std::string(req ? "wire::readInteger" : "wire::readOptionalInteger") + "(o, " + k + ")";
-    case Kind::Number: return std::string(req ? "wire::readNumber" : "wire::readOptionalNumber") + "(o, " + k + ")";
-    case Kind::Boolean:
-        if (f.presence == Presence::FalseWhenAbsent)
-            return "wire::readBooleanFalseWhenAbsent(o, " + k + ")";
-        return std::string(req ? "wire::readBoolean" : "wire::readOptionalBoolean") + "(o, " + k + ")";
-    case Kind::DateTime:
-    case Kind::Date: return std::string(req ? "wire::readDateTime" : "wire::readOptionalDateTime") + "(o, " + k + ")";
-    case Kind::Record:
-        return std::string(req ? "wire::readRecord<" : "wire::readOptionalRecord<") + ref() + ">(o, " + k + ")";
-    case Kind::RecordList:
-        if (f.presence == Presence::OptionalEmptyWhenAbsent)
-            return "std::make_optional(wire::readRecordList<" + ref() + ">(o, " + k + "))";
-        return std::string(req ? "wire::readRequiredRecordList<" : opt ? "wire::readOptionalRecordList<" : "wire::readRecordList<")
-            + ref() + ">(o, " + k + ")";
-    case Kind::TextList:
-        if (f.presence == Presence::OptionalEmptyWhenAbsent)
-            return "std::make_optional(wire::readTextList(o, " + k + "))";
-        return std::string(req ? "wire::readRequiredTextList" : opt ? "wire::readOptionalTextList" : "wire::readTextList")
-            + "(o, " + k + ")";
-    case Kind::Enum:
-        return std::string(f.presence == Presence::NoneWhenAbsent ? "wire::readNullableEnum<" : "wire::readEnum<") + ref()
-            + ">(o, " + k + ")";
-    case Kind::EnumList:
-        if (f.presence == Presence::OptionalEmptyWhenAbsent)
-            return "std::make_optional(wire::readEnumList<" + ref() + ">(o, " + k + "))";
-        return std::string(req ? "wire::readRequiredEnumList<" : opt ? "wire::readOptionalEnumList<" : "wire::readEnumList<")
-            + ref() + ">(o, " + k + ")";
-    case Kind::AlwaysNull: return "";
-    }
-    return "";
-}
-
-std::string encodeExpr(const Field& f)
-{
-    const std::string& v = f.member;
-    const bool mayBeNone = mayHoldNone(f);
-    switch (f.kind) {
-    case Kind::AlwaysNull: return f.alwaysNullArray ? "Json::array()" : "Json(nullptr)";
-    case Kind::Date:
-        if (f.sendNull)
-            return v + " ? wire::dateToJson(*" + v + ") : wire::sendNull()";
-        return "wire::dateToJson(" + v + ")";
-    case Kind::EnumList: {
-        const std::string fn = f.unknownLeftOut ? "wire::knownEnumListToJson" : "wire::enumListToJson";
-        if (f.sendNull)
-            return v + " ? " + fn + "(*" + v + ") : wire::sendNull()";
-        return fn + "(" + v + ")";
-    }
-    default:
-        if (f.sendNull && mayBeNone)
-            return "wire::encodeSendNull(" + v + ")";
-        return "wire::encode(" + v + ")";
-    }
 }
 
 // A JSON value that decodes for the field, built from examples and types.
@@ -803,38 +752,76 @@ std::uint64_t fnv(const std::string& s)
     return h;
 }
 
-std::string recordSource(const Model& m, const Record& r)
+std::string refCpp(const Model& m, const Field& f)
+{
+    const bool isEnum = f.kind == Kind::Enum || f.kind == Kind::EnumList;
+    return isEnum ? m.enums[m.enumIndex.at(f.ref)].cpp : m.records[m.recordIndex.at(f.ref)].cpp;
+}
+
+// One row of a record's table.
+std::string fieldRow(const Model& m, const Record& r, const Field& f)
+{
+    std::ostringstream o;
+    auto flag = [](bool b) { return b ? "true" : "false"; };
+    o << "    {" << quote(f.key) << ", " << quote(f.member) << ", wire::FieldKind::" << kindName(f.kind)
+      << ", wire::Presence::" << presenceName(f.presence) << ", " << quote(f.ref) << ", " << flag(f.secret) << ", "
+      << flag(f.sendNull) << ", " << flag(f.unknownLeftOut) << ", " << flag(f.alwaysNullArray) << ", offsetof("
+      << r.cpp << ", " << f.member << "), ";
+    const bool isList = f.kind == Kind::RecordList || f.kind == Kind::EnumList;
+    const bool named = f.kind == Kind::Record || f.kind == Kind::Enum || isList;
+    if (f.kind == Kind::Record || f.kind == Kind::RecordList)
+        o << "&" << refCpp(m, f) << "::wireTable, nullptr, ";
+    else if (f.kind == Kind::Enum || f.kind == Kind::EnumList)
+        o << "nullptr, &wire::EnumTraits<" << refCpp(m, f) << ">::table, ";
+    else
+        o << "nullptr, nullptr, ";
+    if (named && mayHoldNone(f))
+        o << "&wire::OptionalOf<" << (isList ? "QList<" + refCpp(m, f) + ">" : refCpp(m, f)) << ">::ops, ";
+    else
+        o << "nullptr, ";
+    if (isList)
+        o << "&wire::ListOf<" << refCpp(m, f) << ">::ops";
+    else
+        o << "nullptr";
+    o << "},\n";
+    return o.str();
+}
+
+std::string fieldTable(const Model& m, const Record& r)
+{
+    if (r.fields.empty())
+        return "";
+    std::ostringstream o;
+    o << "constinit const wire::FieldInfo kFields_" << r.cpp << "[] = {\n";
+    for (const Field& f : r.fields)
+        o << fieldRow(m, r, f);
+    o << "};\n";
+    return o.str();
+}
+
+std::string fieldSpan(const Record& r)
+{
+    return r.fields.empty() ? "std::span<const wire::FieldInfo>()" : "std::span<const wire::FieldInfo>(kFields_" + r.cpp + ")";
+}
+
+std::string recordSource(const Record& r)
 {
     std::ostringstream o;
     const std::string& t = r.cpp;
+    o << "static_assert(std::is_standard_layout_v<" << t << ">);\n"
+      << "constinit const wire::RecordTable " << t << "::wireTable{" << quote(r.name) << ", " << fieldSpan(r) << ", "
+      << hex(fnv(r.name)) << "};\n\n";
     if (r.decoder) {
-        o << t << " " << t << "::fromJson(const Json& json)\n{\n"
-          << "    [[maybe_unused]] const Json& o = wire::requireObject(json);\n"
-          << "    " << t << " r;\n";
-        for (const Field& f : r.fields) {
-            if (f.kind == Kind::AlwaysNull)
-                continue;
-            o << "    r." << f.member << " = " << decodeExpr(m, f) << ";\n";
-        }
-        o << "    return r;\n}\n\n";
+        o << t << " " << t << "::fromJson(const Json& json)\n{\n    " << t << " r;\n"
+          << "    wire::decodeParsedRecord(wireTable, json, &r);\n    return r;\n}\n\n";
+        o << t << " " << t << "::fromJsonText(std::string_view text)\n{\n    " << t << " r;\n"
+          << "    wire::decodeRecord(wireTable, text, &r);\n    return r;\n}\n\n";
     }
-    o << "Json " << t << "::toJson() const\n{\n    Json j = wire::newObject(" << r.fields.size() << ");\n";
-    for (const Field& f : r.fields)
-        o << "    wire::put(j, " << quote(f.key) << ", " << encodeExpr(f) << ");\n";
-    o << "    return j;\n}\n\n";
+    o << "Json " << t << "::toJson() const { return wire::encodeRecord(wireTable, this); }\n";
     if (r.jsonText)
-        o << "QString " << t << "::toString() const\n{\n    return QString::fromStdString(toJson().dump());\n}\n\n";
-    o << "std::size_t " << t << "::hash() const\n{\n    std::size_t h = static_cast<std::size_t>(" << hex(fnv(r.name))
-      << ");\n";
-    for (std::size_t i = 0; i < r.fields.size(); ++i)
-        o << "    h ^= wire::fieldHash(" << i << ", wire::hashOf(" << r.fields[i].member << "));\n";
-    o << "    return h;\n}\n\n";
-    o << "bool " << t << "::isSecretKey([[maybe_unused]] std::string_view jsonKey)\n{\n    return false";
-    for (const Field& f : r.fields) {
-        if (f.secret)
-            o << " || jsonKey == " << quote(f.key);
-    }
-    o << ";\n}\n\n";
+        o << "QString " << t << "::toString() const { return wire::recordJsonText(wireTable, this); }\n";
+    o << "std::size_t " << t << "::hash() const { return wire::hashRecord(wireTable, this); }\n"
+      << "bool " << t << "::isSecretKey(std::string_view jsonKey) { return wire::isSecretKeyOf(wireTable, jsonKey); }\n\n";
     return o.str();
 }
 
@@ -843,61 +830,52 @@ std::string enumSource(const Enum& e)
     std::ostringstream o;
     const std::string fn = lowerFirst(e.cpp);
     const std::string& t = e.cpp;
+    const std::string table = "wire::EnumTraits<" + t + ">::table";
+    o << "static_assert(sizeof(" << t << ") == sizeof(int));\n"
+      << "constinit const wire::EnumTable " << table << "{" << quote(e.name) << ", wire::EnumTraits<" << t
+      << ">::texts};\n";
     if (e.converters & kFromJson)
-        o << t << " " << fn << "FromJson(const Json& value) { return wire::enumFromJson<" << t << ">(value); }\n";
+        o << t << " " << fn << "FromJson(const Json& value) { return static_cast<" << t << ">(wire::enumFromJson(" << table
+          << ", value)); }\n";
     if (e.converters & kNullable)
-        o << "std::optional<" << t << "> " << fn << "NullableFromJson(const Json& value) { return wire::enumNullableFromJson<"
-          << t << ">(value); }\n";
+        o << "std::optional<" << t << "> " << fn << "NullableFromJson(const Json& value)\n{\n"
+          << "    const int index = wire::enumFromJson(" << table << ", value);\n"
+          << "    return index == 0 ? std::nullopt : std::optional<" << t << ">(static_cast<" << t << ">(index));\n}\n";
     if (e.converters & kListFrom)
-        o << "QList<" << t << "> " << fn << "ListFromJson(const Json& value) { return wire::enumListFromJson<" << t
-          << ">(value); }\n";
+        o << "QList<" << t << "> " << fn << "ListFromJson(const Json& value)\n{\n    QList<" << t << "> out;\n"
+          << "    for (const int index : wire::enumListFromJson(" << table << ", value))\n"
+          << "        out.append(static_cast<" << t << ">(index));\n    return out;\n}\n";
     if (e.converters & kListTo) {
-        o << "Json " << fn << "ListToJson(const QList<" << t << ">& members) { return wire::enumListToJson(members); }\n";
-        o << "Json " << fn << "ListToJson(const std::optional<QList<" << t
-          << ">>& members) { return wire::enumListToJson(members); }\n";
+        o << "Json " << fn << "ListToJson(const QList<" << t << ">& members)\n{\n"
+          << "    return wire::enumListToJson(" << table << ", members.constData(), static_cast<std::size_t>(members.size()));\n}\n";
+        o << "Json " << fn << "ListToJson(const std::optional<QList<" << t << ">>& members)\n{\n"
+          << "    return " << fn << "ListToJson(members.value_or(QList<" << t << ">()));\n}\n";
     }
-    return o.str();
-}
-
-std::string fieldInfos(const Model& m, const Record& r)
-{
-    (void)m;
-    std::ostringstream o;
-    if (r.fields.empty())
-        return "";
-    o << "const wire::FieldInfo kFields_" << r.cpp << "[] = {\n";
-    for (const Field& f : r.fields) {
-        o << "    {" << quote(f.key) << ", " << quote(f.member) << ", wire::FieldKind::" << kindName(f.kind)
-          << ", wire::Presence::" << presenceName(f.presence) << ", " << quote(f.ref) << ", "
-          << (f.secret ? "true" : "false") << ", " << (f.sendNull ? "true" : "false") << "},\n";
-    }
-    o << "};\n";
     return o.str();
 }
 
 std::string chunkSource(const Model& m, const std::vector<Unit>& units, std::size_t chunk)
 {
     std::ostringstream o;
-    o << kHeaderNote << "\n#include \"tallyra_api/wire/record_codec.h\"\n#include \"tallyra_api/wire/registry.h\"\n\n";
+    o << kHeaderNote << "\n#include \"tallyra_api/wire/record_table.h\"\n#include \"tallyra_api/wire/registry.h\"\n\n";
     for (const Unit& u : units) {
         o << "#include \"tallyra_api/gen/" << (u.isEnum ? m.enums[u.index].cpp : m.records[u.index].cpp) << ".h\"\n";
     }
-    o << "\nnamespace tallyra::api {\n\n";
+    o << "\n#include <nlohmann/json.hpp>\n\n#include <cstddef>\n#include <type_traits>\n\nnamespace tallyra::api {\n\n";
+    o << "namespace {\n\n";
+    for (const Unit& u : units) {
+        if (!u.isEnum)
+            o << fieldTable(m, m.records[u.index]);
+    }
+    o << "\n} // namespace\n\n";
     for (const Unit& u : units)
-        o << (u.isEnum ? enumSource(m.enums[u.index]) : recordSource(m, m.records[u.index])) << (u.isEnum ? "\n" : "");
+        o << (u.isEnum ? enumSource(m.enums[u.index]) + "\n" : recordSource(m.records[u.index]));
 
     // This run's part of the registry.
-    o << "namespace {\n\n";
     std::size_t recordCount = 0, enumCount = 0;
-    for (const Unit& u : units) {
-        if (u.isEnum) {
-            ++enumCount;
-            continue;
-        }
-        ++recordCount;
-        o << fieldInfos(m, m.records[u.index]);
-    }
-    o << "\n} // namespace\n\nnamespace wire {\n\n";
+    for (const Unit& u : units)
+        ++(u.isEnum ? enumCount : recordCount);
+    o << "namespace wire {\n\n";
     o << "std::span<const SchemaInfo> schemaChunk" << chunk << "()\n{\n";
     if (recordCount == 0) {
         o << "    return {};\n}\n\n";
@@ -909,9 +887,8 @@ std::string chunkSource(const Model& m, const std::vector<Unit>& units, std::siz
             const Record& r = m.records[u.index];
             std::vector<std::string> stack;
             const std::string sample = r.decoder ? sampleRecord(m, r, stack).dump() : std::string();
-            o << "        {" << quote(r.name) << ", " << quote(r.area) << ", "
-              << (r.fields.empty() ? "std::span<const FieldInfo>()" : "std::span<const FieldInfo>(kFields_" + r.cpp + ")")
-              << ", " << (r.decoder ? "true" : "false") << ", ";
+            o << "        {" << quote(r.name) << ", " << quote(r.area) << ", " << fieldSpan(r) << ", "
+              << (r.decoder ? "true" : "false") << ", ";
             if (r.decoder)
                 o << "+[](const Json& j) -> Json { return " << r.cpp << "::fromJson(j).toJson(); }";
             else
@@ -938,13 +915,13 @@ std::string chunkSource(const Model& m, const std::vector<Unit>& units, std::siz
             if (!u.isEnum)
                 continue;
             const Enum& e = m.enums[u.index];
-            const std::string& t = e.cpp;
-            o << "        {" << quote(e.name) << ", " << quote(e.area) << ", names_" << t << ", wire::EnumTraits<" << t
+            const std::string tableName = "EnumTraits<" + e.cpp + ">::table";
+            o << "        {" << quote(e.name) << ", " << quote(e.area) << ", names_" << e.cpp << ", EnumTraits<" << e.cpp
               << ">::texts, " << e.converters << "u,\n";
-            o << "         " << ((e.converters & kFromJson) ? "+[](const Json& v) -> int { return static_cast<int>(enumFromJson<" + t + ">(v)); }" : "nullptr") << ",\n";
-            o << "         " << ((e.converters & kNullable) ? "+[](const Json& v) -> std::optional<int> { auto m = enumNullableFromJson<" + t + ">(v); return m ? std::optional<int>(static_cast<int>(*m)) : std::nullopt; }" : "nullptr") << ",\n";
-            o << "         " << ((e.converters & kListFrom) ? "+[](const Json& v) -> std::vector<int> { std::vector<int> out; for (auto m : enumListFromJson<" + t + ">(v)) out.push_back(static_cast<int>(m)); return out; }" : "nullptr") << ",\n";
-            o << "         " << ((e.converters & kListTo) ? "+[](const std::vector<int>& v) -> Json { QList<" + t + "> l; for (int i : v) l.append(static_cast<" + t + ">(i)); return enumListToJson(l); }" : "nullptr") << "},\n";
+            o << "         " << ((e.converters & kFromJson) ? "+[](const Json& v) -> int { return enumFromJson(" + tableName + ", v); }" : "nullptr") << ",\n";
+            o << "         " << ((e.converters & kNullable) ? "+[](const Json& v) -> std::optional<int> { const int i = enumFromJson(" + tableName + ", v); return i == 0 ? std::nullopt : std::optional<int>(i); }" : "nullptr") << ",\n";
+            o << "         " << ((e.converters & kListFrom) ? "+[](const Json& v) -> std::vector<int> { return enumListFromJson(" + tableName + ", v); }" : "nullptr") << ",\n";
+            o << "         " << ((e.converters & kListTo) ? "+[](const std::vector<int>& v) -> Json { return enumListToJson(" + tableName + ", v.data(), v.size()); }" : "nullptr") << "},\n";
         }
         o << "    };\n    return table;\n}\n\n";
     }
@@ -1035,12 +1012,12 @@ int main(int argc, char** argv)
         return 2;
     }
     try {
-        const std::vector<std::string> yamlPaths(argv + 1, argv + argc - 2);
+        const std::vector<std::string> descriptions(argv + 1, argv + argc - 2);
         const fs::path outDir = argv[argc - 2];
         const std::size_t chunks = static_cast<std::size_t>(std::stoul(argv[argc - 1]));
         if (chunks == 0)
             throw GenError("at least one record source");
-        const Model model = readModel(yamlPaths);
+        const Model model = readModel(descriptions);
         const fs::path genDir = outDir / "tallyra_api" / "gen";
         fs::create_directories(genDir);
 

@@ -10,9 +10,12 @@
 namespace tallyra::api {
 namespace wire {
 
+struct EnumTable;
+
 // Specialised by the generated code for every wire enumeration: its name, its member names
-// (as the backend's description spells them, "$null" included) and the wire texts. Position 0 is
-// swaggerGeneratedUnknown, which has no wire text (texts[0] is unused).
+// (as the backend's description spells them, "$null" included), the wire texts and its table
+// (EnumTable, for the record tables). Position 0 is swaggerGeneratedUnknown, which has no wire
+// text (texts[0] is unused). Members are ints underneath.
 template<class E>
 struct EnumTraits;
 

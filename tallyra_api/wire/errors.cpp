@@ -31,7 +31,7 @@ void DecodeError::prependIndex(std::size_t index)
 
 void DecodeError::rebuild()
 {
-    const char* kind = m_kind == Kind::Type ? "type error" : "format error";
+    const char* kind = m_kind == Kind::Type ? "type error" : m_kind == Kind::Format ? "format error" : "syntax error";
     m_what = (m_path.empty() ? std::string("(value)") : m_path) + ": " + m_detail + " (" + kind + ")";
 }
 

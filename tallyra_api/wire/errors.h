@@ -5,14 +5,15 @@
 
 namespace tallyra::api {
 
-// A JSON value that does not fit its record. The path names the key from the outermost record
-// down, as in items[3].coverImage.thumbnailUrl (empty when the value handed to fromJson itself
-// does not fit).
+// A JSON value that does not fit its record, or text that is not JSON. The path names the key
+// from the outermost record down, as in items[3].coverImage.thumbnailUrl (empty when the value
+// handed to fromJson itself does not fit).
 class DecodeError : public std::runtime_error {
 public:
     enum class Kind {
         Type,   // absent where required, or another JSON type than the field needs
         Format, // a date-time text that does not parse
+        Syntax, // text that is not JSON: cut short, not UTF-8, broken structure
     };
 
     DecodeError(Kind kind, std::string path, std::string detail);

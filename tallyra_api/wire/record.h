@@ -18,6 +18,10 @@
 
 namespace tallyra::api {
 
+namespace wire {
+struct RecordTable;
+}
+
 // The value of a key that the backend declares and the client never fills: always written as null.
 struct AlwaysNull {
     bool operator==(const AlwaysNull&) const = default;

@@ -4,6 +4,7 @@
 // them all (presence checks, the developer tools).
 
 #include "tallyra_api/wire/json.h"
+#include "tallyra_api/wire/record_table.h"
 
 #include <optional>
 #include <span>
@@ -11,42 +12,6 @@
 #include <vector>
 
 namespace tallyra::api::wire {
-
-enum class FieldKind {
-    Text,
-    Integer,
-    Number,
-    Boolean,
-    DateTime,
-    Date,
-    Record,
-    RecordList,
-    TextList,
-    Enum,
-    EnumList,
-    AlwaysNull, // declared by the backend, never filled by the client
-};
-
-enum class Presence {
-    Required,          // absent or null fails
-    Optional,          // absent or null gives none, written as null
-    EmptyWhenAbsent,   // a list: absent or null gives []
-    OptionalEmptyWhenAbsent, // a list: absent or null gives []; may hold none, written as null
-    FalseWhenAbsent,   // a boolean: absent or null gives false
-    UnknownWhenAbsent, // an enumeration by its plain decoder
-    NoneWhenAbsent,    // an enumeration by its nullable decoder
-    AlwaysNone,        // an AlwaysNull field
-};
-
-struct FieldInfo {
-    std::string_view key;       // the JSON key
-    std::string_view fieldName; // the C++ member
-    FieldKind kind;
-    Presence presence;
-    std::string_view typeName; // the record or enumeration named, else empty
-    bool secret;
-    bool sendNull;
-};
 
 struct SchemaInfo {
     std::string_view name; // as the description spells it

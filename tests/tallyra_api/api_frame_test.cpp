@@ -4,6 +4,7 @@
 #include "tallyra_api/api_exception.h"
 #include "tallyra_api/api_frame.h"
 #include "tallyra_api/core_api.h"
+#include "tallyra_api/gen/CoverImageSchema.h"
 #include "tallyra_api/gen/Paging.h"
 #include "tallyra_api/gen/SortDirectionENUM.h"
 
@@ -162,6 +163,43 @@ TEST_F(Frame, BaseUrlIsReadAtEveryCall)
     runTask(frame.sendForNone(ApiRequest::get("/health")));
     EXPECT_EQ(wire(client->sent[0].url), "http://localhost:4000/health");
     EXPECT_EQ(wire(client->sent[1].url), "https://core.example.com/v2/health");
+}
+
+// The body's bytes are decoded as the content type names them; bytes that are not the UTF-8
+// they claim to be fail and name the key.
+TEST_F(Frame, AnswersAreReadInTheirCharset)
+{
+    const struct {
+        const char* name;
+        QByteArray body;
+        const char* contentType;
+        const char* thumbnailUrl; // null: fails at thumbnailUrl
+    } cases[] = {
+        {"UTF-8 without a charset", "{\"productMediaUid\":\"m\",\"mainUrl\":\"u\",\"thumbnailUrl\":\"caf\xc3\xa9\"}",
+         "application/json", "caf\xc3\xa9"},
+        {"UTF-8 after a byte order mark", "\xef\xbb\xbf{\"productMediaUid\":\"m\",\"mainUrl\":\"u\",\"thumbnailUrl\":\"t\"}",
+         "application/json; charset=utf-8", "t"},
+        {"Latin-1 as its charset says", "{\"productMediaUid\":\"m\",\"mainUrl\":\"u\",\"thumbnailUrl\":\"caf\xe9\"}",
+         "application/json; charset=iso-8859-1", "caf\xc3\xa9"},
+        {"Latin-1 sent as UTF-8", "{\"productMediaUid\":\"m\",\"mainUrl\":\"u\",\"thumbnailUrl\":\"caf\xe9\"}",
+         "application/json", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        client->answer = FakeClient::make(200, c.body, {{"content-type", c.contentType}});
+        if (c.thumbnailUrl) {
+            EXPECT_EQ(runTask(frame.sendForRecord<CoverImageSchema>(ApiRequest::get("/x"))).thumbnailUrl,
+                      QString::fromUtf8(c.thumbnailUrl));
+            continue;
+        }
+        try {
+            runTask(frame.sendForRecord<CoverImageSchema>(ApiRequest::get("/x")));
+            ADD_FAILURE() << "decoded";
+        } catch (const DecodeError& e) {
+            EXPECT_EQ(e.path(), "thumbnailUrl");
+            EXPECT_EQ(e.kind(), DecodeError::Kind::Syntax);
+        }
+    }
 }
 
 TEST_F(Frame, AnswersAreCheckedThenDecoded)
