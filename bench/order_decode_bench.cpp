@@ -56,6 +56,39 @@ const std::string& page()
     return text;
 }
 
+// The same page with a number of its own after every text (not the enumerations and dates): the
+// decoder then meets no text twice, as with answers that repeat nothing.
+void makeTextsUnique(const wire::RecordTable& table, Json& object, std::size_t& counter)
+{
+    for (const FieldInfo& f : table.fields) {
+        const auto it = object.find(std::string(f.key));
+        if (it == object.end() || it->is_null())
+            continue;
+        if (f.kind == FieldKind::Text) {
+            *it = it->get<std::string>() + "-" + std::to_string(counter++);
+        } else if (f.kind == FieldKind::TextList) {
+            for (Json& e : *it)
+                e = e.get<std::string>() + "-" + std::to_string(counter++);
+        } else if (f.kind == FieldKind::Record) {
+            makeTextsUnique(*f.record, *it, counter);
+        } else if (f.kind == FieldKind::RecordList) {
+            for (Json& e : *it)
+                makeTextsUnique(*f.record, e, counter);
+        }
+    }
+}
+
+const std::string& uniqueTextsPage()
+{
+    static const std::string text = [] {
+        Json list = Json::parse(page());
+        std::size_t counter = 0;
+        makeTextsUnique(OrderListResponse::wireTable, list, counter);
+        return list.dump();
+    }();
+    return text;
+}
+
 // ---- the way answers were decoded before: parse the whole text into a tree, then look every
 // field up in it by key (the happy path only; this page decodes) ----
 
@@ -168,6 +201,12 @@ void decodePage()
     benchmark::DoNotOptimize(list.items.size());
 }
 
+void decodeUniqueTextsPage()
+{
+    const OrderListResponse list = OrderListResponse::fromJsonText(uniqueTextsPage());
+    benchmark::DoNotOptimize(list.items.size());
+}
+
 void treeDecodePage()
 {
     OrderListResponse list;
@@ -199,12 +238,13 @@ void run(benchmark::State& state, void (*step)())
 }
 
 BENCHMARK_CAPTURE(run, NewDecode, decodePage)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(run, NewDecodeUniqueTexts, decodeUniqueTextsPage)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(run, OldDecode, treeDecodePage)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(run, NlohmannParse, nlohmannParsePage)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(run, SimdjsonParse, simdjsonParsePage)->Unit(benchmark::kMillisecond);
 
 // Best of a few runs, in MB/s.
-double megabytesPerSecond(void (*step)())
+double megabytesPerSecond(void (*step)(), const std::string& text = page())
 {
     double best = 1e300;
     for (int i = 0; i < 7; ++i) {
@@ -212,7 +252,7 @@ double megabytesPerSecond(void (*step)())
         step();
         best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
-    return double(page().size()) / 1e6 / best;
+    return double(text.size()) / 1e6 / best;
 }
 
 } // namespace
@@ -222,7 +262,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    (void)page(); // built before timing starts
+    (void)uniqueTextsPage(); // both built before timing starts
 
     // The two decodes must agree before their speeds mean anything.
     OrderListResponse old;
@@ -231,16 +271,25 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "the two decodes differ\n");
         return 1;
     }
+    OrderListResponse oldUnique;
+    treeDecode(OrderListResponse::wireTable, Json::parse(uniqueTextsPage()), reinterpret_cast<char*>(&oldUnique));
+    if (!(OrderListResponse::fromJsonText(uniqueTextsPage()) == oldUnique) || oldUnique == old) {
+        std::fprintf(stderr, "the two decodes of the page with unique texts differ\n");
+        return 1;
+    }
 
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
     const double decode = megabytesPerSecond(decodePage);
+    const double decodeUnique = megabytesPerSecond(decodeUniqueTextsPage, uniqueTextsPage());
     const double oldDecode = megabytesPerSecond(treeDecodePage);
     const double nlohmannParse = megabytesPerSecond(nlohmannParsePage);
     const double simdjsonParse = megabytesPerSecond(simdjsonParsePage);
     std::printf("page: %.2f MB (%d orders of %d lines)\n", double(page().size()) / 1e6, kOrders, kLinesPerOrder);
     std::printf("new decode (simdjson on demand, one pass):  %8.1f MB/s\n", decode);
+    std::printf("  the same page, no text repeated:          %8.1f MB/s (%.2f MB)\n", decodeUnique,
+                double(uniqueTextsPage().size()) / 1e6);
     std::printf("old decode (nlohmann parse, then lookups):  %8.1f MB/s\n", oldDecode);
     std::printf("bare parse, nlohmann-json:                  %8.1f MB/s\n", nlohmannParse);
     std::printf("bare parse, simdjson (DOM):                 %8.1f MB/s\n", simdjsonParse);

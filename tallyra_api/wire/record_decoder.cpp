@@ -11,6 +11,7 @@
 #include <simdjson.h>
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -205,9 +206,48 @@ void clearField(const FieldInfo& f, void* p)
     }
 }
 
+// Answers repeat many short texts (store and user names, currency codes, uids of the same
+// product): a text met again shares the QString made the first time, which saves making it and
+// the memory it holds. A slot holds the last text whose bytes hash to it.
+class TextCache {
+public:
+    static constexpr std::size_t kLongest = 64;
+
+    // About one slot per 256 bytes of answer, from 64 to 4096.
+    explicit TextCache(std::size_t answerBytes)
+        : m_slotCount(std::clamp(std::bit_ceil(answerBytes / 256), std::size_t(64), std::size_t(4096)))
+    {
+    }
+
+    QString get(std::string_view bytes)
+    {
+        if (bytes.size() > kLongest || bytes.empty())
+            return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+        if (!m_slots)
+            m_slots = std::make_unique<Slot[]>(m_slotCount);
+        std::uint64_t h = 0xcbf29ce484222325ull;
+        for (const char c : bytes)
+            h = (h ^ static_cast<unsigned char>(c)) * 0x100000001b3ull;
+        Slot& slot = m_slots[(h ^ (h >> 29)) & (m_slotCount - 1)];
+        if (slot.bytes != bytes) {
+            slot.bytes = bytes;
+            slot.text = QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+        }
+        return slot.text;
+    }
+
+private:
+    struct Slot {
+        std::string_view bytes; // into the answer's text, which outlives the walk
+        QString text;
+    };
+    std::size_t m_slotCount;
+    std::unique_ptr<Slot[]> m_slots;
+};
+
 class Walker {
 public:
-    explicit Walker(const char* end) : m_end(end) {}
+    Walker(const char* end, std::size_t size) : m_end(end), m_texts(size) {}
 
     void record(od::object object, const RecordTable& table, char* base);
 
@@ -223,13 +263,10 @@ private:
     qint64 integerOf(od::value& v, JsonType type);
     double numberOf(od::value& v, JsonType type);
     DateTime dateTimeOf(od::value& v, JsonType type);
-    QString textOf(od::value& v)
-    {
-        const std::string_view s = stringOf(v);
-        return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-    }
+    QString textOf(od::value& v) { return m_texts.get(stringOf(v)); }
 
     const char* m_end; // the end of the text; the padding follows
+    TextCache m_texts;
 };
 
 // A key straight from the text when it holds no escapes.
@@ -698,7 +735,7 @@ void decodeRecord(const RecordTable& table, std::string_view text, void* out)
     od::object object;
     if (const error_code e = document.get_object().get(object))
         textFault(text, e);
-    Walker(buffer + text.size()).record(object, table, static_cast<char*>(out));
+    Walker(buffer + text.size(), text.size()).record(object, table, static_cast<char*>(out));
     const char* rest;
     if (!document.current_location().get(rest))
         throw DecodeError(Kind::Syntax, std::string(), "not valid JSON: more text after the end of the value");

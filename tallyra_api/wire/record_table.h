@@ -2,7 +2,8 @@
 
 // The table that describes one wire record field by field: one runtime loop walks it to decode,
 // encode, hash and mask a record. The generated sources hold one table per record and one per
-// enumeration; they include this header and the record headers, nothing heavier.
+// enumeration, and only calls into the loop, so they instantiate little beyond the records' own
+// members.
 
 #include "tallyra_api/wire/json.h"
 
