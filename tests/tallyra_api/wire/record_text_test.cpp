@@ -26,7 +26,7 @@ std::string allKindsText()
 }
 
 // The text with the first occurrence of from replaced by to.
-std::string replaced(std::string text, const std::string& from, const std::string& to)
+std::string textWithReplaced(std::string text, const std::string& from, const std::string& to)
 {
     const auto at = text.find(from);
     EXPECT_NE(at, std::string::npos) << from;
@@ -36,7 +36,7 @@ std::string replaced(std::string text, const std::string& from, const std::strin
 }
 
 // The text up to and with the first occurrence of end: an answer cut short there.
-std::string cutAfter(const std::string& text, const std::string& end)
+std::string textCutAfter(const std::string& text, const std::string& end)
 {
     const auto at = text.find(end);
     EXPECT_NE(at, std::string::npos) << end;
@@ -44,7 +44,7 @@ std::string cutAfter(const std::string& text, const std::string& end)
 }
 
 // A page of n all-kinds items; the last one changed by lastItem.
-std::string pageText(std::size_t n, const std::function<std::string(std::string)>& lastItem = {})
+std::string allKindsPageText(std::size_t n, const std::function<std::string(std::string)>& lastItem = {})
 {
     const std::string item = allKindsText();
     std::string text = "{\"items\": [";
@@ -58,7 +58,7 @@ std::string pageText(std::size_t n, const std::function<std::string(std::string)
 }
 
 template<class Record>
-std::optional<DecodeError> decodeFault(const std::string& text)
+std::optional<DecodeError> textDecodeFault(const std::string& text)
 {
     try {
         (void)Record::fromJsonText(text);
@@ -77,43 +77,43 @@ struct TextFault {
 
 const TextFault kAllKindsFaults[] = {
     // cut short
-    {"cut inside a text of a list element", [] { return cutAfter(allKindsText(), "\"mainUrl\": \"https://img/b"); },
+    {"cut inside a text of a list element", [] { return textCutAfter(allKindsText(), "\"mainUrl\": \"https://img/b"); },
      "covers[1].mainUrl", K::Syntax},
-    {"cut after a key of a list element", [] { return cutAfter(allKindsText(), "{\"productMediaUid\": \"b\", \"mainUrl\""); },
+    {"cut after a key of a list element", [] { return textCutAfter(allKindsText(), "{\"productMediaUid\": \"b\", \"mainUrl\""); },
      "covers[1].mainUrl", K::Syntax},
-    {"cut between two list elements", [] { return cutAfter(allKindsText(), "\"https://img/a-t.png\"},"); }, "covers[1]",
+    {"cut between two list elements", [] { return textCutAfter(allKindsText(), "\"https://img/a-t.png\"},"); }, "covers[1]",
      K::Syntax},
-    {"cut inside a number", [] { return cutAfter(allKindsText(), "\"integer\": 12"); }, "integer", K::Syntax},
-    {"cut inside a nested record", [] { return cutAfter(allKindsText(), "\"cover\": {\"productMediaUid\": \"m-1\""); },
+    {"cut inside a number", [] { return textCutAfter(allKindsText(), "\"integer\": 12"); }, "integer", K::Syntax},
+    {"cut inside a nested record", [] { return textCutAfter(allKindsText(), "\"cover\": {\"productMediaUid\": \"m-1\""); },
      "cover.productMediaUid", K::Syntax},
     {"nothing at all", [] { return std::string(); }, "", K::Syntax},
     // bytes that are no UTF-8, control characters
-    {"a byte that starts no UTF-8 sequence", [] { return replaced(allKindsText(), "Counter sale", "Counter \xff sale"); },
+    {"a byte that starts no UTF-8 sequence", [] { return textWithReplaced(allKindsText(), "Counter sale", "Counter \xff sale"); },
      "text", K::Syntax},
-    {"a sequence cut short in a list element", [] { return replaced(allKindsText(), "img/b.png", "img/b\xc3.png"); },
+    {"a sequence cut short in a list element", [] { return textWithReplaced(allKindsText(), "img/b.png", "img/b\xc3.png"); },
      "covers[1].mainUrl", K::Syntax},
-    {"an overlong form", [] { return replaced(allKindsText(), "\"front\"", "\"fr\xc0\xafont\""); }, "group:", K::Syntax},
-    {"a surrogate written as UTF-8", [] { return replaced(allKindsText(), "\"yes\"", "\"y\xed\xa0\x80s\""); }, "delete",
+    {"an overlong form", [] { return textWithReplaced(allKindsText(), "\"front\"", "\"fr\xc0\xafont\""); }, "group:", K::Syntax},
+    {"a surrogate written as UTF-8", [] { return textWithReplaced(allKindsText(), "\"yes\"", "\"y\xed\xa0\x80s\""); }, "delete",
      K::Syntax},
-    {"a control character inside a text", [] { return replaced(allKindsText(), "Counter sale", "Counter\x01sale"); },
+    {"a control character inside a text", [] { return textWithReplaced(allKindsText(), "Counter sale", "Counter\x01sale"); },
      "text", K::Syntax},
-    {"an escape that does not exist", [] { return replaced(allKindsText(), "\"yes\"", "\"y\\qs\""); }, "delete",
+    {"an escape that does not exist", [] { return textWithReplaced(allKindsText(), "\"yes\"", "\"y\\qs\""); }, "delete",
      K::Syntax},
     // numbers too large for their fields
-    {"an integer of 2^63", [] { return replaced(allKindsText(), "1250", "9223372036854775808"); }, "integer", K::Type},
-    {"an integer of twenty digits", [] { return replaced(allKindsText(), "1250", "99999999999999999999"); }, "integer",
+    {"an integer of 2^63", [] { return textWithReplaced(allKindsText(), "1250", "9223372036854775808"); }, "integer", K::Type},
+    {"an integer of twenty digits", [] { return textWithReplaced(allKindsText(), "1250", "99999999999999999999"); }, "integer",
      K::Type},
-    {"an integer below -2^63", [] { return replaced(allKindsText(), "-3", "-9223372036854775809"); }, "optionalInteger",
+    {"an integer below -2^63", [] { return textWithReplaced(allKindsText(), "-3", "-9223372036854775809"); }, "optionalInteger",
      K::Type},
-    {"a real beyond a double", [] { return replaced(allKindsText(), "0.25", "1e400"); }, "number", K::Type},
-    {"an integer beyond a double", [] { return replaced(allKindsText(), "1250", "-1e999"); }, "integer", K::Type},
+    {"a real beyond a double", [] { return textWithReplaced(allKindsText(), "0.25", "1e400"); }, "number", K::Type},
+    {"an integer beyond a double", [] { return textWithReplaced(allKindsText(), "1250", "-1e999"); }, "integer", K::Type},
     // broken structure
-    {"a number with a leading zero", [] { return replaced(allKindsText(), "1250", "01250"); }, "integer", K::Syntax},
-    {"a misspelt true", [] { return replaced(allKindsText(), "\"flag\": true", "\"flag\": tru"); }, "flag", K::Syntax},
-    {"a misspelt null", [] { return replaced(allKindsText(), "\"neverSet\": null", "\"optionalText\": nul"); },
+    {"a number with a leading zero", [] { return textWithReplaced(allKindsText(), "1250", "01250"); }, "integer", K::Syntax},
+    {"a misspelt true", [] { return textWithReplaced(allKindsText(), "\"flag\": true", "\"flag\": tru"); }, "flag", K::Syntax},
+    {"a misspelt null", [] { return textWithReplaced(allKindsText(), "\"neverSet\": null", "\"optionalText\": nul"); },
      "optionalText", K::Syntax},
     {"a comma missing between list elements",
-     [] { return replaced(allKindsText(), "\"https://img/a-t.png\"},", "\"https://img/a-t.png\"}"); }, "covers",
+     [] { return textWithReplaced(allKindsText(), "\"https://img/a-t.png\"},", "\"https://img/a-t.png\"}"); }, "covers",
      K::Syntax},
     {"a second value after the first", [] { return allKindsText() + " {\"text\": \"again\"}"; }, "", K::Syntax},
     {"an array instead of an object", [] { return std::string("[1, 2]"); }, "", K::Type},
@@ -126,7 +126,7 @@ void PrintTo(const TextFault& f, std::ostream* os) { *os << f.name; }
 TEST_P(TextFaults, FailWithTheKeyPath)
 {
     const TextFault& f = GetParam();
-    const auto fault = decodeFault<EngineAllKindsSchema>(f.text());
+    const auto fault = textDecodeFault<EngineAllKindsSchema>(f.text());
     ASSERT_TRUE(fault) << "decoded";
     EXPECT_EQ(fault->path(), f.path) << fault->what();
     EXPECT_EQ(fault->kind(), f.kind) << fault->what();
@@ -149,24 +149,24 @@ TEST(TextFaults, DeepInAPageTheWholePathIsNamed)
         K kind;
     } cases[] = {
         {"a number for a text two lists down",
-         [](std::string item) { return replaced(item, "\"https://img/b-t.png\"", "5"); }, "items[3].covers[1].thumbnailUrl",
+         [](std::string item) { return textWithReplaced(item, "\"https://img/b-t.png\"", "5"); }, "items[3].covers[1].thumbnailUrl",
          K::Type},
-        {"a record for a text in a list", [](std::string item) { return replaced(item, "\"x\"", "{}"); },
+        {"a record for a text in a list", [](std::string item) { return textWithReplaced(item, "\"x\"", "{}"); },
          "items[3].optionalTags[0]", K::Type},
-        {"no UTF-8 in a nested record", [](std::string item) { return replaced(item, "main2", "ma\x80n2"); },
+        {"no UTF-8 in a nested record", [](std::string item) { return textWithReplaced(item, "main2", "ma\x80n2"); },
          "items[3].optionalCover.mainUrl", K::Syntax},
-        {"a date that does not parse", [](std::string item) { return replaced(item, "2024-11-12", "12.11.2024"); },
+        {"a date that does not parse", [](std::string item) { return textWithReplaced(item, "2024-11-12", "12.11.2024"); },
          "items[3].optionalDay", K::Format},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto fault = decodeFault<EnginePageListResponse>(pageText(4, c.lastItem));
+        const auto fault = textDecodeFault<EnginePageListResponse>(allKindsPageText(4, c.lastItem));
         ASSERT_TRUE(fault) << "decoded";
         EXPECT_EQ(fault->path(), c.path) << fault->what();
         EXPECT_EQ(fault->kind(), c.kind);
     }
-    const auto paging = decodeFault<EnginePageListResponse>(
-        replaced(pageText(2), "\"totalCount\": 2", "\"totalCount\": 18446744073709551616"));
+    const auto paging = textDecodeFault<EnginePageListResponse>(
+        textWithReplaced(allKindsPageText(2), "\"totalCount\": 2", "\"totalCount\": 18446744073709551616"));
     ASSERT_TRUE(paging);
     EXPECT_EQ(paging->path(), "paging.totalCount");
     EXPECT_EQ(paging->kind(), K::Type);
@@ -179,11 +179,11 @@ TEST(TextFaults, EveryCutFails)
     const std::size_t end = text.rfind('}');
     ASSERT_NE(end, std::string::npos);
     for (std::size_t n = 0; n < end; ++n) {
-        const auto fault = decodeFault<EngineAllKindsSchema>(text.substr(0, n));
+        const auto fault = textDecodeFault<EngineAllKindsSchema>(text.substr(0, n));
         ASSERT_TRUE(fault) << "decoded when cut after " << n << " bytes";
         ASSERT_EQ(fault->kind(), K::Syntax) << n << ": " << fault->what();
     }
-    EXPECT_FALSE(decodeFault<EngineAllKindsSchema>(text.substr(0, end + 1)));
+    EXPECT_FALSE(textDecodeFault<EngineAllKindsSchema>(text.substr(0, end + 1)));
 }
 
 // One byte replaced anywhere: the answer decodes or fails with a DecodeError, nothing else.
@@ -205,7 +205,7 @@ TEST(TextFaults, AnyByteReplacedDecodesOrFails)
 TEST(TextFaults, KeysGivenTwiceTakeTheLaterValue)
 {
     const std::string text = allKindsText();
-    const auto record = EngineAllKindsSchema::fromJsonText(replaced(
+    const auto record = EngineAllKindsSchema::fromJsonText(textWithReplaced(
         text, "\"optionalText\": \"note\",",
         "\"optionalText\": \"note\", \"text\": \"Second\", \"optionalText\": null, \"covers\": [], "
         "\"falseFlag\": null,"));
@@ -214,7 +214,7 @@ TEST(TextFaults, KeysGivenTwiceTakeTheLaterValue)
     EXPECT_EQ(record.covers.size(), 2); // the fixture's covers come later
     EXPECT_TRUE(record.falseFlag);      // so does its falseFlag
 
-    const auto later = EngineAllKindsSchema::fromJsonText(replaced(
+    const auto later = EngineAllKindsSchema::fromJsonText(textWithReplaced(
         text, "\"neverSet\": null", "\"neverSet\": null, \"optionalText\": null, \"covers\": [], \"falseFlag\": null"));
     EXPECT_EQ(later.optionalText, std::nullopt);
     EXPECT_TRUE(later.covers.isEmpty());
@@ -224,7 +224,7 @@ TEST(TextFaults, KeysGivenTwiceTakeTheLaterValue)
 TEST(TextFaults, EscapesAndUnknownKeysAreReadOrSteppedOver)
 {
     const std::string deep = std::string(20000, '[') + std::string(20000, ']');
-    const auto record = EngineAllKindsSchema::fromJsonText(replaced(
+    const auto record = EngineAllKindsSchema::fromJsonText(textWithReplaced(
         allKindsText(), "\"text\": \"Counter sale\"",
         "\"unknown\": {\"a\": [1, {\"b\": null}]}, \"deep\": " + deep
             + ", \"te\\u0078t\": \"Caf\\u00e9 \\\"A\\\" \\ud83d\\ude00 \xc3\xa5\""));
@@ -236,7 +236,7 @@ TEST(LargeAnswers, FiftyMegabytes)
 {
     const std::size_t itemBytes = allKindsText().size() + 1;
     const std::size_t n = (std::size_t(50) << 20) / itemBytes + 1;
-    const std::string page = pageText(n);
+    const std::string page = allKindsPageText(n);
     ASSERT_GE(page.size(), std::size_t(50) << 20);
     const auto decoded = EnginePageListResponse::fromJsonText(page);
     ASSERT_EQ(decoded.items.size(), qsizetype(n));
@@ -244,20 +244,20 @@ TEST(LargeAnswers, FiftyMegabytes)
     EXPECT_EQ(decoded.paging.totalCount, qint64(n));
 
     const std::string last = "items[" + std::to_string(n - 1) + "]";
-    const auto missing = decodeFault<EnginePageListResponse>(
-        pageText(n, [](std::string item) { return replaced(item, ", \"thumbnailUrl\": \"https://img/r-t.png\"", ""); }));
+    const auto missing = textDecodeFault<EnginePageListResponse>(
+        allKindsPageText(n, [](std::string item) { return textWithReplaced(item, ", \"thumbnailUrl\": \"https://img/r-t.png\"", ""); }));
     ASSERT_TRUE(missing);
     EXPECT_EQ(missing->path(), last + ".requiredCovers[0].thumbnailUrl");
 
-    const auto cut = decodeFault<EnginePageListResponse>(page.substr(0, page.size() - 200));
+    const auto cut = textDecodeFault<EnginePageListResponse>(page.substr(0, page.size() - 200));
     ASSERT_TRUE(cut);
     EXPECT_EQ(cut->kind(), K::Syntax);
     EXPECT_EQ(cut->path().rfind(last, 0), 0u) << cut->path();
 
     const std::string text(std::size_t(50) << 20, 'x');
-    const auto one = EngineAllKindsSchema::fromJsonText(replaced(allKindsText(), "Counter sale", text));
+    const auto one = EngineAllKindsSchema::fromJsonText(textWithReplaced(allKindsText(), "Counter sale", text));
     EXPECT_EQ(one.text.size(), qsizetype(text.size()));
-    const auto badByte = decodeFault<EngineAllKindsSchema>(replaced(allKindsText(), "Counter sale", text + "\xfe"));
+    const auto badByte = textDecodeFault<EngineAllKindsSchema>(textWithReplaced(allKindsText(), "Counter sale", text + "\xfe"));
     ASSERT_TRUE(badByte);
     EXPECT_EQ(badByte->path(), "text");
 }
