@@ -343,6 +343,7 @@ void GlobalTextFieldWidget::onEdited()
         m_options.onChanged(current);
     if (m_options.validationMode != FieldValidationMode::disabled)
         validate();
+    GlobalFormScope::notifyChanged(this);
     Q_EMIT textEdited(current);
 }
 

@@ -9,6 +9,7 @@
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/input_formatters/text_edit_value.h"
 #include "core/keyboard/key_router.h"
+#include "widgets/form_scope.h"
 
 class QLabel;
 class QLineEdit;
@@ -71,7 +72,7 @@ struct GlobalTextFieldOptions {
 // indicator, the required rule in front of the caller's validator, select-all on focus, and
 // arrow keys that leave the field at the caret's edges. One line is a QLineEdit, more lines a
 // QPlainTextEdit; editor() is the control that holds the focus.
-class GlobalTextFieldWidget : public QWidget, public KeyChainNode {
+class GlobalTextFieldWidget : public QWidget, public KeyChainNode, public GlobalFormFieldNode {
     Q_OBJECT
 public:
     explicit GlobalTextFieldWidget(GlobalTextFieldOptions options = {}, QWidget* parent = nullptr);
@@ -89,7 +90,7 @@ public:
     void setValue(const TextEditValue& value);
 
     // Checks the text by the field's rule, shows the error under the field and returns it.
-    std::optional<QString> validate();
+    std::optional<QString> validate() override;
     // The rule alone, without showing anything.
     std::optional<QString> validationError() const;
     QString shownError() const;
