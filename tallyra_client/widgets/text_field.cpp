@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "core/ui/focus_moves.h"
+#include "core/ui/input_decoration_border.h"
 #include "core/text/form_validator.h"
 #include "core/input_formatters/line_edit_formatting.h"
 #include "core/theme/app_theme.h"
@@ -59,7 +60,6 @@ GlobalTextFieldWidget::GlobalTextFieldWidget(GlobalTextFieldOptions options, QWi
     m_box = new QWidget(this);
     m_box->setObjectName(QStringLiteral("tallyraFieldBox"));
     m_box->setAttribute(Qt::WA_StyledBackground);
-    ControlStyles::fieldBox(m_box, m_options.fillColor, false);
     m_boxRow = new QHBoxLayout(m_box);
     m_boxRow->setContentsMargins(12, 4, 8, 4);
     m_boxRow->setSpacing(6);
@@ -229,7 +229,21 @@ void GlobalTextFieldWidget::showError(const std::optional<QString>& error)
 {
     m_error->setText(error.value_or(QString()));
     m_error->setVisible(error.has_value() && !error->isEmpty());
-    ControlStyles::fieldBox(m_box, m_options.fillColor, m_error->isVisibleTo(this));
+    restyleBox();
+}
+
+void GlobalTextFieldWidget::restyleBox()
+{
+    ControlStyles::fieldBox(m_box, m_options.fillColor, !m_error->isHidden(),
+                            DisableInputDecorationBorder::isRestingBorderHidden(this));
+}
+
+void GlobalTextFieldWidget::setFillColor(std::optional<QColor> fill)
+{
+    if (m_options.fillColor == fill)
+        return;
+    m_options.fillColor = fill;
+    restyleBox();
 }
 
 void GlobalTextFieldWidget::setErrorText(std::optional<QString> error)
@@ -350,6 +364,8 @@ void GlobalTextFieldWidget::onEdited()
 void GlobalTextFieldWidget::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    // A scope around the field may hide its resting border; it is known once the field is placed.
+    restyleBox();
     if (m_options.autofocus && !m_autofocusDone) {
         m_autofocusDone = true;
         editor()->setFocus(Qt::OtherFocusReason);

@@ -102,6 +102,7 @@ public:
     void setLabel(const QString& label);
     void setErrorText(std::optional<QString> error);
     void setRightTraversal(bool on, std::function<void()> rightOverride);
+    void setFillColor(std::optional<QColor> fill);
     const GlobalTextFieldOptions& options() const { return m_options; }
 
     Stage keyStage() const override { return Stage::handler; }
@@ -120,6 +121,7 @@ private:
     void selectText();
     void rebuildSuffix();
     void showError(const std::optional<QString>& error);
+    void restyleBox();
     bool caretAtStart() const;
     bool caretAtEnd() const;
 

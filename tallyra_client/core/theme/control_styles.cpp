@@ -10,6 +10,7 @@
 #include <QToolButton>
 
 #include "core/theme/app_theme.h"
+#include "core/theme/text_theme.h"
 
 namespace tallyra {
 
@@ -71,6 +72,11 @@ void label(QLabel* label, ControlText role, std::optional<QColor> color, bool ke
     if (rule.weight)
         parts << QStringLiteral("font-weight: %1;").arg(rule.weight);
     label->setStyleSheet(parts.join(QLatin1Char(' ')));
+}
+
+void textStyle(QLabel* label, const TextStyle& style)
+{
+    label->setStyleSheet(style.toStyleSheet());
 }
 
 void textColor(QWidget* widget, const QColor& color, bool opaqueColor)
@@ -169,10 +175,10 @@ void workingMessage(QLabel* message)
     message->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(opaque(palette().textHint)));
 }
 
-void fieldBox(QWidget* box, const std::optional<QColor>& fill, bool error)
+void fieldBox(QWidget* box, const std::optional<QColor>& fill, bool error, bool restingBorderHidden)
 {
     const ColorTheme& c = palette();
-    const QColor border = error ? c.error : c.outlineLight;
+    const QColor border = error ? c.error : restingBorderHidden ? QColor(Qt::transparent) : c.outlineLight;
     box->setStyleSheet(QStringLiteral("#tallyraFieldBox { background: %1; border: 1px solid %2; border-radius: 10px; }"
                                       "#tallyraFieldBox[focused=\"true\"] { border: 2px solid %3; }")
                            .arg(withAlpha(fill ? *fill : c.surface), withAlpha(border), withAlpha(error ? c.error : c.primary)));

@@ -14,6 +14,8 @@ class QWidget;
 
 namespace tallyra {
 
+struct TextStyle;
+
 // The text sizes of the shared controls, in points unless the name says pixels.
 struct ControlTextSizes {
     double glyphButton = 14;   // the glyph of a borderless tool button
@@ -56,6 +58,8 @@ namespace ControlStyles {
 // A label of the role, in the colour when one is given (else the surrounding text colour); the
 // colour's opacity is dropped unless keepOpacity.
 void label(QLabel* label, ControlText role, std::optional<QColor> color = std::nullopt, bool keepOpacity = false);
+// A label in a text style of the theme (its colour when the style has one).
+void textStyle(QLabel* label, const TextStyle& style);
 // A text in one colour; with opaque true the colour's opacity is dropped.
 void textColor(QWidget* widget, const QColor& color, bool opaque = true);
 
@@ -87,7 +91,8 @@ void shortcutKey(QLabel* key, const QColor& color, const QColor& box);
 void workingMessage(QLabel* message);
 
 // A text field's box, its editors, and the search field.
-void fieldBox(QWidget* box, const std::optional<QColor>& fill, bool error);
+// Without a resting border the box shows its outline only while focused or in error.
+void fieldBox(QWidget* box, const std::optional<QColor>& fill, bool error, bool restingBorderHidden = false);
 void fieldEditor(QLineEdit* editor);
 void fieldEditor(QPlainTextEdit* editor);
 void searchBox(QWidget* box);
