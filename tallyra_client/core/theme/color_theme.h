@@ -72,6 +72,9 @@ private:
 inline QColor destructiveRed() { return QColor::fromRgba(0xFFD5110F); }
 inline QColor destructiveBackground() { return QColor::fromRgba(0xFFF8DDD7); }
 
+// The icon of a step not reached yet, the same in every theme.
+inline QColor stepperUpcomingIcon() { return QColor::fromRgba(0xFFBDBDBD); }
+
 // The header of a regular or info dialog and the line above a dialog's footer, the same in every theme.
 inline QColor dialogHeaderBackground() { return QColor::fromRgba(0xFFE6EBF1); }
 

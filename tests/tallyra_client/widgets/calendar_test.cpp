@@ -1,0 +1,228 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractItemModel>
+#include <QCalendarWidget>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include "core/keyboard/key_router.h"
+#include "core/theme/app_theme.h"
+#include "core/time/clock.h"
+#include "support/focus_widgets.h"
+#include "support/keys.h"
+#include "support/run_task.h"
+#include "support/screenshot.h"
+#include "palette_screens.h"
+#include "widgets/calendar.h"
+#include "widgets/dialog_host.h"
+#include "widgets/global_dialog.h"
+#include "widgets/popover.h"
+#include "widgets/stepper.h"
+
+using namespace tallyra;
+
+namespace {
+
+QTableView* monthCells(GlobalCalendarWidget* calendar)
+{
+    return calendar->calendarView()->findChild<QTableView*>(QStringLiteral("qt_calendar_calendarview"));
+}
+
+// Clicks the cell of a day between the 14th and the 22nd (no other month's day shows that number).
+void clickMidMonthDay(GlobalCalendarWidget* calendar, int day)
+{
+    QTableView* view = monthCells(calendar);
+    QAbstractItemModel* model = view->model();
+    for (int r = 1; r < model->rowCount(); ++r)
+        for (int c = 1; c < model->columnCount(); ++c) {
+            const QModelIndex index = model->index(r, c);
+            if (index.data().toInt() == day) {
+                QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+                return;
+            }
+        }
+    ADD_FAILURE() << "no cell for day " << day;
+}
+
+// The calendar in a dialog of the window, as the date field's button opens it.
+class CalendarTest : public test::KeyRouterTest {
+protected:
+    void SetUp() override
+    {
+        test::KeyRouterTest::SetUp();
+        window.resize(1000, 700);
+        page = new QLineEdit(&window);
+        test::showActive(&window);
+        page->setFocus();
+    }
+    void TearDown() override
+    {
+        DialogHost::of(&window)->closeAll();
+        test::KeyRouterTest::TearDown();
+    }
+    QCoro::Task<std::optional<QVariant>> openSelect(GlobalCalendarOptions options)
+    {
+        calendar = new GlobalCalendarWidget(std::move(options));
+        auto* dialog = new GlobalDialog({.dialogTitle = QStringLiteral("Choose date")}, calendar);
+        return openLayer(&window, dialog->makeLayer());
+    }
+    static std::optional<QDate> dateOf(const std::optional<QVariant>& v)
+    {
+        return v ? std::optional<QDate>(v->toDate()) : std::nullopt;
+    }
+
+    ScopedVirtualClock clock{QDateTime(QDate(2024, 3, 12), QTime(9, 0))};
+    QWidget window;
+    QLineEdit* page = nullptr;
+    GlobalCalendarWidget* calendar = nullptr;
+};
+
+TEST_F(CalendarTest, OkWithoutATapReturnsTheInitialDateAndCancelNothing)
+{
+    auto task = openSelect({.initialDate = QDate(2024, 3, 8)});
+    QTest::mouseClick(calendar->okButton(), Qt::LeftButton);
+    EXPECT_EQ(dateOf(test::runTask(std::move(task))), QDate(2024, 3, 8));
+
+    task = openSelect({.initialDate = QDate(2024, 3, 8)});
+    QTest::mouseClick(calendar->cancelButton(), Qt::LeftButton);
+    EXPECT_EQ(dateOf(test::runTask(std::move(task))), std::nullopt);
+}
+
+TEST_F(CalendarTest, ATapOrEnterOnADaySelectsItInSelectMode)
+{
+    auto task = openSelect({.initialDate = QDate(2024, 3, 8)});
+    EXPECT_EQ(QApplication::focusWidget(), monthCells(calendar)) << "the calendar takes focus when shown";
+    clickMidMonthDay(calendar, 20);
+    EXPECT_EQ(calendar->selectedDate(), QDate(2024, 3, 20));
+    monthCells(calendar)->setFocus();
+    test::tap(Qt::Key_Down);
+    EXPECT_EQ(calendar->selectedDate(), QDate(2024, 3, 20)) << "moving the day selects nothing";
+    test::tap(Qt::Key_Return);
+    EXPECT_EQ(calendar->selectedDate(), QDate(2024, 3, 27));
+    QTest::mouseClick(calendar->okButton(), Qt::LeftButton);
+    EXPECT_EQ(dateOf(test::runTask(std::move(task))), QDate(2024, 3, 27));
+}
+
+TEST_F(CalendarTest, ArrowLeftAndRightPageTheMonthFromItsFirstDay)
+{
+    auto task = openSelect({.initialDate = QDate(2025, 1, 31)});
+    test::tap(Qt::Key_Right);
+    EXPECT_EQ(calendar->calendarViewDate(), QDate(2025, 2, 1));
+    EXPECT_EQ(calendar->calendarView()->monthShown(), 2);
+    EXPECT_EQ(calendar->selectedDate(), QDate(2025, 1, 31)) << "paging keeps the selection";
+    test::tap(Qt::Key_Left);
+    test::tap(Qt::Key_Left);
+    EXPECT_EQ(calendar->calendarViewDate(), QDate(2024, 12, 1)) << "Arrow Left in January shows December before";
+    EXPECT_EQ(calendar->calendarView()->yearShown(), 2024);
+    test::tap(Qt::Key_Escape);
+    EXPECT_EQ(dateOf(test::runTask(std::move(task))), std::nullopt);
+}
+
+TEST_F(CalendarTest, ViewModeKeepsItsSelectionAndCloseCalendarClosesThePopover)
+{
+    auto task = GlobalPopover::show(page, [this](GlobalPopover*) {
+        calendar = new GlobalCalendarWidget({.initialDate = QDate(2024, 3, 12), .mode = CalendarMode::view});
+        return calendar;
+    });
+    EXPECT_EQ(calendar->width(), 300);
+    EXPECT_EQ(calendar->okButton(), nullptr);
+    clickMidMonthDay(calendar, 18);
+    EXPECT_EQ(calendar->selectedDate(), QDate(2024, 3, 12)) << "a tap in view mode changes nothing";
+    QTest::mouseClick(calendar->closeButton(), Qt::LeftButton);
+    EXPECT_EQ(test::runTask(std::move(task)), std::nullopt);
+    EXPECT_EQ(DialogHost::of(&window)->top(), nullptr);
+}
+
+TEST_F(CalendarTest, ClosedDaysAreMarkedAndTheSelectedOneInTheHeaderColour)
+{
+    auto task = openSelect({.initialDate = QDate(2024, 3, 10)});
+    EXPECT_FALSE(calendar->legend()->isVisibleTo(calendar)) << "no closed days known: no legend";
+    EXPECT_EQ(calendar->closedMarkColor(QDate(2024, 3, 17)), std::nullopt);
+    calendar->setClosedDayPredicate([](const QDate& d) { return d.dayOfWeek() == Qt::Sunday; });
+    EXPECT_TRUE(calendar->legend()->isVisibleTo(calendar));
+    const ColorTheme& c = ThemeManager::instance().palette();
+    EXPECT_EQ(calendar->closedMarkColor(QDate(2024, 3, 10)), std::optional<QColor>(c.onHeader));
+    EXPECT_EQ(calendar->closedMarkColor(QDate(2024, 3, 17)), std::optional<QColor>(c.warning));
+    EXPECT_EQ(calendar->closedMarkColor(QDate(2024, 3, 18)), std::nullopt);
+    EXPECT_DOUBLE_EQ(calendar->closedMarkTop(), 37.0);
+    EXPECT_EQ(calendar->rowHeight(), 52);
+    test::tap(Qt::Key_Escape);
+    test::runTask(std::move(task));
+}
+
+TEST_F(CalendarTest, PagingStopsAtTheFirstAndLastMonth)
+{
+    auto task = openSelect(
+        {.initialDate = QDate(2024, 3, 10), .firstDate = QDate(2024, 2, 15), .lastDate = QDate(2024, 4, 2)});
+    test::tap(Qt::Key_Left);
+    test::tap(Qt::Key_Left);
+    EXPECT_EQ(calendar->calendarViewDate(), QDate(2024, 2, 1));
+    for (int i = 0; i < 4; ++i)
+        test::tap(Qt::Key_Right);
+    EXPECT_EQ(calendar->calendarViewDate(), QDate(2024, 4, 1));
+    test::tap(Qt::Key_Escape);
+    test::runTask(std::move(task));
+}
+
+TEST(StepperTest, StepsBeforeTheActiveOneAreFinishedAndOnlyItsLineTextShows)
+{
+    const GlobalStepperWidget stepper(2, {{QStringLiteral("✎"), QStringLiteral("Draft"), QStringLiteral("created")},
+                                          {QStringLiteral("✉"), QStringLiteral("Sent"), QStringLiteral("sent")},
+                                          {QStringLiteral("⇄"), QStringLiteral("Shipped"), QStringLiteral("on the way")},
+                                          {QStringLiteral("✓"), QStringLiteral("Received"), QString()}});
+    using S = GlobalStepperWidget::StepState;
+    const S expected[] = {S::finished, S::finished, S::active, S::upcoming};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(stepper.stateOf(i), expected[i]) << i;
+        EXPECT_EQ(stepper.isLineTextShown(i), i == 2) << i;
+    }
+    const GlobalStepperWidget none(-1, {{QStringLiteral("✎"), QStringLiteral("Draft"), QString()},
+                                        {QStringLiteral("✓"), QStringLiteral("Done"), QString()}});
+    EXPECT_EQ(none.stateOf(0), S::upcoming) << "-1: nothing reached";
+    EXPECT_EQ(none.stateOf(1), S::upcoming);
+}
+
+TEST(StepperTest, AFinishedStepsIconReadsOnItsFillInEveryTheme)
+{
+    test::forEachPalette([](const QString& theme) {
+        const QColor fill = ThemeManager::instance().palette().primary;
+        const QColor icon = ColorUtils::applyOverlayColor(fill, GlobalStepperWidget::finishedIconColor());
+        EXPECT_GT(std::abs(icon.lightness() - fill.lightness()), 90) << theme.toStdString();
+    });
+}
+
+TEST_F(CalendarTest, Screenshots)
+{
+    auto closed = [](const QDate& d) { return d.dayOfWeek() == Qt::Sunday || d == QDate(2024, 3, 29); };
+    test::forEachPalette([&](const QString& theme) {
+        auto task = openSelect({.initialDate = QDate(2024, 3, 17), .closedDayPredicate = closed});
+        test::screenshot(&window, QStringLiteral("calendar_select_") + theme);
+        DialogHost::of(&window)->closeAll();
+        test::runTask(std::move(task));
+
+        auto popover = GlobalPopover::show(page, [&](GlobalPopover*) {
+            return new GlobalCalendarWidget(
+                {.initialDate = QDate(2024, 3, 12), .mode = CalendarMode::view, .closedDayPredicate = closed});
+        });
+        test::screenshot(&window, QStringLiteral("calendar_view_") + theme);
+        DialogHost::of(&window)->closeAll();
+        test::runTask(std::move(popover));
+
+        QWidget stepperPage;
+        stepperPage.resize(900, 160);
+        stepperPage.setAutoFillBackground(true);
+        auto* column = new QVBoxLayout(&stepperPage);
+        column->addWidget(new GlobalStepperWidget(
+            2, {{QStringLiteral("✎"), QStringLiteral("Draft"), QStringLiteral("created")},
+                {QStringLiteral("✉"), QStringLiteral("Sent"), QStringLiteral("sent")},
+                {QStringLiteral("⇄"), QStringLiteral("Shipped"), QStringLiteral("on the way")},
+                {QStringLiteral("✓"), QStringLiteral("Received"), QString()}}));
+        column->addStretch();
+        test::showActive(&stepperPage);
+        test::screenshot(&stepperPage, QStringLiteral("stepper_") + theme);
+    });
+}
+
+} // namespace
