@@ -246,8 +246,10 @@ GlobalCalendarWidget::GlobalCalendarWidget(GlobalCalendarOptions options, QWidge
 
     const auto& l = AppLocalizations::current();
     if (m_options.mode == CalendarMode::view) {
-        m_close = GlobalButtonSecondary::closeOrDismiss(l.closeCalendar(), [this] { finish(std::nullopt); },
-                                                        {.expandWidth = true, .leftAligned = true});
+        ButtonOptions wide;
+        wide.expandWidth = true;
+        wide.leftAligned = true;
+        m_close = GlobalButtonSecondary::closeOrDismiss(l.closeCalendar(), [this] { finish(std::nullopt); }, wide);
         m_close->setObjectName(QStringLiteral("calendarClose"));
         column->addWidget(m_close);
     } else {

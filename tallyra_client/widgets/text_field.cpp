@@ -54,14 +54,17 @@ GlobalTextFieldWidget::GlobalTextFieldWidget(GlobalTextFieldOptions options, QWi
     m_label->setObjectName(QStringLiteral("fieldLabel"));
     m_label->setTextFormat(Qt::PlainText);
     ControlStyles::label(m_label, ControlText::hint, c.textMedium);
-    m_label->setVisible(!m_options.label.isEmpty());
+    m_label->setVisible(!m_options.label.isEmpty() && !m_options.collapsed);
     column->addWidget(m_label);
 
     m_box = new QWidget(this);
     m_box->setObjectName(QStringLiteral("tallyraFieldBox"));
     m_box->setAttribute(Qt::WA_StyledBackground);
     m_boxRow = new QHBoxLayout(m_box);
-    m_boxRow->setContentsMargins(12, 4, 8, 4);
+    if (m_options.collapsed)
+        m_boxRow->setContentsMargins(0, 0, 0, 0);
+    else
+        m_boxRow->setContentsMargins(12, 4, 8, 4);
     m_boxRow->setSpacing(6);
     m_prefix = new QLabel(m_options.prefix, m_box);
     m_prefix->setTextFormat(Qt::PlainText);
@@ -88,8 +91,9 @@ GlobalTextFieldWidget::GlobalTextFieldWidget(GlobalTextFieldOptions options, QWi
         m_line->setPlaceholderText(m_options.hint);
         m_line->setAlignment(m_options.textAlign | Qt::AlignVCenter);
         m_line->setEchoMode(m_options.obscureText ? QLineEdit::Password : QLineEdit::Normal);
-        ControlStyles::fieldEditor(m_line);
-        m_line->setMinimumHeight(40);
+        ControlStyles::fieldEditor(m_line, m_options.collapsed);
+        if (!m_options.collapsed)
+            m_line->setMinimumHeight(40);
         m_boxRow->addWidget(m_line, 1);
         if (!m_options.inputFormatters.empty())
             LineEditFormatting::attach(m_line, m_options.inputFormatters);
@@ -225,15 +229,24 @@ QString GlobalTextFieldWidget::shownError() const
     return m_error->isHidden() ? QString() : m_error->text();
 }
 
+std::optional<QString> GlobalTextFieldWidget::lastValidationError() const
+{
+    return m_error->text().isEmpty() ? std::nullopt : std::optional<QString>(m_error->text());
+}
+
 void GlobalTextFieldWidget::showError(const std::optional<QString>& error)
 {
     m_error->setText(error.value_or(QString()));
-    m_error->setVisible(error.has_value() && !error->isEmpty());
+    m_error->setVisible(error.has_value() && !error->isEmpty() && !m_options.collapsed);
     restyleBox();
 }
 
 void GlobalTextFieldWidget::restyleBox()
 {
+    if (m_options.collapsed) {
+        ControlStyles::bareFieldBox(m_box);
+        return;
+    }
     ControlStyles::fieldBox(m_box, m_options.fillColor, !m_error->isHidden(),
                             DisableInputDecorationBorder::isRestingBorderHidden(this));
 }

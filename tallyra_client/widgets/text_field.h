@@ -66,6 +66,9 @@ struct GlobalTextFieldOptions {
     // When given, every key event of the field goes to it instead of the field's own handling.
     std::optional<KeypressArgs> keyArguments;
     std::optional<QColor> fillColor;
+    // The editor alone: no label, helper or error line, no padding, border or fill (a part of a
+    // field that draws its own face). validate() still checks and returns the message.
+    bool collapsed = false;
 };
 
 // The one single-value text input: label, hint, helper and error texts, an optional busy
@@ -94,6 +97,8 @@ public:
     // The rule alone, without showing anything.
     std::optional<QString> validationError() const;
     QString shownError() const;
+    // The message of the last check, also when the field shows none (collapsed).
+    std::optional<QString> lastValidationError() const;
     bool hasFocusInside() const { return m_hasFocus; }
 
     void setWorking(bool working);

@@ -184,7 +184,20 @@ void fieldBox(QWidget* box, const std::optional<QColor>& fill, bool error, bool 
                            .arg(withAlpha(fill ? *fill : c.surface), withAlpha(border), withAlpha(error ? c.error : c.primary)));
 }
 
-void fieldEditor(QLineEdit* editor) { editor->setStyleSheet(fieldEditorRules(QStringLiteral("QLineEdit"))); }
+void bareFieldBox(QWidget* box)
+{
+    box->setStyleSheet(QStringLiteral("#tallyraFieldBox { background: transparent; border: none; }"));
+}
+
+void fieldEditor(QLineEdit* editor, bool collapsed)
+{
+    QString rules = fieldEditorRules(QStringLiteral("QLineEdit"));
+    if (collapsed) {
+        rules.replace(QStringLiteral("border: none;"), QStringLiteral("border: none; padding: 0;"));
+        editor->setTextMargins(0, 0, 0, 0);
+    }
+    editor->setStyleSheet(rules);
+}
 
 void fieldEditor(QPlainTextEdit* editor) { editor->setStyleSheet(fieldEditorRules(QStringLiteral("QPlainTextEdit"))); }
 

@@ -93,7 +93,10 @@ void workingMessage(QLabel* message);
 // A text field's box, its editors, and the search field.
 // Without a resting border the box shows its outline only while focused or in error.
 void fieldBox(QWidget* box, const std::optional<QColor>& fill, bool error, bool restingBorderHidden = false);
-void fieldEditor(QLineEdit* editor);
+// The box of a field that is its editor alone: no border, no fill.
+void bareFieldBox(QWidget* box);
+// A collapsed editor has no padding of its own.
+void fieldEditor(QLineEdit* editor, bool collapsed = false);
 void fieldEditor(QPlainTextEdit* editor);
 void searchBox(QWidget* box);
 void searchEditor(QLineEdit* editor, bool dense);
