@@ -64,7 +64,7 @@ GlobalTextFieldWidget::GlobalTextFieldWidget(GlobalTextFieldOptions options, QWi
     if (m_options.collapsed)
         m_boxRow->setContentsMargins(0, 0, 0, 0);
     else
-        m_boxRow->setContentsMargins(12, 4, 8, 4);
+        m_boxRow->setContentsMargins(m_options.contentPadding.value_or(QMargins(12, 4, 8, 4)));
     m_boxRow->setSpacing(6);
     m_prefix = new QLabel(m_options.prefix, m_box);
     m_prefix->setTextFormat(Qt::PlainText);
@@ -91,7 +91,7 @@ GlobalTextFieldWidget::GlobalTextFieldWidget(GlobalTextFieldOptions options, QWi
         m_line->setPlaceholderText(m_options.hint);
         m_line->setAlignment(m_options.textAlign | Qt::AlignVCenter);
         m_line->setEchoMode(m_options.obscureText ? QLineEdit::Password : QLineEdit::Normal);
-        ControlStyles::fieldEditor(m_line, m_options.collapsed);
+        ControlStyles::fieldEditor(m_line, m_options.collapsed || m_options.contentPadding.has_value());
         if (!m_options.collapsed)
             m_line->setMinimumHeight(40);
         m_boxRow->addWidget(m_line, 1);

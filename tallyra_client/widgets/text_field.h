@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QMargins>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
@@ -66,6 +67,9 @@ struct GlobalTextFieldOptions {
     // When given, every key event of the field goes to it instead of the field's own handling.
     std::optional<KeypressArgs> keyArguments;
     std::optional<QColor> fillColor;
+    // The room between the box and the text; when given, the editor adds none of its own
+    // (narrow fields).
+    std::optional<QMargins> contentPadding;
     // The editor alone: no label, helper or error line, no padding, border or fill (a part of a
     // field that draws its own face). validate() still checks and returns the message.
     bool collapsed = false;
