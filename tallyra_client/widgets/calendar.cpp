@@ -126,12 +126,12 @@ QDate firstOfMonth(const QDate& d) { return QDate(d.year(), d.month(), 1); }
 
 } // namespace
 
-ClosedDayMarkWidget::ClosedDayMarkWidget(QColor color, QWidget* parent) : QWidget(parent), m_color(std::move(color))
+ClosedDayMark::ClosedDayMark(QColor color, QWidget* parent) : QWidget(parent), m_color(std::move(color))
 {
     setFixedSize(12, 2);
 }
 
-void ClosedDayMarkWidget::paintEvent(QPaintEvent*)
+void ClosedDayMark::paintEvent(QPaintEvent*)
 {
     QPainter(this).fillRect(rect(), m_color);
 }
@@ -234,7 +234,7 @@ GlobalCalendarWidget::GlobalCalendarWidget(GlobalCalendarOptions options, QWidge
     auto* legendRow = new QHBoxLayout(m_legend);
     legendRow->setContentsMargins(0, 8, 0, 0);
     legendRow->setSpacing(8);
-    legendRow->addWidget(new ClosedDayMarkWidget(c.warning), 0, Qt::AlignVCenter);
+    legendRow->addWidget(new ClosedDayMark(c.warning), 0, Qt::AlignVCenter);
     auto* legendText = new QLabel(AppLocalizations::current().calendarClosedDay());
     legendText->setTextFormat(Qt::PlainText);
     ControlStyles::textStyle(legendText, t.textTheme.bodyMedium);

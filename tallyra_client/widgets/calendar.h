@@ -80,10 +80,10 @@ private:
 };
 
 // A bar 12 wide and 2 high in a colour: the mark of a closed day.
-class ClosedDayMarkWidget : public QWidget {
+class ClosedDayMark : public QWidget {
     Q_OBJECT
 public:
-    explicit ClosedDayMarkWidget(QColor color, QWidget* parent = nullptr);
+    explicit ClosedDayMark(QColor color, QWidget* parent = nullptr);
     QColor color() const { return m_color; }
 
 protected:

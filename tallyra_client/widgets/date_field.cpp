@@ -222,14 +222,10 @@ GlobalDateFieldWidget::GlobalDateFieldWidget(GlobalDateFieldOptions options, QWi
     row->addWidget(m_year);
     row->addStretch(1);
     if (m_options.showCalendarButton) {
-        m_calendarButton = new QToolButton;
-        m_calendarButton->setObjectName(QStringLiteral("datePickerButton"));
-        m_calendarButton->setFocusPolicy(Qt::NoFocus);
-        m_calendarButton->setCursor(Qt::PointingHandCursor);
-        m_calendarButton->setIcon(calendarIcon(c.primary));
-        m_calendarButton->setIconSize(QSize(20, 20));
-        ControlStyles::bareToolButton(m_calendarButton);
-        connect(m_calendarButton, &QToolButton::clicked, this, [this] { openCalendarDialog(); });
+        m_calendarButton = new DatePickerButton([this] { return m_valueText; },
+                                                [this] { return m_options.firstDate; },
+                                                [this] { return m_options.lastDate; }, m_options.closedDayPredicate,
+                                                [this](const QDate& day) { onCalendarPicked(day); });
         row->addWidget(m_calendarButton);
     }
     column->addWidget(m_face);
@@ -439,57 +435,91 @@ void GlobalDateFieldWidget::setClosedDayPredicate(ClosedDayPredicate predicate)
             if (!self)
                 return;
             self->m_options.closedDayPredicate = predicate;
-            if (self->m_openCalendar)
-                self->m_openCalendar->setClosedDayPredicate(predicate);
+            if (self->m_calendarButton)
+                self->m_calendarButton->setClosedDayPredicate(predicate);
         },
         Qt::QueuedConnection);
 }
 
-GlobalDateFieldWidget::CalendarRange GlobalDateFieldWidget::calendarRange() const
+void GlobalDateFieldWidget::onCalendarPicked(const QDate& day)
+{
+    // As after typing: every part takes its piece and the change is reported.
+    m_interacted = true;
+    showDate(day, false);
+    GlobalFormScope::notifyChanged(this);
+    reportChange(m_valueText);
+}
+
+DatePickerButton::DatePickerButton(std::function<QString()> currentText, std::function<std::optional<QDate>()> firstDate,
+                                   std::function<std::optional<QDate>()> lastDate, ClosedDayPredicate closedDays,
+                                   std::function<void(const QDate&)> onPicked, QWidget* parent)
+    : QToolButton(parent), m_currentText(std::move(currentText)), m_firstDate(std::move(firstDate)),
+      m_lastDate(std::move(lastDate)), m_closedDays(std::move(closedDays)), m_onPicked(std::move(onPicked))
+{
+    setObjectName(QStringLiteral("datePickerButton"));
+    setFocusPolicy(Qt::NoFocus);
+    setCursor(Qt::PointingHandCursor);
+    setIcon(calendarIcon(ThemeManager::instance().palette().primary));
+    setIconSize(QSize(20, 20));
+    ControlStyles::bareToolButton(this);
+    connect(this, &QToolButton::clicked, this, [this] { openDialog(); });
+}
+
+DatePickerButton::Range DatePickerButton::rangeFor(const QString& text, std::optional<QDate> firstDate,
+                                                   std::optional<QDate> lastDate)
 {
     const QDate today = localNow().date();
-    const QDate typed = toDate(tryParseDate(m_valueText));
-    CalendarRange r;
+    const QDate typed = toDate(tryParseDate(text));
+    Range r;
     r.initial = typed.isValid() ? typed : today;
-    r.first = m_options.firstDate.value_or(QDate(today.year() - 1, 1, 1));
+    r.first = firstDate.value_or(QDate(today.year() - 1, 1, 1));
     if (r.initial < r.first)
         r.first = r.initial;
-    r.last = m_options.lastDate.value_or(QDate(today.year() + 2, 1, 1));
+    r.last = lastDate.value_or(QDate(today.year() + 2, 1, 1));
     if (r.initial > r.last)
         r.last = r.initial;
     return r;
 }
 
-void GlobalDateFieldWidget::openCalendarDialog()
+DatePickerButton::Range DatePickerButton::range() const
 {
-    if (m_openCalendar)
+    return rangeFor(m_currentText(), m_firstDate(), m_lastDate());
+}
+
+void DatePickerButton::setClosedDayPredicate(ClosedDayPredicate predicate)
+{
+    m_closedDays = std::move(predicate);
+    if (m_open)
+        m_open->setClosedDayPredicate(m_closedDays);
+}
+
+void DatePickerButton::openDialog()
+{
+    if (m_open)
         return;
-    const CalendarRange range = calendarRange();
-    auto* calendar = new GlobalCalendarWidget({.initialDate = range.initial,
+    const Range r = range();
+    auto* calendar = new GlobalCalendarWidget({.initialDate = r.initial,
                                                .mode = CalendarMode::select,
-                                               .firstDate = range.first,
-                                               .lastDate = range.last,
-                                               .closedDayPredicate = m_options.closedDayPredicate});
-    m_openCalendar = calendar;
+                                               .firstDate = r.first,
+                                               .lastDate = r.last,
+                                               .closedDayPredicate = m_closedDays});
+    m_open = calendar;
     GlobalDialogOptions frame;
     frame.dialogTitle = AppLocalizations::current().selectDate();
     frame.type = GlobalDialogType::regular;
     frame.contentPadding = QMargins(20, 20, 20, 20);
     auto* dialog = new GlobalDialog(frame, calendar);
     DialogLayer* layer = dialog->makeLayer();
-    auto run = [](QPointer<GlobalDateFieldWidget> self, DialogLayer* layer) -> QCoro::Task<void> {
+    auto run = [](QPointer<DatePickerButton> self, DialogLayer* layer) -> QCoro::Task<void> {
         auto opened = openLayer(self, layer);
         const std::optional<QVariant> result = co_await std::move(opened);
-        if (!self || !result || !result->toDate().isValid())
+        // Cancelling changes nothing.
+        if (!self || !result || !result->toDate().isValid() || !self->m_onPicked)
             co_return;
-        // As after typing: every part takes its piece and the change is reported.
-        self->m_interacted = true;
-        self->showDate(result->toDate(), false);
-        GlobalFormScope::notifyChanged(self);
-        self->reportChange(self->m_valueText);
+        self->m_onPicked(result->toDate());
     };
-    auto task = run(QPointer<GlobalDateFieldWidget>(this), layer);
-    spawn(std::move(task), QStringLiteral("date field calendar"));
+    auto task = run(QPointer<DatePickerButton>(this), layer);
+    spawn(std::move(task), QStringLiteral("date picker button"));
 }
 
 } // namespace tallyra

@@ -38,6 +38,37 @@ inline constexpr const char* kEmptyDateText = "  .  .    ";
 // Whether a value text holds no date at all: none, empty, the blank pattern or zeros.
 bool isDateStringEmpty(const std::optional<QString>& text);
 
+// The calendar button of a date field: outside keyboard traversal, it opens the calendar in a
+// dialog on the typed date (else today), within bounds that take that date in, and hands the
+// chosen day on. An open calendar follows the closed days it is given.
+class DatePickerButton : public QToolButton {
+    Q_OBJECT
+public:
+    struct Range {
+        QDate initial, first, last;
+    };
+    DatePickerButton(std::function<QString()> currentText, std::function<std::optional<QDate>()> firstDate,
+                     std::function<std::optional<QDate>()> lastDate, ClosedDayPredicate closedDays,
+                     std::function<void(const QDate&)> onPicked, QWidget* parent = nullptr);
+
+    // For a value text: its date or today; the first day or 1 January of last year, the last day or
+    // 1 January of the year after next, each moved to take the initial day in.
+    static Range rangeFor(const QString& text, std::optional<QDate> firstDate, std::optional<QDate> lastDate);
+    Range range() const;
+    void setClosedDayPredicate(ClosedDayPredicate predicate);
+    // The calendar the button opened, while it is open.
+    GlobalCalendarWidget* openCalendar() const { return m_open; }
+
+private:
+    void openDialog();
+    std::function<QString()> m_currentText;
+    std::function<std::optional<QDate>()> m_firstDate;
+    std::function<std::optional<QDate>()> m_lastDate;
+    ClosedDayPredicate m_closedDays;
+    std::function<void(const QDate&)> m_onPicked;
+    QPointer<GlobalCalendarWidget> m_open;
+};
+
 struct GlobalDateFieldOptions {
     QString label;
     std::optional<QDate> initialDate;
@@ -82,7 +113,7 @@ public:
     GlobalTextFieldWidget* dayPart() const { return m_day; }
     GlobalTextFieldWidget* monthPart() const { return m_month; }
     GlobalTextFieldWidget* yearPart() const { return m_year; }
-    QToolButton* calendarButton() const { return m_calendarButton; }
+    DatePickerButton* calendarButton() const { return m_calendarButton; }
     bool hasFocusInside() const { return m_hasFocus; }
     QColor fillColor() const;
 
@@ -99,13 +130,6 @@ public:
     // An open calendar follows the new closed days.
     void setClosedDayPredicate(ClosedDayPredicate predicate);
 
-    // What the calendar button opens on: the typed date, else today, within bounds that take it in.
-    struct CalendarRange {
-        QDate initial, first, last;
-    };
-    CalendarRange calendarRange() const;
-    // The calendar that the button opened, while it is open.
-    GlobalCalendarWidget* openCalendar() const { return m_openCalendar; }
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -119,7 +143,7 @@ private:
     void showDate(const QDate& date, bool selectParts);
     void showValidation();
     void restyle();
-    void openCalendarDialog();
+    void onCalendarPicked(const QDate& day);
 
     GlobalDateFieldOptions m_options;
     QString m_valueText;
@@ -130,8 +154,7 @@ private:
     QLabel* m_label = nullptr;
     QWidget* m_face = nullptr;
     QLabel* m_error = nullptr;
-    QToolButton* m_calendarButton = nullptr;
-    QPointer<GlobalCalendarWidget> m_openCalendar;
+    DatePickerButton* m_calendarButton = nullptr;
     std::optional<QDate> m_pendingDate;
     bool m_hasFocus = false;
     bool m_interacted = false;

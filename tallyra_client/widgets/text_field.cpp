@@ -229,10 +229,6 @@ QString GlobalTextFieldWidget::shownError() const
     return m_error->isHidden() ? QString() : m_error->text();
 }
 
-std::optional<QString> GlobalTextFieldWidget::lastValidationError() const
-{
-    return m_error->text().isEmpty() ? std::nullopt : std::optional<QString>(m_error->text());
-}
 
 void GlobalTextFieldWidget::showError(const std::optional<QString>& error)
 {

@@ -101,8 +101,6 @@ public:
     // The rule alone, without showing anything.
     std::optional<QString> validationError() const;
     QString shownError() const;
-    // The message of the last check, also when the field shows none (collapsed).
-    std::optional<QString> lastValidationError() const;
     bool hasFocusInside() const { return m_hasFocus; }
 
     void setWorking(bool working);

@@ -16,7 +16,7 @@ namespace tallyra {
 namespace {
 
 // "HH:MM" in form: five characters, the third a colon.
-bool hasTimeForm(const QString& text)
+bool isFormattedTimeStringValid(const QString& text)
 {
     return text.size() == 5 && text.at(2) == u':';
 }
@@ -87,7 +87,7 @@ QColor GlobalTimeFormFieldWidget::fillColor() const
 std::optional<QString> GlobalTimeFormFieldWidget::check(const QString& text) const
 {
     // A text of the whole form that is no time (25:00, 2::30) is as invalid as a short one.
-    if (hasTimeForm(text) && parseStringToTimeOfDay(text))
+    if (isFormattedTimeStringValid(text) && parseStringToTimeOfDay(text))
         return std::nullopt;
     return m_options.invalidTimeText.value_or(AppLocalizations::current().invalidTimeHHMM());
 }
@@ -99,7 +99,7 @@ std::optional<QString> GlobalTimeFormFieldWidget::validate()
 
 void GlobalTimeFormFieldWidget::onEdited(const QString& text)
 {
-    if (!hasTimeForm(text))
+    if (!isFormattedTimeStringValid(text))
         return;
     // A whole form that is no time is not reported: the owner keeps the last time it was told.
     if (const auto time = parseStringToTimeOfDay(text); time && m_options.onChanged)

@@ -163,7 +163,7 @@ private:
     bool m_delegating = false;
 };
 
-QString GlobalPhoneNumberInputWidget::defaultCountry(const std::optional<QString>& countryCode)
+QString GlobalPhoneNumberInputWidget::getIsoCodeFromString(const std::optional<QString>& countryCode)
 {
     if (countryCode && !countryCode->isEmpty() && PhoneNumbers::isKnownCountry(*countryCode))
         return *countryCode;
@@ -177,7 +177,7 @@ QString GlobalPhoneNumberInputWidget::defaultCountry(const std::optional<QString
     return QStringLiteral("NO");
 }
 
-GlobalPhoneNumberInputWidget::InitialNumber GlobalPhoneNumberInputWidget::initialNumber(
+GlobalPhoneNumberInputWidget::InitialPhoneNumberState GlobalPhoneNumberInputWidget::calculateInitialPhoneNumberState(
     const std::optional<QString>& value, const QString& country)
 {
     if (!value || value->isEmpty())
@@ -198,7 +198,7 @@ GlobalPhoneNumberInputWidget::GlobalPhoneNumberInputWidget(GlobalPhoneNumberInpu
 {
     setObjectName(QStringLiteral("globalPhoneNumberInput"));
     const ColorTheme& c = ThemeManager::instance().palette();
-    const InitialNumber initial = initialNumber(m_options.value, defaultCountry(m_options.countryCode));
+    const InitialPhoneNumberState initial = calculateInitialPhoneNumberState(m_options.value, getIsoCodeFromString(m_options.countryCode));
     m_controller = std::make_unique<SafePhoneController>(initial.number);
     m_lastReported = initial.international;
 
@@ -255,7 +255,7 @@ GlobalPhoneNumberInputWidget::GlobalPhoneNumberInputWidget(GlobalPhoneNumberInpu
     m_editor->setReadOnly(m_options.readOnly);
     m_countryButton->setEnabled(m_options.enabled && !m_options.readOnly);
 
-    m_controller->onChanged = [this] { onNumberChanged(); };
+    m_controller->onChanged = [this] { handlePhoneFormFieldChanged(); };
     attachFocusHandle(m_options.focusNode);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         const bool focused = now == m_editor;
@@ -320,7 +320,7 @@ void GlobalPhoneNumberInputWidget::onEdited(const QString& text)
     m_controller->changeNationalNumber(text);
 }
 
-void GlobalPhoneNumberInputWidget::onNumberChanged()
+void GlobalPhoneNumberInputWidget::handlePhoneFormFieldChanged()
 {
     showNumber();
     const PhoneNumberValue n = number();
@@ -379,7 +379,7 @@ void GlobalPhoneNumberInputWidget::setValue(std::optional<QString> value, std::o
         return;
     m_options.value = value;
     m_options.countryCode = countryCode;
-    const InitialNumber initial = initialNumber(value, defaultCountry(countryCode));
+    const InitialPhoneNumberState initial = calculateInitialPhoneNumberState(value, getIsoCodeFromString(countryCode));
     // The owner's number is no change to report back.
     m_lastReported = initial.international;
     m_fromOwner = true;

@@ -66,9 +66,6 @@ public:
     // Opens the country dialog, as the country button does.
     void openCountryDialog();
 
-    // The first country for a code: the code when the parser knows it exactly, else the tenant's.
-    static QString defaultCountry(const std::optional<QString>& countryCode);
-
     Stage keyStage() const override { return Stage::handler; }
     KeyResult onChainKey(const QKeyEvent& event) override;
 
@@ -77,12 +74,14 @@ protected:
 
 private:
     class SafePhoneController;
-    struct InitialNumber {
+    // The first country for a code: the code when the parser knows it exactly, else the tenant's.
+    static QString getIsoCodeFromString(const std::optional<QString>& countryCode);
+    struct InitialPhoneNumberState {
         PhoneNumberValue number;
         QString international;
     };
-    static InitialNumber initialNumber(const std::optional<QString>& value, const QString& country);
-    void onNumberChanged();
+    static InitialPhoneNumberState calculateInitialPhoneNumberState(const std::optional<QString>& value, const QString& country);
+    void handlePhoneFormFieldChanged();
     void onEdited(const QString& text);
     void showNumber();
     void showError(const std::optional<QString>& error);

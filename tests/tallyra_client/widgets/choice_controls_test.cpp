@@ -16,6 +16,7 @@
 #include "support/pump.h"
 #include "support/screenshot.h"
 #include "widgets/choice_controls.h"
+#include "widgets/text_field.h"
 #include "palette_screens.h"
 
 using namespace tallyra;
@@ -300,10 +301,15 @@ TEST_F(ChoiceControlsTest, FilterColumnRowsShowNoOutlineUntilFocused)
     auto* radio = new GlobalRadioListTileWidget<SaleKind>(
         {.value = SaleKind::online, .groupValue = std::nullopt, .titleText = QStringLiteral("Online")});
     auto* outside = new GlobalCheckboxListTileWidget({.value = false, .titleText = QStringLiteral("Outside")});
+    auto* note = new GlobalTextFieldWidget({.initialText = QStringLiteral("Note")});
     auto* column = new QVBoxLayout(&window);
-    column->addWidget(new GlobalFilterCheckboxColumnWidget(QStringLiteral("Stock"), 8, {inside, radio}));
+    column->addWidget(new GlobalFilterCheckboxColumnWidget(QStringLiteral("Stock"), 8, {inside, radio, note}));
     column->addWidget(new DisableInputDecorationBorder(false, outside));
     test::showActive(&window);
+    auto* noteBox = note->findChild<QWidget*>(QStringLiteral("tallyraFieldBox"));
+    ASSERT_NE(noteBox, nullptr);
+    EXPECT_TRUE(noteBox->styleSheet().contains(QStringLiteral("border: 1px solid #00000000")))
+        << "a text field inside rests without its border too";
     EXPECT_EQ(inside->outlineColor().alpha(), 0);
     EXPECT_EQ(radio->outlineColor().alpha(), 0);
     EXPECT_EQ(outside->outlineColor(), ThemeManager::instance().theme().input.enabledBorder.color)

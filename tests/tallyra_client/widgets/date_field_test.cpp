@@ -64,6 +64,33 @@ TEST(DateTextInputComponentTest, PartsBecomeTheirPieceOfTheValueText)
     EXPECT_FALSE(isDateStringEmpty(QStringLiteral("01.00.0000")));
 }
 
+struct PickerRangeCase {
+    const char* what;
+    const char* text;
+    std::optional<QDate> first, last;
+    QDate initial, expectedFirst, expectedLast;
+};
+
+TEST(DatePickerButtonTest, TheCalendarOpensOnTheTypedDateWithinBoundsThatTakeItIn)
+{
+    ScopedVirtualClock clock(QDateTime(QDate(2026, 1, 5), QTime(10, 0)));
+    const PickerRangeCase cases[] = {
+        {"no date typed: today", "  .  .    ", std::nullopt, std::nullopt, {2026, 1, 5}, {2025, 1, 1}, {2028, 1, 1}},
+        {"the given bounds", "15.03.2026", QDate(2026, 3, 1), QDate(2026, 4, 30), {2026, 3, 15}, {2026, 3, 1},
+         {2026, 4, 30}},
+        {"an earlier typed date moves the first back", "02.02.2020", std::nullopt, std::nullopt, {2020, 2, 2},
+         {2020, 2, 2}, {2028, 1, 1}},
+        {"a later typed date moves the last on", "31.12.2030", QDate(2026, 1, 1), QDate(2026, 6, 30), {2030, 12, 31},
+         {2026, 1, 1}, {2030, 12, 31}},
+    };
+    for (const auto& c : cases) {
+        const auto r = DatePickerButton::rangeFor(QString::fromLatin1(c.text), c.first, c.last);
+        EXPECT_EQ(r.initial, c.initial) << c.what;
+        EXPECT_EQ(r.first, c.expectedFirst) << c.what;
+        EXPECT_EQ(r.last, c.expectedLast) << c.what;
+    }
+}
+
 // A date field between two buttons, reporting into lists.
 class DateFieldTest : public test::KeyRouterTest {
 protected:
@@ -252,12 +279,12 @@ TEST_F(DateFieldTest, TheCalendarButtonOnAnUnreadableTextOpensOnTodayAndFillsEve
     EXPECT_EQ(field->calendarButton()->focusPolicy(), Qt::NoFocus);
     field->dayPart()->editor()->setFocus();
     typeDateKeys(QStringLiteral("3102"));
-    const auto range = field->calendarRange();
+    const auto range = field->calendarButton()->range();
     EXPECT_EQ(range.initial, QDate(2026, 1, 5));
     EXPECT_EQ(range.first, QDate(2025, 1, 1));
     EXPECT_EQ(range.last, QDate(2028, 1, 1));
     QTest::mouseClick(field->calendarButton(), Qt::LeftButton);
-    GlobalCalendarWidget* calendar = field->openCalendar();
+    GlobalCalendarWidget* calendar = field->calendarButton()->openCalendar();
     ASSERT_NE(calendar, nullptr);
     EXPECT_EQ(calendar->selectedDate(), QDate(2026, 1, 5));
     // The owner learns the closed days while the calendar is open.
@@ -269,7 +296,7 @@ TEST_F(DateFieldTest, TheCalendarButtonOnAnUnreadableTextOpensOnTodayAndFillsEve
     test::tap(Qt::Key_Down);
     test::tap(Qt::Key_Return);
     QTest::mouseClick(calendar->okButton(), Qt::LeftButton);
-    test::pumpUntil([&] { return field->openCalendar() == nullptr; }, 1000);
+    test::pumpUntil([&] { return field->calendarButton()->openCalendar() == nullptr; }, 1000);
     EXPECT_EQ(field->dayPart()->text(), QStringLiteral("12"));
     EXPECT_EQ(field->monthPart()->text(), QStringLiteral("01"));
     EXPECT_EQ(field->yearPart()->text(), QStringLiteral("2026"));
