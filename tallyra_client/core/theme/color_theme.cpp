@@ -103,6 +103,7 @@ QColor ColorTheme::backgroundShortcuts() const
     return themeColor(primaryDark, faint);
 }
 QColor ColorTheme::tableHeaderBackgroundColor() const { return withLightOverlay(textHigh, Emphasis::focus); }
+QColor ColorTheme::successBackground() const { return themeColor(success, c(0xFFDAF1E2)); }
 
 ColorScheme ColorTheme::colorScheme() const
 {

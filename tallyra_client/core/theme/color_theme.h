@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QList>
 #include <QString>
 
 namespace tallyra {
@@ -61,6 +62,9 @@ struct ColorTheme {
     QColor headerForegroundHigh() const;
     QColor backgroundShortcuts() const;
     QColor tableHeaderBackgroundColor() const;
+    // The fill of a selected tile, a completed state and a banknote: the success green in the
+    // chain's theme, a light green otherwise.
+    QColor successBackground() const;
 
     ColorScheme colorScheme() const;
 
@@ -85,5 +89,32 @@ inline QColor popoverOutline() { return QColor::fromRgba(0x28000000); }
 inline QColor loadingOverlayShade() { return QColor::fromRgba(0x4D000000); }
 inline QColor bannerShadow() { return QColor::fromRgba(0x5A000000); }
 inline QColor dialogBarrier() { return QColor::fromRgba(0x8A000000); }
+
+// The edge shadow of a scrollable area: black at 12%, fading to transparent inwards.
+inline QColor scrollShadow() { return QColor::fromRgba(0x1F000000); }
+
+// The status message's icons, the same in every theme: info, warning, error.
+inline QColor statusInfoColor() { return QColor::fromRgba(0xFF0F00E3); }
+inline QColor statusWarningColor() { return QColor::fromRgba(0xFFF78707); }
+inline QColor statusErrorColor() { return QColor::fromRgba(0xFFD5110F); }
+
+// Boxes of messages and a disabled tile's reason badge: dark blue on light blue, dark red on light red.
+inline QColor noticeInfoBackground() { return QColor::fromRgba(0xFFE5E9FC); }
+inline QColor noticeInfoText() { return QColor::fromRgba(0xFF001B9F); }
+inline QColor noticeErrorBackground() { return QColor::fromRgba(0xFFF8DDD7); }
+inline QColor noticeErrorText() { return QColor::fromRgba(0xFFC20A0A); }
+
+// A sort arrow drawn on the table header's option colour.
+inline QColor sortArrowOnOption() { return QColor::fromRgba(0xFF36C2FF); }
+
+// A coin's tile.
+inline QColor coinBackground() { return QColor::fromRgba(0xFFFCD7AE); }
+
+// The sign-in background: a horizontal gradient with stops at 0, 0.25, 0.5, 0.75 and 1.
+inline QList<QColor> signInBackgroundStops()
+{
+    return {QColor::fromRgba(0xFFF2F2F2), QColor::fromRgba(0xFFE3E5F0), QColor::fromRgba(0xFFC8D7EF),
+            QColor::fromRgba(0xFFD2E1F1), QColor::fromRgba(0xFFDDE5F1)};
+}
 
 } // namespace tallyra

@@ -84,6 +84,29 @@ void textColor(QWidget* widget, const QColor& color, bool opaqueColor)
     widget->setStyleSheet(QStringLiteral("color: %1;").arg(opaqueColor ? opaque(color) : withAlpha(color)));
 }
 
+void textStyle(QWidget* widget, const TextStyle& style)
+{
+    widget->setStyleSheet(style.toStyleSheet());
+}
+
+void symbolButton(QToolButton* button, const QColor& color, bool compact)
+{
+    button->setStyleSheet(QStringLiteral("QToolButton { color: %1; background: transparent; border: 2px solid transparent;"
+                                         " border-radius: 6px; padding: %2px; }"
+                                         "QToolButton:focus { border: 2px solid %3; }")
+                              .arg(withAlpha(color))
+                              .arg(compact ? 0 : 4)
+                              .arg(opaque(palette().focusedBorder())));
+}
+
+void tooltipPopup(QWidget* popup)
+{
+    const ColorTheme& c = palette();
+    popup->setStyleSheet(QStringLiteral("#globalTooltip { background: %1; border-radius: 4px; }"
+                                        " #globalTooltip QLabel { color: %2; background: transparent; }")
+                             .arg(opaque(c.ink), opaque(c.white)));
+}
+
 void glyphButton(QToolButton* button, const QColor& color)
 {
     button->setStyleSheet(QStringLiteral("QToolButton { color: %1; border: none; font-size: %2; }")

@@ -62,6 +62,12 @@ void label(QLabel* label, ControlText role, std::optional<QColor> color = std::n
 void textStyle(QLabel* label, const TextStyle& style);
 // A text in one colour; with opaque true the colour's opacity is dropped.
 void textColor(QWidget* widget, const QColor& color, bool opaque = true);
+// A text in a text style of the theme: its font family, size, weight and (when set) colour.
+void textStyle(QWidget* widget, const TextStyle& style);
+// A borderless icon button of the symbols font with a focus ring; compact drops its padding.
+void symbolButton(QToolButton* button, const QColor& color, bool compact);
+// The pop-up of a tooltip: the theme's tooltip colours, small rounded corners.
+void tooltipPopup(QWidget* popup);
 
 // A borderless glyph button in the colour.
 void glyphButton(QToolButton* button, const QColor& color);

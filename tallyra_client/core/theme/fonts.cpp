@@ -50,6 +50,9 @@ QStringList loadApplicationFonts()
                        QStringLiteral("*.woff2")},
                       QDir::Files, QDir::Name);
     for (const QString& file : files) {
+        // The symbols font is large and loaded on first use (symbolIconFont).
+        if (file.startsWith(QLatin1String("material-symbols")))
+            continue;
         const int id = QFontDatabase::addApplicationFont(dir.filePath(file));
         if (id < 0)
             continue;

@@ -7,6 +7,7 @@ namespace tallyra {
 
 // Loads the fonts of the themes from the font folder: the environment variable TALLYRA_FONT_DIR,
 // else the folder the build was configured with. Missing fonts leave the system font in place.
+// The symbols icon font is left for symbolIconFont to load on first use.
 // Returns the families that were loaded; a second call loads nothing more.
 QStringList loadApplicationFonts();
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QFont>
 #include <QString>
+#include <optional>
 
 namespace tallyra {
 
@@ -15,5 +17,35 @@ struct SymbolIcon {
 
 // The font family of the outlined symbols.
 QString symbolIconFontFamily();
+// The font family of the rounded symbols.
+QString symbolIconRoundedFontFamily();
+
+// The symbols font at a pixel size, loaded from the font folder on first use; none when the font
+// is not installed (the views then leave their icons out).
+std::optional<QFont> symbolIconFont(int pixelSize, bool rounded = false);
+
+// Code points of the glyphs the shared views draw.
+namespace ViewGlyph {
+inline constexpr char32_t info = 0xE88E;
+inline constexpr char32_t warning = 0xE002;
+inline constexpr char32_t error = 0xE000;
+inline constexpr char32_t contentCopy = 0xE14D;
+inline constexpr char32_t close = 0xE5CD;
+inline constexpr char32_t chevronLeft = 0xE5CB;
+inline constexpr char32_t chevronRight = 0xE5CC;
+inline constexpr char32_t arrowForward = 0xE5C8;
+inline constexpr char32_t navigateNext = 0xE409;
+inline constexpr char32_t swapHorizontal = 0xE8D4;
+inline constexpr char32_t payments = 0xEF63;
+inline constexpr char32_t receipt = 0xE8B0;
+inline constexpr char32_t smartphone = 0xE32C;
+inline constexpr char32_t giftCard = 0xE8F6;
+inline constexpr char32_t creditCard = 0xE870;
+inline constexpr char32_t foreignCash = 59898;
+inline constexpr char32_t image = 0xE3F4;
+inline constexpr char32_t imageNotSupported = 0xF116;
+inline constexpr char32_t undo = 0xE166;
+inline constexpr char32_t list = 0xE896;
+} // namespace ViewGlyph
 
 } // namespace tallyra

@@ -78,9 +78,10 @@ void ServiceTypeIconView::paintEvent(QPaintEvent*)
         return;
     }
     const SymbolIcon icon = serviceTypeIconForKey(m_key);
-    QFont font(symbolIconFontFamily());
-    font.setPixelSize(m_size);
-    p.setFont(font);
+    const std::optional<QFont> font = symbolIconFont(m_size);
+    if (!font)
+        return;
+    p.setFont(*font);
     p.setPen(tint());
     if (icon.matchTextDirection && layoutDirection() == Qt::RightToLeft) {
         p.translate(box.center().x() * 2, 0);

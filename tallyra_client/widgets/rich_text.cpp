@@ -1,0 +1,599 @@
+#include "widgets/rich_text.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTextLayout>
+#include <cmath>
+
+#include "core/theme/app_theme.h"
+#include "l10n/app_localizations.h"
+#include "widgets/copy_views.h"
+
+namespace tallyra {
+
+PartStyle PartStyle::of(const TextStyle& style)
+{
+    PartStyle s;
+    s.fontFamily = style.fontFamily;
+    s.fontSize = style.fontSize;
+    s.fontWeight = style.fontWeight;
+    s.letterSpacing = style.letterSpacing;
+    if (style.color.isValid())
+        s.color = style.color;
+    return s;
+}
+
+PartStyle PartStyle::weight(int weight)
+{
+    PartStyle s;
+    s.fontWeight = weight;
+    return s;
+}
+
+PartStyle PartStyle::merged(const PartStyle& over) const
+{
+    PartStyle s = *this;
+    if (over.fontFamily)
+        s.fontFamily = over.fontFamily;
+    if (over.fontSize)
+        s.fontSize = over.fontSize;
+    if (over.fontWeight)
+        s.fontWeight = over.fontWeight;
+    if (over.letterSpacing)
+        s.letterSpacing = over.letterSpacing;
+    if (over.color)
+        s.color = over.color;
+    return s;
+}
+
+TextStyle PartStyle::resolve(const TextStyle& base) const
+{
+    TextStyle s = base;
+    if (fontFamily)
+        s.fontFamily = *fontFamily;
+    if (fontSize)
+        s.fontSize = *fontSize;
+    if (fontWeight)
+        s.fontWeight = *fontWeight;
+    if (letterSpacing)
+        s.letterSpacing = *letterSpacing;
+    if (color)
+        s.color = *color;
+    return s;
+}
+
+SimpleTextSpanItem SimpleTextSpanItem::color(const QColor& c) const
+{
+    PartStyle s = style.value_or(PartStyle{});
+    s.color = c;
+    return {text, s, {}};
+}
+
+namespace SimpleRichTextX {
+
+namespace {
+
+SimpleTextSpanItem weighted(const QString& text, int weight) { return {text, PartStyle::weight(weight), {}}; }
+
+std::function<void()> copyAction(const QString& text, std::optional<QString> feedback)
+{
+    return [text, feedback] { GlobalClipboardCopyWithFeedbackWidget::copyWithFeedback(text, feedback); };
+}
+
+bool isWordCharacter(QChar unit) { return unit.isLetterOrNumber(); }
+
+// The first whole-word occurrence of word in text at or after start, or -1. Letters and digits are
+// tested one UTF-16 unit at a time, so a surrogate half is never part of a word.
+qsizetype indexOfStandaloneWord(const QString& text, const QString& word, qsizetype start)
+{
+    qsizetype from = start;
+    while (from <= text.size()) {
+        const qsizetype i = text.indexOf(word, from, Qt::CaseSensitive);
+        if (i < 0)
+            return -1;
+        const qsizetype end = i + word.size();
+        const bool wholeBefore = i == 0 || !isWordCharacter(text.at(i - 1));
+        const bool wholeAfter = end >= text.size() || !isWordCharacter(text.at(end));
+        if (wholeBefore && wholeAfter)
+            return i;
+        from = i + 1;
+    }
+    return -1;
+}
+
+} // namespace
+
+SimpleTextSpanItem normal(const QString& text) { return {text, std::nullopt, {}}; }
+SimpleTextSpanItem slim(const QString& text) { return weighted(text, 300); }
+SimpleTextSpanItem medium(const QString& text) { return weighted(text, 500); }
+SimpleTextSpanItem semiBold(const QString& text) { return weighted(text, 600); }
+SimpleTextSpanItem bold(const QString& text) { return weighted(text, 700); }
+
+SimpleTextSpanItem normalWithStyle(const QString& text, const PartStyle& style) { return {text, style, {}}; }
+
+SimpleTextSpanItem semiBoldWithStyle(const QString& text, const PartStyle& style)
+{
+    return {text, PartStyle::weight(600).merged(style), {}};
+}
+
+SimpleTextSpanItem normalCopyable(const QString& text, std::optional<QString> feedbackText)
+{
+    return {text, std::nullopt, copyAction(text, std::move(feedbackText))};
+}
+
+SimpleTextSpanItem semiBoldCopyable(const QString& text, std::optional<QString> onCopiedFeedbackText)
+{
+    return {text, PartStyle::weight(600), copyAction(text, std::move(onCopiedFeedbackText))};
+}
+
+SimpleTextSpanItem boldCopyable(const QString& text, std::optional<QString> onCopiedFeedbackText)
+{
+    return {text, PartStyle::weight(700), copyAction(text, std::move(onCopiedFeedbackText))};
+}
+
+QList<SimpleTextSpanItem> emphasizing(const QString& text, const QStringList& words,
+                                      const std::function<SimpleTextSpanItem(const QString&)>& styling)
+{
+    QList<SimpleTextSpanItem> result;
+    qsizetype p = 0;
+    for (const QString& word : words) {
+        if (word.isEmpty())
+            continue;
+        const qsizetype i = indexOfStandaloneWord(text, word, p);
+        if (i < 0)
+            return {normal(text)};
+        if (p < i)
+            result.append(normal(text.mid(p, i - p)));
+        result.append(styling(word));
+        p = i + word.size();
+    }
+    if (p < text.size())
+        result.append(normal(text.mid(p)));
+    return result;
+}
+
+} // namespace SimpleRichTextX
+
+QList<RichTextPiece> RichTextBuilder::buildSpan(const TextStyle& base) const
+{
+    QList<RichTextPiece> pieces;
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        const SimpleTextSpanItem& part = parts.at(i);
+        pieces.append({part.text, part.style ? part.style->resolve(base) : base, part.tapHandler});
+        const bool last = i == parts.size() - 1;
+        if (spacing && !last && !part.text.endsWith(QLatin1Char('\n')))
+            pieces.append({QStringLiteral(" "), base, {}});
+    }
+    return pieces;
+}
+
+RichTextView* RichTextBuilder::build(QWidget* parent) const { return new RichTextView(*this, parent); }
+
+// The layout of the text at one width.
+struct RichTextView::Laid {
+    int width = -1;
+    std::unique_ptr<QTextLayout> layout;
+    int lines = 0;
+    qreal height = 0;
+    bool cutOff = false;
+};
+
+namespace {
+
+QTextCharFormat formatOf(const TextStyle& style)
+{
+    QTextCharFormat f;
+    f.setFont(style.toFont(), QTextCharFormat::FontPropertiesAll);
+    if (style.color.isValid())
+        f.setForeground(style.color);
+    return f;
+}
+
+// Line breaks become the layout's line separators; the text keeps its length.
+QString layoutTextOf(const QList<RichTextPiece>& pieces)
+{
+    QString text;
+    for (const RichTextPiece& piece : pieces)
+        text += piece.text;
+    text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    return text;
+}
+
+constexpr int kRichTextUnbounded = 1 << 22;
+
+} // namespace
+
+RichTextView::RichTextView(RichTextBuilder builder, QWidget* parent) : QWidget(parent), m_builder(std::move(builder))
+{
+    QSizePolicy policy(m_builder.widthBasis == TextWidthBasis::longestLine ? QSizePolicy::Maximum
+                                                                             : QSizePolicy::Preferred,
+                       QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    setMouseTracking(true);
+    setFocusPolicy(m_builder.selectable ? Qt::ClickFocus : Qt::NoFocus);
+    setContextMenuPolicy(m_builder.selectable ? Qt::DefaultContextMenu : Qt::NoContextMenu);
+    connect(&ThemeManager::instance(), &ThemeManager::themeChanged, this, [this] {
+        invalidate();
+        updateGeometry();
+        update();
+    });
+}
+
+RichTextView::~RichTextView() = default;
+
+void RichTextView::setBuilder(RichTextBuilder builder)
+{
+    m_builder = std::move(builder);
+    m_anchor = m_cursor = -1;
+    invalidate();
+    updateGeometry();
+    update();
+}
+
+void RichTextView::setDefaultStyle(TextStyleOf style)
+{
+    m_defaultStyle = std::move(style);
+    invalidate();
+    updateGeometry();
+    update();
+}
+
+void RichTextView::setAlignment(Qt::Alignment alignment)
+{
+    m_alignment = alignment;
+    invalidate();
+    update();
+}
+
+TextStyle RichTextView::baseStyle() const
+{
+    if (m_builder.style)
+        return *m_builder.style;
+    const ThemeManager& t = ThemeManager::instance();
+    if (m_defaultStyle)
+        return m_defaultStyle(t.theme().textTheme, t.palette());
+    return t.theme().textTheme.bodyMedium;
+}
+
+QList<RichTextPiece> RichTextView::pieces() const
+{
+    if (!m_piecesValid) {
+        m_pieces = m_builder.buildSpan(baseStyle());
+        m_piecesValid = true;
+    }
+    return m_pieces;
+}
+
+QString RichTextView::text() const
+{
+    QString t;
+    for (const RichTextPiece& piece : pieces())
+        t += piece.text;
+    return t;
+}
+
+void RichTextView::invalidate()
+{
+    m_laid.reset();
+    m_piecesValid = false;
+}
+
+const RichTextView::Laid& RichTextView::laidOut(int width) const
+{
+    if (m_laid && m_laid->width == width)
+        return *m_laid;
+    auto laid = std::make_unique<Laid>();
+    laid->width = width;
+    const QList<RichTextPiece> all = pieces();
+    const TextStyle base = baseStyle();
+    laid->layout = std::make_unique<QTextLayout>(layoutTextOf(all), base.toFont());
+    QList<QTextLayout::FormatRange> formats;
+    int at = 0;
+    for (const RichTextPiece& piece : all) {
+        if (!piece.text.isEmpty())
+            formats.append({at, int(piece.text.size()), formatOf(piece.style)});
+        at += int(piece.text.size());
+    }
+    laid->layout->setFormats(formats);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setAlignment(m_alignment);
+    laid->layout->setTextOption(option);
+    const std::optional<int> maxLines = m_builder.selectable ? std::nullopt : m_builder.maxLines;
+    const int textLength = int(laid->layout->text().size());
+    laid->layout->beginLayout();
+    qreal y = 0;
+    for (;;) {
+        QTextLine line = laid->layout->createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(std::max(1, width));
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+        ++laid->lines;
+        if (maxLines && laid->lines >= *maxLines) {
+            laid->cutOff = line.textStart() + line.textLength() < textLength;
+            break;
+        }
+    }
+    laid->layout->endLayout();
+    laid->height = y;
+    m_laid = std::move(laid);
+    return *m_laid;
+}
+
+int RichTextView::heightForWidth(int width) const
+{
+    // Measured on a layout of its own, so the one on screen stays.
+    auto saved = std::move(m_laid);
+    const int h = int(std::ceil(laidOut(width).height));
+    m_laid = std::move(saved);
+    return h;
+}
+
+QSize RichTextView::sizeHint() const
+{
+    auto saved = std::move(m_laid);
+    const Laid& wide = laidOut(kRichTextUnbounded);
+    qreal natural = 0;
+    for (int i = 0; i < wide.layout->lineCount(); ++i)
+        natural = std::max(natural, wide.layout->lineAt(i).naturalTextWidth());
+    const int w = int(std::ceil(natural));
+    m_laid = std::move(saved);
+    return {w, heightForWidth(std::max(1, w))};
+}
+
+QSize RichTextView::minimumSizeHint() const
+{
+    const QSize hint = sizeHint();
+    int w = hint.width();
+    const QFontMetrics metrics(baseStyle().toFont());
+    if (!m_builder.selectable && m_builder.textCutOff == TextCutOff::ellipsis) {
+        w = std::min(w, metrics.horizontalAdvance(QChar(0x2026)) * 2);
+    } else {
+        // The longest word: lines broken at word boundaries only, at no width.
+        QTextLayout words(layoutTextOf(pieces()), baseStyle().toFont());
+        QTextOption option;
+        option.setWrapMode(QTextOption::WordWrap);
+        words.setTextOption(option);
+        words.beginLayout();
+        qreal longest = 0;
+        for (QTextLine line = words.createLine(); line.isValid(); line = words.createLine()) {
+            line.setLineWidth(0);
+            longest = std::max(longest, line.naturalTextWidth());
+        }
+        words.endLayout();
+        w = std::min(w, int(std::ceil(longest)));
+    }
+    return {w, std::min(hint.height(), metrics.height())};
+}
+
+int RichTextView::lineCount() const { return laidOut(width()).lines; }
+
+bool RichTextView::isCutOff() const { return laidOut(width()).cutOff; }
+
+int RichTextView::indexAt(const QPointF& point, bool onCharacter) const
+{
+    const Laid& laid = laidOut(width());
+    const QTextLayout& layout = *laid.layout;
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        const QTextLine line = layout.lineAt(i);
+        const QRectF box = line.rect();
+        if (point.y() < box.top() && !onCharacter)
+            return line.textStart();
+        if (point.y() >= box.top() && point.y() < box.bottom()) {
+            if (onCharacter) {
+                const qreal left = line.cursorToX(line.textStart());
+                if (point.x() < left || point.x() > left + line.naturalTextWidth())
+                    return -1;
+                return line.xToCursor(point.x(), QTextLine::CursorOnCharacter);
+            }
+            return line.xToCursor(point.x(), QTextLine::CursorBetweenCharacters);
+        }
+    }
+    if (onCharacter || layout.lineCount() == 0)
+        return -1;
+    const QTextLine last = layout.lineAt(layout.lineCount() - 1);
+    return last.textStart() + last.textLength();
+}
+
+int RichTextView::pieceAt(const QPoint& point) const
+{
+    const int index = indexAt(point, true);
+    if (index < 0)
+        return -1;
+    int at = 0;
+    const QList<RichTextPiece> all = pieces();
+    for (int i = 0; i < all.size(); ++i) {
+        at += int(all.at(i).text.size());
+        if (index < at)
+            return i;
+    }
+    return -1;
+}
+
+QString RichTextView::selectedText() const
+{
+    if (m_anchor < 0 || m_cursor < 0 || m_anchor == m_cursor)
+        return {};
+    return text().mid(std::min(m_anchor, m_cursor), std::abs(m_cursor - m_anchor));
+}
+
+void RichTextView::selectAll()
+{
+    if (!m_builder.selectable)
+        return;
+    m_anchor = 0;
+    m_cursor = int(text().size());
+    update();
+}
+
+void RichTextView::copySelection() const
+{
+    const QString selected = selectedText();
+    if (!selected.isEmpty())
+        QApplication::clipboard()->setText(selected);
+}
+
+void RichTextView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    update();
+}
+
+void RichTextView::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    const Laid& laid = laidOut(width());
+    const bool ellipsis = laid.cutOff && m_builder.textCutOff == TextCutOff::ellipsis && laid.lines > 0;
+    if (!ellipsis) {
+        QList<QTextLayout::FormatRange> selections;
+        if (m_builder.selectable && m_anchor >= 0 && m_cursor >= 0 && m_anchor != m_cursor) {
+            QTextCharFormat selected;
+            selected.setBackground(palette().highlight());
+            selected.setForeground(palette().highlightedText());
+            selections.append({std::min(m_anchor, m_cursor), std::abs(m_cursor - m_anchor), selected});
+        }
+        laid.layout->draw(&p, QPointF(0, 0), selections);
+        return;
+    }
+    for (int i = 0; i < laid.lines - 1; ++i)
+        laid.layout->lineAt(i).draw(&p, QPointF(0, 0));
+    // The last line shown ends in an ellipsis, in the style of its last character.
+    const QTextLine last = laid.layout->lineAt(laid.lines - 1);
+    const int lastIndex = std::max(last.textStart(), last.textStart() + last.textLength() - 1);
+    TextStyle style = baseStyle();
+    int at = 0;
+    for (const RichTextPiece& piece : pieces()) {
+        at += int(piece.text.size());
+        if (lastIndex < at) {
+            style = piece.style;
+            break;
+        }
+    }
+    const QFont font = style.toFont();
+    const QString mark(QChar(0x2026));
+    const qreal markWidth = QFontMetricsF(font).horizontalAdvance(mark);
+    qreal x = last.cursorToX(last.textStart()) + last.naturalTextWidth();
+    if (x + markWidth > width()) {
+        // Cut the line at a character boundary where the ellipsis still fits.
+        int cut = last.xToCursor(width() - markWidth, QTextLine::CursorBetweenCharacters);
+        while (cut > last.textStart() && last.cursorToX(cut) > width() - markWidth)
+            --cut;
+        x = last.cursorToX(cut);
+    }
+    p.save();
+    p.setClipRect(QRectF(0, last.y(), x, last.height()));
+    last.draw(&p, QPointF(0, 0));
+    p.restore();
+    p.setFont(font);
+    p.setPen(style.color.isValid() ? style.color : palette().color(QPalette::WindowText));
+    p.drawText(QPointF(x, last.y() + last.ascent()), mark);
+}
+
+bool RichTextView::event(QEvent* event)
+{
+    if (event->type() == QEvent::ShortcutOverride && m_builder.selectable) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->matches(QKeySequence::Copy) || key->matches(QKeySequence::SelectAll)) {
+            event->accept();
+            return true;
+        }
+    }
+    return QWidget::event(event);
+}
+
+void RichTextView::keyPressEvent(QKeyEvent* event)
+{
+    if (m_builder.selectable && event->matches(QKeySequence::Copy)) {
+        copySelection();
+        return;
+    }
+    if (m_builder.selectable && event->matches(QKeySequence::SelectAll)) {
+        selectAll();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void RichTextView::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    m_pressPos = event->position().toPoint();
+    m_dragged = false;
+    if (m_builder.selectable) {
+        m_anchor = m_cursor = indexAt(event->position(), false);
+        update();
+    }
+    event->accept();
+}
+
+void RichTextView::mouseMoveEvent(QMouseEvent* event)
+{
+    if ((event->buttons() & Qt::LeftButton) && m_builder.selectable) {
+        if ((event->position().toPoint() - m_pressPos).manhattanLength() >= QApplication::startDragDistance())
+            m_dragged = true;
+        m_cursor = indexAt(event->position(), false);
+        update();
+    }
+    updateCursorShape(event->position().toPoint());
+}
+
+void RichTextView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
+    event->accept();
+    if (m_dragged)
+        return;
+    const int piece = pieceAt(event->position().toPoint());
+    const QList<RichTextPiece> all = pieces();
+    if (piece >= 0 && all.at(piece).tap) {
+        const auto tap = all.at(piece).tap;
+        tap();
+        return;
+    }
+    if (m_builder.selectable && m_builder.onTap) {
+        const auto tap = m_builder.onTap;
+        tap();
+    }
+}
+
+void RichTextView::updateCursorShape(const QPoint& point)
+{
+    const int piece = pieceAt(point);
+    const bool hand = piece >= 0 && pieces().at(piece).tap;
+    if (hand)
+        setCursor(Qt::PointingHandCursor);
+    else if (m_builder.selectable)
+        setCursor(Qt::IBeamCursor);
+    else
+        unsetCursor();
+}
+
+void RichTextView::contextMenuEvent(QContextMenuEvent* event)
+{
+    if (!m_builder.selectable)
+        return;
+    const auto& l = AppLocalizations::current();
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    QAction* copy = menu->addAction(l.copySelectedText(), this, [this] { copySelection(); });
+    copy->setEnabled(!selectedText().isEmpty());
+    menu->addAction(l.selectAllText(), this, [this] { selectAll(); });
+    menu->popup(event->globalPos());
+}
+
+} // namespace tallyra

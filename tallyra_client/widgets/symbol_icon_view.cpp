@@ -1,0 +1,63 @@
+#include "widgets/symbol_icon_view.h"
+
+#include <QPainter>
+
+#include "core/theme/symbol_icon.h"
+
+namespace tallyra {
+
+SymbolIconView::SymbolIconView(char32_t codePoint, int size, std::optional<QColor> color, QWidget* parent)
+    : QWidget(parent), m_codePoint(codePoint), m_size(size), m_color(std::move(color))
+{
+    setFocusPolicy(Qt::NoFocus);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+void SymbolIconView::setCodePoint(char32_t codePoint)
+{
+    m_codePoint = codePoint;
+    update();
+}
+
+void SymbolIconView::setColor(std::optional<QColor> color)
+{
+    m_color = std::move(color);
+    update();
+}
+
+void SymbolIconView::setRotation(double degrees)
+{
+    m_rotation = degrees;
+    update();
+}
+
+void SymbolIconView::setRounded(bool rounded)
+{
+    m_rounded = rounded;
+    update();
+}
+
+QColor SymbolIconView::paintColor() const { return m_color ? *m_color : palette().color(foregroundRole()); }
+
+void SymbolIconView::paintEvent(QPaintEvent*)
+{
+    const std::optional<QFont> font = symbolIconFont(m_size, m_rounded);
+    if (!font)
+        return;
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    const QRectF box((width() - m_size) / 2.0, (height() - m_size) / 2.0, m_size, m_size);
+    if (m_rotation != 0) {
+        p.translate(box.center());
+        p.rotate(m_rotation);
+        p.translate(-box.center());
+    }
+    p.setFont(*font);
+    p.setPen(paintColor());
+    const char32_t cp = m_codePoint;
+    p.drawText(box, Qt::AlignCenter, QString::fromUcs4(&cp, 1));
+}
+
+} // namespace tallyra

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QColor>
+#include <QWidget>
+#include <optional>
+
+namespace tallyra {
+
+// One glyph of the symbols icon font, drawn in a square of its size. Without a colour it takes the
+// surrounding text colour. It takes no focus and no pointer input; without the font it draws
+// nothing but keeps its place.
+class SymbolIconView : public QWidget {
+    Q_OBJECT
+public:
+    explicit SymbolIconView(char32_t codePoint, int size = 24, std::optional<QColor> color = std::nullopt,
+                            QWidget* parent = nullptr);
+
+    char32_t codePoint() const { return m_codePoint; }
+    void setCodePoint(char32_t codePoint);
+    int iconSize() const { return m_size; }
+    std::optional<QColor> color() const { return m_color; }
+    void setColor(std::optional<QColor> color);
+    // Turned about its centre, in degrees clockwise.
+    double rotation() const { return m_rotation; }
+    void setRotation(double degrees);
+    void setRounded(bool rounded);
+    bool isRounded() const { return m_rounded; }
+    // The colour the glyph is drawn in now.
+    QColor paintColor() const;
+
+    QSize sizeHint() const override { return {m_size, m_size}; }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    char32_t m_codePoint;
+    int m_size;
+    std::optional<QColor> m_color;
+    double m_rotation = 0;
+    bool m_rounded = false;
+};
+
+} // namespace tallyra
