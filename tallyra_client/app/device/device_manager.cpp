@@ -8,6 +8,7 @@
 #define TALLYRA_DOCUMENTATION_URL "https://docs.tallyra.example"
 #endif
 
+#include "core/config/build_info.h"
 #include "app/device/device_storage.h"
 #include "app/device/registration_source.h"
 #include "core/time/clock.h"
@@ -64,11 +65,7 @@ QCoro::Task<void> DeviceManager::init()
     setDownloadFolderMemory(&downloadFolderMemory);
     const auto* r = current();
     AppSizesScaler::instance().setTouchMode(r && r->touchMode);
-#if defined(TALLYRA_VERSION) && defined(TALLYRA_BUILD_NUMBER)
-    m_userAgent = buildUserAgent(m_stage, QStringLiteral(TALLYRA_VERSION), QStringLiteral(TALLYRA_BUILD_NUMBER));
-#else
-    m_userAgent = buildUserAgent(m_stage, QStringLiteral("0.0.0"), QStringLiteral("0"));
-#endif
+    m_userAgent = buildUserAgent(m_stage, appVersion(), appBuildNumber());
 }
 
 const DeviceOnboardingData* DeviceManager::current() const

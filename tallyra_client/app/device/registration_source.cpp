@@ -1,6 +1,7 @@
 #include "app/device/registration_source.h"
 
 #include "app/device/device_storage.h"
+#include "core/config/build_info.h"
 
 namespace tallyra {
 
@@ -16,11 +17,7 @@ QString buildUserAgent(BuildStageENUM stage, const QString& version, const QStri
 
 QString applicationUserAgent()
 {
-#if defined(TALLYRA_VERSION) && defined(TALLYRA_BUILD_NUMBER)
-    return buildUserAgent(buildStage(), QStringLiteral(TALLYRA_VERSION), QStringLiteral(TALLYRA_BUILD_NUMBER));
-#else
-    return buildUserAgent(buildStage(), QStringLiteral("0.0.0"), QStringLiteral("0"));
-#endif
+    return buildUserAgent(buildStage(), appVersion(), appBuildNumber());
 }
 
 DeviceStorageRegistrationSource::DeviceStorageRegistrationSource(const DeviceStorage& storage, QString userAgent)

@@ -34,6 +34,7 @@ inline constexpr char32_t close = 0xE5CD;
 inline constexpr char32_t chevronLeft = 0xE5CB;
 inline constexpr char32_t chevronRight = 0xE5CC;
 inline constexpr char32_t arrowForward = 0xE5C8;
+inline constexpr char32_t arrowBack = 0xE5C4;
 inline constexpr char32_t navigateNext = 0xE409;
 inline constexpr char32_t swapHorizontal = 0xE8D4;
 inline constexpr char32_t payments = 0xEF63;

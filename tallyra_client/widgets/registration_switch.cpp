@@ -1,0 +1,104 @@
+#include "widgets/registration_switch.h"
+
+#include <QMouseEvent>
+#include <QPointer>
+
+#include "app/device/device_manager.h"
+#include "core/state/spawn.h"
+#include "core/theme/app_theme.h"
+#include "core/ui/single_child.h"
+#include "l10n/app_localizations.h"
+#include "widgets/buttons.h"
+#include "widgets/confirm_dialog.h"
+
+namespace tallyra {
+
+namespace {
+const QString kUndoGlyph = QStringLiteral("↶");
+const QString kListGlyph = QStringLiteral("☰");
+} // namespace
+
+GlobalSelectOrResetOnboardingWidget::GlobalSelectOrResetOnboardingWidget(RegistrationSwitchActions actions,
+                                                                         QWidget* parent)
+    : QWidget(parent), m_actions(std::move(actions)), m_alive(std::make_shared<bool>(true))
+{
+    const ColorTheme& c = ThemeManager::instance().palette();
+    m_selection = DeviceManager::instance().onboardingDataList().size() >= 2;
+    ButtonOptions options;
+    options.compact = true;
+    if (m_selection) {
+        options.icon = kListGlyph;
+        m_button = new GlobalButton(GlobalButtonKind::text, AppLocalizations::current().onboardingSelectionDialogTitle(),
+                                    [this] { run(m_actions.selectOnboarding); }, options);
+        m_button->setObjectName(QStringLiteral("selectOnboarding"));
+        QPalette p = m_button->palette();
+        p.setColor(QPalette::ButtonText, c.textHint);
+        m_button->setPalette(p);
+        m_button->setStyleSheet(QStringLiteral("color: %1;").arg(c.textHint.name(QColor::HexArgb)));
+    } else {
+        options.icon = kUndoGlyph;
+        options.destructive = true;
+        // The press itself does nothing; the gestures below do.
+        m_button = new GlobalButton(GlobalButtonKind::text, QString(), [] {}, options);
+        m_button->setObjectName(QStringLiteral("resetOrSelectOnboarding"));
+        m_button->installEventFilter(this);
+    }
+    setSingleChild(this, m_button);
+}
+
+GlobalSelectOrResetOnboardingWidget::~GlobalSelectOrResetOnboardingWidget() { *m_alive = false; }
+
+bool GlobalSelectOrResetOnboardingWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != m_button)
+        return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            m_longPress = appClock().singleShot(kLongPressMs, [this] { spawn(askToReset(), QStringLiteral("resetDevice")); });
+        }
+        break;
+    case QEvent::MouseButtonRelease:
+        m_longPress.cancel();
+        break;
+    case QEvent::MouseButtonDblClick:
+        m_longPress.cancel();
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            run(m_actions.selectOnboarding);
+            return true;
+        }
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void GlobalSelectOrResetOnboardingWidget::run(std::function<QCoro::Task<void>(QWidget*)> action)
+{
+    if (!action)
+        return;
+    spawn(action(this), QStringLiteral("GlobalSelectOrResetOnboardingWidget"));
+}
+
+QCoro::Task<void> GlobalSelectOrResetOnboardingWidget::askToReset()
+{
+    if (m_asking)
+        co_return;
+    m_asking = true;
+    const std::shared_ptr<bool> alive = m_alive;
+    QPointer<GlobalSelectOrResetOnboardingWidget> self(this);
+    GlobalConfirmDialogOptions options;
+    options.bodyText = AppLocalizations::current().resetDeviceConfirmDialogText();
+    auto confirmation = GlobalConfirmDialog::open(this, GlobalConfirmDialogType::reset, options);
+    const std::optional<bool> confirmed = co_await std::move(confirmation);
+    if (!*alive || !self)
+        co_return;
+    m_asking = false;
+    if (confirmed != std::optional<bool>(true) || !isVisible() || !m_actions.resetDevice)
+        co_return;
+    auto reset = m_actions.resetDevice(this);
+    co_await std::move(reset);
+}
+
+} // namespace tallyra
