@@ -84,6 +84,8 @@ GlobalListTileWidget::GlobalListTileWidget(GlobalListTileOptions options, QWidge
     auto* texts = new QVBoxLayout;
     texts->setContentsMargins(0, 0, 0, 0);
     texts->setSpacing(0);
+    // Title and subtitle together, centred in the tile's height.
+    texts->addStretch(1);
     if (m_options.titleView) {
         texts->addWidget(m_options.titleView);
     } else {
@@ -104,6 +106,7 @@ GlobalListTileWidget::GlobalListTileWidget(GlobalListTileOptions options, QWidge
     }
     if (m_options.subtitle)
         texts->addWidget(m_options.subtitle);
+    texts->addStretch(1);
     row->addLayout(texts, 1);
     row->addSpacing(12);
 
