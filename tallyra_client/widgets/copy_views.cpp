@@ -285,9 +285,15 @@ GlobalInterStoreConnectionInfoWidget::GlobalInterStoreConnectionInfoWidget(
     row->setSpacing(8);
     row->addStretch(1);
     row->addWidget(new GlobalInterStoreIconWidget);
-    row->addWidget(styledLabel(m_text, [](const TextTheme& t, const ColorTheme& c) {
-        return t.bodyMedium.withColor(c.infoForeground);
-    }, true));
+    // One line while it fits, wrapped when it does not.
+    RichTextBuilder builder;
+    builder.style = ThemeManager::instance().theme().textTheme.bodyMedium.withColor(
+        ThemeManager::instance().palette().infoForeground);
+    builder.parts = {SimpleRichTextX::normal(m_text)};
+    builder.widthBasis = TextWidthBasis::longestLine;
+    RichTextView* label = builder.build();
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    row->addWidget(label, 1);
     row->addStretch(1);
     setSingleChild(this, new GlobalContentBoxWidget(
                              content, {.color = ThemeManager::instance().palette().infoBackground, .dense = true}));

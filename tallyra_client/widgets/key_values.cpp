@@ -126,7 +126,10 @@ void GlobalIntrinsicKeyValuesWidget::rebuild()
             m_grid->addWidget(e.label, row, 0, Qt::AlignVCenter);
         }
         applyDefaultTextStyle(e.value, valueStyle);
-        e.value->setSizePolicy(QSizePolicy::Ignored, e.value->sizePolicy().verticalPolicy());
+        // The value column takes what is left; a wrapping value keeps its height for the width.
+        QSizePolicy valuePolicy = e.value->sizePolicy();
+        valuePolicy.setHorizontalPolicy(QSizePolicy::Ignored);
+        e.value->setSizePolicy(valuePolicy);
         m_grid->addWidget(e.value, row, 1, Qt::AlignVCenter);
         ++row;
         if (i < m_visible.size() - 1) {
@@ -144,6 +147,16 @@ void GlobalIntrinsicKeyValuesWidget::rebuild()
         applyDefaultTextStyle(label, labelStyle);
         m_grid->addWidget(new WidthOnlyLabel(label), row++, 0);
     }
+}
+
+bool GlobalIntrinsicKeyValuesWidget::event(QEvent* event)
+{
+    const bool done = QWidget::event(event);
+    // A value that needs more (or fewer) lines changes the height this view needs: the views
+    // around it are told, so the row grows instead of keeping its first height.
+    if (event->type() == QEvent::LayoutRequest)
+        updateGeometry();
+    return done;
 }
 
 int GlobalIntrinsicKeyValuesWidget::labelColumnWidth() const { return m_grid->cellRect(0, 0).width(); }
@@ -284,6 +297,11 @@ GlobalInfoBoxWidget::GlobalInfoBoxWidget(GlobalInfoBoxOptions options, QList<QWi
             }
             bool eventFilter(QObject* watched, QEvent* event) override
             {
+                if (event->type() == QEvent::MouseButtonPress) {
+                    // Taken here, so the release comes back to this box.
+                    event->accept();
+                    return static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
+                }
                 if (event->type() != QEvent::MouseButtonRelease)
                     return false;
                 auto* mouse = static_cast<QMouseEvent*>(event);
@@ -297,8 +315,8 @@ GlobalInfoBoxWidget::GlobalInfoBoxWidget(GlobalInfoBoxOptions options, QList<QWi
         private:
             std::function<void()> m_tap;
         };
-        // The click area itself takes no focus.
-        new BoxClicks(frame, onPressed);
+        // Clicks anywhere in the box reach it; the click itself moves no focus.
+        new BoxClicks(handler, onPressed);
     }
 
     auto* column = new QVBoxLayout(this);

@@ -59,6 +59,9 @@ public:
     int labelColumnWidth() const;
     QList<QWidget*> dividers() const { return m_dividers; }
 
+protected:
+    bool event(QEvent* event) override;
+
 private:
     void rebuild();
     GlobalIntrinsicKeyValuesOptions m_options;
