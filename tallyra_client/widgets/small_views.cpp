@@ -116,8 +116,16 @@ void GlobalChipWidget::build(QWidget* child)
         QFont f = child->font();
         f.setWeight(QFont::Normal);
         child->setFont(f);
-        for (auto* label : child->findChildren<QLabel*>())
+        // The application's style sheet colours every text, so a palette alone does not reach
+        // a label: labels without a style of their own get the colour in theirs.
+        QList<QLabel*> labels = child->findChildren<QLabel*>();
+        if (auto* self = qobject_cast<QLabel*>(child))
+            labels.prepend(self);
+        for (auto* label : labels) {
             label->setPalette(p);
+            if (label->styleSheet().isEmpty())
+                ControlStyles::textColor(label, textColor(), false);
+        }
     }
 }
 

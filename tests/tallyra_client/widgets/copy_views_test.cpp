@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QTest>
 #include <QVBoxLayout>
+#include <memory>
 
 #include "core/enums/customer_enums.h"
 #include "core/enums/payment_enums.h"
@@ -13,6 +14,7 @@
 #include "core/theme/symbol_icon.h"
 #include "core/time/clock.h"
 #include "support/keys.h"
+#include "support/scoped_theme.h"
 #include "support/screenshot.h"
 #include "widgets/banner.h"
 #include "widgets/copy_views.h"
@@ -126,10 +128,16 @@ TEST(GlobalNotificationStateChipWidget, TextAndColoursByStateAndDeliveryReport)
         EXPECT_EQ(look.fill.rgba(), k.fill);
         EXPECT_EQ(look.textColor.rgba(), k.ink);
     }
-    ThemeManager::instance().apply(RetailThemeSetting::vikmoClassic);
+    auto chainTheme = std::make_unique<test::ScopedTheme>(RetailThemeSetting::vikmoClassic);
     EXPECT_EQ(GlobalNotificationStateChipWidget::lookOf(NotificationStateENUM::complete, std::nullopt).fill.rgba(),
               0xFF089F3Fu);
-    ThemeManager::instance().apply(RetailThemeSetting::tallyraDefault);
+    // The chain's style sheet colours every text white; the chip's label keeps the chip's colour.
+    GlobalNotificationStateChipWidget failed(NotificationStateENUM::failed);
+    auto* label = failed.findChild<QLabel*>();
+    ASSERT_NE(label, nullptr);
+    label->ensurePolished();
+    EXPECT_EQ(label->palette().color(QPalette::WindowText).rgb(), QColor::fromRgba(0xFFC20A0A).rgb());
+    chainTheme.reset();
 }
 
 struct LogoCase {
@@ -228,7 +236,7 @@ TEST_F(CopyViewsTest, TheProgressLineMovesToItsShareOverThreeHundredMilliseconds
 
 void shootChips(VirtualClock& clock, RetailThemeSetting setting, const QString& name)
 {
-    ThemeManager::instance().apply(setting);
+    test::ScopedTheme theme(setting);
     QWidget window;
     window.setObjectName(QStringLiteral("chipWindow"));
     window.setStyleSheet(QStringLiteral("#chipWindow { background: %1; }")
@@ -270,7 +278,6 @@ void shootChips(VirtualClock& clock, RetailThemeSetting setting, const QString& 
     test::showActive(&window);
     clock.advance(400);
     test::screenshot(&window, name);
-    ThemeManager::instance().apply(RetailThemeSetting::tallyraDefault);
 }
 
 TEST(CopyViewsScreenshots, BothPalettes)

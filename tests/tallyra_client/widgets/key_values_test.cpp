@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QTest>
 #include <QVBoxLayout>
+#include <memory>
 
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/keyboard/key_router.h"
@@ -12,6 +13,7 @@
 #include "core/time/clock.h"
 #include "core/ui/focus_node.h"
 #include "support/keys.h"
+#include "support/scoped_theme.h"
 #include "support/screenshot.h"
 #include "widgets/banner.h"
 #include "widgets/key_values.h"
@@ -207,7 +209,7 @@ TEST(GlobalTextIconWidget, SizeSixteenGivesPaddingTwoRadiusFourAndFontNinePointS
 
 void shootKeyValues(RetailThemeSetting setting, const QString& name)
 {
-    ThemeManager::instance().apply(setting);
+    test::ScopedTheme theme(setting);
     QWidget window;
     window.setObjectName(QStringLiteral("kvWindow"));
     window.setStyleSheet(QStringLiteral("#kvWindow { background: %1; }")
@@ -248,7 +250,6 @@ void shootKeyValues(RetailThemeSetting setting, const QString& name)
     box->box()->setFocus();
     QApplication::processEvents();
     test::screenshot(&window, name);
-    ThemeManager::instance().apply(RetailThemeSetting::tallyraDefault);
 }
 
 TEST(KeyValueScreenshots, BothPalettes)

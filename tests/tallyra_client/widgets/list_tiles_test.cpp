@@ -4,12 +4,14 @@
 #include <QLabel>
 #include <QTest>
 #include <QVBoxLayout>
+#include <memory>
 
 #include "core/keyboard/key_router.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/symbol_icon.h"
 #include "core/time/clock.h"
 #include "support/keys.h"
+#include "support/scoped_theme.h"
 #include "support/screenshot.h"
 #include "widgets/buttons.h"
 #include "widgets/list_tiles.h"
@@ -173,10 +175,10 @@ TEST_F(ListTileEvents, TheSelectedBackgroundFollowsThePalette)
     EXPECT_EQ(plain->backgroundColor(), QColor::fromRgba(0xFFFAFAFA));
     plain->setFocus();
     EXPECT_EQ(plain->backgroundColor(), ThemeManager::instance().palette().surface);
-    ThemeManager::instance().apply(RetailThemeSetting::vikmoClassic);
+    auto chainTheme = std::make_unique<test::ScopedTheme>(RetailThemeSetting::vikmoClassic);
     GlobalListTileWidget chain({.selected = true, .touchMode = false, .onTap = [] {}, .title = QStringLiteral("Chain")});
     EXPECT_EQ(chain.backgroundColor(), QColor::fromRgba(0xFF089F3F));
-    ThemeManager::instance().apply(RetailThemeSetting::tallyraDefault);
+    chainTheme.reset();
 }
 
 TEST(GlobalBreadcrumbsWidget, EveryStepButTheLastIsALink)
@@ -233,7 +235,7 @@ TEST(GlobalDataEmptyWidget, TheFirstActionIsPrimaryAndTakesTheFocusTheOthersAreS
 // Tiles, sections, breadcrumbs and an empty view, in one palette.
 void shootTilesAndSections(VirtualClock& clock, RetailThemeSetting setting, const QString& name)
 {
-    ThemeManager::instance().apply(setting);
+    test::ScopedTheme theme(setting);
     KeyRouter::instance().install();
     QWidget window;
     window.setObjectName(QStringLiteral("shotWindow"));
@@ -291,7 +293,6 @@ void shootTilesAndSections(VirtualClock& clock, RetailThemeSetting setting, cons
     EXPECT_LE(window.width(), 1280);
     EXPECT_LE(window.height(), 720);
     test::screenshot(&window, name);
-    ThemeManager::instance().apply(RetailThemeSetting::tallyraDefault);
 }
 
 TEST(ListTileScreenshots, BothPalettes)
