@@ -224,7 +224,8 @@ PagerPages PagerPages::of(std::optional<qint64> loadedPage, qint64 pageSize, qin
     p.pageCount = pageSize == 0 || totalCount == 0 ? 0 : (totalCount + pageSize - 1) / pageSize;
     if (p.currentPage > 1)
         p.previousPage = p.currentPage - 1;
-    if (p.currentPage != p.pageCount)
+    // None on the last page and beyond it: an empty result has no next page.
+    if (p.currentPage < p.pageCount)
         p.nextPage = p.currentPage + 1;
     return p;
 }

@@ -1,0 +1,207 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QGraphicsOpacityEffect>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QVBoxLayout>
+
+#include "core/time/clock.h"
+#include "support/keys.h"
+#include "support/screenshot.h"
+#include "widgets/transitions.h"
+
+using namespace tallyra;
+
+namespace {
+
+double opacityOf(QWidget* page)
+{
+    auto* effect = qobject_cast<QGraphicsOpacityEffect*>(page->graphicsEffect());
+    return effect ? effect->opacity() : 1.0;
+}
+
+class FieldErrorBubbleTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        window.resize(500, 400);
+        anchor = new QLineEdit(&window);
+        test::showActive(&window);
+    }
+    // Puts the anchor so that its bottom lies `below` pixels above the window's bottom edge.
+    void placeAnchor(int below)
+    {
+        anchor->setGeometry(20, window.height() - below - 30, 200, 30);
+        QApplication::processEvents();
+    }
+
+    ScopedVirtualClock clock;
+    QWidget window;
+    QLineEdit* anchor = nullptr;
+};
+
+TEST_F(FieldErrorBubbleTest, BelowTheAnchorWithFortyOnePixelsLeftAboveItWithThirtyNine)
+{
+    placeAnchor(41);
+    QPointer<GlobalOverlayEntry> bubble = globalFieldErrorOverlayEntry(anchor, QStringLiteral("Too many"));
+    QApplication::processEvents();
+    ASSERT_TRUE(bubble->isVisible());
+    EXPECT_FALSE(bubble->isAbove());
+    EXPECT_EQ(bubble->geometry().top(), anchor->geometry().bottom() + 1);
+    EXPECT_EQ(bubble->width(), anchor->width());
+    EXPECT_EQ(bubble->x(), anchor->x());
+    const QLabel* text = bubble->findChild<QLabel*>(QStringLiteral("fieldErrorText"));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text(), QStringLiteral("Too many"));
+    test::screenshot(&window, QStringLiteral("field_error_below"));
+
+    placeAnchor(39);
+    QApplication::processEvents();
+    EXPECT_TRUE(bubble->isAbove());
+    EXPECT_EQ(bubble->y(), anchor->y() - 40) << "40 up from the anchor's top";
+    test::screenshot(&window, QStringLiteral("field_error_above"));
+
+    anchor->hide();
+    QApplication::processEvents();
+    EXPECT_FALSE(bubble->isVisible()) << "hidden with its anchor";
+    anchor->show();
+    QApplication::processEvents();
+    EXPECT_TRUE(bubble->isVisible());
+    delete anchor;
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(bubble.isNull()) << "gone with its anchor";
+}
+
+TEST_F(FieldErrorBubbleTest, TheBubbleFollowsAnAnchorInsideAMovingParent)
+{
+    auto* panel = new QWidget(&window);
+    panel->setGeometry(0, 0, 300, 100);
+    auto* field = new QLineEdit(panel);
+    field->setGeometry(10, 10, 150, 30);
+    panel->show();
+    QPointer<GlobalOverlayEntry> bubble = globalFieldErrorOverlayEntry(field, QStringLiteral("Required"));
+    QApplication::processEvents();
+    EXPECT_EQ(bubble->pos(), QPoint(10, 40));
+    panel->move(50, 60);
+    QApplication::processEvents();
+    EXPECT_EQ(bubble->pos(), QPoint(60, 100));
+    field->resize(220, 30);
+    QApplication::processEvents();
+    EXPECT_EQ(bubble->width(), 220);
+    delete bubble;
+}
+
+TEST(GlobalPageStackWidget, PagesFadeInOnPushAndOutOnPopOverTwoHundredMilliseconds)
+{
+    ScopedVirtualClock clock;
+    QWidget window;
+    auto* stack = new GlobalPageStackWidget;
+    (new QVBoxLayout(&window))->addWidget(stack);
+    window.resize(400, 300);
+    test::showActive(&window);
+    auto* first = new QLabel(QStringLiteral("Method"));
+    auto* second = new QLabel(QStringLiteral("Card"));
+    stack->push(fadeTransitionPage(first));
+    clock->advance(200);
+    EXPECT_EQ(opacityOf(first), 1.0);
+    EXPECT_FALSE(stack->pop()) << "the first page stays";
+
+    stack->push(fadeTransitionPage(second));
+    EXPECT_FALSE(first->isVisible()) << "kept, hidden, while covered";
+    clock->advance(100);
+    EXPECT_NEAR(opacityOf(second), 0.5, 0.1);
+    clock->advance(100);
+    EXPECT_EQ(opacityOf(second), 1.0);
+    EXPECT_EQ(stack->currentPage(), second);
+
+    QPointer<QLabel> leaving = second;
+    ASSERT_TRUE(stack->pop());
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_EQ(stack->currentPage(), first);
+    clock->advance(100);
+    ASSERT_FALSE(leaving.isNull());
+    EXPECT_NEAR(opacityOf(leaving), 0.5, 0.1) << "the same fade backwards";
+    clock->advance(100);
+    EXPECT_TRUE(leaving.isNull());
+    EXPECT_EQ(stack->depth(), 1);
+    const GlobalCustomTransitionPageWidget page = GlobalFadeTransitionPageRoute(new QLabel);
+    EXPECT_EQ(page.forwardMs, 200);
+    EXPECT_EQ(page.reverseMs, 200);
+    EXPECT_FALSE(page.barrierDismissible);
+    EXPECT_FALSE(page.fullscreenDialog);
+    delete page.child;
+}
+
+TEST(GlobalSlideInTransitionWidget, SlidesInFromOneWidthAwayOverTwoHundredMilliseconds)
+{
+    ScopedVirtualClock clock;
+    QWidget window;
+    auto* column = new QHBoxLayout(&window);
+    auto* fromRight = new GlobalSlideInTransitionWidget(true, new QLabel(QStringLiteral("Supplier")));
+    auto* fromLeft = new GlobalSlideInTransitionWidget(false, new QLabel(QStringLiteral("Filters")));
+    column->addWidget(fromLeft);
+    column->addWidget(fromRight);
+    window.resize(600, 200);
+    test::showActive(&window);
+    EXPECT_EQ(fromRight->offset(), fromRight->width());
+    EXPECT_EQ(fromLeft->offset(), -fromLeft->width());
+    clock->advance(100);
+    EXPECT_NEAR(fromRight->offset(), fromRight->width() / 2, fromRight->width() / 10);
+    clock->advance(100);
+    EXPECT_EQ(fromRight->offset(), 0);
+    EXPECT_EQ(fromLeft->child()->geometry(), fromLeft->rect());
+}
+
+TEST(GlobalWidgetSizeCallback, ReportsOnceForASteadySizeAndAgainWhenTheWidthChanges)
+{
+    QWidget window;
+    QList<QSize> reports;
+    auto* content = new QLabel(QStringLiteral("content"));
+    auto* watched = new GlobalWidgetSizeCallback([&](QSize s) { reports.append(s); }, content);
+    auto* column = new QVBoxLayout(&window);
+    column->addWidget(watched);
+    window.resize(300, 100);
+    test::showActive(&window);
+    QApplication::processEvents();
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_EQ(reports.first(), content->size());
+    content->update();
+    window.resize(300, 100);
+    QApplication::processEvents();
+    EXPECT_EQ(reports.size(), 1) << "the same size is not reported again";
+    window.resize(400, 100);
+    QApplication::processEvents();
+    ASSERT_EQ(reports.size(), 2);
+    EXPECT_EQ(reports.last().width(), content->width());
+}
+
+TEST(GlobalBottomInsetSlideWidget, OnlyAnInsetAboveAHundredPixelsLiftsTheForm)
+{
+    ScopedVirtualClock clock;
+    FixedBottomInsetSource keyboard;
+    BottomInsetSource::setInstance(&keyboard);
+    {
+        QWidget window;
+        auto* form = new GlobalBottomInsetSlideWidget(new QLabel(QStringLiteral("Login")), QPointF(0, -0.2));
+        (new QVBoxLayout(&window))->addWidget(form);
+        window.resize(400, 300);
+        test::showActive(&window);
+        keyboard.setBottomInset(100);
+        clock->advance(250);
+        EXPECT_FALSE(form->isLifted());
+        EXPECT_EQ(form->displacement(), QPoint(0, 0));
+        keyboard.setBottomInset(101);
+        clock->advance(250);
+        EXPECT_TRUE(form->isLifted());
+        EXPECT_EQ(form->displacement(), QPoint(0, -qRound(form->height() * 0.2)));
+        keyboard.setBottomInset(0);
+        clock->advance(250);
+        EXPECT_EQ(form->displacement(), QPoint(0, 0));
+    }
+    BottomInsetSource::setInstance(nullptr);
+}
+
+} // namespace
