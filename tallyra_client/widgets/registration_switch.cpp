@@ -16,6 +16,15 @@ namespace tallyra {
 namespace {
 const QString kUndoGlyph = QStringLiteral("↶");
 const QString kListGlyph = QStringLiteral("☰");
+
+using SwitchAction = std::function<QCoro::Task<void>(QWidget*)>;
+
+// Runs an action holding its own copy, so what the action captured outlives the switch.
+QCoro::Task<void> runHeld(std::shared_ptr<SwitchAction> action, QWidget* context)
+{
+    auto task = (*action)(context);
+    co_await std::move(task);
+}
 } // namespace
 
 GlobalSelectOrResetOnboardingWidget::GlobalSelectOrResetOnboardingWidget(RegistrationSwitchActions actions,
@@ -74,11 +83,11 @@ bool GlobalSelectOrResetOnboardingWidget::eventFilter(QObject* watched, QEvent* 
     return QWidget::eventFilter(watched, event);
 }
 
-void GlobalSelectOrResetOnboardingWidget::run(std::function<QCoro::Task<void>(QWidget*)> action)
+void GlobalSelectOrResetOnboardingWidget::run(const std::function<QCoro::Task<void>(QWidget*)>& action)
 {
     if (!action)
         return;
-    spawn(action(this), QStringLiteral("GlobalSelectOrResetOnboardingWidget"));
+    spawn(runHeld(std::make_shared<SwitchAction>(action), this), QStringLiteral("GlobalSelectOrResetOnboardingWidget"));
 }
 
 QCoro::Task<void> GlobalSelectOrResetOnboardingWidget::askToReset()
@@ -97,7 +106,7 @@ QCoro::Task<void> GlobalSelectOrResetOnboardingWidget::askToReset()
     m_asking = false;
     if (confirmed != std::optional<bool>(true) || !isVisible() || !m_actions.resetDevice)
         co_return;
-    auto reset = m_actions.resetDevice(this);
+    auto reset = runHeld(std::make_shared<SwitchAction>(m_actions.resetDevice), this);
     co_await std::move(reset);
 }
 

@@ -39,7 +39,7 @@ protected:
 
 private:
     QCoro::Task<void> askToReset();
-    void run(std::function<QCoro::Task<void>(QWidget*)> action);
+    void run(const std::function<QCoro::Task<void>(QWidget*)>& action);
     RegistrationSwitchActions m_actions;
     GlobalButton* m_button;
     bool m_selection;

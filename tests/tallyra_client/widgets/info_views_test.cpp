@@ -1,0 +1,387 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QBuffer>
+#include <QImage>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QVBoxLayout>
+#include <memory>
+
+#include "app/device/device_manager.h"
+#include "app/device/device_storage.h"
+#include "core/config/build_info.h"
+#include "core/enums/payment_enums.h"
+#include "core/keyboard/key_router.h"
+#include "core/theme/app_sizes.h"
+#include "core/theme/app_theme.h"
+#include "core/theme/symbol_icon.h"
+#include "core/time/clock.h"
+#include "data/models/purchasing/supply_forecast_item.h"
+#include "support/keys.h"
+#include "tallyra_api/gen/SupplyForecastItemSchema.h"
+#include "support/loopback_server.h"
+#include "support/run_task.h"
+#include "support/scoped_theme.h"
+#include "support/screenshot.h"
+#include "widgets/buttons.h"
+#include "widgets/denomination_tile.h"
+#include "widgets/dialog_host.h"
+#include "widgets/global_assets.h"
+#include "widgets/image_network_client.h"
+#include "widgets/info_views.h"
+#include "widgets/registration_switch.h"
+
+using namespace tallyra;
+
+namespace {
+
+QByteArray redSquarePng()
+{
+    QImage image(12, 12, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+class NetworkImageTest : public ::testing::Test {
+protected:
+    NetworkImageTest()
+        : server([this](const test::LoopbackServer::Received& r) -> QByteArray {
+              if (r.target.endsWith("/shirt.png"))
+                  return test::LoopbackServer::answer(200, redSquarePng(), "image/png");
+              if (r.target.endsWith("/silent.png"))
+                  return {};
+              return test::LoopbackServer::answer(404, "not here", "text/plain");
+          })
+    {
+    }
+
+    GlobalImageWidget* load(const QString& url)
+    {
+        auto* image = new GlobalImageWidget(url, 64);
+        images.append(image);
+        return image;
+    }
+    static bool settled(const GlobalImageWidget* image)
+    {
+        return image->status() == GlobalImageWidget::Status::loaded || image->status() == GlobalImageWidget::Status::failed;
+    }
+
+    ScopedVirtualClock clock;
+    test::LoopbackServer server;
+    QList<GlobalImageWidget*> images;
+};
+
+TEST_F(NetworkImageTest, APictureLoadsAFailureOrSilenceGivesTheBrokenPlaceholder)
+{
+    GlobalImageWidget* shirt = load(server.url(QStringLiteral("/img/shirt.png")));
+    GlobalImageWidget* missing = load(server.url(QStringLiteral("/img/missing.png")));
+    GlobalImageWidget* silent = load(server.url(QStringLiteral("/img/silent.png")));
+    ASSERT_TRUE(test::spinUntil([&] { return settled(shirt) && settled(missing) && server.received().size() == 3; }));
+    EXPECT_EQ(shirt->status(), GlobalImageWidget::Status::loaded);
+    EXPECT_EQ(shirt->placeholder(), nullptr);
+    const QImage shown = shirt->grab().toImage();
+    EXPECT_EQ(shown.pixelColor(shown.width() / 2, shown.height() / 2), QColor(Qt::red));
+
+    EXPECT_EQ(missing->status(), GlobalImageWidget::Status::failed);
+    ASSERT_NE(missing->placeholder(), nullptr);
+    EXPECT_TRUE(missing->placeholder()->isBroken());
+    EXPECT_EQ(missing->placeholder()->iconColor(), QColor::fromRgba(0xFFF78707));
+    EXPECT_EQ(missing->placeholder()->size(), QSize(64, 64));
+
+    EXPECT_EQ(silent->status(), GlobalImageWidget::Status::loading) << "no answer yet";
+    clock->advance(ImageNetworkClient::instance().timeoutMs());
+    ASSERT_TRUE(test::spinUntil([&] { return settled(silent); }));
+    EXPECT_EQ(silent->status(), GlobalImageWidget::Status::failed);
+    EXPECT_TRUE(silent->placeholder()->isBroken());
+
+    for (const test::LoopbackServer::Received& r : server.received()) {
+        EXPECT_FALSE(r.headers.contains(u"Authorization")) << "no credentials go to an image host";
+        EXPECT_FALSE(r.headers.contains(u"Cookie"));
+    }
+    qDeleteAll(images);
+}
+
+TEST_F(NetworkImageTest, NoAddressGivesThePlainPlaceholderAndOtherSchemesAreNotFetched)
+{
+    GlobalImageWidget* none = load(QString());
+    EXPECT_EQ(none->status(), GlobalImageWidget::Status::empty);
+    ASSERT_NE(none->placeholder(), nullptr);
+    EXPECT_FALSE(none->placeholder()->isBroken());
+    EXPECT_EQ(none->placeholder()->iconColor(), ThemeManager::instance().palette().textMedium);
+    EXPECT_EQ(none->placeholder()->icon(), ViewGlyph::image);
+
+    GlobalImageWidget* file = load(QStringLiteral("file:///etc/passwd"));
+    GlobalImageWidget* ftp = load(QStringLiteral("ftp://127.0.0.1/shirt.png"));
+    ASSERT_TRUE(test::spinUntil([&] { return settled(file) && settled(ftp); }));
+    EXPECT_EQ(file->status(), GlobalImageWidget::Status::failed);
+    EXPECT_EQ(ftp->status(), GlobalImageWidget::Status::failed);
+    EXPECT_EQ(file->placeholder()->icon(), ViewGlyph::imageNotSupported);
+    EXPECT_EQ(server.connections(), 0);
+    EXPECT_FALSE(ImageNetworkClient::isLoadableUrl(QStringLiteral("https://")));
+    EXPECT_TRUE(ImageNetworkClient::isLoadableUrl(QStringLiteral("HTTPS://cdn.example.no/a.jpg")));
+    qDeleteAll(images);
+}
+
+TEST(GlobalProductStoreStockInfoWidget, FiguresAreWholePiecesCutTowardsZero)
+{
+    GlobalProductStoreStockInfoWidget stock(550, 200, 1299);
+    EXPECT_EQ(stock.shownFigures(), (QList<qint64>{5, 2, 3, 12}));
+    GlobalProductStoreStockInfoWidget negative(-150, 0, 0, true);
+    EXPECT_EQ(negative.shownFigures().first(), -1);
+}
+
+struct DenominationCase {
+    CurrencyDenominationMaterialENUM material;
+    double size;
+    QSizeF tile;
+    double radius;
+    double padding;
+    double font;
+    QRgb fill;
+};
+
+TEST(GlobalDenominationWidget, CoinsAreCirclesAndNotesTwiceAsWide)
+{
+    using M = CurrencyDenominationMaterialENUM;
+    const DenominationCase denominationCases[] = {
+        {M::coin, 60, {60, 60}, 60, 4, 22, 0xFFFCD7AE},
+        {M::note, 60, {120, 60}, 2, 4, 22, 0xFFDAF1E2},
+        {M::coin, 40, {40, 40}, 40, 40.0 / 15, 40.0 * 11 / 30, 0xFFFCD7AE},
+        {M::note, 40, {80, 40}, 2, 40.0 / 15, 40.0 * 11 / 30, 0xFFDAF1E2},
+        {M::unknown, 40, {80, 40}, 2, 40.0 / 15, 40.0 * 11 / 30, 0xFFDAF1E2},
+    };
+    for (const DenominationCase& c : denominationCases) {
+        SCOPED_TRACE(testing::Message() << toString(c.material).toStdString() << " " << c.size);
+        const GlobalDenominationWidget::Geometry g = GlobalDenominationWidget::geometryFor(c.material, c.size);
+        EXPECT_EQ(g.tile, c.tile);
+        EXPECT_DOUBLE_EQ(g.radius, c.radius);
+        EXPECT_DOUBLE_EQ(g.padding, c.padding);
+        EXPECT_DOUBLE_EQ(g.fontSize, c.font);
+        EXPECT_EQ(g.background.rgba(), c.fill);
+        GlobalDenominationWidget tile(c.material, QStringLiteral("20"), c.size);
+        EXPECT_EQ(tile.sizeHint(), (c.tile + QSizeF(8, 8)).toSize()) << "4 around the tile";
+    }
+    test::ScopedTheme chain(RetailThemeSetting::vikmoClassic);
+    EXPECT_EQ(GlobalDenominationWidget::geometryFor(M::note, 60).background.rgba(), 0xFF089F3Fu);
+}
+
+TEST(GlobalDenominationWidget, OnlyATileWithATapActionReactsToClicksAndEnter)
+{
+    KeyRouter::instance().install();
+    int taps = 0;
+    QWidget window;
+    auto* row = new QHBoxLayout(&window);
+    auto* coin = new GlobalDenominationWidget(CurrencyDenominationMaterialENUM::coin, QStringLiteral("5"), 60,
+                                              [&] { ++taps; });
+    auto* still = new GlobalDenominationWidget(CurrencyDenominationMaterialENUM::note, QStringLiteral("100"), 60);
+    row->addWidget(coin);
+    row->addWidget(still);
+    window.resize(300, 100);
+    test::showActive(&window);
+    QTest::mouseClick(coin, Qt::LeftButton);
+    coin->setFocus();
+    test::tap(Qt::Key_Return);
+    QTest::mouseClick(still, Qt::LeftButton);
+    EXPECT_EQ(taps, 2);
+    EXPECT_EQ(still->focusPolicy(), Qt::NoFocus);
+}
+
+// A device context with the given number of stored registrations, installed for the test.
+class DeviceViewsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        KeyRouter::instance().install();
+        DeviceStorage::Options o;
+        o.folder = dir.filePath(QStringLiteral("data"));
+        o.appVersion = QStringLiteral("2.0.0");
+        storage = std::make_unique<DeviceStorage>(o);
+        device = std::make_unique<DeviceManager>(storage.get(), BuildStageENUM::beta);
+        DeviceManager::setInstance(device.get());
+        test::runTask(device->init());
+        if (device->onboardingDataList().isEmpty())
+            test::runTask(device->createOnboardingData(device->currentOnboardingData()));
+    }
+    void TearDown() override
+    {
+        DialogHost::of(&window)->closeAll();
+        DeviceManager::setInstance(nullptr);
+        AppSizesScaler::instance().setTouchMode(false);
+    }
+    void addRegistration()
+    {
+        test::runTask(device->createOnboardingData(DeviceOnboardingData::create(QStringLiteral("second-registration"))));
+    }
+    GlobalSelectOrResetOnboardingWidget* makeSwitch()
+    {
+        RegistrationSwitchActions actions;
+        actions.selectOnboarding = [this](QWidget*) -> QCoro::Task<void> {
+            ++selections;
+            co_return;
+        };
+        actions.resetDevice = [this](QWidget*) -> QCoro::Task<void> {
+            ++resets;
+            co_return;
+        };
+        auto* control = new GlobalSelectOrResetOnboardingWidget(actions);
+        auto* column = new QVBoxLayout(&window);
+        column->addWidget(control, 0, Qt::AlignLeft);
+        column->addStretch(1);
+        window.resize(600, 400);
+        test::showActive(&window);
+        return control;
+    }
+    void longPress(QWidget* target)
+    {
+        const QPoint at = target->mapTo(&window, target->rect().center());
+        QTest::mousePress(window.windowHandle(), Qt::LeftButton, {}, at);
+        clock->advance(GlobalSelectOrResetOnboardingWidget::kLongPressMs);
+        QTest::mouseRelease(window.windowHandle(), Qt::LeftButton, {}, at);
+    }
+
+    ScopedVirtualClock clock;
+    QTemporaryDir dir;
+    std::unique_ptr<DeviceStorage> storage;
+    std::unique_ptr<DeviceManager> device;
+    QWidget window;
+    int selections = 0;
+    int resets = 0;
+};
+
+TEST_F(DeviceViewsTest, WithOneRegistrationOnlyALongPressAsksToResetAndARefusalResetsNothing)
+{
+    ASSERT_EQ(device->onboardingDataList().size(), 1);
+    GlobalSelectOrResetOnboardingWidget* control = makeSwitch();
+    EXPECT_FALSE(control->isSelectionButton());
+    GlobalButton* button = control->button();
+    EXPECT_TRUE(button->text().isEmpty() || !button->text().contains(QStringLiteral("Select")));
+    EXPECT_TRUE(button->isDestructive());
+
+    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, button->mapTo(&window, button->rect().center()));
+    clock->advance(1000);
+    EXPECT_EQ(DialogHost::of(&window)->top(), nullptr) << "a plain press does nothing";
+
+    longPress(button);
+    ASSERT_NE(DialogHost::of(&window)->top(), nullptr) << "the confirmation opened";
+    test::screenshot(&window, QStringLiteral("reset_device_confirm"));
+    test::tap(Qt::Key_Escape);
+    ASSERT_TRUE(test::spinUntil([&] { return DialogHost::of(&window)->top() == nullptr; }));
+    EXPECT_EQ(resets, 0) << "refused: nothing is reset";
+
+    longPress(button);
+    ASSERT_NE(DialogHost::of(&window)->top(), nullptr);
+    test::tap(Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(test::spinUntil([&] { return resets == 1; }));
+
+    QTest::mouseDClick(window.windowHandle(), Qt::LeftButton, {}, button->mapTo(&window, button->rect().center()));
+    EXPECT_EQ(selections, 1) << "a double click opens the choice";
+    EXPECT_EQ(resets, 1);
+}
+
+TEST_F(DeviceViewsTest, WithTwoRegistrationsTheVisibleButtonOpensTheChoice)
+{
+    addRegistration();
+    ASSERT_EQ(device->onboardingDataList().size(), 2);
+    GlobalSelectOrResetOnboardingWidget* control = makeSwitch();
+    EXPECT_TRUE(control->isSelectionButton());
+    EXPECT_TRUE(control->button()->text().contains(QStringLiteral("Select store/account")));
+    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {},
+                      control->button()->mapTo(&window, control->button()->rect().center()));
+    EXPECT_EQ(selections, 1);
+    longPress(control->button());
+    EXPECT_EQ(DialogHost::of(&window)->top(), nullptr) << "no reset offered here";
+    test::screenshot(&window, QStringLiteral("select_registration"));
+}
+
+TEST_F(DeviceViewsTest, TheVersionShowsTheBuildAndTheApiVersionOnlyWhenThereIsOne)
+{
+    const QString version = appVersion() + QStringLiteral(" build ") + appBuildNumber();
+    GlobalVersionWidget withoutApi(std::nullopt, {}, true);
+    EXPECT_EQ(withoutApi.versionText(), version);
+    EXPECT_TRUE(withoutApi.apiVersionText().isEmpty()) << "an empty API version shows only the version line";
+    test::runTask(device->saveCurrentOnboardingData({.apiVersion = QStringLiteral("v2")}));
+    int taps = 0;
+    GlobalVersionWidget withApi(std::nullopt, [&] { ++taps; }, true);
+    EXPECT_EQ(withApi.apiVersionText(), QStringLiteral("API: v2"));
+    GlobalVersionWidget notAsked(std::nullopt, {}, false);
+    EXPECT_TRUE(notAsked.apiVersionText().isEmpty());
+    withApi.show();
+    auto* text = withApi.findChild<QWidget*>(QStringLiteral("apiVersionText"));
+    ASSERT_NE(text, nullptr);
+    QTest::mouseClick(text, Qt::LeftButton, {}, QPoint(2, text->height() / 2));
+    EXPECT_EQ(taps, 1);
+    EXPECT_FALSE(appBuildNumber().isEmpty());
+}
+
+TEST(SupplyForecastItem, ADateBeforeTheYearOneThousandMeansNoDate)
+{
+    api::SupplyForecastItemSchema wire;
+    wire.productUid = QStringLiteral("p-1");
+    wire.confirmedQuantity = 300;
+    const SupplyForecastItem none = SupplyForecastItem::fromTallyraCore(wire);
+    EXPECT_FALSE(none.confirmedDate.has_value());
+    EXPECT_EQ(none.confirmedQuantity, 300);
+}
+
+void shootInfoViews(RetailThemeSetting setting, const QString& name)
+{
+    test::ScopedTheme theme(setting);
+    QWidget window;
+    window.setObjectName(QStringLiteral("infoWindow"));
+    window.setStyleSheet(QStringLiteral("#infoWindow { background: %1; }")
+                             .arg(ThemeManager::instance().palette().surface.name()));
+    auto* column = new QVBoxLayout(&window);
+    // The logos on the sign-in background, as the login page shows them.
+    auto* background = new GlobalBackgroundWidget;
+    background->setMinimumHeight(90);
+    auto* logos = new QHBoxLayout(background);
+    logos->addWidget(new GlobalTallyraLogoMarkWidget(64));
+    logos->addWidget(new GlobalTallyraLogoHorizontalWidget);
+    logos->addStretch(1);
+    column->addWidget(background);
+    auto* over = new QVBoxLayout;
+    auto* pictures = new QHBoxLayout;
+    pictures->addWidget(new GlobalImagePlaceholderWidget(64, 64));
+    pictures->addWidget(new GlobalImagePlaceholderWidget(64, 64, ThemeManager::instance().palette().orange, true));
+    pictures->addWidget(new GlobalImageWidget(QString(), 48));
+    pictures->addStretch(1);
+    over->addLayout(pictures);
+    auto* tiles = new QHBoxLayout;
+    for (const auto& [material, label, size] :
+         QList<std::tuple<CurrencyDenominationMaterialENUM, QString, double>>{
+             {CurrencyDenominationMaterialENUM::coin, QStringLiteral("1"), 40},
+             {CurrencyDenominationMaterialENUM::coin, QStringLiteral("20"), 60},
+             {CurrencyDenominationMaterialENUM::note, QStringLiteral("100"), 40},
+             {CurrencyDenominationMaterialENUM::note, QStringLiteral("1000"), 60}})
+        tiles->addWidget(new GlobalDenominationWidget(material, label, size, [] {}));
+    tiles->addStretch(1);
+    over->addLayout(tiles);
+    over->addWidget(new GlobalProductStoreStockInfoWidget(550, 200, 1200));
+    over->addWidget(new GlobalProductStoreStockInfoWidget(550, 200, 1200, true));
+    SupplyForecastItem item;
+    item.productUid = QStringLiteral("p-1");
+    item.confirmedQuantity = 500;
+    item.confirmedDate = QDateTime(QDate(2026, 3, 14), QTime(0, 0));
+    over->addWidget(new GlobalEstimatedDateToStoreWidget(item));
+    over->addWidget(new GlobalVersionWidget);
+    over->addStretch(1);
+    column->addLayout(over, 1);
+    window.resize(720, 560);
+    test::showActive(&window);
+    test::screenshot(&window, name);
+}
+
+TEST(InfoViewScreenshots, BothPalettes)
+{
+    ScopedVirtualClock clock;
+    shootInfoViews(RetailThemeSetting::tallyraDefault, QStringLiteral("logos_images_denominations"));
+    shootInfoViews(RetailThemeSetting::vikmoClassic, QStringLiteral("logos_images_denominations_chain"));
+}
+
+} // namespace
