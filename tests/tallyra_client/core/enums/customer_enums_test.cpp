@@ -92,11 +92,11 @@ TEST(CustomerEnums, SeverityAndDeclaredOnes)
     }
     using E = NotificationStateENUM;
     const std::vector<Row<E>> rows = {
-        {E::unknown, "unknown", nullptr},
-        {E::notStarted, "notStarted", nullptr, "notStarted"},
-        {E::inProgress, "inProgress", nullptr, "inProgress"},
-        {E::complete, "complete", nullptr, "complete"},
-        {E::failed, "failed", nullptr, "failed"},
+        {E::unknown, "unknown", "unknown"},
+        {E::notStarted, "notStarted", "Not sent", "notStarted"},
+        {E::inProgress, "inProgress", "In progress", "inProgress"},
+        {E::complete, "complete", "Sent", "complete"},
+        {E::failed, "failed", "Failed", "failed"},
     };
     expectMembers(NotificationStateENUMX::values(), "NotificationStateENUM", rows);
     expectWire<api::NotificationStateENUM>(rows, E::unknown);
