@@ -353,7 +353,7 @@ void GlobalButton::restyle()
         border = fg;
         break;
     case GlobalButtonKind::text:
-        fg = m_options.destructive ? red : c.primary;
+        fg = m_options.foregroundColor ? *m_options.foregroundColor : m_options.destructive ? red : c.primary;
         bg = Qt::transparent;
         break;
     case GlobalButtonKind::icon:

@@ -66,6 +66,8 @@ struct ButtonOptions {
     std::optional<QColor> backgroundColor;
     // The caller's focus handle, bound to the button; the button is its own focus otherwise.
     FocusNode* focusNode = nullptr;
+    // Text buttons: the colour of label and icon in place of red or the primary colour.
+    std::optional<QColor> foregroundColor;
 };
 
 // A labelled push button of the application: filled primary, tinted secondary, outlined or flat.

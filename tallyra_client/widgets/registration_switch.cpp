@@ -34,18 +34,16 @@ GlobalSelectOrResetOnboardingWidget::GlobalSelectOrResetOnboardingWidget(Registr
     const ColorTheme& c = ThemeManager::instance().palette();
     m_selection = DeviceManager::instance().onboardingDataList().size() >= 2;
     ButtonOptions options;
-    options.compact = true;
     if (m_selection) {
         options.icon = kListGlyph;
+        options.foregroundColor = c.textHint;
         m_button = new GlobalButton(GlobalButtonKind::text, AppLocalizations::current().onboardingSelectionDialogTitle(),
                                     [this] { run(m_actions.selectOnboarding); }, options);
         m_button->setObjectName(QStringLiteral("selectOnboarding"));
-        QPalette p = m_button->palette();
-        p.setColor(QPalette::ButtonText, c.textHint);
-        m_button->setPalette(p);
-        m_button->setStyleSheet(QStringLiteral("color: %1;").arg(c.textHint.name(QColor::HexArgb)));
     } else {
+        // A small icon alone.
         options.icon = kUndoGlyph;
+        options.compact = true;
         options.destructive = true;
         // The press itself does nothing; the gestures below do.
         m_button = new GlobalButton(GlobalButtonKind::text, QString(), [] {}, options);

@@ -291,6 +291,10 @@ TEST_F(DeviceViewsTest, WithTwoRegistrationsTheVisibleButtonOpensTheChoice)
     GlobalSelectOrResetOnboardingWidget* control = makeSwitch();
     EXPECT_TRUE(control->isSelectionButton());
     EXPECT_TRUE(control->button()->text().contains(QStringLiteral("Select store/account")));
+    control->button()->ensurePolished();
+    EXPECT_EQ(control->button()->palette().color(QPalette::ButtonText).rgb(),
+              ThemeManager::instance().palette().textHint.rgb())
+        << "in the hint colour";
     QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {},
                       control->button()->mapTo(&window, control->button()->rect().center()));
     EXPECT_EQ(selections, 1);
