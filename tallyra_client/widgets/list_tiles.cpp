@@ -673,7 +673,9 @@ bool GlobalCountBubbleWidget::isPillFor(int count) { return std::abs(count) > 99
 
 QColor GlobalCountBubbleWidget::fillColor() const { return m_color.value_or(tilePalette().primary); }
 
-QColor GlobalCountBubbleWidget::textColor() const { return m_textColor.value_or(tilePalette().colorScheme().onPrimary); }
+// The text colour of the filled primary buttons: white on the default primary, and readable on the
+// chain's white primary, where the scheme's on-primary white would vanish.
+QColor GlobalCountBubbleWidget::textColor() const { return m_textColor.value_or(tilePalette().primaryButtonForeground()); }
 
 QSize GlobalCountBubbleWidget::sizeHint() const
 {

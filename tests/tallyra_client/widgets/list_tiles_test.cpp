@@ -45,6 +45,13 @@ TEST(GlobalCountBubbleWidget, CircleBelowAHundredPillAboveAndCapsAtNineHundredNi
             EXPECT_EQ(bubble.sizeHint().width(), 20);
         EXPECT_EQ(bubble.fillColor(), ThemeManager::instance().palette().primary);
     }
+    {
+        GlobalCountBubbleWidget plain(3);
+        EXPECT_EQ(plain.textColor(), QColor(Qt::white));
+        test::ScopedTheme chain(RetailThemeSetting::vikmoClassic);
+        GlobalCountBubbleWidget onChain(3);
+        EXPECT_NE(onChain.textColor().rgb(), onChain.fillColor().rgb()) << "the count stays readable";
+    }
     GlobalCountBubbleWidget coloured(3, QColor(Qt::red), QColor(Qt::black));
     EXPECT_EQ(coloured.fillColor(), QColor(Qt::red));
     EXPECT_EQ(coloured.textColor(), QColor(Qt::black));
