@@ -16,6 +16,9 @@
 #include "core/ui/focus_node.h"
 #include "core/ui/input_decoration_border.h"
 #include "core/ui/keyboard_traversal.h"
+#include "core/ui/single_child.h"
+#include "widgets/list_tiles.h"
+#include "widgets/symbol_icon_view.h"
 
 namespace tallyra {
 
@@ -586,6 +589,53 @@ void ChoiceMarkWidget::paintEvent(QPaintEvent*)
                       m_emptyFill);
 }
 
+// ---- Trailing radio tile ----
+
+namespace {
+// The rounded symbols' radio marks.
+constexpr char32_t kTrailingRadioChecked = 0xE837;
+constexpr char32_t kTrailingRadioUnchecked = 0xE836;
+} // namespace
+
+GlobalTrailingRadioListTileWidget::GlobalTrailingRadioListTileWidget(GlobalTrailingRadioListTileOptions options,
+                                                                     QWidget* parent)
+    : QWidget(parent), m_selected(options.selected), m_disabled(options.disabled)
+{
+    m_radio = new SymbolIconView(kTrailingRadioUnchecked);
+    m_radio->setRounded(true);
+    m_radio->setObjectName(QStringLiteral("trailingRadio"));
+    restyleRadio();
+    m_tile = new GlobalListTileWidget({.selected = options.selected,
+                                       .autofocus = options.autofocus,
+                                       .disabled = options.disabled,
+                                       .dense = false,
+                                       .focusNode = options.focusNode,
+                                       .icon = options.icon,
+                                       .trailing = m_radio,
+                                       .onTap = std::move(options.onTap),
+                                       .title = std::move(options.title),
+                                       .titleView = options.titleView,
+                                       .subtitle = options.subtitle});
+    setSingleChild(this, new GlobalKeyboardTraversalWidget({.mode = KeyboardTraversalModeENUM::direction,
+                                                            .handleArrowDown = true,
+                                                            .handleArrowUp = true},
+                                                           m_tile));
+}
+
+void GlobalTrailingRadioListTileWidget::setSelected(bool selected)
+{
+    m_selected = selected;
+    m_tile->setSelected(selected);
+    restyleRadio();
+}
+
+void GlobalTrailingRadioListTileWidget::restyleRadio()
+{
+    const ColorTheme& c = choicePalette();
+    m_radio->setCodePoint(m_selected ? kTrailingRadioChecked : kTrailingRadioUnchecked);
+    m_radio->setColor(m_disabled ? c.textHint : (m_selected ? c.primary : c.textMedium));
+}
+
 GlobalCheckboxWidget::GlobalCheckboxWidget(GlobalCheckboxOptions options, QWidget* parent)
     : QWidget(parent), m_options(std::move(options)), m_focusNode(m_options.focusNode)
 {
@@ -749,9 +799,8 @@ GlobalCheckboxListTileWidget::GlobalCheckboxListTileWidget(GlobalCheckboxListTil
     content->setSpacing(0);
     content->addWidget(m_mark);
     content->addSpacing(8 - 4);
-    content->addWidget(m_title, m_options.expandTitle ? 1 : 0);
-    if (!m_options.expandTitle)
-        content->addStretch(1);
+    content->addWidget(new GlobalMaybeExpandedWidget(m_options.expandTitle, m_title), 0, Qt::AlignVCenter);
+    content->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

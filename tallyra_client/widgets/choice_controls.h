@@ -16,6 +16,8 @@ class QVariantAnimation;
 namespace tallyra {
 
 class FocusNode;
+class GlobalListTileWidget;
+class SymbolIconView;
 
 // One option of a segmented group.
 template <class T>
@@ -279,6 +281,39 @@ public:
 
 private:
     T m_value;
+};
+
+struct GlobalTrailingRadioListTileOptions {
+    bool selected = false;
+    std::function<void()> onTap;
+    std::optional<QString> title;
+    QWidget* titleView = nullptr;
+    // A glyph of the symbols font at the start; 0 for none.
+    char32_t icon = 0;
+    QWidget* subtitle = nullptr;
+    FocusNode* focusNode = nullptr;
+    bool autofocus = false;
+    bool disabled = false;
+};
+
+// A list tile with a radio mark at its end; arrow up and down move to the tile above and below.
+// It keeps no value of its own: the owner passes the new selection back with setSelected.
+class GlobalTrailingRadioListTileWidget : public QWidget {
+    Q_OBJECT
+public:
+    explicit GlobalTrailingRadioListTileWidget(GlobalTrailingRadioListTileOptions options, QWidget* parent = nullptr);
+
+    GlobalListTileWidget* tile() const { return m_tile; }
+    SymbolIconView* radioIcon() const { return m_radio; }
+    bool isSelected() const { return m_selected; }
+    void setSelected(bool selected);
+
+private:
+    void restyleRadio();
+    GlobalListTileWidget* m_tile = nullptr;
+    SymbolIconView* m_radio = nullptr;
+    bool m_selected;
+    bool m_disabled;
 };
 
 struct GlobalCheckboxOptions {

@@ -194,6 +194,15 @@ QColor GlobalListTileWidget::targetOutline() const
     return m_hasFocus ? c.focusedBorder() : c.textHint;
 }
 
+void GlobalListTileWidget::setSelected(bool selected)
+{
+    if (selected == m_options.selected)
+        return;
+    m_options.selected = selected;
+    m_background->setTarget(targetBackground());
+    update();
+}
+
 QColor GlobalListTileWidget::backgroundColor() const { return m_background->target(); }
 
 QColor GlobalListTileWidget::outlineColor() const { return m_outline->target(); }

@@ -51,6 +51,8 @@ public:
     ~GlobalListTileWidget() override;
 
     const GlobalListTileOptions& options() const { return m_options; }
+    // The owner passes a new selection back in.
+    void setSelected(bool selected);
     bool isTouch() const { return m_touch; }
     bool hasTileFocus() const { return m_hasFocus; }
     // The padding around the content and the smallest height, by density, touch and subtitle.

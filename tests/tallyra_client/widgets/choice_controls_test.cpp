@@ -9,6 +9,7 @@
 
 #include "core/keyboard/key_router.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/symbol_icon.h"
 #include "core/ui/focus_node.h"
 #include "core/ui/input_decoration_border.h"
 #include "support/focus_widgets.h"
@@ -16,6 +17,8 @@
 #include "support/pump.h"
 #include "support/screenshot.h"
 #include "widgets/choice_controls.h"
+#include "widgets/list_tiles.h"
+#include "widgets/symbol_icon_view.h"
 #include "widgets/text_field.h"
 #include "palette_screens.h"
 
@@ -320,6 +323,115 @@ TEST_F(ChoiceControlsTest, FilterColumnRowsShowNoOutlineUntilFocused)
     EXPECT_EQ(inside->outlineColor(), inside->targetOutlineColor()) << "the outline follows within 200 ms";
 }
 
+struct TrailingRadioStateCase {
+    const char* name;
+    bool selected;
+    bool disabled;
+    char32_t glyph;
+    QColor ColorTheme::*color;
+};
+
+TEST_F(ChoiceControlsTest, ATrailingRadioTileMarksItsStateAtItsEnd)
+{
+    const TrailingRadioStateCase cases[] = {
+        {"selected", true, false, 0xE837, &ColorTheme::primary},
+        {"not selected", false, false, 0xE836, &ColorTheme::textMedium},
+        {"selected, disabled", true, true, 0xE837, &ColorTheme::textHint},
+        {"not selected, disabled", false, true, 0xE836, &ColorTheme::textHint},
+    };
+    const ColorTheme& c = ThemeManager::instance().palette();
+    for (const TrailingRadioStateCase& k : cases) {
+        GlobalTrailingRadioListTileWidget tile(
+            {.selected = k.selected, .title = QStringLiteral("Newest first"), .disabled = k.disabled});
+        EXPECT_EQ(tile.radioIcon()->codePoint(), k.glyph) << k.name;
+        EXPECT_TRUE(tile.radioIcon()->isRounded()) << k.name;
+        EXPECT_EQ(tile.radioIcon()->paintColor(), c.*k.color) << k.name;
+        EXPECT_EQ(tile.tile()->endView(), tile.radioIcon()) << k.name;
+        EXPECT_EQ(tile.tile()->options().selected, k.selected) << k.name;
+        EXPECT_FALSE(tile.tile()->options().dense) << k.name;
+    }
+    GlobalTrailingRadioListTileWidget tile({.selected = false, .title = QStringLiteral("Oldest first")});
+    const QColor restingBackground = tile.tile()->backgroundColor();
+    tile.setSelected(true);
+    EXPECT_EQ(tile.radioIcon()->codePoint(), 0xE837u) << "the owner passes the selection back in";
+    EXPECT_EQ(tile.radioIcon()->paintColor(), c.primary);
+    EXPECT_NE(tile.tile()->backgroundColor(), restingBackground) << "the tile shows it is selected";
+    tile.setSelected(false);
+    EXPECT_EQ(tile.radioIcon()->codePoint(), 0xE836u);
+    EXPECT_EQ(tile.tile()->backgroundColor(), restingBackground);
+}
+
+TEST_F(ChoiceControlsTest, TrailingRadioTilesTapOnClickAndEnterAndMoveOnlyUpAndDown)
+{
+    QStringList taps;
+    FocusNode handle;
+    auto* grid = new QGridLayout(&window);
+    auto* newest = new GlobalTrailingRadioListTileWidget({.selected = true,
+                                                          .onTap = [&] { taps.append(QStringLiteral("newest")); },
+                                                          .title = QStringLiteral("Newest first"),
+                                                          .focusNode = &handle});
+    auto* oldest = new GlobalTrailingRadioListTileWidget(
+        {.onTap = [&] { taps.append(QStringLiteral("oldest")); }, .title = QStringLiteral("Oldest first")});
+    auto* archived = new GlobalTrailingRadioListTileWidget({.onTap = [&] { taps.append(QStringLiteral("archived")); },
+                                                            .title = QStringLiteral("Archived"),
+                                                            .disabled = true});
+    grid->addWidget(newest, 0, 0);
+    grid->addWidget(oldest, 1, 0);
+    grid->addWidget(archived, 2, 0);
+    // Next in order after the tiles, but beside the first one, not below the last.
+    QPushButton* beside = test::focusButton("beside");
+    grid->addWidget(beside, 0, 1);
+    test::showActive(&window);
+
+    ASSERT_TRUE(handle.requestFocus());
+    EXPECT_EQ(focused(), newest->tile()) << "the owner's handle is the tile's";
+    test::tap(Qt::Key_Space);
+    EXPECT_TRUE(taps.isEmpty()) << "Space taps nothing";
+    test::tap(Qt::Key_Return);
+    EXPECT_EQ(taps, QStringList{QStringLiteral("newest")}) << "a selected tile taps again";
+    test::tap(Qt::Key_Down);
+    EXPECT_EQ(focused(), oldest->tile());
+    test::tap(Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(taps.last(), QStringLiteral("oldest"));
+    test::tap(Qt::Key_Up);
+    EXPECT_EQ(focused(), newest->tile());
+
+    QTest::mouseClick(archived->tile(), Qt::LeftButton);
+    archived->tile()->setFocus();
+    test::tap(Qt::Key_Return);
+    EXPECT_EQ(taps.size(), 2) << "a disabled tile takes neither clicks nor Enter";
+    test::tap(Qt::Key_Down);
+    EXPECT_EQ(focused(), beside) << "with nothing below, arrow down goes to the next control in order";
+    delete newest;
+    EXPECT_FALSE(handle.isAttached()) << "the caller's handle is let go, not freed";
+}
+
+TEST_F(ChoiceControlsTest, AnExpandedCheckboxTitleTakesTheFreeWidthElseKeepsItsOwn)
+{
+    auto* expanded = new GlobalCheckboxListTileWidget(
+        {.value = true, .titleText = QStringLiteral("Only open orders"), .expandTitle = true});
+    auto* own = new GlobalCheckboxListTileWidget({.value = false, .titleText = QStringLiteral("Only open orders")});
+    auto* column = new QVBoxLayout(&window);
+    column->addWidget(expanded);
+    column->addWidget(own);
+    column->addStretch();
+    test::showActive(&window);
+    const auto titleOf = [](GlobalCheckboxListTileWidget* row) {
+        return row->row()->findChild<QLabel*>(QStringLiteral("choiceTitle"));
+    };
+    for (GlobalCheckboxListTileWidget* row : {expanded, own}) {
+        QLabel* title = titleOf(row);
+        ASSERT_NE(title, nullptr);
+        const QRect inRow(title->mapTo(row->row(), QPoint(0, 0)), title->size());
+        EXPECT_EQ(inRow.left(), row->mark()->geometry().right() + 1 + 4) << "just after the mark";
+        EXPECT_LE(std::abs(inRow.center().y() - row->row()->rect().center().y()), 1) << "centred in the row";
+    }
+    EXPECT_EQ(titleOf(own)->width(), titleOf(own)->sizeHint().width()) << "keeps its own width";
+    EXPECT_EQ(titleOf(expanded)->mapTo(expanded->row(), QPoint(titleOf(expanded)->width(), 0)).x(),
+              expanded->row()->width() - 8)
+        << "fills the width up to the row's end padding";
+}
+
 TEST_F(ChoiceControlsTest, Screenshots)
 {
     test::forEachPalette([&](const QString& theme) {
@@ -369,6 +481,30 @@ TEST_F(ChoiceControlsTest, Screenshots)
         receipt->box()->setFocus();
         test::pumpEvents(50);
         test::screenshot(&page, QStringLiteral("choice_controls_checkbox_focus_") + theme);
+    });
+}
+
+TEST_F(ChoiceControlsTest, TrailingRadioScreenshots)
+{
+    test::forEachPalette([&](const QString& theme) {
+        QWidget page;
+        page.resize(460, 380);
+        auto* column = new QVBoxLayout(&page);
+        column->setSpacing(8);
+        column->addWidget(new GlobalTrailingRadioListTileWidget({.selected = true, .title = QStringLiteral("Newest first")}));
+        auto* focusedTile = new GlobalTrailingRadioListTileWidget({.title = QStringLiteral("Oldest first")});
+        column->addWidget(focusedTile);
+        column->addWidget(new GlobalTrailingRadioListTileWidget(
+            {.title = QStringLiteral("By customer"), .icon = ViewGlyph::list, .subtitle = choiceTitleLabel(QStringLiteral("A to Z"))}));
+        column->addWidget(
+            new GlobalTrailingRadioListTileWidget({.title = QStringLiteral("By store"), .disabled = true}));
+        column->addWidget(new GlobalCheckboxListTileWidget(
+            {.value = true, .titleText = QStringLiteral("Title takes the width"), .expandTitle = true}));
+        column->addStretch();
+        test::showActive(&page);
+        focusedTile->tile()->setFocus();
+        test::pumpEvents(250);
+        test::screenshot(&page, QStringLiteral("choice_controls_trailing_radio_") + theme);
     });
 }
 
