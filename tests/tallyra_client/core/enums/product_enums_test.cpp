@@ -16,6 +16,16 @@
 #include "tallyra_api/gen/ReceivementStatusENUM.h"
 #include "tallyra_api/gen/SerialNoRequiredENUM.h"
 #include "tallyra_api/gen/TransactionTypeENUM.h"
+// Catalogue model enumerations.
+#include "tallyra_api/gen/AllowDeliveryENUM.h"
+#include "tallyra_api/gen/AllowSaleENUM.h"
+#include "tallyra_api/gen/ProductBarcodeTypeENUM.h"
+#include "tallyra_api/gen/ProductLinkTypeENUM.h"
+#include "tallyra_api/gen/ProductVisibilityENUM.h"
+#include "tallyra_api/gen/PropertyTypeENUM.h"
+#include "tallyra_api/gen/SerialTimelineEntrySchemaKind.h"
+#include "tallyra_api/gen/StockLogReferenceSchemaResponseType.h"
+#include "tallyra_api/gen/WarehouseAccessRoleENUM.h"
 
 using namespace tallyra;
 using namespace tallyra::test;
@@ -322,4 +332,126 @@ TEST(ProductEnums, TransfersAndReturns)
     };
     expectMembers(RMAOrderStatusRequestENUMX::values(), "RMAOrderStatusRequestENUM", requests);
     expectToWire<api::RMAOrderStatusRequestENUM>(requests);
+}
+
+// ---- Catalogue model enumerations ----
+
+TEST(ProductEnums, ProductAttributes)
+{
+    {
+        using E = ProductLinkTypeENUM;
+        const std::vector<Row<E>> rows = {
+            {E::unknown, "unknown", nullptr},
+            {E::insurance, "insurance", nullptr, "insurance"},
+            {E::alternative, "alternative", nullptr, "alternative"},
+            {E::accessory, "accessory", nullptr, "accessory"},
+            {E::sparePart, "sparePart", nullptr, "sparePart"},
+            {E::service, "service", nullptr, "service"},
+            {E::freightService, "freightService", nullptr, "freightService"},
+        };
+        expectMembers(ProductLinkTypeENUMX::values(), "ProductLinkTypeENUM", rows);
+        expectWire<api::ProductLinkTypeENUM>(rows, E::unknown, {}, {"autoAdd"});
+    }
+    {
+        using E = AllowSaleENUM;
+        const std::vector<Row<E>> rows = {
+            {E::unknown, "unknown", nullptr},
+            {E::yes, "yes", nullptr, "yes"},
+            {E::no, "no", nullptr, "no"},
+            {E::notBeforeDate, "notBeforeDate", nullptr, "notBeforeDate"},
+        };
+        expectMembers(AllowSaleENUMX::values(), "AllowSaleENUM", rows);
+        expectWire<api::AllowSaleENUM>(rows, E::unknown);
+    }
+    {
+        using E = AllowDeliveryENUM;
+        const std::vector<Row<E>> rows = {
+            {E::unknown, "unknown", nullptr},
+            {E::yes, "yes", nullptr, "yes"},
+            {E::no, "no", nullptr, "no"},
+            {E::notBeforeDate, "notBeforeDate", nullptr, "notBeforeDate"},
+        };
+        expectMembers(AllowDeliveryENUMX::values(), "AllowDeliveryENUM", rows);
+        expectWire<api::AllowDeliveryENUM>(rows, E::unknown);
+    }
+    {
+        using E = PropertyTypeENUM;
+        const std::vector<Row<E>> rows = {
+            {E::unknown, "unknown", nullptr},
+            {E::text, "text", nullptr, "text"},
+            {E::singleselect, "singleselect", nullptr, "singleselect"},
+            {E::multiselect, "multiselect", nullptr, "multiselect"},
+        };
+        expectMembers(PropertyTypeENUMX::values(), "PropertyTypeENUM", rows);
+        expectWire<api::PropertyTypeENUM>(rows, E::unknown);
+    }
+    {
+        using E = ProductVisibilityENUM;
+        const std::vector<Row<E>> rows = {
+            {E::unknown, "unknown", nullptr},
+            {E::alwaysVisible, "alwaysVisible", nullptr, "alwaysVisible"},
+            {E::notVisible, "notVisible", nullptr, "notVisible"},
+        };
+        expectMembers(ProductVisibilityENUMX::values(), "ProductVisibilityENUM", rows);
+        expectWire<api::ProductVisibilityENUM>(rows, E::unknown);
+    }
+    {
+        using E = ProductBarcodeTypeENUM;
+        const std::vector<Row<E>> rows = {{E::barcode, "barcode", nullptr, "barcode"}};
+        expectMembers(ProductBarcodeTypeENUMX::values(), "ProductBarcodeTypeENUM", rows);
+        expectToWire<api::ProductBarcodeTypeENUM>(rows);
+    }
+}
+
+TEST(ProductEnums, WarehouseAccessRole)
+{
+    using E = WarehouseAccessRoleENUM;
+    const std::vector<Row<E>> rows = {
+        {E::unknown, "unknown", nullptr},
+        {E::deliver, "deliver", nullptr, "deliver"},
+        {E::move, "move", nullptr, "move"},
+        {E::receive, "receive", nullptr, "receive"},
+        {E::reserve, "reserve", nullptr, "reserve"},
+        {E::return_, "$return", nullptr, "$return"},
+        {E::ship, "ship", nullptr, "ship"},
+        {E::view, "view", nullptr, "view"},
+    };
+    expectMembers(WarehouseAccessRoleENUMX::values(), "WarehouseAccessRoleENUM", rows);
+    expectWire<api::WarehouseAccessRoleENUM>(rows, E::unknown);
+}
+
+TEST(ProductEnums, StockLogReferenceResponseType)
+{
+    using E = StockLogReferenceResponseTypeENUM;
+    // The wire spells the kinds in lower case; a receivement is labelled as a purchase.
+    const std::vector<Row<E>> rows = {
+        {E::unknown, "unknown", "Unknown"},
+        {E::salesOrder, "salesOrder", "Sales order", "salesorder"},
+        {E::rmaOrder, "rmaOrder", "RMA order", "rmaorder"},
+        {E::stocktaking, "stocktaking", "Stock taking", "stocktaking"},
+        {E::internalPurchaseOrder, "internalPurchaseOrder", "Internal order", "internalpurchaseorder"},
+        {E::serviceOrder, "serviceOrder", "Service", "serviceorder"},
+        {E::receivement, "receivement", "Purchase", "receivement"},
+        {E::noReference, "noReference", "No reference", "noreference"},
+    };
+    expectMembers(StockLogReferenceResponseTypeENUMX::values(), "StockLogReferenceResponseTypeENUM", rows);
+    expectFromWire<api::StockLogReferenceSchemaResponseType>(rows, E::unknown);
+}
+
+TEST(ProductEnums, SerialTimelineEntryKind)
+{
+    using E = SerialTimelineEntryKindENUM;
+    const std::vector<Row<E>> rows = {
+        {E::unknown, "unknown", nullptr},
+        {E::stockReceived, "stockReceived", nullptr, "stockReceived"},
+        {E::sold, "sold", nullptr, "sold"},
+        {E::serviceRegistered, "serviceRegistered", nullptr, "serviceRegistered"},
+        {E::servicePartInstalled, "servicePartInstalled", nullptr, "servicePartInstalled"},
+        {E::servicePartRemoved, "servicePartRemoved", nullptr, "servicePartRemoved"},
+        {E::serviceCompleted, "serviceCompleted", nullptr, "serviceCompleted"},
+        {E::rmaSent, "rmaSent", nullptr, "rmaSent"},
+        {E::stockCounted, "stockCounted", nullptr, "stockCounted"},
+    };
+    expectMembers(SerialTimelineEntryKindENUMX::values(), "SerialTimelineEntryKindENUM", rows);
+    expectFromWire<api::SerialTimelineEntrySchemaKind>(rows, E::unknown);
 }
