@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <optional>
 
 namespace tallyra {
 
@@ -13,6 +14,15 @@ QList<Out> listFromTallyraCore(const QList<In>& wire)
     for (const auto& e : wire)
         out.append(Out::fromTallyraCore(e));
     return out;
+}
+
+// A present wire record converted by the model's fromTallyraCore; an absent one stays absent.
+template <class Out, class In>
+std::optional<Out> optionalFromTallyraCore(const std::optional<In>& wire)
+{
+    if (!wire)
+        return std::nullopt;
+    return Out::fromTallyraCore(*wire);
 }
 
 } // namespace tallyra
