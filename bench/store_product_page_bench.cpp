@@ -1,0 +1,97 @@
+// Converting a page of 30 store products, as the product search shows it, from the JSON text of
+// the answer into models: parse, decode into wire records, convert into models.
+
+#include "data/models/product/store_product.h"
+#include "tallyra_api/gen/StoreProductSearchListResponse.h"
+
+#include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+using namespace tallyra;
+
+namespace {
+
+constexpr int kProducts = 30;
+constexpr double kBudgetMilliseconds = 2.0;
+
+// One page built from the sample store product: every product gets a uid, a name and a SKU of its own.
+const std::string& page()
+{
+    static const std::string text = [] {
+        std::ifstream in(TALLYRA_STORE_PRODUCT_SAMPLE);
+        const api::Json product = api::Json::parse(in);
+        api::Json items = api::Json::array();
+        for (int i = 0; i < kProducts; ++i) {
+            api::Json copy = product;
+            copy["productUid"] = "prod-" + std::to_string(i);
+            copy["name"] = "Product " + std::to_string(i);
+            copy["sku"] = "SKU-" + std::to_string(1000 + i);
+            items.push_back(std::move(copy));
+        }
+        api::Json list = api::Json::object();
+        list["items"] = std::move(items);
+        list["paging"] = api::Json{{"pageNumber", 1}, {"pageSize", kProducts}, {"totalCount", 412}};
+        return list.dump();
+    }();
+    return text;
+}
+
+void convertPage()
+{
+    const StoreProductListResponse list = StoreProductListResponse::fromTallyraCore(
+        api::StoreProductSearchListResponse::fromJson(api::Json::parse(page())));
+    benchmark::DoNotOptimize(list.items.size());
+}
+
+void BM_StoreProductPageToModels(benchmark::State& state)
+{
+    for (auto _ : state)
+        convertPage();
+    state.SetItemsProcessed(std::int64_t(state.iterations()) * kProducts);
+}
+BENCHMARK(BM_StoreProductPageToModels)->Unit(benchmark::kMicrosecond);
+
+void BM_StoreProductPageWireOnly(benchmark::State& state)
+{
+    for (auto _ : state) {
+        const auto wire = api::StoreProductSearchListResponse::fromJson(api::Json::parse(page()));
+        benchmark::DoNotOptimize(wire.items.size());
+    }
+}
+BENCHMARK(BM_StoreProductPageWireOnly)->Unit(benchmark::kMicrosecond);
+
+// Best of a few runs, in milliseconds.
+double bestMilliseconds()
+{
+    double best = 1e300;
+    for (int i = 0; i < 25; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        convertPage();
+        best = std::min(best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    return best;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    (void)page(); // built before timing starts
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+
+    const double ms = bestMilliseconds();
+    std::printf("page: %.1f kB (%d store products)\n", double(page().size()) / 1e3, kProducts);
+    std::printf("JSON text to models: best %.3f ms (budget %.1f ms): %s\n", ms, kBudgetMilliseconds,
+                ms < kBudgetMilliseconds ? "within" : "OVER");
+    return ms < kBudgetMilliseconds ? 0 : 1;
+}
