@@ -57,14 +57,35 @@ void BM_StoreProductPageToModels(benchmark::State& state)
 }
 BENCHMARK(BM_StoreProductPageToModels)->Unit(benchmark::kMicrosecond);
 
-void BM_StoreProductPageWireOnly(benchmark::State& state)
+// The three steps alone: parsing the text, decoding the parsed JSON, converting the wire records.
+void BM_Parse(benchmark::State& state)
 {
     for (auto _ : state) {
-        const auto wire = api::StoreProductSearchListResponse::fromJson(api::Json::parse(page()));
+        const api::Json json = api::Json::parse(page());
+        benchmark::DoNotOptimize(json.size());
+    }
+}
+BENCHMARK(BM_Parse)->Unit(benchmark::kMicrosecond);
+
+void BM_Decode(benchmark::State& state)
+{
+    const api::Json json = api::Json::parse(page());
+    for (auto _ : state) {
+        const auto wire = api::StoreProductSearchListResponse::fromJson(json);
         benchmark::DoNotOptimize(wire.items.size());
     }
 }
-BENCHMARK(BM_StoreProductPageWireOnly)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Decode)->Unit(benchmark::kMicrosecond);
+
+void BM_Convert(benchmark::State& state)
+{
+    const auto wire = api::StoreProductSearchListResponse::fromJson(api::Json::parse(page()));
+    for (auto _ : state) {
+        const StoreProductListResponse list = StoreProductListResponse::fromTallyraCore(wire);
+        benchmark::DoNotOptimize(list.items.size());
+    }
+}
+BENCHMARK(BM_Convert)->Unit(benchmark::kMicrosecond);
 
 // Best of a few runs, in milliseconds.
 double bestMilliseconds()
