@@ -9,12 +9,11 @@
 
 using namespace tallyra;
 using api::Json;
+using test::utc;
 
 namespace {
 
 Product productOf(const Json& in) { return Product::fromTallyraCore(api::ProductResponseSchema::fromJson(in)); }
-
-api::DateTime utc(int y, int mo, int d, int h, int mi) { return api::DateTime::utc(y, mo, d, h, mi); }
 
 } // namespace
 

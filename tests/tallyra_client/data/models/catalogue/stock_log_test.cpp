@@ -18,10 +18,9 @@
 
 using namespace tallyra;
 using api::Json;
+using test::utc;
 
 namespace {
-
-api::DateTime utc(int y, int mo, int d, int h, int mi) { return api::DateTime::utc(y, mo, d, h, mi); }
 
 StockLogReference referenceOf(const char* json)
 {

@@ -35,11 +35,10 @@
 
 using namespace tallyra;
 using api::Json;
+using test::utc;
 using tallyra::test::runTask;
 
 namespace {
-
-api::DateTime utc(int y, int mo, int d, int h, int mi) { return api::DateTime::utc(y, mo, d, h, mi); }
 
 WarehouseAccessListResponse accessPage()
 {
