@@ -88,12 +88,13 @@ void BM_Convert(benchmark::State& state)
 BENCHMARK(BM_Convert)->Unit(benchmark::kMicrosecond);
 
 // Best of a few runs, in milliseconds.
-double bestMilliseconds()
+template <class Run>
+double bestMilliseconds(Run run)
 {
     double best = 1e300;
     for (int i = 0; i < 25; ++i) {
         const auto start = std::chrono::steady_clock::now();
-        convertPage();
+        run();
         best = std::min(best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     return best;
@@ -110,8 +111,15 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    const double ms = bestMilliseconds();
+    const double ms = bestMilliseconds(convertPage);
+    const api::Json parsed = api::Json::parse(page());
+    const double fromParsed = bestMilliseconds([&] {
+        const StoreProductListResponse list =
+            StoreProductListResponse::fromTallyraCore(api::StoreProductSearchListResponse::fromJson(parsed));
+        benchmark::DoNotOptimize(list.items.size());
+    });
     std::printf("page: %.1f kB (%d store products)\n", double(page().size()) / 1e3, kProducts);
+    std::printf("parsed JSON to models: best %.3f ms\n", fromParsed);
     std::printf("JSON text to models: best %.3f ms (budget %.1f ms): %s\n", ms, kBudgetMilliseconds,
                 ms < kBudgetMilliseconds ? "within" : "OVER");
     return ms < kBudgetMilliseconds ? 0 : 1;
