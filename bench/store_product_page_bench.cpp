@@ -1,5 +1,5 @@
 // Converting a page of 30 store products, as the product search shows it, from the JSON text of
-// the answer into models: parse, decode into wire records, convert into models.
+// the answer into models: decode the text into wire records, convert them into models.
 
 #include "data/models/product/store_product.h"
 #include "tallyra_api/gen/StoreProductSearchListResponse.h"
@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <string_view>
 
 using namespace tallyra;
 
@@ -42,10 +43,13 @@ const std::string& page()
     return text;
 }
 
+std::string_view pageText() { return page(); }
+
+// What the product search does with an answer: decode the text into wire records, convert them.
 void convertPage()
 {
-    const StoreProductListResponse list = StoreProductListResponse::fromTallyraCore(
-        api::StoreProductSearchListResponse::fromJson(api::Json::parse(page())));
+    const auto wire = api::StoreProductSearchListResponse::fromJsonText(pageText());
+    const StoreProductListResponse list = StoreProductListResponse::fromTallyraCore(wire);
     benchmark::DoNotOptimize(list.items.size());
 }
 
@@ -57,29 +61,19 @@ void BM_StoreProductPageToModels(benchmark::State& state)
 }
 BENCHMARK(BM_StoreProductPageToModels)->Unit(benchmark::kMicrosecond);
 
-// The three steps alone: parsing the text, decoding the parsed JSON, converting the wire records.
-void BM_Parse(benchmark::State& state)
+// The two steps alone: decoding the text into wire records, converting the wire records.
+void BM_DecodeText(benchmark::State& state)
 {
     for (auto _ : state) {
-        const api::Json json = api::Json::parse(page());
-        benchmark::DoNotOptimize(json.size());
-    }
-}
-BENCHMARK(BM_Parse)->Unit(benchmark::kMicrosecond);
-
-void BM_Decode(benchmark::State& state)
-{
-    const api::Json json = api::Json::parse(page());
-    for (auto _ : state) {
-        const auto wire = api::StoreProductSearchListResponse::fromJson(json);
+        const auto wire = api::StoreProductSearchListResponse::fromJsonText(pageText());
         benchmark::DoNotOptimize(wire.items.size());
     }
 }
-BENCHMARK(BM_Decode)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DecodeText)->Unit(benchmark::kMicrosecond);
 
 void BM_Convert(benchmark::State& state)
 {
-    const auto wire = api::StoreProductSearchListResponse::fromJson(api::Json::parse(page()));
+    const auto wire = api::StoreProductSearchListResponse::fromJsonText(pageText());
     for (auto _ : state) {
         const StoreProductListResponse list = StoreProductListResponse::fromTallyraCore(wire);
         benchmark::DoNotOptimize(list.items.size());
@@ -112,14 +106,7 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
 
     const double ms = bestMilliseconds(convertPage);
-    const api::Json parsed = api::Json::parse(page());
-    const double fromParsed = bestMilliseconds([&] {
-        const StoreProductListResponse list =
-            StoreProductListResponse::fromTallyraCore(api::StoreProductSearchListResponse::fromJson(parsed));
-        benchmark::DoNotOptimize(list.items.size());
-    });
     std::printf("page: %.1f kB (%d store products)\n", double(page().size()) / 1e3, kProducts);
-    std::printf("parsed JSON to models: best %.3f ms\n", fromParsed);
     std::printf("JSON text to models: best %.3f ms (budget %.1f ms): %s\n", ms, kBudgetMilliseconds,
                 ms < kBudgetMilliseconds ? "within" : "OVER");
     return ms < kBudgetMilliseconds ? 0 : 1;
