@@ -1,13 +1,12 @@
 #include "data/models/device_info.h"
+#include "data/models/customer/customer.h"
 #include "data/models/list_from_tallyra_core.h"
 
 #include <stdexcept>
 
 namespace tallyra {
 
-namespace {
-
-PrinterTypeENUM printerType(api::PrinterTypeENUM t)
+PrinterTypeENUM printerTypeFromTallyraCore(api::PrinterTypeENUM t)
 {
     using W = api::PrinterTypeENUM;
     switch (t) {
@@ -17,6 +16,8 @@ PrinterTypeENUM printerType(api::PrinterTypeENUM t)
     default: return PrinterTypeENUM::unknown;
     }
 }
+
+namespace {
 
 bool anyPrinter(const QList<BasicPrinter>& printers, std::optional<PrinterTypeENUM> type, AvailablePrintActionENUM action)
 {
@@ -31,7 +32,7 @@ bool anyPrinter(const QList<BasicPrinter>& printers, std::optional<PrinterTypeEN
 
 BasicPrinter BasicPrinter::fromTallyraCore(const api::BasicPrinterResponseSchema& wire)
 {
-    BasicPrinter p{wire.printerUid, wire.name, printerType(wire.type), {}};
+    BasicPrinter p{wire.printerUid, wire.name, printerTypeFromTallyraCore(wire.type), {}};
     for (const auto a : wire.availablePrintActions)
         p.availablePrintActions.append(toClientEnum(a));
     return p;
@@ -193,6 +194,11 @@ bool DeviceInfo::isManualSendingOfInvoiceDisabled(std::optional<bool> customerEh
     if (customerEhfEnabled && storeHasEHFExtension())
         return *customerEhfEnabled;
     return false;
+}
+
+bool DeviceInfo::isManualSendingOfInvoiceDisabled(const Customer& customer) const
+{
+    return isManualSendingOfInvoiceDisabled(std::optional<bool>(customer.ehf.enabled));
 }
 
 } // namespace tallyra

@@ -13,7 +13,11 @@
 
 namespace tallyra {
 
+struct Customer;
+
 enum class PrinterTypeENUM { unknown, label, receipt, general };
+// label, receipt and general by name; anything else unknown.
+PrinterTypeENUM printerTypeFromTallyraCore(api::PrinterTypeENUM type);
 enum class DiscountReasonBehaviorENUM { unknown, discount, priceReduction };
 enum class DeviceTouchModeENUM { always, optionalOff, optionalOn, unavailable };
 
@@ -145,6 +149,8 @@ struct DeviceInfo {
     bool storeHasEHFExtension() const { return storeInfo.hasExtension(ExtensionCodeENUM::ehf); }
     // customerEhfEnabled: the EHF setting of the customer at hand, when there is one.
     bool isManualSendingOfInvoiceDisabled(std::optional<bool> customerEhfEnabled = std::nullopt) const;
+    // With the customer's own EHF setting.
+    bool isManualSendingOfInvoiceDisabled(const Customer& customer) const;
 
     bool operator==(const DeviceInfo&) const = default;
 };

@@ -1,5 +1,6 @@
 #include "data/models/tenant.h"
 #include "data/models/list_from_tallyra_core.h"
+#include "data/models/model_hash.h"
 
 namespace tallyra {
 
@@ -69,6 +70,12 @@ GeneralParameterResponse GeneralParameterResponse::fromTallyraCore(const api::Ge
     return {wire.key, wire.value, parameterType(wire.type), wire.allowedValues, wire.validationRegex, wire.name, wire.required};
 }
 
+std::size_t GeneralParameterResponse::hash() const
+{
+    return model_hash::fields("GeneralParameterResponse", key, value, type, allowedValues, validationRegex, name,
+                              required);
+}
+
 AssetUrl AssetUrl::fromTallyraCore(const api::AssetUrlSchema& wire) { return {wire.assetUid, wire.url}; }
 
 TenantAsset TenantAsset::fromTallyraCore(const api::TenantAssetSchema& wire)
@@ -99,6 +106,20 @@ TenantSettings TenantSettings::fromTallyraCore(const api::TenantSettingsResponse
     s.requiredCompanyDepartmentFields = wire.requiredCompanyDepartmentFields;
     s.requiredContactFields = wire.requiredContactFields;
     return s;
+}
+
+CustomerRequiredFields TenantSettings::requiredFieldsForContact() const
+{
+    return {requiredContactFields.value_or(requiredCustomerFields), customerContactsRequiresEmail};
+}
+
+CustomerRequiredFields TenantSettings::requiredFieldsForCustomer(CustomerTypeENUM customerType, bool isDepartment) const
+{
+    if (isDepartment)
+        return {requiredCompanyDepartmentFields.value_or(requiredCustomerFields), false};
+    if (isCompanyOrB2B(customerType))
+        return {requiredCompanyFields.value_or(requiredCustomerFields), false};
+    return {requiredCustomerFields, false};
 }
 
 TenantAppSettings TenantAppSettings::fromTallyraCore(const api::TenantAppSettingsResponseSchema& wire)

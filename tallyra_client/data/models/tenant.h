@@ -2,8 +2,11 @@
 
 #include <QList>
 #include <QString>
+#include <cstddef>
 #include <optional>
 
+#include "core/enums/customer_enums.h"
+#include "data/models/customer/customer_required_fields.h"
 #include "tallyra_api/gen/AvailableExtensionParameterSchema.h"
 #include "tallyra_api/gen/AvailableExtensionSchema.h"
 #include "tallyra_api/gen/GeneralParameterResponseSchema.h"
@@ -61,6 +64,7 @@ struct GeneralParameterResponse {
 
     static GeneralParameterResponse fromTallyraCore(const api::GeneralParameterResponseSchema& wire);
     bool operator==(const GeneralParameterResponse&) const = default;
+    std::size_t hash() const;
 };
 
 struct AssetUrl {
@@ -97,6 +101,14 @@ struct TenantSettings {
     std::optional<QList<QString>> requiredContactFields;
 
     static TenantSettings fromTallyraCore(const api::TenantSettingsResponseSchema& wire);
+
+    // The contact list when the tenant has one, else the customer list; e-mail as the tenant's
+    // contact rule says.
+    CustomerRequiredFields requiredFieldsForContact() const;
+    // A department's list, else a company's or business customer's, else the customer list, each
+    // falling back to the customer list when absent (an empty list is not absent).
+    CustomerRequiredFields requiredFieldsForCustomer(CustomerTypeENUM customerType, bool isDepartment) const;
+
     bool operator==(const TenantSettings&) const = default;
 };
 

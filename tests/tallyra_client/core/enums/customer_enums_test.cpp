@@ -3,10 +3,14 @@
 #include "tallyra_api/gen/CustomerAddressTypeENUM.h"
 #include "tallyra_api/gen/CustomerExtensionCodeENUM.h"
 #include "tallyra_api/gen/CustomerRequiredFieldENUM.h"
+#include "tallyra_api/gen/CustomerSearchScopeENUM.h"
 #include "tallyra_api/gen/CustomerTypeENUM.h"
 #include "tallyra_api/gen/MessageTypeENUM.h"
 #include "tallyra_api/gen/NotificationStateENUM.h"
+#include "tallyra_api/gen/ReasonTypeENUM.h"
 #include "tallyra_api/gen/SeverityENUM.h"
+#include "tallyra_api/gen/TemplateMimeType.h"
+#include "tallyra_api/gen/TemplateOriginENUM.h"
 
 using namespace tallyra;
 using namespace tallyra::test;
@@ -100,4 +104,46 @@ TEST(CustomerEnums, SeverityAndDeclaredOnes)
     };
     expectMembers(NotificationStateENUMX::values(), "NotificationStateENUM", rows);
     expectWire<api::NotificationStateENUM>(rows, E::unknown);
+}
+
+TEST(CustomerEnums, SearchScopeTemplatesAndReasonTypes)
+{
+    {
+        using E = CustomerSearchScopeENUM;
+        const std::vector<Row<E>> rows = {
+            {E::unknown, "unknown", nullptr},
+            {E::customer, "customer", nullptr, "customer"},
+            {E::contact, "contact", nullptr, "contact"},
+        };
+        expectMembers(CustomerSearchScopeENUMX::values(), "CustomerSearchScopeENUM", rows);
+        expectWire<api::CustomerSearchScopeENUM>(rows, E::unknown);
+    }
+    {
+        using E = TemplateMimeType;
+        const std::vector<Row<E>> rows = {
+            {E::unknown, "unknown", nullptr},
+            {E::html, "html", nullptr, "html"},
+            {E::text, "text", nullptr, "text"},
+        };
+        expectMembers(TemplateMimeTypeX::values(), "TemplateMimeType", rows);
+        expectWire<api::TemplateMimeType>(rows, E::unknown);
+    }
+    {
+        // Sent only: the client knows no other origin.
+        using E = TemplateOriginENUM;
+        const std::vector<Row<E>> rows = {{E::service, "service", nullptr, "service"}};
+        expectMembers(TemplateOriginENUMX::values(), "TemplateOriginENUM", rows);
+        expectToWire<api::TemplateOriginENUM>(rows);
+    }
+    {
+        using E = ReasonTypeENUM;
+        const std::vector<Row<E>> rows = {
+            {E::unknown, "unknown", nullptr},
+            {E::discount, "discount", nullptr, "discount"},
+            {E::return_, "return", nullptr, "return"},
+            {E::rma, "rma", nullptr, "rma"},
+        };
+        expectMembers(ReasonTypeENUMX::values(), "ReasonTypeENUM", rows);
+        expectWire<api::ReasonTypeENUM>(rows, E::unknown);
+    }
 }

@@ -1,0 +1,54 @@
+#include "data/models/consent/consent.h"
+
+#include "data/models/model_hash.h"
+#include "tallyra_api/gen/ConsentListResponse.h"
+#include "tallyra_api/gen/CustomerConsentChangeSchema.h"
+#include "tallyra_api/gen/CustomerCreateConsentSchema.h"
+
+namespace tallyra {
+
+ConsentSchema ConsentSchema::fromTallyraCore(const api::ConsentSchema& wire)
+{
+    return {wire.consentUid, wire.externalId, wire.name,           wire.description,   wire.active,
+            wire.createdAt,  wire.createdBy,  wire.lastModifiedAt, wire.lastModifiedBy};
+}
+
+std::size_t ConsentSchema::hash() const
+{
+    return model_hash::fields("ConsentSchema", consentUid, externalId, name, description, active, createdAt, createdBy,
+                              lastModifiedAt, lastModifiedBy);
+}
+
+ConsentListResponse ConsentListResponse::fromTallyraCore(const api::ConsentListResponse& wire)
+{
+    return {BaseListResponse::fromTallyraCore(wire, &ConsentSchema::fromTallyraCore)};
+}
+
+api::CustomerCreateConsentSchema CustomerCreateConsentSchema::toTallyraCore() const
+{
+    api::CustomerCreateConsentSchema wire;
+    wire.consentUid = consentUid;
+    wire.source = source;
+    wire.status = status;
+    return wire;
+}
+
+std::size_t CustomerCreateConsentSchema::hash() const
+{
+    return model_hash::fields("CustomerCreateConsentSchema", consentUid, source, status);
+}
+
+api::CustomerConsentChangeSchema CustomerConsentChangeSchema::toTallyraCore() const
+{
+    api::CustomerConsentChangeSchema wire;
+    wire.source = source;
+    wire.status = status;
+    return wire;
+}
+
+std::size_t CustomerConsentChangeSchema::hash() const
+{
+    return model_hash::fields("CustomerConsentChangeSchema", status, source);
+}
+
+} // namespace tallyra

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+#include "core/enums/customer_enums.h"
+
+namespace tallyra::api {
+struct CustomerAddressCreateRequestSchema;
+struct CustomerAddressUpdateRequestSchema;
+} // namespace tallyra::api
+
+namespace tallyra {
+
+// A new saved address of a customer; an absent text is left out of the body.
+struct CustomerAddressCreate {
+    std::optional<QString> address;
+    std::optional<QString> city;
+    std::optional<QString> companyName;
+    std::optional<QString> firstname;
+    std::optional<QString> lastname;
+    std::optional<QString> countryCode;
+    std::optional<QString> email;
+    std::optional<QString> phone;
+    std::optional<QString> postalCode;
+    CustomerAddressTypeENUM type = CustomerAddressTypeENUM::unknown;
+
+    api::CustomerAddressCreateRequestSchema toTallyraCore() const;
+    bool operator==(const CustomerAddressCreate&) const = default;
+};
+
+// The change of a saved address; its type never changes.
+struct CustomerAddressUpdate {
+    std::optional<QString> address;
+    std::optional<QString> city;
+    std::optional<QString> companyName;
+    std::optional<QString> countryCode;
+    std::optional<QString> firstname;
+    std::optional<QString> lastname;
+    std::optional<QString> email;
+    std::optional<QString> phone;
+    std::optional<QString> postalCode;
+
+    api::CustomerAddressUpdateRequestSchema toTallyraCore() const;
+    bool operator==(const CustomerAddressUpdate&) const = default;
+};
+
+} // namespace tallyra

@@ -1,0 +1,149 @@
+#include "data/repository/customer_contact_repository.h"
+
+#include "data/models/customer/customer_contact.h"
+#include "data/models/customer/customer_contact_requests.h"
+#include "data/repository/repository_frame.h"
+#include "tallyra_api/core_api.h"
+#include "tallyra_api/gen/CustomerContactAddCustomerRequestSchema.h"
+#include "tallyra_api/gen/CustomerContactCreateRequestSchema.h"
+#include "tallyra_api/gen/CustomerContactExtensionRequestSchema.h"
+#include "tallyra_api/gen/CustomerContactListResponse.h"
+#include "tallyra_api/gen/CustomerContactResponseSchema.h"
+#include "tallyra_api/gen/CustomerContactSearchRequestSchema.h"
+#include "tallyra_api/gen/CustomerContactUpdateRequestSchema.h"
+#include "tallyra_api/gen/CustomerContactsCreateRequestSchema.h"
+#include "tallyra_api/gen/CustomerContactsListResponse.h"
+#include "tallyra_api/gen/CustomerContactsListSchema.h"
+#include "tallyra_api/gen/CustomerExtensionRequestSchema.h"
+#include "tallyra_api/gen/SortDirectionENUM.h"
+
+namespace tallyra {
+
+CustomerContactRepository::CustomerContactRepository(std::shared_ptr<const api::CoreApi> api) : m_api(std::move(api)) { }
+
+QCoro::Task<CustomerContactSearchListResponse>
+CustomerContactRepository::searchCustomerContacts(QString tenantUid, CustomerContactSearchOptions options) const
+{
+    return guarded<CustomerContactSearchListResponse>(
+        [coreApi = m_api, tenantUid, options]() -> QCoro::Task<CustomerContactSearchListResponse> {
+            api::CustomerContactSearchRequestSchema body;
+            body.query = options.query;
+            body.email = options.email;
+            std::optional<api::SortDirectionENUM> direction;
+            if (options.sortDirection)
+                direction = toTallyraCoreEnum(*options.sortDirection);
+            auto call = coreApi->searchCustomerContacts(tenantUid, body, options.pageNumber, options.pageSize,
+                                                        options.sortBy, direction);
+            const auto wire = co_await std::move(call);
+            co_return CustomerContactSearchListResponse::fromTallyraCore(wire);
+        });
+}
+
+QCoro::Task<CustomerContactListResponse> CustomerContactRepository::listCustomerContacts(QString customerUid,
+                                                                                         QString tenantUid) const
+{
+    return guarded<CustomerContactListResponse>(
+        [coreApi = m_api, customerUid, tenantUid]() -> QCoro::Task<CustomerContactListResponse> {
+            auto call = coreApi->listContactsForACustomer(tenantUid, customerUid);
+            const auto wire = co_await std::move(call);
+            co_return CustomerContactListResponse::fromTallyraCore(wire);
+        });
+}
+
+QCoro::Task<CustomerContact> CustomerContactRepository::getCustomerContactOnCustomer(QString customerContactUid,
+                                                                                     QString customerUid,
+                                                                                     QString tenantUid) const
+{
+    return guarded<CustomerContact>(
+        [coreApi = m_api, customerContactUid, customerUid, tenantUid]() -> QCoro::Task<CustomerContact> {
+            auto call = coreApi->getCustomerContactOnCustomer(tenantUid, customerUid, customerContactUid);
+            const auto wire = co_await std::move(call);
+            co_return CustomerContact::fromTallyraCore(wire);
+        });
+}
+
+QCoro::Task<CustomerContactWithCustomers> CustomerContactRepository::createCustomerContact(CustomerContactCreate create,
+                                                                                          QString tenantUid) const
+{
+    return guarded<CustomerContactWithCustomers>(
+        [coreApi = m_api, create, tenantUid]() -> QCoro::Task<CustomerContactWithCustomers> {
+            const auto body = create.toTallyraCore();
+            auto call = coreApi->createCustomerContact(tenantUid, body);
+            const auto wire = co_await std::move(call);
+            co_return CustomerContactWithCustomers::fromTallyraCore(wire);
+        });
+}
+
+QCoro::Task<CustomerContact>
+CustomerContactRepository::createCustomerContactAndAddItToACustomer(CustomerContactOnCustomerCreate create,
+                                                                    QString customerUid, QString tenantUid) const
+{
+    return guarded<CustomerContact>([coreApi = m_api, create, customerUid, tenantUid]() -> QCoro::Task<CustomerContact> {
+        const auto body = create.toTallyraCore();
+        auto call = coreApi->createCustomerContactAndAddItToACustomer(tenantUid, customerUid, body);
+        const auto wire = co_await std::move(call);
+        co_return CustomerContact::fromTallyraCore(wire);
+    });
+}
+
+QCoro::Task<CustomerContactWithCustomers> CustomerContactRepository::updateCustomerContact(CustomerContactUpdate update,
+                                                                                          QString customerContactUid,
+                                                                                          QString tenantUid) const
+{
+    return guarded<CustomerContactWithCustomers>(
+        [coreApi = m_api, update, customerContactUid, tenantUid]() -> QCoro::Task<CustomerContactWithCustomers> {
+            const auto body = update.toTallyraCore();
+            auto call = coreApi->updateCustomerContact(tenantUid, customerContactUid, body);
+            const auto wire = co_await std::move(call);
+            co_return CustomerContactWithCustomers::fromTallyraCore(wire);
+        });
+}
+
+QCoro::Task<void> CustomerContactRepository::deleteCustomerContact(QString customerContactUid, QString tenantUid) const
+{
+    return guarded<void>([coreApi = m_api, customerContactUid, tenantUid]() -> QCoro::Task<void> {
+        auto call = coreApi->deleteCustomerContact(tenantUid, customerContactUid);
+        co_await std::move(call);
+    });
+}
+
+QCoro::Task<void> CustomerContactRepository::addCustomerToContactCustomer(QString customerContactUid,
+                                                                          QString customerUid, QString tenantUid) const
+{
+    return guarded<void>([coreApi = m_api, customerContactUid, customerUid, tenantUid]() -> QCoro::Task<void> {
+        api::CustomerContactLinkRequestSchema link;
+        link.customerUid = customerUid;
+        api::CustomerContactAddCustomerRequestSchema body;
+        body.customers.append(link);
+        auto call = coreApi->addCustomersToContactCustomer(tenantUid, customerContactUid, body);
+        co_await std::move(call);
+    });
+}
+
+QCoro::Task<void> CustomerContactRepository::removeCustomerContactFromACustomer(QString customerContactUid,
+                                                                                QString customerUid,
+                                                                                QString tenantUid) const
+{
+    return guarded<void>([coreApi = m_api, customerContactUid, customerUid, tenantUid]() -> QCoro::Task<void> {
+        auto call = coreApi->removeCustomerContactFromACustomer(tenantUid, customerUid, customerContactUid);
+        co_await std::move(call);
+    });
+}
+
+QCoro::Task<CustomerContact>
+CustomerContactRepository::createCustomerContactExtension(CustomerContactExtensionCreate create,
+                                                          QString customerContactUid, QString customerUid,
+                                                          QString tenantUid) const
+{
+    return guarded<CustomerContact>(
+        [coreApi = m_api, create, customerContactUid, customerUid, tenantUid]() -> QCoro::Task<CustomerContact> {
+            // The operation takes the customer's extension body; both hold the store only.
+            api::CustomerExtensionRequestSchema body;
+            body.storeUid = create.toTallyraCore().storeUid;
+            auto call = coreApi->createCustomerContactExtension(tenantUid, customerUid, customerContactUid, body);
+            const auto wire = co_await std::move(call);
+            co_return CustomerContact::fromTallyraCore(wire);
+        });
+}
+
+} // namespace tallyra

@@ -1,0 +1,203 @@
+#include "data/repository/customer_repository.h"
+
+#include "data/models/customer/customer.h"
+#include "data/models/customer/customer_address_requests.h"
+#include "data/models/customer/customer_contact_requests.h"
+#include "data/models/customer/customer_external.h"
+#include "data/models/customer/customer_loyalty_points.h"
+#include "data/models/customer/customer_requests.h"
+#include "data/repository/repository_frame.h"
+#include "tallyra_api/core_api.h"
+#include "tallyra_api/gen/CompanyRegistryLookupSchema.h"
+#include "tallyra_api/gen/CustomerAddressCreateRequestSchema.h"
+#include "tallyra_api/gen/CustomerAddressResponseSchema.h"
+#include "tallyra_api/gen/CustomerAddressUpdateRequestSchema.h"
+#include "tallyra_api/gen/CustomerCreateSchema.h"
+#include "tallyra_api/gen/CustomerExtensionRequestSchema.h"
+#include "tallyra_api/gen/CustomerExternalListResponse.h"
+#include "tallyra_api/gen/CustomerListResponse.h"
+#include "tallyra_api/gen/CustomerLoyaltyPointResponseSchema.h"
+#include "tallyra_api/gen/CustomerSearchSchema.h"
+#include "tallyra_api/gen/CustomerUpdateSchema.h"
+#include "tallyra_api/gen/SortDirectionENUM.h"
+
+namespace tallyra {
+
+namespace {
+
+std::optional<api::SortDirectionENUM> wireSortDirection(const std::optional<SortDirectionENUM>& direction)
+{
+    if (!direction)
+        return std::nullopt;
+    return toTallyraCoreEnum(*direction);
+}
+
+template <class Client>
+auto customerEnumsToTallyraCore(const std::optional<QList<Client>>& list)
+    -> std::optional<QList<decltype(toTallyraCoreEnum(Client{}))>>
+{
+    if (!list)
+        return std::nullopt;
+    QList<decltype(toTallyraCoreEnum(Client{}))> out;
+    for (const Client member : *list)
+        out.append(toTallyraCoreEnum(member));
+    return out;
+}
+
+} // namespace
+
+CustomerRepository::CustomerRepository(std::shared_ptr<const api::CoreApi> api) : m_api(std::move(api)) { }
+
+QCoro::Task<CustomerListResponse> CustomerRepository::searchCustomers(bool exactMatch, QString query, QString tenantUid,
+                                                                      CustomerSearchOptions options) const
+{
+    return guarded<CustomerListResponse>(
+        [coreApi = m_api, exactMatch, query, tenantUid, options]() -> QCoro::Task<CustomerListResponse> {
+            api::CustomerSearchSchema body;
+            body.exactMatch = exactMatch;
+            body.query = query;
+            body.mobile = options.mobile;
+            body.email = options.email;
+            body.customerParentUid = options.customerParentUid;
+            body.scope = customerEnumsToTallyraCore(options.scope);
+            body.customerTypes = customerEnumsToTallyraCore(options.customerTypes);
+            auto call = coreApi->searchCustomers(tenantUid, body, options.pageNumber, options.pageSize, options.sortBy,
+                                                 wireSortDirection(options.sortDirection));
+            const auto wire = co_await std::move(call);
+            co_return CustomerListResponse::fromTallyraCore(wire);
+        });
+}
+
+QCoro::Task<CustomerExternalListResponse>
+CustomerRepository::searchCustomersExternal(bool exactMatch, qint64 pageNumber, QString query,
+                                            std::optional<QString> sortBy, SortDirectionENUM sortDirection,
+                                            QString tenantUid) const
+{
+    return guarded<CustomerExternalListResponse>(
+        [coreApi = m_api, exactMatch, pageNumber, query, sortBy, sortDirection,
+         tenantUid]() -> QCoro::Task<CustomerExternalListResponse> {
+            api::CustomerSearchSchema body;
+            body.exactMatch = exactMatch;
+            body.query = query;
+            auto call =
+                coreApi->searchCustomersExternal(tenantUid, body, pageNumber, sortBy, toTallyraCoreEnum(sortDirection));
+            const auto wire = co_await std::move(call);
+            co_return CustomerExternalListResponse::fromTallyraCore(wire);
+        });
+}
+
+QCoro::Task<Customer> CustomerRepository::getCustomer(QString customerUid, QString tenantUid) const
+{
+    return guarded<Customer>([coreApi = m_api, customerUid, tenantUid]() -> QCoro::Task<Customer> {
+        auto call = coreApi->getCustomer(tenantUid, customerUid);
+        const auto wire = co_await std::move(call);
+        co_return Customer::fromTallyraCore(wire);
+    });
+}
+
+QCoro::Task<Customer> CustomerRepository::createCustomer(CustomerCreate create, QString tenantUid) const
+{
+    return guarded<Customer>([coreApi = m_api, create, tenantUid]() -> QCoro::Task<Customer> {
+        const auto body = create.toTallyraCore();
+        auto call = coreApi->createCustomer(tenantUid, body);
+        const auto wire = co_await std::move(call);
+        co_return Customer::fromTallyraCore(wire);
+    });
+}
+
+QCoro::Task<Customer> CustomerRepository::updateCustomer(CustomerUpdate update, QString customerUid,
+                                                         QString tenantUid) const
+{
+    return guarded<Customer>([coreApi = m_api, update, customerUid, tenantUid]() -> QCoro::Task<Customer> {
+        const auto body = update.toTallyraCore();
+        auto call = coreApi->updateCustomer(tenantUid, customerUid, body);
+        const auto wire = co_await std::move(call);
+        co_return Customer::fromTallyraCore(wire);
+    });
+}
+
+QCoro::Task<void> CustomerRepository::deleteCustomer(QString customerUid, QString tenantUid) const
+{
+    return guarded<void>([coreApi = m_api, customerUid, tenantUid]() -> QCoro::Task<void> {
+        auto call = coreApi->deleteCustomer(tenantUid, customerUid);
+        co_await std::move(call);
+    });
+}
+
+QCoro::Task<CustomerListResponse> CustomerRepository::companyRegistryLookup(CompanyRegistryLookup lookup,
+                                                                            QString tenantUid) const
+{
+    return guarded<CustomerListResponse>([coreApi = m_api, lookup, tenantUid]() -> QCoro::Task<CustomerListResponse> {
+        const auto body = lookup.toTallyraCore();
+        auto call = coreApi->companyRegistryLookup(tenantUid, body);
+        const auto wire = co_await std::move(call);
+        co_return CustomerListResponse::fromTallyraCore(wire);
+    });
+}
+
+QCoro::Task<CustomerLoyaltyPoints> CustomerRepository::getCustomerLoyaltyPoints(QString customerUid,
+                                                                               QString tenantUid) const
+{
+    return guarded<CustomerLoyaltyPoints>(
+        [coreApi = m_api, customerUid, tenantUid]() -> QCoro::Task<CustomerLoyaltyPoints> {
+            auto call = coreApi->getCustomerLoyaltyPoints(tenantUid, customerUid);
+            const auto wire = co_await std::move(call);
+            co_return CustomerLoyaltyPoints::fromTallyraCore(wire);
+        });
+}
+
+QCoro::Task<CustomerAddress> CustomerRepository::createCustomerAddress(CustomerAddressCreate create,
+                                                                       QString customerUid, QString tenantUid) const
+{
+    return guarded<CustomerAddress>(
+        [coreApi = m_api, create, customerUid, tenantUid]() -> QCoro::Task<CustomerAddress> {
+            const auto body = create.toTallyraCore();
+            auto call = coreApi->createCustomerAddress(tenantUid, customerUid, body);
+            const auto wire = co_await std::move(call);
+            co_return CustomerAddress::fromTallyraCore(wire);
+        });
+}
+
+QCoro::Task<CustomerAddress> CustomerRepository::updateCustomerAddress(CustomerAddressUpdate update,
+                                                                       QString customerAddressUid,
+                                                                       QString customerUid, QString tenantUid) const
+{
+    return guarded<CustomerAddress>(
+        [coreApi = m_api, update, customerAddressUid, customerUid, tenantUid]() -> QCoro::Task<CustomerAddress> {
+            const auto body = update.toTallyraCore();
+            auto call = coreApi->updateCustomerAddress(tenantUid, customerUid, customerAddressUid, body);
+            const auto wire = co_await std::move(call);
+            co_return CustomerAddress::fromTallyraCore(wire);
+        });
+}
+
+QCoro::Task<void> CustomerRepository::deleteCustomerAddress(QString customerAddressUid, QString customerUid,
+                                                            QString tenantUid) const
+{
+    return guarded<void>([coreApi = m_api, customerAddressUid, customerUid, tenantUid]() -> QCoro::Task<void> {
+        auto call = coreApi->deleteCustomerAddress(tenantUid, customerUid, customerAddressUid);
+        co_await std::move(call);
+    });
+}
+
+QCoro::Task<Customer> CustomerRepository::createCustomerExtension(CustomerExtensionCreate create, QString customerUid,
+                                                                  QString tenantUid) const
+{
+    return guarded<Customer>([coreApi = m_api, create, customerUid, tenantUid]() -> QCoro::Task<Customer> {
+        const auto body = create.toTallyraCore();
+        auto call = coreApi->createCustomerExtension(tenantUid, customerUid, body);
+        const auto wire = co_await std::move(call);
+        co_return Customer::fromTallyraCore(wire);
+    });
+}
+
+QCoro::Task<void> CustomerRepository::printCustomerMembershipCard(QString customerUid, QString printerUid,
+                                                                  QString tenantUid) const
+{
+    return guarded<void>([coreApi = m_api, customerUid, printerUid, tenantUid]() -> QCoro::Task<void> {
+        auto call = coreApi->printCustomerMembershipCard(tenantUid, customerUid, printerUid);
+        co_await std::move(call);
+    });
+}
+
+} // namespace tallyra
