@@ -1,8 +1,24 @@
 #include "data/repository/repository_holder.h"
 
+#include "data/repository/accounting_repository.h"
+#include "data/repository/asset_repository.h"
 #include "data/repository/auth_repository.h"
+#include "data/repository/consent_repository.h"
+#include "data/repository/country_repository.h"
+#include "data/repository/currency_repository.h"
+#include "data/repository/customer_contact_repository.h"
+#include "data/repository/customer_group_repository.h"
+#include "data/repository/customer_repository.h"
 #include "data/repository/device_repository.h"
+#include "data/repository/ehf_repository.h"
+#include "data/repository/extension_repository.h"
+#include "data/repository/notification_repository.h"
 #include "data/repository/onboarding_repository.h"
+#include "data/repository/printer_repository.h"
+#include "data/repository/reasons_repository.h"
+#include "data/repository/store_repository.h"
+#include "data/repository/template_repository.h"
+#include "data/repository/tenant_repository.h"
 #include "data/repository/till_repository.h"
 
 namespace tallyra {
@@ -31,6 +47,38 @@ OnboardingRepository& RepositoryHolder::onboardingRepository() { return made(m_o
 AuthRepository& RepositoryHolder::authRepository() { return made(m_auth, m_deviceApi); }
 
 DeviceRepository& RepositoryHolder::deviceRepository() { return made(m_device, m_deviceApi); }
+
+AccountingRepository& RepositoryHolder::accountingRepository() { return made(m_accounting, m_coreApi); }
+
+AssetRepository& RepositoryHolder::assetRepository() { return made(m_asset, m_coreApi); }
+
+ConsentRepository& RepositoryHolder::consentRepository() { return made(m_consent, m_coreApi); }
+
+CountryRepository& RepositoryHolder::countryRepository() { return made(m_country, m_coreApi); }
+
+CurrencyRepository& RepositoryHolder::currencyRepository() { return made(m_currency, m_coreApi); }
+
+CustomerContactRepository& RepositoryHolder::customerContactRepository() { return made(m_customerContact, m_coreApi); }
+
+CustomerGroupRepository& RepositoryHolder::customerGroupRepository() { return made(m_customerGroup, m_coreApi); }
+
+CustomerRepository& RepositoryHolder::customerRepository() { return made(m_customer, m_coreApi); }
+
+EhfRepository& RepositoryHolder::ehfRepository() { return made(m_ehf, m_coreApi); }
+
+ExtensionRepository& RepositoryHolder::extensionRepository() { return made(m_extension, m_coreApi); }
+
+NotificationRepository& RepositoryHolder::notificationRepository() { return made(m_notification, m_coreApi); }
+
+PrinterRepository& RepositoryHolder::printerRepository() { return made(m_printer, m_coreApi); }
+
+ReasonsRepository& RepositoryHolder::reasonsRepository() { return made(m_reasons, m_coreApi); }
+
+StoreRepository& RepositoryHolder::storeRepository() { return made(m_store, m_coreApi); }
+
+TemplateRepository& RepositoryHolder::templateRepository() { return made(m_template, m_coreApi); }
+
+TenantRepository& RepositoryHolder::tenantRepository() { return made(m_tenant, m_coreApi); }
 
 TillRepository& RepositoryHolder::tillRepository() { return made(m_till, m_coreApi); }
 

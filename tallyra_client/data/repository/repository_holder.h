@@ -10,9 +10,25 @@ class DeviceApi;
 
 namespace tallyra {
 
+class AccountingRepository;
+class AssetRepository;
 class AuthRepository;
+class ConsentRepository;
+class CountryRepository;
+class CurrencyRepository;
+class CustomerContactRepository;
+class CustomerGroupRepository;
+class CustomerRepository;
 class DeviceRepository;
+class EhfRepository;
+class ExtensionRepository;
+class NotificationRepository;
 class OnboardingRepository;
+class PrinterRepository;
+class ReasonsRepository;
+class StoreRepository;
+class TemplateRepository;
+class TenantRepository;
 class TillRepository;
 
 // Owns the repositories of the root context for the whole run, one of each, each made on first
@@ -32,6 +48,22 @@ public:
     AuthRepository& authRepository();
     DeviceRepository& deviceRepository();
     // With the user API object.
+    AccountingRepository& accountingRepository();
+    AssetRepository& assetRepository();
+    ConsentRepository& consentRepository();
+    CountryRepository& countryRepository();
+    CurrencyRepository& currencyRepository();
+    CustomerContactRepository& customerContactRepository();
+    CustomerGroupRepository& customerGroupRepository();
+    CustomerRepository& customerRepository();
+    EhfRepository& ehfRepository();
+    ExtensionRepository& extensionRepository();
+    NotificationRepository& notificationRepository();
+    PrinterRepository& printerRepository();
+    ReasonsRepository& reasonsRepository();
+    StoreRepository& storeRepository();
+    TemplateRepository& templateRepository();
+    TenantRepository& tenantRepository();
     TillRepository& tillRepository();
 
 private:
@@ -42,6 +74,22 @@ private:
     std::unique_ptr<OnboardingRepository> m_onboarding;
     std::unique_ptr<AuthRepository> m_auth;
     std::unique_ptr<DeviceRepository> m_device;
+    std::unique_ptr<AccountingRepository> m_accounting;
+    std::unique_ptr<AssetRepository> m_asset;
+    std::unique_ptr<ConsentRepository> m_consent;
+    std::unique_ptr<CountryRepository> m_country;
+    std::unique_ptr<CurrencyRepository> m_currency;
+    std::unique_ptr<CustomerContactRepository> m_customerContact;
+    std::unique_ptr<CustomerGroupRepository> m_customerGroup;
+    std::unique_ptr<CustomerRepository> m_customer;
+    std::unique_ptr<EhfRepository> m_ehf;
+    std::unique_ptr<ExtensionRepository> m_extension;
+    std::unique_ptr<NotificationRepository> m_notification;
+    std::unique_ptr<PrinterRepository> m_printer;
+    std::unique_ptr<ReasonsRepository> m_reasons;
+    std::unique_ptr<StoreRepository> m_store;
+    std::unique_ptr<TemplateRepository> m_template;
+    std::unique_ptr<TenantRepository> m_tenant;
     std::unique_ptr<TillRepository> m_till;
 };
 

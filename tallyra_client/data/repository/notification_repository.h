@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+#include <optional>
+
+#include <qcoro/qcorotask.h>
+
+namespace tallyra::api {
+class CoreApi;
+}
+
+namespace tallyra {
+
+struct Notification;
+struct NotificationCreateRequest;
+struct NotificationListResponse;
+struct NotificationSearchSchema;
+
+// Messages to customers and the message log.
+class NotificationRepository {
+public:
+    explicit NotificationRepository(std::shared_ptr<const api::CoreApi> api);
+
+    // Sent on behalf of the store; the logged message comes back.
+    QCoro::Task<Notification> sendNotification(NotificationCreateRequest request, QString storeUid,
+                                               QString tenantUid) const;
+    // 30 a page, newest first by the sort key, whatever the caller wants.
+    QCoro::Task<NotificationListResponse> searchNotifications(NotificationSearchSchema search, qint64 pageNumber,
+                                                              std::optional<QString> sortBy, QString tenantUid) const;
+
+private:
+    std::shared_ptr<const api::CoreApi> m_api;
+};
+
+} // namespace tallyra

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+#include <optional>
+
+#include <qcoro/qcorotask.h>
+
+namespace tallyra::api {
+class CoreApi;
+}
+
+namespace tallyra {
+
+struct Store;
+struct StoreAddressListResponse;
+struct StoreListResponse;
+
+// Which stores; everything absent is not sent.
+struct StoreListOptions {
+    std::optional<qint64> pageNumber;
+    std::optional<qint64> pageSize;
+    std::optional<QString> sortBy;
+    std::optional<QString> storeOrganizationUid;
+};
+
+// The tenant's stores and their addresses.
+class StoreRepository {
+public:
+    explicit StoreRepository(std::shared_ptr<const api::CoreApi> api);
+
+    QCoro::Task<Store> getStoreDetails(QString storeUid, QString tenantUid) const;
+    QCoro::Task<StoreAddressListResponse> listStoreAddresses(QString storeUid, QString tenantUid) const;
+    QCoro::Task<StoreListResponse> listStores(QString tenantUid, StoreListOptions options = {}) const;
+
+private:
+    std::shared_ptr<const api::CoreApi> m_api;
+};
+
+} // namespace tallyra

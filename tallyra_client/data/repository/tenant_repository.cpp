@@ -1,0 +1,60 @@
+#include "data/repository/tenant_repository.h"
+
+#include "data/models/auth/tenant_user_pin_lock.h"
+#include "data/models/auth/tenant_user_update.h"
+#include "data/models/store/store_ref.h"
+#include "data/models/tenant_user.h"
+#include "data/repository/repository_frame.h"
+#include "tallyra_api/core_api.h"
+#include "tallyra_api/gen/OrganizationResponseSchema.h"
+#include "tallyra_api/gen/TenantUserListResponse.h"
+#include "tallyra_api/gen/TenantUserResponseSchema.h"
+#include "tallyra_api/gen/TenantUserUpdateRequestSchema.h"
+
+namespace tallyra {
+
+TenantRepository::TenantRepository(std::shared_ptr<const api::CoreApi> api) : m_api(std::move(api)) { }
+
+QCoro::Task<TenantUser> TenantRepository::updateTenantAccountInfo(TenantUserUpdate update, QString tenantUid) const
+{
+    return guarded<TenantUser>([coreApi = m_api, update, tenantUid]() -> QCoro::Task<TenantUser> {
+        const auto body = update.toTallyraCore();
+        auto call = coreApi->updateTenantAccountInfo(tenantUid, body);
+        const auto wire = co_await std::move(call);
+        co_return TenantUser::fromTallyraCore(wire);
+    });
+}
+
+QCoro::Task<TenantUserPinLock> TenantRepository::getTenantAccountPinLock(QString tenantUid) const
+{
+    return guarded<TenantUserPinLock>([coreApi = m_api, tenantUid]() -> QCoro::Task<TenantUserPinLock> {
+        auto call = coreApi->getTenantAccountInfo(tenantUid);
+        const auto wire = co_await std::move(call);
+        co_return TenantUserPinLock::fromTallyraCore(wire);
+    });
+}
+
+QCoro::Task<QList<OrganizationRef>> TenantRepository::listAllOrganizations(QString tenantUid) const
+{
+    // The API reads the pages itself.
+    return guarded<QList<OrganizationRef>>([coreApi = m_api, tenantUid]() -> QCoro::Task<QList<OrganizationRef>> {
+        auto call = coreApi->listAllOrganizations(tenantUid);
+        const auto wire = co_await std::move(call);
+        QList<OrganizationRef> organizations;
+        organizations.reserve(wire.size());
+        for (const auto& o : wire)
+            organizations.append(OrganizationRef::fromTallyraCoreOrganization(o));
+        co_return organizations;
+    });
+}
+
+QCoro::Task<TenantUserListResponse> TenantRepository::listUsers(QString tenantUid) const
+{
+    return guarded<TenantUserListResponse>([coreApi = m_api, tenantUid]() -> QCoro::Task<TenantUserListResponse> {
+        auto call = coreApi->listUsers(tenantUid);
+        const auto wire = co_await std::move(call);
+        co_return TenantUserListResponse::fromTallyraCore(wire);
+    });
+}
+
+} // namespace tallyra
