@@ -9,11 +9,14 @@
 #include "data/models/device/device_link_request.h"
 #include "data/models/device/device_link_response.h"
 #include "data/models/device_info.h"
+#include "data/repository/asset_repository.h"
 #include "data/repository/auth_repository.h"
+#include "data/repository/customer_repository.h"
 #include "data/repository/device_repository.h"
 #include "data/repository/exceptions.h"
 #include "data/repository/onboarding_repository.h"
 #include "data/repository/repository_holder.h"
+#include "data/repository/template_repository.h"
 #include "app/device/device_manager.h"
 #include "app/device/device_storage.h"
 #include "support/recording_client.h"
@@ -205,5 +208,8 @@ TEST(RepositoryHolder, MakesEachRepositoryOnFirstUseAndKeepsIt)
     EXPECT_EQ(&holder.deviceRepository(), &holder.deviceRepository());
     EXPECT_EQ(&holder.onboardingRepository(), &holder.onboardingRepository());
     EXPECT_EQ(&holder.tillRepository(), &holder.tillRepository());
+    EXPECT_EQ(&holder.customerRepository(), &holder.customerRepository());
+    EXPECT_EQ(&holder.templateRepository(), &holder.templateRepository());
+    EXPECT_EQ(&holder.assetRepository(), &holder.assetRepository());
     EXPECT_TRUE(client->sent.isEmpty());
 }

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "customer_repository_cases.h"
 #include "data/models/customer/customer.h"
 #include "data/models/customer/customer_address_requests.h"
 #include "data/models/customer/customer_contact_requests.h"
@@ -13,6 +12,7 @@
 #include "data/repository/customer_repository.h"
 #include "data/repository/exceptions.h"
 #include "support/qstring_printer.h"
+#include "support/repository_cases.h"
 #include "support/run_task.h"
 
 using namespace tallyra;

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "customer_repository_cases.h"
 #include "data/models/consent/consent.h"
 #include "data/models/customer/customer.h"
 #include "data/models/ehf/ehf_invoice_response.h"
@@ -14,6 +13,7 @@
 #include "data/repository/notification_repository.h"
 #include "data/repository/template_repository.h"
 #include "support/qstring_printer.h"
+#include "support/repository_cases.h"
 #include "support/run_task.h"
 
 using namespace tallyra;

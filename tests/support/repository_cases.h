@@ -1,6 +1,6 @@
 #pragma once
 
-// What the customer-side repository tests share: a user API object over the recording client,
+// What repository tests share: a user API object over the recording client,
 // the hand-written fixtures as answers, and the request a case expects on the wire.
 
 #include <gtest/gtest.h>
