@@ -54,9 +54,11 @@ struct TransportResult {
     bool answerStarted = false;
 };
 
+// Qt reports a 4xx or 5xx answer as an error; a 400 counts among its protocol errors.
 bool isHttpStatusError(QNetworkReply::NetworkError error)
 {
     return (error >= QNetworkReply::ContentAccessDenied && error <= QNetworkReply::UnknownContentError) ||
+           error == QNetworkReply::ProtocolInvalidOperationError ||
            (error >= QNetworkReply::InternalServerError && error <= QNetworkReply::UnknownServerError);
 }
 

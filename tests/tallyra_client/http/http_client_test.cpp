@@ -152,6 +152,19 @@ TEST_F(ClientFixture, AnswerBytesSurviveAndMiddlewaresMayChangeTheBody)
     EXPECT_EQ(runTask(client->get(QUrl(server.url("/json")), {})).bodyBytes, QString::fromUtf8(R"({"a":"ø"})").toUtf8());
 }
 
+TEST_F(ClientFixture, EveryErrorStatusIsAnAnswerWithItsBody)
+{
+    for (const int status : {400, 403, 404, 405, 409, 422, 500, 503}) {
+        SCOPED_TRACE(status);
+        LoopbackServer server([status](const auto&) {
+            return LoopbackServer::answer(status, R"({"code":"ErrSomething","message":"Refused"})");
+        });
+        const HttpResponse answer = runTask(client->post(QUrl(server.url("/customers")), {}, QStringLiteral("{}")));
+        EXPECT_EQ(answer.statusCode, status);
+        EXPECT_EQ(answer.bodyBytes, QByteArray(R"({"code":"ErrSomething","message":"Refused"})"));
+    }
+}
+
 TEST_F(ClientFixture, DeviceTokenRefreshAnswerIsSentAgainOnlyWhenAMiddlewareAsks)
 {
     LoopbackServer server([](const LoopbackServer::Received& r) {
