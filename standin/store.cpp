@@ -5,6 +5,8 @@
 #include <string>
 
 #include "standin/answer.h"
+#include "tallyra_api/gen/ConsentSchema.h"
+#include "tallyra_api/gen/CustomerResponseSchema.h"
 
 namespace tallyra::standin {
 
@@ -75,6 +77,20 @@ Json demoFile(const char* name)
     return parsed;
 }
 
+// The records of a demo list as table rows under their uid; each must decode as its record.
+template <class Record>
+Json demoRows(const Json& file, const char* key, const char* uidKey)
+{
+    Json rows = Json::array();
+    std::size_t i = 0;
+    for (const Json& r : list(file, key, "customers.json")) {
+        const std::string where = at(std::string("customers.json.") + key, i++);
+        (void)record<Record>(r, where);
+        rows.push_back(Json{{"uid", s(text(r, uidKey, where))}, {"record", r}});
+    }
+    return rows;
+}
+
 } // namespace
 
 bool StandinUser::hasStore(const QString& storeUid) const
@@ -139,6 +155,10 @@ StandinStore StandinStore::demo()
     whole["deviceCodes"] = demoFile("device_codes.json");
     whole["devices"] = Json::array();
     whole["tables"] = Json::object();
+    // Demo customers and the tenant's consents, as rows of their tables.
+    const Json customers = demoFile("customers.json");
+    whole["tables"]["customers"] = demoRows<api::CustomerResponseSchema>(customers, "customers", "customerUid");
+    whole["tables"]["consents"] = demoRows<api::ConsentSchema>(customers, "consents", "consentUid");
     return fromJson(whole);
 }
 
