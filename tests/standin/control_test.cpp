@@ -47,7 +47,9 @@ TEST_F(StandinControl, ResetReturnsToTheDemoData)
     const Answer a = control("POST", "reset");
     EXPECT_EQ(a.status, 200);
     EXPECT_TRUE(server.store().devices.isEmpty());
-    EXPECT_TRUE(server.store().tables.isEmpty());
+    // Only the demo tables are left.
+    EXPECT_FALSE(server.store().tables.contains("receivements"));
+    EXPECT_EQ(server.store().tables, StandinStore::demo().tables);
     EXPECT_EQ(server.store().users.size(), 3);
     EXPECT_EQ(server.now(), clock);
     EXPECT_EQ(server.parties().behaviour(OutsideParties::kReceiptPrinter, "outcome"), "print");

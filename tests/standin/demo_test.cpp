@@ -85,3 +85,19 @@ TEST(StandinDemo, APcOfAStoreSeesTheUsersOfThatStore)
     EXPECT_EQ(ola.status, 403);
     EXPECT_EQ(server.answer("POST", "/device/BERGEN01/link", {}, linkBody("1002", "demo1002")).status, 403);
 }
+
+TEST(StandinDemo, CustomersAndConsentsAreRowsOfTheirTables)
+{
+    StandinStore demo = StandinStore::demo();
+    ASSERT_EQ(demo.table("customers").size(), 5);
+    QStringList numbers;
+    for (const auto& [uid, row] : demo.table("customers").rows()) {
+        SCOPED_TRACE(uid.toStdString());
+        EXPECT_EQ(QString::fromStdString(row.value("customerUid", "")), uid);
+        numbers << QString::fromStdString(row.value("customerNumber", ""));
+    }
+    numbers.removeDuplicates();
+    EXPECT_EQ(numbers.size(), 5);
+    EXPECT_EQ(demo.table("consents").size(), 2);
+    EXPECT_TRUE(demo.table("consents").contains("consent-news"));
+}
