@@ -5,7 +5,7 @@
 namespace tallyra {
 
 namespace {
-std::optional<QString> sentUid(const std::optional<QString>& uid)
+std::optional<QString> tiedUidOrNone(const std::optional<QString>& uid)
 {
     return uid && !uid->isEmpty() ? uid : std::nullopt;
 }
@@ -19,10 +19,10 @@ api::GeneralNotificationRequestSchema NotificationCreateRequest::toTallyraCore()
     wire.subject = subject;
     wire.message = message;
     wire.templateType = templateType;
-    wire.customerUid = sentUid(customerUid);
-    wire.orderUid = sentUid(orderUid);
-    wire.purchaseOrderUid = sentUid(purchaseOrderUid);
-    wire.receivementUid = sentUid(receivementUid);
+    wire.customerUid = tiedUidOrNone(customerUid);
+    wire.orderUid = tiedUidOrNone(orderUid);
+    wire.purchaseOrderUid = tiedUidOrNone(purchaseOrderUid);
+    wire.receivementUid = tiedUidOrNone(receivementUid);
     return wire;
 }
 

@@ -26,7 +26,7 @@ namespace {
 
 QByteArray customerAnswer() { return fixtureAnswer("customers", "customer_person.json"); }
 QByteArray customerPageAnswer() { return fixturePageAnswer("customers", "customer_person.json"); }
-QByteArray noAnswer() { return {}; }
+QByteArray noCustomerAnswer() { return {}; }
 QByteArray addressAnswer()
 {
     return QByteArray::fromStdString(tallyra::test::loadWireFixture("customers", "customer_person.json").at("addresses").at(0).dump());
@@ -122,7 +122,7 @@ const CustomerCase kCustomerWireCases[] = {
      R"("paymentTerms":10,"internalNote":"","customerGroupUids":[]})",
      200, customerAnswer},
     {"Delete", [](const CustomerRepository& r) { return r.deleteCustomer("c1", "t1"); }, "DELETE",
-     "/tenants/t1/customers/c1", "", std::nullopt, 204, noAnswer},
+     "/tenants/t1/customers/c1", "", std::nullopt, 204, noCustomerAnswer},
     {"CompanyRegistry",
      [](const CustomerRepository& r) { return resultDropped(r.companyRegistryLookup({"912345678", "NO"}, "t1")); },
      "POST", "/tenants/t1/company-registry/lookup", "", R"({"identifier":"912345678","countryCode":"NO"})", 200,
@@ -147,12 +147,12 @@ const CustomerCase kCustomerWireCases[] = {
      },
      "PUT", "/tenants/t1/customers/c1/addresses/a1", "", R"({"postalCode":"7014"})", 200, addressAnswer},
     {"DeleteAddress", [](const CustomerRepository& r) { return r.deleteCustomerAddress("a1", "c1", "t1"); }, "DELETE",
-     "/tenants/t1/customers/c1/addresses/a1", "", std::nullopt, 204, noAnswer},
+     "/tenants/t1/customers/c1/addresses/a1", "", std::nullopt, 204, noCustomerAnswer},
     {"TwoInvoiceExtension",
      [](const CustomerRepository& r) { return resultDropped(r.createCustomerExtension({"s1"}, "c1", "t1")); }, "POST",
      "/tenants/t1/customers/c1/extensions/TWO_INVOICE", "", R"({"storeUid":"s1"})", 200, customerAnswer},
     {"MembershipCard", [](const CustomerRepository& r) { return r.printCustomerMembershipCard("c1", "p1", "t1"); },
-     "POST", "/tenants/t1/customers/c1/print", "", R"({"printerUid":"p1"})", 204, noAnswer},
+     "POST", "/tenants/t1/customers/c1/print", "", R"({"printerUid":"p1"})", 204, noCustomerAnswer},
 };
 
 using ContactCase = tallyra::test::RepositoryWireCase<CustomerContactRepository>;
@@ -204,14 +204,14 @@ const ContactCase kContactWireCases[] = {
      },
      "PUT", "/tenants/t1/customer-contacts/k1", "", R"({"city":"Drammen"})", 200, registerContactAnswer},
     {"Delete", [](const CustomerContactRepository& r) { return r.deleteCustomerContact("k1", "t1"); }, "DELETE",
-     "/tenants/t1/customer-contacts/k1", "", std::nullopt, 204, noAnswer},
+     "/tenants/t1/customer-contacts/k1", "", std::nullopt, 204, noCustomerAnswer},
     {"AddACustomerSendsOneLink",
      [](const CustomerContactRepository& r) { return r.addCustomerToContactCustomer("k1", "c1", "t1"); }, "POST",
      "/tenants/t1/customer-contacts/k1/customers", "", R"({"customers":[{"customerUid":"c1"}]})", 200,
      [] { return QByteArray(R"({"customers":[]})"); }},
     {"RemoveFromACustomer",
      [](const CustomerContactRepository& r) { return r.removeCustomerContactFromACustomer("k1", "c1", "t1"); },
-     "DELETE", "/tenants/t1/customers/c1/contacts/k1", "", std::nullopt, 204, noAnswer},
+     "DELETE", "/tenants/t1/customers/c1/contacts/k1", "", std::nullopt, 204, noCustomerAnswer},
     {"TwoInvoiceExtension",
      [](const CustomerContactRepository& r) {
          return resultDropped(r.createCustomerContactExtension({"s1"}, "k1", "c1", "t1"));
@@ -250,7 +250,7 @@ const GroupCase kGroupWireCases[] = {
      },
      "PUT", "/tenants/t1/customer-groups/g1", "", R"({"name":"Gullmedlemmer"})", 200, groupAnswer},
     {"Delete", [](const CustomerGroupRepository& r) { return r.deleteCustomerGroup("g1", "t1"); }, "DELETE",
-     "/tenants/t1/customer-groups/g1", "", std::nullopt, 204, noAnswer},
+     "/tenants/t1/customer-groups/g1", "", std::nullopt, 204, noCustomerAnswer},
     {"Members",
      [](const CustomerGroupRepository& r) {
          CustomerGroupCustomersOptions o;
@@ -264,7 +264,7 @@ const GroupCase kGroupWireCases[] = {
          return r.updateCustomerGroupCustomers({{"c1", "c2"}, {"c3"}}, "g1", "t1");
      },
      "PUT", "/tenants/t1/customer-groups/g1/customers", "",
-     R"({"addCustomerUids":["c1","c2"],"removeCustomerUids":["c3"]})", 204, noAnswer},
+     R"({"addCustomerUids":["c1","c2"],"removeCustomerUids":["c3"]})", 204, noCustomerAnswer},
 };
 
 template <class Repository>
