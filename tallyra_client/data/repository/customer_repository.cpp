@@ -6,6 +6,7 @@
 #include "data/models/customer/customer_external.h"
 #include "data/models/customer/customer_loyalty_points.h"
 #include "data/models/customer/customer_requests.h"
+#include "data/models/enum_list_to_tallyra_core.h"
 #include "data/repository/repository_frame.h"
 #include "tallyra_api/core_api.h"
 #include "tallyra_api/gen/CompanyRegistryLookupSchema.h"
@@ -32,18 +33,6 @@ std::optional<api::SortDirectionENUM> wireSortDirection(const std::optional<Sort
     return toTallyraCoreEnum(*direction);
 }
 
-template <class Client>
-auto customerEnumsToTallyraCore(const std::optional<QList<Client>>& list)
-    -> std::optional<QList<decltype(toTallyraCoreEnum(Client{}))>>
-{
-    if (!list)
-        return std::nullopt;
-    QList<decltype(toTallyraCoreEnum(Client{}))> out;
-    for (const Client member : *list)
-        out.append(toTallyraCoreEnum(member));
-    return out;
-}
-
 } // namespace
 
 CustomerRepository::CustomerRepository(std::shared_ptr<const api::CoreApi> api) : m_api(std::move(api)) { }
@@ -59,8 +48,8 @@ QCoro::Task<CustomerListResponse> CustomerRepository::searchCustomers(bool exact
             body.mobile = options.mobile;
             body.email = options.email;
             body.customerParentUid = options.customerParentUid;
-            body.scope = customerEnumsToTallyraCore(options.scope);
-            body.customerTypes = customerEnumsToTallyraCore(options.customerTypes);
+            body.scope = enumListToTallyraCore(options.scope);
+            body.customerTypes = enumListToTallyraCore(options.customerTypes);
             auto call = coreApi->searchCustomers(tenantUid, body, options.pageNumber, options.pageSize, options.sortBy,
                                                  wireSortDirection(options.sortDirection));
             const auto wire = co_await std::move(call);

@@ -3,6 +3,7 @@
 #include "data/repository/accounting_repository.h"
 #include "data/repository/asset_repository.h"
 #include "data/repository/auth_repository.h"
+#include "data/repository/config_repository.h"
 #include "data/repository/consent_repository.h"
 #include "data/repository/country_repository.h"
 #include "data/repository/currency_repository.h"
@@ -51,6 +52,8 @@ DeviceRepository& RepositoryHolder::deviceRepository() { return made(m_device, m
 AccountingRepository& RepositoryHolder::accountingRepository() { return made(m_accounting, m_coreApi); }
 
 AssetRepository& RepositoryHolder::assetRepository() { return made(m_asset, m_coreApi); }
+
+ConfigRepository& RepositoryHolder::configRepository() { return made(m_config, m_coreApi); }
 
 ConsentRepository& RepositoryHolder::consentRepository() { return made(m_consent, m_coreApi); }
 

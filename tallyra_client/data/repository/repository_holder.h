@@ -13,6 +13,7 @@ namespace tallyra {
 class AccountingRepository;
 class AssetRepository;
 class AuthRepository;
+class ConfigRepository;
 class ConsentRepository;
 class CountryRepository;
 class CurrencyRepository;
@@ -50,6 +51,7 @@ public:
     // With the user API object.
     AccountingRepository& accountingRepository();
     AssetRepository& assetRepository();
+    ConfigRepository& configRepository();
     ConsentRepository& consentRepository();
     CountryRepository& countryRepository();
     CurrencyRepository& currencyRepository();
@@ -76,6 +78,7 @@ private:
     std::unique_ptr<DeviceRepository> m_device;
     std::unique_ptr<AccountingRepository> m_accounting;
     std::unique_ptr<AssetRepository> m_asset;
+    std::unique_ptr<ConfigRepository> m_config;
     std::unique_ptr<ConsentRepository> m_consent;
     std::unique_ptr<CountryRepository> m_country;
     std::unique_ptr<CurrencyRepository> m_currency;

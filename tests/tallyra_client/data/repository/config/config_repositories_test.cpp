@@ -12,6 +12,7 @@
 #include "data/models/country/country.h"
 #include "data/models/currency/currency_details.h"
 #include "data/models/device/printer.h"
+#include "data/models/product/label_metadata.h"
 #include "data/models/reasons/reason.h"
 #include "data/models/store.h"
 #include "data/models/store/store_address.h"
@@ -20,6 +21,7 @@
 #include "data/models/tenant_user.h"
 #include "data/repository/accounting_repository.h"
 #include "data/repository/asset_repository.h"
+#include "data/repository/config_repository.h"
 #include "data/repository/country_repository.h"
 #include "data/repository/currency_repository.h"
 #include "data/repository/exceptions.h"
@@ -244,4 +246,21 @@ TEST_F(ConfigRepositories, ACustomersAccountingSettings)
     EXPECT_EQ(full.accounting.ledgerNumber, "15001");
     EXPECT_EQ(full.customer.customerType, CustomerTypeENUM::company);
     EXPECT_TRUE(full.customer.ehf.enabled);
+}
+
+TEST_F(ConfigRepositories, CurrenciesAndTheLabelLayouts)
+{
+    const ConfigRepository config(coreApi);
+    client->answer = RecordingClient::respond(200, fixtureAnswer("models", "currencies.json"));
+    EXPECT_EQ(runTask(config.listCurrencies("t1")), runTask(CurrencyRepository(coreApi).listCurrencies("t1")));
+    client->sent.clear();
+
+    client->answer = RecordingClient::respond(
+        200, R"({"items":[{"key":"40X50_BARCODE_NAME_SKU","name":"40 x 50 Strekkode, navn, SKU","size":"40x50"},)"
+             R"({"key":"NEW_LAYOUT","name":"Ny","size":"99x99"}]})");
+    const LabelMetadataListResponse labels = runTask(config.listLabels());
+    EXPECT_EQ(takeSent(), "GET /metadata/labels");
+    ASSERT_EQ(labels.items.size(), 2);
+    EXPECT_EQ(labels.items[0].name, "40 x 50 Strekkode, navn, SKU");
+    EXPECT_EQ(labels.items[1].key, LabelENUM::swaggerGeneratedUnknown);
 }
