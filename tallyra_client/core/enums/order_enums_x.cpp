@@ -13,4 +13,15 @@ QString labelOr(OrderReceiptTaskTypeENUM member, const QString& fallback)
     return label(member);
 }
 
+ItemPriceOriginENUM ItemPriceOriginENUMX::fromValue(const std::optional<QString>& text)
+{
+    if (!text)
+        return ItemPriceOriginENUM::unknown;
+    for (ItemPriceOriginENUM member : values()) {
+        if (value(member) == *text)
+            return member;
+    }
+    return ItemPriceOriginENUM::unknown;
+}
+
 } // namespace tallyra

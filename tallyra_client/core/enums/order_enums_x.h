@@ -10,4 +10,9 @@ namespace tallyra {
 // the fallback with "_" as spaces and capitalised ("Gift card sync").
 QString labelOr(OrderReceiptTaskTypeENUM member, const QString& fallback);
 
+namespace ItemPriceOriginENUMX {
+// The first member whose text equals the given one exactly; unknown when none does.
+ItemPriceOriginENUM fromValue(const std::optional<QString>& text);
+} // namespace ItemPriceOriginENUMX
+
 } // namespace tallyra

@@ -1,6 +1,14 @@
 #include "enum_cases.h"
 
+#include "tallyra_api/gen/AllowedActionENUM.h"
+#include "tallyra_api/gen/AllowedOrderActionENUM.h"
 #include "tallyra_api/gen/DeliveryStateENUM.h"
+#include "tallyra_api/gen/DiscountScopeENUM.h"
+#include "tallyra_api/gen/DiscountTypeENUM.h"
+#include "tallyra_api/gen/ExternalIdVisibilityENUM.h"
+#include "tallyra_api/gen/HandlingTriggerENUM.h"
+#include "tallyra_api/gen/OrderConsentENUM.h"
+#include "tallyra_api/gen/OrderConsentResponseTypeENUM.h"
 #include "tallyra_api/gen/DiscountOriginENUM.h"
 #include "tallyra_api/gen/HandlingStateENUM.h"
 #include "tallyra_api/gen/OrderDeliveryStateENUM.h"
@@ -331,3 +339,151 @@ TEST(OrderEnums, OrderLinkTypeResponse)
 // The case tables check labels only where an enumeration has them.
 static_assert(HasLabel<OrderTypeENUM> && HasLabel<OrderOrderStateENUM>);
 static_assert(!HasLabel<OrderSettleStateENUM> && !HasLabel<DiscountOriginENUM>);
+
+TEST(OrderEnums, AllowedActionsOfOrdersAndLines)
+{
+    {
+        using E = AllowedOrderActionENUM;
+        const std::vector<Row<E>> rows = {
+            {E::unknown, "unknown", nullptr},
+            {E::delete_, "delete", nullptr, "delete"},
+            {E::offer, "offer", nullptr, "offer"},
+            {E::loyaltyPoints, "loyaltyPoints", nullptr, "loyaltyPoints"},
+        };
+        expectMembers(AllowedOrderActionENUMX::values(), "AllowedOrderActionENUM", rows);
+        expectWire<api::AllowedOrderActionENUM>(rows, E::unknown);
+    }
+    using E = AllowedActionENUM;
+    const std::vector<Row<E>> rows = {
+        {E::unknown, "unknown", nullptr},
+        {E::quantitySold, "quantitySold", nullptr, "quantitySold"},
+        {E::priceSale, "priceSale", nullptr, "priceSale"},
+        {E::discount, "discount", nullptr, "discount"},
+        {E::serialnumber, "serialnumber", nullptr, "serialnumber"},
+        {E::serialnumberRequired, "serialnumberRequired", nullptr, "serialnumberRequired"},
+        {E::credit, "credit", nullptr, "credit"},
+        {E::addon, "addon", nullptr, "addon"},
+        {E::customerRequired, "customerRequired", nullptr, "customerRequired"},
+        {E::insurance, "insurance", nullptr, "insurance"},
+        {E::customerMobileRequired, "customerMobileRequired", nullptr, "customerMobileRequired"},
+        {E::customerEmailRequired, "customerEmailRequired", nullptr, "customerEmailRequired"},
+        {E::deliveryPostalAddressRequired, "deliveryPostalAddressRequired", nullptr, "deliveryPostalAddressRequired"},
+        {E::delete_, "delete", nullptr, "delete"},
+        {E::deliver, "deliver", nullptr, "deliver"},
+        {E::costPrice, "costPrice", nullptr, "costPrice"},
+        {E::productName, "productName", nullptr, "productName"},
+        {E::payable, "payable", nullptr, "payable"},
+        {E::negativePrice, "negativePrice", nullptr, "negativePrice"},
+    };
+    expectMembers(AllowedActionENUMX::values(), "AllowedActionENUM", rows);
+    expectWire<api::AllowedActionENUM>(rows, E::unknown, {}, {"purchase"});
+}
+
+TEST(OrderEnums, ItemPriceOriginReadsTheBackendsText)
+{
+    using E = ItemPriceOriginENUM;
+    const std::vector<Row<E>> rows = {
+        {E::unknown, "unknown", nullptr},   {E::product, "product", nullptr},
+        {E::customer, "customer", nullptr}, {E::tenant, "tenant", nullptr},
+        {E::store, "store", nullptr},       {E::external, "external", nullptr},
+        {E::campaign, "campaign", nullptr}, {E::manual, "manual", nullptr},
+        {E::priceReduction, "priceReduction", nullptr},
+    };
+    expectMembers(ItemPriceOriginENUMX::values(), "ItemPriceOriginENUM", rows);
+
+    const std::pair<std::optional<QString>, E> texts[] = {
+        {QStringLiteral("PRODUCT"), E::product},   {QStringLiteral("CUSTOMER"), E::customer},
+        {QStringLiteral("TENANT"), E::tenant},     {QStringLiteral("STORE"), E::store},
+        {QStringLiteral("EXTERNAL"), E::external}, {QStringLiteral("CAMPAIGN"), E::campaign},
+        {QStringLiteral("MANUAL"), E::manual},     {QStringLiteral("PRICE_REDUCTION"), E::priceReduction},
+        {QStringLiteral("manual"), E::unknown}, // compared exactly
+        {QStringLiteral("LOYALTY"), E::unknown},   {QString(), E::unknown},
+        {std::nullopt, E::unknown},
+    };
+    for (const auto& [value, member] : texts)
+        EXPECT_EQ(ItemPriceOriginENUMX::fromValue(value), member) << value.value_or(QStringLiteral("(none)")).toStdString();
+    EXPECT_EQ(value(E::unknown), std::nullopt);
+
+    for (E member : ItemPriceOriginENUMX::values())
+        EXPECT_EQ(isSetBySeller(member), member == E::manual || member == E::priceReduction) << memberName(member).toStdString();
+}
+
+TEST(OrderEnums, ClientOnlyEnumerationsOfLines)
+{
+    {
+        using E = OrderItemWarehouseTransaction;
+        const std::vector<Row<E>> rows = {
+            {E::deliverNow, "deliverNow", nullptr},     {E::deliverLater, "deliverLater", nullptr},
+            {E::deliverPartial, "deliverPartial", nullptr}, {E::deliverNone, "deliverNone", nullptr},
+            {E::delivered, "delivered", nullptr},       {E::receiveNow, "receiveNow", nullptr},
+            {E::receiveLater, "receiveLater", nullptr}, {E::receivePartial, "receivePartial", nullptr},
+            {E::receiveNone, "receiveNone", nullptr},   {E::received, "received", nullptr},
+        };
+        expectMembers(OrderItemWarehouseTransactionX::values(), "OrderItemWarehouseTransaction", rows);
+    }
+    using E = ServiceTypeENUM;
+    const std::vector<Row<E>> rows = {{E::value, "value", nullptr}, {E::freight, "freight", nullptr}};
+    expectMembers(ServiceTypeENUMX::values(), "ServiceTypeENUM", rows);
+}
+
+TEST(OrderEnums, DiscountsExternalIdsConsentsAndHandlingTriggers)
+{
+    {
+        using E = DiscountTypeENUM;
+        const std::vector<Row<E>> rows = {
+            {E::unknown, "unknown", nullptr},
+            {E::percentage, "percentage", nullptr, "percentage"},
+            {E::amount, "amount", nullptr, "amount"},
+        };
+        expectMembers(DiscountTypeENUMX::values(), "DiscountTypeENUM", rows);
+        expectWire<api::DiscountTypeENUM>(rows, E::unknown);
+    }
+    {
+        using E = DiscountScopeENUM;
+        const std::vector<Row<E>> rows = {
+            {E::unknown, "unknown", nullptr},
+            {E::wholeOrder, "wholeOrder", nullptr, "wholeOrder"},
+            {E::specificLine, "specificLine", nullptr, "specificLine"},
+            {E::productList, "productList", nullptr, "productList"},
+            {E::specificLineList, "specificLineList", nullptr, "specificLineList"},
+        };
+        expectMembers(DiscountScopeENUMX::values(), "DiscountScopeENUM", rows);
+        expectWire<api::DiscountScopeENUM>(rows, E::unknown);
+    }
+    {
+        using E = ExternalIdVisibilityENUM;
+        const std::vector<Row<E>> rows = {
+            {E::unknown, "unknown", nullptr},
+            {E::internal, "internal", nullptr, "internal"},
+            {E::external, "external", nullptr, "external"},
+        };
+        expectMembers(ExternalIdVisibilityENUMX::values(), "ExternalIdVisibilityENUM", rows);
+        expectWire<api::ExternalIdVisibilityENUM>(rows, E::unknown);
+    }
+    {
+        using E = OrderConsentENUM;
+        const std::vector<Row<E>> rows = {{E::unknown, "unknown", nullptr},
+                                          {E::subscription, "subscription", nullptr, "subscription"}};
+        expectMembers(OrderConsentENUMX::values(), "OrderConsentENUM", rows);
+        expectWire<api::OrderConsentENUM>(rows, E::unknown);
+    }
+    {
+        using E = OrderConsentResponseTypeENUM;
+        const std::vector<Row<E>> rows = {
+            {E::unknown, "unknown", nullptr},
+            {E::accept, "accept", nullptr, "accept"},
+            {E::reject, "reject", nullptr, "reject"},
+            {E::pending, "pending", nullptr, "pending"},
+        };
+        expectMembers(OrderConsentResponseTypeENUMX::values(), "OrderConsentResponseTypeENUM", rows);
+        expectWire<api::OrderConsentResponseTypeENUM>(rows, E::unknown);
+    }
+    using E = HandlingTriggerENUM;
+    const std::vector<Row<E>> rows = {
+        {E::unknown, "unknown", nullptr},
+        {E::autoPrintPickupLabels, "autoPrintPickupLabels", nullptr, "autoPrintPickupLabels"},
+        {E::setExpiryDate, "setExpiryDate", nullptr, "setExpiryDate"},
+    };
+    expectMembers(HandlingTriggerENUMX::values(), "HandlingTriggerENUM", rows);
+    expectWire<api::HandlingTriggerENUM>(rows, E::unknown);
+}

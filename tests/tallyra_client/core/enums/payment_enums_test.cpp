@@ -1,8 +1,12 @@
 #include "enum_cases.h"
 
+#include "tallyra_api/gen/ExtendedGiftcardExtensionCodeENUM.h"
+#include "tallyra_api/gen/LedgerTypeENUM.h"
 #include "tallyra_api/gen/PaymentMethodCodeENUM.h"
 #include "tallyra_api/gen/PaymentMethodCustomerTypeENUM.h"
 #include "tallyra_api/gen/PaymentMethodVisibilityENUM.h"
+#include "tallyra_api/gen/SettlementIdMethodENUM.h"
+#include "tallyra_api/gen/SettlementStateENUM.h"
 #include "tallyra_api/gen/SettlementStatusENUM.h"
 #include "tallyra_api/gen/TenantPaymentMethodAmountInputENUM.h"
 #include "tallyra_api/gen/TenantPaymentMethodParameterTypeENUM.h"
@@ -265,4 +269,58 @@ TEST(PaymentEnums, MyPagePeriodTextForm)
                                                               {MyPagePeriodENUM::thisYear, "MyPagePeriodENUM.thisYear"}};
     for (const auto& [member, t] : cases)
         EXPECT_EQ(toString(member), text(t));
+}
+
+TEST(PaymentEnums, SettlementStatesIdMethodsLedgersAndGiftcardSystems)
+{
+    {
+        using E = SettlementStateENUM;
+        const std::vector<Row<E>> rows = {
+            {E::unknown, "unknown", nullptr},
+            {E::notStarted, "notStarted", nullptr, "notStarted"},
+            {E::inProgress, "inProgress", nullptr, "inProgress"},
+            {E::complete, "complete", nullptr, "complete"},
+            {E::terminated, "terminated", nullptr, "terminated"},
+        };
+        expectMembers(SettlementStateENUMX::values(), "SettlementStateENUM", rows);
+        expectWire<api::SettlementStateENUM>(rows, E::unknown);
+    }
+    {
+        using E = SettlementIdMethodENUM;
+        const std::vector<Row<E>> rows = {
+            {E::unknown, "unknown", nullptr},
+            {E::noCvmRulePerformed, "noCvmRulePerformed", nullptr, "noCvmRulePerformed"},
+            {E::signature, "signature", nullptr, "signature"},
+            {E::pinOnline, "pinOnline", nullptr, "pinOnline"},
+            {E::pinOffline, "pinOffline", nullptr, "pinOffline"},
+            {E::pinOnlineAndSignature, "pinOnlineAndSignature", nullptr, "pinOnlineAndSignature"},
+            {E::pinOfflineAndSignature, "pinOfflineAndSignature", nullptr, "pinOfflineAndSignature"},
+            {E::noCvm, "noCvm", nullptr, "noCvm"},
+            {E::failed, "failed", nullptr, "failed"},
+            {E::onDevice, "onDevice", nullptr, "onDevice"},
+            {E::refund, "refund", nullptr, "refund"},
+        };
+        expectMembers(SettlementIdMethodENUMX::values(), "SettlementIdMethodENUM", rows);
+        expectWire<api::SettlementIdMethodENUM>(rows, E::unknown);
+    }
+    {
+        using E = LedgerTypeENUM;
+        const std::vector<Row<E>> rows = {
+            {E::unknown, "unknown", nullptr},
+            {E::ledger, "ledger", nullptr, "ledger"},
+            {E::generalLedger, "generalLedger", nullptr, "generalLedger"},
+        };
+        expectMembers(LedgerTypeENUMX::values(), "LedgerTypeENUM", rows);
+        expectWire<api::LedgerTypeENUM>(rows, E::unknown, {}, {"customerLedger"});
+    }
+    using E = ExtendedGiftcardExtensionCodeENUM;
+    const std::vector<Row<E>> rows = {
+        {E::unknown, "unknown", nullptr},
+        {E::tallyragiftcard, "tallyragiftcard", nullptr, "tallyragiftcard"},
+        {E::payexGiftcard, "payexGiftcard", nullptr, "payexGiftcard"},
+        {E::storeCredit, "storeCredit", nullptr, "storeCredit"},
+        {E::britannia, "britannia", nullptr, "britannia"},
+    };
+    expectMembers(ExtendedGiftcardExtensionCodeENUMX::values(), "ExtendedGiftcardExtensionCodeENUM", rows);
+    expectWire<api::ExtendedGiftcardExtensionCodeENUM>(rows, E::unknown);
 }
