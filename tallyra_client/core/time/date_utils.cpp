@@ -239,6 +239,13 @@ std::optional<QDateTime> nullIfApiMinDate(const std::optional<QDateTime>& t)
     return t;
 }
 
+std::optional<api::DateTime> nullIfApiMinDateTime(const std::optional<api::DateTime>& t)
+{
+    if (!t || t->year() < 1000)
+        return std::nullopt;
+    return t;
+}
+
 // ---- Zoned operations -------------------------------------------------------------
 
 QDateTime zonedDay(const QDateTime& instant, const QTimeZone& zone)

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "core/time/time_of_day.h"
+#include "tallyra_api/wire/date_time.h"
 
 namespace tallyra {
 
@@ -84,6 +85,8 @@ std::optional<TimeOfDay> tryParseTimeOfDay(const QString& text);
 
 // None for values before local 1 January 1000: the backend's way of saying "not set".
 std::optional<QDateTime> nullIfApiMinDate(const std::optional<QDateTime>& t);
+// The same for a value as the wire decoded it: none before the year 1000 of its own calendar.
+std::optional<api::DateTime> nullIfApiMinDateTime(const std::optional<api::DateTime>& t);
 
 // ---- Zoned operations -------------------------------------------------------------
 
