@@ -1,14 +1,21 @@
 // Decoding a page of 1,000 orders of 10 lines each: the wire decoder against the way it was done
 // before (a full nlohmann-json parse, then a lookup per field in the parsed tree), and a bare parse
-// of the same bytes by each of the two JSON libraries.
+// of the same bytes by each of the two JSON libraries. And one order of 100 lines from the text of
+// the answer through the wire decoder into the order model, with the rules the sale asks when it
+// redraws: within 2 ms, so a changed line shows within a frame of its answer.
 
+#include "data/models/giftcard/giftcard_meta_data.h"
+#include "data/models/order/order.h"
+#include "data/models/order_delivery/order_item_with_linked_order_items.h"
 #include "tallyra_api/gen/OrderListResponse.h"
+#include "tallyra_api/gen/OrderResponseSchema.h"
 #include "tallyra_api/wire/record_table.h"
 
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 #include <simdjson.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -17,6 +24,8 @@
 #include <string>
 
 using namespace tallyra::api;
+using tallyra::Order;
+using tallyra::OrderItem;
 using wire::FieldInfo;
 using wire::FieldKind;
 using wire::Presence;
@@ -255,6 +264,122 @@ double megabytesPerSecond(void (*step)(), const std::string& text = page())
     return double(text.size()) / 1e6 / best;
 }
 
+// ---- one order of 100 lines into the order model and the rules of a sale redraw ----
+
+constexpr int kSaleLines = 100;
+constexpr double kSaleBudgetMilliseconds = 2.0;
+
+// One answer of an order of 100 lines: the lines of the whole-order sample over and over, each with
+// a uid and a sort order of its own, the links and discounts pointing at lines that exist.
+const std::string& saleOrder()
+{
+    static const std::string text = [] {
+        std::ifstream in(TALLYRA_WHOLE_ORDER_SAMPLE);
+        Json order = Json::parse(in);
+        const Json sample = order["items"];
+        Json lines = Json::array();
+        for (int l = 0; l < kSaleLines; ++l) {
+            Json line = sample[std::size_t(l) % sample.size()];
+            line["orderItemUid"] = "line-" + std::to_string(l);
+            line["sortOrder"] = l;
+            for (Json& link : line["orderLinks"])
+                link["orderItemUid"] = "line-" + std::to_string(std::max(0, l - 1));
+            lines.push_back(std::move(line));
+        }
+        order["items"] = std::move(lines);
+        for (Json& discount : order["discounts"])
+            discount["orderItemUids"] = Json::array({"line-7", "line-42", "line-99"});
+        return order.dump();
+    }();
+    return text;
+}
+
+// What the sale's order table and bottom bar ask of a new answer: per line its prices, quantities,
+// stock movement, discount and permissions; for the order its totals, payments and customer.
+std::int64_t askSaleRules(const Order& order)
+{
+    std::int64_t n = 0;
+    for (const OrderItem& line : order.items) {
+        n += line.discountPrefix().size() + line.totalPriceDisplayableClean().size();
+        n += line.itemPriceWithDiscount() + line.quantityOrderedDisplayable();
+        n += std::int64_t(line.quantityOrderedDisplayableDecimal());
+        n += int(line.warehouseTransaction()) + int(line.isPriceSetBySeller()) + int(line.isDiscountAllowed());
+        n += int(line.isQuantitySoldAllowed()) + int(line.isSerialnumberRequiredOnSale()) + int(line.isDeliverable());
+        n += int(line.allowDeliveryIsNoOrInFuture()) + int(line.hasProductCoverImage()) + int(line.isReserved());
+        n += int(line.hasMissingCustomerConsentForRecurringPayment()) + int(line.canSellAddonsAfterSale());
+        n += int(line.isInsurance()) + int(line.isService()) + int(line.isPackageComponent());
+        n += int(order.getOrderItemDiscount(line.orderItemUid).has_value());
+        n += int(order.getOrderItemCampaignDiscount(line.orderItemUid).has_value());
+        n += int(order.getLastOrderItemReceiptSettlement(line).has_value());
+    }
+    n += order.uniqueReceiptUids().size() + int(order.hasReturns()) + int(order.hasDeliveries());
+    n += order.remainingAfterPrePayment() + order.outstandingInvoiceAmount() + order.totalPrePaidAmount();
+    n += order.completedPrePaymentSettlements().size() + int(order.hasSettlementsInProgress());
+    n += order.settlementGiftcardAndStoreCreditCardsMetaData().size() + int(order.hasDeliveredTallyraGiftcard());
+    n += int(order.isOfferAllowed()) + int(order.isDeleteAllowed()) + int(order.hasCustomerAny());
+    n += int(order.hasMissingCustomerConsentForRecurringPayment()) + order.waitingItemsCount();
+    n += order.deliverableItems().size() + order.orderItemsWithLinkedOrderItems().size();
+    return n;
+}
+
+void saleRedraw()
+{
+    const Order order = Order::fromTallyraCore(OrderResponseSchema::fromJsonText(saleOrder()));
+    benchmark::DoNotOptimize(askSaleRules(order));
+}
+
+void saleDecode()
+{
+    const OrderResponseSchema wire = OrderResponseSchema::fromJsonText(saleOrder());
+    benchmark::DoNotOptimize(wire.items.size());
+}
+
+void BM_SaleOrderAnswerToRedraw(benchmark::State& state)
+{
+    for (auto _ : state)
+        saleRedraw();
+    state.SetItemsProcessed(std::int64_t(state.iterations()) * kSaleLines);
+}
+BENCHMARK(BM_SaleOrderAnswerToRedraw)->Unit(benchmark::kMicrosecond);
+
+// The steps alone: decoding the text into the wire record, converting it, asking the rules.
+void BM_SaleOrderDecode(benchmark::State& state)
+{
+    for (auto _ : state)
+        saleDecode();
+}
+BENCHMARK(BM_SaleOrderDecode)->Unit(benchmark::kMicrosecond);
+
+void BM_SaleOrderToModel(benchmark::State& state)
+{
+    const OrderResponseSchema wire = OrderResponseSchema::fromJsonText(saleOrder());
+    for (auto _ : state) {
+        const Order order = Order::fromTallyraCore(wire);
+        benchmark::DoNotOptimize(order.items.size());
+    }
+}
+BENCHMARK(BM_SaleOrderToModel)->Unit(benchmark::kMicrosecond);
+
+void BM_SaleOrderRules(benchmark::State& state)
+{
+    const Order order = Order::fromTallyraCore(OrderResponseSchema::fromJsonText(saleOrder()));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(askSaleRules(order));
+}
+BENCHMARK(BM_SaleOrderRules)->Unit(benchmark::kMicrosecond);
+
+// Best of a few runs, in milliseconds.
+double bestSaleMilliseconds(void (*step)())
+{
+    double best = 1e300;
+    for (int i = 0; i < 25; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        step();
+        best = std::min(best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    return best;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -263,6 +388,7 @@ int main(int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     (void)uniqueTextsPage(); // both built before timing starts
+    (void)saleOrder();
 
     // The two decodes must agree before their speeds mean anything.
     OrderListResponse old;
@@ -294,5 +420,11 @@ int main(int argc, char** argv)
     std::printf("bare parse, nlohmann-json:                  %8.1f MB/s\n", nlohmannParse);
     std::printf("bare parse, simdjson (DOM):                 %8.1f MB/s\n", simdjsonParse);
     std::printf("new decode is %.1f times as fast as the old one\n", decode / oldDecode);
-    return 0;
+
+    const double sale = bestSaleMilliseconds(saleRedraw);
+    std::printf("order of %d lines: %.1f kB, decoded alone in best %.3f ms\n", kSaleLines,
+                double(saleOrder().size()) / 1e3, bestSaleMilliseconds(saleDecode));
+    std::printf("answer text to the rules of a sale redraw: best %.3f ms (budget %.1f ms): %s\n", sale,
+                kSaleBudgetMilliseconds, sale < kSaleBudgetMilliseconds ? "within" : "OVER");
+    return sale < kSaleBudgetMilliseconds ? 0 : 1;
 }
