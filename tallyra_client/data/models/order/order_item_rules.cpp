@@ -29,18 +29,18 @@ bool OrderItem::isSerialnumberRequiredOnSale() const
 
 namespace {
 
-bool isStockOrNoStock(ProductTypeENUM type) { return type == ProductTypeENUM::stock || type == ProductTypeENUM::noStock; }
+bool isOrderLineStockProduct(ProductTypeENUM type) { return type == ProductTypeENUM::stock || type == ProductTypeENUM::noStock; }
 
 } // namespace
 
 bool OrderItem::isDeliverable() const
 {
-    return !isPaymentOnly() && isStockOrNoStock(productType) && (quantityReserved != 0 || quantityDelivered != 0);
+    return !isPaymentOnly() && isOrderLineStockProduct(productType) && (quantityReserved != 0 || quantityDelivered != 0);
 }
 
 bool OrderItem::isNeverDelivered() const
 {
-    return isStockOrNoStock(productType) && hasReceipt() && quantityOrdered > 0 && quantityDelivered == 0 &&
+    return isOrderLineStockProduct(productType) && hasReceipt() && quantityOrdered > 0 && quantityDelivered == 0 &&
            quantityOrdered == quantityCredited;
 }
 

@@ -8,7 +8,7 @@ namespace tallyra {
 namespace {
 
 // Date-times compared as instants, whichever clock they were sent on.
-std::int64_t settlementInstant(const api::DateTime& t) { return t.toUtc().micros(); }
+std::int64_t orderSettlementInstant(const api::DateTime& t) { return t.toUtc().micros(); }
 
 bool isCompletedPrePayment(const Settlement& s)
 {
@@ -32,7 +32,7 @@ bool isCompletedStoreCredit(const Settlement& s)
     return s.settlementCode == SettlementCodeENUM::storecredit && s.state == SettlementStateENUM::complete;
 }
 
-ExtendedGiftcardExtensionCodeENUM giftcardSystemOf(SettlementCodeENUM code)
+ExtendedGiftcardExtensionCodeENUM giftcardSystemOfSettlementCode(SettlementCodeENUM code)
 {
     switch (code) {
     case SettlementCodeENUM::tallyragiftcard: return ExtendedGiftcardExtensionCodeENUM::tallyragiftcard;
@@ -43,13 +43,13 @@ ExtendedGiftcardExtensionCodeENUM giftcardSystemOf(SettlementCodeENUM code)
     }
 }
 
-bool hasCardNumber(const QList<GiftcardMetaData>& cards, const QString& number)
+bool giftcardListHasNumber(const QList<GiftcardMetaData>& cards, const QString& number)
 {
     return std::any_of(cards.begin(), cards.end(), [&](const GiftcardMetaData& c) { return c.cardNumber == number; });
 }
 
 template <class Pred>
-std::optional<Settlement> firstSettlement(const QList<Settlement>& settlements, Pred pred)
+std::optional<Settlement> firstOrderSettlementWhere(const QList<Settlement>& settlements, Pred pred)
 {
     const auto it = std::find_if(settlements.begin(), settlements.end(), pred);
     if (it == settlements.end())
@@ -88,7 +88,7 @@ std::optional<Settlement> Order::getLastOrderItemReceiptSettlement(const OrderIt
             s.settlementCode == SettlementCodeENUM::rounding || s.settlementCode == SettlementCodeENUM::cashback)
             continue;
         // Of equal times the one sent last, as a stable sort by time would leave it.
-        if (!last || settlementInstant(*s.settledAt) >= settlementInstant(*last->settledAt))
+        if (!last || orderSettlementInstant(*s.settledAt) >= orderSettlementInstant(*last->settledAt))
             last = &s;
     }
     if (!last)
@@ -110,7 +110,7 @@ bool Order::hasCompletedSettlements() const
 
 std::optional<Settlement> Order::prePaymentSettlement() const
 {
-    return firstSettlement(settlements, isCompletedPrePayment);
+    return firstOrderSettlementWhere(settlements, isCompletedPrePayment);
 }
 
 qint64 Order::totalPrePaidAmount() const
@@ -148,7 +148,7 @@ QList<Settlement> Order::completedPrePaymentSettlements() const
             negative.append(s);
     }
     const auto byCreation = [](const Settlement& a, const Settlement& b) {
-        return settlementInstant(a.createdAt) < settlementInstant(b.createdAt);
+        return orderSettlementInstant(a.createdAt) < orderSettlementInstant(b.createdAt);
     };
     std::stable_sort(positive.begin(), positive.end(), byCreation);
     std::stable_sort(negative.begin(), negative.end(), byCreation);
@@ -157,7 +157,7 @@ QList<Settlement> Order::completedPrePaymentSettlements() const
     for (const Settlement& p : positive) {
         for (const Settlement& n : negative) {
             if (-n.amount == p.amount && !matched.contains(n.settlementUid) &&
-                settlementInstant(n.createdAt) < settlementInstant(p.createdAt)) {
+                orderSettlementInstant(n.createdAt) < orderSettlementInstant(p.createdAt)) {
                 matched.insert(n.settlementUid);
                 break;
             }
@@ -173,14 +173,14 @@ QList<Settlement> Order::completedPrePaymentSettlements() const
 
 std::optional<Settlement> Order::invoiceSettlement() const
 {
-    return firstSettlement(settlements, [](const Settlement& s) {
+    return firstOrderSettlementWhere(settlements, [](const Settlement& s) {
         return s.settlementCode == SettlementCodeENUM::invoice && s.state == SettlementStateENUM::complete;
     });
 }
 
 std::optional<Settlement> Order::unpaidInvoiceSettlement() const
 {
-    return firstSettlement(settlements, [](const Settlement& s) {
+    return firstOrderSettlementWhere(settlements, [](const Settlement& s) {
         return s.settlementCode == SettlementCodeENUM::invoice && s.balanceAmount() > 0;
     });
 }
@@ -210,17 +210,17 @@ QList<GiftcardMetaData> Order::settlementGiftcardAndStoreCreditCardsMetaData() c
         if (!isCompletedGiftcard(s))
             continue;
         const std::optional<QString> number = s.parameterValue(QLatin1String("REFERENCE"));
-        if (!number || number->trimmed().isEmpty() || hasCardNumber(cards, *number))
+        if (!number || number->trimmed().isEmpty() || giftcardListHasNumber(cards, *number))
             continue;
-        cards.append({*number, giftcardSystemOf(s.settlementCode), s.parameterValue(QLatin1String("CVC"))});
+        cards.append({*number, giftcardSystemOfSettlementCode(s.settlementCode), s.parameterValue(QLatin1String("CVC"))});
     }
     for (const Settlement& s : settlements) {
         if (!isCompletedStoreCredit(s))
             continue;
         for (const QLatin1String key : {QLatin1String("STORECREDIT_NUMBER"), QLatin1String("REFERENCE")}) {
             const std::optional<QString> number = s.parameterValue(key);
-            if (number && !number->trimmed().isEmpty() && !hasCardNumber(cards, *number))
-                cards.append({*number, giftcardSystemOf(s.settlementCode), std::nullopt});
+            if (number && !number->trimmed().isEmpty() && !giftcardListHasNumber(cards, *number))
+                cards.append({*number, giftcardSystemOfSettlementCode(s.settlementCode), std::nullopt});
         }
     }
     return cards;
