@@ -1,5 +1,6 @@
 #include <QApplication>
 
+#include "app/main/startup.h"
 #include "host/main_window.h"
 
 int main(int argc, char** argv)
@@ -8,5 +9,6 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Tallyra"));
     tallyra::host::MainWindow window;
     window.show();
+    tallyra::startApp(window, QApplication::arguments());
     return app.exec();
 }

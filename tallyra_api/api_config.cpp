@@ -5,6 +5,9 @@
 #ifndef TALLYRA_APP_ID
 #define TALLYRA_APP_ID "2f9aaf22-d4f8-4461-8545-4c95d30cf4f2"
 #endif
+#ifndef TALLYRA_SERVER_PRODUCTION
+#define TALLYRA_SERVER_PRODUCTION "https://api.tallyra.example"
+#endif
 #ifndef TALLYRA_SERVER_STAGE
 #define TALLYRA_SERVER_STAGE "https://stage.tallyra.example"
 #endif
@@ -56,6 +59,12 @@ std::optional<QString> ApiConfig::getUrlForShortcut(const QString& name)
             return QString::fromUtf8(address);
     }
     return std::nullopt;
+}
+
+QString ApiConfig::productionUrl()
+{
+    const QString configured = qEnvironmentVariable("TALLYRA_BACKEND").trimmed();
+    return configured.isEmpty() ? QStringLiteral(TALLYRA_SERVER_PRODUCTION) : configured;
 }
 
 QString ApiConfig::applicationId() { return QStringLiteral(TALLYRA_APP_ID); }

@@ -34,6 +34,10 @@ public:
     // The backend address for a short server name ("stage", "local", …); none for others.
     static std::optional<QString> getUrlForShortcut(const QString& name);
 
+    // The production backend (build configuration); the environment variable TALLYRA_BACKEND,
+    // when set, names another.
+    static QString productionUrl();
+
     // The application identifier that device linking and the device token renewal send.
     static QString applicationId();
 

@@ -102,11 +102,17 @@ void LocalizationScope::load(const l10n::AppLocale& locale)
         QCoreApplication::removeTranslator(m_builtInTexts.get());
     m_builtInTexts.reset();
     if (locale.languageCode != u"en" && QCoreApplication::instance()) {
-        auto translator = std::make_unique<QTranslator>();
-        if (translator->load(QStringLiteral("qtbase_") + locale.languageCode,
-                             QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-            QCoreApplication::installTranslator(translator.get());
-            m_builtInTexts = std::move(translator);
+        // Qt ships its Norwegian texts under one code: any of the three serves "no" and "nb".
+        QStringList codes{locale.languageCode};
+        if (locale.languageCode == u"no" || locale.languageCode == u"nb")
+            codes = {QStringLiteral("no"), QStringLiteral("nb"), QStringLiteral("nn")};
+        for (const QString& code : codes) {
+            auto translator = std::make_unique<QTranslator>();
+            if (translator->load(QStringLiteral("qtbase_") + code, QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+                QCoreApplication::installTranslator(translator.get());
+                m_builtInTexts = std::move(translator);
+                break;
+            }
         }
     }
 }

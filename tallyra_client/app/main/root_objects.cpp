@@ -1,0 +1,80 @@
+#include "app/main/tallyra_sales_app.h"
+
+#include "app/main/app_routes.h"
+#include "app/onboarding/onboarding_page.h"
+#include "app/select_onboarding/select_onboarding_dialog.h"
+#include "app/splash/splash_page.h"
+#include "auth/auth_cubit.h"
+#include "core/state/spawn.h"
+#include "data/models/device/device_health_status_response.h"
+#include "data/models/device_info.h"
+#include "data/models/tenant.h"
+#include "data/repository/auth_repository.h"
+#include "data/repository/device_repository.h"
+#if __has_include("data/repository/extension_repository.h") // TEMP until the repository lands
+#include "data/repository/extension_repository.h"
+#define TEMP_HAS_EXTENSIONS 1
+#endif
+#include "data/repository/onboarding_repository.h"
+#include "data/repository/repository_holder.h"
+#include "data/repository/till_repository.h"
+
+namespace tallyra {
+
+namespace {
+// A repository of the holder, which owns it for the whole run.
+template <class Repository>
+void provideHeld(TallyraSalesApp& root, Repository& (RepositoryHolder::*get)())
+{
+    root.provide<Repository>([get](TallyraSalesApp& r) {
+        return std::shared_ptr<Repository>(&(r.repositories().*get)(), [](Repository*) {});
+    });
+}
+} // namespace
+
+void registerRootObjects(TallyraSalesApp& root)
+{
+    provideHeld(root, &RepositoryHolder::onboardingRepository);
+    provideHeld(root, &RepositoryHolder::authRepository);
+    provideHeld(root, &RepositoryHolder::deviceRepository);
+#ifdef TEMP_HAS_EXTENSIONS
+    provideHeld(root, &RepositoryHolder::extensionRepository);
+#endif
+    provideHeld(root, &RepositoryHolder::tillRepository);
+
+    root.provide<AuthCubit>(
+        [](TallyraSalesApp& r) {
+#ifdef TEMP_HAS_EXTENSIONS
+            return AuthCubit::create(AuthBackend::of(r.lookup<DeviceRepository>(), r.lookup<ExtensionRepository>()));
+#else
+            AuthBackend b;
+            const DeviceRepository& device = r.lookup<DeviceRepository>();
+            b.getDeviceInformation = [&device] { return device.getDeviceInformation(); };
+            b.getHealth = [&device] { return device.getHealth(); };
+            return AuthCubit::create(b);
+#endif
+        },
+        [](AuthCubit& cubit) { cubit.close(); });
+
+    root.provide<AppRoutes>([](TallyraSalesApp&) {
+        auto routes = std::make_shared<AppRoutes>();
+        routes->setSplash([](TallyraSalesApp& r) { return new SplashPage(r); });
+        routes->setPage(AppRoutes::onboarding(), [](TallyraSalesApp& r) { return new OnboardingPage(r); });
+        return routes;
+    });
+    root.provide<AppIntents>([](TallyraSalesApp&) {
+        auto intents = std::make_shared<AppIntents>();
+        intents->selectOnboarding = [](QWidget* context) {
+            spawn(SelectOnboardingDialog::open(context), QStringLiteral("SelectOnboardingIntent"));
+        };
+        return intents;
+    });
+    root.provide<AuthStatusReactions>([](TallyraSalesApp&) { return std::make_shared<AuthStatusReactions>(); });
+    root.provide<AppLanguageSource>([](TallyraSalesApp&) {
+        auto source = std::make_shared<AppLanguageSource>();
+        source->languageCode = [] { return QStringLiteral("nb"); };
+        return source;
+    });
+}
+
+} // namespace tallyra

@@ -1,0 +1,167 @@
+#include "app/main/startup.h"
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QVBoxLayout>
+#include <optional>
+
+#include "app/api_clients.h"
+#include "app/crash_reporter/crash_reporter.h"
+#include "app/device/device_manager.h"
+#include "app/main/app_startup_failed_widget.h"
+#include "app/main/before_send_sentry.h"
+#include "app/main/init_auto_updater.h"
+#include "app/main/tallyra_sales_app.h"
+#include "app/main/tallyra_sales_app_view.h"
+#include "app/main/view_failure.h"
+#include "app/network/network_manager.h"
+#include "core/diagnostics/exception_text.h"
+#include "core/diagnostics/named_log.h"
+#include "core/keyboard/key_router.h"
+#include "core/keyboard/scan_detector.h"
+#include "core/state/spawn.h"
+#include "core/state/token_refresh_notifier.h"
+#include "core/ui/focus_tracker.h"
+#include "devtools/http_log/http_log_exclude_repository.h"
+#include "devtools/http_log/http_log_repository.h"
+#include "tallyra_api/api_config.h"
+
+#ifndef TALLYRA_CRASH_REPORTER_DSN
+#define TALLYRA_CRASH_REPORTER_DSN ""
+#endif
+
+namespace tallyra {
+
+namespace {
+const QString kStartupLogName = QStringLiteral("main");
+
+std::optional<StartupFailureRecord>& failureRecord()
+{
+    static std::optional<StartupFailureRecord> record;
+    return record;
+}
+
+// The API configuration reads the process-wide device context afresh at every call.
+class ProcessRegistration final : public api::CurrentRegistrationSource {
+public:
+    bool isRegistrationStoreLoaded() const override { return DeviceManager::instance().isRegistrationStoreLoaded(); }
+    QString environmentUrl() const override { return DeviceManager::instance().environmentUrl(); }
+    QString environmentVersion() const override { return DeviceManager::instance().environmentVersion(); }
+    QString userAgent() const override { return DeviceManager::instance().userAgent(); }
+};
+
+// Makes the view the window's whole content.
+void showInWindow(QMainWindow* window, QWidget* view)
+{
+    if (QWidget* old = window->takeCentralWidget())
+        old->deleteLater();
+    window->setCentralWidget(view);
+    view->show();
+}
+
+void showStartupFailure(QMainWindow* window, std::exception_ptr error, const QString& stack)
+{
+    failureRecord() = StartupFailureRecord{exceptionText(error, QStringLiteral("unknown failure")), stack};
+    namedLog(kStartupLogName, QStringLiteral("start-up failed"), error);
+    if (window)
+        showInWindow(window, new AppStartupFailedInformationWidget(failureRecord()->errorText,
+                                                                   failureRecord()->stackTrace));
+}
+
+CrashReporterOptions crashReporterOptions()
+{
+    CrashReporterOptions options;
+    options.dsn = QStringLiteral(TALLYRA_CRASH_REPORTER_DSN);
+    options.tracesSampleRate = 1.0;
+    options.debug = false;
+#ifdef TALLYRA_VERSION
+    options.release = QStringLiteral(TALLYRA_VERSION);
+#endif
+    options.beforeSend = beforeSendSentry;
+    return options;
+}
+} // namespace
+
+StartupServices StartupServices::processWide()
+{
+    StartupServices s;
+    s.initDeviceContext = [] { return DeviceManager::instance().init(); };
+    s.initNetwork = [] { return NetworkManager::instance().init(); };
+    s.initAutoUpdater = [] { return tallyra::initAutoUpdater(); };
+    s.initTokenRefreshNotifier = [] { TokenRefreshNotifier::instance().init(); };
+    s.initFocusTracker = [] { FocusTracker::instance().init(); };
+    s.initScanDetector = [] {
+        KeyRouter::instance().install();
+        ScanDetector::instance().init();
+    };
+    s.setHttpLogBaseUrl = [](const QString& url) { HTTPLogRepository::instance().setBaseUrl(url); };
+    s.initHttpLogExcludes = [] { return HTTPLogExcludeRepository::instance().init(); };
+    s.buildClients = [](const api::ApiConfig& config) { return ApiClients::build(config); };
+    return s;
+}
+
+void applyStartupWindowSize(QWidget* window)
+{
+    const QSize size = window->size();
+    if (size.width() < 1280 && size.height() < 960)
+        window->resize(1280, 960);
+    window->setMinimumSize(1280, 720);
+}
+
+const StartupFailureRecord* startupFailure() { return failureRecord() ? &*failureRecord() : nullptr; }
+
+QCoro::Task<void> runStartup(QMainWindow* window, StartupServices services)
+{
+    QPointer<QMainWindow> guard(window);
+    applyStartupWindowSize(window);
+
+    // The device context first: without it nothing else starts.
+    std::exception_ptr failure;
+    try {
+        auto device = services.initDeviceContext();
+        co_await std::move(device);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        showStartupFailure(guard, failure, currentStackTrace());
+        co_return;
+    }
+
+    try {
+        auto network = services.initNetwork();
+        co_await std::move(network);
+        auto updater = services.initAutoUpdater();
+        co_await std::move(updater);
+        services.initTokenRefreshNotifier();
+        services.initFocusTracker();
+        services.initScanDetector();
+        // The time-zone database is Qt's own and needs no loading.
+        auto config = std::make_shared<const api::ApiConfig>(std::make_shared<const ProcessRegistration>());
+        services.setHttpLogBaseUrl(config->getBaseUrl());
+        auto excludes = services.initHttpLogExcludes();
+        co_await std::move(excludes);
+        ApiClients clients = services.buildClients(*config);
+        setViewFailureBuilder(makeViewFailureText);
+        if (!guard)
+            co_return;
+        auto* root = new TallyraSalesApp(clients.corePublicApi, clients.deviceApi, clients.coreApi, config, guard);
+        root->attachTo(guard);
+        CrashReporter::instance().start(crashReporterOptions(), [root, guard] {
+            if (guard)
+                showInWindow(guard, new TallyraSalesAppView(*root, guard));
+        });
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure)
+        showStartupFailure(guard, failure, currentStackTrace());
+}
+
+void startApp(QMainWindow& window, const QStringList& arguments)
+{
+    Q_UNUSED(arguments);
+    spawn(runStartup(&window, StartupServices::processWide()), kStartupLogName);
+}
+
+} // namespace tallyra

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QWidget>
+
+namespace tallyra {
+
+class GlobalAuthListener;
+class RootNavigator;
+class TallyraSalesApp;
+
+// The only child of the root context's window: the root navigator with its routes under the
+// dialog host, the app's language, the five global intents (Ctrl+Shift+I, L, S, H, M), the
+// authentication listener, the loading overlay and the banner. The first route is "/", made from
+// the authentication status at that moment.
+class TallyraSalesAppView : public QWidget {
+    Q_OBJECT
+public:
+    // window: the main window the view fills.
+    TallyraSalesAppView(TallyraSalesApp& root, QWidget* window);
+    ~TallyraSalesAppView() override;
+
+    RootNavigator* navigator() const { return m_navigator; }
+    TallyraSalesApp& root() const { return m_root; }
+
+private:
+    TallyraSalesApp& m_root;
+    RootNavigator* m_navigator = nullptr;
+    GlobalAuthListener* m_authListener = nullptr;
+};
+
+} // namespace tallyra

@@ -1,0 +1,97 @@
+#include "app/onboarding/onboarding_cubit.h"
+
+#include "app/device/device_manager.h"
+#include "core/diagnostics/exception_message.h"
+#include "core/diagnostics/named_log.h"
+#include "data/models/device/device_link_request.h"
+#include "data/models/device/device_link_response.h"
+#include "data/models/device_info.h"
+#include "data/repository/device_repository.h"
+#include "data/repository/onboarding_repository.h"
+#include "tallyra_api/api_config.h"
+
+namespace tallyra {
+
+OnboardingBackend OnboardingBackend::of(const OnboardingRepository& onboarding, const DeviceRepository& device)
+{
+    OnboardingBackend b;
+    b.linkPhysicalDevice = [&onboarding](DeviceLinkRequest request, QString deviceCode) {
+        return onboarding.linkPhysicalDevice(std::move(request), std::move(deviceCode));
+    };
+    b.getDeviceInformation = [&device] { return device.getDeviceInformation(); };
+    return b;
+}
+
+std::shared_ptr<OnboardingCubit> OnboardingCubit::create(OnboardingBackend backend)
+{
+    return std::shared_ptr<OnboardingCubit>(new OnboardingCubit(std::move(backend)));
+}
+
+OnboardingCubit::OnboardingCubit(OnboardingBackend backend) : Cubit<OnboardingState>({}), m_backend(std::move(backend))
+{
+}
+
+void OnboardingCubit::onDeviceCodeChanged(const QString& text)
+{
+    auto form = state().formData;
+    form.deviceCode = text;
+    emit(state().copyWith(form));
+}
+
+void OnboardingCubit::onUserCodeChanged(const QString& text)
+{
+    auto form = state().formData;
+    form.userCode = text;
+    emit(state().copyWith(form));
+}
+
+void OnboardingCubit::onUserPasswordChanged(const QString& text)
+{
+    auto form = state().formData;
+    form.userPassword = text;
+    emit(state().copyWith(form));
+}
+
+QCoro::Task<void> OnboardingCubit::onLinkDevice(std::optional<QString> customUrl)
+{
+    auto self = selfPtr(this);
+    emit(state().copyWith(std::nullopt, AsyncState<>::inProgress()));
+    const LinkPhysicalDeviceFormData form = state().formData;
+    std::exception_ptr failure;
+    try {
+        // The address is written before the backend is asked, and stays when linking fails.
+        OnboardingDataChange address;
+        address.environmentUrl = customUrl.value_or(api::ApiConfig::productionUrl());
+        address.environmentVersion = QStringLiteral("v2");
+        auto saveAddress = DeviceManager::instance().saveCurrentOnboardingData(address);
+        co_await std::move(saveAddress);
+
+        DeviceLinkRequest request;
+        request.userCode = form.userCode;
+        request.password = form.userPassword;
+        request.systemInformation = DeviceManager::instance().systemInfo().description;
+        auto link = m_backend.linkPhysicalDevice(request, form.deviceCode);
+        const DeviceLinkResponse linked = co_await std::move(link);
+
+        OnboardingDataChange tokens;
+        tokens.deviceToken = linked.token;
+        tokens.deviceRefreshToken = linked.refreshToken;
+        auto saveTokens = DeviceManager::instance().saveCurrentOnboardingData(tokens);
+        co_await std::move(saveTokens);
+
+        auto read = m_backend.getDeviceInformation();
+        DeviceInfo info = co_await std::move(read);
+        auto store = DeviceManager::instance().setDeviceInfo(std::move(info));
+        co_await std::move(store);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        namedLog(QStringLiteral("OnboardingCubit"), QStringLiteral("linking failed"), failure);
+        emit(state().copyWith(std::nullopt, AsyncState<>::failed(exceptionMessage(failure))));
+        co_return;
+    }
+    emit(state().copyWith(std::nullopt, AsyncState<>::complete()));
+}
+
+} // namespace tallyra

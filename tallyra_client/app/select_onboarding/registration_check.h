@@ -1,0 +1,20 @@
+#pragma once
+
+#include <qcoro/qcorotask.h>
+
+class QWidget;
+
+namespace tallyra {
+
+// Before registrations are removed while nobody is signed in: asks for the username and PIN of a
+// user that the current registration's backend accepts. True when it did, or when there is nobody
+// to ask: a user is signed in, the current registration has no backend, or its backend cannot be
+// reached (or no longer knows this PC), so that a PC whose backend is gone can be registered again.
+// False when the person closed the check.
+QCoro::Task<bool> confirmRegistrationChange(QWidget* context);
+
+// "Delete all" and the registration switch's long press, after their own confirmation: the check
+// above, then every registration of this PC is forgotten.
+QCoro::Task<bool> resetDeviceAfterCheck(QWidget* context);
+
+} // namespace tallyra

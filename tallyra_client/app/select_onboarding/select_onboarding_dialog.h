@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+#include <memory>
+
+#include <qcoro/qcorotask.h>
+
+namespace tallyra {
+
+struct DeviceOnboardingData;
+class OnboardingSearchCubit;
+
+// The registration's device identifier as the details show it: every character but the last four
+// replaced by "•" (it is the credential that renews the device token).
+QString maskedDeviceIdentifier(const QString& identifier);
+
+// The dialog "Select store/account": searches this PC's registrations, switches to one, shows its
+// details, removes one, adds one through onboarding, or deletes them all.
+class SelectOnboardingDialog {
+public:
+    // Completes when the dialog closes.
+    static QCoro::Task<void> open(QWidget* context);
+};
+
+// The details of one registration; the device identifier shows masked and cannot be copied.
+class OnboardingInfoDialog {
+public:
+    static QCoro::Task<void> open(QWidget* context, const DeviceOnboardingData& registration);
+};
+
+} // namespace tallyra

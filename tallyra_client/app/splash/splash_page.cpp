@@ -1,0 +1,172 @@
+#include "app/splash/splash_page.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+#include "app/device/device_manager.h"
+#include "app/login/app_information_and_onboarding_widget.h"
+#include "app/main/tallyra_sales_app.h"
+#include "app/select_onboarding/registration_check.h"
+#include "app/select_onboarding/select_onboarding_dialog.h"
+#include "auth/auth_cubit.h"
+#include "core/state/spawn.h"
+#include "core/theme/app_theme.h"
+#include "core/theme/control_styles.h"
+#include "l10n/app_localizations.h"
+#include "widgets/buttons.h"
+#include "widgets/error_view.h"
+#include "widgets/info_views.h"
+#include "widgets/registration_switch.h"
+#include "widgets/working_indicator.h"
+
+namespace tallyra {
+
+namespace {
+constexpr int kSplashMarkSize = 100;
+constexpr int kSplashRingSize = 140;
+
+// The product's mark inside a turning ring, over "Connecting to Tallyra".
+QWidget* initiatingView()
+{
+    auto* view = new QWidget;
+    view->setObjectName(QStringLiteral("appInitInProgress"));
+    auto* column = new QVBoxLayout(view);
+    column->setSpacing(24);
+    column->addStretch();
+    auto* mark = new QWidget;
+    auto* grid = new QGridLayout(mark);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->addWidget(new GlobalWorkingIndicatorWidget(kSplashRingSize, ThemeManager::instance().palette().primaryBright()),
+                    0, 0, Qt::AlignCenter);
+    grid->addWidget(new GlobalTallyraLogoMarkWidget(kSplashMarkSize), 0, 0, Qt::AlignCenter);
+    column->addWidget(mark, 0, Qt::AlignHCenter);
+    auto* text = new QLabel(AppLocalizations::current().appInitInProgressText());
+    text->setObjectName(QStringLiteral("appInitInProgressText"));
+    text->setTextFormat(Qt::PlainText);
+    ControlStyles::label(text, ControlText::body);
+    column->addWidget(text, 0, Qt::AlignHCenter);
+    column->addStretch();
+    return view;
+}
+} // namespace
+
+AppInitErrorWidget::AppInitErrorWidget(const QString& errorText, std::function<void()> onRetry, QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("appInitError"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    m_error = new GlobalErrorWidget(errorText, std::nullopt,
+                                    {GlobalErrorActionItem{AppLocalizations::current().retry(), std::move(onRetry)}});
+    column->addWidget(m_error, 0, Qt::AlignCenter);
+}
+
+AppAuthInitiatingWidget::AppAuthInitiatingWidget(TallyraSalesApp& root, ChildBuilder childBuilder, QWidget* parent)
+    : QWidget(parent), m_root(root), m_auth(root.lookup<AuthCubit>()), m_childBuilder(std::move(childBuilder)),
+      m_stack(new QStackedLayout(this)), m_empty(new QWidget)
+{
+    setObjectName(QStringLiteral("appAuthInitiating"));
+    m_stack->setContentsMargins(0, 0, 0, 0);
+    m_stack->addWidget(m_empty);
+    connect(&m_auth, &CubitBase::changed, this, &AppAuthInitiatingWidget::render);
+    render();
+}
+
+QWidget* AppAuthInitiatingWidget::buildStartup()
+{
+    const AuthState& state = m_auth.state();
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("appStartupScreen"));
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    if (state.errorText) {
+        QPointer<AuthCubit> auth(&m_auth);
+        column->addWidget(new AppInitErrorWidget(*state.errorText, [auth] {
+            if (auth)
+                spawn(auth->onInit(), QStringLiteral("AppInitErrorWidget"));
+        }), 1);
+    } else {
+        column->addWidget(initiatingView(), 1);
+    }
+
+    auto* bottom = new QWidget;
+    auto* row = new QHBoxLayout(bottom);
+    row->setContentsMargins(12, 6, 12, 6);
+    const DeviceManager& device = DeviceManager::instance();
+    row->addWidget(new AppInformationAndOnboardingWidget(device.hasDeviceInfo() ? &device.deviceInfo() : nullptr,
+                                                         ThemeManager::instance().palette().textMedium),
+                   0, Qt::AlignBottom);
+    row->addStretch();
+    RegistrationSwitchActions actions;
+    actions.selectOnboarding = [](QWidget* context) { return SelectOnboardingDialog::open(context); };
+    actions.resetDevice = [](QWidget* context) -> QCoro::Task<void> {
+        auto reset = resetDeviceAfterCheck(context);
+        co_await std::move(reset);
+    };
+    row->addWidget(new GlobalSelectOrResetOnboardingWidget(actions), 0, Qt::AlignBottom);
+    column->addWidget(bottom);
+    return page;
+}
+
+void AppAuthInitiatingWidget::render()
+{
+    const AuthState& state = m_auth.state();
+    const bool startup = state.errorText || state.status == AuthStatus::initiating;
+    if (startup) {
+        const QString key = state.errorText.value_or(QStringLiteral("\x01initiating"));
+        if (m_child) {
+            m_stack->removeWidget(m_child);
+            m_child->deleteLater();
+            m_child = nullptr;
+        }
+        if (!m_startup || key != m_startupKey) {
+            if (m_startup) {
+                m_stack->removeWidget(m_startup);
+                m_startup->deleteLater();
+            }
+            m_startup = buildStartup();
+            m_startupKey = key;
+            m_stack->addWidget(m_startup);
+        }
+        m_stack->setCurrentWidget(m_startup);
+        m_showingStartup = true;
+        // The retry button takes the focus, so Enter runs it.
+        if (state.errorText)
+            if (auto* error = m_startup->findChild<GlobalErrorWidget*>(); error && !error->buttons().isEmpty())
+                error->buttons().first()->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    if (m_startup) {
+        m_stack->removeWidget(m_startup);
+        m_startup->deleteLater();
+        m_startup = nullptr;
+        m_startupKey.clear();
+    }
+    m_showingStartup = false;
+    if (!m_child && m_childBuilder) {
+        m_child = m_childBuilder();
+        if (m_child)
+            m_stack->addWidget(m_child);
+    }
+    m_stack->setCurrentWidget(m_child ? m_child.data() : m_empty);
+}
+
+SplashPage::SplashPage(TallyraSalesApp& root, QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("splashPage"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(new AppAuthInitiatingWidget(root));
+}
+
+void SplashPage::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.fillRect(rect(), ThemeManager::instance().palette().background);
+}
+
+} // namespace tallyra

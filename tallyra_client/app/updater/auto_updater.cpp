@@ -1,0 +1,52 @@
+#include "app/updater/auto_updater.h"
+
+#include "core/diagnostics/named_log.h"
+#include "core/state/installed_instance.h"
+#include "core/state/spawn.h"
+
+#ifndef TALLYRA_UPDATE_HOST
+#define TALLYRA_UPDATE_HOST ""
+#endif
+
+namespace tallyra {
+
+namespace {
+QCoro::Task<void> reportOnlyCheck(QString feedUrl)
+{
+    namedLog(QStringLiteral("AutoUpdater"),
+             QStringLiteral("update check for %1: this build has no update service and fetches nothing").arg(feedUrl));
+    co_return;
+}
+} // namespace
+
+AutoUpdater& AutoUpdater::instance()
+{
+    static AutoUpdater* process = new AutoUpdater(); // lives as long as the process
+    return installedInstance<AutoUpdater>() ? *installedInstance<AutoUpdater>() : *process;
+}
+
+void AutoUpdater::setInstance(AutoUpdater* updater) { installedInstance<AutoUpdater>() = updater; }
+
+AutoUpdater::AutoUpdater(Check check) : m_check(check ? std::move(check) : Check(reportOnlyCheck)) { }
+
+QCoro::Task<void> AutoUpdater::checkForUpdates()
+{
+    if (m_feedUrl.isEmpty())
+        co_return;
+    ++m_checks;
+    auto check = m_check(m_feedUrl);
+    co_await std::move(check);
+}
+
+void AutoUpdater::setScheduledCheckInterval(int seconds)
+{
+    m_intervalSeconds = seconds;
+    m_timer.cancel();
+    if (seconds <= 0)
+        return;
+    m_timer = appClock().periodic(seconds * 1000, [this] { spawn(checkForUpdates(), QStringLiteral("AutoUpdater")); });
+}
+
+QString configuredUpdateHost() { return QStringLiteral(TALLYRA_UPDATE_HOST); }
+
+} // namespace tallyra
