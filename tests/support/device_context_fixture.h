@@ -1,0 +1,92 @@
+#pragma once
+
+#include <QTemporaryDir>
+#include <memory>
+
+#include "app/device/device_manager.h"
+#include "app/device/device_storage.h"
+#include "app/user/user_manager.h"
+#include "core/state/token_refresh_notifier.h"
+#include "core/time/date_utils.h"
+#include "core/theme/app_sizes.h"
+#include "support/run_task.h"
+
+namespace tallyra::test {
+
+// A registration store in a temporary folder with the device context, the user context and the
+// token-failure flags of the test installed as the process-wide ones.
+class TestDeviceContext {
+public:
+    TestDeviceContext()
+    {
+        DeviceStorage::Options o;
+        o.folder = m_dir.filePath(QStringLiteral("data"));
+        o.appVersion = QStringLiteral("2.0.0");
+        m_storage = std::make_unique<DeviceStorage>(o);
+        m_device = std::make_shared<DeviceManager>(m_storage.get(), BuildStageENUM::beta);
+        DeviceManager::setInstance(m_device.get());
+        UserManager::setInstance(&m_user);
+        TokenRefreshNotifier::setInstance(&m_notifier);
+        m_notifier.init();
+        runTask(m_device->init());
+    }
+    ~TestDeviceContext()
+    {
+        TokenRefreshNotifier::setInstance(nullptr);
+        UserManager::setInstance(nullptr);
+        DeviceManager::setInstance(nullptr);
+        AppSizesScaler::instance().setTouchMode(false);
+        setLocalTimeZone(QTimeZone());
+    }
+    TestDeviceContext(const TestDeviceContext&) = delete;
+    TestDeviceContext& operator=(const TestDeviceContext&) = delete;
+
+    DeviceManager& device() { return *m_device; }
+    std::shared_ptr<DeviceManager> devicePtr() { return m_device; }
+    DeviceStorage& storage() { return *m_storage; }
+    UserManager& user() { return m_user; }
+    TokenRefreshNotifier& notifier() { return m_notifier; }
+    QString folder() const { return m_dir.filePath(QStringLiteral("data")); }
+
+    // A valid registration (backend address, version, device token) with the given names.
+    static DeviceOnboardingData registration(const QString& uid, const QString& tenant, const QString& store,
+                                             const QString& till, const QString& tillNumber,
+                                             const QString& url = QStringLiteral("https://core.example.test"))
+    {
+        DeviceOnboardingData r = DeviceOnboardingData::create(uid);
+        r.tenantName = tenant;
+        r.tenantUid = QStringLiteral("tenant-") + uid;
+        r.storeName = store;
+        r.storeUid = QStringLiteral("store-") + uid;
+        r.tillName = till;
+        r.tillNumber = tillNumber;
+        r.tillUid = QStringLiteral("till-") + uid;
+        r.deviceName = QStringLiteral("Counter ") + tillNumber;
+        r.deviceIdentifier = QStringLiteral("device-id-") + uid;
+        r.deviceRefreshToken = r.deviceIdentifier;
+        r.environmentUrl = url;
+        r.environmentVersion = QStringLiteral("v2");
+        r.deviceToken = QStringLiteral("device-token-") + uid;
+        return r;
+    }
+
+    // Replaces the stored registrations by these, the given one current.
+    void store(const QList<DeviceOnboardingData>& registrations, const QString& currentUid)
+    {
+        runTask(m_storage->updateData([&](const DeviceData& old) {
+            DeviceData next = old;
+            next.deviceOnboardingDataList = registrations;
+            next.currentOnboardingUid = currentUid;
+            return next;
+        }));
+    }
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<DeviceStorage> m_storage;
+    std::shared_ptr<DeviceManager> m_device;
+    UserManager m_user;
+    TokenRefreshNotifier m_notifier;
+};
+
+} // namespace tallyra::test
