@@ -81,8 +81,4 @@ inline void showActive(QWidget* window)
 
 } // namespace tallyra::test
 
-#include <ostream>
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
+#include "support/qstring_printer.h"

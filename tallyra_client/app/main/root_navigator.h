@@ -18,6 +18,7 @@ public:
     using Report = std::function<void(const QString& message)>;
     explicit EmptyNavigatorObserver(Report report = {});
 
+    void setReport(Report report) { m_report = std::move(report); }
     void didPush();
     void didRemove(QWidget* context, const QString& routeName);
     int count() const { return m_count; }

@@ -31,13 +31,13 @@ public:
 
     KeyResult onChainKey(const QKeyEvent& event) override
     {
-        if (event.type() != QEvent::KeyPress)
+        if (event.type() == QEvent::KeyRelease)
             return KeyResult::ignored;
         const Qt::KeyboardModifiers mods =
             event.modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier);
         if (mods != (Qt::ControlModifier | Qt::ShiftModifier))
             return KeyResult::ignored;
-        if (!m_root || BusyFlag::isBusyAt(host()))
+        if (!m_root || !m_navigator || BusyFlag::isBusyAt(host()))
             return KeyResult::ignored;
         const AppIntents& intents = m_root->lookup<AppIntents>();
         const std::function<void(QWidget*)>* action = nullptr;
@@ -104,13 +104,13 @@ TallyraSalesAppView::TallyraSalesAppView(TallyraSalesApp& root, QWidget* window)
 
     // The listener makes the authentication controller, whose start may already decide the page.
     m_authListener = new GlobalAuthListener(root, m_navigator, this);
-    new GlobalIntentShortcuts(window, root, m_navigator);
+    m_intents = new GlobalIntentShortcuts(window, root, m_navigator);
 
     GlobalLoadingOverlayWidget::of(window);
     GlobalBanner::init(window);
     m_navigator->pushNamed(AppRoutes::home());
 }
 
-TallyraSalesAppView::~TallyraSalesAppView() = default;
+TallyraSalesAppView::~TallyraSalesAppView() { delete m_intents.data(); }
 
 } // namespace tallyra

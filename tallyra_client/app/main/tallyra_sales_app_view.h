@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 namespace tallyra {
@@ -26,6 +27,8 @@ private:
     TallyraSalesApp& m_root;
     RootNavigator* m_navigator = nullptr;
     GlobalAuthListener* m_authListener = nullptr;
+    // The window's key bindings of the five intents, which go with the view.
+    QPointer<QObject> m_intents;
 };
 
 } // namespace tallyra
