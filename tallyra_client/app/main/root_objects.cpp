@@ -1,7 +1,9 @@
 #include "app/main/tallyra_sales_app.h"
 
 #include "app/main/app_routes.h"
+#include "app/onboarding/onboarding_cubit.h"
 #include "app/onboarding/onboarding_page.h"
+#include "app/select_onboarding/registration_check.h"
 #include "app/select_onboarding/select_onboarding_dialog.h"
 #include "app/splash/splash_page.h"
 #include "auth/auth_cubit.h"
@@ -56,6 +58,14 @@ void registerRootObjects(TallyraSalesApp& root)
         },
         [](AuthCubit& cubit) { cubit.close(); });
 
+    root.provide<OnboardingBackend>([](TallyraSalesApp& r) {
+        return std::make_shared<OnboardingBackend>(
+            OnboardingBackend::of(r.lookup<OnboardingRepository>(), r.lookup<DeviceRepository>()));
+    });
+    root.provide<RegistrationCheckBackend>([](TallyraSalesApp& r) {
+        return std::make_shared<RegistrationCheckBackend>(
+            RegistrationCheckBackend::of(r.lookup<DeviceRepository>(), r.lookup<AuthRepository>()));
+    });
     root.provide<AppRoutes>([](TallyraSalesApp&) {
         auto routes = std::make_shared<AppRoutes>();
         routes->setSplash([](TallyraSalesApp& r) { return new SplashPage(r); });

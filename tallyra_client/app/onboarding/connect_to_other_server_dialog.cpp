@@ -41,6 +41,7 @@ QCoro::Task<std::optional<QString>> ConnectToOtherServerDialog::open(const QWidg
     options.label = l.url();
     options.initialText = address;
     options.autofocus = true;
+    options.required = true;
     options.validator = validateServerAddress;
     options.onSubmitted = [submit](const QString&) { submit(); };
     options.onChanged = [field](const QString& text) {

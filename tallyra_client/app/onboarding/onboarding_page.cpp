@@ -19,8 +19,6 @@
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/control_styles.h"
-#include "data/repository/device_repository.h"
-#include "data/repository/onboarding_repository.h"
 #include "l10n/app_localizations.h"
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
@@ -146,8 +144,7 @@ OnboardingSuccessWidget::OnboardingSuccessWidget(std::function<void()> onContinu
 
 OnboardingView::OnboardingView(TallyraSalesApp& root, std::function<void()> onContinue, QWidget* parent)
     : QWidget(parent),
-      m_cubit(OnboardingCubit::create(
-          OnboardingBackend::of(root.lookup<OnboardingRepository>(), root.lookup<DeviceRepository>()))),
+      m_cubit(OnboardingCubit::create(root.lookup<OnboardingBackend>())),
       m_onContinue(std::move(onContinue)), m_root(&root)
 {
     setObjectName(QStringLiteral("onboardingView"));
@@ -173,6 +170,7 @@ OnboardingView::OnboardingView(TallyraSalesApp& root, std::function<void()> onCo
     code.helper = l.onboardingLinkDeviceDeviceCodeHelperText();
     code.autofocus = true;
     code.inputFormatters = {std::make_shared<DeviceCodeInputFormatter>()};
+    code.required = true;
     code.validator = validateDeviceCode;
     code.upTraversal = code.downTraversal = true;
     code.onChanged = [cubit](const QString& t) { cubit->onDeviceCodeChanged(t); };
@@ -183,6 +181,7 @@ OnboardingView::OnboardingView(TallyraSalesApp& root, std::function<void()> onCo
 
     GlobalTextFieldOptions user;
     user.label = l.username();
+    user.required = true;
     user.validator = validateRequiredField;
     user.upTraversal = user.downTraversal = true;
     user.onChanged = [cubit](const QString& t) { cubit->onUserCodeChanged(t); };
@@ -195,6 +194,7 @@ OnboardingView::OnboardingView(TallyraSalesApp& root, std::function<void()> onCo
     GlobalTextFieldOptions pin;
     pin.label = l.pin();
     pin.obscureText = true;
+    pin.required = true;
     pin.validator = validateRequiredField;
     pin.upTraversal = pin.downTraversal = true;
     pin.suffixIcon = m_eye;

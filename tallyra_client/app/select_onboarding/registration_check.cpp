@@ -41,12 +41,12 @@ bool backendCannotCheck(const std::exception_ptr& error)
 // shows the refusal under the emptied PIN.
 QCoro::Task<void> checkStoreUser(QPointer<GlobalDialog> dialog, QPointer<GlobalTextFieldWidget> pinField,
                                  QString userCode, QString password, std::shared_ptr<bool> busy,
-                                 AuthRepository& repository)
+                                 RegistrationCheckBackend backend)
 {
     auto hold = GlobalLoadingOverlayWidget::of(dialog)->hold();
     std::exception_ptr failure;
     try {
-        auto call = repository.confirmPassword(password, userCode);
+        auto call = backend.confirmPassword(password, userCode);
         co_await std::move(call);
     } catch (...) {
         failure = std::current_exception();
@@ -74,7 +74,7 @@ std::optional<QString> requiredText(const QString& text)
 }
 
 // The dialog of the check: username, PIN and "Confirm".
-QCoro::Task<bool> askForStoreUser(QWidget* context, AuthRepository& auth)
+QCoro::Task<bool> askForStoreUser(QWidget* context, RegistrationCheckBackend backend)
 {
     const AppLocalizations& l = AppLocalizations::current();
     auto* content = new QWidget;
@@ -99,6 +99,7 @@ QCoro::Task<bool> askForStoreUser(QWidget* context, AuthRepository& auth)
     GlobalTextFieldOptions userOptions;
     userOptions.autofocus = true;
     userOptions.label = l.username();
+    userOptions.required = true;
     userOptions.validator = requiredText;
     userOptions.downTraversal = true;
     userOptions.onSubmitted = [moveToPin](const QString&) { (*moveToPin)(); };
@@ -106,6 +107,7 @@ QCoro::Task<bool> askForStoreUser(QWidget* context, AuthRepository& auth)
     user->setObjectName(QStringLiteral("registrationCheckUser"));
     GlobalTextFieldOptions pinOptions;
     pinOptions.label = l.pin();
+    pinOptions.required = true;
     pinOptions.validator = requiredText;
     pinOptions.obscureText = true;
     pinOptions.upTraversal = pinOptions.downTraversal = true;
@@ -121,7 +123,7 @@ QCoro::Task<bool> askForStoreUser(QWidget* context, AuthRepository& auth)
             pinGuard->editor()->setFocus(Qt::TabFocusReason);
     };
     auto checking = std::make_shared<bool>(false);
-    *submit = [guard, userGuard, pinGuard, checking, &auth] {
+    *submit = [guard, userGuard, pinGuard, checking, backend] {
         if (!guard || !userGuard || !pinGuard || *checking)
             return;
         const bool userBad = userGuard->validate().has_value();
@@ -129,7 +131,7 @@ QCoro::Task<bool> askForStoreUser(QWidget* context, AuthRepository& auth)
         if (userBad || pinBad)
             return;
         *checking = true;
-        spawn(checkStoreUser(guard, pinGuard, userGuard->text().trimmed(), pinGuard->text(), checking, auth),
+        spawn(checkStoreUser(guard, pinGuard, userGuard->text().trimmed(), pinGuard->text(), checking, backend),
               QStringLiteral("registrationCheck"));
     };
     auto* confirm = GlobalButtonPrimary::submit([submit] { (*submit)(); }, {.expandWidth = true});
@@ -144,6 +146,20 @@ QCoro::Task<bool> askForStoreUser(QWidget* context, AuthRepository& auth)
 }
 
 } // namespace
+
+RegistrationCheckBackend RegistrationCheckBackend::of(const DeviceRepository& device, const AuthRepository& auth)
+{
+    RegistrationCheckBackend b;
+    b.checkBackend = [&device]() -> QCoro::Task<void> {
+        auto health = device.getHealth();
+        co_await std::move(health);
+    };
+    b.confirmPassword = [&auth](QString password, QString username) -> QCoro::Task<void> {
+        auto confirm = auth.confirmPassword(std::move(password), std::move(username));
+        co_await std::move(confirm);
+    };
+    return b;
+}
 
 QCoro::Task<bool> confirmRegistrationChange(QWidget* context)
 {
@@ -162,7 +178,7 @@ QCoro::Task<bool> confirmRegistrationChange(QWidget* context)
     {
         auto hold = GlobalLoadingOverlayWidget::of(context)->hold();
         try {
-            auto health = root->lookup<DeviceRepository>().getHealth();
+            auto health = root->lookup<RegistrationCheckBackend>().checkBackend();
             co_await std::move(health);
         } catch (...) {
             failure = std::current_exception();
@@ -172,7 +188,7 @@ QCoro::Task<bool> confirmRegistrationChange(QWidget* context)
         co_return false;
     if (failure && backendCannotCheck(failure))
         co_return true;
-    auto ask = askForStoreUser(guard, rootGuard->lookup<AuthRepository>());
+    auto ask = askForStoreUser(guard, rootGuard->lookup<RegistrationCheckBackend>());
     co_return co_await std::move(ask);
 }
 

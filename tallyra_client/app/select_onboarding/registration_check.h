@@ -1,10 +1,26 @@
 #pragma once
 
+#include <QString>
+#include <functional>
+
 #include <qcoro/qcorotask.h>
 
 class QWidget;
 
 namespace tallyra {
+
+class AuthRepository;
+class DeviceRepository;
+
+// The backend calls of the check: whether the backend answers for this PC (its health), and
+// whether it accepts a username and PIN.
+struct RegistrationCheckBackend {
+    std::function<QCoro::Task<void>()> checkBackend;
+    std::function<QCoro::Task<void>(QString password, QString username)> confirmPassword;
+
+    // The repositories outlive the check (the root context holds them).
+    static RegistrationCheckBackend of(const DeviceRepository& device, const AuthRepository& auth);
+};
 
 // Before registrations are removed while nobody is signed in: asks for the username and PIN of a
 // user that the current registration's backend accepts. True when it did, or when there is nobody
