@@ -33,10 +33,12 @@ namespace {
 // The white card with rounded corners and a soft shadow that holds the form or the success view.
 class OnboardingCard final : public QWidget {
 public:
-    explicit OnboardingCard(int width)
+    explicit OnboardingCard(int width, bool shadowed = true)
     {
         setFixedWidth(width);
         setAttribute(Qt::WA_StyledBackground, false);
+        if (!shadowed)
+            return;
         auto* shadow = new QGraphicsDropShadowEffect(this);
         shadow->setBlurRadius(24);
         shadow->setOffset(0, 4);
@@ -142,20 +144,22 @@ OnboardingSuccessWidget::OnboardingSuccessWidget(std::function<void()> onContinu
     column->addWidget(m_continue);
 }
 
-OnboardingView::OnboardingView(TallyraSalesApp& root, std::function<void()> onContinue, QWidget* parent)
+OnboardingView::OnboardingView(TallyraSalesApp& root, std::function<void()> onContinue, bool inDialog,
+                               QWidget* parent)
     : QWidget(parent),
       m_cubit(OnboardingCubit::create(root.lookup<OnboardingBackend>())),
       m_onContinue(std::move(onContinue)), m_root(&root)
 {
     setObjectName(QStringLiteral("onboardingView"));
+    m_inDialog = inDialog;
     const AppLocalizations& l = AppLocalizations::current();
     m_stack = new QStackedLayout(this);
     m_stack->setContentsMargins(0, 0, 0, 0);
 
     auto* cardHolder = new QWidget;
     auto* holderColumn = new QVBoxLayout(cardHolder);
-    holderColumn->setContentsMargins(24, 24, 24, 24);
-    m_card = new OnboardingCard(360);
+    holderColumn->setContentsMargins(inDialog ? QMargins() : QMargins(24, 24, 24, 24));
+    m_card = new OnboardingCard(360, !inDialog);
     m_card->setObjectName(QStringLiteral("onboardingCard"));
     holderColumn->addWidget(m_card, 0, Qt::AlignCenter);
     auto* column = new QVBoxLayout(m_card);
@@ -279,7 +283,7 @@ void OnboardingView::render()
         QPointer<OnboardingView> self(this);
         auto* successHolder = new QWidget;
         auto* holderColumn = new QVBoxLayout(successHolder);
-        auto* card = new OnboardingCard(400);
+        auto* card = new OnboardingCard(400, !m_inDialog);
         card->setObjectName(QStringLiteral("onboardingSuccessCard"));
         m_success = new OnboardingSuccessWidget([self] {
             if (!self)
@@ -337,10 +341,13 @@ QCoro::Task<std::optional<bool>> OnboardingPage::open(const QWidget* context)
     column->setContentsMargins(0, 0, 0, 0);
     auto* dialog = new GlobalDialog(frame, holder);
     QPointer<GlobalDialog> guard(dialog);
-    auto* view = new OnboardingView(*root, [guard] {
-        if (guard)
-            guard->pop(true);
-    });
+    auto* view = new OnboardingView(
+        *root,
+        [guard] {
+            if (guard)
+                guard->pop(true);
+        },
+        true);
     column->addWidget(view);
     DialogLayer* layer = dialog->makeLayer(false);
     layer->setProperty("tallyraInitialFocus", QVariant::fromValue<QWidget*>(view->deviceCodeField()->editor()));

@@ -40,7 +40,9 @@ class OnboardingView : public QWidget {
     Q_OBJECT
 public:
     // onContinue: what the success view's button does after the controller was told.
-    OnboardingView(TallyraSalesApp& root, std::function<void()> onContinue, QWidget* parent = nullptr);
+    // inDialog: no margin around the card (the dialog frame has its own).
+    OnboardingView(TallyraSalesApp& root, std::function<void()> onContinue, bool inDialog = false,
+                   QWidget* parent = nullptr);
     ~OnboardingView() override;
 
     OnboardingCubit& cubit() const { return *m_cubit; }
@@ -75,6 +77,7 @@ private:
     LoadingOverlayHold m_overlay;
     QString m_lastOtherServer;
     bool m_askingServer = false;
+    bool m_inDialog = false;
 };
 
 // The page of "/onboarding" (and the content of the onboarding dialog): the card centred on the

@@ -4,6 +4,8 @@
 #include <QString>
 #include <memory>
 
+#include <qcoro/qcorotask.h>
+
 #include "app/device/device_data.h"
 #include "core/state/cubit.h"
 

@@ -90,7 +90,7 @@ QCoro::Task<bool> askForStoreUser(QWidget* context, RegistrationCheckBackend bac
 
     GlobalDialogOptions frame;
     frame.dialogTitle = l.registrationCheckTitle();
-    frame.width = 420;
+    frame.width = 480;
     auto* dialog = new GlobalDialog(frame, content);
     QPointer<GlobalDialog> guard(dialog);
 

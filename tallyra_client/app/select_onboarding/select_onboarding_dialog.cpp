@@ -17,6 +17,7 @@
 #include "app/select_onboarding/registration_check.h"
 #include "app/user/user_manager.h"
 #include "auth/auth_cubit.h"
+#include "core/keyboard/callback_shortcuts.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/control_styles.h"
@@ -36,7 +37,7 @@ namespace {
 
 const QString kSelectLogName = QStringLiteral("SelectOnboardingDialog");
 const QString kPlusGlyph = QStringLiteral("+");
-const QString kInfoGlyph = QStringLiteral("ⓘ");
+const QString kInfoGlyph = QStringLiteral("ℹ");
 const QString kLogOnGlyph = QStringLiteral("⇥");
 const QString kRemoveGlyph = QStringLiteral("✕");
 
@@ -56,7 +57,7 @@ public:
         setTextFormat(Qt::PlainText);
         setMinimumWidth(40);
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        setToolTip(m_full);
+        setAccessibleName(m_full);
         setText(m_full);
     }
     QString fullText() const { return m_full; }
@@ -106,8 +107,10 @@ QWidget* registrationRow(const DeviceOnboardingData& r, bool isCurrent, const st
     info->addWidget(created);
     auto* tillLine = new QHBoxLayout;
     tillLine->setSpacing(6);
-    tillLine->addWidget(new EnvironmentDisplayWidget(
-        r.environment, {EnvironmentENUM::production, EnvironmentENUM::stage, EnvironmentENUM::developer}));
+    auto* badge = new EnvironmentDisplayWidget(
+        r.environment, {EnvironmentENUM::production, EnvironmentENUM::stage, EnvironmentENUM::developer});
+    badge->setVisible(badge->isShown());
+    tillLine->addWidget(badge);
     auto* till = registrationText(l.till() + QStringLiteral(": ") + r.tillName, ControlText::small);
     till->setObjectName(QStringLiteral("registrationTill"));
     tillLine->addWidget(till);
@@ -135,11 +138,11 @@ QWidget* registrationRow(const DeviceOnboardingData& r, bool isCurrent, const st
         layout->addWidget(logOn, 0, Qt::AlignVCenter);
         auto* remove = new GlobalButtonIcon(kRemoveGlyph, onRemove, GlobalButtonIcon::Options{.destructive = true});
         remove->setObjectName(QStringLiteral("registrationRemove"));
-        remove->setToolTip(l.remove());
+        remove->setAccessibleName(l.remove());
         layout->addWidget(remove, 0, Qt::AlignVCenter);
         auto* view = new GlobalButtonIcon(kInfoGlyph, onView);
         view->setObjectName(QStringLiteral("registrationView"));
-        view->setToolTip(l.show());
+        view->setAccessibleName(l.show());
         layout->addWidget(view, 0, Qt::AlignVCenter);
     }
     return row;
@@ -183,6 +186,9 @@ public:
         add->setObjectName(QStringLiteral("selectOnboardingAdd"));
         buttons->addWidget(add);
         column->addLayout(buttons);
+        // The hint of "Delete all" is Ctrl+X.
+        GlobalCallbackShortcuts::attach(this, GlobalFormShortcuts::bindingsFor(
+                                                  {.onDelete = [this] { run(deleteAllRegistrations()); }}));
 
         connect(cubit, &CubitBase::changed, this, [this] { render(); });
         render();
@@ -340,6 +346,8 @@ KeyValueEntry detailEntry(const QString& label, const QString& value, bool copya
         row->addWidget(new GlobalCopyToClipboardButton(value, true));
         row->addWidget(new CopyableRegistrationValue(value));
     } else {
+        // Lined up with the copyable values.
+        row->addSpacing(GlobalCopyToClipboardButton(QString(), true).sizeHint().width());
         row->addWidget(registrationText(value, ControlText::body));
     }
     row->addStretch();
