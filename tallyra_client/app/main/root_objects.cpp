@@ -11,15 +11,28 @@
 #include "data/models/device/device_health_status_response.h"
 #include "data/models/device_info.h"
 #include "data/models/tenant.h"
+#include "data/repository/accounting_repository.h"
+#include "data/repository/asset_repository.h"
 #include "data/repository/auth_repository.h"
+#include "data/repository/config_repository.h"
+#include "data/repository/consent_repository.h"
+#include "data/repository/country_repository.h"
+#include "data/repository/currency_repository.h"
+#include "data/repository/customer_contact_repository.h"
+#include "data/repository/customer_group_repository.h"
+#include "data/repository/customer_repository.h"
 #include "data/repository/device_repository.h"
-#if __has_include("data/repository/extension_repository.h") // TEMP until the repository lands
+#include "data/repository/ehf_repository.h"
 #include "data/repository/extension_repository.h"
-#define TEMP_HAS_EXTENSIONS 1
-#endif
+#include "data/repository/notification_repository.h"
 #include "data/repository/onboarding_repository.h"
-#include "data/repository/repository_holder.h"
+#include "data/repository/printer_repository.h"
+#include "data/repository/reasons_repository.h"
+#include "data/repository/store_repository.h"
+#include "data/repository/template_repository.h"
+#include "data/repository/tenant_repository.h"
 #include "data/repository/till_repository.h"
+#include "data/repository/repository_holder.h"
 
 namespace tallyra {
 
@@ -36,25 +49,32 @@ void provideHeld(TallyraSalesApp& root, Repository& (RepositoryHolder::*get)())
 
 void registerRootObjects(TallyraSalesApp& root)
 {
+    // The repositories, owned by the holder.
     provideHeld(root, &RepositoryHolder::onboardingRepository);
     provideHeld(root, &RepositoryHolder::authRepository);
     provideHeld(root, &RepositoryHolder::deviceRepository);
-#ifdef TEMP_HAS_EXTENSIONS
+    provideHeld(root, &RepositoryHolder::accountingRepository);
+    provideHeld(root, &RepositoryHolder::assetRepository);
+    provideHeld(root, &RepositoryHolder::configRepository);
+    provideHeld(root, &RepositoryHolder::consentRepository);
+    provideHeld(root, &RepositoryHolder::countryRepository);
+    provideHeld(root, &RepositoryHolder::currencyRepository);
+    provideHeld(root, &RepositoryHolder::customerContactRepository);
+    provideHeld(root, &RepositoryHolder::customerGroupRepository);
+    provideHeld(root, &RepositoryHolder::customerRepository);
+    provideHeld(root, &RepositoryHolder::ehfRepository);
     provideHeld(root, &RepositoryHolder::extensionRepository);
-#endif
+    provideHeld(root, &RepositoryHolder::notificationRepository);
+    provideHeld(root, &RepositoryHolder::printerRepository);
+    provideHeld(root, &RepositoryHolder::reasonsRepository);
+    provideHeld(root, &RepositoryHolder::storeRepository);
+    provideHeld(root, &RepositoryHolder::templateRepository);
+    provideHeld(root, &RepositoryHolder::tenantRepository);
     provideHeld(root, &RepositoryHolder::tillRepository);
 
     root.provide<AuthCubit>(
         [](TallyraSalesApp& r) {
-#ifdef TEMP_HAS_EXTENSIONS
             return AuthCubit::create(AuthBackend::of(r.lookup<DeviceRepository>(), r.lookup<ExtensionRepository>()));
-#else
-            AuthBackend b;
-            const DeviceRepository& device = r.lookup<DeviceRepository>();
-            b.getDeviceInformation = [&device] { return device.getDeviceInformation(); };
-            b.getHealth = [&device] { return device.getHealth(); };
-            return AuthCubit::create(b);
-#endif
         },
         [](AuthCubit& cubit) { cubit.close(); });
 
