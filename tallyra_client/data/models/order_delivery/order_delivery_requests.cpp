@@ -1,0 +1,266 @@
+#include "data/models/order_delivery/order_delivery_requests.h"
+
+#include <QDateTime>
+
+#include "core/extensions/date_time_extensions.h"
+#include "data/models/enum_list_from_tallyra_core.h"
+#include "data/models/enum_list_to_tallyra_core.h"
+#include "tallyra_api/gen/DateRangeSchema.h"
+#include "tallyra_api/gen/DeliveryAddressRequestSchema.h"
+#include "tallyra_api/gen/DeliveryProviderSearchSchema.h"
+#include "tallyra_api/gen/DeliverySearchListResponse.h"
+#include "tallyra_api/gen/DeliverySearchRequestSchema.h"
+#include "tallyra_api/gen/DeliverySearchResponseSchema.h"
+#include "tallyra_api/gen/DeliverySearchShippingRequestSchema.h"
+#include "tallyra_api/gen/DeliverySearchStorePickupRequestSchema.h"
+#include "tallyra_api/gen/OrderDeliveryCreateRequestSchema.h"
+#include "tallyra_api/gen/OrderDeliveryPickupPointRequestSchema.h"
+#include "tallyra_api/gen/OrderDeliveryShippingRequestSchema.h"
+#include "tallyra_api/gen/OrderDeliveryStorePickupRequestSchema.h"
+#include "tallyra_api/gen/OrderDeliveryTimeslotRequestSchema.h"
+#include "tallyra_api/gen/OrderDeliveryUpdateRequestSchema.h"
+#include "tallyra_api/gen/OrderItemDeliverRequestSchema.h"
+#include "tallyra_api/gen/PostRequestCombinedDeliveriesPackingList.h"
+
+namespace tallyra {
+
+namespace {
+
+// The calendar day the value holds, as the wire writes it date-only.
+std::optional<api::DateTime> searchRangeDay(const std::optional<QDateTime>& moment)
+{
+    if (!moment || !moment->isValid())
+        return std::nullopt;
+    const QDate day = moment->date();
+    return api::DateTime::local(day.year(), day.month(), day.day());
+}
+
+} // namespace
+
+OrderDeliveryPickupPointRequest
+OrderDeliveryPickupPointRequest::fromOrderDeliveryPickupPoint(const std::optional<OrderDeliveryPickupPoint>& p)
+{
+    if (!p)
+        return empty();
+    return {p->pickupPointId, p->pickupPointType, p->name, p->address, p->postalCode, p->city, p->countryCode};
+}
+
+api::OrderDeliveryPickupPointRequestSchema OrderDeliveryPickupPointRequest::toTallyraCore() const
+{
+    api::OrderDeliveryPickupPointRequestSchema wire;
+    wire.pickupPointId = pickupPointId;
+    wire.pickupPointType = pickupPointType;
+    wire.name = name;
+    wire.address = address;
+    wire.postalCode = postalCode;
+    wire.city = city;
+    wire.countryCode = countryCode;
+    return wire;
+}
+
+std::optional<OrderDeliveryTimeslotRequest>
+OrderDeliveryTimeslotRequest::fromTimeOfDay(const std::optional<TimeOfDay>& from, const std::optional<TimeOfDay>& to)
+{
+    if (!from || !to)
+        return std::nullopt;
+    return OrderDeliveryTimeslotRequest{TimeOfDayX::toTimeString(*from), TimeOfDayX::toTimeString(*to)};
+}
+
+api::OrderDeliveryTimeslotRequestSchema OrderDeliveryTimeslotRequest::toTallyraCore() const
+{
+    api::OrderDeliveryTimeslotRequestSchema wire;
+    wire.fromTime = fromTime;
+    wire.toTime = toTime;
+    return wire;
+}
+
+OrderDeliveryShippingRequest OrderDeliveryShippingRequest::empty(const std::optional<api::DateTime>& agreed)
+{
+    OrderDeliveryShippingRequest r;
+    r.agreedDeliveryDate = agreed;
+    return r;
+}
+
+api::OrderDeliveryShippingRequestSchema OrderDeliveryShippingRequest::toTallyraCore() const
+{
+    api::OrderDeliveryShippingRequestSchema wire;
+    wire.deliveryCustomerAddressUid = deliveryCustomerAddressUid;
+    wire.deliveryAddress = deliveryAddress.toTallyraCore();
+    wire.pickupPoint = pickupPoint.toTallyraCore();
+    wire.trackingNumber = trackingNumber;
+    wire.deliveryProviderUid = deliveryProviderUid;
+    wire.deliveryProviderMethodUid = deliveryProviderMethodUid;
+    wire.deliveryProviderMethodTimeslotUid = deliveryProviderMethodTimeslotUid;
+    if (timeslot)
+        wire.timeslot = timeslot->toTallyraCore();
+    wire.deliveryProviderProcessIndicator = deliveryProviderProcessIndicator;
+    wire.freightProductUid = freightProductUid;
+    wire.freightPrice = freightPrice;
+    wire.expectedDeliveryDate = expectedDeliveryDate;
+    wire.agreedDeliveryDate = agreedDeliveryDate;
+    return wire;
+}
+
+api::OrderDeliveryStorePickupRequestSchema OrderDeliveryStorePickupRequest::toTallyraCore() const
+{
+    api::OrderDeliveryStorePickupRequestSchema wire;
+    wire.agreedPickupDate = agreedPickupDate;
+    return wire;
+}
+
+api::OrderDeliveryCreateRequestSchema OrderDeliveryCreate::toTallyraCore() const
+{
+    api::OrderDeliveryCreateRequestSchema wire;
+    wire.externalDeliveryReference = externalDeliveryReference;
+    if (shipping)
+        wire.shipping = shipping->toTallyraCore();
+    if (storePickup)
+        wire.storePickup = storePickup->toTallyraCore();
+    return wire;
+}
+
+api::OrderDeliveryUpdateRequestSchema OrderDeliveryUpdate::toTallyraCore() const
+{
+    api::OrderDeliveryUpdateRequestSchema wire;
+    if (deliveryState)
+        wire.deliveryState = toTallyraCoreEnum(*deliveryState);
+    wire.externalDeliveryReference = externalDeliveryReference;
+    if (shipping)
+        wire.shipping = shipping->toTallyraCore();
+    if (storePickup)
+        wire.storePickup = storePickup->toTallyraCore();
+    return wire;
+}
+
+api::OrderItemDeliverRequestSchema OrderItemDeliverRequest::toTallyraCore() const
+{
+    api::OrderItemDeliverRequestSchema wire;
+    wire.deliveryUid = deliveryUid;
+    wire.quantityDelivered = quantityDelivered;
+    wire.serialnumber = serialnumber;
+    wire.sku = sku;
+    wire.warehouseUid = warehouseUid;
+    return wire;
+}
+
+api::DeliveryProviderSearchSchema DeliveryProviderSearchRequest::toTallyraCore() const
+{
+    api::DeliveryProviderSearchSchema wire;
+    wire.uid = uid;
+    wire.deliveryProviderMethodUids = deliveryProviderMethodUids;
+    return wire;
+}
+
+std::optional<api::DateRangeSchema> deliverySearchRange(const std::optional<DateRange>& range)
+{
+    if (!range)
+        return std::nullopt;
+    api::DateRangeSchema wire;
+    wire.from = searchRangeDay(range->start);
+    wire.to = searchRangeDay(range->end);
+    if (!wire.from && !wire.to)
+        return std::nullopt;
+    return wire;
+}
+
+api::DeliverySearchShippingRequestSchema DeliverySearchShippingRequest::toTallyraCore() const
+{
+    api::DeliverySearchShippingRequestSchema wire;
+    wire.earliest = deliverySearchRange(earliest);
+    wire.expected = deliverySearchRange(expected);
+    wire.agreed = deliverySearchRange(agreed);
+    return wire;
+}
+
+api::DeliverySearchStorePickupRequestSchema DeliverySearchStorePickupRequest::toTallyraCore() const
+{
+    api::DeliverySearchStorePickupRequestSchema wire;
+    wire.earliest = deliverySearchRange(earliest);
+    wire.agreed = deliverySearchRange(agreed);
+    wire.latest = deliverySearchRange(latest);
+    return wire;
+}
+
+api::DeliverySearchRequestSchema OrderDeliverySearchRequest::toTallyraCore() const
+{
+    api::DeliverySearchRequestSchema wire;
+    wire.deliveryStates = enumListToTallyraCore(deliveryStates);
+    wire.storeUids = storeUids;
+    if (deliveryProviders) {
+        QList<api::DeliveryProviderSearchSchema> providers;
+        for (const DeliveryProviderSearchRequest& p : *deliveryProviders)
+            providers.append(p.toTallyraCore());
+        wire.deliveryProviders = providers;
+    }
+    wire.query = query;
+    wire.orderOrderStates = enumListToTallyraCore(orderOrderStates);
+    wire.orderSettleStates = enumListToTallyraCore(orderSettleStates);
+    if (shipping)
+        wire.shipping = shipping->toTallyraCore();
+    if (storePickup)
+        wire.storePickup = storePickup->toTallyraCore();
+    return wire;
+}
+
+api::PostRequestCombinedDeliveriesPackingList DeliveryDownloadCombinedPackingListRequest::toTallyraCore() const
+{
+    api::PostRequestCombinedDeliveriesPackingList wire;
+    wire.deliveryUids = deliveryUids;
+    return wire;
+}
+
+OrderDeliverySearchResponse OrderDeliverySearchResponse::fromTallyraCore(const api::DeliverySearchResponseSchema& w)
+{
+    OrderDeliverySearchResponse r;
+    r.createdAt = w.createdAt;
+    r.createdBy = w.createdBy;
+    r.deliveryUid = w.deliveryUid;
+    r.lastModifiedAt = w.lastModifiedAt;
+    r.lastModifiedBy = w.lastModifiedBy;
+    r.signature = w.signature;
+    r.deliveryState = toClientEnum(w.deliveryState);
+    r.externalDeliveryReference = w.externalDeliveryReference;
+    for (const auto& item : w.items)
+        r.items.append(OrderItemDeliver::fromTallyraCore(item));
+    r.order = AssociatedOrder::fromTallyraCore(w.order);
+    r.note = w.note;
+    r.deliveryType = toClientEnum(w.deliveryType);
+    r.deviationTypes = enumListFromTallyraCore(w.deviationTypes, &toClientEnum);
+    for (const auto& line : w.orderItems)
+        r.orderItems.append(OrderItemBasic::fromTallyraCore(line));
+    if (w.shipping)
+        r.shipping = OrderDeliveryShipping::fromTallyraCore(*w.shipping);
+    if (w.storePickup)
+        r.storePickup = OrderDeliveryStorePickup::fromTallyraCore(*w.storePickup);
+    r.deliveredDate = w.deliveredDate;
+    return r;
+}
+
+OrderDeliverySearchResponse
+OrderDeliverySearchResponse::copyWith(const std::optional<OrderDeliveryShipping>& newShipping,
+                                      const std::optional<OrderDeliveryStorePickup>& newStorePickup) const
+{
+    OrderDeliverySearchResponse copy = *this;
+    if (newShipping)
+        copy.shipping = newShipping;
+    if (newStorePickup)
+        copy.storePickup = newStorePickup;
+    return copy;
+}
+
+QString OrderDeliverySearchResponse::warehouseNames() const
+{
+    QStringList names;
+    for (const OrderItemBasic& line : orderItems)
+        if (!line.warehouseName.isEmpty() && !names.contains(line.warehouseName))
+            names.append(line.warehouseName);
+    return names.join(QStringLiteral(", "));
+}
+
+OrderDeliverySearchListResponse
+OrderDeliverySearchListResponse::fromTallyraCore(const api::DeliverySearchListResponse& wire)
+{
+    return {BaseListResponse::fromTallyraCore(wire, &OrderDeliverySearchResponse::fromTallyraCore)};
+}
+
+} // namespace tallyra
