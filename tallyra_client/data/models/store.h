@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 
+#include "core/enums/tenant_enums.h"
 #include "data/base_list_response.h"
 #include "data/models/tenant.h"
 #include "tallyra_api/gen/StoreResponseSchema.h"
@@ -12,8 +13,6 @@ struct StoreListResponse;
 }
 
 namespace tallyra {
-
-enum class WeekDayENUM { unknown, monday, tuesday, wednesday, thursday, friday, saturday, sunday };
 
 struct StoreAppSettings {
     bool enableUnlinkedPayments = false;

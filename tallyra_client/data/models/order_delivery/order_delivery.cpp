@@ -9,6 +9,7 @@
 #include "data/models/customer/customer_address.h"
 #include "data/models/enum_list_from_tallyra_core.h"
 #include "data/models/model_hash.h"
+#include "data/models/order_delivery/delivery_option.h"
 #include "data/models/order/order_address.h"
 #include "data/models/order/order_deviation.h"
 #include "l10n/app_localizations.h"
@@ -163,6 +164,11 @@ std::size_t OrderDeliveryAddress::hash() const
 OrderDeliveryPickupPoint OrderDeliveryPickupPoint::fromTallyraCore(const api::OrderDeliveryPickupPointResponseSchema& w)
 {
     return {w.pickupPointId, w.pickupPointType, w.name, w.address, w.postalCode, w.city, w.countryCode};
+}
+
+OrderDeliveryPickupPoint OrderDeliveryPickupPoint::fromDeliveryOptionPickupPoint(const DeliveryOptionPickupPoint& o)
+{
+    return {o.pickupPointId, o.pickupPointType, o.name, o.address, o.postalCode, o.city, o.countryCode};
 }
 
 bool OrderDeliveryPickupPoint::hasAnyText() const

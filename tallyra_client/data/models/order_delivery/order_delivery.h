@@ -29,6 +29,7 @@ namespace tallyra {
 
 struct Customer;
 struct CustomerAddress;
+struct DeliveryOptionPickupPoint;
 struct OrderAddress;
 struct OrderDeviation;
 
@@ -92,6 +93,8 @@ struct OrderDeliveryPickupPoint {
     QString countryCode;
 
     static OrderDeliveryPickupPoint fromTallyraCore(const api::OrderDeliveryPickupPointResponseSchema& wire);
+    // The option's coordinates, description, price and date are dropped.
+    static OrderDeliveryPickupPoint fromDeliveryOptionPickupPoint(const DeliveryOptionPickupPoint& option);
 
     bool hasAnyText() const;
 

@@ -1,0 +1,171 @@
+#include "data/models/order_delivery/delivery_option.h"
+
+#include <algorithm>
+
+#include "data/models/order_delivery/service_product.h"
+#include "tallyra_api/gen/DeliveryOptionAddressSchema.h"
+#include "tallyra_api/gen/DeliveryOptionParcelSchema.h"
+#include "tallyra_api/gen/DeliveryOptionPickupPointSchema.h"
+#include "tallyra_api/gen/DeliveryOptionProductSchema.h"
+#include "tallyra_api/gen/DeliveryOptionRequestSchema.h"
+#include "tallyra_api/gen/DeliveryOptionResponseSchema.h"
+#include "tallyra_api/gen/DeliveryOptionSchema.h"
+#include "tallyra_api/gen/DeliveryServiceListResponse.h"
+#include "tallyra_api/gen/DeliveryServiceRequestSchema.h"
+#include "tallyra_api/gen/DeliveryServiceResponseSchema.h"
+#include "tallyra_api/gen/StoreProductResponseSchema.h"
+
+namespace tallyra {
+
+namespace {
+
+template <class Option>
+std::optional<qint64> cheapestOptionPrice(const QList<Option>& options)
+{
+    if (options.isEmpty())
+        return std::nullopt;
+    qint64 lowest = options.first().price;
+    for (const Option& o : options)
+        lowest = std::min(lowest, o.price);
+    return lowest;
+}
+
+bool offersServiceProduct(const QList<StoreProduct>& products, const QString& productUid)
+{
+    return std::any_of(products.begin(), products.end(),
+                       [&](const StoreProduct& p) { return p.productUid == productUid; });
+}
+
+} // namespace
+
+api::DeliveryOptionProductSchema OrderDeliveryOptionProduct::toTallyraCore() const
+{
+    api::DeliveryOptionProductSchema wire;
+    wire.productUid = productUid;
+    wire.quantity = quantity;
+    wire.freightServiceProductUids = freightServiceProductUids;
+    wire.serviceProductUids = serviceProductUids;
+    return wire;
+}
+
+api::DeliveryOptionRequestSchema OrderDeliveryOptionsRequest::toTallyraCore() const
+{
+    api::DeliveryOptionRequestSchema wire;
+    wire.startDate = startDate;
+    wire.endDate = endDate;
+    wire.postalCode = postalCode;
+    for (const OrderDeliveryOptionProduct& p : products)
+        wire.products.append(p.toTallyraCore());
+    wire.warehouseUid = warehouseUid;
+    return wire;
+}
+
+DeliveryOptionPickupPoint DeliveryOptionPickupPoint::fromTallyraCore(const api::DeliveryOptionPickupPointSchema& w)
+{
+    return {w.pickupPointType, w.pickupPointId, w.name,    w.latitude,    w.longitude,   w.address,
+            w.postalCode,      w.city,          w.countryCode, w.description, w.price, w.deliveryDate};
+}
+
+DeliveryOptionAddress DeliveryOptionAddress::fromTallyraCore(const api::DeliveryOptionAddressSchema& w)
+{
+    return {w.deliveryDate, w.startTime, w.endTime, w.price};
+}
+
+DeliveryOptionParcel DeliveryOptionParcel::fromTallyraCore(const api::DeliveryOptionParcelSchema& w)
+{
+    return {w.deliveryDate, w.price};
+}
+
+OrderDeliveryOption OrderDeliveryOption::fromTallyraCore(const api::DeliveryOptionSchema& w)
+{
+    OrderDeliveryOption o;
+    o.freightProductUid = w.freightProductUid;
+    o.freightProductName = w.freightProductName;
+    o.deliveryProviderProcessIndicator = w.deliveryProviderProcessIndicator;
+    for (const auto& p : w.pickupDelivery)
+        o.pickupDelivery.append(DeliveryOptionPickupPoint::fromTallyraCore(p));
+    for (const auto& a : w.addressDelivery)
+        o.addressDelivery.append(DeliveryOptionAddress::fromTallyraCore(a));
+    for (const auto& p : w.parcelDelivery)
+        o.parcelDelivery.append(DeliveryOptionParcel::fromTallyraCore(p));
+    return o;
+}
+
+bool OrderDeliveryOption::hasDeliveryOptions() const
+{
+    return !pickupDelivery.isEmpty() || !addressDelivery.isEmpty() || !parcelDelivery.isEmpty();
+}
+
+std::optional<qint64> OrderDeliveryOption::lowestPrice() const
+{
+    if (!pickupDelivery.isEmpty())
+        return cheapestOptionPrice(pickupDelivery);
+    if (!addressDelivery.isEmpty())
+        return cheapestOptionPrice(addressDelivery);
+    return cheapestOptionPrice(parcelDelivery);
+}
+
+OrderDeliveryOptions OrderDeliveryOptions::fromTallyraCore(const api::DeliveryOptionResponseSchema& w)
+{
+    OrderDeliveryOptions o;
+    for (const auto& option : w.deliveryOptions)
+        o.deliveryOptions.append(OrderDeliveryOption::fromTallyraCore(option));
+    o.information = w.information;
+    o.errors = w.errors;
+    return o;
+}
+
+api::DeliveryServiceRequestSchema OrderDeliveryServiceRequest::toTallyraCore() const
+{
+    api::DeliveryServiceRequestSchema wire;
+    wire.postalCode = postalCode;
+    wire.productUids = productUids;
+    wire.warehouseUid = warehouseUid;
+    return wire;
+}
+
+OrderDeliveryServiceProduct OrderDeliveryServiceProduct::fromTallyraCore(const api::DeliveryServiceResponseSchema& w)
+{
+    OrderDeliveryServiceProduct s;
+    s.productUid = w.productUid;
+    for (const auto& p : w.serviceProducts)
+        s.serviceProducts.append(StoreProduct::fromTallyraCore(p));
+    for (const auto& p : w.freightServiceProducts)
+        s.freightServiceProducts.append(StoreProduct::fromTallyraCore(p));
+    return s;
+}
+
+QList<ServiceProductWithType> OrderDeliveryServiceProduct::allServiceProductsWithType() const
+{
+    QList<ServiceProductWithType> all;
+    for (const StoreProduct& p : serviceProducts)
+        all.append({p, OrderDeliveryServiceProductTypeENUM::value});
+    for (const StoreProduct& p : freightServiceProducts)
+        all.append({p, OrderDeliveryServiceProductTypeENUM::freight});
+    return all;
+}
+
+bool OrderDeliveryServiceProduct::isServiceProductPartOf(const ServiceProduct& service) const
+{
+    if (productUid != service.itemProductUid)
+        return false;
+    switch (service.serviceType) {
+    case ServiceTypeENUM::value:
+        return offersServiceProduct(serviceProducts, service.productUid);
+    case ServiceTypeENUM::freight:
+        return offersServiceProduct(freightServiceProducts, service.productUid);
+    }
+    return false;
+}
+
+OrderDeliveryServiceListResponse OrderDeliveryServiceListResponse::fromTallyraCore(const api::DeliveryServiceListResponse& w)
+{
+    OrderDeliveryServiceListResponse r;
+    for (const auto& item : w.items)
+        r.items.append(OrderDeliveryServiceProduct::fromTallyraCore(item));
+    r.information = w.information;
+    r.errors = w.errors;
+    return r;
+}
+
+} // namespace tallyra
