@@ -1,0 +1,39 @@
+#include "data/repository/timeslot_repository.h"
+
+#include "data/models/order_delivery/delivery_provider.h"
+#include "data/repository/repository_frame.h"
+#include "tallyra_api/core_api.h"
+#include "tallyra_api/gen/DeliveryProviderMethodTimeslotAvailableListResponse.h"
+#include "tallyra_api/gen/DeliveryProviderMethodTimeslotListResponse.h"
+
+namespace tallyra {
+
+TimeslotRepository::TimeslotRepository(std::shared_ptr<const api::CoreApi> api) : m_api(std::move(api)) { }
+
+QCoro::Task<DeliveryProviderMethodTimeslotListResponse>
+TimeslotRepository::listDeliveryProviderMethodTimeslots(QString methodUid, QString providerUid, QString tenantUid) const
+{
+    return guarded<DeliveryProviderMethodTimeslotListResponse>(
+        [coreApi = m_api, methodUid, providerUid, tenantUid]() -> QCoro::Task<DeliveryProviderMethodTimeslotListResponse> {
+            auto call = coreApi->listDeliveryProviderMethodTimeslots(tenantUid, providerUid, methodUid);
+            const auto wire = co_await std::move(call);
+            co_return DeliveryProviderMethodTimeslotListResponse::fromTallyraCore(wire);
+        });
+}
+
+QCoro::Task<DeliveryProviderMethodTimeslotAvailableListResponse>
+TimeslotRepository::listAvailableDeliveryProviderMethodTimeslots(api::DateTime from, api::DateTime to,
+                                                                 QString methodUid, QString providerUid,
+                                                                 QString tenantUid) const
+{
+    return guarded<DeliveryProviderMethodTimeslotAvailableListResponse>(
+        [coreApi = m_api, from, to, methodUid, providerUid,
+         tenantUid]() -> QCoro::Task<DeliveryProviderMethodTimeslotAvailableListResponse> {
+            auto call = coreApi->listAvailableDeliveryProviderMethodTimeslots(tenantUid, providerUid, methodUid,
+                                                                              from.toUtc(), to.toUtc());
+            const auto wire = co_await std::move(call);
+            co_return DeliveryProviderMethodTimeslotAvailableListResponse::fromTallyraCore(wire);
+        });
+}
+
+} // namespace tallyra
