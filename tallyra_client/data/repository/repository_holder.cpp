@@ -10,9 +10,11 @@
 #include "data/repository/customer_contact_repository.h"
 #include "data/repository/customer_group_repository.h"
 #include "data/repository/customer_repository.h"
+#include "data/repository/delivery_repository.h"
 #include "data/repository/device_repository.h"
 #include "data/repository/ehf_repository.h"
 #include "data/repository/extension_repository.h"
+#include "data/repository/handling_repository.h"
 #include "data/repository/notification_repository.h"
 #include "data/repository/onboarding_repository.h"
 #include "data/repository/printer_repository.h"
@@ -21,6 +23,7 @@
 #include "data/repository/template_repository.h"
 #include "data/repository/tenant_repository.h"
 #include "data/repository/till_repository.h"
+#include "data/repository/timeslot_repository.h"
 
 namespace tallyra {
 
@@ -84,5 +87,9 @@ TemplateRepository& RepositoryHolder::templateRepository() { return made(m_templ
 TenantRepository& RepositoryHolder::tenantRepository() { return made(m_tenant, m_coreApi); }
 
 TillRepository& RepositoryHolder::tillRepository() { return made(m_till, m_coreApi); }
+DeliveryRepository& RepositoryHolder::deliveryRepository() { return made(m_delivery, m_coreApi); }
+HandlingRepository& RepositoryHolder::handlingRepository() { return made(m_handling, m_coreApi); }
+OrderHandlingRepository& RepositoryHolder::orderHandlingRepository() { return made(m_orderHandling, m_coreApi); }
+TimeslotRepository& RepositoryHolder::timeslotRepository() { return made(m_timeslot, m_coreApi); }
 
 } // namespace tallyra

@@ -20,17 +20,21 @@ class CurrencyRepository;
 class CustomerContactRepository;
 class CustomerGroupRepository;
 class CustomerRepository;
+class DeliveryRepository;
 class DeviceRepository;
 class EhfRepository;
 class ExtensionRepository;
+class HandlingRepository;
 class NotificationRepository;
 class OnboardingRepository;
+class OrderHandlingRepository;
 class PrinterRepository;
 class ReasonsRepository;
 class StoreRepository;
 class TemplateRepository;
 class TenantRepository;
 class TillRepository;
+class TimeslotRepository;
 
 // Owns the repositories of the root context for the whole run, one of each, each made on first
 // use with the one API object it holds. To add a repository: forward-declare it here, give it an
@@ -58,15 +62,19 @@ public:
     CustomerContactRepository& customerContactRepository();
     CustomerGroupRepository& customerGroupRepository();
     CustomerRepository& customerRepository();
+    DeliveryRepository& deliveryRepository();
     EhfRepository& ehfRepository();
     ExtensionRepository& extensionRepository();
+    HandlingRepository& handlingRepository();
     NotificationRepository& notificationRepository();
+    OrderHandlingRepository& orderHandlingRepository();
     PrinterRepository& printerRepository();
     ReasonsRepository& reasonsRepository();
     StoreRepository& storeRepository();
     TemplateRepository& templateRepository();
     TenantRepository& tenantRepository();
     TillRepository& tillRepository();
+    TimeslotRepository& timeslotRepository();
 
 private:
     std::shared_ptr<const api::CorePublicApi> m_publicApi;
@@ -85,15 +93,19 @@ private:
     std::unique_ptr<CustomerContactRepository> m_customerContact;
     std::unique_ptr<CustomerGroupRepository> m_customerGroup;
     std::unique_ptr<CustomerRepository> m_customer;
+    std::unique_ptr<DeliveryRepository> m_delivery;
     std::unique_ptr<EhfRepository> m_ehf;
     std::unique_ptr<ExtensionRepository> m_extension;
+    std::unique_ptr<HandlingRepository> m_handling;
     std::unique_ptr<NotificationRepository> m_notification;
+    std::unique_ptr<OrderHandlingRepository> m_orderHandling;
     std::unique_ptr<PrinterRepository> m_printer;
     std::unique_ptr<ReasonsRepository> m_reasons;
     std::unique_ptr<StoreRepository> m_store;
     std::unique_ptr<TemplateRepository> m_template;
     std::unique_ptr<TenantRepository> m_tenant;
     std::unique_ptr<TillRepository> m_till;
+    std::unique_ptr<TimeslotRepository> m_timeslot;
 };
 
 } // namespace tallyra
