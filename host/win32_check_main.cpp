@@ -3,6 +3,7 @@
 // first one's window forward, as the host does, and writes its arguments to the console.
 #ifdef _WIN32
 
+#define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
 #include <cstdio>
