@@ -28,6 +28,9 @@ public:
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.filePath(QStringLiteral("config")));
         env.insert(QStringLiteral("XDG_DATA_HOME"), m_dir.filePath(QStringLiteral("data")));
         env.insert(QStringLiteral("XDG_CACHE_HOME"), m_dir.filePath(QStringLiteral("cache")));
+        // The application's registrations in the test's folder, its backend nowhere.
+        env.insert(QStringLiteral("TALLYRA_DATA_DIR"), m_dir.filePath(QStringLiteral("registrations")));
+        env.insert(QStringLiteral("TALLYRA_BACKEND"), QStringLiteral("http://127.0.0.1:9/vx"));
         env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("tallyra.host.info=true"));
         return env;
     }
