@@ -155,6 +155,9 @@ GlobalAmountTextFieldWidget::GlobalAmountTextFieldWidget(GlobalAmountTextFieldOp
     o.readOnly = m_options.readOnly;
     o.leftTraversal = m_options.leftTraversal;
     o.rightTraversal = m_options.rightTraversal;
+    o.fillColor = m_options.fillColor;
+    o.errorLineHidden = m_options.errorLineHidden;
+    o.contentPadding = m_options.contentPadding;
     if (m_options.forceNegative)
         o.inputFormatters.push_back(std::make_shared<NumberNegativeInputFormatter>(number));
     else

@@ -81,6 +81,10 @@ struct GlobalAmountTextFieldOptions {
     std::optional<Decimal> maxAmount;
     // Asked only when the amount check passes.
     FieldValidator extraValidator;
+    std::optional<QColor> fillColor;
+    // No error line under the field (its error shows elsewhere).
+    bool errorLineHidden = false;
+    std::optional<QMargins> contentPadding;
 };
 
 // A money amount input: typing goes through the number formatters (grouped digits, "," decimals,

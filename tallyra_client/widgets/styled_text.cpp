@@ -53,4 +53,16 @@ void applyDefaultTextStyle(QWidget* view, TextStyleOf style)
     }
 }
 
+TextStyle DefaultTextStyleScope::of(const QWidget* widget)
+{
+    for (const QWidget* w = widget ? widget->parentWidget() : nullptr; w; w = w->parentWidget()) {
+        if (auto* scope = dynamic_cast<const DefaultTextStyleScope*>(w))
+            return scope->defaultTextStyle();
+        if (w->isWindow())
+            break;
+    }
+    const ThemeManager& t = ThemeManager::instance();
+    return t.theme().textTheme.bodyMedium.withColor(t.palette().textHigh);
+}
+
 } // namespace tallyra

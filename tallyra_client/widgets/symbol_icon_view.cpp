@@ -1,7 +1,9 @@
 #include "widgets/symbol_icon_view.h"
 
+#include <QEvent>
 #include <QPainter>
 
+#include "core/theme/app_theme.h"
 #include "core/theme/symbol_icon.h"
 
 namespace tallyra {
@@ -58,6 +60,33 @@ void SymbolIconView::paintEvent(QPaintEvent*)
     p.setPen(paintColor());
     const char32_t cp = m_codePoint;
     p.drawText(box, Qt::AlignCenter, QString::fromUcs4(&cp, 1));
+}
+
+GlobalDropdownIcon::GlobalDropdownIcon(bool isExpanded, std::optional<QColor> color, QWidget* parent)
+    : SymbolIconView(ViewGlyph::keyboardArrowDown, 24, std::nullopt, parent), m_expanded(isExpanded),
+      m_baseColor(std::move(color))
+{
+    setRotation(isExpanded ? 180 : 0);
+    applyColor();
+}
+
+void GlobalDropdownIcon::setExpanded(bool expanded)
+{
+    m_expanded = expanded;
+    setRotation(expanded ? 180 : 0);
+}
+
+void GlobalDropdownIcon::applyColor()
+{
+    const AppTheme& theme = ThemeManager::instance().theme();
+    setColor(isEnabled() ? m_baseColor.value_or(theme.iconColor) : theme.palette.textDisabled);
+}
+
+void GlobalDropdownIcon::changeEvent(QEvent* event)
+{
+    SymbolIconView::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange)
+        applyColor();
 }
 
 } // namespace tallyra

@@ -42,4 +42,22 @@ private:
     bool m_rounded = false;
 };
 
+// The expand arrow of dropdowns and expandable rows: pointing down, turned up while expanded. It
+// takes no focus and no pointer input; disabled it is drawn in the muted colour.
+class GlobalDropdownIcon : public SymbolIconView {
+    Q_OBJECT
+public:
+    explicit GlobalDropdownIcon(bool isExpanded, std::optional<QColor> color = std::nullopt, QWidget* parent = nullptr);
+    bool isExpanded() const { return m_expanded; }
+    void setExpanded(bool expanded);
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void applyColor();
+    bool m_expanded;
+    std::optional<QColor> m_baseColor;
+};
+
 } // namespace tallyra

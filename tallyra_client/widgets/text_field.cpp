@@ -226,14 +226,15 @@ std::optional<QString> GlobalTextFieldWidget::validate()
 
 QString GlobalTextFieldWidget::shownError() const
 {
-    return m_error->isHidden() ? QString() : m_error->text();
+    return m_inError && !m_options.collapsed ? m_error->text() : QString();
 }
 
 
 void GlobalTextFieldWidget::showError(const std::optional<QString>& error)
 {
     m_error->setText(error.value_or(QString()));
-    m_error->setVisible(error.has_value() && !error->isEmpty() && !m_options.collapsed);
+    m_inError = error.has_value() && !error->isEmpty();
+    m_error->setVisible(m_inError && !m_options.collapsed && !m_options.errorLineHidden);
     restyleBox();
 }
 
@@ -243,7 +244,7 @@ void GlobalTextFieldWidget::restyleBox()
         ControlStyles::bareFieldBox(m_box);
         return;
     }
-    ControlStyles::fieldBox(m_box, m_options.fillColor, !m_error->isHidden(),
+    ControlStyles::fieldBox(m_box, m_options.fillColor, m_inError,
                             DisableInputDecorationBorder::isRestingBorderHidden(this));
 }
 

@@ -73,6 +73,8 @@ struct GlobalTextFieldOptions {
     // The editor alone: no label, helper or error line, no padding, border or fill (a part of a
     // field that draws its own face). validate() still checks and returns the message.
     bool collapsed = false;
+    // No error line under the field (the error shows elsewhere); the box still turns red.
+    bool errorLineHidden = false;
 };
 
 // The one single-value text input: label, hint, helper and error texts, an optional busy
@@ -145,6 +147,7 @@ private:
     QLabel* m_helper = nullptr;
     QLabel* m_error = nullptr;
     bool m_hasFocus = false;
+    bool m_inError = false;
     bool m_autofocusDone = false;
     bool m_interacted = false;
     bool m_settingText = false;

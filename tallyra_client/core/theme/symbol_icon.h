@@ -47,6 +47,9 @@ inline constexpr char32_t image = 0xE3F4;
 inline constexpr char32_t imageNotSupported = 0xF116;
 inline constexpr char32_t undo = 0xE166;
 inline constexpr char32_t list = 0xE896;
+inline constexpr char32_t deleteOutline = 0xE872;
+inline constexpr char32_t print = 0xE8AD;
+inline constexpr char32_t keyboardArrowDown = 0xE313;
 } // namespace ViewGlyph
 
 } // namespace tallyra

@@ -1,6 +1,7 @@
 #include "core/ui/focus_tracker.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 
 #include "core/ui/focus_moves.h"
 #include "core/ui/single_child.h"
@@ -27,6 +28,29 @@ void FocusTracker::focusPrevious()
 {
     if (m_lastFocus)
         m_lastFocus->setFocus(Qt::OtherFocusReason);
+}
+
+FocusReasonWatch& FocusReasonWatch::instance()
+{
+    static FocusReasonWatch* watch = new FocusReasonWatch;
+    return *watch;
+}
+
+FocusReasonWatch::FocusReasonWatch()
+{
+    if (qApp)
+        qApp->installEventFilter(this);
+}
+
+bool FocusReasonWatch::eventFilter(QObject*, QEvent* event)
+{
+    // Focus-ins arrive before the application tells of the change.
+    if (event->type() == QEvent::FocusIn) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            m_reason = reason;
+    }
+    return false;
 }
 
 GlobalFocusAwareWidget::GlobalFocusAwareWidget(QWidget* child, Render render,

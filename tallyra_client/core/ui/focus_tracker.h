@@ -21,6 +21,25 @@ private:
     bool m_initialised = false;
 };
 
+// The reason Qt gave for the application's last focus change: a click, Tab, or code moving focus
+// on a key. Views that tint only for keyboard focus ask it when focus enters them.
+class FocusReasonWatch : public QObject {
+    Q_OBJECT
+public:
+    // Starts watching on first use.
+    static FocusReasonWatch& instance();
+    Qt::FocusReason lastReason() const { return m_reason; }
+    // Whether the last focus change came from the keyboard or from code (not from the pointer).
+    bool cameByKeyboard() const { return m_reason != Qt::MouseFocusReason; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    FocusReasonWatch();
+    Qt::FocusReason m_reason = Qt::OtherFocusReason;
+};
+
 // Shows its child and re-renders it whenever focus moves into or out of it (a row that draws
 // itself differently while focused); the owner hears every change.
 class GlobalFocusAwareWidget : public QWidget {

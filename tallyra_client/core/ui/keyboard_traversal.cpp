@@ -34,8 +34,7 @@ GlobalKeyboardHandlerWidget::GlobalKeyboardHandlerWidget(KeyboardHandlerOptions 
         connect(qApp, &QApplication::focusChanged, this, &GlobalKeyboardHandlerWidget::onFocusChanged);
 }
 
-GlobalKeyboardHandlerWidget* GlobalKeyboardHandlerWidget::fromKeypressArgs(const std::optional<KeypressArgs>& args,
-                                                                           QWidget* child, QWidget* parent)
+KeyboardHandlerOptions GlobalKeyboardHandlerWidget::optionsFromKeypressArgs(const std::optional<KeypressArgs>& args)
 {
     KeyboardHandlerOptions o;
     if (args) {
@@ -52,7 +51,13 @@ GlobalKeyboardHandlerWidget* GlobalKeyboardHandlerWidget::fromKeypressArgs(const
         o.onEnter = args->onEnter;
         o.onSpace = args->onSpace;
     }
-    return new GlobalKeyboardHandlerWidget(std::move(o), child, parent);
+    return o;
+}
+
+GlobalKeyboardHandlerWidget* GlobalKeyboardHandlerWidget::fromKeypressArgs(const std::optional<KeypressArgs>& args,
+                                                                           QWidget* child, QWidget* parent)
+{
+    return new GlobalKeyboardHandlerWidget(optionsFromKeypressArgs(args), child, parent);
 }
 
 void GlobalKeyboardHandlerWidget::showEvent(QShowEvent* event)

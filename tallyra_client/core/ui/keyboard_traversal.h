@@ -32,6 +32,8 @@ class GlobalKeyboardHandlerWidget : public QWidget, public KeyChainNode {
     Q_OBJECT
 public:
     GlobalKeyboardHandlerWidget(KeyboardHandlerOptions options, QWidget* child, QWidget* parent = nullptr);
+    // The handler options that call the callbacks of args (arrow down counts as handled).
+    static KeyboardHandlerOptions optionsFromKeypressArgs(const std::optional<KeypressArgs>& args);
     static GlobalKeyboardHandlerWidget* fromKeypressArgs(const std::optional<KeypressArgs>& args, QWidget* child,
                                                          QWidget* parent = nullptr);
 

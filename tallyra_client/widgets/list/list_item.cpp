@@ -1,0 +1,523 @@
+#include "widgets/list/list_item.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+#include "core/lists/list_column_config.h"
+#include "core/theme/app_theme.h"
+#include "core/ui/focus_node.h"
+#include "core/ui/focus_tracker.h"
+#include "core/keyboard/callback_shortcuts.h"
+#include "l10n/app_localizations.h"
+#include "widgets/choice_controls.h"
+#include "widgets/copy_views.h"
+#include "widgets/small_views.h"
+#include "widgets/symbol_icon_view.h"
+#include "widgets/tween.h"
+
+namespace tallyra {
+
+namespace {
+
+const ColorTheme& listPalette() { return ThemeManager::instance().palette(); }
+
+// The room around a row's surface for its shadow and focus border; headers keep it too.
+constexpr int kRowInset = 2;
+constexpr int kRowRadius = 6;
+constexpr int kRowMinHeight = 72;
+
+bool plainKeyDown(const QKeyEvent& e)
+{
+    return isKeyDown(e) && !(e.modifiers() & ~Qt::KeypadModifier) && !isAnyShortcutActivatorKeysPressed();
+}
+
+GlobalListItemAction namedAction(QString label, QString icon, std::optional<Qt::Key> key,
+                                 std::function<void()> onPressed, bool destructive = false)
+{
+    GlobalListItemAction a;
+    a.label = std::move(label);
+    a.icon = std::move(icon);
+    a.keyboardKey = key;
+    a.onPressed = std::move(onPressed);
+    a.destructive = destructive;
+    return a;
+}
+
+} // namespace
+
+// ---- Actions ----
+
+GlobalListItemAction GlobalListItemAction::show(std::function<void()> onPressed, FocusNode* focusNode)
+{
+    auto a = namedAction(AppLocalizations::current().show(), QStringLiteral("ⓘ"), Qt::Key_I, std::move(onPressed));
+    a.focusNode = focusNode;
+    return a;
+}
+
+GlobalListItemAction GlobalListItemAction::open(std::function<void()> onPressed, bool disabled)
+{
+    auto a = namedAction(AppLocalizations::current().openAsVerb(), QStringLiteral("➜"), Qt::Key_Return,
+                         std::move(onPressed));
+    a.disabled = disabled;
+    return a;
+}
+
+GlobalListItemAction GlobalListItemAction::add(std::function<void()> onPressed, bool disabled,
+                                               std::optional<QString> tooltipMessage)
+{
+    auto a = namedAction(AppLocalizations::current().add(), QStringLiteral("+"), Qt::Key_Return, std::move(onPressed));
+    a.disabled = disabled;
+    a.tooltipMessage = std::move(tooltipMessage);
+    return a;
+}
+
+GlobalListItemAction GlobalListItemAction::edit(std::function<void()> onPressed, FocusNode* focusNode)
+{
+    auto a = namedAction(AppLocalizations::current().edit(), QStringLiteral("✎"), std::nullopt, std::move(onPressed));
+    a.focusNode = focusNode;
+    return a;
+}
+
+GlobalListItemAction GlobalListItemAction::delete_(std::function<void()> onPressed,
+                                                   std::function<QWidget*(QWidget*)> builder)
+{
+    auto a = namedAction(AppLocalizations::current().delete_(), QStringLiteral("✕"), Qt::Key_X, std::move(onPressed),
+                         true);
+    a.builder = std::move(builder);
+    return a;
+}
+
+GlobalListItemAction GlobalListItemAction::remove(std::function<void()> onPressed,
+                                                  std::function<QWidget*(QWidget*)> builder)
+{
+    auto a = namedAction(AppLocalizations::current().remove(), QStringLiteral("✕"), Qt::Key_X, std::move(onPressed),
+                         true);
+    a.builder = std::move(builder);
+    return a;
+}
+
+GlobalListItemAction GlobalListItemAction::select(std::function<void()> onPressed)
+{
+    return namedAction(AppLocalizations::current().choose(), QStringLiteral("➔"), Qt::Key_Return, std::move(onPressed));
+}
+
+GlobalListItemAction GlobalListItemAction::print(std::function<void()> onPressed, bool disabled)
+{
+    auto a = namedAction(AppLocalizations::current().print(), QStringLiteral("⎙"), Qt::Key_P, std::move(onPressed));
+    a.disabled = disabled;
+    return a;
+}
+
+GlobalListItemAction GlobalListItemAction::more(QList<GlobalButtonOptionsItem> entries)
+{
+    GlobalListItemAction a;
+    a.icon = QStringLiteral("⋮");
+    a.onPressed = [] {};
+    a.options = std::move(entries);
+    return a;
+}
+
+ShortcutBindings GlobalListItemActionList::toShortcutBindingsMap(const std::optional<QList<GlobalListItemAction>>& actions)
+{
+    ShortcutBindings bindings;
+    if (!actions)
+        return bindings;
+    for (const GlobalListItemAction& action : *actions) {
+        if (!action.keyboardKey || action.disabled || !action.onPressed)
+            continue;
+        bindings.append(ShortcutsHelper::custom(*action.keyboardKey, true, false).bind(action.onPressed));
+    }
+    return bindings;
+}
+
+GlobalListItemActionWidget::GlobalListItemActionWidget(const GlobalListItemAction& action, bool isPrimary,
+                                                       FocusNode* focusNode, QWidget* parent)
+    : QWidget(parent), m_primary(isPrimary)
+{
+    ButtonOptions options;
+    options.destructive = action.destructive;
+    options.disabled = action.disabled;
+    options.icon = action.icon;
+    options.focusNode = focusNode ? focusNode : action.focusNode;
+    const QString label = action.label.value_or(QString());
+    if (!action.options.isEmpty()) {
+        m_button = new GlobalButtonOptions(label, action.options, Qt::BottomEdge, options);
+    } else if (!action.label && !action.icon.isEmpty()) {
+        m_button = new GlobalButtonIcon(action.icon, action.onPressed,
+                                        GlobalButtonIcon::Options{.destructive = action.destructive,
+                                                                  .disabled = action.disabled,
+                                                                  .focusNode = options.focusNode});
+    } else {
+        m_button = new GlobalButton(isPrimary ? GlobalButtonKind::secondary : GlobalButtonKind::outline, label,
+                                    action.onPressed, options);
+    }
+    if (!action.key.isEmpty())
+        m_button->setObjectName(action.key);
+    QWidget* shown = m_button;
+    if (action.tooltipMessage)
+        shown = GlobalTooltip::custom(shown, *action.tooltipMessage);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(shown);
+}
+
+// ---- Row button ----
+
+// The focusable surface of a row: background, border and shadow, Enter, Space and the long press.
+class GlobalListItemButton : public QWidget, public KeyChainNode, public DefaultTextStyleScope {
+public:
+    explicit GlobalListItemButton(GlobalListItem* item) : QWidget(item), m_item(item)
+    {
+        FocusReasonWatch::instance();
+        setMinimumHeight(kRowMinHeight);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        setFocusPolicy(item->isDisabledRow() ? Qt::NoFocus : Qt::StrongFocus);
+        if (!item->isDisabledRow())
+            setCursor(Qt::PointingHandCursor);
+    }
+
+    Stage keyStage() const override { return Stage::handler; }
+
+    KeyResult onChainKey(const QKeyEvent& event) override
+    {
+        if (!plainKeyDown(event))
+            return KeyResult::ignored;
+        const GlobalListItemOptions& o = m_item->m_options;
+        if (isSpace(event)) {
+            if (!o.selectable || o.selectionDisabled)
+                return KeyResult::ignored;
+            if (o.onSelectionToggled) {
+                auto toggle = o.onSelectionToggled;
+                toggle();
+            }
+            return KeyResult::handled;
+        }
+        if (isEnterAny(event) && QApplication::focusWidget() == this && o.onTap) {
+            auto tap = o.onTap;
+            tap();
+            return KeyResult::handled;
+        }
+        return KeyResult::ignored;
+    }
+
+    TextStyle defaultTextStyle() const override
+    {
+        const ThemeManager& t = ThemeManager::instance();
+        const QColor color = m_item->m_options.textColor.value_or(t.palette().textHigh);
+        return t.theme().textTheme.bodyMedium.withWeight(400).withColor(color);
+    }
+
+    QColor borderColor() const
+    {
+        if (hasFocus())
+            return listPalette().focusedBorder();
+        if (m_item->m_options.outlined)
+            return ThemeManager::instance().theme().input.enabledBorder.color;
+        return Qt::transparent;
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF face = QRectF(rect()).adjusted(kRowInset, kRowInset, -kRowInset, -kRowInset);
+        if (!m_item->m_options.outlined) {
+            // A soft shadow of about 2 pixels below the surface.
+            QColor shadow = QColor::fromRgba(0xFFBDBDBD);
+            for (int i = 2; i >= 1; --i) {
+                shadow.setAlphaF(i == 2 ? 0.35 : 0.7);
+                p.setPen(Qt::NoPen);
+                p.setBrush(shadow);
+                p.drawRoundedRect(face.adjusted(-i / 2.0, -i / 2.0 + 1, i / 2.0, i / 2.0 + 1), kRowRadius, kRowRadius);
+            }
+        }
+        p.setPen(Qt::NoPen);
+        p.setBrush(m_item->backgroundColor());
+        p.drawRoundedRect(face, kRowRadius, kRowRadius);
+        const QColor border = borderColor();
+        if (border.alpha() > 0) {
+            const double w = hasFocus() || !m_item->m_options.outlined ? 2 : 1;
+            p.setPen(QPen(border, w));
+            p.setBrush(Qt::NoBrush);
+            p.drawRoundedRect(face.adjusted(w / 2, w / 2, -w / 2, -w / 2), kRowRadius, kRowRadius);
+        }
+    }
+
+    void focusInEvent(QFocusEvent* event) override
+    {
+        QWidget::focusInEvent(event);
+        update();
+        if (m_item->m_options.focusPrimaryAction && event->reason() != Qt::MouseFocusReason)
+            m_item->m_primaryFocusNode->requestFocus(event->reason());
+    }
+
+    void focusOutEvent(QFocusEvent* event) override
+    {
+        QWidget::focusOutEvent(event);
+        update();
+    }
+
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        if (event->button() != Qt::LeftButton || m_item->isDisabledRow()) {
+            QWidget::mousePressEvent(event);
+            return;
+        }
+        event->accept();
+        m_pressed = true;
+        m_longPressed = false;
+        const auto& copy = m_item->m_options.copyText;
+        if (copy && !copy->isEmpty())
+            m_longPress = appClock().singleShot(GlobalListItem::kLongPressMs, [this] { onLongPress(); });
+    }
+
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        m_longPress.cancel();
+        const bool pressed = std::exchange(m_pressed, false);
+        if (!pressed || event->button() != Qt::LeftButton) {
+            QWidget::mouseReleaseEvent(event);
+            return;
+        }
+        event->accept();
+        if (m_longPressed || !rect().contains(event->position().toPoint()) || !m_item->m_options.onTap)
+            return;
+        auto tap = m_item->m_options.onTap;
+        tap();
+    }
+
+private:
+    void onLongPress()
+    {
+        if (!m_pressed)
+            return;
+        m_longPressed = true;
+        const GlobalListItemOptions& o = m_item->m_options;
+        std::optional<QString> feedback;
+        if (!o.copyLabel.isEmpty())
+            feedback = AppLocalizations::current().copiedFeedbackText(o.copyLabel);
+        GlobalClipboardCopyWithFeedbackWidget::copyWithFeedback(*o.copyText, feedback);
+    }
+
+    GlobalListItem* m_item;
+    TimerHandle m_longPress;
+    bool m_pressed = false;
+    bool m_longPressed = false;
+};
+
+// ---- Row ----
+
+GlobalListItem::GlobalListItem(GlobalListItemOptions options, QWidget* parent)
+    : QWidget(parent), m_options(std::move(options)), m_primaryFocusNode(new FocusNode(this))
+{
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto* button = new GlobalListItemButton(this);
+    m_button = button;
+    if (m_options.focusNode)
+        m_options.focusNode->attach(button);
+    auto* row = new QHBoxLayout(button);
+    row->setContentsMargins(kRowInset, kRowInset, kRowInset, kRowInset);
+    row->setSpacing(0);
+
+    if (m_options.selectable) {
+        m_checkbox = new ChoiceMarkWidget(ChoiceMarkWidget::Kind::checkbox);
+        m_checkbox->setFocusPolicy(Qt::NoFocus);
+        m_checkbox->setMark(m_options.selected);
+        connect(m_checkbox, &QAbstractButton::clicked, this, [this] {
+            m_checkbox->setMark(m_options.selected);
+            if (m_options.onSelectionToggled) {
+                auto toggle = m_options.onSelectionToggled;
+                toggle();
+            }
+        });
+        m_checkboxSlot = new GlobalVisibilityWidget(!m_options.selectionDisabled, m_checkbox);
+        row->addWidget(m_checkboxSlot, 0, Qt::AlignVCenter);
+        row->addSpacing(qRound(m_options.checkboxGap));
+    }
+
+    if (m_options.body) {
+        row->addWidget(m_options.body, 1);
+        const QColor textColor = m_options.textColor.value_or(listPalette().textHigh);
+        applyDefaultTextStyle(m_options.body, [textColor](const TextTheme& t, const ColorTheme&) {
+            return t.bodyMedium.withWeight(400).withColor(textColor);
+        });
+    } else {
+        row->addStretch(1);
+    }
+
+    if (m_options.actions && !m_options.actions->isEmpty()) {
+        row->addSpacing(qRound(m_options.actionsGap));
+        const auto& actions = *m_options.actions;
+        for (qsizetype i = actions.size() - 1; i >= 0; --i) {
+            const GlobalListItemAction& action = actions[i];
+            const bool primary = i == 0;
+            auto* view = new GlobalListItemActionWidget(action, primary,
+                                                        primary && !action.focusNode ? m_primaryFocusNode : nullptr);
+            m_actionWidgets.append(view);
+            QWidget* shown = action.builder ? action.builder(view) : view;
+            row->addWidget(shown, 0, Qt::AlignVCenter);
+            if (i > 0)
+                row->addSpacing(8);
+        }
+    }
+
+    if (m_options.expandable && m_options.onExpansionChanged) {
+        row->addSpacing(20);
+        m_expandArrow = new GlobalDropdownIcon(m_options.expanded);
+        row->addWidget(m_expandArrow, 0, Qt::AlignVCenter);
+        row->addSpacing(16);
+    }
+    if (m_options.showArrow) {
+        auto* arrow = new SymbolIconView(ViewGlyph::arrowForward, 24, listPalette().textMedium);
+        arrow->setRounded(true);
+        m_forwardArrow = arrow;
+        row->addWidget(arrow, 0, Qt::AlignVCenter);
+    }
+
+    QWidget* shownRow = button;
+    if (m_options.copyText && !m_options.copyText->isEmpty())
+        shownRow = GlobalTooltip::longPressToCopy(button, *m_options.copyText);
+    column->addWidget(shownRow);
+
+    if (m_options.expandable && m_options.expandedContent) {
+        m_expandedArea = new QWidget;
+        auto* area = new QVBoxLayout(m_expandedArea);
+        area->setContentsMargins(0, 0, 0, 0);
+        area->addWidget(m_options.expandedContent);
+        m_expandTween = new ClockTween(200, QEasingCurve::InOutQuad, m_options.expanded ? 1 : 0, this);
+        connect(m_expandTween, &ClockTween::valueChanged, this, [this](double t) {
+            const int full = m_options.expandedContent->sizeHint().height();
+            m_expandedArea->setMaximumHeight(qRound(full * t));
+            m_expandedArea->setVisible(t > 0);
+        });
+        m_expandedArea->setVisible(m_options.expanded);
+        if (!m_options.expanded)
+            m_expandedArea->setMaximumHeight(0);
+        column->addWidget(m_expandedArea);
+    }
+
+    GlobalCallbackShortcuts::attach(button, GlobalListItemActionList::toShortcutBindingsMap(m_options.actions));
+    if (m_options.autofocus && !isDisabledRow())
+        QMetaObject::invokeMethod(button, [button] { button->setFocus(Qt::OtherFocusReason); }, Qt::QueuedConnection);
+}
+
+GlobalListItem::~GlobalListItem() = default;
+
+bool GlobalListItem::isDisabledRow() const
+{
+    return !m_options.onTap && !(m_options.copyText && !m_options.copyText->isEmpty());
+}
+
+std::optional<QColor> GlobalListItem::ruleBackground(const GlobalListItemOptions& o)
+{
+    if (o.highlighted)
+        return o.highlightColor;
+    if (o.selectable && !o.selectionDisabled) {
+        const bool selected = !o.selected.has_value() || *o.selected;
+        if (selected && !o.marked.has_value())
+            return o.selectedColor;
+        if (o.marked.value_or(false))
+            return o.markedColor;
+    }
+    if (o.greyBackground)
+        return QColor::fromRgba(0xFFF5F5F5);
+    if (o.backgroundColor)
+        return o.backgroundColor;
+    return std::nullopt;
+}
+
+QColor GlobalListItem::backgroundColor() const
+{
+    if (auto rule = ruleBackground(m_options); rule && rule->isValid())
+        return *rule;
+    return isDisabledRow() ? listPalette().surface : listPalette().white;
+}
+
+void GlobalListItem::setExpanded(bool expanded)
+{
+    m_options.expanded = expanded;
+    if (m_expandArrow)
+        m_expandArrow->setExpanded(expanded);
+    if (m_expandTween)
+        m_expandTween->animateTo(expanded ? 1 : 0);
+}
+
+// ---- Body columns and header ----
+
+GlobalTouchListItemBodyColumnsWidget::GlobalTouchListItemBodyColumnsWidget(QList<GlobalListItemBodyColumnWidget*> columns,
+                                                                           bool noGaps, QWidget* parent)
+    : QWidget(parent)
+{
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(noGaps ? 0 : 16);
+    bool anyFlex = false;
+    for (GlobalListItemBodyColumnWidget* column : columns) {
+        const ListColumnConfig& c = column->column();
+        const int stretch = c.width ? 0 : c.flex.value_or(0);
+        anyFlex = anyFlex || stretch > 0;
+        row->addWidget(column, stretch);
+    }
+    if (!anyFlex)
+        row->addStretch(1);
+}
+
+GlobalListHeaderWidget::GlobalListHeaderWidget(GlobalListHeaderOptions options, QWidget* parent) : QWidget(parent)
+{
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(kRowInset, 0, kRowInset, 0);
+    row->setSpacing(0);
+    if (options.selectable) {
+        m_checkbox = new ChoiceMarkWidget(ChoiceMarkWidget::Kind::checkbox);
+        m_checkbox->setFocusPolicy(Qt::NoFocus);
+        m_checkbox->setMark(options.allSelected);
+        auto toggled = options.onSelectAllToggled;
+        connect(m_checkbox, &QAbstractButton::clicked, this, [this, toggled, all = options.allSelected] {
+            m_checkbox->setMark(all);
+            if (toggled)
+                toggled();
+        });
+        row->addWidget(new GlobalVisibilityWidget(!options.selectionDisabled, m_checkbox), 0, Qt::AlignVCenter);
+        row->addSpacing(12);
+    }
+    if (options.columns) {
+        row->addWidget(options.columns, 1);
+        applyDefaultTextStyle(options.columns, [](const TextTheme& t, const ColorTheme& c) {
+            return t.bodyMedium.withColor(c.textMedium);
+        });
+    } else {
+        row->addStretch(1);
+    }
+    if (options.actions && !options.actions->isEmpty()) {
+        row->addSpacing(qRound(options.actionsGap));
+        const auto& actions = *options.actions;
+        for (qsizetype i = actions.size() - 1; i >= 0; --i) {
+            GlobalListItemAction shape;
+            shape.label = actions[i].label;
+            shape.icon = actions[i].icon;
+            shape.disabled = actions[i].disabled;
+            shape.destructive = actions[i].destructive;
+            auto* view = new GlobalListItemActionWidget(shape, i == 0);
+            view->button()->setFocusPolicy(Qt::NoFocus);
+            // Only the width counts: nothing shows and nothing can be pressed.
+            auto* hidden = new GlobalVisibilityWidget(false, view);
+            hidden->setFixedHeight(0);
+            hidden->setFixedWidth(view->sizeHint().width());
+            m_placeholders.append(hidden);
+            row->addWidget(hidden);
+            if (i > 0)
+                row->addSpacing(8);
+        }
+    }
+}
+
+} // namespace tallyra

@@ -1,0 +1,557 @@
+#include "widgets/table/table.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollArea>
+#include <QTextLayout>
+#include <QVBoxLayout>
+
+#include "core/theme/app_sizes.h"
+#include "core/theme/app_theme.h"
+#include "core/theme/control_styles.h"
+#include "core/ui/focus_node.h"
+#include "core/ui/focus_tracker.h"
+#include "core/ui/single_child.h"
+#include "core/keyboard/shortcuts.h"
+#include "l10n/app_localizations.h"
+#include "widgets/scrolling.h"
+
+namespace tallyra {
+
+namespace {
+
+const ColorTheme& tablePalette() { return ThemeManager::instance().palette(); }
+
+bool isPlainKeyDown(const QKeyEvent& e)
+{
+    return isKeyDown(e) && !(e.modifiers() & ~Qt::KeypadModifier) && !isAnyShortcutActivatorKeysPressed();
+}
+
+// The default lines of a table cell: the light line colour above and below, a fainter one beside.
+QColor defaultHorizontalLine() { return tablePalette().divider; }
+QColor defaultVerticalLine() { return tablePalette().inputFill; }
+
+} // namespace
+
+void layoutTableCells(QWidget* row, const QList<GlobalTableCell>& cells)
+{
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    bool anyFlex = false;
+    for (const GlobalTableCell& cell : cells) {
+        QWidget* child = cell.child ? cell.child : new QWidget;
+        int stretch = 0;
+        if (cell.width) {
+            child->setFixedWidth(*cell.width);
+        } else if (cell.flex) {
+            stretch = std::max(1, *cell.flex);
+            child->setSizePolicy(QSizePolicy::Ignored, child->sizePolicy().verticalPolicy());
+        } else {
+            child->setSizePolicy(QSizePolicy::Fixed, child->sizePolicy().verticalPolicy());
+        }
+        anyFlex = anyFlex || stretch > 0;
+        layout->addWidget(child, stretch);
+    }
+    if (!anyFlex)
+        layout->addStretch(1);
+}
+
+// ---- Cell ----
+
+GlobalTableCellWidget::GlobalTableCellWidget(GlobalTableCellOptions options, QWidget* child, QWidget* parent)
+    : QWidget(parent), m_options(std::move(options)), m_child(child)
+{
+    auto* layout = new QVBoxLayout(this);
+    const int b = m_options.borderWidth;
+    layout->setContentsMargins(m_options.padding + QMargins(b, b, b, b));
+    layout->setSpacing(0);
+    if (child)
+        layout->addWidget(child, 0, m_options.alignment);
+}
+
+void GlobalTableCellWidget::setChild(QWidget* child)
+{
+    if (child == m_child)
+        return;
+    if (m_child) {
+        m_child->hide();
+        m_child->deleteLater();
+    }
+    m_child = child;
+    if (child)
+        static_cast<QVBoxLayout*>(layout())->addWidget(child, 0, m_options.alignment);
+}
+
+void GlobalTableCellWidget::setBackgroundColor(std::optional<QColor> color)
+{
+    if (m_options.backgroundColor == color)
+        return;
+    m_options.backgroundColor = color;
+    update();
+}
+
+void GlobalTableCellWidget::setLines(std::optional<QColor> horizontal, std::optional<QColor> vertical, int width)
+{
+    if (m_options.horizontalBorderColor == horizontal && m_options.verticalBorderColor == vertical
+        && m_options.borderWidth == width)
+        return;
+    m_options.horizontalBorderColor = horizontal;
+    m_options.verticalBorderColor = vertical;
+    if (width != m_options.borderWidth) {
+        m_options.borderWidth = width;
+        layout()->setContentsMargins(m_options.padding + QMargins(width, width, width, width));
+    }
+    update();
+}
+
+QColor GlobalTableCellWidget::horizontalLineColor() const
+{
+    return m_options.horizontalBorderColor.value_or(defaultHorizontalLine());
+}
+
+QColor GlobalTableCellWidget::verticalLineColor() const
+{
+    return m_options.verticalBorderColor.value_or(defaultVerticalLine());
+}
+
+void GlobalTableCellWidget::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    const QRect r = rect();
+    if (m_options.backgroundColor)
+        p.fillRect(r, *m_options.backgroundColor);
+    const int b = m_options.borderWidth;
+    if (b <= 0)
+        return;
+    const QColor h = horizontalLineColor();
+    const QColor v = verticalLineColor();
+    p.fillRect(QRect(r.left(), r.top(), r.width(), b), h);
+    p.fillRect(QRect(r.left(), r.bottom() - b + 1, r.width(), b), h);
+    p.fillRect(QRect(r.left(), r.top() + b, b, r.height() - 2 * b), v);
+    p.fillRect(QRect(r.right() - b + 1, r.top() + b, b, r.height() - 2 * b), v);
+}
+
+// ---- Cell text ----
+
+GlobalCellTextWidget::GlobalCellTextWidget(QString text, int maxLines, std::optional<TextStyle> style, QWidget* parent)
+    : QWidget(parent), m_text(std::move(text)), m_maxLines(std::max(1, maxLines)), m_style(std::move(style))
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(m_maxLines > 1);
+    setSizePolicy(policy);
+}
+
+void GlobalCellTextWidget::setText(const QString& text)
+{
+    if (text == m_text)
+        return;
+    m_text = text;
+    updateGeometry();
+    update();
+}
+
+TextStyle GlobalCellTextWidget::effectiveStyle() const
+{
+    return m_style ? *m_style : DefaultTextStyleScope::of(this);
+}
+
+QStringList GlobalCellTextWidget::linesFor(const QFont& font, int width) const
+{
+    const QFontMetrics fm(font);
+    if (width <= 0 || m_text.isEmpty())
+        return {m_text};
+    QTextLayout layout(m_text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    QStringList lines;
+    layout.beginLayout();
+    for (;;) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(width);
+        if (int(lines.size()) == m_maxLines - 1) {
+            // The last line takes the rest of the text, cut with an ellipsis.
+            const QString rest = m_text.mid(line.textStart()).simplified();
+            lines.append(fm.elidedText(rest, Qt::ElideRight, width));
+            break;
+        }
+        lines.append(m_text.mid(line.textStart(), line.textLength()).trimmed());
+    }
+    layout.endLayout();
+    return lines;
+}
+
+int GlobalCellTextWidget::lineCountFor(int width) const
+{
+    return int(linesFor(effectiveStyle().toFont(), width).size());
+}
+
+QSize GlobalCellTextWidget::sizeHint() const
+{
+    const QFontMetrics fm(effectiveStyle().toFont());
+    return {fm.horizontalAdvance(m_text) + 1, fm.height()};
+}
+
+QSize GlobalCellTextWidget::minimumSizeHint() const
+{
+    const QFontMetrics fm(effectiveStyle().toFont());
+    return {fm.horizontalAdvance(QStringLiteral("…")) + 1, fm.height()};
+}
+
+int GlobalCellTextWidget::heightForWidth(int width) const
+{
+    const QFontMetrics fm(effectiveStyle().toFont());
+    return lineCountFor(width) * fm.lineSpacing();
+}
+
+void GlobalCellTextWidget::paintEvent(QPaintEvent*)
+{
+    const TextStyle style = effectiveStyle();
+    const QFont font = style.toFont();
+    const QFontMetrics fm(font);
+    QPainter p(this);
+    p.setFont(font);
+    p.setPen(style.color.isValid() ? style.color : palette().color(QPalette::WindowText));
+    QStringList lines = linesFor(font, width());
+    // Only as many lines as fit the height are drawn.
+    const int fitting = std::max(1, height() / std::max(1, fm.lineSpacing()));
+    if (lines.size() > fitting) {
+        lines = lines.mid(0, fitting);
+        lines.last() = fm.elidedText(lines.last() + QStringLiteral(" …"), Qt::ElideRight, width());
+    }
+    const int total = int(lines.size()) * fm.lineSpacing();
+    int y = std::max(0, (height() - total) / 2);
+    for (const QString& line : std::as_const(lines)) {
+        p.drawText(QRect(0, y, width(), fm.lineSpacing()), Qt::AlignLeft | Qt::AlignVCenter,
+                   fm.elidedText(line, Qt::ElideRight, width()));
+        y += fm.lineSpacing();
+    }
+}
+
+// ---- Header ----
+
+GlobalTableHeaderCellWidget::GlobalTableHeaderCellWidget(Qt::Alignment alignment, bool useOptionColor, QWidget* child,
+                                                         QWidget* parent)
+    : QWidget(parent), m_useOptionColor(useOptionColor)
+{
+    setFixedHeight(kHeight);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 0, 8, 0);
+    layout->setSpacing(0);
+    if (child)
+        layout->addWidget(child, 0, alignment);
+}
+
+GlobalTableHeaderCellWidget* GlobalTableHeaderCellWidget::empty(bool useOptionColor)
+{
+    return new GlobalTableHeaderCellWidget(Qt::AlignCenter, useOptionColor, nullptr);
+}
+
+std::optional<QColor> GlobalTableHeaderCellWidget::fillColor() const
+{
+    if (!m_useOptionColor)
+        return std::nullopt;
+    return tablePalette().textMedium;
+}
+
+void GlobalTableHeaderCellWidget::paintEvent(QPaintEvent*)
+{
+    if (const auto fill = fillColor()) {
+        QPainter p(this);
+        p.fillRect(rect(), *fill);
+    }
+}
+
+GlobalTableHeaderContainerWidget::GlobalTableHeaderContainerWidget(QWidget* child, QWidget* parent) : QWidget(parent)
+{
+    setSingleChild(this, child);
+}
+
+TextStyle GlobalTableHeaderContainerWidget::defaultTextStyle() const
+{
+    return ThemeManager::instance().theme().textTheme.tableHeader(tablePalette());
+}
+
+QColor GlobalTableHeaderContainerWidget::backgroundColor() const
+{
+    return tablePalette().tableHeaderBackgroundColor();
+}
+
+void GlobalTableHeaderContainerWidget::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = rect();
+    const double radius = 6;
+    QPainterPath path;
+    path.moveTo(r.left(), r.bottom() + 1);
+    path.lineTo(r.left(), r.top() + radius);
+    path.quadTo(r.left(), r.top(), r.left() + radius, r.top());
+    path.lineTo(r.right() + 1 - radius, r.top());
+    path.quadTo(r.right() + 1, r.top(), r.right() + 1, r.top() + radius);
+    path.lineTo(r.right() + 1, r.bottom() + 1);
+    path.closeSubpath();
+    p.fillPath(path, backgroundColor());
+}
+
+GlobalTableHeaderWidget::GlobalTableHeaderWidget(QList<GlobalTableCell> cells, std::function<void()> onTap,
+                                                 QWidget* parent)
+    : QWidget(parent), m_onTap(std::move(onTap))
+{
+    auto* row = new QWidget;
+    layoutTableCells(row, cells);
+    m_container = new GlobalTableHeaderContainerWidget(row);
+    setSingleChild(this, m_container);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    if (m_onTap)
+        setCursor(Qt::PointingHandCursor);
+    // Labels put in the cells as they are take the header's text style.
+    const TextStyle style = m_container->defaultTextStyle();
+    for (QLabel* label : row->findChildren<QLabel*>())
+        if (label->styleSheet().isEmpty())
+            ControlStyles::textStyle(label, style);
+}
+
+void GlobalTableHeaderWidget::mousePressEvent(QMouseEvent* event)
+{
+    m_pressed = m_onTap && event->button() == Qt::LeftButton;
+    event->setAccepted(m_pressed);
+}
+
+void GlobalTableHeaderWidget::mouseReleaseEvent(QMouseEvent* event)
+{
+    const bool pressed = std::exchange(m_pressed, false);
+    if (!pressed || event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint())) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    auto tap = m_onTap;
+    tap();
+}
+
+// ---- Row ----
+
+double GlobalTableRowWidget::defaultHeight()
+{
+    return AppSizes::tableItemHeight();
+}
+
+GlobalTableRowWidget::GlobalTableRowWidget(GlobalTableRowOptions options, QWidget* parent)
+    : QWidget(parent), m_options(std::move(options)), m_keys(GlobalKeyboardHandlerWidget::optionsFromKeypressArgs(m_options.keypressArgs))
+{
+    FocusReasonWatch::instance();
+    setFixedHeight(qRound(rowHeight()));
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    const bool focusable = m_options.canRequestFocus && m_options.onTap;
+    setFocusPolicy(focusable ? Qt::StrongFocus : Qt::NoFocus);
+    if (m_options.focusNode)
+        m_options.focusNode->attach(this);
+    if (m_options.overlayAnchor)
+        m_options.overlayAnchor->setTarget(this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layoutCells();
+    m_hasFocus = QApplication::focusWidget() && (QApplication::focusWidget() == this || isAncestorOf(QApplication::focusWidget()));
+    connect(qApp, &QApplication::focusChanged, this, &GlobalTableRowWidget::onFocusChanged);
+}
+
+GlobalTableRowWidget::~GlobalTableRowWidget()
+{
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+}
+
+void GlobalTableRowWidget::layoutCells()
+{
+    if (m_cellRow) {
+        m_cellRow->hide();
+        m_cellRow->deleteLater();
+    }
+    m_cellRow = new QWidget(this);
+    layoutTableCells(m_cellRow, m_options.cells);
+    layout()->addWidget(m_cellRow);
+}
+
+void GlobalTableRowWidget::setCells(QList<GlobalTableCell> cells)
+{
+    m_options.cells = std::move(cells);
+    layoutCells();
+}
+
+void GlobalTableRowWidget::setKeypressArgs(std::optional<KeypressArgs> args)
+{
+    m_options.keypressArgs = std::move(args);
+    m_keys = GlobalKeyboardHandlerWidget::optionsFromKeypressArgs(m_options.keypressArgs);
+}
+
+double GlobalTableRowWidget::rowHeight() const
+{
+    return m_options.height.value_or(defaultHeight());
+}
+
+QColor GlobalTableRowWidget::backgroundColor() const
+{
+    return m_options.backgroundColor.value_or(tablePalette().tableRowBackground);
+}
+
+bool GlobalTableRowWidget::isHighlighted() const
+{
+    return m_hasFocus && m_keyboardFocus && bool(m_options.onTap);
+}
+
+TextStyle GlobalTableRowWidget::defaultTextStyle() const
+{
+    if (m_options.textStyle)
+        return *m_options.textStyle;
+    const ThemeManager& t = ThemeManager::instance();
+    return t.theme().textTheme.tableCell(t.palette(), std::nullopt, false, m_hasFocus);
+}
+
+void GlobalTableRowWidget::onFocusChanged(QWidget*, QWidget* now)
+{
+    const bool inside = now && (now == this || isAncestorOf(now));
+    if (inside)
+        m_keyboardFocus = FocusReasonWatch::instance().cameByKeyboard();
+    if (inside && now == this) {
+        // Keep the row in sight inside a scrolling table.
+        for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+            if (auto* area = qobject_cast<QScrollArea*>(w)) {
+                area->ensureWidgetVisible(this, 0, 0);
+                break;
+            }
+    }
+    if (inside == m_hasFocus) {
+        update();
+        return;
+    }
+    m_hasFocus = inside;
+    ++m_focusRebuilds;
+    if (m_options.onFocusChange) {
+        auto notify = m_options.onFocusChange;
+        notify(inside);
+    }
+    update();
+    // The texts follow the weight of the row's style.
+    for (QWidget* w : findChildren<QWidget*>())
+        if (!w->isHidden())
+            w->update();
+}
+
+KeyResult GlobalTableRowWidget::onChainKey(const QKeyEvent& event)
+{
+    if (isAnyShortcutActivatorKeysPressed() || (event.modifiers() & ~Qt::KeypadModifier))
+        return KeyResult::ignored;
+    const KeyResult result = GlobalKeyboardHandlerWidget::handle(m_keys, this, event);
+    if (result != KeyResult::ignored)
+        return result;
+    // Enter on the row itself activates it, like a click.
+    if (QApplication::focusWidget() == this && m_options.onTap && isPlainKeyDown(event) && isEnterAny(event)) {
+        auto tap = m_options.onTap;
+        tap();
+        return KeyResult::handled;
+    }
+    return KeyResult::ignored;
+}
+
+void GlobalTableRowWidget::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.fillRect(rect(), backgroundColor());
+    if (isHighlighted())
+    {
+        QColor tint = tablePalette().primary;
+        tint.setAlphaF(0.2);
+        p.fillRect(rect(), tint);
+    }
+}
+
+void GlobalTableRowWidget::mousePressEvent(QMouseEvent* event)
+{
+    m_pressed = m_options.onTap && event->button() == Qt::LeftButton;
+    QWidget::mousePressEvent(event);
+    if (m_pressed)
+        event->accept();
+}
+
+void GlobalTableRowWidget::mouseReleaseEvent(QMouseEvent* event)
+{
+    const bool pressed = std::exchange(m_pressed, false);
+    if (!pressed || event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint())) {
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
+    event->accept();
+    auto tap = m_options.onTap;
+    tap();
+}
+
+void GlobalTableRowWidget::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_options.autofocus && !m_autofocusDone) {
+        m_autofocusDone = true;
+        if (focusPolicy() != Qt::NoFocus)
+            setFocus(Qt::OtherFocusReason);
+    }
+}
+
+// ---- Table ----
+
+GlobalTableWidget::GlobalTableWidget(GlobalTableHeaderWidget* header, QList<QWidget*> rows, QWidget* footer,
+                                     QWidget* parent)
+    : QWidget(parent), m_header(header), m_footer(footer)
+{
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    if (header)
+        column->addWidget(header);
+    m_rows = new QWidget;
+    m_rows->setObjectName(QStringLiteral("tableRows"));
+    auto* rowsColumn = new QVBoxLayout(m_rows);
+    rowsColumn->setContentsMargins(0, 0, 0, 0);
+    rowsColumn->setSpacing(0);
+    for (QWidget* row : rows)
+        rowsColumn->addWidget(row);
+    m_rowsView = new GlobalSingleChildScrollViewWidget(m_rows, Qt::Vertical, false);
+    m_rowsView->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
+    column->addWidget(m_rowsView, 1);
+    if (footer)
+        column->addWidget(footer);
+}
+
+// ---- Subsidies ----
+
+namespace {
+
+QList<GlobalTableCell> subsidyHeaderCells()
+{
+    const auto& l = AppLocalizations::current();
+    auto title = [](const QString& text) {
+        auto* label = new QLabel(text);
+        label->setTextFormat(Qt::PlainText);
+        return label;
+    };
+    return {
+        GlobalTableCell::ofFlex(3, new GlobalTableHeaderCellWidget(Qt::AlignLeft | Qt::AlignVCenter, false, title(l.subsidyName()))),
+        GlobalTableCell::ofFlex(1, new GlobalTableHeaderCellWidget(Qt::AlignCenter, false, title(l.amount()))),
+        GlobalTableCell::ofFlex(1, new GlobalTableHeaderCellWidget(Qt::AlignCenter, false, title(l.fromDate()))),
+        GlobalTableCell::ofFlex(1, new GlobalTableHeaderCellWidget(Qt::AlignCenter, false, title(l.toDate()))),
+    };
+}
+
+} // namespace
+
+SOATableHeaderWidget::SOATableHeaderWidget(QWidget* parent) : GlobalTableHeaderWidget(subsidyHeaderCells(), {}, parent) {}
+
+} // namespace tallyra

@@ -1,0 +1,361 @@
+#include "widgets/table/table_cells.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QMouseEvent>
+#include <QVBoxLayout>
+
+#include "core/keyboard/shortcuts.h"
+#include "core/theme/app_theme.h"
+#include "core/theme/symbol_icon.h"
+#include "core/ui/focus_node.h"
+#include "core/ui/single_child.h"
+#include "widgets/copy_views.h"
+#include "widgets/symbol_icon_view.h"
+#include "widgets/working_indicator.h"
+
+namespace tallyra {
+
+namespace {
+
+const ColorTheme& cellPalette() { return ThemeManager::instance().palette(); }
+
+bool isPlainEnterDown(const QKeyEvent& e)
+{
+    return wasEnterAnyKeyPressedDown(e) && !(e.modifiers() & ~Qt::KeypadModifier) && !isAnyShortcutActivatorKeysPressed();
+}
+
+QColor focusedCellLine()
+{
+    QColor c = cellPalette().primary;
+    c.setAlphaF(0.5);
+    return c;
+}
+
+// A cell's face for an icon button: the table cell with its icon centred.
+GlobalTableCellWidget* iconCell(QWidget* content, int borderWidth)
+{
+    return new GlobalTableCellWidget({.alignment = Qt::AlignCenter, .borderWidth = borderWidth}, content);
+}
+
+} // namespace
+
+// ---- Focusable cell ----
+
+GlobalFocusableTableCellWidget::GlobalFocusableTableCellWidget(GlobalFocusableTableCellOptions options,
+                                                               QWidget* child, QWidget* parent)
+    : GlobalTableCellWidget({.alignment = options.alignment,
+                             .padding = options.padding,
+                             .backgroundColor = options.backgroundColor,
+                             .horizontalBorderColor = options.borderColor,
+                             .verticalBorderColor = options.borderColor,
+                             .borderWidth = 1},
+                            child, parent),
+      m_options(std::move(options))
+{
+    if (!m_options.debugLabel.isEmpty())
+        setObjectName(m_options.debugLabel);
+    setFocusPolicy(m_options.canRequestFocus ? Qt::StrongFocus : Qt::NoFocus);
+    if (m_options.focusNode)
+        m_options.focusNode->attach(this);
+    m_hasFocus = hasFocus();
+    applyLines();
+}
+
+void GlobalFocusableTableCellWidget::setBorderColor(std::optional<QColor> color)
+{
+    m_options.borderColor = color;
+    applyLines();
+}
+
+void GlobalFocusableTableCellWidget::applyLines()
+{
+    if (m_hasFocus)
+        setLines(focusedCellLine(), focusedCellLine(), 2);
+    else
+        setLines(m_options.borderColor, m_options.borderColor, 1);
+}
+
+void GlobalFocusableTableCellWidget::setCellFocus(bool focus)
+{
+    if (focus == m_hasFocus)
+        return;
+    m_hasFocus = focus;
+    if (m_options.onFocusChange) {
+        auto notify = m_options.onFocusChange;
+        notify(focus);
+    }
+    applyLines();
+}
+
+void GlobalFocusableTableCellWidget::focusInEvent(QFocusEvent* event)
+{
+    GlobalTableCellWidget::focusInEvent(event);
+    setCellFocus(true);
+}
+
+void GlobalFocusableTableCellWidget::focusOutEvent(QFocusEvent* event)
+{
+    GlobalTableCellWidget::focusOutEvent(event);
+    // The window losing the keyboard leaves the cell its focus.
+    if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason)
+        setCellFocus(false);
+}
+
+void GlobalFocusableTableCellWidget::activate()
+{
+    if (focusPolicy() != Qt::NoFocus)
+        setFocus(Qt::OtherFocusReason);
+    if (m_options.onTap) {
+        auto tap = m_options.onTap;
+        tap();
+    }
+}
+
+KeyResult GlobalFocusableTableCellWidget::onChainKey(const QKeyEvent& event)
+{
+    if (QApplication::focusWidget() != this)
+        return KeyResult::ignored;
+    if (m_keyHandler)
+        return m_keyHandler(event);
+    if (isPlainEnterDown(event) && m_options.onTap) {
+        activate();
+        return KeyResult::handled;
+    }
+    return KeyResult::ignored;
+}
+
+void GlobalFocusableTableCellWidget::mousePressEvent(QMouseEvent* event)
+{
+    m_pressed = event->button() == Qt::LeftButton;
+    GlobalTableCellWidget::mousePressEvent(event);
+    event->accept();
+}
+
+void GlobalFocusableTableCellWidget::mouseReleaseEvent(QMouseEvent* event)
+{
+    const bool pressed = std::exchange(m_pressed, false);
+    event->accept();
+    if (pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        activate();
+}
+
+void GlobalFocusableTableCellWidget::showEvent(QShowEvent* event)
+{
+    GlobalTableCellWidget::showEvent(event);
+    if (m_options.autofocus && !m_autofocusDone) {
+        m_autofocusDone = true;
+        if (focusPolicy() != Qt::NoFocus)
+            setFocus(Qt::OtherFocusReason);
+    }
+}
+
+GlobalFocusableCopyableTableCellWidget::GlobalFocusableCopyableTableCellWidget(Qt::Alignment alignment,
+                                                                               QString copyText, QWidget* child,
+                                                                               QString debugLabel, QWidget* parent)
+    : GlobalFocusableTableCellWidget({.alignment = alignment, .debugLabel = std::move(debugLabel)}, child, parent),
+      m_copyText(std::move(copyText))
+{
+    setOnTap([this] { GlobalClipboardCopyWithFeedbackWidget::copyWithFeedback(m_copyText); });
+}
+
+// ---- Delete cell ----
+
+GlobalDeleteButtonCellWidget::GlobalDeleteButtonCellWidget(bool disabled, int borderWidth,
+                                                           std::function<void()> onDelete, QWidget* parent)
+    : QWidget(parent), m_disabled(disabled), m_onDelete(std::move(onDelete))
+{
+    m_icon = new SymbolIconView(ViewGlyph::deleteOutline, 20);
+    m_cell = iconCell(m_icon, borderWidth);
+    setSingleChild(this, m_cell);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(m_disabled ? Qt::NoFocus : Qt::StrongFocus);
+    setAttribute(Qt::WA_TransparentForMouseEvents, m_disabled);
+    setHighlighted(false);
+}
+
+std::optional<QColor> GlobalDeleteButtonCellWidget::fillColor() const
+{
+    if (!m_highlighted)
+        return std::nullopt;
+    return m_disabled ? cellPalette().textDisabled : destructiveRed();
+}
+
+QColor GlobalDeleteButtonCellWidget::iconColor() const
+{
+    QColor c = m_highlighted ? cellPalette().surface : cellPalette().textMedium;
+    if (m_disabled)
+        c.setAlphaF(c.alphaF() * 0.5);
+    return c;
+}
+
+void GlobalDeleteButtonCellWidget::setHighlighted(bool highlighted)
+{
+    m_highlighted = highlighted;
+    m_cell->setBackgroundColor(fillColor());
+    m_icon->setColor(iconColor());
+}
+
+KeyResult GlobalDeleteButtonCellWidget::onChainKey(const QKeyEvent& event)
+{
+    if (m_disabled || QApplication::focusWidget() != this || !isPlainEnterDown(event))
+        return KeyResult::ignored;
+    if (m_onDelete) {
+        auto del = m_onDelete;
+        del();
+    }
+    return KeyResult::handled;
+}
+
+void GlobalDeleteButtonCellWidget::enterEvent(QEnterEvent* event)
+{
+    QWidget::enterEvent(event);
+    setHighlighted(true);
+}
+
+void GlobalDeleteButtonCellWidget::leaveEvent(QEvent* event)
+{
+    QWidget::leaveEvent(event);
+    setHighlighted(false);
+}
+
+void GlobalDeleteButtonCellWidget::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    setHighlighted(true);
+}
+
+void GlobalDeleteButtonCellWidget::focusOutEvent(QFocusEvent* event)
+{
+    QWidget::focusOutEvent(event);
+    setHighlighted(false);
+}
+
+void GlobalDeleteButtonCellWidget::mousePressEvent(QMouseEvent* event)
+{
+    m_pressed = !m_disabled && event->button() == Qt::LeftButton;
+    event->accept();
+}
+
+void GlobalDeleteButtonCellWidget::mouseReleaseEvent(QMouseEvent* event)
+{
+    event->accept();
+    if (!std::exchange(m_pressed, false) || m_disabled || !rect().contains(event->position().toPoint()))
+        return;
+    if (m_onDelete) {
+        auto del = m_onDelete;
+        del();
+    }
+}
+
+// ---- Print cell ----
+
+GlobalPrintButtonCellWidget::GlobalPrintButtonCellWidget(std::function<void()> onPrint, bool isPrinting, bool autofocus,
+                                                         QWidget* parent)
+    : QWidget(parent), m_onPrint(std::move(onPrint)), m_printing(isPrinting), m_autofocus(autofocus),
+      m_highlighted(autofocus)
+{
+    auto* face = new QWidget;
+    auto* stack = new QVBoxLayout(face);
+    stack->setContentsMargins(0, 0, 0, 0);
+    m_icon = new SymbolIconView(ViewGlyph::print, 20);
+    m_working = new GlobalWorkingIndicatorWidget(16);
+    stack->addWidget(m_icon, 0, Qt::AlignCenter);
+    stack->addWidget(m_working, 0, Qt::AlignCenter);
+    m_cell = iconCell(face, 1);
+    setSingleChild(this, m_cell);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    setPrinting(isPrinting);
+    setHighlighted(m_highlighted);
+}
+
+void GlobalPrintButtonCellWidget::setPrinting(bool printing)
+{
+    m_printing = printing;
+    m_icon->setVisible(!printing);
+    m_working->setVisible(printing);
+}
+
+std::optional<QColor> GlobalPrintButtonCellWidget::fillColor() const
+{
+    if (!m_highlighted)
+        return std::nullopt;
+    return cellPalette().primary;
+}
+
+QColor GlobalPrintButtonCellWidget::iconColor() const
+{
+    return m_highlighted ? cellPalette().surface : cellPalette().textMedium;
+}
+
+void GlobalPrintButtonCellWidget::setHighlighted(bool highlighted)
+{
+    m_highlighted = highlighted;
+    m_cell->setBackgroundColor(fillColor());
+    m_icon->setColor(iconColor());
+}
+
+void GlobalPrintButtonCellWidget::print()
+{
+    if (m_printing || !m_onPrint)
+        return;
+    auto print = m_onPrint;
+    print();
+}
+
+KeyResult GlobalPrintButtonCellWidget::onChainKey(const QKeyEvent& event)
+{
+    if (QApplication::focusWidget() != this || !isPlainEnterDown(event))
+        return KeyResult::ignored;
+    print();
+    return KeyResult::handled;
+}
+
+void GlobalPrintButtonCellWidget::enterEvent(QEnterEvent* event)
+{
+    QWidget::enterEvent(event);
+    setHighlighted(true);
+}
+
+void GlobalPrintButtonCellWidget::leaveEvent(QEvent* event)
+{
+    QWidget::leaveEvent(event);
+    setHighlighted(false);
+}
+
+void GlobalPrintButtonCellWidget::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    setHighlighted(true);
+}
+
+void GlobalPrintButtonCellWidget::focusOutEvent(QFocusEvent* event)
+{
+    QWidget::focusOutEvent(event);
+    setHighlighted(false);
+}
+
+void GlobalPrintButtonCellWidget::mousePressEvent(QMouseEvent* event)
+{
+    m_pressed = event->button() == Qt::LeftButton;
+    event->accept();
+}
+
+void GlobalPrintButtonCellWidget::mouseReleaseEvent(QMouseEvent* event)
+{
+    event->accept();
+    if (std::exchange(m_pressed, false) && rect().contains(event->position().toPoint()))
+        print();
+}
+
+void GlobalPrintButtonCellWidget::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_autofocus && !m_autofocusDone) {
+        m_autofocusDone = true;
+        setFocus(Qt::OtherFocusReason);
+    }
+}
+
+} // namespace tallyra
