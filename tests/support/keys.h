@@ -70,6 +70,33 @@ inline void tap(Qt::Key key, Qt::KeyboardModifiers mods = {}, quint64 timestampM
     keyUp(key, mods, timestampMs);
 }
 
+// Types text key by key into the focused control, as a keyboard does (digits, letters, "," "."
+// "-" " " "%" "*").
+inline void typeText(const QString& text)
+{
+    for (const QChar ch : text) {
+        Qt::Key key = Qt::Key_unknown;
+        if (ch.isDigit())
+            key = Qt::Key(Qt::Key_0 + ch.digitValue());
+        else if (ch.isLetter())
+            key = Qt::Key(Qt::Key_A + (ch.toLower().unicode() - u'a'));
+        else if (ch == u',')
+            key = Qt::Key_Comma;
+        else if (ch == u'.')
+            key = Qt::Key_Period;
+        else if (ch == u'-')
+            key = Qt::Key_Minus;
+        else if (ch == u' ')
+            key = Qt::Key_Space;
+        else if (ch == u'%')
+            key = Qt::Key_Percent;
+        else if (ch == u'*')
+            key = Qt::Key_Asterisk;
+        keyDown(key, {}, 0, false, QString(ch));
+        keyUp(key);
+    }
+}
+
 // Shows a top-level widget and makes it the active window, so that focus works offscreen.
 inline void showActive(QWidget* window)
 {

@@ -1,0 +1,267 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include "core/theme/app_sizes.h"
+#include "core/theme/app_theme.h"
+#include "support/focus_widgets.h"
+#include "support/keys.h"
+#include "support/screenshot.h"
+#include "widgets/table/table.h"
+#include "widgets/table/table_cells.h"
+
+using namespace tallyra;
+
+namespace {
+
+QLabel* tableTitle(const char* text)
+{
+    auto* label = new QLabel(QString::fromUtf8(text));
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+GlobalTableCell textCellOf(const char* text, std::optional<int> flex, std::optional<int> width = std::nullopt)
+{
+    auto* cell = new GlobalTableCellWidget({.padding = QMargins(8, 0, 8, 0)},
+                                           new GlobalCellTextWidget(QString::fromUtf8(text), 1));
+    return {flex, width, cell};
+}
+
+class TableViewTest : public test::KeyRouterTest {
+protected:
+    void SetUp() override
+    {
+        KeyRouterTest::SetUp();
+        window.resize(640, 360);
+        column = new QVBoxLayout(&window);
+        before = test::focusButton("before");
+        column->addWidget(before);
+    }
+    void show() { test::showActive(&window); }
+
+    QWidget window;
+    QVBoxLayout* column = nullptr;
+    QPushButton* before = nullptr;
+};
+
+TEST_F(TableViewTest, RowsAreFortyEightHighAndSixtyTwoPointFourInTouchMode)
+{
+    struct HeightCase {
+        bool touch;
+        double height;
+        int pixels;
+    };
+    const HeightCase cases[] = {{false, 48.0, 48}, {true, 62.4, 62}};
+    for (const HeightCase& c : cases) {
+        AppSizesScaler::instance().setTouchMode(c.touch);
+        GlobalTableRowWidget row({.cells = {textCellOf("A", 1)}});
+        EXPECT_DOUBLE_EQ(row.rowHeight(), c.height);
+        EXPECT_EQ(row.height(), c.pixels);
+        GlobalTableRowWidget fixed({.height = 30, .cells = {textCellOf("B", 1)}});
+        EXPECT_EQ(fixed.height(), 30);
+    }
+    AppSizesScaler::instance().setTouchMode(false);
+}
+
+TEST_F(TableViewTest, AHeaderWithATapIsOneTargetAndOneWithoutKeepsTheArrow)
+{
+    int taps = 0;
+    auto* tappable = new GlobalTableHeaderWidget(
+        {GlobalTableCell::ofWidth(120, new GlobalTableHeaderCellWidget(Qt::AlignLeft | Qt::AlignVCenter, false, tableTitle("Name"))),
+         GlobalTableCell::ofWidth(120, new GlobalTableHeaderCellWidget(Qt::AlignCenter, false, tableTitle("Amount")))},
+        [&] { ++taps; });
+    auto* plain = new GlobalTableHeaderWidget(
+        {GlobalTableCell::ofFlex(1, new GlobalTableHeaderCellWidget(Qt::AlignLeft | Qt::AlignVCenter, false, tableTitle("Name")))});
+    column->addWidget(tappable);
+    column->addWidget(plain);
+    show();
+
+    EXPECT_EQ(tappable->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_EQ(plain->cursor().shape(), Qt::ArrowCursor);
+    // On a title, on the line between the two cells, and in the free width behind them.
+    const QPoint points[] = {QPoint(30, 18), QPoint(120, 18), QPoint(400, 18)};
+    for (const QPoint& at : points) {
+        const int was = taps;
+        QTest::mouseClick(tappable, Qt::LeftButton, {}, at);
+        EXPECT_EQ(taps, was + 1) << at.x();
+    }
+    QTest::mouseClick(plain, Qt::LeftButton, {}, QPoint(30, 18));
+    EXPECT_EQ(taps, 3);
+}
+
+TEST_F(TableViewTest, AnEmptyHeaderCellWithTheOptionColourIsFilled)
+{
+    GlobalTableHeaderCellWidget* filled = GlobalTableHeaderCellWidget::empty(true);
+    GlobalTableHeaderCellWidget* bare = GlobalTableHeaderCellWidget::empty();
+    auto* header = new GlobalTableHeaderWidget({GlobalTableCell::ofWidth(60, filled), GlobalTableCell::ofFlex(1, bare)});
+    column->addWidget(header);
+    show();
+    EXPECT_EQ(filled->height(), 36);
+    ASSERT_TRUE(filled->fillColor().has_value());
+    EXPECT_EQ(filled->fillColor()->rgba(), 0xFF686868u);
+    EXPECT_FALSE(bare->fillColor().has_value());
+    const QImage image = filled->grab().toImage();
+    EXPECT_EQ(image.pixel(image.width() / 2, image.height() / 2), 0xFF686868u);
+}
+
+TEST_F(TableViewTest, FocusMovingFromTheRowIntoItsCellKeepsTheRowFocusedAndBold)
+{
+    QList<bool> changes;
+    auto* cell = new GlobalFocusableTableCellWidget({}, new GlobalCellTextWidget(QStringLiteral("12,00"), 1));
+    auto* row = new GlobalTableRowWidget({.onTap = [] {},
+                                          .cells = {textCellOf("Name", 1), GlobalTableCell::ofWidth(100, cell)},
+                                          .onFocusChange = [&](bool f) { changes.append(f); }});
+    column->addWidget(row);
+    auto* after = test::focusButton("after");
+    column->addWidget(after);
+    show();
+
+    EXPECT_EQ(row->defaultTextStyle().fontWeight, 400);
+    row->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(changes, QList<bool>({true}));
+    EXPECT_EQ(row->defaultTextStyle().fontWeight, 500);
+    cell->setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(row->hasFocusInside());
+    EXPECT_EQ(changes, QList<bool>({true}));
+    EXPECT_EQ(row->defaultTextStyle().fontWeight, 500);
+    EXPECT_EQ(row->focusRebuildCount(), 1);
+    after->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(changes, QList<bool>({true, false}));
+    EXPECT_EQ(row->defaultTextStyle().fontWeight, 400);
+}
+
+TEST_F(TableViewTest, TheTintShowsForKeyboardFocusOnlyAndEnterOrAClickActivates)
+{
+    int taps = 0;
+    auto* row = new GlobalTableRowWidget({.onTap = [&] { ++taps; }, .cells = {textCellOf("Name", 1)}});
+    column->addWidget(row);
+    show();
+    before->setFocus(Qt::OtherFocusReason);
+
+    test::tap(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), row);
+    EXPECT_TRUE(row->isHighlighted());
+    test::screenshot(&window, QStringLiteral("table_row_keyboard_focus"));
+    test::tap(Qt::Key_Return);
+    test::tap(Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(taps, 2);
+
+    before->setFocus(Qt::OtherFocusReason);
+    QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(20, 20));
+    EXPECT_EQ(taps, 3);
+    EXPECT_TRUE(row->hasFocusInside());
+    EXPECT_FALSE(row->isHighlighted());
+}
+
+TEST_F(TableViewTest, KeyCallbacksHearTheRowAndItsCellsButNothingWithCtrlHeld)
+{
+    int downs = 0;
+    int spaces = 0;
+    KeypressArgs args;
+    args.onArrowDown = [&] { ++downs; };
+    args.onSpace = [&] {
+        ++spaces;
+        return KeyResult::handled;
+    };
+    auto* cell = new GlobalFocusableTableCellWidget({}, new GlobalCellTextWidget(QStringLiteral("cell"), 1));
+    auto* row = new GlobalTableRowWidget(
+        {.onTap = [] {}, .cells = {textCellOf("Name", 1), GlobalTableCell::ofWidth(100, cell)}, .keypressArgs = args});
+    column->addWidget(row);
+    show();
+
+    row->setFocus(Qt::TabFocusReason);
+    test::tap(Qt::Key_Down);
+    test::tap(Qt::Key_Down, Qt::ControlModifier);
+    test::tap(Qt::Key_Space, Qt::ShiftModifier);
+    EXPECT_EQ(downs, 1);
+    EXPECT_EQ(spaces, 0);
+    cell->setFocus(Qt::TabFocusReason);
+    test::tap(Qt::Key_Space);
+    test::tap(Qt::Key_Down);
+    EXPECT_EQ(spaces, 1);
+    EXPECT_EQ(downs, 2);
+}
+
+TEST_F(TableViewTest, ARowWithoutATapIsSkippedByTabButItsFocusableCellIsNot)
+{
+    auto* cell = new GlobalFocusableTableCellWidget({}, new GlobalCellTextWidget(QStringLiteral("cell"), 1));
+    auto* row = new GlobalTableRowWidget({.canRequestFocus = true, .cells = {textCellOf("Name", 1), GlobalTableCell::ofWidth(100, cell)}});
+    column->addWidget(row);
+    show();
+    before->setFocus(Qt::OtherFocusReason);
+    test::tap(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), cell);
+    EXPECT_EQ(row->focusPolicy(), Qt::NoFocus);
+    EXPECT_TRUE(row->hasFocusInside());
+    EXPECT_FALSE(row->isHighlighted());
+}
+
+TEST_F(TableViewTest, ColumnsLineUpWithTheHeaderAndANaturalCellTakesItsContentWidth)
+{
+    auto* natural = new GlobalCellTextWidget(QStringLiteral("natural width"), 1);
+    auto* header = new GlobalTableHeaderWidget(
+        {GlobalTableCell::ofWidth(100, new GlobalTableHeaderCellWidget(Qt::AlignLeft | Qt::AlignVCenter, false, tableTitle("No."))),
+         GlobalTableCell::ofFlex(2, new GlobalTableHeaderCellWidget(Qt::AlignLeft | Qt::AlignVCenter, false, tableTitle("Name"))),
+         GlobalTableCell::ofFlex(1, new GlobalTableHeaderCellWidget(Qt::AlignLeft | Qt::AlignVCenter, false, tableTitle("Store"))),
+         GlobalTableCell::natural(GlobalTableHeaderCellWidget::empty())});
+    QList<QWidget*> rows;
+    auto* row = new GlobalTableRowWidget(
+        {.cells = {textCellOf("1", std::nullopt, 100), textCellOf("Kari", 2), textCellOf("Storgata", 1), GlobalTableCell::natural(natural)}});
+    rows.append(row);
+    auto* table = new GlobalTableWidget(header, rows);
+    column->addWidget(table, 1);
+    show();
+
+    const auto headerCells = header->container()->findChildren<GlobalTableHeaderCellWidget*>();
+    ASSERT_EQ(headerCells.size(), 4);
+    const auto rowCells = row->findChildren<GlobalTableCellWidget*>();
+    ASSERT_EQ(rowCells.size(), 3);
+    EXPECT_EQ(headerCells[0]->width(), 100);
+    EXPECT_EQ(rowCells[0]->width(), 100);
+    // The flex columns share the rest 2 : 1.
+    EXPECT_NEAR(double(rowCells[1]->width()) / rowCells[2]->width(), 2.0, 0.05);
+    EXPECT_EQ(natural->width(), natural->sizeHint().width());
+}
+
+TEST_F(TableViewTest, ATableWithoutRowsShowsItsHeaderAndFooterAroundAnEmptyArea)
+{
+    auto* header = new GlobalTableHeaderWidget(
+        {GlobalTableCell::ofFlex(1, new GlobalTableHeaderCellWidget(Qt::AlignLeft | Qt::AlignVCenter, false, tableTitle("Name")))});
+    auto* footer = tableTitle("Total 0,00");
+    auto* table = new GlobalTableWidget(header, {}, footer);
+    column->addWidget(table, 1);
+    show();
+    EXPECT_TRUE(header->isVisible());
+    EXPECT_TRUE(footer->isVisible());
+    EXPECT_GT(table->rowsView()->height(), 100);
+    EXPECT_EQ(table->rowsContainer()->findChildren<GlobalTableRowWidget*>().size(), 0);
+    EXPECT_LT(header->geometry().bottom(), table->rowsView()->geometry().top());
+    EXPECT_GT(footer->geometry().top(), table->rowsView()->geometry().bottom() - 1);
+}
+
+TEST_F(TableViewTest, CellTextsWrapAtMostToTheirLinesWithAnEllipsis)
+{
+    GlobalCellTextWidget two(QStringLiteral("A rather long product name that will not fit on one line of the cell"), 2);
+    GlobalCellTextWidget one(two.text(), 1);
+    EXPECT_EQ(two.lineCountFor(120), 2);
+    EXPECT_EQ(one.lineCountFor(120), 1);
+    EXPECT_EQ(two.lineCountFor(4000), 1);
+}
+
+TEST_F(TableViewTest, TheSubsidyHeaderHasItsFourTitles)
+{
+    SOATableHeaderWidget header;
+    QStringList titles;
+    for (QLabel* label : header.findChildren<QLabel*>())
+        titles.append(label->text());
+    EXPECT_EQ(titles, QStringList({QStringLiteral("Subsidy name"), QStringLiteral("Amount"), QStringLiteral("From date"),
+                                   QStringLiteral("To date")}));
+    EXPECT_FALSE(header.isTappable());
+}
+
+} // namespace
