@@ -46,7 +46,8 @@ GlobalListItemNumberFieldWidget::GlobalListItemNumberFieldWidget(GlobalListItemN
     o.contentPadding = QMargins(6, 0, 6, 0);
     // The numeric keypad's Enter reaches the field first.
     o.onSubmitted = [this](const QString&) {
-        if (m_options.onSubmitted) {
+        // With a modifier held the key is a shortcut's.
+        if (m_options.onSubmitted && !isAnyShortcutActivatorKeysPressed()) {
             auto submitted = m_options.onSubmitted;
             submitted();
         }
@@ -108,10 +109,7 @@ void GlobalListItemNumberFieldWidget::onError(std::optional<QString> error)
 
 void GlobalListItemNumberFieldWidget::removeOverlay()
 {
-    if (m_overlay) {
-        m_overlay->hide();
-        m_overlay->deleteLater();
-    }
+    delete m_overlay.data();
     m_overlay = nullptr;
 }
 

@@ -133,7 +133,11 @@ void GlobalEditableTableCellWidget::ensureEditor()
     o.contentPadding = QMargins(8, 0, 8, 0);
     o.onChanged = [this](const QString& text) { onTyped(text); };
     // The numeric keypad's Enter reaches the field first.
-    o.onSubmitted = [this](const QString&) { submit(); };
+    o.onSubmitted = [this](const QString&) {
+        // With a modifier held the key is a shortcut's.
+        if (!isAnyShortcutActivatorKeysPressed())
+            submit();
+    };
     m_editor = new GlobalTextFieldWidget(std::move(o));
     m_editor->lineEdit()->setMinimumHeight(0);
     m_editor->lineEdit()->installEventFilter(this);
@@ -204,10 +208,7 @@ void GlobalEditableTableCellWidget::setError(std::optional<QString> error)
 
 void GlobalEditableTableCellWidget::removeOverlay()
 {
-    if (m_overlay) {
-        m_overlay->hide();
-        m_overlay->deleteLater();
-    }
+    delete m_overlay.data();
     m_overlay = nullptr;
 }
 
