@@ -1,0 +1,262 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include "core/lists/list_column_config.h"
+#include "core/theme/app_theme.h"
+#include "core/time/clock.h"
+#include "support/focus_widgets.h"
+#include "support/keys.h"
+#include "widgets/banner.h"
+#include "widgets/choice_controls.h"
+#include "widgets/list/list_item.h"
+#include "widgets/symbol_icon_view.h"
+
+using namespace tallyra;
+
+namespace {
+
+QLabel* listBody(const char* text)
+{
+    auto* label = new QLabel(QString::fromUtf8(text));
+    label->setTextFormat(Qt::PlainText);
+    label->setContentsMargins(16, 0, 0, 0);
+    return label;
+}
+
+GlobalListItemAction plainAction(const char* label, std::optional<Qt::Key> key, std::function<void()> onPressed,
+                                 bool disabled = false)
+{
+    GlobalListItemAction a;
+    a.label = QString::fromUtf8(label);
+    a.keyboardKey = key;
+    a.onPressed = std::move(onPressed);
+    a.disabled = disabled;
+    return a;
+}
+
+class ListItemTest : public test::KeyRouterTest {
+protected:
+    void SetUp() override
+    {
+        KeyRouterTest::SetUp();
+        window.resize(720, 400);
+        column = new QVBoxLayout(&window);
+        before = test::focusButton("before");
+        column->addWidget(before);
+        GlobalBanner::init(&window);
+    }
+    void TearDown() override
+    {
+        GlobalBanner::reset();
+        KeyRouterTest::TearDown();
+    }
+    GlobalListItem* add(GlobalListItemOptions o)
+    {
+        auto* item = new GlobalListItem(std::move(o));
+        column->addWidget(item);
+        return item;
+    }
+    void show() { test::showActive(&window); }
+
+    QWidget window;
+    QVBoxLayout* column = nullptr;
+    QPushButton* before = nullptr;
+    QStringList pressed;
+};
+
+TEST_F(ListItemTest, ActionsShowInReverseWithTheFirstAsThePrimaryThatTakesTheForwardedFocus)
+{
+    auto* item = add({.body = listBody("Order 1001"),
+                      .onTap = [] {},
+                      .actions = QList<GlobalListItemAction>{plainAction("A", Qt::Key_A, [this] { pressed << "A"; }),
+                                                             plainAction("B", std::nullopt, [this] { pressed << "B"; }),
+                                                             plainAction("C", std::nullopt, [this] { pressed << "C"; })},
+                      .focusPrimaryAction = true});
+    show();
+    const auto views = item->actionWidgets();
+    ASSERT_EQ(views.size(), 3);
+    QStringList labels;
+    for (auto* v : views)
+        labels << v->button()->text();
+    EXPECT_EQ(labels, QStringList({QStringLiteral("C"), QStringLiteral("B"), QStringLiteral("A")}));
+    EXPECT_LT(views[0]->x(), views[1]->x());
+    EXPECT_LT(views[1]->x(), views[2]->x());
+    EXPECT_TRUE(views[2]->isPrimary());
+    EXPECT_EQ(views[2]->button()->kind(), GlobalButtonKind::secondary);
+    EXPECT_EQ(views[0]->button()->kind(), GlobalButtonKind::outline);
+
+    before->setFocus(Qt::OtherFocusReason);
+    test::tap(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), views[2]->button());
+    test::tap(Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(pressed, QStringList({QStringLiteral("A")}));
+}
+
+TEST_F(ListItemTest, OnlyEnabledActionsWithAKeyAreBoundAndTheNearestRowWins)
+{
+    const QList<GlobalListItemAction> shapes{
+        GlobalListItemAction::show([] {}),
+        GlobalListItemAction::print([] {}, true),
+        GlobalListItemAction::edit([] {}),
+        GlobalListItemAction::more({}),
+        GlobalListItemAction::delete_([] {}),
+    };
+    const ShortcutBindings bindings = GlobalListItemActionList::toShortcutBindingsMap(shapes);
+    ASSERT_EQ(bindings.size(), 2);
+    EXPECT_EQ(bindings[0].activator, ShortcutConfig(Qt::Key_I, true));
+    EXPECT_EQ(bindings[1].activator, ShortcutConfig(Qt::Key_X, true));
+    EXPECT_TRUE(GlobalListItemActionList::toShortcutBindingsMap(std::nullopt).isEmpty());
+
+    auto* first = add({.body = listBody("First"), .onTap = [] {},
+                       .actions = QList<GlobalListItemAction>{GlobalListItemAction::delete_([this] { pressed << "first"; }),
+                                                              GlobalListItemAction::print([this] { pressed << "print"; }, true)}});
+    auto* second = add({.body = listBody("Second"), .onTap = [] {},
+                        .actions = QList<GlobalListItemAction>{GlobalListItemAction::delete_([this] { pressed << "second"; })}});
+    show();
+    second->rowButton()->setFocus(Qt::TabFocusReason);
+    test::tap(Qt::Key_X, Qt::ControlModifier);
+    first->rowButton()->setFocus(Qt::TabFocusReason);
+    test::tap(Qt::Key_P, Qt::ControlModifier);
+    test::tap(Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(pressed, QStringList({QStringLiteral("second"), QStringLiteral("first")}));
+}
+
+TEST_F(ListItemTest, EnterRunsTheTapAndCtrlEnterTheOpenAction)
+{
+    auto* item = add({.body = listBody("Customer"),
+                      .onTap = [this] { pressed << "tap"; },
+                      .actions = QList<GlobalListItemAction>{GlobalListItemAction::open([this] { pressed << "open"; })}});
+    show();
+    item->rowButton()->setFocus(Qt::TabFocusReason);
+    test::tap(Qt::Key_Return);
+    test::tap(Qt::Key_Return, Qt::ControlModifier);
+    // Space presses nothing on a row that cannot be selected.
+    test::tap(Qt::Key_Space);
+    QTest::mouseClick(item->rowButton(), Qt::LeftButton, {}, QPoint(40, 30));
+    EXPECT_EQ(pressed, QStringList({QStringLiteral("tap"), QStringLiteral("open"), QStringLiteral("tap")}));
+}
+
+TEST_F(ListItemTest, SpaceTogglesASelectableRowUnlessItsSelectionIsDisabled)
+{
+    int toggles = 0;
+    auto* selectable = add({.body = listBody("Line 1"), .onTap = [] {}, .selected = false, .selectable = true,
+                            .onSelectionToggled = [&] { ++toggles; }});
+    auto* locked = add({.body = listBody("Line 2"), .onTap = [this] { pressed << "tap"; }, .selected = true,
+                        .selectable = true, .selectionDisabled = true, .selectedColor = QColor(Qt::yellow),
+                        .onSelectionToggled = [&] { toggles += 10; }, .marked = std::nullopt});
+    show();
+    selectable->rowButton()->setFocus(Qt::TabFocusReason);
+    test::tap(Qt::Key_Space);
+    EXPECT_EQ(toggles, 1);
+    QTest::mouseClick(selectable->checkbox(), Qt::LeftButton);
+    EXPECT_EQ(toggles, 2);
+
+    locked->rowButton()->setFocus(Qt::TabFocusReason);
+    test::tap(Qt::Key_Space);
+    EXPECT_EQ(toggles, 2);
+    EXPECT_FALSE(locked->checkboxSlot()->isHidden());
+    EXPECT_EQ(locked->checkboxSlot()->width(), selectable->checkboxSlot()->width());
+    EXPECT_NE(locked->backgroundColor(), QColor(Qt::yellow));
+}
+
+struct RowBackgroundCase {
+    const char* name;
+    GlobalListItemOptions options;
+    std::optional<QColor> expected;
+};
+
+TEST(ListItemBackgroundTest, TheFirstApplyingRuleGivesTheBackground)
+{
+    const QColor hi(Qt::red), sel(Qt::green), mark(Qt::blue), bg(Qt::cyan);
+    const RowBackgroundCase cases[] = {
+        {"highlighted wins", {.selected = true, .selectable = true, .selectedColor = sel, .highlightColor = hi, .highlighted = true, .marked = std::nullopt}, hi},
+        {"selected, unmarked", {.selected = true, .selectable = true, .selectedColor = sel, .marked = std::nullopt}, sel},
+        {"mixed counts as selected", {.selected = std::nullopt, .selectable = true, .selectedColor = sel, .marked = std::nullopt}, sel},
+        {"marked", {.selected = false, .selectable = true, .selectedColor = sel, .marked = true, .markedColor = mark}, mark},
+        {"selected keeps its colour with marked false", {.greyBackground = true, .selected = true, .selectable = true, .selectedColor = sel}, QColor::fromRgba(0xFFF5F5F5)},
+        {"selection disabled", {.selected = true, .selectable = true, .selectionDisabled = true, .selectedColor = sel, .marked = std::nullopt, .backgroundColor = bg}, bg},
+        {"grey before the given colour", {.greyBackground = true, .backgroundColor = bg}, QColor::fromRgba(0xFFF5F5F5)},
+        {"given colour", {.backgroundColor = bg}, bg},
+        {"none", {}, std::nullopt},
+    };
+    for (const RowBackgroundCase& c : cases)
+        EXPECT_EQ(GlobalListItem::ruleBackground(c.options), c.expected) << c.name;
+
+    GlobalListItem disabled({.body = listBody("no tap")});
+    EXPECT_TRUE(disabled.isDisabledRow());
+    EXPECT_EQ(disabled.rowButton()->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(disabled.backgroundColor(), ThemeManager::instance().palette().surface);
+}
+
+TEST_F(ListItemTest, ALongPressCopiesWithTheLabelledFeedbackAndAClickDoesNothing)
+{
+    ScopedVirtualClock clock;
+    struct CopyCase {
+        const char* label;
+        const char* feedback;
+    };
+    const CopyCase cases[] = {{"Order number", "Order number copied"}, {"", "Copied"}};
+    for (const CopyCase& c : cases) {
+        auto* item = add({.body = listBody("10042"), .copyText = QStringLiteral("10042"), .copyLabel = QString::fromUtf8(c.label)});
+        show();
+        EXPECT_FALSE(item->isDisabledRow());
+        QApplication::clipboard()->clear();
+        QTest::mouseClick(item->rowButton(), Qt::LeftButton, {}, QPoint(40, 30));
+        EXPECT_TRUE(QApplication::clipboard()->text().isEmpty());
+        QTest::mousePress(item->rowButton(), Qt::LeftButton, {}, QPoint(40, 30));
+        clock->advance(GlobalListItem::kLongPressMs);
+        QTest::mouseRelease(item->rowButton(), Qt::LeftButton, {}, QPoint(40, 30));
+        EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("10042"));
+        ASSERT_NE(GlobalBanner::current(), nullptr);
+        EXPECT_EQ(GlobalBanner::current()->text(), QString::fromUtf8(c.feedback));
+        delete item;
+    }
+}
+
+TEST_F(ListItemTest, TheExpandArrowNeedsItsCallbackAndTheContentShowsOnlyWhenExpanded)
+{
+    auto* content = listBody("Details");
+    auto* noCallback = add({.body = listBody("A"), .onTap = [] {}, .expandable = true, .expanded = true});
+    auto* expandable = add({.body = listBody("B"), .onTap = [] {}, .showArrow = true, .expandable = true,
+                            .expanded = false, .onExpansionChanged = [] {}, .expandedContent = content});
+    show();
+    EXPECT_EQ(noCallback->expandArrow(), nullptr);
+    ASSERT_NE(expandable->expandArrow(), nullptr);
+    EXPECT_NE(expandable->forwardArrow(), nullptr);
+    EXPECT_FALSE(expandable->expandArrow()->isExpanded());
+    EXPECT_FALSE(expandable->expandedArea()->isVisible());
+    EXPECT_GE(expandable->rowButton()->height(), 72);
+}
+
+TEST_F(ListItemTest, TheHeaderKeepsTheActionsWidthSoItsColumnsLineUpWithTheRows)
+{
+    const QList<GlobalListItemAction> actions{GlobalListItemAction::open([] {}), GlobalListItemAction::delete_([] {})};
+    auto columnsOf = [](const char* a, const char* b) {
+        return new GlobalTouchListItemBodyColumnsWidget(
+            {new GlobalListItemBodyColumnWidget(columnWidth(120), listBody(a)),
+             new GlobalListItemBodyColumnWidget(columnFlex(1), listBody(b))});
+    };
+    auto* header = new GlobalListHeaderWidget({.selectable = true, .columns = columnsOf("No.", "Customer"), .actions = actions});
+    column->addWidget(header);
+    auto* row = add({.body = columnsOf("1001", "Kari Nordmann"), .onTap = [] {}, .actions = actions, .selected = false,
+                     .selectable = true});
+    show();
+    const auto headerColumns = header->findChildren<GlobalListItemBodyColumnWidget*>();
+    const auto rowColumns = row->findChildren<GlobalListItemBodyColumnWidget*>();
+    ASSERT_EQ(headerColumns.size(), 2);
+    ASSERT_EQ(rowColumns.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(headerColumns[i]->mapTo(&window, QPoint()).x(), rowColumns[i]->mapTo(&window, QPoint()).x()) << i;
+        EXPECT_EQ(headerColumns[i]->width(), rowColumns[i]->width()) << i;
+    }
+    for (QWidget* placeholder : header->actionPlaceholders())
+        EXPECT_EQ(placeholder->height(), 0);
+}
+
+} // namespace
