@@ -1,6 +1,7 @@
 #include "widgets/table/table.h"
 
 #include <QApplication>
+#include <cmath>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -197,8 +198,10 @@ int GlobalCellTextWidget::lineCountFor(int width) const
 
 QSize GlobalCellTextWidget::sizeHint() const
 {
-    const QFontMetrics fm(effectiveStyle().toFont());
-    return {fm.horizontalAdvance(m_text) + 1, fm.height()};
+    // The layout's advances are fractional: room for all of them, so one line stays one line.
+    const QFont font = effectiveStyle().toFont();
+    const QFontMetricsF fm(font);
+    return {int(std::ceil(fm.horizontalAdvance(m_text))) + 2, QFontMetrics(font).height()};
 }
 
 QSize GlobalCellTextWidget::minimumSizeHint() const
@@ -441,7 +444,9 @@ void GlobalTableRowWidget::onFocusChanged(QWidget*, QWidget* now)
         notify(inside);
     }
     update();
-    // The texts follow the weight of the row's style.
+    // The texts follow the weight of the row's style, and so do their widths.
+    for (auto* text : findChildren<GlobalCellTextWidget*>())
+        text->updateGeometry();
     for (QWidget* w : findChildren<QWidget*>())
         if (!w->isHidden())
             w->update();
