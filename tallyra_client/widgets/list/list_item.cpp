@@ -30,6 +30,8 @@ const ColorTheme& listPalette() { return ThemeManager::instance().palette(); }
 constexpr int kRowInset = 2;
 constexpr int kRowRadius = 6;
 constexpr int kRowMinHeight = 72;
+// The room between the surface's edge and its content, at the sides.
+constexpr int kRowSidePadding = 12;
 
 bool plainKeyDown(const QKeyEvent& e)
 {
@@ -54,7 +56,7 @@ GlobalListItemAction namedAction(QString label, QString icon, std::optional<Qt::
 
 GlobalListItemAction GlobalListItemAction::show(std::function<void()> onPressed, FocusNode* focusNode)
 {
-    auto a = namedAction(AppLocalizations::current().show(), QStringLiteral("ⓘ"), Qt::Key_I, std::move(onPressed));
+    auto a = namedAction(AppLocalizations::current().show(), QStringLiteral("ℹ"), Qt::Key_I, std::move(onPressed));
     a.focusNode = focusNode;
     return a;
 }
@@ -325,7 +327,7 @@ GlobalListItem::GlobalListItem(GlobalListItemOptions options, QWidget* parent)
     if (m_options.focusNode)
         m_options.focusNode->attach(button);
     auto* row = new QHBoxLayout(button);
-    row->setContentsMargins(kRowInset, kRowInset, kRowInset, kRowInset);
+    row->setContentsMargins(kRowInset + kRowSidePadding, kRowInset, kRowInset + kRowSidePadding, kRowInset);
     row->setSpacing(0);
 
     if (m_options.selectable) {
@@ -474,7 +476,7 @@ GlobalTouchListItemBodyColumnsWidget::GlobalTouchListItemBodyColumnsWidget(QList
 GlobalListHeaderWidget::GlobalListHeaderWidget(GlobalListHeaderOptions options, QWidget* parent) : QWidget(parent)
 {
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(kRowInset, 0, kRowInset, 0);
+    row->setContentsMargins(kRowInset + kRowSidePadding, 0, kRowInset + kRowSidePadding, 0);
     row->setSpacing(0);
     if (options.selectable) {
         m_checkbox = new ChoiceMarkWidget(ChoiceMarkWidget::Kind::checkbox);
