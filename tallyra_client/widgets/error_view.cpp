@@ -31,7 +31,8 @@ GlobalErrorWidget::GlobalErrorWidget(const QString& message, std::optional<QStri
     text->setWordWrap(true);
     text->setAlignment(Qt::AlignCenter);
     ControlStyles::label(text, ControlText::errorMessage);
-    column->addWidget(text, 0, Qt::AlignHCenter);
+    // Wrapped texts take the whole width (centred in it), so their height follows their lines.
+    column->addWidget(text);
     if (subtitle) {
         column->addSpacing(4);
         auto* sub = new QLabel(*subtitle);
@@ -40,7 +41,7 @@ GlobalErrorWidget::GlobalErrorWidget(const QString& message, std::optional<QStri
         sub->setWordWrap(true);
         sub->setAlignment(Qt::AlignCenter);
         ControlStyles::label(sub, ControlText::body);
-        column->addWidget(sub, 0, Qt::AlignHCenter);
+        column->addWidget(sub);
     }
     for (int i = 0; i < actions.size(); ++i) {
         column->addSpacing(20);

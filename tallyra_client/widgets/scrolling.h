@@ -7,6 +7,8 @@
 #include <functional>
 #include <optional>
 
+#include "core/lists/sort_direction.h"
+
 class QAbstractScrollArea;
 class QScrollArea;
 class QScrollBar;
@@ -124,7 +126,6 @@ private:
     QString m_tip;
 };
 
-enum class HeaderSortStateENUM { none, ascending, descending };
 QString toString(HeaderSortStateENUM member);
 
 // A clickable column title with a sort arrow; the click takes no keyboard focus.

@@ -104,7 +104,8 @@ ExcludeFocusListener::ExcludeFocusListener(std::function<void(const ExcludeFocus
 
 bool ExcludeFocusListener::event(QEvent* event)
 {
-    if (event->type() == QEvent::ParentChange)
+    // A listener built before its page was placed finds the controller once it is shown.
+    if (event->type() == QEvent::ParentChange || event->type() == QEvent::Show)
         connectToCubit();
     return QWidget::event(event);
 }

@@ -383,6 +383,8 @@ void GlobalTableRowWidget::layoutCells()
     m_cellRow = new QWidget(this);
     layoutTableCells(m_cellRow, m_options.cells);
     layout()->addWidget(m_cellRow);
+    if (isVisible())
+        m_cellRow->show();
 }
 
 void GlobalTableRowWidget::setCells(QList<GlobalTableCell> cells)
