@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -11,6 +12,7 @@
 #include "support/focus_widgets.h"
 #include "support/keys.h"
 #include "support/screenshot.h"
+#include "widgets/banner.h"
 #include "widgets/table/table.h"
 #include "widgets/table/table_cells.h"
 
@@ -262,6 +264,25 @@ TEST_F(TableViewTest, TheSubsidyHeaderHasItsFourTitles)
     EXPECT_EQ(titles, QStringList({QStringLiteral("Subsidy name"), QStringLiteral("Amount"), QStringLiteral("From date"),
                                    QStringLiteral("To date")}));
     EXPECT_FALSE(header.isTappable());
+}
+
+TEST_F(TableViewTest, ACopyCellCopiesItsTextOnAClickAndOnEnter)
+{
+    GlobalBanner::init(&window);
+    auto* copy = new GlobalFocusableCopyableTableCellWidget(Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("SN-4411"),
+                                                            new GlobalCellTextWidget(QStringLiteral("SN-4411"), 1));
+    column->addWidget(new GlobalTableRowWidget({.canRequestFocus = false, .cells = {GlobalTableCell::ofWidth(160, copy)}}));
+    show();
+    QApplication::clipboard()->clear();
+    QTest::mouseClick(copy, Qt::LeftButton);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("SN-4411"));
+    EXPECT_EQ(QApplication::focusWidget(), copy);
+    ASSERT_NE(GlobalBanner::current(), nullptr);
+    EXPECT_EQ(GlobalBanner::current()->text(), QStringLiteral("Copied"));
+    QApplication::clipboard()->clear();
+    test::tap(Qt::Key_Return);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("SN-4411"));
+    GlobalBanner::reset();
 }
 
 } // namespace

@@ -1,0 +1,142 @@
+// A table of 200 lines as the sale and purchase screens show them (text cells, an editable amount
+// cell and a delete cell each): how long it takes to build and lay out, to repaint after a scroll
+// step, and for a cell to open its editor. Runs on the offscreen platform with the app's theme.
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+#include <memory>
+
+#include "core/theme/app_theme.h"
+#include "widgets/scrolling.h"
+#include "widgets/table/editable_cell.h"
+#include "widgets/table/table.h"
+#include "widgets/table/table_cells.h"
+
+using namespace tallyra;
+
+namespace {
+
+constexpr int kRows = 200;
+
+GlobalTableCell benchTextCell(const QString& text, std::optional<int> flex, std::optional<int> width = std::nullopt)
+{
+    return {flex, width,
+            new GlobalTableCellWidget({.padding = QMargins(8, 0, 8, 0)}, new GlobalCellTextWidget(text, 1))};
+}
+
+struct BenchTable {
+    std::unique_ptr<QWidget> window;
+    GlobalTableWidget* table = nullptr;
+    QList<GlobalEditableAmountTableCellWidget*> amounts;
+};
+
+BenchTable buildTable()
+{
+    BenchTable b;
+    b.window = std::make_unique<QWidget>();
+    b.window->resize(1280, 720);
+    auto* column = new QVBoxLayout(b.window.get());
+    auto* header = new GlobalTableHeaderWidget({
+        GlobalTableCell::ofWidth(110, GlobalTableHeaderCellWidget::empty()),
+        GlobalTableCell::ofFlex(1, GlobalTableHeaderCellWidget::empty()),
+        GlobalTableCell::ofWidth(160, GlobalTableHeaderCellWidget::empty()),
+        GlobalTableCell::ofWidth(140, GlobalTableHeaderCellWidget::empty(true)),
+        GlobalTableCell::ofWidth(48, GlobalTableHeaderCellWidget::empty(true)),
+    });
+    QList<QWidget*> rows;
+    rows.reserve(kRows);
+    for (int i = 0; i < kRows; ++i) {
+        auto* amount = new GlobalEditableAmountTableCellWidget({.value = 12900 + i, .allowPercentage = true});
+        b.amounts.append(amount);
+        rows.append(new GlobalTableRowWidget(
+            {.onTap = [] {},
+             .cells = {benchTextCell(QStringLiteral("100-%1").arg(i), std::nullopt, 110),
+                       benchTextCell(QStringLiteral("Product number %1 with a longer name").arg(i), 1),
+                       benchTextCell(QStringLiteral("Storgata"), std::nullopt, 160),
+                       GlobalTableCell::ofWidth(140, amount),
+                       GlobalTableCell::ofWidth(48, new GlobalDeleteButtonCellWidget(false, 1, [] {}))}}));
+    }
+    b.table = new GlobalTableWidget(header, rows);
+    column->addWidget(b.table);
+    return b;
+}
+
+void showAndLayOut(QWidget* window)
+{
+    window->show();
+    QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QApplication::processEvents();
+}
+
+QScrollArea* scrollAreaOf(const BenchTable& b)
+{
+    return static_cast<GlobalSingleChildScrollViewWidget*>(b.table->rowsView())->scrollArea();
+}
+
+void BM_BuildTableOf200Rows(benchmark::State& state)
+{
+    for (auto _ : state) {
+        BenchTable b = buildTable();
+        showAndLayOut(b.window.get());
+        b.window->repaint();
+        state.PauseTiming();
+        b.window.reset();
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_BuildTableOf200Rows)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_ScrollStepRepaint(benchmark::State& state)
+{
+    BenchTable b = buildTable();
+    showAndLayOut(b.window.get());
+    QScrollBar* bar = scrollAreaOf(b)->verticalScrollBar();
+    const int step = qRound(GlobalTableRowWidget::defaultHeight());
+    for (auto _ : state) {
+        const int next = bar->value() + step > bar->maximum() ? 0 : bar->value() + step;
+        bar->setValue(next);
+        b.window->repaint();
+    }
+}
+BENCHMARK(BM_ScrollStepRepaint)->Unit(benchmark::kMillisecond);
+
+void BM_CellEntersEditMode(benchmark::State& state)
+{
+    BenchTable b = buildTable();
+    showAndLayOut(b.window.get());
+    QApplication::setActiveWindow(b.window.get());
+    int index = 0;
+    for (auto _ : state) {
+        GlobalEditableAmountTableCellWidget* cell = b.amounts[index % kRows];
+        scrollAreaOf(b)->ensureWidgetVisible(cell, 0, 0);
+        // Each cell opens its editor for the first time: the editor is made then.
+        cell->enableEditMode();
+        QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        b.window->repaint();
+        state.PauseTiming();
+        b.table->setFocus();
+        QApplication::processEvents();
+        ++index;
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_CellEntersEditMode)->Unit(benchmark::kMillisecond)->Iterations(kRows);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ThemeManager::instance().apply(RetailThemeSetting::tallyraDefault);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
