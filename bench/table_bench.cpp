@@ -60,7 +60,8 @@ BenchTable buildTable()
                        GlobalTableCell::ofWidth(140, amount),
                        GlobalTableCell::ofWidth(48, new GlobalDeleteButtonCellWidget(false, 1, [] {}))}}));
     }
-    b.table = new GlobalTableWidget(header, rows);
+    // Built in its place, as a screen builds its table: nothing is moved into the window after.
+    b.table = new GlobalTableWidget(header, rows, nullptr, b.window.get());
     column->addWidget(b.table);
     return b;
 }
@@ -134,7 +135,8 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    ThemeManager::instance().apply(RetailThemeSetting::tallyraDefault);
+    if (qEnvironmentVariableIsEmpty("TALLYRA_BENCH_BARE"))
+        ThemeManager::instance().apply(RetailThemeSetting::tallyraDefault);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

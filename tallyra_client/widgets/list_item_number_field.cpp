@@ -125,4 +125,9 @@ KeyResult GlobalListItemNumberFieldWidget::onChainKey(const QKeyEvent& event)
     return KeyResult::handled;
 }
 
+GlobalOverlayEntry* GlobalListItemNumberFieldWidget::errorOverlay() const
+{
+    return m_overlay.data();
+}
+
 } // namespace tallyra

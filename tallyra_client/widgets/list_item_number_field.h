@@ -52,7 +52,7 @@ public:
     QLineEdit* lineEdit() const;
     GlobalAmountTextFieldWidget* field() const { return m_field; }
     std::optional<QString> errorText() const { return m_error; }
-    GlobalOverlayEntry* errorOverlay() const { return m_overlay; }
+    GlobalOverlayEntry* errorOverlay() const;
 
     // 150 is "1,5", -250 "-2,5".
     static QString textFor(qint64 hundredths);

@@ -60,7 +60,7 @@ GlobalEditableTableCellWidget::GlobalEditableTableCellWidget(GlobalEditableTable
          .padding = QMargins(8, 0, 8, 0),
          .backgroundColor = m_options.backgroundColor,
          .focusNode = m_options.focusNode},
-        buildDisplayContent());
+        buildDisplayContent(), this);
     m_display->setKeyHandler([this](const QKeyEvent& e) {
         if (!isPlainEnter(e) || !m_options.isEditable)
             return KeyResult::ignored;
@@ -406,57 +406,67 @@ std::optional<QString> GlobalEditableAmountTableCellWidget::check(const QString&
     return FormValidator::ensureAmount(checked, amount);
 }
 
-GlobalEditableAmountTableCellWidget::GlobalEditableAmountTableCellWidget(GlobalEditableAmountTableCellOptions options,
-                                                                         QWidget* parent)
-    : QWidget(parent), m_options(std::move(options))
+GlobalEditableTableCellOptions GlobalEditableAmountTableCellWidget::cellOptions(
+    GlobalEditableAmountTableCellWidget* self, const GlobalEditableAmountTableCellOptions& a)
 {
     NumberInputOptions number;
     number.isPercentage = false;
-    number.allowPercentageCharacter = m_options.allowPercentage;
-    number.allowMultiplyCharacter = m_options.multiplyBase.has_value();
+    number.allowPercentageCharacter = a.allowPercentage;
+    number.allowMultiplyCharacter = a.multiplyBase.has_value();
     number.allowDecimal = true;
 
+    // The callbacks read the cell's options when they run, so a new value counts at once.
     GlobalEditableTableCellOptions o;
-    o.value = displayText(m_options.type, m_options.value);
+    o.value = displayText(a.type, a.value);
     o.toEditableValue = [](const QString& text) -> std::optional<QString> { return withoutDashes(text); };
     o.inputFormatters = {std::make_shared<NumberInputFormatter>(number)};
-    o.alignment = m_options.alignment;
-    o.textAlign = m_options.textAlign;
-    o.backgroundColor = m_options.backgroundColor;
-    o.autofocus = m_options.autofocus;
-    o.isRequired = m_options.isRequired;
-    o.editOnFocus = m_options.editOnFocus;
-    o.isEditable = m_options.isEditable;
+    o.alignment = a.alignment;
+    o.textAlign = a.textAlign;
+    o.backgroundColor = a.backgroundColor;
+    o.autofocus = a.autofocus;
+    o.isRequired = a.isRequired;
+    o.editOnFocus = a.editOnFocus;
+    o.isEditable = a.isEditable;
     o.onFocusLost = [](const QString&) {};
-    o.onSubmitted = [this](const QString& text) {
-        if (m_options.onSubmitted) {
-            auto submitted = m_options.onSubmitted;
-            submitted(parseInput(text, m_options.value, m_options.allowPercentage, m_options.multiplyBase));
+    o.onSubmitted = [self](const QString& text) {
+        const auto& m = self->m_options;
+        if (m.onSubmitted) {
+            auto submitted = m.onSubmitted;
+            submitted(parseInput(text, m.value, m.allowPercentage, m.multiplyBase));
         }
     };
-    o.onChanged = [this](const QString& text) {
-        if (m_options.onChanged) {
-            auto changed = m_options.onChanged;
-            changed(parseInput(text, m_options.value, m_options.allowPercentage, m_options.multiplyBase));
+    o.onChanged = [self](const QString& text) {
+        const auto& m = self->m_options;
+        if (m.onChanged) {
+            auto changed = m.onChanged;
+            changed(parseInput(text, m.value, m.allowPercentage, m.multiplyBase));
         }
     };
-    o.onEditingComplete = m_options.onEditingComplete;
-    o.validator = [this](const QString& text) { return check(text, m_options); };
-    m_cell = new GlobalEditableTableCellWidget(std::move(o));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_cell);
+    o.onEditingComplete = [self] {
+        if (self->m_options.onEditingComplete) {
+            auto complete = self->m_options.onEditingComplete;
+            complete();
+        }
+    };
+    o.validator = [self](const QString& text) { return check(text, self->m_options); };
+    return o;
 }
 
-void GlobalEditableAmountTableCellWidget::enableEditMode()
+GlobalEditableAmountTableCellWidget::GlobalEditableAmountTableCellWidget(GlobalEditableAmountTableCellOptions options,
+                                                                         QWidget* parent)
+    : GlobalEditableTableCellWidget(cellOptions(this, options), parent), m_options(std::move(options))
 {
-    m_cell->enableEditMode();
 }
 
 void GlobalEditableAmountTableCellWidget::setValue(qint64 value)
 {
     m_options.value = value;
-    m_cell->setValue(displayText(m_options.type, value));
+    GlobalEditableTableCellWidget::setValue(displayText(m_options.type, value));
+}
+
+GlobalOverlayEntry* GlobalEditableTableCellWidget::errorOverlay() const
+{
+    return m_overlay.data();
 }
 
 } // namespace tallyra

@@ -73,7 +73,7 @@ public:
     QString editorText() const;
     // The message of the refused text, none while the text passes.
     std::optional<QString> currentError() const { return m_error; }
-    GlobalOverlayEntry* errorOverlay() const { return m_overlay; }
+    GlobalOverlayEntry* errorOverlay() const;
     GlobalFocusableTableCellWidget* displayCell() const { return m_display; }
     // Null until the editor is first opened.
     GlobalTextFieldWidget* editor() const { return m_editor; }
@@ -138,16 +138,17 @@ struct GlobalEditableAmountTableCellOptions {
 // An editable cell of an amount or a quantity in hundredths: typed amounts, "*x" (x times the
 // base) and "x%" (that share of the value, less it for a negative x) become hundredths, read
 // exactly; a text that is no number counts as 0.
-class GlobalEditableAmountTableCellWidget : public QWidget {
+class GlobalEditableAmountTableCellWidget : public GlobalEditableTableCellWidget {
     Q_OBJECT
 public:
     explicit GlobalEditableAmountTableCellWidget(GlobalEditableAmountTableCellOptions options,
                                                  QWidget* parent = nullptr);
 
-    GlobalEditableTableCellWidget* cell() const { return m_cell; }
-    void enableEditMode();
+    // The editable cell it is (the text side of the value).
+    GlobalEditableTableCellWidget* cell() { return this; }
+    // The owner's new value in hundredths.
     void setValue(qint64 value);
-    qint64 value() const { return m_options.value; }
+    qint64 hundredths() const { return m_options.value; }
 
     // The shown text: an amount always with two decimals ("2,50"), a quantity with the decimals
     // it needs ("1,50", "1").
@@ -159,8 +160,9 @@ public:
     static std::optional<QString> check(const QString& text, const GlobalEditableAmountTableCellOptions& options);
 
 private:
+    static GlobalEditableTableCellOptions cellOptions(GlobalEditableAmountTableCellWidget* self,
+                                                      const GlobalEditableAmountTableCellOptions& options);
     GlobalEditableAmountTableCellOptions m_options;
-    GlobalEditableTableCellWidget* m_cell;
 };
 
 } // namespace tallyra

@@ -38,11 +38,10 @@ QColor defaultVerticalLine() { return tablePalette().inputFill; }
 
 } // namespace
 
-void layoutTableCells(QWidget* row, const QList<GlobalTableCell>& cells)
+namespace {
+
+void addTableCells(QHBoxLayout* layout, QWidget* host, const QList<GlobalTableCell>& cells)
 {
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
     bool anyFlex = false;
     for (const GlobalTableCell& cell : cells) {
         QWidget* child = cell.child ? cell.child : new QWidget;
@@ -56,10 +55,22 @@ void layoutTableCells(QWidget* row, const QList<GlobalTableCell>& cells)
             child->setSizePolicy(QSizePolicy::Fixed, child->sizePolicy().verticalPolicy());
         }
         anyFlex = anyFlex || stretch > 0;
+        // Parented before it joins the layout, so its styles are worked out once.
+        child->setParent(host);
         layout->addWidget(child, stretch);
     }
     if (!anyFlex)
         layout->addStretch(1);
+}
+
+} // namespace
+
+void layoutTableCells(QWidget* row, const QList<GlobalTableCell>& cells)
+{
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    addTableCells(layout, row, cells);
 }
 
 // ---- Cell ----
@@ -154,6 +165,7 @@ void GlobalCellTextWidget::setText(const QString& text)
     if (text == m_text)
         return;
     m_text = text;
+    m_measures.reset();
     updateGeometry();
     update();
 }
@@ -161,6 +173,24 @@ void GlobalCellTextWidget::setText(const QString& text)
 TextStyle GlobalCellTextWidget::effectiveStyle() const
 {
     return m_style ? *m_style : DefaultTextStyleScope::of(this);
+}
+
+const GlobalCellTextWidget::Measures& GlobalCellTextWidget::measures() const
+{
+    TextStyle style = effectiveStyle();
+    if (m_measures && m_measures->style == style)
+        return *m_measures;
+    Measures m;
+    m.font = style.toFont();
+    m.style = std::move(style);
+    const QFontMetricsF fm(m.font);
+    // The layout's advances are fractional: room for all of them, so one line stays one line.
+    m.advance = int(std::ceil(fm.horizontalAdvance(m_text))) + 2;
+    m.height = int(std::ceil(fm.height()));
+    m.lineSpacing = int(std::ceil(fm.lineSpacing()));
+    m.ellipsis = int(std::ceil(fm.horizontalAdvance(QStringLiteral("…")))) + 1;
+    m_measures = std::move(m);
+    return *m_measures;
 }
 
 QStringList GlobalCellTextWidget::linesFor(const QFont& font, int width) const
@@ -193,38 +223,38 @@ QStringList GlobalCellTextWidget::linesFor(const QFont& font, int width) const
 
 int GlobalCellTextWidget::lineCountFor(int width) const
 {
-    return int(linesFor(effectiveStyle().toFont(), width).size());
+    const Measures& m = measures();
+    if (m_maxLines == 1 || width >= m.advance)
+        return 1;
+    return int(linesFor(m.font, width).size());
 }
 
 QSize GlobalCellTextWidget::sizeHint() const
 {
-    // The layout's advances are fractional: room for all of them, so one line stays one line.
-    const QFont font = effectiveStyle().toFont();
-    const QFontMetricsF fm(font);
-    return {int(std::ceil(fm.horizontalAdvance(m_text))) + 2, QFontMetrics(font).height()};
+    const Measures& m = measures();
+    return {m.advance, m.height};
 }
 
 QSize GlobalCellTextWidget::minimumSizeHint() const
 {
-    const QFontMetrics fm(effectiveStyle().toFont());
-    return {fm.horizontalAdvance(QStringLiteral("…")) + 1, fm.height()};
+    const Measures& m = measures();
+    return {m.ellipsis, m.height};
 }
 
 int GlobalCellTextWidget::heightForWidth(int width) const
 {
-    const QFontMetrics fm(effectiveStyle().toFont());
-    return lineCountFor(width) * fm.lineSpacing();
+    return lineCountFor(width) * measures().lineSpacing;
 }
 
 void GlobalCellTextWidget::paintEvent(QPaintEvent*)
 {
-    const TextStyle style = effectiveStyle();
-    const QFont font = style.toFont();
+    const Measures& m = measures();
+    const QFont& font = m.font;
     const QFontMetrics fm(font);
     QPainter p(this);
     p.setFont(font);
-    p.setPen(style.color.isValid() ? style.color : palette().color(QPalette::WindowText));
-    QStringList lines = linesFor(font, width());
+    p.setPen(m.style.color.isValid() ? m.style.color : palette().color(QPalette::WindowText));
+    QStringList lines = m_maxLines == 1 || width() >= m.advance ? QStringList{m_text} : linesFor(font, width());
     // Only as many lines as fit the height are drawn.
     const int fitting = std::max(1, height() / std::max(1, fm.lineSpacing()));
     if (lines.size() > fitting) {
@@ -361,10 +391,10 @@ GlobalTableRowWidget::GlobalTableRowWidget(GlobalTableRowOptions options, QWidge
         m_options.focusNode->attach(this);
     if (m_options.overlayAnchor)
         m_options.overlayAnchor->setTarget(this);
-    auto* layout = new QVBoxLayout(this);
+    auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layoutCells();
+    addTableCells(layout, this, m_options.cells);
     m_hasFocus = QApplication::focusWidget() && (QApplication::focusWidget() == this || isAncestorOf(QApplication::focusWidget()));
     connect(qApp, &QApplication::focusChanged, this, &GlobalTableRowWidget::onFocusChanged);
 }
@@ -374,23 +404,22 @@ GlobalTableRowWidget::~GlobalTableRowWidget()
     disconnect(qApp, &QApplication::focusChanged, this, nullptr);
 }
 
-void GlobalTableRowWidget::layoutCells()
-{
-    if (m_cellRow) {
-        m_cellRow->hide();
-        m_cellRow->deleteLater();
-    }
-    m_cellRow = new QWidget(this);
-    layoutTableCells(m_cellRow, m_options.cells);
-    layout()->addWidget(m_cellRow);
-    if (isVisible())
-        m_cellRow->show();
-}
-
 void GlobalTableRowWidget::setCells(QList<GlobalTableCell> cells)
 {
+    auto* row = static_cast<QHBoxLayout*>(layout());
+    while (QLayoutItem* item = row->takeAt(0)) {
+        if (QWidget* old = item->widget()) {
+            old->hide();
+            old->deleteLater();
+        }
+        delete item;
+    }
     m_options.cells = std::move(cells);
-    layoutCells();
+    addTableCells(row, this, m_options.cells);
+    if (isVisible())
+        for (const GlobalTableCell& cell : std::as_const(m_options.cells))
+            if (cell.child)
+                cell.child->show();
 }
 
 void GlobalTableRowWidget::setKeypressArgs(std::optional<KeypressArgs> args)
@@ -523,16 +552,20 @@ GlobalTableWidget::GlobalTableWidget(GlobalTableHeaderWidget* header, QList<QWid
     column->setSpacing(0);
     if (header)
         column->addWidget(header);
+    // The frame first and the rows into it: a subtree moved into a styled parent is styled again,
+    // so every row is moved once.
     m_rows = new QWidget;
     m_rows->setObjectName(QStringLiteral("tableRows"));
     auto* rowsColumn = new QVBoxLayout(m_rows);
     rowsColumn->setContentsMargins(0, 0, 0, 0);
     rowsColumn->setSpacing(0);
-    for (QWidget* row : rows)
-        rowsColumn->addWidget(row);
-    m_rowsView = new GlobalSingleChildScrollViewWidget(m_rows, Qt::Vertical, false);
+    m_rowsView = new GlobalSingleChildScrollViewWidget(m_rows, Qt::Vertical, false, std::nullopt, this);
     m_rowsView->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
     column->addWidget(m_rowsView, 1);
+    for (QWidget* row : rows) {
+        row->setParent(m_rows);
+        rowsColumn->addWidget(row);
+    }
     if (footer)
         column->addWidget(footer);
 }

@@ -105,10 +105,21 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // The font of the style in effect and the text's measures in it, kept until either changes.
+    struct Measures {
+        TextStyle style;
+        QFont font;
+        int advance = 0;
+        int height = 0;
+        int lineSpacing = 0;
+        int ellipsis = 0;
+    };
+    const Measures& measures() const;
     QStringList linesFor(const QFont& font, int width) const;
     QString m_text;
     int m_maxLines;
     std::optional<TextStyle> m_style;
+    mutable std::optional<Measures> m_measures;
 };
 
 // A header box 36 high with its content placed by the alignment; filled with the theme's option
@@ -223,10 +234,8 @@ protected:
 
 private:
     void onFocusChanged(QWidget* old, QWidget* now);
-    void layoutCells();
     GlobalTableRowOptions m_options;
     KeyboardHandlerOptions m_keys;
-    QWidget* m_cellRow = nullptr;
     bool m_hasFocus = false;
     bool m_keyboardFocus = false;
     bool m_autofocusDone = false;

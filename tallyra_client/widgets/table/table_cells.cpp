@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QVBoxLayout>
 
 #include "core/keyboard/shortcuts.h"
@@ -163,15 +164,12 @@ GlobalFocusableCopyableTableCellWidget::GlobalFocusableCopyableTableCellWidget(Q
 
 GlobalDeleteButtonCellWidget::GlobalDeleteButtonCellWidget(bool disabled, int borderWidth,
                                                            std::function<void()> onDelete, QWidget* parent)
-    : QWidget(parent), m_disabled(disabled), m_onDelete(std::move(onDelete))
+    : GlobalTableCellWidget({.alignment = Qt::AlignCenter, .borderWidth = borderWidth}, nullptr, parent),
+      m_disabled(disabled), m_onDelete(std::move(onDelete))
 {
-    m_icon = new SymbolIconView(ViewGlyph::deleteOutline, 20);
-    m_cell = iconCell(m_icon, borderWidth);
-    setSingleChild(this, m_cell);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(m_disabled ? Qt::NoFocus : Qt::StrongFocus);
     setAttribute(Qt::WA_TransparentForMouseEvents, m_disabled);
-    setHighlighted(false);
 }
 
 std::optional<QColor> GlobalDeleteButtonCellWidget::fillColor() const
@@ -192,8 +190,23 @@ QColor GlobalDeleteButtonCellWidget::iconColor() const
 void GlobalDeleteButtonCellWidget::setHighlighted(bool highlighted)
 {
     m_highlighted = highlighted;
-    m_cell->setBackgroundColor(fillColor());
-    m_icon->setColor(iconColor());
+    setBackgroundColor(fillColor());
+    update();
+}
+
+void GlobalDeleteButtonCellWidget::paintEvent(QPaintEvent* event)
+{
+    // The cell's face and lines, then its icon in the middle (drawn here: one widget per cell).
+    GlobalTableCellWidget::paintEvent(event);
+    const std::optional<QFont> font = symbolIconFont(20);
+    if (!font)
+        return;
+    QPainter p(this);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.setFont(*font);
+    p.setPen(iconColor());
+    const char32_t glyph = ViewGlyph::deleteOutline;
+    p.drawText(rect(), Qt::AlignCenter, QString::fromUcs4(&glyph, 1));
 }
 
 KeyResult GlobalDeleteButtonCellWidget::onChainKey(const QKeyEvent& event)

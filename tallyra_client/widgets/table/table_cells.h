@@ -84,7 +84,7 @@ private:
 // A delete icon centred in a cell: red with a white icon while the pointer is over it or it has
 // focus, the last of these events deciding. A click or Enter calls onDelete. A disabled cell takes
 // neither the pointer nor the focus and lets Enter pass.
-class GlobalDeleteButtonCellWidget : public QWidget, public KeyChainNode {
+class GlobalDeleteButtonCellWidget : public GlobalTableCellWidget, public KeyChainNode {
     Q_OBJECT
 public:
     GlobalDeleteButtonCellWidget(bool disabled, int borderWidth, std::function<void()> onDelete,
@@ -94,12 +94,13 @@ public:
     bool isDisabledCell() const { return m_disabled; }
     std::optional<QColor> fillColor() const;
     QColor iconColor() const;
-    SymbolIconView* icon() const { return m_icon; }
 
     Stage keyStage() const override { return Stage::handler; }
     KeyResult onChainKey(const QKeyEvent& event) override;
+    QSize sizeHint() const override { return {48, 48}; }
 
 protected:
+    void paintEvent(QPaintEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
@@ -111,8 +112,6 @@ private:
     void setHighlighted(bool highlighted);
     bool m_disabled;
     std::function<void()> m_onDelete;
-    GlobalTableCellWidget* m_cell;
-    SymbolIconView* m_icon;
     bool m_highlighted = false;
     bool m_pressed = false;
 };
