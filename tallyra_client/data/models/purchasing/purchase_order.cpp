@@ -1,0 +1,191 @@
+#include "data/models/purchasing/purchase_order.h"
+
+#include <algorithm>
+
+#include "app/device/device_manager.h"
+#include "core/time/clock.h"
+#include "core/time/date_utils.h"
+#include "data/models/list_from_tallyra_core.h"
+#include "data/models/store/store_address.h"
+#include "tallyra_api/gen/PurchaseOrderListResponse.h"
+#include "tallyra_api/gen/PurchaseOrderRefResponseSchema.h"
+
+namespace tallyra {
+
+PurchaseOrderCurrency PurchaseOrderCurrency::fromTallyraCore(const api::PurchaseOrderCurrencySchema& wire)
+{
+    return {wire.code, wire.exchangeRate};
+}
+
+PurchaseOrderInvoiceAddress PurchaseOrderInvoiceAddress::fromTallyraCore(const api::PurchaseOrderInvoiceAddress& wire)
+{
+    return {wire.companyName, wire.address, wire.postalCode, wire.city, wire.countryCode, wire.vatNumber, wire.email};
+}
+
+PurchaseOrderInvoiceAddress PurchaseOrderInvoiceAddress::fromStoreAddress(const std::optional<StoreAddress>& a)
+{
+    if (!a)
+        return {};
+    return {a->companyName, a->address, a->postalCode, a->city, a->countryCode, a->vatNumber, a->email};
+}
+
+PurchaseOrderRef PurchaseOrderRef::fromTallyraCore(const api::PurchaseOrderRefResponseSchema& wire)
+{
+    return {wire.purchaseOrderUid, wire.purchaseNumber, wire.externalId};
+}
+
+InterStoreSalesOrder InterStoreSalesOrder::fromTallyraCore(const api::InterStoreSalesOrderResponseSchema& wire)
+{
+    return {wire.orderUid, wire.orderNumber, toClientEnum(wire.orderState), wire.storeUid, wire.storeName};
+}
+
+PurchaseOrder PurchaseOrder::fromTallyraCore(const api::PurchaseOrderResponseSchema& wire)
+{
+    PurchaseOrder o;
+    o.createdAt = wire.createdAt;
+    o.createdBy = wire.createdBy;
+    o.deliveryAddress = wire.deliveryAddress;
+    o.deliveryCity = wire.deliveryCity;
+    o.deliveryCountryCode = wire.deliveryCountryCode;
+    o.deliveryName = wire.deliveryName;
+    o.deliveryPostalCode = wire.deliveryPostalCode;
+    o.externalId = wire.externalId;
+    o.items = listFromTallyraCore<PurchaseOrderItem>(wire.items);
+    o.lastModifiedAt = wire.lastModifiedAt;
+    o.lastModifiedBy = wire.lastModifiedBy;
+    o.note = wire.note;
+    o.purchaseNumber = wire.purchaseNumber;
+    o.purchaseOrderUid = wire.purchaseOrderUid;
+    o.status = toClientEnum(wire.status);
+    o.storeUid = wire.storeUid;
+    o.storeName = wire.storeName;
+    o.supplierUid = wire.supplierUid;
+    o.supplierName = wire.supplierName;
+    o.discountRate = wire.discountRate;
+    o.freight = wire.freight;
+    o.currency = PurchaseOrderCurrency::fromTallyraCore(wire.currency);
+    o.supplierReferenceNumber = wire.supplierReferenceNumber;
+    o.invoiceAddress = PurchaseOrderInvoiceAddress::fromTallyraCore(wire.invoiceAddress);
+    o.reserveAfter = nullIfApiMinDateTime(wire.reserveAfter);
+    o.hasConfirmedReceivements = wire.hasConfirmedReceivements;
+    o.interStoreSalesOrder = optionalFromTallyraCore<InterStoreSalesOrder>(wire.interStoreSalesOrder);
+    return o;
+}
+
+PurchaseOrder PurchaseOrder::copyWith(QList<PurchaseOrderItem> newItems) const
+{
+    PurchaseOrder copy = *this;
+    copy.items = std::move(newItems);
+    return copy;
+}
+
+bool PurchaseOrder::hasProduct(const QString& productUid) const
+{
+    return std::any_of(items.begin(), items.end(),
+                       [&](const PurchaseOrderItem& i) { return i.productUid == productUid; });
+}
+
+std::optional<PurchaseOrderItem> PurchaseOrder::getItem(const QString& productUid) const
+{
+    for (const auto& i : items) {
+        if (i.productUid == productUid && !i.hasPackageParentLink())
+            return i;
+    }
+    return std::nullopt;
+}
+
+qint64 PurchaseOrder::getQuantityOrderedOfItem(const QString& productUid) const
+{
+    qint64 sum = 0;
+    for (const auto& i : items) {
+        if (i.productUid == productUid)
+            sum += i.quantityOrdered;
+    }
+    return sum;
+}
+
+qint64 PurchaseOrder::getQuantityReservedOfItem(const QString& productUid) const
+{
+    qint64 sum = 0;
+    for (const auto& i : items) {
+        if (i.productUid == productUid)
+            sum += i.quantityReserved();
+    }
+    return sum;
+}
+
+bool PurchaseOrder::allItemsReceived() const
+{
+    return std::all_of(items.begin(), items.end(),
+                       [](const PurchaseOrderItem& i) { return i.quantityReceived >= i.quantityOrdered; });
+}
+
+qint64 PurchaseOrder::totalCost() const
+{
+    qint64 sum = 0;
+    for (const auto& i : items)
+        sum += i.totalLinePrice;
+    return sum;
+}
+
+qint64 PurchaseOrder::totalCostInLocalCurrency() const
+{
+    qint64 sum = 0;
+    for (const auto& i : items)
+        sum += i.localCurrency.totalLinePrice;
+    return sum;
+}
+
+bool PurchaseOrder::isInLocalCurrency() const
+{
+    return currency.code.isEmpty() || currency.code == DeviceManager::instance().deviceInfo().currencyCode();
+}
+
+bool isBeforeStartOfToday(const api::DateTime& instant)
+{
+    const QDateTime startOfToday = Clock::instance().now().toLocalTime().date().startOfDay();
+    return instant.toQDateTime() < startOfToday;
+}
+
+bool PurchaseOrder::isAvailableForReservation() const
+{
+    return !reserveAfter || isBeforeStartOfToday(*reserveAfter);
+}
+
+bool PurchaseOrder::hasReservations() const
+{
+    return std::any_of(items.begin(), items.end(), [](const PurchaseOrderItem& i) { return i.hasReservations(); });
+}
+
+qint64 PurchaseOrder::reservationsCount() const
+{
+    qint64 count = 0;
+    for (const auto& i : items)
+        count += i.reservations.size();
+    return count;
+}
+
+bool PurchaseOrder::hasUnhandledReservations() const
+{
+    return std::any_of(items.begin(), items.end(),
+                       [](const PurchaseOrderItem& i) { return i.hasUnhandledReservations(); });
+}
+
+QList<ProductQuantityDetails> PurchaseOrder::getReceivedProductQuantityDetails() const
+{
+    QList<ProductQuantityDetails> details;
+    for (const auto& i : items) {
+        if (!i.hasReceivements() || i.quantityReceived <= 0)
+            continue;
+        const qint64 cost = i.localCurrency.unitPrice != 0 ? i.localCurrency.unitCost : i.unitCost;
+        details.append({i.productUid, i.productName, i.productSku, i.quantityReceived, cost});
+    }
+    return details;
+}
+
+PurchaseOrderListResponse PurchaseOrderListResponse::fromTallyraCore(const api::PurchaseOrderListResponse& wire)
+{
+    return {BaseListResponse::fromTallyraCore(wire, &PurchaseOrder::fromTallyraCore)};
+}
+
+} // namespace tallyra
