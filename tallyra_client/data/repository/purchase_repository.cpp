@@ -1,0 +1,140 @@
+#include "data/repository/purchase_repository.h"
+
+#include "core/files/base64_encoded_file.h"
+#include "data/models/purchasing/purchase_order.h"
+#include "data/models/purchasing/purchase_order_requests.h"
+#include "data/repository/repository_frame.h"
+#include "tallyra_api/core_api.h"
+#include "tallyra_api/gen/Base64EncodedFileContentSchema.h"
+#include "tallyra_api/gen/PurchaseOrderCreateSchema.h"
+#include "tallyra_api/gen/PurchaseOrderItemUpdateSchema.h"
+#include "tallyra_api/gen/PurchaseOrderListResponse.h"
+#include "tallyra_api/gen/PurchaseOrderSendEmailRequestSchema.h"
+#include "tallyra_api/gen/PurchaseOrderUpdateSchema.h"
+#include "tallyra_api/gen/SortDirectionENUM.h"
+#include "tallyra_api/gen/TenantPurchaseOrderSearchSchema.h"
+
+namespace tallyra {
+
+PurchaseRepository::PurchaseRepository(std::shared_ptr<const api::CoreApi> api) : m_api(std::move(api)) { }
+
+QCoro::Task<PurchaseOrderListResponse> PurchaseRepository::searchForPurchaseOrders(
+    PurchaseOrderTenantSearch search, QString tenantUid, PurchaseOrderSearchOptions options) const
+{
+    return guarded<PurchaseOrderListResponse>(
+        [coreApi = m_api, search, tenantUid, options]() -> QCoro::Task<PurchaseOrderListResponse> {
+            std::optional<api::SortDirectionENUM> direction;
+            if (options.sortDirection)
+                direction = toTallyraCoreEnum(*options.sortDirection);
+            const auto body = search.toTallyraCore();
+            auto call = coreApi->searchPurchaseOrders(tenantUid, body, options.pageNumber, options.pageSize,
+                                                      options.sortBy, direction);
+            const auto wire = co_await std::move(call);
+            co_return PurchaseOrderListResponse::fromTallyraCore(wire);
+        });
+}
+
+QCoro::Task<PurchaseOrder> PurchaseRepository::getPurchaseOrder(QString purchaseOrderUid, QString storeUid,
+                                                                QString tenantUid) const
+{
+    return guarded<PurchaseOrder>([coreApi = m_api, purchaseOrderUid, storeUid, tenantUid]() -> QCoro::Task<PurchaseOrder> {
+        auto call = coreApi->getPurchaseOrder(tenantUid, storeUid, purchaseOrderUid);
+        const auto wire = co_await std::move(call);
+        co_return PurchaseOrder::fromTallyraCore(wire);
+    });
+}
+
+QCoro::Task<PurchaseOrder> PurchaseRepository::createPurchaseOrder(PurchaseOrderCreate create, QString storeUid,
+                                                                   QString tenantUid) const
+{
+    return guarded<PurchaseOrder>([coreApi = m_api, create, storeUid, tenantUid]() -> QCoro::Task<PurchaseOrder> {
+        const auto body = create.toTallyraCore();
+        auto call = coreApi->createPurchaseOrder(tenantUid, storeUid, body);
+        const auto wire = co_await std::move(call);
+        co_return PurchaseOrder::fromTallyraCore(wire);
+    });
+}
+
+QCoro::Task<PurchaseOrder> PurchaseRepository::updatePurchaseOrder(QString purchaseOrderUid, PurchaseOrderUpdate update,
+                                                                   QString storeUid, QString tenantUid) const
+{
+    return guarded<PurchaseOrder>(
+        [coreApi = m_api, purchaseOrderUid, update, storeUid, tenantUid]() -> QCoro::Task<PurchaseOrder> {
+            const auto body = update.toTallyraCore();
+            auto call = coreApi->updatePurchaseOrder(tenantUid, storeUid, purchaseOrderUid, body);
+            const auto wire = co_await std::move(call);
+            co_return PurchaseOrder::fromTallyraCore(wire);
+        });
+}
+
+QCoro::Task<void> PurchaseRepository::deletePurchaseOrder(QString purchaseOrderUid, QString storeUid,
+                                                          QString tenantUid) const
+{
+    return guarded<void>([coreApi = m_api, purchaseOrderUid, storeUid, tenantUid]() -> QCoro::Task<void> {
+        auto call = coreApi->deletePurchaseOrder(tenantUid, storeUid, purchaseOrderUid);
+        co_await std::move(call);
+    });
+}
+
+QCoro::Task<PurchaseOrder> PurchaseRepository::addPurchaseOrderItem(PurchaseOrderItemCreate item,
+                                                                    QString purchaseOrderUid, QString storeUid,
+                                                                    QString tenantUid) const
+{
+    return guarded<PurchaseOrder>(
+        [coreApi = m_api, item, purchaseOrderUid, storeUid, tenantUid]() -> QCoro::Task<PurchaseOrder> {
+            const auto body = item.toTallyraCore();
+            auto call = coreApi->addPurchaseOrderItem(tenantUid, storeUid, purchaseOrderUid, body);
+            const auto wire = co_await std::move(call);
+            co_return PurchaseOrder::fromTallyraCore(wire);
+        });
+}
+
+QCoro::Task<PurchaseOrder> PurchaseRepository::updatePurchaseOrderItem(QString purchaseOrderItemUid,
+                                                                       PurchaseOrderItemUpdate update,
+                                                                       QString purchaseOrderUid, QString storeUid,
+                                                                       QString tenantUid) const
+{
+    return guarded<PurchaseOrder>([coreApi = m_api, purchaseOrderItemUid, update, purchaseOrderUid, storeUid,
+                                   tenantUid]() -> QCoro::Task<PurchaseOrder> {
+        const auto body = update.toTallyraCore();
+        auto call = coreApi->updatePurchaseOrderItem(tenantUid, storeUid, purchaseOrderUid, purchaseOrderItemUid, body);
+        const auto wire = co_await std::move(call);
+        co_return PurchaseOrder::fromTallyraCore(wire);
+    });
+}
+
+QCoro::Task<PurchaseOrder> PurchaseRepository::removePurchaseOrderItem(QString purchaseOrderItemUid,
+                                                                       QString purchaseOrderUid, QString storeUid,
+                                                                       QString tenantUid) const
+{
+    return guarded<PurchaseOrder>(
+        [coreApi = m_api, purchaseOrderItemUid, purchaseOrderUid, storeUid, tenantUid]() -> QCoro::Task<PurchaseOrder> {
+            auto call = coreApi->removePurchaseOrderItem(tenantUid, storeUid, purchaseOrderUid, purchaseOrderItemUid);
+            const auto wire = co_await std::move(call);
+            co_return PurchaseOrder::fromTallyraCore(wire);
+        });
+}
+
+QCoro::Task<void> PurchaseRepository::sendPurchaseOrderEmail(QString email, QString purchaseOrderUid,
+                                                             QString storeUid, QString tenantUid) const
+{
+    return guarded<void>([coreApi = m_api, email, purchaseOrderUid, storeUid, tenantUid]() -> QCoro::Task<void> {
+        api::PurchaseOrderSendEmailRequestSchema body;
+        body.recipients = {email};
+        auto call = coreApi->sendPurchaseOrderEmail(tenantUid, storeUid, purchaseOrderUid, body);
+        co_await std::move(call);
+    });
+}
+
+QCoro::Task<Base64EncodedFile> PurchaseRepository::getPurchaseOrderAsPdf(QString purchaseOrderUid, QString storeUid,
+                                                                         QString tenantUid) const
+{
+    return guarded<Base64EncodedFile>(
+        [coreApi = m_api, purchaseOrderUid, storeUid, tenantUid]() -> QCoro::Task<Base64EncodedFile> {
+            auto call = coreApi->getPurchaseOrderAsPdf(tenantUid, storeUid, purchaseOrderUid);
+            const auto wire = co_await std::move(call);
+            co_return Base64EncodedFile::fromTallyraCore(wire);
+        });
+}
+
+} // namespace tallyra

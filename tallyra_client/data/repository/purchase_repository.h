@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+#include <optional>
+
+#include <qcoro/qcorotask.h>
+
+#include "core/lists/sort_direction.h"
+
+namespace tallyra::api {
+class CoreApi;
+}
+
+namespace tallyra {
+
+struct Base64EncodedFile;
+struct PurchaseOrder;
+struct PurchaseOrderCreate;
+struct PurchaseOrderItemCreate;
+struct PurchaseOrderItemUpdate;
+struct PurchaseOrderListResponse;
+struct PurchaseOrderTenantSearch;
+struct PurchaseOrderUpdate;
+
+struct PurchaseOrderSearchOptions {
+    std::optional<qint64> pageNumber;
+    std::optional<qint64> pageSize;
+    std::optional<QString> sortBy;
+    std::optional<SortDirectionENUM> sortDirection;
+};
+
+// The store's purchase orders. Every write of an order or a line answers with the whole order.
+class PurchaseRepository {
+public:
+    explicit PurchaseRepository(std::shared_ptr<const api::CoreApi> api);
+
+    QCoro::Task<PurchaseOrderListResponse> searchForPurchaseOrders(PurchaseOrderTenantSearch search, QString tenantUid,
+                                                                   PurchaseOrderSearchOptions options = {}) const;
+    QCoro::Task<PurchaseOrder> getPurchaseOrder(QString purchaseOrderUid, QString storeUid, QString tenantUid) const;
+    QCoro::Task<PurchaseOrder> createPurchaseOrder(PurchaseOrderCreate create, QString storeUid,
+                                                   QString tenantUid) const;
+    QCoro::Task<PurchaseOrder> updatePurchaseOrder(QString purchaseOrderUid, PurchaseOrderUpdate update,
+                                                   QString storeUid, QString tenantUid) const;
+    QCoro::Task<void> deletePurchaseOrder(QString purchaseOrderUid, QString storeUid, QString tenantUid) const;
+    QCoro::Task<PurchaseOrder> addPurchaseOrderItem(PurchaseOrderItemCreate item, QString purchaseOrderUid,
+                                                    QString storeUid, QString tenantUid) const;
+    QCoro::Task<PurchaseOrder> updatePurchaseOrderItem(QString purchaseOrderItemUid, PurchaseOrderItemUpdate update,
+                                                       QString purchaseOrderUid, QString storeUid,
+                                                       QString tenantUid) const;
+    QCoro::Task<PurchaseOrder> removePurchaseOrderItem(QString purchaseOrderItemUid, QString purchaseOrderUid,
+                                                       QString storeUid, QString tenantUid) const;
+    // Sends the order to the one address.
+    QCoro::Task<void> sendPurchaseOrderEmail(QString email, QString purchaseOrderUid, QString storeUid,
+                                             QString tenantUid) const;
+    QCoro::Task<Base64EncodedFile> getPurchaseOrderAsPdf(QString purchaseOrderUid, QString storeUid,
+                                                         QString tenantUid) const;
+
+private:
+    std::shared_ptr<const api::CoreApi> m_api;
+};
+
+} // namespace tallyra
