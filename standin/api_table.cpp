@@ -5,7 +5,7 @@
 
 #include <yaml-cpp/yaml.h>
 
-#include "tallyra_api/parse_api_spec_details.h"
+#include "tallyra_api/parse_api_description_details.h"
 
 namespace tallyra::standin {
 

@@ -11,7 +11,7 @@
 #include "devtools/http_log/sanitize_body.h"
 #include "http/method.h"
 #include "tallyra_api/http_client.h"
-#include "tallyra_api/parse_api_spec_details.h"
+#include "tallyra_api/parse_api_description_details.h"
 
 namespace tallyra {
 

@@ -6,7 +6,7 @@
 
 #include "core/diagnostics/named_log.h"
 #include "devtools/http_log/http_log_exclude_repository.h"
-#include "tallyra_api/parse_api_spec_details.h"
+#include "tallyra_api/parse_api_description_details.h"
 
 namespace tallyra {
 
@@ -188,7 +188,7 @@ QCoro::Task<void> HTTPLogRepository::loadApiSpec()
         m_lookup = std::move(lookup);
         addMissingOperations();
     } catch (...) {
-        namedLog(kLogRepositoryLog, QStringLiteral("Failed to parse API operations from API spec"), std::current_exception());
+        namedLog(kLogRepositoryLog, QStringLiteral("Failed to parse API operations from the API description"), std::current_exception());
     }
     m_loading = false;
     Q_EMIT m_loadSignal.finished();

@@ -173,7 +173,7 @@ TEST_F(HttpLogRepositoryTest, ApiDescriptionFillsOperationsAndAFailedLoadIsRetri
     });
     runTask(log.ensureApiSpecLoaded());
     EXPECT_FALSE(log.isApiSpecLoaded());
-    EXPECT_TRUE(logs.filter("HTTPLogRepository: Failed to parse API operations from API spec").size() == 1);
+    EXPECT_TRUE(logs.filter("HTTPLogRepository: Failed to parse API operations from the API description").size() == 1);
 
     runTask(log.ensureApiSpecLoaded());
     EXPECT_TRUE(log.isApiSpecLoaded());

@@ -1,4 +1,4 @@
-#include "tallyra_api/parse_api_spec_details.h"
+#include "tallyra_api/parse_api_description_details.h"
 
 #include <gtest/gtest.h>
 
