@@ -1,7 +1,9 @@
 #include "data/models/purchasing/supply_forecast_item.h"
 
 #include "core/time/date_utils.h"
-#include "tallyra_api/gen/SupplyForecastItemSchema.h"
+#include "data/models/list_from_tallyra_core.h"
+#include "tallyra_api/gen/SupplyForecastListResponse.h"
+#include "tallyra_api/gen/SupplyForecastProductSchema.h"
 
 namespace tallyra {
 
@@ -11,6 +13,28 @@ SupplyForecastItem SupplyForecastItem::fromTallyraCore(const api::SupplyForecast
     if (wire.confirmedDate)
         date = wire.confirmedDate->toQDateTime();
     return {wire.productUid, wire.confirmedQuantity, nullIfApiMinDate(date)};
+}
+
+api::SupplyForecastProductSchema SupplyForecastProduct::toTallyraCore() const
+{
+    api::SupplyForecastProductSchema wire;
+    wire.productUid = productUid;
+    wire.quantity = quantity;
+    return wire;
+}
+
+SupplyForecastListResponse SupplyForecastListResponse::fromTallyraCore(const api::SupplyForecastListResponse& wire)
+{
+    return {listFromTallyraCore<SupplyForecastItem>(wire.items)};
+}
+
+std::optional<SupplyForecastItem> SupplyForecastListResponse::itemForProduct(const QString& productUid) const
+{
+    for (const auto& item : items) {
+        if (item.productUid == productUid)
+            return item;
+    }
+    return std::nullopt;
 }
 
 } // namespace tallyra
