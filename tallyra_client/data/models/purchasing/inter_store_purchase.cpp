@@ -1,0 +1,165 @@
+#include "data/models/purchasing/inter_store_purchase.h"
+
+#include "core/time/date_utils.h"
+#include "data/models/list_from_tallyra_core.h"
+#include "data/models/purchasing/purchase_order.h"
+#include "data/models/purchasing/purchase_order_item.h"
+#include "tallyra_api/gen/InterStorePurchaseLineReservationSchema.h"
+#include "tallyra_api/gen/InterStorePurchaseResponseSchema.h"
+#include "tallyra_api/gen/InterStorePurchaseSearchSchema.h"
+#include "tallyra_api/gen/InterStoreReservationCreateSchema.h"
+
+namespace tallyra {
+
+namespace {
+
+// Hundredths as the number they stand for: "2", "2.5", "2.05".
+QString interStoreQuantityNumber(qint64 hundredths)
+{
+    const qint64 whole = hundredths / 100;
+    qint64 fraction = hundredths % 100;
+    QString sign;
+    if (fraction < 0) {
+        fraction = -fraction;
+        if (whole == 0)
+            sign = QStringLiteral("-");
+    }
+    const QString wholeText = sign + QString::number(whole);
+    if (fraction == 0)
+        return wholeText;
+    if (fraction % 10 == 0)
+        return wholeText + u'.' + QString::number(fraction / 10);
+    return wholeText + u'.' + QStringLiteral("%1").arg(fraction, 2, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+InterStorePurchaseReceivement InterStorePurchaseReceivement::fromTallyraCore(
+    const api::InterStorePurchaseReceivementSchema& wire)
+{
+    return {toClientEnum(wire.status), wire.quantity};
+}
+
+InterStorePurchaseAvailability InterStorePurchaseAvailability::fromTallyraCore(
+    const api::InterStorePurchaseResponseSchema& wire)
+{
+    InterStorePurchaseAvailability a;
+    a.sellerStoreUid = wire.sellerStoreUid;
+    a.sellerStoreName = wire.sellerStoreName;
+    a.sellerPurchaseOrderUid = wire.sellerPurchaseOrderUid;
+    a.sellerPurchaseOrderNumber = wire.sellerPurchaseOrderNumber;
+    a.sellerPurchaseOrderItemUid = wire.sellerPurchaseOrderItemUid;
+    a.status = toClientEnum(wire.status);
+    a.productUid = wire.productUid;
+    a.productName = wire.productName;
+    a.sku = wire.sku;
+    a.quantityOrdered = wire.quantityOrdered;
+    a.quantityReceived = wire.quantityReceived;
+    a.quantityReserved = wire.quantityReserved;
+    a.quantityAvailable = wire.quantityAvailable;
+    a.unitPrice = wire.unitPrice;
+    a.note = wire.note;
+    a.expectedDelivery = nullIfApiMinDateTime(wire.expectedDelivery);
+    a.receivements = listFromTallyraCore<InterStorePurchaseReceivement>(wire.receivements);
+    return a;
+}
+
+qint64 InterStorePurchaseAvailability::quantityConfirmed() const
+{
+    qint64 sum = 0;
+    for (const auto& r : receivements) {
+        if (r.status == ReceivementStatusENUM::confirmed)
+            sum += r.quantity;
+    }
+    return sum;
+}
+
+api::InterStorePurchaseSearchSchema InterStorePurchaseSearch::toTallyraCore() const
+{
+    api::InterStorePurchaseSearchSchema wire;
+    wire.productUid = productUid;
+    wire.storeUid = storeUid;
+    wire.supplierUids = supplierUids;
+    return wire;
+}
+
+PurchaseOrderItemWithOrderInfo PurchaseOrderItemWithOrderInfo::fromPurchaseOrder(const PurchaseOrderItem& item,
+                                                                                  const PurchaseOrder& order)
+{
+    PurchaseOrderItemWithOrderInfo info;
+    info.storeUid = order.storeUid;
+    info.storeName = order.storeName;
+    info.purchaseOrderUid = order.purchaseOrderUid;
+    info.purchaseNumber = order.purchaseNumber;
+    info.purchaseOrderItemUid = item.purchaseOrderItemUid;
+    info.status = order.status;
+    info.quantityOrdered = item.quantityOrdered;
+    info.quantityReceived = item.quantityReceived;
+    info.quantityReserved = item.quantityReserved();
+    info.quantityAvailable = item.quantityOrdered - item.quantityReceived - info.quantityReserved;
+    for (const auto& r : item.receivementItems) {
+        if (r.receivementStatus == ReceivementStatusENUM::confirmed)
+            info.quantityConfirmed += r.quantity;
+    }
+    info.unitPrice = item.unitPrice;
+    info.expectedDeliveryDate = item.expectedDeliveryDate;
+    info.note = item.note;
+    info.createdBy = order.createdBy;
+    info.createdAt = item.createdAt;
+    info.reserveAfter = order.reserveAfter;
+    for (const auto& r : item.reservations) {
+        if (!r.orderNumber.isEmpty())
+            info.reservationLabels.append(r.orderNumber + QStringLiteral(" (") + interStoreQuantityNumber(r.quantity)
+                                          + u')');
+    }
+    info.externalId = order.externalId;
+    info.purchaseOrderCreatedAt = order.createdAt;
+    return info;
+}
+
+PurchaseOrderItemWithOrderInfo PurchaseOrderItemWithOrderInfo::fromInterStoreAvailability(
+    const InterStorePurchaseAvailability& a)
+{
+    PurchaseOrderItemWithOrderInfo info;
+    info.storeUid = a.sellerStoreUid;
+    info.storeName = a.sellerStoreName;
+    info.purchaseOrderUid = a.sellerPurchaseOrderUid;
+    info.purchaseNumber = a.sellerPurchaseOrderNumber;
+    info.purchaseOrderItemUid = a.sellerPurchaseOrderItemUid;
+    info.status = a.status;
+    info.quantityOrdered = a.quantityOrdered;
+    info.quantityReceived = a.quantityReceived;
+    info.quantityReserved = a.quantityReserved;
+    info.quantityAvailable = a.quantityAvailable;
+    info.quantityConfirmed = a.quantityConfirmed();
+    info.unitPrice = a.unitPrice;
+    info.expectedDeliveryDate = a.expectedDelivery;
+    info.note = a.note;
+    return info;
+}
+
+bool PurchaseOrderItemWithOrderInfo::isReserveAfterTodayOrLater() const
+{
+    return reserveAfter && !isBeforeStartOfToday(*reserveAfter);
+}
+
+api::InterStoreReservationCreateSchema InterStoreReservationCreate::toTallyraCore() const
+{
+    api::InterStoreReservationCreateSchema wire;
+    wire.sellerStoreUid = sellerStoreUid;
+    wire.sellerPurchaseOrderUid = sellerPurchaseOrderUid;
+    wire.sellerPurchaseOrderItemUid = sellerPurchaseOrderItemUid;
+    wire.quantity = quantity;
+    return wire;
+}
+
+api::InterStorePurchaseLineReservationSchema InterStorePurchaseItemReservation::toTallyraCore() const
+{
+    api::InterStorePurchaseLineReservationSchema wire;
+    wire.sellerStoreUid = sellerStoreUid;
+    wire.sellerPurchaseOrderUid = sellerPurchaseOrderUid;
+    wire.sellerPurchaseOrderItemUid = sellerPurchaseOrderItemUid;
+    return wire;
+}
+
+} // namespace tallyra
