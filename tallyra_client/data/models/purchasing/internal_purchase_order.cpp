@@ -1,0 +1,138 @@
+#include "data/models/purchasing/internal_purchase_order.h"
+
+#include "core/money/price.h"
+#include "data/models/enum_list_from_tallyra_core.h"
+#include "data/models/list_from_tallyra_core.h"
+#include "tallyra_api/gen/InternalPurchaseOrderCreateSchema.h"
+#include "tallyra_api/gen/InternalPurchaseOrderItemCreateSchema.h"
+#include "tallyra_api/gen/InternalPurchaseOrderItemReceiveSchema.h"
+#include "tallyra_api/gen/InternalPurchaseOrderItemSendSchema.h"
+#include "tallyra_api/gen/InternalPurchaseOrderItemUpdateSchema.h"
+#include "tallyra_api/gen/InternalPurchaseOrderListResponse.h"
+#include "tallyra_api/gen/InternalPurchaseOrderUpdateSchema.h"
+
+namespace tallyra {
+
+InternalPurchaseOrderItemProduct InternalPurchaseOrderItemProduct::fromTallyraCore(
+    const api::InternalPurchaseOrderItemProductResponseSchema& wire)
+{
+    return {wire.productUid, wire.productName, wire.productSku, ProductCoverImage::fromTallyraCore(wire.coverImage),
+            toClientEnum(wire.serialNoRequired)};
+}
+
+InternalPurchaseOrderItem InternalPurchaseOrderItem::fromTallyraCore(
+    const api::InternalPurchaseOrderItemResponseSchema& wire)
+{
+    InternalPurchaseOrderItem i;
+    i.createdAt = wire.createdAt;
+    i.createdBy = wire.createdBy;
+    i.lastModifiedAt = wire.lastModifiedAt;
+    i.lastModifiedBy = wire.lastModifiedBy;
+    i.product = InternalPurchaseOrderItemProduct::fromTallyraCore(wire.product);
+    i.serialnumbers = wire.serialnumbers;
+    i.quantityOrdered = wire.quantityOrdered;
+    i.shipFromWarehouseUid = wire.shipFromWarehouseUid;
+    i.quantitySent = wire.quantitySent;
+    i.quantityReceived = wire.quantityReceived;
+    i.receiveToWarehouseUid = wire.receiveToWarehouseUid;
+    i.costPrice = wire.costPrice;
+    i.internalPurchaseOrderItemUid = wire.internalPurchaseOrderItemUid;
+    return i;
+}
+
+Price InternalPurchaseOrderItem::totalCostPrice() const
+{
+    // Quantities count hundredths of a unit.
+    return Price::fromInt(costPrice) * quantityOrdered / 100;
+}
+
+InternalPurchaseOrder InternalPurchaseOrder::fromTallyraCore(const api::InternalPurchaseOrderResponseSchema& wire)
+{
+    InternalPurchaseOrder o;
+    o.createdAt = wire.createdAt;
+    o.createdBy = wire.createdBy;
+    o.lastModifiedAt = wire.lastModifiedAt;
+    o.lastModifiedBy = wire.lastModifiedBy;
+    o.shippedAt = wire.shippedAt;
+    o.shippedBy = wire.shippedBy;
+    o.receivedAt = wire.receivedAt;
+    o.receivedBy = wire.receivedBy;
+    o.receivingStoreUid = wire.receivingStoreUid;
+    o.sendingStoreUid = wire.sendingStoreUid;
+    o.note = wire.note;
+    o.status = toClientEnum(wire.status);
+    o.trackingNumber = wire.trackingNumber;
+    o.items = listFromTallyraCore<InternalPurchaseOrderItem>(wire.items);
+    o.internalPurchaseOrderUid = wire.internalPurchaseOrderUid;
+    o.allowedStatuses = enumListFromTallyraCore<InternalPurchaseOrderStatusENUM>(wire.allowedStatuses, &toClientEnum);
+    o.internalPurchaseOrderNumber = wire.internalPurchaseOrderNumber;
+    return o;
+}
+
+Price InternalPurchaseOrder::totalCost() const
+{
+    Price sum = Price::fromInt(0);
+    for (const auto& item : items)
+        sum = sum + item.totalCostPrice();
+    return sum;
+}
+
+InternalPurchaseOrderListResponse InternalPurchaseOrderListResponse::fromTallyraCore(
+    const api::InternalPurchaseOrderListResponse& wire)
+{
+    return {BaseListResponse::fromTallyraCore(wire, &InternalPurchaseOrder::fromTallyraCore)};
+}
+
+api::InternalPurchaseOrderCreateSchema InternalPurchaseOrderCreate::toTallyraCore() const
+{
+    api::InternalPurchaseOrderCreateSchema wire;
+    wire.receivingStoreUid = receivingStoreUid;
+    wire.sendingStoreUid = sendingStoreUid;
+    wire.creatingStoreUid = creatingStoreUid;
+    return wire;
+}
+
+api::InternalPurchaseOrderItemCreateSchema InternalPurchaseOrderItemCreate::toTallyraCore() const
+{
+    api::InternalPurchaseOrderItemCreateSchema wire;
+    wire.productUid = productUid;
+    wire.quantityOrdered = quantityOrdered;
+    wire.costPrice = costPrice;
+    return wire;
+}
+
+api::InternalPurchaseOrderUpdateSchema InternalPurchaseOrderUpdate::toTallyraCore() const
+{
+    api::InternalPurchaseOrderUpdateSchema wire;
+    wire.note = note;
+    if (status)
+        wire.status = toTallyraCoreEnum(*status);
+    wire.trackingNumber = trackingNumber;
+    return wire;
+}
+
+api::InternalPurchaseOrderItemUpdateSchema InternalPurchaseOrderItemUpdate::toTallyraCore() const
+{
+    api::InternalPurchaseOrderItemUpdateSchema wire;
+    wire.quantityOrdered = quantityOrdered;
+    return wire;
+}
+
+api::InternalPurchaseOrderItemSendSchema InternalPurchaseOrderItemSend::toTallyraCore() const
+{
+    api::InternalPurchaseOrderItemSendSchema wire;
+    wire.quantitySent = quantitySent;
+    wire.serialnumbers = serialnumbers.value_or(QList<QString>{});
+    wire.shipFromWarehouseUid = warehouseUid;
+    return wire;
+}
+
+api::InternalPurchaseOrderItemReceiveSchema InternalPurchaseOrderItemReceive::toTallyraCore() const
+{
+    api::InternalPurchaseOrderItemReceiveSchema wire;
+    wire.quantityReceived = quantityReceived;
+    wire.receiveToWarehouseUid = receiveToWarehouseUid;
+    return wire;
+}
+
+} // namespace tallyra
