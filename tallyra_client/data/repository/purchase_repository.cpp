@@ -1,16 +1,25 @@
 #include "data/repository/purchase_repository.h"
 
 #include "core/files/base64_encoded_file.h"
+#include "data/models/list_from_tallyra_core.h"
+#include "data/models/purchasing/inter_store_purchase.h"
 #include "data/models/purchasing/purchase_order.h"
 #include "data/models/purchasing/purchase_order_requests.h"
+#include "data/models/purchasing/purchase_request.h"
 #include "data/repository/repository_frame.h"
 #include "tallyra_api/core_api.h"
 #include "tallyra_api/gen/Base64EncodedFileContentSchema.h"
+#include "tallyra_api/gen/InterStorePurchaseLineReservationSchema.h"
+#include "tallyra_api/gen/InterStorePurchaseListResponse.h"
+#include "tallyra_api/gen/InterStorePurchaseSearchSchema.h"
 #include "tallyra_api/gen/PurchaseOrderCreateSchema.h"
 #include "tallyra_api/gen/PurchaseOrderItemUpdateSchema.h"
 #include "tallyra_api/gen/PurchaseOrderListResponse.h"
 #include "tallyra_api/gen/PurchaseOrderSendEmailRequestSchema.h"
 #include "tallyra_api/gen/PurchaseOrderUpdateSchema.h"
+#include "tallyra_api/gen/PurchaseRequestListResponse.h"
+#include "tallyra_api/gen/PurchaseRequestOrdersListResponse.h"
+#include "tallyra_api/gen/PurchaseRequestRequest.h"
 #include "tallyra_api/gen/SortDirectionENUM.h"
 #include "tallyra_api/gen/TenantPurchaseOrderSearchSchema.h"
 
@@ -31,6 +40,31 @@ QCoro::Task<PurchaseOrderListResponse> PurchaseRepository::searchForPurchaseOrde
                                                       options.sortBy, direction);
             const auto wire = co_await std::move(call);
             co_return PurchaseOrderListResponse::fromTallyraCore(wire);
+        });
+}
+
+QCoro::Task<PurchaseRequestOrdersListResponse> PurchaseRepository::listPurchaseRequestsByOrders(
+    ListPurchaseRequestsBody body, qint64 pageNumber, QString tenantUid) const
+{
+    return guarded<PurchaseRequestOrdersListResponse>(
+        [coreApi = m_api, body, pageNumber, tenantUid]() -> QCoro::Task<PurchaseRequestOrdersListResponse> {
+            const auto wireBody = body.toTallyraCore();
+            auto call = coreApi->listPurchaseRequestsByOrders(tenantUid, wireBody, pageNumber);
+            const auto wire = co_await std::move(call);
+            co_return PurchaseRequestOrdersListResponse::fromTallyraCore(wire);
+        });
+}
+
+QCoro::Task<PurchaseRequestListResponse> PurchaseRepository::listPurchaseRequests(ListPurchaseRequestsBody body,
+                                                                                  qint64 pageNumber,
+                                                                                  QString tenantUid) const
+{
+    return guarded<PurchaseRequestListResponse>(
+        [coreApi = m_api, body, pageNumber, tenantUid]() -> QCoro::Task<PurchaseRequestListResponse> {
+            const auto wireBody = body.toTallyraCore();
+            auto call = coreApi->listPurchaseRequests(tenantUid, wireBody, pageNumber);
+            const auto wire = co_await std::move(call);
+            co_return PurchaseRequestListResponse::fromTallyraCore(wire);
         });
 }
 
@@ -112,6 +146,32 @@ QCoro::Task<PurchaseOrder> PurchaseRepository::removePurchaseOrderItem(QString p
             auto call = coreApi->removePurchaseOrderItem(tenantUid, storeUid, purchaseOrderUid, purchaseOrderItemUid);
             const auto wire = co_await std::move(call);
             co_return PurchaseOrder::fromTallyraCore(wire);
+        });
+}
+
+QCoro::Task<PurchaseOrder> PurchaseRepository::sourcePurchaseOrderItemFromAnotherStorePurchaseOrder(
+    InterStorePurchaseItemReservation reservation, QString purchaseOrderItemUid, QString purchaseOrderUid,
+    QString storeUid, QString tenantUid) const
+{
+    return guarded<PurchaseOrder>([coreApi = m_api, reservation, purchaseOrderItemUid, purchaseOrderUid, storeUid,
+                                   tenantUid]() -> QCoro::Task<PurchaseOrder> {
+        const auto body = reservation.toTallyraCore();
+        auto call = coreApi->sourcePurchaseOrderItemFromAnotherStoresPurchaseOrder(tenantUid, storeUid, purchaseOrderUid,
+                                                                                   purchaseOrderItemUid, body);
+        const auto wire = co_await std::move(call);
+        co_return PurchaseOrder::fromTallyraCore(wire);
+    });
+}
+
+QCoro::Task<QList<InterStorePurchaseAvailability>> PurchaseRepository::listInterStorePurchaseAvailability(
+    InterStorePurchaseSearch search, QString tenantUid) const
+{
+    return guarded<QList<InterStorePurchaseAvailability>>(
+        [coreApi = m_api, search, tenantUid]() -> QCoro::Task<QList<InterStorePurchaseAvailability>> {
+            const auto body = search.toTallyraCore();
+            auto call = coreApi->listInterStorePurchaseAvailability(tenantUid, body);
+            const auto wire = co_await std::move(call);
+            co_return listFromTallyraCore<InterStorePurchaseAvailability>(wire.items);
         });
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <memory>
 #include <optional>
@@ -15,6 +16,10 @@ class CoreApi;
 namespace tallyra {
 
 struct Base64EncodedFile;
+struct InterStorePurchaseAvailability;
+struct InterStorePurchaseItemReservation;
+struct InterStorePurchaseSearch;
+struct ListPurchaseRequestsBody;
 struct PurchaseOrder;
 struct PurchaseOrderCreate;
 struct PurchaseOrderItemCreate;
@@ -22,6 +27,8 @@ struct PurchaseOrderItemUpdate;
 struct PurchaseOrderListResponse;
 struct PurchaseOrderTenantSearch;
 struct PurchaseOrderUpdate;
+struct PurchaseRequestListResponse;
+struct PurchaseRequestOrdersListResponse;
 
 struct PurchaseOrderSearchOptions {
     std::optional<qint64> pageNumber;
@@ -30,13 +37,20 @@ struct PurchaseOrderSearchOptions {
     std::optional<SortDirectionENUM> sortDirection;
 };
 
-// The store's purchase orders. Every write of an order or a line answers with the whole order.
+// The store's purchase orders, the purchase requests and what other stores have on order. Every
+// write of an order or a line answers with the whole order.
 class PurchaseRepository {
 public:
     explicit PurchaseRepository(std::shared_ptr<const api::CoreApi> api);
 
     QCoro::Task<PurchaseOrderListResponse> searchForPurchaseOrders(PurchaseOrderTenantSearch search, QString tenantUid,
                                                                    PurchaseOrderSearchOptions options = {}) const;
+    // 30 a page.
+    QCoro::Task<PurchaseRequestOrdersListResponse> listPurchaseRequestsByOrders(ListPurchaseRequestsBody body,
+                                                                                qint64 pageNumber,
+                                                                                QString tenantUid) const;
+    QCoro::Task<PurchaseRequestListResponse> listPurchaseRequests(ListPurchaseRequestsBody body, qint64 pageNumber,
+                                                                  QString tenantUid) const;
     QCoro::Task<PurchaseOrder> getPurchaseOrder(QString purchaseOrderUid, QString storeUid, QString tenantUid) const;
     QCoro::Task<PurchaseOrder> createPurchaseOrder(PurchaseOrderCreate create, QString storeUid,
                                                    QString tenantUid) const;
@@ -50,6 +64,13 @@ public:
                                                        QString tenantUid) const;
     QCoro::Task<PurchaseOrder> removePurchaseOrderItem(QString purchaseOrderItemUid, QString purchaseOrderUid,
                                                        QString storeUid, QString tenantUid) const;
+    // Sources the line from the other store's purchase order line.
+    QCoro::Task<PurchaseOrder> sourcePurchaseOrderItemFromAnotherStorePurchaseOrder(
+        InterStorePurchaseItemReservation reservation, QString purchaseOrderItemUid, QString purchaseOrderUid,
+        QString storeUid, QString tenantUid) const;
+    // Not paged; in the backend's order.
+    QCoro::Task<QList<InterStorePurchaseAvailability>> listInterStorePurchaseAvailability(
+        InterStorePurchaseSearch search, QString tenantUid) const;
     // Sends the order to the one address.
     QCoro::Task<void> sendPurchaseOrderEmail(QString email, QString purchaseOrderUid, QString storeUid,
                                              QString tenantUid) const;

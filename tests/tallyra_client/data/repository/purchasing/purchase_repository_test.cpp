@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "core/files/base64_encoded_file.h"
+#include "data/models/purchasing/inter_store_purchase.h"
 #include "data/models/purchasing/purchase_order.h"
 #include "data/models/purchasing/purchase_order_requests.h"
+#include "data/models/purchasing/purchase_request.h"
 #include "data/repository/exceptions.h"
 #include "data/repository/purchase_repository.h"
 #include "support/qstring_printer.h"
@@ -24,6 +26,18 @@ QByteArray noPurchaseAnswer() { return {}; }
 QByteArray purchasePdfAnswer()
 {
     return R"({"content":"JVBERi0xLjQK","contentType":"application/pdf","filename":"P-1002.pdf"})";
+}
+
+QByteArray purchaseRequestsAnswer() { return fixtureAnswer("purchasing", "purchase_requests_by_product.json"); }
+QByteArray purchaseRequestsByOrderAnswer() { return fixtureAnswer("purchasing", "purchase_requests_by_order.json"); }
+QByteArray interStoreAnswer() { return fixtureAnswer("purchasing", "inter_store_availability.json"); }
+
+ListPurchaseRequestsBody openRequestsFilter()
+{
+    ListPurchaseRequestsBody b;
+    b.storeUids = QList<QString>{"store-1"};
+    b.orderStates = {OrderOrderStateENUM::open, OrderOrderStateENUM::confirmed};
+    return b;
 }
 
 PurchaseOrderTenantSearch organizationSearch()
@@ -107,6 +121,31 @@ const PurchaseCase kPurchaseWireCases[] = {
      R"({"recipients":["ordre@nordicphones.example"]})", 204, noPurchaseAnswer},
     {"Pdf", [](const PurchaseRepository& r) { return resultDropped(r.getPurchaseOrderAsPdf("po-2", "s1", "t1")); },
      "GET", "/tenants/t1/stores/s1/purchase-orders/po-2/download", "", std::nullopt, 200, purchasePdfAnswer},
+    {"RequestsByProduct",
+     [](const PurchaseRepository& r) { return resultDropped(r.listPurchaseRequests(openRequestsFilter(), 3, "t1")); },
+     "POST", "/tenants/t1/purchase-orders/requests", "pageNumber=3&pageSize=30",
+     R"({"storeUids":["store-1"],"orderStates":["OPEN","CONFIRMED"]})", 200, purchaseRequestsAnswer},
+    {"RequestsByOrder",
+     [](const PurchaseRepository& r) {
+         return resultDropped(r.listPurchaseRequestsByOrders(openRequestsFilter(), 1, "t1"));
+     },
+     "POST", "/tenants/t1/purchase-orders/requests-by-orders", "pageNumber=1&pageSize=30",
+     R"({"storeUids":["store-1"],"orderStates":["OPEN","CONFIRMED"]})", 200, purchaseRequestsByOrderAnswer},
+    {"SourceLineFromAnotherStore",
+     [](const PurchaseRepository& r) {
+         return resultDropped(r.sourcePurchaseOrderItemFromAnotherStorePurchaseOrder(
+             InterStorePurchaseItemReservation{"store-2", "po-1", "poi-2"}, "poi-7", "po-2", "s1", "t1"));
+     },
+     "POST", "/tenants/t1/stores/s1/purchase-orders/po-2/purchase-order-items/poi-7/inter-store-reservations", "",
+     R"({"sellerStoreUid":"store-2","sellerPurchaseOrderUid":"po-1","sellerPurchaseOrderItemUid":"poi-2"})", 200,
+     purchaseOrderAnswer},
+    {"InterStoreAvailability",
+     [](const PurchaseRepository& r) {
+         return resultDropped(r.listInterStorePurchaseAvailability(
+             InterStorePurchaseSearch{"prod-phone", "store-1", QList<QString>{"sup-1"}, 100}, "t1"));
+     },
+     "POST", "/tenants/t1/inter-store-purchases", "",
+     R"({"productUid":"prod-phone","storeUid":"store-1","supplierUids":["sup-1"]})", 200, interStoreAnswer},
 };
 
 class PurchaseWire : public ::testing::TestWithParam<PurchaseCase> {
@@ -157,4 +196,32 @@ TEST(PurchaseRepositoryAnswers, OrdersAndFilesComeBackAsModelsAndRefusalsWithThe
         EXPECT_EQ(e.errorCode(), "ErrPurchaseOrderClosed");
         EXPECT_EQ(e.errorMessage(), "The purchase order is closed");
     }
+}
+
+TEST(PurchaseRepositoryAnswers, RequestsAndOtherStoresLinesComeBackAsModels)
+{
+    auto client = std::make_shared<RecordingClient>();
+    const PurchaseRepository purchases(tallyra::test::coreApiOver(client));
+
+    client->answer = RecordingClient::respond(200, purchaseRequestsAnswer());
+    const auto products = runTask(purchases.listPurchaseRequests(openRequestsFilter(), 1, "t1"));
+    ASSERT_EQ(products.items.size(), 1);
+    EXPECT_EQ(products.items[0].quantityOrderedWithNote(), 200);
+
+    client->answer = RecordingClient::respond(200, purchaseRequestsByOrderAnswer());
+    const auto orders = runTask(purchases.listPurchaseRequestsByOrders(openRequestsFilter(), 2, "t1"));
+    EXPECT_EQ(orders.paging.totalCount, 31);
+    ASSERT_EQ(orders.items.size(), 1);
+    EXPECT_EQ(orders.items[0].items[0].suppliers.size(), 2);
+
+    client->answer = RecordingClient::respond(200, interStoreAnswer());
+    const auto lines =
+        runTask(purchases.listInterStorePurchaseAvailability(InterStorePurchaseSearch{"prod-phone", "store-1"}, "t1"));
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[0].sellerStoreName, "Oslo");
+    EXPECT_EQ(lines[1].sellerStoreName, "Trondheim");
+    EXPECT_EQ(lines[0].quantityConfirmed(), 350);
+
+    client->answer = RecordingClient::respond(400, R"({"code":"ErrValidation","message":"storeUids"})");
+    EXPECT_THROW(runTask(purchases.listPurchaseRequests(openRequestsFilter(), 1, "t1")), TallyraCoreApiException);
 }
