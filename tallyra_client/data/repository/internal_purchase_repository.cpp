@@ -1,0 +1,175 @@
+#include "data/repository/internal_purchase_repository.h"
+
+#include "core/files/base64_encoded_file.h"
+#include "data/models/enum_list_to_tallyra_core.h"
+#include "data/models/purchasing/internal_purchase_order.h"
+#include "data/repository/repository_frame.h"
+#include "tallyra_api/core_api.h"
+#include "tallyra_api/gen/Base64EncodedFileContentSchema.h"
+#include "tallyra_api/gen/InternalPurchaseOrderCreateSchema.h"
+#include "tallyra_api/gen/InternalPurchaseOrderItemCreateSchema.h"
+#include "tallyra_api/gen/InternalPurchaseOrderItemReceiveSchema.h"
+#include "tallyra_api/gen/InternalPurchaseOrderItemSendSchema.h"
+#include "tallyra_api/gen/InternalPurchaseOrderItemUpdateSchema.h"
+#include "tallyra_api/gen/InternalPurchaseOrderListResponse.h"
+#include "tallyra_api/gen/InternalPurchaseOrderUpdateSchema.h"
+#include "tallyra_api/gen/SortDirectionENUM.h"
+
+namespace tallyra {
+
+InternalPurchaseRepository::InternalPurchaseRepository(std::shared_ptr<const api::CoreApi> api)
+    : m_api(std::move(api))
+{
+}
+
+QCoro::Task<InternalPurchaseOrderListResponse> InternalPurchaseRepository::listInternalPurchaseOrders(
+    api::DateTime createdFrom, std::optional<QList<InternalPurchaseOrderStatusENUM>> statuses, api::DateTime createdTo,
+    QString organizationUid, qint64 pageNumber, std::optional<QString> receivingStoreUid,
+    std::optional<QString> sendingStoreUid, QString tenantUid) const
+{
+    return guarded<InternalPurchaseOrderListResponse>(
+        [coreApi = m_api, createdFrom, statuses, createdTo, organizationUid, pageNumber, receivingStoreUid,
+         sendingStoreUid, tenantUid]() -> QCoro::Task<InternalPurchaseOrderListResponse> {
+            // An empty list sends no status key, the same as none.
+            const auto wireStatuses =
+                enumListToTallyraCore(statuses).value_or(QList<api::InternalPurchaseOrderStatusENUM>{});
+            auto call = coreApi->listInternalPurchaseOrders(tenantUid, organizationUid, pageNumber, wireStatuses,
+                                                            createdFrom, createdTo, receivingStoreUid,
+                                                            sendingStoreUid, api::SortDirectionENUM::desc);
+            const auto wire = co_await std::move(call);
+            co_return InternalPurchaseOrderListResponse::fromTallyraCore(wire);
+        });
+}
+
+QCoro::Task<InternalPurchaseOrder> InternalPurchaseRepository::getInternalPurchaseOrderDetails(
+    QString internalPurchaseOrderUid, QString organizationUid, QString tenantUid) const
+{
+    return guarded<InternalPurchaseOrder>([coreApi = m_api, internalPurchaseOrderUid, organizationUid,
+                                           tenantUid]() -> QCoro::Task<InternalPurchaseOrder> {
+        auto call = coreApi->getInternalPurchaseOrderDetails(tenantUid, organizationUid, internalPurchaseOrderUid);
+        const auto wire = co_await std::move(call);
+        co_return InternalPurchaseOrder::fromTallyraCore(wire);
+    });
+}
+
+QCoro::Task<InternalPurchaseOrder> InternalPurchaseRepository::createInternalPurchaseOrder(
+    InternalPurchaseOrderCreate create, QString organizationUid, QString tenantUid) const
+{
+    return guarded<InternalPurchaseOrder>(
+        [coreApi = m_api, create, organizationUid, tenantUid]() -> QCoro::Task<InternalPurchaseOrder> {
+            const auto body = create.toTallyraCore();
+            auto call = coreApi->createInternalPurchaseOrder(tenantUid, organizationUid, body);
+            const auto wire = co_await std::move(call);
+            co_return InternalPurchaseOrder::fromTallyraCore(wire);
+        });
+}
+
+QCoro::Task<InternalPurchaseOrder> InternalPurchaseRepository::updateInternalPurchaseOrderDetails(
+    InternalPurchaseOrderUpdate update, QString internalPurchaseOrderUid, QString organizationUid,
+    QString tenantUid) const
+{
+    return guarded<InternalPurchaseOrder>([coreApi = m_api, update, internalPurchaseOrderUid, organizationUid,
+                                           tenantUid]() -> QCoro::Task<InternalPurchaseOrder> {
+        const auto body = update.toTallyraCore();
+        auto call =
+            coreApi->updateInternalPurchaseOrderDetails(tenantUid, organizationUid, internalPurchaseOrderUid, body);
+        const auto wire = co_await std::move(call);
+        co_return InternalPurchaseOrder::fromTallyraCore(wire);
+    });
+}
+
+QCoro::Task<void> InternalPurchaseRepository::deleteInternalPurchaseOrder(QString internalPurchaseOrderUid,
+                                                                          QString organizationUid,
+                                                                          QString tenantUid) const
+{
+    return guarded<void>(
+        [coreApi = m_api, internalPurchaseOrderUid, organizationUid, tenantUid]() -> QCoro::Task<void> {
+            auto call = coreApi->deleteInternalPurchaseOrder(tenantUid, organizationUid, internalPurchaseOrderUid);
+            co_await std::move(call);
+        });
+}
+
+QCoro::Task<Base64EncodedFile> InternalPurchaseRepository::downloadInternalPurchaseOrderPDF(
+    QString internalPurchaseOrderUid, QString organizationUid, QString tenantUid) const
+{
+    return guarded<Base64EncodedFile>([coreApi = m_api, internalPurchaseOrderUid, organizationUid,
+                                       tenantUid]() -> QCoro::Task<Base64EncodedFile> {
+        auto call = coreApi->downloadInternalPurchaseOrderReceipt(tenantUid, organizationUid, internalPurchaseOrderUid);
+        const auto wire = co_await std::move(call);
+        co_return Base64EncodedFile::fromTallyraCore(wire);
+    });
+}
+
+QCoro::Task<InternalPurchaseOrderItem> InternalPurchaseRepository::createInternalPurchaseOrderItem(
+    InternalPurchaseOrderItemCreate item, QString internalPurchaseOrderUid, QString organizationUid,
+    QString tenantUid) const
+{
+    return guarded<InternalPurchaseOrderItem>([coreApi = m_api, item, internalPurchaseOrderUid, organizationUid,
+                                               tenantUid]() -> QCoro::Task<InternalPurchaseOrderItem> {
+        const auto body = item.toTallyraCore();
+        auto call = coreApi->createInternalPurchaseOrderItem(tenantUid, organizationUid, internalPurchaseOrderUid, body);
+        const auto wire = co_await std::move(call);
+        co_return InternalPurchaseOrderItem::fromTallyraCore(wire);
+    });
+}
+
+QCoro::Task<InternalPurchaseOrderItem> InternalPurchaseRepository::updateInternalPurchaseOrderItemDetails(
+    InternalPurchaseOrderItemUpdate update, QString internalPurchaseOrderItemUid, QString internalPurchaseOrderUid,
+    QString organizationUid, QString tenantUid) const
+{
+    return guarded<InternalPurchaseOrderItem>([coreApi = m_api, update, internalPurchaseOrderItemUid,
+                                               internalPurchaseOrderUid, organizationUid,
+                                               tenantUid]() -> QCoro::Task<InternalPurchaseOrderItem> {
+        const auto body = update.toTallyraCore();
+        auto call = coreApi->updateInternalPurchaseOrderItemDetails(tenantUid, organizationUid,
+                                                                    internalPurchaseOrderUid,
+                                                                    internalPurchaseOrderItemUid, body);
+        const auto wire = co_await std::move(call);
+        co_return InternalPurchaseOrderItem::fromTallyraCore(wire);
+    });
+}
+
+QCoro::Task<InternalPurchaseOrderItem> InternalPurchaseRepository::sendInternalPurchaseOrderItem(
+    InternalPurchaseOrderItemSend send, QString internalPurchaseOrderItemUid, QString internalPurchaseOrderUid,
+    QString organizationUid, QString tenantUid) const
+{
+    return guarded<InternalPurchaseOrderItem>([coreApi = m_api, send, internalPurchaseOrderItemUid,
+                                               internalPurchaseOrderUid, organizationUid,
+                                               tenantUid]() -> QCoro::Task<InternalPurchaseOrderItem> {
+        const auto body = send.toTallyraCore();
+        auto call = coreApi->updateInternalPurchaseOrderItemDetailsWithSendQuantity(
+            tenantUid, organizationUid, internalPurchaseOrderUid, internalPurchaseOrderItemUid, body);
+        const auto wire = co_await std::move(call);
+        co_return InternalPurchaseOrderItem::fromTallyraCore(wire);
+    });
+}
+
+QCoro::Task<InternalPurchaseOrderItem> InternalPurchaseRepository::receiveInternalPurchaseOrderItem(
+    InternalPurchaseOrderItemReceive receive, QString internalPurchaseOrderItemUid, QString internalPurchaseOrderUid,
+    QString organizationUid, QString tenantUid) const
+{
+    return guarded<InternalPurchaseOrderItem>([coreApi = m_api, receive, internalPurchaseOrderItemUid,
+                                               internalPurchaseOrderUid, organizationUid,
+                                               tenantUid]() -> QCoro::Task<InternalPurchaseOrderItem> {
+        const auto body = receive.toTallyraCore();
+        auto call = coreApi->updateInternalPurchaseOrderItemDetailsWithReceiveQuantity(
+            tenantUid, organizationUid, internalPurchaseOrderUid, internalPurchaseOrderItemUid, body);
+        const auto wire = co_await std::move(call);
+        co_return InternalPurchaseOrderItem::fromTallyraCore(wire);
+    });
+}
+
+QCoro::Task<void> InternalPurchaseRepository::deleteInternalPurchaseOrderItem(QString internalPurchaseOrderItemUid,
+                                                                              QString internalPurchaseOrderUid,
+                                                                              QString organizationUid,
+                                                                              QString tenantUid) const
+{
+    return guarded<void>([coreApi = m_api, internalPurchaseOrderItemUid, internalPurchaseOrderUid, organizationUid,
+                          tenantUid]() -> QCoro::Task<void> {
+        auto call = coreApi->deleteInternalPurchaseOrderItem(tenantUid, organizationUid, internalPurchaseOrderUid,
+                                                             internalPurchaseOrderItemUid);
+        co_await std::move(call);
+    });
+}
+
+} // namespace tallyra

@@ -1,0 +1,127 @@
+#include "data/repository/receivement_repository.h"
+
+#include "data/models/enum_list_to_tallyra_core.h"
+#include "data/models/notification/email_notification_request.h"
+#include "data/models/purchasing/receivement.h"
+#include "data/repository/repository_frame.h"
+#include "tallyra_api/core_api.h"
+#include "tallyra_api/gen/EmailNotificationRequestSchema.h"
+#include "tallyra_api/gen/ReceivementCreateRequestSchema.h"
+#include "tallyra_api/gen/ReceivementItemUpdateRequestSchema.h"
+#include "tallyra_api/gen/ReceivementListResponse.h"
+#include "tallyra_api/gen/ReceivementUpdateRequestSchema.h"
+#include "tallyra_api/gen/SortDirectionENUM.h"
+
+namespace tallyra {
+
+ReceivementRepository::ReceivementRepository(std::shared_ptr<const api::CoreApi> api) : m_api(std::move(api)) { }
+
+QCoro::Task<ReceivementListResponse> ReceivementRepository::listReceivements(QString purchaseOrderUid,
+                                                                            QList<ReceivementStatusENUM> statuses,
+                                                                            QString storeUid, QString tenantUid,
+                                                                            ReceivementListOptions options) const
+{
+    return guarded<ReceivementListResponse>([coreApi = m_api, purchaseOrderUid, statuses, storeUid, tenantUid,
+                                             options]() -> QCoro::Task<ReceivementListResponse> {
+        std::optional<api::SortDirectionENUM> direction;
+        if (options.sortDirection)
+            direction = toTallyraCoreEnum(*options.sortDirection);
+        const auto wireStatuses = enumListToTallyraCore(statuses);
+        auto call = coreApi->listReceivements(tenantUid, storeUid, purchaseOrderUid, options.productUid, wireStatuses,
+                                              options.pageNumber, options.pageSize, options.sortBy, direction);
+        const auto wire = co_await std::move(call);
+        co_return ReceivementListResponse::fromTallyraCore(wire);
+    });
+}
+
+QCoro::Task<Receivement> ReceivementRepository::getReceivement(QString receivementUid, QString storeUid,
+                                                               QString tenantUid) const
+{
+    return guarded<Receivement>([coreApi = m_api, receivementUid, storeUid, tenantUid]() -> QCoro::Task<Receivement> {
+        auto call = coreApi->getReceivement(tenantUid, storeUid, receivementUid);
+        const auto wire = co_await std::move(call);
+        co_return Receivement::fromTallyraCore(wire);
+    });
+}
+
+QCoro::Task<Receivement> ReceivementRepository::createReceivement(ReceivementCreate create, QString storeUid,
+                                                                  QString tenantUid) const
+{
+    return guarded<Receivement>([coreApi = m_api, create, storeUid, tenantUid]() -> QCoro::Task<Receivement> {
+        const auto body = create.toTallyraCore();
+        auto call = coreApi->createReceivement(tenantUid, storeUid, body);
+        const auto wire = co_await std::move(call);
+        co_return Receivement::fromTallyraCore(wire);
+    });
+}
+
+QCoro::Task<Receivement> ReceivementRepository::updateReceivement(QString receivementUid, ReceivementUpdate update,
+                                                                  QString storeUid, QString tenantUid) const
+{
+    return guarded<Receivement>(
+        [coreApi = m_api, receivementUid, update, storeUid, tenantUid]() -> QCoro::Task<Receivement> {
+            const auto body = update.toTallyraCore();
+            auto call = coreApi->updateReceivement(tenantUid, storeUid, receivementUid, body);
+            const auto wire = co_await std::move(call);
+            co_return Receivement::fromTallyraCore(wire);
+        });
+}
+
+QCoro::Task<void> ReceivementRepository::deleteReceivement(QString receivementUid, QString storeUid,
+                                                           QString tenantUid) const
+{
+    return guarded<void>([coreApi = m_api, receivementUid, storeUid, tenantUid]() -> QCoro::Task<void> {
+        auto call = coreApi->deleteReceivement(tenantUid, storeUid, receivementUid);
+        co_await std::move(call);
+    });
+}
+
+QCoro::Task<ReceivementItem> ReceivementRepository::createReceivementItem(ReceivementItemCreate item,
+                                                                          QString receivementUid, QString storeUid,
+                                                                          QString tenantUid) const
+{
+    return guarded<ReceivementItem>(
+        [coreApi = m_api, item, receivementUid, storeUid, tenantUid]() -> QCoro::Task<ReceivementItem> {
+            const auto body = item.toTallyraCore();
+            auto call = coreApi->createReceivementItem(tenantUid, storeUid, receivementUid, body);
+            const auto wire = co_await std::move(call);
+            co_return ReceivementItem::fromTallyraCore(wire);
+        });
+}
+
+QCoro::Task<ReceivementItem> ReceivementRepository::updateReceivementItem(ReceivementItemUpdate update,
+                                                                          QString receivementItemUid,
+                                                                          QString receivementUid, QString storeUid,
+                                                                          QString tenantUid) const
+{
+    return guarded<ReceivementItem>([coreApi = m_api, update, receivementItemUid, receivementUid, storeUid,
+                                     tenantUid]() -> QCoro::Task<ReceivementItem> {
+        const auto body = update.toTallyraCore();
+        auto call = coreApi->updateReceivementItem(tenantUid, storeUid, receivementUid, receivementItemUid, body);
+        const auto wire = co_await std::move(call);
+        co_return ReceivementItem::fromTallyraCore(wire);
+    });
+}
+
+QCoro::Task<void> ReceivementRepository::deleteReceivementItem(QString receivementItemUid, QString receivementUid,
+                                                               QString storeUid, QString tenantUid) const
+{
+    return guarded<void>(
+        [coreApi = m_api, receivementItemUid, receivementUid, storeUid, tenantUid]() -> QCoro::Task<void> {
+            auto call = coreApi->deleteReceivementItem(tenantUid, storeUid, receivementUid, receivementItemUid);
+            co_await std::move(call);
+        });
+}
+
+QCoro::Task<void> ReceivementRepository::sendReceivementToEmail(EmailNotificationRequest request,
+                                                                QString receivementUid, QString storeUid,
+                                                                QString tenantUid) const
+{
+    return guarded<void>([coreApi = m_api, request, receivementUid, storeUid, tenantUid]() -> QCoro::Task<void> {
+        const auto body = request.toTallyraCore();
+        auto call = coreApi->sendEmailOfReceivement(tenantUid, storeUid, receivementUid, body);
+        co_await std::move(call);
+    });
+}
+
+} // namespace tallyra

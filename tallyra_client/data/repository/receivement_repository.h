@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <memory>
+#include <optional>
+
+#include <qcoro/qcorotask.h>
+
+#include "core/lists/sort_direction.h"
+
+namespace tallyra::api {
+class CoreApi;
+}
+
+namespace tallyra {
+
+enum class ReceivementStatusENUM;
+struct EmailNotificationRequest;
+struct Receivement;
+struct ReceivementCreate;
+struct ReceivementItem;
+struct ReceivementItemCreate;
+struct ReceivementItemUpdate;
+struct ReceivementListResponse;
+struct ReceivementUpdate;
+
+struct ReceivementListOptions {
+    std::optional<qint64> pageNumber;
+    std::optional<qint64> pageSize;
+    std::optional<QString> productUid;
+    std::optional<QString> sortBy;
+    std::optional<SortDirectionENUM> sortDirection;
+};
+
+// The store's receivements. A create whose uid the backend already knows fails with a refusal
+// that isDuplicateUidError recognises; nothing here retries.
+class ReceivementRepository {
+public:
+    explicit ReceivementRepository(std::shared_ptr<const api::CoreApi> api);
+
+    // An empty status list is no status filter.
+    QCoro::Task<ReceivementListResponse> listReceivements(QString purchaseOrderUid,
+                                                          QList<ReceivementStatusENUM> statuses, QString storeUid,
+                                                          QString tenantUid, ReceivementListOptions options = {}) const;
+    QCoro::Task<Receivement> getReceivement(QString receivementUid, QString storeUid, QString tenantUid) const;
+    QCoro::Task<Receivement> createReceivement(ReceivementCreate create, QString storeUid, QString tenantUid) const;
+    QCoro::Task<Receivement> updateReceivement(QString receivementUid, ReceivementUpdate update, QString storeUid,
+                                               QString tenantUid) const;
+    QCoro::Task<void> deleteReceivement(QString receivementUid, QString storeUid, QString tenantUid) const;
+    // The line operations answer with the one line written.
+    QCoro::Task<ReceivementItem> createReceivementItem(ReceivementItemCreate item, QString receivementUid,
+                                                       QString storeUid, QString tenantUid) const;
+    QCoro::Task<ReceivementItem> updateReceivementItem(ReceivementItemUpdate update, QString receivementItemUid,
+                                                       QString receivementUid, QString storeUid,
+                                                       QString tenantUid) const;
+    QCoro::Task<void> deleteReceivementItem(QString receivementItemUid, QString receivementUid, QString storeUid,
+                                            QString tenantUid) const;
+    QCoro::Task<void> sendReceivementToEmail(EmailNotificationRequest request, QString receivementUid,
+                                             QString storeUid, QString tenantUid) const;
+
+private:
+    std::shared_ptr<const api::CoreApi> m_api;
+};
+
+} // namespace tallyra
