@@ -15,11 +15,16 @@
 #include "data/repository/ehf_repository.h"
 #include "data/repository/extension_repository.h"
 #include "data/repository/handling_repository.h"
+#include "data/repository/internal_purchase_repository.h"
 #include "data/repository/notification_repository.h"
 #include "data/repository/onboarding_repository.h"
 #include "data/repository/printer_repository.h"
+#include "data/repository/purchase_repository.h"
 #include "data/repository/reasons_repository.h"
+#include "data/repository/receivement_repository.h"
+#include "data/repository/rma_order_repository.h"
 #include "data/repository/store_repository.h"
+#include "data/repository/supplier_repository.h"
 #include "data/repository/template_repository.h"
 #include "data/repository/tenant_repository.h"
 #include "data/repository/till_repository.h"
@@ -91,5 +96,13 @@ DeliveryRepository& RepositoryHolder::deliveryRepository() { return made(m_deliv
 HandlingRepository& RepositoryHolder::handlingRepository() { return made(m_handling, m_coreApi); }
 OrderHandlingRepository& RepositoryHolder::orderHandlingRepository() { return made(m_orderHandling, m_coreApi); }
 TimeslotRepository& RepositoryHolder::timeslotRepository() { return made(m_timeslot, m_coreApi); }
+SupplierRepository& RepositoryHolder::supplierRepository() { return made(m_supplier, m_coreApi); }
+PurchaseRepository& RepositoryHolder::purchaseRepository() { return made(m_purchase, m_coreApi); }
+ReceivementRepository& RepositoryHolder::receivementRepository() { return made(m_receivement, m_coreApi); }
+RMAOrderRepository& RepositoryHolder::rmaOrderRepository() { return made(m_rmaOrder, m_coreApi); }
+InternalPurchaseRepository& RepositoryHolder::internalPurchaseRepository()
+{
+    return made(m_internalPurchase, m_coreApi);
+}
 
 } // namespace tallyra

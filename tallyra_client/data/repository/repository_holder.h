@@ -25,12 +25,17 @@ class DeviceRepository;
 class EhfRepository;
 class ExtensionRepository;
 class HandlingRepository;
+class InternalPurchaseRepository;
 class NotificationRepository;
 class OnboardingRepository;
 class OrderHandlingRepository;
 class PrinterRepository;
+class PurchaseRepository;
+class RMAOrderRepository;
 class ReasonsRepository;
+class ReceivementRepository;
 class StoreRepository;
+class SupplierRepository;
 class TemplateRepository;
 class TenantRepository;
 class TillRepository;
@@ -75,6 +80,11 @@ public:
     TenantRepository& tenantRepository();
     TillRepository& tillRepository();
     TimeslotRepository& timeslotRepository();
+    SupplierRepository& supplierRepository();
+    PurchaseRepository& purchaseRepository();
+    ReceivementRepository& receivementRepository();
+    RMAOrderRepository& rmaOrderRepository();
+    InternalPurchaseRepository& internalPurchaseRepository();
 
 private:
     std::shared_ptr<const api::CorePublicApi> m_publicApi;
@@ -106,6 +116,11 @@ private:
     std::unique_ptr<TenantRepository> m_tenant;
     std::unique_ptr<TillRepository> m_till;
     std::unique_ptr<TimeslotRepository> m_timeslot;
+    std::unique_ptr<SupplierRepository> m_supplier;
+    std::unique_ptr<PurchaseRepository> m_purchase;
+    std::unique_ptr<ReceivementRepository> m_receivement;
+    std::unique_ptr<RMAOrderRepository> m_rmaOrder;
+    std::unique_ptr<InternalPurchaseRepository> m_internalPurchase;
 };
 
 } // namespace tallyra

@@ -211,5 +211,10 @@ TEST(RepositoryHolder, MakesEachRepositoryOnFirstUseAndKeepsIt)
     EXPECT_EQ(&holder.customerRepository(), &holder.customerRepository());
     EXPECT_EQ(&holder.templateRepository(), &holder.templateRepository());
     EXPECT_EQ(&holder.assetRepository(), &holder.assetRepository());
+    EXPECT_EQ(&holder.supplierRepository(), &holder.supplierRepository());
+    EXPECT_EQ(&holder.purchaseRepository(), &holder.purchaseRepository());
+    EXPECT_EQ(&holder.receivementRepository(), &holder.receivementRepository());
+    EXPECT_EQ(&holder.rmaOrderRepository(), &holder.rmaOrderRepository());
+    EXPECT_EQ(&holder.internalPurchaseRepository(), &holder.internalPurchaseRepository());
     EXPECT_TRUE(client->sent.isEmpty());
 }
