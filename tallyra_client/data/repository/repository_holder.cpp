@@ -3,6 +3,7 @@
 #include "data/repository/accounting_repository.h"
 #include "data/repository/asset_repository.h"
 #include "data/repository/auth_repository.h"
+#include "data/repository/campaign_repository.h"
 #include "data/repository/config_repository.h"
 #include "data/repository/consent_repository.h"
 #include "data/repository/country_repository.h"
@@ -18,6 +19,7 @@
 #include "data/repository/internal_purchase_repository.h"
 #include "data/repository/notification_repository.h"
 #include "data/repository/onboarding_repository.h"
+#include "data/repository/price_repository.h"
 #include "data/repository/printer_repository.h"
 #include "data/repository/purchase_repository.h"
 #include "data/repository/reasons_repository.h"
@@ -104,5 +106,7 @@ InternalPurchaseRepository& RepositoryHolder::internalPurchaseRepository()
 {
     return made(m_internalPurchase, m_coreApi);
 }
+CampaignRepository& RepositoryHolder::campaignRepository() { return made(m_campaign, m_coreApi); }
+PriceRepository& RepositoryHolder::priceRepository() { return made(m_price, m_coreApi); }
 
 } // namespace tallyra

@@ -13,6 +13,7 @@ namespace tallyra {
 class AccountingRepository;
 class AssetRepository;
 class AuthRepository;
+class CampaignRepository;
 class ConfigRepository;
 class ConsentRepository;
 class CountryRepository;
@@ -29,6 +30,7 @@ class InternalPurchaseRepository;
 class NotificationRepository;
 class OnboardingRepository;
 class OrderHandlingRepository;
+class PriceRepository;
 class PrinterRepository;
 class PurchaseRepository;
 class RMAOrderRepository;
@@ -60,6 +62,7 @@ public:
     // With the user API object.
     AccountingRepository& accountingRepository();
     AssetRepository& assetRepository();
+    CampaignRepository& campaignRepository();
     ConfigRepository& configRepository();
     ConsentRepository& consentRepository();
     CountryRepository& countryRepository();
@@ -73,6 +76,7 @@ public:
     HandlingRepository& handlingRepository();
     NotificationRepository& notificationRepository();
     OrderHandlingRepository& orderHandlingRepository();
+    PriceRepository& priceRepository();
     PrinterRepository& printerRepository();
     ReasonsRepository& reasonsRepository();
     StoreRepository& storeRepository();
@@ -96,6 +100,7 @@ private:
     std::unique_ptr<DeviceRepository> m_device;
     std::unique_ptr<AccountingRepository> m_accounting;
     std::unique_ptr<AssetRepository> m_asset;
+    std::unique_ptr<CampaignRepository> m_campaign;
     std::unique_ptr<ConfigRepository> m_config;
     std::unique_ptr<ConsentRepository> m_consent;
     std::unique_ptr<CountryRepository> m_country;
@@ -109,6 +114,7 @@ private:
     std::unique_ptr<HandlingRepository> m_handling;
     std::unique_ptr<NotificationRepository> m_notification;
     std::unique_ptr<OrderHandlingRepository> m_orderHandling;
+    std::unique_ptr<PriceRepository> m_price;
     std::unique_ptr<PrinterRepository> m_printer;
     std::unique_ptr<ReasonsRepository> m_reasons;
     std::unique_ptr<StoreRepository> m_store;

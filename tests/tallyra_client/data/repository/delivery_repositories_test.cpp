@@ -178,3 +178,28 @@ TEST_F(DeliveryRepositories, OrderHandlingsAreAttachedChangedAndRemoved)
     EXPECT_EQ(client->sent.last().method, "DELETE");
     EXPECT_TRUE(client->sent.last().url.path().endsWith("/oh-1"));
 }
+
+TEST_F(DeliveryRepositories, HandlingsComeAsTheBackendSendsThePage)
+{
+    client->answer = RecordingClient::respond(
+        200, QByteArray::fromStdString(tallyra::test::loadWireFixture("delivery_models", "handlings_page.json").dump()));
+    const HandlingListResponse page = runTask(handlings.listHandlings("t1"));
+    ASSERT_EQ(client->sent.size(), 1);
+    EXPECT_EQ(client->sent.first().method, "GET");
+    EXPECT_EQ(client->sent.first().url.path(), "/tenants/t1/handlings");
+    // No page number or size is asked for.
+    EXPECT_TRUE(client->sent.first().url.query().isEmpty());
+
+    ASSERT_EQ(page.items.size(), 2);
+    EXPECT_EQ(page.items[0].name, "Pack");
+    EXPECT_TRUE(page.items[0].requireSerialnumberForComplete);
+    EXPECT_TRUE(page.items[0].hasTriggerAutoPrintPickupLabels());
+    EXPECT_EQ(page.items[1].handlingUid, "h-gift");
+    EXPECT_FALSE(page.items[1].active);
+    EXPECT_FALSE(page.items[1].hasTriggerAutoPrintPickupLabels());
+    EXPECT_EQ(page.paging.pageSize, 100);
+    EXPECT_EQ(page.paging.totalCount, 2);
+
+    client->answer = RecordingClient::respond(403, R"({"code":"ErrForbidden","message":"No access to handlings"})");
+    EXPECT_THROW(runTask(handlings.listHandlings("t1")), TallyraCoreApiException);
+}

@@ -1,0 +1,151 @@
+#include "data/models/campaign/campaign_requests.h"
+
+#include <stdexcept>
+
+#include "data/models/enum_list_to_tallyra_core.h"
+#include "tallyra_api/gen/CampaignCreateRequestSchema.h"
+#include "tallyra_api/gen/CampaignSearchRequestSchema.h"
+#include "tallyra_api/gen/CampaignSelectionRequestSchema.h"
+#include "tallyra_api/gen/CampaignUpdateRequestSchema.h"
+
+namespace tallyra {
+
+namespace {
+
+template <class Client>
+auto campaignWireEnum(const std::optional<Client>& member) -> std::optional<decltype(toTallyraCoreEnum(*member))>
+{
+    if (!member)
+        return std::nullopt;
+    return toTallyraCoreEnum(*member);
+}
+
+// The UTC value with the same wall-clock reading; a UTC value stays as it is.
+api::DateTime campaignWallClockAsUtc(const api::DateTime& t) { return api::DateTime::fromMicros(t.micros(), true); }
+
+} // namespace
+
+api::CampaignSearchRequestSchema CampaignSearch::toTallyraCore() const
+{
+    api::CampaignSearchRequestSchema wire;
+    wire.query = query;
+    wire.discountType = campaignWireEnum(discountType);
+    wire.type = campaignWireEnum(type);
+    wire.validFrom = validFrom;
+    wire.validTo = validTo;
+    wire.statuses = enumListToTallyraCore(statuses);
+    return wire;
+}
+
+api::CampaignCreateRequestSchema CampaignCreate::toTallyraCore() const
+{
+    api::CampaignCreateRequestSchema wire;
+    wire.name = name;
+    wire.displayName = displayName;
+    wire.validFrom = validFrom;
+    wire.validTo = validTo;
+    wire.type = toTallyraCoreEnum(type);
+    wire.discountType = toTallyraCoreEnum(discountType);
+    wire.storeUids = storeUids;
+    wire.quantityThreshold = quantityThreshold;
+    wire.amountThreshold = amountThreshold;
+    wire.pricelistUid = pricelistUid;
+    wire.campaignCode = campaignCode;
+    wire.customerGroupUid = customerGroupUid;
+    return wire;
+}
+
+api::CampaignUpdateRequestSchema CampaignUpdate::toTallyraCore() const
+{
+    api::CampaignUpdateRequestSchema wire;
+    wire.name = name;
+    wire.displayName = displayName;
+    wire.status = campaignWireEnum(status);
+    wire.validFrom = validFrom;
+    wire.validTo = validTo;
+    wire.storeUids = storeUids;
+    wire.quantityThreshold = quantityThreshold;
+    wire.amountThreshold = amountThreshold;
+    wire.discountAmount = discountAmount;
+    wire.discountPercent = discountPercent;
+    wire.maxUsage = maxUsage;
+    wire.priority = priority;
+    wire.campaignCode = campaignCode;
+    wire.customerGroupUid = customerGroupUid;
+    wire.discountType = campaignWireEnum(discountType);
+    wire.preventCombinations = preventCombinations;
+    return wire;
+}
+
+api::CampaignProductSelectionSchema CampaignProductSelectionRequest::toTallyraCore() const
+{
+    api::CampaignProductSelectionSchema wire;
+    wire.productGroupUids = productGroupUids;
+    wire.brandUids = brandUids;
+    wire.productUids = productUids;
+    return wire;
+}
+
+api::CampaignProductSelectionRequestSchema CampaignSelectionRequest::toTallyraCore() const
+{
+    api::CampaignProductSelectionRequestSchema wire;
+    if (include)
+        wire.include = include->toTallyraCore();
+    if (exclude)
+        wire.exclude = exclude->toTallyraCore();
+    return wire;
+}
+
+api::CampaignSelectionRequestSchema CampaignSetSelectionRequest::toTallyraCore() const
+{
+    api::CampaignSelectionRequestSchema wire;
+    if (create)
+        wire.create = create->toTallyraCore();
+    if (delete_)
+        wire.delete_ = delete_->toTallyraCore();
+    return wire;
+}
+
+CampaignCreateFormData CampaignCreateFormData::copyWith(const Changes& changes) const
+{
+    CampaignCreateFormData next = *this;
+    if (changes.name)
+        next.name = *changes.name;
+    if (changes.displayName)
+        next.displayName = *changes.displayName;
+    if (changes.validFromDate)
+        next.validFromDate = changes.validFromDate;
+    if (changes.validToDate)
+        next.validToDate = changes.validToDate;
+    if (changes.campaignType)
+        next.campaignType = changes.campaignType;
+    if (changes.discountType)
+        next.discountType = changes.discountType;
+    if (changes.pricelistUid)
+        next.pricelistUid = changes.pricelistUid;
+    next.campaignCode = Wrapped<QString>::apply(changes.campaignCode, campaignCode);
+    next.customerGroupUid = Wrapped<QString>::apply(changes.customerGroupUid, customerGroupUid);
+    if (changes.storeUids)
+        next.storeUids = *changes.storeUids;
+    return next;
+}
+
+CampaignCreate CampaignCreateFormData::toCampaignCreate() const
+{
+    if (!validFromDate || !validToDate || !campaignType)
+        throw std::invalid_argument("a campaign needs its start, its end and its type");
+    CampaignCreate create;
+    create.name = name;
+    create.displayName = displayName;
+    create.pricelistUid = pricelistUid;
+    create.campaignCode = campaignCode;
+    create.customerGroupUid = customerGroupUid;
+    create.storeUids = storeUids;
+    create.validFrom = campaignWallClockAsUtc(*validFromDate);
+    create.validTo = campaignWallClockAsUtc(*validToDate);
+    create.type = *campaignType;
+    create.discountType = discountType.value_or(CampaignDiscountTypeENUM::qualifiedProduct);
+    return create;
+}
+
+} // namespace tallyra

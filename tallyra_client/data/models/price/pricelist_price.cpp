@@ -1,0 +1,160 @@
+#include "data/models/price/pricelist_price.h"
+
+#include <QStringList>
+
+#include "core/time/date_utils.h"
+#include "data/models/list_from_tallyra_core.h"
+#include "data/models/model_hash.h"
+#include "tallyra_api/gen/PriceBatchRequestSchema.h"
+#include "tallyra_api/gen/PriceCreateSchema.h"
+#include "tallyra_api/gen/PriceListResponse.h"
+#include "tallyra_api/gen/PriceSearchRequest.h"
+
+namespace tallyra {
+
+namespace {
+
+std::optional<api::DateTime> priceDateInUtc(const std::optional<api::DateTime>& t)
+{
+    if (!t)
+        return std::nullopt;
+    return t->toUtc();
+}
+
+template <class Item>
+auto priceBatchItemsOnWire(const QList<Item>& items) -> QList<decltype(items.first().toTallyraCore())>
+{
+    QList<decltype(items.first().toTallyraCore())> wire;
+    wire.reserve(items.size());
+    for (const Item& item : items)
+        wire.append(item.toTallyraCore());
+    return wire;
+}
+
+} // namespace
+
+PriceBrand PriceBrand::fromTallyraCore(const api::PriceBrandResponseSchema& wire) { return {wire.brandUid, wire.name}; }
+
+std::size_t PriceBrand::hash() const { return model_hash::fields("PriceBrand", brandUid, name); }
+
+PriceProductGroup PriceProductGroup::fromTallyraCore(const api::PriceProductGroupResponseSchema& wire)
+{
+    return {wire.productGroupUid, wire.name, listFromTallyraCore<ProductGroupPath>(wire.path)};
+}
+
+QString PriceProductGroup::pathString() const
+{
+    QStringList names;
+    const ProductGroupPath* last = nullptr;
+    // One element per step at most, so a chain that runs in a circle ends too.
+    for (qsizetype step = 0; step < path.size(); ++step) {
+        const ProductGroupPath* next = nullptr;
+        for (const ProductGroupPath& element : path) {
+            const bool fits = last ? element.parentUid == last->productGroupUid : element.parentUid.isEmpty();
+            if (fits) {
+                next = &element;
+                break;
+            }
+        }
+        if (!next)
+            break;
+        names.append(next->name);
+        last = next;
+    }
+    return names.join(QStringLiteral(" / "));
+}
+
+std::size_t PriceProductGroup::hash() const
+{
+    return model_hash::fields("PriceProductGroup", productGroupUid, name, path);
+}
+
+PricelistPrice PricelistPrice::fromTallyraCore(const api::PriceResponseSchema& wire)
+{
+    PricelistPrice p;
+    p.createdAt = wire.createdAt.toLocal();
+    p.fromDate = wire.fromDate.toLocal();
+    if (const auto end = nullIfApiMinDateTime(wire.toDate))
+        p.toDate = end->toLocal();
+    p.lastModifiedAt = wire.lastModifiedAt.toLocal();
+    p.price = wire.price;
+    p.priceUid = wire.priceUid;
+    p.pricelistUid = wire.pricelistUid;
+    p.productExternalId = wire.productExternalId;
+    p.productUid = wire.productUid;
+    p.productName = wire.productName;
+    p.productRecommendedRetailPrice = wire.productRecommendedRetailPrice;
+    p.productSku = wire.productSku;
+    p.brand = PriceBrand::fromTallyraCore(wire.brand);
+    p.productGroup = PriceProductGroup::fromTallyraCore(wire.productGroup);
+    return p;
+}
+
+std::size_t PricelistPrice::hash() const
+{
+    return model_hash::fields("PricelistPrice", createdAt, fromDate, toDate, lastModifiedAt, price, priceUid,
+                              pricelistUid, productExternalId, productUid, productName, productRecommendedRetailPrice,
+                              productSku, brand, productGroup);
+}
+
+PricelistPriceListResponse PricelistPriceListResponse::fromTallyraCore(const api::PriceListResponse& wire)
+{
+    return {BaseListResponse::fromTallyraCore(wire, &PricelistPrice::fromTallyraCore)};
+}
+
+api::PriceSearchRequest PricelistPriceSearch::toTallyraCore() const
+{
+    api::PriceSearchRequest wire;
+    wire.query = query;
+    wire.fromDate = priceDateInUtc(fromDate);
+    wire.toDate = priceDateInUtc(toDate);
+    return wire;
+}
+
+api::PriceCreateSchema PricelistPriceCreate::toTallyraCore() const
+{
+    api::PriceCreateSchema wire;
+    wire.fromDate = fromDate.toUtc();
+    wire.price = price;
+    wire.productUid = productUid;
+    return wire;
+}
+
+api::PriceUpdateBatchSchema PriceUpdateBatch::toTallyraCore() const
+{
+    api::PriceUpdateBatchSchema wire;
+    wire.priceUid = priceUid;
+    wire.fromDate = fromDate;
+    wire.price = price;
+    return wire;
+}
+
+api::PriceDeleteBatchSchema PriceDeleteBatch::toTallyraCore() const
+{
+    api::PriceDeleteBatchSchema wire;
+    wire.priceUid = priceUid;
+    return wire;
+}
+
+api::PriceBatchRequestSchema PriceBatchCreate::toTallyraCore() const
+{
+    api::PriceBatchRequestSchema wire;
+    if (update)
+        wire.update = priceBatchItemsOnWire(*update);
+    if (delete_)
+        wire.delete_ = priceBatchItemsOnWire(*delete_);
+    return wire;
+}
+
+PricelistPriceFormData PricelistPriceFormData::fromPrice(const PricelistPrice& price)
+{
+    return {price, price.price, price.fromDate, TimeOfDay{price.fromDate.hour(), price.fromDate.minute()}};
+}
+
+PricelistPriceFormData PricelistPriceFormData::copyWith(const Changes& changes) const
+{
+    return {price, changes.newPrice.value_or(newPrice), changes.fromDate.value_or(fromDate),
+            changes.fromTime.value_or(fromTime)};
+}
+
+} // namespace tallyra

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+#include <optional>
+
+#include <qcoro/qcorotask.h>
+
+namespace tallyra::api {
+class CoreApi;
+}
+
+namespace tallyra {
+
+struct Pricelist;
+struct PricelistCreate;
+struct PricelistListResponse;
+struct PricelistPrice;
+struct PricelistPriceCreate;
+struct PricelistPriceListResponse;
+struct PricelistPriceSearch;
+struct PricelistUpdate;
+struct PriceBatchCreate;
+
+struct PricelistListOptions {
+    std::optional<qint64> pageNumber;
+    std::optional<qint64> pageSize;
+    // Empty or absent asks for every pricelist.
+    std::optional<QString> pricelistName;
+    std::optional<QString> sortBy;
+};
+
+// The tenant's pricelists and their prices.
+class PriceRepository {
+public:
+    explicit PriceRepository(std::shared_ptr<const api::CoreApi> api);
+
+    QCoro::Task<PricelistListResponse> listPricelists(QString tenantUid, PricelistListOptions options = {}) const;
+    QCoro::Task<Pricelist> getPricelist(QString pricelistUid, QString tenantUid) const;
+    QCoro::Task<Pricelist> createPricelist(PricelistCreate create, QString tenantUid) const;
+    QCoro::Task<Pricelist> updatePricelist(QString pricelistUid, PricelistUpdate update, QString tenantUid) const;
+    QCoro::Task<void> deletePricelist(QString pricelistUid, QString tenantUid) const;
+    // Every price of the pricelist in one page.
+    QCoro::Task<PricelistPriceListResponse> listPrices(QString pricelistUid, QString tenantUid) const;
+    // 30 a page, descending.
+    QCoro::Task<PricelistPriceListResponse> searchPrices(qint64 pageNumber, PricelistPriceSearch search,
+                                                         QString pricelistUid, std::optional<QString> sortBy,
+                                                         QString tenantUid) const;
+    QCoro::Task<PricelistPrice> createPricelistPrice(PricelistPriceCreate create, QString pricelistUid,
+                                                     QString tenantUid) const;
+    // One request: it lands whole or fails.
+    QCoro::Task<void> batchCreatePrices(PriceBatchCreate batch, QString pricelistUid, QString tenantUid) const;
+
+private:
+    std::shared_ptr<const api::CoreApi> m_api;
+};
+
+} // namespace tallyra
