@@ -38,9 +38,4 @@ api::PricelistUpdateRequestSchema PricelistUpdate::toTallyraCore() const
     return wire;
 }
 
-PricelistCreateFormData PricelistCreateFormData::copyWith(const Changes& changes) const
-{
-    return {changes.name.value_or(name), changes.externalId.value_or(externalId)};
-}
-
 } // namespace tallyra

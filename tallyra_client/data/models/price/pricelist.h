@@ -55,14 +55,6 @@ struct PricelistCreateFormData {
     QString name;
     QString externalId;
 
-    struct Changes {
-        std::optional<QString> externalId;
-        std::optional<QString> name;
-    };
-    PricelistCreateFormData copyWith(const Changes& changes) const;
-
-    PricelistCreate toPricelistCreate() const { return {externalId, name}; }
-
     bool operator==(const PricelistCreateFormData&) const = default;
 };
 

@@ -151,10 +151,4 @@ PricelistPriceFormData PricelistPriceFormData::fromPrice(const PricelistPrice& p
     return {price, price.price, price.fromDate, TimeOfDay{price.fromDate.hour(), price.fromDate.minute()}};
 }
 
-PricelistPriceFormData PricelistPriceFormData::copyWith(const Changes& changes) const
-{
-    return {price, changes.newPrice.value_or(newPrice), changes.fromDate.value_or(fromDate),
-            changes.fromTime.value_or(fromTime)};
-}
-
 } // namespace tallyra

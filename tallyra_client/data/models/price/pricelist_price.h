@@ -132,15 +132,8 @@ struct PricelistPriceFormData {
     api::DateTime fromDate;
     TimeOfDay fromTime;
 
+    // The price's own amount and start, the hour and minute of that start.
     static PricelistPriceFormData fromPrice(const PricelistPrice& price);
-
-    // The price being edited is always kept.
-    struct Changes {
-        std::optional<api::DateTime> fromDate;
-        std::optional<TimeOfDay> fromTime;
-        std::optional<qint64> newPrice;
-    };
-    PricelistPriceFormData copyWith(const Changes& changes) const;
 
     bool operator==(const PricelistPriceFormData&) const = default;
 };

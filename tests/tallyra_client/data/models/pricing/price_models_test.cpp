@@ -140,14 +140,14 @@ TEST(PriceModels, RequestsSendUtcDatesAndOnlyWhatTheyHold)
 
     test::expectSameJson(priceRequestBody(PricelistUpdate{QStringLiteral("Summer prices")}),
                          Json{{"name", "Summer prices"}});
-    const PricelistCreateFormData form =
-        PricelistCreateFormData{}.copyWith({.externalId = QStringLiteral("ERP-PL-3"), .name = QStringLiteral("Summer")});
-    EXPECT_EQ(form.copyWith({.externalId = QStringLiteral("ERP-PL-4")}).name, "Summer");
-    test::expectSameJson(priceRequestBody(form.toPricelistCreate()),
+    test::expectSameJson(priceRequestBody(PricelistCreate{QStringLiteral("ERP-PL-3"), QStringLiteral("Summer")}),
                          Json{{"externalId", "ERP-PL-3"}, {"name", "Summer"}});
+    // Both are required on the wire: an absent one goes as the empty text.
+    test::expectSameJson(priceRequestBody(PricelistCreate{std::nullopt, QStringLiteral("Summer")}),
+                         Json{{"externalId", ""}, {"name", "Summer"}});
 }
 
-TEST(PriceModels, TheFormOfAPriceRowStartsFromThePriceAndKeepsIt)
+TEST(PriceModels, TheFormOfAPriceRowStartsFromThePrice)
 {
     const test::ScopedProcessTimeZone utcPlusTwo("UTC-2");
     const PricelistPrice bike = pricesFromPricingFixture().items.first();
@@ -158,10 +158,8 @@ TEST(PriceModels, TheFormOfAPriceRowStartsFromThePriceAndKeepsIt)
     EXPECT_EQ(form.fromDate, DateTime::local(2024, 5, 10, 14, 30));
     EXPECT_EQ(form.fromTime, (TimeOfDay{14, 30}));
 
-    const PricelistPriceFormData changed = form.copyWith({.fromTime = TimeOfDay{9, 5}, .newPrice = 1199000});
-    EXPECT_EQ(changed.price, bike);
-    EXPECT_EQ(changed.newPrice, 1199000);
-    EXPECT_EQ(changed.fromTime, (TimeOfDay{9, 5}));
-    EXPECT_EQ(changed.fromDate, form.fromDate);
-    EXPECT_EQ(form.copyWith({}), form);
+    // A price from midnight local time, from 22:00 UTC the evening before.
+    const PricelistPriceFormData lock = PricelistPriceFormData::fromPrice(pricesFromPricingFixture().items[1]);
+    EXPECT_EQ(lock.fromTime, (TimeOfDay{0, 0}));
+    EXPECT_EQ(lock.newPrice, 24900);
 }
