@@ -109,7 +109,9 @@ protected:
             });
         }
         calls.append(call);
-        co_return co_await FetchAwaiter{call};
+        // Its own statement: g++ 12 destroys a temporary inside co_await twice.
+        FetchAwaiter awaiter{call};
+        co_return co_await awaiter;
     }
 
 private:
