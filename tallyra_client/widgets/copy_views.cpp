@@ -86,17 +86,36 @@ QSize GlobalCopyToClipboardButton::sizeHint() const
 
 // ---- Tooltip ----
 
+namespace {
+QList<GlobalTooltip*>& liveTooltips()
+{
+    static QList<GlobalTooltip*> all;
+    return all;
+}
+} // namespace
+
+void GlobalTooltip::dismissAll()
+{
+    for (GlobalTooltip* tip : liveTooltips())
+        tip->hidePopup();
+}
+
 GlobalTooltip::GlobalTooltip(QWidget* child, QString message, std::optional<QList<SimpleTextSpanItem>> richMessage,
                              QWidget* parent)
     : QWidget(parent), m_message(std::move(message)), m_richMessage(std::move(richMessage))
 {
+    liveTooltips().append(this);
     setSingleChild(this, child);
     setAttribute(Qt::WA_Hover);
     if (child)
         child->installEventFilter(this);
 }
 
-GlobalTooltip::~GlobalTooltip() { hidePopup(); }
+GlobalTooltip::~GlobalTooltip()
+{
+    liveTooltips().removeOne(this);
+    hidePopup();
+}
 
 GlobalTooltip* GlobalTooltip::custom(QWidget* child, const QString& message,
                                      std::optional<QList<SimpleTextSpanItem>> richMessage)

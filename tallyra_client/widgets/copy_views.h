@@ -68,6 +68,8 @@ public:
 
     QString message() const { return m_message; }
     bool isShowing() const;
+    // Hides every tooltip that shows (a list that scrolls moves their anchors away).
+    static void dismissAll();
     // The pop-up while it shows, else null.
     QWidget* popup() const;
 
