@@ -12,6 +12,7 @@
 #include "support/keys.h"
 #include "support/screenshot.h"
 #include "widgets/copy_views.h"
+#include "widgets/loading_overlay.h"
 #include "widgets/rich_text.h"
 #include "widgets/shortcut_hint.h"
 #include "widgets/text_field.h"
@@ -149,6 +150,26 @@ TEST_F(PagedListView, LaterBindingsOfTheSameKeysReplaceEarlierOnes)
     for (const auto& b : view->bindings())
         ctrlF += b.activator == ShortcutsHelper::defined().filter ? 1 : 0;
     EXPECT_EQ(ctrlF, 1);
+}
+
+TEST_F(PagedListView, EveryBindingIsSilentUnderTheLoadingOverlay)
+{
+    int filterPressed = 0;
+    auto o = baseOptions();
+    o.searchData.onFilterPressed = [&filterPressed](QWidget*) { ++filterPressed; };
+    show(std::move(o));
+    answer(0, 5, 5);
+    focusRow(1);
+    {
+        LoadingOverlayHold hold = GlobalLoadingOverlayWidget::of(view)->hold();
+        tap(Qt::Key_A, Qt::ControlModifier);
+        tap(Qt::Key_F, Qt::ControlModifier);
+        EXPECT_EQ(cubit->state().selectedItemsCount(), 0);
+        EXPECT_EQ(filterPressed, 0);
+    }
+    focusRow(1);
+    tap(Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(cubit->state().selectedItemsCount(), 5);
 }
 
 struct ArrowUpCase {
