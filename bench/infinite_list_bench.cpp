@@ -1,5 +1,6 @@
 // A paged list with 300 rows loaded (ten pages of 30 list rows): how long the next page of 30
-// takes from its answer to being laid out and painted, and a scroll step's repaint. Runs on the
+// takes from its answer to being laid out and painted, the same rows on their own, and a scroll
+// step's repaint. Runs on the
 // offscreen platform with the app's theme; the fetch answers at once.
 
 #include <benchmark/benchmark.h>
@@ -10,6 +11,7 @@
 #include <QVBoxLayout>
 #include <memory>
 
+#include "core/diagnostics/named_log.h"
 #include "core/theme/app_theme.h"
 #include "data/base_list_response.h"
 #include "features/filter/filter/base_filter.h"
@@ -100,16 +102,21 @@ BenchList buildList(int pages)
     return b;
 }
 
+// The answer of page 11 arrives: rows appended, laid out and painted.
+[[gnu::noinline]] void showPageEleven(BenchList& b)
+{
+    spawn(b.cubit->onFetchPage(11));
+    layOut();
+    b.view->scrollArea()->viewport()->repaint();
+}
+
 void BM_NextPageOf30After300Rows(benchmark::State& state)
 {
     for (auto _ : state) {
         state.PauseTiming();
         BenchList b = buildList(10);
         state.ResumeTiming();
-        // The answer of page 11 arrives: rows appended, laid out and painted.
-        spawn(b.cubit->onFetchPage(11));
-        layOut();
-        b.view->scrollArea()->viewport()->repaint();
+        showPageEleven(b);
         state.PauseTiming();
         if (b.view->rowWidgets().size() != 330)
             state.SkipWithError("page 11 not shown");
@@ -120,6 +127,27 @@ void BM_NextPageOf30After300Rows(benchmark::State& state)
     }
 }
 BENCHMARK(BM_NextPageOf30After300Rows)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// The same 30 rows built, laid out and painted on their own: what the rows cost without the list.
+void BM_ThirtyListRowsAlone(benchmark::State& state)
+{
+    for (auto _ : state) {
+        QWidget box;
+        auto* l = new QVBoxLayout(&box);
+        for (int i = 0; i < 30; ++i) {
+            GlobalListItemOptions item;
+            item.body = plainLabel(QStringLiteral("Product %1").arg(i));
+            item.selectable = true;
+            item.onTap = [] {};
+            l->addWidget(new GlobalListItem(std::move(item)));
+        }
+        box.resize(1200, 3000);
+        box.show();
+        layOut();
+        box.repaint();
+    }
+}
+BENCHMARK(BM_ThirtyListRowsAlone)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void BM_ScrollStepWith300Rows(benchmark::State& state)
 {
@@ -144,6 +172,8 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ThemeManager::instance().apply(RetailThemeSetting::tallyraDefault);
+    // The search's own log lines would drown the figures.
+    setNamedLogSink([](const QString&, const QString&) {});
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -379,10 +379,11 @@ QWidget* InfinitePaginationListFrame::wrapRow(int index)
 void InfinitePaginationListFrame::rebuildRows()
 {
     const bool hadFocus = m_itemsHaveFocus;
-    for (QWidget* row : std::as_const(m_rows)) {
-        row->hide();
-        row->deleteLater();
+    for (QWidget* chunk : std::as_const(m_chunks)) {
+        chunk->hide();
+        chunk->deleteLater();
     }
+    m_chunks.clear();
     m_rows.clear();
     m_rowSelected.clear();
     appendRows(0);
@@ -393,36 +394,70 @@ void InfinitePaginationListFrame::rebuildRows()
 void InfinitePaginationListFrame::appendRows(int from)
 {
     const int count = rowCount();
-    m_rowsContent->setUpdatesEnabled(false);
+    QList<QWidget*> fresh;
     for (int i = from; i < count; ++i) {
+        // Rows go in boxes of a fixed count, so a new page lays out only its own box.
+        const int chunkIndex = i / kRowsPerChunk;
+        if (chunkIndex >= m_chunks.size()) {
+            auto* chunk = new QWidget;
+            auto* rows = new QVBoxLayout(chunk);
+            rows->setContentsMargins(0, 0, 0, 0);
+            rows->setSpacing(8);
+            // Before the slot and the stretch at the end; filled while hidden, since showing a
+            // row inside a shown box lays out everything above it.
+            m_rowsLayout->insertWidget(chunkIndex, chunk);
+            chunk->setVisible(false);
+            m_chunks.append(chunk);
+            fresh.append(chunk);
+        }
         QWidget* row = wrapRow(i);
-        // Before the stretch and the slot at the end.
-        m_rowsLayout->insertWidget(i, row);
+        m_chunks.at(chunkIndex)->layout()->addWidget(row);
         row->show();
         m_rows.append(row);
         m_rowSelected.append(isRowSelected(i));
     }
-    m_rowsContent->setUpdatesEnabled(true);
+    for (QWidget* chunk : std::as_const(fresh))
+        chunk->show();
 }
 
 void InfinitePaginationListFrame::refreshRowSelections()
 {
-    for (int i = 0; i < m_rows.size(); ++i) {
-        const bool selected = isRowSelected(i);
-        if (selected == m_rowSelected.at(i))
-            continue;
+    QList<int> changed;
+    for (int i = 0; i < m_rows.size(); ++i)
+        if (isRowSelected(i) != m_rowSelected.at(i))
+            changed.append(i);
+    if (changed.isEmpty())
+        return;
+    QWidget* focus = QApplication::focusWidget();
+    int focusedRow = -1;
+    for (int i : std::as_const(changed))
+        if (inside(m_rows.at(i), focus))
+            focusedRow = i;
+    // Many rows at once (mark all): their boxes are hidden while the rows are replaced.
+    QList<QWidget*> hidden;
+    if (changed.size() > 1) {
+        for (int i : std::as_const(changed)) {
+            QWidget* chunk = m_chunks.at(i / kRowsPerChunk);
+            if (!hidden.contains(chunk)) {
+                chunk->setVisible(false);
+                hidden.append(chunk);
+            }
+        }
+    }
+    for (int i : std::as_const(changed)) {
         QWidget* old = m_rows.at(i);
-        const bool hadFocus = inside(old, QApplication::focusWidget());
         QWidget* row = wrapRow(i);
-        m_rowsLayout->replaceWidget(old, row);
+        m_chunks.at(i / kRowsPerChunk)->layout()->replaceWidget(old, row);
         row->show();
         old->hide();
         old->deleteLater();
         m_rows[i] = row;
-        m_rowSelected[i] = selected;
-        if (hadFocus)
-            focusFirstControlIn(row);
+        m_rowSelected[i] = isRowSelected(i);
     }
+    for (QWidget* chunk : std::as_const(hidden))
+        chunk->show();
+    if (focusedRow >= 0)
+        focusFirstControlIn(m_rows.at(focusedRow));
 }
 
 void InfinitePaginationListFrame::updateSlot()

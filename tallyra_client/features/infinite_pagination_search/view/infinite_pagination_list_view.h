@@ -196,6 +196,8 @@ private:
     QScrollArea* m_scroll = nullptr;
     QWidget* m_rowsContent = nullptr;
     QVBoxLayout* m_rowsLayout = nullptr;
+    static constexpr int kRowsPerChunk = 30;
+    QList<QWidget*> m_chunks;
     QList<QWidget*> m_rows;
     QList<bool> m_rowSelected;
     InfinitePaginationListSlot m_slot = InfinitePaginationListSlot::none;
