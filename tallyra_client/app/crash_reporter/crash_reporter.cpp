@@ -97,6 +97,20 @@ void CrashReporter::captureException(std::exception_ptr error, const QString& st
     send(std::move(event));
 }
 
+void CrashReporter::captureExceptionWithContext(std::exception_ptr error, const QMap<QString, QString>& context,
+                                                const QString& stackTrace)
+{
+    if (!error)
+        return;
+    CrashEvent event;
+    event.level = CrashEventLevel::error;
+    event.exceptionText = exceptionText(error, QStringLiteral("unknown failure"));
+    event.message = event.exceptionText;
+    event.stackTrace = stackTrace;
+    event.context = context;
+    send(std::move(event));
+}
+
 void CrashReporter::captureMessage(const QString& message, CrashEventLevel level)
 {
     CrashEvent event;

@@ -24,6 +24,8 @@ struct CrashEvent {
     QString environment;
     QString release;
     QMap<QString, QString> tags;
+    // What the reporting code says about the failure's surroundings.
+    QMap<QString, QString> context;
     QList<Breadcrumb> breadcrumbs;
 };
 
@@ -62,6 +64,9 @@ public:
 
     // An unexpected failure. API refusals, time-outs and network failures are not reported.
     void captureException(std::exception_ptr error, const QString& stackTrace = {});
+    // A failure that the calling code reports itself, whatever its kind, with its context.
+    void captureExceptionWithContext(std::exception_ptr error, const QMap<QString, QString>& context,
+                                     const QString& stackTrace = {});
     void captureMessage(const QString& message, CrashEventLevel level = CrashEventLevel::info);
     void addBreadcrumb(const Breadcrumb& crumb);
 

@@ -1,5 +1,6 @@
 #include "app/main/tallyra_sales_app.h"
 
+#include "app/crash_reporter/crash_reporter.h"
 #include "app/main/app_routes.h"
 #include "app/onboarding/onboarding_cubit.h"
 #include "app/onboarding/onboarding_page.h"
@@ -33,6 +34,8 @@
 #include "data/repository/tenant_repository.h"
 #include "data/repository/till_repository.h"
 #include "data/repository/repository_holder.h"
+#include "features/till/cubit/till_cubit.h"
+#include "features/till/till_context.h"
 
 namespace tallyra {
 
@@ -78,6 +81,29 @@ void registerRootObjects(TallyraSalesApp& root)
         },
         [](AuthCubit& cubit) { cubit.close(); });
 
+    root.provide<TillCubit>(
+        [](TallyraSalesApp& r) {
+            return TillCubit::create(TillBackend::of(r.lookup<TillRepository>()),
+                                     [](std::exception_ptr error, const QVariantMap& context) {
+                                         QMap<QString, QString> texts;
+                                         for (auto it = context.begin(); it != context.end(); ++it)
+                                             texts.insert(it.key(), it.value().toString());
+                                         CrashReporter::instance().captureExceptionWithContext(error, texts,
+                                                                                               currentStackTrace());
+                                     });
+        },
+        [](TillCubit& cubit) { cubit.close(); });
+    // The onboarding page comes back to the till views; the sale installs its park-or-confirm.
+    root.provide<TillContext>([](TallyraSalesApp& r) {
+        auto context = std::make_shared<TillContext>();
+        context->cubit = std::static_pointer_cast<TillCubit>(r.lookup<TillCubit>().shared_from_this());
+        context->backend = TillBackend::of(r.lookup<TillRepository>());
+        context->actions.openOnboarding = [](QWidget* at) -> QCoro::Task<void> {
+            auto page = OnboardingPage::open(at);
+            co_await std::move(page);
+        };
+        return context;
+    });
     root.provide<OnboardingBackend>([](TallyraSalesApp& r) {
         return std::make_shared<OnboardingBackend>(
             OnboardingBackend::of(r.lookup<OnboardingRepository>(), r.lookup<DeviceRepository>()));

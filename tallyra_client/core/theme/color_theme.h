@@ -104,6 +104,11 @@ inline QColor noticeInfoText() { return QColor::fromRgba(0xFF001B9F); }
 inline QColor noticeErrorBackground() { return QColor::fromRgba(0xFFF8DDD7); }
 inline QColor noticeErrorText() { return QColor::fromRgba(0xFFC20A0A); }
 
+// The dot of a till's status, the same in every theme: open, closed without counting, closed.
+inline QColor tillOpenColor() { return QColor::fromRgba(0xFF089F3F); }
+inline QColor tillClosedNotCountedColor() { return QColor::fromRgba(0xFFF78707); }
+inline QColor tillClosedColor() { return QColor::fromRgba(0xFFD5110F); }
+
 // A sort arrow drawn on the table header's option colour.
 inline QColor sortArrowOnOption() { return QColor::fromRgba(0xFF36C2FF); }
 

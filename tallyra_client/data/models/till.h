@@ -42,7 +42,8 @@ struct Till {
 
     // "3 - Counter"
     QString displayName() const;
-    bool hasCashDrawer() const { return cashDrawer && !cashDrawer->isEmpty(); }
+    // A drawer text of only blanks is no drawer.
+    bool hasCashDrawer() const { return cashDrawer && !cashDrawer->trimmed().isEmpty(); }
     // A drawer the system opens itself (not of kind external).
     bool hasCashDrawerWithControl() const { return hasCashDrawer() && cashDrawer->toLower() != QLatin1String("external"); }
 

@@ -1,0 +1,274 @@
+#include "features/till/counting_help/counting_help_dialog.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QVBoxLayout>
+
+#include "core/keyboard/callback_shortcuts.h"
+#include "core/money/price.h"
+#include "core/state/spawn.h"
+#include "core/theme/app_theme.h"
+#include "core/theme/color_theme.h"
+#include "core/theme/control_styles.h"
+#include "core/ui/keyboard_traversal.h"
+#include "data/models/device_info.h"
+#include "features/till/cubit/till_cubit.h"
+#include "features/till/till_context.h"
+#include "features/till/till_operation_listener.h"
+#include "l10n/app_localizations.h"
+#include "widgets/banner.h"
+#include "widgets/buttons.h"
+#include "widgets/denomination_tile.h"
+#include "widgets/global_dialog.h"
+#include "widgets/styled_text.h"
+#include "widgets/text_field.h"
+
+namespace tallyra {
+
+namespace {
+QFrame* countingLine(QFrame::Shape shape)
+{
+    auto* line = new QFrame;
+    line->setFrameShape(shape);
+    line->setFrameShadow(QFrame::Plain);
+    if (shape == QFrame::VLine)
+        line->setFixedWidth(1);
+    else
+        line->setFixedHeight(1);
+    return line;
+}
+
+QString countedMoney(qint64 amount) { return Price::fromInt(amount).displayable(); }
+
+// The difference in red unless the count matches.
+void styleDifference(QLabel* label, bool matches)
+{
+    const ThemeManager& t = ThemeManager::instance();
+    const TextStyle base = t.theme().textTheme.bodyMedium;
+    ControlStyles::textStyle(label, base.withColor(matches ? t.palette().textHigh : tillClosedColor()));
+}
+} // namespace
+
+CountingHelperDenominationWidget::CountingHelperDenominationWidget(CurrencyDenominationMaterialENUM material,
+                                                                   qint64 denomination, qint64 quantity,
+                                                                   std::function<void(qint64)> onQuantity,
+                                                                   QWidget* parent)
+    : QWidget(parent), m_onQuantity(std::move(onQuantity))
+{
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(6);
+    // The face value in whole units: 20 for a 20-unit coin, 0,50 for fifty hundredths.
+    const QString label = Price::fromInt(denomination).displayableRaw();
+    row->addWidget(new GlobalDenominationWidget(material, label, 30));
+    auto* minus = new GlobalButton(GlobalButtonKind::icon, QString(), [this] { step(-1); },
+                                   ButtonOptions{.icon = QStringLiteral("−")});
+    minus->setFocusPolicy(Qt::NoFocus);
+    minus->setObjectName(QStringLiteral("countMinus"));
+    m_minus = minus;
+    row->addWidget(minus);
+    GlobalTextFieldOptions o;
+    o.initialText = QString::number(quantity);
+    o.textAlign = Qt::AlignCenter;
+    o.selectAllOnFocus = true;
+    o.leftTraversal = true;
+    o.rightTraversal = true;
+    o.errorLineHidden = true;
+    o.onChanged = [this](const QString& text) {
+        if (m_onQuantity)
+            m_onQuantity(parseCountedQuantity(text));
+    };
+    m_field = new GlobalTextFieldWidget(o);
+    m_field->setObjectName(QStringLiteral("countQuantity"));
+    m_field->setFixedWidth(110);
+    row->addWidget(m_field);
+    auto* plus = new GlobalButton(GlobalButtonKind::icon, QString(), [this] { step(1); },
+                                  ButtonOptions{.icon = QStringLiteral("+")});
+    plus->setFocusPolicy(Qt::NoFocus);
+    plus->setObjectName(QStringLiteral("countPlus"));
+    m_plus = plus;
+    row->addWidget(plus);
+    row->addStretch();
+}
+
+QWidget* CountingHelperDenominationWidget::editor() const { return m_field->editor(); }
+
+void CountingHelperDenominationWidget::step(int by)
+{
+    const qint64 now = parseCountedQuantity(m_field->text());
+    if (by < 0 && now == 0)
+        return;
+    const qint64 next = now + by;
+    m_field->setText(QString::number(next));
+    if (m_onQuantity)
+        m_onQuantity(next);
+}
+
+QCoro::Task<std::optional<CashDetailsWithTotalAmount>> CountingHelpDialog::open(QWidget* context, TillContext till,
+                                                                               QList<CashDetail> cashDetails)
+{
+    using M = CurrencyDenominationMaterialENUM;
+    const AppLocalizations& l = AppLocalizations::current();
+    const DeviceInfo& info = till.cubit->deviceInfo();
+    const QString currencyCode = info.currencyDenominations.isEmpty() ? QString() : info.currencyDenominations.first().currencyCode;
+    QList<CountingDenomination> denominations;
+    for (const CurrencyDenomination& d : info.currencyDenominations)
+        denominations.append({d.denomination, d.material});
+    const auto cubit = CountingHelpCubit::create(std::move(cashDetails), denominations);
+    const TillState tillState = till.cubit->state();
+    const std::optional<TillCashReport> report =
+        tillState.tillData.data ? std::optional(tillState.tillData.data->cashReport) : std::nullopt;
+    const bool closing = report && report->status == TillStatusENUM::open;
+
+    auto* body = new QWidget;
+    body->setObjectName(QStringLiteral("countingHelpContent"));
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+
+    auto* columns = new QHBoxLayout;
+    columns->setSpacing(20);
+    QList<CountingHelperDenominationWidget*> coinRows, noteRows;
+    auto side = [&](const QString& heading, const CountingHelpState::Quantities& list, M material,
+                    QList<CountingHelperDenominationWidget*>& rows) {
+        auto* box = new QVBoxLayout;
+        box->setSpacing(8);
+        box->addWidget(styledLabel(heading, [](const TextTheme& t, const ColorTheme&) { return t.titleMedium; }));
+        for (const auto& [value, quantity] : list) {
+            const qint64 denomination = value;
+            auto* row = new CountingHelperDenominationWidget(material, denomination, quantity,
+                                                             [cubit, material, denomination](qint64 q) {
+                                                                 cubit->onQuantityCountedChanged(material, denomination, q);
+                                                             });
+            row->setObjectName(QStringLiteral("%1-%2").arg(material == M::coin ? "coin" : "note").arg(denomination));
+            rows.append(row);
+            box->addWidget(row);
+        }
+        box->addStretch();
+        return box;
+    };
+    auto* coinsBox = side(l.coins(), cubit->state().coins, M::coin, coinRows);
+    auto* notesBox = side(l.notes(), cubit->state().notes, M::note, noteRows);
+    columns->addLayout(coinsBox, 1);
+    auto* divider = countingLine(QFrame::VLine);
+    divider->setMinimumHeight(400);
+    columns->addWidget(divider);
+    columns->addLayout(notesBox, 1);
+    column->addLayout(columns);
+    column->addWidget(countingLine(QFrame::HLine));
+
+    // Tab in the last coin goes to the first note.
+    if (!coinRows.isEmpty() && !noteRows.isEmpty()) {
+        QPointer<QWidget> firstNote = noteRows.first()->editor();
+        GlobalCallbackShortcuts::attach(coinRows.last()->field(),
+                                        {ShortcutConfig(Qt::Key_Tab, false).bind([firstNote] {
+                                            if (firstNote)
+                                                firstNote->setFocus(Qt::TabFocusReason);
+                                        })});
+    }
+
+    if (info.tillInfo.hasCashDrawerWithControl()) {
+        auto* drawer = new GlobalButton(GlobalButtonKind::text, l.openCashdrawer(),
+                                        [c = till.cubit] { spawn(c->onOpenCashdrawer(), QStringLiteral("CountingHelp")); });
+        drawer->setObjectName(QStringLiteral("countingOpenDrawer"));
+        column->addWidget(drawer, 0, Qt::AlignLeft);
+    }
+
+    auto* bottom = new QHBoxLayout;
+    QLabel* countedValue = nullptr;
+    QLabel* differenceValue = nullptr;
+    qint64 expected = 0;
+    if (closing) {
+        expected = report->changeAmount + report->cashRevenueAmount - report->withdrawalAmount.value_or(0);
+        auto* group = new QWidget;
+        group->setObjectName(QStringLiteral("countingSummary"));
+        group->setFixedWidth(280);
+        auto* lines = new QVBoxLayout(group);
+        lines->setContentsMargins(0, 0, 0, 0);
+        auto line = [&](const QString& label, const QString& value, bool strong, const QString& name) {
+            auto* r = new QHBoxLayout;
+            auto style = [strong](const TextTheme& t, const ColorTheme&) {
+                return strong ? t.bodyMedium.withWeight(600) : t.bodyMedium;
+            };
+            r->addWidget(styledLabel(label, style));
+            r->addStretch();
+            QLabel* v = styledLabel(value, style);
+            v->setObjectName(name);
+            r->addWidget(v);
+            lines->addLayout(r);
+            return v;
+        };
+        countedValue = line(l.tillCountAmount(), countedMoney(0), true, QStringLiteral("countedAmount"));
+        line(l.tillCountExpectedAmount(), countedMoney(expected), false, QStringLiteral("expectedAmount"));
+        differenceValue = line(l.tillClosedCashReportDifferenceAmountLabel(), countedMoney(-expected), false,
+                               QStringLiteral("differenceAmount"));
+        styleDifference(differenceValue, expected == 0);
+        bottom->addWidget(group, 0, Qt::AlignBottom);
+    }
+    bottom->addStretch();
+
+    GlobalDialogOptions frame;
+    frame.dialogTitle = l.tillCountHelpeTitle();
+    frame.width = 900;
+    auto* traversal = new GlobalKeyboardTraversalWidget(
+        KeyboardTraversalOptions{.handleArrowLeft = true, .handleArrowRight = true}, body);
+    auto* dialog = new GlobalDialog(frame, traversal);
+    QPointer<GlobalDialog> guard(dialog);
+    auto result = std::make_shared<std::optional<CashDetailsWithTotalAmount>>();
+
+    auto submitButton = std::make_shared<QPointer<GlobalButton>>();
+    auto submit = [guard, cubit, result, currencyCode, submitButton] {
+        if (!guard)
+            return;
+        const QList<CashDetail> details = cubit->state().cashDetails(currencyCode);
+        if (details.isEmpty()) {
+            if (*submitButton)
+                (*submitButton)->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+        *result = CashDetailsWithTotalAmount{details, cubit->state().totalValueOfCounted()};
+        guard->pop(true);
+    };
+    auto* submitPrimary = GlobalButtonPrimary::submit(submit, {.fixedWidth = 280});
+    submitPrimary->setObjectName(QStringLiteral("countingSubmit"));
+    *submitButton = submitPrimary;
+    bottom->addWidget(submitPrimary, 0, Qt::AlignBottom);
+    column->addLayout(bottom);
+    GlobalCallbackShortcuts::attach(body, GlobalFormShortcuts::bindingsFor({.onSubmit = submit}));
+
+    QObject::connect(cubit.get(), &CubitBase::changed, body, [cubit, countedValue, differenceValue, expected] {
+        if (!countedValue)
+            return;
+        const qint64 counted = cubit->state().totalValueOfCounted();
+        countedValue->setText(countedMoney(counted));
+        differenceValue->setText(countedMoney(counted - expected));
+        styleDifference(differenceValue, counted == expected);
+    });
+
+    // A close that runs while the help shows ends it.
+    auto* closeListener = new TillOperationListener(
+        body, till.cubit.get(), [c = till.cubit] { return c->state().closeTillState; },
+        {.onComplete =
+             [guard] {
+                 GlobalBanner::showSuccessBanner(AppLocalizations::current().tillWasClosed());
+                 if (guard)
+                     guard->pop();
+             },
+         .onError = [](const QString& e) { TillOperationListener::showError(e); }});
+    (void)closeListener;
+
+    DialogLayer* layer = dialog->makeLayer();
+    QWidget* first = !coinRows.isEmpty() ? coinRows.first()->editor()
+                                         : (!noteRows.isEmpty() ? noteRows.first()->editor() : submitPrimary);
+    layer->setProperty("tallyraInitialFocus", QVariant::fromValue<QWidget*>(first));
+    auto keep = cubit;
+    const std::optional<QVariant> popped = co_await openLayer(context, layer);
+    keep->close();
+    if (!popped || !*result)
+        co_return std::nullopt;
+    co_return **result;
+}
+
+} // namespace tallyra

@@ -1,0 +1,204 @@
+#include "features/till/cubit/till_cubit.h"
+
+#include <QCryptographicHash>
+#include <stdexcept>
+
+#include "app/device/device_manager.h"
+#include "app/user/user_manager.h"
+#include "core/diagnostics/exception_message.h"
+#include "core/diagnostics/named_log.h"
+#include "data/models/device_info.h"
+#include "data/models/tallyra_user.h"
+#include "data/models/till/cash_report_update.h"
+#include "data/repository/exceptions.h"
+
+namespace tallyra {
+
+namespace {
+const QString kTillCubitLogName = QStringLiteral("TillCubit");
+
+bool isTillNotFound(const std::exception_ptr& error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const TallyraCoreApiException& e) {
+        return e.errorCode() == QStringLiteral("ErrTillNotFound");
+    } catch (...) {
+        return false;
+    }
+}
+
+QString trimmedEnd(const QString& text)
+{
+    qsizetype end = text.size();
+    while (end > 0 && text.at(end - 1).isSpace())
+        --end;
+    return text.left(end);
+}
+} // namespace
+
+std::shared_ptr<TillCubit> TillCubit::create(TillBackend backend, TillFailureReporter reporter)
+{
+    return std::shared_ptr<TillCubit>(new TillCubit(std::move(backend), std::move(reporter)));
+}
+
+TillCubit::TillCubit(TillBackend backend, TillFailureReporter reporter)
+    : Cubit<TillState>(TillState{}), m_backend(std::move(backend)), m_reporter(std::move(reporter))
+{
+}
+
+const DeviceInfo& TillCubit::deviceInfo() const { return DeviceManager::instance().deviceInfo(); }
+
+const TallyraUser& TillCubit::user() const { return UserManager::instance().user(); }
+
+QString TillCubit::identifierFingerprint(const QString& deviceIdentifier)
+{
+    const QByteArray digest = QCryptographicHash::hash(deviceIdentifier.toUtf8(), QCryptographicHash::Sha256);
+    return QString::fromLatin1(digest.toHex().left(12));
+}
+
+const TillData& TillCubit::currentData() const
+{
+    if (!state().tillData.data)
+        throw std::logic_error("the till has not been read");
+    return *state().tillData.data;
+}
+
+QCoro::Task<void> TillCubit::onFetchTill()
+{
+    auto self = selfPtr(this);
+    const quint64 generation = ++m_generation;
+    if (!state().tillData.data)
+        publish({.tillData = AsyncData<TillData>::inProgress()});
+    namedLog(kTillCubitLogName, QStringLiteral("onFetchTill in progress"));
+    std::exception_ptr failure;
+    std::optional<TillCashReport> report;
+    try {
+        const TallyraUser& u = user();
+        auto task = m_backend.getTillCashReportByDeviceInToken(u.storeUid, u.tenantUid);
+        report = co_await std::move(task);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (generation != m_generation || isClosed())
+        co_return;
+    const DeviceInfo& info = deviceInfo();
+    const QString fingerprint = identifierFingerprint(info.deviceIdentifier);
+    if (report) {
+        namedLog(kTillCubitLogName,
+                 QStringLiteral("onFetchTill complete\n\nDevice Identifier: ") + fingerprint + QStringLiteral("\n\n"));
+        publish({.tillData = AsyncData<TillData>::complete(TillData{info.tillInfo, std::move(*report)})});
+        co_return;
+    }
+    if (isTillNotFound(failure)) {
+        publish({.tillData = AsyncData<TillData>::failed(tillNotFoundKey())});
+        co_return;
+    }
+    if (m_reporter) {
+        m_reporter(failure, QVariantMap{{QStringLiteral("where"), kTillCubitLogName},
+                                        {QStringLiteral("tillUid"), info.tillInfo.tillUid},
+                                        {QStringLiteral("tlllNumber"), info.tillInfo.tlllNumber},
+                                        {QStringLiteral("deviceIdentifier"), fingerprint}});
+    }
+    publish({.tillData = AsyncData<TillData>::failed(exceptionMessage(failure))});
+}
+
+QCoro::Task<void> TillCubit::onOpenTill(OpenTillParams params)
+{
+    if (state().openTillState.isInProgress())
+        co_return;
+    auto self = selfPtr(this);
+    ++m_generation;
+    publish({.openTillState = TillOperationState::inProgress()});
+    std::optional<QString> error;
+    try {
+        const TallyraUser& u = user();
+        auto task = m_backend.setTillStatus(params.cashAmount, params.cashAmount, params.cashDetails,
+                                            TillStatusENUM::open, u.storeUid, u.tenantUid, std::nullopt);
+        TillCashReport report = co_await std::move(task);
+        TillData next = currentData().copyWith(std::move(report));
+        publish({.tillData = AsyncData<TillData>::complete(std::move(next)),
+                 .openTillState = TillOperationState::complete()});
+        co_return;
+    } catch (...) {
+        error = exceptionMessage(std::current_exception());
+    }
+    publish({.openTillState = TillOperationState::failed(*error)});
+}
+
+QCoro::Task<void> TillCubit::onCloseTill(CloseTillParams params, TillStatusENUM status)
+{
+    if (state().closeTillState.isInProgress())
+        co_return;
+    auto self = selfPtr(this);
+    ++m_generation;
+    publish({.closeTillState = TillOperationState::inProgress()});
+    std::optional<QString> error;
+    try {
+        const TallyraUser& u = user();
+        std::optional<QString> reference = params.bankdepositReference;
+        if (reference && reference->isEmpty())
+            reference.reset();
+        auto task = m_backend.setTillStatus(params.bankdepositAmount, params.countedCashAmount, params.cashDetails,
+                                            status, u.storeUid, u.tenantUid, reference);
+        const TillCashReport closed = co_await std::move(task);
+        const Till till = currentData().till;
+        auto reread = m_backend.getTillCashReport(closed.cashreportUid, u.storeUid, u.tenantUid, till.tillUid);
+        TillCashReport report = co_await std::move(reread);
+        publish({.tillData = AsyncData<TillData>::complete(TillData{till, std::move(report)}),
+                 .closeTillState = TillOperationState::complete()});
+        co_return;
+    } catch (...) {
+        error = exceptionMessage(std::current_exception());
+    }
+    publish({.closeTillState = TillOperationState::failed(*error)});
+}
+
+QCoro::Task<void> TillCubit::onCloseTillWithoutCounting()
+{
+    return onCloseTill(CloseTillParams{}, TillStatusENUM::closedNotCounted);
+}
+
+QCoro::Task<void> TillCubit::onOpenCashdrawer()
+{
+    if (state().openCashdrawerState.isInProgress())
+        co_return;
+    auto self = selfPtr(this);
+    publish({.openCashdrawerState = TillOperationState::inProgress()});
+    std::optional<QString> error;
+    try {
+        const TallyraUser& u = user();
+        auto task = m_backend.openCashdrawer(u.storeUid, u.tenantUid, currentData().till.tillUid);
+        co_await std::move(task);
+        publish({.openCashdrawerState = TillOperationState::complete()});
+        co_return;
+    } catch (...) {
+        error = exceptionMessage(std::current_exception());
+    }
+    publish({.openCashdrawerState = TillOperationState::failed(*error)});
+}
+
+QCoro::Task<void> TillCubit::onUpdateCashReport(QString comment)
+{
+    if (state().updateCashReportState.isInProgress())
+        co_return;
+    auto self = selfPtr(this);
+    ++m_generation;
+    publish({.updateCashReportState = TillOperationState::inProgress()});
+    std::optional<QString> error;
+    try {
+        const TallyraUser& u = user();
+        const TillData data = currentData();
+        auto task = m_backend.updateTillCashReport(CashReportUpdate{trimmedEnd(comment)}, data.cashReport.cashreportUid,
+                                                   u.storeUid, u.tenantUid, data.till.tillUid);
+        TillCashReport report = co_await std::move(task);
+        publish({.tillData = AsyncData<TillData>::complete(TillData{data.till, std::move(report)}),
+                 .updateCashReportState = TillOperationState::complete()});
+        co_return;
+    } catch (...) {
+        error = exceptionMessage(std::current_exception());
+    }
+    publish({.updateCashReportState = TillOperationState::failed(*error)});
+}
+
+} // namespace tallyra
