@@ -151,7 +151,7 @@ TEST_F(TillCubitTest, FetchFailuresTillNotFoundIsAKeyOthersAreReportedWithAFinge
     EXPECT_TRUE(logLines.contains("TillCubit|onFetchTill in progress"));
     EXPECT_TRUE(logLines.contains("TillCubit|onFetchTill complete\n\nDevice Identifier: " + fingerprint + "\n\n"));
     for (const QString& line : logLines)
-        EXPECT_FALSE(line.contains("refresh-secret")) << line;
+        EXPECT_FALSE(line.contains("refresh-secret")) << line.toStdString();
 }
 
 TEST_F(TillCubitTest, OpenSendsTheFloatAsCashAndDepositAndIgnoresASecondOpen)
