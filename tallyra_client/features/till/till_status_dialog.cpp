@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPointer>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "core/enums/payment_enums.h"
@@ -294,8 +295,7 @@ QCoro::Task<void> TillStatusDialog::open(QWidget* context, TillContext till)
         holderColumn->addWidget(view);
         if (layerGuard && focus) {
             layerGuard->setProperty("tallyraInitialFocus", QVariant::fromValue<QWidget*>(focus));
-            if (layerGuard->isVisible())
-                focus->setFocus(Qt::OtherFocusReason);
+            QTimer::singleShot(0, focus, [focus] { focus->setFocus(Qt::OtherFocusReason); });
         }
     };
     render();

@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QPointer>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "core/keyboard/callback_shortcuts.h"
@@ -185,9 +186,12 @@ QCoro::Task<std::optional<bool>> OpenTillDialog::open(QWidget* context, TillCont
             return nullptr;
         });
         view->setObjectName(QStringLiteral("openTillView"));
+        // The new view takes the focus once it is shown.
         QObject::connect(view, &TillDataSwitchView::switched, layer, [guard](QWidget*) {
-            if (guard && guard->isVisible())
-                guard->focusInside();
+            QTimer::singleShot(0, guard, [guard] {
+                if (guard && guard->isVisible())
+                    guard->focusInside();
+            });
         });
         holder = view;
         layer->setBarrierHandler([view = QPointer<TillDataSwitchView>(view), popLayer] {

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
+#include <QTimer>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -178,8 +179,7 @@ QCoro::Task<void> StoreTillStatusDialog::open(QWidget* context, TillContext till
         column->addWidget(view);
         if (guard && focus) {
             guard->setProperty("tallyraInitialFocus", QVariant::fromValue<QWidget*>(focus));
-            if (guard->isVisible())
-                focus->setFocus(Qt::OtherFocusReason);
+            QTimer::singleShot(0, focus, [focus] { focus->setFocus(Qt::OtherFocusReason); });
         }
     };
     render();
