@@ -46,6 +46,7 @@ public:
         o.allowDecimal = true;
         o.allowZero = true;
         o.allowNegative = false;
+        o.validationMode = FieldValidationMode::onUserInteraction;
         m_amount = new GlobalAmountTextFieldWidget(o);
         m_amount->setObjectName(QStringLiteral("openTillAmount"));
         row->addWidget(m_amount, 1);
