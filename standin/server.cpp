@@ -248,6 +248,8 @@ void StandinServer::authenticate(Call& call)
     if (call.pathParameters.contains(QStringLiteral("storeUid")) && !user->hasStore(call.path(QStringLiteral("storeUid"))))
         throw Refusal::forbidden(QStringLiteral("The user has no access to this store"));
     call.user = user;
+    // The device the user signed in on (its till answers the till operations).
+    call.device = m_store.deviceByUid(checked->claims.value(QStringLiteral("dev")).toString());
 }
 
 Answer StandinServer::control(const Request& request)

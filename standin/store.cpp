@@ -159,6 +159,10 @@ StandinStore StandinStore::demo()
     const Json customers = demoFile("customers.json");
     whole["tables"]["customers"] = demoRows<api::CustomerResponseSchema>(customers, "customers", "customerUid");
     whole["tables"]["consents"] = demoRows<api::ConsentSchema>(customers, "consents", "consentUid");
+    // The cash reports of the demo store's other tills.
+    const Json tillReports = demoFile("till_cash_reports.json");
+    for (auto it = tillReports.begin(); it != tillReports.end(); ++it)
+        whole["tables"][it.key()] = it.value();
     return fromJson(whole);
 }
 

@@ -162,7 +162,10 @@ Answer accountLogin(Call& call)
     if (!user->hasStore(call.device->storeUid))
         throw Refusal::forbidden(QStringLiteral("The user has no access to the store of this device"));
     const QString token = call.server.tokens().issue(
-        QJsonObject{{"typ", "user"}, {"sub", user->tenantUserUid}, {"tenant", call.store.tenantUid()}},
+        QJsonObject{{"typ", "user"},
+                    {"sub", user->tenantUserUid},
+                    {"tenant", call.store.tenantUid()},
+                    {"dev", call.device->deviceUid}},
         call.server.options().accessTokenTtlSeconds, call.now());
 
     api::AccountLoginResponse answer;

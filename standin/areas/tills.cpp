@@ -1,8 +1,274 @@
+#include "standin/areas/tills.h"
+
+#include "standin/answer.h"
 #include "standin/areas/areas.h"
+#include "standin/body_check.h"
+#include "standin/call.h"
+#include "standin/store.h"
+#include "tallyra_api/gen/CashDetailSchema.h"
+#include "tallyra_api/gen/CashReportWithdrawalSchema.h"
+#include "tallyra_api/gen/TillCashReportResponseSchema.h"
+#include "tallyra_api/gen/TillListResponse.h"
 
 namespace tallyra::standin {
 
-// Tills and their reports.
-void registerTillsArea(Operations&) {}
+namespace {
+
+// Rows: cash report uid -> {"tillUid", "report"}; till uid -> {"cashreportUid"} of its latest
+// report; ledger entry -> {"tillUid", "cashreportUid", "amount"}.
+const QString kTillReports = QStringLiteral("tillCashReports");
+const QString kTillCurrent = QStringLiteral("tillCurrentCashReports");
+const QString kTillLedger = QStringLiteral("tillCashLedger");
+
+QString jsonText(const Json& j, const char* key)
+{
+    const auto it = j.find(key);
+    return it != j.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
+}
+
+std::optional<qint64> jsonAmount(const Json& body, const char* key)
+{
+    const auto it = body.find(key);
+    if (it == body.end() || it->is_null())
+        return std::nullopt;
+    if (!it->is_number_integer())
+        throw Refusal::badRequest(QStringLiteral("%1: expected an integer").arg(QString::fromLatin1(key)));
+    return it->get<qint64>();
+}
+
+StandinTill* tillIn(StandinStore& store, const QString& tillUid)
+{
+    for (StandinTill& t : store.tills)
+        if (t.till.tillUid == tillUid)
+            return &t;
+    return nullptr;
+}
+
+qint64 cashRevenueOf(StandinStore& store, const QString& cashreportUid)
+{
+    qint64 sum = 0;
+    for (const auto& [uid, row] : store.table(kTillLedger).rows())
+        if (jsonText(row, "cashreportUid") == cashreportUid)
+            sum += row.value("amount", qint64(0));
+    return sum;
+}
+
+std::optional<api::TillCashReportResponseSchema> reportOf(StandinStore& store, const QString& cashreportUid)
+{
+    const Json* row = store.table(kTillReports).find(cashreportUid);
+    if (!row)
+        return std::nullopt;
+    api::TillCashReportResponseSchema r = api::TillCashReportResponseSchema::fromJson(row->at("report"));
+    // Revenue follows the ledger while the till is open.
+    if (r.status == api::TillStatusENUM::open)
+        r.cashRevenueAmount = cashRevenueOf(store, cashreportUid);
+    return r;
+}
+
+void keepReport(StandinStore& store, const QString& tillUid, const api::TillCashReportResponseSchema& report)
+{
+    store.table(kTillReports).put(report.cashreportUid, Json{{"tillUid", tillUid.toStdString()}, {"report", report.toJson()}});
+    store.table(kTillCurrent).put(tillUid, Json{{"cashreportUid", report.cashreportUid.toStdString()}});
+}
+
+// A till that was never opened reads as closed.
+api::TillCashReportResponseSchema neverOpened()
+{
+    api::TillCashReportResponseSchema r;
+    r.openAt = api::DateTime::utc(1, 1, 1);
+    r.status = api::TillStatusENUM::closed;
+    return r;
+}
+
+api::TillCashReportResponseSchema currentReport(StandinStore& store, const QString& tillUid)
+{
+    const Json* row = store.table(kTillCurrent).find(tillUid);
+    if (!row)
+        return neverOpened();
+    return reportOf(store, jsonText(*row, "cashreportUid")).value_or(neverOpened());
+}
+
+// The till of the calling device, in the store of the path.
+StandinTill& deviceTill(Call& call)
+{
+    StandinTill* till = call.device ? tillIn(call.store, call.device->tillUid) : nullptr;
+    if (!till || till->storeUid != call.path(QStringLiteral("storeUid")))
+        throw Refusal(404, QStringLiteral("ErrTillNotFound"), QStringLiteral("This device has no till in the store"));
+    return *till;
+}
+
+StandinTill& pathTill(Call& call)
+{
+    StandinTill* till = tillIn(call.store, call.path(QStringLiteral("tillUid")));
+    if (!till || till->storeUid != call.path(QStringLiteral("storeUid")))
+        throw Refusal::notFound(QStringLiteral("No such till in the store"));
+    return *till;
+}
+
+api::TillCashReportResponseSchema pathReport(Call& call)
+{
+    const StandinTill& till = pathTill(call);
+    const QString uid = call.path(QStringLiteral("cashreportUid"));
+    const Json* row = call.store.table(kTillReports).find(uid);
+    if (!row || jsonText(*row, "tillUid") != till.till.tillUid)
+        throw Refusal::notFound(QStringLiteral("No such cash report of the till"));
+    return *reportOf(call.store, uid);
+}
+
+QList<api::CashDetailSchema> cashDetailsOf(const Json& body)
+{
+    QList<api::CashDetailSchema> out;
+    const auto it = body.find("cashDetails");
+    if (it == body.end() || !it->is_array())
+        return out;
+    for (const Json& d : *it)
+        out.append(api::CashDetailSchema::fromJson(d));
+    return out;
+}
+
+Answer getTillStatusByDeviceInToken(Call& call)
+{
+    return recordAnswer(currentReport(call.store, deviceTill(call).till.tillUid));
+}
+
+Answer setTillStatusByDeviceInToken(Call& call)
+{
+    const StandinTill& till = deviceTill(call);
+    const QString status = textMember(call.body, "status");
+    api::TillCashReportResponseSchema report = currentReport(call.store, till.till.tillUid);
+    const bool open = report.status == api::TillStatusENUM::open;
+    const QString by = call.user ? call.user->displayName() : QString();
+    const api::DateTime now = api::DateTime::fromQDateTime(call.now());
+    if (status == u"OPEN") {
+        if (open)
+            throw Refusal::conflict(QStringLiteral("ErrTillAlreadyOpen"), QStringLiteral("The till is open already"));
+        api::TillCashReportResponseSchema next;
+        next.cashreportUid = QStringLiteral("cashreport-%1").arg(call.store.table(kTillReports).size() + 1);
+        next.status = api::TillStatusENUM::open;
+        next.openAt = now;
+        next.openByDisplayName = by;
+        next.changeAmount = jsonAmount(call.body, "cashAmount").value_or(0);
+        next.bankdepositAmount = jsonAmount(call.body, "bankdepositAmount");
+        next.cashDetailsAtOpen = cashDetailsOf(call.body);
+        keepReport(call.store, till.till.tillUid, next);
+        return recordAnswer(next);
+    }
+    if (status != u"CLOSED" && status != u"CLOSED_NOT_COUNTED")
+        throw Refusal::badRequest(QStringLiteral("status: expected OPEN, CLOSED or CLOSED_NOT_COUNTED"));
+    if (!open)
+        throw Refusal::conflict(QStringLiteral("ErrTillNotOpen"), QStringLiteral("The till is not open"));
+    report.status = status == u"CLOSED" ? api::TillStatusENUM::closed : api::TillStatusENUM::closedNotCounted;
+    report.closedAt = now;
+    report.closedByDisplayName = by;
+    report.countedAmount = jsonAmount(call.body, "cashAmount");
+    report.bankdepositAmount = jsonAmount(call.body, "bankdepositAmount");
+    report.bankdepositReference = jsonText(call.body, "bankdepositReference");
+    report.cashDetailsAtClose = cashDetailsOf(call.body);
+    const qint64 expected = report.changeAmount + report.cashRevenueAmount - report.withdrawalAmount.value_or(0);
+    report.cashDifferenceAmount = report.countedAmount ? *report.countedAmount - expected : 0;
+    keepReport(call.store, till.till.tillUid, report);
+    return recordAnswer(report);
+}
+
+Answer getTillCashreport(Call& call) { return recordAnswer(pathReport(call)); }
+
+Answer updateTillCashreport(Call& call)
+{
+    api::TillCashReportResponseSchema report = pathReport(call);
+    if (call.body.contains("comment"))
+        report.comment = jsonText(call.body, "comment");
+    keepReport(call.store, pathTill(call).till.tillUid, report);
+    return recordAnswer(report);
+}
+
+Answer createTillCashWithdrawal(Call& call)
+{
+    api::TillCashReportResponseSchema report = pathReport(call);
+    if (report.status != api::TillStatusENUM::open)
+        throw Refusal::conflict(QStringLiteral("ErrTillNotOpen"), QStringLiteral("The till is not open"));
+    const std::optional<qint64> amount = jsonAmount(call.body, "amount");
+    if (!amount || *amount <= 0)
+        throw Refusal::unprocessable(QStringLiteral("ErrInvalidAmount"), QStringLiteral("The amount must be above 0"));
+    api::CashReportWithdrawalSchema w;
+    w.withdrawalUid = QStringLiteral("%1-withdrawal-%2").arg(report.cashreportUid).arg(report.withdrawals.size() + 1);
+    w.amount = *amount;
+    w.comment = jsonText(call.body, "comment");
+    w.createdAt = api::DateTime::fromQDateTime(call.now());
+    if (call.user)
+        w.createdBy = call.user->displayName();
+    report.withdrawals.append(w);
+    report.withdrawalAmount = report.withdrawalAmount.value_or(0) + *amount;
+    keepReport(call.store, pathTill(call).till.tillUid, report);
+    return emptyAnswer(200);
+}
+
+Answer openCashdrawer(Call& call)
+{
+    const StandinTill& till = pathTill(call);
+    if (till.till.cashDrawer.trimmed().isEmpty())
+        throw Refusal::conflict(QStringLiteral("ErrNoCashDrawer"), QStringLiteral("The till has no cash drawer"));
+    return emptyAnswer(200);
+}
+
+Answer listTills(Call& call)
+{
+    api::TillListResponse answer;
+    for (const StandinTill& t : call.store.tills)
+        if (t.storeUid == call.path(QStringLiteral("storeUid")))
+            answer.items.append(t.till);
+    answer.paging.pageNumber = 1;
+    answer.paging.pageSize = answer.items.size();
+    answer.paging.totalCount = answer.items.size();
+    return recordAnswer(answer);
+}
+
+Answer getTillStatus(Call& call) { return recordAnswer(currentReport(call.store, pathTill(call).till.tillUid)); }
+
+} // namespace
+
+namespace till_figures {
+
+void appendCashSale(StandinStore& store, const QString& tillUid, qint64 amount)
+{
+    const api::TillCashReportResponseSchema report = currentReport(store, tillUid);
+    const QString reportUid = report.status == api::TillStatusENUM::open ? report.cashreportUid : QString();
+    Table& ledger = store.table(kTillLedger);
+    ledger.put(QStringLiteral("ledger-%1").arg(ledger.size() + 1),
+               Json{{"tillUid", tillUid.toStdString()}, {"cashreportUid", reportUid.toStdString()}, {"amount", amount}});
+}
+
+bool setCashDrawer(StandinStore& store, const QString& tillUid, const QString& drawer)
+{
+    StandinTill* till = tillIn(store, tillUid);
+    if (!till)
+        return false;
+    till->till.cashDrawer = drawer;
+    return true;
+}
+
+bool setStoreCashReconciliation(StandinStore& store, const QString& storeUid, bool on)
+{
+    for (StandinShop& shop : store.stores)
+        if (shop.store.storeUid == storeUid) {
+            shop.store.enableStoreCashReconciliation = on;
+            return true;
+        }
+    return false;
+}
+
+} // namespace till_figures
+
+// Tills and their cash reports.
+void registerTillsArea(Operations& operations)
+{
+    operations.add(QStringLiteral("getTillStatusByDeviceInToken"), getTillStatusByDeviceInToken);
+    operations.add(QStringLiteral("setTillStatusByDeviceInToken"), setTillStatusByDeviceInToken);
+    operations.add(QStringLiteral("getTillCashreport"), getTillCashreport);
+    operations.add(QStringLiteral("updateTillCashreport"), updateTillCashreport);
+    operations.add(QStringLiteral("createTillCashWithdrawal"), createTillCashWithdrawal);
+    operations.add(QStringLiteral("openCashdrawer"), openCashdrawer);
+    operations.add(QStringLiteral("listTills"), listTills);
+    operations.add(QStringLiteral("getTillStatus"), getTillStatus);
+}
 
 } // namespace tallyra::standin

@@ -38,6 +38,7 @@ QCoro::Task<std::optional<bool>> TillCashWithdrawalDialog::open(QWidget* context
     amountOptions.allowDecimal = true;
     amountOptions.allowZero = false;
     amountOptions.allowNegative = false;
+    amountOptions.validationMode = FieldValidationMode::onUserInteraction;
     amountOptions.onChanged = [cubit](const QString& text) {
         cubit->onAmountChanged(api::parseStringToApiDecimalValueOrNull(text).value_or(0));
     };
@@ -46,10 +47,11 @@ QCoro::Task<std::optional<bool>> TillCashWithdrawalDialog::open(QWidget* context
     column->addWidget(amount);
 
     GlobalTextFieldOptions commentOptions;
-    commentOptions.label = l.comment();
+    commentOptions.label = requiredFieldLabel(l.comment(), true);
     commentOptions.required = true;
     commentOptions.minLines = 3;
     commentOptions.maxLines = 5;
+    commentOptions.validationMode = FieldValidationMode::onUserInteraction;
     // A comment of blanks says nothing.
     commentOptions.validator = [](const QString& text) -> std::optional<QString> {
         if (text.trimmed().isEmpty())

@@ -16,6 +16,7 @@
 #include "features/till/till_context.h"
 #include "features/till/till_operation_listener.h"
 #include "l10n/app_localizations.h"
+#include "widgets/amount_fields.h"
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
 #include "widgets/form_scope.h"
@@ -90,7 +91,7 @@ QCoro::Task<void> CloseTillReportDialog::open(QWidget* context, TillContext till
 
     auto comment = std::make_shared<QString>();
     GlobalTextFieldOptions commentOptions;
-    commentOptions.label = l.comment();
+    commentOptions.label = requiredFieldLabel(l.comment(), hasDifference);
     commentOptions.required = hasDifference;
     commentOptions.minLines = 3;
     commentOptions.maxLines = 5;

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <optional>
+
+namespace tallyra::standin {
+
+struct StandinStore;
+
+// The till figures other areas and tests feed or set.
+namespace till_figures {
+// A cash sale of the till: it counts as cash revenue of the till's open cash report.
+void appendCashSale(StandinStore& store, const QString& tillUid, qint64 amount);
+// The till's drawer: none, blank, "External" or a drawer the till opens. False for an unknown till.
+bool setCashDrawer(StandinStore& store, const QString& tillUid, const QString& drawer);
+// Whether the store counts its cash centrally. False for an unknown store.
+bool setStoreCashReconciliation(StandinStore& store, const QString& storeUid, bool on);
+} // namespace till_figures
+
+} // namespace tallyra::standin
