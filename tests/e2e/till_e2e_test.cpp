@@ -1,0 +1,214 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+
+#include "app/user/user_manager.h"
+#include "core/keyboard/key_router.h"
+#include "core/state/token_refresh_notifier.h"
+#include "core/time/clock.h"
+#include "data/models/device_info.h"
+#include "data/models/tallyra_user.h"
+#include "data/models/tenant_user.h"
+#include "data/repository/device_repository.h"
+#include "data/repository/repository_holder.h"
+#include "features/till/cash_withdrawal/till_cash_withdrawal_dialog.h"
+#include "features/till/close_till/close_till_dialog.h"
+#include "features/till/close_till/close_till_report/close_till_report_dialog.h"
+#include "features/till/cubit/till_cubit.h"
+#include "features/till/open_till/open_till_dialog.h"
+#include "features/till/till_context.h"
+#include "features/till/till_status_dialog.h"
+#include "standin/areas/tills.h"
+#include "standin/store.h"
+#include "support/client_harness.h"
+#include "support/keys.h"
+#include "support/qstring_printer.h"
+#include "support/run_task.h"
+#include "support/screenshot.h"
+#include "tallyra_api/gen/TillCashReportResponseSchema.h"
+#include "widgets/amount_fields.h"
+#include "widgets/banner.h"
+#include "widgets/dialog_host.h"
+#include "widgets/text_field.h"
+
+using namespace tallyra;
+using tallyra::test::ClientHarness;
+using tallyra::test::runTask;
+
+namespace {
+
+class TillEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TokenRefreshNotifier::setInstance(&notifier);
+        UserManager::setInstance(&users);
+        h.linkDemoDevice();
+        TallyraUser kari;
+        kari.username = "1001";
+        kari.password = "demo1001";
+        kari.tenantUid = "tenant-demo";
+        kari.storeUid = "store-demo-1";
+        TenantUser tenantUser;
+        tenantUser.tenantUserUid = "user-demo-1";
+        kari.tenantUser = tenantUser;
+        users.setUser(kari);
+        readDeviceInfo();
+        KeyRouter::instance().install();
+        window.resize(1280, 720);
+        test::showActive(&window);
+        GlobalBanner::init(&window);
+    }
+    void TearDown() override
+    {
+        DialogHost::of(&window)->closeAll();
+        test::pumpEvents(20);
+        GlobalBanner::reset();
+        cubit->close();
+        UserManager::setInstance(nullptr);
+        TokenRefreshNotifier::setInstance(nullptr);
+    }
+
+    void readDeviceInfo()
+    {
+        DeviceInfo info = runTask(repositories.deviceRepository().getDeviceInformation());
+        runTask(h.device().setDeviceInfo(std::move(info)));
+    }
+    TillContext context() const { return TillContext{cubit, backend, {}}; }
+    template <class T = QWidget>
+    T* find(const QString& name) const
+    {
+        return window.findChild<T*>(name);
+    }
+    QWidget* quantity(const QString& row) const { return find(row)->findChild<GlobalTextFieldWidget*>()->editor(); }
+    QString bannerText() const { return GlobalBanner::current() ? GlobalBanner::current()->text() : QString(); }
+    // The stand-in's current cash report of the demo device's till.
+    api::TillCashReportResponseSchema standinReport()
+    {
+        const auto* row = h.standin().store().table("tillCurrentCashReports").find("till-demo-1");
+        EXPECT_NE(row, nullptr);
+        const QString uid = QString::fromStdString(row->at("cashreportUid").get<std::string>());
+        return api::TillCashReportResponseSchema::fromJson(h.standin().store().table("tillCashReports").find(uid)->at("report"));
+    }
+
+    ScopedVirtualClock vc;
+    TokenRefreshNotifier notifier;
+    UserManager users;
+    ClientHarness h;
+    RepositoryHolder repositories{h.api().corePublicApi, h.api().deviceApi, h.api().coreApi};
+    TillBackend backend = TillBackend::of(repositories.tillRepository());
+    std::shared_ptr<TillCubit> cubit = TillCubit::create(backend);
+    QWidget window;
+};
+
+TEST_F(TillEndToEnd, OpenWithACountWithdrawSellCloseAndExplainTheDifference)
+{
+    runTask(cubit->onFetchTill());
+    ASSERT_TRUE(cubit->state().tillData.isComplete());
+    EXPECT_FALSE(isTillOpen(cubit->state()));
+
+    // Open with a count: 15 notes of 100 and one coin of 20.
+    auto opened = OpenTillDialog::open(&window, context());
+    ASSERT_TRUE(test::pumpUntil([this] { return find("openTillAmount") != nullptr; }));
+    test::tap(Qt::Key_H, Qt::ControlModifier);
+    ASSERT_TRUE(test::pumpUntil([this] { return find("note-10000") != nullptr; }));
+    quantity("note-10000")->setFocus();
+    test::typeText("15");
+    quantity("coin-2000")->setFocus();
+    test::typeText("1");
+    test::tap(Qt::Key_Return, Qt::ControlModifier);
+    test::pumpEvents(30);
+    test::tap(Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(runTask(std::move(opened)), true);
+    EXPECT_TRUE(isTillOpen(cubit->state()));
+    EXPECT_EQ(standinReport().changeAmount, 152000);
+    EXPECT_EQ(standinReport().cashDetailsAtOpen.size(), 9);
+
+    // Withdraw 200,00.
+    const QString reportUid = cubit->state().tillData.data->cashReport.cashreportUid;
+    auto withdrawn = TillCashWithdrawalDialog::open(&window, context(), reportUid);
+    test::pumpEvents(30);
+    test::typeText("200");
+    find<GlobalTextFieldWidget>("withdrawalComment")->editor()->setFocus();
+    test::typeText("Til safe");
+    test::tap(Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(runTask(std::move(withdrawn)), true);
+    EXPECT_EQ(standinReport().withdrawalAmount, 20000);
+
+    // A cash sale of 520,00; expected now 1 520 + 520 - 200 = 1 840,00.
+    standin::till_figures::appendCashSale(h.standin().store(), "till-demo-1", 52000);
+    runTask(cubit->onFetchTill());
+
+    auto closed = CloseTillDialog::open(&window, context());
+    ASSERT_TRUE(test::pumpUntil([this] { return find("closeTillCountHelp") != nullptr; }));
+    test::tap(Qt::Key_H, Qt::ControlModifier);
+    ASSERT_TRUE(test::pumpUntil([this] { return find("expectedAmount") != nullptr; }));
+    EXPECT_EQ(find<QLabel>("expectedAmount")->text(), "1 840,00");
+    quantity("note-10000")->setFocus();
+    test::typeText("17");
+    quantity("coin-2000")->setFocus();
+    test::typeText("5");
+    EXPECT_EQ(find<QLabel>("differenceAmount")->text(), "-40,00");
+    test::tap(Qt::Key_Return, Qt::ControlModifier);
+    test::pumpEvents(30);
+    test::typeText("1500");
+    find<GlobalTextFieldWidget>("closeTillReference")->editor()->setFocus();
+    test::typeText("Pose 7");
+    test::tap(Qt::Key_Return, Qt::ControlModifier);
+    test::pumpEvents(30);
+    test::tap(Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(runTask(std::move(closed)), true);
+    EXPECT_EQ(standinReport().status, api::TillStatusENUM::closed);
+    EXPECT_EQ(standinReport().countedAmount, 180000);
+    EXPECT_EQ(standinReport().bankdepositAmount, 150000);
+    EXPECT_EQ(standinReport().bankdepositReference, "Pose 7");
+
+    // The report shows the stand-in's difference and saves the comment.
+    auto report = CloseTillReportDialog::open(&window, context());
+    test::pumpEvents(30);
+    EXPECT_EQ(find<QLabel>("reportDifference")->text(), "-40,00");
+    test::screenshot(&window, "e2e_close_till_report");
+    test::typeText("Veksel gitt feil");
+    test::tap(Qt::Key_Return, Qt::ControlModifier);
+    runTask(std::move(report));
+    EXPECT_EQ(standinReport().comment, "Veksel gitt feil");
+    EXPECT_EQ(bannerText(), "The till was closed");
+}
+
+TEST_F(TillEndToEnd, ADrawerlessTillOpensAtOnceAndClosesAfterOneConfirmation)
+{
+    ASSERT_TRUE(standin::till_figures::setCashDrawer(h.standin().store(), "till-demo-1", ""));
+    readDeviceInfo();
+    runTask(cubit->onFetchTill());
+    EXPECT_EQ(runTask(OpenTillDialog::open(&window, context())), true);
+    EXPECT_EQ(standinReport().status, api::TillStatusENUM::open);
+    EXPECT_EQ(standinReport().changeAmount, 0);
+
+    auto closed = CloseTillDialog::open(&window, context());
+    test::pumpEvents(30);
+    test::tap(Qt::Key_Return);
+    EXPECT_EQ(runTask(std::move(closed)), true);
+    EXPECT_EQ(standinReport().status, api::TillStatusENUM::closed);
+    EXPECT_FALSE(standinReport().countedAmount.has_value());
+    EXPECT_EQ(cubit->state().tillData.data->cashReport.status, TillStatusENUM::closed);
+}
+
+TEST_F(TillEndToEnd, ADeviceWithoutATillShowsItsView)
+{
+    h.standin().store().devices[0].tillUid = "till-gone";
+    runTask(cubit->onFetchTill());
+    EXPECT_EQ(cubit->state().tillData.error, tillNotFoundKey());
+    auto shown = TillStatusDialog::open(&window, context());
+    test::pumpEvents(30);
+    auto* view = find("tillStatusView");
+    ASSERT_NE(view, nullptr);
+    bool titled = false;
+    for (auto* label : view->findChildren<QLabel*>())
+        titled = titled || label->text() == "The till has been disconnected from this device";
+    EXPECT_TRUE(titled);
+    test::tap(Qt::Key_Escape);
+    runTask(std::move(shown));
+}
+
+} // namespace
