@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "data/models/till.h"
 #include "data/models/till/cash_detail.h"
 #include "data/models/till/cash_report_update.h"
 #include "data/models/till/cash_report_withdrawal_create.h"
@@ -96,4 +97,27 @@ TEST(CashReportRequests, TheCommentAloneAndTheWithdrawal)
                                   loadWireFixture("tenant", "cash_report_comment.json"));
     EXPECT_EQ(CashReportWithdrawalCreate({20000, "Kaffe"}).toTallyraCore().toJson().dump(),
               R"({"amount":20000,"comment":"Kaffe"})");
+}
+
+TEST(TillModel, CashDrawerKinds)
+{
+    struct DrawerCase {
+        const char* name;
+        std::optional<QString> drawer;
+        bool hasDrawer;
+        bool withControl;
+    };
+    const DrawerCase cases[] = {
+        {"none", std::nullopt, false, false},
+        {"empty", QString(), false, false},
+        {"only blanks", QStringLiteral("  \t "), false, false},
+        {"external", QStringLiteral("External"), true, false},
+        {"a printer's drawer", QStringLiteral("Star mC-Print"), true, true},
+    };
+    for (const auto& c : cases) {
+        tallyra::Till till;
+        till.cashDrawer = c.drawer;
+        EXPECT_EQ(till.hasCashDrawer(), c.hasDrawer) << c.name;
+        EXPECT_EQ(till.hasCashDrawerWithControl(), c.withControl) << c.name;
+    }
 }

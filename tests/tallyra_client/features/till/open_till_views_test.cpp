@@ -6,6 +6,7 @@
 #include "till_views_fixture.h"
 #include "widgets/amount_fields.h"
 #include "widgets/buttons.h"
+#include "widgets/loading_overlay.h"
 
 using namespace tallyra;
 using test::FakeTillOperations;
@@ -93,6 +94,28 @@ TEST_F(OpenTillViewsTest, ACountFillsTheFloatReadOnlyAndGoesWithTheOpen)
     EXPECT_EQ(ops.sentDetails->at(0).material, M::coin);
     EXPECT_EQ(ops.sentDetails->at(3), (CashDetail{"NOK", 2000, M::coin, 1, 2000}));
     EXPECT_EQ(ops.sentDetails->at(5), (CashDetail{"NOK", 10000, M::note, 15, 150000}));
+}
+
+TEST_F(OpenTillViewsTest, TheOverlayShowsOnceForTheOpenAndAReadInBetweenDoesNotDropIt)
+{
+    readTill(test::cashReport("cr-1", TillStatusENUM::closed));
+    Completer<bool> gate;
+    ops.setStatusAnswer = [gate] {
+        return FakeTillOperations::Answer{test::cashReport("cr-2", TillStatusENUM::open, 1000), nullptr, gate};
+    };
+    auto opened = OpenTillDialog::open(&window, context());
+    test::pumpEvents(30);
+    test::typeText(QStringLiteral("10"));
+    test::tap(Qt::Key_Return, Qt::ControlModifier);
+    GlobalLoadingOverlayWidget* overlay = GlobalLoadingOverlayWidget::of(&window);
+    EXPECT_EQ(overlay->holdCount(), 1);
+    test::runTask(cubit->onFetchTill());
+    EXPECT_EQ(overlay->holdCount(), 1) << "the open still runs";
+    test::tap(Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(ops.calls.count("setStatus"), 1);
+    gate.complete(true);
+    EXPECT_EQ(test::runTask(std::move(opened)), true);
+    EXPECT_EQ(overlay->holdCount(), 0);
 }
 
 TEST_F(OpenTillViewsTest, EscapeGivesNoResultAndOpensNothing)
