@@ -19,6 +19,7 @@
 #include "features/till/open_till/open_till_dialog.h"
 #include "features/till/till_context.h"
 #include "features/till/till_status_dialog.h"
+#include "l10n/app_localizations.h"
 #include "standin/areas/tills.h"
 #include "standin/store.h"
 #include "support/client_harness.h"
@@ -173,7 +174,7 @@ TEST_F(TillEndToEnd, OpenWithACountWithdrawSellCloseAndExplainTheDifference)
     test::tap(Qt::Key_Return, Qt::ControlModifier);
     runTask(std::move(report));
     EXPECT_EQ(standinReport().comment, "Veksel gitt feil");
-    EXPECT_EQ(bannerText(), "The till was closed");
+    EXPECT_EQ(bannerText(), AppLocalizations::current().tillClosedSuccessMessage());
 }
 
 TEST_F(TillEndToEnd, ADrawerlessTillOpensAtOnceAndClosesAfterOneConfirmation)
@@ -205,7 +206,7 @@ TEST_F(TillEndToEnd, ADeviceWithoutATillShowsItsView)
     ASSERT_NE(view, nullptr);
     bool titled = false;
     for (auto* label : view->findChildren<QLabel*>())
-        titled = titled || label->text() == "The till has been disconnected from this device";
+        titled = titled || label->text() == AppLocalizations::current().tillDialogsErrorTillNotFoundTitle();
     EXPECT_TRUE(titled);
     test::tap(Qt::Key_Escape);
     runTask(std::move(shown));
