@@ -46,10 +46,11 @@ GlobalErrorWidget::GlobalErrorWidget(const QString& message, std::optional<QStri
     for (int i = 0; i < actions.size(); ++i) {
         column->addSpacing(20);
         const auto& a = actions[i];
-        GlobalButton* b = i == 0 ? GlobalButtonPrimary::submit(a.onPressed,
-                                                               {.autofocus = true, .working = a.working, .fixedWidth = 200},
+        GlobalButton* b = i == 0 ? GlobalButtonPrimary::submit(a.onPressed, {.autofocus = true, .working = a.working},
                                                                a.label)
-                                 : new GlobalButton(GlobalButtonKind::secondary, a.label, a.onPressed, {.fixedWidth = 200});
+                                 : new GlobalButton(GlobalButtonKind::secondary, a.label, a.onPressed);
+        // 200 wide, wider when the label and its hint need it.
+        b->setMinimumWidth(qMax(200, b->sizeHint().width()));
         column->addWidget(b, 0, Qt::AlignHCenter);
         m_buttons.append(b);
     }
