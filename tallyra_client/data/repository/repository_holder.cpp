@@ -31,6 +31,16 @@
 #include "data/repository/tenant_repository.h"
 #include "data/repository/till_repository.h"
 #include "data/repository/timeslot_repository.h"
+// Catalogue, stock, warehouses, reports and gift cards.
+#include "data/repository/brand_repository.h"
+#include "data/repository/category_repository.h"
+#include "data/repository/giftcard_repository.h"
+#include "data/repository/product_group_repository.h"
+#include "data/repository/product_package_repository.h"
+#include "data/repository/product_repository.h"
+#include "data/repository/reports_repository.h"
+#include "data/repository/stock_repository.h"
+#include "data/repository/warehouse_repository.h"
 
 namespace tallyra {
 
@@ -108,5 +118,24 @@ InternalPurchaseRepository& RepositoryHolder::internalPurchaseRepository()
 }
 CampaignRepository& RepositoryHolder::campaignRepository() { return made(m_campaign, m_coreApi); }
 PriceRepository& RepositoryHolder::priceRepository() { return made(m_price, m_coreApi); }
+
+// Catalogue, stock, warehouses, reports and gift cards.
+BrandRepository& RepositoryHolder::brandRepository() { return made(m_brand, m_coreApi); }
+
+CategoryRepository& RepositoryHolder::categoryRepository() { return made(m_category, m_coreApi); }
+
+GiftcardRepository& RepositoryHolder::giftcardRepository() { return made(m_giftcard, m_coreApi); }
+
+ProductGroupRepository& RepositoryHolder::productGroupRepository() { return made(m_productGroup, m_coreApi); }
+
+ProductPackageRepository& RepositoryHolder::productPackageRepository() { return made(m_productPackage, m_coreApi); }
+
+ProductRepository& RepositoryHolder::productRepository() { return made(m_product, m_coreApi); }
+
+ReportsRepository& RepositoryHolder::reportsRepository() { return made(m_reports, m_coreApi); }
+
+StockRepository& RepositoryHolder::stockRepository() { return made(m_stock, m_coreApi); }
+
+WarehouseRepository& RepositoryHolder::warehouseRepository() { return made(m_warehouse, m_coreApi); }
 
 } // namespace tallyra

@@ -42,6 +42,16 @@ class TemplateRepository;
 class TenantRepository;
 class TillRepository;
 class TimeslotRepository;
+// Catalogue, stock, warehouses, reports and gift cards.
+class BrandRepository;
+class CategoryRepository;
+class GiftcardRepository;
+class ProductGroupRepository;
+class ProductPackageRepository;
+class ProductRepository;
+class ReportsRepository;
+class StockRepository;
+class WarehouseRepository;
 
 // Owns the repositories of the root context for the whole run, one of each, each made on first
 // use with the one API object it holds. To add a repository: forward-declare it here, give it an
@@ -89,6 +99,16 @@ public:
     ReceivementRepository& receivementRepository();
     RMAOrderRepository& rmaOrderRepository();
     InternalPurchaseRepository& internalPurchaseRepository();
+    // Catalogue, stock, warehouses, reports and gift cards (with the user API object).
+    BrandRepository& brandRepository();
+    CategoryRepository& categoryRepository();
+    GiftcardRepository& giftcardRepository();
+    ProductGroupRepository& productGroupRepository();
+    ProductPackageRepository& productPackageRepository();
+    ProductRepository& productRepository();
+    ReportsRepository& reportsRepository();
+    StockRepository& stockRepository();
+    WarehouseRepository& warehouseRepository();
 
 private:
     std::shared_ptr<const api::CorePublicApi> m_publicApi;
@@ -127,6 +147,16 @@ private:
     std::unique_ptr<ReceivementRepository> m_receivement;
     std::unique_ptr<RMAOrderRepository> m_rmaOrder;
     std::unique_ptr<InternalPurchaseRepository> m_internalPurchase;
+    // Catalogue, stock, warehouses, reports and gift cards.
+    std::unique_ptr<BrandRepository> m_brand;
+    std::unique_ptr<CategoryRepository> m_category;
+    std::unique_ptr<GiftcardRepository> m_giftcard;
+    std::unique_ptr<ProductGroupRepository> m_productGroup;
+    std::unique_ptr<ProductPackageRepository> m_productPackage;
+    std::unique_ptr<ProductRepository> m_product;
+    std::unique_ptr<ReportsRepository> m_reports;
+    std::unique_ptr<StockRepository> m_stock;
+    std::unique_ptr<WarehouseRepository> m_warehouse;
 };
 
 } // namespace tallyra

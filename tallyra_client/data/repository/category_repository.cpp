@@ -1,0 +1,21 @@
+#include "data/repository/category_repository.h"
+
+#include "data/models/category/category.h"
+#include "data/repository/repository_frame.h"
+#include "tallyra_api/core_api.h"
+#include "tallyra_api/gen/CategoryResponseSchema.h"
+
+namespace tallyra {
+
+CategoryRepository::CategoryRepository(std::shared_ptr<const api::CoreApi> api) : m_api(std::move(api)) { }
+
+QCoro::Task<Category> CategoryRepository::getCategory(QString categoryUid, QString storeUid, QString tenantUid) const
+{
+    return guarded<Category>([coreApi = m_api, categoryUid, storeUid, tenantUid]() -> QCoro::Task<Category> {
+        auto call = coreApi->getCategory(tenantUid, storeUid, categoryUid);
+        const auto wire = co_await std::move(call);
+        co_return Category::fromTallyraCore(wire);
+    });
+}
+
+} // namespace tallyra
