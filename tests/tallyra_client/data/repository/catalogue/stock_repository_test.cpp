@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "data/models/device_info.h"
+#include "data/models/stock/adjust_stock_request.h"
+#include "data/models/stock/move_stock_request.h"
 #include "data/models/stock/product_search_stock_details.h"
+#include "data/models/stock/product_search_stock_request.h"
 #include "data/models/stock/stock.h"
+#include "data/models/stock/warehouse_product_stock_log.h"
+#include "data/models/stock/warehouse_product_stock_log_search.h"
 #include "data/models/stock/warehouse_stock_log.h"
 #include "data/models/stock/warehouse_stock_log_search.h"
 #include "data/models/warehouse/warehouse_access.h"
@@ -238,6 +243,80 @@ TEST_F(StockDisplayOrder, AFailingAccessReadFailsTheWholeAsARefusal)
     }
     EXPECT_EQ(client->sent.size(), 1) << "no stock call";
 }
+
+namespace {
+
+QByteArray oneStockAnswer() { return tallyra::test::fixtureAnswer("catalogue", "stock.json"); }
+QByteArray stockPageAnswer() { return tallyra::test::fixturePageAnswer("catalogue", "stock.json"); }
+QByteArray stockSearchPageAnswer() { return tallyra::test::fixtureAnswer("catalogue", "product_search_stock_page.json"); }
+QByteArray productStockLogPageAnswer() { return tallyra::test::fixtureAnswer("catalogue", "product_stock_log_page.json"); }
+
+using StockCase = tallyra::test::RepositoryWireCase<StockRepository>;
+using tallyra::test::resultDropped;
+
+const StockCase kStockWireCases[] = {
+    {"StockSearchWithAPageSize",
+     [](const StockRepository& r) {
+         return resultDropped(r.getStockListForProductsAndLocations(
+             ProductSearchStockRequest{{"p1"}, std::nullopt, std::nullopt, {"w1"}}, "t1", 5));
+     },
+     "POST", "/tenants/t1/products/stock", "pageSize=5", R"({"productUids":["p1"],"warehouseUids":["w1"]})", 200,
+     stockSearchPageAnswer},
+    {"StockSearchOfStoresWithoutAPageSize",
+     [](const StockRepository& r) {
+         return resultDropped(r.getStockListForProductsAndLocations(
+             ProductSearchStockRequest{{"p1"}, std::nullopt, QList<QString>{"s2"}, {}}, "t1"));
+     },
+     "POST", "/tenants/t1/products/stock", "", R"({"productUids":["p1"],"storeUids":["s2"],"warehouseUids":[]})", 200,
+     stockSearchPageAnswer},
+    {"StockOfTheStore",
+     [](const StockRepository& r) { return resultDropped(r.listAvailableStockForStore("p1", "s1", "t1")); }, "GET",
+     "/tenants/t1/stores/s1/stock/p1", "", std::nullopt, 200, stockPageAnswer},
+    {"NewQuantity",
+     [](const StockRepository& r) {
+         return resultDropped(r.setStockForProductOnWarehouse(
+             AdjustStockRequest{std::nullopt, 1200, std::nullopt, QStringLiteral("Counted"), {}}, "p1", "s1", "t1",
+             "w1"));
+     },
+     "PUT", "/tenants/t1/stores/s1/warehouses/w1/stock/p1", "",
+     R"({"quantity":1200,"reason":"Counted","serialnumbers":[]})", 200, oneStockAnswer},
+    {"MoveToTheBackRoom",
+     [](const StockRepository& r) {
+         return resultDropped(
+             r.moveProductWarehouseStock(MoveStockRequest{100, {"SN-1001"}, "wh-back"}, "p1", "s1", "t1", "w1"));
+     },
+     "POST", "/tenants/t1/stores/s1/warehouses/w1/stock/p1/move", "",
+     R"({"quantity":100,"serialnumbers":["SN-1001"],"warehouseUid":"wh-back"})", 200, oneStockAnswer},
+    {"HistoryOfOneProduct",
+     [](const StockRepository& r) {
+         return resultDropped(r.listProductStockHistory(
+             WarehouseProductStockLogSearch{api::DateTime::utc(2024, 1, 1), api::DateTime::utc(2024, 2, 1), {}, {}}, 1,
+             20, "p1", "s1", "t1", "w1"));
+     },
+     "POST", "/tenants/t1/stores/s1/warehouses/w1/stock/p1/logs/search", "pageNumber=1&pageSize=20",
+     R"({"fromDateTime":"2024-01-01T00:00:00.000Z","toDateTime":"2024-02-01T00:00:00.000Z"})", 200,
+     productStockLogPageAnswer},
+};
+
+class StockWire : public ::testing::TestWithParam<StockCase> {
+protected:
+    std::shared_ptr<RecordingClient> client = std::make_shared<RecordingClient>();
+    StockRepository repository{tallyra::test::coreApiOver(client)};
+};
+
+auto stockCaseName = [](const auto& info) { return std::string(info.param.name); };
+
+} // namespace
+
+TEST_P(StockWire, SendsWhatTheOperationHolds)
+{
+    const auto& c = GetParam();
+    client->answer = RecordingClient::respond(c.status, c.answer());
+    runTask(c.call(repository));
+    tallyra::test::expectSentAsCase(*client, c);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stock, StockWire, ::testing::ValuesIn(kStockWireCases), stockCaseName);
 
 TEST(StockHistory, NewestFirstAndEveryOtherReadOnItsPath)
 {

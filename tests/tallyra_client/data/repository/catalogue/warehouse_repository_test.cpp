@@ -58,6 +58,11 @@ QByteArray warehousePageAnswer()
     return R"({"items": [], "paging": {"pageNumber": 1, "pageSize": 50, "totalCount": 0}})";
 }
 QByteArray noAnswer() { return {}; }
+QByteArray oneWarehouseAnswer()
+{
+    return R"({"createdAt": "2023-04-01T08:00:00.000Z", "externalId": "WH-1", "lastModifiedAt": "2024-01-02T09:00:00.000Z",
+        "name": "Shop floor", "warehouseUid": "w1"})";
+}
 
 using WarehouseCase = tallyra::test::RepositoryWireCase<WarehouseRepository>;
 
@@ -78,6 +83,12 @@ const WarehouseCase kWarehouseWireCases[] = {
      200, oneAccessAnswer},
     {"Warehouses", [](const WarehouseRepository& r) { return resultDropped(r.listWarehouses("s1", "t1")); }, "GET",
      "/tenants/t1/stores/s1/warehouses", "", std::nullopt, 200, warehousePageAnswer},
+    {"OneWarehouse",
+     [](const WarehouseRepository& r) { return resultDropped(r.getWarehouse("s1", "t1", "w1")); }, "GET",
+     "/tenants/t1/stores/s1/warehouses/w1", "", std::nullopt, 200, oneWarehouseAnswer},
+    {"WarehousesOfAPage",
+     [](const WarehouseRepository& r) { return resultDropped(r.listWarehouses("s1", "t1", 2, 25)); }, "GET",
+     "/tenants/t1/stores/s1/warehouses", "pageNumber=2&pageSize=25", std::nullopt, 200, warehousePageAnswer},
     {"SerialNumbersOfAPage",
      [](const WarehouseRepository& r) {
          return resultDropped(r.listSerialNumbersForProductInWarehouse(3, "p1", "s1", "t1", "w1"));
