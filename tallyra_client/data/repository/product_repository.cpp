@@ -10,6 +10,7 @@
 #include "data/models/product/store_product.h"
 #include "data/models/product/store_product_search.h"
 #include "data/models/product_group/product_group.h"
+#include "data/models/purchasing/supply_forecast_item.h"
 #include "data/repository/repository_frame.h"
 #include "tallyra_api/core_api.h"
 #include "tallyra_api/gen/BrandListResponse.h"
@@ -23,6 +24,9 @@
 #include "tallyra_api/gen/StoreProductSearchListResponse.h"
 #include "tallyra_api/gen/SortDirectionENUM.h"
 #include "tallyra_api/gen/StoreProductSearchSchema.h"
+#include "tallyra_api/gen/SupplyForecastListResponse.h"
+#include "tallyra_api/gen/SupplyForecastProductSchema.h"
+#include "tallyra_api/gen/SupplyForecastSearchSchema.h"
 
 namespace tallyra {
 
@@ -87,6 +91,22 @@ QCoro::Task<StoreProduct> ProductRepository::getProductForStore(QString productU
         const auto wire = co_await std::move(call);
         co_return StoreProduct::fromTallyraCore(wire);
     });
+}
+
+QCoro::Task<SupplyForecastListResponse> ProductRepository::getSupplyForecastForProducts(
+    QList<SupplyForecastProduct> products, QString storeUid, QString tenantUid) const
+{
+    return guarded<SupplyForecastListResponse>(
+        [coreApi = m_api, products, storeUid, tenantUid]() -> QCoro::Task<SupplyForecastListResponse> {
+            api::SupplyForecastSearchSchema body;
+            QList<api::SupplyForecastProductSchema> wireProducts;
+            for (const SupplyForecastProduct& product : products)
+                wireProducts.append(product.toTallyraCore());
+            body.products = wireProducts;
+            auto call = coreApi->GetSupplyForecastForProducts(tenantUid, storeUid, body);
+            const auto wire = co_await std::move(call);
+            co_return SupplyForecastListResponse::fromTallyraCore(wire);
+        });
 }
 
 QCoro::Task<ProductAddonListResponse> ProductRepository::listProductAddons(ProductLinkTypeENUM productLinkType,

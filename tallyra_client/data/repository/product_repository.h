@@ -24,6 +24,8 @@ struct ProductMediaListResponse;
 struct StoreProduct;
 struct StoreProductListResponse;
 struct StoreProductSearch;
+struct SupplyForecastListResponse;
+struct SupplyForecastProduct;
 
 struct ProductSearchOptions {
     std::optional<bool> hideVariants;
@@ -47,6 +49,9 @@ public:
                                                                  QString storeUid, QString tenantUid,
                                                                  std::optional<qint64> pageNumber = std::nullopt) const;
     QCoro::Task<StoreProduct> getProductForStore(QString productUid, QString storeUid, QString tenantUid) const;
+    // What the suppliers have confirmed of the products, asked in the order given.
+    QCoro::Task<SupplyForecastListResponse> getSupplyForecastForProducts(QList<SupplyForecastProduct> products,
+                                                                         QString storeUid, QString tenantUid) const;
     // A link type the backend does not know asks for every add-on.
     QCoro::Task<ProductAddonListResponse> listProductAddons(ProductLinkTypeENUM productLinkType, QString productUid,
                                                             QString tenantUid) const;

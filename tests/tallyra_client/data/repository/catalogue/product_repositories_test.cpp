@@ -9,6 +9,7 @@
 #include "data/models/product/store_product_search.h"
 #include "data/models/product_group/product_group.h"
 #include "data/models/product_package/product_package_slot.h"
+#include "data/models/purchasing/supply_forecast_item.h"
 #include "data/repository/brand_repository.h"
 #include "data/repository/category_repository.h"
 #include "data/repository/exceptions.h"
@@ -34,6 +35,11 @@ QByteArray addonPageAnswer() { return catalogueAnswer("addon_page.json"); }
 QByteArray mediaPageAnswer() { return catalogueAnswer("media_page.json"); }
 QByteArray categoryAnswer() { return catalogueAnswer("category.json"); }
 QByteArray packageSlotPageAnswer() { return catalogueAnswer("package_slot_page.json"); }
+QByteArray supplyForecastAnswer()
+{
+    return R"({"items": [{"productUid": "p2", "confirmedQuantity": 300, "confirmedDate": "2024-04-02"},
+        {"productUid": "p1", "confirmedQuantity": 0}]})";
+}
 QByteArray brandPageAnswer()
 {
     return R"({"items": [{"brandUid": "brand-fjell", "createdAt": "2022-05-06T07:08:09.000Z", "externalId": "B-1",
@@ -70,6 +76,14 @@ const CatalogueCase kCatalogueWireCases[] = {
     {"StoreProductForStore",
      [](const CatalogueRepositories& r) { return resultDropped(r.products.getProductForStore("p1", "s1", "t1")); },
      "GET", "/tenants/t1/stores/s1/products/p1", "", std::nullopt, 200, storeProductAnswer},
+    {"SupplyForecastOfProductsInTheirOrder",
+     [](const CatalogueRepositories& r) {
+         return resultDropped(r.products.getSupplyForecastForProducts(
+             {SupplyForecastProduct{"p1"}, SupplyForecastProduct{"p2"}}, "s1", "t1"));
+     },
+     "POST", "/tenants/t1/stores/s1/supply-forecast", "",
+     R"({"products":[{"productUid":"p1","quantity":100},{"productUid":"p2","quantity":100}]})", 200,
+     supplyForecastAnswer},
     {"AccessoryAddons",
      [](const CatalogueRepositories& r) {
          return resultDropped(r.products.listProductAddons(ProductLinkTypeENUM::accessory, "p1", "t1"));
