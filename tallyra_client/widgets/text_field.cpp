@@ -419,7 +419,10 @@ KeyResult GlobalTextFieldWidget::onChainKey(const QKeyEvent& event)
         if (key == Qt::Key_Up && m_options.upTraversal) {
             if (caretLine > 1)
                 return KeyResult::toFocus;
-            moveFromFocused(FocusDirection::up);
+            if (m_options.upOverride)
+                m_options.upOverride();
+            else
+                moveFromFocused(FocusDirection::up);
             return KeyResult::handled;
         }
         if (key == Qt::Key_Down && m_options.downTraversal) {

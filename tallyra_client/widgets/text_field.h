@@ -64,6 +64,8 @@ struct GlobalTextFieldOptions {
     std::function<void()> leftOverride;
     std::function<void()> rightOverride;
     std::function<void()> downOverride;
+    // Arrow up on the first line, instead of moving focus (with upTraversal).
+    std::function<void()> upOverride;
     // When given, every key event of the field goes to it instead of the field's own handling.
     std::optional<KeypressArgs> keyArguments;
     std::optional<QColor> fillColor;

@@ -1,4 +1,4 @@
-#include "app/login/pin_hold.h"
+#include "data/models/auth/pin_hold.h"
 
 namespace tallyra {
 
@@ -20,7 +20,7 @@ PinHold PinHold::of(const std::optional<TenantUserPinLock>& lock, const QDateTim
         return {PinHoldENUM::locked, 0};
     if (!lock->pinLockedUntil)
         return {};
-    const qint64 remaining = now.msecsTo(*lock->pinLockedUntil);
+    const qint64 remaining = now.msecsTo(lock->pinLockedUntil->toQDateTime());
     if (remaining <= 0)
         return {};
     return {PinHoldENUM::wait, int((remaining + 999) / 1000)};

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/login/pin_hold.h"
+#include "data/models/auth/pin_hold.h"
 #include "support/keys.h"
 
 using namespace tallyra;
@@ -16,12 +16,12 @@ TEST(PinHold, FromTheLockRecord)
     };
     const Case cases[] = {
         {std::nullopt, {}},
-        {TenantUserPinLock{true, now.addSecs(-3600)}, {PinHoldENUM::locked, 0}},
+        {TenantUserPinLock{true, api::DateTime::fromQDateTime(now.addSecs(-3600))}, {PinHoldENUM::locked, 0}},
         {TenantUserPinLock{false, std::nullopt}, {}},
-        {TenantUserPinLock{false, now.addMSecs(-1)}, {}},
-        {TenantUserPinLock{false, now}, {}},
-        {TenantUserPinLock{false, now.addMSecs(59'001)}, {PinHoldENUM::wait, 60}},
-        {TenantUserPinLock{false, now.addMSecs(1'001)}, {PinHoldENUM::wait, 2}},
+        {TenantUserPinLock{false, api::DateTime::fromQDateTime(now.addMSecs(-1))}, {}},
+        {TenantUserPinLock{false, api::DateTime::fromQDateTime(now)}, {}},
+        {TenantUserPinLock{false, api::DateTime::fromQDateTime(now.addMSecs(59'001))}, {PinHoldENUM::wait, 60}},
+        {TenantUserPinLock{false, api::DateTime::fromQDateTime(now.addMSecs(1'001))}, {PinHoldENUM::wait, 2}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(PinHold::of(c.lock, now), c.expected);

@@ -4,14 +4,9 @@
 #include <QString>
 #include <optional>
 
-namespace tallyra {
+#include "data/models/auth/tenant_user_pin_lock.h"
 
-// A user's PIN lock, compared by value.
-struct TenantUserPinLock {
-    bool pinLocked = false;
-    std::optional<QDateTime> pinLockedUntil;
-    bool operator==(const TenantUserPinLock&) const = default;
-};
+namespace tallyra {
 
 enum class PinHoldENUM { none, locked, wait };
 QString toString(PinHoldENUM kind);

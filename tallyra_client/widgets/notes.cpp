@@ -1,0 +1,287 @@
+#include "widgets/notes.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QVBoxLayout>
+
+#include "core/state/spawn.h"
+#include "core/theme/app_theme.h"
+#include "core/theme/control_styles.h"
+#include "core/ui/keyboard_traversal.h"
+#include "l10n/app_localizations.h"
+#include "widgets/buttons.h"
+#include "widgets/input_dialogs.h"
+#include "widgets/symbol_icon_view.h"
+#include "widgets/text_field.h"
+
+namespace tallyra {
+
+namespace {
+
+constexpr char32_t kNoteGlyph = 0xF1FC;
+constexpr char32_t kEditGlyph = 0xE3C9;
+constexpr int kNoteMaxLines = 5;
+
+QString editGlyphText() { return QString::fromUcs4(&kEditGlyph, 1); }
+
+} // namespace
+
+// ---- Note card ----
+
+QColor GlobalEditableNoteWidget::borderColor(bool internal)
+{
+    return QColor::fromRgba(internal ? 0xFF9B7200 : 0xFF8F6600);
+}
+
+QColor GlobalEditableNoteWidget::backgroundColor(bool internal)
+{
+    return QColor::fromRgba(internal ? 0xFFFFF9C4 : 0xFFF7E8D3);
+}
+
+QString GlobalEditableNoteWidget::noteButtonLabel(const QString& note, bool internal)
+{
+    const auto& l = AppLocalizations::current();
+    if (!note.isEmpty())
+        return l.edit();
+    return internal ? l.internalNote() : l.visibleNote();
+}
+
+GlobalEditableNoteWidget::GlobalEditableNoteWidget(GlobalEditableNoteOptions options, QWidget* parent)
+    : QWidget(parent), m_options(std::move(options))
+{
+    setObjectName(QStringLiteral("globalEditableNote"));
+    const QColor ink = borderColor(m_options.internal);
+    if (m_options.onEdit) {
+        m_edit = new GlobalButton(GlobalButtonKind::text, noteButtonLabel(m_options.note, m_options.internal),
+                                  m_options.onEdit,
+                                  {.icon = editGlyphText(),
+                                   .foregroundColor = ThemeManager::instance().palette().outlineButtonForeground()});
+        m_edit->setObjectName(QStringLiteral("globalEditableNoteEdit"));
+    }
+    if (m_options.note.isEmpty()) {
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(0, 0, 0, 0);
+        if (m_edit)
+            row->addWidget(m_edit);
+        row->addStretch();
+        if (!m_edit)
+            setFixedSize(0, 0);
+        return;
+    }
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(8 + 4, 8, 8, 8);
+    column->setSpacing(0);
+    const TextStyle body = ThemeManager::instance().theme().textTheme.bodyMedium.withColor(ink);
+    if (m_options.title) {
+        column->addSpacing(2);
+        m_title = new QLabel;
+        m_title->setObjectName(QStringLiteral("globalEditableNoteTitle"));
+        m_title->setTextFormat(Qt::PlainText);
+        ControlStyles::textStyle(m_title, body.withWeight(700));
+        m_title->setText(*m_options.title);
+        m_title->setMinimumWidth(0);
+        m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        column->addWidget(m_title);
+    }
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    auto* icon = new SymbolIconView(kNoteGlyph, 26, ink);
+    icon->setRounded(true);
+    row->addWidget(icon, 0, Qt::AlignTop);
+    row->addSpacing(8);
+    m_text = new QPlainTextEdit;
+    m_text->setObjectName(QStringLiteral("globalEditableNoteText"));
+    m_text->setReadOnly(true);
+    m_text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    m_text->setFrameShape(QFrame::NoFrame);
+    m_text->setFocusPolicy(Qt::ClickFocus);
+    m_text->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_text->document()->setDocumentMargin(0);
+    ControlStyles::textStyle(m_text, body);
+    m_text->setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; }"));
+    m_text->setPlainText(m_options.note);
+    row->addWidget(m_text, 1);
+    if (m_edit) {
+        row->addSpacing(16);
+        row->addWidget(m_edit, 0, Qt::AlignTop);
+    }
+    column->addLayout(row);
+    fitText();
+}
+
+int GlobalEditableNoteWidget::shownLineCount() const
+{
+    if (!m_text)
+        return 0;
+    const int line = m_text->fontMetrics().lineSpacing();
+    return line > 0 ? m_text->viewport()->height() / line : 0;
+}
+
+void GlobalEditableNoteWidget::fitText()
+{
+    if (!m_text)
+        return;
+    // Visual lines of the note at the editor's width, 1 to 5 of them.
+    int lines = 0;
+    for (QTextBlock b = m_text->document()->begin(); b.isValid(); b = b.next())
+        lines += std::max(1, b.layout() ? b.layout()->lineCount() : 1);
+    lines = std::clamp(lines, 1, kNoteMaxLines);
+    m_text->setFixedHeight(lines * m_text->fontMetrics().lineSpacing() + 2);
+}
+
+QSize GlobalEditableNoteWidget::sizeHint() const
+{
+    if (isEmptyNote() && !m_edit)
+        return {0, 0};
+    return QWidget::sizeHint();
+}
+
+void GlobalEditableNoteWidget::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (m_title)
+        m_title->setText(m_title->fontMetrics().elidedText(*m_options.title, Qt::ElideRight, m_title->width()));
+    fitText();
+}
+
+void GlobalEditableNoteWidget::paintEvent(QPaintEvent*)
+{
+    if (isEmptyNote())
+        return;
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath card;
+    card.addRoundedRect(QRectF(rect()), 10, 10);
+    p.fillPath(card, backgroundColor(m_options.internal));
+    p.setClipPath(card);
+    p.fillRect(QRect(0, 0, 4, height()), borderColor(m_options.internal));
+}
+
+// ---- Note cell of a list row ----
+
+QString GlobalListItemTextDialogFieldWidget::textInOneLine(const QString& note)
+{
+    QString out = note;
+    out.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    out.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return out;
+}
+
+GlobalListItemTextDialogFieldWidget::GlobalListItemTextDialogFieldWidget(QString note,
+                                                                         std::function<void(const QString&)> onChanged,
+                                                                         QWidget* parent)
+    : QWidget(parent), m_note(std::move(note)), m_onChanged(std::move(onChanged))
+{
+    setObjectName(QStringLiteral("globalListItemTextDialogField"));
+    const auto& c = ThemeManager::instance().palette();
+    auto* icon = new SymbolIconView(kEditGlyph, 16, c.textMedium);
+    m_field = new GlobalTextFieldWidget({.readOnly = true,
+                                         .initialText = textInOneLine(m_note),
+                                         .suffixIcon = icon,
+                                         .onTap = [this] { openNoteDialog(); },
+                                         .leftTraversal = true,
+                                         .rightTraversal = true,
+                                         .fillColor = c.inputFieldBackground()});
+    m_field->setObjectName(QStringLiteral("globalListItemTextDialogFieldText"));
+    KeyboardHandlerOptions keys;
+    keys.onEnter = [this] {
+        openNoteDialog();
+        return KeyResult::handled;
+    };
+    auto* handler = new GlobalKeyboardHandlerWidget(
+        keys, new GlobalKeyboardTraversalWidget({.mode = KeyboardTraversalModeENUM::direction}, m_field));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(handler);
+}
+
+QString GlobalListItemTextDialogFieldWidget::shownText() const { return m_field->text(); }
+
+void GlobalListItemTextDialogFieldWidget::openNoteDialog()
+{
+    if (m_dialogOpen)
+        return;
+    m_dialogOpen = true;
+    QPointer<GlobalListItemTextDialogFieldWidget> self = this;
+    auto run = [](QPointer<GlobalListItemTextDialogFieldWidget> self, QString note) -> QCoro::Task<void> {
+        auto asking = GlobalTextareaDialog::open(self, AppLocalizations::current().note(), {.initialValue = note});
+        const auto result = co_await std::move(asking);
+        if (!self)
+            co_return;
+        self->m_dialogOpen = false;
+        if (!result || !result->changed)
+            co_return;
+        self->m_note = result->text;
+        self->m_field->setText(textInOneLine(result->text));
+        if (self->m_onChanged)
+            self->m_onChanged(result->text);
+    };
+    spawn(run(self, m_note), QStringLiteral("GlobalListItemTextDialogFieldWidget"));
+}
+
+// ---- PIN hold ----
+
+GlobalPinHoldBuilder::GlobalPinHoldBuilder(std::optional<TenantUserPinLock> lock, Builder builder,
+                                           std::function<void()> onWaitEnded, QWidget* parent)
+    : QWidget(parent), m_lock(std::move(lock)), m_builder(std::move(builder)), m_onWaitEnded(std::move(onWaitEnded))
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_hold = PinHold::of(m_lock, appClock().now());
+    rebuild();
+    scheduleTick();
+}
+
+void GlobalPinHoldBuilder::setLock(std::optional<TenantUserPinLock> lock)
+{
+    if (lock == m_lock)
+        return;
+    m_lock = std::move(lock);
+    m_hold = PinHold::of(m_lock, appClock().now());
+    rebuild();
+    scheduleTick();
+}
+
+void GlobalPinHoldBuilder::rebuild()
+{
+    QWidget* next = m_builder ? m_builder(m_hold) : nullptr;
+    if (m_child) {
+        layout()->removeWidget(m_child);
+        m_child->deleteLater();
+    }
+    m_child = next;
+    if (next)
+        layout()->addWidget(next);
+}
+
+void GlobalPinHoldBuilder::scheduleTick()
+{
+    m_timer.cancel();
+    if (!m_lock || !m_lock->pinLockedUntil || m_hold.kind != PinHoldENUM::wait)
+        return;
+    const qint64 remaining = appClock().now().msecsTo(m_lock->pinLockedUntil->toQDateTime());
+    qint64 rest = remaining - (remaining / 1000) * 1000;
+    if (rest < 0)
+        rest += 1000;
+    m_timer = appClock().singleShot(int(rest == 0 ? 1000 : rest), [this] { onTicked(); });
+}
+
+void GlobalPinHoldBuilder::onTicked()
+{
+    const PinHoldENUM before = m_hold.kind;
+    m_hold = PinHold::of(m_lock, appClock().now());
+    rebuild();
+    if (before != PinHoldENUM::none && m_hold.kind == PinHoldENUM::none && m_onWaitEnded)
+        QMetaObject::invokeMethod(
+            this, [this] { m_onWaitEnded(); }, Qt::QueuedConnection);
+    scheduleTick();
+}
+
+} // namespace tallyra
