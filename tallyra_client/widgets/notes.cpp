@@ -26,7 +26,8 @@ constexpr char32_t kNoteGlyph = 0xF1FC;
 constexpr char32_t kEditGlyph = 0xE3C9;
 constexpr int kNoteMaxLines = 5;
 
-QString editGlyphText() { return QString::fromUcs4(&kEditGlyph, 1); }
+// The edit sign of the buttons (a text glyph, as the buttons draw their icons).
+QString editGlyphText() { return QStringLiteral("✎"); }
 
 } // namespace
 
@@ -54,6 +55,7 @@ GlobalEditableNoteWidget::GlobalEditableNoteWidget(GlobalEditableNoteOptions opt
     : QWidget(parent), m_options(std::move(options))
 {
     setObjectName(QStringLiteral("globalEditableNote"));
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     const QColor ink = borderColor(m_options.internal);
     if (m_options.onEdit) {
         m_edit = new GlobalButton(GlobalButtonKind::text, noteButtonLabel(m_options.note, m_options.internal),
@@ -105,7 +107,11 @@ GlobalEditableNoteWidget::GlobalEditableNoteWidget(GlobalEditableNoteOptions opt
     m_text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_text->document()->setDocumentMargin(0);
     ControlStyles::textStyle(m_text, body);
-    m_text->setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; }"));
+    QPalette pal = m_text->palette();
+    pal.setColor(QPalette::Base, Qt::transparent);
+    pal.setColor(QPalette::Text, ink);
+    m_text->setPalette(pal);
+    m_text->viewport()->setAutoFillBackground(false);
     m_text->setPlainText(m_options.note);
     row->addWidget(m_text, 1);
     if (m_edit) {

@@ -1,0 +1,189 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include "core/keyboard/key_router.h"
+#include "core/time/clock.h"
+#include "support/keys.h"
+#include "support/pump.h"
+#include "support/screenshot.h"
+#include "widgets/buttons.h"
+#include "widgets/dialog_host.h"
+#include "widgets/notes.h"
+#include "widgets/text_field.h"
+
+using namespace tallyra;
+
+namespace {
+
+class NoteViewsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        KeyRouter::instance().install();
+        window.resize(700, 480);
+        column = new QVBoxLayout(&window);
+    }
+    void TearDown() override { DialogHost::of(&window)->closeAll(); }
+    void show()
+    {
+        column->addStretch();
+        test::showActive(&window);
+    }
+    DialogLayer* top() { return DialogHost::of(&window)->top(); }
+    GlobalTextFieldWidget* dialogField()
+    {
+        return top() ? top()->findChild<GlobalTextFieldWidget*>(QStringLiteral("textareaDialogField")) : nullptr;
+    }
+
+    ScopedVirtualClock vc;
+    QWidget window;
+    QVBoxLayout* column = nullptr;
+};
+
+const QString kSevenLineNote = QStringLiteral("Line 1\nLine 2\nLine 3\nLine 4\nLine 5\nLine 6\nLine 7");
+
+TEST_F(NoteViewsTest, AnEmptyNoteIsItsEditButtonOrNothing)
+{
+    int edits = 0;
+    auto* internal = new GlobalEditableNoteWidget({.internal = true, .onEdit = [&] { ++edits; }});
+    auto* visible = new GlobalEditableNoteWidget({.onEdit = [&] { ++edits; }});
+    auto* bare = new GlobalEditableNoteWidget({.internal = true});
+    for (auto* w : {internal, visible, bare})
+        column->addWidget(w);
+    show();
+    ASSERT_NE(internal->editButton(), nullptr);
+    EXPECT_EQ(internal->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).size(), 1) << "the button alone";
+    EXPECT_EQ(internal->noteText(), nullptr);
+    EXPECT_TRUE(internal->editButton()->text().endsWith(QStringLiteral(" Internal note"))) << internal->editButton()->text().toStdString();
+    EXPECT_TRUE(visible->editButton()->text().endsWith(QStringLiteral(" Visible note"))) << visible->editButton()->text().toStdString();
+    EXPECT_EQ(bare->editButton(), nullptr);
+    EXPECT_EQ(bare->size(), QSize(0, 0));
+    QTest::mouseClick(internal->editButton(), Qt::LeftButton);
+    EXPECT_EQ(edits, 1);
+}
+
+TEST_F(NoteViewsTest, ANoteCardShowsOneToFiveLinesSelectableWithItsTitle)
+{
+    auto* seven = new GlobalEditableNoteWidget({.note = kSevenLineNote,
+                                                .internal = true,
+                                                .onEdit = [] {},
+                                                .title = QStringLiteral("Internal note from the workshop")});
+    auto* one = new GlobalEditableNoteWidget({.note = QStringLiteral("<b>Gate code</b> 1234")});
+    column->addWidget(seven);
+    column->addWidget(one);
+    show();
+    EXPECT_EQ(seven->shownLineCount(), 5);
+    EXPECT_EQ(one->shownLineCount(), 1);
+    EXPECT_TRUE(seven->editButton()->text().endsWith(QStringLiteral(" Edit"))) << seven->editButton()->text().toStdString();
+    EXPECT_EQ(one->noteText()->toPlainText(), QStringLiteral("<b>Gate code</b> 1234")) << "plain text";
+    EXPECT_EQ(seven->titleLabel()->textFormat(), Qt::PlainText);
+    EXPECT_EQ(GlobalEditableNoteWidget::borderColor(true), QColor::fromRgba(0xFF9B7200));
+    EXPECT_EQ(GlobalEditableNoteWidget::backgroundColor(false), QColor::fromRgba(0xFFF7E8D3));
+    test::screenshot(&window, QStringLiteral("note_cards"));
+
+    seven->noteText()->setFocus(Qt::MouseFocusReason);
+    seven->noteText()->selectAll();
+    seven->noteText()->copy();
+    EXPECT_EQ(QApplication::clipboard()->text(), kSevenLineNote);
+}
+
+TEST_F(NoteViewsTest, TheNoteCellShowsOneLineAndReportsOnlyAChangedText)
+{
+    QStringList reported;
+    auto* before = new QLineEdit;
+    auto* cell = new GlobalListItemTextDialogFieldWidget(QStringLiteral("Call first\nGate 1234"),
+                                                         [&](const QString& t) { reported.append(t); });
+    column->addWidget(before);
+    column->addWidget(cell);
+    show();
+    EXPECT_EQ(cell->shownText(), QStringLiteral("Call first Gate 1234"));
+    test::screenshot(&window, QStringLiteral("note_cell"));
+
+    // Dismissed, then confirmed unchanged: nothing changes.
+    cell->field()->editor()->setFocus();
+    test::tap(Qt::Key_Return);
+    ASSERT_NE(dialogField(), nullptr) << "Enter opens the note dialog";
+    EXPECT_EQ(dialogField()->text(), QStringLiteral("Call first\nGate 1234"));
+    test::tap(Qt::Key_Escape);
+    test::pumpEvents(5);
+    cell->field()->editor()->setFocus();
+    test::tap(Qt::Key_Return);
+    ASSERT_NE(dialogField(), nullptr);
+    test::tap(Qt::Key_Return, Qt::ControlModifier);
+    test::pumpEvents(5);
+    EXPECT_TRUE(reported.isEmpty());
+    EXPECT_EQ(cell->note(), QStringLiteral("Call first\nGate 1234"));
+
+    // A tap opens it too; a new text is reported and shown on one line.
+    QTest::mouseClick(cell->field()->editor(), Qt::LeftButton);
+    ASSERT_NE(dialogField(), nullptr);
+    test::tap(Qt::Key_X, Qt::ControlModifier);
+    test::typeText(QStringLiteral("Ring twice"));
+    test::tap(Qt::Key_Return, Qt::ControlModifier);
+    test::pumpEvents(5);
+    EXPECT_EQ(reported, QStringList{QStringLiteral("Ring twice")});
+    EXPECT_EQ(cell->shownText(), QStringLiteral("Ring twice"));
+}
+
+TEST_F(NoteViewsTest, APinHoldTicksWhenTheShownSecondsChangeAndEndsOnce)
+{
+    const QDateTime now = vc->now();
+    QList<PinHold> built;
+    int ended = 0;
+    GlobalPinHoldBuilder holdView(
+        TenantUserPinLock{false, api::DateTime::fromQDateTime(now.addMSecs(2300))},
+        [&](const PinHold& h) {
+            built.append(h);
+            return new QWidget;
+        },
+        [&] { ++ended; });
+    EXPECT_EQ(holdView.hold(), (PinHold{PinHoldENUM::wait, 3}));
+    vc->advance(299);
+    EXPECT_EQ(holdView.hold().seconds, 3);
+    vc->advance(1);
+    EXPECT_EQ(holdView.hold().seconds, 2) << "the first tick after 300 ms";
+    vc->advance(999);
+    EXPECT_EQ(holdView.hold().seconds, 2);
+    vc->advance(1);
+    EXPECT_EQ(holdView.hold().seconds, 1);
+    vc->advance(1000);
+    EXPECT_EQ(holdView.hold().kind, PinHoldENUM::none);
+    EXPECT_EQ(ended, 0) << "not before the next turn of the event loop";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ended, 1);
+    EXPECT_FALSE(holdView.hasPendingTick());
+    vc->advance(5000);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ended, 1);
+    QList<int> seconds;
+    for (const auto& h : built)
+        seconds.append(h.seconds);
+    EXPECT_EQ(seconds, (QList<int>{3, 2, 1, 0}));
+}
+
+TEST_F(NoteViewsTest, APastOrLockedHoldSchedulesNoTick)
+{
+    const QDateTime now = vc->now();
+    int ended = 0;
+    GlobalPinHoldBuilder past(
+        TenantUserPinLock{false, api::DateTime::fromQDateTime(now.addSecs(-5))}, [](const PinHold&) { return nullptr; },
+        [&] { ++ended; });
+    EXPECT_EQ(past.hold().kind, PinHoldENUM::none);
+    EXPECT_FALSE(past.hasPendingTick());
+    past.setLock(TenantUserPinLock{true, api::DateTime::fromQDateTime(now.addSecs(60))});
+    EXPECT_EQ(past.hold().kind, PinHoldENUM::locked);
+    EXPECT_FALSE(past.hasPendingTick());
+    past.setLock(TenantUserPinLock{false, api::DateTime::fromQDateTime(now.addMSecs(1500))});
+    EXPECT_EQ(past.hold(), (PinHold{PinHoldENUM::wait, 2}));
+    EXPECT_TRUE(past.hasPendingTick());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ended, 0);
+}
+
+} // namespace
