@@ -1,5 +1,7 @@
 #include "widgets/copy_views.h"
 
+#include "widgets/symbol_icon_view.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QEnterEvent>
@@ -32,16 +34,6 @@ namespace {
 
 QString glyphText(char32_t codePoint) { return QString::fromUcs4(&codePoint, 1); }
 
-// The pixel font of a glyph button, or the button's own font when the symbols are not there.
-void setGlyph(QToolButton* button, char32_t codePoint, int size, bool rounded = false)
-{
-    if (const std::optional<QFont> font = symbolIconFont(size, rounded)) {
-        button->setFont(*font);
-        button->setText(glyphText(codePoint));
-    } else {
-        button->setText(QString());
-    }
-}
 
 } // namespace
 
@@ -70,7 +62,7 @@ GlobalCopyToClipboardButton::GlobalCopyToClipboardButton(QString text, bool comp
     setCursor(Qt::PointingHandCursor);
     setToolButtonStyle(Qt::ToolButtonTextOnly);
     ControlStyles::symbolButton(this, ThemeManager::instance().palette().textMedium, compact);
-    setGlyph(this, ViewGlyph::contentCopy, 14);
+    setButtonGlyph(this, ViewGlyph::contentCopy, 14);
     if (focusNode)
         focusNode->attach(this);
     connect(this, &QToolButton::clicked, this,
@@ -265,7 +257,7 @@ GlobalVatFreeChipWidget::GlobalVatFreeChipWidget(QWidget* content, std::function
         m_remove->setAutoRaise(true);
         m_remove->setCursor(Qt::PointingHandCursor);
         ControlStyles::symbolButton(m_remove, ThemeManager::instance().palette().infoForeground, true);
-        setGlyph(m_remove, ViewGlyph::close, 16);
+        setButtonGlyph(m_remove, ViewGlyph::close, 16);
         connect(m_remove, &QToolButton::clicked, this, [onRemove = std::move(onRemove)] { onRemove(); });
         row->addWidget(m_remove);
     }

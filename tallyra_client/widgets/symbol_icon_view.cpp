@@ -1,5 +1,7 @@
 #include "widgets/symbol_icon_view.h"
 
+#include <QToolButton>
+
 #include <QEvent>
 #include <QPainter>
 
@@ -7,6 +9,16 @@
 #include "core/theme/symbol_icon.h"
 
 namespace tallyra {
+
+void setButtonGlyph(QToolButton* button, char32_t codePoint, int size, bool rounded)
+{
+    if (const std::optional<QFont> font = symbolIconFont(size, rounded)) {
+        button->setFont(*font);
+        button->setText(QString::fromUcs4(&codePoint, 1));
+    } else {
+        button->setText(QString());
+    }
+}
 
 SymbolIconView::SymbolIconView(char32_t codePoint, int size, std::optional<QColor> color, QWidget* parent)
     : QWidget(parent), m_codePoint(codePoint), m_size(size), m_color(std::move(color))

@@ -4,7 +4,13 @@
 #include <QWidget>
 #include <optional>
 
+class QToolButton;
+
 namespace tallyra {
+
+// Shows the glyph on a button in the symbols font at the pixel size; no text when the font is not
+// there.
+void setButtonGlyph(QToolButton* button, char32_t codePoint, int size, bool rounded = false);
 
 // One glyph of the symbols icon font, drawn in a square of its size. Without a colour it takes the
 // surrounding text colour. It takes no focus and no pointer input; without the font it draws

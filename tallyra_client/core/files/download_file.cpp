@@ -9,9 +9,8 @@
 #include <QStandardPaths>
 #include <stdexcept>
 
-#include <QTimer>
-#include <coroutine>
 
+#include "core/files/dialog_finished.h"
 #include "core/files/file_utils.h"
 #include "core/diagnostics/named_log.h"
 #include "core/diagnostics/exception_message.h"
@@ -25,29 +24,6 @@ SaveFileDialog* g_dialog = nullptr;
 DownloadFolderMemory* g_memory = nullptr;
 
 SaveFileDialog& saveDialog() { return g_dialog ? *g_dialog : g_qtDialog; }
-
-// Completes with the dialog's result when it finishes, or as rejected when the dialog goes
-// away first (its parent window closed). Resumes from the event loop, not inside the signal.
-struct DialogFinished {
-    QPointer<QDialog> dialog;
-    int result = QDialog::Rejected;
-    QMetaObject::Connection finished;
-    QMetaObject::Connection destroyed;
-
-    bool await_ready() const noexcept { return !dialog; }
-    void await_suspend(std::coroutine_handle<> h)
-    {
-        auto done = [this, h](int r) {
-            QObject::disconnect(finished);
-            QObject::disconnect(destroyed);
-            result = r;
-            QTimer::singleShot(0, [h]() { h.resume(); });
-        };
-        finished = QObject::connect(dialog.data(), &QDialog::finished, done);
-        destroyed = QObject::connect(dialog.data(), &QObject::destroyed, [done]() { done(QDialog::Rejected); });
-    }
-    int await_resume() const noexcept { return result; }
-};
 
 QCoro::Task<std::optional<QString>> save(QString baseName, QString extension, QByteArray bytes)
 {

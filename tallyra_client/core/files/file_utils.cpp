@@ -141,8 +141,9 @@ PickedFile withResolvedMimeType(const PickedFile& file)
     QFile f(file.path);
     if (!f.open(QIODevice::ReadOnly))
         throw std::runtime_error(("Could not read " + file.path + ": " + f.errorString()).toStdString());
-    f.readAll();
-    if (f.error() != QFileDevice::NoError)
+    // A first block proves the file readable; a disc image is not read whole on the UI thread.
+    char block[4096];
+    if (f.read(block, sizeof block) < 0 || f.error() != QFileDevice::NoError)
         throw std::runtime_error(("Could not read " + file.path + ": " + f.errorString()).toStdString());
     return {file.path, mimeTypeFromFileExtension(fileExtension(file.path))};
 }

@@ -26,7 +26,8 @@ struct PickedFile {
 
 // The picked file of a picker's result path (an absent path gives "").
 PickedFile pickedFileFromPath(const std::optional<QString>& path);
-// Reads the file (failing when it cannot be read), then gives it the MIME type of its extension.
+// Reads the file's first block (failing when it cannot be read), then gives it the MIME type of its
+// extension.
 PickedFile withResolvedMimeType(const PickedFile& file);
 // The file's extension, in lower case without ".", is one of the given ones (compared as given).
 bool isExtensionAny(const PickedFile& file, const QStringList& extensions);

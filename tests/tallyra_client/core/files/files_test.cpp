@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
@@ -144,6 +146,21 @@ TEST(PickedFiles, ExtensionsAndMimeTypes)
     EXPECT_FALSE(isExtensionAny(picked, {QStringLiteral("JPG")})); // the list is compared as given
     EXPECT_FALSE(isExtensionAny(picked, {QStringLiteral(".jpg")}));
     EXPECT_EQ(pickedFileFromPath(std::nullopt), (PickedFile{QString(), QString()}));
+}
+
+TEST(PickedFiles, ResolvingAHugeFileReadsOnlyItsStart)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("installer.iso"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(qint64(6) << 30)) << "a sparse file of 6 GiB";
+    }
+    QElapsedTimer took;
+    took.start();
+    EXPECT_EQ(withResolvedMimeType(PickedFile{path, QString()}).path, path);
+    EXPECT_LT(took.elapsed(), 1000) << "the whole disc image was read";
 }
 
 TEST_F(DownloadTest, SuggestsSafeNamesAndRemembersTheFolder)
