@@ -5,6 +5,7 @@
 #include "data/models/customer/customer_external.h"
 #include "data/models/list_from_tallyra_core.h"
 #include "data/models/model_hash.h"
+#include "data/models/order/order_requests.h"
 #include "l10n/l10n.h"
 #include "tallyra_api/gen/CustomerListResponse.h"
 
@@ -154,6 +155,11 @@ std::size_t Customer::hash() const
 CustomerListResponse CustomerListResponse::fromTallyraCore(const api::CustomerListResponse& wire)
 {
     return {BaseListResponse::fromTallyraCore(wire, &Customer::fromTallyraCore)};
+}
+
+OrderAddressCreate Customer::toOrderAddressCreate() const
+{
+    return OrderAddressCreate::fromCustomer(*this);
 }
 
 } // namespace tallyra

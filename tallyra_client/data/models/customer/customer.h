@@ -25,6 +25,7 @@ struct CustomerStoreResponseSchema;
 namespace tallyra {
 
 struct CustomerExternal;
+struct OrderAddressCreate;
 
 // The store a customer represents.
 struct CustomerStore {
@@ -130,6 +131,8 @@ struct Customer {
     bool isExternal() const;
     bool isCompanyOrB2B() const { return tallyra::isCompanyOrB2B(customerType); }
     QString displayAddress() const;
+    // The customer's address fields as an order's address.
+    OrderAddressCreate toOrderAddressCreate() const;
     bool hasTwoInvoiceExtension() const;
     bool isInCustomerGroup(const QString& customerGroupUid) const { return customerGroupUids.contains(customerGroupUid); }
     // The saved addresses of each type, in order; those of unknown type are in neither.

@@ -1,6 +1,7 @@
 #include "data/models/customer/customer_address.h"
 
 #include "data/models/model_hash.h"
+#include "data/models/order/order_requests.h"
 #include "l10n/l10n.h"
 #include "tallyra_api/gen/CustomerAddressResponseSchema.h"
 
@@ -28,6 +29,21 @@ std::size_t CustomerAddress::hash() const
 {
     return model_hash::fields("CustomerAddress", address, city, companyName, firstname, lastname, countryCode, email,
                               phone, postalCode, type, customerAddressUid, displayName);
+}
+
+OrderAddressCreate CustomerAddress::toOrderAddressCreate() const
+{
+    OrderAddressCreate order;
+    order.address = address;
+    order.city = city;
+    order.companyName = companyName;
+    order.countryCode = countryCode;
+    order.email = email;
+    order.firstname = firstname;
+    order.lastname = lastname;
+    order.mobile = phone;
+    order.postalCode = postalCode;
+    return order;
 }
 
 } // namespace tallyra

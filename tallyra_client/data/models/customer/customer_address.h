@@ -11,6 +11,8 @@ struct CustomerAddressResponseSchema;
 
 namespace tallyra {
 
+struct OrderAddressCreate;
+
 // A saved delivery or invoice address of a customer.
 struct CustomerAddress {
     QString address;
@@ -33,6 +35,8 @@ struct CustomerAddress {
     QString displayAddress() const;
     // The given name, else the company, else the person's name.
     QString displayTitle() const;
+    // As an order's address: the phone as its mobile, no VAT number.
+    OrderAddressCreate toOrderAddressCreate() const;
 
     bool operator==(const CustomerAddress&) const = default;
     std::size_t hash() const;

@@ -1,0 +1,92 @@
+#include "data/models/order/order_search.h"
+
+#include "data/models/enum_list_to_tallyra_core.h"
+#include "tallyra_api/gen/ExternalOrderSearchSchema.h"
+#include "tallyra_api/gen/OrderCountRequestListSchema.h"
+#include "tallyra_api/gen/OrderCountResponseListSchema.h"
+#include "tallyra_api/gen/TenantOrderSearchSchema.h"
+
+namespace tallyra {
+
+api::TenantOrderSearchSchema OrderTenantSearch::toTallyraCore() const
+{
+    api::TenantOrderSearchSchema wire;
+    wire.customerUid = customerUid;
+    wire.storeUids = storeUids;
+    wire.organizationUids = organizationUids;
+    wire.orderNumber = orderNumber;
+    wire.serviceNumber = serviceNumber;
+    wire.serialnumber = serialnumber;
+    wire.createdAtFrom = createdAtFrom;
+    wire.createdAtTo = createdAtTo;
+    wire.settledAtFrom = settledAtFrom;
+    wire.settledAtTo = settledAtTo;
+    wire.tenantUserUids = tenantUserUids;
+    wire.orderStates = enumListToTallyraCore(orderStates);
+    wire.settleStates = enumListToTallyraCore(settleStates);
+    wire.deliveryStates = enumListToTallyraCore(deliveryStates);
+    wire.orderStatuses = enumListToTallyraCore(orderStatuses);
+    wire.orderTypes = enumListToTallyraCore(orderTypes);
+    wire.orderHandlingStates = enumListToTallyraCore(orderHandlingStates);
+    wire.orderHandlingUids = orderHandlingUids;
+    wire.deliverFromStoreUids = deliverFromStoreUids;
+    wire.query = query;
+    wire.reservationTypes = enumListToTallyraCore(reservationTypes);
+    wire.productUids = productUids;
+    wire.productGroupUids = productGroupUids;
+    wire.isCustomerOrder = isCustomerOrder;
+    wire.hasReservedLines = hasReservedLines;
+    wire.hasDeviations = hasDeviations;
+    wire.deviationTypes = enumListToTallyraCore(deviationTypes);
+    wire.stockStatuses = enumListToTallyraCore(stockStatuses);
+    wire.includeStockInfo = includeStockInfo;
+    return wire;
+}
+
+api::ExternalOrderSearchSchema ExternalOrderSearch::toTallyraCore() const
+{
+    api::ExternalOrderSearchSchema wire;
+    wire.query = query;
+    wire.storeUids = storeUids;
+    wire.customerUids = customerUids;
+    return wire;
+}
+
+api::OrderCountRequestSchema OrderCountRequest::toTallyraCore() const
+{
+    api::OrderCountRequestSchema wire;
+    wire.queryKey = queryKey;
+    wire.query = query.toTallyraCore();
+    return wire;
+}
+
+bool OrderCountRequest::operator==(const OrderCountRequest& other) const
+{
+    // The search has no equality of its own: two are alike when they send alike.
+    return queryKey == other.queryKey && query.toTallyraCore() == other.query.toTallyraCore();
+}
+
+api::OrderCountRequestListSchema OrderCountsRequest::toTallyraCore() const
+{
+    api::OrderCountRequestListSchema wire;
+    wire.queries.reserve(queries.size());
+    for (const auto& q : queries)
+        wire.queries.append(q.toTallyraCore());
+    return wire;
+}
+
+OrderCount OrderCount::fromTallyraCore(const api::OrderCountResponseSchema& wire)
+{
+    return {wire.queryKey, wire.count};
+}
+
+OrderCounts OrderCounts::fromTallyraCore(const api::OrderCountResponseListSchema& wire)
+{
+    OrderCounts counts;
+    counts.results.reserve(wire.results.size());
+    for (const auto& r : wire.results)
+        counts.results.append(OrderCount::fromTallyraCore(r));
+    return counts;
+}
+
+} // namespace tallyra
