@@ -1,5 +1,7 @@
 #include "data/models/order/order_search.h"
 
+#include <type_traits>
+
 #include "data/models/enum_list_to_tallyra_core.h"
 #include "tallyra_api/gen/ExternalOrderSearchSchema.h"
 #include "tallyra_api/gen/OrderCountRequestListSchema.h"
@@ -7,6 +9,23 @@
 #include "tallyra_api/gen/TenantOrderSearchSchema.h"
 
 namespace tallyra {
+
+namespace {
+
+// The wire cannot encode its unknown member inside a list: members without a wire value are left
+// out of their place; a list that is set stays set, even when nothing is left of it.
+template <class Client>
+auto knownSearchMembersOnWire(const std::optional<QList<Client>>& list) -> decltype(enumListToTallyraCore(list))
+{
+    auto wire = enumListToTallyraCore(list);
+    if (wire) {
+        using Wire = typename std::remove_reference_t<decltype(*wire)>::value_type;
+        wire->removeIf([](Wire member) { return member == Wire::swaggerGeneratedUnknown; });
+    }
+    return wire;
+}
+
+} // namespace
 
 api::TenantOrderSearchSchema OrderTenantSearch::toTallyraCore() const
 {
@@ -22,23 +41,23 @@ api::TenantOrderSearchSchema OrderTenantSearch::toTallyraCore() const
     wire.settledAtFrom = settledAtFrom;
     wire.settledAtTo = settledAtTo;
     wire.tenantUserUids = tenantUserUids;
-    wire.orderStates = enumListToTallyraCore(orderStates);
-    wire.settleStates = enumListToTallyraCore(settleStates);
-    wire.deliveryStates = enumListToTallyraCore(deliveryStates);
-    wire.orderStatuses = enumListToTallyraCore(orderStatuses);
-    wire.orderTypes = enumListToTallyraCore(orderTypes);
-    wire.orderHandlingStates = enumListToTallyraCore(orderHandlingStates);
+    wire.orderStates = knownSearchMembersOnWire(orderStates);
+    wire.settleStates = knownSearchMembersOnWire(settleStates);
+    wire.deliveryStates = knownSearchMembersOnWire(deliveryStates);
+    wire.orderStatuses = knownSearchMembersOnWire(orderStatuses);
+    wire.orderTypes = knownSearchMembersOnWire(orderTypes);
+    wire.orderHandlingStates = knownSearchMembersOnWire(orderHandlingStates);
     wire.orderHandlingUids = orderHandlingUids;
     wire.deliverFromStoreUids = deliverFromStoreUids;
     wire.query = query;
-    wire.reservationTypes = enumListToTallyraCore(reservationTypes);
+    wire.reservationTypes = knownSearchMembersOnWire(reservationTypes);
     wire.productUids = productUids;
     wire.productGroupUids = productGroupUids;
     wire.isCustomerOrder = isCustomerOrder;
     wire.hasReservedLines = hasReservedLines;
     wire.hasDeviations = hasDeviations;
-    wire.deviationTypes = enumListToTallyraCore(deviationTypes);
-    wire.stockStatuses = enumListToTallyraCore(stockStatuses);
+    wire.deviationTypes = knownSearchMembersOnWire(deviationTypes);
+    wire.stockStatuses = knownSearchMembersOnWire(stockStatuses);
     wire.includeStockInfo = includeStockInfo;
     return wire;
 }
