@@ -1,0 +1,622 @@
+#include "data/repository/order_repository.h"
+
+#include "app/device/device_manager.h"
+#include "core/files/base64_encoded_file.h"
+#include "data/models/device_info.h"
+#include "data/models/list_from_tallyra_core.h"
+#include "data/models/order/external_order.h"
+#include "data/models/order/order.h"
+#include "data/models/order/order_additional_note.h"
+#include "data/models/order/order_consent.h"
+#include "data/models/order/order_discount.h"
+#include "data/models/order/order_history.h"
+#include "data/models/order/order_item_addon.h"
+#include "data/models/order/order_requests.h"
+#include "data/models/order/order_search.h"
+#include "data/models/order/order_status.h"
+#include "data/models/order_delivery/delivery_option.h"
+#include "data/models/order_delivery/order_delivery.h"
+#include "data/models/order_delivery/order_delivery_requests.h"
+#include "data/models/payment/order_payment_method_list_response.h"
+#include "data/models/payment/settlement.h"
+#include "data/models/payment/settlement_payment.h"
+#include "data/models/payment/settlement_requests.h"
+#include "data/repository/repository_frame.h"
+#include "tallyra_api/core_api.h"
+#include "tallyra_api/gen/AvailableOrderPaymentMethodListResponse.h"
+#include "tallyra_api/gen/Base64EncodedFileContentSchema.h"
+#include "tallyra_api/gen/DeliveryOptionRequestSchema.h"
+#include "tallyra_api/gen/DeliveryOptionResponseSchema.h"
+#include "tallyra_api/gen/DeliveryServiceListResponse.h"
+#include "tallyra_api/gen/DeliveryServiceRequestSchema.h"
+#include "tallyra_api/gen/ExternalOrderListResponse.h"
+#include "tallyra_api/gen/ExternalOrderSearchSchema.h"
+#include "tallyra_api/gen/OrderAdditionalNoteListResponse.h"
+#include "tallyra_api/gen/OrderConsentListResponse.h"
+#include "tallyra_api/gen/OrderConsentRequestSchema.h"
+#include "tallyra_api/gen/OrderCountRequestListSchema.h"
+#include "tallyra_api/gen/OrderCountResponseListSchema.h"
+#include "tallyra_api/gen/OrderCreateRequestSchema.h"
+#include "tallyra_api/gen/OrderDeliveryCreateRequestSchema.h"
+#include "tallyra_api/gen/OrderDeliveryListResponse.h"
+#include "tallyra_api/gen/OrderDeliveryResponseSchema.h"
+#include "tallyra_api/gen/OrderDeliveryUpdateRequestSchema.h"
+#include "tallyra_api/gen/OrderDiscountCreateRequest.h"
+#include "tallyra_api/gen/OrderDiscountResponseSchema.h"
+#include "tallyra_api/gen/OrderDiscountUpdateRequest.h"
+#include "tallyra_api/gen/OrderEmailSchema.h"
+#include "tallyra_api/gen/OrderHistoryListResponse.h"
+#include "tallyra_api/gen/OrderItemAddonListResponse.h"
+#include "tallyra_api/gen/OrderItemCreateSchema.h"
+#include "tallyra_api/gen/OrderItemDeliverRequestSchema.h"
+#include "tallyra_api/gen/OrderItemUpdateSchema.h"
+#include "tallyra_api/gen/OrderItemsReservationUpdateSchema.h"
+#include "tallyra_api/gen/OrderListResponse.h"
+#include "tallyra_api/gen/OrderPDFSchema.h"
+#include "tallyra_api/gen/OrderPrintSchema.h"
+#include "tallyra_api/gen/OrderProfraktDeliveryRequestSchema.h"
+#include "tallyra_api/gen/OrderResponseSchema.h"
+#include "tallyra_api/gen/OrderSettlementCreateSchema.h"
+#include "tallyra_api/gen/OrderSettlementUpdateSchema.h"
+#include "tallyra_api/gen/OrderStatusChangeSchema.h"
+#include "tallyra_api/gen/OrderStatusResponseSchema.h"
+#include "tallyra_api/gen/PaymentCreateRequest.h"
+#include "tallyra_api/gen/PaymentListResponse.h"
+#include "tallyra_api/gen/PaymentResponseSchema.h"
+#include "tallyra_api/gen/ProductLinkTypeENUM.h"
+#include "tallyra_api/gen/SettlementCreateRequestSchema.h"
+#include "tallyra_api/gen/SettlementRefundCreateRequestSchema.h"
+#include "tallyra_api/gen/SettlementResponseSchema.h"
+#include "tallyra_api/gen/SortDirectionENUM.h"
+#include "tallyra_api/gen/TenantOrderSearchSchema.h"
+
+namespace tallyra {
+
+namespace {
+
+// The tenant of the device context; fails when the context has not been read.
+QString deviceTenantUidForOrders() { return DeviceManager::instance().deviceInfo().tenantInfo.tenantUid; }
+
+} // namespace
+
+OrderRepository::OrderRepository(std::shared_ptr<const api::CoreApi> api) : m_api(std::move(api)) { }
+
+QCoro::Task<Order> OrderRepository::createOrder(OrderCreate create, QString storeUid, QString tenantUid) const
+{
+    return guarded<Order>([coreApi = m_api, create, storeUid, tenantUid]() -> QCoro::Task<Order> {
+        const auto body = create.toTallyraCore();
+        auto call = coreApi->createOrder(tenantUid, storeUid, body);
+        const auto wire = co_await std::move(call);
+        co_return Order::fromTallyraCore(wire);
+    });
+}
+
+QCoro::Task<Order> OrderRepository::getOrder(QString orderUid, QString storeUid, QString tenantUid) const
+{
+    return guarded<Order>([coreApi = m_api, orderUid, storeUid, tenantUid]() -> QCoro::Task<Order> {
+        auto call = coreApi->getOrder(tenantUid, storeUid, orderUid);
+        const auto wire = co_await std::move(call);
+        co_return Order::fromTallyraCore(wire);
+    });
+}
+
+QCoro::Task<Order> OrderRepository::getOrderByOrderUid(QString orderUid, QString tenantUid) const
+{
+    return guarded<Order>([coreApi = m_api, orderUid, tenantUid]() -> QCoro::Task<Order> {
+        auto call = coreApi->getOrderByOrderUid(tenantUid, orderUid);
+        const auto wire = co_await std::move(call);
+        co_return Order::fromTallyraCore(wire);
+    });
+}
+
+QCoro::Task<Order> OrderRepository::updateOrder(OrderCreate update, QString orderUid, QString storeUid,
+                                                QString tenantUid) const
+{
+    return guarded<Order>([coreApi = m_api, update, orderUid, storeUid, tenantUid]() -> QCoro::Task<Order> {
+        const auto body = update.toTallyraCore();
+        auto call = coreApi->updateOrder(tenantUid, storeUid, orderUid, body);
+        const auto wire = co_await std::move(call);
+        co_return Order::fromTallyraCore(wire);
+    });
+}
+
+QCoro::Task<void> OrderRepository::deleteOrder(QString orderUid, QString storeUid, QString tenantUid) const
+{
+    return guarded<void>([coreApi = m_api, orderUid, storeUid, tenantUid]() -> QCoro::Task<void> {
+        auto call = coreApi->deleteOrder(tenantUid, storeUid, orderUid);
+        co_await std::move(call);
+    });
+}
+
+QCoro::Task<Order> OrderRepository::changeOrderStatus(QString orderUid, OrderChangeStatusENUM status, QString storeUid,
+                                                      QString tenantUid) const
+{
+    return guarded<Order>([coreApi = m_api, orderUid, status, storeUid, tenantUid]() -> QCoro::Task<Order> {
+        const auto body = OrderStatusChange{status}.toTallyraCore();
+        auto call = coreApi->changeOrderStatus(tenantUid, storeUid, orderUid, body);
+        const auto wire = co_await std::move(call);
+        co_return Order::fromTallyraCore(wire);
+    });
+}
+
+QCoro::Task<OrderStatus> OrderRepository::getOrderStatus(QString orderUid, QString storeUid, QString tenantUid) const
+{
+    return guarded<OrderStatus>([coreApi = m_api, orderUid, storeUid, tenantUid]() -> QCoro::Task<OrderStatus> {
+        auto call = coreApi->getOrderStatus(tenantUid, storeUid, orderUid);
+        const auto wire = co_await std::move(call);
+        co_return OrderStatus::fromTallyraCore(wire);
+    });
+}
+
+QCoro::Task<OrderHistoryListResponse> OrderRepository::getOrderHistory(QString orderUid, QString storeUid,
+                                                                       QString tenantUid) const
+{
+    return guarded<OrderHistoryListResponse>(
+        [coreApi = m_api, orderUid, storeUid, tenantUid]() -> QCoro::Task<OrderHistoryListResponse> {
+            auto call = coreApi->getOrderHistory(tenantUid, storeUid, orderUid);
+            const auto wire = co_await std::move(call);
+            co_return OrderHistoryListResponse::fromTallyraCore(wire);
+        });
+}
+
+QCoro::Task<OrderAdditionalNotesListResponse>
+OrderRepository::listOrderAdditionalNotes(QString orderUid, QString storeUid, QString tenantUid) const
+{
+    return guarded<OrderAdditionalNotesListResponse>(
+        [coreApi = m_api, orderUid, storeUid, tenantUid]() -> QCoro::Task<OrderAdditionalNotesListResponse> {
+            auto call = coreApi->listOrderAdditionalNotes(tenantUid, storeUid, orderUid);
+            const auto wire = co_await std::move(call);
+            co_return OrderAdditionalNotesListResponse::fromTallyraCore(wire);
+        });
+}
+
+QCoro::Task<Base64EncodedFile> OrderRepository::downloadOrderPdf(QString orderUid, QString storeUid,
+                                                                 QString tenantUid) const
+{
+    return guarded<Base64EncodedFile>(
+        [coreApi = m_api, orderUid, storeUid, tenantUid]() -> QCoro::Task<Base64EncodedFile> {
+            const auto body = OrderPdfCreate{}.toTallyraCore();
+            auto call = coreApi->createOrderPdf(tenantUid, storeUid, orderUid, body);
+            const auto wire = co_await std::move(call);
+            co_return Base64EncodedFile::fromTallyraCore(wire);
+        });
+}
+
+QCoro::Task<void> OrderRepository::printOrder(OrderPrintRequest print, QString orderUid, QString storeUid,
+                                              QString tenantUid) const
+{
+    return guarded<void>([coreApi = m_api, print, orderUid, storeUid, tenantUid]() -> QCoro::Task<void> {
+        const auto body = print.toTallyraCore();
+        auto call = coreApi->printOrder(tenantUid, storeUid, orderUid, body);
+        co_await std::move(call);
+    });
+}
+
+QCoro::Task<void> OrderRepository::sendOrderReceipt(QString email, QString orderUid, OrderEmailTypeENUM type,
+                                                    QString storeUid, QString tenantUid) const
+{
+    return guarded<void>([coreApi = m_api, email, orderUid, type, storeUid, tenantUid]() -> QCoro::Task<void> {
+        const auto body = OrderEmail{type, email}.toTallyraCore();
+        auto call = coreApi->sendOrderByEmail(tenantUid, storeUid, orderUid, body);
+        co_await std::move(call);
+    });
+}
+
+QCoro::Task<OrderCounts> OrderRepository::getCountsOfOrders(OrderCountsRequest request, QString tenantUid) const
+{
+    return guarded<OrderCounts>([coreApi = m_api, request, tenantUid]() -> QCoro::Task<OrderCounts> {
+        const auto body = request.toTallyraCore();
+        auto call = coreApi->getCountOfOrders(tenantUid, body);
+        const auto wire = co_await std::move(call);
+        co_return OrderCounts::fromTallyraCore(wire);
+    });
+}
+
+QCoro::Task<OrderListResponse> OrderRepository::orderSearchInAllStores(OrderTenantSearch search, qint64 pageNumber,
+                                                                       QString tenantUid,
+                                                                       OrderSearchOptions options) const
+{
+    return guarded<OrderListResponse>(
+        [coreApi = m_api, search, pageNumber, tenantUid, options]() -> QCoro::Task<OrderListResponse> {
+            const auto body = search.toTallyraCore();
+            auto call = coreApi->searchOrdersInAllStores(tenantUid, body, pageNumber, options.pageSize, options.sortBy,
+                                                         toTallyraCoreEnum(options.sortDirection));
+            const auto wire = co_await std::move(call);
+            co_return OrderListResponse::fromTallyraCore(wire);
+        });
+}
+
+QCoro::Task<QList<Order>> OrderRepository::getOrdersByServiceNumber(QString serviceNumber) const
+{
+    const OrderRepository* self = this;
+    return guarded<QList<Order>>([self, serviceNumber]() -> QCoro::Task<QList<Order>> {
+        const QString tenantUid = deviceTenantUidForOrders();
+        OrderTenantSearch search;
+        search.serviceNumber = serviceNumber;
+        auto call = self->orderSearchInAllStores(search, 1, tenantUid);
+        const OrderListResponse page = co_await std::move(call);
+        co_return page.items;
+    });
+}
+
+QCoro::Task<std::optional<Order>> OrderRepository::getOrderByOrderNumber(QString orderNumber) const
+{
+    const OrderRepository* self = this;
+    return guarded<std::optional<Order>>([self, orderNumber]() -> QCoro::Task<std::optional<Order>> {
+        const QString tenantUid = deviceTenantUidForOrders();
+        OrderTenantSearch search;
+        search.orderNumber = orderNumber;
+        OrderSearchOptions one;
+        one.pageSize = 1;
+        auto call = self->orderSearchInAllStores(search, 1, tenantUid, one);
+        const OrderListResponse page = co_await std::move(call);
+        if (page.items.isEmpty())
+            co_return std::nullopt;
+        co_return page.items.first();
+    });
+}
+
+QCoro::Task<ExternalOrderListResponse> OrderRepository::searchOrdersExternal(ExternalOrderSearch search,
+                                                                             QString tenantUid) const
+{
+    return guarded<ExternalOrderListResponse>(
+        [coreApi = m_api, search, tenantUid]() -> QCoro::Task<ExternalOrderListResponse> {
+            const auto body = search.toTallyraCore();
+            auto call = coreApi->searchOrdersExternal(tenantUid, body);
+            const auto wire = co_await std::move(call);
+            co_return ExternalOrderListResponse::fromTallyraCore(wire);
+        });
+}
+
+QCoro::Task<Order> OrderRepository::createOrderItem(OrderItemCreate item, QString orderUid, QString storeUid,
+                                                    QString tenantUid) const
+{
+    return guarded<Order>([coreApi = m_api, item, orderUid, storeUid, tenantUid]() -> QCoro::Task<Order> {
+        const auto body = item.toTallyraCore();
+        auto call = coreApi->createOrderItem(tenantUid, storeUid, orderUid, body);
+        const auto wire = co_await std::move(call);
+        co_return Order::fromTallyraCore(wire);
+    });
+}
+
+QCoro::Task<Order> OrderRepository::updateOrderItem(OrderItemUpdate update, QString orderItemUid, QString orderUid,
+                                                    QString storeUid, QString tenantUid) const
+{
+    return guarded<Order>(
+        [coreApi = m_api, update, orderItemUid, orderUid, storeUid, tenantUid]() -> QCoro::Task<Order> {
+            const auto body = update.toTallyraCore();
+            auto call = coreApi->updateOrderItem(tenantUid, storeUid, orderUid, orderItemUid, body);
+            const auto wire = co_await std::move(call);
+            co_return Order::fromTallyraCore(wire);
+        });
+}
+
+QCoro::Task<Order> OrderRepository::deleteOrderItem(QString orderItemUid, QString orderUid, QString storeUid,
+                                                    QString tenantUid) const
+{
+    return guarded<Order>([coreApi = m_api, orderItemUid, orderUid, storeUid, tenantUid]() -> QCoro::Task<Order> {
+        auto call = coreApi->deleteOrderItem(tenantUid, storeUid, orderUid, orderItemUid);
+        const auto wire = co_await std::move(call);
+        co_return Order::fromTallyraCore(wire);
+    });
+}
+
+QCoro::Task<Order> OrderRepository::deliverOrderItem(OrderItemDeliverRequest deliver, QString orderItemUid,
+                                                     QString orderUid, QString storeUid, QString tenantUid) const
+{
+    return guarded<Order>(
+        [coreApi = m_api, deliver, orderItemUid, orderUid, storeUid, tenantUid]() -> QCoro::Task<Order> {
+            const auto body = deliver.toTallyraCore();
+            auto call = coreApi->deliverOrderItem(tenantUid, storeUid, orderUid, orderItemUid, body);
+            const auto wire = co_await std::move(call);
+            co_return Order::fromTallyraCore(wire);
+        });
+}
+
+QCoro::Task<QList<OrderItemAddon>>
+OrderRepository::listOrderItemAddOns(QString orderItemUid, QString orderUid, QString storeUid, QString tenantUid,
+                                     std::optional<ProductLinkTypeENUM> productLinkType) const
+{
+    return guarded<QList<OrderItemAddon>>([coreApi = m_api, orderItemUid, orderUid, storeUid, tenantUid,
+                                           productLinkType]() -> QCoro::Task<QList<OrderItemAddon>> {
+        std::optional<api::ProductLinkTypeENUM> linkType;
+        if (productLinkType)
+            linkType = toTallyraCoreEnum(*productLinkType);
+        auto call = coreApi->listOrderItemAddOns(tenantUid, storeUid, orderUid, orderItemUid, linkType);
+        const auto wire = co_await std::move(call);
+        co_return listFromTallyraCore<OrderItemAddon>(wire.items);
+    });
+}
+
+QCoro::Task<OrderDiscount> OrderRepository::addDiscountToOrder(OrderDiscountCreate discount, QString orderUid,
+                                                               QString storeUid, QString tenantUid) const
+{
+    return guarded<OrderDiscount>(
+        [coreApi = m_api, discount, orderUid, storeUid, tenantUid]() -> QCoro::Task<OrderDiscount> {
+            const auto body = discount.toTallyraCore();
+            auto call = coreApi->addDiscountToOrder(tenantUid, storeUid, orderUid, body);
+            const auto wire = co_await std::move(call);
+            co_return OrderDiscount::fromTallyraCore(wire);
+        });
+}
+
+QCoro::Task<OrderDiscount> OrderRepository::updateOrderDiscount(OrderDiscountUpdate update, QString discountUid,
+                                                                QString orderUid, QString storeUid,
+                                                                QString tenantUid) const
+{
+    return guarded<OrderDiscount>(
+        [coreApi = m_api, update, discountUid, orderUid, storeUid, tenantUid]() -> QCoro::Task<OrderDiscount> {
+            const auto body = update.toTallyraCore();
+            auto call = coreApi->updateOrderDiscount(tenantUid, storeUid, orderUid, discountUid, body);
+            const auto wire = co_await std::move(call);
+            co_return OrderDiscount::fromTallyraCore(wire);
+        });
+}
+
+QCoro::Task<void> OrderRepository::deleteOrderDiscount(QString discountUid, QString orderUid, QString storeUid,
+                                                       QString tenantUid) const
+{
+    return guarded<void>([coreApi = m_api, discountUid, orderUid, storeUid, tenantUid]() -> QCoro::Task<void> {
+        auto call = coreApi->deleteOrderDiscount(tenantUid, storeUid, orderUid, discountUid);
+        co_await std::move(call);
+    });
+}
+
+QCoro::Task<OrderPaymentMethodListResponse>
+OrderRepository::listAvailablePaymentMethodsForOrder(QString orderUid, QString storeUid, QString tenantUid,
+                                                     std::optional<QList<QString>> orderItemUids) const
+{
+    return guarded<OrderPaymentMethodListResponse>([coreApi = m_api, orderUid, storeUid, tenantUid,
+                                                    orderItemUids]() -> QCoro::Task<OrderPaymentMethodListResponse> {
+        auto call = coreApi->listAvailablePaymentMethodsForOrder(tenantUid, storeUid, orderUid, orderItemUids);
+        const auto wire = co_await std::move(call);
+        co_return OrderPaymentMethodListResponse::fromTallyraCore(wire);
+    });
+}
+
+QCoro::Task<qint64> OrderRepository::getLoyaltyProgramMemberBalanceForCustomerForOrder(QString orderUid,
+                                                                                       QString tenantUid) const
+{
+    return guarded<qint64>([coreApi = m_api, orderUid, tenantUid]() -> QCoro::Task<qint64> {
+        auto call = coreApi->getLoyaltyProgramMemberBalanceForCustomerForOrder(tenantUid, orderUid);
+        const auto wire = co_await std::move(call);
+        co_return wire;
+    });
+}
+
+QCoro::Task<Settlement> OrderRepository::createOrderSettlement(OrderSettlementCreate create, QString orderUid,
+                                                               QString storeUid, QString tenantUid) const
+{
+    return guarded<Settlement>([coreApi = m_api, create, orderUid, storeUid, tenantUid]() -> QCoro::Task<Settlement> {
+        const auto body = create.toTallyraCore();
+        auto call = coreApi->createOrderSettlement(tenantUid, storeUid, orderUid, body);
+        const auto wire = co_await std::move(call);
+        co_return Settlement::fromTallyraCore(wire);
+    });
+}
+
+QCoro::Task<Settlement> OrderRepository::getOrderSettlement(std::optional<bool> checkStatus, QString orderUid,
+                                                            QString settlementUid, QString storeUid,
+                                                            QString tenantUid) const
+{
+    return guarded<Settlement>(
+        [coreApi = m_api, checkStatus, orderUid, settlementUid, storeUid, tenantUid]() -> QCoro::Task<Settlement> {
+            auto call = coreApi->getOrderSettlement(tenantUid, storeUid, orderUid, settlementUid, checkStatus);
+            const auto wire = co_await std::move(call);
+            co_return Settlement::fromTallyraCore(wire);
+        });
+}
+
+QCoro::Task<Settlement> OrderRepository::updateOrderSettlement(SettlementUpdate update, QString orderUid,
+                                                               QString settlementUid, QString storeUid,
+                                                               QString tenantUid) const
+{
+    return guarded<Settlement>(
+        [coreApi = m_api, update, orderUid, settlementUid, storeUid, tenantUid]() -> QCoro::Task<Settlement> {
+            const auto body = update.toTallyraCore();
+            auto call = coreApi->updateOrderSettlement(tenantUid, storeUid, orderUid, settlementUid, body);
+            const auto wire = co_await std::move(call);
+            co_return Settlement::fromTallyraCore(wire);
+        });
+}
+
+QCoro::Task<void> OrderRepository::deleteOrderSettlement(QString orderUid, QString settlementUid, QString storeUid,
+                                                         QString tenantUid, std::optional<bool> forceDelete) const
+{
+    return guarded<void>(
+        [coreApi = m_api, orderUid, settlementUid, storeUid, tenantUid, forceDelete]() -> QCoro::Task<void> {
+            auto call = coreApi->deleteOrderSettlement(tenantUid, storeUid, orderUid, settlementUid, forceDelete);
+            co_await std::move(call);
+        });
+}
+
+QCoro::Task<Order> OrderRepository::createPaymentForSettlement(OrderSettlementCreate create, QString orderUid,
+                                                               QString settlementUid, QString storeUid,
+                                                               QString tenantUid) const
+{
+    return guarded<Order>(
+        [coreApi = m_api, create, orderUid, settlementUid, storeUid, tenantUid]() -> QCoro::Task<Order> {
+            const auto body = create.toTallyraCore();
+            auto call = coreApi->createPaymentForSettlement(tenantUid, storeUid, orderUid, settlementUid, body);
+            const auto wire = co_await std::move(call);
+            co_return Order::fromTallyraCore(wire);
+        });
+}
+
+QCoro::Task<SettlementPayment> OrderRepository::addPaymentForSettlement(SettlementPaymentCreate payment,
+                                                                        QString orderUid, QString settlementUid,
+                                                                        QString storeUid, QString tenantUid) const
+{
+    return guarded<SettlementPayment>(
+        [coreApi = m_api, payment, orderUid, settlementUid, storeUid, tenantUid]() -> QCoro::Task<SettlementPayment> {
+            const auto body = payment.toTallyraCore();
+            auto call = coreApi->addPaymentForSettlement(tenantUid, storeUid, orderUid, settlementUid, body);
+            const auto wire = co_await std::move(call);
+            co_return SettlementPayment::fromTallyraCore(wire);
+        });
+}
+
+QCoro::Task<QList<SettlementPayment>> OrderRepository::listPaymentsForSettlement(QString orderUid,
+                                                                                 QString settlementUid,
+                                                                                 QString storeUid,
+                                                                                 QString tenantUid) const
+{
+    return guarded<QList<SettlementPayment>>(
+        [coreApi = m_api, orderUid, settlementUid, storeUid, tenantUid]() -> QCoro::Task<QList<SettlementPayment>> {
+            auto call = coreApi->listPaymentsForSettlement(tenantUid, storeUid, orderUid, settlementUid);
+            const auto wire = co_await std::move(call);
+            co_return listFromTallyraCore<SettlementPayment>(wire.items);
+        });
+}
+
+QCoro::Task<Settlement> OrderRepository::createOrderPrePaymentSettlement(SettlementCreate create, QString orderUid,
+                                                                         QString storeUid, QString tenantUid) const
+{
+    return guarded<Settlement>([coreApi = m_api, create, orderUid, storeUid, tenantUid]() -> QCoro::Task<Settlement> {
+        const auto body = create.toTallyraCore();
+        auto call = coreApi->createOrderPrePaymentSettlement(tenantUid, storeUid, orderUid, body);
+        const auto wire = co_await std::move(call);
+        co_return Settlement::fromTallyraCore(wire);
+    });
+}
+
+QCoro::Task<Settlement> OrderRepository::createOrderPrePaymentRefundSettlement(SettlementRefundCreate refund,
+                                                                               QString orderUid, QString storeUid,
+                                                                               QString tenantUid) const
+{
+    return guarded<Settlement>([coreApi = m_api, refund, orderUid, storeUid, tenantUid]() -> QCoro::Task<Settlement> {
+        const auto body = refund.toTallyraCore();
+        auto call = coreApi->refundOrderPrePaymentSettlement(tenantUid, storeUid, orderUid, body);
+        const auto wire = co_await std::move(call);
+        co_return Settlement::fromTallyraCore(wire);
+    });
+}
+
+QCoro::Task<OrderDeliveryListResponse> OrderRepository::listDeliveriesForAnOrder(QString orderUid, QString storeUid,
+                                                                                 QString tenantUid) const
+{
+    return guarded<OrderDeliveryListResponse>(
+        [coreApi = m_api, orderUid, storeUid, tenantUid]() -> QCoro::Task<OrderDeliveryListResponse> {
+            auto call = coreApi->listDeliveriesForAndOrder(tenantUid, storeUid, orderUid);
+            const auto wire = co_await std::move(call);
+            co_return OrderDeliveryListResponse::fromTallyraCore(wire);
+        });
+}
+
+QCoro::Task<OrderDelivery> OrderRepository::createOrderDelivery(OrderDeliveryCreate create, QString orderUid,
+                                                                QString storeUid, QString tenantUid) const
+{
+    return guarded<OrderDelivery>(
+        [coreApi = m_api, create, orderUid, storeUid, tenantUid]() -> QCoro::Task<OrderDelivery> {
+            const auto body = create.toTallyraCore();
+            auto call = coreApi->createOrderDelivery(tenantUid, storeUid, orderUid, body);
+            const auto wire = co_await std::move(call);
+            co_return OrderDelivery::fromTallyraCore(wire);
+        });
+}
+
+QCoro::Task<OrderDelivery> OrderRepository::updateOrderDelivery(OrderDeliveryUpdate update, QString deliveryUid,
+                                                                QString orderUid, QString storeUid, QString tenantUid,
+                                                                OrderDeliveryDatesCleared cleared) const
+{
+    return guarded<OrderDelivery>([coreApi = m_api, update, deliveryUid, orderUid, storeUid, tenantUid,
+                                   cleared]() -> QCoro::Task<OrderDelivery> {
+        const auto body = update.toTallyraCore();
+        auto call =
+            coreApi->updateOrderDelivery(tenantUid, storeUid, orderUid, deliveryUid, body, cleared.expectedDeliveryDate,
+                                         cleared.agreedDeliveryDate, cleared.agreedPickupDate);
+        const auto wire = co_await std::move(call);
+        co_return OrderDelivery::fromTallyraCore(wire);
+    });
+}
+
+QCoro::Task<void> OrderRepository::deleteOrderDelivery(QString deliveryUid, QString orderUid, QString storeUid,
+                                                       QString tenantUid) const
+{
+    return guarded<void>([coreApi = m_api, deliveryUid, orderUid, storeUid, tenantUid]() -> QCoro::Task<void> {
+        auto call = coreApi->deleteOrderDelivery(tenantUid, storeUid, orderUid, deliveryUid);
+        co_await std::move(call);
+    });
+}
+
+QCoro::Task<OrderDeliveryOptions> OrderRepository::fetchDeliveryOptions(OrderDeliveryOptionsRequest request,
+                                                                        QString orderUid, QString storeUid,
+                                                                        QString tenantUid) const
+{
+    return guarded<OrderDeliveryOptions>(
+        [coreApi = m_api, request, orderUid, storeUid, tenantUid]() -> QCoro::Task<OrderDeliveryOptions> {
+            const auto body = request.toTallyraCore();
+            auto call = coreApi->listOrderDeliveryOptions(tenantUid, storeUid, orderUid, body);
+            const auto wire = co_await std::move(call);
+            co_return OrderDeliveryOptions::fromTallyraCore(wire);
+        });
+}
+
+QCoro::Task<OrderDeliveryServiceListResponse>
+OrderRepository::fetchDeliveryServices(OrderDeliveryServiceRequest request, QString orderUid, QString storeUid,
+                                       QString tenantUid) const
+{
+    return guarded<OrderDeliveryServiceListResponse>(
+        [coreApi = m_api, request, orderUid, storeUid, tenantUid]() -> QCoro::Task<OrderDeliveryServiceListResponse> {
+            const auto body = request.toTallyraCore();
+            auto call = coreApi->listDeliveryServices(tenantUid, storeUid, orderUid, body);
+            const auto wire = co_await std::move(call);
+            co_return OrderDeliveryServiceListResponse::fromTallyraCore(wire);
+        });
+}
+
+QCoro::Task<OrderDelivery> OrderRepository::createProfraktDeliveryForOrder(QString deliveryUid, QString orderUid,
+                                                                           QString storeUid, QString tenantUid) const
+{
+    return guarded<OrderDelivery>(
+        [coreApi = m_api, deliveryUid, orderUid, storeUid, tenantUid]() -> QCoro::Task<OrderDelivery> {
+            api::OrderProfraktDeliveryRequestSchema body;
+            body.autoPrint = true;
+            auto call = coreApi->createProfraktDeliveryForOrder(tenantUid, storeUid, orderUid, deliveryUid, body);
+            const auto wire = co_await std::move(call);
+            co_return OrderDelivery::fromTallyraCore(wire);
+        });
+}
+
+QCoro::Task<void> OrderRepository::printProfraktLabelForOrder(QString deliveryUid, QString orderUid, QString storeUid,
+                                                              QString tenantUid) const
+{
+    return guarded<void>([coreApi = m_api, deliveryUid, orderUid, storeUid, tenantUid]() -> QCoro::Task<void> {
+        auto call = coreApi->printProfraktLabelForOrder(tenantUid, storeUid, orderUid, deliveryUid);
+        co_await std::move(call);
+    });
+}
+
+QCoro::Task<OrderConsentListResponse> OrderRepository::getOrderConsentForOrder(QString orderUid, QString storeUid,
+                                                                               QString tenantUid) const
+{
+    return guarded<OrderConsentListResponse>(
+        [coreApi = m_api, orderUid, storeUid, tenantUid]() -> QCoro::Task<OrderConsentListResponse> {
+            auto call = coreApi->getCustomerConsentStatusOnOrder(tenantUid, storeUid, orderUid,
+                                                                 api::OrderConsentENUM::subscription);
+            const auto wire = co_await std::move(call);
+            co_return OrderConsentListResponse::fromTallyraCore(wire);
+        });
+}
+
+QCoro::Task<void> OrderRepository::askForSubscriptionCustomerConsentOnOrder(QString orderUid, QString storeUid,
+                                                                            QString tenantUid) const
+{
+    return guarded<void>([coreApi = m_api, orderUid, storeUid, tenantUid]() -> QCoro::Task<void> {
+        const auto body = OrderConsentRequest{}.toTallyraCore();
+        auto call = coreApi->askCustomerForConsentOnOrder(tenantUid, storeUid, orderUid, body);
+        co_await std::move(call);
+    });
+}
+
+QCoro::Task<void> OrderRepository::updateSalesOrderReservations(OrderItemsReservationUpdate update,
+                                                                QString tenantUid) const
+{
+    return guarded<void>([coreApi = m_api, update, tenantUid]() -> QCoro::Task<void> {
+        const auto body = update.toTallyraCore();
+        auto call = coreApi->updateSalesOrderReservations(tenantUid, body);
+        co_await std::move(call);
+    });
+}
+
+} // namespace tallyra

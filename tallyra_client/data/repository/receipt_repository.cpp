@@ -1,0 +1,184 @@
+#include "data/repository/receipt_repository.h"
+
+#include "data/models/list_from_tallyra_core.h"
+#include "data/models/order/order_requests.h"
+#include "data/models/payment/settlement.h"
+#include "data/models/payment/settlement_requests.h"
+#include "data/models/receipt/order_receipt_task.h"
+#include "data/models/receipt/receipt_response.h"
+#include "data/repository/repository_frame.h"
+#include "tallyra_api/core_api.h"
+#include "tallyra_api/gen/OrderPrintSchema.h"
+#include "tallyra_api/gen/OrderReceiptTaskListResponse.h"
+#include "tallyra_api/gen/ReceiptCaptureCreateRequestSchema.h"
+#include "tallyra_api/gen/ReceiptCreateRequestSchema.h"
+#include "tallyra_api/gen/ReceiptEmailSchema.h"
+#include "tallyra_api/gen/ReceiptListResponse.h"
+#include "tallyra_api/gen/ReceiptResponseSchema.h"
+#include "tallyra_api/gen/SettlementCreateRequestSchema.h"
+#include "tallyra_api/gen/SettlementResponseSchema.h"
+#include "tallyra_api/gen/SortDirectionENUM.h"
+#include "tallyra_api/gen/TenantOrderReceiptSearchSchema.h"
+
+namespace tallyra {
+
+ReceiptRepository::ReceiptRepository(std::shared_ptr<const api::CoreApi> api) : m_api(std::move(api)) { }
+
+QCoro::Task<ReceiptListResponse> ReceiptRepository::listOrderReceiptsOnOrder(QString orderUid, QString tenantUid) const
+{
+    return guarded<ReceiptListResponse>([coreApi = m_api, orderUid, tenantUid]() -> QCoro::Task<ReceiptListResponse> {
+        auto call = coreApi->listOrderReceiptsOnOrder(tenantUid, orderUid);
+        const auto wire = co_await std::move(call);
+        co_return ReceiptListResponse::fromTallyraCore(wire);
+    });
+}
+
+QCoro::Task<ReceiptResponse> ReceiptRepository::getReceipt(QString receiptUid, QString storeUid,
+                                                           QString tenantUid) const
+{
+    return guarded<ReceiptResponse>(
+        [coreApi = m_api, receiptUid, storeUid, tenantUid]() -> QCoro::Task<ReceiptResponse> {
+            auto call = coreApi->getReceipt(tenantUid, storeUid, receiptUid);
+            const auto wire = co_await std::move(call);
+            co_return ReceiptResponse::fromTallyraCore(wire);
+        });
+}
+
+QCoro::Task<ReceiptResponse> ReceiptRepository::createReceiptOnOrder(ReceiptCreateRequest create, QString storeUid,
+                                                                     QString tenantUid) const
+{
+    return guarded<ReceiptResponse>([coreApi = m_api, create, storeUid, tenantUid]() -> QCoro::Task<ReceiptResponse> {
+        const auto body = create.toTallyraCore();
+        auto call = coreApi->createReceiptOnOrder(tenantUid, storeUid, body);
+        const auto wire = co_await std::move(call);
+        co_return ReceiptResponse::fromTallyraCore(wire);
+    });
+}
+
+QCoro::Task<void> ReceiptRepository::deleteReceipt(QString receiptUid, QString storeUid, QString tenantUid) const
+{
+    return guarded<void>([coreApi = m_api, receiptUid, storeUid, tenantUid]() -> QCoro::Task<void> {
+        auto call = coreApi->deleteReceipt(tenantUid, storeUid, receiptUid);
+        co_await std::move(call);
+    });
+}
+
+QCoro::Task<Settlement> ReceiptRepository::getSettlementOnReceipt(std::optional<bool> checkStatus, QString receiptUid,
+                                                                  QString settlementUid, QString storeUid,
+                                                                  QString tenantUid) const
+{
+    return guarded<Settlement>(
+        [coreApi = m_api, checkStatus, receiptUid, settlementUid, storeUid, tenantUid]() -> QCoro::Task<Settlement> {
+            auto call = coreApi->getSettlementOnReceipt(tenantUid, storeUid, receiptUid, settlementUid, checkStatus);
+            const auto wire = co_await std::move(call);
+            co_return Settlement::fromTallyraCore(wire);
+        });
+}
+
+QCoro::Task<Settlement> ReceiptRepository::createSettlementOnReceipt(SettlementCreate create, QString receiptUid,
+                                                                     QString storeUid, QString tenantUid) const
+{
+    return guarded<Settlement>([coreApi = m_api, create, receiptUid, storeUid, tenantUid]() -> QCoro::Task<Settlement> {
+        const auto body = create.toTallyraCore();
+        auto call = coreApi->createSettlementOnReceipt(tenantUid, storeUid, receiptUid, body);
+        const auto wire = co_await std::move(call);
+        co_return Settlement::fromTallyraCore(wire);
+    });
+}
+
+QCoro::Task<void> ReceiptRepository::deleteSettlementOnReceipt(QString receiptUid, QString settlementUid,
+                                                               QString storeUid, QString tenantUid,
+                                                               std::optional<bool> forceDelete) const
+{
+    return guarded<void>(
+        [coreApi = m_api, receiptUid, settlementUid, storeUid, tenantUid, forceDelete]() -> QCoro::Task<void> {
+            auto call = coreApi->deleteSettlementOnReceipt(tenantUid, storeUid, receiptUid, settlementUid, forceDelete);
+            co_await std::move(call);
+        });
+}
+
+QCoro::Task<ReceiptResponse> ReceiptRepository::createCaptureOnReceipt(ReceiptCaptureCreateRequest capture,
+                                                                       QString receiptUid, QString storeUid,
+                                                                       QString tenantUid) const
+{
+    return guarded<ReceiptResponse>(
+        [coreApi = m_api, capture, receiptUid, storeUid, tenantUid]() -> QCoro::Task<ReceiptResponse> {
+            const auto body = capture.toTallyraCore();
+            auto call = coreApi->createCaptureOnReceipt(tenantUid, storeUid, receiptUid, body);
+            const auto wire = co_await std::move(call);
+            co_return ReceiptResponse::fromTallyraCore(wire);
+        });
+}
+
+QCoro::Task<QList<OrderReceiptTask>> ReceiptRepository::listReceiptTasks(QString receiptUid, QString storeUid,
+                                                                         QString tenantUid,
+                                                                         std::optional<qint64> waitSeconds) const
+{
+    return guarded<QList<OrderReceiptTask>>(
+        [coreApi = m_api, receiptUid, storeUid, tenantUid, waitSeconds]() -> QCoro::Task<QList<OrderReceiptTask>> {
+            auto call = coreApi->listReceiptTasks(tenantUid, storeUid, receiptUid, waitSeconds);
+            const auto wire = co_await std::move(call);
+            co_return listFromTallyraCore<OrderReceiptTask>(wire.items);
+        });
+}
+
+QCoro::Task<QList<OrderReceiptTask>> ReceiptRepository::retryFailedReceiptTasks(QString receiptUid, QString storeUid,
+                                                                                QString tenantUid) const
+{
+    return guarded<QList<OrderReceiptTask>>(
+        [coreApi = m_api, receiptUid, storeUid, tenantUid]() -> QCoro::Task<QList<OrderReceiptTask>> {
+            auto call = coreApi->retryFailedReceiptTasks(tenantUid, storeUid, receiptUid);
+            const auto wire = co_await std::move(call);
+            co_return listFromTallyraCore<OrderReceiptTask>(wire.items);
+        });
+}
+
+QCoro::Task<QByteArray> ReceiptRepository::getReceiptPdf(QString receiptUid, QString storeUid, QString tenantUid) const
+{
+    return guarded<QByteArray>([coreApi = m_api, receiptUid, storeUid, tenantUid]() -> QCoro::Task<QByteArray> {
+        auto call = coreApi->getOrderReceiptPdf(tenantUid, storeUid, receiptUid);
+        const auto wire = co_await std::move(call);
+        co_return wire;
+    });
+}
+
+QCoro::Task<void> ReceiptRepository::printReceipt(OrderPrintRequest print, QString receiptUid, QString storeUid,
+                                                  QString tenantUid) const
+{
+    return guarded<void>([coreApi = m_api, print, receiptUid, storeUid, tenantUid]() -> QCoro::Task<void> {
+        const auto body = print.toTallyraCore();
+        auto call = coreApi->printOrderReceipt(tenantUid, storeUid, receiptUid, body);
+        co_await std::move(call);
+    });
+}
+
+QCoro::Task<void> ReceiptRepository::sendReceiptByEmail(QString email, QString receiptUid, QString storeUid,
+                                                        QString tenantUid) const
+{
+    return guarded<void>([coreApi = m_api, email, receiptUid, storeUid, tenantUid]() -> QCoro::Task<void> {
+        api::ReceiptEmailSchema body;
+        body.type = api::ReceiptEmailTypeENUM::receipt;
+        body.email = email;
+        auto call = coreApi->sendOrderReceiptByEmail(tenantUid, storeUid, receiptUid, body);
+        co_await std::move(call);
+    });
+}
+
+QCoro::Task<ReceiptListResponse>
+ReceiptRepository::searchForReceiptsInAllStoresOnTenant(ReceiptTenantSearchRequest search, QString tenantUid,
+                                                        ReceiptSearchOptions options) const
+{
+    return guarded<ReceiptListResponse>(
+        [coreApi = m_api, search, tenantUid, options]() -> QCoro::Task<ReceiptListResponse> {
+            const auto body = search.toTallyraCore();
+            std::optional<api::SortDirectionENUM> direction;
+            if (options.sortDirection)
+                direction = toTallyraCoreEnum(*options.sortDirection);
+            auto call = coreApi->searchForOrderReceiptsInAllStoresOnTenant(tenantUid, body, options.pageNumber,
+                                                                           options.pageSize, options.sortBy, direction);
+            const auto wire = co_await std::move(call);
+            co_return ReceiptListResponse::fromTallyraCore(wire);
+        });
+}
+
+} // namespace tallyra
