@@ -41,6 +41,9 @@
 #include "data/repository/reports_repository.h"
 #include "data/repository/stock_repository.h"
 #include "data/repository/warehouse_repository.h"
+// Orders and receipts.
+#include "data/repository/order_repository.h"
+#include "data/repository/receipt_repository.h"
 
 namespace tallyra {
 
@@ -137,5 +140,10 @@ ReportsRepository& RepositoryHolder::reportsRepository() { return made(m_reports
 StockRepository& RepositoryHolder::stockRepository() { return made(m_stock, m_coreApi); }
 
 WarehouseRepository& RepositoryHolder::warehouseRepository() { return made(m_warehouse, m_coreApi); }
+
+// Orders and receipts.
+OrderRepository& RepositoryHolder::orderRepository() { return made(m_order, m_coreApi); }
+
+ReceiptRepository& RepositoryHolder::receiptRepository() { return made(m_receipt, m_coreApi); }
 
 } // namespace tallyra

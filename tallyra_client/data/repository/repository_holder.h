@@ -52,6 +52,9 @@ class ProductRepository;
 class ReportsRepository;
 class StockRepository;
 class WarehouseRepository;
+// Orders and receipts.
+class OrderRepository;
+class ReceiptRepository;
 
 // Owns the repositories of the root context for the whole run, one of each, each made on first
 // use with the one API object it holds. To add a repository: forward-declare it here, give it an
@@ -109,6 +112,9 @@ public:
     ReportsRepository& reportsRepository();
     StockRepository& stockRepository();
     WarehouseRepository& warehouseRepository();
+    // Orders and receipts, with the user API object.
+    OrderRepository& orderRepository();
+    ReceiptRepository& receiptRepository();
 
 private:
     std::shared_ptr<const api::CorePublicApi> m_publicApi;
@@ -157,6 +163,9 @@ private:
     std::unique_ptr<ReportsRepository> m_reports;
     std::unique_ptr<StockRepository> m_stock;
     std::unique_ptr<WarehouseRepository> m_warehouse;
+    // Orders and receipts.
+    std::unique_ptr<OrderRepository> m_order;
+    std::unique_ptr<ReceiptRepository> m_receipt;
 };
 
 } // namespace tallyra

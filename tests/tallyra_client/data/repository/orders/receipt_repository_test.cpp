@@ -10,9 +10,12 @@
 #include "data/models/receipt/receipt_response.h"
 #include "data/repository/exceptions.h"
 #include "data/repository/receipt_repository.h"
+#include "data/repository/repository_holder.h"
 #include "support/qstring_printer.h"
 #include "support/repository_cases.h"
 #include "support/run_task.h"
+#include "tallyra_api/core_device_api.h"
+#include "tallyra_api/core_public_api.h"
 
 using namespace tallyra;
 using tallyra::test::fixtureAnswer;
@@ -208,4 +211,21 @@ TEST(ReceiptRepositoryAnswers, ReceiptsTasksAndThePdfComeBackAsModelsAndBytes)
         EXPECT_EQ(e.errorCode(), "ErrReceiptNotFound");
     }
     EXPECT_EQ(client->sent.size(), 5);
+}
+
+TEST(ReceiptRepositoryHolder, MakesTheOrderAndReceiptRepositoriesOnceWithTheUserApi)
+{
+    auto client = std::make_shared<RecordingClient>();
+    const api::ApiConfig config(std::make_shared<tallyra::test::FixedRegistration>());
+    RepositoryHolder holder(std::make_shared<api::CorePublicApi>(config, client),
+                            std::make_shared<api::DeviceApi>(config, client),
+                            std::make_shared<api::CoreApi>(config, client));
+    EXPECT_EQ(&holder.orderRepository(), &holder.orderRepository());
+    EXPECT_EQ(&holder.receiptRepository(), &holder.receiptRepository());
+    EXPECT_TRUE(client->sent.isEmpty());
+
+    client->answer = RecordingClient::respond(200, receiptAnswer());
+    runTask(holder.receiptRepository().getReceipt("r1", "s1", "t1"));
+    ASSERT_EQ(client->sent.size(), 1);
+    EXPECT_EQ(client->sent[0].url.path(), "/tenants/t1/stores/s1/receipts/r1");
 }
