@@ -7,6 +7,7 @@
 #include "tallyra_api/gen/DiscountTypeENUM.h"
 #include "tallyra_api/gen/ExternalIdVisibilityENUM.h"
 #include "tallyra_api/gen/HandlingTriggerENUM.h"
+#include "tallyra_api/gen/OrderChangeStatusENUM.h"
 #include "tallyra_api/gen/OrderConsentENUM.h"
 #include "tallyra_api/gen/OrderConsentResponseTypeENUM.h"
 #include "tallyra_api/gen/DiscountOriginENUM.h"
@@ -14,9 +15,14 @@
 #include "tallyra_api/gen/OrderDeliveryStateENUM.h"
 #include "tallyra_api/gen/OrderDeliveryTypeENUM.h"
 #include "tallyra_api/gen/OrderDeviationTypeENUM.h"
+#include "tallyra_api/gen/OrderEmailTypeENUM.h"
+#include "tallyra_api/gen/OrderItemsReservationUpdateSchemaReservationType.h"
+#include "tallyra_api/gen/OrderLinkTypeRequestENUM.h"
 #include "tallyra_api/gen/OrderLinkTypeResponseENUM.h"
 #include "tallyra_api/gen/OrderOrderStateENUM.h"
+#include "tallyra_api/gen/OrderPdfTypeENUM.h"
 #include "tallyra_api/gen/OrderPrintTypeENUM.h"
+#include "tallyra_api/gen/OrderReceiptStateENUM.h"
 #include "tallyra_api/gen/OrderReceiptTaskStatusENUM.h"
 #include "tallyra_api/gen/OrderReceiptTaskTypeENUM.h"
 #include "tallyra_api/gen/OrderSettleStateENUM.h"
@@ -300,16 +306,85 @@ TEST(OrderEnums, EnumerationsWithoutLabels)
         expectWire<api::OrderPrintTypeENUM>(rows, E::unknown);
     }
     {
-        using E = ReceiptStateENUM;
+        using E = OrderReceiptStateENUM;
         const std::vector<Row<E>> rows = {
             {E::unknown, "unknown", nullptr},
             {E::notStarted, "notStarted", nullptr, "notStarted"},
             {E::inProgress, "inProgress", nullptr, "inProgress"},
+            {E::ready, "ready", nullptr, "ready"},
             {E::complete, "complete", nullptr, "complete"},
+            {E::failed, "failed", nullptr, "failed"},
         };
-        expectMembers(ReceiptStateENUMX::values(), "ReceiptStateENUM", rows);
-        expectWire<api::ReceiptStateENUM>(rows, E::unknown);
+        expectMembers(OrderReceiptStateENUMX::values(), "OrderReceiptStateENUM", rows);
+        expectWire<api::OrderReceiptStateENUM>(rows, E::unknown);
     }
+    {
+        using E = OrderChangeStatusENUM;
+        const std::vector<Row<E>> rows = {
+            {E::unknown, "unknown", nullptr},
+            {E::parked, "parked", nullptr, "parked"},
+            {E::open, "open", nullptr, "open"},
+            {E::confirmed, "confirmed", nullptr, "confirmed"},
+        };
+        expectMembers(OrderChangeStatusENUMX::values(), "OrderChangeStatusENUM", rows);
+        expectWire<api::OrderChangeStatusENUM>(rows, E::unknown);
+    }
+    {
+        using E = OrderLinkTypeRequestENUM;
+        const std::vector<Row<E>> rows = {
+            {E::unknown, "unknown", nullptr},
+            {E::credit, "credit", nullptr, "credit"},
+            {E::insurance, "insurance", nullptr, "insurance"},
+            {E::service, "service", nullptr, "service"},
+            {E::freightService, "freightService", nullptr, "freightService"},
+        };
+        expectMembers(OrderLinkTypeRequestENUMX::values(), "OrderLinkTypeRequestENUM", rows);
+        expectWire<api::OrderLinkTypeRequestENUM>(rows, E::unknown);
+    }
+    {
+        using E = OrderItemsReservationUpdateReservationTypeENUM;
+        const std::vector<Row<E>> rows = {
+            {E::unknown, "unknown", nullptr},
+            {E::warehouse, "warehouse", nullptr, "warehouse"},
+            {E::purchaseorder, "purchaseorder", nullptr, "purchaseorder"},
+            {E::purchaseOrderConfirmed, "purchaseOrderConfirmed", nullptr, "purchaseorderConfirmed"},
+        };
+        expectMembers(OrderItemsReservationUpdateReservationTypeENUMX::values(),
+                      "OrderItemsReservationUpdateReservationTypeENUM", rows);
+        expectWire<api::OrderItemsReservationUpdateSchemaReservationType>(rows, E::unknown);
+    }
+    {
+        using E = OrderEmailTypeENUM;
+        const std::vector<Row<E>> rows = {
+            {E::unknown, "unknown", nullptr},
+            {E::receipt, "receipt", nullptr, "receipt"},
+            {E::giftcard, "giftcard", nullptr, "giftcard"},
+        };
+        expectMembers(OrderEmailTypeENUMX::values(), "OrderEmailTypeENUM", rows);
+        expectWire<api::OrderEmailTypeENUM>(rows, E::unknown);
+    }
+    {
+        using E = OrderPdfTypeENUM;
+        const std::vector<Row<E>> rows = {
+            {E::unknown, "unknown", nullptr},
+            {E::receipt, "receipt", nullptr, "receipt"},
+        };
+        expectMembers(OrderPdfTypeENUMX::values(), "OrderPdfTypeENUM", rows);
+        expectWire<api::OrderPdfTypeENUM>(rows, E::unknown);
+    }
+}
+
+TEST(OrderEnums, ReceiptStateShowsTheOrderSettleStateTexts)
+{
+    using E = ReceiptStateENUM;
+    const std::vector<Row<E>> rows = {
+        {E::unknown, "unknown", ""},
+        {E::notStarted, "notStarted", "Unpaid", "notStarted"},
+        {E::inProgress, "inProgress", "Ongoing", "inProgress"},
+        {E::complete, "complete", "Paid", "complete"},
+    };
+    expectMembers(ReceiptStateENUMX::values(), "ReceiptStateENUM", rows);
+    expectWire<api::ReceiptStateENUM>(rows, E::unknown);
 }
 
 TEST(OrderEnums, OrderLinkTypeResponse)
