@@ -1,5 +1,7 @@
 #include "data/repository/order_repository.h"
 
+#include <algorithm>
+
 #include "app/device/device_manager.h"
 #include "core/files/base64_encoded_file.h"
 #include "data/models/device_info.h"
@@ -21,6 +23,9 @@
 #include "data/models/payment/settlement.h"
 #include "data/models/payment/settlement_payment.h"
 #include "data/models/payment/settlement_requests.h"
+#include "data/models/purchasing/inter_store_purchase.h"
+#include "data/models/purchasing/purchase_order.h"
+#include "data/models/purchasing/purchase_request.h"
 #include "data/repository/repository_frame.h"
 #include "tallyra_api/core_api.h"
 #include "tallyra_api/gen/AvailableOrderPaymentMethodListResponse.h"
@@ -31,6 +36,7 @@
 #include "tallyra_api/gen/DeliveryServiceRequestSchema.h"
 #include "tallyra_api/gen/ExternalOrderListResponse.h"
 #include "tallyra_api/gen/ExternalOrderSearchSchema.h"
+#include "tallyra_api/gen/InterStoreReservationCreateSchema.h"
 #include "tallyra_api/gen/OrderAdditionalNoteListResponse.h"
 #include "tallyra_api/gen/OrderConsentListResponse.h"
 #include "tallyra_api/gen/OrderConsentRequestSchema.h"
@@ -617,6 +623,68 @@ QCoro::Task<void> OrderRepository::updateSalesOrderReservations(OrderItemsReserv
         auto call = coreApi->updateSalesOrderReservations(tenantUid, body);
         co_await std::move(call);
     });
+}
+
+QCoro::Task<Order> OrderRepository::reserveOrderItemFromAnotherStoresPurchaseOrder(InterStoreReservationCreate create,
+                                                                                   QString orderItemUid,
+                                                                                   QString orderUid, QString storeUid,
+                                                                                   QString tenantUid) const
+{
+    return guarded<Order>([coreApi = m_api, create, orderItemUid, orderUid, storeUid,
+                           tenantUid]() -> QCoro::Task<Order> {
+        const auto body = create.toTallyraCore();
+        auto call =
+            coreApi->reserveOrderItemFromAnotherStoresPurchaseOrder(tenantUid, storeUid, orderUid, orderItemUid, body);
+        const auto wire = co_await std::move(call);
+        co_return Order::fromTallyraCore(wire);
+    });
+}
+
+namespace {
+
+// The first requested product that the purchase order line was made for: the same product and,
+// when the product has lines with a note, the first such line with the line's note and quantity;
+// otherwise a line whose unreserved quantity covers all that the product's orders ask for.
+const PurchaseRequestProduct* requestedProductOfLine(const PurchaseOrderItem& line,
+                                                     const QList<PurchaseRequestProduct>& products)
+{
+    for (const PurchaseRequestProduct& product : products) {
+        if (product.productUid != line.productUid)
+            continue;
+        if (product.hasOrderItemsWithNote()) {
+            const QList<PurchaseRequestOrderItem> noted = product.orderItemsWithNote();
+            const auto same = std::find_if(noted.cbegin(), noted.cend(),
+                                           [&line](const PurchaseRequestOrderItem& i) { return i.note == line.note; });
+            if (same != noted.cend() && same->quantityOrdered == line.quantityOrdered)
+                return &product;
+        } else if (line.quantityOrdered - line.quantityReserved() >= product.totalQuantityOrdered) {
+            return &product;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+QCoro::Task<void> OrderRepository::updateReservationsToPurchaseOrder(PurchaseOrder purchaseOrder,
+                                                                     QList<PurchaseRequestProduct> products,
+                                                                     QString tenantUid) const
+{
+    // One line after another; the first failure ends it, the lines sent before it stay reserved.
+    for (const PurchaseOrderItem& line : purchaseOrder.items) {
+        const PurchaseRequestProduct* product = requestedProductOfLine(line, products);
+        if (!product)
+            continue;
+        OrderItemsReservationUpdate update;
+        update.uid = line.purchaseOrderItemUid;
+        update.reservationType = OrderItemsReservationUpdateReservationTypeENUM::purchaseorder;
+        for (const PurchaseRequestOrder& order : product->orders) {
+            for (const PurchaseRequestOrderItem& item : order.items)
+                update.orders.append({order.orderUid, item.orderItemUid});
+        }
+        auto call = updateSalesOrderReservations(update, tenantUid);
+        co_await std::move(call);
+    }
 }
 
 } // namespace tallyra

@@ -18,6 +18,7 @@ class CoreApi;
 namespace tallyra {
 
 struct Base64EncodedFile;
+struct InterStoreReservationCreate;
 struct ExternalOrderListResponse;
 struct ExternalOrderSearch;
 struct Order;
@@ -49,6 +50,8 @@ struct OrderPrintRequest;
 struct OrderSettlementCreate;
 struct OrderStatus;
 struct OrderTenantSearch;
+struct PurchaseOrder;
+struct PurchaseRequestProduct;
 struct Settlement;
 struct SettlementCreate;
 struct SettlementPayment;
@@ -182,7 +185,17 @@ public:
                                                                   QString tenantUid) const;
     QCoro::Task<void> askForSubscriptionCustomerConsentOnOrder(QString orderUid, QString storeUid,
                                                                QString tenantUid) const;
+    // Reserves the line on a purchase order line of another store.
+    QCoro::Task<Order> reserveOrderItemFromAnotherStoresPurchaseOrder(InterStoreReservationCreate create,
+                                                                      QString orderItemUid, QString orderUid,
+                                                                      QString storeUid, QString tenantUid) const;
     QCoro::Task<void> updateSalesOrderReservations(OrderItemsReservationUpdate update, QString tenantUid) const;
+    // Reserves the sales order lines behind the requested products on the purchase order lines made
+    // for them: one update per matching purchase order line, in line order, each awaited before the
+    // next. The first failure ends it; the updates sent before it stay.
+    QCoro::Task<void> updateReservationsToPurchaseOrder(PurchaseOrder purchaseOrder,
+                                                        QList<PurchaseRequestProduct> products,
+                                                        QString tenantUid) const;
 
 private:
     std::shared_ptr<const api::CoreApi> m_api;

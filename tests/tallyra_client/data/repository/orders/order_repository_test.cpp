@@ -23,6 +23,9 @@
 #include "data/models/payment/settlement.h"
 #include "data/models/payment/settlement_payment.h"
 #include "data/models/payment/settlement_requests.h"
+#include "data/models/purchasing/inter_store_purchase.h"
+#include "data/models/purchasing/purchase_order.h"
+#include "data/models/purchasing/purchase_request.h"
 #include "data/repository/exceptions.h"
 #include "data/repository/order_repository.h"
 #include "support/qstring_printer.h"
@@ -410,4 +413,156 @@ TEST(OrderRepositoryAnswers, AClearedDeliveryDateGoesAsNull)
     EXPECT_FALSE(clearing["shipping"].contains("agreedDeliveryDate"));
     const auto keeping = nlohmann::json::parse(client->sent[1].bodyText().value_or("{}").toStdString());
     EXPECT_FALSE(keeping["shipping"].contains("expectedDeliveryDate"));
+}
+
+namespace {
+
+PurchaseOrderItem reservationPurchaseLine(const char* uid, const char* productUid, qint64 quantity, const char* note,
+                                          qint64 reserved = 0)
+{
+    PurchaseOrderItem line;
+    line.purchaseOrderItemUid = uid;
+    line.productUid = productUid;
+    line.quantityOrdered = quantity;
+    line.note = note;
+    if (reserved > 0) {
+        OrderItemReservation r;
+        r.orderUid = "order-old";
+        r.orderItemUid = "line-old";
+        r.quantity = reserved;
+        line.reservations.append(r);
+    }
+    return line;
+}
+
+PurchaseRequestOrder reservationRequestOrder(const char* orderUid, QList<PurchaseRequestOrderItem> items)
+{
+    PurchaseRequestOrder order;
+    order.orderUid = orderUid;
+    order.items = std::move(items);
+    return order;
+}
+
+PurchaseRequestProduct reservationRequestedProduct(const char* productUid, qint64 total,
+                                                   QList<PurchaseRequestOrder> orders)
+{
+    PurchaseRequestProduct p;
+    p.productUid = productUid;
+    p.totalQuantityOrdered = total;
+    p.orders = std::move(orders);
+    return p;
+}
+
+// A bike asked for by two orders without notes (300 in all), a helmet asked for once with an
+// engraving and once without.
+QList<PurchaseRequestProduct> reservationRequests()
+{
+    return {
+        reservationRequestedProduct("prod-bike", 300,
+                                    {reservationRequestOrder("order-1", {{"line-1a", 100, "", 1}}),
+                                     reservationRequestOrder("order-2", {{"line-2a", 200, "", 1}})}),
+        reservationRequestedProduct(
+            "prod-helmet", 200,
+            {reservationRequestOrder("order-3", {{"line-3a", 100, "Engraving: Ola", 1}, {"line-3b", 100, "", 2}})}),
+    };
+}
+
+QString reservationBody(const char* purchaseLineUid, const QList<std::pair<const char*, const char*>>& lines)
+{
+    nlohmann::ordered_json orders = nlohmann::ordered_json::array();
+    for (const auto& [order, line] : lines)
+        orders.push_back({{"orderUid", order}, {"orderItemUid", line}});
+    const nlohmann::ordered_json body = {
+        {"uid", purchaseLineUid}, {"reservationType", "PURCHASEORDER"}, {"orders", orders}};
+    return QString::fromStdString(body.dump());
+}
+
+} // namespace
+
+TEST(OrderRepositoryReservations, EachMatchingPurchaseLineReservesAllLinesOfItsProduct)
+{
+    struct ReservationCase {
+        const char* name;
+        QList<PurchaseOrderItem> lines;
+        QList<QString> bodies;
+    };
+    const QString bikes = reservationBody("poi-b", {{"order-1", "line-1a"}, {"order-2", "line-2a"}});
+    const QString helmets = reservationBody("poi-h", {{"order-3", "line-3a"}, {"order-3", "line-3b"}});
+    const ReservationCase cases[] = {
+        {"an unreserved quantity that covers the whole request",
+         {reservationPurchaseLine("poi-b", "prod-bike", 300, "")},
+         {bikes}},
+        {"an unreserved quantity short of the request",
+         {reservationPurchaseLine("poi-b", "prod-bike", 400, "", 200)},
+         {}},
+        {"a line without a note and a product with noted lines",
+         {reservationPurchaseLine("poi-h", "prod-helmet", 100, "")},
+         {}},
+        {"the note and the quantity of a noted line",
+         {reservationPurchaseLine("poi-h", "prod-helmet", 100, "Engraving: Ola")},
+         {helmets}},
+        {"the note with another quantity",
+         {reservationPurchaseLine("poi-h", "prod-helmet", 200, "Engraving: Ola")},
+         {}},
+        {"a product nobody asked for", {reservationPurchaseLine("poi-x", "prod-lock", 100, "")}, {}},
+        {"two lines of the same product, each reserving all of it",
+         {reservationPurchaseLine("poi-b", "prod-bike", 300, ""),
+          reservationPurchaseLine("poi-x", "prod-lock", 100, ""),
+          reservationPurchaseLine("poi-b2", "prod-bike", 500, "")},
+         {bikes, reservationBody("poi-b2", {{"order-1", "line-1a"}, {"order-2", "line-2a"}})}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto client = std::make_shared<RecordingClient>();
+        client->answer = RecordingClient::respond(204, {});
+        const OrderRepository orders(tallyra::test::coreApiOver(client));
+        PurchaseOrder purchaseOrder;
+        purchaseOrder.items = c.lines;
+        runTask(orders.updateReservationsToPurchaseOrder(purchaseOrder, reservationRequests(), "t1"));
+        ASSERT_EQ(client->sent.size(), c.bodies.size());
+        for (qsizetype i = 0; i < c.bodies.size(); ++i) {
+            EXPECT_EQ(client->sent[i].method, "POST");
+            EXPECT_EQ(client->sent[i].url.path(), "/tenants/t1/orders/reservations");
+            EXPECT_EQ(client->sent[i].bodyText(), c.bodies[i]);
+        }
+    }
+}
+
+TEST(OrderRepositoryReservations, TheFirstFailureEndsTheUpdatesAndKeepsTheEarlierOnes)
+{
+    auto client = std::make_shared<RecordingClient>();
+    const QString path = QStringLiteral("/tenants/t1/orders/reservations");
+    client->script("POST", path, 204, {});
+    client->script("POST", path, 409, R"({"code":"ErrReservationExceeded","message":"Too much reserved"})");
+    client->script("POST", path, 204, {});
+    const OrderRepository orders(tallyra::test::coreApiOver(client));
+    PurchaseOrder purchaseOrder;
+    purchaseOrder.items = {reservationPurchaseLine("poi-b", "prod-bike", 300, ""),
+                           reservationPurchaseLine("poi-h", "prod-helmet", 100, "Engraving: Ola"),
+                           reservationPurchaseLine("poi-b2", "prod-bike", 300, "")};
+    try {
+        runTask(orders.updateReservationsToPurchaseOrder(purchaseOrder, reservationRequests(), "t1"));
+        FAIL() << "all reserved";
+    } catch (const TallyraCoreApiException& e) {
+        EXPECT_EQ(e.errorCode(), "ErrReservationExceeded");
+    }
+    ASSERT_EQ(client->sent.size(), 2);
+    EXPECT_TRUE(client->sent[0].bodyText()->contains("poi-b"));
+    EXPECT_TRUE(client->sent[1].bodyText()->contains("poi-h"));
+    EXPECT_EQ(client->unusedScripts(), 1);
+}
+
+TEST(OrderRepositoryReservations, ALineReservedOnAnotherStoresPurchaseOrder)
+{
+    auto client = std::make_shared<RecordingClient>();
+    client->answer = RecordingClient::respond(200, saleOrderAnswer());
+    const OrderRepository orders(tallyra::test::coreApiOver(client));
+    const InterStoreReservationCreate create{"store-2", "po-9", "poi-9", 100};
+    runTask(orders.reserveOrderItemFromAnotherStoresPurchaseOrder(create, "l1", "o1", "s1", "t1"));
+    ASSERT_EQ(client->sent.size(), 1);
+    EXPECT_EQ(client->sent[0].method, "POST");
+    EXPECT_EQ(client->sent[0].url.path(), "/tenants/t1/stores/s1/orders/o1/items/l1/inter-store-reservations");
+    EXPECT_EQ(client->sent[0].bodyText(),
+              R"({"sellerStoreUid":"store-2","sellerPurchaseOrderUid":"po-9","sellerPurchaseOrderItemUid":"poi-9",)"
+              R"("quantity":100})");
 }
