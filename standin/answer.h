@@ -19,6 +19,8 @@ struct Answer {
     QByteArray contentType = "application/json";
     // Further headers of the answer (a download's content-disposition and the like).
     QList<std::pair<QByteArray, QByteArray>> headers;
+    // An error answer that books what the handler changed all the same (a wrong PIN counts).
+    bool keepsChanges = false;
 };
 
 Answer jsonAnswer(const Json& body, int status = 200);

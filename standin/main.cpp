@@ -27,6 +27,14 @@ int main(int argc, char** argv)
                                  QStringLiteral("Lifetime of issued device and access tokens in seconds."),
                                  QStringLiteral("SECONDS"), QStringLiteral("3600"));
     parser.addOption(ttlOption);
+    QCommandLineOption pinWaitOption(QStringLiteral("pin-wait-after"),
+                                     QStringLiteral("Wrong PINs in a row after which a user waits 60 seconds."),
+                                     QStringLiteral("COUNT"), QStringLiteral("3"));
+    parser.addOption(pinWaitOption);
+    QCommandLineOption pinLockOption(QStringLiteral("pin-lock-after"),
+                                     QStringLiteral("Wrong PINs in a row after which a user's PIN is locked."),
+                                     QStringLiteral("COUNT"), QStringLiteral("6"));
+    parser.addOption(pinLockOption);
     QCommandLineOption quietOption(QStringLiteral("quiet"), QStringLiteral("No line per request on standard error."));
     parser.addOption(quietOption);
     parser.process(app);
@@ -35,6 +43,14 @@ int main(int argc, char** argv)
     const qint64 ttl = parser.value(ttlOption).toLongLong(&ttlOk);
     if (!ttlOk || ttl <= 0) {
         std::fprintf(stderr, "tallyra-standin: bad token lifetime %s\n", qPrintable(parser.value(ttlOption)));
+        return 2;
+    }
+    bool waitOk = false;
+    bool lockOk = false;
+    const int pinWaitAfter = parser.value(pinWaitOption).toInt(&waitOk);
+    const int pinLockAfter = parser.value(pinLockOption).toInt(&lockOk);
+    if (!waitOk || !lockOk || pinWaitAfter <= 0 || pinLockAfter <= 0) {
+        std::fprintf(stderr, "tallyra-standin: bad wrong-PIN count\n");
         return 2;
     }
     bool ok = false;
@@ -49,6 +65,8 @@ int main(int argc, char** argv)
     options.accessTokenTtlSeconds = ttl;
     options.dataFile = parser.value(dataOption);
     options.reset = parser.isSet(resetOption);
+    options.pinWaitAfter = pinWaitAfter;
+    options.pinLockAfter = pinLockAfter;
     if (!parser.isSet(quietOption)) {
         options.log = [](const QString& line) {
             std::fprintf(stderr, "tallyra-standin: %s\n", qPrintable(line));

@@ -204,7 +204,7 @@ Answer StandinServer::dispatch(const Request& request, QString& operationId)
         before = m_store;
     try {
         Answer a = (*handler)(call);
-        if (a.status >= 400 && before)
+        if (a.status >= 400 && before && !a.keepsChanges)
             m_store = std::move(*before);
         else if (writes)
             save();

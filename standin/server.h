@@ -30,6 +30,11 @@ public:
     struct Options {
         qint64 deviceTokenTtlSeconds = 3600;
         qint64 accessTokenTtlSeconds = 3600;
+        // Wrong PINs in a row after which a user waits pinWaitSeconds before the next try, and
+        // after which the PIN is locked until an administrator gives a new one.
+        int pinWaitAfter = 3;
+        int pinLockAfter = 6;
+        qint64 pinWaitSeconds = 60;
         // The store is read from this file when it exists and written after every change.
         QString dataFile;
         // Starts from the demo data even when the data file holds a store.

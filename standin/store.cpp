@@ -62,6 +62,45 @@ Record record(const Json& value, const std::string& where)
     }
 }
 
+// An optional moment in ISO form: absent, null or "" gives none.
+std::optional<QDateTime> moment(const Json& object, const char* key, const std::string& where)
+{
+    const QString t = text(object, key, where, QString());
+    if (t.isEmpty())
+        return std::nullopt;
+    QDateTime when = QDateTime::fromString(t, Qt::ISODateWithMs);
+    if (!when.isValid())
+        unfit(where + "." + key, "expected an ISO date and time");
+    return when.toUTC();
+}
+
+Json momentJson(const std::optional<QDateTime>& when)
+{
+    return when ? Json(when->toUTC().toString(Qt::ISODateWithMs).toStdString()) : Json(nullptr);
+}
+
+// Settings of a device as [{"key", "value"}].
+QList<std::pair<QString, QString>> settingList(const Json& object, const std::string& where)
+{
+    QList<std::pair<QString, QString>> out;
+    if (!object.is_object() || !object.contains("settings"))
+        return out;
+    std::size_t i = 0;
+    for (const Json& e : list(object, "settings", where)) {
+        const std::string w = where + ".settings[" + std::to_string(i++) + "]";
+        out.append({text(e, "key", w), text(e, "value", w)});
+    }
+    return out;
+}
+
+Json settingsJson(const QList<std::pair<QString, QString>>& settings)
+{
+    Json out = Json::array();
+    for (const auto& [key, value] : settings)
+        out.push_back(Json{{"key", key.toStdString()}, {"value", value.toStdString()}});
+    return out;
+}
+
 std::string at(const std::string& where, std::size_t i) { return where + "[" + std::to_string(i) + "]"; }
 std::string s(const QString& t) { return t.toStdString(); }
 
@@ -218,13 +257,26 @@ StandinStore StandinStore::fromJson(const Json& json)
             const std::string w = at(where + ".stores", j++);
             u.stores.append({text(a, "storeUid", w), text(a, "storeRole", w, QStringLiteral("REGULAR"))});
         }
+        u.lastSignedInAt = moment(e, "lastSignedInAt", where);
+        if (e.contains("wrongPins")) {
+            if (!e.at("wrongPins").is_number_integer())
+                unfit(where + ".wrongPins", "expected an integer");
+            u.wrongPins = e.at("wrongPins").get<int>();
+        }
+        if (e.contains("pinLocked")) {
+            if (!e.at("pinLocked").is_boolean())
+                unfit(where + ".pinLocked", "expected true or false");
+            u.pinLocked = e.at("pinLocked").get<bool>();
+        }
+        u.pinLockedUntil = moment(e, "pinLockedUntil", where);
         st.users.append(std::move(u));
     }
 
     i = 0;
     for (const Json& e : list(json, "deviceCodes", "store")) {
         const std::string where = at("deviceCodes", i++);
-        StandinDeviceCode c{text(e, "code", where), text(e, "storeUid", where), text(e, "tillUid", where)};
+        StandinDeviceCode c{text(e, "code", where), text(e, "storeUid", where), text(e, "tillUid", where),
+                            settingList(e, where)};
         const StandinTill* till = st.till(c.tillUid);
         if (!till || till->storeUid != c.storeUid)
             unfit(where + ".tillUid", "no such till in the store");
@@ -246,6 +298,7 @@ StandinStore StandinStore::fromJson(const Json& json)
         d.tokenGeneration = generation.get<int>();
         d.storeUid = text(e, "storeUid", where);
         d.tillUid = text(e, "tillUid", where);
+        d.settings = settingList(e, where);
         st.devices.append(std::move(d));
     }
 
@@ -291,18 +344,21 @@ Json StandinStore::toJson() const
                                      {"password", s(u.password)}, {"pin", s(u.pin)}, {"firstname", s(u.firstname)},
                                      {"lastname", s(u.lastname)}, {"email", s(u.email)}, {"mobile", s(u.mobile)},
                                      {"languageCode", s(u.languageCode)}, {"accountType", s(u.accountType)},
-                                     {"tenantRole", s(u.tenantRole)}, {"stores", std::move(access)}});
+                                     {"tenantRole", s(u.tenantRole)}, {"stores", std::move(access)},
+                                     {"lastSignedInAt", momentJson(u.lastSignedInAt)}, {"wrongPins", u.wrongPins},
+                                     {"pinLocked", u.pinLocked}, {"pinLockedUntil", momentJson(u.pinLockedUntil)}});
     }
     json["deviceCodes"] = Json::array();
     for (const auto& c : deviceCodes)
-        json["deviceCodes"].push_back(Json{{"code", s(c.code)}, {"storeUid", s(c.storeUid)}, {"tillUid", s(c.tillUid)}});
+        json["deviceCodes"].push_back(Json{{"code", s(c.code)}, {"storeUid", s(c.storeUid)}, {"tillUid", s(c.tillUid)},
+                                           {"settings", settingsJson(c.settings)}});
     json["devices"] = Json::array();
     for (const auto& d : devices) {
         json["devices"].push_back(Json{{"deviceUid", s(d.deviceUid)}, {"deviceIdentifier", s(d.deviceIdentifier)},
                                        {"name", s(d.name)}, {"refreshToken", s(d.refreshToken)},
                                        {"systemInformation", s(d.systemInformation)},
                                        {"tokenGeneration", d.tokenGeneration}, {"storeUid", s(d.storeUid)},
-                                       {"tillUid", s(d.tillUid)}});
+                                       {"tillUid", s(d.tillUid)}, {"settings", settingsJson(d.settings)}});
     }
     json["tables"] = Json::object();
     for (auto it = tables.begin(); it != tables.end(); ++it) {
@@ -320,6 +376,14 @@ const StandinUser* StandinStore::user(const QString& userCode, const QString& se
         if (u.userCode == userCode && u.signsInWith(secret))
             return &u;
     }
+    return nullptr;
+}
+
+StandinUser* StandinStore::userByCode(const QString& userCode)
+{
+    for (auto& u : users)
+        if (u.userCode == userCode)
+            return &u;
     return nullptr;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QDateTime>
 #include <QList>
+#include <optional>
 #include <QMap>
 #include <QString>
 #include <utility>
@@ -38,6 +40,12 @@ struct StandinUser {
     QString accountType = QStringLiteral("REGULAR");
     QString tenantRole = QStringLiteral("ACCESS");
     QList<StoreAccess> stores;
+    // The last sign-in, none before the first.
+    std::optional<QDateTime> lastSignedInAt;
+    // Wrong PINs since the last sign-in, and the lock they led to.
+    int wrongPins = 0;
+    bool pinLocked = false;
+    std::optional<QDateTime> pinLockedUntil;
 
     QString displayName() const { return firstname + u' ' + lastname; }
     // The password or the PIN.
@@ -50,6 +58,8 @@ struct StandinDeviceCode {
     QString code;
     QString storeUid;
     QString tillUid;
+    // The device's settings (key and value), given to the PC it links.
+    QList<std::pair<QString, QString>> settings;
 };
 
 struct StandinDevice {
@@ -62,6 +72,7 @@ struct StandinDevice {
     int tokenGeneration = 0;
     QString storeUid;
     QString tillUid;
+    QList<std::pair<QString, QString>> settings;
 };
 
 struct StandinShop {
@@ -125,6 +136,7 @@ struct StandinStore {
     const QString& tenantUid() const { return tenant.tenantUid; }
     const StandinUser* user(const QString& userCode, const QString& secret) const;
     const StandinUser* userByUid(const QString& tenantUserUid) const;
+    StandinUser* userByCode(const QString& userCode);
     const StandinShop* shop(const QString& storeUid) const;
     const StandinTill* till(const QString& tillUid) const;
     const StandinDeviceCode* deviceCode(const QString& code) const;

@@ -16,6 +16,8 @@
 #include "tallyra_api/gen/DeviceInfoResponseSchema.h"
 #include "tallyra_api/gen/DeviceLinkResponseSchema.h"
 #include "tallyra_api/gen/DeviceUserListResponse.h"
+#include "tallyra_api/gen/GeneralParameterResponseSchema.h"
+#include "tallyra_api/gen/TenantUserResponseSchema.h"
 #include "tallyra_api/gen/HealthStatusResponse.h"
 
 // The device and public operations: health, linking a PC, renewing its token, its context, the
@@ -76,6 +78,7 @@ Answer link(Call& call)
     device.systemInformation = textMember(call.body, "systemInformation");
     device.storeUid = code->storeUid;
     device.tillUid = code->tillUid;
+    device.settings = code->settings;
     call.store.devices.append(device);
 
     api::DeviceLinkResponseSchema answer;
@@ -118,6 +121,13 @@ Answer deviceInfo(Call& call)
     info.tillInfo.device = api::TillDeviceResponseSchema{device.deviceUid, device.deviceIdentifier, device.name};
     info.currencyDenominations = call.store.currencyDenominations;
     info.name = device.name;
+    for (const auto& [key, value] : device.settings) {
+        api::GeneralParameterResponseSchema setting;
+        setting.key = key;
+        setting.value = value;
+        setting.name = key;
+        info.settings.append(setting);
+    }
     return recordAnswer(info);
 }
 
@@ -132,9 +142,12 @@ Answer deviceUsers(Call& call)
         item.accountType = api::tenantAccountTypeENUMFromJson(Json(u.accountType.toStdString()));
         item.displayName = u.displayName();
         item.firstname = u.firstname;
-        item.lastAccessed = api::DateTime::fromQDateTime(call.now());
+        // A user who never signed in is given the day the tenant was made.
+        item.lastAccessed = api::DateTime::fromQDateTime(u.lastSignedInAt.value_or(QDateTime(QDate(2026, 1, 1), QTime(0, 0), Qt::UTC)));
         item.lastname = u.lastname;
-        item.pinLocked = false;
+        item.pinLocked = u.pinLocked;
+        if (u.pinLockedUntil && *u.pinLockedUntil > call.now())
+            item.pinLockedUntil = api::DateTime::fromQDateTime(*u.pinLockedUntil);
         item.tenantUserUid = u.tenantUserUid;
         item.userCode = u.userCode;
         item.languageCode = u.languageCode;
@@ -154,50 +167,99 @@ Answer deviceUsers(Call& call)
     return recordAnswer(answer);
 }
 
+// The tenant user record of a user, with the PIN lock as it stands now.
+api::TenantUserResponseSchema tenantUserRecord(Call& call, const StandinUser& user)
+{
+    api::TenantUserResponseSchema tenantUser;
+    tenantUser.accountType = api::tenantAccountTypeENUMFromJson(Json(user.accountType.toStdString()));
+    tenantUser.createdAt = api::DateTime::utc(2026, 1, 1);
+    if (!user.stores.isEmpty())
+        tenantUser.defaultStoreUid = user.stores.first().storeUid;
+    tenantUser.displayName = user.displayName();
+    tenantUser.email = user.email;
+    tenantUser.firstname = user.firstname;
+    tenantUser.lastAccessed = api::DateTime::fromQDateTime(user.lastSignedInAt.value_or(call.now()));
+    tenantUser.lastModifiedAt = tenantUser.createdAt;
+    tenantUser.lastname = user.lastname;
+    tenantUser.mobile = user.mobile;
+    tenantUser.pinLocked = user.pinLocked;
+    if (user.pinLockedUntil && *user.pinLockedUntil > call.now())
+        tenantUser.pinLockedUntil = api::DateTime::fromQDateTime(*user.pinLockedUntil);
+    tenantUser.status = api::TenantUserStatusENUM::active;
+    tenantUser.tenantUid = call.store.tenantUid();
+    tenantUser.tenantName = call.store.tenant.name;
+    tenantUser.tenantRole = api::tenantRoleENUMFromJson(Json(user.tenantRole.toStdString()));
+    tenantUser.tenantUserUid = user.tenantUserUid;
+    tenantUser.userCode = user.userCode;
+    tenantUser.languageCode = user.languageCode;
+    for (const StandinUser::StoreAccess& a : user.stores) {
+        api::UserStoreAccessResponseSchema access;
+        access.createdAt = tenantUser.createdAt;
+        access.lastModifiedAt = tenantUser.createdAt;
+        access.storeAccessUid = QStringLiteral("store-access-%1-%2").arg(user.tenantUserUid, a.storeUid);
+        access.storeUid = a.storeUid;
+        access.storeRole = api::storeRoleENUMFromJson(Json(a.storeRole.toStdString()));
+        tenantUser.storeAccess.append(access);
+    }
+    return tenantUser;
+}
+
+// A refusal of a sign-in that books the wrong PIN it counted.
+Answer countedRefusal(const QString& code, const QString& message)
+{
+    Answer a = errorAnswer(401, code, message);
+    a.keepsChanges = true;
+    return a;
+}
+
 Answer accountLogin(Call& call)
 {
-    const StandinUser* user = call.store.user(textMember(call.body, "userCode"), textMember(call.body, "password"));
+    const QString secret = textMember(call.body, "password");
+    StandinUser* user = call.store.userByCode(textMember(call.body, "userCode"));
     if (!user)
         throw Refusal(401, QStringLiteral("ErrWrongCredentials"), QStringLiteral("Wrong user code or password"));
+    if (user->pinLocked)
+        throw Refusal(401, QStringLiteral("ErrPinLocked"), QStringLiteral("The PIN is locked"));
+    const QDateTime now = call.now();
+    if (user->pinLockedUntil && *user->pinLockedUntil > now)
+        throw Refusal(401, QStringLiteral("ErrPinWait"), QStringLiteral("Too many wrong attempts, wait before trying again"));
+    if (!user->signsInWith(secret)) {
+        const StandinServer::Options& o = call.server.options();
+        ++user->wrongPins;
+        if (user->wrongPins >= o.pinLockAfter) {
+            user->pinLocked = true;
+            user->pinLockedUntil.reset();
+        } else if (user->wrongPins >= o.pinWaitAfter) {
+            user->pinLockedUntil = now.addSecs(o.pinWaitSeconds);
+        }
+        return countedRefusal(QStringLiteral("ErrWrongCredentials"), QStringLiteral("Wrong user code or password"));
+    }
     if (!user->hasStore(call.device->storeUid))
         throw Refusal::forbidden(QStringLiteral("The user has no access to the store of this device"));
+    user->wrongPins = 0;
+    user->pinLockedUntil.reset();
+    user->lastSignedInAt = now;
     const QString token = call.server.tokens().issue(
         QJsonObject{{"typ", "user"},
                     {"sub", user->tenantUserUid},
                     {"tenant", call.store.tenantUid()},
                     {"dev", call.device->deviceUid}},
-        call.server.options().accessTokenTtlSeconds, call.now());
+        call.server.options().accessTokenTtlSeconds, now);
 
     api::AccountLoginResponse answer;
     answer.accessToken = token;
-    api::TenantUserResponseSchema& tenantUser = answer.tenantUser;
-    tenantUser.accountType = api::tenantAccountTypeENUMFromJson(Json(user->accountType.toStdString()));
-    tenantUser.createdAt = api::DateTime::utc(2026, 1, 1);
-    tenantUser.defaultStoreUid = user->stores.isEmpty() ? call.device->storeUid : user->stores.first().storeUid;
-    tenantUser.displayName = user->displayName();
-    tenantUser.email = user->email;
-    tenantUser.firstname = user->firstname;
-    tenantUser.lastAccessed = api::DateTime::fromQDateTime(call.now());
-    tenantUser.lastModifiedAt = tenantUser.createdAt;
-    tenantUser.lastname = user->lastname;
-    tenantUser.mobile = user->mobile;
-    tenantUser.status = api::TenantUserStatusENUM::active;
-    tenantUser.tenantUid = call.store.tenantUid();
-    tenantUser.tenantName = call.store.tenant.name;
-    tenantUser.tenantRole = api::tenantRoleENUMFromJson(Json(user->tenantRole.toStdString()));
-    tenantUser.tenantUserUid = user->tenantUserUid;
-    tenantUser.userCode = user->userCode;
-    tenantUser.languageCode = user->languageCode;
-    for (const StandinUser::StoreAccess& a : user->stores) {
-        api::UserStoreAccessResponseSchema access;
-        access.createdAt = tenantUser.createdAt;
-        access.lastModifiedAt = tenantUser.createdAt;
-        access.storeAccessUid = QStringLiteral("store-access-%1-%2").arg(user->tenantUserUid, a.storeUid);
-        access.storeUid = a.storeUid;
-        access.storeRole = api::storeRoleENUMFromJson(Json(a.storeRole.toStdString()));
-        tenantUser.storeAccess.append(access);
-    }
+    answer.tenantUser = tenantUserRecord(call, *user);
+    if (!answer.tenantUser.defaultStoreUid)
+        answer.tenantUser.defaultStoreUid = call.device->storeUid;
     return recordAnswer(answer);
+}
+
+// The signed-in user's own account with its PIN lock.
+Answer tenantAccount(Call& call)
+{
+    if (call.path(QStringLiteral("tenantUid")) != call.store.tenantUid())
+        throw Refusal::notFound(QStringLiteral("No such tenant"));
+    return recordAnswer(tenantUserRecord(call, *call.user));
 }
 
 } // namespace
@@ -210,6 +272,7 @@ void registerDeviceArea(Operations& operations)
     operations.add(QStringLiteral("getDeviceInfo"), deviceInfo);
     operations.add(QStringLiteral("listDeviceUsers"), deviceUsers);
     operations.add(QStringLiteral("accountLogin"), accountLogin);
+    operations.add(QStringLiteral("getTenantAccountInfo"), tenantAccount);
 }
 
 } // namespace tallyra::standin

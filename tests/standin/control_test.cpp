@@ -50,7 +50,7 @@ TEST_F(StandinControl, ResetReturnsToTheDemoData)
     // Only the demo tables are left.
     EXPECT_FALSE(server.store().tables.contains("receivements"));
     EXPECT_EQ(server.store().tables, StandinStore::demo().tables);
-    EXPECT_EQ(server.store().users.size(), 3);
+    EXPECT_EQ(server.store().users.size(), 4);
     EXPECT_EQ(server.now(), clock);
     EXPECT_EQ(server.parties().behaviour(OutsideParties::kReceiptPrinter, "outcome"), "print");
     // The PC linked before is unknown now.

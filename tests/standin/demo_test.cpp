@@ -45,7 +45,7 @@ TEST(StandinDemo, UsersSignInWithPasswordOrDigitPin)
 {
     StandinServer server;
     const StandinStore& demo = server.store();
-    ASSERT_EQ(demo.users.size(), 3);
+    ASSERT_EQ(demo.users.size(), 4);
     const QByteArray device =
         "Bearer " + QByteArray::fromStdString(
                         demoJson(server.answer("POST", "/device/DEMO1234/link", {}, linkBody("1001", "demo1001"))).value("token", ""));

@@ -1,6 +1,9 @@
 #include "app/main/tallyra_sales_app.h"
 
 #include "app/crash_reporter/crash_reporter.h"
+#include "app/confirm_password/cubit/confirm_password_cubit.h"
+#include "app/login/cubit/login_cubit.h"
+#include "app/login/view/login_page.h"
 #include "app/main/app_routes.h"
 #include "app/onboarding/onboarding_cubit.h"
 #include "app/onboarding/onboarding_page.h"
@@ -104,6 +107,14 @@ void registerRootObjects(TallyraSalesApp& root)
         };
         return context;
     });
+    root.provide<LoginBackend>([](TallyraSalesApp& r) {
+        return std::make_shared<LoginBackend>(
+            LoginBackend::of(r.lookup<AuthCubit>(), r.lookup<AuthRepository>(), r.lookup<DeviceRepository>()));
+    });
+    root.provide<ConfirmPasswordBackend>([](TallyraSalesApp& r) {
+        return std::make_shared<ConfirmPasswordBackend>(
+            ConfirmPasswordBackend::of(r.lookup<AuthCubit>(), r.lookup<AuthRepository>(), r.lookup<TenantRepository>()));
+    });
     root.provide<OnboardingBackend>([](TallyraSalesApp& r) {
         return std::make_shared<OnboardingBackend>(
             OnboardingBackend::of(r.lookup<OnboardingRepository>(), r.lookup<DeviceRepository>()));
@@ -116,6 +127,7 @@ void registerRootObjects(TallyraSalesApp& root)
         auto routes = std::make_shared<AppRoutes>();
         routes->setSplash([](TallyraSalesApp& r) { return new SplashPage(r); });
         routes->setPage(AppRoutes::onboarding(), [](TallyraSalesApp& r) { return new OnboardingPage(r); });
+        routes->setPage(AppRoutes::login(), [](TallyraSalesApp& r) { return new LoginPage(r); });
         return routes;
     });
     root.provide<AppIntents>([](TallyraSalesApp&) {

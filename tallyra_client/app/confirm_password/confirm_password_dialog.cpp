@@ -1,0 +1,190 @@
+#include "app/confirm_password/confirm_password_dialog.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "app/confirm_password/cubit/confirm_password_cubit.h"
+#include "app/device/device_manager.h"
+#include "data/models/auth/pin_hold.h"
+#include "app/login/view/login_form_user_widget.h"
+#include "app/login/view/login_small_views.h"
+#include "app/main/app_routes.h"
+#include "app/main/tallyra_sales_app.h"
+#include "app/user/user_manager.h"
+#include "auth/auth_cubit.h"
+#include "core/state/spawn.h"
+#include "core/theme/app_theme.h"
+#include "core/theme/control_styles.h"
+#include "core/time/clock.h"
+#include "data/models/device_info.h"
+#include "data/models/tenant.h"
+#include "data/models/tenant_user.h"
+#include "l10n/app_localizations.h"
+#include "widgets/buttons.h"
+#include "widgets/dialog_host.h"
+#include "widgets/global_dialog.h"
+#include "widgets/text_field.h"
+
+namespace tallyra {
+
+namespace {
+const QString kConfirmLog = QStringLiteral("ConfirmPasswordDialog");
+
+QString confirmUserName(const TallyraUser& user)
+{
+    const QString display = user.displayName();
+    return display.isEmpty() ? user.username : display;
+}
+} // namespace
+
+QCoro::Task<bool> onConfirmPassword(const QWidget* context, bool isCredit)
+{
+    const DeviceManager& device = DeviceManager::instance();
+    const TenantAppSettings settings = device.hasDeviceInfo() ? device.deviceInfo().tenantInfo.appSettings
+                                                              : TenantAppSettings{};
+    const bool required = isCredit ? settings.requirePinCodeForCredit : settings.requirePinCodeForSale;
+    if (!required)
+        co_return true;
+    if (UserManager::instance().isPasswordJustEntered())
+        co_return true;
+    auto ask = ConfirmPasswordDialog::open(context);
+    const std::optional<bool> confirmed = co_await std::move(ask);
+    co_return confirmed.value_or(false);
+}
+
+ConfirmPasswordView::ConfirmPasswordView(TallyraSalesApp& root, std::shared_ptr<ConfirmPasswordCubit> cubit,
+                                         std::function<void()> onConfirmed, QWidget* parent)
+    : QWidget(parent), m_root(root), m_cubit(std::move(cubit)), m_onConfirmed(std::move(onConfirmed))
+{
+    setObjectName(QStringLiteral("confirmPasswordView"));
+    const AppLocalizations& l = AppLocalizations::current();
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+
+    auto* name = new QLabel(confirmUserName(m_cubit->user()));
+    name->setObjectName(QStringLiteral("confirmPasswordUserName"));
+    name->setTextFormat(Qt::PlainText);
+    name->setAlignment(Qt::AlignCenter);
+    ControlStyles::textStyle(name, ThemeManager::instance().theme().textTheme.titleLarge);
+    column->addWidget(name);
+
+    m_pin = new PincodeFormFieldWidget({.autofocus = true, .onSubmitted = [this] { verify(); }});
+    column->addWidget(m_pin, 0, Qt::AlignHCenter);
+
+    m_error = new QLabel;
+    m_error->setObjectName(QStringLiteral("confirmPasswordError"));
+    m_error->setTextFormat(Qt::PlainText);
+    m_error->setWordWrap(true);
+    m_error->setAlignment(Qt::AlignCenter);
+    ControlStyles::label(m_error, ControlText::body, ThemeManager::instance().palette().error);
+    m_error->hide();
+    column->addWidget(m_error);
+
+    m_notice = new GlobalPinLockNoticeWidget({}, this);
+    column->addWidget(m_notice);
+
+    m_confirm = new GlobalButton(GlobalButtonKind::primary, l.confirm(), [this] { verify(); }, {.fixedWidth = 200});
+    m_confirm->setObjectName(QStringLiteral("confirmPasswordConfirm"));
+    column->addWidget(m_confirm, 0, Qt::AlignHCenter);
+    QPointer<ConfirmPasswordView> self(this);
+    m_changeUser = new GlobalButton(GlobalButtonKind::secondary, l.changeUserButtonLabel(),
+                                    [self] {
+                                        if (!self)
+                                            return;
+                                        const AppIntents& intents = self->m_root.lookup<AppIntents>();
+                                        if (intents.logout) {
+                                            intents.logout(self);
+                                            return;
+                                        }
+                                        spawn(self->m_root.lookup<AuthCubit>().onAuthenticationSignOutRequested(),
+                                              kConfirmLog);
+                                    },
+                                    {.fixedWidth = 200});
+    m_changeUser->setObjectName(QStringLiteral("confirmPasswordChangeUser"));
+    column->addWidget(m_changeUser, 0, Qt::AlignHCenter);
+
+    connect(m_cubit.get(), &CubitBase::changed, this, &ConfirmPasswordView::render);
+    render();
+}
+
+ConfirmPasswordView::~ConfirmPasswordView() { m_cubit->close(); }
+
+void ConfirmPasswordView::render()
+{
+    const ConfirmPasswordState& state = m_cubit->state();
+    const PinHold hold = PinHold::of(state.lockRecord(), appClock().now());
+    m_pin->setFieldEnabled(!hold.isHeld());
+    const QString error = state.errorMessage();
+    m_error->setText(error);
+    m_error->setVisible(!error.isEmpty());
+    m_notice->setHold(hold);
+    m_confirm->setWorking(state.isConfirming());
+    m_confirm->setEnabled(!hold.isHeld());
+}
+
+void ConfirmPasswordView::verify()
+{
+    const ConfirmPasswordState& state = m_cubit->state();
+    if (state.isConfirming() || PinHold::of(state.lockRecord(), appClock().now()).isHeld())
+        return;
+    spawn(verifyTyped(QPointer<ConfirmPasswordView>(this), m_pin->field()->text()), kConfirmLog);
+}
+
+QCoro::Task<void> ConfirmPasswordView::verifyTyped(QPointer<ConfirmPasswordView> self, QString typed)
+{
+    auto cubit = self->m_cubit;
+    auto check = cubit->onPasswordSubmitted(typed);
+    const bool ok = co_await std::move(check);
+    if (!self)
+        co_return;
+    if (ok) {
+        if (self->m_onConfirmed)
+            self->m_onConfirmed();
+        co_return;
+    }
+    self->m_pin->field()->setText(QString());
+    // After the frame, the focus goes where the user can go on.
+    QTimer::singleShot(0, self, [self] {
+        if (!self)
+            return;
+        const bool held = PinHold::of(self->m_cubit->state().lockRecord(), appClock().now()).isHeld();
+        if (held)
+            self->m_changeUser->setFocus(Qt::OtherFocusReason);
+        else
+            self->m_pin->field()->editor()->setFocus(Qt::OtherFocusReason);
+    });
+}
+
+QCoro::Task<std::optional<bool>> ConfirmPasswordDialog::open(const QWidget* context)
+{
+    TallyraSalesApp* root = TallyraSalesApp::of(context);
+    if (!root)
+        co_return std::nullopt;
+    auto cubit = ConfirmPasswordCubit::create(UserManager::instance().user(), root->lookup<ConfirmPasswordBackend>());
+    GlobalDialogOptions frame;
+    frame.dialogTitle = AppLocalizations::current().confirmPinCodeDialogTitle();
+    frame.width = 350;
+    auto* holder = new QWidget;
+    auto* column = new QVBoxLayout(holder);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* dialog = new GlobalDialog(frame, holder);
+    QPointer<GlobalDialog> guard(dialog);
+    auto* view = new ConfirmPasswordView(*root, cubit, [guard] {
+        if (guard)
+            guard->pop(true);
+    });
+    column->addWidget(view);
+    DialogLayer* layer = dialog->makeLayer();
+    layer->setProperty("tallyraInitialFocus", QVariant::fromValue<QWidget*>(view->pinField()->field()->editor()));
+    auto shown = openLayer(context, layer);
+    const std::optional<QVariant> result = co_await std::move(shown);
+    if (!result)
+        co_return std::nullopt;
+    co_return result->toBool();
+}
+
+} // namespace tallyra

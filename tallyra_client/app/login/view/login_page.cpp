@@ -1,0 +1,288 @@
+#include "app/login/view/login_page.h"
+
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+#include "app/device/device_manager.h"
+#include "app/login/app_information_and_onboarding_widget.h"
+#include "app/login/cubit/login_cubit.h"
+#include "app/login/view/login_form_user_widget.h"
+#include "app/login/view/login_small_views.h"
+#include "app/main/tallyra_sales_app.h"
+#include "app/select_onboarding/registration_check.h"
+#include "app/select_onboarding/select_onboarding_dialog.h"
+#include "app/splash/splash_page.h"
+#include "auth/auth_cubit.h"
+#include "auth/auth_listeners.h"
+#include "core/keyboard/key_router.h"
+#include "core/state/spawn.h"
+#include "core/theme/app_theme.h"
+#include "core/theme/control_styles.h"
+#include "data/models/tenant.h"
+#include "l10n/app_localizations.h"
+#include "widgets/banner.h"
+#include "widgets/dialog_host.h"
+#include "widgets/info_views.h"
+#include "widgets/registration_switch.h"
+#include "widgets/working_indicator.h"
+
+namespace tallyra {
+
+namespace {
+const QString kLoginPageLog = QStringLiteral("LoginPage");
+
+// The page's controller with the listener of the authentication status; lives as long as the
+// content of the page (a re-initialisation of the authentication state ends it).
+class LoginPageContent final : public QWidget {
+public:
+    explicit LoginPageContent(TallyraSalesApp& root)
+        : m_cubit(LoginCubit::create(root.lookup<LoginBackend>()))
+    {
+        setObjectName(QStringLiteral("loginPageContent"));
+        auto* column = new QVBoxLayout(this);
+        column->setContentsMargins(0, 0, 0, 0);
+        m_view = new LoginView(root, m_cubit);
+        column->addWidget(m_view);
+        QPointer<LoginPageContent> self(this);
+        AuthCubitListenerCallbacks callbacks;
+        callbacks.onSavingLoginDetails = [self] {
+            if (self && !self->m_saving.isHeld())
+                self->m_saving = GlobalLoadingOverlayWidget::of(self)->hold();
+        };
+        callbacks.onAuthenticated = [self] {
+            if (self)
+                self->m_saving.release();
+        };
+        callbacks.onUnauthenticated = [self] {
+            if (self)
+                self->m_saving.release();
+        };
+        new AuthCubitListener(root.lookup<AuthCubit>(), callbacks, this);
+    }
+    ~LoginPageContent() override
+    {
+        m_saving.release();
+        m_cubit->close();
+    }
+    std::shared_ptr<LoginCubit> cubit() const { return m_cubit; }
+    LoginView* view() const { return m_view; }
+
+private:
+    std::shared_ptr<LoginCubit> m_cubit;
+    LoginView* m_view;
+    LoadingOverlayHold m_saving;
+};
+
+bool isLoginTraversalKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        return true;
+    default:
+        return false;
+    }
+}
+} // namespace
+
+LoginFormWidget::LoginFormWidget(TallyraSalesApp& root, std::shared_ptr<LoginCubit> cubit, QWidget* parent)
+    : QWidget(parent), m_root(root), m_cubit(std::move(cubit))
+{
+    setObjectName(QStringLiteral("loginForm"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    m_center = new QWidget;
+    m_centerStack = new QStackedLayout(m_center);
+    m_centerStack->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(m_center, 1);
+
+    auto* bottom = new QWidget;
+    bottom->setObjectName(QStringLiteral("loginBottomBar"));
+    auto* row = new QHBoxLayout(bottom);
+    row->setContentsMargins(12, 6, 12, 6);
+    const DeviceManager& device = DeviceManager::instance();
+    row->addWidget(new AppInformationAndOnboardingWidget(device.hasDeviceInfo() ? &device.deviceInfo() : nullptr,
+                                                         ThemeManager::instance().palette().textMedium),
+                   0, Qt::AlignBottom);
+    row->addStretch();
+    RegistrationSwitchActions actions;
+    actions.selectOnboarding = [](QWidget* context) { return SelectOnboardingDialog::open(context); };
+    actions.resetDevice = [](QWidget* context) -> QCoro::Task<void> {
+        auto reset = resetDeviceAfterCheck(context);
+        co_await std::move(reset);
+    };
+    row->addWidget(new GlobalSelectOrResetOnboardingWidget(actions), 0, Qt::AlignBottom);
+    column->addWidget(bottom);
+
+    QPointer<LoginFormWidget> self(this);
+    KeyRouter::instance().addObserver(this, [self](const QKeyEvent& event) { return self && self->onGlobalKey(event); });
+    connect(m_cubit.get(), &CubitBase::changed, this, &LoginFormWidget::render);
+    render();
+}
+
+LoginFormWidget::~LoginFormWidget() { KeyRouter::instance().removeObserver(this); }
+
+bool LoginFormWidget::onGlobalKey(const QKeyEvent& event)
+{
+    if (m_dialogOpen || !m_cubit->state().showDeviceUserList())
+        return false;
+    if (!isVisible())
+        return false;
+    // A dialog above the login page keeps its keys.
+    if (auto* host = DialogHost::of(this); host && !host->layers().isEmpty())
+        return false;
+    if (event.type() != QEvent::KeyPress || isLoginTraversalKey(event.key()))
+        return false;
+    if (event.modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    const QString character = event.text();
+    if (character.isEmpty() || !character.at(0).isPrint())
+        return false;
+    m_initialCharacter = character.toLower();
+    m_cubit->onOtherUserSeleted();
+    return true;
+}
+
+void LoginFormWidget::show(QWidget* content)
+{
+    if (m_shown == content)
+        return;
+    m_centerStack->addWidget(content);
+    m_centerStack->setCurrentWidget(content);
+    if (m_shown) {
+        m_centerStack->removeWidget(m_shown);
+        m_shown->deleteLater();
+    }
+    m_shown = content;
+}
+
+void LoginFormWidget::render()
+{
+    const LoginState& state = m_cubit->state();
+    if (state.status == LoginStatus::initiating) {
+        if (m_working && m_shown == m_working)
+            return;
+        m_working = new QWidget;
+        m_working->setObjectName(QStringLiteral("loginGettingInformation"));
+        auto* column = new QVBoxLayout(m_working);
+        column->addStretch();
+        column->addWidget(new GlobalWorkingIndicatorWidget(40), 0, Qt::AlignHCenter);
+        auto* text = new QLabel(AppLocalizations::current().loginPageGettingInformation());
+        text->setTextFormat(Qt::PlainText);
+        ControlStyles::label(text, ControlText::body);
+        column->addWidget(text, 0, Qt::AlignHCenter);
+        column->addStretch();
+        m_form = nullptr;
+        m_box = nullptr;
+        show(m_working);
+        return;
+    }
+    const bool touch = state.showDeviceUserList();
+    if (m_box && m_shown == m_box && m_boxForTouch == touch)
+        return;
+    m_form = new LoginFormUserWidget(m_cubit, m_initialCharacter);
+    QWidget* content = m_form;
+    auto* holder = new QWidget;
+    auto* holderColumn = new QVBoxLayout(holder);
+    holderColumn->setContentsMargins(36, 0, 36, 0);
+    holderColumn->addStretch();
+    holderColumn->addWidget(new LoginContentBoxWidget(content), 0, Qt::AlignHCenter);
+    holderColumn->addStretch();
+    m_box = holder;
+    m_boxForTouch = touch;
+    show(holder);
+    m_form->userCodeField()->editor()->setFocus(Qt::OtherFocusReason);
+}
+
+LoginView::LoginView(TallyraSalesApp& root, std::shared_ptr<LoginCubit> cubit, QWidget* parent)
+    : QWidget(parent), m_root(root), m_cubit(std::move(cubit))
+{
+    setObjectName(QStringLiteral("loginView"));
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->addWidget(new GlobalBackgroundWidget, 0, 0);
+    m_body = new LoginFormWidget(root, m_cubit);
+    grid->addWidget(m_body, 0, 0);
+    connect(m_cubit.get(), &CubitBase::changed, this, &LoginView::onStateChanged);
+}
+
+LoginView::~LoginView() { m_overlay.release(); }
+
+void LoginView::onStateChanged()
+{
+    const LoginState& state = m_cubit->state();
+    const int status = int(state.status);
+    if (status == m_lastStatus && state.status != LoginStatus::error)
+        return;
+    const bool newStatus = status != m_lastStatus;
+    m_lastStatus = status;
+    switch (state.status) {
+    case LoginStatus::inProgress:
+        if (!m_overlay.isHeld())
+            m_overlay = GlobalLoadingOverlayWidget::of(this)->hold();
+        return;
+    case LoginStatus::success: {
+        m_overlay.release();
+        if (!newStatus || !state.accessToken || !state.user || !state.deviceInfo)
+            return;
+        auto signedIn = m_root.lookup<AuthCubit>().onSignedIn(*state.accessToken, *state.deviceInfo, *state.user);
+        spawn(std::move(signedIn), kLoginPageLog);
+        return;
+    }
+    case LoginStatus::error:
+        m_overlay.release();
+        if (state.error && newStatus)
+            GlobalBanner::showErrorBanner(*state.error);
+        return;
+    case LoginStatus::initiating:
+    case LoginStatus::ready:
+        return;
+    }
+}
+
+LoginPage::LoginPage(TallyraSalesApp& root, QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("loginPage"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(new AppAuthInitiatingWidget(root, [&root] { return new LoginPageContent(root); }));
+}
+
+namespace {
+LoginPageContent* loginContentOf(const QWidget* page)
+{
+    return static_cast<LoginPageContent*>(page->findChild<QWidget*>(QStringLiteral("loginPageContent")));
+}
+} // namespace
+
+std::shared_ptr<LoginCubit> LoginPage::cubit() const
+{
+    auto* content = loginContentOf(this);
+    return content ? content->cubit() : nullptr;
+}
+
+LoginView* LoginPage::view() const
+{
+    auto* content = loginContentOf(this);
+    return content ? content->view() : nullptr;
+}
+
+void LoginPage::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.fillRect(rect(), ThemeManager::instance().palette().background);
+}
+
+} // namespace tallyra

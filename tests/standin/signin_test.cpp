@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include "standin/server.h"
+#include "tallyra_api/api_config.h"
+
+using tallyra::standin::StandinServer;
+
+namespace {
+
+QJsonObject signinObject(const StandinServer::Answer& a) { return QJsonDocument::fromJson(a.body).object(); }
+
+// A PC linked to a store, with its device token, on a clock the test moves.
+class StandinSignIn : public ::testing::Test {
+protected:
+    QDateTime clock = QDateTime(QDate(2026, 1, 5), QTime(10, 0), Qt::UTC);
+    StandinServer server{[this] {
+        StandinServer::Options o;
+        o.now = [this] { return clock; };
+        return o;
+    }()};
+
+    QByteArray link(const char* code = "DEMO1234")
+    {
+        const QByteArray body = QJsonDocument(QJsonObject{{"appId", tallyra::api::ApiConfig::applicationId()},
+                                                          {"userCode", "1001"},
+                                                          {"password", "1234"},
+                                                          {"systemInformation", "Test PC"}})
+                                    .toJson(QJsonDocument::Compact);
+        const auto a = server.answer("POST", QStringLiteral("/device/%1/link").arg(QLatin1String(code)), {}, body);
+        EXPECT_EQ(a.status, 200) << a.body.constData();
+        return "Bearer " + signinObject(a).value("token").toString().toLatin1();
+    }
+    StandinServer::Answer signIn(const QByteArray& device, const char* code, const char* pin)
+    {
+        return server.answer("POST", "/account", device,
+                             QJsonDocument(QJsonObject{{"userCode", code}, {"password", pin}}).toJson(QJsonDocument::Compact));
+    }
+    QJsonObject deviceUser(const QByteArray& device, const QString& code)
+    {
+        const auto users = signinObject(server.answer("GET", "/device/users", device, {})).value("items").toArray();
+        for (const auto& u : users)
+            if (u.toObject().value("userCode").toString() == code)
+                return u.toObject();
+        return {};
+    }
+};
+
+} // namespace
+
+TEST_F(StandinSignIn, WrongPinsWaitThenLockAndASuccessResets)
+{
+    const QByteArray device = link();
+    EXPECT_EQ(signIn(device, "1002", "1111").status, 401);
+    EXPECT_EQ(signIn(device, "1002", "1111").status, 401);
+    EXPECT_TRUE(deviceUser(device, "1002").value("pinLockedUntil").isNull());
+    const auto third = signIn(device, "1002", "1111");
+    EXPECT_EQ(third.status, 401);
+    EXPECT_EQ(signinObject(third).value("code").toString(), "ErrWrongCredentials");
+    EXPECT_EQ(deviceUser(device, "1002").value("pinLockedUntil").toString(), "2026-01-05T10:01:00.000Z");
+
+    // While waiting even the right PIN is refused, and the refusal counts nothing.
+    const auto waiting = signIn(device, "1002", "2345");
+    EXPECT_EQ(waiting.status, 401);
+    EXPECT_EQ(signinObject(waiting).value("code").toString(), "ErrPinWait");
+
+    clock = clock.addSecs(61);
+    EXPECT_TRUE(deviceUser(device, "1002").value("pinLockedUntil").isNull());
+    EXPECT_EQ(signIn(device, "1002", "2345").status, 200);
+    EXPECT_EQ(deviceUser(device, "1002").value("lastAccessed").toString(), "2026-01-05T10:01:01.000Z");
+
+    // Six wrong PINs in a row lock the PIN.
+    for (int i = 0; i < 6; ++i) {
+        clock = clock.addSecs(61);
+        EXPECT_EQ(signIn(device, "1002", "1111").status, 401);
+    }
+    EXPECT_TRUE(deviceUser(device, "1002").value("pinLocked").toBool());
+    EXPECT_EQ(signinObject(signIn(device, "1002", "2345")).value("code").toString(), "ErrPinLocked");
+    // Other users are not touched.
+    EXPECT_FALSE(deviceUser(device, "1001").value("pinLocked").toBool());
+}
+
+TEST_F(StandinSignIn, DeviceUsersCarryTheirOwnLastSignIn)
+{
+    const QByteArray device = link();
+    EXPECT_EQ(deviceUser(device, "1002").value("lastAccessed").toString(), "2025-12-30T12:40:00.000Z");
+    EXPECT_EQ(deviceUser(device, "1003").value("lastAccessed").toString(), "2026-01-01T00:00:00.000Z");
+    const auto support = signinObject(server.answer("GET", "/device/users?accountType=SUPPORT", device, {}));
+    ASSERT_EQ(support.value("items").toArray().size(), 1);
+    EXPECT_EQ(support.value("items").toArray()[0].toObject().value("userCode").toString(), "9001");
+    const auto staff = signinObject(server.answer("GET", "/device/users?accountType=FULL&accountType=REGULAR", device, {}));
+    EXPECT_EQ(staff.value("items").toArray().size(), 3);
+}
+
+TEST_F(StandinSignIn, TheAccountAnswersTheSignedInUserWithItsLock)
+{
+    const QByteArray device = link();
+    const auto ok = signIn(device, "1001", "1234");
+    ASSERT_EQ(ok.status, 200);
+    const QByteArray user = "Bearer " + signinObject(ok).value("accessToken").toString().toLatin1();
+    for (int i = 0; i < 3; ++i)
+        signIn(device, "1001", "0000");
+    const auto account = server.answer("GET", "/tenants/tenant-demo/account", user, {});
+    ASSERT_EQ(account.status, 200) << account.body.constData();
+    const QJsonObject record = signinObject(account);
+    EXPECT_EQ(record.value("tenantUserUid").toString(), "user-demo-1");
+    EXPECT_FALSE(record.value("pinLocked").toBool());
+    EXPECT_EQ(record.value("pinLockedUntil").toString(), "2026-01-05T10:01:00.000Z");
+    EXPECT_EQ(server.answer("GET", "/tenants/tenant-demo/account", device, {}).status, 401);
+}
+
+TEST_F(StandinSignIn, TheTouchCodeLinksATouchModeDeviceWithItsOwnTill)
+{
+    const QByteArray device = link("TOUCH001");
+    const QJsonObject info = signinObject(server.answer("GET", "/device", device, {}));
+    EXPECT_EQ(info.value("tillInfo").toObject().value("tillUid").toString(), "till-demo-4");
+    const QJsonArray settings = info.value("settings").toArray();
+    ASSERT_EQ(settings.size(), 1);
+    EXPECT_EQ(settings[0].toObject().value("key").toString(), "TOUCH_MODE");
+    EXPECT_EQ(settings[0].toObject().value("value").toString(), "ALWAYS");
+    EXPECT_TRUE(info.value("tenantInfo").toObject().value("appSettings").toObject().value("requirePinCodeForSale").toBool());
+    EXPECT_FALSE(
+        info.value("tenantInfo").toObject().value("appSettings").toObject().value("requirePinCodeForCredit").toBool());
+}

@@ -1,0 +1,269 @@
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+#include "app/login/cubit/login_cubit.h"
+#include "app/login/view/login_form_user_widget.h"
+#include "app/login/view/login_page.h"
+#include "app/login/view/login_small_views.h"
+#include "app/login/view/mossbit_animations.h"
+#include "core/enums/tenant_enums.h"
+#include "core/time/clock.h"
+#include "data/models/auth/login_response.h"
+#include "data/repository/exceptions.h"
+#include "l10n/localization_scope.h"
+#include "support/pump.h"
+#include "support/root_context_fixture.h"
+#include "support/screenshot.h"
+#include "tallyra_api/api_exception.h"
+#include "widgets/buttons.h"
+#include "widgets/dialog_host.h"
+#include "widgets/global_dialog.h"
+#include "widgets/loading_overlay.h"
+#include "widgets/text_field.h"
+
+using namespace tallyra;
+
+namespace {
+
+std::exception_ptr viewRefusal()
+{
+    api::HttpResponse response;
+    response.statusCode = 401;
+    response.bodyBytes = QByteArrayLiteral(R"({"code":"ErrWrongCredentials","message":"Wrong user code or password"})");
+    return std::make_exception_ptr(TallyraCoreApiException(api::ApiException(response)));
+}
+
+// Types digits and lower-case letters key by key into the focused control.
+void typeLoginKeys(const QString& text)
+{
+    for (QChar c : text) {
+        if (c.isDigit())
+            test::tap(Qt::Key(Qt::Key_0 + (c.unicode() - u'0')));
+        else if (c.isLetter())
+            test::tap(Qt::Key(Qt::Key_A + (c.toLower().unicode() - u'a')), c.isUpper() ? Qt::ShiftModifier : Qt::NoModifier);
+        else if (c == u' ')
+            test::tap(Qt::Key_Space);
+    }
+}
+
+class LoginViewTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        LocalizationScope::instance().setAppLanguageCode(QStringLiteral("en"));
+        auto reg = test::TestDeviceContext::registration(QStringLiteral("r1"), QStringLiteral("Demo Sport AS"),
+                                                         QStringLiteral("Storgata"), QStringLiteral("Kasse 1"),
+                                                         QStringLiteral("1"));
+        device.store({reg}, reg.onboardingUid);
+        test::runTask(device.device().init());
+        root.root().provide<LoginBackend>([this](TallyraSalesApp&) {
+            LoginBackend b;
+            b.getDeviceInformation = [this]() -> QCoro::Task<DeviceInfo> {
+                DeviceInfo info;
+                info.name = QStringLiteral("PC 1");
+                info.storeInfo.name = QStringLiteral("Storgata");
+                info.storeInfo.storeUid = QStringLiteral("store-demo-1");
+                info.tillInfo.tlllNumber = 1;
+                co_return info;
+            };
+            b.listDeviceUsers = [this](QList<TenantAccountTypeENUM>) -> QCoro::Task<QList<DeviceUser>> {
+                ++userReads;
+                co_return QList<DeviceUser>(users);
+            };
+            b.login = [this](QString password, QString code) -> QCoro::Task<LoginResponse> {
+                sent << code + u'/' + password;
+                if (refuse)
+                    std::rethrow_exception(viewRefusal());
+                TallyraUser user;
+                user.username = code;
+                co_return LoginResponse{QStringLiteral("token"), user};
+            };
+            b.reinitialiseAuthentication = [] {};
+            b.resetDevice = []() -> QCoro::Task<void> { co_return; };
+            return std::make_shared<LoginBackend>(b);
+        });
+        page = new LoginPage(root.root());
+        root.show(page);
+        test::pumpUntil([&] { return page->view() && form(); });
+    }
+
+    LoginFormUserWidget* form() { return page->view() ? page->view()->body()->keyboardForm() : nullptr; }
+    QString bannerText() const { return GlobalBanner::current() ? GlobalBanner::current()->text() : QString(); }
+    DeviceUser lockedUser(bool locked, int waitSeconds)
+    {
+        DeviceUser u;
+        u.tenantUserUid = QStringLiteral("user-demo-2");
+        u.userCode = QStringLiteral("1002");
+        u.firstname = QStringLiteral("Ola");
+        u.lastname = QStringLiteral("Hansen");
+        u.displayName = QStringLiteral("Ola Hansen");
+        u.pinLocked = locked;
+        if (waitSeconds > 0)
+            u.pinLockedUntil = api::DateTime::fromQDateTime(appClock().now().addSecs(waitSeconds));
+        return u;
+    }
+
+    ScopedVirtualClock vc;
+    test::TestDeviceContext device;
+    test::TestRootContext root{device};
+    LoginPage* page = nullptr;
+    QList<DeviceUser> users;
+    QStringList sent;
+    bool refuse = false;
+    int userReads = 0;
+};
+
+TEST_F(LoginViewTest, EnterMovesOnAndSignsInWithTrimmedTexts)
+{
+    ASSERT_TRUE(form());
+    EXPECT_EQ(QApplication::focusWidget(), form()->userCodeField()->editor()) << "the user code has the focus";
+    vc->advance(1000);
+    test::screenshot(&root.window(), QStringLiteral("login_keyboard_form"));
+    typeLoginKeys(QStringLiteral("Kari"));
+    EXPECT_EQ(form()->userCodeField()->text(), QStringLiteral("kari")) << "letters turn lower case";
+    test::tap(Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), form()->passwordField()->editor());
+    typeLoginKeys(QStringLiteral("1234 "));
+    EXPECT_EQ(form()->passwordField()->lineEdit()->echoMode(), QLineEdit::Password);
+    test::tap(Qt::Key_Return);
+    EXPECT_EQ(sent, QStringList{QStringLiteral("kari/1234")});
+    EXPECT_TRUE(form() == nullptr || form()->passwordField()->text().isEmpty()) << "the PIN leaves the field";
+    test::pumpUntil([&] { return root.auth().state().status == AuthStatus::authenticated; });
+    EXPECT_EQ(root.auth().state().status, AuthStatus::authenticated);
+}
+
+TEST_F(LoginViewTest, BothFieldsEmptyShowBothErrorsAndFocusThePin)
+{
+    QTest::mouseClick(form()->signInButton(), Qt::LeftButton);
+    EXPECT_TRUE(sent.isEmpty());
+    EXPECT_EQ(form()->userCodeField()->shownError(), QStringLiteral("The field is required."));
+    EXPECT_EQ(form()->passwordField()->shownError(), QStringLiteral("The field is required."));
+    EXPECT_EQ(QApplication::focusWidget(), form()->passwordField()->editor());
+    // Arrow Up goes back to the user code, Arrow Up there goes nowhere.
+    test::tap(Qt::Key_Up);
+    EXPECT_EQ(QApplication::focusWidget(), form()->userCodeField()->editor());
+    test::tap(Qt::Key_Up);
+    EXPECT_EQ(QApplication::focusWidget(), form()->userCodeField()->editor());
+}
+
+TEST_F(LoginViewTest, RefusedLockedUserIsHeldUntilTheCodeChanges)
+{
+    users = {lockedUser(true, 0)};
+    refuse = true;
+    typeLoginKeys(QStringLiteral("1002"));
+    test::tap(Qt::Key_Return);
+    typeLoginKeys(QStringLiteral("9999"));
+    test::tap(Qt::Key_Return);
+    test::pumpUntil([&] { return form()->isHeld(); });
+    ASSERT_TRUE(form()->isHeld());
+    EXPECT_EQ(bannerText(), QStringLiteral("Wrong user code or password"));
+    EXPECT_TRUE(form()->passwordField()->text().isEmpty());
+    EXPECT_FALSE(form()->passwordField()->isEnabled());
+    EXPECT_FALSE(form()->signInButton()->isEnabled());
+    EXPECT_EQ(QApplication::focusWidget(), form()->userCodeField()->editor());
+    test::screenshot(&root.window(), QStringLiteral("login_keyboard_form_locked"));
+    // Enter while held re-reads the users; the lock stays, so the focus stays.
+    const int reads = userReads;
+    test::tap(Qt::Key_Return);
+    test::pumpUntil([&] { return userReads > reads; });
+    EXPECT_EQ(userReads, reads + 1);
+    EXPECT_EQ(QApplication::focusWidget(), form()->userCodeField()->editor());
+    test::tap(Qt::Key_Backspace);
+    EXPECT_FALSE(form()->isHeld());
+    EXPECT_TRUE(form()->passwordField()->isEnabled());
+    EXPECT_TRUE(form()->signInButton()->isEnabled());
+}
+
+TEST_F(LoginViewTest, ForgotButtonsOpenTheirHelp)
+{
+    auto* button = form()->findChild<LoginForgotPinCodeButton*>();
+    ASSERT_TRUE(button);
+    QTest::mouseClick(button, Qt::LeftButton);
+    test::pumpUntil([&] { return root.topLayer() != nullptr; });
+    ASSERT_TRUE(root.topLayer());
+    auto* text = root.topLayer()->findChild<QLabel*>(QStringLiteral("forgotLoginDetailsText"));
+    ASSERT_TRUE(text);
+    EXPECT_TRUE(text->text().startsWith(QStringLiteral("Your PIN code is most likely")));
+    auto* close = root.topLayer()->findChild<GlobalButton*>(QStringLiteral("forgotLoginDetailsClose"));
+    ASSERT_TRUE(close);
+    EXPECT_EQ(QApplication::focusWidget(), close);
+    test::screenshot(&root.window(), QStringLiteral("login_forgot_pin_dialog"));
+    test::tap(Qt::Key_Return);
+    test::pumpUntil([&] { return root.topLayer() == nullptr; });
+    EXPECT_EQ(root.topLayer(), nullptr);
+}
+
+TEST_F(LoginViewTest, MascotFollowsTheUserCode)
+{
+    LoginMossbitFormUserWidget* mascot = form()->mascot();
+    EXPECT_TRUE(mascot->isIntro());
+    // A focus change during the intro moves nothing.
+    form()->passwordField()->editor()->setFocus();
+    EXPECT_TRUE(mascot->showsUserCodeAnimation());
+    EXPECT_EQ(mascot->passwordController()->value(), 0.0);
+    vc->advance(900);
+    EXPECT_FALSE(mascot->isIntro());
+    EXPECT_FALSE(mascot->showsUserCodeAnimation()) << "the intro ends on the animation of the focus";
+    EXPECT_DOUBLE_EQ(mascot->userCodeController()->value(), 0.15);
+
+    form()->userCodeField()->editor()->setFocus();
+    vc->advance(500);
+    EXPECT_TRUE(mascot->showsUserCodeAnimation());
+    const struct {
+        const char* typed;
+        double position;
+    } positions[] = {{"abcdefghij", 1.0 / 3.0}, {"abcdefghijabcdefghijabcde", 0.64}, {"", 0.15}};
+    for (const auto& c : positions) {
+        form()->userCodeField()->lineEdit()->setText(QString::fromLatin1(c.typed));
+        EXPECT_NEAR(mascot->userCodeController()->value(), c.position, 1e-9) << c.typed;
+    }
+    form()->passwordField()->editor()->setFocus();
+    vc->advance(500);
+    EXPECT_FALSE(mascot->showsUserCodeAnimation());
+    EXPECT_DOUBLE_EQ(mascot->passwordController()->value(), 0.3);
+    EXPECT_DOUBLE_EQ(mascot->userCodeController()->value(), 0.0);
+}
+
+TEST_F(LoginViewTest, IdleMascotKnocksThenWatchesAndStopsInThePinField)
+{
+    MossbitIdleAnimationWidget* idle = form()->mascot()->idle();
+    vc->advance(9990);
+    EXPECT_FALSE(idle->isKnocking());
+    vc->advance(20);
+    EXPECT_TRUE(idle->isKnocking());
+    vc->advance(2400);
+    EXPECT_DOUBLE_EQ(idle->knockController()->value(), 0.15) << "the knock ends at 0.8 and comes back from 0.15";
+    vc->advance(20000);
+    EXPECT_TRUE(idle->isWatching());
+    EXPECT_FALSE(idle->isKnocking());
+    vc->advance(2500);
+    EXPECT_TRUE(idle->isWatching()) << "the last animation stays shown while waiting";
+    EXPECT_TRUE(idle->isIdleTimerRunning());
+
+    form()->passwordField()->editor()->setFocus();
+    EXPECT_FALSE(idle->isWatching());
+    EXPECT_FALSE(idle->isIdleTimerRunning()) << "no idle animation while the PIN field has the focus";
+    vc->advance(30000);
+    EXPECT_FALSE(idle->isKnocking());
+    form()->userCodeField()->editor()->setFocus();
+    EXPECT_TRUE(idle->isIdleTimerRunning());
+}
+
+TEST(LoginNotice, WaitAndLockTexts)
+{
+    LocalizationScope::instance().setAppLanguageCode(QStringLiteral("en"));
+    QWidget holder;
+    auto* notice = new GlobalPinLockNoticeWidget({PinHoldENUM::wait, 65}, &holder);
+    EXPECT_EQ(notice->text(), QStringLiteral("Too many wrong attempts. Try again in 1:05."));
+    notice->setHold({PinHoldENUM::locked, 0});
+    EXPECT_EQ(notice->text(),
+              QStringLiteral("Your PIN is locked. An administrator can give you a new PIN in Tallyra Admin."));
+    notice->setHold({});
+    EXPECT_TRUE(notice->isHidden());
+    EXPECT_EQ(notice->text(), QString());
+}
+
+} // namespace
