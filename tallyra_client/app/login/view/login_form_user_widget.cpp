@@ -163,6 +163,13 @@ LoginFormUserWidget::LoginFormUserWidget(std::shared_ptr<LoginCubit> cubit, cons
     column->addWidget(m_userCode, 0, Qt::AlignHCenter);
     column->addSpacing(20);
     column->addWidget(m_password, 0, Qt::AlignHCenter);
+    m_noticeBox = new QWidget;
+    auto* noticeColumn = new QVBoxLayout(m_noticeBox);
+    noticeColumn->setContentsMargins(0, 12, 0, 0);
+    m_notice = new GlobalPinLockNoticeWidget({}, m_noticeBox);
+    m_notice->setFixedWidth(300);
+    noticeColumn->addWidget(m_notice, 0, Qt::AlignHCenter);
+    column->addWidget(m_noticeBox);
 
     column->addSpacing(20);
     m_signIn = new GlobalButton(GlobalButtonKind::primary, l.login(), [this] { onSubmitted(); },
@@ -211,7 +218,10 @@ void LoginFormUserWidget::onStateChanged()
 
 void LoginFormUserWidget::render()
 {
-    const bool held = isHeld();
+    const PinHold hold = PinHold::of(m_cubit->state().refusedPinLockFor(userCodeField()->text()), appClock().now());
+    m_notice->setHold(hold);
+    m_noticeBox->setVisible(hold.isHeld());
+    const bool held = hold.isHeld();
     m_password->setFieldEnabled(!held);
     m_signIn->setEnabled(!held);
 }

@@ -11,6 +11,7 @@
 namespace tallyra {
 
 class GlobalButton;
+class GlobalPinLockNoticeWidget;
 class GlobalTextFieldWidget;
 class LoginCubit;
 class LoginMossbitFormUserWidget;
@@ -58,6 +59,7 @@ public:
     GlobalTextFieldWidget* passwordField() const;
     GlobalButton* signInButton() const { return m_signIn; }
     LoginMossbitFormUserWidget* mascot() const { return m_mascot; }
+    GlobalPinLockNoticeWidget* notice() const { return m_notice; }
     // The typed user code is the one the backend refused and the device users show it locked or
     // waiting.
     bool isHeld() const;
@@ -74,6 +76,8 @@ private:
     PincodeFormFieldWidget* m_password;
     LoginMossbitFormUserWidget* m_mascot;
     GlobalButton* m_signIn;
+    QWidget* m_noticeBox;
+    GlobalPinLockNoticeWidget* m_notice;
     int m_lastStatus = -1;
 };
 

@@ -164,6 +164,9 @@ TEST_F(LoginViewTest, RefusedLockedUserIsHeldUntilTheCodeChanges)
     EXPECT_FALSE(form()->passwordField()->isEnabled());
     EXPECT_FALSE(form()->signInButton()->isEnabled());
     EXPECT_EQ(QApplication::focusWidget(), form()->userCodeField()->editor());
+    EXPECT_TRUE(form()->notice()->isVisibleTo(form()));
+    EXPECT_EQ(form()->notice()->text(),
+              QStringLiteral("Your PIN is locked. An administrator can give you a new PIN in Tallyra Admin."));
     test::screenshot(&root.window(), QStringLiteral("login_keyboard_form_locked"));
     // Enter while held re-reads the users; the lock stays, so the focus stays.
     const int reads = userReads;
@@ -173,6 +176,7 @@ TEST_F(LoginViewTest, RefusedLockedUserIsHeldUntilTheCodeChanges)
     EXPECT_EQ(QApplication::focusWidget(), form()->userCodeField()->editor());
     test::tap(Qt::Key_Backspace);
     EXPECT_FALSE(form()->isHeld());
+    EXPECT_FALSE(form()->notice()->isVisibleTo(form()));
     EXPECT_TRUE(form()->passwordField()->isEnabled());
     EXPECT_TRUE(form()->signInButton()->isEnabled());
 }

@@ -1,0 +1,164 @@
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+#include "app/confirm_password/confirm_password_dialog.h"
+#include "app/confirm_password/cubit/confirm_password_cubit.h"
+#include "app/login/view/login_form_user_widget.h"
+#include "app/login/view/login_small_views.h"
+#include "core/state/spawn.h"
+#include "core/time/clock.h"
+#include "data/models/tenant.h"
+#include "data/models/tenant_user.h"
+#include "data/repository/exceptions.h"
+#include "l10n/localization_scope.h"
+#include "support/pump.h"
+#include "support/root_context_fixture.h"
+#include "support/screenshot.h"
+#include "tallyra_api/api_exception.h"
+#include "widgets/buttons.h"
+#include "widgets/dialog_host.h"
+#include "widgets/text_field.h"
+
+using namespace tallyra;
+
+namespace {
+
+class ConfirmGateTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        LocalizationScope::instance().setAppLanguageCode(QStringLiteral("en"));
+        root.root().provide<ConfirmPasswordBackend>([this](TallyraSalesApp&) {
+            ConfirmPasswordBackend b;
+            b.confirmPassword = [this](QString password, QString) -> QCoro::Task<QString> {
+                typed << password;
+                if (password != u"1234") {
+                    api::HttpResponse response;
+                    response.statusCode = 401;
+                    response.bodyBytes = QByteArrayLiteral(R"({"code":"ErrWrongCredentials","message":"Wrong PIN"})");
+                    throw TallyraCoreApiException(api::ApiException(response));
+                }
+                co_return QStringLiteral("access-2");
+            };
+            b.getTenantAccountPinLock = [this](QString) -> QCoro::Task<TenantUserPinLock> {
+                co_return TenantUserPinLock(lockAfterRefusal);
+            };
+            b.signOut = []() -> QCoro::Task<void> { co_return; };
+            return std::make_shared<ConfirmPasswordBackend>(b);
+        });
+        TallyraUser user;
+        user.username = QStringLiteral("1001");
+        user.tenantUid = QStringLiteral("tenant-demo");
+        TenantUser tu;
+        tu.tenantUserUid = QStringLiteral("user-demo-1");
+        tu.displayName = QStringLiteral("Kari Nordmann");
+        user.tenantUser = tu;
+        device.user().setUser(user);
+        vc->advance(11000);
+        host = new QWidget;
+        root.show(host);
+    }
+    void settings(bool sale, bool credit)
+    {
+        DeviceInfo info;
+        info.tenantInfo.appSettings.requirePinCodeForSale = sale;
+        info.tenantInfo.appSettings.requirePinCodeForCredit = credit;
+        test::runTask(device.device().setDeviceInfo(info));
+    }
+    // Starts the gate and returns where its answer lands.
+    std::shared_ptr<std::optional<bool>> gate(bool isCredit)
+    {
+        auto answer = std::make_shared<std::optional<bool>>();
+        auto run = [](QWidget* context, bool credit, std::shared_ptr<std::optional<bool>> out) -> QCoro::Task<void> {
+            auto ask = onConfirmPassword(context, credit);
+            *out = co_await std::move(ask);
+        };
+        spawn(run(host, isCredit, answer), QStringLiteral("ConfirmGateTest"));
+        test::pumpEvents(30);
+        return answer;
+    }
+    ConfirmPasswordView* view() { return root.topLayer() ? root.topLayer()->findChild<ConfirmPasswordView*>() : nullptr; }
+
+    ScopedVirtualClock vc;
+    test::TestDeviceContext device;
+    test::TestRootContext root{device};
+    QWidget* host = nullptr;
+    QStringList typed;
+    TenantUserPinLock lockAfterRefusal;
+};
+
+TEST_F(ConfirmGateTest, SettingsDecideWhetherToAsk)
+{
+    const struct {
+        bool sale;
+        bool credit;
+        bool isCredit;
+        bool asks;
+    } cases[] = {
+        {false, false, false, false}, {false, true, false, false}, {false, true, true, true},
+        {true, false, false, true},   {true, false, true, false},
+    };
+    for (const auto& c : cases) {
+        settings(c.sale, c.credit);
+        auto answer = gate(c.isCredit);
+        EXPECT_EQ(view() != nullptr, c.asks) << c.sale << c.credit << c.isCredit;
+        if (c.asks) {
+            EXPECT_FALSE(answer->has_value());
+            test::tap(Qt::Key_Escape);
+            test::pumpUntil([&] { return answer->has_value(); });
+            EXPECT_EQ(*answer, std::optional<bool>(false)) << "Escape stops the action";
+        } else {
+            EXPECT_EQ(*answer, std::optional<bool>(true));
+        }
+    }
+}
+
+TEST_F(ConfirmGateTest, TheRightPinConfirmsAndTheNextActionWithinTenSecondsAsksNothing)
+{
+    settings(true, true);
+    auto first = gate(false);
+    ASSERT_TRUE(view());
+    EXPECT_EQ(QApplication::focusWidget(), view()->pinField()->field()->editor());
+    test::screenshot(&root.window(), QStringLiteral("confirm_pin_dialog"));
+    test::typeText(QStringLiteral("4321"));
+    test::tap(Qt::Key_Return);
+    test::pumpUntil([&] { return !view()->errorLabel()->text().isEmpty(); });
+    EXPECT_EQ(view()->errorLabel()->text(), QStringLiteral("Wrong PIN"));
+    EXPECT_TRUE(view()->pinField()->field()->text().isEmpty());
+    test::pumpEvents(20);
+    EXPECT_EQ(QApplication::focusWidget(), view()->pinField()->field()->editor());
+
+    test::typeText(QStringLiteral("1234"));
+    test::tap(Qt::Key_Return);
+    test::pumpUntil([&] { return first->has_value(); });
+    EXPECT_EQ(*first, std::optional<bool>(true));
+    EXPECT_EQ(typed, (QStringList{QStringLiteral("4321"), QStringLiteral("1234")}));
+    vc->advance(9000);
+    auto second = gate(true);
+    EXPECT_EQ(view(), nullptr);
+    EXPECT_EQ(*second, std::optional<bool>(true));
+}
+
+TEST_F(ConfirmGateTest, AWaitDisablesThePinAndConfirm)
+{
+    settings(true, false);
+    lockAfterRefusal.pinLockedUntil = api::DateTime::fromQDateTime(appClock().now().addSecs(65));
+    auto answer = gate(false);
+    ASSERT_TRUE(view());
+    test::typeText(QStringLiteral("1111"));
+    test::tap(Qt::Key_Return);
+    test::pumpUntil([&] { return view()->notice()->hold().isHeld(); });
+    EXPECT_EQ(view()->notice()->text(), QStringLiteral("Too many wrong attempts. Try again in 1:05."));
+    EXPECT_FALSE(view()->pinField()->field()->isEnabled());
+    EXPECT_FALSE(view()->confirmButton()->isEnabled());
+    test::pumpEvents(20);
+    EXPECT_EQ(QApplication::focusWidget(), view()->changeUserButton());
+    test::screenshot(&root.window(), QStringLiteral("confirm_pin_dialog_wait"));
+    test::tap(Qt::Key_Escape);
+    test::pumpUntil([&] { return answer->has_value(); });
+}
+
+} // namespace
