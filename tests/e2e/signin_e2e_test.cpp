@@ -1,0 +1,197 @@
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "app/crash_reporter/crash_reporter.h"
+#include "app/device/device_manager.h"
+#include "app/device/device_storage.h"
+#include "app/login/view/login_form_user_widget.h"
+#include "app/login/view/login_page.h"
+#include "app/login/view/login_small_views.h"
+#include "app/main/app_routes.h"
+#include "app/main/root_navigator.h"
+#include "app/main/startup.h"
+#include "app/main/tallyra_sales_app.h"
+#include "app/main/tallyra_sales_app_view.h"
+#include "app/main/view_failure.h"
+#include "app/network/network_manager.h"
+#include "app/onboarding/onboarding_page.h"
+#include "app/user/user_manager.h"
+#include "auth/auth_cubit.h"
+#include "core/state/token_refresh_notifier.h"
+#include "core/time/date_utils.h"
+#include "l10n/app_localizations.h"
+#include "l10n/localization_scope.h"
+#include "standin/server.h"
+#include "support/keys.h"
+#include "support/pump.h"
+#include "support/run_task.h"
+#include "support/screenshot.h"
+#include "widgets/banner.h"
+#include "widgets/buttons.h"
+#include "widgets/text_field.h"
+
+using namespace tallyra;
+using tallyra::test::runTask;
+
+namespace {
+
+class SigninE2eReachable final : public ReachabilityChecker {
+public:
+    QCoro::Task<bool> hasInternetAccess() override { co_return true; }
+};
+
+// One run of the program on the PC's data folder, started as the host starts it.
+class SigninProgramRun {
+public:
+    explicit SigninProgramRun(const QString& folder)
+        : m_network([] { return std::make_unique<SigninE2eReachable>(); },
+                    [] { return QList<ConnectivityResult>{ConnectivityResult::ethernet}; })
+    {
+        DeviceStorage::Options o;
+        o.folder = folder;
+        o.appVersion = QStringLiteral("2.0.0");
+        m_storage = std::make_unique<DeviceStorage>(o);
+        m_device = std::make_unique<DeviceManager>(m_storage.get(), BuildStageENUM::beta);
+        DeviceStorage::setInstance(m_storage.get());
+        DeviceManager::setInstance(m_device.get());
+        NetworkManager::setInstance(&m_network);
+        UserManager::setInstance(&m_user);
+        TokenRefreshNotifier::setInstance(&m_notifier);
+        CrashReporter::setInstance(&m_reporter);
+        m_window.resize(1280, 720);
+        runTask(runStartup(&m_window, StartupServices::processWide()));
+        test::showActive(&m_window);
+    }
+    ~SigninProgramRun()
+    {
+        delete m_window.takeCentralWidget();
+        if (auto* root = TallyraSalesApp::of(&m_window))
+            delete root;
+        GlobalBanner::reset();
+        setViewFailureBuilder({});
+        CrashReporter::setInstance(nullptr);
+        TokenRefreshNotifier::setInstance(nullptr);
+        UserManager::setInstance(nullptr);
+        NetworkManager::setInstance(nullptr);
+        DeviceManager::setInstance(nullptr);
+        DeviceStorage::setInstance(nullptr);
+        setLocalTimeZone(QTimeZone());
+    }
+
+    QMainWindow& window() { return m_window; }
+    AuthCubit& auth() { return TallyraSalesApp::of(&m_window)->lookup<AuthCubit>(); }
+    RootNavigator* navigator()
+    {
+        auto* view = qobject_cast<TallyraSalesAppView*>(m_window.centralWidget());
+        return view ? view->navigator() : nullptr;
+    }
+    LoginFormUserWidget* form()
+    {
+        auto* page = navigator() ? qobject_cast<LoginPage*>(navigator()->currentPage()) : nullptr;
+        return page && page->view() ? page->view()->body()->keyboardForm() : nullptr;
+    }
+
+private:
+    std::unique_ptr<DeviceStorage> m_storage;
+    std::unique_ptr<DeviceManager> m_device;
+    NetworkManager m_network;
+    UserManager m_user;
+    TokenRefreshNotifier m_notifier;
+    CrashReporter m_reporter;
+    QMainWindow m_window;
+};
+
+void typeSigninKeys(const QString& text)
+{
+    for (QChar c : text) {
+        if (c.isDigit())
+            test::tap(Qt::Key(Qt::Key_0 + (c.unicode() - u'0')));
+        else
+            test::tap(Qt::Key(Qt::Key_A + (c.toLower().unicode() - u'a')));
+    }
+}
+
+class SigninEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        LocalizationScope::instance().setAppLanguageCode(QStringLiteral("en"));
+        port = standin.listen(0);
+        qputenv("TALLYRA_BACKEND", QStringLiteral("http://localhost:%1/vx").arg(port).toUtf8());
+    }
+    void TearDown() override { qunsetenv("TALLYRA_BACKEND"); }
+
+    // Links the PC through the onboarding page and goes on to the sign-in.
+    void link(SigninProgramRun& run, const QString& code)
+    {
+        auto* onboarding = qobject_cast<OnboardingPage*>(run.navigator()->currentPage());
+        ASSERT_TRUE(onboarding);
+        typeSigninKeys(code);
+        test::tap(Qt::Key_Return);
+        typeSigninKeys(QStringLiteral("1001"));
+        test::tap(Qt::Key_Return);
+        typeSigninKeys(QStringLiteral("1234"));
+        test::tap(Qt::Key_Return, Qt::ControlModifier);
+        ASSERT_TRUE(test::pumpUntil([&] { return onboarding->view()->successView() != nullptr; }, 10000));
+        test::tap(Qt::Key_Return);
+        ASSERT_TRUE(test::pumpUntil([&] { return run.form() != nullptr; }, 10000));
+    }
+    void signIn(const QString& code, const QString& pin)
+    {
+        typeSigninKeys(code);
+        test::tap(Qt::Key_Return);
+        typeSigninKeys(pin);
+        test::tap(Qt::Key_Return);
+    }
+    QString folder() const { return dir.filePath(QStringLiteral("data")); }
+
+    QTemporaryDir dir;
+    standin::StandinServer standin;
+    quint16 port = 0;
+};
+
+} // namespace
+
+TEST_F(SigninEndToEnd, TheLoginPageSignsInTheDemoUser)
+{
+    SigninProgramRun run(folder());
+    ASSERT_NO_FATAL_FAILURE(link(run, QStringLiteral("demo1234")));
+    EXPECT_EQ(QApplication::focusWidget(), run.form()->userCodeField()->editor());
+    test::screenshot(&run.window(), QStringLiteral("e2e_login_page"));
+    signIn(QStringLiteral("1001"), QStringLiteral("1234"));
+    ASSERT_TRUE(test::pumpUntil([&] { return run.auth().state().status == AuthStatus::authenticated; }, 10000))
+        << (GlobalBanner::current() ? GlobalBanner::current()->text().toStdString() : std::string());
+    EXPECT_EQ(run.auth().state().user.username, QStringLiteral("1001"));
+    EXPECT_EQ(UserManager::instance().user().tenantUser->tenantUserUid, QStringLiteral("user-demo-1"));
+    test::pumpUntil([&] { return run.navigator()->currentRouteName() == AppRoutes::authenticated(); });
+    EXPECT_EQ(run.navigator()->currentRouteName(), AppRoutes::authenticated());
+}
+
+TEST_F(SigninEndToEnd, ThreeWrongPinsShowTheWait)
+{
+    SigninProgramRun run(folder());
+    ASSERT_NO_FATAL_FAILURE(link(run, QStringLiteral("demo1234")));
+    for (int i = 0; i < 3; ++i) {
+        if (i > 0) {
+            run.form()->userCodeField()->editor()->setFocus();
+            run.form()->userCodeField()->lineEdit()->clear();
+        }
+        signIn(QStringLiteral("1002"), QStringLiteral("1111"));
+        ASSERT_TRUE(test::pumpUntil([&] { return standin.store().userByUid(QStringLiteral("user-demo-2"))->wrongPins == i + 1; }));
+        test::pumpEvents(100);
+    }
+    ASSERT_TRUE(test::pumpUntil([&] { return run.form()->isHeld(); }, 5000));
+    const PinHold hold = run.form()->notice()->hold();
+    EXPECT_EQ(hold.kind, PinHoldENUM::wait);
+    EXPECT_GE(hold.seconds, 55);
+    EXPECT_LE(hold.seconds, 60);
+    EXPECT_EQ(run.form()->notice()->text(), AppLocalizations::current().pinWaitNotice(hold.waitLabel()));
+    EXPECT_FALSE(run.form()->passwordField()->isEnabled());
+    EXPECT_FALSE(run.form()->signInButton()->isEnabled());
+    test::screenshot(&run.window(), QStringLiteral("e2e_login_wait"));
+    EXPECT_EQ(run.auth().state().status, AuthStatus::unauthenticated);
+}
