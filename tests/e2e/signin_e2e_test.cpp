@@ -169,6 +169,8 @@ TEST_F(SigninEndToEnd, TheLoginPageSignsInTheDemoUser)
     EXPECT_EQ(UserManager::instance().user().tenantUser->tenantUserUid, QStringLiteral("user-demo-1"));
     test::pumpUntil([&] { return run.navigator()->currentRouteName() == AppRoutes::authenticated(); });
     EXPECT_EQ(run.navigator()->currentRouteName(), AppRoutes::authenticated());
+    test::pumpEvents(100);
+    test::screenshot(&run.window(), QStringLiteral("e2e_signed_in"));
 }
 
 TEST_F(SigninEndToEnd, ThreeWrongPinsShowTheWait)

@@ -1,0 +1,180 @@
+// Program start to the first painted frame of the ready login page on a linked PC, against a bare
+// Qt Widgets window's start to its first frame. Each start is a fresh process of this program
+// (the first painted frame is reported on standard output); the parent runs the stand-in, links
+// the PC once, times each child from its start to that line and prints the medians and their
+// ratio. The figure to reach: at most 1.3.
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QMainWindow>
+#include <QPaintEvent>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "app/api_clients.h"
+#include "app/device/device_manager.h"
+#include "app/device/device_storage.h"
+#include "app/main/startup.h"
+#include "core/config/env_variables.h"
+#include "standin/server.h"
+#include "support/run_task.h"
+#include "tallyra_api/api_config.h"
+#include "tallyra_api/core_public_api.h"
+#include "tallyra_api/gen/DeviceLinkRequestSchema.h"
+
+namespace {
+
+constexpr int kRuns = 15;
+
+// Reports the first paint of the widget with the given object name, then ends the process.
+class FirstFrameReporter : public QObject {
+public:
+    explicit FirstFrameReporter(QString name) : m_name(std::move(name)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && watched->objectName() == m_name && !m_done) {
+            m_done = true;
+            // The frame is reported once this paint has been delivered.
+            QMetaObject::invokeMethod(
+                qApp,
+                [] {
+                    std::printf("painted\n");
+                    std::fflush(stdout);
+                    QCoreApplication::exit(0);
+                },
+                Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    QString m_name;
+    bool m_done = false;
+};
+
+int runLoginChild(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Tallyra"));
+    FirstFrameReporter reporter(QStringLiteral("loginFormUser"));
+    app.installEventFilter(&reporter);
+    QMainWindow window;
+    window.show();
+    tallyra::startApp(window, {});
+    return QApplication::exec();
+}
+
+int runBareChild(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    FirstFrameReporter reporter(QStringLiteral("bareWindow"));
+    app.installEventFilter(&reporter);
+    QWidget window;
+    window.setObjectName(QStringLiteral("bareWindow"));
+    window.resize(1280, 720);
+    window.show();
+    return QApplication::exec();
+}
+
+// Links the PC of the data folder to the stand-in, as onboarding does.
+void linkPc(const QString& backendUrl)
+{
+    using namespace tallyra;
+    auto device = std::shared_ptr<DeviceManager>(&DeviceManager::instance(), [](DeviceManager*) {});
+    test::runTask(device->init());
+    const DeviceOnboardingData current = device->currentOnboardingData();
+    if (!device->onboardingDataList().contains(current))
+        test::runTask(device->createOnboardingData(current));
+    OnboardingDataChange address;
+    address.environmentUrl = backendUrl;
+    address.environmentVersion = QStringLiteral("v2");
+    address.apiVersion = QStringLiteral("v2");
+    test::runTask(device->saveCurrentOnboardingData(address));
+    ApiClients clients = ApiClients::build(api::ApiConfig(device), false);
+    api::DeviceLinkRequestSchema request;
+    request.appId = api::ApiConfig::applicationId();
+    request.userCode = QStringLiteral("1001");
+    request.password = QStringLiteral("1234");
+    request.systemInformation = QStringLiteral("Benchmark PC");
+    const auto answer = test::runTask(clients.corePublicApi->linkPhysicalDevice(request, QStringLiteral("DEMO1234")));
+    OnboardingDataChange tokens;
+    tokens.deviceToken = answer.token;
+    tokens.deviceRefreshToken = answer.refreshToken;
+    test::runTask(device->saveCurrentOnboardingData(tokens));
+}
+
+// Milliseconds from the start of the child to its report of the first frame; -1 when it fails.
+double timeChild(const QString& mode)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QElapsedTimer timer;
+    timer.start();
+    child.start(QCoreApplication::applicationFilePath(), {mode});
+    while (timer.elapsed() < 30000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        child.waitForReadyRead(1);
+        if (child.canReadLine() && child.readLine().startsWith("painted")) {
+            const double ms = double(timer.nsecsElapsed()) / 1e6;
+            child.waitForFinished(5000);
+            return ms;
+        }
+        if (child.state() == QProcess::NotRunning && !child.canReadLine())
+            break;
+    }
+    child.kill();
+    child.waitForFinished();
+    return -1;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc > 1 && QByteArray(argv[1]) == "login")
+        return runLoginChild(argc, argv);
+    if (argc > 1 && QByteArray(argv[1]) == "bare")
+        return runBareChild(argc, argv);
+
+    QTemporaryDir dir;
+    qputenv("TALLYRA_DATA_DIR", dir.path().toUtf8());
+    QApplication app(argc, argv);
+    tallyra::standin::StandinServer::Options options;
+    tallyra::standin::StandinServer standin(options);
+    const quint16 port = standin.listen(0);
+    const QString backend = QStringLiteral("http://localhost:%1/vx").arg(port);
+    linkPc(backend);
+
+    std::vector<double> login;
+    std::vector<double> bare;
+    for (int i = 0; i < kRuns; ++i) {
+        const double b = timeChild(QStringLiteral("bare"));
+        const double l = timeChild(QStringLiteral("login"));
+        if (b < 0 || l < 0) {
+            std::fprintf(stderr, "bench_login_start: a child did not report its first frame\n");
+            return 1;
+        }
+        bare.push_back(b);
+        login.push_back(l);
+    }
+    const double mb = median(bare);
+    const double ml = median(login);
+    std::printf("bare window first frame:  median %.1f ms of %d runs\n", mb, kRuns);
+    std::printf("login page first frame:   median %.1f ms of %d runs\n", ml, kRuns);
+    std::printf("ratio login / bare:       %.2f (to reach: at most 1.3)\n", ml / mb);
+    return 0;
+}
