@@ -99,7 +99,16 @@ LoginFormWidget::LoginFormWidget(TallyraSalesApp& root, std::shared_ptr<LoginCub
     : QWidget(parent), m_root(root), m_cubit(std::move(cubit))
 {
     setObjectName(QStringLiteral("loginForm"));
-    auto* column = new QVBoxLayout(this);
+    auto* layers = new QGridLayout(this);
+    layers->setContentsMargins(0, 0, 0, 0);
+    const DeviceManager& device = DeviceManager::instance();
+    if (device.hasDeviceInfo() && device.deviceInfo().tenantInfo.hasAssetSplash()) {
+        m_image = new LoginImageWidget(device.deviceInfo().tenantInfo.assets.splash.url);
+        layers->addWidget(m_image, 0, 0);
+    }
+    auto* front = new QWidget;
+    layers->addWidget(front, 0, 0);
+    auto* column = new QVBoxLayout(front);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
@@ -112,7 +121,6 @@ LoginFormWidget::LoginFormWidget(TallyraSalesApp& root, std::shared_ptr<LoginCub
     bottom->setObjectName(QStringLiteral("loginBottomBar"));
     auto* row = new QHBoxLayout(bottom);
     row->setContentsMargins(12, 6, 12, 6);
-    const DeviceManager& device = DeviceManager::instance();
     row->addWidget(new AppInformationAndOnboardingWidget(device.hasDeviceInfo() ? &device.deviceInfo() : nullptr,
                                                          ThemeManager::instance().palette().textMedium),
                    0, Qt::AlignBottom);

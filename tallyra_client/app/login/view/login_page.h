@@ -15,6 +15,7 @@ namespace tallyra {
 class AuthCubitListener;
 class LoginCubit;
 class LoginFormUserWidget;
+class LoginImageWidget;
 class TallyraSalesApp;
 
 // The screen body: the tenant's picture, the content box with the keyboard form or the touch
@@ -26,6 +27,8 @@ public:
     ~LoginFormWidget() override;
 
     LoginFormUserWidget* keyboardForm() const { return m_form; }
+    // The tenant's picture layer; null for a tenant without a splash picture.
+    LoginImageWidget* imageLayer() const { return m_image; }
     bool isShowingWorking() const { return m_working != nullptr && m_shown == m_working; }
     // Set by the touch user list while a device user dialog is open.
     void setDeviceUserDialogOpen(bool open) { m_dialogOpen = open; }
@@ -46,6 +49,7 @@ private:
     QWidget* m_box = nullptr;
     QWidget* m_shown = nullptr;
     LoginFormUserWidget* m_form = nullptr;
+    LoginImageWidget* m_image = nullptr;
     bool m_boxForTouch = false;
 };
 

@@ -4,15 +4,18 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
+#include <QRandomGenerator>
 #include <QVBoxLayout>
 
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/control_styles.h"
 #include "core/theme/symbol_icon.h"
+#include "core/ui/display_helpers.h"
 #include "l10n/app_localizations.h"
 #include "widgets/dialog_host.h"
 #include "widgets/global_dialog.h"
+#include "widgets/image_network_client.h"
 #include "widgets/symbol_icon_view.h"
 
 namespace tallyra {
@@ -124,6 +127,43 @@ void GlobalPinLockNoticeWidget::setHold(PinHold hold)
 }
 
 QString GlobalPinLockNoticeWidget::text() const { return m_hold.isHeld() ? m_text->text() : QString(); }
+
+LoginImageWidget::LoginImageWidget(const QString& url, QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("loginImage"));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    QPointer<LoginImageWidget> self(this);
+    ImageNetworkClient::instance().load(url, this, [self](std::optional<QImage> image) {
+        if (!self)
+            return;
+        if (!image || image->isNull()) {
+            self->showFallback();
+            return;
+        }
+        self->m_image = *image;
+        self->update();
+    });
+}
+
+void LoginImageWidget::showFallback()
+{
+    const QStringList photos = loginBackgroundImages();
+    m_fallback = photos.value(int(QRandomGenerator::global()->bounded(qsizetype(photos.size()))));
+    m_image = QImage(QStringLiteral(":/") + m_fallback);
+    update();
+}
+
+void LoginImageWidget::paintEvent(QPaintEvent*)
+{
+    if (m_image.isNull())
+        return;
+    QPainter p(this);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    // Cover the whole widget, cutting what lies outside.
+    const QSize scaled = m_image.size().scaled(size(), Qt::KeepAspectRatioByExpanding);
+    const QRect target(QPoint((width() - scaled.width()) / 2, (height() - scaled.height()) / 2), scaled);
+    p.drawImage(target, m_image);
+}
 
 LoginContentBoxWidget::LoginContentBoxWidget(QWidget* content, QWidget* parent) : QWidget(parent), m_content(content)
 {

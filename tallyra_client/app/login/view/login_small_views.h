@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QString>
 #include <QWidget>
 
@@ -53,6 +54,25 @@ public:
 private:
     PinHold m_hold;
     QLabel* m_text;
+};
+
+// The tenant's splash picture over the whole screen; when it cannot be loaded, one of the
+// program's five shop photos, picked at random.
+class LoginImageWidget : public QWidget {
+    Q_OBJECT
+public:
+    explicit LoginImageWidget(const QString& url, QWidget* parent = nullptr);
+    // The photo shown in place of the splash, empty while the splash shows or loads.
+    QString fallbackPath() const { return m_fallback; }
+    bool hasPicture() const { return !m_image.isNull(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void showFallback();
+    QImage m_image;
+    QString m_fallback;
 };
 
 // The frosted box of the login screens: outer inset 36, corners of radius 6, a panel in the

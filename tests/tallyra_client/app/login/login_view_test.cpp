@@ -11,6 +11,8 @@
 #include "app/login/view/mossbit_animations.h"
 #include "core/enums/tenant_enums.h"
 #include "core/time/clock.h"
+#include "core/ui/display_helpers.h"
+#include "data/models/tenant.h"
 #include "data/models/auth/login_response.h"
 #include "data/repository/exceptions.h"
 #include "l10n/localization_scope.h"
@@ -254,6 +256,18 @@ TEST_F(LoginViewTest, IdleMascotKnocksThenWatchesAndStopsInThePinField)
     EXPECT_FALSE(idle->isKnocking());
     form()->userCodeField()->editor()->setFocus();
     EXPECT_TRUE(idle->isIdleTimerRunning());
+}
+
+TEST_F(LoginViewTest, ASplashThatDoesNotLoadShowsOneOfTheShopPhotos)
+{
+    EXPECT_EQ(page->view()->body()->imageLayer(), nullptr) << "no splash, no picture layer";
+    DeviceInfo info = device.device().deviceInfo();
+    info.tenantInfo.assets.splash.url = QStringLiteral("http://127.0.0.1:9/splash.png");
+    test::runTask(device.device().setDeviceInfo(info));
+    auto body = std::make_unique<LoginFormWidget>(root.root(), page->cubit());
+    ASSERT_TRUE(body->imageLayer());
+    ASSERT_TRUE(test::pumpUntil([&] { return body->imageLayer()->hasPicture(); }, 8000));
+    EXPECT_TRUE(loginBackgroundImages().contains(body->imageLayer()->fallbackPath()));
 }
 
 TEST(LoginNotice, WaitAndLockTexts)
