@@ -151,7 +151,9 @@ bool LoginFormWidget::onGlobalKey(const QKeyEvent& event)
     // A dialog above the login page keeps its keys.
     if (auto* host = DialogHost::of(this); host && !host->layers().isEmpty())
         return false;
-    if (event.type() != QEvent::KeyPress || isLoginTraversalKey(event.key()))
+    // The router decides a key-down once, on Qt's shortcut question or on the press itself.
+    const bool keyDown = event.type() == QEvent::KeyPress || event.type() == QEvent::ShortcutOverride;
+    if (!keyDown || isLoginTraversalKey(event.key()))
         return false;
     if (event.modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier))
         return false;

@@ -13,6 +13,7 @@
 #include "core/time/clock.h"
 #include "core/ui/display_helpers.h"
 #include "data/models/tenant.h"
+#include "support/keys.h"
 #include "data/models/auth/login_response.h"
 #include "data/repository/exceptions.h"
 #include "l10n/localization_scope.h"
@@ -69,6 +70,12 @@ protected:
                 info.storeInfo.name = QStringLiteral("Storgata");
                 info.storeInfo.storeUid = QStringLiteral("store-demo-1");
                 info.tillInfo.tlllNumber = 1;
+                if (touchDevice) {
+                    GeneralParameterResponse touch;
+                    touch.key = QStringLiteral("TOUCH_MODE");
+                    touch.value = QStringLiteral("ALWAYS");
+                    info.settings.append(touch);
+                }
                 co_return info;
             };
             b.listDeviceUsers = [this](QList<TenantAccountTypeENUM>) -> QCoro::Task<QList<DeviceUser>> {
@@ -115,7 +122,19 @@ protected:
     QList<DeviceUser> users;
     QStringList sent;
     bool refuse = false;
+    bool touchDevice = false;
     int userReads = 0;
+};
+
+// A touch-mode PC: typing starts the keyboard form.
+class LoginTouchKeysTest : public LoginViewTest {
+protected:
+    void SetUp() override
+    {
+        touchDevice = true;
+        LoginViewTest::SetUp();
+    }
+    LoginFormWidget* body() { return page->view()->body(); }
 };
 
 TEST_F(LoginViewTest, EnterMovesOnAndSignsInWithTrimmedTexts)
@@ -268,6 +287,38 @@ TEST_F(LoginViewTest, ASplashThatDoesNotLoadShowsOneOfTheShopPhotos)
     ASSERT_TRUE(body->imageLayer());
     ASSERT_TRUE(test::pumpUntil([&] { return body->imageLayer()->hasPicture(); }, 8000));
     EXPECT_TRUE(loginBackgroundImages().contains(body->imageLayer()->fallbackPath()));
+}
+
+TEST_F(LoginTouchKeysTest, OnlyAPlainCharacterOpensTheKeyboardFormWithIt)
+{
+    ASSERT_TRUE(page->cubit()->state().showDeviceUserList());
+    // Not with a modifier, not traversal keys, not while a device user dialog is open.
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+    } ignored[] = {{Qt::Key_K, Qt::ShiftModifier}, {Qt::Key_K, Qt::ControlModifier}, {Qt::Key_Down, {}},
+                   {Qt::Key_Tab, {}},              {Qt::Key_Return, {}}};
+    for (const auto& k : ignored) {
+        QKeyEvent press(QEvent::KeyPress, k.key, k.mods, test::keyText(k.key, k.mods));
+        EXPECT_FALSE(body()->onGlobalKey(press)) << k.key;
+    }
+    body()->setDeviceUserDialogOpen(true);
+    QKeyEvent k(QEvent::KeyPress, Qt::Key_K, Qt::NoModifier, QStringLiteral("k"));
+    EXPECT_FALSE(body()->onGlobalKey(k));
+    body()->setDeviceUserDialogOpen(false);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_K, Qt::NoModifier, QString());
+    EXPECT_FALSE(body()->onGlobalKey(release));
+    EXPECT_TRUE(page->cubit()->state().showDeviceUserList());
+
+    test::tap(Qt::Key_K);
+    EXPECT_FALSE(page->cubit()->state().showDeviceUserList());
+    test::pumpUntil([&] { return form() && form()->userCodeField()->text() == u"k"; });
+    ASSERT_TRUE(form());
+    EXPECT_EQ(form()->userCodeField()->text(), QStringLiteral("k"));
+    EXPECT_EQ(QApplication::focusWidget(), form()->userCodeField()->editor());
+    // From now on the keys are the form's.
+    test::tap(Qt::Key_A);
+    EXPECT_EQ(form()->userCodeField()->text(), QStringLiteral("ka"));
 }
 
 TEST(LoginNotice, WaitAndLockTexts)
