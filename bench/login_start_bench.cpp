@@ -20,6 +20,7 @@
 #include "app/device/device_manager.h"
 #include "app/device/device_storage.h"
 #include "app/main/startup.h"
+#include "app/network/network_manager.h"
 #include "core/config/env_variables.h"
 #include "standin/server.h"
 #include "support/run_task.h"
@@ -83,10 +84,19 @@ int runBareChild(int argc, char** argv)
     return QApplication::exec();
 }
 
+class BenchReachable final : public tallyra::ReachabilityChecker {
+public:
+    QCoro::Task<bool> hasInternetAccess() override { co_return true; }
+};
+
 // Links the PC of the data folder to the stand-in, as onboarding does.
 void linkPc(const QString& backendUrl)
 {
     using namespace tallyra;
+    NetworkManager network([] { return std::make_unique<BenchReachable>(); },
+                           [] { return QList<ConnectivityResult>{ConnectivityResult::ethernet}; });
+    NetworkManager::setInstance(&network);
+    test::runTask(network.init());
     auto device = std::shared_ptr<DeviceManager>(&DeviceManager::instance(), [](DeviceManager*) {});
     test::runTask(device->init());
     const DeviceOnboardingData current = device->currentOnboardingData();
@@ -108,6 +118,7 @@ void linkPc(const QString& backendUrl)
     tokens.deviceToken = answer.token;
     tokens.deviceRefreshToken = answer.refreshToken;
     test::runTask(device->saveCurrentOnboardingData(tokens));
+    NetworkManager::setInstance(nullptr);
 }
 
 // Milliseconds from the start of the child to its report of the first frame; -1 when it fails.

@@ -131,7 +131,10 @@ void ConfirmPasswordView::verify()
     const ConfirmPasswordState& state = m_cubit->state();
     if (state.isConfirming() || PinHold::of(state.lockRecord(), appClock().now()).isHeld())
         return;
-    spawn(verifyTyped(QPointer<ConfirmPasswordView>(this), m_pin->field()->text()), kConfirmLog);
+    const QString typed = m_pin->field()->text();
+    // The PIN leaves the field with the submission.
+    m_pin->field()->setText(QString());
+    spawn(verifyTyped(QPointer<ConfirmPasswordView>(this), typed), kConfirmLog);
 }
 
 QCoro::Task<void> ConfirmPasswordView::verifyTyped(QPointer<ConfirmPasswordView> self, QString typed)
