@@ -18,6 +18,9 @@ using tallyra::test::runTask;
 
 namespace {
 
+// The users of the demo device's store: three staff and the support account.
+constexpr qsizetype kStoreDeviceUsers = 4;
+
 class AuthMiddlewares : public ::testing::Test {
 protected:
     void SetUp() override
@@ -77,7 +80,7 @@ TEST_F(AuthMiddlewares, EmptyOrMalformedDeviceTokenIsRenewedFirst)
         change.deviceToken = stored;
         runTask(h.device().saveCurrentOnboardingData(change));
         const int before = renewals();
-        EXPECT_EQ(runTask(users_()).items.size(), 3);
+        EXPECT_EQ(runTask(users_()).items.size(), kStoreDeviceUsers);
         EXPECT_EQ(renewals(), before + 1) << stored.toStdString();
         EXPECT_TRUE(h.device().isDeviceTokenValid());
     }
@@ -91,20 +94,20 @@ TEST_F(AuthMiddlewares, ExpiredTokenIsRenewedOnceForConcurrentRequests)
 {
     h.linkDemoDevice();
     const QString linked = h.device().getDeviceToken();
-    EXPECT_EQ(runTask(users_()).items.size(), 3);
+    EXPECT_EQ(runTask(users_()).items.size(), kStoreDeviceUsers);
     EXPECT_EQ(renewals(), 0);
 
     vc->advance(59'000); // one second ahead still counts as valid
-    EXPECT_EQ(runTask(users_()).items.size(), 3);
+    EXPECT_EQ(runTask(users_()).items.size(), kStoreDeviceUsers);
     EXPECT_EQ(renewals(), 0);
 
     vc->advance(1'000);
     auto a = users_();
     auto b = users_();
     auto c = users_();
-    EXPECT_EQ(runTask(std::move(a)).items.size(), 3);
-    EXPECT_EQ(runTask(std::move(b)).items.size(), 3);
-    EXPECT_EQ(runTask(std::move(c)).items.size(), 3);
+    EXPECT_EQ(runTask(std::move(a)).items.size(), kStoreDeviceUsers);
+    EXPECT_EQ(runTask(std::move(b)).items.size(), kStoreDeviceUsers);
+    EXPECT_EQ(runTask(std::move(c)).items.size(), kStoreDeviceUsers);
     EXPECT_EQ(renewals(), 1);
     EXPECT_NE(h.device().getDeviceToken(), linked);
     // The refresh token is kept.
@@ -117,8 +120,8 @@ TEST_F(AuthMiddlewares, RenewalRequestedByTheBackendRepeatsTheRequest)
     h.standin().invalidateDeviceTokens();
     auto a = users_();
     auto b = users_();
-    EXPECT_EQ(runTask(std::move(a)).items.size(), 3);
-    EXPECT_EQ(runTask(std::move(b)).items.size(), 3);
+    EXPECT_EQ(runTask(std::move(a)).items.size(), kStoreDeviceUsers);
+    EXPECT_EQ(runTask(std::move(b)).items.size(), kStoreDeviceUsers);
     // Both were refused; the second found the token already renewed.
     EXPECT_EQ(h.standin().count("GET", "/device/users"), 4);
     EXPECT_EQ(renewals(), 1);

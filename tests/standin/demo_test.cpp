@@ -44,7 +44,8 @@ TEST(StandinDemo, DeviceCodesAreOnesTheOnboardingFieldTakes)
 TEST(StandinDemo, UsersSignInWithPasswordOrDigitPin)
 {
     StandinServer server;
-    const StandinStore& demo = server.store();
+    // A copy: each sign-in books the user's last sign-in in the server's store.
+    const StandinStore demo = server.store();
     ASSERT_EQ(demo.users.size(), 4);
     const QByteArray device =
         "Bearer " + QByteArray::fromStdString(
