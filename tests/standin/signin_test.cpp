@@ -116,7 +116,7 @@ TEST_F(StandinSignIn, TheTouchCodeLinksATouchModeDeviceWithItsOwnTill)
 {
     const QByteArray device = link("TOUCH001");
     const QJsonObject info = signinObject(server.answer("GET", "/device", device, {}));
-    EXPECT_EQ(info.value("tillInfo").toObject().value("tillUid").toString(), "till-demo-4");
+    EXPECT_EQ(info.value("tillInfo").toObject().value("tillUid").toString(), "till-demo-5");
     const QJsonArray settings = info.value("settings").toArray();
     ASSERT_EQ(settings.size(), 1);
     EXPECT_EQ(settings[0].toObject().value("key").toString(), "TOUCH_MODE");
