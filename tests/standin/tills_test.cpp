@@ -103,7 +103,8 @@ TEST_F(StandinTills, TheStoresTillsAndTheirStatus)
     QStringList numbers;
     for (const auto& t : tills)
         numbers << QString::number(t.toObject().value("tillNumber").toInt());
-    EXPECT_EQ(numbers, (QStringList{"1", "2", "3"}));
+    // Kasse 1, Kasse 2, Lager and the touch-mode PC's Kasse 4.
+    EXPECT_EQ(numbers, (QStringList{"1", "2", "3", "4"}));
     const QJsonObject two = ok(call("GET", "/tills/till-demo-2/status"));
     EXPECT_EQ(two.value("status").toString(), "CLOSED");
     EXPECT_EQ(two.value("bankdepositAmount").toInt(), 320000);
