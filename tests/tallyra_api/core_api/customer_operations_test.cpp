@@ -11,6 +11,7 @@
 #include "support/operation_table.h"
 #include "path_arguments.h"
 #include "support/run_task.h"
+#include "support/scoped_process_time_zone.h"
 #include "tallyra_api/api_exception.h"
 #include "tallyra_api/core_api.h"
 #include "tallyra_api/gen/AccountingConfigsCustomerSchema.h"
@@ -206,29 +207,6 @@ HttpHeaders headerSet(const QString& name)
     return name == u"default" ? defaultHeaders(ua) : defaultPostHeaders(ua);
 }
 
-// Sets the process's time zone for one test and puts the old one back.
-class ScopedTimeZone {
-public:
-    explicit ScopedTimeZone(const char* tz)
-    {
-        if (const char* old = std::getenv("TZ"))
-            m_old = std::string(old);
-        ::setenv("TZ", tz, 1);
-        ::tzset();
-    }
-    ~ScopedTimeZone()
-    {
-        if (m_old)
-            ::setenv("TZ", m_old->c_str(), 1);
-        else
-            ::unsetenv("TZ");
-        ::tzset();
-    }
-
-private:
-    std::optional<std::string> m_old;
-};
-
 class CustomerOperations : public RecordingCoreApiTest {
 protected:
     // Runs a call and answers the body it sent; the answer does not matter.
@@ -338,7 +316,7 @@ TEST_F(CustomerOperations, BuiltBodies)
 
 TEST_F(CustomerOperations, TurnoverPeriodsInAZoneAheadOfUtc)
 {
-    const ScopedTimeZone zone("<+02>-2");
+    const tallyra::test::ScopedProcessTimeZone zone("<+02>-2");
     using A = const CoreApi&;
     using B = TurnoverReportBasisENUM;
     const DateTime from = DateTime::local(2026, 6, 10, 0, 0, 0);

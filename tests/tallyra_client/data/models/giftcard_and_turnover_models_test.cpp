@@ -6,7 +6,7 @@
 #include "data/models/reports/store_turnover_response.h"
 #include "data/models/reports/tenant_user_report_turnover.h"
 #include "data/models/reports/turnover_response.h"
-#include "support/scoped_system_zone.h"
+#include "support/scoped_process_time_zone.h"
 #include "support/wire_fixtures.h"
 #include "tallyra_api/api_utils.h"
 #include "tallyra_api/gen/GiftcardDetailsResponseSchema.h"
@@ -25,7 +25,7 @@ namespace {
 // Oslo, so that local midnight and UTC midnight are different instants.
 class OsloTurnoverDays : public ::testing::Test {
 protected:
-    tallyra::test::ScopedSystemZone oslo{"Europe/Oslo"};
+    tallyra::test::ScopedProcessTimeZone oslo{"Europe/Oslo"};
     ScopedVirtualClock clock{QDateTime(QDate(2026, 1, 5), QTime(10, 0), Qt::UTC)};
 };
 

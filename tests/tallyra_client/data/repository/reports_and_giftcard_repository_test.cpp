@@ -17,7 +17,7 @@
 #include "support/qstring_printer.h"
 #include "support/repository_cases.h"
 #include "support/run_task.h"
-#include "support/scoped_system_zone.h"
+#include "support/scoped_process_time_zone.h"
 
 using namespace tallyra;
 using api::DateTime;
@@ -74,7 +74,7 @@ protected:
         return runTask(reports.getTurnoverReportForStores(from, QStringLiteral("t1"), to, std::move(options)));
     }
 
-    tallyra::test::ScopedSystemZone oslo{"Europe/Oslo"};
+    tallyra::test::ScopedProcessTimeZone oslo{"Europe/Oslo"};
     ScopedVirtualClock clock;
     UserManager users;
     std::shared_ptr<RecordingClient> client = std::make_shared<RecordingClient>();
@@ -295,7 +295,7 @@ const ReportsCase kReportsWireCases[] = {
 
 class ReportsWire : public ::testing::TestWithParam<ReportsCase> {
 protected:
-    tallyra::test::ScopedSystemZone oslo{"Europe/Oslo"};
+    tallyra::test::ScopedProcessTimeZone oslo{"Europe/Oslo"};
     std::shared_ptr<RecordingClient> client = std::make_shared<RecordingClient>();
     ReportsRepository repository{tallyra::test::coreApiOver(client)};
 };
