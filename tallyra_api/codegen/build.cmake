@@ -18,10 +18,15 @@ foreach(_i RANGE ${_last})
   list(APPEND _tallyra_gen_sources ${_tallyra_gen_dir}/record_${_i}.cpp)
 endforeach()
 
-# The generator rewrites only files whose text changed; the stamp tells ninja it ran.
+# The generator rewrites only files whose text changed; the stamp tells ninja it ran. Ninja looks
+# again after the run only at files it knows as outputs, so the headers of the last generation are
+# named too: otherwise the first build after a change to the description keeps objects compiled
+# against the old headers. A header that is new has no users yet; the glob notices new and removed
+# headers and configures again.
+file(GLOB _tallyra_gen_headers CONFIGURE_DEPENDS ${_tallyra_gen_dir}/tallyra_api/gen/*.h)
 add_custom_command(
   OUTPUT ${_tallyra_gen_dir}/stamp
-  BYPRODUCTS ${_tallyra_gen_sources}
+  BYPRODUCTS ${_tallyra_gen_sources} ${_tallyra_gen_headers}
   COMMAND tallyra_codegen ${_tallyra_descriptions} ${_tallyra_gen_dir} ${_tallyra_gen_chunks}
   COMMAND ${CMAKE_COMMAND} -E touch ${_tallyra_gen_dir}/stamp
   DEPENDS tallyra_codegen ${_tallyra_descriptions}
