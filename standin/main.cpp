@@ -2,6 +2,7 @@
 #include <QCoreApplication>
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 #include "standin/server.h"
 
@@ -35,6 +36,15 @@ int main(int argc, char** argv)
                                      QStringLiteral("Wrong PINs in a row after which a user's PIN is locked."),
                                      QStringLiteral("COUNT"), QStringLiteral("6"));
     parser.addOption(pinLockOption);
+    QCommandLineOption autoLogoutOption(QStringLiteral("auto-logout"),
+                                        QStringLiteral("The tenant's auto-logout time in seconds (0 or -1: never)."),
+                                        QStringLiteral("SECONDS"));
+    parser.addOption(autoLogoutOption);
+    QCommandLineOption deviceAutoLogoutOption(QStringLiteral("device-auto-logout"),
+                                              QStringLiteral("The device setting AUTO_LOGOUT given to every linked PC "
+                                                             "(seconds; -1 uses the tenant's time)."),
+                                              QStringLiteral("VALUE"));
+    parser.addOption(deviceAutoLogoutOption);
     QCommandLineOption quietOption(QStringLiteral("quiet"), QStringLiteral("No line per request on standard error."));
     parser.addOption(quietOption);
     parser.process(app);
@@ -53,6 +63,15 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "tallyra-standin: bad wrong-PIN count\n");
         return 2;
     }
+    std::optional<qint64> autoLogout;
+    if (parser.isSet(autoLogoutOption)) {
+        bool autoLogoutOk = false;
+        autoLogout = parser.value(autoLogoutOption).toLongLong(&autoLogoutOk);
+        if (!autoLogoutOk || *autoLogout < -1) {
+            std::fprintf(stderr, "tallyra-standin: bad auto-logout time %s\n", qPrintable(parser.value(autoLogoutOption)));
+            return 2;
+        }
+    }
     bool ok = false;
     const uint port = parser.value(portOption).toUInt(&ok);
     if (!ok || port > 65535) {
@@ -67,6 +86,9 @@ int main(int argc, char** argv)
     options.reset = parser.isSet(resetOption);
     options.pinWaitAfter = pinWaitAfter;
     options.pinLockAfter = pinLockAfter;
+    options.autoLogoutSeconds = autoLogout;
+    if (parser.isSet(deviceAutoLogoutOption))
+        options.deviceAutoLogout = parser.value(deviceAutoLogoutOption);
     if (!parser.isSet(quietOption)) {
         options.log = [](const QString& line) {
             std::fprintf(stderr, "tallyra-standin: %s\n", qPrintable(line));

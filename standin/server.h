@@ -35,6 +35,10 @@ public:
         int pinWaitAfter = 3;
         int pinLockAfter = 6;
         qint64 pinWaitSeconds = 60;
+        // The tenant's auto-logout time in seconds in place of the store's, and a device setting
+        // "AUTO_LOGOUT" that every linked PC is given (in place of its own).
+        std::optional<qint64> autoLogoutSeconds;
+        std::optional<QString> deviceAutoLogout;
         // The store is read from this file when it exists and written after every change.
         QString dataFile;
         // Starts from the demo data even when the data file holds a store.

@@ -6,7 +6,11 @@
 
 #include "standin/answer.h"
 #include "tallyra_api/gen/ConsentSchema.h"
+#include "tallyra_api/gen/CustomerLoyaltyPointResponseSchema.h"
 #include "tallyra_api/gen/CustomerResponseSchema.h"
+#include "tallyra_api/gen/DeliveryProviderMethodResponseSchema.h"
+#include "tallyra_api/gen/DeliveryProviderResponseSchema.h"
+#include "tallyra_api/gen/HandlingResponseSchema.h"
 
 namespace tallyra::standin {
 
@@ -118,12 +122,12 @@ Json demoFile(const char* name)
 
 // The records of a demo list as table rows under their uid; each must decode as its record.
 template <class Record>
-Json demoRows(const Json& file, const char* key, const char* uidKey)
+Json demoRows(const Json& file, const char* fileName, const char* key, const char* uidKey)
 {
     Json rows = Json::array();
     std::size_t i = 0;
-    for (const Json& r : list(file, key, "customers.json")) {
-        const std::string where = at(std::string("customers.json.") + key, i++);
+    for (const Json& r : list(file, key, fileName)) {
+        const std::string where = at(std::string(fileName) + "." + key, i++);
         (void)record<Record>(r, where);
         rows.push_back(Json{{"uid", s(text(r, uidKey, where))}, {"record", r}});
     }
@@ -196,8 +200,29 @@ StandinStore StandinStore::demo()
     whole["tables"] = Json::object();
     // Demo customers and the tenant's consents, as rows of their tables.
     const Json customers = demoFile("customers.json");
-    whole["tables"]["customers"] = demoRows<api::CustomerResponseSchema>(customers, "customers", "customerUid");
-    whole["tables"]["consents"] = demoRows<api::ConsentSchema>(customers, "consents", "consentUid");
+    whole["tables"]["customers"] = demoRows<api::CustomerResponseSchema>(customers, "customers.json", "customers", "customerUid");
+    whole["tables"]["consents"] = demoRows<api::ConsentSchema>(customers, "customers.json", "consents", "consentUid");
+    // The tenant's handlings, delivery providers with their methods, and loyalty balances.
+    const Json sale = demoFile("sale.json");
+    whole["tables"]["handlings"] = demoRows<api::HandlingResponseSchema>(sale, "sale.json", "handlings", "handlingUid");
+    whole["tables"]["loyaltyPoints"] =
+        demoRows<api::CustomerLoyaltyPointResponseSchema>(sale, "sale.json", "loyaltyPoints", "customerUid");
+    Json providers = Json::array();
+    Json methods = Json::array();
+    std::size_t p = 0;
+    for (const Json& e : list(sale, "deliveryProviders", "sale.json")) {
+        const std::string where = at("sale.json.deliveryProviders", p++);
+        const auto provider = record<api::DeliveryProviderResponseSchema>(member(e, "provider", where), where + ".provider");
+        providers.push_back(Json{{"uid", s(provider.deliveryProviderUid)}, {"record", provider.toJson()}});
+        std::size_t m = 0;
+        for (const Json& r : list(e, "methods", where)) {
+            const auto method = record<api::DeliveryProviderMethodResponseSchema>(r, at(where + ".methods", m++));
+            methods.push_back(Json{{"uid", s(method.deliveryProviderMethodUid)},
+                                   {"record", Json{{"deliveryProviderUid", s(provider.deliveryProviderUid)}, {"method", method.toJson()}}}});
+        }
+    }
+    whole["tables"]["deliveryProviders"] = providers;
+    whole["tables"]["deliveryProviderMethods"] = methods;
     // The cash reports of the demo store's other tills.
     const Json tillReports = demoFile("till_cash_reports.json");
     for (auto it = tillReports.begin(); it != tillReports.end(); ++it)
@@ -277,8 +302,11 @@ StandinStore StandinStore::fromJson(const Json& json)
         const std::string where = at("deviceCodes", i++);
         StandinDeviceCode c{text(e, "code", where), text(e, "storeUid", where), text(e, "tillUid", where),
                             settingList(e, where)};
+        // Without a till the code links a back-office PC of the store.
         const StandinTill* till = st.till(c.tillUid);
-        if (!till || till->storeUid != c.storeUid)
+        if (!st.shop(c.storeUid))
+            unfit(where + ".storeUid", "no such store");
+        if (!c.tillUid.isEmpty() && (!till || till->storeUid != c.storeUid))
             unfit(where + ".tillUid", "no such till in the store");
         st.deviceCodes.append(std::move(c));
     }

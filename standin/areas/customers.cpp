@@ -9,6 +9,7 @@
 #include "standin/server.h"
 #include "tallyra_api/gen/ConsentListResponse.h"
 #include "tallyra_api/gen/CustomerConsentStatusSchema.h"
+#include "tallyra_api/gen/CustomerLoyaltyPointResponseSchema.h"
 #include "tallyra_api/gen/CustomerListResponse.h"
 
 // Customers and the tenant's consents: search, read, create, change and delete a customer, list
@@ -19,6 +20,8 @@ namespace {
 
 const QString kCustomers = QStringLiteral("customers");
 const QString kConsents = QStringLiteral("consents");
+// Rows: customer uid -> the customer's loyalty point balance.
+const QString kLoyaltyPoints = QStringLiteral("loyaltyPoints");
 
 QString customerUidOf(const Json& body)
 {
@@ -279,6 +282,30 @@ Answer addConsentChange(Call& call)
     return recordAnswer(status);
 }
 
+Answer getCustomerContact(Call& call)
+{
+    const api::CustomerResponseSchema c = customerOrRefuse(call, call.path(QStringLiteral("customerUid")));
+    const QString contactUid = call.path(QStringLiteral("contactUid"));
+    for (const auto& contact : c.contacts)
+        if (contact.customerContactUid == contactUid)
+            return recordAnswer(contact);
+    throw Refusal::notFound(QStringLiteral("Customer %1 has no contact %2").arg(c.customerUid, contactUid));
+}
+
+// A customer without a balance of record has none.
+Answer getCustomerLoyaltyPoints(Call& call)
+{
+    const api::CustomerResponseSchema c = customerOrRefuse(call, call.path(QStringLiteral("customerUid")));
+    if (const auto points = call.store.table(kLoyaltyPoints).get<api::CustomerLoyaltyPointResponseSchema>(c.customerUid))
+        return recordAnswer(*points);
+    api::CustomerLoyaltyPointResponseSchema none;
+    none.customerUid = c.customerUid;
+    none.currency = call.store.tenant.currency.code;
+    none.expirationDate = c.createdAt;
+    none.redeemableToday = 0;
+    return recordAnswer(none);
+}
+
 } // namespace
 
 void registerCustomersArea(Operations& operations)
@@ -290,6 +317,8 @@ void registerCustomersArea(Operations& operations)
     operations.add(QStringLiteral("deleteCustomer"), deleteCustomer);
     operations.add(QStringLiteral("listConsents"), listConsents);
     operations.add(QStringLiteral("addConsentChangeForCustomer"), addConsentChange);
+    operations.add(QStringLiteral("getCustomerContactOnCustomer"), getCustomerContact);
+    operations.add(QStringLiteral("getCustomerLoyaltyPoints"), getCustomerLoyaltyPoints);
 }
 
 } // namespace tallyra::standin

@@ -3,9 +3,11 @@
 #include <QJsonObject>
 #include <QRandomGenerator>
 #include <QUuid>
+#include <tuple>
 
 #include <nlohmann/json.hpp>
 
+#include "standin/areas/orders.h"
 #include "standin/body_check.h"
 #include "standin/call.h"
 #include "standin/paging.h"
@@ -102,13 +104,15 @@ Answer renewDeviceToken(Call& call)
     return recordAnswer(answer);
 }
 
+// A device linked without a till (a back-office PC) is told an empty till.
 Answer deviceInfo(Call& call)
 {
     const StandinDevice& device = *call.device;
     const StandinShop* shop = call.store.shop(device.storeUid);
-    const StandinTill* till = call.store.till(device.tillUid);
-    if (!shop || !till)
+    const StandinTill* till = device.tillUid.isEmpty() ? nullptr : call.store.till(device.tillUid);
+    if (!shop || (!device.tillUid.isEmpty() && !till))
         throw Refusal::notFound(QStringLiteral("The store or till of this device is gone"));
+    const StandinServer::Options& options = call.server.options();
 
     api::DeviceInfoResponseSchema info;
     info.availablePaymentMethods = shop->paymentMethods;
@@ -117,17 +121,32 @@ Answer deviceInfo(Call& call)
     info.deviceUid = device.deviceUid;
     info.storeInfo = shop->store;
     info.tenantInfo = call.store.tenant;
-    info.tillInfo = till->till;
-    info.tillInfo.device = api::TillDeviceResponseSchema{device.deviceUid, device.deviceIdentifier, device.name};
+    if (options.autoLogoutSeconds)
+        info.tenantInfo.settings.autoLogout = *options.autoLogoutSeconds;
+    if (till) {
+        info.tillInfo = till->till;
+        info.tillInfo.device = api::TillDeviceResponseSchema{device.deviceUid, device.deviceIdentifier, device.name};
+        std::tie(info.tillInfo.lastOrderUid, info.tillInfo.lastOrderNumber) =
+            order_figures::lastOpenOrder(call.store, till->till.tillUid);
+    } else {
+        info.tillInfo.createdAt = shop->store.createdAt;
+        info.tillInfo.lastModifiedAt = shop->store.createdAt;
+    }
     info.currencyDenominations = call.store.currencyDenominations;
     info.name = device.name;
-    for (const auto& [key, value] : device.settings) {
+    auto addSetting = [&](const QString& key, const QString& value) {
         api::GeneralParameterResponseSchema setting;
         setting.key = key;
         setting.value = value;
         setting.name = key;
         info.settings.append(setting);
-    }
+    };
+    const QString autoLogoutKey = QStringLiteral("AUTO_LOGOUT");
+    for (const auto& [key, value] : device.settings)
+        if (key != autoLogoutKey || !options.deviceAutoLogout)
+            addSetting(key, value);
+    if (options.deviceAutoLogout)
+        addSetting(autoLogoutKey, *options.deviceAutoLogout);
     return recordAnswer(info);
 }
 

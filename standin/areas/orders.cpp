@@ -1,8 +1,487 @@
-#include "standin/areas/areas.h"
+#include "standin/areas/orders.h"
 
+#include <QUuid>
+
+#include <nlohmann/json.hpp>
+
+#include "standin/areas/areas.h"
+#include "standin/body_check.h"
+#include "standin/call.h"
+#include "standin/paging.h"
+#include "standin/pdf.h"
+#include "standin/server.h"
+#include "tallyra_api/gen/AvailableOrderPaymentMethodListResponse.h"
+#include "tallyra_api/gen/Base64EncodedFileContentSchema.h"
+#include "tallyra_api/gen/CustomerResponseSchema.h"
+#include "tallyra_api/gen/HandlingListResponse.h"
+#include "tallyra_api/gen/OrderAdditionalNoteListResponse.h"
+#include "tallyra_api/gen/OrderResponseSchema.h"
+#include "tallyra_api/gen/ReceiptResponseSchema.h"
+#include "tallyra_api/gen/SettlementResponseSchema.h"
+
+// Orders as a whole: create, read, change the head data and the status, delete, the additional
+// notes, the payment methods for an order, the handlings on it, its PDF and its e-mail.
 namespace tallyra::standin {
 
-// Orders and their lines, discounts and parking.
-void registerOrdersArea(Operations&) {}
+const QString order_figures::kOrders = QStringLiteral("orders");
+const QString order_figures::kOrderReceipts = QStringLiteral("orderReceipts");
+
+namespace {
+
+using order_figures::kOrderReceipts;
+using order_figures::kOrders;
+using api::OrderResponseSchema;
+
+// Rows: note uid -> {"orderUid", "note"}; e-mail uid -> {"orderUid", "email", "type", "sentAt"}.
+const QString kOrderNotes = QStringLiteral("orderAdditionalNotes");
+const QString kOrderEmails = QStringLiteral("orderEmails");
+const QString kTenantHandlings = QStringLiteral("handlings");
+const QString kFirstOrderNumber = QStringLiteral("100001");
+
+QString orderText(const Json& j, const char* key)
+{
+    const auto it = j.find(key);
+    return it != j.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
+}
+
+QString newOrderUid() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
+
+std::optional<OrderResponseSchema> findOrder(StandinStore& store, const QString& orderUid)
+{
+    return store.table(kOrders).get<OrderResponseSchema>(orderUid);
+}
+
+OrderResponseSchema storeOrder(Call& call)
+{
+    const QString uid = call.path(QStringLiteral("orderUid"));
+    const auto order = findOrder(call.store, uid);
+    if (!order || order->storeUid != call.path(QStringLiteral("storeUid")))
+        throw Refusal::notFound(QStringLiteral("No order %1 in the store").arg(uid));
+    return *order;
+}
+
+// A settled or cancelled order takes no more changes.
+void refuseClosed(const OrderResponseSchema& order)
+{
+    if (order.orderState == api::OrderOrderStateENUM::complete || order.orderState == api::OrderOrderStateENUM::canceled ||
+        order.settleState == api::OrderSettleStateENUM::complete)
+        throw Refusal::conflict(QStringLiteral("ErrOrderClosed"), QStringLiteral("Order %1 is settled or cancelled").arg(order.orderNumber));
+}
+
+void keepOrder(Call& call, OrderResponseSchema& order)
+{
+    order.lastModifiedAt = api::DateTime::fromQDateTime(call.now());
+    if (call.user)
+        order.lastModifiedBy = call.user->displayName();
+    call.store.table(kOrders).put(order.orderUid, order.toJson());
+}
+
+// The order as sent: deleting is offered only while no receipt exists.
+Answer orderAnswer(StandinStore& store, OrderResponseSchema order)
+{
+    order.allowedActions = {api::AllowedOrderActionENUM::offer, api::AllowedOrderActionENUM::loyaltyPoints};
+    if (!order_figures::hasReceipts(store, order.orderUid) && order.settleState != api::OrderSettleStateENUM::complete)
+        order.allowedActions.prepend(api::AllowedOrderActionENUM::delete_);
+    return recordAnswer(order);
+}
+
+QString nextOrderNumber(const Table& orders)
+{
+    qint64 highest = kFirstOrderNumber.toLongLong() - 1;
+    for (const auto& [uid, row] : orders.rows())
+        highest = std::max(highest, orderText(row, "orderNumber").toLongLong());
+    return QString::number(highest + 1);
+}
+
+// The customer's name, address and contact person on the order.
+void applyCustomer(Call& call, OrderResponseSchema& order, const QString& customerUid, const QString& contactUid)
+{
+    order.customerUid = customerUid;
+    order.customerAddress = {};
+    order.customerContact = {};
+    if (customerUid.isEmpty())
+        return;
+    const auto c = call.store.table(QStringLiteral("customers")).get<api::CustomerResponseSchema>(customerUid);
+    if (!c)
+        throw Refusal::notFound(QStringLiteral("No customer %1").arg(customerUid));
+    auto& a = order.customerAddress;
+    a.address = c->address;
+    a.city = c->city;
+    a.companyName = c->companyName;
+    a.countryCode = c->countryCode;
+    a.email = c->email;
+    a.firstname = c->firstname;
+    a.lastname = c->lastname;
+    a.mobile = c->mobile;
+    a.postalCode = c->postalCode;
+    a.vatNumber = c->vatNumber;
+    a.displayName = c->displayName;
+    if (contactUid.isEmpty())
+        return;
+    for (const auto& contact : c->contacts) {
+        if (contact.customerContactUid == contactUid) {
+            order.customerContact = {contact.customerContactUid, contact.firstname, contact.lastname,
+                                     contact.email,              contact.mobile,    contact.displayName};
+            return;
+        }
+    }
+    throw Refusal::notFound(QStringLiteral("Customer %1 has no contact %2").arg(customerUid, contactUid));
+}
+
+// The till of the device that the order is made on: the one the body names, else the caller's.
+QString tillOfCreatingDevice(Call& call)
+{
+    const QString identifier = orderText(call.body, "deviceIdentifier");
+    for (const StandinDevice& d : call.store.devices)
+        if (!identifier.isEmpty() && d.deviceIdentifier == identifier)
+            return d.tillUid;
+    return call.device ? call.device->tillUid : QString();
+}
+
+Answer createOrder(Call& call)
+{
+    const StandinShop* shop = call.store.shop(call.path(QStringLiteral("storeUid")));
+    if (!shop)
+        throw Refusal::notFound(QStringLiteral("No such store"));
+    const Json& body = call.body;
+    const api::DateTime now = api::DateTime::fromQDateTime(call.now());
+    OrderResponseSchema o;
+    o.orderUid = newOrderUid();
+    o.orderNumber = nextOrderNumber(call.store.table(kOrders));
+    o.createdAt = now;
+    o.orderDate = now;
+    o.deliveryDate = now;
+    o.storeUid = shop->store.storeUid;
+    o.storeName = shop->store.name;
+    o.systemOrigin = QStringLiteral("POS");
+    o.tillUid = tillOfCreatingDevice(call);
+    if (call.user) {
+        o.tenantUserUid = call.user->tenantUserUid;
+        o.tenantUserDisplayName = call.user->displayName();
+    }
+    o.type = api::OrderTypeENUM::order;
+    if (body.contains("type") && !body.at("type").is_null())
+        o.type = api::orderTypeENUMFromJson(body.at("type"));
+    o.vatFree = body.value("vatFree", false);
+    o.note = orderText(body, "note");
+    o.internalNote = orderText(body, "internalNote");
+    if (const auto until = api::DateTime::parse(orderText(body, "validUntil").toStdString()))
+        o.validUntil = until;
+    o.orderState = api::OrderOrderStateENUM::open;
+    o.settleState = api::OrderSettleStateENUM::notStarted;
+    o.deliveryState = api::OrderDeliveryStateENUM::notStarted;
+    o.settlementTotals.state = api::OrderSettlementTotalsSchemaState::notStarted;
+    applyCustomer(call, o, orderText(body, "customerUid"), orderText(body, "customerContactUid"));
+    keepOrder(call, o);
+    return orderAnswer(call.store, o);
+}
+
+Answer getOrder(Call& call) { return orderAnswer(call.store, storeOrder(call)); }
+
+Answer getOrderByOrderUid(Call& call)
+{
+    const QString uid = call.path(QStringLiteral("orderUid"));
+    const auto order = findOrder(call.store, uid);
+    if (!order)
+        throw Refusal::notFound(QStringLiteral("No order %1").arg(uid));
+    return orderAnswer(call.store, *order);
+}
+
+// The head data a change may send: valid-until, type and the two notes; each one present replaces
+// the order's (a null valid-until clears it).
+Answer updateOrder(Call& call)
+{
+    OrderResponseSchema o = storeOrder(call);
+    refuseClosed(o);
+    const Json& body = call.body;
+    if (const auto it = body.find("validUntil"); it != body.end()) {
+        if (it->is_null()) {
+            o.validUntil.reset();
+        } else {
+            const auto until = api::DateTime::parse(it->get<std::string>());
+            if (!until)
+                throw Refusal::badRequest(QStringLiteral("validUntil: expected a date-time"));
+            o.validUntil = until;
+        }
+    }
+    if (body.contains("type") && !body.at("type").is_null())
+        o.type = api::orderTypeENUMFromJson(body.at("type"));
+    if (body.contains("note"))
+        o.note = orderText(body, "note");
+    if (body.contains("internalNote"))
+        o.internalNote = orderText(body, "internalNote");
+    keepOrder(call, o);
+    return orderAnswer(call.store, o);
+}
+
+Answer changeOrderStatus(Call& call)
+{
+    OrderResponseSchema o = storeOrder(call);
+    refuseClosed(o);
+    const QString status = textMember(call.body, "status");
+    if (status == u"OPEN")
+        o.orderState = api::OrderOrderStateENUM::open;
+    else if (status == u"PARKED")
+        o.orderState = api::OrderOrderStateENUM::parked;
+    else if (status == u"CONFIRMED")
+        o.orderState = api::OrderOrderStateENUM::confirmed;
+    else
+        throw Refusal::badRequest(QStringLiteral("status: expected OPEN, PARKED or CONFIRMED"));
+    keepOrder(call, o);
+    return orderAnswer(call.store, o);
+}
+
+Answer deleteOrder(Call& call)
+{
+    const OrderResponseSchema o = storeOrder(call);
+    if (order_figures::hasReceipts(call.store, o.orderUid) || o.settleState == api::OrderSettleStateENUM::complete)
+        throw Refusal::conflict(QStringLiteral("ErrOrderHasReceipts"),
+                                QStringLiteral("Order %1 has receipts and cannot be deleted").arg(o.orderNumber));
+    call.store.table(kOrders).remove(o.orderUid);
+    return emptyAnswer(200);
+}
+
+Answer listOrderAdditionalNotes(Call& call)
+{
+    const OrderResponseSchema o = storeOrder(call);
+    QList<api::OrderAdditionalNoteResponseSchema> notes;
+    for (const auto& [uid, row] : call.store.table(kOrderNotes).rows())
+        if (orderText(row, "orderUid") == o.orderUid)
+            notes.append(api::OrderAdditionalNoteResponseSchema::fromJson(row.at("note")));
+    api::OrderAdditionalNoteListResponse answer;
+    answer.items = notes;
+    answer.paging.pageNumber = 1;
+    answer.paging.pageSize = std::max<qint64>(notes.size(), 1);
+    answer.paging.totalCount = notes.size();
+    return recordAnswer(answer);
+}
+
+// The store's payment methods; cash is featured.
+Answer listAvailablePaymentMethodsForOrder(Call& call)
+{
+    const OrderResponseSchema o = storeOrder(call);
+    const StandinShop* shop = call.store.shop(o.storeUid);
+    api::AvailableOrderPaymentMethodListResponse answer;
+    for (const auto& m : shop->paymentMethods) {
+        if (!m.allowSale)
+            continue;
+        api::AvailableOrderPaymentMethodResponseSchema a;
+        a.allowCashback = m.allowCashback;
+        a.allowPrepayment = m.allowPrepayment;
+        a.name = m.name;
+        a.description = m.description;
+        a.receiptText = m.receiptText;
+        a.parameters = m.parameters;
+        a.paymentCode = m.paymentCode;
+        a.storePaymentMethodUid = m.storePaymentMethodUid;
+        a.requirements = m.requirements;
+        a.settlementCode = m.settlementCode;
+        a.visibility = m.paymentCode == api::PaymentMethodCodeENUM::cash ? api::PaymentMethodVisibilityENUM::featured
+                                                                         : m.visibility;
+        a.position = m.position;
+        a.amountInput = m.amountInput;
+        a.useRounding = m.useRounding;
+        a.presentation.selectable = true;
+        a.presentation.visibility = a.visibility;
+        a.presentation.position = a.position;
+        a.presentation.amountInput = a.amountInput;
+        answer.items.append(a);
+    }
+    return recordAnswer(answer);
+}
+
+Answer listHandlings(Call& call)
+{
+    QList<api::HandlingResponseSchema> handlings;
+    for (const auto& [uid, row] : call.store.table(kTenantHandlings).rows())
+        handlings.append(api::HandlingResponseSchema::fromJson(row));
+    const PageRequest request = PageRequest::read(call.query(), {}, std::max<qint64>(handlings.size(), 1));
+    auto [items, paging] = pageOf(handlings, request, SortKeys<api::HandlingResponseSchema>{});
+    api::HandlingListResponse answer;
+    answer.items = items;
+    answer.paging = paging;
+    return recordAnswer(answer);
+}
+
+Answer createOrderHandling(Call& call)
+{
+    OrderResponseSchema o = storeOrder(call);
+    refuseClosed(o);
+    const QString handlingUid = textMember(call.body, "handlingUid");
+    const auto handling = call.store.table(kTenantHandlings).get<api::HandlingResponseSchema>(handlingUid);
+    if (!handling)
+        throw Refusal::notFound(QStringLiteral("No handling %1").arg(handlingUid));
+    for (const auto& h : o.orderhandlings)
+        if (h.handlingUid == handlingUid)
+            throw Refusal::conflict(QStringLiteral("ErrHandlingOnOrder"),
+                                    QStringLiteral("Order %1 has the handling %2 already").arg(o.orderNumber, handling->name));
+    api::OrderHandlingResponseSchema h;
+    h.active = true;
+    h.createdAt = api::DateTime::fromQDateTime(call.now());
+    h.createdBy = call.user ? call.user->displayName() : QString();
+    h.description = handling->description;
+    h.handlingUid = handlingUid;
+    h.lastModifiedAt = h.createdAt;
+    h.lastModifiedBy = h.createdBy;
+    h.name = handling->name;
+    h.orderHandlingUid = newOrderUid();
+    h.state = api::HandlingStateENUM::notStarted;
+    o.orderhandlings.append(h);
+    o.orderhandlingState = api::HandlingStateENUM::notStarted;
+    keepOrder(call, o);
+    return recordAnswer(h);
+}
+
+// The path's handling uid is the uid of the handling on the order.
+Answer deleteOrderHandling(Call& call)
+{
+    OrderResponseSchema o = storeOrder(call);
+    refuseClosed(o);
+    const QString uid = call.path(QStringLiteral("handlingUid"));
+    const auto removed = o.orderhandlings.removeIf([&](const api::OrderHandlingResponseSchema& h) { return h.orderHandlingUid == uid; });
+    if (removed == 0)
+        throw Refusal::notFound(QStringLiteral("Order %1 has no handling %2").arg(o.orderNumber, uid));
+    if (o.orderhandlings.isEmpty())
+        o.orderhandlingState = api::HandlingStateENUM::swaggerGeneratedUnknown;
+    keepOrder(call, o);
+    return emptyAnswer(200);
+}
+
+QString kroner(qint64 minor) { return QStringLiteral("%1,%2").arg(minor / 100).arg(std::abs(minor % 100), 2, 10, QChar(u'0')); }
+
+Answer createOrderPdf(Call& call)
+{
+    const OrderResponseSchema o = storeOrder(call);
+    QStringList lines{o.storeName, QString(), QStringLiteral("Ordre %1").arg(o.orderNumber),
+                      QStringLiteral("Dato: %1").arg(QString::fromStdString(o.createdAt.toIsoString()).left(10))};
+    if (!o.customerAddress.displayName.isEmpty())
+        lines << QStringLiteral("Kunde: %1").arg(o.customerAddress.displayName);
+    lines << QString();
+    for (const auto& item : o.items)
+        lines << QStringLiteral("%1 x %2").arg(item.quantityOrdered).arg(item.name);
+    lines << QString() << QStringLiteral("Totalt: %1 %2").arg(kroner(o.orderTotals.grandTotal), call.store.tenant.currency.code);
+    api::Base64EncodedFileContentSchema file;
+    file.content = QString::fromLatin1(simplePdf(lines).toBase64());
+    file.contentType = QStringLiteral("application/pdf");
+    file.filename = QStringLiteral("order-%1.pdf").arg(o.orderNumber);
+    return recordAnswer(file);
+}
+
+// Nothing is sent; the stand-in keeps what would have gone out.
+Answer sendOrderByEmail(Call& call)
+{
+    const OrderResponseSchema o = storeOrder(call);
+    const QString email = orderText(call.body, "email").trimmed();
+    const qsizetype at = email.indexOf(u'@');
+    if (at <= 0 || at == email.size() - 1 || email.contains(u' '))
+        throw Refusal::unprocessable(QStringLiteral("ErrInvalidEmail"), QStringLiteral("Not an e-mail address: %1").arg(email));
+    Table& sent = call.store.table(kOrderEmails);
+    sent.put(QStringLiteral("email-%1").arg(sent.size() + 1),
+             Json{{"orderUid", o.orderUid.toStdString()},
+                  {"email", email.toStdString()},
+                  {"type", orderText(call.body, "type").toStdString()},
+                  {"sentAt", api::DateTime::fromQDateTime(call.now()).toIsoString()}});
+    return emptyAnswer(200);
+}
+
+} // namespace
+
+std::pair<QString, QString> order_figures::lastOpenOrder(StandinStore& store, const QString& tillUid)
+{
+    std::pair<QString, QString> newest;
+    std::optional<api::DateTime> newestAt;
+    if (tillUid.isEmpty())
+        return newest;
+    for (const auto& [uid, row] : store.table(kOrders).rows()) {
+        if (orderText(row, "tillUid") != tillUid || orderText(row, "orderState") != u"OPEN")
+            continue;
+        const auto created = api::DateTime::parse(row.value("createdAt", std::string()));
+        // Rows are kept in the order made: a later row made at the same moment is newer.
+        if (!newestAt || (created && !(*created < *newestAt))) {
+            newest = {uid, orderText(row, "orderNumber")};
+            newestAt = created;
+        }
+    }
+    return newest;
+}
+
+bool order_figures::hasReceipts(StandinStore& store, const QString& orderUid)
+{
+    for (const auto& [uid, row] : store.table(kOrderReceipts).rows())
+        if (orderText(row, "orderUid") == orderUid)
+            return true;
+    return false;
+}
+
+void order_figures::requireOrder(StandinStore& store, const QString& storeUid, const QString& orderUid)
+{
+    const auto order = findOrder(store, orderUid);
+    if (!order || order->storeUid != storeUid)
+        throw Refusal::notFound(QStringLiteral("No order %1 in the store").arg(orderUid));
+}
+
+QString order_figures::addReceipt(StandinStore& store, const QString& orderUid, api::ReceiptStateENUM state,
+                                  const QDateTime& at)
+{
+    auto order = findOrder(store, orderUid);
+    if (!order)
+        return {};
+    Table& receipts = store.table(kOrderReceipts);
+    api::ReceiptResponseSchema r;
+    r.storeUid = order->storeUid;
+    r.storeName = order->storeName;
+    r.orderUid = order->orderUid;
+    r.orderNumber = order->orderNumber;
+    r.orderType = order->type;
+    r.orderReceiptUid = QStringLiteral("receipt-%1-%2").arg(order->orderNumber).arg(receipts.size() + 1);
+    r.settleState = state;
+    r.orderReceiptState = state == api::ReceiptStateENUM::complete ? api::OrderReceiptStateENUM::complete
+                                                                   : api::OrderReceiptStateENUM::notStarted;
+    r.sellerDisplayName = order->tenantUserDisplayName;
+    r.settledAt = api::DateTime::fromQDateTime(at);
+    r.totals = order->orderTotals;
+    r.settlementTotals = order->settlementTotals;
+    r.address = order->customerAddress;
+    r.customerUid = order->customerUid;
+    r.customerContact = order->customerContact;
+    r.note = order->note;
+    receipts.put(r.orderReceiptUid, r.toJson());
+
+    api::SettlementResponseSchema s;
+    s.createdAt = r.settledAt;
+    s.lastModifiedAt = r.settledAt;
+    s.settlementUid = r.orderReceiptUid + QStringLiteral("-settlement");
+    s.settlementName = QStringLiteral("Kontant");
+    s.settlementCode = QStringLiteral("CASH");
+    s.state = state == api::ReceiptStateENUM::complete     ? api::SettlementStateENUM::complete
+              : state == api::ReceiptStateENUM::inProgress ? api::SettlementStateENUM::inProgress
+                                                           : api::SettlementStateENUM::terminated;
+    s.storeUid = order->storeUid;
+    s.storeName = order->storeName;
+    s.tillUid = order->tillUid;
+    s.orderReceiptUid = r.orderReceiptUid;
+    s.tenantUserUid = order->tenantUserUid;
+    s.tenantUserDisplayName = order->tenantUserDisplayName;
+    order->settlements.append(s);
+    store.table(kOrders).put(order->orderUid, order->toJson());
+    return r.orderReceiptUid;
+}
+
+void registerOrdersArea(Operations& operations)
+{
+    operations.add(QStringLiteral("createOrder"), createOrder);
+    operations.add(QStringLiteral("getOrder"), getOrder);
+    operations.add(QStringLiteral("getOrderByOrderUid"), getOrderByOrderUid);
+    operations.add(QStringLiteral("updateOrder"), updateOrder);
+    operations.add(QStringLiteral("changeOrderStatus"), changeOrderStatus);
+    operations.add(QStringLiteral("deleteOrder"), deleteOrder);
+    operations.add(QStringLiteral("listOrderAdditionalNotes"), listOrderAdditionalNotes);
+    operations.add(QStringLiteral("listAvailablePaymentMethodsForOrder"), listAvailablePaymentMethodsForOrder);
+    operations.add(QStringLiteral("listHandlings"), listHandlings);
+    operations.add(QStringLiteral("createOrderHandling"), createOrderHandling);
+    operations.add(QStringLiteral("deleteOrderHandling"), deleteOrderHandling);
+    operations.add(QStringLiteral("createOrderPdf"), createOrderPdf);
+    operations.add(QStringLiteral("sendOrderByEmail"), sendOrderByEmail);
+}
 
 } // namespace tallyra::standin

@@ -1,8 +1,85 @@
 #include "standin/areas/areas.h"
 
+#include <nlohmann/json.hpp>
+
+#include "standin/areas/orders.h"
+#include "standin/call.h"
+#include "standin/paging.h"
+#include "standin/server.h"
+#include "tallyra_api/gen/OrderResponseSchema.h"
+#include "tallyra_api/gen/ReceiptListResponse.h"
+
+// Receipts of orders: the tenant-wide search and deleting a receipt that nothing was paid on.
 namespace tallyra::standin {
 
-// Receipts of orders and their tasks.
-void registerReceiptsArea(Operations&) {}
+namespace {
+
+using order_figures::kOrderReceipts;
+using order_figures::kOrders;
+
+QStringList receiptTexts(const Json& body, const char* key)
+{
+    QStringList out;
+    if (const auto it = body.find(key); it != body.end() && it->is_array())
+        for (const Json& e : *it)
+            out << QString::fromStdString(e.get<std::string>());
+    return out;
+}
+
+Answer searchReceipts(Call& call)
+{
+    const Json& body = call.body;
+    const QStringList stores = receiptTexts(body, "storeUids");
+    const QStringList vouchers = receiptTexts(body, "voucherNumbers");
+    const auto number = body.find("orderNumber");
+    const QString orderNumber = number != body.end() && number->is_string() ? QString::fromStdString(number->get<std::string>()) : QString();
+
+    QList<api::ReceiptResponseSchema> found;
+    for (const auto& [uid, row] : call.store.table(kOrderReceipts).rows()) {
+        const auto r = api::ReceiptResponseSchema::fromJson(row);
+        if ((!stores.isEmpty() && !stores.contains(r.storeUid)) || (!orderNumber.isEmpty() && orderNumber != r.orderNumber) ||
+            (!vouchers.isEmpty() && !vouchers.contains(r.voucherNumber)))
+            continue;
+        found.append(r);
+    }
+    using R = api::ReceiptResponseSchema;
+    const SortKeys<R> sortKeys = {
+        {QStringLiteral("settledAt"), [](const R& a, const R& b) { return a.settledAt < b.settledAt; }},
+        {QStringLiteral("orderNumber"), [](const R& a, const R& b) { return a.orderNumber.toLongLong() < b.orderNumber.toLongLong(); }},
+    };
+    const PageRequest request = PageRequest::read(call.query(), sortKeyNames(sortKeys));
+    auto [items, paging] = pageOf(found, request, sortKeys);
+    api::ReceiptListResponse answer;
+    answer.items = items;
+    answer.paging = paging;
+    return recordAnswer(answer);
+}
+
+// Only a receipt without payments goes; the order's settlement that refers to it goes with it.
+Answer deleteReceipt(Call& call)
+{
+    const QString uid = call.path(QStringLiteral("receiptUid"));
+    Table& receipts = call.store.table(kOrderReceipts);
+    const auto receipt = receipts.get<api::ReceiptResponseSchema>(uid);
+    if (!receipt || receipt->storeUid != call.path(QStringLiteral("storeUid")))
+        throw Refusal::notFound(QStringLiteral("No receipt %1 in the store").arg(uid));
+    if (receipt->settleState != api::ReceiptStateENUM::notStarted)
+        throw Refusal::conflict(QStringLiteral("ErrReceiptHasPayments"),
+                                QStringLiteral("Receipt %1 has payments and cannot be deleted").arg(uid));
+    receipts.remove(uid);
+    if (auto order = call.store.table(kOrders).get<api::OrderResponseSchema>(receipt->orderUid)) {
+        order->settlements.removeIf([&](const api::SettlementResponseSchema& s) { return s.orderReceiptUid == uid; });
+        call.store.table(kOrders).put(order->orderUid, order->toJson());
+    }
+    return emptyAnswer(200);
+}
+
+} // namespace
+
+void registerReceiptsArea(Operations& operations)
+{
+    operations.add(QStringLiteral("searchForOrderReceiptsInAllStoresOnTenant"), searchReceipts);
+    operations.add(QStringLiteral("deleteReceipt"), deleteReceipt);
+}
 
 } // namespace tallyra::standin

@@ -1,7 +1,10 @@
 #include "standin/areas/tills.h"
 
+#include <tuple>
+
 #include "standin/answer.h"
 #include "standin/areas/areas.h"
+#include "standin/areas/orders.h"
 #include "standin/body_check.h"
 #include "standin/call.h"
 #include "standin/store.h"
@@ -214,8 +217,11 @@ Answer listTills(Call& call)
 {
     api::TillListResponse answer;
     for (const StandinTill& t : call.store.tills)
-        if (t.storeUid == call.path(QStringLiteral("storeUid")))
+        if (t.storeUid == call.path(QStringLiteral("storeUid"))) {
             answer.items.append(t.till);
+            std::tie(answer.items.back().lastOrderUid, answer.items.back().lastOrderNumber) =
+                order_figures::lastOpenOrder(call.store, t.till.tillUid);
+        }
     answer.paging.pageNumber = 1;
     answer.paging.pageSize = answer.items.size();
     answer.paging.totalCount = answer.items.size();

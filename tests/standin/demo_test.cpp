@@ -30,8 +30,13 @@ TEST(StandinDemo, DeviceCodesAreOnesTheOnboardingFieldTakes)
     int typeableCodes = 0;
     for (const StandinDeviceCode& c : demo.deviceCodes) {
         SCOPED_TRACE(c.code.toStdString());
-        ASSERT_NE(demo.till(c.tillUid), nullptr);
-        EXPECT_EQ(demo.till(c.tillUid)->storeUid, c.storeUid);
+        // A code without a till links a back-office PC of the store.
+        if (c.tillUid.isEmpty()) {
+            EXPECT_NE(demo.shop(c.storeUid), nullptr);
+        } else {
+            ASSERT_NE(demo.till(c.tillUid), nullptr);
+            EXPECT_EQ(demo.till(c.tillUid)->storeUid, c.storeUid);
+        }
         // The older code of the API tests stays; every other one can be typed.
         if (c.code != u"DEMO-1234") {
             EXPECT_TRUE(typeable.match(c.code).hasMatch());

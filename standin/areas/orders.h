@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <utility>
+
+namespace tallyra::api {
+enum class ReceiptStateENUM;
+}
+
+namespace tallyra::standin {
+
+struct StandinStore;
+
+// What other areas and tests read or set of the orders.
+namespace order_figures {
+// Rows: order uid -> the order record; receipt uid -> the receipt record.
+extern const QString kOrders;
+extern const QString kOrderReceipts;
+
+// The newest order made on the till that is still open: its uid and number, both empty when none.
+std::pair<QString, QString> lastOpenOrder(StandinStore& store, const QString& tillUid);
+// Whether receipts of the order exist.
+bool hasReceipts(StandinStore& store, const QString& orderUid);
+// Throws a 404 refusal unless the order is one of the store's.
+void requireOrder(StandinStore& store, const QString& storeUid, const QString& orderUid);
+// A receipt of the order in the given settle state, with a settlement of the order that refers
+// to it (what settling leaves behind). Returns the receipt uid; empty for an unknown order.
+QString addReceipt(StandinStore& store, const QString& orderUid, api::ReceiptStateENUM state, const QDateTime& at);
+} // namespace order_figures
+
+} // namespace tallyra::standin
