@@ -7,15 +7,32 @@
 #include "core/files/base64_encoded_file.h"
 #include "core/state/token_refresh_notifier.h"
 #include "core/time/clock.h"
+#include "data/models/customer/customer.h"
+#include "data/models/customer/customer_contact.h"
+#include "data/models/customer/customer_loyalty_points.h"
+#include "data/models/handling/handling.h"
 #include "data/models/order/order.h"
+#include "data/models/order/order_additional_note.h"
 #include "data/models/order/order_requests.h"
+#include "data/models/order_delivery/delivery_provider.h"
+#include "data/models/order_delivery/order_delivery.h"
+#include "data/models/order_handling/order_handling.h"
+#include "data/models/payment/order_payment_method_list_response.h"
+#include "data/models/payment/settlement_requests.h"
+#include "data/models/receipt/receipt_response.h"
+#include "data/repository/customer_contact_repository.h"
+#include "data/repository/customer_repository.h"
+#include "data/repository/delivery_repository.h"
 #include "data/repository/exceptions.h"
+#include "data/repository/handling_repository.h"
 #include "data/repository/order_repository.h"
+#include "data/repository/receipt_repository.h"
 #include "data/repository/repository_holder.h"
 #include "standin/areas/orders.h"
 #include "support/client_harness.h"
 #include "support/qstring_printer.h"
 #include "support/run_task.h"
+#include "tallyra_api/gen/ReceiptStateENUM.h"
 
 using namespace tallyra;
 using tallyra::test::ClientHarness;
@@ -101,4 +118,67 @@ TEST_F(OrderRepositoryEndToEnd, CreateReadParkAndDeleteAnOrder)
     runTask(orders.deleteOrder(made.orderUid, store, tenant));
     EXPECT_THROW(runTask(orders.getOrder(made.orderUid, store, tenant)), TallyraCoreApiException);
     EXPECT_EQ(tillsLastOrder(), "");
+}
+
+// Every read and write of the open sale beside the order itself decodes in the client.
+TEST_F(OrderRepositoryEndToEnd, WhatTheSaleReadsBesideTheOrder)
+{
+    OrderRepository& orders = repositories.orderRepository();
+    OrderCreate create;
+    create.customerUid = QStringLiteral("cust-demo-3");
+    create.customerContactUid = QStringLiteral("contact-demo-1");
+    const Order made = runTask(orders.createOrder(create, store, tenant));
+    EXPECT_TRUE(made.hasCustomerContact());
+
+    EXPECT_EQ(runTask(repositories.customerRepository().getCustomer(made.customerUid, tenant)).displayName,
+              "Nordmarka Sykkelklubb");
+    EXPECT_EQ(runTask(repositories.customerContactRepository().getCustomerContactOnCustomer(
+                          made.customerContact.customerContactUid, made.customerUid, tenant))
+                  .displayName,
+              "Per Hansen");
+    const CustomerLoyaltyPoints points = runTask(repositories.customerRepository().getCustomerLoyaltyPoints("cust-demo-1", tenant));
+    EXPECT_EQ(points.balance, 2500);
+    EXPECT_EQ(points.expiringBalance, 500);
+
+    const DeliveryProviderWithMethodListResponse providers =
+        runTask(repositories.deliveryRepository().listDeliveryMethodsWithProvider(tenant));
+    EXPECT_EQ(providers.items.size(), 3);
+    EXPECT_TRUE(runTask(orders.listDeliveriesForAnOrder(made.orderUid, store, tenant)).items.isEmpty());
+    EXPECT_TRUE(runTask(orders.listOrderAdditionalNotes(made.orderUid, store, tenant)).items.isEmpty());
+    const OrderPaymentMethodListResponse methods = runTask(orders.listAvailablePaymentMethodsForOrder(made.orderUid, store, tenant));
+    ASSERT_EQ(methods.items.size(), 1);
+    EXPECT_EQ(methods.items[0].paymentMethodCode, PaymentMethodCodeENUM::cash);
+    EXPECT_EQ(methods.items[0].visibility, PaymentMethodVisibilityENUM::featured);
+
+    const HandlingListResponse handlings = runTask(repositories.handlingRepository().listHandlings(tenant));
+    ASSERT_EQ(handlings.items.size(), 2);
+    OrderHandlingCreate handling;
+    handling.handlingUid = handlings.items[1].handlingUid;
+    const OrderHandling attached =
+        runTask(repositories.orderHandlingRepository().createOrderHandling(handling, made.orderUid, store, tenant));
+    EXPECT_EQ(attached.name, handlings.items[1].name);
+    EXPECT_EQ(runTask(orders.getOrder(made.orderUid, store, tenant)).orderhandlings.size(), 1);
+    runTask(repositories.orderHandlingRepository().deleteOrderHandling(attached.orderHandlingUid, made.orderUid, store, tenant));
+    EXPECT_TRUE(runTask(orders.getOrder(made.orderUid, store, tenant)).orderhandlings.isEmpty());
+
+    runTask(orders.sendOrderReceipt("per.hansen@nordmarkask.example", made.orderUid, OrderEmailTypeENUM::receipt, store, tenant));
+    EXPECT_EQ(h.standin().store().table("orderEmails").size(), 1);
+
+    // Two receipts without payments, as a restore meets them: the order lists both.
+    for (int i = 0; i < 2; ++i)
+        standin::order_figures::addReceipt(h.standin().store(), made.orderUid, api::ReceiptStateENUM::notStarted,
+                                           h.standin().now());
+    const Order withReceipts = runTask(orders.getOrder(made.orderUid, store, tenant));
+    EXPECT_EQ(withReceipts.uniqueReceiptUids().size(), 2);
+    EXPECT_FALSE(withReceipts.isDeleteAllowed());
+    ReceiptTenantSearchRequest search;
+    search.storeUids = QList<QString>{store};
+    search.orderNumber = made.orderNumber;
+    const ReceiptListResponse receipts = runTask(repositories.receiptRepository().searchForReceiptsInAllStoresOnTenant(search, tenant));
+    ASSERT_EQ(receipts.items.size(), 2);
+    EXPECT_TRUE(receipts.items[0].hasNoPayments());
+    runTask(repositories.receiptRepository().deleteReceipt(receipts.items[0].orderReceiptUid, store, tenant));
+    EXPECT_EQ(runTask(orders.getOrder(made.orderUid, store, tenant)).uniqueReceiptUids(),
+              QList<QString>{receipts.items[1].orderReceiptUid});
+    EXPECT_THROW(runTask(orders.deleteOrder(made.orderUid, store, tenant)), TallyraCoreApiException);
 }
