@@ -67,7 +67,7 @@ int main(int argc, char** argv)
     if (parser.isSet(autoLogoutOption)) {
         bool autoLogoutOk = false;
         autoLogout = parser.value(autoLogoutOption).toLongLong(&autoLogoutOk);
-        if (!autoLogoutOk || *autoLogout < -1) {
+        if (!autoLogoutOk) {
             std::fprintf(stderr, "tallyra-standin: bad auto-logout time %s\n", qPrintable(parser.value(autoLogoutOption)));
             return 2;
         }

@@ -2,12 +2,14 @@
 
 #include <QBuffer>
 #include <QPdfDocument>
+#include <optional>
 
 #include "app/user/user_manager.h"
 #include "core/files/base64_encoded_file.h"
 #include "core/state/token_refresh_notifier.h"
 #include "core/time/clock.h"
 #include "data/models/customer/customer.h"
+#include "data/models/device_info.h"
 #include "data/models/customer/customer_contact.h"
 #include "data/models/customer/customer_loyalty_points.h"
 #include "data/models/handling/handling.h"
@@ -32,6 +34,8 @@
 #include "support/client_harness.h"
 #include "support/qstring_printer.h"
 #include "support/run_task.h"
+#include "tallyra_api/core_device_api.h"
+#include "tallyra_api/gen/DeviceInfoResponseSchema.h"
 #include "tallyra_api/gen/ReceiptStateENUM.h"
 
 using namespace tallyra;
@@ -181,4 +185,35 @@ TEST_F(OrderRepositoryEndToEnd, WhatTheSaleReadsBesideTheOrder)
     EXPECT_EQ(runTask(orders.getOrder(made.orderUid, store, tenant)).uniqueReceiptUids(),
               QList<QString>{receipts.items[1].orderReceiptUid});
     EXPECT_THROW(runTask(orders.deleteOrder(made.orderUid, store, tenant)), TallyraCoreApiException);
+}
+
+TEST(StandinDeviceContextEndToEnd, AutoLogoutOptionsAndTheBackOfficePc)
+{
+    struct DeviceContextCase {
+        const char* code;
+        std::optional<qint64> tenantSeconds;
+        std::optional<QString> deviceValue;
+        qint64 autoLogout;
+        bool hasTill;
+    };
+    const QList<DeviceContextCase> deviceContextCases = {
+        {"DEMO-1234", std::nullopt, std::nullopt, 300, true},
+        {"DEMO-1234", 20, std::nullopt, 20, true},
+        {"DEMO-1234", 20, QStringLiteral("12"), 12, true},
+        {"DEMO-1234", 20, QStringLiteral("-1"), 20, true},
+        {"OFFICE01", std::nullopt, std::nullopt, 300, false},
+    };
+    for (const DeviceContextCase& c : deviceContextCases) {
+        SCOPED_TRACE(std::string(c.code) + " " + c.deviceValue.value_or("-").toStdString());
+        ScopedVirtualClock vc;
+        ClientHarness::Options options;
+        options.autoLogoutSeconds = c.tenantSeconds;
+        options.deviceAutoLogout = c.deviceValue;
+        ClientHarness h(options);
+        h.linkDemoDevice(QString::fromLatin1(c.code));
+        const DeviceInfo info = DeviceInfo::fromTallyraCore(runTask(h.api().deviceApi->getDeviceInfo()));
+        EXPECT_EQ(info.autoLogoutDurationInSeconds(), c.autoLogout);
+        EXPECT_EQ(info.hasTillInfo(), c.hasTill);
+        EXPECT_EQ(info.storeInfo.storeUid, "store-demo-1");
+    }
 }

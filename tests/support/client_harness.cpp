@@ -26,6 +26,8 @@ ClientHarness::ClientHarness(Options options) : m_options(options)
         o.deviceTokenTtlSeconds = m_options.tokenTtlSeconds;
         o.accessTokenTtlSeconds = m_options.tokenTtlSeconds;
         o.now = [] { return appClock().nowUtc(); };
+        o.autoLogoutSeconds = m_options.autoLogoutSeconds;
+        o.deviceAutoLogout = m_options.deviceAutoLogout;
         m_standin = std::make_unique<standin::StandinServer>(o);
         m_port = m_standin->listen(0);
     }
@@ -86,14 +88,14 @@ void ClientHarness::pointAt(const QString& environmentUrl)
     runTask(m_device->saveCurrentOnboardingData(change));
 }
 
-void ClientHarness::linkDemoDevice()
+void ClientHarness::linkDemoDevice(const QString& deviceCode)
 {
     api::DeviceLinkRequestSchema request;
     request.appId = api::ApiConfig::applicationId();
     request.userCode = QStringLiteral("1001");
     request.password = QStringLiteral("demo1001");
     request.systemInformation = m_device->systemInfo().description;
-    const auto answer = runTask(m_clients.corePublicApi->linkPhysicalDevice(request, QStringLiteral("DEMO-1234")));
+    const auto answer = runTask(m_clients.corePublicApi->linkPhysicalDevice(request, deviceCode));
     OnboardingDataChange change;
     change.deviceToken = answer.token;
     change.deviceRefreshToken = answer.refreshToken;

@@ -2,6 +2,7 @@
 
 #include <QTemporaryDir>
 #include <memory>
+#include <optional>
 
 #include "app/device/device_manager.h"
 #include "app/device/device_storage.h"
@@ -23,6 +24,9 @@ public:
         qint64 tokenTtlSeconds = 60;
         // true: the watch probes the stand-in's health; false: a watch that is always online.
         bool probeBackend = false;
+        // The stand-in's auto-logout options (the tenant's time, the device setting "AUTO_LOGOUT").
+        std::optional<qint64> autoLogoutSeconds;
+        std::optional<QString> deviceAutoLogout;
     };
 
     ClientHarness();
@@ -43,8 +47,9 @@ public:
 
     // Makes the current registration point at the stand-in (or the given address).
     void pointAt(const QString& environmentUrl);
-    // Links the demo device and stores its tokens in the current registration.
-    void linkDemoDevice();
+    // Links the demo device (or the PC of another demo device code, such as the back-office
+    // "OFFICE01") and stores its tokens in the current registration.
+    void linkDemoDevice(const QString& deviceCode = QStringLiteral("DEMO-1234"));
 
 private:
     Options m_options;
