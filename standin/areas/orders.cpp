@@ -44,6 +44,20 @@ QString orderText(const Json& j, const char* key)
     return it != j.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
 }
 
+// The valid-until of a body: none when absent, empty for null; a text that is no date-time is refused.
+std::optional<std::optional<api::DateTime>> validUntilOf(const Json& body)
+{
+    const auto it = body.find("validUntil");
+    if (it == body.end())
+        return std::nullopt;
+    if (it->is_null())
+        return std::optional<api::DateTime>();
+    const auto until = it->is_string() ? api::DateTime::parse(it->get<std::string>()) : std::nullopt;
+    if (!until)
+        throw Refusal::badRequest(QStringLiteral("validUntil: expected a date-time"));
+    return until;
+}
+
 QString newOrderUid() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
 
 std::optional<OrderResponseSchema> findOrder(StandinStore& store, const QString& orderUid)
@@ -165,8 +179,8 @@ Answer createOrder(Call& call)
     o.vatFree = body.value("vatFree", false);
     o.note = orderText(body, "note");
     o.internalNote = orderText(body, "internalNote");
-    if (const auto until = api::DateTime::parse(orderText(body, "validUntil").toStdString()))
-        o.validUntil = until;
+    if (const auto until = validUntilOf(body))
+        o.validUntil = *until;
     o.orderState = api::OrderOrderStateENUM::open;
     o.settleState = api::OrderSettleStateENUM::notStarted;
     o.deliveryState = api::OrderDeliveryStateENUM::notStarted;
@@ -194,16 +208,8 @@ Answer updateOrder(Call& call)
     OrderResponseSchema o = storeOrder(call);
     refuseClosed(o);
     const Json& body = call.body;
-    if (const auto it = body.find("validUntil"); it != body.end()) {
-        if (it->is_null()) {
-            o.validUntil.reset();
-        } else {
-            const auto until = api::DateTime::parse(it->get<std::string>());
-            if (!until)
-                throw Refusal::badRequest(QStringLiteral("validUntil: expected a date-time"));
-            o.validUntil = until;
-        }
-    }
+    if (const auto until = validUntilOf(body))
+        o.validUntil = *until;
     if (body.contains("type") && !body.at("type").is_null())
         o.type = api::orderTypeENUMFromJson(body.at("type"));
     if (body.contains("note"))
