@@ -25,18 +25,24 @@
 #include "data/repository/customer_contact_repository.h"
 #include "data/repository/customer_group_repository.h"
 #include "data/repository/customer_repository.h"
+#include "data/repository/delivery_repository.h"
 #include "data/repository/device_repository.h"
 #include "data/repository/ehf_repository.h"
 #include "data/repository/extension_repository.h"
+#include "data/repository/handling_repository.h"
 #include "data/repository/notification_repository.h"
 #include "data/repository/onboarding_repository.h"
+#include "data/repository/order_repository.h"
 #include "data/repository/printer_repository.h"
+#include "data/repository/product_repository.h"
 #include "data/repository/reasons_repository.h"
+#include "data/repository/receipt_repository.h"
 #include "data/repository/store_repository.h"
 #include "data/repository/template_repository.h"
 #include "data/repository/tenant_repository.h"
 #include "data/repository/till_repository.h"
 #include "data/repository/repository_holder.h"
+#include "features/sale/sale_cubit/sale_cubit.h"
 #include "features/till/cubit/till_cubit.h"
 #include "features/till/till_context.h"
 
@@ -77,6 +83,12 @@ void registerRootObjects(TallyraSalesApp& root)
     provideHeld(root, &RepositoryHolder::templateRepository);
     provideHeld(root, &RepositoryHolder::tenantRepository);
     provideHeld(root, &RepositoryHolder::tillRepository);
+    provideHeld(root, &RepositoryHolder::orderRepository);
+    provideHeld(root, &RepositoryHolder::deliveryRepository);
+    provideHeld(root, &RepositoryHolder::receiptRepository);
+    provideHeld(root, &RepositoryHolder::productRepository);
+    provideHeld(root, &RepositoryHolder::handlingRepository);
+    provideHeld(root, &RepositoryHolder::orderHandlingRepository);
 
     root.provide<AuthCubit>(
         [](TallyraSalesApp& r) {
@@ -96,6 +108,15 @@ void registerRootObjects(TallyraSalesApp& root)
                                      });
         },
         [](TillCubit& cubit) { cubit.close(); });
+    // The open sale: one engine for the whole run, started after each sign-in.
+    root.provide<SaleCubit>(
+        [](TallyraSalesApp& r) {
+            return SaleCubit::create(SaleBackend::of(
+                r.lookup<OrderRepository>(), r.lookup<CustomerRepository>(), r.lookup<CustomerContactRepository>(),
+                r.lookup<DeliveryRepository>(), r.lookup<ReceiptRepository>(), r.lookup<ProductRepository>(),
+                r.lookup<HandlingRepository>(), r.lookup<OrderHandlingRepository>()));
+        },
+        [](SaleCubit& cubit) { cubit.close(); });
     // The onboarding page comes back to the till views; the sale installs its park-or-confirm.
     root.provide<TillContext>([](TallyraSalesApp& r) {
         auto context = std::make_shared<TillContext>();
