@@ -20,6 +20,29 @@ namespace {
 
 QString saleFailureText() { return exceptionMessage(std::current_exception()); }
 
+// The fields every ending empties.
+SaleState::Change saleEnding()
+{
+    SaleState::Change c;
+    c.order = AsyncData<Order>::idle();
+    c.deliveries = AsyncData<QList<OrderDeliveryWithDetails>>::idle();
+    c.additionalNotes = AsyncData<QList<OrderAdditionalNote>>::idle();
+    c.customerLoyaltyPoints = AsyncData<CustomerLoyaltyPoints>::idle();
+    c.selectedCustomer = Wrapped<Customer>{};
+    c.selectedOrderItemUids = QList<QString>{};
+    c.orderWasSettled = false;
+    return c;
+}
+
+// The ending of a reset: also the contact and return mode.
+SaleState::Change saleResetChange()
+{
+    SaleState::Change c = saleEnding();
+    c.selectedCustomerContact = Wrapped<CustomerContact>{};
+    c.returnMode = false;
+    return c;
+}
+
 } // namespace
 
 QCoro::Task<void> SaleOrderTurn::wait()
@@ -256,9 +279,8 @@ QCoro::Task<void> SaleCubit::openOrder(QString orderUid, QString storeUid, bool 
             order = co_await std::move(orderTask);
         }
         if (order.settleState == OrderSettleStateENUM::complete) {
-            // The sale empties; the open ends here, so the wait for it ends too.
-            onResetStateToInitial();
-            SaleState::Change ended;
+            // The sale empties, and in the same state the open ends, so the wait for it ends too.
+            SaleState::Change ended = saleResetChange();
             ended.initState = AsyncState<>::complete();
             publish(ended);
             co_return;
@@ -378,37 +400,11 @@ QCoro::Task<void> SaleCubit::onRefreshOrder()
 
 // ---- Ending a sale
 
-namespace {
-
-// The fields every ending empties.
-SaleState::Change saleEnding()
-{
-    SaleState::Change c;
-    c.order = AsyncData<Order>::idle();
-    c.deliveries = AsyncData<QList<OrderDeliveryWithDetails>>::idle();
-    c.additionalNotes = AsyncData<QList<OrderAdditionalNote>>::idle();
-    c.customerLoyaltyPoints = AsyncData<CustomerLoyaltyPoints>::idle();
-    c.selectedCustomer = Wrapped<Customer>{};
-    c.selectedOrderItemUids = QList<QString>{};
-    c.orderWasSettled = false;
-    return c;
-}
-
-} // namespace
-
-void SaleCubit::onResetStateToInitial()
-{
-    SaleState::Change c = saleEnding();
-    c.selectedCustomerContact = Wrapped<CustomerContact>{};
-    c.returnMode = false;
-    publish(c);
-}
+void SaleCubit::onResetStateToInitial() { publish(saleResetChange()); }
 
 void SaleCubit::onOrderSettled()
 {
-    SaleState::Change c = saleEnding();
-    c.selectedCustomerContact = Wrapped<CustomerContact>{};
-    c.returnMode = false;
+    SaleState::Change c = saleResetChange();
     c.orderWasSettled = true;
     publish(c);
 }

@@ -174,7 +174,10 @@ TEST(SaleCubitOpen, ASettledOrderEmptiesTheSaleAndEndsTheWait)
     Order settled = saleOrder(QStringLiteral("s1"));
     settled.settleState = OrderSettleStateENUM::complete;
     rig.fake->orders.insert(QStringLiteral("s1"), settled);
+    SaleStateRecorder recorder(rig.sale());
     runTask(rig.sale().onOpenOrder(QStringLiteral("s1"), QStringLiteral("store-t"), true));
+    ASSERT_EQ(recorder.states.size(), 2) << "the opening, then the reset that ends the wait";
+    EXPECT_TRUE(recorder.states[1].initState.isComplete());
     EXPECT_EQ(rig.fake->calls, QStringList{QStringLiteral("getOrder s1")});
     const SaleState& s = rig.sale().state();
     EXPECT_TRUE(s.order.isIdle());
