@@ -98,6 +98,7 @@ void AuthCubit::close()
 QCoro::Task<void> AuthCubit::onInit()
 {
     auto keep = self();
+    m_freshDeviceInfo.reset();
     emit(AuthState::initiating());
     DeviceManager& device = DeviceManager::instance();
     if (!device.hasOnboardingData()) {
@@ -109,8 +110,9 @@ QCoro::Task<void> AuthCubit::onInit()
         auto info = m_backend.getDeviceInformation();
         DeviceInfo deviceInfo = co_await std::move(info);
         if (!isClosed()) {
-            auto store = DeviceManager::instance().setDeviceInfo(std::move(deviceInfo));
+            auto store = DeviceManager::instance().setDeviceInfo(deviceInfo);
             co_await std::move(store);
+            m_freshDeviceInfo = std::move(deviceInfo);
         }
         read = true;
     } catch (...) {
@@ -125,6 +127,7 @@ QCoro::Task<void> AuthCubit::onInit()
 QCoro::Task<void> AuthCubit::onSignedIn(QString accessToken, DeviceInfo deviceInfo, TallyraUser user)
 {
     auto keep = self();
+    m_freshDeviceInfo.reset();
     emit(AuthState::savingLoginDetails());
     std::exception_ptr failure;
     try {
@@ -192,6 +195,7 @@ QCoro::Task<void> AuthCubit::onAuthenticationSignOutRequested(std::optional<QStr
         co_return;
     auto keep = self();
     m_signingOut = true;
+    m_freshDeviceInfo.reset();
     std::exception_ptr failure;
     HTTPLogRepository::instance().clearForLogOut();
     try {

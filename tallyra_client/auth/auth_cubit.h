@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include <qcoro/qcorotask.h>
 
@@ -58,6 +59,9 @@ public:
     QCoro::Task<void> onOnboarded();
 
     bool isSigningOut() const { return m_signingOut; }
+    // The device context that onInit has just read and stored, once: the login page that opens
+    // next takes it instead of reading it again.
+    std::optional<DeviceInfo> takeFreshDeviceInfo() { return std::exchange(m_freshDeviceInfo, std::nullopt); }
 
     // Removes the token-failure handlers, then closes.
     void close() override;
@@ -72,6 +76,7 @@ private:
     ObservableBool::HandlerId m_deviceHandler = 0;
     ObservableBool::HandlerId m_accessHandler = 0;
     bool m_signingOut = false;
+    std::optional<DeviceInfo> m_freshDeviceInfo;
 };
 
 } // namespace tallyra

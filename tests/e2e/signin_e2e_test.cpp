@@ -8,6 +8,7 @@
 #include "app/crash_reporter/crash_reporter.h"
 #include "app/device/device_manager.h"
 #include "app/device/device_storage.h"
+#include "app/login/view/login_device_users_widget.h"
 #include "app/login/view/login_form_user_widget.h"
 #include "app/login/view/login_page.h"
 #include "app/login/view/login_small_views.h"
@@ -32,7 +33,9 @@
 #include "support/screenshot.h"
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
+#include "widgets/dialog_host.h"
 #include "widgets/text_field.h"
+#include "widgets/touch/touch_controls.h"
 
 using namespace tallyra;
 using tallyra::test::runTask;
@@ -94,6 +97,11 @@ public:
         auto* page = navigator() ? qobject_cast<LoginPage*>(navigator()->currentPage()) : nullptr;
         return page && page->view() ? page->view()->body()->keyboardForm() : nullptr;
     }
+    LoginDeviceUsersWidget* deviceUsers()
+    {
+        auto* page = navigator() ? qobject_cast<LoginPage*>(navigator()->currentPage()) : nullptr;
+        return page && page->view() ? page->view()->body()->deviceUsers() : nullptr;
+    }
 
 private:
     std::unique_ptr<DeviceStorage> m_storage;
@@ -126,7 +134,7 @@ protected:
     void TearDown() override { qunsetenv("TALLYRA_BACKEND"); }
 
     // Links the PC through the onboarding page and goes on to the sign-in.
-    void link(SigninProgramRun& run, const QString& code)
+    void link(SigninProgramRun& run, const QString& code, bool touchMode = false)
     {
         auto* onboarding = qobject_cast<OnboardingPage*>(run.navigator()->currentPage());
         ASSERT_TRUE(onboarding);
@@ -138,7 +146,11 @@ protected:
         test::tap(Qt::Key_Return, Qt::ControlModifier);
         ASSERT_TRUE(test::pumpUntil([&] { return onboarding->view()->successView() != nullptr; }, 10000));
         test::tap(Qt::Key_Return);
-        ASSERT_TRUE(test::pumpUntil([&] { return run.form() != nullptr; }, 10000));
+        if (touchMode)
+            ASSERT_TRUE(test::pumpUntil(
+                [&] { return run.deviceUsers() && !run.deviceUsers()->userButtons().isEmpty(); }, 10000));
+        else
+            ASSERT_TRUE(test::pumpUntil([&] { return run.form() != nullptr; }, 10000));
     }
     void signIn(const QString& code, const QString& pin)
     {
@@ -196,4 +208,38 @@ TEST_F(SigninEndToEnd, ThreeWrongPinsShowTheWait)
     EXPECT_FALSE(run.form()->signInButton()->isEnabled());
     test::screenshot(&run.window(), QStringLiteral("e2e_login_wait"));
     EXPECT_EQ(run.auth().state().status, AuthStatus::unauthenticated);
+    // The notice counts down.
+    const int before = run.form()->notice()->hold().seconds;
+    EXPECT_TRUE(test::pumpUntil([&] { return run.form()->notice()->hold().seconds < before; }, 3000));
+    EXPECT_EQ(run.form()->notice()->text(),
+              AppLocalizations::current().pinWaitNotice(run.form()->notice()->hold().waitLabel()));
+}
+
+TEST_F(SigninEndToEnd, TheTouchModePcSignsInThroughThePad)
+{
+    SigninProgramRun run(folder());
+    ASSERT_NO_FATAL_FAILURE(link(run, QStringLiteral("touch001"), true));
+    test::pumpEvents(100);
+    test::screenshot(&run.window(), QStringLiteral("e2e_touch_chooser"));
+    DeviceUserButtonWidget* ola = nullptr;
+    for (auto* b : run.deviceUsers()->userButtons())
+        if (b->label() == u"Ola Hansen")
+            ola = b;
+    ASSERT_TRUE(ola);
+    QTest::mouseClick(ola, Qt::LeftButton);
+    LoginDeviceUserView* dialog = nullptr;
+    ASSERT_TRUE(test::pumpUntil([&] {
+        auto* host = DialogHost::of(&run.window());
+        dialog = host && host->top() ? host->top()->findChild<LoginDeviceUserView*>() : nullptr;
+        return dialog != nullptr;
+    }));
+    for (int d : {2, 3, 4})
+        QTest::mouseClick(dialog->numpad()->digitKey(d), Qt::LeftButton);
+    test::tap(Qt::Key_5);
+    EXPECT_EQ(dialog->pinField()->text(), QStringLiteral("2345"));
+    QTest::mouseClick(dialog->signInButton(), Qt::LeftButton);
+    ASSERT_TRUE(test::pumpUntil([&] { return run.auth().state().status == AuthStatus::authenticated; }, 10000))
+        << (GlobalBanner::current() ? GlobalBanner::current()->text().toStdString() : std::string());
+    EXPECT_EQ(run.auth().state().user.username, QStringLiteral("1002"));
+    EXPECT_EQ(DialogHost::of(&run.window())->top(), nullptr) << "the dialog closed";
 }

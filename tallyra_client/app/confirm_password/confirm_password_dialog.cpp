@@ -15,6 +15,7 @@
 #include "app/main/tallyra_sales_app.h"
 #include "app/user/user_manager.h"
 #include "auth/auth_cubit.h"
+#include "core/keyboard/scan_detector.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/control_styles.h"
@@ -26,6 +27,7 @@
 #include "widgets/buttons.h"
 #include "widgets/dialog_host.h"
 #include "widgets/global_dialog.h"
+#include "widgets/notes.h"
 #include "widgets/text_field.h"
 
 namespace tallyra {
@@ -84,8 +86,10 @@ ConfirmPasswordView::ConfirmPasswordView(TallyraSalesApp& root, std::shared_ptr<
     m_error->hide();
     column->addWidget(m_error);
 
-    m_notice = new GlobalPinLockNoticeWidget({}, this);
-    column->addWidget(m_notice);
+    auto* noticeSlot = new QWidget;
+    auto* noticeColumn = new QVBoxLayout(noticeSlot);
+    noticeColumn->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(noticeSlot);
 
     m_confirm = new GlobalButton(GlobalButtonKind::primary, l.confirm(), [this] { verify(); }, {.fixedWidth = 200});
     m_confirm->setObjectName(QStringLiteral("confirmPasswordConfirm"));
@@ -107,6 +111,27 @@ ConfirmPasswordView::ConfirmPasswordView(TallyraSalesApp& root, std::shared_ptr<
     m_changeUser->setObjectName(QStringLiteral("confirmPasswordChangeUser"));
     column->addWidget(m_changeUser, 0, Qt::AlignHCenter);
 
+    // Rebuilt once a second while the hold is a wait; its end gives the PIN field the focus.
+    m_holdBuilder = new GlobalPinHoldBuilder(
+        m_cubit->state().lockRecord(),
+        [self](const PinHold& hold) -> QWidget* {
+            // Made inside the builder, so that it shows at once.
+            auto* notice = new GlobalPinLockNoticeWidget(hold, self ? self->m_holdBuilder : nullptr);
+            if (self) {
+                self->m_notice = notice;
+                self->applyHold();
+            }
+            return notice;
+        },
+        [self] {
+            if (!self)
+                return;
+            self->applyHold();
+            if (!PinHold::of(self->m_cubit->state().lockRecord(), appClock().now()).isHeld())
+                self->m_pin->field()->editor()->setFocus(Qt::OtherFocusReason);
+        });
+    noticeColumn->addWidget(m_holdBuilder);
+
     connect(m_cubit.get(), &CubitBase::changed, this, &ConfirmPasswordView::render);
     render();
 }
@@ -116,14 +141,19 @@ ConfirmPasswordView::~ConfirmPasswordView() { m_cubit->close(); }
 void ConfirmPasswordView::render()
 {
     const ConfirmPasswordState& state = m_cubit->state();
-    const PinHold hold = PinHold::of(state.lockRecord(), appClock().now());
-    m_pin->setFieldEnabled(!hold.isHeld());
     const QString error = state.errorMessage();
     m_error->setText(error);
     m_error->setVisible(!error.isEmpty());
-    m_notice->setHold(hold);
     m_confirm->setWorking(state.isConfirming());
-    m_confirm->setEnabled(!hold.isHeld());
+    m_holdBuilder->setLock(state.lockRecord());
+    applyHold();
+}
+
+void ConfirmPasswordView::applyHold()
+{
+    const bool held = PinHold::of(m_cubit->state().lockRecord(), appClock().now()).isHeld();
+    m_pin->setFieldEnabled(!held);
+    m_confirm->setEnabled(!held);
 }
 
 void ConfirmPasswordView::verify()
@@ -180,7 +210,8 @@ QCoro::Task<std::optional<bool>> ConfirmPasswordDialog::open(const QWidget* cont
         if (guard)
             guard->pop(true);
     });
-    column->addWidget(view);
+    // A scanner's Enter must not confirm.
+    column->addWidget(new GlobalIgnoreScan(view));
     DialogLayer* layer = dialog->makeLayer();
     layer->setProperty("tallyraInitialFocus", QVariant::fromValue<QWidget*>(view->pinField()->field()->editor()));
     auto shown = openLayer(context, layer);

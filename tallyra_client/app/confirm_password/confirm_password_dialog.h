@@ -15,6 +15,7 @@ namespace tallyra {
 
 class ConfirmPasswordCubit;
 class GlobalButton;
+class GlobalPinHoldBuilder;
 class GlobalPinLockNoticeWidget;
 class PincodeFormFieldWidget;
 class TallyraSalesApp;
@@ -41,6 +42,7 @@ public:
 
 private:
     void render();
+    void applyHold();
     void verify();
     static QCoro::Task<void> verifyTyped(QPointer<ConfirmPasswordView> self, QString typed);
 
@@ -49,7 +51,8 @@ private:
     std::function<void()> m_onConfirmed;
     PincodeFormFieldWidget* m_pin;
     QLabel* m_error;
-    GlobalPinLockNoticeWidget* m_notice;
+    GlobalPinLockNoticeWidget* m_notice = nullptr;
+    GlobalPinHoldBuilder* m_holdBuilder = nullptr;
     GlobalButton* m_confirm;
     GlobalButton* m_changeUser;
 };

@@ -160,6 +160,26 @@ TEST_F(AuthCubitTest, RegisteredPcReadsTheDeviceContextAndWaitsForSignIn)
     EXPECT_EQ(context.device().currentOnboardingData().storeName, QStringLiteral("Storgata"));
 }
 
+TEST_F(AuthCubitTest, TheDeviceContextJustReadIsHandedOverOnce)
+{
+    storeOneRegistration();
+    AuthCubit& auth = make();
+    const std::optional<DeviceInfo> fresh = auth.takeFreshDeviceInfo();
+    ASSERT_TRUE(fresh);
+    EXPECT_EQ(fresh->deviceIdentifier, QStringLiteral("dev-7"));
+    EXPECT_FALSE(auth.takeFreshDeviceInfo()) << "only the first reader gets it";
+
+    script.deviceReadFails = true;
+    runTask(auth.onInit());
+    EXPECT_FALSE(auth.takeFreshDeviceInfo()) << "a failed read hands over nothing";
+
+    script.deviceReadFails = false;
+    runTask(auth.onInit());
+    runTask(auth.onSignedIn(QStringLiteral("access-1"), script.deviceInfo, authSignedInUser()));
+    EXPECT_FALSE(auth.takeFreshDeviceInfo()) << "a sign-in drops one nobody took";
+    EXPECT_EQ(script.deviceReads, 3);
+}
+
 TEST_F(AuthCubitTest, FailedReadShowsTheErrorUntilRetrySucceeds)
 {
     storeOneRegistration();

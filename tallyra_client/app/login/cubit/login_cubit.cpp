@@ -31,7 +31,13 @@ bool labFeaturesOn()
 LoginBackend LoginBackend::of(AuthCubit& auth, const AuthRepository& authRepository, const DeviceRepository& device)
 {
     LoginBackend b;
-    b.getDeviceInformation = [&device] { return device.getDeviceInformation(); };
+    // The page opened right after the authentication controller read the device takes that read.
+    b.getDeviceInformation = [&auth, &device]() -> QCoro::Task<DeviceInfo> {
+        if (std::optional<DeviceInfo> fresh = auth.takeFreshDeviceInfo())
+            co_return std::move(*fresh);
+        auto read = device.getDeviceInformation();
+        co_return co_await std::move(read);
+    };
     b.listDeviceUsers = [&device](QList<TenantAccountTypeENUM> types) -> QCoro::Task<QList<DeviceUser>> {
         auto list = device.listDeviceUsers(std::move(types));
         DeviceUserListResponse page = co_await std::move(list);

@@ -18,7 +18,9 @@
 #include "core/theme/control_styles.h"
 #include "l10n/app_localizations.h"
 #include "widgets/buttons.h"
+#include "widgets/dialog_host.h"
 #include "widgets/info_views.h"
+#include "widgets/notes.h"
 #include "widgets/text_field.h"
 
 namespace tallyra {
@@ -155,6 +157,7 @@ LoginFormUserWidget::LoginFormUserWidget(std::shared_ptr<LoginCubit> cubit, cons
     title->setAlignment(Qt::AlignCenter);
     ControlStyles::textStyle(title, ThemeManager::instance().theme().textTheme.headlineSmall);
     column->addWidget(title);
+    column->addWidget(new LoginSignedOutNoticeWidget(m_cubit), 0, Qt::AlignHCenter);
 
     m_userCode = new UsercodeFormFieldWidget(initialUserCode, [this] { onUserCodeSubmitted(); });
     m_password = new PincodeFormFieldWidget({.onSubmitted = [this] { onSubmitted(); }});
@@ -166,9 +169,6 @@ LoginFormUserWidget::LoginFormUserWidget(std::shared_ptr<LoginCubit> cubit, cons
     m_noticeBox = new QWidget;
     auto* noticeColumn = new QVBoxLayout(m_noticeBox);
     noticeColumn->setContentsMargins(0, 12, 0, 0);
-    m_notice = new GlobalPinLockNoticeWidget({}, m_noticeBox);
-    m_notice->setFixedWidth(300);
-    noticeColumn->addWidget(m_notice, 0, Qt::AlignHCenter);
     column->addWidget(m_noticeBox);
 
     column->addSpacing(20);
@@ -188,6 +188,26 @@ LoginFormUserWidget::LoginFormUserWidget(std::shared_ptr<LoginCubit> cubit, cons
     column->addWidget(forgot);
     auto* device = new GlobalDeviceInfoWidget;
     column->addWidget(device, 0, Qt::AlignHCenter);
+
+    // The hold of the typed user code, rebuilt once a second while it is a wait.
+    QPointer<LoginFormUserWidget> self(this);
+    m_holdBuilder = new GlobalPinHoldBuilder(
+        std::nullopt,
+        [self](const PinHold& hold) -> QWidget* {
+            // Made inside the builder, so that it shows at once.
+            auto* notice = new GlobalPinLockNoticeWidget(hold, self ? self->m_holdBuilder : nullptr);
+            notice->setFixedWidth(300);
+            if (self) {
+                self->m_notice = notice;
+                self->applyHold();
+            }
+            return notice;
+        },
+        [self] {
+            if (self)
+                self->onWaitEnded();
+        });
+    noticeColumn->addWidget(m_holdBuilder, 0, Qt::AlignHCenter);
 
     connect(m_userCode->field(), &GlobalTextFieldWidget::textEdited, this, &LoginFormUserWidget::render);
     connect(m_cubit.get(), &CubitBase::changed, this, &LoginFormUserWidget::onStateChanged);
@@ -218,12 +238,26 @@ void LoginFormUserWidget::onStateChanged()
 
 void LoginFormUserWidget::render()
 {
-    const PinHold hold = PinHold::of(m_cubit->state().refusedPinLockFor(userCodeField()->text()), appClock().now());
-    m_notice->setHold(hold);
-    m_noticeBox->setVisible(hold.isHeld());
-    const bool held = hold.isHeld();
+    m_holdBuilder->setLock(m_cubit->state().refusedPinLockFor(userCodeField()->text()));
+    applyHold();
+}
+
+void LoginFormUserWidget::applyHold()
+{
+    const bool held = isHeld();
+    m_noticeBox->setVisible(held);
     m_password->setFieldEnabled(!held);
     m_signIn->setEnabled(!held);
+}
+
+void LoginFormUserWidget::onWaitEnded()
+{
+    applyHold();
+    // Only while the login page is on top.
+    if (auto* host = DialogHost::of(this); host && !host->layers().isEmpty())
+        return;
+    if (isVisible() && !isHeld())
+        passwordField()->editor()->setFocus(Qt::OtherFocusReason);
 }
 
 void LoginFormUserWidget::onUserCodeSubmitted()

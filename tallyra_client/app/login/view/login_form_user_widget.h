@@ -11,6 +11,7 @@
 namespace tallyra {
 
 class GlobalButton;
+class GlobalPinHoldBuilder;
 class GlobalPinLockNoticeWidget;
 class GlobalTextFieldWidget;
 class LoginCubit;
@@ -70,6 +71,8 @@ private:
     void onUserCodeSubmitted();
     static QCoro::Task<void> userCodeSubmitted(QPointer<LoginFormUserWidget> self);
     void render();
+    void applyHold();
+    void onWaitEnded();
 
     std::shared_ptr<LoginCubit> m_cubit;
     UsercodeFormFieldWidget* m_userCode;
@@ -77,7 +80,8 @@ private:
     LoginMossbitFormUserWidget* m_mascot;
     GlobalButton* m_signIn;
     QWidget* m_noticeBox;
-    GlobalPinLockNoticeWidget* m_notice;
+    GlobalPinLockNoticeWidget* m_notice = nullptr;
+    GlobalPinHoldBuilder* m_holdBuilder = nullptr;
     int m_lastStatus = -1;
 };
 

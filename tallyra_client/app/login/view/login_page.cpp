@@ -1,17 +1,22 @@
 #include "app/login/view/login_page.h"
 
 #include <QGridLayout>
+#include <QGuiApplication>
+#include <QInputMethod>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QStackedLayout>
 #include <QVBoxLayout>
+#include <cmath>
 
 #include "app/device/device_manager.h"
 #include "app/login/app_information_and_onboarding_widget.h"
 #include "app/login/cubit/login_cubit.h"
+#include "app/login/view/login_device_users_widget.h"
 #include "app/login/view/login_form_user_widget.h"
 #include "app/login/view/login_small_views.h"
+#include "app/login/view/mossbit_animations.h"
 #include "app/main/tallyra_sales_app.h"
 #include "app/select_onboarding/registration_check.h"
 #include "app/select_onboarding/select_onboarding_dialog.h"
@@ -34,6 +39,9 @@ namespace tallyra {
 
 namespace {
 const QString kLoginPageLog = QStringLiteral("LoginPage");
+constexpr int kLoginSlideMs = 250;
+// A bottom inset above this is an on-screen keyboard.
+constexpr int kLoginSlideInset = 100;
 
 // The page's controller with the listener of the authentication status; lives as long as the
 // content of the page (a re-initialisation of the authentication state ends it).
@@ -112,10 +120,16 @@ LoginFormWidget::LoginFormWidget(TallyraSalesApp& root, std::shared_ptr<LoginCub
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    m_center = new QWidget;
+    // The centre slides up while an on-screen keyboard covers the bottom of the window.
+    m_slide = new QWidget;
+    m_slide->setObjectName(QStringLiteral("loginSlide"));
+    m_slide->installEventFilter(this);
+    m_center = new QWidget(m_slide);
     m_centerStack = new QStackedLayout(m_center);
     m_centerStack->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(m_center, 1);
+    column->addWidget(m_slide, 1);
+    m_slideController = new MossbitController(kLoginSlideMs, this);
+    connect(m_slideController, &MossbitController::valueChanged, this, &LoginFormWidget::placeCenter);
 
     auto* bottom = new QWidget;
     bottom->setObjectName(QStringLiteral("loginBottomBar"));
@@ -134,6 +148,10 @@ LoginFormWidget::LoginFormWidget(TallyraSalesApp& root, std::shared_ptr<LoginCub
     row->addWidget(new GlobalSelectOrResetOnboardingWidget(actions), 0, Qt::AlignBottom);
     column->addWidget(bottom);
 
+    if (QInputMethod* input = QGuiApplication::inputMethod()) {
+        connect(input, &QInputMethod::keyboardRectangleChanged, this, &LoginFormWidget::onKeyboardRectangleChanged);
+        connect(input, &QInputMethod::visibleChanged, this, &LoginFormWidget::onKeyboardRectangleChanged);
+    }
     QPointer<LoginFormWidget> self(this);
     KeyRouter::instance().addObserver(this, [self](const QKeyEvent& event) { return self && self->onGlobalKey(event); });
     connect(m_cubit.get(), &CubitBase::changed, this, &LoginFormWidget::render);
@@ -163,6 +181,37 @@ bool LoginFormWidget::onGlobalKey(const QKeyEvent& event)
     m_initialCharacter = character.toLower();
     m_cubit->onOtherUserSeleted();
     return true;
+}
+
+bool LoginFormWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_slide && event->type() == QEvent::Resize)
+        placeCenter();
+    return QWidget::eventFilter(watched, event);
+}
+
+int LoginFormWidget::slideOffset() const { return int(std::lround(m_slideController->value() * 0.2 * m_slide->height())); }
+
+void LoginFormWidget::placeCenter() { m_center->setGeometry(0, -slideOffset(), m_slide->width(), m_slide->height()); }
+
+void LoginFormWidget::onKeyboardRectangleChanged()
+{
+    QInputMethod* input = QGuiApplication::inputMethod();
+    QWidget* top = window();
+    if (!input || !top)
+        return;
+    const QRect keyboard = input->keyboardRectangle().toAlignedRect();
+    const bool covers = input->isVisible() && keyboard.isValid();
+    setBottomInset(covers ? std::max(0, top->height() - keyboard.top()) : 0);
+}
+
+void LoginFormWidget::setBottomInset(int inset)
+{
+    const bool wasUp = m_bottomInset > kLoginSlideInset;
+    m_bottomInset = inset;
+    const bool up = m_bottomInset > kLoginSlideInset;
+    if (up != wasUp)
+        m_slideController->animateTo(up ? 1.0 : 0.0, kLoginSlideMs, QEasingCurve::InOutCubic);
 }
 
 void LoginFormWidget::show(QWidget* content)
@@ -195,6 +244,7 @@ void LoginFormWidget::render()
         column->addWidget(text, 0, Qt::AlignHCenter);
         column->addStretch();
         m_form = nullptr;
+        m_users = nullptr;
         m_box = nullptr;
         show(m_working);
         return;
@@ -202,18 +252,41 @@ void LoginFormWidget::render()
     const bool touch = state.showDeviceUserList();
     if (m_box && m_shown == m_box && m_boxForTouch == touch)
         return;
-    m_form = new LoginFormUserWidget(m_cubit, m_initialCharacter);
-    QWidget* content = m_form;
+    QWidget* content = nullptr;
+    m_form = nullptr;
+    m_users = nullptr;
+    if (touch) {
+        QPointer<LoginFormWidget> self(this);
+        m_users = new LoginDeviceUsersWidget(m_root, m_cubit, [self](bool open) {
+            if (self)
+                self->setDeviceUserDialogOpen(open);
+        });
+        content = m_users;
+    } else {
+        m_form = new LoginFormUserWidget(m_cubit, m_initialCharacter);
+        content = m_form;
+    }
+    auto* box = new LoginContentBoxWidget(content);
+    if (m_image) {
+        box->setBackdrop(m_image);
+        connect(m_image, &LoginImageWidget::pictureChanged, box, &LoginContentBoxWidget::invalidateBackdrop);
+    }
     auto* holder = new QWidget;
     auto* holderColumn = new QVBoxLayout(holder);
     holderColumn->setContentsMargins(36, 0, 36, 0);
-    holderColumn->addStretch();
-    holderColumn->addWidget(new LoginContentBoxWidget(content), 0, Qt::AlignHCenter);
-    holderColumn->addStretch();
+    if (touch) {
+        // The user list takes the width and the height it is given.
+        holderColumn->addWidget(box, 1);
+    } else {
+        holderColumn->addStretch();
+        holderColumn->addWidget(box, 0, Qt::AlignHCenter);
+        holderColumn->addStretch();
+    }
     m_box = holder;
     m_boxForTouch = touch;
     show(holder);
-    m_form->userCodeField()->editor()->setFocus(Qt::OtherFocusReason);
+    if (m_form)
+        m_form->userCodeField()->editor()->setFocus(Qt::OtherFocusReason);
 }
 
 LoginView::LoginView(TallyraSalesApp& root, std::shared_ptr<LoginCubit> cubit, QWidget* parent)

@@ -14,7 +14,9 @@ namespace tallyra {
 
 class AuthCubitListener;
 class LoginCubit;
+class LoginDeviceUsersWidget;
 class LoginFormUserWidget;
+class MossbitController;
 class LoginImageWidget;
 class TallyraSalesApp;
 
@@ -27,6 +29,7 @@ public:
     ~LoginFormWidget() override;
 
     LoginFormUserWidget* keyboardForm() const { return m_form; }
+    LoginDeviceUsersWidget* deviceUsers() const { return m_users; }
     // The tenant's picture layer; null for a tenant without a splash picture.
     LoginImageWidget* imageLayer() const { return m_image; }
     bool isShowingWorking() const { return m_working != nullptr && m_shown == m_working; }
@@ -34,21 +37,37 @@ public:
     void setDeviceUserDialogOpen(bool open) { m_dialogOpen = open; }
     // The global key handler: whether it takes the key.
     bool onGlobalKey(const QKeyEvent& event);
+    // The window's bottom inset taken by an on-screen keyboard; over 100 slides the content up by
+    // a fifth of its height.
+    void setBottomInset(int inset);
+    // How far the content is moved up now, in pixels.
+    int slideOffset() const;
 
 private:
     void render();
     void show(QWidget* content);
+    void onKeyboardRectangleChanged();
+    void placeCenter();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
 
     TallyraSalesApp& m_root;
     std::shared_ptr<LoginCubit> m_cubit;
     QString m_initialCharacter;
     bool m_dialogOpen = false;
+    QWidget* m_slide;
     QWidget* m_center;
+    MossbitController* m_slideController;
+    int m_bottomInset = 0;
     QStackedLayout* m_centerStack;
     QWidget* m_working = nullptr;
     QWidget* m_box = nullptr;
     QWidget* m_shown = nullptr;
     LoginFormUserWidget* m_form = nullptr;
+    LoginDeviceUsersWidget* m_users = nullptr;
     LoginImageWidget* m_image = nullptr;
     bool m_boxForTouch = false;
 };

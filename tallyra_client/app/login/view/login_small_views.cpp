@@ -1,5 +1,8 @@
 #include "app/login/view/login_small_views.h"
 
+#include <QGraphicsBlurEffect>
+#include <QGraphicsPixmapItem>
+#include <QGraphicsScene>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -7,6 +10,7 @@
 #include <QRandomGenerator>
 #include <QVBoxLayout>
 
+#include "app/login/cubit/login_cubit.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/control_styles.h"
@@ -16,6 +20,7 @@
 #include "widgets/dialog_host.h"
 #include "widgets/global_dialog.h"
 #include "widgets/image_network_client.h"
+#include "widgets/notes.h"
 #include "widgets/symbol_icon_view.h"
 
 namespace tallyra {
@@ -142,6 +147,7 @@ LoginImageWidget::LoginImageWidget(const QString& url, QWidget* parent) : QWidge
         }
         self->m_image = *image;
         self->update();
+        Q_EMIT self->pictureChanged();
     });
 }
 
@@ -151,6 +157,7 @@ void LoginImageWidget::showFallback()
     m_fallback = photos.value(int(QRandomGenerator::global()->bounded(qsizetype(photos.size()))));
     m_image = QImage(QStringLiteral(":/") + m_fallback);
     update();
+    Q_EMIT pictureChanged();
 }
 
 void LoginImageWidget::paintEvent(QPaintEvent*)
@@ -173,16 +180,134 @@ LoginContentBoxWidget::LoginContentBoxWidget(QWidget* content, QWidget* parent) 
     column->addWidget(content);
 }
 
+QRect LoginContentBoxWidget::panelRect() const { return rect().adjusted(36, 36, -36, -36); }
+
+void LoginContentBoxWidget::setBackdrop(QWidget* backdrop)
+{
+    m_backdrop = backdrop;
+    invalidateBackdrop();
+}
+
+void LoginContentBoxWidget::invalidateBackdrop()
+{
+    m_blurredFrom = QRect();
+    m_blurred = QImage();
+    update();
+}
+
+void LoginContentBoxWidget::updateBlurredBackdrop()
+{
+    if (!m_backdrop || !window()) {
+        m_blurred = QImage();
+        return;
+    }
+    // The backdrop's part behind the panel, with a margin so that the blur has no fading edge.
+    const QRect panel = panelRect();
+    const QPoint inWindow = mapTo(window(), panel.topLeft());
+    const QPoint inBackdrop = m_backdrop->mapFrom(window(), inWindow);
+    const QRect from(inBackdrop, panel.size());
+    if (from == m_blurredFrom && !m_blurred.isNull())
+        return;
+    m_blurredFrom = from;
+    const int margin = int(kBlurRadius) * 2;
+    const QRect source = from.adjusted(-margin, -margin, margin, margin);
+    QImage sharp(source.size(), QImage::Format_ARGB32_Premultiplied);
+    sharp.fill(ThemeManager::instance().palette().background);
+    {
+        QPainter p(&sharp);
+        m_backdrop->render(&p, QPoint(), QRegion(source), QWidget::DrawChildren);
+    }
+    QGraphicsScene scene;
+    auto* item = new QGraphicsPixmapItem(QPixmap::fromImage(sharp));
+    auto* blur = new QGraphicsBlurEffect;
+    blur->setBlurRadius(kBlurRadius);
+    blur->setBlurHints(QGraphicsBlurEffect::QualityHint);
+    item->setGraphicsEffect(blur);
+    scene.addItem(item);
+    QImage soft(sharp.size(), QImage::Format_ARGB32_Premultiplied);
+    soft.fill(Qt::transparent);
+    {
+        QPainter p(&soft);
+        scene.render(&p, QRectF(soft.rect()), QRectF(sharp.rect()));
+    }
+    m_blurred = soft.copy(QRect(QPoint(margin, margin), from.size()));
+}
+
 void LoginContentBoxWidget::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF panel = QRectF(rect()).adjusted(36, 36, -36, -36);
+    const QRectF panel = panelRect();
     QPainterPath clip;
     clip.addRoundedRect(panel, 6, 6);
+    updateBlurredBackdrop();
+    if (!m_blurred.isNull()) {
+        p.save();
+        p.setClipPath(clip);
+        p.drawImage(panel.topLeft(), m_blurred);
+        p.restore();
+    }
     QColor surface = ThemeManager::instance().palette().surface;
     surface.setAlphaF(0.9f);
     p.fillPath(clip, surface);
+}
+
+LoginSignedOutNoticeWidget::LoginSignedOutNoticeWidget(std::shared_ptr<LoginCubit> cubit, QWidget* parent)
+    : QWidget(parent), m_cubit(std::move(cubit))
+{
+    setObjectName(QStringLiteral("loginSignedOutNotice"));
+    m_layout = new QVBoxLayout(this);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    connect(m_cubit.get(), &CubitBase::changed, this, &LoginSignedOutNoticeWidget::render);
+    render();
+}
+
+void LoginSignedOutNoticeWidget::render()
+{
+    const std::optional<DeviceUser> user = m_cubit->state().signedOutDeviceUser();
+    const std::optional<TenantUserPinLock> lock = user ? std::optional(user->pinLock()) : std::nullopt;
+    if (m_builder && user == m_user) {
+        m_builder->setLock(lock);
+        return;
+    }
+    m_user = user;
+    if (m_builder) {
+        m_layout->removeWidget(m_builder);
+        m_builder->deleteLater();
+        m_builder = nullptr;
+    }
+    if (!user)
+        return;
+    const QString name = user->name();
+    m_builder = new GlobalPinHoldBuilder(lock, [name](const PinHold& hold) -> QWidget* {
+        auto* box = new QWidget;
+        if (!hold.isHeld())
+            return box;
+        box->setFixedWidth(300);
+        auto* column = new QVBoxLayout(box);
+        column->setContentsMargins(0, 12, 0, 0);
+        column->setSpacing(4);
+        auto* text = new QLabel(AppLocalizations::current().loginSignedOutNotice(name));
+        text->setObjectName(QStringLiteral("loginSignedOutText"));
+        text->setTextFormat(Qt::PlainText);
+        text->setWordWrap(true);
+        ControlStyles::label(text, ControlText::body);
+        column->addWidget(text);
+        column->addWidget(new GlobalPinLockNoticeWidget(hold, box));
+        return box;
+    });
+    m_layout->addWidget(m_builder);
+}
+
+bool LoginSignedOutNoticeWidget::isShowing() const { return m_builder && m_builder->hold().isHeld(); }
+
+QString LoginSignedOutNoticeWidget::text() const
+{
+    if (!isShowing() || !m_builder->child())
+        return {};
+    auto* label = m_builder->child()->findChild<QLabel*>(QStringLiteral("loginSignedOutText"));
+    auto* notice = m_builder->child()->findChild<GlobalPinLockNoticeWidget*>();
+    return (label ? label->text() : QString()) + u' ' + (notice ? notice->text() : QString());
 }
 
 } // namespace tallyra

@@ -1,17 +1,25 @@
 #pragma once
 
 #include <QImage>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <memory>
+#include <optional>
 
 #include <qcoro/qcorotask.h>
 
+#include "data/models/auth/device_user.h"
 #include "data/models/auth/pin_hold.h"
 #include "widgets/buttons.h"
 
 class QLabel;
+class QVBoxLayout;
 
 namespace tallyra {
+
+class GlobalPinHoldBuilder;
+class LoginCubit;
 
 // The help dialog behind the two "forgot" buttons: the help text and a Close button.
 class ForgotLoginDetailsDialog {
@@ -56,6 +64,23 @@ private:
     QLabel* m_text;
 };
 
+// Explains an automatic sign-out: the signed-out user's name and the lock, only while that
+// user's PIN is locked or in a wait.
+class LoginSignedOutNoticeWidget : public QWidget {
+    Q_OBJECT
+public:
+    explicit LoginSignedOutNoticeWidget(std::shared_ptr<LoginCubit> cubit, QWidget* parent = nullptr);
+    bool isShowing() const;
+    QString text() const;
+
+private:
+    void render();
+    std::shared_ptr<LoginCubit> m_cubit;
+    QVBoxLayout* m_layout;
+    GlobalPinHoldBuilder* m_builder = nullptr;
+    std::optional<DeviceUser> m_user;
+};
+
 // The tenant's splash picture over the whole screen; when it cannot be loaded, one of the
 // program's five shop photos, picked at random.
 class LoginImageWidget : public QWidget {
@@ -66,6 +91,9 @@ public:
     QString fallbackPath() const { return m_fallback; }
     bool hasPicture() const { return !m_image.isNull(); }
 
+Q_SIGNALS:
+    void pictureChanged();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
@@ -75,19 +103,34 @@ private:
     QString m_fallback;
 };
 
-// The frosted box of the login screens: outer inset 36, corners of radius 6, a panel in the
-// surface colour at 90 % opacity and an inner inset of 36 around the content.
+// The frosted box of the login screens: outer inset 36, corners of radius 6, the backdrop
+// blurred behind a panel in the surface colour at 90 % opacity, and an inner inset of 36 around
+// the content.
 class LoginContentBoxWidget : public QWidget {
     Q_OBJECT
 public:
     explicit LoginContentBoxWidget(QWidget* content, QWidget* parent = nullptr);
     QWidget* content() const { return m_content; }
 
+    // What lies behind the box and shows blurred through its panel; none for a plain background.
+    void setBackdrop(QWidget* backdrop);
+    // The blurred part of the backdrop behind the panel as last drawn.
+    const QImage& blurredBackdrop() const { return m_blurred; }
+    void invalidateBackdrop();
+
+    static constexpr qreal kBlurRadius = 10;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    QRect panelRect() const;
+    void updateBlurredBackdrop();
+
     QWidget* m_content;
+    QPointer<QWidget> m_backdrop;
+    QImage m_blurred;
+    QRect m_blurredFrom;
 };
 
 } // namespace tallyra

@@ -8,12 +8,14 @@
 #include "app/confirm_password/cubit/confirm_password_cubit.h"
 #include "app/login/view/login_form_user_widget.h"
 #include "app/login/view/login_small_views.h"
+#include "core/keyboard/scan_detector.h"
 #include "core/state/spawn.h"
 #include "core/time/clock.h"
 #include "data/models/tenant.h"
 #include "data/models/tenant_user.h"
 #include "data/repository/exceptions.h"
 #include "l10n/localization_scope.h"
+#include "support/keys.h"
 #include "support/pump.h"
 #include "support/root_context_fixture.h"
 #include "support/screenshot.h"
@@ -157,8 +159,54 @@ TEST_F(ConfirmGateTest, AWaitDisablesThePinAndConfirm)
     test::pumpEvents(20);
     EXPECT_EQ(QApplication::focusWidget(), view()->changeUserButton());
     test::screenshot(&root.window(), QStringLiteral("confirm_pin_dialog_wait"));
+    vc->advance(1000);
+    EXPECT_EQ(view()->notice()->text(), QStringLiteral("Too many wrong attempts. Try again in 1:04."));
+    vc->advance(63000);
+    EXPECT_FALSE(view()->pinField()->field()->isEnabled());
+    vc->advance(1000);
+    test::pumpEvents(20);
+    EXPECT_FALSE(view()->notice()->hold().isHeld());
+    EXPECT_TRUE(view()->pinField()->field()->isEnabled());
+    EXPECT_TRUE(view()->confirmButton()->isEnabled());
+    EXPECT_EQ(QApplication::focusWidget(), view()->pinField()->field()->editor()) << "the end of the wait focuses the PIN";
     test::tap(Qt::Key_Escape);
     test::pumpUntil([&] { return answer->has_value(); });
+}
+
+TEST_F(ConfirmGateTest, AScannersEnterDoesNotConfirm)
+{
+    ScanDetector::instance().init();
+    ScanDetector::instance().resetForTest();
+    settings(true, false);
+    auto answer = gate(false);
+    ASSERT_TRUE(view());
+    // A burst 10 ms apart ended by Enter is a scan: its Enter is swallowed.
+    quint64 t = 5000;
+    for (const QChar c : QStringLiteral("12345678")) {
+        const Qt::Key key = Qt::Key(c.unicode());
+        test::keyDown(key, {}, t, false, QString(c));
+        test::keyUp(key, {}, t + 2);
+        t += 10;
+    }
+    test::keyDown(Qt::Key_Return, {}, t, false);
+    test::keyUp(Qt::Key_Return, {}, t + 2);
+    test::pumpEvents(20);
+    EXPECT_TRUE(typed.isEmpty()) << "nothing was sent";
+    EXPECT_FALSE(answer->has_value());
+    // Typed by hand, Enter confirms.
+    view()->pinField()->field()->setText(QString());
+    t += 5000;
+    for (const QChar c : QStringLiteral("1234")) {
+        const Qt::Key key = Qt::Key(c.unicode());
+        test::keyDown(key, {}, t, false, QString(c));
+        test::keyUp(key, {}, t + 2);
+        t += 300;
+    }
+    test::keyDown(Qt::Key_Return, {}, t, false);
+    test::pumpUntil([&] { return answer->has_value(); });
+    EXPECT_EQ(typed, QStringList{QStringLiteral("1234")});
+    EXPECT_EQ(*answer, std::optional<bool>(true));
+    ScanDetector::instance().resetForTest();
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QGridLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QLineEdit>
 #include <QTest>
 
@@ -319,6 +321,87 @@ TEST_F(LoginTouchKeysTest, OnlyAPlainCharacterOpensTheKeyboardFormWithIt)
     // From now on the keys are the form's.
     test::tap(Qt::Key_A);
     EXPECT_EQ(form()->userCodeField()->text(), QStringLiteral("ka"));
+}
+
+TEST_F(LoginViewTest, AWaitCountsDownAndThenFocusesThePin)
+{
+    users = {lockedUser(false, 65)};
+    refuse = true;
+    typeLoginKeys(QStringLiteral("1002"));
+    test::tap(Qt::Key_Return);
+    typeLoginKeys(QStringLiteral("9999"));
+    test::tap(Qt::Key_Return);
+    test::pumpUntil([&] { return form()->isHeld(); });
+    EXPECT_EQ(form()->notice()->text(), QStringLiteral("Too many wrong attempts. Try again in 1:05."));
+    vc->advance(1000);
+    EXPECT_EQ(form()->notice()->text(), QStringLiteral("Too many wrong attempts. Try again in 1:04."));
+    vc->advance(64000);
+    test::pumpEvents(20);
+    EXPECT_FALSE(form()->isHeld());
+    EXPECT_TRUE(form()->passwordField()->isEnabled());
+    EXPECT_EQ(QApplication::focusWidget(), form()->passwordField()->editor()) << "the end of the wait focuses the PIN";
+}
+
+TEST_F(LoginViewTest, AnOnScreenKeyboardSlidesTheContentUp)
+{
+    LoginFormWidget* body = page->view()->body();
+    const int formTop = form()->mapTo(&root.window(), QPoint()).y();
+    body->setBottomInset(80);
+    vc->advance(300);
+    EXPECT_EQ(body->slideOffset(), 0) << "a small inset is no keyboard";
+    body->setBottomInset(300);
+    vc->advance(100);
+    EXPECT_GT(body->slideOffset(), 0);
+    vc->advance(200);
+    const int slid = body->slideOffset();
+    EXPECT_GT(slid, 100);
+    EXPECT_EQ(form()->mapTo(&root.window(), QPoint()).y(), formTop - slid);
+    body->setBottomInset(0);
+    vc->advance(300);
+    EXPECT_EQ(body->slideOffset(), 0);
+    EXPECT_EQ(form()->mapTo(&root.window(), QPoint()).y(), formTop);
+}
+
+// Black on the left half, white on the right.
+class LoginHalvesBackdrop final : public QWidget {
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.fillRect(QRect(0, 0, width() / 2, height()), Qt::black);
+        p.fillRect(QRect(width() / 2, 0, width() - width() / 2, height()), Qt::white);
+    }
+};
+
+TEST(LoginContentBox, TheBackdropShowsBlurredBehindThePanel)
+{
+    QWidget window;
+    window.resize(600, 400);
+    auto* backdrop = new LoginHalvesBackdrop;
+    auto* box = new LoginContentBoxWidget(new QWidget);
+    auto* grid = new QGridLayout(&window);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->addWidget(backdrop, 0, 0);
+    grid->addWidget(box, 0, 0);
+    box->setBackdrop(backdrop);
+    test::showActive(&window);
+    window.grab();
+    const QImage& blurred = box->blurredBackdrop();
+    ASSERT_FALSE(blurred.isNull());
+    EXPECT_EQ(blurred.size(), box->size() - QSize(72, 72)) << "the part behind the panel";
+    // The panel starts at 36: the edge between the halves lies at x = 300 - 36.
+    const int edge = 300 - 36;
+    const int y = blurred.height() / 2;
+    EXPECT_LT(qGray(blurred.pixel(10, y)), 10);
+    EXPECT_GT(qGray(blurred.pixel(blurred.width() - 10, y)), 245);
+    const int atEdge = qGray(blurred.pixel(edge, y));
+    EXPECT_GT(atEdge, 60) << "the edge is soft";
+    EXPECT_LT(atEdge, 195);
+    EXPECT_GT(qGray(blurred.pixel(edge - 4, y)), 10) << "the blur reaches a few pixels";
+    // Without a backdrop nothing is blurred.
+    box->setBackdrop(nullptr);
+    window.grab();
+    EXPECT_TRUE(box->blurredBackdrop().isNull());
 }
 
 TEST(LoginNotice, WaitAndLockTexts)

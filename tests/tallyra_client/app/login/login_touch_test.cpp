@@ -1,0 +1,265 @@
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+#include "app/login/cubit/login_cubit.h"
+#include "app/login/view/login_device_users_widget.h"
+#include "app/login/view/login_page.h"
+#include "app/login/view/login_small_views.h"
+#include "core/enums/tenant_enums.h"
+#include "core/time/clock.h"
+#include "data/models/auth/login_response.h"
+#include "data/models/tenant.h"
+#include "data/repository/exceptions.h"
+#include "l10n/localization_scope.h"
+#include "support/keys.h"
+#include "support/pump.h"
+#include "support/root_context_fixture.h"
+#include "support/screenshot.h"
+#include "tallyra_api/api_exception.h"
+#include "widgets/buttons.h"
+#include "widgets/dialog_host.h"
+#include "widgets/text_field.h"
+#include "widgets/touch/touch_controls.h"
+
+using namespace tallyra;
+
+namespace {
+
+DeviceUser touchUser(const QString& uid, const QString& code, const QString& first, const QString& last,
+                     const QDateTime& lastAccessed)
+{
+    DeviceUser u;
+    u.tenantUserUid = uid;
+    u.userCode = code;
+    u.firstname = first;
+    u.lastname = last;
+    u.displayName = first.isEmpty() && last.isEmpty() ? QString() : first + u' ' + last;
+    u.accountType = TenantAccountTypeENUM::regular;
+    u.lastAccessed = api::DateTime::fromQDateTime(lastAccessed);
+    return u;
+}
+
+// A touch-mode PC with its users; sign-ins answer as the test says.
+class LoginTouchTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        LocalizationScope::instance().setAppLanguageCode(QStringLiteral("en"));
+        auto reg = test::TestDeviceContext::registration(QStringLiteral("r1"), QStringLiteral("Demo Sport AS"),
+                                                         QStringLiteral("Storgata"), QStringLiteral("Kasse 3"),
+                                                         QStringLiteral("4"));
+        device.store({reg}, reg.onboardingUid);
+        test::runTask(device.device().init());
+        const QDateTime now = appClock().now();
+        users = {touchUser(QStringLiteral("u1"), QStringLiteral("1001"), QStringLiteral("Kari"), QStringLiteral("Nordmann"), now.addSecs(-600)),
+                 touchUser(QStringLiteral("u2"), QStringLiteral("1002"), QStringLiteral("Ola"), QStringLiteral("Hansen"), now.addDays(-6)),
+                 touchUser(QStringLiteral("u3"), QStringLiteral("1003"), QStringLiteral("Emma"), QStringLiteral("Svensson"), now.addDays(-4))};
+        root.root().provide<LoginBackend>([this](TallyraSalesApp&) {
+            LoginBackend b;
+            b.getDeviceInformation = []() -> QCoro::Task<DeviceInfo> {
+                DeviceInfo info;
+                info.name = QStringLiteral("PC 4");
+                info.storeInfo.storeUid = QStringLiteral("store-demo-1");
+                GeneralParameterResponse touch;
+                touch.key = QStringLiteral("TOUCH_MODE");
+                touch.value = QStringLiteral("ALWAYS");
+                info.settings.append(touch);
+                co_return info;
+            };
+            b.listDeviceUsers = [this](QList<TenantAccountTypeENUM>) -> QCoro::Task<QList<DeviceUser>> {
+                co_return QList<DeviceUser>(users);
+            };
+            b.login = [this](QString password, QString code) -> QCoro::Task<LoginResponse> {
+                sent << code + u'/' + password;
+                if (password != u"1234") {
+                    if (lockOnRefusal)
+                        users[1].pinLockedUntil = api::DateTime::fromQDateTime(appClock().now().addSecs(60));
+                    api::HttpResponse response;
+                    response.statusCode = 401;
+                    response.bodyBytes = QByteArrayLiteral(R"({"code":"ErrWrongCredentials","message":"Wrong user code or password"})");
+                    throw TallyraCoreApiException(api::ApiException(response));
+                }
+                TallyraUser user;
+                user.username = code;
+                co_return LoginResponse{QStringLiteral("token"), user};
+            };
+            b.reinitialiseAuthentication = [] {};
+            b.resetDevice = []() -> QCoro::Task<void> { co_return; };
+            return std::make_shared<LoginBackend>(b);
+        });
+    }
+    void openPage()
+    {
+        page = new LoginPage(root.root());
+        root.show(page);
+        test::pumpUntil([&] { return chooser() && !chooser()->userButtons().isEmpty(); });
+    }
+    LoginDeviceUsersWidget* chooser() { return page && page->view() ? page->view()->body()->deviceUsers() : nullptr; }
+    LoginDeviceUserView* dialogView()
+    {
+        return root.topLayer() ? root.topLayer()->findChild<LoginDeviceUserView*>() : nullptr;
+    }
+
+    ScopedVirtualClock vc;
+    test::TestDeviceContext device;
+    test::TestRootContext root{device};
+    LoginPage* page = nullptr;
+    QList<DeviceUser> users;
+    QStringList sent;
+    bool lockOnRefusal = false;
+};
+
+TEST(LoginTouchColumns, ColumnsFitTheWidth)
+{
+    const struct {
+        int users;
+        int width;
+        int columns;
+    } cases[] = {{5, 700, 2}, {0, 1200, 1}, {1, 1200, 2}, {5, 1200, 3}, {5, 300, 3}, {5, 304, 1}};
+    for (const auto& c : cases)
+        EXPECT_EQ(LoginDeviceUsersWidget::columnsFor(c.users, c.width), c.columns) << c.users << " " << c.width;
+}
+
+TEST(LoginTouchColumns, LabelsFallBackToTheNames)
+{
+    DeviceUser u;
+    u.firstname = QStringLiteral("Kari");
+    u.lastname = QStringLiteral("Nordmann");
+    EXPECT_EQ(LoginDeviceUsersWidget::buttonLabel(u), QStringLiteral("Kari Nordmann"));
+    u.displayName = QStringLiteral("Kari N.");
+    EXPECT_EQ(LoginDeviceUsersWidget::buttonLabel(u), QStringLiteral("Kari N."));
+    EXPECT_EQ(LoginDeviceUsersWidget::buttonLabel(DeviceUser{}), QStringLiteral(" "));
+}
+
+TEST_F(LoginTouchTest, SevenHundredWideGivesTwoColumns)
+{
+    openPage();
+    ASSERT_TRUE(chooser());
+    EXPECT_EQ(chooser()->columns(), 3) << "the page is wide enough for three";
+    EXPECT_EQ(chooser()->userArea()->width(), 3 * 300 + 2 * 14 + 4);
+    LoginDeviceUsersWidget narrow(root.root(), page->cubit(), {});
+    narrow.resize(700, 500);
+    narrow.show();
+    test::pumpEvents(5);
+    EXPECT_EQ(narrow.columns(), 2);
+    ASSERT_TRUE(narrow.userArea());
+    EXPECT_EQ(narrow.userArea()->width(), 618);
+    // The first row holds two buttons side by side, the third starts the next row.
+    const QList<DeviceUserButtonWidget*> buttons = narrow.userButtons();
+    ASSERT_EQ(buttons.size(), 4);
+    EXPECT_EQ(buttons[1]->y(), buttons[2]->y());
+    EXPECT_GT(buttons[2]->x(), buttons[1]->x());
+    EXPECT_GT(buttons[3]->y(), buttons[2]->y());
+}
+
+TEST_F(LoginTouchTest, TodaysUsersComeFirstAndAgainInTheList)
+{
+    openPage();
+    ASSERT_TRUE(chooser());
+    EXPECT_TRUE(chooser()->hasTodaySection());
+    QStringList labels;
+    for (auto* b : chooser()->userButtons())
+        labels << b->label();
+    EXPECT_EQ(labels, (QStringList{QStringLiteral("Kari Nordmann"), QStringLiteral("Kari Nordmann"),
+                                   QStringLiteral("Ola Hansen"), QStringLiteral("Emma Svensson")}));
+    test::screenshot(&root.window(), QStringLiteral("login_touch_chooser"));
+}
+
+TEST_F(LoginTouchTest, NoUsersLeaveOnlyOtherUser)
+{
+    users.clear();
+    page = new LoginPage(root.root());
+    root.show(page);
+    test::pumpUntil([&] { return chooser() && chooser()->otherUserButton(); });
+    ASSERT_TRUE(chooser());
+    EXPECT_FALSE(chooser()->hasTodaySection());
+    EXPECT_TRUE(chooser()->userButtons().isEmpty());
+    EXPECT_EQ(chooser()->columns(), 1);
+    QTest::mouseClick(chooser()->otherUserButton(), Qt::LeftButton);
+    EXPECT_FALSE(page->cubit()->state().showDeviceUserList());
+}
+
+TEST_F(LoginTouchTest, ThePadTypesThePinAndSignsIn)
+{
+    openPage();
+    QTest::mouseClick(chooser()->userButtons().at(2), Qt::LeftButton);
+    test::pumpUntil([&] { return dialogView() != nullptr; });
+    ASSERT_TRUE(dialogView());
+    EXPECT_EQ(QApplication::focusWidget(), dialogView()->focusHolder());
+    vc->advance(1100);
+    test::tap(Qt::Key_1);
+    QTest::mouseClick(dialogView()->numpad()->digitKey(2), Qt::LeftButton);
+    test::tap(Qt::Key_9);
+    test::tap(Qt::Key_Backspace);
+    test::tap(Qt::Key_3);
+    test::tap(Qt::Key_4, Qt::KeypadModifier);
+    EXPECT_EQ(dialogView()->pinField()->text(), QStringLiteral("1234"));
+    EXPECT_EQ(dialogView()->pinField()->lineEdit()->echoMode(), QLineEdit::Password);
+    test::screenshot(&root.window(), QStringLiteral("login_touch_device_user_dialog"));
+    test::tap(Qt::Key_Return);
+    EXPECT_EQ(sent, QStringList{QStringLiteral("1002/1234")});
+    test::pumpUntil([&] { return root.auth().state().status == AuthStatus::authenticated; });
+    EXPECT_EQ(root.auth().state().status, AuthStatus::authenticated);
+}
+
+TEST_F(LoginTouchTest, AWaitAfterARefusalHoldsThePadUntilItEnds)
+{
+    lockOnRefusal = true;
+    openPage();
+    QTest::mouseClick(chooser()->userButtons().at(2), Qt::LeftButton);
+    test::pumpUntil([&] { return dialogView() != nullptr; });
+    ASSERT_TRUE(dialogView());
+    test::tap(Qt::Key_Return);
+    EXPECT_TRUE(sent.isEmpty()) << "Enter with an empty PIN sends nothing";
+    test::tap(Qt::Key_5);
+    test::tap(Qt::Key_Return);
+    EXPECT_TRUE(dialogView()->pinField()->text().isEmpty());
+    test::pumpUntil([&] { return dialogView()->isHeld(); });
+    ASSERT_TRUE(dialogView()->isHeld());
+    EXPECT_FALSE(dialogView()->numpad()->keysEnabled());
+    EXPECT_FALSE(dialogView()->signInButton()->isEnabled());
+    test::tap(Qt::Key_7);
+    test::tap(Qt::Key_Return);
+    EXPECT_TRUE(dialogView()->pinField()->text().isEmpty());
+    EXPECT_EQ(sent.size(), 1);
+    vc->advance(1000);
+    test::screenshot(&root.window(), QStringLiteral("login_touch_device_user_wait"));
+    vc->advance(60000);
+    test::pumpEvents(20);
+    EXPECT_FALSE(dialogView()->isHeld());
+    EXPECT_TRUE(dialogView()->numpad()->keysEnabled());
+    EXPECT_TRUE(dialogView()->signInButton()->isEnabled());
+}
+
+TEST_F(LoginTouchTest, KeysJustAfterTheDialogClosedDoNotOpenTheForm)
+{
+    openPage();
+    QTest::mouseClick(chooser()->userButtons().at(2), Qt::LeftButton);
+    test::pumpUntil([&] { return dialogView() != nullptr; });
+    test::tap(Qt::Key_Escape);
+    test::pumpUntil([&] { return root.topLayer() == nullptr; });
+    test::tap(Qt::Key_K);
+    EXPECT_TRUE(page->cubit()->state().showDeviceUserList());
+    vc->advance(500);
+    test::tap(Qt::Key_K);
+    EXPECT_FALSE(page->cubit()->state().showDeviceUserList());
+}
+
+TEST_F(LoginTouchTest, ASignedOutUserIsNamedWhileItsPinIsHeld)
+{
+    users[0].pinLocked = true;
+    device.notifier().recordAccessTokenRefusal(QStringLiteral("u1"));
+    openPage();
+    auto* notice = chooser()->findChild<LoginSignedOutNoticeWidget*>();
+    ASSERT_TRUE(notice);
+    EXPECT_TRUE(notice->isShowing());
+    auto* text = notice->findChild<QLabel*>(QStringLiteral("loginSignedOutText"));
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->text(), QStringLiteral("Kari Nordmann was signed out."));
+    test::screenshot(&root.window(), QStringLiteral("login_signed_out_notice"));
+}
+
+} // namespace
