@@ -260,6 +260,8 @@ void GlobalPinHoldBuilder::rebuild()
     QWidget* next = m_builder ? m_builder(m_hold) : nullptr;
     if (m_child) {
         layout()->removeWidget(m_child);
+        // Out of sight at once: it is deleted only when control returns to the event loop.
+        m_child->hide();
         m_child->deleteLater();
     }
     m_child = next;

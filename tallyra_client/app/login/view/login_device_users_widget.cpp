@@ -39,6 +39,30 @@ namespace tallyra {
 namespace {
 const QString kDeviceUsersLog = QStringLiteral("LoginDeviceUsersWidget");
 
+// Takes the keys of the dialog; its ring tells that Enter signs in.
+class LoginDeviceUserFocusHolder final : public QWidget {
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        if (!hasFocus())
+            return;
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(ThemeManager::instance().palette().focusedBorder(), 2));
+        p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 8, 8);
+    }
+    void focusInEvent(QFocusEvent* event) override
+    {
+        QWidget::focusInEvent(event);
+        update();
+    }
+    void focusOutEvent(QFocusEvent* event) override
+    {
+        QWidget::focusOutEvent(event);
+        update();
+    }
+};
+
 QLabel* deviceUsersText(const QString& text, const TextStyle& style, const char* name)
 {
     auto* label = new QLabel(text);
@@ -195,7 +219,7 @@ void LoginDeviceUsersWidget::rebuild()
                                            if (self)
                                                self->m_cubit->onOtherUserSeleted();
                                        },
-                                       {.icon = QStringLiteral("+")});
+                                       {.leftAligned = true, .icon = QStringLiteral("+")});
             m_other->setObjectName(QStringLiteral("loginOtherUser"));
             row->addWidget(m_other, 0, Qt::AlignLeft | Qt::AlignVCenter);
             otherRow->setFixedHeight(72);
@@ -227,6 +251,8 @@ void LoginDeviceUsersWidget::rebuild()
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
     scroll->setWidget(m_area);
+    // The box's panel shows through the list.
+    m_area->setAutoFillBackground(false);
     scroll->viewport()->setAutoFillBackground(false);
     scroll->setAttribute(Qt::WA_TranslucentBackground);
     column->addWidget(scroll, 1);
@@ -318,11 +344,11 @@ LoginDeviceUserView::LoginDeviceUserView(TallyraSalesApp& root, DeviceUser user,
         });
     rightColumn->addWidget(m_numpad, 0, Qt::AlignHCenter);
     rightColumn->addSpacing(20);
-    m_focusHolder = new QWidget;
+    m_focusHolder = new LoginDeviceUserFocusHolder;
     m_focusHolder->setObjectName(QStringLiteral("loginDeviceUserFocus"));
     m_focusHolder->setFocusPolicy(Qt::StrongFocus);
     auto* holderColumn = new QVBoxLayout(m_focusHolder);
-    holderColumn->setContentsMargins(0, 0, 0, 0);
+    holderColumn->setContentsMargins(3, 3, 3, 3);
     m_signIn = new GlobalButton(
         GlobalButtonKind::primary, l.login(),
         [self] {

@@ -3,6 +3,7 @@
 #include <QGraphicsBlurEffect>
 #include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -256,8 +257,10 @@ LoginSignedOutNoticeWidget::LoginSignedOutNoticeWidget(std::shared_ptr<LoginCubi
     : QWidget(parent), m_cubit(std::move(cubit))
 {
     setObjectName(QStringLiteral("loginSignedOutNotice"));
-    m_layout = new QVBoxLayout(this);
+    // In a row, so that the wrapped texts get their height for the 300 they are given.
+    m_layout = new QHBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->addStretch();
     connect(m_cubit.get(), &CubitBase::changed, this, &LoginSignedOutNoticeWidget::render);
     render();
 }
@@ -296,7 +299,8 @@ void LoginSignedOutNoticeWidget::render()
         column->addWidget(new GlobalPinLockNoticeWidget(hold, box));
         return box;
     });
-    m_layout->addWidget(m_builder);
+    m_builder->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    m_layout->insertWidget(0, m_builder);
 }
 
 bool LoginSignedOutNoticeWidget::isShowing() const { return m_builder && m_builder->hold().isHeld(); }

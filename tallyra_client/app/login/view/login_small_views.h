@@ -14,7 +14,7 @@
 #include "widgets/buttons.h"
 
 class QLabel;
-class QVBoxLayout;
+class QHBoxLayout;
 
 namespace tallyra {
 
@@ -76,7 +76,7 @@ public:
 private:
     void render();
     std::shared_ptr<LoginCubit> m_cubit;
-    QVBoxLayout* m_layout;
+    QHBoxLayout* m_layout;
     GlobalPinHoldBuilder* m_builder = nullptr;
     std::optional<DeviceUser> m_user;
 };

@@ -158,6 +158,7 @@ TEST_F(ConfirmGateTest, AWaitDisablesThePinAndConfirm)
     EXPECT_FALSE(view()->confirmButton()->isEnabled());
     test::pumpEvents(20);
     EXPECT_EQ(QApplication::focusWidget(), view()->changeUserButton());
+    EXPECT_TRUE(view()->notice()->isVisible());
     test::screenshot(&root.window(), QStringLiteral("confirm_pin_dialog_wait"));
     vc->advance(1000);
     EXPECT_EQ(view()->notice()->text(), QStringLiteral("Too many wrong attempts. Try again in 1:04."));

@@ -165,6 +165,7 @@ TEST_F(LoginTouchTest, TodaysUsersComeFirstAndAgainInTheList)
         labels << b->label();
     EXPECT_EQ(labels, (QStringList{QStringLiteral("Kari Nordmann"), QStringLiteral("Kari Nordmann"),
                                    QStringLiteral("Ola Hansen"), QStringLiteral("Emma Svensson")}));
+    test::pumpEvents(20);
     test::screenshot(&root.window(), QStringLiteral("login_touch_chooser"));
 }
 
@@ -198,6 +199,7 @@ TEST_F(LoginTouchTest, ThePadTypesThePinAndSignsIn)
     test::tap(Qt::Key_4, Qt::KeypadModifier);
     EXPECT_EQ(dialogView()->pinField()->text(), QStringLiteral("1234"));
     EXPECT_EQ(dialogView()->pinField()->lineEdit()->echoMode(), QLineEdit::Password);
+    test::pumpEvents(20);
     test::screenshot(&root.window(), QStringLiteral("login_touch_device_user_dialog"));
     test::tap(Qt::Key_Return);
     EXPECT_EQ(sent, QStringList{QStringLiteral("1002/1234")});
@@ -226,6 +228,7 @@ TEST_F(LoginTouchTest, AWaitAfterARefusalHoldsThePadUntilItEnds)
     EXPECT_TRUE(dialogView()->pinField()->text().isEmpty());
     EXPECT_EQ(sent.size(), 1);
     vc->advance(1000);
+    test::pumpEvents(20);
     test::screenshot(&root.window(), QStringLiteral("login_touch_device_user_wait"));
     vc->advance(60000);
     test::pumpEvents(20);
@@ -259,7 +262,13 @@ TEST_F(LoginTouchTest, ASignedOutUserIsNamedWhileItsPinIsHeld)
     auto* text = notice->findChild<QLabel*>(QStringLiteral("loginSignedOutText"));
     ASSERT_TRUE(text);
     EXPECT_EQ(text->text(), QStringLiteral("Kari Nordmann was signed out."));
+    test::pumpEvents(20);
     test::screenshot(&root.window(), QStringLiteral("login_signed_out_notice"));
+    // The wrapped lock text gets the height it needs at the notice's width.
+    auto* lockText = notice->findChild<GlobalPinLockNoticeWidget*>();
+    ASSERT_TRUE(lockText);
+    EXPECT_EQ(lockText->width(), 300);
+    EXPECT_GE(lockText->height(), lockText->heightForWidth(300));
 }
 
 } // namespace

@@ -190,6 +190,7 @@ TEST_F(LoginViewTest, RefusedLockedUserIsHeldUntilTheCodeChanges)
     EXPECT_TRUE(form()->notice()->isVisibleTo(form()));
     EXPECT_EQ(form()->notice()->text(),
               QStringLiteral("Your PIN is locked. An administrator can give you a new PIN in Tallyra Admin."));
+    test::pumpEvents(20);
     test::screenshot(&root.window(), QStringLiteral("login_keyboard_form_locked"));
     // Enter while held re-reads the users; the lock stays, so the focus stays.
     const int reads = userReads;
