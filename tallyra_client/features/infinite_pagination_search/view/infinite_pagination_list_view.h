@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "core/keyboard/shortcuts.h"
+#include "core/state/cubit.h"
 #include "core/state/spawn.h"
 #include "features/infinite_pagination_search/models/infinite_pagination_list_data.h"
 #include "features/infinite_pagination_search/models/paging_state.h"
