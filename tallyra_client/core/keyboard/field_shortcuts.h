@@ -25,8 +25,6 @@ public:
     Stage keyStage() const override { return Stage::handler; }
     KeyResult onChainKey(const QKeyEvent& event) override
     {
-        if (event.type() != QEvent::KeyPress)
-            return KeyResult::ignored;
         for (const Entry& e : m_entries)
             if (e.shortcut.matches(event) && e.callback && e.callback())
                 return KeyResult::handled;

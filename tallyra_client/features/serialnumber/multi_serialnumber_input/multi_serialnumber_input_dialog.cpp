@@ -23,6 +23,19 @@ namespace tallyra {
 
 namespace {
 
+// Sets a control beside a labelled field level with the field's box, not its label.
+QWidget* levelWithFieldBox(QWidget* control, const GlobalTextFieldWidget* field)
+{
+    auto* holder = new QWidget;
+    auto* column = new QVBoxLayout(holder);
+    // The label line above the box: its text height and the gap under it.
+    const int labelRoom = field->fontMetrics().height() + 6;
+    column->setContentsMargins(0, labelRoom, 0, 0);
+    column->addWidget(control);
+    column->addStretch(1);
+    return holder;
+}
+
 // Scanners and people both paste blanks around a serial number; the field takes none.
 class SerialNoSpacesFormatter : public TextInputFormatter {
 public:
@@ -130,7 +143,6 @@ MultiSerialRow makeSerialRow(const std::shared_ptr<MultiSerialParts>& parts, qui
     });
     remove->setObjectName(QStringLiteral("serialRowDelete"));
     remove->setFixedSize(48, 48);
-    line->addWidget(remove, 0, Qt::AlignTop);
 
     GlobalTextFieldOptions o;
     o.initialText = text;
@@ -177,6 +189,7 @@ MultiSerialRow makeSerialRow(const std::shared_ptr<MultiSerialParts>& parts, qui
     o.downTraversal = true;
     auto* field = new GlobalTextFieldWidget(o);
     field->setObjectName(QStringLiteral("serialRowField"));
+    line->addWidget(levelWithFieldBox(remove, field));
     line->addWidget(field, 1);
     new FieldShortcutAttachment(row, {{ShortcutsHelper::defined().destructive, [weak, rowId] {
                                            if (auto p = weak.lock()) {
@@ -309,7 +322,7 @@ QCoro::Task<std::optional<MultiSerialnumberInputDialogResult>> MultiSerialnumber
         },
         {.disabled = true}, false);
     add->setObjectName(QStringLiteral("serialAdd"));
-    newLine->addWidget(add, 0, Qt::AlignTop);
+    newLine->addWidget(levelWithFieldBox(add, field));
     column->addWidget(newRow);
     parts->newLine = field;
     parts->addButton = add;
