@@ -50,10 +50,10 @@ QCoro::Task<std::optional<bool>> GtinCheckDialog::open(QWidget* context, OrderIt
     // A flag of the view: the skip button and Ctrl+X work only while it is ticked.
     auto skipTicked = std::make_shared<bool>(false);
     auto dialogRef = std::make_shared<QPointer<GlobalDialog>>();
+    // Ctrl+X is the dialog's key either way: unticked it does nothing (it does not cut the code).
     auto skipNow = [dialogRef, skipTicked] {
-        if (!*skipTicked || !*dialogRef)
-            return false;
-        (*dialogRef)->pop(false);
+        if (*skipTicked && *dialogRef)
+            (*dialogRef)->pop(false);
         return true;
     };
     auto* skipButton =
