@@ -227,6 +227,10 @@ StandinStore StandinStore::demo()
     const Json tillReports = demoFile("till_cash_reports.json");
     for (auto it = tillReports.begin(); it != tillReports.end(); ++it)
         whole["tables"][it.key()] = it.value();
+    // Serial-numbered units in stock, supply forecasts and the tenant extensions' parameters.
+    const Json serials = demoFile("serials.json");
+    for (auto it = serials.begin(); it != serials.end(); ++it)
+        whole["tables"][it.key()] = it.value();
     return fromJson(whole);
 }
 

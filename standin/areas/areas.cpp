@@ -15,6 +15,7 @@ void registerAllAreas(Operations& operations)
     registerDeliveriesArea(operations);
     registerPurchasingArea(operations);
     registerServiceArea(operations);
+    registerSerialsArea(operations);
 }
 
 } // namespace tallyra::standin

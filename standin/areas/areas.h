@@ -16,6 +16,7 @@ void registerTillsArea(Operations& operations);
 void registerDeliveriesArea(Operations& operations);
 void registerPurchasingArea(Operations& operations);
 void registerServiceArea(Operations& operations);
+void registerSerialsArea(Operations& operations);
 
 // Every area above.
 void registerAllAreas(Operations& operations);
