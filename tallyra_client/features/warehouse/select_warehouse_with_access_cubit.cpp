@@ -88,8 +88,17 @@ QCoro::Task<void> SelectWarehouseWithAccessCubit::onInit()
         emit(std::move(next));
         co_return;
     }
-    if (readSupply)
-        spawn(readSupplyForecast(load), QStringLiteral("SelectWarehouseWithAccessCubit"));
+    // The forecast is read beside the list, never before it is published.
+    struct ForecastAfter {
+        SelectWarehouseWithAccessCubit* cubit;
+        quint64 load;
+        bool read;
+        ~ForecastAfter()
+        {
+            if (read)
+                spawn(cubit->readSupplyForecast(load), QStringLiteral("SelectWarehouseWithAccessCubit"));
+        }
+    } forecastAfter{this, load, readSupply};
     if (rows->isEmpty()) {
         next.warehouseStockListDeviceStore =
             AsyncData<WarehouseRows>::failed(AppLocalizations::current().somethingWentWrong());
