@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include "features/serialnumber/multi_serialnumber_input/multi_serialnumber_input_dialog.h"
+#include "features/serialnumber/multi_serialnumber_input/multi_serialnumber_input_table_cell.h"
 #include "features/serialnumber/serialnumber_input/serialnumber_input_dialog.h"
 #include "serial_test_support.h"
 #include "support/run_task.h"
@@ -328,6 +329,37 @@ TEST_F(MultiSerialDialogTest, WithoutAWarehouseNothingIsAdded)
     EXPECT_TRUE(client->held.isEmpty());
     EXPECT_EQ(confirm()->text(), "Confirm (0 pcs)");
     EXPECT_TRUE(confirm()->isEnabled()) << "no expected quantity: an empty list can be confirmed";
+}
+
+TEST_F(MultiSerialDialogTest, TheTableCellCountsTheLinesNumbersAndEditsThemInTheDialog)
+{
+    QStringList reported;
+    MultiSerialnumberInputTableCellOptions o;
+    o.productUid = QStringLiteral("prod-8");
+    o.productName = QStringLiteral("Garmin Edge 540");
+    o.storeUid = QStringLiteral("store-s");
+    o.warehouseUid = QStringLiteral("wh-ship");
+    o.serialnumbers = {"G1", "G2"};
+    o.onChanged = [&](const QStringList& list) { reported = list; };
+    auto* cell = new MultiSerialnumberInputTableCellWidget(o, warehouses, &window);
+    cell->setGeometry(20, 20, 120, 48);
+    cell->show();
+    EXPECT_EQ(cell->shownCount(), "2");
+    cell->setFocus();
+    test::tap(Qt::Key_Return);
+    test::pumpEvents(30);
+    ASSERT_EQ(topDialogName(), "multiSerialnumberInputDialog");
+    EXPECT_EQ(rowsTopDown(), (QStringList{"Serial number #2=G2", "Serial number #1=G1"}));
+    client->answerAtOnce = 200;
+    add("G3");
+    ASSERT_EQ(client->held.size(), 1);
+    EXPECT_TRUE(client->encodedPath(0).contains("/warehouses/wh-ship/stock/prod-8/serialnumbers/G3"));
+    EXPECT_EQ(confirm()->text(), "Confirm (3 pcs)") << "no expected quantity from a cell";
+    test::tap(Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(test::pumpUntil([&] { return !reported.isEmpty(); }));
+    EXPECT_EQ(reported, (QStringList{"G1", "G2", "G3"}));
+    const MultiSerialnumberInputTableCellWidget empty({}, warehouses);
+    EXPECT_EQ(empty.shownCount(), "") << "an edit mark instead of a count";
 }
 
 } // namespace
