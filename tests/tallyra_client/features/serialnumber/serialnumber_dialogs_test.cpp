@@ -175,6 +175,45 @@ TEST_F(SingleSerialDialogTest, ReservingShowsTheOnlyReservedChipOnceSomethingIsT
     EXPECT_EQ(probe.result->reserveStock, true);
 }
 
+TEST_F(SingleSerialDialogTest, ASubmitCallbackThatTakesTheEntryLeavesTheDialogToIt)
+{
+    QStringList asked;
+    bool takeIt = true;
+    SerialnumberInputDialogOptions o;
+    o.skipAvailabilityCheck = true;
+    o.onSubmittedAndMaybeCancelSerialnumber = [&](QWidget*, QString text) -> QCoro::Task<bool> {
+        asked << text;
+        co_return takeIt;
+    };
+    openSingle(o);
+    test::typeText("7040000123456");
+    test::tap(Qt::Key_Return);
+    test::pumpEvents(30);
+    EXPECT_EQ(asked, QStringList{"7040000123456"});
+    EXPECT_FALSE(probe.closed) << "taken as a product code: no result from the dialog";
+    takeIt = false;
+    test::tap(Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(waitClosed());
+    EXPECT_EQ(probe.result->serialnumber, "7040000123456");
+}
+
+TEST_F(SingleSerialDialogTest, AClearedWarehouseChoiceIsRefusedBeforeAnyCall)
+{
+    SerialnumberInputCubit::Params params;
+    params.productUid = QStringLiteral("prod-7");
+    params.defaultWarehouseUid = QStringLiteral("wh-default");
+    auto cubit = SerialnumberInputCubit::create(warehouses, params);
+    cubit->onSerialnumberChanged(QStringLiteral("SN9"));
+    cubit->onWarehouseUidChanged(QString());
+    test::runTask(cubit->onValidateSerialnumber());
+    EXPECT_EQ(cubit->state().validationState.error, "Select a warehouse before entering a serial number");
+    EXPECT_EQ(cubit->state().warehouseUid, QString()) << "an empty choice stays a choice";
+    EXPECT_TRUE(client->held.isEmpty());
+    cubit->onReserveStockToggled();
+    EXPECT_EQ(cubit->state().reserveStock, false) << "none counts as reserved, so it turns false";
+    EXPECT_TRUE(cubit->state().validationState.isIdle());
+}
+
 class MultiSerialDialogTest : public test::SerialWindowTest {
 protected:
     SerialDialogProbe<MultiSerialnumberInputDialogResult> probe;
