@@ -65,7 +65,7 @@ private:
     QLabel* m_noStock = nullptr;
 };
 
-QWidget* quantityWithWord(qint64 hundredths, const QString& word)
+QWidget* pickerQuantityWithWord(qint64 hundredths, const QString& word)
 {
     RichTextBuilder b;
     b.style = ThemeManager::instance().theme().textTheme.bodyMedium;
@@ -94,7 +94,7 @@ struct WarehouseDialogParts {
     }
 };
 
-QWidget* warehouseTile(const std::shared_ptr<WarehouseDialogParts>& parts, const WarehouseStockDetails& row)
+QWidget* warehousePickerTile(const std::shared_ptr<WarehouseDialogParts>& parts, const WarehouseStockDetails& row)
 {
     const AppLocalizations& l = AppLocalizations::current();
     const SelectWarehouseWithAccessState& s = parts->cubit->state();
@@ -105,8 +105,8 @@ QWidget* warehouseTile(const std::shared_ptr<WarehouseDialogParts>& parts, const
     figures->setSpacing(16);
     figures->addStretch(1);
     if (parts->options.productType == ProductTypeENUM::stock)
-        figures->addWidget(quantityWithWord(row.quantityStock, l.inStock()));
-    figures->addWidget(quantityWithWord(row.quantityReserved, l.reserved()));
+        figures->addWidget(pickerQuantityWithWord(row.quantityStock, l.inStock()));
+    figures->addWidget(pickerQuantityWithWord(row.quantityReserved, l.reserved()));
 
     GlobalListTileOptions o;
     o.title = WarehouseStockDetailsX::selectWarehouseItemLabel(row, parts->options.storeUid);
@@ -126,7 +126,7 @@ QWidget* warehouseTile(const std::shared_ptr<WarehouseDialogParts>& parts, const
     return tile;
 }
 
-bool noWarehouseHasStock(const SelectWarehouseWithAccessState& s)
+bool noPickerWarehouseHasStock(const SelectWarehouseWithAccessState& s)
 {
     for (const WarehouseStockDetails& r : s.warehouseStockListCombined())
         if (r.quantityStock > 0)
@@ -141,7 +141,7 @@ void renderWarehouseDialog(const std::shared_ptr<WarehouseDialogParts>& parts)
     if (parts->subtitle)
         parts->subtitle->setNoStockShown(s.warehouseStockListDeviceStore.isComplete() &&
                                          s.warehouseStockListOtherStores.isComplete() && s.isNow && !s.isReturn &&
-                                         noWarehouseHasStock(s));
+                                         noPickerWarehouseHasStock(s));
     if (parts->checkbox && parts->checkbox->value() != s.isNow)
         parts->checkbox->setValue(s.isNow);
     if (!parts->listHolder)
@@ -177,7 +177,7 @@ void renderWarehouseDialog(const std::shared_ptr<WarehouseDialogParts>& parts)
         rows->setContentsMargins(0, 0, 0, 0);
         rows->setSpacing(8);
         for (const WarehouseStockDetails& r : own.data.value_or(QList<WarehouseStockDetails>{}))
-            rows->addWidget(warehouseTile(parts, r));
+            rows->addWidget(warehousePickerTile(parts, r));
         const auto others = s.warehouseStockListOtherStores.data.value_or(QList<WarehouseStockDetails>{});
         if (!others.isEmpty()) {
             auto* heading = new QLabel(l.otherLocations());
@@ -188,7 +188,7 @@ void renderWarehouseDialog(const std::shared_ptr<WarehouseDialogParts>& parts)
             rows->addSpacing(8);
             rows->addWidget(heading);
             for (const WarehouseStockDetails& r : others)
-                rows->addWidget(warehouseTile(parts, r));
+                rows->addWidget(warehousePickerTile(parts, r));
         }
         rows->addStretch(1);
         auto* scroll = new GlobalSingleChildScrollViewWidget(column);
