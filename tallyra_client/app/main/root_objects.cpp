@@ -26,6 +26,7 @@
 #include "data/repository/customer_group_repository.h"
 #include "data/repository/customer_repository.h"
 #include "data/repository/delivery_repository.h"
+#include "devtools/devtools_dialog.h"
 #include "data/repository/device_repository.h"
 #include "data/repository/ehf_repository.h"
 #include "data/repository/extension_repository.h"
@@ -155,6 +156,9 @@ void registerRootObjects(TallyraSalesApp& root)
         auto intents = std::make_shared<AppIntents>();
         intents->selectOnboarding = [](QWidget* context) {
             spawn(SelectOnboardingDialog::open(context), QStringLiteral("SelectOnboardingIntent"));
+        };
+        intents->openDevtools = [](QWidget* context) {
+            spawn(openDevtoolsDialog(context), QStringLiteral("OpenDevtoolsIntent"));
         };
         return intents;
     });

@@ -22,6 +22,7 @@
 #include "core/state/spawn.h"
 #include "core/state/token_refresh_notifier.h"
 #include "core/ui/focus_tracker.h"
+#include "devtools/gate/devtools_gate.h"
 #include "devtools/http_log/http_log_exclude_repository.h"
 #include "devtools/http_log/http_log_repository.h"
 #include "tallyra_api/api_config.h"
@@ -96,6 +97,7 @@ StartupServices StartupServices::processWide()
     };
     s.setHttpLogBaseUrl = [](const QString& url) { HTTPLogRepository::instance().setBaseUrl(url); };
     s.initHttpLogExcludes = [] { return HTTPLogExcludeRepository::instance().init(); };
+    s.initDevtoolsGate = [] { DevtoolsGate::instance().init(); };
     s.buildClients = [](const api::ApiConfig& config) { return ApiClients::build(config); };
     return s;
 }
@@ -141,6 +143,8 @@ QCoro::Task<void> runStartup(QMainWindow* window, StartupServices services)
         services.setHttpLogBaseUrl(config->getBaseUrl());
         auto excludes = services.initHttpLogExcludes();
         co_await std::move(excludes);
+        if (services.initDevtoolsGate)
+            services.initDevtoolsGate();
         ApiClients clients = services.buildClients(*config);
         setViewFailureBuilder(makeViewFailureText);
         if (!guard)

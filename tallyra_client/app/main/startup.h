@@ -27,6 +27,8 @@ struct StartupServices {
     std::function<void()> initScanDetector;
     std::function<void(const QString& baseUrl)> setHttpLogBaseUrl;
     std::function<QCoro::Task<void>()> initHttpLogExcludes;
+    // Reads the developer tools' unlock day.
+    std::function<void()> initDevtoolsGate;
     std::function<ApiClients(const api::ApiConfig& config)> buildClients;
 
     // The process-wide ones.
