@@ -22,6 +22,7 @@
 #include "devtools/http_log/http_log_repository.h"
 #include "devtools/http_log_item_open/http_log_item_open_dialog.h"
 #include "devtools/widgets/devtools_glyphs.h"
+#include "devtools/widgets/http_log_chips.h"
 #include "devtools/widgets/http_log_list_view.h"
 #include "data/models/device_info.h"
 #include "widgets/buttons.h"
@@ -224,7 +225,7 @@ DevtoolsDialogView::DevtoolsDialogView(std::shared_ptr<DevtoolsCubit> cubit, QWi
     m_recording->setObjectName(QStringLiteral("devtoolsRecordingStatus"));
     m_recording->setTextFormat(Qt::PlainText);
     headerRow->addWidget(m_recording);
-    auto* options = new GlobalButton(GlobalButtonKind::icon, QString(),
+    auto* options = devtoolsIconButton(DevtoolsGlyph::moreHoriz, QString(),
                                      [self] {
                                          if (!self)
                                              return;
@@ -233,8 +234,7 @@ DevtoolsDialogView::DevtoolsDialogView(std::shared_ptr<DevtoolsCubit> cubit, QWi
                                              items.append({.label = e.label, .onPressed = e.run, .disabled = e.disabled});
                                          spawn(GlobalButtonOptions::showOptions(self->m_options, Qt::BottomEdge, items, true),
                                                kDevtoolsDialogLog);
-                                     },
-                                     {.icon = devtoolsGlyph(DevtoolsGlyph::moreHoriz)});
+                                     });
     options->setObjectName(QStringLiteral("devtoolsOptionsButton"));
     m_options = options;
     headerRow->addSpacing(8);

@@ -31,9 +31,7 @@ namespace {
 const QString kExcludeDialogsLog = QStringLiteral("HTTPLogExcludeDialogs");
 const QColor kDontRecordText = QColor::fromRgb(0x8F, 0x66, 0x00);
 const QColor kDontRecordBackground = QColor::fromRgb(0xF7, 0xE8, 0xD3);
-const QColor kDeleteRuleRed = QColor::fromRgb(0xD5, 0x11, 0x0F);
 
-QString excludeGlyph(char32_t codePoint) { return QString::fromUcs4(&codePoint, 1); }
 
 QString callsText(const char* verb, int count)
 {
@@ -281,14 +279,12 @@ HTTPLogExcludeRuleRowWidget::HTTPLogExcludeRuleRowWidget(const HTTPLogExcludeRul
     ControlStyles::label(m_count, ControlText::body, palette.textMedium);
     row->addWidget(m_count);
     row->addSpacing(8);
-    auto* edit = new GlobalButton(GlobalButtonKind::icon, QString(), std::move(onEdit),
-                                  {.icon = excludeGlyph(DevtoolsGlyph::edit)});
+    auto* edit = devtoolsIconButton(DevtoolsGlyph::edit, QStringLiteral("Edit rule"), std::move(onEdit));
     edit->setToolTip(QStringLiteral("Edit rule"));
     edit->setObjectName(QStringLiteral("httpLogExcludeRuleEdit"));
     m_edit = edit;
     row->addWidget(edit);
-    auto* remove = new GlobalButton(GlobalButtonKind::icon, QString(), std::move(onDelete),
-                                    {.icon = excludeGlyph(DevtoolsGlyph::deleteIcon), .foregroundColor = kDeleteRuleRed});
+    auto* remove = devtoolsIconButton(DevtoolsGlyph::deleteIcon, QStringLiteral("Delete rule"), std::move(onDelete), true);
     remove->setToolTip(QStringLiteral("Delete rule"));
     remove->setObjectName(QStringLiteral("httpLogExcludeRuleDelete"));
     m_delete = remove;
@@ -335,14 +331,14 @@ HTTPLogExcludedEndpointsView::HTTPLogExcludedEndpointsView(std::shared_ptr<Devto
                                    if (self)
                                        spawn(self->onResetToDefaults(), kExcludeDialogsLog);
                                },
-                               {.icon = excludeGlyph(DevtoolsGlyph::restart)});
+                               {.icon = QStringLiteral("↺")});
     m_reset->setObjectName(QStringLiteral("httpLogExcludedEndpointsReset"));
     m_add = new GlobalButton(GlobalButtonKind::primary, QStringLiteral("Add rule"),
                              [self] {
                                  if (self)
                                      spawn(self->onAddRule(), kExcludeDialogsLog);
                              },
-                             {.autofocus = true, .icon = excludeGlyph(DevtoolsGlyph::add)});
+                             {.autofocus = true, .icon = QStringLiteral("+")});
     m_add->setObjectName(QStringLiteral("httpLogExcludedEndpointsAdd"));
     footerRow->addWidget(m_reset);
     footerRow->addStretch(1);

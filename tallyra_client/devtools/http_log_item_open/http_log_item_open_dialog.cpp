@@ -59,13 +59,14 @@ QLabel* itemText(const QString& text, std::optional<QColor> color = std::nullopt
 }
 
 // An icon button that copies on press and, compact, on a long press.
-class CopyJsonIconButton : public GlobalButton {
+class CopyJsonIconButton : public GlobalButtonIcon {
 public:
-    CopyJsonIconButton(std::shared_ptr<const HttpLogValue> document)
-        : GlobalButton(GlobalButtonKind::icon, QString(), {}, {.icon = itemGlyph(DevtoolsGlyph::contentCopy)}),
+    explicit CopyJsonIconButton(std::shared_ptr<const HttpLogValue> document)
+        : GlobalButtonIcon(itemGlyph(DevtoolsGlyph::contentCopy), {}),
           m_document(std::move(document))
     {
         setObjectName(QStringLiteral("copyJsonButton"));
+        useSymbolGlyphFont(this);
         setToolTip(QStringLiteral("Copy JSON"));
         setOnPressed([this] {
             if (m_longPressed) {
@@ -87,12 +88,12 @@ protected:
             self->m_longPressed = true;
             HTTPLogItemOpenView::copyDocument(*self->m_document, true);
         });
-        GlobalButton::mousePressEvent(event);
+        GlobalButtonIcon::mousePressEvent(event);
     }
     void mouseReleaseEvent(QMouseEvent* event) override
     {
         m_timer.cancel();
-        GlobalButton::mouseReleaseEvent(event);
+        GlobalButtonIcon::mouseReleaseEvent(event);
     }
 
 private:
@@ -172,7 +173,7 @@ HTTPLogItemOpenView::HTTPLogItemOpenView(std::shared_ptr<DevtoolsCubit> cubit, H
                                   if (self)
                                       spawn(onHideEndpoint(self, self->m_cubit, self->m_entry), kItemDialogLog);
                               },
-                              {.icon = itemGlyph(DevtoolsGlyph::noEntry)});
+                              {.icon = QStringLiteral("⊘")});
     m_hide->setObjectName(QStringLiteral("httpLogItemHide"));
     headerRow->addWidget(m_hide);
 
@@ -225,7 +226,7 @@ HTTPLogItemOpenView::HTTPLogItemOpenView(std::shared_ptr<DevtoolsCubit> cubit, H
                                       if (self)
                                           self->copyCurl();
                                   },
-                                  {.icon = itemGlyph(DevtoolsGlyph::terminal)});
+                                  {.icon = QStringLiteral("❯")});
     m_copyCurl->setObjectName(QStringLiteral("httpLogItemCopyCurl"));
     chipsRow->addWidget(m_copyCurl, 0, Qt::AlignTop);
     metaColumn->addLayout(chipsRow);

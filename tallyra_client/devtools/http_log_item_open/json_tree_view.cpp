@@ -15,6 +15,7 @@
 #include "core/theme/control_styles.h"
 #include "core/theme/symbol_icon.h"
 #include "devtools/widgets/devtools_glyphs.h"
+#include "devtools/widgets/http_log_chips.h"
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
 #include "widgets/choice_controls.h"
@@ -187,7 +188,8 @@ public:
     {
         const JsonFlatRow& row = m_view->treeModel()->rows().at(index.row());
         const ColorTheme& palette = ThemeManager::instance().palette();
-        const QRect rect = option.rect;
+        QRect rect = option.rect;
+        rect.setRight(m_view->viewport()->width() - 1);
         const bool hovered = m_view->hoveredPath() == row.path;
         p->save();
         if (m_view->isCurrentMatchRow(row))
@@ -251,6 +253,7 @@ JsonTreeView::JsonTreeView(std::shared_ptr<const HttpLogValue> document, JsonSea
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setFrameShape(QFrame::NoFrame);
     setResizeMode(QListView::Adjust);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     connect(m_options, &JsonSearchOptionsController::changed, this, &JsonTreeView::recomputeMatches);
     connect(m_controller, &JsonViewController::changed, this, &JsonTreeView::rebuild);
     QPointer<JsonTreeView> self(this);
@@ -281,6 +284,13 @@ bool JsonTreeView::isCurrentMatchRow(const JsonFlatRow& row) const
 QRect JsonTreeView::copyButtonRect(const QRect& rowRect) const
 {
     return QRect(rowRect.right() - kJsonGap - kJsonCopy + 1, rowRect.top() + kJsonPadY, kJsonCopy, 18);
+}
+
+QRect JsonTreeView::fullRowRect(const QModelIndex& index) const
+{
+    QRect rect = visualRect(index);
+    rect.setRight(viewport()->width() - 1);
+    return rect;
 }
 
 void JsonTreeView::rebuild()
@@ -357,7 +367,7 @@ void JsonTreeView::mouseMoveEvent(QMouseEvent* event)
         viewport()->update();
     }
     const bool expandable = index.isValid() && m_model->rows().at(index.row()).expandable;
-    const bool onCopy = index.isValid() && copyButtonRect(visualRect(index)).contains(event->position().toPoint());
+    const bool onCopy = index.isValid() && copyButtonRect(fullRowRect(index)).contains(event->position().toPoint());
     viewport()->setCursor(expandable || onCopy ? Qt::PointingHandCursor : Qt::ArrowCursor);
     QListView::mouseMoveEvent(event);
 }
@@ -378,7 +388,7 @@ void JsonTreeView::mouseReleaseEvent(QMouseEvent* event)
     const QModelIndex index = indexAt(at);
     if (!index.isValid())
         return;
-    if (copyButtonRect(visualRect(index)).contains(at)) {
+    if (copyButtonRect(fullRowRect(index)).contains(at)) {
         copyRow(index.row());
         return;
     }
@@ -504,8 +514,7 @@ JsonViewToolbar::JsonViewToolbar(JsonSearchOptionsController* options, JsonViewC
     row->addSpacing(8);
     QPointer<JsonViewController> ctl(controller);
     auto nav = [&](char32_t glyph, const QString& tip, std::function<void()> run, const char* name) {
-        auto* b = new GlobalButton(GlobalButtonKind::icon, QString(), std::move(run), {.icon = jsonGlyph(glyph)});
-        b->setToolTip(tip);
+        auto* b = devtoolsIconButton(glyph, tip, std::move(run));
         b->setObjectName(QString::fromLatin1(name));
         row->addWidget(b);
         return b;

@@ -56,6 +56,7 @@ public:
     bool isCurrentMatchRow(const JsonFlatRow& row) const;
     // The box of the row's copy button inside its rectangle.
     QRect copyButtonRect(const QRect& rowRect) const;
+    QRect fullRowRect(const QModelIndex& index) const;
     void copyRow(int row);
     void toggleRow(int row);
     void recomputeMatches();

@@ -12,6 +12,7 @@
 #include "core/theme/symbol_icon.h"
 #include "devtools/widgets/devtools_glyphs.h"
 #include "widgets/banner.h"
+#include "widgets/buttons.h"
 
 namespace tallyra {
 
@@ -166,6 +167,22 @@ void HTTPLogCopyUrlButtonWidget::copyUrl(const QUrl& url, QPointer<QObject> stil
     QGuiApplication::clipboard()->setText(url.toString());
     if (stillThere)
         GlobalBanner::showInfoBanner(QStringLiteral("URL copied to clipboard"));
+}
+
+void useSymbolGlyphFont(QWidget* button)
+{
+    if (auto font = symbolIconFont(20))
+        button->setFont(*font);
+}
+
+GlobalButtonIcon* devtoolsIconButton(char32_t glyph, const QString& tooltip, std::function<void()> onPressed,
+                                     bool destructive)
+{
+    auto* button = new GlobalButtonIcon(QString::fromUcs4(&glyph, 1), std::move(onPressed),
+                                        GlobalButtonIcon::Options{.destructive = destructive});
+    useSymbolGlyphFont(button);
+    button->setToolTip(tooltip);
+    return button;
 }
 
 QList<SimpleTextSpanItem> httpLogUrlSpans(const QUrl& url, bool showOrigin)

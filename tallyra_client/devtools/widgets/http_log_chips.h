@@ -7,6 +7,7 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QWidget>
+#include <functional>
 #include <optional>
 
 #include "devtools/http_log/http_log_entry.h"
@@ -71,6 +72,13 @@ public:
 private:
     QUrl m_url;
 };
+
+// An icon button drawing a glyph of the symbols font.
+class GlobalButtonIcon;
+GlobalButtonIcon* devtoolsIconButton(char32_t glyph, const QString& tooltip, std::function<void()> onPressed,
+                                     bool destructive = false);
+// Gives a button the symbols font for its glyph.
+void useSymbolGlyphFont(QWidget* button);
 
 // The parts of a URL as styled text: origin when asked, the decoded path, then each query pair,
 // keys at 600 and values at 700 in blue.

@@ -245,10 +245,13 @@ public:
     {
         const HTTPLogViewItem& item = m_view->logModel()->itemAt(index.row());
         p->save();
+        // Rows take the viewport's width as it is now, scroll bar or not.
+        QRect rect = option.rect;
+        rect.setRight(m_view->viewport()->width() - 1);
         if (!item.entry)
-            paintHeader(*p, option.rect, item);
+            paintHeader(*p, rect, item);
         else
-            paintRow(*p, option.rect, item, index);
+            paintRow(*p, rect, item, index);
         p->restore();
     }
 
@@ -395,6 +398,7 @@ HTTPLogListView::HTTPLogListView(Actions actions, QWidget* parent) : QListView(p
     setFrameShape(QFrame::NoFrame);
     setUniformItemSizes(false);
     setResizeMode(QListView::Adjust);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     viewport()->setAutoFillBackground(false);
     setAttribute(Qt::WA_Hover);
 }
@@ -419,10 +423,17 @@ std::optional<QString> HTTPLogListView::currentKey() const
     return m_model->itemAt(index.row()).key;
 }
 
+QRect HTTPLogListView::rowRect(const QModelIndex& index) const
+{
+    QRect rect = visualRect(index);
+    rect.setRight(viewport()->width() - 1);
+    return rect;
+}
+
 QRect HTTPLogListView::rectOfKey(const QString& key) const
 {
     const int row = m_model->rowOfKey(key);
-    return row < 0 ? QRect() : visualRect(m_model->index(row));
+    return row < 0 ? QRect() : rowRect(m_model->index(row));
 }
 
 bool HTTPLogListView::canHide(const HTTPLogViewItem& item) const
@@ -487,7 +498,7 @@ void HTTPLogListView::mouseReleaseEvent(QMouseEvent* event)
     const HTTPLogViewItem item = m_model->itemAt(index.row());
     if (!item.entry)
         return;
-    const HTTPLogRowGeometry g = httpLogRowGeometry(visualRect(index), item, item.burst >= 0);
+    const HTTPLogRowGeometry g = httpLogRowGeometry(rowRect(index), item, item.burst >= 0);
     if (g.copyUrl.contains(at)) {
         HTTPLogCopyUrlButtonWidget::copyUrl(item.entry->url, this);
         return;
@@ -508,7 +519,7 @@ bool HTTPLogListView::viewportEvent(QEvent* event)
         QString tip;
         if (index.isValid() && m_model->itemAt(index.row()).entry) {
             const HTTPLogViewItem& item = m_model->itemAt(index.row());
-            const HTTPLogRowGeometry g = httpLogRowGeometry(visualRect(index), item, item.burst >= 0);
+            const HTTPLogRowGeometry g = httpLogRowGeometry(rowRect(index), item, item.burst >= 0);
             if (g.copyUrl.contains(help->pos()))
                 tip = QStringLiteral("Copy URL");
             else if (g.hide.contains(help->pos()) && canHide(item))

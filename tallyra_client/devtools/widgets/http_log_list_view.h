@@ -84,6 +84,7 @@ public:
     std::optional<QString> currentKey() const;
     // The rectangle of the item with the key in the viewport, empty when none.
     QRect rectOfKey(const QString& key) const;
+    QRect rowRect(const QModelIndex& index) const;
     bool canHide(const HTTPLogViewItem& item) const;
     // Opens the row's menu ("Hide this endpoint") below it.
     void showContextMenu(int row);
