@@ -42,11 +42,15 @@ HttpLogValue headersValue(const api::HttpHeaders& headers)
 
 QString itemTime(const QDateTime& t) { return DateTimeX::toUserFacedTime(t, {.includeMilliseconds = true, .includeSeconds = true}); }
 
-QFrame* itemDivider(Qt::Orientation orientation)
+QWidget* itemDivider(Qt::Orientation orientation)
 {
-    auto* line = new QFrame;
-    line->setFrameShape(orientation == Qt::Horizontal ? QFrame::HLine : QFrame::VLine);
-    line->setStyleSheet(QStringLiteral("color: %1;").arg(ThemeManager::instance().palette().divider.name()));
+    auto* line = new QWidget;
+    if (orientation == Qt::Horizontal)
+        line->setFixedHeight(1);
+    else
+        line->setFixedWidth(1);
+    line->setAttribute(Qt::WA_StyledBackground);
+    line->setStyleSheet(QStringLiteral("background: %1;").arg(ThemeManager::instance().palette().outlineLight.name()));
     return line;
 }
 
@@ -196,8 +200,9 @@ HTTPLogItemOpenView::HTTPLogItemOpenView(std::shared_ptr<DevtoolsCubit> cubit, H
     auto* urlRow = new QHBoxLayout;
     TextStyle urlStyle = ThemeManager::instance().theme().textTheme.bodyMedium;
     urlStyle.color = palette.textMedium;
-    urlRow->addWidget(httpLogUrlTextWidget(m_entry.url, true, urlStyle), 1);
+    urlRow->addWidget(httpLogUrlTextWidget(m_entry.url, true, urlStyle), 0, Qt::AlignLeft | Qt::AlignVCenter);
     urlRow->addWidget(new HTTPLogCopyUrlButtonWidget(m_entry.url));
+    urlRow->addStretch(1);
     metaColumn->addLayout(urlRow);
     metaColumn->addSpacing(4);
     auto* chipsRow = new QHBoxLayout;
