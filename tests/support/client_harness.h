@@ -27,6 +27,8 @@ public:
         // The stand-in's auto-logout options (the tenant's time, the device setting "AUTO_LOGOUT").
         std::optional<qint64> autoLogoutSeconds;
         std::optional<QString> deviceAutoLogout;
+        // The clients record into the process-wide HTTP log.
+        bool withHttpLog = false;
     };
 
     ClientHarness();

@@ -29,7 +29,9 @@ private:
 QCoro::Task<std::shared_ptr<const ApiOperationLookup>> loadApiOperationLookup(QString baseUrl)
 {
     // Without a base URL the description's own servers are the prefixes.
-    auto details = co_await api::parseApiSpecDetails(baseUrl.isEmpty() ? std::nullopt : std::optional(baseUrl));
+    const std::optional<QString> prefix = baseUrl.isEmpty() ? std::nullopt : std::optional(baseUrl);
+    auto parse = api::parseApiSpecDetails(prefix);
+    auto details = co_await std::move(parse);
     co_return std::make_shared<const ApiSpecDetailsLookup>(std::move(details));
 }
 
@@ -182,7 +184,9 @@ QCoro::Task<void> HTTPLogRepository::loadApiSpec()
     try {
         if (!m_loader)
             throw std::runtime_error("No reader of the API description is installed");
-        auto lookup = co_await m_loader(m_baseUrl);
+        // The task in a statement of its own: g++ 12 destroys temporaries of a co_await expression twice.
+        auto load = m_loader(m_baseUrl);
+        auto lookup = co_await std::move(load);
         if (!lookup)
             throw std::runtime_error("The API description gave no operations");
         m_lookup = std::move(lookup);
