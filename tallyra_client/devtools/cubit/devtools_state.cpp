@@ -15,13 +15,16 @@ int countFor(const HTTPLogRuleCounts& counts, const HTTPLogExcludeRule& rule)
     return 0;
 }
 
-const HTTPLogExcludeRule* hidingRuleOf(const QList<HTTPLogExcludeRule>& rules, const HTTPLogEntry& entry)
+// The index of the first enabled rule that covers the entry, -1 for none.
+int hidingRuleOf(const QList<HTTPLogExcludeRule>& rules, const QList<HTTPLogExcludeRuleMatcher>& matchers,
+                 const HTTPLogEntry& entry)
 {
-    for (const HTTPLogExcludeRule& rule : rules) {
-        if (rule.isEnabled && rule.matchesRequest(entry.method, entry.url))
-            return &rule;
+    const QStringList segments = HTTPLogExcludeRuleMatcher::segmentsOf(entry.url);
+    for (qsizetype i = 0; i < rules.size(); ++i) {
+        if (rules[i].isEnabled && matchers[i].matches(entry.method, segments))
+            return int(i);
     }
-    return nullptr;
+    return -1;
 }
 
 bool passesQuickFilter(HTTPLogQuickFilterENUM quick, const HTTPLogEntry& entry)
@@ -94,25 +97,32 @@ DevtoolsState computeDevtoolsState(const DevtoolsState& previous, const Devtools
 {
     const QList<HTTPLogExcludeRule>& rules = log.rules;
     // The hiding rule of every entry of the whole log, by id.
-    QHash<QString, const HTTPLogExcludeRule*> hidingRule;
+    QList<HTTPLogExcludeRuleMatcher> matchers;
+    matchers.reserve(rules.size());
+    for (const HTTPLogExcludeRule& rule : rules)
+        matchers.append(HTTPLogExcludeRuleMatcher(rule));
+    QHash<QString, int> hidingRule;
+    hidingRule.reserve(log.entries.size());
     QList<int> hiddenPerRule(rules.size(), 0);
     for (const HTTPLogEntry& e : log.entries) {
-        if (const HTTPLogExcludeRule* rule = hidingRuleOf(rules, e)) {
+        if (const int rule = hidingRuleOf(rules, matchers, e); rule >= 0) {
             hidingRule.insert(e.id, rule);
-            ++hiddenPerRule[rule - rules.constData()];
+            ++hiddenPerRule[rule];
         }
     }
 
     int failed = 0, hidden = 0, hiddenMatching = 0;
     QList<HTTPLogEntry> visible, shown;
+    visible.reserve(log.searchResults.size());
+    shown.reserve(log.searchResults.size());
     QHash<QString, HTTPLogExcludeRule> shownRules;
     const HTTPLogQuickFilterENUM quick = settings.filter.quick;
     for (const HTTPLogEntry& e : log.searchResults) {
         if (e.isFailure())
             ++failed;
         const bool passes = passesQuickFilter(quick, e);
-        const HTTPLogExcludeRule* rule = hidingRule.value(e.id, nullptr);
-        if (!rule) {
+        const int ruleIndex = hidingRule.value(e.id, -1);
+        if (ruleIndex < 0) {
             visible.append(e);
             if (passes)
                 shown.append(e);
@@ -124,15 +134,22 @@ DevtoolsState computeDevtoolsState(const DevtoolsState& previous, const Devtools
         ++hiddenMatching;
         if (settings.showExcluded || quick == HTTPLogQuickFilterENUM::failures) {
             shown.append(e);
-            shownRules.insert(e.id, *rule);
+            shownRules.insert(e.id, rules[ruleIndex]);
         }
     }
 
-    QList<HTTPLogEntry> items = settings.groupIdenticalRequests ? groupedByKey(shown) : shown;
-    // Newest first; calls of the same start keep the later-recorded one first.
-    std::reverse(items.begin(), items.end());
-    std::stable_sort(items.begin(), items.end(),
-                     [](const HTTPLogEntry& a, const HTTPLogEntry& b) { return a.timestamp > b.timestamp; });
+    const QList<HTTPLogEntry> kept = settings.groupIdenticalRequests ? groupedByKey(shown) : shown;
+    // Newest first by start (sorted on the start times, not on copies of the entries); calls of
+    // the same start keep the later-recorded one first.
+    QList<std::pair<qint64, qsizetype>> order;
+    order.reserve(kept.size());
+    for (qsizetype i = kept.size() - 1; i >= 0; --i)
+        order.append({kept[i].timestamp.toMSecsSinceEpoch(), i});
+    std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    QList<HTTPLogEntry> items;
+    items.reserve(kept.size());
+    for (const auto& [_, i] : order)
+        items.append(kept[i]);
 
     QHash<QString, HTTPLogExcludeRule> byItem;
     for (const HTTPLogEntry& e : items) {

@@ -123,19 +123,30 @@ bool HTTPLogExcludeRule::matchesRequest(Method requestMethod, const QUrl& url) c
 {
     if (method && *method != requestMethod)
         return false;
-    if (!isValidPathPattern(pathPattern))
+    return HTTPLogExcludeRuleMatcher(*this).matches(requestMethod, urlSegments(url));
+}
+
+HTTPLogExcludeRuleMatcher::HTTPLogExcludeRuleMatcher(const HTTPLogExcludeRule& rule)
+    : m_method(rule.method), m_valid(HTTPLogExcludeRule::isValidPathPattern(rule.pathPattern)),
+      m_pattern(patternSegments(rule.pathPattern))
+{
+}
+
+QStringList HTTPLogExcludeRuleMatcher::segmentsOf(const QUrl& url) { return urlSegments(url); }
+
+bool HTTPLogExcludeRuleMatcher::matches(Method requestMethod, const QStringList& segments) const
+{
+    if ((m_method && *m_method != requestMethod) || !m_valid)
         return false;
-    const QStringList pattern = patternSegments(pathPattern);
-    const QStringList segments = urlSegments(url);
-    for (qsizetype i = 0; i < pattern.size(); ++i) {
-        if (pattern[i] == QLatin1String("**"))
+    for (qsizetype i = 0; i < m_pattern.size(); ++i) {
+        if (m_pattern[i] == QLatin1String("**"))
             return true;
         if (i >= segments.size())
             return false;
-        if (pattern[i] != QLatin1String("*") && pattern[i] != segments[i])
+        if (m_pattern[i] != QLatin1String("*") && m_pattern[i] != segments[i])
             return false;
     }
-    return segments.size() == pattern.size();
+    return segments.size() == m_pattern.size();
 }
 
 HTTPLogExcludeRule HTTPLogExcludeRule::fromEntry(const HTTPLogEntry& entry)

@@ -64,4 +64,19 @@ struct HTTPLogExcludeRule {
     bool operator==(const HTTPLogExcludeRule&) const = default;
 };
 
+// A rule prepared for matching many requests: its pattern split and checked once. Gives what
+// the rule's matchesRequest gives.
+class HTTPLogExcludeRuleMatcher {
+public:
+    explicit HTTPLogExcludeRuleMatcher(const HTTPLogExcludeRule& rule);
+    // The path segments of a request's URL, as the matcher takes them.
+    static QStringList segmentsOf(const QUrl& url);
+    bool matches(Method requestMethod, const QStringList& urlSegments) const;
+
+private:
+    std::optional<Method> m_method;
+    bool m_valid = false;
+    QStringList m_pattern;
+};
+
 } // namespace tallyra

@@ -42,29 +42,40 @@ void flattenNode(const HttpLogValue& node, const QString& path, const std::optio
     if (isContainer(node) && !node.empty()) {
         row.expandable = true;
         row.expanded = controller.isExpanded(path);
-        out.append(row);
-        if (row.expanded)
+        const bool walk = row.expanded;
+        out.append(std::move(row));
+        if (walk)
             flattenChildren(node, path, depth + 1, controller, out);
         return;
     }
-    out.append(row);
+    out.append(std::move(row));
 }
 
-void collectNode(const HttpLogValue& node, const QString& path, const std::optional<QString>& key,
-                 const QString& query, JsonSearchScope scope, bool caseSensitive, QList<QString>& out)
+void collectNode(const HttpLogValue& node, const QString& path, const QString& query, JsonSearchScope scope,
+                 bool caseSensitive, QList<QString>& out);
+
+// A child is matched before its path is built: most nodes are leaves that do not match.
+void collectChild(const HttpLogValue& child, const QString& parentPath, const QString& key, const QString& query,
+                  JsonSearchScope scope, bool caseSensitive, QList<QString>& out)
 {
-    if (jsonNodeMatches(key, node, query, scope, caseSensitive))
+    const bool matches = jsonNodeMatches(key, child, query, scope, caseSensitive);
+    if (!matches && !isContainer(child))
+        return;
+    const QString path = appendJsonPath(parentPath, key);
+    if (matches)
         out.append(path);
+    collectNode(child, path, query, scope, caseSensitive, out);
+}
+
+void collectNode(const HttpLogValue& node, const QString& path, const QString& query, JsonSearchScope scope,
+                 bool caseSensitive, QList<QString>& out)
+{
     if (node.is_object()) {
-        for (auto it = node.begin(); it != node.end(); ++it) {
-            const QString k = QString::fromStdString(it.key());
-            collectNode(it.value(), appendJsonPath(path, k), k, query, scope, caseSensitive, out);
-        }
+        for (auto it = node.begin(); it != node.end(); ++it)
+            collectChild(it.value(), path, QString::fromStdString(it.key()), query, scope, caseSensitive, out);
     } else if (node.is_array()) {
-        for (size_t i = 0; i < node.size(); ++i) {
-            const QString k = QString::number(i);
-            collectNode(node[i], appendJsonPath(path, k), k, query, scope, caseSensitive, out);
-        }
+        for (size_t i = 0; i < node.size(); ++i)
+            collectChild(node[i], path, QString::number(i), query, scope, caseSensitive, out);
     }
 }
 } // namespace
@@ -97,6 +108,8 @@ QString jsonSearchTargetLabel(JsonSearchTarget target)
 
 QString appendJsonPath(const QString& parent, const QString& key)
 {
+    if (!key.contains(QLatin1Char('%')) && !key.contains(QLatin1Char('.')))
+        return parent + QLatin1Char('.') + key;
     QString escaped = key;
     escaped.replace(QLatin1Char('%'), QStringLiteral("%25"));
     escaped.replace(QLatin1Char('.'), QStringLiteral("%2E"));
@@ -108,7 +121,13 @@ QString jsonScalarText(const HttpLogValue& value)
     if (value.is_null())
         return QStringLiteral("null");
     if (value.is_string())
-        return QString::fromStdString(value.get<std::string>());
+        return QString::fromStdString(value.get_ref<const std::string&>());
+    if (value.is_boolean())
+        return value.get<bool>() ? QStringLiteral("true") : QStringLiteral("false");
+    if (value.is_number_unsigned())
+        return QString::number(value.get<quint64>());
+    if (value.is_number_integer())
+        return QString::number(value.get<qint64>());
     return QString::fromStdString(value.dump());
 }
 
@@ -252,6 +271,7 @@ void JsonViewController::prev()
 QList<JsonFlatRow> flattenJson(const HttpLogValue& document, const JsonViewController& controller)
 {
     QList<JsonFlatRow> rows;
+    rows.reserve(256);
     flattenNode(document, kJsonRootPath, std::nullopt, 0, controller, rows);
     return rows;
 }
@@ -272,7 +292,9 @@ QList<QString> collectJsonMatches(const HttpLogValue& document, const QString& q
     QList<QString> out;
     if (query.isEmpty())
         return out;
-    collectNode(document, kJsonRootPath, std::nullopt, query, scope, caseSensitive, out);
+    if (jsonNodeMatches(std::nullopt, document, query, scope, caseSensitive))
+        out.append(kJsonRootPath);
+    collectNode(document, kJsonRootPath, query, scope, caseSensitive, out);
     return out;
 }
 

@@ -5,8 +5,6 @@
 namespace tallyra {
 
 namespace {
-bool startsBefore(const HTTPLogEntry& a, const HTTPLogEntry& b) { return a.timestamp < b.timestamp; }
-
 HTTPLogBurst burstFromOldestFirst(QList<HTTPLogEntry> run)
 {
     HTTPLogBurst burst;
@@ -79,18 +77,23 @@ QList<HTTPLogBurst> HTTPLogBurst::split(const QList<HTTPLogEntry>& entries)
     QList<HTTPLogBurst> bursts;
     if (entries.isEmpty())
         return bursts;
-    QList<HTTPLogEntry> sorted = entries;
-    std::stable_sort(sorted.begin(), sorted.end(), startsBefore);
-    std::optional<QDateTime> runningEnd;
+    // Oldest first by start, sorted on the start times rather than on copies of the entries.
+    QList<std::pair<qint64, qsizetype>> order;
+    order.reserve(entries.size());
+    for (qsizetype i = 0; i < entries.size(); ++i)
+        order.append({entries[i].timestamp.toMSecsSinceEpoch(), i});
+    std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::optional<qint64> runningEnd;
     QList<HTTPLogEntry> run;
-    for (const HTTPLogEntry& e : sorted) {
-        if (runningEnd && runningEnd->msecsTo(e.timestamp) > 2000) {
+    for (const auto& [start, i] : order) {
+        const HTTPLogEntry& e = entries[i];
+        if (runningEnd && start - *runningEnd > 2000) {
             bursts.append(burstFromOldestFirst(std::move(run)));
             run = {};
             runningEnd.reset();
         }
         run.append(e);
-        const QDateTime end = httpLogEndOf(e);
+        const qint64 end = start + e.durationMs.value_or(0);
         runningEnd = runningEnd ? std::max(*runningEnd, end) : end;
     }
     bursts.append(burstFromOldestFirst(std::move(run)));
