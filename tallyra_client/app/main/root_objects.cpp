@@ -1,6 +1,9 @@
 #include "app/main/tallyra_sales_app.h"
 
+#include "app/auto_logout/auto_logout_cubit.h"
+#include "app/authenticated/authenticated_app.h"
 #include "app/crash_reporter/crash_reporter.h"
+#include "app/life_cycle/app_cubit.h"
 #include "app/confirm_password/cubit/confirm_password_cubit.h"
 #include "app/login/cubit/login_cubit.h"
 #include "app/login/view/login_page.h"
@@ -46,6 +49,10 @@
 #include "features/sale/sale_cubit/sale_cubit.h"
 #include "features/till/cubit/till_cubit.h"
 #include "features/till/till_context.h"
+#include "core/theme/app_theme.h"
+#include "features/navigation/app_menu_items.h"
+#include "features/navigation/app_navigation.h"
+#include "features/navigation/app_page_cubit.h"
 
 namespace tallyra {
 
@@ -145,11 +152,48 @@ void registerRootObjects(TallyraSalesApp& root)
         return std::make_shared<RegistrationCheckBackend>(
             RegistrationCheckBackend::of(r.lookup<DeviceRepository>(), r.lookup<AuthRepository>()));
     });
+    // The main menu and the page shown; the code that builds a page or dialog registers it as the
+    // target of its menu row.
+    // What the rows of the main menu open: the code that builds a page or dialog registers it here.
+    root.provide<AppMenuTargets>([](TallyraSalesApp&) {
+        auto targets = std::make_shared<AppMenuTargets>();
+        targets->changeThemeToDefault = [] { ThemeManager::instance().apply(RetailThemeSetting::tallyraDefault); };
+        return targets;
+    });
+    root.provide<AppPageCubit>(
+        [](TallyraSalesApp& r) {
+            auto menu = std::make_shared<AppMenuItems>();
+            menu->targets() = r.lookup<AppMenuTargets>();
+            return AppPageCubit::create(AppPageBackend::of(r.lookup<HandlingRepository>()), menu);
+        },
+        [](AppPageCubit& cubit) { cubit.close(); });
+    // The menu tree of the run, held by the page controller.
+    root.provide<AppMenuItems>([](TallyraSalesApp& r) { return r.lookup<AppPageCubit>().menu(); });
+    root.provide<AppNavigation>([](TallyraSalesApp& r) {
+        AppPageCubit& pages = r.lookup<AppPageCubit>();
+        auto cubit = std::static_pointer_cast<AppPageCubit>(pages.shared_from_this());
+        std::weak_ptr<AppPageCubit> weak = cubit;
+        pages.menu()->setOnTouchModeToggled([weak] {
+            if (auto c = weak.lock())
+                c->onActivePageChanged(std::nullopt);
+        });
+        return std::make_shared<AppNavigation>(cubit);
+    });
+    root.provide<AutoLogoutCubit>([](TallyraSalesApp&) { return AutoLogoutCubit::create(); },
+                                  [](AutoLogoutCubit& cubit) { cubit.close(); });
+    root.provide<AppCubit>([](TallyraSalesApp& r) { return AppCubit::create(r.lookup<DeviceRepository>()); },
+                           [](AppCubit& cubit) { cubit.close(); });
     root.provide<AppRoutes>([](TallyraSalesApp&) {
         auto routes = std::make_shared<AppRoutes>();
         routes->setSplash([](TallyraSalesApp& r) { return new SplashPage(r); });
         routes->setPage(AppRoutes::onboarding(), [](TallyraSalesApp& r) { return new OnboardingPage(r); });
         routes->setPage(AppRoutes::login(), [](TallyraSalesApp& r) { return new LoginPage(r); });
+        routes->setPage(AppRoutes::authenticated(), [](TallyraSalesApp& r) -> QWidget* {
+            auto till = std::static_pointer_cast<TillCubit>(r.lookup<TillCubit>().shared_from_this());
+            return new AuthenticatedApp(r.lookup<AppNavigation>(), [till] {
+                spawn(till->onFetchTill(), QStringLiteral("AuthenticatedApp.till"));
+            });
+        });
         return routes;
     });
     root.provide<AppIntents>([](TallyraSalesApp&) {
@@ -162,7 +206,12 @@ void registerRootObjects(TallyraSalesApp& root)
         };
         return intents;
     });
-    root.provide<AuthStatusReactions>([](TallyraSalesApp&) { return std::make_shared<AuthStatusReactions>(); });
+    root.provide<AuthStatusReactions>([](TallyraSalesApp&) {
+        auto reactions = std::make_shared<AuthStatusReactions>();
+        reactions->onAuthenticated.append([](TallyraSalesApp& r) { r.lookup<AutoLogoutCubit>().onResetTimer(); });
+        reactions->onUnauthenticated.append([](TallyraSalesApp& r) { r.lookup<AppPageCubit>().onReset(); });
+        return reactions;
+    });
     root.provide<AppLanguageSource>([](TallyraSalesApp&) {
         auto source = std::make_shared<AppLanguageSource>();
         source->languageCode = [] { return QStringLiteral("nb"); };

@@ -2,7 +2,14 @@
 
 #include <QVBoxLayout>
 
+#include "app/auto_logout/auto_logout_listener.h"
+#include "app/confirm_password/cubit/confirm_password_cubit.h"
 #include "app/device/device_manager.h"
+#include "app/life_cycle/app_lifecycle_manager.h"
+#include "app/user/user_manager.h"
+#include "core/state/spawn.h"
+#include "features/navigation/app_navigation.h"
+#include "features/navigation/app_page_cubit.h"
 #include "app/main/app_routes.h"
 #include "app/main/root_navigator.h"
 #include "app/main/tallyra_sales_app.h"
@@ -98,9 +105,51 @@ TallyraSalesAppView::TallyraSalesAppView(TallyraSalesApp& root, QWidget* window)
             return r.lookup<AppRoutes>().build(name, r.lookup<AuthCubit>().state().status, r);
         });
     });
+    // The navigator inside the auto logout inside the life cycle.
+    root.lookup<AppNavigation>().attachTo(window);
+    auto autoLogout = std::static_pointer_cast<AutoLogoutCubit>(root.lookup<AutoLogoutCubit>().shared_from_this());
+    auto appCubit = std::static_pointer_cast<AppCubit>(root.lookup<AppCubit>().shared_from_this());
+    AutoLogoutListenerActions logoutActions;
+    logoutActions.isAppVisible = [appCubit] { return appCubit->state().isAppVisible; };
+    logoutActions.onFinished = [rootGuard] {
+        if (!rootGuard)
+            return;
+        rootGuard->lookup<AppPageCubit>().onReset();
+        spawn(rootGuard->lookup<AuthCubit>().onAuthenticationSignOutRequested(), QStringLiteral("AutoLogout"));
+    };
+    auto* autoLogoutView = new AutoLogoutListener(autoLogout, logoutActions, m_navigator);
+
+    AppLifecycleActions lifecycleActions;
+    lifecycleActions.isSignedIn = [] { return UserManager::instance().hasUser(); };
+    lifecycleActions.isScreenLocked = [] { return isScreenLocked(); };
+    lifecycleActions.signOut = [rootGuard]() -> QCoro::Task<void> {
+        if (rootGuard) {
+            auto signingOut = rootGuard->lookup<AuthCubit>().onAuthenticationSignOutRequested();
+            co_await std::move(signingOut);
+        }
+    };
+    lifecycleActions.onRefreshFailed = [rootGuard] {
+        if (rootGuard)
+            spawn(rootGuard->lookup<AuthCubit>().onInit(), QStringLiteral("AppLifecycle.refreshFailed"));
+    };
+    m_lifecycle = new AppLifecycleManager(appCubit, autoLogout, lifecycleActions, autoLogoutView);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(m_navigator);
+    column->addWidget(m_lifecycle);
+
+    auto* source = new AppLifecycleSource(window, this);
+    QPointer<AppLifecycleManager> lifecycle(m_lifecycle);
+    connect(source, &AppLifecycleSource::lifecycleChanged, m_lifecycle, &AppLifecycleManager::onAppLifeCycleStateChanged);
+    connect(source, &AppLifecycleSource::detached, m_lifecycle, [lifecycle] {
+        if (lifecycle)
+            spawn(lifecycle->onDetach(), QStringLiteral("AppLifecycle.detach"));
+    });
+    source->setExitRequestHandler([lifecycle]() -> QCoro::Task<bool> {
+        if (!lifecycle)
+            co_return true;
+        auto asking = lifecycle->onExitRequested();
+        co_return co_await std::move(asking);
+    });
 
     // The listener makes the authentication controller, whose start may already decide the page.
     m_authListener = new GlobalAuthListener(root, m_navigator, this);

@@ -5,6 +5,7 @@
 
 namespace tallyra {
 
+class AppLifecycleManager;
 class GlobalAuthListener;
 class RootNavigator;
 class TallyraSalesApp;
@@ -22,10 +23,12 @@ public:
 
     RootNavigator* navigator() const { return m_navigator; }
     TallyraSalesApp& root() const { return m_root; }
+    AppLifecycleManager* lifecycle() const { return m_lifecycle; }
 
 private:
     TallyraSalesApp& m_root;
     RootNavigator* m_navigator = nullptr;
+    AppLifecycleManager* m_lifecycle = nullptr;
     GlobalAuthListener* m_authListener = nullptr;
     // The window's key bindings of the five intents, which go with the view.
     QPointer<QObject> m_intents;
