@@ -18,6 +18,14 @@
 
 namespace tallyra {
 
+namespace {
+// A key-down as the key router hands it over: Qt's shortcut question or the press itself.
+bool isPageKeyDown(const QKeyEvent& event)
+{
+    return event.type() == QEvent::KeyPress || event.type() == QEvent::ShortcutOverride;
+}
+} // namespace
+
 AppPageWidget::AppPageWidget(QWidget* child, QWidget* parent) : QWidget(parent), m_child(child)
 {
     setObjectName(QStringLiteral("appPageWidget"));
@@ -28,7 +36,7 @@ AppPageWidget::AppPageWidget(QWidget* child, QWidget* parent) : QWidget(parent),
 
 KeyResult AppPageWidget::onChainKey(const QKeyEvent& event)
 {
-    if (event.type() != QEvent::KeyPress || event.key() != Qt::Key_Escape || isAnyShortcutActivatorKeysPressed()
+    if (!isPageKeyDown(event) || event.key() != Qt::Key_Escape || isAnyShortcutActivatorKeysPressed()
         || (event.modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier)))
         return KeyResult::ignored;
     spawn(AppMainMenuDialog::open(this), QStringLiteral("AppPageWidgetEscape"));
@@ -107,7 +115,7 @@ void BottomNavBarTabWidget::setHasFocus(bool on)
 
 KeyResult BottomNavBarTabWidget::onChainKey(const QKeyEvent& event)
 {
-    if (event.type() != QEvent::KeyPress || QApplication::focusWidget() != this
+    if (!isPageKeyDown(event) || QApplication::focusWidget() != this
         || (event.modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier)))
         return KeyResult::ignored;
     if (event.key() == Qt::Key_Left || event.key() == Qt::Key_Right) {

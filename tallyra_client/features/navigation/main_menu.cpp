@@ -34,6 +34,12 @@ namespace {
 
 constexpr int kMenuSlideMs = 200;
 
+// A key-down as the key router hands it over: Qt's shortcut question or the press itself.
+bool isMenuKeyDown(const QKeyEvent& event)
+{
+    return event.type() == QEvent::KeyPress || event.type() == QEvent::ShortcutOverride;
+}
+
 bool plainMenuKey(const QKeyEvent& event)
 {
     return (event.modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier)) == 0;
@@ -91,7 +97,8 @@ MainMenuRowWidget::MainMenuRowWidget(Options options, QWidget* parent) : QWidget
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
     setCursor(Qt::PointingHandCursor);
-    setMinimumHeight(44);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    setFixedHeight(44);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(14, 6, 14, 6);
     row->setSpacing(8);
@@ -119,7 +126,7 @@ void MainMenuRowWidget::setActive(bool active)
 
 KeyResult MainMenuRowWidget::onChainKey(const QKeyEvent& event)
 {
-    if (event.type() != QEvent::KeyPress || !plainMenuKey(event) || QApplication::focusWidget() != this)
+    if (!isMenuKeyDown(event) || !plainMenuKey(event) || QApplication::focusWidget() != this)
         return KeyResult::ignored;
     switch (event.key()) {
     case Qt::Key_Return:
@@ -219,9 +226,11 @@ MainMenuLevelView::MainMenuLevelView(Options options, QWidget* parent) : QWidget
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(2);
     const std::optional<AppPageENUM> active = m_options.activePage;
+    bool hasSpacer = false;
     for (const AppMenuItem& item : m_options.items) {
         if (item.type == AppMenuItemType::spacer) {
             rows->addStretch(1);
+            hasSpacer = true;
             continue;
         }
         if (item.type == AppMenuItemType::divider) {
@@ -268,6 +277,9 @@ MainMenuLevelView::MainMenuLevelView(Options options, QWidget* parent) : QWidget
         m_itemRows.append({item, made});
     }
 
+    if (!hasSpacer)
+        rows->addStretch(1);
+
     auto* scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("mainMenuScroll"));
     scroll->setFrameShape(QFrame::NoFrame);
@@ -275,8 +287,9 @@ MainMenuLevelView::MainMenuLevelView(Options options, QWidget* parent) : QWidget
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setFocusPolicy(Qt::NoFocus);
     scroll->viewport()->setAutoFillBackground(false);
-    list->setAutoFillBackground(false);
     scroll->setWidget(list);
+    // The scroll area fills its widget's background; the rows sit on the menu's surface.
+    list->setAutoFillBackground(false);
     column->addWidget(scroll, 1);
 }
 
@@ -453,6 +466,7 @@ void AppMainMenuNavigator::syncLevels(bool autofocus)
 
     const bool focusInContent = m_content->isAncestorOf(QApplication::focusWidget());
     const bool popped = keep < m_levels.size();
+    const quint64 leftFolder = popped ? shown[keep] : 0;
     while (m_levels.size() > keep)
         delete m_levels.takeLast();
     if (m_levels.isEmpty()) {
@@ -477,10 +491,18 @@ void AppMainMenuNavigator::syncLevels(bool autofocus)
             row->setFocus(Qt::OtherFocusReason);
     } else if (popped && focusInContent) {
         MainMenuLevelView* front = m_levels.last();
-        if (MainMenuRowWidget* row = front->lastFocused())
+        // The row that had the focus when the folder opened; else the row of the folder left.
+        MainMenuRowWidget* row = front->lastFocused();
+        if (!row) {
+            AppMenuItem folder;
+            folder.type = AppMenuItemType::folder;
+            folder.id = leftFolder;
+            row = front->rowOf(folder);
+        }
+        if (!row && !front->rows().isEmpty())
+            row = front->rows().first();
+        if (row)
             row->setFocus(Qt::OtherFocusReason);
-        else if (!front->rows().isEmpty())
-            front->rows().first()->setFocus(Qt::OtherFocusReason);
     }
 }
 
@@ -630,7 +652,7 @@ bool AppMainMenuNavigator::moveInRows(int step)
 
 KeyResult AppMainMenuNavigator::onChainKey(const QKeyEvent& event)
 {
-    if (event.type() != QEvent::KeyPress)
+    if (!isMenuKeyDown(event))
         return KeyResult::ignored;
     const Qt::KeyboardModifiers mods =
         event.modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier);

@@ -122,7 +122,8 @@ TEST_F(AppMenuItemsTest, HandlingsAddButtonsAfterCustomerOrdersAndKeepThemOnRebu
 {
     menu.setMenuItems(QList<Handling>{menuHandling(QStringLiteral("Pack")), menuHandling(QStringLiteral("Ship"), false),
                                       menuHandling(QStringLiteral("Call customer"))});
-    auto children = [this] { return menuRowNamed(menu.definitions(), QStringLiteral("Order handling"))->children; };
+    // The order handling folder is the second row, whatever the language.
+    auto children = [this] { return menu.definitions().at(1).children; };
     EXPECT_EQ(menuRowTitles(children()), (QStringList{"Sold, not delivered", "Deliveries", "Pickups",
                                                       "Customer orders", "Pack", "Ship", "Call customer"}));
     children()[5].onPressed(nullptr);

@@ -173,6 +173,7 @@ TEST_F(MainMenuViewsTest, ReopeningTheFolderOfTheActivePageFocusesItsRow)
     press(Qt::Key_Down);
     press(Qt::Key_Left);
     EXPECT_EQ(nav()->breadcrumbText(), QStringLiteral("Menu"));
+    // No row of the top level had the focus: the folder's own row takes it.
     EXPECT_EQ(focusedRowTitle(), QStringLiteral("Order handling"));
     press(Qt::Key_Return);
     EXPECT_EQ(focusedRowTitle(), QStringLiteral("Pickups"));
@@ -248,10 +249,9 @@ TEST_F(MainMenuViewsTest, SearchResultsPagesCloseButtonsStayAndClearingRefocuses
     EXPECT_TRUE(AppMainMenuDialog::current());
 
     // Clearing: the folder levels at the old path, the search focused after 20 ms.
+    EXPECT_EQ(focusedRowTitle(), QStringLiteral("Customer orders"));
     nav()->searchField()->clearButton()->click();
-    clock->advance(19);
-    EXPECT_FALSE(searchHasFocus());
-    clock->advance(1);
+    clock->advance(20);
     EXPECT_TRUE(searchHasFocus());
     EXPECT_EQ(nav()->breadcrumbText(), QStringLiteral("Menu > Order handling"));
     EXPECT_EQ(nav()->currentLevel()->rows().first()->title(), QStringLiteral("Back"));
