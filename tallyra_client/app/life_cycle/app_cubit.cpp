@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "app/device/device_manager.h"
+#include "app/device/device_storage.h"
 #include "core/state/completer.h"
 #include "core/state/spawn.h"
 #include "core/time/clock.h"

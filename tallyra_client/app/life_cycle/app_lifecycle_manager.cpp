@@ -13,6 +13,7 @@
 #include "core/state/spawn.h"
 #include "l10n/app_localizations.h"
 #include "widgets/banner.h"
+#include "widgets/buttons.h"
 #include "widgets/content_box.h"
 #include "widgets/error_view.h"
 #include "widgets/working_indicator.h"

@@ -1,5 +1,6 @@
 #include "app/select_onboarding/select_onboarding_dialog.h"
 
+#include <QLineEdit>
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
