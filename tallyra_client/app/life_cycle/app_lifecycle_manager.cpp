@@ -264,7 +264,7 @@ void AppLifecycleManager::recordBranch(Branch branch, const AsyncState<>& refres
                              {QStringLiteral("hidesNavigator"), hides}};
     crumb.level = hides ? BreadcrumbLevel::warning : BreadcrumbLevel::info;
     crumb.timestamp = appClock().nowUtc();
-    CrashReporter::instance().addBreadcrumb(crumb);
+    Breadcrumbs::instance().add(crumb);
 
     m_stuckWatch.cancel();
     if (hides) {
