@@ -25,9 +25,9 @@ AuthenticatedApp::AuthenticatedApp(AppNavigation& navigation, std::function<void
 
     auto* strip = new QWidget;
     strip->setObjectName(QStringLiteral("authenticatedTopStrip"));
-    strip->setFixedHeight(64);
+    strip->setFixedHeight(56);
     auto* stripRow = new QHBoxLayout(strip);
-    stripRow->setContentsMargins(16, 8, 16, 8);
+    stripRow->setContentsMargins(16, 4, 16, 4);
     stripRow->addStretch(1);
     stripRow->addWidget(new AppMainMenuDropdownOverlayWidget(navigation));
     stripRow->addStretch(1);

@@ -697,7 +697,10 @@ AppMainMenu::AppMainMenu(AppNavigation& navigation, std::function<void()> closeI
     : QFrame(parent), m_cubit(AppMenuCubit::create(navigation.menuPtr()))
 {
     setObjectName(QStringLiteral("appMainMenu"));
-    setFixedSize(kWidth, kHeight);
+    // 400 by 680; the menu page gives it less height when the window has less.
+    setFixedWidth(kWidth);
+    setMinimumHeight(kMinimumHeight);
+    setMaximumHeight(kHeight);
     m_cubit->onInit(navigation.pages().activePageValue());
     m_navigator = new AppMainMenuNavigator(navigation, m_cubit, std::move(closeIfPossible), this);
     auto* column = new QVBoxLayout(this);
@@ -730,7 +733,7 @@ QCoro::Task<void> AppMainMenuDialog::open(QWidget* context)
             guard->finish();
     });
     column->addWidget(menu);
-    frame->setFixedSize(menu->size());
+    frame->setFixedSize(AppMainMenu::kWidth, AppMainMenu::kHeight);
     layer->setDialog(frame);
     layer->setProperty("tallyraInitialFocus", QVariant::fromValue<QWidget*>(menu->navigator()->searchField()->lineEdit()));
     openMainMenuLayer() = layer;
@@ -763,9 +766,10 @@ AppMainMenuPage::AppMainMenuPage(AppNavigation& navigation, QWidget* parent) : Q
     cardColumn->addWidget(m_menu);
     card->setFixedWidth(AppMainMenu::kWidth + 24);
     card->setMaximumHeight(AppMainMenu::kHeight + 24);
+    card->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
     auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(card, 1, Qt::AlignCenter);
+    outer->setContentsMargins(0, 8, 0, 8);
+    outer->addWidget(card, 1, Qt::AlignHCenter);
 }
 
 AppMainMenuDropdownOverlayWidget::AppMainMenuDropdownOverlayWidget(AppNavigation& navigation, QWidget* parent)

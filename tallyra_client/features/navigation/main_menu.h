@@ -164,6 +164,7 @@ public:
 
     static constexpr int kWidth = 400;
     static constexpr int kHeight = 680;
+    static constexpr int kMinimumHeight = 360;
 
 private:
     std::shared_ptr<AppMenuCubit> m_cubit;
