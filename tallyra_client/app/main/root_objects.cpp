@@ -4,6 +4,7 @@
 #include "app/authenticated/authenticated_app.h"
 #include "app/crash_reporter/crash_reporter.h"
 #include "app/life_cycle/app_cubit.h"
+#include "app/log_out/log_out_cubit.h"
 #include "app/confirm_password/cubit/confirm_password_cubit.h"
 #include "app/login/cubit/login_cubit.h"
 #include "app/login/view/login_page.h"
@@ -34,6 +35,7 @@
 #include "data/repository/ehf_repository.h"
 #include "data/repository/extension_repository.h"
 #include "data/repository/handling_repository.h"
+#include "data/repository/order_repository.h"
 #include "data/repository/notification_repository.h"
 #include "data/repository/onboarding_repository.h"
 #include "data/repository/order_repository.h"
@@ -179,6 +181,8 @@ void registerRootObjects(TallyraSalesApp& root)
         });
         return std::make_shared<AppNavigation>(cubit);
     });
+    root.provide<LogOutCubit>([](TallyraSalesApp& r) { return LogOutCubit::create(LogOutBackend::of(r.lookup<OrderRepository>())); },
+                              [](LogOutCubit& cubit) { cubit.close(); });
     root.provide<AutoLogoutCubit>([](TallyraSalesApp&) { return AutoLogoutCubit::create(); },
                                   [](AutoLogoutCubit& cubit) { cubit.close(); });
     root.provide<AppCubit>([](TallyraSalesApp& r) { return AppCubit::create(r.lookup<DeviceRepository>()); },

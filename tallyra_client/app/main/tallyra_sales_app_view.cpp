@@ -6,6 +6,7 @@
 #include "app/confirm_password/cubit/confirm_password_cubit.h"
 #include "app/device/device_manager.h"
 #include "app/life_cycle/app_lifecycle_manager.h"
+#include "app/log_out/log_out_cubit.h"
 #include "app/user/user_manager.h"
 #include "core/state/spawn.h"
 #include "features/navigation/app_navigation.h"
@@ -136,6 +137,15 @@ TallyraSalesAppView::TallyraSalesAppView(TallyraSalesApp& root, QWidget* window)
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(m_lifecycle);
+
+    // The park or deletion before a sign-out, and the sign-out when it is done.
+    new LogOutListener(std::static_pointer_cast<LogOutCubit>(root.lookup<LogOutCubit>().shared_from_this()), window,
+                       [rootGuard](std::optional<QString> loginToOnboardingUid) {
+                           if (rootGuard)
+                               spawn(rootGuard->lookup<AuthCubit>().onAuthenticationSignOutRequested(loginToOnboardingUid),
+                                     QStringLiteral("LogOutListener"));
+                       },
+                       this);
 
     auto* source = new AppLifecycleSource(window, this);
     QPointer<AppLifecycleManager> lifecycle(m_lifecycle);

@@ -1,0 +1,94 @@
+#include "app/log_out/log_out_cubit.h"
+
+#include <QWidget>
+
+#include "app/device/device_manager.h"
+#include "data/models/order/order.h"
+#include "data/repository/order_repository.h"
+#include "widgets/banner.h"
+#include "widgets/loading_overlay.h"
+
+namespace tallyra {
+
+LogOutBackend LogOutBackend::of(const OrderRepository& orders)
+{
+    const OrderRepository* repo = &orders;
+    LogOutBackend b;
+    b.changeOrderStatus = [repo](QString orderUid, OrderChangeStatusENUM status) -> QCoro::Task<void> {
+        const DeviceManager& device = DeviceManager::instance();
+        auto change = repo->changeOrderStatus(std::move(orderUid), status, device.storeUid(),
+                                              device.deviceInfo().tenantInfo.tenantUid);
+        co_await std::move(change);
+    };
+    b.deleteOrder = [repo](QString orderUid) -> QCoro::Task<void> {
+        const DeviceManager& device = DeviceManager::instance();
+        auto deletion = repo->deleteOrder(std::move(orderUid), device.storeUid(), device.deviceInfo().tenantInfo.tenantUid);
+        co_await std::move(deletion);
+    };
+    return b;
+}
+
+std::shared_ptr<LogOutCubit> LogOutCubit::create(LogOutBackend backend)
+{
+    return std::shared_ptr<LogOutCubit>(new LogOutCubit(std::move(backend)));
+}
+
+LogOutCubit::LogOutCubit(LogOutBackend backend) : Cubit(LogOutState::idle()), m_backend(std::move(backend)) {}
+
+QCoro::Task<void> LogOutCubit::run(std::function<QCoro::Task<void>()> step, std::optional<QString> loginToOnboardingUid)
+{
+    auto self = selfPtr(this);
+    emit(LogOutState::inProgress());
+    std::exception_ptr failure;
+    try {
+        auto stepping = step();
+        co_await std::move(stepping);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure)
+        emit(LogOutState::failed(exceptionMessage(failure)));
+    else
+        emit(LogOutState::complete(std::move(loginToOnboardingUid)));
+}
+
+QCoro::Task<void> LogOutCubit::onParkOrConfirmOrder(std::optional<QString> loginToOnboardingUid, QString orderUid,
+                                                    bool shouldConfirm)
+{
+    const OrderChangeStatusENUM status = shouldConfirm ? OrderChangeStatusENUM::confirmed : OrderChangeStatusENUM::parked;
+    auto change = m_backend.changeOrderStatus;
+    auto running = run([change, orderUid, status] { return change(orderUid, status); }, std::move(loginToOnboardingUid));
+    co_await std::move(running);
+}
+
+QCoro::Task<void> LogOutCubit::onDeleteOrder(QString orderUid, std::optional<QString> loginToOnboardingUid)
+{
+    auto deletion = m_backend.deleteOrder;
+    auto running = run([deletion, orderUid] { return deletion(orderUid); }, std::move(loginToOnboardingUid));
+    co_await std::move(running);
+}
+
+LogOutListener::LogOutListener(std::shared_ptr<LogOutCubit> cubit, QWidget* window, SignOut signOut, QObject* parent)
+    : QObject(parent), m_cubit(std::move(cubit)), m_window(window), m_signOut(std::move(signOut))
+{
+    connect(m_cubit.get(), &CubitBase::changed, this, &LogOutListener::onState);
+}
+
+LogOutListener::~LogOutListener() = default;
+
+void LogOutListener::onState()
+{
+    const LogOutState state = m_cubit->state();
+    if (state.isInProgress()) {
+        if (!m_hold && m_window)
+            m_hold = std::make_unique<LoadingOverlayHold>(GlobalLoadingOverlayWidget::of(m_window)->hold());
+    } else {
+        m_hold.reset();
+    }
+    if (state.isComplete() && m_signOut)
+        m_signOut(state.result.value_or(std::nullopt));
+    if (state.isError())
+        GlobalBanner::showErrorBanner(state.error.value_or(QString()));
+}
+
+} // namespace tallyra

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include <qcoro/qcorotask.h>
+
+#include "core/state/async_data.h"
+#include "core/state/cubit.h"
+#include "core/enums/order_enums.h"
+
+class QWidget;
+
+namespace tallyra {
+
+class OrderRepository;
+class LoadingOverlayHold;
+
+// The order calls of the log-out: the open order's status change and its deletion, in the store
+// and tenant of the device context.
+struct LogOutBackend {
+    std::function<QCoro::Task<void>(QString orderUid, OrderChangeStatusENUM status)> changeOrderStatus;
+    std::function<QCoro::Task<void>(QString orderUid)> deleteOrder;
+    // The repository outlives the controller (the root context holds both).
+    static LogOutBackend of(const OrderRepository& orders);
+};
+
+// Parks (or confirms) or deletes the open order before the sign-out. Complete carries the
+// registration to switch to (none for a plain sign-out); error the user's text.
+using LogOutState = AsyncState<std::optional<QString>>;
+
+class LogOutCubit : public Cubit<LogOutState> {
+    Q_OBJECT
+public:
+    static std::shared_ptr<LogOutCubit> create(LogOutBackend backend);
+
+    QCoro::Task<void> onParkOrConfirmOrder(std::optional<QString> loginToOnboardingUid, QString orderUid,
+                                           bool shouldConfirm);
+    QCoro::Task<void> onDeleteOrder(QString orderUid, std::optional<QString> loginToOnboardingUid);
+
+private:
+    explicit LogOutCubit(LogOutBackend backend);
+    QCoro::Task<void> run(std::function<QCoro::Task<void>()> step, std::optional<QString> loginToOnboardingUid);
+    LogOutBackend m_backend;
+};
+
+// Placed once in the app view: the loading overlay while the order is parked or deleted, the
+// sign-out when that is done, the error banner when it failed (the user stays signed in).
+class LogOutListener : public QObject {
+    Q_OBJECT
+public:
+    using SignOut = std::function<void(std::optional<QString> loginToOnboardingUid)>;
+    LogOutListener(std::shared_ptr<LogOutCubit> cubit, QWidget* window, SignOut signOut, QObject* parent = nullptr);
+    ~LogOutListener() override;
+
+private:
+    void onState();
+    std::shared_ptr<LogOutCubit> m_cubit;
+    QPointer<QWidget> m_window;
+    SignOut m_signOut;
+    std::unique_ptr<LoadingOverlayHold> m_hold;
+};
+
+} // namespace tallyra
