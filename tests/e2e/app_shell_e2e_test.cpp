@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include "app/authenticated/authenticated_app.h"
+#include "app/login/view/login_form_user_widget.h"
+#include "app/login/view/login_page.h"
+#include "app/main/app_routes.h"
+#include "app/onboarding/onboarding_page.h"
+#include "features/navigation/app_page_cubit.h"
+#include "features/navigation/main_menu.h"
+#include "l10n/localization_scope.h"
+#include "standin/server.h"
+#include "support/keys.h"
+#include "support/program_run.h"
+#include "support/pump.h"
+#include "support/screenshot.h"
+#include "widgets/text_field.h"
+
+using namespace tallyra;
+
+namespace {
+
+void typeShellKeys(const QString& text)
+{
+    for (QChar c : text) {
+        if (c.isDigit())
+            test::tap(Qt::Key(Qt::Key_0 + (c.unicode() - u'0')));
+        else
+            test::tap(Qt::Key(Qt::Key_A + (c.toLower().unicode() - u'a')));
+    }
+}
+
+class AppShellEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        LocalizationScope::instance().setAppLanguageCode(QStringLiteral("en"));
+        port = standin.listen(0);
+        qputenv("TALLYRA_BACKEND", QStringLiteral("http://localhost:%1/vx").arg(port).toUtf8());
+    }
+    void TearDown() override { qunsetenv("TALLYRA_BACKEND"); }
+
+    LoginFormUserWidget* form(test::ProgramRun& run)
+    {
+        auto* page = run.navigator() ? qobject_cast<LoginPage*>(run.navigator()->currentPage()) : nullptr;
+        return page && page->view() ? page->view()->body()->keyboardForm() : nullptr;
+    }
+    // Links the PC with the code and signs in the demo user 1001.
+    void linkAndSignIn(test::ProgramRun& run, const QString& code)
+    {
+        auto* onboarding = qobject_cast<OnboardingPage*>(run.navigator()->currentPage());
+        ASSERT_TRUE(onboarding);
+        typeShellKeys(code);
+        test::tap(Qt::Key_Return);
+        typeShellKeys(QStringLiteral("1001"));
+        test::tap(Qt::Key_Return);
+        typeShellKeys(QStringLiteral("1234"));
+        test::tap(Qt::Key_Return, Qt::ControlModifier);
+        ASSERT_TRUE(test::pumpUntil([&] { return onboarding->view()->successView() != nullptr; }, 10000));
+        test::tap(Qt::Key_Return);
+        ASSERT_TRUE(test::pumpUntil([&] { return form(run) != nullptr; }, 10000));
+        typeShellKeys(QStringLiteral("1001"));
+        test::tap(Qt::Key_Return);
+        typeShellKeys(QStringLiteral("1234"));
+        test::tap(Qt::Key_Return);
+        ASSERT_TRUE(test::pumpUntil(
+            [&] { return qobject_cast<AuthenticatedApp*>(run.navigator()->currentPage()) != nullptr; }, 10000));
+        ASSERT_TRUE(test::pumpUntil([&] { return run.root().lookup<AppPageCubit>().state().initState.isComplete(); },
+                                    10000));
+        test::pumpEvents(50);
+    }
+    AuthenticatedApp* signedIn(test::ProgramRun& run)
+    {
+        return qobject_cast<AuthenticatedApp*>(run.navigator()->currentPage());
+    }
+    QString folder() const { return dir.filePath(QStringLiteral("data")); }
+
+    QTemporaryDir dir;
+    standin::StandinServer standin;
+    quint16 port = 0;
+};
+
+} // namespace
+
+TEST_F(AppShellEndToEnd, DemoTillLandsOnTheSalePage)
+{
+    test::ProgramRun run(folder());
+    ASSERT_NO_FATAL_FAILURE(linkAndSignIn(run, QStringLiteral("demo1234")));
+    EXPECT_EQ(run.root().lookup<AppPageCubit>().activePageValue(), AppPageENUM::sale);
+    test::screenshot(&run.window(), QStringLiteral("e2e_signed_in_till"));
+}
+
+TEST_F(AppShellEndToEnd, BackOfficePcShowsTheMenuPage)
+{
+    test::ProgramRun run(folder());
+    ASSERT_NO_FATAL_FAILURE(linkAndSignIn(run, QStringLiteral("office01")));
+    EXPECT_FALSE(run.root().lookup<AppPageCubit>().state().activePage);
+    ASSERT_TRUE(signedIn(run));
+    EXPECT_TRUE(qobject_cast<AppMainMenuPage*>(signedIn(run)->pageView()));
+    test::screenshot(&run.window(), QStringLiteral("e2e_signed_in_back_office"));
+}

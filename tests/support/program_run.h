@@ -1,0 +1,88 @@
+#pragma once
+// One run of the program on a PC's data folder, started as the host starts it, for the end-to-end
+// tests that drive the whole app against the stand-in.
+
+#include <QMainWindow>
+#include <memory>
+
+#include "app/crash_reporter/crash_reporter.h"
+#include "app/device/device_manager.h"
+#include "app/device/device_storage.h"
+#include "app/main/root_navigator.h"
+#include "app/main/startup.h"
+#include "app/main/tallyra_sales_app.h"
+#include "app/main/tallyra_sales_app_view.h"
+#include "app/main/view_failure.h"
+#include "app/network/network_manager.h"
+#include "app/network/reachability_checker.h"
+#include "app/user/user_manager.h"
+#include "auth/auth_cubit.h"
+#include "core/state/token_refresh_notifier.h"
+#include "core/time/date_utils.h"
+#include "support/keys.h"
+#include "support/run_task.h"
+#include "widgets/banner.h"
+
+namespace tallyra::test {
+
+class ProgramRunReachable final : public ReachabilityChecker {
+public:
+    QCoro::Task<bool> hasInternetAccess() override { co_return true; }
+};
+
+class ProgramRun {
+public:
+    explicit ProgramRun(const QString& folder)
+        : m_network([] { return std::make_unique<ProgramRunReachable>(); },
+                    [] { return QList<ConnectivityResult>{ConnectivityResult::ethernet}; })
+    {
+        DeviceStorage::Options o;
+        o.folder = folder;
+        o.appVersion = QStringLiteral("2.0.0");
+        m_storage = std::make_unique<DeviceStorage>(o);
+        m_device = std::make_unique<DeviceManager>(m_storage.get(), BuildStageENUM::beta);
+        DeviceStorage::setInstance(m_storage.get());
+        DeviceManager::setInstance(m_device.get());
+        NetworkManager::setInstance(&m_network);
+        UserManager::setInstance(&m_user);
+        TokenRefreshNotifier::setInstance(&m_notifier);
+        CrashReporter::setInstance(&m_reporter);
+        m_window.resize(1280, 720);
+        runTask(runStartup(&m_window, StartupServices::processWide()));
+        showActive(&m_window);
+    }
+    ~ProgramRun()
+    {
+        delete m_window.takeCentralWidget();
+        if (auto* root = TallyraSalesApp::of(&m_window))
+            delete root;
+        GlobalBanner::reset();
+        setViewFailureBuilder({});
+        CrashReporter::setInstance(nullptr);
+        TokenRefreshNotifier::setInstance(nullptr);
+        UserManager::setInstance(nullptr);
+        NetworkManager::setInstance(nullptr);
+        DeviceManager::setInstance(nullptr);
+        DeviceStorage::setInstance(nullptr);
+        setLocalTimeZone(QTimeZone());
+    }
+    ProgramRun(const ProgramRun&) = delete;
+    ProgramRun& operator=(const ProgramRun&) = delete;
+
+    QMainWindow& window() { return m_window; }
+    TallyraSalesApp& root() { return *TallyraSalesApp::of(&m_window); }
+    AuthCubit& auth() { return root().lookup<AuthCubit>(); }
+    TallyraSalesAppView* view() { return qobject_cast<TallyraSalesAppView*>(m_window.centralWidget()); }
+    RootNavigator* navigator() { return view() ? view()->navigator() : nullptr; }
+
+private:
+    std::unique_ptr<DeviceStorage> m_storage;
+    std::unique_ptr<DeviceManager> m_device;
+    NetworkManager m_network;
+    UserManager m_user;
+    TokenRefreshNotifier m_notifier;
+    CrashReporter m_reporter;
+    QMainWindow m_window;
+};
+
+} // namespace tallyra::test
