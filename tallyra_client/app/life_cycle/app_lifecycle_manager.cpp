@@ -37,13 +37,17 @@ QString lifecycleStatusName(AsyncStatus status)
 
 // ---------------------------------------------------------------------------------------------
 
-AppLifecycleSource::AppLifecycleSource(QWidget* window, QObject* parent) : QObject(parent), m_window(window)
+AppLifecycleSource::AppLifecycleSource(QWidget* window, QObject* parent)
+    : QObject(parent), m_window(window), m_seenActive(qGuiApp->applicationState() == Qt::ApplicationActive)
 {
     if (window)
         window->installEventFilter(this);
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         switch (state) {
         case Qt::ApplicationActive:
+            // The first activation is the start, not a return.
+            if (!std::exchange(m_seenActive, true))
+                break;
             if (!m_hidden)
                 Q_EMIT lifecycleChanged(AppLifecycleEvent::resumed);
             break;

@@ -44,6 +44,8 @@ private:
     bool m_exitAllowed = false;
     bool m_asking = false;
     bool m_hidden = false;
+    // The first activation is the start, not a return.
+    bool m_seenActive;
 };
 
 // What the life-cycle view needs of the rest of the app.
