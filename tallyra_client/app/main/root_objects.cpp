@@ -38,7 +38,6 @@
 #include "data/repository/order_repository.h"
 #include "data/repository/notification_repository.h"
 #include "data/repository/onboarding_repository.h"
-#include "data/repository/order_repository.h"
 #include "data/repository/printer_repository.h"
 #include "data/repository/product_repository.h"
 #include "data/repository/reasons_repository.h"
@@ -194,8 +193,10 @@ void registerRootObjects(TallyraSalesApp& root)
         routes->setPage(AppRoutes::login(), [](TallyraSalesApp& r) { return new LoginPage(r); });
         routes->setPage(AppRoutes::authenticated(), [](TallyraSalesApp& r) -> QWidget* {
             auto till = std::static_pointer_cast<TillCubit>(r.lookup<TillCubit>().shared_from_this());
-            return new AuthenticatedApp(r.lookup<AppNavigation>(), [till] {
+            auto sale = std::static_pointer_cast<SaleCubit>(r.lookup<SaleCubit>().shared_from_this());
+            return new AuthenticatedApp(r.lookup<AppNavigation>(), [till, sale] {
                 spawn(till->onFetchTill(), QStringLiteral("AuthenticatedApp.till"));
+                spawn(sale->onInit(), QStringLiteral("AuthenticatedApp.sale"));
             });
         });
         return routes;

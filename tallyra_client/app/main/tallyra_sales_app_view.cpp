@@ -11,6 +11,7 @@
 #include "core/state/spawn.h"
 #include "features/navigation/app_navigation.h"
 #include "features/navigation/app_page_cubit.h"
+#include "features/sale/sale_cubit/sale_cubit.h"
 #include "app/main/app_routes.h"
 #include "app/main/root_navigator.h"
 #include "app/main/tallyra_sales_app.h"
@@ -127,6 +128,23 @@ TallyraSalesAppView::TallyraSalesAppView(TallyraSalesApp& root, QWidget* window)
         if (rootGuard) {
             auto signingOut = rootGuard->lookup<AuthCubit>().onAuthenticationSignOutRequested();
             co_await std::move(signingOut);
+        }
+    };
+    // The open order whose settling has not started is confirmed or parked before the exit.
+    lifecycleActions.saveOpenOrder = [rootGuard]() -> QCoro::Task<void> {
+        if (!rootGuard)
+            co_return;
+        auto sale = std::static_pointer_cast<SaleCubit>(rootGuard->lookup<SaleCubit>().shared_from_this());
+        const SaleState& state = sale->state();
+        if (!state.order.data || state.order.data->orderState != OrderOrderStateENUM::open
+            || state.order.data->settleState != OrderSettleStateENUM::notStarted)
+            co_return;
+        if (state.orderShouldBeConfirmedNotParked()) {
+            auto confirming = sale->onOrderConfirmed();
+            co_await std::move(confirming);
+        } else {
+            auto parking = sale->onOrderParked();
+            co_await std::move(parking);
         }
     };
     lifecycleActions.onRefreshFailed = [rootGuard] {
