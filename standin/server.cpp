@@ -7,6 +7,7 @@
 
 #include "standin/api_table.h"
 #include "standin/areas/areas.h"
+#include "standin/areas/tills.h"
 #include "standin/body_check.h"
 #include "standin/http_listener.h"
 #include "tallyra_api/wire/date_time.h"
@@ -297,6 +298,10 @@ Answer StandinServer::control(const Request& request)
             throw Refusal::badRequest(*fault);
         }
         return jsonAnswer(m_parties.toJson());
+    }
+    if (std::optional<Answer> tills = till_figures::control(m_store, request)) {
+        save();
+        return *tills;
     }
     throw Refusal::notFound(QStringLiteral("No such control"));
 }

@@ -7,6 +7,7 @@
 #include "standin/areas/orders.h"
 #include "standin/body_check.h"
 #include "standin/call.h"
+#include "standin/request.h"
 #include "standin/store.h"
 #include "tallyra_api/gen/CashDetailSchema.h"
 #include "tallyra_api/gen/CashReportWithdrawalSchema.h"
@@ -260,6 +261,48 @@ bool setStoreCashReconciliation(StandinStore& store, const QString& storeUid, bo
             return true;
         }
     return false;
+}
+
+std::optional<Answer> control(StandinStore& store, const Request& request)
+{
+    const QStringList& at = request.segments;
+    if (at.size() != 4)
+        return std::nullopt;
+    const QString& area = at[1];
+    const QString& uid = at[2];
+    const QString& what = at[3];
+    if (area == u"tills" && what == u"drawer" && request.method == "PUT") {
+        const Json body = checkedBody(request.body, {});
+        const auto it = body.find("cashDrawer");
+        if (it == body.end() || !it->is_string())
+            throw Refusal::badRequest(QStringLiteral("cashDrawer: expected a text (empty for none)"));
+        const QString drawer = QString::fromStdString(it->get<std::string>());
+        if (!setCashDrawer(store, uid, drawer))
+            throw Refusal::notFound(QStringLiteral("No till %1").arg(uid));
+        return jsonAnswer(Json{{"tillUid", uid.toStdString()}, {"cashDrawer", drawer.toStdString()}});
+    }
+    if (area == u"tills" && what == u"cash-sales" && request.method == "POST") {
+        if (!tillIn(store, uid))
+            throw Refusal::notFound(QStringLiteral("No till %1").arg(uid));
+        const std::optional<qint64> amount = jsonAmount(checkedBody(request.body, {}), "amount");
+        if (!amount || *amount <= 0)
+            throw Refusal::badRequest(QStringLiteral("amount: expected minor units above 0"));
+        appendCashSale(store, uid, *amount);
+        const api::TillCashReportResponseSchema report = currentReport(store, uid);
+        const bool open = report.status == api::TillStatusENUM::open;
+        return jsonAnswer(Json{{"tillUid", uid.toStdString()},
+                               {"cashRevenue", open ? cashRevenueOf(store, report.cashreportUid) : qint64(0)}});
+    }
+    if (area == u"stores" && what == u"cash-reconciliation" && request.method == "PUT") {
+        const Json body = checkedBody(request.body, {});
+        const auto it = body.find("enabled");
+        if (it == body.end() || !it->is_boolean())
+            throw Refusal::badRequest(QStringLiteral("enabled: expected true or false"));
+        if (!setStoreCashReconciliation(store, uid, it->get<bool>()))
+            throw Refusal::notFound(QStringLiteral("No store %1").arg(uid));
+        return jsonAnswer(Json{{"storeUid", uid.toStdString()}, {"enabled", it->get<bool>()}});
+    }
+    return std::nullopt;
 }
 
 } // namespace till_figures

@@ -4,8 +4,11 @@
 #include <QString>
 #include <optional>
 
+#include "standin/answer.h"
+
 namespace tallyra::standin {
 
+struct Request;
 struct StandinStore;
 
 // The till figures other areas and tests feed or set.
@@ -16,6 +19,12 @@ void appendCashSale(StandinStore& store, const QString& tillUid, qint64 amount);
 bool setCashDrawer(StandinStore& store, const QString& tillUid, const QString& drawer);
 // Whether the store counts its cash centrally. False for an unknown store.
 bool setStoreCashReconciliation(StandinStore& store, const QString& storeUid, bool on);
+// The control channel's till routes, under "/_standin/":
+//   PUT  tills/{tillUid}/drawer                {"cashDrawer": text}
+//   POST tills/{tillUid}/cash-sales            {"amount": minor units above 0}
+//   PUT  stores/{storeUid}/cash-reconciliation {"enabled": true or false}
+// None when the path is none of them; throws a refusal for an unknown till or store or a bad body.
+std::optional<Answer> control(StandinStore& store, const Request& request);
 } // namespace till_figures
 
 } // namespace tallyra::standin

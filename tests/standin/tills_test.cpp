@@ -126,4 +126,59 @@ TEST_F(StandinTills, DrawersAndADeviceWithoutATill)
     refused(call("POST", "/till/status", R"({"status":"OPEN","cashAmount":0})"), 404, "ErrTillNotFound");
 }
 
+TEST_F(StandinTills, TheControlChannelSetsDrawersReconciliationAndCashSales)
+{
+    auto control = [this](const QByteArray& method, const QString& path, const QByteArray& body) {
+        return server.answer(method, "/_standin/" + path, {}, body);
+    };
+    // Drawer kinds: none, blank and an external drawer.
+    EXPECT_EQ(ok(control("PUT", "tills/till-demo-1/drawer", R"({"cashDrawer":""})")).value("cashDrawer").toString(), "");
+    refused(call("POST", "/tills/till-demo-1/cashdrawer"), 409, "ErrNoCashDrawer");
+    ok(control("PUT", "tills/till-demo-1/drawer", R"({"cashDrawer":"External"})"));
+    QString listed;
+    for (const auto& t : ok(call("GET", "/tills")).value("items").toArray())
+        if (t.toObject().value("tillUid").toString() == "till-demo-1")
+            listed = t.toObject().value("cashDrawer").toString();
+    EXPECT_EQ(listed, "External");
+
+    ok(control("PUT", "stores/store-demo-1/cash-reconciliation", R"({"enabled":true})"));
+    EXPECT_TRUE(server.store().shop("store-demo-1")->store.enableStoreCashReconciliation);
+    ok(control("PUT", "stores/store-demo-1/cash-reconciliation", R"({"enabled":false})"));
+    EXPECT_FALSE(server.store().shop("store-demo-1")->store.enableStoreCashReconciliation);
+
+    const QString uid = ok(call("POST", "/till/status", R"({"status":"OPEN","cashAmount":10000})")).value("cashreportUid").toString();
+    EXPECT_EQ(ok(control("POST", "tills/till-demo-1/cash-sales", R"({"amount":52000})")).value("cashRevenue").toInt(), 52000);
+    EXPECT_EQ(ok(control("POST", "tills/till-demo-1/cash-sales", R"({"amount":1000})")).value("cashRevenue").toInt(), 53000);
+
+    struct ControlRefusalCase {
+        const char* method;
+        const char* path;
+        const char* body;
+        int status;
+    };
+    const ControlRefusalCase refusals[] = {
+        {"PUT", "tills/till-gone/drawer", R"({"cashDrawer":"External"})", 404},
+        {"PUT", "tills/till-demo-1/drawer", R"({"cashDrawer":null})", 400},
+        {"PUT", "tills/till-demo-1/drawer", R"({})", 400},
+        {"POST", "tills/till-gone/cash-sales", R"({"amount":100})", 404},
+        {"POST", "tills/till-demo-1/cash-sales", R"({"amount":0})", 400},
+        {"POST", "tills/till-demo-1/cash-sales", R"({"amount":-100})", 400},
+        {"POST", "tills/till-demo-1/cash-sales", R"({"amount":"100"})", 400},
+        {"POST", "tills/till-demo-1/cash-sales", R"({"amount":1.5})", 400},
+        {"POST", "tills/till-demo-1/cash-sales", R"({})", 400},
+        {"PUT", "stores/store-gone/cash-reconciliation", R"({"enabled":true})", 404},
+        {"PUT", "stores/store-demo-1/cash-reconciliation", R"({"enabled":"yes"})", 400},
+        {"GET", "tills/till-demo-1/drawer", "", 404},
+        {"PUT", "tills/till-demo-1/drawer/extra", R"({"cashDrawer":"x"})", 404},
+    };
+    for (const ControlRefusalCase& c : refusals) {
+        const auto a = control(c.method, c.path, c.body);
+        EXPECT_EQ(a.status, c.status) << c.method << " " << c.path << " " << c.body << ": " << a.body.constData();
+    }
+    // The refused sales booked nothing, and the drawer and the flag kept their last values.
+    EXPECT_EQ(ok(call("GET", "/tills/till-demo-1/cashreports/" + uid)).value("cashRevenueAmount").toInt(), 53000);
+    EXPECT_EQ(call("POST", "/tills/till-demo-1/cashdrawer").status, 200);
+    EXPECT_FALSE(server.store().shop("store-demo-1")->store.enableStoreCashReconciliation);
+}
+
 } // namespace
