@@ -50,6 +50,9 @@ inline constexpr char32_t list = 0xE896;
 inline constexpr char32_t deleteOutline = 0xE872;
 inline constexpr char32_t print = 0xE8AD;
 inline constexpr char32_t keyboardArrowDown = 0xE313;
+inline constexpr char32_t search = 0xE8B6;
+inline constexpr char32_t lock = 0xE897;
+inline constexpr char32_t lockOpen = 0xE898;
 } // namespace ViewGlyph
 
 } // namespace tallyra

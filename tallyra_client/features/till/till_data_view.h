@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 
+class QString;
 class QVBoxLayout;
 
 namespace tallyra {
@@ -39,5 +40,10 @@ private:
     QWidget* m_current = nullptr;
     Kind m_kind = Kind::loading;
 };
+
+// The text button "Open till drawer" of the counting forms (named objectName), in a wrapper: it
+// opens the drawer, and arrow down on it goes back to the control before it.
+QWidget* makeOpenDrawerTextButton(std::shared_ptr<TillCubit> cubit, const QString& objectName,
+                                       const QString& logName);
 
 } // namespace tallyra

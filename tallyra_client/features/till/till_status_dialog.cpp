@@ -11,6 +11,7 @@
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/money/price.h"
 #include "core/state/spawn.h"
+#include "core/theme/symbol_icon.h"
 #include "core/ui/keyboard_traversal.h"
 #include "data/models/device_info.h"
 #include "features/till/cash_withdrawal/till_cash_withdrawal_dialog.h"
@@ -197,8 +198,11 @@ QWidget* tillStatusBody(const TillContext& till, const TillState& state, const T
     }
     ShortcutBindings bindings;
     if (open) {
+        ButtonOptions locked;
+        locked.expandWidth = true;
+        locked.symbol = ViewGlyph::lock;
         auto* close = new GlobalButton(GlobalButtonKind::primary, l.closeTill(), [actions] { actions.closeTill(); },
-                                       {.expandWidth = true});
+                                       locked);
         close->setObjectName(QStringLiteral("tillClose"));
         column->addWidget(close);
         *focus = close;
@@ -210,8 +214,11 @@ QWidget* tillStatusBody(const TillContext& till, const TillState& state, const T
         }
         bindings.append(ShortcutConfig(Qt::Key_S, true).bind([actions] { actions.closeTill(); }));
     } else {
+        ButtonOptions unlocked;
+        unlocked.expandWidth = true;
+        unlocked.symbol = ViewGlyph::lockOpen;
         auto* openButton = new GlobalButton(GlobalButtonKind::primary, l.openTill(), [actions] { actions.openTill(); },
-                                            {.expandWidth = true});
+                                            unlocked);
         openButton->setObjectName(QStringLiteral("tillOpen"));
         column->addWidget(openButton);
         *focus = openButton;

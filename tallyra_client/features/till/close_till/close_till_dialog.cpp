@@ -14,6 +14,7 @@
 #include "features/till/counting_help/counting_help_dialog.h"
 #include "features/till/cubit/till_cubit.h"
 #include "features/till/till_context.h"
+#include "features/till/till_data_view.h"
 #include "features/till/till_operation_listener.h"
 #include "l10n/app_localizations.h"
 #include "tallyra_api/api_helper.h"
@@ -107,10 +108,8 @@ public:
         column->addWidget(m_reference);
 
         if (device.hasCashDrawerWithControl()) {
-            auto* drawer = new GlobalButton(GlobalButtonKind::text, l.openCashdrawer(), [c = m_till.cubit] {
-                spawn(c->onOpenCashdrawer(), QStringLiteral("CloseTillDialog"));
-            });
-            drawer->setObjectName(QStringLiteral("closeTillDrawer"));
+            auto* drawer = makeOpenDrawerTextButton(m_till.cubit, QStringLiteral("closeTillDrawer"),
+                                                    QStringLiteral("CloseTillDialog"));
             column->addWidget(drawer, 0, Qt::AlignLeft);
         }
         m_confirm = new GlobalButton(GlobalButtonKind::primary, l.confirm(), [this] { submit(); },

@@ -16,6 +16,7 @@
 #include "data/models/device_info.h"
 #include "features/till/cubit/till_cubit.h"
 #include "features/till/till_context.h"
+#include "features/till/till_data_view.h"
 #include "features/till/till_operation_listener.h"
 #include "l10n/app_localizations.h"
 #include "widgets/banner.h"
@@ -170,9 +171,8 @@ QCoro::Task<std::optional<CashDetailsWithTotalAmount>> CountingHelpDialog::open(
     }
 
     if (info.tillInfo.hasCashDrawerWithControl()) {
-        auto* drawer = new GlobalButton(GlobalButtonKind::text, l.openCashdrawer(),
-                                        [c = till.cubit] { spawn(c->onOpenCashdrawer(), QStringLiteral("CountingHelp")); });
-        drawer->setObjectName(QStringLiteral("countingOpenDrawer"));
+        auto* drawer = makeOpenDrawerTextButton(till.cubit, QStringLiteral("countingOpenDrawer"),
+                                                QStringLiteral("CountingHelp"));
         column->addWidget(drawer, 0, Qt::AlignLeft);
     }
 

@@ -63,10 +63,8 @@ public:
 
         const Till& device = m_till.cubit->deviceInfo().tillInfo;
         if (device.hasCashDrawerWithControl()) {
-            auto* drawer = new GlobalButton(GlobalButtonKind::text, l.openCashdrawer(), [c = m_till.cubit] {
-                spawn(c->onOpenCashdrawer(), QStringLiteral("OpenTillDialog"));
-            });
-            drawer->setObjectName(QStringLiteral("openTillDrawer"));
+            auto* drawer = makeOpenDrawerTextButton(m_till.cubit, QStringLiteral("openTillDrawer"),
+                                                    QStringLiteral("OpenTillDialog"));
             column->addWidget(drawer, 0, Qt::AlignLeft);
         }
         m_submit = GlobalButtonPrimary::submit([this] { submit(); }, {.expandWidth = true});

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "features/till/close_till/close_till_dialog.h"
 #include "features/till/counting_help/counting_help_cubit.h"
 #include "features/till/counting_help/counting_help_dialog.h"
 #include "features/till/open_till/open_till_dialog.h"
@@ -143,6 +144,62 @@ TEST_F(OpenTillViewsTest, ErrorViewsOfTheTillRead)
     EXPECT_EQ(actionsRun, (QStringList{"park", "onboarding"}));
     test::tap(Qt::Key_Escape);
     EXPECT_EQ(test::runTask(std::move(opened)), std::nullopt);
+}
+
+// Arrow down on the drawer's text button goes back to the control before it, in each of the
+// three forms that have one, and opens no drawer.
+TEST_F(OpenTillViewsTest, ArrowDownOnTheDrawerButtonGoesBackToThePreviousControl)
+{
+    struct DrawerDownCase {
+        const char* drawer;
+        const char* previous; // the control just above it
+        std::function<void()> openForm;
+    };
+    std::optional<QCoro::Task<std::optional<bool>>> pending;
+    std::optional<QCoro::Task<std::optional<CashDetailsWithTotalAmount>>> counting;
+    const DrawerDownCase cases[] = {
+        {"openTillDrawer", "openTillCountHelp", [&] {
+             readTill(test::cashReport("cr-1", TillStatusENUM::closed));
+             pending.emplace(OpenTillDialog::open(&window, context()));
+         }},
+        {"closeTillDrawer", "closeTillReference", [&] {
+             readTill(test::cashReport("cr-2", TillStatusENUM::open, 150000));
+             pending.emplace(CloseTillDialog::open(&window, context()));
+         }},
+        {"countingOpenDrawer", "countQuantity", [&] {
+             readTill(test::cashReport("cr-3", TillStatusENUM::open, 150000));
+             counting.emplace(CountingHelpDialog::open(&window, context(), {}));
+         }},
+    };
+    for (const DrawerDownCase& c : cases) {
+        SCOPED_TRACE(c.drawer);
+        c.openForm();
+        test::pumpEvents(30);
+        auto* drawer = find<GlobalButton>(c.drawer);
+        ASSERT_NE(drawer, nullptr);
+        drawer->setFocus(Qt::OtherFocusReason);
+        test::tap(Qt::Key_Down);
+        EXPECT_EQ(focusedName(), c.previous);
+        QWidget* reached = QApplication::focusWidget();
+        ASSERT_NE(reached, nullptr);
+        EXPECT_LT(reached->mapToGlobal(QPoint(0, 0)).y(), drawer->mapToGlobal(QPoint(0, 0)).y()) << "above it";
+        EXPECT_FALSE(ops.calls.contains("drawer"));
+        // Enter on it still opens the drawer.
+        drawer->setFocus(Qt::OtherFocusReason);
+        test::tap(Qt::Key_Return);
+        test::pumpEvents(10);
+        EXPECT_EQ(ops.calls.count("drawer"), 1);
+        ops.calls.clear();
+        test::tap(Qt::Key_Escape);
+        test::pumpEvents(30);
+        if (pending)
+            EXPECT_NE(test::runTask(std::move(*pending)), std::optional<bool>(true));
+        if (counting)
+            EXPECT_FALSE(test::runTask(std::move(*counting)).has_value());
+        pending.reset();
+        counting.reset();
+        ASSERT_EQ(layerCount(), 0);
+    }
 }
 
 class DrawerlessOpenTillTest : public test::TillViewsTest {

@@ -7,11 +7,13 @@
 #include "features/till/close_till/close_till_report/close_till_report_dialog.h"
 #include "features/till/store_till_status/store_till_status_cubit.h"
 #include "features/till/store_till_status/store_till_status_dialog.h"
+#include "core/theme/symbol_icon.h"
 #include "features/till/till_status_dialog.h"
 #include "till_views_fixture.h"
 #include "widgets/amount_fields.h"
 #include "widgets/buttons.h"
 #include "widgets/error_view.h"
+#include "widgets/symbol_icon_view.h"
 
 using namespace tallyra;
 using test::FakeTillOperations;
@@ -26,6 +28,13 @@ protected:
         if (auto* amount = find<GlobalAmountTextFieldWidget>(name))
             return amount->text();
         return find<GlobalTextFieldWidget>(name)->text();
+    }
+    // The glyph drawn before a button's label, 0 for none.
+    char32_t lockOn(const QString& button) const
+    {
+        auto* b = find<GlobalButton>(button);
+        auto* glyph = b ? b->findChild<SymbolIconView*>(QStringLiteral("buttonSymbol")) : nullptr;
+        return glyph && glyph->isVisibleTo(b) ? glyph->codePoint() : 0;
     }
 };
 
@@ -285,6 +294,7 @@ TEST_F(TillActionsViewsTest, StatusDialogOfAnOpenTill)
     EXPECT_NE(find("tillOpenDrawer"), nullptr);
     EXPECT_NE(find("tillWithdraw"), nullptr);
     EXPECT_EQ(find("tillShowTills"), nullptr);
+    EXPECT_EQ(lockOn("tillClose"), ViewGlyph::lock);
     shoot("till_status_open");
     test::tap(Qt::Key_O, Qt::ControlModifier);
     EXPECT_EQ(layerCount(), 1) << "Ctrl+O does nothing on an open till";
@@ -315,6 +325,7 @@ TEST_F(TillActionsViewsTest, StatusDialogOfATillClosedWithoutCountingOpensTheOpe
     EXPECT_EQ(shownText("tillBy"), "-");
     EXPECT_EQ(shownText("tillAt"), "-");
     EXPECT_EQ(focusedName(), "tillOpen");
+    EXPECT_EQ(lockOn("tillOpen"), ViewGlyph::lockOpen);
     shoot("till_status_closed_not_counted");
     test::tap(Qt::Key_O, Qt::ControlModifier);
     test::runTask(std::move(shown));
