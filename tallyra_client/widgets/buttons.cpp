@@ -3,6 +3,8 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 #include <QTextLayout>
 #include <QToolButton>
 
@@ -10,6 +12,7 @@
 #include "core/ui/focus_node.h"
 #include "core/ui/keyboard_traversal.h"
 #include "widgets/popover.h"
+#include "widgets/symbol_icon_view.h"
 
 #include "core/theme/app_theme.h"
 #include "core/theme/control_styles.h"
@@ -127,7 +130,7 @@ GlobalButton::GlobalButton(GlobalButtonKind kind, const QString& label, std::fun
         m_hint->setTextFormat(Qt::PlainText);
         m_hint->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
-    if (m_options.labelMaxLines || m_options.suffixWidget) {
+    if (m_options.labelMaxLines || m_options.suffixWidget || m_options.symbol) {
         // The label and its suffix are views of their own, laid out in a row over the surface.
         m_content = new QWidget(this);
         m_content->setObjectName(QStringLiteral("buttonContent"));
@@ -137,6 +140,13 @@ GlobalButton::GlobalButton(GlobalButtonKind kind, const QString& label, std::fun
         row->setSpacing(0);
         if (!m_options.leftAligned)
             row->addStretch();
+        if (m_options.symbol) {
+            m_symbolView = new SymbolIconView(m_options.symbol, 20);
+            m_symbolView->setObjectName(QStringLiteral("buttonSymbol"));
+            row->addWidget(m_symbolView, 0, Qt::AlignVCenter);
+            if (!label.isEmpty() || !m_options.icon.isEmpty())
+                row->addSpacing(8);
+        }
         if (!m_options.icon.isEmpty()) {
             m_iconView = new QLabel(m_options.icon);
             m_iconView->setObjectName(QStringLiteral("buttonIcon"));
@@ -259,8 +269,13 @@ QSize GlobalButton::sizeHint() const
     } else {
         s.setHeight(h);
     }
-    if (m_hint)
-        s.setWidth(s.width() + m_hint->sizeHint().width() + 24);
+    if (m_hint) {
+        const int hint = m_hint->sizeHint().width();
+        s.setWidth(s.width() + hint + 24);
+        // A label kept in the true centre needs the hint's room on both sides.
+        if (m_content && !m_options.leftAligned && isExpanded())
+            s.setWidth(std::max(s.width(), m_content->sizeHint().width() + 2 * std::max(padding(), hint + 10 + hintRightMargin())));
+    }
     s.setWidth(std::max({s.width(), minimumWidth(), m_options.fixedWidth.value_or(0)}));
     return s;
 }
@@ -277,7 +292,18 @@ void GlobalButton::showEvent(QShowEvent* event)
 void GlobalButton::paintEvent(QPaintEvent* event)
 {
     if (!m_options.working && !m_content) {
-        QPushButton::paintEvent(event);
+        const int shift = plainLabelShift();
+        if (shift == 0) {
+            QPushButton::paintEvent(event);
+            return;
+        }
+        // The label beside its hint, off the centre by the shift.
+        QStylePainter p(this);
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        p.drawControl(QStyle::CE_PushButtonBevel, option);
+        option.rect.translate(shift, 0);
+        p.drawControl(QStyle::CE_PushButtonLabel, option);
         return;
     }
     // Working, or content of its own: the surface without the text.
@@ -297,22 +323,55 @@ void GlobalButton::placeChildren()
 {
     m_spinner->move((width() - m_spinner->width()) / 2, (height() - m_spinner->height()) / 2);
     int right = width() - padding();
+    const bool centred = !m_options.leftAligned;
     if (m_hint) {
         m_hint->adjustSize();
-        // The corner menu keeps the hint clear of it.
-        const int hintRight = m_menuButton ? m_menuButton->width() + 6 : 12;
-        m_hint->move(width() - m_hint->width() - hintRight, (height() - m_hint->height()) / 2);
-        right = m_hint->x() - 10;
+        int hintX = width() - m_hint->width() - hintRightMargin();
+        if (centred && !isExpanded()) {
+            // Label and hint side by side in the middle, 10 apart.
+            const int label = std::min(labelWidth(), std::max(0, hintX - 10 - padding()));
+            const int group = label + 10 + m_hint->width();
+            hintX = std::min(hintX, std::max(padding(), (width() - group) / 2) + label + 10);
+        }
+        m_hint->move(hintX, (height() - m_hint->height()) / 2);
+        right = hintX - 10;
     }
     if (m_content) {
         int left = padding();
-        // A centred label stays in the true centre: as much room on the left as the hint takes.
-        if (m_hint && !m_options.leftAligned)
+        if (m_hint && centred && isExpanded()) {
+            // A centred label stays in the true centre: as much room on the left as the hint takes.
             left = std::max(left, width() - right);
+        } else if (m_hint && centred) {
+            left = std::max(left, right - m_content->sizeHint().width());
+        }
         m_content->setGeometry(left, 0, std::max(0, right - left), height());
     }
     if (m_menuButton)
         m_menuButton->move(width() - m_menuButton->width() - 3, 3);
+}
+
+bool GlobalButton::isExpanded() const { return m_options.expandWidth || m_options.fixedWidth.has_value(); }
+
+int GlobalButton::hintRightMargin() const
+{
+    // The corner menu keeps the hint clear of it.
+    return m_menuButton ? m_menuButton->width() + 6 : 12;
+}
+
+int GlobalButton::labelWidth() const
+{
+    if (m_content)
+        return m_content->sizeHint().width();
+    return QFontMetrics(font()).horizontalAdvance(text());
+}
+
+int GlobalButton::plainLabelShift() const
+{
+    if (!m_hint || m_content || m_options.leftAligned || isExpanded())
+        return 0;
+    // The style centres the label; beside the hint its centre is half the label left of it.
+    const int centre = m_hint->x() - 10 - labelWidth() / 2;
+    return std::min(0, centre - width() / 2);
 }
 
 void GlobalButton::keyPressEvent(QKeyEvent* event)
@@ -380,6 +439,8 @@ void GlobalButton::restyle()
     for (QLabel* l : {qobject_cast<QLabel*>(m_labelView), m_iconView})
         if (l)
             ControlStyles::buttonContent(l, content);
+    if (m_symbolView)
+        m_symbolView->setColor(content);
     if (m_content)
         m_content->setVisible(!m_options.working);
     if (m_hint)

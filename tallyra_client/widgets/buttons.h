@@ -13,6 +13,7 @@ namespace tallyra {
 
 class FocusNode;
 class GlobalWorkingIndicatorWidget;
+class SymbolIconView;
 
 enum class GlobalButtonKind { primary, secondary, outline, text, icon };
 
@@ -50,6 +51,8 @@ struct ButtonOptions {
     bool leftAligned = false;
     // A glyph before the label (alone when there is no label).
     QString icon;
+    // A glyph of the symbols font before the label, in the label's colour; 0 for none.
+    char32_t symbol = 0;
     // Secondary only: with disabled set, the button looks disabled but stays pressable and calls this.
     std::function<void()> onPressedWhileDisabled;
     std::optional<MoreOptions> menu;
@@ -110,6 +113,12 @@ private:
     void restyle();
     void placeChildren();
     int padding() const;
+    // Stretched by its layout or of a fixed width: a hinted label then keeps the true centre.
+    bool isExpanded() const;
+    int hintRightMargin() const;
+    int labelWidth() const;
+    // How far the style-drawn label moves left to sit beside its hint.
+    int plainLabelShift() const;
     GlobalButtonKind m_kind;
     std::function<void()> m_onPressed;
     ButtonOptions m_options;
@@ -118,6 +127,7 @@ private:
     QWidget* m_content = nullptr;
     QWidget* m_labelView = nullptr;
     QLabel* m_iconView = nullptr;
+    SymbolIconView* m_symbolView = nullptr;
     GlobalWorkingIndicatorWidget* m_spinner = nullptr;
     bool m_autofocusDone = false;
 };

@@ -17,6 +17,8 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/control_styles.h"
 #include "core/text/validation.h"
+#include "core/theme/symbol_icon.h"
+#include "widgets/symbol_icon_view.h"
 #include "widgets/working_indicator.h"
 
 namespace tallyra {
@@ -474,12 +476,13 @@ GlobalTextFieldSearchWidget::GlobalTextFieldSearchWidget(GlobalTextFieldSearchOp
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 8, 0);
     row->setSpacing(0);
-    auto* magnifier = new QLabel(QStringLiteral("⌕"), this);
+    // The rounded magnifier, 14 clear on both sides: 48 wide in all.
+    auto* magnifier = new SymbolIconView(ViewGlyph::search, 20, c.textHint, this);
     magnifier->setObjectName(QStringLiteral("searchIcon"));
-    magnifier->setContentsMargins(14, 0, 14, 0);
-    magnifier->setMaximumWidth(48);
-    ControlStyles::textColor(magnifier, c.textHint);
-    row->addWidget(magnifier);
+    magnifier->setRounded(true);
+    row->addSpacing(14);
+    row->addWidget(magnifier, 0, Qt::AlignVCenter);
+    row->addSpacing(14);
     m_line = new QLineEdit(this);
     m_line->setObjectName(QStringLiteral("searchEditor"));
     m_line->setPlaceholderText(m_options.hint);

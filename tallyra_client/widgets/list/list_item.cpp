@@ -349,9 +349,14 @@ GlobalListItem::GlobalListItem(GlobalListItemOptions options, QWidget* parent)
     if (m_options.body) {
         row->addWidget(m_options.body, 1);
         const QColor textColor = m_options.textColor.value_or(listPalette().textHigh);
-        applyDefaultTextStyle(m_options.body, [textColor](const TextTheme& t, const ColorTheme&) {
+        auto rowText = [textColor](const TextTheme& t, const ColorTheme&) {
             return t.bodyMedium.withWeight(400).withColor(textColor);
-        });
+        };
+        // The body's labels already take the application's body text: a style sheet of their own
+        // (one per label, polished row by row) only where the row's text differs from it.
+        const ThemeManager& theme = ThemeManager::instance();
+        if (rowText(theme.theme().textTheme, theme.palette()) != theme.theme().textTheme.bodyMedium)
+            applyDefaultTextStyle(m_options.body, rowText);
     } else {
         row->addStretch(1);
     }

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QTest>
 #include <QVBoxLayout>
@@ -151,6 +154,83 @@ TEST_F(ButtonOptionsTest, ASuffixStandsAfterTheLabelAndClicksStillPressTheButton
     EXPECT_FALSE(badge->isVisible()) << "working hides the content";
     QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_EQ(presses, 1);
+}
+
+// The columns of a button's grab that hold ink (text, hint box), between its rounded ends.
+struct ButtonInk {
+    int left = -1;
+    int right = -1;
+};
+ButtonInk buttonInkBetween(QWidget* button, int fromX, int toX)
+{
+    const QImage image = button->grab().toImage();
+    const qreal dpr = image.devicePixelRatio();
+    const QColor background = image.pixelColor(int(8 * dpr), image.height() / 2);
+    ButtonInk ink;
+    for (int x = int(fromX * dpr); x < int(toX * dpr); ++x) {
+        for (int y = int(6 * dpr); y < image.height() - int(6 * dpr); ++y) {
+            const QColor c = image.pixelColor(x, y);
+            if (std::abs(c.red() - background.red()) + std::abs(c.green() - background.green()) +
+                    std::abs(c.blue() - background.blue()) > 90) {
+                if (ink.left < 0)
+                    ink.left = int(x / dpr);
+                ink.right = int(x / dpr);
+                break;
+            }
+        }
+    }
+    return ink;
+}
+
+TEST_F(ButtonOptionsTest, AHintedLabelSitsBesideItsHintInTheMiddleOrInTheTrueCentreWhenExpanded)
+{
+    auto* badgeLoose = new QLabel(QStringLiteral("3"));
+    auto* badgeExpanded = new QLabel(QStringLiteral("3"));
+    const ShortcutConfig key(Qt::Key_P, true);
+    auto* plain = GlobalButtonSecondary::withShortcutHint(QStringLiteral("Print labels"), [] {}, key);
+    auto* suffixed = GlobalButtonSecondary::withShortcutHint(QStringLiteral("Parked"), [] {}, key, {.suffixWidget = badgeLoose});
+    auto* wide = GlobalButtonSecondary::withShortcutHint(QStringLiteral("Print labels"), [] {}, key, {.expandWidth = true});
+    auto* wideSuffixed = GlobalButtonSecondary::withShortcutHint(QStringLiteral("Parked orders"), [] {}, key,
+                                                                 {.expandWidth = true, .suffixWidget = badgeExpanded});
+    for (GlobalButton* b : {plain, suffixed})
+        b->setFixedWidth(320);
+    for (GlobalButton* b : {plain, suffixed, wide, wideSuffixed})
+        column->addWidget(b, 0, Qt::AlignLeft);
+    wideSuffixed->setFixedWidth(wideSuffixed->sizeHint().width());
+    wide->setFixedWidth(320);
+    show();
+    test::screenshot(&window, QStringLiteral("button_hint_centring"));
+
+    struct HintedCase {
+        const char* name;
+        GlobalButton* button;
+        bool trueCentre;
+    };
+    const HintedCase cases[] = {
+        {"plain", plain, false},
+        {"suffixed", suffixed, false},
+        {"expanded", wide, true},
+        {"expanded with suffix", wideSuffixed, true},
+    };
+    for (const HintedCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* hint = c.button->findChild<QLabel*>(QStringLiteral("buttonShortcutHint"));
+        ASSERT_NE(hint, nullptr);
+        const int w = c.button->width();
+        const ButtonInk all = buttonInkBetween(c.button, 6, w - 6);
+        const ButtonInk label = buttonInkBetween(c.button, 6, hint->x() - 2);
+        ASSERT_GE(label.left, 0);
+        EXPECT_GE(hint->x() - label.right, 9) << "10 before the hint";
+        if (c.trueCentre) {
+            EXPECT_NEAR((label.left + label.right) / 2.0, w / 2.0, 3) << "the label in the true centre";
+            EXPECT_LE(w - hint->geometry().right(), 14) << "the hint at the end";
+        } else {
+            EXPECT_NEAR(all.left, w - 1 - all.right, 3) << "label and hint together in the middle";
+            EXPECT_LE(hint->x() - label.right, 14) << "the hint beside the label";
+        }
+    }
+    // At its size hint an expanded label with a suffix and a hint keeps its whole width.
+    EXPECT_GE(wideSuffixed->labelView()->width(), wideSuffixed->labelView()->sizeHint().width());
 }
 
 } // namespace
