@@ -411,8 +411,12 @@ void InfinitePaginationListFrame::appendRows(int from)
             fresh.append(chunk);
         }
         QWidget* row = wrapRow(i);
-        m_chunks.at(chunkIndex)->layout()->addWidget(row);
-        row->show();
+        QWidget* chunk = m_chunks.at(chunkIndex);
+        chunk->layout()->addWidget(row);
+        // A new box shows its rows with itself, each laid out once at its final width; only a
+        // box already shown needs its row shown here.
+        if (!fresh.contains(chunk) || row->testAttribute(Qt::WA_WState_ExplicitShowHide))
+            row->show();
         m_rows.append(row);
         m_rowSelected.append(isRowSelected(i));
     }
