@@ -33,6 +33,7 @@
 #include "widgets/dialog_host.h"
 #include "widgets/info_views.h"
 #include "widgets/registration_switch.h"
+#include "widgets/text_field.h"
 #include "widgets/working_indicator.h"
 
 namespace tallyra {
