@@ -36,6 +36,8 @@ api::CustomerCreateSchema CustomerCreate::toTallyraCore() const
     api::CustomerCreateSchema wire;
     copyCustomerFields(wire, *this);
     wire.customerType = toTallyraCoreEnum(customerType);
+    wire.paymentTerms = paymentTerms;
+    wire.internalNote = internalNote;
     if (consents) {
         QList<api::CustomerCreateConsentSchema> out;
         for (const auto& c : *consents)

@@ -15,25 +15,28 @@ struct CustomerUpdateSchema;
 
 namespace tallyra {
 
-// A new customer. The credit limit is always sent; payment terms and an internal note never are.
+// A new customer. Texts, the credit limit and the groups start empty and are sent; set to none they
+// are left out of the body. Payment terms and an internal note go only when given.
 struct CustomerCreate {
-    QString address;
-    QString city;
-    QString companyName;
-    QString countryCode;
+    std::optional<QString> address = QString();
+    std::optional<QString> city = QString();
+    std::optional<QString> companyName = QString();
+    std::optional<QString> countryCode = QString();
     CustomerTypeENUM customerType = CustomerTypeENUM::unknown;
-    QString email;
-    QString externalId;
-    QString firstname;
-    QString lastname;
-    QString mobile;
-    QString postalCode;
-    QString pricelistUid;
-    QString vatNumber;
-    qint64 creditLimit = 0;
+    std::optional<QString> email = QString();
+    std::optional<QString> externalId = QString();
+    std::optional<QString> firstname = QString();
+    std::optional<QString> lastname = QString();
+    std::optional<QString> mobile = QString();
+    std::optional<QString> postalCode = QString();
+    std::optional<QString> pricelistUid = QString();
+    std::optional<QString> vatNumber = QString();
+    std::optional<qint64> creditLimit = 0;
+    std::optional<qint64> paymentTerms;
+    std::optional<QString> internalNote;
     std::optional<CustomerEHF> ehf;
     std::optional<QList<CustomerCreateConsentSchema>> consents;
-    QList<QString> customerGroupUids;
+    std::optional<QList<QString>> customerGroupUids = QList<QString>();
     // The parent of a department.
     std::optional<QString> customerParentUid;
     std::optional<QString> preferredLanguage;
@@ -41,26 +44,27 @@ struct CustomerCreate {
     api::CustomerCreateSchema toTallyraCore() const;
 };
 
-// The change of an existing customer. An absent type leaves the type as it is.
+// The change of an existing customer: what is none is left out of the body and kept by the
+// backend; an empty text clears. An absent type leaves the type as it is.
 struct CustomerUpdate {
-    QString address;
-    QString city;
-    QString companyName;
-    QString countryCode;
+    std::optional<QString> address = QString();
+    std::optional<QString> city = QString();
+    std::optional<QString> companyName = QString();
+    std::optional<QString> countryCode = QString();
     std::optional<CustomerTypeENUM> customerType;
-    QString email;
-    QString externalId;
-    QString firstname;
-    QString lastname;
-    QString mobile;
-    QString postalCode;
-    QString pricelistUid;
-    QString vatNumber;
-    qint64 creditLimit = 0;
-    qint64 paymentTerms = 0;
-    QString internalNote;
+    std::optional<QString> email = QString();
+    std::optional<QString> externalId = QString();
+    std::optional<QString> firstname = QString();
+    std::optional<QString> lastname = QString();
+    std::optional<QString> mobile = QString();
+    std::optional<QString> postalCode = QString();
+    std::optional<QString> pricelistUid = QString();
+    std::optional<QString> vatNumber = QString();
+    std::optional<qint64> creditLimit = 0;
+    std::optional<qint64> paymentTerms = 0;
+    std::optional<QString> internalNote = QString();
     std::optional<CustomerEHF> ehf;
-    QList<QString> customerGroupUids;
+    std::optional<QList<QString>> customerGroupUids = QList<QString>();
     std::optional<QString> customerParentUid;
     std::optional<QString> preferredLanguage;
 
