@@ -1,0 +1,83 @@
+#include "features/customers/edit/customer_edit_state.h"
+
+#include "app/device/device_manager.h"
+#include "data/models/device_info.h"
+
+namespace tallyra {
+
+namespace {
+
+bool hasTemplateOfType(const AsyncData<QList<TransactionTemplateResponse>>& templates, const char* type)
+{
+    if (!templates.isComplete() || !templates.data)
+        return false;
+    for (const auto& t : *templates.data)
+        if (t.type == QLatin1String(type))
+            return true;
+    return false;
+}
+
+} // namespace
+
+CustomerEditState CustomerEditState::copyWith(Change c) const
+{
+    CustomerEditState s = *this;
+    if (c.formData)
+        s.formData = std::move(*c.formData);
+    s.newCustomer = c.newCustomer ? std::move(*c.newCustomer) : AsyncData<Customer>::idle();
+    s.existingCustomersFound = c.existingCustomersFound ? std::move(c.existingCustomersFound->value) : std::nullopt;
+    if (c.consents)
+        s.consents = std::move(*c.consents);
+    if (c.consentUpdateState)
+        s.consentUpdateState = std::move(*c.consentUpdateState);
+    if (c.pendingConsentChanges)
+        s.pendingConsentChanges = std::move(*c.pendingConsentChanges);
+    if (c.sendNotificationsState)
+        s.sendNotificationsState = std::move(*c.sendNotificationsState);
+    if (c.ledgerNumberUpdateState)
+        s.ledgerNumberUpdateState = std::move(*c.ledgerNumberUpdateState);
+    if (c.templates)
+        s.templates = std::move(*c.templates);
+    if (c.companyRegistryLookup)
+        s.companyRegistryLookup = std::move(*c.companyRegistryLookup);
+    return s;
+}
+
+bool CustomerEditState::hasDefinedEmailTemplate() const { return hasTemplateOfType(templates, kWelcomeEmailTemplateType); }
+
+bool CustomerEditState::hasDefinedSmsTemplate() const { return hasTemplateOfType(templates, kWelcomeSmsTemplateType); }
+
+bool CustomerEditState::hasChanges() const { return formData != initialFormData || !pendingConsentChanges.isEmpty(); }
+
+bool CustomerEditState::isMissingCompanyRegistryLookup() const
+{
+    return formData.isNew() && DeviceManager::instance().deviceInfo().tenantHasCompanyRegistryExtension() &&
+           formData.isCompanyOrB2B() && !companyRegistryLookup.isComplete() && !formData.isDepartment();
+}
+
+bool CustomerEditState::canSave() const
+{
+    if (isMissingCompanyRegistryLookup())
+        return false;
+    if (hasChanges() || formData.isExternal)
+        return true;
+    return formData.allowSaveWithoutChanges;
+}
+
+CustomerRequiredFields CustomerEditState::requiredFields() const
+{
+    return DeviceManager::instance().deviceInfo().tenantInfo.settings.requiredFieldsForCustomer(formData.customerType,
+                                                                                        formData.isDepartment());
+}
+
+QStringList CustomerEditState::preferredLanguageCodes() const
+{
+    QStringList codes{QStringLiteral("en"), QStringLiteral("nb"), QStringLiteral("nn"), QStringLiteral("da"),
+                      QStringLiteral("sv"), QStringLiteral("fi"), QStringLiteral("de")};
+    const QString initial = initialFormData.preferredLanguage.value_or(QString());
+    if (!initial.isEmpty() && !codes.contains(initial))
+        codes << initial;
+    return codes;
+}
+
+} // namespace tallyra
