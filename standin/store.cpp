@@ -11,6 +11,7 @@
 #include "tallyra_api/gen/DeliveryProviderMethodResponseSchema.h"
 #include "tallyra_api/gen/DeliveryProviderResponseSchema.h"
 #include "tallyra_api/gen/HandlingResponseSchema.h"
+#include "tallyra_api/gen/TransactionTemplateResponseSchema.h"
 
 namespace tallyra::standin {
 
@@ -202,6 +203,20 @@ StandinStore StandinStore::demo()
     const Json customers = demoFile("customers.json");
     whole["tables"]["customers"] = demoRows<api::CustomerResponseSchema>(customers, "customers.json", "customers", "customerUid");
     whole["tables"]["consents"] = demoRows<api::ConsentSchema>(customers, "customers.json", "consents", "consentUid");
+    // The tenant's message templates, and the company register: by organisation number, the
+    // companies registered under it.
+    whole["tables"]["transactionTemplates"] = demoRows<api::TransactionTemplateResponseSchema>(
+        customers, "customers.json", "transactionTemplates", "templateUid");
+    Json registry = Json::array();
+    std::size_t r = 0;
+    for (const Json& e : list(customers, "companyRegistry", "customers.json")) {
+        const std::string where = at("customers.json.companyRegistry", r++);
+        std::size_t c = 0;
+        for (const Json& company : list(e, "companies", where))
+            (void)record<api::CustomerResponseSchema>(company, at(where + ".companies", c++));
+        registry.push_back(Json{{"uid", s(text(e, "identifier", where))}, {"record", e}});
+    }
+    whole["tables"]["companyRegistry"] = registry;
     // The tenant's handlings, delivery providers with their methods, and loyalty balances.
     const Json sale = demoFile("sale.json");
     whole["tables"]["handlings"] = demoRows<api::HandlingResponseSchema>(sale, "sale.json", "handlings", "handlingUid");

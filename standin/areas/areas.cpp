@@ -16,6 +16,7 @@ void registerAllAreas(Operations& operations)
     registerPurchasingArea(operations);
     registerServiceArea(operations);
     registerSerialsArea(operations);
+    registerCustomerServicesArea(operations);
 }
 
 } // namespace tallyra::standin

@@ -17,6 +17,7 @@ void registerDeliveriesArea(Operations& operations);
 void registerPurchasingArea(Operations& operations);
 void registerServiceArea(Operations& operations);
 void registerSerialsArea(Operations& operations);
+void registerCustomerServicesArea(Operations& operations);
 
 // Every area above.
 void registerAllAreas(Operations& operations);

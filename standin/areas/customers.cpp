@@ -130,7 +130,8 @@ api::CustomerConsentStatusSchema consentAnswer(Call& call, const QString& consen
 }
 
 // Every word of the search text in one of the customer's texts (case ignored), or, for an exact
-// search, the whole text as its customer number (with or without "CUST#"), mobile or e-mail.
+// search, the whole text as its customer number (with or without "CUST#"), mobile, e-mail (case
+// ignored) or organisation number.
 bool matchesQuery(const api::CustomerResponseSchema& c, const QString& query, bool exact, bool inContacts)
 {
     const QString q = query.trimmed();
@@ -138,7 +139,8 @@ bool matchesQuery(const api::CustomerResponseSchema& c, const QString& query, bo
         return true;
     if (exact) {
         const QString number = q.startsWith(QStringLiteral("CUST#"), Qt::CaseInsensitive) ? q.mid(5) : q;
-        return number == c.customerNumber || q == c.mobile || q.compare(c.email, Qt::CaseInsensitive) == 0;
+        return number == c.customerNumber || q == c.mobile || q.compare(c.email, Qt::CaseInsensitive) == 0 ||
+               q == c.vatNumber;
     }
     QStringList texts{c.displayName, c.firstname,  c.lastname, c.companyName,
                       c.email,       c.mobile,     c.customerNumber, c.vatNumber};
@@ -219,9 +221,6 @@ Answer createCustomer(Call& call)
     c.lastModifiedAt = c.createdAt;
     c.preferredLanguage = call.store.tenant.languageCode;
     applyCustomerFields(c, body);
-    // A create carries no payment terms and no note.
-    c.paymentTerms = 0;
-    c.internalNote.clear();
     if (const auto consents = body.find("consents"); consents != body.end() && consents->is_array()) {
         for (const Json& given : *consents) {
             c.consents.append(consentAnswer(call, QString::fromStdString(given.at("consentUid").get<std::string>()),
