@@ -249,7 +249,9 @@ TEST(CustomerFormValue, FromAddressFormDataKeepsTheCustomersNames)
     EXPECT_EQ(f.email, QString(""));
     EXPECT_FALSE(f.externalId.has_value());
     EXPECT_FALSE(f.creditLimit.has_value());
-    EXPECT_EQ(sentFormBody(f.toCustomerUpdate(std::nullopt).toTallyraCore()), expectedFormBody("addressChangeUpdate"));
+    // As the update dialog sends it: no groups, language, note, terms, EHF or parent.
+    const auto opened = CustomerFormData::fromCustomer(b2bCustomer).preferredLanguage;
+    EXPECT_EQ(sentFormBody(f.toCustomerUpdate(opened).toTallyraCore()), expectedFormBody("addressChangeUpdate"));
 
     const CustomerFormData otherVat =
         CustomerFormData::fromAddressFormData(b2bCustomer, changed.copyWith({.vatNumber = QString("999000111")}));
