@@ -148,10 +148,10 @@ void DialogLayer::place()
         QPoint at;
         switch (m_anchorSide) {
         case Qt::TopEdge:
-            at = QPoint(a.center().x() - size.width() / 2, a.top() - size.height() - 4);
+            at = QPoint(a.left() + (a.width() - size.width()) / 2, a.top() - size.height() - 4);
             break;
         case Qt::BottomEdge:
-            at = QPoint(a.center().x() - size.width() / 2, a.bottom() + 5);
+            at = QPoint(a.left() + (a.width() - size.width()) / 2, a.bottom() + 5);
             break;
         case Qt::LeftEdge:
             at = QPoint(a.left() - size.width() - 4, a.center().y() - size.height() / 2);

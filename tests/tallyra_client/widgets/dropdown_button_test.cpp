@@ -1,0 +1,291 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include "core/keyboard/callback_shortcuts.h"
+#include "core/keyboard/key_router.h"
+#include "core/theme/app_theme.h"
+#include "core/time/clock.h"
+#include "support/keys.h"
+#include "support/screenshot.h"
+#include "widgets/dialog_host.h"
+#include "widgets/dropdown_button.h"
+#include "widgets/form_scope.h"
+#include "widgets/multiselect_dropdown.h"
+#include "widgets/popover.h"
+
+using namespace tallyra;
+
+namespace {
+
+// A window with a column of fields, the key router and virtual time.
+class DropdownWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        KeyRouter::instance().install();
+        window = new QWidget;
+        window->resize(900, 620);
+        column = new QVBoxLayout(window);
+        column->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
+    }
+    void TearDown() override { delete window; }
+
+    template <class W>
+    W* place(W* widget)
+    {
+        column->addWidget(widget);
+        test::showActive(window);
+        return widget;
+    }
+    // Opens the menu from the keyboard and lets focus enter it.
+    void openWithKey(QWidget* face, Qt::Key key = Qt::Key_Return)
+    {
+        face->setFocus();
+        QApplication::processEvents();
+        test::tap(key);
+        QApplication::processEvents();
+        clock->advance(GlobalDropDownButtonBase::kFocusDelayMs);
+        QApplication::processEvents();
+    }
+    static GlobalDropDownButtonOptions<QString> textOptions(QStringList items)
+    {
+        GlobalDropDownButtonOptions<QString> o;
+        o.items = items;
+        o.itemLabel = [](const QString& s) { return s; };
+        o.isRequired = true;
+        return o;
+    }
+
+    ScopedVirtualClock clock;
+    QWidget* window = nullptr;
+    QVBoxLayout* column = nullptr;
+};
+
+TEST_F(DropdownWindow, TheMenuHasASearchFieldFromFiveItemsUnlessToldOtherwise)
+{
+    struct Case {
+        int items;
+        std::optional<bool> showSearch;
+        bool search;
+    };
+    const Case cases[] = {{4, std::nullopt, false}, {5, std::nullopt, true}, {5, false, false}, {2, true, true}};
+    for (const Case& c : cases) {
+        QStringList items;
+        for (int i = 0; i < c.items; ++i)
+            items.append(QStringLiteral("Item %1").arg(i + 1));
+        auto o = textOptions(items);
+        o.showSearch = c.showSearch;
+        auto* field = place(new GlobalDropDownButtonWidget<QString>(o));
+        openWithKey(field->face());
+        ASSERT_TRUE(field->isMenuOpen()) << c.items;
+        EXPECT_EQ(field->menu()->searchField() != nullptr, c.search) << c.items;
+        if (c.search)
+            EXPECT_EQ(QApplication::focusWidget(), field->menu()->searchField()) << "focus enters the search field";
+        test::tap(Qt::Key_Escape);
+        QApplication::processEvents();
+        delete field;
+    }
+}
+
+TEST_F(DropdownWindow, EnterInTheSearchChoosesOnlyAnEqualOrTheOneContainingLabel)
+{
+    std::optional<QString> reported;
+    int calls = 0;
+    auto o = textOptions({QStringLiteral("Abc"), QStringLiteral("xab"), QStringLiteral("Cab")});
+    o.showSearch = true;
+    o.onChanged = [&](const std::optional<QString>& v) {
+        reported = v;
+        ++calls;
+    };
+    auto* field = place(new GlobalDropDownButtonWidget<QString>(o));
+    openWithKey(field->face(), Qt::Key_Space);
+    ASSERT_EQ(QApplication::focusWidget(), field->menu()->searchField());
+
+    test::typeText(QStringLiteral("ab"));
+    EXPECT_EQ(field->menu()->visibleRows().size(), 3);
+    test::tap(Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_TRUE(field->isMenuOpen()) << "three labels contain ab";
+    EXPECT_EQ(calls, 0);
+
+    field->menu()->searchField()->clear();
+    test::typeText(QStringLiteral("cab"));
+    EXPECT_EQ(field->menu()->visibleRows().size(), 1);
+    test::tap(Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_FALSE(field->isMenuOpen());
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(reported, QStringLiteral("Cab"));
+    EXPECT_EQ(field->face()->shownText(), QStringLiteral("Cab"));
+    EXPECT_EQ(QApplication::focusWidget(), field->face()) << "the face has the focus back";
+}
+
+TEST_F(DropdownWindow, EscapeClosesAnOpenMenuAndIsLeftAloneWhileClosed)
+{
+    int outerEscapes = 0;
+    auto* field = new GlobalDropDownButtonWidget<QString>(textOptions({QStringLiteral("A"), QStringLiteral("B")}));
+    place(new GlobalCallbackShortcuts({ShortcutConfig(Qt::Key_Escape, false).bind([&] { ++outerEscapes; })}, field));
+    openWithKey(field->face());
+    ASSERT_TRUE(field->isMenuOpen());
+    EXPECT_EQ(QApplication::focusWidget(), field->menu()->rows().first()) << "no value: the first row";
+
+    test::tap(Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_FALSE(field->isMenuOpen());
+    EXPECT_EQ(outerEscapes, 0) << "consumed while open";
+    EXPECT_EQ(QApplication::focusWidget(), field->face());
+
+    test::tap(Qt::Key_Escape);
+    EXPECT_EQ(outerEscapes, 1) << "passed on while closed";
+}
+
+TEST_F(DropdownWindow, TheMenuTakesTheWantedWidthCentredUnderTheFieldButNeverNarrower)
+{
+    struct Case {
+        int menuWidth;
+        int width;
+        int offset;
+    };
+    for (const Case& c : {Case{280, 280, -40}, Case{160, 200, 0}}) {
+        auto o = textOptions({QStringLiteral("A"), QStringLiteral("B")});
+        o.menuWidth = c.menuWidth;
+        auto* field = place(new GlobalDropDownButtonWidget<QString>(o));
+        field->setFixedWidth(200);
+        QApplication::processEvents();
+        openWithKey(field->face());
+        ASSERT_TRUE(field->menu());
+        QWidget* popover = field->menu()->parentWidget();
+        QApplication::processEvents();
+        EXPECT_EQ(popover->width(), c.width) << c.menuWidth;
+        const int faceX = field->face()->box()->mapTo(window, QPoint(0, 0)).x();
+        EXPECT_EQ(popover->mapTo(window, QPoint(0, 0)).x() - faceX, c.offset) << c.menuWidth;
+        if (c.menuWidth == 280)
+            test::screenshot(window, QStringLiteral("dropdown-menu-wide"));
+        test::tap(Qt::Key_Escape);
+        QApplication::processEvents();
+        delete field;
+    }
+}
+
+TEST_F(DropdownWindow, APinnedItemWithoutItemsIsTheOnlyRowAndWithItemsStaysOutOfTheSearch)
+{
+    auto o = textOptions({});
+    o.pinnedItem = QStringLiteral("New supplier");
+    auto* lone = place(new GlobalDropDownButtonWidget<QString>(o));
+    openWithKey(lone->face());
+    ASSERT_TRUE(lone->menu());
+    EXPECT_EQ(lone->menu()->pinnedRow(), nullptr) << "no pinned block";
+    ASSERT_EQ(lone->menu()->visibleRows().size(), 1);
+    EXPECT_EQ(static_cast<QAbstractButton*>(lone->menu()->visibleRows().first())->text(), QStringLiteral("New supplier"));
+    test::tap(Qt::Key_Escape);
+    QApplication::processEvents();
+    delete lone;
+
+    std::optional<QString> reported;
+    auto withItems = textOptions({QStringLiteral("Alfa"), QStringLiteral("Beta"), QStringLiteral("Gamma"),
+                                  QStringLiteral("Delta"), QStringLiteral("Epsilon")});
+    withItems.pinnedItem = QStringLiteral("New supplier");
+    withItems.value = QStringLiteral("New supplier");
+    withItems.searchHintText = QStringLiteral("Search by supplier name");
+    withItems.label = QStringLiteral("Supplier");
+    withItems.onChanged = [&](const std::optional<QString>& v) { reported = v; };
+    auto* field = place(new GlobalDropDownButtonWidget<QString>(withItems));
+    openWithKey(field->face());
+    ASSERT_TRUE(field->menu()->pinnedRow());
+    EXPECT_EQ(field->menu()->headerHeight(), 107);
+    EXPECT_EQ(field->menu()->visibleRows().size(), 6);
+    test::screenshot(window, QStringLiteral("dropdown-menu-search-pinned"));
+    test::typeText(QStringLiteral("e"));
+    EXPECT_TRUE(field->menu()->pinnedRow()->isHidden()) << "the pinned row goes while searching";
+    EXPECT_EQ(field->menu()->visibleRows().size(), 3) << "Beta, Delta and Epsilon hold an e";
+    test::tap(Qt::Key_Down);
+    QApplication::processEvents();
+    test::tap(Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(reported, QStringLiteral("Beta")) << "arrow down from the search reaches the first row shown";
+}
+
+TEST_F(DropdownWindow, ARequiredEmptyFaceShowsItsLabelInsideThenTheRequiredMessage)
+{
+    auto o = textOptions({QStringLiteral("A"), QStringLiteral("B")});
+    o.label = QStringLiteral("Select warehouse *");
+    auto* field = new GlobalDropDownButtonWidget<QString>(o);
+    auto* form = place(new GlobalFormScope(field));
+    EXPECT_EQ(field->face()->shownText(), QStringLiteral("Select warehouse *"));
+    EXPECT_FALSE(field->face()->showsFloatingLabel());
+    EXPECT_EQ(field->face()->textLabel()->palette().color(QPalette::WindowText),
+              ThemeManager::instance().palette().textHint);
+    EXPECT_FALSE(form->validate());
+    EXPECT_EQ(field->face()->shownError(), QStringLiteral("The field is required."));
+
+    auto optional = textOptions({QStringLiteral("A")});
+    optional.isRequired = false;
+    optional.label = QStringLiteral("Country");
+    GlobalDropDownButtonWidget<QString> blank(optional);
+    EXPECT_EQ(blank.face()->shownText(), QStringLiteral("Blank"));
+    EXPECT_TRUE(blank.face()->showsFloatingLabel());
+}
+
+TEST_F(DropdownWindow, TheBlankChoiceReportsNoneAndAValueOutsideTheItemsMarksNoRow)
+{
+    std::vector<std::optional<QString>> reported;
+    auto o = textOptions({QStringLiteral("A"), QStringLiteral("B")});
+    o.isRequired = false;
+    o.value = QStringLiteral("Z");
+    o.onChanged = [&](const std::optional<QString>& v) { reported.push_back(v); };
+    auto* field = place(new GlobalDropDownButtonWidget<QString>(o));
+    EXPECT_EQ(field->face()->shownText(), QStringLiteral("Z"));
+    openWithKey(field->face());
+    ASSERT_TRUE(field->menu());
+    EXPECT_EQ(QApplication::focusWidget(), field->menu()) << "no row holds the item focus";
+    QTest::mouseClick(field->menu()->blankRow(), Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_EQ(reported.size(), 1u);
+    EXPECT_EQ(reported.front(), std::nullopt);
+    EXPECT_FALSE(field->value().has_value());
+}
+
+TEST_F(DropdownWindow, TheMultiselectOpensOnTheFirstTickedItemAndReportsInTickingOrder)
+{
+    QList<QStringList> reports;
+    MultiSelectDropdownOptions<QString> o;
+    o.items = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")};
+    o.initialSelection = {QStringLiteral("B"), QStringLiteral("D")};
+    o.itemLabel = [](const QString& s) { return s; };
+    o.onChanged = [&](const QList<QString>& s) { reports.append(s); };
+    auto* field = place(new MultiSelectDropdownWidget<QString>(o));
+    field->setFixedWidth(320);
+    EXPECT_EQ(field->chips().size(), 2);
+    openWithKey(field->face());
+    ASSERT_TRUE(field->menu());
+    EXPECT_EQ(field->menu()->searchField(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), field->menu()->rows().at(1)) << "focus on B";
+
+    test::tap(Qt::Key_Down);
+    test::tap(Qt::Key_Down);
+    ASSERT_EQ(QApplication::focusWidget(), field->menu()->rows().at(3));
+    test::tap(Qt::Key_Space);
+    for (int i = 0; i < 3; ++i)
+        test::tap(Qt::Key_Up);
+    ASSERT_EQ(QApplication::focusWidget(), field->menu()->rows().at(0));
+    test::tap(Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_TRUE(field->isMenuOpen()) << "the menu stays open";
+    ASSERT_EQ(reports.size(), 2);
+    EXPECT_EQ(reports.at(0), QStringList({QStringLiteral("B")}));
+    EXPECT_EQ(reports.at(1), QStringList({QStringLiteral("B"), QStringLiteral("A")}));
+    EXPECT_EQ(field->chips().size(), 2);
+    test::screenshot(window, QStringLiteral("multiselect-open-with-chips"));
+    test::tap(Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_FALSE(field->isMenuOpen());
+    EXPECT_EQ(field->focusItemIndex(), 0) << "A is now the first ticked item";
+}
+
+} // namespace
