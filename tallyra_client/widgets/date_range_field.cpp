@@ -59,6 +59,9 @@ GlobalDateRangeFieldWidget::GlobalDateRangeFieldWidget(GlobalDateRangeFieldOptio
 
 GlobalDateRangeFieldWidget::~GlobalDateRangeFieldWidget() = default;
 
+GlobalDateFieldWidget* GlobalDateRangeFieldWidget::fromField() const { return m_from; }
+GlobalDateFieldWidget* GlobalDateRangeFieldWidget::toField() const { return m_to; }
+
 void GlobalDateRangeFieldWidget::onTypeChosen(const std::optional<DateRangeIntervalTypeENUM>& type)
 {
     const std::optional<DateRangeIntervalTypeENUM> now =

@@ -49,8 +49,8 @@ public:
     const std::optional<DateRange>& value() const { return m_value; }
     GlobalDropDownButtonWidget<DateRangeIntervalTypeENUM>* dropdown() const { return m_dropdown; }
     // The custom row's fields; null unless the period is custom.
-    GlobalDateFieldWidget* fromField() const { return m_from; }
-    GlobalDateFieldWidget* toField() const { return m_to; }
+    GlobalDateFieldWidget* fromField() const;
+    GlobalDateFieldWidget* toField() const;
 
 private:
     void onTypeChosen(const std::optional<DateRangeIntervalTypeENUM>& type);

@@ -233,6 +233,20 @@ GlobalFilterListItem::GlobalFilterListItem(GlobalFilterListItemOptions options, 
     restyle();
 }
 
+void GlobalFilterListItem::setCount(int count)
+{
+    m_options.count = count;
+    if (m_bubble) {
+        m_bubble->deleteLater();
+        m_bubble = nullptr;
+    }
+    if (count > 0) {
+        m_bubble = new GlobalCountBubbleWidget(count);
+        auto* line = static_cast<QHBoxLayout*>(m_row->layout());
+        line->insertWidget(1, m_bubble);
+    }
+}
+
 QString GlobalFilterListItem::shownTitle() const { return m_title->text(); }
 
 void GlobalFilterListItem::showEvent(QShowEvent* event)

@@ -88,6 +88,7 @@ public:
     // Null when the count is 0.
     GlobalCountBubbleWidget* bubble() const { return m_bubble; }
     bool hasFocusFlag() const { return m_hasFocus; }
+    void setCount(int count);
     // The title as shown: at most two lines, cut with an ellipsis.
     QString shownTitle() const;
 
