@@ -99,8 +99,10 @@ void GlobalDateRangeFieldWidget::rebuildCustomRow()
 {
     QLayout* row = m_customRow->layout();
     while (QLayoutItem* item = row->takeAt(0)) {
-        if (item->widget())
-            item->widget()->deleteLater();
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
         delete item;
     }
     m_from = nullptr;

@@ -192,8 +192,10 @@ void DropdownCustomButtonWidget::setState(DropdownFaceState state)
 
 void DropdownCustomButtonWidget::setSuffix(QWidget* suffix)
 {
-    if (m_suffix)
+    if (m_suffix) {
+        m_suffix->hide();
         m_suffix->deleteLater();
+    }
     m_suffix = suffix;
     if (suffix) {
         suffix->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -657,8 +659,10 @@ DropdownLoaderBase::DropdownLoaderBase(QWidget* parent) : QWidget(parent)
 
 void DropdownLoaderBase::setContent(QWidget* content)
 {
-    if (m_content)
+    if (m_content) {
+        m_content->hide();
         m_content->deleteLater();
+    }
     m_content = content;
     if (content)
         layout()->addWidget(content);

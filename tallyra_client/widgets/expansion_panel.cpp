@@ -237,6 +237,7 @@ void GlobalFilterListItem::setCount(int count)
 {
     m_options.count = count;
     if (m_bubble) {
+        m_bubble->hide();
         m_bubble->deleteLater();
         m_bubble = nullptr;
     }

@@ -181,8 +181,10 @@ void MultiSelectDropdownBase::refreshFace()
 {
     const ColorTheme& c = ThemeManager::instance().palette();
     while (QLayoutItem* item = m_chipLayout->takeAt(0)) {
-        if (item->widget())
-            item->widget()->deleteLater();
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
         delete item;
     }
     const QStringList labels = selectionLabels();

@@ -114,8 +114,10 @@ void ExpansionListFilterItemBase::onSelectAll()
 void ExpansionListFilterItemBase::rebuildBody()
 {
     while (QLayoutItem* item = m_bodyColumn->takeAt(0)) {
-        if (item->widget())
-            item->widget()->deleteLater();
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
         delete item;
     }
     m_boxes.clear();
@@ -177,8 +179,10 @@ ChoiceListFilterFrame::ChoiceListFilterFrame(QWidget* parent) : QWidget(parent)
 
 void ChoiceListFilterFrame::setContent(QWidget* content)
 {
-    if (m_content)
+    if (m_content) {
+        m_content->hide();
         m_content->deleteLater();
+    }
     m_content = content;
     layout()->addWidget(content);
 }
@@ -469,6 +473,7 @@ DateRangeFilterListItem::DateRangeFilterListItem(DateRangeFilterListItemOptions 
 void DateRangeFilterListItem::buildField()
 {
     if (m_field)
+        m_field->hide();
         m_field->deleteLater();
     GlobalDateRangeFieldOptions o;
     o.value = m_options.value;
