@@ -259,8 +259,8 @@ void GlobalDateFormFieldWidget::updateDays(const std::optional<QDate>& date)
     m_daysFromToday = days;
     m_days->setText((days >= 0 ? QStringLiteral("+") : QString()) + QString::number(days) + u' '
                     + AppLocalizations::current().days().toLower());
-    ControlStyles::textStyle(m_days, ThemeManager::instance().theme().textTheme.headlineSmall);
-    ControlStyles::textColor(m_days, days < 0 ? c.error : c.success);
+    ControlStyles::textStyle(m_days,
+                             ThemeManager::instance().theme().textTheme.headlineSmall.withColor(days < 0 ? c.error : c.success));
     m_days->show();
 }
 

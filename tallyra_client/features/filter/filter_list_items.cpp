@@ -140,8 +140,8 @@ void ExpansionListFilterItemBase::rebuildBody()
             heading->setObjectName(QStringLiteral("filterGroupHeading"));
             heading->setTextFormat(Qt::PlainText);
             heading->setContentsMargins(16, 12, 16, 4);
-            ControlStyles::textStyle(heading, ThemeManager::instance().theme().textTheme.labelLarge.withWeight(600));
-            ControlStyles::textColor(heading, c.textMedium);
+            ControlStyles::textStyle(heading,
+                                     ThemeManager::instance().theme().textTheme.labelLarge.withWeight(600).withColor(c.textMedium));
             m_headings.append(heading);
             m_bodyColumn->addWidget(heading);
         }

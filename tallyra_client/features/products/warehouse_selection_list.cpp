@@ -26,8 +26,7 @@ QLabel* warehouseListText(const QString& text, const TextStyle& style, const QCo
 {
     auto* label = new QLabel(text);
     label->setTextFormat(Qt::PlainText);
-    ControlStyles::textStyle(label, style.withWeight(weight));
-    ControlStyles::textColor(label, color);
+    ControlStyles::textStyle(label, style.withWeight(weight).withColor(color));
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     return label;
 }
