@@ -238,6 +238,13 @@ StandinStore StandinStore::demo()
     }
     whole["tables"]["deliveryProviders"] = providers;
     whole["tables"]["deliveryProviderMethods"] = methods;
+    // Warehouses with their access and stock, suppliers, and the tenant's countries, customer groups
+    // and reasons, as rows of their tables.
+    for (const char* name : {"catalogue.json", "purchasing.json", "reference.json"}) {
+        const Json rows = demoFile(name);
+        for (auto it = rows.begin(); it != rows.end(); ++it)
+            whole["tables"][it.key()] = it.value();
+    }
     // The cash reports of the demo store's other tills.
     const Json tillReports = demoFile("till_cash_reports.json");
     for (auto it = tillReports.begin(); it != tillReports.end(); ++it)

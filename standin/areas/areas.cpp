@@ -17,6 +17,7 @@ void registerAllAreas(Operations& operations)
     registerServiceArea(operations);
     registerSerialsArea(operations);
     registerCustomerServicesArea(operations);
+    registerTenantListsArea(operations);
 }
 
 } // namespace tallyra::standin

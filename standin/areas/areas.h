@@ -18,6 +18,7 @@ void registerPurchasingArea(Operations& operations);
 void registerServiceArea(Operations& operations);
 void registerSerialsArea(Operations& operations);
 void registerCustomerServicesArea(Operations& operations);
+void registerTenantListsArea(Operations& operations);
 
 // Every area above.
 void registerAllAreas(Operations& operations);

@@ -1,4 +1,5 @@
 #include "standin/areas/areas.h"
+#include "standin/areas/users.h"
 
 #include <QJsonObject>
 #include <QRandomGenerator>
@@ -186,6 +187,8 @@ Answer deviceUsers(Call& call)
     return recordAnswer(answer);
 }
 
+} // namespace
+
 // The tenant user record of a user, with the PIN lock as it stands now.
 api::TenantUserResponseSchema tenantUserRecord(Call& call, const StandinUser& user)
 {
@@ -222,6 +225,8 @@ api::TenantUserResponseSchema tenantUserRecord(Call& call, const StandinUser& us
     }
     return tenantUser;
 }
+
+namespace {
 
 // A refusal of a sign-in that books the wrong PIN it counted.
 Answer countedRefusal(const QString& code, const QString& message)
