@@ -12,6 +12,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTextLayout>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -19,6 +20,7 @@
 #include "core/text/form_validator.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/control_styles.h"
+#include "core/theme/symbol_icon.h"
 #include "core/ui/focus_node.h"
 #include "core/ui/input_decoration_border.h"
 #include "core/ui/keyboard_traversal.h"
@@ -61,46 +63,38 @@ private:
     GlobalDropDownButtonBase* m_field;
 };
 
-// One row of a menu: 40 high, a label of at most 2 lines on the left, a group on the right.
+// One row of a menu: 40 high, a label of at most 2 lines on the left, a group on the right (the
+// check mark and the suffix view). The row paints its label and mark itself, so a long menu stays
+// cheap to build.
 class DropdownMenuRow : public QAbstractButton {
 public:
     DropdownMenuRow(const QString& text, QWidget* suffix, bool chosen, bool checkmarkAtEnd, bool muted,
                     std::optional<int> width)
+        : m_suffix(suffix), m_chosen(chosen), m_checkmarkAtEnd(checkmarkAtEnd), m_muted(muted)
     {
-        const ColorTheme& c = ThemeManager::instance().palette();
         setObjectName(QStringLiteral("dropdownMenuRow"));
         setFocusPolicy(Qt::StrongFocus);
         setFixedHeight(GlobalDropDownButtonBase::kRowHeight);
         if (width)
             setFixedWidth(*width);
         setText(text);
-        auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(16, 0, chosen && checkmarkAtEnd ? 0 : 16, 0);
-        row->setSpacing(0);
-        m_label = new QLabel(text);
-        m_label->setObjectName(QStringLiteral("dropdownRowLabel"));
-        m_label->setTextFormat(Qt::PlainText);
-        m_label->setWordWrap(true);
-        m_label->setMaximumHeight(2 * m_label->fontMetrics().lineSpacing() + 2);
-        m_label->setAttribute(Qt::WA_TransparentForMouseEvents);
-        ControlStyles::textColor(m_label, muted ? c.textHint : c.textHigh, false);
-        row->addWidget(m_label, 1);
-        if (chosen && !checkmarkAtEnd) {
-            row->addWidget(new SymbolIconView(kDropdownCheckGlyph, 20, kDropdownCheckGreen));
-            row->addSpacing(8);
-        }
-        if (suffix) {
-            suffix->setAttribute(Qt::WA_TransparentForMouseEvents);
-            row->addWidget(suffix);
-        }
-        if (chosen && checkmarkAtEnd) {
-            row->addWidget(new SymbolIconView(kDropdownCheckGlyph, 20, kDropdownCheckGreen));
-            row->addSpacing(16);
+        if (m_suffix) {
+            m_suffix->setParent(this);
+            m_suffix->setAttribute(Qt::WA_TransparentForMouseEvents);
         }
     }
-    QLabel* label() const { return m_label; }
 
 protected:
+    // Right of the label: the check mark and a gap of 8 before the suffix, or the suffix and then
+    // the check mark with a gap of 16 when the mark goes at the end.
+    void resizeEvent(QResizeEvent*) override
+    {
+        if (!m_suffix)
+            return;
+        const QSize hint = m_suffix->sizeHint();
+        const int right = width() - 16 - (m_chosen && m_checkmarkAtEnd ? kMarkSize : 0);
+        m_suffix->setGeometry(right - hint.width(), (height() - hint.height()) / 2, hint.width(), hint.height());
+    }
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
@@ -112,6 +106,27 @@ protected:
             p.setPen(QPen(c.primary, 2));
             p.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
         }
+        int right = width() - 16;
+        QRect mark;
+        if (m_chosen) {
+            mark = m_checkmarkAtEnd ? QRect(width() - kMarkSize, 0, kMarkSize - 16, height())
+                                    : QRect(right - (kMarkSize - 8), 0, kMarkSize - 8, height());
+            if (!m_checkmarkAtEnd)
+                right -= kMarkSize;
+        }
+        if (m_suffix)
+            right = std::min(right, m_suffix->x()) - 8;
+        if (m_chosen) {
+            if (const auto font = symbolIconFont(20)) {
+                p.setFont(*font);
+                p.setPen(kDropdownCheckGreen);
+                p.drawText(mark, Qt::AlignCenter, QString::fromUcs4(&kDropdownCheckGlyph, 1));
+            }
+        }
+        p.setFont(font());
+        p.setPen(m_muted ? c.textHint : c.textHigh);
+        const QRect area(16, 0, std::max(0, right - 16), height());
+        p.drawText(area, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextWordWrap, twoLines(text(), area.width()));
     }
     void enterEvent(QEnterEvent*) override { update(); }
     void leaveEvent(QEvent*) override { update(); }
@@ -127,7 +142,30 @@ protected:
     }
 
 private:
-    QLabel* m_label = nullptr;
+    static constexpr int kMarkSize = 36;
+    // The text in at most two lines of the width, the second cut with an ellipsis.
+    QString twoLines(const QString& text, int width) const
+    {
+        const QFontMetrics metrics(font());
+        if (width <= 0 || metrics.horizontalAdvance(text) <= width)
+            return text;
+        QTextLayout layout(text, font());
+        layout.beginLayout();
+        QList<QPair<int, int>> lines;
+        for (QTextLine line = layout.createLine(); line.isValid() && lines.size() < 3; line = layout.createLine()) {
+            line.setLineWidth(width);
+            lines.append({line.textStart(), line.textLength()});
+        }
+        layout.endLayout();
+        if (lines.size() <= 2)
+            return text;
+        return text.mid(lines.at(0).first, lines.at(0).second).trimmed() + u'\n'
+             + metrics.elidedText(text.mid(lines.at(1).first), Qt::ElideRight, width);
+    }
+    QWidget* m_suffix;
+    bool m_chosen;
+    bool m_checkmarkAtEnd;
+    bool m_muted;
 };
 
 } // namespace

@@ -8,7 +8,7 @@ namespace tallyra {
 
 // The loading dropdowns and filter entries read every page of their list, this many a page, at
 // most this many pages.
-inline constexpr qint64 kChoiceListPageSize = 100;
+inline constexpr qint64 kChoiceListPageSize = 50;
 inline constexpr qint64 kChoiceListPagesBound = 50;
 
 // The tenant of the device context, and that of the signed-in user.

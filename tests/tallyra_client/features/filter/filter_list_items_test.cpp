@@ -175,7 +175,7 @@ TEST_F(FilterEntries, StoresComeWithTheDevicesStoreFirstAndSelectAllNarrowsToIt)
     const QUrlQuery query(client->sent.first().url);
     EXPECT_EQ(query.queryItemValue(QStringLiteral("sortBy")), QStringLiteral("name"));
     EXPECT_EQ(query.queryItemValue(QStringLiteral("storeOrganizationUid")), QStringLiteral("org-f"));
-    EXPECT_EQ(query.queryItemValue(QStringLiteral("pageSize")), QStringLiteral("100"));
+    EXPECT_EQ(query.queryItemValue(QStringLiteral("pageSize")), QStringLiteral("50"));
 }
 
 TEST_F(FilterEntries, EverySupplierOfEveryPageIsListedAndSelectAllEmptiesTheChoice)
