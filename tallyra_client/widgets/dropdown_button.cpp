@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <QStyle>
 #include <QTextLayout>
 #include <QTimer>
@@ -335,6 +336,8 @@ GlobalDropDownButtonBase::GlobalDropDownButtonBase(DropdownSettings settings, QW
 GlobalDropDownButtonBase::~GlobalDropDownButtonBase()
 {
     disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+    // The menu's end must not reach the half-destroyed field.
+    m_destroying = true;
     if (m_popover)
         m_popover->close();
     if (m_focusNode && m_focusNode != m_ownFocusNode && m_focusNode->widget() == m_face)
@@ -447,7 +450,7 @@ QCoro::Task<void> GlobalDropDownButtonBase::runMenu()
         });
     }
     const std::optional<QVariant> result = co_await std::move(task);
-    if (!self)
+    if (!self || self->m_destroying)
         co_return;
     m_openTimer.cancel();
     m_open = false;
@@ -532,32 +535,26 @@ DropdownMenuWidget::DropdownMenuWidget(GlobalDropDownButtonBase* field, GlobalPo
         outer->addWidget(m_pinnedBlock);
     }
 
+    // The rows are placed by hand and made only when they come into view.
     m_column = new QWidget;
-    auto* rows = new QVBoxLayout(m_column);
-    rows->setContentsMargins(0, 0, 0, 0);
-    rows->setSpacing(0);
     if (!s.isRequired) {
         const bool muted = !s.emptyText.has_value();
         m_blankRow = makeRow(s.emptyText.value_or(AppLocalizations::current().blankEmptyDropdownValueText()), nullptr,
                              false, muted, [this] { finish(GlobalDropDownButtonBase::ChoiceKind::blank, 0); });
         m_blankRow->setObjectName(QStringLiteral("dropdownBlankRow"));
-        rows->addWidget(m_blankRow);
+        m_blankRow->setParent(m_column);
     }
-    const int chosen = field->valueIsPinned() ? -1 : field->valueListIndex();
-    for (int i = 0; i < field->listCount(); ++i) {
-        QWidget* row = makeRow(field->listLabel(i), field->listSuffix(i), i == chosen, false,
-                               [this, i] { finish(GlobalDropDownButtonBase::ChoiceKind::row, i); });
-        m_rows.append(row);
-        rows->addWidget(row);
-    }
-    rows->addStretch(1);
+    m_built.fill(nullptr, field->listCount());
+    for (int i = 0; i < field->listCount(); ++i)
+        m_shown.append(i);
     m_scroll = new QScrollArea;
     m_scroll->setObjectName(QStringLiteral("dropdownMenuRows"));
     m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setWidgetResizable(true);
+    m_scroll->setWidgetResizable(false);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll->setWidget(m_column);
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { placeRows(); });
     m_scroll->viewport()->setAutoFillBackground(false);
     m_column->setAutoFillBackground(false);
     outer->addWidget(m_scroll);
@@ -575,6 +572,70 @@ DropdownMenuWidget::DropdownMenuWidget(GlobalDropDownButtonBase* field, GlobalPo
     });
     Q_UNUSED(c);
     fitHeight();
+    placeRows();
+}
+
+QWidget* DropdownMenuWidget::row(int index)
+{
+    if (index < 0 || index >= m_built.size())
+        return nullptr;
+    if (!m_built.at(index)) {
+        const int chosen = m_field->valueIsPinned() ? -1 : m_field->valueListIndex();
+        QWidget* row = makeRow(m_field->listLabel(index), m_field->listSuffix(index), index == chosen, false,
+                               [this, index] { finish(GlobalDropDownButtonBase::ChoiceKind::row, index); });
+        row->setParent(m_column);
+        m_built[index] = row;
+        placeRows();
+    }
+    return m_built.at(index);
+}
+
+int DropdownMenuWidget::slotOf(int index) const
+{
+    const int at = int(m_shown.indexOf(index));
+    if (at < 0)
+        return -1;
+    return at + (m_blankRow && !m_blankRow->isHidden() ? 1 : 0);
+}
+
+void DropdownMenuWidget::placeRows()
+{
+    const int width = m_scroll->viewport()->width();
+    const bool blank = m_blankRow && !m_blankRow->isHidden();
+    const int slots = int(m_shown.size()) + (blank ? 1 : 0);
+    m_column->setFixedSize(width, slots * GlobalDropDownButtonBase::kRowHeight);
+    if (blank)
+        m_blankRow->setGeometry(0, 0, width, GlobalDropDownButtonBase::kRowHeight);
+    // The rows in view and a few around them exist; the others are made when they come near.
+    const int top = m_scroll->verticalScrollBar()->value() / GlobalDropDownButtonBase::kRowHeight;
+    const int inView = m_scroll->viewport()->height() / GlobalDropDownButtonBase::kRowHeight + 1;
+    const int first = std::max(0, top - 3 - (blank ? 1 : 0));
+    const int last = std::min(int(m_shown.size()) - 1, top + inView + 3);
+    for (int k = first; k <= last; ++k) {
+        const int index = m_shown.at(k);
+        if (!m_built.at(index)) {
+            const int chosen = m_field->valueIsPinned() ? -1 : m_field->valueListIndex();
+            QWidget* made = makeRow(m_field->listLabel(index), m_field->listSuffix(index), index == chosen, false,
+                                    [this, index] { finish(GlobalDropDownButtonBase::ChoiceKind::row, index); });
+            made->setParent(m_column);
+            m_built[index] = made;
+        }
+    }
+    int k = 0;
+    QSet<int> shown(m_shown.begin(), m_shown.end());
+    for (int index = 0; index < m_built.size(); ++index) {
+        QWidget* r = m_built.at(index);
+        if (!r)
+            continue;
+        if (!shown.contains(index)) {
+            r->hide();
+            continue;
+        }
+        const int slot = slotOf(index);
+        r->setGeometry(0, slot * GlobalDropDownButtonBase::kRowHeight, width, GlobalDropDownButtonBase::kRowHeight);
+        r->show();
+        ++k;
+    }
 }
 
 QWidget* DropdownMenuWidget::makeRow(const QString& text, QWidget* suffix, bool chosen, bool muted,
@@ -596,16 +657,15 @@ int DropdownMenuWidget::headerHeight() const
     return h;
 }
 
-QList<QWidget*> DropdownMenuWidget::visibleRows() const
+QList<QWidget*> DropdownMenuWidget::visibleRows()
 {
     QList<QWidget*> out;
     if (m_pinnedRow && !m_pinnedRow->isHidden())
         out.append(m_pinnedRow);
     if (m_blankRow && !m_blankRow->isHidden())
         out.append(m_blankRow);
-    for (QWidget* r : m_rows)
-        if (!r->isHidden())
-            out.append(r);
+    for (int index : QList<int>(m_shown))
+        out.append(row(index));
     return out;
 }
 
@@ -619,21 +679,20 @@ void DropdownMenuWidget::applyFilter(const QString& text)
     const bool keepAll = m_pinnedRow && blank;
     if (m_blankRow)
         m_blankRow->setVisible(keepAll || QString().contains(text, Qt::CaseInsensitive));
-    for (int i = 0; i < m_rows.size(); ++i)
-        m_rows.at(i)->setVisible(keepAll || m_field->listLabel(i).contains(text, Qt::CaseInsensitive));
+    m_shown.clear();
+    for (int i = 0; i < m_built.size(); ++i)
+        if (keepAll || m_field->listLabel(i).contains(text, Qt::CaseInsensitive))
+            m_shown.append(i);
     fitHeight();
+    m_scroll->verticalScrollBar()->setValue(0);
+    placeRows();
 }
 
 void DropdownMenuWidget::fitHeight()
 {
-    int shown = 0;
-    if (m_blankRow && !m_blankRow->isHidden())
-        ++shown;
-    for (QWidget* r : m_rows)
-        if (!r->isHidden())
-            ++shown;
+    const int slots = int(m_shown.size()) + (m_blankRow && !m_blankRow->isHidden() ? 1 : 0);
     const int most = m_field->settings().menuMaxHeight + (m_pinnedRow ? GlobalDropDownButtonBase::kPinnedExtraHeight : 0);
-    m_scroll->setFixedHeight(std::min(shown * GlobalDropDownButtonBase::kRowHeight, most));
+    m_scroll->setFixedHeight(std::min(slots * GlobalDropDownButtonBase::kRowHeight, most));
     updateGeometry();
 }
 
@@ -644,12 +703,14 @@ void DropdownMenuWidget::focusInitial()
         target = m_search;
     else if (m_pinnedRow && m_field->valueIsPinned())
         target = m_pinnedRow;
-    else if (!m_field->hasValue() && !m_rows.isEmpty())
-        target = m_rows.first();
-    else if (const int i = m_field->valueListIndex(); i >= 0 && i < m_rows.size() && !m_field->valueIsPinned())
-        target = m_rows.at(i);
+    else if (!m_field->hasValue() && !m_shown.isEmpty())
+        target = row(m_shown.first());
+    else if (const int i = m_field->valueListIndex(); i >= 0 && !m_field->valueIsPinned())
+        target = row(i);
     if (!target)
         return;
+    if (m_column->isAncestorOf(target))
+        m_scroll->ensureWidgetVisible(target, 0, 0);
     target->setFocus(Qt::OtherFocusReason);
     setFocusPolicy(Qt::NoFocus);
 }

@@ -190,6 +190,7 @@ private:
     bool m_open = false;
     bool m_hasFocus = false;
     bool m_autofocusDone = false;
+    bool m_destroying = false;
     TimerHandle m_openTimer;
 };
 
@@ -202,10 +203,12 @@ public:
     QLineEdit* searchField() const { return m_search; }
     QWidget* pinnedRow() const { return m_pinnedRow; }
     QWidget* blankRow() const { return m_blankRow; }
-    // The list rows, in list order (hidden ones included).
-    const QList<QWidget*>& rows() const { return m_rows; }
-    // The rows shown now, blank and pinned ones included, top to bottom.
-    QList<QWidget*> visibleRows() const;
+    // The row of a list item, made when asked for.
+    QWidget* row(int index);
+    // The list items that pass the search, in list order.
+    const QList<int>& shownItems() const { return m_shown; }
+    // The rows shown now, blank and pinned ones included, top to bottom (all made).
+    QList<QWidget*> visibleRows();
     QScrollArea* scrollArea() const { return m_scroll; }
     int headerHeight() const;
     // Moves the focus where the menu opens it.
@@ -220,6 +223,8 @@ private:
     QWidget* makeRow(const QString& text, QWidget* suffix, bool chosen, bool muted,
                      std::function<void()> onActivate);
     void fitHeight();
+    void placeRows();
+    int slotOf(int index) const;
     GlobalDropDownButtonBase* m_field;
     QPointer<GlobalPopover> m_popover;
     QLineEdit* m_search = nullptr;
@@ -227,7 +232,9 @@ private:
     QWidget* m_pinnedRow = nullptr;
     QWidget* m_pinnedDivider = nullptr;
     QWidget* m_blankRow = nullptr;
-    QList<QWidget*> m_rows;
+    // The list rows made so far (null until made) and the items the search keeps.
+    QList<QWidget*> m_built;
+    QList<int> m_shown;
     QScrollArea* m_scroll = nullptr;
     QWidget* m_column = nullptr;
 };

@@ -158,6 +158,7 @@ MultiSelectDropdownBase::MultiSelectDropdownBase(QString searchHintText, QWidget
 
 MultiSelectDropdownBase::~MultiSelectDropdownBase()
 {
+    m_destroying = true;
     if (m_popover)
         m_popover->close();
 }
@@ -262,7 +263,7 @@ QCoro::Task<void> MultiSelectDropdownBase::runMenu()
         });
     }
     co_await std::move(task);
-    if (!self)
+    if (!self || self->m_destroying)
         co_return;
     m_openTimer.cancel();
     m_open = false;

@@ -68,6 +68,7 @@ private:
     QPointer<MultiSelectMenuWidget> m_menu;
     QPointer<GlobalPopover> m_popover;
     bool m_open = false;
+    bool m_destroying = false;
     int m_focusItemIndex = 0;
     TimerHandle m_openTimer;
 };

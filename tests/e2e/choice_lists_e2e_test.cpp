@@ -94,7 +94,7 @@ TEST_F(ChoiceListsEndToEnd, TheWarehouseAccessDropdownListsEachWarehouseOnceWith
     clock->advance(GlobalDropDownButtonBase::kFocusDelayMs);
     QApplication::processEvents();
     ASSERT_TRUE(field->menu());
-    EXPECT_EQ(QApplication::focusWidget(), field->menu()->rows().at(0)) << "on the chosen warehouse";
+    EXPECT_EQ(QApplication::focusWidget(), field->menu()->row(0)) << "on the chosen warehouse";
     test::tap(Qt::Key_Down);
     test::tap(Qt::Key_Return);
     QApplication::processEvents();

@@ -54,7 +54,7 @@ protected:
         QApplication::processEvents();
         clock->advance(GlobalDropDownButtonBase::kFocusDelayMs);
         ASSERT_TRUE(box->menu());
-        QWidget* target = row ? box->menu()->rows().at(*row) : box->menu()->blankRow();
+        QWidget* target = row ? box->menu()->row(*row) : box->menu()->blankRow();
         QTest::mouseClick(target, Qt::LeftButton);
         QApplication::processEvents();
     }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -133,7 +134,7 @@ TEST_F(DropdownWindow, EscapeClosesAnOpenMenuAndIsLeftAloneWhileClosed)
     place(new GlobalCallbackShortcuts({ShortcutConfig(Qt::Key_Escape, false).bind([&] { ++outerEscapes; })}, field));
     openWithKey(field->face());
     ASSERT_TRUE(field->isMenuOpen());
-    EXPECT_EQ(QApplication::focusWidget(), field->menu()->rows().first()) << "no value: the first row";
+    EXPECT_EQ(QApplication::focusWidget(), field->menu()->row(0)) << "no value: the first row";
 
     test::tap(Qt::Key_Escape);
     QApplication::processEvents();
@@ -249,6 +250,32 @@ TEST_F(DropdownWindow, TheBlankChoiceReportsNoneAndAValueOutsideTheItemsMarksNoR
     ASSERT_EQ(reported.size(), 1u);
     EXPECT_EQ(reported.front(), std::nullopt);
     EXPECT_FALSE(field->value().has_value());
+}
+
+TEST_F(DropdownWindow, ALongMenuMakesTheRowsItShowsAndAFieldCanGoWhileItsMenuIsOpen)
+{
+    QStringList items;
+    for (int i = 0; i < 400; ++i)
+        items.append(QStringLiteral("Supplier %1").arg(i));
+    auto o = textOptions(items);
+    o.value = QStringLiteral("Supplier 350");
+    o.showSearch = false;
+    int calls = 0;
+    o.onChanged = [&](const std::optional<QString>&) { ++calls; };
+    auto* field = place(new GlobalDropDownButtonWidget<QString>(o));
+    openWithKey(field->face());
+    ASSERT_TRUE(field->menu());
+    QWidget* chosen = field->menu()->row(350);
+    EXPECT_EQ(QApplication::focusWidget(), chosen) << "on the chosen row, far down";
+    EXPECT_TRUE(chosen->isVisible());
+    EXPECT_LT(field->menu()->findChildren<QAbstractButton*>().size(), 40) << "only the rows near the view exist";
+    test::tap(Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget(), field->menu()->row(351));
+
+    delete field;
+    QApplication::processEvents();
+    EXPECT_EQ(calls, 0);
+    EXPECT_TRUE(DialogHost::of(window)->layers().isEmpty()) << "the menu went with its field";
 }
 
 TEST_F(DropdownWindow, TheMultiselectOpensOnTheFirstTickedItemAndReportsInTickingOrder)
