@@ -524,7 +524,6 @@ DropdownMenuWidget::DropdownMenuWidget(GlobalDropDownButtonBase* field, GlobalPo
         m_pinnedRow = makeRow(field->pinnedLabel(), field->pinnedSuffix(), field->valueIsPinned(), false,
                               [this] { finish(GlobalDropDownButtonBase::ChoiceKind::pinned, 0); });
         m_pinnedRow->setObjectName(QStringLiteral("dropdownPinnedRow"));
-        m_pinnedRow->setAccessibleDescription(QStringLiteral("button"));
         block->addWidget(m_pinnedRow);
         m_pinnedDivider = new QWidget;
         m_pinnedDivider->setFixedHeight(9);

@@ -120,7 +120,7 @@ class DropdownMenuWidget;
 // The choice field without its item type: the face, the menu on a popover under it, the search,
 // the pinned choice and the blank choice, all from the keyboard. The typed field below says what
 // the items are.
-class GlobalDropDownButtonBase : public QWidget, public GlobalFormFieldNode {
+class GlobalDropDownButtonBase : public QWidget {
     Q_OBJECT
 public:
     // Fixed sizes of the menu.
@@ -144,7 +144,8 @@ public:
     bool hasSearch() const;
     const DropdownSettings& settings() const { return m_settings; }
 
-    std::optional<QString> validate() override;
+    // The face is the form's field; this checks it as the form does.
+    std::optional<QString> validate();
 
     // What the menu asks of the items.
     virtual int listCount() const = 0;

@@ -97,7 +97,6 @@ GlobalExpansionPanelList::GlobalExpansionPanelList(QList<GlobalExpansionPanel> c
             column->addWidget(s.divider);
         }
         s.arrow = new GlobalDropdownIcon(panel.isExpanded);
-        s.arrow->setAccessibleName(panel.isExpanded ? QStringLiteral("Collapse") : QStringLiteral("Expand"));
         // The tap reports the flag the panel had, not the new one.
         auto toggle = [this, i] {
             if (m_callback)
@@ -143,7 +142,6 @@ void GlobalExpansionPanelList::setExpanded(int index, bool expanded)
     m_panels[index].isExpanded = expanded;
     const Slice& s = m_slices.at(index);
     s.arrow->setExpanded(expanded);
-    s.arrow->setAccessibleName(expanded ? QStringLiteral("Collapse") : QStringLiteral("Expand"));
     s.tween->animateTo(expanded ? 1 : 0);
     updateGaps();
 }

@@ -223,6 +223,7 @@ TEST_F(DropdownWindow, ARequiredEmptyFaceShowsItsLabelInsideThenTheRequiredMessa
     EXPECT_EQ(field->face()->textLabel()->palette().color(QPalette::WindowText),
               ThemeManager::instance().palette().textHint);
     EXPECT_FALSE(form->validate());
+    EXPECT_EQ(form->errors(), QStringList({QStringLiteral("The field is required.")})) << "one field, one message";
     EXPECT_EQ(field->face()->shownError(), QStringLiteral("The field is required."));
 
     auto optional = textOptions({QStringLiteral("A")});
