@@ -17,6 +17,7 @@
 #include "data/repository/warehouse_repository.h"
 #include "features/dropdowns/warehouse_dropdowns.h"
 #include "features/filter/filter_list_items.h"
+#include "l10n/app_localizations.h"
 #include "support/client_harness.h"
 #include "support/keys.h"
 #include "support/pump.h"
@@ -84,7 +85,9 @@ TEST_F(ChoiceListsEndToEnd, TheWarehouseAccessDropdownListsEachWarehouseOnceWith
         stock.append(qobject_cast<QLabel*>(suffix.get())->text());
     }
     EXPECT_EQ(labels, QStringList({"Storgata Lager", "Storgata Bakrom", "Bryggen Lager"}));
-    EXPECT_EQ(stock, QStringList({"3 in stock", "1,5 in stock", "2,5 in stock"}));
+    // In the language the catalogue runs now.
+    const QString word = AppLocalizations::current().inStock().toLower();
+    EXPECT_EQ(stock, QStringList({"3 " + word, "1,5 " + word, "2,5 " + word}));
     EXPECT_EQ(field->face()->shownText(), QStringLiteral("Storgata Lager"));
 
     ScopedVirtualClock clock;
