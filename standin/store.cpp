@@ -238,9 +238,9 @@ StandinStore StandinStore::demo()
     }
     whole["tables"]["deliveryProviders"] = providers;
     whole["tables"]["deliveryProviderMethods"] = methods;
-    // Warehouses with their access and stock, suppliers, and the tenant's countries, customer groups
-    // and reasons, as rows of their tables.
-    for (const char* name : {"catalogue.json", "purchasing.json", "reference.json"}) {
+    // Warehouses with their access and stock, suppliers, the tenant's countries, customer groups
+    // and reasons, and the product groups and products of the sales history, as rows of their tables.
+    for (const char* name : {"catalogue.json", "purchasing.json", "reference.json", "reports.json"}) {
         const Json rows = demoFile(name);
         for (auto it = rows.begin(); it != rows.end(); ++it)
             whole["tables"][it.key()] = it.value();

@@ -18,6 +18,8 @@ void registerAllAreas(Operations& operations)
     registerSerialsArea(operations);
     registerCustomerServicesArea(operations);
     registerTenantListsArea(operations);
+    // Reports.
+    registerReportsArea(operations);
 }
 
 } // namespace tallyra::standin

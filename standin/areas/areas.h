@@ -19,6 +19,8 @@ void registerServiceArea(Operations& operations);
 void registerSerialsArea(Operations& operations);
 void registerCustomerServicesArea(Operations& operations);
 void registerTenantListsArea(Operations& operations);
+// Turnover, X/Z and cash control reports.
+void registerReportsArea(Operations& operations);
 
 // Every area above.
 void registerAllAreas(Operations& operations);

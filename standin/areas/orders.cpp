@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "standin/areas/areas.h"
+#include "standin/areas/reports.h"
 #include "standin/body_check.h"
 #include "standin/call.h"
 #include "standin/paging.h"
@@ -65,10 +66,17 @@ std::optional<OrderResponseSchema> findOrder(StandinStore& store, const QString&
     return store.table(kOrders).get<OrderResponseSchema>(orderUid);
 }
 
+// The orders table, then the settled sales of the seeded history.
+std::optional<OrderResponseSchema> findAnyOrder(Call& call, const QString& orderUid)
+{
+    auto order = findOrder(call.store, orderUid);
+    return order ? order : report_figures::historyOrder(call.store, orderUid, call.now());
+}
+
 OrderResponseSchema storeOrder(Call& call)
 {
     const QString uid = call.path(QStringLiteral("orderUid"));
-    const auto order = findOrder(call.store, uid);
+    const auto order = findAnyOrder(call, uid);
     if (!order || order->storeUid != call.path(QStringLiteral("storeUid")))
         throw Refusal::notFound(QStringLiteral("No order %1 in the store").arg(uid));
     return *order;
@@ -195,7 +203,7 @@ Answer getOrder(Call& call) { return orderAnswer(call.store, storeOrder(call)); 
 Answer getOrderByOrderUid(Call& call)
 {
     const QString uid = call.path(QStringLiteral("orderUid"));
-    const auto order = findOrder(call.store, uid);
+    const auto order = findAnyOrder(call, uid);
     if (!order)
         throw Refusal::notFound(QStringLiteral("No order %1").arg(uid));
     return orderAnswer(call.store, *order);

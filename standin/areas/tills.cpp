@@ -216,6 +216,9 @@ Answer openCashdrawer(Call& call)
 
 Answer listTills(Call& call)
 {
+    // A signed-in user sees the tills of their own stores only.
+    if (call.user && !call.user->hasStore(call.path(QStringLiteral("storeUid"))))
+        throw Refusal::forbidden(QStringLiteral("You have no role in the store"));
     api::TillListResponse answer;
     for (const StandinTill& t : call.store.tills)
         if (t.storeUid == call.path(QStringLiteral("storeUid"))) {

@@ -1,0 +1,348 @@
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPdfDocument>
+
+#include "standin/areas/reports.h"
+#include "standin/areas/tills.h"
+#include "standin/body_check.h"
+#include "standin/server.h"
+#include "standin/store.h"
+#include "support/scoped_process_time_zone.h"
+#include "tallyra_api/gen/OrderResponseSchema.h"
+#include "tallyra_api/api_config.h"
+
+using tallyra::standin::StandinServer;
+namespace report_figures = tallyra::standin::report_figures;
+
+namespace {
+
+QJsonObject reportAnswerObject(const StandinServer::Answer& a) { return QJsonDocument::fromJson(a.body).object(); }
+
+QDateTime reportLocal(int day, int hour, int minute = 0)
+{
+    return QDateTime(QDate(2026, 3, day), QTime(hour, minute), Qt::LocalTime).toUTC();
+}
+
+// Sums of a report row, for comparing the levels.
+struct ReportSums {
+    qint64 turnover = 0;
+    qint64 revenue = 0;
+    qint64 cost = 0;
+    qint64 discount = 0;
+    qint64 count = 0;
+    bool operator==(const ReportSums&) const = default;
+};
+
+ReportSums sumsOfRows(const QJsonArray& rows)
+{
+    ReportSums s;
+    for (const auto& v : rows) {
+        const QJsonObject r = v.toObject();
+        s.turnover += r.value("turnoverAmount").toInteger();
+        s.revenue += r.value("revenueAmount").toInteger();
+        s.cost += r.value("costAmount").toInteger();
+        s.discount += r.value("discountAmount").toInteger();
+        s.count += r.value("count").toInteger();
+    }
+    return s;
+}
+
+ReportSums sumsOfTotal(const QJsonObject& t)
+{
+    return {t.value("turnoverAmount").toInteger(), t.value("revenueAmount").toInteger(), t.value("costAmount").toInteger(),
+            t.value("discountAmount").toInteger(), t.value("count").toInteger()};
+}
+
+std::ostream& operator<<(std::ostream& os, const ReportSums& s)
+{
+    return os << "{turnover " << s.turnover << ", revenue " << s.revenue << ", cost " << s.cost << ", discount "
+              << s.discount << ", count " << s.count << "}";
+}
+
+// Five hours west of UTC: a sale at 23:30 local is on the next day in UTC.
+class StandinReports : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // No seeded history: the figures are the sales below.
+        server.store().table(report_figures::kReportHistory).remove("settings");
+        access = signIn("1001", "demo1001");
+        report_figures::SoldSale a;
+        a.storeUid = "store-demo-1";
+        a.tenantUserUid = "user-demo-1";
+        a.createdAt = reportLocal(5, 9, 55);
+        a.settledAt = reportLocal(5, 10);
+        a.lines = {{"product-report-bysykkel", 1, {}, 0}, {"product-demo-1", 2, {}, 25980}};
+        orderA = report_figures::addSale(server.store(), a);
+        report_figures::SoldSale b = a;
+        b.tenantUserUid = "user-demo-2";
+        b.createdAt = reportLocal(5, 23, 25);
+        b.settledAt = reportLocal(5, 23, 30);
+        b.lines = {{"product-demo-1", 1, {}, 0}, {"product-report-laas", 1, {}, 0}};
+        b.invoice = true;
+        b.dueDate = reportLocal(19, 12);
+        orderB = report_figures::addSale(server.store(), b);
+        report_figures::SoldSale dayBefore = a;
+        dayBefore.createdAt = reportLocal(4, 15);
+        dayBefore.settledAt = reportLocal(4, 15, 5);
+        report_figures::addSale(server.store(), dayBefore);
+        report_figures::SoldSale bergen = a;
+        bergen.storeUid = "store-demo-2";
+        bergen.tenantUserUid = "user-demo-3";
+        bergen.lines = {{"product-report-jakke", 1, {}, 0}};
+        report_figures::addSale(server.store(), bergen);
+        report_figures::SoldSale open = a;
+        open.settledAt.reset();
+        open.lines = {{"product-report-hansker", 3, {}, 0}};
+        report_figures::addSale(server.store(), open);
+    }
+
+    QByteArray signIn(const char* user, const char* password)
+    {
+        const QByteArray link = QJsonDocument(QJsonObject{{"appId", tallyra::api::ApiConfig::applicationId()},
+                                                          {"userCode", user},
+                                                          {"password", password},
+                                                          {"systemInformation", "Test PC"}})
+                                    .toJson(QJsonDocument::Compact);
+        const auto linked = server.answer("POST", "/device/DEMO-1234/link", {}, link);
+        EXPECT_EQ(linked.status, 200) << linked.body.constData();
+        device = "Bearer " + reportAnswerObject(linked).value("token").toString().toLatin1();
+        const QByteArray login = QStringLiteral(R"({"userCode":"%1","password":"%2"})").arg(user, password).toUtf8();
+        const auto signedIn = server.answer("POST", "/account", device, login);
+        EXPECT_EQ(signedIn.status, 200) << signedIn.body.constData();
+        return "Bearer " + reportAnswerObject(signedIn).value("accessToken").toString().toLatin1();
+    }
+
+    // The day as the client sends it for most levels: the local wall clock marked "Z".
+    static QByteArray wallClockDay(const char* extra = "")
+    {
+        return QByteArray(R"({"fromDateTime":"2026-03-05T00:00:00.000Z","toDateTime":"2026-03-05T23:59:59.999Z","reportBasis":"settled")") +
+               extra + "}";
+    }
+    // The same day in true UTC, as the product group request sends it.
+    static QByteArray utcDay(const char* extra = "")
+    {
+        return QByteArray(R"({"fromDateTime":"2026-03-05T05:00:00.000Z","toDateTime":"2026-03-06T04:59:59.999Z","reportBasis":"settled")") +
+               extra + "}";
+    }
+
+    QJsonObject fits(const StandinServer::Answer& a, const char* schema)
+    {
+        EXPECT_EQ(a.status, 200) << a.body.constData();
+        try {
+            (void)tallyra::standin::checkedBody(a.body, schema);
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << schema << ": " << e.what();
+        }
+        return reportAnswerObject(a);
+    }
+    StandinServer::Answer post(const QString& path, const QByteArray& body, const QByteArray& token = {})
+    {
+        return server.answer("POST", "/tenants/tenant-demo" + path, token.isEmpty() ? access : token, body);
+    }
+    QString pdfText(const StandinServer::Answer& a)
+    {
+        const QJsonObject file = fits(a, "Base64EncodedFileContentSchema");
+        EXPECT_EQ(file.value("contentType").toString(), "application/pdf");
+        QByteArray pdf = QByteArray::fromBase64(file.value("content").toString().toLatin1());
+        QBuffer buffer(&pdf);
+        buffer.open(QIODevice::ReadOnly);
+        QPdfDocument document;
+        document.load(&buffer);
+        EXPECT_EQ(document.status(), QPdfDocument::Status::Ready);
+        return document.pageCount() > 0 ? document.getAllText(0).text() : QString();
+    }
+
+    tallyra::test::ScopedProcessTimeZone zone{"UTC+5"};
+    QDateTime clock = reportLocal(6, 8);
+    StandinServer server{[this] {
+        StandinServer::Options o;
+        o.now = [this] { return clock; };
+        return o;
+    }()};
+    QByteArray device;
+    QByteArray access;
+    QString orderA;
+    QString orderB;
+};
+
+TEST_F(StandinReports, EveryLevelAddsUpFromStoresToOneOrder)
+{
+    const QJsonObject stores = fits(post("/reports/turnover/stores", wallClockDay()), "StoreTurnoverResponse");
+    const QJsonArray storeRows = stores.value("stores").toArray();
+    ASSERT_EQ(storeRows.size(), 2) << "Storgata and Bryggen sold that day";
+    EXPECT_EQ(sumsOfRows(storeRows), sumsOfTotal(stores.value("total").toObject()));
+    EXPECT_EQ(sumsOfRows(stores.value("dates").toArray()), sumsOfTotal(stores.value("total").toObject()));
+    const QJsonObject oslo = storeRows[0].toObject();
+    EXPECT_EQ(oslo.value("storeUid").toString(), "store-demo-1");
+    // 6 999,00 + 2 x 1 299,00 - 259,80 and, at 23:30, 1 299,00 + 499,00; not the day before, not the open order.
+    EXPECT_EQ(oslo.value("turnoverAmount").toInteger(), 933720 + 179800);
+    EXPECT_EQ(oslo.value("count").toInteger(), 5);
+    EXPECT_EQ(oslo.value("discountAmount").toInteger(), 25980);
+    // Net 890 816,00 of which 266 816 revenue: 29.9518 % -> 2995.
+    EXPECT_EQ(oslo.value("revenueAmount").toInteger(), 1113520 - 222704 - 624000);
+    EXPECT_EQ(oslo.value("revenuePercent").toInteger(), 2995);
+    EXPECT_EQ(stores.value("total").toObject().value("orderCount").toInteger(), 3);
+
+    const QString store = "/reports/turnover/stores/store-demo-1";
+    const QJsonObject roots = fits(post(store + "/product-groups", wallClockDay()), "TurnoverResponseProductGroup");
+    const QJsonArray rootRows = roots.value("items").toArray();
+    ASSERT_EQ(rootRows.size(), 2);
+    EXPECT_EQ(rootRows[0].toObject().value("text").toString(), "Sykler");
+    EXPECT_TRUE(rootRows[0].toObject().value("hasChildren").toBool());
+    EXPECT_FALSE(rootRows[1].toObject().value("hasChildren").toBool());
+    EXPECT_EQ(sumsOfRows(rootRows), sumsOfTotal(roots.value("total").toObject()));
+    EXPECT_EQ(sumsOfTotal(roots.value("total").toObject()), sumsOfRows(QJsonArray{oslo}));
+
+    const QJsonObject sub = fits(post(store + "/product-groups/pg-sykler", utcDay()), "TurnoverResponseProductGroup");
+    ASSERT_EQ(sub.value("items").toArray().size(), 1);
+    EXPECT_EQ(sub.value("items").toArray()[0].toObject().value("text").toString(), "Bysykler");
+    EXPECT_EQ(sumsOfTotal(sub.value("total").toObject()), sumsOfRows(QJsonArray{rootRows[0]}));
+
+    const QJsonObject products = fits(post(store + "/product-groups/pg-utstyr/products", wallClockDay()), "TurnoverResponse");
+    const QJsonArray productRows = products.value("items").toArray();
+    ASSERT_EQ(productRows.size(), 2);
+    EXPECT_EQ(sumsOfRows(productRows), sumsOfRows(QJsonArray{rootRows[1]}));
+    const QJsonObject helmet = productRows[0].toObject();
+    EXPECT_EQ(helmet.value("id").toString(), "product-demo-1");
+    EXPECT_EQ(helmet.value("count").toInteger(), 3);
+
+    const QJsonObject orders = fits(post(store + "/product-groups/pg-utstyr/products/product-demo-1/orders", wallClockDay()), "TurnoverResponse");
+    const QJsonArray orderRows = orders.value("items").toArray();
+    ASSERT_EQ(orderRows.size(), 2);
+    EXPECT_EQ(orderRows[0].toObject().value("id").toString(), orderA) << "oldest first";
+    EXPECT_EQ(orderRows[1].toObject().value("id").toString(), orderB);
+    EXPECT_EQ(sumsOfRows(orderRows), sumsOfRows(QJsonArray{helmet}));
+    EXPECT_EQ(orders.value("total").toObject().value("orderCount").toInteger(), 2);
+
+    const QJsonObject order = fits(server.answer("GET", "/tenants/tenant-demo/stores/store-demo-1/orders/" + orderB, access, {}),
+                                   "OrderResponseSchema");
+    const QJsonObject settlement = order.value("settlements").toArray()[0].toObject();
+    EXPECT_EQ(settlement.value("settlementCode").toString(), "INVOICE");
+    EXPECT_EQ(settlement.value("parameters").toArray()[0].toObject().value("key").toString(), "DUE_DATE");
+}
+
+TEST_F(StandinReports, SellersAddUpToTheirStoreAndTheFilterNarrowsEveryLevel)
+{
+    const QJsonObject stores = fits(post("/reports/turnover/stores", wallClockDay()), "StoreTurnoverResponse");
+    const QJsonObject oslo = stores.value("stores").toArray()[0].toObject();
+    const QJsonObject sellers =
+        fits(post("/reports/turnover/stores/store-demo-1/users", wallClockDay()), "TenantUserReportTurnoverResponse");
+    const QJsonArray rows = sellers.value("items").toArray();
+    ASSERT_EQ(rows.size(), 2);
+    qint64 turnover = 0;
+    qint64 revenue = 0;
+    for (const auto& v : rows) {
+        turnover += v.toObject().value("turnoverAmount").toInteger();
+        revenue += v.toObject().value("revenueAmount").toInteger();
+        EXPECT_EQ(v.toObject().value("orderCount").toInteger(), 100) << "one order, in hundredths";
+    }
+    EXPECT_EQ(turnover, oslo.value("turnoverAmount").toInteger());
+    EXPECT_EQ(revenue, oslo.value("revenueAmount").toInteger());
+    EXPECT_EQ(rows[0].toObject().value("displayName").toString(), "Kari Nordmann");
+    EXPECT_EQ(rows[0].toObject().value("position").toInteger(), 1);
+    EXPECT_EQ(rows[0].toObject().value("vatAmount").toInteger(), 139980 + 46764);
+
+    const QJsonObject ola = fits(post("/reports/turnover/stores/store-demo-1/product-groups", wallClockDay(R"(,"tenantUserUid":"user-demo-2")")),
+                                 "TurnoverResponseProductGroup");
+    EXPECT_EQ(ola.value("total").toObject().value("turnoverAmount").toInteger(), 179800);
+    EXPECT_EQ(ola.value("items").toArray().size(), 1) << "Ola sold equipment only";
+    const QJsonObject olaStores = fits(post("/reports/turnover/stores", wallClockDay(R"(,"tenantUserUid":"user-demo-2")")), "StoreTurnoverResponse");
+    EXPECT_EQ(olaStores.value("total").toObject().value("turnoverAmount").toInteger(), 179800);
+    EXPECT_EQ(olaStores.value("dates").toArray().size(), 1);
+}
+
+TEST_F(StandinReports, DatesAreReadInTheFormEachLevelSends)
+{
+    // Read as true UTC, the wall-clock day would end at 18:59 local and lose the 23:30 sale.
+    const QString store = "/reports/turnover/stores/store-demo-1";
+    const qint64 roots = fits(post(store + "/product-groups", wallClockDay()), "TurnoverResponseProductGroup")
+                             .value("total").toObject().value("turnoverAmount").toInteger();
+    const qint64 groupsUtc = fits(post(store + "/product-groups/pg-utstyr", utcDay()), "TurnoverResponseProductGroup")
+                                 .value("total").toObject().value("turnoverAmount").toInteger();
+    const qint64 productsWall = fits(post(store + "/product-groups/pg-utstyr/products", wallClockDay()), "TurnoverResponse")
+                                    .value("total").toObject().value("turnoverAmount").toInteger();
+    EXPECT_EQ(groupsUtc, productsWall);
+    // 00:00 to 04:59 UTC of the 6th is 19:00 to 23:59 local of the 5th: only the 23:30 sale.
+    const QByteArray lateUtc = R"({"fromDateTime":"2026-03-06T00:00:00.000Z","toDateTime":"2026-03-06T04:59:59.999Z","reportBasis":"settled"})";
+    EXPECT_EQ(fits(post(store + "/product-groups/pg-utstyr", lateUtc), "TurnoverResponseProductGroup")
+                  .value("total").toObject().value("turnoverAmount").toInteger(),
+              179800);
+    EXPECT_EQ(roots, 933720 + 179800);
+    const QByteArray ordered = R"({"fromDateTime":"2026-03-05T00:00:00.000Z","toDateTime":"2026-03-05T23:59:59.999Z","reportBasis":"ordered"})";
+    const QJsonObject intake = fits(post("/reports/turnover/stores", ordered), "StoreTurnoverResponse");
+    EXPECT_EQ(intake.value("total").toObject().value("orderCount").toInteger(), 4) << "the open order counts as intake";
+}
+
+TEST_F(StandinReports, OnlyUsersWithARoleInTheStoreSeeItsReports)
+{
+    const QByteArray ola = signIn("1002", "demo1002");
+    const struct {
+        const char* path;
+        QByteArray body;
+    } cases[] = {
+        {"/reports/turnover/stores/store-demo-2/users", wallClockDay()},
+        {"/reports/turnover/stores/store-demo-2/product-groups", wallClockDay()},
+        {"/reports/turnover/stores/store-demo-2/product-groups/pg-utstyr", utcDay()},
+        {"/reports/turnover/stores", wallClockDay(R"(,"storeUids":["store-demo-2"])")},
+        {"/reports/cashcontrolreport/stores/store-demo-2", R"({"date":"2026-03-05"})"},
+        {"/stores/store-demo-2/tills/till-demo-3/xzreport/download", R"({"date":"2026-03-05"})"},
+    };
+    for (const auto& c : cases) {
+        const auto a = post(c.path, c.body, ola);
+        EXPECT_EQ(a.status, 403) << c.path << ": " << a.body.constData();
+        EXPECT_EQ(reportAnswerObject(a).value("code").toString(), "ErrForbidden") << c.path;
+    }
+    const QJsonObject own = fits(post("/reports/turnover/stores", wallClockDay(), ola), "StoreTurnoverResponse");
+    ASSERT_EQ(own.value("stores").toArray().size(), 1) << "Bryggen is not among Ola's stores";
+    EXPECT_EQ(server.answer("GET", "/tenants/tenant-demo/stores/store-demo-2/tills", ola, {}).status, 403);
+    EXPECT_EQ(post("/reports/turnover/stores", R"({"fromDateTime":"soon","toDateTime":"2026-03-05T23:59:59.999Z"})").status, 400);
+}
+
+TEST_F(StandinReports, TheZAndCashControlReportsShowTheDaysFigures)
+{
+    clock = reportLocal(5, 8);
+    const auto opened = server.answer("POST", "/tenants/tenant-demo/stores/store-demo-1/till/status", access,
+                                      R"({"status":"OPEN","cashAmount":150000})");
+    ASSERT_EQ(opened.status, 200) << opened.body.constData();
+    tallyra::standin::till_figures::appendCashSale(server.store(), "till-demo-1", 52000);
+    const QString xz = "/stores/store-demo-1/tills/till-demo-1/xzreport/download";
+    const QString x = pdfText(post(xz, R"({"date":"2026-03-05"})"));
+    EXPECT_TRUE(x.contains("X-rapport")) << x.toStdString();
+    EXPECT_TRUE(x.contains("Kontantsalg: 520,00")) << x.toStdString();
+
+    clock = reportLocal(5, 23, 50);
+    ASSERT_EQ(server.answer("POST", "/tenants/tenant-demo/stores/store-demo-1/till/status", access,
+                            R"({"status":"CLOSED","cashAmount":202000})").status, 200);
+    const QString z = pdfText(post(xz, R"({"date":"2026-03-05"})"));
+    EXPECT_TRUE(z.contains("Z-rapport")) << z.toStdString();
+    EXPECT_TRUE(z.contains("Veksel: 1 500,00")) << z.toStdString();
+    EXPECT_TRUE(z.contains("Opptalt: 2 020,00")) << z.toStdString();
+    // The cash sale of order A and the invoice of order B on Kasse 1.
+    EXPECT_TRUE(z.contains("Kontant: 9 337,20")) << z.toStdString();
+    EXPECT_TRUE(z.contains("Faktura: 1 798,00")) << z.toStdString();
+
+    const QString control = pdfText(post("/reports/cashcontrolreport/stores/store-demo-1", R"({"date":"2026-03-05"})"));
+    EXPECT_TRUE(control.contains("Kasseavstemming")) << control.toStdString();
+    EXPECT_TRUE(control.contains("Sum butikk: 11 135,20")) << control.toStdString();
+    EXPECT_EQ(post(xz, R"({"date":"05.03.2026"})").status, 400);
+}
+
+TEST_F(StandinReports, TheSeededHistoryIsSettledSalesOfTheDemoSellers)
+{
+    server.store().table(report_figures::kReportHistory).put("settings", tallyra::api::Json{{"days", 60}});
+    const auto history = report_figures::historyOrders(server.store(), clock);
+    ASSERT_GT(history.size(), 60 * 2);
+    EXPECT_EQ(history, report_figures::historyOrders(server.store(), clock)) << "the same every time";
+    const QByteArray sixtyDays = R"({"fromDateTime":"2026-01-05T00:00:00.000Z","toDateTime":"2026-03-05T23:59:59.999Z"})";
+    const QJsonObject sellers = fits(post("/reports/turnover/stores/store-demo-1/users", sixtyDays), "TenantUserReportTurnoverResponse");
+    EXPECT_EQ(sellers.value("items").toArray().size(), 3) << "Kari, Ola and Emma; not the support account";
+    const QString someOrder = history.front().orderUid;
+    EXPECT_EQ(server.answer("GET", "/tenants/tenant-demo/stores/" + history.front().storeUid + "/orders/" + someOrder, access, {}).status, 200);
+}
+
+} // namespace
