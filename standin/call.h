@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <functional>
 
@@ -53,6 +54,10 @@ class Operations {
 public:
     // Throws std::logic_error for an id that the API description lacks or one taught twice.
     void add(const QString& operationId, Handler handler);
+    // An operation that changes nothing although its method is not GET (a search with a body):
+    // it neither keeps a copy of the store nor writes the data file.
+    void addReading(const QString& operationId, Handler handler);
+    bool writes(const QString& operationId) const { return !m_reading.contains(operationId); }
     // Puts a handler in place of the one taught (tests).
     void replace(const QString& operationId, Handler handler);
     const Handler* find(const QString& operationId) const;
@@ -60,6 +65,7 @@ public:
 
 private:
     QHash<QString, Handler> m_handlers;
+    QSet<QString> m_reading;
 };
 
 } // namespace tallyra::standin

@@ -9,6 +9,7 @@
 #include "standin/areas/areas.h"
 #include "standin/areas/tills.h"
 #include "standin/body_check.h"
+#include "standin/demo_catalogue.h"
 #include "standin/http_listener.h"
 #include "tallyra_api/wire/date_time.h"
 
@@ -43,6 +44,12 @@ void Operations::replace(const QString& operationId, Handler handler)
     if (!ApiTable::description().find(operationId))
         throw std::logic_error("the API description has no operation " + operationId.toStdString());
     m_handlers.insert(operationId, std::move(handler));
+}
+
+void Operations::addReading(const QString& operationId, Handler handler)
+{
+    add(operationId, std::move(handler));
+    m_reading.insert(operationId);
 }
 
 const Handler* Operations::find(const QString& operationId) const
@@ -199,7 +206,7 @@ Answer StandinServer::dispatch(const Request& request, QString& operationId)
         call.body = checkedBody(request.body, op.bodySchema.toStdString());
 
     // A refused or failed request books nothing.
-    const bool writes = op.method != u"GET";
+    const bool writes = op.method != u"GET" && m_operations.writes(op.operationId);
     std::optional<StandinStore> before;
     if (writes)
         before = m_store;
@@ -298,6 +305,15 @@ Answer StandinServer::control(const Request& request)
             throw Refusal::badRequest(*fault);
         }
         return jsonAnswer(m_parties.toJson());
+    }
+    // The catalogue's product images.
+    if (what == u"media" && at.size() == 3 && method == "GET") {
+        Answer image;
+        image.body = demoCatalogueImage(at[2]);
+        if (image.body.isEmpty())
+            throw Refusal::notFound(QStringLiteral("No image %1").arg(at[2]));
+        image.contentType = "image/png";
+        return image;
     }
     if (std::optional<Answer> tills = till_figures::control(m_store, request)) {
         save();

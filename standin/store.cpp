@@ -1,10 +1,12 @@
 #include "standin/store.h"
 
 #include <QFile>
+#include <QSet>
 #include <stdexcept>
 #include <string>
 
 #include "standin/answer.h"
+#include "standin/demo_catalogue.h"
 #include "tallyra_api/gen/ConsentSchema.h"
 #include "tallyra_api/gen/CustomerLoyaltyPointResponseSchema.h"
 #include "tallyra_api/gen/CustomerResponseSchema.h"
@@ -245,6 +247,9 @@ StandinStore StandinStore::demo()
         for (auto it = rows.begin(); it != rows.end(); ++it)
             whole["tables"][it.key()] = it.value();
     }
+    // The stock of the generated catalogue, beside the stock of the demo files.
+    for (const Json& row : demoCatalogue().stock)
+        whole["tables"]["stock"].push_back(row);
     // The cash reports of the demo store's other tills.
     const Json tillReports = demoFile("till_cash_reports.json");
     for (auto it = tillReports.begin(); it != tillReports.end(); ++it)
@@ -363,10 +368,17 @@ StandinStore StandinStore::fromJson(const Json& json)
         if (!it.value().is_array())
             unfit("tables." + it.key(), "expected a list");
         Table& t = st.tables[QString::fromStdString(it.key())];
+        QSet<QString> seen;
         std::size_t j = 0;
         for (const Json& row : it.value()) {
             const std::string where = at("tables." + it.key(), j++);
-            t.put(text(row, "uid", where), member(row, "record", where));
+            const QString uid = text(row, "uid", where);
+            if (seen.contains(uid)) {
+                t.put(uid, member(row, "record", where));
+            } else {
+                seen.insert(uid);
+                t.appendNew(uid, member(row, "record", where));
+            }
         }
     }
     return st;

@@ -97,6 +97,8 @@ public:
     Json& insertNew(const QString& uid, Json record);
     // Adds or replaces.
     Json& put(const QString& uid, Json record);
+    // Adds a record whose uid the caller knows to be new (reading a whole table).
+    void appendNew(const QString& uid, Json record) { m_rows.emplace_back(uid, std::move(record)); }
     bool remove(const QString& uid);
     qsizetype size() const { return qsizetype(m_rows.size()); }
     const std::vector<std::pair<QString, Json>>& rows() const { return m_rows; }

@@ -20,6 +20,8 @@ void registerAllAreas(Operations& operations)
     registerTenantListsArea(operations);
     // Reports.
     registerReportsArea(operations);
+    // Product search.
+    registerProductSearchArea(operations);
 }
 
 } // namespace tallyra::standin

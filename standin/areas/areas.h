@@ -21,6 +21,8 @@ void registerCustomerServicesArea(Operations& operations);
 void registerTenantListsArea(Operations& operations);
 // Turnover, X/Z and cash control reports.
 void registerReportsArea(Operations& operations);
+// Product search: store and catalogue searches, brands, product groups.
+void registerProductSearchArea(Operations& operations);
 
 // Every area above.
 void registerAllAreas(Operations& operations);

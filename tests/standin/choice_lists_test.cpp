@@ -99,7 +99,7 @@ TEST_F(StandinChoiceLists, AWarehouseUnderTwoRolesAndItsStock)
     EXPECT_EQ(choiceListTexts(reserve, "warehouseName"), QStringList({"Storgata Lager", "Storgata Bakrom", "Bryggen Lager"}));
     EXPECT_EQ(choiceListTexts(reserve, "storeName").last(), "Bryggen");
     EXPECT_EQ(choiceListTexts(ok("GET", "/stores/store-demo-1/warehouses?sortBy=name"), "name"),
-              QStringList({"Storgata Bakrom", "Storgata Lager"}));
+              QStringList({"Storgata Bakrom", "Storgata Lager", "Storgata Utstilling", "Storgata Verksted"}));
     refused("/stores/store-nowhere/warehouses", 403, "ErrForbidden");
 
     const QJsonObject stock = ok("POST", "/products/stock",
