@@ -155,11 +155,11 @@ bool matchesQuery(const Json& product, const CatalogueCriteria& c)
 }
 
 // The tenant's product groups: each one's parent and scope.
-struct GroupTree {
+struct SearchGroupTree {
     QHash<QString, QString> parentOf;
     QHash<QString, QString> scopeOf;
 
-    explicit GroupTree(const DemoCatalogue::Rows& groups)
+    explicit SearchGroupTree(const DemoCatalogue::Rows& groups)
     {
         for (const auto& [uid, row] : groups) {
             parentOf.insert(uid, searchText(row, "parentUid"));
@@ -178,7 +178,7 @@ struct GroupTree {
     }
 };
 
-bool matchesCatalogue(const Json& product, const CatalogueCriteria& c, const GroupTree& tree,
+bool matchesCatalogue(const Json& product, const CatalogueCriteria& c, const SearchGroupTree& tree,
                       const QSet<QString>& groupUids, const QDateTime& now)
 {
     const QString uid = searchText(product, "productUid");
@@ -277,7 +277,7 @@ Answer searchProductsForStore(Call& call)
         return it == catalogue.storePrices.constEnd() ? nullptr : &*it;
     };
 
-    const GroupTree tree(catalogue.productGroups);
+    const SearchGroupTree tree(catalogue.productGroups);
     const QSet<QString> groupUids = c.productGroupUids ? QSet<QString>(c.productGroupUids->begin(), c.productGroupUids->end())
                                                        : QSet<QString>();
     const QDateTime now = call.now();
@@ -370,7 +370,7 @@ Answer searchProductsForStore(Call& call)
 Answer searchTenantProducts(Call& call)
 {
     const CatalogueCriteria c = CatalogueCriteria::read(call.body);
-    const GroupTree tree(demoCatalogue().productGroups);
+    const SearchGroupTree tree(demoCatalogue().productGroups);
     const QDateTime now = call.now();
     QList<api::ProductResponseSchema> found;
     for (const auto& [uid, product] : demoCatalogue().products) {
@@ -414,7 +414,7 @@ Answer listBrands(Call& call)
 Answer listProductGroups(Call& call)
 {
     const DemoCatalogue& catalogue = demoCatalogue();
-    const GroupTree tree(catalogue.productGroups);
+    const SearchGroupTree tree(catalogue.productGroups);
     QHash<QString, qint64> counts;
     for (const auto& [uid, product] : catalogue.products) {
         QString group = searchText(product, "productGroupUid");
