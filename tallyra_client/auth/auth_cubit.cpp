@@ -80,6 +80,10 @@ void AuthCubit::onTokenFlagChanged(const ObservableBool& flag)
     // Lowering a flag calls the handlers too: only a raised flag signs out.
     if (!flag.value() || isClosed() || m_signingOut)
         return;
+    if (m_signOutWithoutAsking) {
+        m_signOutWithoutAsking();
+        return;
+    }
     spawn(onAuthenticationSignOutRequested(), kAuthLogName);
 }
 

@@ -58,6 +58,10 @@ public:
     // After a new registration was made.
     QCoro::Task<void> onOnboarded();
 
+    // A raised token-failure flag runs this in place of the plain sign-out (the log-out sequence,
+    // which saves the open order first).
+    void setSignOutWithoutAsking(std::function<void()> signOut) { m_signOutWithoutAsking = std::move(signOut); }
+
     bool isSigningOut() const { return m_signingOut; }
     // The device context that onInit has just read and stored, once: the login page that opens
     // next takes it instead of reading it again.
@@ -76,6 +80,7 @@ private:
     ObservableBool::HandlerId m_deviceHandler = 0;
     ObservableBool::HandlerId m_accessHandler = 0;
     bool m_signingOut = false;
+    std::function<void()> m_signOutWithoutAsking;
     std::optional<DeviceInfo> m_freshDeviceInfo;
 };
 

@@ -9,6 +9,10 @@
 #include "app/onboarding/onboarding_page.h"
 #include "features/navigation/app_page_cubit.h"
 #include "features/navigation/main_menu.h"
+#include "features/sale/sale_cubit/sale_cubit.h"
+#include "l10n/app_localizations.h"
+#include "tallyra_api/gen/OrderResponseSchema.h"
+#include "widgets/dialog_host.h"
 #include "l10n/localization_scope.h"
 #include "standin/server.h"
 #include "support/keys.h"
@@ -16,6 +20,8 @@
 #include "support/pump.h"
 #include "support/screenshot.h"
 #include "widgets/text_field.h"
+
+#include <QLabel>
 
 using namespace tallyra;
 
@@ -75,6 +81,21 @@ protected:
         return qobject_cast<AuthenticatedApp*>(run.navigator()->currentPage());
     }
     QString folder() const { return dir.filePath(QStringLiteral("data")); }
+    // A new order of the till's sale, open on the stand-in.
+    QString openOrderOnTheTill(test::ProgramRun& run)
+    {
+        SaleCubit& sale = run.root().lookup<SaleCubit>();
+        EXPECT_TRUE(test::pumpUntil([&] { return sale.state().initState.isComplete(); }, 10000));
+        test::runTask(sale.onCreateNewOrder(false, false));
+        EXPECT_TRUE(sale.state().hasOpenOrder());
+        return sale.state().hasOpenOrder() ? sale.state().order.data->orderUid : QString();
+    }
+    static std::optional<api::OrderOrderStateENUM> orderStateOn(standin::StandinServer& server, const QString& uid)
+    {
+        const auto order = server.store().table(QStringLiteral("orders")).get<api::OrderResponseSchema>(uid);
+        return order ? std::optional<api::OrderOrderStateENUM>(order->orderState) : std::nullopt;
+    }
+    bool onLoginPage(test::ProgramRun& run) { return run.navigator()->currentRouteName() == AppRoutes::login(); }
 
     QTemporaryDir dir;
     standin::StandinServer standin;
@@ -99,4 +120,45 @@ TEST_F(AppShellEndToEnd, BackOfficePcShowsTheMenuPage)
     ASSERT_TRUE(signedIn(run));
     EXPECT_TRUE(qobject_cast<AppMainMenuPage*>(signedIn(run)->pageView()));
     test::screenshot(&run.window(), QStringLiteral("e2e_signed_in_back_office"));
+}
+
+TEST_F(AppShellEndToEnd, CtrlShiftLWithAnOpenOrderAsksThenParksItAndShowsTheLogin)
+{
+    test::ProgramRun run(folder());
+    ASSERT_NO_FATAL_FAILURE(linkAndSignIn(run, QStringLiteral("demo1234")));
+    const QString uid = openOrderOnTheTill(run);
+    ASSERT_FALSE(uid.isEmpty());
+    EXPECT_EQ(orderStateOn(standin, uid), api::OrderOrderStateENUM::open);
+
+    test::tap(Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(test::pumpUntil([&] { return DialogHost::of(&run.window())->top() != nullptr; }));
+    auto* body = DialogHost::of(&run.window())->top()->findChild<QLabel*>(QStringLiteral("confirmDialogBody"));
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(body->text(), AppLocalizations::current().openOrderOnLogoutDialogText());
+    test::screenshot(&run.window(), QStringLiteral("e2e_log_out_park_question"));
+
+    test::tap(Qt::Key_Return);
+    ASSERT_TRUE(test::pumpUntil([&] { return onLoginPage(run); }, 10000));
+    EXPECT_EQ(orderStateOn(standin, uid), api::OrderOrderStateENUM::parked);
+    EXPECT_TRUE(DialogHost::of(&run.window())->layers().isEmpty());
+}
+
+TEST_F(AppShellEndToEnd, AnExpiredAutoLogoutParksTheOpenOrderAndShowsTheLogin)
+{
+    standin::StandinServer::Options options;
+    options.autoLogoutSeconds = 8;
+    standin::StandinServer timed(options);
+    const quint16 timedPort = timed.listen(0);
+    ASSERT_NE(timedPort, 0);
+    qputenv("TALLYRA_BACKEND", QStringLiteral("http://localhost:%1/vx").arg(timedPort).toUtf8());
+
+    test::ProgramRun run(folder());
+    ASSERT_NO_FATAL_FAILURE(linkAndSignIn(run, QStringLiteral("demo1234")));
+    const QString uid = openOrderOnTheTill(run);
+    ASSERT_FALSE(uid.isEmpty());
+    ASSERT_FALSE(onLoginPage(run));
+    // The last activity; nothing happens from here on.
+    test::tap(Qt::Key_Shift);
+    ASSERT_TRUE(test::pumpUntil([&] { return onLoginPage(run); }, 30000));
+    EXPECT_EQ(orderStateOn(timed, uid), api::OrderOrderStateENUM::parked);
 }

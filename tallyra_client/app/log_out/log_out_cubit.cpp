@@ -35,7 +35,7 @@ std::shared_ptr<LogOutCubit> LogOutCubit::create(LogOutBackend backend)
 
 LogOutCubit::LogOutCubit(LogOutBackend backend) : Cubit(LogOutState::idle()), m_backend(std::move(backend)) {}
 
-QCoro::Task<void> LogOutCubit::run(std::function<QCoro::Task<void>()> step, std::optional<QString> loginToOnboardingUid)
+QCoro::Task<void> LogOutCubit::run(std::function<QCoro::Task<void>()> step, LogOutTarget target)
 {
     auto self = selfPtr(this);
     emit(LogOutState::inProgress());
@@ -49,22 +49,21 @@ QCoro::Task<void> LogOutCubit::run(std::function<QCoro::Task<void>()> step, std:
     if (failure)
         emit(LogOutState::failed(exceptionMessage(failure)));
     else
-        emit(LogOutState::complete(std::move(loginToOnboardingUid)));
+        emit(LogOutState::complete(std::move(target)));
 }
 
-QCoro::Task<void> LogOutCubit::onParkOrConfirmOrder(std::optional<QString> loginToOnboardingUid, QString orderUid,
-                                                    bool shouldConfirm)
+QCoro::Task<void> LogOutCubit::onParkOrConfirmOrder(LogOutTarget target, QString orderUid, bool shouldConfirm)
 {
     const OrderChangeStatusENUM status = shouldConfirm ? OrderChangeStatusENUM::confirmed : OrderChangeStatusENUM::parked;
     auto change = m_backend.changeOrderStatus;
-    auto running = run([change, orderUid, status] { return change(orderUid, status); }, std::move(loginToOnboardingUid));
+    auto running = run([change, orderUid, status] { return change(orderUid, status); }, std::move(target));
     co_await std::move(running);
 }
 
-QCoro::Task<void> LogOutCubit::onDeleteOrder(QString orderUid, std::optional<QString> loginToOnboardingUid)
+QCoro::Task<void> LogOutCubit::onDeleteOrder(QString orderUid, LogOutTarget target)
 {
     auto deletion = m_backend.deleteOrder;
-    auto running = run([deletion, orderUid] { return deletion(orderUid); }, std::move(loginToOnboardingUid));
+    auto running = run([deletion, orderUid] { return deletion(orderUid); }, std::move(target));
     co_await std::move(running);
 }
 
@@ -86,7 +85,7 @@ void LogOutListener::onState()
         m_hold.reset();
     }
     if (state.isComplete() && m_signOut)
-        m_signOut(state.result.value_or(std::nullopt));
+        m_signOut(state.result.value_or(LogOutTarget()));
     if (state.isError())
         GlobalBanner::showErrorBanner(state.error.value_or(QString()));
 }

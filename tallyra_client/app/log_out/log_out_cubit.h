@@ -29,22 +29,39 @@ struct LogOutBackend {
     static LogOutBackend of(const OrderRepository& orders);
 };
 
-// Parks (or confirms) or deletes the open order before the sign-out. Complete carries the
-// registration to switch to (none for a plain sign-out); error the user's text.
-using LogOutState = AsyncState<std::optional<QString>>;
+// How a log-out ends after the sign-out: with another registration of this PC made current, with
+// every registration forgotten ("Delete all" while signed in), or with neither.
+struct LogOutTarget {
+    std::optional<QString> loginToOnboardingUid;
+    bool resetDevice = false;
+
+    LogOutTarget() = default;
+    LogOutTarget(std::nullopt_t) {}
+    LogOutTarget(std::optional<QString> uid) : loginToOnboardingUid(std::move(uid)) {}
+    static LogOutTarget deviceReset()
+    {
+        LogOutTarget target;
+        target.resetDevice = true;
+        return target;
+    }
+    bool operator==(const LogOutTarget&) const = default;
+};
+
+// Parks (or confirms) or deletes the open order before the sign-out. Complete carries how the
+// log-out ends; error the user's text.
+using LogOutState = AsyncState<LogOutTarget>;
 
 class LogOutCubit : public Cubit<LogOutState> {
     Q_OBJECT
 public:
     static std::shared_ptr<LogOutCubit> create(LogOutBackend backend);
 
-    QCoro::Task<void> onParkOrConfirmOrder(std::optional<QString> loginToOnboardingUid, QString orderUid,
-                                           bool shouldConfirm);
-    QCoro::Task<void> onDeleteOrder(QString orderUid, std::optional<QString> loginToOnboardingUid);
+    QCoro::Task<void> onParkOrConfirmOrder(LogOutTarget target, QString orderUid, bool shouldConfirm);
+    QCoro::Task<void> onDeleteOrder(QString orderUid, LogOutTarget target);
 
 private:
     explicit LogOutCubit(LogOutBackend backend);
-    QCoro::Task<void> run(std::function<QCoro::Task<void>()> step, std::optional<QString> loginToOnboardingUid);
+    QCoro::Task<void> run(std::function<QCoro::Task<void>()> step, LogOutTarget target);
     LogOutBackend m_backend;
 };
 
@@ -53,7 +70,7 @@ private:
 class LogOutListener : public QObject {
     Q_OBJECT
 public:
-    using SignOut = std::function<void(std::optional<QString> loginToOnboardingUid)>;
+    using SignOut = std::function<void(const LogOutTarget& target)>;
     LogOutListener(std::shared_ptr<LogOutCubit> cubit, QWidget* window, SignOut signOut, QObject* parent = nullptr);
     ~LogOutListener() override;
 

@@ -1,10 +1,13 @@
 #include "app/main/tallyra_sales_app.h"
 
+#include <QPointer>
+
 #include "app/auto_logout/auto_logout_cubit.h"
 #include "app/authenticated/authenticated_app.h"
 #include "app/crash_reporter/crash_reporter.h"
 #include "app/life_cycle/app_cubit.h"
 #include "app/log_out/log_out_cubit.h"
+#include "app/log_out/log_out_user.h"
 #include "app/confirm_password/cubit/confirm_password_cubit.h"
 #include "app/login/cubit/login_cubit.h"
 #include "app/login/view/login_page.h"
@@ -142,8 +145,18 @@ void registerRootObjects(TallyraSalesApp& root)
             LoginBackend::of(r.lookup<AuthCubit>(), r.lookup<AuthRepository>(), r.lookup<DeviceRepository>()));
     });
     root.provide<ConfirmPasswordBackend>([](TallyraSalesApp& r) {
-        return std::make_shared<ConfirmPasswordBackend>(
+        auto backend = std::make_shared<ConfirmPasswordBackend>(
             ConfirmPasswordBackend::of(r.lookup<AuthCubit>(), r.lookup<AuthRepository>(), r.lookup<TenantRepository>()));
+        // A PIN found locked signs out through the log-out, which saves the open order first.
+        QPointer<TallyraSalesApp> guard(&r);
+        backend->signOut = [guard]() -> QCoro::Task<void> {
+            if (!guard)
+                co_return;
+            auto sequence = guard->lookup<LogOutSequence>().shared_from_this();
+            auto signingOut = sequence->onSignOutWithoutAsking();
+            co_await std::move(signingOut);
+        };
+        return backend;
     });
     root.provide<OnboardingBackend>([](TallyraSalesApp& r) {
         return std::make_shared<OnboardingBackend>(
@@ -156,9 +169,14 @@ void registerRootObjects(TallyraSalesApp& root)
     // The main menu and the page shown; the code that builds a page or dialog registers it as the
     // target of its menu row.
     // What the rows of the main menu open: the code that builds a page or dialog registers it here.
-    root.provide<AppMenuTargets>([](TallyraSalesApp&) {
+    root.provide<AppMenuTargets>([](TallyraSalesApp& r) {
         auto targets = std::make_shared<AppMenuTargets>();
         targets->changeThemeToDefault = [] { ThemeManager::instance().apply(RetailThemeSetting::tallyraDefault); };
+        QPointer<TallyraSalesApp> guard(&r);
+        targets->buttons.insert(AppMenuAction::logOut, [guard](QWidget* context) {
+            if (guard)
+                spawn(guard->lookup<LogOutSequence>().onLogoutUser(context), QStringLiteral("AppMenu.logOut"));
+        });
         return targets;
     });
     root.provide<AppPageCubit>(
@@ -182,6 +200,11 @@ void registerRootObjects(TallyraSalesApp& root)
     });
     root.provide<LogOutCubit>([](TallyraSalesApp& r) { return LogOutCubit::create(LogOutBackend::of(r.lookup<OrderRepository>())); },
                               [](LogOutCubit& cubit) { cubit.close(); });
+    // Every sign-out of the app goes through it.
+    root.provide<LogOutSequence>([](TallyraSalesApp& r) {
+        auto cubit = std::static_pointer_cast<LogOutCubit>(r.lookup<LogOutCubit>().shared_from_this());
+        return LogOutSequence::create(std::move(cubit), LogOutSequenceActions::of(r));
+    });
     root.provide<AutoLogoutCubit>([](TallyraSalesApp&) { return AutoLogoutCubit::create(); },
                                   [](AutoLogoutCubit& cubit) { cubit.close(); });
     root.provide<AppCubit>([](TallyraSalesApp& r) { return AppCubit::create(r.lookup<DeviceRepository>()); },
@@ -201,8 +224,18 @@ void registerRootObjects(TallyraSalesApp& root)
         });
         return routes;
     });
-    root.provide<AppIntents>([](TallyraSalesApp&) {
+    root.provide<AppIntents>([](TallyraSalesApp& r) {
         auto intents = std::make_shared<AppIntents>();
+        QPointer<TallyraSalesApp> guard(&r);
+        intents->logout = [guard](QWidget* context) {
+            if (guard)
+                spawn(guard->lookup<LogOutSequence>().onLogoutUser(context), QStringLiteral("LogoutIntent"));
+        };
+        intents->logoutToRegistration = [guard](QWidget* context, const QString& onboardingUid) {
+            if (guard)
+                spawn(guard->lookup<LogOutSequence>().onLogoutUser(context, std::optional<QString>(onboardingUid)),
+                      QStringLiteral("LogoutToRegistration"));
+        };
         intents->selectOnboarding = [](QWidget* context) {
             spawn(SelectOnboardingDialog::open(context), QStringLiteral("SelectOnboardingIntent"));
         };

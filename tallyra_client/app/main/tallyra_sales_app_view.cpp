@@ -7,6 +7,7 @@
 #include "app/device/device_manager.h"
 #include "app/life_cycle/app_lifecycle_manager.h"
 #include "app/log_out/log_out_cubit.h"
+#include "app/log_out/log_out_user.h"
 #include "app/user/user_manager.h"
 #include "core/state/spawn.h"
 #include "features/navigation/app_navigation.h"
@@ -117,35 +118,28 @@ TallyraSalesAppView::TallyraSalesAppView(TallyraSalesApp& root, QWidget* window)
         if (!rootGuard)
             return;
         rootGuard->lookup<AppPageCubit>().onReset();
-        spawn(rootGuard->lookup<AuthCubit>().onAuthenticationSignOutRequested(), QStringLiteral("AutoLogout"));
+        spawn(rootGuard->lookup<LogOutSequence>().onSignOutWithoutAsking(), QStringLiteral("AutoLogout"));
     };
     auto* autoLogoutView = new AutoLogoutListener(autoLogout, logoutActions, m_navigator);
 
     AppLifecycleActions lifecycleActions;
     lifecycleActions.isSignedIn = [] { return UserManager::instance().hasUser(); };
     lifecycleActions.isScreenLocked = [] { return isScreenLocked(); };
+    // Hidden behind a locked screen: the open order is saved, then the user signed out.
     lifecycleActions.signOut = [rootGuard]() -> QCoro::Task<void> {
-        if (rootGuard) {
-            auto signingOut = rootGuard->lookup<AuthCubit>().onAuthenticationSignOutRequested();
-            co_await std::move(signingOut);
-        }
+        if (!rootGuard)
+            co_return;
+        auto sequence = rootGuard->lookup<LogOutSequence>().shared_from_this();
+        auto signingOut = sequence->onSignOutWithoutAsking();
+        co_await std::move(signingOut);
     };
     // The open order whose settling has not started is confirmed or parked before the exit.
     lifecycleActions.saveOpenOrder = [rootGuard]() -> QCoro::Task<void> {
         if (!rootGuard)
             co_return;
         auto sale = std::static_pointer_cast<SaleCubit>(rootGuard->lookup<SaleCubit>().shared_from_this());
-        const SaleState& state = sale->state();
-        if (!state.order.data || state.order.data->orderState != OrderOrderStateENUM::open
-            || state.order.data->settleState != OrderSettleStateENUM::notStarted)
-            co_return;
-        if (state.orderShouldBeConfirmedNotParked()) {
-            auto confirming = sale->onOrderConfirmed();
-            co_await std::move(confirming);
-        } else {
-            auto parking = sale->onOrderParked();
-            co_await std::move(parking);
-        }
+        auto saving = saveOpenSaleOrder(std::move(sale));
+        co_await std::move(saving);
     };
     lifecycleActions.onRefreshFailed = [rootGuard] {
         if (rootGuard)
@@ -157,11 +151,11 @@ TallyraSalesAppView::TallyraSalesAppView(TallyraSalesApp& root, QWidget* window)
     column->addWidget(m_lifecycle);
 
     // The park or deletion before a sign-out, and the sign-out when it is done.
+    std::weak_ptr<LogOutSequence> sequence = root.lookup<LogOutSequence>().shared_from_this();
     new LogOutListener(std::static_pointer_cast<LogOutCubit>(root.lookup<LogOutCubit>().shared_from_this()), window,
-                       [rootGuard](std::optional<QString> loginToOnboardingUid) {
-                           if (rootGuard)
-                               spawn(rootGuard->lookup<AuthCubit>().onAuthenticationSignOutRequested(loginToOnboardingUid),
-                                     QStringLiteral("LogOutListener"));
+                       [sequence](const LogOutTarget& target) {
+                           if (auto s = sequence.lock())
+                               spawn(s->finish(target), QStringLiteral("LogOutListener"));
                        },
                        this);
 
@@ -181,6 +175,11 @@ TallyraSalesAppView::TallyraSalesAppView(TallyraSalesApp& root, QWidget* window)
 
     // The listener makes the authentication controller, whose start may already decide the page.
     m_authListener = new GlobalAuthListener(root, m_navigator, this);
+    // A failed token renewal saves the open order before it signs out.
+    root.lookup<AuthCubit>().setSignOutWithoutAsking([sequence] {
+        if (auto s = sequence.lock())
+            spawn(s->onSignOutWithoutAsking(), QStringLiteral("TokenRefreshFailed"));
+    });
     m_intents = new GlobalIntentShortcuts(window, root, m_navigator);
 
     GlobalLoadingOverlayWidget::of(window);

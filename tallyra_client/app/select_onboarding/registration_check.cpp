@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "app/device/device_manager.h"
+#include "app/log_out/log_out_user.h"
 #include "app/main/tallyra_sales_app.h"
 #include "app/user/user_manager.h"
 #include "auth/auth_cubit.h"
@@ -202,6 +203,14 @@ QCoro::Task<bool> resetDeviceAfterCheck(QWidget* context)
     TallyraSalesApp* root = TallyraSalesApp::of(guard);
     if (!root)
         co_return false;
+    // Signed in: the log-out comes first, with its question about the open order; the reset
+    // follows the sign-out, which closes every dialog.
+    if (UserManager::instance().hasUser()) {
+        auto sequence = root->lookup<LogOutSequence>().shared_from_this();
+        auto logOut = sequence->onLogoutUser(guard, LogOutTarget::deviceReset());
+        co_await std::move(logOut);
+        co_return false;
+    }
     auto reset = root->lookup<AuthCubit>().onResetDevice();
     co_await std::move(reset);
     co_return true;

@@ -30,7 +30,8 @@ struct RegistrationCheckBackend {
 QCoro::Task<bool> confirmRegistrationChange(QWidget* context);
 
 // "Delete all" and the registration switch's long press, after their own confirmation: the check
-// above, then every registration of this PC is forgotten.
+// above, then every registration of this PC is forgotten. While a user is signed in the log-out
+// runs first (it may ask about the open order) and the reset follows its sign-out; false then.
 QCoro::Task<bool> resetDeviceAfterCheck(QWidget* context);
 
 } // namespace tallyra

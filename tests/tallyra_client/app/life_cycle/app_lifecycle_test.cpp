@@ -8,6 +8,7 @@
 #include "app/crash_reporter/crash_reporter.h"
 #include "app/life_cycle/app_cubit.h"
 #include "app/life_cycle/app_lifecycle_manager.h"
+#include "app/log_out/log_out_user.h"
 #include "core/keyboard/key_router.h"
 #include "core/state/completer.h"
 #include "core/time/clock.h"
@@ -23,6 +24,7 @@
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
 #include "widgets/error_view.h"
+#include "tallyra_client/features/sale/sale_cubit/sale_test_support.h"
 
 namespace tallyra::test {
 namespace {
@@ -263,6 +265,49 @@ TEST_F(AppLifecycleTest, ExitAndDetachSaveTheOpenOrderOfASignedInUser)
     device.user().clearUser();
     EXPECT_TRUE(runTask(manager->onExitRequested()));
     EXPECT_EQ(saved.size(), 2);
+}
+
+TEST_F(AppLifecycleTest, ExitAndDetachParkOrConfirmTheRealSalesOpenOrder)
+{
+    struct ExitOrderCase {
+        const char* name;
+        OrderOrderStateENUM stateWhenTaken;
+        OrderSettleStateENUM settle;
+        QString call;
+    };
+    const ExitOrderCase cases[] = {
+        {"open", OrderOrderStateENUM::open, OrderSettleStateENUM::notStarted, "changeOrderStatus o1 parked"},
+        {"confirmed before", OrderOrderStateENUM::confirmed, OrderSettleStateENUM::notStarted,
+         "changeOrderStatus o1 confirmed"},
+        {"settling started", OrderOrderStateENUM::open, OrderSettleStateENUM::inProgress, ""},
+    };
+    for (bool detach : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (detach ? " / detach" : " / exit"));
+            auto fake = std::make_shared<FakeSaleBackend>();
+            Order order = saleOrder(QStringLiteral("o1"), {saleLine(QStringLiteral("i1"))}, c.stateWhenTaken);
+            order.settleState = c.settle;
+            fake->orders.insert(order.orderUid, order);
+            auto sale = SaleCubit::create(fake->backend());
+            runTask(sale->onOpenOrder(QStringLiteral("o1"), QStringLiteral("store-t")));
+            ASSERT_TRUE(sale->state().order.data.has_value());
+            fake->calls.clear();
+
+            AppLifecycleActions actions;
+            actions.isSignedIn = [] { return UserManager::instance().hasUser(); };
+            actions.saveOpenOrder = [sale] { return saveOpenSaleOrder(sale); };
+            AppLifecycleManager exitView(app, autoLogout, actions, new QLabel);
+            if (detach)
+                runTask(exitView.onDetach());
+            else
+                EXPECT_TRUE(runTask(exitView.onExitRequested()));
+            const QStringList statusCalls = fake->calls.filter(QStringLiteral("changeOrderStatus"));
+            EXPECT_EQ(statusCalls, c.call.isEmpty() ? QStringList{} : QStringList{c.call});
+            // Saved: the sale holds no order any more.
+            EXPECT_EQ(sale->state().order.data.has_value(), c.call.isEmpty());
+            sale->close();
+        }
+    }
 }
 
 TEST_F(AppLifecycleTest, HiddenBehindALockedScreenSignsOutOnceAtATime)

@@ -56,8 +56,8 @@ protected:
         window.resize(1280, 720);
         showActive(&window);
         GlobalBanner::init(&window);
-        listener = std::make_unique<LogOutListener>(cubit, &window, [this](std::optional<QString> uid) {
-            signOuts << uid.value_or(QStringLiteral("<none>"));
+        listener = std::make_unique<LogOutListener>(cubit, &window, [this](const LogOutTarget& target) {
+            signOuts << target.loginToOnboardingUid.value_or(QStringLiteral("<none>"));
         });
     }
     void TearDown() override

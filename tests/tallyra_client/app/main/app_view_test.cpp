@@ -4,15 +4,23 @@
 #include <QTest>
 
 #include "app/api_clients.h"
+#include "app/auto_logout/auto_logout_cubit.h"
+#include "app/confirm_password/cubit/confirm_password_cubit.h"
+#include "app/log_out/log_out_user.h"
+#include "app/user/user_manager.h"
 #include "app/main/app_routes.h"
 #include "app/main/root_navigator.h"
 #include "app/main/tallyra_sales_app.h"
 #include "app/main/tallyra_sales_app_view.h"
 #include "auth/auth_cubit.h"
 #include "core/keyboard/key_router.h"
+#include "core/state/spawn.h"
+#include "core/state/token_refresh_notifier.h"
+#include "features/navigation/app_menu_items.h"
 #include "core/time/clock.h"
 #include "data/models/device/device_health_status_response.h"
 #include "data/models/tenant.h"
+#include "http/http_exceptions.h"
 #include "l10n/localization_scope.h"
 #include "support/device_context_fixture.h"
 #include "support/keys.h"
@@ -23,6 +31,7 @@
 #include "widgets/confirm_dialog.h"
 #include "widgets/dialog_host.h"
 #include "widgets/loading_overlay.h"
+#include <QLabel>
 
 using namespace tallyra;
 using tallyra::test::runTask;
@@ -109,6 +118,49 @@ protected:
         QObject::connect(view->navigator(), &RootNavigator::routesChanged, view, [this] { ++navigations; });
     }
     AuthCubit& auth() { return root->lookup<AuthCubit>(); }
+    // The root's log-out with the sale's open order and its save written down, the order calls
+    // of the log-out controller too; the sign-out is the real one.
+    void recordLogOut()
+    {
+        root->provide<LogOutCubit>([this](TallyraSalesApp&) {
+            LogOutBackend b;
+            b.changeOrderStatus = [this](QString uid, OrderChangeStatusENUM) -> QCoro::Task<void> {
+                logOutCalls << "park " + uid;
+                co_return;
+            };
+            b.deleteOrder = [this](QString uid) -> QCoro::Task<void> {
+                logOutCalls << "delete " + uid;
+                co_return;
+            };
+            return LogOutCubit::create(b);
+        });
+        root->provide<LogOutSequence>([this](TallyraSalesApp& r) {
+            LogOutSequenceActions a = LogOutSequenceActions::of(r);
+            a.openOrder = [this] { return openOrder; };
+            a.saveOpenOrder = [this]() -> QCoro::Task<void> {
+                logOutCalls << QStringLiteral("save");
+                if (saveFails)
+                    throw NoInternetConnectionException();
+                co_return;
+            };
+            auto signOut = a.signOut;
+            a.signOut = [this, signOut](std::optional<QString> uid) -> QCoro::Task<void> {
+                logOutCalls << QStringLiteral("signOut");
+                auto real = signOut(std::move(uid));
+                co_await std::move(real);
+            };
+            auto cubit = std::static_pointer_cast<LogOutCubit>(r.lookup<LogOutCubit>().shared_from_this());
+            return LogOutSequence::create(cubit, a);
+        });
+    }
+    void signIn()
+    {
+        registered();
+        start();
+        vc->advance(100);
+        runTask(auth().onSignedIn(QStringLiteral("access"), appViewDeviceInfo(), appViewUser()));
+        ASSERT_EQ(view->navigator()->routeNames(), QStringList{AppRoutes::authenticated()});
+    }
     QString pageName() const { return view->navigator()->currentPage()->objectName(); }
 
     ScopedVirtualClock vc;
@@ -117,6 +169,24 @@ protected:
     QMainWindow window;
     TallyraSalesAppView* view = nullptr;
     int navigations = 0;
+    QStringList logOutCalls;
+    std::optional<LogOutOpenOrder> openOrder;
+    bool saveFails = false;
+};
+
+LogOutOpenOrder appViewOpenOrder()
+{
+    LogOutOpenOrder o;
+    o.orderUid = QStringLiteral("order-7");
+    o.orderNumber = QStringLiteral("100007");
+    o.canBeSaved = true;
+    return o;
+}
+
+// The sign-outs that cannot ask, each started its own way.
+struct SilentSignOutPath {
+    const char* name;
+    std::function<void()> start;
 };
 
 } // namespace
@@ -221,6 +291,72 @@ TEST_F(AppViewTest, CtrlShiftSOpensTheRegistrationChoiceUnlessBusy)
     // The other intents have no action yet and do nothing.
     test::tap(Qt::Key_M, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(DialogHost::of(&window)->layers().size(), 1);
+}
+
+TEST_F(AppViewTest, CtrlShiftLAndTheMenuRowAskToParkTheOpenOrder)
+{
+    recordLogOut();
+    openOrder = appViewOpenOrder();
+    signIn();
+    const std::function<void()> ways[] = {
+        [] { test::tap(Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier); },
+        [this] { root->lookup<AppMenuTargets>().buttons.value(AppMenuAction::logOut)(view->navigator()->currentPage()); },
+    };
+    for (const auto& way : ways) {
+        way();
+        test::pumpEvents(20);
+        ASSERT_EQ(DialogHost::of(&window)->layers().size(), 1);
+        auto* body = DialogHost::of(&window)->top()->findChild<QLabel*>(QStringLiteral("confirmDialogBody"));
+        ASSERT_NE(body, nullptr);
+        // The app runs in Norwegian until a settings language comes.
+        EXPECT_EQ(body->text(), AppLocalizations::current().openOrderOnLogoutDialogText());
+        test::tap(Qt::Key_Escape);
+        EXPECT_TRUE(DialogHost::of(&window)->layers().isEmpty());
+        EXPECT_EQ(view->navigator()->routeNames(), QStringList{AppRoutes::authenticated()});
+    }
+    // Parked, then signed out: the login page.
+    test::tap(Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier);
+    test::pumpEvents(20);
+    test::tap(Qt::Key_Return);
+    ASSERT_TRUE(test::pumpUntil([&] { return view->navigator()->currentRouteName() == AppRoutes::login(); }));
+    EXPECT_EQ(logOutCalls, (QStringList{"park order-7", "signOut"}));
+    EXPECT_TRUE(DialogHost::of(&window)->layers().isEmpty());
+}
+
+TEST_F(AppViewTest, EverySignOutThatCannotAskSavesTheOpenOrderFirstEvenWhenThatFails)
+{
+    const SilentSignOutPath paths[] = {
+        {"auto logout", [this] { vc->advance(6000); }},
+        {"token renewal failed", [] { TokenRefreshNotifier::instance().accessTokenRefreshFailed().setValue(true); }},
+        {"PIN found locked", [this] { spawn(root->lookup<ConfirmPasswordBackend>().signOut(), QStringLiteral("test")); }},
+    };
+    for (const auto& path : paths) {
+        for (bool fails : {false, true}) {
+            SCOPED_TRACE(std::string(path.name) + (fails ? " / save failed" : ""));
+            TearDown();
+            SetUp();
+            // Five seconds without activity sign out.
+            root->provide<AutoLogoutCubit>(
+                [](TallyraSalesApp&) {
+                    AutoLogoutCubit::Sources s;
+                    s.totalSeconds = [] { return qint64(5); };
+                    s.isSignedIn = [] { return UserManager::instance().hasUser(); };
+                    return AutoLogoutCubit::create(s);
+                },
+                [](AutoLogoutCubit& c) { c.close(); });
+            recordLogOut();
+            openOrder = appViewOpenOrder();
+            saveFails = fails;
+            navigations = 0;
+            signIn();
+            logOutCalls.clear();
+            path.start();
+            ASSERT_TRUE(test::pumpUntil([&] { return view->navigator()->currentRouteName() == AppRoutes::login(); }));
+            EXPECT_EQ(logOutCalls, (QStringList{"save", "signOut"}));
+            EXPECT_FALSE(GlobalLoadingOverlayWidget::of(&window)->isLoading());
+            EXPECT_FALSE(TokenRefreshNotifier::instance().accessTokenRefreshFailed().value());
+        }
+    }
 }
 
 TEST(EmptyNavigatorWatch, PopOfTheOnlyRouteReportsOncePushInTheSameTurnNone)
