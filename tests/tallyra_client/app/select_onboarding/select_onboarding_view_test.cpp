@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include "app/log_out/log_out_user.h"
 #include "app/onboarding/onboarding_cubit.h"
 #include "app/select_onboarding/registration_check.h"
 #include "app/select_onboarding/select_onboarding_dialog.h"
@@ -233,4 +234,70 @@ TEST_F(SelectOnboardingViewTest, LogOnSwitchesWhileNobodySignedIn)
                       Qt::LeftButton);
     test::pumpUntil([&] { return device.device().currentOnboardingUid() == QStringLiteral("1767600100000"); });
     EXPECT_EQ(device.device().currentOnboardingUid(), QStringLiteral("1767600100000"));
+}
+
+TEST_F(SelectOnboardingViewTest, DeleteAllWhileSignedInAsksAboutTheOpenOrderThenSignsOutAndResets)
+{
+    QStringList orderCalls;
+    root.root().provide<LogOutCubit>([&orderCalls](TallyraSalesApp&) {
+        LogOutBackend b;
+        b.changeOrderStatus = [&orderCalls](QString uid, OrderChangeStatusENUM) -> QCoro::Task<void> {
+            orderCalls << "park " + uid;
+            co_return;
+        };
+        b.deleteOrder = [&orderCalls](QString uid) -> QCoro::Task<void> {
+            orderCalls << "delete " + uid;
+            co_return;
+        };
+        return LogOutCubit::create(b);
+    });
+    root.root().provide<LogOutSequence>([](TallyraSalesApp& r) {
+        LogOutSequenceActions a = LogOutSequenceActions::of(r);
+        a.openOrder = [] {
+            LogOutOpenOrder o;
+            o.orderUid = QStringLiteral("order-5");
+            o.orderNumber = QStringLiteral("100005");
+            o.canBeSaved = true;
+            return std::optional<LogOutOpenOrder>(o);
+        };
+        auto cubit = std::static_pointer_cast<LogOutCubit>(r.lookup<LogOutCubit>().shared_from_this());
+        return LogOutSequence::create(cubit, a);
+    });
+    // As the app view does: the sign-out follows the park.
+    auto sequence = root.root().lookup<LogOutSequence>().shared_from_this();
+    LogOutListener listener(std::static_pointer_cast<LogOutCubit>(sequence->cubit().shared_from_this()), &root.window(),
+                            [sequence](const LogOutTarget& target) { spawn(sequence->finish(target)); });
+    TallyraUser user;
+    user.username = QStringLiteral("1001");
+    device.user().setUser(user);
+
+    for (bool park : {false, true}) {
+        SCOPED_TRACE(park ? "park" : "cancel");
+        if (!root.topLayer()) {
+            spawn(SelectOnboardingDialog::open(root.window().centralWidget()));
+            test::pumpEvents(20);
+        }
+        QTest::mouseClick(inTopLayer<GlobalButton>(root, "selectOnboardingDeleteAll"), Qt::LeftButton);
+        QTest::mouseClick(inTopLayer<GlobalButton>(root, "confirmDialogConfirm"), Qt::LeftButton);
+        // The log-out's question comes before anything is forgotten.
+        ASSERT_TRUE(test::pumpUntil([&] {
+            auto* body = inTopLayer<QLabel>(root, "confirmDialogBody");
+            return body && body->text() == QStringLiteral("Park or delete order before you log out");
+        }));
+        EXPECT_EQ(device.device().onboardingDataList().size(), 3);
+        QTest::mouseClick(inTopLayer<GlobalButton>(root, park ? "confirmDialogConfirm" : "confirmDialogCancel"),
+                          Qt::LeftButton);
+        test::pumpEvents(50);
+        if (!park) {
+            EXPECT_TRUE(orderCalls.isEmpty());
+            EXPECT_TRUE(device.user().hasUser());
+            EXPECT_EQ(device.device().onboardingDataList().size(), 3);
+            continue;
+        }
+        ASSERT_TRUE(test::pumpUntil([&] { return root.auth().state().status == AuthStatus::onboardingRequired; }));
+        EXPECT_EQ(orderCalls, QStringList{"park order-5"});
+        EXPECT_FALSE(device.user().hasUser());
+        EXPECT_EQ(device.device().onboardingDataList().size(), 1);
+        EXPECT_FALSE(device.device().hasOnboardingData());
+    }
 }
