@@ -341,7 +341,12 @@ GlobalListItem::GlobalListItem(GlobalListItemOptions options, QWidget* parent)
                 toggle();
             }
         });
-        m_checkboxSlot = new GlobalVisibilityWidget(!m_options.selectionDisabled, m_checkbox);
+        // Only a hidden box needs the wrapper that keeps its space; a shown one is its own slot,
+        // two widgets fewer to polish per row.
+        if (m_options.selectionDisabled)
+            m_checkboxSlot = new GlobalVisibilityWidget(false, m_checkbox);
+        else
+            m_checkboxSlot = m_checkbox;
         row->addWidget(m_checkboxSlot, 0, Qt::AlignVCenter);
         row->addSpacing(qRound(m_options.checkboxGap));
     }
