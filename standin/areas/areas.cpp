@@ -22,6 +22,8 @@ void registerAllAreas(Operations& operations)
     registerReportsArea(operations);
     // Product search.
     registerProductSearchArea(operations);
+    // The signed-in user's account.
+    registerAccountArea(operations);
 }
 
 } // namespace tallyra::standin

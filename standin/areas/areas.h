@@ -23,6 +23,8 @@ void registerTenantListsArea(Operations& operations);
 void registerReportsArea(Operations& operations);
 // Product search: store and catalogue searches, brands, product groups.
 void registerProductSearchArea(Operations& operations);
+// The signed-in user's own account.
+void registerAccountArea(Operations& operations);
 
 // Every area above.
 void registerAllAreas(Operations& operations);

@@ -13,4 +13,5 @@ qt_add_resources(${TALLYRA_LAYER} "tallyra_assets"
         ${CMAKE_CURRENT_LIST_DIR}/images/bg--fancy-appleish-store.jpg
         ${CMAKE_CURRENT_LIST_DIR}/images/bg--modern-appleish-store-seaview.jpg
         ${CMAKE_CURRENT_LIST_DIR}/images/bg--wooden-store-alternate.jpg
-        ${CMAKE_CURRENT_LIST_DIR}/images/bg--wooden-store.jpg)
+        ${CMAKE_CURRENT_LIST_DIR}/images/bg--wooden-store.jpg
+        ${CMAKE_CURRENT_LIST_DIR}/images/vikmo_rip.png)

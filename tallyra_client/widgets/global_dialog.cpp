@@ -1,5 +1,7 @@
 #include "widgets/global_dialog.h"
 
+#include "core/theme/symbol_icon.h"
+
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -126,6 +128,14 @@ GlobalModalHeaderWidget::GlobalModalHeaderWidget(Options options, QWidget* paren
                                       parts.icon->setObjectName(QStringLiteral("globalDialogIcon"));
                                       parts.icon->setTextFormat(Qt::PlainText);
                                       ControlStyles::label(parts.icon, ControlText::dialogIcon, fg);
+                                      // A glyph of the symbols font is drawn in that font.
+                                      const char32_t first = options.icon.toUcs4().value(0);
+                                      if (first >= 0xE000 && first <= 0xF8FF)
+                                          if (symbolIconFont(24))
+                                              parts.icon->setStyleSheet(
+                                                  parts.icon->styleSheet()
+                                                  + QStringLiteral(" font-family: \"%1\"; font-size: 24px;")
+                                                        .arg(symbolIconFontFamily()));
                                       row->addWidget(parts.icon);
                                       row->addSpacing(16);
                                   }
@@ -244,7 +254,7 @@ GlobalDialog::GlobalDialog(GlobalDialogOptions options, QWidget* content)
         m_header = new GlobalModalHeaderWidget(
             {.title = *m_options.dialogTitle,
              .subtitle = m_options.dialogSubtitle,
-             .icon = m_options.type == GlobalDialogType::regular ? QString() : QStringLiteral("ⓘ"),
+             .icon = m_options.type == GlobalDialogType::regular ? QString() : QString::fromUcs4(&ViewGlyph::info, 1),
              .onClose = close,
              .showCloseButton = m_options.canClose,
              .alignTop = m_options.alignHeaderTop,

@@ -15,7 +15,8 @@
 
 namespace tallyra {
 
-AuthenticatedApp::AuthenticatedApp(AppNavigation& navigation, std::function<void()> startControllers, QWidget* parent)
+AuthenticatedApp::AuthenticatedApp(AppNavigation& navigation, std::function<void()> startControllers, QWidget* parent,
+                                   QWidget* topBar)
     : QWidget(parent), m_navigation(&navigation)
 {
     setObjectName(QStringLiteral("authenticatedApp"));
@@ -23,14 +24,17 @@ AuthenticatedApp::AuthenticatedApp(AppNavigation& navigation, std::function<void
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    auto* strip = new QWidget;
-    strip->setObjectName(QStringLiteral("authenticatedTopStrip"));
-    strip->setFixedHeight(56);
-    auto* stripRow = new QHBoxLayout(strip);
-    stripRow->setContentsMargins(16, 4, 16, 4);
-    stripRow->addStretch(1);
-    stripRow->addWidget(new AppMainMenuDropdownOverlayWidget(navigation));
-    stripRow->addStretch(1);
+    QWidget* strip = topBar;
+    if (!strip) {
+        strip = new QWidget;
+        strip->setObjectName(QStringLiteral("authenticatedTopStrip"));
+        strip->setFixedHeight(56);
+        auto* stripRow = new QHBoxLayout(strip);
+        stripRow->setContentsMargins(16, 4, 16, 4);
+        stripRow->addStretch(1);
+        stripRow->addWidget(new AppMainMenuDropdownOverlayWidget(navigation));
+        stripRow->addStretch(1);
+    }
     column->addWidget(strip);
 
     auto* divider = new QFrame;

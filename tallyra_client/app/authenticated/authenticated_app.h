@@ -17,7 +17,9 @@ class AuthenticatedApp : public QWidget {
     Q_OBJECT
 public:
     // startControllers runs once, when the page is made (the till and the sale engine).
-    AuthenticatedApp(AppNavigation& navigation, std::function<void()> startControllers, QWidget* parent = nullptr);
+    // topBar: the bar across the top (taken over); none: a strip with the page button only.
+    AuthenticatedApp(AppNavigation& navigation, std::function<void()> startControllers, QWidget* parent = nullptr,
+                     QWidget* topBar = nullptr);
 
     QWidget* pageArea() const { return m_area; }
     // What the page area shows now.

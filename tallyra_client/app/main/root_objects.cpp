@@ -3,6 +3,7 @@
 #include <QPointer>
 
 #include "app/auto_logout/auto_logout_cubit.h"
+#include "app/app_bar/app_bar_widget.h"
 #include "app/authenticated/authenticated_app.h"
 #include "app/crash_reporter/crash_reporter.h"
 #include "app/life_cycle/app_cubit.h"
@@ -16,6 +17,7 @@
 #include "app/onboarding/onboarding_page.h"
 #include "app/select_onboarding/registration_check.h"
 #include "app/select_onboarding/select_onboarding_dialog.h"
+#include "app/settings/app_settings_root.h"
 #include "app/splash/splash_page.h"
 #include "auth/auth_cubit.h"
 #include "core/state/spawn.h"
@@ -217,10 +219,13 @@ void registerRootObjects(TallyraSalesApp& root)
         routes->setPage(AppRoutes::authenticated(), [](TallyraSalesApp& r) -> QWidget* {
             auto till = std::static_pointer_cast<TillCubit>(r.lookup<TillCubit>().shared_from_this());
             auto sale = std::static_pointer_cast<SaleCubit>(r.lookup<SaleCubit>().shared_from_this());
-            return new AuthenticatedApp(r.lookup<AppNavigation>(), [till, sale] {
-                spawn(till->onFetchTill(), QStringLiteral("AuthenticatedApp.till"));
-                spawn(sale->onInit(), QStringLiteral("AuthenticatedApp.sale"));
-            });
+            return new AuthenticatedApp(
+                r.lookup<AppNavigation>(),
+                [till, sale] {
+                    spawn(till->onFetchTill(), QStringLiteral("AuthenticatedApp.till"));
+                    spawn(sale->onInit(), QStringLiteral("AuthenticatedApp.sale"));
+                },
+                nullptr, makeAppBar(r));
         });
         return routes;
     });
@@ -255,6 +260,8 @@ void registerRootObjects(TallyraSalesApp& root)
         source->languageCode = [] { return QStringLiteral("nb"); };
         return source;
     });
+    // The settings, the app bar's dialogs and my page.
+    registerAppSettingsObjects(root);
 }
 
 } // namespace tallyra

@@ -8,6 +8,9 @@
 #include "app/life_cycle/app_lifecycle_manager.h"
 #include "app/log_out/log_out_cubit.h"
 #include "app/log_out/log_out_user.h"
+#include "app/network_connection/network_connection.h"
+#include "app/settings/app_settings_builder.h"
+#include "app/settings/app_settings_cubit.h"
 #include "app/user/user_manager.h"
 #include "core/state/spawn.h"
 #include "features/navigation/app_navigation.h"
@@ -95,6 +98,9 @@ TallyraSalesAppView::TallyraSalesAppView(TallyraSalesApp& root, QWidget* window)
     DeviceManager::instance().setGlobalBuildContext(this);
     window->setWindowTitle(QStringLiteral("Tallyra"));
 
+    // The theme and language of the settings, applied app-wide now and on every change.
+    new AppSettingsBuilder(
+        std::static_pointer_cast<AppSettingsCubit>(root.lookup<AppSettingsCubit>().shared_from_this()), this);
     const AppLanguageSource& language = root.lookup<AppLanguageSource>();
     LocalizationScope::instance().setAppLanguageCode(language.languageCode ? language.languageCode()
                                                                            : QStringLiteral("nb"));
@@ -172,6 +178,13 @@ TallyraSalesAppView::TallyraSalesAppView(TallyraSalesApp& root, QWidget* window)
         auto asking = lifecycle->onExitRequested();
         co_return co_await std::move(asking);
     });
+
+    // The offline dialog over everything, paused while the window is away.
+    QPointer<RootNavigator> navigatorGuard(m_navigator);
+    new NetworkConnectionListener(
+        std::static_pointer_cast<AppNetworkConnectionCubit>(root.lookup<AppNetworkConnectionCubit>().shared_from_this()),
+        appCubit, [navigatorGuard]() -> QWidget* { return navigatorGuard ? navigatorGuard->currentPage() : nullptr; },
+        this);
 
     // The listener makes the authentication controller, whose start may already decide the page.
     m_authListener = new GlobalAuthListener(root, m_navigator, this);

@@ -115,6 +115,16 @@ inline QColor sortArrowOnOption() { return QColor::fromRgba(0xFF36C2FF); }
 // A coin's tile.
 inline QColor coinBackground() { return QColor::fromRgba(0xFFFCD7AE); }
 
+// The app bar and the seller's page, the same in every theme: connected, not connected, the
+// environment badge, a change for the better, a lead over the next place, the chain theme's dialog.
+inline QColor connectedColor() { return QColor::fromRgba(0xFF066F2C); }
+inline QColor notConnectedColor() { return QColor::fromRgba(0xFFD5110F); }
+inline QColor environmentBadgeColor() { return QColor::fromRgba(0xFFF78707); }
+inline QColor changeGoodColor() { return QColor::fromRgba(0xFF089F3F); }
+inline QColor changeBadColor() { return QColor::fromRgba(0xFFD5110F); }
+inline QColor leadGapColor() { return QColor::fromRgba(0xFFB06612); }
+inline QColor chainThemeDialogBackground() { return QColor::fromRgba(0xFF000088); }
+
 // The sign-in background: a horizontal gradient with stops at 0, 0.25, 0.5, 0.75 and 1.
 inline QList<QColor> signInBackgroundStops()
 {

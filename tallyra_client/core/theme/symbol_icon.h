@@ -53,6 +53,14 @@ inline constexpr char32_t keyboardArrowDown = 0xE313;
 inline constexpr char32_t search = 0xE8B6;
 inline constexpr char32_t lock = 0xE897;
 inline constexpr char32_t lockOpen = 0xE898;
+// The app bar, the offline dialog and the seller's page.
+inline constexpr char32_t help = 0xE887;
+inline constexpr char32_t cloudDone = 0xE2BF;
+inline constexpr char32_t cloudOff = 0xE2C1;
+inline constexpr char32_t trophy = 0xEA65;
+inline constexpr char32_t arrowDropUp = 0xE5C7;
+inline constexpr char32_t arrowDropDown = 0xE5C5;
+inline constexpr char32_t horizontalRule = 0xF108;
 } // namespace ViewGlyph
 
 } // namespace tallyra

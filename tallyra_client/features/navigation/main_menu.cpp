@@ -805,7 +805,7 @@ void AppMainMenuDropdownOverlayWidget::render()
         return;
     ButtonOptions o;
     o.fixedWidth = 250;
-    o.icon = QString::fromUcs4(&ViewGlyph::list, 1);
+    o.symbol = ViewGlyph::list;
     o.labelMaxLines = 1;
     QPointer<QWidget> self(this);
     m_button = new GlobalButton(GlobalButtonKind::secondary, title, [self] {
