@@ -334,7 +334,7 @@ void AppBarWidget::refresh()
 
     delete m_badge;
     m_badge = new EnvironmentDisplayWidget(device.environment(), {EnvironmentENUM::developer, EnvironmentENUM::stage});
-    static_cast<QHBoxLayout*>(m_right->layout())->insertWidget(1, m_badge);
+    static_cast<QHBoxLayout*>(m_right->layout())->insertWidget(1, m_badge, 0, Qt::AlignVCenter);
     if (QToolButton* help = m_help)
         help->setToolTip(QString());
     m_connection->widget(0)->setToolTip(l.connectedToInternet());

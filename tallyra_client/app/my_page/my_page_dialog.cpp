@@ -453,7 +453,7 @@ MyPageView::MyPageView(std::shared_ptr<MyPageCubit> cubit, QWidget* parent) : QW
     headerRow->setSpacing(12);
     const std::optional<TenantUser>& tu = m_cubit->user().tenantUser;
     const QString name = tu ? tu->nameDisplayable() : QString();
-    m_avatar = myPageLabel(myPageInitials(name), theme.textTheme.titleMedium.withWeight(600).withColor(theme.palette.white));
+    m_avatar = myPageLabel(myPageInitials(name), theme.textTheme.titleMedium.withWeight(600).withColor(QColor(Qt::white)));
     m_avatar->setObjectName(QStringLiteral("myPageAvatar"));
     m_avatar->setFixedSize(46, 46);
     m_avatar->setAlignment(Qt::AlignCenter);
@@ -662,7 +662,10 @@ QCoro::Task<void> MyPageDialog::open(const QWidget* context)
     auto* dialog = new GlobalDialog(options, content);
     dialog->setObjectName(QStringLiteral("myPageDialog"));
     DialogLayer* layer = dialog->makeLayer();
-    layer->setProperty("tallyraInitialFocus", QVariant::fromValue<QWidget*>(view->basisSelector()));
+    // The chosen basis takes the focus.
+    auto* basis = static_cast<GlobalSegmentedRadioButtonsBase*>(view->basisSelector());
+    QWidget* initial = basis->segments().value(basis->selectedIndex().value_or(0), nullptr);
+    layer->setProperty("tallyraInitialFocus", QVariant::fromValue<QWidget*>(initial ? initial : basis));
     auto waiting = openLayer(context, layer);
     co_await std::move(waiting);
     cubit->close();

@@ -153,20 +153,20 @@ QCoro::Task<void> ChangeToVikmoThemeDialog::open(const QWidget* context)
             if (*frame)
                 (*frame)->pop();
         });
-    GlobalModalHeaderWidget::Options header;
-    header.title = QStringLiteral("Vikmo Mode");
-    header.backgroundColor = chainThemeDialogBackground();
-    header.foregroundColor = Qt::white;
-    header.onClose = [frame] {
-        if (*frame)
-            (*frame)->pop();
-    };
     GlobalDialogOptions options;
-    options.header = new GlobalModalHeaderWidget(header);
+    options.dialogTitle = QStringLiteral("Vikmo Mode");
     options.width = 560;
     options.backgroundColor = chainThemeDialogBackground();
     auto* dialog = new GlobalDialog(options, content);
     dialog->setObjectName(QStringLiteral("chainThemeDialog"));
+    // The header in the chain's colours too.
+    if (auto* header = qobject_cast<GlobalModalHeaderWidget*>(dialog->header())) {
+        QPalette hp = header->palette();
+        hp.setColor(QPalette::Window, chainThemeDialogBackground());
+        hp.setColor(QPalette::WindowText, Qt::white);
+        header->setPalette(hp);
+        ControlStyles::textStyle(header->titleLabel(), chainDialogText(20, 600));
+    }
     *frame = dialog;
     auto waiting = openLayer(context, dialog->makeLayer());
     co_await std::move(waiting);

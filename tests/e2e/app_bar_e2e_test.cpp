@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include "app/app_bar/app_bar_widget.h"
+#include "app/app_bar/change_pin_popover.h"
+#include "app/authenticated/authenticated_app.h"
+#include "app/login/view/login_form_user_widget.h"
+#include "app/login/view/login_page.h"
+#include "app/onboarding/onboarding_page.h"
+#include "app/settings/app_settings_cubit.h"
+#include "app/settings/app_settings_dialog.h"
+#include "app/user/user_manager.h"
+#include "core/state/spawn.h"
+#include "data/repository/auth_repository.h"
+#include "features/navigation/app_page_cubit.h"
+#include "l10n/localization_scope.h"
+#include "standin/server.h"
+#include "support/keys.h"
+#include "support/program_run.h"
+#include "support/pump.h"
+#include "support/run_task.h"
+#include "support/screenshot.h"
+#include "widgets/banner.h"
+#include "widgets/dialog_host.h"
+#include "widgets/dropdown_button.h"
+#include "widgets/text_field.h"
+
+using namespace tallyra;
+
+namespace {
+
+void typeAppBarKeys(const QString& text)
+{
+    for (QChar c : text) {
+        if (c.isDigit())
+            test::tap(Qt::Key(Qt::Key_0 + (c.unicode() - u'0')));
+        else
+            test::tap(Qt::Key(Qt::Key_A + (c.toLower().unicode() - u'a')));
+    }
+}
+
+class AppBarEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        LocalizationScope::instance().setAppLanguageCode(QStringLiteral("en"));
+        port = standin.listen(0);
+        qputenv("TALLYRA_BACKEND", QStringLiteral("http://localhost:%1/vx").arg(port).toUtf8());
+    }
+    void TearDown() override
+    {
+        qunsetenv("TALLYRA_BACKEND");
+        LocalizationScope::instance().setAppLanguageCode(QStringLiteral("nb"));
+    }
+    LoginFormUserWidget* loginForm(test::ProgramRun& run)
+    {
+        auto* page = run.navigator() ? qobject_cast<LoginPage*>(run.navigator()->currentPage()) : nullptr;
+        return page && page->view() ? page->view()->body()->keyboardForm() : nullptr;
+    }
+    void linkAndSignIn(test::ProgramRun& run)
+    {
+        auto* onboarding = qobject_cast<OnboardingPage*>(run.navigator()->currentPage());
+        ASSERT_TRUE(onboarding);
+        typeAppBarKeys(QStringLiteral("demo1234"));
+        test::tap(Qt::Key_Return);
+        typeAppBarKeys(QStringLiteral("1001"));
+        test::tap(Qt::Key_Return);
+        typeAppBarKeys(QStringLiteral("1234"));
+        test::tap(Qt::Key_Return, Qt::ControlModifier);
+        ASSERT_TRUE(test::pumpUntil([&] { return onboarding->view()->successView() != nullptr; }, 10000));
+        test::tap(Qt::Key_Return);
+        ASSERT_TRUE(test::pumpUntil([&] { return loginForm(run) != nullptr; }, 10000));
+        typeAppBarKeys(QStringLiteral("1001"));
+        test::tap(Qt::Key_Return);
+        typeAppBarKeys(QStringLiteral("1234"));
+        test::tap(Qt::Key_Return);
+        ASSERT_TRUE(test::pumpUntil([&] { return page(run) != nullptr; }, 10000));
+        ASSERT_TRUE(test::pumpUntil([&] { return run.root().lookup<AppPageCubit>().state().initState.isComplete(); },
+                                    10000));
+        test::pumpEvents(50);
+    }
+    AuthenticatedApp* page(test::ProgramRun& run) { return qobject_cast<AuthenticatedApp*>(run.navigator()->currentPage()); }
+    AppBarWidget* bar(test::ProgramRun& run) { return page(run) ? page(run)->findChild<AppBarWidget*>() : nullptr; }
+    QString folder() const { return dir.filePath(QStringLiteral("data")); }
+
+    QTemporaryDir dir;
+    standin::StandinServer standin;
+    quint16 port = 0;
+};
+
+} // namespace
+
+TEST_F(AppBarEndToEnd, TheSettingsSaveSwedishAndTheInterfaceSwitches)
+{
+    test::ProgramRun run(folder());
+    ASSERT_NO_FATAL_FAILURE(linkAndSignIn(run));
+    ASSERT_TRUE(bar(run));
+    // The demo user speaks Norwegian.
+    EXPECT_EQ(run.root().lookup<AppSettingsCubit>().state().languageCode, u"nb");
+    EXPECT_TRUE(bar(run)->userItem()->text().startsWith(u"Bruker"));
+    test::screenshot(&run.window(), QStringLiteral("e2e_app_bar"));
+
+    spawn(AppSettingsOpenDialog::open(page(run)), QStringLiteral("AppBarEndToEnd"));
+    ASSERT_TRUE(test::pumpUntil([&] { return DialogHost::of(page(run))->top() != nullptr; }));
+    auto* view = DialogHost::of(page(run))->top()->findChild<AppSettingsView*>();
+    ASSERT_TRUE(view);
+    static_cast<GlobalDropDownButtonBase*>(view->languageField())->face()->setFocus();
+    test::pumpEvents(20);
+    test::tap(Qt::Key_Return);
+    test::pumpEvents(200);
+    typeAppBarKeys(QStringLiteral("sv"));
+    test::pumpEvents(50);
+    test::tap(Qt::Key_Return);
+    test::pumpEvents(200);
+    EXPECT_EQ(static_cast<GlobalDropDownButtonWidget<QString>*>(view->languageField())->value(),
+              std::optional<QString>(QStringLiteral("sv")));
+    test::tap(Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(test::pumpUntil([&] { return run.root().lookup<AppSettingsCubit>().state().languageCode == u"sv"; }));
+    test::pumpEvents(50);
+    EXPECT_EQ(DialogHost::of(page(run))->top(), nullptr);
+    EXPECT_EQ(LocalizationScope::instance().appLanguageCode(), u"sv");
+    EXPECT_EQ(UserManager::instance().user().languageCode, u"sv");
+    EXPECT_TRUE(bar(run)->userItem()->text().startsWith(u"Användare")) << bar(run)->userItem()->text().toStdString();
+}
+
+TEST_F(AppBarEndToEnd, APinChangeIsAcceptedAndTheNextSignInNeedsTheNewPin)
+{
+    test::ProgramRun run(folder());
+    ASSERT_NO_FATAL_FAILURE(linkAndSignIn(run));
+    ASSERT_TRUE(bar(run));
+    spawn(openChangePinPopover(bar(run)->userItem()), QStringLiteral("AppBarEndToEnd.pin"));
+    ASSERT_TRUE(test::pumpUntil([&] { return DialogHost::of(page(run))->top() != nullptr; }));
+    auto* popover = DialogHost::of(page(run))->top()->findChild<ChangePinPopover*>();
+    ASSERT_TRUE(popover);
+    typeAppBarKeys(QStringLiteral("1234"));
+    test::tap(Qt::Key_Return);
+    typeAppBarKeys(QStringLiteral("4321"));
+    test::tap(Qt::Key_Return);
+    typeAppBarKeys(QStringLiteral("4321"));
+    test::tap(Qt::Key_Return);
+    ASSERT_TRUE(test::pumpUntil([&] { return DialogHost::of(page(run))->top() == nullptr; }, 10000));
+    EXPECT_EQ(UserManager::instance().user().password, u"4321");
+
+    AuthRepository& auth = run.root().lookup<AuthRepository>();
+    EXPECT_THROW(test::runTask(auth.confirmPassword(QStringLiteral("1234"), QStringLiteral("1001"))), std::exception);
+    EXPECT_FALSE(test::runTask(auth.confirmPassword(QStringLiteral("4321"), QStringLiteral("1001"))).isEmpty());
+}
