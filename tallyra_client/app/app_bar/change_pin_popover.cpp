@@ -142,6 +142,9 @@ void ChangePinPopover::render()
 
 void ChangePinPopover::applyHold()
 {
+    // The hold builder builds once before the button exists.
+    if (!m_confirm)
+        return;
     const PinHold h = hold();
     m_current->setFieldEnabled(h.kind == PinHoldENUM::none);
     m_confirm->setButtonDisabled(h.isHeld());

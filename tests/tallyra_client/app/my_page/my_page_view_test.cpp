@@ -205,11 +205,14 @@ TEST_F(MyPageViewTest, NarrowGridHasOneColumn)
     auto cubit = MyPageCubit::create(root.root().lookup<MyPageBackend>(), device.user().user());
     test::pumpEvents(20);
     MyPageStatsGridWidget grid(cubit);
+    grid.show();
     grid.resize(359, 400);
+    test::pumpEvents(10);
     EXPECT_EQ(grid.columns(), 1);
     ASSERT_EQ(grid.tiles().size(), 6);
     EXPECT_EQ(grid.tiles().at(1)->geometry().top(), MyPageStatTileWidget::kHeight + 1);
     grid.resize(360, 400);
+    test::pumpEvents(10);
     EXPECT_EQ(grid.columns(), 2);
     EXPECT_EQ(grid.tiles().at(1)->geometry().top(), 0);
 }
@@ -271,6 +274,10 @@ TEST_F(MyPageViewTest, ChangePinChecksInOrderAndWaitsAfterARefusal)
     vc->advance(1000);
     test::pumpEvents(20);
     EXPECT_TRUE(popover->notice()->text().contains(u"0:02")) << popover->notice()->text().toStdString();
+    // The current PIN is disabled during the wait, so the focus went to the new PIN; moved away
+    // from the new PINs, it comes back to the current PIN when the wait ends.
+    EXPECT_TRUE(popover->newPin()->field()->editor()->hasFocus());
+    popover->newPin()->field()->editor()->clearFocus();
     vc->advance(2100);
     test::pumpEvents(40);
     EXPECT_TRUE(popover->confirmButton()->isEnabled());
