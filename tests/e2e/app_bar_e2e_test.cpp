@@ -1,17 +1,25 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "app/app_bar/app_bar_widget.h"
 #include "app/app_bar/change_pin_popover.h"
 #include "app/authenticated/authenticated_app.h"
 #include "app/login/view/login_form_user_widget.h"
 #include "app/login/view/login_page.h"
+#include "app/my_page/my_page_cubit.h"
+#include "app/my_page/my_page_dialog.h"
 #include "app/onboarding/onboarding_page.h"
 #include "app/settings/app_settings_cubit.h"
 #include "app/settings/app_settings_dialog.h"
 #include "app/user/user_manager.h"
 #include "core/state/spawn.h"
+#include "core/time/clock.h"
+#include "core/time/date_utils.h"
+#include "data/models/reports/store_turnover_response.h"
+#include "data/models/reports/tenant_user_report_turnover.h"
+#include "data/repository/reports_repository.h"
 #include "data/repository/auth_repository.h"
 #include "features/navigation/app_page_cubit.h"
 #include "l10n/localization_scope.h"
@@ -22,6 +30,7 @@
 #include "support/run_task.h"
 #include "support/screenshot.h"
 #include "widgets/banner.h"
+#include "widgets/choice_controls.h"
 #include "widgets/dialog_host.h"
 #include "widgets/dropdown_button.h"
 #include "widgets/text_field.h"
@@ -145,4 +154,50 @@ TEST_F(AppBarEndToEnd, APinChangeIsAcceptedAndTheNextSignInNeedsTheNewPin)
     AuthRepository& auth = run.root().lookup<AuthRepository>();
     EXPECT_THROW(test::runTask(auth.confirmPassword(QStringLiteral("1234"), QStringLiteral("1001"))), std::exception);
     EXPECT_FALSE(test::runTask(auth.confirmPassword(QStringLiteral("4321"), QStringLiteral("1001"))).isEmpty());
+}
+
+TEST_F(AppBarEndToEnd, MyPageOfTheDemoSellerShowsTheSeededFiguresAndItsPlace)
+{
+    test::ProgramRun run(folder());
+    ASSERT_NO_FATAL_FAILURE(linkAndSignIn(run));
+    ASSERT_TRUE(bar(run));
+    QTest::mouseClick(bar(run)->userItem(), Qt::LeftButton, {}, QPoint(5, 5));
+    ASSERT_TRUE(test::pumpUntil([&] { return DialogHost::of(page(run))->top() != nullptr; }));
+    auto* view = DialogHost::of(page(run))->top()->findChild<MyPageView*>();
+    ASSERT_TRUE(view);
+    // This month: the seeded sales of the last 60 days fall in it unless it began today.
+    auto* period = static_cast<GlobalSegmentedRadioButtonsBase*>(view->periodSelector());
+    QTest::mouseClick(period->segments().at(2), Qt::LeftButton);
+    ASSERT_TRUE(test::pumpUntil([&] { return view->grid()->tiles().size() == 6; }, 10000));
+    ASSERT_TRUE(test::pumpUntil([&] { return !view->leaderboard()->lineTexts().isEmpty(); }, 10000));
+    test::pumpEvents(100);
+
+    // The same reports straight from the stand-in.
+    const TallyraUser user = UserManager::instance().user();
+    const DateRange range = dateRange(MyPagePeriodENUM::thisMonth, appClock().now().toLocalTime());
+    ReportsRepository& reports = run.root().lookup<ReportsRepository>();
+    StoreTurnoverOptions options;
+    options.storeUids = QList<QString>{user.storeUid};
+    options.tenantUserUid = user.tenantUser->tenantUserUid;
+    options.useCacheIfValid = false;
+    const StoreTurnoverResponse mine = test::runTask(reports.getTurnoverReportForStores(
+        api::DateTime::fromQDateTime(*range.start), user.tenantUid, api::DateTime::fromQDateTime(*range.end), options));
+    const TenantUserReportTurnoverResponse sellers = test::runTask(reports.getTurnoverReportForUsers(
+        api::DateTime::fromQDateTime(*range.start), user.storeUid, user.tenantUid, api::DateTime::fromQDateTime(*range.end)));
+    EXPECT_EQ(view->grid()->tiles().first()->figure().value, myPageAmount(mine.total.turnoverAmount));
+    EXPECT_EQ(view->grid()->tiles().at(3)->figure().value, QString::number(mine.total.orderCount));
+    const QList<MyPageSeller> ranked =
+        MyPageSeller::rank(sellers.items, MyPageBasisENUM::turnover, user.tenantUser->tenantUserUid);
+    ASSERT_GE(ranked.size(), 3);
+    bool found = false;
+    for (const QString& line : view->leaderboard()->lineTexts())
+        if (line.contains(u"(")) {
+            for (const MyPageSeller& s : ranked)
+                if (s.isMe) {
+                    found = true;
+                    EXPECT_TRUE(line.contains(myPageAmount(s.amount))) << line.toStdString();
+                }
+        }
+    EXPECT_TRUE(found);
+    test::screenshot(&run.window(), QStringLiteral("e2e_my_page"));
 }
