@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 
 #include "app/user/user_manager.h"
 #include "core/keyboard/key_router.h"
@@ -10,18 +11,26 @@
 #include "data/models/tallyra_user.h"
 #include "data/models/tenant_user.h"
 #include "data/repository/device_repository.h"
+#include "data/repository/product_repository.h"
 #include "data/repository/repository_holder.h"
+#include "data/repository/stock_repository.h"
 #include "data/repository/warehouse_repository.h"
 #include "features/serialnumber/serialnumber_input/serialnumber_input_dialog.h"
 #include "features/serialnumber/serialnumber_input_handler.h"
 #include "features/serialnumber/serialnumber_input_service.h"
+#include "features/warehouse/select_warehouse_with_access_dialog.h"
+#include "features/warehouse/select_warehouse_with_access_dropdown.h"
 #include "support/client_harness.h"
 #include "support/keys.h"
 #include "support/qstring_printer.h"
 #include "support/run_task.h"
 #include "widgets/banner.h"
+#include "widgets/choice_controls.h"
 #include "widgets/dialog_host.h"
+#include "widgets/dropdown_button.h"
 #include "widgets/global_dialog.h"
+#include "widgets/list_tiles.h"
+#include "widgets/rich_text.h"
 #include "widgets/text_field.h"
 
 using namespace tallyra;
@@ -167,6 +176,115 @@ TEST_F(SerialnumberEndToEnd, ARequestForTwoPiecesIsAnsweredThroughTheHandler)
     test::pumpUntil([&] { return result.has_value(); });
     ASSERT_TRUE(result);
     EXPECT_FALSE(result->isValid()) << "dismissed";
+}
+
+TEST_F(SerialnumberEndToEnd, TheWarehouseDialogListsTheDemoWarehousesWithTheirStock)
+{
+    SelectWarehouseWithAccessDialogOptions o;
+    o.productUid = QStringLiteral("product-bike-1");
+    o.storeUid = QStringLiteral("store-demo-1");
+    o.subtitle = QStringLiteral("Trek Marlin 5, 1 pcs");
+    WarehousePickerRepositories readers{repositories.productRepository(), repositories.stockRepository(),
+                                        repositories.warehouseRepository()};
+    bool closed = false;
+    std::optional<SelectWarehouseResult> result;
+    auto body = [&]() -> QCoro::Task<void> {
+        auto dialog = SelectWarehouseWithAccessDialog::open(&window, readers, o);
+        result = co_await std::move(dialog);
+        closed = true;
+    };
+    auto running = body();
+    // Each tile as "title: figures".
+    auto tiles = [&] {
+        QStringList out;
+        DialogLayer* top = DialogHost::of(&window)->top();
+        if (!top)
+            return out;
+        for (auto* t : top->findChildren<GlobalListTileWidget*>("warehouseTile")) {
+            QStringList figures;
+            for (auto* f : t->findChildren<RichTextView*>())
+                figures << f->text();
+            out << t->options().title.value_or(QString()) + u": " + figures.join(u", ");
+        }
+        return out;
+    };
+    auto named = [&](const char* name) { return DialogHost::of(&window)->top()->findChild<QWidget*>(name); };
+    ASSERT_TRUE(test::pumpUntil([&] { return tiles().size() == 2; }, 5000)) << tiles().join(" | ").toStdString();
+    EXPECT_EQ(tiles(), (QStringList{"Storgata Lager: 3 in stock, 0 reserved", "Storgata Bakrom: 0 in stock, 0 reserved"}))
+        << "deliver: the store's own warehouses, its default one first";
+    EXPECT_FALSE(named("warehouseOtherLocations"));
+    EXPECT_FALSE(named("warehouseNoStockNote")->isVisible()) << "three in Storgata Lager";
+
+    // Unticking "Deliver on payment" lists the warehouses the store may reserve in.
+    auto* box = static_cast<GlobalCheckboxWidget*>(named("warehouseDeliverNow"));
+    box->box()->setFocus();
+    test::tap(Qt::Key_Space);
+    ASSERT_TRUE(test::pumpUntil([&] { return tiles().size() == 3; }, 5000)) << tiles().join(" | ").toStdString();
+    EXPECT_EQ(tiles(), (QStringList{"Storgata Lager: 3 in stock, 0 reserved", "Storgata Bakrom: 0 in stock, 0 reserved",
+                                    "Bryggen - Lager: 1 in stock, 0 reserved"}));
+    ASSERT_TRUE(named("warehouseOtherLocations"));
+    for (auto* t : DialogHost::of(&window)->top()->findChildren<GlobalListTileWidget*>("warehouseTile"))
+        if (t->property("warehouseUid") == "warehouse-demo-2")
+            t->setFocus();
+    test::tap(Qt::Key_Return);
+    ASSERT_TRUE(test::pumpUntil([&] { return closed; }));
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->warehouse, (WarehouseInfo{QStringLiteral("Bryggen Lager"), QStringLiteral("warehouse-demo-2")}));
+    EXPECT_FALSE(result->isNow);
+}
+
+TEST_F(SerialnumberEndToEnd, AUnitIsCheckedInTheWarehouseChosenInTheDialog)
+{
+    SerialnumberInputDialogOptions o;
+    o.productName = QStringLiteral("Trek Marlin 5");
+    o.productUid = QStringLiteral("product-bike-1");
+    o.showWarehouseSelection = true;
+    bool closed = false;
+    std::optional<SerialnumberInputDialogResult> result;
+    auto body = [&]() -> QCoro::Task<void> {
+        auto dialog = SerialnumberInputDialog::open(&window, repositories.warehouseRepository(), o);
+        result = co_await std::move(dialog);
+        closed = true;
+    };
+    auto running = body();
+    DialogLayer* top = DialogHost::of(&window)->top();
+    ASSERT_TRUE(top);
+    auto* choice = top->findChild<SelectWarehouseWithAccessDropdown*>("serialnumberWarehouse");
+    ASSERT_TRUE(choice);
+    ASSERT_TRUE(test::pumpUntil([&] { return choice->showsWarehouses(); }, 5000));
+    GlobalDropDownButtonBase* list = choice->field();
+    ASSERT_EQ(list->listCount(), 2);
+    EXPECT_EQ(list->listLabel(0), "Storgata Lager");
+    EXPECT_EQ(list->listLabel(1), "Storgata Bakrom");
+    EXPECT_EQ(list->face()->shownText(), "Storgata Lager");
+
+    test::tap(Qt::Key_Tab, Qt::ShiftModifier);
+    ASSERT_EQ(QApplication::focusWidget(), list->face());
+    test::tap(Qt::Key_Return);
+    ASSERT_TRUE(test::pumpUntil([&] { return list->isMenuOpen() && list->menu(); }));
+    test::pumpEvents(150);
+    test::tap(Qt::Key_Down);
+    test::tap(Qt::Key_Return);
+    ASSERT_TRUE(test::pumpUntil([&] { return !list->isMenuOpen(); }));
+    EXPECT_EQ(list->face()->shownText(), "Storgata Bakrom");
+    test::tap(Qt::Key_Tab);
+    test::typeText("TM5-1001");
+    test::tap(Qt::Key_Return);
+    ASSERT_TRUE(test::pumpUntil([&] { return closed || !field("serialnumberField")->shownError().isEmpty(); }, 5000));
+    EXPECT_EQ(field("serialnumberField")->shownError(), "The serial number does not exist in this warehouse")
+        << "that unit is in Storgata Lager";
+    test::tap(Qt::Key_Tab, Qt::ShiftModifier);
+    test::tap(Qt::Key_Return);
+    ASSERT_TRUE(test::pumpUntil([&] { return list->isMenuOpen() && list->menu(); }));
+    test::pumpEvents(150);
+    test::tap(Qt::Key_Up);
+    test::tap(Qt::Key_Return);
+    ASSERT_TRUE(test::pumpUntil([&] { return !list->isMenuOpen(); }));
+    test::tap(Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(test::pumpUntil([&] { return closed; }, 5000));
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->serialnumber, "TM5-1001");
+    EXPECT_EQ(result->warehouseUid, "warehouse-demo-1");
 }
 
 } // namespace

@@ -11,23 +11,13 @@
 #include "data/models/stock/warehouse_stock_details.h"
 #include "data/models/warehouse/warehouse.h"
 #include "data/models/warehouse/warehouse_access.h"
+#include "features/dropdowns/warehouse_info.h"
 #include "widgets/dropdown_button.h"
 
 namespace tallyra {
 
 class StockRepository;
 class WarehouseRepository;
-struct OrderItem;
-
-// A warehouse as its name and uid.
-struct WarehouseInfo {
-    QString name;
-    QString uid;
-
-    static WarehouseInfo fromWarehouseStockDetails(const WarehouseStockDetails& details);
-    static WarehouseInfo fromOrderItem(const OrderItem& item);
-    bool operator==(const WarehouseInfo&) const = default;
-};
 
 struct FutureWarehouseAccessDropdownOptions {
     const WarehouseRepository* warehouseRepository = nullptr;

@@ -31,15 +31,30 @@ std::optional<SupplyForecastItem> SelectWarehouseWithAccessState::supplyForecast
 std::shared_ptr<SelectWarehouseWithAccessCubit> SelectWarehouseWithAccessCubit::create(
     WarehousePickerRepositories repositories, Params params)
 {
+    return started({std::move(repositories.products), std::move(repositories.stock), std::move(repositories.warehouses)},
+                   std::move(params));
+}
+
+std::shared_ptr<SelectWarehouseWithAccessCubit> SelectWarehouseWithAccessCubit::createWithoutProduct(
+    WarehouseRepository warehouses, Params params)
+{
+    params.productUid.reset();
+    params.productType.reset();
+    params.enableSupplyForecast = false;
+    return started({std::nullopt, std::nullopt, std::move(warehouses)}, std::move(params));
+}
+
+std::shared_ptr<SelectWarehouseWithAccessCubit> SelectWarehouseWithAccessCubit::started(Readers readers, Params params)
+{
     auto cubit = std::shared_ptr<SelectWarehouseWithAccessCubit>(
-        new SelectWarehouseWithAccessCubit(std::move(repositories), std::move(params)));
+        new SelectWarehouseWithAccessCubit(std::move(readers), std::move(params)));
     spawn(cubit->onInit(), QStringLiteral("SelectWarehouseWithAccessCubit"));
     return cubit;
 }
 
-SelectWarehouseWithAccessCubit::SelectWarehouseWithAccessCubit(WarehousePickerRepositories repositories, Params params)
+SelectWarehouseWithAccessCubit::SelectWarehouseWithAccessCubit(Readers readers, Params params)
     : Cubit(SelectWarehouseWithAccessState{{}, {}, params.accessRole, {}, params.isNow, params.isReturn}),
-      m_repositories(std::move(repositories)), m_params(std::move(params))
+      m_repositories(std::move(readers)), m_params(std::move(params))
 {
 }
 
@@ -53,14 +68,14 @@ QCoro::Task<void> SelectWarehouseWithAccessCubit::onInit()
         emit(std::move(next));
     }
     const QString tenantUid = DeviceManager::instance().deviceInfo().tenantInfo.tenantUid;
-    const WarehousePickerRepositories repos = m_repositories;
+    const Readers repos = m_repositories;
     std::optional<WarehouseRows> rows;
     std::exception_ptr failure;
     bool readSupply = false;
     try {
         auto accessCall = repos.warehouses.listWarehouseAccess(m_params.storeUid, tenantUid, state().accessRole);
         const WarehouseAccessListResponse access = co_await std::move(accessCall);
-        if (!m_params.productUid) {
+        if (!m_params.productUid || !repos.stock) {
             WarehouseRows made;
             for (const WarehouseAccess& a : access.items)
                 made.append(WarehouseStockDetails::fromWarehouseAccess(a));
@@ -70,7 +85,7 @@ QCoro::Task<void> SelectWarehouseWithAccessCubit::onInit()
             request.productUids = {*m_params.productUid};
             for (const WarehouseAccess& a : access.items)
                 request.warehouseUids.append(a.warehouseUid);
-            auto stockCall = repos.stock.getStockListForProductsAndLocations(request, tenantUid);
+            auto stockCall = repos.stock->getStockListForProductsAndLocations(request, tenantUid);
             const ProductSearchStockListResponse stock = co_await std::move(stockCall);
             // No entry for the product counts as no warehouse at all.
             rows = stock.items.isEmpty() ? WarehouseRows{} : stock.items.first().warehouseStockDetails;
@@ -117,7 +132,7 @@ QCoro::Task<void> SelectWarehouseWithAccessCubit::onInit()
 
 QCoro::Task<void> SelectWarehouseWithAccessCubit::readSupplyForecast(quint64 load)
 {
-    if (!m_params.enableSupplyForecast || !m_params.productUid)
+    if (!m_params.enableSupplyForecast || !m_params.productUid || !m_repositories.products)
         co_return;
     const DeviceInfo& info = DeviceManager::instance().deviceInfo();
     if (!info.tenantHasBrannexDirectExtension())
@@ -128,7 +143,7 @@ QCoro::Task<void> SelectWarehouseWithAccessCubit::readSupplyForecast(quint64 loa
         next.supplyForecastItem = AsyncData<SupplyForecastItem>::inProgress();
         emit(std::move(next));
     }
-    const ProductRepository products = m_repositories.products;
+    const ProductRepository products = *m_repositories.products;
     const QString productUid = *m_params.productUid;
     std::optional<SupplyForecastListResponse> answer;
     std::exception_ptr failure;

@@ -59,6 +59,9 @@ public:
 
     // Starts the first load at once.
     static std::shared_ptr<SelectWarehouseWithAccessCubit> create(WarehousePickerRepositories repositories, Params params);
+    // The access list alone, without a product's stock or forecast: the warehouse dropdown's.
+    static std::shared_ptr<SelectWarehouseWithAccessCubit> createWithoutProduct(WarehouseRepository warehouses,
+                                                                                Params params);
 
     QCoro::Task<void> onInit();
     void onDeliverNowChanged(bool value);
@@ -66,10 +69,17 @@ public:
     const Params& params() const { return m_params; }
 
 private:
-    SelectWarehouseWithAccessCubit(WarehousePickerRepositories repositories, Params params);
+    // Product and stock are read only for a product.
+    struct Readers {
+        std::optional<ProductRepository> products;
+        std::optional<StockRepository> stock;
+        WarehouseRepository warehouses;
+    };
+    SelectWarehouseWithAccessCubit(Readers readers, Params params);
+    static std::shared_ptr<SelectWarehouseWithAccessCubit> started(Readers readers, Params params);
     QCoro::Task<void> readSupplyForecast(quint64 load);
 
-    WarehousePickerRepositories m_repositories;
+    Readers m_repositories;
     Params m_params;
     quint64 m_loads = 0;
 };

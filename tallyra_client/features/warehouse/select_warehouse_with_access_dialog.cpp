@@ -118,7 +118,7 @@ QWidget* warehousePickerTile(const std::shared_ptr<WarehouseDialogParts>& parts,
     const QString name = row.warehouseName;
     o.onTap = [weak, uid, name] {
         if (auto p = weak.lock())
-            p->choose({uid, name, p->cubit->state().isNow});
+            p->choose({WarehouseInfo{name, uid}, p->cubit->state().isNow});
     };
     auto* tile = new GlobalListTileWidget(o);
     tile->setObjectName(QStringLiteral("warehouseTile"));
@@ -244,7 +244,7 @@ QCoro::Task<std::optional<SelectWarehouseResult>> SelectWarehouseWithAccessDialo
         auto* confirm = GlobalButtonPrimary::submit(
             [weak] {
                 if (auto p = weak.lock())
-                    p->choose({QString(), QString(), p->cubit->state().isNow});
+                    p->choose({WarehouseInfo{}, p->cubit->state().isNow});
             },
             {.expandWidth = true});
         confirm->setObjectName(QStringLiteral("warehouseConfirm"));

@@ -6,14 +6,14 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "features/dropdowns/warehouse_info.h"
 #include "features/warehouse/select_warehouse_with_access_cubit.h"
 
 namespace tallyra {
 
 // The warehouse chosen in the picker and whether the piece goes out (or comes in) at once.
 struct SelectWarehouseResult {
-    QString warehouseUid;
-    QString warehouseName;
+    WarehouseInfo warehouse;
     bool isNow = false;
     bool operator==(const SelectWarehouseResult&) const = default;
 };

@@ -11,6 +11,7 @@
 #include "core/theme/app_theme.h"
 #include "core/ui/keyboard_traversal.h"
 #include "features/serialnumber/serialnumber_item.h"
+#include "features/warehouse/select_warehouse_with_access_dropdown.h"
 #include "l10n/app_localizations.h"
 #include "widgets/amount_fields.h"
 #include "widgets/buttons.h"
@@ -94,6 +95,8 @@ QCoro::Task<std::optional<SerialnumberInputDialogResult>> SerialnumberInputDialo
     params.skipAvailabilityCheck = options.skipAvailabilityCheck;
     params.initialValue = options.initialValue;
     params.showReserveStockOption = options.showReserveStockOption;
+    const QString shownWarehouseUid = params.defaultWarehouseUid;
+    const WarehouseRepository accessReader = warehouses;
     parts->cubit = SerialnumberInputCubit::create(std::move(warehouses), std::move(params));
     const auto cubit = parts->cubit;
 
@@ -119,6 +122,21 @@ QCoro::Task<std::optional<SerialnumberInputDialogResult>> SerialnumberInputDialo
                                                .checkboxFirst = true});
         reserveBox->setObjectName(QStringLiteral("serialnumberReserveCheckbox"));
         column->addWidget(reserveBox);
+    }
+
+    if (options.showWarehouseSelection) {
+        SelectWarehouseWithAccessDropdownOptions choice;
+        choice.storeUid = DeviceManager::instance().deviceInfo().storeInfo.storeUid;
+        choice.accessRole = options.availabilityType == AvailabilityTypeENUM::receive ? WarehouseAccessRoleENUM::receive
+                                                                                       : WarehouseAccessRoleENUM::deliver;
+        // The warehouse checked until the user chooses another.
+        choice.selectedWarehouseUid = shownWarehouseUid;
+        choice.onChanged = [cubit](const std::optional<WarehouseStockDetails>& row) {
+            cubit->onWarehouseUidChanged(row ? row->warehouseUid : QString());
+        };
+        auto* warehouseChoice = new SelectWarehouseWithAccessDropdown(accessReader, std::move(choice));
+        warehouseChoice->setObjectName(QStringLiteral("serialnumberWarehouse"));
+        column->addWidget(warehouseChoice);
     }
 
     auto submit = [parts](const QString& text) { spawn(submitSerialEntry(parts, text), QStringLiteral("SerialnumberInputDialog")); };

@@ -30,6 +30,8 @@ struct SerialnumberInputDialogOptions {
     std::optional<QString> serialnumberToCompareWith;
     // Shows the reserve check box, starting at this reserve value.
     std::optional<bool> showReserveStockOption;
+    // Lets the user choose the warehouse among those of the device's store they may use.
+    bool showWarehouseSelection = false;
     bool skipAvailabilityCheck = false;
     QStringList unavailableSerialnumbers;
 };

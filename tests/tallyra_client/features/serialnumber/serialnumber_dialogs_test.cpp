@@ -3,14 +3,18 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QUrlQuery>
 
 #include "features/serialnumber/multi_serialnumber_input/multi_serialnumber_input_dialog.h"
 #include "features/serialnumber/multi_serialnumber_input/multi_serialnumber_input_table_cell.h"
 #include "features/serialnumber/serialnumber_input/serialnumber_input_dialog.h"
+#include "features/warehouse/select_warehouse_with_access_dropdown.h"
 #include "serial_test_support.h"
+#include "support/repository_cases.h"
 #include "support/run_task.h"
 #include "widgets/buttons.h"
 #include "widgets/choice_controls.h"
+#include "widgets/dropdown_button.h"
 
 using namespace tallyra;
 
@@ -212,6 +216,55 @@ TEST_F(SingleSerialDialogTest, AClearedWarehouseChoiceIsRefusedBeforeAnyCall)
     cubit->onReserveStockToggled();
     EXPECT_EQ(cubit->state().reserveStock, false) << "none counts as reserved, so it turns false";
     EXPECT_TRUE(cubit->state().validationState.isIdle());
+}
+
+TEST_F(SingleSerialDialogTest, TheChosenWarehouseIsCheckedAndReturned)
+{
+    SerialnumberInputDialogOptions o;
+    o.availabilityType = AvailabilityTypeENUM::receive;
+    o.showWarehouseSelection = true;
+    openSingle(o);
+    auto* choice = find<SelectWarehouseWithAccessDropdown>("serialnumberWarehouse");
+    ASSERT_TRUE(choice);
+    ASSERT_EQ(client->held.size(), 1);
+    EXPECT_EQ(client->encodedPath(0), "/tenants/tenant-s/stores/store-s/warehouses/access");
+    EXPECT_EQ(QUrlQuery(client->held[0].url).queryItemValue("warehouseRole"), "RECEIVE");
+    EXPECT_FALSE(choice->showsWarehouses()) << "an empty field while the list loads";
+    client->answer(0, 200, test::fixtureAnswer("warehouse_picker", "access_deliver.json"));
+    ASSERT_TRUE(test::pumpUntil([&] { return choice->showsWarehouses(); }));
+    GlobalDropDownButtonBase* field = choice->field();
+    EXPECT_EQ(field->face()->shownText(), "Butikk") << "the warehouse checked until another is chosen";
+    auto* serialField = find<GlobalTextFieldWidget>("serialnumberField");
+    EXPECT_EQ(QApplication::focusWidget(), serialField->editor()) << "the entry keeps the focus";
+
+    test::tap(Qt::Key_Tab, Qt::ShiftModifier);
+    ASSERT_EQ(QApplication::focusWidget(), field->face());
+    test::tap(Qt::Key_Return);
+    ASSERT_TRUE(test::pumpUntil([&] { return field->isMenuOpen() && field->menu()->searchField() &&
+                                             QApplication::focusWidget() == field->menu()->searchField(); }));
+    test::typeText("bakr");
+    test::tap(Qt::Key_Return);
+    ASSERT_TRUE(test::pumpUntil([&] { return !field->isMenuOpen(); }));
+    EXPECT_EQ(field->face()->shownText(), "Bakrom");
+
+    test::tap(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), serialField->editor());
+    scan("SN-77");
+    ASSERT_TRUE(test::pumpUntil([&] { return client->held.size() == 2; }));
+    EXPECT_EQ(client->encodedPath(1), "/tenants/tenant-s/stores/store-s/warehouses/wh-back/stock/prod-7/serialnumbers/SN-77");
+    client->refuse(1, "ErrWarehouseProductSerialExists");
+    test::pumpEvents(30);
+    EXPECT_EQ(errorOf("serialnumberField"), "The serial number is already in stock");
+    shoot("serialnumber_single_warehouse_choice");
+    test::tap(Qt::Key_Backspace);
+    test::typeText("8");
+    test::tap(Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(test::pumpUntil([&] { return client->held.size() == 3; }));
+    client->answer(2, 200);
+    ASSERT_TRUE(waitClosed());
+    ASSERT_TRUE(probe.result);
+    EXPECT_EQ(probe.result->serialnumber, "SN-78");
+    EXPECT_EQ(probe.result->warehouseUid, "wh-back");
 }
 
 class MultiSerialDialogTest : public test::SerialWindowTest {

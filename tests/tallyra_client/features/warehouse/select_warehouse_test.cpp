@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QUrlQuery>
+#include <QVBoxLayout>
 
 #include "app/device/device_manager.h"
 #include "core/keyboard/key_router.h"
@@ -12,6 +13,7 @@
 #include "data/models/tenant.h"
 #include "features/warehouse/select_warehouse_with_access_cubit.h"
 #include "features/warehouse/select_warehouse_with_access_dialog.h"
+#include "features/warehouse/select_warehouse_with_access_dropdown.h"
 #include "support/device_context_fixture.h"
 #include "support/keys.h"
 #include "support/pump.h"
@@ -21,6 +23,7 @@
 #include "support/screenshot.h"
 #include "widgets/choice_controls.h"
 #include "widgets/dialog_host.h"
+#include "widgets/dropdown_button.h"
 #include "widgets/global_dialog.h"
 #include "widgets/list_tiles.h"
 
@@ -271,8 +274,8 @@ TEST_F(SelectWarehouseDialogTest, TilesShowStockAndOtherLocationsAndEnterChooses
     test::tap(Qt::Key_Return);
     ASSERT_TRUE(test::pumpUntil([&] { return probe.closed; }));
     ASSERT_TRUE(probe.result);
-    EXPECT_EQ(probe.result->warehouseUid, "wh-back");
-    EXPECT_EQ(probe.result->warehouseName, "Bakrom");
+    EXPECT_EQ(probe.result->warehouse.uid, "wh-back");
+    EXPECT_EQ(probe.result->warehouse.name, "Bakrom");
     EXPECT_TRUE(probe.result->isNow);
 }
 
@@ -309,9 +312,83 @@ TEST_F(SelectWarehouseDialogTest, ANoStockProductIsConfirmedWithoutAWarehouse)
     static_cast<QPushButton*>(named("warehouseConfirm"))->click();
     ASSERT_TRUE(test::pumpUntil([&] { return probe.closed; }));
     ASSERT_TRUE(probe.result);
-    EXPECT_EQ(probe.result->warehouseUid, "");
-    EXPECT_EQ(probe.result->warehouseName, "");
+    EXPECT_EQ(probe.result->warehouse.uid, "");
+    EXPECT_EQ(probe.result->warehouse.name, "");
     EXPECT_TRUE(probe.result->isNow);
+}
+
+class SelectWarehouseDropdownTest : public SelectWarehouseTest {
+protected:
+    SelectWarehouseWithAccessDropdown* placeDropdown(SelectWarehouseWithAccessDropdownOptions o)
+    {
+        showWindow();
+        auto* column = new QVBoxLayout(&window);
+        auto* field = new SelectWarehouseWithAccessDropdown(repositories().warehouses, std::move(o));
+        field->setFixedWidth(420);
+        column->addWidget(field, 0, Qt::AlignTop | Qt::AlignLeft);
+        test::pumpEvents(20);
+        return field;
+    }
+    static QStringList labelsOf(GlobalDropDownButtonBase* field)
+    {
+        QStringList out;
+        for (int i = 0; i < field->listCount(); ++i)
+            out << field->listLabel(i);
+        return out;
+    }
+};
+
+TEST_F(SelectWarehouseDropdownTest, ListsTheAccessibleWarehousesWithoutStockAndChoosesByKeys)
+{
+    client->script("GET", kPickerAccessPath, 200, pickerFixture("access_deliver.json"));
+    std::optional<WarehouseStockDetails> chosen;
+    int calls = 0;
+    auto* dropdown = placeDropdown({.storeUid = QStringLiteral("store-s"),
+                                    .accessRole = WarehouseAccessRoleENUM::receive,
+                                    .onChanged =
+                                        [&](const std::optional<WarehouseStockDetails>& row) {
+                                            chosen = row;
+                                            ++calls;
+                                        },
+                                    .selectedWarehouseUid = QStringLiteral("wh-default")});
+    ASSERT_TRUE(test::pumpUntil([&] { return dropdown->showsWarehouses(); }));
+    GlobalDropDownButtonBase* field = dropdown->field();
+    EXPECT_EQ(labelsOf(field), (QStringList{"Butikk", "Bakrom", "Retur", "Bryggen - Lager", "Sentral - Sentrallager"}));
+    EXPECT_EQ(field->face()->shownText(), "Butikk");
+    EXPECT_EQ(field->face()->state().label, "Select warehouse *");
+    EXPECT_EQ(field->listSuffix(0), nullptr) << "no product, no stock figures";
+    EXPECT_FALSE(field->settings().disabled);
+    ASSERT_EQ(client->sent.size(), 1) << "the access list only";
+    EXPECT_EQ(roleSent(0), "RECEIVE");
+
+    field->face()->setFocus();
+    test::tap(Qt::Key_Return);
+    ASSERT_TRUE(test::pumpUntil([&] { return field->isMenuOpen() && field->menu(); }));
+    test::pumpEvents(150);
+    test::screenshot(&window, "select_warehouse_dropdown_menu");
+    // The search field has the focus (five items): the first arrow moves into the rows.
+    test::tap(Qt::Key_Down);
+    test::tap(Qt::Key_Down);
+    test::tap(Qt::Key_Down);
+    test::tap(Qt::Key_Return);
+    ASSERT_TRUE(test::pumpUntil([&] { return !field->isMenuOpen(); }));
+    EXPECT_EQ(calls, 1);
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(chosen->warehouseUid, "wh-return");
+    EXPECT_EQ(field->face()->shownText(), "Retur");
+}
+
+TEST_F(SelectWarehouseDropdownTest, AFailedReadLeavesTheEmptyRequiredField)
+{
+    client->script("GET", kPickerAccessPath, 403, R"({"code":"ErrForbidden","message":"No access to the warehouses"})");
+    auto* dropdown = placeDropdown({.storeUid = QStringLiteral("store-s")});
+    test::pumpUntil([&] { return dropdown->cubit().state().warehouseStockListDeviceStore.isError(); });
+    EXPECT_EQ(dropdown->cubit().state().warehouseStockListDeviceStore.error, "No access to the warehouses");
+    EXPECT_FALSE(dropdown->showsWarehouses());
+    EXPECT_EQ(dropdown->field()->listCount(), 0);
+    EXPECT_EQ(dropdown->field()->face()->state().label, "Select warehouse *");
+    EXPECT_FALSE(dropdown->field()->settings().disabled);
+    EXPECT_EQ(roleSent(0), "DELIVER");
 }
 
 } // namespace
