@@ -72,12 +72,16 @@ void SelectWarehouseWithAccessDropdown::place(GlobalDropDownButtonBase* field)
 {
     // The focus stays on the field when the list replaces the empty one.
     const bool hadFocus = m_field && m_field->isAncestorOf(QApplication::focusWidget());
+    layout()->addWidget(field);
+    // At once, not on the layout's later turn: the user may be tabbing through.
+    field->show();
     if (m_field) {
+        // Tab reaches the list where it reached the empty field.
+        QWidget::setTabOrder(m_field->face(), field->face());
         m_field->hide();
         m_field->deleteLater();
     }
     m_field = field;
-    layout()->addWidget(field);
     if (hadFocus)
         field->face()->setFocus(Qt::OtherFocusReason);
 }
