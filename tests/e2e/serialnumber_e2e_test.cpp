@@ -202,9 +202,9 @@ TEST_F(SerialnumberEndToEnd, TheWarehouseDialogListsTheDemoWarehousesWithTheirSt
             return out;
         for (auto* t : top->findChildren<GlobalListTileWidget*>("warehouseTile")) {
             QStringList figures;
-            for (auto* f : t->findChildren<RichTextView*>())
+            for (auto* f : t->options().trailing->findChildren<RichTextView*>())
                 figures << f->text();
-            out << t->options().title.value_or(QString()) + u": " + figures.join(u", ");
+            out << t->options().title.value_or(QString()) + QStringLiteral(": ") + figures.join(QStringLiteral(", "));
         }
         return out;
     };
@@ -218,7 +218,7 @@ TEST_F(SerialnumberEndToEnd, TheWarehouseDialogListsTheDemoWarehousesWithTheirSt
     // Unticking "Deliver on payment" lists the warehouses the store may reserve in.
     auto* box = static_cast<GlobalCheckboxWidget*>(named("warehouseDeliverNow"));
     box->box()->setFocus();
-    test::tap(Qt::Key_Space);
+    test::tap(Qt::Key_Return);
     ASSERT_TRUE(test::pumpUntil([&] { return tiles().size() == 3; }, 5000)) << tiles().join(" | ").toStdString();
     EXPECT_EQ(tiles(), (QStringList{"Storgata Lager: 3 in stock, 0 reserved", "Storgata Bakrom: 0 in stock, 0 reserved",
                                     "Bryggen - Lager: 1 in stock, 0 reserved"}));
@@ -262,7 +262,9 @@ TEST_F(SerialnumberEndToEnd, AUnitIsCheckedInTheWarehouseChosenInTheDialog)
     ASSERT_EQ(QApplication::focusWidget(), list->face());
     test::tap(Qt::Key_Return);
     ASSERT_TRUE(test::pumpUntil([&] { return list->isMenuOpen() && list->menu(); }));
-    test::pumpEvents(150);
+    // The menu takes the focus after a short delay.
+    vc->advance(GlobalDropDownButtonBase::kFocusDelayMs);
+    test::pumpEvents(20);
     test::tap(Qt::Key_Down);
     test::tap(Qt::Key_Return);
     ASSERT_TRUE(test::pumpUntil([&] { return !list->isMenuOpen(); }));
@@ -276,7 +278,9 @@ TEST_F(SerialnumberEndToEnd, AUnitIsCheckedInTheWarehouseChosenInTheDialog)
     test::tap(Qt::Key_Tab, Qt::ShiftModifier);
     test::tap(Qt::Key_Return);
     ASSERT_TRUE(test::pumpUntil([&] { return list->isMenuOpen() && list->menu(); }));
-    test::pumpEvents(150);
+    // The menu takes the focus after a short delay.
+    vc->advance(GlobalDropDownButtonBase::kFocusDelayMs);
+    test::pumpEvents(20);
     test::tap(Qt::Key_Up);
     test::tap(Qt::Key_Return);
     ASSERT_TRUE(test::pumpUntil([&] { return !list->isMenuOpen(); }));
