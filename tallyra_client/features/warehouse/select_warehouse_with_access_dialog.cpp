@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "app/device/device_manager.h"
+#include "core/keyboard/callback_shortcuts.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "core/ui/keyboard_traversal.h"
@@ -239,14 +240,14 @@ QCoro::Task<std::optional<SelectWarehouseResult>> SelectWarehouseWithAccessDialo
     checkbox->setObjectName(QStringLiteral("warehouseDeliverNow"));
     column->addWidget(checkbox);
     parts->checkbox = checkbox;
+    std::function<void()> confirmNoStock;
     if (noStock) {
         std::weak_ptr<WarehouseDialogParts> weak = parts;
-        auto* confirm = GlobalButtonPrimary::submit(
-            [weak] {
-                if (auto p = weak.lock())
-                    p->choose({WarehouseInfo{}, p->cubit->state().isNow});
-            },
-            {.expandWidth = true});
+        confirmNoStock = [weak] {
+            if (auto p = weak.lock())
+                p->choose({WarehouseInfo{}, p->cubit->state().isNow});
+        };
+        auto* confirm = GlobalButtonPrimary::submit(confirmNoStock, {.expandWidth = true});
         confirm->setObjectName(QStringLiteral("warehouseConfirm"));
         column->addWidget(confirm);
     } else {
@@ -258,6 +259,9 @@ QCoro::Task<std::optional<SelectWarehouseResult>> SelectWarehouseWithAccessDialo
     }
 
     auto* traversal = new GlobalKeyboardTraversalWidget(KeyboardTraversalOptions{}, content);
+    // Confirm's Ctrl+Enter, anywhere in the dialog.
+    if (confirmNoStock)
+        GlobalCallbackShortcuts::attach(traversal, GlobalFormShortcuts::bindingsFor({.onSubmit = confirmNoStock}));
     GlobalDialogOptions frame;
     frame.dialogTitle = !noStock          ? l.selectWarehouse()
                         : options.isReturn ? l.receivement()

@@ -309,7 +309,7 @@ TEST_F(SelectWarehouseDialogTest, ANoStockProductIsConfirmedWithoutAWarehouse)
     openPicker(o);
     EXPECT_TRUE(tileTitles().isEmpty());
     EXPECT_EQ(DialogHost::of(&window)->top()->findChild<GlobalDialog*>()->options().dialogTitle, "Delivery");
-    static_cast<QPushButton*>(named("warehouseConfirm"))->click();
+    test::tap(Qt::Key_Return, Qt::ControlModifier);
     ASSERT_TRUE(test::pumpUntil([&] { return probe.closed; }));
     ASSERT_TRUE(probe.result);
     EXPECT_EQ(probe.result->warehouse.uid, "");
