@@ -267,6 +267,26 @@ TEST_F(SingleSerialDialogTest, TheChosenWarehouseIsCheckedAndReturned)
     EXPECT_EQ(probe.result->warehouseUid, "wh-back");
 }
 
+TEST_F(SingleSerialDialogTest, TheWarehouseListTakesOverTheFocusOfTheEmptyField)
+{
+    SerialnumberInputDialogOptions o;
+    o.showWarehouseSelection = true;
+    openSingle(o);
+    auto* choice = find<SelectWarehouseWithAccessDropdown>("serialnumberWarehouse");
+    ASSERT_TRUE(choice);
+    ASSERT_FALSE(choice->showsWarehouses());
+    test::tap(Qt::Key_Tab, Qt::ShiftModifier);
+    ASSERT_EQ(QApplication::focusWidget(), choice->field()->face()) << "the empty field is reached by Tab";
+    ASSERT_EQ(client->held.size(), 1);
+    client->answer(0, 200, test::fixtureAnswer("warehouse_picker", "access_deliver.json"));
+    ASSERT_TRUE(test::pumpUntil([&] { return choice->showsWarehouses(); }));
+    EXPECT_EQ(QApplication::focusWidget(), choice->field()->face());
+    EXPECT_EQ(choice->field()->listCount(), 5);
+    test::tap(Qt::Key_Escape);
+    ASSERT_TRUE(waitClosed());
+    EXPECT_FALSE(probe.result);
+}
+
 class MultiSerialDialogTest : public test::SerialWindowTest {
 protected:
     SerialDialogProbe<MultiSerialnumberInputDialogResult> probe;
