@@ -1,0 +1,184 @@
+#include "features/report/turnover/shared/turnover_drilldown_cubit.h"
+
+#include <stdexcept>
+
+#include "data/models/reports/product_group_turnover_response.h"
+#include "data/models/reports/turnover_response.h"
+#include "l10n/app_localizations.h"
+
+namespace tallyra {
+
+template <class State>
+TurnoverDrilldownCubit<State>::TurnoverDrilldownCubit(TurnoverBackend backend, TallyraUser user, State initial)
+    : Cubit<State>(std::move(initial)), m_backend(std::move(backend)), m_user(std::move(user))
+{
+}
+
+template <class State>
+QList<TurnoverReport> TurnoverDrilldownCubit<State>::applyAndCacheSort(QList<TurnoverReport> rows)
+{
+    m_cachedReports = std::move(rows);
+    return sortTurnoverReports(m_cachedReports, this->state().sortField, this->state().sortDirection);
+}
+
+template <class State>
+QList<TurnoverReportBreadcrumb> TurnoverDrilldownCubit<State>::buildBreadcrumbs(bool add,
+                                                                                TurnoverReportBreadcrumb breadcrumb) const
+{
+    QList<TurnoverReportBreadcrumb> crumbs = this->state().breadcrumbs;
+    if (add)
+        crumbs.append(std::move(breadcrumb));
+    return crumbs;
+}
+
+template <class State>
+std::optional<std::pair<api::DateTime, api::DateTime>> TurnoverDrilldownCubit<State>::requestRange() const
+{
+    const DateRange& range = this->state().dateRange;
+    if (!range.start || !range.end)
+        return std::nullopt;
+    return std::pair{api::DateTime::fromQDateTime(*range.start), api::DateTime::fromQDateTime(*range.end)};
+}
+
+template <class State>
+template <class Answer>
+QCoro::Task<void> TurnoverDrilldownCubit<State>::runReportLoad(ReportRead<Answer> read,
+                                                               std::function<QList<TurnoverReport>(const Answer&)> build,
+                                                               QString nameColumnLabel,
+                                                               TurnoverReportBreadcrumb breadcrumb, bool add)
+{
+    auto self = this->selfPtr(this);
+    const int request = invalidateActiveRequestContext();
+    this->emit(this->state().copyWith({.status = AsyncStatus::inProgress}));
+    std::optional<Answer> answer;
+    try {
+        const std::optional<QString> store = requestStoreUid();
+        const auto range = requestRange();
+        if (!store || !range)
+            throw std::runtime_error("turnover: no store or no period to ask for");
+        auto task = read(*store, range->first, range->second);
+        answer = co_await std::move(task);
+    } catch (...) {
+        answer.reset();
+    }
+    if (!isLatest(request))
+        co_return;
+    if (!answer) {
+        this->emit(this->state().copyWith({.status = AsyncStatus::error}));
+        co_return;
+    }
+    QList<TurnoverReport> rows = applyAndCacheSort(build(*answer));
+    this->emit(this->state().copyWith({.status = AsyncStatus::complete,
+                                       .breadcrumbs = buildBreadcrumbs(add, std::move(breadcrumb)),
+                                       .reports = std::move(rows),
+                                       .total = Wrapped<ReportTurnoverTotal>{answer->total},
+                                       .reportNameColumnLabel = nameColumnLabel}));
+}
+
+template <class State>
+QCoro::Task<void> TurnoverDrilldownCubit<State>::getReportForProductGroups(QString label, QString productGroupUid,
+                                                                           bool addBreadcrumb)
+{
+    const QString tenant = m_user.tenantUid;
+    const auto basis = this->state().basis;
+    const auto seller = sellerFilter();
+    ReportRead<ProductGroupTurnoverResponse> read = [backend = m_backend, tenant, basis, seller,
+                                                     productGroupUid](QString store, api::DateTime from, api::DateTime to) {
+        return backend.getTurnoverReportForProductGroups(from, productGroupUid, basis, store, tenant, seller, to);
+    };
+    auto task = runReportLoad<ProductGroupTurnoverResponse>(
+        std::move(read), reportFromTurnoverResponseProductGroups, AppLocalizations::current().productGroup(),
+        TurnoverReportBreadcrumb::productGroup(label, m_selectedItem), addBreadcrumb);
+    co_await std::move(task);
+}
+
+template <class State>
+QCoro::Task<void> TurnoverDrilldownCubit<State>::getReportForProducts(QString label, QString productGroupUid,
+                                                                      bool addBreadcrumb)
+{
+    const QString tenant = m_user.tenantUid;
+    const auto basis = this->state().basis;
+    const auto seller = sellerFilter();
+    ReportRead<TurnoverResponse> read = [backend = m_backend, tenant, basis, seller,
+                                         productGroupUid](QString store, api::DateTime from, api::DateTime to) {
+        return backend.getTurnoverReportForProducts(from, productGroupUid, basis, store, tenant, seller, to);
+    };
+    auto task = runReportLoad<TurnoverResponse>(std::move(read), reportFromTurnoverResponse,
+                                                AppLocalizations::current().product(),
+                                                TurnoverReportBreadcrumb::productGroup(label, m_selectedItem),
+                                                addBreadcrumb);
+    co_await std::move(task);
+}
+
+template <class State>
+QCoro::Task<void> TurnoverDrilldownCubit<State>::getReportForOrders(QString productGroupUid, QString label,
+                                                                    QString productUid, bool addBreadcrumb)
+{
+    const QString tenant = m_user.tenantUid;
+    const auto basis = this->state().basis;
+    const auto seller = sellerFilter();
+    ReportRead<TurnoverResponse> read = [backend = m_backend, tenant, basis, seller, productGroupUid,
+                                         productUid](QString store, api::DateTime from, api::DateTime to) {
+        return backend.getTurnoverReportForOrders(from, productGroupUid, productUid, basis, store, tenant, seller, to);
+    };
+    auto task = runReportLoad<TurnoverResponse>(std::move(read), reportFromTurnoverResponse,
+                                                AppLocalizations::current().order(),
+                                                TurnoverReportBreadcrumb::product(label, m_selectedItem),
+                                                addBreadcrumb);
+    co_await std::move(task);
+}
+
+template <class State>
+QCoro::Task<void> TurnoverDrilldownCubit<State>::getOrder(QString label, QString orderUid)
+{
+    auto self = this->selfPtr(this);
+    const int request = invalidateActiveRequestContext();
+    this->emit(this->state().copyWith({.status = AsyncStatus::inProgress}));
+    std::optional<Order> order;
+    try {
+        const std::optional<QString> store = requestStoreUid();
+        if (!store)
+            throw std::runtime_error("turnover: no store to read the order from");
+        auto task = m_backend.getOrder(orderUid, *store, m_user.tenantUid);
+        order = co_await std::move(task);
+    } catch (...) {
+        order.reset();
+    }
+    if (!isLatest(request))
+        co_return;
+    if (!order) {
+        this->emit(this->state().copyWith({.status = AsyncStatus::error}));
+        co_return;
+    }
+    this->emit(this->state().copyWith({.status = AsyncStatus::complete,
+                                       .breadcrumbs = buildBreadcrumbs(true, TurnoverReportBreadcrumb::order(label, m_selectedItem)),
+                                       .reportNameColumnLabel = AppLocalizations::current().product(),
+                                       .order = AsyncData<Order>::complete(std::move(*order)),
+                                       .showOrderDetails = true}));
+}
+
+template <class State>
+void TurnoverDrilldownCubit<State>::onSortChanged(TurnoverReportSortField field)
+{
+    const auto [direction, next] = nextSortAfterTap(this->state().sortDirection, this->state().sortField, field);
+    this->emit(this->state().copyWith({.reports = sortTurnoverReports(m_cachedReports, next, direction),
+                                       .sortField = next,
+                                       .sortDirection = direction}));
+}
+
+template <class State>
+QCoro::Task<void> TurnoverDrilldownCubit<State>::onGoToPreviousBreadcrumb()
+{
+    const auto crumbs = this->state().breadcrumbs;
+    if (crumbs.size() < 2)
+        co_return;
+    auto self = this->selfPtr(this);
+    const int index = int(crumbs.size()) - 2;
+    auto task = onBreadcrumbTapped(crumbs[index], index);
+    co_await std::move(task);
+}
+
+template class TurnoverDrilldownCubit<TurnoverReportStoresState>;
+template class TurnoverDrilldownCubit<TurnoverReportSellersState>;
+
+} // namespace tallyra

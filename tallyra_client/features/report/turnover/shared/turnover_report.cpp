@@ -1,0 +1,138 @@
+#include "features/report/turnover/shared/turnover_report.h"
+
+#include <algorithm>
+
+#include "data/models/reports/product_group_turnover_response.h"
+
+namespace tallyra {
+
+namespace {
+
+template <class Record>
+TurnoverReport turnoverRowOf(const Record& r, QString name, qint64 quantity)
+{
+    return {r, std::move(name), r.turnoverAmount, r.revenueAmount, r.revenuePercent, r.discountAmount, r.costAmount,
+            quantity};
+}
+
+qint64 sortValueOf(const TurnoverReport& r, TurnoverReportSortField field)
+{
+    switch (field) {
+    case TurnoverReportSortField::turnover:
+        return r.turnover;
+    case TurnoverReportSortField::revenue:
+        return r.revenue;
+    case TurnoverReportSortField::revenuePercent:
+        return r.revenuePercent;
+    case TurnoverReportSortField::discount:
+        return r.discount;
+    case TurnoverReportSortField::cost:
+        return r.cost;
+    case TurnoverReportSortField::quantity:
+        return r.quantity;
+    case TurnoverReportSortField::name:
+        break;
+    }
+    return 0;
+}
+
+// Code unit by code unit, no locale rules.
+int compareTurnoverRows(const TurnoverReport& a, const TurnoverReport& b, TurnoverReportSortField field)
+{
+    if (field == TurnoverReportSortField::name)
+        return a.name.toLower().compare(b.name.toLower(), Qt::CaseSensitive);
+    const qint64 x = sortValueOf(a, field);
+    const qint64 y = sortValueOf(b, field);
+    return x < y ? -1 : (x > y ? 1 : 0);
+}
+
+TurnoverReportSortDirection firstDirectionOf(TurnoverReportSortField field)
+{
+    return field == TurnoverReportSortField::name ? TurnoverReportSortDirection::ascending
+                                                  : TurnoverReportSortDirection::descending;
+}
+
+} // namespace
+
+QList<TurnoverReport> reportsFromTurnoverResponseStores(const StoreTurnoverResponse& answer)
+{
+    QList<TurnoverReport> rows;
+    rows.reserve(answer.stores.size());
+    for (const auto& s : answer.stores)
+        rows.append(turnoverRowOf(s, s.name, s.count));
+    return rows;
+}
+
+QList<TurnoverReport> reportFromTurnoverResponseProductGroups(const ProductGroupTurnoverResponse& answer)
+{
+    QList<TurnoverReport> rows;
+    rows.reserve(answer.items.size());
+    for (const auto& g : answer.items)
+        rows.append(turnoverRowOf(g, g.text, g.count));
+    return rows;
+}
+
+QList<TurnoverReport> reportFromTurnoverResponse(const TurnoverResponse& answer)
+{
+    QList<TurnoverReport> rows;
+    rows.reserve(answer.items.size());
+    for (const auto& i : answer.items)
+        rows.append(turnoverRowOf(i, i.text, i.count));
+    return rows;
+}
+
+QList<TurnoverReport> reportsFromTurnoverResponseUsers(const TenantUserReportTurnoverResponse& answer)
+{
+    QList<TurnoverReport> rows;
+    rows.reserve(answer.items.size());
+    for (const auto& u : answer.items)
+        rows.append(turnoverRowOf(u, u.displayName, u.orderCount / 100));
+    return rows;
+}
+
+QList<TurnoverReport> sortTurnoverReports(const QList<TurnoverReport>& rows, TurnoverReportSortField field,
+                                          TurnoverReportSortDirection direction)
+{
+    if (direction == TurnoverReportSortDirection::none)
+        return rows;
+    std::vector<qsizetype> order(std::size_t(rows.size()));
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        order[std::size_t(i)] = i;
+    const bool descending = direction == TurnoverReportSortDirection::descending;
+    std::sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+        const int c = compareTurnoverRows(rows[a], rows[b], field);
+        if (c == 0)
+            return a < b;
+        return descending ? c > 0 : c < 0;
+    });
+    QList<TurnoverReport> sorted;
+    sorted.reserve(rows.size());
+    for (qsizetype i : order)
+        sorted.append(rows[i]);
+    return sorted;
+}
+
+std::pair<TurnoverReportSortDirection, TurnoverReportSortField>
+nextSortAfterTap(TurnoverReportSortDirection currentDirection, TurnoverReportSortField currentField,
+                 TurnoverReportSortField tappedField)
+{
+    const TurnoverReportSortDirection first = firstDirectionOf(tappedField);
+    if (tappedField != currentField || currentDirection == TurnoverReportSortDirection::none)
+        return {first, tappedField};
+    if (currentDirection == first)
+        return {first == TurnoverReportSortDirection::ascending ? TurnoverReportSortDirection::descending
+                                                                : TurnoverReportSortDirection::ascending,
+                tappedField};
+    return {TurnoverReportSortDirection::none, tappedField};
+}
+
+HeaderSortStateENUM headerSortStateFor(TurnoverReportSortField columnField, TurnoverReportSortDirection currentDirection,
+                                       TurnoverReportSortField currentField)
+{
+    if (currentDirection == TurnoverReportSortDirection::none || columnField != currentField)
+        return HeaderSortStateENUM::none;
+    return currentDirection == TurnoverReportSortDirection::ascending ? HeaderSortStateENUM::ascending
+                                                                      : HeaderSortStateENUM::descending;
+}
+
+} // namespace tallyra
