@@ -1,0 +1,356 @@
+#include "features/report/turnover/shared/turnover_report_tables.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "core/money/price.h"
+#include "core/theme/symbol_icon.h"
+#include "core/theme/text_theme.h"
+#include "data/models/order/order_address.h"
+#include "data/models/order/order_item.h"
+#include "data/models/payment/settlement.h"
+#include "l10n/app_localizations.h"
+#include "l10n/l10n.h"
+#include "widgets/buttons.h"
+#include "widgets/scrolling.h"
+#include "widgets/styled_text.h"
+#include "widgets/symbol_icon_view.h"
+#include "widgets/table/table.h"
+
+namespace tallyra {
+
+namespace {
+
+using SortField = TurnoverReportSortField;
+
+constexpr int kNameFlex = 2;
+constexpr int kValueFlex = 1;
+
+QWidget* turnoverCellText(const QString& text, Qt::Alignment align = Qt::AlignRight | Qt::AlignVCenter,
+                          std::optional<TextStyle> style = std::nullopt)
+{
+    auto* label = plainLabel(text);
+    label->setAlignment(align);
+    if (style) {
+        QFont f = label->font();
+        f.setWeight(QFont::Weight(style->fontWeight));
+        label->setFont(f);
+    }
+    return label;
+}
+
+QWidget* turnoverCell(QWidget* child, Qt::Alignment align = Qt::AlignRight | Qt::AlignVCenter)
+{
+    GlobalTableCellOptions o;
+    o.alignment = align;
+    o.padding = QMargins(8, 4, 8, 4);
+    return new GlobalTableCellWidget(o, child);
+}
+
+QList<GlobalTableCell> sevenCells(QList<QWidget*> values)
+{
+    QList<GlobalTableCell> cells;
+    for (int i = 0; i < values.size(); ++i) {
+        const Qt::Alignment align = i == 0 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignRight | Qt::AlignVCenter;
+        cells.append(GlobalTableCell::ofFlex(i == 0 ? kNameFlex : kValueFlex, turnoverCell(values[i], align)));
+    }
+    return cells;
+}
+
+QWidget* nameWithChevron(const QString& name)
+{
+    auto* box = new QWidget;
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(4);
+    auto* text = new GlobalCellTextWidget(name, 2);
+    row->addWidget(text, 1);
+    row->addWidget(new SymbolIconView(ViewGlyph::chevronRight, 18));
+    return box;
+}
+
+QList<QWidget*> rowValues(const TurnoverReport& r, QWidget* first)
+{
+    return {first,
+            turnoverCellText(turnoverAmountText(r.turnover)),
+            turnoverCellText(turnoverAmountText(r.revenue)),
+            turnoverCellText(turnoverPercentText(r.revenuePercent)),
+            turnoverCellText(turnoverAmountText(r.discount)),
+            turnoverCellText(turnoverAmountText(r.cost)),
+            turnoverCellText(QString::number(r.quantity))};
+}
+
+// Arrow up: the leave callback on the first row, else the row above.
+KeypressArgs upwardsKeys(const std::function<void()>& onLeaveUpwards, bool first, QWidget** above)
+{
+    KeypressArgs keys;
+    keys.onArrowUp = [onLeaveUpwards, first, above] {
+        if (first) {
+            if (onLeaveUpwards)
+                onLeaveUpwards();
+            return KeyResult::handled;
+        }
+        if (*above)
+            (*above)->setFocus(Qt::OtherFocusReason);
+        return KeyResult::handled;
+    };
+    return keys;
+}
+
+QWidget* orderFactLabel(const QString& text)
+{
+    auto* label = plainLabel(text + QLatin1Char(':'));
+    QFont f = label->font();
+    f.setWeight(QFont::Bold);
+    label->setFont(f);
+    return label;
+}
+
+QWidget* selectableText(const QString& text)
+{
+    auto* label = plainLabel(text);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return label;
+}
+
+} // namespace
+
+QString turnoverAmountText(qint64 hundredths) { return Price::fromInt(hundredths).displayable(); }
+
+QString turnoverPercentText(qint64 hundredths) { return Price::fromInt(hundredths).displayableRaw() + QStringLiteral(" %"); }
+
+TurnoverReportStoresTotalsRow::TurnoverReportStoresTotalsRow(qint64 orderCount, qint64 turnover, qint64 revenue,
+                                                             qint64 discount, qint64 revenuePercent, qint64 cost,
+                                                             QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("turnoverTotalsRow"));
+    const TextStyle bold = TextStyle{}.withWeight(600);
+    const auto value = [&](const QString& t, Qt::Alignment a = Qt::AlignRight | Qt::AlignVCenter) {
+        return turnoverCellText(t, a, bold);
+    };
+    layoutTableCells(this, sevenCells({value(AppLocalizations::current().total(), Qt::AlignLeft | Qt::AlignVCenter),
+                                       value(turnoverAmountText(turnover)), value(turnoverAmountText(revenue)),
+                                       value(turnoverPercentText(revenuePercent)), value(turnoverAmountText(discount)),
+                                       value(turnoverAmountText(cost)), value(QString::number(orderCount))}));
+    setMinimumHeight(44);
+}
+
+QList<GlobalTableRowWidget*> buildTurnoverReportRows(const QList<TurnoverReport>& rows, bool autofocusFirstRow,
+                                                     const std::function<void()>& onLeaveUpwards,
+                                                     const std::function<void(const TurnoverReportItem&)>& onRowTapped)
+{
+    QList<GlobalTableRowWidget*> out;
+    auto previous = std::make_shared<QList<QWidget*>>();
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const TurnoverReport& r = rows[i];
+        GlobalTableRowOptions o;
+        o.autofocus = i == 0 && autofocusFirstRow;
+        const TurnoverReportItem item = r.item;
+        o.onTap = [onRowTapped, item] {
+            if (onRowTapped)
+                onRowTapped(item);
+        };
+        o.cells = sevenCells(rowValues(r, nameWithChevron(r.name)));
+        auto* above = new QWidget*(i == 0 ? nullptr : out.back());
+        o.keypressArgs = upwardsKeys(onLeaveUpwards, i == 0, above);
+        auto* row = new GlobalTableRowWidget(std::move(o));
+        QObject::connect(row, &QObject::destroyed, [above] { delete above; });
+        row->setObjectName(QStringLiteral("turnoverRow%1").arg(i));
+        out.append(row);
+    }
+    return out;
+}
+
+TurnoverReportStoresTableSortable::TurnoverReportStoresTableSortable(TurnoverReportTableOptions options,
+                                                                     QWidget* parent)
+    : QWidget(parent)
+{
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    const AppLocalizations& l = AppLocalizations::current();
+    if (options.rows.isEmpty()) {
+        delete options.totals;
+        auto* empty = plainLabel(l.noNumbersFound());
+        empty->setObjectName(QStringLiteral("turnoverNoNumbers"));
+        column->addWidget(empty, 0, Qt::AlignLeft | Qt::AlignTop);
+        column->addStretch();
+        return;
+    }
+    const auto sortCell = [&](SortField field, const QString& heading,
+                              Qt::Alignment align = Qt::AlignRight | Qt::AlignVCenter) {
+        const auto onSort = options.onSortChanged;
+        auto* sort = new GlobalHeaderSortWidget(
+            heading, [onSort, field] { if (onSort) onSort(field); },
+            headerSortStateFor(field, options.sortDirection, options.sortField), align);
+        sort->setObjectName(QStringLiteral("turnoverSort%1").arg(int(field)));
+        return GlobalTableCell::ofFlex(field == SortField::name ? kNameFlex : kValueFlex,
+                                       new GlobalTableHeaderCellWidget(align, false, sort));
+    };
+    auto* header = new GlobalTableHeaderWidget({sortCell(SortField::name, options.nameColumnLabel, Qt::AlignLeft | Qt::AlignVCenter),
+                                                sortCell(SortField::turnover, l.turnover()),
+                                                sortCell(SortField::revenue, l.revenue()),
+                                                sortCell(SortField::revenuePercent, l.dg()),
+                                                sortCell(SortField::discount, l.discountGiven()),
+                                                sortCell(SortField::cost, l.cost()),
+                                                sortCell(SortField::quantity, l.quantity())});
+    m_rows = buildTurnoverReportRows(options.rows, options.autofocusFirstRow, options.onLeaveUpwards, options.onRowTapped);
+    QList<QWidget*> rows(m_rows.begin(), m_rows.end());
+    m_table = new GlobalTableWidget(header, rows, options.totals);
+    m_table->setObjectName(QStringLiteral("turnoverTable"));
+    column->addWidget(m_table, 1);
+}
+
+std::optional<QDateTime> TurnoverReportStoresOrderDetailsReportWidget::invoiceDueDate(const Order& order, bool* invoiced)
+{
+    std::optional<QDateTime> due;
+    bool isInvoice = false;
+    for (const Settlement& s : order.settlements) {
+        if (s.settlementCode != SettlementCodeENUM::invoice)
+            continue;
+        isInvoice = true;
+        for (const auto& p : s.parameters) {
+            if (p.key != u"DUE_DATE")
+                continue;
+            // A value that does not read as a date-time gives no due date.
+            if (const auto parsed = api::DateTime::parse(p.value.toStdString()))
+                due = parsed->toQDateTime();
+        }
+    }
+    if (invoiced)
+        *invoiced = isInvoice;
+    return due;
+}
+
+TurnoverReportStoresOrderDetailsReportWidget::TurnoverReportStoresOrderDetailsReportWidget(
+    bool autofocusFirstLine, const Order& order, std::function<void()> onLeaveUpwards,
+    std::function<void(const Order&)> onOpenOrderDetails, QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("turnoverOrderDetails"));
+    const AppLocalizations& l = AppLocalizations::current();
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+
+    // The heading: the facts, 250 wide, and the customer beside them.
+    auto* heading = new QWidget;
+    auto* headingRow = new QHBoxLayout(heading);
+    headingRow->setContentsMargins(0, 0, 0, 0);
+    headingRow->setSpacing(32);
+    auto* facts = new QWidget;
+    facts->setObjectName(QStringLiteral("turnoverOrderInfo"));
+    facts->setFixedWidth(250);
+    auto* grid = new QGridLayout(facts);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(12);
+    int line = 0;
+    const auto pair = [&](const QString& label, QWidget* value) {
+        grid->addWidget(orderFactLabel(label), line, 0, Qt::AlignLeft | Qt::AlignTop);
+        grid->addWidget(value ? value : new QWidget, line, 1, Qt::AlignRight | Qt::AlignTop);
+        ++line;
+    };
+    const auto dateText = [](const std::optional<QDateTime>& at) -> QWidget* {
+        return at ? plainLabel(formatDate(*at)) : nullptr;
+    };
+    bool invoiced = false;
+    const std::optional<QDateTime> due = invoiceDueDate(order, &invoiced);
+    if (invoiced) {
+        pair(l.invoice(), selectableText(order.orderNumber));
+        if (!order.voucherNumber.isEmpty())
+            pair(l.voucherNumber(), selectableText(order.voucherNumber));
+        pair(l.invoiceDate(), dateText(order.createdAt().toQDateTime()));
+        pair(l.dueDate(), dateText(due));
+    } else {
+        auto* number = new GlobalButton(GlobalButtonKind::text, order.orderNumber,
+                                        [onOpenOrderDetails, order] {
+                                            if (onOpenOrderDetails)
+                                                onOpenOrderDetails(order);
+                                        },
+                                        {.compact = true});
+        number->setObjectName(QStringLiteral("turnoverOrderNumber"));
+        number->setEnabled(bool(onOpenOrderDetails));
+        pair(l.order(), number);
+        if (!order.voucherNumber.isEmpty())
+            pair(l.voucherNumber(), selectableText(order.voucherNumber));
+        pair(l.created(), dateText(order.createdAt().toQDateTime()));
+        pair(l.paid(), dateText(order.settledAt ? std::optional(order.settledAt->toQDateTime()) : std::nullopt));
+    }
+    headingRow->addWidget(facts, 0, Qt::AlignTop);
+
+    const OrderAddress& a = order.customerAddress;
+    const QString name = a.companyName.isEmpty() ? a.firstname + QLatin1Char(' ') + a.lastname : a.companyName;
+    auto* customer = plainLabel(QStringList{name.trimmed(), a.address, (a.postalCode + QLatin1Char(' ') + a.city).trimmed()}
+                                    .join(QLatin1Char('\n'))
+                                    .trimmed());
+    customer->setObjectName(QStringLiteral("turnoverOrderCustomer"));
+    headingRow->addWidget(customer, 0, Qt::AlignTop);
+    headingRow->addStretch();
+    column->addWidget(heading);
+
+    const auto plainHeading = [](const QString& text, bool first) {
+        const Qt::Alignment align = first ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignRight | Qt::AlignVCenter;
+        auto* label = plainLabel(text);
+        label->setAlignment(align);
+        return GlobalTableCell::ofFlex(first ? kNameFlex : kValueFlex, new GlobalTableHeaderCellWidget(align, false, label));
+    };
+    auto* header = new GlobalTableHeaderWidget({plainHeading(l.product(), true), plainHeading(l.total(), false),
+                                                plainHeading(l.profit(), false),
+                                                plainHeading(l.dg() + QStringLiteral(" %"), false),
+                                                plainHeading(l.discount(), false), plainHeading(l.cost(), false),
+                                                plainHeading(l.quantity(), false)});
+    QList<QWidget*> lines;
+    for (qsizetype i = 0; i < order.items.size(); ++i) {
+        const OrderItem& item = order.items[i];
+        GlobalTableRowOptions o;
+        o.autofocus = i == 0 && autofocusFirstLine;
+        o.onTap = [] {};
+        o.cells = sevenCells({new GlobalCellTextWidget(item.name, 2),
+                              turnoverCellText(turnoverAmountText(item.totalPrice)),
+                              turnoverCellText(turnoverAmountText(item.itemGrossProfitAmount)),
+                              turnoverCellText(turnoverPercentText(item.itemGrossProfitPercentage)),
+                              turnoverCellText(turnoverAmountText(item.itemDiscountAmount)),
+                              turnoverCellText(turnoverAmountText(item.totalCost)),
+                              turnoverCellText(QString::number(item.quantityOrdered / 100))});
+        auto* above = new QWidget*(i == 0 ? nullptr : static_cast<QWidget*>(m_lines.back()));
+        o.keypressArgs = upwardsKeys(onLeaveUpwards, i == 0, above);
+        auto* row = new GlobalTableRowWidget(std::move(o));
+        QObject::connect(row, &QObject::destroyed, [above] { delete above; });
+        row->setObjectName(QStringLiteral("turnoverOrderLine%1").arg(i));
+        m_lines.append(row);
+        lines.append(row);
+    }
+    auto* table = new GlobalTableWidget(header, lines);
+    table->setObjectName(QStringLiteral("turnoverOrderLines"));
+    column->addWidget(table, 1);
+}
+
+TurnoverBreadcrumbsBar::TurnoverBreadcrumbsBar(const QList<TurnoverReportBreadcrumb>& breadcrumbs,
+                                               std::function<void(const TurnoverReportBreadcrumb&, int)> onTapped,
+                                               QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("turnoverBreadcrumbs"));
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(4);
+    for (int i = 0; i < breadcrumbs.size(); ++i) {
+        if (i > 0)
+            row->addWidget(new SymbolIconView(ViewGlyph::chevronRight, 18));
+        const TurnoverReportBreadcrumb crumb = breadcrumbs[i];
+        auto* item = new GlobalButton(GlobalButtonKind::text, crumb.label,
+                                      [onTapped, crumb, i] {
+                                          if (onTapped)
+                                              onTapped(crumb, i);
+                                      },
+                                      {.compact = true});
+        item->setFocusPolicy(Qt::NoFocus);
+        item->setObjectName(QStringLiteral("turnoverBreadcrumb%1").arg(i));
+        row->addWidget(item);
+    }
+    row->addStretch();
+}
+
+} // namespace tallyra
