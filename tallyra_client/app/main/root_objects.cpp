@@ -47,11 +47,13 @@
 #include "data/repository/product_repository.h"
 #include "data/repository/reasons_repository.h"
 #include "data/repository/receipt_repository.h"
+#include "data/repository/reports_repository.h"
 #include "data/repository/store_repository.h"
 #include "data/repository/template_repository.h"
 #include "data/repository/tenant_repository.h"
 #include "data/repository/till_repository.h"
 #include "data/repository/repository_holder.h"
+#include "app/main/report_menu_targets.h"
 #include "features/sale/sale_cubit/sale_cubit.h"
 #include "features/till/cubit/till_cubit.h"
 #include "features/till/till_context.h"
@@ -103,6 +105,8 @@ void registerRootObjects(TallyraSalesApp& root)
     provideHeld(root, &RepositoryHolder::productRepository);
     provideHeld(root, &RepositoryHolder::handlingRepository);
     provideHeld(root, &RepositoryHolder::orderHandlingRepository);
+    // Store reports.
+    provideHeld(root, &RepositoryHolder::reportsRepository);
 
     root.provide<AuthCubit>(
         [](TallyraSalesApp& r) {
@@ -179,6 +183,8 @@ void registerRootObjects(TallyraSalesApp& root)
             if (guard)
                 spawn(guard->lookup<LogOutSequence>().onLogoutUser(context), QStringLiteral("AppMenu.logOut"));
         });
+        // Store reports.
+        registerReportMenuTargets(*targets, r);
         return targets;
     });
     root.provide<AppPageCubit>(

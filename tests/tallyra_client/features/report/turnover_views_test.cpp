@@ -1,0 +1,233 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QTest>
+
+#include "core/keyboard/key_router.h"
+#include "core/state/spawn.h"
+#include "features/report/turnover/shared/turnover_report_tables.h"
+#include "features/report/turnover/shared/turnover_tab_view.h"
+#include "features/report/turnover/stores/quick_totals_cubit.h"
+#include "report_test_support.h"
+#include "support/device_context_fixture.h"
+#include "support/keys.h"
+#include "support/pump.h"
+#include "support/qstring_printer.h"
+#include "support/screenshot.h"
+#include "widgets/banner.h"
+#include "widgets/date_range_field.h"
+#include "widgets/dropdown_button.h"
+#include "widgets/table/table.h"
+
+using namespace tallyra;
+
+namespace {
+
+Order turnoverViewOrder(std::optional<QString> dueDate, bool invoice)
+{
+    Order o;
+    o.orderNumber = "100042";
+    o.orderType = OrderTypeENUM::order;
+    o.creationTime = api::DateTime::local(2026, 3, 5, 10, 0);
+    o.orderDate = o.creationTime;
+    o.settledAt = api::DateTime::local(2026, 3, 5, 10, 5);
+    o.customerAddress.firstname = "Ingrid";
+    o.customerAddress.lastname = "Solberg";
+    o.customerAddress.address = "Storgata 1";
+    o.customerAddress.postalCode = "0155";
+    o.customerAddress.city = "Oslo";
+    if (invoice) {
+        Settlement s;
+        s.settlementCode = SettlementCodeENUM::invoice;
+        if (dueDate)
+            s.parameters.append(SettlementParameterResponse{"DUE_DATE", *dueDate, "Forfall"});
+        o.settlements.append(s);
+    }
+    for (int i = 0; i < 2; ++i) {
+        OrderItem item;
+        item.name = i == 0 ? "Sykkelhjelm Pro" : "Sykkellås Solid";
+        item.totalPrice = 259800 - i * 200000;
+        item.itemGrossProfitAmount = 50000;
+        item.itemGrossProfitPercentage = 2550;
+        item.totalCost = 122000;
+        item.quantityOrdered = 250;
+        o.items.append(item);
+    }
+    return o;
+}
+
+class TurnoverViews : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        DeviceInfo info;
+        info.tenantInfo.tenantUid = "tenant-r";
+        info.tenantInfo.name = "Demo";
+        info.storeInfo.storeUid = "store-a";
+        info.storeInfo.name = "Storgata";
+        test::runTask(context.device().setDeviceInfo(info));
+        KeyRouter::instance().install();
+        window.resize(1280, 720);
+        test::showActive(&window);
+        GlobalBanner::init(&window);
+    }
+    void TearDown() override
+    {
+        GlobalBanner::reset();
+        if (cubit)
+            cubit->close();
+    }
+    QuickTotalsView* openStoresTab()
+    {
+        reads.stores.append({test::storesAnswer({test::reportStore("store-a", "Storgata", 123456789, 1500),
+                                                 test::reportStore("store-b", "Bryggen", 100000, 3)},
+                                                123556789, 12)});
+        cubit = QuickTotalsCubit::create(reads.backend(), TurnoverReportBasisENUM::settled, test::reportSignedInUser());
+        TurnoverTabViewContext c;
+        c.closeDialog = [this] { ++closed; };
+        c.onFocusTabs = [this] { ++tabsFocused; };
+        auto* view = new QuickTotalsView(cubit, c, &window);
+        view->setGeometry(20, 20, 1240, 680);
+        view->show();
+        EXPECT_TRUE(test::pumpUntil([&] { return cubit->state().status == AsyncStatus::complete; }));
+        test::pumpEvents(20);
+        return view;
+    }
+    QString focusedName() const
+    {
+        for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
+            if (w->objectName().startsWith(QLatin1String("turnover")))
+                return w->objectName();
+        return {};
+    }
+    QStringList cellTexts(QWidget* row) const
+    {
+        QStringList out;
+        for (auto* label : row->findChildren<QLabel*>())
+            out << label->text();
+        return out;
+    }
+
+    test::TestDeviceContext context;
+    test::FakeTurnoverReads reads;
+    std::shared_ptr<QuickTotalsCubit> cubit;
+    QWidget window;
+    int closed = 0;
+    int tabsFocused = 0;
+};
+
+TEST_F(TurnoverViews, TheStoresTableShowsFiguresSortsByHeadingAndMovesByKeys)
+{
+    QuickTotalsView* view = openStoresTab();
+    auto* first = window.findChild<QWidget*>("turnoverRow0");
+    ASSERT_NE(first, nullptr);
+    const QStringList texts = cellTexts(first);
+    EXPECT_TRUE(texts.contains("1 234 567,89")) << texts.join('|').toStdString();
+    EXPECT_TRUE(texts.contains("25 %"));
+    EXPECT_TRUE(texts.contains("1500"));
+    EXPECT_TRUE(cellTexts(window.findChild<QWidget*>("turnoverRow1")).contains("1 000,00"));
+    EXPECT_TRUE(cellTexts(window.findChild<QWidget*>("turnoverTotalsRow")).contains("12"));
+    test::screenshot(&window, "turnover-view-stores");
+
+    // Arrows between the date row and the table; Escape on the first level closes.
+    view->initialFocusWidget()->setFocus();
+    test::tap(Qt::Key_Up);
+    EXPECT_EQ(tabsFocused, 1);
+    view->initialFocusWidget()->setFocus();
+    test::tap(Qt::Key_Down);
+    EXPECT_EQ(focusedName(), "turnoverRow0");
+    test::tap(Qt::Key_Down);
+    EXPECT_EQ(focusedName(), "turnoverRow1");
+    test::tap(Qt::Key_Up);
+    EXPECT_EQ(focusedName(), "turnoverRow0");
+    test::tap(Qt::Key_Up);
+    EXPECT_TRUE(view->dateRow()->isAncestorOf(QApplication::focusWidget()));
+    test::tap(Qt::Key_Escape);
+    EXPECT_EQ(closed, 1);
+
+    // A click on the name heading sorts ascending.
+    QTest::mouseClick(window.findChild<QWidget*>(QStringLiteral("turnoverSort%1").arg(int(TurnoverReportSortField::name))),
+                      Qt::LeftButton);
+    test::pumpEvents(20);
+    EXPECT_EQ(cubit->state().sortDirection, TurnoverReportSortDirection::ascending);
+    EXPECT_EQ(cubit->state().reports.front().name, "Bryggen");
+
+    // Enter opens the store; a failure keeps it and tells the user.
+    reads.groups.append({std::nullopt, true});
+    window.findChild<QWidget*>("turnoverRow0")->setFocus();
+    test::tap(Qt::Key_Return);
+    ASSERT_TRUE(test::pumpUntil([&] { return cubit->state().status == AsyncStatus::error; }));
+    test::pumpEvents(20);
+    EXPECT_EQ(GlobalBanner::current() ? GlobalBanner::current()->text() : QString(), "Something went wrong");
+    EXPECT_NE(window.findChild<QWidget*>("turnoverRow1"), nullptr) << "the stores stay";
+}
+
+TEST_F(TurnoverViews, TheStepsBackByEscapeAndTheEmptyLevel)
+{
+    openStoresTab();
+    reads.groups.append({test::groupsAnswer({}, 0, 0)});
+    window.findChild<QWidget*>("turnoverRow0")->setFocus();
+    test::tap(Qt::Key_Return);
+    ASSERT_TRUE(test::pumpUntil([&] { return cubit->state().breadcrumbs.size() == 2; }));
+    test::pumpEvents(20);
+    ASSERT_NE(window.findChild<QWidget*>("turnoverNoNumbers"), nullptr);
+    EXPECT_EQ(window.findChild<QWidget*>("turnoverTotalsRow"), nullptr);
+    EXPECT_EQ(window.findChild<QWidget*>("turnoverTable"), nullptr) << "no headings";
+    EXPECT_NE(window.findChild<QWidget*>("turnoverGoBack"), nullptr);
+    test::screenshot(&window, "turnover-view-empty-level");
+    reads.stores.append({test::storesAnswer({test::reportStore("store-b", "Bryggen", 1)}, 1, 1)});
+    QApplication::focusWidget() ? void() : window.findChild<QWidget*>("turnoverDateRange")->setFocus();
+    test::tap(Qt::Key_Escape);
+    ASSERT_TRUE(test::pumpUntil([&] { return cubit->state().breadcrumbs.size() == 1 && cubit->state().status == AsyncStatus::complete; }));
+    EXPECT_EQ(closed, 0);
+}
+
+TEST_F(TurnoverViews, OrderDetailsShowTheInvoiceOrTheOrderFacts)
+{
+    const struct {
+        std::optional<QString> due;
+        bool invoice;
+        const char* shot;
+        QStringList labels;
+        const char* dueText;
+    } orderCases[] = {
+        {QString("2026-03-19T11:00:00.000Z"), true, "turnover-order-invoice-due",
+         {"Invoice:", "Invoice date:", "Due date:"}, "19.03.2026"},
+        {std::nullopt, true, "turnover-order-invoice-no-due", {"Invoice:", "Due date:"}, nullptr},
+        {QString("not a date"), true, "turnover-order-invoice-bad-due", {"Due date:"}, nullptr},
+        {std::nullopt, false, "turnover-order-plain", {"Order:", "Created:", "Paid:"}, nullptr},
+    };
+    for (const auto& c : orderCases) {
+        int opened = 0;
+        auto* details = new TurnoverReportStoresOrderDetailsReportWidget(
+            true, turnoverViewOrder(c.due, c.invoice), [] {}, [&opened](const Order&) { ++opened; }, &window);
+        details->setGeometry(20, 20, 1240, 400);
+        details->show();
+        test::pumpEvents(20);
+        QStringList labels;
+        for (auto* l : details->findChildren<QLabel*>())
+            labels << l->text();
+        for (const QString& expected : c.labels)
+            EXPECT_TRUE(labels.contains(expected)) << c.shot << ": " << labels.join('|').toStdString();
+        EXPECT_FALSE(labels.contains("Document number:")) << "no voucher number";
+        if (c.dueText)
+            EXPECT_TRUE(labels.contains(c.dueText)) << c.shot;
+        else if (c.invoice)
+            EXPECT_EQ(TurnoverReportStoresOrderDetailsReportWidget::invoiceDueDate(turnoverViewOrder(c.due, c.invoice)),
+                      std::nullopt);
+        EXPECT_TRUE(labels.contains("Ingrid Solberg\nStorgata 1\n0155 Oslo"));
+        EXPECT_TRUE(labels.contains("2")) << "250 hundredths are 2 pieces";
+        EXPECT_EQ(QApplication::focusWidget(), details->lineWidgets().front()) << "the first line takes focus";
+        if (!c.invoice) {
+            auto* number = details->findChild<QWidget*>("turnoverOrderNumber");
+            ASSERT_NE(number, nullptr);
+            QTest::mouseClick(number, Qt::LeftButton);
+            EXPECT_EQ(opened, 1);
+        }
+        test::screenshot(&window, c.shot);
+        delete details;
+    }
+}
+
+} // namespace
