@@ -43,6 +43,13 @@ using report_figures::kReportProducts;
 // Lines whose product has no group are counted under this one.
 const QString kNoProductGroup = QStringLiteral("no-product-group");
 
+// Days and wall clocks are the tenant's.
+QTimeZone reportZone(const StandinStore& store)
+{
+    const QTimeZone zone(store.tenant.timezone.toUtf8());
+    return zone.isValid() ? zone : QTimeZone::systemTimeZone();
+}
+
 QString reportText(const Json& j, const char* key)
 {
     const auto it = j.find(key);
@@ -86,7 +93,7 @@ quint32 mixOf(quint32 a, quint32 b, quint32 c = 0)
     return h;
 }
 
-QDateTime localAt(const QDate& day, const QTime& time) { return QDateTime(day, time, Qt::LocalTime).toUTC(); }
+QDateTime localAt(const QDate& day, const QTime& time, const QTimeZone& zone) { return QDateTime(day, time, zone).toUTC(); }
 
 api::DateTime wireTime(const QDateTime& t) { return api::DateTime::fromQDateTime(t.toUTC()); }
 
@@ -255,7 +262,8 @@ QList<OrderResponseSchema> report_figures::historyOrders(const StandinStore& sto
     const QList<Json> products = tableRecords(store, kReportProducts);
     if (days == 0 || products.isEmpty())
         return out;
-    const QDate today = now.toLocalTime().date();
+    const QTimeZone zone = reportZone(store);
+    const QDate today = now.toTimeZone(zone).date();
     int number = 90001;
     for (int daysAgo = days; daysAgo >= 1; --daysAgo) {
         const QDate day = today.addDays(-daysAgo);
@@ -269,7 +277,7 @@ QList<OrderResponseSchema> report_figures::historyOrders(const StandinStore& sto
             for (int k = 0; k < sales; ++k) {
                 const quint32 m = mixOf(quint32(daysAgo), quint32(s), quint32(k + 1));
                 const StandinUser& seller = *sellers[int(m % quint32(sellers.size()))];
-                const QDateTime created = localAt(day, QTime(10 + 3 * k, int((m >> 8) % 50)));
+                const QDateTime created = localAt(day, QTime(10 + 3 * k, int((m >> 8) % 50)), zone);
                 const QDateTime settled = created.addSecs(240);
                 const QString uid = QStringLiteral("history-%1-%2-%3").arg(shop.store.storeUid).arg(day.toString(Qt::ISODate)).arg(k + 1);
                 QList<api::OrderItemResponseSchema> items;
@@ -389,7 +397,7 @@ std::optional<QDateTime> countedAt(const OrderResponseSchema& o, bool ordered)
 
 // A date-time of a report body. With wallClock, a time marked "Z" is the local wall-clock reading
 // written as UTC (what the client sends for most levels); otherwise it is the instant it says.
-QDateTime askedTime(const Json& body, const char* key, bool wallClock)
+QDateTime askedTime(const Json& body, const char* key, bool wallClock, const QTimeZone& zone)
 {
     const QString text = reportText(body, key);
     const auto parsed = api::DateTime::parse(text.toStdString());
@@ -398,17 +406,18 @@ QDateTime askedTime(const Json& body, const char* key, bool wallClock)
     if (wallClock && parsed->isUtc()) {
         const api::DateTime& w = *parsed;
         return QDateTime(QDate(w.year(), w.month(), w.day()),
-                         QTime(w.hour(), w.minute(), w.second(), w.millisecond()), Qt::LocalTime)
+                         QTime(w.hour(), w.minute(), w.second(), w.millisecond()), zone)
             .toUTC();
     }
     return parsed->toQDateTime().toUTC();
 }
 
-ReportAsk askOf(const Json& body, bool wallClock)
+ReportAsk askOf(const Call& call, const Json& body, bool wallClock)
 {
+    const QTimeZone zone = reportZone(call.store);
     ReportAsk ask;
-    ask.from = askedTime(body, "fromDateTime", wallClock);
-    ask.to = askedTime(body, "toDateTime", wallClock);
+    ask.from = askedTime(body, "fromDateTime", wallClock, zone);
+    ask.to = askedTime(body, "toDateTime", wallClock, zone);
     ask.ordered = reportText(body, "reportBasis") == u"ordered";
     ask.tenantUserUid = reportText(body, "tenantUserUid");
     return ask;
@@ -518,7 +527,7 @@ void fillRow(Row& r, const SoldFigures& f)
 
 Answer getTurnoverReportForStores(Call& call)
 {
-    const ReportAsk ask = askOf(call.body, true);
+    const ReportAsk ask = askOf(call, call.body, true);
     QSet<QString> only;
     if (const auto it = call.body.find("storeUids"); it != call.body.end() && it->is_array())
         for (const Json& uid : *it)
@@ -541,7 +550,7 @@ Answer getTurnoverReportForStores(Call& call)
                 continue;
             f.add(*l.line, l.order->orderUid);
             total.add(*l.line, l.order->orderUid);
-            const QDate day = countedAt(*l.order, ask.ordered)->toLocalTime().date();
+            const QDate day = countedAt(*l.order, ask.ordered)->toTimeZone(reportZone(call.store)).date();
             byDay[day.toString(Qt::ISODate)].add(*l.line, l.order->orderUid);
         }
         if (f.orders.isEmpty())
@@ -566,7 +575,7 @@ Answer getTurnoverReportForUsers(Call& call)
 {
     const QString storeUid = call.path(QStringLiteral("storeUid"));
     requireStoreRole(call, storeUid);
-    ReportAsk ask = askOf(call.body, true);
+    ReportAsk ask = askOf(call, call.body, true);
     ask.tenantUserUid.clear();
     const QList<OrderResponseSchema> orders = countedOrders(call);
     QMap<QString, SoldFigures> bySeller;
@@ -641,7 +650,7 @@ api::TurnoverResponseProductGroup groupsBelow(Call& call, const ReportAsk& ask, 
     return answer;
 }
 
-Answer getTurnoverReportForRootProductGroups(Call& call) { return recordAnswer(groupsBelow(call, askOf(call.body, true), {})); }
+Answer getTurnoverReportForRootProductGroups(Call& call) { return recordAnswer(groupsBelow(call, askOf(call, call.body, true), {})); }
 
 // This request's dates are true UTC, and its body is not part of the operation's description.
 Answer getTurnoverReportForProductGroup(Call& call)
@@ -655,7 +664,7 @@ Answer getTurnoverReportForProductGroup(Call& call)
     if (!body.is_object())
         throw Refusal::badRequest(QStringLiteral("Expected a JSON object"));
     const QString group = call.path(QStringLiteral("productGroupUid"));
-    return recordAnswer(groupsBelow(call, askOf(body, false), group));
+    return recordAnswer(groupsBelow(call, askOf(call, body, false), group));
 }
 
 // Rows of the lines below a group, keyed and named by the given functions, in the order first seen.
@@ -664,7 +673,7 @@ api::TurnoverResponse itemsOf(Call& call, const std::function<bool(const Counted
 {
     const QString storeUid = call.path(QStringLiteral("storeUid"));
     requireStoreRole(call, storeUid);
-    const ReportAsk ask = askOf(call.body, true);
+    const ReportAsk ask = askOf(call, call.body, true);
     const QList<OrderResponseSchema> orders = countedOrders(call);
     QList<QString> keys;
     QMap<QString, SoldFigures> byKey;
@@ -738,9 +747,9 @@ QDate askedDay(const Json& body)
     return day;
 }
 
-bool onDay(const std::optional<api::DateTime>& t, const QDate& day)
+bool onDay(const std::optional<api::DateTime>& t, const QDate& day, const QTimeZone& zone)
 {
-    return t && t->toQDateTime().toLocalTime().date() == day;
+    return t && t->toQDateTime().toTimeZone(zone).date() == day;
 }
 
 // The cash reports of a till that were open on the day, oldest first.
@@ -751,8 +760,9 @@ QList<api::TillCashReportResponseSchema> cashReportsOn(StandinStore& store, cons
         if (reportText(row, "tillUid") != tillUid || !row.contains("report"))
             continue;
         auto r = api::TillCashReportResponseSchema::fromJson(row.at("report"));
-        const QDate opened = r.openAt.toQDateTime().toLocalTime().date();
-        const QDate closed = r.closedAt ? r.closedAt->toQDateTime().toLocalTime().date() : QDate::currentDate();
+        const QTimeZone zone = reportZone(store);
+        const QDate opened = r.openAt.toQDateTime().toTimeZone(zone).date();
+        const QDate closed = r.closedAt ? r.closedAt->toQDateTime().toTimeZone(zone).date() : QDate(9999, 12, 31);
         if (opened <= day && day <= closed && r.openAt.year() > 1000)
             out.append(r);
     }
@@ -776,7 +786,7 @@ QList<std::pair<QString, qint64>> paymentsOn(Call& call, const QString& tillUid,
         if (o.tillUid != tillUid)
             continue;
         for (const auto& s : o.settlements) {
-            if (s.state != api::SettlementStateENUM::complete || !onDay(s.settledAt ? s.settledAt : s.createdAt, day))
+            if (s.state != api::SettlementStateENUM::complete || !onDay(s.settledAt ? s.settledAt : s.createdAt, day, reportZone(call.store)))
                 continue;
             qint64 amount = s.amount;
             if (amount == 0 && o.settlements.size() == 1)
@@ -795,16 +805,17 @@ QList<std::pair<QString, qint64>> paymentsOn(Call& call, const QString& tillUid,
 
 QStringList cashLines(StandinStore& store, const api::TillCashReportResponseSchema& r)
 {
+    const QTimeZone zone = reportZone(store);
     const qint64 cash = r.status == api::TillStatusENUM::open ? ledgerCash(store, r.cashreportUid) : r.cashRevenueAmount;
     QStringList lines{QStringLiteral("Åpnet: %1 av %2")
-                          .arg(r.openAt.toQDateTime().toLocalTime().toString(QStringLiteral("dd.MM.yyyy HH:mm")),
+                          .arg(r.openAt.toQDateTime().toTimeZone(zone).toString(QStringLiteral("dd.MM.yyyy HH:mm")),
                                r.openByDisplayName),
                       QStringLiteral("Veksel: %1").arg(kr(r.changeAmount)),
                       QStringLiteral("Kontantsalg: %1").arg(kr(cash)),
                       QStringLiteral("Uttak: %1").arg(kr(r.withdrawalAmount.value_or(0)))};
     if (r.closedAt) {
         lines << QStringLiteral("Lukket: %1 av %2")
-                     .arg(r.closedAt->toQDateTime().toLocalTime().toString(QStringLiteral("dd.MM.yyyy HH:mm")),
+                     .arg(r.closedAt->toQDateTime().toTimeZone(zone).toString(QStringLiteral("dd.MM.yyyy HH:mm")),
                           r.closedByDisplayName);
         if (r.countedAmount)
             lines << QStringLiteral("Opptalt: %1").arg(kr(*r.countedAmount))

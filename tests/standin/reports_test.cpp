@@ -5,13 +5,13 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPdfDocument>
+#include <QTimeZone>
 
 #include "standin/areas/reports.h"
 #include "standin/areas/tills.h"
 #include "standin/body_check.h"
 #include "standin/server.h"
 #include "standin/store.h"
-#include "support/scoped_process_time_zone.h"
 #include "tallyra_api/gen/OrderResponseSchema.h"
 #include "tallyra_api/api_config.h"
 
@@ -24,7 +24,7 @@ QJsonObject reportAnswerObject(const StandinServer::Answer& a) { return QJsonDoc
 
 QDateTime reportLocal(int day, int hour, int minute = 0)
 {
-    return QDateTime(QDate(2026, 3, day), QTime(hour, minute), Qt::LocalTime).toUTC();
+    return QDateTime(QDate(2026, 3, day), QTime(hour, minute), QTimeZone("America/Bogota")).toUTC();
 }
 
 // Sums of a report row, for comparing the levels.
@@ -63,11 +63,12 @@ std::ostream& operator<<(std::ostream& os, const ReportSums& s)
               << s.discount << ", count " << s.count << "}";
 }
 
-// Five hours west of UTC: a sale at 23:30 local is on the next day in UTC.
+// A tenant five hours west of UTC: a sale at 23:30 there is on the next day in UTC.
 class StandinReports : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        server.store().tenant.timezone = "America/Bogota";
         // No seeded history: the figures are the sales below.
         server.store().table(report_figures::kReportHistory).remove("settings");
         access = signIn("1001", "demo1001");
@@ -157,7 +158,6 @@ protected:
         return document.pageCount() > 0 ? document.getAllText(0).text() : QString();
     }
 
-    tallyra::test::ScopedProcessTimeZone zone{"UTC+5"};
     QDateTime clock = reportLocal(6, 8);
     StandinServer server{[this] {
         StandinServer::Options o;

@@ -4,9 +4,23 @@
 
 #include "data/models/reports/product_group_turnover_response.h"
 #include "data/models/reports/turnover_response.h"
+#include "core/time/date_utils.h"
 #include "l10n/app_localizations.h"
 
 namespace tallyra {
+
+namespace {
+
+// A wall-clock reading of the app's zone as the instant it is (the product group read sends UTC).
+api::DateTime turnoverTrueUtc(const api::DateTime& wallClock)
+{
+    const QDateTime at(QDate(wallClock.year(), wallClock.month(), wallClock.day()),
+                       QTime(wallClock.hour(), wallClock.minute(), wallClock.second(), wallClock.millisecond()),
+                       localTimeZone());
+    return api::DateTime::fromQDateTime(at.toUTC());
+}
+
+} // namespace
 
 template <class State>
 TurnoverDrilldownCubit<State>::TurnoverDrilldownCubit(TurnoverBackend backend, TallyraUser user, State initial)
@@ -37,7 +51,12 @@ std::optional<std::pair<api::DateTime, api::DateTime>> TurnoverDrilldownCubit<St
     const DateRange& range = this->state().dateRange;
     if (!range.start || !range.end)
         return std::nullopt;
-    return std::pair{api::DateTime::fromQDateTime(*range.start), api::DateTime::fromQDateTime(*range.end)};
+    // The range holds wall-clock readings; as local times the product group read can send true
+    // UTC and the others the wall clock marked "Z".
+    const auto wallClock = [](const QDateTime& t) {
+        return api::DateTime::fromMicros(api::DateTime::fromQDateTime(t).micros(), false);
+    };
+    return std::pair{wallClock(*range.start), wallClock(*range.end)};
 }
 
 template <class State>
@@ -84,7 +103,8 @@ QCoro::Task<void> TurnoverDrilldownCubit<State>::getReportForProductGroups(QStri
     const auto seller = sellerFilter();
     ReportRead<ProductGroupTurnoverResponse> read = [backend = m_backend, tenant, basis, seller,
                                                      productGroupUid](QString store, api::DateTime from, api::DateTime to) {
-        return backend.getTurnoverReportForProductGroups(from, productGroupUid, basis, store, tenant, seller, to);
+        return backend.getTurnoverReportForProductGroups(turnoverTrueUtc(from), productGroupUid, basis, store, tenant,
+                                                         seller, turnoverTrueUtc(to));
     };
     auto task = runReportLoad<ProductGroupTurnoverResponse>(
         std::move(read), reportFromTurnoverResponseProductGroups, AppLocalizations::current().productGroup(),
