@@ -11,6 +11,7 @@
 #include "core/files/base64_encoded_file.h"
 #include "core/state/async_data.h"
 #include "core/state/cubit.h"
+#include "core/time/date_utils.h"
 #include "data/models/store.h"
 #include "data/models/till.h"
 #include "tallyra_api/wire/date_time.h"
@@ -32,7 +33,7 @@ struct ReportFilesBackend {
 struct ZReportState {
     std::optional<Store> selectedStore;
     std::optional<Till> selectedTill;
-    QDateTime selectedDate = QDateTime::currentDateTime();
+    QDateTime selectedDate = localNow();
     AsyncState<Base64EncodedFile> previewReportState;
 
     bool operator==(const ZReportState&) const = default;
@@ -55,7 +56,7 @@ private:
 
 struct CashControlState {
     std::optional<Store> selectedStore;
-    QDateTime selectedDate = QDateTime::currentDateTime();
+    QDateTime selectedDate = localNow();
     AsyncState<Base64EncodedFile> previewReportState;
 
     bool operator==(const CashControlState&) const = default;

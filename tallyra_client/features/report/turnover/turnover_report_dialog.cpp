@@ -19,7 +19,8 @@ namespace tallyra {
 namespace {
 
 constexpr int kTurnoverDialogWidth = 1200;
-constexpr int kTurnoverDialogHeight = 640;
+// With the header and padding the dialog stays inside a 1280 x 720 window.
+constexpr int kTurnoverDialogHeight = 560;
 
 TurnoverReportDialog::Controllers* g_openTurnoverControllers = nullptr;
 
