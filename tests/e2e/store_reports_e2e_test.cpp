@@ -21,6 +21,7 @@
 #include "data/repository/reports_repository.h"
 #include "features/dropdowns/record_dropdowns.h"
 #include "features/report/report_file_dialogs.h"
+#include "l10n/app_localizations.h"
 #include "features/report/turnover/sellers/turnover_report_sellers_cubit.h"
 #include "features/report/turnover/shared/turnover_report_tables.h"
 #include "features/report/turnover/stores/quick_totals_cubit.h"
@@ -226,10 +227,10 @@ TEST_F(StoreReportsEndToEnd, QuickTotalsOfSalesDrillToOneOrderWithTheSameFigures
     openFocusedRow();
     EXPECT_EQ(controllers().stores->state().totalTurnoverAmount(), 699900);
     openFocusedRow();
-    EXPECT_EQ(controllers().stores->state().reportNameColumnLabel, "Product");
+    EXPECT_EQ(controllers().stores->state().reportNameColumnLabel, AppLocalizations::current().product());
     EXPECT_EQ(controllers().stores->state().totalTurnoverAmount(), 699900);
     openFocusedRow();
-    EXPECT_EQ(controllers().stores->state().reportNameColumnLabel, "Order");
+    EXPECT_EQ(controllers().stores->state().reportNameColumnLabel, AppLocalizations::current().order());
     ASSERT_EQ(controllers().stores->state().reports.size(), 1) << "the 23:30 sale counts to the day";
     EXPECT_EQ(controllers().stores->state().reports[0].turnover, 699900);
     shoot("turnover-orders");
