@@ -132,7 +132,7 @@ GlobalFutureDropDownButtonOptions<WarehouseAccess> warehouseAccessFieldOptions(
     GlobalFutureDropDownButtonOptions<WarehouseAccess> f;
     f.itemLabel = [](const WarehouseAccess& a) { return a.warehouseName; };
     f.initialValueSelector = pickBy<WarehouseAccess>(o.selectedWarehouseUid, [](const WarehouseAccess& a) { return a.warehouseUid; });
-    f.label = requiredFieldLabel(m.selectWarehouse(), true).value_or(QString());
+    f.label = requiredFieldLabel(std::optional<QString>(m.selectWarehouse()), true).value_or(QString());
     f.searchHintText = m.warehouseSearchHintText();
     f.isRequired = true;
     f.autofocus = o.autofocus;
@@ -181,7 +181,8 @@ GlobalFutureDropDownButtonOptions<Warehouse> warehouseFieldOptions(const FutureW
     GlobalFutureDropDownButtonOptions<Warehouse> f;
     f.itemLabel = [](const Warehouse& w) { return w.name; };
     f.initialValueSelector = pickBy<Warehouse>(o.selectedWarehouseUid, [](const Warehouse& w) { return w.warehouseUid; });
-    f.label = requiredFieldLabel(o.label.value_or(m.selectWarehouse()), o.isRequired && !o.hideRequiredMark).value_or(QString());
+    f.label = requiredFieldLabel(std::optional<QString>(o.label.value_or(m.selectWarehouse())), o.isRequired && !o.hideRequiredMark)
+                  .value_or(QString());
     f.searchHintText = m.warehouseSearchHintText();
     f.isRequired = o.isRequired;
     f.onChanged = o.onChanged;
@@ -227,7 +228,7 @@ GlobalDropDownButtonOptions<WarehouseAccess> warehouseAccessListOptions(Warehous
     d.items = o.warehouses;
     d.itemLabel = [](const WarehouseAccess& a) { return a.warehouseName; };
     d.value = pickBy<WarehouseAccess>(o.selectedWarehouseUid, [](const WarehouseAccess& a) { return a.warehouseUid; })(o.warehouses);
-    d.label = requiredFieldLabel(m.selectWarehouse(), true).value_or(QString());
+    d.label = requiredFieldLabel(std::optional<QString>(m.selectWarehouse()), true).value_or(QString());
     d.searchHintText = m.orderLineSearchHintText();
     d.isRequired = true;
     d.checkmarkAtEnd = true;

@@ -8,6 +8,8 @@
 #include <functional>
 #include <optional>
 
+#include <qcoro/qcorotask.h>
+
 #include "core/time/date_utils.h"
 #include "data/models/store.h"
 #include "data/models/supplier/supplier.h"

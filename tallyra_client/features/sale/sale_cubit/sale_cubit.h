@@ -11,6 +11,7 @@
 #include "core/enums/order_enums.h"
 #include "core/state/completer.h"
 #include "core/state/cubit.h"
+#include "features/customers/address_form_data.h"
 #include "features/sale/sale_cubit/sale_backend.h"
 #include "features/sale/sale_cubit/sale_state.h"
 #include "tallyra_api/wire/date_time.h"
@@ -95,6 +96,14 @@ public:
     QCoro::Task<void> onGetPaymentMethods();
     // Reads the selected customer's loyalty points; not twice at once.
     QCoro::Task<void> onFetchCustomerLoyaltyPoints();
+
+    // ---- The order's customer
+    // The customer was edited elsewhere: it becomes the selected one, no backend call.
+    QCoro::Task<void> onCustomerUpdated(Customer customer);
+    // Puts the addresses on the open order, creating one first when there is none (a failed
+    // creation reaches the caller). Nothing happens when neither address differs from the order's.
+    QCoro::Task<void> onOrderAddressesChanged(AddressFormData customerAddress,
+                                              std::optional<AddressFormData> invoiceAddress = std::nullopt);
 
     QString tenantUid() const;
     QString myStoreUid() const;
