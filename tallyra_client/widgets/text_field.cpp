@@ -301,6 +301,12 @@ void GlobalTextFieldWidget::setLabel(const QString& label)
     m_label->setVisible(!label.isEmpty());
 }
 
+void GlobalTextFieldWidget::setLeftTraversal(bool on, std::function<void()> leftOverride)
+{
+    m_options.leftTraversal = on;
+    m_options.leftOverride = std::move(leftOverride);
+}
+
 void GlobalTextFieldWidget::setRightTraversal(bool on, std::function<void()> rightOverride)
 {
     m_options.rightTraversal = on;

@@ -112,6 +112,7 @@ public:
     void setObscureText(bool obscure);
     void setLabel(const QString& label);
     void setErrorText(std::optional<QString> error);
+    void setLeftTraversal(bool on, std::function<void()> leftOverride);
     void setRightTraversal(bool on, std::function<void()> rightOverride);
     void setFillColor(std::optional<QColor> fill);
     const GlobalTextFieldOptions& options() const { return m_options; }

@@ -1,6 +1,10 @@
 #include "features/customers/form_field_helpers.h"
 
+#include <QPointer>
+#include <QWidget>
+
 #include "core/text/form_validator.h"
+#include "widgets/text_field.h"
 
 namespace tallyra {
 
@@ -11,6 +15,25 @@ std::function<std::optional<QString>(const QString&)> customerEmailValidator(boo
             return std::nullopt;
         return FormValidator::validateMultiple(text, {&FormValidator::ensureValidEmail}, required);
     };
+}
+
+std::function<void()> focusOnCustomerField(QWidget* target)
+{
+    return [guard = QPointer<QWidget>(target)] {
+        if (guard)
+            guard->setFocus(Qt::OtherFocusReason);
+    };
+}
+
+void leadToRightNeighbour(GlobalTextFieldWidget* left, QWidget* rightControl)
+{
+    left->setRightTraversal(true, focusOnCustomerField(rightControl));
+}
+
+void pairCustomerFieldsInRow(GlobalTextFieldWidget* left, GlobalTextFieldWidget* right)
+{
+    leadToRightNeighbour(left, right->editor());
+    right->setLeftTraversal(true, focusOnCustomerField(left->editor()));
 }
 
 } // namespace tallyra

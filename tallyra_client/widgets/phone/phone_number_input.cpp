@@ -209,8 +209,9 @@ GlobalPhoneNumberInputWidget::GlobalPhoneNumberInputWidget(GlobalPhoneNumberInpu
     m_label->setObjectName(QStringLiteral("fieldLabel"));
     m_label->setTextFormat(Qt::PlainText);
     ControlStyles::label(m_label, ControlText::hint, c.textMedium);
-    m_label->setVisible(!m_options.labelText.isEmpty());
     column->addWidget(m_label);
+    // Only once it has a parent: shown alone it would open a window of its own.
+    m_label->setVisible(!m_options.labelText.isEmpty());
 
     m_box = new QWidget;
     m_box->setObjectName(QStringLiteral("tallyraFieldBox"));

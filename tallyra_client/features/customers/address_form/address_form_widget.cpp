@@ -1,6 +1,7 @@
 #include "features/customers/address_form/address_form_widget.h"
 
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QVBoxLayout>
 #include <memory>
 
@@ -101,8 +102,10 @@ void AddressFormWidget::buildFields()
 {
     const AppLocalizations& l = AppLocalizations::current();
     const bool readOnly = m_options.readOnly;
-    if (m_fields)
+    if (m_fields) {
+        m_fields->hide();
         m_fields->deleteLater();
+    }
     auto* fields = new QWidget;
     fields->setObjectName(QStringLiteral("addressFields"));
     m_fields = fields;
@@ -111,7 +114,8 @@ void AddressFormWidget::buildFields()
     column->setSpacing(4);
 
     auto textField = [&](const QString& name, const QString& caption, AddressField field, const QString& initial,
-                         std::function<void(const QString&)> onChanged, bool whileTyping = false) {
+                         std::function<void(const QString&)> onChanged, bool whileTyping = false,
+                         QWidget* leftControl = nullptr) {
         GlobalTextFieldOptions o;
         const bool required = m_formData.isFieldRequired(field);
         o.label = requiredFieldLabel(caption, required);
@@ -120,9 +124,11 @@ void AddressFormWidget::buildFields()
         o.readOnly = readOnly;
         o.onChanged = std::move(onChanged);
         o.validationMode = whileTyping ? FieldValidationMode::onUserInteraction : FieldValidationMode::disabled;
-        // Arrows leave a field at the caret's edge towards its neighbour in the row.
-        o.leftTraversal = true;
-        o.rightTraversal = true;
+        // Left at the start of a right field goes to its neighbour in the row.
+        if (leftControl) {
+            o.leftTraversal = true;
+            o.leftOverride = focusOnCustomerField(leftControl);
+        }
         if (field == AddressField::email)
             o.validator = customerEmailValidator(required);
         const bool isNameField = field == (m_companyMode ? AddressField::companyName : AddressField::firstname);
@@ -140,10 +146,11 @@ void AddressFormWidget::buildFields()
                               [this](const QString& t) { change({.companyName = t}); });
         nameRow->addWidget(nameField, 1);
         if (m_formData.hasVatNumberField()) {
-            nameRow->addWidget(textField(QStringLiteral("vatNumber"), l.vatNumber(), AddressField::vatNumber,
-                                         form_texts::orEmpty(m_formData.vatNumber),
-                                         [this](const QString& t) { change({.vatNumber = t}); }),
-                               1);
+            auto* vat = textField(QStringLiteral("vatNumber"), l.vatNumber(), AddressField::vatNumber,
+                                  form_texts::orEmpty(m_formData.vatNumber),
+                                  [this](const QString& t) { change({.vatNumber = t}); }, false, nameField->editor());
+            leadToRightNeighbour(nameField, vat->editor());
+            nameRow->addWidget(vat, 1);
         } else {
             nameRow->addStretch(1);
         }
@@ -152,10 +159,11 @@ void AddressFormWidget::buildFields()
                               form_texts::orEmpty(m_formData.firstname),
                               [this](const QString& t) { change({.firstname = t}); });
         nameRow->addWidget(nameField, 1);
-        nameRow->addWidget(textField(QStringLiteral("customerLastName"), l.lastname(), AddressField::lastname,
-                                     form_texts::orEmpty(m_formData.lastname),
-                                     [this](const QString& t) { change({.lastname = t}); }),
-                           1);
+        auto* last = textField(QStringLiteral("customerLastName"), l.lastname(), AddressField::lastname,
+                               form_texts::orEmpty(m_formData.lastname),
+                               [this](const QString& t) { change({.lastname = t}); }, false, nameField->editor());
+        leadToRightNeighbour(nameField, last->editor());
+        nameRow->addWidget(last, 1);
     }
     m_nameFocusNode->attach(nameField->editor());
 
@@ -168,11 +176,12 @@ void AddressFormWidget::buildFields()
     phone.enabled = !readOnly;
     phone.readOnly = readOnly;
     phone.onChanged = [this](const QString& number) { change({.mobile = number}); };
-    auto* phoneField = new GlobalPhoneNumberInputWidget(phone);
+    auto* phoneField = new GlobalPhoneNumberInputWidget(phone, fields);
     phoneField->setObjectName(QStringLiteral("addressMobile"));
     contactRow->addWidget(phoneField, 1);
     auto* email = textField(QStringLiteral("addressEmail"), l.emailAddress(), AddressField::email,
-                            form_texts::orEmpty(m_formData.email), [this](const QString& t) { change({.email = t}); });
+                            form_texts::orEmpty(m_formData.email), [this](const QString& t) { change({.email = t}); },
+                            false, phoneField->numberEditor());
     contactRow->addWidget(email, 1);
 
     auto* addressRow = addressFormRow(column);
@@ -182,10 +191,12 @@ void AddressFormWidget::buildFields()
                              [this](const QString& t) { change({.address = t}); }, true);
     auto* postal = textField(QStringLiteral("addressPostalCode"), l.postalCode(), AddressField::postalCode,
                              form_texts::orEmpty(m_formData.postalCode),
-                             [this](const QString& t) { change({.postalCode = t}); }, true);
+                             [this](const QString& t) { change({.postalCode = t}); }, true, street->editor());
     auto* town = textField(QStringLiteral("addressTown"), l.postalPlace(), AddressField::city,
                            form_texts::orEmpty(m_formData.city), [this](const QString& t) { change({.city = t}); },
-                           true);
+                           true, postal->editor());
+    leadToRightNeighbour(street, postal->editor());
+    leadToRightNeighbour(postal, town->editor());
     addressRow->addWidget(street, 5);
     addressRow->addWidget(postal, 2);
     addressRow->addWidget(town, 3);
@@ -224,6 +235,12 @@ void AddressFormWidget::buildFields()
                                              {.autofocus = !m_formData.isNameEmpty(), .fixedWidth = 280});
     }
     button->setObjectName(QStringLiteral("addressSubmit"));
+    if (nameField->options().autofocus)
+        m_initialFocus = nameField->editor();
+    else if (readOnly || !m_formData.isNameEmpty())
+        m_initialFocus = button;
+    else
+        m_initialFocus = nullptr;
     column->addWidget(button, 0, Qt::AlignHCenter);
 
     m_fieldsColumn->addWidget(fields);
@@ -266,6 +283,8 @@ QCoro::Task<std::optional<AddressFormData>> AddressFormDialog::open(QWidget* con
     auto* dialog = new GlobalDialog(frame, widget);
     *dialogRef = dialog;
     DialogLayer* layer = dialog->makeLayer();
+    if (QWidget* first = widget->initialFocus())
+        layer->setProperty("tallyraInitialFocus", QVariant::fromValue<QWidget*>(first));
     auto waiting = openLayer(context, layer);
     const std::optional<QVariant> ended = co_await std::move(waiting);
     if (ended && ended->toBool())

@@ -44,6 +44,8 @@ public:
     bool isCompanyMode() const { return m_companyMode; }
     // Validates every field; calls onSubmitted when all pass.
     void submit();
+    // The control that takes the focus when the form opens, null for none.
+    QWidget* initialFocus() const { return m_initialFocus; }
 
 private:
     void setCompanyMode(bool company);
@@ -59,6 +61,7 @@ private:
     QVBoxLayout* m_fieldsColumn = nullptr;
     QPointer<QWidget> m_fields;
     GlobalFormScope* m_form = nullptr;
+    QPointer<QWidget> m_initialFocus;
 };
 
 // The address form in a dialog 650 wide: completes with the submitted value, or none.

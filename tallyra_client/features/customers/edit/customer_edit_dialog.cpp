@@ -98,6 +98,7 @@ QCoro::Task<std::optional<Customer>> CustomerEditDialog::open(QWidget* context, 
     frame.dialogTitle = title(cubit->state().formData);
     frame.width = 650;
     frame.contentPadding = QMargins(20, 20, 20, 20);
+    frame.flexibleContent = true;
     auto* dialog = new GlobalDialog(frame, form);
     *dialogRef = dialog;
     auto waiting = openLayer(context, dialog->makeLayer());

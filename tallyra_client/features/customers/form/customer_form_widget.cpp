@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include "app/device/device_manager.h"
@@ -48,6 +49,17 @@ QHBoxLayout* customerFormRow(QVBoxLayout* column)
     column->addLayout(row);
     return row;
 }
+
+// As high as its fields, at most 570; it gives way when the window is lower.
+class CustomerFormScrollArea : public QScrollArea {
+public:
+    QSize sizeHint() const override
+    {
+        const QSize content = widget() ? widget()->sizeHint() : QSize();
+        return {content.width() + verticalScrollBar()->sizeHint().width(), std::min(570, content.height())};
+    }
+    QSize minimumSizeHint() const override { return {QScrollArea::minimumSizeHint().width(), 120}; }
+};
 
 bool signedInUserIsTenantAdmin()
 {
@@ -96,7 +108,7 @@ CustomerFormWidget::CustomerFormWidget(std::shared_ptr<CustomerEditCubit> cubit,
     scrolledColumn->addLayout(m_bodyColumn);
     scrolledColumn->addStretch(1);
 
-    m_scroll = new QScrollArea;
+    m_scroll = new CustomerFormScrollArea;
     m_scroll->setObjectName(QStringLiteral("customerFormScroll"));
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
@@ -256,15 +268,15 @@ void CustomerFormWidget::submit()
 
 void CustomerFormWidget::rebuild()
 {
-    if (m_body)
+    if (m_body) {
+        m_body->hide();
         m_body->deleteLater();
+    }
     QWidget* body = m_shape->registryStep ? buildRegistryStep() : buildFields();
     m_body = body;
     m_bodyColumn->addWidget(body);
-    // The area is as high as its fields, at most 570.
-    const int wanted = m_scroll->widget()->sizeHint().height() + body->sizeHint().height();
-    m_scroll->setMinimumHeight(std::min(570, wanted));
     m_scroll->setMaximumHeight(570);
+    m_scroll->updateGeometry();
 }
 
 QWidget* CustomerFormWidget::buildRegistryStep()
@@ -344,8 +356,6 @@ QWidget* CustomerFormWidget::buildFields()
         o.required = isRequired;
         o.initialText = initial;
         o.onChanged = std::move(onChanged);
-        o.leftTraversal = true;
-        o.rightTraversal = true;
         if (field == CustomerFormField::email)
             o.validator = customerEmailValidator(isRequired);
         auto* w = new GlobalTextFieldWidget(o);
@@ -377,6 +387,7 @@ QWidget* CustomerFormWidget::buildFields()
         auto* vat = textField(QStringLiteral("companyOrgNumber"), l.vatNumber(), CustomerFormField::vatNumber,
                               form_texts::orEmpty(f.vatNumber),
                               [cubit](const QString& t) { cubit->onVatNumberChanged(t); });
+        pairCustomerFieldsInRow(nameField, vat);
         nameRow->addWidget(registry && !department ? lockField(nameField) : nameField, 1, Qt::AlignTop);
         nameRow->addWidget(registry || department ? lockField(vat) : vat, 1, Qt::AlignTop);
         if (info.tenantHasEHFExtension()) {
@@ -412,11 +423,11 @@ QWidget* CustomerFormWidget::buildFields()
         nameField = textField(QStringLiteral("customerFirstName"), l.firstname(), CustomerFormField::firstname,
                               form_texts::orEmpty(f.firstname),
                               [cubit](const QString& t) { cubit->onFirstnameChanged(t); });
+        auto* last = textField(QStringLiteral("customerLastName"), l.lastname(), CustomerFormField::lastname,
+                               form_texts::orEmpty(f.lastname), [cubit](const QString& t) { cubit->onLastnameChanged(t); });
+        pairCustomerFieldsInRow(nameField, last);
         nameRow->addWidget(nameField, 1, Qt::AlignTop);
-        nameRow->addWidget(textField(QStringLiteral("customerLastName"), l.lastname(), CustomerFormField::lastname,
-                                     form_texts::orEmpty(f.lastname),
-                                     [cubit](const QString& t) { cubit->onLastnameChanged(t); }),
-                           1, Qt::AlignTop);
+        nameRow->addWidget(last, 1, Qt::AlignTop);
     }
     m_nameFocusNode->attach(nameField->editor());
 
@@ -428,13 +439,13 @@ QWidget* CustomerFormWidget::buildFields()
     phone.required = f.isFieldRequired(CustomerFormField::mobile, required, creditShown);
     phone.labelText = requiredFieldLabel(l.mobile(), phone.required);
     phone.onChanged = [cubit](const QString& number) { cubit->onMobileChanged(number); };
-    auto* phoneField = new GlobalPhoneNumberInputWidget(phone);
+    auto* phoneField = new GlobalPhoneNumberInputWidget(phone, fields);
     phoneField->setObjectName(QStringLiteral("customerMobile"));
     contactRow->addWidget(phoneField, 1, Qt::AlignTop);
-    contactRow->addWidget(textField(QStringLiteral("customerEmail"), l.emailAddress(), CustomerFormField::email,
-                                    form_texts::orEmpty(f.email),
-                                    [cubit](const QString& t) { cubit->onEmailChanged(t); }),
-                          1, Qt::AlignTop);
+    auto* email = textField(QStringLiteral("customerEmail"), l.emailAddress(), CustomerFormField::email,
+                            form_texts::orEmpty(f.email), [cubit](const QString& t) { cubit->onEmailChanged(t); });
+    email->setLeftTraversal(true, focusOnCustomerField(phoneField->numberEditor()));
+    contactRow->addWidget(email, 1, Qt::AlignTop);
 
     // Language.
     auto* language = customerFormLanguageSelect(
@@ -457,7 +468,7 @@ QWidget* CustomerFormWidget::buildFields()
     // The consent answers' place; the consent section fills it.
     auto* consents = new QWidget;
     consents->setObjectName(QStringLiteral("customerConsentsPlace"));
-    lower->addWidget(consents, 1);
+    lower->addWidget(consents);
     if (f.isNew()) {
         WelcomeNotificationsParts welcome = welcomeNotifications(
             f.sendWelcomeEmail, s.hasDefinedEmailTemplate(), info.tenantHasSMSExtension(), f.sendWelcomeSms,
@@ -477,18 +488,18 @@ QWidget* CustomerFormWidget::buildFields()
                                    !form_texts::isBlank(initial.city);
     if (!(f.isDepartment() && !required.hasAnyAddressField() && !initialHasAddress)) {
         auto* addressRow = customerFormRow(column);
-        addressRow->addWidget(textField(QStringLiteral("customerAddress"), l.address(), CustomerFormField::address,
-                                        form_texts::orEmpty(f.address),
-                                        [cubit](const QString& t) { cubit->onAddressChanged(t); }),
-                              5, Qt::AlignTop);
-        addressRow->addWidget(textField(QStringLiteral("customerPostalCode"), l.postalCode(),
-                                        CustomerFormField::postalCode, form_texts::orEmpty(f.postalCode),
-                                        [cubit](const QString& t) { cubit->onPostalCodeChanged(t); }),
-                              2, Qt::AlignTop);
-        addressRow->addWidget(textField(QStringLiteral("customerTown"), l.postalPlace(), CustomerFormField::city,
-                                        form_texts::orEmpty(f.city),
-                                        [cubit](const QString& t) { cubit->onCityChanged(t); }),
-                              3, Qt::AlignTop);
+        auto* street = textField(QStringLiteral("customerAddress"), l.address(), CustomerFormField::address,
+                                 form_texts::orEmpty(f.address), [cubit](const QString& t) { cubit->onAddressChanged(t); });
+        auto* postal = textField(QStringLiteral("customerPostalCode"), l.postalCode(), CustomerFormField::postalCode,
+                                 form_texts::orEmpty(f.postalCode),
+                                 [cubit](const QString& t) { cubit->onPostalCodeChanged(t); });
+        auto* town = textField(QStringLiteral("customerTown"), l.postalPlace(), CustomerFormField::city,
+                               form_texts::orEmpty(f.city), [cubit](const QString& t) { cubit->onCityChanged(t); });
+        pairCustomerFieldsInRow(street, postal);
+        pairCustomerFieldsInRow(postal, town);
+        addressRow->addWidget(street, 5, Qt::AlignTop);
+        addressRow->addWidget(postal, 2, Qt::AlignTop);
+        addressRow->addWidget(town, 3, Qt::AlignTop);
     }
 
     // Country and ledger row.
@@ -557,7 +568,6 @@ QWidget* CustomerFormWidget::buildCreditRow()
     limit.allowDecimal = true;
     limit.allowNegative = false;
     limit.enabled = admin;
-    limit.rightTraversal = true;
     limit.validationMode = FieldValidationMode::onUserInteraction;
     limit.initialText = f.creditLimit ? Price::fromInt(*f.creditLimit).displayableRaw() : QString();
     limit.onChanged = [cubit](const QString& text) {
@@ -583,7 +593,6 @@ QWidget* CustomerFormWidget::buildCreditRow()
     terms.allowDecimal = false;
     terms.allowNegative = false;
     terms.enabled = admin;
-    terms.leftTraversal = true;
     terms.initialText = QString::number(f.paymentTerms.value_or(0));
     terms.onChanged = [cubit](const QString& text) {
         bool ok = false;
@@ -593,6 +602,7 @@ QWidget* CustomerFormWidget::buildCreditRow()
     auto* termsField = new GlobalAmountTextFieldWidget(terms);
     termsField->setObjectName(QStringLiteral("customerPaymentTerms"));
     line->addWidget(termsField, 1, Qt::AlignTop);
+    pairCustomerFieldsInRow(limitField->field(), termsField->field());
     return row;
 }
 

@@ -127,10 +127,14 @@ protected:
         return {ops.backend(), {&countries, &groups}, std::move(sale)};
     }
 
+    // The shown one: a closed dialog's widgets may wait for their deletion.
     template <class T = QWidget>
     T* find(const QString& name) const
     {
-        return window.findChild<T*>(name);
+        for (T* w : window.findChildren<T*>(name))
+            if (w->isVisibleTo(&window))
+                return w;
+        return nullptr;
     }
     GlobalTextFieldWidget* field(const QString& name) const { return find<GlobalTextFieldWidget>(name); }
     int layerCount() const { return int(DialogHost::of(&window)->layers().size()); }

@@ -9,6 +9,7 @@
 #include "features/customers/address_form/select_customer_address_dialog.h"
 #include "features/sale/sale_cubit/sale_cubit.h"
 #include "tallyra_client/features/sale/sale_cubit/sale_test_support.h"
+#include "widgets/amount_fields.h"
 #include "widgets/buttons.h"
 #include "widgets/choice_controls.h"
 #include "widgets/global_dialog.h"
@@ -124,6 +125,8 @@ TEST_F(CustomerFormViews, ADuplicateOnATenantThatEnforcesTheCheckOnlyInforms)
     auto opened = CustomerEditDialog::open(&window, dialogs(), {});
     pumpEvents(40);
     typeText(QStringLiteral("Sindre"));
+    tap(Qt::Key_Right);
+    typeText(QStringLiteral("Bakke"));
     typePhone(QStringLiteral("41234567"));
     tap(Qt::Key_Return, Qt::ControlModifier);
     ASSERT_TRUE(pumpUntil([this] { return find("existingCustomersHeading") != nullptr; }));
@@ -349,6 +352,7 @@ TEST_F(CustomerFormViews, AFailedUpdateShowsTheErrorWithRetry)
 
 class AddressViews : public CustomerViewsTest {
 protected:
+    void focusField(const QString& name) { field(name)->editor()->setFocus(Qt::OtherFocusReason); }
     QCoro::Task<std::optional<AddressFormData>> openAddress(AddressFormData value, bool readOnly = false)
     {
         return AddressFormDialog::open(&window, &countries, std::move(value), {.readOnly = readOnly});
