@@ -98,7 +98,6 @@ QCoro::Task<std::optional<Customer>> CustomerEditDialog::open(QWidget* context, 
     frame.dialogTitle = title(cubit->state().formData);
     frame.width = 650;
     frame.contentPadding = QMargins(20, 20, 20, 20);
-    frame.flexibleContent = true;
     auto* dialog = new GlobalDialog(frame, form);
     *dialogRef = dialog;
     auto waiting = openLayer(context, dialog->makeLayer());
@@ -271,8 +270,10 @@ private:
         if (shown == m_shown)
             return;
         m_shown = shown;
-        if (m_content)
+        if (m_content) {
+            m_content->hide();
             m_content->deleteLater();
+        }
         m_content = nullptr;
         const AppLocalizations& l = AppLocalizations::current();
         if (shown == 1) {

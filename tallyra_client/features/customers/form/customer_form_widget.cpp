@@ -50,17 +50,6 @@ QHBoxLayout* customerFormRow(QVBoxLayout* column)
     return row;
 }
 
-// As high as its fields, at most 570; it gives way when the window is lower.
-class CustomerFormScrollArea : public QScrollArea {
-public:
-    QSize sizeHint() const override
-    {
-        const QSize content = widget() ? widget()->sizeHint() : QSize();
-        return {content.width() + verticalScrollBar()->sizeHint().width(), std::min(570, content.height())};
-    }
-    QSize minimumSizeHint() const override { return {QScrollArea::minimumSizeHint().width(), 120}; }
-};
-
 bool signedInUserIsTenantAdmin()
 {
     const TallyraUser& user = UserManager::instance().user();
@@ -108,7 +97,7 @@ CustomerFormWidget::CustomerFormWidget(std::shared_ptr<CustomerEditCubit> cubit,
     scrolledColumn->addLayout(m_bodyColumn);
     scrolledColumn->addStretch(1);
 
-    m_scroll = new CustomerFormScrollArea;
+    m_scroll = new QScrollArea;
     m_scroll->setObjectName(QStringLiteral("customerFormScroll"));
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
@@ -138,6 +127,22 @@ CustomerFormWidget::CustomerFormWidget(std::shared_ptr<CustomerEditCubit> cubit,
 }
 
 CustomerFormWidget::~CustomerFormWidget() = default;
+
+void CustomerFormWidget::fitScroll()
+{
+    // As high as the fields, at most 570, and never taller than the window leaves room for.
+    const int content = m_scroll->widget()->sizeHint().height();
+    int available = 570;
+    if (QWidget* top = window(); top && top != this)
+        available = std::min(available, top->height() - 210);
+    m_scroll->setFixedHeight(std::max(120, std::min(content, available)));
+}
+
+void CustomerFormWidget::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    fitScroll();
+}
 
 CustomerFormWidget::Shape CustomerFormWidget::shapeOf(const CustomerEditState& state) const
 {
@@ -275,8 +280,10 @@ void CustomerFormWidget::rebuild()
     QWidget* body = m_shape->registryStep ? buildRegistryStep() : buildFields();
     m_body = body;
     m_bodyColumn->addWidget(body);
-    m_scroll->setMaximumHeight(570);
-    m_scroll->updateGeometry();
+    QMetaObject::invokeMethod(this, [self = QPointer<CustomerFormWidget>(this)] {
+        if (self)
+            self->fitScroll();
+    }, Qt::QueuedConnection);
 }
 
 QWidget* CustomerFormWidget::buildRegistryStep()
@@ -468,6 +475,7 @@ QWidget* CustomerFormWidget::buildFields()
     // The consent answers' place; the consent section fills it.
     auto* consents = new QWidget;
     consents->setObjectName(QStringLiteral("customerConsentsPlace"));
+    consents->hide();
     lower->addWidget(consents);
     if (f.isNew()) {
         WelcomeNotificationsParts welcome = welcomeNotifications(

@@ -45,7 +45,11 @@ public:
     void submit();
     GlobalButton* submitButton() const { return m_submit; }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    void fitScroll();
     struct Shape {
         CustomerTypeENUM type = CustomerTypeENUM::unknown;
         bool registryStep = false;

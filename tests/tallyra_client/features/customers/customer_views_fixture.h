@@ -38,9 +38,10 @@ public:
     {
         asked << url.path();
         if (url.path().endsWith(QLatin1String("/countries")))
-            co_return RecordingClient::respond(
-                200, R"({"items":[{"code":"NO","name":"Norway"},{"code":"SE","name":"Sweden"},)"
-                     R"({"code":"DK","name":"Denmark"}],"paging":{"pageNumber":1,"pageSize":50,"totalCount":3}})");
+            co_return RecordingClient::respond(200, R"({"items":[)" + country("NO", "Norway", "+47") + "," +
+                                                        country("SE", "Sweden", "+46") + "," +
+                                                        country("DK", "Denmark", "+45") +
+                                                        R"(],"paging":{"pageNumber":1,"pageSize":50,"totalCount":3}})");
         if (url.path().endsWith(QLatin1String("/customer-groups")))
             co_return RecordingClient::respond(
                 200, R"({"items":[)" + group("grp-1", "Bedrift") + "," + group("grp-2", "Klubb") +
@@ -64,6 +65,14 @@ public:
     }
 
 private:
+    static QByteArray country(const char* code, const char* name, const char* prefix)
+    {
+        return QStringLiteral(R"({"code":"%1","countryUid":"country-%1","createdAt":"2024-01-02T10:00:00Z",)"
+                              R"("currency":"NOK","lastModifiedAt":"2024-01-02T10:00:00Z","name":"%2",)"
+                              R"("phonePrefix":"%3","languageCode":"nb"})")
+            .arg(QLatin1String(code), QLatin1String(name), QLatin1String(prefix))
+            .toUtf8();
+    }
     static QByteArray group(const char* uid, const char* name)
     {
         return QStringLiteral(R"({"customerGroupUid":"%1","name":"%2","createdBy":"u","createdAt":"2024-01-02T10:00:00Z",)"

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QScrollArea>
 #include <QTest>
 
 #include "customer_views_fixture.h"
@@ -253,8 +254,10 @@ TEST_F(CustomerFormViews, TheCreditRowFollowsTheTypeAndTheRole)
                       limit->field()->lineEdit()->isEnabled(),
                   c.enabled);
         EXPECT_EQ(find<QLabel>("customerCreditBalance")->text(), "0,00");
-        if (c.enabled)
+        if (c.enabled) {
+            find<QScrollArea>("customerFormScroll")->ensureWidgetVisible(find("customerCreditRow"));
             shoot("customer_form_b2b");
+        }
         DialogHost::of(&window)->closeAll();
         runTask(std::move(opened));
     }
