@@ -16,6 +16,7 @@
 #include "data/repository/accounting_repository.h"
 #include "data/repository/repository_holder.h"
 #include "features/customers/edit/customer_edit_dialog.h"
+#include "l10n/app_localizations.h"
 #include "standin/store.h"
 #include "support/client_harness.h"
 #include "support/keys.h"
@@ -135,7 +136,7 @@ TEST_F(CustomerDialogsEndToEnd, APersonWithAnotherCustomersPhoneIsCreatedAfterTh
     ASSERT_TRUE(created.has_value());
     EXPECT_EQ(created->displayName, "Sindre Bakke");
     EXPECT_EQ(created->mobile, "+4741234567");
-    EXPECT_EQ(GlobalBanner::current()->text(), "Customer Sindre Bakke was created");
+    EXPECT_EQ(GlobalBanner::current()->text(), AppLocalizations::current().snackbarCustomerCreated("Sindre Bakke"));
     const auto& sent = h.standin().store().table("notifications").rows();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent.front().second.at("templateType"), "EMAIL_WELCOME_CUSTOMER");
