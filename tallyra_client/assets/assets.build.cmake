@@ -3,6 +3,7 @@ qt_add_resources(${TALLYRA_LAYER} "tallyra_assets"
   PREFIX "/"
   BASE ${CMAKE_CURRENT_LIST_DIR}/..
   FILES ${CMAKE_CURRENT_LIST_DIR}/svg/service_type_guitar.svg
+        ${CMAKE_CURRENT_LIST_DIR}/svg/variants-icon.svg
         ${CMAKE_CURRENT_LIST_DIR}/svg/tallyra-logo-mark.svg
         ${CMAKE_CURRENT_LIST_DIR}/svg/tallyra-logo-horizontal.svg
         ${CMAKE_CURRENT_LIST_DIR}/lottie/mossbit_username.json

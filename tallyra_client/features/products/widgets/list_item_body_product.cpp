@@ -1,0 +1,530 @@
+#include "features/products/widgets/list_item_body_product.h"
+
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSvgRenderer>
+#include <QTouchEvent>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <variant>
+
+#include "app/device/device_manager.h"
+#include "core/money/price.h"
+#include "core/theme/app_theme.h"
+#include "data/models/product/store_product.h"
+#include "features/products/widgets/store_product_chips.h"
+#include "l10n/app_localizations.h"
+#include "tallyra_api/api_helper.h"
+#include "widgets/content_box.h"
+#include "widgets/copy_views.h"
+#include "widgets/flow_layout.h"
+#include "widgets/info_views.h"
+#include "widgets/rich_text.h"
+#include "widgets/scrolling.h"
+#include "widgets/small_views.h"
+#include "widgets/styled_text.h"
+#include "widgets/symbol_icon_view.h"
+
+namespace tallyra {
+
+namespace {
+
+const QColor kProductGreen = QColor::fromRgb(0x089F3F);
+const QColor kProductRed = QColor::fromRgb(0xD5110F);
+const QColor kReservedBrown = QColor::fromRgb(0xB06612);
+constexpr char32_t kGtinGlyph = 0xE70B;
+constexpr char32_t kLocationGlyph = 0xF1DB;
+
+const TextTheme& productTextTheme() { return ThemeManager::instance().theme().textTheme; }
+const ColorTheme& productPalette() { return ThemeManager::instance().palette(); }
+
+RichTextView* productRichText(QList<SimpleTextSpanItem> parts, TextStyle style, bool spacing, int maxLines = 0,
+                              const QString& name = QString())
+{
+    RichTextBuilder b;
+    b.style = style;
+    b.parts = std::move(parts);
+    b.spacing = spacing;
+    if (maxLines > 0) {
+        b.maxLines = maxLines;
+        b.textCutOff = TextCutOff::ellipsis;
+    }
+    auto* view = b.build();
+    view->setObjectName(name);
+    return view;
+}
+
+QLabel* productLabel(const QString& text, const TextStyle& style, const QString& name)
+{
+    auto* label = styledLabel(text, [style](const TextTheme&, const ColorTheme&) { return style; });
+    label->setObjectName(name);
+    return label;
+}
+
+// The variants picture in one colour.
+class VariantsIconView : public QWidget {
+public:
+    explicit VariantsIconView(QColor color) : m_color(color) { setFixedSize(16, 16); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QSvgRenderer svg(QStringLiteral(":/assets/svg/variants-icon.svg"));
+        QImage image(size() * devicePixelRatioF(), QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(devicePixelRatioF());
+        image.fill(Qt::transparent);
+        QPainter ip(&image);
+        svg.render(&ip, QRectF(QPointF(0, 0), QSizeF(size())));
+        ip.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        ip.fillRect(QRectF(QPointF(0, 0), QSizeF(size())), m_color);
+        ip.end();
+        QPainter p(this);
+        p.drawImage(0, 0, image);
+    }
+
+private:
+    QColor m_color;
+};
+
+QWidget* verticallySpaced(QWidget* child, int space)
+{
+    auto* holder = new QWidget;
+    auto* l = new QHBoxLayout(holder);
+    l->setContentsMargins(0, space, 0, space);
+    l->addWidget(child);
+    l->addStretch(1);
+    return holder;
+}
+
+QWidget* configurableProductChip()
+{
+    const ColorTheme& palette = productPalette();
+    auto* content = new QWidget;
+    auto* row = new QHBoxLayout(content);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(4);
+    row->addWidget(new VariantsIconView(palette.textHigh));
+    row->addWidget(productLabel(AppLocalizations::current().configurable(),
+                                productTextTheme().bodyMedium.withColor(palette.textHigh), QStringLiteral("configurableText")));
+    auto* chip = new GlobalChipWidget({.backgroundColor = palette.outlineLight, .textColor = palette.textHigh}, content);
+    chip->setObjectName(QStringLiteral("configurableChip"));
+    return verticallySpaced(chip, 4);
+}
+
+QWidget* packageProductChip()
+{
+    auto* chip = new GlobalChipWidget(
+        {.backgroundColor = QColor::fromRgb(0x001B9F), .textColor = QColor::fromRgb(0xE5E9FC)},
+        AppLocalizations::current().packageProduct());
+    chip->setObjectName(QStringLiteral("packageChip"));
+    return verticallySpaced(chip, 4);
+}
+
+QWidget* propertyChips(const QList<ProductProperty>& properties)
+{
+    auto* holder = new QWidget;
+    holder->setObjectName(QStringLiteral("propertyChips"));
+    auto* flow = new FlowLayout(holder, 4, 4);
+    flow->setContentsMargins(0, 0, 0, 0);
+    for (const ProductProperty& property : properties) {
+        auto* text = productLabel(property.propertyOptionName,
+                                  productTextTheme().bodyMedium.withWeight(500).withColor(QColor::fromRgb(0x8F6600)),
+                                  QStringLiteral("propertyChipText"));
+        auto* chip = new GlobalChipWidget(
+            {.dense = true, .backgroundColor = QColor::fromRgb(0xF7E8D3), .textColor = QColor::fromRgb(0x8F6600)}, text);
+        chip->setObjectName(QStringLiteral("propertyChip"));
+        flow->addWidget(chip);
+    }
+    return holder;
+}
+
+QWidget* gtinsInfo(const StoreProduct& product)
+{
+    QStringList codes;
+    for (const ProductGtin& g : product.gtins)
+        codes.append(g.gtin);
+    const ColorTheme& palette = productPalette();
+    auto* content = new QWidget;
+    auto* row = new QHBoxLayout(content);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(4);
+    auto* icon = new SymbolIconView(kGtinGlyph, 16, palette.textMedium);
+    icon->setRounded(true);
+    row->addWidget(icon);
+    RichTextBuilder b;
+    b.parts = {SimpleRichTextX::normal(codes.join(QStringLiteral(", ")))};
+    b.selectable = true;
+    b.maxLines = 1;
+    auto* text = b.build();
+    text->setObjectName(QStringLiteral("gtinsText"));
+    row->addWidget(text, 1);
+    auto* box = new GlobalContentBoxWidget(content, {.color = QColor(Qt::transparent), .borderRadius = 8, .dense = true});
+    box->setObjectName(QStringLiteral("gtinsInfo"));
+    return box;
+}
+
+// One warehouse's figures; the strip decides corners and which chip draws the right border.
+class StockInfoChip : public QWidget {
+public:
+    StockInfoChip(const StoreProductWarehouseStockDetailsSchema& stock, bool isFirst, bool isLast,
+                  bool reserveLocationLine)
+        : m_first(isFirst), m_last(isLast)
+    {
+        setObjectName(QStringLiteral("stockChip"));
+        const TextStyle body = productTextTheme().bodyMedium;
+        const qint64 available = stock.quantityStock - stock.quantityReserved;
+        const QString availableText = GlobalListItemBodyProduct::quantityText(available);
+        const QString reservedText = GlobalListItemBodyProduct::quantityText(stock.quantityReserved);
+        const QString stockText = GlobalListItemBodyProduct::quantityText(stock.quantityStock);
+        auto* column = new QVBoxLayout(this);
+        column->setContentsMargins(8, 4, 8, 4);
+        column->setSpacing(4);
+        auto* first = productRichText(
+            {SimpleRichTextX::normal(stock.warehouseName + QStringLiteral(":")),
+             SimpleRichTextX::semiBold(availableText).color(available > 0 ? kProductGreen : kProductRed),
+             SimpleRichTextX::slim(QStringLiteral("/")), SimpleRichTextX::semiBold(reservedText).color(kReservedBrown),
+             SimpleRichTextX::slim(QStringLiteral("/")), SimpleRichTextX::semiBold(stockText)},
+            body, true, 0, QStringLiteral("stockChipFigures"));
+        first->setAlignment(Qt::AlignRight);
+        m_text = first->text();
+        column->addWidget(first);
+        if (stock.hasLocationLabel()) {
+            auto* row = new QHBoxLayout;
+            row->setSpacing(2);
+            row->addStretch(1);
+            auto* icon = new SymbolIconView(kLocationGlyph, 12, productPalette().textHigh);
+            icon->setRounded(true);
+            row->addWidget(icon);
+            row->addWidget(productLabel(stock.locationLabel->trimmed(), body.withColor(productPalette().textHigh),
+                                        QStringLiteral("stockChipLocation")));
+            column->addLayout(row);
+        } else if (reserveLocationLine) {
+            column->addWidget(productLabel(QString(), body.withColor(productPalette().textMedium),
+                                           QStringLiteral("stockChipLocation")));
+        }
+    }
+    QString text() const { return m_text; }
+    bool roundedLeft() const { return m_first; }
+    bool roundedRight() const { return m_last && !m_first; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(productPalette().outlineLight, 1));
+        const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, m_last ? -0.5 : 0.5, -0.5);
+        const double left = roundedLeft() ? 6 : 0;
+        const double right = roundedRight() ? 6 : 0;
+        QPainterPath path;
+        // Top, right (only the last chip), bottom and left edges.
+        path.moveTo(r.right(), r.top());
+        if (m_last) {
+            path.moveTo(r.right() - right, r.top());
+            path.arcTo(QRectF(r.right() - 2 * right, r.top(), 2 * right, 2 * right), 90, -90);
+            path.lineTo(r.right(), r.bottom() - right);
+            path.arcTo(QRectF(r.right() - 2 * right, r.bottom() - 2 * right, 2 * right, 2 * right), 0, -90);
+        } else {
+            path.moveTo(r.right(), r.bottom());
+        }
+        path.lineTo(r.left() + left, r.bottom());
+        path.arcTo(QRectF(r.left(), r.bottom() - 2 * left, 2 * left, 2 * left), 270, -90);
+        path.lineTo(r.left(), r.top() + left);
+        path.arcTo(QRectF(r.left(), r.top(), 2 * left, 2 * left), 180, -90);
+        path.lineTo(m_last ? r.right() - right : r.right(), r.top());
+        p.drawPath(path);
+    }
+
+private:
+    bool m_first;
+    bool m_last;
+    QString m_text;
+};
+
+class InOrderInfoChip : public QWidget {
+public:
+    InOrderInfoChip(qint64 ordered, qint64 reserved)
+    {
+        setObjectName(QStringLiteral("inOrderChip"));
+        const auto& l = AppLocalizations::current();
+        QList<SimpleTextSpanItem> parts{SimpleRichTextX::normal(l.inOrder() + QStringLiteral(": ")),
+                                        SimpleRichTextX::semiBold(GlobalListItemBodyProduct::quantityText(ordered))};
+        if (reserved > 0) {
+            parts.append(SimpleRichTextX::normal(QStringLiteral(" (")));
+            parts.append(SimpleRichTextX::semiBold(GlobalListItemBodyProduct::quantityText(reserved)));
+            parts.append(SimpleRichTextX::normal(QStringLiteral(" ") + l.reserved().toLower() + QStringLiteral(")")));
+        }
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(8, 4, 8, 5);
+        auto* text = productRichText(parts, productTextTheme().bodyMedium.withColor(productPalette().primary), false, 0,
+                                     QStringLiteral("inOrderText"));
+        layout->addWidget(text);
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -1.5);
+        QPainterPath shadow;
+        shadow.addRoundedRect(box.translated(0, 1), 6, 6);
+        p.fillPath(shadow, QColor(0, 0, 0, 40));
+        QPainterPath surface;
+        surface.addRoundedRect(box, 6, 6);
+        p.fillPath(surface, productPalette().primaryBright());
+    }
+};
+
+QWidget* priceInfo(const StoreProduct& product, bool showGrossProfit)
+{
+    const StoreProductDetails& d = product.storeProductDetails;
+    const TextStyle style = productTextTheme().bodyLarge.withWeight(700);
+    auto* holder = new QWidget;
+    auto* row = new QHBoxLayout(holder);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(12);
+    row->addStretch(1);
+    if (showGrossProfit && product.hasStoreDetails && d.costPrice != 0) {
+        auto* column = new QVBoxLayout;
+        column->setSpacing(0);
+        // A percentage of exactly 0 still reads 0%, not a bare "%".
+        QString percentage = Price::fromInt(d.grossProfitPercentage).displayableRawNoDecicmasIfZero();
+        if (percentage.isEmpty())
+            percentage = QStringLiteral("0");
+        auto* pct = productLabel(percentage + QStringLiteral("%"),
+                                 style.withColor(d.grossProfitPercentage < 0 ? kProductRed : kProductGreen),
+                                 QStringLiteral("grossProfitPercentage"));
+        pct->setAlignment(Qt::AlignRight);
+        const Price amount = Price::fromInt(d.grossProfitAmount);
+        auto* amt = productLabel(amount.displayable(), style.withColor(amount.isNegative() ? kProductRed : kProductGreen),
+                                 QStringLiteral("grossProfitAmount"));
+        amt->setAlignment(Qt::AlignRight);
+        column->addWidget(pct);
+        column->addWidget(amt);
+        row->addLayout(column);
+    }
+    const qint64 price = product.hasStoreDetails ? d.price : product.recommendedRetailPrice;
+    auto* priceLabel = productLabel(Price::fromInt(price).displayable(), style.withColor(productPalette().textHigh),
+                                    QStringLiteral("productPrice"));
+    priceLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    row->addWidget(priceLabel);
+    return holder;
+}
+
+} // namespace
+
+MouseDraggableScrollBehavior::MouseDraggableScrollBehavior(QScrollArea* area) : QObject(area), m_area(area)
+{
+    area->viewport()->installEventFilter(this);
+    area->viewport()->setAttribute(Qt::WA_AcceptTouchEvents);
+}
+
+MouseDraggableScrollBehavior* MouseDraggableScrollBehavior::install(QScrollArea* area)
+{
+    return new MouseDraggableScrollBehavior(area);
+}
+
+void MouseDraggableScrollBehavior::dragTo(const QPointF& position)
+{
+    if (!m_pressAt)
+        return;
+    const QPointF delta = position - *m_pressAt;
+    if (!m_dragging && delta.manhattanLength() < kDragThreshold)
+        return;
+    m_dragging = true;
+    m_area->horizontalScrollBar()->setValue(m_startValues.x() - qRound(delta.x()));
+    m_area->verticalScrollBar()->setValue(m_startValues.y() - qRound(delta.y()));
+}
+
+bool MouseDraggableScrollBehavior::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        auto* e = static_cast<QMouseEvent*>(event);
+        // Only a real mouse; touch arrives as touch events.
+        if (e->button() != Qt::LeftButton || e->source() != Qt::MouseEventNotSynthesized ||
+            e->pointingDevice()->type() != QInputDevice::DeviceType::Mouse)
+            break;
+        m_pressAt = e->position();
+        m_startValues = {m_area->horizontalScrollBar()->value(), m_area->verticalScrollBar()->value()};
+        m_dragging = false;
+        break;
+    }
+    case QEvent::MouseMove:
+        if (m_pressAt) {
+            dragTo(static_cast<QMouseEvent*>(event)->position());
+            if (m_dragging)
+                return true;
+        }
+        break;
+    case QEvent::MouseButtonRelease: {
+        const bool wasDragging = m_dragging;
+        m_pressAt.reset();
+        m_dragging = false;
+        if (wasDragging)
+            return true;
+        break;
+    }
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd: {
+        auto* e = static_cast<QTouchEvent*>(event);
+        if (e->points().isEmpty())
+            break;
+        const QPointF at = e->points().first().position();
+        if (event->type() == QEvent::TouchBegin) {
+            m_pressAt = at;
+            m_startValues = {m_area->horizontalScrollBar()->value(), m_area->verticalScrollBar()->value()};
+            m_dragging = false;
+        } else if (event->type() == QEvent::TouchUpdate) {
+            dragTo(at);
+        } else {
+            m_pressAt.reset();
+            m_dragging = false;
+        }
+        event->accept();
+        return true;
+    }
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+QString GlobalListItemBodyProduct::quantityText(qint64 hundredths)
+{
+    const auto number = api::parseNumberFromApi(hundredths);
+    if (const auto* whole = std::get_if<qint64>(&number))
+        return QString::number(*whole);
+    return QString::number(std::get<double>(number), 'g', 15);
+}
+
+QList<StoreProductWarehouseStockDetailsSchema> GlobalListItemBodyProduct::sortedWarehouseStock(
+    QList<StoreProductWarehouseStockDetailsSchema> stock, const QString& defaultWarehouseUid,
+    const std::optional<QString>& centralWarehouseUid)
+{
+    auto rank = [&](const StoreProductWarehouseStockDetailsSchema& s) {
+        if (!defaultWarehouseUid.isEmpty() && s.warehouseUid == defaultWarehouseUid)
+            return 0;
+        if (centralWarehouseUid && s.warehouseUid == *centralWarehouseUid)
+            return 1;
+        return 2;
+    };
+    std::stable_sort(stock.begin(), stock.end(), [&](const auto& a, const auto& b) {
+        const int ra = rank(a), rb = rank(b);
+        if (ra != rb)
+            return ra < rb;
+        if (ra < 2)
+            return false;
+        // Plain code unit order: upper case before lower case.
+        return QString::compare(a.warehouseName, b.warehouseName, Qt::CaseSensitive) < 0;
+    });
+    return stock;
+}
+
+GlobalListItemBodyProduct::GlobalListItemBodyProduct(const StoreProduct& product,
+                                                     const QList<ProductProperty>& visibleProperties,
+                                                     bool showGrossProfit, QWidget* parent)
+    : QWidget(parent)
+{
+    const TextTheme& t = productTextTheme();
+    const ColorTheme& palette = productPalette();
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    auto* image = new GlobalImageWidget(product.coverImage.thumbnailUrl, 72);
+    image->setObjectName(QStringLiteral("productImage"));
+    row->addWidget(image, 0, Qt::AlignTop);
+    row->addSpacing(8);
+
+    auto* left = new QVBoxLayout;
+    left->setContentsMargins(0, 0, 0, 0);
+    left->setSpacing(0);
+    left->addWidget(productLabel(product.name, t.bodyLarge.withColor(palette.textHigh), QStringLiteral("productName")));
+    if (product.productType == ProductTypeENUM::configurable)
+        left->addWidget(configurableProductChip());
+    left->addWidget(
+        productLabel(product.sku, t.bodyLarge.withWeight(700).withColor(palette.textHigh), QStringLiteral("productSku")));
+    if (product.isPackageProduct())
+        left->addWidget(packageProductChip());
+    if (!visibleProperties.isEmpty())
+        left->addWidget(propertyChips(visibleProperties));
+    if (product.hasStockInfo()) {
+        left->addSpacing(4);
+        const StoreProductDetails& d = product.storeProductDetails;
+        auto* stockRow = new QHBoxLayout;
+        stockRow->setSpacing(0);
+        if (d.quantityOrdered > 0) {
+            stockRow->addWidget(new InOrderInfoChip(d.quantityOrdered, d.quantityReserved));
+            stockRow->addSpacing(8);
+        }
+        const DeviceManager& device = DeviceManager::instance();
+        const QString defaultWarehouse = device.hasDeviceInfo() ? device.deviceInfo().storeInfo.defaultWarehouseUid : QString();
+        const std::optional<QString> central = device.hasDeviceInfo() ? device.centralWarehouseUid() : std::nullopt;
+        const auto sorted = sortedWarehouseStock(d.warehouseStockDetails, defaultWarehouse, central);
+        const bool reserveLine = std::any_of(sorted.begin(), sorted.end(), [](const auto& s) { return s.hasLocationLabel(); });
+        auto* chips = new QWidget;
+        auto* chipRow = new QHBoxLayout(chips);
+        chipRow->setContentsMargins(0, 0, 0, 0);
+        chipRow->setSpacing(0);
+        for (qsizetype i = 0; i < sorted.size(); ++i)
+            chipRow->addWidget(new StockInfoChip(sorted.at(i), i == 0, i == sorted.size() - 1, reserveLine));
+        chips->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        m_strip = new GlobalSingleChildScrollViewWidget(chips, Qt::Horizontal, true);
+        m_strip->setObjectName(QStringLiteral("stockStrip"));
+        MouseDraggableScrollBehavior::install(m_strip->scrollArea());
+        m_strip->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        m_strip->setFixedHeight(chips->sizeHint().height());
+        m_strip->setMaximumWidth(chips->sizeHint().width());
+        const auto& l = AppLocalizations::current();
+        const QString tip = l.available() + QStringLiteral(" / ") + l.reserved() + QStringLiteral(" / ") + l.stockTotal() +
+                            QStringLiteral(" ") + l.inStock().toLower();
+        auto* tooltip = new GlobalTooltip(m_strip, tip);
+        tooltip->setObjectName(QStringLiteral("stockTooltip"));
+        stockRow->addWidget(tooltip, 1);
+        left->addLayout(stockRow);
+    }
+    if (!product.gtins.isEmpty()) {
+        left->addSpacing(4);
+        left->addWidget(gtinsInfo(product));
+    }
+    row->addLayout(left, 1);
+    row->addSpacing(16);
+
+    auto* right = new QVBoxLayout;
+    right->setContentsMargins(0, 0, 0, 0);
+    right->setSpacing(0);
+    right->addStretch(1);
+    if (!product.storeProductDetails.campaignName.isEmpty()) {
+        auto* chip = new StoreProductCampaignInfoChip(product);
+        chip->setObjectName(QStringLiteral("campaignChip"));
+        right->addWidget(chip, 0, Qt::AlignRight);
+    }
+    right->addWidget(priceInfo(product, showGrossProfit));
+    if (product.hasSubsidies()) {
+        auto* chip = new StoreProductSubsidyChip(product);
+        chip->setObjectName(QStringLiteral("subsidyChip"));
+        right->addWidget(chip, 0, Qt::AlignRight);
+        right->addSpacing(4);
+    }
+    right->addStretch(1);
+    row->addLayout(right);
+}
+
+GlobalListItemBodyProduct::~GlobalListItemBodyProduct() = default;
+
+QStringList GlobalListItemBodyProduct::stockChipTexts() const
+{
+    QStringList texts;
+    for (auto* chip : findChildren<QWidget*>(QStringLiteral("stockChip")))
+        texts.append(static_cast<StockInfoChip*>(chip)->text());
+    return texts;
+}
+
+} // namespace tallyra

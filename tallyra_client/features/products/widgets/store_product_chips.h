@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QWidget>
+
+namespace tallyra {
+
+struct StoreProduct;
+
+// The product's running campaign on one line: its name and, when it has one, the campaign price.
+// Whether to show it is the caller's choice (the store details name a campaign).
+class StoreProductCampaignInfoChip : public QWidget {
+    Q_OBJECT
+public:
+    explicit StoreProductCampaignInfoChip(const StoreProduct& product, QWidget* parent = nullptr);
+    // The text shown, parts joined by spaces.
+    QString text() const { return m_text; }
+
+private:
+    QString m_text;
+};
+
+// How many subsidies apply to the product, on a raised surface. Shown by the caller when the
+// product has subsidies.
+class StoreProductSubsidyChip : public QWidget {
+    Q_OBJECT
+public:
+    explicit StoreProductSubsidyChip(const StoreProduct& product, QWidget* parent = nullptr);
+    QString text() const { return m_text; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString m_text;
+};
+
+} // namespace tallyra

@@ -1,0 +1,307 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include "core/theme/app_theme.h"
+#include "data/models/device_info.h"
+#include "data/models/product/store_product.h"
+#include "features/products/widgets/list_item_body_product.h"
+#include "features/products/widgets/store_product_chips.h"
+#include "support/device_context_fixture.h"
+#include "support/run_task.h"
+#include "support/screenshot.h"
+#include "support/wire_fixtures.h"
+#include "tallyra_api/gen/StoreProductResponseSchema.h"
+#include "widgets/list/list_item.h"
+#include "widgets/rich_text.h"
+#include "widgets/scrolling.h"
+
+using namespace tallyra;
+
+namespace {
+
+// The hand-written store product: Storgata's stock in "Shop floor" (9 / 2 reserved, location
+// B-04-2) and "Back room" (2.5), a campaign, one subsidy and two GTINs.
+StoreProduct productRowFixture()
+{
+    return StoreProduct::fromTallyraCore(
+        api::StoreProductResponseSchema::fromJson(test::loadWireFixture("catalogue", "store_product.json")));
+}
+
+StoreProductWarehouseStockDetailsSchema productRowStock(const char* uid, const char* name, qint64 stock, qint64 reserved,
+                                                        const char* location = nullptr)
+{
+    StoreProductWarehouseStockDetailsSchema s;
+    s.warehouseUid = QLatin1String(uid);
+    s.warehouseName = QString::fromUtf8(name);
+    s.quantityStock = stock;
+    s.quantityReserved = reserved;
+    if (location)
+        s.locationLabel = QString::fromUtf8(location);
+    return s;
+}
+
+template <class T>
+T* productRowPart(const QWidget* body, const char* name)
+{
+    return body->findChild<T*>(QLatin1String(name));
+}
+
+class ProductRowBody : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        DeviceInfo info;
+        info.tenantInfo.tenantUid = QStringLiteral("tenant-p");
+        info.tenantInfo.name = QStringLiteral("Demo");
+        info.storeInfo.storeUid = QStringLiteral("store-1");
+        info.storeInfo.name = QStringLiteral("Storgata");
+        info.storeInfo.defaultWarehouseUid = QStringLiteral("wh-back");
+        test::runTask(context.device().setDeviceInfo(info));
+    }
+    test::TestDeviceContext context;
+};
+
+} // namespace
+
+TEST(ProductRowWarehouseOrder, DefaultThenCentralThenNameByCodeUnit)
+{
+    const QList<StoreProductWarehouseStockDetailsSchema> stock = {
+        productRowStock("w-b", "bakrom", 100, 0), productRowStock("w-c", "Central", 100, 0),
+        productRowStock("w-a", "Zeta", 100, 0), productRowStock("w-d", "Alfa", 100, 0),
+        productRowStock("w-e", "Butikk", 100, 0)};
+    auto names = [](const QList<StoreProductWarehouseStockDetailsSchema>& sorted) {
+        QStringList n;
+        for (const auto& s : sorted)
+            n << s.warehouseName;
+        return n;
+    };
+    struct Case {
+        const char* name;
+        QString defaultUid;
+        std::optional<QString> central;
+        QStringList expected;
+    } cases[] = {
+        {"default, central, then upper case before lower", "w-a", QStringLiteral("w-c"),
+         {"Zeta", "Central", "Alfa", "Butikk", "bakrom"}},
+        {"central is the default", "w-c", QStringLiteral("w-c"), {"Central", "Alfa", "Butikk", "Zeta", "bakrom"}},
+        {"no central warehouse", "w-e", std::nullopt, {"Butikk", "Alfa", "Central", "Zeta", "bakrom"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(names(GlobalListItemBodyProduct::sortedWarehouseStock(stock, c.defaultUid, c.central)), c.expected)
+            << c.name;
+}
+
+TEST(ProductRowQuantities, WholeOrWithADecimalPoint)
+{
+    EXPECT_EQ(GlobalListItemBodyProduct::quantityText(700), "7");
+    EXPECT_EQ(GlobalListItemBodyProduct::quantityText(250), "2.5");
+    EXPECT_EQ(GlobalListItemBodyProduct::quantityText(-125), "-1.25");
+    EXPECT_EQ(GlobalListItemBodyProduct::quantityText(0), "0");
+}
+
+TEST_F(ProductRowBody, StockStripChipsInOrderWithFiguresAndSharedHeight)
+{
+    StoreProduct p = productRowFixture();
+    p.storeProductDetails.warehouseStockDetails = {productRowStock("wh-floor", "Main", 700, 200, "B-04-2"),
+                                                   productRowStock("wh-back", "Back room", 250, 250)};
+    GlobalListItemBodyProduct body(p, {}, false);
+    body.resize(900, body.sizeHint().height());
+    body.show();
+    // The default warehouse first; a reserved quantity equal to the stock leaves 0 available.
+    EXPECT_EQ(body.stockChipTexts(), (QStringList{"Back room: 0 / 2.5 / 2.5", "Main: 5 / 2 / 7"}));
+    const auto chips = body.findChildren<QWidget*>(QStringLiteral("stockChip"));
+    ASSERT_EQ(chips.size(), 2);
+    EXPECT_EQ(chips.at(0)->sizeHint().height(), chips.at(1)->sizeHint().height());
+    auto* zero = chips.at(0)->findChild<RichTextView*>(QStringLiteral("stockChipFigures"));
+    ASSERT_NE(zero, nullptr);
+    EXPECT_EQ(zero->pieces().at(1).style.color, QColor::fromRgb(0xD5110F));
+    auto* inOrder = productRowPart<QWidget>(&body, "inOrderText");
+    ASSERT_NE(inOrder, nullptr);
+    EXPECT_EQ(static_cast<RichTextView*>(inOrder)->text(), "In order: 5 (2 reserved)");
+}
+
+TEST_F(ProductRowBody, LocationLineOnlyWhenSomeWarehouseHasOne)
+{
+    StoreProduct p = productRowFixture();
+    p.storeProductDetails.warehouseStockDetails = {productRowStock("wh-floor", "Main", 700, 200, "  "),
+                                                   productRowStock("wh-back", "Back room", 250, 0)};
+    p.storeProductDetails.quantityReserved = 0;
+    GlobalListItemBodyProduct body(p, {}, false);
+    EXPECT_EQ(body.findChildren<QLabel*>(QStringLiteral("stockChipLocation")).size(), 0);
+    auto* inOrder = static_cast<RichTextView*>(productRowPart<QWidget>(&body, "inOrderText"));
+    EXPECT_EQ(inOrder->text(), "In order: 5");
+}
+
+TEST_F(ProductRowBody, TypesAndStoreDetailsDecideStockPriceAndGrossProfit)
+{
+    struct Case {
+        const char* name;
+        ProductTypeENUM type;
+        bool storeDetails;
+        qint64 costPrice;
+        bool stock, grossProfit, configurable, package;
+        const char* price;
+    } cases[] = {
+        {"stock product", ProductTypeENUM::stock, true, 61000, true, true, false, false, "1 299,00"},
+        {"no store details: recommended price", ProductTypeENUM::stock, false, 61000, false, false, false, false, "1 499,00"},
+        {"cost price 0", ProductTypeENUM::stock, true, 0, true, false, false, false, "1 299,00"},
+        {"no stock", ProductTypeENUM::noStock, true, 61000, false, true, false, false, "1 299,00"},
+        {"non-physical", ProductTypeENUM::nonPhysical, true, 61000, false, true, false, false, "1 299,00"},
+        {"configurable", ProductTypeENUM::configurable, true, 61000, false, true, true, false, "1 299,00"},
+        {"fixed package", ProductTypeENUM::packageFixed, true, 61000, true, true, false, true, "1 299,00"},
+        {"dynamic package", ProductTypeENUM::packageDynamic, true, 61000, false, true, false, true, "1 299,00"},
+    };
+    for (const auto& c : cases) {
+        StoreProduct p = productRowFixture();
+        p.productType = c.type;
+        p.hasStoreDetails = c.storeDetails;
+        p.recommendedRetailPrice = 149900;
+        p.storeProductDetails.costPrice = c.costPrice;
+        GlobalListItemBodyProduct body(p, {}, true);
+        EXPECT_EQ(body.warehouseStrip() != nullptr, c.stock) << c.name;
+        EXPECT_EQ(productRowPart<QWidget>(&body, "inOrderChip") != nullptr, c.stock) << c.name;
+        EXPECT_EQ(productRowPart<QLabel>(&body, "grossProfitAmount") != nullptr, c.grossProfit) << c.name;
+        EXPECT_EQ(productRowPart<QWidget>(&body, "configurableChip") != nullptr, c.configurable) << c.name;
+        EXPECT_EQ(productRowPart<QWidget>(&body, "packageChip") != nullptr, c.package) << c.name;
+        EXPECT_EQ(productRowPart<QLabel>(&body, "productPrice")->text(), QString::fromUtf8(c.price)) << c.name;
+    }
+}
+
+TEST_F(ProductRowBody, GrossProfitColoursBySign)
+{
+    struct Case {
+        qint64 percentage, amount;
+        const char* percentText;
+        bool red;
+    } cases[] = {{4072, 52900, "40,72%", false}, {-1550, -12000, "-15,50%", true}, {0, 0, "0%", false}};
+    for (const auto& c : cases) {
+        StoreProduct p = productRowFixture();
+        p.storeProductDetails.grossProfitPercentage = c.percentage;
+        p.storeProductDetails.grossProfitAmount = c.amount;
+        GlobalListItemBodyProduct body(p, {}, true);
+        auto* pct = productRowPart<QLabel>(&body, "grossProfitPercentage");
+        auto* amt = productRowPart<QLabel>(&body, "grossProfitAmount");
+        ASSERT_NE(pct, nullptr);
+        EXPECT_EQ(pct->text(), QString::fromUtf8(c.percentText));
+        const QColor expected = QColor::fromRgb(c.red ? 0xD5110F : 0x089F3F);
+        EXPECT_EQ(pct->palette().color(QPalette::WindowText), expected) << c.percentText;
+        EXPECT_EQ(amt->palette().color(QPalette::WindowText), expected) << c.percentText;
+    }
+}
+
+TEST_F(ProductRowBody, GtinsCampaignSubsidiesAndProperties)
+{
+    StoreProduct p = productRowFixture();
+    p.productType = ProductTypeENUM::configurable;
+    ProductProperty colour;
+    colour.propertyOptionName = QStringLiteral("Red");
+    ProductProperty size;
+    size.propertyOptionName = QStringLiteral("Large");
+    GlobalListItemBodyProduct body(p, {colour, size}, false);
+    QStringList codes;
+    for (const auto& g : p.gtins)
+        codes << g.gtin;
+    ASSERT_GE(codes.size(), 1);
+    EXPECT_EQ(productRowPart<RichTextView>(&body, "gtinsText")->text(), codes.join(", "));
+    EXPECT_EQ(body.findChildren<QWidget*>(QStringLiteral("propertyChip")).size(), 2);
+    auto* campaign = productRowPart<StoreProductCampaignInfoChip>(&body, "campaignChip");
+    ASSERT_NE(campaign, nullptr);
+    EXPECT_EQ(campaign->text(), "Spring ride: 1 099,00");
+    auto* subsidy = productRowPart<StoreProductSubsidyChip>(&body, "subsidyChip");
+    ASSERT_NE(subsidy, nullptr);
+    EXPECT_EQ(subsidy->text(), "Active subsidies: 1");
+
+    p.gtins.clear();
+    p.storeProductDetails.campaignName.clear();
+    p.storeProductDetails.soaAmounts.clear();
+    GlobalListItemBodyProduct bare(p, {}, false);
+    EXPECT_EQ(productRowPart<QWidget>(&bare, "gtinsInfo"), nullptr);
+    EXPECT_EQ(productRowPart<QWidget>(&bare, "campaignChip"), nullptr);
+    EXPECT_EQ(productRowPart<QWidget>(&bare, "subsidyChip"), nullptr);
+    EXPECT_EQ(productRowPart<QWidget>(&bare, "propertyChips"), nullptr);
+}
+
+TEST(ProductChips, CampaignPriceZeroShowsOnlyTheName)
+{
+    StoreProduct p = productRowFixture();
+    p.storeProductDetails.campaignPrice = 0;
+    EXPECT_EQ(StoreProductCampaignInfoChip(p).text(), "Spring ride");
+    p.storeProductDetails.campaignPrice = 12900;
+    EXPECT_EQ(StoreProductCampaignInfoChip(p).text(), "Spring ride: 129,00");
+}
+
+TEST_F(ProductRowBody, StripDragsSidewaysWithMouseAndTouch)
+{
+    StoreProduct p = productRowFixture();
+    QList<StoreProductWarehouseStockDetailsSchema> many;
+    for (int i = 0; i < 12; ++i)
+        many << productRowStock(qPrintable(QStringLiteral("w%1").arg(i)), qPrintable(QStringLiteral("Lager %1").arg(i)),
+                                1000 + i * 100, 100);
+    p.storeProductDetails.warehouseStockDetails = many;
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    auto* body = new GlobalListItemBodyProduct(p, {}, false);
+    column->addWidget(body);
+    window.resize(700, 200);
+    window.show();
+    QApplication::processEvents();
+    QScrollArea* area = body->warehouseStrip()->scrollArea();
+    QScrollBar* bar = area->horizontalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    EXPECT_EQ(bar->value(), 0);
+    QWidget* viewport = area->viewport();
+    const QPoint start(viewport->width() - 20, viewport->height() / 2);
+    QTest::mousePress(viewport, Qt::LeftButton, {}, start);
+    QTest::mouseMove(viewport, start - QPoint(60, 0));
+    QTest::mouseMove(viewport, start - QPoint(150, 0));
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, start - QPoint(150, 0));
+    EXPECT_EQ(bar->value(), std::min(150, bar->maximum()));
+
+    bar->setValue(0);
+    auto* touch = QTest::createTouchDevice();
+    QTest::touchEvent(viewport, touch).press(0, start);
+    QTest::touchEvent(viewport, touch).move(0, start - QPoint(40, 0));
+    QTest::touchEvent(viewport, touch).move(0, start - QPoint(100, 0));
+    QTest::touchEvent(viewport, touch).release(0, start - QPoint(100, 0));
+    EXPECT_EQ(bar->value(), std::min(100, bar->maximum()));
+}
+
+TEST_F(ProductRowBody, Screenshots)
+{
+    QWidget window;
+    window.setObjectName(QStringLiteral("productRows"));
+    auto* column = new QVBoxLayout(&window);
+    StoreProduct stock = productRowFixture();
+    ProductProperty colour;
+    colour.propertyOptionName = QStringLiteral("Matt black");
+    GlobalListItemOptions o1;
+    o1.body = new GlobalListItemBodyProduct(stock, {colour}, true);
+    column->addWidget(new GlobalListItem(o1));
+    StoreProduct loss = productRowFixture();
+    loss.name = QStringLiteral("Sykkelhjelm Junior");
+    loss.storeProductDetails.grossProfitPercentage = -1550;
+    loss.storeProductDetails.grossProfitAmount = -12000;
+    loss.storeProductDetails.campaignName.clear();
+    loss.storeProductDetails.quantityOrdered = 0;
+    GlobalListItemOptions o2;
+    o2.body = new GlobalListItemBodyProduct(loss, {}, true);
+    column->addWidget(new GlobalListItem(o2));
+    StoreProduct package = productRowFixture();
+    package.name = QStringLiteral("Vintersett (pakke)");
+    package.productType = ProductTypeENUM::packageDynamic;
+    package.gtins.clear();
+    package.storeProductDetails.soaAmounts.clear();
+    GlobalListItemOptions o3;
+    o3.body = new GlobalListItemBodyProduct(package, {}, false);
+    column->addWidget(new GlobalListItem(o3));
+    window.resize(1000, window.sizeHint().height());
+    window.show();
+    QApplication::processEvents();
+    test::screenshot(&window, QStringLiteral("product_rows"));
+}
