@@ -231,6 +231,12 @@ void searchBox(QWidget* box)
                            .arg(opaque(c.surface), opaque(c.outlineLight)));
 }
 
+void searchBoxSquare(QWidget* box)
+{
+    box->setStyleSheet(QStringLiteral("#tallyraSearchBox { background: %1; border: 1px solid #000000; border-radius: 0px; }")
+                           .arg(opaque(palette().surface)));
+}
+
 void searchEditor(QLineEdit* editor, bool dense)
 {
     const int vpad = dense ? 0 : 21;

@@ -105,6 +105,8 @@ void bareFieldBox(QWidget* box);
 void fieldEditor(QLineEdit* editor, bool collapsed = false);
 void fieldEditor(QPlainTextEdit* editor);
 void searchBox(QWidget* box);
+// The search box with square corners and a black outline (typeahead fields in tables).
+void searchBoxSquare(QWidget* box);
 void searchEditor(QLineEdit* editor, bool dense);
 
 // The line above a dialog's footer.

@@ -1,0 +1,79 @@
+#include "features/openers/feature_dialog_openers.h"
+
+#include <QLoggingCategory>
+
+#include "core/state/installed_instance.h"
+
+namespace tallyra {
+
+namespace {
+Q_LOGGING_CATEGORY(lcOpeners, "tallyra.openers")
+
+void reportMissingOpener(const char* name) { qCWarning(lcOpeners) << "no dialog registered for" << name; }
+} // namespace
+
+FeatureDialogOpeners& FeatureDialogOpeners::instance()
+{
+    static FeatureDialogOpeners shared;
+    FeatureDialogOpeners* installed = installedInstance<FeatureDialogOpeners>();
+    return installed ? *installed : shared;
+}
+
+void FeatureDialogOpeners::setInstance(FeatureDialogOpeners* openers) { installedInstance<FeatureDialogOpeners>() = openers; }
+
+QCoro::Task<std::optional<Customer>> FeatureDialogOpeners::selectCustomer(QWidget* context,
+                                                                         SelectCustomerDialogArgs args) const
+{
+    if (!onOpenSelectCustomerDialog) {
+        reportMissingOpener("the customer search");
+        co_return std::nullopt;
+    }
+    auto task = onOpenSelectCustomerDialog(context, std::move(args));
+    co_return co_await std::move(task);
+}
+
+void FeatureDialogOpeners::customerInfo(QWidget* context, const QString& customerUid) const
+{
+    if (!openCustomerInfoDialog)
+        return reportMissingOpener("the customer information");
+    openCustomerInfoDialog(context, customerUid);
+}
+
+void FeatureDialogOpeners::productInfo(QWidget* context, const QString& productUid) const
+{
+    if (!openProductInfoDialog)
+        return reportMissingOpener("the product information");
+    openProductInfoDialog(context, productUid);
+}
+
+QCoro::Task<std::optional<StoreProductSearchChoice>> FeatureDialogOpeners::searchStoreProduct(
+    QWidget* context, StoreProductSearchDialogArgs args) const
+{
+    if (!openStoreProductSearchDialog) {
+        reportMissingOpener("the product search");
+        co_return std::nullopt;
+    }
+    auto task = openStoreProductSearchDialog(context, std::move(args));
+    co_return co_await std::move(task);
+}
+
+QCoro::Task<std::optional<Product>> FeatureDialogOpeners::selectProductFilter(QWidget* context) const
+{
+    if (!onSelectProductFilter) {
+        reportMissingOpener("the product filter search");
+        co_return std::nullopt;
+    }
+    auto task = onSelectProductFilter(context);
+    co_return co_await std::move(task);
+}
+
+QCoro::Task<bool> FeatureDialogOpeners::handleCustomerScan(QWidget* context, const QString& text) const
+{
+    // Only customer codes reach the sale; without a sale nothing is taken.
+    if (!text.trimmed().toLower().startsWith(QStringLiteral("cust#")) || !onHandleCustomerScan)
+        co_return false;
+    auto task = onHandleCustomerScan(context, text);
+    co_return co_await std::move(task);
+}
+
+} // namespace tallyra

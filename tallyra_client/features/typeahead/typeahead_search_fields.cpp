@@ -1,0 +1,249 @@
+#include "features/typeahead/typeahead_search_fields.h"
+
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+#include "app/user/user_manager.h"
+#include "core/diagnostics/exception_message.h"
+#include "core/keyboard/callback_shortcuts.h"
+#include "core/state/spawn.h"
+#include "core/theme/control_styles.h"
+#include "core/ui/focus_node.h"
+#include "data/models/customer/customer.h"
+#include "data/models/product/store_product.h"
+#include "data/models/product/store_product_search.h"
+#include "features/openers/feature_dialog_openers.h"
+#include "l10n/app_localizations.h"
+#include "widgets/banner.h"
+#include "widgets/text_field.h"
+
+namespace tallyra {
+
+GlobalTypeAheadSearchFieldWidget::GlobalTypeAheadSearchFieldWidget(GlobalTypeAheadSearchFieldOptions options,
+                                                                   QWidget* parent)
+    : QWidget(parent), m_options(std::move(options))
+{
+    GlobalTextFieldSearchOptions o;
+    o.autofocus = m_options.autofocus;
+    o.hint = m_options.hintText;
+    o.suffix = m_options.shortcutHint;
+    o.dense = true;
+    o.onChanged = [this](const QString& text) { onTextChanged(text); };
+    o.onSubmitted = [this](const QString& text) { onSubmitted(text); };
+    m_field = new GlobalTextFieldSearchWidget(std::move(o));
+    m_field->setObjectName(QStringLiteral("typeaheadField"));
+    if (m_options.squareBorders)
+        ControlStyles::searchBoxSquare(m_field);
+    if (m_options.focusNode)
+        m_options.focusNode->attach(m_field->lineEdit());
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_field);
+    setFocusProxy(m_field);
+}
+
+GlobalTypeAheadSearchFieldWidget::~GlobalTypeAheadSearchFieldWidget() { m_debouncer.cancel(); }
+
+QLineEdit* GlobalTypeAheadSearchFieldWidget::lineEdit() const { return m_field->lineEdit(); }
+QString GlobalTypeAheadSearchFieldWidget::text() const { return m_field->text(); }
+void GlobalTypeAheadSearchFieldWidget::setText(const QString& text) { m_field->setText(text); }
+void GlobalTypeAheadSearchFieldWidget::clear() { m_field->setText(QString()); }
+
+void GlobalTypeAheadSearchFieldWidget::onTextChanged(const QString& text)
+{
+    if (m_options.onQuantityShortcut) {
+        const QuantityInputShortcutAction shortcut(text.trimmed());
+        if (shortcut.isMatch() && shortcut.actionValue() != m_lastQuantity) {
+            m_lastQuantity = shortcut.actionValue();
+            clear();
+            m_options.onQuantityShortcut(shortcut);
+            return;
+        }
+    }
+    if (text.size() >= kMinSearchLength) {
+        m_debouncer.run([this, text] {
+            if (m_options.onSearch)
+                m_options.onSearch(text);
+        });
+    }
+}
+
+void GlobalTypeAheadSearchFieldWidget::onSubmitted(const QString& text)
+{
+    m_debouncer.cancel();
+    if (!text.isEmpty()) {
+        if (m_options.onSubmit)
+            m_options.onSubmit(text);
+    } else if (m_options.onEmptySubmit) {
+        m_options.onEmptySubmit();
+    }
+}
+
+GlobalTypeaheadSearchFieldCustomerWidget::GlobalTypeaheadSearchFieldCustomerWidget(
+    CustomerRepository repository, GlobalTypeaheadSearchFieldCustomerOptions options, QWidget* parent)
+    : QWidget(parent), m_repository(std::move(repository)), m_user(UserManager::instance().user()),
+      m_options(std::move(options))
+{
+    GlobalTypeAheadSearchFieldOptions o;
+    o.hintText = AppLocalizations::current().customerSearchHintText();
+    o.squareBorders = true;
+    o.focusNode = m_options.focusNode;
+    o.onSearch = [this](const QString& text) {
+        spawn(openSearch(this, text), QStringLiteral("customer typeahead search"));
+    };
+    o.onSubmit = [this](const QString& text) { spawn(submit(this, text), QStringLiteral("customer typeahead submit")); };
+    o.onEmptySubmit = [this] {
+        if (m_options.onEmptySubmit)
+            m_options.onEmptySubmit();
+    };
+    m_field = new GlobalTypeAheadSearchFieldWidget(std::move(o));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_field);
+    setFocusProxy(m_field);
+}
+
+QCoro::Task<void> GlobalTypeaheadSearchFieldCustomerWidget::openSearch(
+    QPointer<GlobalTypeaheadSearchFieldCustomerWidget> self, QString text)
+{
+    SelectCustomerDialogArgs args;
+    args.initialSearchText = text;
+    auto task = FeatureDialogOpeners::instance().selectCustomer(self, std::move(args));
+    const std::optional<Customer> chosen = co_await std::move(task);
+    if (!self)
+        co_return;
+    self->m_field->clear();
+    if (chosen && self->m_options.onCustomerSelected)
+        self->m_options.onCustomerSelected(*chosen);
+}
+
+QCoro::Task<void> GlobalTypeaheadSearchFieldCustomerWidget::submit(QPointer<GlobalTypeaheadSearchFieldCustomerWidget> self,
+                                                                   QString text)
+{
+    auto scan = FeatureDialogOpeners::instance().handleCustomerScan(self, text);
+    const bool taken = co_await std::move(scan);
+    if (!self)
+        co_return;
+    if (taken) {
+        self->m_field->clear();
+        co_return;
+    }
+    std::optional<Customer> found;
+    try {
+        CustomerSearchOptions options;
+        options.pageNumber = 1;
+        options.pageSize = 1;
+        auto search = self->m_repository.searchCustomers(true, text, self->m_user.tenantUid, options);
+        const CustomerListResponse answer = co_await std::move(search);
+        if (!answer.items.isEmpty())
+            found = answer.items.first();
+    } catch (...) {
+        // The text stays so the user can try again; no dialog opens.
+        if (self)
+            GlobalBanner::showErrorBanner(exceptionMessage(std::current_exception()));
+        co_return;
+    }
+    if (!self)
+        co_return;
+    if (found) {
+        if (self->m_options.onCustomerSelected)
+            self->m_options.onCustomerSelected(*found);
+        co_return;
+    }
+    co_await openSearch(self, text);
+}
+
+GlobalTypeAheadSearchFieldStoreProductWidget::GlobalTypeAheadSearchFieldStoreProductWidget(
+    ProductRepository repository, GlobalTypeAheadSearchFieldStoreProductOptions options, QWidget* parent)
+    : QWidget(parent), m_repository(std::move(repository)), m_user(UserManager::instance().user()),
+      m_options(std::move(options))
+{
+    GlobalTypeAheadSearchFieldOptions o;
+    o.hintText = AppLocalizations::current().productSearchHintText();
+    o.autofocus = true;
+    o.focusNode = m_options.focusNode;
+    o.shortcutHint = m_options.shortcutHint;
+    o.squareBorders = m_options.squareBorders;
+    o.onQuantityShortcut = [this](const QuantityInputShortcutAction& shortcut) {
+        if (m_options.onQuantityChanged)
+            m_options.onQuantityChanged(shortcut.actionValue());
+    };
+    o.onSearch = [this](const QString& text) {
+        spawn(openSearch(this, text, true), QStringLiteral("product typeahead search"));
+    };
+    o.onSubmit = [this](const QString& text) { spawn(submit(this, text), QStringLiteral("product typeahead submit")); };
+    o.onEmptySubmit = [this] {
+        if (m_options.searchOnEmptySubmit)
+            spawn(openSearch(this, QString(), false), QStringLiteral("product typeahead search"));
+    };
+    m_field = new GlobalTypeAheadSearchFieldWidget(std::move(o));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_field);
+    setFocusProxy(m_field);
+}
+
+QCoro::Task<void> GlobalTypeAheadSearchFieldStoreProductWidget::openSearch(
+    QPointer<GlobalTypeAheadSearchFieldStoreProductWidget> self, QString text, bool offerToSale)
+{
+    if (offerToSale) {
+        auto scan = FeatureDialogOpeners::instance().handleCustomerScan(self, text);
+        const bool taken = co_await std::move(scan);
+        if (!self)
+            co_return;
+        if (taken) {
+            self->m_field->clear();
+            co_return;
+        }
+    }
+    StoreProductSearchDialogArgs args;
+    args.title = AppLocalizations::current().products();
+    args.initialSearchText = text;
+    auto task = FeatureDialogOpeners::instance().searchStoreProduct(self, std::move(args));
+    const std::optional<StoreProductSearchChoice> chosen = co_await std::move(task);
+    if (!self)
+        co_return;
+    self->m_field->clear();
+    if (chosen && self->m_options.onProductSelected)
+        self->m_options.onProductSelected(chosen->product, chosen->filter);
+}
+
+QCoro::Task<void> GlobalTypeAheadSearchFieldStoreProductWidget::submit(
+    QPointer<GlobalTypeAheadSearchFieldStoreProductWidget> self, QString text)
+{
+    auto scan = FeatureDialogOpeners::instance().handleCustomerScan(self, text);
+    const bool taken = co_await std::move(scan);
+    if (!self)
+        co_return;
+    if (taken) {
+        self->m_field->clear();
+        co_return;
+    }
+    std::optional<StoreProduct> found;
+    try {
+        StoreProductSearch search;
+        search.query = text;
+        search.exactMatch = true;
+        search.hideVariants = false;
+        auto request = self->m_repository.searchProductsForStore(search, 1, self->m_user.storeUid,
+                                                                 self->m_user.tenantUid, 1);
+        const StoreProductListResponse answer = co_await std::move(request);
+        if (!answer.items.isEmpty())
+            found = answer.items.first();
+    } catch (...) {
+        // The text stays so the user can try again; no dialog opens.
+        if (self)
+            GlobalBanner::showErrorBanner(exceptionMessage(std::current_exception()));
+        co_return;
+    }
+    if (!self)
+        co_return;
+    if (found) {
+        if (self->m_options.onProductSelected)
+            self->m_options.onProductSelected(*found, nullptr);
+        co_return;
+    }
+    co_await openSearch(self, text, false);
+}
+
+} // namespace tallyra

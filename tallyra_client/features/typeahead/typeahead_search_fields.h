@@ -1,0 +1,125 @@
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "core/state/debouncer.h"
+#include "data/models/tallyra_user.h"
+#include "data/repository/customer_repository.h"
+#include "data/repository/product_repository.h"
+
+class QLineEdit;
+
+namespace tallyra {
+
+class FocusNode;
+class GlobalTextFieldSearchWidget;
+class QuantityInputShortcutAction;
+struct Customer;
+struct StoreProduct;
+struct StoreProductSearchFilter;
+
+struct GlobalTypeAheadSearchFieldOptions {
+    // A pause in typing with at least three characters; the text as typed.
+    std::function<void(const QString&)> onSearch;
+    // Enter with text, unchanged.
+    std::function<void(const QString&)> onSubmit;
+    std::function<void()> onEmptySubmit;
+    // "3*" and the like: 1 to 99 followed by "*".
+    std::function<void(const QuantityInputShortcutAction&)> onQuantityShortcut;
+    QString hintText;
+    bool autofocus = false;
+    // The caller's handle, bound to the editor.
+    FocusNode* focusNode = nullptr;
+    // Shown at the end of the field; the field takes it over.
+    QWidget* shortcutHint = nullptr;
+    bool squareBorders = false;
+};
+
+// A one-line search box that finds a record while the user types or presses Enter: a pause of
+// 300 ms after a text of three characters or more searches, Enter submits, and a typed quantity
+// shortcut sets a quantity instead.
+class GlobalTypeAheadSearchFieldWidget : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kDebounceMs = 300;
+    static constexpr int kMinSearchLength = 3;
+
+    explicit GlobalTypeAheadSearchFieldWidget(GlobalTypeAheadSearchFieldOptions options, QWidget* parent = nullptr);
+    ~GlobalTypeAheadSearchFieldWidget() override;
+
+    QLineEdit* lineEdit() const;
+    GlobalTextFieldSearchWidget* field() const { return m_field; }
+    QString text() const;
+    void setText(const QString& text);
+    void clear();
+    bool isSearchWaiting() const { return m_debouncer.isRunning(); }
+
+private:
+    void onTextChanged(const QString& text);
+    void onSubmitted(const QString& text);
+    GlobalTypeAheadSearchFieldOptions m_options;
+    GlobalTextFieldSearchWidget* m_field = nullptr;
+    CustomDebouncer m_debouncer{kDebounceMs};
+    std::optional<int> m_lastQuantity;
+};
+
+struct GlobalTypeaheadSearchFieldCustomerOptions {
+    std::function<void(const Customer&)> onCustomerSelected;
+    std::function<void()> onEmptySubmit;
+    FocusNode* focusNode = nullptr;
+};
+
+// Finds a customer: typing opens the customer search with the text; Enter offers the text to the
+// sale as a customer code, then looks for one exact match, else opens the search.
+class GlobalTypeaheadSearchFieldCustomerWidget : public QWidget {
+    Q_OBJECT
+public:
+    GlobalTypeaheadSearchFieldCustomerWidget(CustomerRepository repository, GlobalTypeaheadSearchFieldCustomerOptions options,
+                                             QWidget* parent = nullptr);
+    GlobalTypeAheadSearchFieldWidget* field() const { return m_field; }
+
+private:
+    static QCoro::Task<void> openSearch(QPointer<GlobalTypeaheadSearchFieldCustomerWidget> self, QString text);
+    static QCoro::Task<void> submit(QPointer<GlobalTypeaheadSearchFieldCustomerWidget> self, QString text);
+    CustomerRepository m_repository;
+    TallyraUser m_user;
+    GlobalTypeaheadSearchFieldCustomerOptions m_options;
+    GlobalTypeAheadSearchFieldWidget* m_field = nullptr;
+};
+
+struct GlobalTypeAheadSearchFieldStoreProductOptions {
+    // The chosen product and, when it was added in the search dialog, that dialog's filter.
+    std::function<void(const StoreProduct&, std::shared_ptr<const StoreProductSearchFilter>)> onProductSelected;
+    std::function<void(int)> onQuantityChanged;
+    bool searchOnEmptySubmit = false;
+    FocusNode* focusNode = nullptr;
+    QWidget* shortcutHint = nullptr;
+    bool squareBorders = false;
+};
+
+// Finds a store product: typing opens the product search with the text; Enter offers the text to
+// the sale as a customer code, then looks for one exact match (code, EAN), else opens the search.
+class GlobalTypeAheadSearchFieldStoreProductWidget : public QWidget {
+    Q_OBJECT
+public:
+    GlobalTypeAheadSearchFieldStoreProductWidget(ProductRepository repository,
+                                                 GlobalTypeAheadSearchFieldStoreProductOptions options,
+                                                 QWidget* parent = nullptr);
+    GlobalTypeAheadSearchFieldWidget* field() const { return m_field; }
+
+private:
+    static QCoro::Task<void> openSearch(QPointer<GlobalTypeAheadSearchFieldStoreProductWidget> self, QString text,
+                                        bool offerToSale);
+    static QCoro::Task<void> submit(QPointer<GlobalTypeAheadSearchFieldStoreProductWidget> self, QString text);
+    ProductRepository m_repository;
+    TallyraUser m_user;
+    GlobalTypeAheadSearchFieldStoreProductOptions m_options;
+    GlobalTypeAheadSearchFieldWidget* m_field = nullptr;
+};
+
+} // namespace tallyra
