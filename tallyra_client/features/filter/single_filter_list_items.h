@@ -1,0 +1,131 @@
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+#include <qcoro/qcorotask.h>
+
+#include "data/models/customer/customer.h"
+#include "data/models/product/product.h"
+
+class QLabel;
+class QHBoxLayout;
+
+namespace tallyra {
+
+class FocusNode;
+class GlobalButton;
+class GlobalExpansionPanelList;
+class GlobalFilterListItem;
+
+// An expandable filter entry for one chosen value: a select button that opens the feature's
+// search, or the chosen value (a tap opens its information) with a clear button. It holds no
+// filter: the dialog passes the value back through setSelected after each change it reports.
+class SingleValueFilterListItemBase : public QWidget {
+    Q_OBJECT
+public:
+    ~SingleValueFilterListItemBase() override;
+
+    GlobalFilterListItem* header() const { return m_header; }
+    GlobalExpansionPanelList* panels() const { return m_panels; }
+    bool isExpanded() const;
+    // The select button while nothing is chosen, else null.
+    GlobalButton* selectButton() const { return m_selectButton; }
+    // The chosen value's tap area and clear button, null while nothing is chosen.
+    QWidget* chosenArea() const { return m_chosenArea; }
+    QWidget* clearButton() const { return m_clearButton; }
+    QLabel* chosenNameLabel() const { return m_chosenName; }
+    bool clearIconHasFocus() const { return m_clearIconHasFocus; }
+
+protected:
+    SingleValueFilterListItemBase(QString title, int activeCount, bool startExpanded, QWidget* parent);
+    void setUp();
+    void rebuildBody();
+    void setActiveCount(int activeCount);
+
+    virtual bool hasSelection() const = 0;
+    virtual QString chosenName() const = 0;
+    virtual QWidget* chosenLeading() const = 0;
+    virtual void openChosenInfo() = 0;
+    virtual void clearChosen() = 0;
+    virtual void runSelect() = 0;
+    void afterChosen();
+
+private:
+    friend class SingleFilterClearButton;
+    QString m_title;
+    int m_activeCount;
+    bool m_startExpanded;
+    GlobalExpansionPanelList* m_panels = nullptr;
+    GlobalFilterListItem* m_header = nullptr;
+    QWidget* m_body = nullptr;
+    QHBoxLayout* m_bodyRow = nullptr;
+    GlobalButton* m_selectButton = nullptr;
+    QWidget* m_chosenArea = nullptr;
+    QWidget* m_clearButton = nullptr;
+    QLabel* m_chosenName = nullptr;
+    FocusNode* m_clearIconFocusNode = nullptr;
+    bool m_clearIconHasFocus = false;
+};
+
+struct SingleCustomerFilterListItemOptions {
+    int activeCount = 0;
+    QString title;
+    std::optional<Customer> selected;
+    std::function<void(const std::optional<Customer>&)> onChanged;
+    std::function<QCoro::Task<std::optional<Customer>>(QWidget* context)> onSelect;
+};
+
+// Restricts a search to one customer: a person icon and the customer's name while chosen.
+class SingleCustomerFilterListItem : public SingleValueFilterListItemBase {
+    Q_OBJECT
+public:
+    explicit SingleCustomerFilterListItem(SingleCustomerFilterListItemOptions options, QWidget* parent = nullptr);
+    // The dialog's new value and count after a change.
+    void setSelected(std::optional<Customer> selected, int activeCount);
+
+protected:
+    bool hasSelection() const override { return m_options.selected.has_value(); }
+    QString chosenName() const override;
+    QWidget* chosenLeading() const override;
+    void openChosenInfo() override;
+    void clearChosen() override;
+    void runSelect() override;
+
+private:
+    static QCoro::Task<void> select(QPointer<SingleCustomerFilterListItem> self);
+    SingleCustomerFilterListItemOptions m_options;
+};
+
+struct SingleProductFilterListItemOptions {
+    int activeCount = 0;
+    QString title;
+    std::optional<Product> selected;
+    std::function<void(const std::optional<Product>&)> onChanged;
+    std::function<QCoro::Task<std::optional<Product>>(QWidget* context)> onSelect;
+};
+
+// Restricts a search to one product: its cover thumbnail and name while chosen.
+class SingleProductFilterListItem : public SingleValueFilterListItemBase {
+    Q_OBJECT
+public:
+    explicit SingleProductFilterListItem(SingleProductFilterListItemOptions options, QWidget* parent = nullptr);
+    void setSelected(std::optional<Product> selected, int activeCount);
+
+protected:
+    bool hasSelection() const override { return m_options.selected.has_value(); }
+    QString chosenName() const override;
+    QWidget* chosenLeading() const override;
+    void openChosenInfo() override;
+    void clearChosen() override;
+    void runSelect() override;
+
+private:
+    static QCoro::Task<void> select(QPointer<SingleProductFilterListItem> self);
+    SingleProductFilterListItemOptions m_options;
+};
+
+} // namespace tallyra
