@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QWidget>
+
+namespace tallyra {
+
+struct ChildCategory;
+struct OrderItemAddon;
+struct StoreProduct;
+class WrapTileTextView;
+
+// Tile bodies for catalogue records: add-ons, quick-sale categories and products, store products.
+class GlobalWrapItemBodyOrderItemAddon : public QWidget {
+    Q_OBJECT
+public:
+    explicit GlobalWrapItemBodyOrderItemAddon(const OrderItemAddon& addon, QWidget* parent = nullptr);
+};
+
+class GlobalWrapItemBodyQuickSaleCategory : public QWidget {
+    Q_OBJECT
+public:
+    explicit GlobalWrapItemBodyQuickSaleCategory(const ChildCategory& category, QWidget* parent = nullptr);
+};
+
+class GlobalWrapItemBodyQuickSaleProduct : public QWidget {
+    Q_OBJECT
+public:
+    explicit GlobalWrapItemBodyQuickSaleProduct(const StoreProduct& product, QWidget* parent = nullptr);
+    // The product was read with store details and they name a campaign.
+    static bool showsCampaign(const StoreProduct& product);
+};
+
+class GlobalWrapItemBodyStoreProduct : public QWidget {
+    Q_OBJECT
+public:
+    explicit GlobalWrapItemBodyStoreProduct(const StoreProduct& product, QWidget* parent = nullptr);
+};
+
+} // namespace tallyra
