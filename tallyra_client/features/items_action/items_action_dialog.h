@@ -1,0 +1,267 @@
+#pragma once
+
+#include <QApplication>
+#include <QPointer>
+#include <QVBoxLayout>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "core/diagnostics/exception_message.h"
+#include "core/keyboard/callback_shortcuts.h"
+#include "core/state/spawn.h"
+#include "core/ui/focus_moves.h"
+#include "data/repository/warehouse_repository.h"
+#include "features/items_action/items_action_views.h"
+
+namespace tallyra {
+
+class GlobalDialog;
+class GlobalFormScope;
+
+// The focus manager of one feature's dialog: the shared nodes and rules over the controller's
+// lines. A feature may derive from it to add a step of its own after onFocusNext.
+template <class Cubit>
+class GlobalItemsActionDialogFocusManager : public ItemsActionFocusManagerBase {
+public:
+    using Line = typename Cubit::LineType;
+
+    explicit GlobalItemsActionDialogFocusManager(std::shared_ptr<Cubit> cubit, bool hasRightSideSection = false,
+                                                 QObject* parent = nullptr)
+        : ItemsActionFocusManagerBase(hasRightSideSection, parent), m_cubit(std::move(cubit))
+    {
+    }
+
+    void init(const QList<Line>& lines) { initNodes(uidsOf(lines)); }
+    void updateItems(const QList<Line>& lines) { updateNodes(uidsOf(lines)); }
+    // The focused line as it was when it took focus, none when no line has focus.
+    const std::optional<Line>& focusedLine() const { return m_line; }
+
+    void onItemFocused(const Line& line)
+    {
+        m_line = line;
+        setPlace({line.isSelected() ? GlobalItemsActionDialogFocusType::itemRowSelected
+                                    : GlobalItemsActionDialogFocusType::itemRowUnselected,
+                  line.itemUid()});
+    }
+    void onNoneFocusedLine()
+    {
+        m_line.reset();
+        onNoneFocused();
+    }
+
+    // From the focused line: to the line actions after the last selectable line while something
+    // is picked (unless that line needs more input), else one step down.
+    virtual void onFocusNext(QWidget* /*context*/)
+    {
+        const auto& state = m_cubit->state();
+        const bool anySelected = state.isAnySelected();
+        if (!m_line) {
+            if (anySelected)
+                return focusLineActions();
+            return moveDown();
+        }
+        const auto selectable = state.selectableItems();
+        const auto current = state.getItem(m_line->itemUid());
+        const Line& line = current ? *current : *m_line;
+        if (!selectable.isEmpty() && selectable.last().itemUid() == line.itemUid() && anySelected &&
+            !line.requiresAdditionalInformation())
+            return focusLineActions();
+        moveDown();
+    }
+
+protected:
+    const std::shared_ptr<Cubit>& cubit() const { return m_cubit; }
+
+private:
+    static QStringList uidsOf(const QList<Line>& lines)
+    {
+        QStringList uids;
+        for (const Line& l : lines)
+            uids << l.itemUid();
+        return uids;
+    }
+    static void moveDown()
+    {
+        if (QWidget* focus = QApplication::focusWidget())
+            moveFocusInDirection(focus, FocusDirection::down);
+    }
+    std::shared_ptr<Cubit> m_cubit;
+    std::optional<Line> m_line;
+};
+
+// The shared parts of the dialog that need no line type: the frame, the handlers, the loading
+// and error views, the form and its keys, and the column layout.
+class ItemsActionDialogShell : public QWidget {
+    Q_OBJECT
+public:
+    struct Settings {
+        QString title;
+        std::function<void()> onClose;
+        WarehouseRepository warehouses;
+        bool hasSelectedActions = false;
+        bool hasRightSideSection = false;
+        std::function<void()> onSubmit;
+        std::function<void()> onSelectAll;
+        std::function<void()> onRetry;
+    };
+    explicit ItemsActionDialogShell(Settings settings, QWidget* parent = nullptr);
+    ~ItemsActionDialogShell() override;
+
+    // The frame to push as a layer.
+    GlobalDialog* dialog() const { return m_dialog; }
+    GlobalFormScope* form() const { return m_form; }
+    // Shows the working indicator, the error with retry, or the loaded content's slots.
+    void showLoading();
+    void showError(const QString& text);
+    void showLoaded();
+    bool isLoaded() const { return m_loaded != nullptr; }
+    void setTop(QWidget* top);
+    void setBody(QWidget* body);
+    // Empty while nothing is picked.
+    void setSelectedActions(QWidget* bar);
+    void setRightSide(QWidget* panel);
+    QWidget* topSlot() const { return m_top; }
+    // Keeps the typed dialog alive as long as the shell.
+    void keepAlive(std::shared_ptr<void> owner) { m_owner = std::move(owner); }
+    QWidget* selectedActionsSlot() const { return m_actions; }
+
+private:
+    void replaceIn(QWidget* slot, QWidget* view);
+    Settings m_settings;
+    GlobalDialog* m_dialog = nullptr;
+    GlobalFormScope* m_form = nullptr;
+    QWidget* m_content = nullptr;
+    QWidget* m_loaded = nullptr;
+    QWidget* m_top = nullptr;
+    QWidget* m_body = nullptr;
+    QWidget* m_actions = nullptr;
+    QWidget* m_right = nullptr;
+    std::shared_ptr<void> m_owner;
+};
+
+template <class Cubit, class FocusManager>
+struct GlobalItemsActionDialogOptions {
+    using State = typename Cubit::StateType;
+    using Line = typename Cubit::LineType;
+    QString title;
+    std::function<void()> onClose;
+    // Makes the feature's focus manager over the unfinished lines and calls its init.
+    std::function<FocusManager*(QList<Line> lines)> focusManagerBuilder;
+    std::function<QWidget*(const State& state, FocusManager* focus)> topSectionBuilder;
+    // The feature's table; it listens to the controller itself.
+    std::function<QWidget*(FocusManager* focus)> bodyBuilder;
+    std::function<QList<QWidget*>(const State& state, std::function<void()> submit, FocusManager* focus)>
+        selectedActionsBuilder;
+    std::function<QWidget*(const State& state, std::function<void()> submit, FocusManager* focus)>
+        rightSideSectionBuilder;
+    std::function<bool(const State& state)> canSubmit;
+    // The serial number handler's warehouses.
+    WarehouseRepository warehouses{nullptr};
+};
+
+// The items-action dialog: the frame, the prompts' handlers, the top section, the feature's
+// table, the buttons for the picked lines and the optional right-hand panel; Ctrl+Enter submits
+// and Ctrl+A picks or unpicks all.
+template <class Cubit, class FocusManager>
+class GlobalItemsActionDialog {
+public:
+    using Options = GlobalItemsActionDialogOptions<Cubit, FocusManager>;
+    using State = typename Cubit::StateType;
+
+    // The dialog lives as long as its frame.
+    static GlobalItemsActionDialog* create(std::shared_ptr<Cubit> cubit, Options options)
+    {
+        auto owner = std::shared_ptr<GlobalItemsActionDialog>(new GlobalItemsActionDialog(std::move(cubit), std::move(options)));
+        owner->m_shell->keepAlive(owner);
+        return owner.get();
+    }
+
+private:
+    GlobalItemsActionDialog(std::shared_ptr<Cubit> cubit, Options options)
+        : m_cubit(std::move(cubit)), m_options(std::move(options))
+    {
+        ItemsActionDialogShell::Settings s{m_options.title,
+                                           m_options.onClose,
+                                           m_options.warehouses,
+                                           bool(m_options.selectedActionsBuilder),
+                                           bool(m_options.rightSideSectionBuilder),
+                                           [this] { submit(); },
+                                           [this] { spawn(m_cubit->onItemSelectionToggledAll(), QStringLiteral("select all")); },
+                                           [this] { spawn(m_cubit->onInit(), QStringLiteral("items action load")); }};
+        m_shell = new ItemsActionDialogShell(std::move(s));
+        QObject::connect(m_cubit.get(), &CubitBase::changed, m_shell, [this] { render(); });
+        render();
+    }
+
+public:
+    ItemsActionDialogShell* shell() const { return m_shell; }
+    GlobalDialog* dialog() const { return m_shell->dialog(); }
+    FocusManager* focusManager() const { return m_focus.data(); }
+
+    // Validates the form, asks the feature's check, then submits.
+    void submit()
+    {
+        if (!m_shell->form()->validate())
+            return;
+        if (m_options.canSubmit && !m_options.canSubmit(m_cubit->state()))
+            return;
+        spawn(m_cubit->onSubmitted(), QStringLiteral("items action submit"));
+    }
+
+private:
+    void render()
+    {
+        const State& state = m_cubit->state();
+        if (!m_lastStatus || m_lastStatus->status != state.initStatus.status ||
+            m_lastStatus->error != state.initStatus.error) {
+            m_lastStatus = state.initStatus;
+            if (m_focus)
+                m_focus->deleteLater();
+            m_focus = nullptr;
+            if (state.initStatus.isError())
+                m_shell->showError(state.initStatus.error.value_or(QString()));
+            else if (!state.initStatus.isComplete())
+                m_shell->showLoading();
+            else
+                buildLoaded(state);
+        }
+        if (!m_shell->isLoaded() || !m_focus)
+            return;
+        m_focus->updateItems(state.unfinishedItems());
+        auto submitAction = [this] { submit(); };
+        if (m_options.topSectionBuilder)
+            m_shell->setTop(m_options.topSectionBuilder(state, m_focus));
+        if (m_options.selectedActionsBuilder) {
+            if (!state.isAnySelected()) {
+                m_shell->setSelectedActions(nullptr);
+            } else {
+                QPointer<FocusManager> focus = m_focus;
+                m_shell->setSelectedActions(new GlobalItemsActionDialogSelectedActionsWidget(
+                    m_options.selectedActionsBuilder(state, submitAction, m_focus), [focus] {
+                        if (focus)
+                            focus->onNoneFocusedLine();
+                    }));
+            }
+        }
+        if (m_options.rightSideSectionBuilder)
+            m_shell->setRightSide(m_options.rightSideSectionBuilder(state, submitAction, m_focus));
+    }
+
+    void buildLoaded(const State& state)
+    {
+        m_shell->showLoaded();
+        m_focus = m_options.focusManagerBuilder(state.unfinishedItems());
+        if (m_focus && !m_focus->parent())
+            m_focus->setParent(m_shell);
+        m_shell->setBody(m_options.bodyBuilder ? m_options.bodyBuilder(m_focus) : nullptr);
+    }
+
+    std::shared_ptr<Cubit> m_cubit;
+    Options m_options;
+    ItemsActionDialogShell* m_shell = nullptr;
+    QPointer<FocusManager> m_focus;
+    std::optional<AsyncState<>> m_lastStatus;
+};
+
+} // namespace tallyra
