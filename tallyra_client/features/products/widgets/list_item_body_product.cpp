@@ -1,5 +1,6 @@
 #include "features/products/widgets/list_item_body_product.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
@@ -192,8 +193,13 @@ public:
         first->setAlignment(Qt::AlignRight);
         m_text = first->text();
         column->addWidget(first);
+        // Both kinds of second line are one body line high, so every chip of a strip is as tall.
+        const int lineHeight = QFontMetrics(body.toFont()).height();
         if (stock.hasLocationLabel()) {
-            auto* row = new QHBoxLayout;
+            auto* holder = new QWidget;
+            holder->setFixedHeight(lineHeight);
+            auto* row = new QHBoxLayout(holder);
+            row->setContentsMargins(0, 0, 0, 0);
             row->setSpacing(2);
             row->addStretch(1);
             auto* icon = new SymbolIconView(kLocationGlyph, 12, productPalette().textHigh);
@@ -201,10 +207,12 @@ public:
             row->addWidget(icon);
             row->addWidget(productLabel(stock.locationLabel->trimmed(), body.withColor(productPalette().textHigh),
                                         QStringLiteral("stockChipLocation")));
-            column->addLayout(row);
+            column->addWidget(holder);
         } else if (reserveLocationLine) {
-            column->addWidget(productLabel(QString(), body.withColor(productPalette().textMedium),
-                                           QStringLiteral("stockChipLocation")));
+            auto* empty = productLabel(QString(), body.withColor(productPalette().textMedium),
+                                       QStringLiteral("stockChipLocation"));
+            empty->setFixedHeight(lineHeight);
+            column->addWidget(empty);
         }
     }
     QString text() const { return m_text; }
@@ -216,7 +224,7 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(productPalette().outlineLight, 1));
+        p.setPen(QPen(productPalette().divider, 1));
         const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, m_last ? -0.5 : 0.5, -0.5);
         const double left = roundedLeft() ? 6 : 0;
         const double right = roundedRight() ? 6 : 0;
@@ -477,6 +485,9 @@ GlobalListItemBodyProduct::GlobalListItemBodyProduct(const StoreProduct& product
             chipRow->addWidget(new StockInfoChip(sorted.at(i), i == 0, i == sorted.size() - 1, reserveLine));
         chips->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         m_strip = new GlobalSingleChildScrollViewWidget(chips, Qt::Horizontal, true);
+        // The chips draw on the row's own background.
+        m_strip->scrollArea()->setFrameShape(QFrame::NoFrame);
+        m_strip->scrollArea()->viewport()->setAutoFillBackground(false);
         m_strip->setObjectName(QStringLiteral("stockStrip"));
         MouseDraggableScrollBehavior::install(m_strip->scrollArea());
         m_strip->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);

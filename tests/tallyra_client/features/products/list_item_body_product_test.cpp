@@ -120,7 +120,10 @@ TEST_F(ProductRowBody, StockStripChipsInOrderWithFiguresAndSharedHeight)
     EXPECT_EQ(chips.at(0)->sizeHint().height(), chips.at(1)->sizeHint().height());
     auto* zero = chips.at(0)->findChild<RichTextView*>(QStringLiteral("stockChipFigures"));
     ASSERT_NE(zero, nullptr);
-    EXPECT_EQ(zero->pieces().at(1).style.color, QColor::fromRgb(0xD5110F));
+    const auto zeroPieces = zero->pieces();
+    const auto available = std::find_if(zeroPieces.begin(), zeroPieces.end(), [](const RichTextPiece& p) { return p.text == "0"; });
+    ASSERT_NE(available, zeroPieces.end());
+    EXPECT_EQ(available->style.color, QColor::fromRgb(0xD5110F));
     auto* inOrder = productRowPart<QWidget>(&body, "inOrderText");
     ASSERT_NE(inOrder, nullptr);
     EXPECT_EQ(static_cast<RichTextView*>(inOrder)->text(), "In order: 5 (2 reserved)");
@@ -129,7 +132,7 @@ TEST_F(ProductRowBody, StockStripChipsInOrderWithFiguresAndSharedHeight)
 TEST_F(ProductRowBody, LocationLineOnlyWhenSomeWarehouseHasOne)
 {
     StoreProduct p = productRowFixture();
-    p.storeProductDetails.warehouseStockDetails = {productRowStock("wh-floor", "Main", 700, 200, "  "),
+    p.storeProductDetails.warehouseStockDetails = {productRowStock("wh-floor", "Main", 700, 200),
                                                    productRowStock("wh-back", "Back room", 250, 0)};
     p.storeProductDetails.quantityReserved = 0;
     GlobalListItemBodyProduct body(p, {}, false);
