@@ -219,6 +219,7 @@ private:
             if (m_focus)
                 m_focus->deleteLater();
             m_focus = nullptr;
+            m_lastAllSelected.reset();
             if (state.initStatus.isError())
                 m_shell->showError(state.initStatus.error.value_or(QString()));
             else if (!state.initStatus.isComplete())
@@ -246,6 +247,15 @@ private:
         }
         if (m_options.rightSideSectionBuilder)
             m_shell->setRightSide(m_options.rightSideSectionBuilder(state, submitAction, m_focus));
+        // All picked: on to the actions; none left picked while no line has focus: the first line.
+        const bool allSelected = state.isAllSelected();
+        if (m_lastAllSelected && *m_lastAllSelected != allSelected) {
+            if (allSelected)
+                m_focus->selectedActionInitialFocusNode()->requestFocus();
+            else if (!m_focus->isAnyItemsFocused())
+                m_focus->focusFirstItem();
+        }
+        m_lastAllSelected = allSelected;
     }
 
     void buildLoaded(const State& state)
@@ -262,6 +272,7 @@ private:
     ItemsActionDialogShell* m_shell = nullptr;
     QPointer<FocusManager> m_focus;
     std::optional<AsyncState<>> m_lastStatus;
+    std::optional<bool> m_lastAllSelected;
 };
 
 } // namespace tallyra

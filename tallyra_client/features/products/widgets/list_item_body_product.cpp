@@ -224,7 +224,7 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(productPalette().divider, 1));
+        p.setPen(QPen(productPalette().textHint, 1));
         const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, m_last ? -0.5 : 0.5, -0.5);
         const double left = roundedLeft() ? 6 : 0;
         const double right = roundedRight() ? 6 : 0;
@@ -244,6 +244,9 @@ protected:
         path.lineTo(r.left(), r.top() + left);
         path.arcTo(QRectF(r.left(), r.top(), 2 * left, 2 * left), 180, -90);
         path.lineTo(m_last ? r.right() - right : r.right(), r.top());
+        QPainterPath fill = path;
+        fill.closeSubpath();
+        p.fillPath(fill, productPalette().surface);
         p.drawPath(path);
     }
 

@@ -293,12 +293,16 @@ TEST_F(ItemsActionDialogWindow, AllFinishedMakesNoNodesAndAFinishedFieldWorksWhe
 TEST_F(ItemsActionDialogWindow, CtrlATwicePicksAllThenUnpicksAll)
 {
     open({kitLine("a"), kitLine("b", 50), kitLine("c")});
+    // From inside a quantity field, which would otherwise select its text.
+    ASSERT_EQ(focus(), table->field("a"));
     key(Qt::Key_A, Qt::ControlModifier);
     ASSERT_TRUE(pumpUntil([&] { return cubit->state().isAllFullySelected(); }));
-    ASSERT_TRUE(pumpUntil([&] { return focus() == handOutButton() || focus(); }));
-    table->field("a")->setFocus();
+    // Everything picked: focus goes on to the first action.
+    ASSERT_TRUE(pumpUntil([&] { return focus() == handOutButton(); }));
     key(Qt::Key_A, Qt::ControlModifier);
     ASSERT_TRUE(pumpUntil([&] { return !cubit->state().isAnySelected(); }));
+    // Nothing picked and no line focused: back to the first line.
+    ASSERT_TRUE(pumpUntil([&] { return focus() == table->field("a"); }));
 }
 
 TEST_F(ItemsActionDialogWindow, CtrlEnterSubmitsOnlyWithValidFields)

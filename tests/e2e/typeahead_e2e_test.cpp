@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include "app/user/user_manager.h"
+#include "core/keyboard/key_router.h"
+#include "core/state/token_refresh_notifier.h"
+#include "core/time/clock.h"
+#include "data/models/customer/customer.h"
+#include "data/repository/repository_holder.h"
+#include "features/openers/feature_dialog_openers.h"
+#include "features/typeahead/typeahead_search_fields.h"
+#include "support/client_harness.h"
+#include "support/pump.h"
+#include "widgets/text_field.h"
+
+using namespace tallyra;
+using tallyra::test::ClientHarness;
+
+namespace {
+
+class TypeaheadEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        KeyRouter::instance().install();
+        TokenRefreshNotifier::setInstance(&notifier);
+        UserManager::setInstance(&users);
+        FeatureDialogOpeners::setInstance(&openers);
+        openers.onOpenSelectCustomerDialog = [this](QWidget*, SelectCustomerDialogArgs args)
+            -> QCoro::Task<std::optional<Customer>> {
+            dialogTexts << args.initialSearchText;
+            co_return std::nullopt;
+        };
+        h.linkDemoDevice();
+        TallyraUser ola;
+        ola.username = "1002";
+        ola.password = "demo1002";
+        ola.tenantUid = "tenant-demo";
+        ola.storeUid = "store-demo-1";
+        TenantUser tenantUser;
+        tenantUser.tenantUserUid = "user-demo-2";
+        ola.tenantUser = tenantUser;
+        users.setUser(ola);
+    }
+    void TearDown() override
+    {
+        FeatureDialogOpeners::setInstance(nullptr);
+        UserManager::setInstance(nullptr);
+        TokenRefreshNotifier::setInstance(nullptr);
+    }
+
+    TokenRefreshNotifier notifier;
+    UserManager users;
+    FeatureDialogOpeners openers;
+    ClientHarness h;
+    RepositoryHolder repositories{h.api().corePublicApi, h.api().deviceApi, h.api().coreApi};
+    QStringList dialogTexts;
+};
+
+} // namespace
+
+TEST_F(TypeaheadEndToEnd, EnterOnASeededCustomersEmailReportsTheCustomer)
+{
+    QStringList chosen;
+    QWidget window;
+    auto* field = new GlobalTypeaheadSearchFieldCustomerWidget(
+        repositories.customerRepository(), {.onCustomerSelected = [&](const Customer& c) { chosen << c.displayName; }});
+    auto* column = new QVBoxLayout(&window);
+    column->addWidget(field);
+    window.show();
+    QLineEdit* line = field->field()->lineEdit();
+    line->setFocus();
+    // Case does not matter for an e-mail address.
+    line->setText(QStringLiteral("Ingrid.Solberg@epost.example"));
+    QTest::keyClick(line, Qt::Key_Return);
+    ASSERT_TRUE(test::pumpUntil([&] { return !chosen.isEmpty(); }, 10000));
+    EXPECT_EQ(chosen, QStringList{"Ingrid Solberg"});
+    EXPECT_TRUE(dialogTexts.isEmpty());
+    // The text stays after an exact match.
+    EXPECT_EQ(line->text(), "Ingrid.Solberg@epost.example");
+
+    // A text that is no exact match opens the customer search with it.
+    line->setText(QStringLiteral("solberg"));
+    QTest::keyClick(line, Qt::Key_Return);
+    ASSERT_TRUE(test::pumpUntil([&] { return !dialogTexts.isEmpty(); }, 10000));
+    EXPECT_EQ(dialogTexts, QStringList{"solberg"});
+    EXPECT_EQ(chosen.size(), 1);
+}
