@@ -67,9 +67,9 @@ QLabel* productLabel(const QString& text, const TextStyle& style, const QString&
 }
 
 // The variants picture in one colour.
-class VariantsIconView : public QWidget {
+class ProductRowVariantsIcon : public QWidget {
 public:
-    explicit VariantsIconView(QColor color) : m_color(color) { setFixedSize(16, 16); }
+    explicit ProductRowVariantsIcon(QColor color) : m_color(color) { setFixedSize(16, 16); }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -91,7 +91,7 @@ private:
     QColor m_color;
 };
 
-QWidget* verticallySpaced(QWidget* child, int space)
+QWidget* productRowSpaced(QWidget* child, int space)
 {
     auto* holder = new QWidget;
     auto* l = new QHBoxLayout(holder);
@@ -101,31 +101,31 @@ QWidget* verticallySpaced(QWidget* child, int space)
     return holder;
 }
 
-QWidget* configurableProductChip()
+QWidget* productRowConfigurableChip()
 {
     const ColorTheme& palette = productPalette();
     auto* content = new QWidget;
     auto* row = new QHBoxLayout(content);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(4);
-    row->addWidget(new VariantsIconView(palette.textHigh));
+    row->addWidget(new ProductRowVariantsIcon(palette.textHigh));
     row->addWidget(productLabel(AppLocalizations::current().configurable(),
                                 productTextTheme().bodyMedium.withColor(palette.textHigh), QStringLiteral("configurableText")));
     auto* chip = new GlobalChipWidget({.backgroundColor = palette.outlineLight, .textColor = palette.textHigh}, content);
     chip->setObjectName(QStringLiteral("configurableChip"));
-    return verticallySpaced(chip, 4);
+    return productRowSpaced(chip, 4);
 }
 
-QWidget* packageProductChip()
+QWidget* productRowPackageChip()
 {
     auto* chip = new GlobalChipWidget(
         {.backgroundColor = QColor::fromRgb(0x001B9F), .textColor = QColor::fromRgb(0xE5E9FC)},
         AppLocalizations::current().packageProduct());
     chip->setObjectName(QStringLiteral("packageChip"));
-    return verticallySpaced(chip, 4);
+    return productRowSpaced(chip, 4);
 }
 
-QWidget* propertyChips(const QList<ProductProperty>& properties)
+QWidget* productRowPropertyChips(const QList<ProductProperty>& properties)
 {
     auto* holder = new QWidget;
     holder->setObjectName(QStringLiteral("propertyChips"));
@@ -143,7 +143,7 @@ QWidget* propertyChips(const QList<ProductProperty>& properties)
     return holder;
 }
 
-QWidget* gtinsInfo(const StoreProduct& product)
+QWidget* productRowGtins(const StoreProduct& product)
 {
     QStringList codes;
     for (const ProductGtin& g : product.gtins)
@@ -169,9 +169,9 @@ QWidget* gtinsInfo(const StoreProduct& product)
 }
 
 // One warehouse's figures; the strip decides corners and which chip draws the right border.
-class StockInfoChip : public QWidget {
+class ProductRowStockChip : public QWidget {
 public:
-    StockInfoChip(const StoreProductWarehouseStockDetailsSchema& stock, bool isFirst, bool isLast,
+    ProductRowStockChip(const StoreProductWarehouseStockDetailsSchema& stock, bool isFirst, bool isLast,
                   bool reserveLocationLine)
         : m_first(isFirst), m_last(isLast)
     {
@@ -256,9 +256,9 @@ private:
     QString m_text;
 };
 
-class InOrderInfoChip : public QWidget {
+class ProductRowInOrderChip : public QWidget {
 public:
-    InOrderInfoChip(qint64 ordered, qint64 reserved)
+    ProductRowInOrderChip(qint64 ordered, qint64 reserved)
     {
         setObjectName(QStringLiteral("inOrderChip"));
         const auto& l = AppLocalizations::current();
@@ -292,7 +292,7 @@ protected:
     }
 };
 
-QWidget* priceInfo(const StoreProduct& product, bool showGrossProfit)
+QWidget* productRowPrice(const StoreProduct& product, bool showGrossProfit)
 {
     const StoreProductDetails& d = product.storeProductDetails;
     const TextStyle style = productTextTheme().bodyLarge.withWeight(700);
@@ -459,20 +459,20 @@ GlobalListItemBodyProduct::GlobalListItemBodyProduct(const StoreProduct& product
     left->setSpacing(0);
     left->addWidget(productLabel(product.name, t.bodyLarge.withColor(palette.textHigh), QStringLiteral("productName")));
     if (product.productType == ProductTypeENUM::configurable)
-        left->addWidget(configurableProductChip());
+        left->addWidget(productRowConfigurableChip());
     left->addWidget(
         productLabel(product.sku, t.bodyLarge.withWeight(700).withColor(palette.textHigh), QStringLiteral("productSku")));
     if (product.isPackageProduct())
-        left->addWidget(packageProductChip());
+        left->addWidget(productRowPackageChip());
     if (!visibleProperties.isEmpty())
-        left->addWidget(propertyChips(visibleProperties));
+        left->addWidget(productRowPropertyChips(visibleProperties));
     if (product.hasStockInfo()) {
         left->addSpacing(4);
         const StoreProductDetails& d = product.storeProductDetails;
         auto* stockRow = new QHBoxLayout;
         stockRow->setSpacing(0);
         if (d.quantityOrdered > 0) {
-            stockRow->addWidget(new InOrderInfoChip(d.quantityOrdered, d.quantityReserved));
+            stockRow->addWidget(new ProductRowInOrderChip(d.quantityOrdered, d.quantityReserved));
             stockRow->addSpacing(8);
         }
         const DeviceManager& device = DeviceManager::instance();
@@ -485,7 +485,7 @@ GlobalListItemBodyProduct::GlobalListItemBodyProduct(const StoreProduct& product
         chipRow->setContentsMargins(0, 0, 0, 0);
         chipRow->setSpacing(0);
         for (qsizetype i = 0; i < sorted.size(); ++i)
-            chipRow->addWidget(new StockInfoChip(sorted.at(i), i == 0, i == sorted.size() - 1, reserveLine));
+            chipRow->addWidget(new ProductRowStockChip(sorted.at(i), i == 0, i == sorted.size() - 1, reserveLine));
         chips->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         m_strip = new GlobalSingleChildScrollViewWidget(chips, Qt::Horizontal, true);
         // The chips draw on the row's own background.
@@ -506,7 +506,7 @@ GlobalListItemBodyProduct::GlobalListItemBodyProduct(const StoreProduct& product
     }
     if (!product.gtins.isEmpty()) {
         left->addSpacing(4);
-        left->addWidget(gtinsInfo(product));
+        left->addWidget(productRowGtins(product));
     }
     row->addLayout(left, 1);
     row->addSpacing(16);
@@ -520,7 +520,7 @@ GlobalListItemBodyProduct::GlobalListItemBodyProduct(const StoreProduct& product
         chip->setObjectName(QStringLiteral("campaignChip"));
         right->addWidget(chip, 0, Qt::AlignRight);
     }
-    right->addWidget(priceInfo(product, showGrossProfit));
+    right->addWidget(productRowPrice(product, showGrossProfit));
     if (product.hasSubsidies()) {
         auto* chip = new StoreProductSubsidyChip(product);
         chip->setObjectName(QStringLiteral("subsidyChip"));
@@ -537,7 +537,7 @@ QStringList GlobalListItemBodyProduct::stockChipTexts() const
 {
     QStringList texts;
     for (auto* chip : findChildren<QWidget*>(QStringLiteral("stockChip")))
-        texts.append(static_cast<StockInfoChip*>(chip)->text());
+        texts.append(static_cast<ProductRowStockChip*>(chip)->text());
     return texts;
 }
 

@@ -15,7 +15,7 @@ namespace tallyra {
 
 namespace {
 
-QList<SimpleTextSpanItem> campaignChipParts(const StoreProduct& product)
+QList<SimpleTextSpanItem> storeProductCampaignParts(const StoreProduct& product)
 {
     const StoreProductDetails& d = product.storeProductDetails;
     const bool withPrice = d.campaignPrice > 0;
@@ -26,7 +26,7 @@ QList<SimpleTextSpanItem> campaignChipParts(const StoreProduct& product)
     return parts;
 }
 
-QString joinedPartsText(const QList<SimpleTextSpanItem>& parts)
+QString storeProductChipText(const QList<SimpleTextSpanItem>& parts)
 {
     QStringList texts;
     for (const auto& p : parts)
@@ -40,8 +40,8 @@ StoreProductCampaignInfoChip::StoreProductCampaignInfoChip(const StoreProduct& p
     : QWidget(parent)
 {
     const QColor text = QColor::fromRgb(0x001B9F);
-    const QList<SimpleTextSpanItem> parts = campaignChipParts(product);
-    m_text = joinedPartsText(parts);
+    const QList<SimpleTextSpanItem> parts = storeProductCampaignParts(product);
+    m_text = storeProductChipText(parts);
     RichTextBuilder b;
     b.style = ThemeManager::instance().theme().textTheme.bodyMedium.withColor(text);
     b.parts = parts;
