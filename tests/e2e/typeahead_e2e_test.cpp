@@ -10,6 +10,7 @@
 #include "core/state/token_refresh_notifier.h"
 #include "core/time/clock.h"
 #include "data/models/customer/customer.h"
+#include "data/models/product/store_product.h"
 #include "data/repository/repository_holder.h"
 #include "features/openers/feature_dialog_openers.h"
 #include "features/typeahead/typeahead_search_fields.h"
@@ -33,6 +34,11 @@ protected:
         openers.onOpenSelectCustomerDialog = [this](QWidget*, SelectCustomerDialogArgs args)
             -> QCoro::Task<std::optional<Customer>> {
             dialogTexts << args.initialSearchText;
+            co_return std::nullopt;
+        };
+        openers.openStoreProductSearchDialog = [this](QWidget*, StoreProductSearchDialogArgs)
+            -> QCoro::Task<std::optional<StoreProductSearchChoice>> {
+            ++productDialogs;
             co_return std::nullopt;
         };
         h.linkDemoDevice();
@@ -59,6 +65,7 @@ protected:
     ClientHarness h;
     RepositoryHolder repositories{h.api().corePublicApi, h.api().deviceApi, h.api().coreApi};
     QStringList dialogTexts;
+    int productDialogs = 0;
 };
 
 } // namespace
@@ -88,5 +95,33 @@ TEST_F(TypeaheadEndToEnd, EnterOnASeededCustomersEmailReportsTheCustomer)
     QTest::keyClick(line, Qt::Key_Return);
     ASSERT_TRUE(test::pumpUntil([&] { return !dialogTexts.isEmpty(); }, 10000));
     EXPECT_EQ(dialogTexts, QStringList{"solberg"});
+    EXPECT_EQ(chosen.size(), 1);
+}
+
+TEST_F(TypeaheadEndToEnd, EnterOnASeededProductsEanReportsTheProduct)
+{
+    QStringList chosen;
+    QWidget window;
+    auto* field = new GlobalTypeAheadSearchFieldStoreProductWidget(
+        repositories.productRepository(),
+        {.onProductSelected = [&](const StoreProduct& p, std::shared_ptr<const StoreProductSearchFilter>) {
+            chosen << p.productUid + " " + p.name;
+        }});
+    auto* column = new QVBoxLayout(&window);
+    column->addWidget(field);
+    window.show();
+    QLineEdit* line = field->field()->lineEdit();
+    line->setFocus();
+    // The demo helmet's EAN-13.
+    line->setText(QStringLiteral("7041000000075"));
+    QTest::keyClick(line, Qt::Key_Return);
+    ASSERT_TRUE(test::pumpUntil([&] { return !chosen.isEmpty(); }, 10000));
+    EXPECT_EQ(chosen, QStringList{"product-demo-1 Sykkelhjelm Pro"});
+    EXPECT_EQ(productDialogs, 0);
+
+    // An EAN no product has opens the product search instead.
+    line->setText(QStringLiteral("7041999999999"));
+    QTest::keyClick(line, Qt::Key_Return);
+    ASSERT_TRUE(test::pumpUntil([&] { return productDialogs == 1; }, 10000));
     EXPECT_EQ(chosen.size(), 1);
 }

@@ -172,8 +172,6 @@ void registerRootObjects(TallyraSalesApp& root)
         return std::make_shared<RegistrationCheckBackend>(
             RegistrationCheckBackend::of(r.lookup<DeviceRepository>(), r.lookup<AuthRepository>()));
     });
-    // The main menu and the page shown; the code that builds a page or dialog registers it as the
-    // target of its menu row.
     // What the rows of the main menu open: the code that builds a page or dialog registers it here.
     root.provide<AppMenuTargets>([](TallyraSalesApp& r) {
         auto targets = std::make_shared<AppMenuTargets>();
