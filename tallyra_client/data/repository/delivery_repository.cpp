@@ -56,12 +56,14 @@ QCoro::Task<DeliveryProviderMethodListResponse> DeliveryRepository::listDelivery
 QCoro::Task<DeliveryProviderWithMethodListResponse>
 DeliveryRepository::listDeliveryMethodsWithProvider(QString tenantUid) const
 {
+    // The repository may go while this waits: the frame keeps a copy of its own (one shared API).
+    const DeliveryRepository self = *this;
     // Both reads convert their own failures; one that fails ends this with its exception.
-    auto providersCall = listDeliveryProviders(tenantUid);
+    auto providersCall = self.listDeliveryProviders(tenantUid);
     const DeliveryProviderListResponse providers = co_await std::move(providersCall);
     DeliveryProviderWithMethodListResponse page;
     for (const DeliveryProvider& provider : providers.items) {
-        auto methodsCall = listDeliveryProviderMethods(provider.deliveryProviderUid, tenantUid);
+        auto methodsCall = self.listDeliveryProviderMethods(provider.deliveryProviderUid, tenantUid);
         const DeliveryProviderMethodListResponse methods = co_await std::move(methodsCall);
         for (const DeliveryProviderMethod& method : methods.items)
             page.items.append(DeliveryProviderWithMethod{provider, method});

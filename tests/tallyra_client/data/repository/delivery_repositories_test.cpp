@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QTimer>
 #include <QUrlQuery>
+#include <qcoro/qcorotimer.h>
+
+#include <cstring>
+#include <new>
 
 #include "core/files/base64_encoded_file.h"
 #include "data/models/handling/handling.h"
@@ -66,7 +71,42 @@ protected:
     }
 };
 
+// Answers each GET a few milliseconds later, as a real transport would.
+class DeliveryRepoLateClient : public RecordingClient {
+public:
+    QCoro::Task<api::HttpResponse> get(QUrl url, api::HttpHeaders headers, api::HttpRequestAbortContext abort) override
+    {
+        QTimer timer;
+        timer.setSingleShot(true);
+        timer.start(5);
+        co_await timer;
+        auto answer = RecordingClient::get(std::move(url), std::move(headers), std::move(abort));
+        co_return co_await std::move(answer);
+    }
+};
+
 } // namespace
+
+TEST_F(DeliveryRepositories, MethodsWithProviderFinishWhenTheRepositoryWentWhileWaiting)
+{
+    auto late = std::make_shared<DeliveryRepoLateClient>();
+    late->script("GET", "/tenants/t1/delivery-providers", 200,
+                 deliveryRepoPage(api::Json::array({deliveryRepoProvider("p-1", "Posten")})));
+    late->script("GET", "/tenants/t1/delivery-providers/p-1/methods", 200,
+                 deliveryRepoPage(api::Json::array({deliveryRepoMethod("m-1", "Home")})));
+    auto lateApi =
+        std::make_shared<api::CoreApi>(api::ApiConfig(std::make_shared<tallyra::test::FixedRegistration>()), late);
+    // The repository is gone, and its memory wiped, before the first answer comes.
+    alignas(DeliveryRepository) unsigned char place[sizeof(DeliveryRepository)];
+    auto* repository = new (place) DeliveryRepository(lateApi);
+    auto task = repository->listDeliveryMethodsWithProvider("t1");
+    repository->~DeliveryRepository();
+    std::memset(place, 0, sizeof place);
+
+    const DeliveryProviderWithMethodListResponse page = runTask(std::move(task));
+    ASSERT_EQ(page.items.size(), 1);
+    EXPECT_EQ(page.items[0].label(), "Posten - Home");
+}
 
 TEST_F(DeliveryRepositories, MethodsWithProviderPairEveryMethodWithItsProvider)
 {
