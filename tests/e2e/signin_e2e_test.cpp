@@ -28,6 +28,7 @@
 #include "l10n/localization_scope.h"
 #include "standin/server.h"
 #include "support/keys.h"
+#include "support/program_run.h"
 #include "support/pump.h"
 #include "support/run_task.h"
 #include "support/screenshot.h"
@@ -42,56 +43,11 @@ using tallyra::test::runTask;
 
 namespace {
 
-class SigninE2eReachable final : public ReachabilityChecker {
+// The program run with the login page's two forms at hand.
+class SigninProgramRun : public test::ProgramRun {
 public:
-    QCoro::Task<bool> hasInternetAccess() override { co_return true; }
-};
+    using ProgramRun::ProgramRun;
 
-// One run of the program on the PC's data folder, started as the host starts it.
-class SigninProgramRun {
-public:
-    explicit SigninProgramRun(const QString& folder)
-        : m_network([] { return std::make_unique<SigninE2eReachable>(); },
-                    [] { return QList<ConnectivityResult>{ConnectivityResult::ethernet}; })
-    {
-        DeviceStorage::Options o;
-        o.folder = folder;
-        o.appVersion = QStringLiteral("2.0.0");
-        m_storage = std::make_unique<DeviceStorage>(o);
-        m_device = std::make_unique<DeviceManager>(m_storage.get(), BuildStageENUM::beta);
-        DeviceStorage::setInstance(m_storage.get());
-        DeviceManager::setInstance(m_device.get());
-        NetworkManager::setInstance(&m_network);
-        UserManager::setInstance(&m_user);
-        TokenRefreshNotifier::setInstance(&m_notifier);
-        CrashReporter::setInstance(&m_reporter);
-        m_window.resize(1280, 720);
-        runTask(runStartup(&m_window, StartupServices::processWide()));
-        test::showActive(&m_window);
-    }
-    ~SigninProgramRun()
-    {
-        delete m_window.takeCentralWidget();
-        if (auto* root = TallyraSalesApp::of(&m_window))
-            delete root;
-        GlobalBanner::reset();
-        setViewFailureBuilder({});
-        CrashReporter::setInstance(nullptr);
-        TokenRefreshNotifier::setInstance(nullptr);
-        UserManager::setInstance(nullptr);
-        NetworkManager::setInstance(nullptr);
-        DeviceManager::setInstance(nullptr);
-        DeviceStorage::setInstance(nullptr);
-        setLocalTimeZone(QTimeZone());
-    }
-
-    QMainWindow& window() { return m_window; }
-    AuthCubit& auth() { return TallyraSalesApp::of(&m_window)->lookup<AuthCubit>(); }
-    RootNavigator* navigator()
-    {
-        auto* view = qobject_cast<TallyraSalesAppView*>(m_window.centralWidget());
-        return view ? view->navigator() : nullptr;
-    }
     LoginFormUserWidget* form()
     {
         auto* page = navigator() ? qobject_cast<LoginPage*>(navigator()->currentPage()) : nullptr;
@@ -102,15 +58,6 @@ public:
         auto* page = navigator() ? qobject_cast<LoginPage*>(navigator()->currentPage()) : nullptr;
         return page && page->view() ? page->view()->body()->deviceUsers() : nullptr;
     }
-
-private:
-    std::unique_ptr<DeviceStorage> m_storage;
-    std::unique_ptr<DeviceManager> m_device;
-    NetworkManager m_network;
-    UserManager m_user;
-    TokenRefreshNotifier m_notifier;
-    CrashReporter m_reporter;
-    QMainWindow m_window;
 };
 
 void typeSigninKeys(const QString& text)

@@ -20,6 +20,7 @@
 #include "core/state/token_refresh_notifier.h"
 #include "core/time/date_utils.h"
 #include "support/keys.h"
+#include "support/pump.h"
 #include "support/run_task.h"
 #include "widgets/banner.h"
 
@@ -70,10 +71,15 @@ public:
     ProgramRun& operator=(const ProgramRun&) = delete;
 
     QMainWindow& window() { return m_window; }
+    DeviceManager& device() { return *m_device; }
     TallyraSalesApp& root() { return *TallyraSalesApp::of(&m_window); }
     AuthCubit& auth() { return root().lookup<AuthCubit>(); }
     TallyraSalesAppView* view() { return qobject_cast<TallyraSalesAppView*>(m_window.centralWidget()); }
     RootNavigator* navigator() { return view() ? view()->navigator() : nullptr; }
+    bool waitForStatus(AuthStatus status, int ms = 10000)
+    {
+        return pumpUntil([&] { return auth().state().status == status; }, ms);
+    }
 
 private:
     std::unique_ptr<DeviceStorage> m_storage;
