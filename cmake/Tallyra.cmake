@@ -1,6 +1,7 @@
 # Shared helpers for the project's targets.
 
-set(TALLYRA_WARNINGS -Wall -Wextra)
+# Designated initializers leave the fields they do not name at their defaults on purpose.
+set(TALLYRA_WARNINGS -Wall -Wextra -Wno-missing-field-initializers)
 
 # Measured on a cold build: a precompiled header of Qt, nlohmann-json, QCoro and gtest is hundreds of
 # megabytes, and loading it in every job costs more than it saves once several jobs run. Off by default.
