@@ -44,8 +44,7 @@ public:
     BenchRowsCubit()
         : InfinitePaginationSearchCubit([](const BenchRow& r) { return r.uid; }, BenchFilter{},
                                         [](const BenchRow& a, const BenchRow& b) { return a == b; })
-    {
-    }
+    {}
 
 protected:
     QCoro::Task<BenchPage> fetchQuery(int page, std::optional<QString>, HttpRequestAbortContext) override

@@ -115,7 +115,7 @@ bool holdsNone(Presence p)
     return p == Presence::Optional || p == Presence::NoneWhenAbsent || p == Presence::OptionalEmptyWhenAbsent;
 }
 
-template<class T>
+template <class T>
 void store(void* p, bool optional, T value)
 {
     if (optional)
@@ -152,7 +152,8 @@ void treeDecode(const wire::RecordTable& table, const Json& object, char* base)
             store(p, optional, text(*v));
             break;
         case FieldKind::Integer:
-            store(p, optional, v->is_number_float() ? static_cast<qint64>(std::trunc(v->get<double>())) : v->get<qint64>());
+            store(p, optional,
+                  v->is_number_float() ? static_cast<qint64>(std::trunc(v->get<double>())) : v->get<qint64>());
             break;
         case FieldKind::Number:
             store(p, optional, v->get<double>());
@@ -375,7 +376,8 @@ double bestSaleMilliseconds(void (*step)())
     for (int i = 0; i < 25; ++i) {
         const auto start = std::chrono::steady_clock::now();
         step();
-        best = std::min(best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        best =
+            std::min(best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     return best;
 }

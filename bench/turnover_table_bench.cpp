@@ -57,7 +57,8 @@ void BM_SortAndRedrawLevelOf1000Rows(benchmark::State& state)
     QWidget* table = nullptr;
     int i = 0;
     for (auto _ : state) {
-        const auto direction = i++ % 2 ? TurnoverReportSortDirection::ascending : TurnoverReportSortDirection::descending;
+        const auto direction =
+            i++ % 2 ? TurnoverReportSortDirection::ascending : TurnoverReportSortDirection::descending;
         auto sorted = sortTurnoverReports(rows, TurnoverReportSortField::turnover, direction);
         delete table;
         table = new TurnoverReportStoresTableSortable({.nameColumnLabel = QStringLiteral("Product"),

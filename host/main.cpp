@@ -5,8 +5,8 @@
 #include "host/host.h"
 
 #ifdef _WIN32
-#include <string>
 #include "host/win32_platform.h"
+#include <string>
 #endif
 
 namespace {

@@ -25,8 +25,7 @@ constexpr unsigned long kRetryPauseMs = 50;
 
 SingleInstance::SingleInstance(const QString& folder, const QString& name, QObject* parent)
     : QObject(parent), m_folder(folder), m_name(name)
-{
-}
+{}
 
 SingleInstance::~SingleInstance() = default;
 

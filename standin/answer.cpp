@@ -28,8 +28,7 @@ Answer errorAnswer(int status, const QString& code, const QString& message)
 Refusal::Refusal(int status, QString code, QString message)
     : m_status(status), m_code(std::move(code)), m_message(std::move(message)),
       m_what((m_code + QStringLiteral(": ") + m_message).toUtf8())
-{
-}
+{}
 
 Refusal Refusal::badRequest(const QString& message) { return {400, QStringLiteral("ErrBadRequest"), message}; }
 Refusal Refusal::forbidden(const QString& message) { return {403, QStringLiteral("ErrForbidden"), message}; }
@@ -37,7 +36,8 @@ Refusal Refusal::notFound(const QString& message) { return {404, QStringLiteral(
 
 Refusal Refusal::duplicateUid(const QString& uid)
 {
-    return {409, QStringLiteral("ErrDuplicatePrimaryKey"), QStringLiteral("A record with the uid %1 exists already").arg(uid)};
+    return {409, QStringLiteral("ErrDuplicatePrimaryKey"),
+            QStringLiteral("A record with the uid %1 exists already").arg(uid)};
 }
 
 Refusal Refusal::conflict(const QString& code, const QString& message) { return {409, code, message}; }

@@ -60,36 +60,42 @@ struct CatalogueTop {
 };
 
 const std::array<CatalogueTop, 5> kCatalogueTree = {{
-    {"Sykler", "SALE",
+    {"Sykler",
+     "SALE",
      {{{"Terrengsykler", {{{"Hardtail", "Hardtail"}, {"Fulldemper", "Fulldemper"}, {"Barnesykler", "Barnesykkel"}}}},
        {"Landeveissykler", {{{"Racer", "Racer"}, {"Gravel", "Gravelsykkel"}, {"Triatlon", "Tempo"}}}},
        {"Bysykler", {{{"Hybrid", "Hybridsykkel"}, {"Elsykler", "Elsykkel"}, {"Lastesykler", "Lastesykkel"}}}}}}},
-    {"Sykkeldeler", "SALE",
+    {"Sykkeldeler",
+     "SALE",
      {{{"Drivverk", {{{"Kjeder", "Kjede"}, {"Kassetter", "Kassett"}, {"Girvekslere", "Girveksler"}}}},
        {"Bremser", {{{"Skivebremser", "Skivebrems"}, {"Bremseklosser", "Bremsekloss"}, {"Bremsewire", "Bremsewire"}}}},
        {"Hjul og dekk", {{{"Dekk", "Dekk"}, {"Slanger", "Slange"}, {"Hjulsett", "Hjulsett"}}}}}}},
-    {"Klær", "SALE",
+    {"Klær",
+     "SALE",
      {{{"Overdeler", {{{"Trøyer", "Trøye"}, {"Jakker", "Jakke"}, {"Vester", "Vest"}}}},
        {"Underdeler", {{{"Shorts", "Shorts"}, {"Bukser", "Bukse"}, {"Tights", "Tights"}}}},
        {"Sko og hansker", {{{"Sykkelsko", "Sykkelsko"}, {"Hansker", "Hansker"}, {"Sokker", "Sokker"}}}}}}},
-    {"Tilbehør", "SALE",
+    {"Tilbehør",
+     "SALE",
      {{{"Hjelmer", {{{"Voksenhjelmer", "Hjelm"}, {"Barnehjelmer", "Barnehjelm"}, {"Visirer", "Visir"}}}},
        {"Lys og lås", {{{"Frontlys", "Frontlykt"}, {"Baklys", "Baklykt"}, {"Låser", "Lås"}}}},
-       {"Elektronikk", {{{"Sykkelcomputere", "Sykkelcomputer"}, {"Pulsmålere", "Pulsbelte"}, {"Kabler", "Ladekabel"}}}}}}},
-    {"Verksted", "SERVICE",
+       {"Elektronikk",
+        {{{"Sykkelcomputere", "Sykkelcomputer"}, {"Pulsmålere", "Pulsbelte"}, {"Kabler", "Ladekabel"}}}}}}},
+    {"Verksted",
+     "SERVICE",
      {{{"Service", {{{"Servicepakker", "Service"}, {"Montering", "Montering"}, {"Justering", "Justering"}}}},
        {"Reservedeler", {{{"Lagre", "Lager"}, {"Bolter", "Bolt"}, {"Eiker", "Eik"}}}},
        {"Verktøy", {{{"Nøkler", "Nøkkel"}, {"Pumper", "Pumpe"}, {"Smøring", "Kjedeolje"}}}}}}},
 }};
 
-const std::array<const char*, 10> kCatalogueWords = {"Pro", "Sport", "Comfort", "Race", "Trail",
-                                                     "Urban", "Lite", "Max", "Elite", "Tour"};
+const std::array<const char*, 10> kCatalogueWords = {"Pro",   "Sport", "Comfort", "Race",  "Trail",
+                                                     "Urban", "Lite",  "Max",     "Elite", "Tour"};
 
 const std::array<const char*, 3> kCatalogueSizes = {"S", "M", "L"};
 
 // Demo store and second store with their warehouses.
 const std::array<const char*, 4> kDemoStoreWarehouses = {"warehouse-demo-1", "warehouse-demo-3", "warehouse-demo-5",
-                                                          "warehouse-demo-6"};
+                                                         "warehouse-demo-6"};
 const std::array<const char*, 2> kSecondStoreWarehouses = {"warehouse-demo-2", "warehouse-demo-7"};
 
 // The thirteenth digit of an EAN-13 from its first twelve.
@@ -208,9 +214,11 @@ struct CatalogueBuilder {
                     QStringLiteral("EAN13")}};
         // Most products have the brand's image; some have none.
         if (serial % 9 != 0) {
-            const QString image = QStringLiteral("/_standin/media/%1.png").arg(QLatin1String(kCatalogueBrands[brand].uid));
-            p.coverImage = {QStringLiteral("media-%1").arg(uid), image,
-                            QStringLiteral("/_standin/media/%1-thumb.png").arg(QLatin1String(kCatalogueBrands[brand].uid))};
+            const QString image =
+                QStringLiteral("/_standin/media/%1.png").arg(QLatin1String(kCatalogueBrands[brand].uid));
+            p.coverImage = {
+                QStringLiteral("media-%1").arg(uid), image,
+                QStringLiteral("/_standin/media/%1-thumb.png").arg(QLatin1String(kCatalogueBrands[brand].uid))};
             p.imageCount = 1;
         }
         const int s = 1 + (serial * 13) % 62;
@@ -225,8 +233,9 @@ struct CatalogueBuilder {
     {
         for (const char* store : {"store-demo-1", "store-demo-2"}) {
             const bool second = QLatin1String(store) == QLatin1String("store-demo-2");
-            const qint64 price = second && index % 4 == 0 ? p.recommendedRetailPrice - p.recommendedRetailPrice / 20 / 100 * 100
-                                                          : p.recommendedRetailPrice;
+            const qint64 price = second && index % 4 == 0
+                ? p.recommendedRetailPrice - p.recommendedRetailPrice / 20 / 100 * 100
+                : p.recommendedRetailPrice;
             Json record{{"storeUid", store},
                         {"productUid", catStd(p.productUid)},
                         {"price", price},
@@ -257,14 +266,18 @@ struct CatalogueBuilder {
 
     void addStock(const api::ProductResponseSchema& p, const char* warehouse, qint64 quantity)
     {
-        stock.push_back(tableRow(p.productUid + u'/' + QLatin1String(warehouse),
-                                 Json{{"productUid", catStd(p.productUid)},
-                                      {"productName", catStd(p.name)},
-                                      {"productSku", catStd(p.sku)},
-                                      {"warehouseUid", warehouse},
-                                      {"quantityStock", quantity},
-                                      {"quantityReserved", quantity > 200 && pick(4) == 0 ? 100 : 0},
-                                      {"locationLabel", catStd(QStringLiteral("%1-%2").arg(QChar(u'A' + pick(6))).arg(1 + pick(20), 2, 10, QLatin1Char('0')))}}));
+        stock.push_back(tableRow(
+            p.productUid + u'/' + QLatin1String(warehouse),
+            Json{
+                {"productUid", catStd(p.productUid)},
+                {"productName", catStd(p.name)},
+                {"productSku", catStd(p.sku)},
+                {"warehouseUid", warehouse},
+                {"quantityStock", quantity},
+                {"quantityReserved", quantity > 200 && pick(4) == 0 ? 100 : 0},
+                {"locationLabel",
+                 catStd(
+                     QStringLiteral("%1-%2").arg(QChar(u'A' + pick(6))).arg(1 + pick(20), 2, 10, QLatin1Char('0')))}}));
     }
 
     // Stock in the warehouses of both stores: none in about a third of them.
@@ -289,20 +302,20 @@ struct CatalogueBuilder {
     // The products the demo files already name, with their stock kept as those files have it.
     void addKnownProducts()
     {
-        auto helmet = base(QStringLiteral("product-demo-1"), QStringLiteral("Sykkelhjelm Pro"), QStringLiteral("HELM-100"),
-                           3, 3, 0, 0, 129900);
+        auto helmet = base(QStringLiteral("product-demo-1"), QStringLiteral("Sykkelhjelm Pro"),
+                           QStringLiteral("HELM-100"), 3, 3, 0, 0, 129900);
         push(helmet);
         auto bottle = base(QStringLiteral("product-demo-2"), QStringLiteral("Drikkeflaske 750 ml"),
                            QStringLiteral("FLASKE-750"), 9, 3, 2, 2, 14900);
         push(bottle);
-        auto bike = base(QStringLiteral("product-bike-1"), QStringLiteral("Trek Marlin 5"), QStringLiteral("TM5"), 0, 0, 0, 0,
-                         899900);
+        auto bike = base(QStringLiteral("product-bike-1"), QStringLiteral("Trek Marlin 5"), QStringLiteral("TM5"), 0, 0,
+                         0, 0, 899900);
         bike.serialNoRequired = api::SerialNoRequiredENUM::onReceive;
         push(bike);
         addStock(bike, "warehouse-demo-1", 300);
         addStock(bike, "warehouse-demo-2", 100);
-        auto gps = base(QStringLiteral("product-gps-1"), QStringLiteral("Garmin Edge 540"), QStringLiteral("GE540"), 2, 3, 2,
-                        0, 449900);
+        auto gps = base(QStringLiteral("product-gps-1"), QStringLiteral("Garmin Edge 540"), QStringLiteral("GE540"), 2,
+                        3, 2, 0, 449900);
         gps.serialNoRequired = api::SerialNoRequiredENUM::onReceive;
         push(gps);
         addStock(gps, "warehouse-demo-1", 200);
@@ -327,7 +340,8 @@ struct CatalogueBuilder {
                           QStringLiteral("%1-%2").arg(QLatin1String(kCatalogueBrands[brand].code)).arg(10000 + n * 7),
                           brand, t, m, l, randomPrice());
             p.productType = type;
-            if (QLatin1String(kCatalogueTree[t].scope) == QLatin1String("SERVICE") && type == api::ProductTypeENUM::stock)
+            if (QLatin1String(kCatalogueTree[t].scope) == QLatin1String("SERVICE")
+                && type == api::ProductTypeENUM::stock)
                 p.productType = api::ProductTypeENUM::nonPhysical;
             return p;
         };
@@ -361,15 +375,15 @@ struct CatalogueBuilder {
                 v.name = parent.name + QStringLiteral(" ") + QLatin1String(kCatalogueSizes[s]);
                 v.sku = parent.sku + QStringLiteral("-") + QLatin1String(kCatalogueSizes[s]);
                 ++serial;
-                v.gtins = {{ean13(QStringLiteral("70%1").arg(4100000000LL + serial * 7, 10, 10, QLatin1Char('0'))), true,
-                            QStringLiteral("EAN13")}};
+                v.gtins = {{ean13(QStringLiteral("70%1").arg(4100000000LL + serial * 7, 10, 10, QLatin1Char('0'))),
+                            true, QStringLiteral("EAN13")}};
                 v.variantParentProductUid = parent.productUid;
                 v.parents = {{QStringLiteral("link-") + v.productUid, api::ProductLinkTypeENUM::swaggerGeneratedUnknown,
                               parent.productUid}};
                 v.requiredVariantPropertyUids = parent.requiredVariantPropertyUids;
                 v.optionProperties = {{QStringLiteral("prop-") + v.productUid, QStringLiteral("Størrelse"),
-                                       QLatin1String(kCatalogueSizes[s]), api::PropertyTypeENUM::singleselect, std::nullopt,
-                                       QStringLiteral("property-size"),
+                                       QLatin1String(kCatalogueSizes[s]), api::PropertyTypeENUM::singleselect,
+                                       std::nullopt, QStringLiteral("property-size"),
                                        QStringLiteral("option-size-") + QLatin1String(kCatalogueSizes[s]), true}};
                 parent.variantProductUids.append(v.productUid);
                 variants.append(v);
@@ -418,7 +432,8 @@ const DemoCatalogue& demoCatalogue()
         };
         for (Json& row : b.products)
             for (Json& supplier : row["record"]["suppliers"]) {
-                const auto known = supplierNames.constFind(QString::fromStdString(supplier.at("supplierUid").get<std::string>()));
+                const auto known =
+                    supplierNames.constFind(QString::fromStdString(supplier.at("supplierUid").get<std::string>()));
                 if (known != supplierNames.constEnd())
                     supplier["name"] = *known;
             }

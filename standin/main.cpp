@@ -68,7 +68,8 @@ int main(int argc, char** argv)
         bool autoLogoutOk = false;
         autoLogout = parser.value(autoLogoutOption).toLongLong(&autoLogoutOk);
         if (!autoLogoutOk) {
-            std::fprintf(stderr, "tallyra-standin: bad auto-logout time %s\n", qPrintable(parser.value(autoLogoutOption)));
+            std::fprintf(stderr, "tallyra-standin: bad auto-logout time %s\n",
+                         qPrintable(parser.value(autoLogoutOption)));
             return 2;
         }
     }

@@ -31,9 +31,9 @@ PageRequest PageRequest::read(const Query& query, const QStringList& sortKeys, q
         throw Refusal::badRequest(QStringLiteral("pageNumber: the page lies beyond any list"));
     if (const auto sortBy = query.value(QStringLiteral("sortBy")); sortBy && !sortBy->isEmpty()) {
         if (!sortKeys.contains(*sortBy)) {
-            throw Refusal::badRequest(QStringLiteral("sortBy: \"%1\" is not one of %2")
-                                          .arg(*sortBy, sortKeys.isEmpty() ? QStringLiteral("(none)")
-                                                                           : sortKeys.join(QStringLiteral(", "))));
+            throw Refusal::badRequest(
+                QStringLiteral("sortBy: \"%1\" is not one of %2")
+                    .arg(*sortBy, sortKeys.isEmpty() ? QStringLiteral("(none)") : sortKeys.join(QStringLiteral(", "))));
         }
         r.sortBy = *sortBy;
     }

@@ -49,9 +49,8 @@ std::pair<QList<T>, api::Paging> pageOf(QList<T> items, const PageRequest& reque
         for (const auto& [name, before] : sortKeys) {
             if (name != *request.sortBy)
                 continue;
-            std::stable_sort(items.begin(), items.end(), [&](const T& a, const T& b) {
-                return request.descending ? before(b, a) : before(a, b);
-            });
+            std::stable_sort(items.begin(), items.end(),
+                             [&](const T& a, const T& b) { return request.descending ? before(b, a) : before(a, b); });
         }
     }
     api::Paging paging;

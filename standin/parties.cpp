@@ -25,7 +25,8 @@ const QList<OutsideParties::Party>& OutsideParties::known()
     static const QList<Party> parties = {
         {QString::fromLatin1(kPaymentTerminal), {{QStringLiteral("outcome"), payment}}},
         {QString::fromLatin1(kPaymentGateway), {{QStringLiteral("outcome"), payment}}},
-        {QString::fromLatin1(kReceiptPrinter), {{QStringLiteral("outcome"), {QStringLiteral("print"), QStringLiteral("fail")}}}},
+        {QString::fromLatin1(kReceiptPrinter),
+         {{QStringLiteral("outcome"), {QStringLiteral("print"), QStringLiteral("fail")}}}},
     };
     return parties;
 }
@@ -54,10 +55,12 @@ std::optional<QString> OutsideParties::script(const QString& party, const api::J
     QHash<QString, QString> script;
     for (auto it = behaviours.begin(); it != behaviours.end(); ++it) {
         const QString key = QString::fromStdString(it.key());
-        const auto k = std::find_if(p->keys.begin(), p->keys.end(), [&](const Key& known) { return known.name == key; });
+        const auto k =
+            std::find_if(p->keys.begin(), p->keys.end(), [&](const Key& known) { return known.name == key; });
         if (k == p->keys.end())
             return QStringLiteral("%1 has no key %2").arg(party, key);
-        const QString value = it.value().is_string() ? QString::fromStdString(it.value().get<std::string>()) : QString();
+        const QString value =
+            it.value().is_string() ? QString::fromStdString(it.value().get<std::string>()) : QString();
         if (!k->values.contains(value))
             return QStringLiteral("%1.%2 is one of %3").arg(party, key, k->values.join(QStringLiteral(", ")));
         script.insert(key, value);

@@ -70,15 +70,16 @@ StandinServer::StandinServer(Options options) : m_options(std::move(options)), m
             throw std::runtime_error("cannot read the data file " + name);
         const QByteArray bytes = file.readAll();
         const Json data = Json::parse(bytes.constData(), bytes.constData() + bytes.size(), nullptr, false);
-        if (data.is_discarded() || !data.is_object() || data.value("format", 0) != kDataFormat ||
-            !data.contains("store") || !data.value("signingKey", Json()).is_string())
+        if (data.is_discarded() || !data.is_object() || data.value("format", 0) != kDataFormat
+            || !data.contains("store") || !data.value("signingKey", Json()).is_string())
             throw std::runtime_error("the data file " + name + " holds no stand-in store of this version");
         try {
             m_store = StandinStore::fromJson(data.at("store"));
         } catch (const std::exception& e) {
             throw std::runtime_error("the data file " + name + " does not fit at " + e.what());
         }
-        m_tokens = TokenIssuer(QByteArray::fromBase64(QByteArray::fromStdString(data.at("signingKey").get<std::string>())));
+        m_tokens =
+            TokenIssuer(QByteArray::fromBase64(QByteArray::fromStdString(data.at("signingKey").get<std::string>())));
     } else {
         m_store = StandinStore::demo();
         save();
@@ -113,9 +114,8 @@ void StandinServer::save() const
 {
     if (m_options.dataFile.isEmpty())
         return;
-    const Json data{{"format", kDataFormat},
-                    {"signingKey", m_tokens.key().toBase64().toStdString()},
-                    {"store", m_store.toJson()}};
+    const Json data{
+        {"format", kDataFormat}, {"signingKey", m_tokens.key().toBase64().toStdString()}, {"store", m_store.toJson()}};
     QSaveFile file(m_options.dataFile);
     if (!file.open(QIODevice::WriteOnly))
         throw std::runtime_error("cannot write the data file " + m_options.dataFile.toStdString());
@@ -176,7 +176,8 @@ Answer StandinServer::answer(const Request& request)
                        operationId, request.query});
     if (m_options.log) {
         const bool control = !request.segments.isEmpty() && request.segments.first() == u"_standin";
-        const QString what = control ? request.path() : (operationId.isEmpty() ? QStringLiteral("(no operation)") : operationId);
+        const QString what =
+            control ? request.path() : (operationId.isEmpty() ? QStringLiteral("(no operation)") : operationId);
         m_options.log(QStringLiteral("%1 %2 -> %3").arg(QString::fromLatin1(request.method), what).arg(a.status));
     }
     return a;
@@ -238,7 +239,8 @@ void StandinServer::authenticate(Call& call)
         if (!device)
             throw Refusal(401, QStringLiteral("ErrInvalidToken"), QStringLiteral("The device token is not valid"));
         if (checked->expired || checked->claims.value(QStringLiteral("gen")).toInt() != device->tokenGeneration)
-            throw Refusal(401, QStringLiteral("RequestDeviceTokenRefresh"), QStringLiteral("The device token must be renewed"));
+            throw Refusal(401, QStringLiteral("RequestDeviceTokenRefresh"),
+                          QStringLiteral("The device token must be renewed"));
         call.device = device;
         return;
     }
@@ -250,10 +252,11 @@ void StandinServer::authenticate(Call& call)
     const StandinUser* user = m_store.userByUid(subject);
     if (!user || checked->claims.value(QStringLiteral("tenant")).toString() != m_store.tenantUid())
         throw Refusal(401, QStringLiteral("ErrInvalidToken"), QStringLiteral("The access token is not valid"));
-    if (call.pathParameters.contains(QStringLiteral("tenantUid")) &&
-        call.path(QStringLiteral("tenantUid")) != m_store.tenantUid())
+    if (call.pathParameters.contains(QStringLiteral("tenantUid"))
+        && call.path(QStringLiteral("tenantUid")) != m_store.tenantUid())
         throw Refusal::forbidden(QStringLiteral("The token does not belong to this tenant"));
-    if (call.pathParameters.contains(QStringLiteral("storeUid")) && !user->hasStore(call.path(QStringLiteral("storeUid"))))
+    if (call.pathParameters.contains(QStringLiteral("storeUid"))
+        && !user->hasStore(call.path(QStringLiteral("storeUid"))))
         throw Refusal::forbidden(QStringLiteral("The user has no access to this store"));
     call.user = user;
     // The device the user signed in on (its till answers the till operations).
@@ -268,7 +271,8 @@ Answer StandinServer::control(const Request& request)
     const QString what = at.value(1);
     const QByteArray& method = request.method;
     auto clock = [this] {
-        return jsonAnswer(Json{{"now", api::DateTime::fromQDateTime(now()).toIsoString()}, {"fixed", m_fixedClock.has_value()}});
+        return jsonAnswer(
+            Json{{"now", api::DateTime::fromQDateTime(now()).toIsoString()}, {"fixed", m_fixedClock.has_value()}});
     };
 
     if (what == u"reset" && at.size() == 2 && method == "POST") {

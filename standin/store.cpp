@@ -203,7 +203,8 @@ StandinStore StandinStore::demo()
     whole["tables"] = Json::object();
     // Demo customers and the tenant's consents, as rows of their tables.
     const Json customers = demoFile("customers.json");
-    whole["tables"]["customers"] = demoRows<api::CustomerResponseSchema>(customers, "customers.json", "customers", "customerUid");
+    whole["tables"]["customers"] =
+        demoRows<api::CustomerResponseSchema>(customers, "customers.json", "customers", "customerUid");
     whole["tables"]["consents"] = demoRows<api::ConsentSchema>(customers, "customers.json", "consents", "consentUid");
     // The tenant's message templates, and the company register: by organisation number, the
     // companies registered under it.
@@ -229,13 +230,16 @@ StandinStore StandinStore::demo()
     std::size_t p = 0;
     for (const Json& e : list(sale, "deliveryProviders", "sale.json")) {
         const std::string where = at("sale.json.deliveryProviders", p++);
-        const auto provider = record<api::DeliveryProviderResponseSchema>(member(e, "provider", where), where + ".provider");
+        const auto provider =
+            record<api::DeliveryProviderResponseSchema>(member(e, "provider", where), where + ".provider");
         providers.push_back(Json{{"uid", s(provider.deliveryProviderUid)}, {"record", provider.toJson()}});
         std::size_t m = 0;
         for (const Json& r : list(e, "methods", where)) {
             const auto method = record<api::DeliveryProviderMethodResponseSchema>(r, at(where + ".methods", m++));
-            methods.push_back(Json{{"uid", s(method.deliveryProviderMethodUid)},
-                                   {"record", Json{{"deliveryProviderUid", s(provider.deliveryProviderUid)}, {"method", method.toJson()}}}});
+            methods.push_back(
+                Json{{"uid", s(method.deliveryProviderMethodUid)},
+                     {"record",
+                      Json{{"deliveryProviderUid", s(provider.deliveryProviderUid)}, {"method", method.toJson()}}}});
         }
     }
     whole["tables"]["deliveryProviders"] = providers;
@@ -267,7 +271,8 @@ StandinStore StandinStore::fromJson(const Json& json)
     st.tenant = record<api::TenantResponseSchema>(member(json, "tenant", "store"), "tenant");
     std::size_t i = 0;
     for (const Json& d : list(json, "currencyDenominations", "store"))
-        st.currencyDenominations.append(record<api::DeviceCurrencyDenominationSchema>(d, at("currencyDenominations", i++)));
+        st.currencyDenominations.append(
+            record<api::DeviceCurrencyDenominationSchema>(d, at("currencyDenominations", i++)));
 
     i = 0;
     for (const Json& e : list(json, "stores", "store")) {
@@ -276,7 +281,8 @@ StandinStore StandinStore::fromJson(const Json& json)
         shop.store = record<api::StoreResponseSchema>(member(e, "store", where), where + ".store");
         std::size_t j = 0;
         for (const Json& m : list(e, "paymentMethods", where))
-            shop.paymentMethods.append(record<api::DevicePaymentMethodResponseSchema>(m, at(where + ".paymentMethods", j++)));
+            shop.paymentMethods.append(
+                record<api::DevicePaymentMethodResponseSchema>(m, at(where + ".paymentMethods", j++)));
         if (shop.paymentMethods.isEmpty())
             unfit(where + ".paymentMethods", "a store needs at least one payment method");
         st.stores.append(std::move(shop));
@@ -285,7 +291,8 @@ StandinStore StandinStore::fromJson(const Json& json)
     i = 0;
     for (const Json& e : list(json, "tills", "store")) {
         const std::string where = at("tills", i++);
-        StandinTill till{text(e, "storeUid", where), record<api::TillResponseSchema>(member(e, "till", where), where + ".till")};
+        StandinTill till{text(e, "storeUid", where),
+                         record<api::TillResponseSchema>(member(e, "till", where), where + ".till")};
         if (!st.shop(till.storeUid))
             unfit(where + ".storeUid", "no such store");
         st.tills.append(std::move(till));
@@ -406,25 +413,40 @@ Json StandinStore::toJson() const
         Json access = Json::array();
         for (const auto& a : u.stores)
             access.push_back(Json{{"storeUid", s(a.storeUid)}, {"storeRole", s(a.storeRole)}});
-        json["users"].push_back(Json{{"tenantUserUid", s(u.tenantUserUid)}, {"userCode", s(u.userCode)},
-                                     {"password", s(u.password)}, {"pin", s(u.pin)}, {"firstname", s(u.firstname)},
-                                     {"lastname", s(u.lastname)}, {"email", s(u.email)}, {"mobile", s(u.mobile)},
-                                     {"languageCode", s(u.languageCode)}, {"accountType", s(u.accountType)},
-                                     {"tenantRole", s(u.tenantRole)}, {"stores", std::move(access)},
-                                     {"lastSignedInAt", momentJson(u.lastSignedInAt)}, {"wrongPins", u.wrongPins},
-                                     {"pinLocked", u.pinLocked}, {"pinLockedUntil", momentJson(u.pinLockedUntil)}});
+        json["users"].push_back(Json{{"tenantUserUid", s(u.tenantUserUid)},
+                                     {"userCode", s(u.userCode)},
+                                     {"password", s(u.password)},
+                                     {"pin", s(u.pin)},
+                                     {"firstname", s(u.firstname)},
+                                     {"lastname", s(u.lastname)},
+                                     {"email", s(u.email)},
+                                     {"mobile", s(u.mobile)},
+                                     {"languageCode", s(u.languageCode)},
+                                     {"accountType", s(u.accountType)},
+                                     {"tenantRole", s(u.tenantRole)},
+                                     {"stores", std::move(access)},
+                                     {"lastSignedInAt", momentJson(u.lastSignedInAt)},
+                                     {"wrongPins", u.wrongPins},
+                                     {"pinLocked", u.pinLocked},
+                                     {"pinLockedUntil", momentJson(u.pinLockedUntil)}});
     }
     json["deviceCodes"] = Json::array();
     for (const auto& c : deviceCodes)
-        json["deviceCodes"].push_back(Json{{"code", s(c.code)}, {"storeUid", s(c.storeUid)}, {"tillUid", s(c.tillUid)},
+        json["deviceCodes"].push_back(Json{{"code", s(c.code)},
+                                           {"storeUid", s(c.storeUid)},
+                                           {"tillUid", s(c.tillUid)},
                                            {"settings", settingsJson(c.settings)}});
     json["devices"] = Json::array();
     for (const auto& d : devices) {
-        json["devices"].push_back(Json{{"deviceUid", s(d.deviceUid)}, {"deviceIdentifier", s(d.deviceIdentifier)},
-                                       {"name", s(d.name)}, {"refreshToken", s(d.refreshToken)},
+        json["devices"].push_back(Json{{"deviceUid", s(d.deviceUid)},
+                                       {"deviceIdentifier", s(d.deviceIdentifier)},
+                                       {"name", s(d.name)},
+                                       {"refreshToken", s(d.refreshToken)},
                                        {"systemInformation", s(d.systemInformation)},
-                                       {"tokenGeneration", d.tokenGeneration}, {"storeUid", s(d.storeUid)},
-                                       {"tillUid", s(d.tillUid)}, {"settings", settingsJson(d.settings)}});
+                                       {"tokenGeneration", d.tokenGeneration},
+                                       {"storeUid", s(d.storeUid)},
+                                       {"tillUid", s(d.tillUid)},
+                                       {"settings", settingsJson(d.settings)}});
     }
     json["tables"] = Json::object();
     for (auto it = tables.begin(); it != tables.end(); ++it) {

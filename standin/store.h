@@ -2,9 +2,9 @@
 
 #include <QDateTime>
 #include <QList>
-#include <optional>
 #include <QMap>
 #include <QString>
+#include <optional>
 #include <utility>
 #include <vector>
 

@@ -38,9 +38,9 @@ QString TokenIssuer::issue(QJsonObject claims, qint64 ttlSeconds, const QDateTim
 {
     claims.insert(QStringLiteral("iat"), double(now.toSecsSinceEpoch()));
     claims.insert(QStringLiteral("exp"), double(now.toSecsSinceEpoch() + ttlSeconds));
-    const QByteArray input =
-        part(QJsonObject{{QStringLiteral("alg"), QStringLiteral("HS256")}, {QStringLiteral("typ"), QStringLiteral("JWT")}}) +
-        '.' + part(claims);
+    const QByteArray input = part(QJsonObject{{QStringLiteral("alg"), QStringLiteral("HS256")},
+                                              {QStringLiteral("typ"), QStringLiteral("JWT")}})
+        + '.' + part(claims);
     return QString::fromLatin1(input + '.' + sign(input));
 }
 

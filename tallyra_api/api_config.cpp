@@ -31,8 +31,7 @@ namespace tallyra::api {
 
 ApiConfig::ApiConfig(std::shared_ptr<const CurrentRegistrationSource> registration)
     : m_registration(std::move(registration))
-{
-}
+{}
 
 QString ApiConfig::getBaseUrl() const
 {

@@ -19,11 +19,9 @@ QString messageFor(int status) { return QStringLiteral("Got non-200 response cod
 } // namespace
 
 ApiException::ApiException(HttpResponse response)
-    : std::runtime_error(messageFor(response.statusCode).toStdString()),
-      m_message(messageFor(response.statusCode)),
+    : std::runtime_error(messageFor(response.statusCode).toStdString()), m_message(messageFor(response.statusCode)),
       m_response(std::move(response))
-{
-}
+{}
 
 std::optional<ApiError> ApiException::apiError() const
 {

@@ -28,9 +28,9 @@ QString two(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'))
 
 QString isoOfClock(const DateTime& v)
 {
-    QString text = fourDigitYear(v.year()) + u'-' + two(v.month()) + u'-' + two(v.day()) + u'T' + two(v.hour()) +
-                   u':' + two(v.minute()) + u':' + two(v.second()) + u'.' +
-                   QStringLiteral("%1").arg(v.millisecond(), 3, 10, QLatin1Char('0'));
+    QString text = fourDigitYear(v.year()) + u'-' + two(v.month()) + u'-' + two(v.day()) + u'T' + two(v.hour()) + u':'
+        + two(v.minute()) + u':' + two(v.second()) + u'.'
+        + QStringLiteral("%1").arg(v.millisecond(), 3, 10, QLatin1Char('0'));
     if (const int micros = v.microsecond() % 1000; micros != 0)
         text += QStringLiteral("%1").arg(micros, 3, 10, QLatin1Char('0'));
     return text + u'Z';
@@ -130,8 +130,7 @@ Json decodeJsonObject(const HttpResponse& response)
 
 ApiFrame::ApiFrame(ApiConfig config, std::shared_ptr<HttpClient> client)
     : m_config(std::move(config)), m_client(std::move(client))
-{
-}
+{}
 
 QUrl ApiFrame::buildUrl(const QString& path, const QueryParams& query) const
 {
@@ -147,8 +146,9 @@ QString ApiFrame::bodyText(const ApiRequest& request)
         return {};
     if (!request.omitNulls)
         return QString::fromStdString(request.body->dump());
-    const Json cleaned = request.keepNullKeys.isEmpty() ? omitNullValues(*request.body)
-                                                        : omitNullValuesButKeepSome(*request.body, request.keepNullKeys);
+    const Json cleaned = request.keepNullKeys.isEmpty()
+        ? omitNullValues(*request.body)
+        : omitNullValuesButKeepSome(*request.body, request.keepNullKeys);
     return QString::fromStdString(cleaned.dump());
 }
 
@@ -156,9 +156,9 @@ QCoro::Task<HttpResponse> ApiFrame::send(ApiRequest request) const
 {
     const QUrl url = buildUrl(request.path, request.query);
     const QString userAgent = m_config.getUserAgent();
-    HttpHeaders headers = request.headers ? *request.headers
-                                          : (request.verb == Verb::GET ? defaultHeaders(userAgent)
-                                                                       : defaultPostHeaders(userAgent));
+    HttpHeaders headers = request.headers
+        ? *request.headers
+        : (request.verb == Verb::GET ? defaultHeaders(userAgent) : defaultPostHeaders(userAgent));
     HttpBody body;
     if (request.bytes)
         body = *request.bytes;
@@ -184,10 +184,7 @@ QCoro::Task<HttpResponse> ApiFrame::send(ApiRequest request) const
     co_return response;
 }
 
-QCoro::Task<void> ApiFrame::sendForNone(ApiRequest request) const
-{
-    co_await send(std::move(request));
-}
+QCoro::Task<void> ApiFrame::sendForNone(ApiRequest request) const { co_await send(std::move(request)); }
 
 QCoro::Task<QByteArray> ApiFrame::sendForBytes(ApiRequest request) const
 {
@@ -198,7 +195,8 @@ QCoro::Task<QByteArray> ApiFrame::sendForBytes(ApiRequest request) const
 QCoro::Task<FileAnswer> ApiFrame::sendForFile(ApiRequest request) const
 {
     const HttpResponse response = co_await send(std::move(request));
-    co_return FileAnswer{response.bodyBytes, fileNameFromContentDisposition(response.headers.value(u"content-disposition"))};
+    co_return FileAnswer{response.bodyBytes,
+                         fileNameFromContentDisposition(response.headers.value(u"content-disposition"))};
 }
 
 } // namespace tallyra::api

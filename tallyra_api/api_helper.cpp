@@ -88,10 +88,7 @@ QString keepOnly(const QString& text, bool keepDot)
 
 // A "." is a grouping mark beside a decimal comma or when there are several; a lone "." is the
 // decimal mark, as a typed "." is everywhere else, so "12.5" never reads as 125.
-bool dotsGroupDigits(const QString& text)
-{
-    return text.contains(u',') || text.count(u'.') > 1;
-}
+bool dotsGroupDigits(const QString& text) { return text.contains(u',') || text.count(u'.') > 1; }
 
 } // namespace
 

@@ -12,8 +12,7 @@ namespace tallyra::api {
 
 HttpHeaders defaultHeaders(const QString& userAgent)
 {
-    return {{QStringLiteral("Accept"), QStringLiteral("application/json")},
-            {QStringLiteral("User-Agent"), userAgent}};
+    return {{QStringLiteral("Accept"), QStringLiteral("application/json")}, {QStringLiteral("User-Agent"), userAgent}};
 }
 
 HttpHeaders defaultPostHeaders(const QString& userAgent)
@@ -33,10 +32,10 @@ HttpHeaders binaryPostHeaders(const QString& userAgent, qint64 length)
 
 HttpHeaders xlsxPostHeaders(const QString& userAgent)
 {
-    return {{QStringLiteral("Content-type"), QStringLiteral("application/json")},
-            {QStringLiteral("Accept"),
-             QStringLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.sheet")},
-            {QStringLiteral("User-Agent"), userAgent}};
+    return {
+        {QStringLiteral("Content-type"), QStringLiteral("application/json")},
+        {QStringLiteral("Accept"), QStringLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.sheet")},
+        {QStringLiteral("User-Agent"), userAgent}};
 }
 
 void checkResponse(const HttpResponse& response)
@@ -49,10 +48,7 @@ void checkResponse(const HttpResponse& response)
 namespace {
 using JsonValue = nlohmann::ordered_json;
 
-bool isSendNullMarker(const JsonValue& value)
-{
-    return wire::isSendNull(value);
-}
+bool isSendNullMarker(const JsonValue& value) { return wire::isSendNull(value); }
 
 JsonValue cleanList(const JsonValue& list);
 
@@ -131,8 +127,8 @@ std::optional<QString> percentDecodeStrict(const QString& text)
             return std::nullopt;
         bool ok = false;
         const int byte = raw.mid(i + 1, 2).toInt(&ok, 16);
-        if (!ok || !std::isxdigit(static_cast<unsigned char>(raw[i + 1])) ||
-            !std::isxdigit(static_cast<unsigned char>(raw[i + 2])))
+        if (!ok || !std::isxdigit(static_cast<unsigned char>(raw[i + 1]))
+            || !std::isxdigit(static_cast<unsigned char>(raw[i + 2])))
             return std::nullopt;
         bytes.append(static_cast<char>(byte));
         i += 2;

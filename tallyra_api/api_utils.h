@@ -26,8 +26,7 @@ nlohmann::ordered_json omitNullValues(const nlohmann::ordered_json& object);
 nlohmann::ordered_json omitListNullValues(const nlohmann::ordered_json& value);
 // As omitNullValues, but a null entry whose key is in keysToKeep stays (in objects at every
 // depth, not inside lists).
-nlohmann::ordered_json omitNullValuesButKeepSome(const nlohmann::ordered_json& object,
-                                                 const QSet<QString>& keysToKeep);
+nlohmann::ordered_json omitNullValuesButKeepSome(const nlohmann::ordered_json& object, const QSet<QString>& keysToKeep);
 
 // The file name of a download from its Content-Disposition header.
 std::optional<QString> fileNameFromContentDisposition(const std::optional<QString>& header);

@@ -4,7 +4,6 @@ namespace tallyra::api {
 
 CoreApi::CoreApi(ApiConfig config, std::shared_ptr<HttpClient> userClient)
     : m_frame(std::move(config), std::move(userClient))
-{
-}
+{}
 
 } // namespace tallyra::api

@@ -28,30 +28,31 @@ public:
     QCoro::Task<OrderResponseSchema> updateOrder(const QString& tenantUid, const QString& storeUid,
                                                  const QString& orderUid, const OrderCreateRequestSchema& body) const;
     QCoro::Task<OrderResponseSchema> changeOrderStatus(const QString& tenantUid, const QString& storeUid,
-                                                       const QString& orderUid, const OrderStatusChangeSchema& body) const;
+                                                       const QString& orderUid,
+                                                       const OrderStatusChangeSchema& body) const;
     QCoro::Task<OrderStatusResponseSchema> getOrderStatus(const QString& tenantUid, const QString& storeUid,
                                                           const QString& orderUid) const;
     QCoro::Task<void> deleteOrder(const QString& tenantUid, const QString& storeUid, const QString& orderUid) const;
     QCoro::Task<OrderHistoryListResponse> getOrderHistory(const QString& tenantUid, const QString& storeUid,
                                                           const QString& orderUid) const;
-    QCoro::Task<OrderAdditionalNoteListResponse> listOrderAdditionalNotes(const QString& tenantUid,
-                                                                          const QString& storeUid,
-                                                                          const QString& orderUid) const;
+    QCoro::Task<OrderAdditionalNoteListResponse>
+    listOrderAdditionalNotes(const QString& tenantUid, const QString& storeUid, const QString& orderUid) const;
     QCoro::Task<Base64EncodedFileContentSchema> createOrderPdf(const QString& tenantUid, const QString& storeUid,
-                                                               const QString& orderUid, const OrderPDFSchema& body) const;
+                                                               const QString& orderUid,
+                                                               const OrderPDFSchema& body) const;
     QCoro::Task<void> sendOrderByEmail(const QString& tenantUid, const QString& storeUid, const QString& orderUid,
                                        const OrderEmailSchema& body) const;
     QCoro::Task<void> printOrder(const QString& tenantUid, const QString& storeUid, const QString& orderUid,
                                  const OrderPrintSchema& body) const;
     // The member "balance" of the answer.
     QCoro::Task<qint64> getLoyaltyProgramMemberBalanceForCustomerForOrder(const QString& tenantUid,
-                                                                         const QString& orderUid) const;
+                                                                          const QString& orderUid) const;
     // Pages of 100.
-    QCoro::Task<ServiceOrderLinkListResponse> listServiceOrdersForOrder(const QString& tenantUid,
-                                                                        const QString& orderUid,
-                                                                        qint64 pageNumber) const;
-    QCoro::Task<OrderListResponse> searchOrdersInAllStores(const QString& tenantUid, const TenantOrderSearchSchema& body,
-                                                           qint64 pageNumber, qint64 pageSize, const QString& sortBy,
+    QCoro::Task<ServiceOrderLinkListResponse>
+    listServiceOrdersForOrder(const QString& tenantUid, const QString& orderUid, qint64 pageNumber) const;
+    QCoro::Task<OrderListResponse> searchOrdersInAllStores(const QString& tenantUid,
+                                                           const TenantOrderSearchSchema& body, qint64 pageNumber,
+                                                           qint64 pageSize, const QString& sortBy,
                                                            std::optional<SortDirectionENUM> sortDirection = {},
                                                            HttpRequestAbortContext abort = {}) const;
     QCoro::Task<ExternalOrderListResponse> searchOrdersExternal(const QString& tenantUid,
@@ -67,15 +68,16 @@ public:
                                                      const OrderItemUpdateSchema& body) const;
     QCoro::Task<OrderResponseSchema> deleteOrderItem(const QString& tenantUid, const QString& storeUid,
                                                      const QString& orderUid, const QString& orderItemUid) const;
-    QCoro::Task<OrderItemAddonListResponse> listOrderItemAddOns(const QString& tenantUid, const QString& storeUid,
-                                                                const QString& orderUid, const QString& orderItemUid,
-                                                                std::optional<ProductLinkTypeENUM> productLinkType = {}) const;
+    QCoro::Task<OrderItemAddonListResponse>
+    listOrderItemAddOns(const QString& tenantUid, const QString& storeUid, const QString& orderUid,
+                        const QString& orderItemUid, std::optional<ProductLinkTypeENUM> productLinkType = {}) const;
     QCoro::Task<OrderResponseSchema> deliverOrderItem(const QString& tenantUid, const QString& storeUid,
                                                       const QString& orderUid, const QString& orderItemUid,
                                                       const OrderItemDeliverRequestSchema& body) const;
-    QCoro::Task<OrderResponseSchema> reserveOrderItemFromAnotherStoresPurchaseOrder(
-        const QString& tenantUid, const QString& storeUid, const QString& orderUid, const QString& orderItemUid,
-        const InterStoreReservationCreateSchema& body) const;
+    QCoro::Task<OrderResponseSchema>
+    reserveOrderItemFromAnotherStoresPurchaseOrder(const QString& tenantUid, const QString& storeUid,
+                                                   const QString& orderUid, const QString& orderItemUid,
+                                                   const InterStoreReservationCreateSchema& body) const;
     QCoro::Task<OrderDiscountResponseSchema> addDiscountToOrder(const QString& tenantUid, const QString& storeUid,
                                                                 const QString& orderUid,
                                                                 const OrderDiscountCreateRequest& body) const;
@@ -106,8 +108,7 @@ public:
     QCoro::Task<OrderReceiptTaskListResponse> listReceiptTasks(const QString& tenantUid, const QString& storeUid,
                                                                const QString& receiptUid,
                                                                std::optional<qint64> waitSeconds = {}) const;
-    QCoro::Task<OrderReceiptTaskListResponse> retryFailedReceiptTasks(const QString& tenantUid,
-                                                                      const QString& storeUid,
+    QCoro::Task<OrderReceiptTaskListResponse> retryFailedReceiptTasks(const QString& tenantUid, const QString& storeUid,
                                                                       const QString& receiptUid) const;
     QCoro::Task<ReceiptResponseSchema> createCaptureOnReceipt(const QString& tenantUid, const QString& storeUid,
                                                               const QString& receiptUid,
@@ -137,12 +138,12 @@ public:
     QCoro::Task<void> deleteSettlementOnReceipt(const QString& tenantUid, const QString& storeUid,
                                                 const QString& receiptUid, const QString& settlementUid,
                                                 std::optional<bool> forceDelete = {}) const;
-    QCoro::Task<SettlementResponseSchema> createOrderPrePaymentSettlement(
-        const QString& tenantUid, const QString& storeUid, const QString& orderUid,
-        const SettlementCreateRequestSchema& body) const;
-    QCoro::Task<SettlementResponseSchema> refundOrderPrePaymentSettlement(
-        const QString& tenantUid, const QString& storeUid, const QString& orderUid,
-        const SettlementRefundCreateRequestSchema& body) const;
+    QCoro::Task<SettlementResponseSchema>
+    createOrderPrePaymentSettlement(const QString& tenantUid, const QString& storeUid, const QString& orderUid,
+                                    const SettlementCreateRequestSchema& body) const;
+    QCoro::Task<SettlementResponseSchema>
+    refundOrderPrePaymentSettlement(const QString& tenantUid, const QString& storeUid, const QString& orderUid,
+                                    const SettlementRefundCreateRequestSchema& body) const;
     QCoro::Task<OrderResponseSchema> createPaymentForSettlement(const QString& tenantUid, const QString& storeUid,
                                                                 const QString& orderUid, const QString& settlementUid,
                                                                 const OrderSettlementCreateSchema& body) const;
@@ -153,9 +154,9 @@ public:
                                                                const QString& orderUid,
                                                                const QString& settlementUid) const;
     // With no list the body is {}.
-    QCoro::Task<AvailableOrderPaymentMethodListResponse> listAvailablePaymentMethodsForOrder(
-        const QString& tenantUid, const QString& storeUid, const QString& orderUid,
-        std::optional<QList<QString>> orderItemUids = {}) const;
+    QCoro::Task<AvailableOrderPaymentMethodListResponse>
+    listAvailablePaymentMethodsForOrder(const QString& tenantUid, const QString& storeUid, const QString& orderUid,
+                                        std::optional<QList<QString>> orderItemUids = {}) const;
 
     // Deliveries, handlings, gift cards, consents and reasons.
     QCoro::Task<OrderDeliveryResponseSchema> createOrderDelivery(const QString& tenantUid, const QString& storeUid,
@@ -173,36 +174,36 @@ public:
                                                                  bool clearAgreedPickupDate = false) const;
     QCoro::Task<void> deleteOrderDelivery(const QString& tenantUid, const QString& storeUid, const QString& orderUid,
                                           const QString& deliveryUid) const;
-    QCoro::Task<OrderDeliveryListResponse> listDeliveriesForAndOrder(const QString& tenantUid,
-                                                                     const QString& storeUid,
+    QCoro::Task<OrderDeliveryListResponse> listDeliveriesForAndOrder(const QString& tenantUid, const QString& storeUid,
                                                                      const QString& orderUid) const;
     QCoro::Task<DeliverySearchListResponse> searchForDeliveries(const QString& tenantUid,
                                                                 const DeliverySearchRequestSchema& body,
-                                                                qint64 pageNumber,
-                                                                std::optional<QString> sortBy = {},
+                                                                qint64 pageNumber, std::optional<QString> sortBy = {},
                                                                 std::optional<SortDirectionENUM> sortDirection = {},
                                                                 HttpRequestAbortContext abort = {}) const;
     QCoro::Task<Base64EncodedFileContentSchema> downloadPackingListForDelivery(const QString& tenantUid,
                                                                                const QString& storeUid,
                                                                                const QString& orderUid,
                                                                                const QString& deliveryUid) const;
-    QCoro::Task<Base64EncodedFileContentSchema> downloadPackingListForSeveralDeliveries(
-        const QString& tenantUid, const PostRequestCombinedDeliveriesPackingList& body) const;
+    QCoro::Task<Base64EncodedFileContentSchema>
+    downloadPackingListForSeveralDeliveries(const QString& tenantUid,
+                                            const PostRequestCombinedDeliveriesPackingList& body) const;
     QCoro::Task<DeliveryOptionResponseSchema> listOrderDeliveryOptions(const QString& tenantUid,
-                                                                       const QString& storeUid,
-                                                                       const QString& orderUid,
+                                                                       const QString& storeUid, const QString& orderUid,
                                                                        const DeliveryOptionRequestSchema& body) const;
     QCoro::Task<DeliveryProviderListResponse> listDeliveryProviders(const QString& tenantUid) const;
-    QCoro::Task<DeliveryProviderMethodListResponse> listDeliveryProviderMethods(
-        const QString& tenantUid, const QString& deliveryProviderUid) const;
-    QCoro::Task<DeliveryProviderMethodTimeslotListResponse> listDeliveryProviderMethodTimeslots(
-        const QString& tenantUid, const QString& deliveryProviderUid, const QString& methodUid) const;
-    QCoro::Task<DeliveryProviderMethodTimeslotAvailableListResponse> listAvailableDeliveryProviderMethodTimeslots(
-        const QString& tenantUid, const QString& deliveryProviderUid, const QString& methodUid,
-        const DateTime& fromDateTime, const DateTime& toDateTime) const;
-    QCoro::Task<OrderDeliveryResponseSchema> createProfraktDeliveryForOrder(
-        const QString& tenantUid, const QString& storeUid, const QString& orderUid, const QString& deliveryUid,
-        const OrderProfraktDeliveryRequestSchema& body) const;
+    QCoro::Task<DeliveryProviderMethodListResponse>
+    listDeliveryProviderMethods(const QString& tenantUid, const QString& deliveryProviderUid) const;
+    QCoro::Task<DeliveryProviderMethodTimeslotListResponse>
+    listDeliveryProviderMethodTimeslots(const QString& tenantUid, const QString& deliveryProviderUid,
+                                        const QString& methodUid) const;
+    QCoro::Task<DeliveryProviderMethodTimeslotAvailableListResponse>
+    listAvailableDeliveryProviderMethodTimeslots(const QString& tenantUid, const QString& deliveryProviderUid,
+                                                 const QString& methodUid, const DateTime& fromDateTime,
+                                                 const DateTime& toDateTime) const;
+    QCoro::Task<OrderDeliveryResponseSchema>
+    createProfraktDeliveryForOrder(const QString& tenantUid, const QString& storeUid, const QString& orderUid,
+                                   const QString& deliveryUid, const OrderProfraktDeliveryRequestSchema& body) const;
     QCoro::Task<void> printProfraktLabelForOrder(const QString& tenantUid, const QString& storeUid,
                                                  const QString& orderUid, const QString& deliveryUid) const;
     QCoro::Task<HandlingListResponse> listHandlings(const QString& tenantUid) const;
@@ -215,12 +216,11 @@ public:
     QCoro::Task<void> deleteOrderHandling(const QString& tenantUid, const QString& storeUid, const QString& orderUid,
                                           const QString& handlingUid) const;
     // The card number as entered; it goes into the path as one encoded segment.
-    QCoro::Task<GiftcardDetailsResponseSchema> getGiftcardDetails(
-        const QString& tenantUid, const QString& storeUid, const QString& cardNumber,
-        std::optional<ExtendedGiftcardExtensionCodeENUM> extensionCode = {},
-        std::optional<QString> cvc = {}) const;
-    QCoro::Task<GiftcardDetailsResponseSchema> updateGiftcardDetails(const QString& tenantUid,
-                                                                     const QString& storeUid,
+    QCoro::Task<GiftcardDetailsResponseSchema>
+    getGiftcardDetails(const QString& tenantUid, const QString& storeUid, const QString& cardNumber,
+                       std::optional<ExtendedGiftcardExtensionCodeENUM> extensionCode = {},
+                       std::optional<QString> cvc = {}) const;
+    QCoro::Task<GiftcardDetailsResponseSchema> updateGiftcardDetails(const QString& tenantUid, const QString& storeUid,
                                                                      const QString& cardNumber,
                                                                      const GiftcardUpdateRequest& body) const;
     QCoro::Task<OrderConsentListResponse> getCustomerConsentStatusOnOrder(const QString& tenantUid,
@@ -240,25 +240,23 @@ public:
                                                     std::optional<QString> sortBy = {},
                                                     HttpRequestAbortContext abort = {}) const;
     // Always sorted by name.
-    QCoro::Task<StoreProductSearchListResponse> searchProductsForStore(const QString& tenantUid,
-                                                                       const QString& storeUid,
-                                                                       const StoreProductSearchSchema& body,
-                                                                       qint64 pageNumber, qint64 pageSize,
-                                                                       HttpRequestAbortContext abort = {}) const;
+    QCoro::Task<StoreProductSearchListResponse>
+    searchProductsForStore(const QString& tenantUid, const QString& storeUid, const StoreProductSearchSchema& body,
+                           qint64 pageNumber, qint64 pageSize, HttpRequestAbortContext abort = {}) const;
     QCoro::Task<StoreProductResponseSchema> getProductForStore(const QString& tenantUid, const QString& storeUid,
                                                                const QString& productUid) const;
     QCoro::Task<ProductAddonListResponse> listProductAddons(const QString& tenantUid, const QString& productUid,
                                                             ProductLinkTypeENUM productLinkType) const;
     // Always sorted by position.
-    QCoro::Task<ProductPackageSlotListResponse> listProductPackageSlots(
-        const QString& tenantUid, const QString& productUid,
-        std::optional<SortDirectionENUM> sortDirection = {}) const;
+    QCoro::Task<ProductPackageSlotListResponse>
+    listProductPackageSlots(const QString& tenantUid, const QString& productUid,
+                            std::optional<SortDirectionENUM> sortDirection = {}) const;
     QCoro::Task<ProductMediaListResponse> listProductMedia(const QString& tenantUid, const QString& productUid) const;
     QCoro::Task<SupplierProductListResponse> listSupplierProductsForProduct(const QString& tenantUid,
-                                                                           const QString& productUid) const;
-    QCoro::Task<ProductSearchStockResponse> getStockListForProductsAndLocations(
-        const QString& tenantUid, const ProductSearchStockRequestSchema& body,
-        std::optional<qint64> pageSize = {}) const;
+                                                                            const QString& productUid) const;
+    QCoro::Task<ProductSearchStockResponse>
+    getStockListForProductsAndLocations(const QString& tenantUid, const ProductSearchStockRequestSchema& body,
+                                        std::optional<qint64> pageSize = {}) const;
     QCoro::Task<void> printProducts(const QString& tenantUid, const QString& productUid,
                                     const ProductBarcodePrintSchema& body) const;
     // No tenant: the path follows the base URL.
@@ -278,39 +276,37 @@ public:
     QCoro::Task<WarehouseResponseSchema> getWarehouse(const QString& tenantUid, const QString& storeUid,
                                                       const QString& warehouseUid) const;
     // The signed-in user's access to the store's warehouses.
-    QCoro::Task<MyWarehouseAccessListResponse> listWarehouseAccess(
-        const QString& tenantUid, const QString& storeUid, std::optional<WarehouseAccessRoleENUM> warehouseRole = {},
-        std::optional<qint64> pageNumber = {}, std::optional<qint64> pageSize = {}) const;
+    QCoro::Task<MyWarehouseAccessListResponse>
+    listWarehouseAccess(const QString& tenantUid, const QString& storeUid,
+                        std::optional<WarehouseAccessRoleENUM> warehouseRole = {},
+                        std::optional<qint64> pageNumber = {}, std::optional<qint64> pageSize = {}) const;
     QCoro::Task<StockListResponse> listStockForStore(const QString& tenantUid, const QString& storeUid,
                                                      const QString& productUid) const;
-    QCoro::Task<StockResponseSchema> getStockForProductInWarehouse(const QString& tenantUid,
-                                                                   const QString& storeUid,
+    QCoro::Task<StockResponseSchema> getStockForProductInWarehouse(const QString& tenantUid, const QString& storeUid,
                                                                    const QString& warehouseUid,
                                                                    const QString& productUid) const;
-    QCoro::Task<NullableStockResponseSchema> setProductWarehouseStock(const QString& tenantUid,
-                                                                      const QString& storeUid,
+    QCoro::Task<NullableStockResponseSchema> setProductWarehouseStock(const QString& tenantUid, const QString& storeUid,
                                                                       const QString& warehouseUid,
                                                                       const QString& productUid,
                                                                       const AdjustStockRequestSchema& body) const;
     // From the warehouse of the path to the one the body names.
     QCoro::Task<StockResponseSchema> moveProductWarehouseStock(const QString& tenantUid, const QString& storeUid,
-                                                               const QString& warehouseUid,
-                                                               const QString& productUid,
+                                                               const QString& warehouseUid, const QString& productUid,
                                                                const MoveStockRequestSchema& body) const;
     // Always sorted by creation time.
-    QCoro::Task<WarehouseStockLogListResponse> listWarehouseStockHistory(
-        const QString& tenantUid, const QString& storeUid, const WarehouseStockLogRequestSchema& body,
-        qint64 pageNumber, qint64 pageSize, std::optional<SortDirectionENUM> sortDirection = {}) const;
-    QCoro::Task<StockLogListResponse> listWarehouseProductStockHistory(const QString& tenantUid,
-                                                                       const QString& storeUid,
-                                                                       const QString& warehouseUid,
-                                                                       const QString& productUid,
-                                                                       const StockLogSearchRequestSchema& body,
-                                                                       qint64 pageNumber, qint64 pageSize) const;
+    QCoro::Task<WarehouseStockLogListResponse>
+    listWarehouseStockHistory(const QString& tenantUid, const QString& storeUid,
+                              const WarehouseStockLogRequestSchema& body, qint64 pageNumber, qint64 pageSize,
+                              std::optional<SortDirectionENUM> sortDirection = {}) const;
+    QCoro::Task<StockLogListResponse>
+    listWarehouseProductStockHistory(const QString& tenantUid, const QString& storeUid, const QString& warehouseUid,
+                                     const QString& productUid, const StockLogSearchRequestSchema& body,
+                                     qint64 pageNumber, qint64 pageSize) const;
     // 100 a page, sorted by serial number.
-    QCoro::Task<StockDetailListResponse> listSerialNumbersForProductInWarehouse(
-        const QString& tenantUid, const QString& storeUid, const QString& warehouseUid, const QString& productUid,
-        qint64 pageNumber, std::optional<SortDirectionENUM> sortDirection = {}) const;
+    QCoro::Task<StockDetailListResponse>
+    listSerialNumbersForProductInWarehouse(const QString& tenantUid, const QString& storeUid,
+                                           const QString& warehouseUid, const QString& productUid, qint64 pageNumber,
+                                           std::optional<SortDirectionENUM> sortDirection = {}) const;
     // Succeeds when the serial number (one encoded path segment) is available for that direction;
     // a refusal fails with ApiException and the backend's code.
     QCoro::Task<void> checkAvailableSerial(const QString& tenantUid, const QString& storeUid,
@@ -340,8 +336,7 @@ public:
     // 30 a page.
     QCoro::Task<PriceListResponse> searchForPrices(const QString& tenantUid, const QString& pricelistUid,
                                                    const PriceSearchRequest& body, qint64 pageNumber,
-                                                   SortDirectionENUM sortDirection,
-                                                   std::optional<QString> sortBy = {},
+                                                   SortDirectionENUM sortDirection, std::optional<QString> sortBy = {},
                                                    HttpRequestAbortContext abort = {}) const;
     QCoro::Task<PriceResponseSchema> createPrice(const QString& tenantUid, const QString& pricelistUid,
                                                  const PriceCreateSchema& body) const;
@@ -359,13 +354,11 @@ public:
                                                                 const CampaignSelectionRequestSchema& body) const;
 
     // Purchase orders, purchase requests, supply forecasts and receivements.
-    QCoro::Task<PurchaseOrderListResponse> searchPurchaseOrders(const QString& tenantUid,
-                                                                const TenantPurchaseOrderSearchSchema& body,
-                                                                std::optional<qint64> pageNumber = {},
-                                                                std::optional<qint64> pageSize = {},
-                                                                std::optional<QString> sortBy = {},
-                                                                std::optional<SortDirectionENUM> sortDirection = {},
-                                                                HttpRequestAbortContext abort = {}) const;
+    QCoro::Task<PurchaseOrderListResponse>
+    searchPurchaseOrders(const QString& tenantUid, const TenantPurchaseOrderSearchSchema& body,
+                         std::optional<qint64> pageNumber = {}, std::optional<qint64> pageSize = {},
+                         std::optional<QString> sortBy = {}, std::optional<SortDirectionENUM> sortDirection = {},
+                         HttpRequestAbortContext abort = {}) const;
     QCoro::Task<PurchaseOrderResponseSchema> getPurchaseOrder(const QString& tenantUid, const QString& storeUid,
                                                               const QString& purchaseOrderUid) const;
     QCoro::Task<PurchaseOrderResponseSchema> createPurchaseOrder(const QString& tenantUid, const QString& storeUid,
@@ -379,45 +372,37 @@ public:
     QCoro::Task<PurchaseOrderResponseSchema> addPurchaseOrderItem(const QString& tenantUid, const QString& storeUid,
                                                                   const QString& purchaseOrderUid,
                                                                   const PurchaseOrderItemCreateSchema& body) const;
-    QCoro::Task<PurchaseOrderResponseSchema> updatePurchaseOrderItem(const QString& tenantUid,
-                                                                     const QString& storeUid,
+    QCoro::Task<PurchaseOrderResponseSchema> updatePurchaseOrderItem(const QString& tenantUid, const QString& storeUid,
                                                                      const QString& purchaseOrderUid,
                                                                      const QString& purchaseOrderItemUid,
                                                                      const PurchaseOrderItemUpdateSchema& body) const;
-    QCoro::Task<PurchaseOrderResponseSchema> removePurchaseOrderItem(const QString& tenantUid,
-                                                                     const QString& storeUid,
+    QCoro::Task<PurchaseOrderResponseSchema> removePurchaseOrderItem(const QString& tenantUid, const QString& storeUid,
                                                                      const QString& purchaseOrderUid,
                                                                      const QString& purchaseOrderItemUid) const;
     QCoro::Task<PurchaseOrderResponseSchema> sourcePurchaseOrderItemFromAnotherStoresPurchaseOrder(
         const QString& tenantUid, const QString& storeUid, const QString& purchaseOrderUid,
         const QString& purchaseOrderItemUid, const InterStorePurchaseLineReservationSchema& body) const;
-    QCoro::Task<InterStorePurchaseListResponse> listInterStorePurchaseAvailability(
-        const QString& tenantUid, const InterStorePurchaseSearchSchema& body) const;
+    QCoro::Task<InterStorePurchaseListResponse>
+    listInterStorePurchaseAvailability(const QString& tenantUid, const InterStorePurchaseSearchSchema& body) const;
     QCoro::Task<void> sendPurchaseOrderEmail(const QString& tenantUid, const QString& storeUid,
                                              const QString& purchaseOrderUid,
                                              const PurchaseOrderSendEmailRequestSchema& body) const;
-    QCoro::Task<Base64EncodedFileContentSchema> getPurchaseOrderAsPdf(const QString& tenantUid,
-                                                                      const QString& storeUid,
+    QCoro::Task<Base64EncodedFileContentSchema> getPurchaseOrderAsPdf(const QString& tenantUid, const QString& storeUid,
                                                                       const QString& purchaseOrderUid) const;
     // 30 a page.
-    QCoro::Task<PurchaseRequestListResponse> listPurchaseRequests(const QString& tenantUid,
-                                                                  const PurchaseRequestRequest& body,
-                                                                  qint64 pageNumber) const;
-    QCoro::Task<PurchaseRequestOrdersListResponse> listPurchaseRequestsByOrders(const QString& tenantUid,
-                                                                                const PurchaseRequestRequest& body,
-                                                                                qint64 pageNumber) const;
+    QCoro::Task<PurchaseRequestListResponse>
+    listPurchaseRequests(const QString& tenantUid, const PurchaseRequestRequest& body, qint64 pageNumber) const;
+    QCoro::Task<PurchaseRequestOrdersListResponse>
+    listPurchaseRequestsByOrders(const QString& tenantUid, const PurchaseRequestRequest& body, qint64 pageNumber) const;
     QCoro::Task<SupplyForecastListResponse> GetSupplyForecastForProducts(const QString& tenantUid,
                                                                          const QString& storeUid,
                                                                          const SupplyForecastSearchSchema& body) const;
     // The statuses go as one "status" key, joined by ","; none: no key.
-    QCoro::Task<ReceivementListResponse> listReceivements(const QString& tenantUid, const QString& storeUid,
-                                                          const QString& purchaseOrderUid,
-                                                          std::optional<QString> productUid = {},
-                                                          const QList<ReceivementStatusENUM>& statuses = {},
-                                                          std::optional<qint64> pageNumber = {},
-                                                          std::optional<qint64> pageSize = {},
-                                                          std::optional<QString> sortBy = {},
-                                                          std::optional<SortDirectionENUM> sortDirection = {}) const;
+    QCoro::Task<ReceivementListResponse>
+    listReceivements(const QString& tenantUid, const QString& storeUid, const QString& purchaseOrderUid,
+                     std::optional<QString> productUid = {}, const QList<ReceivementStatusENUM>& statuses = {},
+                     std::optional<qint64> pageNumber = {}, std::optional<qint64> pageSize = {},
+                     std::optional<QString> sortBy = {}, std::optional<SortDirectionENUM> sortDirection = {}) const;
     QCoro::Task<ReceivementResponseSchema> getReceivement(const QString& tenantUid, const QString& storeUid,
                                                           const QString& receivementUid) const;
     QCoro::Task<ReceivementResponseSchema> createReceivement(const QString& tenantUid, const QString& storeUid,
@@ -428,15 +413,12 @@ public:
     QCoro::Task<void> deleteReceivement(const QString& tenantUid, const QString& storeUid,
                                         const QString& receivementUid) const;
     // These two answer with the line, not the receivement.
-    QCoro::Task<ReceivementItemResponseSchema> createReceivementItem(const QString& tenantUid,
-                                                                     const QString& storeUid,
-                                                                     const QString& receivementUid,
-                                                                     const ReceivementItemCreateRequestSchema& body) const;
-    QCoro::Task<ReceivementItemResponseSchema> updateReceivementItem(const QString& tenantUid,
-                                                                     const QString& storeUid,
-                                                                     const QString& receivementUid,
-                                                                     const QString& itemUid,
-                                                                     const ReceivementItemUpdateRequestSchema& body) const;
+    QCoro::Task<ReceivementItemResponseSchema>
+    createReceivementItem(const QString& tenantUid, const QString& storeUid, const QString& receivementUid,
+                          const ReceivementItemCreateRequestSchema& body) const;
+    QCoro::Task<ReceivementItemResponseSchema>
+    updateReceivementItem(const QString& tenantUid, const QString& storeUid, const QString& receivementUid,
+                          const QString& itemUid, const ReceivementItemUpdateRequestSchema& body) const;
     QCoro::Task<void> deleteReceivementItem(const QString& tenantUid, const QString& storeUid,
                                             const QString& receivementUid, const QString& itemUid) const;
     QCoro::Task<void> sendEmailOfReceivement(const QString& tenantUid, const QString& storeUid,
@@ -445,15 +427,12 @@ public:
 
     // Returns to suppliers, organizations, internal purchase orders and suppliers.
     // 30 a page; each status adds one "rmaOrderStatus"; the dates go as calendar dates.
-    QCoro::Task<RMAOrderListResponse> listRMAOrders(const QString& tenantUid, const QString& storeUid,
-                                                    qint64 pageNumber, const QString& sortBy,
-                                                    std::optional<SortDirectionENUM> sortDirection = {},
-                                                    std::optional<DateTime> fromDate = {},
-                                                    std::optional<DateTime> toDate = {},
-                                                    std::optional<QString> supplierUid = {},
-                                                    std::optional<QString> reason = {},
-                                                    const QList<RMAOrderStatusResponseENUM>& statuses = {},
-                                                    std::optional<QString> search = {}) const;
+    QCoro::Task<RMAOrderListResponse>
+    listRMAOrders(const QString& tenantUid, const QString& storeUid, qint64 pageNumber, const QString& sortBy,
+                  std::optional<SortDirectionENUM> sortDirection = {}, std::optional<DateTime> fromDate = {},
+                  std::optional<DateTime> toDate = {}, std::optional<QString> supplierUid = {},
+                  std::optional<QString> reason = {}, const QList<RMAOrderStatusResponseENUM>& statuses = {},
+                  std::optional<QString> search = {}) const;
     QCoro::Task<RMAOrderResponseSchema> getRMAOrder(const QString& tenantUid, const QString& rmaOrderUid) const;
     QCoro::Task<RMAOrderResponseSchema> createRMAOrder(const QString& tenantUid,
                                                        const RMAOrderCreateRequestSchema& body) const;
@@ -487,22 +466,27 @@ public:
         const QList<InternalPurchaseOrderStatusENUM>& statuses = {}, std::optional<DateTime> fromDate = {},
         std::optional<DateTime> toDate = {}, std::optional<QString> receivingStoreUid = {},
         std::optional<QString> sendingStoreUid = {}, std::optional<SortDirectionENUM> sortDirection = {}) const;
-    QCoro::Task<InternalPurchaseOrderResponseSchema> getInternalPurchaseOrderDetails(
-        const QString& tenantUid, const QString& organizationUid, const QString& internalPurchaseOrderUid) const;
-    QCoro::Task<InternalPurchaseOrderResponseSchema> createInternalPurchaseOrder(
-        const QString& tenantUid, const QString& organizationUid, const InternalPurchaseOrderCreateSchema& body) const;
-    QCoro::Task<InternalPurchaseOrderResponseSchema> updateInternalPurchaseOrderDetails(
-        const QString& tenantUid, const QString& organizationUid, const QString& internalPurchaseOrderUid,
-        const InternalPurchaseOrderUpdateSchema& body) const;
+    QCoro::Task<InternalPurchaseOrderResponseSchema>
+    getInternalPurchaseOrderDetails(const QString& tenantUid, const QString& organizationUid,
+                                    const QString& internalPurchaseOrderUid) const;
+    QCoro::Task<InternalPurchaseOrderResponseSchema>
+    createInternalPurchaseOrder(const QString& tenantUid, const QString& organizationUid,
+                                const InternalPurchaseOrderCreateSchema& body) const;
+    QCoro::Task<InternalPurchaseOrderResponseSchema>
+    updateInternalPurchaseOrderDetails(const QString& tenantUid, const QString& organizationUid,
+                                       const QString& internalPurchaseOrderUid,
+                                       const InternalPurchaseOrderUpdateSchema& body) const;
     QCoro::Task<void> deleteInternalPurchaseOrder(const QString& tenantUid, const QString& organizationUid,
                                                   const QString& internalPurchaseOrderUid) const;
     // The line operations answer with the line, not the order.
-    QCoro::Task<InternalPurchaseOrderItemResponseSchema> createInternalPurchaseOrderItem(
-        const QString& tenantUid, const QString& organizationUid, const QString& internalPurchaseOrderUid,
-        const InternalPurchaseOrderItemCreateSchema& body) const;
-    QCoro::Task<InternalPurchaseOrderItemResponseSchema> updateInternalPurchaseOrderItemDetails(
-        const QString& tenantUid, const QString& organizationUid, const QString& internalPurchaseOrderUid,
-        const QString& itemUid, const InternalPurchaseOrderItemUpdateSchema& body) const;
+    QCoro::Task<InternalPurchaseOrderItemResponseSchema>
+    createInternalPurchaseOrderItem(const QString& tenantUid, const QString& organizationUid,
+                                    const QString& internalPurchaseOrderUid,
+                                    const InternalPurchaseOrderItemCreateSchema& body) const;
+    QCoro::Task<InternalPurchaseOrderItemResponseSchema>
+    updateInternalPurchaseOrderItemDetails(const QString& tenantUid, const QString& organizationUid,
+                                           const QString& internalPurchaseOrderUid, const QString& itemUid,
+                                           const InternalPurchaseOrderItemUpdateSchema& body) const;
     QCoro::Task<InternalPurchaseOrderItemResponseSchema> updateInternalPurchaseOrderItemDetailsWithSendQuantity(
         const QString& tenantUid, const QString& organizationUid, const QString& internalPurchaseOrderUid,
         const QString& itemUid, const InternalPurchaseOrderItemSendSchema& body) const;
@@ -512,10 +496,10 @@ public:
     QCoro::Task<void> deleteInternalPurchaseOrderItem(const QString& tenantUid, const QString& organizationUid,
                                                       const QString& internalPurchaseOrderUid,
                                                       const QString& itemUid) const;
-    QCoro::Task<Base64EncodedFileContentSchema> downloadInternalPurchaseOrderReceipt(
-        const QString& tenantUid, const QString& organizationUid, const QString& internalPurchaseOrderUid) const;
-    QCoro::Task<SupplierListResponse> listSuppliers(const QString& tenantUid,
-                                                    std::optional<QString> supplierName = {},
+    QCoro::Task<Base64EncodedFileContentSchema>
+    downloadInternalPurchaseOrderReceipt(const QString& tenantUid, const QString& organizationUid,
+                                         const QString& internalPurchaseOrderUid) const;
+    QCoro::Task<SupplierListResponse> listSuppliers(const QString& tenantUid, std::optional<QString> supplierName = {},
                                                     std::optional<qint64> pageNumber = {},
                                                     std::optional<qint64> pageSize = {},
                                                     std::optional<QString> sortBy = {}) const;
@@ -525,38 +509,35 @@ public:
     QCoro::Task<SupplierResponseSchema> updateSupplier(const QString& tenantUid, const QString& supplierUid,
                                                        const SupplierUpdateRequestSchema& body) const;
     QCoro::Task<void> deleteSupplier(const QString& tenantUid, const QString& supplierUid) const;
-    QCoro::Task<SupplierProductResponseSchema> updateSupplierProduct(const QString& tenantUid,
-                                                                     const QString& supplierUid,
-                                                                     const QString& productUid,
-                                                                     const SupplierProductUpdateRequestSchema& body) const;
+    QCoro::Task<SupplierProductResponseSchema>
+    updateSupplierProduct(const QString& tenantUid, const QString& supplierUid, const QString& productUid,
+                          const SupplierProductUpdateRequestSchema& body) const;
 
     // Customers, users, stores and the tenant; tills, printers and reports.
     // Each query value goes in only when given unless told otherwise.
-    QCoro::Task<CustomerListResponse> searchCustomers(const QString& tenantUid, const CustomerSearchSchema& body,
-                                                      std::optional<qint64> pageNumber = {},
-                                                      std::optional<qint64> pageSize = {},
-                                                      std::optional<QString> sortBy = {},
-                                                      std::optional<SortDirectionENUM> sortDirection = {},
-                                                      HttpRequestAbortContext abort = {}) const;
+    QCoro::Task<CustomerListResponse>
+    searchCustomers(const QString& tenantUid, const CustomerSearchSchema& body, std::optional<qint64> pageNumber = {},
+                    std::optional<qint64> pageSize = {}, std::optional<QString> sortBy = {},
+                    std::optional<SortDirectionENUM> sortDirection = {}, HttpRequestAbortContext abort = {}) const;
     // Pages of 30.
-    QCoro::Task<CustomerExternalListResponse> searchCustomersExternal(
-        const QString& tenantUid, const CustomerSearchSchema& body, qint64 pageNumber,
-        std::optional<QString> sortBy = {}, std::optional<SortDirectionENUM> sortDirection = {},
-        HttpRequestAbortContext abort = {}) const;
+    QCoro::Task<CustomerExternalListResponse>
+    searchCustomersExternal(const QString& tenantUid, const CustomerSearchSchema& body, qint64 pageNumber,
+                            std::optional<QString> sortBy = {}, std::optional<SortDirectionENUM> sortDirection = {},
+                            HttpRequestAbortContext abort = {}) const;
     QCoro::Task<CustomerResponseSchema> getCustomer(const QString& tenantUid, const QString& customerUid) const;
-    QCoro::Task<CustomerResponseSchema> createCustomer(const QString& tenantUid, const CustomerCreateSchema& body) const;
+    QCoro::Task<CustomerResponseSchema> createCustomer(const QString& tenantUid,
+                                                       const CustomerCreateSchema& body) const;
     QCoro::Task<CustomerResponseSchema> updateCustomer(const QString& tenantUid, const QString& customerUid,
                                                        const CustomerUpdateSchema& body) const;
     QCoro::Task<void> deleteCustomer(const QString& tenantUid, const QString& customerUid) const;
     QCoro::Task<CustomerLoyaltyPointResponseSchema> getCustomerLoyaltyPoints(const QString& tenantUid,
                                                                              const QString& customerUid) const;
-    QCoro::Task<CustomerAddressResponseSchema> createCustomerAddress(const QString& tenantUid,
-                                                                     const QString& customerUid,
-                                                                     const CustomerAddressCreateRequestSchema& body) const;
-    QCoro::Task<CustomerAddressResponseSchema> updateCustomerAddress(const QString& tenantUid,
-                                                                     const QString& customerUid,
-                                                                     const QString& addressUid,
-                                                                     const CustomerAddressUpdateRequestSchema& body) const;
+    QCoro::Task<CustomerAddressResponseSchema>
+    createCustomerAddress(const QString& tenantUid, const QString& customerUid,
+                          const CustomerAddressCreateRequestSchema& body) const;
+    QCoro::Task<CustomerAddressResponseSchema>
+    updateCustomerAddress(const QString& tenantUid, const QString& customerUid, const QString& addressUid,
+                          const CustomerAddressUpdateRequestSchema& body) const;
     QCoro::Task<void> deleteCustomerAddress(const QString& tenantUid, const QString& customerUid,
                                             const QString& addressUid) const;
     // The two-invoice extension.
@@ -573,35 +554,35 @@ public:
                                                             const CompanyRegistryLookupSchema& body) const;
     QCoro::Task<CustomerContactListResponse> listContactsForACustomer(const QString& tenantUid,
                                                                       const QString& customerUid) const;
-    QCoro::Task<CustomerContactResponseSchema> getCustomerContactOnCustomer(const QString& tenantUid,
-                                                                            const QString& customerUid,
-                                                                            const QString& contactUid) const;
-    QCoro::Task<CustomerContactResponseSchema> createCustomerContactAndAddItToACustomer(
-        const QString& tenantUid, const QString& customerUid, const CustomerContactCreateRequestSchema& body) const;
+    QCoro::Task<CustomerContactResponseSchema>
+    getCustomerContactOnCustomer(const QString& tenantUid, const QString& customerUid, const QString& contactUid) const;
+    QCoro::Task<CustomerContactResponseSchema>
+    createCustomerContactAndAddItToACustomer(const QString& tenantUid, const QString& customerUid,
+                                             const CustomerContactCreateRequestSchema& body) const;
     QCoro::Task<void> removeCustomerContactFromACustomer(const QString& tenantUid, const QString& customerUid,
                                                          const QString& contactUid) const;
     // The two-invoice extension of a contact.
-    QCoro::Task<CustomerContactResponseSchema> createCustomerContactExtension(
-        const QString& tenantUid, const QString& customerUid, const QString& contactUid,
-        const CustomerExtensionRequestSchema& body) const;
-    QCoro::Task<CustomerContactsListResponse> searchCustomerContacts(
-        const QString& tenantUid, const CustomerContactSearchRequestSchema& body, std::optional<qint64> pageNumber = {},
-        std::optional<qint64> pageSize = {}, std::optional<QString> sortBy = {},
-        std::optional<SortDirectionENUM> sortDirection = {}, HttpRequestAbortContext abort = {}) const;
-    QCoro::Task<CustomerContactsWithCustomersResponseSchema> createCustomerContact(
-        const QString& tenantUid, const CustomerContactsCreateRequestSchema& body) const;
-    QCoro::Task<CustomerContactsWithCustomersResponseSchema> updateCustomerContact(
-        const QString& tenantUid, const QString& customerContactUid, const CustomerContactUpdateRequestSchema& body) const;
+    QCoro::Task<CustomerContactResponseSchema>
+    createCustomerContactExtension(const QString& tenantUid, const QString& customerUid, const QString& contactUid,
+                                   const CustomerExtensionRequestSchema& body) const;
+    QCoro::Task<CustomerContactsListResponse>
+    searchCustomerContacts(const QString& tenantUid, const CustomerContactSearchRequestSchema& body,
+                           std::optional<qint64> pageNumber = {}, std::optional<qint64> pageSize = {},
+                           std::optional<QString> sortBy = {}, std::optional<SortDirectionENUM> sortDirection = {},
+                           HttpRequestAbortContext abort = {}) const;
+    QCoro::Task<CustomerContactsWithCustomersResponseSchema>
+    createCustomerContact(const QString& tenantUid, const CustomerContactsCreateRequestSchema& body) const;
+    QCoro::Task<CustomerContactsWithCustomersResponseSchema>
+    updateCustomerContact(const QString& tenantUid, const QString& customerContactUid,
+                          const CustomerContactUpdateRequestSchema& body) const;
     QCoro::Task<void> deleteCustomerContact(const QString& tenantUid, const QString& customerContactUid) const;
-    QCoro::Task<CustomerContactsListSchema> addCustomersToContactCustomer(
-        const QString& tenantUid, const QString& customerContactUid,
-        const CustomerContactAddCustomerRequestSchema& body) const;
-    QCoro::Task<CustomerGroupListResponse> listCustomerGroups(const QString& tenantUid,
-                                                              std::optional<qint64> pageNumber = {},
-                                                              std::optional<qint64> pageSize = {},
-                                                              std::optional<QString> sortBy = {},
-                                                              std::optional<SortDirectionENUM> sortDirection = {},
-                                                              HttpRequestAbortContext abort = {}) const;
+    QCoro::Task<CustomerContactsListSchema>
+    addCustomersToContactCustomer(const QString& tenantUid, const QString& customerContactUid,
+                                  const CustomerContactAddCustomerRequestSchema& body) const;
+    QCoro::Task<CustomerGroupListResponse>
+    listCustomerGroups(const QString& tenantUid, std::optional<qint64> pageNumber = {},
+                       std::optional<qint64> pageSize = {}, std::optional<QString> sortBy = {},
+                       std::optional<SortDirectionENUM> sortDirection = {}, HttpRequestAbortContext abort = {}) const;
     QCoro::Task<CustomerGroupResponseSchema> getCustomerGroup(const QString& tenantUid,
                                                               const QString& customerGroupUid) const;
     QCoro::Task<CustomerGroupResponseSchema> createCustomerGroup(const QString& tenantUid,
@@ -618,14 +599,14 @@ public:
                                                                  HttpRequestAbortContext abort = {}) const;
     QCoro::Task<void> updateCustomerGroupCustomers(const QString& tenantUid, const QString& customerGroupUid,
                                                    const CustomerGroupCustomersUpdateRequest& body) const;
-    QCoro::Task<AccountingConfigsCustomerSchema> getAccountingConfigCustomer(const QString& tenantUid,
-                                                                             const QString& storeUid,
-                                                                             const QString& customerUid) const;
-    QCoro::Task<AccountingConfigsFullCustomerResponseSchema> getAccountingConfigCustomerFull(
-        const QString& tenantUid, const QString& storeUid, const QString& customerUid) const;
-    QCoro::Task<AccountingConfigsCustomerSchema> updateAccountingConfigCustomer(
-        const QString& tenantUid, const QString& storeUid, const QString& customerUid,
-        const AccountingConfigsCustomerSchema& body) const;
+    QCoro::Task<AccountingConfigsCustomerSchema>
+    getAccountingConfigCustomer(const QString& tenantUid, const QString& storeUid, const QString& customerUid) const;
+    QCoro::Task<AccountingConfigsFullCustomerResponseSchema>
+    getAccountingConfigCustomerFull(const QString& tenantUid, const QString& storeUid,
+                                    const QString& customerUid) const;
+    QCoro::Task<AccountingConfigsCustomerSchema>
+    updateAccountingConfigCustomer(const QString& tenantUid, const QString& storeUid, const QString& customerUid,
+                                   const AccountingConfigsCustomerSchema& body) const;
     // Pages of 30, newest first.
     QCoro::Task<NotificationListResponse> searchNotifications(const QString& tenantUid,
                                                               const NotificationSearchSchema& body, qint64 pageNumber,
@@ -651,9 +632,10 @@ public:
     // Not under a tenant.
     QCoro::Task<CountryListResponse> listCountries() const;
     QCoro::Task<CurrencyListResponse> listCurrencies(const QString& tenantUid) const;
-    QCoro::Task<TransactionTemplatesResponse> listTransactionTemplates(
-        const QString& tenantUid, std::optional<qint64> pageNumber = {}, std::optional<qint64> pageSize = {},
-        std::optional<QString> templateType = {}, std::optional<TemplateOriginENUM> templateOrigin = {}) const;
+    QCoro::Task<TransactionTemplatesResponse>
+    listTransactionTemplates(const QString& tenantUid, std::optional<qint64> pageNumber = {},
+                             std::optional<qint64> pageSize = {}, std::optional<QString> templateType = {},
+                             std::optional<TemplateOriginENUM> templateOrigin = {}) const;
     QCoro::Task<TransactionTemplateResponseSchema> getTransactionTemplate(const QString& tenantUid,
                                                                           const QString& templateUid) const;
 
@@ -679,8 +661,7 @@ public:
                                                                 const QString& tillUid,
                                                                 const QString& cashreportUid) const;
     QCoro::Task<TillCashReportResponseSchema> updateTillCashreport(const QString& tenantUid, const QString& storeUid,
-                                                                   const QString& tillUid,
-                                                                   const QString& cashreportUid,
+                                                                   const QString& tillUid, const QString& cashreportUid,
                                                                    const CashReportUpdateRequestSchema& body) const;
     QCoro::Task<void> createTillCashWithdrawal(const QString& tenantUid, const QString& storeUid,
                                                const QString& tillUid, const QString& cashreportUid,
@@ -706,25 +687,28 @@ public:
                                                                             const QString& storeUid,
                                                                             const DateTime& from, const DateTime& to,
                                                                             TurnoverReportBasisENUM reportBasis) const;
-    QCoro::Task<TurnoverResponseProductGroup> getTurnoverReportForRootProductGroups(
-        const QString& tenantUid, const QString& storeUid, const DateTime& from, const DateTime& to,
-        TurnoverReportBasisENUM reportBasis, std::optional<QString> tenantUserUid = {}) const;
+    QCoro::Task<TurnoverResponseProductGroup>
+    getTurnoverReportForRootProductGroups(const QString& tenantUid, const QString& storeUid, const DateTime& from,
+                                          const DateTime& to, TurnoverReportBasisENUM reportBasis,
+                                          std::optional<QString> tenantUserUid = {}) const;
     // Here the period goes converted to UTC, unshifted.
-    QCoro::Task<TurnoverResponseProductGroup> getTurnoverReportForProductGroup(
-        const QString& tenantUid, const QString& storeUid, const QString& productGroupUid, const DateTime& from,
-        const DateTime& to, TurnoverReportBasisENUM reportBasis, std::optional<QString> tenantUserUid = {}) const;
+    QCoro::Task<TurnoverResponseProductGroup>
+    getTurnoverReportForProductGroup(const QString& tenantUid, const QString& storeUid, const QString& productGroupUid,
+                                     const DateTime& from, const DateTime& to, TurnoverReportBasisENUM reportBasis,
+                                     std::optional<QString> tenantUserUid = {}) const;
     QCoro::Task<TurnoverResponse> getTurnoverReportForProducts(const QString& tenantUid, const QString& storeUid,
                                                                const QString& productGroupUid, const DateTime& from,
                                                                const DateTime& to, TurnoverReportBasisENUM reportBasis,
                                                                std::optional<QString> tenantUserUid = {}) const;
     QCoro::Task<TurnoverResponse> getTurnoverReportForOrders(const QString& tenantUid, const QString& storeUid,
-                                                             const QString& productGroupUid,
-                                                             const QString& productUid, const DateTime& from,
-                                                             const DateTime& to, TurnoverReportBasisENUM reportBasis,
+                                                             const QString& productGroupUid, const QString& productUid,
+                                                             const DateTime& from, const DateTime& to,
+                                                             TurnoverReportBasisENUM reportBasis,
                                                              std::optional<QString> tenantUserUid = {}) const;
     // The report of one day; the file travels inside the JSON answer.
-    QCoro::Task<Base64EncodedFileContentSchema> getCashControlPerTillAndPaymentmethodAsFile(
-        const QString& tenantUid, const QString& storeUid, const DateTime& date) const;
+    QCoro::Task<Base64EncodedFileContentSchema> getCashControlPerTillAndPaymentmethodAsFile(const QString& tenantUid,
+                                                                                            const QString& storeUid,
+                                                                                            const DateTime& date) const;
 
     // Service orders: the case, its search and counts, and what lives under one case. The paged
     // lists of a case read pages of 100.
@@ -746,16 +730,18 @@ public:
     QCoro::Task<ServiceOrderResponseSchema> assignServiceOrder(const QString& tenantUid, const QString& storeUid,
                                                                const QString& serviceOrderUid,
                                                                const ServiceOrderAssignRequestSchema& body) const;
-    QCoro::Task<ServiceOrderListResponse> searchForServiceOrdersInAllStores(
-        const QString& tenantUid, const ServiceOrderSearchRequestSchema& body, qint64 pageNumber, qint64 pageSize,
-        std::optional<QString> sortBy = {}, std::optional<SortDirectionENUM> sortDirection = {},
-        HttpRequestAbortContext abort = {}) const;
+    QCoro::Task<ServiceOrderListResponse>
+    searchForServiceOrdersInAllStores(const QString& tenantUid, const ServiceOrderSearchRequestSchema& body,
+                                      qint64 pageNumber, qint64 pageSize, std::optional<QString> sortBy = {},
+                                      std::optional<SortDirectionENUM> sortDirection = {},
+                                      HttpRequestAbortContext abort = {}) const;
     // The spreadsheet of every match, with the file name the answer names.
-    QCoro::Task<FileAnswer> searchForServiceOrdersInAllStoresAsExcel(
-        const QString& tenantUid, const ServiceOrderSearchRequestSchema& body, const QString& sortBy,
-        std::optional<SortDirectionENUM> sortDirection = {}) const;
-    QCoro::Task<ServiceOrderCountResponseListSchema> getCountOfServiceOrders(
-        const QString& tenantUid, const ServiceOrderCountRequestListSchema& body) const;
+    QCoro::Task<FileAnswer>
+    searchForServiceOrdersInAllStoresAsExcel(const QString& tenantUid, const ServiceOrderSearchRequestSchema& body,
+                                             const QString& sortBy,
+                                             std::optional<SortDirectionENUM> sortDirection = {}) const;
+    QCoro::Task<ServiceOrderCountResponseListSchema>
+    getCountOfServiceOrders(const QString& tenantUid, const ServiceOrderCountRequestListSchema& body) const;
     QCoro::Task<ServiceEventListResponse> listServiceOrderEvents(const QString& tenantUid, const QString& storeUid,
                                                                  const QString& serviceOrderUid,
                                                                  qint64 pageNumber) const;
@@ -769,46 +755,46 @@ public:
     QCoro::Task<ServiceOrderResponseSchema> addServiceOrderItem(const QString& tenantUid, const QString& storeUid,
                                                                 const QString& serviceOrderUid,
                                                                 const ServiceOrderItemCreateRequestSchema& body) const;
-    QCoro::Task<ServiceOrderResponseSchema> updateServiceOrderItem(const QString& tenantUid, const QString& storeUid,
-                                                                   const QString& serviceOrderUid,
-                                                                   const QString& serviceOrderItemUid,
-                                                                   const ServiceOrderItemUpdateRequestSchema& body) const;
+    QCoro::Task<ServiceOrderResponseSchema>
+    updateServiceOrderItem(const QString& tenantUid, const QString& storeUid, const QString& serviceOrderUid,
+                           const QString& serviceOrderItemUid, const ServiceOrderItemUpdateRequestSchema& body) const;
     QCoro::Task<void> deleteServiceOrderItem(const QString& tenantUid, const QString& storeUid,
                                              const QString& serviceOrderUid, const QString& serviceOrderItemUid) const;
-    QCoro::Task<ServiceEventResponseSchema> submitServiceOrderChecklist(
-        const QString& tenantUid, const QString& storeUid, const QString& serviceOrderUid,
-        const ServiceOrderChecklistSubmitRequestSchema& body) const;
+    QCoro::Task<ServiceEventResponseSchema>
+    submitServiceOrderChecklist(const QString& tenantUid, const QString& storeUid, const QString& serviceOrderUid,
+                                const ServiceOrderChecklistSubmitRequestSchema& body) const;
     // An unset "checked" goes out as null.
-    QCoro::Task<ServiceOrderResponseSchema> updateServiceOrderChecklistAnswer(
-        const QString& tenantUid, const QString& storeUid, const QString& serviceOrderUid,
-        const ServiceOrderChecklistAnswerRequestSchema& body) const;
+    QCoro::Task<ServiceOrderResponseSchema>
+    updateServiceOrderChecklistAnswer(const QString& tenantUid, const QString& storeUid, const QString& serviceOrderUid,
+                                      const ServiceOrderChecklistAnswerRequestSchema& body) const;
     QCoro::Task<ServiceOrderResponseSchema> sendServiceOrderQuote(const QString& tenantUid, const QString& storeUid,
                                                                   const QString& serviceOrderUid,
                                                                   const ServiceOrderQuoteRequestSchema& body) const;
-    QCoro::Task<ServiceOrderResponseSchema> recordServiceOrderQuoteDecision(
-        const QString& tenantUid, const QString& storeUid, const QString& serviceOrderUid,
-        const ServiceOrderQuoteDecisionRequestSchema& body) const;
-    QCoro::Task<ServiceOrderResponseSchema> withdrawServiceOrderQuote(const QString& tenantUid,
-                                                                      const QString& storeUid,
+    QCoro::Task<ServiceOrderResponseSchema>
+    recordServiceOrderQuoteDecision(const QString& tenantUid, const QString& storeUid, const QString& serviceOrderUid,
+                                    const ServiceOrderQuoteDecisionRequestSchema& body) const;
+    QCoro::Task<ServiceOrderResponseSchema> withdrawServiceOrderQuote(const QString& tenantUid, const QString& storeUid,
                                                                       const QString& serviceOrderUid) const;
     QCoro::Task<ServiceTermsAcceptanceListResponse> listServiceOrderTermsAcceptances(const QString& tenantUid,
                                                                                      const QString& storeUid,
                                                                                      const QString& serviceOrderUid,
                                                                                      qint64 pageNumber) const;
-    QCoro::Task<ServiceTermsAcceptanceResponseSchema> createServiceOrderTermsAcceptance(
-        const QString& tenantUid, const QString& storeUid, const QString& serviceOrderUid,
-        const ServiceTermsAcceptanceCreateRequestSchema& body) const;
-    QCoro::Task<ServiceOrderResponseSchema> voidServiceOrderTermsAcceptance(
-        const QString& tenantUid, const QString& storeUid, const QString& serviceOrderUid,
-        const QString& acceptanceUid, const ServiceTermsAcceptanceVoidRequestSchema& body) const;
-    QCoro::Task<ServiceOrderSigningSessionResponseSchema> createServiceOrderSigningSession(
-        const QString& tenantUid, const QString& storeUid, const QString& serviceOrderUid) const;
-    QCoro::Task<ServiceOrderResponseSchema> regenerateServiceOrderPortalToken(
-        const QString& tenantUid, const QString& storeUid, const QString& serviceOrderUid,
-        const ServiceOrderPortalTokenRequestSchema& body) const;
-    QCoro::Task<NotificationResponseSchema> sendServiceOrderMessage(const QString& tenantUid, const QString& storeUid,
-                                                                    const QString& serviceOrderUid,
-                                                                    const ServiceOrderSendMessageRequestSchema& body) const;
+    QCoro::Task<ServiceTermsAcceptanceResponseSchema>
+    createServiceOrderTermsAcceptance(const QString& tenantUid, const QString& storeUid, const QString& serviceOrderUid,
+                                      const ServiceTermsAcceptanceCreateRequestSchema& body) const;
+    QCoro::Task<ServiceOrderResponseSchema>
+    voidServiceOrderTermsAcceptance(const QString& tenantUid, const QString& storeUid, const QString& serviceOrderUid,
+                                    const QString& acceptanceUid,
+                                    const ServiceTermsAcceptanceVoidRequestSchema& body) const;
+    QCoro::Task<ServiceOrderSigningSessionResponseSchema>
+    createServiceOrderSigningSession(const QString& tenantUid, const QString& storeUid,
+                                     const QString& serviceOrderUid) const;
+    QCoro::Task<ServiceOrderResponseSchema>
+    regenerateServiceOrderPortalToken(const QString& tenantUid, const QString& storeUid, const QString& serviceOrderUid,
+                                      const ServiceOrderPortalTokenRequestSchema& body) const;
+    QCoro::Task<NotificationResponseSchema>
+    sendServiceOrderMessage(const QString& tenantUid, const QString& storeUid, const QString& serviceOrderUid,
+                            const ServiceOrderSendMessageRequestSchema& body) const;
     QCoro::Task<NotificationListResponse> listServiceOrderNotifications(const QString& tenantUid,
                                                                         const QString& storeUid,
                                                                         const QString& serviceOrderUid,
@@ -817,28 +803,29 @@ public:
                                                                         const QString& storeUid,
                                                                         const QString& serviceOrderUid,
                                                                         qint64 pageNumber) const;
-    QCoro::Task<ServiceOrderSecretResponseSchema> createServiceOrderSecret(
-        const QString& tenantUid, const QString& storeUid, const QString& serviceOrderUid,
-        const ServiceOrderSecretCreateRequestSchema& body) const;
+    QCoro::Task<ServiceOrderSecretResponseSchema>
+    createServiceOrderSecret(const QString& tenantUid, const QString& storeUid, const QString& serviceOrderUid,
+                             const ServiceOrderSecretCreateRequestSchema& body) const;
     // The body carries the PIN the user typed; the backend checks it.
-    QCoro::Task<ServiceOrderSecretRevealResponseSchema> revealServiceOrderSecret(
-        const QString& tenantUid, const QString& storeUid, const QString& serviceOrderUid, const QString& secretUid,
-        const ServiceOrderSecretRevealRequestSchema& body) const;
+    QCoro::Task<ServiceOrderSecretRevealResponseSchema>
+    revealServiceOrderSecret(const QString& tenantUid, const QString& storeUid, const QString& serviceOrderUid,
+                             const QString& secretUid, const ServiceOrderSecretRevealRequestSchema& body) const;
     QCoro::Task<void> deleteServiceOrderSecret(const QString& tenantUid, const QString& storeUid,
                                                const QString& serviceOrderUid, const QString& secretUid) const;
     QCoro::Task<OrderListResponse> listSalesOrdersForServiceOrder(const QString& tenantUid, const QString& storeUid,
                                                                   const QString& serviceOrderUid,
                                                                   qint64 pageNumber) const;
     // Always posts the empty request, {}.
-    QCoro::Task<ServiceOrderSalesOrdersResponseSchema> createSalesOrderForServiceOrder(
-        const QString& tenantUid, const QString& storeUid, const QString& serviceOrderUid) const;
+    QCoro::Task<ServiceOrderSalesOrdersResponseSchema>
+    createSalesOrderForServiceOrder(const QString& tenantUid, const QString& storeUid,
+                                    const QString& serviceOrderUid) const;
     QCoro::Task<void> printServiceOrder(const QString& tenantUid, const QString& storeUid,
                                         const QString& serviceOrderUid, const ServiceOrderPrintSchema& body) const;
     // "assetUids" goes out as one comma-joined value, and only for a list that is not empty; the
     // unknown type sends no "type".
-    QCoro::Task<Base64EncodedFileContentSchema> getServiceOrderReportAsPdf(
-        const QString& tenantUid, const QString& storeUid, const QString& serviceOrderUid,
-        ServiceOrderDocumentTypeENUM type, std::optional<QList<QString>> assetUids = {}) const;
+    QCoro::Task<Base64EncodedFileContentSchema>
+    getServiceOrderReportAsPdf(const QString& tenantUid, const QString& storeUid, const QString& serviceOrderUid,
+                               ServiceOrderDocumentTypeENUM type, std::optional<QList<QString>> assetUids = {}) const;
     QCoro::Task<NotificationResponseSchema> emailServiceOrderReport(const QString& tenantUid, const QString& storeUid,
                                                                     const QString& serviceOrderUid,
                                                                     const ServiceOrderDocumentEmailSchema& body) const;
@@ -856,8 +843,7 @@ public:
     QCoro::Task<ServiceFormListResponse> listServiceForms(const QString& tenantUid, const QString& storeUid,
                                                           bool includeArchived, qint64 pageNumber) const;
     // Archived fields included.
-    QCoro::Task<ServiceFormFieldListResponse> listServiceFormFields(const QString& tenantUid,
-                                                                    qint64 pageNumber) const;
+    QCoro::Task<ServiceFormFieldListResponse> listServiceFormFields(const QString& tenantUid, qint64 pageNumber) const;
     QCoro::Task<ServiceStatusListResponse> listServiceStatus(const QString& tenantUid, qint64 pageNumber) const;
     QCoro::Task<ServiceStatusRuleListResponse> listServiceStatusRules(const QString& tenantUid,
                                                                       qint64 pageNumber) const;
@@ -870,73 +856,73 @@ public:
     QCoro::Task<ExternalWorkshopListResponse> listExternalWorkshops(const QString& tenantUid, qint64 pageSize,
                                                                     std::optional<bool> active = {},
                                                                     std::optional<qint64> pageNumber = {}) const;
-    QCoro::Task<ServiceSavedListListResponse> listServiceSavedLists(const QString& tenantUid,
-                                                                    qint64 pageNumber) const;
-    QCoro::Task<ServiceSavedListResponseSchema> createServiceSavedList(
-        const QString& tenantUid, const ServiceSavedListCreateRequestSchema& body) const;
-    QCoro::Task<ServiceSavedListResponseSchema> updateServiceSavedList(
-        const QString& tenantUid, const QString& savedListUid, const ServiceSavedListUpdateRequestSchema& body) const;
+    QCoro::Task<ServiceSavedListListResponse> listServiceSavedLists(const QString& tenantUid, qint64 pageNumber) const;
+    QCoro::Task<ServiceSavedListResponseSchema>
+    createServiceSavedList(const QString& tenantUid, const ServiceSavedListCreateRequestSchema& body) const;
+    QCoro::Task<ServiceSavedListResponseSchema>
+    updateServiceSavedList(const QString& tenantUid, const QString& savedListUid,
+                           const ServiceSavedListUpdateRequestSchema& body) const;
     QCoro::Task<void> deleteServiceSavedList(const QString& tenantUid, const QString& savedListUid) const;
     // Every store in one answer.
     QCoro::Task<ServiceStoreListResponse> listServiceOrderStores(const QString& tenantUid) const;
     QCoro::Task<ServiceSettingsResponseSchema> getServiceSettings(const QString& tenantUid) const;
     QCoro::Task<ServiceStoreSettingsResponseSchema> getStoreServiceSettings(const QString& tenantUid,
                                                                             const QString& storeUid) const;
-    QCoro::Task<ServiceTypeTurnaroundResponseSchema> getServiceTypeTurnaround(const QString& tenantUid,
-                                                                              const QString& storeUid,
-                                                                              const QString& serviceTypeUid) const;
-    QCoro::Task<ServiceFormResolvedResponseSchema> getServiceOrderIntakeForm(const QString& tenantUid,
-                                                                             const QString& storeUid,
-                                                                             const QString& serviceTypeUid) const;
+    QCoro::Task<ServiceTypeTurnaroundResponseSchema>
+    getServiceTypeTurnaround(const QString& tenantUid, const QString& storeUid, const QString& serviceTypeUid) const;
+    QCoro::Task<ServiceFormResolvedResponseSchema>
+    getServiceOrderIntakeForm(const QString& tenantUid, const QString& storeUid, const QString& serviceTypeUid) const;
     // Only the first page of 100.
-    QCoro::Task<ServiceAssigneeListResponse> listServiceOrderAssignees(
-        const QString& tenantUid, const QString& storeUid, std::optional<QString> query = {},
-        std::optional<QString> serviceOrderUid = {}) const;
+    QCoro::Task<ServiceAssigneeListResponse>
+    listServiceOrderAssignees(const QString& tenantUid, const QString& storeUid, std::optional<QString> query = {},
+                              std::optional<QString> serviceOrderUid = {}) const;
     // Read and unread alike, pages of 20.
     QCoro::Task<ServiceUserNotificationListResponse> listServiceUserNotifications(const QString& tenantUid,
                                                                                   qint64 pageNumber) const;
-    QCoro::Task<ServiceUserNotificationUnreadCountResponseSchema> getServiceUserNotificationUnreadCount(
-        const QString& tenantUid) const;
-    QCoro::Task<ServiceUserNotificationResponseSchema> markServiceUserNotificationRead(
-        const QString& tenantUid, const QString& serviceUserNotificationUid) const;
-    QCoro::Task<ServiceUserNotificationResponseSchema> markServiceUserNotificationUnread(
-        const QString& tenantUid, const QString& serviceUserNotificationUid) const;
+    QCoro::Task<ServiceUserNotificationUnreadCountResponseSchema>
+    getServiceUserNotificationUnreadCount(const QString& tenantUid) const;
+    QCoro::Task<ServiceUserNotificationResponseSchema>
+    markServiceUserNotificationRead(const QString& tenantUid, const QString& serviceUserNotificationUid) const;
+    QCoro::Task<ServiceUserNotificationResponseSchema>
+    markServiceUserNotificationUnread(const QString& tenantUid, const QString& serviceUserNotificationUid) const;
     QCoro::Task<void> markAllServiceUserNotificationsRead(const QString& tenantUid) const;
 
     // Service shipments and assets.
     // Each status is its own "statuses" entry; the unknown direction sends none.
-    QCoro::Task<ServiceShipmentListResponse> listServiceShipments(
-        const QString& tenantUid, const QString& storeUid, ServiceShipmentDirectionENUM direction,
-        const QList<ServiceShipmentStatusENUM>& statuses, qint64 pageNumber, qint64 pageSize,
-        std::optional<ServiceShipmentReceiverKindENUM> receiverKind = {}) const;
+    QCoro::Task<ServiceShipmentListResponse>
+    listServiceShipments(const QString& tenantUid, const QString& storeUid, ServiceShipmentDirectionENUM direction,
+                         const QList<ServiceShipmentStatusENUM>& statuses, qint64 pageNumber, qint64 pageSize,
+                         std::optional<ServiceShipmentReceiverKindENUM> receiverKind = {}) const;
     QCoro::Task<ServiceShipmentResponseSchema> getServiceShipment(const QString& tenantUid, const QString& storeUid,
                                                                   const QString& serviceShipmentUid) const;
-    QCoro::Task<ServiceShipmentResponseSchema> createServiceShipment(
-        const QString& tenantUid, const QString& storeUid, const ServiceShipmentCreateRequestSchema& body) const;
-    QCoro::Task<ServiceShipmentResponseSchema> updateServiceShipment(
-        const QString& tenantUid, const QString& storeUid, const QString& serviceShipmentUid,
-        const ServiceShipmentUpdateRequestSchema& body) const;
+    QCoro::Task<ServiceShipmentResponseSchema>
+    createServiceShipment(const QString& tenantUid, const QString& storeUid,
+                          const ServiceShipmentCreateRequestSchema& body) const;
+    QCoro::Task<ServiceShipmentResponseSchema>
+    updateServiceShipment(const QString& tenantUid, const QString& storeUid, const QString& serviceShipmentUid,
+                          const ServiceShipmentUpdateRequestSchema& body) const;
     QCoro::Task<void> deleteServiceShipment(const QString& tenantUid, const QString& storeUid,
                                             const QString& serviceShipmentUid) const;
-    QCoro::Task<ServiceShipmentResponseSchema> addServiceShipmentItems(
-        const QString& tenantUid, const QString& storeUid, const QString& serviceShipmentUid,
-        const ServiceShipmentItemsAddRequestSchema& body) const;
+    QCoro::Task<ServiceShipmentResponseSchema>
+    addServiceShipmentItems(const QString& tenantUid, const QString& storeUid, const QString& serviceShipmentUid,
+                            const ServiceShipmentItemsAddRequestSchema& body) const;
     // The item is named by the service order it carries.
     QCoro::Task<ServiceShipmentResponseSchema> removeServiceShipmentItem(const QString& tenantUid,
                                                                          const QString& storeUid,
                                                                          const QString& serviceShipmentUid,
                                                                          const QString& serviceOrderUid) const;
-    QCoro::Task<ServiceShipmentResponseSchema> takeBackServiceShipmentItem(
-        const QString& tenantUid, const QString& storeUid, const QString& serviceShipmentUid,
-        const ServiceShipmentTakeBackRequestSchema& body) const;
+    QCoro::Task<ServiceShipmentResponseSchema>
+    takeBackServiceShipmentItem(const QString& tenantUid, const QString& storeUid, const QString& serviceShipmentUid,
+                                const ServiceShipmentTakeBackRequestSchema& body) const;
     QCoro::Task<ServiceShipmentResponseSchema> sendServiceShipment(const QString& tenantUid, const QString& storeUid,
                                                                    const QString& serviceShipmentUid,
                                                                    const ServiceShipmentSendRequestSchema& body) const;
-    QCoro::Task<ServiceShipmentReceiveResponseSchema> receiveServiceShipment(
-        const QString& tenantUid, const QString& storeUid, const QString& serviceShipmentUid,
-        const ServiceShipmentReceiveRequestSchema& body) const;
-    QCoro::Task<Base64EncodedFileContentSchema> getServiceShipmentPackingListAsPdf(
-        const QString& tenantUid, const QString& storeUid, const QString& serviceShipmentUid) const;
+    QCoro::Task<ServiceShipmentReceiveResponseSchema>
+    receiveServiceShipment(const QString& tenantUid, const QString& storeUid, const QString& serviceShipmentUid,
+                           const ServiceShipmentReceiveRequestSchema& body) const;
+    QCoro::Task<Base64EncodedFileContentSchema>
+    getServiceShipmentPackingListAsPdf(const QString& tenantUid, const QString& storeUid,
+                                       const QString& serviceShipmentUid) const;
     // The record only; the content follows with uploadAsset under the same uid.
     QCoro::Task<AssetResponseSchema> createAsset(const QString& tenantUid, const AssetCreateRequestSchema& body) const;
     // The bytes go out unchanged, with their length.

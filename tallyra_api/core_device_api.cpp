@@ -6,8 +6,7 @@ namespace tallyra::api {
 
 DeviceApi::DeviceApi(ApiConfig config, std::shared_ptr<HttpClient> deviceClient)
     : m_frame(std::move(config), std::move(deviceClient))
-{
-}
+{}
 
 namespace {
 // GETs of the device context and the health carry the JSON content type although they have no body.
@@ -21,12 +20,14 @@ ApiRequest getWithPostHeaders(const ApiFrame& frame, QString path)
 
 QCoro::Task<DeviceInfoResponseSchema> DeviceApi::getDeviceInfo() const
 {
-    co_return co_await m_frame.sendForRecord<DeviceInfoResponseSchema>(getWithPostHeaders(m_frame, QStringLiteral("/device")));
+    co_return co_await m_frame.sendForRecord<DeviceInfoResponseSchema>(
+        getWithPostHeaders(m_frame, QStringLiteral("/device")));
 }
 
 QCoro::Task<HealthStatusResponse> DeviceApi::getHealth() const
 {
-    co_return co_await m_frame.sendForRecord<HealthStatusResponse>(getWithPostHeaders(m_frame, QStringLiteral("/health")));
+    co_return co_await m_frame.sendForRecord<HealthStatusResponse>(
+        getWithPostHeaders(m_frame, QStringLiteral("/health")));
 }
 
 QCoro::Task<DeviceUserListResponse> DeviceApi::listDeviceUsers(QList<TenantAccountTypeENUM> accountTypes,
@@ -41,13 +42,14 @@ QCoro::Task<DeviceUserListResponse> DeviceApi::listDeviceUsers(QList<TenantAccou
     query.add(QStringLiteral("sortBy"), QStringLiteral("displayName"));
     query.add(QStringLiteral("accountType"), types.join(u','));
     query.addEnumIfSet(QStringLiteral("sortDirection"), sortDirection);
-    co_return co_await m_frame.sendForRecord<DeviceUserListResponse>(ApiRequest::get(QStringLiteral("/device/users"), query));
+    co_return co_await m_frame.sendForRecord<DeviceUserListResponse>(
+        ApiRequest::get(QStringLiteral("/device/users"), query));
 }
 
 QCoro::Task<AccountLoginResponse> DeviceApi::accountLogin(QString password, QString userCode) const
 {
-    ApiRequest request =
-        ApiRequest::post(QStringLiteral("/account"), Json{{"userCode", userCode.toStdString()}, {"password", password.toStdString()}});
+    ApiRequest request = ApiRequest::post(
+        QStringLiteral("/account"), Json{{"userCode", userCode.toStdString()}, {"password", password.toStdString()}});
     request.omitNulls = false;
     co_return co_await m_frame.sendForRecord<AccountLoginResponse>(std::move(request));
 }

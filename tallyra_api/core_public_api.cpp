@@ -4,15 +4,13 @@ namespace tallyra::api {
 
 CorePublicApi::CorePublicApi(ApiConfig config, std::shared_ptr<HttpClient> publicClient)
     : m_frame(std::move(config), std::move(publicClient))
-{
-}
+{}
 
 QCoro::Task<DeviceLinkResponseSchema> CorePublicApi::linkPhysicalDevice(DeviceLinkRequestSchema request,
                                                                         QString deviceCode) const
 {
-    co_return co_await m_frame.sendForRecord<DeviceLinkResponseSchema>(
-        ApiRequest::post(QStringLiteral("/device/") + pathSegment(deviceCode) + QStringLiteral("/link"),
-                         request.toJson()));
+    co_return co_await m_frame.sendForRecord<DeviceLinkResponseSchema>(ApiRequest::post(
+        QStringLiteral("/device/") + pathSegment(deviceCode) + QStringLiteral("/link"), request.toJson()));
 }
 
 QCoro::Task<DeviceAuthorizationTokenResponse> CorePublicApi::requestDeviceToken(DeviceTokenRequestSchema request) const

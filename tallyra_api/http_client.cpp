@@ -21,10 +21,7 @@ std::optional<QString> HttpHeaders::value(QStringView name) const
     return std::nullopt;
 }
 
-QString HttpHeaders::valueOr(QStringView name, const QString& fallback) const
-{
-    return value(name).value_or(fallback);
-}
+QString HttpHeaders::valueOr(QStringView name, const QString& fallback) const { return value(name).value_or(fallback); }
 
 bool HttpHeaders::contains(QStringView name) const { return value(name).has_value(); }
 
@@ -90,10 +87,7 @@ QByteArray encodeBodyText(const QString& text, const QString& contentType)
     return encoder.encode(text);
 }
 
-QString HttpResponse::body() const
-{
-    return decodeBodyText(bodyBytes, headers.valueOr(u"content-type"));
-}
+QString HttpResponse::body() const { return decodeBodyText(bodyBytes, headers.valueOr(u"content-type")); }
 
 QByteArray HttpResponse::bodyUtf8() const
 {
@@ -104,10 +98,7 @@ QByteArray HttpResponse::bodyUtf8() const
     return bodyBytes;
 }
 
-std::shared_ptr<AbortTrigger> AbortTrigger::create()
-{
-    return std::shared_ptr<AbortTrigger>(new AbortTrigger());
-}
+std::shared_ptr<AbortTrigger> AbortTrigger::create() { return std::shared_ptr<AbortTrigger>(new AbortTrigger()); }
 
 void AbortTrigger::fire()
 {

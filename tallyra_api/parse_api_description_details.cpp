@@ -124,8 +124,8 @@ ApiSpecDetails ApiSpecDetails::fromYaml(const YAML::Node& root, std::optional<QS
     return details;
 }
 
-std::optional<ApiSpecOperationDetails>
-ApiSpecDetails::getApiSpecOperationFromHttpRequestDetails(const QString& method, const QUrl& url) const
+std::optional<ApiSpecOperationDetails> ApiSpecDetails::getApiSpecOperationFromHttpRequestDetails(const QString& method,
+                                                                                                 const QUrl& url) const
 {
     if (baseUrl)
         return _maybeGetMatchedOperation(*baseUrl, method, url);
@@ -136,9 +136,8 @@ ApiSpecDetails::getApiSpecOperationFromHttpRequestDetails(const QString& method,
     return std::nullopt;
 }
 
-std::optional<ApiSpecOperationDetails> ApiSpecDetails::_maybeGetMatchedOperation(const QString& prefix,
-                                                                                 const QString& method,
-                                                                                 const QUrl& url) const
+std::optional<ApiSpecOperationDetails>
+ApiSpecDetails::_maybeGetMatchedOperation(const QString& prefix, const QString& method, const QUrl& url) const
 {
     QString text = url.toString(QUrl::FullyEncoded);
     if (!text.startsWith(prefix))

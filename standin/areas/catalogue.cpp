@@ -55,7 +55,8 @@ std::optional<KnownWarehouse> warehouseOf(const StandinStore& store, const QStri
     const Json* row = it->find(uid);
     if (!row)
         return std::nullopt;
-    return KnownWarehouse{catalogueText(*row, "storeUid"), api::WarehouseResponseSchema::fromJson(row->at("warehouse"))};
+    return KnownWarehouse{catalogueText(*row, "storeUid"),
+                          api::WarehouseResponseSchema::fromJson(row->at("warehouse"))};
 }
 
 Answer listWarehouses(Call& call)
@@ -106,7 +107,8 @@ Answer listWarehouseAccess(Call& call)
         entries.append(e);
     }
     const SortKeys<api::MyWarehouseAccessResponseSchema> keys = {
-        {QStringLiteral("warehouseName"), [](const auto& a, const auto& b) { return a.warehouseName < b.warehouseName; }}};
+        {QStringLiteral("warehouseName"),
+         [](const auto& a, const auto& b) { return a.warehouseName < b.warehouseName; }}};
     auto [items, paging] = pageOf(entries, PageRequest::read(call.query(), sortKeyNames(keys)), keys);
     api::MyWarehouseAccessListResponse answer;
     answer.items = items;

@@ -101,7 +101,8 @@ Answer sendNotification(Call& call)
         if (subject.isEmpty())
             subject = made->subject;
         if (!customerUid.isEmpty())
-            message.replace(QStringLiteral("{{.CustomerName}}"), serviceCustomerOrRefuse(call, customerUid).displayName);
+            message.replace(QStringLiteral("{{.CustomerName}}"),
+                            serviceCustomerOrRefuse(call, customerUid).displayName);
     }
     api::NotificationResponseSchema n;
     if (const auto type = body.find("messageType"); type != body.end())
@@ -156,8 +157,9 @@ Answer getAccountingConfigCustomerFull(Call& call)
     storeOrRefuse(call, storeUid);
     api::AccountingConfigsFullCustomerResponseSchema answer;
     answer.customer = serviceCustomerOrRefuse(call, call.path(QStringLiteral("customerUid")));
-    if (const auto kept = call.store.table(kAccountingConfigs)
-                              .get<api::AccountingConfigsCustomerSchema>(accountingKey(storeUid, answer.customer.customerUid)))
+    if (const auto kept =
+            call.store.table(kAccountingConfigs)
+                .get<api::AccountingConfigsCustomerSchema>(accountingKey(storeUid, answer.customer.customerUid)))
         answer.accounting = *kept;
     return recordAnswer(answer);
 }
@@ -166,7 +168,8 @@ Answer updateAccountingConfigCustomer(Call& call)
 {
     const QString storeUid = call.path(QStringLiteral("storeUid"));
     storeOrRefuse(call, storeUid);
-    const api::CustomerResponseSchema customer = serviceCustomerOrRefuse(call, call.path(QStringLiteral("customerUid")));
+    const api::CustomerResponseSchema customer =
+        serviceCustomerOrRefuse(call, call.path(QStringLiteral("customerUid")));
     api::AccountingConfigsCustomerSchema configs;
     configs.ledgerNumber = serviceText(call.body, "ledgerNumber").trimmed();
     call.store.table(kAccountingConfigs).put(accountingKey(storeUid, customer.customerUid), configs.toJson());

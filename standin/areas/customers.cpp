@@ -9,8 +9,8 @@
 #include "standin/server.h"
 #include "tallyra_api/gen/ConsentListResponse.h"
 #include "tallyra_api/gen/CustomerConsentStatusSchema.h"
-#include "tallyra_api/gen/CustomerLoyaltyPointResponseSchema.h"
 #include "tallyra_api/gen/CustomerListResponse.h"
+#include "tallyra_api/gen/CustomerLoyaltyPointResponseSchema.h"
 
 // Customers and the tenant's consents: search, read, create, change and delete a customer, list
 // the consents and record a customer's answer to one.
@@ -96,7 +96,8 @@ void applyCustomerFields(api::CustomerResponseSchema& c, const Json& body)
     }
     if (body.contains("customerType"))
         c.customerType = api::customerTypeENUMFromJson(body.at("customerType"));
-    if (const auto credit = body.find("credit"); credit != body.end() && credit->is_object() && credit->contains("limit"))
+    if (const auto credit = body.find("credit");
+        credit != body.end() && credit->is_object() && credit->contains("limit"))
         c.credit.limit = credit->at("limit").get<qint64>();
     if (const auto terms = body.find("paymentTerms"); terms != body.end() && terms->is_number_integer())
         c.paymentTerms = terms->get<qint64>();
@@ -115,7 +116,8 @@ void applyCustomerFields(api::CustomerResponseSchema& c, const Json& body)
     c.displayName = displayNameOf(c);
 }
 
-api::CustomerConsentStatusSchema consentAnswer(Call& call, const QString& consentUid, bool status, const QString& source)
+api::CustomerConsentStatusSchema consentAnswer(Call& call, const QString& consentUid, bool status,
+                                               const QString& source)
 {
     const auto consent = call.store.table(kConsents).get<api::ConsentSchema>(consentUid);
     if (!consent)
@@ -139,11 +141,11 @@ bool matchesQuery(const api::CustomerResponseSchema& c, const QString& query, bo
         return true;
     if (exact) {
         const QString number = q.startsWith(QStringLiteral("CUST#"), Qt::CaseInsensitive) ? q.mid(5) : q;
-        return number == c.customerNumber || q == c.mobile || q.compare(c.email, Qt::CaseInsensitive) == 0 ||
-               q == c.vatNumber;
+        return number == c.customerNumber || q == c.mobile || q.compare(c.email, Qt::CaseInsensitive) == 0
+            || q == c.vatNumber;
     }
-    QStringList texts{c.displayName, c.firstname,  c.lastname, c.companyName,
-                      c.email,       c.mobile,     c.customerNumber, c.vatNumber};
+    QStringList texts{c.displayName, c.firstname, c.lastname,       c.companyName,
+                      c.email,       c.mobile,    c.customerNumber, c.vatNumber};
     if (inContacts) {
         for (const auto& contact : c.contacts)
             texts << contact.firstname << contact.lastname << contact.email << contact.mobile;
@@ -182,17 +184,19 @@ Answer searchCustomers(Call& call)
         const auto c = api::CustomerResponseSchema::fromJson(row);
         if (!types.isEmpty() && !types.contains(api::value(c.customerType).value_or(QString())))
             continue;
-        if ((mobile && !mobile->isEmpty() && *mobile != c.mobile) ||
-            (email && !email->isEmpty() && email->compare(c.email, Qt::CaseInsensitive) != 0) ||
-            (parent && !parent->isEmpty() && *parent != c.customerParentUid))
+        if ((mobile && !mobile->isEmpty() && *mobile != c.mobile)
+            || (email && !email->isEmpty() && email->compare(c.email, Qt::CaseInsensitive) != 0)
+            || (parent && !parent->isEmpty() && *parent != c.customerParentUid))
             continue;
         if (matchesQuery(c, query, exact, inContacts))
             found.append(c);
     }
     using C = api::CustomerResponseSchema;
     const SortKeys<C> sortKeys = {
-        {QStringLiteral("displayName"), [](const C& a, const C& b) { return a.displayName.localeAwareCompare(b.displayName) < 0; }},
-        {QStringLiteral("customerNumber"), [](const C& a, const C& b) { return a.customerNumber.toLongLong() < b.customerNumber.toLongLong(); }},
+        {QStringLiteral("displayName"),
+         [](const C& a, const C& b) { return a.displayName.localeAwareCompare(b.displayName) < 0; }},
+        {QStringLiteral("customerNumber"),
+         [](const C& a, const C& b) { return a.customerNumber.toLongLong() < b.customerNumber.toLongLong(); }},
         {QStringLiteral("createdAt"), [](const C& a, const C& b) { return a.createdAt < b.createdAt; }},
     };
     const PageRequest request = PageRequest::read(call.query(), sortKeyNames(sortKeys));
@@ -203,13 +207,16 @@ Answer searchCustomers(Call& call)
     return recordAnswer(answer);
 }
 
-Answer getCustomer(Call& call) { return recordAnswer(customerOrRefuse(call, call.path(QStringLiteral("customerUid")))); }
+Answer getCustomer(Call& call)
+{
+    return recordAnswer(customerOrRefuse(call, call.path(QStringLiteral("customerUid"))));
+}
 
 Answer createCustomer(Call& call)
 {
     const Json& body = call.body;
-    if (!body.contains("customerType") ||
-        api::customerTypeENUMFromJson(body.at("customerType")) == api::CustomerTypeENUM::swaggerGeneratedUnknown)
+    if (!body.contains("customerType")
+        || api::customerTypeENUMFromJson(body.at("customerType")) == api::CustomerTypeENUM::swaggerGeneratedUnknown)
         throw Refusal::badRequest(QStringLiteral("customerType: missing (PERSON, COMPANY or B2B)"));
     Table& customers = call.store.table(kCustomers);
     api::CustomerResponseSchema c;
@@ -295,7 +302,8 @@ Answer getCustomerContact(Call& call)
 Answer getCustomerLoyaltyPoints(Call& call)
 {
     const api::CustomerResponseSchema c = customerOrRefuse(call, call.path(QStringLiteral("customerUid")));
-    if (const auto points = call.store.table(kLoyaltyPoints).get<api::CustomerLoyaltyPointResponseSchema>(c.customerUid))
+    if (const auto points =
+            call.store.table(kLoyaltyPoints).get<api::CustomerLoyaltyPointResponseSchema>(c.customerUid))
         return recordAnswer(*points);
     api::CustomerLoyaltyPointResponseSchema none;
     none.customerUid = c.customerUid;

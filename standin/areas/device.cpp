@@ -20,8 +20,8 @@
 #include "tallyra_api/gen/DeviceLinkResponseSchema.h"
 #include "tallyra_api/gen/DeviceUserListResponse.h"
 #include "tallyra_api/gen/GeneralParameterResponseSchema.h"
-#include "tallyra_api/gen/TenantUserResponseSchema.h"
 #include "tallyra_api/gen/HealthStatusResponse.h"
+#include "tallyra_api/gen/TenantUserResponseSchema.h"
 
 // The device and public operations: health, linking a PC, renewing its token, its context, the
 // users who may sign in on it, and signing in.
@@ -163,7 +163,8 @@ Answer deviceUsers(Call& call)
         item.displayName = u.displayName();
         item.firstname = u.firstname;
         // A user who never signed in is given the day the tenant was made.
-        item.lastAccessed = api::DateTime::fromQDateTime(u.lastSignedInAt.value_or(QDateTime(QDate(2026, 1, 1), QTime(0, 0), Qt::UTC)));
+        item.lastAccessed =
+            api::DateTime::fromQDateTime(u.lastSignedInAt.value_or(QDateTime(QDate(2026, 1, 1), QTime(0, 0), Qt::UTC)));
         item.lastname = u.lastname;
         item.pinLocked = u.pinLocked;
         if (u.pinLockedUntil && *u.pinLockedUntil > call.now())
@@ -174,7 +175,8 @@ Answer deviceUsers(Call& call)
         users.append(item);
     }
     const SortKeys<api::DeviceUserResponseSchema> sortKeys = {
-        {QStringLiteral("displayName"), [](const api::DeviceUserResponseSchema& a, const api::DeviceUserResponseSchema& b) {
+        {QStringLiteral("displayName"),
+         [](const api::DeviceUserResponseSchema& a, const api::DeviceUserResponseSchema& b) {
              return a.displayName.localeAwareCompare(b.displayName) < 0;
          }}};
     PageRequest request = PageRequest::read(call.query(), sortKeyNames(sortKeys), std::max<qint64>(users.size(), 1));
@@ -246,7 +248,8 @@ Answer accountLogin(Call& call)
         throw Refusal(401, QStringLiteral("ErrPinLocked"), QStringLiteral("The PIN is locked"));
     const QDateTime now = call.now();
     if (user->pinLockedUntil && *user->pinLockedUntil > now)
-        throw Refusal(401, QStringLiteral("ErrPinWait"), QStringLiteral("Too many wrong attempts, wait before trying again"));
+        throw Refusal(401, QStringLiteral("ErrPinWait"),
+                      QStringLiteral("Too many wrong attempts, wait before trying again"));
     if (!user->signsInWith(secret)) {
         const StandinServer::Options& o = call.server.options();
         ++user->wrongPins;
@@ -263,12 +266,11 @@ Answer accountLogin(Call& call)
     user->wrongPins = 0;
     user->pinLockedUntil.reset();
     user->lastSignedInAt = now;
-    const QString token = call.server.tokens().issue(
-        QJsonObject{{"typ", "user"},
-                    {"sub", user->tenantUserUid},
-                    {"tenant", call.store.tenantUid()},
-                    {"dev", call.device->deviceUid}},
-        call.server.options().accessTokenTtlSeconds, now);
+    const QString token = call.server.tokens().issue(QJsonObject{{"typ", "user"},
+                                                                 {"sub", user->tenantUserUid},
+                                                                 {"tenant", call.store.tenantUid()},
+                                                                 {"dev", call.device->deviceUid}},
+                                                     call.server.options().accessTokenTtlSeconds, now);
 
     api::AccountLoginResponse answer;
     answer.accessToken = token;

@@ -29,9 +29,9 @@ const QString order_figures::kOrderReceipts = QStringLiteral("orderReceipts");
 
 namespace {
 
+using api::OrderResponseSchema;
 using order_figures::kOrderReceipts;
 using order_figures::kOrders;
-using api::OrderResponseSchema;
 
 // Rows: note uid -> {"orderUid", "note"}; e-mail uid -> {"orderUid", "email", "type", "sentAt"}.
 const QString kOrderNotes = QStringLiteral("orderAdditionalNotes");
@@ -85,9 +85,10 @@ OrderResponseSchema storeOrder(Call& call)
 // A settled or cancelled order takes no more changes.
 void refuseClosed(const OrderResponseSchema& order)
 {
-    if (order.orderState == api::OrderOrderStateENUM::complete || order.orderState == api::OrderOrderStateENUM::canceled ||
-        order.settleState == api::OrderSettleStateENUM::complete)
-        throw Refusal::conflict(QStringLiteral("ErrOrderClosed"), QStringLiteral("Order %1 is settled or cancelled").arg(order.orderNumber));
+    if (order.orderState == api::OrderOrderStateENUM::complete || order.orderState == api::OrderOrderStateENUM::canceled
+        || order.settleState == api::OrderSettleStateENUM::complete)
+        throw Refusal::conflict(QStringLiteral("ErrOrderClosed"),
+                                QStringLiteral("Order %1 is settled or cancelled").arg(order.orderNumber));
 }
 
 void keepOrder(Call& call, OrderResponseSchema& order)
@@ -142,8 +143,9 @@ void applyCustomer(Call& call, OrderResponseSchema& order, const QString& custom
         return;
     for (const auto& contact : c->contacts) {
         if (contact.customerContactUid == contactUid) {
-            order.customerContact = {contact.customerContactUid, contact.firstname, contact.lastname,
-                                     contact.email,              contact.mobile,    contact.displayName};
+            order.customerContact = {
+                contact.customerContactUid, contact.firstname, contact.lastname, contact.email, contact.mobile,
+                contact.displayName};
             return;
         }
     }
@@ -327,8 +329,9 @@ Answer createOrderHandling(Call& call)
         throw Refusal::notFound(QStringLiteral("No handling %1").arg(handlingUid));
     for (const auto& h : o.orderhandlings)
         if (h.handlingUid == handlingUid)
-            throw Refusal::conflict(QStringLiteral("ErrHandlingOnOrder"),
-                                    QStringLiteral("Order %1 has the handling %2 already").arg(o.orderNumber, handling->name));
+            throw Refusal::conflict(
+                QStringLiteral("ErrHandlingOnOrder"),
+                QStringLiteral("Order %1 has the handling %2 already").arg(o.orderNumber, handling->name));
     api::OrderHandlingResponseSchema h;
     h.active = true;
     h.createdAt = api::DateTime::fromQDateTime(call.now());
@@ -352,7 +355,8 @@ Answer deleteOrderHandling(Call& call)
     OrderResponseSchema o = storeOrder(call);
     refuseClosed(o);
     const QString uid = call.path(QStringLiteral("handlingUid"));
-    const auto removed = o.orderhandlings.removeIf([&](const api::OrderHandlingResponseSchema& h) { return h.orderHandlingUid == uid; });
+    const auto removed =
+        o.orderhandlings.removeIf([&](const api::OrderHandlingResponseSchema& h) { return h.orderHandlingUid == uid; });
     if (removed == 0)
         throw Refusal::notFound(QStringLiteral("Order %1 has no handling %2").arg(o.orderNumber, uid));
     if (o.orderhandlings.isEmpty())
@@ -361,7 +365,10 @@ Answer deleteOrderHandling(Call& call)
     return emptyAnswer(200);
 }
 
-QString kroner(qint64 minor) { return QStringLiteral("%1,%2").arg(minor / 100).arg(std::abs(minor % 100), 2, 10, QChar(u'0')); }
+QString kroner(qint64 minor)
+{
+    return QStringLiteral("%1,%2").arg(minor / 100).arg(std::abs(minor % 100), 2, 10, QChar(u'0'));
+}
 
 Answer createOrderPdf(Call& call)
 {
@@ -373,7 +380,8 @@ Answer createOrderPdf(Call& call)
     lines << QString();
     for (const auto& item : o.items)
         lines << QStringLiteral("%1 x %2").arg(item.quantityOrdered).arg(item.name);
-    lines << QString() << QStringLiteral("Totalt: %1 %2").arg(kroner(o.orderTotals.grandTotal), call.store.tenant.currency.code);
+    lines << QString()
+          << QStringLiteral("Totalt: %1 %2").arg(kroner(o.orderTotals.grandTotal), call.store.tenant.currency.code);
     api::Base64EncodedFileContentSchema file;
     file.content = QString::fromLatin1(simplePdf(lines).toBase64());
     file.contentType = QStringLiteral("application/pdf");
@@ -388,7 +396,8 @@ Answer sendOrderByEmail(Call& call)
     const QString email = orderText(call.body, "email").trimmed();
     const qsizetype at = email.indexOf(u'@');
     if (at <= 0 || at == email.size() - 1 || email.contains(u' '))
-        throw Refusal::unprocessable(QStringLiteral("ErrInvalidEmail"), QStringLiteral("Not an e-mail address: %1").arg(email));
+        throw Refusal::unprocessable(QStringLiteral("ErrInvalidEmail"),
+                                     QStringLiteral("Not an e-mail address: %1").arg(email));
     Table& sent = call.store.table(kOrderEmails);
     sent.put(QStringLiteral("email-%1").arg(sent.size() + 1),
              Json{{"orderUid", o.orderUid.toStdString()},
@@ -467,9 +476,9 @@ QString order_figures::addReceipt(StandinStore& store, const QString& orderUid, 
     s.settlementUid = r.orderReceiptUid + QStringLiteral("-settlement");
     s.settlementName = QStringLiteral("Kontant");
     s.settlementCode = QStringLiteral("CASH");
-    s.state = state == api::ReceiptStateENUM::complete     ? api::SettlementStateENUM::complete
-              : state == api::ReceiptStateENUM::inProgress ? api::SettlementStateENUM::inProgress
-                                                           : api::SettlementStateENUM::terminated;
+    s.state = state == api::ReceiptStateENUM::complete ? api::SettlementStateENUM::complete
+        : state == api::ReceiptStateENUM::inProgress   ? api::SettlementStateENUM::inProgress
+                                                       : api::SettlementStateENUM::terminated;
     s.storeUid = order->storeUid;
     s.storeName = order->storeName;
     s.tillUid = order->tillUid;

@@ -137,17 +137,16 @@ bool matchesQuery(const Json& product, const CatalogueCriteria& c)
     const QString manufacturerSku = searchText(product, "manufacturerSku");
     const QStringList gtins = productGtins(product);
     if (c.exactMatch) {
-        return sku.compare(c.query, Qt::CaseInsensitive) == 0 ||
-               manufacturerSku.compare(c.query, Qt::CaseInsensitive) == 0 || gtins.contains(c.query) ||
-               name.compare(c.query, Qt::CaseInsensitive) == 0;
+        return sku.compare(c.query, Qt::CaseInsensitive) == 0
+            || manufacturerSku.compare(c.query, Qt::CaseInsensitive) == 0 || gtins.contains(c.query)
+            || name.compare(c.query, Qt::CaseInsensitive) == 0;
     }
     const QString brand = searchText(product, "brandName");
     const QStringList words = c.query.split(u' ', Qt::SkipEmptyParts);
     for (const QString& word : words) {
-        const bool found = name.contains(word, Qt::CaseInsensitive) || sku.contains(word, Qt::CaseInsensitive) ||
-                           manufacturerSku.contains(word, Qt::CaseInsensitive) ||
-                           brand.contains(word, Qt::CaseInsensitive) ||
-                           std::any_of(gtins.begin(), gtins.end(), [&](const QString& g) { return g.startsWith(word); });
+        const bool found = name.contains(word, Qt::CaseInsensitive) || sku.contains(word, Qt::CaseInsensitive)
+            || manufacturerSku.contains(word, Qt::CaseInsensitive) || brand.contains(word, Qt::CaseInsensitive)
+            || std::any_of(gtins.begin(), gtins.end(), [&](const QString& g) { return g.startsWith(word); });
         if (!found)
             return false;
     }
@@ -197,7 +196,8 @@ bool matchesCatalogue(const Json& product, const CatalogueCriteria& c, const Sea
     const QString group = searchText(product, "productGroupUid");
     if (!groupUids.isEmpty() && !tree.within(group, groupUids))
         return false;
-    if (c.productGroupScopes && !c.productGroupScopes->isEmpty() && !c.productGroupScopes->contains(tree.scopeOf.value(group)))
+    if (c.productGroupScopes && !c.productGroupScopes->isEmpty()
+        && !c.productGroupScopes->contains(tree.scopeOf.value(group)))
         return false;
     if (!c.supplierUid.isEmpty()) {
         bool supplied = false;
@@ -243,10 +243,7 @@ struct SearchWarehouse {
     QString storeName;
 };
 
-bool stockKept(const QString& productType)
-{
-    return productType == u"STOCK" || productType == u"PACKAGE_FIXED";
-}
+bool stockKept(const QString& productType) { return productType == u"STOCK" || productType == u"PACKAGE_FIXED"; }
 
 Answer searchProductsForStore(Call& call)
 {
@@ -263,7 +260,8 @@ Answer searchProductsForStore(Call& call)
     QList<SearchWarehouse> warehouses;
     for (const auto& [uid, row] : call.store.table(QStringLiteral("warehouses")).rows()) {
         const QString owner = searchText(row, "storeUid");
-        const bool counted = askedWarehouses && !askedWarehouses->isEmpty() ? askedWarehouses->contains(uid) : owner == storeUid;
+        const bool counted =
+            askedWarehouses && !askedWarehouses->isEmpty() ? askedWarehouses->contains(uid) : owner == storeUid;
         const StandinShop* shop = call.store.shop(owner);
         if (counted && shop)
             warehouses.append({uid, searchText(row.at("warehouse"), "name"), owner, shop->store.name});
@@ -278,8 +276,8 @@ Answer searchProductsForStore(Call& call)
     };
 
     const SearchGroupTree tree(catalogue.productGroups);
-    const QSet<QString> groupUids = c.productGroupUids ? QSet<QString>(c.productGroupUids->begin(), c.productGroupUids->end())
-                                                       : QSet<QString>();
+    const QSet<QString> groupUids =
+        c.productGroupUids ? QSet<QString>(c.productGroupUids->begin(), c.productGroupUids->end()) : QSet<QString>();
     const QDateTime now = call.now();
 
     struct Found {
@@ -292,8 +290,8 @@ Answer searchProductsForStore(Call& call)
     for (const auto& [uid, product] : catalogue.products) {
         if (!matchesCatalogue(product, c, tree, groupUids, now))
             continue;
-        if (const auto limit = product.find("limitToStoreUids"); limit != product.end() && limit->is_array() && !limit->empty() &&
-                                                                 std::find(limit->begin(), limit->end(), Json(storeUid.toStdString())) == limit->end())
+        if (const auto limit = product.find("limitToStoreUids"); limit != product.end() && limit->is_array()
+            && !limit->empty() && std::find(limit->begin(), limit->end(), Json(storeUid.toStdString())) == limit->end())
             continue;
         const Json* price = priceOf(uid);
         if (hasSoaAmounts && (!price || price->value("soaAmounts", Json::array()).empty()))
@@ -327,7 +325,8 @@ Answer searchProductsForStore(Call& call)
         Json product = *f.product;
         const QString uid = searchText(product, "productUid");
         const Json* price = priceOf(uid);
-        const qint64 sellPrice = price ? searchNumber(*price, "price") : searchNumber(product, "recommendedRetailPrice");
+        const qint64 sellPrice =
+            price ? searchNumber(*price, "price") : searchNumber(product, "recommendedRetailPrice");
         const qint64 cost = price ? searchNumber(*price, "costPrice") : searchNumber(product, "purchasePrice");
         // Prices carry 25 % VAT; the profit is of the price without it, the percentage in hundredths.
         const qint64 net = sellPrice * 100 / 125;
@@ -429,7 +428,8 @@ Answer listProductGroups(Call& call)
         g.productCount = counts.value(uid);
         groups.append(g);
     }
-    auto [items, paging] = pageOf(groups, PageRequest::read(call.query(), {}), SortKeys<api::ProductGroupResponseSchema>{});
+    auto [items, paging] =
+        pageOf(groups, PageRequest::read(call.query(), {}), SortKeys<api::ProductGroupResponseSchema>{});
     api::ProductGroupListResponse answer;
     answer.items = items;
     answer.paging = paging;

@@ -33,9 +33,6 @@ Answer listSuppliers(Call& call)
 
 } // namespace
 
-void registerPurchasingArea(Operations& operations)
-{
-    operations.add(QStringLiteral("listSuppliers"), listSuppliers);
-}
+void registerPurchasingArea(Operations& operations) { operations.add(QStringLiteral("listSuppliers"), listSuppliers); }
 
 } // namespace tallyra::standin

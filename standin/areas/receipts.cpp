@@ -32,20 +32,23 @@ Answer searchReceipts(Call& call)
     const QStringList stores = receiptTexts(body, "storeUids");
     const QStringList vouchers = receiptTexts(body, "voucherNumbers");
     const auto number = body.find("orderNumber");
-    const QString orderNumber = number != body.end() && number->is_string() ? QString::fromStdString(number->get<std::string>()) : QString();
+    const QString orderNumber =
+        number != body.end() && number->is_string() ? QString::fromStdString(number->get<std::string>()) : QString();
 
     QList<api::ReceiptResponseSchema> found;
     for (const auto& [uid, row] : call.store.table(kOrderReceipts).rows()) {
         const auto r = api::ReceiptResponseSchema::fromJson(row);
-        if ((!stores.isEmpty() && !stores.contains(r.storeUid)) || (!orderNumber.isEmpty() && orderNumber != r.orderNumber) ||
-            (!vouchers.isEmpty() && !vouchers.contains(r.voucherNumber)))
+        if ((!stores.isEmpty() && !stores.contains(r.storeUid))
+            || (!orderNumber.isEmpty() && orderNumber != r.orderNumber)
+            || (!vouchers.isEmpty() && !vouchers.contains(r.voucherNumber)))
             continue;
         found.append(r);
     }
     using R = api::ReceiptResponseSchema;
     const SortKeys<R> sortKeys = {
         {QStringLiteral("settledAt"), [](const R& a, const R& b) { return a.settledAt < b.settledAt; }},
-        {QStringLiteral("orderNumber"), [](const R& a, const R& b) { return a.orderNumber.toLongLong() < b.orderNumber.toLongLong(); }},
+        {QStringLiteral("orderNumber"),
+         [](const R& a, const R& b) { return a.orderNumber.toLongLong() < b.orderNumber.toLongLong(); }},
     };
     const PageRequest request = PageRequest::read(call.query(), sortKeyNames(sortKeys));
     auto [items, paging] = pageOf(found, request, sortKeys);

@@ -93,7 +93,10 @@ quint32 mixOf(quint32 a, quint32 b, quint32 c = 0)
     return h;
 }
 
-QDateTime localAt(const QDate& day, const QTime& time, const QTimeZone& zone) { return QDateTime(day, time, zone).toUTC(); }
+QDateTime localAt(const QDate& day, const QTime& time, const QTimeZone& zone)
+{
+    return QDateTime(day, time, zone).toUTC();
+}
 
 api::DateTime wireTime(const QDateTime& t) { return api::DateTime::fromQDateTime(t.toUTC()); }
 
@@ -279,7 +282,10 @@ QList<OrderResponseSchema> report_figures::historyOrders(const StandinStore& sto
                 const StandinUser& seller = *sellers[int(m % quint32(sellers.size()))];
                 const QDateTime created = localAt(day, QTime(10 + 3 * k, int((m >> 8) % 50)), zone);
                 const QDateTime settled = created.addSecs(240);
-                const QString uid = QStringLiteral("history-%1-%2-%3").arg(shop.store.storeUid).arg(day.toString(Qt::ISODate)).arg(k + 1);
+                const QString uid = QStringLiteral("history-%1-%2-%3")
+                                        .arg(shop.store.storeUid)
+                                        .arg(day.toString(Qt::ISODate))
+                                        .arg(k + 1);
                 QList<api::OrderItemResponseSchema> items;
                 const int lines = 1 + int((m >> 4) % 2);
                 for (int l = 0; l < lines; ++l) {
@@ -332,9 +338,9 @@ QString report_figures::addSale(StandinStore& store, const SoldSale& sale)
                             line.discount, *seller, wireTime(sale.createdAt)));
     }
     const QString till = sale.tillUid.isEmpty() ? firstTillOf(store, sale.storeUid) : sale.tillUid;
-    const OrderResponseSchema o = settledOrder(store, uid, QString::number(highest + 1), *shop, till, *seller,
-                                               sale.createdAt, sale.settledAt, std::move(items), sale.invoice,
-                                               sale.dueDate, sale.customerUid);
+    const OrderResponseSchema o =
+        settledOrder(store, uid, QString::number(highest + 1), *shop, till, *seller, sale.createdAt, sale.settledAt,
+                     std::move(items), sale.invoice, sale.dueDate, sale.customerUid);
     orders.put(uid, o.toJson());
     return uid;
 }
@@ -405,8 +411,8 @@ QDateTime askedTime(const Json& body, const char* key, bool wallClock, const QTi
         throw Refusal::badRequest(QStringLiteral("%1: expected a date-time").arg(QLatin1String(key)));
     if (wallClock && parsed->isUtc()) {
         const api::DateTime& w = *parsed;
-        return QDateTime(QDate(w.year(), w.month(), w.day()),
-                         QTime(w.hour(), w.minute(), w.second(), w.millisecond()), zone)
+        return QDateTime(QDate(w.year(), w.month(), w.day()), QTime(w.hour(), w.minute(), w.second(), w.millisecond()),
+                         zone)
             .toUTC();
     }
     return parsed->toQDateTime().toUTC();
@@ -438,8 +444,9 @@ QList<OrderResponseSchema> countedOrders(Call& call)
     QList<OrderResponseSchema> out = report_figures::historyOrders(call.store, call.now());
     for (const auto& [uid, row] : call.store.table(order_figures::kOrders).rows())
         out.append(OrderResponseSchema::fromJson(row));
-    std::stable_sort(out.begin(), out.end(),
-                     [](const OrderResponseSchema& a, const OrderResponseSchema& b) { return a.createdAt < b.createdAt; });
+    std::stable_sort(out.begin(), out.end(), [](const OrderResponseSchema& a, const OrderResponseSchema& b) {
+        return a.createdAt < b.createdAt;
+    });
     return out;
 }
 
@@ -473,7 +480,10 @@ struct GroupTree {
     {
         return groups.contains(line.productGroupUid) ? line.productGroupUid : kNoProductGroup;
     }
-    QString parentOf(const QString& uid) const { return groups.contains(uid) ? reportText(groups[uid], "parentUid") : QString(); }
+    QString parentOf(const QString& uid) const
+    {
+        return groups.contains(uid) ? reportText(groups[uid], "parentUid") : QString();
+    }
     QString nameOf(const QString& uid) const
     {
         return groups.contains(uid) ? reportText(groups[uid], "name") : QStringLiteral("Uten varegruppe");
@@ -626,7 +636,7 @@ api::TurnoverResponseProductGroup groupsBelow(Call& call, const ReportAsk& ask, 
         // The total is the parent's own; a line booked on the parent itself has no row below it.
         total.add(*l.line, l.order->orderUid);
         const QString child = group == kNoProductGroup ? (root ? group : QString())
-                              : group == parent        ? QString()
+            : group == parent                          ? QString()
                                                        : tree.childOnPath(group, parent);
         if (child.isEmpty())
             continue;
@@ -650,7 +660,10 @@ api::TurnoverResponseProductGroup groupsBelow(Call& call, const ReportAsk& ask, 
     return answer;
 }
 
-Answer getTurnoverReportForRootProductGroups(Call& call) { return recordAnswer(groupsBelow(call, askOf(call, call.body, true), {})); }
+Answer getTurnoverReportForRootProductGroups(Call& call)
+{
+    return recordAnswer(groupsBelow(call, askOf(call, call.body, true), {}));
+}
 
 // This request's dates are true UTC, and its body is not part of the operation's description.
 Answer getTurnoverReportForProductGroup(Call& call)
@@ -669,7 +682,8 @@ Answer getTurnoverReportForProductGroup(Call& call)
 
 // Rows of the lines below a group, keyed and named by the given functions, in the order first seen.
 template <class KeyOf, class TextOf>
-api::TurnoverResponse itemsOf(Call& call, const std::function<bool(const CountedLine&)>& take, KeyOf keyOf, TextOf textOf)
+api::TurnoverResponse itemsOf(Call& call, const std::function<bool(const CountedLine&)>& take, KeyOf keyOf,
+                              TextOf textOf)
 {
     const QString storeUid = call.path(QStringLiteral("storeUid"));
     requireStoreRole(call, storeUid);
@@ -722,7 +736,9 @@ Answer getTurnoverReportForOrders(Call& call)
     const QString product = call.path(QStringLiteral("productUid"));
     return recordAnswer(itemsOf(
         call,
-        [&](const CountedLine& l) { return l.line->productUid == product && tree.isWithin(tree.groupOf(*l.line), group); },
+        [&](const CountedLine& l) {
+            return l.line->productUid == product && tree.isWithin(tree.groupOf(*l.line), group);
+        },
         [](const CountedLine& l) { return l.order->orderUid; },
         [](const CountedLine& l) { return QStringLiteral("Ordre %1").arg(l.order->orderNumber); }));
 }
@@ -786,7 +802,8 @@ QList<std::pair<QString, qint64>> paymentsOn(Call& call, const QString& tillUid,
         if (o.tillUid != tillUid)
             continue;
         for (const auto& s : o.settlements) {
-            if (s.state != api::SettlementStateENUM::complete || !onDay(s.settledAt ? s.settledAt : s.createdAt, day, reportZone(call.store)))
+            if (s.state != api::SettlementStateENUM::complete
+                || !onDay(s.settledAt ? s.settledAt : s.createdAt, day, reportZone(call.store)))
                 continue;
             qint64 amount = s.amount;
             if (amount == 0 && o.settlements.size() == 1)
@@ -806,7 +823,8 @@ QList<std::pair<QString, qint64>> paymentsOn(Call& call, const QString& tillUid,
 QStringList cashLines(StandinStore& store, const api::TillCashReportResponseSchema& r)
 {
     const QTimeZone zone = reportZone(store);
-    const qint64 cash = r.status == api::TillStatusENUM::open ? ledgerCash(store, r.cashreportUid) : r.cashRevenueAmount;
+    const qint64 cash =
+        r.status == api::TillStatusENUM::open ? ledgerCash(store, r.cashreportUid) : r.cashRevenueAmount;
     QStringList lines{QStringLiteral("Åpnet: %1 av %2")
                           .arg(r.openAt.toQDateTime().toTimeZone(zone).toString(QStringLiteral("dd.MM.yyyy HH:mm")),
                                r.openByDisplayName),
@@ -823,7 +841,8 @@ QStringList cashLines(StandinStore& store, const api::TillCashReportResponseSche
         if (r.bankdepositAmount)
             lines << QStringLiteral("Bankinnskudd: %1").arg(kr(*r.bankdepositAmount));
     } else {
-        lines << QStringLiteral("Forventet i kassen: %1").arg(kr(r.changeAmount + cash - r.withdrawalAmount.value_or(0)));
+        lines
+            << QStringLiteral("Forventet i kassen: %1").arg(kr(r.changeAmount + cash - r.withdrawalAmount.value_or(0)));
     }
     return lines;
 }
@@ -870,10 +889,11 @@ Answer getXZReportAsFile(Call& call)
         sum += amount;
     }
     lines << QStringLiteral("Sum betalinger: %1").arg(kr(sum));
-    return fileAnswer(lines, QStringLiteral("%1-rapport-kasse-%2-%3.pdf")
-                                 .arg(kind.toLower())
-                                 .arg(till.till.tillNumber)
-                                 .arg(day.toString(Qt::ISODate)));
+    return fileAnswer(lines,
+                      QStringLiteral("%1-rapport-kasse-%2-%3.pdf")
+                          .arg(kind.toLower())
+                          .arg(till.till.tillNumber)
+                          .arg(day.toString(Qt::ISODate)));
 }
 
 // Per till of the store: its cash of the day and what was paid by each method.
@@ -915,7 +935,8 @@ void registerReportsArea(Operations& operations)
     operations.add(QStringLiteral("getTurnoverReportForProducts"), getTurnoverReportForProducts);
     operations.add(QStringLiteral("getTurnoverReportForOrders"), getTurnoverReportForOrders);
     operations.add(QStringLiteral("getXZReportAsFile"), getXZReportAsFile);
-    operations.add(QStringLiteral("getCashControlPerTillAndPaymentmethodAsFile"), getCashControlPerTillAndPaymentmethodAsFile);
+    operations.add(QStringLiteral("getCashControlPerTillAndPaymentmethodAsFile"),
+                   getCashControlPerTillAndPaymentmethodAsFile);
 }
 
 } // namespace tallyra::standin

@@ -49,7 +49,8 @@ void refuseForeignWarehouse(Call& call)
     }
 }
 
-QList<api::StockDetailResponseSchema> unitsOf(StandinStore& store, const QString& warehouseUid, const QString& productUid)
+QList<api::StockDetailResponseSchema> unitsOf(StandinStore& store, const QString& warehouseUid,
+                                              const QString& productUid)
 {
     QList<api::StockDetailResponseSchema> out;
     for (const auto& [uid, row] : store.table(kSerialUnits).rows()) {
@@ -67,9 +68,9 @@ Answer listSerialNumbersForProductInWarehouse(Call& call)
         {QStringLiteral("receivedAt"), [](const auto& a, const auto& b) { return a.receivedAt < b.receivedAt; }},
     };
     const PageRequest request = PageRequest::read(call.query(), sortKeyNames(sortKeys));
-    auto [items, paging] = pageOf(unitsOf(call.store, call.path(QStringLiteral("warehouseUid")),
-                                          call.path(QStringLiteral("productUid"))),
-                                  request, sortKeys);
+    auto [items, paging] =
+        pageOf(unitsOf(call.store, call.path(QStringLiteral("warehouseUid")), call.path(QStringLiteral("productUid"))),
+               request, sortKeys);
     api::StockDetailListResponse answer;
     answer.items = items;
     answer.paging = paging;
@@ -85,8 +86,10 @@ Answer checkAvailableSerial(Call& call)
     if (direction != u"DELIVER" && direction != u"RECEIVE")
         throw Refusal::badRequest(QStringLiteral("availabilityType: expected DELIVER or RECEIVE"));
     const QString serial = call.path(QStringLiteral("serialNumber"));
-    const auto units = unitsOf(call.store, call.path(QStringLiteral("warehouseUid")), call.path(QStringLiteral("productUid")));
-    const bool inStock = std::any_of(units.begin(), units.end(), [&](const auto& u) { return u.serialnumber == serial; });
+    const auto units =
+        unitsOf(call.store, call.path(QStringLiteral("warehouseUid")), call.path(QStringLiteral("productUid")));
+    const bool inStock =
+        std::any_of(units.begin(), units.end(), [&](const auto& u) { return u.serialnumber == serial; });
     if (direction == u"DELIVER" && !inStock)
         throw Refusal(404, QStringLiteral("ErrWarehouseProductSerialNotFound"),
                       QStringLiteral("The serial number is not in stock in this warehouse"));

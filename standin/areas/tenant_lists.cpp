@@ -52,7 +52,8 @@ Answer listUsers(Call& call)
     for (const StandinUser& u : call.store.users)
         users.append(tenantUserRecord(call, u));
     const SortKeys<api::TenantUserResponseSchema> keys = {
-        {QStringLiteral("displayName"), [](const auto& a, const auto& b) { return a.displayName.localeAwareCompare(b.displayName) < 0; }}};
+        {QStringLiteral("displayName"),
+         [](const auto& a, const auto& b) { return a.displayName.localeAwareCompare(b.displayName) < 0; }}};
     PageRequest request = PageRequest::read(call.query(), sortKeyNames(keys), std::max<qint64>(users.size(), 1));
     if (!request.sortBy)
         request.sortBy = QStringLiteral("displayName");
@@ -95,7 +96,8 @@ Answer listReasons(Call& call)
     if (const auto asked = call.query().value(QStringLiteral("reasonType")); asked && !asked->isEmpty()) {
         type = api::reasonTypeENUMFromJson(Json(asked->toStdString()));
         if (*type == api::ReasonTypeENUM::swaggerGeneratedUnknown)
-            throw Refusal::badRequest(QStringLiteral("reasonType: \"%1\" is not one of DISCOUNT, RETURN, RMA").arg(*asked));
+            throw Refusal::badRequest(
+                QStringLiteral("reasonType: \"%1\" is not one of DISCOUNT, RETURN, RMA").arg(*asked));
     }
     QList<api::ReasonResponseSchema> reasons;
     for (const api::ReasonResponseSchema& r : tenantListRows<api::ReasonResponseSchema>(call, "reasons"))

@@ -71,7 +71,8 @@ std::optional<api::TillCashReportResponseSchema> reportOf(StandinStore& store, c
 
 void keepReport(StandinStore& store, const QString& tillUid, const api::TillCashReportResponseSchema& report)
 {
-    store.table(kTillReports).put(report.cashreportUid, Json{{"tillUid", tillUid.toStdString()}, {"report", report.toJson()}});
+    store.table(kTillReports)
+        .put(report.cashreportUid, Json{{"tillUid", tillUid.toStdString()}, {"report", report.toJson()}});
     store.table(kTillCurrent).put(tillUid, Json{{"cashreportUid", report.cashreportUid.toStdString()}});
 }
 
@@ -243,8 +244,9 @@ void appendCashSale(StandinStore& store, const QString& tillUid, qint64 amount)
     const api::TillCashReportResponseSchema report = currentReport(store, tillUid);
     const QString reportUid = report.status == api::TillStatusENUM::open ? report.cashreportUid : QString();
     Table& ledger = store.table(kTillLedger);
-    ledger.put(QStringLiteral("ledger-%1").arg(ledger.size() + 1),
-               Json{{"tillUid", tillUid.toStdString()}, {"cashreportUid", reportUid.toStdString()}, {"amount", amount}});
+    ledger.put(
+        QStringLiteral("ledger-%1").arg(ledger.size() + 1),
+        Json{{"tillUid", tillUid.toStdString()}, {"cashreportUid", reportUid.toStdString()}, {"amount", amount}});
 }
 
 bool setCashDrawer(StandinStore& store, const QString& tillUid, const QString& drawer)

@@ -35,7 +35,20 @@ struct GenError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-enum class Kind { Text, Integer, Number, Boolean, DateTime, Date, Record, RecordList, TextList, Enum, EnumList, AlwaysNull };
+enum class Kind {
+    Text,
+    Integer,
+    Number,
+    Boolean,
+    DateTime,
+    Date,
+    Record,
+    RecordList,
+    TextList,
+    Enum,
+    EnumList,
+    AlwaysNull
+};
 enum class Presence {
     Required,
     Optional,
@@ -50,18 +63,30 @@ enum class Presence {
 const char* kindName(Kind k)
 {
     switch (k) {
-    case Kind::Text: return "Text";
-    case Kind::Integer: return "Integer";
-    case Kind::Number: return "Number";
-    case Kind::Boolean: return "Boolean";
-    case Kind::DateTime: return "DateTime";
-    case Kind::Date: return "Date";
-    case Kind::Record: return "Record";
-    case Kind::RecordList: return "RecordList";
-    case Kind::TextList: return "TextList";
-    case Kind::Enum: return "Enum";
-    case Kind::EnumList: return "EnumList";
-    case Kind::AlwaysNull: return "AlwaysNull";
+    case Kind::Text:
+        return "Text";
+    case Kind::Integer:
+        return "Integer";
+    case Kind::Number:
+        return "Number";
+    case Kind::Boolean:
+        return "Boolean";
+    case Kind::DateTime:
+        return "DateTime";
+    case Kind::Date:
+        return "Date";
+    case Kind::Record:
+        return "Record";
+    case Kind::RecordList:
+        return "RecordList";
+    case Kind::TextList:
+        return "TextList";
+    case Kind::Enum:
+        return "Enum";
+    case Kind::EnumList:
+        return "EnumList";
+    case Kind::AlwaysNull:
+        return "AlwaysNull";
     }
     return "";
 }
@@ -69,14 +94,22 @@ const char* kindName(Kind k)
 const char* presenceName(Presence p)
 {
     switch (p) {
-    case Presence::Required: return "Required";
-    case Presence::Optional: return "Optional";
-    case Presence::EmptyWhenAbsent: return "EmptyWhenAbsent";
-    case Presence::OptionalEmptyWhenAbsent: return "OptionalEmptyWhenAbsent";
-    case Presence::FalseWhenAbsent: return "FalseWhenAbsent";
-    case Presence::UnknownWhenAbsent: return "UnknownWhenAbsent";
-    case Presence::NoneWhenAbsent: return "NoneWhenAbsent";
-    case Presence::AlwaysNone: return "AlwaysNone";
+    case Presence::Required:
+        return "Required";
+    case Presence::Optional:
+        return "Optional";
+    case Presence::EmptyWhenAbsent:
+        return "EmptyWhenAbsent";
+    case Presence::OptionalEmptyWhenAbsent:
+        return "OptionalEmptyWhenAbsent";
+    case Presence::FalseWhenAbsent:
+        return "FalseWhenAbsent";
+    case Presence::UnknownWhenAbsent:
+        return "UnknownWhenAbsent";
+    case Presence::NoneWhenAbsent:
+        return "NoneWhenAbsent";
+    case Presence::AlwaysNone:
+        return "AlwaysNone";
     }
     return "";
 }
@@ -90,14 +123,14 @@ struct Field {
     bool secret = false;
     bool secretInRecord = false; // a secret under a common key: masked by the record's shape, not by name
     bool sendNull = false;
-    bool unknownLeftOut = false; // a list of enumerations written without swaggerGeneratedUnknown
+    bool unknownLeftOut = false;  // a list of enumerations written without swaggerGeneratedUnknown
     bool alwaysNullArray = false; // an AlwaysNull field that travels as []
     YAML::Node example;
 };
 
 struct Record {
-    std::string name;  // as in the description
-    std::string cpp;   // C++ type name
+    std::string name; // as in the description
+    std::string cpp;  // C++ type name
     std::string area;
     std::vector<Field> fields;
     bool decoder = true;
@@ -139,9 +172,9 @@ const std::set<std::string>& reservedWords()
         "do", "double", "dynamic_cast", "else", "enum", "explicit", "export", "extern", "false", "float", "for",
         "friend", "goto", "if", "inline", "int", "long", "mutable", "namespace", "new", "noexcept", "not", "not_eq",
         "nullptr", "operator", "or", "or_eq", "private", "protected", "public", "register", "reinterpret_cast",
-        "requires", "return", "short", "signed", "sizeof", "static", "static_assert", "static_cast", "struct",
-        "switch", "template", "this", "thread_local", "throw", "true", "try", "typedef", "typeid", "typename",
-        "union", "unsigned", "using", "virtual", "void", "volatile", "wchar_t", "while", "xor", "xor_eq",
+        "requires", "return", "short", "signed", "sizeof", "static", "static_assert", "static_cast", "struct", "switch",
+        "template", "this", "thread_local", "throw", "true", "try", "typedef", "typeid", "typename", "union",
+        "unsigned", "using", "virtual", "void", "volatile", "wchar_t", "while", "xor", "xor_eq",
         // macros and names that the platform headers take
         "NULL", "EOF", "TRUE", "FALSE", "linux", "unix", "errno", "assert", "signals", "slots", "emit", "foreach",
         "forever", "major", "minor", "stdin", "stdout", "stderr"};
@@ -465,7 +498,8 @@ Model readModel(const std::vector<std::string>& paths)
                     throw GenError(where + ": unknown x-tallyra-presence " + presenceText);
                 }
                 if (f.kind == Kind::Enum && (f.presence == Presence::Required || f.presence == Presence::Optional))
-                    f.presence = f.presence == Presence::Optional ? Presence::NoneWhenAbsent : Presence::UnknownWhenAbsent;
+                    f.presence =
+                        f.presence == Presence::Optional ? Presence::NoneWhenAbsent : Presence::UnknownWhenAbsent;
                 if (f.sendNull && f.presence != Presence::Optional && f.presence != Presence::NoneWhenAbsent)
                     throw GenError(where + ": x-tallyra-send-null needs a field that may hold none");
                 if (f.unknownLeftOut && f.kind != Kind::EnumList)
@@ -493,26 +527,26 @@ Model readModel(const std::vector<std::string>& paths)
     }
     // Records hold their nested records by value: no cycles.
     std::map<std::string, int> state;
-    std::function<void(const std::string&, std::vector<std::string>&)> visit =
-        [&](const std::string& name, std::vector<std::string>& stack) {
-            int& st = state[name];
-            if (st == 2)
-                return;
-            stack.push_back(name);
-            if (st == 1) {
-                std::string chain;
-                for (const auto& s : stack)
-                    chain += (chain.empty() ? "" : " -> ") + s;
-                throw GenError("records nest in a cycle: " + chain);
-            }
-            st = 1;
-            for (const Field& f : model.records[model.recordIndex.at(name)].fields) {
-                if (f.kind == Kind::Record || f.kind == Kind::RecordList)
-                    visit(f.ref, stack);
-            }
-            st = 2;
-            stack.pop_back();
-        };
+    std::function<void(const std::string&, std::vector<std::string>&)> visit = [&](const std::string& name,
+                                                                                   std::vector<std::string>& stack) {
+        int& st = state[name];
+        if (st == 2)
+            return;
+        stack.push_back(name);
+        if (st == 1) {
+            std::string chain;
+            for (const auto& s : stack)
+                chain += (chain.empty() ? "" : " -> ") + s;
+            throw GenError("records nest in a cycle: " + chain);
+        }
+        st = 1;
+        for (const Field& f : model.records[model.recordIndex.at(name)].fields) {
+            if (f.kind == Kind::Record || f.kind == Kind::RecordList)
+                visit(f.ref, stack);
+        }
+        st = 2;
+        stack.pop_back();
+    };
     for (const Record& r : model.records) {
         std::vector<std::string> stack;
         visit(r.name, stack);
@@ -533,10 +567,7 @@ std::string quote(const std::string& s)
     return out + "\"";
 }
 
-std::string rawString(const std::string& s)
-{
-    return "R\"__tj(" + s + ")__tj\"";
-}
+std::string rawString(const std::string& s) { return "R\"__tj(" + s + ")__tj\""; }
 
 void writeIfChanged(const fs::path& path, const std::string& text)
 {
@@ -565,18 +596,29 @@ std::string baseType(const Model& m, const Field& f)
         return m.records[m.recordIndex.at(f.ref)].cpp;
     };
     switch (f.kind) {
-    case Kind::Text: return "QString";
-    case Kind::Integer: return "qint64";
-    case Kind::Number: return "double";
-    case Kind::Boolean: return "bool";
+    case Kind::Text:
+        return "QString";
+    case Kind::Integer:
+        return "qint64";
+    case Kind::Number:
+        return "double";
+    case Kind::Boolean:
+        return "bool";
     case Kind::DateTime:
-    case Kind::Date: return "DateTime";
-    case Kind::Record: return refCpp();
-    case Kind::RecordList: return "QList<" + refCpp() + ">";
-    case Kind::TextList: return "QList<QString>";
-    case Kind::Enum: return refCpp();
-    case Kind::EnumList: return "QList<" + refCpp() + ">";
-    case Kind::AlwaysNull: return "AlwaysNull";
+    case Kind::Date:
+        return "DateTime";
+    case Kind::Record:
+        return refCpp();
+    case Kind::RecordList:
+        return "QList<" + refCpp() + ">";
+    case Kind::TextList:
+        return "QList<QString>";
+    case Kind::Enum:
+        return refCpp();
+    case Kind::EnumList:
+        return "QList<" + refCpp() + ">";
+    case Kind::AlwaysNull:
+        return "AlwaysNull";
     }
     return "";
 }
@@ -600,11 +642,16 @@ std::string fieldInit(const Model& m, const Field& f)
     if (mayHoldNone(f))
         return "";
     switch (f.kind) {
-    case Kind::Integer: return " = 0";
-    case Kind::Number: return " = 0.0";
-    case Kind::Boolean: return " = false";
-    case Kind::Enum: return " = " + m.enums[m.enumIndex.at(f.ref)].cpp + "::swaggerGeneratedUnknown";
-    default: return "";
+    case Kind::Integer:
+        return " = 0";
+    case Kind::Number:
+        return " = 0.0";
+    case Kind::Boolean:
+        return " = false";
+    case Kind::Enum:
+        return " = " + m.enums[m.enumIndex.at(f.ref)].cpp + "::swaggerGeneratedUnknown";
+    default:
+        return "";
     }
 }
 
@@ -612,7 +659,8 @@ std::string enumHeader(const Enum& e)
 {
     std::ostringstream o;
     o << kHeaderNote << "#pragma once\n\n"
-      << "#include \"tallyra_api/wire/enum.h\"\n#include \"tallyra_api/wire/errors.h\"\n#include \"tallyra_api/wire/json.h\"\n\n"
+      << "#include \"tallyra_api/wire/enum.h\"\n#include \"tallyra_api/wire/errors.h\"\n#include "
+         "\"tallyra_api/wire/json.h\"\n\n"
       << "#include <QList>\n\n#include <array>\n#include <optional>\n#include <string_view>\n\n"
       << "namespace tallyra::api {\n\n"
       << "enum class " << e.cpp << " {\n    swaggerGeneratedUnknown,\n";
@@ -681,7 +729,8 @@ std::string recordHeader(const Model& m, const Record& r)
       << "    // What the decoder, the encoder and the registry walk.\n"
       << "    static const wire::RecordTable wireTable;\n"
       << "};\n\n"
-      << "inline std::size_t qHash(const " << r.cpp << "& value, std::size_t seed = 0) { return value.hash() ^ seed; }\n\n"
+      << "inline std::size_t qHash(const " << r.cpp
+      << "& value, std::size_t seed = 0) { return value.hash() ^ seed; }\n\n"
       << "} // namespace tallyra::api\n\n"
       << "template<>\nstruct std::hash<tallyra::api::" << r.cpp << "> {\n"
       << "    std::size_t operator()(const tallyra::api::" << r.cpp << "& v) const noexcept { return v.hash(); }\n};\n";
@@ -706,19 +755,27 @@ nlohmann::ordered_json sampleValue(const Model& m, const Field& f, std::vector<s
     using J = nlohmann::ordered_json;
     const YAML::Node& ex = f.example;
     switch (f.kind) {
-    case Kind::Text: return ex && ex.IsScalar() ? J(ex.as<std::string>()) : J("text");
-    case Kind::Integer: return ex && ex.IsScalar() ? J(ex.as<long long>()) : J(7);
-    case Kind::Number: return ex && ex.IsScalar() ? J(ex.as<double>()) : J(2.5);
-    case Kind::Boolean: return J(true);
-    case Kind::DateTime: return J("2024-03-05T09:07:02.000Z");
-    case Kind::Date: return J("2024-03-05");
-    case Kind::Record: return sampleRecord(m, m.records[m.recordIndex.at(f.ref)], stack);
+    case Kind::Text:
+        return ex && ex.IsScalar() ? J(ex.as<std::string>()) : J("text");
+    case Kind::Integer:
+        return ex && ex.IsScalar() ? J(ex.as<long long>()) : J(7);
+    case Kind::Number:
+        return ex && ex.IsScalar() ? J(ex.as<double>()) : J(2.5);
+    case Kind::Boolean:
+        return J(true);
+    case Kind::DateTime:
+        return J("2024-03-05T09:07:02.000Z");
+    case Kind::Date:
+        return J("2024-03-05");
+    case Kind::Record:
+        return sampleRecord(m, m.records[m.recordIndex.at(f.ref)], stack);
     case Kind::RecordList: {
         J a = J::array();
         a.push_back(sampleRecord(m, m.records[m.recordIndex.at(f.ref)], stack));
         return a;
     }
-    case Kind::TextList: return J::array({"text"});
+    case Kind::TextList:
+        return J::array({"text"});
     case Kind::Enum: {
         const Enum& e = m.enums[m.enumIndex.at(f.ref)];
         return e.texts.empty() ? J(nullptr) : J(e.texts.back());
@@ -730,7 +787,8 @@ nlohmann::ordered_json sampleValue(const Model& m, const Field& f, std::vector<s
             a.push_back(t);
         return a;
     }
-    case Kind::AlwaysNull: return f.alwaysNullArray ? J::array() : J(nullptr);
+    case Kind::AlwaysNull:
+        return f.alwaysNullArray ? J::array() : J(nullptr);
     }
     return J(nullptr);
 }
@@ -765,8 +823,8 @@ std::string fieldRow(const Model& m, const Record& r, const Field& f)
     auto flag = [](bool b) { return b ? "true" : "false"; };
     o << "    {" << quote(f.key) << ", " << quote(f.member) << ", wire::FieldKind::" << kindName(f.kind)
       << ", wire::Presence::" << presenceName(f.presence) << ", " << quote(f.ref) << ", " << flag(f.secret) << ", "
-      << flag(f.sendNull) << ", " << flag(f.unknownLeftOut) << ", " << flag(f.alwaysNullArray) << ", offsetof("
-      << r.cpp << ", " << f.member << "), ";
+      << flag(f.sendNull) << ", " << flag(f.unknownLeftOut) << ", " << flag(f.alwaysNullArray) << ", offsetof(" << r.cpp
+      << ", " << f.member << "), ";
     const bool isList = f.kind == Kind::RecordList || f.kind == Kind::EnumList;
     const bool named = f.kind == Kind::Record || f.kind == Kind::Enum || isList;
     if (f.kind == Kind::Record || f.kind == Kind::RecordList)
@@ -801,7 +859,8 @@ std::string fieldTable(const Model& m, const Record& r)
 
 std::string fieldSpan(const Record& r)
 {
-    return r.fields.empty() ? "std::span<const wire::FieldInfo>()" : "std::span<const wire::FieldInfo>(kFields_" + r.cpp + ")";
+    return r.fields.empty() ? "std::span<const wire::FieldInfo>()"
+                            : "std::span<const wire::FieldInfo>(kFields_" + r.cpp + ")";
 }
 
 std::string recordSource(const Record& r)
@@ -821,7 +880,8 @@ std::string recordSource(const Record& r)
     if (r.jsonText)
         o << "QString " << t << "::toString() const { return wire::recordJsonText(wireTable, this); }\n";
     o << "std::size_t " << t << "::hash() const { return wire::hashRecord(wireTable, this); }\n"
-      << "bool " << t << "::isSecretKey(std::string_view jsonKey) { return wire::isSecretKeyOf(wireTable, jsonKey); }\n\n";
+      << "bool " << t
+      << "::isSecretKey(std::string_view jsonKey) { return wire::isSecretKeyOf(wireTable, jsonKey); }\n\n";
     return o.str();
 }
 
@@ -835,8 +895,8 @@ std::string enumSource(const Enum& e)
       << "constinit const wire::EnumTable " << table << "{" << quote(e.name) << ", wire::EnumTraits<" << t
       << ">::texts};\n";
     if (e.converters & kFromJson)
-        o << t << " " << fn << "FromJson(const Json& value) { return static_cast<" << t << ">(wire::enumFromJson(" << table
-          << ", value)); }\n";
+        o << t << " " << fn << "FromJson(const Json& value) { return static_cast<" << t << ">(wire::enumFromJson("
+          << table << ", value)); }\n";
     if (e.converters & kNullable)
         o << "std::optional<" << t << "> " << fn << "NullableFromJson(const Json& value)\n{\n"
           << "    const int index = wire::enumFromJson(" << table << ", value);\n"
@@ -847,7 +907,8 @@ std::string enumSource(const Enum& e)
           << "        out.append(static_cast<" << t << ">(index));\n    return out;\n}\n";
     if (e.converters & kListTo) {
         o << "Json " << fn << "ListToJson(const QList<" << t << ">& members)\n{\n"
-          << "    return wire::enumListToJson(" << table << ", members.constData(), static_cast<std::size_t>(members.size()));\n}\n";
+          << "    return wire::enumListToJson(" << table
+          << ", members.constData(), static_cast<std::size_t>(members.size()));\n}\n";
         o << "Json " << fn << "ListToJson(const std::optional<QList<" << t << ">>& members)\n{\n"
           << "    return " << fn << "ListToJson(members.value_or(QList<" << t << ">()));\n}\n";
     }
@@ -916,12 +977,28 @@ std::string chunkSource(const Model& m, const std::vector<Unit>& units, std::siz
                 continue;
             const Enum& e = m.enums[u.index];
             const std::string tableName = "EnumTraits<" + e.cpp + ">::table";
-            o << "        {" << quote(e.name) << ", " << quote(e.area) << ", names_" << e.cpp << ", EnumTraits<" << e.cpp
-              << ">::texts, " << e.converters << "u,\n";
-            o << "         " << ((e.converters & kFromJson) ? "+[](const Json& v) -> int { return enumFromJson(" + tableName + ", v); }" : "nullptr") << ",\n";
-            o << "         " << ((e.converters & kNullable) ? "+[](const Json& v) -> std::optional<int> { const int i = enumFromJson(" + tableName + ", v); return i == 0 ? std::nullopt : std::optional<int>(i); }" : "nullptr") << ",\n";
-            o << "         " << ((e.converters & kListFrom) ? "+[](const Json& v) -> std::vector<int> { return enumListFromJson(" + tableName + ", v); }" : "nullptr") << ",\n";
-            o << "         " << ((e.converters & kListTo) ? "+[](const std::vector<int>& v) -> Json { return enumListToJson(" + tableName + ", v.data(), v.size()); }" : "nullptr") << "},\n";
+            o << "        {" << quote(e.name) << ", " << quote(e.area) << ", names_" << e.cpp << ", EnumTraits<"
+              << e.cpp << ">::texts, " << e.converters << "u,\n";
+            o << "         "
+              << ((e.converters & kFromJson)
+                      ? "+[](const Json& v) -> int { return enumFromJson(" + tableName + ", v); }"
+                      : "nullptr")
+              << ",\n";
+            o << "         "
+              << ((e.converters & kNullable) ? "+[](const Json& v) -> std::optional<int> { const int i = enumFromJson("
+                          + tableName + ", v); return i == 0 ? std::nullopt : std::optional<int>(i); }"
+                                             : "nullptr")
+              << ",\n";
+            o << "         "
+              << ((e.converters & kListFrom)
+                      ? "+[](const Json& v) -> std::vector<int> { return enumListFromJson(" + tableName + ", v); }"
+                      : "nullptr")
+              << ",\n";
+            o << "         "
+              << ((e.converters & kListTo) ? "+[](const std::vector<int>& v) -> Json { return enumListToJson("
+                          + tableName + ", v.data(), v.size()); }"
+                                           : "nullptr")
+              << "},\n";
         }
         o << "    };\n    return table;\n}\n\n";
     }
@@ -935,7 +1012,8 @@ std::string registrySource(std::size_t chunks)
     o << kHeaderNote << "\n#include \"tallyra_api/wire/registry.h\"\n\n#include <map>\n#include <string>\n\n"
       << "namespace tallyra::api::wire {\n\n";
     for (std::size_t i = 0; i < chunks; ++i)
-        o << "std::span<const SchemaInfo> schemaChunk" << i << "();\nstd::span<const EnumInfo> enumChunk" << i << "();\n";
+        o << "std::span<const SchemaInfo> schemaChunk" << i << "();\nstd::span<const EnumInfo> enumChunk" << i
+          << "();\n";
     o << "\nnamespace {\n\nstruct Tables {\n    std::vector<SchemaInfo> schemas;\n    std::vector<EnumInfo> enums;\n"
       << "    std::map<std::string_view, const SchemaInfo*> schemaByName;\n"
       << "    std::map<std::string_view, const EnumInfo*> enumByName;\n};\n\n"

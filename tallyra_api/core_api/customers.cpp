@@ -81,12 +81,10 @@ QueryParams pagedQuery(std::optional<qint64> pageNumber, std::optional<qint64> p
 
 } // namespace
 
-QCoro::Task<CustomerListResponse> CoreApi::searchCustomers(const QString& tenantUid, const CustomerSearchSchema& body,
-                                                           std::optional<qint64> pageNumber,
-                                                           std::optional<qint64> pageSize,
-                                                           std::optional<QString> sortBy,
-                                                           std::optional<SortDirectionENUM> sortDirection,
-                                                           HttpRequestAbortContext abort) const
+QCoro::Task<CustomerListResponse>
+CoreApi::searchCustomers(const QString& tenantUid, const CustomerSearchSchema& body, std::optional<qint64> pageNumber,
+                         std::optional<qint64> pageSize, std::optional<QString> sortBy,
+                         std::optional<SortDirectionENUM> sortDirection, HttpRequestAbortContext abort) const
 {
     ApiRequest request =
         ApiRequest::post(paths::tenant(tenantUid) + QStringLiteral("/customers/search"), body.toJson());
@@ -95,9 +93,10 @@ QCoro::Task<CustomerListResponse> CoreApi::searchCustomers(const QString& tenant
     return m_frame.sendForRecord<CustomerListResponse>(std::move(request));
 }
 
-QCoro::Task<CustomerExternalListResponse> CoreApi::searchCustomersExternal(
-    const QString& tenantUid, const CustomerSearchSchema& body, qint64 pageNumber, std::optional<QString> sortBy,
-    std::optional<SortDirectionENUM> sortDirection, HttpRequestAbortContext abort) const
+QCoro::Task<CustomerExternalListResponse>
+CoreApi::searchCustomersExternal(const QString& tenantUid, const CustomerSearchSchema& body, qint64 pageNumber,
+                                 std::optional<QString> sortBy, std::optional<SortDirectionENUM> sortDirection,
+                                 HttpRequestAbortContext abort) const
 {
     ApiRequest request =
         ApiRequest::post(paths::tenant(tenantUid) + QStringLiteral("/customers/search/external"), body.toJson());
@@ -137,19 +136,20 @@ QCoro::Task<CustomerLoyaltyPointResponseSchema> CoreApi::getCustomerLoyaltyPoint
         ApiRequest::get(customer(tenantUid, customerUid) + QStringLiteral("/loyalty/points")));
 }
 
-QCoro::Task<CustomerAddressResponseSchema> CoreApi::createCustomerAddress(
-    const QString& tenantUid, const QString& customerUid, const CustomerAddressCreateRequestSchema& body) const
+QCoro::Task<CustomerAddressResponseSchema>
+CoreApi::createCustomerAddress(const QString& tenantUid, const QString& customerUid,
+                               const CustomerAddressCreateRequestSchema& body) const
 {
     return m_frame.sendForRecord<CustomerAddressResponseSchema>(
         ApiRequest::post(customer(tenantUid, customerUid) + QStringLiteral("/addresses"), body.toJson()));
 }
 
-QCoro::Task<CustomerAddressResponseSchema> CoreApi::updateCustomerAddress(
-    const QString& tenantUid, const QString& customerUid, const QString& addressUid,
-    const CustomerAddressUpdateRequestSchema& body) const
+QCoro::Task<CustomerAddressResponseSchema>
+CoreApi::updateCustomerAddress(const QString& tenantUid, const QString& customerUid, const QString& addressUid,
+                               const CustomerAddressUpdateRequestSchema& body) const
 {
-    return m_frame.sendForRecord<CustomerAddressResponseSchema>(ApiRequest::put(
-        customer(tenantUid, customerUid) + QStringLiteral("/addresses/") + addressUid, body.toJson()));
+    return m_frame.sendForRecord<CustomerAddressResponseSchema>(
+        ApiRequest::put(customer(tenantUid, customerUid) + QStringLiteral("/addresses/") + addressUid, body.toJson()));
 }
 
 QCoro::Task<void> CoreApi::deleteCustomerAddress(const QString& tenantUid, const QString& customerUid,
@@ -163,16 +163,16 @@ QCoro::Task<CustomerResponseSchema> CoreApi::createCustomerExtension(const QStri
                                                                      const QString& customerUid,
                                                                      const CustomerExtensionRequestSchema& body) const
 {
-    return m_frame.sendForRecord<CustomerResponseSchema>(ApiRequest::post(
-        customer(tenantUid, customerUid) + QStringLiteral("/extensions/TWO_INVOICE"), body.toJson()));
+    return m_frame.sendForRecord<CustomerResponseSchema>(
+        ApiRequest::post(customer(tenantUid, customerUid) + QStringLiteral("/extensions/TWO_INVOICE"), body.toJson()));
 }
 
-QCoro::Task<CustomerConsentStatusSchema> CoreApi::addConsentChangeForCustomer(
-    const QString& tenantUid, const QString& customerUid, const QString& consentUid,
-    const CustomerConsentChangeSchema& body) const
+QCoro::Task<CustomerConsentStatusSchema>
+CoreApi::addConsentChangeForCustomer(const QString& tenantUid, const QString& customerUid, const QString& consentUid,
+                                     const CustomerConsentChangeSchema& body) const
 {
-    return m_frame.sendForRecord<CustomerConsentStatusSchema>(ApiRequest::post(
-        customer(tenantUid, customerUid) + QStringLiteral("/consents/") + consentUid, body.toJson()));
+    return m_frame.sendForRecord<CustomerConsentStatusSchema>(
+        ApiRequest::post(customer(tenantUid, customerUid) + QStringLiteral("/consents/") + consentUid, body.toJson()));
 }
 
 QCoro::Task<void> CoreApi::printCustomerMembershipCard(const QString& tenantUid, const QString& customerUid,
@@ -207,8 +207,9 @@ QCoro::Task<CustomerContactResponseSchema> CoreApi::getCustomerContactOnCustomer
         ApiRequest::get(customerContact(tenantUid, customerUid, contactUid)));
 }
 
-QCoro::Task<CustomerContactResponseSchema> CoreApi::createCustomerContactAndAddItToACustomer(
-    const QString& tenantUid, const QString& customerUid, const CustomerContactCreateRequestSchema& body) const
+QCoro::Task<CustomerContactResponseSchema>
+CoreApi::createCustomerContactAndAddItToACustomer(const QString& tenantUid, const QString& customerUid,
+                                                  const CustomerContactCreateRequestSchema& body) const
 {
     return m_frame.sendForRecord<CustomerContactResponseSchema>(
         ApiRequest::post(customer(tenantUid, customerUid) + QStringLiteral("/contacts"), body.toJson()));
@@ -220,19 +221,20 @@ QCoro::Task<void> CoreApi::removeCustomerContactFromACustomer(const QString& ten
     return m_frame.sendForNone(ApiRequest::del(customerContact(tenantUid, customerUid, contactUid)));
 }
 
-QCoro::Task<CustomerContactResponseSchema> CoreApi::createCustomerContactExtension(
-    const QString& tenantUid, const QString& customerUid, const QString& contactUid,
-    const CustomerExtensionRequestSchema& body) const
+QCoro::Task<CustomerContactResponseSchema>
+CoreApi::createCustomerContactExtension(const QString& tenantUid, const QString& customerUid, const QString& contactUid,
+                                        const CustomerExtensionRequestSchema& body) const
 {
     return m_frame.sendForRecord<CustomerContactResponseSchema>(ApiRequest::post(
         customerContact(tenantUid, customerUid, contactUid) + QStringLiteral("/extensions/TWO_INVOICE"),
         body.toJson()));
 }
 
-QCoro::Task<CustomerContactsListResponse> CoreApi::searchCustomerContacts(
-    const QString& tenantUid, const CustomerContactSearchRequestSchema& body, std::optional<qint64> pageNumber,
-    std::optional<qint64> pageSize, std::optional<QString> sortBy, std::optional<SortDirectionENUM> sortDirection,
-    HttpRequestAbortContext abort) const
+QCoro::Task<CustomerContactsListResponse>
+CoreApi::searchCustomerContacts(const QString& tenantUid, const CustomerContactSearchRequestSchema& body,
+                                std::optional<qint64> pageNumber, std::optional<qint64> pageSize,
+                                std::optional<QString> sortBy, std::optional<SortDirectionENUM> sortDirection,
+                                HttpRequestAbortContext abort) const
 {
     ApiRequest request =
         ApiRequest::post(paths::tenant(tenantUid) + QStringLiteral("/customer-contacts/search"), body.toJson());
@@ -241,15 +243,16 @@ QCoro::Task<CustomerContactsListResponse> CoreApi::searchCustomerContacts(
     return m_frame.sendForRecord<CustomerContactsListResponse>(std::move(request));
 }
 
-QCoro::Task<CustomerContactsWithCustomersResponseSchema> CoreApi::createCustomerContact(
-    const QString& tenantUid, const CustomerContactsCreateRequestSchema& body) const
+QCoro::Task<CustomerContactsWithCustomersResponseSchema>
+CoreApi::createCustomerContact(const QString& tenantUid, const CustomerContactsCreateRequestSchema& body) const
 {
     return m_frame.sendForRecord<CustomerContactsWithCustomersResponseSchema>(
         ApiRequest::post(paths::tenant(tenantUid) + QStringLiteral("/customer-contacts"), body.toJson()));
 }
 
-QCoro::Task<CustomerContactsWithCustomersResponseSchema> CoreApi::updateCustomerContact(
-    const QString& tenantUid, const QString& customerContactUid, const CustomerContactUpdateRequestSchema& body) const
+QCoro::Task<CustomerContactsWithCustomersResponseSchema>
+CoreApi::updateCustomerContact(const QString& tenantUid, const QString& customerContactUid,
+                               const CustomerContactUpdateRequestSchema& body) const
 {
     return m_frame.sendForRecord<CustomerContactsWithCustomersResponseSchema>(
         ApiRequest::put(contactPerson(tenantUid, customerContactUid), body.toJson()));
@@ -260,20 +263,18 @@ QCoro::Task<void> CoreApi::deleteCustomerContact(const QString& tenantUid, const
     return m_frame.sendForNone(ApiRequest::del(contactPerson(tenantUid, customerContactUid)));
 }
 
-QCoro::Task<CustomerContactsListSchema> CoreApi::addCustomersToContactCustomer(
-    const QString& tenantUid, const QString& customerContactUid,
-    const CustomerContactAddCustomerRequestSchema& body) const
+QCoro::Task<CustomerContactsListSchema>
+CoreApi::addCustomersToContactCustomer(const QString& tenantUid, const QString& customerContactUid,
+                                       const CustomerContactAddCustomerRequestSchema& body) const
 {
     return m_frame.sendForRecord<CustomerContactsListSchema>(
         ApiRequest::post(contactPerson(tenantUid, customerContactUid) + QStringLiteral("/customers"), body.toJson()));
 }
 
-QCoro::Task<CustomerGroupListResponse> CoreApi::listCustomerGroups(const QString& tenantUid,
-                                                                   std::optional<qint64> pageNumber,
-                                                                   std::optional<qint64> pageSize,
-                                                                   std::optional<QString> sortBy,
-                                                                   std::optional<SortDirectionENUM> sortDirection,
-                                                                   HttpRequestAbortContext abort) const
+QCoro::Task<CustomerGroupListResponse>
+CoreApi::listCustomerGroups(const QString& tenantUid, std::optional<qint64> pageNumber, std::optional<qint64> pageSize,
+                            std::optional<QString> sortBy, std::optional<SortDirectionENUM> sortDirection,
+                            HttpRequestAbortContext abort) const
 {
     ApiRequest request = ApiRequest::get(paths::tenant(tenantUid) + QStringLiteral("/customer-groups"),
                                          pagedQuery(pageNumber, pageSize, sortBy, sortDirection));
@@ -309,8 +310,7 @@ QCoro::Task<void> CoreApi::deleteCustomerGroup(const QString& tenantUid, const Q
 }
 
 QCoro::Task<CustomerListResponse> CoreApi::listCustomerGroupCustomers(const QString& tenantUid,
-                                                                      const QString& customerGroupUid,
-                                                                      qint64 pageSize,
+                                                                      const QString& customerGroupUid, qint64 pageSize,
                                                                       std::optional<qint64> pageNumber,
                                                                       std::optional<QString> sortBy,
                                                                       HttpRequestAbortContext abort) const
@@ -340,16 +340,17 @@ QCoro::Task<AccountingConfigsCustomerSchema> CoreApi::getAccountingConfigCustome
         ApiRequest::get(accountingConfig(tenantUid, storeUid, customerUid)));
 }
 
-QCoro::Task<AccountingConfigsFullCustomerResponseSchema> CoreApi::getAccountingConfigCustomerFull(
-    const QString& tenantUid, const QString& storeUid, const QString& customerUid) const
+QCoro::Task<AccountingConfigsFullCustomerResponseSchema>
+CoreApi::getAccountingConfigCustomerFull(const QString& tenantUid, const QString& storeUid,
+                                         const QString& customerUid) const
 {
     return m_frame.sendForRecord<AccountingConfigsFullCustomerResponseSchema>(
         ApiRequest::get(accountingConfig(tenantUid, storeUid, customerUid) + QStringLiteral("/full")));
 }
 
-QCoro::Task<AccountingConfigsCustomerSchema> CoreApi::updateAccountingConfigCustomer(
-    const QString& tenantUid, const QString& storeUid, const QString& customerUid,
-    const AccountingConfigsCustomerSchema& body) const
+QCoro::Task<AccountingConfigsCustomerSchema>
+CoreApi::updateAccountingConfigCustomer(const QString& tenantUid, const QString& storeUid, const QString& customerUid,
+                                        const AccountingConfigsCustomerSchema& body) const
 {
     return m_frame.sendForRecord<AccountingConfigsCustomerSchema>(
         ApiRequest::put(accountingConfig(tenantUid, storeUid, customerUid), body.toJson()));

@@ -37,17 +37,15 @@ namespace tallyra::api {
 
 namespace {
 
-QString delivery(const QString& tenantUid, const QString& storeUid, const QString& orderUid,
-                 const QString& deliveryUid)
+QString delivery(const QString& tenantUid, const QString& storeUid, const QString& orderUid, const QString& deliveryUid)
 {
     return paths::order(tenantUid, storeUid, orderUid) + QStringLiteral("/deliveries/") + deliveryUid;
 }
 
-QString deliveryProviderMethod(const QString& tenantUid, const QString& deliveryProviderUid,
-                               const QString& methodUid)
+QString deliveryProviderMethod(const QString& tenantUid, const QString& deliveryProviderUid, const QString& methodUid)
 {
-    return paths::tenant(tenantUid) + QStringLiteral("/delivery-providers/") + deliveryProviderUid +
-           QStringLiteral("/methods/") + methodUid;
+    return paths::tenant(tenantUid) + QStringLiteral("/delivery-providers/") + deliveryProviderUid
+        + QStringLiteral("/methods/") + methodUid;
 }
 
 // The card number as typed cannot split the path or start a query.
@@ -58,17 +56,15 @@ QString giftcard(const QString& tenantUid, const QString& storeUid, const QStrin
 
 } // namespace
 
-QCoro::Task<OrderDeliveryResponseSchema> CoreApi::createOrderDelivery(const QString& tenantUid,
-                                                                      const QString& storeUid,
-                                                                      const QString& orderUid,
-                                                                      const OrderDeliveryCreateRequestSchema& body) const
+QCoro::Task<OrderDeliveryResponseSchema>
+CoreApi::createOrderDelivery(const QString& tenantUid, const QString& storeUid, const QString& orderUid,
+                             const OrderDeliveryCreateRequestSchema& body) const
 {
     return m_frame.sendForRecord<OrderDeliveryResponseSchema>(
         ApiRequest::post(paths::order(tenantUid, storeUid, orderUid) + QStringLiteral("/deliveries"), body.toJson()));
 }
 
-QCoro::Task<OrderDeliveryResponseSchema> CoreApi::getOrderDelivery(const QString& tenantUid,
-                                                                   const QString& storeUid,
+QCoro::Task<OrderDeliveryResponseSchema> CoreApi::getOrderDelivery(const QString& tenantUid, const QString& storeUid,
                                                                    const QString& orderUid,
                                                                    const QString& deliveryUid) const
 {
@@ -76,14 +72,11 @@ QCoro::Task<OrderDeliveryResponseSchema> CoreApi::getOrderDelivery(const QString
         ApiRequest::get(delivery(tenantUid, storeUid, orderUid, deliveryUid)));
 }
 
-QCoro::Task<OrderDeliveryResponseSchema> CoreApi::updateOrderDelivery(const QString& tenantUid,
-                                                                      const QString& storeUid,
-                                                                      const QString& orderUid,
-                                                                      const QString& deliveryUid,
-                                                                      const OrderDeliveryUpdateRequestSchema& body,
-                                                                      bool clearExpectedDeliveryDate,
-                                                                      bool clearAgreedDeliveryDate,
-                                                                      bool clearAgreedPickupDate) const
+QCoro::Task<OrderDeliveryResponseSchema>
+CoreApi::updateOrderDelivery(const QString& tenantUid, const QString& storeUid, const QString& orderUid,
+                             const QString& deliveryUid, const OrderDeliveryUpdateRequestSchema& body,
+                             bool clearExpectedDeliveryDate, bool clearAgreedDeliveryDate,
+                             bool clearAgreedPickupDate) const
 {
     ApiRequest request = ApiRequest::put(delivery(tenantUid, storeUid, orderUid, deliveryUid), body.toJson());
     if (clearExpectedDeliveryDate)
@@ -101,9 +94,8 @@ QCoro::Task<void> CoreApi::deleteOrderDelivery(const QString& tenantUid, const Q
     return m_frame.sendForNone(ApiRequest::del(delivery(tenantUid, storeUid, orderUid, deliveryUid)));
 }
 
-QCoro::Task<OrderDeliveryListResponse> CoreApi::listDeliveriesForAndOrder(const QString& tenantUid,
-                                                                          const QString& storeUid,
-                                                                          const QString& orderUid) const
+QCoro::Task<OrderDeliveryListResponse>
+CoreApi::listDeliveriesForAndOrder(const QString& tenantUid, const QString& storeUid, const QString& orderUid) const
 {
     return m_frame.sendForRecord<OrderDeliveryListResponse>(
         ApiRequest::get(paths::order(tenantUid, storeUid, orderUid) + QStringLiteral("/deliveries")));
@@ -111,8 +103,7 @@ QCoro::Task<OrderDeliveryListResponse> CoreApi::listDeliveriesForAndOrder(const 
 
 QCoro::Task<DeliverySearchListResponse> CoreApi::searchForDeliveries(const QString& tenantUid,
                                                                      const DeliverySearchRequestSchema& body,
-                                                                     qint64 pageNumber,
-                                                                     std::optional<QString> sortBy,
+                                                                     qint64 pageNumber, std::optional<QString> sortBy,
                                                                      std::optional<SortDirectionENUM> sortDirection,
                                                                      HttpRequestAbortContext abort) const
 {
@@ -135,17 +126,17 @@ QCoro::Task<Base64EncodedFileContentSchema> CoreApi::downloadPackingListForDeliv
         ApiRequest::get(delivery(tenantUid, storeUid, orderUid, deliveryUid) + QStringLiteral("/download")));
 }
 
-QCoro::Task<Base64EncodedFileContentSchema> CoreApi::downloadPackingListForSeveralDeliveries(
-    const QString& tenantUid, const PostRequestCombinedDeliveriesPackingList& body) const
+QCoro::Task<Base64EncodedFileContentSchema>
+CoreApi::downloadPackingListForSeveralDeliveries(const QString& tenantUid,
+                                                 const PostRequestCombinedDeliveriesPackingList& body) const
 {
     return m_frame.sendForRecord<Base64EncodedFileContentSchema>(
         ApiRequest::post(paths::tenant(tenantUid) + QStringLiteral("/deliveries/download"), body.toJson()));
 }
 
-QCoro::Task<DeliveryOptionResponseSchema> CoreApi::listOrderDeliveryOptions(const QString& tenantUid,
-                                                                            const QString& storeUid,
-                                                                            const QString& orderUid,
-                                                                            const DeliveryOptionRequestSchema& body) const
+QCoro::Task<DeliveryOptionResponseSchema>
+CoreApi::listOrderDeliveryOptions(const QString& tenantUid, const QString& storeUid, const QString& orderUid,
+                                  const DeliveryOptionRequestSchema& body) const
 {
     return m_frame.sendForRecord<DeliveryOptionResponseSchema>(ApiRequest::post(
         paths::order(tenantUid, storeUid, orderUid) + QStringLiteral("/delivery-options"), body.toJson()));
@@ -157,16 +148,17 @@ QCoro::Task<DeliveryProviderListResponse> CoreApi::listDeliveryProviders(const Q
         ApiRequest::get(paths::tenant(tenantUid) + QStringLiteral("/delivery-providers")));
 }
 
-QCoro::Task<DeliveryProviderMethodListResponse> CoreApi::listDeliveryProviderMethods(
-    const QString& tenantUid, const QString& deliveryProviderUid) const
+QCoro::Task<DeliveryProviderMethodListResponse>
+CoreApi::listDeliveryProviderMethods(const QString& tenantUid, const QString& deliveryProviderUid) const
 {
-    return m_frame.sendForRecord<DeliveryProviderMethodListResponse>(ApiRequest::get(
-        paths::tenant(tenantUid) + QStringLiteral("/delivery-providers/") + deliveryProviderUid +
-        QStringLiteral("/methods")));
+    return m_frame.sendForRecord<DeliveryProviderMethodListResponse>(
+        ApiRequest::get(paths::tenant(tenantUid) + QStringLiteral("/delivery-providers/") + deliveryProviderUid
+                        + QStringLiteral("/methods")));
 }
 
-QCoro::Task<DeliveryProviderMethodTimeslotListResponse> CoreApi::listDeliveryProviderMethodTimeslots(
-    const QString& tenantUid, const QString& deliveryProviderUid, const QString& methodUid) const
+QCoro::Task<DeliveryProviderMethodTimeslotListResponse>
+CoreApi::listDeliveryProviderMethodTimeslots(const QString& tenantUid, const QString& deliveryProviderUid,
+                                             const QString& methodUid) const
 {
     return m_frame.sendForRecord<DeliveryProviderMethodTimeslotListResponse>(ApiRequest::get(
         deliveryProviderMethod(tenantUid, deliveryProviderUid, methodUid) + QStringLiteral("/timeslots")));
@@ -185,9 +177,10 @@ CoreApi::listAvailableDeliveryProviderMethodTimeslots(const QString& tenantUid, 
         query));
 }
 
-QCoro::Task<OrderDeliveryResponseSchema> CoreApi::createProfraktDeliveryForOrder(
-    const QString& tenantUid, const QString& storeUid, const QString& orderUid, const QString& deliveryUid,
-    const OrderProfraktDeliveryRequestSchema& body) const
+QCoro::Task<OrderDeliveryResponseSchema>
+CoreApi::createProfraktDeliveryForOrder(const QString& tenantUid, const QString& storeUid, const QString& orderUid,
+                                        const QString& deliveryUid,
+                                        const OrderProfraktDeliveryRequestSchema& body) const
 {
     return m_frame.sendForRecord<OrderDeliveryResponseSchema>(ApiRequest::post(
         delivery(tenantUid, storeUid, orderUid, deliveryUid) + QStringLiteral("/profrakt"), body.toJson()));
@@ -196,8 +189,8 @@ QCoro::Task<OrderDeliveryResponseSchema> CoreApi::createProfraktDeliveryForOrder
 QCoro::Task<void> CoreApi::printProfraktLabelForOrder(const QString& tenantUid, const QString& storeUid,
                                                       const QString& orderUid, const QString& deliveryUid) const
 {
-    return m_frame.sendForNone(
-        ApiRequest::post(delivery(tenantUid, storeUid, orderUid, deliveryUid) + QStringLiteral("/profrakt/print-label")));
+    return m_frame.sendForNone(ApiRequest::post(delivery(tenantUid, storeUid, orderUid, deliveryUid)
+                                                + QStringLiteral("/profrakt/print-label")));
 }
 
 QCoro::Task<HandlingListResponse> CoreApi::listHandlings(const QString& tenantUid) const
@@ -206,20 +199,17 @@ QCoro::Task<HandlingListResponse> CoreApi::listHandlings(const QString& tenantUi
         ApiRequest::get(paths::tenant(tenantUid) + QStringLiteral("/handlings")));
 }
 
-QCoro::Task<OrderHandlingResponseSchema> CoreApi::createOrderHandling(const QString& tenantUid,
-                                                                      const QString& storeUid,
-                                                                      const QString& orderUid,
-                                                                      const OrderHandlingCreateRequestSchema& body) const
+QCoro::Task<OrderHandlingResponseSchema>
+CoreApi::createOrderHandling(const QString& tenantUid, const QString& storeUid, const QString& orderUid,
+                             const OrderHandlingCreateRequestSchema& body) const
 {
     return m_frame.sendForRecord<OrderHandlingResponseSchema>(
         ApiRequest::post(paths::order(tenantUid, storeUid, orderUid) + QStringLiteral("/handlings"), body.toJson()));
 }
 
-QCoro::Task<OrderHandlingResponseSchema> CoreApi::updateOrderHandling(const QString& tenantUid,
-                                                                      const QString& storeUid,
-                                                                      const QString& orderUid,
-                                                                      const QString& handlingUid,
-                                                                      const OrderHandlingUpdateRequestSchema& body) const
+QCoro::Task<OrderHandlingResponseSchema>
+CoreApi::updateOrderHandling(const QString& tenantUid, const QString& storeUid, const QString& orderUid,
+                             const QString& handlingUid, const OrderHandlingUpdateRequestSchema& body) const
 {
     return m_frame.sendForRecord<OrderHandlingResponseSchema>(ApiRequest::put(
         paths::order(tenantUid, storeUid, orderUid) + QStringLiteral("/handlings/") + handlingUid, body.toJson()));
@@ -232,9 +222,10 @@ QCoro::Task<void> CoreApi::deleteOrderHandling(const QString& tenantUid, const Q
         ApiRequest::del(paths::order(tenantUid, storeUid, orderUid) + QStringLiteral("/handlings/") + handlingUid));
 }
 
-QCoro::Task<GiftcardDetailsResponseSchema> CoreApi::getGiftcardDetails(
-    const QString& tenantUid, const QString& storeUid, const QString& cardNumber,
-    std::optional<ExtendedGiftcardExtensionCodeENUM> extensionCode, std::optional<QString> cvc) const
+QCoro::Task<GiftcardDetailsResponseSchema>
+CoreApi::getGiftcardDetails(const QString& tenantUid, const QString& storeUid, const QString& cardNumber,
+                            std::optional<ExtendedGiftcardExtensionCodeENUM> extensionCode,
+                            std::optional<QString> cvc) const
 {
     QueryParams query;
     query.addEnumIfSet(QStringLiteral("extensionCode"), extensionCode).addIfSet(QStringLiteral("cvc"), cvc);
@@ -286,8 +277,7 @@ QCoro::Task<ReasonListResponse> CoreApi::listReasons(const QString& tenantUid, s
 namespace tallyra::api {
 
 QCoro::Task<DeliveryServiceListResponse> CoreApi::listDeliveryServices(const QString& tenantUid,
-                                                                       const QString& storeUid,
-                                                                       const QString& orderUid,
+                                                                       const QString& storeUid, const QString& orderUid,
                                                                        const DeliveryServiceRequestSchema& body) const
 {
     return m_frame.sendForRecord<DeliveryServiceListResponse>(ApiRequest::post(

@@ -83,8 +83,7 @@ QCoro::Task<OrderStatusResponseSchema> CoreApi::getOrderStatus(const QString& te
         ApiRequest::get(paths::order(tenantUid, storeUid, orderUid) + QStringLiteral("/status")));
 }
 
-QCoro::Task<void> CoreApi::deleteOrder(const QString& tenantUid, const QString& storeUid,
-                                       const QString& orderUid) const
+QCoro::Task<void> CoreApi::deleteOrder(const QString& tenantUid, const QString& storeUid, const QString& orderUid) const
 {
     return m_frame.sendForNone(ApiRequest::del(paths::order(tenantUid, storeUid, orderUid)));
 }
@@ -96,16 +95,14 @@ QCoro::Task<OrderHistoryListResponse> CoreApi::getOrderHistory(const QString& te
         ApiRequest::get(paths::order(tenantUid, storeUid, orderUid) + QStringLiteral("/history")));
 }
 
-QCoro::Task<OrderAdditionalNoteListResponse> CoreApi::listOrderAdditionalNotes(const QString& tenantUid,
-                                                                               const QString& storeUid,
-                                                                               const QString& orderUid) const
+QCoro::Task<OrderAdditionalNoteListResponse>
+CoreApi::listOrderAdditionalNotes(const QString& tenantUid, const QString& storeUid, const QString& orderUid) const
 {
     return m_frame.sendForRecord<OrderAdditionalNoteListResponse>(
         ApiRequest::get(paths::order(tenantUid, storeUid, orderUid) + QStringLiteral("/additional-notes")));
 }
 
-QCoro::Task<Base64EncodedFileContentSchema> CoreApi::createOrderPdf(const QString& tenantUid,
-                                                                    const QString& storeUid,
+QCoro::Task<Base64EncodedFileContentSchema> CoreApi::createOrderPdf(const QString& tenantUid, const QString& storeUid,
                                                                     const QString& orderUid,
                                                                     const OrderPDFSchema& body) const
 {
@@ -113,8 +110,8 @@ QCoro::Task<Base64EncodedFileContentSchema> CoreApi::createOrderPdf(const QStrin
         ApiRequest::post(paths::order(tenantUid, storeUid, orderUid) + QStringLiteral("/pdf"), body.toJson()));
 }
 
-QCoro::Task<void> CoreApi::sendOrderByEmail(const QString& tenantUid, const QString& storeUid,
-                                            const QString& orderUid, const OrderEmailSchema& body) const
+QCoro::Task<void> CoreApi::sendOrderByEmail(const QString& tenantUid, const QString& storeUid, const QString& orderUid,
+                                            const OrderEmailSchema& body) const
 {
     return m_frame.sendForNone(
         ApiRequest::post(paths::order(tenantUid, storeUid, orderUid) + QStringLiteral("/email"), body.toJson()));
@@ -128,7 +125,7 @@ QCoro::Task<void> CoreApi::printOrder(const QString& tenantUid, const QString& s
 }
 
 QCoro::Task<qint64> CoreApi::getLoyaltyProgramMemberBalanceForCustomerForOrder(const QString& tenantUid,
-                                                                              const QString& orderUid) const
+                                                                               const QString& orderUid) const
 {
     const HttpResponse response = co_await m_frame.send(
         ApiRequest::get(paths::tenant(tenantUid) + QStringLiteral("/orders/") + orderUid + QStringLiteral("/loyalty")));
@@ -140,9 +137,8 @@ QCoro::Task<qint64> CoreApi::getLoyaltyProgramMemberBalanceForCustomerForOrder(c
 }
 
 QCoro::Task<OrderListResponse> CoreApi::searchOrdersInAllStores(const QString& tenantUid,
-                                                                const TenantOrderSearchSchema& body,
-                                                                qint64 pageNumber, qint64 pageSize,
-                                                                const QString& sortBy,
+                                                                const TenantOrderSearchSchema& body, qint64 pageNumber,
+                                                                qint64 pageSize, const QString& sortBy,
                                                                 std::optional<SortDirectionENUM> sortDirection,
                                                                 HttpRequestAbortContext abort) const
 {
@@ -195,23 +191,20 @@ QCoro::Task<OrderResponseSchema> CoreApi::updateOrderItem(const QString& tenantU
 }
 
 QCoro::Task<OrderResponseSchema> CoreApi::deleteOrderItem(const QString& tenantUid, const QString& storeUid,
-                                                          const QString& orderUid,
-                                                          const QString& orderItemUid) const
+                                                          const QString& orderUid, const QString& orderItemUid) const
 {
     return m_frame.sendForRecord<OrderResponseSchema>(
         ApiRequest::del(orderItem(tenantUid, storeUid, orderUid, orderItemUid)));
 }
 
-QCoro::Task<OrderItemAddonListResponse> CoreApi::listOrderItemAddOns(const QString& tenantUid,
-                                                                     const QString& storeUid,
-                                                                     const QString& orderUid,
-                                                                     const QString& orderItemUid,
-                                                                     std::optional<ProductLinkTypeENUM> productLinkType) const
+QCoro::Task<OrderItemAddonListResponse>
+CoreApi::listOrderItemAddOns(const QString& tenantUid, const QString& storeUid, const QString& orderUid,
+                             const QString& orderItemUid, std::optional<ProductLinkTypeENUM> productLinkType) const
 {
     QueryParams query;
     query.addEnumIfSet(QStringLiteral("productLinkType"), productLinkType);
-    return m_frame.sendForRecord<OrderItemAddonListResponse>(ApiRequest::get(
-        orderItem(tenantUid, storeUid, orderUid, orderItemUid) + QStringLiteral("/addons"), query));
+    return m_frame.sendForRecord<OrderItemAddonListResponse>(
+        ApiRequest::get(orderItem(tenantUid, storeUid, orderUid, orderItemUid) + QStringLiteral("/addons"), query));
 }
 
 QCoro::Task<OrderResponseSchema> CoreApi::deliverOrderItem(const QString& tenantUid, const QString& storeUid,
@@ -222,18 +215,17 @@ QCoro::Task<OrderResponseSchema> CoreApi::deliverOrderItem(const QString& tenant
         orderItem(tenantUid, storeUid, orderUid, orderItemUid) + QStringLiteral("/deliveries"), body.toJson()));
 }
 
-QCoro::Task<OrderResponseSchema> CoreApi::reserveOrderItemFromAnotherStoresPurchaseOrder(
-    const QString& tenantUid, const QString& storeUid, const QString& orderUid, const QString& orderItemUid,
-    const InterStoreReservationCreateSchema& body) const
+QCoro::Task<OrderResponseSchema>
+CoreApi::reserveOrderItemFromAnotherStoresPurchaseOrder(const QString& tenantUid, const QString& storeUid,
+                                                        const QString& orderUid, const QString& orderItemUid,
+                                                        const InterStoreReservationCreateSchema& body) const
 {
-    return m_frame.sendForRecord<OrderResponseSchema>(
-        ApiRequest::post(orderItem(tenantUid, storeUid, orderUid, orderItemUid) +
-                             QStringLiteral("/inter-store-reservations"),
-                         body.toJson()));
+    return m_frame.sendForRecord<OrderResponseSchema>(ApiRequest::post(
+        orderItem(tenantUid, storeUid, orderUid, orderItemUid) + QStringLiteral("/inter-store-reservations"),
+        body.toJson()));
 }
 
-QCoro::Task<OrderDiscountResponseSchema> CoreApi::addDiscountToOrder(const QString& tenantUid,
-                                                                     const QString& storeUid,
+QCoro::Task<OrderDiscountResponseSchema> CoreApi::addDiscountToOrder(const QString& tenantUid, const QString& storeUid,
                                                                      const QString& orderUid,
                                                                      const OrderDiscountCreateRequest& body) const
 {
@@ -241,8 +233,7 @@ QCoro::Task<OrderDiscountResponseSchema> CoreApi::addDiscountToOrder(const QStri
         ApiRequest::post(paths::order(tenantUid, storeUid, orderUid) + QStringLiteral("/discounts"), body.toJson()));
 }
 
-QCoro::Task<OrderDiscountResponseSchema> CoreApi::updateOrderDiscount(const QString& tenantUid,
-                                                                      const QString& storeUid,
+QCoro::Task<OrderDiscountResponseSchema> CoreApi::updateOrderDiscount(const QString& tenantUid, const QString& storeUid,
                                                                       const QString& orderUid,
                                                                       const QString& discountUid,
                                                                       const OrderDiscountUpdateRequest& body) const

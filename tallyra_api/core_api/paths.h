@@ -30,8 +30,8 @@ inline QString receipt(const QString& tenantUid, const QString& storeUid, const 
 inline QString warehouseStock(const QString& tenantUid, const QString& storeUid, const QString& warehouseUid,
                               const QString& productUid)
 {
-    return store(tenantUid, storeUid) + QStringLiteral("/warehouses/") + warehouseUid + QStringLiteral("/stock/") +
-           productUid;
+    return store(tenantUid, storeUid) + QStringLiteral("/warehouses/") + warehouseUid + QStringLiteral("/stock/")
+        + productUid;
 }
 
 // "/tenants/{tenantUid}/pricelists/{pricelistUid}".
@@ -67,8 +67,8 @@ inline QString rmaOrder(const QString& tenantUid, const QString& rmaOrderUid)
 // "/tenants/{tenantUid}/organizations/{organizationUid}/internal-purchase-orders".
 inline QString internalPurchaseOrders(const QString& tenantUid, const QString& organizationUid)
 {
-    return tenant(tenantUid) + QStringLiteral("/organizations/") + organizationUid +
-           QStringLiteral("/internal-purchase-orders");
+    return tenant(tenantUid) + QStringLiteral("/organizations/") + organizationUid
+        + QStringLiteral("/internal-purchase-orders");
 }
 
 // "/tenants/{tenantUid}/suppliers/{supplierUid}".

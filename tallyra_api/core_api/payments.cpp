@@ -52,7 +52,8 @@ QCoro::Task<ReceiptResponseSchema> CoreApi::createReceiptOnOrder(const QString& 
 QCoro::Task<ReceiptResponseSchema> CoreApi::getReceipt(const QString& tenantUid, const QString& storeUid,
                                                        const QString& receiptUid) const
 {
-    return m_frame.sendForRecord<ReceiptResponseSchema>(ApiRequest::get(paths::receipt(tenantUid, storeUid, receiptUid)));
+    return m_frame.sendForRecord<ReceiptResponseSchema>(
+        ApiRequest::get(paths::receipt(tenantUid, storeUid, receiptUid)));
 }
 
 QCoro::Task<void> CoreApi::deleteReceipt(const QString& tenantUid, const QString& storeUid,
@@ -64,8 +65,8 @@ QCoro::Task<void> CoreApi::deleteReceipt(const QString& tenantUid, const QString
 QCoro::Task<ReceiptListResponse> CoreApi::listOrderReceiptsOnOrder(const QString& tenantUid,
                                                                    const QString& orderUid) const
 {
-    return m_frame.sendForRecord<ReceiptListResponse>(
-        ApiRequest::get(paths::tenant(tenantUid) + QStringLiteral("/orders/") + orderUid + QStringLiteral("/receipts")));
+    return m_frame.sendForRecord<ReceiptListResponse>(ApiRequest::get(
+        paths::tenant(tenantUid) + QStringLiteral("/orders/") + orderUid + QStringLiteral("/receipts")));
 }
 
 QCoro::Task<ReceiptListResponse> CoreApi::searchForOrderReceiptsInAllStoresOnTenant(
@@ -73,8 +74,7 @@ QCoro::Task<ReceiptListResponse> CoreApi::searchForOrderReceiptsInAllStoresOnTen
     std::optional<qint64> pageSize, std::optional<QString> sortBy, std::optional<SortDirectionENUM> sortDirection,
     HttpRequestAbortContext abort) const
 {
-    ApiRequest request =
-        ApiRequest::post(paths::tenant(tenantUid) + QStringLiteral("/receipts/search"), body.toJson());
+    ApiRequest request = ApiRequest::post(paths::tenant(tenantUid) + QStringLiteral("/receipts/search"), body.toJson());
     request.query.addIfSet(QStringLiteral("pageNumber"), pageNumber).addIfSet(QStringLiteral("pageSize"), pageSize);
     if (sortBy && !sortBy->isEmpty())
         request.query.add(QStringLiteral("sortBy"), *sortBy);
@@ -107,8 +107,7 @@ QCoro::Task<void> CoreApi::printOrderReceipt(const QString& tenantUid, const QSt
         ApiRequest::post(paths::receipt(tenantUid, storeUid, receiptUid) + QStringLiteral("/print"), body.toJson()));
 }
 
-QCoro::Task<OrderReceiptTaskListResponse> CoreApi::listReceiptTasks(const QString& tenantUid,
-                                                                    const QString& storeUid,
+QCoro::Task<OrderReceiptTaskListResponse> CoreApi::listReceiptTasks(const QString& tenantUid, const QString& storeUid,
                                                                     const QString& receiptUid,
                                                                     std::optional<qint64> waitSeconds) const
 {
@@ -118,16 +117,14 @@ QCoro::Task<OrderReceiptTaskListResponse> CoreApi::listReceiptTasks(const QStrin
         ApiRequest::get(paths::receipt(tenantUid, storeUid, receiptUid) + QStringLiteral("/tasks"), query));
 }
 
-QCoro::Task<OrderReceiptTaskListResponse> CoreApi::retryFailedReceiptTasks(const QString& tenantUid,
-                                                                           const QString& storeUid,
-                                                                           const QString& receiptUid) const
+QCoro::Task<OrderReceiptTaskListResponse>
+CoreApi::retryFailedReceiptTasks(const QString& tenantUid, const QString& storeUid, const QString& receiptUid) const
 {
     return m_frame.sendForRecord<OrderReceiptTaskListResponse>(
         ApiRequest::post(paths::receipt(tenantUid, storeUid, receiptUid) + QStringLiteral("/tasks")));
 }
 
-QCoro::Task<ReceiptResponseSchema> CoreApi::createCaptureOnReceipt(const QString& tenantUid,
-                                                                   const QString& storeUid,
+QCoro::Task<ReceiptResponseSchema> CoreApi::createCaptureOnReceipt(const QString& tenantUid, const QString& storeUid,
                                                                    const QString& receiptUid,
                                                                    const ReceiptCaptureCreateRequestSchema& body) const
 {
@@ -135,8 +132,7 @@ QCoro::Task<ReceiptResponseSchema> CoreApi::createCaptureOnReceipt(const QString
         ApiRequest::post(paths::receipt(tenantUid, storeUid, receiptUid) + QStringLiteral("/captures"), body.toJson()));
 }
 
-QCoro::Task<EhfInvoiceResponseSchema> CoreApi::getEhfInvoiceStatus(const QString& tenantUid,
-                                                                   const QString& storeUid,
+QCoro::Task<EhfInvoiceResponseSchema> CoreApi::getEhfInvoiceStatus(const QString& tenantUid, const QString& storeUid,
                                                                    const QString& receiptUid) const
 {
     return m_frame.sendForRecord<EhfInvoiceResponseSchema>(
@@ -150,8 +146,7 @@ QCoro::Task<EhfInvoiceResponseSchema> CoreApi::sendEhfInvoice(const QString& ten
         ApiRequest::post(paths::receipt(tenantUid, storeUid, receiptUid) + QStringLiteral("/ehf")));
 }
 
-QCoro::Task<SettlementResponseSchema> CoreApi::createOrderSettlement(const QString& tenantUid,
-                                                                     const QString& storeUid,
+QCoro::Task<SettlementResponseSchema> CoreApi::createOrderSettlement(const QString& tenantUid, const QString& storeUid,
                                                                      const QString& orderUid,
                                                                      const OrderSettlementCreateSchema& body) const
 {
@@ -160,16 +155,14 @@ QCoro::Task<SettlementResponseSchema> CoreApi::createOrderSettlement(const QStri
 }
 
 QCoro::Task<SettlementResponseSchema> CoreApi::getOrderSettlement(const QString& tenantUid, const QString& storeUid,
-                                                                  const QString& orderUid,
-                                                                  const QString& settlementUid,
+                                                                  const QString& orderUid, const QString& settlementUid,
                                                                   std::optional<bool> checkStatus) const
 {
     return m_frame.sendForRecord<SettlementResponseSchema>(ApiRequest::get(
         orderSettlement(tenantUid, storeUid, orderUid, settlementUid), settlementReadQuery(checkStatus)));
 }
 
-QCoro::Task<SettlementResponseSchema> CoreApi::updateOrderSettlement(const QString& tenantUid,
-                                                                     const QString& storeUid,
+QCoro::Task<SettlementResponseSchema> CoreApi::updateOrderSettlement(const QString& tenantUid, const QString& storeUid,
                                                                      const QString& orderUid,
                                                                      const QString& settlementUid,
                                                                      const OrderSettlementUpdateSchema& body) const
@@ -187,66 +180,61 @@ QCoro::Task<void> CoreApi::deleteOrderSettlement(const QString& tenantUid, const
     return m_frame.sendForNone(std::move(request));
 }
 
-QCoro::Task<SettlementResponseSchema> CoreApi::createSettlementOnReceipt(const QString& tenantUid,
-                                                                         const QString& storeUid,
-                                                                         const QString& receiptUid,
-                                                                         const SettlementCreateRequestSchema& body) const
+QCoro::Task<SettlementResponseSchema>
+CoreApi::createSettlementOnReceipt(const QString& tenantUid, const QString& storeUid, const QString& receiptUid,
+                                   const SettlementCreateRequestSchema& body) const
 {
-    return m_frame.sendForRecord<SettlementResponseSchema>(
-        ApiRequest::post(paths::receipt(tenantUid, storeUid, receiptUid) + QStringLiteral("/settlements"), body.toJson()));
+    return m_frame.sendForRecord<SettlementResponseSchema>(ApiRequest::post(
+        paths::receipt(tenantUid, storeUid, receiptUid) + QStringLiteral("/settlements"), body.toJson()));
 }
 
-QCoro::Task<SettlementResponseSchema> CoreApi::getSettlementOnReceipt(const QString& tenantUid,
-                                                                      const QString& storeUid,
+QCoro::Task<SettlementResponseSchema> CoreApi::getSettlementOnReceipt(const QString& tenantUid, const QString& storeUid,
                                                                       const QString& receiptUid,
                                                                       const QString& settlementUid,
                                                                       std::optional<bool> checkStatus) const
 {
-    return m_frame.sendForRecord<SettlementResponseSchema>(
-        ApiRequest::get(paths::receipt(tenantUid, storeUid, receiptUid) + QStringLiteral("/settlements/") + settlementUid,
-                        settlementReadQuery(checkStatus)));
+    return m_frame.sendForRecord<SettlementResponseSchema>(ApiRequest::get(
+        paths::receipt(tenantUid, storeUid, receiptUid) + QStringLiteral("/settlements/") + settlementUid,
+        settlementReadQuery(checkStatus)));
 }
 
 QCoro::Task<void> CoreApi::deleteSettlementOnReceipt(const QString& tenantUid, const QString& storeUid,
                                                      const QString& receiptUid, const QString& settlementUid,
                                                      std::optional<bool> forceDelete) const
 {
-    ApiRequest request =
-        ApiRequest::del(paths::receipt(tenantUid, storeUid, receiptUid) + QStringLiteral("/settlements/") + settlementUid);
+    ApiRequest request = ApiRequest::del(paths::receipt(tenantUid, storeUid, receiptUid)
+                                         + QStringLiteral("/settlements/") + settlementUid);
     request.query.addIfSet(QStringLiteral("forceDelete"), forceDelete);
     return m_frame.sendForNone(std::move(request));
 }
 
-QCoro::Task<SettlementResponseSchema> CoreApi::createOrderPrePaymentSettlement(
-    const QString& tenantUid, const QString& storeUid, const QString& orderUid,
-    const SettlementCreateRequestSchema& body) const
+QCoro::Task<SettlementResponseSchema>
+CoreApi::createOrderPrePaymentSettlement(const QString& tenantUid, const QString& storeUid, const QString& orderUid,
+                                         const SettlementCreateRequestSchema& body) const
 {
     return m_frame.sendForRecord<SettlementResponseSchema>(
         ApiRequest::post(paths::order(tenantUid, storeUid, orderUid) + QStringLiteral("/pre-payments"), body.toJson()));
 }
 
-QCoro::Task<SettlementResponseSchema> CoreApi::refundOrderPrePaymentSettlement(
-    const QString& tenantUid, const QString& storeUid, const QString& orderUid,
-    const SettlementRefundCreateRequestSchema& body) const
+QCoro::Task<SettlementResponseSchema>
+CoreApi::refundOrderPrePaymentSettlement(const QString& tenantUid, const QString& storeUid, const QString& orderUid,
+                                         const SettlementRefundCreateRequestSchema& body) const
 {
     return m_frame.sendForRecord<SettlementResponseSchema>(ApiRequest::post(
         paths::order(tenantUid, storeUid, orderUid) + QStringLiteral("/pre-payments/refund"), body.toJson()));
 }
 
-QCoro::Task<OrderResponseSchema> CoreApi::createPaymentForSettlement(const QString& tenantUid,
-                                                                     const QString& storeUid,
+QCoro::Task<OrderResponseSchema> CoreApi::createPaymentForSettlement(const QString& tenantUid, const QString& storeUid,
                                                                      const QString& orderUid,
                                                                      const QString& settlementUid,
                                                                      const OrderSettlementCreateSchema& body) const
 {
-    return m_frame.sendForRecord<OrderResponseSchema>(
-        ApiRequest::post(orderSettlement(tenantUid, storeUid, orderUid, settlementUid) +
-                             QStringLiteral("/payment-settlements"),
-                         body.toJson()));
+    return m_frame.sendForRecord<OrderResponseSchema>(ApiRequest::post(
+        orderSettlement(tenantUid, storeUid, orderUid, settlementUid) + QStringLiteral("/payment-settlements"),
+        body.toJson()));
 }
 
-QCoro::Task<PaymentResponseSchema> CoreApi::addPaymentForSettlement(const QString& tenantUid,
-                                                                    const QString& storeUid,
+QCoro::Task<PaymentResponseSchema> CoreApi::addPaymentForSettlement(const QString& tenantUid, const QString& storeUid,
                                                                     const QString& orderUid,
                                                                     const QString& settlementUid,
                                                                     const PaymentCreateRequest& body) const
@@ -255,8 +243,7 @@ QCoro::Task<PaymentResponseSchema> CoreApi::addPaymentForSettlement(const QStrin
         orderSettlement(tenantUid, storeUid, orderUid, settlementUid) + QStringLiteral("/payments"), body.toJson()));
 }
 
-QCoro::Task<PaymentListResponse> CoreApi::listPaymentsForSettlement(const QString& tenantUid,
-                                                                    const QString& storeUid,
+QCoro::Task<PaymentListResponse> CoreApi::listPaymentsForSettlement(const QString& tenantUid, const QString& storeUid,
                                                                     const QString& orderUid,
                                                                     const QString& settlementUid) const
 {
@@ -264,9 +251,9 @@ QCoro::Task<PaymentListResponse> CoreApi::listPaymentsForSettlement(const QStrin
         ApiRequest::get(orderSettlement(tenantUid, storeUid, orderUid, settlementUid) + QStringLiteral("/payments")));
 }
 
-QCoro::Task<AvailableOrderPaymentMethodListResponse> CoreApi::listAvailablePaymentMethodsForOrder(
-    const QString& tenantUid, const QString& storeUid, const QString& orderUid,
-    std::optional<QList<QString>> orderItemUids) const
+QCoro::Task<AvailableOrderPaymentMethodListResponse>
+CoreApi::listAvailablePaymentMethodsForOrder(const QString& tenantUid, const QString& storeUid, const QString& orderUid,
+                                             std::optional<QList<QString>> orderItemUids) const
 {
     Json body = Json::object();
     if (orderItemUids) {
@@ -275,8 +262,8 @@ QCoro::Task<AvailableOrderPaymentMethodListResponse> CoreApi::listAvailablePayme
             uids.push_back(uid.toStdString());
         body["orderItemUids"] = std::move(uids);
     }
-    return m_frame.sendForRecord<AvailableOrderPaymentMethodListResponse>(
-        ApiRequest::post(paths::order(tenantUid, storeUid, orderUid) + QStringLiteral("/payment-methods"), std::move(body)));
+    return m_frame.sendForRecord<AvailableOrderPaymentMethodListResponse>(ApiRequest::post(
+        paths::order(tenantUid, storeUid, orderUid) + QStringLiteral("/payment-methods"), std::move(body)));
 }
 
 } // namespace tallyra::api

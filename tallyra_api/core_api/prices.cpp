@@ -37,8 +37,7 @@ QCoro::Task<PricelistListResponse> CoreApi::listPricelists(const QString& tenant
         ApiRequest::get(paths::tenant(tenantUid) + QStringLiteral("/pricelists"), query));
 }
 
-QCoro::Task<PricelistResponseSchema> CoreApi::getPricelist(const QString& tenantUid,
-                                                           const QString& pricelistUid) const
+QCoro::Task<PricelistResponseSchema> CoreApi::getPricelist(const QString& tenantUid, const QString& pricelistUid) const
 {
     return m_frame.sendForRecord<PricelistResponseSchema>(ApiRequest::get(paths::pricelist(tenantUid, pricelistUid)));
 }
@@ -50,8 +49,7 @@ QCoro::Task<PricelistResponseSchema> CoreApi::createPricelist(const QString& ten
         ApiRequest::post(paths::tenant(tenantUid) + QStringLiteral("/pricelists"), body.toJson()));
 }
 
-QCoro::Task<PricelistResponseSchema> CoreApi::updatePricelist(const QString& tenantUid,
-                                                              const QString& pricelistUid,
+QCoro::Task<PricelistResponseSchema> CoreApi::updatePricelist(const QString& tenantUid, const QString& pricelistUid,
                                                               const PricelistUpdateRequestSchema& body) const
 {
     return m_frame.sendForRecord<PricelistResponseSchema>(
@@ -76,8 +74,7 @@ QCoro::Task<PriceListResponse> CoreApi::listPrice(const QString& tenantUid, cons
 
 QCoro::Task<PriceListResponse> CoreApi::searchForPrices(const QString& tenantUid, const QString& pricelistUid,
                                                         const PriceSearchRequest& body, qint64 pageNumber,
-                                                        SortDirectionENUM sortDirection,
-                                                        std::optional<QString> sortBy,
+                                                        SortDirectionENUM sortDirection, std::optional<QString> sortBy,
                                                         HttpRequestAbortContext abort) const
 {
     ApiRequest request =
@@ -97,12 +94,11 @@ QCoro::Task<PriceResponseSchema> CoreApi::createPrice(const QString& tenantUid, 
         ApiRequest::post(paths::pricelist(tenantUid, pricelistUid) + QStringLiteral("/prices"), body.toJson()));
 }
 
-QCoro::Task<PriceBatchResponseSchema> CoreApi::batchCreatePrices(const QString& tenantUid,
-                                                                 const QString& pricelistUid,
+QCoro::Task<PriceBatchResponseSchema> CoreApi::batchCreatePrices(const QString& tenantUid, const QString& pricelistUid,
                                                                  const PriceBatchRequestSchema& body) const
 {
-    return m_frame.sendForRecord<PriceBatchResponseSchema>(ApiRequest::post(
-        paths::pricelist(tenantUid, pricelistUid) + QStringLiteral("/prices/batch"), body.toJson()));
+    return m_frame.sendForRecord<PriceBatchResponseSchema>(
+        ApiRequest::post(paths::pricelist(tenantUid, pricelistUid) + QStringLiteral("/prices/batch"), body.toJson()));
 }
 
 QCoro::Task<CampaignListResponse> CoreApi::searchForCampaigns(const QString& tenantUid,

@@ -64,8 +64,7 @@ QCoro::Task<ProductListResponse> CoreApi::searchProducts(const QString& tenantUi
                                                          std::optional<QString> sortBy,
                                                          HttpRequestAbortContext abort) const
 {
-    ApiRequest request =
-        ApiRequest::post(paths::tenant(tenantUid) + QStringLiteral("/products/search"), body.toJson());
+    ApiRequest request = ApiRequest::post(paths::tenant(tenantUid) + QStringLiteral("/products/search"), body.toJson());
     request.query.add(QStringLiteral("pageNumber"), pageNumber)
         .add(QStringLiteral("pageSize"), pageSize)
         .addIfSet(QStringLiteral("sortBy"), sortBy);
@@ -73,11 +72,9 @@ QCoro::Task<ProductListResponse> CoreApi::searchProducts(const QString& tenantUi
     return m_frame.sendForRecord<ProductListResponse>(std::move(request));
 }
 
-QCoro::Task<StoreProductSearchListResponse> CoreApi::searchProductsForStore(const QString& tenantUid,
-                                                                            const QString& storeUid,
-                                                                            const StoreProductSearchSchema& body,
-                                                                            qint64 pageNumber, qint64 pageSize,
-                                                                            HttpRequestAbortContext abort) const
+QCoro::Task<StoreProductSearchListResponse>
+CoreApi::searchProductsForStore(const QString& tenantUid, const QString& storeUid, const StoreProductSearchSchema& body,
+                                qint64 pageNumber, qint64 pageSize, HttpRequestAbortContext abort) const
 {
     ApiRequest request =
         ApiRequest::post(paths::store(tenantUid, storeUid) + QStringLiteral("/products/search"), body.toJson());
@@ -88,16 +85,14 @@ QCoro::Task<StoreProductSearchListResponse> CoreApi::searchProductsForStore(cons
     return m_frame.sendForRecord<StoreProductSearchListResponse>(std::move(request));
 }
 
-QCoro::Task<StoreProductResponseSchema> CoreApi::getProductForStore(const QString& tenantUid,
-                                                                    const QString& storeUid,
+QCoro::Task<StoreProductResponseSchema> CoreApi::getProductForStore(const QString& tenantUid, const QString& storeUid,
                                                                     const QString& productUid) const
 {
     return m_frame.sendForRecord<StoreProductResponseSchema>(
         ApiRequest::get(paths::store(tenantUid, storeUid) + QStringLiteral("/products/") + productUid));
 }
 
-QCoro::Task<ProductAddonListResponse> CoreApi::listProductAddons(const QString& tenantUid,
-                                                                 const QString& productUid,
+QCoro::Task<ProductAddonListResponse> CoreApi::listProductAddons(const QString& tenantUid, const QString& productUid,
                                                                  ProductLinkTypeENUM productLinkType) const
 {
     QueryParams query;
@@ -106,8 +101,9 @@ QCoro::Task<ProductAddonListResponse> CoreApi::listProductAddons(const QString& 
         ApiRequest::get(product(tenantUid, productUid) + QStringLiteral("/addons"), query));
 }
 
-QCoro::Task<ProductPackageSlotListResponse> CoreApi::listProductPackageSlots(
-    const QString& tenantUid, const QString& productUid, std::optional<SortDirectionENUM> sortDirection) const
+QCoro::Task<ProductPackageSlotListResponse>
+CoreApi::listProductPackageSlots(const QString& tenantUid, const QString& productUid,
+                                 std::optional<SortDirectionENUM> sortDirection) const
 {
     QueryParams query;
     query.add(QStringLiteral("sortBy"), "position").addEnumIfSet(QStringLiteral("sortDirection"), sortDirection);
@@ -123,17 +119,17 @@ QCoro::Task<ProductMediaListResponse> CoreApi::listProductMedia(const QString& t
 }
 
 QCoro::Task<SupplierProductListResponse> CoreApi::listSupplierProductsForProduct(const QString& tenantUid,
-                                                                                const QString& productUid) const
+                                                                                 const QString& productUid) const
 {
     return m_frame.sendForRecord<SupplierProductListResponse>(
         ApiRequest::get(product(tenantUid, productUid) + QStringLiteral("/suppliers")));
 }
 
-QCoro::Task<ProductSearchStockResponse> CoreApi::getStockListForProductsAndLocations(
-    const QString& tenantUid, const ProductSearchStockRequestSchema& body, std::optional<qint64> pageSize) const
+QCoro::Task<ProductSearchStockResponse>
+CoreApi::getStockListForProductsAndLocations(const QString& tenantUid, const ProductSearchStockRequestSchema& body,
+                                             std::optional<qint64> pageSize) const
 {
-    ApiRequest request =
-        ApiRequest::post(paths::tenant(tenantUid) + QStringLiteral("/products/stock"), body.toJson());
+    ApiRequest request = ApiRequest::post(paths::tenant(tenantUid) + QStringLiteral("/products/stock"), body.toJson());
     request.query.addIfSet(QStringLiteral("pageSize"), pageSize);
     return m_frame.sendForRecord<ProductSearchStockResponse>(std::move(request));
 }
@@ -161,8 +157,7 @@ QCoro::Task<CategoryResponseSchema> CoreApi::getCategory(const QString& tenantUi
 
 QCoro::Task<BrandListResponse> CoreApi::listBrands(const QString& tenantUid, std::optional<QString> brandName,
                                                    std::optional<qint64> pageNumber, std::optional<qint64> pageSize,
-                                                   std::optional<QString> sortBy,
-                                                   SortDirectionENUM sortDirection) const
+                                                   std::optional<QString> sortBy, SortDirectionENUM sortDirection) const
 {
     QueryParams query;
     query.addIfSet(QStringLiteral("brandName"), brandName)
@@ -205,9 +200,10 @@ QCoro::Task<WarehouseResponseSchema> CoreApi::getWarehouse(const QString& tenant
         ApiRequest::get(warehouse(tenantUid, storeUid, warehouseUid)));
 }
 
-QCoro::Task<MyWarehouseAccessListResponse> CoreApi::listWarehouseAccess(
-    const QString& tenantUid, const QString& storeUid, std::optional<WarehouseAccessRoleENUM> warehouseRole,
-    std::optional<qint64> pageNumber, std::optional<qint64> pageSize) const
+QCoro::Task<MyWarehouseAccessListResponse>
+CoreApi::listWarehouseAccess(const QString& tenantUid, const QString& storeUid,
+                             std::optional<WarehouseAccessRoleENUM> warehouseRole, std::optional<qint64> pageNumber,
+                             std::optional<qint64> pageSize) const
 {
     QueryParams query;
     query.addEnumIfSet(QStringLiteral("warehouseRole"), warehouseRole)
@@ -233,33 +229,30 @@ QCoro::Task<StockResponseSchema> CoreApi::getStockForProductInWarehouse(const QS
         ApiRequest::get(paths::warehouseStock(tenantUid, storeUid, warehouseUid, productUid)));
 }
 
-QCoro::Task<NullableStockResponseSchema> CoreApi::setProductWarehouseStock(const QString& tenantUid,
-                                                                           const QString& storeUid,
-                                                                           const QString& warehouseUid,
-                                                                           const QString& productUid,
-                                                                           const AdjustStockRequestSchema& body) const
+QCoro::Task<NullableStockResponseSchema>
+CoreApi::setProductWarehouseStock(const QString& tenantUid, const QString& storeUid, const QString& warehouseUid,
+                                  const QString& productUid, const AdjustStockRequestSchema& body) const
 {
     return m_frame.sendForRecord<NullableStockResponseSchema>(
         ApiRequest::put(paths::warehouseStock(tenantUid, storeUid, warehouseUid, productUid), body.toJson()));
 }
 
-QCoro::Task<StockResponseSchema> CoreApi::moveProductWarehouseStock(const QString& tenantUid,
-                                                                    const QString& storeUid,
+QCoro::Task<StockResponseSchema> CoreApi::moveProductWarehouseStock(const QString& tenantUid, const QString& storeUid,
                                                                     const QString& warehouseUid,
                                                                     const QString& productUid,
                                                                     const MoveStockRequestSchema& body) const
 {
     return m_frame.sendForRecord<StockResponseSchema>(ApiRequest::post(
-        paths::warehouseStock(tenantUid, storeUid, warehouseUid, productUid) + QStringLiteral("/move"),
-        body.toJson()));
+        paths::warehouseStock(tenantUid, storeUid, warehouseUid, productUid) + QStringLiteral("/move"), body.toJson()));
 }
 
-QCoro::Task<WarehouseStockLogListResponse> CoreApi::listWarehouseStockHistory(
-    const QString& tenantUid, const QString& storeUid, const WarehouseStockLogRequestSchema& body,
-    qint64 pageNumber, qint64 pageSize, std::optional<SortDirectionENUM> sortDirection) const
+QCoro::Task<WarehouseStockLogListResponse>
+CoreApi::listWarehouseStockHistory(const QString& tenantUid, const QString& storeUid,
+                                   const WarehouseStockLogRequestSchema& body, qint64 pageNumber, qint64 pageSize,
+                                   std::optional<SortDirectionENUM> sortDirection) const
 {
-    ApiRequest request = ApiRequest::post(
-        paths::store(tenantUid, storeUid) + QStringLiteral("/warehouses/logs/search"), body.toJson());
+    ApiRequest request =
+        ApiRequest::post(paths::store(tenantUid, storeUid) + QStringLiteral("/warehouses/logs/search"), body.toJson());
     request.query.add(QStringLiteral("pageNumber"), pageNumber)
         .add(QStringLiteral("pageSize"), pageSize)
         .add(QStringLiteral("sortBy"), "createdAt")
@@ -271,16 +264,17 @@ QCoro::Task<StockLogListResponse> CoreApi::listWarehouseProductStockHistory(
     const QString& tenantUid, const QString& storeUid, const QString& warehouseUid, const QString& productUid,
     const StockLogSearchRequestSchema& body, qint64 pageNumber, qint64 pageSize) const
 {
-    ApiRequest request = ApiRequest::post(
-        paths::warehouseStock(tenantUid, storeUid, warehouseUid, productUid) + QStringLiteral("/logs/search"),
-        body.toJson());
+    ApiRequest request = ApiRequest::post(paths::warehouseStock(tenantUid, storeUid, warehouseUid, productUid)
+                                              + QStringLiteral("/logs/search"),
+                                          body.toJson());
     request.query.add(QStringLiteral("pageNumber"), pageNumber).add(QStringLiteral("pageSize"), pageSize);
     return m_frame.sendForRecord<StockLogListResponse>(std::move(request));
 }
 
-QCoro::Task<StockDetailListResponse> CoreApi::listSerialNumbersForProductInWarehouse(
-    const QString& tenantUid, const QString& storeUid, const QString& warehouseUid, const QString& productUid,
-    qint64 pageNumber, std::optional<SortDirectionENUM> sortDirection) const
+QCoro::Task<StockDetailListResponse>
+CoreApi::listSerialNumbersForProductInWarehouse(const QString& tenantUid, const QString& storeUid,
+                                                const QString& warehouseUid, const QString& productUid,
+                                                qint64 pageNumber, std::optional<SortDirectionENUM> sortDirection) const
 {
     QueryParams query;
     query.add(QStringLiteral("pageNumber"), pageNumber)
@@ -288,8 +282,7 @@ QCoro::Task<StockDetailListResponse> CoreApi::listSerialNumbersForProductInWareh
         .add(QStringLiteral("sortBy"), "serialnumber")
         .addEnumIfSet(QStringLiteral("sortDirection"), sortDirection);
     ApiRequest request = ApiRequest::get(
-        paths::warehouseStock(tenantUid, storeUid, warehouseUid, productUid) + QStringLiteral("/serialnumbers"),
-        query);
+        paths::warehouseStock(tenantUid, storeUid, warehouseUid, productUid) + QStringLiteral("/serialnumbers"), query);
     request.headers = defaultPostHeaders(m_frame.config().getUserAgent());
     return m_frame.sendForRecord<StockDetailListResponse>(std::move(request));
 }
@@ -301,10 +294,9 @@ QCoro::Task<void> CoreApi::checkAvailableSerial(const QString& tenantUid, const 
 {
     QueryParams query;
     query.addEnum(QStringLiteral("availabilityType"), availabilityType);
-    ApiRequest request =
-        ApiRequest::get(paths::warehouseStock(tenantUid, storeUid, warehouseUid, productUid) +
-                            QStringLiteral("/serialnumbers/") + serialSegment(serialNumber),
-                        query);
+    ApiRequest request = ApiRequest::get(paths::warehouseStock(tenantUid, storeUid, warehouseUid, productUid)
+                                             + QStringLiteral("/serialnumbers/") + serialSegment(serialNumber),
+                                         query);
     request.headers = defaultPostHeaders(m_frame.config().getUserAgent());
     return m_frame.sendForNone(std::move(request));
 }
@@ -320,8 +312,8 @@ QCoro::Task<SerialTimelineListResponse> CoreApi::getSerialNumberTimeline(const Q
         .addIfSet(QStringLiteral("pageNumber"), pageNumber)
         .addIfSet(QStringLiteral("pageSize"), pageSize);
     return m_frame.sendForRecord<SerialTimelineListResponse>(
-        ApiRequest::get(paths::tenant(tenantUid) + QStringLiteral("/serialnumbers/") + serialSegment(serialNumber) +
-                            QStringLiteral("/timeline"),
+        ApiRequest::get(paths::tenant(tenantUid) + QStringLiteral("/serialnumbers/") + serialSegment(serialNumber)
+                            + QStringLiteral("/timeline"),
                         query));
 }
 

@@ -38,8 +38,8 @@ namespace {
 QString purchaseOrderItem(const QString& tenantUid, const QString& storeUid, const QString& purchaseOrderUid,
                           const QString& purchaseOrderItemUid)
 {
-    return paths::purchaseOrder(tenantUid, storeUid, purchaseOrderUid) + QStringLiteral("/purchase-order-items/") +
-           purchaseOrderItemUid;
+    return paths::purchaseOrder(tenantUid, storeUid, purchaseOrderUid) + QStringLiteral("/purchase-order-items/")
+        + purchaseOrderItemUid;
 }
 
 QString receivementItem(const QString& tenantUid, const QString& storeUid, const QString& receivementUid,
@@ -58,13 +58,11 @@ ApiRequest plainDelete(const ApiFrame& frame, QString path)
 
 } // namespace
 
-QCoro::Task<PurchaseOrderListResponse> CoreApi::searchPurchaseOrders(const QString& tenantUid,
-                                                                     const TenantPurchaseOrderSearchSchema& body,
-                                                                     std::optional<qint64> pageNumber,
-                                                                     std::optional<qint64> pageSize,
-                                                                     std::optional<QString> sortBy,
-                                                                     std::optional<SortDirectionENUM> sortDirection,
-                                                                     HttpRequestAbortContext abort) const
+QCoro::Task<PurchaseOrderListResponse>
+CoreApi::searchPurchaseOrders(const QString& tenantUid, const TenantPurchaseOrderSearchSchema& body,
+                              std::optional<qint64> pageNumber, std::optional<qint64> pageSize,
+                              std::optional<QString> sortBy, std::optional<SortDirectionENUM> sortDirection,
+                              HttpRequestAbortContext abort) const
 {
     ApiRequest request =
         ApiRequest::post(paths::tenant(tenantUid) + QStringLiteral("/purchase-orders/search"), body.toJson());
@@ -76,24 +74,21 @@ QCoro::Task<PurchaseOrderListResponse> CoreApi::searchPurchaseOrders(const QStri
     return m_frame.sendForRecord<PurchaseOrderListResponse>(std::move(request));
 }
 
-QCoro::Task<PurchaseOrderResponseSchema> CoreApi::getPurchaseOrder(const QString& tenantUid,
-                                                                   const QString& storeUid,
+QCoro::Task<PurchaseOrderResponseSchema> CoreApi::getPurchaseOrder(const QString& tenantUid, const QString& storeUid,
                                                                    const QString& purchaseOrderUid) const
 {
     return m_frame.sendForRecord<PurchaseOrderResponseSchema>(
         ApiRequest::get(paths::purchaseOrder(tenantUid, storeUid, purchaseOrderUid)));
 }
 
-QCoro::Task<PurchaseOrderResponseSchema> CoreApi::createPurchaseOrder(const QString& tenantUid,
-                                                                      const QString& storeUid,
+QCoro::Task<PurchaseOrderResponseSchema> CoreApi::createPurchaseOrder(const QString& tenantUid, const QString& storeUid,
                                                                       const PurchaseOrderCreateSchema& body) const
 {
     return m_frame.sendForRecord<PurchaseOrderResponseSchema>(
         ApiRequest::post(paths::store(tenantUid, storeUid) + QStringLiteral("/purchase-orders"), body.toJson()));
 }
 
-QCoro::Task<PurchaseOrderResponseSchema> CoreApi::updatePurchaseOrder(const QString& tenantUid,
-                                                                      const QString& storeUid,
+QCoro::Task<PurchaseOrderResponseSchema> CoreApi::updatePurchaseOrder(const QString& tenantUid, const QString& storeUid,
                                                                       const QString& purchaseOrderUid,
                                                                       const PurchaseOrderUpdateSchema& body) const
 {
@@ -117,14 +112,12 @@ QCoro::Task<PurchaseOrderResponseSchema> CoreApi::addPurchaseOrderItem(const QSt
         body.toJson()));
 }
 
-QCoro::Task<PurchaseOrderResponseSchema> CoreApi::updatePurchaseOrderItem(const QString& tenantUid,
-                                                                          const QString& storeUid,
-                                                                          const QString& purchaseOrderUid,
-                                                                          const QString& purchaseOrderItemUid,
-                                                                          const PurchaseOrderItemUpdateSchema& body) const
+QCoro::Task<PurchaseOrderResponseSchema>
+CoreApi::updatePurchaseOrderItem(const QString& tenantUid, const QString& storeUid, const QString& purchaseOrderUid,
+                                 const QString& purchaseOrderItemUid, const PurchaseOrderItemUpdateSchema& body) const
 {
-    return m_frame.sendForRecord<PurchaseOrderResponseSchema>(ApiRequest::put(
-        purchaseOrderItem(tenantUid, storeUid, purchaseOrderUid, purchaseOrderItemUid), body.toJson()));
+    return m_frame.sendForRecord<PurchaseOrderResponseSchema>(
+        ApiRequest::put(purchaseOrderItem(tenantUid, storeUid, purchaseOrderUid, purchaseOrderItemUid), body.toJson()));
 }
 
 QCoro::Task<PurchaseOrderResponseSchema> CoreApi::removePurchaseOrderItem(const QString& tenantUid,
@@ -141,13 +134,13 @@ QCoro::Task<PurchaseOrderResponseSchema> CoreApi::sourcePurchaseOrderItemFromAno
     const QString& purchaseOrderItemUid, const InterStorePurchaseLineReservationSchema& body) const
 {
     return m_frame.sendForRecord<PurchaseOrderResponseSchema>(
-        ApiRequest::post(purchaseOrderItem(tenantUid, storeUid, purchaseOrderUid, purchaseOrderItemUid) +
-                             QStringLiteral("/inter-store-reservations"),
+        ApiRequest::post(purchaseOrderItem(tenantUid, storeUid, purchaseOrderUid, purchaseOrderItemUid)
+                             + QStringLiteral("/inter-store-reservations"),
                          body.toJson()));
 }
 
-QCoro::Task<InterStorePurchaseListResponse> CoreApi::listInterStorePurchaseAvailability(
-    const QString& tenantUid, const InterStorePurchaseSearchSchema& body) const
+QCoro::Task<InterStorePurchaseListResponse>
+CoreApi::listInterStorePurchaseAvailability(const QString& tenantUid, const InterStorePurchaseSearchSchema& body) const
 {
     return m_frame.sendForRecord<InterStorePurchaseListResponse>(
         ApiRequest::post(paths::tenant(tenantUid) + QStringLiteral("/inter-store-purchases"), body.toJson()));
@@ -161,17 +154,15 @@ QCoro::Task<void> CoreApi::sendPurchaseOrderEmail(const QString& tenantUid, cons
         paths::purchaseOrder(tenantUid, storeUid, purchaseOrderUid) + QStringLiteral("/email"), body.toJson()));
 }
 
-QCoro::Task<Base64EncodedFileContentSchema> CoreApi::getPurchaseOrderAsPdf(const QString& tenantUid,
-                                                                           const QString& storeUid,
-                                                                           const QString& purchaseOrderUid) const
+QCoro::Task<Base64EncodedFileContentSchema>
+CoreApi::getPurchaseOrderAsPdf(const QString& tenantUid, const QString& storeUid, const QString& purchaseOrderUid) const
 {
     return m_frame.sendForRecord<Base64EncodedFileContentSchema>(
         ApiRequest::get(paths::purchaseOrder(tenantUid, storeUid, purchaseOrderUid) + QStringLiteral("/download")));
 }
 
-QCoro::Task<PurchaseRequestListResponse> CoreApi::listPurchaseRequests(const QString& tenantUid,
-                                                                       const PurchaseRequestRequest& body,
-                                                                       qint64 pageNumber) const
+QCoro::Task<PurchaseRequestListResponse>
+CoreApi::listPurchaseRequests(const QString& tenantUid, const PurchaseRequestRequest& body, qint64 pageNumber) const
 {
     ApiRequest request =
         ApiRequest::post(paths::tenant(tenantUid) + QStringLiteral("/purchase-orders/requests"), body.toJson());
@@ -179,8 +170,9 @@ QCoro::Task<PurchaseRequestListResponse> CoreApi::listPurchaseRequests(const QSt
     return m_frame.sendForRecord<PurchaseRequestListResponse>(std::move(request));
 }
 
-QCoro::Task<PurchaseRequestOrdersListResponse> CoreApi::listPurchaseRequestsByOrders(
-    const QString& tenantUid, const PurchaseRequestRequest& body, qint64 pageNumber) const
+QCoro::Task<PurchaseRequestOrdersListResponse> CoreApi::listPurchaseRequestsByOrders(const QString& tenantUid,
+                                                                                     const PurchaseRequestRequest& body,
+                                                                                     qint64 pageNumber) const
 {
     ApiRequest request = ApiRequest::post(
         paths::tenant(tenantUid) + QStringLiteral("/purchase-orders/requests-by-orders"), body.toJson());
@@ -188,21 +180,19 @@ QCoro::Task<PurchaseRequestOrdersListResponse> CoreApi::listPurchaseRequestsByOr
     return m_frame.sendForRecord<PurchaseRequestOrdersListResponse>(std::move(request));
 }
 
-QCoro::Task<SupplyForecastListResponse> CoreApi::GetSupplyForecastForProducts(
-    const QString& tenantUid, const QString& storeUid, const SupplyForecastSearchSchema& body) const
+QCoro::Task<SupplyForecastListResponse>
+CoreApi::GetSupplyForecastForProducts(const QString& tenantUid, const QString& storeUid,
+                                      const SupplyForecastSearchSchema& body) const
 {
     return m_frame.sendForRecord<SupplyForecastListResponse>(
         ApiRequest::post(paths::store(tenantUid, storeUid) + QStringLiteral("/supply-forecast"), body.toJson()));
 }
 
-QCoro::Task<ReceivementListResponse> CoreApi::listReceivements(const QString& tenantUid, const QString& storeUid,
-                                                               const QString& purchaseOrderUid,
-                                                               std::optional<QString> productUid,
-                                                               const QList<ReceivementStatusENUM>& statuses,
-                                                               std::optional<qint64> pageNumber,
-                                                               std::optional<qint64> pageSize,
-                                                               std::optional<QString> sortBy,
-                                                               std::optional<SortDirectionENUM> sortDirection) const
+QCoro::Task<ReceivementListResponse>
+CoreApi::listReceivements(const QString& tenantUid, const QString& storeUid, const QString& purchaseOrderUid,
+                          std::optional<QString> productUid, const QList<ReceivementStatusENUM>& statuses,
+                          std::optional<qint64> pageNumber, std::optional<qint64> pageSize,
+                          std::optional<QString> sortBy, std::optional<SortDirectionENUM> sortDirection) const
 {
     QStringList statusTexts;
     for (const ReceivementStatusENUM status : statuses) {
@@ -229,16 +219,14 @@ QCoro::Task<ReceivementResponseSchema> CoreApi::getReceivement(const QString& te
         ApiRequest::get(paths::receivement(tenantUid, storeUid, receivementUid)));
 }
 
-QCoro::Task<ReceivementResponseSchema> CoreApi::createReceivement(const QString& tenantUid,
-                                                                  const QString& storeUid,
+QCoro::Task<ReceivementResponseSchema> CoreApi::createReceivement(const QString& tenantUid, const QString& storeUid,
                                                                   const ReceivementCreateRequestSchema& body) const
 {
     return m_frame.sendForRecord<ReceivementResponseSchema>(
         ApiRequest::post(paths::store(tenantUid, storeUid) + QStringLiteral("/receivements"), body.toJson()));
 }
 
-QCoro::Task<ReceivementResponseSchema> CoreApi::updateReceivement(const QString& tenantUid,
-                                                                  const QString& storeUid,
+QCoro::Task<ReceivementResponseSchema> CoreApi::updateReceivement(const QString& tenantUid, const QString& storeUid,
                                                                   const QString& receivementUid,
                                                                   const ReceivementUpdateRequestSchema& body) const
 {
@@ -252,17 +240,17 @@ QCoro::Task<void> CoreApi::deleteReceivement(const QString& tenantUid, const QSt
     return m_frame.sendForNone(plainDelete(m_frame, paths::receivement(tenantUid, storeUid, receivementUid)));
 }
 
-QCoro::Task<ReceivementItemResponseSchema> CoreApi::createReceivementItem(
-    const QString& tenantUid, const QString& storeUid, const QString& receivementUid,
-    const ReceivementItemCreateRequestSchema& body) const
+QCoro::Task<ReceivementItemResponseSchema>
+CoreApi::createReceivementItem(const QString& tenantUid, const QString& storeUid, const QString& receivementUid,
+                               const ReceivementItemCreateRequestSchema& body) const
 {
     return m_frame.sendForRecord<ReceivementItemResponseSchema>(ApiRequest::post(
         paths::receivement(tenantUid, storeUid, receivementUid) + QStringLiteral("/items"), body.toJson()));
 }
 
-QCoro::Task<ReceivementItemResponseSchema> CoreApi::updateReceivementItem(
-    const QString& tenantUid, const QString& storeUid, const QString& receivementUid, const QString& itemUid,
-    const ReceivementItemUpdateRequestSchema& body) const
+QCoro::Task<ReceivementItemResponseSchema>
+CoreApi::updateReceivementItem(const QString& tenantUid, const QString& storeUid, const QString& receivementUid,
+                               const QString& itemUid, const ReceivementItemUpdateRequestSchema& body) const
 {
     return m_frame.sendForRecord<ReceivementItemResponseSchema>(
         ApiRequest::put(receivementItem(tenantUid, storeUid, receivementUid, itemUid), body.toJson()));

@@ -52,8 +52,8 @@ QString internalPurchaseOrder(const QString& tenantUid, const QString& organizat
 QString internalPurchaseOrderItem(const QString& tenantUid, const QString& organizationUid,
                                   const QString& internalPurchaseOrderUid, const QString& itemUid)
 {
-    return internalPurchaseOrder(tenantUid, organizationUid, internalPurchaseOrderUid) + QStringLiteral("/items/") +
-           itemUid;
+    return internalPurchaseOrder(tenantUid, organizationUid, internalPurchaseOrderUid) + QStringLiteral("/items/")
+        + itemUid;
 }
 
 // One "assetUids" joined by ","; nothing at all for no uids.
@@ -73,15 +73,12 @@ QString clockMarkedUtc(const DateTime& value)
 
 } // namespace
 
-QCoro::Task<RMAOrderListResponse> CoreApi::listRMAOrders(const QString& tenantUid, const QString& storeUid,
-                                                         qint64 pageNumber, const QString& sortBy,
-                                                         std::optional<SortDirectionENUM> sortDirection,
-                                                         std::optional<DateTime> fromDate,
-                                                         std::optional<DateTime> toDate,
-                                                         std::optional<QString> supplierUid,
-                                                         std::optional<QString> reason,
-                                                         const QList<RMAOrderStatusResponseENUM>& statuses,
-                                                         std::optional<QString> search) const
+QCoro::Task<RMAOrderListResponse>
+CoreApi::listRMAOrders(const QString& tenantUid, const QString& storeUid, qint64 pageNumber, const QString& sortBy,
+                       std::optional<SortDirectionENUM> sortDirection, std::optional<DateTime> fromDate,
+                       std::optional<DateTime> toDate, std::optional<QString> supplierUid,
+                       std::optional<QString> reason, const QList<RMAOrderStatusResponseENUM>& statuses,
+                       std::optional<QString> search) const
 {
     QueryParams query;
     query.add(QStringLiteral("pageNumber"), pageNumber)
@@ -125,16 +122,15 @@ QCoro::Task<void> CoreApi::deleteRMAOrder(const QString& tenantUid, const QStrin
     return m_frame.sendForNone(ApiRequest::del(paths::rmaOrder(tenantUid, rmaOrderUid)));
 }
 
-QCoro::Task<RMAOrderResponseSchema> CoreApi::createRMAOrderItem(const QString& tenantUid,
-                                                                const QString& rmaOrderUid,
+QCoro::Task<RMAOrderResponseSchema> CoreApi::createRMAOrderItem(const QString& tenantUid, const QString& rmaOrderUid,
                                                                 const RMAOrderItemCreateRequestSchema& body) const
 {
     return m_frame.sendForRecord<RMAOrderResponseSchema>(
         ApiRequest::post(paths::rmaOrder(tenantUid, rmaOrderUid) + QStringLiteral("/items"), body.toJson()));
 }
 
-QCoro::Task<RMAOrderResponseSchema> CoreApi::updateRMAOrderItem(const QString& tenantUid,
-                                                                const QString& rmaOrderUid, const QString& itemUid,
+QCoro::Task<RMAOrderResponseSchema> CoreApi::updateRMAOrderItem(const QString& tenantUid, const QString& rmaOrderUid,
+                                                                const QString& itemUid,
                                                                 const RMAOrderItemUpdateRequestSchema& body) const
 {
     return m_frame.sendForRecord<RMAOrderResponseSchema>(
@@ -166,9 +162,8 @@ QCoro::Task<void> CoreApi::sendRMAOrderToSupplierByEmail(const QString& tenantUi
     return m_frame.sendForNone(std::move(request));
 }
 
-QCoro::Task<Base64EncodedFileContentSchema> CoreApi::downloadRMAOrder(const QString& tenantUid,
-                                                                      const QString& rmaOrderUid,
-                                                                      const QList<QString>& assetUids) const
+QCoro::Task<Base64EncodedFileContentSchema>
+CoreApi::downloadRMAOrder(const QString& tenantUid, const QString& rmaOrderUid, const QList<QString>& assetUids) const
 {
     ApiRequest request = ApiRequest::post(paths::rmaOrder(tenantUid, rmaOrderUid) + QStringLiteral("/download"));
     request.query = assetQuery(assetUids);
@@ -196,11 +191,12 @@ QCoro::Task<QList<OrganizationResponseSchema>> CoreApi::listAllOrganizations(con
     co_return all;
 }
 
-QCoro::Task<InternalPurchaseOrderListResponse> CoreApi::listInternalPurchaseOrders(
-    const QString& tenantUid, const QString& organizationUid, qint64 pageNumber,
-    const QList<InternalPurchaseOrderStatusENUM>& statuses, std::optional<DateTime> fromDate,
-    std::optional<DateTime> toDate, std::optional<QString> receivingStoreUid,
-    std::optional<QString> sendingStoreUid, std::optional<SortDirectionENUM> sortDirection) const
+QCoro::Task<InternalPurchaseOrderListResponse>
+CoreApi::listInternalPurchaseOrders(const QString& tenantUid, const QString& organizationUid, qint64 pageNumber,
+                                    const QList<InternalPurchaseOrderStatusENUM>& statuses,
+                                    std::optional<DateTime> fromDate, std::optional<DateTime> toDate,
+                                    std::optional<QString> receivingStoreUid, std::optional<QString> sendingStoreUid,
+                                    std::optional<SortDirectionENUM> sortDirection) const
 {
     QStringList statusTexts;
     for (const InternalPurchaseOrderStatusENUM status : statuses) {
@@ -223,23 +219,26 @@ QCoro::Task<InternalPurchaseOrderListResponse> CoreApi::listInternalPurchaseOrde
         ApiRequest::get(paths::internalPurchaseOrders(tenantUid, organizationUid), query));
 }
 
-QCoro::Task<InternalPurchaseOrderResponseSchema> CoreApi::getInternalPurchaseOrderDetails(
-    const QString& tenantUid, const QString& organizationUid, const QString& internalPurchaseOrderUid) const
+QCoro::Task<InternalPurchaseOrderResponseSchema>
+CoreApi::getInternalPurchaseOrderDetails(const QString& tenantUid, const QString& organizationUid,
+                                         const QString& internalPurchaseOrderUid) const
 {
     return m_frame.sendForRecord<InternalPurchaseOrderResponseSchema>(
         ApiRequest::get(internalPurchaseOrder(tenantUid, organizationUid, internalPurchaseOrderUid)));
 }
 
-QCoro::Task<InternalPurchaseOrderResponseSchema> CoreApi::createInternalPurchaseOrder(
-    const QString& tenantUid, const QString& organizationUid, const InternalPurchaseOrderCreateSchema& body) const
+QCoro::Task<InternalPurchaseOrderResponseSchema>
+CoreApi::createInternalPurchaseOrder(const QString& tenantUid, const QString& organizationUid,
+                                     const InternalPurchaseOrderCreateSchema& body) const
 {
     return m_frame.sendForRecord<InternalPurchaseOrderResponseSchema>(
         ApiRequest::post(paths::internalPurchaseOrders(tenantUid, organizationUid), body.toJson()));
 }
 
-QCoro::Task<InternalPurchaseOrderResponseSchema> CoreApi::updateInternalPurchaseOrderDetails(
-    const QString& tenantUid, const QString& organizationUid, const QString& internalPurchaseOrderUid,
-    const InternalPurchaseOrderUpdateSchema& body) const
+QCoro::Task<InternalPurchaseOrderResponseSchema>
+CoreApi::updateInternalPurchaseOrderDetails(const QString& tenantUid, const QString& organizationUid,
+                                            const QString& internalPurchaseOrderUid,
+                                            const InternalPurchaseOrderUpdateSchema& body) const
 {
     return m_frame.sendForRecord<InternalPurchaseOrderResponseSchema>(
         ApiRequest::put(internalPurchaseOrder(tenantUid, organizationUid, internalPurchaseOrderUid), body.toJson()));
@@ -252,19 +251,20 @@ QCoro::Task<void> CoreApi::deleteInternalPurchaseOrder(const QString& tenantUid,
         ApiRequest::del(internalPurchaseOrder(tenantUid, organizationUid, internalPurchaseOrderUid)));
 }
 
-QCoro::Task<InternalPurchaseOrderItemResponseSchema> CoreApi::createInternalPurchaseOrderItem(
-    const QString& tenantUid, const QString& organizationUid, const QString& internalPurchaseOrderUid,
-    const InternalPurchaseOrderItemCreateSchema& body) const
+QCoro::Task<InternalPurchaseOrderItemResponseSchema>
+CoreApi::createInternalPurchaseOrderItem(const QString& tenantUid, const QString& organizationUid,
+                                         const QString& internalPurchaseOrderUid,
+                                         const InternalPurchaseOrderItemCreateSchema& body) const
 {
-    return m_frame.sendForRecord<InternalPurchaseOrderItemResponseSchema>(
-        ApiRequest::post(internalPurchaseOrder(tenantUid, organizationUid, internalPurchaseOrderUid) +
-                             QStringLiteral("/items"),
-                         body.toJson()));
+    return m_frame.sendForRecord<InternalPurchaseOrderItemResponseSchema>(ApiRequest::post(
+        internalPurchaseOrder(tenantUid, organizationUid, internalPurchaseOrderUid) + QStringLiteral("/items"),
+        body.toJson()));
 }
 
-QCoro::Task<InternalPurchaseOrderItemResponseSchema> CoreApi::updateInternalPurchaseOrderItemDetails(
-    const QString& tenantUid, const QString& organizationUid, const QString& internalPurchaseOrderUid,
-    const QString& itemUid, const InternalPurchaseOrderItemUpdateSchema& body) const
+QCoro::Task<InternalPurchaseOrderItemResponseSchema>
+CoreApi::updateInternalPurchaseOrderItemDetails(const QString& tenantUid, const QString& organizationUid,
+                                                const QString& internalPurchaseOrderUid, const QString& itemUid,
+                                                const InternalPurchaseOrderItemUpdateSchema& body) const
 {
     return m_frame.sendForRecord<InternalPurchaseOrderItemResponseSchema>(ApiRequest::put(
         internalPurchaseOrderItem(tenantUid, organizationUid, internalPurchaseOrderUid, itemUid), body.toJson()));
@@ -275,26 +275,22 @@ QCoro::Task<InternalPurchaseOrderItemResponseSchema> CoreApi::updateInternalPurc
     const QString& itemUid, const InternalPurchaseOrderItemSendSchema& body) const
 {
     return m_frame.sendForRecord<InternalPurchaseOrderItemResponseSchema>(
-        ApiRequest::put(internalPurchaseOrderItem(tenantUid, organizationUid, internalPurchaseOrderUid, itemUid) +
-                            QStringLiteral("/send"),
+        ApiRequest::put(internalPurchaseOrderItem(tenantUid, organizationUid, internalPurchaseOrderUid, itemUid)
+                            + QStringLiteral("/send"),
                         body.toJson()));
 }
 
-QCoro::Task<InternalPurchaseOrderItemResponseSchema>
-CoreApi::updateInternalPurchaseOrderItemDetailsWithReceiveQuantity(const QString& tenantUid,
-                                                                   const QString& organizationUid,
-                                                                   const QString& internalPurchaseOrderUid,
-                                                                   const QString& itemUid,
-                                                                   const InternalPurchaseOrderItemReceiveSchema& body) const
+QCoro::Task<InternalPurchaseOrderItemResponseSchema> CoreApi::updateInternalPurchaseOrderItemDetailsWithReceiveQuantity(
+    const QString& tenantUid, const QString& organizationUid, const QString& internalPurchaseOrderUid,
+    const QString& itemUid, const InternalPurchaseOrderItemReceiveSchema& body) const
 {
     return m_frame.sendForRecord<InternalPurchaseOrderItemResponseSchema>(
-        ApiRequest::put(internalPurchaseOrderItem(tenantUid, organizationUid, internalPurchaseOrderUid, itemUid) +
-                            QStringLiteral("/receive"),
+        ApiRequest::put(internalPurchaseOrderItem(tenantUid, organizationUid, internalPurchaseOrderUid, itemUid)
+                            + QStringLiteral("/receive"),
                         body.toJson()));
 }
 
-QCoro::Task<void> CoreApi::deleteInternalPurchaseOrderItem(const QString& tenantUid,
-                                                           const QString& organizationUid,
+QCoro::Task<void> CoreApi::deleteInternalPurchaseOrderItem(const QString& tenantUid, const QString& organizationUid,
                                                            const QString& internalPurchaseOrderUid,
                                                            const QString& itemUid) const
 {
@@ -302,17 +298,17 @@ QCoro::Task<void> CoreApi::deleteInternalPurchaseOrderItem(const QString& tenant
         ApiRequest::del(internalPurchaseOrderItem(tenantUid, organizationUid, internalPurchaseOrderUid, itemUid)));
 }
 
-QCoro::Task<Base64EncodedFileContentSchema> CoreApi::downloadInternalPurchaseOrderReceipt(
-    const QString& tenantUid, const QString& organizationUid, const QString& internalPurchaseOrderUid) const
+QCoro::Task<Base64EncodedFileContentSchema>
+CoreApi::downloadInternalPurchaseOrderReceipt(const QString& tenantUid, const QString& organizationUid,
+                                              const QString& internalPurchaseOrderUid) const
 {
-    ApiRequest request = ApiRequest::get(internalPurchaseOrder(tenantUid, organizationUid, internalPurchaseOrderUid) +
-                                         QStringLiteral("/download"));
+    ApiRequest request = ApiRequest::get(internalPurchaseOrder(tenantUid, organizationUid, internalPurchaseOrderUid)
+                                         + QStringLiteral("/download"));
     request.headers = defaultPostHeaders(m_frame.config().getUserAgent());
     return m_frame.sendForRecord<Base64EncodedFileContentSchema>(std::move(request));
 }
 
-QCoro::Task<SupplierListResponse> CoreApi::listSuppliers(const QString& tenantUid,
-                                                         std::optional<QString> supplierName,
+QCoro::Task<SupplierListResponse> CoreApi::listSuppliers(const QString& tenantUid, std::optional<QString> supplierName,
                                                          std::optional<qint64> pageNumber,
                                                          std::optional<qint64> pageSize,
                                                          std::optional<QString> sortBy) const
@@ -350,9 +346,9 @@ QCoro::Task<void> CoreApi::deleteSupplier(const QString& tenantUid, const QStrin
     return m_frame.sendForNone(ApiRequest::del(paths::supplier(tenantUid, supplierUid)));
 }
 
-QCoro::Task<SupplierProductResponseSchema> CoreApi::updateSupplierProduct(
-    const QString& tenantUid, const QString& supplierUid, const QString& productUid,
-    const SupplierProductUpdateRequestSchema& body) const
+QCoro::Task<SupplierProductResponseSchema>
+CoreApi::updateSupplierProduct(const QString& tenantUid, const QString& supplierUid, const QString& productUid,
+                               const SupplierProductUpdateRequestSchema& body) const
 {
     return m_frame.sendForRecord<SupplierProductResponseSchema>(ApiRequest::put(
         paths::supplier(tenantUid, supplierUid) + QStringLiteral("/products/") + productUid, body.toJson()));

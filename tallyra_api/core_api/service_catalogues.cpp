@@ -120,8 +120,7 @@ QCoro::Task<ServiceTemplateVariableListResponse> CoreApi::listServiceTemplateVar
         cataloguePage(tenantLevel(tenantUid, "/templatevariables"), pageNumber));
 }
 
-QCoro::Task<InsuranceCompanyListResponse> CoreApi::listInsuranceCompanies(const QString& tenantUid,
-                                                                          qint64 pageNumber,
+QCoro::Task<InsuranceCompanyListResponse> CoreApi::listInsuranceCompanies(const QString& tenantUid, qint64 pageNumber,
                                                                           std::optional<bool> deprecated) const
 {
     ApiRequest request = ApiRequest::get(tenantLevel(tenantUid, "/insurancecompanies"));
@@ -156,15 +155,16 @@ QCoro::Task<ServiceSavedListListResponse> CoreApi::listServiceSavedLists(const Q
         cataloguePage(tenantLevel(tenantUid, "/savedlists"), pageNumber));
 }
 
-QCoro::Task<ServiceSavedListResponseSchema> CoreApi::createServiceSavedList(
-    const QString& tenantUid, const ServiceSavedListCreateRequestSchema& body) const
+QCoro::Task<ServiceSavedListResponseSchema>
+CoreApi::createServiceSavedList(const QString& tenantUid, const ServiceSavedListCreateRequestSchema& body) const
 {
     return m_frame.sendForRecord<ServiceSavedListResponseSchema>(
         ApiRequest::post(tenantLevel(tenantUid, "/savedlists"), body.toJson()));
 }
 
-QCoro::Task<ServiceSavedListResponseSchema> CoreApi::updateServiceSavedList(
-    const QString& tenantUid, const QString& savedListUid, const ServiceSavedListUpdateRequestSchema& body) const
+QCoro::Task<ServiceSavedListResponseSchema>
+CoreApi::updateServiceSavedList(const QString& tenantUid, const QString& savedListUid,
+                                const ServiceSavedListUpdateRequestSchema& body) const
 {
     return m_frame.sendForRecord<ServiceSavedListResponseSchema>(
         ApiRequest::put(tenantLevel(tenantUid, "/savedlists/") + savedListUid, body.toJson()));
@@ -208,10 +208,9 @@ QCoro::Task<ServiceFormResolvedResponseSchema> CoreApi::getServiceOrderIntakeFor
         ApiRequest::get(serviceType(tenantUid, storeUid, serviceTypeUid) + QStringLiteral("/intakeform")));
 }
 
-QCoro::Task<ServiceAssigneeListResponse> CoreApi::listServiceOrderAssignees(const QString& tenantUid,
-                                                                            const QString& storeUid,
-                                                                            std::optional<QString> query,
-                                                                            std::optional<QString> serviceOrderUid) const
+QCoro::Task<ServiceAssigneeListResponse>
+CoreApi::listServiceOrderAssignees(const QString& tenantUid, const QString& storeUid, std::optional<QString> query,
+                                   std::optional<QString> serviceOrderUid) const
 {
     ApiRequest request = ApiRequest::get(storeLevel(tenantUid, storeUid, "/assignees"));
     request.query.addIfSet(QStringLiteral("query"), query)
@@ -231,22 +230,22 @@ QCoro::Task<ServiceUserNotificationListResponse> CoreApi::listServiceUserNotific
     return m_frame.sendForRecord<ServiceUserNotificationListResponse>(std::move(request));
 }
 
-QCoro::Task<ServiceUserNotificationUnreadCountResponseSchema> CoreApi::getServiceUserNotificationUnreadCount(
-    const QString& tenantUid) const
+QCoro::Task<ServiceUserNotificationUnreadCountResponseSchema>
+CoreApi::getServiceUserNotificationUnreadCount(const QString& tenantUid) const
 {
     return m_frame.sendForRecord<ServiceUserNotificationUnreadCountResponseSchema>(
         ApiRequest::get(tenantLevel(tenantUid, "/usernotifications/unreadcount")));
 }
 
-QCoro::Task<ServiceUserNotificationResponseSchema> CoreApi::markServiceUserNotificationRead(
-    const QString& tenantUid, const QString& serviceUserNotificationUid) const
+QCoro::Task<ServiceUserNotificationResponseSchema>
+CoreApi::markServiceUserNotificationRead(const QString& tenantUid, const QString& serviceUserNotificationUid) const
 {
     return m_frame.sendForRecord<ServiceUserNotificationResponseSchema>(
         ApiRequest::post(userNotification(tenantUid, serviceUserNotificationUid) + QStringLiteral("/read")));
 }
 
-QCoro::Task<ServiceUserNotificationResponseSchema> CoreApi::markServiceUserNotificationUnread(
-    const QString& tenantUid, const QString& serviceUserNotificationUid) const
+QCoro::Task<ServiceUserNotificationResponseSchema>
+CoreApi::markServiceUserNotificationUnread(const QString& tenantUid, const QString& serviceUserNotificationUid) const
 {
     return m_frame.sendForRecord<ServiceUserNotificationResponseSchema>(
         ApiRequest::post(userNotification(tenantUid, serviceUserNotificationUid) + QStringLiteral("/unread")));

@@ -40,8 +40,8 @@
 #include "tallyra_api/gen/ServiceOrderSecretRevealResponseSchema.h"
 #include "tallyra_api/gen/ServiceOrderSendMessageRequestSchema.h"
 #include "tallyra_api/gen/ServiceOrderShipmentListResponse.h"
-#include "tallyra_api/gen/ServiceOrderUpdateRequestSchema.h"
 #include "tallyra_api/gen/ServiceOrderSigningSessionResponseSchema.h"
+#include "tallyra_api/gen/ServiceOrderUpdateRequestSchema.h"
 #include "tallyra_api/gen/ServiceTermsAcceptanceCreateRequestSchema.h"
 #include "tallyra_api/gen/ServiceTermsAcceptanceListResponse.h"
 #include "tallyra_api/gen/ServiceTermsAcceptanceResponseSchema.h"
@@ -77,12 +77,12 @@ ApiRequest casePage(QString path, qint64 pageNumber)
 
 } // namespace
 
-QCoro::Task<ServiceOrderLinkListResponse> CoreApi::listServiceOrdersForOrder(const QString& tenantUid,
-                                                                             const QString& orderUid,
-                                                                             qint64 pageNumber) const
+QCoro::Task<ServiceOrderLinkListResponse>
+CoreApi::listServiceOrdersForOrder(const QString& tenantUid, const QString& orderUid, qint64 pageNumber) const
 {
-    return m_frame.sendForRecord<ServiceOrderLinkListResponse>(casePage(
-        paths::tenant(tenantUid) + QStringLiteral("/orders/") + orderUid + QStringLiteral("/serviceorders"), pageNumber));
+    return m_frame.sendForRecord<ServiceOrderLinkListResponse>(
+        casePage(paths::tenant(tenantUid) + QStringLiteral("/orders/") + orderUid + QStringLiteral("/serviceorders"),
+                 pageNumber));
 }
 
 QCoro::Task<ServiceOrderResponseSchema> CoreApi::getServiceOrder(const QString& tenantUid, const QString& storeUid,
@@ -96,8 +96,9 @@ QCoro::Task<ServiceOrderResponseSchema> CoreApi::getServiceOrderByNumber(const Q
                                                                          const QString& storeUid,
                                                                          const QString& serviceOrderNumber) const
 {
-    return m_frame.sendForRecord<ServiceOrderResponseSchema>(ApiRequest::get(
-        paths::serviceOrders(tenantUid, storeUid) + QStringLiteral("/numbers/") + serviceNumberSegment(serviceOrderNumber)));
+    return m_frame.sendForRecord<ServiceOrderResponseSchema>(
+        ApiRequest::get(paths::serviceOrders(tenantUid, storeUid) + QStringLiteral("/numbers/")
+                        + serviceNumberSegment(serviceOrderNumber)));
 }
 
 QCoro::Task<ServiceOrderResponseSchema> CoreApi::createServiceOrder(const QString& tenantUid, const QString& storeUid,
@@ -148,9 +149,10 @@ QCoro::Task<ServiceOrderListResponse> CoreApi::searchForServiceOrdersInAllStores
     return m_frame.sendForRecord<ServiceOrderListResponse>(std::move(request));
 }
 
-QCoro::Task<FileAnswer> CoreApi::searchForServiceOrdersInAllStoresAsExcel(
-    const QString& tenantUid, const ServiceOrderSearchRequestSchema& body, const QString& sortBy,
-    std::optional<SortDirectionENUM> sortDirection) const
+QCoro::Task<FileAnswer>
+CoreApi::searchForServiceOrdersInAllStoresAsExcel(const QString& tenantUid, const ServiceOrderSearchRequestSchema& body,
+                                                  const QString& sortBy,
+                                                  std::optional<SortDirectionENUM> sortDirection) const
 {
     ApiRequest request =
         ApiRequest::post(paths::tenantServiceOrders(tenantUid) + QStringLiteral("/search/export"), body.toJson());
@@ -159,15 +161,14 @@ QCoro::Task<FileAnswer> CoreApi::searchForServiceOrdersInAllStoresAsExcel(
     return m_frame.sendForFile(std::move(request));
 }
 
-QCoro::Task<ServiceOrderCountResponseListSchema> CoreApi::getCountOfServiceOrders(
-    const QString& tenantUid, const ServiceOrderCountRequestListSchema& body) const
+QCoro::Task<ServiceOrderCountResponseListSchema>
+CoreApi::getCountOfServiceOrders(const QString& tenantUid, const ServiceOrderCountRequestListSchema& body) const
 {
     return m_frame.sendForRecord<ServiceOrderCountResponseListSchema>(
         ApiRequest::post(paths::tenantServiceOrders(tenantUid) + QStringLiteral("/search/counts"), body.toJson()));
 }
 
-QCoro::Task<ServiceEventListResponse> CoreApi::listServiceOrderEvents(const QString& tenantUid,
-                                                                      const QString& storeUid,
+QCoro::Task<ServiceEventListResponse> CoreApi::listServiceOrderEvents(const QString& tenantUid, const QString& storeUid,
                                                                       const QString& serviceOrderUid,
                                                                       qint64 pageNumber) const
 {
@@ -175,10 +176,9 @@ QCoro::Task<ServiceEventListResponse> CoreApi::listServiceOrderEvents(const QStr
         casePage(under(tenantUid, storeUid, serviceOrderUid, "/events"), pageNumber));
 }
 
-QCoro::Task<ServiceEventCreateAnswer> CoreApi::createServiceOrderEvent(const QString& tenantUid,
-                                                                       const QString& storeUid,
-                                                                       const QString& serviceOrderUid,
-                                                                       const ServiceEventCreateRequestSchema& body) const
+QCoro::Task<ServiceEventCreateAnswer>
+CoreApi::createServiceOrderEvent(const QString& tenantUid, const QString& storeUid, const QString& serviceOrderUid,
+                                 const ServiceEventCreateRequestSchema& body) const
 {
     const HttpResponse response =
         co_await m_frame.send(ApiRequest::post(under(tenantUid, storeUid, serviceOrderUid, "/events"), body.toJson()));
@@ -190,30 +190,29 @@ QCoro::Task<ServiceEventCreateAnswer> CoreApi::createServiceOrderEvent(const QSt
     co_return answer;
 }
 
-QCoro::Task<ServiceEventResponseSchema> CoreApi::updateServiceOrderEvent(const QString& tenantUid,
-                                                                         const QString& storeUid,
-                                                                         const QString& serviceOrderUid,
-                                                                         const QString& serviceEventUid,
-                                                                         const ServiceEventUpdateRequestSchema& body) const
+QCoro::Task<ServiceEventResponseSchema>
+CoreApi::updateServiceOrderEvent(const QString& tenantUid, const QString& storeUid, const QString& serviceOrderUid,
+                                 const QString& serviceEventUid, const ServiceEventUpdateRequestSchema& body) const
 {
-    return m_frame.sendForRecord<ServiceEventResponseSchema>(ApiRequest::put(
-        under(tenantUid, storeUid, serviceOrderUid, "/events/") + serviceEventUid, body.toJson()));
+    return m_frame.sendForRecord<ServiceEventResponseSchema>(
+        ApiRequest::put(under(tenantUid, storeUid, serviceOrderUid, "/events/") + serviceEventUid, body.toJson()));
 }
 
-QCoro::Task<ServiceOrderResponseSchema> CoreApi::addServiceOrderItem(const QString& tenantUid, const QString& storeUid,
-                                                                     const QString& serviceOrderUid,
-                                                                     const ServiceOrderItemCreateRequestSchema& body) const
+QCoro::Task<ServiceOrderResponseSchema>
+CoreApi::addServiceOrderItem(const QString& tenantUid, const QString& storeUid, const QString& serviceOrderUid,
+                             const ServiceOrderItemCreateRequestSchema& body) const
 {
     return m_frame.sendForRecord<ServiceOrderResponseSchema>(
         ApiRequest::post(under(tenantUid, storeUid, serviceOrderUid, "/items"), body.toJson()));
 }
 
-QCoro::Task<ServiceOrderResponseSchema> CoreApi::updateServiceOrderItem(
-    const QString& tenantUid, const QString& storeUid, const QString& serviceOrderUid,
-    const QString& serviceOrderItemUid, const ServiceOrderItemUpdateRequestSchema& body) const
+QCoro::Task<ServiceOrderResponseSchema>
+CoreApi::updateServiceOrderItem(const QString& tenantUid, const QString& storeUid, const QString& serviceOrderUid,
+                                const QString& serviceOrderItemUid,
+                                const ServiceOrderItemUpdateRequestSchema& body) const
 {
-    return m_frame.sendForRecord<ServiceOrderResponseSchema>(ApiRequest::put(
-        under(tenantUid, storeUid, serviceOrderUid, "/items/") + serviceOrderItemUid, body.toJson()));
+    return m_frame.sendForRecord<ServiceOrderResponseSchema>(
+        ApiRequest::put(under(tenantUid, storeUid, serviceOrderUid, "/items/") + serviceOrderItemUid, body.toJson()));
 }
 
 QCoro::Task<void> CoreApi::deleteServiceOrderItem(const QString& tenantUid, const QString& storeUid,
@@ -224,19 +223,21 @@ QCoro::Task<void> CoreApi::deleteServiceOrderItem(const QString& tenantUid, cons
         ApiRequest::del(under(tenantUid, storeUid, serviceOrderUid, "/items/") + serviceOrderItemUid));
 }
 
-QCoro::Task<ServiceEventResponseSchema> CoreApi::submitServiceOrderChecklist(
-    const QString& tenantUid, const QString& storeUid, const QString& serviceOrderUid,
-    const ServiceOrderChecklistSubmitRequestSchema& body) const
+QCoro::Task<ServiceEventResponseSchema>
+CoreApi::submitServiceOrderChecklist(const QString& tenantUid, const QString& storeUid, const QString& serviceOrderUid,
+                                     const ServiceOrderChecklistSubmitRequestSchema& body) const
 {
     return m_frame.sendForRecord<ServiceEventResponseSchema>(
         ApiRequest::post(under(tenantUid, storeUid, serviceOrderUid, "/checklist"), body.toJson()));
 }
 
-QCoro::Task<ServiceOrderResponseSchema> CoreApi::updateServiceOrderChecklistAnswer(
-    const QString& tenantUid, const QString& storeUid, const QString& serviceOrderUid,
-    const ServiceOrderChecklistAnswerRequestSchema& body) const
+QCoro::Task<ServiceOrderResponseSchema>
+CoreApi::updateServiceOrderChecklistAnswer(const QString& tenantUid, const QString& storeUid,
+                                           const QString& serviceOrderUid,
+                                           const ServiceOrderChecklistAnswerRequestSchema& body) const
 {
-    ApiRequest request = ApiRequest::put(under(tenantUid, storeUid, serviceOrderUid, "/checklist/answers"), body.toJson());
+    ApiRequest request =
+        ApiRequest::put(under(tenantUid, storeUid, serviceOrderUid, "/checklist/answers"), body.toJson());
     request.keepNullKeys.insert(QStringLiteral("checked"));
     return m_frame.sendForRecord<ServiceOrderResponseSchema>(std::move(request));
 }
@@ -250,9 +251,10 @@ QCoro::Task<ServiceOrderResponseSchema> CoreApi::sendServiceOrderQuote(const QSt
         ApiRequest::post(under(tenantUid, storeUid, serviceOrderUid, "/quote"), body.toJson()));
 }
 
-QCoro::Task<ServiceOrderResponseSchema> CoreApi::recordServiceOrderQuoteDecision(
-    const QString& tenantUid, const QString& storeUid, const QString& serviceOrderUid,
-    const ServiceOrderQuoteDecisionRequestSchema& body) const
+QCoro::Task<ServiceOrderResponseSchema>
+CoreApi::recordServiceOrderQuoteDecision(const QString& tenantUid, const QString& storeUid,
+                                         const QString& serviceOrderUid,
+                                         const ServiceOrderQuoteDecisionRequestSchema& body) const
 {
     return m_frame.sendForRecord<ServiceOrderResponseSchema>(
         ApiRequest::post(under(tenantUid, storeUid, serviceOrderUid, "/quote/decision"), body.toJson()));
@@ -266,48 +268,53 @@ QCoro::Task<ServiceOrderResponseSchema> CoreApi::withdrawServiceOrderQuote(const
         ApiRequest::post(under(tenantUid, storeUid, serviceOrderUid, "/quote/withdraw")));
 }
 
-QCoro::Task<ServiceTermsAcceptanceListResponse> CoreApi::listServiceOrderTermsAcceptances(
-    const QString& tenantUid, const QString& storeUid, const QString& serviceOrderUid, qint64 pageNumber) const
+QCoro::Task<ServiceTermsAcceptanceListResponse>
+CoreApi::listServiceOrderTermsAcceptances(const QString& tenantUid, const QString& storeUid,
+                                          const QString& serviceOrderUid, qint64 pageNumber) const
 {
     return m_frame.sendForRecord<ServiceTermsAcceptanceListResponse>(
         casePage(under(tenantUid, storeUid, serviceOrderUid, "/termsacceptances"), pageNumber));
 }
 
-QCoro::Task<ServiceTermsAcceptanceResponseSchema> CoreApi::createServiceOrderTermsAcceptance(
-    const QString& tenantUid, const QString& storeUid, const QString& serviceOrderUid,
-    const ServiceTermsAcceptanceCreateRequestSchema& body) const
+QCoro::Task<ServiceTermsAcceptanceResponseSchema>
+CoreApi::createServiceOrderTermsAcceptance(const QString& tenantUid, const QString& storeUid,
+                                           const QString& serviceOrderUid,
+                                           const ServiceTermsAcceptanceCreateRequestSchema& body) const
 {
     return m_frame.sendForRecord<ServiceTermsAcceptanceResponseSchema>(
         ApiRequest::post(under(tenantUid, storeUid, serviceOrderUid, "/termsacceptances"), body.toJson()));
 }
 
-QCoro::Task<ServiceOrderResponseSchema> CoreApi::voidServiceOrderTermsAcceptance(
-    const QString& tenantUid, const QString& storeUid, const QString& serviceOrderUid, const QString& acceptanceUid,
-    const ServiceTermsAcceptanceVoidRequestSchema& body) const
+QCoro::Task<ServiceOrderResponseSchema>
+CoreApi::voidServiceOrderTermsAcceptance(const QString& tenantUid, const QString& storeUid,
+                                         const QString& serviceOrderUid, const QString& acceptanceUid,
+                                         const ServiceTermsAcceptanceVoidRequestSchema& body) const
 {
     return m_frame.sendForRecord<ServiceOrderResponseSchema>(ApiRequest::post(
         under(tenantUid, storeUid, serviceOrderUid, "/termsacceptances/") + acceptanceUid + QStringLiteral("/void"),
         body.toJson()));
 }
 
-QCoro::Task<ServiceOrderSigningSessionResponseSchema> CoreApi::createServiceOrderSigningSession(
-    const QString& tenantUid, const QString& storeUid, const QString& serviceOrderUid) const
+QCoro::Task<ServiceOrderSigningSessionResponseSchema>
+CoreApi::createServiceOrderSigningSession(const QString& tenantUid, const QString& storeUid,
+                                          const QString& serviceOrderUid) const
 {
     return m_frame.sendForRecord<ServiceOrderSigningSessionResponseSchema>(
         ApiRequest::post(under(tenantUid, storeUid, serviceOrderUid, "/signingsession")));
 }
 
-QCoro::Task<ServiceOrderResponseSchema> CoreApi::regenerateServiceOrderPortalToken(
-    const QString& tenantUid, const QString& storeUid, const QString& serviceOrderUid,
-    const ServiceOrderPortalTokenRequestSchema& body) const
+QCoro::Task<ServiceOrderResponseSchema>
+CoreApi::regenerateServiceOrderPortalToken(const QString& tenantUid, const QString& storeUid,
+                                           const QString& serviceOrderUid,
+                                           const ServiceOrderPortalTokenRequestSchema& body) const
 {
     return m_frame.sendForRecord<ServiceOrderResponseSchema>(
         ApiRequest::post(under(tenantUid, storeUid, serviceOrderUid, "/portaltoken"), body.toJson()));
 }
 
-QCoro::Task<NotificationResponseSchema> CoreApi::sendServiceOrderMessage(
-    const QString& tenantUid, const QString& storeUid, const QString& serviceOrderUid,
-    const ServiceOrderSendMessageRequestSchema& body) const
+QCoro::Task<NotificationResponseSchema>
+CoreApi::sendServiceOrderMessage(const QString& tenantUid, const QString& storeUid, const QString& serviceOrderUid,
+                                 const ServiceOrderSendMessageRequestSchema& body) const
 {
     return m_frame.sendForRecord<NotificationResponseSchema>(
         ApiRequest::post(under(tenantUid, storeUid, serviceOrderUid, "/send"), body.toJson()));
@@ -331,17 +338,17 @@ QCoro::Task<ServiceOrderSecretListResponse> CoreApi::listServiceOrderSecrets(con
         casePage(under(tenantUid, storeUid, serviceOrderUid, "/secrets"), pageNumber));
 }
 
-QCoro::Task<ServiceOrderSecretResponseSchema> CoreApi::createServiceOrderSecret(
-    const QString& tenantUid, const QString& storeUid, const QString& serviceOrderUid,
-    const ServiceOrderSecretCreateRequestSchema& body) const
+QCoro::Task<ServiceOrderSecretResponseSchema>
+CoreApi::createServiceOrderSecret(const QString& tenantUid, const QString& storeUid, const QString& serviceOrderUid,
+                                  const ServiceOrderSecretCreateRequestSchema& body) const
 {
     return m_frame.sendForRecord<ServiceOrderSecretResponseSchema>(
         ApiRequest::post(under(tenantUid, storeUid, serviceOrderUid, "/secrets"), body.toJson()));
 }
 
-QCoro::Task<ServiceOrderSecretRevealResponseSchema> CoreApi::revealServiceOrderSecret(
-    const QString& tenantUid, const QString& storeUid, const QString& serviceOrderUid, const QString& secretUid,
-    const ServiceOrderSecretRevealRequestSchema& body) const
+QCoro::Task<ServiceOrderSecretRevealResponseSchema>
+CoreApi::revealServiceOrderSecret(const QString& tenantUid, const QString& storeUid, const QString& serviceOrderUid,
+                                  const QString& secretUid, const ServiceOrderSecretRevealRequestSchema& body) const
 {
     return m_frame.sendForRecord<ServiceOrderSecretRevealResponseSchema>(ApiRequest::post(
         under(tenantUid, storeUid, serviceOrderUid, "/secrets/") + secretUid + QStringLiteral("/reveal"),
@@ -363,11 +370,12 @@ QCoro::Task<OrderListResponse> CoreApi::listSalesOrdersForServiceOrder(const QSt
         casePage(under(tenantUid, storeUid, serviceOrderUid, "/orders"), pageNumber));
 }
 
-QCoro::Task<ServiceOrderSalesOrdersResponseSchema> CoreApi::createSalesOrderForServiceOrder(
-    const QString& tenantUid, const QString& storeUid, const QString& serviceOrderUid) const
+QCoro::Task<ServiceOrderSalesOrdersResponseSchema>
+CoreApi::createSalesOrderForServiceOrder(const QString& tenantUid, const QString& storeUid,
+                                         const QString& serviceOrderUid) const
 {
-    return m_frame.sendForRecord<ServiceOrderSalesOrdersResponseSchema>(
-        ApiRequest::post(under(tenantUid, storeUid, serviceOrderUid, "/orders"), ServiceOrderSalesOrderRequest{}.toJson()));
+    return m_frame.sendForRecord<ServiceOrderSalesOrdersResponseSchema>(ApiRequest::post(
+        under(tenantUid, storeUid, serviceOrderUid, "/orders"), ServiceOrderSalesOrderRequest{}.toJson()));
 }
 
 QCoro::Task<void> CoreApi::printServiceOrder(const QString& tenantUid, const QString& storeUid,
@@ -376,9 +384,9 @@ QCoro::Task<void> CoreApi::printServiceOrder(const QString& tenantUid, const QSt
     return m_frame.sendForNone(ApiRequest::post(under(tenantUid, storeUid, serviceOrderUid, "/print"), body.toJson()));
 }
 
-QCoro::Task<Base64EncodedFileContentSchema> CoreApi::getServiceOrderReportAsPdf(
-    const QString& tenantUid, const QString& storeUid, const QString& serviceOrderUid,
-    ServiceOrderDocumentTypeENUM type, std::optional<QList<QString>> assetUids) const
+QCoro::Task<Base64EncodedFileContentSchema>
+CoreApi::getServiceOrderReportAsPdf(const QString& tenantUid, const QString& storeUid, const QString& serviceOrderUid,
+                                    ServiceOrderDocumentTypeENUM type, std::optional<QList<QString>> assetUids) const
 {
     QueryParams query;
     query.addEnum(QStringLiteral("type"), type);
@@ -388,9 +396,9 @@ QCoro::Task<Base64EncodedFileContentSchema> CoreApi::getServiceOrderReportAsPdf(
         ApiRequest::get(under(tenantUid, storeUid, serviceOrderUid, "/reports"), std::move(query)));
 }
 
-QCoro::Task<NotificationResponseSchema> CoreApi::emailServiceOrderReport(
-    const QString& tenantUid, const QString& storeUid, const QString& serviceOrderUid,
-    const ServiceOrderDocumentEmailSchema& body) const
+QCoro::Task<NotificationResponseSchema>
+CoreApi::emailServiceOrderReport(const QString& tenantUid, const QString& storeUid, const QString& serviceOrderUid,
+                                 const ServiceOrderDocumentEmailSchema& body) const
 {
     return m_frame.sendForRecord<NotificationResponseSchema>(
         ApiRequest::post(under(tenantUid, storeUid, serviceOrderUid, "/reports/email"), body.toJson()));

@@ -33,10 +33,10 @@ QString asset(const QString& tenantUid, const QString& assetUid) { return paths:
 
 } // namespace
 
-QCoro::Task<ServiceShipmentListResponse> CoreApi::listServiceShipments(
-    const QString& tenantUid, const QString& storeUid, ServiceShipmentDirectionENUM direction,
-    const QList<ServiceShipmentStatusENUM>& statuses, qint64 pageNumber, qint64 pageSize,
-    std::optional<ServiceShipmentReceiverKindENUM> receiverKind) const
+QCoro::Task<ServiceShipmentListResponse>
+CoreApi::listServiceShipments(const QString& tenantUid, const QString& storeUid, ServiceShipmentDirectionENUM direction,
+                              const QList<ServiceShipmentStatusENUM>& statuses, qint64 pageNumber, qint64 pageSize,
+                              std::optional<ServiceShipmentReceiverKindENUM> receiverKind) const
 {
     ApiRequest request = ApiRequest::get(paths::serviceShipments(tenantUid, storeUid));
     request.query.addEnum(QStringLiteral("direction"), direction)
@@ -47,24 +47,24 @@ QCoro::Task<ServiceShipmentListResponse> CoreApi::listServiceShipments(
     return m_frame.sendForRecord<ServiceShipmentListResponse>(std::move(request));
 }
 
-QCoro::Task<ServiceShipmentResponseSchema> CoreApi::getServiceShipment(const QString& tenantUid,
-                                                                       const QString& storeUid,
-                                                                       const QString& serviceShipmentUid) const
+QCoro::Task<ServiceShipmentResponseSchema>
+CoreApi::getServiceShipment(const QString& tenantUid, const QString& storeUid, const QString& serviceShipmentUid) const
 {
     return m_frame.sendForRecord<ServiceShipmentResponseSchema>(
         ApiRequest::get(shipment(tenantUid, storeUid, serviceShipmentUid)));
 }
 
-QCoro::Task<ServiceShipmentResponseSchema> CoreApi::createServiceShipment(
-    const QString& tenantUid, const QString& storeUid, const ServiceShipmentCreateRequestSchema& body) const
+QCoro::Task<ServiceShipmentResponseSchema>
+CoreApi::createServiceShipment(const QString& tenantUid, const QString& storeUid,
+                               const ServiceShipmentCreateRequestSchema& body) const
 {
     return m_frame.sendForRecord<ServiceShipmentResponseSchema>(
         ApiRequest::post(paths::serviceShipments(tenantUid, storeUid), body.toJson()));
 }
 
-QCoro::Task<ServiceShipmentResponseSchema> CoreApi::updateServiceShipment(
-    const QString& tenantUid, const QString& storeUid, const QString& serviceShipmentUid,
-    const ServiceShipmentUpdateRequestSchema& body) const
+QCoro::Task<ServiceShipmentResponseSchema>
+CoreApi::updateServiceShipment(const QString& tenantUid, const QString& storeUid, const QString& serviceShipmentUid,
+                               const ServiceShipmentUpdateRequestSchema& body) const
 {
     return m_frame.sendForRecord<ServiceShipmentResponseSchema>(
         ApiRequest::put(shipment(tenantUid, storeUid, serviceShipmentUid), body.toJson()));
@@ -76,9 +76,9 @@ QCoro::Task<void> CoreApi::deleteServiceShipment(const QString& tenantUid, const
     return m_frame.sendForNone(ApiRequest::del(shipment(tenantUid, storeUid, serviceShipmentUid)));
 }
 
-QCoro::Task<ServiceShipmentResponseSchema> CoreApi::addServiceShipmentItems(
-    const QString& tenantUid, const QString& storeUid, const QString& serviceShipmentUid,
-    const ServiceShipmentItemsAddRequestSchema& body) const
+QCoro::Task<ServiceShipmentResponseSchema>
+CoreApi::addServiceShipmentItems(const QString& tenantUid, const QString& storeUid, const QString& serviceShipmentUid,
+                                 const ServiceShipmentItemsAddRequestSchema& body) const
 {
     return m_frame.sendForRecord<ServiceShipmentResponseSchema>(
         ApiRequest::post(shipment(tenantUid, storeUid, serviceShipmentUid, "/items"), body.toJson()));
@@ -93,32 +93,34 @@ QCoro::Task<ServiceShipmentResponseSchema> CoreApi::removeServiceShipmentItem(co
         ApiRequest::del(shipment(tenantUid, storeUid, serviceShipmentUid, "/items/") + serviceOrderUid));
 }
 
-QCoro::Task<ServiceShipmentResponseSchema> CoreApi::takeBackServiceShipmentItem(
-    const QString& tenantUid, const QString& storeUid, const QString& serviceShipmentUid,
-    const ServiceShipmentTakeBackRequestSchema& body) const
+QCoro::Task<ServiceShipmentResponseSchema>
+CoreApi::takeBackServiceShipmentItem(const QString& tenantUid, const QString& storeUid,
+                                     const QString& serviceShipmentUid,
+                                     const ServiceShipmentTakeBackRequestSchema& body) const
 {
     return m_frame.sendForRecord<ServiceShipmentResponseSchema>(
         ApiRequest::post(shipment(tenantUid, storeUid, serviceShipmentUid, "/takeback"), body.toJson()));
 }
 
-QCoro::Task<ServiceShipmentResponseSchema> CoreApi::sendServiceShipment(
-    const QString& tenantUid, const QString& storeUid, const QString& serviceShipmentUid,
-    const ServiceShipmentSendRequestSchema& body) const
+QCoro::Task<ServiceShipmentResponseSchema>
+CoreApi::sendServiceShipment(const QString& tenantUid, const QString& storeUid, const QString& serviceShipmentUid,
+                             const ServiceShipmentSendRequestSchema& body) const
 {
     return m_frame.sendForRecord<ServiceShipmentResponseSchema>(
         ApiRequest::post(shipment(tenantUid, storeUid, serviceShipmentUid, "/send"), body.toJson()));
 }
 
-QCoro::Task<ServiceShipmentReceiveResponseSchema> CoreApi::receiveServiceShipment(
-    const QString& tenantUid, const QString& storeUid, const QString& serviceShipmentUid,
-    const ServiceShipmentReceiveRequestSchema& body) const
+QCoro::Task<ServiceShipmentReceiveResponseSchema>
+CoreApi::receiveServiceShipment(const QString& tenantUid, const QString& storeUid, const QString& serviceShipmentUid,
+                                const ServiceShipmentReceiveRequestSchema& body) const
 {
     return m_frame.sendForRecord<ServiceShipmentReceiveResponseSchema>(
         ApiRequest::post(shipment(tenantUid, storeUid, serviceShipmentUid, "/receive"), body.toJson()));
 }
 
-QCoro::Task<Base64EncodedFileContentSchema> CoreApi::getServiceShipmentPackingListAsPdf(
-    const QString& tenantUid, const QString& storeUid, const QString& serviceShipmentUid) const
+QCoro::Task<Base64EncodedFileContentSchema>
+CoreApi::getServiceShipmentPackingListAsPdf(const QString& tenantUid, const QString& storeUid,
+                                            const QString& serviceShipmentUid) const
 {
     return m_frame.sendForRecord<Base64EncodedFileContentSchema>(
         ApiRequest::get(shipment(tenantUid, storeUid, serviceShipmentUid, "/packinglist")));

@@ -81,9 +81,10 @@ QCoro::Task<CurrencyListResponse> CoreApi::listCurrencies(const QString& tenantU
         ApiRequest::get(paths::tenant(tenantUid) + QStringLiteral("/currencies")));
 }
 
-QCoro::Task<TransactionTemplatesResponse> CoreApi::listTransactionTemplates(
-    const QString& tenantUid, std::optional<qint64> pageNumber, std::optional<qint64> pageSize,
-    std::optional<QString> templateType, std::optional<TemplateOriginENUM> templateOrigin) const
+QCoro::Task<TransactionTemplatesResponse>
+CoreApi::listTransactionTemplates(const QString& tenantUid, std::optional<qint64> pageNumber,
+                                  std::optional<qint64> pageSize, std::optional<QString> templateType,
+                                  std::optional<TemplateOriginENUM> templateOrigin) const
 {
     QueryParams query;
     query.addIfSet(QStringLiteral("pageNumber"), pageNumber)

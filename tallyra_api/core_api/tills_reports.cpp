@@ -102,15 +102,16 @@ QCoro::Task<TillCashReportResponseSchema> CoreApi::getTillStatusByDeviceInToken(
         ApiRequest::get(paths::store(tenantUid, storeUid) + QStringLiteral("/till/status")));
 }
 
-QCoro::Task<TillCashReportResponseSchema> CoreApi::setTillStatusByDeviceInToken(
-    const QString& tenantUid, const QString& storeUid, const TillStatusRequestSchema& body) const
+QCoro::Task<TillCashReportResponseSchema>
+CoreApi::setTillStatusByDeviceInToken(const QString& tenantUid, const QString& storeUid,
+                                      const TillStatusRequestSchema& body) const
 {
     return m_frame.sendForRecord<TillCashReportResponseSchema>(
         ApiRequest::post(paths::store(tenantUid, storeUid) + QStringLiteral("/till/status"), body.toJson()));
 }
 
-QCoro::Task<TillCashReportResponseSchema> CoreApi::getTillCashreport(const QString& tenantUid,
-                                                                     const QString& storeUid, const QString& tillUid,
+QCoro::Task<TillCashReportResponseSchema> CoreApi::getTillCashreport(const QString& tenantUid, const QString& storeUid,
+                                                                     const QString& tillUid,
                                                                      const QString& cashreportUid) const
 {
     return m_frame.sendForRecord<TillCashReportResponseSchema>(
@@ -118,8 +119,7 @@ QCoro::Task<TillCashReportResponseSchema> CoreApi::getTillCashreport(const QStri
 }
 
 QCoro::Task<TillCashReportResponseSchema> CoreApi::updateTillCashreport(const QString& tenantUid,
-                                                                        const QString& storeUid,
-                                                                        const QString& tillUid,
+                                                                        const QString& storeUid, const QString& tillUid,
                                                                         const QString& cashreportUid,
                                                                         const CashReportUpdateRequestSchema& body) const
 {
@@ -142,14 +142,13 @@ QCoro::Task<void> CoreApi::openCashdrawer(const QString& tenantUid, const QStrin
 }
 
 QCoro::Task<Base64EncodedFileContentSchema> CoreApi::getXZReportAsFile(const QString& tenantUid,
-                                                                       const QString& storeUid,
-                                                                       const QString& tillUid,
+                                                                       const QString& storeUid, const QString& tillUid,
                                                                        const DateTime& date) const
 {
     XZReportPDFRequestSchema body;
     body.date = date;
-    return m_frame.sendForRecord<Base64EncodedFileContentSchema>(reportFileRequest(
-        till(tenantUid, storeUid, tillUid) + QStringLiteral("/xzreport/download"), body.toJson()));
+    return m_frame.sendForRecord<Base64EncodedFileContentSchema>(
+        reportFileRequest(till(tenantUid, storeUid, tillUid) + QStringLiteral("/xzreport/download"), body.toJson()));
 }
 
 QCoro::Task<PrinterListResponse> CoreApi::listPrinters(const QString& tenantUid, const QString& storeUid,
@@ -167,8 +166,7 @@ QCoro::Task<PrinterListResponse> CoreApi::listPrinters(const QString& tenantUid,
 QCoro::Task<PrinterListResponse> CoreApi::searchPrinters(const QString& tenantUid,
                                                          const PrinterRequestSearchSchema& body) const
 {
-    ApiRequest request =
-        ApiRequest::post(paths::tenant(tenantUid) + QStringLiteral("/printers/search"), body.toJson());
+    ApiRequest request = ApiRequest::post(paths::tenant(tenantUid) + QStringLiteral("/printers/search"), body.toJson());
     request.query.add(QStringLiteral("pageNumber"), qint64(1)).add(QStringLiteral("pageSize"), qint64(100));
     return m_frame.sendForRecord<PrinterListResponse>(std::move(request));
 }
@@ -179,8 +177,8 @@ QCoro::Task<PrinterResponseSchema> CoreApi::getPrinter(const QString& tenantUid,
         ApiRequest::get(paths::tenant(tenantUid) + QStringLiteral("/printers/") + printerUid));
 }
 
-QCoro::Task<StoreTurnoverResponse> CoreApi::getTurnoverReportForStores(const QString& tenantUid,
-                                                                       const DateTime& from, const DateTime& to,
+QCoro::Task<StoreTurnoverResponse> CoreApi::getTurnoverReportForStores(const QString& tenantUid, const DateTime& from,
+                                                                       const DateTime& to,
                                                                        TurnoverReportBasisENUM reportBasis,
                                                                        std::optional<QString> tenantUserUid,
                                                                        std::optional<QList<QString>> storeUids) const
@@ -191,11 +189,9 @@ QCoro::Task<StoreTurnoverResponse> CoreApi::getTurnoverReportForStores(const QSt
         ApiRequest::post(paths::tenant(tenantUid) + QStringLiteral("/reports/turnover/stores"), body.toJson()));
 }
 
-QCoro::Task<TenantUserReportTurnoverResponse> CoreApi::getTurnoverReportForUsers(const QString& tenantUid,
-                                                                                 const QString& storeUid,
-                                                                                 const DateTime& from,
-                                                                                 const DateTime& to,
-                                                                                 TurnoverReportBasisENUM reportBasis) const
+QCoro::Task<TenantUserReportTurnoverResponse>
+CoreApi::getTurnoverReportForUsers(const QString& tenantUid, const QString& storeUid, const DateTime& from,
+                                   const DateTime& to, TurnoverReportBasisENUM reportBasis) const
 {
     TenantUserTurnoverRequestSchema body;
     body.fromDateTime = localClockAsUtc(from);
@@ -205,9 +201,10 @@ QCoro::Task<TenantUserReportTurnoverResponse> CoreApi::getTurnoverReportForUsers
         ApiRequest::post(storeTurnover(tenantUid, storeUid) + QStringLiteral("/users"), body.toJson()));
 }
 
-QCoro::Task<TurnoverResponseProductGroup> CoreApi::getTurnoverReportForRootProductGroups(
-    const QString& tenantUid, const QString& storeUid, const DateTime& from, const DateTime& to,
-    TurnoverReportBasisENUM reportBasis, std::optional<QString> tenantUserUid) const
+QCoro::Task<TurnoverResponseProductGroup>
+CoreApi::getTurnoverReportForRootProductGroups(const QString& tenantUid, const QString& storeUid, const DateTime& from,
+                                               const DateTime& to, TurnoverReportBasisENUM reportBasis,
+                                               std::optional<QString> tenantUserUid) const
 {
     const TurnoverRequestSchema body = turnoverBody(from, to, reportBasis, std::move(tenantUserUid));
     return m_frame.sendForRecord<TurnoverResponseProductGroup>(
@@ -228,8 +225,7 @@ QCoro::Task<TurnoverResponseProductGroup> CoreApi::getTurnoverReportForProductGr
         ApiRequest::post(productGroupTurnover(tenantUid, storeUid, productGroupUid), std::move(body)));
 }
 
-QCoro::Task<TurnoverResponse> CoreApi::getTurnoverReportForProducts(const QString& tenantUid,
-                                                                    const QString& storeUid,
+QCoro::Task<TurnoverResponse> CoreApi::getTurnoverReportForProducts(const QString& tenantUid, const QString& storeUid,
                                                                     const QString& productGroupUid,
                                                                     const DateTime& from, const DateTime& to,
                                                                     TurnoverReportBasisENUM reportBasis,
@@ -240,22 +236,21 @@ QCoro::Task<TurnoverResponse> CoreApi::getTurnoverReportForProducts(const QStrin
         productGroupTurnover(tenantUid, storeUid, productGroupUid) + QStringLiteral("/products"), body.toJson()));
 }
 
-QCoro::Task<TurnoverResponse> CoreApi::getTurnoverReportForOrders(const QString& tenantUid, const QString& storeUid,
-                                                                  const QString& productGroupUid,
-                                                                  const QString& productUid, const DateTime& from,
-                                                                  const DateTime& to,
-                                                                  TurnoverReportBasisENUM reportBasis,
-                                                                  std::optional<QString> tenantUserUid) const
+QCoro::Task<TurnoverResponse>
+CoreApi::getTurnoverReportForOrders(const QString& tenantUid, const QString& storeUid, const QString& productGroupUid,
+                                    const QString& productUid, const DateTime& from, const DateTime& to,
+                                    TurnoverReportBasisENUM reportBasis, std::optional<QString> tenantUserUid) const
 {
     const TurnoverRequestSchema body = turnoverBody(from, to, reportBasis, std::move(tenantUserUid));
     return m_frame.sendForRecord<TurnoverResponse>(
-        ApiRequest::post(productGroupTurnover(tenantUid, storeUid, productGroupUid) + QStringLiteral("/products/") +
-                             productUid + QStringLiteral("/orders"),
+        ApiRequest::post(productGroupTurnover(tenantUid, storeUid, productGroupUid) + QStringLiteral("/products/")
+                             + productUid + QStringLiteral("/orders"),
                          body.toJson()));
 }
 
-QCoro::Task<Base64EncodedFileContentSchema> CoreApi::getCashControlPerTillAndPaymentmethodAsFile(
-    const QString& tenantUid, const QString& storeUid, const DateTime& date) const
+QCoro::Task<Base64EncodedFileContentSchema>
+CoreApi::getCashControlPerTillAndPaymentmethodAsFile(const QString& tenantUid, const QString& storeUid,
+                                                     const DateTime& date) const
 {
     CashControlReportPDFRequestSchema body;
     body.date = date;

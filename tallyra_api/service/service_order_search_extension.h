@@ -10,7 +10,7 @@ namespace tallyra::api {
 
 // A box for one value, an absent one included: lets a copy tell "set to none" from "leave alone".
 // No equality of its own. Not the client's Wrapped.
-template<class T>
+template <class T>
 class Wrapped {
 public:
     explicit Wrapped(T value) : m_value(std::move(value)) {}

@@ -106,8 +106,7 @@ private:
 
 } // namespace
 
-DateTime DateTime::fromFields(int year, int month, int day, int hour, int minute, int second, int microsecond,
-                              bool utc)
+DateTime DateTime::fromFields(int year, int month, int day, int hour, int minute, int second, int microsecond, bool utc)
 {
     // Normalise the month first so that daysFromCivil sees 1..12.
     std::int64_t y = year;

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <cstdint>
 #include <compare>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,8 +22,7 @@ public:
     // Fields out of range are normalised (month 13 is January of the next year, and so on).
     static DateTime fromFields(int year, int month, int day, int hour = 0, int minute = 0, int second = 0,
                                int microsecond = 0, bool utc = false);
-    static DateTime utc(int year, int month, int day, int hour = 0, int minute = 0, int second = 0,
-                        int microsecond = 0)
+    static DateTime utc(int year, int month, int day, int hour = 0, int minute = 0, int second = 0, int microsecond = 0)
     {
         return fromFields(year, month, day, hour, minute, second, microsecond, true);
     }
@@ -97,7 +96,7 @@ private:
 
 } // namespace tallyra::api
 
-template<>
+template <>
 struct std::hash<tallyra::api::DateTime> {
     std::size_t operator()(const tallyra::api::DateTime& d) const noexcept { return d.hash(); }
 };

@@ -16,24 +16,27 @@ struct EnumTable;
 // (as the backend's description spells them, "$null" included), the wire texts and its table
 // (EnumTable, for the record tables). Position 0 is swaggerGeneratedUnknown, which has no wire
 // text (texts[0] is unused). Members are ints underneath.
-template<class E>
+template <class E>
 struct EnumTraits;
 
-template<class E>
-concept WireEnum = requires {
-    { EnumTraits<E>::name } -> std::convertible_to<std::string_view>;
+template <class E>
+concept WireEnum = requires
+{
+    {
+        EnumTraits<E>::name
+        } -> std::convertible_to<std::string_view>;
     EnumTraits<E>::memberNames;
     EnumTraits<E>::texts;
 };
 
-template<WireEnum E>
+template <WireEnum E>
 constexpr std::size_t memberCount()
 {
     return EnumTraits<E>::texts.size();
 }
 
 // The wire text of a member; none for swaggerGeneratedUnknown.
-template<WireEnum E>
+template <WireEnum E>
 constexpr std::optional<std::string_view> wireText(E member)
 {
     const auto index = static_cast<std::size_t>(member);
@@ -42,7 +45,7 @@ constexpr std::optional<std::string_view> wireText(E member)
     return EnumTraits<E>::texts[index];
 }
 
-template<WireEnum E>
+template <WireEnum E>
 constexpr std::string_view memberName(E member)
 {
     const auto index = static_cast<std::size_t>(member);
@@ -52,7 +55,7 @@ constexpr std::string_view memberName(E member)
 } // namespace wire
 
 // The member's wire text; none for swaggerGeneratedUnknown.
-template<wire::WireEnum E>
+template <wire::WireEnum E>
 std::optional<QString> value(E member)
 {
     const auto text = wire::wireText(member);
@@ -63,7 +66,7 @@ std::optional<QString> value(E member)
 
 // Text form for logs and messages: the enumeration's name, ".", the member's name
 // (OrderOrderStateENUM.open, PurchaseOrderStatusENUM.$new). Never for the wire.
-template<wire::WireEnum E>
+template <wire::WireEnum E>
 QString toString(E member)
 {
     const std::string_view name = wire::EnumTraits<E>::name;

@@ -58,34 +58,34 @@ inline std::size_t hashOf(bool v) { return v ? 0x9e3779b9u : 0x7f4a7c15u; }
 inline std::size_t hashOf(const DateTime& v) { return v.hash(); }
 inline std::size_t hashOf(AlwaysNull) { return kNoneHash; }
 
-template<class T>
+template <class T>
 std::size_t hashOf(const std::optional<T>& v);
-template<class T>
+template <class T>
 std::size_t hashOf(const QList<T>& list);
 
-template<WireEnum E>
+template <WireEnum E>
 std::size_t hashOf(E v)
 {
     return std::hash<std::size_t>{}(static_cast<std::size_t>(v)) * 31u + 17u;
 }
 
-template<class T>
-    requires requires(const T& t) {
-        { t.hash() } -> std::convertible_to<std::size_t>;
-    }
-std::size_t hashOf(const T& v)
+template <class T>
+requires requires(const T& t)
 {
-    return v.hash();
+    {
+        t.hash()
+        } -> std::convertible_to<std::size_t>;
 }
+std::size_t hashOf(const T& v) { return v.hash(); }
 
-template<class T>
+template <class T>
 std::size_t hashOf(const std::optional<T>& v)
 {
     return v ? hashOf(*v) : kNoneHash;
 }
 
 // Depends on the elements and on their order.
-template<class T>
+template <class T>
 std::size_t hashOf(const QList<T>& list)
 {
     std::uint64_t h = 0xcbf29ce484222325ull ^ static_cast<std::uint64_t>(list.size());

@@ -64,7 +64,7 @@ const char* typeName(JsonType type)
     throw DecodeError(Kind::Type, std::string(), std::string("number out of range for ") + what);
 }
 
-template<class T>
+template <class T>
 T take(simdjson::simdjson_result<T>&& result)
 {
     T value;
@@ -76,7 +76,8 @@ T take(simdjson::simdjson_result<T>&& result)
 std::string_view trimmedToken(od::value& v)
 {
     std::string_view token = v.raw_json_token();
-    while (!token.empty() && (token.back() == ' ' || token.back() == '\t' || token.back() == '\n' || token.back() == '\r'))
+    while (!token.empty()
+           && (token.back() == ' ' || token.back() == '\t' || token.back() == '\n' || token.back() == '\r'))
         token.remove_suffix(1);
     return token;
 }
@@ -118,7 +119,8 @@ bool isJsonNumber(std::string_view s)
     const std::string_view token = trimmedToken(v);
     if (isJsonNumber(token))
         outOfRange(what);
-    throw DecodeError(Kind::Syntax, std::string(), "not valid JSON: a malformed number " + std::string(token.substr(0, 40)));
+    throw DecodeError(Kind::Syntax, std::string(),
+                      "not valid JSON: a malformed number " + std::string(token.substr(0, 40)));
 }
 
 bool holdsNone(Presence p)
@@ -126,13 +128,13 @@ bool holdsNone(Presence p)
     return p == Presence::Optional || p == Presence::NoneWhenAbsent || p == Presence::OptionalEmptyWhenAbsent;
 }
 
-template<class T>
+template <class T>
 T& as(void* p)
 {
     return *static_cast<T*>(p);
 }
 
-template<class T>
+template <class T>
 void store(void* p, bool optional, T&& value)
 {
     if (optional)
@@ -216,8 +218,7 @@ public:
     // About one slot per 256 bytes of answer, from 64 to 4096.
     explicit TextCache(std::size_t answerBytes)
         : m_slotCount(std::clamp(std::bit_ceil(answerBytes / 256), std::size_t(64), std::size_t(4096)))
-    {
-    }
+    {}
 
     QString get(std::string_view bytes)
     {

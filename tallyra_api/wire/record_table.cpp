@@ -16,7 +16,7 @@ namespace tallyra::api::wire {
 
 namespace {
 
-template<class T>
+template <class T>
 const T& as(const void* p)
 {
     return *static_cast<const T*>(p);

@@ -35,20 +35,20 @@ enum class FieldKind : std::uint8_t {
 };
 
 enum class Presence : std::uint8_t {
-    Required,          // absent or null fails
-    Optional,          // absent or null gives none, written as null
-    EmptyWhenAbsent,   // a list: absent or null gives []
+    Required,                // absent or null fails
+    Optional,                // absent or null gives none, written as null
+    EmptyWhenAbsent,         // a list: absent or null gives []
     OptionalEmptyWhenAbsent, // a list: absent or null gives []; may hold none, written as null
-    FalseWhenAbsent,   // a boolean: absent or null gives false
-    UnknownWhenAbsent, // an enumeration by its plain decoder
-    NoneWhenAbsent,    // an enumeration by its nullable decoder
-    AlwaysNone,        // an AlwaysNull field
+    FalseWhenAbsent,         // a boolean: absent or null gives false
+    UnknownWhenAbsent,       // an enumeration by its plain decoder
+    NoneWhenAbsent,          // an enumeration by its nullable decoder
+    AlwaysNone,              // an AlwaysNull field
 };
 
 // A std::optional<T> for a T the runtime does not name (a record or an enumeration).
 struct OptionalOps {
-    void* (*emplace)(void* optional);             // holds a fresh T; its address
-    const void* (*value)(const void* optional);   // the T held, or nullptr
+    void* (*emplace)(void* optional);           // holds a fresh T; its address
+    const void* (*value)(const void* optional); // the T held, or nullptr
     void (*reset)(void* optional);
 };
 
@@ -59,7 +59,7 @@ struct ListOps {
     std::size_t elementSize;
 };
 
-template<class T>
+template <class T>
 struct OptionalOf {
     static void* emplace(void* p) { return &static_cast<std::optional<T>*>(p)->emplace(); }
     static const void* value(const void* p)
@@ -73,7 +73,7 @@ struct OptionalOf {
 
 // Only what the lists need that their records do not already bring: a list is made at its final
 // size and filled in place, which keeps every list type from instantiating QList's growth code.
-template<class T>
+template <class T>
 struct ListOf {
     static void* create(void* p, std::size_t count)
     {
@@ -108,13 +108,13 @@ struct FieldInfo {
     std::string_view typeName; // the record or enumeration named, else empty
     bool secret;
     bool sendNull;
-    bool unknownLeftOut;  // a list of enumeration written without swaggerGeneratedUnknown
-    bool alwaysNullArray; // an AlwaysNull field written as []
-    std::uint32_t offset; // of the member in its record
-    const RecordTable* record = nullptr; // Record, RecordList
+    bool unknownLeftOut;                    // a list of enumeration written without swaggerGeneratedUnknown
+    bool alwaysNullArray;                   // an AlwaysNull field written as []
+    std::uint32_t offset;                   // of the member in its record
+    const RecordTable* record = nullptr;    // Record, RecordList
     const EnumTable* enumeration = nullptr; // Enum, EnumList
-    const OptionalOps* optional = nullptr; // a named type that may hold none (record, enumeration or their list)
-    const ListOps* list = nullptr;         // a list of records or of enumeration
+    const OptionalOps* optional = nullptr;  // a named type that may hold none (record, enumeration or their list)
+    const ListOps* list = nullptr;          // a list of records or of enumeration
 };
 
 struct RecordTable {

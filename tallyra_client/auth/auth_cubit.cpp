@@ -53,7 +53,7 @@ std::shared_ptr<AuthCubit> AuthCubit::create(AuthBackend backend)
     return cubit;
 }
 
-AuthCubit::AuthCubit(AuthBackend backend) : Cubit<AuthState>(AuthState::initiating()), m_backend(std::move(backend)) { }
+AuthCubit::AuthCubit(AuthBackend backend) : Cubit<AuthState>(AuthState::initiating()), m_backend(std::move(backend)) {}
 
 AuthCubit::~AuthCubit()
 {

@@ -43,8 +43,7 @@ void AuthCubitListener::onChanged()
 
 GlobalAuthListener::GlobalAuthListener(TallyraSalesApp& root, RootNavigator* navigator, QObject* parent)
     : AuthCubitListener(root.lookup<AuthCubit>(), callbacksFor(root, navigator), parent)
-{
-}
+{}
 
 AuthCubitListenerCallbacks GlobalAuthListener::callbacksFor(TallyraSalesApp& root, QPointer<RootNavigator> navigator)
 {

@@ -15,6 +15,7 @@
 #include "core/theme/control_styles.h"
 #include "core/theme/symbol_icon.h"
 #include "core/ui/keyboard_traversal.h"
+#include "data/models/device_info.h"
 #include "devtools/cubit/devtools_cubit.h"
 #include "devtools/exclude/http_log_exclude_dialogs.h"
 #include "devtools/gate/devtools_gate.h"
@@ -24,7 +25,6 @@
 #include "devtools/widgets/devtools_glyphs.h"
 #include "devtools/widgets/http_log_chips.h"
 #include "devtools/widgets/http_log_list_view.h"
-#include "data/models/device_info.h"
 #include "widgets/buttons.h"
 #include "widgets/choice_controls.h"
 #include "widgets/dialog_host.h"
@@ -184,8 +184,7 @@ QString devtoolsTitle()
             const DeviceInfo& info = device.deviceInfo();
             return QStringLiteral("Devtools (%1 - %2)").arg(info.tenantInfo.name, info.storeInfo.name);
         }
-    } catch (...) {
-    }
+    } catch (...) {}
     return QStringLiteral("Devtools");
 }
 
@@ -225,16 +224,14 @@ DevtoolsDialogView::DevtoolsDialogView(std::shared_ptr<DevtoolsCubit> cubit, QWi
     m_recording->setObjectName(QStringLiteral("devtoolsRecordingStatus"));
     m_recording->setTextFormat(Qt::PlainText);
     headerRow->addWidget(m_recording);
-    auto* options = devtoolsIconButton(DevtoolsGlyph::moreHoriz, QString(),
-                                     [self] {
-                                         if (!self)
-                                             return;
-                                         QList<GlobalButtonOptionsItem> items;
-                                         for (const MenuEntry& e : self->optionEntries())
-                                             items.append({.label = e.label, .onPressed = e.run, .disabled = e.disabled});
-                                         spawn(GlobalButtonOptions::showOptions(self->m_options, Qt::BottomEdge, items, true),
-                                               kDevtoolsDialogLog);
-                                     });
+    auto* options = devtoolsIconButton(DevtoolsGlyph::moreHoriz, QString(), [self] {
+        if (!self)
+            return;
+        QList<GlobalButtonOptionsItem> items;
+        for (const MenuEntry& e : self->optionEntries())
+            items.append({.label = e.label, .onPressed = e.run, .disabled = e.disabled});
+        spawn(GlobalButtonOptions::showOptions(self->m_options, Qt::BottomEdge, items, true), kDevtoolsDialogLog);
+    });
     options->setObjectName(QStringLiteral("devtoolsOptionsButton"));
     m_options = options;
     headerRow->addSpacing(8);
@@ -307,8 +304,16 @@ DevtoolsDialogView::DevtoolsDialogView(std::shared_ptr<DevtoolsCubit> cubit, QWi
     // The log or its empty state.
     auto* area = new QWidget;
     m_area = new QStackedLayout(area);
-    m_list = new HTTPLogListView({.open = [self](const HTTPLogEntry& e) { if (self) self->openEntry(e); },
-                                  .hide = [self](const HTTPLogEntry& e) { if (self) self->hideEntry(e); }});
+    m_list = new HTTPLogListView({.open =
+                                      [self](const HTTPLogEntry& e) {
+                                          if (self)
+                                              self->openEntry(e);
+                                      },
+                                  .hide =
+                                      [self](const HTTPLogEntry& e) {
+                                          if (self)
+                                              self->hideEntry(e);
+                                      }});
     m_area->addWidget(new GlobalScrollShadowWidget(m_list));
     m_emptyHolder = new QWidget;
     auto* emptyColumn = new QVBoxLayout(m_emptyHolder);
@@ -341,8 +346,9 @@ QList<DevtoolsDialogView::MenuEntry> DevtoolsDialogView::optionEntries() const
                         if (self)
                             spawn(HTTPLogExcludedEndpointsDialog::open(self, cubit), kDevtoolsDialogLog);
                     }});
-    entries.append({QStringLiteral("Clear %1 %2").arg(s.registeredCount).arg(s.registeredCount == 1 ? QStringLiteral("call")
-                                                                                                   : QStringLiteral("calls")),
+    entries.append({QStringLiteral("Clear %1 %2")
+                        .arg(s.registeredCount)
+                        .arg(s.registeredCount == 1 ? QStringLiteral("call") : QStringLiteral("calls")),
                     s.registeredCount == 0, [cubit] { cubit->onClearLogs(); }});
     if (s.isLoggingEnabled)
         entries.append({QStringLiteral("Pause recording"), false, [cubit] { cubit->onLoggingPaused(); }});
@@ -363,17 +369,19 @@ void DevtoolsDialogView::render()
         m_recording->setToolTip(QStringLiteral("Keeps the last 500 calls; the oldest are dropped"));
         ControlStyles::label(m_recording, ControlText::body, palette.textHigh);
     } else {
-        m_recordingDot->setStyleSheet(QStringLiteral("background: %1; border-radius: 4px;").arg(palette.textDisabled.name()));
+        m_recordingDot->setStyleSheet(
+            QStringLiteral("background: %1; border-radius: 4px;").arg(palette.textDisabled.name()));
         m_recording->setText(QStringLiteral("Paused"));
         m_recording->setToolTip(QStringLiteral("New calls are not recorded. Resume from the ⋯ menu"));
         ControlStyles::label(m_recording, ControlText::body, palette.textMedium);
     }
 
     const HTTPLogSummary& sum = s.summary;
-    m_summary[0]->setOptions({.label = QString::number(sum.totalCount) + QStringLiteral(" Calls"),
-                              .selected = s.filter.isEmpty(),
-                              .onTap = [cubit] { cubit->onFiltersCleared(); },
-                              .tooltip = QStringLiteral("Show all calls (clears the Failed, Slow and method filters)")});
+    m_summary[0]->setOptions(
+        {.label = QString::number(sum.totalCount) + QStringLiteral(" Calls"),
+         .selected = s.filter.isEmpty(),
+         .onTap = [cubit] { cubit->onFiltersCleared(); },
+         .tooltip = QStringLiteral("Show all calls (clears the Failed, Slow and method filters)")});
     m_summary[1]->setOptions(
         {.label = QString::number(sum.failedCount) + QStringLiteral(" Failed"),
          .selected = s.filter.quick == HTTPLogQuickFilterENUM::failures,
@@ -394,10 +402,11 @@ void DevtoolsDialogView::render()
                               .onTap = [cubit] { cubit->onShowExcludedToggled(); },
                               .tooltip = devtoolsHiddenChipTooltip(s.showExcluded, s.notRecordedCount),
                               .icon = DevtoolsGlyph::noEntry,
-                              .onLongPress = [self, cubit] {
-                                  if (self)
-                                      spawn(HTTPLogExcludedEndpointsDialog::open(self, cubit), kDevtoolsDialogLog);
-                              }});
+                              .onLongPress =
+                                  [self, cubit] {
+                                      if (self)
+                                          spawn(HTTPLogExcludedEndpointsDialog::open(self, cubit), kDevtoolsDialogLog);
+                                  }});
     for (int i = 0; i < int(m_methods.size()); ++i) {
         const Method m = kChipMethods[i];
         m_methods[i]->setOptions({.label = methodName(m),
@@ -413,9 +422,9 @@ void DevtoolsDialogView::render()
              .selected = s.viewMode == mode,
              .onTap = [cubit, mode] { cubit->onViewModeChanged(mode); },
              .tooltip = mode == HTTPLogViewModeENUM::list
-                            ? QStringLiteral("All calls, newest first")
-                            : QStringLiteral(
-                                  "Calls grouped per screen load with waterfall bars (turns off Group identical requests)")});
+                 ? QStringLiteral("All calls, newest first")
+                 : QStringLiteral(
+                     "Calls grouped per screen load with waterfall bars (turns off Group identical requests)")});
     }
     m_group->setValue(s.groupIdenticalRequests);
 
@@ -447,26 +456,25 @@ void DevtoolsDialogView::renderEmpty(const DevtoolsState& state)
     case HTTPLogEmptyReasonENUM::nothingRegistered: {
         QList<DataEmptyAction> actions;
         if (!state.isLoggingEnabled)
-            actions.append({.label = QStringLiteral("Resume recording"), .onPressed = [cubit] { cubit->onLoggingResumed(); }});
-        m_empty = new GlobalDataEmptyWidget(QStringLiteral("No requests captured yet"), DevtoolsGlyph::tetheringOff,
-                                            state.isLoggingEnabled ? std::nullopt
-                                                                   : std::optional<QString>(QStringLiteral("Paused")),
-                                            actions);
+            actions.append(
+                {.label = QStringLiteral("Resume recording"), .onPressed = [cubit] { cubit->onLoggingResumed(); }});
+        m_empty = new GlobalDataEmptyWidget(
+            QStringLiteral("No requests captured yet"), DevtoolsGlyph::tetheringOff,
+            state.isLoggingEnabled ? std::nullopt : std::optional<QString>(QStringLiteral("Paused")), actions);
         break;
     }
     case HTTPLogEmptyReasonENUM::noMatch:
-        m_empty = new GlobalDataEmptyWidget(QStringLiteral("No requests match the filters"), DevtoolsGlyph::filterOff,
-                                            std::nullopt,
-                                            {{.label = QStringLiteral("Clear filters"), .onPressed = [self] {
-                                                  if (self)
-                                                      self->clearSearchAndFilters();
-                                              }}});
+        m_empty =
+            new GlobalDataEmptyWidget(QStringLiteral("No requests match the filters"), DevtoolsGlyph::filterOff,
+                                      std::nullopt, {{.label = QStringLiteral("Clear filters"), .onPressed = [self] {
+                                                          if (self)
+                                                              self->clearSearchAndFilters();
+                                                      }}});
         break;
     case HTTPLogEmptyReasonENUM::allHidden:
-        m_empty = new GlobalDataEmptyWidget(QStringLiteral("All matching calls are hidden by excluded endpoints"),
-                                            DevtoolsGlyph::noEntry, std::nullopt,
-                                            {{.label = QStringLiteral("Show hidden"),
-                                              .onPressed = [cubit] { cubit->onShowExcludedToggled(); }}});
+        m_empty = new GlobalDataEmptyWidget(
+            QStringLiteral("All matching calls are hidden by excluded endpoints"), DevtoolsGlyph::noEntry, std::nullopt,
+            {{.label = QStringLiteral("Show hidden"), .onPressed = [cubit] { cubit->onShowExcludedToggled(); }}});
         break;
     }
     m_empty->setObjectName(QStringLiteral("devtoolsEmptyState"));

@@ -6,8 +6,7 @@ namespace tallyra {
 
 EnsureInternetConnectionHTTPMiddleware::EnsureInternetConnectionHTTPMiddleware(InternetConnectionWatchAccess watch)
     : m_watch(std::move(watch))
-{
-}
+{}
 
 QCoro::Task<void> EnsureInternetConnectionHTTPMiddleware::interceptRequest(RequestData&)
 {

@@ -25,8 +25,7 @@ QString bearer(const QString& token) { return QStringLiteral("Bearer ") + token;
 GlobalDeviceAuthHTTPMiddleware::GlobalDeviceAuthHTTPMiddleware(std::shared_ptr<const api::CorePublicApi> publicApi,
                                                                RegistrationTokensAccess registration)
     : m_publicApi(std::move(publicApi)), m_registration(std::move(registration))
-{
-}
+{}
 
 QCoro::Task<void> GlobalDeviceAuthHTTPMiddleware::interceptRequest(RequestData& request)
 {

@@ -12,16 +12,15 @@ const QString kAccessTokenLog = QStringLiteral("_verifyAccessTokenValid");
 } // namespace
 
 GlobalUserAuthHTTPMiddleware::GlobalUserAuthHTTPMiddleware(std::shared_ptr<const api::DeviceApi> deviceApi,
-                                                           RegistrationTokensAccess registration, SignedInUserAccess user)
+                                                           RegistrationTokensAccess registration,
+                                                           SignedInUserAccess user)
     : m_deviceApi(std::move(deviceApi)), m_registration(std::move(registration)), m_user(std::move(user))
-{
-}
+{}
 
 QCoro::Task<void> GlobalUserAuthHTTPMiddleware::interceptRequest(RequestData& request)
 {
     co_await verifyAccessTokenValid();
-    request.headers().set(QStringLiteral("Authorization"),
-                          QStringLiteral("Bearer ") + m_registration().accessToken());
+    request.headers().set(QStringLiteral("Authorization"), QStringLiteral("Bearer ") + m_registration().accessToken());
 }
 
 QCoro::Task<void> GlobalUserAuthHTTPMiddleware::verifyAccessTokenValid()

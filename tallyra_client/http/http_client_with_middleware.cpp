@@ -6,12 +6,12 @@
 #include <QSslError>
 #include <QTimer>
 
-#include <qcoro/qcorosignal.h>
 #include <nlohmann/json.hpp>
+#include <qcoro/qcorosignal.h>
 
-#include "core/time/clock.h"
 #include "core/diagnostics/exception_text.h"
 #include "core/state/spawn.h"
+#include "core/time/clock.h"
 #include "http/certificate_warm_up.h"
 #include "http/http_exceptions.h"
 #include "http/http_failures.h"
@@ -57,9 +57,9 @@ struct TransportResult {
 // Qt reports a 4xx or 5xx answer as an error; a 400 counts among its protocol errors.
 bool isHttpStatusError(QNetworkReply::NetworkError error)
 {
-    return (error >= QNetworkReply::ContentAccessDenied && error <= QNetworkReply::UnknownContentError) ||
-           error == QNetworkReply::ProtocolInvalidOperationError ||
-           (error >= QNetworkReply::InternalServerError && error <= QNetworkReply::UnknownServerError);
+    return (error >= QNetworkReply::ContentAccessDenied && error <= QNetworkReply::UnknownContentError)
+        || error == QNetworkReply::ProtocolInvalidOperationError
+        || (error >= QNetworkReply::InternalServerError && error <= QNetworkReply::UnknownServerError);
 }
 
 TransportException transportFailure(QNetworkReply::NetworkError error, const QString& qtText,
@@ -67,7 +67,8 @@ TransportException transportFailure(QNetworkReply::NetworkError error, const QSt
 {
     using Kind = TransportException::Kind;
     auto socket = [&](const char* phrase) {
-        return TransportException(Kind::Network, QStringLiteral("SocketException: %1 (%2)").arg(QLatin1String(phrase), qtText));
+        return TransportException(Kind::Network,
+                                  QStringLiteral("SocketException: %1 (%2)").arg(QLatin1String(phrase), qtText));
     };
     switch (error) {
     case QNetworkReply::ConnectionRefusedError:
@@ -81,7 +82,8 @@ TransportException transportFailure(QNetworkReply::NetworkError error, const QSt
         return socket("Failed host lookup");
     case QNetworkReply::TimeoutError:
     case QNetworkReply::ProxyTimeoutError:
-        return TransportException(Kind::TimedOut, QStringLiteral("SocketException: Connection timed out (%1)").arg(qtText));
+        return TransportException(Kind::TimedOut,
+                                  QStringLiteral("SocketException: Connection timed out (%1)").arg(qtText));
     case QNetworkReply::TemporaryNetworkFailureError:
     case QNetworkReply::NetworkSessionFailedError:
     case QNetworkReply::BackgroundRequestNotAllowedError:
@@ -91,8 +93,9 @@ TransportException transportFailure(QNetworkReply::NetworkError error, const QSt
             QStringList texts;
             for (const auto& e : sslErrors)
                 texts.append(e.errorString());
-            return TransportException(Kind::Certificate, QStringLiteral("HandshakeException: CERTIFICATE_VERIFY_FAILED: %1")
-                                                             .arg(texts.join(QStringLiteral("; "))));
+            return TransportException(Kind::Certificate,
+                                      QStringLiteral("HandshakeException: CERTIFICATE_VERIFY_FAILED: %1")
+                                          .arg(texts.join(QStringLiteral("; "))));
         }
         return TransportException(Kind::Network, QStringLiteral("HandshakeException: %1").arg(qtText));
     }
@@ -181,9 +184,8 @@ QCoro::Task<TransportResult> sendOnTransport(OutgoingRequest request, int timeou
         });
     }
 
-    QObject::connect(reply.get(), &QNetworkReply::sslErrors, [&sslErrors](const QList<QSslError>& errors) {
-        sslErrors.append(errors);
-    });
+    QObject::connect(reply.get(), &QNetworkReply::sslErrors,
+                     [&sslErrors](const QList<QSslError>& errors) { sslErrors.append(errors); });
     QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, [&] {
         if (guard && guard->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
             answerStarted = true;
@@ -207,8 +209,7 @@ QCoro::Task<TransportResult> sendOnTransport(OutgoingRequest request, int timeou
     }
     if (timedOut) {
         result.failure = std::make_exception_ptr(TransportException(
-            TransportException::Kind::TimedOut,
-            QStringLiteral("TimeoutException: no data for %1 ms").arg(timeoutMs)));
+            TransportException::Kind::TimedOut, QStringLiteral("TimeoutException: no data for %1 ms").arg(timeoutMs)));
         co_return result;
     }
     if (error != QNetworkReply::NoError && !(status.isValid() && isHttpStatusError(error))) {
@@ -222,10 +223,9 @@ QCoro::Task<TransportResult> sendOnTransport(OutgoingRequest request, int timeou
     response.bodyBytes = reply->readAll();
     response.requestMethod = request.method;
     response.requestUrl = request.url;
-    response.isRedirect = response.statusCode >= 300 && response.statusCode < 400 &&
-                          response.headers.contains(u"location");
-    response.persistentConnection =
-        response.headers.valueOr(u"connection").compare(u"close", Qt::CaseInsensitive) != 0;
+    response.isRedirect =
+        response.statusCode >= 300 && response.statusCode < 400 && response.headers.contains(u"location");
+    response.persistentConnection = response.headers.valueOr(u"connection").compare(u"close", Qt::CaseInsensitive) != 0;
     result.response = std::move(response);
     co_return result;
 }
@@ -248,8 +248,8 @@ HttpResponse rebuildAnswer(const HttpResponse& received, const ResponseData& dat
     answer.statusCode = data.statusCode;
     answer.headers = data.headers;
     answer.bodyBytes = data.body == receivedText
-                           ? received.bodyBytes
-                           : api::encodeBodyText(data.body, data.headers.valueOr(u"content-type"));
+        ? received.bodyBytes
+        : api::encodeBodyText(data.body, data.headers.valueOr(u"content-type"));
     answer.isRedirect = data.isRedirect;
     answer.persistentConnection = data.persistentConnection;
     answer.requestMethod = methodName(data.method);
@@ -262,8 +262,7 @@ HttpResponse rebuildAnswer(const HttpResponse& received, const ResponseData& dat
 HttpClientWithMiddleware::HttpClientWithMiddleware(std::vector<std::shared_ptr<MiddlewareContract>> middlewares,
                                                    int requestTimeoutMs)
     : m_middlewares(std::move(middlewares)), m_requestTimeoutMs(requestTimeoutMs)
-{
-}
+{}
 
 std::shared_ptr<HttpClientWithMiddleware>
 HttpClientWithMiddleware::build(std::vector<std::shared_ptr<MiddlewareContract>> middlewares, int requestTimeoutMs)
@@ -272,10 +271,11 @@ HttpClientWithMiddleware::build(std::vector<std::shared_ptr<MiddlewareContract>>
         new HttpClientWithMiddleware(std::move(middlewares), requestTimeoutMs));
 }
 
-QCoro::Task<HttpResponse> HttpClientWithMiddleware::get(QUrl url, HttpHeaders headers, api::HttpRequestAbortContext abort)
+QCoro::Task<HttpResponse> HttpClientWithMiddleware::get(QUrl url, HttpHeaders headers,
+                                                        api::HttpRequestAbortContext abort)
 {
-    return sendUnstreamed(QStringLiteral("GET"), std::move(url), std::make_shared<HttpHeaders>(std::move(headers)),
-                          {}, std::move(abort), 0);
+    return sendUnstreamed(QStringLiteral("GET"), std::move(url), std::make_shared<HttpHeaders>(std::move(headers)), {},
+                          std::move(abort), 0);
 }
 
 QCoro::Task<HttpResponse> HttpClientWithMiddleware::post(QUrl url, HttpHeaders headers, api::HttpBody body,
@@ -292,7 +292,8 @@ QCoro::Task<HttpResponse> HttpClientWithMiddleware::put(QUrl url, HttpHeaders he
                           std::move(body), std::move(abort), 0);
 }
 
-QCoro::Task<HttpResponse> HttpClientWithMiddleware::del(QUrl url, HttpHeaders headers, api::HttpRequestAbortContext abort)
+QCoro::Task<HttpResponse> HttpClientWithMiddleware::del(QUrl url, HttpHeaders headers,
+                                                        api::HttpRequestAbortContext abort)
 {
     return sendUnstreamed(QStringLiteral("DELETE"), std::move(url), std::make_shared<HttpHeaders>(std::move(headers)),
                           {}, std::move(abort), 0);

@@ -28,8 +28,7 @@ OutgoingRequest createHttpRequest(const QString& method, const QUrl& url, const 
 // The HTTP client under every backend call: runs its middlewares in order around each request
 // and turns transport failures into NoInternetConnectionException (also on a time-out),
 // CertificateVerificationException, RequestAbortedException or HttpClientException.
-class HttpClientWithMiddleware : public api::HttpClient,
-                                 public std::enable_shared_from_this<HttpClientWithMiddleware> {
+class HttpClientWithMiddleware : public api::HttpClient, public std::enable_shared_from_this<HttpClientWithMiddleware> {
 public:
     // A request that transfers nothing for this long fails with NoInternetConnectionException.
     static constexpr int kDefaultRequestTimeoutMs = 30000;
@@ -39,12 +38,14 @@ public:
     static std::shared_ptr<HttpClientWithMiddleware> build(std::vector<std::shared_ptr<MiddlewareContract>> middlewares,
                                                            int requestTimeoutMs = kDefaultRequestTimeoutMs);
 
-    QCoro::Task<api::HttpResponse> get(QUrl url, api::HttpHeaders headers, api::HttpRequestAbortContext abort = {}) override;
+    QCoro::Task<api::HttpResponse> get(QUrl url, api::HttpHeaders headers,
+                                       api::HttpRequestAbortContext abort = {}) override;
     QCoro::Task<api::HttpResponse> post(QUrl url, api::HttpHeaders headers, api::HttpBody body,
                                         api::HttpRequestAbortContext abort = {}) override;
     QCoro::Task<api::HttpResponse> put(QUrl url, api::HttpHeaders headers, api::HttpBody body,
                                        api::HttpRequestAbortContext abort = {}) override;
-    QCoro::Task<api::HttpResponse> del(QUrl url, api::HttpHeaders headers, api::HttpRequestAbortContext abort = {}) override;
+    QCoro::Task<api::HttpResponse> del(QUrl url, api::HttpHeaders headers,
+                                       api::HttpRequestAbortContext abort = {}) override;
 
     // Hands a ready request to the shared transport, without middlewares. Fails with
     // TransportException or RequestAbortedException.

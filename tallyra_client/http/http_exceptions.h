@@ -26,8 +26,7 @@ public:
 // The request's abort trigger fired before the answer was read.
 class RequestAbortedException : public std::runtime_error {
 public:
-    explicit RequestAbortedException(QUrl url)
-        : std::runtime_error("Request aborted"), m_url(std::move(url)) {}
+    explicit RequestAbortedException(QUrl url) : std::runtime_error("Request aborted"), m_url(std::move(url)) {}
     const QUrl& url() const { return m_url; }
 
 private:
@@ -38,7 +37,8 @@ private:
 class HttpClientException : public std::runtime_error {
 public:
     HttpClientException(const QString& message, QUrl url)
-        : std::runtime_error(message.toStdString()), m_message(message), m_url(std::move(url)) {}
+        : std::runtime_error(message.toStdString()), m_message(message), m_url(std::move(url))
+    {}
     const QString& message() const { return m_message; }
     const QUrl& url() const { return m_url; }
 
@@ -51,8 +51,8 @@ private:
 class OnboardingRequiredException : public std::runtime_error {
 public:
     OnboardingRequiredException(const QString& cause, const QString& method, const QUrl& url)
-        : std::runtime_error(textOf(cause, method, url).toStdString()),
-          m_cause(cause), m_method(method), m_url(url) {}
+        : std::runtime_error(textOf(cause, method, url).toStdString()), m_cause(cause), m_method(method), m_url(url)
+    {}
 
     const QString& cause() const { return m_cause; }
     const QString& method() const { return m_method; }

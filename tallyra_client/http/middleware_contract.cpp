@@ -1,6 +1,5 @@
 #include "http/middleware_contract.h"
 
-
 namespace tallyra {
 
 namespace {
@@ -14,8 +13,7 @@ quint64 nextRequestId()
 RequestData::RequestData(Method method, QUrl url, std::shared_ptr<api::HttpHeaders> headers, api::HttpBody body)
     : method(method), url(std::move(url)), body(std::move(body)), m_id(nextRequestId()),
       m_headers(headers ? std::move(headers) : std::make_shared<api::HttpHeaders>())
-{
-}
+{}
 
 ResponseData ResponseData::fromHttpResponse(const api::HttpResponse& response)
 {

@@ -1,8 +1,8 @@
 #include "http/token_renewal.h"
 
 #include "core/diagnostics/breadcrumbs.h"
-#include "core/time/clock.h"
 #include "core/state/spawn.h"
+#include "core/time/clock.h"
 #include "tallyra_api/api_exception.h"
 
 namespace tallyra {

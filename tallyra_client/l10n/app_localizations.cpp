@@ -18,10 +18,7 @@ const AppLocalizations& AppLocalizations::of(const QObject* context)
     return LocalizationScope::instance().localizations();
 }
 
-const AppLocalizations& AppLocalizations::current()
-{
-    return LocalizationScope::instance().localizations();
-}
+const AppLocalizations& AppLocalizations::current() { return LocalizationScope::instance().localizations(); }
 
 const QList<l10n::AppLocale>& AppLocalizations::supportedLocales()
 {
@@ -79,10 +76,7 @@ const AppLocalizations& AppLocalizationsDelegate::load(const l10n::AppLocale& lo
     return lookupAppLocalizations(locale);
 }
 
-bool AppLocalizationsDelegate::shouldReload(const AppLocalizationsDelegate&) const
-{
-    return false;
-}
+bool AppLocalizationsDelegate::shouldReload(const AppLocalizationsDelegate&) const { return false; }
 
 const AppLocalizationsDelegate& AppLocalizations::delegate()
 {

@@ -6,15 +6,10 @@
 
 namespace tallyra::l10n {
 
-QString AppLocale::toString() const
-{
-    return countryCode.isEmpty() ? languageCode : languageCode + u'_' + countryCode;
-}
+QString AppLocale::toString() const { return countryCode.isEmpty() ? languageCode : languageCode + u'_' + countryCode; }
 
-MessageObject::MessageObject(double value)
-    : m_text(QLocale::c().toString(value, 'g', QLocale::FloatingPointShortest))
-{
-}
+MessageObject::MessageObject(double value) : m_text(QLocale::c().toString(value, 'g', QLocale::FloatingPointShortest))
+{}
 
 namespace {
 
@@ -40,7 +35,8 @@ QLocale numberLocale(QStringView localeName)
 bool categoryIsOne(QStringView localeName, qint64 count)
 {
     static const QStringView withOne[] = {u"da", u"de", u"en", u"fi", u"nb", u"no", u"sv"};
-    const QStringView language = localeName.left(localeName.indexOf(u'_') < 0 ? localeName.size() : localeName.indexOf(u'_'));
+    const QStringView language =
+        localeName.left(localeName.indexOf(u'_') < 0 ? localeName.size() : localeName.indexOf(u'_'));
     for (QStringView l : withOne) {
         if (l == language)
             return count == 1;
@@ -77,8 +73,8 @@ void render(QStringView localeName, const MessagePieces& pieces, const QList<Mes
             out += formatMessageNumber(localeName, arg->number);
             break;
         case MessageNode::Kind::Plural: {
-            const QString form = choosePluralForm(localeName, arg->number, n.branch(u"zero") != nullptr,
-                                                  n.branch(u"one") != nullptr);
+            const QString form =
+                choosePluralForm(localeName, arg->number, n.branch(u"zero") != nullptr, n.branch(u"one") != nullptr);
             if (const MessagePieces* p = n.branch(form))
                 render(localeName, *p, args, out);
             break;
@@ -138,10 +134,7 @@ QString formatPattern(QStringView localeName, QStringView pattern, const QList<M
     return out;
 }
 
-QString AppLocalizationsBase::plain(int key) const
-{
-    return QString::fromUtf16(m_texts[key]);
-}
+QString AppLocalizationsBase::plain(int key) const { return QString::fromUtf16(m_texts[key]); }
 
 QString AppLocalizationsBase::format(int key, std::initializer_list<MessageArg> args) const
 {

@@ -43,8 +43,8 @@ private:
 
 // One argument as the formatter sees it.
 struct MessageArg {
-    QString text;        // the text inserted by {arg}
-    qint64 number = 0;   // the count of a plural, the value of {arg, number}
+    QString text;      // the text inserted by {arg}
+    qint64 number = 0; // the count of a plural, the value of {arg, number}
     bool isInteger = false;
 
     static MessageArg fromText(const QString& text) { return {text, 0, false}; }
@@ -83,7 +83,8 @@ public:
 
 protected:
     AppLocalizationsBase(QString localeName, const char16_t* const* texts, const bool* isPattern)
-        : m_localeName(std::move(localeName)), m_texts(texts), m_isPattern(isPattern) {}
+        : m_localeName(std::move(localeName)), m_texts(texts), m_isPattern(isPattern)
+    {}
     virtual ~AppLocalizationsBase() = default;
 
     QString plain(int key) const;

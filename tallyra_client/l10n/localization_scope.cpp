@@ -55,17 +55,13 @@ LocalizationScope& LocalizationScope::instance()
     return *scope;
 }
 
-LocalizationScope::LocalizationScope()
-{
-    load({QStringLiteral("en"), {}});
-}
+LocalizationScope::LocalizationScope() { load({QStringLiteral("en"), {}}); }
 
 const QList<l10n::AppLocale>& LocalizationScope::supportedLocales()
 {
     static const QList<l10n::AppLocale> locales = {
-        {QStringLiteral("da"), {}}, {QStringLiteral("de"), {}}, {QStringLiteral("en"), {}},
-        {QStringLiteral("fi"), {}}, {QStringLiteral("nb"), {}}, {QStringLiteral("nn"), {}},
-        {QStringLiteral("sv"), {}}, {QStringLiteral("no"), {}},
+        {QStringLiteral("da"), {}}, {QStringLiteral("de"), {}}, {QStringLiteral("en"), {}}, {QStringLiteral("fi"), {}},
+        {QStringLiteral("nb"), {}}, {QStringLiteral("nn"), {}}, {QStringLiteral("sv"), {}}, {QStringLiteral("no"), {}},
     };
     return locales;
 }
@@ -108,7 +104,8 @@ void LocalizationScope::load(const l10n::AppLocale& locale)
             codes = {QStringLiteral("no"), QStringLiteral("nb"), QStringLiteral("nn")};
         for (const QString& code : codes) {
             auto translator = std::make_unique<QTranslator>();
-            if (translator->load(QStringLiteral("qtbase_") + code, QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+            if (translator->load(QStringLiteral("qtbase_") + code,
+                                 QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
                 QCoreApplication::installTranslator(translator.get());
                 m_builtInTexts = std::move(translator);
                 break;

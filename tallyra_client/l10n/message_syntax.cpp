@@ -185,10 +185,7 @@ private:
 
 } // namespace
 
-MessageParseResult parseMessage(QStringView pattern)
-{
-    return Parser(pattern).run();
-}
+MessageParseResult parseMessage(QStringView pattern) { return Parser(pattern).run(); }
 
 QString escapeMessageText(QStringView text)
 {

@@ -30,7 +30,7 @@ struct MessageBranch {
 struct MessageNode {
     enum class Kind { Text, Argument, Number, Plural, Select };
     Kind kind = Kind::Text;
-    QString text;     // Text: the literal; otherwise: the argument's name or position
+    QString text;                        // Text: the literal; otherwise: the argument's name or position
     std::vector<MessageBranch> branches; // Plural, Select
 
     const MessagePieces* branch(QStringView selector) const;

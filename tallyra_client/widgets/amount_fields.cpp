@@ -5,12 +5,12 @@
 #include <QLineEdit>
 #include <QToolButton>
 
-#include "core/text/form_validator.h"
 #include "core/input_formatters/input_formatters.h"
 #include "core/money/price.h"
+#include "core/text/form_validator.h"
+#include "core/text/validation.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/control_styles.h"
-#include "core/text/validation.h"
 #include "l10n/app_localizations.h"
 
 namespace tallyra {
@@ -197,10 +197,7 @@ std::optional<QString> GlobalAmountTextFieldWidget::check(const QString& text)
     return result;
 }
 
-std::optional<QString> GlobalAmountTextFieldWidget::validate()
-{
-    return m_field->validate();
-}
+std::optional<QString> GlobalAmountTextFieldWidget::validate() { return m_field->validate(); }
 
 GlobalPercentageTextFieldWidget::GlobalPercentageTextFieldWidget(GlobalPercentageTextFieldOptions options,
                                                                  QWidget* parent)

@@ -137,7 +137,8 @@ QString requiredFieldLabel(const QString& label, bool required);
 class GlobalAmountTextWidget : public QLabel {
     Q_OBJECT
 public:
-    explicit GlobalAmountTextWidget(qint64 amount, std::optional<QColor> color = std::nullopt, QWidget* parent = nullptr);
+    explicit GlobalAmountTextWidget(qint64 amount, std::optional<QColor> color = std::nullopt,
+                                    QWidget* parent = nullptr);
     QColor textColor() const { return m_color; }
 
 private:

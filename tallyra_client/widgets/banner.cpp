@@ -111,7 +111,8 @@ QColor bannerAccentColor(BannerType type)
 }
 
 BannerView::BannerView(const QString& text, BannerType type, int durationMs, QWidget* parent)
-    : QWidget(parent), m_type(type), m_totalMs(durationMs + kLineExtraMs), m_startedAt(appClock().now().toMSecsSinceEpoch())
+    : QWidget(parent), m_type(type), m_totalMs(durationMs + kLineExtraMs),
+      m_startedAt(appClock().now().toMSecsSinceEpoch())
 {
     setObjectName(QStringLiteral("globalBanner"));
     setFocusPolicy(Qt::NoFocus);
@@ -123,7 +124,10 @@ BannerView::BannerView(const QString& text, BannerType type, int durationMs, QWi
     auto* row = new QHBoxLayout;
     row->setContentsMargins(20, 12, 12, 12);
     row->setSpacing(0);
-    auto* icon = new QLabel(type == BannerType::success ? QStringLiteral("✔") : (type == BannerType::error ? QStringLiteral("⚠") : QStringLiteral("ℹ")), this);
+    auto* icon = new QLabel(type == BannerType::success
+                                ? QStringLiteral("✔")
+                                : (type == BannerType::error ? QStringLiteral("⚠") : QStringLiteral("ℹ")),
+                            this);
     ControlStyles::label(icon, ControlText::bannerIcon, accent);
     row->addWidget(icon);
     row->addSpacing(16);
@@ -168,10 +172,7 @@ BannerView::BannerView(const QString& text, BannerType type, int durationMs, QWi
     });
 }
 
-QString BannerView::text() const
-{
-    return m_text->text();
-}
+QString BannerView::text() const { return m_text->text(); }
 
 void BannerView::paintEvent(QPaintEvent*)
 {
@@ -199,10 +200,7 @@ void GlobalBanner::reset()
     instance() = nullptr;
 }
 
-bool GlobalBanner::isInitialized()
-{
-    return !instance().isNull();
-}
+bool GlobalBanner::isInitialized() { return !instance().isNull(); }
 
 void GlobalBanner::showErrorBanner(const QString& text)
 {
@@ -249,8 +247,8 @@ BannerView* GlobalBanner::current()
     return host ? host->view.data() : nullptr;
 }
 
-void GlobalBanner::show(const QString& text, BannerType type, std::optional<QString> key, std::function<void()> onDismiss,
-                        std::optional<int> overrideDurationSeconds)
+void GlobalBanner::show(const QString& text, BannerType type, std::optional<QString> key,
+                        std::function<void()> onDismiss, std::optional<int> overrideDurationSeconds)
 {
     auto* host = instance().data();
     if (!host || !host->window)

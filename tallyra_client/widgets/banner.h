@@ -62,7 +62,8 @@ public:
 
     static void showErrorBanner(const QString& text);
     static void showWarningBanner(const QString& text, std::optional<QString> key = std::nullopt,
-                                  std::function<void()> onDismiss = {}, std::optional<int> overrideDurationSeconds = {});
+                                  std::function<void()> onDismiss = {},
+                                  std::optional<int> overrideDurationSeconds = {});
     static void showInfoBanner(const QString& text, std::optional<int> overrideDurationSeconds = {});
     static void showSuccessBanner(const QString& text);
     static void clearBanner();

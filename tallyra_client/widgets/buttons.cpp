@@ -75,10 +75,7 @@ public:
         return {fm.horizontalAdvance(QStringLiteral("…")) + 1, fm.height()};
     }
     bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override
-    {
-        return int(lines(width).size()) * QFontMetrics(font()).height();
-    }
+    int heightForWidth(int width) const override { return int(lines(width).size()) * QFontMetrics(font()).height(); }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -111,8 +108,8 @@ GlobalButton::GlobalButton(GlobalButtonKind kind, const QString& label, std::fun
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
     // Compact density belongs to the secondary, outline and text kinds only.
-    if (m_options.compact && m_kind != GlobalButtonKind::secondary && m_kind != GlobalButtonKind::outline &&
-        m_kind != GlobalButtonKind::text)
+    if (m_options.compact && m_kind != GlobalButtonKind::secondary && m_kind != GlobalButtonKind::outline
+        && m_kind != GlobalButtonKind::text)
         m_options.compact = false;
     if (m_kind == GlobalButtonKind::text && m_options.compact)
         setMinimumSize(m_options.large ? 64 : 0, 0);
@@ -123,7 +120,8 @@ GlobalButton::GlobalButton(GlobalButtonKind kind, const QString& label, std::fun
     if (m_options.fixedWidth)
         setFixedWidth(*m_options.fixedWidth);
     setSizePolicy(m_options.expandWidth ? QSizePolicy::Expanding : QSizePolicy::Preferred, QSizePolicy::Fixed);
-    const QString hintText = m_options.shortcut ? m_options.shortcut->label() : m_options.shortcutLabel.value_or(QString());
+    const QString hintText =
+        m_options.shortcut ? m_options.shortcut->label() : m_options.shortcutLabel.value_or(QString());
     if (!hintText.isEmpty()) {
         m_hint = new QLabel(hintText, this);
         m_hint->setObjectName(QStringLiteral("buttonShortcutHint"));
@@ -242,10 +240,7 @@ bool GlobalButton::isDisabledButPressable() const
     return m_kind == GlobalButtonKind::secondary && m_options.disabled && m_options.onPressedWhileDisabled;
 }
 
-QString GlobalButton::shortcutHint() const
-{
-    return m_hint ? m_hint->text() : QString();
-}
+QString GlobalButton::shortcutHint() const { return m_hint ? m_hint->text() : QString(); }
 
 QSize GlobalButton::sizeHint() const
 {
@@ -274,7 +269,8 @@ QSize GlobalButton::sizeHint() const
         s.setWidth(s.width() + hint + 24);
         // A label kept in the true centre needs the hint's room on both sides.
         if (m_content && !m_options.leftAligned && isExpanded())
-            s.setWidth(std::max(s.width(), m_content->sizeHint().width() + 2 * std::max(padding(), hint + 10 + hintRightMargin())));
+            s.setWidth(std::max(
+                s.width(), m_content->sizeHint().width() + 2 * std::max(padding(), hint + 10 + hintRightMargin())));
     }
     s.setWidth(std::max({s.width(), minimumWidth(), m_options.fixedWidth.value_or(0)}));
     return s;
@@ -488,14 +484,15 @@ GlobalButton* GlobalButtonSecondary::withShortcutHint(const QString& label, std:
     return new GlobalButton(GlobalButtonKind::secondary, label, std::move(onPressed), options);
 }
 
-GlobalButton* GlobalButtonPrimary::createNew(const QString& label, std::function<void()> onPressed, ButtonOptions options)
+GlobalButton* GlobalButtonPrimary::createNew(const QString& label, std::function<void()> onPressed,
+                                             ButtonOptions options)
 {
     options.shortcut = ShortcutsHelper::defined().createNew;
     return new GlobalButton(GlobalButtonKind::primary, label, std::move(onPressed), options);
 }
 
-GlobalButton* GlobalButtonSecondary::submit(const QString& label, std::function<void()> onPressed, ButtonOptions options,
-                                            bool shortcutRequiresActivator)
+GlobalButton* GlobalButtonSecondary::submit(const QString& label, std::function<void()> onPressed,
+                                            ButtonOptions options, bool shortcutRequiresActivator)
 {
     options.shortcut = ShortcutsHelper::defined().submit.copyWith(shortcutRequiresActivator);
     return new GlobalButton(GlobalButtonKind::secondary, label, std::move(onPressed), options);
@@ -540,20 +537,22 @@ GlobalButtonOptionsItem GlobalButtonOptionsItem::search(std::function<void()> on
     return {AppLocalizations::current().search(), std::move(onPressed), false, false, QStringLiteral("⌕")};
 }
 
-GlobalButtonOptionsItem GlobalButtonOptionsItem::edit(const QString& label, std::function<void()> onPressed, bool disabled)
+GlobalButtonOptionsItem GlobalButtonOptionsItem::edit(const QString& label, std::function<void()> onPressed,
+                                                      bool disabled)
 {
     return {label, std::move(onPressed), false, disabled, QStringLiteral("✎")};
 }
 
-GlobalButtonOptions::GlobalButtonOptions(const QString& label, QList<GlobalButtonOptionsItem> entries, Qt::Edge direction,
-                                         ButtonOptions options, bool primaryStyle, QWidget* parent)
-    : GlobalButton(primaryStyle ? GlobalButtonKind::primary : GlobalButtonKind::secondary, label, {},
-                   [&] {
-                       if (options.icon.isEmpty())
-                           options.icon = QStringLiteral("⋮");
-                       return options;
-                   }(),
-                   parent),
+GlobalButtonOptions::GlobalButtonOptions(const QString& label, QList<GlobalButtonOptionsItem> entries,
+                                         Qt::Edge direction, ButtonOptions options, bool primaryStyle, QWidget* parent)
+    : GlobalButton(
+        primaryStyle ? GlobalButtonKind::primary : GlobalButtonKind::secondary, label, {},
+        [&] {
+            if (options.icon.isEmpty())
+                options.icon = QStringLiteral("⋮");
+            return options;
+        }(),
+        parent),
       m_entries(std::move(entries)), m_direction(direction)
 {
     setObjectName(QStringLiteral("globalButtonOptions"));
@@ -561,27 +560,27 @@ GlobalButtonOptions::GlobalButtonOptions(const QString& label, QList<GlobalButto
 }
 
 QCoro::Task<void> GlobalButtonOptions::showOptions(QWidget* context, Qt::Edge direction,
-                                                  QList<GlobalButtonOptionsItem> entries, bool leftAligned)
+                                                   QList<GlobalButtonOptionsItem> entries, bool leftAligned)
 {
     // The task is made in a statement of its own: temporaries inside a co_await expression are
     // not safe with this compiler.
     GlobalPopover::Builder builder = [entries, leftAligned](GlobalPopover* popover) -> QWidget* {
-            QList<QWidget*> rows;
-            for (qsizetype i = 0; i < entries.size(); ++i) {
-                const auto& entry = entries.at(i);
-                auto* row = new GlobalButton(GlobalButtonKind::secondary, entry.label,
-                                             [popover, i] { popover->close(QVariant::fromValue(i)); },
-                                             {.destructive = entry.destructive,
-                                              .autofocus = i == 0,
-                                              .expandWidth = true,
-                                              .disabled = entry.disabled,
-                                              .leftAligned = leftAligned,
-                                              .icon = entry.icon});
-                row->setObjectName(QStringLiteral("optionsEntry%1").arg(i));
-                rows.append(row);
-            }
-            return new GlobalKeyboardTraversalListWidget(rows, 12);
-        };
+        QList<QWidget*> rows;
+        for (qsizetype i = 0; i < entries.size(); ++i) {
+            const auto& entry = entries.at(i);
+            auto* row = new GlobalButton(GlobalButtonKind::secondary, entry.label,
+                                         [popover, i] { popover->close(QVariant::fromValue(i)); },
+                                         {.destructive = entry.destructive,
+                                          .autofocus = i == 0,
+                                          .expandWidth = true,
+                                          .disabled = entry.disabled,
+                                          .leftAligned = leftAligned,
+                                          .icon = entry.icon});
+            row->setObjectName(QStringLiteral("optionsEntry%1").arg(i));
+            rows.append(row);
+        }
+        return new GlobalKeyboardTraversalListWidget(rows, 12);
+    };
     auto menu = GlobalPopover::show(context, std::move(builder), direction);
     const auto chosen = co_await std::move(menu);
     // The menu is closed before the chosen entry runs.

@@ -137,8 +137,8 @@ struct GlobalButtonPrimary {
     // Labelled "Confirm" (or overrideLabel) with the Ctrl+Enter hint.
     static GlobalButton* submit(std::function<void()> onPressed, ButtonOptions options = {},
                                 std::optional<QString> overrideLabel = std::nullopt);
-    static GlobalButton* withShortcutHint(const QString& label, std::function<void()> onPressed, ShortcutConfig shortcut,
-                                          ButtonOptions options = {});
+    static GlobalButton* withShortcutHint(const QString& label, std::function<void()> onPressed,
+                                          ShortcutConfig shortcut, ButtonOptions options = {});
     // The Ctrl+N hint.
     static GlobalButton* createNew(const QString& label, std::function<void()> onPressed, ButtonOptions options = {});
 };
@@ -150,8 +150,8 @@ struct GlobalButtonSecondary {
     // Destructive with the Ctrl+X hint.
     static GlobalButton* desctructive(const QString& label, std::function<void()> onPressed,
                                       ButtonOptions options = {});
-    static GlobalButton* withShortcutHint(const QString& label, std::function<void()> onPressed, ShortcutConfig shortcut,
-                                          ButtonOptions options = {});
+    static GlobalButton* withShortcutHint(const QString& label, std::function<void()> onPressed,
+                                          ShortcutConfig shortcut, ButtonOptions options = {});
     // The Enter hint, with Ctrl unless shortcutRequiresActivator is false.
     static GlobalButton* submit(const QString& label, std::function<void()> onPressed, ButtonOptions options = {},
                                 bool shortcutRequiresActivator = true);
@@ -173,21 +173,21 @@ public:
     GlobalButtonIcon(const QString& icon, std::function<void()> onPressed, Options options, QWidget* parent = nullptr);
     GlobalButtonIcon(const QString& icon, std::function<void()> onPressed, QWidget* parent = nullptr)
         : GlobalButtonIcon(icon, std::move(onPressed), Options{}, parent)
-    {
-    }
+    {}
 };
 
 struct GlobalButtonText {
-    static GlobalButton* withShortcutHint(const QString& label, std::function<void()> onPressed, ShortcutConfig shortcut,
-                                          ButtonOptions options = {});
+    static GlobalButton* withShortcutHint(const QString& label, std::function<void()> onPressed,
+                                          ShortcutConfig shortcut, ButtonOptions options = {});
 };
 
 // A button that opens a menu of further actions below (or in the given direction of) itself.
 class GlobalButtonOptions : public GlobalButton {
     Q_OBJECT
 public:
-    GlobalButtonOptions(const QString& label, QList<GlobalButtonOptionsItem> entries, Qt::Edge direction = Qt::BottomEdge,
-                        ButtonOptions options = {}, bool primaryStyle = false, QWidget* parent = nullptr);
+    GlobalButtonOptions(const QString& label, QList<GlobalButtonOptionsItem> entries,
+                        Qt::Edge direction = Qt::BottomEdge, ButtonOptions options = {}, bool primaryStyle = false,
+                        QWidget* parent = nullptr);
 
     // Opens the options menu next to context: a list of secondary buttons, the first focused;
     // choosing an entry closes the menu before its action runs. Completes when the menu has closed.

@@ -90,8 +90,7 @@ class WeekNumberDelegate : public QStyledItemDelegate {
 public:
     WeekNumberDelegate(QAbstractItemDelegate* original, QObject* parent)
         : QStyledItemDelegate(parent), m_original(original)
-    {
-    }
+    {}
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         if (index.column() != 0 || index.row() == 0) {
@@ -131,10 +130,7 @@ ClosedDayMark::ClosedDayMark(QColor color, QWidget* parent) : QWidget(parent), m
     setFixedSize(12, 2);
 }
 
-void ClosedDayMark::paintEvent(QPaintEvent*)
-{
-    QPainter(this).fillRect(rect(), m_color);
-}
+void ClosedDayMark::paintEvent(QPaintEvent*) { QPainter(this).fillRect(rect(), m_color); }
 
 GlobalCalendarWidget::GlobalCalendarWidget(GlobalCalendarOptions options, QWidget* parent)
     : QWidget(parent), m_options(std::move(options))
@@ -249,7 +245,8 @@ GlobalCalendarWidget::GlobalCalendarWidget(GlobalCalendarOptions options, QWidge
         ButtonOptions wide;
         wide.expandWidth = true;
         wide.leftAligned = true;
-        m_close = GlobalButtonSecondary::closeOrDismiss(l.closeCalendar(), [this] { finish(std::nullopt); }, wide);
+        m_close = GlobalButtonSecondary::closeOrDismiss(
+            l.closeCalendar(), [this] { finish(std::nullopt); }, wide);
         m_close->setObjectName(QStringLiteral("calendarClose"));
         column->addWidget(m_close);
     } else {
@@ -267,15 +264,9 @@ GlobalCalendarWidget::GlobalCalendarWidget(GlobalCalendarOptions options, QWidge
     }
 }
 
-int GlobalCalendarWidget::rowHeight() const
-{
-    return m_options.mode == CalendarMode::view ? 35 : 52;
-}
+int GlobalCalendarWidget::rowHeight() const { return m_options.mode == CalendarMode::view ? 35 : 52; }
 
-double GlobalCalendarWidget::closedMarkTop() const
-{
-    return rowHeight() / 2.0 + 11;
-}
+double GlobalCalendarWidget::closedMarkTop() const { return rowHeight() / 2.0 + 11; }
 
 void GlobalCalendarWidget::setClosedDayPredicate(ClosedDayPredicate predicate)
 {

@@ -203,10 +203,7 @@ GlobalRadioButtonWidget::~GlobalRadioButtonWidget()
         m_focusNode->attach(nullptr);
 }
 
-double GlobalRadioButtonWidget::buttonRadius(const QWidget*)
-{
-    return choiceTheme().raisedButton.radius;
-}
+double GlobalRadioButtonWidget::buttonRadius(const QWidget*) { return choiceTheme().raisedButton.radius; }
 
 void GlobalRadioButtonWidget::setSelected(bool selected)
 {
@@ -375,10 +372,7 @@ GlobalSegmentedRadioButtonsBase::GlobalSegmentedRadioButtonsBase(QList<Segment> 
     m_ring->raise();
 }
 
-int GlobalSegmentedRadioButtonsBase::spacing() const
-{
-    return m_settings.height ? 2 : 4;
-}
+int GlobalSegmentedRadioButtonsBase::spacing() const { return m_settings.height ? 2 : 4; }
 
 void GlobalSegmentedRadioButtonsBase::setSelectedIndex(std::optional<int> index)
 {
@@ -425,8 +419,7 @@ void GlobalSegmentedRadioButtonsBase::paintEvent(QPaintEvent*)
 
 // ---- framed rows -------------------------------------------------------------------
 
-FramedRowOutline::FramedRowOutline(QWidget* row)
-    : QObject(row), m_row(row), m_animation(new QVariantAnimation(this))
+FramedRowOutline::FramedRowOutline(QWidget* row) : QObject(row), m_row(row), m_animation(new QVariantAnimation(this))
 {
     m_current = m_target = rowOutlineFor(row, false);
     m_animation->setDuration(200);
@@ -503,10 +496,7 @@ QSize GlobalRadioListTileBase::sizeHint() const
     return {8 + 20 + 8 + titleWidth + 8, m_dense ? 42 : 48};
 }
 
-void GlobalRadioListTileBase::followFocus(bool animate)
-{
-    m_outline->moveTo(targetOutlineColor(), animate);
-}
+void GlobalRadioListTileBase::followFocus(bool animate) { m_outline->moveTo(targetOutlineColor(), animate); }
 
 void GlobalRadioListTileBase::paintEvent(QPaintEvent*)
 {
@@ -616,10 +606,10 @@ GlobalTrailingRadioListTileWidget::GlobalTrailingRadioListTileWidget(GlobalTrail
                                        .title = std::move(options.title),
                                        .titleView = options.titleView,
                                        .subtitle = options.subtitle});
-    setSingleChild(this, new GlobalKeyboardTraversalWidget({.mode = KeyboardTraversalModeENUM::direction,
-                                                            .handleArrowDown = true,
-                                                            .handleArrowUp = true},
-                                                           m_tile));
+    setSingleChild(
+        this,
+        new GlobalKeyboardTraversalWidget(
+            {.mode = KeyboardTraversalModeENUM::direction, .handleArrowDown = true, .handleArrowUp = true}, m_tile));
 }
 
 void GlobalTrailingRadioListTileWidget::setSelected(bool selected)
@@ -696,7 +686,8 @@ void GlobalCheckboxWidget::restyle()
         m_box->setColors(c.textMedium, ColorUtils::withEmphasis(c.textMedium, Emphasis::low));
     else
         m_box->setColors(t.checkbox.selectedFill, t.checkbox.border);
-    ControlStyles::textStyle(m_label, t.textTheme.bodyMedium.withColor(m_options.disabled ? c.textDisabled : c.textHigh));
+    ControlStyles::textStyle(m_label,
+                             t.textTheme.bodyMedium.withColor(m_options.disabled ? c.textDisabled : c.textHigh));
 }
 
 void GlobalCheckboxWidget::toggle()
@@ -823,7 +814,8 @@ GlobalCheckboxListTileWidget::GlobalCheckboxListTileWidget(GlobalCheckboxListTil
     restyle();
     if (m_options.autofocus)
         QMetaObject::invokeMethod(
-            m_row, [row = QPointer<QAbstractButton>(m_row)] {
+            m_row,
+            [row = QPointer<QAbstractButton>(m_row)] {
                 if (row)
                     row->setFocus(Qt::OtherFocusReason);
             },
@@ -860,7 +852,8 @@ void GlobalCheckboxListTileWidget::restyle()
 {
     const ColorTheme& c = choicePalette();
     const AppTheme& t = choiceTheme();
-    const std::optional<bool> shown = m_options.tristate ? m_options.value : std::optional<bool>(m_options.value == true);
+    const std::optional<bool> shown =
+        m_options.tristate ? m_options.value : std::optional<bool>(m_options.value == true);
     m_mark->setMark(shown);
     m_row->setEnabled(!m_options.disabled);
     if (m_options.disabled) {

@@ -152,8 +152,7 @@ public:
         : GlobalSegmentedRadioButtonsBase(segmentsOf(options.options), indexOf(options.options, options.value),
                                           pressHandler(options), settingsOf(options), parent),
           m_options(std::move(options))
-    {
-    }
+    {}
 
     void setValue(const std::optional<T>& value)
     {
@@ -266,17 +265,16 @@ template <class T>
 class GlobalRadioListTileWidget : public GlobalRadioListTileBase {
 public:
     explicit GlobalRadioListTileWidget(GlobalRadioListTileOptions<T> options, QWidget* parent = nullptr)
-        : GlobalRadioListTileBase(options.title ? options.title : choiceTitleLabel(options.titleText),
-                                  options.groupValue && *options.groupValue == options.value, options.autofocus,
-                                  options.dense,
-                                  [value = options.value, onChanged = options.onChanged] {
-                                      if (onChanged)
-                                          onChanged(value);
-                                  },
-                                  parent),
+        : GlobalRadioListTileBase(
+            options.title ? options.title : choiceTitleLabel(options.titleText),
+            options.groupValue && *options.groupValue == options.value, options.autofocus, options.dense,
+            [value = options.value, onChanged = options.onChanged] {
+                if (onChanged)
+                    onChanged(value);
+            },
+            parent),
           m_value(options.value)
-    {
-    }
+    {}
     void setGroupValue(const std::optional<T>& groupValue) { setSelected(groupValue && *groupValue == m_value); }
 
 private:

@@ -110,15 +110,9 @@ QString confirmButtonLabel(GlobalConfirmDialogType type)
     return row.confirm ? (AppLocalizations::current().*row.confirm)() : QString();
 }
 
-bool isPrimaryOptionDestructive(GlobalConfirmDialogType type)
-{
-    return rowOf(type).destructive;
-}
+bool isPrimaryOptionDestructive(GlobalConfirmDialogType type) { return rowOf(type).destructive; }
 
-QString cancelButtonLabel(GlobalConfirmDialogType type)
-{
-    return (AppLocalizations::current().*rowOf(type).cancel)();
-}
+QString cancelButtonLabel(GlobalConfirmDialogType type) { return (AppLocalizations::current().*rowOf(type).cancel)(); }
 
 QString extraOptionButtonLabel(std::optional<GlobalConfirmDialogExtraOption> option)
 {
@@ -200,8 +194,8 @@ QCoro::Task<std::optional<bool>> GlobalConfirmDialog::open(const QWidget* contex
     QWidget* initialFocus = nullptr;
     if (type != GlobalConfirmDialogType::none) {
         confirmButton = GlobalButtonPrimary::submit(
-            onConfirmPressed, {.destructive = isPrimaryOptionDestructive(type), .expandWidth = true,
-                               .disabled = hasCheck},
+            onConfirmPressed,
+            {.destructive = isPrimaryOptionDestructive(type), .expandWidth = true, .disabled = hasCheck},
             options.confirmLabel.value_or(confirmButtonLabel(type)));
         confirmButton->setObjectName(QStringLiteral("confirmDialogConfirm"));
         column->addWidget(confirmButton);
@@ -225,8 +219,8 @@ QCoro::Task<std::optional<bool>> GlobalConfirmDialog::open(const QWidget* contex
             column->addSpacing(16);
         const QString label = options.cancelLabel.value_or(cancelButtonLabel(type));
         GlobalButton* cancel = options.escapeDismisses
-                                   ? new GlobalButton(GlobalButtonKind::secondary, label, onCancel, {.expandWidth = true})
-                                   : GlobalButtonSecondary::closeOrDismiss(label, onCancel, {.expandWidth = true});
+            ? new GlobalButton(GlobalButtonKind::secondary, label, onCancel, {.expandWidth = true})
+            : GlobalButtonSecondary::closeOrDismiss(label, onCancel, {.expandWidth = true});
         cancel->setObjectName(QStringLiteral("confirmDialogCancel"));
         column->addWidget(cancel);
         if (options.autofocusCancelButton)

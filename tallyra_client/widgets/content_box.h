@@ -20,8 +20,7 @@ public:
     GlobalContentBoxWidget(QWidget* child, Options options, QWidget* parent = nullptr);
     explicit GlobalContentBoxWidget(QWidget* child, QWidget* parent = nullptr)
         : GlobalContentBoxWidget(child, Options{}, parent)
-    {
-    }
+    {}
 
     QColor color() const;
     int radius() const { return m_options.borderRadius.value_or(6); }

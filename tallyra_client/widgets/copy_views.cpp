@@ -34,7 +34,6 @@ namespace {
 
 QString glyphText(char32_t codePoint) { return QString::fromUcs4(&codePoint, 1); }
 
-
 } // namespace
 
 // ---- Copying ----
@@ -118,8 +117,8 @@ GlobalTooltip* GlobalTooltip::custom(QWidget* child, const QString& message,
 GlobalTooltip* GlobalTooltip::longPressToCopy(QWidget* child, std::optional<QString> value)
 {
     const auto& l = AppLocalizations::current();
-    return new GlobalTooltip(child, value ? l.longPressToCopyValueTooltipMessage(*value)
-                                          : l.longPressToCopyTooltipMessage());
+    return new GlobalTooltip(child,
+                             value ? l.longPressToCopyValueTooltipMessage(*value) : l.longPressToCopyTooltipMessage());
 }
 
 GlobalTooltip* GlobalTooltip::pressToCopy(QWidget* child)
@@ -170,7 +169,9 @@ void GlobalTooltip::showPopup()
         frame->setFocusPolicy(Qt::NoFocus);
         auto* row = new QHBoxLayout(frame);
         row->setContentsMargins(8, 4, 8, 4);
-        const TextStyleOf style = [](const TextTheme& t, const ColorTheme& c) { return t.bodySmall.withColor(c.white); };
+        const TextStyleOf style = [](const TextTheme& t, const ColorTheme& c) {
+            return t.bodySmall.withColor(c.white);
+        };
         if (m_richMessage) {
             RichTextBuilder builder;
             builder.parts = *m_richMessage;
@@ -213,11 +214,16 @@ GlobalNotificationStateChipWidget::Look GlobalNotificationStateChipWidget::lookO
     if (state == NotificationStateENUM::inProgress && message && !message->trimmed().isEmpty())
         return {AppLocalizations::current().notificationStateUncertain(), c.warningBackground, c.warningForeground};
     switch (state) {
-    case NotificationStateENUM::notStarted: return {label(state), c.infoBackground, c.infoForeground};
-    case NotificationStateENUM::inProgress: return {label(state), c.orangeBackground, c.orangeForeground};
-    case NotificationStateENUM::complete: return {label(state), c.successBackground(), c.successForeground};
-    case NotificationStateENUM::failed: return {label(state), c.errorBackground, c.errorForeground};
-    case NotificationStateENUM::unknown: break;
+    case NotificationStateENUM::notStarted:
+        return {label(state), c.infoBackground, c.infoForeground};
+    case NotificationStateENUM::inProgress:
+        return {label(state), c.orangeBackground, c.orangeForeground};
+    case NotificationStateENUM::complete:
+        return {label(state), c.successBackground(), c.successForeground};
+    case NotificationStateENUM::failed:
+        return {label(state), c.errorBackground, c.errorForeground};
+    case NotificationStateENUM::unknown:
+        break;
     }
     return {label(state), c.divider, c.onSurface};
 }
@@ -225,19 +231,16 @@ GlobalNotificationStateChipWidget::Look GlobalNotificationStateChipWidget::lookO
 GlobalNotificationStateChipWidget::GlobalNotificationStateChipWidget(NotificationStateENUM state,
                                                                      std::optional<QString> message, QWidget* parent)
     : GlobalNotificationStateChipWidget(lookOf(state, message), parent)
-{
-}
+{}
 
 GlobalNotificationStateChipWidget::GlobalNotificationStateChipWidget(Look look, QWidget* parent)
     : GlobalChipWidget({.backgroundColor = look.fill, .textColor = look.textColor}, look.text, parent),
       m_text(look.text)
-{
-}
+{}
 
 GlobalVatFreeChipWidget::GlobalVatFreeChipWidget(std::function<void()> onRemove, bool removable, QWidget* parent)
     : GlobalVatFreeChipWidget(new QWidget, std::move(onRemove), removable, parent)
-{
-}
+{}
 
 GlobalVatFreeChipWidget::GlobalVatFreeChipWidget(QWidget* content, std::function<void()> onRemove, bool removable,
                                                  QWidget* parent)
@@ -288,8 +291,8 @@ GlobalInterStoreConnectionInfoWidget::GlobalInterStoreConnectionInfoWidget(
 {
     const auto& l = AppLocalizations::current();
     m_text = shownOn == GlobalInterStoreConnectionInfoShownOnENUM::salesOrder
-                 ? l.interStoreConnectionInfoSalesOrder(m_orderNumber, storeName)
-                 : l.interStoreConnectionInfoPurchaseOrder(m_orderNumber, storeName);
+        ? l.interStoreConnectionInfoSalesOrder(m_orderNumber, storeName)
+        : l.interStoreConnectionInfoPurchaseOrder(m_orderNumber, storeName);
     auto* content = new QWidget;
     auto* row = new QHBoxLayout(content);
     row->setContentsMargins(0, 0, 0, 0);
@@ -306,8 +309,9 @@ GlobalInterStoreConnectionInfoWidget::GlobalInterStoreConnectionInfoWidget(
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     row->addWidget(label, 1);
     row->addStretch(1);
-    setSingleChild(this, new GlobalContentBoxWidget(
-                             content, {.color = ThemeManager::instance().palette().infoBackground, .dense = true}));
+    setSingleChild(this,
+                   new GlobalContentBoxWidget(
+                       content, {.color = ThemeManager::instance().palette().infoBackground, .dense = true}));
     setCursor(Qt::PointingHandCursor);
 }
 
@@ -327,16 +331,22 @@ void GlobalInterStoreConnectionInfoWidget::mouseReleaseEvent(QMouseEvent* event)
 PaymentMethodLogoConfig GlobalPaymentMethodLogoWidget::configOf(PaymentMethodCodeENUM code)
 {
     switch (code) {
-    case PaymentMethodCodeENUM::cash: return {std::nullopt, ViewGlyph::payments};
+    case PaymentMethodCodeENUM::cash:
+        return {std::nullopt, ViewGlyph::payments};
     case PaymentMethodCodeENUM::invoice:
-    case PaymentMethodCodeENUM::twoInvoice: return {std::nullopt, ViewGlyph::receipt};
-    case PaymentMethodCodeENUM::vipps: return {std::nullopt, ViewGlyph::smartphone};
-    case PaymentMethodCodeENUM::tallyragiftcard: return {std::nullopt, ViewGlyph::giftCard};
-    case PaymentMethodCodeENUM::foreignCash: return {std::nullopt, ViewGlyph::foreignCash};
+    case PaymentMethodCodeENUM::twoInvoice:
+        return {std::nullopt, ViewGlyph::receipt};
+    case PaymentMethodCodeENUM::vipps:
+        return {std::nullopt, ViewGlyph::smartphone};
+    case PaymentMethodCodeENUM::tallyragiftcard:
+        return {std::nullopt, ViewGlyph::giftCard};
+    case PaymentMethodCodeENUM::foreignCash:
+        return {std::nullopt, ViewGlyph::foreignCash};
     case PaymentMethodCodeENUM::dinteroPaymentLink:
     case PaymentMethodCodeENUM::dinteroCheckout:
         return {PaymentMethodLogoAssetConfig{GlobalAssets::dinteroLogoBlue()}, std::nullopt};
-    default: break;
+    default:
+        break;
     }
     return {std::nullopt, ViewGlyph::creditCard};
 }

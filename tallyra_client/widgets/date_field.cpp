@@ -33,18 +33,12 @@ constexpr int kDayStart = 0;
 constexpr int kMonthStart = 3;
 constexpr int kYearStart = 6;
 
-QString currentYearText()
-{
-    return QString::number(localNow().date().year()).rightJustified(4, u'0');
-}
+QString currentYearText() { return QString::number(localNow().date().year()).rightJustified(4, u'0'); }
 
 // A part takes an edit only when its whole new text is digits, at most maxLength of them, or empty.
 class DatePartFormatter : public TextInputFormatter {
 public:
-    explicit DatePartFormatter(int maxLength)
-        : m_pattern(QStringLiteral("^\\d{1,%1}$").arg(maxLength))
-    {
-    }
+    explicit DatePartFormatter(int maxLength) : m_pattern(QStringLiteral("^\\d{1,%1}$").arg(maxLength)) {}
     TextEditValue formatEditUpdate(const TextEditValue& oldValue, const TextEditValue& newValue) const override
     {
         if (newValue.text.isEmpty() || m_pattern.match(newValue.text).hasMatch())
@@ -56,15 +50,9 @@ private:
     QRegularExpression m_pattern;
 };
 
-QDate toDate(const std::optional<QDateTime>& moment)
-{
-    return moment ? moment->date() : QDate();
-}
+QDate toDate(const std::optional<QDateTime>& moment) { return moment ? moment->date() : QDate(); }
 
-QString formatDay(const QDate& day)
-{
-    return formatDate(QDateTime(day, QTime(0, 0)));
-}
+QString formatDay(const QDate& day) { return formatDate(QDateTime(day, QTime(0, 0))); }
 
 // The calendar button's picture: a small sheet with rings and a top bar.
 QIcon calendarIcon(const QColor& color)
@@ -222,8 +210,7 @@ GlobalDateFieldWidget::GlobalDateFieldWidget(GlobalDateFieldOptions options, QWi
     row->addWidget(m_year);
     row->addStretch(1);
     if (m_options.showCalendarButton) {
-        m_calendarButton = new DatePickerButton([this] { return m_valueText; },
-                                                [this] { return m_options.firstDate; },
+        m_calendarButton = new DatePickerButton([this] { return m_valueText; }, [this] { return m_options.firstDate; },
                                                 [this] { return m_options.lastDate; }, m_options.closedDayPredicate,
                                                 [this](const QDate& day) { onCalendarPicked(day); });
         row->addWidget(m_calendarButton);
@@ -293,10 +280,7 @@ std::optional<QString> GlobalDateFieldWidget::validate()
     return error;
 }
 
-QString GlobalDateFieldWidget::shownError() const
-{
-    return m_error->isHidden() ? QString() : m_error->text();
-}
+QString GlobalDateFieldWidget::shownError() const { return m_error->isHidden() ? QString() : m_error->text(); }
 
 void GlobalDateFieldWidget::showValidation()
 {
@@ -415,15 +399,9 @@ void GlobalDateFieldWidget::setInitialDate(std::optional<QDate> date)
     showDate(*date, true);
 }
 
-void GlobalDateFieldWidget::setFirstDate(std::optional<QDate> date)
-{
-    m_options.firstDate = date;
-}
+void GlobalDateFieldWidget::setFirstDate(std::optional<QDate> date) { m_options.firstDate = date; }
 
-void GlobalDateFieldWidget::setLastDate(std::optional<QDate> date)
-{
-    m_options.lastDate = date;
-}
+void GlobalDateFieldWidget::setLastDate(std::optional<QDate> date) { m_options.lastDate = date; }
 
 void GlobalDateFieldWidget::setClosedDayPredicate(ClosedDayPredicate predicate)
 {
@@ -450,7 +428,8 @@ void GlobalDateFieldWidget::onCalendarPicked(const QDate& day)
     reportChange(m_valueText);
 }
 
-DatePickerButton::DatePickerButton(std::function<QString()> currentText, std::function<std::optional<QDate>()> firstDate,
+DatePickerButton::DatePickerButton(std::function<QString()> currentText,
+                                   std::function<std::optional<QDate>()> firstDate,
                                    std::function<std::optional<QDate>()> lastDate, ClosedDayPredicate closedDays,
                                    std::function<void(const QDate&)> onPicked, QWidget* parent)
     : QToolButton(parent), m_currentText(std::move(currentText)), m_firstDate(std::move(firstDate)),

@@ -130,13 +130,12 @@ public:
     // An open calendar follows the new closed days.
     void setClosedDayPredicate(ClosedDayPredicate predicate);
 
-
 protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
-    void onPartChanged(int start, DateTextInputComponent::Kind kind, GlobalTextFieldWidget* part,
-                       const QString& text, int fullLength);
+    void onPartChanged(int start, DateTextInputComponent::Kind kind, GlobalTextFieldWidget* part, const QString& text,
+                       int fullLength);
     void reportChange(const QString& text);
     void onYearSubmitted();
     void onFocusChange(QWidget* old, QWidget* now);

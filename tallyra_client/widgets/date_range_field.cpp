@@ -118,8 +118,8 @@ void GlobalDateRangeFieldWidget::rebuildCustomRow()
     from.label = m.fromDate();
     from.initialDate = day(m_value->start);
     from.lastDate = day(m_value->end);
-    from.dayFocusNode = m_options.customDateRangeInputDayFocusNode ? m_options.customDateRangeInputDayFocusNode
-                                                                  : m_ownDayNode;
+    from.dayFocusNode =
+        m_options.customDateRangeInputDayFocusNode ? m_options.customDateRangeInputDayFocusNode : m_ownDayNode;
     from.isRequired = m_options.isRequired;
     from.onChanged = [this](std::optional<QDate> d) {
         DateRange r = m_value.value_or(DateRange{DateRangeIntervalTypeENUM::custom, {}, {}});
@@ -259,8 +259,8 @@ void GlobalDateFormFieldWidget::updateDays(const std::optional<QDate>& date)
     m_daysFromToday = days;
     m_days->setText((days >= 0 ? QStringLiteral("+") : QString()) + QString::number(days) + u' '
                     + AppLocalizations::current().days().toLower());
-    ControlStyles::textStyle(m_days,
-                             ThemeManager::instance().theme().textTheme.headlineSmall.withColor(days < 0 ? c.error : c.success));
+    ControlStyles::textStyle(
+        m_days, ThemeManager::instance().theme().textTheme.headlineSmall.withColor(days < 0 ? c.error : c.success));
     m_days->show();
 }
 

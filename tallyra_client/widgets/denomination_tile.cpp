@@ -12,7 +12,7 @@
 namespace tallyra {
 
 GlobalDenominationWidget::Geometry GlobalDenominationWidget::geometryFor(CurrencyDenominationMaterialENUM material,
-                                                                       double size)
+                                                                         double size)
 {
     const bool coin = material == CurrencyDenominationMaterialENUM::coin;
     Geometry g;
@@ -41,7 +41,8 @@ GlobalDenominationWidget::GlobalDenominationWidget(CurrencyDenominationMaterialE
 
 QSize GlobalDenominationWidget::sizeHint() const
 {
-    return {int(std::ceil(m_geometry.tile.width())) + 2 * kMargin, int(std::ceil(m_geometry.tile.height())) + 2 * kMargin};
+    return {int(std::ceil(m_geometry.tile.width())) + 2 * kMargin,
+            int(std::ceil(m_geometry.tile.height())) + 2 * kMargin};
 }
 
 QRectF GlobalDenominationWidget::tileRect() const { return {QPointF(kMargin, kMargin), m_geometry.tile}; }

@@ -4,34 +4,22 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "core/ui/focus_moves.h"
 #include "core/theme/color_theme.h"
+#include "core/ui/focus_moves.h"
 
 namespace tallyra {
 
 namespace {
 const char* const kAboveDialogs = "tallyraAboveDialogs";
 
-QWidget* windowOf(const QWidget* context)
-{
-    return context ? const_cast<QWidget*>(context)->window() : nullptr;
-}
+QWidget* windowOf(const QWidget* context) { return context ? const_cast<QWidget*>(context)->window() : nullptr; }
 } // namespace
 
-bool DialogLayer::Awaiter::await_ready() const noexcept
-{
-    return state->finished;
-}
+bool DialogLayer::Awaiter::await_ready() const noexcept { return state->finished; }
 
-void DialogLayer::Awaiter::await_suspend(std::coroutine_handle<> handle) noexcept
-{
-    state->waiter = handle;
-}
+void DialogLayer::Awaiter::await_suspend(std::coroutine_handle<> handle) noexcept { state->waiter = handle; }
 
-std::optional<QVariant> DialogLayer::Awaiter::await_resume() const noexcept
-{
-    return state->result;
-}
+std::optional<QVariant> DialogLayer::Awaiter::await_resume() const noexcept { return state->result; }
 
 DialogLayer::DialogLayer(QWidget* parent) : QWidget(parent), m_state(std::make_shared<LayerState>())
 {
@@ -113,10 +101,7 @@ void DialogLayer::mousePressEvent(QMouseEvent* event)
         finish();
 }
 
-void DialogLayer::resizeEvent(QResizeEvent*)
-{
-    place();
-}
+void DialogLayer::resizeEvent(QResizeEvent*) { place(); }
 
 bool DialogLayer::eventFilter(QObject* watched, QEvent* event)
 {
@@ -173,8 +158,8 @@ void DialogLayer::place()
     if (m_dialog->hasHeightForWidth())
         hint.setHeight(std::max(hint.height(), m_dialog->heightForWidth(hint.width())));
     const QMargins inset = m_dialog->property("tallyraInset").isValid()
-                               ? m_dialog->property("tallyraInset").value<QMargins>()
-                               : QMargins(24, 24, 24, 24);
+        ? m_dialog->property("tallyraInset").value<QMargins>()
+        : QMargins(24, 24, 24, 24);
     const QRect area = rect().marginsRemoved(inset);
     const QSize size(std::min(hint.width(), area.width()), std::min(hint.height(), area.height()));
     int x = area.left() + (area.width() - size.width()) / 2;

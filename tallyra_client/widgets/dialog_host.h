@@ -22,7 +22,6 @@ struct LayerState {
     std::coroutine_handle<> waiter;
 };
 
-
 // One layer of the dialog host: a dim barrier over everything below and, on it, the dialog.
 // It ends exactly once, with a result or none; whoever awaits it is resumed then.
 class DialogLayer : public QWidget, public FocusArea {

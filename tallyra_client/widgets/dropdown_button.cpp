@@ -161,7 +161,7 @@ private:
         if (lines.size() <= 2)
             return text;
         return text.mid(lines.at(0).first, lines.at(0).second).trimmed() + u'\n'
-             + metrics.elidedText(text.mid(lines.at(1).first), Qt::ElideRight, width);
+            + metrics.elidedText(text.mid(lines.at(1).first), Qt::ElideRight, width);
     }
     QWidget* m_suffix;
     bool m_chosen;
@@ -298,10 +298,11 @@ void DropdownCustomButtonWidget::restyle()
     const std::optional<QString> error = m_state.errorText ? m_state.errorText : m_validationError;
     m_error->setText(error.value_or(QString()));
     m_error->setVisible(error.has_value());
-    const bool hideBorder = m_state.variant != DropdownVariant::outlined || DisableInputDecorationBorder::isRestingBorderHidden(this);
+    const bool hideBorder =
+        m_state.variant != DropdownVariant::outlined || DisableInputDecorationBorder::isRestingBorderHidden(this);
     const std::optional<QColor> fill = m_state.variant == DropdownVariant::filled
-                                           ? std::optional<QColor>(c.dropdownButtonBackground())
-                                           : std::optional<QColor>(c.inputFieldBackground());
+        ? std::optional<QColor>(c.dropdownButtonBackground())
+        : std::optional<QColor>(c.inputFieldBackground());
     ControlStyles::fieldBox(m_box, fill, error.has_value(), hideBorder);
     repolishDropdown(m_box, "focused", m_state.hasFocus);
 }
@@ -347,9 +348,10 @@ GlobalDropDownButtonBase::~GlobalDropDownButtonBase()
 void GlobalDropDownButtonBase::setUp()
 {
     connect(m_face, &DropdownCustomButtonWidget::pressed, this, &GlobalDropDownButtonBase::openMenu);
-    GlobalCallbackShortcuts::attach(m_face, {ShortcutConfig(Qt::Key_Return, false).bind([this] { openMenu(); }),
-                                             ShortcutConfig(Qt::Key_Enter, false).bind([this] { openMenu(); }),
-                                             ShortcutConfig(Qt::Key_Space, false).bind([this] { openMenu(); })});
+    GlobalCallbackShortcuts::attach(m_face,
+                                    {ShortcutConfig(Qt::Key_Return, false).bind([this] { openMenu(); }),
+                                     ShortcutConfig(Qt::Key_Enter, false).bind([this] { openMenu(); }),
+                                     ShortcutConfig(Qt::Key_Space, false).bind([this] { openMenu(); })});
     new DropdownEscapeHandler(m_face, this);
     connect(qApp, &QApplication::focusChanged, this, [this] { onFocusChange(); });
     refreshFace();
@@ -640,8 +642,8 @@ void DropdownMenuWidget::placeRows()
 QWidget* DropdownMenuWidget::makeRow(const QString& text, QWidget* suffix, bool chosen, bool muted,
                                      std::function<void()> onActivate)
 {
-    auto* row = new DropdownMenuRow(text, suffix, chosen, m_field->settings().checkmarkAtEnd, muted,
-                                    m_field->settings().width);
+    auto* row =
+        new DropdownMenuRow(text, suffix, chosen, m_field->settings().checkmarkAtEnd, muted, m_field->settings().width);
     connect(row, &QAbstractButton::clicked, this, [onActivate = std::move(onActivate)] { onActivate(); });
     return row;
 }
@@ -690,7 +692,8 @@ void DropdownMenuWidget::applyFilter(const QString& text)
 void DropdownMenuWidget::fitHeight()
 {
     const int slots = int(m_shown.size()) + (m_blankRow && !m_blankRow->isHidden() ? 1 : 0);
-    const int most = m_field->settings().menuMaxHeight + (m_pinnedRow ? GlobalDropDownButtonBase::kPinnedExtraHeight : 0);
+    const int most =
+        m_field->settings().menuMaxHeight + (m_pinnedRow ? GlobalDropDownButtonBase::kPinnedExtraHeight : 0);
     m_scroll->setFixedHeight(std::min(slots * GlobalDropDownButtonBase::kRowHeight, most));
     updateGeometry();
 }
@@ -784,9 +787,10 @@ GlobalDropdownButtonWithoutItems::GlobalDropdownButtonWithoutItems(Options optio
             m_options.onTap();
     };
     connect(m_face, &DropdownCustomButtonWidget::pressed, this, tap);
-    GlobalCallbackShortcuts::attach(m_face, {ShortcutConfig(Qt::Key_Return, false).bind(tap),
-                                             ShortcutConfig(Qt::Key_Enter, false).bind(tap),
-                                             ShortcutConfig(Qt::Key_Space, false).bind(tap)});
+    GlobalCallbackShortcuts::attach(m_face,
+                                    {ShortcutConfig(Qt::Key_Return, false).bind(tap),
+                                     ShortcutConfig(Qt::Key_Enter, false).bind(tap),
+                                     ShortcutConfig(Qt::Key_Space, false).bind(tap)});
     connect(qApp, &QApplication::focusChanged, this, [this] {
         const bool now = m_face->hasFocus();
         if (now != m_hasFocus) {

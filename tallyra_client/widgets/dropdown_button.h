@@ -221,8 +221,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QWidget* makeRow(const QString& text, QWidget* suffix, bool chosen, bool muted,
-                     std::function<void()> onActivate);
+    QWidget* makeRow(const QString& text, QWidget* suffix, bool chosen, bool muted, std::function<void()> onActivate);
     void fitHeight();
     void placeRows();
     int slotOf(int index) const;

@@ -46,9 +46,9 @@ GlobalErrorWidget::GlobalErrorWidget(const QString& message, std::optional<QStri
     for (int i = 0; i < actions.size(); ++i) {
         column->addSpacing(20);
         const auto& a = actions[i];
-        GlobalButton* b = i == 0 ? GlobalButtonPrimary::submit(a.onPressed, {.autofocus = true, .working = a.working},
-                                                               a.label)
-                                 : new GlobalButton(GlobalButtonKind::secondary, a.label, a.onPressed);
+        GlobalButton* b = i == 0
+            ? GlobalButtonPrimary::submit(a.onPressed, {.autofocus = true, .working = a.working}, a.label)
+            : new GlobalButton(GlobalButtonKind::secondary, a.label, a.onPressed);
         // 200 wide, wider when the label and its hint need it.
         b->setMinimumWidth(qMax(200, b->sizeHint().width()));
         column->addWidget(b, 0, Qt::AlignHCenter);
@@ -59,8 +59,8 @@ GlobalErrorWidget::GlobalErrorWidget(const QString& message, std::optional<QStri
 GlobalErrorWidget* GlobalErrorWidget::retry(std::function<void()> onRetry, const QString& message, bool showIcon,
                                             std::optional<QString> subtitle)
 {
-    return new GlobalErrorWidget(message, std::move(subtitle), {{AppLocalizations::current().retry(), std::move(onRetry)}},
-                                 showIcon);
+    return new GlobalErrorWidget(message, std::move(subtitle),
+                                 {{AppLocalizations::current().retry(), std::move(onRetry)}}, showIcon);
 }
 
 GlobalDialog* GlobalErrorWidget::asDialog()

@@ -151,10 +151,7 @@ bool GlobalExpansionPanelList::hasGapBefore(int i) const
     return i > 0 && m_panels.at(i).isExpanded && !m_panels.at(i - 1).isExpanded;
 }
 
-bool GlobalExpansionPanelList::hasGapAfter(int i) const
-{
-    return m_panels.at(i).isExpanded && i + 1 < m_panels.size();
-}
+bool GlobalExpansionPanelList::hasGapAfter(int i) const { return m_panels.at(i).isExpanded && i + 1 < m_panels.size(); }
 
 void GlobalExpansionPanelList::updateGaps()
 {
@@ -207,9 +204,10 @@ GlobalFilterListItem::GlobalFilterListItem(GlobalFilterListItemOptions options, 
         if (m_options.onTap)
             m_options.onTap();
     };
-    GlobalCallbackShortcuts::attach(m_row, {ShortcutConfig(Qt::Key_Return, false).bind(tap),
-                                            ShortcutConfig(Qt::Key_Enter, false).bind(tap),
-                                            ShortcutConfig(Qt::Key_Space, false).bind(tap)});
+    GlobalCallbackShortcuts::attach(m_row,
+                                    {ShortcutConfig(Qt::Key_Return, false).bind(tap),
+                                     ShortcutConfig(Qt::Key_Enter, false).bind(tap),
+                                     ShortcutConfig(Qt::Key_Space, false).bind(tap)});
     frame->onTap = tap;
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

@@ -31,11 +31,10 @@ constexpr char32_t kAttachFileGlyph = 0xE226;
 constexpr int kFileListMaxHeight = 160;
 
 const char* const kImageExtensions[] = {"png", "jpg", "jpeg", "gif", "bmp", "webp"};
-const char* const kAllExtensions[] = {"png", "jpg",  "jpeg", "gif", "bmp", "webp", "pdf",  "svg", "mp4",
-                                      "webm", "ogg", "mp3",  "wav", "flac", "aac", "wma",  "m4a", "txt",
-                                      "html", "css", "js",   "json", "xml", "zip", "rar",  "7z",  "tar",
-                                      "gz",  "bz2",  "xz",   "exe", "msi", "dmg", "iso",  "apk", "deb",
-                                      "rpm", "doc", "docx", "xls", "csv"};
+const char* const kAllExtensions[] = {"png", "jpg", "jpeg", "gif", "bmp", "webp", "pdf", "svg",  "mp4", "webm", "ogg",
+                                      "mp3", "wav", "flac", "aac", "wma", "m4a",  "txt", "html", "css", "js",   "json",
+                                      "xml", "zip", "rar",  "7z",  "tar", "gz",   "bz2", "xz",   "exe", "msi",  "dmg",
+                                      "iso", "apk", "deb",  "rpm", "doc", "docx", "xls", "csv"};
 
 QStringList pickerFileNames(const QList<PickedFile>& files)
 {
@@ -50,8 +49,8 @@ QStringList pickerFileNames(const QList<PickedFile>& files)
 QString toString(GlobalFilePickerEnabledMimeTypesENUM kind)
 {
     return kind == GlobalFilePickerEnabledMimeTypesENUM::imagesOnly
-               ? QStringLiteral("GlobalFilePickerEnabledMimeTypesENUM.imagesOnly")
-               : QStringLiteral("GlobalFilePickerEnabledMimeTypesENUM.all");
+        ? QStringLiteral("GlobalFilePickerEnabledMimeTypesENUM.imagesOnly")
+        : QStringLiteral("GlobalFilePickerEnabledMimeTypesENUM.all");
 }
 
 QStringList filePickerExtensions(GlobalFilePickerEnabledMimeTypesENUM kind)
@@ -84,8 +83,10 @@ GlobalFilePickerWidget::GlobalFilePickerWidget(GlobalFilePickerOptions options, 
     ControlStyles::textStyle(text, theme.textTheme.titleMedium);
     labelRow->addWidget(text);
     labelRow->addStretch();
-    m_dropArea = new GlobalListItem({.body = label, .onTap = [this] { onOpenFilePicker(); },
-                                     .autofocus = m_options.autofocus, .selectionDisabled = true});
+    m_dropArea = new GlobalListItem({.body = label,
+                                     .onTap = [this] { onOpenFilePicker(); },
+                                     .autofocus = m_options.autofocus,
+                                     .selectionDisabled = true});
     m_dropArea->setObjectName(QStringLiteral("globalFilePickerDropArea"));
 
     auto* column = new QVBoxLayout(this);
@@ -158,7 +159,8 @@ void GlobalFilePickerWidget::onFilesAdded(const QList<PickedFile>& files)
         }
     }
     if (!failed.isEmpty())
-        GlobalBanner::showErrorBanner(l.filePickerFileErrorBannerText(pickerFileNames(failed).join(QStringLiteral(", "))));
+        GlobalBanner::showErrorBanner(
+            l.filePickerFileErrorBannerText(pickerFileNames(failed).join(QStringLiteral(", "))));
 
     m_files.append(kept);
     if (m_options.onFilesChanged)

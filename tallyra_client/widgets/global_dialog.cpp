@@ -10,10 +10,10 @@
 #include <QVBoxLayout>
 
 #include "core/keyboard/callback_shortcuts.h"
-#include "core/ui/focus_moves.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/control_styles.h"
+#include "core/ui/focus_moves.h"
 #include "l10n/app_localizations.h"
 #include "widgets/buttons.h"
 #include "widgets/content_box.h"
@@ -116,65 +116,62 @@ GlobalModalHeaderContainerWidget::Options containerOptions(const GlobalModalHead
 } // namespace
 
 GlobalModalHeaderWidget::GlobalModalHeaderWidget(Options options, QWidget* parent)
-    : GlobalModalHeaderWidget(options,
-                              [&] {
-                                  const QColor fg = options.foregroundColor;
-                                  Parts parts{new QWidget, nullptr, nullptr, nullptr};
-                                  auto* row = new QHBoxLayout(parts.row);
-                                  row->setContentsMargins(0, 0, 0, 0);
-                                  row->setSpacing(0);
-                                  if (!options.icon.isEmpty()) {
-                                      parts.icon = new QLabel(options.icon);
-                                      parts.icon->setObjectName(QStringLiteral("globalDialogIcon"));
-                                      parts.icon->setTextFormat(Qt::PlainText);
-                                      ControlStyles::label(parts.icon, ControlText::dialogIcon, fg);
-                                      // A glyph of the symbols font is drawn in that font.
-                                      const char32_t first = options.icon.toUcs4().value(0);
-                                      if (first >= 0xE000 && first <= 0xF8FF)
-                                          if (symbolIconFont(24))
-                                              parts.icon->setStyleSheet(
-                                                  parts.icon->styleSheet()
-                                                  + QStringLiteral(" font-family: \"%1\"; font-size: 24px;")
-                                                        .arg(symbolIconFontFamily()));
-                                      row->addWidget(parts.icon);
-                                      row->addSpacing(16);
-                                  }
-                                  // One line, selectable; a long title is cut rather than wrapped.
-                                  parts.title = new QLabel(options.title);
-                                  parts.title->setObjectName(QStringLiteral("globalDialogTitle"));
-                                  parts.title->setTextFormat(Qt::PlainText);
-                                  parts.title->setWordWrap(false);
-                                  parts.title->setTextInteractionFlags(Qt::TextSelectableByMouse);
-                                  parts.title->setMinimumWidth(1);
-                                  ControlStyles::label(parts.title, ControlText::dialogTitle, fg);
-                                  parts.title->setMinimumHeight(32);
-                                  row->addWidget(parts.title, 1);
-                                  if (options.subtitle) {
-                                      row->addSpacing(16);
-                                      parts.subtitle = new QLabel(*options.subtitle);
-                                      parts.subtitle->setObjectName(QStringLiteral("globalDialogSubtitle"));
-                                      parts.subtitle->setTextFormat(Qt::PlainText);
-                                      parts.subtitle->setWordWrap(true);
-                                      parts.subtitle->setMinimumWidth(1);
-                                      parts.subtitle->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-                                      ControlStyles::label(parts.subtitle, ControlText::dialogSubtitle, fg);
-                                      // At most two lines.
-                                      parts.subtitle->setMaximumHeight(
-                                          2 * QFontMetrics(parts.subtitle->font()).lineSpacing() + 8);
-                                      row->addWidget(parts.subtitle, 1);
-                                      row->addSpacing(4);
-                                  }
-                                  return parts;
-                              }(),
-                              parent)
-{
-}
+    : GlobalModalHeaderWidget(
+        options,
+        [&] {
+            const QColor fg = options.foregroundColor;
+            Parts parts{new QWidget, nullptr, nullptr, nullptr};
+            auto* row = new QHBoxLayout(parts.row);
+            row->setContentsMargins(0, 0, 0, 0);
+            row->setSpacing(0);
+            if (!options.icon.isEmpty()) {
+                parts.icon = new QLabel(options.icon);
+                parts.icon->setObjectName(QStringLiteral("globalDialogIcon"));
+                parts.icon->setTextFormat(Qt::PlainText);
+                ControlStyles::label(parts.icon, ControlText::dialogIcon, fg);
+                // A glyph of the symbols font is drawn in that font.
+                const char32_t first = options.icon.toUcs4().value(0);
+                if (first >= 0xE000 && first <= 0xF8FF)
+                    if (symbolIconFont(24))
+                        parts.icon->setStyleSheet(
+                            parts.icon->styleSheet()
+                            + QStringLiteral(" font-family: \"%1\"; font-size: 24px;").arg(symbolIconFontFamily()));
+                row->addWidget(parts.icon);
+                row->addSpacing(16);
+            }
+            // One line, selectable; a long title is cut rather than wrapped.
+            parts.title = new QLabel(options.title);
+            parts.title->setObjectName(QStringLiteral("globalDialogTitle"));
+            parts.title->setTextFormat(Qt::PlainText);
+            parts.title->setWordWrap(false);
+            parts.title->setTextInteractionFlags(Qt::TextSelectableByMouse);
+            parts.title->setMinimumWidth(1);
+            ControlStyles::label(parts.title, ControlText::dialogTitle, fg);
+            parts.title->setMinimumHeight(32);
+            row->addWidget(parts.title, 1);
+            if (options.subtitle) {
+                row->addSpacing(16);
+                parts.subtitle = new QLabel(*options.subtitle);
+                parts.subtitle->setObjectName(QStringLiteral("globalDialogSubtitle"));
+                parts.subtitle->setTextFormat(Qt::PlainText);
+                parts.subtitle->setWordWrap(true);
+                parts.subtitle->setMinimumWidth(1);
+                parts.subtitle->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+                ControlStyles::label(parts.subtitle, ControlText::dialogSubtitle, fg);
+                // At most two lines.
+                parts.subtitle->setMaximumHeight(2 * QFontMetrics(parts.subtitle->font()).lineSpacing() + 8);
+                row->addWidget(parts.subtitle, 1);
+                row->addSpacing(4);
+            }
+            return parts;
+        }(),
+        parent)
+{}
 
 GlobalModalHeaderWidget::GlobalModalHeaderWidget(Options options, Parts parts, QWidget* parent)
     : GlobalModalHeaderContainerWidget(containerOptions(options), parts.row, parent), m_title(parts.title),
       m_subtitle(parts.subtitle), m_icon(parts.icon)
-{
-}
+{}
 
 // Builds the content of a dialog from the room the content area gives it: once with unbounded
 // constraints, or again whenever the area's real room changes.
@@ -278,9 +275,10 @@ GlobalDialog::GlobalDialog(GlobalDialogOptions options, QWidget* content)
     area->setObjectName(QStringLiteral("globalDialogContent"));
     area->setAutoFillBackground(true);
     QPalette bp = area->palette();
-    bp.setColor(QPalette::Window, m_options.backgroundColor.value_or(
-                                      m_options.fullHeight ? ThemeManager::instance().theme().pageBackground
-                                                           : ThemeManager::instance().palette().surface));
+    bp.setColor(QPalette::Window,
+                m_options.backgroundColor.value_or(m_options.fullHeight
+                                                       ? ThemeManager::instance().theme().pageBackground
+                                                       : ThemeManager::instance().palette().surface));
     area->setPalette(bp);
     auto* areaColumn = new QVBoxLayout(area);
     areaColumn->setContentsMargins(m_options.contentPadding);
@@ -314,8 +312,9 @@ GlobalDialog::GlobalDialog(GlobalDialogOptions options, QWidget* content)
     setLayout(column);
     // F1 and Escape close through the frame, whatever inside it has the focus (the frame itself
     // when the content has no control); bindings of the content are nearer and win.
-    GlobalCallbackShortcuts::attach(this, {ShortcutConfig(Qt::Key_F1, false).bind([this] { requestClose(); }),
-                                           ShortcutConfig(Qt::Key_Escape, false).bind([this] { requestClose(); })});
+    GlobalCallbackShortcuts::attach(this,
+                                    {ShortcutConfig(Qt::Key_F1, false).bind([this] { requestClose(); }),
+                                     ShortcutConfig(Qt::Key_Escape, false).bind([this] { requestClose(); })});
     // The width is a preferred one: a narrower window takes the dialog down to its own width
     // less the inset.
     if (!intrinsic && !m_options.fullWidth)
@@ -328,10 +327,7 @@ bool GlobalDialog::isIntrinsicWidth() const
     return m_options.intrinsicWidth && !m_options.width && !m_options.fullWidth;
 }
 
-QWidget* GlobalDialog::content() const
-{
-    return m_builder ? m_builder->child() : m_content;
-}
+QWidget* GlobalDialog::content() const { return m_builder ? m_builder->child() : m_content; }
 
 std::optional<QSize> GlobalDialog::builderConstraints() const
 {
@@ -360,10 +356,7 @@ QSize GlobalDialog::sizeHint() const
     return s;
 }
 
-bool GlobalDialog::overlayShown() const
-{
-    return BusyFlag::isBusyAt(this);
-}
+bool GlobalDialog::overlayShown() const { return BusyFlag::isBusyAt(this); }
 
 void GlobalDialog::requestClose()
 {
@@ -411,9 +404,9 @@ QPainterPath GlobalDialog::outline() const
         path.arcTo(QRectF(b.right() - 2 * r.topRight, b.top(), 2 * r.topRight, 2 * r.topRight), 90, -90);
     path.lineTo(b.right(), b.bottom() - r.bottomRight);
     if (r.bottomRight)
-        path.arcTo(QRectF(b.right() - 2 * r.bottomRight, b.bottom() - 2 * r.bottomRight, 2 * r.bottomRight,
-                          2 * r.bottomRight),
-                   0, -90);
+        path.arcTo(
+            QRectF(b.right() - 2 * r.bottomRight, b.bottom() - 2 * r.bottomRight, 2 * r.bottomRight, 2 * r.bottomRight),
+            0, -90);
     path.lineTo(b.left() + r.bottomLeft, b.bottom());
     if (r.bottomLeft)
         path.arcTo(QRectF(b.left(), b.bottom() - 2 * r.bottomLeft, 2 * r.bottomLeft, 2 * r.bottomLeft), 270, -90);
@@ -528,14 +521,15 @@ GlobalDialogHeaderBox::GlobalDialogHeaderBox(QList<GlobalDialogInfoRowItem> item
                 if (*running)
                     return;
                 *running = true;
-                spawn([](std::function<QCoro::Task<void>()> run, std::shared_ptr<bool> flag) -> QCoro::Task<void> {
-                    struct Reset {
-                        std::shared_ptr<bool> flag;
-                        ~Reset() { *flag = false; }
-                    } reset{flag};
-                    co_await run();
-                }(onContinue, running),
-                      QStringLiteral("dialog header box"));
+                spawn(
+                    [](std::function<QCoro::Task<void>()> run, std::shared_ptr<bool> flag) -> QCoro::Task<void> {
+                        struct Reset {
+                            std::shared_ptr<bool> flag;
+                            ~Reset() { *flag = false; }
+                        } reset{flag};
+                        co_await run();
+                    }(onContinue, running),
+                    QStringLiteral("dialog header box"));
             },
             ShortcutsHelper::defined().dismiss);
         m_continue->setObjectName(QStringLiteral("globalDialogHeaderBoxContinue"));
@@ -594,8 +588,12 @@ GlobalFilterDialog::GlobalFilterDialog(GlobalFilterDialogArgs args)
           buttons->setContentsMargins(20, 20, 20, 20);
           buttons->setSpacing(0);
           auto onSubmit = args.onSubmit;
-          auto* submit = GlobalButtonPrimary::submit([onSubmit] { if (onSubmit) onSubmit(); }, {.expandWidth = true},
-                                                     filterSubmitText(args));
+          auto* submit = GlobalButtonPrimary::submit(
+              [onSubmit] {
+                  if (onSubmit)
+                      onSubmit();
+              },
+              {.expandWidth = true}, filterSubmitText(args));
           submit->setObjectName(QStringLiteral("globalFilterDialogSubmit"));
           buttons->addWidget(submit);
           if (args.extraButton) {
@@ -605,18 +603,28 @@ GlobalFilterDialog::GlobalFilterDialog(GlobalFilterDialogArgs args)
           buttons->addSpacing(8);
           auto onReset = args.onReset;
           auto* reset = GlobalButtonSecondary::desctructive(AppLocalizations::current().reset(),
-                                                            [onReset] { if (onReset) onReset(); },
+                                                            [onReset] {
+                                                                if (onReset)
+                                                                    onReset();
+                                                            },
                                                             {.expandWidth = true});
           reset->setObjectName(QStringLiteral("globalFilterDialogReset"));
           buttons->addWidget(reset);
           column->addLayout(buttons);
-          GlobalCallbackShortcuts::attach(content, GlobalFormShortcuts::bindingsFor(
-                                                       {.onSubmit = [onSubmit] { if (onSubmit) onSubmit(); },
-                                                        .onDelete = [onReset] { if (onReset) onReset(); }}));
+          GlobalCallbackShortcuts::attach(content,
+                                          GlobalFormShortcuts::bindingsFor({.onSubmit =
+                                                                                [onSubmit] {
+                                                                                    if (onSubmit)
+                                                                                        onSubmit();
+                                                                                },
+                                                                            .onDelete =
+                                                                                [onReset] {
+                                                                                    if (onReset)
+                                                                                        onReset();
+                                                                                }}));
           return Parts{content, submit, reset};
       }())
-{
-}
+{}
 
 GlobalFilterDialog::GlobalFilterDialog(GlobalFilterDialogArgs args, Parts parts)
     : GlobalDialog({.dialogTitle = AppLocalizations::current().filter(),
@@ -639,9 +647,6 @@ void GlobalFilterDialog::setResultCount(int count)
     m_submit->setText(filterSubmitText(m_args));
 }
 
-QString GlobalFilterDialog::submitText() const
-{
-    return m_submit->text();
-}
+QString GlobalFilterDialog::submitText() const { return m_submit->text(); }
 
 } // namespace tallyra

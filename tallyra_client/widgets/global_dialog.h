@@ -15,7 +15,7 @@ class QPainterPath;
 namespace tallyra {
 class DialogContentBuilder;
 class FocusNode;
-}
+} // namespace tallyra
 
 namespace tallyra {
 

@@ -39,10 +39,13 @@ void ImageNetworkClient::load(const QString& url, QObject* context, Done done)
 {
     QPointer<QObject> guard(context);
     if (!isLoadableUrl(url)) {
-        QMetaObject::invokeMethod(this, [guard, done] {
-            if (guard && done)
-                done(std::nullopt);
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [guard, done] {
+                if (guard && done)
+                    done(std::nullopt);
+            },
+            Qt::QueuedConnection);
         return;
     }
     QNetworkRequest request{QUrl(url)};

@@ -132,7 +132,8 @@ void GlobalImageWidget::showPlaceholder(bool broken)
 {
     delete m_placeholder;
     m_placeholder = new GlobalImagePlaceholderWidget(
-        m_size, m_size, broken ? std::optional<QColor>(ThemeManager::instance().palette().orange) : std::nullopt, broken);
+        m_size, m_size, broken ? std::optional<QColor>(ThemeManager::instance().palette().orange) : std::nullopt,
+        broken);
     setSingleChild(this, m_placeholder);
 }
 
@@ -231,10 +232,8 @@ GlobalProductStoreStockInfoWidget::GlobalProductStoreStockInfoWidget(qint64 inSt
     const auto& l = AppLocalizations::current();
     const TextTheme& t = ThemeManager::instance().theme().textTheme;
     const TextStyle style = small ? t.titleSmall : t.titleMedium;
-    const QList<std::pair<QString, qint64>> cells = {{l.inStock(), inStock},
-                                                     {l.reserved(), reserved},
-                                                     {l.available(), inStock - reserved},
-                                                     {l.inOrder(), inOrder}};
+    const QList<std::pair<QString, qint64>> cells = {
+        {l.inStock(), inStock}, {l.reserved(), reserved}, {l.available(), inStock - reserved}, {l.inOrder(), inOrder}};
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);

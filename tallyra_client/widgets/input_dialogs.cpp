@@ -33,8 +33,7 @@ class ClearTextKeyAttachment : public KeyChainAttachment {
 public:
     ClearTextKeyAttachment(QWidget* host, std::function<void()> onClear)
         : KeyChainAttachment(host), m_onClear(std::move(onClear))
-    {
-    }
+    {}
     Stage keyStage() const override { return Stage::handler; }
     KeyResult onChainKey(const QKeyEvent& event) override
     {
@@ -102,8 +101,8 @@ QCoro::Task<std::optional<QDate>> GlobalDateDialog::open(const QWidget* context,
         layout->addSpacing(16);
     }
 
-    auto* form = new GlobalFormScope(
-        new GlobalKeyboardTraversalWidget({.mode = KeyboardTraversalModeENUM::direction}, column));
+    auto* form =
+        new GlobalFormScope(new GlobalKeyboardTraversalWidget({.mode = KeyboardTraversalModeENUM::direction}, column));
     QPointer<GlobalFormScope> formGuard = form;
     auto submit = std::make_shared<std::function<void()>>();
 
@@ -121,16 +120,17 @@ QCoro::Task<std::optional<QDate>> GlobalDateDialog::open(const QWidget* context,
                 if (*buttonGuard)
                     (*buttonGuard)->setButtonDisabled(!state->canSubmit());
             },
-        .onSubmitted = [column](std::optional<QDate>) {
-            if (QWidget* focus = QApplication::focusWidget(); focus && column->isAncestorOf(focus))
-                moveFocusInOrder(focus, true);
-        },
+        .onSubmitted =
+            [column](std::optional<QDate>) {
+                if (QWidget* focus = QApplication::focusWidget(); focus && column->isAncestorOf(focus))
+                    moveFocusInOrder(focus, true);
+            },
     });
     field->setObjectName(QStringLiteral("dateDialogField"));
     layout->addWidget(field);
     layout->addSpacing(20);
-    auto* button = GlobalButtonPrimary::submit([submit] { (*submit)(); },
-                                         {.expandWidth = true, .disabled = !state->canSubmit()});
+    auto* button =
+        GlobalButtonPrimary::submit([submit] { (*submit)(); }, {.expandWidth = true, .disabled = !state->canSubmit()});
     button->setObjectName(QStringLiteral("dateDialogSubmit"));
     layout->addWidget(button);
 
@@ -174,13 +174,13 @@ QCoro::Task<std::optional<int>> openOptionsDialogChoice(const QWidget* context, 
     QPointer<GlobalDialog> dialog = frame;
     QWidget* first = nullptr;
     for (int i = 0; i < choices.size(); ++i) {
-        auto* button = new GlobalButton(
-            GlobalButtonKind::outline, choices[i].label,
-            [dialog, i] {
-                if (dialog)
-                    dialog->pop(QVariant(i));
-            },
-            {.destructive = choices[i].destructive, .autofocus = i == 0, .expandWidth = true});
+        auto* button =
+            new GlobalButton(GlobalButtonKind::outline, choices[i].label,
+                             [dialog, i] {
+                                 if (dialog)
+                                     dialog->pop(QVariant(i));
+                             },
+                             {.destructive = choices[i].destructive, .autofocus = i == 0, .expandWidth = true});
         button->setObjectName(QStringLiteral("optionsDialogItem%1").arg(i));
         layout->addWidget(button);
         if (i == 0)
@@ -287,9 +287,9 @@ int GlobalTextareaMultipleDialog::defaultTabIndex(const QList<TextareaMultipleDi
     return 0;
 }
 
-QCoro::Task<std::optional<QList<TextareaMultipleDialogResult>>> GlobalTextareaMultipleDialog::open(
-    const QWidget* context, QString title, QList<TextareaMultipleDialogTab> tabs,
-    std::optional<QString> dialogSubtitle, std::optional<int> initialTabIndex)
+QCoro::Task<std::optional<QList<TextareaMultipleDialogResult>>>
+GlobalTextareaMultipleDialog::open(const QWidget* context, QString title, QList<TextareaMultipleDialogTab> tabs,
+                                   std::optional<QString> dialogSubtitle, std::optional<int> initialTabIndex)
 {
     struct MultipleTextState {
         QList<QPointer<GlobalTextFieldWidget>> fields;

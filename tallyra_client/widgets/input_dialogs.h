@@ -114,9 +114,9 @@ struct TextareaMultipleDialogResult {
 // order of the tabs, or none when closed without submitting.
 class GlobalTextareaMultipleDialog {
 public:
-    static QCoro::Task<std::optional<QList<TextareaMultipleDialogResult>>> open(
-        const QWidget* context, QString title, QList<TextareaMultipleDialogTab> tabs,
-        std::optional<QString> dialogSubtitle = std::nullopt, std::optional<int> initialTabIndex = std::nullopt);
+    static QCoro::Task<std::optional<QList<TextareaMultipleDialogResult>>>
+    open(const QWidget* context, QString title, QList<TextareaMultipleDialogTab> tabs,
+         std::optional<QString> dialogSubtitle = std::nullopt, std::optional<int> initialTabIndex = std::nullopt);
     // The first tab with text, else the first.
     static int defaultTabIndex(const QList<TextareaMultipleDialogTab>& tabs);
 };

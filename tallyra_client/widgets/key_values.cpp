@@ -106,9 +106,8 @@ void GlobalIntrinsicKeyValuesWidget::rebuild()
     const TextStyleOf labelStyle = fixedOr(m_options.labelStyle, [](const TextTheme& t, const ColorTheme& c) {
         return t.bodyMedium.withColor(c.textMedium);
     });
-    const TextStyleOf valueStyle = fixedOr(m_options.valueStyle, [](const TextTheme& t, const ColorTheme&) {
-        return t.bodyMedium.withWeight(500);
-    });
+    const TextStyleOf valueStyle = fixedOr(
+        m_options.valueStyle, [](const TextTheme& t, const ColorTheme&) { return t.bodyMedium.withWeight(500); });
     m_visible.clear();
     QList<QWidget*> hidden;
     for (const KeyValueEntry& e : std::as_const(m_entries)) {
@@ -176,8 +175,8 @@ GlobalKeyValueWidget::GlobalKeyValueWidget(const QString& label, const QString& 
     };
     m_label = styledLabel(label, base);
     m_label->setObjectName(QStringLiteral("keyValueLabel"));
-    m_value = styledLabel(value, [base](const TextTheme& t, const ColorTheme& c) { return base(t, c).withWeight(700); },
-                          true);
+    m_value = styledLabel(
+        value, [base](const TextTheme& t, const ColorTheme& c) { return base(t, c).withWeight(700); }, true);
     m_value->setObjectName(QStringLiteral("keyValueValue"));
     m_value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_value->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -187,8 +186,7 @@ GlobalKeyValueWidget::GlobalKeyValueWidget(const QString& label, const QString& 
 
 // ---- Flex key value ----
 
-GlobalFlexKeyValueWidget::GlobalFlexKeyValueWidget(GlobalFlexKeyValueOptions options, QWidget* parent)
-    : QWidget(parent)
+GlobalFlexKeyValueWidget::GlobalFlexKeyValueWidget(GlobalFlexKeyValueOptions options, QWidget* parent) : QWidget(parent)
 {
     const ThemeManager& theme = ThemeManager::instance();
     const TextTheme& t = theme.theme().textTheme;
@@ -327,8 +325,8 @@ GlobalInfoBoxWidget::GlobalInfoBoxWidget(GlobalInfoBoxOptions options, QList<QWi
         auto* hintBox = new QWidget;
         auto* hintRow = new QHBoxLayout(hintBox);
         hintRow->setContentsMargins(10, 12, 0, 0);
-        hintRow->addWidget(GlobalShortcutHintTextWidget::custom(ShortcutConfig(Qt::Key_Return, false),
-                                                                *m_options.hintDescription));
+        hintRow->addWidget(
+            GlobalShortcutHintTextWidget::custom(ShortcutConfig(Qt::Key_Return, false), *m_options.hintDescription));
         hintRow->addStretch(1);
         m_hint = new GlobalVisibilityWidget(false, hintBox);
         column->addWidget(m_hint);
@@ -353,9 +351,12 @@ void GlobalInfoBoxWidget::setFocused(bool focused)
 QString toString(GlobalInfoWidgetTypeENUM member)
 {
     switch (member) {
-    case GlobalInfoWidgetTypeENUM::info: return QStringLiteral("GlobalInfoWidgetTypeENUM.info");
-    case GlobalInfoWidgetTypeENUM::warning: return QStringLiteral("GlobalInfoWidgetTypeENUM.warning");
-    case GlobalInfoWidgetTypeENUM::error: return QStringLiteral("GlobalInfoWidgetTypeENUM.error");
+    case GlobalInfoWidgetTypeENUM::info:
+        return QStringLiteral("GlobalInfoWidgetTypeENUM.info");
+    case GlobalInfoWidgetTypeENUM::warning:
+        return QStringLiteral("GlobalInfoWidgetTypeENUM.warning");
+    case GlobalInfoWidgetTypeENUM::error:
+        return QStringLiteral("GlobalInfoWidgetTypeENUM.error");
     }
     return {};
 }
@@ -363,9 +364,12 @@ QString toString(GlobalInfoWidgetTypeENUM member)
 char32_t GlobalInfoWidget::iconFor(GlobalInfoWidgetTypeENUM type)
 {
     switch (type) {
-    case GlobalInfoWidgetTypeENUM::info: return ViewGlyph::info;
-    case GlobalInfoWidgetTypeENUM::warning: return ViewGlyph::warning;
-    case GlobalInfoWidgetTypeENUM::error: return ViewGlyph::error;
+    case GlobalInfoWidgetTypeENUM::info:
+        return ViewGlyph::info;
+    case GlobalInfoWidgetTypeENUM::warning:
+        return ViewGlyph::warning;
+    case GlobalInfoWidgetTypeENUM::error:
+        return ViewGlyph::error;
     }
     return ViewGlyph::info;
 }
@@ -373,9 +377,12 @@ char32_t GlobalInfoWidget::iconFor(GlobalInfoWidgetTypeENUM type)
 QColor GlobalInfoWidget::colorFor(GlobalInfoWidgetTypeENUM type)
 {
     switch (type) {
-    case GlobalInfoWidgetTypeENUM::info: return statusInfoColor();
-    case GlobalInfoWidgetTypeENUM::warning: return statusWarningColor();
-    case GlobalInfoWidgetTypeENUM::error: return statusErrorColor();
+    case GlobalInfoWidgetTypeENUM::info:
+        return statusInfoColor();
+    case GlobalInfoWidgetTypeENUM::warning:
+        return statusWarningColor();
+    case GlobalInfoWidgetTypeENUM::error:
+        return statusErrorColor();
     }
     return statusInfoColor();
 }
@@ -388,7 +395,8 @@ GlobalInfoWidget::GlobalInfoWidget(GlobalInfoWidgetTypeENUM type, const QString&
     column->addStretch(1);
     column->addWidget(new SymbolIconView(iconFor(type), 48, colorFor(type)), 0, Qt::AlignHCenter);
     column->addSpacing(20);
-    QLabel* text = styledLabel(message, [](const TextTheme& t, const ColorTheme&) { return t.titleLarge; }, true);
+    QLabel* text = styledLabel(
+        message, [](const TextTheme& t, const ColorTheme&) { return t.titleLarge; }, true);
     text->setObjectName(QStringLiteral("infoMessage"));
     text->setAlignment(Qt::AlignCenter);
     column->addWidget(text);
@@ -400,7 +408,7 @@ GlobalInfoWidget::GlobalInfoWidget(GlobalInfoWidgetTypeENUM type, const QString&
 QString toString(GlobalInfoMessagesBoxTypeENUM member)
 {
     return member == GlobalInfoMessagesBoxTypeENUM::info ? QStringLiteral("GlobalInfoMessagesBoxTypeENUM.info")
-                                                          : QStringLiteral("GlobalInfoMessagesBoxTypeENUM.error");
+                                                         : QStringLiteral("GlobalInfoMessagesBoxTypeENUM.error");
 }
 
 GlobalInfoMessagesBoxWidget::GlobalInfoMessagesBoxWidget(QStringList messages, GlobalInfoMessagesBoxTypeENUM type,
@@ -420,9 +428,8 @@ GlobalInfoMessagesBoxWidget::GlobalInfoMessagesBoxWidget(QStringList messages, G
     column->setSpacing(0);
     for (const QString& message : messages) {
         m_lines.append(QStringLiteral("- ") + message);
-        column->addWidget(styledLabel(m_lines.last(), [ink](const TextTheme& t, const ColorTheme&) {
-            return t.bodyLarge.withColor(ink);
-        }, true));
+        column->addWidget(styledLabel(
+            m_lines.last(), [ink](const TextTheme& t, const ColorTheme&) { return t.bodyLarge.withColor(ink); }, true));
     }
     setSingleChild(this, new GlobalContentBoxWidget(content, {.color = fill}));
 }

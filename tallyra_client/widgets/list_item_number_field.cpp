@@ -69,30 +69,24 @@ GlobalListItemNumberFieldWidget::GlobalListItemNumberFieldWidget(GlobalListItemN
     layout->addWidget(new DisableInputDecorationBorder(true, m_field));
 }
 
-GlobalListItemNumberFieldWidget::~GlobalListItemNumberFieldWidget()
-{
-    removeOverlay();
-}
+GlobalListItemNumberFieldWidget::~GlobalListItemNumberFieldWidget() { removeOverlay(); }
 
-QString GlobalListItemNumberFieldWidget::text() const
-{
-    return m_field->text();
-}
+QString GlobalListItemNumberFieldWidget::text() const { return m_field->text(); }
 
-QLineEdit* GlobalListItemNumberFieldWidget::lineEdit() const
-{
-    return m_field->field()->lineEdit();
-}
+QLineEdit* GlobalListItemNumberFieldWidget::lineEdit() const { return m_field->field()->lineEdit(); }
 
 void GlobalListItemNumberFieldWidget::setInitialValue(qint64 value)
 {
     m_options.initialValue = value;
     if (valueOf(text()).value_or(0) == value)
         return;
-    QMetaObject::invokeMethod(this, [this] {
-        if (valueOf(text()).value_or(0) != m_options.initialValue)
-            m_field->field()->setText(textFor(m_options.initialValue));
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (valueOf(text()).value_or(0) != m_options.initialValue)
+                m_field->field()->setText(textFor(m_options.initialValue));
+        },
+        Qt::QueuedConnection);
 }
 
 void GlobalListItemNumberFieldWidget::onError(std::optional<QString> error)
@@ -100,11 +94,14 @@ void GlobalListItemNumberFieldWidget::onError(std::optional<QString> error)
     if (error == m_error)
         return;
     m_error = error;
-    QMetaObject::invokeMethod(this, [this, error] {
-        removeOverlay();
-        if (error)
-            m_overlay = globalFieldErrorOverlayEntry(this, *error);
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this, error] {
+            removeOverlay();
+            if (error)
+                m_overlay = globalFieldErrorOverlayEntry(this, *error);
+        },
+        Qt::QueuedConnection);
 }
 
 void GlobalListItemNumberFieldWidget::removeOverlay()
@@ -125,9 +122,6 @@ KeyResult GlobalListItemNumberFieldWidget::onChainKey(const QKeyEvent& event)
     return KeyResult::handled;
 }
 
-GlobalOverlayEntry* GlobalListItemNumberFieldWidget::errorOverlay() const
-{
-    return m_overlay.data();
-}
+GlobalOverlayEntry* GlobalListItemNumberFieldWidget::errorOverlay() const { return m_overlay.data(); }
 
 } // namespace tallyra

@@ -127,11 +127,11 @@ GlobalListTileWidget::GlobalListTileWidget(GlobalListTileOptions options, QWidge
     setMinimumHeight(minimumHeightFor(m_options.dense, m_touch, m_options.subtitle != nullptr));
 
     if (m_options.disabled && m_options.disabledReason) {
-        m_badge = new GlobalChipWidget({.backgroundColor = noticeInfoBackground(), .textColor = noticeInfoText()},
-                                       styledLabel(*m_options.disabledReason, [](const TextTheme& t, const ColorTheme&) {
-                                           return t.bodyMedium.withColor(noticeInfoText());
-                                       }),
-                                       this);
+        m_badge = new GlobalChipWidget(
+            {.backgroundColor = noticeInfoBackground(), .textColor = noticeInfoText()},
+            styledLabel(*m_options.disabledReason,
+                        [](const TextTheme& t, const ColorTheme&) { return t.bodyMedium.withColor(noticeInfoText()); }),
+            this);
         m_badge->setObjectName(QStringLiteral("disabledReason"));
         m_badge->setAttribute(Qt::WA_TransparentForMouseEvents);
         m_badge->raise();
@@ -360,7 +360,8 @@ protected:
 } // namespace
 
 GlobalFormListTileWidget::GlobalFormListTileWidget(std::optional<QString> label, QWidget* content, QWidget* parent)
-    : QWidget(parent), m_fill(new ColorTransition(kTileAnimationMs, ThemeManager::instance().theme().input.fillColor, this))
+    : QWidget(parent),
+      m_fill(new ColorTransition(kTileAnimationMs, ThemeManager::instance().theme().input.fillColor, this))
 {
     const InputDecorationTheme& in = ThemeManager::instance().theme().input;
     const int h = (in.contentPadding.left() + in.contentPadding.right()) / 2;
@@ -543,9 +544,8 @@ GlobalFormSectionWidget::GlobalFormSectionWidget(const QString& title, QList<QWi
     column->setSpacing(0);
     auto* header = new QHBoxLayout;
     header->setSpacing(0);
-    QLabel* titleLabel = styledLabel(title, [](const TextTheme& t, const ColorTheme& c) {
-        return t.titleLarge.withColor(c.textMedium);
-    }, true);
+    QLabel* titleLabel = styledLabel(
+        title, [](const TextTheme& t, const ColorTheme& c) { return t.titleLarge.withColor(c.textMedium); }, true);
     titleLabel->setObjectName(QStringLiteral("formSectionTitle"));
     header->addWidget(titleLabel, 1);
     for (QWidget* action : headerActions)
@@ -624,9 +624,8 @@ GlobalDataEmptyWidget::GlobalDataEmptyWidget(const QString& title, char32_t icon
     if (icon)
         titleRow->addWidget(new SymbolIconView(icon, 24, tilePalette().textMedium), 0, Qt::AlignVCenter);
     titleRow->addSpacing(8);
-    QLabel* titleLabel = styledLabel(title, [](const TextTheme& t, const ColorTheme& c) {
-        return t.titleMedium.withColor(c.textMedium);
-    }, true);
+    QLabel* titleLabel = styledLabel(
+        title, [](const TextTheme& t, const ColorTheme& c) { return t.titleMedium.withColor(c.textMedium); }, true);
     titleLabel->setObjectName(QStringLiteral("dataEmptyTitle"));
     titleLabel->setAlignment(Qt::AlignCenter);
     titleRow->addWidget(titleLabel, 0, Qt::AlignVCenter);
@@ -634,9 +633,8 @@ GlobalDataEmptyWidget::GlobalDataEmptyWidget(const QString& title, char32_t icon
     column->addLayout(titleRow);
     if (text) {
         column->addSpacing(8);
-        QLabel* textLabel = styledLabel(*text, [](const TextTheme& t, const ColorTheme& c) {
-            return t.labelMedium.withColor(c.textMedium);
-        }, true);
+        QLabel* textLabel = styledLabel(
+            *text, [](const TextTheme& t, const ColorTheme& c) { return t.labelMedium.withColor(c.textMedium); }, true);
         textLabel->setObjectName(QStringLiteral("dataEmptyText"));
         textLabel->setAlignment(Qt::AlignCenter);
         column->addWidget(textLabel);
@@ -662,8 +660,8 @@ GlobalDataEmptyWidget::GlobalDataEmptyWidget(const QString& title, char32_t icon
 
 // ---- Count bubble ----
 
-GlobalCountBubbleWidget::GlobalCountBubbleWidget(int count, std::optional<QColor> color, std::optional<QColor> textColor,
-                                                 QWidget* parent)
+GlobalCountBubbleWidget::GlobalCountBubbleWidget(int count, std::optional<QColor> color,
+                                                 std::optional<QColor> textColor, QWidget* parent)
     : QWidget(parent), m_count(count), m_color(std::move(color)), m_textColor(std::move(textColor))
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -684,7 +682,10 @@ QColor GlobalCountBubbleWidget::fillColor() const { return m_color.value_or(tile
 
 // The text colour of the filled primary buttons: white on the default primary, and readable on the
 // chain's white primary, where the scheme's on-primary white would vanish.
-QColor GlobalCountBubbleWidget::textColor() const { return m_textColor.value_or(tilePalette().primaryButtonForeground()); }
+QColor GlobalCountBubbleWidget::textColor() const
+{
+    return m_textColor.value_or(tilePalette().primaryButtonForeground());
+}
 
 QSize GlobalCountBubbleWidget::sizeHint() const
 {

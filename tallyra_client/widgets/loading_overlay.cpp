@@ -54,8 +54,7 @@ LoadingOverlayHold::LoadingOverlayHold(GlobalLoadingOverlayWidget* overlay) : m_
 
 LoadingOverlayHold::LoadingOverlayHold(LoadingOverlayHold&& other) noexcept
     : m_overlay(std::move(other.m_overlay)), m_held(std::exchange(other.m_held, false))
-{
-}
+{}
 
 LoadingOverlayHold& LoadingOverlayHold::operator=(LoadingOverlayHold&& other) noexcept
 {
@@ -106,10 +105,7 @@ void GlobalLoadingOverlayWidget::setIsLoading(bool isLoading)
     apply(isLoading || m_anyInProgress || m_holdCount > 0, std::nullopt);
 }
 
-QString GlobalLoadingOverlayWidget::text() const
-{
-    return m_text->text();
-}
+QString GlobalLoadingOverlayWidget::text() const { return m_text->text(); }
 
 void GlobalLoadingOverlayWidget::apply(bool shown, std::optional<QString> text)
 {
@@ -130,8 +126,8 @@ void GlobalLoadingOverlayWidget::apply(bool shown, std::optional<QString> text)
         // The keys of what it covers stop here: the overlay takes the focus from a control beneath
         // it (a placeholder overlay over an empty box leaves the focus where it is).
         QWidget* focus = QApplication::focusWidget();
-        const bool focusBeneath = m_covered && focus && focus != this
-            && (focus == m_covered || m_covered->isAncestorOf(focus));
+        const bool focusBeneath =
+            m_covered && focus && focus != this && (focus == m_covered || m_covered->isAncestorOf(focus));
         if (focusBeneath)
             m_focusBefore = focus;
         if (focusBeneath || (!focus && m_covered && m_covered->isWindow())) {
@@ -165,19 +161,10 @@ bool GlobalLoadingOverlayWidget::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-void GlobalLoadingOverlayWidget::mousePressEvent(QMouseEvent* event)
-{
-    event->accept();
-}
+void GlobalLoadingOverlayWidget::mousePressEvent(QMouseEvent* event) { event->accept(); }
 
-void GlobalLoadingOverlayWidget::mouseReleaseEvent(QMouseEvent* event)
-{
-    event->accept();
-}
+void GlobalLoadingOverlayWidget::mouseReleaseEvent(QMouseEvent* event) { event->accept(); }
 
-void GlobalLoadingOverlayWidget::keyPressEvent(QKeyEvent* event)
-{
-    event->accept();
-}
+void GlobalLoadingOverlayWidget::keyPressEvent(QKeyEvent* event) { event->accept(); }
 
 } // namespace tallyra

@@ -5,8 +5,8 @@
 #include <QWidget>
 #include <optional>
 
-#include "core/state/async_data.h"
 #include "core/keyboard/key_router.h"
+#include "core/state/async_data.h"
 
 namespace tallyra {
 

@@ -34,9 +34,10 @@ public:
         setObjectName(QStringLiteral("multiSelectFace"));
         setFocusPolicy(Qt::StrongFocus);
         setFixedHeight(56);
-        GlobalCallbackShortcuts::attach(this, {ShortcutConfig(Qt::Key_Return, false).bind(m_onOpen),
-                                               ShortcutConfig(Qt::Key_Enter, false).bind(m_onOpen),
-                                               ShortcutConfig(Qt::Key_Space, false).bind(m_onOpen)});
+        GlobalCallbackShortcuts::attach(this,
+                                        {ShortcutConfig(Qt::Key_Return, false).bind(m_onOpen),
+                                         ShortcutConfig(Qt::Key_Enter, false).bind(m_onOpen),
+                                         ShortcutConfig(Qt::Key_Space, false).bind(m_onOpen)});
     }
 
 protected:
@@ -201,8 +202,9 @@ void MultiSelectDropdownBase::refreshFace()
         QFont f = text->font();
         f.setPixelSize(12);
         text->setFont(f);
-        m_chipLayout->addWidget(new GlobalChipWidget({.backgroundColor = kMultiSelectChipFill, .textColor = c.textHigh}, text),
-                                0, Qt::AlignVCenter);
+        m_chipLayout->addWidget(
+            new GlobalChipWidget({.backgroundColor = kMultiSelectChipFill, .textColor = c.textHigh}, text), 0,
+            Qt::AlignVCenter);
     }
     m_chipLayout->addStretch(1);
 }

@@ -58,10 +58,9 @@ GlobalEditableNoteWidget::GlobalEditableNoteWidget(GlobalEditableNoteOptions opt
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     const QColor ink = borderColor(m_options.internal);
     if (m_options.onEdit) {
-        m_edit = new GlobalButton(GlobalButtonKind::text, noteButtonLabel(m_options.note, m_options.internal),
-                                  m_options.onEdit,
-                                  {.icon = editGlyphText(),
-                                   .foregroundColor = ThemeManager::instance().palette().outlineButtonForeground()});
+        m_edit = new GlobalButton(
+            GlobalButtonKind::text, noteButtonLabel(m_options.note, m_options.internal), m_options.onEdit,
+            {.icon = editGlyphText(), .foregroundColor = ThemeManager::instance().palette().outlineButtonForeground()});
         m_edit->setObjectName(QStringLiteral("globalEditableNoteEdit"));
     }
     if (m_options.note.isEmpty()) {

@@ -33,7 +33,8 @@ QCoro::Task<std::optional<QVariant>> GlobalPopover::show(QWidget* context, Build
     popover->m_content = builder ? builder(popover) : nullptr;
     if (popover->m_content)
         column->addWidget(popover->m_content);
-    GlobalCallbackShortcuts::attach(popover, {ShortcutConfig(Qt::Key_Escape, false).bind([popover] { popover->close(); })});
+    GlobalCallbackShortcuts::attach(popover,
+                                    {ShortcutConfig(Qt::Key_Escape, false).bind([popover] { popover->close(); })});
 
     auto* layer = new DialogLayer;
     layer->dimmed = false;

@@ -37,8 +37,9 @@ GlobalSelectOrResetOnboardingWidget::GlobalSelectOrResetOnboardingWidget(Registr
     if (m_selection) {
         options.icon = kListGlyph;
         options.foregroundColor = c.textHint;
-        m_button = new GlobalButton(GlobalButtonKind::text, AppLocalizations::current().onboardingSelectionDialogTitle(),
-                                    [this] { run(m_actions.selectOnboarding); }, options);
+        m_button = new GlobalButton(
+            GlobalButtonKind::text, AppLocalizations::current().onboardingSelectionDialogTitle(),
+            [this] { run(m_actions.selectOnboarding); }, options);
         m_button->setObjectName(QStringLiteral("selectOnboarding"));
     } else {
         // A small icon alone.
@@ -46,7 +47,8 @@ GlobalSelectOrResetOnboardingWidget::GlobalSelectOrResetOnboardingWidget(Registr
         options.compact = true;
         options.destructive = true;
         // The press itself does nothing; the gestures below do.
-        m_button = new GlobalButton(GlobalButtonKind::text, QString(), [] {}, options);
+        m_button = new GlobalButton(
+            GlobalButtonKind::text, QString(), [] {}, options);
         m_button->setObjectName(QStringLiteral("resetOrSelectOnboarding"));
         m_button->installEventFilter(this);
     }
@@ -62,7 +64,8 @@ bool GlobalSelectOrResetOnboardingWidget::eventFilter(QObject* watched, QEvent* 
     switch (event->type()) {
     case QEvent::MouseButtonPress:
         if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-            m_longPress = appClock().singleShot(kLongPressMs, [this] { spawn(askToReset(), QStringLiteral("resetDevice")); });
+            m_longPress =
+                appClock().singleShot(kLongPressMs, [this] { spawn(askToReset(), QStringLiteral("resetDevice")); });
         }
         break;
     case QEvent::MouseButtonRelease:

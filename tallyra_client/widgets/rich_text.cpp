@@ -211,7 +211,7 @@ constexpr int kRichTextUnbounded = 1 << 22;
 RichTextView::RichTextView(RichTextBuilder builder, QWidget* parent) : QWidget(parent), m_builder(std::move(builder))
 {
     QSizePolicy policy(m_builder.widthBasis == TextWidthBasis::longestLine ? QSizePolicy::Maximum
-                                                                             : QSizePolicy::Preferred,
+                                                                           : QSizePolicy::Preferred,
                        QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);

@@ -40,10 +40,7 @@ public:
         m_axis = axis;
         update();
     }
-    void fadeTo(bool shown)
-    {
-        m_fade->animateTo(shown ? 1 : 0, shown ? QEasingCurve::InQuad : QEasingCurve::OutQuad);
-    }
+    void fadeTo(bool shown) { m_fade->animateTo(shown ? 1 : 0, shown ? QEasingCurve::InQuad : QEasingCurve::OutQuad); }
     double opacity() const { return m_fade->value(); }
 
 protected:
@@ -244,10 +241,12 @@ QWidget* pagerPart(bool previous, qint64 page, QString* text, const std::functio
     row->setSpacing(0);
     auto* arrow = new SymbolIconView(previous ? ViewGlyph::arrowBack : ViewGlyph::arrowForward, 20,
                                      ThemeManager::instance().palette().textHigh);
-    QLabel* caption = styledLabel(QStringLiteral("[") + (previous ? l.arrowLeft() : l.arrowRight()) + QStringLiteral("]"),
-                                  [](const TextTheme& t, const ColorTheme&) { return t.shortcutLabel(); });
+    QLabel* caption =
+        styledLabel(QStringLiteral("[") + (previous ? l.arrowLeft() : l.arrowRight()) + QStringLiteral("]"),
+                    [](const TextTheme& t, const ColorTheme&) { return t.shortcutLabel(); });
     *text = l.page() + QStringLiteral(" ") + QString::number(page);
-    QLabel* label = styledLabel(*text, [](const TextTheme& t, const ColorTheme&) { return t.bodyMedium.withWeight(600); });
+    QLabel* label =
+        styledLabel(*text, [](const TextTheme& t, const ColorTheme&) { return t.bodyMedium.withWeight(600); });
     label->setObjectName(QStringLiteral("pagerPage"));
     auto* labelBox = new QWidget;
     auto* labelRow = new QHBoxLayout(labelBox);
@@ -332,7 +331,8 @@ GlobalSearchResultsPagerWidget::GlobalSearchResultsPagerWidget(qint64 currentPag
     }
     column->addLayout(line);
     m_tip = nextPage ? l.listFetchMoreTip() : l.listNoMoreResultsTip();
-    QLabel* tip = styledLabel(m_tip, [](const TextTheme& t, const ColorTheme& c) { return t.bodySmall.withColor(c.textHint); });
+    QLabel* tip =
+        styledLabel(m_tip, [](const TextTheme& t, const ColorTheme& c) { return t.bodySmall.withColor(c.textHint); });
     tip->setObjectName(QStringLiteral("pagerTip"));
     tip->setAlignment(Qt::AlignCenter);
     column->addWidget(tip);
@@ -358,9 +358,12 @@ QString GlobalSearchResultsPagerWidget::tipText() const { return m_tip; }
 QString toString(HeaderSortStateENUM member)
 {
     switch (member) {
-    case HeaderSortStateENUM::none: return QStringLiteral("HeaderSortStateENUM.none");
-    case HeaderSortStateENUM::ascending: return QStringLiteral("HeaderSortStateENUM.ascending");
-    case HeaderSortStateENUM::descending: return QStringLiteral("HeaderSortStateENUM.descending");
+    case HeaderSortStateENUM::none:
+        return QStringLiteral("HeaderSortStateENUM.none");
+    case HeaderSortStateENUM::ascending:
+        return QStringLiteral("HeaderSortStateENUM.ascending");
+    case HeaderSortStateENUM::descending:
+        return QStringLiteral("HeaderSortStateENUM.descending");
     }
     return {};
 }

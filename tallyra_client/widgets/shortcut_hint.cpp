@@ -81,15 +81,9 @@ GlobalShortcutHintTextWidget* GlobalShortcutHintTextWidget::close()
     return new GlobalShortcutHintTextWidget(QStringLiteral("esc"), AppLocalizations::current().close());
 }
 
-QString GlobalShortcutHintTextWidget::keyLabel() const
-{
-    return m_key->text();
-}
+QString GlobalShortcutHintTextWidget::keyLabel() const { return m_key->text(); }
 
-QString GlobalShortcutHintTextWidget::descriptionText() const
-{
-    return m_description->text();
-}
+QString GlobalShortcutHintTextWidget::descriptionText() const { return m_description->text(); }
 
 GlobalHoldShortcutHint::GlobalHoldShortcutHint(ShortcutConfig shortcut, const QString& description,
                                                std::function<void(bool)> onHoldChanged, QWidget* revealedView,

@@ -19,7 +19,8 @@ public:
     GlobalShortcutHintTextWidget(QString keyLabel, std::optional<QString> description = std::nullopt,
                                  std::optional<QColor> foregroundColor = std::nullopt, QWidget* parent = nullptr);
 
-    static GlobalShortcutHintTextWidget* custom(ShortcutConfig shortcut, std::optional<QString> description = std::nullopt,
+    static GlobalShortcutHintTextWidget* custom(ShortcutConfig shortcut,
+                                                std::optional<QString> description = std::nullopt,
                                                 std::optional<QColor> foregroundColor = std::nullopt);
     static GlobalShortcutHintTextWidget* destructive(const QString& description);
     static GlobalShortcutHintTextWidget* showMore();

@@ -8,8 +8,8 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-#include "core/theme/color_from_string.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/color_from_string.h"
 #include "core/theme/control_styles.h"
 #include "core/ui/single_child.h"
 

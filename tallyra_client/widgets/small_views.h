@@ -7,8 +7,8 @@
 #include <functional>
 #include <optional>
 
-#include "core/time/clock.h"
 #include "core/keyboard/key_router.h"
+#include "core/time/clock.h"
 
 class QGraphicsOpacityEffect;
 

@@ -64,15 +64,9 @@ double GlobalStepperWidget::scale() const
     return natural > 0 ? double(width()) / natural : 1.0;
 }
 
-QSize GlobalStepperWidget::sizeHint() const
-{
-    return {naturalWidth(), naturalHeight()};
-}
+QSize GlobalStepperWidget::sizeHint() const { return {naturalWidth(), naturalHeight()}; }
 
-QSize GlobalStepperWidget::minimumSizeHint() const
-{
-    return {0, 0};
-}
+QSize GlobalStepperWidget::minimumSizeHint() const { return {0, 0}; }
 
 int GlobalStepperWidget::heightForWidth(int width) const
 {

@@ -10,14 +10,14 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "core/ui/focus_moves.h"
-#include "core/ui/input_decoration_border.h"
-#include "core/text/form_validator.h"
 #include "core/input_formatters/line_edit_formatting.h"
+#include "core/text/form_validator.h"
+#include "core/text/validation.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/control_styles.h"
-#include "core/text/validation.h"
 #include "core/theme/symbol_icon.h"
+#include "core/ui/focus_moves.h"
+#include "core/ui/input_decoration_border.h"
 #include "widgets/symbol_icon_view.h"
 #include "widgets/working_indicator.h"
 
@@ -37,10 +37,7 @@ bool plainKey(const QKeyEvent& e)
     return !(e.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier | Qt::ShiftModifier));
 }
 
-bool isPress(const QKeyEvent& e)
-{
-    return e.type() == QEvent::KeyPress || e.type() == QEvent::ShortcutOverride;
-}
+bool isPress(const QKeyEvent& e) { return e.type() == QEvent::KeyPress || e.type() == QEvent::ShortcutOverride; }
 
 } // namespace
 
@@ -150,20 +147,14 @@ GlobalTextFieldWidget::GlobalTextFieldWidget(GlobalTextFieldOptions options, QWi
         validate();
 }
 
-GlobalTextFieldWidget::~GlobalTextFieldWidget()
-{
-    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
-}
+GlobalTextFieldWidget::~GlobalTextFieldWidget() { disconnect(qApp, &QApplication::focusChanged, this, nullptr); }
 
 QWidget* GlobalTextFieldWidget::editor() const
 {
     return m_line ? static_cast<QWidget*>(m_line) : static_cast<QWidget*>(m_plain);
 }
 
-QString GlobalTextFieldWidget::text() const
-{
-    return m_line ? m_line->text() : m_plain->toPlainText();
-}
+QString GlobalTextFieldWidget::text() const { return m_line ? m_line->text() : m_plain->toPlainText(); }
 
 void GlobalTextFieldWidget::setText(const QString& text)
 {
@@ -231,7 +222,6 @@ QString GlobalTextFieldWidget::shownError() const
     return m_inError && !m_options.collapsed ? m_error->text() : QString();
 }
 
-
 void GlobalTextFieldWidget::showError(const std::optional<QString>& error)
 {
     m_error->setText(error.value_or(QString()));
@@ -281,8 +271,9 @@ void GlobalTextFieldWidget::setReadOnly(bool readOnly)
     if (m_plain) {
         Qt::TextInteractionFlags flags = Qt::TextEditorInteraction;
         if (readOnly)
-            flags = m_options.selectAllOnFocus ? Qt::TextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse)
-                                               : Qt::TextInteractionFlags(Qt::NoTextInteraction);
+            flags = m_options.selectAllOnFocus
+                ? Qt::TextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse)
+                : Qt::TextInteractionFlags(Qt::NoTextInteraction);
         m_plain->setTextInteractionFlags(flags);
     }
 }
@@ -422,7 +413,8 @@ KeyResult GlobalTextFieldWidget::onChainKey(const QKeyEvent& event)
     const bool plain = plainKey(event);
     if (plain && (key == Qt::Key_Up || key == Qt::Key_Down)) {
         const TextEditValue v = value();
-        const int caretLine = int(v.text.left(std::min(v.selectionBase, v.selectionExtent)).count(QLatin1Char('\n'))) + 1;
+        const int caretLine =
+            int(v.text.left(std::min(v.selectionBase, v.selectionExtent)).count(QLatin1Char('\n'))) + 1;
         const int lineCount = int(v.text.count(QLatin1Char('\n'))) + 1;
         if (key == Qt::Key_Up && m_options.upTraversal) {
             if (caretLine > 1)
@@ -527,20 +519,11 @@ GlobalTextFieldSearchWidget::GlobalTextFieldSearchWidget(GlobalTextFieldSearchOp
     updateClear();
 }
 
-QString GlobalTextFieldSearchWidget::text() const
-{
-    return m_line->text();
-}
+QString GlobalTextFieldSearchWidget::text() const { return m_line->text(); }
 
-void GlobalTextFieldSearchWidget::setText(const QString& text)
-{
-    m_line->setText(text);
-}
+void GlobalTextFieldSearchWidget::setText(const QString& text) { m_line->setText(text); }
 
-bool GlobalTextFieldSearchWidget::clearShown() const
-{
-    return m_clear && !m_line->text().isEmpty();
-}
+bool GlobalTextFieldSearchWidget::clearShown() const { return m_clear && !m_line->text().isEmpty(); }
 
 void GlobalTextFieldSearchWidget::updateClear()
 {

@@ -7,8 +7,8 @@
 #include <functional>
 #include <optional>
 
-#include "core/keyboard/callback_shortcuts.h"
 #include "core/input_formatters/text_edit_value.h"
+#include "core/keyboard/callback_shortcuts.h"
 #include "core/keyboard/key_router.h"
 #include "widgets/form_scope.h"
 

@@ -16,10 +16,7 @@ namespace tallyra {
 namespace {
 
 // "HH:MM" in form: five characters, the third a colon.
-bool isFormattedTimeStringValid(const QString& text)
-{
-    return text.size() == 5 && text.at(2) == u':';
-}
+bool isFormattedTimeStringValid(const QString& text) { return text.size() == 5 && text.at(2) == u':'; }
 
 } // namespace
 
@@ -69,10 +66,7 @@ GlobalTimeFormFieldWidget::GlobalTimeFormFieldWidget(GlobalTimeFormFieldOptions 
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
 }
 
-QString GlobalTimeFormFieldWidget::text() const
-{
-    return m_field->text();
-}
+QString GlobalTimeFormFieldWidget::text() const { return m_field->text(); }
 
 QColor GlobalTimeFormFieldWidget::fillColor() const
 {
@@ -92,10 +86,7 @@ std::optional<QString> GlobalTimeFormFieldWidget::check(const QString& text) con
     return m_options.invalidTimeText.value_or(AppLocalizations::current().invalidTimeHHMM());
 }
 
-std::optional<QString> GlobalTimeFormFieldWidget::validate()
-{
-    return m_field->validate();
-}
+std::optional<QString> GlobalTimeFormFieldWidget::validate() { return m_field->validate(); }
 
 void GlobalTimeFormFieldWidget::onEdited(const QString& text)
 {

@@ -58,8 +58,7 @@ GlobalCustomTransitionPageWidget GlobalFadeTransitionPageRoute(QWidget* content)
 
 GlobalPageStackWidget::GlobalPageStackWidget(QWidget* parent)
     : QWidget(parent), m_tween(new ClockTween(0, QEasingCurve::Linear, 1, this))
-{
-}
+{}
 
 void GlobalPageStackWidget::runTween(int durationMs, double from, double to)
 {
@@ -161,7 +160,8 @@ void GlobalPageStackWidget::resizeEvent(QResizeEvent* event)
 // ---- Slide in ----
 
 GlobalSlideInTransitionWidget::GlobalSlideInTransitionWidget(bool fromRight, QWidget* child, QWidget* parent)
-    : QWidget(parent), m_fromRight(fromRight), m_child(child), m_tween(new ClockTween(200, QEasingCurve::Linear, 1, this))
+    : QWidget(parent), m_fromRight(fromRight), m_child(child),
+      m_tween(new ClockTween(200, QEasingCurve::Linear, 1, this))
 {
     if (m_child)
         m_child->setParent(this);
@@ -170,10 +170,7 @@ GlobalSlideInTransitionWidget::GlobalSlideInTransitionWidget(bool fromRight, QWi
 
 QSize GlobalSlideInTransitionWidget::sizeHint() const { return m_child ? m_child->sizeHint() : QSize(); }
 
-QSize GlobalSlideInTransitionWidget::minimumSizeHint() const
-{
-    return m_child ? m_child->minimumSizeHint() : QSize();
-}
+QSize GlobalSlideInTransitionWidget::minimumSizeHint() const { return m_child ? m_child->minimumSizeHint() : QSize(); }
 
 int GlobalSlideInTransitionWidget::offset() const
 {
@@ -256,10 +253,13 @@ bool GlobalOverlayEntry::eventFilter(QObject* watched, QEvent* event)
         QMetaObject::invokeMethod(this, &GlobalOverlayEntry::follow, Qt::QueuedConnection);
         break;
     case QEvent::ParentChange:
-        QMetaObject::invokeMethod(this, [this] {
-            watchChain();
-            follow();
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                watchChain();
+                follow();
+            },
+            Qt::QueuedConnection);
         break;
     default:
         break;
@@ -284,7 +284,10 @@ void GlobalOverlayEntry::follow()
     raise();
 }
 
-GlobalOverlayEntry* globalOverlayEntry(QWidget* anchor, QWidget* content) { return new GlobalOverlayEntry(anchor, content); }
+GlobalOverlayEntry* globalOverlayEntry(QWidget* anchor, QWidget* content)
+{
+    return new GlobalOverlayEntry(anchor, content);
+}
 
 namespace {
 
@@ -296,9 +299,8 @@ public:
         setObjectName(QStringLiteral("fieldErrorBubble"));
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(4, 4, 4, 4);
-        QLabel* text = styledLabel(message, [](const TextTheme& t, const ColorTheme& c) {
-            return t.bodySmall.withColor(c.onHeader);
-        }, true);
+        QLabel* text = styledLabel(
+            message, [](const TextTheme& t, const ColorTheme& c) { return t.bodySmall.withColor(c.onHeader); }, true);
         text->setObjectName(QStringLiteral("fieldErrorText"));
         text->setAlignment(Qt::AlignCenter);
         row->addWidget(text);
@@ -424,10 +426,7 @@ GlobalBottomInsetSlideWidget::GlobalBottomInsetSlideWidget(QWidget* child, QPoin
 
 QSize GlobalBottomInsetSlideWidget::sizeHint() const { return m_child ? m_child->sizeHint() : QSize(); }
 
-QSize GlobalBottomInsetSlideWidget::minimumSizeHint() const
-{
-    return m_child ? m_child->minimumSizeHint() : QSize();
-}
+QSize GlobalBottomInsetSlideWidget::minimumSizeHint() const { return m_child ? m_child->minimumSizeHint() : QSize(); }
 
 void GlobalBottomInsetSlideWidget::onInsetChanged()
 {

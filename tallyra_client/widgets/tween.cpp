@@ -12,8 +12,7 @@ constexpr int kTweenFrameMs = 16;
 ClockTween::ClockTween(int durationMs, QEasingCurve curve, double start, QObject* parent)
     : QObject(parent), m_duration(std::max(0, durationMs)), m_curve(curve), m_runCurve(curve), m_value(start),
       m_from(start), m_to(start)
-{
-}
+{}
 
 void ClockTween::animateTo(double target, std::optional<QEasingCurve> curve)
 {

@@ -50,10 +50,7 @@ void GlobalWorkingIndicatorWidget::showEvent(QShowEvent*)
     });
 }
 
-void GlobalWorkingIndicatorWidget::hideEvent(QHideEvent*)
-{
-    m_timer.cancel();
-}
+void GlobalWorkingIndicatorWidget::hideEvent(QHideEvent*) { m_timer.cancel(); }
 
 GlobalWorkingWidget::GlobalWorkingWidget(const QString& message, QWidget* parent) : QWidget(parent)
 {
@@ -91,8 +88,8 @@ void GlobalWorkingWidget::setMessage(const QString& message)
 QString GlobalWorkingWidget::message() const
 {
     return m_message->isVisibleTo(const_cast<GlobalWorkingWidget*>(this)) || !m_message->text().isEmpty()
-               ? m_message->text()
-               : QString();
+        ? m_message->text()
+        : QString();
 }
 
 void GlobalWorkingWidget::paintEvent(QPaintEvent*)

@@ -19,8 +19,8 @@
 #include "core/time/date_utils.h"
 #include "data/models/reports/store_turnover_response.h"
 #include "data/models/reports/tenant_user_report_turnover.h"
-#include "data/repository/reports_repository.h"
 #include "data/repository/auth_repository.h"
+#include "data/repository/reports_repository.h"
 #include "features/navigation/app_page_cubit.h"
 #include "l10n/localization_scope.h"
 #include "standin/server.h"
@@ -85,11 +85,14 @@ protected:
         typeAppBarKeys(QStringLiteral("1234"));
         test::tap(Qt::Key_Return);
         ASSERT_TRUE(test::pumpUntil([&] { return page(run) != nullptr; }, 10000));
-        ASSERT_TRUE(test::pumpUntil([&] { return run.root().lookup<AppPageCubit>().state().initState.isComplete(); },
-                                    10000));
+        ASSERT_TRUE(
+            test::pumpUntil([&] { return run.root().lookup<AppPageCubit>().state().initState.isComplete(); }, 10000));
         test::pumpEvents(50);
     }
-    AuthenticatedApp* page(test::ProgramRun& run) { return qobject_cast<AuthenticatedApp*>(run.navigator()->currentPage()); }
+    AuthenticatedApp* page(test::ProgramRun& run)
+    {
+        return qobject_cast<AuthenticatedApp*>(run.navigator()->currentPage());
+    }
     AppBarWidget* bar(test::ProgramRun& run) { return page(run) ? page(run)->findChild<AppBarWidget*>() : nullptr; }
     QString folder() const { return dir.filePath(QStringLiteral("data")); }
 
@@ -182,8 +185,9 @@ TEST_F(AppBarEndToEnd, MyPageOfTheDemoSellerShowsTheSeededFiguresAndItsPlace)
     options.useCacheIfValid = false;
     const StoreTurnoverResponse mine = test::runTask(reports.getTurnoverReportForStores(
         api::DateTime::fromQDateTime(*range.start), user.tenantUid, api::DateTime::fromQDateTime(*range.end), options));
-    const TenantUserReportTurnoverResponse sellers = test::runTask(reports.getTurnoverReportForUsers(
-        api::DateTime::fromQDateTime(*range.start), user.storeUid, user.tenantUid, api::DateTime::fromQDateTime(*range.end)));
+    const TenantUserReportTurnoverResponse sellers =
+        test::runTask(reports.getTurnoverReportForUsers(api::DateTime::fromQDateTime(*range.start), user.storeUid,
+                                                        user.tenantUid, api::DateTime::fromQDateTime(*range.end)));
     EXPECT_EQ(view->grid()->tiles().first()->figure().value, myPageAmount(mine.total.turnoverAmount));
     EXPECT_EQ(view->grid()->tiles().at(3)->figure().value, QString::number(mine.total.orderCount));
     const QList<MyPageSeller> ranked =

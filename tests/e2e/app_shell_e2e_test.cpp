@@ -11,14 +11,14 @@
 #include "features/navigation/main_menu.h"
 #include "features/sale/sale_cubit/sale_cubit.h"
 #include "l10n/app_localizations.h"
-#include "tallyra_api/gen/OrderResponseSchema.h"
-#include "widgets/dialog_host.h"
 #include "l10n/localization_scope.h"
 #include "standin/server.h"
 #include "support/keys.h"
 #include "support/program_run.h"
 #include "support/pump.h"
 #include "support/screenshot.h"
+#include "tallyra_api/gen/OrderResponseSchema.h"
+#include "widgets/dialog_host.h"
 #include "widgets/text_field.h"
 
 #include <QLabel>
@@ -72,8 +72,8 @@ protected:
         test::tap(Qt::Key_Return);
         ASSERT_TRUE(test::pumpUntil(
             [&] { return qobject_cast<AuthenticatedApp*>(run.navigator()->currentPage()) != nullptr; }, 10000));
-        ASSERT_TRUE(test::pumpUntil([&] { return run.root().lookup<AppPageCubit>().state().initState.isComplete(); },
-                                    10000));
+        ASSERT_TRUE(
+            test::pumpUntil([&] { return run.root().lookup<AppPageCubit>().state().initState.isComplete(); }, 10000));
         test::pumpEvents(50);
     }
     AuthenticatedApp* signedIn(test::ProgramRun& run)

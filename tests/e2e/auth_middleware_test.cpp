@@ -1,14 +1,14 @@
 #include <gtest/gtest.h>
 
-#include "core/time/clock.h"
+#include "app/api_clients.h"
+#include "app/user/user_manager.h"
 #include "core/diagnostics/named_log.h"
 #include "core/state/spawn.h"
 #include "core/state/token_refresh_notifier.h"
-#include "app/user/user_manager.h"
-#include "app/api_clients.h"
+#include "core/time/clock.h"
 #include "http/http_exceptions.h"
-#include "support/loopback_server.h"
 #include "support/client_harness.h"
+#include "support/loopback_server.h"
 #include "support/run_task.h"
 #include "tallyra_api/api_exception.h"
 
@@ -164,7 +164,8 @@ TEST_F(AuthMiddlewares, RenewalsInARowAreBounded)
     tallyra::test::LoopbackServer backend([](const tallyra::test::LoopbackServer::Received& r) {
         if (r.target.startsWith("/device/token"))
             return tallyra::test::LoopbackServer::answer(
-                200, R"({"expires":60,"token":"eyJhbGciOiJIUzI1NiJ9.eyJleHAiOjQxMDI0NDQ4MDB9.c2ln","token_type":"Bearer"})");
+                200,
+                R"({"expires":60,"token":"eyJhbGciOiJIUzI1NiJ9.eyJleHAiOjQxMDI0NDQ4MDB9.c2ln","token_type":"Bearer"})");
         return tallyra::test::LoopbackServer::answer(401, R"({"code":"RequestDeviceTokenRefresh","message":"again"})");
     });
     h.pointAt(backend.url("/vx"));

@@ -69,11 +69,12 @@ protected:
 
 TEST_F(ChoiceListsEndToEnd, TheWarehouseAccessDropdownListsEachWarehouseOnceWithItsStock)
 {
-    auto* dropdown = new FutureWarehouseAccessDropdownWidget({.warehouseRepository = &repositories.warehouseRepository(),
-                                                              .stockRepository = &repositories.stockRepository(),
-                                                              .storeUid = QStringLiteral("store-demo-1"),
-                                                              .selectedWarehouseUid = QStringLiteral("warehouse-demo-1"),
-                                                              .productUid = QStringLiteral("product-demo-1")});
+    auto* dropdown =
+        new FutureWarehouseAccessDropdownWidget({.warehouseRepository = &repositories.warehouseRepository(),
+                                                 .stockRepository = &repositories.stockRepository(),
+                                                 .storeUid = QStringLiteral("store-demo-1"),
+                                                 .selectedWarehouseUid = QStringLiteral("warehouse-demo-1"),
+                                                 .productUid = QStringLiteral("product-demo-1")});
     column->addWidget(dropdown);
     test::showActive(&window);
     ASSERT_TRUE(test::pumpUntil([&] { return dropdown->field() != nullptr; }));

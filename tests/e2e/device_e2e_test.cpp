@@ -3,14 +3,14 @@
 #include <QProcess>
 #include <QRegularExpression>
 
-#include "data/models/device_info.h"
-#include "core/time/clock.h"
+#include "app/user/user_manager.h"
+#include "core/diagnostics/exception_message.h"
 #include "core/state/spawn.h"
 #include "core/state/token_refresh_notifier.h"
-#include "app/user/user_manager.h"
+#include "core/time/clock.h"
+#include "data/models/device_info.h"
 #include "data/repository/exceptions.h"
 #include "http/http_exceptions.h"
-#include "core/diagnostics/exception_message.h"
 #include "l10n/localization_scope.h"
 #include "support/client_harness.h"
 #include "support/run_task.h"
@@ -57,7 +57,8 @@ TEST(DeviceEndToEnd, LinkReadContextSignInAndRenewUnnoticed)
     EXPECT_TRUE(h.backendUrl().endsWith("/vx"));
 
     // Link with the typed device code.
-    const auto link = runTask(api.corePublicApi->linkPhysicalDevice(linkRequest(h.device(), "1001", "demo1001"), "DEMO-1234"));
+    const auto link =
+        runTask(api.corePublicApi->linkPhysicalDevice(linkRequest(h.device(), "1001", "demo1001"), "DEMO-1234"));
     OnboardingDataChange tokens;
     tokens.deviceToken = link.token;
     tokens.deviceRefreshToken = link.refreshToken;
@@ -79,8 +80,8 @@ TEST(DeviceEndToEnd, LinkReadContextSignInAndRenewUnnoticed)
     EXPECT_EQ(h.device().getDeviceRefreshToken(), info.deviceIdentifier);
 
     // Users of the device and a sign-in.
-    const auto users = runTask(api.deviceApi->listDeviceUsers({api::TenantAccountTypeENUM::full, api::TenantAccountTypeENUM::regular},
-                                                             api::SortDirectionENUM::asc));
+    const auto users = runTask(api.deviceApi->listDeviceUsers(
+        {api::TenantAccountTypeENUM::full, api::TenantAccountTypeENUM::regular}, api::SortDirectionENUM::asc));
     EXPECT_EQ(users.items.size(), 3);
     const auto signIn = runTask(api.deviceApi->accountLogin("demo1002", "1002"));
     EXPECT_EQ(signIn.tenantUser.userCode, "1002");
@@ -177,7 +178,8 @@ TEST(DeviceEndToEnd, TheStandinProgramLinksAndSignsIn)
     o.startStandin = false;
     ClientHarness h(o);
     h.pointAt(QStringLiteral("http://localhost:%1/vx").arg(match.captured(1)));
-    const auto link = runTask(h.api().corePublicApi->linkPhysicalDevice(linkRequest(h.device(), "1003", "demo1003"), "DEMO-1234"));
+    const auto link =
+        runTask(h.api().corePublicApi->linkPhysicalDevice(linkRequest(h.device(), "1003", "demo1003"), "DEMO-1234"));
     EXPECT_EQ(link.expires, 30);
     OnboardingDataChange tokens;
     tokens.deviceToken = link.token;

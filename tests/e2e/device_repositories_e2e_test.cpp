@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "core/time/clock.h"
 #include "core/diagnostics/named_log.h"
+#include "core/time/clock.h"
 #include "data/models/auth/device_user.h"
 #include "data/models/auth/login_response.h"
 #include "data/models/device/device_health_status_response.h"

@@ -94,7 +94,7 @@ TEST_F(DevtoolsLogEndToEnd, TheDemoSignInIsLoggedWithSummariesAndNoCopyHoldsASec
     runTask(h.api().deviceApi->accountLogin(kLogE2ePassword, QStringLiteral("1002")));
     try {
         runTask(h.api().coreApi->getGiftcardDetails(QStringLiteral("tenant-demo"), QStringLiteral("store-demo-1"),
-                                                   kLogE2eCard));
+                                                    kLogE2eCard));
     } catch (...) {
         // Whatever the stand-in answers, the call is in the log.
     }

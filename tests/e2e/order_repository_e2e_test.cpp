@@ -9,9 +9,9 @@
 #include "core/state/token_refresh_notifier.h"
 #include "core/time/clock.h"
 #include "data/models/customer/customer.h"
-#include "data/models/device_info.h"
 #include "data/models/customer/customer_contact.h"
 #include "data/models/customer/customer_loyalty_points.h"
+#include "data/models/device_info.h"
 #include "data/models/handling/handling.h"
 #include "data/models/order/order.h"
 #include "data/models/order/order_additional_note.h"
@@ -140,7 +140,8 @@ TEST_F(OrderRepositoryEndToEnd, WhatTheSaleReadsBesideTheOrder)
                           made.customerContact.customerContactUid, made.customerUid, tenant))
                   .displayName,
               "Per Hansen");
-    const CustomerLoyaltyPoints points = runTask(repositories.customerRepository().getCustomerLoyaltyPoints("cust-demo-1", tenant));
+    const CustomerLoyaltyPoints points =
+        runTask(repositories.customerRepository().getCustomerLoyaltyPoints("cust-demo-1", tenant));
     EXPECT_EQ(points.balance, 2500);
     EXPECT_EQ(points.expiringBalance, 500);
 
@@ -149,7 +150,8 @@ TEST_F(OrderRepositoryEndToEnd, WhatTheSaleReadsBesideTheOrder)
     EXPECT_EQ(providers.items.size(), 3);
     EXPECT_TRUE(runTask(orders.listDeliveriesForAnOrder(made.orderUid, store, tenant)).items.isEmpty());
     EXPECT_TRUE(runTask(orders.listOrderAdditionalNotes(made.orderUid, store, tenant)).items.isEmpty());
-    const OrderPaymentMethodListResponse methods = runTask(orders.listAvailablePaymentMethodsForOrder(made.orderUid, store, tenant));
+    const OrderPaymentMethodListResponse methods =
+        runTask(orders.listAvailablePaymentMethodsForOrder(made.orderUid, store, tenant));
     ASSERT_EQ(methods.items.size(), 1);
     EXPECT_EQ(methods.items[0].paymentMethodCode, PaymentMethodCodeENUM::cash);
     EXPECT_EQ(methods.items[0].visibility, PaymentMethodVisibilityENUM::featured);
@@ -162,10 +164,12 @@ TEST_F(OrderRepositoryEndToEnd, WhatTheSaleReadsBesideTheOrder)
         runTask(repositories.orderHandlingRepository().createOrderHandling(handling, made.orderUid, store, tenant));
     EXPECT_EQ(attached.name, handlings.items[1].name);
     EXPECT_EQ(runTask(orders.getOrder(made.orderUid, store, tenant)).orderhandlings.size(), 1);
-    runTask(repositories.orderHandlingRepository().deleteOrderHandling(attached.orderHandlingUid, made.orderUid, store, tenant));
+    runTask(repositories.orderHandlingRepository().deleteOrderHandling(attached.orderHandlingUid, made.orderUid, store,
+                                                                       tenant));
     EXPECT_TRUE(runTask(orders.getOrder(made.orderUid, store, tenant)).orderhandlings.isEmpty());
 
-    runTask(orders.sendOrderReceipt("per.hansen@nordmarkask.example", made.orderUid, OrderEmailTypeENUM::receipt, store, tenant));
+    runTask(orders.sendOrderReceipt("per.hansen@nordmarkask.example", made.orderUid, OrderEmailTypeENUM::receipt, store,
+                                    tenant));
     EXPECT_EQ(h.standin().store().table("orderEmails").size(), 1);
 
     // Two receipts without payments, as a restore meets them: the order lists both.
@@ -178,7 +182,8 @@ TEST_F(OrderRepositoryEndToEnd, WhatTheSaleReadsBesideTheOrder)
     ReceiptTenantSearchRequest search;
     search.storeUids = QList<QString>{store};
     search.orderNumber = made.orderNumber;
-    const ReceiptListResponse receipts = runTask(repositories.receiptRepository().searchForReceiptsInAllStoresOnTenant(search, tenant));
+    const ReceiptListResponse receipts =
+        runTask(repositories.receiptRepository().searchForReceiptsInAllStoresOnTenant(search, tenant));
     ASSERT_EQ(receipts.items.size(), 2);
     EXPECT_TRUE(receipts.items[0].hasNoPayments());
     runTask(repositories.receiptRepository().deleteReceipt(receipts.items[0].orderReceiptUid, store, tenant));
@@ -197,10 +202,8 @@ TEST(StandinDeviceContextEndToEnd, AutoLogoutOptionsAndTheBackOfficePc)
         bool hasTill;
     };
     const QList<DeviceContextCase> deviceContextCases = {
-        {"DEMO-1234", std::nullopt, std::nullopt, 300, true},
-        {"DEMO-1234", 20, std::nullopt, 20, true},
-        {"DEMO-1234", 20, QStringLiteral("12"), 12, true},
-        {"DEMO-1234", 20, QStringLiteral("-1"), 20, true},
+        {"DEMO-1234", std::nullopt, std::nullopt, 300, true}, {"DEMO-1234", 20, std::nullopt, 20, true},
+        {"DEMO-1234", 20, QStringLiteral("12"), 12, true},    {"DEMO-1234", 20, QStringLiteral("-1"), 20, true},
         {"OFFICE01", std::nullopt, std::nullopt, 300, false},
     };
     for (const DeviceContextCase& c : deviceContextCases) {

@@ -33,15 +33,16 @@ namespace {
 class DemoCustomerSearch final : public InfinitePaginationSearchCubit<Customer, CustomerListResponse, NoFilter> {
 public:
     DemoCustomerSearch(const CustomerRepository& repository, QString tenant)
-        : InfinitePaginationSearchCubit([](const Customer& c) { return c.customerUid; }, NoFilter{},
-                                        [](const Customer& a, const Customer& b) { return a.customerUid == b.customerUid; }),
+        : InfinitePaginationSearchCubit(
+            [](const Customer& c) { return c.customerUid; }, NoFilter{},
+            [](const Customer& a, const Customer& b) { return a.customerUid == b.customerUid; }),
           m_repository(repository), m_tenant(std::move(tenant))
-    {
-    }
+    {}
     QList<int> pagesAsked;
 
 protected:
-    QCoro::Task<CustomerListResponse> fetchQuery(int page, std::optional<QString> query, HttpRequestAbortContext) override
+    QCoro::Task<CustomerListResponse> fetchQuery(int page, std::optional<QString> query,
+                                                 HttpRequestAbortContext) override
     {
         auto self = selfPtr(this);
         pagesAsked.append(page);
@@ -139,8 +140,8 @@ TEST_F(PagedListEndToEnd, LoadsTheDemoCustomersPageByPageThenSearchesAndMarks)
     };
     InfinitePaginationItemSelectionData<Customer, NoFilter, CustomerListResponse, DemoCustomerSearch> selection;
     selection.selectionActionsBuilder = [](QWidget*, const auto&) {
-        return QList<QWidget*>{GlobalButtonSecondary::withShortcutHint(QStringLiteral("Send message"), [] {},
-                                                                       ShortcutsHelper::defined().edit)};
+        return QList<QWidget*>{GlobalButtonSecondary::withShortcutHint(
+            QStringLiteral("Send message"), [] {}, ShortcutsHelper::defined().edit)};
     };
     o.itemSelectionData = selection;
     view = new DemoCustomerList(std::move(o));
@@ -149,20 +150,21 @@ TEST_F(PagedListEndToEnd, LoadsTheDemoCustomersPageByPageThenSearchesAndMarks)
     QApplication::setActiveWindow(&window);
 
     // The rows do not fill the list: it asks page after page until all five are there.
-    ASSERT_TRUE(test::pumpUntil([&] { return view->rowWidgets().size() == 5; })) << shownNames().join(u',').toStdString();
+    ASSERT_TRUE(test::pumpUntil([&] { return view->rowWidgets().size() == 5; }))
+        << shownNames().join(u',').toStdString();
     test::pumpEvents(50);
     EXPECT_EQ(cubit->pagesAsked, (QList<int>{1, 2, 3}));
-    EXPECT_EQ(shownNames(), (QStringList{"Ingrid Solberg", "Lars Eriksen", "Nordmarka Sykkelklubb",
-                                         "Bryggen Båt og Fritid AS", "Aisha Rahman"}));
+    EXPECT_EQ(shownNames(),
+              (QStringList{"Ingrid Solberg", "Lars Eriksen", "Nordmarka Sykkelklubb", "Bryggen Båt og Fritid AS",
+                           "Aisha Rahman"}));
     EXPECT_EQ(view->foundLine()->text(), QStringLiteral("Found 5 customers"));
 
     // A search from the field, after its pause.
     view->searchRow()->searchField()->lineEdit()->setFocus();
     test::typeText(QStringLiteral("solberg"));
     vc->advance(200);
-    ASSERT_TRUE(test::pumpUntil([&] {
-        return cubit->state().status == PaginatedSearchStatus::success && view->rowWidgets().size() == 1;
-    }));
+    ASSERT_TRUE(test::pumpUntil(
+        [&] { return cubit->state().status == PaginatedSearchStatus::success && view->rowWidgets().size() == 1; }));
     EXPECT_EQ(shownNames(), QStringList{"Ingrid Solberg"});
     EXPECT_EQ(view->foundLine()->text(), QStringLiteral("Found 1 customers"));
 

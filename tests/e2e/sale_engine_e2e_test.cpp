@@ -81,10 +81,9 @@ protected:
     SaleCubit& startedSale()
     {
         auto sale = SaleCubit::create(SaleBackend::of(
-            repositories.orderRepository(), repositories.customerRepository(),
-            repositories.customerContactRepository(), repositories.deliveryRepository(),
-            repositories.receiptRepository(), repositories.productRepository(), repositories.handlingRepository(),
-            repositories.orderHandlingRepository()));
+            repositories.orderRepository(), repositories.customerRepository(), repositories.customerContactRepository(),
+            repositories.deliveryRepository(), repositories.receiptRepository(), repositories.productRepository(),
+            repositories.handlingRepository(), repositories.orderHandlingRepository()));
         sales.push_back(sale);
         runTask(sale->onInit());
         EXPECT_TRUE(test::pumpUntil([&] { return !sale->state().initState.isInProgress(); }));

@@ -210,7 +210,8 @@ TEST_F(SerialnumberEndToEnd, TheWarehouseDialogListsTheDemoWarehousesWithTheirSt
     };
     auto named = [&](const char* name) { return DialogHost::of(&window)->top()->findChild<QWidget*>(name); };
     ASSERT_TRUE(test::pumpUntil([&] { return tiles().size() == 2; }, 5000)) << tiles().join(" | ").toStdString();
-    EXPECT_EQ(tiles(), (QStringList{"Storgata Lager: 3 in stock, 0 reserved", "Storgata Bakrom: 0 in stock, 0 reserved"}))
+    EXPECT_EQ(tiles(),
+              (QStringList{"Storgata Lager: 3 in stock, 0 reserved", "Storgata Bakrom: 0 in stock, 0 reserved"}))
         << "deliver: the store's own warehouses, its default one first";
     EXPECT_FALSE(named("warehouseOtherLocations"));
     EXPECT_FALSE(named("warehouseNoStockNote")->isVisible()) << "three in Storgata Lager";
@@ -220,8 +221,9 @@ TEST_F(SerialnumberEndToEnd, TheWarehouseDialogListsTheDemoWarehousesWithTheirSt
     box->box()->setFocus();
     test::tap(Qt::Key_Return);
     ASSERT_TRUE(test::pumpUntil([&] { return tiles().size() == 3; }, 5000)) << tiles().join(" | ").toStdString();
-    EXPECT_EQ(tiles(), (QStringList{"Storgata Lager: 3 in stock, 0 reserved", "Storgata Bakrom: 0 in stock, 0 reserved",
-                                    "Bryggen - Lager: 1 in stock, 0 reserved"}));
+    EXPECT_EQ(tiles(),
+              (QStringList{"Storgata Lager: 3 in stock, 0 reserved", "Storgata Bakrom: 0 in stock, 0 reserved",
+                           "Bryggen - Lager: 1 in stock, 0 reserved"}));
     ASSERT_TRUE(named("warehouseOtherLocations"));
     for (auto* t : DialogHost::of(&window)->top()->findChildren<GlobalListTileWidget*>("warehouseTile"))
         if (t->property("warehouseUid") == "warehouse-demo-2")

@@ -142,7 +142,8 @@ TEST_F(SigninEndToEnd, ThreeWrongPinsShowTheWait)
             run.form()->userCodeField()->lineEdit()->clear();
         }
         signIn(QStringLiteral("1002"), QStringLiteral("1111"));
-        ASSERT_TRUE(test::pumpUntil([&] { return standin.store().userByUid(QStringLiteral("user-demo-2"))->wrongPins == i + 1; }));
+        ASSERT_TRUE(test::pumpUntil(
+            [&] { return standin.store().userByUid(QStringLiteral("user-demo-2"))->wrongPins == i + 1; }));
         test::pumpEvents(100);
     }
     ASSERT_TRUE(test::pumpUntil([&] { return run.form()->isHeld(); }, 5000));

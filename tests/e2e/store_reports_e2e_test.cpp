@@ -17,15 +17,15 @@
 #include "data/models/tallyra_user.h"
 #include "data/models/tenant_user.h"
 #include "data/repository/device_repository.h"
-#include "data/repository/repository_holder.h"
 #include "data/repository/reports_repository.h"
+#include "data/repository/repository_holder.h"
 #include "features/dropdowns/record_dropdowns.h"
 #include "features/report/report_file_dialogs.h"
-#include "l10n/app_localizations.h"
 #include "features/report/turnover/sellers/turnover_report_sellers_cubit.h"
 #include "features/report/turnover/shared/turnover_report_tables.h"
 #include "features/report/turnover/stores/quick_totals_cubit.h"
 #include "features/report/turnover/turnover_report_dialog.h"
+#include "l10n/app_localizations.h"
 #include "standin/areas/reports.h"
 #include "standin/store.h"
 #include "support/client_harness.h"
@@ -158,7 +158,8 @@ protected:
     QString focusedRow() const
     {
         for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
-            if (w->objectName().startsWith(QLatin1String("turnoverRow")) || w->objectName().startsWith(QLatin1String("turnoverOrderLine")))
+            if (w->objectName().startsWith(QLatin1String("turnoverRow"))
+                || w->objectName().startsWith(QLatin1String("turnoverOrderLine")))
                 return w->objectName();
         return {};
     }
@@ -251,9 +252,8 @@ TEST_F(StoreReportsEndToEnd, QuickTotalsOfSalesDrillToOneOrderWithTheSameFigures
     auto* tabs = find<GlobalTabViewWidget>("turnoverTabs");
     ASSERT_NE(tabs, nullptr);
     QTest::mouseClick(tabs->tabBar()->tabWidgets()[1], Qt::LeftButton);
-    ASSERT_TRUE(test::pumpUntil([&] {
-        return controllers().sellers && controllers().sellers->state().status == AsyncStatus::complete;
-    }));
+    ASSERT_TRUE(test::pumpUntil(
+        [&] { return controllers().sellers && controllers().sellers->state().status == AsyncStatus::complete; }));
     const auto& sellers = controllers().sellers->state();
     EXPECT_EQ(sellers.reports.size(), 2);
     EXPECT_EQ(sellers.sellerLevelTotalTurnoverAmount(), oslo);
@@ -287,7 +287,9 @@ TEST_F(StoreReportsEndToEnd, TheZAndCashControlReportsShowTheDaysFigures)
     test::pumpEvents(30);
 
     spawn(CashControlReportDialog::open(&window, fileContext()), "test");
-    ASSERT_TRUE(test::pumpUntil([&] { return find<QWidget>("cashControlDialogSubmit") && find<QWidget>("cashControlDialogSubmit")->isEnabled(); }));
+    ASSERT_TRUE(test::pumpUntil([&] {
+        return find<QWidget>("cashControlDialogSubmit") && find<QWidget>("cashControlDialogSubmit")->isEnabled();
+    }));
     shoot("cash-control-dialog");
     EXPECT_EQ(find<FutureStoreDropdownWidget>("cashControlDialogStore")->field()->value()->storeUid, "store-demo-1")
         << "the device's store";
@@ -302,8 +304,9 @@ TEST_F(StoreReportsEndToEnd, TheReportFilesCarryTheDaysFigures)
     EXPECT_TRUE(zText.contains("Z-rapport")) << zText.toStdString();
     EXPECT_TRUE(zText.contains("Kontant: 3 047,10")) << zText.toStdString();
     EXPECT_TRUE(zText.contains("Faktura: 6 999,00")) << zText.toStdString();
-    const Base64EncodedFile control = runTask(repositories.reportsRepository().getCashControlPerTillAndPaymentmethodAsFile(
-        api::DateTime::fromQDateTime(reportsLocalTime(12, 0)), "store-demo-1", "tenant-demo"));
+    const Base64EncodedFile control =
+        runTask(repositories.reportsRepository().getCashControlPerTillAndPaymentmethodAsFile(
+            api::DateTime::fromQDateTime(reportsLocalTime(12, 0)), "store-demo-1", "tenant-demo"));
     const QString controlText = pdfText(control);
     EXPECT_TRUE(controlText.contains("Sum butikk: 10 046,10")) << controlText.toStdString();
 }

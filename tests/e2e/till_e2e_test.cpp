@@ -90,7 +90,8 @@ protected:
         const auto* row = h.standin().store().table("tillCurrentCashReports").find("till-demo-1");
         EXPECT_NE(row, nullptr);
         const QString uid = QString::fromStdString(row->at("cashreportUid").get<std::string>());
-        return api::TillCashReportResponseSchema::fromJson(h.standin().store().table("tillCashReports").find(uid)->at("report"));
+        return api::TillCashReportResponseSchema::fromJson(
+            h.standin().store().table("tillCashReports").find(uid)->at("report"));
     }
 
     ScopedVirtualClock vc;

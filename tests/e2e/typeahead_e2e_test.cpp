@@ -31,13 +31,13 @@ protected:
         TokenRefreshNotifier::setInstance(&notifier);
         UserManager::setInstance(&users);
         FeatureDialogOpeners::setInstance(&openers);
-        openers.onOpenSelectCustomerDialog = [this](QWidget*, SelectCustomerDialogArgs args)
-            -> QCoro::Task<std::optional<Customer>> {
+        openers.onOpenSelectCustomerDialog =
+            [this](QWidget*, SelectCustomerDialogArgs args) -> QCoro::Task<std::optional<Customer>> {
             dialogTexts << args.initialSearchText;
             co_return std::nullopt;
         };
-        openers.openStoreProductSearchDialog = [this](QWidget*, StoreProductSearchDialogArgs)
-            -> QCoro::Task<std::optional<StoreProductSearchChoice>> {
+        openers.openStoreProductSearchDialog =
+            [this](QWidget*, StoreProductSearchDialogArgs) -> QCoro::Task<std::optional<StoreProductSearchChoice>> {
             ++productDialogs;
             co_return std::nullopt;
         };

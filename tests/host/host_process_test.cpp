@@ -46,7 +46,8 @@ public:
     {
         m_process.setProcessEnvironment(home.environment());
         m_process.setProcessChannelMode(QProcess::MergedChannels);
-        QObject::connect(&m_process, &QProcess::readyRead, [this] { m_output += QString::fromLocal8Bit(m_process.readAll()); });
+        QObject::connect(&m_process, &QProcess::readyRead,
+                         [this] { m_output += QString::fromLocal8Bit(m_process.readAll()); });
         m_process.start(qEnvironmentVariable("TALLYRA_BETA"), {});
     }
     ~BetaRun()

@@ -27,10 +27,12 @@ QByteArray answerToRawRequest(const QString& socketPath, const QByteArray& reque
     client.write(request);
     client.flush();
     QByteArray answer;
-    tallyra::test::pumpUntil([&] {
-        answer += client.readAll();
-        return client.state() == QLocalSocket::UnconnectedState;
-    }, 4000);
+    tallyra::test::pumpUntil(
+        [&] {
+            answer += client.readAll();
+            return client.state() == QLocalSocket::UnconnectedState;
+        },
+        4000);
     answer += client.readAll();
     EXPECT_EQ(client.state(), QLocalSocket::UnconnectedState) << request.toStdString();
     return answer;
@@ -57,7 +59,8 @@ TEST(SingleInstanceGuard, NoUsableFolderRunsUnguarded)
     QFile file(dir.filePath(QStringLiteral("a-file")));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
-    for (const QString& folder : {QString(), dir.filePath(QStringLiteral("a-file")), dir.filePath(QStringLiteral("gone/deeper"))}) {
+    for (const QString& folder :
+         {QString(), dir.filePath(QStringLiteral("a-file")), dir.filePath(QStringLiteral("gone/deeper"))}) {
         SingleInstance instance(folder, kGuardTestName);
         EXPECT_EQ(instance.claim(), SingleInstance::Claim::unguarded) << folder.toStdString();
         EXPECT_FALSE(instance.errorText().isEmpty());
@@ -75,7 +78,8 @@ TEST(SingleInstanceGuard, AnsweredRequestToComeForwardAndNothingElse)
     ASSERT_TRUE(leftover.open(QIODevice::WriteOnly));
     leftover.close();
     ASSERT_TRUE(first.listen()) << first.errorText().toStdString();
-    EXPECT_EQ(QFile::permissions(first.socketPath()) & (QFile::ReadOther | QFile::WriteOther | QFile::ReadGroup | QFile::WriteGroup),
+    EXPECT_EQ(QFile::permissions(first.socketPath())
+                  & (QFile::ReadOther | QFile::WriteOther | QFile::ReadGroup | QFile::WriteGroup),
               QFile::Permissions());
     QSignalSpy forwards(&first, &SingleInstance::forwardRequested);
 

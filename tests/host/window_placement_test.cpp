@@ -15,8 +15,8 @@ struct PlacementCase {
 // The show commands of GetWindowPlacement: 1 normal, 2 minimised, 3 maximised; the others do not
 // come back from it, and show normally.
 constexpr PlacementCase kPlacementCases[] = {
-    {1, ShowCommand::normal},  {2, ShowCommand::restore}, {3, ShowCommand::maximised}, {0, ShowCommand::normal},
-    {6, ShowCommand::normal},  {7, ShowCommand::normal},  {9, ShowCommand::normal},    {-1, ShowCommand::normal},
+    {1, ShowCommand::normal}, {2, ShowCommand::restore}, {3, ShowCommand::maximised}, {0, ShowCommand::normal},
+    {6, ShowCommand::normal}, {7, ShowCommand::normal},  {9, ShowCommand::normal},    {-1, ShowCommand::normal},
 };
 
 } // namespace

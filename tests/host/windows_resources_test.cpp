@@ -112,15 +112,17 @@ TEST(HostWindowsResources, UpdateKeyFromTheFileTheDeploymentNames)
                  "#define TALLYRA_RC_VERSION_TEXT \"2.3.4+5\"\n"
                  "#define TALLYRA_RC_COMPANY_NAME \"Maker\"\n"
                  "#define TALLYRA_RC_LEGAL_COPYRIGHT \"Notice\"\n"
-                 "#define TALLYRA_RC_UPDATE_KEY \"" + key.fileName().toUtf8() + "\"\n");
+                 "#define TALLYRA_RC_UPDATE_KEY \""
+                 + key.fileName().toUtf8() + "\"\n");
     header.close();
 
     const QString object = dir.filePath(QStringLiteral("res.o"));
     QProcess compile;
-    compile.start(windres, {QStringLiteral("-I"), dir.path(), QStringLiteral("-I"),
-                            QStringLiteral(TALLYRA_SOURCE_DIR "/host/resources"), QStringLiteral("--input"),
-                            QStringLiteral(TALLYRA_SOURCE_DIR "/host/tallyra_beta.rc"), QStringLiteral("--output"),
-                            object, QStringLiteral("--output-format=coff")});
+    compile.start(windres,
+                  {QStringLiteral("-I"), dir.path(), QStringLiteral("-I"),
+                   QStringLiteral(TALLYRA_SOURCE_DIR "/host/resources"), QStringLiteral("--input"),
+                   QStringLiteral(TALLYRA_SOURCE_DIR "/host/tallyra_beta.rc"), QStringLiteral("--output"), object,
+                   QStringLiteral("--output-format=coff")});
     ASSERT_TRUE(compile.waitForFinished(30000));
     ASSERT_EQ(compile.exitCode(), 0) << compile.readAllStandardError().toStdString();
     const QString rc = decompiledResources(windres, object);

@@ -91,11 +91,10 @@ TEST_F(StandinAuth, DeviceRoutesCheckTheDeviceToken)
     expectError(server.answer("GET", "/device/users", bearer(token), {}), 401, "RequestDeviceTokenRefresh");
 
     // Renewal by the link's refresh token, and later by the device identifier.
-    const auto renewed = server.answer(
-        "POST", "/device/token", {},
-        QJsonDocument(QJsonObject{{"appId", tallyra::api::ApiConfig::applicationId()},
-                                  {"refreshToken", link.value("refreshToken")}})
-            .toJson());
+    const auto renewed = server.answer("POST", "/device/token", {},
+                                       QJsonDocument(QJsonObject{{"appId", tallyra::api::ApiConfig::applicationId()},
+                                                                 {"refreshToken", link.value("refreshToken")}})
+                                           .toJson());
     ASSERT_EQ(renewed.status, 200);
     const QJsonObject renewal = objectOf(renewed);
     EXPECT_EQ(renewal.value("token_type").toString(), "Bearer");
@@ -105,14 +104,15 @@ TEST_F(StandinAuth, DeviceRoutesCheckTheDeviceToken)
 
     server.invalidateDeviceTokens();
     expectError(server.answer("GET", "/device/users", bearer(fresh), {}), 401, "RequestDeviceTokenRefresh");
-    const auto byIdentifier = server.answer(
-        "POST", "/device/token", {},
-        QJsonDocument(QJsonObject{{"appId", tallyra::api::ApiConfig::applicationId()},
-                                  {"refreshToken", server.store().devices[0].deviceIdentifier}})
-            .toJson());
+    const auto byIdentifier =
+        server.answer("POST", "/device/token", {},
+                      QJsonDocument(QJsonObject{{"appId", tallyra::api::ApiConfig::applicationId()},
+                                                {"refreshToken", server.store().devices[0].deviceIdentifier}})
+                          .toJson());
     ASSERT_EQ(byIdentifier.status, 200);
-    EXPECT_EQ(server.answer("GET", "/device/users", bearer(objectOf(byIdentifier).value("token").toString()), {}).status,
-              200);
+    EXPECT_EQ(
+        server.answer("GET", "/device/users", bearer(objectOf(byIdentifier).value("token").toString()), {}).status,
+        200);
 
     expectError(server.answer("POST", "/device/token", {},
                               QJsonDocument(QJsonObject{{"appId", tallyra::api::ApiConfig::applicationId()},

@@ -69,7 +69,8 @@ TEST_F(StandinChoiceLists, StoresOfAnOrganisationUsersAndTheTenantsSmallLists)
     EXPECT_EQ(users.size(), 4);
     EXPECT_EQ(users.first(), "Emma Svensson") << "by display name";
 
-    EXPECT_EQ(choiceListTexts(ok("GET", "/reasons?reasonType=RMA&sortBy=code"), "code"), QStringList({"A1", "A10", "B2"}));
+    EXPECT_EQ(choiceListTexts(ok("GET", "/reasons?reasonType=RMA&sortBy=code"), "code"),
+              QStringList({"A1", "A10", "B2"}));
     refused("/reasons?reasonType=SALE", 400, "ErrBadRequest");
     EXPECT_EQ(choiceListTexts(ok("GET", "/customer-groups?sortBy=name&pageSize=2&pageNumber=2"), "name"),
               QStringList({"Sykkelklubber", "VIP-kunder"}));
@@ -96,7 +97,8 @@ TEST_F(StandinChoiceLists, AWarehouseUnderTwoRolesAndItsStock)
     const QStringList uids = choiceListTexts(all, "warehouseUid");
     EXPECT_GT(uids.count("warehouse-demo-1"), 1) << "one entry per role";
     const QJsonObject reserve = ok("GET", "/stores/store-demo-1/warehouses/access?warehouseRole=RESERVE");
-    EXPECT_EQ(choiceListTexts(reserve, "warehouseName"), QStringList({"Storgata Lager", "Storgata Bakrom", "Bryggen Lager"}));
+    EXPECT_EQ(choiceListTexts(reserve, "warehouseName"),
+              QStringList({"Storgata Lager", "Storgata Bakrom", "Bryggen Lager"}));
     EXPECT_EQ(choiceListTexts(reserve, "storeName").last(), "Bryggen");
     EXPECT_EQ(choiceListTexts(ok("GET", "/stores/store-demo-1/warehouses?sortBy=name"), "name"),
               QStringList({"Storgata Bakrom", "Storgata Lager", "Storgata Utstilling", "Storgata Verksted"}));

@@ -16,8 +16,8 @@ protected:
     QByteArray linkDevice()
     {
         const auto a = server.answer("POST", "/device/DEMO5678/link", {},
-                                     R"({"appId":")" + tallyra::api::ApiConfig::applicationId().toUtf8() +
-                                         R"(","userCode":"1003","password":"3456","systemInformation":"Test PC"})");
+                                     R"({"appId":")" + tallyra::api::ApiConfig::applicationId().toUtf8()
+                                         + R"(","userCode":"1003","password":"3456","systemInformation":"Test PC"})");
         EXPECT_EQ(a.status, 200) << a.body.constData();
         return "Bearer " + QByteArray::fromStdString(jsonOf(a).value("token", ""));
     }

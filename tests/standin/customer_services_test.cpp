@@ -57,7 +57,10 @@ protected:
         }
         return serviceAnswerObject(a);
     }
-    QJsonObject search(const QByteArray& body) { return fits(call("POST", "/customers/search", body), "CustomerListResponse"); }
+    QJsonObject search(const QByteArray& body)
+    {
+        return fits(call("POST", "/customers/search", body), "CustomerListResponse");
+    }
 
     StandinServer server;
     QByteArray access;
@@ -95,8 +98,8 @@ TEST_F(StandinCustomerServices, ExactSearchOnMobileEmailOrganisationNumberAndCus
 
 TEST_F(StandinCustomerServices, UpdateKeepsAbsentKeysAndAnEmptyTextClears)
 {
-    const QJsonObject changed =
-        fits(call("PUT", "/customers/cust-demo-2", R"({"email":"","city":"Voss","credit":{}})"), "CustomerResponseSchema");
+    const QJsonObject changed = fits(call("PUT", "/customers/cust-demo-2", R"({"email":"","city":"Voss","credit":{}})"),
+                                     "CustomerResponseSchema");
     EXPECT_EQ(changed.value("email").toString(), "");
     EXPECT_EQ(changed.value("city").toString(), "Voss");
     EXPECT_EQ(changed.value("mobile").toString(), "+4741234567");
@@ -111,7 +114,8 @@ TEST_F(StandinCustomerServices, TemplatesAndAWelcomeMessageRecordedWithItsTempla
         types << t.toObject().value("type").toString();
     EXPECT_TRUE(types.contains("EMAIL_WELCOME_CUSTOMER"));
     EXPECT_TRUE(types.contains("SMS_WELCOME_CUSTOMER"));
-    const QJsonObject sms = fits(call("GET", "/templates?templateType=SMS_WELCOME_CUSTOMER"), "TransactionTemplatesResponse");
+    const QJsonObject sms =
+        fits(call("GET", "/templates?templateType=SMS_WELCOME_CUSTOMER"), "TransactionTemplatesResponse");
     EXPECT_EQ(sms.value("items").toArray().size(), 1);
 
     const QJsonObject sent = fits(call("POST", "/stores/store-demo-1/notifications",

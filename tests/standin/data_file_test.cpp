@@ -70,8 +70,8 @@ private:
 
 QByteArray linkBody()
 {
-    return R"({"appId":")" + tallyra::api::ApiConfig::applicationId().toUtf8() +
-           R"(","userCode":"1001","password":"demo1001","systemInformation":"Test PC"})";
+    return R"({"appId":")" + tallyra::api::ApiConfig::applicationId().toUtf8()
+        + R"(","userCode":"1001","password":"demo1001","systemInformation":"Test PC"})";
 }
 
 } // namespace
@@ -90,7 +90,8 @@ TEST(StandinDataFile, KeepsALinkedPcAcrossRunsUntilReset)
         ASSERT_EQ(status, 200);
         device = "Bearer " + QByteArray::fromStdString(link.value("token", ""));
     }
-    EXPECT_EQ(QFile(file).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup), QFileDevice::Permissions());
+    EXPECT_EQ(QFile(file).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup),
+              QFileDevice::Permissions());
     {
         // The same PC with the token of the first run.
         Program second({"--data", file});
@@ -115,7 +116,7 @@ TEST(StandinDataFile, AFileThatHoldsNoStoreIsLeftAlone)
     QTemporaryDir dir;
     const QString file = dir.filePath("notes.json");
     for (const QByteArray& text : {QByteArray("my notes"), QByteArray(R"({"format":1,"store":{}})"),
-                                  QByteArray(R"({"format":2,"signingKey":"","store":{}})")}) {
+                                   QByteArray(R"({"format":2,"signingKey":"","store":{}})")}) {
         SCOPED_TRACE(text.toStdString());
         QFile f(file);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));

@@ -52,15 +52,17 @@ TEST(StandinDemo, UsersSignInWithPasswordOrDigitPin)
     // A copy: each sign-in books the user's last sign-in in the server's store.
     const StandinStore demo = server.store();
     ASSERT_EQ(demo.users.size(), 4);
-    const QByteArray device =
-        "Bearer " + QByteArray::fromStdString(
-                        demoJson(server.answer("POST", "/device/DEMO1234/link", {}, linkBody("1001", "demo1001"))).value("token", ""));
+    const QByteArray device = "Bearer "
+        + QByteArray::fromStdString(demoJson(server.answer("POST", "/device/DEMO1234/link", {},
+                                                           linkBody("1001", "demo1001")))
+                                        .value("token", ""));
     for (const StandinUser& u : demo.users) {
         SCOPED_TRACE(u.userCode.toStdString());
         EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9]+$")).match(u.pin).hasMatch());
         for (const QString& secret : {u.password, u.pin}) {
-            const Answer a = server.answer("POST", "/account", device,
-                                           QStringLiteral(R"({"userCode":"%1","password":"%2"})").arg(u.userCode, secret).toUtf8());
+            const Answer a =
+                server.answer("POST", "/account", device,
+                              QStringLiteral(R"({"userCode":"%1","password":"%2"})").arg(u.userCode, secret).toUtf8());
             EXPECT_EQ(a.status, 200) << a.body.constData();
             EXPECT_EQ(demoJson(a)["tenantUser"]["userCode"], u.userCode.toStdString());
         }
@@ -71,14 +73,16 @@ TEST(StandinDemo, APcOfAStoreSeesTheUsersOfThatStore)
 {
     StandinServer server;
     const QByteArray bergen =
-        "Bearer " + QByteArray::fromStdString(
-                        demoJson(server.answer("POST", "/device/BERGEN01/link", {}, linkBody("1003", "3456"))).value("token", ""));
+        "Bearer "
+        + QByteArray::fromStdString(
+            demoJson(server.answer("POST", "/device/BERGEN01/link", {}, linkBody("1003", "3456"))).value("token", ""));
     const Json info = demoJson(server.answer("GET", "/device", bergen, {}));
     EXPECT_EQ(info["storeInfo"]["storeUid"], "store-demo-2");
     EXPECT_EQ(info["tillInfo"]["tillUid"], "till-demo-3");
     EXPECT_EQ(info["tillInfo"]["device"]["deviceUid"], info["deviceUid"]);
 
-    const Json users = demoJson(server.answer("GET", "/device/users?sortBy=displayName&sortDirection=DESC", bergen, {}));
+    const Json users =
+        demoJson(server.answer("GET", "/device/users?sortBy=displayName&sortDirection=DESC", bergen, {}));
     ASSERT_EQ(users["items"].size(), 2u);
     EXPECT_EQ(users["items"][0]["displayName"], "Kari Nordmann");
     EXPECT_EQ(users["items"][1]["displayName"], "Emma Svensson");

@@ -90,7 +90,8 @@ TEST(StandinDeviceSettings, AutoLogoutTimesFromTheOptions)
         StandinServer server{options};
         // The touch-mode PC keeps its own settings beside the one given.
         const QJsonObject info = deviceInfoOf(server, linkForSettings(server, "TOUCH001"));
-        EXPECT_EQ(info.value("tenantInfo").toObject().value("settings").toObject().value("autoLogout").toInt(), c.tenantSent);
+        EXPECT_EQ(info.value("tenantInfo").toObject().value("settings").toObject().value("autoLogout").toInt(),
+                  c.tenantSent);
         EXPECT_EQ(deviceSetting(info, "AUTO_LOGOUT"), c.deviceSent);
         EXPECT_EQ(deviceSetting(info, "TOUCH_MODE"), QStringLiteral("ALWAYS"));
         EXPECT_EQ(server.store().tenant.settings.autoLogout, 300) << "the store keeps its own time";

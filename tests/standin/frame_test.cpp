@@ -27,10 +27,10 @@ protected:
         o.now = [] { return QDateTime(QDate(2026, 1, 5), QTime(10, 0), Qt::UTC); };
         o.log = [this](const QString& line) { logLines.append(line); };
         server = std::make_unique<StandinServer>(o);
-        const auto link = server->answer(
-            "POST", "/device/DEMO1234/link", {},
-            R"({"appId":")" + tallyra::api::ApiConfig::applicationId().toUtf8() +
-                R"(","userCode":"1001","password":"demo1001","systemInformation":"Test PC"})");
+        const auto link =
+            server->answer("POST", "/device/DEMO1234/link", {},
+                           R"({"appId":")" + tallyra::api::ApiConfig::applicationId().toUtf8()
+                               + R"(","userCode":"1001","password":"demo1001","systemInformation":"Test PC"})");
         deviceToken = "Bearer " + QByteArray::fromStdString(frameJson(link).value("token", ""));
         const auto signIn = server->answer("POST", "/account", deviceToken, R"({"userCode":"1002","password":"2345"})");
         EXPECT_EQ(signIn.status, 200) << signIn.body.constData();
@@ -38,7 +38,10 @@ protected:
     }
 
     Answer get(const QString& target) { return server->answer("GET", target, userToken, {}); }
-    Answer post(const QString& target, const QByteArray& body) { return server->answer("POST", target, userToken, body); }
+    Answer post(const QString& target, const QByteArray& body)
+    {
+        return server->answer("POST", target, userToken, body);
+    }
 
     static void expectError(const Answer& a, int status, const std::string& code)
     {
@@ -63,7 +66,8 @@ protected:
             for (const auto& [uid, row] : call.store.table("receivements").rows())
                 rows.append(row);
             const SortKeys<Json> keys = {
-                {"receivementUid", [](const Json& a, const Json& b) { return a["receivementUid"] < b["receivementUid"]; }},
+                {"receivementUid",
+                 [](const Json& a, const Json& b) { return a["receivementUid"] < b["receivementUid"]; }},
                 {"packingList", [](const Json& a, const Json& b) { return a["packingList"] < b["packingList"]; }}};
             const auto [items, paging] = pageOf(rows, PageRequest::read(call.query(), sortKeyNames(keys), 2), keys);
             Json out{{"items", Json::array()}, {"paging", paging.toJson()}};
@@ -85,7 +89,8 @@ TEST_F(StandinFrame, AnOperationNotTaughtYetNamesItself)
 {
     expectError(get(kStore + "/receivements"), 501, "NotImplemented");
     EXPECT_EQ(frameJson(get(kStore + "/receivements"))["message"], "listReceivements");
-    expectError(server->answer("DELETE", "/tenants/tenant-demo/customer-groups/g-1", userToken, {}), 501, "NotImplemented");
+    expectError(server->answer("DELETE", "/tenants/tenant-demo/customer-groups/g-1", userToken, {}), 501,
+                "NotImplemented");
     // The token is checked first; a path the description lacks is not found.
     expectError(server->answer("GET", kStore + "/receivements", {}, {}), 401, "ErrInvalidToken");
     expectError(get("/tenants/tenant-demo/nothing-here"), 404, "ErrNotFound");
@@ -114,11 +119,15 @@ TEST_F(StandinFrame, LiteralSegmentsWinOverTemplates)
         QHash<QString, QString> parameters;
     };
     const Case cases[] = {
-        {"GET", "/tenants/t/stores/s/serviceorders/numbers/events", "getServiceOrderByNumber",
+        {"GET",
+         "/tenants/t/stores/s/serviceorders/numbers/events",
+         "getServiceOrderByNumber",
          {{"tenantUid", "t"}, {"storeUid", "s"}, {"serviceOrderNumber", "events"}}},
         {"GET", "/tenants/t/stores/s/serviceorders/so-1/events", "listServiceOrderEvents", {}},
         // Only the template has this method.
-        {"POST", "/tenants/t/stores/s/serviceorders/numbers/move", "moveServiceOrder",
+        {"POST",
+         "/tenants/t/stores/s/serviceorders/numbers/move",
+         "moveServiceOrder",
          {{"tenantUid", "t"}, {"storeUid", "s"}, {"serviceOrderUid", "numbers"}}},
         {"GET", "/tenants/t/stores/s/serviceorders/settings", "getStoreServiceSettings", {}},
         {"GET", "/tenants/t/stores/s/serviceorders/so-1", "getServiceOrder", {}},
@@ -169,7 +178,8 @@ TEST_F(StandinFrame, ABodyThatDoesNotFitItsRecordNamesTheKeyPath)
         {R"({"items":{"quantity":1}})", "at items: expected a list"},
         {R"({"items":[{"quantity":1},{"quantity":"2"}]})", "at items[1].quantity: expected an integer, got a text"},
         {R"({"items":[{"quantity":1},{"note":"no quantity"}]})", "at items[1].quantity: missing"},
-        {R"({"items":[{"quantity":1,"unitCost":null}],"status":"SHIPPED_BY_OWL"})", "at status: \"SHIPPED_BY_OWL\" is no"},
+        {R"({"items":[{"quantity":1,"unitCost":null}],"status":"SHIPPED_BY_OWL"})",
+         "at status: \"SHIPPED_BY_OWL\" is no"},
         {R"({"expectedArrival":"next tuesday"})", "at expectedArrival: \"next tuesday\" is no date-time"},
         {R"([1,2])", "The body is not a JSON object"},
         {R"({"receivementUid":)", "The body is not a JSON object"},
@@ -231,14 +241,21 @@ TEST_F(StandinFrame, PagesCountFromOneAndSortOnlyByTheAreasKeys)
         EXPECT_EQ(page["paging"], (Json{{"pageNumber", c.pageNumber}, {"pageSize", c.pageSize}, {"totalCount", 5}}));
     }
 
-    const char* refused[] = {"?sortBy=createdAt", "?sortBy=receivementuid", "?sortDirection=UP", "?pageNumber=0",
-                             "?pageSize=-1", "?pageNumber=two", "?pageNumber=9223372036854775807&pageSize=2"};
+    const char* refused[] = {"?sortBy=createdAt",
+                             "?sortBy=receivementuid",
+                             "?sortDirection=UP",
+                             "?pageNumber=0",
+                             "?pageSize=-1",
+                             "?pageNumber=two",
+                             "?pageNumber=9223372036854775807&pageSize=2"};
     for (const char* q : refused) {
         SCOPED_TRACE(q);
         const Answer a = get(kStore + "/receivements" + q);
         expectError(a, 400, "ErrBadRequest");
     }
-    EXPECT_NE(frameJson(get(kStore + "/receivements?sortBy=createdAt")).value("message", "").find("receivementUid, packingList"),
+    EXPECT_NE(frameJson(get(kStore + "/receivements?sortBy=createdAt"))
+                  .value("message", "")
+                  .find("receivementUid, packingList"),
               std::string::npos);
 }
 
@@ -263,9 +280,10 @@ TEST_F(StandinFrame, TheLogNamesOperationsAndNoSecret)
     EXPECT_EQ(logLines[0], "POST linkPhysicalDevice -> 200");
     EXPECT_EQ(logLines[1], "POST accountLogin -> 200");
     for (const QString& line : logLines) {
-        for (const QString& secret : {QStringLiteral("demo100"), QStringLiteral("2345"), QStringLiteral("DEMO1234"),
-                                      QString::fromLatin1(userToken.mid(7, 20)), QString::fromLatin1(deviceToken.mid(7, 20)),
-                                      server->store().devices[0].refreshToken, QStringLiteral("nothing-here")})
+        for (const QString& secret :
+             {QStringLiteral("demo100"), QStringLiteral("2345"), QStringLiteral("DEMO1234"),
+              QString::fromLatin1(userToken.mid(7, 20)), QString::fromLatin1(deviceToken.mid(7, 20)),
+              server->store().devices[0].refreshToken, QStringLiteral("nothing-here")})
             EXPECT_FALSE(line.contains(secret)) << line.toStdString();
     }
 }

@@ -103,10 +103,11 @@ TEST_F(StandinHttp, ReadsNoMoreThanItsBounds)
          413, "ErrRequestTooLarge"},
         {"a head over the bound", "GET /health HTTP/1.1\r\nX-Long: " + QByteArray(70 * 1024, 'a') + "\r\n\r\n", 431,
          "ErrRequestTooLarge"},
-        {"a chunked body", "POST /device/token HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n", 411,
-         "ErrLengthRequired"},
+        {"a chunked body", "POST /device/token HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n",
+         411, "ErrLengthRequired"},
         {"no HTTP", "HELLO\r\n\r\n", 400, "ErrBadRequest"},
-        {"a length that is no number", "POST /device/token HTTP/1.1\r\nContent-Length: lots\r\n\r\n", 400, "ErrBadRequest"},
+        {"a length that is no number", "POST /device/token HTTP/1.1\r\nContent-Length: lots\r\n\r\n", 400,
+         "ErrBadRequest"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -119,7 +120,8 @@ TEST_F(StandinHttp, ReadsNoMoreThanItsBounds)
     // None of them reached an operation.
     EXPECT_TRUE(server->received().isEmpty());
     // A body at the bound is read.
-    const auto atBound = exchange(port, "POST /device/token HTTP/1.1\r\nContent-Length: 1000\r\n\r\n" + QByteArray(1000, ' '), 1);
+    const auto atBound =
+        exchange(port, "POST /device/token HTTP/1.1\r\nContent-Length: 1000\r\n\r\n" + QByteArray(1000, ' '), 1);
     ASSERT_EQ(atBound.size(), 1);
     EXPECT_EQ(atBound[0].status, 400);
     EXPECT_EQ(server->received().size(), 1);

@@ -46,7 +46,8 @@ protected:
         const auto linked = server.answer("POST", QStringLiteral("/device/%1/link").arg(code), {}, link);
         EXPECT_EQ(linked.status, 200) << linked.body.constData();
         deviceToken = "Bearer " + orderAnswerObject(linked).value("token").toString().toLatin1();
-        const auto login = server.answer("POST", "/account", deviceToken, R"({"userCode":"1001","password":"demo1001"})");
+        const auto login =
+            server.answer("POST", "/account", deviceToken, R"({"userCode":"1001","password":"demo1001"})");
         EXPECT_EQ(login.status, 200) << login.body.constData();
         return "Bearer " + orderAnswerObject(login).value("accessToken").toString().toLatin1();
     }
@@ -103,7 +104,8 @@ protected:
 
 TEST_F(StandinOrders, ANewOrderCarriesEveryKeyAndZeroTotals)
 {
-    const QJsonObject made = order(inStore("POST", "/orders", R"({"type":"ORDER","vatFree":true,"deviceIdentifier":"x"})"));
+    const QJsonObject made =
+        order(inStore("POST", "/orders", R"({"type":"ORDER","vatFree":true,"deviceIdentifier":"x"})"));
     EXPECT_EQ(made.value("orderState").toString(), "OPEN");
     EXPECT_EQ(made.value("settleState").toString(), "NOT_STARTED");
     EXPECT_EQ(made.value("type").toString(), "ORDER");
@@ -183,7 +185,8 @@ TEST_F(StandinOrders, HeadDataChangesOnlyWhatIsSent)
     EXPECT_TRUE(order(inStore("PUT", path, R"({"validUntil":null})")).value("validUntil").isNull());
     refused(inStore("PUT", path, R"({"validUntil":"next week"})"), 400, "ErrBadRequest");
     refused(inStore("PUT", path, R"({"type":"SOMETHING"})"), 400, "ErrBadRequest");
-    EXPECT_EQ(order(inStore("GET", path)).value("note").toString(), "Kunden ringer") << "a refused change books nothing";
+    EXPECT_EQ(order(inStore("GET", path)).value("note").toString(), "Kunden ringer")
+        << "a refused change books nothing";
 }
 
 TEST_F(StandinOrders, DeletingIsRefusedOnceReceiptsExist)
@@ -194,8 +197,10 @@ TEST_F(StandinOrders, DeletingIsRefusedOnceReceiptsExist)
     refused(inStore("DELETE", "/orders/" + loose), 404, "ErrNotFound");
 
     const QString uid = create();
-    const QString first = order_figures::addReceipt(server.store(), uid, tallyra::api::ReceiptStateENUM::notStarted, server.now());
-    const QString paying = order_figures::addReceipt(server.store(), uid, tallyra::api::ReceiptStateENUM::inProgress, server.now());
+    const QString first =
+        order_figures::addReceipt(server.store(), uid, tallyra::api::ReceiptStateENUM::notStarted, server.now());
+    const QString paying =
+        order_figures::addReceipt(server.store(), uid, tallyra::api::ReceiptStateENUM::inProgress, server.now());
     const QJsonObject withReceipts = order(inStore("GET", "/orders/" + uid));
     EXPECT_EQ(orderTexts(withReceipts.value("allowedActions")), (QStringList{"OFFER", "LOYALTY_POINTS"}));
     EXPECT_EQ(withReceipts.value("settlements").toArray().size(), 2);
@@ -259,12 +264,14 @@ TEST_F(StandinOrders, ReceiptSearchPagesWithTheTotalCount)
     };
     for (const SearchCase& c : searchCases) {
         SCOPED_TRACE(std::string(c.query) + " " + c.body.toStdString());
-        const QJsonObject page = fits(call("POST", QStringLiteral("/receipts/search") + c.query, c.body), "ReceiptListResponse");
+        const QJsonObject page =
+            fits(call("POST", QStringLiteral("/receipts/search") + c.query, c.body), "ReceiptListResponse");
         EXPECT_EQ(page.value("items").toArray().size(), c.items);
         EXPECT_EQ(page.value("paging").toObject().value("totalCount").toInt(), c.total);
     }
-    const QJsonObject sorted = fits(call("POST", "/receipts/search?sortBy=settledAt&sortDirection=DESC", R"({"orderNumber":"100001"})"),
-                                    "ReceiptListResponse");
+    const QJsonObject sorted =
+        fits(call("POST", "/receipts/search?sortBy=settledAt&sortDirection=DESC", R"({"orderNumber":"100001"})"),
+             "ReceiptListResponse");
     EXPECT_EQ(sorted.value("items").toArray().first().toObject().value("settledAt").toString().toStdString(),
               "2026-03-01T12:00:02.000Z");
     refused(call("POST", "/receipts/search?pageSize=0", "{}"), 400, "ErrBadRequest");
@@ -278,13 +285,15 @@ TEST_F(StandinOrders, HandlingsOnTheOrder)
     const QString uid = create();
     const QString path = "/orders/" + uid + "/handlings";
     const QJsonObject attached =
-        fits(inStore("POST", path, QByteArray(R"({"handlingUid":")") + assembly.toLatin1() + "\"}"), "OrderHandlingResponseSchema");
+        fits(inStore("POST", path, QByteArray(R"({"handlingUid":")") + assembly.toLatin1() + "\"}"),
+             "OrderHandlingResponseSchema");
     EXPECT_EQ(attached.value("name").toString(), handlings[0].toObject().value("name").toString());
     const QJsonArray onOrder = order(inStore("GET", "/orders/" + uid)).value("orderhandlings").toArray();
     ASSERT_EQ(onOrder.size(), 1);
     EXPECT_EQ(onOrder[0].toObject().value("orderHandlingUid"), attached.value("orderHandlingUid"));
 
-    refused(inStore("POST", path, QByteArray(R"({"handlingUid":")") + assembly.toLatin1() + "\"}"), 409, "ErrHandlingOnOrder");
+    refused(inStore("POST", path, QByteArray(R"({"handlingUid":")") + assembly.toLatin1() + "\"}"), 409,
+            "ErrHandlingOnOrder");
     refused(inStore("POST", path, R"({"handlingUid":"no-such-handling"})"), 404, "ErrNotFound");
     refused(inStore("POST", path, R"({})"), 400, "ErrBadRequest");
     // The path names the handling on the order, not the tenant's handling.
@@ -296,7 +305,8 @@ TEST_F(StandinOrders, HandlingsOnTheOrder)
 TEST_F(StandinOrders, ThePdfAndTheEmailOfAnOrder)
 {
     const QString uid = create();
-    const QJsonObject file = fits(inStore("POST", "/orders/" + uid + "/pdf", R"({"type":"RECEIPT"})"), "Base64EncodedFileContentSchema");
+    const QJsonObject file =
+        fits(inStore("POST", "/orders/" + uid + "/pdf", R"({"type":"RECEIPT"})"), "Base64EncodedFileContentSchema");
     EXPECT_EQ(file.value("contentType").toString(), "application/pdf");
     EXPECT_EQ(file.value("filename").toString(), "order-100001.pdf");
     QByteArray pdf = QByteArray::fromBase64(file.value("content").toString().toLatin1());
@@ -311,8 +321,11 @@ TEST_F(StandinOrders, ThePdfAndTheEmailOfAnOrder)
     refused(inStore("POST", "/orders/" + uid + "/pdf", R"({"type":"INVOICE"})"), 400, "ErrBadRequest");
     refused(inStore("POST", "/orders/no-such-order/pdf", R"({"type":"RECEIPT"})"), 404, "ErrNotFound");
 
-    EXPECT_EQ(inStore("POST", "/orders/" + uid + "/email", R"({"type":"RECEIPT","email":"ingrid@epost.example"})").status, 200);
-    refused(inStore("POST", "/orders/" + uid + "/email", R"({"type":"RECEIPT","email":"ingrid"})"), 422, "ErrInvalidEmail");
+    EXPECT_EQ(
+        inStore("POST", "/orders/" + uid + "/email", R"({"type":"RECEIPT","email":"ingrid@epost.example"})").status,
+        200);
+    refused(inStore("POST", "/orders/" + uid + "/email", R"({"type":"RECEIPT","email":"ingrid"})"), 422,
+            "ErrInvalidEmail");
     refused(inStore("POST", "/orders/" + uid + "/email", R"({"type":"RECEIPT"})"), 422, "ErrInvalidEmail");
     const auto& sent = server.store().table("orderEmails").rows();
     ASSERT_EQ(sent.size(), 1u);
@@ -323,9 +336,10 @@ TEST_F(StandinOrders, ThePdfAndTheEmailOfAnOrder)
 TEST_F(StandinOrders, WhatTheSaleReadsBesideTheOrder)
 {
     const QString uid = create();
-    const QJsonArray methods = fits(inStore("POST", "/orders/" + uid + "/payment-methods"), "AvailableOrderPaymentMethodListResponse")
-                                   .value("items")
-                                   .toArray();
+    const QJsonArray methods =
+        fits(inStore("POST", "/orders/" + uid + "/payment-methods"), "AvailableOrderPaymentMethodListResponse")
+            .value("items")
+            .toArray();
     ASSERT_EQ(methods.size(), 1);
     EXPECT_EQ(methods[0].toObject().value("paymentCode").toString(), "CASH");
     EXPECT_EQ(methods[0].toObject().value("visibility").toString(), "FEATURED");
@@ -334,15 +348,19 @@ TEST_F(StandinOrders, WhatTheSaleReadsBesideTheOrder)
     const QJsonObject deliveries = fits(inStore("GET", "/orders/" + uid + "/deliveries"), "OrderDeliveryListResponse");
     EXPECT_TRUE(deliveries.value("items").toArray().isEmpty());
     EXPECT_EQ(deliveries.value("paging").toObject().value("totalCount").toInt(-1), 0);
-    const QJsonObject notes = fits(inStore("GET", "/orders/" + uid + "/additional-notes"), "OrderAdditionalNoteListResponse");
+    const QJsonObject notes =
+        fits(inStore("GET", "/orders/" + uid + "/additional-notes"), "OrderAdditionalNoteListResponse");
     EXPECT_EQ(notes.value("paging").toObject().value("totalCount").toInt(-1), 0);
     refused(inStore("GET", "/orders/no-such-order/deliveries"), 404, "ErrNotFound");
 
-    const QJsonArray providers = fits(call("GET", "/delivery-providers"), "DeliveryProviderListResponse").value("items").toArray();
+    const QJsonArray providers =
+        fits(call("GET", "/delivery-providers"), "DeliveryProviderListResponse").value("items").toArray();
     ASSERT_EQ(providers.size(), 2);
     QList<int> methodCounts;
     for (const auto& p : providers)
-        methodCounts << fits(call("GET", "/delivery-providers/" + p.toObject().value("deliveryProviderUid").toString() + "/methods"),
+        methodCounts << fits(call("GET",
+                                  "/delivery-providers/" + p.toObject().value("deliveryProviderUid").toString()
+                                      + "/methods"),
                              "DeliveryProviderMethodListResponse")
                             .value("items")
                             .toArray()
@@ -355,14 +373,21 @@ TEST_F(StandinOrders, WhatTheSaleReadsBesideTheOrder)
                   .toString(),
               "Per Hansen");
     refused(call("GET", "/customers/cust-demo-1/contacts/contact-demo-1"), 404, "ErrNotFound");
-    EXPECT_EQ(fits(call("GET", "/customers/cust-demo-1/loyalty/points"), "CustomerLoyaltyPointResponseSchema").value("balance").toInt(), 2500);
-    EXPECT_EQ(fits(call("GET", "/customers/cust-demo-2/loyalty/points"), "CustomerLoyaltyPointResponseSchema").value("balance").toInt(-1), 0);
+    EXPECT_EQ(fits(call("GET", "/customers/cust-demo-1/loyalty/points"), "CustomerLoyaltyPointResponseSchema")
+                  .value("balance")
+                  .toInt(),
+              2500);
+    EXPECT_EQ(fits(call("GET", "/customers/cust-demo-2/loyalty/points"), "CustomerLoyaltyPointResponseSchema")
+                  .value("balance")
+                  .toInt(-1),
+              0);
     refused(call("GET", "/customers/no-such-customer/loyalty/points"), 404, "ErrNotFound");
 }
 
 TEST_F(StandinOrders, AnOrderWithACustomer)
 {
-    const QJsonObject o = order(inStore("POST", "/orders", R"({"customerUid":"cust-demo-3","customerContactUid":"contact-demo-1"})"));
+    const QJsonObject o =
+        order(inStore("POST", "/orders", R"({"customerUid":"cust-demo-3","customerContactUid":"contact-demo-1"})"));
     EXPECT_EQ(o.value("customerUid").toString(), "cust-demo-3");
     EXPECT_EQ(o.value("customerContact").toObject().value("customerContactUid").toString(), "contact-demo-1");
     EXPECT_FALSE(o.value("customerAddress").toObject().value("displayName").toString().isEmpty());

@@ -71,15 +71,18 @@ TEST_F(StandinProductSearch, TheStoreSearchPagesTheCatalogueByNameWithTheStoresF
         names.append(p.value("name").toString());
         EXPECT_TRUE(p.value("storeProductDetails").isObject()) << p.value("productUid").toString().toStdString();
         for (const QJsonValue& g : p.value("gtins").toArray())
-            EXPECT_TRUE(validEan13(g.toObject().value("gtin").toString())) << g.toObject().value("gtin").toString().toStdString();
+            EXPECT_TRUE(validEan13(g.toObject().value("gtin").toString()))
+                << g.toObject().value("gtin").toString().toStdString();
     }
     QStringList sorted = names;
-    std::sort(sorted.begin(), sorted.end(), [](const QString& a, const QString& b) { return a.localeAwareCompare(b) < 0; });
+    std::sort(sorted.begin(), sorted.end(),
+              [](const QString& a, const QString& b) { return a.localeAwareCompare(b) < 0; });
     EXPECT_EQ(names, sorted);
 
     const QJsonObject second = storeSearch("{}", "?pageSize=30&pageNumber=2");
     EXPECT_EQ(total(second), total(first));
-    EXPECT_NE(second.value("items").toArray().first().toObject().value("productUid"), items.first().toObject().value("productUid"));
+    EXPECT_NE(second.value("items").toArray().first().toObject().value("productUid"),
+              items.first().toObject().value("productUid"));
     EXPECT_EQ(server.received().last().status, 200);
 }
 
@@ -110,22 +113,38 @@ TEST_F(StandinProductSearch, EveryBodyKeyNarrowsTheSearch)
     const int all = total(storeSearch("{}"));
     auto details = [](const QJsonObject& p) { return p.value("storeProductDetails").toObject(); };
     const StoreSearchKeyCase cases[] = {
-        {"hideVariants", R"({"hideVariants":true})", [](const QJsonObject& p) { return p.value("variantParentProductUid").toString().isEmpty(); }},
-        {"hideNotAllowPurchase", R"({"hideNotAllowPurchase":true})", [](const QJsonObject& p) { return p.value("allowPurchase").toBool(); }},
+        {"hideVariants", R"({"hideVariants":true})",
+         [](const QJsonObject& p) { return p.value("variantParentProductUid").toString().isEmpty(); }},
+        {"hideNotAllowPurchase", R"({"hideNotAllowPurchase":true})",
+         [](const QJsonObject& p) { return p.value("allowPurchase").toBool(); }},
         {"productTypes", R"({"productTypes":["PACKAGE_DYNAMIC","CONFIGURABLE"]})",
-         [](const QJsonObject& p) { return p.value("productType") == "PACKAGE_DYNAMIC" || p.value("productType") == "CONFIGURABLE"; }},
-        {"brandUids", R"({"brandUids":["brand-bell"]})", [](const QJsonObject& p) { return p.value("brandUid") == "brand-bell"; }},
+         [](const QJsonObject& p) {
+             return p.value("productType") == "PACKAGE_DYNAMIC" || p.value("productType") == "CONFIGURABLE";
+         }},
+        {"brandUids", R"({"brandUids":["brand-bell"]})",
+         [](const QJsonObject& p) { return p.value("brandUid") == "brand-bell"; }},
         {"productGroupUids", R"({"productGroupUids":["group-2"]})",
-         [](const QJsonObject& p) { return p.value("productGroupPath").toArray().first().toObject().value("productGroupUid") == "group-2"; }},
+         [](const QJsonObject& p) {
+             return p.value("productGroupPath").toArray().first().toObject().value("productGroupUid") == "group-2";
+         }},
         {"productGroupScopes", R"({"productGroupScopes":["SERVICE"]})",
-         [](const QJsonObject& p) { return p.value("productGroupPath").toArray().first().toObject().value("productGroupUid") == "group-5"; }},
+         [](const QJsonObject& p) {
+             return p.value("productGroupPath").toArray().first().toObject().value("productGroupUid") == "group-5";
+         }},
         {"supplierUid", R"({"supplierUid":"supplier-demo-14"})",
-         [](const QJsonObject& p) { return p.value("suppliers").toArray().first().toObject().value("supplierUid") == "supplier-demo-14"; }},
+         [](const QJsonObject& p) {
+             return p.value("suppliers").toArray().first().toObject().value("supplierUid") == "supplier-demo-14";
+         }},
         {"productUids", R"({"productUids":["product-demo-1","product-bike-1"]})",
-         [](const QJsonObject& p) { return p.value("productUid") == "product-demo-1" || p.value("productUid") == "product-bike-1"; }},
-        {"onlyInStock", R"({"onlyInStock":true})", [&](const QJsonObject& p) { return details(p).value("quantityStock").toInt() > 0; }},
-        {"hasSoaAmounts", R"({"hasSoaAmounts":true})", [&](const QJsonObject& p) { return !details(p).value("soaAmounts").toArray().isEmpty(); }},
-        {"productName", R"({"productName":"Marlin"})", [](const QJsonObject& p) { return p.value("name").toString().contains("Marlin"); }},
+         [](const QJsonObject& p) {
+             return p.value("productUid") == "product-demo-1" || p.value("productUid") == "product-bike-1";
+         }},
+        {"onlyInStock", R"({"onlyInStock":true})",
+         [&](const QJsonObject& p) { return details(p).value("quantityStock").toInt() > 0; }},
+        {"hasSoaAmounts", R"({"hasSoaAmounts":true})",
+         [&](const QJsonObject& p) { return !details(p).value("soaAmounts").toArray().isEmpty(); }},
+        {"productName", R"({"productName":"Marlin"})",
+         [](const QJsonObject& p) { return p.value("name").toString().contains("Marlin"); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -149,17 +168,27 @@ TEST_F(StandinProductSearch, TheAskedWarehousesGiveTheStock)
     const QJsonArray rows = p.value("storeProductDetails").toObject().value("warehouseStockDetails").toArray();
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows.first().toObject().value("warehouseName").toString(), "Storgata Utstilling");
-    EXPECT_EQ(rows.first().toObject().value("quantityStock"), p.value("storeProductDetails").toObject().value("quantityStock"));
+    EXPECT_EQ(rows.first().toObject().value("quantityStock"),
+              p.value("storeProductDetails").toObject().value("quantityStock"));
 
-    const QJsonObject bergen = call("POST", "/stores/store-demo-2/products/search?pageSize=1", R"({"query":"HELM-100","exactMatch":true})");
-    const QJsonArray bergenRows = bergen.value("items").toArray().first().toObject().value("storeProductDetails").toObject().value("warehouseStockDetails").toArray();
+    const QJsonObject bergen =
+        call("POST", "/stores/store-demo-2/products/search?pageSize=1", R"({"query":"HELM-100","exactMatch":true})");
+    const QJsonArray bergenRows = bergen.value("items")
+                                      .toArray()
+                                      .first()
+                                      .toObject()
+                                      .value("storeProductDetails")
+                                      .toObject()
+                                      .value("warehouseStockDetails")
+                                      .toArray();
     ASSERT_EQ(bergenRows.size(), 2) << "the second store's two warehouses";
     EXPECT_EQ(bergenRows.first().toObject().value("quantityStock").toInt(), 250);
 }
 
 TEST_F(StandinProductSearch, TheCatalogueBrandsAndGroups)
 {
-    const QJsonObject catalogue = call("POST", "/products/search?pageSize=30&sortBy=name", R"({"hideVariants":true,"productUids":[]})");
+    const QJsonObject catalogue =
+        call("POST", "/products/search?pageSize=30&sortBy=name", R"({"hideVariants":true,"productUids":[]})");
     EXPECT_EQ(catalogue.value("items").toArray().size(), 30);
     for (const QJsonValue& v : catalogue.value("items").toArray())
         EXPECT_TRUE(v.toObject().value("variantParentProductUid").toString().isEmpty());
@@ -176,8 +205,10 @@ TEST_F(StandinProductSearch, TheCatalogueBrandsAndGroups)
     EXPECT_EQ(call("GET", "/product-groups?pageNumber=2").value("items").toArray().size(), count - 50);
     QHash<QString, QString> parents;
     for (int page = 1; page <= 2; ++page)
-        for (const QJsonValue& v : call("GET", QStringLiteral("/product-groups?pageNumber=%1").arg(page)).value("items").toArray())
-            parents.insert(v.toObject().value("productGroupUid").toString(), v.toObject().value("parentUid").toString());
+        for (const QJsonValue& v :
+             call("GET", QStringLiteral("/product-groups?pageNumber=%1").arg(page)).value("items").toArray())
+            parents.insert(v.toObject().value("productGroupUid").toString(),
+                           v.toObject().value("parentUid").toString());
     int deepest = 0;
     for (auto it = parents.begin(); it != parents.end(); ++it) {
         int depth = 1;

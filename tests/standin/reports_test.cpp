@@ -12,8 +12,8 @@
 #include "standin/body_check.h"
 #include "standin/server.h"
 #include "standin/store.h"
-#include "tallyra_api/gen/OrderResponseSchema.h"
 #include "tallyra_api/api_config.h"
+#include "tallyra_api/gen/OrderResponseSchema.h"
 
 using tallyra::standin::StandinServer;
 namespace report_figures = tallyra::standin::report_figures;
@@ -53,8 +53,8 @@ ReportSums sumsOfRows(const QJsonArray& rows)
 
 ReportSums sumsOfTotal(const QJsonObject& t)
 {
-    return {t.value("turnoverAmount").toInteger(), t.value("revenueAmount").toInteger(), t.value("costAmount").toInteger(),
-            t.value("discountAmount").toInteger(), t.value("count").toInteger()};
+    return {t.value("turnoverAmount").toInteger(), t.value("revenueAmount").toInteger(),
+            t.value("costAmount").toInteger(), t.value("discountAmount").toInteger(), t.value("count").toInteger()};
 }
 
 std::ostream& operator<<(std::ostream& os, const ReportSums& s)
@@ -121,14 +121,16 @@ protected:
     // The day as the client sends it for most levels: the local wall clock marked "Z".
     static QByteArray wallClockDay(const char* extra = "")
     {
-        return QByteArray(R"({"fromDateTime":"2026-03-05T00:00:00.000Z","toDateTime":"2026-03-05T23:59:59.999Z","reportBasis":"settled")") +
-               extra + "}";
+        return QByteArray(
+                   R"({"fromDateTime":"2026-03-05T00:00:00.000Z","toDateTime":"2026-03-05T23:59:59.999Z","reportBasis":"settled")")
+            + extra + "}";
     }
     // The same day in true UTC, as the product group request sends it.
     static QByteArray utcDay(const char* extra = "")
     {
-        return QByteArray(R"({"fromDateTime":"2026-03-05T05:00:00.000Z","toDateTime":"2026-03-06T04:59:59.999Z","reportBasis":"settled")") +
-               extra + "}";
+        return QByteArray(
+                   R"({"fromDateTime":"2026-03-05T05:00:00.000Z","toDateTime":"2026-03-06T04:59:59.999Z","reportBasis":"settled")")
+            + extra + "}";
     }
 
     QJsonObject fits(const StandinServer::Answer& a, const char* schema)
@@ -203,7 +205,8 @@ TEST_F(StandinReports, EveryLevelAddsUpFromStoresToOneOrder)
     EXPECT_EQ(sub.value("items").toArray()[0].toObject().value("text").toString(), "Bysykler");
     EXPECT_EQ(sumsOfTotal(sub.value("total").toObject()), sumsOfRows(QJsonArray{rootRows[0]}));
 
-    const QJsonObject products = fits(post(store + "/product-groups/pg-utstyr/products", wallClockDay()), "TurnoverResponse");
+    const QJsonObject products =
+        fits(post(store + "/product-groups/pg-utstyr/products", wallClockDay()), "TurnoverResponse");
     const QJsonArray productRows = products.value("items").toArray();
     ASSERT_EQ(productRows.size(), 2);
     EXPECT_EQ(sumsOfRows(productRows), sumsOfRows(QJsonArray{rootRows[1]}));
@@ -211,7 +214,8 @@ TEST_F(StandinReports, EveryLevelAddsUpFromStoresToOneOrder)
     EXPECT_EQ(helmet.value("id").toString(), "product-demo-1");
     EXPECT_EQ(helmet.value("count").toInteger(), 3);
 
-    const QJsonObject orders = fits(post(store + "/product-groups/pg-utstyr/products/product-demo-1/orders", wallClockDay()), "TurnoverResponse");
+    const QJsonObject orders = fits(
+        post(store + "/product-groups/pg-utstyr/products/product-demo-1/orders", wallClockDay()), "TurnoverResponse");
     const QJsonArray orderRows = orders.value("items").toArray();
     ASSERT_EQ(orderRows.size(), 2);
     EXPECT_EQ(orderRows[0].toObject().value("id").toString(), orderA) << "oldest first";
@@ -219,8 +223,9 @@ TEST_F(StandinReports, EveryLevelAddsUpFromStoresToOneOrder)
     EXPECT_EQ(sumsOfRows(orderRows), sumsOfRows(QJsonArray{helmet}));
     EXPECT_EQ(orders.value("total").toObject().value("orderCount").toInteger(), 2);
 
-    const QJsonObject order = fits(server.answer("GET", "/tenants/tenant-demo/stores/store-demo-1/orders/" + orderB, access, {}),
-                                   "OrderResponseSchema");
+    const QJsonObject order =
+        fits(server.answer("GET", "/tenants/tenant-demo/stores/store-demo-1/orders/" + orderB, access, {}),
+             "OrderResponseSchema");
     const QJsonObject settlement = order.value("settlements").toArray()[0].toObject();
     EXPECT_EQ(settlement.value("settlementCode").toString(), "INVOICE");
     EXPECT_EQ(settlement.value("parameters").toArray()[0].toObject().value("key").toString(), "DUE_DATE");
@@ -247,11 +252,13 @@ TEST_F(StandinReports, SellersAddUpToTheirStoreAndTheFilterNarrowsEveryLevel)
     EXPECT_EQ(rows[0].toObject().value("position").toInteger(), 1);
     EXPECT_EQ(rows[0].toObject().value("vatAmount").toInteger(), 139980 + 46764);
 
-    const QJsonObject ola = fits(post("/reports/turnover/stores/store-demo-1/product-groups", wallClockDay(R"(,"tenantUserUid":"user-demo-2")")),
-                                 "TurnoverResponseProductGroup");
+    const QJsonObject ola = fits(
+        post("/reports/turnover/stores/store-demo-1/product-groups", wallClockDay(R"(,"tenantUserUid":"user-demo-2")")),
+        "TurnoverResponseProductGroup");
     EXPECT_EQ(ola.value("total").toObject().value("turnoverAmount").toInteger(), 179800);
     EXPECT_EQ(ola.value("items").toArray().size(), 1) << "Ola sold equipment only";
-    const QJsonObject olaStores = fits(post("/reports/turnover/stores", wallClockDay(R"(,"tenantUserUid":"user-demo-2")")), "StoreTurnoverResponse");
+    const QJsonObject olaStores = fits(
+        post("/reports/turnover/stores", wallClockDay(R"(,"tenantUserUid":"user-demo-2")")), "StoreTurnoverResponse");
     EXPECT_EQ(olaStores.value("total").toObject().value("turnoverAmount").toInteger(), 179800);
     EXPECT_EQ(olaStores.value("dates").toArray().size(), 1);
 }
@@ -261,19 +268,34 @@ TEST_F(StandinReports, DatesAreReadInTheFormEachLevelSends)
     // Read as true UTC, the wall-clock day would end at 18:59 local and lose the 23:30 sale.
     const QString store = "/reports/turnover/stores/store-demo-1";
     const qint64 roots = fits(post(store + "/product-groups", wallClockDay()), "TurnoverResponseProductGroup")
-                             .value("total").toObject().value("turnoverAmount").toInteger();
+                             .value("total")
+                             .toObject()
+                             .value("turnoverAmount")
+                             .toInteger();
     const qint64 groupsUtc = fits(post(store + "/product-groups/pg-utstyr", utcDay()), "TurnoverResponseProductGroup")
-                                 .value("total").toObject().value("turnoverAmount").toInteger();
-    const qint64 productsWall = fits(post(store + "/product-groups/pg-utstyr/products", wallClockDay()), "TurnoverResponse")
-                                    .value("total").toObject().value("turnoverAmount").toInteger();
+                                 .value("total")
+                                 .toObject()
+                                 .value("turnoverAmount")
+                                 .toInteger();
+    const qint64 productsWall =
+        fits(post(store + "/product-groups/pg-utstyr/products", wallClockDay()), "TurnoverResponse")
+            .value("total")
+            .toObject()
+            .value("turnoverAmount")
+            .toInteger();
     EXPECT_EQ(groupsUtc, productsWall);
     // 00:00 to 04:59 UTC of the 6th is 19:00 to 23:59 local of the 5th: only the 23:30 sale.
-    const QByteArray lateUtc = R"({"fromDateTime":"2026-03-06T00:00:00.000Z","toDateTime":"2026-03-06T04:59:59.999Z","reportBasis":"settled"})";
+    const QByteArray lateUtc =
+        R"({"fromDateTime":"2026-03-06T00:00:00.000Z","toDateTime":"2026-03-06T04:59:59.999Z","reportBasis":"settled"})";
     EXPECT_EQ(fits(post(store + "/product-groups/pg-utstyr", lateUtc), "TurnoverResponseProductGroup")
-                  .value("total").toObject().value("turnoverAmount").toInteger(),
+                  .value("total")
+                  .toObject()
+                  .value("turnoverAmount")
+                  .toInteger(),
               179800);
     EXPECT_EQ(roots, 933720 + 179800);
-    const QByteArray ordered = R"({"fromDateTime":"2026-03-05T00:00:00.000Z","toDateTime":"2026-03-05T23:59:59.999Z","reportBasis":"ordered"})";
+    const QByteArray ordered =
+        R"({"fromDateTime":"2026-03-05T00:00:00.000Z","toDateTime":"2026-03-05T23:59:59.999Z","reportBasis":"ordered"})";
     const QJsonObject intake = fits(post("/reports/turnover/stores", ordered), "StoreTurnoverResponse");
     EXPECT_EQ(intake.value("total").toObject().value("orderCount").toInteger(), 4) << "the open order counts as intake";
 }
@@ -300,7 +322,9 @@ TEST_F(StandinReports, OnlyUsersWithARoleInTheStoreSeeItsReports)
     const QJsonObject own = fits(post("/reports/turnover/stores", wallClockDay(), ola), "StoreTurnoverResponse");
     ASSERT_EQ(own.value("stores").toArray().size(), 1) << "Bryggen is not among Ola's stores";
     EXPECT_EQ(server.answer("GET", "/tenants/tenant-demo/stores/store-demo-2/tills", ola, {}).status, 403);
-    EXPECT_EQ(post("/reports/turnover/stores", R"({"fromDateTime":"soon","toDateTime":"2026-03-05T23:59:59.999Z"})").status, 400);
+    EXPECT_EQ(
+        post("/reports/turnover/stores", R"({"fromDateTime":"soon","toDateTime":"2026-03-05T23:59:59.999Z"})").status,
+        400);
 }
 
 TEST_F(StandinReports, TheZAndCashControlReportsShowTheDaysFigures)
@@ -316,8 +340,11 @@ TEST_F(StandinReports, TheZAndCashControlReportsShowTheDaysFigures)
     EXPECT_TRUE(x.contains("Kontantsalg: 520,00")) << x.toStdString();
 
     clock = reportLocal(5, 23, 50);
-    ASSERT_EQ(server.answer("POST", "/tenants/tenant-demo/stores/store-demo-1/till/status", access,
-                            R"({"status":"CLOSED","cashAmount":202000})").status, 200);
+    ASSERT_EQ(server
+                  .answer("POST", "/tenants/tenant-demo/stores/store-demo-1/till/status", access,
+                          R"({"status":"CLOSED","cashAmount":202000})")
+                  .status,
+              200);
     const QString z = pdfText(post(xz, R"({"date":"2026-03-05"})"));
     EXPECT_TRUE(z.contains("Z-rapport")) << z.toStdString();
     EXPECT_TRUE(z.contains("Veksel: 1 500,00")) << z.toStdString();
@@ -338,11 +365,17 @@ TEST_F(StandinReports, TheSeededHistoryIsSettledSalesOfTheDemoSellers)
     const auto history = report_figures::historyOrders(server.store(), clock);
     ASSERT_GT(history.size(), 60 * 2);
     EXPECT_EQ(history, report_figures::historyOrders(server.store(), clock)) << "the same every time";
-    const QByteArray sixtyDays = R"({"fromDateTime":"2026-01-05T00:00:00.000Z","toDateTime":"2026-03-05T23:59:59.999Z"})";
-    const QJsonObject sellers = fits(post("/reports/turnover/stores/store-demo-1/users", sixtyDays), "TenantUserReportTurnoverResponse");
+    const QByteArray sixtyDays =
+        R"({"fromDateTime":"2026-01-05T00:00:00.000Z","toDateTime":"2026-03-05T23:59:59.999Z"})";
+    const QJsonObject sellers =
+        fits(post("/reports/turnover/stores/store-demo-1/users", sixtyDays), "TenantUserReportTurnoverResponse");
     EXPECT_EQ(sellers.value("items").toArray().size(), 3) << "Kari, Ola and Emma; not the support account";
     const QString someOrder = history.front().orderUid;
-    EXPECT_EQ(server.answer("GET", "/tenants/tenant-demo/stores/" + history.front().storeUid + "/orders/" + someOrder, access, {}).status, 200);
+    EXPECT_EQ(server
+                  .answer("GET", "/tenants/tenant-demo/stores/" + history.front().storeUid + "/orders/" + someOrder,
+                          access, {})
+                  .status,
+              200);
 }
 
 } // namespace

@@ -30,7 +30,10 @@ protected:
         ASSERT_EQ(login.status, 200) << login.body.constData();
         access = "Bearer " + serialAnswerObject(login).value("accessToken").toString().toLatin1();
     }
-    StandinServer::Answer get(const QString& path) { return server.answer("GET", "/tenants/tenant-demo" + path, access, {}); }
+    StandinServer::Answer get(const QString& path)
+    {
+        return server.answer("GET", "/tenants/tenant-demo" + path, access, {});
+    }
     StandinServer::Answer check(const QString& store, const QString& warehouse, const QString& product,
                                 const QString& encodedSerial, const char* direction)
     {
@@ -86,8 +89,9 @@ TEST_F(StandinSerials, TheUnitsOfAProductInAWarehouseComePaged)
                             "?pageNumber=2&pageSize=2&sortBy=serialnumber");
     EXPECT_EQ(serialAnswerObject(second).value("items").toArray()[0].toObject().value("serialnumber").toString(),
               "TM5/2024+07");
-    EXPECT_EQ(get("/stores/store-demo-1/warehouses/warehouse-demo-1/stock/product-bike-1/serialnumbers?sortBy=price").status,
-              400);
+    EXPECT_EQ(
+        get("/stores/store-demo-1/warehouses/warehouse-demo-1/stock/product-bike-1/serialnumbers?sortBy=price").status,
+        400);
 }
 
 TEST_F(StandinSerials, SupplyForecastAndTheCentralWarehouseExtension)

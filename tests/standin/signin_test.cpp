@@ -36,8 +36,9 @@ protected:
     }
     StandinServer::Answer signIn(const QByteArray& device, const char* code, const char* pin)
     {
-        return server.answer("POST", "/account", device,
-                             QJsonDocument(QJsonObject{{"userCode", code}, {"password", pin}}).toJson(QJsonDocument::Compact));
+        return server.answer(
+            "POST", "/account", device,
+            QJsonDocument(QJsonObject{{"userCode", code}, {"password", pin}}).toJson(QJsonDocument::Compact));
     }
     QJsonObject deviceUser(const QByteArray& device, const QString& code)
     {
@@ -91,7 +92,8 @@ TEST_F(StandinSignIn, DeviceUsersCarryTheirOwnLastSignIn)
     const auto support = signinObject(server.answer("GET", "/device/users?accountType=SUPPORT", device, {}));
     ASSERT_EQ(support.value("items").toArray().size(), 1);
     EXPECT_EQ(support.value("items").toArray()[0].toObject().value("userCode").toString(), "9001");
-    const auto staff = signinObject(server.answer("GET", "/device/users?accountType=FULL&accountType=REGULAR", device, {}));
+    const auto staff =
+        signinObject(server.answer("GET", "/device/users?accountType=FULL&accountType=REGULAR", device, {}));
     EXPECT_EQ(staff.value("items").toArray().size(), 3);
 }
 
@@ -121,7 +123,8 @@ TEST_F(StandinSignIn, TheTouchCodeLinksATouchModeDeviceWithItsOwnTill)
     ASSERT_EQ(settings.size(), 1);
     EXPECT_EQ(settings[0].toObject().value("key").toString(), "TOUCH_MODE");
     EXPECT_EQ(settings[0].toObject().value("value").toString(), "ALWAYS");
-    EXPECT_TRUE(info.value("tenantInfo").toObject().value("appSettings").toObject().value("requirePinCodeForSale").toBool());
+    EXPECT_TRUE(
+        info.value("tenantInfo").toObject().value("appSettings").toObject().value("requirePinCodeForSale").toBool());
     EXPECT_FALSE(
         info.value("tenantInfo").toObject().value("appSettings").toObject().value("requirePinCodeForCredit").toBool());
 }

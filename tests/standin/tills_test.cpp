@@ -55,9 +55,10 @@ protected:
 TEST_F(StandinTills, ACashPeriodFromOpeningToTheReport)
 {
     EXPECT_EQ(ok(call("GET", "/till/status")).value("status").toString(), "CLOSED") << "never opened";
-    const QJsonObject opened = ok(call("POST", "/till/status",
-                                       R"({"status":"OPEN","cashAmount":150000,"bankdepositAmount":150000,"cashDetails":[)"
-                                       R"({"currencyCode":"NOK","denomination":50000,"material":"NOTE","quantityCounted":3,"amount":150000}]})"));
+    const QJsonObject opened = ok(
+        call("POST", "/till/status",
+             R"({"status":"OPEN","cashAmount":150000,"bankdepositAmount":150000,"cashDetails":[)"
+             R"({"currencyCode":"NOK","denomination":50000,"material":"NOTE","quantityCounted":3,"amount":150000}]})"));
     EXPECT_EQ(opened.value("status").toString(), "OPEN");
     EXPECT_EQ(opened.value("changeAmount").toInt(), 150000);
     EXPECT_EQ(opened.value("openByDisplayName").toString().toStdString(), "Kari Nordmann");
@@ -75,8 +76,9 @@ TEST_F(StandinTills, ACashPeriodFromOpeningToTheReport)
     EXPECT_EQ(running.value("withdrawalAmount").toInt(), 20000);
 
     // Counted 1 770,00 where 1 500 + 520 - 200 = 1 820,00 was expected.
-    const QJsonObject closed = ok(call("POST", "/till/status",
-                                       R"({"status":"CLOSED","cashAmount":177000,"bankdepositAmount":100000,"bankdepositReference":"Pose 7"})"));
+    const QJsonObject closed = ok(
+        call("POST", "/till/status",
+             R"({"status":"CLOSED","cashAmount":177000,"bankdepositAmount":100000,"bankdepositReference":"Pose 7"})"));
     EXPECT_EQ(closed.value("status").toString(), "CLOSED");
     EXPECT_EQ(closed.value("cashDifferenceAmount").toInt(), -5000);
     EXPECT_EQ(closed.value("countedAmount").toInt(), 177000);
@@ -109,7 +111,7 @@ TEST_F(StandinTills, TheStoresTillsAndTheirStatus)
     EXPECT_EQ(two.value("status").toString(), "CLOSED");
     EXPECT_EQ(two.value("bankdepositAmount").toInt(), 320000);
     EXPECT_EQ(ok(call("GET", "/tills/till-demo-4/status")).value("status").toString(), "CLOSED_NOT_COUNTED");
-    refused(call("GET", "/tills/till-demo-3/status"), 404, "ErrNotFound") ;
+    refused(call("GET", "/tills/till-demo-3/status"), 404, "ErrNotFound");
 }
 
 TEST_F(StandinTills, DrawersAndADeviceWithoutATill)
@@ -132,7 +134,8 @@ TEST_F(StandinTills, TheControlChannelSetsDrawersReconciliationAndCashSales)
         return server.answer(method, "/_standin/" + path, {}, body);
     };
     // Drawer kinds: none, blank and an external drawer.
-    EXPECT_EQ(ok(control("PUT", "tills/till-demo-1/drawer", R"({"cashDrawer":""})")).value("cashDrawer").toString(), "");
+    EXPECT_EQ(ok(control("PUT", "tills/till-demo-1/drawer", R"({"cashDrawer":""})")).value("cashDrawer").toString(),
+              "");
     refused(call("POST", "/tills/till-demo-1/cashdrawer"), 409, "ErrNoCashDrawer");
     ok(control("PUT", "tills/till-demo-1/drawer", R"({"cashDrawer":"External"})"));
     QString listed;
@@ -146,9 +149,12 @@ TEST_F(StandinTills, TheControlChannelSetsDrawersReconciliationAndCashSales)
     ok(control("PUT", "stores/store-demo-1/cash-reconciliation", R"({"enabled":false})"));
     EXPECT_FALSE(server.store().shop("store-demo-1")->store.enableStoreCashReconciliation);
 
-    const QString uid = ok(call("POST", "/till/status", R"({"status":"OPEN","cashAmount":10000})")).value("cashreportUid").toString();
-    EXPECT_EQ(ok(control("POST", "tills/till-demo-1/cash-sales", R"({"amount":52000})")).value("cashRevenue").toInt(), 52000);
-    EXPECT_EQ(ok(control("POST", "tills/till-demo-1/cash-sales", R"({"amount":1000})")).value("cashRevenue").toInt(), 53000);
+    const QString uid =
+        ok(call("POST", "/till/status", R"({"status":"OPEN","cashAmount":10000})")).value("cashreportUid").toString();
+    EXPECT_EQ(ok(control("POST", "tills/till-demo-1/cash-sales", R"({"amount":52000})")).value("cashRevenue").toInt(),
+              52000);
+    EXPECT_EQ(ok(control("POST", "tills/till-demo-1/cash-sales", R"({"amount":1000})")).value("cashRevenue").toInt(),
+              53000);
 
     struct ControlRefusalCase {
         const char* method;

@@ -43,8 +43,9 @@ ClientHarness::ClientHarness(Options options) : m_options(options)
     if (m_options.probeBackend) {
         m_network = std::make_unique<NetworkManager>();
     } else {
-        m_network = std::make_unique<NetworkManager>([] { return std::make_unique<AlwaysReachable>(); },
-                                                     [] { return QList<ConnectivityResult>{ConnectivityResult::ethernet}; });
+        m_network =
+            std::make_unique<NetworkManager>([] { return std::make_unique<AlwaysReachable>(); },
+                                             [] { return QList<ConnectivityResult>{ConnectivityResult::ethernet}; });
     }
     NetworkManager::setInstance(m_network.get());
 

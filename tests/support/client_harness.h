@@ -4,10 +4,10 @@
 #include <memory>
 #include <optional>
 
+#include "app/api_clients.h"
 #include "app/device/device_manager.h"
 #include "app/device/device_storage.h"
 #include "app/network/network_manager.h"
-#include "app/api_clients.h"
 #include "standin/server.h"
 #include "support/pump.h"
 

@@ -7,8 +7,8 @@
 #include "app/device/device_storage.h"
 #include "app/user/user_manager.h"
 #include "core/state/token_refresh_notifier.h"
-#include "core/time/date_utils.h"
 #include "core/theme/app_sizes.h"
+#include "core/time/date_utils.h"
 #include "support/run_task.h"
 
 namespace tallyra::test {

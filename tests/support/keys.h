@@ -19,8 +19,7 @@ inline QString keyText(Qt::Key key, Qt::KeyboardModifiers mods)
         const QChar c(char16_t(u'a' + (key - Qt::Key_A)));
         return (mods & Qt::ShiftModifier) ? QString(c.toUpper()) : QString(c);
     }
-    if ((key >= Qt::Key_0 && key <= Qt::Key_9) || key == Qt::Key_Space || key == Qt::Key_Minus
-        || key == Qt::Key_Slash)
+    if ((key >= Qt::Key_0 && key <= Qt::Key_9) || key == Qt::Key_Space || key == Qt::Key_Minus || key == Qt::Key_Slash)
         return QString(QChar(char16_t(key)));
     if (key == Qt::Key_Return || key == Qt::Key_Enter)
         return QStringLiteral("\r");

@@ -30,7 +30,8 @@ OperationTable loadOperationTable(const char* table, std::initializer_list<const
     for (const Json& row : Json::parse(file.readAll().toStdString())) {
         const auto text = [&row](const char* key) {
             const auto entry = row.find(key);
-            return entry != row.end() && entry->is_string() ? QString::fromStdString(entry->get<std::string>()) : QString();
+            return entry != row.end() && entry->is_string() ? QString::fromStdString(entry->get<std::string>())
+                                                            : QString();
         };
         const QString id = text("operationId");
         std::string missing;
@@ -92,21 +93,20 @@ void expectRecordBody(const RecordingClient::Sent& sent, const QString& schema)
     const auto* info = api::wire::findSchema(schema.toStdString());
     ASSERT_NE(info, nullptr) << schema.toStdString();
     for (auto entry = sentBody.begin(); entry != sentBody.end(); ++entry) {
-        EXPECT_TRUE(std::any_of(info->fields.begin(), info->fields.end(),
-                                [&](const api::wire::FieldInfo& f) { return f.key == entry.key(); }))
-            << entry.key();
+        EXPECT_TRUE(std::any_of(info->fields.begin(), info->fields.end(), [&](const api::wire::FieldInfo& f) {
+            return f.key == entry.key();
+        })) << entry.key();
         EXPECT_FALSE(entry.value().is_null()) << entry.key();
     }
 }
 
-const QList<RecordingClient::Sent>& RecordingCoreApiTest::requestsOf(
-    const std::function<QCoro::Task<void>(const api::CoreApi&)>& call)
+const QList<RecordingClient::Sent>&
+RecordingCoreApiTest::requestsOf(const std::function<QCoro::Task<void>(const api::CoreApi&)>& call)
 {
     client->sent.clear();
     try {
         runTask(call(api));
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
     return client->sent;
 }
 
@@ -134,7 +134,8 @@ void RecordingCoreApiTest::expectEveryRow(const OperationTable& table, const std
         // Each {name} was given as its own name.
         QString path = expected.path;
         path.remove(u'{').remove(u'}');
-        EXPECT_EQ(sent.url.toString(QUrl::RemoveQuery | QUrl::FullyEncoded).toStdString(), (kBase + path).toStdString());
+        EXPECT_EQ(sent.url.toString(QUrl::RemoveQuery | QUrl::FullyEncoded).toStdString(),
+                  (kBase + path).toStdString());
         EXPECT_EQ(sent.headers.valueOr(u"User-Agent"), QStringLiteral("Tallyra-Client/1.0 test"));
         check(call, expected, sent);
         if (HasFatalFailure())

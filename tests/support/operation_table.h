@@ -60,7 +60,7 @@ QCoro::Task<QString> named(QCoro::Task<T> task)
     co_return schemaNameOf<T>();
 }
 
-QCoro::Task<QString> nothing(QCoro::Task<void> task); // "none"
+QCoro::Task<QString> nothing(QCoro::Task<void> task);     // "none"
 QCoro::Task<QString> bytes(QCoro::Task<QByteArray> task); // "bytes"
 
 // The registry's sample of a record; "{}" for a name it does not know.

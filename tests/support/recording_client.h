@@ -69,7 +69,8 @@ public:
         return n;
     }
 
-    static api::HttpResponse respond(int status, QByteArray body, const QString& contentType = QStringLiteral("application/json"))
+    static api::HttpResponse respond(int status, QByteArray body,
+                                     const QString& contentType = QStringLiteral("application/json"))
     {
         api::HttpResponse r;
         r.statusCode = status;

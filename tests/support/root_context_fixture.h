@@ -8,8 +8,8 @@
 #include "app/api_clients.h"
 #include "app/main/tallyra_sales_app.h"
 #include "auth/auth_cubit.h"
-#include "core/state/completer.h"
 #include "core/keyboard/key_router.h"
+#include "core/state/completer.h"
 #include "data/models/device/device_health_status_response.h"
 #include "data/models/tenant.h"
 #include "http/http_exceptions.h"
@@ -49,7 +49,9 @@ public:
                         throw NoInternetConnectionException();
                     co_return *answer;
                 };
-                b.getHealth = []() -> QCoro::Task<DeviceHealthStatusResponse> { co_return DeviceHealthStatusResponse{}; };
+                b.getHealth = []() -> QCoro::Task<DeviceHealthStatusResponse> {
+                    co_return DeviceHealthStatusResponse{};
+                };
                 b.getTenantExtensionDetails = [](QString, QString) -> QCoro::Task<TenantExtensionResponse> {
                     co_return TenantExtensionResponse{};
                 };

@@ -22,7 +22,10 @@ struct Registration : CurrentRegistrationSource {
 
 TEST(ApiConfig, BaseUrlFromTheCurrentRegistration)
 {
-    struct Case { const char* address; const char* baseUrl; };
+    struct Case {
+        const char* address;
+        const char* baseUrl;
+    };
     const Case cases[] = {
         {"https://core.example.com", "https://core.example.com/v2"},
         {"https://core.example.com/", "https://core.example.com//v2"},

@@ -84,7 +84,10 @@ protected:
 
 TEST_F(Frame, TypedTextBecomesOnePathSegment)
 {
-    struct Case { QString typed; QString segment; };
+    struct Case {
+        QString typed;
+        QString segment;
+    };
     const Case cases[] = {
         {"ABC-123", "ABC-123"},
         {"a/b", "a%2Fb"},
@@ -114,9 +117,10 @@ TEST_F(Frame, QueryKeysOnlyWhenGivenValuesAsText)
         .addIfSet("sortBy", std::optional<QString>())
         .addEach("type", {"A", "B", "C"})
         .add("q", "a+b c&d=e");
-    EXPECT_EQ(wire(frame.buildUrl("/tenants/t1/customers", query)),
-              "http://localhost:4000/tenants/t1/customers?pageNumber=2&onlyActive=false&status=DESC&type=A&type=B&type=C"
-              "&q=a%2Bb%20c%26d%3De");
+    EXPECT_EQ(
+        wire(frame.buildUrl("/tenants/t1/customers", query)),
+        "http://localhost:4000/tenants/t1/customers?pageNumber=2&onlyActive=false&status=DESC&type=A&type=B&type=C"
+        "&q=a%2Bb%20c%26d%3De");
 }
 
 TEST_F(Frame, DatesInQueries)
@@ -177,7 +181,8 @@ TEST_F(Frame, AnswersAreReadInTheirCharset)
     } cases[] = {
         {"UTF-8 without a charset", "{\"productMediaUid\":\"m\",\"mainUrl\":\"u\",\"thumbnailUrl\":\"caf\xc3\xa9\"}",
          "application/json", "caf\xc3\xa9"},
-        {"UTF-8 after a byte order mark", "\xef\xbb\xbf{\"productMediaUid\":\"m\",\"mainUrl\":\"u\",\"thumbnailUrl\":\"t\"}",
+        {"UTF-8 after a byte order mark",
+         "\xef\xbb\xbf{\"productMediaUid\":\"m\",\"mainUrl\":\"u\",\"thumbnailUrl\":\"t\"}",
          "application/json; charset=utf-8", "t"},
         {"Latin-1 as its charset says", "{\"productMediaUid\":\"m\",\"mainUrl\":\"u\",\"thumbnailUrl\":\"caf\xe9\"}",
          "application/json; charset=iso-8859-1", "caf\xc3\xa9"},
@@ -229,9 +234,9 @@ TEST_F(Frame, AnswersAreCheckedThenDecoded)
         }
     }
 
-    client->answer = FakeClient::make(200, QByteArray("%PDF\x00\xff", 6),
-                                      {{"content-type", "application/pdf"},
-                                       {"content-disposition", "attachment; filename=\"r 1.pdf\""}});
+    client->answer = FakeClient::make(
+        200, QByteArray("%PDF\x00\xff", 6),
+        {{"content-type", "application/pdf"}, {"content-disposition", "attachment; filename=\"r 1.pdf\""}});
     const FileAnswer file = runTask(frame.sendForFile(ApiRequest::get("/x")));
     EXPECT_EQ(file.bytes, QByteArray("%PDF\x00\xff", 6));
     EXPECT_EQ(file.fileName, QStringLiteral("r 1.pdf"));

@@ -15,9 +15,12 @@ TEST(ApiHelper, WholeNumbersAndHundredths)
     EXPECT_EQ(intFromApiDecimalValue(-150), -1);
     EXPECT_EQ(intFromApiDecimalValue(99), 0);
 
-    struct Case { double in; qint64 out; };
-    for (const auto& c : {Case{12.5, 1250}, Case{0.125, 13}, Case{-0.125, -13}, Case{-2.345, -235},
-                          Case{0.0, 0}, Case{19.99, 1999}}) {
+    struct Case {
+        double in;
+        qint64 out;
+    };
+    for (const auto& c :
+         {Case{12.5, 1250}, Case{0.125, 13}, Case{-0.125, -13}, Case{-2.345, -235}, Case{0.0, 0}, Case{19.99, 1999}}) {
         EXPECT_EQ(doubleToApiValue(c.in), c.out) << c.in;
     }
 }
@@ -34,14 +37,20 @@ TEST(ApiHelper, NumberFromApiIsIntegerOnlyWhenWhole)
 
 TEST(ApiHelper, TextsShowCommaAndNoTrailingZeros)
 {
-    struct Case { qint64 in; const char* out; };
-    for (const auto& c : {Case{12345, "123,45"}, Case{12350, "123,5"}, Case{12300, "123"}, Case{-5, "-0,05"},
-                          Case{0, "0"}, Case{-12350, "-123,5"}, Case{-1205, "-12,05"},
-                          Case{9007199254740993, "90071992547409,93"},
-                          Case{std::numeric_limits<qint64>::min(), "-92233720368547758,08"}}) {
+    struct Case {
+        qint64 in;
+        const char* out;
+    };
+    for (const auto& c :
+         {Case{12345, "123,45"}, Case{12350, "123,5"}, Case{12300, "123"}, Case{-5, "-0,05"}, Case{0, "0"},
+          Case{-12350, "-123,5"}, Case{-1205, "-12,05"}, Case{9007199254740993, "90071992547409,93"},
+          Case{std::numeric_limits<qint64>::min(), "-92233720368547758,08"}}) {
         EXPECT_EQ(intFromApiDecimalValueToString(c.in), QString::fromUtf8(c.out)) << c.in;
     }
-    struct DCase { double in; const char* out; };
+    struct DCase {
+        double in;
+        const char* out;
+    };
     for (const auto& c : {DCase{12.0, "12"}, DCase{12.5, "12,5"}, DCase{-0.25, "-0,25"}, DCase{0.1, "0,1"}}) {
         EXPECT_EQ(formatDisplayNumber(c.in), QString::fromUtf8(c.out)) << c.in;
     }
@@ -59,7 +68,7 @@ TEST(ApiHelper, ParsingTypedAmounts)
         {"12.5", 1250, 1250}, // a lone point marks decimals in both readings
         {"1.234", 123, 123},
         {"1.234.567", std::nullopt, 123456700},
-        {"0,285", 29, 29},     // exact: 28,5 hundredths rounds away from zero
+        {"0,285", 29, 29}, // exact: 28,5 hundredths rounds away from zero
         {"-0,285", -29, -29},
         {"92233720368547758,07", 9223372036854775807LL, 9223372036854775807LL},
         {"92233720368547758,08", std::nullopt, std::nullopt},

@@ -21,8 +21,7 @@ TEST(ApiUtils, HeaderSetsInOrderWithLowerCaseContentType)
 {
     using Entries = QList<HttpHeaders::Entry>;
     const QString ua = QStringLiteral("Tallyra-Client/1.0 b7");
-    EXPECT_EQ(defaultHeaders(ua).entries(),
-              (Entries{{"Accept", "application/json"}, {"User-Agent", ua}}));
+    EXPECT_EQ(defaultHeaders(ua).entries(), (Entries{{"Accept", "application/json"}, {"User-Agent", ua}}));
     EXPECT_EQ(defaultPostHeaders(ua).entries(),
               (Entries{{"Content-type", "application/json"}, {"Accept", "application/json"}, {"User-Agent", ua}}));
     EXPECT_EQ(binaryPostHeaders(ua, 1234).entries(),
@@ -53,7 +52,10 @@ TEST(ApiUtils, CheckResponseAcceptsOnly2xx)
 
 TEST(ApiUtils, ApiErrorOnlyForTextCodeAndMessage)
 {
-    struct Case { const char* body; std::optional<ApiError> error; };
+    struct Case {
+        const char* body;
+        std::optional<ApiError> error;
+    };
     const Case cases[] = {
         {R"({"code":"ErrTillNotFound","message":"No till"})", ApiError{"ErrTillNotFound", "No till"}},
         {R"({"code":"ErrX"})", std::nullopt},
@@ -93,7 +95,10 @@ TEST(ApiUtils, SendNullMarkerBecomesNullAtEveryDepth)
 
 TEST(ApiUtils, FileNameFromContentDisposition)
 {
-    struct Case { std::optional<QString> header; std::optional<QString> name; };
+    struct Case {
+        std::optional<QString> header;
+        std::optional<QString> name;
+    };
     const Case cases[] = {
         {std::nullopt, std::nullopt},
         {QStringLiteral("attachment; filename*=UTF-8''Kvittering%20%C3%B8%20%E2%82%AC.pdf"),

@@ -39,7 +39,10 @@ struct Recorder : HttpClient {
         r.bodyBytes = answer;
         co_return r;
     }
-    QCoro::Task<HttpResponse> get(QUrl url, HttpHeaders h, HttpRequestAbortContext) override { return reply("GET", url, h, {}); }
+    QCoro::Task<HttpResponse> get(QUrl url, HttpHeaders h, HttpRequestAbortContext) override
+    {
+        return reply("GET", url, h, {});
+    }
     QCoro::Task<HttpResponse> post(QUrl url, HttpHeaders h, HttpBody b, HttpRequestAbortContext) override
     {
         return reply("POST", url, h, b);
@@ -48,7 +51,10 @@ struct Recorder : HttpClient {
     {
         return reply("PUT", url, h, b);
     }
-    QCoro::Task<HttpResponse> del(QUrl url, HttpHeaders h, HttpRequestAbortContext) override { return reply("DELETE", url, h, {}); }
+    QCoro::Task<HttpResponse> del(QUrl url, HttpHeaders h, HttpRequestAbortContext) override
+    {
+        return reply("DELETE", url, h, {});
+    }
 };
 
 class DeviceAndPublicApi : public ::testing::Test {
@@ -66,12 +72,14 @@ TEST_F(DeviceAndPublicApi, DeviceUsersQuery)
 {
     client->answer = R"({"items":[],"paging":{"pageNumber":1,"pageSize":0,"totalCount":0}})";
     runTask(device.listDeviceUsers({}, std::nullopt));
-    runTask(device.listDeviceUsers({TenantAccountTypeENUM::full, TenantAccountTypeENUM::integration}, SortDirectionENUM::asc));
+    runTask(device.listDeviceUsers({TenantAccountTypeENUM::full, TenantAccountTypeENUM::integration},
+                                   SortDirectionENUM::asc));
     runTask(device.listDeviceUsers({TenantAccountTypeENUM::regular}, SortDirectionENUM::swaggerGeneratedUnknown));
     ASSERT_EQ(client->sent.size(), 3);
     EXPECT_EQ(client->sent[0].url, "https://core.example.com/v2/device/users?sortBy=displayName&accountType=");
-    EXPECT_EQ(client->sent[1].url,
-              "https://core.example.com/v2/device/users?sortBy=displayName&accountType=FULL%2CINTEGRATION&sortDirection=ASC");
+    EXPECT_EQ(
+        client->sent[1].url,
+        "https://core.example.com/v2/device/users?sortBy=displayName&accountType=FULL%2CINTEGRATION&sortDirection=ASC");
     EXPECT_EQ(client->sent[2].url, "https://core.example.com/v2/device/users?sortBy=displayName&accountType=REGULAR");
     EXPECT_EQ(client->sent[0].headers, defaultHeaders(ua));
 }
@@ -90,7 +98,8 @@ TEST_F(DeviceAndPublicApi, SignInBodyAlwaysHasBothKeys)
 
 TEST_F(DeviceAndPublicApi, DeviceReadsCarryTheJsonContentType)
 {
-    client->answer = R"({"status":"OK","message":"m","environment":"STAGE","version":"1","buildNumber":"2","buildDate":"d"})";
+    client->answer =
+        R"({"status":"OK","message":"m","environment":"STAGE","version":"1","buildNumber":"2","buildDate":"d"})";
     const auto health = runTask(device.getHealth());
     EXPECT_TRUE(health.minimumVersions.isEmpty());
     EXPECT_EQ(client->sent[0].method, "GET");
@@ -119,6 +128,7 @@ TEST_F(DeviceAndPublicApi, LinkAndTokenBodies)
     renew.refreshToken = "r";
     EXPECT_EQ(runTask(publicApi.requestDeviceToken(renew)).token, "t2");
     EXPECT_EQ(client->sent[1].url, "https://core.example.com/v2/device/token");
-    EXPECT_EQ(client->sent[1].body, QStringLiteral(R"({"appId":"%1","refreshToken":"r"})").arg(ApiConfig::applicationId()));
+    EXPECT_EQ(client->sent[1].body,
+              QStringLiteral(R"({"appId":"%1","refreshToken":"r"})").arg(ApiConfig::applicationId()));
     EXPECT_FALSE(client->sent[1].headers.contains(u"Authorization"));
 }

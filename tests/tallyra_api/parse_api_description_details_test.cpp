@@ -43,8 +43,9 @@ TEST(ApiSpecDetailsTest, ReadsServersAndOperationsInDocumentOrder)
     QStringList seen;
     for (const auto& op : d.operations)
         seen << op.method + " " + op.pathTemplate + " " + op.operationId + " " + op.summary;
-    EXPECT_EQ(seen, (QStringList{"GET /x/{id} getX Get x", "DELETE /x/{id} deleteX ", "GET /x/list listX List x",
-                                 "POST /y/ postY ", "PATCH /z patchZ "}));
+    EXPECT_EQ(seen,
+              (QStringList{"GET /x/{id} getX Get x", "DELETE /x/{id} deleteX ", "GET /x/list listX List x",
+                           "POST /y/ postY ", "PATCH /z patchZ "}));
 }
 
 TEST(ApiSpecDetailsTest, MembersOfTheWrongKindFailTheReading)
@@ -127,7 +128,8 @@ TEST(ApiSpecDetailsTest, ABaseUrlIsTheOnlyPrefixTried)
     const auto d = read(kTwoServers, "https://b.example/v2");
     EXPECT_FALSE(d.getApiSpecOperationFromHttpRequestDetails("GET", QUrl("https://a.example/v1/x/1")));
     // The base URL must start the URL, not merely occur in it.
-    EXPECT_FALSE(d.getApiSpecOperationFromHttpRequestDetails("GET", QUrl("https://proxy.example/?to=https://b.example/v2/x/1")));
+    EXPECT_FALSE(
+        d.getApiSpecOperationFromHttpRequestDetails("GET", QUrl("https://proxy.example/?to=https://b.example/v2/x/1")));
     const auto lower = d.getApiSpecOperationFromHttpRequestDetails("get", QUrl("https://b.example/v2/x/1"));
     ASSERT_TRUE(lower);
     EXPECT_EQ(lower->method, "GET");
@@ -203,7 +205,8 @@ TEST(ApiSpecDetailsTest, EveryOperationOfTheAssetIsFoundFromASampleUrl)
             d.getApiSpecOperationFromHttpRequestDetails(op.method, QUrl(d.servers.first().url + sampleOf(op)));
         EXPECT_EQ(name(underServer), expected);
         const auto underBase = withBase.getApiSpecOperationFromHttpRequestDetails(
-            op.method.toLower(), QUrl(QStringLiteral("https://core.test/vx") + sampleOf(op) + QStringLiteral("?pageNumber=1")));
+            op.method.toLower(),
+            QUrl(QStringLiteral("https://core.test/vx") + sampleOf(op) + QStringLiteral("?pageNumber=1")));
         EXPECT_EQ(name(underBase), expected);
     }
 }

@@ -14,12 +14,12 @@
 #include "app/crash_reporter/crash_reporter.h"
 #include "app/device/device_context_helpers.h"
 #include "app/device/device_data.h"
-#include "app/main/app_routes.h"
-#include "app/main/tallyra_sales_app.h"
-#include "app/select_onboarding/select_onboarding_dialog.h"
 #include "app/device/device_manager.h"
 #include "app/device/device_storage.h"
+#include "app/main/app_routes.h"
+#include "app/main/tallyra_sales_app.h"
 #include "app/network_connection/network_connection.h"
+#include "app/select_onboarding/select_onboarding_dialog.h"
 #include "app/user/user_manager.h"
 #include "auth/auth_cubit.h"
 #include "auth/auth_listeners.h"
@@ -124,7 +124,7 @@ QString AppBarClockWidget::dateTextOf(const QObject* context, const QDateTime& m
 {
     const QDateTime local = moment.toLocalTime();
     return AppLocalizations::current().week() + u' ' + QString::number(local.date().weekNumber()) + QStringLiteral(", ")
-           + formatDateLong(context, local) + u',';
+        + formatDateLong(context, local) + u',';
 }
 
 QString AppBarClockWidget::dateText() const { return m_dateLabel->text(); }
@@ -146,14 +146,17 @@ void AppBarClockWidget::mouseReleaseEvent(QMouseEvent* event)
         [](QPointer<QWidget> at, QDate shown) -> QCoro::Task<void> {
             if (!at)
                 co_return;
-            auto showing = GlobalPopover::show(at, [shown](GlobalPopover*) -> QWidget* {
-                GlobalCalendarOptions options;
-                options.initialDate = shown;
-                options.mode = CalendarMode::view;
-                auto* calendar = new GlobalCalendarWidget(options);
-                calendar->setObjectName(QStringLiteral("appBarCalendar"));
-                return calendar;
-            }, Qt::BottomEdge);
+            auto showing = GlobalPopover::show(
+                at,
+                [shown](GlobalPopover*) -> QWidget* {
+                    GlobalCalendarOptions options;
+                    options.initialDate = shown;
+                    options.mode = CalendarMode::view;
+                    auto* calendar = new GlobalCalendarWidget(options);
+                    calendar->setObjectName(QStringLiteral("appBarCalendar"));
+                    return calendar;
+                },
+                Qt::BottomEdge);
             co_await std::move(showing);
         }(this, day),
         QStringLiteral("AppBarClock.calendar"));
@@ -215,7 +218,8 @@ void AppBarTextItem::mouseReleaseEvent(QMouseEvent* event)
 }
 
 AppBarWidget::AppBarWidget(AppNavigation& navigation, AuthCubit& auth,
-                           std::shared_ptr<AppNetworkConnectionCubit> connection, AppBarActions actions, QWidget* parent)
+                           std::shared_ptr<AppNetworkConnectionCubit> connection, AppBarActions actions,
+                           QWidget* parent)
     : QWidget(parent), m_actions(std::move(actions))
 {
     setObjectName(QStringLiteral("appBar"));
@@ -304,10 +308,12 @@ AppBarWidget::AppBarWidget(AppNavigation& navigation, AuthCubit& auth,
     right->addWidget(m_clock);
     row->addWidget(m_right, 4);
 
-    m_authListener = new AuthCubitListener(auth, AuthCubitListenerCallbacks{.onAuthenticated = [self] {
-                                                                                if (self)
-                                                                                    self->refresh();
-                                                                            }},
+    m_authListener = new AuthCubitListener(auth,
+                                           AuthCubitListenerCallbacks{.onAuthenticated =
+                                                                          [self] {
+                                                                              if (self)
+                                                                                  self->refresh();
+                                                                          }},
                                            this);
     connect(&LocalizationScope::instance(), &LocalizationScope::languageChanged, this, [self] {
         if (self)
@@ -329,7 +335,8 @@ void AppBarWidget::refresh()
     if (info.tillInfo.tlllNumber < 1)
         m_till->setParts({});
     else
-        m_till->setParts({{QStringLiteral(" (") + QString::number(info.tillInfo.tlllNumber) + QStringLiteral(") "), false}});
+        m_till->setParts(
+            {{QStringLiteral(" (") + QString::number(info.tillInfo.tlllNumber) + QStringLiteral(") "), false}});
     m_user->setParts({{l.user() + u' ', false}, {UserManager::instance().user().displayName(), true}});
 
     delete m_badge;

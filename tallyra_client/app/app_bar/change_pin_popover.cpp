@@ -29,8 +29,9 @@
 
 namespace tallyra {
 
-ChangePinPopover::ChangePinPopover(std::shared_ptr<AppSettingsFormCubit> form, std::shared_ptr<ConfirmPasswordCubit> confirm,
-                                   std::function<void()> close, QWidget* parent)
+ChangePinPopover::ChangePinPopover(std::shared_ptr<AppSettingsFormCubit> form,
+                                   std::shared_ptr<ConfirmPasswordCubit> confirm, std::function<void()> close,
+                                   QWidget* parent)
     : QWidget(parent), m_form(std::move(form)), m_confirmCubit(std::move(confirm)), m_close(std::move(close))
 {
     setObjectName(QStringLiteral("changePinPopover"));
@@ -47,22 +48,26 @@ ChangePinPopover::ChangePinPopover(std::shared_ptr<AppSettingsFormCubit> form, s
     column->addWidget(title);
     column->addWidget(new MossbitPasswordEyesClosedWidget(100), 0, Qt::AlignHCenter);
     QPointer<ChangePinPopover> self(this);
-    m_current = new PincodeFormFieldWidget({.autofocus = true, .onSubmitted = [self] {
-                                                if (self)
-                                                    self->m_new->field()->editor()->setFocus(Qt::OtherFocusReason);
-                                            },
+    m_current = new PincodeFormFieldWidget({.autofocus = true,
+                                            .onSubmitted =
+                                                [self] {
+                                                    if (self)
+                                                        self->m_new->field()->editor()->setFocus(Qt::OtherFocusReason);
+                                                },
                                             .label = l.currentPin()});
     m_current->setObjectName(QStringLiteral("changePinCurrent"));
-    m_new = new PincodeFormFieldWidget({.onSubmitted = [self] {
-                                            if (self)
-                                                self->m_repeat->field()->editor()->setFocus(Qt::OtherFocusReason);
-                                        },
+    m_new = new PincodeFormFieldWidget({.onSubmitted =
+                                            [self] {
+                                                if (self)
+                                                    self->m_repeat->field()->editor()->setFocus(Qt::OtherFocusReason);
+                                            },
                                         .label = l.newPin()});
     m_new->setObjectName(QStringLiteral("changePinNew"));
-    m_repeat = new PincodeFormFieldWidget({.onSubmitted = [self] {
-                                               if (self)
-                                                   self->submit();
-                                           },
+    m_repeat = new PincodeFormFieldWidget({.onSubmitted =
+                                               [self] {
+                                                   if (self)
+                                                       self->submit();
+                                               },
                                            .label = l.repeatNewPin()});
     m_repeat->setObjectName(QStringLiteral("changePinRepeat"));
     for (PincodeFormFieldWidget* f : {m_current, m_new, m_repeat}) {
@@ -93,10 +98,12 @@ ChangePinPopover::ChangePinPopover(std::shared_ptr<AppSettingsFormCubit> form, s
                 self->onWaitEnded();
         });
     column->addWidget(m_holdBuilder);
-    m_confirm = new GlobalButton(GlobalButtonKind::primary, l.confirm(), [self] {
-        if (self)
-            self->submit();
-    }, {.fixedWidth = 200});
+    m_confirm = new GlobalButton(GlobalButtonKind::primary, l.confirm(),
+                                 [self] {
+                                     if (self)
+                                         self->submit();
+                                 },
+                                 {.fixedWidth = 200});
     m_confirm->setObjectName(QStringLiteral("changePinConfirm"));
     column->addWidget(m_confirm, 0, Qt::AlignHCenter);
 
@@ -226,13 +233,16 @@ QCoro::Task<void> openChangePinPopover(QWidget* anchor)
     const TallyraUser user = UserManager::instance().user();
     auto form = AppSettingsFormCubit::create(root->lookup<AppSettingsFormBackend>(), user);
     auto confirm = ConfirmPasswordCubit::create(user, root->lookup<ConfirmPasswordBackend>());
-    auto showing = GlobalPopover::show(anchor, [form, confirm](GlobalPopover* popover) -> QWidget* {
-        QPointer<GlobalPopover> guard(popover);
-        return new ChangePinPopover(form, confirm, [guard] {
-            if (guard)
-                guard->close();
-        });
-    }, Qt::BottomEdge);
+    auto showing = GlobalPopover::show(
+        anchor,
+        [form, confirm](GlobalPopover* popover) -> QWidget* {
+            QPointer<GlobalPopover> guard(popover);
+            return new ChangePinPopover(form, confirm, [guard] {
+                if (guard)
+                    guard->close();
+            });
+        },
+        Qt::BottomEdge);
     co_await std::move(showing);
 }
 

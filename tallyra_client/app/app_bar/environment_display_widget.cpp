@@ -35,7 +35,7 @@ EnvironmentDisplayWidget::EnvironmentDisplayWidget(EnvironmentENUM environment,
         return;
     }
     m_fill = environment == EnvironmentENUM::production ? ThemeManager::instance().palette().accent
-                                                         : QColor::fromRgba(0xFFF78707);
+                                                        : QColor::fromRgba(0xFFF78707);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(10, 2, 10, 2);
     m_label = new QLabel(environmentWord(environment));

@@ -75,13 +75,13 @@ void AutoLogoutListener::onState()
         if (QWidget* focus = QApplication::focusWidget(); focus && isAncestorOf(focus))
             focus->clearFocus();
         QPointer<AutoLogoutListener> self(this);
-        GlobalBanner::showWarningBanner(AppLocalizations::current().autoLogoutWarningText(int(state.remainingSeconds)),
-                                        warningBannerKey(),
-                                        [self] {
-                                            if (self)
-                                                self->onResetTimer();
-                                        },
-                                        int(state.remainingSeconds));
+        GlobalBanner::showWarningBanner(
+            AppLocalizations::current().autoLogoutWarningText(int(state.remainingSeconds)), warningBannerKey(),
+            [self] {
+                if (self)
+                    self->onResetTimer();
+            },
+            int(state.remainingSeconds));
         break;
     }
     case AutoLogoutState::Kind::timerRunning:

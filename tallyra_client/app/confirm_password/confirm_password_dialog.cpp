@@ -8,7 +8,6 @@
 
 #include "app/confirm_password/cubit/confirm_password_cubit.h"
 #include "app/device/device_manager.h"
-#include "data/models/auth/pin_hold.h"
 #include "app/login/view/login_form_user_widget.h"
 #include "app/login/view/login_small_views.h"
 #include "app/main/app_routes.h"
@@ -20,6 +19,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/control_styles.h"
 #include "core/time/clock.h"
+#include "data/models/auth/pin_hold.h"
 #include "data/models/device_info.h"
 #include "data/models/tenant.h"
 #include "data/models/tenant_user.h"
@@ -45,8 +45,8 @@ QString confirmUserName(const TallyraUser& user)
 QCoro::Task<bool> onConfirmPassword(const QWidget* context, bool isCredit)
 {
     const DeviceManager& device = DeviceManager::instance();
-    const TenantAppSettings settings = device.hasDeviceInfo() ? device.deviceInfo().tenantInfo.appSettings
-                                                              : TenantAppSettings{};
+    const TenantAppSettings settings =
+        device.hasDeviceInfo() ? device.deviceInfo().tenantInfo.appSettings : TenantAppSettings{};
     const bool required = isCredit ? settings.requirePinCodeForCredit : settings.requirePinCodeForSale;
     if (!required)
         co_return true;
@@ -95,19 +95,19 @@ ConfirmPasswordView::ConfirmPasswordView(TallyraSalesApp& root, std::shared_ptr<
     m_confirm->setObjectName(QStringLiteral("confirmPasswordConfirm"));
     column->addWidget(m_confirm, 0, Qt::AlignHCenter);
     QPointer<ConfirmPasswordView> self(this);
-    m_changeUser = new GlobalButton(GlobalButtonKind::secondary, l.changeUserButtonLabel(),
-                                    [self] {
-                                        if (!self)
-                                            return;
-                                        const AppIntents& intents = self->m_root.lookup<AppIntents>();
-                                        if (intents.logout) {
-                                            intents.logout(self);
-                                            return;
-                                        }
-                                        spawn(self->m_root.lookup<AuthCubit>().onAuthenticationSignOutRequested(),
-                                              kConfirmLog);
-                                    },
-                                    {.fixedWidth = 200});
+    m_changeUser =
+        new GlobalButton(GlobalButtonKind::secondary, l.changeUserButtonLabel(),
+                         [self] {
+                             if (!self)
+                                 return;
+                             const AppIntents& intents = self->m_root.lookup<AppIntents>();
+                             if (intents.logout) {
+                                 intents.logout(self);
+                                 return;
+                             }
+                             spawn(self->m_root.lookup<AuthCubit>().onAuthenticationSignOutRequested(), kConfirmLog);
+                         },
+                         {.fixedWidth = 200});
     m_changeUser->setObjectName(QStringLiteral("confirmPasswordChangeUser"));
     column->addWidget(m_changeUser, 0, Qt::AlignHCenter);
 

@@ -22,10 +22,11 @@ void logCrashEvent(const CrashEvent& event)
     QStringList tags;
     for (auto it = event.tags.cbegin(); it != event.tags.cend(); ++it)
         tags << it.key() + u'=' + it.value();
-    namedLog(kCrashLogName, QStringLiteral("%1 [%2] %3 %4 {%5}")
-                                .arg(toString(event.level), event.environment,
-                                     event.exceptionText.isEmpty() ? event.message : event.exceptionText,
-                                     event.release, tags.join(QStringLiteral(", "))));
+    namedLog(kCrashLogName,
+             QStringLiteral("%1 [%2] %3 %4 {%5}")
+                 .arg(toString(event.level), event.environment,
+                      event.exceptionText.isEmpty() ? event.message : event.exceptionText, event.release,
+                      tags.join(QStringLiteral(", "))));
 }
 } // namespace
 
@@ -54,7 +55,7 @@ CrashReporter& CrashReporter::instance()
 
 void CrashReporter::setInstance(CrashReporter* reporter) { installedInstance<CrashReporter>() = reporter; }
 
-CrashReporter::CrashReporter() : m_transport(logCrashEvent) { }
+CrashReporter::CrashReporter() : m_transport(logCrashEvent) {}
 
 CrashReporter::~CrashReporter()
 {
@@ -82,7 +83,7 @@ void CrashReporter::start(CrashReporterOptions options, const std::function<void
 bool CrashReporter::isExpectedFailure(const std::exception_ptr& error)
 {
     return isNetworkFailureError(error) || holdsException<TallyraCoreApiException>(error)
-           || holdsException<api::ApiException>(error);
+        || holdsException<api::ApiException>(error);
 }
 
 void CrashReporter::captureException(std::exception_ptr error, const QString& stackTrace)

@@ -7,9 +7,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/time/clock.h"
 #include "core/diagnostics/named_log.h"
 #include "core/storage/secret_protection.h"
+#include "core/time/clock.h"
 
 namespace tallyra {
 
@@ -32,8 +32,8 @@ QString environmentName(EnvironmentENUM environment)
 
 std::optional<EnvironmentENUM> environmentFromName(const QString& name)
 {
-    for (auto e : {EnvironmentENUM::unknown, EnvironmentENUM::production, EnvironmentENUM::stage,
-                   EnvironmentENUM::developer}) {
+    for (auto e :
+         {EnvironmentENUM::unknown, EnvironmentENUM::production, EnvironmentENUM::stage, EnvironmentENUM::developer}) {
         if (environmentName(e) == name)
             return e;
     }
@@ -310,8 +310,9 @@ DeviceOnboardingData readRegistration(const Json& obj, const SecretProtection& p
     } else {
         // A name from another release must not cost the PC its other registrations: the
         // environment is reported again at the next sign-in.
-        namedLog(QStringLiteral("DeviceData"),
-                 QStringLiteral("Unknown environment \"%1\" of registration %2 read as unknown").arg(env, r.onboardingUid));
+        namedLog(
+            QStringLiteral("DeviceData"),
+            QStringLiteral("Unknown environment \"%1\" of registration %2 read as unknown").arg(env, r.onboardingUid));
         r.environment = EnvironmentENUM::unknown;
     }
     r.touchMode = readBool(obj, "touchMode");

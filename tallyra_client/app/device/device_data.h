@@ -24,8 +24,8 @@ std::optional<LabelTypeENUM> labelTypeFromWireText(const QString& text);
 
 // A local date and time with microseconds (QDateTime keeps milliseconds only).
 struct LocalTimestamp {
-    QDateTime value;      // local time, whole milliseconds
-    int extraMicros = 0;  // 0..999 beyond the milliseconds
+    QDateTime value;     // local time, whole milliseconds
+    int extraMicros = 0; // 0..999 beyond the milliseconds
 
     static LocalTimestamp now();
     // Year-month-day "T" hours:minutes:seconds "." milliseconds, then the microseconds when not zero.

@@ -8,15 +8,15 @@
 #define TALLYRA_DOCUMENTATION_URL "https://docs.tallyra.example"
 #endif
 
-#include "core/config/build_info.h"
 #include "app/device/device_storage.h"
 #include "app/device/registration_source.h"
-#include "core/time/clock.h"
-#include "core/time/date_utils.h"
+#include "core/config/build_info.h"
+#include "core/diagnostics/named_log.h"
 #include "core/files/download_file.h"
 #include "core/text/jwt.h"
-#include "core/diagnostics/named_log.h"
 #include "core/theme/app_sizes.h"
+#include "core/time/clock.h"
+#include "core/time/date_utils.h"
 
 namespace tallyra {
 
@@ -28,8 +28,7 @@ void logDevice(const QString& line) { namedLog(QStringLiteral("DeviceManager"), 
 
 DeviceManager::DeviceManager(DeviceStorage* storage, BuildStageENUM stage)
     : m_storage(storage ? storage : &DeviceStorage::instance()), m_stage(stage)
-{
-}
+{}
 
 DeviceManager::~DeviceManager() = default;
 
@@ -104,7 +103,8 @@ bool DeviceManager::hasOnboardingData() const
 {
     const auto& data = m_storage->data();
     const bool answer = data && data->hasOnboardingData();
-    logDevice(QStringLiteral("bool get hasOnboardingData => ") + (answer ? QStringLiteral("true") : QStringLiteral("false")));
+    logDevice(QStringLiteral("bool get hasOnboardingData => ")
+              + (answer ? QStringLiteral("true") : QStringLiteral("false")));
     return answer;
 }
 
@@ -184,9 +184,10 @@ QCoro::Task<void> DeviceManager::updateCurrent(std::function<void(DeviceOnboardi
 QCoro::Task<void> DeviceManager::saveCurrentOnboardingData(OnboardingDataChange change)
 {
     auto text = [](const auto& v) { return v ? QString(*v) : QStringLiteral("null"); };
-    logDevice(QStringLiteral("Future<void> saveCurrentOnboardingData({...}) => ") + text(change.environmentUrl) +
-        QStringLiteral(", ") + text(change.environmentVersion) + QStringLiteral(", ") + text(change.apiVersion) +
-        QStringLiteral(", ") + (change.environment ? tallyra::environmentName(*change.environment) : QStringLiteral("null")));
+    logDevice(QStringLiteral("Future<void> saveCurrentOnboardingData({...}) => ") + text(change.environmentUrl)
+              + QStringLiteral(", ") + text(change.environmentVersion) + QStringLiteral(", ") + text(change.apiVersion)
+              + QStringLiteral(", ")
+              + (change.environment ? tallyra::environmentName(*change.environment) : QStringLiteral("null")));
     co_await updateCurrent([&change](DeviceOnboardingData& r) {
         if (change.deviceToken)
             r.deviceToken = *change.deviceToken;
@@ -211,7 +212,8 @@ QCoro::Task<void> DeviceManager::setCurrentOnboardingUid(QString uid)
 
 QCoro::Task<void> DeviceManager::createOnboardingData(DeviceOnboardingData registration)
 {
-    logDevice(QStringLiteral("Future<void> createOnboardingData(DeviceOnboardingData data) => ") + registration.toString());
+    logDevice(QStringLiteral("Future<void> createOnboardingData(DeviceOnboardingData data) => ")
+              + registration.toString());
     co_await m_storage->addOnboardingData(registration);
 }
 
@@ -356,7 +358,8 @@ bool DeviceManager::hasDiscountReasons() const { return !deviceInfo().availableR
 bool DeviceManager::tenantHasAnyGiftcardExtension() const
 {
     const DeviceInfo& d = deviceInfo();
-    return d.tenantHasTallyraGiftCardExtension() || d.tenantHasBritanniaExtension() || d.tenantHasPayExGiftcardExtension();
+    return d.tenantHasTallyraGiftCardExtension() || d.tenantHasBritanniaExtension()
+        || d.tenantHasPayExGiftcardExtension();
 }
 
 std::optional<ExtensionCodeENUM> DeviceManager::defaultGiftcardExtensionCode() const
@@ -375,8 +378,8 @@ QString DeviceManager::documentationUrl() { return QStringLiteral(TALLYRA_DOCUME
 
 QString DeviceManager::helpUrl() const
 {
-    if (m_deviceInfo && m_deviceInfoOnboardingUid == currentOnboardingUid() &&
-        !m_deviceInfo->tenantInfo.appSettings.helpUrl.isEmpty())
+    if (m_deviceInfo && m_deviceInfoOnboardingUid == currentOnboardingUid()
+        && !m_deviceInfo->tenantInfo.appSettings.helpUrl.isEmpty())
         return m_deviceInfo->tenantInfo.appSettings.helpUrl;
     return documentationUrl();
 }

@@ -114,7 +114,10 @@ public:
     QString deviceInfoOnboardingUid() const { return m_deviceInfoOnboardingUid; }
 
     const std::optional<TenantExtensionResponse>& centralWarehouse() const { return m_centralWarehouse; }
-    void setCentralWarehouse(std::optional<TenantExtensionResponse> extension) { m_centralWarehouse = std::move(extension); }
+    void setCentralWarehouse(std::optional<TenantExtensionResponse> extension)
+    {
+        m_centralWarehouse = std::move(extension);
+    }
 
     // Answers from the device context (each fails before setDeviceInfo).
     QString storeUid() const;

@@ -5,8 +5,8 @@
 #include <QDir>
 
 #include "app/device/platform_preferences.h"
-#include "core/storage/file_system_preferences.h"
 #include "core/diagnostics/named_log.h"
+#include "core/storage/file_system_preferences.h"
 #include "core/storage/secret_protection.h"
 
 namespace tallyra {
@@ -148,7 +148,8 @@ std::optional<DeviceData> DeviceStorage::migrateFlatRecord(const KeyValueStore& 
         d.appVersion = QStringLiteral("1.6.3");
         return d;
     } catch (...) {
-        namedLog(kDeviceStorageLog, QStringLiteral("Error migrating old data to DeviceData: "), std::current_exception());
+        namedLog(kDeviceStorageLog, QStringLiteral("Error migrating old data to DeviceData: "),
+                 std::current_exception());
         return std::nullopt;
     }
 }
@@ -205,9 +206,9 @@ QCoro::Task<void> DeviceStorage::init()
     } else {
         record = *candidate;
         record.appVersion = version;
-        const bool currentIsValid = std::any_of(
-            record.deviceOnboardingDataList.begin(), record.deviceOnboardingDataList.end(),
-            [&](const DeviceOnboardingData& r) { return r.onboardingUid == record.currentOnboardingUid; })
+        const bool currentIsValid =
+            std::any_of(record.deviceOnboardingDataList.begin(), record.deviceOnboardingDataList.end(),
+                        [&](const DeviceOnboardingData& r) { return r.onboardingUid == record.currentOnboardingUid; })
             && record.currentOnboardingData().isValid();
         if (currentIsValid) {
             record.deviceOnboardingDataList = collapseSameUid(record.deviceOnboardingDataList);
@@ -238,13 +239,15 @@ QCoro::Task<DeviceData> DeviceStorage::commit(DeviceData next)
     co_return next;
 }
 
-QCoro::Task<DeviceData> DeviceStorage::updateOnboardingData(const QString& uid, const DeviceOnboardingData& registration)
+QCoro::Task<DeviceData> DeviceStorage::updateOnboardingData(const QString& uid,
+                                                            const DeviceOnboardingData& registration)
 {
     DeviceData next = loaded();
     auto it = std::find_if(next.deviceOnboardingDataList.begin(), next.deviceOnboardingDataList.end(),
                            [&](const DeviceOnboardingData& r) { return r.onboardingUid == uid; });
     if (it == next.deviceOnboardingDataList.end()) {
-        namedLog(kDeviceStorageLog, QStringLiteral("Error: Attempted to update non-existent onboarding data with UID: ") + uid);
+        namedLog(kDeviceStorageLog,
+                 QStringLiteral("Error: Attempted to update non-existent onboarding data with UID: ") + uid);
         co_return next;
     }
     *it = registration;

@@ -35,10 +35,10 @@ void setStorageRootOverride(const QString& root);
 class DeviceStorage {
 public:
     struct Options {
-        QString folder;                                // the storage folder
-        std::shared_ptr<KeyValueStore> platformStore;  // the platform's preference store, or none
-        QString keyFilePath;                           // the machine key; default: in the folder
-        QString appVersion;                            // the running application's version
+        QString folder;                               // the storage folder
+        std::shared_ptr<KeyValueStore> platformStore; // the platform's preference store, or none
+        QString keyFilePath;                          // the machine key; default: in the folder
+        QString appVersion;                           // the running application's version
     };
 
     explicit DeviceStorage(Options options);

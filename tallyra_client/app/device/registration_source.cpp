@@ -15,15 +15,11 @@ QString buildUserAgent(BuildStageENUM stage, const QString& version, const QStri
     return name + u'/' + version + QStringLiteral(" b") + buildNumber;
 }
 
-QString applicationUserAgent()
-{
-    return buildUserAgent(buildStage(), appVersion(), appBuildNumber());
-}
+QString applicationUserAgent() { return buildUserAgent(buildStage(), appVersion(), appBuildNumber()); }
 
 DeviceStorageRegistrationSource::DeviceStorageRegistrationSource(const DeviceStorage& storage, QString userAgent)
     : m_storage(storage), m_userAgent(std::move(userAgent))
-{
-}
+{}
 
 namespace {
 // The current registration without the log line of a missing one (read at every request).

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "tallyra_api/api_config.h"
 #include "core/config/env_variables.h"
+#include "tallyra_api/api_config.h"
 
 namespace tallyra {
 

@@ -8,7 +8,8 @@ namespace tallyra {
 
 SystemInfo SystemInfo::fromParts(const QString& productName, const QString& displayVersion, qint64 memoryMb, int cores)
 {
-    return SystemInfo{QStringLiteral("%1, %2, %3 MB memory, %4 cores").arg(productName, displayVersion).arg(memoryMb).arg(cores)};
+    return SystemInfo{
+        QStringLiteral("%1, %2, %3 MB memory, %4 cores").arg(productName, displayVersion).arg(memoryMb).arg(cores)};
 }
 
 SystemInfo SystemInfo::current()

@@ -55,10 +55,8 @@ std::shared_ptr<AppCubit> AppCubit::create(std::function<QCoro::Task<DeviceInfo>
 }
 
 AppCubit::AppCubit(std::function<QCoro::Task<DeviceInfo>()> fetch)
-    : Cubit(AppState{storedLabFeaturesFlag(), true, AsyncState<>::idle()}),
-      getDeviceInformation(std::move(fetch))
-{
-}
+    : Cubit(AppState{storedLabFeaturesFlag(), true, AsyncState<>::idle()}), getDeviceInformation(std::move(fetch))
+{}
 
 void AppCubit::onAppVisibilityChanged(bool visible)
 {
@@ -72,7 +70,8 @@ QCoro::Task<void> AppCubit::onAppResumedFromBackground()
     auto self = selfPtr(this);
     onAppVisibilityChanged(true);
     DeviceManager& device = DeviceManager::instance();
-    const bool complete = device.hasDeviceInfo() && device.deviceInfo().hasTenantInfo() && device.deviceInfo().hasStoreInfo();
+    const bool complete =
+        device.hasDeviceInfo() && device.deviceInfo().hasTenantInfo() && device.deviceInfo().hasStoreInfo();
     if (!device.hasOnboardingData() || complete)
         co_return;
     AppState busy = state();

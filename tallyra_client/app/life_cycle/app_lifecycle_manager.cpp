@@ -25,10 +25,14 @@ namespace {
 QString lifecycleStatusName(AsyncStatus status)
 {
     switch (status) {
-    case AsyncStatus::idle: return QStringLiteral("idle");
-    case AsyncStatus::inProgress: return QStringLiteral("inProgress");
-    case AsyncStatus::complete: return QStringLiteral("complete");
-    case AsyncStatus::error: return QStringLiteral("error");
+    case AsyncStatus::idle:
+        return QStringLiteral("idle");
+    case AsyncStatus::inProgress:
+        return QStringLiteral("inProgress");
+    case AsyncStatus::complete:
+        return QStringLiteral("complete");
+    case AsyncStatus::error:
+        return QStringLiteral("error");
     }
     return {};
 }
@@ -132,9 +136,12 @@ QCoro::Task<void> AppLifecycleSource::askExit()
 QString AppLifecycleManager::toString(Branch branch)
 {
     switch (branch) {
-    case Branch::app: return QStringLiteral("app");
-    case Branch::refreshDeviceError: return QStringLiteral("refreshDeviceError");
-    case Branch::refreshDeviceInProgress: return QStringLiteral("refreshDeviceInProgress");
+    case Branch::app:
+        return QStringLiteral("app");
+    case Branch::refreshDeviceError:
+        return QStringLiteral("refreshDeviceError");
+    case Branch::refreshDeviceInProgress:
+        return QStringLiteral("refreshDeviceInProgress");
     }
     return {};
 }
@@ -158,9 +165,12 @@ AppLifecycleManager::~AppLifecycleManager() { m_stuckWatch.cancel(); }
 AppLifecycleManager::Branch AppLifecycleManager::branchFor(const AppState& state)
 {
     switch (state.refreshingDeviceStorageState.status) {
-    case AsyncStatus::error: return Branch::refreshDeviceError;
-    case AsyncStatus::inProgress: return Branch::refreshDeviceInProgress;
-    default: return Branch::app;
+    case AsyncStatus::error:
+        return Branch::refreshDeviceError;
+    case AsyncStatus::inProgress:
+        return Branch::refreshDeviceInProgress;
+    default:
+        return Branch::app;
     }
 }
 
@@ -237,9 +247,8 @@ void AppLifecycleManager::render()
         centred->addWidget(box, 0, Qt::AlignCenter);
         m_overlay = holder;
         if (!error->buttons().isEmpty())
-            QTimer::singleShot(0, error->buttons().first(), [button = error->buttons().first()] {
-                button->setFocus(Qt::OtherFocusReason);
-            });
+            QTimer::singleShot(0, error->buttons().first(),
+                               [button = error->buttons().first()] { button->setFocus(Qt::OtherFocusReason); });
     }
     if (m_overlay) {
         m_overlay->setObjectName(b == Branch::refreshDeviceError ? QStringLiteral("lifecycleRefreshError")
@@ -256,7 +265,7 @@ void AppLifecycleManager::recordBranch(Branch branch, const AsyncState<>& refres
     m_recorded = branch;
     const QString status = lifecycleStatusName(refresh.status);
     const QString line = QStringLiteral("overlay ") + from + QStringLiteral(" -> ") + toString(branch)
-                         + QStringLiteral(" refreshingDeviceStorage=") + status;
+        + QStringLiteral(" refreshingDeviceStorage=") + status;
     namedLog(QStringLiteral("AppLifecycleManager"), line);
     const bool hides = branch != Branch::app;
     Breadcrumb crumb;

@@ -22,7 +22,8 @@ LogOutBackend LogOutBackend::of(const OrderRepository& orders)
     };
     b.deleteOrder = [repo](QString orderUid) -> QCoro::Task<void> {
         const DeviceManager& device = DeviceManager::instance();
-        auto deletion = repo->deleteOrder(std::move(orderUid), device.storeUid(), device.deviceInfo().tenantInfo.tenantUid);
+        auto deletion =
+            repo->deleteOrder(std::move(orderUid), device.storeUid(), device.deviceInfo().tenantInfo.tenantUid);
         co_await std::move(deletion);
     };
     return b;
@@ -54,7 +55,8 @@ QCoro::Task<void> LogOutCubit::run(std::function<QCoro::Task<void>()> step, LogO
 
 QCoro::Task<void> LogOutCubit::onParkOrConfirmOrder(LogOutTarget target, QString orderUid, bool shouldConfirm)
 {
-    const OrderChangeStatusENUM status = shouldConfirm ? OrderChangeStatusENUM::confirmed : OrderChangeStatusENUM::parked;
+    const OrderChangeStatusENUM status =
+        shouldConfirm ? OrderChangeStatusENUM::confirmed : OrderChangeStatusENUM::parked;
     auto change = m_backend.changeOrderStatus;
     auto running = run([change, orderUid, status] { return change(orderUid, status); }, std::move(target));
     co_await std::move(running);

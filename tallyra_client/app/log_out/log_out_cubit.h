@@ -9,9 +9,9 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "core/enums/order_enums.h"
 #include "core/state/async_data.h"
 #include "core/state/cubit.h"
-#include "core/enums/order_enums.h"
 
 class QWidget;
 

@@ -96,15 +96,15 @@ LogOutSequenceActions LogOutSequenceActions::of(TallyraSalesApp& root)
     return a;
 }
 
-std::shared_ptr<LogOutSequence> LogOutSequence::create(std::shared_ptr<LogOutCubit> cubit, LogOutSequenceActions actions)
+std::shared_ptr<LogOutSequence> LogOutSequence::create(std::shared_ptr<LogOutCubit> cubit,
+                                                       LogOutSequenceActions actions)
 {
     return std::shared_ptr<LogOutSequence>(new LogOutSequence(std::move(cubit), std::move(actions)));
 }
 
 LogOutSequence::LogOutSequence(std::shared_ptr<LogOutCubit> cubit, LogOutSequenceActions actions)
     : m_cubit(std::move(cubit)), m_actions(std::move(actions))
-{
-}
+{}
 
 void LogOutSequence::resetTheme()
 {
@@ -145,7 +145,8 @@ QCoro::Task<void> LogOutSequence::onLogoutUser(QWidget* context, LogOutTarget ta
     m_asking = false;
     if (answer != std::optional<bool>(true))
         co_return;
-    spawn(m_cubit->onParkOrConfirmOrder(std::move(target), open->orderUid, open->shouldBeConfirmed), kLogOutSequenceLog);
+    spawn(m_cubit->onParkOrConfirmOrder(std::move(target), open->orderUid, open->shouldBeConfirmed),
+          kLogOutSequenceLog);
     resetTheme();
 }
 

@@ -23,8 +23,7 @@ AppInformationAndOnboardingWidget::AppInformationAndOnboardingWidget(const Devic
     column->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
     column->addWidget(new GlobalVersionWidget(textColor), 0, Qt::AlignLeft);
     const QString line = deviceInfo ? deviceInfo->storeInfo.name + QStringLiteral(", ")
-                                          + QString::number(deviceInfo->tillInfo.tlllNumber) + QStringLiteral(", ")
-                                          + deviceInfo->name
+            + QString::number(deviceInfo->tillInfo.tlllNumber) + QStringLiteral(", ") + deviceInfo->name
                                     : AppLocalizations::current().unknown();
     m_line = new QLabel(line);
     m_line->setObjectName(QStringLiteral("appInformationDeviceLine"));

@@ -13,7 +13,7 @@ constexpr int kUpdateCheckIntervalSeconds = 3600;
 QString autoUpdateFeedUrl(const QString& updateHost, BuildStageENUM stage)
 {
     return updateHost + QStringLiteral("/dist/tallyra/") + BuildStage::value(stage).toLower()
-           + QStringLiteral("/appcast.xml");
+        + QStringLiteral("/appcast.xml");
 }
 
 QCoro::Task<void> initAutoUpdater(BuildStageENUM stage) { return initAutoUpdater(stage, configuredUpdateHost()); }

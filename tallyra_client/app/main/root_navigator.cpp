@@ -10,8 +10,7 @@ namespace tallyra {
 
 EmptyNavigatorObserver::EmptyNavigatorObserver(Report report)
     : m_report(report ? std::move(report) : Report(&EmptyNavigatorObserver::reportToSentry))
-{
-}
+{}
 
 void EmptyNavigatorObserver::didPush() { ++m_count; }
 

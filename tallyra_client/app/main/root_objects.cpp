@@ -2,17 +2,18 @@
 
 #include <QPointer>
 
-#include "app/auto_logout/auto_logout_cubit.h"
 #include "app/app_bar/app_bar_widget.h"
 #include "app/authenticated/authenticated_app.h"
+#include "app/auto_logout/auto_logout_cubit.h"
+#include "app/confirm_password/cubit/confirm_password_cubit.h"
 #include "app/crash_reporter/crash_reporter.h"
 #include "app/life_cycle/app_cubit.h"
 #include "app/log_out/log_out_cubit.h"
 #include "app/log_out/log_out_user.h"
-#include "app/confirm_password/cubit/confirm_password_cubit.h"
 #include "app/login/cubit/login_cubit.h"
 #include "app/login/view/login_page.h"
 #include "app/main/app_routes.h"
+#include "app/main/report_menu_targets.h"
 #include "app/onboarding/onboarding_cubit.h"
 #include "app/onboarding/onboarding_page.h"
 #include "app/select_onboarding/registration_check.h"
@@ -21,6 +22,7 @@
 #include "app/splash/splash_page.h"
 #include "auth/auth_cubit.h"
 #include "core/state/spawn.h"
+#include "core/theme/app_theme.h"
 #include "data/models/device/device_health_status_response.h"
 #include "data/models/device_info.h"
 #include "data/models/tenant.h"
@@ -35,32 +37,30 @@
 #include "data/repository/customer_group_repository.h"
 #include "data/repository/customer_repository.h"
 #include "data/repository/delivery_repository.h"
-#include "devtools/devtools_dialog.h"
 #include "data/repository/device_repository.h"
 #include "data/repository/ehf_repository.h"
 #include "data/repository/extension_repository.h"
 #include "data/repository/handling_repository.h"
-#include "data/repository/order_repository.h"
 #include "data/repository/notification_repository.h"
 #include "data/repository/onboarding_repository.h"
+#include "data/repository/order_repository.h"
 #include "data/repository/printer_repository.h"
 #include "data/repository/product_repository.h"
 #include "data/repository/reasons_repository.h"
 #include "data/repository/receipt_repository.h"
 #include "data/repository/reports_repository.h"
+#include "data/repository/repository_holder.h"
 #include "data/repository/store_repository.h"
 #include "data/repository/template_repository.h"
 #include "data/repository/tenant_repository.h"
 #include "data/repository/till_repository.h"
-#include "data/repository/repository_holder.h"
-#include "app/main/report_menu_targets.h"
-#include "features/sale/sale_cubit/sale_cubit.h"
-#include "features/till/cubit/till_cubit.h"
-#include "features/till/till_context.h"
-#include "core/theme/app_theme.h"
+#include "devtools/devtools_dialog.h"
 #include "features/navigation/app_menu_items.h"
 #include "features/navigation/app_navigation.h"
 #include "features/navigation/app_page_cubit.h"
+#include "features/sale/sale_cubit/sale_cubit.h"
+#include "features/till/cubit/till_cubit.h"
+#include "features/till/till_context.h"
 
 namespace tallyra {
 
@@ -116,14 +116,13 @@ void registerRootObjects(TallyraSalesApp& root)
 
     root.provide<TillCubit>(
         [](TallyraSalesApp& r) {
-            return TillCubit::create(TillBackend::of(r.lookup<TillRepository>()),
-                                     [](std::exception_ptr error, const QVariantMap& context) {
-                                         QMap<QString, QString> texts;
-                                         for (auto it = context.begin(); it != context.end(); ++it)
-                                             texts.insert(it.key(), it.value().toString());
-                                         CrashReporter::instance().captureExceptionWithContext(error, texts,
-                                                                                               currentStackTrace());
-                                     });
+            return TillCubit::create(
+                TillBackend::of(r.lookup<TillRepository>()), [](std::exception_ptr error, const QVariantMap& context) {
+                    QMap<QString, QString> texts;
+                    for (auto it = context.begin(); it != context.end(); ++it)
+                        texts.insert(it.key(), it.value().toString());
+                    CrashReporter::instance().captureExceptionWithContext(error, texts, currentStackTrace());
+                });
         },
         [](TillCubit& cubit) { cubit.close(); });
     // The open sale: one engine for the whole run, started after each sign-in.
@@ -151,8 +150,8 @@ void registerRootObjects(TallyraSalesApp& root)
             LoginBackend::of(r.lookup<AuthCubit>(), r.lookup<AuthRepository>(), r.lookup<DeviceRepository>()));
     });
     root.provide<ConfirmPasswordBackend>([](TallyraSalesApp& r) {
-        auto backend = std::make_shared<ConfirmPasswordBackend>(
-            ConfirmPasswordBackend::of(r.lookup<AuthCubit>(), r.lookup<AuthRepository>(), r.lookup<TenantRepository>()));
+        auto backend = std::make_shared<ConfirmPasswordBackend>(ConfirmPasswordBackend::of(
+            r.lookup<AuthCubit>(), r.lookup<AuthRepository>(), r.lookup<TenantRepository>()));
         // A PIN found locked signs out through the log-out, which saves the open order first.
         QPointer<TallyraSalesApp> guard(&r);
         backend->signOut = [guard]() -> QCoro::Task<void> {
@@ -204,8 +203,9 @@ void registerRootObjects(TallyraSalesApp& root)
         });
         return std::make_shared<AppNavigation>(cubit);
     });
-    root.provide<LogOutCubit>([](TallyraSalesApp& r) { return LogOutCubit::create(LogOutBackend::of(r.lookup<OrderRepository>())); },
-                              [](LogOutCubit& cubit) { cubit.close(); });
+    root.provide<LogOutCubit>(
+        [](TallyraSalesApp& r) { return LogOutCubit::create(LogOutBackend::of(r.lookup<OrderRepository>())); },
+        [](LogOutCubit& cubit) { cubit.close(); });
     // Every sign-out of the app goes through it.
     root.provide<LogOutSequence>([](TallyraSalesApp& r) {
         auto cubit = std::static_pointer_cast<LogOutCubit>(r.lookup<LogOutCubit>().shared_from_this());

@@ -65,8 +65,8 @@ void showStartupFailure(QMainWindow* window, std::exception_ptr error, const QSt
     failureRecord() = StartupFailureRecord{exceptionText(error, QStringLiteral("unknown failure")), stack};
     namedLog(kStartupLogName, QStringLiteral("start-up failed"), error);
     if (window)
-        showInWindow(window, new AppStartupFailedInformationWidget(failureRecord()->errorText,
-                                                                   failureRecord()->stackTrace));
+        showInWindow(window,
+                     new AppStartupFailedInformationWidget(failureRecord()->errorText, failureRecord()->stackTrace));
 }
 
 CrashReporterOptions crashReporterOptions()

@@ -36,9 +36,9 @@ public:
 class TallyraSalesApp : public QObject {
     Q_OBJECT
 public:
-    TallyraSalesApp(std::shared_ptr<const api::CorePublicApi> publicApi, std::shared_ptr<const api::DeviceApi> deviceApi,
-                    std::shared_ptr<const api::CoreApi> coreApi, std::shared_ptr<const api::ApiConfig> config,
-                    QObject* parent = nullptr);
+    TallyraSalesApp(std::shared_ptr<const api::CorePublicApi> publicApi,
+                    std::shared_ptr<const api::DeviceApi> deviceApi, std::shared_ptr<const api::CoreApi> coreApi,
+                    std::shared_ptr<const api::ApiConfig> config, QObject* parent = nullptr);
     // Closes the state controllers, the last made first.
     ~TallyraSalesApp() override;
 

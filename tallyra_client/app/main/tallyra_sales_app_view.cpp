@@ -8,21 +8,21 @@
 #include "app/life_cycle/app_lifecycle_manager.h"
 #include "app/log_out/log_out_cubit.h"
 #include "app/log_out/log_out_user.h"
-#include "app/network_connection/network_connection.h"
-#include "app/settings/app_settings_builder.h"
-#include "app/settings/app_settings_cubit.h"
-#include "app/user/user_manager.h"
-#include "core/state/spawn.h"
-#include "features/navigation/app_navigation.h"
-#include "features/navigation/app_page_cubit.h"
-#include "features/sale/sale_cubit/sale_cubit.h"
 #include "app/main/app_routes.h"
 #include "app/main/root_navigator.h"
 #include "app/main/tallyra_sales_app.h"
 #include "app/main/view_failure.h"
+#include "app/network_connection/network_connection.h"
+#include "app/settings/app_settings_builder.h"
+#include "app/settings/app_settings_cubit.h"
+#include "app/user/user_manager.h"
 #include "auth/auth_cubit.h"
 #include "auth/auth_listeners.h"
 #include "core/keyboard/key_router.h"
+#include "core/state/spawn.h"
+#include "features/navigation/app_navigation.h"
+#include "features/navigation/app_page_cubit.h"
+#include "features/sale/sale_cubit/sale_cubit.h"
 #include "l10n/localization_scope.h"
 #include "widgets/banner.h"
 #include "widgets/loading_overlay.h"
@@ -37,8 +37,7 @@ class GlobalIntentShortcuts final : public KeyChainAttachment {
 public:
     GlobalIntentShortcuts(QWidget* window, TallyraSalesApp& root, RootNavigator* navigator)
         : KeyChainAttachment(window), m_root(&root), m_navigator(navigator)
-    {
-    }
+    {}
 
     Stage keyStage() const override { return Stage::binding; }
 
@@ -110,9 +109,8 @@ TallyraSalesAppView::TallyraSalesAppView(TallyraSalesApp& root, QWidget* window)
         if (!rootGuard)
             return nullptr;
         TallyraSalesApp& r = *rootGuard;
-        return buildViewOrFailure([&r, &name] {
-            return r.lookup<AppRoutes>().build(name, r.lookup<AuthCubit>().state().status, r);
-        });
+        return buildViewOrFailure(
+            [&r, &name] { return r.lookup<AppRoutes>().build(name, r.lookup<AuthCubit>().state().status, r); });
     });
     // The navigator inside the auto logout inside the life cycle.
     root.lookup<AppNavigation>().attachTo(window);
@@ -158,16 +156,18 @@ TallyraSalesAppView::TallyraSalesAppView(TallyraSalesApp& root, QWidget* window)
 
     // The park or deletion before a sign-out, and the sign-out when it is done.
     std::weak_ptr<LogOutSequence> sequence = root.lookup<LogOutSequence>().shared_from_this();
-    new LogOutListener(std::static_pointer_cast<LogOutCubit>(root.lookup<LogOutCubit>().shared_from_this()), window,
-                       [sequence](const LogOutTarget& target) {
-                           if (auto s = sequence.lock())
-                               spawn(s->finish(target), QStringLiteral("LogOutListener"));
-                       },
-                       this);
+    new LogOutListener(
+        std::static_pointer_cast<LogOutCubit>(root.lookup<LogOutCubit>().shared_from_this()), window,
+        [sequence](const LogOutTarget& target) {
+            if (auto s = sequence.lock())
+                spawn(s->finish(target), QStringLiteral("LogOutListener"));
+        },
+        this);
 
     auto* source = new AppLifecycleSource(window, this);
     QPointer<AppLifecycleManager> lifecycle(m_lifecycle);
-    connect(source, &AppLifecycleSource::lifecycleChanged, m_lifecycle, &AppLifecycleManager::onAppLifeCycleStateChanged);
+    connect(source, &AppLifecycleSource::lifecycleChanged, m_lifecycle,
+            &AppLifecycleManager::onAppLifeCycleStateChanged);
     connect(source, &AppLifecycleSource::detached, m_lifecycle, [lifecycle] {
         if (lifecycle)
             spawn(lifecycle->onDetach(), QStringLiteral("AppLifecycle.detach"));
@@ -182,7 +182,8 @@ TallyraSalesAppView::TallyraSalesAppView(TallyraSalesApp& root, QWidget* window)
     // The offline dialog over everything, paused while the window is away.
     QPointer<RootNavigator> navigatorGuard(m_navigator);
     new NetworkConnectionListener(
-        std::static_pointer_cast<AppNetworkConnectionCubit>(root.lookup<AppNetworkConnectionCubit>().shared_from_this()),
+        std::static_pointer_cast<AppNetworkConnectionCubit>(
+            root.lookup<AppNetworkConnectionCubit>().shared_from_this()),
         appCubit, [navigatorGuard]() -> QWidget* { return navigatorGuard ? navigatorGuard->currentPage() : nullptr; },
         this);
 

@@ -24,8 +24,14 @@ api::DateTime myPageWireTime(const QDateTime& t) { return api::DateTime::fromQDa
 } // namespace
 
 double MyPageStats::itemsPerSale() const { return myPageRatio(total.count, total.orderCount); }
-double MyPageStats::discountSharePercent() const { return myPageRatio(total.discountAmount, total.turnoverAmount) * 100; }
-double MyPageStats::coverageRatioPercent() const { return myPageRatio(total.revenueAmount, total.turnoverAmount) * 100; }
+double MyPageStats::discountSharePercent() const
+{
+    return myPageRatio(total.discountAmount, total.turnoverAmount) * 100;
+}
+double MyPageStats::coverageRatioPercent() const
+{
+    return myPageRatio(total.revenueAmount, total.turnoverAmount) * 100;
+}
 qint64 MyPageStats::averageSaleAmount() const
 {
     return total.orderCount == 0 ? 0 : myPageRounded(double(total.turnoverAmount) / double(total.orderCount));
@@ -87,8 +93,7 @@ std::shared_ptr<MyPageCubit> MyPageCubit::create(MyPageBackend backend, TallyraU
 
 MyPageCubit::MyPageCubit(MyPageBackend backend, TallyraUser user)
     : Cubit<MyPageState>({}), m_backend(std::move(backend)), m_user(std::move(user))
-{
-}
+{}
 
 QCoro::Task<void> MyPageCubit::onLoad()
 {
@@ -184,7 +189,7 @@ QCoro::Task<AsyncData<QList<TenantUserReportTurnover>>> MyPageCubit::loadBoard(M
 }
 
 QCoro::Task<std::optional<MyPageCubit::Compared>> MyPageCubit::loadCompare(MyPagePeriodENUM period, QDateTime now,
-                                                                          QString uid)
+                                                                           QString uid)
 {
     auto self = selfPtr(this);
     const DateRange range = compareRange(period, now);

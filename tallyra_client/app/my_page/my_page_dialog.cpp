@@ -72,10 +72,14 @@ QString myPageCompareLabel(MyPagePeriodENUM period)
 {
     const AppLocalizations& l = AppLocalizations::current();
     switch (period) {
-    case MyPagePeriodENUM::today: return l.comparedToLastWorkingDay();
-    case MyPagePeriodENUM::thisWeek: return l.comparedToLastWeek();
-    case MyPagePeriodENUM::thisMonth: return l.comparedToLastMonth();
-    case MyPagePeriodENUM::thisYear: return l.comparedToLastYear();
+    case MyPagePeriodENUM::today:
+        return l.comparedToLastWorkingDay();
+    case MyPagePeriodENUM::thisWeek:
+        return l.comparedToLastWeek();
+    case MyPagePeriodENUM::thisMonth:
+        return l.comparedToLastMonth();
+    case MyPagePeriodENUM::thisYear:
+        return l.comparedToLastYear();
     }
     return {};
 }
@@ -86,13 +90,16 @@ std::optional<double> myPagePointsOf(const std::optional<ReportTurnoverTotal>& t
     if (!t)
         return std::nullopt;
     switch (which) {
-    case 3: return t->orderCount == 0 ? std::nullopt : std::optional<double>(double(t->count) / double(t->orderCount));
+    case 3:
+        return t->orderCount == 0 ? std::nullopt : std::optional<double>(double(t->count) / double(t->orderCount));
     case 5:
-        return t->turnoverAmount == 0 ? std::nullopt
-                                      : std::optional<double>(double(t->discountAmount) / double(t->turnoverAmount) * 100);
+        return t->turnoverAmount == 0
+            ? std::nullopt
+            : std::optional<double>(double(t->discountAmount) / double(t->turnoverAmount) * 100);
     default:
-        return t->turnoverAmount == 0 ? std::nullopt
-                                      : std::optional<double>(double(t->revenueAmount) / double(t->turnoverAmount) * 100);
+        return t->turnoverAmount == 0
+            ? std::nullopt
+            : std::optional<double>(double(t->revenueAmount) / double(t->turnoverAmount) * 100);
     }
 }
 
@@ -129,7 +136,8 @@ QString myPageInitials(const QString& name)
     return (parts.first().left(1) + parts.last().left(1)).toUpper();
 }
 
-MyPageStatTileWidget::MyPageStatTileWidget(Figure figure, QWidget* parent) : QWidget(parent), m_figure(std::move(figure))
+MyPageStatTileWidget::MyPageStatTileWidget(Figure figure, QWidget* parent)
+    : QWidget(parent), m_figure(std::move(figure))
 {
     setFixedHeight(kHeight);
     auto* column = new QVBoxLayout(this);
@@ -154,11 +162,14 @@ MyPageStatTileWidget::MyPageStatTileWidget(Figure figure, QWidget* parent) : QWi
         const QColor color = *changeColor();
         const double c = *m_figure.change;
         const bool flat = std::fabs(c) < 0.05;
-        const char32_t glyph = flat ? ViewGlyph::horizontalRule : c > 0 ? ViewGlyph::arrowDropUp : ViewGlyph::arrowDropDown;
+        const char32_t glyph = flat ? ViewGlyph::horizontalRule
+            : c > 0                 ? ViewGlyph::arrowDropUp
+                                    : ViewGlyph::arrowDropDown;
         auto* icon = new SymbolIconView(glyph, 16, color);
         icon->setObjectName(QStringLiteral("myPageTileChangeIcon"));
         changeRow->addWidget(icon);
-        m_change = myPageLabel(changeText(), myPageBody(500).withColor(color).withSize(myPageTheme().textTheme.bodySmall.fontSize));
+        m_change = myPageLabel(changeText(),
+                               myPageBody(500).withColor(color).withSize(myPageTheme().textTheme.bodySmall.fontSize));
         m_change->setObjectName(QStringLiteral("myPageTileChange"));
         changeRow->addWidget(m_change);
         changeRow->addWidget(myPageLabel(m_figure.compareLabel, myPageMuted(true), true), 1);
@@ -240,18 +251,39 @@ void MyPageStatsGridWidget::render()
         };
         const bool profit = b == MyPageBasisENUM::profit;
         QList<MyPageStatTileWidget::Figure> figures = {
-            {label(b), myPageAmount(myPageValueOf(st.total, b)), {},
-             myPageRelativeChange(myPageValueOf(st.total, b), k ? kv(myPageValueOf(*k, b)) : std::nullopt), compare,
-             false, true, false},
+            {label(b),
+             myPageAmount(myPageValueOf(st.total, b)),
+             {},
+             myPageRelativeChange(myPageValueOf(st.total, b), k ? kv(myPageValueOf(*k, b)) : std::nullopt),
+             compare,
+             false,
+             true,
+             false},
             {profit ? l.profitPerSale() : l.averageSale(),
-             myPageAmount(profit ? st.averageProfitAmount() : st.averageSaleAmount()), {},
+             myPageAmount(profit ? st.averageProfitAmount() : st.averageSaleAmount()),
+             {},
              myPageRelativeChange(profit ? st.averageProfitAmount() : st.averageSaleAmount(),
                                   k ? myPageAverageOf(myPageValueOf(*k, b), k->orderCount) : std::nullopt),
-             compare, false, true, false},
-            {l.itemsPerSale(), myPageDecimal(st.itemsPerSale()), {}, points(st.itemsPerSale(), 3), compare, true, false,
+             compare,
+             false,
+             true,
              false},
-            {l.numberOfSales(), QString::number(st.total.orderCount), {},
-             myPageRelativeChange(st.total.orderCount, k ? kv(k->orderCount) : std::nullopt), compare, false, false, false},
+            {l.itemsPerSale(),
+             myPageDecimal(st.itemsPerSale()),
+             {},
+             points(st.itemsPerSale(), 3),
+             compare,
+             true,
+             false,
+             false},
+            {l.numberOfSales(),
+             QString::number(st.total.orderCount),
+             {},
+             myPageRelativeChange(st.total.orderCount, k ? kv(k->orderCount) : std::nullopt),
+             compare,
+             false,
+             false,
+             false},
             {l.discountShare(), myPageDecimal(st.discountSharePercent()), QStringLiteral("%"),
              points(st.discountSharePercent(), 5), compare, true, false, true},
             {l.coverageRatio(), myPageDecimal(st.coverageRatioPercent()), QStringLiteral("%"),
@@ -275,7 +307,8 @@ void MyPageStatsGridWidget::place()
     const int w = (width() - (cols - 1)) / cols;
     for (int i = 0; i < m_tiles.size(); ++i) {
         const int r = i / cols, c = i % cols;
-        m_tiles.at(i)->setGeometry(c * (w + 1), r * (MyPageStatTileWidget::kHeight + 1), w, MyPageStatTileWidget::kHeight);
+        m_tiles.at(i)->setGeometry(c * (w + 1), r * (MyPageStatTileWidget::kHeight + 1), w,
+                                   MyPageStatTileWidget::kHeight);
     }
     if (m_error)
         m_error->setGeometry(rect());
@@ -326,7 +359,8 @@ QStringList MyPageLeaderboardWidget::lineTexts() const
     QStringList out;
     if (!m_column)
         return out;
-    for (QWidget* line : m_column->findChildren<QWidget*>(QStringLiteral("myPageBoardLine"), Qt::FindDirectChildrenOnly)) {
+    for (QWidget* line :
+         m_column->findChildren<QWidget*>(QStringLiteral("myPageBoardLine"), Qt::FindDirectChildrenOnly)) {
         QStringList parts;
         for (QLabel* label : line->findChildren<QLabel*>())
             if (!label->text().isEmpty())
@@ -375,8 +409,8 @@ void MyPageLeaderboardWidget::render()
         const QColor color = above ? changeGoodColor() : leadGapColor();
         auto* icon = new SymbolIconView(above ? ViewGlyph::arrowDropUp : ViewGlyph::arrowDropDown, 20, color);
         auto* text = myPageLabel(above ? l.myPageGapUp(place) : l.myPageGapDown(place), myPageMuted(), true);
-        auto* value = myPageLabel((above ? QStringLiteral("+") : QString(QChar(0x2212))) + myPageAmount(amount),
-                                  myPageBody(500));
+        auto* value =
+            myPageLabel((above ? QStringLiteral("+") : QString(QChar(0x2212))) + myPageAmount(amount), myPageBody(500));
         QWidget* line = myPageBoardLine(icon, text, value, std::nullopt);
         line->setObjectName(QStringLiteral("myPageBoardLine"));
         line->setProperty("tallyraGapMarker", above ? QStringLiteral("above") : QStringLiteral("below"));
@@ -399,8 +433,8 @@ void MyPageLeaderboardWidget::render()
             slot = number;
         }
         const bool strong = seller.isMe || seller.place == 1;
-        auto* name = myPageLabel(seller.isMe ? l.myPageYouSuffix(seller.name) : seller.name, myPageBody(strong ? 600 : 400),
-                                 true);
+        auto* name = myPageLabel(seller.isMe ? l.myPageYouSuffix(seller.name) : seller.name,
+                                 myPageBody(strong ? 600 : 400), true);
         auto* amount = myPageLabel(myPageAmount(seller.amount), myPageBody(seller.isMe ? 600 : 400));
         QColor mine = palette.accent;
         mine.setAlphaF(0.2);
@@ -430,8 +464,8 @@ void MyPageLeaderboardWidget::scrollToMe(int index)
         if (!scroll || !scroll->isVisible())
             return;
         QScrollBar* bar = scroll->verticalScrollBar();
-        const int offset = index * kRowHeight + (index > 0 ? kRowHeight : 0) + kRowHeight / 2
-                           - scroll->viewport()->height() / 2;
+        const int offset =
+            index * kRowHeight + (index > 0 ? kRowHeight : 0) + kRowHeight / 2 - scroll->viewport()->height() / 2;
         bar->setValue(std::clamp(offset, 0, bar->maximum()));
     });
 }
@@ -453,7 +487,8 @@ MyPageView::MyPageView(std::shared_ptr<MyPageCubit> cubit, QWidget* parent) : QW
     headerRow->setSpacing(12);
     const std::optional<TenantUser>& tu = m_cubit->user().tenantUser;
     const QString name = tu ? tu->nameDisplayable() : QString();
-    m_avatar = myPageLabel(myPageInitials(name), theme.textTheme.titleMedium.withWeight(600).withColor(QColor(Qt::white)));
+    m_avatar =
+        myPageLabel(myPageInitials(name), theme.textTheme.titleMedium.withWeight(600).withColor(QColor(Qt::white)));
     m_avatar->setObjectName(QStringLiteral("myPageAvatar"));
     m_avatar->setFixedSize(46, 46);
     m_avatar->setAlignment(Qt::AlignCenter);
@@ -532,8 +567,8 @@ MyPageView::MyPageView(std::shared_ptr<MyPageCubit> cubit, QWidget* parent) : QW
     m_basis = basisWidget;
     selectors->addWidget(basisWidget);
     GlobalSegmentedRadioButtonsOptions<MyPagePeriodENUM> period;
-    for (MyPagePeriodENUM p : {MyPagePeriodENUM::today, MyPagePeriodENUM::thisWeek, MyPagePeriodENUM::thisMonth,
-                               MyPagePeriodENUM::thisYear})
+    for (MyPagePeriodENUM p :
+         {MyPagePeriodENUM::today, MyPagePeriodENUM::thisWeek, MyPagePeriodENUM::thisMonth, MyPagePeriodENUM::thisYear})
         period.options.append({p, label(p), nullptr, {}, false});
     period.value = m_cubit->state().period;
     period.onChanged = [weak](const MyPagePeriodENUM& p) {

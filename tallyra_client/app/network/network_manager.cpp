@@ -5,10 +5,10 @@
 #include <stdexcept>
 
 #include "app/device/device_manager.h"
-#include "core/time/clock.h"
-#include "core/state/completer.h"
 #include "core/diagnostics/named_log.h"
+#include "core/state/completer.h"
 #include "core/state/spawn.h"
+#include "core/time/clock.h"
 
 namespace tallyra {
 
@@ -110,7 +110,8 @@ QCoro::Task<void> NetworkManager::init()
 
 void NetworkManager::notifyFailedHttpRequest()
 {
-    QMetaObject::invokeMethod(this, [this] { Q_EMIT failedHttpRequest(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { Q_EMIT failedHttpRequest(); }, Qt::QueuedConnection);
 }
 
 void NetworkManager::pauseNetworkListener()
@@ -183,8 +184,8 @@ QCoro::Task<void> NetworkManager::commit(bool reachable, quint64 g)
     m_current = NetworkState{reachable, kind};
     logNetwork(QStringLiteral("Network state changed: ") + m_current.toString());
     const NetworkState published = m_current;
-    QMetaObject::invokeMethod(this, [this, published] { Q_EMIT networkStateChanged(published); },
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, published] { Q_EMIT networkStateChanged(published); }, Qt::QueuedConnection);
 }
 
 } // namespace tallyra

@@ -76,10 +76,7 @@ void ReachabilityChecker::publishStatus(bool connected)
 
 PollingReachabilityChecker::~PollingReachabilityChecker() { *m_alive = false; }
 
-void PollingReachabilityChecker::startWatching()
-{
-    spawn(watch(), QStringLiteral("PollingReachabilityChecker"));
-}
+void PollingReachabilityChecker::startWatching() { spawn(watch(), QStringLiteral("PollingReachabilityChecker")); }
 
 QCoro::Task<void> PollingReachabilityChecker::watch()
 {
@@ -175,8 +172,8 @@ QList<ConnectivityResult> connectedInterfaceKinds()
     QList<ConnectivityResult> kinds;
     for (const QNetworkInterface& nic : QNetworkInterface::allInterfaces()) {
         const auto flags = nic.flags();
-        if (!flags.testFlag(QNetworkInterface::IsUp) || !flags.testFlag(QNetworkInterface::IsRunning) ||
-            flags.testFlag(QNetworkInterface::IsLoopBack))
+        if (!flags.testFlag(QNetworkInterface::IsUp) || !flags.testFlag(QNetworkInterface::IsRunning)
+            || flags.testFlag(QNetworkInterface::IsLoopBack))
             continue;
         switch (nic.type()) {
         case QNetworkInterface::Ethernet:

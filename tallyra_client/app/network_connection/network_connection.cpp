@@ -43,7 +43,8 @@ NetworkWatchCalls NetworkWatchCalls::of(NetworkManager& watch)
     return calls;
 }
 
-std::shared_ptr<AppNetworkConnectionCubit> AppNetworkConnectionCubit::create(NetworkManager& watch, NetworkWatchCalls calls)
+std::shared_ptr<AppNetworkConnectionCubit> AppNetworkConnectionCubit::create(NetworkManager& watch,
+                                                                             NetworkWatchCalls calls)
 {
     return std::shared_ptr<AppNetworkConnectionCubit>(new AppNetworkConnectionCubit(watch, std::move(calls)));
 }
@@ -171,7 +172,8 @@ void NoInternetConnectionView::render()
     m_noNetwork->setVisible(m_cubit->state().networkState.connectivityResult == ConnectivityResult::none);
 }
 
-QCoro::Task<void> NoInternetConnectionDialog::open(const QWidget* context, std::shared_ptr<AppNetworkConnectionCubit> cubit)
+QCoro::Task<void> NoInternetConnectionDialog::open(const QWidget* context,
+                                                   std::shared_ptr<AppNetworkConnectionCubit> cubit)
 {
     auto frame = std::make_shared<QPointer<GlobalDialog>>();
     auto* view = new NoInternetConnectionView(std::move(cubit), [frame] {
@@ -226,7 +228,8 @@ void NetworkConnectionListener::onState()
     spawn(openDialog(this, context), QStringLiteral("NoInternetConnectionDialog"));
 }
 
-QCoro::Task<void> NetworkConnectionListener::openDialog(QPointer<NetworkConnectionListener> self, QPointer<QWidget> context)
+QCoro::Task<void> NetworkConnectionListener::openDialog(QPointer<NetworkConnectionListener> self,
+                                                        QPointer<QWidget> context)
 {
     auto cubit = self->m_cubit;
     struct Clear {

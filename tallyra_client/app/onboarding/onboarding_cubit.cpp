@@ -28,8 +28,7 @@ std::shared_ptr<OnboardingCubit> OnboardingCubit::create(OnboardingBackend backe
 }
 
 OnboardingCubit::OnboardingCubit(OnboardingBackend backend) : Cubit<OnboardingState>({}), m_backend(std::move(backend))
-{
-}
+{}
 
 void OnboardingCubit::onDeviceCodeChanged(const QString& text)
 {

@@ -134,8 +134,8 @@ OnboardingSuccessWidget::OnboardingSuccessWidget(std::function<void()> onContinu
     column->setContentsMargins(32, 32, 32, 32);
     column->setSpacing(20);
     column->addWidget(new OnboardingCheckMark, 0, Qt::AlignHCenter);
-    auto* text = onboardingText(AppLocalizations::current().onboardingSuccessText(), ControlText::body,
-                                "onboardingSuccessText");
+    auto* text =
+        onboardingText(AppLocalizations::current().onboardingSuccessText(), ControlText::body, "onboardingSuccessText");
     text->setTextInteractionFlags(Qt::TextSelectableByMouse);
     column->addWidget(text);
     m_continue = new GlobalButton(GlobalButtonKind::primary, AppLocalizations::current().continueToLogin(),
@@ -144,10 +144,8 @@ OnboardingSuccessWidget::OnboardingSuccessWidget(std::function<void()> onContinu
     column->addWidget(m_continue);
 }
 
-OnboardingView::OnboardingView(TallyraSalesApp& root, std::function<void()> onContinue, bool inDialog,
-                               QWidget* parent)
-    : QWidget(parent),
-      m_cubit(OnboardingCubit::create(root.lookup<OnboardingBackend>())),
+OnboardingView::OnboardingView(TallyraSalesApp& root, std::function<void()> onContinue, bool inDialog, QWidget* parent)
+    : QWidget(parent), m_cubit(OnboardingCubit::create(root.lookup<OnboardingBackend>())),
       m_onContinue(std::move(onContinue)), m_root(&root)
 {
     setObjectName(QStringLiteral("onboardingView"));

@@ -28,8 +28,7 @@ std::shared_ptr<OnboardingSearchCubit> OnboardingSearchCubit::create()
 
 OnboardingSearchCubit::OnboardingSearchCubit()
     : Cubit<OnboardingSearchState>({QString(), registrationsInDisplayOrder()})
-{
-}
+{}
 
 QList<DeviceOnboardingData> OnboardingSearchCubit::getSearchResults(const QList<DeviceOnboardingData>& list,
                                                                     const QString& query)

@@ -35,7 +35,7 @@ namespace {
 bool backendCannotCheck(const std::exception_ptr& error)
 {
     return isNetworkFailureError(error) || holdsException<api::InvalidDeviceTokenException>(error)
-           || holdsException<OnboardingRequiredException>(error);
+        || holdsException<OnboardingRequiredException>(error);
 }
 
 // Checks the username and PIN at the backend: closes the dialog with true when accepted, else

@@ -1,9 +1,9 @@
 #include "app/select_onboarding/select_onboarding_dialog.h"
 
-#include <QLineEdit>
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScrollArea>
@@ -126,8 +126,8 @@ QWidget* registrationRow(const DeviceOnboardingData& r, bool isCurrent, const st
     layout->addLayout(info, 1);
 
     if (isCurrent) {
-        auto* chip = new GlobalChipWidget({.dense = true, .backgroundColor = c.success, .textColor = c.white},
-                                          l.loggedIn());
+        auto* chip =
+            new GlobalChipWidget({.dense = true, .backgroundColor = c.success, .textColor = c.white}, l.loggedIn());
         chip->setObjectName(QStringLiteral("registrationLoggedIn"));
         layout->addWidget(chip, 0, Qt::AlignVCenter);
         auto* view = new GlobalButton(GlobalButtonKind::outline, l.show(), onView, {.icon = kInfoGlyph});
@@ -188,8 +188,8 @@ public:
         buttons->addWidget(add);
         column->addLayout(buttons);
         // The hint of "Delete all" is Ctrl+X.
-        GlobalCallbackShortcuts::attach(this, GlobalFormShortcuts::bindingsFor(
-                                                  {.onDelete = [this] { run(deleteAllRegistrations()); }}));
+        GlobalCallbackShortcuts::attach(
+            this, GlobalFormShortcuts::bindingsFor({.onDelete = [this] { run(deleteAllRegistrations()); }}));
 
         connect(cubit, &CubitBase::changed, this, [this] { render(); });
         render();

@@ -30,7 +30,10 @@ void AppSettingsCubit::onInitSettingsFromDevice()
     emit(state().copyWith(device.deviceInfo().tenantInfo.languageCode));
 }
 
-void AppSettingsCubit::onChangeThemeToVikmo() { emit(state().copyWith(std::nullopt, RetailThemeSetting::vikmoClassic)); }
+void AppSettingsCubit::onChangeThemeToVikmo()
+{
+    emit(state().copyWith(std::nullopt, RetailThemeSetting::vikmoClassic));
+}
 
 void AppSettingsCubit::changeThemeToTallyraDefault()
 {
@@ -46,7 +49,8 @@ AppSettingsFormBackend AppSettingsFormBackend::of(const TenantRepository& tenant
     return b;
 }
 
-std::shared_ptr<AppSettingsFormCubit> AppSettingsFormCubit::create(AppSettingsFormBackend backend, const TallyraUser& user)
+std::shared_ptr<AppSettingsFormCubit> AppSettingsFormCubit::create(AppSettingsFormBackend backend,
+                                                                   const TallyraUser& user)
 {
     return std::shared_ptr<AppSettingsFormCubit>(
         new AppSettingsFormCubit(std::move(backend), user.tenantUid, user.languageCode));
@@ -55,8 +59,7 @@ std::shared_ptr<AppSettingsFormCubit> AppSettingsFormCubit::create(AppSettingsFo
 AppSettingsFormCubit::AppSettingsFormCubit(AppSettingsFormBackend backend, QString tenantUid, QString languageCode)
     : Cubit<AppSettingsFormState>({std::move(languageCode), std::nullopt, {}}), m_backend(std::move(backend)),
       m_tenantUid(std::move(tenantUid))
-{
-}
+{}
 
 void AppSettingsFormCubit::onLanguageCodeChanged(const QString& code) { emit(state().copyWith(code)); }
 
@@ -67,7 +70,8 @@ QCoro::Task<void> AppSettingsFormCubit::onSubmitted()
     std::optional<TenantUser> saved;
     std::exception_ptr failure;
     try {
-        auto update = m_backend.updateTenantAccountInfo(TenantUserUpdate::newLanguageCode(state().languageCode), m_tenantUid);
+        auto update =
+            m_backend.updateTenantAccountInfo(TenantUserUpdate::newLanguageCode(state().languageCode), m_tenantUid);
         saved = co_await std::move(update);
     } catch (...) {
         failure = std::current_exception();

@@ -26,7 +26,8 @@ struct AppSettingsState {
     // "IBMPlexMono" for the chain's theme, else "IBMPlexSans".
     QString fontFamily() const;
 
-    AppSettingsState copyWith(std::optional<QString> code, std::optional<RetailThemeSetting> setting = std::nullopt) const
+    AppSettingsState copyWith(std::optional<QString> code,
+                              std::optional<RetailThemeSetting> setting = std::nullopt) const
     {
         return {code.value_or(languageCode), setting.value_or(themeSetting)};
     }
@@ -61,7 +62,8 @@ struct AppSettingsFormState {
     std::optional<QString> password;
     AsyncState<TenantUser> saveSettingsState;
 
-    AppSettingsFormState copyWith(std::optional<QString> code, std::optional<std::optional<QString>> newPassword = std::nullopt,
+    AppSettingsFormState copyWith(std::optional<QString> code,
+                                  std::optional<std::optional<QString>> newPassword = std::nullopt,
                                   std::optional<AsyncState<TenantUser>> save = std::nullopt) const
     {
         return {code.value_or(languageCode), newPassword.value_or(password), save.value_or(saveSettingsState)};
@@ -70,7 +72,7 @@ struct AppSettingsFormState {
     bool operator==(const AppSettingsFormState& o) const
     {
         return languageCode == o.languageCode && password.value_or(QString()) == o.password.value_or(QString())
-               && saveSettingsState == o.saveSettingsState;
+            && saveSettingsState == o.saveSettingsState;
     }
 };
 

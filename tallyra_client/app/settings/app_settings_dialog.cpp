@@ -79,28 +79,34 @@ AppSettingsView::AppSettingsView(std::shared_ptr<AppSettingsFormCubit> form, std
     QPointer<AppSettingsView> self(this);
     ButtonOptions saveOptions;
     saveOptions.expandWidth = true;
-    m_save = GlobalButtonPrimary::submit([self] {
-        if (self)
-            self->submit();
-    }, saveOptions, l.save());
+    m_save = GlobalButtonPrimary::submit(
+        [self] {
+            if (self)
+                self->submit();
+        },
+        saveOptions, l.save());
     m_save->setObjectName(QStringLiteral("settingsSave"));
     column->addWidget(m_save);
 
     column->addWidget(new GlobalTallyraLogoHorizontalWidget, 0, Qt::AlignHCenter);
     column->addWidget(new GlobalDeviceInfoWidget, 0, Qt::AlignHCenter);
-    m_version = new GlobalVersionWidget(std::nullopt, [self] {
-        if (self)
-            self->onVersionTapped();
-    }, true);
+    m_version = new GlobalVersionWidget(
+        std::nullopt,
+        [self] {
+            if (self)
+                self->onVersionTapped();
+        },
+        true);
     m_version->setObjectName(QStringLiteral("settingsVersion"));
     column->addWidget(m_version, 0, Qt::AlignHCenter);
 
     if (!DeviceManager::instance().isAutoUpdateDisabled()) {
         ButtonOptions updateOptions;
         updateOptions.expandWidth = true;
-        m_updates = new GlobalButton(GlobalButtonKind::secondary, l.appSettingsCheckForUpdatesButtonText(), [] {
-            spawn(AutoUpdater::instance().checkForUpdates(), QStringLiteral("Settings.checkForUpdates"));
-        }, updateOptions);
+        m_updates = new GlobalButton(
+            GlobalButtonKind::secondary, l.appSettingsCheckForUpdatesButtonText(),
+            [] { spawn(AutoUpdater::instance().checkForUpdates(), QStringLiteral("Settings.checkForUpdates")); },
+            updateOptions);
         m_updates->setObjectName(QStringLiteral("settingsCheckForUpdates"));
         column->addWidget(m_updates);
     }
@@ -163,7 +169,8 @@ void AppSettingsView::onAppState()
     if (on == m_labFeatures)
         return;
     m_labFeatures = on;
-    GlobalBanner::showInfoBanner(on ? QStringLiteral("Lab Features enabled") : QStringLiteral("Lab Features disabled"), 10);
+    GlobalBanner::showInfoBanner(on ? QStringLiteral("Lab Features enabled") : QStringLiteral("Lab Features disabled"),
+                                 10);
 }
 
 QCoro::Task<void> AppSettingsOpenDialog::open(const QWidget* context)

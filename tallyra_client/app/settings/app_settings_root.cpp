@@ -4,9 +4,9 @@
 
 #include "app/app_bar/app_bar_widget.h"
 #include "app/main/app_routes.h"
+#include "app/main/tallyra_sales_app.h"
 #include "app/my_page/my_page_cubit.h"
 #include "app/my_page/my_page_dialog.h"
-#include "app/main/tallyra_sales_app.h"
 #include "app/network/network_manager.h"
 #include "app/network_connection/network_connection.h"
 #include "app/settings/app_settings_cubit.h"
@@ -64,7 +64,9 @@ void registerAppSettingsObjects(TallyraSalesApp& root)
 
     AppIntents& intents = root.lookup<AppIntents>();
     intents.openHelp = [](QWidget* context) { spawn(onOpenHelp(context), QStringLiteral("OpenHelpIntent")); };
-    intents.openMyPage = [](QWidget* context) { spawn(MyPageDialog::open(context), QStringLiteral("OpenMyPageIntent")); };
+    intents.openMyPage = [](QWidget* context) {
+        spawn(MyPageDialog::open(context), QStringLiteral("OpenMyPageIntent"));
+    };
 
     AppMenuTargets& targets = root.lookup<AppMenuTargets>();
     QPointer<TallyraSalesApp> guard(&root);

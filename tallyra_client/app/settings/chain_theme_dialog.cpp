@@ -121,7 +121,8 @@ QWidget* ChangeToVikmoThemeDialog::makeContent(std::function<void()> onYes, std:
     cancel->setObjectName(QStringLiteral("chainThemeCancel"));
     column->addWidget(yes);
     column->addWidget(cancel);
-    column->addWidget(chainDialogLabel(QStringLiteral("Just log out and back in to return back to the future (Tallyra)"), 12));
+    column->addWidget(
+        chainDialogLabel(QStringLiteral("Just log out and back in to return back to the future (Tallyra)"), 12));
     column->addWidget(chainDialogLabel(QStringLiteral("Heads up that Vikmo-mode is optimized for... nothing."), 12));
     KeyboardTraversalOptions keys;
     keys.mode = KeyboardTraversalModeENUM::direction;

@@ -40,8 +40,9 @@ QWidget* initiatingView()
     auto* mark = new QWidget;
     auto* grid = new QGridLayout(mark);
     grid->setContentsMargins(0, 0, 0, 0);
-    grid->addWidget(new GlobalWorkingIndicatorWidget(kSplashRingSize, ThemeManager::instance().palette().primaryBright()),
-                    0, 0, Qt::AlignCenter);
+    grid->addWidget(
+        new GlobalWorkingIndicatorWidget(kSplashRingSize, ThemeManager::instance().palette().primaryBright()), 0, 0,
+        Qt::AlignCenter);
     grid->addWidget(new GlobalTallyraLogoMarkWidget(kSplashMarkSize), 0, 0, Qt::AlignCenter);
     column->addWidget(mark, 0, Qt::AlignHCenter);
     auto* text = new QLabel(AppLocalizations::current().appInitInProgressText());
@@ -85,10 +86,12 @@ QWidget* AppAuthInitiatingWidget::buildStartup()
     column->setContentsMargins(0, 0, 0, 0);
     if (state.errorText) {
         QPointer<AuthCubit> auth(&m_auth);
-        column->addWidget(new AppInitErrorWidget(*state.errorText, [auth] {
-            if (auth)
-                spawn(auth->onInit(), QStringLiteral("AppInitErrorWidget"));
-        }), 1);
+        column->addWidget(new AppInitErrorWidget(*state.errorText,
+                                                 [auth] {
+                                                     if (auth)
+                                                         spawn(auth->onInit(), QStringLiteral("AppInitErrorWidget"));
+                                                 }),
+                          1);
     } else {
         column->addWidget(initiatingView(), 1);
     }

@@ -27,7 +27,7 @@ AutoUpdater& AutoUpdater::instance()
 
 void AutoUpdater::setInstance(AutoUpdater* updater) { installedInstance<AutoUpdater>() = updater; }
 
-AutoUpdater::AutoUpdater(Check check) : m_check(check ? std::move(check) : Check(reportOnlyCheck)) { }
+AutoUpdater::AutoUpdater(Check check) : m_check(check ? std::move(check) : Check(reportOnlyCheck)) {}
 
 QCoro::Task<void> AutoUpdater::checkForUpdates()
 {

@@ -29,6 +29,9 @@ void UserManager::clearUser()
     m_justEntered.cancel();
 }
 
-void UserManager::updateLanguageCode(const QString& code) { m_user = m_user.copyWith(std::nullopt, std::nullopt, code); }
+void UserManager::updateLanguageCode(const QString& code)
+{
+    m_user = m_user.copyWith(std::nullopt, std::nullopt, code);
+}
 
 } // namespace tallyra

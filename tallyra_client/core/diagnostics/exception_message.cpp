@@ -44,8 +44,7 @@ QString exceptionMessage(const std::exception_ptr& error)
     } catch (const UserFacingFailure& failure) {
         if (auto text = failure.userMessage())
             return *std::move(text);
-    } catch (...) {
-    }
+    } catch (...) {}
     reportUnexpectedError(error, stackHere());
     return l.somethingWentWrong();
 }

@@ -33,15 +33,23 @@ EnumIcon icon(SettlementCodeENUM member, const QColor& color, bool history)
         if (history)
             return Glyph::history;
         switch (member) {
-        case SettlementCodeENUM::cash: return Glyph::payments;
+        case SettlementCodeENUM::cash:
+            return Glyph::payments;
         case SettlementCodeENUM::invoice:
-        case SettlementCodeENUM::twoInvoice: return Glyph::receipt;
-        case SettlementCodeENUM::vipps: return Glyph::sendToMobile;
-        case SettlementCodeENUM::cashback: return Glyph::keyboardReturn;
-        case SettlementCodeENUM::rounding: return Glyph::percent;
-        case SettlementCodeENUM::foreignCash: return Glyph::foreignCash;
-        case SettlementCodeENUM::tallyragiftcard: return Glyph::giftCard;
-        case SettlementCodeENUM::loyaltyPoints: return Glyph::loyalty;
+        case SettlementCodeENUM::twoInvoice:
+            return Glyph::receipt;
+        case SettlementCodeENUM::vipps:
+            return Glyph::sendToMobile;
+        case SettlementCodeENUM::cashback:
+            return Glyph::keyboardReturn;
+        case SettlementCodeENUM::rounding:
+            return Glyph::percent;
+        case SettlementCodeENUM::foreignCash:
+            return Glyph::foreignCash;
+        case SettlementCodeENUM::tallyragiftcard:
+            return Glyph::giftCard;
+        case SettlementCodeENUM::loyaltyPoints:
+            return Glyph::loyalty;
         case SettlementCodeENUM::adyenCard:
         case SettlementCodeENUM::payexCard:
         case SettlementCodeENUM::netsCard:
@@ -56,7 +64,8 @@ EnumIcon icon(SettlementCodeENUM member, const QColor& color, bool history)
         case SettlementCodeENUM::prePayment:
         case SettlementCodeENUM::britannia:
         case SettlementCodeENUM::paymentGateway:
-        case SettlementCodeENUM::unknown: return Glyph::creditCard;
+        case SettlementCodeENUM::unknown:
+            return Glyph::creditCard;
         }
         return Glyph::creditCard;
     };
@@ -72,14 +81,26 @@ EnumIcon icon(PaymentMethodCodeENUM member, std::optional<double> size)
         out.rounded = true;
         break;
     case PaymentMethodCodeENUM::invoice:
-    case PaymentMethodCodeENUM::twoInvoice: out.symbol.codePoint = Glyph::receipt; break;
+    case PaymentMethodCodeENUM::twoInvoice:
+        out.symbol.codePoint = Glyph::receipt;
+        break;
     case PaymentMethodCodeENUM::vipps:
     case PaymentMethodCodeENUM::dinteroPaymentLink:
-    case PaymentMethodCodeENUM::dinteroCheckout: out.symbol.codePoint = Glyph::smartphone; break;
-    case PaymentMethodCodeENUM::tallyragiftcard: out.symbol.codePoint = Glyph::giftCard; break;
-    case PaymentMethodCodeENUM::foreignCash: out.symbol.codePoint = Glyph::foreignCash; break;
-    case PaymentMethodCodeENUM::prePayment: out.symbol.codePoint = Glyph::history; break;
-    case PaymentMethodCodeENUM::loyaltyPoints: out.symbol.codePoint = Glyph::loyalty; break;
+    case PaymentMethodCodeENUM::dinteroCheckout:
+        out.symbol.codePoint = Glyph::smartphone;
+        break;
+    case PaymentMethodCodeENUM::tallyragiftcard:
+        out.symbol.codePoint = Glyph::giftCard;
+        break;
+    case PaymentMethodCodeENUM::foreignCash:
+        out.symbol.codePoint = Glyph::foreignCash;
+        break;
+    case PaymentMethodCodeENUM::prePayment:
+        out.symbol.codePoint = Glyph::history;
+        break;
+    case PaymentMethodCodeENUM::loyaltyPoints:
+        out.symbol.codePoint = Glyph::loyalty;
+        break;
     case PaymentMethodCodeENUM::adyenCard:
     case PaymentMethodCodeENUM::payexCard:
     case PaymentMethodCodeENUM::netsCard:
@@ -92,7 +113,8 @@ EnumIcon icon(PaymentMethodCodeENUM member, std::optional<double> size)
     case PaymentMethodCodeENUM::external_:
     case PaymentMethodCodeENUM::britannia:
     case PaymentMethodCodeENUM::paymentGateway:
-    case PaymentMethodCodeENUM::unknown: break;
+    case PaymentMethodCodeENUM::unknown:
+        break;
     }
     return out;
 }
@@ -103,9 +125,12 @@ bool customerTypeIsValid(PaymentMethodCustomerTypeENUM member, std::optional<Cus
         return false;
     switch (member) {
     case PaymentMethodCustomerTypeENUM::unknown:
-    case PaymentMethodCustomerTypeENUM::any: return true;
-    case PaymentMethodCustomerTypeENUM::person: return *customerType == CustomerTypeENUM::person;
-    case PaymentMethodCustomerTypeENUM::company: return isCompanyOrB2B(*customerType);
+    case PaymentMethodCustomerTypeENUM::any:
+        return true;
+    case PaymentMethodCustomerTypeENUM::person:
+        return *customerType == CustomerTypeENUM::person;
+    case PaymentMethodCustomerTypeENUM::company:
+        return isCompanyOrB2B(*customerType);
     }
     return false;
 }
@@ -125,10 +150,14 @@ QString quickTotalsTitle(TurnoverReportBasisENUM member)
 QString toString(MyPagePeriodENUM member)
 {
     switch (member) {
-    case MyPagePeriodENUM::today: return QStringLiteral("MyPagePeriodENUM.today");
-    case MyPagePeriodENUM::thisWeek: return QStringLiteral("MyPagePeriodENUM.thisWeek");
-    case MyPagePeriodENUM::thisMonth: return QStringLiteral("MyPagePeriodENUM.thisMonth");
-    case MyPagePeriodENUM::thisYear: return QStringLiteral("MyPagePeriodENUM.thisYear");
+    case MyPagePeriodENUM::today:
+        return QStringLiteral("MyPagePeriodENUM.today");
+    case MyPagePeriodENUM::thisWeek:
+        return QStringLiteral("MyPagePeriodENUM.thisWeek");
+    case MyPagePeriodENUM::thisMonth:
+        return QStringLiteral("MyPagePeriodENUM.thisMonth");
+    case MyPagePeriodENUM::thisYear:
+        return QStringLiteral("MyPagePeriodENUM.thisYear");
     }
     return QStringLiteral("MyPagePeriodENUM.today");
 }

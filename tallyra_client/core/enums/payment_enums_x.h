@@ -5,10 +5,10 @@
 
 #include <QColor>
 
-#include "core/time/date_utils.h"
 #include "core/enums/customer_enums.h"
 #include "core/enums/enum_icon.h"
 #include "core/enums/payment_enums.h"
+#include "core/time/date_utils.h"
 
 namespace tallyra {
 

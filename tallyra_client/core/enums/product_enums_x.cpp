@@ -12,15 +12,18 @@ enum class LabelContent { none, barcodeNameSku, barcodeNameSkuPrice };
 LabelContent contentOf(LabelENUM member)
 {
     switch (member) {
-    case LabelENUM::swaggerGeneratedUnknown: return LabelContent::none;
+    case LabelENUM::swaggerGeneratedUnknown:
+        return LabelContent::none;
     case LabelENUM::value_40x50BarcodeNameSku:
     case LabelENUM::value_40x27BarcodeNameSku:
     case LabelENUM::value_36x20BarcodeNameSku:
-    case LabelENUM::value_51x25BarcodeNameSku: return LabelContent::barcodeNameSku;
+    case LabelENUM::value_51x25BarcodeNameSku:
+        return LabelContent::barcodeNameSku;
     case LabelENUM::value_40x50BarcodeNameSkuPrice:
     case LabelENUM::value_40x27BarcodeNameSkuPrice:
     case LabelENUM::value_36x20BarcodeNameSkuPrice:
-    case LabelENUM::value_51x25BarcodeNameSkuPrice: return LabelContent::barcodeNameSkuPrice;
+    case LabelENUM::value_51x25BarcodeNameSkuPrice:
+        return LabelContent::barcodeNameSkuPrice;
     }
     return LabelContent::none;
 }
@@ -30,15 +33,20 @@ LabelContent contentOf(LabelENUM member)
 LabelSizeENUM labelSize(LabelENUM member)
 {
     switch (member) {
-    case LabelENUM::swaggerGeneratedUnknown: return LabelSizeENUM::swaggerGeneratedUnknown;
+    case LabelENUM::swaggerGeneratedUnknown:
+        return LabelSizeENUM::swaggerGeneratedUnknown;
     case LabelENUM::value_40x50BarcodeNameSku:
-    case LabelENUM::value_40x50BarcodeNameSkuPrice: return LabelSizeENUM::value_40x50;
+    case LabelENUM::value_40x50BarcodeNameSkuPrice:
+        return LabelSizeENUM::value_40x50;
     case LabelENUM::value_40x27BarcodeNameSku:
-    case LabelENUM::value_40x27BarcodeNameSkuPrice: return LabelSizeENUM::value_40x27;
+    case LabelENUM::value_40x27BarcodeNameSkuPrice:
+        return LabelSizeENUM::value_40x27;
     case LabelENUM::value_36x20BarcodeNameSku:
-    case LabelENUM::value_36x20BarcodeNameSkuPrice: return LabelSizeENUM::value_36x20;
+    case LabelENUM::value_36x20BarcodeNameSkuPrice:
+        return LabelSizeENUM::value_36x20;
     case LabelENUM::value_51x25BarcodeNameSku:
-    case LabelENUM::value_51x25BarcodeNameSkuPrice: return LabelSizeENUM::value_51x25;
+    case LabelENUM::value_51x25BarcodeNameSkuPrice:
+        return LabelSizeENUM::value_51x25;
     }
     return LabelSizeENUM::swaggerGeneratedUnknown;
 }
@@ -47,9 +55,12 @@ QString labelWithoutSize(LabelENUM member)
 {
     const AppLocalizations& l = AppLocalizations::current();
     switch (contentOf(member)) {
-    case LabelContent::none: return memberName(member);
-    case LabelContent::barcodeNameSku: return l.labelENUMBarcodeNameSku();
-    case LabelContent::barcodeNameSkuPrice: return l.labelENUMBarcodeNameSkuPrice();
+    case LabelContent::none:
+        return memberName(member);
+    case LabelContent::barcodeNameSku:
+        return l.labelENUMBarcodeNameSku();
+    case LabelContent::barcodeNameSkuPrice:
+        return l.labelENUMBarcodeNameSkuPrice();
     }
     return memberName(member);
 }
@@ -65,10 +76,12 @@ QColor backgroundColor(CampaignStatusENUM member, const ColorTheme& theme)
 {
     switch (member) {
     case CampaignStatusENUM::unknown:
-    case CampaignStatusENUM::new_: return QColor::fromRgba(0xFFE5E9FC);
+    case CampaignStatusENUM::new_:
+        return QColor::fromRgba(0xFFE5E9FC);
     case CampaignStatusENUM::active:
         return QColor::fromRgba(theme.themeSetting == RetailThemeSetting::vikmoClassic ? 0xFF089F3F : 0xFFDAF1E2);
-    case CampaignStatusENUM::closed: return QColor::fromRgba(0xFFFCD7AE);
+    case CampaignStatusENUM::closed:
+        return QColor::fromRgba(0xFFFCD7AE);
     }
     return QColor::fromRgba(0xFFE5E9FC);
 }
@@ -78,9 +91,12 @@ QColor foregroundColor(CampaignStatusENUM member, const ColorTheme& theme)
     Q_UNUSED(theme);
     switch (member) {
     case CampaignStatusENUM::unknown:
-    case CampaignStatusENUM::new_: return QColor::fromRgba(0xFF0F00E3);
-    case CampaignStatusENUM::active: return QColor::fromRgba(0xFF066F2C);
-    case CampaignStatusENUM::closed: return QColor::fromRgba(0xFF9C5302);
+    case CampaignStatusENUM::new_:
+        return QColor::fromRgba(0xFF0F00E3);
+    case CampaignStatusENUM::active:
+        return QColor::fromRgba(0xFF066F2C);
+    case CampaignStatusENUM::closed:
+        return QColor::fromRgba(0xFF9C5302);
     }
     return QColor::fromRgba(0xFF0F00E3);
 }

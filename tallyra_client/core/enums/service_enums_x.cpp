@@ -8,11 +8,14 @@ std::optional<QColor> color(PriorityENUM member, const ColorTheme& theme)
 {
     Q_UNUSED(theme);
     switch (member) {
-    case PriorityENUM::highest: return QColor::fromRgba(0xFFD5110F);
-    case PriorityENUM::high: return QColor::fromRgba(0xFFB06612);
+    case PriorityENUM::highest:
+        return QColor::fromRgba(0xFFD5110F);
+    case PriorityENUM::high:
+        return QColor::fromRgba(0xFFB06612);
     case PriorityENUM::unknown:
     case PriorityENUM::low:
-    case PriorityENUM::none: return std::nullopt;
+    case PriorityENUM::none:
+        return std::nullopt;
     }
     return std::nullopt;
 }
@@ -22,23 +25,34 @@ EnumIcon iconData(ServiceUserNotificationTypeENUM member)
     auto outlined = [](char32_t glyph) { return EnumIcon{{glyph}, false, std::nullopt, std::nullopt}; };
     auto rounded = [](char32_t glyph) { return EnumIcon{{glyph}, true, std::nullopt, std::nullopt}; };
     switch (member) {
-    case ServiceUserNotificationTypeENUM::unknown: return rounded(Glyph::notificationsNone);
-    case ServiceUserNotificationTypeENUM::assignedToYou: return outlined(Glyph::personCheck);
-    case ServiceUserNotificationTypeENUM::note: return outlined(Glyph::stickyNote);
-    case ServiceUserNotificationTypeENUM::statusChanged: return outlined(Glyph::priceTag);
-    case ServiceUserNotificationTypeENUM::priorityRaised: return rounded(Glyph::arrowUpward);
-    case ServiceUserNotificationTypeENUM::dueToday: return outlined(Glyph::today);
+    case ServiceUserNotificationTypeENUM::unknown:
+        return rounded(Glyph::notificationsNone);
+    case ServiceUserNotificationTypeENUM::assignedToYou:
+        return outlined(Glyph::personCheck);
+    case ServiceUserNotificationTypeENUM::note:
+        return outlined(Glyph::stickyNote);
+    case ServiceUserNotificationTypeENUM::statusChanged:
+        return outlined(Glyph::priceTag);
+    case ServiceUserNotificationTypeENUM::priorityRaised:
+        return rounded(Glyph::arrowUpward);
+    case ServiceUserNotificationTypeENUM::dueToday:
+        return outlined(Glyph::today);
     case ServiceUserNotificationTypeENUM::overdue: {
         EnumIcon icon = rounded(Glyph::warning);
         icon.color = QColor::fromRgba(0xFFFFC107); // amber
         return icon;
     }
     case ServiceUserNotificationTypeENUM::quoteAnswered:
-    case ServiceUserNotificationTypeENUM::termsAccepted: return outlined(Glyph::taskDone);
-    case ServiceUserNotificationTypeENUM::customerMessage: return rounded(Glyph::chatBubbleOutline);
-    case ServiceUserNotificationTypeENUM::partsReceived: return outlined(Glyph::inventory);
-    case ServiceUserNotificationTypeENUM::movedToStore: return rounded(Glyph::swapHorizontal);
-    case ServiceUserNotificationTypeENUM::shipmentIncoming: return outlined(Glyph::deliveryTruck);
+    case ServiceUserNotificationTypeENUM::termsAccepted:
+        return outlined(Glyph::taskDone);
+    case ServiceUserNotificationTypeENUM::customerMessage:
+        return rounded(Glyph::chatBubbleOutline);
+    case ServiceUserNotificationTypeENUM::partsReceived:
+        return outlined(Glyph::inventory);
+    case ServiceUserNotificationTypeENUM::movedToStore:
+        return rounded(Glyph::swapHorizontal);
+    case ServiceUserNotificationTypeENUM::shipmentIncoming:
+        return outlined(Glyph::deliveryTruck);
     }
     return rounded(Glyph::notificationsNone);
 }

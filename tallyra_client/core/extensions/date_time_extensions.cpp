@@ -27,8 +27,8 @@ QString toUserFacedTime(const QDateTime& t, const UserFacedTimeOptions& options)
     QString date;
     if (options.includeDate) {
         const QDate day = local.date();
-        date = twoDigits(day.day()) + QLatin1Char('.') + twoDigits(day.month()) + QLatin1Char('.') +
-               QStringLiteral("%1").arg(day.year(), 4, 10, QLatin1Char('0'));
+        date = twoDigits(day.day()) + QLatin1Char('.') + twoDigits(day.month()) + QLatin1Char('.')
+            + QStringLiteral("%1").arg(day.year(), 4, 10, QLatin1Char('0'));
     }
     if (options.excludeTime)
         return date;

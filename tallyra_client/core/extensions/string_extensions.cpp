@@ -39,15 +39,21 @@ const CharTable& foldingTable()
 // "{", "|" and "}" follow "z", so these letters sort after it in the language's order.
 const CharTable& danoNorwegianTable()
 {
-    static const CharTable t{{u'æ', QStringLiteral("{")}, {u'ä', QStringLiteral("{")}, {u'ø', QStringLiteral("|")},
-                             {u'ö', QStringLiteral("|")}, {u'å', QStringLiteral("}")}};
+    static const CharTable t{{u'æ', QStringLiteral("{")},
+                             {u'ä', QStringLiteral("{")},
+                             {u'ø', QStringLiteral("|")},
+                             {u'ö', QStringLiteral("|")},
+                             {u'å', QStringLiteral("}")}};
     return t;
 }
 
 const CharTable& swedishFinnishTable()
 {
-    static const CharTable t{{u'å', QStringLiteral("{")}, {u'ä', QStringLiteral("|")}, {u'æ', QStringLiteral("|")},
-                             {u'ö', QStringLiteral("}")}, {u'ø', QStringLiteral("}")}};
+    static const CharTable t{{u'å', QStringLiteral("{")},
+                             {u'ä', QStringLiteral("|")},
+                             {u'æ', QStringLiteral("|")},
+                             {u'ö', QStringLiteral("}")},
+                             {u'ø', QStringLiteral("}")}};
     return t;
 }
 
@@ -271,12 +277,12 @@ QString removeHtmlTags(const QString& html)
     static const QRegularExpression tags(QStringLiteral("<[^>]*>"));
     // In this order: "&amp;" first, so "&amp;lt;" ends as "<".
     static const std::pair<const char16_t*, const char16_t*> entities[] = {
-        {u"&amp;", u"&"},     {u"&lt;", u"<"},     {u"&gt;", u">"},      {u"&quot;", u"\""},  {u"&#39;", u"'"},
-        {u"&nbsp;", u" "},    {u"&#43;", u"+"},    {u"&apos;", u"'"},    {u"&hellip;", u"…"}, {u"&ndash;", u"-"},
-        {u"&mdash;", u"—"},   {u"&lsquo;", u"'"},  {u"&rsquo;", u"'"},   {u"&ldquo;", u"\""}, {u"&rdquo;", u"\""},
-        {u"&copy;", u"©"},    {u"&reg;", u"®"},    {u"&trade;", u"™"},   {u"&euro;", u"€"},   {u"&cent;", u"¢"},
-        {u"&pound;", u"£"},   {u"&yen;", u"¥"},    {u"&sect;", u"§"},    {u"&bull;", u"•"},   {u"&middot;", u"·"},
-        {u"&deg;", u"°"},     {u"&plusmn;", u"±"}, {u"&para;", u"¶"},    {u"&times;", u"×"},  {u"&divide;", u"÷"},
+        {u"&amp;", u"&"},   {u"&lt;", u"<"},     {u"&gt;", u">"},    {u"&quot;", u"\""},  {u"&#39;", u"'"},
+        {u"&nbsp;", u" "},  {u"&#43;", u"+"},    {u"&apos;", u"'"},  {u"&hellip;", u"…"}, {u"&ndash;", u"-"},
+        {u"&mdash;", u"—"}, {u"&lsquo;", u"'"},  {u"&rsquo;", u"'"}, {u"&ldquo;", u"\""}, {u"&rdquo;", u"\""},
+        {u"&copy;", u"©"},  {u"&reg;", u"®"},    {u"&trade;", u"™"}, {u"&euro;", u"€"},   {u"&cent;", u"¢"},
+        {u"&pound;", u"£"}, {u"&yen;", u"¥"},    {u"&sect;", u"§"},  {u"&bull;", u"•"},   {u"&middot;", u"·"},
+        {u"&deg;", u"°"},   {u"&plusmn;", u"±"}, {u"&para;", u"¶"},  {u"&times;", u"×"},  {u"&divide;", u"÷"},
     };
     QString text = html;
     text.remove(tags);

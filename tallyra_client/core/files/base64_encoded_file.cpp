@@ -33,7 +33,7 @@ std::size_t Base64EncodedFile::hash() const
 {
     using namespace api::wire;
     return typeHash("Base64EncodedFile") ^ fieldHash(0, hashOf(content)) ^ fieldHash(1, hashOf(contentType))
-           ^ fieldHash(2, hashOf(filename));
+        ^ fieldHash(2, hashOf(filename));
 }
 
 } // namespace tallyra

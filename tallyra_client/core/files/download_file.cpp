@@ -9,11 +9,10 @@
 #include <QStandardPaths>
 #include <stdexcept>
 
-
+#include "core/diagnostics/exception_message.h"
+#include "core/diagnostics/named_log.h"
 #include "core/files/dialog_finished.h"
 #include "core/files/file_utils.h"
-#include "core/diagnostics/named_log.h"
-#include "core/diagnostics/exception_message.h"
 
 namespace tallyra {
 
@@ -35,8 +34,9 @@ QCoro::Task<std::optional<QString>> save(QString baseName, QString extension, QB
         try {
             co_await g_memory->setLastUsedDownloadDirectoryPath(QFileInfo(*chosen).absolutePath());
         } catch (...) {
-            namedLog(QStringLiteral("downloadFile"), QStringLiteral("Could not store the last used download directory: ") +
-                                                         errorText(std::current_exception()));
+            namedLog(QStringLiteral("downloadFile"),
+                     QStringLiteral("Could not store the last used download directory: ")
+                         + errorText(std::current_exception()));
         }
     }
     co_return chosen;
@@ -76,9 +76,8 @@ QCoro::Task<std::optional<QString>> downloadBytes(QByteArray bytes, QString cont
     co_return co_await save(fileNameWithoutExtension(fileName), fileExtension(fileName), std::move(bytes));
 }
 
-QCoro::Task<std::optional<QString>> QtSaveFileDialog::saveFile(QString suggestedName,
-                                                               std::optional<QString> initialDirectory,
-                                                               QByteArray bytes)
+QCoro::Task<std::optional<QString>>
+QtSaveFileDialog::saveFile(QString suggestedName, std::optional<QString> initialDirectory, QByteArray bytes)
 {
     QPointer<QFileDialog> dialog = new QFileDialog(QApplication::activeWindow());
     dialog->setAttribute(Qt::WA_DeleteOnClose, false);

@@ -30,8 +30,7 @@ QString formatNumber(double value, const QString& locale)
 
 } // namespace
 
-std::optional<QString> formatFileSize(const QString& byteCount, const AppLocalizations& messages,
-                                      const QString& locale)
+std::optional<QString> formatFileSize(const QString& byteCount, const AppLocalizations& messages, const QString& locale)
 {
     static const QRegularExpression digits(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]+")));
     const QString text = byteCount.trimmed();

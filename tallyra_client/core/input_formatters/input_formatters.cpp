@@ -10,10 +10,7 @@ namespace tallyra {
 
 namespace {
 
-bool matches(const QRegularExpression& re, const QString& text)
-{
-    return re.match(text).hasMatch();
-}
+bool matches(const QRegularExpression& re, const QString& text) { return re.match(text).hasMatch(); }
 
 const QRegularExpression& signedNumberChars()
 {
@@ -144,8 +141,7 @@ std::optional<QString> checkNumberInput(const QString& input, const NumberInputO
     return text;
 }
 
-TextEditValue NumberInputFormatter::formatEditUpdate(const TextEditValue& oldValue,
-                                                     const TextEditValue& newValue) const
+TextEditValue NumberInputFormatter::formatEditUpdate(const TextEditValue& oldValue, const TextEditValue& newValue) const
 {
     auto checked = checkNumberInput(newValue.text, m_options);
     if (!checked)

@@ -10,13 +10,11 @@ class BindingsAttachment : public KeyChainAttachment {
 public:
     BindingsAttachment(QWidget* host, ShortcutBindings bindings)
         : KeyChainAttachment(host), m_bindings(std::move(bindings))
-    {
-    }
+    {}
     Stage keyStage() const override { return Stage::binding; }
     KeyResult onChainKey(const QKeyEvent& event) override
     {
-        return GlobalCallbackShortcuts::dispatch(m_bindings, host(), event) ? KeyResult::handled
-                                                                            : KeyResult::ignored;
+        return GlobalCallbackShortcuts::dispatch(m_bindings, host(), event) ? KeyResult::handled : KeyResult::ignored;
     }
 
 private:
@@ -72,8 +70,7 @@ ShortcutBindings GlobalFormShortcuts::bindingsFor(const FormShortcutCallbacks& c
 
 GlobalFormShortcuts::GlobalFormShortcuts(FormShortcutCallbacks callbacks, QWidget* child, QWidget* parent)
     : GlobalCallbackShortcuts(bindingsFor(callbacks), child, parent)
-{
-}
+{}
 
 KeyResult KeypressArgs::onKey(const QKeyEvent& event) const
 {
@@ -124,7 +121,8 @@ QRegularExpression QuantityInputShortcutAction::pattern() const
 
 bool QuantityInputShortcutAction::isMatch() const
 {
-    return pattern().match(input(), 0, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption)
+    return pattern()
+        .match(input(), 0, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption)
         .hasMatch();
 }
 

@@ -20,7 +20,9 @@ public:
         Callback callback;
     };
 
-    FieldShortcutAttachment(QWidget* host, QList<Entry> entries) : KeyChainAttachment(host), m_entries(std::move(entries)) {}
+    FieldShortcutAttachment(QWidget* host, QList<Entry> entries)
+        : KeyChainAttachment(host), m_entries(std::move(entries))
+    {}
 
     Stage keyStage() const override { return Stage::handler; }
     KeyResult onChainKey(const QKeyEvent& event) override

@@ -6,18 +6,15 @@
 
 namespace tallyra {
 
-GlobalHoldShortcut::GlobalHoldShortcut(ShortcutConfig shortcut, std::function<void(bool)> onHoldChanged,
-                                       QWidget* child, QWidget* parent)
+GlobalHoldShortcut::GlobalHoldShortcut(ShortcutConfig shortcut, std::function<void(bool)> onHoldChanged, QWidget* child,
+                                       QWidget* parent)
     : QWidget(parent), m_shortcut(shortcut), m_onHoldChanged(std::move(onHoldChanged))
 {
     setSingleChild(this, child);
     KeyRouter::instance().addObserver(this, [this](const QKeyEvent& e) { return onKeyEvent(e); });
 }
 
-GlobalHoldShortcut::~GlobalHoldShortcut()
-{
-    KeyRouter::instance().removeObserver(this);
-}
+GlobalHoldShortcut::~GlobalHoldShortcut() { KeyRouter::instance().removeObserver(this); }
 
 bool GlobalHoldShortcut::onKeyEvent(const QKeyEvent&)
 {

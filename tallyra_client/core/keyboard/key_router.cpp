@@ -10,9 +10,9 @@
 #include <QTabBar>
 #include <QTextEdit>
 
-#include "core/ui/focus_moves.h"
 #include "core/keyboard/keyboard_state.h"
 #include "core/keyboard/scan_detector.h"
+#include "core/ui/focus_moves.h"
 
 namespace tallyra {
 
@@ -113,8 +113,8 @@ bool KeyRouter::eventFilter(QObject* watched, QEvent* event)
     auto* key = static_cast<QKeyEvent*>(event);
 
     // Qt hands an ignored key event on to the parents; route it only at its first receiver.
-    if (m_seen.event == event && m_seen.type == type && m_seen.key == key->key()
-        && m_seen.timestamp == key->timestamp() && m_seen.receiver && receiver->isAncestorOf(m_seen.receiver)) {
+    if (m_seen.event == event && m_seen.type == type && m_seen.key == key->key() && m_seen.timestamp == key->timestamp()
+        && m_seen.receiver && receiver->isAncestorOf(m_seen.receiver)) {
         m_seen.receiver = receiver;
         return false;
     }
@@ -182,9 +182,12 @@ bool KeyRouter::routeKeyDown(QWidget* focus, const QKeyEvent& event)
             if (node->keyStage() != KeyChainNode::Stage::handler)
                 continue;
             switch (node->onChainKey(event)) {
-            case KeyResult::handled: return true;
-            case KeyResult::toFocus: return false;
-            case KeyResult::ignored: break;
+            case KeyResult::handled:
+                return true;
+            case KeyResult::toFocus:
+                return false;
+            case KeyResult::ignored:
+                break;
             }
             if (!start)
                 return true; // a handler removed the focused control
@@ -204,9 +207,12 @@ bool KeyRouter::routeKeyDown(QWidget* focus, const QKeyEvent& event)
             if (node->keyStage() != KeyChainNode::Stage::binding)
                 continue;
             switch (node->onChainKey(event)) {
-            case KeyResult::handled: return true;
-            case KeyResult::toFocus: return false;
-            case KeyResult::ignored: break;
+            case KeyResult::handled:
+                return true;
+            case KeyResult::toFocus:
+                return false;
+            case KeyResult::ignored:
+                break;
             }
             if (!start)
                 return true;
@@ -226,9 +232,12 @@ bool KeyRouter::routeKeyUp(QWidget* focus, const QKeyEvent& event)
             if (node->keyStage() != KeyChainNode::Stage::handler)
                 continue;
             switch (node->onChainKey(event)) {
-            case KeyResult::handled: return true;
-            case KeyResult::toFocus: return false;
-            case KeyResult::ignored: break;
+            case KeyResult::handled:
+                return true;
+            case KeyResult::toFocus:
+                return false;
+            case KeyResult::ignored:
+                break;
             }
         }
         if (w->isWindow())
@@ -269,7 +278,8 @@ bool KeyRouter::applyDefaults(QWidget* focus, const QKeyEvent& event)
     const Qt::KeyboardModifiers mods = event.modifiers() & ~Qt::KeypadModifier;
     const int key = event.key();
 
-    if ((key == Qt::Key_Tab || key == Qt::Key_Backtab) && !(mods & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+    if ((key == Qt::Key_Tab || key == Qt::Key_Backtab)
+        && !(mods & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
         const bool forward = key == Qt::Key_Tab && !(mods & Qt::ShiftModifier);
         QWidget* from = QApplication::focusWidget() ? QApplication::focusWidget() : focus;
         if (from && !from->isWindow())

@@ -18,7 +18,10 @@ public:
     bool isPressed(Qt::Key key) const { return m_pressed.contains(key); }
     bool controlHeld() const { return (m_modifiers & Qt::ControlModifier) || isPressed(Qt::Key_Control); }
     bool shiftHeld() const { return (m_modifiers & Qt::ShiftModifier) || isPressed(Qt::Key_Shift); }
-    bool altHeld() const { return (m_modifiers & Qt::AltModifier) || isPressed(Qt::Key_Alt) || isPressed(Qt::Key_AltGr); }
+    bool altHeld() const
+    {
+        return (m_modifiers & Qt::AltModifier) || isPressed(Qt::Key_Alt) || isPressed(Qt::Key_AltGr);
+    }
     bool metaHeld() const { return (m_modifiers & Qt::MetaModifier) || isPressed(Qt::Key_Meta); }
     Qt::KeyboardModifiers modifiers() const { return m_modifiers; }
 
@@ -28,9 +31,6 @@ private:
 };
 
 // Shift+Tab arrives as Backtab on some platforms; this gives Tab for both.
-inline Qt::Key normalisedKey(const QKeyEvent& e)
-{
-    return e.key() == Qt::Key_Backtab ? Qt::Key_Tab : Qt::Key(e.key());
-}
+inline Qt::Key normalisedKey(const QKeyEvent& e) { return e.key() == Qt::Key_Backtab ? Qt::Key_Tab : Qt::Key(e.key()); }
 
 } // namespace tallyra

@@ -4,9 +4,9 @@
 #include <QJsonObject>
 
 #include "core/diagnostics/breadcrumbs.h"
-#include "core/time/clock.h"
-#include "core/keyboard/key_router.h"
 #include "core/diagnostics/named_log.h"
+#include "core/keyboard/key_router.h"
+#include "core/time/clock.h"
 #include "core/ui/single_child.h"
 
 namespace tallyra {
@@ -87,9 +87,8 @@ QString ScanEnterEvaluation::toString() const
         ? QString::number(std::chrono::duration_cast<std::chrono::milliseconds>(*gapBeforeEnter).count())
         : QStringLiteral("null");
     auto flag = [](bool b) { return b ? QStringLiteral("true") : QStringLiteral("false"); };
-    return QStringLiteral("burstLength=") + QString::number(burstLength) + QStringLiteral(" gapBeforeEnterMs=")
-        + gap + QStringLiteral(" detectedAsScan=") + flag(detectedAsScan) + QStringLiteral(" suppressed=")
-        + flag(suppressed);
+    return QStringLiteral("burstLength=") + QString::number(burstLength) + QStringLiteral(" gapBeforeEnterMs=") + gap
+        + QStringLiteral(" detectedAsScan=") + flag(detectedAsScan) + QStringLiteral(" suppressed=") + flag(suppressed);
 }
 
 ScanDetector& ScanDetector::instance()
@@ -127,13 +126,11 @@ void ScanDetector::addSuppressor()
 {
     ++m_suppressorCount;
     if (m_suppressorCount > 2) {
-        const QString message =
-            QStringLiteral("suppressorCount=%1, expected at most 2").arg(m_suppressorCount);
+        const QString message = QStringLiteral("suppressorCount=%1, expected at most 2").arg(m_suppressorCount);
         namedLog(QStringLiteral("ScanDetector"), message);
-        Breadcrumbs::instance().add(Breadcrumb{message, QStringLiteral("scan.suppressor_leak"),
-                                               BreadcrumbLevel::warning,
-                                               QJsonObject{{QStringLiteral("suppressorCount"), m_suppressorCount}},
-                                               appClock().nowUtc()});
+        Breadcrumbs::instance().add(
+            Breadcrumb{message, QStringLiteral("scan.suppressor_leak"), BreadcrumbLevel::warning,
+                       QJsonObject{{QStringLiteral("suppressorCount"), m_suppressorCount}}, appClock().nowUtc()});
     }
 }
 
@@ -156,9 +153,6 @@ GlobalIgnoreScan::GlobalIgnoreScan(QWidget* child, QWidget* parent) : QWidget(pa
     ScanDetector::instance().addSuppressor();
 }
 
-GlobalIgnoreScan::~GlobalIgnoreScan()
-{
-    ScanDetector::instance().removeSuppressor();
-}
+GlobalIgnoreScan::~GlobalIgnoreScan() { ScanDetector::instance().removeSuppressor(); }
 
 } // namespace tallyra

@@ -9,17 +9,28 @@ namespace tallyra {
 QString shortcutKeyLabel(Qt::Key key)
 {
     switch (key) {
-    case Qt::Key_Return: return QStringLiteral("⏎");
-    case Qt::Key_Escape: return QStringLiteral("esc");
-    case Qt::Key_Space: return QStringLiteral("space");
-    case Qt::Key_Delete: return QStringLiteral("del");
-    case Qt::Key_Shift: return QStringLiteral("⇧");
-    case Qt::Key_Left: return QStringLiteral("←");
-    case Qt::Key_Right: return QStringLiteral("→");
-    case Qt::Key_Up: return QStringLiteral("↑");
-    case Qt::Key_Down: return QStringLiteral("↓");
-    case Qt::Key_Enter: return QStringLiteral("NUMPAD ENTER");
-    default: return QKeySequence(key).toString(QKeySequence::PortableText).toUpper();
+    case Qt::Key_Return:
+        return QStringLiteral("⏎");
+    case Qt::Key_Escape:
+        return QStringLiteral("esc");
+    case Qt::Key_Space:
+        return QStringLiteral("space");
+    case Qt::Key_Delete:
+        return QStringLiteral("del");
+    case Qt::Key_Shift:
+        return QStringLiteral("⇧");
+    case Qt::Key_Left:
+        return QStringLiteral("←");
+    case Qt::Key_Right:
+        return QStringLiteral("→");
+    case Qt::Key_Up:
+        return QStringLiteral("↑");
+    case Qt::Key_Down:
+        return QStringLiteral("↓");
+    case Qt::Key_Enter:
+        return QStringLiteral("NUMPAD ENTER");
+    default:
+        return QKeySequence(key).toString(QKeySequence::PortableText).toUpper();
     }
 }
 
@@ -59,10 +70,7 @@ const CommonShortcuts& ShortcutsHelper::defined()
     return shortcuts;
 }
 
-bool isShortcutActivatorKeyPressed()
-{
-    return KeyboardState::instance().controlHeld();
-}
+bool isShortcutActivatorKeyPressed() { return KeyboardState::instance().controlHeld(); }
 
 bool isAnyShortcutActivatorKeysPressed()
 {

@@ -18,8 +18,7 @@ struct ShortcutConfig {
     constexpr ShortcutConfig() = default;
     constexpr ShortcutConfig(Qt::Key k, bool activator, bool shift = false)
         : key(k), shortcutRequiresActivator(activator), requiresShift(shift)
-    {
-    }
+    {}
 
     bool operator==(const ShortcutConfig&) const = default;
 

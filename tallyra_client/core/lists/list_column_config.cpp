@@ -7,9 +7,12 @@ namespace tallyra {
 Qt::Alignment ListColumnConfig::qtAlignment() const
 {
     switch (alignment) {
-    case Alignment::center: return Qt::AlignCenter;
-    case Alignment::centerRight: return Qt::AlignRight | Qt::AlignVCenter;
-    case Alignment::centerLeft: break;
+    case Alignment::center:
+        return Qt::AlignCenter;
+    case Alignment::centerRight:
+        return Qt::AlignRight | Qt::AlignVCenter;
+    case Alignment::centerLeft:
+        break;
     }
     return Qt::AlignLeft | Qt::AlignVCenter;
 }
@@ -19,8 +22,7 @@ QWidget* ListColumnConfig::toBodyColumnWidget(QWidget* child) const
     return new GlobalListItemBodyColumnWidget(*this, child);
 }
 
-GlobalListItemBodyColumnWidget::GlobalListItemBodyColumnWidget(ListColumnConfig column, QWidget* child,
-                                                               QWidget* parent)
+GlobalListItemBodyColumnWidget::GlobalListItemBodyColumnWidget(ListColumnConfig column, QWidget* child, QWidget* parent)
     : QWidget(parent), m_column(column)
 {
     auto* layout = new QHBoxLayout(this);

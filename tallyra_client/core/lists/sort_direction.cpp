@@ -7,9 +7,12 @@ namespace tallyra {
 api::SortDirectionENUM toTallyraCoreEnum(SortDirectionENUM direction)
 {
     switch (direction) {
-    case SortDirectionENUM::asc: return api::SortDirectionENUM::asc;
-    case SortDirectionENUM::desc: return api::SortDirectionENUM::desc;
-    case SortDirectionENUM::unknown: break;
+    case SortDirectionENUM::asc:
+        return api::SortDirectionENUM::asc;
+    case SortDirectionENUM::desc:
+        return api::SortDirectionENUM::desc;
+    case SortDirectionENUM::unknown:
+        break;
     }
     return api::SortDirectionENUM::swaggerGeneratedUnknown;
 }

@@ -4,15 +4,9 @@ namespace tallyra {
 
 using exact::i128;
 
-Decimal Decimal::fromInt(std::int64_t v)
-{
-    return Decimal(i128(v) * exact::pow10(scale));
-}
+Decimal Decimal::fromInt(std::int64_t v) { return Decimal(i128(v) * exact::pow10(scale)); }
 
-Decimal Decimal::fromDouble(double v)
-{
-    return Decimal(exact::roundDoubleToScale(v, scale));
-}
+Decimal Decimal::fromDouble(double v) { return Decimal(exact::roundDoubleToScale(v, scale)); }
 
 bool Decimal::hasNumberForm(QStringView text)
 {

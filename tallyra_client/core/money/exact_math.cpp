@@ -61,10 +61,7 @@ i128 pow10(int n)
     return r;
 }
 
-u128 magnitude(i128 v)
-{
-    return v < 0 ? u128(0) - u128(v) : u128(v);
-}
+u128 magnitude(i128 v) { return v < 0 ? u128(0) - u128(v) : u128(v); }
 
 i128 divRoundHalfAway(i128 a, i128 d)
 {
@@ -97,8 +94,8 @@ i128 roundDoubleToScale(double x, int scale)
         return 0;
     int exp = 0;
     const double frac = std::frexp(std::fabs(x), &exp); // |x| = frac * 2^exp, 0.5 <= frac < 1
-    const u128 mant = u128(std::ldexp(frac, 53));        // exact 53-bit integer
-    const int shift = exp - 53;                          // |x| = mant * 2^shift
+    const u128 mant = u128(std::ldexp(frac, 53));       // exact 53-bit integer
+    const int shift = exp - 53;                         // |x| = mant * 2^shift
     const u128 scaleFactor = u128(pow10(scale));
     u128 result;
     if (shift >= 0) {

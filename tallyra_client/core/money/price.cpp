@@ -21,17 +21,15 @@ QString digitsOf(u128 v)
     return s;
 }
 
-QString twoDigits(int v)
-{
-    return QString::number(v).rightJustified(2, u'0');
-}
+QString twoDigits(int v) { return QString::number(v).rightJustified(2, u'0'); }
 
 } // namespace
 
 const Currency& defaultNorwegianCurrency()
 {
-    static const Currency nok{QStringLiteral("NOK"), 2, QStringLiteral("kr "), QStringLiteral("."),
-                              QStringLiteral(","), QStringLiteral("S0.000,00")};
+    static const Currency nok{QStringLiteral("NOK"), 2,
+                              QStringLiteral("kr "), QStringLiteral("."),
+                              QStringLiteral(","),   QStringLiteral("S0.000,00")};
     return nok;
 }
 
@@ -45,15 +43,9 @@ const Currency& Price::currency() const
     return withoutSymbol;
 }
 
-Price Price::fromInt(std::int64_t hundredths)
-{
-    return Price(hundredths);
-}
+Price Price::fromInt(std::int64_t hundredths) { return Price(hundredths); }
 
-Price Price::fromDouble(double units)
-{
-    return Price(exact::roundDoubleToScale(units, 2));
-}
+Price Price::fromDouble(double units) { return Price(exact::roundDoubleToScale(units, 2)); }
 
 Price Price::operator*(const Decimal& factor) const
 {

@@ -49,8 +49,14 @@ public:
 
     // Amount x percent / 100, rounded half away from zero at 16 decimals, then to hundredths.
     Price percentageOf(const Decimal& percent) const;
-    Price percentageOf(std::integral auto percent) const { return percentageOf(Decimal::fromInt(std::int64_t(percent))); }
-    Price percentageOf(std::floating_point auto percent) const { return percentageOf(Decimal::fromDouble(double(percent))); }
+    Price percentageOf(std::integral auto percent) const
+    {
+        return percentageOf(Decimal::fromInt(std::int64_t(percent)));
+    }
+    Price percentageOf(std::floating_point auto percent) const
+    {
+        return percentageOf(Decimal::fromDouble(double(percent)));
+    }
     // Amount minus its rounded percentage.
     Price subtractPercentage(const Decimal& percent) const { return *this - percentageOf(percent); }
     Price subtractPercentage(std::integral auto percent) const { return *this - percentageOf(percent); }

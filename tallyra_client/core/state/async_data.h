@@ -10,8 +10,8 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "core/state/async_status.h"
 #include "core/diagnostics/exception_message.h"
+#include "core/state/async_status.h"
 
 namespace tallyra {
 

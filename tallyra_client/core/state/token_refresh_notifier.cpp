@@ -10,7 +10,10 @@ TokenRefreshNotifier& TokenRefreshNotifier::instance()
     return installedInstance<TokenRefreshNotifier>() ? *installedInstance<TokenRefreshNotifier>() : process;
 }
 
-void TokenRefreshNotifier::setInstance(TokenRefreshNotifier* notifier) { installedInstance<TokenRefreshNotifier>() = notifier; }
+void TokenRefreshNotifier::setInstance(TokenRefreshNotifier* notifier)
+{
+    installedInstance<TokenRefreshNotifier>() = notifier;
+}
 
 void TokenRefreshNotifier::init()
 {

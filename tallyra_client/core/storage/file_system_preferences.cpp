@@ -41,8 +41,7 @@ void FileSystemPreferences::load()
     // A parse error propagates: an unreadable store is reported, never replaced.
     auto decoded = nlohmann::ordered_json::parse(bytes.constBegin(), bytes.constEnd());
     if (!decoded.is_object())
-        throw PreferencesException(
-            QStringLiteral("%1 does not hold a JSON object").arg(m_filePath).toStdString());
+        throw PreferencesException(QStringLiteral("%1 does not hold a JSON object").arg(m_filePath).toStdString());
     m_map = std::move(decoded);
 }
 

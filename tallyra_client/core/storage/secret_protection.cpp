@@ -37,7 +37,8 @@ QByteArray readKeyFile(const QString& path)
     const QByteArray native = QFile::encodeName(path);
     const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0)
-        fail(QStringLiteral("Cannot read the machine key %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+        fail(QStringLiteral("Cannot read the machine key %1: %2")
+                 .arg(path, QString::fromLocal8Bit(std::strerror(errno))));
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
@@ -78,7 +79,8 @@ void createKeyFile(const QString& path)
     QByteArray temp = target + ".XXXXXX";
     const int fd = ::mkstemp(temp.data()); // created with mode 0600
     if (fd < 0)
-        fail(QStringLiteral("Cannot create the machine key %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+        fail(QStringLiteral("Cannot create the machine key %1: %2")
+                 .arg(path, QString::fromLocal8Bit(std::strerror(errno))));
     ::fchmod(fd, S_IRUSR | S_IWUSR);
     const bool written = ::write(fd, key.constData(), kKeySize) == kKeySize && ::fsync(fd) == 0;
     ::close(fd);
@@ -91,7 +93,8 @@ void createKeyFile(const QString& path)
     const int linkError = errno;
     ::unlink(temp.constData());
     if (linked != 0 && linkError != EEXIST)
-        fail(QStringLiteral("Cannot create the machine key %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(linkError))));
+        fail(QStringLiteral("Cannot create the machine key %1: %2")
+                 .arg(path, QString::fromLocal8Bit(std::strerror(linkError))));
 }
 
 } // namespace
@@ -123,12 +126,16 @@ QString SecretProtection::protect(const QString& plain) const
 
     CipherContext ctx(EVP_CIPHER_CTX_new());
     int len = 0;
-    const bool ok = ctx
-        && EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1
+    const bool ok = ctx && EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1
         && EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, kNonceSize, nullptr) == 1
-        && EVP_EncryptInit_ex(ctx.get(), nullptr, nullptr, reinterpret_cast<const unsigned char*>(k.constData()), nonce) == 1
-        && EVP_EncryptUpdate(ctx.get(), nullptr, &len, reinterpret_cast<const unsigned char*>(kMark.constData()), int(kMark.size())) == 1
-        && EVP_EncryptUpdate(ctx.get(), body, &len, reinterpret_cast<const unsigned char*>(input.constData()), int(input.size())) == 1
+        && EVP_EncryptInit_ex(ctx.get(), nullptr, nullptr, reinterpret_cast<const unsigned char*>(k.constData()), nonce)
+            == 1
+        && EVP_EncryptUpdate(ctx.get(), nullptr, &len, reinterpret_cast<const unsigned char*>(kMark.constData()),
+                             int(kMark.size()))
+            == 1
+        && EVP_EncryptUpdate(ctx.get(), body, &len, reinterpret_cast<const unsigned char*>(input.constData()),
+                             int(input.size()))
+            == 1
         && EVP_EncryptFinal_ex(ctx.get(), body + len, &len) == 1
         && EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, kTagSize, tag) == 1;
     if (!ok)
@@ -153,11 +160,13 @@ QString SecretProtection::unprotect(const QString& stored) const
     CipherContext ctx(EVP_CIPHER_CTX_new());
     int len = 0;
     int finalLen = 0;
-    const bool ok = ctx
-        && EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1
+    const bool ok = ctx && EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1
         && EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, kNonceSize, nullptr) == 1
-        && EVP_DecryptInit_ex(ctx.get(), nullptr, nullptr, reinterpret_cast<const unsigned char*>(k.constData()), nonce) == 1
-        && EVP_DecryptUpdate(ctx.get(), nullptr, &len, reinterpret_cast<const unsigned char*>(kMark.constData()), int(kMark.size())) == 1
+        && EVP_DecryptInit_ex(ctx.get(), nullptr, nullptr, reinterpret_cast<const unsigned char*>(k.constData()), nonce)
+            == 1
+        && EVP_DecryptUpdate(ctx.get(), nullptr, &len, reinterpret_cast<const unsigned char*>(kMark.constData()),
+                             int(kMark.size()))
+            == 1
         && EVP_DecryptUpdate(ctx.get(), reinterpret_cast<unsigned char*>(plain.data()), &len, body, bodySize) == 1
         && EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, kTagSize, tag.data()) == 1
         && EVP_DecryptFinal_ex(ctx.get(), reinterpret_cast<unsigned char*>(plain.data()) + len, &finalLen) == 1;

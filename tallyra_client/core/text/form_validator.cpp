@@ -14,28 +14,50 @@ FormValidator::Result FormValidator::text(const ValidationResult& result)
     const AppLocalizations& l = AppLocalizations::current();
     const QString& arg = result->text;
     switch (result->key) {
-    case Key::custom: return arg;
-    case Key::fieldIsRequired: return l.fieldIsRequired();
-    case Key::invalidNumber: return l.invalidNumber();
-    case Key::invalidAmount: return l.invalidAmount();
-    case Key::amountMustBeInteger: return l.amountMustBeInteger();
-    case Key::amountMustExceedZero: return l.amountMustExceedZero();
-    case Key::amountCannotExceedZero: return l.amountCannotExceedZero();
-    case Key::amountMustBeAtLeast: return l.amountMustBeAtLeast(arg);
-    case Key::amountMustBeAtMost: return l.amountMustBeAtMost(arg);
-    case Key::invalidPercentage: return l.invalidPercentage();
-    case Key::percentageMustBeAtMost: return l.percentageMustBeAtMost(arg);
-    case Key::pressEnterToConvertPercentage: return l.pressEnterToConvertPercentage();
-    case Key::cashPaymentExceedsNorwegianLimit: return l.cashPaymentExceedsNorwegianLimit();
-    case Key::invalidDate: return l.invalidDate();
-    case Key::dateCanEarliestBe: return l.dateCanEarliestBe(arg);
-    case Key::dateCanLatestBe: return l.dateCanLatestBe(arg);
-    case Key::invalidEmailAddress: return l.invalidEmailAddress();
-    case Key::invalidChecksum: return l.invalidChecksum();
-    case Key::cantBeZero: return l.cantBeZero();
-    case Key::mustExceedZero: return l.mustExceedZero();
-    case Key::quantityMustBeAtLeast: return l.quantityMustBeAtLeast(arg);
-    case Key::quantityMustBeAtMost: return l.quantityMustBeAtMost(arg);
+    case Key::custom:
+        return arg;
+    case Key::fieldIsRequired:
+        return l.fieldIsRequired();
+    case Key::invalidNumber:
+        return l.invalidNumber();
+    case Key::invalidAmount:
+        return l.invalidAmount();
+    case Key::amountMustBeInteger:
+        return l.amountMustBeInteger();
+    case Key::amountMustExceedZero:
+        return l.amountMustExceedZero();
+    case Key::amountCannotExceedZero:
+        return l.amountCannotExceedZero();
+    case Key::amountMustBeAtLeast:
+        return l.amountMustBeAtLeast(arg);
+    case Key::amountMustBeAtMost:
+        return l.amountMustBeAtMost(arg);
+    case Key::invalidPercentage:
+        return l.invalidPercentage();
+    case Key::percentageMustBeAtMost:
+        return l.percentageMustBeAtMost(arg);
+    case Key::pressEnterToConvertPercentage:
+        return l.pressEnterToConvertPercentage();
+    case Key::cashPaymentExceedsNorwegianLimit:
+        return l.cashPaymentExceedsNorwegianLimit();
+    case Key::invalidDate:
+        return l.invalidDate();
+    case Key::dateCanEarliestBe:
+        return l.dateCanEarliestBe(arg);
+    case Key::dateCanLatestBe:
+        return l.dateCanLatestBe(arg);
+    case Key::invalidEmailAddress:
+        return l.invalidEmailAddress();
+    case Key::invalidChecksum:
+        return l.invalidChecksum();
+    case Key::cantBeZero:
+        return l.cantBeZero();
+    case Key::mustExceedZero:
+        return l.mustExceedZero();
+    case Key::quantityMustBeAtLeast:
+        return l.quantityMustBeAtLeast(arg);
+    case Key::quantityMustBeAtMost:
+        return l.quantityMustBeAtMost(arg);
     }
     return arg;
 }
@@ -45,10 +67,7 @@ FormValidator::Result FormValidator::ensureNotEmpty(const std::optional<QString>
     return text(validation_rules::ensureNotEmpty(t));
 }
 
-FormValidator::Result FormValidator::ensureNumber(const QString& t)
-{
-    return text(validation_rules::ensureNumber(t));
-}
+FormValidator::Result FormValidator::ensureNumber(const QString& t) { return text(validation_rules::ensureNumber(t)); }
 
 FormValidator::Result FormValidator::ensureValidEmail(const QString& t)
 {
@@ -72,11 +91,10 @@ FormValidator::Result FormValidator::ensureNorwegianCashLimit(const QString& t, 
 
 FormValidator::Result FormValidator::ensurePaymentAmount(const QString& t, bool isCash, bool isNorwegianTenant)
 {
-    return validateMultiple(
-        t,
-        {ensurePercentageIsConverted,
-         [=](const QString& v) { return ensureNorwegianCashLimit(v, isCash, isNorwegianTenant); }},
-        false);
+    return validateMultiple(t,
+                            {ensurePercentageIsConverted,
+                             [=](const QString& v) { return ensureNorwegianCashLimit(v, isCash, isNorwegianTenant); }},
+                            false);
 }
 
 FormValidator::Result FormValidator::validateMultiple(const std::optional<QString>& t, const std::vector<Check>& checks,
@@ -90,7 +108,8 @@ FormValidator::Result FormValidator::validateMultiple(const std::optional<QStrin
     return std::nullopt;
 }
 
-FormValidator::Result FormValidator::ensureDate(const std::optional<QString>& t, const std::optional<QDateTime>& earliest,
+FormValidator::Result FormValidator::ensureDate(const std::optional<QString>& t,
+                                                const std::optional<QDateTime>& earliest,
                                                 const std::optional<QDateTime>& latest, bool required)
 {
     auto localDay = [](const std::optional<QDateTime>& moment) -> std::optional<QDate> {
@@ -108,7 +127,8 @@ FormValidator::Result FormValidator::ensureDate(const std::optional<QString>& t,
     return text(validation_rules::ensureDate(t, localDay(earliest), localDay(latest), required, parse, format));
 }
 
-FormValidator::Result FormValidator::ensureAmount(const std::optional<QString>& t, const AmountValidationOptions& options)
+FormValidator::Result FormValidator::ensureAmount(const std::optional<QString>& t,
+                                                  const AmountValidationOptions& options)
 {
     return text(validation_rules::ensureAmount(t, options));
 }

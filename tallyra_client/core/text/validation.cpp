@@ -20,10 +20,7 @@ bool matches(const QString& pattern, const QString& text)
     return re.match(text).hasMatch();
 }
 
-ValidationMessage message(Key key, QString argument = {})
-{
-    return ValidationMessage::of(key, std::move(argument));
-}
+ValidationMessage message(Key key, QString argument = {}) { return ValidationMessage::of(key, std::move(argument)); }
 
 // A number shown as money in a message: whole units with the display grouping.
 QString moneyText(const Decimal& units)
@@ -55,10 +52,7 @@ bool Validator::isPhoneNumberCandidate(const QString& text)
 
 namespace validation_rules {
 
-bool isEmpty(const std::optional<QString>& text)
-{
-    return !text || text->trimmed().isEmpty();
-}
+bool isEmpty(const std::optional<QString>& text) { return !text || text->trimmed().isEmpty(); }
 
 ValidationResult ensureNotEmpty(const std::optional<QString>& text)
 {
@@ -256,9 +250,10 @@ ValidationResult ensureValidModulus11(const QString& text)
     return std::nullopt;
 }
 
-ValidationResult ensureDate(const std::optional<QString>& text, std::optional<QDate> earliest, std::optional<QDate> latest,
-                      bool required, const std::function<std::optional<QDate>(const QString&)>& parseDate,
-                      const std::function<QString(QDate)>& formatDate)
+ValidationResult ensureDate(const std::optional<QString>& text, std::optional<QDate> earliest,
+                            std::optional<QDate> latest, bool required,
+                            const std::function<std::optional<QDate>(const QString&)>& parseDate,
+                            const std::function<QString(QDate)>& formatDate)
 {
     if (isEmpty(text))
         return required ? ValidationResult(message(Key::fieldIsRequired)) : std::nullopt;

@@ -89,13 +89,14 @@ ValidationResult ensurePercentageIsConverted(const QString& text);
 ValidationResult ensureNorwegianCashLimit(const QString& text, bool isCash, bool isNorwegianTenant);
 ValidationResult ensureAmount(const std::optional<QString>& text, const AmountValidationOptions& options = {});
 ValidationResult ensureQuantity(const std::optional<QString>& text, bool allowZero,
-                          const QuantityValidationOptions& options = {});
+                                const QuantityValidationOptions& options = {});
 ValidationResult ensureValidModulus10(const QString& text);
 ValidationResult ensureValidModulus11(const QString& text);
 // `parseDate` reads a typed date (none when it cannot), `formatDate` writes one for a message.
-ValidationResult ensureDate(const std::optional<QString>& text, std::optional<QDate> earliest, std::optional<QDate> latest,
-                      bool required, const std::function<std::optional<QDate>(const QString&)>& parseDate,
-                      const std::function<QString(QDate)>& formatDate);
+ValidationResult ensureDate(const std::optional<QString>& text, std::optional<QDate> earliest,
+                            std::optional<QDate> latest, bool required,
+                            const std::function<std::optional<QDate>(const QString&)>& parseDate,
+                            const std::function<QString(QDate)>& formatDate);
 
 bool passesLuhn(const QString& digits);
 bool passesModulus11(const QString& text);

@@ -14,10 +14,7 @@ QString rgba(const QColor& c)
     return QStringLiteral("rgba(%1, %2, %3, %4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha());
 }
 
-int px(double v)
-{
-    return qMax(0, int(qRound(v)));
-}
+int px(double v) { return qMax(0, int(qRound(v))); }
 
 QString border(const BorderSide& side)
 {
@@ -40,14 +37,16 @@ QString inputRules(const InputDecorationTheme& in, const QString& scope)
             .arg(in.contentPadding.left() + inset);
     };
     QString css;
-    const QString fields = QStringLiteral("%1QLineEdit, %1QPlainTextEdit, %1QTextEdit, %1QAbstractSpinBox, %1QComboBox").arg(scope);
+    const QString fields =
+        QStringLiteral("%1QLineEdit, %1QPlainTextEdit, %1QTextEdit, %1QAbstractSpinBox, %1QComboBox").arg(scope);
     css += QStringLiteral("%1 { background: %2; border-radius: %3px; %4 selection-background-color: %5; }\n")
                .arg(fields, rgba(in.fillColor))
                .arg(px(in.radius))
                .arg(in.labelStyle.withColor(QColor()).toStyleSheet())
                .arg(rgba(in.focusColor));
-    for (const QString& type : {QStringLiteral("QLineEdit"), QStringLiteral("QPlainTextEdit"), QStringLiteral("QTextEdit"),
-                                QStringLiteral("QAbstractSpinBox"), QStringLiteral("QComboBox")}) {
+    for (const QString& type :
+         {QStringLiteral("QLineEdit"), QStringLiteral("QPlainTextEdit"), QStringLiteral("QTextEdit"),
+          QStringLiteral("QAbstractSpinBox"), QStringLiteral("QComboBox")}) {
         const QString t = scope + type;
         css += rule(t, in.enabledBorder);
         css += rule(t + QStringLiteral(":focus"), in.focusedBorder);
@@ -144,7 +143,8 @@ QString AppTheme::styleSheet() const
     css += QStringLiteral("QLabel[textStyle=\"bodySmall\"] { %1 }\n").arg(textTheme.bodySmall.toStyleSheet());
     css += QStringLiteral("QLabel[textStyle=\"shortcutLabel\"] { %1 }\n").arg(textTheme.shortcutLabel().toStyleSheet());
     css += QStringLiteral("QLabel[textStyle=\"tableHeader\"] { %1 }\n").arg(textTheme.tableHeader(p).toStyleSheet());
-    css += QStringLiteral("QWidget[tallyraRole=\"tableHeader\"] { background: %1; }\n").arg(rgba(p.tableHeaderBackgroundColor()));
+    css += QStringLiteral("QWidget[tallyraRole=\"tableHeader\"] { background: %1; }\n")
+               .arg(rgba(p.tableHeaderBackgroundColor()));
     css += QStringLiteral("QWidget[tallyraRole=\"tableRow\"] { background: %1; }\n").arg(rgba(p.tableRowBackground));
     css += inputRules(input, QString());
     css += QStringLiteral("QPushButton { border-radius: %1px; min-height: %2px; min-width: %3px; padding: 0px %4px; "
@@ -162,23 +162,30 @@ QString AppTheme::styleSheet() const
                .arg(rgba(p.secondaryButtonBackground()), rgba(p.isChain() ? p.white : p.primaryDark));
     css += QStringLiteral("QPushButton[variant=\"destructive\"] { background: %1; color: %2; }\n")
                .arg(rgba(destructiveBackground()), rgba(destructiveRed()));
-    css += QStringLiteral("QPushButton[variant=\"text\"] { background: transparent; color: %1; border-radius: %2px; }\n")
-               .arg(rgba(p.outlineButtonForeground()))
-               .arg(px(textButton.radius));
+    css +=
+        QStringLiteral("QPushButton[variant=\"text\"] { background: transparent; color: %1; border-radius: %2px; }\n")
+            .arg(rgba(p.outlineButtonForeground()))
+            .arg(px(textButton.radius));
     css += QStringLiteral("QCheckBox { color: %1; }\n").arg(rgba(p.textHigh));
-    css += QStringLiteral("QCheckBox::indicator { width: 16px; height: 16px; border: 2px solid %1; border-radius: 3px; background: %2; }\n")
+    css += QStringLiteral("QCheckBox::indicator { width: 16px; height: 16px; border: 2px solid %1; border-radius: 3px; "
+                          "background: %2; }\n")
                .arg(rgba(checkbox.border), rgba(checkbox.unselectedFill));
-    css += QStringLiteral("QCheckBox::indicator:checked { background: %1; border-color: %1; }\n").arg(rgba(checkbox.selectedFill));
-    css += QStringLiteral("QCheckBox:focus { outline: none; border: 2px solid %1; border-radius: 6px; }\n").arg(rgba(p.focusedBorder()));
-    css += QStringLiteral("QFrame[frameShape=\"4\"], QFrame[frameShape=\"5\"] { color: %1; max-height: 1px; }\n").arg(rgba(divider.color));
-    css += QStringLiteral("QScrollBar:vertical { width: %1px; background: transparent; }\n"
-                          "QScrollBar:horizontal { height: %1px; background: transparent; }\n"
-                          "QScrollBar::handle { background: %2; border-radius: %3px; min-height: 24px; min-width: 24px; }\n"
-                          "QScrollBar::add-line, QScrollBar::sub-line { width: 0px; height: 0px; }\n")
+    css += QStringLiteral("QCheckBox::indicator:checked { background: %1; border-color: %1; }\n")
+               .arg(rgba(checkbox.selectedFill));
+    css += QStringLiteral("QCheckBox:focus { outline: none; border: 2px solid %1; border-radius: 6px; }\n")
+               .arg(rgba(p.focusedBorder()));
+    css += QStringLiteral("QFrame[frameShape=\"4\"], QFrame[frameShape=\"5\"] { color: %1; max-height: 1px; }\n")
+               .arg(rgba(divider.color));
+    css += QStringLiteral(
+               "QScrollBar:vertical { width: %1px; background: transparent; }\n"
+               "QScrollBar:horizontal { height: %1px; background: transparent; }\n"
+               "QScrollBar::handle { background: %2; border-radius: %3px; min-height: 24px; min-width: 24px; }\n"
+               "QScrollBar::add-line, QScrollBar::sub-line { width: 0px; height: 0px; }\n")
                .arg(px(scrollbar.thickness))
                .arg(rgba(scrollbar.thumb))
                .arg(px(scrollbar.radius / 2));
-    css += QStringLiteral("QToolTip { background: %1; color: %2; border: none; }\n").arg(rgba(p.textHigh), rgba(p.white));
+    css +=
+        QStringLiteral("QToolTip { background: %1; color: %2; border: none; }\n").arg(rgba(p.textHigh), rgba(p.white));
     return css;
 }
 
@@ -200,13 +207,11 @@ ThemeManager& ThemeManager::instance()
 }
 
 ThemeManager::ThemeManager()
-    : m_theme(createThemeFromTextAndColorTheme(
-          getTextTheme(ColorTheme::of(RetailThemeSetting::tallyraDefault),
-                       baseTextStyle(RetailThemeSetting::tallyraDefault),
-                       RetailThemeSetting::tallyraDefault),
-          ColorTheme::of(RetailThemeSetting::tallyraDefault)))
-{
-}
+    : m_theme(createThemeFromTextAndColorTheme(getTextTheme(ColorTheme::of(RetailThemeSetting::tallyraDefault),
+                                                            baseTextStyle(RetailThemeSetting::tallyraDefault),
+                                                            RetailThemeSetting::tallyraDefault),
+                                               ColorTheme::of(RetailThemeSetting::tallyraDefault)))
+{}
 
 void ThemeManager::apply(RetailThemeSetting setting)
 {
@@ -237,9 +242,6 @@ ThemeForTouch::ThemeForTouch(QWidget* child, QWidget* parent) : QWidget(parent)
     connect(&ThemeManager::instance(), &ThemeManager::themeChanged, this, &ThemeForTouch::restyle);
 }
 
-void ThemeForTouch::restyle()
-{
-    setStyleSheet(touchStyleSheet(ThemeManager::instance().theme()));
-}
+void ThemeForTouch::restyle() { setStyleSheet(touchStyleSheet(ThemeManager::instance().theme())); }
 
 } // namespace tallyra

@@ -14,13 +14,20 @@ QString toString(RetailThemeSetting setting)
 double opacityOf(Emphasis level)
 {
     switch (level) {
-    case Emphasis::none: return 0.0;
-    case Emphasis::low: return 0.38;
-    case Emphasis::medium: return 0.6;
-    case Emphasis::high: return 0.87;
-    case Emphasis::full: return 1.0;
-    case Emphasis::focus: return 0.12;
-    case Emphasis::moderate: return 0.54;
+    case Emphasis::none:
+        return 0.0;
+    case Emphasis::low:
+        return 0.38;
+    case Emphasis::medium:
+        return 0.6;
+    case Emphasis::high:
+        return 0.87;
+    case Emphasis::full:
+        return 1.0;
+    case Emphasis::focus:
+        return 0.12;
+    case Emphasis::moderate:
+        return 0.54;
     }
     return 1.0;
 }
@@ -57,10 +64,7 @@ QColor withLightOverlay(const QColor& color, Emphasis level)
 } // namespace ColorUtils
 
 namespace {
-QColor c(quint32 argb)
-{
-    return QColor::fromRgba(argb);
-}
+QColor c(quint32 argb) { return QColor::fromRgba(argb); }
 } // namespace
 
 const ColorTheme& ColorTheme::of(RetailThemeSetting setting)
@@ -107,18 +111,12 @@ QColor ColorTheme::successBackground() const { return themeColor(success, c(0xFF
 
 ColorScheme ColorTheme::colorScheme() const
 {
-    return ColorScheme{primary,
-                       withEmphasis(white, Emphasis::high),
-                       secondary,
-                       withEmphasis(onSecondary, Emphasis::high),
-                       c(0xFFF8DDD7),
-                       c(0xFFC20A0A),
-                       surface,
-                       withEmphasis(onSurface, Emphasis::high),
-                       c(0xFFDDDDDD),
-                       transparent,
-                       background,
-                       withEmphasis(textMedium, Emphasis::high)};
+    return ColorScheme{primary,       withEmphasis(white, Emphasis::high),
+                       secondary,     withEmphasis(onSecondary, Emphasis::high),
+                       c(0xFFF8DDD7), c(0xFFC20A0A),
+                       surface,       withEmphasis(onSurface, Emphasis::high),
+                       c(0xFFDDDDDD), transparent,
+                       background,    withEmphasis(textMedium, Emphasis::high)};
 }
 
 } // namespace tallyra

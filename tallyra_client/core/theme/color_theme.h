@@ -33,11 +33,11 @@ struct ColorTheme {
     RetailThemeSetting themeSetting = RetailThemeSetting::tallyraDefault;
     QColor white, ink, transparent, background, tileBackground, inputFill, textHigh, textMedium, outlineLight,
         outlineDisabled, tableRowBackground, surface, onSurface, textHint, textDisabled, divider, accent, primary,
-        primaryDark, primaryDarker, onHeader, secondary, onSecondary, skyBlue, errorBackground, error,
-        errorForeground, infoBackground, info, infoForeground, brightBlue, success, successForeground,
-        warningBackground, warning, warningForeground, orangeBackground, orange, orangeForeground, vividOrange,
-        noteBackground, noteForeground, violetBackground, violet, shadow, navy, apricot, bronze, ghostWhite, coral,
-        accentBlue, teal, ivory, paleBlue, paleTeal;
+        primaryDark, primaryDarker, onHeader, secondary, onSecondary, skyBlue, errorBackground, error, errorForeground,
+        infoBackground, info, infoForeground, brightBlue, success, successForeground, warningBackground, warning,
+        warningForeground, orangeBackground, orange, orangeForeground, vividOrange, noteBackground, noteForeground,
+        violetBackground, violet, shadow, navy, apricot, bronze, ghostWhite, coral, accentBlue, teal, ivory, paleBlue,
+        paleTeal;
 
     static const ColorTheme& of(RetailThemeSetting setting);
 

@@ -31,17 +31,28 @@ TextRule ruleOf(ControlText role)
 {
     const ControlTextSizes& s = controlTextSizes();
     switch (role) {
-    case ControlText::bannerIcon: return {s.bannerIcon, 0};
-    case ControlText::bannerText: return {s.bannerText, 500};
-    case ControlText::body: return {s.body, 0};
-    case ControlText::errorIcon: return {s.errorIcon, 0};
-    case ControlText::errorMessage: return {s.errorMessage, 600};
-    case ControlText::dialogIcon: return {s.dialogIcon, 0};
-    case ControlText::dialogTitle: return {s.dialogTitle, 600};
-    case ControlText::dialogSubtitle: return {s.dialogSubtitle, 0};
-    case ControlText::overlayMessage: return {s.overlayMessage, 0};
-    case ControlText::hint: return {s.hint, 0};
-    case ControlText::small: return {s.small, 0};
+    case ControlText::bannerIcon:
+        return {s.bannerIcon, 0};
+    case ControlText::bannerText:
+        return {s.bannerText, 500};
+    case ControlText::body:
+        return {s.body, 0};
+    case ControlText::errorIcon:
+        return {s.errorIcon, 0};
+    case ControlText::errorMessage:
+        return {s.errorMessage, 600};
+    case ControlText::dialogIcon:
+        return {s.dialogIcon, 0};
+    case ControlText::dialogTitle:
+        return {s.dialogTitle, 600};
+    case ControlText::dialogSubtitle:
+        return {s.dialogSubtitle, 0};
+    case ControlText::overlayMessage:
+        return {s.overlayMessage, 0};
+    case ControlText::hint:
+        return {s.hint, 0};
+    case ControlText::small:
+        return {s.small, 0};
     }
     return {s.body, 0};
 }
@@ -74,29 +85,24 @@ void label(QLabel* label, ControlText role, std::optional<QColor> color, bool ke
     label->setStyleSheet(parts.join(QLatin1Char(' ')));
 }
 
-void textStyle(QLabel* label, const TextStyle& style)
-{
-    label->setStyleSheet(style.toStyleSheet());
-}
+void textStyle(QLabel* label, const TextStyle& style) { label->setStyleSheet(style.toStyleSheet()); }
 
 void textColor(QWidget* widget, const QColor& color, bool opaqueColor)
 {
     widget->setStyleSheet(QStringLiteral("color: %1;").arg(opaqueColor ? opaque(color) : withAlpha(color)));
 }
 
-void textStyle(QWidget* widget, const TextStyle& style)
-{
-    widget->setStyleSheet(style.toStyleSheet());
-}
+void textStyle(QWidget* widget, const TextStyle& style) { widget->setStyleSheet(style.toStyleSheet()); }
 
 void symbolButton(QToolButton* button, const QColor& color, bool compact)
 {
-    button->setStyleSheet(QStringLiteral("QToolButton { color: %1; background: transparent; border: 2px solid transparent;"
-                                         " border-radius: 6px; padding: %2px; }"
-                                         "QToolButton:focus { border: 2px solid %3; }")
-                              .arg(withAlpha(color))
-                              .arg(compact ? 0 : 4)
-                              .arg(opaque(palette().focusedBorder())));
+    button->setStyleSheet(
+        QStringLiteral("QToolButton { color: %1; background: transparent; border: 2px solid transparent;"
+                       " border-radius: 6px; padding: %2px; }"
+                       "QToolButton:focus { border: 2px solid %3; }")
+            .arg(withAlpha(color))
+            .arg(compact ? 0 : 4)
+            .arg(opaque(palette().focusedBorder())));
 }
 
 void tooltipPopup(QWidget* popup)
@@ -153,14 +159,15 @@ void iconGlyphFont(QWidget* widget)
 void button(QPushButton* button, const ButtonColors& colors, int padding, bool leftAligned)
 {
     const ColorTheme& c = palette();
-    button->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: 1px solid %3; border-radius: 6px;"
-                                         " padding: 0 %8px; font-weight: 600; %7 }"
-                                         "QPushButton:focus { border: 2px solid %4; }"
-                                         "QPushButton:disabled { color: %5; background: %6; }")
-                              .arg(withAlpha(colors.foreground), withAlpha(colors.background), withAlpha(colors.border),
-                                   opaque(c.focusedBorder()), withAlpha(c.textDisabled), withAlpha(softShade()),
-                                   leftAligned ? QStringLiteral("text-align: left;") : QString())
-                              .arg(padding));
+    button->setStyleSheet(
+        QStringLiteral("QPushButton { color: %1; background: %2; border: 1px solid %3; border-radius: 6px;"
+                       " padding: 0 %8px; font-weight: 600; %7 }"
+                       "QPushButton:focus { border: 2px solid %4; }"
+                       "QPushButton:disabled { color: %5; background: %6; }")
+            .arg(withAlpha(colors.foreground), withAlpha(colors.background), withAlpha(colors.border),
+                 opaque(c.focusedBorder()), withAlpha(c.textDisabled), withAlpha(softShade()),
+                 leftAligned ? QStringLiteral("text-align: left;") : QString())
+            .arg(padding));
 }
 
 void buttonContent(QLabel* label, const QColor& color)
@@ -202,9 +209,10 @@ void fieldBox(QWidget* box, const std::optional<QColor>& fill, bool error, bool 
 {
     const ColorTheme& c = palette();
     const QColor border = error ? c.error : restingBorderHidden ? QColor(Qt::transparent) : c.outlineLight;
-    box->setStyleSheet(QStringLiteral("#tallyraFieldBox { background: %1; border: 1px solid %2; border-radius: 10px; }"
-                                      "#tallyraFieldBox[focused=\"true\"] { border: 2px solid %3; }")
-                           .arg(withAlpha(fill ? *fill : c.surface), withAlpha(border), withAlpha(error ? c.error : c.primary)));
+    box->setStyleSheet(
+        QStringLiteral("#tallyraFieldBox { background: %1; border: 1px solid %2; border-radius: 10px; }"
+                       "#tallyraFieldBox[focused=\"true\"] { border: 2px solid %3; }")
+            .arg(withAlpha(fill ? *fill : c.surface), withAlpha(border), withAlpha(error ? c.error : c.primary)));
 }
 
 void bareFieldBox(QWidget* box)
@@ -227,14 +235,16 @@ void fieldEditor(QPlainTextEdit* editor) { editor->setStyleSheet(fieldEditorRule
 void searchBox(QWidget* box)
 {
     const ColorTheme& c = palette();
-    box->setStyleSheet(QStringLiteral("#tallyraSearchBox { background: %1; border: 1px solid %2; border-radius: 10px; }")
-                           .arg(opaque(c.surface), opaque(c.outlineLight)));
+    box->setStyleSheet(
+        QStringLiteral("#tallyraSearchBox { background: %1; border: 1px solid %2; border-radius: 10px; }")
+            .arg(opaque(c.surface), opaque(c.outlineLight)));
 }
 
 void searchBoxSquare(QWidget* box)
 {
-    box->setStyleSheet(QStringLiteral("#tallyraSearchBox { background: %1; border: 1px solid #000000; border-radius: 0px; }")
-                           .arg(opaque(palette().surface)));
+    box->setStyleSheet(
+        QStringLiteral("#tallyraSearchBox { background: %1; border: 1px solid #000000; border-radius: 0px; }")
+            .arg(opaque(palette().surface)));
 }
 
 void searchEditor(QLineEdit* editor, bool dense)
@@ -248,7 +258,8 @@ void searchEditor(QLineEdit* editor, bool dense)
 
 void dialogFooter(QFrame* footer)
 {
-    footer->setStyleSheet(QStringLiteral("#globalDialogFooter { border-top: 1px solid %1; }").arg(opaque(dialogHeaderBackground())));
+    footer->setStyleSheet(
+        QStringLiteral("#globalDialogFooter { border-top: 1px solid %1; }").arg(opaque(dialogHeaderBackground())));
 }
 
 void takeSurroundingStyle(QWidget* popover, QWidget* context)

@@ -18,21 +18,21 @@ struct TextStyle;
 
 // The text sizes of the shared controls, in points unless the name says pixels.
 struct ControlTextSizes {
-    double glyphButton = 14;   // the glyph of a borderless tool button
+    double glyphButton = 14; // the glyph of a borderless tool button
     double bannerIcon = 16;
     double bannerText = 11;
-    double body = 12;          // a confirm dialog's text, an error's subtitle, the dialog's close glyph
+    double body = 12; // a confirm dialog's text, an error's subtitle, the dialog's close glyph
     double errorIcon = 36;
     double errorMessage = 16;
     double dialogIcon = 18;
     double dialogTitle = 15;
     double dialogSubtitle = 11;
     double overlayMessage = 16; // the loading overlay's and the working indicator's message
-    double hint = 10;          // shortcut hints, a field's label
-    double small = 9;          // a button's shortcut hint, a field's helper and error
+    double hint = 10;           // shortcut hints, a field's label
+    double small = 9;           // a button's shortcut hint, a field's helper and error
     double fieldText = 12;
     double searchText = 11;
-    int iconGlyphPixels = 20;  // icon buttons, the copy icon, a button's corner menu
+    int iconGlyphPixels = 20; // icon buttons, the copy icon, a button's corner menu
 };
 const ControlTextSizes& controlTextSizes();
 

@@ -15,10 +15,7 @@ QHash<QString, QString>& loadedFamilies()
     return families;
 }
 
-QString keyOf(QString family)
-{
-    return family.remove(u' ').toLower();
-}
+QString keyOf(QString family) { return family.remove(u' ').toLower(); }
 
 } // namespace
 
@@ -45,10 +42,9 @@ QStringList loadApplicationFonts()
     if (folder.isEmpty())
         return result;
     QDir dir(folder);
-    const QStringList files =
-        dir.entryList({QStringLiteral("*.ttf"), QStringLiteral("*.otf"), QStringLiteral("*.woff"),
-                       QStringLiteral("*.woff2")},
-                      QDir::Files, QDir::Name);
+    const QStringList files = dir.entryList(
+        {QStringLiteral("*.ttf"), QStringLiteral("*.otf"), QStringLiteral("*.woff"), QStringLiteral("*.woff2")},
+        QDir::Files, QDir::Name);
     for (const QString& file : files) {
         // The symbols font is large and loaded on first use (symbolIconFont).
         if (file.startsWith(QLatin1String("material-symbols")))

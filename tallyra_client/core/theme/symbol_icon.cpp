@@ -37,8 +37,8 @@ QString symbolIconRoundedFontFamily() { return QStringLiteral("Material Symbols 
 std::optional<QFont> symbolIconFont(int pixelSize, bool rounded)
 {
     const QString family = rounded ? symbolIconRoundedFontFamily() : symbolIconFontFamily();
-    const QString file = rounded ? QStringLiteral("material-symbols-rounded.woff2")
-                                 : QStringLiteral("material-symbols-outlined.woff2");
+    const QString file =
+        rounded ? QStringLiteral("material-symbols-rounded.woff2") : QStringLiteral("material-symbols-outlined.woff2");
     if (!ensureSymbolFamily(file, family))
         return std::nullopt;
     QFont font(family);

@@ -26,8 +26,7 @@ QString TextStyle::toStyleSheet() const
 
 QString baseFontFamily(RetailThemeSetting setting)
 {
-    return setting == RetailThemeSetting::vikmoClassic ? QStringLiteral("IBMPlexMono")
-                                                       : QStringLiteral("IBMPlexSans");
+    return setting == RetailThemeSetting::vikmoClassic ? QStringLiteral("IBMPlexMono") : QStringLiteral("IBMPlexSans");
 }
 
 TextStyle baseTextStyle(RetailThemeSetting setting)
@@ -68,31 +67,21 @@ TextTheme getTextTheme(const ColorTheme& p, const TextStyle& base, RetailThemeSe
     return t;
 }
 
-TextStyle TextTheme::tableCell(const ColorTheme& palette, std::optional<QColor> color, bool small,
-                               bool weighted) const
+TextStyle TextTheme::tableCell(const ColorTheme& palette, std::optional<QColor> color, bool small, bool weighted) const
 {
     TextStyle s = titleSmall.withColor(color.value_or(palette.onSurface)).withWeight(weighted ? 500 : 400);
     return small ? s.withSize(12) : s;
 }
 
-TextStyle TextTheme::buttonTouch() const
-{
-    return labelLarge.withSize(16).withWeight(500).withLetterSpacing(0.1);
-}
+TextStyle TextTheme::buttonTouch() const { return labelLarge.withSize(16).withWeight(500).withLetterSpacing(0.1); }
 
-TextStyle TextTheme::titleTiny() const
-{
-    return titleSmall.withSize(12);
-}
+TextStyle TextTheme::titleTiny() const { return titleSmall.withSize(12); }
 
 TextStyle TextTheme::tableHeader(const ColorTheme& palette) const
 {
     return titleTiny().withColor(palette.onHeader).withWeight(500);
 }
 
-TextStyle TextTheme::shortcutLabel() const
-{
-    return bodySmall.withColor(QColor::fromRgba(0xFF8F6600)).withWeight(400);
-}
+TextStyle TextTheme::shortcutLabel() const { return bodySmall.withColor(QColor::fromRgba(0xFF8F6600)).withWeight(400); }
 
 } // namespace tallyra

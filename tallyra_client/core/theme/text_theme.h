@@ -20,10 +20,30 @@ struct TextStyle {
 
     bool operator==(const TextStyle&) const = default;
 
-    TextStyle withColor(const QColor& c) const { TextStyle s = *this; s.color = c; return s; }
-    TextStyle withSize(double size) const { TextStyle s = *this; s.fontSize = size; return s; }
-    TextStyle withWeight(int weight) const { TextStyle s = *this; s.fontWeight = weight; return s; }
-    TextStyle withLetterSpacing(double spacing) const { TextStyle s = *this; s.letterSpacing = spacing; return s; }
+    TextStyle withColor(const QColor& c) const
+    {
+        TextStyle s = *this;
+        s.color = c;
+        return s;
+    }
+    TextStyle withSize(double size) const
+    {
+        TextStyle s = *this;
+        s.fontSize = size;
+        return s;
+    }
+    TextStyle withWeight(int weight) const
+    {
+        TextStyle s = *this;
+        s.fontWeight = weight;
+        return s;
+    }
+    TextStyle withLetterSpacing(double spacing) const
+    {
+        TextStyle s = *this;
+        s.letterSpacing = spacing;
+        return s;
+    }
 
     // The Qt font of the style (pixel size, weight, absolute letter spacing).
     QFont toFont() const;

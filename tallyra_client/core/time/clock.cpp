@@ -77,7 +77,10 @@ QCoro::Task<void> Clock::delay(int ms)
         int ms;
         std::shared_ptr<TimerHandle> handle = std::make_shared<TimerHandle>();
         bool await_ready() const noexcept { return false; }
-        void await_suspend(std::coroutine_handle<> h) { *handle = clock->singleShot(ms, [h]() { h.resume(); }); }
+        void await_suspend(std::coroutine_handle<> h)
+        {
+            *handle = clock->singleShot(ms, [h]() { h.resume(); });
+        }
         void await_resume() const noexcept {}
     };
     // A named awaiter: GCC 12 mishandles some temporaries held across a suspension.

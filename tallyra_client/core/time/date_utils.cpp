@@ -179,10 +179,7 @@ QDateTime localStartOfWeek(const QDateTime& t)
     return localMidnight(d.addDays(-(d.dayOfWeek() - 1)));
 }
 
-QDateTime localPreviousWeekStart(const QDateTime& t)
-{
-    return localMidnight(localStartOfWeek(t).date().addDays(-7));
-}
+QDateTime localPreviousWeekStart(const QDateTime& t) { return localMidnight(localStartOfWeek(t).date().addDays(-7)); }
 
 QDateTime localNextWeekStart(const QDateTime& t) { return localMidnight(localStartOfWeek(t).date().addDays(7)); }
 
@@ -330,8 +327,8 @@ const QList<DateRangeIntervalTypeENUM> currentAndPastDates{
     DateRangeIntervalTypeENUM::previousWeek, DateRangeIntervalTypeENUM::custom};
 
 const QList<DateRangeIntervalTypeENUM> currentAndFutureDates{
-    DateRangeIntervalTypeENUM::today,      DateRangeIntervalTypeENUM::tomorrow,   DateRangeIntervalTypeENUM::thisWeek,
-    DateRangeIntervalTypeENUM::nextWeek,   DateRangeIntervalTypeENUM::next10Days, DateRangeIntervalTypeENUM::next20Days,
+    DateRangeIntervalTypeENUM::today,    DateRangeIntervalTypeENUM::tomorrow,   DateRangeIntervalTypeENUM::thisWeek,
+    DateRangeIntervalTypeENUM::nextWeek, DateRangeIntervalTypeENUM::next10Days, DateRangeIntervalTypeENUM::next20Days,
     DateRangeIntervalTypeENUM::custom};
 
 const QList<DateRangeIntervalTypeENUM> deliveryOptionsLookupDates{

@@ -4,9 +4,13 @@ namespace tallyra {
 
 QStringList ImageAssets::all()
 {
-    return {QLatin1String(bgWomanInMessyStore), QLatin1String(bgFancyAppleishStore),
-            QLatin1String(bgModernAppleishStoreSeaview), QLatin1String(bgWoodenStoreAlternate),
-            QLatin1String(bgWoodenStore), QLatin1String(bgOnboardingColors), QLatin1String(vikmoRip)};
+    return {QLatin1String(bgWomanInMessyStore),
+            QLatin1String(bgFancyAppleishStore),
+            QLatin1String(bgModernAppleishStoreSeaview),
+            QLatin1String(bgWoodenStoreAlternate),
+            QLatin1String(bgWoodenStore),
+            QLatin1String(bgOnboardingColors),
+            QLatin1String(vikmoRip)};
 }
 
 QStringList loginBackgroundImages() { return ImageAssets::all().mid(0, 5); }

@@ -80,8 +80,8 @@ void GlobalBorderWhenFocusedWidget::paintEvent(QPaintEvent*)
     painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), radius, radius);
 }
 
-GlobalColorPulseAnimation::GlobalColorPulseAnimation(QColor beginColor, QColor endColor, Render render,
-                                                     QWidget* child, int durationMs, QWidget* parent)
+GlobalColorPulseAnimation::GlobalColorPulseAnimation(QColor beginColor, QColor endColor, Render render, QWidget* child,
+                                                     int durationMs, QWidget* parent)
     : QWidget(parent), m_begin(beginColor), m_end(endColor), m_duration(durationMs),
       m_animation(new QVariantAnimation(this))
 {

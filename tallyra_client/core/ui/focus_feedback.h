@@ -52,8 +52,8 @@ class GlobalColorPulseAnimation : public QWidget {
     Q_OBJECT
 public:
     using Render = std::function<void(const QColor&)>;
-    GlobalColorPulseAnimation(QColor beginColor, QColor endColor, Render render, QWidget* child,
-                              int durationMs = 750, QWidget* parent = nullptr);
+    GlobalColorPulseAnimation(QColor beginColor, QColor endColor, Render render, QWidget* child, int durationMs = 750,
+                              QWidget* parent = nullptr);
     QVariantAnimation* animation() const { return m_animation; }
     // The colour at a point of one forward run (0 to duration).
     QColor colorAt(int ms) const;

@@ -62,10 +62,7 @@ QWidget* standIn(QWidget* from, const QList<QWidget*>& controls)
     return nullptr;
 }
 
-QRect windowRect(const QWidget* w)
-{
-    return QRect(w->mapTo(w->window(), QPoint(0, 0)), w->size());
-}
+QRect windowRect(const QWidget* w) { return QRect(w->mapTo(w->window(), QPoint(0, 0)), w->size()); }
 
 } // namespace
 
@@ -73,7 +70,8 @@ bool moveFocusInOrder(QWidget* from, bool forward)
 {
     if (!from)
         return false;
-    const QList<QWidget*> controls = focusableControls(enclosingFocusArea(from->parentWidget() ? from->parentWidget() : from));
+    const QList<QWidget*> controls =
+        focusableControls(enclosingFocusArea(from->parentWidget() ? from->parentWidget() : from));
     if (controls.isEmpty())
         return false;
     QWidget* current = standIn(from, controls);
@@ -94,7 +92,8 @@ bool moveFocusInDirection(QWidget* from, FocusDirection direction)
 {
     if (!from)
         return false;
-    const QList<QWidget*> controls = focusableControls(enclosingFocusArea(from->parentWidget() ? from->parentWidget() : from));
+    const QList<QWidget*> controls =
+        focusableControls(enclosingFocusArea(from->parentWidget() ? from->parentWidget() : from));
     const QRect origin = windowRect(from);
     const bool vertical = direction == FocusDirection::up || direction == FocusDirection::down;
 
@@ -110,26 +109,30 @@ bool moveFocusInDirection(QWidget* from, FocusDirection direction)
         qint64 main = 0;
         switch (direction) {
         case FocusDirection::down:
-            if (r.center().y() <= origin.center().y() || r.top() < origin.center().y()) continue;
+            if (r.center().y() <= origin.center().y() || r.top() < origin.center().y())
+                continue;
             main = r.top() - origin.bottom();
             break;
         case FocusDirection::up:
-            if (r.center().y() >= origin.center().y() || r.bottom() > origin.center().y()) continue;
+            if (r.center().y() >= origin.center().y() || r.bottom() > origin.center().y())
+                continue;
             main = origin.top() - r.bottom();
             break;
         case FocusDirection::right:
-            if (r.center().x() <= origin.center().x() || r.left() < origin.center().x()) continue;
+            if (r.center().x() <= origin.center().x() || r.left() < origin.center().x())
+                continue;
             main = r.left() - origin.right();
             break;
         case FocusDirection::left:
-            if (r.center().x() >= origin.center().x() || r.right() > origin.center().x()) continue;
+            if (r.center().x() >= origin.center().x() || r.right() > origin.center().x())
+                continue;
             main = origin.left() - r.right();
             break;
         }
         const bool inBand = vertical ? (r.left() <= origin.right() && r.right() >= origin.left())
                                      : (r.top() <= origin.bottom() && r.bottom() >= origin.top());
-        const qint64 cross = vertical ? qAbs(r.center().x() - origin.center().x())
-                                      : qAbs(r.center().y() - origin.center().y());
+        const qint64 cross =
+            vertical ? qAbs(r.center().x() - origin.center().x()) : qAbs(r.center().y() - origin.center().y());
         main = qMax<qint64>(main, 0);
         const bool better = !best || (inBand && !bestInBand)
             || (inBand == bestInBand && (main < bestMain || (main == bestMain && cross < bestCross)));

@@ -4,10 +4,7 @@
 
 namespace tallyra {
 
-void FocusNode::attach(QWidget* widget)
-{
-    m_widget = widget;
-}
+void FocusNode::attach(QWidget* widget) { m_widget = widget; }
 
 bool FocusNode::requestFocus(Qt::FocusReason reason)
 {

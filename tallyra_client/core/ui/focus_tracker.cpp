@@ -20,8 +20,7 @@ void FocusTracker::init()
         return;
     m_initialised = true;
     m_lastFocus = QApplication::focusWidget();
-    QObject::connect(qApp, &QApplication::focusChanged, qApp,
-                     [this](QWidget*, QWidget* now) { m_lastFocus = now; });
+    QObject::connect(qApp, &QApplication::focusChanged, qApp, [this](QWidget*, QWidget* now) { m_lastFocus = now; });
 }
 
 void FocusTracker::focusPrevious()
@@ -53,8 +52,8 @@ bool FocusReasonWatch::eventFilter(QObject*, QEvent* event)
     return false;
 }
 
-GlobalFocusAwareWidget::GlobalFocusAwareWidget(QWidget* child, Render render,
-                                               std::function<void(bool)> onFocusChange, QWidget* parent)
+GlobalFocusAwareWidget::GlobalFocusAwareWidget(QWidget* child, Render render, std::function<void(bool)> onFocusChange,
+                                               QWidget* parent)
     : QWidget(parent), m_child(child), m_render(std::move(render)), m_onFocusChange(std::move(onFocusChange))
 {
     setFocusPolicy(Qt::NoFocus);

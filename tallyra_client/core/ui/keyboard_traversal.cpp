@@ -3,10 +3,10 @@
 #include <QApplication>
 #include <QVBoxLayout>
 
+#include "core/keyboard/shortcuts.h"
 #include "core/time/clock.h"
 #include "core/ui/focus_moves.h"
 #include "core/ui/single_child.h"
-#include "core/keyboard/shortcuts.h"
 
 namespace tallyra {
 
@@ -17,10 +17,7 @@ bool anyModifier(const QKeyEvent& event)
     return isAnyShortcutActivatorKeysPressed() || (event.modifiers() & ~Qt::KeypadModifier);
 }
 
-KeyResult call(const std::function<KeyResult()>& f)
-{
-    return f();
-}
+KeyResult call(const std::function<KeyResult()>& f) { return f(); }
 
 } // namespace
 
@@ -81,10 +78,7 @@ void GlobalKeyboardHandlerWidget::onFocusChanged(QWidget*, QWidget* now)
     }
 }
 
-KeyResult GlobalKeyboardHandlerWidget::onChainKey(const QKeyEvent& event)
-{
-    return handle(m_options, this, event);
-}
+KeyResult GlobalKeyboardHandlerWidget::onChainKey(const QKeyEvent& event) { return handle(m_options, this, event); }
 
 KeyResult GlobalKeyboardHandlerWidget::handle(const KeyboardHandlerOptions& o, QWidget* node, const QKeyEvent& e)
 {
@@ -122,8 +116,8 @@ GlobalKeyboardTraversalWidget::GlobalKeyboardTraversalWidget(KeyboardTraversalOp
     setSingleChild(this, child);
     setFocusPolicy(Qt::NoFocus);
     if (m_options.handleTab)
-        GlobalCallbackShortcuts::attach(
-            this, {ShortcutConfig(Qt::Key_Tab, false, true).bind([this] { onPreviousOrUp(); })});
+        GlobalCallbackShortcuts::attach(this,
+                                        {ShortcutConfig(Qt::Key_Tab, false, true).bind([this] { onPreviousOrUp(); })});
 }
 
 KeyResult GlobalKeyboardTraversalWidget::onNextOrDown()
@@ -157,8 +151,7 @@ KeyResult GlobalKeyboardTraversalWidget::onPreviousOrUp()
     QWidget* primary = QApplication::focusWidget();
     if (!primary)
         return KeyResult::handled;
-    if (m_options.mode == KeyboardTraversalModeENUM::direction
-        && moveFocusInDirection(primary, FocusDirection::up))
+    if (m_options.mode == KeyboardTraversalModeENUM::direction && moveFocusInDirection(primary, FocusDirection::up))
         return KeyResult::handled;
     moveFocusInOrder(primary, false);
     return KeyResult::handled;
@@ -231,8 +224,7 @@ GlobalKeyboardTraversalListWidget::GlobalKeyboardTraversalListWidget(QList<QWidg
 }
 
 GlobalKeySequenceHandler::GlobalKeySequenceHandler(QList<Qt::Key> keys, std::function<void()> onSequence,
-                                                   std::chrono::milliseconds interval, QWidget* child,
-                                                   QWidget* parent)
+                                                   std::chrono::milliseconds interval, QWidget* child, QWidget* parent)
     : QWidget(parent), m_keys(std::move(keys)), m_onSequence(std::move(onSequence)), m_interval(interval)
 {
     setSingleChild(this, child);

@@ -98,8 +98,8 @@ public:
 class GlobalKeySequenceHandler : public QWidget, public KeyChainNode {
     Q_OBJECT
 public:
-    GlobalKeySequenceHandler(QList<Qt::Key> keys, std::function<void()> onSequence,
-                             std::chrono::milliseconds interval, QWidget* child, QWidget* parent = nullptr);
+    GlobalKeySequenceHandler(QList<Qt::Key> keys, std::function<void()> onSequence, std::chrono::milliseconds interval,
+                             QWidget* child, QWidget* parent = nullptr);
 
     Stage keyStage() const override { return Stage::binding; }
     KeyResult onChainKey(const QKeyEvent& event) override;

@@ -10,16 +10,21 @@ PrinterTypeENUM printerTypeFromTallyraCore(api::PrinterTypeENUM t)
 {
     using W = api::PrinterTypeENUM;
     switch (t) {
-    case W::label: return PrinterTypeENUM::label;
-    case W::receipt: return PrinterTypeENUM::receipt;
-    case W::general: return PrinterTypeENUM::general;
-    default: return PrinterTypeENUM::unknown;
+    case W::label:
+        return PrinterTypeENUM::label;
+    case W::receipt:
+        return PrinterTypeENUM::receipt;
+    case W::general:
+        return PrinterTypeENUM::general;
+    default:
+        return PrinterTypeENUM::unknown;
     }
 }
 
 namespace {
 
-bool anyPrinter(const QList<BasicPrinter>& printers, std::optional<PrinterTypeENUM> type, AvailablePrintActionENUM action)
+bool anyPrinter(const QList<BasicPrinter>& printers, std::optional<PrinterTypeENUM> type,
+                AvailablePrintActionENUM action)
 {
     for (const auto& p : printers) {
         if ((!type || p.type == *type) && p.supports(action))
@@ -45,7 +50,8 @@ CurrencyDenomination CurrencyDenomination::fromTallyraCore(const api::DeviceCurr
 
 DeviceReason DeviceReason::fromTallyraCore(const api::AvailableReasonResponseSchema& wire)
 {
-    DeviceReason r{wire.code, wire.description, wire.reasonUid, wire.requiresReference, DiscountReasonBehaviorENUM::discount};
+    DeviceReason r{wire.code, wire.description, wire.reasonUid, wire.requiresReference,
+                   DiscountReasonBehaviorENUM::discount};
     if (wire.discountBehavior) {
         switch (*wire.discountBehavior) {
         case api::DiscountReasonBehaviorENUM::discount:

@@ -109,9 +109,15 @@ struct DeviceInfo {
 
     bool tenantHasServiceExtension() const { return tenantInfo.hasActiveExtension(ExtensionCodeENUM::serviceWorkshop); }
     bool tenantHasCampaignExtension() const { return tenantInfo.hasActiveExtension(ExtensionCodeENUM::campaign); }
-    bool tenantHasOrderDeviationExtension() const { return tenantInfo.hasActiveExtension(ExtensionCodeENUM::orderDeviation); }
+    bool tenantHasOrderDeviationExtension() const
+    {
+        return tenantInfo.hasActiveExtension(ExtensionCodeENUM::orderDeviation);
+    }
     bool tenantHasSMSExtension() const { return tenantInfo.hasActiveExtension(ExtensionCodeENUM::sms); }
-    bool tenantHasBrannexDirectExtension() const { return tenantInfo.hasActiveExtension(ExtensionCodeENUM::brannexDirect); }
+    bool tenantHasBrannexDirectExtension() const
+    {
+        return tenantInfo.hasActiveExtension(ExtensionCodeENUM::brannexDirect);
+    }
     bool tenantHasCentralWarehouseExtension() const
     {
         return tenantInfo.hasActiveExtension(ExtensionCodeENUM::centralWarehouse);
@@ -123,7 +129,10 @@ struct DeviceInfo {
         return tenantInfo.hasActiveExtension(ExtensionCodeENUM::companyRegistry);
     }
     bool tenantHasB2BExtension() const { return tenantInfo.hasActiveExtension(ExtensionCodeENUM::b2b); }
-    bool tenantHasLoyaltyPointsExtension() const { return tenantInfo.hasActiveExtension(ExtensionCodeENUM::loyaltyPoints); }
+    bool tenantHasLoyaltyPointsExtension() const
+    {
+        return tenantInfo.hasActiveExtension(ExtensionCodeENUM::loyaltyPoints);
+    }
     bool tenantHasExternalCustomerSearchExtension() const
     {
         return tenantInfo.hasActiveExtension(ExtensionCodeENUM::externalCustomerSearch);
@@ -132,7 +141,10 @@ struct DeviceInfo {
     {
         return tenantInfo.hasActiveExtension(ExtensionCodeENUM::externalOrderSearch);
     }
-    bool tenantHasPayExGiftcardExtension() const { return tenantInfo.hasActiveExtension(ExtensionCodeENUM::payexGiftcard); }
+    bool tenantHasPayExGiftcardExtension() const
+    {
+        return tenantInfo.hasActiveExtension(ExtensionCodeENUM::payexGiftcard);
+    }
     bool tenantHasBritanniaExtension() const { return tenantInfo.hasActiveExtension(ExtensionCodeENUM::britannia); }
     bool tenantHasTallyraGiftCardExtension() const
     {

@@ -9,14 +9,22 @@ std::optional<WeekDayENUM> weekDay(api::WeekDayENUM day)
 {
     using W = api::WeekDayENUM;
     switch (day) {
-    case W::monday: return WeekDayENUM::monday;
-    case W::tuesday: return WeekDayENUM::tuesday;
-    case W::wednesday: return WeekDayENUM::wednesday;
-    case W::thursday: return WeekDayENUM::thursday;
-    case W::friday: return WeekDayENUM::friday;
-    case W::saturday: return WeekDayENUM::saturday;
-    case W::sunday: return WeekDayENUM::sunday;
-    default: return std::nullopt;
+    case W::monday:
+        return WeekDayENUM::monday;
+    case W::tuesday:
+        return WeekDayENUM::tuesday;
+    case W::wednesday:
+        return WeekDayENUM::wednesday;
+    case W::thursday:
+        return WeekDayENUM::thursday;
+    case W::friday:
+        return WeekDayENUM::friday;
+    case W::saturday:
+        return WeekDayENUM::saturday;
+    case W::sunday:
+        return WeekDayENUM::sunday;
+    default:
+        return std::nullopt;
     }
 }
 } // namespace

@@ -13,7 +13,10 @@ bool TallyraUser::hasPermission(const QString& code, const DeviceStoreScope& dev
     return tenantUser && tenantUser->permissions.hasPermission(code, device, storeUid, storeOrganizationUid);
 }
 
-bool TallyraUser::hasPermissionAnywhere() const { return tenantUser && tenantUser->permissions.hasPermissionAnywhere(); }
+bool TallyraUser::hasPermissionAnywhere() const
+{
+    return tenantUser && tenantUser->permissions.hasPermissionAnywhere();
+}
 
 bool TallyraUser::hasPermissionAny() const { return tenantUser && tenantUser->permissions.hasAnyPermissions(); }
 
@@ -30,10 +33,9 @@ bool TallyraUser::isStoreManager() const
 {
     if (!tenantUser)
         return false;
-    return std::any_of(tenantUser->storeAccess.begin(), tenantUser->storeAccess.end(),
-                       [&](const TenantUserStoreAccess& a) {
-                           return a.storeUid == storeUid && a.storeRole == StoreRoleENUM::admin;
-                       });
+    return std::any_of(
+        tenantUser->storeAccess.begin(), tenantUser->storeAccess.end(),
+        [&](const TenantUserStoreAccess& a) { return a.storeUid == storeUid && a.storeRole == StoreRoleENUM::admin; });
 }
 
 TallyraUser TallyraUser::copyWith(std::optional<TenantUser> newTenantUser, std::optional<QString> newPassword,

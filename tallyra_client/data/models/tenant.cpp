@@ -9,31 +9,56 @@ ExtensionCodeENUM extensionCodeFromTallyraCore(api::ExtensionCodeENUM code)
     using W = api::ExtensionCodeENUM;
     using C = ExtensionCodeENUM;
     switch (code) {
-    case W::tallyragiftcard: return C::tallyragiftcard;
-    case W::payexGiftcard: return C::payexGiftcard;
-    case W::adyenPos: return C::adyenPos;
-    case W::payexPos: return C::payexPos;
-    case W::vipps: return C::vipps;
-    case W::externalCustomerSearch: return C::externalCustomerSearch;
-    case W::storeCredit: return C::storeCredit;
-    case W::sms: return C::sms;
-    case W::stripe: return C::stripe;
-    case W::nets: return C::nets;
-    case W::serviceWorkshop: return C::serviceWorkshop;
-    case W::twoInvoice: return C::twoInvoice;
-    case W::omnium: return C::omnium;
-    case W::campaign: return C::campaign;
-    case W::b2b: return C::b2b;
-    case W::ehf: return C::ehf;
-    case W::britannia: return C::britannia;
-    case W::centralWarehouse: return C::centralWarehouse;
-    case W::loyaltyPoints: return C::loyaltyPoints;
-    case W::brannexDirect: return C::brannexDirect;
-    case W::companyRegistry: return C::companyRegistry;
-    case W::interStoreTrade: return C::interStoreTrade;
-    case W::externalOrderSearch: return C::externalOrderSearch;
-    case W::orderDeviation: return C::orderDeviation;
-    default: return C::unknowm;
+    case W::tallyragiftcard:
+        return C::tallyragiftcard;
+    case W::payexGiftcard:
+        return C::payexGiftcard;
+    case W::adyenPos:
+        return C::adyenPos;
+    case W::payexPos:
+        return C::payexPos;
+    case W::vipps:
+        return C::vipps;
+    case W::externalCustomerSearch:
+        return C::externalCustomerSearch;
+    case W::storeCredit:
+        return C::storeCredit;
+    case W::sms:
+        return C::sms;
+    case W::stripe:
+        return C::stripe;
+    case W::nets:
+        return C::nets;
+    case W::serviceWorkshop:
+        return C::serviceWorkshop;
+    case W::twoInvoice:
+        return C::twoInvoice;
+    case W::omnium:
+        return C::omnium;
+    case W::campaign:
+        return C::campaign;
+    case W::b2b:
+        return C::b2b;
+    case W::ehf:
+        return C::ehf;
+    case W::britannia:
+        return C::britannia;
+    case W::centralWarehouse:
+        return C::centralWarehouse;
+    case W::loyaltyPoints:
+        return C::loyaltyPoints;
+    case W::brannexDirect:
+        return C::brannexDirect;
+    case W::companyRegistry:
+        return C::companyRegistry;
+    case W::interStoreTrade:
+        return C::interStoreTrade;
+    case W::externalOrderSearch:
+        return C::externalOrderSearch;
+    case W::orderDeviation:
+        return C::orderDeviation;
+    default:
+        return C::unknowm;
     }
 }
 
@@ -43,12 +68,18 @@ GeneralParameterTypeENUM parameterType(api::GeneralParameterTypeENUM type)
 {
     using W = api::GeneralParameterTypeENUM;
     switch (type) {
-    case W::string: return GeneralParameterTypeENUM::string;
-    case W::integer: return GeneralParameterTypeENUM::integer;
-    case W::decimal: return GeneralParameterTypeENUM::decimal;
-    case W::bool_: return GeneralParameterTypeENUM::bool_;
-    case W::enum_: return GeneralParameterTypeENUM::enum_;
-    default: return GeneralParameterTypeENUM::unknown;
+    case W::string:
+        return GeneralParameterTypeENUM::string;
+    case W::integer:
+        return GeneralParameterTypeENUM::integer;
+    case W::decimal:
+        return GeneralParameterTypeENUM::decimal;
+    case W::bool_:
+        return GeneralParameterTypeENUM::bool_;
+    case W::enum_:
+        return GeneralParameterTypeENUM::enum_;
+    default:
+        return GeneralParameterTypeENUM::unknown;
     }
 }
 
@@ -56,10 +87,14 @@ ExtensionParameterDataTypeENUM extensionParameterType(api::ExtensionParameterDat
 {
     using W = api::ExtensionParameterDataTypeENUM;
     switch (type) {
-    case W::string: return ExtensionParameterDataTypeENUM::string;
-    case W::integer: return ExtensionParameterDataTypeENUM::integer;
-    case W::decimal: return ExtensionParameterDataTypeENUM::decimal;
-    default: return ExtensionParameterDataTypeENUM::unknown;
+    case W::string:
+        return ExtensionParameterDataTypeENUM::string;
+    case W::integer:
+        return ExtensionParameterDataTypeENUM::integer;
+    case W::decimal:
+        return ExtensionParameterDataTypeENUM::decimal;
+    default:
+        return ExtensionParameterDataTypeENUM::unknown;
     }
 }
 
@@ -67,7 +102,8 @@ ExtensionParameterDataTypeENUM extensionParameterType(api::ExtensionParameterDat
 
 GeneralParameterResponse GeneralParameterResponse::fromTallyraCore(const api::GeneralParameterResponseSchema& wire)
 {
-    return {wire.key, wire.value, parameterType(wire.type), wire.allowedValues, wire.validationRegex, wire.name, wire.required};
+    return {wire.key,  wire.value,   parameterType(wire.type), wire.allowedValues, wire.validationRegex,
+            wire.name, wire.required};
 }
 
 std::size_t GeneralParameterResponse::hash() const
@@ -124,8 +160,9 @@ CustomerRequiredFields TenantSettings::requiredFieldsForCustomer(CustomerTypeENU
 
 TenantAppSettings TenantAppSettings::fromTallyraCore(const api::TenantAppSettingsResponseSchema& wire)
 {
-    return {wire.showOutOfStockWarning, wire.defaultParkedOrderLifespanDays, wire.requirePinCodeForSale,
-            wire.requirePinCodeForCredit, wire.autoSendWelcomeSms,   wire.autoSendWelcomeMail,
+    return {wire.showOutOfStockWarning,   wire.defaultParkedOrderLifespanDays,
+            wire.requirePinCodeForSale,   wire.requirePinCodeForCredit,
+            wire.autoSendWelcomeSms,      wire.autoSendWelcomeMail,
             wire.defaultCustomerGroupUid, wire.helpUrl};
 }
 
@@ -134,7 +171,8 @@ TenantExtension TenantExtension::fromTallyraCore(const api::TenantExtensionSchem
     return {wire.name, wire.active, extensionCodeFromTallyraCore(wire.extensionCode), wire.tenantExtensionUid};
 }
 
-AvailableExtensionParameter AvailableExtensionParameter::fromTallyraCore(const api::AvailableExtensionParameterSchema& wire)
+AvailableExtensionParameter
+AvailableExtensionParameter::fromTallyraCore(const api::AvailableExtensionParameterSchema& wire)
 {
     return {wire.key, extensionParameterType(wire.type), wire.required};
 }

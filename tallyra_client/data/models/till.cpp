@@ -9,10 +9,14 @@ TillPaymentTerminalENUM terminal(api::TillPaymentTerminalENUM t)
 {
     using W = api::TillPaymentTerminalENUM;
     switch (t) {
-    case W::none: return TillPaymentTerminalENUM::none;
-    case W::adyen: return TillPaymentTerminalENUM::adyen;
-    case W::payex: return TillPaymentTerminalENUM::payex;
-    default: return TillPaymentTerminalENUM::unknown;
+    case W::none:
+        return TillPaymentTerminalENUM::none;
+    case W::adyen:
+        return TillPaymentTerminalENUM::adyen;
+    case W::payex:
+        return TillPaymentTerminalENUM::payex;
+    default:
+        return TillPaymentTerminalENUM::unknown;
     }
 }
 
@@ -20,16 +24,24 @@ TillSettingKeyENUM settingKey(api::TillSettingKeyENUM k)
 {
     using W = api::TillSettingKeyENUM;
     switch (k) {
-    case W::adyenPosTerminalId: return TillSettingKeyENUM::adyenPosTerminalId;
-    case W::payexTerminalIp: return TillSettingKeyENUM::payexTerminalIp;
-    case W::payexTerminalPort: return TillSettingKeyENUM::payexTerminalPort;
-    case W::payexCommandQueue: return TillSettingKeyENUM::payexCommandQueue;
-    default: return TillSettingKeyENUM::unknown;
+    case W::adyenPosTerminalId:
+        return TillSettingKeyENUM::adyenPosTerminalId;
+    case W::payexTerminalIp:
+        return TillSettingKeyENUM::payexTerminalIp;
+    case W::payexTerminalPort:
+        return TillSettingKeyENUM::payexTerminalPort;
+    case W::payexCommandQueue:
+        return TillSettingKeyENUM::payexCommandQueue;
+    default:
+        return TillSettingKeyENUM::unknown;
     }
 }
 } // namespace
 
-TillSetting TillSetting::fromTallyraCore(const api::TillSettingSchema& wire) { return {settingKey(wire.key), wire.value}; }
+TillSetting TillSetting::fromTallyraCore(const api::TillSettingSchema& wire)
+{
+    return {settingKey(wire.key), wire.value};
+}
 
 Till Till::fromTallyraCore(const api::TillResponseSchema& wire)
 {

@@ -45,7 +45,10 @@ struct Till {
     // A drawer text of only blanks is no drawer.
     bool hasCashDrawer() const { return cashDrawer && !cashDrawer->trimmed().isEmpty(); }
     // A drawer the system opens itself (not of kind external).
-    bool hasCashDrawerWithControl() const { return hasCashDrawer() && cashDrawer->toLower() != QLatin1String("external"); }
+    bool hasCashDrawerWithControl() const
+    {
+        return hasCashDrawer() && cashDrawer->toLower() != QLatin1String("external");
+    }
 
     bool operator==(const Till&) const = default;
 };

@@ -9,7 +9,7 @@
 
 namespace tallyra {
 
-AccountingRepository::AccountingRepository(std::shared_ptr<const api::CoreApi> api) : m_api(std::move(api)) { }
+AccountingRepository::AccountingRepository(std::shared_ptr<const api::CoreApi> api) : m_api(std::move(api)) {}
 
 QCoro::Task<AccountingConfigs> AccountingRepository::getAccountingConfigCustomer(QString customerUid, QString storeUid,
                                                                                  QString tenantUid) const

@@ -22,9 +22,8 @@ public:
     QCoro::Task<AccountingConfigs> getAccountingConfigCustomer(QString customerUid, QString storeUid,
                                                                QString tenantUid) const;
     // The customer with its settings.
-    QCoro::Task<AccountingConfigsFullCustomerResponse> getAccountingConfigCustomerFull(QString customerUid,
-                                                                                      QString storeUid,
-                                                                                      QString tenantUid) const;
+    QCoro::Task<AccountingConfigsFullCustomerResponse>
+    getAccountingConfigCustomerFull(QString customerUid, QString storeUid, QString tenantUid) const;
     QCoro::Task<AccountingConfigs> updateAccountingConfigCustomer(AccountingConfigs configs, QString customerUid,
                                                                   QString storeUid, QString tenantUid) const;
 

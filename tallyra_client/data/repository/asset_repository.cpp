@@ -11,7 +11,7 @@
 
 namespace tallyra {
 
-AssetRepository::AssetRepository(std::shared_ptr<const api::CoreApi> api) : m_api(std::move(api)) { }
+AssetRepository::AssetRepository(std::shared_ptr<const api::CoreApi> api) : m_api(std::move(api)) {}
 
 QCoro::Task<AssetResponse> AssetRepository::createAsset(AssetCreateRequest request, QString tenantUid) const
 {

@@ -9,7 +9,7 @@
 
 namespace tallyra {
 
-AuthRepository::AuthRepository(std::shared_ptr<const api::DeviceApi> api) : m_api(std::move(api)) { }
+AuthRepository::AuthRepository(std::shared_ptr<const api::DeviceApi> api) : m_api(std::move(api)) {}
 
 QCoro::Task<LoginResponse> AuthRepository::login(QString password, QString username) const
 {

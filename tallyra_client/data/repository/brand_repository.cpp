@@ -8,15 +8,15 @@
 
 namespace tallyra {
 
-BrandRepository::BrandRepository(std::shared_ptr<const api::CoreApi> api) : m_api(std::move(api)) { }
+BrandRepository::BrandRepository(std::shared_ptr<const api::CoreApi> api) : m_api(std::move(api)) {}
 
 QCoro::Task<BrandListResponse> BrandRepository::listBrands(std::optional<QString> brandName, qint64 pageNumber,
                                                            QString sortBy, QString tenantUid) const
 {
     return guarded<BrandListResponse>(
         [coreApi = m_api, brandName, pageNumber, sortBy, tenantUid]() -> QCoro::Task<BrandListResponse> {
-            auto call = coreApi->listBrands(tenantUid, brandName, pageNumber, pageSize, sortBy,
-                                            api::SortDirectionENUM::asc);
+            auto call =
+                coreApi->listBrands(tenantUid, brandName, pageNumber, pageSize, sortBy, api::SortDirectionENUM::asc);
             const auto wire = co_await std::move(call);
             co_return BrandListResponse::fromTallyraCore(wire);
         });

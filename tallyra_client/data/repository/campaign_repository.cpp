@@ -12,10 +12,9 @@
 
 namespace tallyra {
 
-CampaignRepository::CampaignRepository(std::shared_ptr<const api::CoreApi> api) : m_api(std::move(api)) { }
+CampaignRepository::CampaignRepository(std::shared_ptr<const api::CoreApi> api) : m_api(std::move(api)) {}
 
-QCoro::Task<CampaignListResponse> CampaignRepository::searchForCampaigns(CampaignSearch search,
-                                                                         QString tenantUid) const
+QCoro::Task<CampaignListResponse> CampaignRepository::searchForCampaigns(CampaignSearch search, QString tenantUid) const
 {
     return guarded<CampaignListResponse>([coreApi = m_api, search, tenantUid]() -> QCoro::Task<CampaignListResponse> {
         const auto body = search.toTallyraCore();

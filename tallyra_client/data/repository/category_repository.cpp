@@ -7,7 +7,7 @@
 
 namespace tallyra {
 
-CategoryRepository::CategoryRepository(std::shared_ptr<const api::CoreApi> api) : m_api(std::move(api)) { }
+CategoryRepository::CategoryRepository(std::shared_ptr<const api::CoreApi> api) : m_api(std::move(api)) {}
 
 QCoro::Task<Category> CategoryRepository::getCategory(QString categoryUid, QString storeUid, QString tenantUid) const
 {

@@ -9,7 +9,7 @@
 
 namespace tallyra {
 
-ConfigRepository::ConfigRepository(std::shared_ptr<const api::CoreApi> api) : m_api(std::move(api)) { }
+ConfigRepository::ConfigRepository(std::shared_ptr<const api::CoreApi> api) : m_api(std::move(api)) {}
 
 QCoro::Task<CurrencyListResponse> ConfigRepository::listCurrencies(QString tenantUid) const
 {

@@ -10,7 +10,7 @@
 
 namespace tallyra {
 
-ConsentRepository::ConsentRepository(std::shared_ptr<const api::CoreApi> api) : m_api(std::move(api)) { }
+ConsentRepository::ConsentRepository(std::shared_ptr<const api::CoreApi> api) : m_api(std::move(api)) {}
 
 QCoro::Task<ConsentListResponse> ConsentRepository::listConsents(QString tenantUid) const
 {

@@ -7,7 +7,7 @@
 
 namespace tallyra {
 
-CountryRepository::CountryRepository(std::shared_ptr<const api::CoreApi> api) : m_api(std::move(api)) { }
+CountryRepository::CountryRepository(std::shared_ptr<const api::CoreApi> api) : m_api(std::move(api)) {}
 
 QCoro::Task<CountryListResponse> CountryRepository::listCountries() const
 {

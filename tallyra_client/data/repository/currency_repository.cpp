@@ -7,7 +7,7 @@
 
 namespace tallyra {
 
-CurrencyRepository::CurrencyRepository(std::shared_ptr<const api::CoreApi> api) : m_api(std::move(api)) { }
+CurrencyRepository::CurrencyRepository(std::shared_ptr<const api::CoreApi> api) : m_api(std::move(api)) {}
 
 QCoro::Task<CurrencyListResponse> CurrencyRepository::listCurrencies(QString tenantUid) const
 {

@@ -19,7 +19,7 @@
 
 namespace tallyra {
 
-CustomerContactRepository::CustomerContactRepository(std::shared_ptr<const api::CoreApi> api) : m_api(std::move(api)) { }
+CustomerContactRepository::CustomerContactRepository(std::shared_ptr<const api::CoreApi> api) : m_api(std::move(api)) {}
 
 QCoro::Task<CustomerContactSearchListResponse>
 CustomerContactRepository::searchCustomerContacts(QString tenantUid, CustomerContactSearchOptions options) const
@@ -63,7 +63,7 @@ QCoro::Task<CustomerContact> CustomerContactRepository::getCustomerContactOnCust
 }
 
 QCoro::Task<CustomerContactWithCustomers> CustomerContactRepository::createCustomerContact(CustomerContactCreate create,
-                                                                                          QString tenantUid) const
+                                                                                           QString tenantUid) const
 {
     return guarded<CustomerContactWithCustomers>(
         [coreApi = m_api, create, tenantUid]() -> QCoro::Task<CustomerContactWithCustomers> {
@@ -78,17 +78,18 @@ QCoro::Task<CustomerContact>
 CustomerContactRepository::createCustomerContactAndAddItToACustomer(CustomerContactOnCustomerCreate create,
                                                                     QString customerUid, QString tenantUid) const
 {
-    return guarded<CustomerContact>([coreApi = m_api, create, customerUid, tenantUid]() -> QCoro::Task<CustomerContact> {
-        const auto body = create.toTallyraCore();
-        auto call = coreApi->createCustomerContactAndAddItToACustomer(tenantUid, customerUid, body);
-        const auto wire = co_await std::move(call);
-        co_return CustomerContact::fromTallyraCore(wire);
-    });
+    return guarded<CustomerContact>(
+        [coreApi = m_api, create, customerUid, tenantUid]() -> QCoro::Task<CustomerContact> {
+            const auto body = create.toTallyraCore();
+            auto call = coreApi->createCustomerContactAndAddItToACustomer(tenantUid, customerUid, body);
+            const auto wire = co_await std::move(call);
+            co_return CustomerContact::fromTallyraCore(wire);
+        });
 }
 
 QCoro::Task<CustomerContactWithCustomers> CustomerContactRepository::updateCustomerContact(CustomerContactUpdate update,
-                                                                                          QString customerContactUid,
-                                                                                          QString tenantUid) const
+                                                                                           QString customerContactUid,
+                                                                                           QString tenantUid) const
 {
     return guarded<CustomerContactWithCustomers>(
         [coreApi = m_api, update, customerContactUid, tenantUid]() -> QCoro::Task<CustomerContactWithCustomers> {
@@ -130,10 +131,8 @@ QCoro::Task<void> CustomerContactRepository::removeCustomerContactFromACustomer(
     });
 }
 
-QCoro::Task<CustomerContact>
-CustomerContactRepository::createCustomerContactExtension(CustomerContactExtensionCreate create,
-                                                          QString customerContactUid, QString customerUid,
-                                                          QString tenantUid) const
+QCoro::Task<CustomerContact> CustomerContactRepository::createCustomerContactExtension(
+    CustomerContactExtensionCreate create, QString customerContactUid, QString customerUid, QString tenantUid) const
 {
     return guarded<CustomerContact>(
         [coreApi = m_api, create, customerContactUid, customerUid, tenantUid]() -> QCoro::Task<CustomerContact> {

@@ -38,8 +38,8 @@ class CustomerContactRepository {
 public:
     explicit CustomerContactRepository(std::shared_ptr<const api::CoreApi> api);
 
-    QCoro::Task<CustomerContactSearchListResponse> searchCustomerContacts(QString tenantUid,
-                                                                          CustomerContactSearchOptions options = {}) const;
+    QCoro::Task<CustomerContactSearchListResponse>
+    searchCustomerContacts(QString tenantUid, CustomerContactSearchOptions options = {}) const;
     // The contacts of one customer, unpaged.
     QCoro::Task<CustomerContactListResponse> listCustomerContacts(QString customerUid, QString tenantUid) const;
     QCoro::Task<CustomerContact> getCustomerContactOnCustomer(QString customerContactUid, QString customerUid,
@@ -47,9 +47,9 @@ public:
     QCoro::Task<CustomerContactWithCustomers> createCustomerContact(CustomerContactCreate create,
                                                                     QString tenantUid) const;
     QCoro::Task<CustomerContact> createCustomerContactAndAddItToACustomer(CustomerContactOnCustomerCreate create,
-                                                                         QString customerUid, QString tenantUid) const;
-    QCoro::Task<CustomerContactWithCustomers> updateCustomerContact(CustomerContactUpdate update,
-                                                                    QString customerContactUid, QString tenantUid) const;
+                                                                          QString customerUid, QString tenantUid) const;
+    QCoro::Task<CustomerContactWithCustomers>
+    updateCustomerContact(CustomerContactUpdate update, QString customerContactUid, QString tenantUid) const;
     QCoro::Task<void> deleteCustomerContact(QString customerContactUid, QString tenantUid) const;
     // Links the contact to one more customer; the answer is not read (read the contact again).
     QCoro::Task<void> addCustomerToContactCustomer(QString customerContactUid, QString customerUid,

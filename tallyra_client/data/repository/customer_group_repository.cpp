@@ -13,10 +13,10 @@
 
 namespace tallyra {
 
-CustomerGroupRepository::CustomerGroupRepository(std::shared_ptr<const api::CoreApi> api) : m_api(std::move(api)) { }
+CustomerGroupRepository::CustomerGroupRepository(std::shared_ptr<const api::CoreApi> api) : m_api(std::move(api)) {}
 
-QCoro::Task<CustomerGroupListResponse> CustomerGroupRepository::listCustomerGroups(QString tenantUid,
-                                                                                   CustomerGroupListOptions options) const
+QCoro::Task<CustomerGroupListResponse>
+CustomerGroupRepository::listCustomerGroups(QString tenantUid, CustomerGroupListOptions options) const
 {
     return guarded<CustomerGroupListResponse>(
         [coreApi = m_api, tenantUid, options]() -> QCoro::Task<CustomerGroupListResponse> {
@@ -77,8 +77,8 @@ CustomerGroupRepository::listCustomerGroupCustomers(QString customerGroupUid, qi
 {
     return guarded<CustomerListResponse>(
         [coreApi = m_api, customerGroupUid, pageSize, tenantUid, options]() -> QCoro::Task<CustomerListResponse> {
-            auto call =
-                coreApi->listCustomerGroupCustomers(tenantUid, customerGroupUid, pageSize, options.pageNumber, options.sortBy);
+            auto call = coreApi->listCustomerGroupCustomers(tenantUid, customerGroupUid, pageSize, options.pageNumber,
+                                                            options.sortBy);
             const auto wire = co_await std::move(call);
             co_return CustomerListResponse::fromTallyraCore(wire);
         });

@@ -35,7 +35,7 @@ std::optional<api::SortDirectionENUM> wireSortDirection(const std::optional<Sort
 
 } // namespace
 
-CustomerRepository::CustomerRepository(std::shared_ptr<const api::CoreApi> api) : m_api(std::move(api)) { }
+CustomerRepository::CustomerRepository(std::shared_ptr<const api::CoreApi> api) : m_api(std::move(api)) {}
 
 QCoro::Task<CustomerListResponse> CustomerRepository::searchCustomers(bool exactMatch, QString query, QString tenantUid,
                                                                       CustomerSearchOptions options) const
@@ -57,22 +57,22 @@ QCoro::Task<CustomerListResponse> CustomerRepository::searchCustomers(bool exact
         });
 }
 
-QCoro::Task<CustomerExternalListResponse>
-CustomerRepository::searchCustomersExternal(bool exactMatch, qint64 pageNumber, QString query,
-                                            std::optional<QString> sortBy, SortDirectionENUM sortDirection,
-                                            QString tenantUid) const
+QCoro::Task<CustomerExternalListResponse> CustomerRepository::searchCustomersExternal(bool exactMatch,
+                                                                                      qint64 pageNumber, QString query,
+                                                                                      std::optional<QString> sortBy,
+                                                                                      SortDirectionENUM sortDirection,
+                                                                                      QString tenantUid) const
 {
-    return guarded<CustomerExternalListResponse>(
-        [coreApi = m_api, exactMatch, pageNumber, query, sortBy, sortDirection,
-         tenantUid]() -> QCoro::Task<CustomerExternalListResponse> {
-            api::CustomerSearchSchema body;
-            body.exactMatch = exactMatch;
-            body.query = query;
-            auto call =
-                coreApi->searchCustomersExternal(tenantUid, body, pageNumber, sortBy, toTallyraCoreEnum(sortDirection));
-            const auto wire = co_await std::move(call);
-            co_return CustomerExternalListResponse::fromTallyraCore(wire);
-        });
+    return guarded<CustomerExternalListResponse>([coreApi = m_api, exactMatch, pageNumber, query, sortBy, sortDirection,
+                                                  tenantUid]() -> QCoro::Task<CustomerExternalListResponse> {
+        api::CustomerSearchSchema body;
+        body.exactMatch = exactMatch;
+        body.query = query;
+        auto call =
+            coreApi->searchCustomersExternal(tenantUid, body, pageNumber, sortBy, toTallyraCoreEnum(sortDirection));
+        const auto wire = co_await std::move(call);
+        co_return CustomerExternalListResponse::fromTallyraCore(wire);
+    });
 }
 
 QCoro::Task<Customer> CustomerRepository::getCustomer(QString customerUid, QString tenantUid) const
@@ -125,7 +125,7 @@ QCoro::Task<CustomerListResponse> CustomerRepository::companyRegistryLookup(Comp
 }
 
 QCoro::Task<CustomerLoyaltyPoints> CustomerRepository::getCustomerLoyaltyPoints(QString customerUid,
-                                                                               QString tenantUid) const
+                                                                                QString tenantUid) const
 {
     return guarded<CustomerLoyaltyPoints>(
         [coreApi = m_api, customerUid, tenantUid]() -> QCoro::Task<CustomerLoyaltyPoints> {
@@ -148,8 +148,8 @@ QCoro::Task<CustomerAddress> CustomerRepository::createCustomerAddress(CustomerA
 }
 
 QCoro::Task<CustomerAddress> CustomerRepository::updateCustomerAddress(CustomerAddressUpdate update,
-                                                                       QString customerAddressUid,
-                                                                       QString customerUid, QString tenantUid) const
+                                                                       QString customerAddressUid, QString customerUid,
+                                                                       QString tenantUid) const
 {
     return guarded<CustomerAddress>(
         [coreApi = m_api, update, customerAddressUid, customerUid, tenantUid]() -> QCoro::Task<CustomerAddress> {

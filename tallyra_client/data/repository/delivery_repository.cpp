@@ -17,7 +17,7 @@
 
 namespace tallyra {
 
-DeliveryRepository::DeliveryRepository(std::shared_ptr<const api::CoreApi> api) : m_api(std::move(api)) { }
+DeliveryRepository::DeliveryRepository(std::shared_ptr<const api::CoreApi> api) : m_api(std::move(api)) {}
 
 QCoro::Task<OrderDeliverySearchListResponse> DeliveryRepository::search(OrderDeliverySearchRequest request,
                                                                         qint64 pageNumber,
@@ -35,15 +35,16 @@ QCoro::Task<OrderDeliverySearchListResponse> DeliveryRepository::search(OrderDel
 
 QCoro::Task<DeliveryProviderListResponse> DeliveryRepository::listDeliveryProviders(QString tenantUid) const
 {
-    return guarded<DeliveryProviderListResponse>([coreApi = m_api, tenantUid]() -> QCoro::Task<DeliveryProviderListResponse> {
-        auto call = coreApi->listDeliveryProviders(tenantUid);
-        const auto wire = co_await std::move(call);
-        co_return DeliveryProviderListResponse::fromTallyraCore(wire);
-    });
+    return guarded<DeliveryProviderListResponse>(
+        [coreApi = m_api, tenantUid]() -> QCoro::Task<DeliveryProviderListResponse> {
+            auto call = coreApi->listDeliveryProviders(tenantUid);
+            const auto wire = co_await std::move(call);
+            co_return DeliveryProviderListResponse::fromTallyraCore(wire);
+        });
 }
 
-QCoro::Task<DeliveryProviderMethodListResponse> DeliveryRepository::listDeliveryProviderMethods(QString deliveryProviderUid,
-                                                                                                QString tenantUid) const
+QCoro::Task<DeliveryProviderMethodListResponse>
+DeliveryRepository::listDeliveryProviderMethods(QString deliveryProviderUid, QString tenantUid) const
 {
     return guarded<DeliveryProviderMethodListResponse>(
         [coreApi = m_api, deliveryProviderUid, tenantUid]() -> QCoro::Task<DeliveryProviderMethodListResponse> {

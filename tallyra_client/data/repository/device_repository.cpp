@@ -9,7 +9,7 @@
 
 namespace tallyra {
 
-DeviceRepository::DeviceRepository(std::shared_ptr<const api::DeviceApi> api) : m_api(std::move(api)) { }
+DeviceRepository::DeviceRepository(std::shared_ptr<const api::DeviceApi> api) : m_api(std::move(api)) {}
 
 QCoro::Task<DeviceInfo> DeviceRepository::getDeviceInformation() const
 {

@@ -7,7 +7,7 @@
 
 namespace tallyra {
 
-EhfRepository::EhfRepository(std::shared_ptr<const api::CoreApi> api) : m_api(std::move(api)) { }
+EhfRepository::EhfRepository(std::shared_ptr<const api::CoreApi> api) : m_api(std::move(api)) {}
 
 QCoro::Task<EhfInvoiceResponse> EhfRepository::getEhfInvoiceStatus(QString receiptUid, QString storeUid,
                                                                    QString tenantUid) const

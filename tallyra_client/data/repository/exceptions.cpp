@@ -11,8 +11,7 @@ QString textOrNull(const std::optional<QString>& v) { return v ? *v : QStringLit
 
 TallyraCoreApiException::TallyraCoreApiException(api::ApiException wrapped)
     : std::runtime_error(wrapped.what()), m_wrapped(std::move(wrapped))
-{
-}
+{}
 
 std::optional<QString> TallyraCoreApiException::errorCode() const
 {

@@ -6,7 +6,7 @@
 
 namespace tallyra {
 
-ExtensionRepository::ExtensionRepository(std::shared_ptr<const api::CoreApi> api) : m_api(std::move(api)) { }
+ExtensionRepository::ExtensionRepository(std::shared_ptr<const api::CoreApi> api) : m_api(std::move(api)) {}
 
 QCoro::Task<TenantExtensionResponse> ExtensionRepository::getTenantExtensionDetails(QString tenantExtensionUid,
                                                                                     QString tenantUid) const

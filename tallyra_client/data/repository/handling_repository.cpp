@@ -11,7 +11,7 @@
 
 namespace tallyra {
 
-HandlingRepository::HandlingRepository(std::shared_ptr<const api::CoreApi> api) : m_api(std::move(api)) { }
+HandlingRepository::HandlingRepository(std::shared_ptr<const api::CoreApi> api) : m_api(std::move(api)) {}
 
 QCoro::Task<HandlingListResponse> HandlingRepository::listHandlings(QString tenantUid) const
 {
@@ -22,17 +22,18 @@ QCoro::Task<HandlingListResponse> HandlingRepository::listHandlings(QString tena
     });
 }
 
-OrderHandlingRepository::OrderHandlingRepository(std::shared_ptr<const api::CoreApi> api) : m_api(std::move(api)) { }
+OrderHandlingRepository::OrderHandlingRepository(std::shared_ptr<const api::CoreApi> api) : m_api(std::move(api)) {}
 
 QCoro::Task<OrderHandling> OrderHandlingRepository::createOrderHandling(OrderHandlingCreate create, QString orderUid,
                                                                         QString storeUid, QString tenantUid) const
 {
     const api::OrderHandlingCreateRequestSchema body = create.toTallyraCore();
-    return guarded<OrderHandling>([coreApi = m_api, body, orderUid, storeUid, tenantUid]() -> QCoro::Task<OrderHandling> {
-        auto call = coreApi->createOrderHandling(tenantUid, storeUid, orderUid, body);
-        const auto wire = co_await std::move(call);
-        co_return OrderHandling::fromTallyraCore(wire);
-    });
+    return guarded<OrderHandling>(
+        [coreApi = m_api, body, orderUid, storeUid, tenantUid]() -> QCoro::Task<OrderHandling> {
+            auto call = coreApi->createOrderHandling(tenantUid, storeUid, orderUid, body);
+            const auto wire = co_await std::move(call);
+            co_return OrderHandling::fromTallyraCore(wire);
+        });
 }
 
 QCoro::Task<OrderHandling> OrderHandlingRepository::updateOrderHandling(OrderHandlingUpdateRequest update,

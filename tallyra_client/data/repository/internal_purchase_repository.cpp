@@ -17,32 +17,31 @@
 
 namespace tallyra {
 
-InternalPurchaseRepository::InternalPurchaseRepository(std::shared_ptr<const api::CoreApi> api)
-    : m_api(std::move(api))
-{
-}
+InternalPurchaseRepository::InternalPurchaseRepository(std::shared_ptr<const api::CoreApi> api) : m_api(std::move(api))
+{}
 
 QCoro::Task<InternalPurchaseOrderListResponse> InternalPurchaseRepository::listInternalPurchaseOrders(
     api::DateTime createdFrom, std::optional<QList<InternalPurchaseOrderStatusENUM>> statuses, api::DateTime createdTo,
     QString organizationUid, qint64 pageNumber, std::optional<QString> receivingStoreUid,
     std::optional<QString> sendingStoreUid, QString tenantUid) const
 {
-    return guarded<InternalPurchaseOrderListResponse>(
-        [coreApi = m_api, createdFrom, statuses, createdTo, organizationUid, pageNumber, receivingStoreUid,
-         sendingStoreUid, tenantUid]() -> QCoro::Task<InternalPurchaseOrderListResponse> {
-            // An empty list sends no status key, the same as none.
-            const auto wireStatuses =
-                enumListToTallyraCore(statuses).value_or(QList<api::InternalPurchaseOrderStatusENUM>{});
-            auto call = coreApi->listInternalPurchaseOrders(tenantUid, organizationUid, pageNumber, wireStatuses,
-                                                            createdFrom, createdTo, receivingStoreUid,
-                                                            sendingStoreUid, api::SortDirectionENUM::desc);
-            const auto wire = co_await std::move(call);
-            co_return InternalPurchaseOrderListResponse::fromTallyraCore(wire);
-        });
+    return guarded<InternalPurchaseOrderListResponse>([coreApi = m_api, createdFrom, statuses, createdTo,
+                                                       organizationUid, pageNumber, receivingStoreUid, sendingStoreUid,
+                                                       tenantUid]() -> QCoro::Task<InternalPurchaseOrderListResponse> {
+        // An empty list sends no status key, the same as none.
+        const auto wireStatuses =
+            enumListToTallyraCore(statuses).value_or(QList<api::InternalPurchaseOrderStatusENUM>{});
+        auto call = coreApi->listInternalPurchaseOrders(tenantUid, organizationUid, pageNumber, wireStatuses,
+                                                        createdFrom, createdTo, receivingStoreUid, sendingStoreUid,
+                                                        api::SortDirectionENUM::desc);
+        const auto wire = co_await std::move(call);
+        co_return InternalPurchaseOrderListResponse::fromTallyraCore(wire);
+    });
 }
 
-QCoro::Task<InternalPurchaseOrder> InternalPurchaseRepository::getInternalPurchaseOrderDetails(
-    QString internalPurchaseOrderUid, QString organizationUid, QString tenantUid) const
+QCoro::Task<InternalPurchaseOrder>
+InternalPurchaseRepository::getInternalPurchaseOrderDetails(QString internalPurchaseOrderUid, QString organizationUid,
+                                                            QString tenantUid) const
 {
     return guarded<InternalPurchaseOrder>([coreApi = m_api, internalPurchaseOrderUid, organizationUid,
                                            tenantUid]() -> QCoro::Task<InternalPurchaseOrder> {
@@ -52,8 +51,9 @@ QCoro::Task<InternalPurchaseOrder> InternalPurchaseRepository::getInternalPurcha
     });
 }
 
-QCoro::Task<InternalPurchaseOrder> InternalPurchaseRepository::createInternalPurchaseOrder(
-    InternalPurchaseOrderCreate create, QString organizationUid, QString tenantUid) const
+QCoro::Task<InternalPurchaseOrder>
+InternalPurchaseRepository::createInternalPurchaseOrder(InternalPurchaseOrderCreate create, QString organizationUid,
+                                                        QString tenantUid) const
 {
     return guarded<InternalPurchaseOrder>(
         [coreApi = m_api, create, organizationUid, tenantUid]() -> QCoro::Task<InternalPurchaseOrder> {
@@ -64,9 +64,10 @@ QCoro::Task<InternalPurchaseOrder> InternalPurchaseRepository::createInternalPur
         });
 }
 
-QCoro::Task<InternalPurchaseOrder> InternalPurchaseRepository::updateInternalPurchaseOrderDetails(
-    InternalPurchaseOrderUpdate update, QString internalPurchaseOrderUid, QString organizationUid,
-    QString tenantUid) const
+QCoro::Task<InternalPurchaseOrder>
+InternalPurchaseRepository::updateInternalPurchaseOrderDetails(InternalPurchaseOrderUpdate update,
+                                                               QString internalPurchaseOrderUid,
+                                                               QString organizationUid, QString tenantUid) const
 {
     return guarded<InternalPurchaseOrder>([coreApi = m_api, update, internalPurchaseOrderUid, organizationUid,
                                            tenantUid]() -> QCoro::Task<InternalPurchaseOrder> {
@@ -89,8 +90,9 @@ QCoro::Task<void> InternalPurchaseRepository::deleteInternalPurchaseOrder(QStrin
         });
 }
 
-QCoro::Task<Base64EncodedFile> InternalPurchaseRepository::downloadInternalPurchaseOrderPDF(
-    QString internalPurchaseOrderUid, QString organizationUid, QString tenantUid) const
+QCoro::Task<Base64EncodedFile>
+InternalPurchaseRepository::downloadInternalPurchaseOrderPDF(QString internalPurchaseOrderUid, QString organizationUid,
+                                                             QString tenantUid) const
 {
     return guarded<Base64EncodedFile>([coreApi = m_api, internalPurchaseOrderUid, organizationUid,
                                        tenantUid]() -> QCoro::Task<Base64EncodedFile> {
@@ -100,14 +102,16 @@ QCoro::Task<Base64EncodedFile> InternalPurchaseRepository::downloadInternalPurch
     });
 }
 
-QCoro::Task<InternalPurchaseOrderItem> InternalPurchaseRepository::createInternalPurchaseOrderItem(
-    InternalPurchaseOrderItemCreate item, QString internalPurchaseOrderUid, QString organizationUid,
-    QString tenantUid) const
+QCoro::Task<InternalPurchaseOrderItem>
+InternalPurchaseRepository::createInternalPurchaseOrderItem(InternalPurchaseOrderItemCreate item,
+                                                            QString internalPurchaseOrderUid, QString organizationUid,
+                                                            QString tenantUid) const
 {
     return guarded<InternalPurchaseOrderItem>([coreApi = m_api, item, internalPurchaseOrderUid, organizationUid,
                                                tenantUid]() -> QCoro::Task<InternalPurchaseOrderItem> {
         const auto body = item.toTallyraCore();
-        auto call = coreApi->createInternalPurchaseOrderItem(tenantUid, organizationUid, internalPurchaseOrderUid, body);
+        auto call =
+            coreApi->createInternalPurchaseOrderItem(tenantUid, organizationUid, internalPurchaseOrderUid, body);
         const auto wire = co_await std::move(call);
         co_return InternalPurchaseOrderItem::fromTallyraCore(wire);
     });
@@ -121,9 +125,8 @@ QCoro::Task<InternalPurchaseOrderItem> InternalPurchaseRepository::updateInterna
                                                internalPurchaseOrderUid, organizationUid,
                                                tenantUid]() -> QCoro::Task<InternalPurchaseOrderItem> {
         const auto body = update.toTallyraCore();
-        auto call = coreApi->updateInternalPurchaseOrderItemDetails(tenantUid, organizationUid,
-                                                                    internalPurchaseOrderUid,
-                                                                    internalPurchaseOrderItemUid, body);
+        auto call = coreApi->updateInternalPurchaseOrderItemDetails(
+            tenantUid, organizationUid, internalPurchaseOrderUid, internalPurchaseOrderItemUid, body);
         const auto wire = co_await std::move(call);
         co_return InternalPurchaseOrderItem::fromTallyraCore(wire);
     });

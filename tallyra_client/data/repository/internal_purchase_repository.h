@@ -33,13 +33,13 @@ public:
     explicit InternalPurchaseRepository(std::shared_ptr<const api::CoreApi> api);
 
     // 30 a page, newest first. None and an empty status list are no status filter.
-    QCoro::Task<InternalPurchaseOrderListResponse> listInternalPurchaseOrders(
-        api::DateTime createdFrom, std::optional<QList<InternalPurchaseOrderStatusENUM>> statuses,
-        api::DateTime createdTo, QString organizationUid, qint64 pageNumber, std::optional<QString> receivingStoreUid,
-        std::optional<QString> sendingStoreUid, QString tenantUid) const;
-    QCoro::Task<InternalPurchaseOrder> getInternalPurchaseOrderDetails(QString internalPurchaseOrderUid,
-                                                                       QString organizationUid,
-                                                                       QString tenantUid) const;
+    QCoro::Task<InternalPurchaseOrderListResponse>
+    listInternalPurchaseOrders(api::DateTime createdFrom,
+                               std::optional<QList<InternalPurchaseOrderStatusENUM>> statuses, api::DateTime createdTo,
+                               QString organizationUid, qint64 pageNumber, std::optional<QString> receivingStoreUid,
+                               std::optional<QString> sendingStoreUid, QString tenantUid) const;
+    QCoro::Task<InternalPurchaseOrder>
+    getInternalPurchaseOrderDetails(QString internalPurchaseOrderUid, QString organizationUid, QString tenantUid) const;
     QCoro::Task<InternalPurchaseOrder> createInternalPurchaseOrder(InternalPurchaseOrderCreate create,
                                                                    QString organizationUid, QString tenantUid) const;
     QCoro::Task<InternalPurchaseOrder> updateInternalPurchaseOrderDetails(InternalPurchaseOrderUpdate update,
@@ -49,21 +49,19 @@ public:
     QCoro::Task<void> deleteInternalPurchaseOrder(QString internalPurchaseOrderUid, QString organizationUid,
                                                   QString tenantUid) const;
     QCoro::Task<Base64EncodedFile> downloadInternalPurchaseOrderPDF(QString internalPurchaseOrderUid,
-                                                                    QString organizationUid,
-                                                                    QString tenantUid) const;
+                                                                    QString organizationUid, QString tenantUid) const;
     // The line operations answer with the one line written.
     QCoro::Task<InternalPurchaseOrderItem> createInternalPurchaseOrderItem(InternalPurchaseOrderItemCreate item,
                                                                            QString internalPurchaseOrderUid,
                                                                            QString organizationUid,
                                                                            QString tenantUid) const;
-    QCoro::Task<InternalPurchaseOrderItem> updateInternalPurchaseOrderItemDetails(
-        InternalPurchaseOrderItemUpdate update, QString internalPurchaseOrderItemUid, QString internalPurchaseOrderUid,
-        QString organizationUid, QString tenantUid) const;
-    QCoro::Task<InternalPurchaseOrderItem> sendInternalPurchaseOrderItem(InternalPurchaseOrderItemSend send,
-                                                                         QString internalPurchaseOrderItemUid,
-                                                                         QString internalPurchaseOrderUid,
-                                                                         QString organizationUid,
-                                                                         QString tenantUid) const;
+    QCoro::Task<InternalPurchaseOrderItem>
+    updateInternalPurchaseOrderItemDetails(InternalPurchaseOrderItemUpdate update, QString internalPurchaseOrderItemUid,
+                                           QString internalPurchaseOrderUid, QString organizationUid,
+                                           QString tenantUid) const;
+    QCoro::Task<InternalPurchaseOrderItem>
+    sendInternalPurchaseOrderItem(InternalPurchaseOrderItemSend send, QString internalPurchaseOrderItemUid,
+                                  QString internalPurchaseOrderUid, QString organizationUid, QString tenantUid) const;
     QCoro::Task<InternalPurchaseOrderItem> receiveInternalPurchaseOrderItem(InternalPurchaseOrderItemReceive receive,
                                                                             QString internalPurchaseOrderItemUid,
                                                                             QString internalPurchaseOrderUid,

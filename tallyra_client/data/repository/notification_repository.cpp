@@ -11,7 +11,7 @@
 
 namespace tallyra {
 
-NotificationRepository::NotificationRepository(std::shared_ptr<const api::CoreApi> api) : m_api(std::move(api)) { }
+NotificationRepository::NotificationRepository(std::shared_ptr<const api::CoreApi> api) : m_api(std::move(api)) {}
 
 QCoro::Task<Notification> NotificationRepository::sendNotification(NotificationCreateRequest request, QString storeUid,
                                                                    QString tenantUid) const

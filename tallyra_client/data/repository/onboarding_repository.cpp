@@ -7,7 +7,7 @@
 
 namespace tallyra {
 
-OnboardingRepository::OnboardingRepository(std::shared_ptr<const api::CorePublicApi> api) : m_api(std::move(api)) { }
+OnboardingRepository::OnboardingRepository(std::shared_ptr<const api::CorePublicApi> api) : m_api(std::move(api)) {}
 
 QCoro::Task<DeviceLinkResponse> OnboardingRepository::linkPhysicalDevice(DeviceLinkRequest request,
                                                                          QString deviceCode) const

@@ -85,7 +85,7 @@ QString deviceTenantUidForOrders() { return DeviceManager::instance().deviceInfo
 
 } // namespace
 
-OrderRepository::OrderRepository(std::shared_ptr<const api::CoreApi> api) : m_api(std::move(api)) { }
+OrderRepository::OrderRepository(std::shared_ptr<const api::CoreApi> api) : m_api(std::move(api)) {}
 
 QCoro::Task<Order> OrderRepository::createOrder(OrderCreate create, QString storeUid, QString tenantUid) const
 {

@@ -27,19 +27,18 @@ std::optional<QString> pricelistQueryText(const std::optional<QString>& text)
 
 } // namespace
 
-PriceRepository::PriceRepository(std::shared_ptr<const api::CoreApi> api) : m_api(std::move(api)) { }
+PriceRepository::PriceRepository(std::shared_ptr<const api::CoreApi> api) : m_api(std::move(api)) {}
 
 QCoro::Task<PricelistListResponse> PriceRepository::listPricelists(QString tenantUid,
                                                                    PricelistListOptions options) const
 {
-    return guarded<PricelistListResponse>(
-        [coreApi = m_api, tenantUid, options]() -> QCoro::Task<PricelistListResponse> {
-            auto call = coreApi->listPricelists(tenantUid, pricelistQueryText(options.pricelistName),
-                                                options.pageNumber, options.pageSize,
-                                                pricelistQueryText(options.sortBy));
-            const auto wire = co_await std::move(call);
-            co_return PricelistListResponse::fromTallyraCore(wire);
-        });
+    return guarded<PricelistListResponse>([coreApi = m_api, tenantUid,
+                                           options]() -> QCoro::Task<PricelistListResponse> {
+        auto call = coreApi->listPricelists(tenantUid, pricelistQueryText(options.pricelistName), options.pageNumber,
+                                            options.pageSize, pricelistQueryText(options.sortBy));
+        const auto wire = co_await std::move(call);
+        co_return PricelistListResponse::fromTallyraCore(wire);
+    });
 }
 
 QCoro::Task<Pricelist> PriceRepository::getPricelist(QString pricelistUid, QString tenantUid) const
@@ -95,27 +94,25 @@ QCoro::Task<PricelistPriceListResponse> PriceRepository::searchPrices(qint64 pag
                                                                       std::optional<QString> sortBy,
                                                                       QString tenantUid) const
 {
-    return guarded<PricelistPriceListResponse>(
-        [coreApi = m_api, pageNumber, search, pricelistUid, sortBy,
-         tenantUid]() -> QCoro::Task<PricelistPriceListResponse> {
-            const auto body = search.toTallyraCore();
-            auto call = coreApi->searchForPrices(tenantUid, pricelistUid, body, pageNumber,
-                                                 api::SortDirectionENUM::desc, sortBy);
-            const auto wire = co_await std::move(call);
-            co_return PricelistPriceListResponse::fromTallyraCore(wire);
-        });
+    return guarded<PricelistPriceListResponse>([coreApi = m_api, pageNumber, search, pricelistUid, sortBy,
+                                                tenantUid]() -> QCoro::Task<PricelistPriceListResponse> {
+        const auto body = search.toTallyraCore();
+        auto call =
+            coreApi->searchForPrices(tenantUid, pricelistUid, body, pageNumber, api::SortDirectionENUM::desc, sortBy);
+        const auto wire = co_await std::move(call);
+        co_return PricelistPriceListResponse::fromTallyraCore(wire);
+    });
 }
 
 QCoro::Task<PricelistPrice> PriceRepository::createPricelistPrice(PricelistPriceCreate create, QString pricelistUid,
                                                                   QString tenantUid) const
 {
-    return guarded<PricelistPrice>(
-        [coreApi = m_api, create, pricelistUid, tenantUid]() -> QCoro::Task<PricelistPrice> {
-            const auto body = create.toTallyraCore();
-            auto call = coreApi->createPrice(tenantUid, pricelistUid, body);
-            const auto wire = co_await std::move(call);
-            co_return PricelistPrice::fromTallyraCore(wire);
-        });
+    return guarded<PricelistPrice>([coreApi = m_api, create, pricelistUid, tenantUid]() -> QCoro::Task<PricelistPrice> {
+        const auto body = create.toTallyraCore();
+        auto call = coreApi->createPrice(tenantUid, pricelistUid, body);
+        const auto wire = co_await std::move(call);
+        co_return PricelistPrice::fromTallyraCore(wire);
+    });
 }
 
 QCoro::Task<void> PriceRepository::batchCreatePrices(PriceBatchCreate batch, QString pricelistUid,

@@ -9,16 +9,17 @@
 
 namespace tallyra {
 
-PrinterRepository::PrinterRepository(std::shared_ptr<const api::CoreApi> api) : m_api(std::move(api)) { }
+PrinterRepository::PrinterRepository(std::shared_ptr<const api::CoreApi> api) : m_api(std::move(api)) {}
 
 QCoro::Task<QList<Printer>> PrinterRepository::listPrinters(AvailablePrintActionENUM printAction, QString storeUid,
                                                             QString tenantUid) const
 {
-    return guarded<QList<Printer>>([coreApi = m_api, printAction, storeUid, tenantUid]() -> QCoro::Task<QList<Printer>> {
-        auto call = coreApi->listPrinters(tenantUid, storeUid, toTallyraCoreEnum(printAction));
-        const auto wire = co_await std::move(call);
-        co_return listFromTallyraCore<Printer>(wire.items);
-    });
+    return guarded<QList<Printer>>(
+        [coreApi = m_api, printAction, storeUid, tenantUid]() -> QCoro::Task<QList<Printer>> {
+            auto call = coreApi->listPrinters(tenantUid, storeUid, toTallyraCoreEnum(printAction));
+            const auto wire = co_await std::move(call);
+            co_return listFromTallyraCore<Printer>(wire.items);
+        });
 }
 
 QCoro::Task<QList<Printer>> PrinterRepository::searchPrintersForStore(QString storeUid, QString tenantUid) const

@@ -8,11 +8,10 @@
 
 namespace tallyra {
 
-ProductPackageRepository::ProductPackageRepository(std::shared_ptr<const api::CoreApi> api) : m_api(std::move(api))
-{ }
+ProductPackageRepository::ProductPackageRepository(std::shared_ptr<const api::CoreApi> api) : m_api(std::move(api)) {}
 
 QCoro::Task<ProductPackageSlotListResponse> ProductPackageRepository::listProductPackageSlots(QString productUid,
-                                                                                            QString tenantUid) const
+                                                                                              QString tenantUid) const
 {
     return guarded<ProductPackageSlotListResponse>(
         [coreApi = m_api, productUid, tenantUid]() -> QCoro::Task<ProductPackageSlotListResponse> {

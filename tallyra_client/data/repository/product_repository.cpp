@@ -20,9 +20,9 @@
 #include "tallyra_api/gen/ProductListResponse.h"
 #include "tallyra_api/gen/ProductMediaListResponse.h"
 #include "tallyra_api/gen/ProductSearchSchema.h"
+#include "tallyra_api/gen/SortDirectionENUM.h"
 #include "tallyra_api/gen/StoreProductResponseSchema.h"
 #include "tallyra_api/gen/StoreProductSearchListResponse.h"
-#include "tallyra_api/gen/SortDirectionENUM.h"
 #include "tallyra_api/gen/StoreProductSearchSchema.h"
 #include "tallyra_api/gen/SupplyForecastListResponse.h"
 #include "tallyra_api/gen/SupplyForecastProductSchema.h"
@@ -32,8 +32,7 @@ namespace tallyra {
 
 namespace {
 
-QCoro::Task<QList<ProductGroup>> productGroupsOfAllPages(std::shared_ptr<const api::CoreApi> coreApi,
-                                                         QString tenantUid)
+QCoro::Task<QList<ProductGroup>> productGroupsOfAllPages(std::shared_ptr<const api::CoreApi> coreApi, QString tenantUid)
 {
     auto call = coreApi->listAllProductGroups(tenantUid);
     const auto wire = co_await std::move(call);
@@ -42,7 +41,7 @@ QCoro::Task<QList<ProductGroup>> productGroupsOfAllPages(std::shared_ptr<const a
 
 } // namespace
 
-ProductRepository::ProductRepository(std::shared_ptr<const api::CoreApi> api) : m_api(std::move(api)) { }
+ProductRepository::ProductRepository(std::shared_ptr<const api::CoreApi> api) : m_api(std::move(api)) {}
 
 QCoro::Task<ProductListResponse> ProductRepository::searchProduct(bool exactMatch, qint64 pageNumber, qint64 pageSize,
                                                                   QList<QString> productUids, QString tenantUid,
@@ -93,8 +92,9 @@ QCoro::Task<StoreProduct> ProductRepository::getProductForStore(QString productU
     });
 }
 
-QCoro::Task<SupplyForecastListResponse> ProductRepository::getSupplyForecastForProducts(
-    QList<SupplyForecastProduct> products, QString storeUid, QString tenantUid) const
+QCoro::Task<SupplyForecastListResponse>
+ProductRepository::getSupplyForecastForProducts(QList<SupplyForecastProduct> products, QString storeUid,
+                                                QString tenantUid) const
 {
     return guarded<SupplyForecastListResponse>(
         [coreApi = m_api, products, storeUid, tenantUid]() -> QCoro::Task<SupplyForecastListResponse> {
@@ -110,8 +110,7 @@ QCoro::Task<SupplyForecastListResponse> ProductRepository::getSupplyForecastForP
 }
 
 QCoro::Task<ProductAddonListResponse> ProductRepository::listProductAddons(ProductLinkTypeENUM productLinkType,
-                                                                           QString productUid,
-                                                                           QString tenantUid) const
+                                                                           QString productUid, QString tenantUid) const
 {
     return guarded<ProductAddonListResponse>(
         [coreApi = m_api, productLinkType, productUid, tenantUid]() -> QCoro::Task<ProductAddonListResponse> {

@@ -25,10 +25,11 @@
 
 namespace tallyra {
 
-PurchaseRepository::PurchaseRepository(std::shared_ptr<const api::CoreApi> api) : m_api(std::move(api)) { }
+PurchaseRepository::PurchaseRepository(std::shared_ptr<const api::CoreApi> api) : m_api(std::move(api)) {}
 
-QCoro::Task<PurchaseOrderListResponse> PurchaseRepository::searchForPurchaseOrders(
-    PurchaseOrderTenantSearch search, QString tenantUid, PurchaseOrderSearchOptions options) const
+QCoro::Task<PurchaseOrderListResponse>
+PurchaseRepository::searchForPurchaseOrders(PurchaseOrderTenantSearch search, QString tenantUid,
+                                            PurchaseOrderSearchOptions options) const
 {
     return guarded<PurchaseOrderListResponse>(
         [coreApi = m_api, search, tenantUid, options]() -> QCoro::Task<PurchaseOrderListResponse> {
@@ -43,8 +44,9 @@ QCoro::Task<PurchaseOrderListResponse> PurchaseRepository::searchForPurchaseOrde
         });
 }
 
-QCoro::Task<PurchaseRequestOrdersListResponse> PurchaseRepository::listPurchaseRequestsByOrders(
-    ListPurchaseRequestsBody body, qint64 pageNumber, QString tenantUid) const
+QCoro::Task<PurchaseRequestOrdersListResponse>
+PurchaseRepository::listPurchaseRequestsByOrders(ListPurchaseRequestsBody body, qint64 pageNumber,
+                                                 QString tenantUid) const
 {
     return guarded<PurchaseRequestOrdersListResponse>(
         [coreApi = m_api, body, pageNumber, tenantUid]() -> QCoro::Task<PurchaseRequestOrdersListResponse> {
@@ -55,9 +57,8 @@ QCoro::Task<PurchaseRequestOrdersListResponse> PurchaseRepository::listPurchaseR
         });
 }
 
-QCoro::Task<PurchaseRequestListResponse> PurchaseRepository::listPurchaseRequests(ListPurchaseRequestsBody body,
-                                                                                  qint64 pageNumber,
-                                                                                  QString tenantUid) const
+QCoro::Task<PurchaseRequestListResponse>
+PurchaseRepository::listPurchaseRequests(ListPurchaseRequestsBody body, qint64 pageNumber, QString tenantUid) const
 {
     return guarded<PurchaseRequestListResponse>(
         [coreApi = m_api, body, pageNumber, tenantUid]() -> QCoro::Task<PurchaseRequestListResponse> {
@@ -71,11 +72,12 @@ QCoro::Task<PurchaseRequestListResponse> PurchaseRepository::listPurchaseRequest
 QCoro::Task<PurchaseOrder> PurchaseRepository::getPurchaseOrder(QString purchaseOrderUid, QString storeUid,
                                                                 QString tenantUid) const
 {
-    return guarded<PurchaseOrder>([coreApi = m_api, purchaseOrderUid, storeUid, tenantUid]() -> QCoro::Task<PurchaseOrder> {
-        auto call = coreApi->getPurchaseOrder(tenantUid, storeUid, purchaseOrderUid);
-        const auto wire = co_await std::move(call);
-        co_return PurchaseOrder::fromTallyraCore(wire);
-    });
+    return guarded<PurchaseOrder>(
+        [coreApi = m_api, purchaseOrderUid, storeUid, tenantUid]() -> QCoro::Task<PurchaseOrder> {
+            auto call = coreApi->getPurchaseOrder(tenantUid, storeUid, purchaseOrderUid);
+            const auto wire = co_await std::move(call);
+            co_return PurchaseOrder::fromTallyraCore(wire);
+        });
 }
 
 QCoro::Task<PurchaseOrder> PurchaseRepository::createPurchaseOrder(PurchaseOrderCreate create, QString storeUid,
@@ -156,15 +158,15 @@ QCoro::Task<PurchaseOrder> PurchaseRepository::sourcePurchaseOrderItemFromAnothe
     return guarded<PurchaseOrder>([coreApi = m_api, reservation, purchaseOrderItemUid, purchaseOrderUid, storeUid,
                                    tenantUid]() -> QCoro::Task<PurchaseOrder> {
         const auto body = reservation.toTallyraCore();
-        auto call = coreApi->sourcePurchaseOrderItemFromAnotherStoresPurchaseOrder(tenantUid, storeUid, purchaseOrderUid,
-                                                                                   purchaseOrderItemUid, body);
+        auto call = coreApi->sourcePurchaseOrderItemFromAnotherStoresPurchaseOrder(
+            tenantUid, storeUid, purchaseOrderUid, purchaseOrderItemUid, body);
         const auto wire = co_await std::move(call);
         co_return PurchaseOrder::fromTallyraCore(wire);
     });
 }
 
-QCoro::Task<QList<InterStorePurchaseAvailability>> PurchaseRepository::listInterStorePurchaseAvailability(
-    InterStorePurchaseSearch search, QString tenantUid) const
+QCoro::Task<QList<InterStorePurchaseAvailability>>
+PurchaseRepository::listInterStorePurchaseAvailability(InterStorePurchaseSearch search, QString tenantUid) const
 {
     return guarded<QList<InterStorePurchaseAvailability>>(
         [coreApi = m_api, search, tenantUid]() -> QCoro::Task<QList<InterStorePurchaseAvailability>> {
@@ -175,8 +177,8 @@ QCoro::Task<QList<InterStorePurchaseAvailability>> PurchaseRepository::listInter
         });
 }
 
-QCoro::Task<void> PurchaseRepository::sendPurchaseOrderEmail(QString email, QString purchaseOrderUid,
-                                                             QString storeUid, QString tenantUid) const
+QCoro::Task<void> PurchaseRepository::sendPurchaseOrderEmail(QString email, QString purchaseOrderUid, QString storeUid,
+                                                             QString tenantUid) const
 {
     return guarded<void>([coreApi = m_api, email, purchaseOrderUid, storeUid, tenantUid]() -> QCoro::Task<void> {
         api::PurchaseOrderSendEmailRequestSchema body;

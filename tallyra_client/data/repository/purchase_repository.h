@@ -46,9 +46,8 @@ public:
     QCoro::Task<PurchaseOrderListResponse> searchForPurchaseOrders(PurchaseOrderTenantSearch search, QString tenantUid,
                                                                    PurchaseOrderSearchOptions options = {}) const;
     // 30 a page.
-    QCoro::Task<PurchaseRequestOrdersListResponse> listPurchaseRequestsByOrders(ListPurchaseRequestsBody body,
-                                                                                qint64 pageNumber,
-                                                                                QString tenantUid) const;
+    QCoro::Task<PurchaseRequestOrdersListResponse>
+    listPurchaseRequestsByOrders(ListPurchaseRequestsBody body, qint64 pageNumber, QString tenantUid) const;
     QCoro::Task<PurchaseRequestListResponse> listPurchaseRequests(ListPurchaseRequestsBody body, qint64 pageNumber,
                                                                   QString tenantUid) const;
     QCoro::Task<PurchaseOrder> getPurchaseOrder(QString purchaseOrderUid, QString storeUid, QString tenantUid) const;
@@ -65,12 +64,13 @@ public:
     QCoro::Task<PurchaseOrder> removePurchaseOrderItem(QString purchaseOrderItemUid, QString purchaseOrderUid,
                                                        QString storeUid, QString tenantUid) const;
     // Sources the line from the other store's purchase order line.
-    QCoro::Task<PurchaseOrder> sourcePurchaseOrderItemFromAnotherStorePurchaseOrder(
-        InterStorePurchaseItemReservation reservation, QString purchaseOrderItemUid, QString purchaseOrderUid,
-        QString storeUid, QString tenantUid) const;
+    QCoro::Task<PurchaseOrder>
+    sourcePurchaseOrderItemFromAnotherStorePurchaseOrder(InterStorePurchaseItemReservation reservation,
+                                                         QString purchaseOrderItemUid, QString purchaseOrderUid,
+                                                         QString storeUid, QString tenantUid) const;
     // Not paged; in the backend's order.
-    QCoro::Task<QList<InterStorePurchaseAvailability>> listInterStorePurchaseAvailability(
-        InterStorePurchaseSearch search, QString tenantUid) const;
+    QCoro::Task<QList<InterStorePurchaseAvailability>>
+    listInterStorePurchaseAvailability(InterStorePurchaseSearch search, QString tenantUid) const;
     // Sends the order to the one address.
     QCoro::Task<void> sendPurchaseOrderEmail(QString email, QString purchaseOrderUid, QString storeUid,
                                              QString tenantUid) const;

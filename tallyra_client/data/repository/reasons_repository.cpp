@@ -8,7 +8,7 @@
 
 namespace tallyra {
 
-ReasonsRepository::ReasonsRepository(std::shared_ptr<const api::CoreApi> api) : m_api(std::move(api)) { }
+ReasonsRepository::ReasonsRepository(std::shared_ptr<const api::CoreApi> api) : m_api(std::move(api)) {}
 
 QCoro::Task<ReasonListResponse> ReasonsRepository::listReasons(ReasonTypeENUM reasonType, QString tenantUid,
                                                                std::optional<QString> sortBy) const

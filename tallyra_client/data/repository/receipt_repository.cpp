@@ -22,7 +22,7 @@
 
 namespace tallyra {
 
-ReceiptRepository::ReceiptRepository(std::shared_ptr<const api::CoreApi> api) : m_api(std::move(api)) { }
+ReceiptRepository::ReceiptRepository(std::shared_ptr<const api::CoreApi> api) : m_api(std::move(api)) {}
 
 QCoro::Task<ReceiptListResponse> ReceiptRepository::listOrderReceiptsOnOrder(QString orderUid, QString tenantUid) const
 {

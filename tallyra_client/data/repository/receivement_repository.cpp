@@ -14,12 +14,12 @@
 
 namespace tallyra {
 
-ReceivementRepository::ReceivementRepository(std::shared_ptr<const api::CoreApi> api) : m_api(std::move(api)) { }
+ReceivementRepository::ReceivementRepository(std::shared_ptr<const api::CoreApi> api) : m_api(std::move(api)) {}
 
 QCoro::Task<ReceivementListResponse> ReceivementRepository::listReceivements(QString purchaseOrderUid,
-                                                                            QList<ReceivementStatusENUM> statuses,
-                                                                            QString storeUid, QString tenantUid,
-                                                                            ReceivementListOptions options) const
+                                                                             QList<ReceivementStatusENUM> statuses,
+                                                                             QString storeUid, QString tenantUid,
+                                                                             ReceivementListOptions options) const
 {
     return guarded<ReceivementListResponse>([coreApi = m_api, purchaseOrderUid, statuses, storeUid, tenantUid,
                                              options]() -> QCoro::Task<ReceivementListResponse> {

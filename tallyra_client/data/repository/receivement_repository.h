@@ -56,8 +56,8 @@ public:
                                                        QString tenantUid) const;
     QCoro::Task<void> deleteReceivementItem(QString receivementItemUid, QString receivementUid, QString storeUid,
                                             QString tenantUid) const;
-    QCoro::Task<void> sendReceivementToEmail(EmailNotificationRequest request, QString receivementUid,
-                                             QString storeUid, QString tenantUid) const;
+    QCoro::Task<void> sendReceivementToEmail(EmailNotificationRequest request, QString receivementUid, QString storeUid,
+                                             QString tenantUid) const;
 
 private:
     std::shared_ptr<const api::CoreApi> m_api;

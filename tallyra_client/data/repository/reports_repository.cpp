@@ -36,7 +36,7 @@ QString signedInTenantUserUid()
 
 ReportsRepository::ReportsRepository(std::shared_ptr<const api::CoreApi> api)
     : m_api(std::move(api)), m_cache(std::make_shared<StoreReportCache>())
-{ }
+{}
 
 ReportsRepository::~ReportsRepository() = default;
 
@@ -52,12 +52,8 @@ QString ReportsRepository::turnoverScope(const QString& tenantUid, const std::op
         stores = unique.join(u',');
     }
     const QString user = signedInTenantUserUid.isEmpty() ? QStringLiteral("-") : signedInTenantUserUid;
-    return QStringList{tenantUid,
-                       QStringLiteral("-"),
-                       tenantUserUid.value_or(QStringLiteral("-")),
-                       stores,
-                       memberName(reportBasis),
-                       user}
+    return QStringList{tenantUid, QStringLiteral("-"),     tenantUserUid.value_or(QStringLiteral("-")),
+                       stores,    memberName(reportBasis), user}
         .join(u'|');
 }
 
@@ -69,68 +65,65 @@ QCoro::Task<StoreTurnoverResponse> ReportsRepository::getTurnoverReportForStores
     const QString scope = turnoverScope(tenantUid, options.tenantUserUid, options.storeUids, options.reportBasis,
                                         signedInTenantUserUid());
     const auto& kept = m_cache->report;
-    if (options.useCacheIfValid && kept && !kept->isExpired() && kept->value.isDateRangesTheSame(fromDate, toDate) &&
-        m_cache->scope == scope) {
+    if (options.useCacheIfValid && kept && !kept->isExpired() && kept->value.isDateRangesTheSame(fromDate, toDate)
+        && m_cache->scope == scope) {
         const StoreTurnoverResponse hit = kept->value;
         co_return hit;
     }
-    auto task = guarded<StoreTurnoverResponse>(
-        [coreApi = m_api, cache = m_cache, scope, fromDate, tenantUid, toDate,
-         options]() -> QCoro::Task<StoreTurnoverResponse> {
-            auto call = coreApi->getTurnoverReportForStores(tenantUid, fromDate, toDate,
-                                                            toTallyraCoreEnum(options.reportBasis),
-                                                            options.tenantUserUid, options.storeUids);
-            const auto wire = co_await std::move(call);
-            StoreTurnoverResponse report = StoreTurnoverResponse::fromTallyraCore(wire, fromDate, toDate);
-            cache->report.emplace(report);
-            cache->scope = scope;
-            co_return report;
-        });
+    auto task = guarded<StoreTurnoverResponse>([coreApi = m_api, cache = m_cache, scope, fromDate, tenantUid, toDate,
+                                                options]() -> QCoro::Task<StoreTurnoverResponse> {
+        auto call =
+            coreApi->getTurnoverReportForStores(tenantUid, fromDate, toDate, toTallyraCoreEnum(options.reportBasis),
+                                                options.tenantUserUid, options.storeUids);
+        const auto wire = co_await std::move(call);
+        StoreTurnoverResponse report = StoreTurnoverResponse::fromTallyraCore(wire, fromDate, toDate);
+        cache->report.emplace(report);
+        cache->scope = scope;
+        co_return report;
+    });
     StoreTurnoverResponse report = co_await std::move(task);
     co_return report;
 }
 
-QCoro::Task<TenantUserReportTurnoverResponse> ReportsRepository::getTurnoverReportForUsers(
-    api::DateTime fromDate, QString storeUid, QString tenantUid, api::DateTime toDate,
-    TurnoverReportBasisENUM reportBasis) const
+QCoro::Task<TenantUserReportTurnoverResponse>
+ReportsRepository::getTurnoverReportForUsers(api::DateTime fromDate, QString storeUid, QString tenantUid,
+                                             api::DateTime toDate, TurnoverReportBasisENUM reportBasis) const
 {
-    return guarded<TenantUserReportTurnoverResponse>(
-        [coreApi = m_api, fromDate, storeUid, tenantUid, toDate,
-         reportBasis]() -> QCoro::Task<TenantUserReportTurnoverResponse> {
-            auto call = coreApi->getTurnoverReportForUsers(tenantUid, storeUid, fromDate, toDate,
-                                                           toTallyraCoreEnum(reportBasis));
-            const auto wire = co_await std::move(call);
-            co_return TenantUserReportTurnoverResponse::fromTallyraCore(wire);
-        });
+    return guarded<TenantUserReportTurnoverResponse>([coreApi = m_api, fromDate, storeUid, tenantUid, toDate,
+                                                      reportBasis]() -> QCoro::Task<TenantUserReportTurnoverResponse> {
+        auto call =
+            coreApi->getTurnoverReportForUsers(tenantUid, storeUid, fromDate, toDate, toTallyraCoreEnum(reportBasis));
+        const auto wire = co_await std::move(call);
+        co_return TenantUserReportTurnoverResponse::fromTallyraCore(wire);
+    });
 }
 
-QCoro::Task<ProductGroupTurnoverResponse> ReportsRepository::getTurnoverReportForRootProductGroups(
-    api::DateTime fromDate, TurnoverReportBasisENUM reportBasis, QString storeUid, QString tenantUid,
-    api::DateTime toDate, std::optional<QString> tenantUserUid) const
+QCoro::Task<ProductGroupTurnoverResponse>
+ReportsRepository::getTurnoverReportForRootProductGroups(api::DateTime fromDate, TurnoverReportBasisENUM reportBasis,
+                                                         QString storeUid, QString tenantUid, api::DateTime toDate,
+                                                         std::optional<QString> tenantUserUid) const
 {
-    return guarded<ProductGroupTurnoverResponse>(
-        [coreApi = m_api, fromDate, reportBasis, storeUid, tenantUid, toDate,
-         tenantUserUid]() -> QCoro::Task<ProductGroupTurnoverResponse> {
-            auto call = coreApi->getTurnoverReportForRootProductGroups(tenantUid, storeUid, fromDate, toDate,
-                                                                       toTallyraCoreEnum(reportBasis), tenantUserUid);
-            const auto wire = co_await std::move(call);
-            co_return ProductGroupTurnoverResponse::fromTallyraCore(wire, fromDate, toDate);
-        });
+    return guarded<ProductGroupTurnoverResponse>([coreApi = m_api, fromDate, reportBasis, storeUid, tenantUid, toDate,
+                                                  tenantUserUid]() -> QCoro::Task<ProductGroupTurnoverResponse> {
+        auto call = coreApi->getTurnoverReportForRootProductGroups(tenantUid, storeUid, fromDate, toDate,
+                                                                   toTallyraCoreEnum(reportBasis), tenantUserUid);
+        const auto wire = co_await std::move(call);
+        co_return ProductGroupTurnoverResponse::fromTallyraCore(wire, fromDate, toDate);
+    });
 }
 
 QCoro::Task<ProductGroupTurnoverResponse> ReportsRepository::getTurnoverReportForProductGroups(
     api::DateTime fromDate, QString productGroupUid, TurnoverReportBasisENUM reportBasis, QString storeUid,
     QString tenantUid, std::optional<QString> tenantUserUid, api::DateTime toDate) const
 {
-    return guarded<ProductGroupTurnoverResponse>(
-        [coreApi = m_api, fromDate, productGroupUid, reportBasis, storeUid, tenantUid, tenantUserUid,
-         toDate]() -> QCoro::Task<ProductGroupTurnoverResponse> {
-            auto call = coreApi->getTurnoverReportForProductGroup(tenantUid, storeUid, productGroupUid, fromDate,
-                                                                  toDate, toTallyraCoreEnum(reportBasis),
-                                                                  tenantUserUid);
-            const auto wire = co_await std::move(call);
-            co_return ProductGroupTurnoverResponse::fromTallyraCore(wire, fromDate, toDate);
-        });
+    return guarded<ProductGroupTurnoverResponse>([coreApi = m_api, fromDate, productGroupUid, reportBasis, storeUid,
+                                                  tenantUid, tenantUserUid,
+                                                  toDate]() -> QCoro::Task<ProductGroupTurnoverResponse> {
+        auto call = coreApi->getTurnoverReportForProductGroup(tenantUid, storeUid, productGroupUid, fromDate, toDate,
+                                                              toTallyraCoreEnum(reportBasis), tenantUserUid);
+        const auto wire = co_await std::move(call);
+        co_return ProductGroupTurnoverResponse::fromTallyraCore(wire, fromDate, toDate);
+    });
 }
 
 QCoro::Task<TurnoverResponse> ReportsRepository::getTurnoverReportForProducts(
@@ -146,9 +139,10 @@ QCoro::Task<TurnoverResponse> ReportsRepository::getTurnoverReportForProducts(
     });
 }
 
-QCoro::Task<TurnoverResponse> ReportsRepository::getTurnoverReportForOrders(
-    api::DateTime fromDate, QString productGroupUid, QString productUid, TurnoverReportBasisENUM reportBasis,
-    QString storeUid, QString tenantUid, std::optional<QString> tenantUserUid, api::DateTime toDate) const
+QCoro::Task<TurnoverResponse>
+ReportsRepository::getTurnoverReportForOrders(api::DateTime fromDate, QString productGroupUid, QString productUid,
+                                              TurnoverReportBasisENUM reportBasis, QString storeUid, QString tenantUid,
+                                              std::optional<QString> tenantUserUid, api::DateTime toDate) const
 {
     return guarded<TurnoverResponse>([coreApi = m_api, fromDate, productGroupUid, productUid, reportBasis, storeUid,
                                       tenantUid, tenantUserUid, toDate]() -> QCoro::Task<TurnoverResponse> {
@@ -171,8 +165,8 @@ QCoro::Task<Base64EncodedFile> ReportsRepository::getZReport(api::DateTime day, 
 }
 
 QCoro::Task<Base64EncodedFile> ReportsRepository::getCashControlPerTillAndPaymentmethodAsFile(api::DateTime day,
-                                                                                             QString storeUid,
-                                                                                             QString tenantUid) const
+                                                                                              QString storeUid,
+                                                                                              QString tenantUid) const
 {
     return guarded<Base64EncodedFile>([coreApi = m_api, day, storeUid, tenantUid]() -> QCoro::Task<Base64EncodedFile> {
         auto call = coreApi->getCashControlPerTillAndPaymentmethodAsFile(tenantUid, storeUid, day);

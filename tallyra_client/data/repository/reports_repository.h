@@ -41,20 +41,21 @@ public:
     QCoro::Task<StoreTurnoverResponse> getTurnoverReportForStores(api::DateTime fromDate, QString tenantUid,
                                                                   api::DateTime toDate,
                                                                   StoreTurnoverOptions options = {}) const;
-    QCoro::Task<TenantUserReportTurnoverResponse> getTurnoverReportForUsers(
-        api::DateTime fromDate, QString storeUid, QString tenantUid, api::DateTime toDate,
-        TurnoverReportBasisENUM reportBasis = TurnoverReportBasisENUM::settled) const;
-    QCoro::Task<ProductGroupTurnoverResponse> getTurnoverReportForRootProductGroups(
-        api::DateTime fromDate, TurnoverReportBasisENUM reportBasis, QString storeUid, QString tenantUid,
-        api::DateTime toDate, std::optional<QString> tenantUserUid = std::nullopt) const;
+    QCoro::Task<TenantUserReportTurnoverResponse>
+    getTurnoverReportForUsers(api::DateTime fromDate, QString storeUid, QString tenantUid, api::DateTime toDate,
+                              TurnoverReportBasisENUM reportBasis = TurnoverReportBasisENUM::settled) const;
+    QCoro::Task<ProductGroupTurnoverResponse>
+    getTurnoverReportForRootProductGroups(api::DateTime fromDate, TurnoverReportBasisENUM reportBasis, QString storeUid,
+                                          QString tenantUid, api::DateTime toDate,
+                                          std::optional<QString> tenantUserUid = std::nullopt) const;
     // The subgroups of one group.
-    QCoro::Task<ProductGroupTurnoverResponse> getTurnoverReportForProductGroups(
-        api::DateTime fromDate, QString productGroupUid, TurnoverReportBasisENUM reportBasis, QString storeUid,
-        QString tenantUid, std::optional<QString> tenantUserUid, api::DateTime toDate) const;
+    QCoro::Task<ProductGroupTurnoverResponse>
+    getTurnoverReportForProductGroups(api::DateTime fromDate, QString productGroupUid,
+                                      TurnoverReportBasisENUM reportBasis, QString storeUid, QString tenantUid,
+                                      std::optional<QString> tenantUserUid, api::DateTime toDate) const;
     QCoro::Task<TurnoverResponse> getTurnoverReportForProducts(api::DateTime fromDate, QString productGroupUid,
                                                                TurnoverReportBasisENUM reportBasis, QString storeUid,
-                                                               QString tenantUid,
-                                                               std::optional<QString> tenantUserUid,
+                                                               QString tenantUid, std::optional<QString> tenantUserUid,
                                                                api::DateTime toDate) const;
     QCoro::Task<TurnoverResponse> getTurnoverReportForOrders(api::DateTime fromDate, QString productGroupUid,
                                                              QString productUid, TurnoverReportBasisENUM reportBasis,
@@ -65,7 +66,7 @@ public:
     QCoro::Task<Base64EncodedFile> getZReport(api::DateTime day, QString storeUid, QString tenantUid,
                                               QString tillUid) const;
     QCoro::Task<Base64EncodedFile> getCashControlPerTillAndPaymentmethodAsFile(api::DateTime day, QString storeUid,
-                                                                              QString tenantUid) const;
+                                                                               QString tenantUid) const;
 
     // The cache key of a store-level report: tenant, "-", seller, the sorted stores without
     // duplicates, the basis and the signed-in tenant user, joined by "|".

@@ -62,7 +62,7 @@ RepositoryHolder::RepositoryHolder(std::shared_ptr<const api::CorePublicApi> pub
                                    std::shared_ptr<const api::DeviceApi> deviceApi,
                                    std::shared_ptr<const api::CoreApi> coreApi)
     : m_publicApi(std::move(publicApi)), m_deviceApi(std::move(deviceApi)), m_coreApi(std::move(coreApi))
-{ }
+{}
 
 RepositoryHolder::~RepositoryHolder() = default;
 

@@ -17,12 +17,12 @@
 
 namespace tallyra {
 
-RMAOrderRepository::RMAOrderRepository(std::shared_ptr<const api::CoreApi> api) : m_api(std::move(api)) { }
+RMAOrderRepository::RMAOrderRepository(std::shared_ptr<const api::CoreApi> api) : m_api(std::move(api)) {}
 
 QCoro::Task<RMAOrderListResponse> RMAOrderRepository::listRMAOrders(qint64 pageNumber, RMAOrderListFilter filter,
-                                                                   QString storeUid, QString sortBy,
-                                                                   SortDirectionENUM sortDirection,
-                                                                   QString tenantUid) const
+                                                                    QString storeUid, QString sortBy,
+                                                                    SortDirectionENUM sortDirection,
+                                                                    QString tenantUid) const
 {
     return guarded<RMAOrderListResponse>([coreApi = m_api, pageNumber, filter, storeUid, sortBy, sortDirection,
                                           tenantUid]() -> QCoro::Task<RMAOrderListResponse> {

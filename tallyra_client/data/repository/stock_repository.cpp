@@ -21,10 +21,10 @@
 #include "tallyra_api/gen/NullableStockResponseSchema.h"
 #include "tallyra_api/gen/ProductSearchStockRequestSchema.h"
 #include "tallyra_api/gen/ProductSearchStockResponse.h"
+#include "tallyra_api/gen/SortDirectionENUM.h"
 #include "tallyra_api/gen/StockListResponse.h"
 #include "tallyra_api/gen/StockLogListResponse.h"
 #include "tallyra_api/gen/StockLogSearchRequestSchema.h"
-#include "tallyra_api/gen/SortDirectionENUM.h"
 #include "tallyra_api/gen/StockResponseSchema.h"
 #include "tallyra_api/gen/WarehouseStockLogListResponse.h"
 #include "tallyra_api/gen/WarehouseStockLogRequestSchema.h"
@@ -59,10 +59,11 @@ void WarehouseStockDetailsByProduct::insert(const QString& productUid, QList<War
     entries.append({productUid, std::move(rows)});
 }
 
-StockRepository::StockRepository(std::shared_ptr<const api::CoreApi> api) : m_api(std::move(api)) { }
+StockRepository::StockRepository(std::shared_ptr<const api::CoreApi> api) : m_api(std::move(api)) {}
 
-QCoro::Task<ProductSearchStockListResponse> StockRepository::getStockListForProductsAndLocations(
-    ProductSearchStockRequest request, QString tenantUid, std::optional<qint64> pageSize) const
+QCoro::Task<ProductSearchStockListResponse>
+StockRepository::getStockListForProductsAndLocations(ProductSearchStockRequest request, QString tenantUid,
+                                                     std::optional<qint64> pageSize) const
 {
     return guarded<ProductSearchStockListResponse>(
         [coreApi = m_api, request, tenantUid, pageSize]() -> QCoro::Task<ProductSearchStockListResponse> {
@@ -73,9 +74,10 @@ QCoro::Task<ProductSearchStockListResponse> StockRepository::getStockListForProd
         });
 }
 
-QCoro::Task<WarehouseStockDetailsByProduct> StockRepository::getWarehouseStockDetailsForProducts(
-    WarehouseAccessRoleENUM role, QList<QString> productUids, QString storeUid, QString tenantUid,
-    std::optional<QList<WarehouseAccess>> warehouseAccess) const
+QCoro::Task<WarehouseStockDetailsByProduct>
+StockRepository::getWarehouseStockDetailsForProducts(WarehouseAccessRoleENUM role, QList<QString> productUids,
+                                                     QString storeUid, QString tenantUid,
+                                                     std::optional<QList<WarehouseAccess>> warehouseAccess) const
 {
     return guarded<WarehouseStockDetailsByProduct>([coreApi = m_api, role, productUids, storeUid, tenantUid,
                                                     warehouseAccess]() -> QCoro::Task<WarehouseStockDetailsByProduct> {
@@ -106,9 +108,8 @@ QCoro::Task<WarehouseStockDetailsByProduct> StockRepository::getWarehouseStockDe
             QList<WarehouseStockDetails> rows = item.warehouseStockDetails;
             const QList<WarehouseStockDetails> withStock = rows;
             for (const WarehouseAccess& a : access) {
-                const bool listed = std::any_of(withStock.begin(), withStock.end(), [&](const auto& row) {
-                    return row.warehouseUid == a.warehouseUid;
-                });
+                const bool listed = std::any_of(withStock.begin(), withStock.end(),
+                                                [&](const auto& row) { return row.warehouseUid == a.warehouseUid; });
                 if (!listed)
                     rows.append(WarehouseStockDetails::fromWarehouseAccess(a));
             }
@@ -207,8 +208,7 @@ QCoro::Task<Stock> StockRepository::moveProductWarehouseStock(MoveStockRequest r
 
 QCoro::Task<WarehouseStockLogListResponse> StockRepository::listWarehouseStockHistory(WarehouseStockLogSearch search,
                                                                                       qint64 pageNumber,
-                                                                                      qint64 pageSize,
-                                                                                      QString storeUid,
+                                                                                      qint64 pageSize, QString storeUid,
                                                                                       QString tenantUid) const
 {
     return guarded<WarehouseStockLogListResponse>([coreApi = m_api, search, pageNumber, pageSize, storeUid,
@@ -221,9 +221,10 @@ QCoro::Task<WarehouseStockLogListResponse> StockRepository::listWarehouseStockHi
     });
 }
 
-QCoro::Task<WarehouseProductStockLogListResponse> StockRepository::listProductStockHistory(
-    WarehouseProductStockLogSearch search, qint64 pageNumber, qint64 pageSize, QString productUid, QString storeUid,
-    QString tenantUid, QString warehouseUid) const
+QCoro::Task<WarehouseProductStockLogListResponse>
+StockRepository::listProductStockHistory(WarehouseProductStockLogSearch search, qint64 pageNumber, qint64 pageSize,
+                                         QString productUid, QString storeUid, QString tenantUid,
+                                         QString warehouseUid) const
 {
     return guarded<WarehouseProductStockLogListResponse>(
         [coreApi = m_api, search, pageNumber, pageSize, productUid, storeUid, tenantUid,

@@ -48,13 +48,15 @@ class StockRepository {
 public:
     explicit StockRepository(std::shared_ptr<const api::CoreApi> api);
 
-    QCoro::Task<ProductSearchStockListResponse> getStockListForProductsAndLocations(
-        ProductSearchStockRequest request, QString tenantUid, std::optional<qint64> pageSize = std::nullopt) const;
+    QCoro::Task<ProductSearchStockListResponse>
+    getStockListForProductsAndLocations(ProductSearchStockRequest request, QString tenantUid,
+                                        std::optional<qint64> pageSize = std::nullopt) const;
     // The stock of the products in every warehouse the store may use, a zero row for a warehouse
     // without stock. Without an access list, the store's reserve access is read.
-    QCoro::Task<WarehouseStockDetailsByProduct> getWarehouseStockDetailsForProducts(
-        WarehouseAccessRoleENUM role, QList<QString> productUids, QString storeUid, QString tenantUid,
-        std::optional<QList<WarehouseAccess>> warehouseAccess = std::nullopt) const;
+    QCoro::Task<WarehouseStockDetailsByProduct>
+    getWarehouseStockDetailsForProducts(WarehouseAccessRoleENUM role, QList<QString> productUids, QString storeUid,
+                                        QString tenantUid,
+                                        std::optional<QList<WarehouseAccess>> warehouseAccess = std::nullopt) const;
     // The rows of the given store first; within each store group the device store's default
     // warehouse (its default return warehouse for a return) first, then by warehouse name. Needs
     // the device context.
@@ -73,11 +75,9 @@ public:
     QCoro::Task<WarehouseStockLogListResponse> listWarehouseStockHistory(WarehouseStockLogSearch search,
                                                                          qint64 pageNumber, qint64 pageSize,
                                                                          QString storeUid, QString tenantUid) const;
-    QCoro::Task<WarehouseProductStockLogListResponse> listProductStockHistory(WarehouseProductStockLogSearch search,
-                                                                              qint64 pageNumber, qint64 pageSize,
-                                                                              QString productUid, QString storeUid,
-                                                                              QString tenantUid,
-                                                                              QString warehouseUid) const;
+    QCoro::Task<WarehouseProductStockLogListResponse>
+    listProductStockHistory(WarehouseProductStockLogSearch search, qint64 pageNumber, qint64 pageSize,
+                            QString productUid, QString storeUid, QString tenantUid, QString warehouseUid) const;
 
 private:
     std::shared_ptr<const api::CoreApi> m_api;

@@ -9,7 +9,7 @@
 
 namespace tallyra {
 
-StoreRepository::StoreRepository(std::shared_ptr<const api::CoreApi> api) : m_api(std::move(api)) { }
+StoreRepository::StoreRepository(std::shared_ptr<const api::CoreApi> api) : m_api(std::move(api)) {}
 
 QCoro::Task<Store> StoreRepository::getStoreDetails(QString storeUid, QString tenantUid) const
 {

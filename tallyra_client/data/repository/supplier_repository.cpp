@@ -11,7 +11,7 @@
 
 namespace tallyra {
 
-SupplierRepository::SupplierRepository(std::shared_ptr<const api::CoreApi> api) : m_api(std::move(api)) { }
+SupplierRepository::SupplierRepository(std::shared_ptr<const api::CoreApi> api) : m_api(std::move(api)) {}
 
 QCoro::Task<SupplierListResponse> SupplierRepository::listSuppliers(QString tenantUid,
                                                                     SupplierListOptions options) const

@@ -40,7 +40,7 @@ public:
     QCoro::Task<void> deleteSupplier(QString supplierUid, QString tenantUid) const;
     // Every supplier's entry for the product.
     QCoro::Task<SupplierProductListResponse> listSupplierProductsForProduct(QString productUid,
-                                                                           QString tenantUid) const;
+                                                                            QString tenantUid) const;
     QCoro::Task<SupplierProduct> updateSupplierProduct(QString productUid, SupplierProductUpdate update,
                                                        QString supplierUid, QString tenantUid) const;
 

@@ -8,7 +8,7 @@
 
 namespace tallyra {
 
-TemplateRepository::TemplateRepository(std::shared_ptr<const api::CoreApi> api) : m_api(std::move(api)) { }
+TemplateRepository::TemplateRepository(std::shared_ptr<const api::CoreApi> api) : m_api(std::move(api)) {}
 
 QCoro::Task<TransactionTemplateListResponse>
 TemplateRepository::listTransactionTemplates(QString tenantUid, std::optional<qint64> pageNumber,
@@ -37,7 +37,7 @@ TemplateRepository::listAllTransactionTemplates(QString tenantUid, TransactionTe
 }
 
 QCoro::Task<TransactionTemplateResponse> TemplateRepository::getTransactionTemplate(QString templateUid,
-                                                                                   QString tenantUid) const
+                                                                                    QString tenantUid) const
 {
     return guarded<TransactionTemplateResponse>(
         [coreApi = m_api, templateUid, tenantUid]() -> QCoro::Task<TransactionTemplateResponse> {

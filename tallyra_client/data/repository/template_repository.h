@@ -33,13 +33,13 @@ public:
 
     explicit TemplateRepository(std::shared_ptr<const api::CoreApi> api);
 
-    QCoro::Task<TransactionTemplateListResponse> listTransactionTemplates(QString tenantUid,
-                                                                          std::optional<qint64> pageNumber = std::nullopt,
-                                                                          std::optional<qint64> pageSize = std::nullopt,
-                                                                          TransactionTemplateFilter filter = {}) const;
+    QCoro::Task<TransactionTemplateListResponse>
+    listTransactionTemplates(QString tenantUid, std::optional<qint64> pageNumber = std::nullopt,
+                             std::optional<qint64> pageSize = std::nullopt,
+                             TransactionTemplateFilter filter = {}) const;
     // Every page, 100 at a time; a failing page fails the whole read.
-    QCoro::Task<QList<TransactionTemplateResponse>> listAllTransactionTemplates(QString tenantUid,
-                                                                               TransactionTemplateFilter filter = {}) const;
+    QCoro::Task<QList<TransactionTemplateResponse>>
+    listAllTransactionTemplates(QString tenantUid, TransactionTemplateFilter filter = {}) const;
     QCoro::Task<TransactionTemplateResponse> getTransactionTemplate(QString templateUid, QString tenantUid) const;
 
 private:

@@ -13,7 +13,7 @@
 
 namespace tallyra {
 
-TenantRepository::TenantRepository(std::shared_ptr<const api::CoreApi> api) : m_api(std::move(api)) { }
+TenantRepository::TenantRepository(std::shared_ptr<const api::CoreApi> api) : m_api(std::move(api)) {}
 
 QCoro::Task<TenantUser> TenantRepository::updateTenantAccountInfo(TenantUserUpdate update, QString tenantUid) const
 {

@@ -16,7 +16,7 @@
 
 namespace tallyra {
 
-TillRepository::TillRepository(std::shared_ptr<const api::CoreApi> api) : m_api(std::move(api)) { }
+TillRepository::TillRepository(std::shared_ptr<const api::CoreApi> api) : m_api(std::move(api)) {}
 
 QCoro::Task<Till> TillRepository::getTill(QString storeUid, QString tenantUid, QString tillUid) const
 {

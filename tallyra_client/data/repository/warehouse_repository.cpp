@@ -5,11 +5,11 @@
 #include "data/models/warehouse/warehouse_access.h"
 #include "data/repository/repository_frame.h"
 #include "tallyra_api/core_api.h"
+#include "tallyra_api/gen/AvailabilityTypeENUM.h"
 #include "tallyra_api/gen/MyWarehouseAccessListResponse.h"
+#include "tallyra_api/gen/SortDirectionENUM.h"
 #include "tallyra_api/gen/StockDetailListResponse.h"
 #include "tallyra_api/gen/WarehouseListResponse.h"
-#include "tallyra_api/gen/AvailabilityTypeENUM.h"
-#include "tallyra_api/gen/SortDirectionENUM.h"
 #include "tallyra_api/gen/WarehouseResponseSchema.h"
 
 namespace tallyra {
@@ -35,17 +35,19 @@ QCoro::Task<WarehouseAccessListResponse> warehouseAccessPage(std::shared_ptr<con
 
 } // namespace
 
-WarehouseRepository::WarehouseRepository(std::shared_ptr<const api::CoreApi> api) : m_api(std::move(api)) { }
+WarehouseRepository::WarehouseRepository(std::shared_ptr<const api::CoreApi> api) : m_api(std::move(api)) {}
 
-QCoro::Task<WarehouseAccessListResponse> WarehouseRepository::listWarehouseAccess(
-    QString storeUid, QString tenantUid, std::optional<WarehouseAccessRoleENUM> role, std::optional<qint64> pageNumber,
-    std::optional<qint64> pageSize) const
+QCoro::Task<WarehouseAccessListResponse>
+WarehouseRepository::listWarehouseAccess(QString storeUid, QString tenantUid,
+                                         std::optional<WarehouseAccessRoleENUM> role, std::optional<qint64> pageNumber,
+                                         std::optional<qint64> pageSize) const
 {
     return warehouseAccessPage(m_api, storeUid, tenantUid, role, pageNumber, pageSize);
 }
 
-QCoro::Task<QList<WarehouseAccess>> WarehouseRepository::collectWarehouseAccess(
-    std::shared_ptr<const api::CoreApi> api, QString storeUid, QString tenantUid, WarehouseAccessRoleENUM role)
+QCoro::Task<QList<WarehouseAccess>> WarehouseRepository::collectWarehouseAccess(std::shared_ptr<const api::CoreApi> api,
+                                                                                QString storeUid, QString tenantUid,
+                                                                                WarehouseAccessRoleENUM role)
 {
     auto task = collectAllPages<WarehouseAccessListResponse>(
         [api, storeUid, tenantUid, role](qint64 pageNumber) {
@@ -84,8 +86,9 @@ QCoro::Task<Warehouse> WarehouseRepository::getWarehouse(QString storeUid, QStri
     });
 }
 
-QCoro::Task<StockDetailListResponse> WarehouseRepository::listSerialNumbersForProductInWarehouse(
-    qint64 pageNumber, QString productUid, QString storeUid, QString tenantUid, QString warehouseUid) const
+QCoro::Task<StockDetailListResponse>
+WarehouseRepository::listSerialNumbersForProductInWarehouse(qint64 pageNumber, QString productUid, QString storeUid,
+                                                            QString tenantUid, QString warehouseUid) const
 {
     return guarded<StockDetailListResponse>([coreApi = m_api, pageNumber, productUid, storeUid, tenantUid,
                                              warehouseUid]() -> QCoro::Task<StockDetailListResponse> {
@@ -96,8 +99,9 @@ QCoro::Task<StockDetailListResponse> WarehouseRepository::listSerialNumbersForPr
     });
 }
 
-QCoro::Task<QList<StockDetail>> WarehouseRepository::listAllSerialNumbersForProductInWarehouse(
-    QString productUid, QString storeUid, QString tenantUid, QString warehouseUid) const
+QCoro::Task<QList<StockDetail>>
+WarehouseRepository::listAllSerialNumbersForProductInWarehouse(QString productUid, QString storeUid, QString tenantUid,
+                                                               QString warehouseUid) const
 {
     auto task = collectAllPages<StockDetailListResponse>(
         [self = *this, productUid, storeUid, tenantUid, warehouseUid](qint64 pageNumber) {
@@ -117,8 +121,8 @@ QCoro::Task<void> WarehouseRepository::checkAvailableSerialnumber(AvailabilityTy
     return guarded<void>([coreApi = m_api, availabilityType, productUid, serialNumber, storeUid, tenantUid,
                           warehouseUid]() -> QCoro::Task<void> {
         const api::AvailabilityTypeENUM direction = availabilityType == AvailabilityTypeENUM::deliver
-                                                        ? api::AvailabilityTypeENUM::deliver
-                                                        : api::AvailabilityTypeENUM::receive;
+            ? api::AvailabilityTypeENUM::deliver
+            : api::AvailabilityTypeENUM::receive;
         auto call =
             coreApi->checkAvailableSerial(tenantUid, storeUid, warehouseUid, productUid, serialNumber, direction);
         co_await std::move(call);

@@ -46,11 +46,11 @@ public:
     QCoro::Task<Warehouse> getWarehouse(QString storeUid, QString tenantUid, QString warehouseUid) const;
     // 100 a page, by serial number.
     QCoro::Task<StockDetailListResponse> listSerialNumbersForProductInWarehouse(qint64 pageNumber, QString productUid,
-                                                                               QString storeUid, QString tenantUid,
-                                                                               QString warehouseUid) const;
+                                                                                QString storeUid, QString tenantUid,
+                                                                                QString warehouseUid) const;
     QCoro::Task<QList<StockDetail>> listAllSerialNumbersForProductInWarehouse(QString productUid, QString storeUid,
-                                                                             QString tenantUid,
-                                                                             QString warehouseUid) const;
+                                                                              QString tenantUid,
+                                                                              QString warehouseUid) const;
     // Completes when the backend accepts the serial number for that direction; an unavailable one
     // fails with the backend's refusal.
     QCoro::Task<void> checkAvailableSerialnumber(AvailabilityTypeENUM availabilityType, QString productUid,

@@ -17,8 +17,7 @@ std::shared_ptr<DevtoolsCubit> DevtoolsCubit::create()
 
 DevtoolsCubit::DevtoolsCubit(HTTPLogRepository& log, HTTPLogExcludeRepository& rules)
     : Cubit<DevtoolsState>(DevtoolsState{}), m_log(log), m_rules(rules)
-{
-}
+{}
 
 void DevtoolsCubit::onInit()
 {
@@ -26,7 +25,8 @@ void DevtoolsCubit::onInit()
     first.isLoggingEnabled = m_log.isEnabled();
     first.excludeRules = m_rules.rules();
     emit(std::move(first));
-    m_logSubscription = connect(&m_log.changes(), &ChangeNotifier::changed, this, [this] { recompute(currentSettings()); });
+    m_logSubscription =
+        connect(&m_log.changes(), &ChangeNotifier::changed, this, [this] { recompute(currentSettings()); });
     m_rulesSubscription =
         connect(&m_rules.changes(), &ChangeNotifier::changed, this, [this] { recompute(currentSettings()); });
     recompute(currentSettings());
@@ -152,9 +152,15 @@ QCoro::Task<bool> DevtoolsCubit::onExcludeRuleReplaced(HTTPLogExcludeRule oldRul
     return m_rules.replace(std::move(oldRule), std::move(newRule), replaceExisting);
 }
 
-QCoro::Task<bool> DevtoolsCubit::onExcludeRuleToggled(HTTPLogExcludeRule rule) { return m_rules.toggle(std::move(rule)); }
+QCoro::Task<bool> DevtoolsCubit::onExcludeRuleToggled(HTTPLogExcludeRule rule)
+{
+    return m_rules.toggle(std::move(rule));
+}
 
-QCoro::Task<bool> DevtoolsCubit::onExcludeRuleRemoved(HTTPLogExcludeRule rule) { return m_rules.remove(std::move(rule)); }
+QCoro::Task<bool> DevtoolsCubit::onExcludeRuleRemoved(HTTPLogExcludeRule rule)
+{
+    return m_rules.remove(std::move(rule));
+}
 
 QCoro::Task<bool> DevtoolsCubit::onExcludeRulesReset() { return m_rules.resetToDefaults(); }
 

@@ -32,7 +32,6 @@ const QString kExcludeDialogsLog = QStringLiteral("HTTPLogExcludeDialogs");
 const QColor kDontRecordText = QColor::fromRgb(0x8F, 0x66, 0x00);
 const QColor kDontRecordBackground = QColor::fromRgb(0xF7, 0xE8, 0xD3);
 
-
 QString callsText(const char* verb, int count)
 {
     return count == 1 ? QStringLiteral("%1 1 call").arg(QLatin1String(verb))
@@ -66,9 +65,9 @@ std::optional<Method> methodOfChoice(int choice)
 // A rule's row text for the change check of the list.
 QString ruleRowKey(const HTTPLogExcludeRule& rule, int hidden, int notRecorded)
 {
-    return rule.identity() + QLatin1Char('|') + (rule.isEnabled ? u'1' : u'0') + HTTPLogExcludeMode::value(rule.mode) +
-           QLatin1Char('|') + QString::number(hidden) + QLatin1Char('|') + QString::number(notRecorded) +
-           QLatin1Char('|') + rule.pathPattern;
+    return rule.identity() + QLatin1Char('|') + (rule.isEnabled ? u'1' : u'0') + HTTPLogExcludeMode::value(rule.mode)
+        + QLatin1Char('|') + QString::number(hidden) + QLatin1Char('|') + QString::number(notRecorded)
+        + QLatin1Char('|') + rule.pathPattern;
 }
 } // namespace
 
@@ -134,12 +133,11 @@ HTTPLogExcludeRuleView::HTTPLogExcludeRuleView(HTTPLogExcludeRule start, const Q
     auto* methodLabel = excludeHelpText(QStringLiteral("Method"));
     column->addWidget(methodLabel);
     column->addSpacing(4);
-    m_methodChoice = new GlobalSegmentedRadioButtonsWidget<int>({.options = methodOptions(),
-                                                                 .value = methodChoiceOf(m_method),
-                                                                 .onChanged = [this](const int& choice) {
-                                                                     m_method = methodOfChoice(choice);
-                                                                     m_methodChoice->setValue(choice);
-                                                                 }});
+    m_methodChoice = new GlobalSegmentedRadioButtonsWidget<int>(
+        {.options = methodOptions(), .value = methodChoiceOf(m_method), .onChanged = [this](const int& choice) {
+             m_method = methodOfChoice(choice);
+             m_methodChoice->setValue(choice);
+         }});
     m_methodChoice->setObjectName(QStringLiteral("httpLogExcludeRuleMethodField"));
     column->addWidget(m_methodChoice);
     column->addSpacing(20);
@@ -148,7 +146,8 @@ HTTPLogExcludeRuleView::HTTPLogExcludeRuleView(HTTPLogExcludeRule start, const Q
     column->addSpacing(4);
     m_modeChoice = new GlobalSegmentedRadioButtonsWidget<HTTPLogExcludeModeENUM>(
         {.options = {{HTTPLogExcludeModeENUM::hide, HTTPLogExcludeMode::label(HTTPLogExcludeModeENUM::hide)},
-                     {HTTPLogExcludeModeENUM::dontRecord, HTTPLogExcludeMode::label(HTTPLogExcludeModeENUM::dontRecord)}},
+                     {HTTPLogExcludeModeENUM::dontRecord,
+                      HTTPLogExcludeMode::label(HTTPLogExcludeModeENUM::dontRecord)}},
          .value = m_mode,
          .onChanged = [this](const HTTPLogExcludeModeENUM& mode) {
              m_mode = mode;
@@ -208,9 +207,8 @@ void HTTPLogExcludeRuleView::submit()
         m_onDone(result);
 }
 
-QCoro::Task<std::optional<HTTPLogExcludeRule>> HTTPLogExcludeRuleDialog::open(const QWidget* context,
-                                                                              HTTPLogExcludeRule start, QString title,
-                                                                              QString confirmLabel)
+QCoro::Task<std::optional<HTTPLogExcludeRule>>
+HTTPLogExcludeRuleDialog::open(const QWidget* context, HTTPLogExcludeRule start, QString title, QString confirmLabel)
 {
     auto target = std::make_shared<QPointer<GlobalDialog>>();
     auto chosen = std::make_shared<std::optional<HTTPLogExcludeRule>>();
@@ -248,13 +246,14 @@ HTTPLogExcludeRuleRowWidget::HTTPLogExcludeRuleRowWidget(const HTTPLogExcludeRul
     row->setContentsMargins(12, 4, 12, 4);
     row->setSpacing(0);
 
-    m_switch = new GlobalTouchSwitchWidget(rule.isEnabled, [onToggle](bool) { onToggle(); }, nullptr);
+    m_switch = new GlobalTouchSwitchWidget(
+        rule.isEnabled, [onToggle](bool) { onToggle(); }, nullptr);
     m_switch->setToolTip(rule.isEnabled ? QStringLiteral("Disable rule") : QStringLiteral("Enable rule"));
     m_switch->switchButton()->setToolTip(m_switch->toolTip());
     row->addWidget(m_switch);
     row->addSpacing(12);
-    auto* method = new HTTPLogChipView(rule.method ? methodName(*rule.method) : QStringLiteral("Any"),
-                                       httpLogMethodColors(), 64);
+    auto* method =
+        new HTTPLogChipView(rule.method ? methodName(*rule.method) : QStringLiteral("Any"), httpLogMethodColors(), 64);
     method->setFixedWidth(64);
     row->addWidget(method);
     row->addSpacing(8);
@@ -284,7 +283,8 @@ HTTPLogExcludeRuleRowWidget::HTTPLogExcludeRuleRowWidget(const HTTPLogExcludeRul
     edit->setObjectName(QStringLiteral("httpLogExcludeRuleEdit"));
     m_edit = edit;
     row->addWidget(edit);
-    auto* remove = devtoolsIconButton(DevtoolsGlyph::deleteIcon, QStringLiteral("Delete rule"), std::move(onDelete), true);
+    auto* remove =
+        devtoolsIconButton(DevtoolsGlyph::deleteIcon, QStringLiteral("Delete rule"), std::move(onDelete), true);
     remove->setToolTip(QStringLiteral("Delete rule"));
     remove->setObjectName(QStringLiteral("httpLogExcludeRuleDelete"));
     m_delete = remove;
@@ -392,8 +392,8 @@ QCoro::Task<void> HTTPLogExcludedEndpointsView::onAddRule()
 {
     QPointer<HTTPLogExcludedEndpointsView> self(this);
     auto cubit = m_cubit;
-    auto ask = HTTPLogExcludeRuleDialog::open(this, HTTPLogExcludeRule{}, QStringLiteral("Add rule"),
-                                              QStringLiteral("Add"));
+    auto ask =
+        HTTPLogExcludeRuleDialog::open(this, HTTPLogExcludeRule{}, QStringLiteral("Add rule"), QStringLiteral("Add"));
     const std::optional<HTTPLogExcludeRule> rule = co_await std::move(ask);
     if (!rule || !self)
         co_return;
@@ -424,20 +424,22 @@ QCoro::Task<void> HTTPLogExcludedEndpointsView::onEditRule(HTTPLogExcludeRule ru
     if (saved || !self)
         co_return;
     if (cubit->hasExcludeRule(rule))
-        GlobalBanner::showWarningBanner(QStringLiteral("Not saved: a rule for %1 was added meanwhile. Edit it again.")
-                                            .arg(result->displayLabel()));
+        GlobalBanner::showWarningBanner(
+            QStringLiteral("Not saved: a rule for %1 was added meanwhile. Edit it again.").arg(result->displayLabel()));
     else
-        GlobalBanner::showWarningBanner(QStringLiteral("Not saved: the rule changed while it was edited. Edit it again."));
+        GlobalBanner::showWarningBanner(
+            QStringLiteral("Not saved: the rule changed while it was edited. Edit it again."));
 }
 
 QCoro::Task<void> HTTPLogExcludedEndpointsView::onResetToDefaults()
 {
     QPointer<HTTPLogExcludedEndpointsView> self(this);
     auto cubit = m_cubit;
-    auto ask = GlobalConfirmDialog::open(this, GlobalConfirmDialogType::reset,
-                                         {.title = QStringLiteral("Reset to defaults"),
-                                          .bodyText = QStringLiteral("Replace all exclude rules with the default rules?"),
-                                          .escapeDismisses = true});
+    auto ask =
+        GlobalConfirmDialog::open(this, GlobalConfirmDialogType::reset,
+                                  {.title = QStringLiteral("Reset to defaults"),
+                                   .bodyText = QStringLiteral("Replace all exclude rules with the default rules?"),
+                                   .escapeDismisses = true});
     const std::optional<bool> confirmed = co_await std::move(ask);
     if (!confirmed.value_or(false))
         co_return;
@@ -493,9 +495,9 @@ QCoro::Task<void> onHideEndpoint(const QWidget* context, std::shared_ptr<Devtool
     if (!co_await std::move(confirm))
         co_return;
     if (mounted)
-        GlobalBanner::showInfoBanner(
-            (rule->mode == HTTPLogExcludeModeENUM::dontRecord ? QStringLiteral("Not recorded") : QStringLiteral("Hidden")) +
-            QStringLiteral(": ") + rule->displayLabel());
+        GlobalBanner::showInfoBanner((rule->mode == HTTPLogExcludeModeENUM::dontRecord ? QStringLiteral("Not recorded")
+                                                                                       : QStringLiteral("Hidden"))
+                                     + QStringLiteral(": ") + rule->displayLabel());
     auto store = cubit->onExcludeEndpoint(*rule);
     co_await std::move(store);
 }

@@ -36,7 +36,8 @@ class HTTPLogExcludeRuleView : public QWidget {
     Q_OBJECT
 public:
     using Done = std::function<void(std::optional<HTTPLogExcludeRule>)>;
-    HTTPLogExcludeRuleView(HTTPLogExcludeRule start, const QString& confirmLabel, Done onDone, QWidget* parent = nullptr);
+    HTTPLogExcludeRuleView(HTTPLogExcludeRule start, const QString& confirmLabel, Done onDone,
+                           QWidget* parent = nullptr);
 
     GlobalTextFieldWidget* patternField() const { return m_pattern; }
     GlobalSegmentedRadioButtonsWidget<int>* methodChoice() const { return m_methodChoice; }

@@ -97,7 +97,10 @@ QString DevtoolsGate::codeFor(const QDateTime& moment)
     return QStringLiteral("%1%2").arg(date.day(), 2, 10, QLatin1Char('0')).arg(date.month(), 2, 10, QLatin1Char('0'));
 }
 
-QString DevtoolsGate::dayStamp(const QDateTime& moment) { return localDateOf(moment).toString(QStringLiteral("yyyy-MM-dd")); }
+QString DevtoolsGate::dayStamp(const QDateTime& moment)
+{
+    return localDateOf(moment).toString(QStringLiteral("yyyy-MM-dd"));
+}
 
 void DevtoolsGate::persist()
 {

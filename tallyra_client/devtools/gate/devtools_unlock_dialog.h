@@ -59,7 +59,10 @@ public:
     // dialog shows, and with the blocked banner while the gate is blocked.
     static QCoro::Task<bool> open(const QWidget* context);
     static bool isShowing();
-    static QString blockedText() { return QStringLiteral("Too many wrong codes. Try devtools again in a few minutes."); }
+    static QString blockedText()
+    {
+        return QStringLiteral("Too many wrong codes. Try devtools again in a few minutes.");
+    }
 };
 
 } // namespace tallyra

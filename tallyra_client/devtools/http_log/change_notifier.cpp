@@ -4,7 +4,8 @@ namespace tallyra {
 
 void ChangeNotifier::publish()
 {
-    QMetaObject::invokeMethod(this, [this] { Q_EMIT changed(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { Q_EMIT changed(); }, Qt::QueuedConnection);
 }
 
 } // namespace tallyra

@@ -123,8 +123,8 @@ QStringList httpLogCurlWarnings(const HTTPLogEntry& entry)
             warnings.append(QStringLiteral("request body was binary and is not included"));
         else if (isOmittedBodyPlaceholder(*body) || isTruncatedBody(*body))
             warnings.append(QStringLiteral("request body was too large and is not included"));
-        else if (containsRedactedValue(*body) ||
-                 (body->is_string() && QString::fromStdString(body->get<std::string>()).contains(kRedactionMask)))
+        else if (containsRedactedValue(*body)
+                 || (body->is_string() && QString::fromStdString(body->get<std::string>()).contains(kRedactionMask)))
             warnings.append(QStringLiteral("request body has masked values (******)"));
     }
     return warnings;

@@ -87,8 +87,8 @@ void HTTPLogBody::resolve() const
         return;
     }
     if (m_isTruncated) {
-        m_value = (redactBodyText(*text, m_inCustomer) + kTruncatedMarker + kilo(kMaxLoggedBodyChars) +
-                   QStringLiteral(" of ") + kilo(m_fullLength) + QStringLiteral(" characters"))
+        m_value = (redactBodyText(*text, m_inCustomer) + kTruncatedMarker + kilo(kMaxLoggedBodyChars)
+                   + QStringLiteral(" of ") + kilo(m_fullLength) + QStringLiteral(" characters"))
                       .toStdString();
         return;
     }
@@ -132,10 +132,14 @@ QStringList generalisePathSegments(const QStringList& segments, const QString& p
 
 bool HTTPLogEntry::operator==(const HTTPLogEntry& other) const
 {
-    auto summary = [](const HTTPLogEntry& e) { return e.apiOperationDetails ? std::optional(e.apiOperationDetails->summary) : std::nullopt; };
-    auto operationId = [](const HTTPLogEntry& e) { return e.apiOperationDetails ? std::optional(e.apiOperationDetails->operationId) : std::nullopt; };
-    return id == other.id && timestamp == other.timestamp && groupCount == other.groupCount &&
-           summary(*this) == summary(other) && operationId(*this) == operationId(other);
+    auto summary = [](const HTTPLogEntry& e) {
+        return e.apiOperationDetails ? std::optional(e.apiOperationDetails->summary) : std::nullopt;
+    };
+    auto operationId = [](const HTTPLogEntry& e) {
+        return e.apiOperationDetails ? std::optional(e.apiOperationDetails->operationId) : std::nullopt;
+    };
+    return id == other.id && timestamp == other.timestamp && groupCount == other.groupCount
+        && summary(*this) == summary(other) && operationId(*this) == operationId(other);
 }
 
 size_t qHash(const HTTPLogEntry& entry, size_t seed)
@@ -165,8 +169,8 @@ QString HTTPLogEntry::groupKey() const
     QString authority = url.host(QUrl::FullyEncoded);
     if (url.port() != -1)
         authority += u':' + QString::number(url.port());
-    QString key = methodName(method) + u' ' + url.scheme() + QStringLiteral("://") + authority +
-                  url.path(QUrl::FullyEncoded);
+    QString key =
+        methodName(method) + u' ' + url.scheme() + QStringLiteral("://") + authority + url.path(QUrl::FullyEncoded);
     const QString query = url.query(QUrl::FullyEncoded);
     if (!query.isEmpty())
         key += u'?' + query;
@@ -225,8 +229,8 @@ QList<std::pair<QString, QString>> HTTPLogEntry::queryParams() const
 
 qsizetype HTTPLogEntry::retainedBodyLength() const
 {
-    return (requestCapture ? requestCapture->retainedLength() : 0) +
-           (responseCapture ? responseCapture->retainedLength() : 0);
+    return (requestCapture ? requestCapture->retainedLength() : 0)
+        + (responseCapture ? responseCapture->retainedLength() : 0);
 }
 
 HTTPLogEntry HTTPLogEntry::copyWith(std::optional<api::ApiSpecOperationDetails> operation,

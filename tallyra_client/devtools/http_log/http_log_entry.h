@@ -64,7 +64,7 @@ struct HTTPLogEntry {
     QString id;
     QDateTime timestamp;
     Method method = Method::GET;
-    QUrl url; // redacted
+    QUrl url;                        // redacted
     api::HttpHeaders requestHeaders; // redacted
     std::shared_ptr<HTTPLogBody> requestCapture;
     std::optional<int> status;

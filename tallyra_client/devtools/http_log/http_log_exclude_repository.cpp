@@ -3,8 +3,8 @@
 #include "core/state/installed_instance.h"
 
 #include "app/device/device_storage.h"
-#include "core/storage/key_value_store.h"
 #include "core/diagnostics/named_log.h"
+#include "core/storage/key_value_store.h"
 
 namespace tallyra {
 
@@ -29,12 +29,16 @@ HTTPLogExcludeRepository& HTTPLogExcludeRepository::instance()
     return installedInstance<HTTPLogExcludeRepository>() ? *installedInstance<HTTPLogExcludeRepository>() : process;
 }
 
-void HTTPLogExcludeRepository::setInstance(HTTPLogExcludeRepository* repository) { installedInstance<HTTPLogExcludeRepository>() = repository; }
+void HTTPLogExcludeRepository::setInstance(HTTPLogExcludeRepository* repository)
+{
+    installedInstance<HTTPLogExcludeRepository>() = repository;
+}
 
 const QList<HTTPLogExcludeRule>& HTTPLogExcludeRepository::defaultRules()
 {
     static const QList<HTTPLogExcludeRule> defaults{
-        rule(Method::GET, "/v2/tenants/*/serviceorders/usernotifications/unreadcount", HTTPLogExcludeModeENUM::dontRecord),
+        rule(Method::GET, "/v2/tenants/*/serviceorders/usernotifications/unreadcount",
+             HTTPLogExcludeModeENUM::dontRecord),
         rule(Method::POST, "/v2/tenants/*/orders/search/counts", HTTPLogExcludeModeENUM::dontRecord),
         rule(Method::GET, "/v2/device", HTTPLogExcludeModeENUM::hide),
         rule(Method::GET, "/v2/account", HTTPLogExcludeModeENUM::hide),
@@ -173,7 +177,8 @@ QCoro::Task<bool> HTTPLogExcludeRepository::persistSeenDefaults(const QStringLis
     try {
         co_return co_await m_store->setStringList(seenDefaultsKey(), distinct);
     } catch (...) {
-        namedLog(kExcludeRepositoryLog, QStringLiteral("Failed to save seen default endpoints"), std::current_exception());
+        namedLog(kExcludeRepositoryLog, QStringLiteral("Failed to save seen default endpoints"),
+                 std::current_exception());
         co_return false;
     }
 }
@@ -181,7 +186,8 @@ QCoro::Task<bool> HTTPLogExcludeRepository::persistSeenDefaults(const QStringLis
 QCoro::Task<bool> HTTPLogExcludeRepository::add(HTTPLogExcludeRule rule)
 {
     QList<HTTPLogExcludeRule> next = m_rules;
-    auto it = std::find_if(next.begin(), next.end(), [&](const HTTPLogExcludeRule& r) { return r.isSameEndpoint(rule); });
+    auto it =
+        std::find_if(next.begin(), next.end(), [&](const HTTPLogExcludeRule& r) { return r.isSameEndpoint(rule); });
     if (it != next.end()) {
         if (*it == rule)
             co_return true;
@@ -246,7 +252,8 @@ QCoro::Task<bool> HTTPLogExcludeRepository::resetToDefaults()
         if (m_store)
             seen = m_store->getStringList(seenDefaultsKey()).value_or(QStringList());
     } catch (...) {
-        namedLog(kExcludeRepositoryLog, QStringLiteral("Failed to save seen default endpoints"), std::current_exception());
+        namedLog(kExcludeRepositoryLog, QStringLiteral("Failed to save seen default endpoints"),
+                 std::current_exception());
     }
     const bool written = co_await commit(defaultRules());
     if (written) {

@@ -26,10 +26,7 @@ std::optional<HTTPLogExcludeModeENUM> HTTPLogExcludeMode::fromValue(const QStrin
 
 namespace {
 
-QStringList patternSegments(const QString& text)
-{
-    return text.trimmed().split(u'/', Qt::SkipEmptyParts);
-}
+QStringList patternSegments(const QString& text) { return text.trimmed().split(u'/', Qt::SkipEmptyParts); }
 
 QStringList urlSegments(const QUrl& url) { return url.path().split(u'/', Qt::SkipEmptyParts); }
 
@@ -129,8 +126,7 @@ bool HTTPLogExcludeRule::matchesRequest(Method requestMethod, const QUrl& url) c
 HTTPLogExcludeRuleMatcher::HTTPLogExcludeRuleMatcher(const HTTPLogExcludeRule& rule)
     : m_method(rule.method), m_valid(HTTPLogExcludeRule::isValidPathPattern(rule.pathPattern)),
       m_pattern(patternSegments(rule.pathPattern))
-{
-}
+{}
 
 QStringList HTTPLogExcludeRuleMatcher::segmentsOf(const QUrl& url) { return urlSegments(url); }
 

@@ -49,7 +49,10 @@ HTTPLogRepository& HTTPLogRepository::instance()
     return installedInstance<HTTPLogRepository>() ? *installedInstance<HTTPLogRepository>() : process;
 }
 
-void HTTPLogRepository::setInstance(HTTPLogRepository* repository) { installedInstance<HTTPLogRepository>() = repository; }
+void HTTPLogRepository::setInstance(HTTPLogRepository* repository)
+{
+    installedInstance<HTTPLogRepository>() = repository;
+}
 
 std::optional<api::ApiSpecOperationDetails> HTTPLogRepository::lookupOperation(const HTTPLogEntry& entry) const
 {
@@ -192,7 +195,8 @@ QCoro::Task<void> HTTPLogRepository::loadApiSpec()
         m_lookup = std::move(lookup);
         addMissingOperations();
     } catch (...) {
-        namedLog(kLogRepositoryLog, QStringLiteral("Failed to parse API operations from the API description"), std::current_exception());
+        namedLog(kLogRepositoryLog, QStringLiteral("Failed to parse API operations from the API description"),
+                 std::current_exception());
     }
     m_loading = false;
     Q_EMIT m_loadSignal.finished();

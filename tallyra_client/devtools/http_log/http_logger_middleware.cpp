@@ -3,12 +3,12 @@
 #include <cxxabi.h>
 #include <typeinfo>
 
+#include "core/diagnostics/exception_message.h"
 #include "core/time/clock.h"
 #include "devtools/http_log/http_log_entry.h"
 #include "devtools/http_log/http_log_exclude_repository.h"
 #include "devtools/http_log/http_log_repository.h"
 #include "devtools/http_log/sanitize_body.h"
-#include "core/diagnostics/exception_message.h"
 
 namespace tallyra {
 
@@ -72,13 +72,11 @@ std::optional<qint64> durationOf(const std::optional<QDateTime>& startedAt, cons
 
 HTTPLoggerMiddleware::HTTPLoggerMiddleware()
     : HTTPLoggerMiddleware(HTTPLogRepository::instance(), HTTPLogExcludeRepository::instance())
-{
-}
+{}
 
 HTTPLoggerMiddleware::HTTPLoggerMiddleware(HTTPLogRepository& log, HTTPLogExcludeRepository& rules)
     : m_log(log), m_rules(rules)
-{
-}
+{}
 
 void HTTPLoggerMiddleware::forgetOldTags(const QDateTime& now)
 {

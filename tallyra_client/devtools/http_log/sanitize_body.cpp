@@ -28,24 +28,35 @@ bool isIn(const QString& word, const std::array<const char16_t*, N>& table)
     return false;
 }
 
-constexpr std::array<const char16_t*, 10> kSecretWords{u"password", u"passwd", u"token", u"secret", u"pin",
-                                                       u"identifier", u"cvc", u"cvv", u"pan", u"iban"};
-constexpr std::array<const char16_t*, 17> kSecretJoined{
-    u"cardnumber",  u"legacycardnumber", u"giftcardnumber",    u"usercode",      u"devicecode",
-    u"activationcode", u"userpin",       u"newpin",            u"oldpin",        u"apikey",
-    u"devicelinkcode", u"linkcode",      u"authorizationcode", u"accountnumber", u"bankaccountnumber",
-    u"cardexpirydate", u"cardexpiry"};
+constexpr std::array<const char16_t*, 10> kSecretWords{u"password",   u"passwd", u"token", u"secret", u"pin",
+                                                       u"identifier", u"cvc",    u"cvv",   u"pan",    u"iban"};
+constexpr std::array<const char16_t*, 17> kSecretJoined{u"cardnumber",
+                                                        u"legacycardnumber",
+                                                        u"giftcardnumber",
+                                                        u"usercode",
+                                                        u"devicecode",
+                                                        u"activationcode",
+                                                        u"userpin",
+                                                        u"newpin",
+                                                        u"oldpin",
+                                                        u"apikey",
+                                                        u"devicelinkcode",
+                                                        u"linkcode",
+                                                        u"authorizationcode",
+                                                        u"accountnumber",
+                                                        u"bankaccountnumber",
+                                                        u"cardexpirydate",
+                                                        u"cardexpiry"};
 constexpr std::array<const char16_t*, 4> kSecretEndings{u"token", u"password", u"passwd", u"secret"};
 constexpr std::array<const char16_t*, 5> kCustomerNames{u"name", u"fullname", u"displayname", u"firstname",
                                                         u"lastname"};
-constexpr std::array<const char16_t*, 7> kPersonalJoined{u"firstname",      u"lastname",      u"phonenumber",
-                                                         u"mobilenumber",   u"mobilephone",   u"customermobile",
-                                                         u"customerphone"};
+constexpr std::array<const char16_t*, 7> kPersonalJoined{
+    u"firstname", u"lastname", u"phonenumber", u"mobilenumber", u"mobilephone", u"customermobile", u"customerphone"};
 constexpr std::array<const char16_t*, 4> kPersonalWords{u"phone", u"phones", u"mobile", u"mobiles"};
 constexpr std::array<const char16_t*, 8> kReferenceLastWords{u"uid",  u"uids",  u"id",   u"ids",
                                                              u"type", u"types", u"kind", u"count"};
-constexpr std::array<const char16_t*, 6> kCustomerContextWords{u"customer",  u"customers", u"recipient",
-                                                               u"recipients", u"contact",  u"contacts"};
+constexpr std::array<const char16_t*, 6> kCustomerContextWords{u"customer",   u"customers", u"recipient",
+                                                               u"recipients", u"contact",   u"contacts"};
 constexpr std::array<const char16_t*, 5> kMaskedHeaders{u"authorization", u"proxy-authorization", u"cookie",
                                                         u"set-cookie", u"x-api-key"};
 constexpr std::array<const char16_t*, 3> kMarkerSegments{u"giftcards", u"device", u"storecredits"};
@@ -208,7 +219,8 @@ QString redactSecretLeaves(const QString& text)
             const QString literal = text.mid(i, end - i);
             if (k < text.size() && text[k] == u':') {
                 out += literal;
-                currentKey = literal.mid(1, literal.size() >= 2 && literal.endsWith(u'"') ? literal.size() - 2 : literal.size() - 1);
+                currentKey = literal.mid(
+                    1, literal.size() >= 2 && literal.endsWith(u'"') ? literal.size() - 2 : literal.size() - 1);
             } else {
                 out += keepsInSecrets(currentKey) ? literal : kJsonMask;
                 currentKey.reset();
@@ -217,8 +229,8 @@ QString redactSecretLeaves(const QString& text)
             continue;
         }
         if (c == u'-' || c == u't' || c == u'f' || c.isDigit()) {
-            const auto match = scalar.match(text, i, QRegularExpression::NormalMatch,
-                                            QRegularExpression::AnchorAtOffsetMatchOption);
+            const auto match =
+                scalar.match(text, i, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
             if (match.hasMatch()) {
                 out += keepsInSecrets(currentKey) ? match.captured(0) : kJsonMask;
                 currentKey.reset();
@@ -266,9 +278,9 @@ QString redactSecretObjects(const QString& text)
     static const QRegularExpression flat(QStringLiteral(R"(\{[^{}]*(?:\}|$))"));
     return replaceMatches(text, flat, [](const QRegularExpressionMatch& match) -> std::optional<QString> {
         const QString object = match.captured(0);
-        const bool shaped = object.contains(u"\"value\"") &&
-                            (object.contains(u"\"secretUid\"") ||
-                             (object.contains(u"\"label\"") && object.contains(u"\"serviceFormFieldUid\"")));
+        const bool shaped = object.contains(u"\"value\"")
+            && (object.contains(u"\"secretUid\"")
+                || (object.contains(u"\"label\"") && object.contains(u"\"serviceFormFieldUid\"")));
         if (!shaped)
             return std::nullopt;
         return redactSecretLeaves(object);
@@ -289,8 +301,8 @@ QString redactSecretRecordShapes(const QString& text)
         if (!secretKey)
             return std::nullopt;
         const QRegularExpression pair(
-            QStringLiteral("(\"") + QRegularExpression::escape(*secretKey) +
-            QStringLiteral(R"re("\s*:\s*)("(?:[^"\\]++|\\.)*+(?:"|$)|-?[0-9][0-9.eE+\-]*|true|false))re"));
+            QStringLiteral("(\"") + QRegularExpression::escape(*secretKey)
+            + QStringLiteral(R"re("\s*:\s*)("(?:[^"\\]++|\\.)*+(?:"|$)|-?[0-9][0-9.eE+\-]*|true|false))re"));
         QString masked = object;
         masked.replace(pair, QStringLiteral("\\1") + kJsonMask);
         return masked;
@@ -394,8 +406,8 @@ Json sanitizeSecrets(const Json& value, const std::optional<QString>& key)
 
 bool isSecretShaped(const Json& object)
 {
-    return object.contains("value") &&
-           (object.contains("secretUid") || (object.contains("label") && object.contains("serviceFormFieldUid")));
+    return object.contains("value")
+        && (object.contains("secretUid") || (object.contains("label") && object.contains("serviceFormFieldUid")));
 }
 
 // A general parameter whose value is a password.
@@ -413,7 +425,8 @@ bool isSecretPair(const Json& object)
         return true;
     for (const char* nameKey : {"key", "name", "parameter"}) {
         const auto it = object.find(nameKey);
-        if (it != object.end() && it->is_string() && isSensitiveKey(QString::fromStdString(it->get<std::string>()), false))
+        if (it != object.end() && it->is_string()
+            && isSensitiveKey(QString::fromStdString(it->get<std::string>()), false))
             return true;
     }
     return false;
@@ -598,8 +611,8 @@ bool urlCarriesCredentials(Method method, const QUrl& url)
     const QString last = segments.last().toLower();
     const QString beforeLast = segments.size() >= 2 ? segments[segments.size() - 2].toLower() : QString();
     const QString third = segments.size() >= 3 ? segments[segments.size() - 3].toLower() : QString();
-    return last == u"account" || (beforeLast == u"device" && last == u"token") ||
-           (third == u"device" && last == u"link") || (method == Method::POST && last == u"serviceorders");
+    return last == u"account" || (beforeLast == u"device" && last == u"token")
+        || (third == u"device" && last == u"link") || (method == Method::POST && last == u"serviceorders");
 }
 
 bool urlIsAboutCustomers(const QUrl& url)
@@ -628,8 +641,8 @@ bool isOmittedBodyPlaceholder(const HttpLogValue& value)
     if (!value.is_string())
         return false;
     const QString text = QString::fromStdString(value.get<std::string>());
-    return (text.startsWith(u"<body too large to log: ") && text.endsWith(u" characters>")) ||
-           (text.startsWith(u"<binary: ") && text.endsWith(u" bytes>"));
+    return (text.startsWith(u"<body too large to log: ") && text.endsWith(u" characters>"))
+        || (text.startsWith(u"<binary: ") && text.endsWith(u" bytes>"));
 }
 
 bool isBinaryBodyPlaceholder(const HttpLogValue& value)

@@ -3,8 +3,8 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QLineEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
@@ -40,7 +40,10 @@ HttpLogValue headersValue(const api::HttpHeaders& headers)
     return map;
 }
 
-QString itemTime(const QDateTime& t) { return DateTimeX::toUserFacedTime(t, {.includeMilliseconds = true, .includeSeconds = true}); }
+QString itemTime(const QDateTime& t)
+{
+    return DateTimeX::toUserFacedTime(t, {.includeMilliseconds = true, .includeSeconds = true});
+}
 
 QWidget* itemDivider(Qt::Orientation orientation)
 {
@@ -66,8 +69,7 @@ QLabel* itemText(const QString& text, std::optional<QColor> color = std::nullopt
 class CopyJsonIconButton : public GlobalButtonIcon {
 public:
     explicit CopyJsonIconButton(std::shared_ptr<const HttpLogValue> document)
-        : GlobalButtonIcon(itemGlyph(DevtoolsGlyph::contentCopy), {}),
-          m_document(std::move(document))
+        : GlobalButtonIcon(itemGlyph(DevtoolsGlyph::contentCopy), {}), m_document(std::move(document))
     {
         setObjectName(QStringLiteral("copyJsonButton"));
         useSymbolGlyphFont(this);
@@ -217,7 +219,8 @@ HTTPLogItemOpenView::HTTPLogItemOpenView(std::shared_ptr<DevtoolsCubit> cubit, H
     if (const auto end = m_entry.endTimestamp())
         flow->addWidget(itemText(QStringLiteral("End: ") + itemTime(*end)));
     if (m_entry.groupCount.value_or(1) > 1)
-        flow->addWidget(itemText(QString::number(*m_entry.groupCount) + QStringLiteral(" identical calls (latest shown)")));
+        flow->addWidget(
+            itemText(QString::number(*m_entry.groupCount) + QStringLiteral(" identical calls (latest shown)")));
     if (m_entry.apiOperationDetails && !m_entry.apiOperationDetails->operationId.isEmpty()) {
         auto* op = itemText(m_entry.apiOperationDetails->operationId, palette.textMedium);
         op->setObjectName(QStringLiteral("httpLogItemOperationId"));
@@ -314,7 +317,8 @@ QCoro::Task<void> HTTPLogItemOpenDialog::open(const QWidget* context, std::share
     auto* dialog = new GlobalDialog(frame, view);
     dialog->setObjectName(QStringLiteral("httpLogItemOpenDialog"));
     DialogLayer* layer = dialog->makeLayer();
-    layer->setProperty("tallyraInitialFocus", QVariant::fromValue<QWidget*>(view->searchBar()->searchField()->lineEdit()));
+    layer->setProperty("tallyraInitialFocus",
+                       QVariant::fromValue<QWidget*>(view->searchBar()->searchField()->lineEdit()));
     auto shown = openLayer(context, layer);
     co_await std::move(shown);
 }

@@ -37,7 +37,12 @@ void flattenNode(const HttpLogValue& node, const QString& path, const std::optio
         flattenChildren(node, path, depth, controller, out);
         return;
     }
-    JsonFlatRow row{path, key, &node, depth, false, false,
+    JsonFlatRow row{path,
+                    key,
+                    &node,
+                    depth,
+                    false,
+                    false,
                     node.is_array() ? std::optional<QString>(listSummary(node)) : std::nullopt};
     if (isContainer(node) && !node.empty()) {
         row.expandable = true;
@@ -174,8 +179,8 @@ void JsonSearchOptionsController::setTarget(JsonSearchTarget target)
 
 bool JsonSearchOptionsController::targetCovers(JsonPanel panel) const
 {
-    return m_target == JsonSearchTarget::both || (m_target == JsonSearchTarget::request && panel == JsonPanel::request) ||
-           (m_target == JsonSearchTarget::response && panel == JsonPanel::response);
+    return m_target == JsonSearchTarget::both || (m_target == JsonSearchTarget::request && panel == JsonPanel::request)
+        || (m_target == JsonSearchTarget::response && panel == JsonPanel::response);
 }
 
 QString JsonSearchOptionsController::effectiveQuery(JsonPanel panel) const

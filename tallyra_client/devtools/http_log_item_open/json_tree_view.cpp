@@ -301,9 +301,8 @@ void JsonTreeView::rebuild()
         viewport()->update();
         return;
     }
-    const std::optional<QString> current = currentIndex().isValid()
-                                               ? std::optional<QString>(m_model->rows().at(currentIndex().row()).path)
-                                               : std::nullopt;
+    const std::optional<QString> current =
+        currentIndex().isValid() ? std::optional<QString>(m_model->rows().at(currentIndex().row()).path) : std::nullopt;
     const int scroll = verticalScrollBar()->value();
     m_flattenedVersion = m_controller->version();
     m_model->setRows(flattenJson(*m_document, *m_controller));
@@ -419,7 +418,8 @@ KeyResult JsonTreeView::onChainKey(const QKeyEvent& event)
 
 // ---- search bar
 
-JsonSearchBar::JsonSearchBar(JsonSearchOptionsController* options, QWidget* parent) : QWidget(parent), m_options(options)
+JsonSearchBar::JsonSearchBar(JsonSearchOptionsController* options, QWidget* parent)
+    : QWidget(parent), m_options(options)
 {
     setObjectName(QStringLiteral("jsonSearchBar"));
     auto* row = new QHBoxLayout(this);
@@ -449,12 +449,11 @@ JsonSearchBar::JsonSearchBar(JsonSearchOptionsController* options, QWidget* pare
     QList<RadioButtonOption<JsonSearchScope>> scopes;
     for (JsonSearchScope s : {JsonSearchScope::both, JsonSearchScope::keysOnly, JsonSearchScope::valuesOnly})
         scopes.append({s, jsonSearchScopeLabel(s)});
-    m_scope = new GlobalSegmentedRadioButtonsWidget<JsonSearchScope>({.options = scopes,
-                                                                       .value = options->scope(),
-                                                                       .onChanged = [opts](const JsonSearchScope& s) {
-                                                                           if (opts)
-                                                                               opts->setScope(s);
-                                                                       }});
+    m_scope = new GlobalSegmentedRadioButtonsWidget<JsonSearchScope>(
+        {.options = scopes, .value = options->scope(), .onChanged = [opts](const JsonSearchScope& s) {
+             if (opts)
+                 opts->setScope(s);
+         }});
     m_scope->setObjectName(QStringLiteral("jsonSearchScope"));
     m_scope->setFixedWidth(280);
     row->addWidget(m_scope);
@@ -475,12 +474,11 @@ JsonSearchBar::JsonSearchBar(JsonSearchOptionsController* options, QWidget* pare
     QList<RadioButtonOption<JsonSearchTarget>> targets;
     for (JsonSearchTarget t : {JsonSearchTarget::both, JsonSearchTarget::request, JsonSearchTarget::response})
         targets.append({t, jsonSearchTargetLabel(t)});
-    m_target = new GlobalSegmentedRadioButtonsWidget<JsonSearchTarget>({.options = targets,
-                                                                         .value = options->target(),
-                                                                         .onChanged = [opts](const JsonSearchTarget& t) {
-                                                                             if (opts)
-                                                                                 opts->setTarget(t);
-                                                                         }});
+    m_target = new GlobalSegmentedRadioButtonsWidget<JsonSearchTarget>(
+        {.options = targets, .value = options->target(), .onChanged = [opts](const JsonSearchTarget& t) {
+             if (opts)
+                 opts->setTarget(t);
+         }});
     m_target->setObjectName(QStringLiteral("jsonSearchTarget"));
     m_target->setFixedWidth(280);
     row->addWidget(m_target);
@@ -519,13 +517,35 @@ JsonViewToolbar::JsonViewToolbar(JsonSearchOptionsController* options, JsonViewC
         row->addWidget(b);
         return b;
     };
-    m_prev = nav(DevtoolsGlyph::arrowUp, QStringLiteral("Previous match"), [ctl] { if (ctl) ctl->prev(); }, "jsonPrevMatch");
-    m_next = nav(DevtoolsGlyph::arrowDown, QStringLiteral("Next match"), [ctl] { if (ctl) ctl->next(); }, "jsonNextMatch");
+    m_prev = nav(
+        DevtoolsGlyph::arrowUp, QStringLiteral("Previous match"),
+        [ctl] {
+            if (ctl)
+                ctl->prev();
+        },
+        "jsonPrevMatch");
+    m_next = nav(
+        DevtoolsGlyph::arrowDown, QStringLiteral("Next match"),
+        [ctl] {
+            if (ctl)
+                ctl->next();
+        },
+        "jsonNextMatch");
     row->addSpacing(8);
-    m_expand = nav(DevtoolsGlyph::unfoldMore, QStringLiteral("Expand all"), [ctl] { if (ctl) ctl->expandAll(); },
-                   "jsonExpandAll");
-    m_collapse = nav(DevtoolsGlyph::unfoldLess, QStringLiteral("Collapse all"), [ctl] { if (ctl) ctl->collapseAll(); },
-                     "jsonCollapseAll");
+    m_expand = nav(
+        DevtoolsGlyph::unfoldMore, QStringLiteral("Expand all"),
+        [ctl] {
+            if (ctl)
+                ctl->expandAll();
+        },
+        "jsonExpandAll");
+    m_collapse = nav(
+        DevtoolsGlyph::unfoldLess, QStringLiteral("Collapse all"),
+        [ctl] {
+            if (ctl)
+                ctl->collapseAll();
+        },
+        "jsonCollapseAll");
     connect(options, &JsonSearchOptionsController::changed, this, &JsonViewToolbar::render);
     connect(controller, &JsonViewController::changed, this, &JsonViewToolbar::render);
     render();

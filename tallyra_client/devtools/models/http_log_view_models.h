@@ -17,7 +17,7 @@ enum class HTTPLogEmptyReasonENUM { nothingRegistered, noMatch, allHidden };
 namespace HTTPLogViewMode {
 // "List", "Timeline".
 QString label(HTTPLogViewModeENUM mode);
-}
+} // namespace HTTPLogViewMode
 
 // A call counts as slow from this many milliseconds on.
 inline constexpr qint64 kHttpLogSlowMs = 3000;

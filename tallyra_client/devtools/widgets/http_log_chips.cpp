@@ -91,7 +91,10 @@ HTTPLogChipColors httpLogMethodColors()
     return {palette.primary, palette.primaryBright()};
 }
 
-HTTPLogChipColors httpLogDurationColors(std::optional<qint64> ms) { return {httpLogSpeedColor(ms), httpLogNeutralBackground()}; }
+HTTPLogChipColors httpLogDurationColors(std::optional<qint64> ms)
+{
+    return {httpLogSpeedColor(ms), httpLogNeutralBackground()};
+}
 
 int httpLogChipWidth(const QString& text, int minWidth, int pixelSize)
 {
@@ -150,7 +153,8 @@ HTTPLogChipView* httpLogDurationChip(qint64 ms)
     return chip;
 }
 
-HTTPLogCopyUrlButtonWidget::HTTPLogCopyUrlButtonWidget(QUrl url, QWidget* parent) : QToolButton(parent), m_url(std::move(url))
+HTTPLogCopyUrlButtonWidget::HTTPLogCopyUrlButtonWidget(QUrl url, QWidget* parent)
+    : QToolButton(parent), m_url(std::move(url))
 {
     setObjectName(QStringLiteral("httpLogCopyUrlButton"));
     setToolTip(QStringLiteral("Copy URL"));

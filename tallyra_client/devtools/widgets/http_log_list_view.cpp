@@ -54,7 +54,10 @@ void paintGlyph(QPainter& p, const QRect& box, char32_t codePoint, const QColor&
     p.restore();
 }
 
-QString userTime(const QDateTime& t) { return DateTimeX::toUserFacedTime(t, {.includeMilliseconds = true, .includeSeconds = true}); }
+QString userTime(const QDateTime& t)
+{
+    return DateTimeX::toUserFacedTime(t, {.includeMilliseconds = true, .includeSeconds = true});
+}
 
 QString startLine(const HTTPLogEntry& e) { return QStringLiteral("Start: ") + userTime(e.timestamp); }
 QString endLine(const HTTPLogEntry& e)
@@ -523,8 +526,8 @@ bool HTTPLogListView::viewportEvent(QEvent* event)
             if (g.copyUrl.contains(help->pos()))
                 tip = QStringLiteral("Copy URL");
             else if (g.hide.contains(help->pos()) && canHide(item))
-                tip = QStringLiteral("Hide this endpoint (") + shortcutKeyLabel(kHideEndpointShortcut.key) +
-                      QStringLiteral(")");
+                tip = QStringLiteral("Hide this endpoint (") + shortcutKeyLabel(kHideEndpointShortcut.key)
+                    + QStringLiteral(")");
             else if (item.excludeRule && g.badge.contains(help->pos()))
                 tip = QStringLiteral("Hidden by ") + item.excludeRule->displayLabel();
             else if (g.title.contains(help->pos()) || g.path.contains(help->pos()))
@@ -586,8 +589,8 @@ KeyResult HTTPLogListView::onChainKey(const QKeyEvent& event)
         return KeyResult::handled;
     }
     const Qt::KeyboardModifiers mods = event.modifiers() & ~Qt::KeypadModifier;
-    if ((event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter) && mods == Qt::NoModifier && item.entry &&
-        m_actions.open) {
+    if ((event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter) && mods == Qt::NoModifier && item.entry
+        && m_actions.open) {
         const HTTPLogEntry entry = *item.entry;
         m_actions.open(entry);
         return KeyResult::handled;

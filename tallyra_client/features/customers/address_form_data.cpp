@@ -44,8 +44,8 @@ AddressFormData AddressFormData::empty()
 {
     AddressFormData f;
     f.type = AddressType::order;
-    f.address = f.city = f.companyName = f.countryCode = f.email = f.mobile = f.firstname = f.lastname =
-        f.postalCode = f.displayName = QString();
+    f.address = f.city = f.companyName = f.countryCode = f.email = f.mobile = f.firstname = f.lastname = f.postalCode =
+        f.displayName = QString();
     return f;
 }
 
@@ -174,17 +174,11 @@ AddressFormData AddressFormData::copyWith(const Changes& c) const
     return f;
 }
 
-bool AddressFormData::isNameEmpty() const
-{
-    return isBlank(companyName) && isBlank(firstname) && isBlank(lastname);
-}
+bool AddressFormData::isNameEmpty() const { return isBlank(companyName) && isBlank(firstname) && isBlank(lastname); }
 
 bool AddressFormData::hasCompanyName() const { return !isBlank(companyName); }
 
-bool AddressFormData::hasVatNumberField() const
-{
-    return type == AddressType::customer || type == AddressType::order;
-}
+bool AddressFormData::hasVatNumberField() const { return type == AddressType::customer || type == AddressType::order; }
 
 QList<AddressField> AddressFormData::requiredFields() const
 {
@@ -197,8 +191,8 @@ bool AddressFormData::isFieldRequired(AddressField field) const { return require
 
 bool AddressFormData::isEmpty() const
 {
-    return isNameEmpty() && isBlank(address) && isBlank(city) && isBlank(vatNumber) &&
-           isBlank(countryCode) && isBlank(email) && isBlank(mobile) && isBlank(postalCode);
+    return isNameEmpty() && isBlank(address) && isBlank(city) && isBlank(vatNumber) && isBlank(countryCode)
+        && isBlank(email) && isBlank(mobile) && isBlank(postalCode);
 }
 
 QString AddressFormData::personName() const
@@ -216,10 +210,10 @@ QString AddressFormData::personName() const
 
 bool AddressFormData::isEqualTo(const AddressFormData& o) const
 {
-    return same(address, o.address) && same(city, o.city) && same(companyName, o.companyName) &&
-           same(vatNumber, o.vatNumber) && same(countryCode, o.countryCode) && same(email, o.email) &&
-           same(mobile, o.mobile) && same(firstname, o.firstname) && same(lastname, o.lastname) &&
-           same(postalCode, o.postalCode);
+    return same(address, o.address) && same(city, o.city) && same(companyName, o.companyName)
+        && same(vatNumber, o.vatNumber) && same(countryCode, o.countryCode) && same(email, o.email)
+        && same(mobile, o.mobile) && same(firstname, o.firstname) && same(lastname, o.lastname)
+        && same(postalCode, o.postalCode);
 }
 
 } // namespace tallyra

@@ -19,7 +19,18 @@ enum class CustomerAddressTypeENUM;
 // The kind of address an address form edits.
 enum class AddressType { delivery, customer, customerAddress, order };
 
-enum class AddressField { firstname, lastname, companyName, vatNumber, mobile, email, address, postalCode, city, countryCode };
+enum class AddressField {
+    firstname,
+    lastname,
+    companyName,
+    vatNumber,
+    mobile,
+    email,
+    address,
+    postalCode,
+    city,
+    countryCode
+};
 
 // The editable value of every address form. A text may be none, which differs from the empty
 // text; "empty" in the queries means either.

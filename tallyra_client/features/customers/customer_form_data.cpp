@@ -250,16 +250,16 @@ bool CustomerFormData::isFieldRequired(CustomerFormField field, const CustomerRe
 
 bool CustomerFormData::operator==(const CustomerFormData& o) const
 {
-    return customerUid == o.customerUid && customerType == o.customerType && address == o.address &&
-           city == o.city && companyName == o.companyName && countryCode == o.countryCode && email == o.email &&
-           externalId == o.externalId && firstname == o.firstname && lastname == o.lastname && mobile == o.mobile &&
-           postalCode == o.postalCode && vatNumber == o.vatNumber && ledgerNumber == o.ledgerNumber &&
-           pricelistUid == o.pricelistUid && origin == o.origin && isExternal == o.isExternal &&
-           creditLimit == o.creditLimit && creditBalance == o.creditBalance && paymentTerms == o.paymentTerms &&
-           internalNote == o.internalNote && ehf == o.ehf && customerParentUid == o.customerParentUid &&
-           createConsents == o.createConsents && consents == o.consents &&
-           customerGroupUids == o.customerGroupUids && preferredLanguage == o.preferredLanguage &&
-           sendWelcomeEmail == o.sendWelcomeEmail && sendWelcomeSms == o.sendWelcomeSms;
+    return customerUid == o.customerUid && customerType == o.customerType && address == o.address && city == o.city
+        && companyName == o.companyName && countryCode == o.countryCode && email == o.email
+        && externalId == o.externalId && firstname == o.firstname && lastname == o.lastname && mobile == o.mobile
+        && postalCode == o.postalCode && vatNumber == o.vatNumber && ledgerNumber == o.ledgerNumber
+        && pricelistUid == o.pricelistUid && origin == o.origin && isExternal == o.isExternal
+        && creditLimit == o.creditLimit && creditBalance == o.creditBalance && paymentTerms == o.paymentTerms
+        && internalNote == o.internalNote && ehf == o.ehf && customerParentUid == o.customerParentUid
+        && createConsents == o.createConsents && consents == o.consents && customerGroupUids == o.customerGroupUids
+        && preferredLanguage == o.preferredLanguage && sendWelcomeEmail == o.sendWelcomeEmail
+        && sendWelcomeSms == o.sendWelcomeSms;
 }
 
 } // namespace tallyra

@@ -11,7 +11,10 @@ namespace tallyra {
 
 namespace {
 
-QString markedReasonLabel(const QString& label, bool required) { return required ? label + QStringLiteral(" *") : label; }
+QString markedReasonLabel(const QString& label, bool required)
+{
+    return required ? label + QStringLiteral(" *") : label;
+}
 
 template <class R>
 QList<R> sortedByCode(QList<R> reasons)
@@ -98,7 +101,9 @@ GlobalDropDownButtonOptions<DeliveryProviderMethodTimeslotResponseSchema> timesl
     const AppLocalizations& m = AppLocalizations::current();
     GlobalDropDownButtonOptions<DeliveryProviderMethodTimeslotResponseSchema> d;
     d.items = o.timeslots;
-    d.itemLabel = [](const DeliveryProviderMethodTimeslotResponseSchema& s) { return TimeslotDropdownWidget::timeslotLabel(s); };
+    d.itemLabel = [](const DeliveryProviderMethodTimeslotResponseSchema& s) {
+        return TimeslotDropdownWidget::timeslotLabel(s);
+    };
     if (o.selectedTimeslotUid)
         for (const auto& s : o.timeslots)
             if (s.deliveryProviderMethodTimeslotUid == *o.selectedTimeslotUid)
@@ -140,18 +145,15 @@ QString reasonTypeLabel(ReasonTypeENUM type)
 FutureReasonDropdownWidget::FutureReasonDropdownWidget(FutureReasonDropdownOptions options, QWidget* parent)
     : GlobalFutureDropDownButtonWidget<Reason>(loadReasonChoices(*options.repository, options.reasonType),
                                                reasonFieldOptions(options), parent)
-{
-}
+{}
 
 ReasonDropdownWidget::ReasonDropdownWidget(ReasonDropdownOptions options, QWidget* parent)
     : GlobalDropDownButtonWidget<Reason>(reasonListOptions(std::move(options)), parent)
-{
-}
+{}
 
 DeviceReasonDropdownWidget::DeviceReasonDropdownWidget(DeviceReasonDropdownOptions options, QWidget* parent)
     : GlobalDropDownButtonWidget<DeviceReason>(deviceReasonListOptions(std::move(options)), parent)
-{
-}
+{}
 
 QString TimeslotDropdownWidget::timeslotLabel(const DeliveryProviderMethodTimeslotResponseSchema& s)
 {
@@ -161,10 +163,10 @@ QString TimeslotDropdownWidget::timeslotLabel(const DeliveryProviderMethodTimesl
 TimeslotDropdownWidget::TimeslotDropdownWidget(TimeslotDropdownOptions options, QWidget* parent)
     : GlobalDropDownButtonWidget<DeliveryProviderMethodTimeslotResponseSchema>(timeslotListOptions(std::move(options)),
                                                                                parent)
-{
-}
+{}
 
-std::optional<DeliveryProviderWithMethod> DeliveryProviderDropdownWidget::initialPair(const DeliveryProviderDropdownOptions& o)
+std::optional<DeliveryProviderWithMethod>
+DeliveryProviderDropdownWidget::initialPair(const DeliveryProviderDropdownOptions& o)
 {
     if (o.value)
         return o.value;
@@ -203,7 +205,6 @@ GlobalDropDownButtonOptions<DeliveryProviderWithMethod> providerListOptions(Deli
 
 DeliveryProviderDropdownWidget::DeliveryProviderDropdownWidget(DeliveryProviderDropdownOptions options, QWidget* parent)
     : GlobalDropDownButtonWidget<DeliveryProviderWithMethod>(providerListOptions(std::move(options)), parent)
-{
-}
+{}
 
 } // namespace tallyra

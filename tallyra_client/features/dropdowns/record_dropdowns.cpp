@@ -23,7 +23,10 @@ namespace tallyra {
 
 namespace {
 
-QString markedRecordLabel(const QString& label, bool required) { return required ? label + QStringLiteral(" *") : label; }
+QString markedRecordLabel(const QString& label, bool required)
+{
+    return required ? label + QStringLiteral(" *") : label;
+}
 
 template <class T>
 std::function<std::optional<T>(const QList<T>&)> recordPick(std::optional<QString> wanted,
@@ -95,10 +98,10 @@ QList<Store> FutureStoreDropdownWidget::storesWithAccess(const QList<Store>& sto
     QList<Store> out;
     for (const Store& s : stores) {
         const bool allowed = user.tenantUser
-                          && std::any_of(user.tenantUser->storeAccess.begin(), user.tenantUser->storeAccess.end(),
-                                         [&](const TenantUserStoreAccess& a) {
-                                             return a.storeUid == s.storeUid && allowedStoreRoles.contains(a.storeRole);
-                                         });
+            && std::any_of(user.tenantUser->storeAccess.begin(), user.tenantUser->storeAccess.end(),
+                           [&](const TenantUserStoreAccess& a) {
+                               return a.storeUid == s.storeUid && allowedStoreRoles.contains(a.storeRole);
+                           });
         if (allowed)
             out.append(s);
     }
@@ -106,10 +109,9 @@ QList<Store> FutureStoreDropdownWidget::storesWithAccess(const QList<Store>& sto
 }
 
 FutureStoreDropdownWidget::FutureStoreDropdownWidget(FutureStoreDropdownOptions options, QWidget* parent)
-    : GlobalFutureDropDownButtonWidget<Store>(loadStoreChoices(*options.repository, options), storeFieldOptions(options),
-                                              parent)
-{
-}
+    : GlobalFutureDropDownButtonWidget<Store>(loadStoreChoices(*options.repository, options),
+                                              storeFieldOptions(options), parent)
+{}
 
 void FutureStoreDropdownWidget::setSelectedStoreUid(std::optional<QString> uid)
 {
@@ -138,8 +140,7 @@ GlobalDropDownButtonOptions<Store> storeListOptions(StoreDropdownOptions o)
 
 StoreDropdownWidget::StoreDropdownWidget(StoreDropdownOptions options, QWidget* parent)
     : GlobalDropDownButtonWidget<Store>(storeListOptions(std::move(options)), parent)
-{
-}
+{}
 
 // ---- Tills ------------------------------------------------------------------------------------------
 
@@ -169,11 +170,10 @@ GlobalFutureDropDownButtonOptions<Till> tillFieldOptions(const FutureTillDropdow
 } // namespace
 
 FutureTillDropdownWidget::FutureTillDropdownWidget(FutureTillDropdownOptions options, QWidget* parent)
-    : GlobalFutureDropDownButtonWidget<Till>(loadTillChoices(*options.repository, options.storeUid,
-                                                             options.excludedTillUids),
-                                             tillFieldOptions(options), parent)
-{
-}
+    : GlobalFutureDropDownButtonWidget<Till>(
+        loadTillChoices(*options.repository, options.storeUid, options.excludedTillUids), tillFieldOptions(options),
+        parent)
+{}
 
 // ---- Suppliers --------------------------------------------------------------------------------------
 
@@ -199,7 +199,8 @@ GlobalFutureDropDownButtonOptions<Supplier> supplierFieldOptions(const FutureSup
     const AppLocalizations& m = AppLocalizations::current();
     GlobalFutureDropDownButtonOptions<Supplier> f;
     f.itemLabel = [](const Supplier& s) { return s.name; };
-    f.initialValueSelector = recordPick<Supplier>(o.selectedSupplierUid, [](const Supplier& s) { return s.supplierUid; });
+    f.initialValueSelector =
+        recordPick<Supplier>(o.selectedSupplierUid, [](const Supplier& s) { return s.supplierUid; });
     f.label = markedRecordLabel(m.supplier(), o.isRequired);
     f.searchHintText = m.supplierSearchHintText();
     f.isRequired = o.isRequired;
@@ -226,15 +227,13 @@ GlobalDropDownButtonOptions<Supplier> supplierListOptions(SupplierDropdownOption
 } // namespace
 
 FutureSupplierDropdownWidget::FutureSupplierDropdownWidget(FutureSupplierDropdownOptions options, QWidget* parent)
-    : GlobalFutureDropDownButtonWidget<Supplier>(loadSupplierChoices(*options.repository), supplierFieldOptions(options),
-                                                 parent)
-{
-}
+    : GlobalFutureDropDownButtonWidget<Supplier>(loadSupplierChoices(*options.repository),
+                                                 supplierFieldOptions(options), parent)
+{}
 
 SupplierDropdownWidget::SupplierDropdownWidget(SupplierDropdownOptions options, QWidget* parent)
     : GlobalDropDownButtonWidget<Supplier>(supplierListOptions(std::move(options)), parent)
-{
-}
+{}
 
 // ---- Countries --------------------------------------------------------------------------------------
 
@@ -266,8 +265,7 @@ GlobalFutureDropDownButtonOptions<Country> countryFieldOptions(const FutureCount
 FutureCountryDropdownWidget::FutureCountryDropdownWidget(FutureCountryDropdownOptions options, QWidget* parent)
     : GlobalFutureDropDownButtonWidget<Country>(loadCountryChoices(*options.repository), countryFieldOptions(options),
                                                 parent)
-{
-}
+{}
 
 // ---- Customer groups --------------------------------------------------------------------------------
 
@@ -294,8 +292,8 @@ GlobalFutureDropDownButtonOptions<CustomerGroup> customerGroupFieldOptions(const
     const AppLocalizations& m = AppLocalizations::current();
     GlobalFutureDropDownButtonOptions<CustomerGroup> f;
     f.itemLabel = [](const CustomerGroup& g) { return g.name; };
-    f.initialValueSelector =
-        recordPick<CustomerGroup>(o.selectedCustomerGroupUid, [](const CustomerGroup& g) { return g.customerGroupUid; });
+    f.initialValueSelector = recordPick<CustomerGroup>(o.selectedCustomerGroupUid,
+                                                       [](const CustomerGroup& g) { return g.customerGroupUid; });
     f.label = m.customerGroup();
     f.searchHintText = m.searchCustomerGroups();
     f.isRequired = false;
@@ -309,8 +307,7 @@ FutureCustomerGroupDropdownWidget::FutureCustomerGroupDropdownWidget(FutureCusto
                                                                      QWidget* parent)
     : GlobalFutureDropDownButtonWidget<CustomerGroup>(loadCustomerGroupChoices(*options.repository),
                                                       customerGroupFieldOptions(options), parent)
-{
-}
+{}
 
 FutureCustomerGroupMultiselectDropdownWidget::FutureCustomerGroupMultiselectDropdownWidget(
     FutureCustomerGroupMultiselectDropdownOptions options, QWidget* parent)
@@ -322,8 +319,9 @@ FutureCustomerGroupMultiselectDropdownWidget::FutureCustomerGroupMultiselectDrop
     spawn(std::move(task), QStringLiteral("customer groups"));
 }
 
-QCoro::Task<void> FutureCustomerGroupMultiselectDropdownWidget::load(
-    QCoro::Task<QList<CustomerGroup>> task, QPointer<FutureCustomerGroupMultiselectDropdownWidget> self)
+QCoro::Task<void>
+FutureCustomerGroupMultiselectDropdownWidget::load(QCoro::Task<QList<CustomerGroup>> task,
+                                                   QPointer<FutureCustomerGroupMultiselectDropdownWidget> self)
 {
     std::exception_ptr failure;
     QList<CustomerGroup> groups;
@@ -391,13 +389,11 @@ GlobalDropDownButtonOptions<StoreAddress> addressListOptions(StoreAddressDropdow
 
 CustomerContactDropdownWidget::CustomerContactDropdownWidget(CustomerContactDropdownOptions options, QWidget* parent)
     : GlobalDropDownButtonWidget<CustomerContact>(contactListOptions(std::move(options)), parent)
-{
-}
+{}
 
 StoreAddressDropdownWidget::StoreAddressDropdownWidget(StoreAddressDropdownOptions options, QWidget* parent)
     : GlobalDropDownButtonWidget<StoreAddress>(addressListOptions(std::move(options)), parent)
-{
-}
+{}
 
 QString StoreAddressDropdownWidget::addressLabel(const StoreAddress& a)
 {

@@ -38,9 +38,9 @@ QString choiceListDeviceStoreUid()
 namespace {
 
 QCoro::Task<QList<WarehouseAccess>> loadWarehouseAccessChoices(WarehouseRepository warehouses,
-                                                              std::optional<StockRepository> stock,
-                                                              FutureWarehouseAccessDropdownOptions o,
-                                                              std::shared_ptr<QHash<QString, qint64>> quantities)
+                                                               std::optional<StockRepository> stock,
+                                                               FutureWarehouseAccessDropdownOptions o,
+                                                               std::shared_ptr<QHash<QString, qint64>> quantities)
 {
     const QString tenantUid = choiceListDeviceTenantUid();
     auto pages = collectAllPages<WarehouseAccessListResponse>(
@@ -120,18 +120,19 @@ WarehouseInfo WarehouseInfo::fromOrderItem(const OrderItem& item)
 FutureWarehouseAccessDropdownWidget::FutureWarehouseAccessDropdownWidget(FutureWarehouseAccessDropdownOptions options,
                                                                          QWidget* parent)
     : FutureWarehouseAccessDropdownWidget(std::move(options), std::make_shared<QHash<QString, qint64>>(), parent)
-{
-}
+{}
 
 namespace {
 
-GlobalFutureDropDownButtonOptions<WarehouseAccess> warehouseAccessFieldOptions(
-    const FutureWarehouseAccessDropdownOptions& o, std::shared_ptr<QHash<QString, qint64>> quantities)
+GlobalFutureDropDownButtonOptions<WarehouseAccess>
+warehouseAccessFieldOptions(const FutureWarehouseAccessDropdownOptions& o,
+                            std::shared_ptr<QHash<QString, qint64>> quantities)
 {
     const AppLocalizations& m = AppLocalizations::current();
     GlobalFutureDropDownButtonOptions<WarehouseAccess> f;
     f.itemLabel = [](const WarehouseAccess& a) { return a.warehouseName; };
-    f.initialValueSelector = pickBy<WarehouseAccess>(o.selectedWarehouseUid, [](const WarehouseAccess& a) { return a.warehouseUid; });
+    f.initialValueSelector =
+        pickBy<WarehouseAccess>(o.selectedWarehouseUid, [](const WarehouseAccess& a) { return a.warehouseUid; });
     f.label = requiredFieldLabel(std::optional<QString>(m.selectWarehouse()), true).value_or(QString());
     f.searchHintText = m.warehouseSearchHintText();
     f.isRequired = true;
@@ -150,14 +151,13 @@ GlobalFutureDropDownButtonOptions<WarehouseAccess> warehouseAccessFieldOptions(
 FutureWarehouseAccessDropdownWidget::FutureWarehouseAccessDropdownWidget(
     FutureWarehouseAccessDropdownOptions options, std::shared_ptr<QHash<QString, qint64>> quantities, QWidget* parent)
     : GlobalFutureDropDownButtonWidget<WarehouseAccess>(
-          loadWarehouseAccessChoices(*options.warehouseRepository,
-                                     options.stockRepository ? std::optional<StockRepository>(*options.stockRepository)
-                                                             : std::nullopt,
-                                     options, quantities),
-          warehouseAccessFieldOptions(options, quantities), parent),
+        loadWarehouseAccessChoices(*options.warehouseRepository,
+                                   options.stockRepository ? std::optional<StockRepository>(*options.stockRepository)
+                                                           : std::nullopt,
+                                   options, quantities),
+        warehouseAccessFieldOptions(options, quantities), parent),
       m_quantities(std::move(quantities))
-{
-}
+{}
 
 // ---- Warehouses of a store -------------------------------------------------------------------------
 
@@ -180,8 +180,10 @@ GlobalFutureDropDownButtonOptions<Warehouse> warehouseFieldOptions(const FutureW
     const AppLocalizations& m = AppLocalizations::current();
     GlobalFutureDropDownButtonOptions<Warehouse> f;
     f.itemLabel = [](const Warehouse& w) { return w.name; };
-    f.initialValueSelector = pickBy<Warehouse>(o.selectedWarehouseUid, [](const Warehouse& w) { return w.warehouseUid; });
-    f.label = requiredFieldLabel(std::optional<QString>(o.label.value_or(m.selectWarehouse())), o.isRequired && !o.hideRequiredMark)
+    f.initialValueSelector =
+        pickBy<Warehouse>(o.selectedWarehouseUid, [](const Warehouse& w) { return w.warehouseUid; });
+    f.label = requiredFieldLabel(std::optional<QString>(o.label.value_or(m.selectWarehouse())),
+                                 o.isRequired && !o.hideRequiredMark)
                   .value_or(QString());
     f.searchHintText = m.warehouseSearchHintText();
     f.isRequired = o.isRequired;
@@ -194,8 +196,7 @@ GlobalFutureDropDownButtonOptions<Warehouse> warehouseFieldOptions(const FutureW
 FutureWarehouseDropdownWidget::FutureWarehouseDropdownWidget(FutureWarehouseDropdownOptions options, QWidget* parent)
     : GlobalFutureDropDownButtonWidget<Warehouse>(loadWarehouseChoices(*options.repository, options.storeUid),
                                                   warehouseFieldOptions(options), parent)
-{
-}
+{}
 
 void FutureWarehouseDropdownWidget::setSelectedWarehouseUid(std::optional<QString> uid)
 {
@@ -211,7 +212,8 @@ GlobalDropDownButtonOptions<Warehouse> warehouseListOptions(WarehouseDropdownOpt
     GlobalDropDownButtonOptions<Warehouse> d;
     d.items = o.warehouses;
     d.itemLabel = [](const Warehouse& w) { return w.name; };
-    d.value = pickBy<Warehouse>(o.selectedWarehouseUid, [](const Warehouse& w) { return w.warehouseUid; })(o.warehouses);
+    d.value =
+        pickBy<Warehouse>(o.selectedWarehouseUid, [](const Warehouse& w) { return w.warehouseUid; })(o.warehouses);
     d.searchHintText = AppLocalizations::current().orderLineSearchHintText();
     d.isRequired = true;
     d.checkmarkAtEnd = true;
@@ -227,7 +229,8 @@ GlobalDropDownButtonOptions<WarehouseAccess> warehouseAccessListOptions(Warehous
     GlobalDropDownButtonOptions<WarehouseAccess> d;
     d.items = o.warehouses;
     d.itemLabel = [](const WarehouseAccess& a) { return a.warehouseName; };
-    d.value = pickBy<WarehouseAccess>(o.selectedWarehouseUid, [](const WarehouseAccess& a) { return a.warehouseUid; })(o.warehouses);
+    d.value = pickBy<WarehouseAccess>(o.selectedWarehouseUid,
+                                      [](const WarehouseAccess& a) { return a.warehouseUid; })(o.warehouses);
     d.label = requiredFieldLabel(std::optional<QString>(m.selectWarehouse()), true).value_or(QString());
     d.searchHintText = m.orderLineSearchHintText();
     d.isRequired = true;
@@ -242,13 +245,11 @@ GlobalDropDownButtonOptions<WarehouseAccess> warehouseAccessListOptions(Warehous
 
 WarehouseDropdownWidget::WarehouseDropdownWidget(WarehouseDropdownOptions options, QWidget* parent)
     : GlobalDropDownButtonWidget<Warehouse>(warehouseListOptions(std::move(options)), parent)
-{
-}
+{}
 
 WarehouseAccessDropdownWidget::WarehouseAccessDropdownWidget(WarehouseAccessDropdownOptions options, QWidget* parent)
     : GlobalDropDownButtonWidget<WarehouseAccess>(warehouseAccessListOptions(std::move(options)), parent)
-{
-}
+{}
 
 WarehouseInfoDropdownWidget::WarehouseInfoDropdownWidget(WarehouseInfoDropdownOptions options, QWidget* parent)
     : QWidget(parent)

@@ -3,8 +3,8 @@
 #include <QApplication>
 #include <utility>
 
-#include "core/keyboard/callback_shortcuts.h"
 #include "core/diagnostics/named_log.h"
+#include "core/keyboard/callback_shortcuts.h"
 #include "core/ui/single_child.h"
 
 namespace tallyra {
@@ -41,10 +41,7 @@ ExcludeFocusWidget::ExcludeFocusWidget(QWidget* child, QWidget* parent)
     connect(m_cubit.get(), &CubitBase::changed, this, &ExcludeFocusWidget::render);
 }
 
-ExcludeFocusWidget::~ExcludeFocusWidget()
-{
-    m_cubit->close();
-}
+ExcludeFocusWidget::~ExcludeFocusWidget() { m_cubit->close(); }
 
 void ExcludeFocusWidget::render()
 {
@@ -94,8 +91,8 @@ void includeFocus(const QWidget* context)
         cubit->onIncludeFocus();
 }
 
-ExcludeFocusListener::ExcludeFocusListener(std::function<void(const ExcludeFocusState&)> onStateChanged,
-                                           QWidget* child, QWidget* parent)
+ExcludeFocusListener::ExcludeFocusListener(std::function<void(const ExcludeFocusState&)> onStateChanged, QWidget* child,
+                                           QWidget* parent)
     : QWidget(parent), m_onStateChanged(std::move(onStateChanged))
 {
     setSingleChild(this, new GlobalCallbackShortcuts({}, child));

@@ -5,10 +5,10 @@
 #include <functional>
 #include <memory>
 
-#include "core/time/clock.h"
-#include "core/state/cubit.h"
 #include "core/keyboard/key_router.h"
+#include "core/state/cubit.h"
 #include "core/state/wrapped.h"
+#include "core/time/clock.h"
 
 namespace tallyra {
 

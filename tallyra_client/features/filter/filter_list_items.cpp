@@ -140,8 +140,8 @@ void ExpansionListFilterItemBase::rebuildBody()
             heading->setObjectName(QStringLiteral("filterGroupHeading"));
             heading->setTextFormat(Qt::PlainText);
             heading->setContentsMargins(16, 12, 16, 4);
-            ControlStyles::textStyle(heading,
-                                     ThemeManager::instance().theme().textTheme.labelLarge.withWeight(600).withColor(c.textMedium));
+            ControlStyles::textStyle(
+                heading, ThemeManager::instance().theme().textTheme.labelLarge.withWeight(600).withColor(c.textMedium));
             m_headings.append(heading);
             m_bodyColumn->addWidget(heading);
         }
@@ -405,7 +405,8 @@ WarehouseFilterListItem::WarehouseFilterListItem(WarehouseFilterListItemOptions 
 {
     setObjectName(QStringLiteral("warehouseFilterListItem"));
     const DeviceManager& device = DeviceManager::instance();
-    const QString defaultWarehouse = device.hasDeviceInfo() ? device.deviceInfo().storeInfo.defaultWarehouseUid : QString();
+    const QString defaultWarehouse =
+        device.hasDeviceInfo() ? device.deviceInfo().storeInfo.defaultWarehouseUid : QString();
     spawn(load(QPointer<WarehouseFilterListItem>(this), std::move(options), defaultWarehouse),
           QStringLiteral("warehouse filter"));
 }
@@ -474,7 +475,7 @@ void DateRangeFilterListItem::buildField()
 {
     if (m_field)
         m_field->hide();
-        m_field->deleteLater();
+    m_field->deleteLater();
     GlobalDateRangeFieldOptions o;
     o.value = m_options.value;
     o.choices = m_options.intervalTypes;

@@ -119,12 +119,18 @@ public:
     const QList<T>& items() const { return m_options.items; }
 
     int choiceCount() const override { return int(m_options.items.size()); }
-    QString choiceLabel(int i) const override { return m_options.itemLabel ? m_options.itemLabel(m_options.items.at(i)) : QString(); }
+    QString choiceLabel(int i) const override
+    {
+        return m_options.itemLabel ? m_options.itemLabel(m_options.items.at(i)) : QString();
+    }
     QWidget* choiceLabelView(int i) const override
     {
         return m_options.itemLabelBuilder ? m_options.itemLabelBuilder(m_options.items.at(i)) : nullptr;
     }
-    bool choiceChecked(int i) const override { return m_options.isChecked && m_options.isChecked(m_options.items.at(i)); }
+    bool choiceChecked(int i) const override
+    {
+        return m_options.isChecked && m_options.isChecked(m_options.items.at(i));
+    }
     bool choiceDisabled(int i) const override
     {
         return m_options.isItemDisabled && m_options.isItemDisabled(m_options.items.at(i));

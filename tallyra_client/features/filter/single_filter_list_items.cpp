@@ -117,8 +117,7 @@ SingleValueFilterListItemBase::SingleValueFilterListItemBase(QString title, int 
                                                              QWidget* parent)
     : QWidget(parent), m_title(std::move(title)), m_activeCount(activeCount), m_startExpanded(startExpanded),
       m_clearIconFocusNode(new FocusNode(this))
-{
-}
+{}
 
 SingleValueFilterListItemBase::~SingleValueFilterListItemBase() = default;
 
@@ -171,8 +170,9 @@ void SingleValueFilterListItemBase::rebuildBody()
     m_chosenName = nullptr;
     m_clearIconHasFocus = false;
     if (!hasSelection()) {
-        m_selectButton = new GlobalButton(GlobalButtonKind::text, AppLocalizations::current().choose(), [this] { runSelect(); },
-                                          ButtonOptions{.expandWidth = true});
+        m_selectButton = new GlobalButton(
+            GlobalButtonKind::text, AppLocalizations::current().choose(), [this] { runSelect(); },
+            ButtonOptions{.expandWidth = true});
         m_selectButton->setObjectName(QStringLiteral("singleFilterSelect"));
         m_bodyRow->addWidget(m_selectButton, 1);
         return;
@@ -183,7 +183,8 @@ void SingleValueFilterListItemBase::rebuildBody()
     row->setSpacing(16);
     row->addWidget(chosenLeading());
     m_chosenName = new SingleFilterNameLabel(chosenName());
-    followTextStyle(m_chosenName, [](const TextTheme& t, const ColorTheme& c) { return t.bodyLarge.withColor(c.textHigh); });
+    followTextStyle(m_chosenName,
+                    [](const TextTheme& t, const ColorTheme& c) { return t.bodyLarge.withColor(c.textHigh); });
     m_chosenName->setObjectName(QStringLiteral("singleFilterName"));
     row->addWidget(m_chosenName, 1);
     m_chosenArea = area;

@@ -56,8 +56,8 @@ QCoro::Task<std::optional<bool>> GtinCheckDialog::open(QWidget* context, OrderIt
             (*dialogRef)->pop(false);
         return true;
     };
-    auto* skipButton =
-        GlobalButtonSecondary::desctructive(l.buttonTextSkip(), [skipNow] { skipNow(); }, {.expandWidth = true, .disabled = true});
+    auto* skipButton = GlobalButtonSecondary::desctructive(l.buttonTextSkip(), [skipNow] { skipNow(); },
+                                                           {.expandWidth = true, .disabled = true});
     skipButton->setObjectName(QStringLiteral("gtinCheckSkip"));
     auto checkboxRef = std::make_shared<QPointer<GlobalCheckboxWidget>>();
     auto onTicked = [checkboxRef, skipButton = QPointer<GlobalButton>(skipButton), skipTicked](bool ticked) {
@@ -75,7 +75,8 @@ QCoro::Task<std::optional<bool>> GtinCheckDialog::open(QWidget* context, OrderIt
     column->addWidget(skipButton);
 
     auto* traversal = new GlobalKeyboardTraversalWidget(KeyboardTraversalOptions{}, content);
-    GlobalCallbackShortcuts::attach(traversal, GlobalFormShortcuts::bindingsFor({.onSubmit = [cubit] { cubit->onConfirmed(); }}));
+    GlobalCallbackShortcuts::attach(traversal,
+                                    GlobalFormShortcuts::bindingsFor({.onSubmit = [cubit] { cubit->onConfirmed(); }}));
     new FieldShortcutAttachment(traversal, {{ShortcutsHelper::defined().destructive, skipNow}});
     GlobalDialogOptions frame;
     frame.dialogTitle = l.gtinCheckDialogTitle();

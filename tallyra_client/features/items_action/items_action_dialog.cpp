@@ -33,8 +33,7 @@ class ItemsActionSelectAllKey : public KeyChainAttachment {
 public:
     ItemsActionSelectAllKey(QWidget* host, std::function<void()> onSelectAll)
         : KeyChainAttachment(host), m_bindings{{ShortcutConfig(Qt::Key_A, true), std::move(onSelectAll)}}
-    {
-    }
+    {}
     Stage keyStage() const override { return Stage::handler; }
     KeyResult onChainKey(const QKeyEvent& event) override
     {
@@ -119,7 +118,8 @@ void ItemsActionDialogShell::showLoading()
 void ItemsActionDialogShell::showError(const QString& text)
 {
     m_loaded = m_top = m_body = m_actions = m_right = nullptr;
-    auto* error = GlobalErrorWidget::retry(m_settings.onRetry, AppLocalizations::current().somethingWentWrong(), true, text);
+    auto* error =
+        GlobalErrorWidget::retry(m_settings.onRetry, AppLocalizations::current().somethingWentWrong(), true, text);
     error->setObjectName(QStringLiteral("itemsActionError"));
     replaceIn(m_content, error);
 }

@@ -29,8 +29,7 @@ public:
     explicit GlobalItemsActionDialogFocusManager(std::shared_ptr<Cubit> cubit, bool hasRightSideSection = false,
                                                  QObject* parent = nullptr)
         : ItemsActionFocusManagerBase(hasRightSideSection, parent), m_cubit(std::move(cubit))
-    {
-    }
+    {}
 
     void init(const QList<Line>& lines) { initNodes(uidsOf(lines)); }
     void updateItems(const QList<Line>& lines) { updateNodes(uidsOf(lines)); }
@@ -64,8 +63,8 @@ public:
         const auto selectable = state.selectableItems();
         const auto current = state.getItem(m_line->itemUid());
         const Line& line = current ? *current : *m_line;
-        if (!selectable.isEmpty() && selectable.last().itemUid() == line.itemUid() && anySelected &&
-            !line.requiresAdditionalInformation())
+        if (!selectable.isEmpty() && selectable.last().itemUid() == line.itemUid() && anySelected
+            && !line.requiresAdditionalInformation())
             return focusLineActions();
         moveDown();
     }
@@ -172,7 +171,8 @@ public:
     // The dialog lives as long as its frame.
     static GlobalItemsActionDialog* create(std::shared_ptr<Cubit> cubit, Options options)
     {
-        auto owner = std::shared_ptr<GlobalItemsActionDialog>(new GlobalItemsActionDialog(std::move(cubit), std::move(options)));
+        auto owner =
+            std::shared_ptr<GlobalItemsActionDialog>(new GlobalItemsActionDialog(std::move(cubit), std::move(options)));
         owner->m_shell->keepAlive(owner);
         return owner.get();
     }
@@ -181,14 +181,15 @@ private:
     GlobalItemsActionDialog(std::shared_ptr<Cubit> cubit, Options options)
         : m_cubit(std::move(cubit)), m_options(std::move(options))
     {
-        ItemsActionDialogShell::Settings s{m_options.title,
-                                           m_options.onClose,
-                                           m_options.warehouses,
-                                           bool(m_options.selectedActionsBuilder),
-                                           bool(m_options.rightSideSectionBuilder),
-                                           [this] { submit(); },
-                                           [this] { spawn(m_cubit->onItemSelectionToggledAll(), QStringLiteral("select all")); },
-                                           [this] { spawn(m_cubit->onInit(), QStringLiteral("items action load")); }};
+        ItemsActionDialogShell::Settings s{
+            m_options.title,
+            m_options.onClose,
+            m_options.warehouses,
+            bool(m_options.selectedActionsBuilder),
+            bool(m_options.rightSideSectionBuilder),
+            [this] { submit(); },
+            [this] { spawn(m_cubit->onItemSelectionToggledAll(), QStringLiteral("select all")); },
+            [this] { spawn(m_cubit->onInit(), QStringLiteral("items action load")); }};
         m_shell = new ItemsActionDialogShell(std::move(s));
         QObject::connect(m_cubit.get(), &CubitBase::changed, m_shell, [this] { render(); });
         render();
@@ -213,8 +214,8 @@ private:
     void render()
     {
         const State& state = m_cubit->state();
-        if (!m_lastStatus || m_lastStatus->status != state.initStatus.status ||
-            m_lastStatus->error != state.initStatus.error) {
+        if (!m_lastStatus || m_lastStatus->status != state.initStatus.status
+            || m_lastStatus->error != state.initStatus.error) {
             m_lastStatus = state.initStatus;
             if (m_focus)
                 m_focus->deleteLater();

@@ -54,15 +54,24 @@ struct GlobalItemsActionDialogState {
     bool hideFinishedItems = true;
     QList<Line> allItems;
 
-    QList<Line> unfinishedItems() const { return filtered([](const Line& l) { return !l.isFinished(); }); }
-    QList<Line> finishedItems() const { return filtered([](const Line& l) { return l.isFinished(); }); }
+    QList<Line> unfinishedItems() const
+    {
+        return filtered([](const Line& l) { return !l.isFinished(); });
+    }
+    QList<Line> finishedItems() const
+    {
+        return filtered([](const Line& l) { return l.isFinished(); });
+    }
     qsizetype finishedItemsCount() const { return finishedItems().size(); }
     QList<Line> selectableItems() const
     {
         return filtered([](const Line& l) { return !l.isFinished() && l.isSelectable(); });
     }
     QList<Line> visibleItems() const { return hideFinishedItems ? unfinishedItems() : allItems; }
-    QList<Line> selectedItems() const { return filtered([](const Line& l) { return l.isSelected(); }); }
+    QList<Line> selectedItems() const
+    {
+        return filtered([](const Line& l) { return l.isSelected(); });
+    }
     bool isAnySelected() const
     {
         return std::any_of(allItems.begin(), allItems.end(), [](const Line& l) { return l.isSelected(); });
@@ -70,14 +79,14 @@ struct GlobalItemsActionDialogState {
     bool isAllSelected() const
     {
         const QList<Line> selectable = selectableItems();
-        return !selectable.isEmpty() &&
-               std::all_of(selectable.begin(), selectable.end(), [](const Line& l) { return l.isSelected(); });
+        return !selectable.isEmpty()
+            && std::all_of(selectable.begin(), selectable.end(), [](const Line& l) { return l.isSelected(); });
     }
     bool isAllFullySelected() const
     {
         const QList<Line> selectable = selectableItems();
-        return !selectable.isEmpty() && std::all_of(selectable.begin(), selectable.end(),
-                                                    [](const Line& l) { return l.isFullySelected(); });
+        return !selectable.isEmpty()
+            && std::all_of(selectable.begin(), selectable.end(), [](const Line& l) { return l.isFullySelected(); });
     }
     std::optional<Line> getItem(const QString& itemUid) const
     {

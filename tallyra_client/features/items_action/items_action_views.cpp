@@ -28,21 +28,17 @@ namespace {
 
 bool itemsActionPlainDown(const QKeyEvent& e)
 {
-    return isKeyDown(e) &&
-           !(e.modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier));
+    return isKeyDown(e)
+        && !(e.modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier));
 }
 
-bool itemsActionContains(const QWidget* outer, const QWidget* w)
-{
-    return w && (w == outer || outer->isAncestorOf(w));
-}
+bool itemsActionContains(const QWidget* outer, const QWidget* w) { return w && (w == outer || outer->isAncestorOf(w)); }
 
 } // namespace
 
 ItemsActionFocusManagerBase::ItemsActionFocusManagerBase(bool hasRightSideSection, QObject* parent)
     : QObject(parent), m_hasRightSideSection(hasRightSideSection)
-{
-}
+{}
 
 ItemsActionFocusManagerBase::~ItemsActionFocusManagerBase() = default;
 
@@ -157,8 +153,7 @@ GlobalItemsActionDialogActionItemWidget::GlobalItemsActionDialogActionItemWidget
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_item);
-    connect(qApp, &QApplication::focusChanged, this,
-            [this](QWidget* old, QWidget* now) { onFocusChanged(old, now); });
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) { onFocusChanged(old, now); });
 }
 
 GlobalItemsActionDialogActionItemWidget::~GlobalItemsActionDialogActionItemWidget() = default;
@@ -244,7 +239,7 @@ GlobalItemsActionDialogSelectionShortcutHintsWidget::GlobalItemsActionDialogSele
 }
 
 QList<std::pair<QString, bool>> GlobalItemsActionDialogTopWidget::hideFinishedLabelParts(const QString& label,
-                                                                                        int finishedCount)
+                                                                                         int finishedCount)
 {
     const QString digits = QString::number(finishedCount);
     const QRegularExpression alone(QStringLiteral("(?<!\\d)%1(?!\\d)").arg(QRegularExpression::escape(digits)));
@@ -260,9 +255,11 @@ QList<std::pair<QString, bool>> GlobalItemsActionDialogTopWidget::hideFinishedLa
     return parts;
 }
 
-GlobalItemsActionDialogTopWidget* GlobalItemsActionDialogTopWidget::saleOrder(
-    const QString& orderNumber, const QString& customerName, std::optional<GlobalItemsActionDialogHideFinished> hideFinished,
-    QString note, QString internalNote, QList<QWidget*> orderSuffixes, QWidget* stateChip)
+GlobalItemsActionDialogTopWidget*
+GlobalItemsActionDialogTopWidget::saleOrder(const QString& orderNumber, const QString& customerName,
+                                            std::optional<GlobalItemsActionDialogHideFinished> hideFinished,
+                                            QString note, QString internalNote, QList<QWidget*> orderSuffixes,
+                                            QWidget* stateChip)
 {
     const auto& l = AppLocalizations::current();
     GlobalItemsActionDialogTopOptions o;
@@ -278,9 +275,10 @@ GlobalItemsActionDialogTopWidget* GlobalItemsActionDialogTopWidget::saleOrder(
     return new GlobalItemsActionDialogTopWidget(std::move(o));
 }
 
-GlobalItemsActionDialogTopWidget* GlobalItemsActionDialogTopWidget::purchaseOrder(
-    const QString& purchaseOrderNumber, const QString& supplierName,
-    std::optional<GlobalItemsActionDialogHideFinished> hideFinished, QString reference, QString information)
+GlobalItemsActionDialogTopWidget*
+GlobalItemsActionDialogTopWidget::purchaseOrder(const QString& purchaseOrderNumber, const QString& supplierName,
+                                                std::optional<GlobalItemsActionDialogHideFinished> hideFinished,
+                                                QString reference, QString information)
 {
     const auto& l = AppLocalizations::current();
     GlobalItemsActionDialogTopOptions o;
@@ -305,12 +303,13 @@ GlobalItemsActionDialogTopWidget::GlobalItemsActionDialogTopWidget(GlobalItemsAc
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     if (!m_options.note.isEmpty()) {
-        column->addWidget(new GlobalEditableNoteWidget({.note = m_options.note, .internal = false, .title = l.visible()}));
+        column->addWidget(
+            new GlobalEditableNoteWidget({.note = m_options.note, .internal = false, .title = l.visible()}));
         column->addSpacing(8);
     }
     if (!m_options.internalNote.isEmpty()) {
-        column->addWidget(
-            new GlobalEditableNoteWidget({.note = m_options.internalNote, .internal = true, .title = l.internalNeuter()}));
+        column->addWidget(new GlobalEditableNoteWidget(
+            {.note = m_options.internalNote, .internal = true, .title = l.internalNeuter()}));
         column->addSpacing(8);
     }
     if (!m_options.information.isEmpty()) {
@@ -335,16 +334,19 @@ GlobalItemsActionDialogTopWidget::GlobalItemsActionDialogTopWidget(GlobalItemsAc
         w->setObjectName(name);
         return w;
     };
-    row->addWidget(box({SimpleRichTextX::normal(m_options.kindLabel), SimpleRichTextX::semiBoldCopyable(m_options.number)},
-                       QStringLiteral("itemsActionNumber")));
+    row->addWidget(
+        box({SimpleRichTextX::normal(m_options.kindLabel), SimpleRichTextX::semiBoldCopyable(m_options.number)},
+            QStringLiteral("itemsActionNumber")));
     for (QWidget* suffix : m_options.orderSuffixes)
         row->addWidget(suffix);
     if (!m_options.partyName.isEmpty() && !m_options.partyLabel.isEmpty())
-        row->addWidget(box({SimpleRichTextX::normal(m_options.partyLabel), SimpleRichTextX::semiBold(m_options.partyName)},
-                           QStringLiteral("itemsActionParty")));
+        row->addWidget(
+            box({SimpleRichTextX::normal(m_options.partyLabel), SimpleRichTextX::semiBold(m_options.partyName)},
+                QStringLiteral("itemsActionParty")));
     if (!m_options.reference.isEmpty() && !m_options.referenceLabel.isEmpty())
-        row->addWidget(box({SimpleRichTextX::normal(m_options.referenceLabel), SimpleRichTextX::semiBold(m_options.reference)},
-                           QStringLiteral("itemsActionReference")));
+        row->addWidget(
+            box({SimpleRichTextX::normal(m_options.referenceLabel), SimpleRichTextX::semiBold(m_options.reference)},
+                QStringLiteral("itemsActionReference")));
     row->addStretch(1);
     if (m_options.stateChip)
         row->addWidget(m_options.stateChip);

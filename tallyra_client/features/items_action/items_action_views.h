@@ -184,11 +184,12 @@ public:
     static GlobalItemsActionDialogTopWidget* saleOrder(const QString& orderNumber, const QString& customerName,
                                                        std::optional<GlobalItemsActionDialogHideFinished> hideFinished,
                                                        QString note = {}, QString internalNote = {},
-                                                       QList<QWidget*> orderSuffixes = {}, QWidget* stateChip = nullptr);
-    static GlobalItemsActionDialogTopWidget* purchaseOrder(const QString& purchaseOrderNumber,
-                                                           const QString& supplierName,
-                                                           std::optional<GlobalItemsActionDialogHideFinished> hideFinished,
-                                                           QString reference = {}, QString information = {});
+                                                       QList<QWidget*> orderSuffixes = {},
+                                                       QWidget* stateChip = nullptr);
+    static GlobalItemsActionDialogTopWidget*
+    purchaseOrder(const QString& purchaseOrderNumber, const QString& supplierName,
+                  std::optional<GlobalItemsActionDialogHideFinished> hideFinished, QString reference = {},
+                  QString information = {});
     explicit GlobalItemsActionDialogTopWidget(GlobalItemsActionDialogTopOptions options, QWidget* parent = nullptr);
     GlobalCheckboxListTileWidget* hideFinishedBox() const { return m_hideFinished; }
     // The label's parts as shown: the count in bold where its digits stand alone.

@@ -139,7 +139,8 @@ void ListSearchPageLayoutFrame::build(const ListSearchPageViewState& state)
     if (m_hasCreate)
         bindings.append(ShortcutsHelper::defined().createNew.activator().bind([this] { openCreateDialog(); }));
     auto* shortcuts = new GlobalCallbackShortcuts(std::move(bindings), surface);
-    auto* listener = new ExcludeFocusListener([this](const ExcludeFocusState& s) { onExcludeFocusChanged(s); }, shortcuts);
+    auto* listener =
+        new ExcludeFocusListener([this](const ExcludeFocusState& s) { onExcludeFocusChanged(s); }, shortcuts);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(listener);
@@ -200,8 +201,8 @@ void ListSearchPageLayoutFrame::buildSearchRow(QVBoxLayout* column, const ListSe
         row->addSpacing(20);
         ButtonOptions b;
         b.focusNode = m_actionButtonNode;
-        m_createButton = GlobalButtonPrimary::createNew(AppLocalizations::current().createNew(),
-                                                        [this] { openCreateDialog(); }, b);
+        m_createButton = GlobalButtonPrimary::createNew(
+            AppLocalizations::current().createNew(), [this] { openCreateDialog(); }, b);
         row->addWidget(m_createButton);
     }
     column->addWidget(m_searchRow);
@@ -210,7 +211,8 @@ void ListSearchPageLayoutFrame::buildSearchRow(QVBoxLayout* column, const ListSe
 
 void ListSearchPageLayoutFrame::runModal(ListSearchPageLayoutModalTask task)
 {
-    auto watch = [](ListSearchPageLayoutModalTask modal, QPointer<ListSearchPageLayoutFrame> self) -> QCoro::Task<void> {
+    auto watch = [](ListSearchPageLayoutModalTask modal,
+                    QPointer<ListSearchPageLayoutFrame> self) -> QCoro::Task<void> {
         const std::optional<ListSearchPageLayoutModalResult> result = co_await std::move(modal);
         if (self && result && result->changed)
             self->refreshCurrentPage();
@@ -276,7 +278,8 @@ QWidget* ListSearchPageLayoutFrame::buildRowsView(const ListSearchPageViewState&
     rows->setSpacing(0);
     for (int i = 0; i < state.itemCount; ++i) {
         const bool autofocus = m_autofocusFirstRow
-            && ((i == 0 && m_autoFocusItem == ListSearchPageLayoutAutoFocus::tableRow) || (m_focusedRow && *m_focusedRow == i));
+            && ((i == 0 && m_autoFocusItem == ListSearchPageLayoutAutoFocus::tableRow)
+                || (m_focusedRow && *m_focusedRow == i));
         auto* link = new LayerLink;
         GlobalTableRowOptions o;
         o.canRequestFocus = true;
@@ -318,12 +321,14 @@ QWidget* ListSearchPageLayoutFrame::buildRowsView(const ListSearchPageViewState&
         }
         return KeyResult::ignored;
     };
-    auto* handler = new GlobalKeyboardHandlerWidget(std::move(keys), new GlobalSingleChildScrollViewWidget(m_rowsGroup));
+    auto* handler =
+        new GlobalKeyboardHandlerWidget(std::move(keys), new GlobalSingleChildScrollViewWidget(m_rowsGroup));
     column->addWidget(handler, 1);
 
     const qint64 current = state.pageNumber.value_or(1);
-    auto* pager = new GlobalSearchResultsPagerWidget(current, state.totalPageCount, state.previousPage, state.nextPage,
-                                                     [this] { fetchPreviousPage(); }, [this] { fetchNextPage(); });
+    auto* pager = new GlobalSearchResultsPagerWidget(
+        current, state.totalPageCount, state.previousPage, state.nextPage, [this] { fetchPreviousPage(); },
+        [this] { fetchNextPage(); });
     m_pager = new GlobalVisibilityWidget(state.hasMultiplePages, pager);
     column->addWidget(m_pager);
     return view;
@@ -345,7 +350,8 @@ QWidget* ListSearchPageLayoutFrame::buildEmptyView(const ListSearchPageViewState
     if (e && e->actionLabel && e->onAction)
         actions.append({.autofocus = true, .label = *e->actionLabel, .onPressed = e->onAction});
     if (m_options.searchOptions.showSearch && !state.query.isEmpty())
-        actions.append({.autofocus = actions.isEmpty(), .label = l.resetSearch(), .onPressed = [this] { resetSearch(); }});
+        actions.append(
+            {.autofocus = actions.isEmpty(), .label = l.resetSearch(), .onPressed = [this] { resetSearch(); }});
     if (m_hasEmptyStateBuilder && !actions.isEmpty())
         actions.first().focusNode = m_emptyActionNode;
 
@@ -363,16 +369,19 @@ void ListSearchPageLayoutFrame::onRowFocus(int index, bool focused)
     // The row is built again with its focus flag in the next turn (never inside a focus change,
     // and not at all once the row is gone), unless focus sits in one of its cells.
     QPointer<GlobalTableRowWidget> row = m_rows.at(index);
-    QMetaObject::invokeMethod(this, [this, row, index] {
-        if (!row || !row->isVisible())
-            return;
-        QWidget* now = QApplication::focusWidget();
-        if (now != row && now && row->isAncestorOf(now))
-            return;
-        const bool rowFocused = now == row;
-        row->setCells(cellsAt(index, rowFocused));
-        row->setKeypressArgs(keypressArgsAt(row->options().overlayAnchor, index, rowFocused));
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this, row, index] {
+            if (!row || !row->isVisible())
+                return;
+            QWidget* now = QApplication::focusWidget();
+            if (now != row && now && row->isAncestorOf(now))
+                return;
+            const bool rowFocused = now == row;
+            row->setCells(cellsAt(index, rowFocused));
+            row->setKeypressArgs(keypressArgsAt(row->options().overlayAnchor, index, rowFocused));
+        },
+        Qt::QueuedConnection);
 }
 
 void ListSearchPageLayoutFrame::onRowsGroupFocus(QWidget* now)
@@ -399,8 +408,8 @@ void ListSearchPageLayoutFrame::onSearchState(const ListSearchPageViewState& pre
         m_focusedRow.reset();
     }
     // A page arrives.
-    const bool arrived = previous.status == AsyncStatus::inProgress && current.status == AsyncStatus::complete
-        && current.itemCount > 0;
+    const bool arrived =
+        previous.status == AsyncStatus::inProgress && current.status == AsyncStatus::complete && current.itemCount > 0;
     if (arrived && current.pageNumber.value_or(1) == 1) {
         if (m_autofocusFirstRow)
             focusFirstRowLater();
@@ -479,7 +488,8 @@ void ListSearchPageLayoutFrame::applyPendingFocus()
 void ListSearchPageLayoutFrame::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    QMetaObject::invokeMethod(this, [this] { applyPendingFocus(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { applyPendingFocus(); }, Qt::QueuedConnection);
 }
 
 } // namespace tallyra

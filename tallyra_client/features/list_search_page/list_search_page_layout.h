@@ -63,7 +63,8 @@ struct ListSearchPageLayoutSearchOptions {
 template <class T>
 struct ListSearchPageLayoutRowOptions {
     std::function<QList<GlobalTableCell>(const T& item, bool focused)> cellsBuilder;
-    std::function<std::optional<KeypressArgs>(QWidget* context, LayerLink* link, const T& item, int index, bool focused)>
+    std::function<std::optional<KeypressArgs>(QWidget* context, LayerLink* link, const T& item, int index,
+                                              bool focused)>
         keypressArgsBuilder;
     // Activation; without it activation opens the item.
     std::function<void(const T& item)> onTap;

@@ -43,11 +43,16 @@ QString normalisedMenuText(const QString& text) { return text.toLower().trimmed(
 QString toString(AppMenuItemType type)
 {
     switch (type) {
-    case AppMenuItemType::folder: return QStringLiteral("AppMenuItemType.folder");
-    case AppMenuItemType::page: return QStringLiteral("AppMenuItemType.page");
-    case AppMenuItemType::button: return QStringLiteral("AppMenuItemType.button");
-    case AppMenuItemType::divider: return QStringLiteral("AppMenuItemType.divider");
-    case AppMenuItemType::spacer: return QStringLiteral("AppMenuItemType.spacer");
+    case AppMenuItemType::folder:
+        return QStringLiteral("AppMenuItemType.folder");
+    case AppMenuItemType::page:
+        return QStringLiteral("AppMenuItemType.page");
+    case AppMenuItemType::button:
+        return QStringLiteral("AppMenuItemType.button");
+    case AppMenuItemType::divider:
+        return QStringLiteral("AppMenuItemType.divider");
+    case AppMenuItemType::spacer:
+        return QStringLiteral("AppMenuItemType.spacer");
     }
     return {};
 }
@@ -107,13 +112,14 @@ AppMenuItem AppMenuItem::pageItem(AppMenuViewBuilder builder, AppPageENUM page, 
 AppMenuItem AppMenuItem::unavailablePage(QString title)
 {
     const QString shown = title;
-    return button([shown](QWidget* context) { spawn(PageNotAvailableDialog::open(context, shown), "PageNotAvailable"); },
-                  std::move(title), [](QWidget*) -> QWidget* {
-                      return styledLabel(AppLocalizations::current().mainMenuExtensionNotActiveText(),
-                                         [](const TextTheme& t, const ColorTheme& c) {
-                                             return t.labelSmall.withColor(c.textMedium);
-                                         });
-                  });
+    return button(
+        [shown](QWidget* context) { spawn(PageNotAvailableDialog::open(context, shown), "PageNotAvailable"); },
+        std::move(title),
+        [](QWidget*) -> QWidget* {
+            return styledLabel(
+                AppLocalizations::current().mainMenuExtensionNotActiveText(),
+                [](const TextTheme& t, const ColorTheme& c) { return t.labelSmall.withColor(c.textMedium); });
+        });
 }
 
 AppMenuItem AppMenuItem::divider() { return makeMenuItem(AppMenuItemType::divider, {}); }
@@ -209,8 +215,8 @@ void AppMenuItems::setMenuItems()
         };
         saleSpace = [this](QWidget* context) { spawn(toggleTouchMode(context), "MenuToggleTouchMode"); };
     }
-    top.append(AppMenuItem::pageItem(t.pages.value(AppPageENUM::sale), AppPageENUM::sale, l.sale(), saleTrailing,
-                                     saleSpace));
+    top.append(
+        AppMenuItem::pageItem(t.pages.value(AppPageENUM::sale), AppPageENUM::sale, l.sale(), saleTrailing, saleSpace));
 
     QList<AppMenuItem> handling;
     pageRow(handling, AppPageENUM::orderHandlingSoldNotDelivered, l.soldNotDelivered());

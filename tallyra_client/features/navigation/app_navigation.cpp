@@ -13,8 +13,7 @@ const char* const kNavigationProperty = "tallyraAppNavigation";
 
 AppNavigation::AppNavigation(std::shared_ptr<AppPageCubit> pages, QObject* parent)
     : QObject(parent), m_pages(std::move(pages))
-{
-}
+{}
 
 AppNavigation::~AppNavigation() = default;
 

@@ -23,8 +23,7 @@ std::shared_ptr<AppPageCubit> AppPageCubit::create(AppPageBackend backend, std::
 AppPageCubit::AppPageCubit(AppPageBackend backend, std::shared_ptr<AppMenuItems> menu)
     : Cubit(AppPageState{AsyncState<>::idle(), std::nullopt, DeviceManager::instance().isTouchMode()}),
       m_backend(std::move(backend)), m_menu(std::move(menu))
-{
-}
+{}
 
 QCoro::Task<void> AppPageCubit::onInit()
 {

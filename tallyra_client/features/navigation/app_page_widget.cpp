@@ -51,7 +51,8 @@ FocusedAnimatedTabBarIndicator::FocusedAnimatedTabBarIndicator(QWidget* parent)
     setFixedHeight(kHeight);
     connect(m_animation, &ClockTween::valueChanged, this, qOverload<>(&QWidget::update));
     // Forward to 0, back to 1, and again, for as long as the bar lives.
-    connect(m_animation, &ClockTween::finished, this, [this] { m_animation->animateTo(m_animation->value() > 0.5 ? 0.0 : 1.0); });
+    connect(m_animation, &ClockTween::finished, this,
+            [this] { m_animation->animateTo(m_animation->value() > 0.5 ? 0.0 : 1.0); });
     m_animation->animateTo(0.0);
 }
 

@@ -50,8 +50,7 @@ class MainMenuSurfaceBox : public QFrame {
 public:
     explicit MainMenuSurfaceBox(int radius, bool shadow = false, QWidget* parent = nullptr)
         : QFrame(parent), m_radius(radius), m_shadow(shadow)
-    {
-    }
+    {}
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -268,7 +267,8 @@ MainMenuLevelView::MainMenuLevelView(Options options, QWidget* parent) : QWidget
                 o.trailing.append(trailing);
         }
         if (item.type == AppMenuItemType::folder)
-            o.trailing.append(new SymbolIconView(ViewGlyph::chevronRight, 20, BuildContextX::colorTheme(this, false).textMedium));
+            o.trailing.append(
+                new SymbolIconView(ViewGlyph::chevronRight, 20, BuildContextX::colorTheme(this, false).textMedium));
         made = new MainMenuRowWidget(o);
         *self = made;
         connect(made, &QObject::destroyed, [self] { delete self; });
@@ -715,7 +715,10 @@ QCoro::Task<void> AppMainMenuDialog::open(QWidget* context)
     QPointer<QWidget> at(context);
     struct NextTurn {
         bool await_ready() const noexcept { return false; }
-        void await_suspend(std::coroutine_handle<> h) { QTimer::singleShot(0, [h] { h.resume(); }); }
+        void await_suspend(std::coroutine_handle<> h)
+        {
+            QTimer::singleShot(0, [h] { h.resume(); });
+        }
         void await_resume() const noexcept {}
     };
     co_await NextTurn{};
@@ -735,7 +738,8 @@ QCoro::Task<void> AppMainMenuDialog::open(QWidget* context)
     column->addWidget(menu);
     frame->setFixedSize(AppMainMenu::kWidth, AppMainMenu::kHeight);
     layer->setDialog(frame);
-    layer->setProperty("tallyraInitialFocus", QVariant::fromValue<QWidget*>(menu->navigator()->searchField()->lineEdit()));
+    layer->setProperty("tallyraInitialFocus",
+                       QVariant::fromValue<QWidget*>(menu->navigator()->searchField()->lineEdit()));
     openMainMenuLayer() = layer;
     auto waiting = openLayer(at, layer);
     co_await std::move(waiting);
@@ -778,7 +782,8 @@ AppMainMenuDropdownOverlayWidget::AppMainMenuDropdownOverlayWidget(AppNavigation
     setObjectName(QStringLiteral("mainMenuPageButton"));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
-    m_name = styledLabel(QStringLiteral("Tallyra"), [](const TextTheme& t, const ColorTheme&) { return t.titleMedium; });
+    m_name =
+        styledLabel(QStringLiteral("Tallyra"), [](const TextTheme& t, const ColorTheme&) { return t.titleMedium; });
     row->addWidget(m_name, 0, Qt::AlignCenter);
     connect(&navigation.pages(), &CubitBase::changed, this, &AppMainMenuDropdownOverlayWidget::render);
     render();
@@ -808,10 +813,13 @@ void AppMainMenuDropdownOverlayWidget::render()
     o.symbol = ViewGlyph::list;
     o.labelMaxLines = 1;
     QPointer<QWidget> self(this);
-    m_button = new GlobalButton(GlobalButtonKind::secondary, title, [self] {
-        if (self)
-            spawn(AppMainMenuDialog::open(self), QStringLiteral("MainMenuPageButton"));
-    }, o);
+    m_button = new GlobalButton(
+        GlobalButtonKind::secondary, title,
+        [self] {
+            if (self)
+                spawn(AppMainMenuDialog::open(self), QStringLiteral("MainMenuPageButton"));
+        },
+        o);
     m_button->setObjectName(QStringLiteral("mainMenuPageButtonButton"));
     m_button->setProperty("tallyraPageTitle", title);
     layout()->addWidget(m_button);

@@ -19,8 +19,8 @@ QCoro::Task<void> PageNotAvailableDialog::open(QWidget* context, QString title)
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(20);
-    column->addWidget(styledLabel(l.sectionUnavailableInfoText(),
-                                  [](const TextTheme& t, const ColorTheme&) { return t.bodyLarge; }, true));
+    column->addWidget(styledLabel(
+        l.sectionUnavailableInfoText(), [](const TextTheme& t, const ColorTheme&) { return t.bodyLarge; }, true));
 
     GlobalDialogOptions options;
     options.dialogTitle = title;
@@ -31,10 +31,13 @@ QCoro::Task<void> PageNotAvailableDialog::open(QWidget* context, QString title)
     ButtonOptions buttonOptions;
     buttonOptions.autofocus = true;
     buttonOptions.expandWidth = true;
-    auto* close = new GlobalButton(GlobalButtonKind::primary, l.close(), [guard] {
-        if (guard)
-            guard->pop();
-    }, buttonOptions);
+    auto* close = new GlobalButton(
+        GlobalButtonKind::primary, l.close(),
+        [guard] {
+            if (guard)
+                guard->pop();
+        },
+        buttonOptions);
     close->setObjectName(QStringLiteral("pageNotAvailableClose"));
     column->addWidget(close);
 

@@ -41,8 +41,9 @@ TouchModeSwitchWidget::TouchModeSwitchWidget(std::function<void(bool)> onChanged
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
     row->addStretch(1);
-    row->addWidget(styledLabel(AppLocalizations::current().touchMode(),
-                               [](const TextTheme& t, const ColorTheme& c) { return t.bodySmall.withColor(c.textMedium); }));
+    row->addWidget(styledLabel(AppLocalizations::current().touchMode(), [](const TextTheme& t, const ColorTheme& c) {
+        return t.bodySmall.withColor(c.textMedium);
+    }));
     m_knob = new TouchModeSwitchKnob(this);
     m_knob->setChecked(DeviceManager::instance().isTouchMode());
     row->addWidget(m_knob);

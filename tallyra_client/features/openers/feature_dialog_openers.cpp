@@ -19,10 +19,13 @@ FeatureDialogOpeners& FeatureDialogOpeners::instance()
     return installed ? *installed : shared;
 }
 
-void FeatureDialogOpeners::setInstance(FeatureDialogOpeners* openers) { installedInstance<FeatureDialogOpeners>() = openers; }
+void FeatureDialogOpeners::setInstance(FeatureDialogOpeners* openers)
+{
+    installedInstance<FeatureDialogOpeners>() = openers;
+}
 
 QCoro::Task<std::optional<Customer>> FeatureDialogOpeners::selectCustomer(QWidget* context,
-                                                                         SelectCustomerDialogArgs args) const
+                                                                          SelectCustomerDialogArgs args) const
 {
     if (!onOpenSelectCustomerDialog) {
         reportMissingOpener("the customer search");
@@ -46,8 +49,8 @@ void FeatureDialogOpeners::productInfo(QWidget* context, const QString& productU
     openProductInfoDialog(context, productUid);
 }
 
-QCoro::Task<std::optional<StoreProductSearchChoice>> FeatureDialogOpeners::searchStoreProduct(
-    QWidget* context, StoreProductSearchDialogArgs args) const
+QCoro::Task<std::optional<StoreProductSearchChoice>>
+FeatureDialogOpeners::searchStoreProduct(QWidget* context, StoreProductSearchDialogArgs args) const
 {
     if (!openStoreProductSearchDialog) {
         reportMissingOpener("the product search");

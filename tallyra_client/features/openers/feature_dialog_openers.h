@@ -60,7 +60,7 @@ public:
     std::function<void(QWidget* context, const QString& customerUid)> openCustomerInfoDialog;
     std::function<void(QWidget* context, const QString& productUid)> openProductInfoDialog;
     std::function<QCoro::Task<std::optional<StoreProductSearchChoice>>(QWidget* context,
-                                                                      StoreProductSearchDialogArgs args)>
+                                                                       StoreProductSearchDialogArgs args)>
         openStoreProductSearchDialog;
     // The order search's product filter: the product search titled "Select product".
     std::function<QCoro::Task<std::optional<Product>>(QWidget* context)> onSelectProductFilter;
@@ -72,7 +72,7 @@ public:
     void customerInfo(QWidget* context, const QString& customerUid) const;
     void productInfo(QWidget* context, const QString& productUid) const;
     QCoro::Task<std::optional<StoreProductSearchChoice>> searchStoreProduct(QWidget* context,
-                                                                           StoreProductSearchDialogArgs args) const;
+                                                                            StoreProductSearchDialogArgs args) const;
     QCoro::Task<std::optional<Product>> selectProductFilter(QWidget* context) const;
     QCoro::Task<bool> handleCustomerScan(QWidget* context, const QString& text) const;
 };

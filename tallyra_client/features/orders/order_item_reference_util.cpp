@@ -10,7 +10,7 @@ namespace {
 
 struct CharacterClassFormat {
     OrderItemReferenceTypeEnum type;
-    QString plain;           // the format without lengths, e.g. ^\d+$
+    QString plain;            // the format without lengths, e.g. ^\d+$
     QRegularExpression sized; // the format with a {N}, {N,} or {N,M} group
 };
 
@@ -53,8 +53,8 @@ std::optional<int> lengthOf(const QString& digits)
 
 QString toString(OrderItemReferenceTypeEnum type)
 {
-    static const char* const names[] = {"none", "phone", "email", "notEmpty", "numbersOnly", "lettersOnly",
-                                        "alphanumeric", "custom"};
+    static const char* const names[] = {"none",        "phone",       "email",        "notEmpty",
+                                        "numbersOnly", "lettersOnly", "alphanumeric", "custom"};
     return QStringLiteral("OrderItemReferenceTypeEnum.") + QLatin1String(names[int(type)]);
 }
 
@@ -109,8 +109,7 @@ bool OrderItemReferenceUtil::validateReference(const QString& text, const Parsed
         if (!wholeTextPattern(reference.type).match(text).hasMatch())
             return false;
         const int length = int(text.size());
-        return length >= reference.minLength.value_or(1)
-            && (!reference.maxLength || length <= *reference.maxLength);
+        return length >= reference.minLength.value_or(1) && (!reference.maxLength || length <= *reference.maxLength);
     }
     case T::custom: {
         if (!reference.pattern)

@@ -11,7 +11,8 @@ namespace tallyra {
 class NoPrinterAvailableException : public std::runtime_error, public UserFacingFailure {
 public:
     explicit NoPrinterAvailableException(const QString& message)
-        : std::runtime_error(message.toStdString()), m_message(message) {}
+        : std::runtime_error(message.toStdString()), m_message(message)
+    {}
     const QString& message() const { return m_message; }
     std::optional<QString> userMessage() const override { return m_message; }
 

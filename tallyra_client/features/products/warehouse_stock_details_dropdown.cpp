@@ -34,7 +34,9 @@ WarehouseWithStockDetailsDropdown::optionsFor(WarehouseWithStockDetailsDropdownO
     GlobalDropDownButtonOptions<WarehouseStockDetails> d;
     const QString own = ownStoreUidForWarehouseLabels();
     d.items = o.warehouses;
-    d.itemLabel = [own](const WarehouseStockDetails& w) { return WarehouseStockDetailsX::selectWarehouseItemLabel(w, own); };
+    d.itemLabel = [own](const WarehouseStockDetails& w) {
+        return WarehouseStockDetailsX::selectWarehouseItemLabel(w, own);
+    };
     if (o.selectedWarehouseUid) {
         for (const WarehouseStockDetails& w : o.warehouses)
             if (w.warehouseUid == *o.selectedWarehouseUid) {
@@ -42,7 +44,8 @@ WarehouseWithStockDetailsDropdown::optionsFor(WarehouseWithStockDetailsDropdownO
                 break;
             }
     }
-    d.label = requiredFieldLabel(o.label.value_or(AppLocalizations::current().selectWarehouse()), o.isRequired).value_or(QString());
+    d.label = requiredFieldLabel(o.label.value_or(AppLocalizations::current().selectWarehouse()), o.isRequired)
+                  .value_or(QString());
     d.searchHintText = AppLocalizations::current().warehouseSearchHintText();
     d.isRequired = o.isRequired;
     d.autofocus = o.autofocus;
@@ -63,7 +66,6 @@ WarehouseWithStockDetailsDropdown::optionsFor(WarehouseWithStockDetailsDropdownO
 WarehouseWithStockDetailsDropdown::WarehouseWithStockDetailsDropdown(WarehouseWithStockDetailsDropdownOptions options,
                                                                      QWidget* parent)
     : GlobalDropDownButtonWidget<WarehouseStockDetails>(optionsFor(std::move(options)), parent)
-{
-}
+{}
 
 } // namespace tallyra

@@ -70,9 +70,8 @@ QCoro::Task<void> ZReportCubit::onPreviewReport()
     const api::DateTime day = reportDay(state().selectedDate);
     const QString store = state().selectedStore->storeUid;
     const QString till = state().selectedTill->tillUid;
-    auto task = AsyncState<Base64EncodedFile>::guard([this, day, store, till] {
-        return m_backend.getZReport(day, store, reportTenantUid(), till);
-    });
+    auto task = AsyncState<Base64EncodedFile>::guard(
+        [this, day, store, till] { return m_backend.getZReport(day, store, reportTenantUid(), till); });
     const AsyncState<Base64EncodedFile> result = co_await std::move(task);
     next = state();
     next.previewReportState = result;
@@ -86,8 +85,7 @@ std::shared_ptr<CashControlCubit> CashControlCubit::create(ReportFilesBackend ba
 
 CashControlCubit::CashControlCubit(ReportFilesBackend backend)
     : Cubit<CashControlState>({}), m_backend(std::move(backend))
-{
-}
+{}
 
 void CashControlCubit::onStoreSelected(const Store& store)
 {

@@ -22,7 +22,8 @@ class ReportsRepository;
 
 // The report files the dialogs ask for; the repository's by default, fakes in tests.
 struct ReportFilesBackend {
-    std::function<QCoro::Task<Base64EncodedFile>(api::DateTime day, QString storeUid, QString tenantUid, QString tillUid)>
+    std::function<QCoro::Task<Base64EncodedFile>(api::DateTime day, QString storeUid, QString tenantUid,
+                                                 QString tillUid)>
         getZReport;
     std::function<QCoro::Task<Base64EncodedFile>(api::DateTime day, QString storeUid, QString tenantUid)>
         getCashControlPerTillAndPaymentmethodAsFile;

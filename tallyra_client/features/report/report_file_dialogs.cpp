@@ -49,8 +49,8 @@ QCoro::Task<void> openReportFileDialog(QWidget* context, std::shared_ptr<CubitT>
     FutureStoreDropdownOptions storeOptions;
     storeOptions.repository = dialog.stores;
     storeOptions.label = l.store();
-    storeOptions.selectedStoreUid = cubit->state().selectedStore ? cubit->state().selectedStore->storeUid
-                                                                 : deviceStoreUidForReports();
+    storeOptions.selectedStoreUid =
+        cubit->state().selectedStore ? cubit->state().selectedStore->storeUid : deviceStoreUidForReports();
     storeOptions.allowedStoreRoles = {StoreRoleENUM::backoffice, StoreRoleENUM::admin};
     storeOptions.isRequired = true;
     storeOptions.variant = DropdownVariant::outlined;
@@ -107,7 +107,8 @@ QCoro::Task<void> openReportFileDialog(QWidget* context, std::shared_ptr<CubitT>
     auto render = [cubit, dialog, tillColumn, tillStore, button, hold, previous, content] {
         const auto& s = cubit->state();
         if constexpr (withTill) {
-            const std::optional<QString> store = s.selectedStore ? std::optional(s.selectedStore->storeUid) : std::nullopt;
+            const std::optional<QString> store =
+                s.selectedStore ? std::optional(s.selectedStore->storeUid) : std::nullopt;
             if (store != *tillStore) {
                 *tillStore = store;
                 while (QLayoutItem* item = tillColumn->takeAt(0)) {
@@ -142,10 +143,12 @@ QCoro::Task<void> openReportFileDialog(QWidget* context, std::shared_ptr<CubitT>
         }
         hold->reset();
         if (s.previewReportState.isError())
-            GlobalBanner::showErrorBanner(s.previewReportState.error.value_or(AppLocalizations::current().somethingWentWrong()));
+            GlobalBanner::showErrorBanner(
+                s.previewReportState.error.value_or(AppLocalizations::current().somethingWentWrong()));
         if (s.previewReportState.isComplete() && s.previewReportState.result) {
             // The report dialog stays open behind the viewer.
-            spawn(GlobalPdfViewerDialog::open(content, *s.previewReportState.result), QStringLiteral("ReportFileDialog"));
+            spawn(GlobalPdfViewerDialog::open(content, *s.previewReportState.result),
+                  QStringLiteral("ReportFileDialog"));
         }
     };
     render();
@@ -162,7 +165,8 @@ QCoro::Task<void> openReportFileDialog(QWidget* context, std::shared_ptr<CubitT>
 QCoro::Task<void> ZReportDialog::open(QWidget* context, ReportFileDialogContext dialog)
 {
     auto cubit = ZReportCubit::create(dialog.backend);
-    auto task = openReportFileDialog(context, cubit, dialog, AppLocalizations::current().zReport(), QStringLiteral("zReportDialog"));
+    auto task = openReportFileDialog(context, cubit, dialog, AppLocalizations::current().zReport(),
+                                     QStringLiteral("zReportDialog"));
     co_await std::move(task);
 }
 

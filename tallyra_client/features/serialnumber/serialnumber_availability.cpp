@@ -8,10 +8,10 @@
 namespace tallyra {
 
 QCoro::Task<std::optional<QString>> serialnumberAvailabilityRefusal(AvailabilityTypeENUM availabilityType,
-                                                                   QString productUid, QString serialnumber,
-                                                                   std::optional<QString> storeUid,
-                                                                   const WarehouseRepository& warehouses,
-                                                                   QString warehouseUid)
+                                                                    QString productUid, QString serialnumber,
+                                                                    std::optional<QString> storeUid,
+                                                                    const WarehouseRepository& warehouses,
+                                                                    QString warehouseUid)
 {
     if (warehouseUid.isEmpty())
         co_return AppLocalizations::current().serialnumberValidationErrorMissingWarehouse();
@@ -40,11 +40,10 @@ QString availabilityErrorText(const std::exception_ptr& error, AvailabilityTypeE
         if (code == u"ErrWarehouseProductSerialNotFound" || code == u"ErrWarehouseProductSerialExists") {
             const AppLocalizations& l = AppLocalizations::current();
             return availabilityType == AvailabilityTypeENUM::receive
-                       ? l.serialnumberAlreadyExistsOnWarehouse()
-                       : l.serialnumberValidationErrorNotFoundOnWarehouse();
+                ? l.serialnumberAlreadyExistsOnWarehouse()
+                : l.serialnumberValidationErrorNotFoundOnWarehouse();
         }
-    } catch (...) {
-    }
+    } catch (...) {}
     return exceptionMessage(error);
 }
 

@@ -17,10 +17,10 @@ class WarehouseRepository;
 // does, else the text to show. An empty warehouse is refused without a call; the store is the
 // device's when none is given. Never throws.
 QCoro::Task<std::optional<QString>> serialnumberAvailabilityRefusal(AvailabilityTypeENUM availabilityType,
-                                                                   QString productUid, QString serialnumber,
-                                                                   std::optional<QString> storeUid,
-                                                                   const WarehouseRepository& warehouses,
-                                                                   QString warehouseUid);
+                                                                    QString productUid, QString serialnumber,
+                                                                    std::optional<QString> storeUid,
+                                                                    const WarehouseRepository& warehouses,
+                                                                    QString warehouseUid);
 
 // The text of a failed availability check: the backend's two serial refusals by direction,
 // everything else as its user text.

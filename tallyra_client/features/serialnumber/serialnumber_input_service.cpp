@@ -55,10 +55,7 @@ void SerialnumberInputService::registerHandler(const QObject* handler)
         m_handlers.append(handler);
 }
 
-void SerialnumberInputService::unregisterHandler(const QObject* handler)
-{
-    m_handlers.removeAll(handler);
-}
+void SerialnumberInputService::unregisterHandler(const QObject* handler) { m_handlers.removeAll(handler); }
 
 void SerialnumberInputService::completeEmpty()
 {

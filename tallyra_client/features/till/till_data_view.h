@@ -43,7 +43,6 @@ private:
 
 // The text button "Open till drawer" of the counting forms (named objectName), in a wrapper: it
 // opens the drawer, and arrow down on it goes back to the control before it.
-QWidget* makeOpenDrawerTextButton(std::shared_ptr<TillCubit> cubit, const QString& objectName,
-                                       const QString& logName);
+QWidget* makeOpenDrawerTextButton(std::shared_ptr<TillCubit> cubit, const QString& objectName, const QString& logName);
 
 } // namespace tallyra

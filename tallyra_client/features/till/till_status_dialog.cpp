@@ -79,21 +79,24 @@ QWidget* tillDetails(const TillData& data)
         v->setObjectName(name);
         return v;
     };
-    QList<KeyValueEntry> rows{{plainLabel(l.name()), value(data.till.name, QStringLiteral("tillName"))},
-                              {plainLabel(l.number()),
-                               value(QString::number(data.till.tlllNumber), QStringLiteral("tillNumber"))},
-                              {plainLabel(l.tillStatusRowLabel()), status}};
+    QList<KeyValueEntry> rows{
+        {plainLabel(l.name()), value(data.till.name, QStringLiteral("tillName"))},
+        {plainLabel(l.number()), value(QString::number(data.till.tlllNumber), QStringLiteral("tillNumber"))},
+        {plainLabel(l.tillStatusRowLabel()), status}};
     if (open) {
         rows.append(KeyValueEntry{plainLabel(l.openedBy()), value(r.openByDisplayName, QStringLiteral("tillBy"))});
-        rows.append(KeyValueEntry{plainLabel(l.openedDate()), value(tillStatusTime(r.openAt), QStringLiteral("tillAt"))});
+        rows.append(
+            KeyValueEntry{plainLabel(l.openedDate()), value(tillStatusTime(r.openAt), QStringLiteral("tillAt"))});
         if (data.till.hasCashDrawer())
-            rows.append(KeyValueEntry{plainLabel(l.tillStatusDialogOpenTillCashFloatAtOpening()),
-                         value(Price::fromInt(r.changeAmount).displayable(), QStringLiteral("tillFloat"))});
+            rows.append(
+                KeyValueEntry{plainLabel(l.tillStatusDialogOpenTillCashFloatAtOpening()),
+                              value(Price::fromInt(r.changeAmount).displayable(), QStringLiteral("tillFloat"))});
     } else {
         const QString by = r.closedByDisplayName.value_or(QString()).trimmed().isEmpty() ? QStringLiteral("-")
-                                                                                        : *r.closedByDisplayName;
+                                                                                         : *r.closedByDisplayName;
         rows.append(KeyValueEntry{plainLabel(l.closedBy()), value(by, QStringLiteral("tillBy"))});
-        rows.append(KeyValueEntry{plainLabel(l.closedDate()), value(tillStatusTime(r.closedAt), QStringLiteral("tillAt"))});
+        rows.append(
+            KeyValueEntry{plainLabel(l.closedDate()), value(tillStatusTime(r.closedAt), QStringLiteral("tillAt"))});
     }
     auto* list = new GlobalIntrinsicKeyValuesWidget({}, rows);
     list->setObjectName(QStringLiteral("tillDetails"));
@@ -105,8 +108,7 @@ class TillStatusActions {
 public:
     TillStatusActions(TillContext till, QPointer<QWidget> host, QPointer<GlobalDialog> dialog)
         : m_till(std::move(till)), m_host(std::move(host)), m_dialog(std::move(dialog))
-    {
-    }
+    {}
 
     bool reconciliation() const { return m_till.cubit->deviceInfo().storeInfo.enableStoreCashReconciliation; }
 
@@ -159,7 +161,8 @@ private:
     {
         if (!host || !till.cubit->state().tillData.data)
             co_return;
-        auto task = TillCashWithdrawalDialog::open(host, till, till.cubit->state().tillData.data->cashReport.cashreportUid);
+        auto task =
+            TillCashWithdrawalDialog::open(host, till, till.cubit->state().tillData.data->cashReport.cashreportUid);
         const std::optional<bool> done = co_await std::move(task);
         if (done == true && dialog)
             dialog->pop();
@@ -184,9 +187,10 @@ QWidget* tillStatusBody(const TillContext& till, const TillState& state, const T
     column->addWidget(new GlobalContentBoxWidget(tillDetails(data)));
 
     if (device.hasCashDrawer()) {
-        auto* drawer = new GlobalButton(GlobalButtonKind::secondary, l.openCashdrawer(), [c = till.cubit] {
-            spawn(c->onOpenCashdrawer(), QStringLiteral("TillStatusDialog"));
-        }, {.expandWidth = true});
+        auto* drawer =
+            new GlobalButton(GlobalButtonKind::secondary, l.openCashdrawer(),
+                             [c = till.cubit] { spawn(c->onOpenCashdrawer(), QStringLiteral("TillStatusDialog")); },
+                             {.expandWidth = true});
         drawer->setObjectName(QStringLiteral("tillOpenDrawer"));
         column->addWidget(drawer);
     }
@@ -201,8 +205,8 @@ QWidget* tillStatusBody(const TillContext& till, const TillState& state, const T
         ButtonOptions locked;
         locked.expandWidth = true;
         locked.symbol = ViewGlyph::lock;
-        auto* close = new GlobalButton(GlobalButtonKind::primary, l.closeTill(), [actions] { actions.closeTill(); },
-                                       locked);
+        auto* close = new GlobalButton(
+            GlobalButtonKind::primary, l.closeTill(), [actions] { actions.closeTill(); }, locked);
         close->setObjectName(QStringLiteral("tillClose"));
         column->addWidget(close);
         *focus = close;
@@ -217,8 +221,8 @@ QWidget* tillStatusBody(const TillContext& till, const TillState& state, const T
         ButtonOptions unlocked;
         unlocked.expandWidth = true;
         unlocked.symbol = ViewGlyph::lockOpen;
-        auto* openButton = new GlobalButton(GlobalButtonKind::primary, l.openTill(), [actions] { actions.openTill(); },
-                                            unlocked);
+        auto* openButton = new GlobalButton(
+            GlobalButtonKind::primary, l.openTill(), [actions] { actions.openTill(); }, unlocked);
         openButton->setObjectName(QStringLiteral("tillOpen"));
         column->addWidget(openButton);
         *focus = openButton;
@@ -278,9 +282,9 @@ QCoro::Task<void> TillStatusDialog::open(QWidget* context, TillContext till)
                 };
                 spawn(run(till, layerGuard), QStringLiteral("TillStatusDialog"));
             };
-            auto* error = new GlobalErrorWidget(t.tillDialogsErrorTillNotFoundTitle(),
-                                                t.tillDialogsErrorTillNotFoundSubtitle(),
-                                                {{t.tillDialogsErrorTillNotFoundConnectButton(), connectToTill}});
+            auto* error =
+                new GlobalErrorWidget(t.tillDialogsErrorTillNotFoundTitle(), t.tillDialogsErrorTillNotFoundSubtitle(),
+                                      {{t.tillDialogsErrorTillNotFoundConnectButton(), connectToTill}});
             view = error;
             focus = error->buttons().value(0);
             break;

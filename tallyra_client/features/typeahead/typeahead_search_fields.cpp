@@ -91,7 +91,9 @@ GlobalTypeaheadSearchFieldCustomerWidget::GlobalTypeaheadSearchFieldCustomerWidg
     o.onSearch = [this](const QString& text) {
         spawn(openSearch(this, text), QStringLiteral("customer typeahead search"));
     };
-    o.onSubmit = [this](const QString& text) { spawn(submit(this, text), QStringLiteral("customer typeahead submit")); };
+    o.onSubmit = [this](const QString& text) {
+        spawn(submit(this, text), QStringLiteral("customer typeahead submit"));
+    };
     o.onEmptySubmit = [this] {
         if (m_options.onEmptySubmit)
             m_options.onEmptySubmit();
@@ -103,8 +105,9 @@ GlobalTypeaheadSearchFieldCustomerWidget::GlobalTypeaheadSearchFieldCustomerWidg
     setFocusProxy(m_field);
 }
 
-QCoro::Task<void> GlobalTypeaheadSearchFieldCustomerWidget::openSearch(
-    QPointer<GlobalTypeaheadSearchFieldCustomerWidget> self, QString text)
+QCoro::Task<void>
+GlobalTypeaheadSearchFieldCustomerWidget::openSearch(QPointer<GlobalTypeaheadSearchFieldCustomerWidget> self,
+                                                     QString text)
 {
     SelectCustomerDialogArgs args;
     args.initialSearchText = text;
@@ -117,8 +120,8 @@ QCoro::Task<void> GlobalTypeaheadSearchFieldCustomerWidget::openSearch(
         self->m_options.onCustomerSelected(*chosen);
 }
 
-QCoro::Task<void> GlobalTypeaheadSearchFieldCustomerWidget::submit(QPointer<GlobalTypeaheadSearchFieldCustomerWidget> self,
-                                                                   QString text)
+QCoro::Task<void>
+GlobalTypeaheadSearchFieldCustomerWidget::submit(QPointer<GlobalTypeaheadSearchFieldCustomerWidget> self, QString text)
 {
     auto scan = FeatureDialogOpeners::instance().handleCustomerScan(self, text);
     const bool taken = co_await std::move(scan);
@@ -183,8 +186,9 @@ GlobalTypeAheadSearchFieldStoreProductWidget::GlobalTypeAheadSearchFieldStorePro
     setFocusProxy(m_field);
 }
 
-QCoro::Task<void> GlobalTypeAheadSearchFieldStoreProductWidget::openSearch(
-    QPointer<GlobalTypeAheadSearchFieldStoreProductWidget> self, QString text, bool offerToSale)
+QCoro::Task<void>
+GlobalTypeAheadSearchFieldStoreProductWidget::openSearch(QPointer<GlobalTypeAheadSearchFieldStoreProductWidget> self,
+                                                         QString text, bool offerToSale)
 {
     if (offerToSale) {
         auto scan = FeatureDialogOpeners::instance().handleCustomerScan(self, text);
@@ -208,8 +212,9 @@ QCoro::Task<void> GlobalTypeAheadSearchFieldStoreProductWidget::openSearch(
         self->m_options.onProductSelected(chosen->product, chosen->filter);
 }
 
-QCoro::Task<void> GlobalTypeAheadSearchFieldStoreProductWidget::submit(
-    QPointer<GlobalTypeAheadSearchFieldStoreProductWidget> self, QString text)
+QCoro::Task<void>
+GlobalTypeAheadSearchFieldStoreProductWidget::submit(QPointer<GlobalTypeAheadSearchFieldStoreProductWidget> self,
+                                                     QString text)
 {
     auto scan = FeatureDialogOpeners::instance().handleCustomerScan(self, text);
     const bool taken = co_await std::move(scan);
@@ -225,8 +230,8 @@ QCoro::Task<void> GlobalTypeAheadSearchFieldStoreProductWidget::submit(
         search.query = text;
         search.exactMatch = true;
         search.hideVariants = false;
-        auto request = self->m_repository.searchProductsForStore(search, 1, self->m_user.storeUid,
-                                                                 self->m_user.tenantUid, 1);
+        auto request =
+            self->m_repository.searchProductsForStore(search, 1, self->m_user.storeUid, self->m_user.tenantUid, 1);
         const StoreProductListResponse answer = co_await std::move(request);
         if (!answer.items.isEmpty())
             found = answer.items.first();

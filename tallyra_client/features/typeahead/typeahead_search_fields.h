@@ -79,7 +79,8 @@ struct GlobalTypeaheadSearchFieldCustomerOptions {
 class GlobalTypeaheadSearchFieldCustomerWidget : public QWidget {
     Q_OBJECT
 public:
-    GlobalTypeaheadSearchFieldCustomerWidget(CustomerRepository repository, GlobalTypeaheadSearchFieldCustomerOptions options,
+    GlobalTypeaheadSearchFieldCustomerWidget(CustomerRepository repository,
+                                             GlobalTypeaheadSearchFieldCustomerOptions options,
                                              QWidget* parent = nullptr);
     GlobalTypeAheadSearchFieldWidget* field() const { return m_field; }
 

@@ -18,8 +18,8 @@ QList<WarehouseStockDetails> SelectWarehouseWithAccessState::warehouseStockListC
     return all;
 }
 
-std::optional<SupplyForecastItem> SelectWarehouseWithAccessState::supplyForecastItemForWarehouse(
-    const QString& warehouseUid) const
+std::optional<SupplyForecastItem>
+SelectWarehouseWithAccessState::supplyForecastItemForWarehouse(const QString& warehouseUid) const
 {
     if (!supplyForecastItem.isComplete() || !supplyForecastItem.data)
         return std::nullopt;
@@ -28,15 +28,16 @@ std::optional<SupplyForecastItem> SelectWarehouseWithAccessState::supplyForecast
     return supplyForecastItem.data;
 }
 
-std::shared_ptr<SelectWarehouseWithAccessCubit> SelectWarehouseWithAccessCubit::create(
-    WarehousePickerRepositories repositories, Params params)
+std::shared_ptr<SelectWarehouseWithAccessCubit>
+SelectWarehouseWithAccessCubit::create(WarehousePickerRepositories repositories, Params params)
 {
-    return started({std::move(repositories.products), std::move(repositories.stock), std::move(repositories.warehouses)},
-                   std::move(params));
+    return started(
+        {std::move(repositories.products), std::move(repositories.stock), std::move(repositories.warehouses)},
+        std::move(params));
 }
 
-std::shared_ptr<SelectWarehouseWithAccessCubit> SelectWarehouseWithAccessCubit::createWithoutProduct(
-    WarehouseRepository warehouses, Params params)
+std::shared_ptr<SelectWarehouseWithAccessCubit>
+SelectWarehouseWithAccessCubit::createWithoutProduct(WarehouseRepository warehouses, Params params)
 {
     params.productUid.reset();
     params.productType.reset();
@@ -55,8 +56,7 @@ std::shared_ptr<SelectWarehouseWithAccessCubit> SelectWarehouseWithAccessCubit::
 SelectWarehouseWithAccessCubit::SelectWarehouseWithAccessCubit(Readers readers, Params params)
     : Cubit(SelectWarehouseWithAccessState{{}, {}, params.accessRole, {}, params.isNow, params.isReturn}),
       m_repositories(std::move(readers)), m_params(std::move(params))
-{
-}
+{}
 
 QCoro::Task<void> SelectWarehouseWithAccessCubit::onInit()
 {
@@ -171,7 +171,7 @@ void SelectWarehouseWithAccessCubit::onDeliverNowChanged(bool value)
 {
     SelectWarehouseWithAccessState next = state();
     next.accessRole = m_params.isReturn ? WarehouseAccessRoleENUM::return_
-                      : value           ? WarehouseAccessRoleENUM::deliver
+        : value                         ? WarehouseAccessRoleENUM::deliver
                                         : WarehouseAccessRoleENUM::reserve;
     next.isNow = value;
     emit(std::move(next));

@@ -58,7 +58,8 @@ public:
     };
 
     // Starts the first load at once.
-    static std::shared_ptr<SelectWarehouseWithAccessCubit> create(WarehousePickerRepositories repositories, Params params);
+    static std::shared_ptr<SelectWarehouseWithAccessCubit> create(WarehousePickerRepositories repositories,
+                                                                  Params params);
     // The access list alone, without a product's stock or forecast: the warehouse dropdown's.
     static std::shared_ptr<SelectWarehouseWithAccessCubit> createWithoutProduct(WarehouseRepository warehouses,
                                                                                 Params params);

@@ -140,17 +140,17 @@ void renderWarehouseDialog(const std::shared_ptr<WarehouseDialogParts>& parts)
     const AppLocalizations& l = AppLocalizations::current();
     const SelectWarehouseWithAccessState s = parts->cubit->state();
     if (parts->subtitle)
-        parts->subtitle->setNoStockShown(s.warehouseStockListDeviceStore.isComplete() &&
-                                         s.warehouseStockListOtherStores.isComplete() && s.isNow && !s.isReturn &&
-                                         noPickerWarehouseHasStock(s));
+        parts->subtitle->setNoStockShown(s.warehouseStockListDeviceStore.isComplete()
+                                         && s.warehouseStockListOtherStores.isComplete() && s.isNow && !s.isReturn
+                                         && noPickerWarehouseHasStock(s));
     if (parts->checkbox && parts->checkbox->value() != s.isNow)
         parts->checkbox->setValue(s.isNow);
     if (!parts->listHolder)
         return;
     // The list is built again only when what it shows changed.
-    if (parts->shown && parts->shown->warehouseStockListDeviceStore == s.warehouseStockListDeviceStore &&
-        parts->shown->warehouseStockListOtherStores == s.warehouseStockListOtherStores &&
-        parts->shown->supplyForecastItem == s.supplyForecastItem)
+    if (parts->shown && parts->shown->warehouseStockListDeviceStore == s.warehouseStockListDeviceStore
+        && parts->shown->warehouseStockListOtherStores == s.warehouseStockListOtherStores
+        && parts->shown->supplyForecastItem == s.supplyForecastItem)
         return;
     parts->shown = s;
     if (parts->listContent)
@@ -203,8 +203,9 @@ void renderWarehouseDialog(const std::shared_ptr<WarehouseDialogParts>& parts)
 
 } // namespace
 
-QCoro::Task<std::optional<SelectWarehouseResult>> SelectWarehouseWithAccessDialog::open(
-    QWidget* context, WarehousePickerRepositories repositories, SelectWarehouseWithAccessDialogOptions options)
+QCoro::Task<std::optional<SelectWarehouseResult>>
+SelectWarehouseWithAccessDialog::open(QWidget* context, WarehousePickerRepositories repositories,
+                                      SelectWarehouseWithAccessDialogOptions options)
 {
     const AppLocalizations& l = AppLocalizations::current();
     auto parts = std::make_shared<WarehouseDialogParts>();
@@ -230,13 +231,13 @@ QCoro::Task<std::optional<SelectWarehouseResult>> SelectWarehouseWithAccessDialo
         column->addWidget(subtitle);
         parts->subtitle = subtitle;
     }
-    auto* checkbox = new GlobalCheckboxWidget(
-        {.value = cubit->state().isNow,
-         .onChanged = [cubit](bool value) { cubit->onDeliverNowChanged(value); },
-         .label = options.isReturn ? l.selectWarehouseWithAccessDialogReceiveNowCheckboxLabel()
-                                   : l.selectWarehouseWithAccessDialogDeliverNowCheckboxLabel(),
-         .checkboxFirst = true,
-         .disabled = options.deliverNowDisabled});
+    auto* checkbox = new GlobalCheckboxWidget({.value = cubit->state().isNow,
+                                               .onChanged = [cubit](bool value) { cubit->onDeliverNowChanged(value); },
+                                               .label = options.isReturn
+                                                   ? l.selectWarehouseWithAccessDialogReceiveNowCheckboxLabel()
+                                                   : l.selectWarehouseWithAccessDialogDeliverNowCheckboxLabel(),
+                                               .checkboxFirst = true,
+                                               .disabled = options.deliverNowDisabled});
     checkbox->setObjectName(QStringLiteral("warehouseDeliverNow"));
     column->addWidget(checkbox);
     parts->checkbox = checkbox;
@@ -263,9 +264,7 @@ QCoro::Task<std::optional<SelectWarehouseResult>> SelectWarehouseWithAccessDialo
     if (confirmNoStock)
         GlobalCallbackShortcuts::attach(traversal, GlobalFormShortcuts::bindingsFor({.onSubmit = confirmNoStock}));
     GlobalDialogOptions frame;
-    frame.dialogTitle = !noStock          ? l.selectWarehouse()
-                        : options.isReturn ? l.receivement()
-                                           : l.extradition();
+    frame.dialogTitle = !noStock ? l.selectWarehouse() : options.isReturn ? l.receivement() : l.extradition();
     frame.width = noStock ? 500 : 650;
     auto* dialog = new GlobalDialog(frame, traversal);
     dialog->setObjectName(QStringLiteral("selectWarehouseWithAccessDialog"));

@@ -35,8 +35,8 @@ struct SelectWarehouseWithAccessDialogOptions {
 // store's first. None when closed without a choice.
 class SelectWarehouseWithAccessDialog {
 public:
-    static QCoro::Task<std::optional<SelectWarehouseResult>> open(QWidget* context, WarehousePickerRepositories repositories,
-                                                                 SelectWarehouseWithAccessDialogOptions options);
+    static QCoro::Task<std::optional<SelectWarehouseResult>>
+    open(QWidget* context, WarehousePickerRepositories repositories, SelectWarehouseWithAccessDialogOptions options);
 };
 
 } // namespace tallyra

@@ -25,15 +25,9 @@ SelectWarehouseWithAccessDropdown::SelectWarehouseWithAccessDropdown(const Wareh
     render();
 }
 
-SelectWarehouseWithAccessDropdown::~SelectWarehouseWithAccessDropdown()
-{
-    m_cubit->close();
-}
+SelectWarehouseWithAccessDropdown::~SelectWarehouseWithAccessDropdown() { m_cubit->close(); }
 
-GlobalDropDownButtonBase* SelectWarehouseWithAccessDropdown::field() const
-{
-    return m_field;
-}
+GlobalDropDownButtonBase* SelectWarehouseWithAccessDropdown::field() const { return m_field; }
 
 void SelectWarehouseWithAccessDropdown::render()
 {

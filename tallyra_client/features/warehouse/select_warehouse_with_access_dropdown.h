@@ -31,8 +31,8 @@ struct SelectWarehouseWithAccessDropdownOptions {
 class SelectWarehouseWithAccessDropdown : public QWidget {
     Q_OBJECT
 public:
-    SelectWarehouseWithAccessDropdown(const WarehouseRepository& warehouses, SelectWarehouseWithAccessDropdownOptions options,
-                                      QWidget* parent = nullptr);
+    SelectWarehouseWithAccessDropdown(const WarehouseRepository& warehouses,
+                                      SelectWarehouseWithAccessDropdownOptions options, QWidget* parent = nullptr);
     ~SelectWarehouseWithAccessDropdown() override;
 
     // The field shown now: the empty one while loading, then the warehouse list.

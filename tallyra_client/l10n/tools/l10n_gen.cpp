@@ -60,39 +60,105 @@ void error(const QString& file, int line, const QString& what)
 const QSet<QString>& cppReserved()
 {
     static const QSet<QString> words = {
-        QStringLiteral("alignas"), QStringLiteral("alignof"), QStringLiteral("and"), QStringLiteral("and_eq"),
-        QStringLiteral("asm"), QStringLiteral("auto"), QStringLiteral("bitand"), QStringLiteral("bitor"),
-        QStringLiteral("bool"), QStringLiteral("break"), QStringLiteral("case"), QStringLiteral("catch"),
-        QStringLiteral("char"), QStringLiteral("class"), QStringLiteral("compl"), QStringLiteral("concept"),
-        QStringLiteral("const"), QStringLiteral("consteval"), QStringLiteral("constexpr"), QStringLiteral("constinit"),
-        QStringLiteral("continue"), QStringLiteral("decltype"), QStringLiteral("default"), QStringLiteral("delete"),
-        QStringLiteral("do"), QStringLiteral("double"), QStringLiteral("else"), QStringLiteral("enum"),
-        QStringLiteral("explicit"), QStringLiteral("export"), QStringLiteral("extern"), QStringLiteral("false"),
-        QStringLiteral("float"), QStringLiteral("for"), QStringLiteral("friend"), QStringLiteral("goto"),
-        QStringLiteral("if"), QStringLiteral("inline"), QStringLiteral("int"), QStringLiteral("long"),
-        QStringLiteral("mutable"), QStringLiteral("namespace"), QStringLiteral("new"), QStringLiteral("noexcept"),
-        QStringLiteral("not"), QStringLiteral("not_eq"), QStringLiteral("nullptr"), QStringLiteral("operator"),
-        QStringLiteral("or"), QStringLiteral("or_eq"), QStringLiteral("private"), QStringLiteral("protected"),
-        QStringLiteral("public"), QStringLiteral("register"), QStringLiteral("requires"), QStringLiteral("return"),
-        QStringLiteral("short"), QStringLiteral("signed"), QStringLiteral("sizeof"), QStringLiteral("static"),
-        QStringLiteral("struct"), QStringLiteral("switch"), QStringLiteral("template"), QStringLiteral("this"),
-        QStringLiteral("throw"), QStringLiteral("true"), QStringLiteral("try"), QStringLiteral("typedef"),
-        QStringLiteral("typeid"), QStringLiteral("typename"), QStringLiteral("union"), QStringLiteral("unsigned"),
-        QStringLiteral("using"), QStringLiteral("virtual"), QStringLiteral("void"), QStringLiteral("volatile"),
-        QStringLiteral("while"), QStringLiteral("xor"), QStringLiteral("xor_eq"),
+        QStringLiteral("alignas"),
+        QStringLiteral("alignof"),
+        QStringLiteral("and"),
+        QStringLiteral("and_eq"),
+        QStringLiteral("asm"),
+        QStringLiteral("auto"),
+        QStringLiteral("bitand"),
+        QStringLiteral("bitor"),
+        QStringLiteral("bool"),
+        QStringLiteral("break"),
+        QStringLiteral("case"),
+        QStringLiteral("catch"),
+        QStringLiteral("char"),
+        QStringLiteral("class"),
+        QStringLiteral("compl"),
+        QStringLiteral("concept"),
+        QStringLiteral("const"),
+        QStringLiteral("consteval"),
+        QStringLiteral("constexpr"),
+        QStringLiteral("constinit"),
+        QStringLiteral("continue"),
+        QStringLiteral("decltype"),
+        QStringLiteral("default"),
+        QStringLiteral("delete"),
+        QStringLiteral("do"),
+        QStringLiteral("double"),
+        QStringLiteral("else"),
+        QStringLiteral("enum"),
+        QStringLiteral("explicit"),
+        QStringLiteral("export"),
+        QStringLiteral("extern"),
+        QStringLiteral("false"),
+        QStringLiteral("float"),
+        QStringLiteral("for"),
+        QStringLiteral("friend"),
+        QStringLiteral("goto"),
+        QStringLiteral("if"),
+        QStringLiteral("inline"),
+        QStringLiteral("int"),
+        QStringLiteral("long"),
+        QStringLiteral("mutable"),
+        QStringLiteral("namespace"),
+        QStringLiteral("new"),
+        QStringLiteral("noexcept"),
+        QStringLiteral("not"),
+        QStringLiteral("not_eq"),
+        QStringLiteral("nullptr"),
+        QStringLiteral("operator"),
+        QStringLiteral("or"),
+        QStringLiteral("or_eq"),
+        QStringLiteral("private"),
+        QStringLiteral("protected"),
+        QStringLiteral("public"),
+        QStringLiteral("register"),
+        QStringLiteral("requires"),
+        QStringLiteral("return"),
+        QStringLiteral("short"),
+        QStringLiteral("signed"),
+        QStringLiteral("sizeof"),
+        QStringLiteral("static"),
+        QStringLiteral("struct"),
+        QStringLiteral("switch"),
+        QStringLiteral("template"),
+        QStringLiteral("this"),
+        QStringLiteral("throw"),
+        QStringLiteral("true"),
+        QStringLiteral("try"),
+        QStringLiteral("typedef"),
+        QStringLiteral("typeid"),
+        QStringLiteral("typename"),
+        QStringLiteral("union"),
+        QStringLiteral("unsigned"),
+        QStringLiteral("using"),
+        QStringLiteral("virtual"),
+        QStringLiteral("void"),
+        QStringLiteral("volatile"),
+        QStringLiteral("while"),
+        QStringLiteral("xor"),
+        QStringLiteral("xor_eq"),
         // names the catalogue base or Qt macros already use
-        QStringLiteral("emit"), QStringLiteral("signals"), QStringLiteral("slots"), QStringLiteral("foreach"),
-        QStringLiteral("format"), QStringLiteral("plain"), QStringLiteral("render"), QStringLiteral("localeName"),
-        QStringLiteral("of"), QStringLiteral("current"), QStringLiteral("delegate"), QStringLiteral("keys"),
-        QStringLiteral("supportedLocales"), QStringLiteral("keyCount"),
+        QStringLiteral("emit"),
+        QStringLiteral("signals"),
+        QStringLiteral("slots"),
+        QStringLiteral("foreach"),
+        QStringLiteral("format"),
+        QStringLiteral("plain"),
+        QStringLiteral("render"),
+        QStringLiteral("localeName"),
+        QStringLiteral("of"),
+        QStringLiteral("current"),
+        QStringLiteral("delegate"),
+        QStringLiteral("keys"),
+        QStringLiteral("supportedLocales"),
+        QStringLiteral("keyCount"),
     };
     return words;
 }
 
-QString cppName(const QString& key)
-{
-    return cppReserved().contains(key) ? key + u'_' : key;
-}
+QString cppName(const QString& key) { return cppReserved().contains(key) ? key + u'_' : key; }
 
 QString cppType(const QString& kind)
 {
@@ -108,12 +174,24 @@ QString cppLiteral(const QString& text)
     QString out = QStringLiteral("u\"");
     for (QChar c : text) {
         switch (c.unicode()) {
-        case '"': out += QStringLiteral("\\\""); break;
-        case '\\': out += QStringLiteral("\\\\"); break;
-        case '\n': out += QStringLiteral("\\n"); break;
-        case '\t': out += QStringLiteral("\\t"); break;
-        case '\r': out += QStringLiteral("\\r"); break;
-        case '?': out += QStringLiteral("\\?"); break;
+        case '"':
+            out += QStringLiteral("\\\"");
+            break;
+        case '\\':
+            out += QStringLiteral("\\\\");
+            break;
+        case '\n':
+            out += QStringLiteral("\\n");
+            break;
+        case '\t':
+            out += QStringLiteral("\\t");
+            break;
+        case '\r':
+            out += QStringLiteral("\\r");
+            break;
+        case '?':
+            out += QStringLiteral("\\?");
+            break;
         default:
             if (c.unicode() < 0x20 || c.unicode() == 0xA0 || c.unicode() == 0x202F)
                 out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QChar(u'0'));
@@ -152,7 +230,8 @@ std::vector<RawLine> readFile(const QString& path)
         if (line.trimmed().isEmpty() || line.trimmed().startsWith(u'#'))
             continue;
         if (line.endsWith(u' ') || line.endsWith(u'\t')) {
-            error(path, i + 1, QStringLiteral("blank at the end of the line (write \\s for a blank that belongs to the text)"));
+            error(path, i + 1,
+                  QStringLiteral("blank at the end of the line (write \\s for a blank that belongs to the text)"));
             continue;
         }
         const auto m = head.match(line);
@@ -184,7 +263,8 @@ void resolve(MessagePieces& pieces, const Key& key, const QString& file, int lin
                 index = int(i);
         }
         if (index < 0) {
-            error(file, line, QStringLiteral("%1: placeholder {%2} is not an argument of the key").arg(key.name, n.text));
+            error(file, line,
+                  QStringLiteral("%1: placeholder {%2} is not an argument of the key").arg(key.name, n.text));
             ok = false;
             continue;
         }
@@ -199,13 +279,19 @@ void resolve(MessagePieces& pieces, const Key& key, const QString& file, int lin
         }
         if (n.kind == MessageNode::Kind::Plural || n.kind == MessageNode::Kind::Select) {
             if (!n.branch(u"other")) {
-                error(file, line, QStringLiteral("%1: the %2 on %3 has no other form")
-                                      .arg(key.name, n.kind == MessageNode::Kind::Plural ? QStringLiteral("plural") : QStringLiteral("select"), n.text));
+                error(
+                    file, line,
+                    QStringLiteral("%1: the %2 on %3 has no other form")
+                        .arg(key.name,
+                             n.kind == MessageNode::Kind::Plural ? QStringLiteral("plural") : QStringLiteral("select"),
+                             n.text));
                 ok = false;
             }
             for (auto& b : n.branches) {
-                if (n.kind == MessageNode::Kind::Plural && b.selector != u"zero" && b.selector != u"one" && b.selector != u"other") {
-                    error(file, line, QStringLiteral("%1: unknown plural form '%2' (zero, one, other)").arg(key.name, b.selector));
+                if (n.kind == MessageNode::Kind::Plural && b.selector != u"zero" && b.selector != u"one"
+                    && b.selector != u"other") {
+                    error(file, line,
+                          QStringLiteral("%1: unknown plural form '%2' (zero, one, other)").arg(key.name, b.selector));
                     ok = false;
                 }
                 resolve(b.pieces, key, file, line, ok);
@@ -296,7 +382,8 @@ int main(int argc, char** argv)
     QHash<QString, int> index;
     {
         const QString& file = languages.front().second;
-        static const QRegularExpression argRe(QStringLiteral(R"(^\s*([a-z][A-Za-z0-9]*)\s*:\s*(text|integer|object)\s*$)"));
+        static const QRegularExpression argRe(
+            QStringLiteral(R"(^\s*([a-z][A-Za-z0-9]*)\s*:\s*(text|integer|object)\s*$)"));
         for (const RawLine& r : readFile(file)) {
             if (index.contains(r.key)) {
                 error(file, r.line, QStringLiteral("%1 is given twice").arg(r.key));
@@ -311,7 +398,9 @@ int main(int argc, char** argv)
                 for (const QString& part : r.signature->split(u',')) {
                     const auto m = argRe.match(part);
                     if (!m.hasMatch()) {
-                        error(file, r.line, QStringLiteral("%1: bad argument '%2' (name: text|integer|object)").arg(r.key, part.trimmed()));
+                        error(file, r.line,
+                              QStringLiteral("%1: bad argument '%2' (name: text|integer|object)")
+                                  .arg(r.key, part.trimmed()));
                         ok = false;
                         continue;
                     }
@@ -320,7 +409,8 @@ int main(int argc, char** argv)
             }
             if (!r.flags.isEmpty()) {
                 if (r.flags != u"@function" || k.args.empty()) {
-                    error(file, r.line, QStringLiteral("%1: only a message with arguments may be @function").arg(r.key));
+                    error(file, r.line,
+                          QStringLiteral("%1: only a message with arguments may be @function").arg(r.key));
                     ok = false;
                 }
                 k.function = true;
@@ -354,7 +444,8 @@ int main(int argc, char** argv)
                     continue;
                 }
                 if (r.signature || !r.flags.isEmpty()) {
-                    error(file, r.line, QStringLiteral("%1: arguments and flags belong in the English file").arg(r.key));
+                    error(file, r.line,
+                          QStringLiteral("%1: arguments and flags belong in the English file").arg(r.key));
                     continue;
                 }
                 if (seen.contains(r.key)) {
@@ -384,7 +475,8 @@ int main(int argc, char** argv)
     // The header.
     {
         QString h = banner;
-        h += QStringLiteral("#pragma once\n\n#include <functional>\n\n#include \"l10n/catalogue.h\"\n\nclass QObject;\n\nnamespace tallyra {\n\n");
+        h += QStringLiteral("#pragma once\n\n#include <functional>\n\n#include \"l10n/catalogue.h\"\n\nclass "
+                            "QObject;\n\nnamespace tallyra {\n\n");
         h += QStringLiteral(
             "// The message catalogue: one member per key, in the seven languages below. Views read it with\n"
             "// AppLocalizations::of(this), code without a view with AppLocalizations::current(); both give the\n"
@@ -394,17 +486,16 @@ int main(int argc, char** argv)
         h += QStringLiteral("class AppLocalizationsDelegate;\n\n");
         h += QStringLiteral("class AppLocalizations : public l10n::AppLocalizationsBase {\npublic:\n");
         h += QStringLiteral("    static constexpr int keyCount = %1;\n\n").arg(keys.size());
-        h += QStringLiteral(
-            "    // The catalogue of the localisation scope above the context: the app's current one.\n"
-            "    static const AppLocalizations& of(const QObject* context);\n"
-            "    // The app's current catalogue, for code without a view.\n"
-            "    static const AppLocalizations& current();\n"
-            "    // The catalogue's loader; it supports da, de, en, fi, nb, nn and sv (not no).\n"
-            "    static const AppLocalizationsDelegate& delegate();\n"
-            "    // The languages of the catalogue, in this order: da, de, en, fi, nb, nn, sv.\n"
-            "    static const QList<l10n::AppLocale>& supportedLocales();\n"
-            "    // Every key with the kinds of its arguments, by position.\n"
-            "    static const l10n::KeyInfo* keys();\n\n");
+        h += QStringLiteral("    // The catalogue of the localisation scope above the context: the app's current one.\n"
+                            "    static const AppLocalizations& of(const QObject* context);\n"
+                            "    // The app's current catalogue, for code without a view.\n"
+                            "    static const AppLocalizations& current();\n"
+                            "    // The catalogue's loader; it supports da, de, en, fi, nb, nn and sv (not no).\n"
+                            "    static const AppLocalizationsDelegate& delegate();\n"
+                            "    // The languages of the catalogue, in this order: da, de, en, fi, nb, nn, sv.\n"
+                            "    static const QList<l10n::AppLocale>& supportedLocales();\n"
+                            "    // Every key with the kinds of its arguments, by position.\n"
+                            "    static const l10n::KeyInfo* keys();\n\n");
         for (const Key& k : keys) {
             QString comment = k.englishSource;
             if (comment.size() > 90)
@@ -416,7 +507,8 @@ int main(int argc, char** argv)
         h += QStringLiteral("\nprotected:\n    using AppLocalizationsBase::AppLocalizationsBase;\n};\n\n");
         for (const auto& [lang, file] : languages) {
             Q_UNUSED(file);
-            h += QStringLiteral("class %1 final : public AppLocalizations {\npublic:\n    %1();\n};\n\n").arg(className(lang));
+            h += QStringLiteral("class %1 final : public AppLocalizations {\npublic:\n    %1();\n};\n\n")
+                     .arg(className(lang));
         }
         h += QStringLiteral(
             "// The catalogue of a supported language (country ignored); any other language is a programming\n"
@@ -436,11 +528,15 @@ int main(int argc, char** argv)
     // The members, split so that no file grows large.
     const size_t perChunk = (keys.size() + size_t(chunks) - 1) / size_t(chunks);
     for (int c = 0; c < chunks; ++c) {
-        QString s = banner + QStringLiteral("#include \"l10n/app_localizations.h\"\n\nnamespace tallyra {\n\nusing l10n::MessageArg;\n\n");
+        QString s = banner
+            + QStringLiteral(
+                        "#include \"l10n/app_localizations.h\"\n\nnamespace tallyra {\n\nusing l10n::MessageArg;\n\n");
         for (size_t i = size_t(c) * perChunk; i < std::min(keys.size(), size_t(c + 1) * perChunk); ++i) {
             const Key& k = keys[i];
             if (k.args.empty()) {
-                s += QStringLiteral("QString AppLocalizations::%1() const { return plain(%2); }\n").arg(cppName(k.name)).arg(i);
+                s += QStringLiteral("QString AppLocalizations::%1() const { return plain(%2); }\n")
+                         .arg(cppName(k.name))
+                         .arg(i);
                 continue;
             }
             QStringList wrapped, names;
@@ -454,10 +550,14 @@ int main(int argc, char** argv)
                     wrapped << QStringLiteral("MessageArg::fromText(%1)").arg(a.name);
             }
             s += QStringLiteral("QString AppLocalizations::%1(%2) const { return format(%3, {%4}); }\n")
-                     .arg(cppName(k.name), signatureOf(k)).arg(i).arg(wrapped.join(QStringLiteral(", ")));
+                     .arg(cppName(k.name), signatureOf(k))
+                     .arg(i)
+                     .arg(wrapped.join(QStringLiteral(", ")));
             if (k.function) {
-                s += QStringLiteral("%1 AppLocalizations::%2Function() const\n{\n    return [this](%3) { return %4(%5); };\n}\n")
-                         .arg(functionTypeOf(k), k.name, signatureOf(k), cppName(k.name), names.join(QStringLiteral(", ")));
+                s += QStringLiteral(
+                         "%1 AppLocalizations::%2Function() const\n{\n    return [this](%3) { return %4(%5); };\n}\n")
+                         .arg(functionTypeOf(k), k.name, signatureOf(k), cppName(k.name),
+                              names.join(QStringLiteral(", ")));
             }
         }
         s += QStringLiteral("\n} // namespace tallyra\n");
@@ -494,7 +594,8 @@ int main(int argc, char** argv)
         for (const QString& t : tables[l])
             s += QStringLiteral("    %1,\n").arg(cppLiteral(t));
         s += QStringLiteral("};\n} // namespace\n\n");
-        s += QStringLiteral("%1::%1() : AppLocalizations(QStringLiteral(\"%2\"), kTexts, l10n_tables::kIsPattern) {}\n\n")
+        s += QStringLiteral(
+                 "%1::%1() : AppLocalizations(QStringLiteral(\"%2\"), kTexts, l10n_tables::kIsPattern) {}\n\n")
                  .arg(className(lang), lang);
         s += QStringLiteral("} // namespace tallyra\n");
         if (!writeIfChanged(outDir + QStringLiteral("/app_localizations_%1.cpp").arg(lang), s))

@@ -8,11 +8,11 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
+#include "core/keyboard/callback_shortcuts.h"
 #include "core/lists/list_column_config.h"
 #include "core/theme/app_theme.h"
 #include "core/ui/focus_node.h"
 #include "core/ui/focus_tracker.h"
-#include "core/keyboard/callback_shortcuts.h"
 #include "l10n/app_localizations.h"
 #include "widgets/choice_controls.h"
 #include "widgets/copy_views.h"
@@ -88,8 +88,8 @@ GlobalListItemAction GlobalListItemAction::edit(std::function<void()> onPressed,
 GlobalListItemAction GlobalListItemAction::delete_(std::function<void()> onPressed,
                                                    std::function<QWidget*(QWidget*)> builder)
 {
-    auto a = namedAction(AppLocalizations::current().delete_(), QStringLiteral("✕"), Qt::Key_X, std::move(onPressed),
-                         true);
+    auto a =
+        namedAction(AppLocalizations::current().delete_(), QStringLiteral("✕"), Qt::Key_X, std::move(onPressed), true);
     a.builder = std::move(builder);
     return a;
 }
@@ -97,8 +97,8 @@ GlobalListItemAction GlobalListItemAction::delete_(std::function<void()> onPress
 GlobalListItemAction GlobalListItemAction::remove(std::function<void()> onPressed,
                                                   std::function<QWidget*(QWidget*)> builder)
 {
-    auto a = namedAction(AppLocalizations::current().remove(), QStringLiteral("✕"), Qt::Key_X, std::move(onPressed),
-                         true);
+    auto a =
+        namedAction(AppLocalizations::current().remove(), QStringLiteral("✕"), Qt::Key_X, std::move(onPressed), true);
     a.builder = std::move(builder);
     return a;
 }
@@ -124,7 +124,8 @@ GlobalListItemAction GlobalListItemAction::more(QList<GlobalButtonOptionsItem> e
     return a;
 }
 
-ShortcutBindings GlobalListItemActionList::toShortcutBindingsMap(const std::optional<QList<GlobalListItemAction>>& actions)
+ShortcutBindings
+GlobalListItemActionList::toShortcutBindingsMap(const std::optional<QList<GlobalListItemAction>>& actions)
 {
     ShortcutBindings bindings;
     if (!actions)
@@ -419,7 +420,8 @@ GlobalListItem::GlobalListItem(GlobalListItemOptions options, QWidget* parent)
 
     GlobalCallbackShortcuts::attach(button, GlobalListItemActionList::toShortcutBindingsMap(m_options.actions));
     if (m_options.autofocus && !isDisabledRow())
-        QMetaObject::invokeMethod(button, [button] { button->setFocus(Qt::OtherFocusReason); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            button, [button] { button->setFocus(Qt::OtherFocusReason); }, Qt::QueuedConnection);
 }
 
 GlobalListItem::~GlobalListItem() = default;
@@ -465,8 +467,8 @@ void GlobalListItem::setExpanded(bool expanded)
 
 // ---- Body columns and header ----
 
-GlobalTouchListItemBodyColumnsWidget::GlobalTouchListItemBodyColumnsWidget(QList<GlobalListItemBodyColumnWidget*> columns,
-                                                                           bool noGaps, QWidget* parent)
+GlobalTouchListItemBodyColumnsWidget::GlobalTouchListItemBodyColumnsWidget(
+    QList<GlobalListItemBodyColumnWidget*> columns, bool noGaps, QWidget* parent)
     : QWidget(parent)
 {
     auto* row = new QHBoxLayout(this);

@@ -48,8 +48,8 @@ void QtPdfPrinter::renderPages(QPdfDocument& document, QPrinter& printer)
     const int dpi = std::min(printer.resolution(), kPdfPrintDpi);
     // The pages the user chose in the dialog, else all.
     const int first = printer.fromPage() > 0 ? printer.fromPage() - 1 : 0;
-    const int last = printer.toPage() > 0 ? std::min(printer.toPage(), document.pageCount()) - 1
-                                          : document.pageCount() - 1;
+    const int last =
+        printer.toPage() > 0 ? std::min(printer.toPage(), document.pageCount()) - 1 : document.pageCount() - 1;
     for (int i = first; i <= last; ++i) {
         if (i > first && !printer.newPage())
             throw std::runtime_error("The printer refused a new page");

@@ -178,8 +178,8 @@ QCoro::Task<void> GlobalPdfViewerDialog::open(const QWidget* context, Base64Enco
     row->setSpacing(0);
     row->addWidget(new PdfFileNameLabel(file.filename), 1);
     if (onEmail) {
-        auto* email = GlobalButtonSecondary::withShortcutHint(emailAction->label, onEmail,
-                                                              ShortcutConfig(Qt::Key_E, true), {.icon = QStringLiteral("✉")});
+        auto* email = GlobalButtonSecondary::withShortcutHint(
+            emailAction->label, onEmail, ShortcutConfig(Qt::Key_E, true), {.icon = QStringLiteral("✉")});
         email->setObjectName(QStringLiteral("pdfViewerEmail"));
         row->addSpacing(16);
         row->addWidget(email);

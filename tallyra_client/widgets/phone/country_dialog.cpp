@@ -104,14 +104,17 @@ PhoneCountryPickerWidget::PhoneCountryPickerWidget(QWidget* parent) : QWidget(pa
     for (const QString& iso : order) {
         const QString name = PhoneNumbers::countryName(iso);
         const QString code = QLatin1Char('+') + PhoneNumbers::callingCode(iso);
-        auto* item = new QListWidgetItem(QIcon(PhoneNumbers::flagPixmap(iso, kFlagSize)), name + QStringLiteral("   ") + code);
+        auto* item =
+            new QListWidgetItem(QIcon(PhoneNumbers::flagPixmap(iso, kFlagSize)), name + QStringLiteral("   ") + code);
         item->setData(kIsoRole, iso);
-        item->setData(kSearchRole, StringX::foldedForSearch(name) + QLatin1Char(' ') + iso.toLower() + QLatin1Char(' ') + code);
+        item->setData(kSearchRole,
+                      StringX::foldedForSearch(name) + QLatin1Char(' ') + iso.toLower() + QLatin1Char(' ') + code);
         item->setSizeHint(QSize(0, kFlagSize + 8));
         m_list->addItem(item);
     }
     m_list->setCurrentRow(0);
-    connect(m_list, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { pick(item->data(kIsoRole).toString()); });
+    connect(m_list, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* item) { pick(item->data(kIsoRole).toString()); });
     connect(m_list, &QListWidget::itemActivated, this,
             [this](QListWidgetItem* item) { pick(item->data(kIsoRole).toString()); });
     column->addWidget(m_list, 1);

@@ -177,8 +177,9 @@ QString GlobalPhoneNumberInputWidget::getIsoCodeFromString(const std::optional<Q
     return QStringLiteral("NO");
 }
 
-GlobalPhoneNumberInputWidget::InitialPhoneNumberState GlobalPhoneNumberInputWidget::calculateInitialPhoneNumberState(
-    const std::optional<QString>& value, const QString& country)
+GlobalPhoneNumberInputWidget::InitialPhoneNumberState
+GlobalPhoneNumberInputWidget::calculateInitialPhoneNumberState(const std::optional<QString>& value,
+                                                               const QString& country)
 {
     if (!value || value->isEmpty())
         return {{country, QString()}, QString()};
@@ -198,7 +199,8 @@ GlobalPhoneNumberInputWidget::GlobalPhoneNumberInputWidget(GlobalPhoneNumberInpu
 {
     setObjectName(QStringLiteral("globalPhoneNumberInput"));
     const ColorTheme& c = ThemeManager::instance().palette();
-    const InitialPhoneNumberState initial = calculateInitialPhoneNumberState(m_options.value, getIsoCodeFromString(m_options.countryCode));
+    const InitialPhoneNumberState initial =
+        calculateInitialPhoneNumberState(m_options.value, getIsoCodeFromString(m_options.countryCode));
     m_controller = std::make_unique<SafePhoneController>(initial.number);
     m_lastReported = initial.international;
 
@@ -278,10 +280,7 @@ GlobalPhoneNumberInputWidget::~GlobalPhoneNumberInputWidget()
         m_focusHandle->attach(nullptr);
 }
 
-PhoneNumberValue GlobalPhoneNumberInputWidget::number() const
-{
-    return m_controller->value();
-}
+PhoneNumberValue GlobalPhoneNumberInputWidget::number() const { return m_controller->value(); }
 
 void GlobalPhoneNumberInputWidget::attachFocusHandle(FocusNode* focusNode)
 {
@@ -316,10 +315,7 @@ void GlobalPhoneNumberInputWidget::showNumber()
         m_editor->setText(m_controller->text());
 }
 
-void GlobalPhoneNumberInputWidget::onEdited(const QString& text)
-{
-    m_controller->changeNationalNumber(text);
-}
+void GlobalPhoneNumberInputWidget::onEdited(const QString& text) { m_controller->changeNationalNumber(text); }
 
 void GlobalPhoneNumberInputWidget::handlePhoneFormFieldChanged()
 {
@@ -358,10 +354,7 @@ std::optional<QString> GlobalPhoneNumberInputWidget::validate()
     return error;
 }
 
-QString GlobalPhoneNumberInputWidget::shownError() const
-{
-    return m_error->isHidden() ? QString() : m_error->text();
-}
+QString GlobalPhoneNumberInputWidget::shownError() const { return m_error->isHidden() ? QString() : m_error->text(); }
 
 void GlobalPhoneNumberInputWidget::showError(const std::optional<QString>& error)
 {
@@ -390,10 +383,7 @@ void GlobalPhoneNumberInputWidget::setValue(std::optional<QString> value, std::o
     showNumber();
 }
 
-void GlobalPhoneNumberInputWidget::changeCountry(const QString& isoCode)
-{
-    m_controller->changeCountry(isoCode);
-}
+void GlobalPhoneNumberInputWidget::changeCountry(const QString& isoCode) { m_controller->changeCountry(isoCode); }
 
 void GlobalPhoneNumberInputWidget::openCountryDialog()
 {

@@ -80,7 +80,8 @@ private:
         PhoneNumberValue number;
         QString international;
     };
-    static InitialPhoneNumberState calculateInitialPhoneNumberState(const std::optional<QString>& value, const QString& country);
+    static InitialPhoneNumberState calculateInitialPhoneNumberState(const std::optional<QString>& value,
+                                                                    const QString& country);
     void handlePhoneFormFieldChanged();
     void onEdited(const QString& text);
     void showNumber();

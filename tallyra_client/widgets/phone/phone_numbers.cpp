@@ -19,15 +19,9 @@ namespace {
 using i18n::phonenumbers::PhoneNumber;
 using i18n::phonenumbers::PhoneNumberUtil;
 
-PhoneNumberUtil& util()
-{
-    return *PhoneNumberUtil::GetInstance();
-}
+PhoneNumberUtil& util() { return *PhoneNumberUtil::GetInstance(); }
 
-std::string latin1(const QString& text)
-{
-    return text.toStdString();
-}
+std::string latin1(const QString& text) { return text.toStdString(); }
 
 QString digitsOf(const QString& text)
 {

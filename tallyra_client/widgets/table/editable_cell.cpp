@@ -27,13 +27,11 @@ namespace {
 
 bool isPlainEnter(const QKeyEvent& e)
 {
-    return wasEnterAnyKeyPressedDown(e) && !(e.modifiers() & ~Qt::KeypadModifier) && !isAnyShortcutActivatorKeysPressed();
+    return wasEnterAnyKeyPressedDown(e) && !(e.modifiers() & ~Qt::KeypadModifier)
+        && !isAnyShortcutActivatorKeysPressed();
 }
 
-bool isBlank(const QString& text)
-{
-    return text.trimmed().isEmpty();
-}
+bool isBlank(const QString& text) { return text.trimmed().isEmpty(); }
 
 // Runs fn once the current frame has been drawn, unless the object is gone by then.
 template <class Fn>
@@ -53,14 +51,13 @@ GlobalEditableTableCellWidget::GlobalEditableTableCellWidget(GlobalEditableTable
     auto* stack = new QVBoxLayout(this);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(0);
-    m_display = new GlobalFocusableTableCellWidget(
-        {.autofocus = m_options.autofocus,
-         .canRequestFocus = true,
-         .alignment = m_options.alignment,
-         .padding = QMargins(8, 0, 8, 0),
-         .backgroundColor = m_options.backgroundColor,
-         .focusNode = m_options.focusNode},
-        buildDisplayContent(), this);
+    m_display = new GlobalFocusableTableCellWidget({.autofocus = m_options.autofocus,
+                                                    .canRequestFocus = true,
+                                                    .alignment = m_options.alignment,
+                                                    .padding = QMargins(8, 0, 8, 0),
+                                                    .backgroundColor = m_options.backgroundColor,
+                                                    .focusNode = m_options.focusNode},
+                                                   buildDisplayContent(), this);
     m_display->setKeyHandler([this](const QKeyEvent& e) {
         if (!isPlainEnter(e) || !m_options.isEditable)
             return KeyResult::ignored;
@@ -90,15 +87,9 @@ QString GlobalEditableTableCellWidget::editableFor(const QString& value) const
     return value;
 }
 
-QString GlobalEditableTableCellWidget::initialEditableValue() const
-{
-    return editableFor(m_options.value);
-}
+QString GlobalEditableTableCellWidget::initialEditableValue() const { return editableFor(m_options.value); }
 
-QString GlobalEditableTableCellWidget::editorText() const
-{
-    return m_editor ? m_editor->text() : QString();
-}
+QString GlobalEditableTableCellWidget::editorText() const { return m_editor ? m_editor->text() : QString(); }
 
 QWidget* GlobalEditableTableCellWidget::buildDisplayContent() const
 {
@@ -141,8 +132,8 @@ void GlobalEditableTableCellWidget::ensureEditor()
     m_editor = new GlobalTextFieldWidget(std::move(o));
     m_editor->lineEdit()->setMinimumHeight(0);
     m_editor->lineEdit()->installEventFilter(this);
-    m_editCell = new GlobalTableCellWidget({.alignment = {}, .backgroundColor = m_options.backgroundColor, .borderWidth = 1},
-                                           m_editor);
+    m_editCell = new GlobalTableCellWidget(
+        {.alignment = {}, .backgroundColor = m_options.backgroundColor, .borderWidth = 1}, m_editor);
     m_editCell->hide();
     layout()->addWidget(m_editCell);
 }
@@ -280,10 +271,13 @@ bool GlobalEditableTableCellWidget::eventFilter(QObject* watched, QEvent* event)
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
         // The window losing the keyboard leaves the editor open.
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && isVisible())
-            QMetaObject::invokeMethod(this, [this] {
-                if (m_editor && !m_editor->lineEdit()->hasFocus())
-                    leaveEditMode();
-            }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    if (m_editor && !m_editor->lineEdit()->hasFocus())
+                        leaveEditMode();
+                },
+                Qt::QueuedConnection);
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -321,10 +315,7 @@ void GlobalEditableTableCellWidget::setEditOnFocus(bool editOnFocus)
         enableEditMode();
 }
 
-void GlobalEditableTableCellWidget::setEditable(bool editable)
-{
-    m_options.isEditable = editable;
-}
+void GlobalEditableTableCellWidget::setEditable(bool editable) { m_options.isEditable = editable; }
 
 // ---- Amount cell ----
 
@@ -360,7 +351,8 @@ qint64 GlobalEditableAmountTableCellWidget::parseInput(const QString& text, qint
             if (!x)
                 return 0;
             // x times the base at 16 decimals, then to hundredths, halves away from zero.
-            const exact::i128 product = exact::mulDivRoundHalfAway(x->scaled(), multiplyBase->scaled(), 10'000'000'000'000'000ULL);
+            const exact::i128 product =
+                exact::mulDivRoundHalfAway(x->scaled(), multiplyBase->scaled(), 10'000'000'000'000'000ULL);
             return exact::saturateToInt64(exact::divRoundHalfAway(product, exact::pow10(Decimal::scale - 2)));
         }
         if (allowPercentage && text.endsWith(u'%')) {
@@ -406,8 +398,9 @@ std::optional<QString> GlobalEditableAmountTableCellWidget::check(const QString&
     return FormValidator::ensureAmount(checked, amount);
 }
 
-GlobalEditableTableCellOptions GlobalEditableAmountTableCellWidget::cellOptions(
-    GlobalEditableAmountTableCellWidget* self, const GlobalEditableAmountTableCellOptions& a)
+GlobalEditableTableCellOptions
+GlobalEditableAmountTableCellWidget::cellOptions(GlobalEditableAmountTableCellWidget* self,
+                                                 const GlobalEditableAmountTableCellOptions& a)
 {
     NumberInputOptions number;
     number.isPercentage = false;
@@ -455,8 +448,7 @@ GlobalEditableTableCellOptions GlobalEditableAmountTableCellWidget::cellOptions(
 GlobalEditableAmountTableCellWidget::GlobalEditableAmountTableCellWidget(GlobalEditableAmountTableCellOptions options,
                                                                          QWidget* parent)
     : GlobalEditableTableCellWidget(cellOptions(this, options), parent), m_options(std::move(options))
-{
-}
+{}
 
 void GlobalEditableAmountTableCellWidget::setValue(qint64 value)
 {
@@ -464,9 +456,6 @@ void GlobalEditableAmountTableCellWidget::setValue(qint64 value)
     GlobalEditableTableCellWidget::setValue(displayText(m_options.type, value));
 }
 
-GlobalOverlayEntry* GlobalEditableTableCellWidget::errorOverlay() const
-{
-    return m_overlay.data();
-}
+GlobalOverlayEntry* GlobalEditableTableCellWidget::errorOverlay() const { return m_overlay.data(); }
 
 } // namespace tallyra

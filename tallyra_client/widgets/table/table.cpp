@@ -1,7 +1,6 @@
 #include "widgets/table/table.h"
 
 #include <QApplication>
-#include <cmath>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -10,14 +9,15 @@
 #include <QScrollArea>
 #include <QTextLayout>
 #include <QVBoxLayout>
+#include <cmath>
 
+#include "core/keyboard/shortcuts.h"
 #include "core/theme/app_sizes.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/control_styles.h"
 #include "core/ui/focus_node.h"
 #include "core/ui/focus_tracker.h"
 #include "core/ui/single_child.h"
-#include "core/keyboard/shortcuts.h"
 #include "l10n/app_localizations.h"
 #include "widgets/scrolling.h"
 
@@ -170,10 +170,7 @@ void GlobalCellTextWidget::setText(const QString& text)
     update();
 }
 
-TextStyle GlobalCellTextWidget::effectiveStyle() const
-{
-    return m_style ? *m_style : DefaultTextStyleScope::of(this);
-}
+TextStyle GlobalCellTextWidget::effectiveStyle() const { return m_style ? *m_style : DefaultTextStyleScope::of(this); }
 
 const GlobalCellTextWidget::Measures& GlobalCellTextWidget::measures() const
 {
@@ -241,10 +238,7 @@ QSize GlobalCellTextWidget::minimumSizeHint() const
     return {m.ellipsis, m.height};
 }
 
-int GlobalCellTextWidget::heightForWidth(int width) const
-{
-    return lineCountFor(width) * measures().lineSpacing;
-}
+int GlobalCellTextWidget::heightForWidth(int width) const { return lineCountFor(width) * measures().lineSpacing; }
 
 void GlobalCellTextWidget::paintEvent(QPaintEvent*)
 {
@@ -314,10 +308,7 @@ TextStyle GlobalTableHeaderContainerWidget::defaultTextStyle() const
     return ThemeManager::instance().theme().textTheme.tableHeader(tablePalette());
 }
 
-QColor GlobalTableHeaderContainerWidget::backgroundColor() const
-{
-    return tablePalette().tableHeaderBackgroundColor();
-}
+QColor GlobalTableHeaderContainerWidget::backgroundColor() const { return tablePalette().tableHeaderBackgroundColor(); }
 
 void GlobalTableHeaderContainerWidget::paintEvent(QPaintEvent*)
 {
@@ -374,13 +365,11 @@ void GlobalTableHeaderWidget::mouseReleaseEvent(QMouseEvent* event)
 
 // ---- Row ----
 
-double GlobalTableRowWidget::defaultHeight()
-{
-    return AppSizes::tableItemHeight();
-}
+double GlobalTableRowWidget::defaultHeight() { return AppSizes::tableItemHeight(); }
 
 GlobalTableRowWidget::GlobalTableRowWidget(GlobalTableRowOptions options, QWidget* parent)
-    : QWidget(parent), m_options(std::move(options)), m_keys(GlobalKeyboardHandlerWidget::optionsFromKeypressArgs(m_options.keypressArgs))
+    : QWidget(parent), m_options(std::move(options)),
+      m_keys(GlobalKeyboardHandlerWidget::optionsFromKeypressArgs(m_options.keypressArgs))
 {
     FocusReasonWatch::instance();
     setFixedHeight(qRound(rowHeight()));
@@ -395,14 +384,12 @@ GlobalTableRowWidget::GlobalTableRowWidget(GlobalTableRowOptions options, QWidge
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     addTableCells(layout, this, m_options.cells);
-    m_hasFocus = QApplication::focusWidget() && (QApplication::focusWidget() == this || isAncestorOf(QApplication::focusWidget()));
+    m_hasFocus = QApplication::focusWidget()
+        && (QApplication::focusWidget() == this || isAncestorOf(QApplication::focusWidget()));
     connect(qApp, &QApplication::focusChanged, this, &GlobalTableRowWidget::onFocusChanged);
 }
 
-GlobalTableRowWidget::~GlobalTableRowWidget()
-{
-    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
-}
+GlobalTableRowWidget::~GlobalTableRowWidget() { disconnect(qApp, &QApplication::focusChanged, this, nullptr); }
 
 void GlobalTableRowWidget::setCells(QList<GlobalTableCell> cells)
 {
@@ -428,20 +415,14 @@ void GlobalTableRowWidget::setKeypressArgs(std::optional<KeypressArgs> args)
     m_keys = GlobalKeyboardHandlerWidget::optionsFromKeypressArgs(m_options.keypressArgs);
 }
 
-double GlobalTableRowWidget::rowHeight() const
-{
-    return m_options.height.value_or(defaultHeight());
-}
+double GlobalTableRowWidget::rowHeight() const { return m_options.height.value_or(defaultHeight()); }
 
 QColor GlobalTableRowWidget::backgroundColor() const
 {
     return m_options.backgroundColor.value_or(tablePalette().tableRowBackground);
 }
 
-bool GlobalTableRowWidget::isHighlighted() const
-{
-    return m_hasFocus && m_keyboardFocus && bool(m_options.onTap);
-}
+bool GlobalTableRowWidget::isHighlighted() const { return m_hasFocus && m_keyboardFocus && bool(m_options.onTap); }
 
 TextStyle GlobalTableRowWidget::defaultTextStyle() const
 {
@@ -503,8 +484,7 @@ void GlobalTableRowWidget::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.fillRect(rect(), backgroundColor());
-    if (isHighlighted())
-    {
+    if (isHighlighted()) {
         QColor tint = tablePalette().primary;
         tint.setAlphaF(0.2);
         p.fillRect(rect(), tint);
@@ -583,7 +563,8 @@ QList<GlobalTableCell> subsidyHeaderCells()
         return label;
     };
     return {
-        GlobalTableCell::ofFlex(3, new GlobalTableHeaderCellWidget(Qt::AlignLeft | Qt::AlignVCenter, false, title(l.subsidyName()))),
+        GlobalTableCell::ofFlex(
+            3, new GlobalTableHeaderCellWidget(Qt::AlignLeft | Qt::AlignVCenter, false, title(l.subsidyName()))),
         GlobalTableCell::ofFlex(1, new GlobalTableHeaderCellWidget(Qt::AlignCenter, false, title(l.amount()))),
         GlobalTableCell::ofFlex(1, new GlobalTableHeaderCellWidget(Qt::AlignCenter, false, title(l.fromDate()))),
         GlobalTableCell::ofFlex(1, new GlobalTableHeaderCellWidget(Qt::AlignCenter, false, title(l.toDate()))),
@@ -592,6 +573,7 @@ QList<GlobalTableCell> subsidyHeaderCells()
 
 } // namespace
 
-SOATableHeaderWidget::SOATableHeaderWidget(QWidget* parent) : GlobalTableHeaderWidget(subsidyHeaderCells(), {}, parent) {}
+SOATableHeaderWidget::SOATableHeaderWidget(QWidget* parent) : GlobalTableHeaderWidget(subsidyHeaderCells(), {}, parent)
+{}
 
 } // namespace tallyra

@@ -23,7 +23,8 @@ const ColorTheme& cellPalette() { return ThemeManager::instance().palette(); }
 
 bool isPlainEnterDown(const QKeyEvent& e)
 {
-    return wasEnterAnyKeyPressedDown(e) && !(e.modifiers() & ~Qt::KeypadModifier) && !isAnyShortcutActivatorKeysPressed();
+    return wasEnterAnyKeyPressedDown(e) && !(e.modifiers() & ~Qt::KeypadModifier)
+        && !isAnyShortcutActivatorKeysPressed();
 }
 
 QColor focusedCellLine()
@@ -43,8 +44,8 @@ GlobalTableCellWidget* iconCell(QWidget* content, int borderWidth)
 
 // ---- Focusable cell ----
 
-GlobalFocusableTableCellWidget::GlobalFocusableTableCellWidget(GlobalFocusableTableCellOptions options,
-                                                               QWidget* child, QWidget* parent)
+GlobalFocusableTableCellWidget::GlobalFocusableTableCellWidget(GlobalFocusableTableCellOptions options, QWidget* child,
+                                                               QWidget* parent)
     : GlobalTableCellWidget({.alignment = options.alignment,
                              .padding = options.padding,
                              .backgroundColor = options.backgroundColor,

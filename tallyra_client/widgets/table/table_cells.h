@@ -46,7 +46,10 @@ public:
     void setOnTap(std::function<void()> onTap) { m_options.onTap = std::move(onTap); }
     // Replaces the Enter handling of the cell (the keys of the focused cell go to it first).
     void setKeyHandler(KeyHandler handler) { m_keyHandler = std::move(handler); }
-    void setOnFocusChange(std::function<void(bool)> onFocusChange) { m_options.onFocusChange = std::move(onFocusChange); }
+    void setOnFocusChange(std::function<void(bool)> onFocusChange)
+    {
+        m_options.onFocusChange = std::move(onFocusChange);
+    }
 
     Stage keyStage() const override { return Stage::handler; }
     KeyResult onChainKey(const QKeyEvent& event) override;

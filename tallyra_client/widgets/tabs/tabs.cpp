@@ -186,10 +186,11 @@ GlobalTabBarWidget::GlobalTabBarWidget(GlobalTabWidgetOrientation orientation, G
                                          .isSelected = i == m_options.currentIndex,
                                          .tabBarHasFocus = m_options.hasFocus,
                                          .backgroundColor = c.background,
-                                         .onTap = [this, i](const GlobalTab&) {
-                                             if (m_options.onChangeTab)
-                                                 m_options.onChangeTab(i);
-                                         },
+                                         .onTap =
+                                             [this, i](const GlobalTab&) {
+                                                 if (m_options.onChangeTab)
+                                                     m_options.onChangeTab(i);
+                                             },
                                          .orientation = orientation});
         m_tabs.append(tab);
         tabsLayout->addWidget(tab, vertical ? 0 : 1);
@@ -321,8 +322,8 @@ GlobalTabViewWidget::GlobalTabViewWidget(GlobalTabWidgetOrientation orientation,
         m_pages->setCurrentIndex(m_currentIndex);
     pageScope->setChild(pagesBox);
 
-    QBoxLayout* layout = vertical ? static_cast<QBoxLayout*>(new QHBoxLayout(this))
-                                  : static_cast<QBoxLayout*>(new QVBoxLayout(this));
+    QBoxLayout* layout =
+        vertical ? static_cast<QBoxLayout*>(new QHBoxLayout(this)) : static_cast<QBoxLayout*>(new QVBoxLayout(this));
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     if (vertical) {

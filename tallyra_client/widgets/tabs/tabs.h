@@ -112,8 +112,7 @@ class GlobalTabBarHorizontalWidget : public GlobalTabBarWidget {
 public:
     explicit GlobalTabBarHorizontalWidget(GlobalTabBarOptions options, QWidget* parent = nullptr)
         : GlobalTabBarWidget(GlobalTabWidgetOrientation::horizontal, std::move(options), parent)
-    {
-    }
+    {}
 };
 
 // The bar left of the page: 220 wide, the tabs one below the other in a scroll view, the footer
@@ -123,8 +122,7 @@ class GlobalTabBarVerticalWidget : public GlobalTabBarWidget {
 public:
     explicit GlobalTabBarVerticalWidget(GlobalTabBarOptions options, QWidget* parent = nullptr)
         : GlobalTabBarWidget(GlobalTabWidgetOrientation::vertical, std::move(options), parent)
-    {
-    }
+    {}
 };
 
 struct GlobalTabViewOptions {
@@ -151,7 +149,8 @@ struct GlobalTabViewOptions {
 class GlobalTabViewWidget : public QWidget {
     Q_OBJECT
 public:
-    GlobalTabViewWidget(GlobalTabWidgetOrientation orientation, GlobalTabViewOptions options, QWidget* parent = nullptr);
+    GlobalTabViewWidget(GlobalTabWidgetOrientation orientation, GlobalTabViewOptions options,
+                        QWidget* parent = nullptr);
 
     int currentIndex() const { return m_currentIndex; }
     bool tabBarHasFocus() const { return m_tabBarHasFocus; }
@@ -173,8 +172,7 @@ class GlobalTabViewHorizontalWidget : public GlobalTabViewWidget {
 public:
     explicit GlobalTabViewHorizontalWidget(GlobalTabViewOptions options, QWidget* parent = nullptr)
         : GlobalTabViewWidget(GlobalTabWidgetOrientation::horizontal, std::move(options), parent)
-    {
-    }
+    {}
 };
 
 class GlobalTabViewVerticalWidget : public GlobalTabViewWidget {
@@ -182,8 +180,7 @@ class GlobalTabViewVerticalWidget : public GlobalTabViewWidget {
 public:
     explicit GlobalTabViewVerticalWidget(GlobalTabViewOptions options, QWidget* parent = nullptr)
         : GlobalTabViewWidget(GlobalTabWidgetOrientation::vertical, std::move(options), parent)
-    {
-    }
+    {}
 };
 
 // A page with a frame drawn over it: the focused border while the page's scope holds the focus,

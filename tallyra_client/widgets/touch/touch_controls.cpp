@@ -325,27 +325,30 @@ TouchStateChipLook GlobalTouchOrderStateChipWidget::lookOf(OrderOrderStateENUM s
     if (isSoldNotDelivered)
         return brown(l.soldNotDelivered());
     switch (state) {
-    case OrderOrderStateENUM::complete: return darkGreen(l.orderStateComplete());
-    case OrderOrderStateENUM::canceled: return darkRed(l.orderStateCanceled());
-    case OrderOrderStateENUM::confirmed: return darkBlue(l.orderStateConfirmed());
-    case OrderOrderStateENUM::parked: return darkBlue(l.orderStateParked());
+    case OrderOrderStateENUM::complete:
+        return darkGreen(l.orderStateComplete());
+    case OrderOrderStateENUM::canceled:
+        return darkRed(l.orderStateCanceled());
+    case OrderOrderStateENUM::confirmed:
+        return darkBlue(l.orderStateConfirmed());
+    case OrderOrderStateENUM::parked:
+        return darkBlue(l.orderStateParked());
     case OrderOrderStateENUM::open:
         if (!orderNumber.isEmpty())
             return darkOrange(l.orderStateOpen());
         return {l.orderStateNew(), ThemeManager::instance().palette().white, rgb(0x212121)};
-    case OrderOrderStateENUM::unknown: break;
+    case OrderOrderStateENUM::unknown:
+        break;
     }
     return neutral(l.orderStateUnknown());
 }
 
-GlobalTouchOrderStateChipWidget::GlobalTouchOrderStateChipWidget(OrderOrderStateENUM state,
-                                                                 const QString& orderNumber, bool isSoldNotDelivered,
-                                                                 bool dense, QWidget* parent)
+GlobalTouchOrderStateChipWidget::GlobalTouchOrderStateChipWidget(OrderOrderStateENUM state, const QString& orderNumber,
+                                                                 bool isSoldNotDelivered, bool dense, QWidget* parent)
     : GlobalChipWidget(chipOptions(lookOf(state, orderNumber, isSoldNotDelivered), dense),
                        chipText(lookOf(state, orderNumber, isSoldNotDelivered), !dense), parent),
       m_look(lookOf(state, orderNumber, isSoldNotDelivered))
-{
-}
+{}
 
 TouchStateChipLook GlobalTouchOrderSettleStateChipWidget::lookOf(OrderSettleStateENUM state, bool hasUnpaidInvoice)
 {
@@ -353,30 +356,37 @@ TouchStateChipLook GlobalTouchOrderSettleStateChipWidget::lookOf(OrderSettleStat
     if (hasUnpaidInvoice)
         return darkOrange(l.orderSearchFilterOnlyShowUnpaidToggleLabelText());
     switch (state) {
-    case OrderSettleStateENUM::complete: return darkGreen(l.settleStateComplete());
-    case OrderSettleStateENUM::inProgress: return darkOrange(l.settleStateInProgress());
-    case OrderSettleStateENUM::notStarted: return darkBlue(l.orderSettleStateNotStarted());
-    case OrderSettleStateENUM::unknown: break;
+    case OrderSettleStateENUM::complete:
+        return darkGreen(l.settleStateComplete());
+    case OrderSettleStateENUM::inProgress:
+        return darkOrange(l.settleStateInProgress());
+    case OrderSettleStateENUM::notStarted:
+        return darkBlue(l.orderSettleStateNotStarted());
+    case OrderSettleStateENUM::unknown:
+        break;
     }
     return neutral(l.settleStateUnknown());
 }
 
 GlobalTouchOrderSettleStateChipWidget::GlobalTouchOrderSettleStateChipWidget(OrderSettleStateENUM state,
                                                                              bool hasUnpaidInvoice, QWidget* parent)
-    : GlobalChipWidget(chipOptions(lookOf(state, hasUnpaidInvoice)), chipText(lookOf(state, hasUnpaidInvoice), false, true),
-                       parent),
+    : GlobalChipWidget(chipOptions(lookOf(state, hasUnpaidInvoice)),
+                       chipText(lookOf(state, hasUnpaidInvoice), false, true), parent),
       m_look(lookOf(state, hasUnpaidInvoice))
-{
-}
+{}
 
 TouchStateChipLook GlobalTouchOrderDeliveryStateChipWidget::lookOf(OrderDeliveryStateENUM state)
 {
     const auto& l = AppLocalizations::current();
     switch (state) {
-    case OrderDeliveryStateENUM::complete: return darkGreen(l.orderDeliveryStateComplete());
-    case OrderDeliveryStateENUM::inProgress: return darkOrange(l.orderDeliveryStateInProgress());
-    case OrderDeliveryStateENUM::notStarted: return darkBlue(l.orderDeliveryStateNotStarted());
-    case OrderDeliveryStateENUM::unknown: break;
+    case OrderDeliveryStateENUM::complete:
+        return darkGreen(l.orderDeliveryStateComplete());
+    case OrderDeliveryStateENUM::inProgress:
+        return darkOrange(l.orderDeliveryStateInProgress());
+    case OrderDeliveryStateENUM::notStarted:
+        return darkBlue(l.orderDeliveryStateNotStarted());
+    case OrderDeliveryStateENUM::unknown:
+        break;
     }
     return neutral(l.unknown());
 }
@@ -384,8 +394,7 @@ TouchStateChipLook GlobalTouchOrderDeliveryStateChipWidget::lookOf(OrderDelivery
 GlobalTouchOrderDeliveryStateChipWidget::GlobalTouchOrderDeliveryStateChipWidget(OrderDeliveryStateENUM state,
                                                                                  QWidget* parent)
     : GlobalChipWidget(chipOptions(lookOf(state)), chipText(lookOf(state), false), parent), m_look(lookOf(state))
-{
-}
+{}
 
 TouchStateChipLook GlobalTouchOrderHandlingStateChipWidget::lookOf(HandlingStateENUM state, bool filled)
 {
@@ -393,12 +402,14 @@ TouchStateChipLook GlobalTouchOrderHandlingStateChipWidget::lookOf(HandlingState
     switch (state) {
     case HandlingStateENUM::complete:
         return filled ? filledOn(l.handlingStateComplete(), rgb(0x089F3F)) : darkGreen(l.handlingStateComplete());
-    case HandlingStateENUM::onHold: return filled ? filledOn(l.onHold(), strongNeutral()) : neutral(l.onHold());
+    case HandlingStateENUM::onHold:
+        return filled ? filledOn(l.onHold(), strongNeutral()) : neutral(l.onHold());
     case HandlingStateENUM::inProgress:
         return filled ? filledOn(l.handlingStateInProgress(), rgb(0x0F00E3)) : darkBlue(l.handlingStateInProgress());
     case HandlingStateENUM::notStarted:
         return filled ? filledOn(l.handlingStateNotStarted(), rgb(0xF78707)) : darkOrange(l.handlingStateNotStarted());
-    case HandlingStateENUM::unknown: break;
+    case HandlingStateENUM::unknown:
+        break;
     }
     return filled ? filledOn(l.unknown(), strongNeutral()) : neutral(l.unknown());
 }
@@ -407,7 +418,6 @@ GlobalTouchOrderHandlingStateChipWidget::GlobalTouchOrderHandlingStateChipWidget
                                                                                  QWidget* parent)
     : GlobalChipWidget(chipOptions(lookOf(state, filled)), chipText(lookOf(state, filled), false), parent),
       m_look(lookOf(state, filled))
-{
-}
+{}
 
 } // namespace tallyra

@@ -87,7 +87,8 @@ GlobalWrapItem::GlobalWrapItem(GlobalWrapItemOptions options, QWidget* parent)
         info->move(kOutside + m_size.width() - 2 - 32, kOutside + 2);
         connect(info, &QToolButton::clicked, this, [this] { m_options.onOptionPressed(); });
         m_optionButton = info;
-        GlobalCallbackShortcuts::attach(this, {{ShortcutConfig(Qt::Key_I, true), [this] { m_options.onOptionPressed(); }}});
+        GlobalCallbackShortcuts::attach(this,
+                                        {{ShortcutConfig(Qt::Key_I, true), [this] { m_options.onOptionPressed(); }}});
     }
     setSelected(m_options.selected);
 }
@@ -110,9 +111,10 @@ void GlobalWrapItem::setSelected(std::optional<bool> selected)
         return;
     }
     if (!m_mark) {
-        m_mark = new ChoiceMarkWidget(m_options.selectionType == SelectionTypeENUM::radio ? ChoiceMarkWidget::Kind::radio
-                                                                                        : ChoiceMarkWidget::Kind::checkbox,
-                                      this);
+        m_mark =
+            new ChoiceMarkWidget(m_options.selectionType == SelectionTypeENUM::radio ? ChoiceMarkWidget::Kind::radio
+                                                                                     : ChoiceMarkWidget::Kind::checkbox,
+                                 this);
         m_mark->setObjectName(QStringLiteral("wrapItemMark"));
         m_mark->setFocusPolicy(Qt::NoFocus);
         m_mark->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -198,7 +200,8 @@ void GlobalWrapItem::paintEvent(QPaintEvent*)
     }
 }
 
-GlobalWrapItemsWidget::GlobalWrapItemsWidget(QList<GlobalWrapItem*> items, int spacing, QWidget* parent) : QWidget(parent)
+GlobalWrapItemsWidget::GlobalWrapItemsWidget(QList<GlobalWrapItem*> items, int spacing, QWidget* parent)
+    : QWidget(parent)
 {
     auto* flow = new FlowLayout(this, spacing, spacing);
     flow->setContentsMargins(0, 0, 0, 0);
@@ -239,8 +242,8 @@ WrapTileTextView::Lines WrapTileTextView::layoutLines(int width, int height) con
     }
     layout.endLayout();
     if (out.cut && !out.lines.isEmpty())
-        out.lines.last() = fm.elidedText(out.lines.last() + QStringLiteral(" ") + m_text.mid(used).trimmed(),
-                                         Qt::ElideRight, width);
+        out.lines.last() =
+            fm.elidedText(out.lines.last() + QStringLiteral(" ") + m_text.mid(used).trimmed(), Qt::ElideRight, width);
     return out;
 }
 
@@ -290,11 +293,13 @@ GlobalWrapItemBodyFeature::GlobalWrapItemBodyFeature(GlobalWrapItemBodyFeatureOp
     }
     m_title = new WrapTileTextView(options.title, 2);
     m_title->setObjectName(QStringLiteral("wrapFeatureTitle"));
-    followTextStyle(m_title, [](const TextTheme& tt, const ColorTheme& c) { return tt.bodyLarge.withColor(c.textHigh); });
+    followTextStyle(m_title,
+                    [](const TextTheme& tt, const ColorTheme& c) { return tt.bodyLarge.withColor(c.textHigh); });
     column->addWidget(m_title);
     m_subtitle = new WrapTileTextView(options.subtitle.value_or(QString()), 1);
     m_subtitle->setObjectName(QStringLiteral("wrapFeatureSubtitle"));
-    followTextStyle(m_subtitle, [](const TextTheme& tt, const ColorTheme& c) { return tt.bodySmall.withColor(c.textMedium); });
+    followTextStyle(m_subtitle,
+                    [](const TextTheme& tt, const ColorTheme& c) { return tt.bodySmall.withColor(c.textMedium); });
     m_subtitle->setFixedHeight(QFontMetrics(m_subtitle->font()).height());
     column->addWidget(m_subtitle);
     column->addStretch(1);

@@ -8,8 +8,8 @@
 #include <ctime>
 #include <functional>
 
-#include "support/operation_table.h"
 #include "path_arguments.h"
+#include "support/operation_table.h"
 #include "support/run_task.h"
 #include "support/scoped_process_time_zone.h"
 #include "tallyra_api/api_exception.h"
@@ -105,17 +105,22 @@ std::vector<SampleCall> customerRows()
     using A = const CoreApi&;
     using B = TurnoverReportBasisENUM;
     return {
-        {"searchCustomers", [](A a) { return named(a.searchCustomers(t, {}, 2, 50, QStringLiteral("name"), SortDirectionENUM::desc)); }},
+        {"searchCustomers",
+         [](A a) { return named(a.searchCustomers(t, {}, 2, 50, QStringLiteral("name"), SortDirectionENUM::desc)); }},
         {"searchCustomersExternal",
-         [](A a) { return named(a.searchCustomersExternal(t, {}, 3, QStringLiteral("name"), SortDirectionENUM::asc)); }},
+         [](A a) {
+             return named(a.searchCustomersExternal(t, {}, 3, QStringLiteral("name"), SortDirectionENUM::asc));
+         }},
         {"getCustomer", [](A a) { return named(a.getCustomer(t, c)); }},
         {"createCustomer", [](A a) { return named(a.createCustomer(t, {})); }},
         {"updateCustomer", [](A a) { return named(a.updateCustomer(t, c, {})); }},
         {"deleteCustomer", [](A a) { return nothing(a.deleteCustomer(t, c)); }},
         {"getCustomerLoyaltyPoints", [](A a) { return named(a.getCustomerLoyaltyPoints(t, c)); }},
         {"createCustomerAddress", [](A a) { return named(a.createCustomerAddress(t, c, {})); }},
-        {"updateCustomerAddress", [](A a) { return named(a.updateCustomerAddress(t, c, QStringLiteral("addressUid"), {})); }},
-        {"deleteCustomerAddress", [](A a) { return nothing(a.deleteCustomerAddress(t, c, QStringLiteral("addressUid"))); }},
+        {"updateCustomerAddress",
+         [](A a) { return named(a.updateCustomerAddress(t, c, QStringLiteral("addressUid"), {})); }},
+        {"deleteCustomerAddress",
+         [](A a) { return nothing(a.deleteCustomerAddress(t, c, QStringLiteral("addressUid"))); }},
         {"createCustomerExtension", [](A a) { return named(a.createCustomerExtension(t, c, {})); }},
         {"addConsentChangeForCustomer",
          [](A a) { return named(a.addConsentChangeForCustomer(t, c, QStringLiteral("consentUid"), {})); }},
@@ -126,10 +131,13 @@ std::vector<SampleCall> customerRows()
         {"getCustomerContactOnCustomer", [](A a) { return named(a.getCustomerContactOnCustomer(t, c, ct)); }},
         {"createCustomerContactAndAddItToACustomer",
          [](A a) { return named(a.createCustomerContactAndAddItToACustomer(t, c, {})); }},
-        {"removeCustomerContactFromACustomer", [](A a) { return nothing(a.removeCustomerContactFromACustomer(t, c, ct)); }},
+        {"removeCustomerContactFromACustomer",
+         [](A a) { return nothing(a.removeCustomerContactFromACustomer(t, c, ct)); }},
         {"createCustomerContactExtension", [](A a) { return named(a.createCustomerContactExtension(t, c, ct, {})); }},
         {"searchCustomerContacts",
-         [](A a) { return named(a.searchCustomerContacts(t, {}, 1, 25, QStringLiteral("email"), SortDirectionENUM::asc)); }},
+         [](A a) {
+             return named(a.searchCustomerContacts(t, {}, 1, 25, QStringLiteral("email"), SortDirectionENUM::asc));
+         }},
         {"createCustomerContact", [](A a) { return named(a.createCustomerContact(t, {})); }},
         {"updateCustomerContact", [](A a) { return named(a.updateCustomerContact(t, cc, {})); }},
         {"deleteCustomerContact", [](A a) { return nothing(a.deleteCustomerContact(t, cc)); }},
@@ -146,7 +154,8 @@ std::vector<SampleCall> customerRows()
         {"getAccountingConfigCustomer", [](A a) { return named(a.getAccountingConfigCustomer(t, s, c)); }},
         {"getAccountingConfigCustomerFull", [](A a) { return named(a.getAccountingConfigCustomerFull(t, s, c)); }},
         {"updateAccountingConfigCustomer", [](A a) { return named(a.updateAccountingConfigCustomer(t, s, c, {})); }},
-        {"searchNotifications", [](A a) { return named(a.searchNotifications(t, {}, 4, QStringLiteral("createdAt"))); }},
+        {"searchNotifications",
+         [](A a) { return named(a.searchNotifications(t, {}, 4, QStringLiteral("createdAt"))); }},
         {"sendNotification", [](A a) { return named(a.sendNotification(t, s, {})); }},
         {"listUsers", [](A a) { return named(a.listUsers(t)); }},
         {"getTenantAccountInfo", [](A a) { return named(a.getTenantAccountInfo(t)); }},
@@ -155,7 +164,8 @@ std::vector<SampleCall> customerRows()
          [](A a) { return named(a.listStores(t, QStringLiteral("org 1"), 1, 20, QStringLiteral("name"))); }},
         {"getStore", [](A a) { return named(a.getStore(t, s)); }},
         {"listStoreAddresses", [](A a) { return named(a.listStoreAddresses(t, s)); }},
-        {"getTenantExtensionDetails", [](A a) { return named(a.getTenantExtensionDetails(t, QStringLiteral("extensionUid"))); }},
+        {"getTenantExtensionDetails",
+         [](A a) { return named(a.getTenantExtensionDetails(t, QStringLiteral("extensionUid"))); }},
         {"listCountries", [](A a) { return named(a.listCountries()); }},
         {"listCurrencies", [](A a) { return named(a.listCurrencies(t)); }},
         {"listTransactionTemplates",
@@ -163,8 +173,10 @@ std::vector<SampleCall> customerRows()
              return named(a.listTransactionTemplates(t, 1, 100, QStringLiteral("EMAIL_SERVICE_DOCUMENT_SENT"),
                                                      TemplateOriginENUM::service));
          }},
-        {"getTransactionTemplate", [](A a) { return named(a.getTransactionTemplate(t, QStringLiteral("templateUid"))); }},
-        {"listDeliveryServices", [](A a) { return named(a.listDeliveryServices(t, s, QStringLiteral("orderUid"), {})); }},
+        {"getTransactionTemplate",
+         [](A a) { return named(a.getTransactionTemplate(t, QStringLiteral("templateUid"))); }},
+        {"listDeliveryServices",
+         [](A a) { return named(a.listDeliveryServices(t, s, QStringLiteral("orderUid"), {})); }},
         {"listConsents", [](A a) { return named(a.listConsents(t)); }},
 
         {"listTills", [](A a) { return named(a.listTills(t, s)); }},
@@ -182,10 +194,12 @@ std::vector<SampleCall> customerRows()
         {"getPrinter", [](A a) { return named(a.getPrinter(t, QStringLiteral("printerUid"))); }},
         {"getTurnoverReportForStores",
          [](A a) {
-             return named(a.getTurnoverReportForStores(t, kFrom, kTo, B::settled, seller,
-                                                       QList<QString>{QStringLiteral("storeA"), QStringLiteral("storeB")}));
+             return named(
+                 a.getTurnoverReportForStores(t, kFrom, kTo, B::settled, seller,
+                                              QList<QString>{QStringLiteral("storeA"), QStringLiteral("storeB")}));
          }},
-        {"getTurnoverReportForUsers", [](A a) { return named(a.getTurnoverReportForUsers(t, s, kFrom, kTo, B::ordered)); }},
+        {"getTurnoverReportForUsers",
+         [](A a) { return named(a.getTurnoverReportForUsers(t, s, kFrom, kTo, B::ordered)); }},
         {"getTurnoverReportForRootProductGroups",
          [](A a) { return named(a.getTurnoverReportForRootProductGroups(t, s, kFrom, kTo, B::settled, seller)); }},
         {"getTurnoverReportForProductGroup",
@@ -225,11 +239,12 @@ TEST_F(CustomerOperations, EveryOperationOfTheTableSendsAndDecodesAsItsRowSays)
 {
     const OperationTable table = loadOperationTable("customer_operations.json", {"query", "body", "headers"});
     ASSERT_EQ(table.size(), 69);
-    expectEveryRow(table, customerRows(), sampleAnswer, [](const SampleCall&, const OperationRow& expected, const RecordingClient::Sent& sent) {
-        EXPECT_EQ(sent.url.query(QUrl::FullyEncoded), expected.query);
-        expectBody(sent, expected.body);
-        EXPECT_EQ(sent.headers.entries(), headerSet(expected.headers).entries());
-    });
+    expectEveryRow(table, customerRows(), sampleAnswer,
+                   [](const SampleCall&, const OperationRow& expected, const RecordingClient::Sent& sent) {
+                       EXPECT_EQ(sent.url.query(QUrl::FullyEncoded), expected.query);
+                       expectBody(sent, expected.body);
+                       EXPECT_EQ(sent.headers.entries(), headerSet(expected.headers).entries());
+                   });
 }
 
 TEST_F(CustomerOperations, QueryKeysGoOnlyWhenGivenAndFixedOnesAlways)
@@ -248,10 +263,16 @@ TEST_F(CustomerOperations, QueryKeysGoOnlyWhenGivenAndFixedOnesAlways)
          [](A a) { return ignore(a.searchCustomers(t, {}, std::nullopt, std::nullopt, QString())); },
          "CustomerListResponse", "sortBy="},
         {"customer search with a direction without a wire value",
-         [](A a) { return ignore(a.searchCustomers(t, {}, 1, std::nullopt, std::nullopt, SortDirectionENUM::swaggerGeneratedUnknown)); },
+         [](A a) {
+             return ignore(
+                 a.searchCustomers(t, {}, 1, std::nullopt, std::nullopt, SortDirectionENUM::swaggerGeneratedUnknown));
+         },
          "CustomerListResponse", "pageNumber=1"},
         {"external search: page number and 30 always, an unknown direction left out",
-         [](A a) { return ignore(a.searchCustomersExternal(t, {}, 1, std::nullopt, SortDirectionENUM::swaggerGeneratedUnknown)); },
+         [](A a) {
+             return ignore(
+                 a.searchCustomersExternal(t, {}, 1, std::nullopt, SortDirectionENUM::swaggerGeneratedUnknown));
+         },
          "CustomerExternalListResponse", "pageNumber=1&pageSize=30"},
         {"contact search without anything", [](A a) { return ignore(a.searchCustomerContacts(t, {})); },
          "CustomerContactsListResponse", ""},
@@ -271,7 +292,10 @@ TEST_F(CustomerOperations, QueryKeysGoOnlyWhenGivenAndFixedOnesAlways)
         {"templates without filters", [](A a) { return ignore(a.listTransactionTemplates(t)); },
          "TransactionTemplatesResponse", ""},
         {"templates of an origin without a wire value",
-         [](A a) { return ignore(a.listTransactionTemplates(t, std::nullopt, std::nullopt, QStringLiteral("SMS"), TemplateOriginENUM::swaggerGeneratedUnknown)); },
+         [](A a) {
+             return ignore(a.listTransactionTemplates(t, std::nullopt, std::nullopt, QStringLiteral("SMS"),
+                                                      TemplateOriginENUM::swaggerGeneratedUnknown));
+         },
          "TransactionTemplatesResponse", "templateType=SMS"},
         {"printers without a print action", [](A a) { return ignore(a.listPrinters(t, s)); }, "PrinterListResponse",
          "storeUid=storeUid&pageNumber=1&pageSize=100"},
@@ -296,22 +320,35 @@ TEST_F(CustomerOperations, BuiltBodies)
     // No printer: an empty object, not a null.
     EXPECT_EQ(bodyOf([](A a) { return a.printCustomerMembershipCard(t, c); }, "none"), QStringLiteral("{}"));
     // Without seller and stores only the period and the basis go.
-    EXPECT_EQ(bodyOf([](A a) { return ignore(a.getTurnoverReportForStores(t, kFrom, kTo, B::ordered)); }, "StoreTurnoverResponse"),
-              QStringLiteral(R"({"fromDateTime":"2026-03-29T00:00:00.000Z","toDateTime":"2026-03-29T23:59:59.000Z","reportBasis":"ordered"})"));
-    EXPECT_EQ(bodyOf([](A a) { return ignore(a.getTurnoverReportForProductGroup(t, s, pg, kFrom, kTo, B::ordered)); },
-                     "TurnoverResponseProductGroup"),
-              QStringLiteral(R"({"fromDateTime":"2026-03-29T00:00:00.000Z","toDateTime":"2026-03-29T23:59:59.000Z","reportBasis":"ordered"})"));
+    EXPECT_EQ(
+        bodyOf([](A a) { return ignore(a.getTurnoverReportForStores(t, kFrom, kTo, B::ordered)); },
+               "StoreTurnoverResponse"),
+        QStringLiteral(
+            R"({"fromDateTime":"2026-03-29T00:00:00.000Z","toDateTime":"2026-03-29T23:59:59.000Z","reportBasis":"ordered"})"));
+    EXPECT_EQ(
+        bodyOf([](A a) { return ignore(a.getTurnoverReportForProductGroup(t, s, pg, kFrom, kTo, B::ordered)); },
+               "TurnoverResponseProductGroup"),
+        QStringLiteral(
+            R"({"fromDateTime":"2026-03-29T00:00:00.000Z","toDateTime":"2026-03-29T23:59:59.000Z","reportBasis":"ordered"})"));
     // An empty store list is a choice of stores, and goes.
-    EXPECT_EQ(bodyOf([](A a) { return ignore(a.getTurnoverReportForStores(t, kFrom, kTo, B::settled, std::nullopt, QList<QString>{})); },
-                     "StoreTurnoverResponse"),
-              QStringLiteral(R"({"fromDateTime":"2026-03-29T00:00:00.000Z","toDateTime":"2026-03-29T23:59:59.000Z","reportBasis":"settled","storeUids":[]})"));
+    EXPECT_EQ(
+        bodyOf(
+            [](A a) {
+                return ignore(a.getTurnoverReportForStores(t, kFrom, kTo, B::settled, std::nullopt, QList<QString>{}));
+            },
+            "StoreTurnoverResponse"),
+        QStringLiteral(
+            R"({"fromDateTime":"2026-03-29T00:00:00.000Z","toDateTime":"2026-03-29T23:59:59.000Z","reportBasis":"settled","storeUids":[]})"));
     // The report day is the date's own calendar day, also late in the evening.
     const DateTime lateEvening = DateTime::local(2026, 1, 5, 23, 45);
-    EXPECT_EQ(bodyOf([lateEvening](A a) { return ignore(a.getXZReportAsFile(t, s, tl, lateEvening)); }, "Base64EncodedFileContentSchema"),
-              QStringLiteral(R"({"date":"2026-01-05"})"));
-    EXPECT_EQ(bodyOf([](A a) { return ignore(a.getCashControlPerTillAndPaymentmethodAsFile(t, s, DateTime::local(987, 2, 3))); },
+    EXPECT_EQ(bodyOf([lateEvening](A a) { return ignore(a.getXZReportAsFile(t, s, tl, lateEvening)); },
                      "Base64EncodedFileContentSchema"),
-              QStringLiteral(R"({"date":"987-02-03"})"));
+              QStringLiteral(R"({"date":"2026-01-05"})"));
+    EXPECT_EQ(
+        bodyOf(
+            [](A a) { return ignore(a.getCashControlPerTillAndPaymentmethodAsFile(t, s, DateTime::local(987, 2, 3))); },
+            "Base64EncodedFileContentSchema"),
+        QStringLiteral(R"({"date":"987-02-03"})"));
 }
 
 TEST_F(CustomerOperations, TurnoverPeriodsInAZoneAheadOfUtc)
@@ -321,8 +358,10 @@ TEST_F(CustomerOperations, TurnoverPeriodsInAZoneAheadOfUtc)
     using B = TurnoverReportBasisENUM;
     const DateTime from = DateTime::local(2026, 6, 10, 0, 0, 0);
     const DateTime to = DateTime::local(2026, 6, 10, 23, 59, 59, 999'250);
-    const QString shifted = QStringLiteral(R"("fromDateTime":"2026-06-10T00:00:00.000Z","toDateTime":"2026-06-10T23:59:59.999250Z")");
-    const QString converted = QStringLiteral(R"("fromDateTime":"2026-06-09T22:00:00.000Z","toDateTime":"2026-06-10T21:59:59.999250Z")");
+    const QString shifted =
+        QStringLiteral(R"("fromDateTime":"2026-06-10T00:00:00.000Z","toDateTime":"2026-06-10T23:59:59.999250Z")");
+    const QString converted =
+        QStringLiteral(R"("fromDateTime":"2026-06-09T22:00:00.000Z","toDateTime":"2026-06-10T21:59:59.999250Z")");
 
     struct Case {
         const char* name;
@@ -331,19 +370,22 @@ TEST_F(CustomerOperations, TurnoverPeriodsInAZoneAheadOfUtc)
         QString body;
     };
     const std::vector<Case> cases = {
-        {"stores", [&](A a) { return ignore(a.getTurnoverReportForStores(t, from, to, B::settled)); }, "StoreTurnoverResponse",
-         u'{' + shifted + QStringLiteral(R"(,"reportBasis":"settled"})")},
+        {"stores", [&](A a) { return ignore(a.getTurnoverReportForStores(t, from, to, B::settled)); },
+         "StoreTurnoverResponse", u'{' + shifted + QStringLiteral(R"(,"reportBasis":"settled"})")},
         {"users", [&](A a) { return ignore(a.getTurnoverReportForUsers(t, s, from, to, B::settled)); },
          "TenantUserReportTurnoverResponse", u'{' + shifted + QStringLiteral(R"(,"reportBasis":"settled"})")},
-        {"root product groups", [&](A a) { return ignore(a.getTurnoverReportForRootProductGroups(t, s, from, to, B::settled, seller)); },
+        {"root product groups",
+         [&](A a) { return ignore(a.getTurnoverReportForRootProductGroups(t, s, from, to, B::settled, seller)); },
          "TurnoverResponseProductGroup",
          u'{' + shifted + QStringLiteral(R"(,"reportBasis":"settled","tenantUserUid":"tenantUserUid"})")},
-        {"products", [&](A a) { return ignore(a.getTurnoverReportForProducts(t, s, pg, from, to, B::settled)); }, "TurnoverResponse",
-         u'{' + shifted + QStringLiteral(R"(,"reportBasis":"settled"})")},
-        {"orders", [&](A a) { return ignore(a.getTurnoverReportForOrders(t, s, pg, QStringLiteral("p"), from, to, B::settled)); },
+        {"products", [&](A a) { return ignore(a.getTurnoverReportForProducts(t, s, pg, from, to, B::settled)); },
+         "TurnoverResponse", u'{' + shifted + QStringLiteral(R"(,"reportBasis":"settled"})")},
+        {"orders",
+         [&](A a) { return ignore(a.getTurnoverReportForOrders(t, s, pg, QStringLiteral("p"), from, to, B::settled)); },
          "TurnoverResponse", u'{' + shifted + QStringLiteral(R"(,"reportBasis":"settled"})")},
         // One product group: the instants in UTC, starting the day before.
-        {"one product group", [&](A a) { return ignore(a.getTurnoverReportForProductGroup(t, s, pg, from, to, B::settled, seller)); },
+        {"one product group",
+         [&](A a) { return ignore(a.getTurnoverReportForProductGroup(t, s, pg, from, to, B::settled, seller)); },
          "TurnoverResponseProductGroup",
          u'{' + converted + QStringLiteral(R"(,"tenantUserUid":"tenantUserUid","reportBasis":"settled"})")},
     };

@@ -7,8 +7,8 @@
 #include <QUrl>
 #include <functional>
 
-#include "support/operation_table.h"
 #include "path_arguments.h"
+#include "support/operation_table.h"
 #include "support/run_task.h"
 #include "tallyra_api/api_exception.h"
 #include "tallyra_api/core_api.h"
@@ -17,6 +17,7 @@
 #include "tallyra_api/gen/EmailNotificationRequestSchema.h"
 #include "tallyra_api/gen/InternalPurchaseOrderListResponse.h"
 #include "tallyra_api/gen/InternalPurchaseOrderStatusENUM.h"
+#include "tallyra_api/gen/MyWarehouseAccessListResponse.h"
 #include "tallyra_api/gen/OrganizationListResponse.h"
 #include "tallyra_api/gen/OrganizationResponseSchema.h"
 #include "tallyra_api/gen/PriceListResponse.h"
@@ -51,7 +52,6 @@
 #include "tallyra_api/gen/TenantPurchaseOrderSearchSchema.h"
 #include "tallyra_api/gen/WarehouseAccessRoleENUM.h"
 #include "tallyra_api/gen/WarehouseListResponse.h"
-#include "tallyra_api/gen/MyWarehouseAccessListResponse.h"
 #include "tallyra_api/gen/WarehouseStockLogListResponse.h"
 #include "tallyra_api/gen/WarehouseStockLogRequestSchema.h"
 #include "tallyra_api/wire/registry.h"
@@ -151,7 +151,10 @@ TEST_F(ProductOperationRules, QueryKeysAreSentOnlyWhenGivenUnlessAlwaysSent)
         {"add-ons with a link type without a wire value",
          [](A a) { return done(a.listProductAddons(t, p, ProductLinkTypeENUM::swaggerGeneratedUnknown)); }, ""},
         {"brands with only a direction without a wire value",
-         [](A a) { return done(a.listBrands(t, std::nullopt, std::nullopt, std::nullopt, std::nullopt, D::swaggerGeneratedUnknown)); },
+         [](A a) {
+             return done(
+                 a.listBrands(t, std::nullopt, std::nullopt, std::nullopt, std::nullopt, D::swaggerGeneratedUnknown));
+         },
          ""},
         {"pricelists with an empty name and an empty sort key",
          [](A a) { return done(a.listPricelists(t, QString(), 2, std::nullopt, QString())); }, "pageNumber=2"},
@@ -160,20 +163,27 @@ TEST_F(ProductOperationRules, QueryKeysAreSentOnlyWhenGivenUnlessAlwaysSent)
         {"price search without a sort key",
          [](A a) { return done(a.searchForPrices(t, QStringLiteral("pl"), {}, 4, D::desc)); },
          "pageNumber=4&pageSize=30&sortDirection=DESC"},
-        {"purchase order search without paging or sort",
-         [](A a) { return done(a.searchPurchaseOrders(t, {})); }, ""},
+        {"purchase order search without paging or sort", [](A a) { return done(a.searchPurchaseOrders(t, {})); }, ""},
         {"purchase order search with a direction without a wire value",
-         [](A a) { return done(a.searchPurchaseOrders(t, {}, 1, std::nullopt, std::nullopt, D::swaggerGeneratedUnknown)); },
+         [](A a) {
+             return done(a.searchPurchaseOrders(t, {}, 1, std::nullopt, std::nullopt, D::swaggerGeneratedUnknown));
+         },
          "pageNumber=1"},
         {"receivements without statuses still name the purchase order",
          [](A a) { return done(a.listReceivements(t, s, QStringLiteral("po-1"))); },
          "receivementPurchaseOrderUid=po-1"},
         {"receivements with one status",
-         [](A a) { return done(a.listReceivements(t, s, QStringLiteral("po-1"), std::nullopt, QList<ReceivementStatusENUM>{ReceivementStatusENUM::pending})); },
+         [](A a) {
+             return done(a.listReceivements(t, s, QStringLiteral("po-1"), std::nullopt,
+                                            QList<ReceivementStatusENUM>{ReceivementStatusENUM::pending}));
+         },
          "receivementPurchaseOrderUid=po-1&status=PENDING"},
         {"receivements with only a status without a wire value",
-         [](A a) { return done(a.listReceivements(t, s, QStringLiteral("po-1"), std::nullopt,
-                                         QList<ReceivementStatusENUM>{ReceivementStatusENUM::swaggerGeneratedUnknown})); },
+         [](A a) {
+             return done(
+                 a.listReceivements(t, s, QStringLiteral("po-1"), std::nullopt,
+                                    QList<ReceivementStatusENUM>{ReceivementStatusENUM::swaggerGeneratedUnknown}));
+         },
          "receivementPurchaseOrderUid=po-1"},
         {"returns without filters",
          [](A a) { return done(a.listRMAOrders(t, s, 1, QStringLiteral("createdAt"), D::swaggerGeneratedUnknown)); },
@@ -182,7 +192,11 @@ TEST_F(ProductOperationRules, QueryKeysAreSentOnlyWhenGivenUnlessAlwaysSent)
          [](A a) { return done(a.listInternalPurchaseOrders(t, QStringLiteral("org"), 1)); },
          "pageNumber=1&pageSize=30"},
         {"internal purchase orders with one status",
-         [](A a) { return done(a.listInternalPurchaseOrders(t, QStringLiteral("org"), 1, QList<InternalPurchaseOrderStatusENUM>{InternalPurchaseOrderStatusENUM::arrived})); },
+         [](A a) {
+             return done(a.listInternalPurchaseOrders(
+                 t, QStringLiteral("org"), 1,
+                 QList<InternalPurchaseOrderStatusENUM>{InternalPurchaseOrderStatusENUM::arrived}));
+         },
          "internalPurchasingOrderStatuses=ARRIVED&pageNumber=1&pageSize=30"},
         {"warehouse access with a role without a wire value",
          [](A a) { return done(a.listWarehouseAccess(t, s, WarehouseAccessRoleENUM::swaggerGeneratedUnknown)); }, ""},
@@ -190,20 +204,17 @@ TEST_F(ProductOperationRules, QueryKeysAreSentOnlyWhenGivenUnlessAlwaysSent)
         {"serial timeline without filters",
          [](A a) { return done(a.getSerialNumberTimeline(t, QStringLiteral("SN1"))); }, ""},
         {"suppliers without filters", [](A a) { return done(a.listSuppliers(t)); }, ""},
-        {"stock list without a page size",
-         [](A a) { return done(a.getStockListForProductsAndLocations(t, {})); }, ""},
+        {"stock list without a page size", [](A a) { return done(a.getStockListForProductsAndLocations(t, {})); }, ""},
         {"package slots without a direction: the fixed sort key stays",
          [](A a) { return done(a.listProductPackageSlots(t, p)); }, "sortBy=position"},
         {"serial numbers: fixed size and sort key whatever the caller wants",
          [](A a) { return done(a.listSerialNumbersForProductInWarehouse(t, s, w, p, 1)); },
          "pageNumber=1&pageSize=100&sortBy=serialnumber"},
-        {"store product search: always by name",
-         [](A a) { return done(a.searchProductsForStore(t, s, {}, 1, 10)); },
+        {"store product search: always by name", [](A a) { return done(a.searchProductsForStore(t, s, {}, 1, 10)); },
          "pageNumber=1&pageSize=10&sortBy=name"},
-        {"product search without a sort key",
-         [](A a) { return done(a.searchProducts(t, {}, 1, 10)); }, "pageNumber=1&pageSize=10"},
-        {"stock history without a direction",
-         [](A a) { return done(a.listWarehouseStockHistory(t, s, {}, 1, 10)); },
+        {"product search without a sort key", [](A a) { return done(a.searchProducts(t, {}, 1, 10)); },
+         "pageNumber=1&pageSize=10"},
+        {"stock history without a direction", [](A a) { return done(a.listWarehouseStockHistory(t, s, {}, 1, 10)); },
          "pageNumber=1&pageSize=10&sortBy=createdAt"},
         {"purchase requests: size 30 whatever the page",
          [](A a) { return done(a.listPurchaseRequestsByOrders(t, {}, 7)); }, "pageNumber=7&pageSize=30"},
@@ -226,11 +237,16 @@ TEST_F(ProductOperationRules, AssetUidsAreOneJoinedKeyOrNoQueryAtAll)
         {"e-mail with an empty asset list",
          [rma](A a) { return done(a.sendRMAOrderToSupplierByEmail(t, rma, {}, QList<QString>{})); }, ""},
         {"e-mail with two assets",
-         [rma](A a) { return done(a.sendRMAOrderToSupplierByEmail(t, rma, {}, QList<QString>{QStringLiteral("as 1"), QStringLiteral("as+2")})); },
+         [rma](A a) {
+             return done(a.sendRMAOrderToSupplierByEmail(
+                 t, rma, {}, QList<QString>{QStringLiteral("as 1"), QStringLiteral("as+2")}));
+         },
          "assetUids=as%201%2Cas%2B2"},
         {"download without assets", [rma](A a) { return done(a.downloadRMAOrder(t, rma)); }, ""},
         {"download with two assets",
-         [rma](A a) { return done(a.downloadRMAOrder(t, rma, QList<QString>{QStringLiteral("a"), QStringLiteral("b")})); },
+         [rma](A a) {
+             return done(a.downloadRMAOrder(t, rma, QList<QString>{QStringLiteral("a"), QStringLiteral("b")}));
+         },
          "assetUids=a%2Cb"},
     };
     for (const QueryCase& c : cases) {
@@ -253,20 +269,30 @@ TEST_F(ProductOperationRules, DatesAreWrittenTheWayEachListWantsThem)
     using A = const CoreApi&;
     const std::vector<QueryCase> cases = {
         {"return dates are the value's own calendar day, late evening included",
-         [](A a) { return done(a.listRMAOrders(t, s, 1, QStringLiteral("createdAt"), std::nullopt, DateTime::local(2024, 2, 29, 23, 30),
-                                      DateTime::utc(2024, 3, 31, 23, 59, 59))); },
+         [](A a) {
+             return done(a.listRMAOrders(t, s, 1, QStringLiteral("createdAt"), std::nullopt,
+                                         DateTime::local(2024, 2, 29, 23, 30), DateTime::utc(2024, 3, 31, 23, 59, 59)));
+         },
          "pageNumber=1&pageSize=30&sortBy=createdAt&rmaOrderFromDate=2024-02-29&rmaOrderToDate=2024-03-31"
          "&rmaOrderStoreUid=storeUid"},
         {"return dates of an early year are padded to four digits",
-         [](A a) { return done(a.listRMAOrders(t, s, 1, QStringLiteral("createdAt"), std::nullopt, DateTime::local(987, 1, 2))); },
+         [](A a) {
+             return done(
+                 a.listRMAOrders(t, s, 1, QStringLiteral("createdAt"), std::nullopt, DateTime::local(987, 1, 2)));
+         },
          "pageNumber=1&pageSize=30&sortBy=createdAt&rmaOrderFromDate=0987-01-02&rmaOrderStoreUid=storeUid"},
         {"internal purchase order dates keep their clock reading and get Z",
-         [](A a) { return done(a.listInternalPurchaseOrders(t, QStringLiteral("org"), 1, {}, DateTime::local(2024, 3, 1),
-                                                   DateTime::local(2024, 3, 1, 8, 15, 0, 250))); },
+         [](A a) {
+             return done(a.listInternalPurchaseOrders(t, QStringLiteral("org"), 1, {}, DateTime::local(2024, 3, 1),
+                                                      DateTime::local(2024, 3, 1, 8, 15, 0, 250)));
+         },
          "internalPurchasingOrderFromDate=2024-03-01T00%3A00%3A00.000Z"
          "&internalPurchasingOrderToDate=2024-03-01T08%3A15%3A00.000250Z&pageNumber=1&pageSize=30"},
         {"an internal purchase order date in UTC is written unchanged",
-         [](A a) { return done(a.listInternalPurchaseOrders(t, QStringLiteral("org"), 1, {}, DateTime::utc(2024, 3, 1, 23, 30))); },
+         [](A a) {
+             return done(
+                 a.listInternalPurchaseOrders(t, QStringLiteral("org"), 1, {}, DateTime::utc(2024, 3, 1, 23, 30)));
+         },
          "internalPurchasingOrderFromDate=2024-03-01T23%3A30%3A00.000Z&pageNumber=1&pageSize=30"},
     };
     for (const QueryCase& c : cases) {
@@ -283,11 +309,8 @@ TEST_F(ProductOperationRules, ASerialNumberIsOnePercentEncodedPathSegment)
         const char* segment;
     };
     const Case cases[] = {
-        {"AB/12 3", "AB%2F12%203"},
-        {"x?y#z%w+v", "x%3Fy%23z%25w%2Bv"},
-        {"keep-_.!~*'()", "keep-_.!~*'()"},
-        {"s\xC3\xB8n", "s%C3%B8n"},
-        {"a&b=c;d,e", "a%26b%3Dc%3Bd%2Ce"},
+        {"AB/12 3", "AB%2F12%203"}, {"x?y#z%w+v", "x%3Fy%23z%25w%2Bv"}, {"keep-_.!~*'()", "keep-_.!~*'()"},
+        {"s\xC3\xB8n", "s%C3%B8n"}, {"a&b=c;d,e", "a%26b%3Dc%3Bd%2Ce"},
     };
     client->answer = RecordingClient::respond(200, "{}");
     for (const Case& c : cases) {
@@ -297,17 +320,18 @@ TEST_F(ProductOperationRules, ASerialNumberIsOnePercentEncodedPathSegment)
         client->sent.clear();
         runTask(api.checkAvailableSerial(t, s, w, p, serial, AvailabilityTypeENUM::deliver));
         EXPECT_EQ(client->sent.first().url.toString(QUrl::FullyEncoded),
-                  kBase + QStringLiteral("/tenants/tenantUid/stores/storeUid/warehouses/warehouseUid/stock/productUid/"
-                                         "serialnumbers/") +
-                      segment + QStringLiteral("?availabilityType=DELIVER"));
+                  kBase
+                      + QStringLiteral("/tenants/tenantUid/stores/storeUid/warehouses/warehouseUid/stock/productUid/"
+                                       "serialnumbers/")
+                      + segment + QStringLiteral("?availabilityType=DELIVER"));
 
         const std::string_view timeline = wire::findSchema("SerialTimelineListResponse")->sample;
         client->answer = RecordingClient::respond(200, QByteArray(timeline.data(), qsizetype(timeline.size())));
         client->sent.clear();
         runTask(api.getSerialNumberTimeline(t, serial, p));
         EXPECT_EQ(client->sent.first().url.toString(QUrl::FullyEncoded),
-                  kBase + QStringLiteral("/tenants/tenantUid/serialnumbers/") + segment +
-                      QStringLiteral("/timeline?productUid=productUid"));
+                  kBase + QStringLiteral("/tenants/tenantUid/serialnumbers/") + segment
+                      + QStringLiteral("/timeline?productUid=productUid"));
         client->answer = RecordingClient::respond(200, "{}");
     }
 }
@@ -323,11 +347,13 @@ TEST_F(ProductOperationRules, ListAllProductGroupsStopsOnTheCountOnAnEmptyPageAn
     const Case cases[] = {
         {"a count of zero", [](int) { return pageOf("ProductGroupResponseSchema", "productGroupUid", 0, 0, 0); }, 1, 0},
         {"1200 groups in three pages",
-         [](int n) { return pageOf("ProductGroupResponseSchema", "productGroupUid", n * 500, n < 2 ? 500 : 200, 1200); }, 3,
-         1200},
+         [](int n) {
+             return pageOf("ProductGroupResponseSchema", "productGroupUid", n * 500, n < 2 ? 500 : 200, 1200);
+         },
+         3, 1200},
         {"an empty page before the count",
-         [](int n) { return pageOf("ProductGroupResponseSchema", "productGroupUid", n * 500, n < 1 ? 500 : 0, 1200); }, 2,
-         500},
+         [](int n) { return pageOf("ProductGroupResponseSchema", "productGroupUid", n * 500, n < 1 ? 500 : 0, 1200); },
+         2, 500},
         {"a count that never comes true",
          [](int n) { return pageOf("ProductGroupResponseSchema", "productGroupUid", n, 1, 1'000'000'000); },
          int(kMaxGatheredPages), int(kMaxGatheredPages)},
@@ -396,7 +422,8 @@ TEST_F(ProductOperationRules, ListAllOrganizationsEndsOnAShortPageAndNeverReadsT
 TEST_F(ProductOperationRules, AnswersThatAreNoRecordsPassOrFailAsTheyShould)
 {
     // The completed return's PDF: the bytes as sent, even none, and whatever they hold.
-    for (const QByteArray& body : {QByteArray(), QByteArray("%PDF-1.7\n\x00\x01", 11), QByteArray("<html>oops</html>")}) {
+    for (const QByteArray& body :
+         {QByteArray(), QByteArray("%PDF-1.7\n\x00\x01", 11), QByteArray("<html>oops</html>")}) {
         client->answer = RecordingClient::respond(200, body, QStringLiteral("application/pdf"));
         EXPECT_EQ(runTask(api.finalizeRMAOrder(t, QStringLiteral("rma-1"))), body);
     }
@@ -404,7 +431,8 @@ TEST_F(ProductOperationRules, AnswersThatAreNoRecordsPassOrFailAsTheyShould)
     EXPECT_THROW(runTask(api.finalizeRMAOrder(t, QStringLiteral("rma-1"))), ApiException);
 
     // A refused serial number fails with the backend's code.
-    client->answer = RecordingClient::respond(400, R"({"code":"ErrWarehouseProductSerialExists","message":"In stock"})");
+    client->answer =
+        RecordingClient::respond(400, R"({"code":"ErrWarehouseProductSerialExists","message":"In stock"})");
     try {
         runTask(api.checkAvailableSerial(t, s, w, p, QStringLiteral("SN1"), AvailabilityTypeENUM::receive));
         ADD_FAILURE() << "a refused serial number passed";
@@ -420,7 +448,8 @@ TEST_F(ProductOperationRules, AnswersThatAreNoRecordsPassOrFailAsTheyShould)
     EXPECT_NO_THROW(runTask(api.deleteCampaign(t, QStringLiteral("cp"))));
     EXPECT_NO_THROW(runTask(api.sendPurchaseOrderEmail(t, s, QStringLiteral("po"), {})));
     EXPECT_NO_THROW(runTask(api.sendEmailOfReceivement(t, s, QStringLiteral("rc"), {})));
-    EXPECT_NO_THROW(runTask(api.checkAvailableSerial(t, s, w, p, QStringLiteral("SN1"), AvailabilityTypeENUM::deliver)));
+    EXPECT_NO_THROW(
+        runTask(api.checkAvailableSerial(t, s, w, p, QStringLiteral("SN1"), AvailabilityTypeENUM::deliver)));
     // … and fails one that expects a record.
     EXPECT_ANY_THROW(runTask(api.getReceivement(t, s, QStringLiteral("rc"))));
     EXPECT_ANY_THROW(runTask(api.removePurchaseOrderItem(t, s, QStringLiteral("po"), QStringLiteral("poi"))));

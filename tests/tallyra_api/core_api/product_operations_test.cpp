@@ -8,8 +8,8 @@
 
 #include <functional>
 
-#include "support/operation_table.h"
 #include "path_arguments.h"
+#include "support/operation_table.h"
 #include "tallyra_api/core_api.h"
 #include "tallyra_api/gen/AdjustStockRequestSchema.h"
 #include "tallyra_api/gen/AvailabilityTypeENUM.h"
@@ -154,9 +154,7 @@ std::vector<SampleCall> productRows()
         {"getCategory", [](A a) { return named(a.getCategory(t, s, QStringLiteral("categoryUid"))); },
          "storeUid=storeUid"},
         {"listBrands",
-         [](A a) {
-             return named(a.listBrands(t, QStringLiteral("Nord"), 1, 20, QStringLiteral("name"), D::asc));
-         },
+         [](A a) { return named(a.listBrands(t, QStringLiteral("Nord"), 1, 20, QStringLiteral("name"), D::asc)); },
          "brandName=Nord&pageNumber=1&pageSize=20&sortBy=name&sortDirection=ASC"},
         {"listProductGroups", [](A a) { return named(a.listProductGroups(t, 2)); }, "pageNumber=2&pageSize=500"},
         {"listAllProductGroups", [](A a) { return listOf(a.listAllProductGroups(t)); }, "pageNumber=1&pageSize=500"},
@@ -179,7 +177,8 @@ std::vector<SampleCall> productRows()
          "pageNumber=2&pageSize=100&sortBy=serialnumber&sortDirection=ASC"},
         {"checkAvailableSerial",
          [](A a) {
-             return nothing(a.checkAvailableSerial(t, s, w, p, QStringLiteral("serialNumber"), AvailabilityTypeENUM::receive));
+             return nothing(
+                 a.checkAvailableSerial(t, s, w, p, QStringLiteral("serialNumber"), AvailabilityTypeENUM::receive));
          },
          "availabilityType=RECEIVE"},
         {"getSerialNumberTimeline",
@@ -222,14 +221,16 @@ std::vector<SampleCall> productRows()
         {"listInterStorePurchaseAvailability", [](A a) { return named(a.listInterStorePurchaseAvailability(t, {})); }},
         {"sendPurchaseOrderEmail", [](A a) { return nothing(a.sendPurchaseOrderEmail(t, s, po, {})); }},
         {"getPurchaseOrderAsPdf", [](A a) { return named(a.getPurchaseOrderAsPdf(t, s, po)); }},
-        {"listPurchaseRequests", [](A a) { return named(a.listPurchaseRequests(t, {}, 3)); }, "pageNumber=3&pageSize=30"},
+        {"listPurchaseRequests", [](A a) { return named(a.listPurchaseRequests(t, {}, 3)); },
+         "pageNumber=3&pageSize=30"},
         {"listPurchaseRequestsByOrders", [](A a) { return named(a.listPurchaseRequestsByOrders(t, {}, 1)); },
          "pageNumber=1&pageSize=30"},
         {"GetSupplyForecastForProducts", [](A a) { return named(a.GetSupplyForecastForProducts(t, s, {})); }},
         {"listReceivements",
          [](A a) {
-             return named(a.listReceivements(t, s, po, p, {ReceivementStatusENUM::received, ReceivementStatusENUM::confirmed},
-                                             2, 25, QStringLiteral("createdAt"), D::asc));
+             return named(a.listReceivements(t, s, po, p,
+                                             {ReceivementStatusENUM::received, ReceivementStatusENUM::confirmed}, 2, 25,
+                                             QStringLiteral("createdAt"), D::asc));
          },
          "receivementProductUid=productUid&receivementPurchaseOrderUid=purchaseOrderUid&status=RECEIVED%2CCONFIRMED"
          "&pageNumber=2&pageSize=25&sortBy=createdAt&sortDirection=ASC"},
@@ -245,10 +246,10 @@ std::vector<SampleCall> productRows()
         // Returns to suppliers, organizations, internal purchase orders and suppliers.
         {"listRMAOrders",
          [from, to](A a) {
-             return named(a.listRMAOrders(t, s, 2, QStringLiteral("createdAt"), D::desc, from, to, sup,
-                                          QStringLiteral("DEFECT"),
-                                          {RMAOrderStatusResponseENUM::sentToSupplier, RMAOrderStatusResponseENUM::new_},
-                                          QStringLiteral("phone")));
+             return named(
+                 a.listRMAOrders(t, s, 2, QStringLiteral("createdAt"), D::desc, from, to, sup, QStringLiteral("DEFECT"),
+                                 {RMAOrderStatusResponseENUM::sentToSupplier, RMAOrderStatusResponseENUM::new_},
+                                 QStringLiteral("phone")));
          },
          "pageNumber=2&pageSize=30&sortBy=createdAt&sortDirection=DESC&rmaOrderFromDate=2024-03-01"
          "&rmaOrderToDate=2024-03-31&rmaOrderStoreUid=storeUid&rmaOrderSupplierUid=supplierUid&rmaOrderReason=DEFECT"
@@ -262,35 +263,43 @@ std::vector<SampleCall> productRows()
         {"deleteRMAOrderItem", [](A a) { return nothing(a.deleteRMAOrderItem(t, rma, it)); }},
         {"finalizeRMAOrder", [](A a) { return bytes(a.finalizeRMAOrder(t, rma)); }},
         {"sendRMAOrderToSupplierByEmail",
-         [](A a) { return nothing(a.sendRMAOrderToSupplierByEmail(t, rma, {}, {QStringLiteral("a-1"), QStringLiteral("a-2")})); },
+         [](A a) {
+             return nothing(
+                 a.sendRMAOrderToSupplierByEmail(t, rma, {}, {QStringLiteral("a-1"), QStringLiteral("a-2")}));
+         },
          "assetUids=a-1%2Ca-2"},
-        {"downloadRMAOrder", [](A a) { return named(a.downloadRMAOrder(t, rma, {QStringLiteral("a-1")})); }, "assetUids=a-1"},
+        {"downloadRMAOrder", [](A a) { return named(a.downloadRMAOrder(t, rma, {QStringLiteral("a-1")})); },
+         "assetUids=a-1"},
         {"listOrganizations", [](A a) { return named(a.listOrganizations(t, 1)); }, "pageNumber=1&pageSize=500"},
         {"listAllOrganizations", [](A a) { return listOf(a.listAllOrganizations(t)); }, "pageNumber=1&pageSize=500"},
         {"listInternalPurchaseOrders",
          [from, to](A a) {
              return named(a.listInternalPurchaseOrders(
-                 t, org, 2, {InternalPurchaseOrderStatusENUM::new_, InternalPurchaseOrderStatusENUM::inTransit}, from, to,
-                 QStringLiteral("store-2"), QStringLiteral("store-3"), D::asc));
+                 t, org, 2, {InternalPurchaseOrderStatusENUM::new_, InternalPurchaseOrderStatusENUM::inTransit}, from,
+                 to, QStringLiteral("store-2"), QStringLiteral("store-3"), D::asc));
          },
          "internalPurchasingOrderStatuses=NEW%2CIN_TRANSIT&internalPurchasingOrderFromDate=2024-03-01T08%3A15%3A00.000Z"
          "&internalPurchasingOrderToDate=2024-03-31T23%3A30%3A00.000Z&receivingStoreUid=store-2&sendingStoreUid=store-3"
          "&pageNumber=2&pageSize=30&sortDirection=ASC"},
         {"getInternalPurchaseOrderDetails", [](A a) { return named(a.getInternalPurchaseOrderDetails(t, org, ipo)); }},
         {"createInternalPurchaseOrder", [](A a) { return named(a.createInternalPurchaseOrder(t, org, {})); }},
-        {"updateInternalPurchaseOrderDetails", [](A a) { return named(a.updateInternalPurchaseOrderDetails(t, org, ipo, {})); }},
+        {"updateInternalPurchaseOrderDetails",
+         [](A a) { return named(a.updateInternalPurchaseOrderDetails(t, org, ipo, {})); }},
         {"deleteInternalPurchaseOrder", [](A a) { return nothing(a.deleteInternalPurchaseOrder(t, org, ipo)); }},
-        {"createInternalPurchaseOrderItem", [](A a) { return named(a.createInternalPurchaseOrderItem(t, org, ipo, {})); }},
+        {"createInternalPurchaseOrderItem",
+         [](A a) { return named(a.createInternalPurchaseOrderItem(t, org, ipo, {})); }},
         {"updateInternalPurchaseOrderItemDetails",
          [](A a) { return named(a.updateInternalPurchaseOrderItemDetails(t, org, ipo, it, {})); }},
         {"updateInternalPurchaseOrderItemDetailsWithSendQuantity",
          [](A a) { return named(a.updateInternalPurchaseOrderItemDetailsWithSendQuantity(t, org, ipo, it, {})); }},
         {"updateInternalPurchaseOrderItemDetailsWithReceiveQuantity",
          [](A a) { return named(a.updateInternalPurchaseOrderItemDetailsWithReceiveQuantity(t, org, ipo, it, {})); }},
-        {"deleteInternalPurchaseOrderItem", [](A a) { return nothing(a.deleteInternalPurchaseOrderItem(t, org, ipo, it)); }},
+        {"deleteInternalPurchaseOrderItem",
+         [](A a) { return nothing(a.deleteInternalPurchaseOrderItem(t, org, ipo, it)); }},
         {"downloadInternalPurchaseOrderReceipt",
          [](A a) { return named(a.downloadInternalPurchaseOrderReceipt(t, org, ipo)); }},
-        {"listSuppliers", [](A a) { return named(a.listSuppliers(t, QStringLiteral("Nordic"), 1, 30, QStringLiteral("name"))); },
+        {"listSuppliers",
+         [](A a) { return named(a.listSuppliers(t, QStringLiteral("Nordic"), 1, 30, QStringLiteral("name"))); },
          "supplierName=Nordic&pageNumber=1&pageSize=30&sortBy=name"},
         {"getSupplier", [](A a) { return named(a.getSupplier(t, sup)); }},
         {"createSupplier", [](A a) { return named(a.createSupplier(t, {})); }},
@@ -300,10 +309,7 @@ std::vector<SampleCall> productRows()
     };
 }
 
-OperationTable operationTable()
-{
-    return loadOperationTable("product_operations.json", {"body", "headers"});
-}
+OperationTable operationTable() { return loadOperationTable("product_operations.json", {"body", "headers"}); }
 
 // What the transport answers for an answer kind of the table.
 HttpResponse productAnswerFor(const QString& answer)
@@ -311,7 +317,8 @@ HttpResponse productAnswerFor(const QString& answer)
     if (answer == u"bytes")
         return RecordingClient::respond(200, "%PDF-1.4 ...", QStringLiteral("application/pdf"));
     if (answer.startsWith(u"list of "))
-        return RecordingClient::respond(200, R"({"items": [], "paging": {"pageNumber": 1, "pageSize": 500, "totalCount": 0}})");
+        return RecordingClient::respond(
+            200, R"({"items": [], "paging": {"pageNumber": 1, "pageSize": 500, "totalCount": 0}})");
     return sampleAnswer(answer);
 }
 
@@ -323,21 +330,23 @@ TEST_F(ProductOperations, EveryOperationOfTheTableSendsAndDecodesAsItsRowSays)
 {
     const OperationTable table = operationTable();
     ASSERT_EQ(table.size(), 95);
-    expectEveryRow(table, productRows(), productAnswerFor, [](const SampleCall& call, const OperationRow& expected, const RecordingClient::Sent& sent) {
-        EXPECT_EQ(sent.url.query(QUrl::FullyEncoded).toStdString(), call.query);
-        EXPECT_EQ(sent.url.hasQuery(), *call.query != '\0');
-        // The body: none at all, or an object of the named record's keys only.
-        if (expected.body == u"none")
-            expectBody(sent, expected.body);
-        else
-            expectRecordBody(sent, expected.body);
-        EXPECT_EQ(sent.headers.valueOr(u"Accept"), expected.headers == u"pdf" ? u"application/pdf" : u"application/json");
-        if (expected.headers == u"default") {
-            EXPECT_FALSE(sent.headers.contains(u"Content-type"));
-        } else {
-            EXPECT_EQ(sent.headers.valueOr(u"Content-type"), u"application/json");
-        }
-    });
+    expectEveryRow(table, productRows(), productAnswerFor,
+                   [](const SampleCall& call, const OperationRow& expected, const RecordingClient::Sent& sent) {
+                       EXPECT_EQ(sent.url.query(QUrl::FullyEncoded).toStdString(), call.query);
+                       EXPECT_EQ(sent.url.hasQuery(), *call.query != '\0');
+                       // The body: none at all, or an object of the named record's keys only.
+                       if (expected.body == u"none")
+                           expectBody(sent, expected.body);
+                       else
+                           expectRecordBody(sent, expected.body);
+                       EXPECT_EQ(sent.headers.valueOr(u"Accept"),
+                                 expected.headers == u"pdf" ? u"application/pdf" : u"application/json");
+                       if (expected.headers == u"default") {
+                           EXPECT_FALSE(sent.headers.contains(u"Content-type"));
+                       } else {
+                           EXPECT_EQ(sent.headers.valueOr(u"Content-type"), u"application/json");
+                       }
+                   });
 }
 
 TEST_F(ProductOperations, TheDescriptionNamesEveryOperationUnderItsPathAndVerb)

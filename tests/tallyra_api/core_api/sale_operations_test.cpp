@@ -5,8 +5,8 @@
 
 #include <functional>
 
-#include "support/operation_table.h"
 #include "path_arguments.h"
+#include "support/operation_table.h"
 #include "support/run_task.h"
 #include "tallyra_api/api_exception.h"
 #include "tallyra_api/core_api.h"
@@ -115,15 +115,21 @@ std::vector<SampleCall> saleRows()
         {"getLoyaltyProgramMemberBalanceForCustomerForOrder",
          [](A a) { return integer(a.getLoyaltyProgramMemberBalanceForCustomerForOrder(t, o)); }},
         {"searchOrdersInAllStores",
-         [](A a) { return named(a.searchOrdersInAllStores(t, {}, 2, 50, QStringLiteral("createdAt"), SortDirectionENUM::desc)); },
+         [](A a) {
+             return named(
+                 a.searchOrdersInAllStores(t, {}, 2, 50, QStringLiteral("createdAt"), SortDirectionENUM::desc));
+         },
          "pageNumber=2&pageSize=50&sortBy=createdAt&sortDirection=DESC", "object"},
-        {"searchOrdersExternal", [](A a) { return named(a.searchOrdersExternal(t, {})); }, "pageNumber=1&pageSize=25", "object"},
+        {"searchOrdersExternal", [](A a) { return named(a.searchOrdersExternal(t, {})); }, "pageNumber=1&pageSize=25",
+         "object"},
         {"getCountOfOrders", [](A a) { return named(a.getCountOfOrders(t, {})); }, "", "object"},
-        {"updateSalesOrderReservations", [](A a) { return nothing(a.updateSalesOrderReservations(t, {})); }, "", "object"},
+        {"updateSalesOrderReservations", [](A a) { return nothing(a.updateSalesOrderReservations(t, {})); }, "",
+         "object"},
         {"createOrderItem", [](A a) { return named(a.createOrderItem(t, s, o, {})); }, "", "object"},
         {"updateOrderItem", [](A a) { return named(a.updateOrderItem(t, s, o, i, {})); }, "", "object"},
         {"deleteOrderItem", [](A a) { return named(a.deleteOrderItem(t, s, o, i)); }},
-        {"listOrderItemAddOns", [](A a) { return named(a.listOrderItemAddOns(t, s, o, i, ProductLinkTypeENUM::sparePart)); },
+        {"listOrderItemAddOns",
+         [](A a) { return named(a.listOrderItemAddOns(t, s, o, i, ProductLinkTypeENUM::sparePart)); },
          "productLinkType=SPARE_PART"},
         {"deliverOrderItem", [](A a) { return named(a.deliverOrderItem(t, s, o, i, {})); }, "", "object"},
         {"reserveOrderItemFromAnotherStoresPurchaseOrder",
@@ -131,7 +137,8 @@ std::vector<SampleCall> saleRows()
         {"addDiscountToOrder", [](A a) { return named(a.addDiscountToOrder(t, s, o, {})); }, "", "object"},
         {"updateOrderDiscount",
          [](A a) { return named(a.updateOrderDiscount(t, s, o, QStringLiteral("discountUid"), {})); }, "", "object"},
-        {"deleteOrderDiscount", [](A a) { return nothing(a.deleteOrderDiscount(t, s, o, QStringLiteral("discountUid"))); }},
+        {"deleteOrderDiscount",
+         [](A a) { return nothing(a.deleteOrderDiscount(t, s, o, QStringLiteral("discountUid"))); }},
 
         {"createReceiptOnOrder", [](A a) { return named(a.createReceiptOnOrder(t, s, {})); }, "", "object"},
         {"getReceipt", [](A a) { return named(a.getReceipt(t, s, rc)); }},
@@ -149,28 +156,38 @@ std::vector<SampleCall> saleRows()
         {"getEhfInvoiceStatus", [](A a) { return named(a.getEhfInvoiceStatus(t, s, rc)); }},
         {"sendEhfInvoice", [](A a) { return named(a.sendEhfInvoice(t, s, rc)); }},
         {"createOrderSettlement", [](A a) { return named(a.createOrderSettlement(t, s, o, {})); }, "", "object"},
-        {"getOrderSettlement", [](A a) { return named(a.getOrderSettlement(t, s, o, st)); }, "includeDisplayMessages=true"},
+        {"getOrderSettlement", [](A a) { return named(a.getOrderSettlement(t, s, o, st)); },
+         "includeDisplayMessages=true"},
         {"updateOrderSettlement", [](A a) { return named(a.updateOrderSettlement(t, s, o, st, {})); }, "", "object"},
-        {"deleteOrderSettlement", [](A a) { return nothing(a.deleteOrderSettlement(t, s, o, st, true)); }, "forceDelete=true"},
-        {"createSettlementOnReceipt", [](A a) { return named(a.createSettlementOnReceipt(t, s, rc, {})); }, "", "object"},
+        {"deleteOrderSettlement", [](A a) { return nothing(a.deleteOrderSettlement(t, s, o, st, true)); },
+         "forceDelete=true"},
+        {"createSettlementOnReceipt", [](A a) { return named(a.createSettlementOnReceipt(t, s, rc, {})); }, "",
+         "object"},
         {"getSettlementOnReceipt", [](A a) { return named(a.getSettlementOnReceipt(t, s, rc, st, false)); },
          "checkStatus=false&includeDisplayMessages=true"},
         {"deleteSettlementOnReceipt", [](A a) { return nothing(a.deleteSettlementOnReceipt(t, s, rc, st)); }},
-        {"createOrderPrePaymentSettlement", [](A a) { return named(a.createOrderPrePaymentSettlement(t, s, o, {})); }, "", "object"},
-        {"refundOrderPrePaymentSettlement", [](A a) { return named(a.refundOrderPrePaymentSettlement(t, s, o, {})); }, "", "object"},
-        {"createPaymentForSettlement", [](A a) { return named(a.createPaymentForSettlement(t, s, o, st, {})); }, "", "object"},
-        {"addPaymentForSettlement", [](A a) { return named(a.addPaymentForSettlement(t, s, o, st, {})); }, "", "object"},
+        {"createOrderPrePaymentSettlement", [](A a) { return named(a.createOrderPrePaymentSettlement(t, s, o, {})); },
+         "", "object"},
+        {"refundOrderPrePaymentSettlement", [](A a) { return named(a.refundOrderPrePaymentSettlement(t, s, o, {})); },
+         "", "object"},
+        {"createPaymentForSettlement", [](A a) { return named(a.createPaymentForSettlement(t, s, o, st, {})); }, "",
+         "object"},
+        {"addPaymentForSettlement", [](A a) { return named(a.addPaymentForSettlement(t, s, o, st, {})); }, "",
+         "object"},
         {"listPaymentsForSettlement", [](A a) { return named(a.listPaymentsForSettlement(t, s, o, st)); }},
         {"listAvailablePaymentMethodsForOrder",
-         [](A a) { return named(a.listAvailablePaymentMethodsForOrder(t, s, o, QList<QString>{"line-1", "line-2"})); }, "",
-         R"({"orderItemUids":["line-1","line-2"]})"},
+         [](A a) {
+             return named(a.listAvailablePaymentMethodsForOrder(t, s, o, QList<QString>{"line-1", "line-2"}));
+         },
+         "", R"({"orderItemUids":["line-1","line-2"]})"},
 
         {"createOrderDelivery", [](A a) { return named(a.createOrderDelivery(t, s, o, {})); }, "", "object"},
         {"getOrderDelivery", [](A a) { return named(a.getOrderDelivery(t, s, o, dl)); }},
         {"updateOrderDelivery", [](A a) { return named(a.updateOrderDelivery(t, s, o, dl, {})); }, "", "{}"},
         {"deleteOrderDelivery", [](A a) { return nothing(a.deleteOrderDelivery(t, s, o, dl)); }},
         {"listDeliveriesForAndOrder", [](A a) { return named(a.listDeliveriesForAndOrder(t, s, o)); }},
-        {"searchForDeliveries", [](A a) { return named(a.searchForDeliveries(t, {}, 2)); }, "pageNumber=2&pageSize=30", "object"},
+        {"searchForDeliveries", [](A a) { return named(a.searchForDeliveries(t, {}, 2)); }, "pageNumber=2&pageSize=30",
+         "object"},
         {"downloadPackingListForDelivery", [](A a) { return named(a.downloadPackingListForDelivery(t, s, o, dl)); }},
         {"downloadPackingListForSeveralDeliveries",
          [](A a) { return named(a.downloadPackingListForSeveralDeliveries(t, {})); }, "", "object"},
@@ -180,7 +197,8 @@ std::vector<SampleCall> saleRows()
          [](A a) { return named(a.listDeliveryProviderMethods(t, QStringLiteral("deliveryProviderUid"))); }},
         {"listDeliveryProviderMethodTimeslots",
          [](A a) {
-             return named(a.listDeliveryProviderMethodTimeslots(t, QStringLiteral("deliveryProviderUid"), QStringLiteral("methodUid")));
+             return named(a.listDeliveryProviderMethodTimeslots(t, QStringLiteral("deliveryProviderUid"),
+                                                                QStringLiteral("methodUid")));
          }},
         {"listAvailableDeliveryProviderMethodTimeslots",
          [from, to](A a) {
@@ -188,23 +206,29 @@ std::vector<SampleCall> saleRows()
                                                                          QStringLiteral("methodUid"), from, to));
          },
          "fromDateTime=2026-03-29T00%3A30%3A00.000Z&toDateTime=2026-03-29T22%3A00%3A00.000Z"},
-        {"createProfraktDeliveryForOrder", [](A a) { return named(a.createProfraktDeliveryForOrder(t, s, o, dl, {})); }, "", "object"},
+        {"createProfraktDeliveryForOrder", [](A a) { return named(a.createProfraktDeliveryForOrder(t, s, o, dl, {})); },
+         "", "object"},
         {"printProfraktLabelForOrder", [](A a) { return nothing(a.printProfraktLabelForOrder(t, s, o, dl)); }},
         {"listHandlings", [](A a) { return named(a.listHandlings(t)); }},
         {"createOrderHandling", [](A a) { return named(a.createOrderHandling(t, s, o, {})); }, "", "object"},
-        {"updateOrderHandling", [](A a) { return named(a.updateOrderHandling(t, s, o, QStringLiteral("handlingUid"), {})); }, "", "object"},
-        {"deleteOrderHandling", [](A a) { return nothing(a.deleteOrderHandling(t, s, o, QStringLiteral("handlingUid"))); }},
+        {"updateOrderHandling",
+         [](A a) { return named(a.updateOrderHandling(t, s, o, QStringLiteral("handlingUid"), {})); }, "", "object"},
+        {"deleteOrderHandling",
+         [](A a) { return nothing(a.deleteOrderHandling(t, s, o, QStringLiteral("handlingUid"))); }},
         {"getGiftcardDetails",
          [](A a) {
-             return named(a.getGiftcardDetails(t, s, QStringLiteral("cardNumber"), ExtendedGiftcardExtensionCodeENUM::payexGiftcard,
+             return named(a.getGiftcardDetails(t, s, QStringLiteral("cardNumber"),
+                                               ExtendedGiftcardExtensionCodeENUM::payexGiftcard,
                                                QStringLiteral("123")));
          },
          "extensionCode=PAYEX_GIFTCARD&cvc=123"},
-        {"updateGiftcardDetails", [](A a) { return named(a.updateGiftcardDetails(t, s, QStringLiteral("cardNumber"), {})); }, "", "object"},
+        {"updateGiftcardDetails",
+         [](A a) { return named(a.updateGiftcardDetails(t, s, QStringLiteral("cardNumber"), {})); }, "", "object"},
         {"getCustomerConsentStatusOnOrder",
          [](A a) { return named(a.getCustomerConsentStatusOnOrder(t, s, o, OrderConsentENUM::subscription)); },
          "orderConsentType=SUBSCRIPTION"},
-        {"askCustomerForConsentOnOrder", [](A a) { return nothing(a.askCustomerForConsentOnOrder(t, s, o, {})); }, "", "object"},
+        {"askCustomerForConsentOnOrder", [](A a) { return nothing(a.askCustomerForConsentOnOrder(t, s, o, {})); }, "",
+         "object"},
         {"listReasons", [](A a) { return named(a.listReasons(t, QStringLiteral("name"), ReasonTypeENUM::discount)); },
          "sortBy=code&reasonType=DISCOUNT"},
     };
@@ -228,13 +252,16 @@ TEST_F(SaleOperations, EveryOperationOfTheTableSendsAndDecodesAsItsRowSays)
 {
     const OperationTable table = loadOperationTable("sale_operations.json");
     ASSERT_EQ(table.size(), 76);
-    expectEveryRow(table, saleRows(), saleAnswerFor, [](const SampleCall& call, const OperationRow& expected, const RecordingClient::Sent& sent) {
-        EXPECT_EQ(sent.url.query(QUrl::FullyEncoded), QString::fromUtf8(call.query));
-        expectBody(sent, QString::fromUtf8(call.body));
-        const QString accept = sent.headers.valueOr(u"Accept");
-        EXPECT_EQ(accept, std::string_view(call.operationId) == "getOrderReceiptPdf" ? u"application/pdf" : u"application/json");
-        EXPECT_EQ(sent.headers.contains(u"Content-type"), expected.verb != u"GET");
-    });
+    expectEveryRow(table, saleRows(), saleAnswerFor,
+                   [](const SampleCall& call, const OperationRow& expected, const RecordingClient::Sent& sent) {
+                       EXPECT_EQ(sent.url.query(QUrl::FullyEncoded), QString::fromUtf8(call.query));
+                       expectBody(sent, QString::fromUtf8(call.body));
+                       const QString accept = sent.headers.valueOr(u"Accept");
+                       EXPECT_EQ(accept,
+                                 std::string_view(call.operationId) == "getOrderReceiptPdf" ? u"application/pdf"
+                                                                                            : u"application/json");
+                       EXPECT_EQ(sent.headers.contains(u"Content-type"), expected.verb != u"GET");
+                   });
 }
 
 TEST_F(SaleOperations, OptionalQueryValuesAreLeftOutWhenNotGiven)
@@ -247,7 +274,8 @@ TEST_F(SaleOperations, OptionalQueryValuesAreLeftOutWhenNotGiven)
     const std::vector<Case> cases = {
         {"sort direction without a wire value",
          [](const CoreApi& a) -> QCoro::Task<void> {
-             co_await a.searchOrdersInAllStores(t, {}, 1, 25, QStringLiteral("number"), SortDirectionENUM::swaggerGeneratedUnknown);
+             co_await a.searchOrdersInAllStores(t, {}, 1, 25, QStringLiteral("number"),
+                                                SortDirectionENUM::swaggerGeneratedUnknown);
          },
          "pageNumber=1&pageSize=25&sortBy=number"},
         {"receipt search with an empty sort key and no direction",
@@ -258,25 +286,29 @@ TEST_F(SaleOperations, OptionalQueryValuesAreLeftOutWhenNotGiven)
         {"add-ons without a link type",
          [](const CoreApi& a) -> QCoro::Task<void> { co_await a.listOrderItemAddOns(t, s, o, i); }, ""},
         {"settlement read without the status flag",
-         [](const CoreApi& a) -> QCoro::Task<void> { co_await a.getOrderSettlement(t, s, o, st); }, "includeDisplayMessages=true"},
+         [](const CoreApi& a) -> QCoro::Task<void> { co_await a.getOrderSettlement(t, s, o, st); },
+         "includeDisplayMessages=true"},
         {"settlement delete without the force flag",
          [](const CoreApi& a) -> QCoro::Task<void> { co_await a.deleteOrderSettlement(t, s, o, st); }, ""},
         {"receipt tasks without a wait",
          [](const CoreApi& a) -> QCoro::Task<void> { co_await a.listReceiptTasks(t, s, rc); }, ""},
         {"delivery search without sort",
-         [](const CoreApi& a) -> QCoro::Task<void> { co_await a.searchForDeliveries(t, {}, 1); }, "pageNumber=1&pageSize=30"},
+         [](const CoreApi& a) -> QCoro::Task<void> { co_await a.searchForDeliveries(t, {}, 1); },
+         "pageNumber=1&pageSize=30"},
         {"gift card without a system or code",
          [](const CoreApi& a) -> QCoro::Task<void> { co_await a.getGiftcardDetails(t, s, QStringLiteral("123")); }, ""},
         {"gift card system without a wire value",
          [](const CoreApi& a) -> QCoro::Task<void> {
-             co_await a.getGiftcardDetails(t, s, QStringLiteral("123"), ExtendedGiftcardExtensionCodeENUM::swaggerGeneratedUnknown);
+             co_await a.getGiftcardDetails(t, s, QStringLiteral("123"),
+                                           ExtendedGiftcardExtensionCodeENUM::swaggerGeneratedUnknown);
          },
          ""},
         {"reasons without a sort key",
-         [](const CoreApi& a) -> QCoro::Task<void> { co_await a.listReasons(t, std::nullopt, ReasonTypeENUM::discount); },
+         [](const CoreApi& a) -> QCoro::Task<void> {
+             co_await a.listReasons(t, std::nullopt, ReasonTypeENUM::discount);
+         },
          "reasonType=DISCOUNT"},
-        {"reasons of no known type",
-         [](const CoreApi& a) -> QCoro::Task<void> { co_await a.listReasons(t); }, ""},
+        {"reasons of no known type", [](const CoreApi& a) -> QCoro::Task<void> { co_await a.listReasons(t); }, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

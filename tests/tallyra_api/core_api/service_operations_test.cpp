@@ -6,8 +6,8 @@
 
 #include <functional>
 
-#include "support/operation_table.h"
 #include "path_arguments.h"
+#include "support/operation_table.h"
 #include "support/run_task.h"
 #include "tallyra_api/api_exception.h"
 #include "tallyra_api/core_api.h"
@@ -117,15 +117,16 @@ using namespace tallyra::test::path;
 const QList<QString> kOneAsset{QStringLiteral("a1")};
 const QList<QString> kNoAssets;
 const QList<ServiceShipmentStatusENUM> kReceived{ServiceShipmentStatusENUM::received};
-const QList<ServiceShipmentStatusENUM> kWithUnknown{ServiceShipmentStatusENUM::swaggerGeneratedUnknown,
-                                                    ServiceShipmentStatusENUM::inTransit, ServiceShipmentStatusENUM::notSent,
-                                                    ServiceShipmentStatusENUM::received};
+const QList<ServiceShipmentStatusENUM> kWithUnknown{
+    ServiceShipmentStatusENUM::swaggerGeneratedUnknown, ServiceShipmentStatusENUM::inTransit,
+    ServiceShipmentStatusENUM::notSent, ServiceShipmentStatusENUM::received};
 
 std::vector<SampleCall> serviceRows()
 {
     using A = const CoreApi&;
     return {
-        {"listServiceOrdersForOrder", [](A a) { return named(a.listServiceOrdersForOrder(t, QStringLiteral("orderUid"), 3)); },
+        {"listServiceOrdersForOrder",
+         [](A a) { return named(a.listServiceOrdersForOrder(t, QStringLiteral("orderUid"), 3)); },
          "pageNumber=3&pageSize=100"},
 
         {"getServiceOrder", [](A a) { return named(a.getServiceOrder(t, s, so)); }},
@@ -137,40 +138,53 @@ std::vector<SampleCall> serviceRows()
         {"assignServiceOrder", [](A a) { return named(a.assignServiceOrder(t, s, so, {})); }, "", "object"},
         {"searchForServiceOrdersInAllStores",
          [](A a) {
-             return named(a.searchForServiceOrdersInAllStores(t, {}, 2, 50, QStringLiteral("createdAt"), SortDirectionENUM::desc));
+             return named(a.searchForServiceOrdersInAllStores(t, {}, 2, 50, QStringLiteral("createdAt"),
+                                                              SortDirectionENUM::desc));
          },
          "pageNumber=2&pageSize=50&sortBy=createdAt&sortDirection=DESC", "object"},
         {"searchForServiceOrdersInAllStoresAsExcel",
          [](A a) {
-             return file(a.searchForServiceOrdersInAllStoresAsExcel(t, {}, QStringLiteral("serviceNumber"), SortDirectionENUM::asc));
+             return file(a.searchForServiceOrdersInAllStoresAsExcel(t, {}, QStringLiteral("serviceNumber"),
+                                                                    SortDirectionENUM::asc));
          },
          "sortBy=serviceNumber&sortDirection=ASC", "object"},
         {"getCountOfServiceOrders", [](A a) { return named(a.getCountOfServiceOrders(t, {})); }, "", "object"},
-        {"listServiceOrderEvents", [](A a) { return named(a.listServiceOrderEvents(t, s, so, 2)); }, "pageNumber=2&pageSize=100"},
-        {"createServiceOrderEvent", [](A a) { return eventOrOrder(a.createServiceOrderEvent(t, s, so, {})); }, "", "object"},
+        {"listServiceOrderEvents", [](A a) { return named(a.listServiceOrderEvents(t, s, so, 2)); },
+         "pageNumber=2&pageSize=100"},
+        {"createServiceOrderEvent", [](A a) { return eventOrOrder(a.createServiceOrderEvent(t, s, so, {})); }, "",
+         "object"},
         {"updateServiceOrderEvent",
-         [](A a) { return named(a.updateServiceOrderEvent(t, s, so, QStringLiteral("serviceEventUid"), {})); }, "", "object"},
+         [](A a) { return named(a.updateServiceOrderEvent(t, s, so, QStringLiteral("serviceEventUid"), {})); }, "",
+         "object"},
         {"addServiceOrderItem", [](A a) { return named(a.addServiceOrderItem(t, s, so, {})); }, "", "object"},
         {"updateServiceOrderItem",
-         [](A a) { return named(a.updateServiceOrderItem(t, s, so, QStringLiteral("serviceOrderItemUid"), {})); }, "", "object"},
+         [](A a) { return named(a.updateServiceOrderItem(t, s, so, QStringLiteral("serviceOrderItemUid"), {})); }, "",
+         "object"},
         {"deleteServiceOrderItem",
          [](A a) { return nothing(a.deleteServiceOrderItem(t, s, so, QStringLiteral("serviceOrderItemUid"))); }},
-        {"submitServiceOrderChecklist", [](A a) { return named(a.submitServiceOrderChecklist(t, s, so, {})); }, "", "object"},
-        {"updateServiceOrderChecklistAnswer", [](A a) { return named(a.updateServiceOrderChecklistAnswer(t, s, so, {})); }, "", "object"},
+        {"submitServiceOrderChecklist", [](A a) { return named(a.submitServiceOrderChecklist(t, s, so, {})); }, "",
+         "object"},
+        {"updateServiceOrderChecklistAnswer",
+         [](A a) { return named(a.updateServiceOrderChecklistAnswer(t, s, so, {})); }, "", "object"},
         {"sendServiceOrderQuote", [](A a) { return named(a.sendServiceOrderQuote(t, s, so, {})); }, "", "object"},
-        {"recordServiceOrderQuoteDecision", [](A a) { return named(a.recordServiceOrderQuoteDecision(t, s, so, {})); }, "", "object"},
+        {"recordServiceOrderQuoteDecision", [](A a) { return named(a.recordServiceOrderQuoteDecision(t, s, so, {})); },
+         "", "object"},
         {"withdrawServiceOrderQuote", [](A a) { return named(a.withdrawServiceOrderQuote(t, s, so)); }},
         {"listServiceOrderTermsAcceptances", [](A a) { return named(a.listServiceOrderTermsAcceptances(t, s, so, 1)); },
          "pageNumber=1&pageSize=100"},
-        {"createServiceOrderTermsAcceptance", [](A a) { return named(a.createServiceOrderTermsAcceptance(t, s, so, {})); }, "", "object"},
+        {"createServiceOrderTermsAcceptance",
+         [](A a) { return named(a.createServiceOrderTermsAcceptance(t, s, so, {})); }, "", "object"},
         {"voidServiceOrderTermsAcceptance",
-         [](A a) { return named(a.voidServiceOrderTermsAcceptance(t, s, so, QStringLiteral("acceptanceUid"), {})); }, "", "object"},
+         [](A a) { return named(a.voidServiceOrderTermsAcceptance(t, s, so, QStringLiteral("acceptanceUid"), {})); },
+         "", "object"},
         {"createServiceOrderSigningSession", [](A a) { return named(a.createServiceOrderSigningSession(t, s, so)); }},
-        {"regenerateServiceOrderPortalToken", [](A a) { return named(a.regenerateServiceOrderPortalToken(t, s, so, {})); }, "", "object"},
+        {"regenerateServiceOrderPortalToken",
+         [](A a) { return named(a.regenerateServiceOrderPortalToken(t, s, so, {})); }, "", "object"},
         {"sendServiceOrderMessage", [](A a) { return named(a.sendServiceOrderMessage(t, s, so, {})); }, "", "object"},
         {"listServiceOrderNotifications", [](A a) { return named(a.listServiceOrderNotifications(t, s, so, 4)); },
          "pageNumber=4&pageSize=100"},
-        {"listServiceOrderSecrets", [](A a) { return named(a.listServiceOrderSecrets(t, s, so, 1)); }, "pageNumber=1&pageSize=100"},
+        {"listServiceOrderSecrets", [](A a) { return named(a.listServiceOrderSecrets(t, s, so, 1)); },
+         "pageNumber=1&pageSize=100"},
         {"createServiceOrderSecret", [](A a) { return named(a.createServiceOrderSecret(t, s, so, {})); }, "", "object"},
         {"revealServiceOrderSecret",
          [](A a) {
@@ -179,10 +193,12 @@ std::vector<SampleCall> serviceRows()
              return named(a.revealServiceOrderSecret(t, s, so, QStringLiteral("secretUid"), pin));
          },
          "", R"({"pin":"0000"})"},
-        {"deleteServiceOrderSecret", [](A a) { return nothing(a.deleteServiceOrderSecret(t, s, so, QStringLiteral("secretUid"))); }},
+        {"deleteServiceOrderSecret",
+         [](A a) { return nothing(a.deleteServiceOrderSecret(t, s, so, QStringLiteral("secretUid"))); }},
         {"listSalesOrdersForServiceOrder", [](A a) { return named(a.listSalesOrdersForServiceOrder(t, s, so, 2)); },
          "pageNumber=2&pageSize=100"},
-        {"createSalesOrderForServiceOrder", [](A a) { return named(a.createSalesOrderForServiceOrder(t, s, so)); }, "", "{}"},
+        {"createSalesOrderForServiceOrder", [](A a) { return named(a.createSalesOrderForServiceOrder(t, s, so)); }, "",
+         "{}"},
         {"printServiceOrder", [](A a) { return nothing(a.printServiceOrder(t, s, so, {})); }, "", "object"},
         {"getServiceOrderReportAsPdf",
          [](A a) {
@@ -191,7 +207,8 @@ std::vector<SampleCall> serviceRows()
          },
          "type=DAMAGE_REPORT&assetUids=a1%2Ca2"},
         {"emailServiceOrderReport", [](A a) { return named(a.emailServiceOrderReport(t, s, so, {})); }, "", "object"},
-        {"listServiceOrderShipments", [](A a) { return named(a.listServiceOrderShipments(t, s, so, 1)); }, "pageNumber=1&pageSize=100"},
+        {"listServiceOrderShipments", [](A a) { return named(a.listServiceOrderShipments(t, s, so, 1)); },
+         "pageNumber=1&pageSize=100"},
 
         {"listServiceTypes", [](A a) { return named(a.listServiceTypes(t, 1)); }, "pageNumber=1&pageSize=100"},
         {"listServiceJobTypes", [](A a) { return named(a.listServiceJobTypes(t, 2, ty)); },
@@ -201,17 +218,22 @@ std::vector<SampleCall> serviceRows()
         {"listServiceFormFields", [](A a) { return named(a.listServiceFormFields(t, 1)); },
          "includeArchived=true&pageNumber=1&pageSize=100"},
         {"listServiceStatus", [](A a) { return named(a.listServiceStatus(t, 1)); }, "pageNumber=1&pageSize=100"},
-        {"listServiceStatusRules", [](A a) { return named(a.listServiceStatusRules(t, 2)); }, "pageNumber=2&pageSize=100"},
-        {"listServiceTemplateVariables", [](A a) { return named(a.listServiceTemplateVariables(t, 1)); }, "pageNumber=1&pageSize=100"},
+        {"listServiceStatusRules", [](A a) { return named(a.listServiceStatusRules(t, 2)); },
+         "pageNumber=2&pageSize=100"},
+        {"listServiceTemplateVariables", [](A a) { return named(a.listServiceTemplateVariables(t, 1)); },
+         "pageNumber=1&pageSize=100"},
         {"listInsuranceCompanies", [](A a) { return named(a.listInsuranceCompanies(t, 1, false)); },
          "deprecated=false&pageNumber=1&pageSize=100"},
         {"listServiceHolidays", [](A a) { return named(a.listServiceHolidays(t, 2026)); }, "year=2026"},
         {"listExternalWorkshops", [](A a) { return named(a.listExternalWorkshops(t, 100, true, 2)); },
          "active=true&pageNumber=2&pageSize=100"},
-        {"listServiceSavedLists", [](A a) { return named(a.listServiceSavedLists(t, 1)); }, "pageNumber=1&pageSize=100"},
+        {"listServiceSavedLists", [](A a) { return named(a.listServiceSavedLists(t, 1)); },
+         "pageNumber=1&pageSize=100"},
         {"createServiceSavedList", [](A a) { return named(a.createServiceSavedList(t, {})); }, "", "object"},
-        {"updateServiceSavedList", [](A a) { return named(a.updateServiceSavedList(t, QStringLiteral("savedListUid"), {})); }, "", "object"},
-        {"deleteServiceSavedList", [](A a) { return nothing(a.deleteServiceSavedList(t, QStringLiteral("savedListUid"))); }},
+        {"updateServiceSavedList",
+         [](A a) { return named(a.updateServiceSavedList(t, QStringLiteral("savedListUid"), {})); }, "", "object"},
+        {"deleteServiceSavedList",
+         [](A a) { return nothing(a.deleteServiceSavedList(t, QStringLiteral("savedListUid"))); }},
         {"listServiceOrderStores", [](A a) { return named(a.listServiceOrderStores(t)); }},
         {"getServiceSettings", [](A a) { return named(a.getServiceSettings(t)); }},
         {"getStoreServiceSettings", [](A a) { return named(a.getStoreServiceSettings(t, s)); }},
@@ -222,28 +244,33 @@ std::vector<SampleCall> serviceRows()
          "query=kari%20n&serviceOrderUid=serviceOrderUid&pageNumber=1&pageSize=100"},
         {"listServiceUserNotifications", [](A a) { return named(a.listServiceUserNotifications(t, 3)); },
          "unreadOnly=false&pageNumber=3&pageSize=20"},
-        {"getServiceUserNotificationUnreadCount", [](A a) { return named(a.getServiceUserNotificationUnreadCount(t)); }},
+        {"getServiceUserNotificationUnreadCount",
+         [](A a) { return named(a.getServiceUserNotificationUnreadCount(t)); }},
         {"markServiceUserNotificationRead", [](A a) { return named(a.markServiceUserNotificationRead(t, un)); }},
         {"markServiceUserNotificationUnread", [](A a) { return named(a.markServiceUserNotificationUnread(t, un)); }},
         {"markAllServiceUserNotificationsRead", [](A a) { return nothing(a.markAllServiceUserNotificationsRead(t)); }},
 
         {"listServiceShipments",
          [](A a) {
-             return named(a.listServiceShipments(t, s, ServiceShipmentDirectionENUM::incoming,
-                                                 {ServiceShipmentStatusENUM::notSent, ServiceShipmentStatusENUM::inTransit}, 1, 25,
-                                                 ServiceShipmentReceiverKindENUM::externalWorkshop));
+             return named(
+                 a.listServiceShipments(t, s, ServiceShipmentDirectionENUM::incoming,
+                                        {ServiceShipmentStatusENUM::notSent, ServiceShipmentStatusENUM::inTransit}, 1,
+                                        25, ServiceShipmentReceiverKindENUM::externalWorkshop));
          },
-         "direction=INCOMING&statuses=NOT_SENT&statuses=IN_TRANSIT&receiverKind=EXTERNAL_WORKSHOP&pageNumber=1&pageSize=25"},
+         "direction=INCOMING&statuses=NOT_SENT&statuses=IN_TRANSIT&receiverKind=EXTERNAL_WORKSHOP&pageNumber=1&"
+         "pageSize=25"},
         {"getServiceShipment", [](A a) { return named(a.getServiceShipment(t, s, sh)); }},
         {"createServiceShipment", [](A a) { return named(a.createServiceShipment(t, s, {})); }, "", "object"},
         {"updateServiceShipment", [](A a) { return named(a.updateServiceShipment(t, s, sh, {})); }, "", "object"},
         {"deleteServiceShipment", [](A a) { return nothing(a.deleteServiceShipment(t, s, sh)); }},
         {"addServiceShipmentItems", [](A a) { return named(a.addServiceShipmentItems(t, s, sh, {})); }, "", "object"},
         {"removeServiceShipmentItem", [](A a) { return named(a.removeServiceShipmentItem(t, s, sh, so)); }},
-        {"takeBackServiceShipmentItem", [](A a) { return named(a.takeBackServiceShipmentItem(t, s, sh, {})); }, "", "object"},
+        {"takeBackServiceShipmentItem", [](A a) { return named(a.takeBackServiceShipmentItem(t, s, sh, {})); }, "",
+         "object"},
         {"sendServiceShipment", [](A a) { return named(a.sendServiceShipment(t, s, sh, {})); }, "", "object"},
         {"receiveServiceShipment", [](A a) { return named(a.receiveServiceShipment(t, s, sh, {})); }, "", "object"},
-        {"getServiceShipmentPackingListAsPdf", [](A a) { return named(a.getServiceShipmentPackingListAsPdf(t, s, sh)); }},
+        {"getServiceShipmentPackingListAsPdf",
+         [](A a) { return named(a.getServiceShipmentPackingListAsPdf(t, s, sh)); }},
         {"createAsset", [](A a) { return named(a.createAsset(t, {})); }, "", "object"},
         {"uploadAsset", [](A a) { return named(a.uploadAsset(t, as, QByteArray("\x89PNG", 4))); }, "", "\x89PNG"},
         {"updateAsset", [](A a) { return named(a.updateAsset(t, as, {})); }, "", "object"},
@@ -258,9 +285,10 @@ HttpResponse serviceAnswerFor(const QString& answer)
     if (answer == u"bytes")
         return RecordingClient::respond(200, QByteArray("\x89PNG\r\n\x1a\n\0\0", 10), QStringLiteral("image/png"));
     if (answer == u"file") {
-        HttpResponse r = RecordingClient::respond(200, "PK\x03\x04",
-                                                  QStringLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.sheet"));
-        r.headers.set(QStringLiteral("content-disposition"), QStringLiteral("attachment; filename=\"service-orders.xlsx\""));
+        HttpResponse r = RecordingClient::respond(
+            200, "PK\x03\x04", QStringLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.sheet"));
+        r.headers.set(QStringLiteral("content-disposition"),
+                      QStringLiteral("attachment; filename=\"service-orders.xlsx\""));
         return r;
     }
     if (answer == u"ServiceEventResponseSchema or ServiceOrderResponseSchema")
@@ -280,31 +308,35 @@ TEST_F(ServiceOperations, EveryOperationOfTheTableSendsAndDecodesAsItsRowSays)
     const OperationTable table = loadOperationTable("service_operations.json");
     ASSERT_EQ(table.size(), 79);
     // The event answer given with 201 holds the event.
-    const QMap<QString, QString> decodesAs{{QStringLiteral("createServiceOrderEvent"), QStringLiteral("ServiceEventResponseSchema")}};
-    expectEveryRow(table, serviceRows(), serviceAnswerFor, [](const SampleCall& call, const OperationRow& expected, const RecordingClient::Sent& sent) {
-        EXPECT_EQ(sent.url.query(QUrl::FullyEncoded), QString::fromUtf8(call.query));
-        expectBody(sent, QString::fromUtf8(call.body));
+    const QMap<QString, QString> decodesAs{
+        {QStringLiteral("createServiceOrderEvent"), QStringLiteral("ServiceEventResponseSchema")}};
+    expectEveryRow(
+        table, serviceRows(), serviceAnswerFor,
+        [](const SampleCall& call, const OperationRow& expected, const RecordingClient::Sent& sent) {
+            EXPECT_EQ(sent.url.query(QUrl::FullyEncoded), QString::fromUtf8(call.query));
+            expectBody(sent, QString::fromUtf8(call.body));
 
-        const std::string_view id = call.operationId;
-        const QString accept = sent.headers.valueOr(u"Accept");
-        const QString contentType = sent.headers.valueOr(u"Content-type");
-        if (id == "searchForServiceOrdersInAllStoresAsExcel") {
-            EXPECT_EQ(accept, u"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet");
-            EXPECT_EQ(contentType, u"application/json");
-        } else if (id == "uploadAsset") {
-            EXPECT_EQ(accept, u"application/json");
-            EXPECT_EQ(contentType, u"application/octet-stream");
-            EXPECT_EQ(sent.headers.valueOr(u"Content-Length"), u"4");
-        } else if (id == "downloadAsset") {
-            // A GET that carries the post headers.
-            EXPECT_EQ(accept, u"application/json");
-            EXPECT_EQ(contentType, u"application/json");
-        } else {
-            EXPECT_EQ(accept, u"application/json");
-            EXPECT_EQ(sent.headers.contains(u"Content-type"), expected.verb != u"GET");
-            EXPECT_FALSE(sent.headers.contains(u"Content-Length"));
-        }
-    }, decodesAs);
+            const std::string_view id = call.operationId;
+            const QString accept = sent.headers.valueOr(u"Accept");
+            const QString contentType = sent.headers.valueOr(u"Content-type");
+            if (id == "searchForServiceOrdersInAllStoresAsExcel") {
+                EXPECT_EQ(accept, u"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet");
+                EXPECT_EQ(contentType, u"application/json");
+            } else if (id == "uploadAsset") {
+                EXPECT_EQ(accept, u"application/json");
+                EXPECT_EQ(contentType, u"application/octet-stream");
+                EXPECT_EQ(sent.headers.valueOr(u"Content-Length"), u"4");
+            } else if (id == "downloadAsset") {
+                // A GET that carries the post headers.
+                EXPECT_EQ(accept, u"application/json");
+                EXPECT_EQ(contentType, u"application/json");
+            } else {
+                EXPECT_EQ(accept, u"application/json");
+                EXPECT_EQ(sent.headers.contains(u"Content-type"), expected.verb != u"GET");
+                EXPECT_FALSE(sent.headers.contains(u"Content-Length"));
+            }
+        },
+        decodesAs);
 }
 
 TEST_F(ServiceOperations, QueryKeysAreSentAsEachOperationSays)
@@ -317,18 +349,23 @@ TEST_F(ServiceOperations, QueryKeysAreSentAsEachOperationSays)
     using A = const CoreApi&;
     const std::vector<Case> cases = {
         {"search without sort key or direction",
-         [](A a) -> QCoro::Task<void> { co_await a.searchForServiceOrdersInAllStores(t, {}, 1, 25); }, "pageNumber=1&pageSize=25"},
+         [](A a) -> QCoro::Task<void> { co_await a.searchForServiceOrdersInAllStores(t, {}, 1, 25); },
+         "pageNumber=1&pageSize=25"},
         {"search with a direction that has no wire text",
          [](A a) -> QCoro::Task<void> {
-             co_await a.searchForServiceOrdersInAllStores(t, {}, 1, 25, QStringLiteral("title"), SortDirectionENUM::swaggerGeneratedUnknown);
+             co_await a.searchForServiceOrdersInAllStores(t, {}, 1, 25, QStringLiteral("title"),
+                                                          SortDirectionENUM::swaggerGeneratedUnknown);
          },
          "pageNumber=1&pageSize=25&sortBy=title"},
         {"export without a direction",
-         [](A a) -> QCoro::Task<void> { co_await a.searchForServiceOrdersInAllStoresAsExcel(t, {}, QStringLiteral("title")); },
+         [](A a) -> QCoro::Task<void> {
+             co_await a.searchForServiceOrdersInAllStoresAsExcel(t, {}, QStringLiteral("title"));
+         },
          "sortBy=title"},
         {"report with an empty asset list",
          [](A a) -> QCoro::Task<void> {
-             co_await a.getServiceOrderReportAsPdf(t, s, so, ServiceOrderDocumentTypeENUM::intakeConfirmation, kNoAssets);
+             co_await a.getServiceOrderReportAsPdf(t, s, so, ServiceOrderDocumentTypeENUM::intakeConfirmation,
+                                                   kNoAssets);
          },
          "type=INTAKE_CONFIRMATION"},
         {"report of no known type, one asset",
@@ -338,12 +375,13 @@ TEST_F(ServiceOperations, QueryKeysAreSentAsEachOperationSays)
          },
          "assetUids=a1"},
         {"report without assets",
-         [](A a) -> QCoro::Task<void> { co_await a.getServiceOrderReportAsPdf(t, s, so, ServiceOrderDocumentTypeENUM::serviceSummary); },
+         [](A a) -> QCoro::Task<void> {
+             co_await a.getServiceOrderReportAsPdf(t, s, so, ServiceOrderDocumentTypeENUM::serviceSummary);
+         },
          "type=SERVICE_SUMMARY"},
-        {"job types without a service type",
-         [](A a) -> QCoro::Task<void> { co_await a.listServiceJobTypes(t, 1); }, "pageNumber=1&pageSize=100"},
-        {"forms without archived ones",
-         [](A a) -> QCoro::Task<void> { co_await a.listServiceForms(t, s, false, 2); },
+        {"job types without a service type", [](A a) -> QCoro::Task<void> { co_await a.listServiceJobTypes(t, 1); },
+         "pageNumber=1&pageSize=100"},
+        {"forms without archived ones", [](A a) -> QCoro::Task<void> { co_await a.listServiceForms(t, s, false, 2); },
          "storeUid=storeUid&includeArchived=false&pageNumber=2&pageSize=100"},
         {"insurance companies without the flag",
          [](A a) -> QCoro::Task<void> { co_await a.listInsuranceCompanies(t, 1); }, "pageNumber=1&pageSize=100"},
@@ -352,20 +390,23 @@ TEST_F(ServiceOperations, QueryKeysAreSentAsEachOperationSays)
         {"assignees without search text or case",
          [](A a) -> QCoro::Task<void> { co_await a.listServiceOrderAssignees(t, s); }, "pageNumber=1&pageSize=100"},
         {"shipments without statuses or receiver kind",
-         [](A a) -> QCoro::Task<void> { co_await a.listServiceShipments(t, s, ServiceShipmentDirectionENUM::outgoing, {}, 3, 50); },
+         [](A a) -> QCoro::Task<void> {
+             co_await a.listServiceShipments(t, s, ServiceShipmentDirectionENUM::outgoing, {}, 3, 50);
+         },
          "direction=OUTGOING&pageNumber=3&pageSize=50"},
         {"shipments of the unknown direction",
          [](A a) -> QCoro::Task<void> {
-             co_await a.listServiceShipments(t, s, ServiceShipmentDirectionENUM::swaggerGeneratedUnknown,
-                                             kReceived, 1, 10);
+             co_await a.listServiceShipments(t, s, ServiceShipmentDirectionENUM::swaggerGeneratedUnknown, kReceived, 1,
+                                             10);
          },
          "statuses=RECEIVED&pageNumber=1&pageSize=10"},
         {"shipments: an unknown status adds no entry",
          [](A a) -> QCoro::Task<void> {
-             co_await a.listServiceShipments(t, s, ServiceShipmentDirectionENUM::incoming,
-                                             kWithUnknown, 1, 10, ServiceShipmentReceiverKindENUM::store);
+             co_await a.listServiceShipments(t, s, ServiceShipmentDirectionENUM::incoming, kWithUnknown, 1, 10,
+                                             ServiceShipmentReceiverKindENUM::store);
          },
-         "direction=INCOMING&statuses=IN_TRANSIT&statuses=NOT_SENT&statuses=RECEIVED&receiverKind=STORE&pageNumber=1&pageSize=10"},
+         "direction=INCOMING&statuses=IN_TRANSIT&statuses=NOT_SENT&statuses=RECEIVED&receiverKind=STORE&pageNumber=1&"
+         "pageSize=10"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -379,7 +420,10 @@ TEST_F(ServiceOperations, QueryKeysAreSentAsEachOperationSays)
 
 TEST_F(ServiceOperations, ServiceNumberIsOneEncodedPathSegment)
 {
-    struct Case { const char* number; const char* segment; };
+    struct Case {
+        const char* number;
+        const char* segment;
+    };
     const Case cases[] = {
         {"SO 12/3", "SO%2012%2F3"},
         {"A-1_b.c!~*'()", "A-1_b.c!~*'()"},
@@ -394,7 +438,8 @@ TEST_F(ServiceOperations, ServiceNumberIsOneEncodedPathSegment)
         runTask(api.getServiceOrderByNumber(t, s, QString::fromUtf8(c.number)));
         const QUrl url = only().url;
         EXPECT_EQ(url.toString(QUrl::FullyEncoded).toStdString(),
-                  (kBase + QStringLiteral("/tenants/tenantUid/stores/storeUid/serviceorders/numbers/") + QString::fromUtf8(c.segment))
+                  (kBase + QStringLiteral("/tenants/tenantUid/stores/storeUid/serviceorders/numbers/")
+                   + QString::fromUtf8(c.segment))
                       .toStdString());
         EXPECT_TRUE(url.query().isEmpty());
         EXPECT_TRUE(url.fragment().isEmpty());
@@ -404,7 +449,11 @@ TEST_F(ServiceOperations, ServiceNumberIsOneEncodedPathSegment)
 
 TEST_F(ServiceOperations, EventAnswerIsTheEventFor201AndTheServiceOrderOtherwise)
 {
-    struct Case { int status; const char* sample; const char* holds; };
+    struct Case {
+        int status;
+        const char* sample;
+        const char* holds;
+    };
     const Case cases[] = {
         {201, "ServiceEventResponseSchema", "ServiceEventResponseSchema"},
         {200, "ServiceOrderResponseSchema", "ServiceOrderResponseSchema"},
@@ -446,7 +495,8 @@ TEST_F(ServiceOperations, KeptNullKeysAndFixedBodies)
         {"update clearing the estimate",
          [&](A a) -> QCoro::Task<void> { co_await a.updateServiceOrder(t, s, so, titled, true); },
          R"({"title":"Cracked screen","readyAtEstimate":null})"},
-        {"update keeping the estimate", [&](A a) -> QCoro::Task<void> { co_await a.updateServiceOrder(t, s, so, titled); },
+        {"update keeping the estimate",
+         [&](A a) -> QCoro::Task<void> { co_await a.updateServiceOrder(t, s, so, titled); },
          R"({"title":"Cracked screen"})"},
         {"update with an estimate and the flag",
          [&](A a) -> QCoro::Task<void> { co_await a.updateServiceOrder(t, s, so, estimated, true); },
@@ -454,7 +504,8 @@ TEST_F(ServiceOperations, KeptNullKeysAndFixedBodies)
         {"checklist answer left unset",
          [&](A a) -> QCoro::Task<void> { co_await a.updateServiceOrderChecklistAnswer(t, s, so, unchecked); },
          R"({"serviceJobTypeUid":"job-1","item":"Battery tested","checked":null})"},
-        {"sales order from the case", [](A a) -> QCoro::Task<void> { co_await a.createSalesOrderForServiceOrder(t, s, so); }, "{}"},
+        {"sales order from the case",
+         [](A a) -> QCoro::Task<void> { co_await a.createSalesOrderForServiceOrder(t, s, so); }, "{}"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -490,7 +541,11 @@ TEST_F(ServiceOperations, UploadSendsTheBytesAsTheyAreWithTheirLength)
 TEST_F(ServiceOperations, DownloadsAndExportsReturnTheBytesUndecoded)
 {
     const QByteArray image("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\xff\xfe", 18);
-    struct Case { const char* name; HttpResponse answer; QByteArray bytes; };
+    struct Case {
+        const char* name;
+        HttpResponse answer;
+        QByteArray bytes;
+    };
     const Case cases[] = {
         {"an image", RecordingClient::respond(200, image, QStringLiteral("image/png")), image},
         {"an empty answer", RecordingClient::respond(200, QByteArray()), QByteArray()},

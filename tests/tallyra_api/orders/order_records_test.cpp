@@ -1,10 +1,10 @@
 // Orders and their request bodies against hand-written JSON: answers decode and come back with the
 // same keys in the same order; request bodies built in code equal the written bodies exactly.
 
+#include "tallyra_api/gen/OrderCountRequestListSchema.h"
 #include "tallyra_api/gen/OrderDiscountCreateRequest.h"
 #include "tallyra_api/gen/OrderHandlingCreateRequestSchema.h"
 #include "tallyra_api/gen/OrderHandlingUpdateRequestSchema.h"
-#include "tallyra_api/gen/OrderCountRequestListSchema.h"
 #include "tallyra_api/gen/OrderItemCreateSchema.h"
 #include "tallyra_api/gen/OrderItemUpdateSchema.h"
 #include "tallyra_api/gen/OrderPrintSchema.h"
@@ -31,10 +31,7 @@ Json loadFixture(const std::string& name)
 }
 
 // Equal values and the same key order, at every depth.
-void expectSameJson(const Json& actual, const Json& expected)
-{
-    EXPECT_EQ(actual.dump(), expected.dump());
-}
+void expectSameJson(const Json& actual, const Json& expected) { EXPECT_EQ(actual.dump(), expected.dump()); }
 
 TEST(OrderRecord, WholeOrderDecodesAndComesBackUnchanged)
 {
@@ -92,11 +89,13 @@ const OrderFault kOrderFaults[] = {
     {"a settlement without its issuer", [](Json& j) { j["settlements"][0].erase("storeSettlementIssuer"); },
      "settlements[0].storeSettlementIssuer"},
     {"unknown stock status", [](Json& j) { j["stockStatus"] = "SOMEWHERE"; }, nullptr},
-    {"lists absent", [](Json& j) {
+    {"lists absent",
+     [](Json& j) {
          for (const char* k : {"items", "settlements", "discounts", "orderhandlings", "externalIds", "blockings",
                                "deviations", "allowedActions"})
              j.erase(k);
-     }, nullptr},
+     },
+     nullptr},
 };
 
 TEST(OrderRecord, FaultsFailTheWholeOrderAndNameTheKey)
@@ -139,20 +138,24 @@ struct BodyCase {
 };
 
 const BodyCase kBodies[] = {
-    {"credit_two_units.json", [] {
+    {"credit_two_units.json",
+     [] {
          OrderItemCreateSchema b;
          b.productUid = "prod-1";
          b.quantityOrdered = -200;
          b.orderItemLink = OrderItemLinkSchema{OrderLinkTypeRequestENUM::credit, QString("line-1")};
          return b.toJson();
      }},
-    {"activation_code_update.json", [] {
+    {"activation_code_update.json",
+     [] {
          OrderItemUpdateSchema b;
-         b.properties = QList<OrderProductLinePropertySchema>{{QString("DIGITAL_ACTIVATION_CODE"), QString("ABCD-1234")}};
+         b.properties =
+             QList<OrderProductLinePropertySchema>{{QString("DIGITAL_ACTIVATION_CODE"), QString("ABCD-1234")}};
          return b.toJson();
      }},
     {"empty_order_search.json", [] { return TenantOrderSearchSchema{}.toJson(); }},
-    {"order_count_request.json", [] {
+    {"order_count_request.json",
+     [] {
          TenantOrderSearchSchema q;
          q.storeUids = QList<QString>{"store-1"};
          q.orderStates = QList<OrderOrderStateENUM>{OrderOrderStateENUM::open, OrderOrderStateENUM::parked};
@@ -160,28 +163,33 @@ const BodyCase kBodies[] = {
          b.queries = {OrderCountRequestSchema{"open", q}};
          return b.toJson();
      }},
-    {"receipt_search_stores_only.json", [] {
+    {"receipt_search_stores_only.json",
+     [] {
          TenantOrderReceiptSearchSchema b;
          b.storeUids = QList<QString>{"store-1", "store-2"};
          return b.toJson();
      }},
-    {"campaign_discount_create.json", [] {
+    {"campaign_discount_create.json",
+     [] {
          OrderDiscountCreateRequest b;
          b.discountCode = "SPRING24";
          b.origin = DiscountOriginENUM::campaign;
          return b.toJson();
      }},
-    {"order_handling_create.json", [] {
+    {"order_handling_create.json",
+     [] {
          OrderHandlingCreateRequestSchema b;
          b.handlingUid = "handling-1";
          return b.toJson();
      }},
-    {"order_handling_update.json", [] {
+    {"order_handling_update.json",
+     [] {
          OrderHandlingUpdateRequestSchema b;
          b.state = HandlingStateENUM::onHold;
          return b.toJson();
      }},
-    {"order_print.json", [] {
+    {"order_print.json",
+     [] {
          OrderPrintSchema b;
          b.type = OrderPrintTypeENUM::exchangenote;
          b.printerUid = "printer-1";

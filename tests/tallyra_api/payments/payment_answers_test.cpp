@@ -29,9 +29,12 @@ namespace {
 Json loadFixture(const std::string& name) { return tallyra::test::loadWireFixture("payments", name); }
 using tallyra::test::decodeFailurePath;
 using tallyra::test::expectSameJson;
-Json loadFixture(const std::string& area, const std::string& name) { return tallyra::test::loadWireFixture(area, name); }
+Json loadFixture(const std::string& area, const std::string& name)
+{
+    return tallyra::test::loadWireFixture(area, name);
+}
 
-template<class Record>
+template <class Record>
 Record roundTrip(const Json& in)
 {
     const Record r = Record::fromJson(in);
@@ -67,12 +70,19 @@ const Fault kReceiptFaults[] = {
     {"note null", [](Json& j) { j["note"] = nullptr; }, "note"},
     {"external voucher number null", [](Json& j) { j["externalVoucherNumber"] = nullptr; }, "externalVoucherNumber"},
     {"no customer contact", [](Json& j) { j.erase("customerContact"); }, "customerContact"},
-    {"a settlement without its currency", [](Json& j) { j["settlements"][0].erase("currency"); }, "settlements[0].currency"},
-    {"unknown task kinds", [](Json& j) { j["tasks"][0] = {{"taskType", "PRINT"}, {"status", 3}}; }, nullptr},
-    {"no lists", [](Json& j) {
+    {"a settlement without its currency", [](Json& j) { j["settlements"][0].erase("currency"); },
+     "settlements[0].currency"},
+    {"unknown task kinds",
+     [](Json& j) {
+         j["tasks"][0] = {{"taskType", "PRINT"}, {"status", 3}};
+     },
+     nullptr},
+    {"no lists",
+     [](Json& j) {
          for (const char* k : {"tasks", "externalIds", "settlements", "items"})
              j.erase(k);
-     }, nullptr},
+     },
+     nullptr},
 };
 
 TEST(PaymentAnswers, ReceiptFaults)
@@ -85,7 +95,8 @@ TEST(PaymentAnswers, ReceiptFaults)
 
 TEST(PaymentAnswers, AvailablePaymentMethods)
 {
-    const auto methods = roundTrip<AvailableOrderPaymentMethodListResponse>(loadFixture("available_payment_methods.json"));
+    const auto methods =
+        roundTrip<AvailableOrderPaymentMethodListResponse>(loadFixture("available_payment_methods.json"));
     ASSERT_EQ(methods.items.size(), 2);
     const AvailableOrderPaymentMethodResponseSchema& giftcard = methods.items[1];
     EXPECT_EQ(giftcard.paymentCode, PaymentMethodCodeENUM::tallyragiftcard);
@@ -171,7 +182,8 @@ TEST(PaymentAnswers, DeliveryWithItsProviderAndTimeslot)
 TEST(DeliveryServices, StoreProductsOfferedWithAProduct)
 {
     const Json storeProduct = loadFixture("products", "store_product.json");
-    Json in = Json::parse(R"({"items": [{"productUid": "prod-10042", "serviceProducts": [], "freightServiceProducts": []}],
+    Json in =
+        Json::parse(R"({"items": [{"productUid": "prod-10042", "serviceProducts": [], "freightServiceProducts": []}],
         "information": ["Home delivery is available"], "errors": []})");
     in["items"][0]["serviceProducts"].push_back(storeProduct);
     in["items"][0]["freightServiceProducts"].push_back(storeProduct);
@@ -188,7 +200,8 @@ TEST(DeliveryServices, StoreProductsOfferedWithAProduct)
 
     Json badProduct = in;
     badProduct["items"][0]["freightServiceProducts"][0].erase("coverImage");
-    EXPECT_EQ(decodeFailurePath<DeliveryServiceListResponse>(badProduct), "items[0].freightServiceProducts[0].coverImage");
+    EXPECT_EQ(decodeFailurePath<DeliveryServiceListResponse>(badProduct),
+              "items[0].freightServiceProducts[0].coverImage");
     Json noProduct = in;
     noProduct["items"][0].erase("productUid");
     EXPECT_EQ(decodeFailurePath<DeliveryServiceListResponse>(noProduct), "items[0].productUid");

@@ -30,30 +30,36 @@ struct PaymentBodyCase {
 };
 
 const PaymentBodyCase kPaymentBodies[] = {
-    {"pickup_delivery_create.json", [] {
+    {"pickup_delivery_create.json",
+     [] {
          OrderDeliveryCreateRequestSchema b;
          b.storePickup = OrderDeliveryStorePickupRequestSchema{DateTime::fromFields(2024, 3, 8, 14, 30), std::nullopt};
          return b.toJson();
      }},
-    {"settlement_create_without_parameters.json", [] {
+    {"settlement_create_without_parameters.json",
+     [] {
          OrderSettlementCreateSchema b;
          b.amount = 13500;
          b.storePaymentMethodUid = "spm-1";
          return b.toJson();
      }},
-    {"settlement_create_empty_parameters.json", [] {
+    {"settlement_create_empty_parameters.json",
+     [] {
          OrderSettlementCreateSchema b;
          b.storePaymentMethodUid = "spm-1";
          b.parameters = QList<SettlementParameterRequestSchema>{};
          return b.toJson();
      }},
-    {"settlement_update_due_date.json", [] {
+    {"settlement_update_due_date.json",
+     [] {
          OrderSettlementUpdateSchema b;
          b.parameters = {SettlementParameterRequestSchema{"DUE_DATE", "2024-04-05"}};
          return b.toJson();
      }},
-    {"receipt_capture.json", [] {
-         return ReceiptCaptureCreateRequestSchema{"0b6f3f5e-8d1c-4c1e-9a57-2f4d7f1b9c10", "settlement-1", 5000}.toJson();
+    {"receipt_capture.json",
+     [] {
+         return ReceiptCaptureCreateRequestSchema{"0b6f3f5e-8d1c-4c1e-9a57-2f4d7f1b9c10", "settlement-1", 5000}
+             .toJson();
      }},
     {"receipt_create_all_lines.json", [] { return ReceiptCreateRequestSchema{}.toJson(); }},
 };

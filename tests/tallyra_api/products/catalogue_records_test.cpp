@@ -28,9 +28,9 @@ using namespace tallyra::api;
 namespace {
 
 using tallyra::test::decodeFailurePath;
+using tallyra::test::expectSameJson;
 using tallyra::test::loadWireFixture;
 using tallyra::test::onePage;
-using tallyra::test::expectSameJson;
 
 TEST(SerialTimelineRecords, TimelineDecodesAndComesBackUnchanged)
 {
@@ -70,7 +70,8 @@ const Fault kTimelineFaults[] = {
 
 TEST(SerialTimelineRecords, FaultsFailThePage)
 {
-    tallyra::test::expectDecodeFaults<SerialTimelineListResponse>(loadWireFixture("products", "serial_timeline.json"), kTimelineFaults);
+    tallyra::test::expectDecodeFaults<SerialTimelineListResponse>(loadWireFixture("products", "serial_timeline.json"),
+                                                                  kTimelineFaults);
 }
 
 TEST(FileRecord, Base64FileDecodesAndComesBackUnchanged)
@@ -86,7 +87,8 @@ TEST(FileRecord, Base64FileDecodesAndComesBackUnchanged)
 
 TEST(CategoryRecords, CategoryWithChildrenAndStoreProducts)
 {
-    const Json child = Json::parse(R"({"categoryUid": "cat-2", "createdAt": "2023-01-01T00:00:00.000Z", "externalId": "",
+    const Json child =
+        Json::parse(R"({"categoryUid": "cat-2", "createdAt": "2023-01-01T00:00:00.000Z", "externalId": "",
         "lastModifiedAt": "2023-01-01T00:00:00.000Z", "name": "Gloves"})");
     Json category = Json::parse(R"({"categories": [], "categoryUid": "cat-1", "createdAt": "2023-01-01T00:00:00.000Z",
         "externalId": "C1", "lastModifiedAt": "2023-06-01T10:00:00.000Z", "name": "Outdoor", "parentUid": "",
@@ -114,7 +116,8 @@ TEST(CategoryRecords, CategoryWithChildrenAndStoreProducts)
     noParent.erase("parentUid");
     EXPECT_EQ(decodeFailurePath<CategoryResponseSchema>(noParent), "parentUid");
 
-    const Json brand = Json::parse(R"({"brandUid": "brand-7", "createdAt": "2023-01-01T00:00:00.000Z", "externalId": "B7",
+    const Json brand =
+        Json::parse(R"({"brandUid": "brand-7", "createdAt": "2023-01-01T00:00:00.000Z", "externalId": "B7",
         "lastModifiedAt": "2023-01-01T00:00:00.000Z", "name": "Nordkapp"})");
     expectSameJson(BrandListResponse::fromJson(onePage(Json::array({brand}))).toJson(), onePage(Json::array({brand})));
     Json nullItems = onePage(nullptr);
@@ -181,7 +184,8 @@ TEST(LabelRecords, LayoutsAndSizesAreReadExactly)
         const Json label = {{"key", "40X50_BARCODE_NAME_SKU"}, {"name", "Shelf"}, {"size", size}};
         EXPECT_EQ(LabelResponseSchema::fromJson(label).size, LabelSizeENUM::swaggerGeneratedUnknown);
     }
-    EXPECT_EQ(decodeFailurePath<LabelResponseSchema>(Json{{"key", "40X50_BARCODE_NAME_SKU"}, {"size", "40x50"}}), "name");
+    EXPECT_EQ(decodeFailurePath<LabelResponseSchema>(Json{{"key", "40X50_BARCODE_NAME_SKU"}, {"size", "40x50"}}),
+              "name");
 }
 
 TEST(LabelRecords, PrintBodyHoldsSevenKeysAndSendsFive)
@@ -214,7 +218,8 @@ TEST(ProductSearchBodies, EveryKeyIsWrittenInTableOrder)
         "productSkus": null, "hasSoaAmounts": null})"));
 
     ProductSearchSchema visible = onlyQuery;
-    visible.visibility = QList<ProductVisibilityENUM>{ProductVisibilityENUM::alwaysVisible, ProductVisibilityENUM::notVisible};
+    visible.visibility =
+        QList<ProductVisibilityENUM>{ProductVisibilityENUM::alwaysVisible, ProductVisibilityENUM::notVisible};
     EXPECT_EQ(visible.toJson().at("visibility"), Json::array({"ALWAYS_VISIBLE", "NOT_VISIBLE"}));
     visible.visibility = QList<ProductVisibilityENUM>{ProductVisibilityENUM::swaggerGeneratedUnknown};
     EXPECT_ANY_THROW((void)visible.toJson());

@@ -32,14 +32,15 @@ using namespace tallyra::api;
 namespace {
 
 using tallyra::test::decodeFailurePath;
+using tallyra::test::expectSameJson;
 using tallyra::test::loadWireFixture;
 using tallyra::test::onePage;
-using tallyra::test::expectSameJson;
 
 TEST(PriceRecords, PricelistAndItsPricesDecodeAndComeBackUnchanged)
 {
     const Json pricelist = loadWireFixture("products", "pricelist.json");
-    expectSameJson(PricelistListResponse::fromJson(onePage(Json::array({pricelist}))).toJson(), onePage(Json::array({pricelist})));
+    expectSameJson(PricelistListResponse::fromJson(onePage(Json::array({pricelist}))).toJson(),
+                   onePage(Json::array({pricelist})));
 
     const Json in = loadWireFixture("products", "price_page.json");
     const PriceListResponse prices = PriceListResponse::fromJson(in);
@@ -58,7 +59,8 @@ using Fault = tallyra::test::DecodeFault;
 
 const Fault kPriceFaults[] = {
     {"a price without brand", [](Json& j) { j["items"][0].erase("brand"); }, "items[0].brand"},
-    {"a price without product group", [](Json& j) { j["items"][1]["productGroup"] = nullptr; }, "items[1].productGroup"},
+    {"a price without product group", [](Json& j) { j["items"][1]["productGroup"] = nullptr; },
+     "items[1].productGroup"},
     {"a group path step without name", [](Json& j) { j["items"][0]["productGroup"]["path"][0].erase("name"); },
      "items[0].productGroup.path[0].name"},
     {"no paging", [](Json& j) { j.erase("paging"); }, "paging"},
@@ -140,16 +142,19 @@ const Fault kCampaignFaults[] = {
     {"a store without name", [](Json& j) { j["stores"][1].erase("name"); }, "stores[1].name"},
     {"campaign code null", [](Json& j) { j["campaignCode"] = nullptr; }, "campaignCode"},
     {"no customer group", [](Json& j) { j.erase("customerGroup"); }, nullptr},
-    {"unknown status, type and discount", [](Json& j) {
+    {"unknown status, type and discount",
+     [](Json& j) {
          j["status"] = "active";
          j["type"] = "SALE";
          j.erase("discountType");
-     }, nullptr},
+     },
+     nullptr},
 };
 
 TEST(CampaignRecord, FaultsFailTheCampaign)
 {
-    tallyra::test::expectDecodeFaults<CampaignResponseSchema>(loadWireFixture("products", "campaign.json"), kCampaignFaults);
+    tallyra::test::expectDecodeFaults<CampaignResponseSchema>(loadWireFixture("products", "campaign.json"),
+                                                              kCampaignFaults);
 
     Json unknown = loadWireFixture("products", "campaign.json");
     unknown["status"] = "new";
@@ -180,41 +185,54 @@ struct PriceBodyCase {
 };
 
 const PriceBodyCase kPriceBodies[] = {
-    {"new pricelist", [] {
+    {"new pricelist",
+     [] {
          PricelistCreateRequestSchema b;
          b.name = "Outlet prices";
          return b.toJson();
-     }, R"({"externalId": "", "name": "Outlet prices"})"},
-    {"renamed pricelist", [] {
+     },
+     R"({"externalId": "", "name": "Outlet prices"})"},
+    {"renamed pricelist",
+     [] {
          PricelistUpdateRequestSchema b;
          b.name = "Outlet";
          return b.toJson();
-     }, R"({"name": "Outlet"})"},
-    {"new price", [] {
+     },
+     R"({"name": "Outlet"})"},
+    {"new price",
+     [] {
          PriceCreateSchema b;
          b.fromDate = DateTime::utc(2024, 3, 1, 7);
          b.price = 9990;
          b.productUid = "prod-200";
          return b.toJson();
-     }, R"({"fromDate": "2024-03-01T07:00:00.000Z", "price": 9990, "productUid": "prod-200"})"},
-    {"two changed prices", [] {
+     },
+     R"({"fromDate": "2024-03-01T07:00:00.000Z", "price": 9990, "productUid": "prod-200"})"},
+    {"two changed prices",
+     [] {
          PriceBatchRequestSchema b;
          b.update = QList<PriceUpdateBatchSchema>{{DateTime::utc(2024, 3, 1, 7), std::nullopt, 9990, "price-1"},
                                                   {DateTime::utc(2024, 4, 1, 6), std::nullopt, 8990, "price-2"}};
          return b.toJson();
-     }, R"({"update": [{"fromDate": "2024-03-01T07:00:00.000Z", "price": 9990, "priceUid": "price-1"},
+     },
+     R"({"update": [{"fromDate": "2024-03-01T07:00:00.000Z", "price": 9990, "priceUid": "price-1"},
                        {"fromDate": "2024-04-01T06:00:00.000Z", "price": 8990, "priceUid": "price-2"}]})"},
-    {"three deleted prices", [] {
+    {"three deleted prices",
+     [] {
          PriceBatchRequestSchema b;
          b.delete_ = QList<PriceDeleteBatchSchema>{{"price-1"}, {"price-2"}, {"price-3"}};
          return b.toJson();
-     }, R"({"delete": [{"priceUid": "price-1"}, {"priceUid": "price-2"}, {"priceUid": "price-3"}]})"},
-    {"price search by text", [] {
+     },
+     R"({"delete": [{"priceUid": "price-1"}, {"priceUid": "price-2"}, {"priceUid": "price-3"}]})"},
+    {"price search by text",
+     [] {
          PriceSearchRequest b;
          b.query = "jacket";
          return b.toJson();
-     }, R"({"query": "jacket"})"},
-    {"new campaign", [] {
+     },
+     R"({"query": "jacket"})"},
+    {"new campaign",
+     [] {
          CampaignCreateRequestSchema b;
          b.name = "Winter sale 2024";
          b.displayName = "Winter sale";
@@ -224,10 +242,12 @@ const PriceBodyCase kPriceBodies[] = {
          b.discountType = CampaignDiscountTypeENUM::qualifiedProduct;
          b.storeUids = {"store-1"};
          return b.toJson();
-     }, R"({"name": "Winter sale 2024", "displayName": "Winter sale", "validFrom": "2024-01-01T00:00:00.000Z",
+     },
+     R"({"name": "Winter sale 2024", "displayName": "Winter sale", "validFrom": "2024-01-01T00:00:00.000Z",
            "validTo": "2024-01-31T22:59:59.000Z", "type": "CAMPAIGN", "discountType": "QUALIFIED_PRODUCT",
            "storeUids": ["store-1"]})"},
-    {"discount and rules", [] {
+    {"discount and rules",
+     [] {
          CampaignUpdateRequestSchema b;
          b.quantityThreshold = 300;
          b.amountThreshold = 0;
@@ -240,15 +260,19 @@ const PriceBodyCase kPriceBodies[] = {
          b.preventCombinations = true;
          b.customerGroupUid = "";
          return b.toJson();
-     }, R"({"quantityThreshold": 300, "amountThreshold": 0, "discountAmount": 0, "discountPercent": 1000, "maxUsage": 0,
+     },
+     R"({"quantityThreshold": 300, "amountThreshold": 0, "discountAmount": 0, "discountPercent": 1000, "maxUsage": 0,
            "priority": 0, "campaignCode": "", "discountType": "QUALIFIED_PRODUCT", "preventCombinations": true,
            "customerGroupUid": ""})"},
-    {"deactivated campaign", [] {
+    {"deactivated campaign",
+     [] {
          CampaignUpdateRequestSchema b;
          b.status = CampaignStatusENUM::new_;
          return b.toJson();
-     }, R"({"status": "NEW"})"},
-    {"one included product removed", [] {
+     },
+     R"({"status": "NEW"})"},
+    {"one included product removed",
+     [] {
          CampaignProductSelectionSchema items;
          items.productUids = QList<QString>{"prod-200"};
          CampaignProductSelectionRequestSchema part;
@@ -256,27 +280,35 @@ const PriceBodyCase kPriceBodies[] = {
          CampaignSelectionRequestSchema b;
          b.delete_ = part;
          return b.toJson();
-     }, R"({"delete": {"include": {"productUids": ["prod-200"]}}})"},
-    {"marked items removed from both sides", [] {
-         CampaignProductSelectionSchema included{QList<QString>{"pg-1"}, QList<QString>{}, std::nullopt, QList<QString>{}};
+     },
+     R"({"delete": {"include": {"productUids": ["prod-200"]}}})"},
+    {"marked items removed from both sides",
+     [] {
+         CampaignProductSelectionSchema included{QList<QString>{"pg-1"}, QList<QString>{}, std::nullopt,
+                                                 QList<QString>{}};
          CampaignProductSelectionSchema excluded{QList<QString>{}, QList<QString>{"brand-7"}, std::nullopt,
                                                  QList<QString>{"prod-9"}};
          CampaignSelectionRequestSchema b;
          b.delete_ = CampaignProductSelectionRequestSchema{included, excluded};
          return b.toJson();
-     }, R"({"delete": {"include": {"productGroupUids": ["pg-1"], "brandUids": [], "productUids": []},
+     },
+     R"({"delete": {"include": {"productGroupUids": ["pg-1"], "brandUids": [], "productUids": []},
                       "exclude": {"productGroupUids": [], "brandUids": ["brand-7"], "productUids": ["prod-9"]}}})"},
-    {"campaign search without statuses", [] {
+    {"campaign search without statuses",
+     [] {
          CampaignSearchRequestSchema b;
          b.query = "winter";
          return b.toJson();
-     }, R"({"query": "winter", "statuses": []})"},
-    {"campaign search with statuses", [] {
+     },
+     R"({"query": "winter", "statuses": []})"},
+    {"campaign search with statuses",
+     [] {
          CampaignSearchRequestSchema b;
          b.statuses = QList<CampaignStatusENUM>{CampaignStatusENUM::closed, CampaignStatusENUM::new_};
          b.type = CampaignTypeENUM::pricelist;
          return b.toJson();
-     }, R"({"type": "PRICELIST", "statuses": ["CLOSED", "NEW"]})"},
+     },
+     R"({"type": "PRICELIST", "statuses": ["CLOSED", "NEW"]})"},
 };
 
 TEST(PriceAndCampaignRequestBodies, EqualTheBodiesThatReachTheBackend)

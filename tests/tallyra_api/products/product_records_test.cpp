@@ -26,9 +26,9 @@ using namespace tallyra::api;
 namespace {
 
 using tallyra::test::decodeFailurePath;
+using tallyra::test::expectSameJson;
 using tallyra::test::loadWireFixture;
 using tallyra::test::onePage;
-using tallyra::test::expectSameJson;
 
 // The product's JSON with "productLinkType" in front: an addon.
 Json asAddon(const Json& product, const Json& linkType)
@@ -91,19 +91,23 @@ const Fault kProductFaults[] = {
      "productGroupPath[1].parentUid"},
     {"a supplier without sku", [](Json& j) { j["suppliers"][0].erase("supplierSku"); }, "suppliers[0].supplierSku"},
     {"no discontinuedFrom", [](Json& j) { j.erase("discontinuedFrom"); }, nullptr},
-    {"unknown enumeration texts", [](Json& j) {
+    {"unknown enumeration texts",
+     [](Json& j) {
          j["productType"] = "stock";
          j["allowSale"] = 5;
          j.erase("visibility");
-     }, nullptr},
-    {"every list but limitToStoreUids absent or null", [](Json& j) {
+     },
+     nullptr},
+    {"every list but limitToStoreUids absent or null",
+     [](Json& j) {
          for (const char* k : {"categoryUids", "gtins", "optionProperties", "productGroupPath", "suppliers",
                                "textProperties", "variantProductUids", "links"})
              j.erase(k);
          j["requiredVariantPropertyUids"] = nullptr;
          j["variants"] = nullptr;
          j["parents"] = nullptr;
-     }, nullptr},
+     },
+     nullptr},
 };
 
 TEST(ProductRecord, FaultsFailTheProductTheAddonAndThePage)
@@ -178,7 +182,8 @@ TEST(ProductAddonRecord, LinkTypeComesFirstBeforeTheProductsKeys)
     const ProductAddonListResponse addons = ProductAddonListResponse::fromJson(page);
     ASSERT_EQ(addons.items.size(), 1);
     EXPECT_EQ(addons.items.front().productLinkType, ProductLinkTypeENUM::service);
-    expectSameJson(addons.toJson(), {{"items", Json::array({asAddon(productOut, "SERVICE")})}, {"paging", page["paging"]}});
+    expectSameJson(addons.toJson(),
+                   {{"items", Json::array({asAddon(productOut, "SERVICE")})}, {"paging", page["paging"]}});
 }
 
 TEST(StoreProductRecord, WholeStoreProductDecodesAndComesBackUnchanged)
@@ -200,7 +205,8 @@ TEST(StoreProductRecord, WholeStoreProductDecodesAndComesBackUnchanged)
     EXPECT_EQ(StoreProductResponseSchema::fromJson(in), p);
     EXPECT_EQ(StoreProductResponseSchema::fromJson(in).hash(), p.hash());
 
-    const Json page = {{"items", Json::array({in})}, {"paging", {{"pageNumber", 1}, {"pageSize", 25}, {"totalCount", 1}}}};
+    const Json page = {{"items", Json::array({in})},
+                       {"paging", {{"pageNumber", 1}, {"pageSize", 25}, {"totalCount", 1}}}};
     expectSameJson(StoreProductSearchListResponse::fromJson(page).toJson(), page);
 }
 
@@ -208,19 +214,23 @@ const Fault kStoreProductFaults[] = {
     {"no limitToStoreUids", [](Json& j) { j.erase("limitToStoreUids"); }, "limitToStoreUids"},
     {"no store details", [](Json& j) { j.erase("storeProductDetails"); }, "storeProductDetails"},
     {"allowSaleDate null", [](Json& j) { j["allowSaleDate"] = nullptr; }, "allowSaleDate"},
-    {"a warehouse without its name", [](Json& j) { j["storeProductDetails"]["warehouseStockDetails"][0].erase("warehouseName"); },
+    {"a warehouse without its name",
+     [](Json& j) { j["storeProductDetails"]["warehouseStockDetails"][0].erase("warehouseName"); },
      "storeProductDetails.warehouseStockDetails[0].warehouseName"},
     {"a subsidy without its end", [](Json& j) { j["storeProductDetails"]["soaAmounts"][0]["toDateTime"] = nullptr; },
      "storeProductDetails.soaAmounts[0].toDateTime"},
-    {"a subsidy end that is no date-time", [](Json& j) { j["storeProductDetails"]["soaAmounts"][0]["toDateTime"] = "soon"; },
+    {"a subsidy end that is no date-time",
+     [](Json& j) { j["storeProductDetails"]["soaAmounts"][0]["toDateTime"] = "soon"; },
      "storeProductDetails.soaAmounts[0].toDateTime"},
     {"campaign name absent", [](Json& j) { j["storeProductDetails"].erase("campaignName"); },
      "storeProductDetails.campaignName"},
     {"discontinuedFrom null", [](Json& j) { j["discontinuedFrom"] = nullptr; }, nullptr},
-    {"no subsidies and no warehouses", [](Json& j) {
+    {"no subsidies and no warehouses",
+     [](Json& j) {
          j["storeProductDetails"].erase("soaAmounts");
          j["storeProductDetails"]["warehouseStockDetails"] = nullptr;
-     }, nullptr},
+     },
+     nullptr},
 };
 
 TEST(StoreProductRecord, FaultsFailTheStoreProductAndThePage)
@@ -231,7 +241,8 @@ TEST(StoreProductRecord, FaultsFailTheStoreProductAndThePage)
         c.change(in);
         const std::string path = c.path ? c.path : "(decoded)";
         EXPECT_EQ(decodeFailurePath<StoreProductResponseSchema>(in), path);
-        const Json page = {{"items", Json::array({in})}, {"paging", {{"pageNumber", 1}, {"pageSize", 1}, {"totalCount", 1}}}};
+        const Json page = {{"items", Json::array({in})},
+                           {"paging", {{"pageNumber", 1}, {"pageSize", 1}, {"totalCount", 1}}}};
         EXPECT_EQ(decodeFailurePath<StoreProductSearchListResponse>(page), c.path ? "items[0]." + path : path);
     }
 
@@ -240,8 +251,11 @@ TEST(StoreProductRecord, FaultsFailTheStoreProductAndThePage)
     const StoreProductResponseSchema p = StoreProductResponseSchema::fromJson(noSubsidies);
     EXPECT_TRUE(p.storeProductDetails.soaAmounts.isEmpty());
     EXPECT_EQ(p.toJson().at("storeProductDetails").at("soaAmounts"), Json::array());
-    EXPECT_TRUE(StoreProductResponseSchema::fromJson(
-                    [] { Json j = loadWireFixture("products", "store_product.json"); j["discontinuedFrom"] = nullptr; return j; }())
+    EXPECT_TRUE(StoreProductResponseSchema::fromJson([] {
+                    Json j = loadWireFixture("products", "store_product.json");
+                    j["discontinuedFrom"] = nullptr;
+                    return j;
+                }())
                     .toJson()
                     .at("discontinuedFrom")
                     .is_null());

@@ -31,9 +31,9 @@ using namespace tallyra::api;
 namespace {
 
 using tallyra::test::decodeFailurePath;
+using tallyra::test::expectSameJson;
 using tallyra::test::loadWireFixture;
 using tallyra::test::onePage;
-using tallyra::test::expectSameJson;
 
 TEST(StockLogRecords, PageWithEveryReferenceDecodesAndComesBackUnchanged)
 {
@@ -63,7 +63,8 @@ TEST(StockLogRecords, PageWithEveryReferenceDecodesAndComesBackUnchanged)
     const WarehouseStockLogListResponse warehouseLog = WarehouseStockLogListResponse::fromJson(warehouseIn);
     expectSameJson(warehouseLog.toJson(), warehouseIn);
     EXPECT_EQ(warehouseLog.items.front().productUId, "prod-10042");
-    EXPECT_EQ(warehouseLog.items.front().referenceDetails.responseType, StockLogReferenceSchemaResponseType::noreference);
+    EXPECT_EQ(warehouseLog.items.front().referenceDetails.responseType,
+              StockLogReferenceSchemaResponseType::noreference);
     EXPECT_EQ(warehouseLog.items.front().transactionType, TransactionTypeENUM::move);
 }
 
@@ -74,28 +75,35 @@ const Fault kLogFaults[] = {
     {"a line whose reference is null", [](Json& j) { j["items"][1]["reference"] = nullptr; }, "items[1].reference"},
     {"reference details that are no object", [](Json& j) { j["items"][0]["referenceDetails"] = "salesOrder"; },
      "items[0].referenceDetails"},
-    {"a present reference missing a key", [](Json& j) { j["items"][2]["referenceDetails"]["stocktaking"].erase("storeUid"); },
+    {"a present reference missing a key",
+     [](Json& j) { j["items"][2]["referenceDetails"]["stocktaking"].erase("storeUid"); },
      "items[2].referenceDetails.stocktaking.storeUid"},
-    {"a receivement reference missing its line", [](Json& j) {
-         j["items"][1]["referenceDetails"]["receivement"].erase("receivementItemUid");
-     }, "items[1].referenceDetails.receivement.receivementItemUid"},
-    {"a creation time that is no date-time", [](Json& j) { j["items"][0]["createdAt"] = "yesterday"; }, "items[0].createdAt", tallyra::api::DecodeError::Kind::Format},
+    {"a receivement reference missing its line",
+     [](Json& j) { j["items"][1]["referenceDetails"]["receivement"].erase("receivementItemUid"); },
+     "items[1].referenceDetails.receivement.receivementItemUid"},
+    {"a creation time that is no date-time", [](Json& j) { j["items"][0]["createdAt"] = "yesterday"; },
+     "items[0].createdAt", tallyra::api::DecodeError::Kind::Format},
     {"no paging", [](Json& j) { j.erase("paging"); }, "paging"},
     {"production uid absent", [](Json& j) { j["items"][1].erase("productionUid"); }, nullptr},
-    {"unknown kinds", [](Json& j) {
+    {"unknown kinds",
+     [](Json& j) {
          j["items"][0]["transactionType"] = "delivery";
          j["items"][0]["referenceDetails"]["responseType"] = "SERVICE_ORDER";
          j["items"][1].erase("transactionType");
-     }, nullptr},
-    {"references only named by their kind", [](Json& j) {
+     },
+     nullptr},
+    {"references only named by their kind",
+     [](Json& j) {
          j["items"][0]["referenceDetails"] = {{"responseType", "noReference"}};
-     }, nullptr},
+     },
+     nullptr},
     {"no items", [](Json& j) { j.erase("items"); }, nullptr},
 };
 
 TEST(StockLogRecords, FaultsFailThePageAndNameTheKey)
 {
-    tallyra::test::expectDecodeFaults<StockLogListResponse>(loadWireFixture("products", "stock_log_page.json"), kLogFaults);
+    tallyra::test::expectDecodeFaults<StockLogListResponse>(loadWireFixture("products", "stock_log_page.json"),
+                                                            kLogFaults);
 
     Json misspelt = loadWireFixture("products", "warehouse_stock_log_page.json");
     misspelt["items"][0]["productUid"] = misspelt["items"][0]["productUId"];
@@ -121,8 +129,9 @@ TEST(StockLogRecords, KindsAreReadExactlyAndUnknownOnesWrittenAsNull)
     EXPECT_TRUE(out["items"][1]["transactionType"].is_null());
     EXPECT_TRUE(out["items"][1]["referenceDetails"]["responseType"].is_null());
     // A reference with only its kind is written with all six documents null, the kind last.
-    expectSameJson(out["items"][2]["referenceDetails"],
-                   Json::parse(R"({"salesOrder": null, "rmaOrder": null, "stocktaking": null, "internalPurchaseOrder": null,
+    expectSameJson(
+        out["items"][2]["referenceDetails"],
+        Json::parse(R"({"salesOrder": null, "rmaOrder": null, "stocktaking": null, "internalPurchaseOrder": null,
                                    "serviceOrder": null, "receivement": null, "responseType": "noReference"})"));
 }
 
@@ -145,8 +154,9 @@ TEST(StockLogRequestBodies, OnlyTheFilledKeysReachTheBackend)
     product.toDateTime = DateTime::utc(2024, 3, 5, 23, 59, 59);
     expectSameJson(product.toJson(), Json::parse(R"({"fromDateTime": "2024-03-01T00:00:00.000Z", "serialnumber": null,
         "tenantUserUid": null, "toDateTime": "2024-03-05T23:59:59.000Z"})"));
-    expectSameJson(omitNullValues(product.toJson()),
-                   Json::parse(R"({"fromDateTime": "2024-03-01T00:00:00.000Z", "toDateTime": "2024-03-05T23:59:59.000Z"})"));
+    expectSameJson(
+        omitNullValues(product.toJson()),
+        Json::parse(R"({"fromDateTime": "2024-03-01T00:00:00.000Z", "toDateTime": "2024-03-05T23:59:59.000Z"})"));
 
     WarehouseStockLogRequestSchema warehouse;
     warehouse.fromDateTime = product.fromDateTime;
@@ -201,7 +211,8 @@ TEST(StockRecords, SerialUnitsWarehousesAndAccess)
 
     const Json access = Json::parse(R"({"role": "SHIP", "storeUid": "store-1", "storeName": "Oslo City",
         "warehouseUid": "wh-1", "warehouseName": "Shop floor", "warehouseAccessUid": "access-1"})");
-    const MyWarehouseAccessListResponse accessPage = MyWarehouseAccessListResponse::fromJson(onePage(Json::array({access})));
+    const MyWarehouseAccessListResponse accessPage =
+        MyWarehouseAccessListResponse::fromJson(onePage(Json::array({access})));
     expectSameJson(accessPage.toJson(), onePage(Json::array({access})));
     EXPECT_EQ(accessPage.items.front().role, WarehouseAccessRoleENUM::ship);
     Json lower = access;
@@ -216,7 +227,8 @@ TEST(StockRecords, SerialUnitsWarehousesAndAccess)
     EXPECT_TRUE(w.accessList.isEmpty());
     Json withAccess = warehouse;
     withAccess["accessList"] = Json::array({access});
-    expectSameJson(WarehouseListResponse::fromJson(onePage(Json::array({withAccess}))).toJson(), onePage(Json::array({withAccess})));
+    expectSameJson(WarehouseListResponse::fromJson(onePage(Json::array({withAccess}))).toJson(),
+                   onePage(Json::array({withAccess})));
 }
 
 TEST(StockRecords, MultiProductStockSearch)
@@ -243,25 +255,31 @@ struct StockBodyCase {
 };
 
 const StockBodyCase kStockBodies[] = {
-    {"stock_removal.json", [] {
+    {"stock_removal.json",
+     [] {
          AdjustStockRequestSchema b;
          b.changeQuantity = -200;
          b.reason = "Damaged in transport";
          return b.toJson();
-     }, 5},
-    {"stock_new_quantity.json", [] {
+     },
+     5},
+    {"stock_new_quantity.json",
+     [] {
          AdjustStockRequestSchema b;
          b.averageCost = 1250;
          b.quantity = 500;
          b.reason = "Recount";
          return b.toJson();
-     }, 5},
-    {"stock_move.json", [] {
+     },
+     5},
+    {"stock_move.json",
+     [] {
          MoveStockRequestSchema b;
          b.quantity = 100;
          b.warehouseUid = "wh-2";
          return b.toJson();
-     }, 3},
+     },
+     3},
 };
 
 TEST(StockRequestBodies, EqualTheBodiesThatReachTheBackend)

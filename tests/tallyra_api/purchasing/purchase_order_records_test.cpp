@@ -69,10 +69,12 @@ TEST(PurchaseOrderRecord, FaultsFailTheWholeOrderAndNameTheKey)
              "items[0].supplierSku"},
             {"a line without local currency", [](Json& j) { j["items"][0].erase("localCurrency"); },
              "items[0].localCurrency"},
-            {"a receivement line without product", [](Json& j) { j["items"][1]["receivementItems"][0].erase("product"); },
+            {"a receivement line without product",
+             [](Json& j) { j["items"][1]["receivementItems"][0].erase("product"); },
              "items[1].receivementItems[0].product"},
             {"a receivement line without status text",
-             [](Json& j) { j["items"][1]["receivementItems"][0].erase("status"); }, "items[1].receivementItems[0].status"},
+             [](Json& j) { j["items"][1]["receivementItems"][0].erase("status"); },
+             "items[1].receivementItems[0].status"},
             {"an invoice approval without its time",
              [](Json& j) { j["items"][1]["receivementItems"][0]["invoiceApproval"].erase("approvedAt"); },
              "items[1].receivementItems[0].invoiceApproval.approvedAt"},
@@ -81,26 +83,31 @@ TEST(PurchaseOrderRecord, FaultsFailTheWholeOrderAndNameTheKey)
             {"a sales order line link without its reservation",
              [](Json& j) { j["items"][1]["interStoreSalesOrder"].erase("reservationDetails"); },
              "items[1].interStoreSalesOrder.reservationDetails"},
-            {"a link without the linked line", [](Json& j) { j["items"][0]["purchaseOrderItemLinks"][0].erase("purchaseOrderItemUid"); },
+            {"a link without the linked line",
+             [](Json& j) { j["items"][0]["purchaseOrderItemLinks"][0].erase("purchaseOrderItemUid"); },
              "items[0].purchaseOrderItemLinks[0].purchaseOrderItemUid"},
-            {"an other store's sales order without store name", [](Json& j) { j["interStoreSalesOrder"].erase("storeName"); },
-             "interStoreSalesOrder.storeName"},
+            {"an other store's sales order without store name",
+             [](Json& j) { j["interStoreSalesOrder"].erase("storeName"); }, "interStoreSalesOrder.storeName"},
             {"reserve-after empty", [](Json& j) { j["reserveAfter"] = ""; }, "reserveAfter", DecodeError::Kind::Format},
             {"expected delivery date not a date", [](Json& j) { j["items"][0]["expectedDeliveryDate"] = "soon"; },
              "items[0].expectedDeliveryDate", DecodeError::Kind::Format},
-            {"unknown texts", [](Json& j) {
+            {"unknown texts",
+             [](Json& j) {
                  j["status"] = "new";
                  j["items"][0]["productSerialNoRequired"] = 3;
                  j["items"][0]["purchaseOrderItemLinks"][0]["type"] = "BUNDLE";
-             }, nullptr},
-            {"nullable parts absent", [](Json& j) {
+             },
+             nullptr},
+            {"nullable parts absent",
+             [](Json& j) {
                  j.erase("reserveAfter");
                  j.erase("interStoreSalesOrder");
                  j["items"][1]["interStoreSalesOrder"] = nullptr;
                  j["items"][1]["receivementItems"][0].erase("invoiceApproval");
                  j["items"][1]["receivementItems"][0].erase("unitCost");
                  j["items"][1]["receivementItems"][0]["serialnumber"] = nullptr;
-             }, nullptr},
+             },
+             nullptr},
         });
 }
 
@@ -123,7 +130,8 @@ TEST(PurchaseOrderRecord, AbsentListsAndUnknownTextsAreWrittenBack)
     EXPECT_TRUE(order.items[1].receivementItems.isEmpty());
     EXPECT_TRUE(order.items[1].reservations.isEmpty());
     EXPECT_TRUE(order.items[1].purchaseOrderItemLinks.isEmpty());
-    EXPECT_EQ(order.items[0].purchaseOrderItemLinks[0].type, PurchaseOrderLinkTypeResponseENUM::swaggerGeneratedUnknown);
+    EXPECT_EQ(order.items[0].purchaseOrderItemLinks[0].type,
+              PurchaseOrderLinkTypeResponseENUM::swaggerGeneratedUnknown);
 
     const Json out = order.toJson();
     EXPECT_TRUE(out.at("status").is_null());
@@ -238,7 +246,8 @@ TEST(PurchaseRequestRecords, DefaultsAndFaults)
     expectFaults<PurchaseRequestListResponse>(
         "purchase_requests_by_product.json",
         {
-            {"a requesting line without note", [](Json& j) { j["items"][0]["orders"][0]["items"][0]["note"] = nullptr; },
+            {"a requesting line without note",
+             [](Json& j) { j["items"][0]["orders"][0]["items"][0]["note"] = nullptr; },
              "items[0].orders[0].items[0].note"},
             {"oldest order time absent", [](Json& j) { j["items"][0].erase("oldestOrderCreatedAt"); },
              "items[0].oldestOrderCreatedAt"},

@@ -23,14 +23,14 @@ using tallyra::test::expectSameJson;
 
 using Fault = tallyra::test::DecodeFault;
 
-template<class R>
+template <class R>
 void expectFaults(const char* fixture, std::initializer_list<Fault> faults)
 {
     tallyra::test::expectDecodeFaults<R>(loadPurchasingFixture(fixture), faults);
 }
 
 // Decodes, comes back key for key, and a second decode is equal with an equal hash.
-template<class R>
+template <class R>
 R expectRoundTrip(const char* fixture)
 {
     const Json in = loadPurchasingFixture(fixture);

@@ -75,7 +75,9 @@ TEST(ReceivementRecord, FaultsFailTheWholeReceivementAndNameTheKey)
         {"received-by without its user", [](Json& j) { j["receivedBy"].erase("tenantUserUid"); },
          "receivedBy.tenantUserUid"},
         {"invoice approval without its time",
-         [](Json& j) { j["invoiceApproval"] = {{"tenantUserUid", "u"}, {"tenantUserDisplayName", "U"}}; },
+         [](Json& j) {
+             j["invoiceApproval"] = {{"tenantUserUid", "u"}, {"tenantUserDisplayName", "U"}};
+         },
          "invoiceApproval.approvedAt"},
         {"a line without product", [](Json& j) { j["items"][1].erase("product"); }, "items[1].product"},
         {"a line without its status text", [](Json& j) { j["items"][0].erase("status"); }, "items[0].status"},

@@ -44,7 +44,7 @@ using namespace tallyra::api::test;
 namespace {
 
 // What the API client sends of a record.
-template<class R>
+template <class R>
 Json sentBody(const R& record)
 {
     return omitNullValues(record.toJson());
@@ -56,7 +56,7 @@ struct Body {
     Json sent;               // after null removal
 };
 
-template<class R>
+template <class R>
 Body body(const R& record)
 {
     return {R::schemaName, record.toJson(), sentBody(record)};
@@ -80,21 +80,28 @@ struct BodyCase {
 
 const BodyCase kBodies[] = {
     // purchase orders
-    {"purchase_order_create_plain.json", [] {
+    {"purchase_order_create_plain.json",
+     [] {
          PurchaseOrderCreateSchema b = deliveryToBergen();
          b.currency = "EUR";
          b.exchangeRate = 1053;
          return body(b);
      }},
-    {"purchase_order_create_proposal.json", [] {
+    {"purchase_order_create_proposal.json",
+     [] {
          PurchaseOrderCreateSchema b = deliveryToBergen();
          b.autoOrderProposal = PurchaseOrderCreateSchema_AutoOrderProposal{QString("wh-1"), false, true};
-         b.invoiceAddress = PurchaseOrderInvoiceAddressCreateSchema{
-             QString("Tallyra Bergen AS"), QString("Strandgata 4"), QString("5013"), QString("Bergen"), QString("NO"),
-             QString("NO999888777MVA"), QString("")};
+         b.invoiceAddress = PurchaseOrderInvoiceAddressCreateSchema{QString("Tallyra Bergen AS"),
+                                                                    QString("Strandgata 4"),
+                                                                    QString("5013"),
+                                                                    QString("Bergen"),
+                                                                    QString("NO"),
+                                                                    QString("NO999888777MVA"),
+                                                                    QString("")};
          return body(b);
      }},
-    {"purchase_order_create_with_lines.json", [] {
+    {"purchase_order_create_with_lines.json",
+     [] {
          PurchaseOrderItemCreateSchema phone;
          phone.productUid = "prod-phone";
          phone.quantityOrdered = 250;
@@ -115,7 +122,8 @@ const BodyCase kBodies[] = {
          b.items = QList<PurchaseOrderItemCreateSchema>{phone, bundle, fromRequest};
          return body(b);
      }},
-    {"purchase_order_item_add.json", [] {
+    {"purchase_order_item_add.json",
+     [] {
          PurchaseOrderItemCreateSchema b;
          b.productUid = "prod-phone";
          b.quantityOrdered = 250;
@@ -125,7 +133,8 @@ const BodyCase kBodies[] = {
          b.note = "";
          return body(b);
      }},
-    {"purchase_order_item_edit.json", [] {
+    {"purchase_order_item_edit.json",
+     [] {
          PurchaseOrderItemUpdateSchema b;
          b.expectedDeliveryDate = DateTime::utc(2024, 5, 3);
          b.quantityOrdered = 300;
@@ -134,23 +143,27 @@ const BodyCase kBodies[] = {
          b.note = "Black, 128 GB";
          return body(b);
      }},
-    {"purchase_order_item_move.json", [] {
+    {"purchase_order_item_move.json",
+     [] {
          PurchaseOrderItemUpdateSchema b;
          b.sortOrder = 3;
          return body(b);
      }},
-    {"purchase_order_item_delivery_date.json", [] {
+    {"purchase_order_item_delivery_date.json",
+     [] {
          PurchaseOrderItemUpdateSchema b;
          b.expectedDeliveryDate = DateTime::local(987, 3, 5);
          return body(b);
      }},
-    {"purchase_order_status_sent.json", [] {
+    {"purchase_order_status_sent.json",
+     [] {
          PurchaseOrderUpdateSchema b;
          b.status = PurchaseOrderStatusENUM::sentToSupplier;
          b.supplierUid = "sup-1";
          return body(b);
      }},
-    {"purchase_order_general_data.json", [] {
+    {"purchase_order_general_data.json",
+     [] {
          PurchaseOrderUpdateSchema b;
          b.deliveryAddress = "Strandgata 4";
          b.deliveryCity = "Bergen";
@@ -166,25 +179,29 @@ const BodyCase kBodies[] = {
          b.reserveAfter = DateTime::utc(2024, 5, 10, 21, 59, 59);
          return body(b);
      }},
-    {"purchase_order_freight.json", [] {
+    {"purchase_order_freight.json",
+     [] {
          PurchaseOrderUpdateSchema b;
          b.supplierUid = "sup-1";
          b.freight = 4750;
          b.status = PurchaseOrderStatusENUM::swaggerGeneratedUnknown; // no wire text: not sent
          return body(b);
      }},
-    {"purchase_order_email.json", [] {
+    {"purchase_order_email.json",
+     [] {
          PurchaseOrderSendEmailRequestSchema b;
          b.recipients = {"buyer@example.com"};
          return body(b);
      }},
-    {"purchase_order_search_plain.json", [] {
+    {"purchase_order_search_plain.json",
+     [] {
          TenantPurchaseOrderSearchSchema b;
          b.organizationUids = QList<QString>{"org-1"};
          b.productUids = QList<QString>{};
          return body(b);
      }},
-    {"purchase_order_search_filtered.json", [] {
+    {"purchase_order_search_filtered.json",
+     [] {
          TenantPurchaseOrderSearchSchema b;
          b.fromDateTime = DateTime::utc(2024, 3, 31, 22);
          b.toDateTime = DateTime::utc(2024, 4, 30, 21, 59, 59);
@@ -197,7 +214,8 @@ const BodyCase kBodies[] = {
          b.hasConfirmedReceivements = false;
          return body(b);
      }},
-    {"purchase_request_filter.json", [] {
+    {"purchase_request_filter.json",
+     [] {
          PurchaseRequestRequest b;
          b.organizationUids = QList<QString>{"org-1"};
          b.supplierUids = QList<QString>{};
@@ -205,7 +223,8 @@ const BodyCase kBodies[] = {
          return body(b);
      }},
     // receiving
-    {"receivement_create.json", [] {
+    {"receivement_create.json",
+     [] {
          ReceivementItemCreateRequestSchema first;
          first.purchaseOrderItemUid = "poi-2";
          first.quantity = 100;
@@ -225,7 +244,8 @@ const BodyCase kBodies[] = {
          b.warehouseUid = "wh-1";
          return body(b);
      }},
-    {"receivement_confirm.json", [] {
+    {"receivement_confirm.json",
+     [] {
          ReceivementItemCreateRequestSchema line;
          line.purchaseOrderItemUid = "poi-3";
          line.quantity = 500;
@@ -241,32 +261,37 @@ const BodyCase kBodies[] = {
          b.supplierOrderReference = "NP-ORD-900";
          return body(b);
      }},
-    {"receivement_update_no_warehouse.json", [] {
+    {"receivement_update_no_warehouse.json",
+     [] {
          ReceivementUpdateRequestSchema b;
          b.packingList = "PL-5531";
          b.status = ReceivementStatusENUM::received;
          return body(b);
      }},
-    {"receivement_item_add.json", [] {
+    {"receivement_item_add.json",
+     [] {
          ReceivementItemCreateRequestSchema b;
          b.purchaseOrderItemUid = "poi-2";
          b.quantity = 100;
          return body(b);
      }},
-    {"receivement_item_add_zero_cost.json", [] {
+    {"receivement_item_add_zero_cost.json",
+     [] {
          ReceivementItemCreateRequestSchema b;
          b.purchaseOrderItemUid = "poi-3";
          b.quantity = 300;
          b.unitCost = 0;
          return body(b);
      }},
-    {"receivement_item_update.json", [] {
+    {"receivement_item_update.json",
+     [] {
          ReceivementItemUpdateRequestSchema b;
          b.purchaseOrderItemUid = "poi-3";
          return body(b); // quantity and unit cost 0 are still sent
      }},
     // returns to supplier
-    {"rma_order_create.json", [] {
+    {"rma_order_create.json",
+     [] {
          RMAOrderCreateRequestSchema b;
          b.storeUid = "store-1";
          b.supplierUid = "sup-1";
@@ -276,7 +301,8 @@ const BodyCase kBodies[] = {
          b.reference = "";
          return body(b);
      }},
-    {"rma_order_create_from_service_order.json", [] {
+    {"rma_order_create_from_service_order.json",
+     [] {
          RMAOrderCreateRequestSchema b;
          b.storeUid = "store-1";
          b.supplierUid = "sup-1";
@@ -285,7 +311,8 @@ const BodyCase kBodies[] = {
          b.rmaOrderUid = "7c9e6679-7425-40de-944b-e07fc1f90ae7";
          return body(b);
      }},
-    {"rma_order_item_create.json", [] {
+    {"rma_order_item_create.json",
+     [] {
          RMAOrderItemCreateRequestSchema b;
          b.requestedQuantity = 100;
          b.requestedUnitPrice = 380000;
@@ -295,101 +322,120 @@ const BodyCase kBodies[] = {
          b.warehouseUid = "wh-1";
          return body(b);
      }},
-    {"rma_order_item_update.json", [] {
+    {"rma_order_item_update.json",
+     [] {
          RMAOrderItemUpdateRequestSchema b;
          b.serialNumber = "";
          b.note = "Changed";
          b.warehouseUid = "wh-1";
          return body(b);
      }},
-    {"rma_order_status.json", [] {
+    {"rma_order_status.json",
+     [] {
          RMAOrderUpdateRequestSchema b;
          b.status = RMAOrderStatusRequestENUM::waitingForApproval;
          return body(b);
      }},
-    {"rma_order_reason.json", [] {
+    {"rma_order_reason.json",
+     [] {
          RMAOrderUpdateRequestSchema b;
          b.reason = "Wrong item";
          b.reference = "";
          return body(b);
      }},
     // internal purchase orders
-    {"internal_purchase_order_create.json", [] {
+    {"internal_purchase_order_create.json",
+     [] {
          InternalPurchaseOrderCreateSchema b;
          b.sendingStoreUid = "store-2";
          b.receivingStoreUid = "store-1";
          b.creatingStoreUid = "store-1";
          return body(b);
      }},
-    {"internal_purchase_order_item_create.json", [] {
+    {"internal_purchase_order_item_create.json",
+     [] {
          InternalPurchaseOrderItemCreateSchema b;
          b.quantityOrdered = 300;
          b.productUid = "prod-phone";
          return body(b);
      }},
-    {"internal_purchase_order_item_update.json", [] {
+    {"internal_purchase_order_item_update.json",
+     [] {
          InternalPurchaseOrderItemUpdateSchema b;
          b.quantityOrdered = 500;
          return body(b);
      }},
-    {"internal_purchase_order_item_send.json", [] {
+    {"internal_purchase_order_item_send.json",
+     [] {
          return body(InternalPurchaseOrderItemSendSchema{200, {"SN-0100", "SN-0101"}, QString("wh-2")});
      }},
-    {"internal_purchase_order_item_send_new_warehouse.json", [] {
+    {"internal_purchase_order_item_send_new_warehouse.json",
+     [] {
          return body(InternalPurchaseOrderItemSendSchema{0, {}, QString("wh-3")});
      }},
-    {"internal_purchase_order_item_receive.json", [] {
+    {"internal_purchase_order_item_receive.json",
+     [] {
          return body(InternalPurchaseOrderItemReceiveSchema{200, QString("wh-1")});
      }},
-    {"internal_purchase_order_dispatch.json", [] {
+    {"internal_purchase_order_dispatch.json",
+     [] {
          InternalPurchaseOrderUpdateSchema b;
          b.status = InternalPurchaseOrderStatusENUM::inTransit;
          b.trackingNumber = "TRK-123";
          return body(b);
      }},
-    {"internal_purchase_order_note.json", [] {
+    {"internal_purchase_order_note.json",
+     [] {
          InternalPurchaseOrderUpdateSchema b;
          b.note = "Second pallet follows";
          return body(b);
      }},
     // supply forecast
-    {"supply_forecast_search.json", [] {
+    {"supply_forecast_search.json",
+     [] {
          SupplyForecastSearchSchema b;
          b.products = {SupplyForecastProductSchema{QString("prod-phone"), 100, {}},
                        SupplyForecastProductSchema{QString("prod-case"), 100, {}}};
          return body(b);
      }},
     // inter-store trade, reservations and suppliers
-    {"inter_store_search.json", [] {
+    {"inter_store_search.json",
+     [] {
          InterStorePurchaseSearchSchema b;
          b.productUid = "prod-phone";
          b.storeUid = "store-1";
          b.supplierUids = QList<QString>{"sup-1"};
          return body(b);
      }},
-    {"inter_store_reservation.json", [] {
+    {"inter_store_reservation.json",
+     [] {
          return body(InterStoreReservationCreateSchema{"store-2", "po-1", "poi-2", 0});
      }},
-    {"inter_store_line_sourcing.json", [] {
+    {"inter_store_line_sourcing.json",
+     [] {
          return body(InterStorePurchaseLineReservationSchema{"store-2", "po-1", "poi-2"});
      }},
-    {"reservation_update_unknown_type.json", [] {
+    {"reservation_update_unknown_type.json",
+     [] {
          OrderItemsReservationUpdateSchema b;
          b.uid = "wh-1";
          return body(b);
      }},
-    {"supplier_create_name_and_country.json", [] {
+    {"supplier_create_name_and_country.json",
+     [] {
          SupplierCreateRequestSchema b;
          b.countryCode = "NO";
          b.name = "Telegross";
          return body(b);
      }},
-    {"supplier_product_update.json", [] {
+    {"supplier_product_update.json",
+     [] {
          SupplierProductUpdateRequestSchema b;
          b.supplierSku = "SUP-PX";
          return body(b); // a purchase price of 0 is still sent
      }},
-    {"supplier_update_empty_city.json", [] {
+    {"supplier_update_empty_city.json",
+     [] {
          SupplierUpdateRequestSchema b;
          b.address = "Kanalveien 2";
          b.city = "";

@@ -38,20 +38,23 @@ TEST(ReturnToSupplierRecord, EveryLineKeyIsRequiredAndTheStatusNeverFails)
     expectFaults<RMAOrderResponseSchema>(
         "rma_order.json",
         {
-            {"a line without customer uid", [](Json& j) { j["items"][0].erase("customerUid"); }, "items[0].customerUid"},
+            {"a line without customer uid", [](Json& j) { j["items"][0].erase("customerUid"); },
+             "items[0].customerUid"},
             {"a line whose serial number is null", [](Json& j) { j["items"][0]["serialNumber"] = nullptr; },
              "items[0].serialNumber"},
-            {"a line without supplier reference number", [](Json& j) { j["items"][0].erase("supplierReferenceNumber"); },
-             "items[0].supplierReferenceNumber"},
+            {"a line without supplier reference number",
+             [](Json& j) { j["items"][0].erase("supplierReferenceNumber"); }, "items[0].supplierReferenceNumber"},
             {"our reference absent", [](Json& j) { j.erase("ourReference"); }, "ourReference"},
             {"sent-to-supplier time that is no text", [](Json& j) { j["sentToSupplierAt"] = 20240416; },
              "sentToSupplierAt"},
             {"status in lower case", [](Json& j) { j["status"] = "declined_by_supplier"; }, nullptr},
-            {"reference, sent time and lines absent", [](Json& j) {
+            {"reference, sent time and lines absent",
+             [](Json& j) {
                  j.erase("reference");
                  j.erase("sentToSupplierAt");
                  j.erase("items");
-             }, nullptr},
+             },
+             nullptr},
         });
 
     Json lower = loadPurchasingFixture("rma_order.json");
@@ -112,8 +115,9 @@ TEST(InternalPurchaseOrderRecord, AllowedStatusesAndFaults)
     in["allowedStatuses"] = Json::array({"IN_TRANSIT", 5, nullptr, "in_transit", "CANCELLED"});
     const InternalPurchaseOrderResponseSchema order = InternalPurchaseOrderResponseSchema::fromJson(in);
     using S = InternalPurchaseOrderStatusENUM;
-    EXPECT_EQ(order.allowedStatuses, (QList<S>{S::inTransit, S::swaggerGeneratedUnknown, S::swaggerGeneratedUnknown,
-                                               S::swaggerGeneratedUnknown, S::cancelled}));
+    EXPECT_EQ(order.allowedStatuses,
+              (QList<S>{S::inTransit, S::swaggerGeneratedUnknown, S::swaggerGeneratedUnknown,
+                        S::swaggerGeneratedUnknown, S::cancelled}));
     // An unknown member has no wire text: the order cannot be written back.
     EXPECT_THROW((void)order.toJson(), EncodeError);
 
@@ -136,16 +140,19 @@ TEST(InternalPurchaseOrderRecord, AllowedStatusesAndFaults)
             {"a line without product", [](Json& j) { j["items"][0].erase("product"); }, "items[0].product"},
             {"a product without cover image", [](Json& j) { j["items"][0]["product"].erase("coverImage"); },
              "items[0].product.coverImage"},
-            {"a cover image without thumbnail", [](Json& j) { j["items"][0]["product"]["coverImage"].erase("thumbnailUrl"); },
+            {"a cover image without thumbnail",
+             [](Json& j) { j["items"][0]["product"]["coverImage"].erase("thumbnailUrl"); },
              "items[0].product.coverImage.thumbnailUrl"},
             {"a serial number that is no text", [](Json& j) { j["items"][0]["serialnumbers"][1] = 101; },
              "items[0].serialnumbers[1]"},
             {"creating store absent", [](Json& j) { j.erase("creatingStoreUid"); }, "creatingStoreUid"},
-            {"unknown status and serial requirement", [](Json& j) {
+            {"unknown status and serial requirement",
+             [](Json& j) {
                  j["status"] = "LOST";
                  j["items"][0]["product"].erase("serialNoRequired");
                  j["items"][0].erase("serialnumbers");
-             }, nullptr},
+             },
+             nullptr},
         });
 
     Json page = {{"items", Json::array({loadPurchasingFixture("internal_purchase_order.json")})},
@@ -210,16 +217,26 @@ const EnumCase kEnums[] = {
      {"$new", "partiallyReceived", "received", "sentToSupplier", "inTransit", "closed", "cancelledBySupplier"},
      {"NEW", "PARTIALLY_RECEIVED", "RECEIVED", "SENT_TO_SUPPLIER", "IN_TRANSIT", "CLOSED", "CANCELLED_BY_SUPPLIER"},
      wire::FromJsonConverter | wire::ListToJsonConverter},
-    {"PurchaseOrderLinkTypeResponseENUM", {"package", "packageComponent"}, {"PACKAGE", "PACKAGE_COMPONENT"},
+    {"PurchaseOrderLinkTypeResponseENUM",
+     {"package", "packageComponent"},
+     {"PACKAGE", "PACKAGE_COMPONENT"},
      wire::FromJsonConverter},
-    {"ReceivementStatusENUM", {"received", "pending", "updating", "confirmed"},
-     {"RECEIVED", "PENDING", "UPDATING", "CONFIRMED"}, wire::FromJsonConverter},
-    {"ReceivementItemStatusENUM", {"pending", "updating", "received"}, {"PENDING", "UPDATING", "RECEIVED"},
+    {"ReceivementStatusENUM",
+     {"received", "pending", "updating", "confirmed"},
+     {"RECEIVED", "PENDING", "UPDATING", "CONFIRMED"},
      wire::FromJsonConverter},
-    {"RMAOrderStatusResponseENUM", {"$new", "waitingForApproval", "declinedBySupplier", "sentToSupplier", "complete"},
-     {"NEW", "WAITING_FOR_APPROVAL", "DECLINED_BY_SUPPLIER", "SENT_TO_SUPPLIER", "COMPLETE"}, wire::FromJsonConverter},
-    {"RMAOrderStatusRequestENUM", {"$new", "waitingForApproval", "declinedBySupplier", "sentToSupplier", "complete"},
-     {"NEW", "WAITING_FOR_APPROVAL", "DECLINED_BY_SUPPLIER", "SENT_TO_SUPPLIER", "COMPLETE"}, 0},
+    {"ReceivementItemStatusENUM",
+     {"pending", "updating", "received"},
+     {"PENDING", "UPDATING", "RECEIVED"},
+     wire::FromJsonConverter},
+    {"RMAOrderStatusResponseENUM",
+     {"$new", "waitingForApproval", "declinedBySupplier", "sentToSupplier", "complete"},
+     {"NEW", "WAITING_FOR_APPROVAL", "DECLINED_BY_SUPPLIER", "SENT_TO_SUPPLIER", "COMPLETE"},
+     wire::FromJsonConverter},
+    {"RMAOrderStatusRequestENUM",
+     {"$new", "waitingForApproval", "declinedBySupplier", "sentToSupplier", "complete"},
+     {"NEW", "WAITING_FOR_APPROVAL", "DECLINED_BY_SUPPLIER", "SENT_TO_SUPPLIER", "COMPLETE"},
+     0},
     {"InternalPurchaseOrderStatusENUM",
      {"$new", "readyForConfirmation", "preparingForShipment", "inTransit", "arrived", "complete", "cancelled"},
      {"NEW", "READY_FOR_CONFIRMATION", "PREPARING_FOR_SHIPMENT", "IN_TRANSIT", "ARRIVED", "COMPLETE", "CANCELLED"},
@@ -228,8 +245,10 @@ const EnumCase kEnums[] = {
      {"none", "warehouse", "purchaseorder", "requestPurchaseorder", "purchaseorderConfirmed", "paymentOnly"},
      {"NONE", "WAREHOUSE", "PURCHASEORDER", "REQUEST_PURCHASEORDER", "PURCHASEORDER_CONFIRMED", "PAYMENT_ONLY"},
      wire::FromJsonConverter | wire::ListToJsonConverter},
-    {"OrderItemsReservationUpdateSchemaReservationType", {"warehouse", "purchaseorder", "purchaseorderConfirmed"},
-     {"WAREHOUSE", "PURCHASEORDER", "PURCHASEORDER_CONFIRMED"}, 0},
+    {"OrderItemsReservationUpdateSchemaReservationType",
+     {"warehouse", "purchaseorder", "purchaseorderConfirmed"},
+     {"WAREHOUSE", "PURCHASEORDER", "PURCHASEORDER_CONFIRMED"},
+     0},
 };
 
 TEST(PurchasingEnumerations, MembersTextsAndConverters)
@@ -266,7 +285,8 @@ TEST(PurchasingEnumerations, TextFormsAndListConverters)
     EXPECT_EQ(internalPurchaseOrderStatusENUMListFromJson(Json::array({"NEW", 5, nullptr})),
               (QList<S>{S::new_, S::swaggerGeneratedUnknown, S::swaggerGeneratedUnknown}));
     EXPECT_TRUE(internalPurchaseOrderStatusENUMListFromJson(Json(nullptr)).isEmpty());
-    EXPECT_EQ(internalPurchaseOrderStatusENUMListToJson(QList<S>{S::arrived, S::new_}), Json::array({"ARRIVED", "NEW"}));
+    EXPECT_EQ(internalPurchaseOrderStatusENUMListToJson(QList<S>{S::arrived, S::new_}),
+              Json::array({"ARRIVED", "NEW"}));
     EXPECT_EQ(internalPurchaseOrderStatusENUMListToJson(std::optional<QList<S>>{}), Json::array());
     EXPECT_THROW((void)internalPurchaseOrderStatusENUMListToJson(QList<S>{S::swaggerGeneratedUnknown}), EncodeError);
 

@@ -61,8 +61,10 @@ TEST(ServiceEventPage, OneBadEntryFailsThePage)
     expectFaults<ServiceEventListResponse>(
         loadServiceFixture("event_page.json"),
         {
-            {"shipment uid absent", [](Json& j) { j["items"][1].erase("serviceShipmentUid"); }, "items[1].serviceShipmentUid"},
-            {"paid sales order null", [](Json& j) { j["items"][0]["paidSalesOrderUid"] = nullptr; }, "items[0].paidSalesOrderUid"},
+            {"shipment uid absent", [](Json& j) { j["items"][1].erase("serviceShipmentUid"); },
+             "items[1].serviceShipmentUid"},
+            {"paid sales order null", [](Json& j) { j["items"][0]["paidSalesOrderUid"] = nullptr; },
+             "items[0].paidSalesOrderUid"},
             {"a notification without recipient", [](Json& j) { j["items"][0]["notifications"][1].erase("recipient"); },
              "items[0].notifications[1].recipient"},
             {"a checklist result that is no object", [](Json& j) { j["items"][1]["checklistResults"][0] = "done"; },
@@ -161,7 +163,8 @@ TEST(IntakeForm, FaultsAndDefaults)
              "form.placements[0].position"},
             {"a null default answer", [](Json& j) { j["form"]["placements"][1]["defaultAnswers"][0] = nullptr; },
              "form.placements[1].defaultAnswers[0]"},
-            {"a null checklist item", [](Json& j) { j["form"]["placements"][1]["checklistItemsWhen"][0]["checklistItems"][1] = nullptr; },
+            {"a null checklist item",
+             [](Json& j) { j["form"]["placements"][1]["checklistItemsWhen"][0]["checklistItems"][1] = nullptr; },
              "form.placements[1].checklistItemsWhen[0].checklistItems[1]"},
             {"form absent", [](Json& j) { j.erase("form"); }, "form"},
             {"unknown field type", [](Json& j) { j["form"]["placements"][0]["fieldType"] = "SIGNATURE"; }, nullptr},
@@ -218,14 +221,17 @@ TEST(ServiceTypes, StatusesCoveragesAndTurnaround)
     bare.erase("additionalTermsText");
     EXPECT_THROW((void)ServiceTypeResponseSchema::fromJson(bare), DecodeError);
 
-    const Json turnaround = ServiceTypeTurnaroundResponseSchema::fromJson(
-        Json::parse(R"({"tenantUid": "t-1", "storeUid": "s-1", "serviceTypeUid": "type-phone"})")).toJson();
+    const Json turnaround =
+        ServiceTypeTurnaroundResponseSchema::fromJson(
+            Json::parse(R"({"tenantUid": "t-1", "storeUid": "s-1", "serviceTypeUid": "type-phone"})"))
+            .toJson();
     EXPECT_TRUE(turnaround.at("resolution").is_null());
     EXPECT_TRUE(turnaround.at("readyAtEstimate").is_null());
-    EXPECT_EQ(ServiceTypeTurnaroundResponseSchema::fromJson(Json::parse(
-                  R"({"tenantUid": "t-1", "storeUid": "s-1", "serviceTypeUid": "x", "resolution": "DEFAULT"})"))
-                  .resolution,
-              ServiceTurnaroundResolutionENUM::swaggerGeneratedUnknown);
+    EXPECT_EQ(
+        ServiceTypeTurnaroundResponseSchema::fromJson(
+            Json::parse(R"({"tenantUid": "t-1", "storeUid": "s-1", "serviceTypeUid": "x", "resolution": "DEFAULT"})"))
+            .resolution,
+        ServiceTurnaroundResolutionENUM::swaggerGeneratedUnknown);
 }
 
 TEST(ServiceJobTypes, ChecklistsAndPages)
@@ -235,18 +241,20 @@ TEST(ServiceJobTypes, ChecklistsAndPages)
         "suggestedProducts": [{"productUid": "p-screen", "note": "OEM"}], "deprecated": false,
         "createdAt": "2024-01-01T00:00:00.000Z", "createdBy": "a", "lastModifiedAt": "2024-01-01T00:00:00.000Z",
         "lastModifiedBy": "a"})");
-    const Json page = {{"items", Json::array({jobType})}, {"paging", {{"pageNumber", 1}, {"pageSize", 50}, {"totalCount", 1}}}};
+    const Json page = {{"items", Json::array({jobType})},
+                       {"paging", {{"pageNumber", 1}, {"pageSize", 50}, {"totalCount", 1}}}};
     expectSameJson(ServiceJobTypeListResponse::fromJson(page).toJson(), page);
 
     expectFaults<ServiceJobTypeListResponse>(
-        page, {
-                  {"a null checklist item", [](Json& j) { j["items"][0]["checklistItems"][1] = nullptr; },
-                   "items[0].checklistItems[1]"},
-                  {"a suggestion without note", [](Json& j) { j["items"][0]["suggestedProducts"][0].erase("note"); },
-                   "items[0].suggestedProducts[0].note"},
-                  {"paging absent", [](Json& j) { j.erase("paging"); }, "paging"},
-                  {"an empty page", [](Json& j) { j["items"] = Json::array(); }, nullptr},
-              });
+        page,
+        {
+            {"a null checklist item", [](Json& j) { j["items"][0]["checklistItems"][1] = nullptr; },
+             "items[0].checklistItems[1]"},
+            {"a suggestion without note", [](Json& j) { j["items"][0]["suggestedProducts"][0].erase("note"); },
+             "items[0].suggestedProducts[0].note"},
+            {"paging absent", [](Json& j) { j.erase("paging"); }, "paging"},
+            {"an empty page", [](Json& j) { j["items"] = Json::array(); }, nullptr},
+        });
 
     Json swapped = jobType;
     swapped["checklistItems"] = Json::array({"Battery tested", "Back cover removed"});
@@ -278,11 +286,12 @@ TEST(ServiceOrderLinks, LinksAndTheSalesOrderMadeFromACase)
     const Json answer = {{"salesOrder", Json::parse(orderFile)}};
     expectSameJson(ServiceOrderSalesOrdersResponseSchema::fromJson(answer).toJson(), answer);
     expectFaults<ServiceOrderSalesOrdersResponseSchema>(
-        answer, {
-                    {"no sales order", [](Json& j) { j.erase("salesOrder"); }, "salesOrder"},
-                    {"an order without its note", [](Json& j) { j["salesOrder"].erase("internalNote"); },
-                     "salesOrder.internalNote"},
-                });
+        answer,
+        {
+            {"no sales order", [](Json& j) { j.erase("salesOrder"); }, "salesOrder"},
+            {"an order without its note", [](Json& j) { j["salesOrder"].erase("internalNote"); },
+             "salesOrder.internalNote"},
+        });
 
     expectSameJson(ServiceOrderSalesOrderRequest{}.toJson(), Json::parse(R"({"salesOrderUid": null})"));
     expectSameJson(omitNullValues(ServiceOrderSalesOrderRequest{}.toJson()), Json::object());
@@ -290,7 +299,8 @@ TEST(ServiceOrderLinks, LinksAndTheSalesOrderMadeFromACase)
 
 // Bodies as written by the encoder; the API client then drops the null keys.
 const BodyCase kEncodedBodies[] = {
-    {"event_create_store_message.json", [] {
+    {"event_create_store_message.json",
+     [] {
          ServiceEventCreateRequestSchema b;
          b.serviceEventUid = "6f1c1b8e-2a8f-4d35-9c5e-1d2b3c4d5e6f";
          b.eventType = ServiceEventAuthorableTypeENUM::storeMessage;
@@ -299,7 +309,8 @@ const BodyCase kEncodedBodies[] = {
          b.visibility = VisibilityENUM::public_;
          return b.toJson();
      }},
-    {"event_update.json", [] {
+    {"event_update.json",
+     [] {
          ServiceEventUpdateRequestSchema b;
          b.note = "Screen replaced";
          b.visibility = VisibilityENUM::report;
@@ -309,7 +320,8 @@ const BodyCase kEncodedBodies[] = {
 
 // Bodies as the backend receives them, after the API client's null removal.
 const BodyCase kSentBodies[] = {
-    {"event_create_note_sent.json", [] {
+    {"event_create_note_sent.json",
+     [] {
          ServiceEventCreateRequestSchema b;
          b.serviceEventUid = "0d7e4c52-94a4-4b8e-8f39-5a1e8e0c2b11";
          b.eventType = ServiceEventAuthorableTypeENUM::note;
@@ -318,27 +330,31 @@ const BodyCase kSentBodies[] = {
          b.visibility = VisibilityENUM::internal;
          return omitNullValues(b.toJson());
      }},
-    {"checklist_answer_cleared_sent.json", [] {
+    {"checklist_answer_cleared_sent.json",
+     [] {
          ServiceOrderChecklistAnswerRequestSchema b;
          b.serviceJobTypeUid = "job-screen";
          b.item = "Battery tested";
          return omitNullValues(b.toJson());
      }},
-    {"checklist_answer_unchecked_sent.json", [] {
+    {"checklist_answer_unchecked_sent.json",
+     [] {
          ServiceOrderChecklistAnswerRequestSchema b;
          b.serviceJobTypeUid = "job-screen";
          b.item = "Battery tested";
          b.checked = false;
          return omitNullValues(b.toJson());
      }},
-    {"checklist_submit_skipped_sent.json", [] {
+    {"checklist_submit_skipped_sent.json",
+     [] {
          ServiceOrderChecklistSubmitRequestSchema b;
          b.serviceEventUid = "3a4b5c6d-7e8f-4a0b-9c1d-2e3f4a5b6c7d";
          b.serviceJobTypeUid = "job-screen";
          b.outcome = ServiceOrderChecklistSubmitRequestSchemaOutcome::skipped;
          return omitNullValues(b.toJson());
      }},
-    {"checklist_submit_completed_sent.json", [] {
+    {"checklist_submit_completed_sent.json",
+     [] {
          ServiceOrderChecklistSubmitRequestSchema b;
          b.serviceEventUid = "3a4b5c6d-7e8f-4a0b-9c1d-2e3f4a5b6c7d";
          b.serviceJobTypeUid = "job-screen";

@@ -33,7 +33,8 @@ TEST(ServiceSavedList, DecodesAndComesBackWithEveryFilter)
     ASSERT_TRUE(f.formValueFilters.has_value());
     EXPECT_EQ(f.formValueFilters->at(0).fieldKey, "waterDamage");
 
-    const Json page = {{"items", Json::array({in})}, {"paging", {{"pageNumber", 1}, {"pageSize", 50}, {"totalCount", 1}}}};
+    const Json page = {{"items", Json::array({in})},
+                       {"paging", {{"pageNumber", 1}, {"pageSize", 50}, {"totalCount", 1}}}};
     expectSameJson(ServiceSavedListListResponse::fromJson(page).toJson(), page);
     EXPECT_EQ(ServiceSavedListResponseSchema::fromJson(in), list);
     EXPECT_EQ(ServiceSavedListResponseSchema::fromJson(in).hash(), list.hash());
@@ -49,7 +50,8 @@ TEST(ServiceSavedList, Faults)
             {"a filter of the wrong kind", [](Json& j) { j["filters"]["storeUids"] = "store-1"; }, "filters.storeUids"},
             {"a form value filter without value", [](Json& j) { j["filters"]["formValueFilters"][0].erase("value"); },
              "filters.formValueFilters[0].value"},
-            {"a date that does not parse", [](Json& j) { j["filters"]["toFinishedDate"] = "30.04.2024"; }, "filters.toFinishedDate", tallyra::api::DecodeError::Kind::Format},
+            {"a date that does not parse", [](Json& j) { j["filters"]["toFinishedDate"] = "30.04.2024"; },
+             "filters.toFinishedDate", tallyra::api::DecodeError::Kind::Format},
             {"open as text", [](Json& j) { j["filters"]["open"] = "yes"; }, "filters.open"},
             {"unknown sort direction", [](Json& j) { j["sortDirection"] = "RANDOM"; }, nullptr},
         });
@@ -70,7 +72,8 @@ TEST(ServiceSavedList, AFilterValueTheClientDoesNotKnowKeepsTheListUsable)
     in["filters"]["serviceStates"] = Json::array({"ON_HOLD"});
     const ServiceSavedListResponseSchema list = ServiceSavedListResponseSchema::fromJson(in);
     // Decoding keeps the unknown member, so the list can tell that a filter was not understood ...
-    EXPECT_EQ(list.filters.priorities, (QList<PriorityENUM>{PriorityENUM::swaggerGeneratedUnknown, PriorityENUM::high}));
+    EXPECT_EQ(list.filters.priorities,
+              (QList<PriorityENUM>{PriorityENUM::swaggerGeneratedUnknown, PriorityENUM::high}));
     // ... and encoding leaves it out instead of failing, so the list can still be used and saved.
     const Json out = list.toJson();
     EXPECT_EQ(out["filters"]["priorities"], Json::array({"HIGH"}));
@@ -107,7 +110,8 @@ TEST(ServiceOrderSearch, DatesKeepTheirDayAndDateTimesTheirZone)
 
 TEST(ServiceOrderSearch, CopiesChangeOnlyWhatTheyAreGiven)
 {
-    const ServiceOrderSearchRequestSchema search = ServiceSavedListResponseSchema::fromJson(loadServiceFixture("saved_list.json")).filters;
+    const ServiceOrderSearchRequestSchema search =
+        ServiceSavedListResponseSchema::fromJson(loadServiceFixture("saved_list.json")).filters;
     const DateTime from = DateTime::utc(2024, 4, 1);
     const DateTime to = DateTime::utc(2024, 4, 2);
 
@@ -152,8 +156,9 @@ TEST(ServiceOrderCounts, RequestAndAnswer)
     ASSERT_EQ(counts.results.size(), 1);
     EXPECT_EQ(counts.results[0].count, 12);
     EXPECT_TRUE(ServiceOrderCountResponseListSchema::fromJson(Json::object()).results.isEmpty());
-    EXPECT_THROW((void)ServiceOrderCountResponseListSchema::fromJson(Json::parse(R"({"results": [{"queryKey": "a"}]})")),
-                 DecodeError);
+    EXPECT_THROW(
+        (void)ServiceOrderCountResponseListSchema::fromJson(Json::parse(R"({"results": [{"queryKey": "a"}]})")),
+        DecodeError);
 }
 
 TEST(ServiceSavedListBodies, CreateAndUpdate)
@@ -161,8 +166,8 @@ TEST(ServiceSavedListBodies, CreateAndUpdate)
     ServiceOrderSearchRequestSchema filters;
     filters.priorities = QList<PriorityENUM>{PriorityENUM::highest};
     filters.open = true;
-    const ServiceSavedListCreateRequestSchema create{"7c8d9e0f-1a2b-4c3d-9e4f-5a6b7c8d9e0f", "Urgent", filters, "createdAt",
-                                                     SortDirectionENUM::asc, 0, false};
+    const ServiceSavedListCreateRequestSchema create{
+        "7c8d9e0f-1a2b-4c3d-9e4f-5a6b7c8d9e0f", "Urgent", filters, "createdAt", SortDirectionENUM::asc, 0, false};
     expectSameJson(omitNullValues(create.toJson()), loadServiceFixture("saved_list_create_sent.json"));
 
     ServiceSavedListUpdateRequestSchema update;

@@ -14,16 +14,13 @@
 
 namespace tallyra::api::test {
 
-inline Json loadServiceFixture(const std::string& name)
-{
-    return tallyra::test::loadWireFixture("service", name);
-}
+inline Json loadServiceFixture(const std::string& name) { return tallyra::test::loadWireFixture("service", name); }
 
 using tallyra::test::expectSameJson;
 
 using Fault = tallyra::test::DecodeFault;
 
-template<class R>
+template <class R>
 void expectFaults(const Json& good, std::initializer_list<Fault> faults)
 {
     tallyra::test::expectDecodeFaults<R>(good, faults);

@@ -73,7 +73,8 @@ TEST(ServiceOrderRecord, FaultsFailTheWholeOrderAndNameTheKey)
     expectFaults<ServiceOrderResponseSchema>(
         loadServiceFixture("service_order.json"),
         {
-            {"external service number null", [](Json& j) { j["externalServiceNumber"] = nullptr; }, "externalServiceNumber"},
+            {"external service number null", [](Json& j) { j["externalServiceNumber"] = nullptr; },
+             "externalServiceNumber"},
             {"totals absent", [](Json& j) { j.erase("totals"); }, "totals"},
             {"totals without grand total", [](Json& j) { j["totals"].erase("grandTotal"); }, "totals.grandTotal"},
             {"terms accepted null", [](Json& j) { j["termsAccepted"] = nullptr; }, "termsAccepted"},
@@ -81,11 +82,14 @@ TEST(ServiceOrderRecord, FaultsFailTheWholeOrderAndNameTheKey)
             {"a line whose note is null", [](Json& j) { j["items"][0]["note"] = nullptr; }, "items[0].note"},
             {"a file size as a number", [](Json& j) { j["assets"][0]["size"] = 2048; }, "assets[0].size"},
             {"a form value without value", [](Json& j) { j["formValues"][0].erase("value"); }, "formValues[0].value"},
-            {"a secret without user name", [](Json& j) { j["secrets"][0]["username"] = nullptr; }, "secrets[0].username"},
-            {"a job type without name", [](Json& j) { j["serviceJobTypes"][0].erase("name"); }, "serviceJobTypes[0].name"},
+            {"a secret without user name", [](Json& j) { j["secrets"][0]["username"] = nullptr; },
+             "secrets[0].username"},
+            {"a job type without name", [](Json& j) { j["serviceJobTypes"][0].erase("name"); },
+             "serviceJobTypes[0].name"},
             {"a checklist answer without time", [](Json& j) { j["checklistAnswers"][0].erase("answeredAt"); },
              "checklistAnswers[0].answeredAt"},
-            {"a creation time that does not parse", [](Json& j) { j["createdAt"] = "07.03.2024"; }, "createdAt", tallyra::api::DecodeError::Kind::Format},
+            {"a creation time that does not parse", [](Json& j) { j["createdAt"] = "07.03.2024"; }, "createdAt",
+             tallyra::api::DecodeError::Kind::Format},
             {"requires price estimate null", [](Json& j) { j["requiresPriceEstimate"] = nullptr; }, nullptr},
             {"unknown coverage", [](Json& j) { j["coverage"] = "GOODWILL"; }, nullptr},
         });
@@ -94,9 +98,11 @@ TEST(ServiceOrderRecord, FaultsFailTheWholeOrderAndNameTheKey)
 TEST(ServiceOrderRecord, AbsentValuesAndListsAreWrittenBack)
 {
     Json in = loadServiceFixture("service_order.json");
-    for (const char* key : {"locationLabel", "requiresPriceEstimate", "readyAtEstimate", "readyAtNeeded", "quotedPrice", "amountDue"})
+    for (const char* key :
+         {"locationLabel", "requiresPriceEstimate", "readyAtEstimate", "readyAtNeeded", "quotedPrice", "amountDue"})
         in.erase(key);
-    for (const char* key : {"items", "assets", "formValues", "secrets", "serviceJobTypes", "checklistAnswers", "intakeChecklistItems"})
+    for (const char* key :
+         {"items", "assets", "formValues", "secrets", "serviceJobTypes", "checklistAnswers", "intakeChecklistItems"})
         in[key] = nullptr;
     in["totals"].erase("partsTotal");
     in["totals"].erase("workTotal");
@@ -112,7 +118,8 @@ TEST(ServiceOrderRecord, AbsentValuesAndListsAreWrittenBack)
     for (const char* key : {"locationLabel", "requiresPriceEstimate", "readyAtEstimate", "readyAtNeeded", "quotedPrice",
                             "amountDue", "serviceState", "priority", "quoteState", "paymentState", "coverage"})
         EXPECT_TRUE(out.at(key).is_null()) << key;
-    for (const char* key : {"items", "assets", "formValues", "secrets", "serviceJobTypes", "checklistAnswers", "intakeChecklistItems"})
+    for (const char* key :
+         {"items", "assets", "formValues", "secrets", "serviceJobTypes", "checklistAnswers", "intakeChecklistItems"})
         EXPECT_EQ(out.at(key), Json::array()) << key;
     EXPECT_TRUE(out.at("totals").at("workTotal").is_null());
 }
@@ -120,14 +127,16 @@ TEST(ServiceOrderRecord, AbsentValuesAndListsAreWrittenBack)
 TEST(ServiceOrderRecord, APageFailsWithAnyOrder)
 {
     const Json order = loadServiceFixture("service_order.json");
-    const Json page = {{"items", Json::array({order, order})}, {"paging", {{"pageNumber", 1}, {"pageSize", 50}, {"totalCount", 2}}}};
+    const Json page = {{"items", Json::array({order, order})},
+                       {"paging", {{"pageNumber", 1}, {"pageSize", 50}, {"totalCount", 2}}}};
     expectSameJson(ServiceOrderListResponse::fromJson(page).toJson(), page);
     expectFaults<ServiceOrderListResponse>(
-        page, {
-                  {"the second order without title", [](Json& j) { j["items"][1].erase("title"); }, "items[1].title"},
-                  {"paging absent", [](Json& j) { j.erase("paging"); }, "paging"},
-                  {"items absent", [](Json& j) { j.erase("items"); }, nullptr},
-              });
+        page,
+        {
+            {"the second order without title", [](Json& j) { j["items"][1].erase("title"); }, "items[1].title"},
+            {"paging absent", [](Json& j) { j.erase("paging"); }, "paging"},
+            {"items absent", [](Json& j) { j.erase("items"); }, nullptr},
+        });
 }
 
 TEST(StoredSecrets, TheValueTravelsOnlyInTheCreateBodyAndTheRevealAnswer)
@@ -157,20 +166,23 @@ TEST(StoredSecrets, TheValueTravelsOnlyInTheCreateBodyAndTheRevealAnswer)
     EXPECT_TRUE(shapeOf({"label", "value"}));
     EXPECT_EQ(secretRecordShapes().size(), 2u);
 
-    const auto revealed = ServiceOrderSecretRevealResponseSchema::fromJson(Json::parse(R"({"label": "Apple ID", "value": "hunter2"})"));
+    const auto revealed =
+        ServiceOrderSecretRevealResponseSchema::fromJson(Json::parse(R"({"label": "Apple ID", "value": "hunter2"})"));
     EXPECT_EQ(revealed.value, "hunter2");
-    EXPECT_THROW((void)ServiceOrderSecretRevealResponseSchema::fromJson(Json::parse(R"({"label": "Apple ID"})")), DecodeError);
+    EXPECT_THROW((void)ServiceOrderSecretRevealResponseSchema::fromJson(Json::parse(R"({"label": "Apple ID"})")),
+                 DecodeError);
 
     const Json page = {{"items", Json::array({loadServiceFixture("service_order.json")["secrets"][0]})},
                        {"paging", {{"pageNumber", 1}, {"pageSize", 50}, {"totalCount", 1}}}};
     expectSameJson(ServiceOrderSecretListResponse::fromJson(page).toJson(), page);
     expectFaults<ServiceOrderSecretListResponse>(
-        page, {
-                  {"form field uid null", [](Json& j) { j["items"][0]["serviceFormFieldUid"] = nullptr; },
-                   "items[0].serviceFormFieldUid"},
-                  {"paging absent", [](Json& j) { j.erase("paging"); }, "paging"},
-                  {"items absent", [](Json& j) { j.erase("items"); }, nullptr},
-              });
+        page,
+        {
+            {"form field uid null", [](Json& j) { j["items"][0]["serviceFormFieldUid"] = nullptr; },
+             "items[0].serviceFormFieldUid"},
+            {"paging absent", [](Json& j) { j.erase("paging"); }, "paging"},
+            {"items absent", [](Json& j) { j.erase("items"); }, nullptr},
+        });
 }
 
 TEST(TermsAcceptances, PageMethodsAndSigningSessions)
@@ -183,20 +195,24 @@ TEST(TermsAcceptances, PageMethodsAndSigningSessions)
     expectSameJson(acceptances.toJson(), page);
     EXPECT_EQ(acceptances.items.at(0).method, ServiceTermsAcceptanceResponseSchemaMethod::counterDevice);
     expectFaults<ServiceTermsAcceptanceListResponse>(
-        page, {
-                  {"void reason null", [](Json& j) { j["items"][0]["voidReason"] = nullptr; }, "items[0].voidReason"},
-                  {"void reason absent", [](Json& j) { j["items"][0].erase("voidReason"); }, "items[0].voidReason"},
-                  {"paging absent", [](Json& j) { j.erase("paging"); }, "paging"},
-                  {"method unknown", [](Json& j) { j["items"][0]["method"] = "FAX"; }, nullptr},
-              });
+        page,
+        {
+            {"void reason null", [](Json& j) { j["items"][0]["voidReason"] = nullptr; }, "items[0].voidReason"},
+            {"void reason absent", [](Json& j) { j["items"][0].erase("voidReason"); }, "items[0].voidReason"},
+            {"paging absent", [](Json& j) { j.erase("paging"); }, "paging"},
+            {"method unknown", [](Json& j) { j["items"][0]["method"] = "FAX"; }, nullptr},
+        });
     Json unknown = page["items"][0];
     unknown["method"] = "FAX";
     EXPECT_TRUE(ServiceTermsAcceptanceResponseSchema::fromJson(unknown).toJson().at("method").is_null());
 
-    const Json session = Json::parse(R"({"signingUrl": "https://sign.example.com/abc", "expiresAt": "2024-03-07T09:20:00.000Z"})");
+    const Json session =
+        Json::parse(R"({"signingUrl": "https://sign.example.com/abc", "expiresAt": "2024-03-07T09:20:00.000Z"})");
     expectSameJson(ServiceOrderSigningSessionResponseSchema::fromJson(session).toJson(), session);
     expectFaults<ServiceOrderSigningSessionResponseSchema>(
-        session, {{"expiry that is no date-time", [](Json& j) { j["expiresAt"] = "soon"; }, "expiresAt", tallyra::api::DecodeError::Kind::Format}});
+        session,
+        {{"expiry that is no date-time", [](Json& j) { j["expiresAt"] = "soon"; }, "expiresAt",
+          tallyra::api::DecodeError::Kind::Format}});
 }
 
 ServiceOrderFormValueSchema formValue(const char* field, const char* value, QList<QString> values)
@@ -205,7 +221,8 @@ ServiceOrderFormValueSchema formValue(const char* field, const char* value, QLis
 }
 
 const BodyCase kWriteBodies[] = {
-    {"service_order_create.json", [] {
+    {"service_order_create.json",
+     [] {
          ServiceOrderCreateRequestSchema b;
          b.serviceOrderUid = "9b2e7c1a-5d4f-4e3a-8b6c-7d8e9f0a1b2c";
          b.customerUid = "cust-1";
@@ -228,14 +245,16 @@ const BodyCase kWriteBodies[] = {
          b.claimNumber = "CLM-2024-77";
          return b.toJson();
      }},
-    {"service_order_create_bare.json", [] {
+    {"service_order_create_bare.json",
+     [] {
          ServiceOrderCreateRequestSchema b;
          b.serviceOrderUid = "9b2e7c1a-5d4f-4e3a-8b6c-7d8e9f0a1b2c";
          b.customerUid = "cust-1";
          b.serviceTypeUid = "type-phone";
          return b.toJson();
      }},
-    {"service_order_update.json", [] {
+    {"service_order_update.json",
+     [] {
          ServiceOrderUpdateRequestSchema b;
          b.externalServiceNumber = "EXT-5";
          b.priority = PriorityENUM::highest;
@@ -244,7 +263,8 @@ const BodyCase kWriteBodies[] = {
          b.deductible = 0;
          return b.toJson();
      }},
-    {"service_order_item_create.json", [] {
+    {"service_order_item_create.json",
+     [] {
          ServiceOrderItemCreateRequestSchema b;
          b.productUid = "p-screen";
          b.serviceOrderItemUid = "5e6f7a8b-9c0d-4e1f-a2b3-c4d5e6f7a8b9";
@@ -252,7 +272,8 @@ const BodyCase kWriteBodies[] = {
          b.quantity = 100;
          return b.toJson();
      }},
-    {"service_order_item_update.json", [] {
+    {"service_order_item_update.json",
+     [] {
          ServiceOrderItemUpdateRequestSchema b;
          b.price = 89900;
          b.discountReasonCode = "LOYAL";
@@ -260,33 +281,44 @@ const BodyCase kWriteBodies[] = {
          b.removedSerialNumber = "DSP12-0000";
          return b.toJson();
      }},
-    {"service_order_move.json", [] { return ServiceOrderMoveRequestSchema{"store-1", "store-2", "store-2"}.toJson(); }},
+    {"service_order_move.json",
+     [] {
+         return ServiceOrderMoveRequestSchema{"store-1", "store-2", "store-2"}.toJson();
+     }},
     {"service_order_assign.json", [] { return ServiceOrderAssignRequestSchema{"user-2"}.toJson(); }},
-    {"service_order_print.json", [] {
+    {"service_order_print.json",
+     [] {
          return ServiceOrderPrintSchema{ServiceOrderPrintTypeENUM::intakeSlip, "printer-1"}.toJson();
      }},
-    {"service_order_document_email.json", [] {
-         return ServiceOrderDocumentEmailSchema{ServiceOrderDocumentTypeENUM::damageReport, "kunde@example.com", std::nullopt}
+    {"service_order_document_email.json",
+     [] {
+         return ServiceOrderDocumentEmailSchema{ServiceOrderDocumentTypeENUM::damageReport, "kunde@example.com",
+                                                std::nullopt}
              .toJson();
      }},
     {"service_order_portal_token.json", [] { return ServiceOrderPortalTokenRequestSchema{}.toJson(); }},
-    {"service_order_quote.json", [] {
+    {"service_order_quote.json",
+     [] {
          return ServiceOrderQuoteRequestSchema{149900, QList<MessageTypeENUM>{MessageTypeENUM::sms}}.toJson();
      }},
-    {"service_order_quote_decision.json", [] {
+    {"service_order_quote_decision.json",
+     [] {
          return ServiceOrderQuoteDecisionRequestSchema{ServiceOrderQuoteDecisionRequestSchemaDecision::declined,
                                                        ServiceQuoteDecisionViaENUM::phone}
              .toJson();
      }},
-    {"service_order_send_message.json", [] {
+    {"service_order_send_message.json",
+     [] {
          return ServiceOrderSendMessageRequestSchema{MessageTypeENUM::email, "EMAIL_SERVICE_QUOTE_SENT"}.toJson();
      }},
-    {"terms_acceptance_in_store.json", [] {
+    {"terms_acceptance_in_store.json",
+     [] {
          return ServiceTermsAcceptanceCreateRequestSchema{"c1d2e3f4-a5b6-4c7d-8e9f-0a1b2c3d4e5f",
                                                           ServiceTermsRecordedViaENUM::inStore, std::nullopt}
              .toJson();
      }},
-    {"terms_acceptance_void.json", [] { return ServiceTermsAcceptanceVoidRequestSchema{"Signed by the wrong person"}.toJson(); }},
+    {"terms_acceptance_void.json",
+     [] { return ServiceTermsAcceptanceVoidRequestSchema{"Signed by the wrong person"}.toJson(); }},
     {"secret_reveal_without_pin.json", [] { return ServiceOrderSecretRevealRequestSchema{}.toJson(); }},
 };
 
@@ -302,9 +334,11 @@ TEST(ServiceOrderRequestBodies, AClearedEstimateReachesTheBackendAsNull)
 {
     ServiceOrderUpdateRequestSchema b;
     b.title = "Cracked screen and camera";
-    expectSameJson(omitNullValues(serviceOrderUpdateBody(b, true)), loadServiceFixture("service_order_update_clear_estimate_sent.json"));
+    expectSameJson(omitNullValues(serviceOrderUpdateBody(b, true)),
+                   loadServiceFixture("service_order_update_clear_estimate_sent.json"));
     // Without the ask the missing estimate is left out, so the backend keeps it.
-    expectSameJson(omitNullValues(serviceOrderUpdateBody(b, false)), Json::parse(R"({"title": "Cracked screen and camera"})"));
+    expectSameJson(omitNullValues(serviceOrderUpdateBody(b, false)),
+                   Json::parse(R"({"title": "Cracked screen and camera"})"));
     // A given estimate is sent as it is.
     b.readyAtEstimate = DateTime::utc(2024, 3, 14, 12, 0);
     EXPECT_EQ(omitNullValues(serviceOrderUpdateBody(b, true)).at("readyAtEstimate"), Json("2024-03-14T12:00:00.000Z"));
@@ -322,8 +356,10 @@ TEST(ServiceOrderRequestBodies, EqualValuesHashAlikeAndUnknownChannelsFail)
     EXPECT_NE(a, b);
 
     EXPECT_EQ(ServiceOrderCreateRequestSchema{}.toJson().at("deductible"), Json(0));
-    EXPECT_THROW((void)(ServiceOrderQuoteRequestSchema{100, QList<MessageTypeENUM>{MessageTypeENUM::swaggerGeneratedUnknown}}.toJson()),
-                 EncodeError);
+    EXPECT_THROW(
+        (void)(ServiceOrderQuoteRequestSchema{100, QList<MessageTypeENUM>{MessageTypeENUM::swaggerGeneratedUnknown}}
+                   .toJson()),
+        EncodeError);
 }
 
 } // namespace

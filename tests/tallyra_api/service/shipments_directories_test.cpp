@@ -47,13 +47,22 @@ TEST(ServiceShipment, DecodesAndComesBackUnchanged)
     expectSameJson(ServiceShipmentListResponse::fromJson(page).toJson(), page);
 
     expectFaults<ServiceShipmentResponseSchema>(
-        in, {
-                {"sent by null", [](Json& j) { j["sentBy"] = nullptr; }, "sentBy"},
-                {"a unit without awaiting sale", [](Json& j) { j["items"][1].erase("awaitingSale"); }, "items[1].awaitingSale"},
-                {"a unit whose received by is null", [](Json& j) { j["items"][0]["receivedBy"] = nullptr; }, "items[0].receivedBy"},
-                {"not yet sent", [](Json& j) { j["sentAt"] = nullptr; j["sentBy"] = ""; j["status"] = "NOT_SENT"; }, nullptr},
-                {"no units", [](Json& j) { j.erase("items"); }, nullptr},
-            });
+        in,
+        {
+            {"sent by null", [](Json& j) { j["sentBy"] = nullptr; }, "sentBy"},
+            {"a unit without awaiting sale", [](Json& j) { j["items"][1].erase("awaitingSale"); },
+             "items[1].awaitingSale"},
+            {"a unit whose received by is null", [](Json& j) { j["items"][0]["receivedBy"] = nullptr; },
+             "items[0].receivedBy"},
+            {"not yet sent",
+             [](Json& j) {
+                 j["sentAt"] = nullptr;
+                 j["sentBy"] = "";
+                 j["status"] = "NOT_SENT";
+             },
+             nullptr},
+            {"no units", [](Json& j) { j.erase("items"); }, nullptr},
+        });
 
     Json unsent = in;
     unsent.erase("sentAt");
@@ -75,15 +84,16 @@ TEST(ServiceShipment, ReceiveAnswerAndJourneys)
     expectSameJson(received.toJson(), answer);
     EXPECT_EQ(received.notReady.at(0).reason, ServiceShipmentReceiveNotReadyReasonENUM::saleRefused);
     expectFaults<ServiceShipmentReceiveResponseSchema>(
-        answer, {
-                    {"no shipment", [](Json& j) { j.erase("shipment"); }, "shipment"},
-                    {"a bad unit of the shipment", [](Json& j) { j["shipment"]["items"][0].erase("title"); },
-                     "shipment.items[0].title"},
-                    {"a not-ready entry without message", [](Json& j) { j["notReady"][0].erase("message"); },
-                     "notReady[0].message"},
-                    {"no not-ready list", [](Json& j) { j.erase("notReady"); }, nullptr},
-                    {"an unknown reason", [](Json& j) { j["notReady"][0]["reason"] = "PRICE_MISSING"; }, nullptr},
-                });
+        answer,
+        {
+            {"no shipment", [](Json& j) { j.erase("shipment"); }, "shipment"},
+            {"a bad unit of the shipment", [](Json& j) { j["shipment"]["items"][0].erase("title"); },
+             "shipment.items[0].title"},
+            {"a not-ready entry without message", [](Json& j) { j["notReady"][0].erase("message"); },
+             "notReady[0].message"},
+            {"no not-ready list", [](Json& j) { j.erase("notReady"); }, nullptr},
+            {"an unknown reason", [](Json& j) { j["notReady"][0]["reason"] = "PRICE_MISSING"; }, nullptr},
+        });
 
     const Json journeys = Json::parse(R"({"items": [{"serviceShipmentUid": "ship-1", "shipmentNumber": "SH-0042",
         "senderStoreUid": "store-1", "receiverStoreUid": "", "receiverExternalWorkshopUid": "ext-1",
@@ -101,38 +111,45 @@ ServiceShipmentCustomerMessageSchema statusRules()
 }
 
 const BodyCase kShipmentBodies[] = {
-    {"shipment_create_store.json", [] {
+    {"shipment_create_store.json",
+     [] {
          ServiceShipmentCreateRequestSchema b;
          b.serviceShipmentUid = "1f2e3d4c-5b6a-4978-8695-a4b3c2d1e0f9";
          b.receiverStoreUid = "store-2";
          return b.toJson();
      }},
-    {"shipment_update_tracking.json", [] {
+    {"shipment_update_tracking.json",
+     [] {
          ServiceShipmentUpdateRequestSchema b;
          b.trackingNumber = "70712345678";
          return b.toJson();
      }},
-    {"shipment_items_add.json", [] { return ServiceShipmentItemsAddRequestSchema{{"so-1", "so-2"}}.toJson(); }},
+    {"shipment_items_add.json",
+     [] {
+         return ServiceShipmentItemsAddRequestSchema{{"so-1", "so-2"}}.toJson();
+     }},
     {"shipment_take_back.json", [] { return ServiceShipmentTakeBackRequestSchema{"so-2"}.toJson(); }},
-    {"shipment_send_own_text.json", [] {
+    {"shipment_send_own_text.json",
+     [] {
          ServiceShipmentCustomerMessageSchema m;
          m.mode = ServiceShipmentCustomerMessageModeENUM::ownText;
          m.text = "Your unit is on its way to the workshop.";
          m.channels = QList<MessageTypeENUM>{MessageTypeENUM::sms, MessageTypeENUM::email};
          return ServiceShipmentSendRequestSchema{m}.toJson();
      }},
-    {"shipment_receive_status_rules.json", [] {
+    {"shipment_receive_status_rules.json",
+     [] {
          return ServiceShipmentReceiveRequestSchema{{"so-1"}, false, statusRules()}.toJson();
      }},
 };
 
 const BodyCase kShipmentSentBodies[] = {
-    {"shipment_receive_status_rules_sent.json", [] {
+    {"shipment_receive_status_rules_sent.json",
+     [] {
          return omitNullValues(ServiceShipmentReceiveRequestSchema{{"so-1"}, false, statusRules()}.toJson());
      }},
-    {"shipment_send_fallback_mode_sent.json", [] {
-         return omitNullValues(ServiceShipmentSendRequestSchema{ServiceShipmentCustomerMessageSchema{}}.toJson());
-     }},
+    {"shipment_send_fallback_mode_sent.json",
+     [] { return omitNullValues(ServiceShipmentSendRequestSchema{ServiceShipmentCustomerMessageSchema{}}.toJson()); }},
 };
 
 TEST(ServiceShipmentBodies, EqualTheWrittenBodies)
@@ -157,11 +174,12 @@ TEST(ServiceStatuses, StatusesRulesAndVariables)
     EXPECT_FALSE(page.items.at(0).deprecated);
     EXPECT_EQ(page.toJson()["items"][0].at("deprecated"), Json(false));
     expectFaults<ServiceStatusListResponse>(
-        statuses, {
-                      {"deprecated as text", [](Json& j) { j["items"][0]["deprecated"] = "yes"; }, "items[0].deprecated"},
-                      {"deprecated null", [](Json& j) { j["items"][0]["deprecated"] = nullptr; }, nullptr},
-                      {"unknown state", [](Json& j) { j["items"][0]["state"] = "PAUSED"; }, nullptr},
-                  });
+        statuses,
+        {
+            {"deprecated as text", [](Json& j) { j["items"][0]["deprecated"] = "yes"; }, "items[0].deprecated"},
+            {"deprecated null", [](Json& j) { j["items"][0]["deprecated"] = nullptr; }, nullptr},
+            {"unknown state", [](Json& j) { j["items"][0]["state"] = "PAUSED"; }, nullptr},
+        });
 
     const Json rules = Json::parse(R"({"items": [{"serviceStatusRuleUid": "r-1", "tenantUid": "t-1",
         "serviceStatusUid": "st-1", "messageType": "SMS", "templateType": "SMS_SERVICE_READY",
@@ -178,11 +196,12 @@ TEST(ServiceStatuses, StatusesRulesAndVariables)
     EXPECT_FALSE(rule.attachDocumentType.has_value());
     EXPECT_EQ(rule.messageType, MessageTypeENUM::swaggerGeneratedUnknown);
     expectFaults<ServiceStatusRuleListResponse>(
-        rules, {
-                   {"no template type", [](Json& j) { j["items"][0].erase("templateType"); }, "items[0].templateType"},
-                   {"paging absent", [](Json& j) { j.erase("paging"); }, "paging"},
-                   {"items absent", [](Json& j) { j.erase("items"); }, nullptr},
-               });
+        rules,
+        {
+            {"no template type", [](Json& j) { j["items"][0].erase("templateType"); }, "items[0].templateType"},
+            {"paging absent", [](Json& j) { j.erase("paging"); }, "paging"},
+            {"items absent", [](Json& j) { j.erase("items"); }, nullptr},
+        });
 
     const ServiceTemplateVariableListResponse vars = ServiceTemplateVariableListResponse::fromJson(Json::parse(
         R"({"items": [{"key": "serviceNumber", "description": "The number", "example": "S-1001",
@@ -207,15 +226,20 @@ TEST(ServiceSettings, TenantAndStoreSettingsAndServiceStores)
         "shipmentSentToExternalWorkshopStatusUid": "e", "shipmentReceivedFromExternalWorkshopStatusUid": "f"})");
     expectSameJson(ServiceSettingsResponseSchema::fromJson(tenant).toJson(), tenant);
     expectFaults<ServiceSettingsResponseSchema>(
-        tenant, {
-                    {"accent colour null", [](Json& j) { j["serviceAccentColor"] = nullptr; }, "serviceAccentColor"},
-                    {"token days as text", [](Json& j) { j["servicePortalTokenExpiryDays"] = "30"; },
-                     "servicePortalTokenExpiryDays"},
-                    {"a shipment status absent", [](Json& j) { j.erase("shipmentReceivedFromExternalWorkshopStatusUid"); },
-                     "shipmentReceivedFromExternalWorkshopStatusUid"},
-                    {"optional keys absent", [](Json& j) { j.erase("serviceDefaultStartStatusUid"); j.erase("serviceBannerExpiresAt"); },
-                     nullptr},
-                });
+        tenant,
+        {
+            {"accent colour null", [](Json& j) { j["serviceAccentColor"] = nullptr; }, "serviceAccentColor"},
+            {"token days as text", [](Json& j) { j["servicePortalTokenExpiryDays"] = "30"; },
+             "servicePortalTokenExpiryDays"},
+            {"a shipment status absent", [](Json& j) { j.erase("shipmentReceivedFromExternalWorkshopStatusUid"); },
+             "shipmentReceivedFromExternalWorkshopStatusUid"},
+            {"optional keys absent",
+             [](Json& j) {
+                 j.erase("serviceDefaultStartStatusUid");
+                 j.erase("serviceBannerExpiresAt");
+             },
+             nullptr},
+        });
     Json days = tenant;
     days["servicePortalTokenExpiryDays"] = 30.7;
     EXPECT_EQ(ServiceSettingsResponseSchema::fromJson(days).servicePortalTokenExpiryDays, 30);
@@ -230,7 +254,8 @@ TEST(ServiceSettings, TenantAndStoreSettingsAndServiceStores)
     withUsers["serviceCustomerMessageUsers"] = Json::parse(R"([{"tenantUserUid": "u-1", "displayName": "Kari"}])");
     expectSameJson(ServiceStoreSettingsResponseSchema::fromJson(withUsers).toJson(), withUsers);
 
-    const Json stores = Json::parse(R"({"items": [{"storeUid": "s-1", "name": "Oslo", "organizationUid": "o-1", "isActive": true}],
+    const Json stores =
+        Json::parse(R"({"items": [{"storeUid": "s-1", "name": "Oslo", "organizationUid": "o-1", "isActive": true}],
         "paging": {"pageNumber": 1, "pageSize": 50, "totalCount": 1}})");
     const ServiceStoreListResponse storeList = ServiceStoreListResponse::fromJson(stores);
     EXPECT_FALSE(storeList.toJson().contains("paging"));
@@ -258,13 +283,15 @@ TEST(ServiceDirectories, HolidaysAssigneesWorkshopsAndInsurers)
     EXPECT_EQ(out["items"][1].at("date"), Json("2025-12-26"));
     EXPECT_TRUE(ServiceHolidayListResponse::fromJson(Json::object()).items.isEmpty());
     expectFaults<ServiceHolidayListResponse>(
-        holidays, {{"country code null", [](Json& j) { j["items"][0]["countryCode"] = nullptr; }, "items[0].countryCode"}});
+        holidays,
+        {{"country code null", [](Json& j) { j["items"][0]["countryCode"] = nullptr; }, "items[0].countryCode"}});
 
     const Json assignees = {{"items", Json::array()}, {"paging", kPaging}};
     EXPECT_TRUE(ServiceAssigneeListResponse::fromJson(assignees).items.isEmpty());
     EXPECT_THROW((void)ServiceAssigneeListResponse::fromJson(Json::parse(R"({"items": []})")), DecodeError);
 
-    const Json workshop = Json::parse(R"({"externalWorkshopUid": "ext-1", "companyName": "FixIt AS", "address": "Gate 1",
+    const Json workshop =
+        Json::parse(R"({"externalWorkshopUid": "ext-1", "companyName": "FixIt AS", "address": "Gate 1",
         "postalCode": "0150", "city": "Oslo", "countryCode": "NO", "email": "", "phone": "+4722334455",
         "contactName": "Per", "note": "", "active": true, "createdAt": "2024-01-01T00:00:00.000Z", "createdBy": "a",
         "lastModifiedAt": "2024-01-01T00:00:00.000Z", "lastModifiedBy": "a"})");
@@ -277,13 +304,15 @@ TEST(ServiceDirectories, HolidaysAssigneesWorkshopsAndInsurers)
     EXPECT_EQ(ExternalWorkshopResponseSchema::fromJson(workshop), ExternalWorkshopResponseSchema::fromJson(workshop));
     EXPECT_NE(ExternalWorkshopResponseSchema::fromJson(otherPhone), ExternalWorkshopResponseSchema::fromJson(workshop));
 
-    const Json insurers = Json::parse(R"({"items": [{"insuranceCompanyUid": "ins-1", "tenantUid": "t-1", "name": "Trygg",
+    const Json insurers =
+        Json::parse(R"({"items": [{"insuranceCompanyUid": "ins-1", "tenantUid": "t-1", "name": "Trygg",
         "customerUid": "cust-insurer", "customerName": "Trygg Forsikring", "deprecated": false,
         "createdAt": "2024-01-01T00:00:00.000Z", "createdBy": "a", "lastModifiedAt": "2024-01-01T00:00:00.000Z",
         "lastModifiedBy": "a"}], "paging": {"pageNumber": 1, "pageSize": 50, "totalCount": 1}})");
     expectSameJson(InsuranceCompanyListResponse::fromJson(insurers).toJson(), insurers);
     expectFaults<InsuranceCompanyListResponse>(
-        insurers, {{"no customer name", [](Json& j) { j["items"][0].erase("customerName"); }, "items[0].customerName"}});
+        insurers,
+        {{"no customer name", [](Json& j) { j["items"][0].erase("customerName"); }, "items[0].customerName"}});
 }
 
 } // namespace

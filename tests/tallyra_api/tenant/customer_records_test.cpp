@@ -12,12 +12,12 @@
 #include "tallyra_api/gen/CustomerConsentChangeSchema.h"
 #include "tallyra_api/gen/CustomerContactAddCustomerRequestSchema.h"
 #include "tallyra_api/gen/CustomerContactExtensionRequestSchema.h"
+#include "tallyra_api/gen/CustomerContactListResponse.h"
 #include "tallyra_api/gen/CustomerContactSearchRequestSchema.h"
 #include "tallyra_api/gen/CustomerContactUpdateRequestSchema.h"
 #include "tallyra_api/gen/CustomerContactsCreateRequestSchema.h"
 #include "tallyra_api/gen/CustomerContactsListResponse.h"
 #include "tallyra_api/gen/CustomerContactsListSchema.h"
-#include "tallyra_api/gen/CustomerContactListResponse.h"
 #include "tallyra_api/gen/CustomerCreateSchema.h"
 #include "tallyra_api/gen/CustomerExtensionRequestSchema.h"
 #include "tallyra_api/gen/CustomerExternalListResponse.h"
@@ -63,7 +63,11 @@ const Fault kCustomerFaults[] = {
     {"account manager null", [](Json& j) { j["accountManager"] = nullptr; }, "accountManager"},
     {"an empty default store", [](Json& j) { j["defaultStore"] = Json::object(); }, "defaultStore.name"},
     {"no relevance", [](Json& j) { j.erase("relevance"); }, "relevance"},
-    {"a null group uid", [](Json& j) { j["customerGroupUids"] = {"a", nullptr}; }, "customerGroupUids[1]"},
+    {"a null group uid",
+     [](Json& j) {
+         j["customerGroupUids"] = {"a", nullptr};
+     },
+     "customerGroupUids[1]"},
     {"an address phone null", [](Json& j) { j["addresses"][0]["phone"] = nullptr; }, "addresses[0].phone"},
     {"an extension without organization", [](Json& j) { j["extensions"][0].erase("organizationUid"); },
      "extensions[0].organizationUid"},
@@ -73,11 +77,17 @@ const Fault kCustomerFaults[] = {
     {"ehfEnabled as a text", [](Json& j) { j["ehfEnabled"] = "yes"; }, "ehfEnabled"},
     {"an unknown customer type", [](Json& j) { j["customerType"] = "VIP"; }, nullptr},
     {"an unknown contact role", [](Json& j) { j["contacts"][0]["role"] = "OWNER"; }, nullptr},
-    {"a zero credit", [](Json& j) { j["credit"] = {{"limit", 0}, {"balance", 0}}; }, nullptr},
-    {"lists absent", [](Json& j) {
+    {"a zero credit",
+     [](Json& j) {
+         j["credit"] = {{"limit", 0}, {"balance", 0}};
+     },
+     nullptr},
+    {"lists absent",
+     [](Json& j) {
          for (const char* k : {"addresses", "contacts", "extensions", "consents", "customerGroupUids"})
              j.erase(k);
-     }, nullptr},
+     },
+     nullptr},
 };
 
 TEST(CustomerRecord, FaultsFailTheWholeCustomerAndNameTheKey)
@@ -183,7 +193,8 @@ TEST(ConsentRecords, PageOfConsents)
 }
 
 const BodyCase kCustomerBodies[] = {
-    {"customer_create.json", [] {
+    {"customer_create.json",
+     [] {
          CustomerCreateSchema b;
          b.customerType = CustomerTypeENUM::person;
          b.consents = QList<CustomerCreateConsentSchema>{{"consent-news", "Tallyra Oslo City Disk 1", true}};
@@ -196,7 +207,8 @@ const BodyCase kCustomerBodies[] = {
          b.credit = CustomerCreditSchema{0};
          return b.toJson();
      }},
-    {"customer_update.json", [] {
+    {"customer_update.json",
+     [] {
          CustomerUpdateSchema b;
          b.preferredLanguage = "nb";
          b.address = "Industriveien 9";
@@ -215,7 +227,8 @@ const BodyCase kCustomerBodies[] = {
          b.ehf = CustomerEhfSchema{true, QString("0192:912345678")};
          return b.toJson();
      }},
-    {"customer_search.json", [] {
+    {"customer_search.json",
+     [] {
          CustomerSearchSchema b;
          b.exactMatch = false;
          b.query = "drammen";
@@ -223,24 +236,26 @@ const BodyCase kCustomerBodies[] = {
          b.customerTypes = QList<CustomerTypeENUM>{CustomerTypeENUM::b2b};
          return b.toJson();
      }},
-    {"contact_create.json", [] {
+    {"contact_create.json",
+     [] {
          CustomerContactsCreateRequestSchema b;
          b.firstname = "Per";
          b.lastname = "Hansen";
          return b.toJson();
      }},
-    {"contact_link.json", [] {
+    {"contact_link.json",
+     [] {
          CustomerContactLinkRequestSchema link;
          link.customerUid = "cust-301";
          return CustomerContactAddCustomerRequestSchema{{link}}.toJson();
      }},
-    {"consent_change.json", [] { return CustomerConsentChangeSchema{"Tallyra Oslo City Disk 1", true}.toJson(); }},
+    {"consent_change.json",
+     [] {
+         return CustomerConsentChangeSchema{"Tallyra Oslo City Disk 1", true}.toJson();
+     }},
 };
 
-TEST(CustomerRequestBodies, EqualTheWrittenBodies)
-{
-    expectWrittenBodies(kCustomerBodies);
-}
+TEST(CustomerRequestBodies, EqualTheWrittenBodies) { expectWrittenBodies(kCustomerBodies); }
 
 TEST(CustomerRequestBodies, WhatTravelsOnceNullsAreRemoved)
 {
@@ -268,12 +283,15 @@ TEST(CustomerRequestBodies, WhatTravelsOnceNullsAreRemoved)
     contactChange.email = "per@example.no";
 
     const Travel cases[] = {
-        {"external search", external.toJson(), R"({"exactMatch":true,"query":"Drammen","scope":[],"customerTypes":[]})"},
-        {"update to a person", person.toJson(), R"({"customerType":"PERSON","credit":{"limit":500000},"paymentTerms":14})"},
+        {"external search", external.toJson(),
+         R"({"exactMatch":true,"query":"Drammen","scope":[],"customerTypes":[]})"},
+        {"update to a person", person.toJson(),
+         R"({"customerType":"PERSON","credit":{"limit":500000},"paymentTerms":14})"},
         {"address create", address.toJson(), R"({"city":"Oslo","type":"DELIVERY_ADDRESS"})"},
         {"address update", addressChange.toJson(), R"({"city":"Oslo"})"},
         {"extension", CustomerExtensionRequestSchema{QString("store-oslo")}.toJson(), R"({"storeUid":"store-oslo"})"},
-        {"contact extension", CustomerContactExtensionRequestSchema{"store-oslo"}.toJson(), R"({"storeUid":"store-oslo"})"},
+        {"contact extension", CustomerContactExtensionRequestSchema{"store-oslo"}.toJson(),
+         R"({"storeUid":"store-oslo"})"},
         {"registry lookup", CompanyRegistryLookupSchema{QString("912345678"), QString("NO")}.toJson(),
          R"({"identifier":"912345678","countryCode":"NO"})"},
         {"group create", CustomerGroupCreateRequest{QString("VIP"), std::nullopt}.toJson(), R"({"name":"VIP"})"},

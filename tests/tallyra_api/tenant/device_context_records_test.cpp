@@ -56,9 +56,10 @@ TEST(DeviceContextRecord, WholeAnswerDecodesAndComesBackUnchanged)
     EXPECT_EQ(device.tillInfo.fiscal->registerState, FiscalRegisterStateENUM::null_);
     EXPECT_EQ(device.currencyDenominations[2].material, CurrencyDenominationMaterialENUM::note);
     EXPECT_EQ(device.settings[1].type, GeneralParameterTypeENUM::enum_);
-    EXPECT_EQ(device.printers[0].availablePrintActions,
-              (QList<AvailablePrintActionENUM>{AvailablePrintActionENUM::receipt, AvailablePrintActionENUM::exchangenote,
-                                               AvailablePrintActionENUM::giftcardBarcode}));
+    EXPECT_EQ(
+        device.printers[0].availablePrintActions,
+        (QList<AvailablePrintActionENUM>{AvailablePrintActionENUM::receipt, AvailablePrintActionENUM::exchangenote,
+                                         AvailablePrintActionENUM::giftcardBarcode}));
 
     EXPECT_EQ(DeviceInfoResponseSchema::fromJson(in), device);
     EXPECT_EQ(DeviceInfoResponseSchema::fromJson(in).hash(), device.hash());
@@ -86,15 +87,20 @@ const Fault kDeviceFaults[] = {
     {"requiresReference as a text", [](Json& j) { j["availableReasons"]["discount"][0]["requiresReference"] = "true"; },
      "availableReasons.discount[0].requiresReference"},
     {"empty reasons", [](Json& j) { j["availableReasons"] = Json::object(); }, nullptr},
-    {"a setting without pattern", [](Json& j) { j["settings"][0].erase("validationRegex"); }, "settings[0].validationRegex"},
-    {"a setting with a number among its values", [](Json& j) { j["settings"][1]["allowedValues"] = {"A", 1}; },
+    {"a setting without pattern", [](Json& j) { j["settings"][0].erase("validationRegex"); },
+     "settings[0].validationRegex"},
+    {"a setting with a number among its values",
+     [](Json& j) {
+         j["settings"][1]["allowedValues"] = {"A", 1};
+     },
      "settings[1].allowedValues[1]"},
     {"a denomination as a text", [](Json& j) { j["currencyDenominations"][0]["denomination"] = "5000"; },
      "currencyDenominations[0].denomination"},
     {"a printer without name", [](Json& j) { j["printers"][1].erase("name"); }, "printers[1].name"},
     {"a store opening note null", [](Json& j) { j["storeInfo"]["openingHours"]["note"] = nullptr; },
      "storeInfo.openingHours.note"},
-    {"an open day without closing time", [](Json& j) { j["storeInfo"]["openingHours"]["openDays"][0].erase("closesAt"); },
+    {"an open day without closing time",
+     [](Json& j) { j["storeInfo"]["openingHours"]["openDays"][0].erase("closesAt"); },
      "storeInfo.openingHours.openDays[0].closesAt"},
     {"an address without default", [](Json& j) { j["storeInfo"]["addresses"][1].erase("default"); },
      "storeInfo.addresses[1].default"},
@@ -106,8 +112,12 @@ const Fault kDeviceFaults[] = {
     {"an available extension without name", [](Json& j) { j["storeInfo"]["availableExtensions"][0].erase("name"); },
      "storeInfo.availableExtensions[0].name"},
     {"tenant settings null", [](Json& j) { j["tenantInfo"]["settings"] = nullptr; }, "tenantInfo.settings"},
-    {"no auto logout", [](Json& j) { j["tenantInfo"]["settings"].erase("autoLogout"); }, "tenantInfo.settings.autoLogout"},
-    {"a null contact field", [](Json& j) { j["tenantInfo"]["settings"]["requiredContactFields"] = {"email", nullptr}; },
+    {"no auto logout", [](Json& j) { j["tenantInfo"]["settings"].erase("autoLogout"); },
+     "tenantInfo.settings.autoLogout"},
+    {"a null contact field",
+     [](Json& j) {
+         j["tenantInfo"]["settings"]["requiredContactFields"] = {"email", nullptr};
+     },
      "tenantInfo.settings.requiredContactFields[1]"},
     {"a currency without rounding", [](Json& j) { j["tenantInfo"]["currency"].erase("cashRounding"); },
      "tenantInfo.currency.cashRounding"},
@@ -175,10 +185,9 @@ TEST(DeviceContextRecord, UnknownRequiredCustomerFieldsStayInTheList)
     in["requiredCustomerFields"] = {"email", "phone", "VAT_NUMBER", "postalCode"};
     const TenantSettingsResponseSchema settings = TenantSettingsResponseSchema::fromJson(in);
     EXPECT_EQ(settings.requiredCustomerFields,
-              (QList<CustomerRequiredFieldENUM>{CustomerRequiredFieldENUM::email,
-                                                CustomerRequiredFieldENUM::swaggerGeneratedUnknown,
-                                                CustomerRequiredFieldENUM::swaggerGeneratedUnknown,
-                                                CustomerRequiredFieldENUM::postalcode}));
+              (QList<CustomerRequiredFieldENUM>{
+                  CustomerRequiredFieldENUM::email, CustomerRequiredFieldENUM::swaggerGeneratedUnknown,
+                  CustomerRequiredFieldENUM::swaggerGeneratedUnknown, CustomerRequiredFieldENUM::postalcode}));
     // Such a list has no wire form.
     EXPECT_THROW((void)settings.toJson(), EncodeError);
 }
@@ -196,7 +205,8 @@ TEST(DeviceContextRecord, AbsentAndEmptyCompanyFieldListsStayApart)
 
     Json changed = loadTenantFixture("tenant.json");
     changed["extensions"][2]["active"] = true;
-    EXPECT_NE(TenantResponseSchema::fromJson(changed), TenantResponseSchema::fromJson(loadTenantFixture("tenant.json")));
+    EXPECT_NE(TenantResponseSchema::fromJson(changed),
+              TenantResponseSchema::fromJson(loadTenantFixture("tenant.json")));
 }
 
 TEST(StoreRecords, PagesOfStoresTillsAndAddresses)
@@ -298,7 +308,8 @@ const Fault kCashReportFaults[] = {
     {"a summary without source", [](Json& j) { j["zReport"].erase("source"); }, nullptr},
     {"a withdrawal without comment", [](Json& j) { j["withdrawals"][0].erase("comment"); }, "withdrawals[0].comment"},
     {"no opening time", [](Json& j) { j.erase("openAt"); }, "openAt"},
-    {"a closing time that does not parse", [](Json& j) { j["closedAt"] = "07.03.2024"; }, "closedAt", tallyra::api::DecodeError::Kind::Format},
+    {"a closing time that does not parse", [](Json& j) { j["closedAt"] = "07.03.2024"; }, "closedAt",
+     tallyra::api::DecodeError::Kind::Format},
     {"a cash detail amount as a text", [](Json& j) { j["cashDetailsAtClose"][0]["amount"] = "300000"; },
      "cashDetailsAtClose[0].amount"},
     {"lists that are objects", [](Json& j) { j["withdrawals"] = Json::object(); }, "withdrawals"},
@@ -312,8 +323,8 @@ TEST(TillCashReportRecord, FaultsFailTheWholeReport)
 TEST(TillCashReportRecord, AnOpenTillAndTheProducedByTexts)
 {
     Json in = loadTenantFixture("till_cash_report.json");
-    for (const char* k : {"closedAt", "countedAmount", "bankdepositAmount", "withdrawalAmount", "zReport", "withdrawals",
-                          "terminalAmountsByIssuer", "cashDetailsAtOpen", "cashDetailsAtClose"})
+    for (const char* k : {"closedAt", "countedAmount", "bankdepositAmount", "withdrawalAmount", "zReport",
+                          "withdrawals", "terminalAmountsByIssuer", "cashDetailsAtOpen", "cashDetailsAtClose"})
         in.erase(k);
     in["closedByDisplayName"] = "";
     in["status"] = "OPEN";
@@ -359,9 +370,9 @@ TEST(TillStatusBody, TravelsWithTheKeysTheClientSets)
     open.bankdepositAmount = 150000;
     open.cashAmount = 150000;
     open.status = TillStatusENUM::open;
-    open.cashDetails = QList<CashDetailSchema>{
-        CashDetailSchema{"NOK", 5000, CurrencyDenominationMaterialENUM::note, 20, 100000},
-        CashDetailSchema{"NOK", 2000, CurrencyDenominationMaterialENUM::coin, 25, 50000}};
+    open.cashDetails =
+        QList<CashDetailSchema>{CashDetailSchema{"NOK", 5000, CurrencyDenominationMaterialENUM::note, 20, 100000},
+                                CashDetailSchema{"NOK", 2000, CurrencyDenominationMaterialENUM::coin, 25, 50000}};
     expectSameJson(open.toJson(), loadTenantFixture("till_open.json"));
 
     TillStatusRequestSchema closed;

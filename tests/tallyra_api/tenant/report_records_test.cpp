@@ -72,7 +72,12 @@ TEST(TurnoverRecords, ReportsDecodeAndComeBackUnchanged)
 
 const Fault kTurnoverFaults[] = {
     {"no total", [](Json& j) { j.erase("total"); }, "total"},
-    {"no dates or stores", [](Json& j) { j.erase("dates"); j.erase("stores"); }, nullptr},
+    {"no dates or stores",
+     [](Json& j) {
+         j.erase("dates");
+         j.erase("stores");
+     },
+     nullptr},
     {"a figure as a text", [](Json& j) { j["stores"][0]["costAmount"] = "915000"; }, "stores[0].costAmount"},
     {"a figure with a fraction", [](Json& j) { j["total"]["count"] = 12.5; }, nullptr},
     {"a day in another form", [](Json& j) { j["dates"][0]["date"] = "06.03.2024"; }, nullptr},
@@ -131,8 +136,7 @@ TEST(PrinterRecords, PageOfPrintersWithCloudCredentials)
 
     PrinterRequestSearchSchema search;
     search.storeUid = "store-oslo";
-    expectSameJson(search.toJson(),
-                   Json::parse(R"({"storeUid":"store-oslo","printerType":null,"query":null})"));
+    expectSameJson(search.toJson(), Json::parse(R"({"storeUid":"store-oslo","printerType":null,"query":null})"));
 }
 
 TEST(NotificationRecords, NotificationsTemplatesAndBodies)
@@ -214,7 +218,8 @@ TEST(AssetRecords, AnswerAndBodies)
 
 TEST(CountryCurrencyHealthRecords, PagesAndTheHealthAnswer)
 {
-    const Json countries = Json::parse(R"({"items":[{"code":"NO","countryUid":"c-no","createdAt":"2020-01-01T00:00:00.000Z",
+    const Json countries =
+        Json::parse(R"({"items":[{"code":"NO","countryUid":"c-no","createdAt":"2020-01-01T00:00:00.000Z",
         "currency":"NOK","lastModifiedAt":"2020-01-01T00:00:00.000Z","name":"Norge","phonePrefix":"+47",
         "languageCode":"nb"}],"paging":{"pageNumber":1,"pageSize":50,"totalCount":1}})");
     expectSameJson(CountryListResponse::fromJson(countries).toJson(), countries);
@@ -222,7 +227,8 @@ TEST(CountryCurrencyHealthRecords, PagesAndTheHealthAnswer)
     noPaging.erase("paging");
     EXPECT_THROW((void)CountryListResponse::fromJson(noPaging), DecodeError);
 
-    const Json currencies = Json::parse(R"({"items":[{"currencyUid":"cur-eur","currencyCode":"EUR","exchangeRate":1050.7,
+    const Json currencies =
+        Json::parse(R"({"items":[{"currencyUid":"cur-eur","currencyCode":"EUR","exchangeRate":1050.7,
         "createdAt":"2020-01-01T00:00:00.000Z","createdBy":"user-1","lastModifiedAt":"2020-01-01T00:00:00.000Z",
         "lastModifiedBy":"user-1"}]})");
     const CurrencyListResponse list = CurrencyListResponse::fromJson(currencies);

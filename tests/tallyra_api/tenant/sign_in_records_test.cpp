@@ -70,7 +70,12 @@ TEST(SignInRecords, AnswersDecodeAndComeBackUnchanged)
 
 const Fault kTokenFaults[] = {
     {"no token_type", [](Json& j) { j.erase("token_type"); }, "token_type"},
-    {"token_type in camel case", [](Json& j) { j["tokenType"] = j["token_type"]; j.erase("token_type"); }, "token_type"},
+    {"token_type in camel case",
+     [](Json& j) {
+         j["tokenType"] = j["token_type"];
+         j.erase("token_type");
+     },
+     "token_type"},
     {"no token", [](Json& j) { j.erase("token"); }, "token"},
     {"expires with a fraction", [](Json& j) { j["expires"] = 3600.0; }, nullptr},
     {"expires as a text", [](Json& j) { j["expires"] = "3600"; }, "expires"},
@@ -86,11 +91,15 @@ const Fault kLoginFaults[] = {
     {"empty access token", [](Json& j) { j["accessToken"] = ""; }, nullptr},
     {"permissions null", [](Json& j) { j["tenantUser"]["permissions"] = nullptr; }, "tenantUser.permissions"},
     {"permissions empty", [](Json& j) { j["tenantUser"]["permissions"] = Json::object(); }, nullptr},
-    {"a number among the tenant names", [](Json& j) { j["tenantUser"]["permissions"]["tenant"] = {"PAYMENT", 7}; },
+    {"a number among the tenant names",
+     [](Json& j) {
+         j["tenantUser"]["permissions"]["tenant"] = {"PAYMENT", 7};
+     },
      "tenantUser.permissions.tenant[1]"},
     {"a text among the store entries", [](Json& j) { j["tenantUser"]["permissions"]["stores"][0] = "store-oslo"; },
      "tenantUser.permissions.stores[0]"},
-    {"a null store permission name", [](Json& j) { j["tenantUser"]["permissions"]["stores"][0]["permissions"][1] = nullptr; },
+    {"a null store permission name",
+     [](Json& j) { j["tenantUser"]["permissions"]["stores"][0]["permissions"][1] = nullptr; },
      "tenantUser.permissions.stores[0].permissions[1]"},
     {"a store without its organization name",
      [](Json& j) { j["tenantUser"]["permissions"]["stores"][0]["store"].erase("organizationName"); },
@@ -105,10 +114,13 @@ const Fault kLoginFaults[] = {
     {"a lock time that does not parse", [](Json& j) { j["tenantUser"]["pinLockedUntil"] = "07.03.2024"; },
      "tenantUser.pinLockedUntil", tallyra::api::DecodeError::Kind::Format},
     {"no e-mail", [](Json& j) { j["tenantUser"].erase("email"); }, "tenantUser.email"},
-    {"the optional keys missing", [](Json& j) {
-         for (const char* k : {"accountType", "status", "tenantRole", "defaultStoreUid", "pinLockedUntil", "storeAccess"})
+    {"the optional keys missing",
+     [](Json& j) {
+         for (const char* k :
+              {"accountType", "status", "tenantRole", "defaultStoreUid", "pinLockedUntil", "storeAccess"})
              j["tenantUser"].erase(k);
-     }, nullptr},
+     },
+     nullptr},
 };
 
 const Fault kOrganizationFaults[] = {
@@ -117,7 +129,8 @@ const Fault kOrganizationFaults[] = {
      "items[0].bankInfo.giroAccountNumber"},
     {"no paging", [](Json& j) { j.erase("paging"); }, "paging"},
     {"no items", [](Json& j) { j.erase("items"); }, nullptr},
-    {"a fiscal record without unit", [](Json& j) { j["items"][0]["fiscal"].erase("unitId"); }, "items[0].fiscal.unitId"},
+    {"a fiscal record without unit", [](Json& j) { j["items"][0]["fiscal"].erase("unitId"); },
+     "items[0].fiscal.unitId"},
 };
 
 TEST(SignInRecords, FaultsFailTheWholeAnswerAndNameTheKey)
@@ -164,26 +177,29 @@ TEST(SignInRecords, PermissionsOfAnotherOrderOrScopeMakeUsersUnequal)
 }
 
 const BodyCase kSignInBodies[] = {
-    {"account_update_language.json", [] {
+    {"account_update_language.json",
+     [] {
          TenantUserUpdateRequestSchema b;
          b.languageCode = "nn";
          return b.toJson();
      }},
-    {"account_update_password.json", [] {
+    {"account_update_password.json",
+     [] {
          TenantUserUpdateRequestSchema b;
          b.password = "n3w-Secret!";
          return b.toJson();
      }},
-    {"device_link_request.json", [] {
+    {"device_link_request.json",
+     [] {
          return DeviceLinkRequestSchema{kAppId, "1042", "hemmelig", "Windows 11 Pro 23H2, 16 GB, 8 cores"}.toJson();
      }},
-    {"device_token_request.json", [] { return DeviceTokenRequestSchema{kAppId, "rt-5f0c2a"}.toJson(); }},
+    {"device_token_request.json",
+     [] {
+         return DeviceTokenRequestSchema{kAppId, "rt-5f0c2a"}.toJson();
+     }},
 };
 
-TEST(SignInRequestBodies, EqualTheWrittenBodies)
-{
-    expectWrittenBodies(kSignInBodies);
-}
+TEST(SignInRequestBodies, EqualTheWrittenBodies) { expectWrittenBodies(kSignInBodies); }
 
 TEST(SignInRequestBodies, AnAccountUpdateTravelsWithItsOneKey)
 {

@@ -14,15 +14,12 @@
 
 namespace tallyra::test {
 
-inline api::Json loadTenantFixture(const std::string& name)
-{
-    return loadWireFixture("tenant", name);
-}
+inline api::Json loadTenantFixture(const std::string& name) { return loadWireFixture("tenant", name); }
 
 using Fault = DecodeFault;
 
 // Applies each fault to the fixture and decodes it with Record::fromJson.
-template<class Record, class Faults>
+template <class Record, class Faults>
 void expectFaults(const std::string& fixture, const Faults& faults)
 {
     expectDecodeFaults<Record>(loadTenantFixture(fixture), faults);
@@ -34,7 +31,7 @@ struct BodyCase {
     std::function<api::Json()> build;
 };
 
-template<class Bodies>
+template <class Bodies>
 void expectWrittenBodies(const Bodies& bodies)
 {
     for (const BodyCase& c : bodies) {

@@ -60,8 +60,8 @@ TEST(EnumConverters, ListEncoderWritesTextsAndRefusesUnknown)
               Json::parse(R"(["LIGHT_BLUE", "", "null"])"));
     EXPECT_EQ(engineStateENUMListToJson(std::optional<QList<EngineStateENUM>>()), Json::array());
     EXPECT_EQ(engineStateENUMListToJson(QList<EngineStateENUM>{}), Json::array());
-    EXPECT_THROW((void)engineStateENUMListToJson(QList<EngineStateENUM>{EngineStateENUM::open,
-                                                                         EngineStateENUM::swaggerGeneratedUnknown}),
+    EXPECT_THROW((void)engineStateENUMListToJson(
+                     QList<EngineStateENUM>{EngineStateENUM::open, EngineStateENUM::swaggerGeneratedUnknown}),
                  EncodeError);
 }
 

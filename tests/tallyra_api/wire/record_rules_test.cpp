@@ -25,17 +25,20 @@ Json loadFixture(const char* name)
 
 Json allKinds() { return loadFixture("all_kinds.json"); }
 
-template<class T>
-concept HasDecoder = requires(const Json& j) { T::fromJson(j); };
+template <class T>
+concept HasDecoder = requires(const Json& j)
+{
+    T::fromJson(j);
+};
 
 constexpr const char* kAbsent = "<absent>";
 
 struct DecodeCase {
     const char* name;
     const char* key;
-    const char* value;          // JSON text put under key, or kAbsent to remove it
-    const char* encoded;        // expected JSON text under key after decode and encode; null when it fails
-    const char* errorPath;      // expected error path when decoding fails
+    const char* value;     // JSON text put under key, or kAbsent to remove it
+    const char* encoded;   // expected JSON text under key after decode and encode; null when it fails
+    const char* errorPath; // expected error path when decoding fails
     DecodeError::Kind errorKind = DecodeError::Kind::Type;
     std::function<void(const EngineAllKindsSchema&)> check = {};
 };
@@ -75,8 +78,8 @@ const DecodeCase kDecodeCases[] = {
     {"false when absent: null", "falseFlag", "null", "false", nullptr},
     {"false when absent: number fails", "falseFlag", "1", nullptr, "falseFlag", K::Type},
     // date-times
-    {"UTC text keeps Z and gains milliseconds", "moment", "\"2024-03-07T09:05:00Z\"", "\"2024-03-07T09:05:00.000Z\"", nullptr,
-     K::Type, [](const EngineAllKindsSchema& r) { EXPECT_TRUE(r.moment.isUtc()); }},
+    {"UTC text keeps Z and gains milliseconds", "moment", "\"2024-03-07T09:05:00Z\"", "\"2024-03-07T09:05:00.000Z\"",
+     nullptr, K::Type, [](const EngineAllKindsSchema& r) { EXPECT_TRUE(r.moment.isUtc()); }},
     {"local text stays local", "moment", "\"2024-03-07T09:05:00\"", "\"2024-03-07T09:05:00.000\"", nullptr, K::Type,
      [](const EngineAllKindsSchema& r) { EXPECT_TRUE(r.moment.isLocal()); }},
     {"offset applied to UTC", "moment", "\"2024-03-07T10:35:00+01:30\"", "\"2024-03-07T09:05:00.000Z\"", nullptr},
@@ -143,8 +146,9 @@ const DecodeCase kDecodeCases[] = {
     // lists of enumeration
     {"enum list text form", "states", R"(["OPEN",5,null])", nullptr, nullptr, K::Type,
      [](const EngineAllKindsSchema& r) {
-         EXPECT_EQ(r.states, (QList<EngineStateENUM>{EngineStateENUM::open, EngineStateENUM::swaggerGeneratedUnknown,
-                                                     EngineStateENUM::swaggerGeneratedUnknown}));
+         EXPECT_EQ(r.states,
+                   (QList<EngineStateENUM>{EngineStateENUM::open, EngineStateENUM::swaggerGeneratedUnknown,
+                                           EngineStateENUM::swaggerGeneratedUnknown}));
      }},
     {"enum list absent gives empty", "states", kAbsent, "[]", nullptr},
     {"enum list of wrong type fails", "states", "\"OPEN\"", nullptr, "states", K::Type},
@@ -206,11 +210,14 @@ TEST(RecordEncoding, WritesEveryKeyInTableOrderAndDropsUnknownKeys)
     std::vector<std::string> keys;
     for (const auto& item : out.items())
         keys.push_back(item.key());
-    const std::vector<std::string> expected = {
-        "text", "optionalText", "integer", "optionalInteger", "number", "optionalNumber", "flag", "optionalFlag",
-        "falseFlag", "moment", "optionalMoment", "day", "optionalDay", "cover", "optionalCover", "covers",
-        "optionalCovers", "requiredCovers", "tags", "optionalTags", "requiredTags", "state", "nullableState", "states",
-        "colour", "group:", "delete", "pin", "neverSet"};
+    const std::vector<std::string> expected = {"text",           "optionalText",   "integer",        "optionalInteger",
+                                               "number",         "optionalNumber", "flag",           "optionalFlag",
+                                               "falseFlag",      "moment",         "optionalMoment", "day",
+                                               "optionalDay",    "cover",          "optionalCover",  "covers",
+                                               "optionalCovers", "requiredCovers", "tags",           "optionalTags",
+                                               "requiredTags",   "state",          "nullableState",  "states",
+                                               "colour",         "group:",         "delete",         "pin",
+                                               "neverSet"};
     EXPECT_EQ(keys, expected);
 
     // What arrived comes back unchanged.

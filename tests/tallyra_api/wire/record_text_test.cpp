@@ -52,12 +52,12 @@ std::string allKindsPageText(std::size_t n, const std::function<std::string(std:
     for (std::size_t i = 0; i + 1 < n; ++i)
         text += item + ",";
     text += lastItem ? lastItem(item) : item;
-    text += "], \"paging\": {\"pageNumber\": 1, \"pageSize\": " + std::to_string(n) + ", \"totalCount\": "
-        + std::to_string(n) + "}}";
+    text += "], \"paging\": {\"pageNumber\": 1, \"pageSize\": " + std::to_string(n)
+        + ", \"totalCount\": " + std::to_string(n) + "}}";
     return text;
 }
 
-template<class Record>
+template <class Record>
 std::optional<DecodeError> textDecodeFault(const std::string& text)
 {
     try {
@@ -79,37 +79,44 @@ const TextFault kAllKindsFaults[] = {
     // cut short
     {"cut inside a text of a list element", [] { return textCutAfter(allKindsText(), "\"mainUrl\": \"https://img/b"); },
      "covers[1].mainUrl", K::Syntax},
-    {"cut after a key of a list element", [] { return textCutAfter(allKindsText(), "{\"productMediaUid\": \"b\", \"mainUrl\""); },
-     "covers[1].mainUrl", K::Syntax},
-    {"cut between two list elements", [] { return textCutAfter(allKindsText(), "\"https://img/a-t.png\"},"); }, "covers[1]",
+    {"cut after a key of a list element",
+     [] { return textCutAfter(allKindsText(), "{\"productMediaUid\": \"b\", \"mainUrl\""); }, "covers[1].mainUrl",
      K::Syntax},
+    {"cut between two list elements", [] { return textCutAfter(allKindsText(), "\"https://img/a-t.png\"},"); },
+     "covers[1]", K::Syntax},
     {"cut inside a number", [] { return textCutAfter(allKindsText(), "\"integer\": 12"); }, "integer", K::Syntax},
-    {"cut inside a nested record", [] { return textCutAfter(allKindsText(), "\"cover\": {\"productMediaUid\": \"m-1\""); },
-     "cover.productMediaUid", K::Syntax},
+    {"cut inside a nested record",
+     [] { return textCutAfter(allKindsText(), "\"cover\": {\"productMediaUid\": \"m-1\""); }, "cover.productMediaUid",
+     K::Syntax},
     {"nothing at all", [] { return std::string(); }, "", K::Syntax},
     // bytes that are no UTF-8, control characters
-    {"a byte that starts no UTF-8 sequence", [] { return textWithReplaced(allKindsText(), "Counter sale", "Counter \xff sale"); },
-     "text", K::Syntax},
-    {"a sequence cut short in a list element", [] { return textWithReplaced(allKindsText(), "img/b.png", "img/b\xc3.png"); },
-     "covers[1].mainUrl", K::Syntax},
-    {"an overlong form", [] { return textWithReplaced(allKindsText(), "\"front\"", "\"fr\xc0\xafont\""); }, "group:", K::Syntax},
-    {"a surrogate written as UTF-8", [] { return textWithReplaced(allKindsText(), "\"yes\"", "\"y\xed\xa0\x80s\""); }, "delete",
-     K::Syntax},
-    {"a control character inside a text", [] { return textWithReplaced(allKindsText(), "Counter sale", "Counter\x01sale"); },
-     "text", K::Syntax},
+    {"a byte that starts no UTF-8 sequence",
+     [] { return textWithReplaced(allKindsText(), "Counter sale", "Counter \xff sale"); }, "text", K::Syntax},
+    {"a sequence cut short in a list element",
+     [] { return textWithReplaced(allKindsText(), "img/b.png", "img/b\xc3.png"); }, "covers[1].mainUrl", K::Syntax},
+    {"an overlong form", [] { return textWithReplaced(allKindsText(), "\"front\"", "\"fr\xc0\xafont\""); },
+     "group:", K::Syntax},
+    {"a surrogate written as UTF-8", [] { return textWithReplaced(allKindsText(), "\"yes\"", "\"y\xed\xa0\x80s\""); },
+     "delete", K::Syntax},
+    {"a control character inside a text",
+     [] { return textWithReplaced(allKindsText(), "Counter sale", "Counter\x01sale"); }, "text", K::Syntax},
     {"an escape that does not exist", [] { return textWithReplaced(allKindsText(), "\"yes\"", "\"y\\qs\""); }, "delete",
      K::Syntax},
     // numbers too large for their fields
-    {"an integer of 2^63", [] { return textWithReplaced(allKindsText(), "1250", "9223372036854775808"); }, "integer", K::Type},
-    {"an integer of twenty digits", [] { return textWithReplaced(allKindsText(), "1250", "99999999999999999999"); }, "integer",
+    {"an integer of 2^63", [] { return textWithReplaced(allKindsText(), "1250", "9223372036854775808"); }, "integer",
      K::Type},
-    {"an integer below -2^63", [] { return textWithReplaced(allKindsText(), "-3", "-9223372036854775809"); }, "optionalInteger",
-     K::Type},
+    {"an integer of twenty digits", [] { return textWithReplaced(allKindsText(), "1250", "99999999999999999999"); },
+     "integer", K::Type},
+    {"an integer below -2^63", [] { return textWithReplaced(allKindsText(), "-3", "-9223372036854775809"); },
+     "optionalInteger", K::Type},
     {"a real beyond a double", [] { return textWithReplaced(allKindsText(), "0.25", "1e400"); }, "number", K::Type},
-    {"an integer beyond a double", [] { return textWithReplaced(allKindsText(), "1250", "-1e999"); }, "integer", K::Type},
+    {"an integer beyond a double", [] { return textWithReplaced(allKindsText(), "1250", "-1e999"); }, "integer",
+     K::Type},
     // broken structure
-    {"a number with a leading zero", [] { return textWithReplaced(allKindsText(), "1250", "01250"); }, "integer", K::Syntax},
-    {"a misspelt true", [] { return textWithReplaced(allKindsText(), "\"flag\": true", "\"flag\": tru"); }, "flag", K::Syntax},
+    {"a number with a leading zero", [] { return textWithReplaced(allKindsText(), "1250", "01250"); }, "integer",
+     K::Syntax},
+    {"a misspelt true", [] { return textWithReplaced(allKindsText(), "\"flag\": true", "\"flag\": tru"); }, "flag",
+     K::Syntax},
     {"a misspelt null", [] { return textWithReplaced(allKindsText(), "\"neverSet\": null", "\"optionalText\": nul"); },
      "optionalText", K::Syntax},
     {"a comma missing between list elements",
@@ -149,14 +156,15 @@ TEST(TextFaults, DeepInAPageTheWholePathIsNamed)
         K kind;
     } cases[] = {
         {"a number for a text two lists down",
-         [](std::string item) { return textWithReplaced(item, "\"https://img/b-t.png\"", "5"); }, "items[3].covers[1].thumbnailUrl",
-         K::Type},
+         [](std::string item) { return textWithReplaced(item, "\"https://img/b-t.png\"", "5"); },
+         "items[3].covers[1].thumbnailUrl", K::Type},
         {"a record for a text in a list", [](std::string item) { return textWithReplaced(item, "\"x\"", "{}"); },
          "items[3].optionalTags[0]", K::Type},
         {"no UTF-8 in a nested record", [](std::string item) { return textWithReplaced(item, "main2", "ma\x80n2"); },
          "items[3].optionalCover.mainUrl", K::Syntax},
-        {"a date that does not parse", [](std::string item) { return textWithReplaced(item, "2024-11-12", "12.11.2024"); },
-         "items[3].optionalDay", K::Format},
+        {"a date that does not parse",
+         [](std::string item) { return textWithReplaced(item, "2024-11-12", "12.11.2024"); }, "items[3].optionalDay",
+         K::Format},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -196,8 +204,7 @@ TEST(TextFaults, AnyByteReplacedDecodesOrFails)
             changed[i] = c;
             try {
                 (void)EngineAllKindsSchema::fromJsonText(changed);
-            } catch (const DecodeError&) {
-            }
+            } catch (const DecodeError&) {}
         }
     }
 }
@@ -205,10 +212,10 @@ TEST(TextFaults, AnyByteReplacedDecodesOrFails)
 TEST(TextFaults, KeysGivenTwiceTakeTheLaterValue)
 {
     const std::string text = allKindsText();
-    const auto record = EngineAllKindsSchema::fromJsonText(textWithReplaced(
-        text, "\"optionalText\": \"note\",",
-        "\"optionalText\": \"note\", \"text\": \"Second\", \"optionalText\": null, \"covers\": [], "
-        "\"falseFlag\": null,"));
+    const auto record = EngineAllKindsSchema::fromJsonText(
+        textWithReplaced(text, "\"optionalText\": \"note\",",
+                         "\"optionalText\": \"note\", \"text\": \"Second\", \"optionalText\": null, \"covers\": [], "
+                         "\"falseFlag\": null,"));
     EXPECT_EQ(record.text, QStringLiteral("Second"));
     EXPECT_EQ(record.optionalText, std::nullopt);
     EXPECT_EQ(record.covers.size(), 2); // the fixture's covers come later
@@ -224,10 +231,10 @@ TEST(TextFaults, KeysGivenTwiceTakeTheLaterValue)
 TEST(TextFaults, EscapesAndUnknownKeysAreReadOrSteppedOver)
 {
     const std::string deep = std::string(20000, '[') + std::string(20000, ']');
-    const auto record = EngineAllKindsSchema::fromJsonText(textWithReplaced(
-        allKindsText(), "\"text\": \"Counter sale\"",
-        "\"unknown\": {\"a\": [1, {\"b\": null}]}, \"deep\": " + deep
-            + ", \"te\\u0078t\": \"Caf\\u00e9 \\\"A\\\" \\ud83d\\ude00 \xc3\xa5\""));
+    const auto record = EngineAllKindsSchema::fromJsonText(
+        textWithReplaced(allKindsText(), "\"text\": \"Counter sale\"",
+                         "\"unknown\": {\"a\": [1, {\"b\": null}]}, \"deep\": " + deep
+                             + ", \"te\\u0078t\": \"Caf\\u00e9 \\\"A\\\" \\ud83d\\ude00 \xc3\xa5\""));
     EXPECT_EQ(record.text, QString::fromUtf8("Café \"A\" \xf0\x9f\x98\x80 å"));
 }
 
@@ -244,8 +251,8 @@ TEST(LargeAnswers, FiftyMegabytes)
     EXPECT_EQ(decoded.paging.totalCount, qint64(n));
 
     const std::string last = "items[" + std::to_string(n - 1) + "]";
-    const auto missing = textDecodeFault<EnginePageListResponse>(
-        allKindsPageText(n, [](std::string item) { return textWithReplaced(item, ", \"thumbnailUrl\": \"https://img/r-t.png\"", ""); }));
+    const auto missing = textDecodeFault<EnginePageListResponse>(allKindsPageText(
+        n, [](std::string item) { return textWithReplaced(item, ", \"thumbnailUrl\": \"https://img/r-t.png\"", ""); }));
     ASSERT_TRUE(missing);
     EXPECT_EQ(missing->path(), last + ".requiredCovers[0].thumbnailUrl");
 
@@ -257,7 +264,8 @@ TEST(LargeAnswers, FiftyMegabytes)
     const std::string text(std::size_t(50) << 20, 'x');
     const auto one = EngineAllKindsSchema::fromJsonText(textWithReplaced(allKindsText(), "Counter sale", text));
     EXPECT_EQ(one.text.size(), qsizetype(text.size()));
-    const auto badByte = textDecodeFault<EngineAllKindsSchema>(textWithReplaced(allKindsText(), "Counter sale", text + "\xfe"));
+    const auto badByte =
+        textDecodeFault<EngineAllKindsSchema>(textWithReplaced(allKindsText(), "Counter sale", text + "\xfe"));
     ASSERT_TRUE(badByte);
     EXPECT_EQ(badByte->path(), "text");
 }

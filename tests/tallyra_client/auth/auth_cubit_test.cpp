@@ -81,7 +81,8 @@ struct ScriptedAuthBackend {
             health.version = QStringLiteral("2.40.1");
             co_return health;
         };
-        b.getTenantExtensionDetails = [this](QString extensionUid, QString tenantUid) -> QCoro::Task<TenantExtensionResponse> {
+        b.getTenantExtensionDetails = [this](QString extensionUid,
+                                             QString tenantUid) -> QCoro::Task<TenantExtensionResponse> {
             extensionCalls << extensionUid + u'@' + tenantUid;
             TenantExtensionResponse answer;
             answer.tenantParameters = warehouseParameters;
@@ -108,8 +109,8 @@ protected:
     void storeOneRegistration()
     {
         context.store({test::TestDeviceContext::registration(QStringLiteral("100"), QStringLiteral("Demo"),
-                                                              QStringLiteral("Storgata"), QStringLiteral("Kasse 1"),
-                                                              QStringLiteral("1"))},
+                                                             QStringLiteral("Storgata"), QStringLiteral("Kasse 1"),
+                                                             QStringLiteral("1"))},
                       QStringLiteral("100"));
     }
 
@@ -252,25 +253,32 @@ struct AuthTransitionCase {
 TEST_F(AuthCubitTest, TransitionTable)
 {
     const AuthTransitionCase cases[] = {
-        {"sign-out", [](AuthCubit& a) { return a.onAuthenticationSignOutRequested(); },
-         {AuthStatus::unauthenticated}, true},
+        {"sign-out",
+         [](AuthCubit& a) { return a.onAuthenticationSignOutRequested(); },
+         {AuthStatus::unauthenticated},
+         true},
         {"sign-out to another registration",
          [](AuthCubit& a) { return a.onAuthenticationSignOutRequested(QStringLiteral("200")); },
-         {AuthStatus::unauthenticated, AuthStatus::initiating, AuthStatus::unauthenticated}, true},
-        {"change of registration", [](AuthCubit& a) { return a.onChangeOnboarding(QStringLiteral("200")); },
-         {AuthStatus::initiating, AuthStatus::unauthenticated}, false},
-        {"onboarded", [](AuthCubit& a) { return a.onOnboarded(); },
-         {AuthStatus::initiating, AuthStatus::unauthenticated}, false},
+         {AuthStatus::unauthenticated, AuthStatus::initiating, AuthStatus::unauthenticated},
+         true},
+        {"change of registration",
+         [](AuthCubit& a) { return a.onChangeOnboarding(QStringLiteral("200")); },
+         {AuthStatus::initiating, AuthStatus::unauthenticated},
+         false},
+        {"onboarded",
+         [](AuthCubit& a) { return a.onOnboarded(); },
+         {AuthStatus::initiating, AuthStatus::unauthenticated},
+         false},
         {"reset", [](AuthCubit& a) { return a.onResetDevice(); }, {AuthStatus::onboardingRequired}, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         context.store({test::TestDeviceContext::registration(QStringLiteral("100"), QStringLiteral("Demo"),
-                                                              QStringLiteral("Storgata"), QStringLiteral("Kasse 1"),
-                                                              QStringLiteral("1")),
+                                                             QStringLiteral("Storgata"), QStringLiteral("Kasse 1"),
+                                                             QStringLiteral("1")),
                        test::TestDeviceContext::registration(QStringLiteral("200"), QStringLiteral("Demo"),
-                                                              QStringLiteral("Bryggen"), QStringLiteral("Kasse 1"),
-                                                              QStringLiteral("3"))},
+                                                             QStringLiteral("Bryggen"), QStringLiteral("Kasse 1"),
+                                                             QStringLiteral("3"))},
                       QStringLiteral("100"));
         AuthCubit& auth = make();
         runTask(auth.onSignedIn(QStringLiteral("access"), script.deviceInfo, authSignedInUser()));

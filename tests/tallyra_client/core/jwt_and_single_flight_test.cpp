@@ -4,9 +4,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include "core/time/clock.h"
-#include "core/text/jwt.h"
 #include "core/state/single_flight.h"
+#include "core/text/jwt.h"
+#include "core/time/clock.h"
 #include "support/run_task.h"
 
 using namespace tallyra;

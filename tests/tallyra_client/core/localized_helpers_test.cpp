@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "core/extensions/string_extensions.h"
+#include "core/files/file_size.h"
 #include "core/time/clock.h"
 #include "core/time/date_labels.h"
 #include "core/time/date_utils.h"
-#include "core/extensions/string_extensions.h"
-#include "core/files/file_size.h"
 #include "l10n/localization_scope.h"
 
 using namespace tallyra;
@@ -16,7 +16,10 @@ const AppLocalizations& english() { return lookupAppLocalizations({QStringLitera
 class LanguageTest : public ::testing::Test {
 protected:
     void TearDown() override { LocalizationScope::instance().setAppLanguageCode(QStringLiteral("en")); }
-    static void language(const char* code) { LocalizationScope::instance().setAppLanguageCode(QString::fromLatin1(code)); }
+    static void language(const char* code)
+    {
+        LocalizationScope::instance().setAppLanguageCode(QString::fromLatin1(code));
+    }
 };
 
 QDateTime utcAt(int y, int m, int d, int h = 0, int mi = 0, int s = 0)
@@ -30,9 +33,15 @@ TEST(DateLabels, English)
 {
     using T = DateRangeIntervalTypeENUM;
     const std::pair<T, const char*> intervals[] = {
-        {T::today, "Today"},          {T::tomorrow, "Tomorrow"},        {T::yesterday, "Yesterday"},
-        {T::thisWeek, "This week"},   {T::nextWeek, "Next week"},       {T::previousWeek, "Previous week"},
-        {T::next10Days, "Next 10 days"}, {T::next20Days, "Next 20 days"}, {T::custom, "Custom"},
+        {T::today, "Today"},
+        {T::tomorrow, "Tomorrow"},
+        {T::yesterday, "Yesterday"},
+        {T::thisWeek, "This week"},
+        {T::nextWeek, "Next week"},
+        {T::previousWeek, "Previous week"},
+        {T::next10Days, "Next 10 days"},
+        {T::next20Days, "Next 20 days"},
+        {T::custom, "Custom"},
     };
     for (const auto& [type, text] : intervals)
         EXPECT_EQ(label(type, english()), QString::fromLatin1(text));

@@ -108,7 +108,8 @@ protected:
     QList<DialogLayer*> layers() { return DialogHost::of(&window)->layers(); }
     DevtoolsDialogView* devtools()
     {
-        return DialogHost::of(&window)->top() ? DialogHost::of(&window)->top()->findChild<DevtoolsDialogView*>() : nullptr;
+        return DialogHost::of(&window)->top() ? DialogHost::of(&window)->top()->findChild<DevtoolsDialogView*>()
+                                              : nullptr;
     }
     void openUnlocked()
     {
@@ -191,8 +192,8 @@ TEST_F(DevtoolsDialogTest, EmptyStatesAndTheirActions)
     EXPECT_TRUE(emptyTitle().contains(QStringLiteral("No requests captured yet")));
     EXPECT_FALSE(emptyTitle().contains(QStringLiteral("Paused")));
 
-    test::runTask(rules.add(HTTPLogExcludeRule{QStringLiteral("/v2/health"), Method::GET, true,
-                                               HTTPLogExcludeModeENUM::hide}));
+    test::runTask(
+        rules.add(HTTPLogExcludeRule{QStringLiteral("/v2/health"), Method::GET, true, HTTPLogExcludeModeENUM::hide}));
     record(dialogEntry("one", 0, Method::GET, "/v2/health", 200, 40));
     test::pumpEvents(20);
     EXPECT_EQ(devtools()->optionEntries()[1].label, QStringLiteral("Clear 1 call"));
@@ -243,7 +244,8 @@ TEST_F(DevtoolsDialogTest, ChipsFilterTheList)
     // The timeline: two bursts (the last call came 8 s later).
     QTest::mouseClick(chip(QStringLiteral("devtoolsViewChipTimeline")), Qt::LeftButton);
     EXPECT_EQ(list->logModel()->rowCount(), 2 + 4);
-    EXPECT_EQ(list->logModel()->itemAt(0).key, QStringLiteral("burst ") + kDialogT0.addMSecs(9000).toString(Qt::ISODateWithMs));
+    EXPECT_EQ(list->logModel()->itemAt(0).key,
+              QStringLiteral("burst ") + kDialogT0.addMSecs(9000).toString(Qt::ISODateWithMs));
     EXPECT_EQ(httpLogBurstHeaderText(list->logModel()->bursts().at(1)), QStringLiteral("10:00:00 · 3 calls · 3.8 s"));
     test::screenshot(&window, QStringLiteral("devtools_timeline"));
     QTest::mouseClick(devtools()->groupCheckbox(), Qt::LeftButton);
@@ -269,7 +271,8 @@ TEST_F(DevtoolsDialogTest, HOnTheFocusedRowProposesARuleAndTheRowOpensBothTrees)
     test::tap(Qt::Key_H);
     test::pumpEvents(20);
     ASSERT_EQ(layers().size(), 2);
-    auto* pattern = layers().last()->findChild<GlobalTextFieldWidget*>(QStringLiteral("httpLogExcludeRulePatternField"));
+    auto* pattern =
+        layers().last()->findChild<GlobalTextFieldWidget*>(QStringLiteral("httpLogExcludeRulePatternField"));
     ASSERT_TRUE(pattern);
     EXPECT_EQ(pattern->text(), QStringLiteral("/v2/tenants/*/orders/*"));
     test::tap(Qt::Key_Return);

@@ -29,7 +29,11 @@ TEST_F(ExceptionMessage, KnownFailuresAreShownNotReported)
 TEST_F(ExceptionMessage, TheTransportsKindDecidesCertificateAndNetwork)
 {
     using Kind = TransportException::Kind;
-    struct Case { Kind kind; const char* text; const QString* expected; };
+    struct Case {
+        Kind kind;
+        const char* text;
+        const QString* expected;
+    };
     const Case cases[] = {
         {Kind::Certificate, "HandshakeException: CERTIFICATE_VERIFY_FAILED: self-signed", &certificateText},
         {Kind::Network, "SocketException: Connection refused (Connection refused)", &networkText},
@@ -45,7 +49,8 @@ TEST_F(ExceptionMessage, TheTransportsKindDecidesCertificateAndNetwork)
 
 TEST_F(ExceptionMessage, OtherFailuresOfTheClientAreReported)
 {
-    EXPECT_EQ(messageOf(TransportException(TransportException::Kind::Other, QStringLiteral("HttpException: Connection reset"))),
+    EXPECT_EQ(messageOf(TransportException(TransportException::Kind::Other,
+                                           QStringLiteral("HttpException: Connection reset"))),
               QStringLiteral("Something went wrong"));
     // A client failure is no network failure, whatever its text says.
     EXPECT_EQ(messageOf(HttpClientException(QStringLiteral("SocketException: Connection refused"), QUrl())),

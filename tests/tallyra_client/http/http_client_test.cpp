@@ -82,7 +82,10 @@ QSet<QString> requestIds(const QStringList& log)
     return ids;
 }
 
-QByteArray refreshAnswer() { return LoopbackServer::answer(401, R"({"code":"RequestDeviceTokenRefresh","message":"renew"})"); }
+QByteArray refreshAnswer()
+{
+    return LoopbackServer::answer(401, R"({"code":"RequestDeviceTokenRefresh","message":"renew"})");
+}
 
 struct ClientFixture : ::testing::Test {
     QStringList log;
@@ -126,7 +129,8 @@ TEST_F(ClientFixture, SendsTextBodiesAsUtf8AndBytesAsTheyAre)
                         QByteArray("\x00\xff\x10", 3)));
     runTask(client->del(QUrl(server.url("/files/1")), {}));
     runTask(client->post(QUrl(server.url("/notes")), {}, QStringLiteral("plain")));
-    runTask(client->post(QUrl(server.url("/notes")), {{"Content-Type", "text/csv; charset=utf-8"}}, QStringLiteral("a;b")));
+    runTask(
+        client->post(QUrl(server.url("/notes")), {{"Content-Type", "text/csv; charset=utf-8"}}, QStringLiteral("a;b")));
 
     ASSERT_EQ(server.received().size(), 5);
     EXPECT_EQ(server.received()[3].headers.value(u"content-type"), "text/plain; charset=utf-8");
@@ -149,7 +153,8 @@ TEST_F(ClientFixture, AnswerBytesSurviveAndMiddlewaresMayChangeTheBody)
     EXPECT_EQ(runTask(client->get(QUrl(server.url("/pdf")), {})).bodyBytes, pdf);
 
     first->onResponse = [](ResponseData& r) { r.body = QString::fromUtf8(R"({"a":"ø"})"); };
-    EXPECT_EQ(runTask(client->get(QUrl(server.url("/json")), {})).bodyBytes, QString::fromUtf8(R"({"a":"ø"})").toUtf8());
+    EXPECT_EQ(runTask(client->get(QUrl(server.url("/json")), {})).bodyBytes,
+              QString::fromUtf8(R"({"a":"ø"})").toUtf8());
 }
 
 TEST_F(ClientFixture, EveryErrorStatusIsAnAnswerWithItsBody)
@@ -169,7 +174,7 @@ TEST_F(ClientFixture, DeviceTokenRefreshAnswerIsSentAgainOnlyWhenAMiddlewareAsks
 {
     LoopbackServer server([](const LoopbackServer::Received& r) {
         return r.headers.value(u"authorization") == "Bearer renewed" ? LoopbackServer::answer(200, R"({"ok":1})")
-                                                                      : refreshAnswer();
+                                                                     : refreshAnswer();
     });
     second->onError = [](RequestData& r) {
         r.headers().set("Authorization", "Bearer renewed");
@@ -185,8 +190,9 @@ TEST_F(ClientFixture, DeviceTokenRefreshAnswerIsSentAgainOnlyWhenAMiddlewareAsks
     EXPECT_EQ(server.received()[1].body, "second");
     EXPECT_EQ(server.received()[1].method, "POST");
     // No response step for the first attempt; the repeat is a new request object.
-    EXPECT_EQ(steps(log), (QStringList{"A:request", "B:request", "A:error", "B:error", "A:request", "B:request",
-                                       "A:response", "B:response"}));
+    EXPECT_EQ(steps(log),
+              (QStringList{"A:request", "B:request", "A:error", "B:error", "A:request", "B:request", "A:response",
+                           "B:response"}));
     EXPECT_EQ(requestIds(log).size(), 2);
 }
 
@@ -210,7 +216,10 @@ TEST_F(ClientFixture, RepeatsAreBounded)
 
 TEST_F(ClientFixture, OtherUnauthorizedAnswersAreNotRenewed)
 {
-    struct Case { QByteArray body; bool clientError; };
+    struct Case {
+        QByteArray body;
+        bool clientError;
+    };
     const Case cases[] = {
         {R"({"code":"ErrInvalidToken","message":"no"})", false},
         {R"({"message":"no code"})", false},
@@ -240,7 +249,9 @@ TEST_F(ClientFixture, OtherUnauthorizedAnswersAreNotRenewed)
 TEST_F(ClientFixture, AFailingRequestStepStopsTheRequestWithItsOwnError)
 {
     LoopbackServer server([](const auto&) { return LoopbackServer::answer(200, "{}"); });
-    first->onRequest = [](RequestData& r) { throw OnboardingRequiredException("Unable to refresh device token", "GET", r.url); };
+    first->onRequest = [](RequestData& r) {
+        throw OnboardingRequiredException("Unable to refresh device token", "GET", r.url);
+    };
     EXPECT_THROW(runTask(client->get(QUrl(server.url("/device")), {})), OnboardingRequiredException);
     EXPECT_EQ(server.received().size(), 0);
     EXPECT_EQ(steps(log), (QStringList{"A:request", "A:failure", "B:failure"}));
@@ -307,7 +318,8 @@ TEST_F(ClientFixture, AbortBeforeTheAnswerTellsTheMiddlewares)
 TEST_F(ClientFixture, AbortWhileTheAnswerIsReadIsNotReported)
 {
     LoopbackServer server([](const auto&) {
-        return QByteArray("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 100\r\n\r\n{\"items\":[");
+        return QByteArray(
+            "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 100\r\n\r\n{\"items\":[");
     });
     auto trigger = api::AbortTrigger::create();
     auto task = client->get(QUrl(server.url("/search")), {}, api::HttpRequestAbortContext(trigger));
@@ -343,9 +355,9 @@ std::optional<TestCertificate> makeSelfSignedCertificate()
 {
     QTemporaryDir dir;
     QProcess openssl;
-    openssl.start("openssl", {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
-                              "-keyout", dir.filePath("key.pem"), "-out", dir.filePath("cert.pem"), "-days", "2",
-                              "-subj", "/CN=127.0.0.1"});
+    openssl.start("openssl",
+                  {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout",
+                   dir.filePath("key.pem"), "-out", dir.filePath("cert.pem"), "-days", "2", "-subj", "/CN=127.0.0.1"});
     if (!openssl.waitForFinished(20000) || openssl.exitCode() != 0)
         return std::nullopt;
     QFile cert(dir.filePath("cert.pem"));
@@ -386,18 +398,29 @@ TEST(HttpFailures, ClassifiesByKindNeverByText)
     auto transport = [](Kind kind, const char* text) {
         return std::make_exception_ptr(TransportException(kind, QString::fromUtf8(text)));
     };
-    struct Case { const char* name; std::exception_ptr error; bool network; bool certificate; bool timeout; };
+    struct Case {
+        const char* name;
+        std::exception_ptr error;
+        bool network;
+        bool certificate;
+        bool timeout;
+    };
     const Case cases[] = {
         {"no internet", std::make_exception_ptr(NoInternetConnectionException()), true, false, false},
         {"certificate", std::make_exception_ptr(CertificateVerificationException()), true, true, false},
-        {"transport network", transport(Kind::Network, "SocketException: Connection reset by peer"), true, false, false},
+        {"transport network", transport(Kind::Network, "SocketException: Connection reset by peer"), true, false,
+         false},
         {"transport certificate", transport(Kind::Certificate, "HandshakeException: x"), true, true, false},
         {"transport time-out", transport(Kind::TimedOut, "TimeoutException: no data"), true, false, true},
         {"transport other", transport(Kind::Other, "HttpException: Connection refused"), false, false, false},
-        {"socket text", std::make_exception_ptr(std::runtime_error("SocketException: Connection reset by peer")), false, false, false},
-        {"lookup text", std::make_exception_ptr(std::runtime_error("Failed host lookup: 'core.example'")), false, false, false},
-        {"handshake text", std::make_exception_ptr(std::runtime_error("HandshakeException: certificate_verify_failed")), false, false, false},
-        {"client text", std::make_exception_ptr(HttpClientException("Bad file descriptor", QUrl("http://x"))), false, false, false},
+        {"socket text", std::make_exception_ptr(std::runtime_error("SocketException: Connection reset by peer")), false,
+         false, false},
+        {"lookup text", std::make_exception_ptr(std::runtime_error("Failed host lookup: 'core.example'")), false, false,
+         false},
+        {"handshake text", std::make_exception_ptr(std::runtime_error("HandshakeException: certificate_verify_failed")),
+         false, false, false},
+        {"client text", std::make_exception_ptr(HttpClientException("Bad file descriptor", QUrl("http://x"))), false,
+         false, false},
         {"aborted", std::make_exception_ptr(RequestAbortedException(QUrl("http://x"))), false, false, false},
         {"none", nullptr, false, false, false},
     };
@@ -410,7 +433,10 @@ TEST(HttpFailures, ClassifiesByKindNeverByText)
 
 TEST(HttpMethod, FromStringIsExactAndFallsBackToGet)
 {
-    struct Case { const char* text; Method method; };
+    struct Case {
+        const char* text;
+        Method method;
+    };
     for (const auto& c : {Case{"HEAD", Method::HEAD}, Case{"GET", Method::GET}, Case{"POST", Method::POST},
                           Case{"PUT", Method::PUT}, Case{"PATCH", Method::PATCH}, Case{"DELETE", Method::DELETE},
                           Case{"delete", Method::GET}, Case{"OPTIONS", Method::GET}, Case{"", Method::GET}}) {

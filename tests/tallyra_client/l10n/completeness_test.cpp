@@ -15,10 +15,7 @@ namespace {
 const QStringList kTranslations = {"da", "de", "fi", "nb", "nn", "sv"};
 const QString kList = QStringLiteral("same_as_english.txt");
 
-QString messagesDir()
-{
-    return QStringLiteral(TALLYRA_SOURCE_DIR "/tallyra_client/l10n/messages");
-}
+QString messagesDir() { return QStringLiteral(TALLYRA_SOURCE_DIR "/tallyra_client/l10n/messages"); }
 
 // The meaningful lines of a file with their numbers: blank lines and "#" comments left out.
 std::optional<std::vector<std::pair<int, QString>>> linesOf(const QString& path)
@@ -95,7 +92,8 @@ QStringList completenessFaults(const QString& dir, const QStringList& languages)
             if (!keys->count(key) && !same.count(key))
                 faults << QStringLiteral("%1 lacks %2").arg(language, key);
             if (keys->count(key) && same.count(key))
-                faults << QStringLiteral("%1 gives %2, which %3 lists as the same as English").arg(language, key, kList);
+                faults
+                    << QStringLiteral("%1 gives %2, which %3 lists as the same as English").arg(language, key, kList);
         }
         for (const QString& key : *keys) {
             if (!english->count(key))
@@ -152,20 +150,41 @@ TEST(Completeness, FaultsOfTheMessageFilesAndTheList)
         {"complete", german, norwegian, list, {}},
         {"a key on two lines, the languages add up", german, norwegian, "brand: de\nbrand: nb\ncode: de\n", {}},
         {"a key left out", "greeting = Hallo {name}\n", norwegian, list, {"de lacks items"}},
-        {"a key English does not have", german, "greeting = Hei {name}\nitems = {count} ting\ncode = AB-1\nfarewell = Ha det\n",
-         list, {"nb has farewell, which the English file does not have"}},
-        {"a listed key also given", "greeting = Hallo {name}\nitems = {count} Artikel\nbrand = Acme\n", norwegian, list,
+        {"a key English does not have",
+         german,
+         "greeting = Hei {name}\nitems = {count} ting\ncode = AB-1\nfarewell = Ha det\n",
+         list,
+         {"nb has farewell, which the English file does not have"}},
+        {"a listed key also given",
+         "greeting = Hallo {name}\nitems = {count} Artikel\nbrand = Acme\n",
+         norwegian,
+         list,
          {"de gives brand, which same_as_english.txt lists as the same as English"}},
-        {"a listed key English does not have", german, norwegian, "brand: de nb\ncode: de\ngone: de\n",
+        {"a listed key English does not have",
+         german,
+         norwegian,
+         "brand: de nb\ncode: de\ngone: de\n",
          {"same_as_english.txt:3: gone is not in the English file"}},
-        {"a listed language that is not a translation", german, norwegian, "brand: de nb\ncode: de en\n",
+        {"a listed language that is not a translation",
+         german,
+         norwegian,
+         "brand: de nb\ncode: de en\n",
          {"same_as_english.txt:2: en is not a translated language"}},
-        {"a list line without its colon lists nothing", german, norwegian, "brand: de nb\ncode de\n",
+        {"a list line without its colon lists nothing",
+         german,
+         norwegian,
+         "brand: de nb\ncode de\n",
          {"same_as_english.txt:2: expected 'key: languages'", "de lacks code"}},
-        {"a list line without languages", german, norwegian, "brand: de nb\ncode: de\nitems:\n",
+        {"a list line without languages",
+         german,
+         norwegian,
+         "brand: de nb\ncode: de\nitems:\n",
          {"same_as_english.txt:3: expected 'key: languages'"}},
-        {"no list", "greeting = Hallo {name}\nitems = {count} Artikel\nbrand = Acme\ncode = AB-1\n",
-         "greeting = Hei {name}\nitems = {count} ting\nbrand = Acme\ncode = AB-1\n", nullptr, {"cannot read same_as_english.txt"}},
+        {"no list",
+         "greeting = Hallo {name}\nitems = {count} Artikel\nbrand = Acme\ncode = AB-1\n",
+         "greeting = Hei {name}\nitems = {count} ting\nbrand = Acme\ncode = AB-1\n",
+         nullptr,
+         {"cannot read same_as_english.txt"}},
         {"no file for a language", nullptr, norwegian, list, {"cannot read de.msg"}},
     };
     for (const Case& c : cases) {

@@ -30,7 +30,10 @@ protected:
         tzset();
         language("en");
     }
-    static void language(const char* code) { LocalizationScope::instance().setAppLanguageCode(QString::fromLatin1(code)); }
+    static void language(const char* code)
+    {
+        LocalizationScope::instance().setAppLanguageCode(QString::fromLatin1(code));
+    }
 
 private:
     QByteArray m_oldTz;
@@ -57,7 +60,11 @@ TEST_F(Formatting, DatesAreShownInLocalTime)
 
 TEST_F(Formatting, LongDateWithoutAbbreviationDots)
 {
-    struct Case { const char* language; QDateTime moment; const char* text; };
+    struct Case {
+        const char* language;
+        QDateTime moment;
+        const char* text;
+    };
     const Case cases[] = {
         {"en", local(2026, 1, 5), "Mon 5 Jan 2026"},
         {"nb", local(2026, 1, 5), "man 5. jan 2026"},
@@ -72,7 +79,10 @@ TEST_F(Formatting, LongDateWithoutAbbreviationDots)
 
 TEST(WithoutAbbreviationDots, RemovesTheFirstAndTheLastDot)
 {
-    struct Case { const char* in; const char* out; };
+    struct Case {
+        const char* in;
+        const char* out;
+    };
     for (const Case& c : {Case{"man. 5. jan. 2026", "man 5. jan 2026"}, Case{"tir. 5. mai 2026", "tir 5 mai 2026"},
                           Case{"Mon 5. Jan 2026", "Mon 5 Jan 2026"}, Case{"no dots", "no dots"}, Case{"", ""},
                           Case{"a.b.c.d", "ab.cd"}}) {
@@ -95,7 +105,11 @@ TEST_F(Formatting, TypedDatesAreReadStrictly)
 
 TEST_F(Formatting, Amounts)
 {
-    struct Case { const char* language; double amount; QString text; };
+    struct Case {
+        const char* language;
+        double amount;
+        QString text;
+    };
     const Case cases[] = {
         {"en", 1234.5, QStringLiteral("1,234.50")},
         {"en", 0, QStringLiteral("0.00")},
@@ -118,7 +132,13 @@ TEST_F(Formatting, Amounts)
 TEST(FormatAddress, LeavesOutWhatIsEmpty)
 {
     using S = AddressFormatSeparator;
-    struct Case { const char* street; const char* city; const char* postal; S sep; const char* text; };
+    struct Case {
+        const char* street;
+        const char* city;
+        const char* postal;
+        S sep;
+        const char* text;
+    };
     const Case cases[] = {
         {"Storgata 1", "Oslo", "0150", S::comma, "Storgata 1, 0150 Oslo"},
         {"Storgata 1", "Oslo", "", S::comma, "Storgata 1, Oslo"},
@@ -133,8 +153,9 @@ TEST(FormatAddress, LeavesOutWhatIsEmpty)
         {"", "", "", S::space, ""},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(formatAddress(QString::fromUtf8(c.street), QString::fromUtf8(c.city), QString::fromUtf8(c.postal), c.sep),
-                  QString::fromUtf8(c.text))
+        EXPECT_EQ(
+            formatAddress(QString::fromUtf8(c.street), QString::fromUtf8(c.city), QString::fromUtf8(c.postal), c.sep),
+            QString::fromUtf8(c.text))
             << c.text;
     }
     EXPECT_EQ(formatAddress(QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("1")), QStringLiteral("A 1 B"));

@@ -54,13 +54,17 @@ TEST(Generator, WritesTheCatalogueAndCountsTranslations)
     EXPECT_TRUE(r.header.contains(QStringLiteral("class AppLocalizationsNb final")));
     // the keys Norwegian gives carry its texts; the two it leaves out carry the English ones, in the English form
     EXPECT_TRUE(r.norwegianTable.contains(QStringLiteral("u\"Hei {0}\","))) << r.norwegianTable.toStdString();
-    EXPECT_TRUE(r.norwegianTable.contains(QStringLiteral("u\"By {0, select, sms {SMS} other {e-mail}}\","))) << r.norwegianTable.toStdString();
+    EXPECT_TRUE(r.norwegianTable.contains(QStringLiteral("u\"By {0, select, sms {SMS} other {e-mail}}\",")))
+        << r.norwegianTable.toStdString();
     EXPECT_TRUE(r.norwegianTable.contains(QStringLiteral("u\"Plain\","))) << r.norwegianTable.toStdString();
 }
 
 TEST(Generator, RefusesFaultyMessageFiles)
 {
-    struct Case { const char* fixture; const char* error; };
+    struct Case {
+        const char* fixture;
+        const char* error;
+    };
     const Case cases[] = {
         {"missing_in_english", "farewell is missing from the English file"},
         {"unknown_placeholder", "greeting: placeholder {nme} is not an argument of the key"},

@@ -19,12 +19,16 @@ protected:
 
 TEST_F(Scope, AppLanguageCodeChoosesTheCatalogue)
 {
-    struct Case { const char* code; const char* catalogue; const char* intl; const char* current; };
+    struct Case {
+        const char* code;
+        const char* catalogue;
+        const char* intl;
+        const char* current;
+    };
     const Case cases[] = {
-        {"nn", "nn", "no", "no"}, {"no", "nn", "no", "no"}, {"nb", "nb", "nb", "nb"},
-        {"da", "da", "da", "da"}, {"de", "de", "de", "de"}, {"fi", "fi", "fi", "fi"},
-        {"sv", "sv", "sv", "sv"}, {"en", "en", "en", "en"}, {"pl", "en", "en", "en"},
-        {"NB", "en", "en", "en"}, {"", "en", "en", "en"},
+        {"nn", "nn", "no", "no"}, {"no", "nn", "no", "no"}, {"nb", "nb", "nb", "nb"}, {"da", "da", "da", "da"},
+        {"de", "de", "de", "de"}, {"fi", "fi", "fi", "fi"}, {"sv", "sv", "sv", "sv"}, {"en", "en", "en", "en"},
+        {"pl", "en", "en", "en"}, {"NB", "en", "en", "en"}, {"", "en", "en", "en"},
     };
     for (const Case& c : cases) {
         LocalizationScope::instance().setAppLanguageCode(QString::fromLatin1(c.code));
@@ -88,7 +92,10 @@ TEST_F(Scope, ViewsSetTheirTextsAgainOnALanguageChange)
 
 TEST_F(Scope, LanguageNames)
 {
-    struct Case { const char* code; const char* name; };
+    struct Case {
+        const char* code;
+        const char* name;
+    };
     for (const Case& c : {Case{"nn", "Norwegian (Nynorsk)"}, Case{"nb", "Norwegian (Bokmål)"}, Case{"sv", "Swedish"},
                           Case{"en", "English"}, Case{"de", "German"}, Case{"fi", "Finnish"}, Case{"da", "Danish"},
                           Case{"xx", "xx"}, Case{"NB", "NB"}, Case{"no", "no"}}) {

@@ -8,9 +8,9 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-#include "core/time/clock.h"
 #include "core/keyboard/key_router.h"
 #include "core/theme/app_theme.h"
+#include "core/time/clock.h"
 #include "support/keys.h"
 #include "support/screenshot.h"
 #include "widgets/buttons.h"
@@ -109,7 +109,8 @@ TEST_F(ButtonOptionsTest, CompactDensityIsForSecondaryOutlineAndTextOnly)
 
 TEST_F(ButtonOptionsTest, ALongLabelWrapsAndEndsWithAnEllipsisAfterItsLines)
 {
-    const QString text = QStringLiteral("Transfer the remaining balance of this gift card to a new card for the customer");
+    const QString text =
+        QStringLiteral("Transfer the remaining balance of this gift card to a new card for the customer");
     auto* oneLine = new GlobalButton(GlobalButtonKind::secondary, text, {}, {.fixedWidth = 220, .labelMaxLines = 1});
     auto* twoLines = new GlobalButton(GlobalButtonKind::secondary, text, {}, {.fixedWidth = 220, .labelMaxLines = 2});
     auto* fits = new GlobalButton(GlobalButtonKind::primary, QStringLiteral("Pay"), {}, {.labelMaxLines = 2});
@@ -125,7 +126,8 @@ TEST_F(ButtonOptionsTest, ALongLabelWrapsAndEndsWithAnEllipsisAfterItsLines)
     EXPECT_EQ(oneLine->labelView()->heightForWidth(oneLine->labelView()->width()), lineHeight);
     EXPECT_EQ(twoLines->labelView()->heightForWidth(twoLines->labelView()->width()), 2 * lineHeight);
     EXPECT_LE(oneLine->labelView()->width(), 220 - 2 * 16);
-    EXPECT_EQ(fits->labelView()->heightForWidth(fits->labelView()->width()), lineHeight) << "a short label stays one line";
+    EXPECT_EQ(fits->labelView()->heightForWidth(fits->labelView()->width()), lineHeight)
+        << "a short label stays one line";
     EXPECT_GE(fits->width(), fits->labelView()->sizeHint().width());
 }
 
@@ -170,8 +172,9 @@ ButtonInk buttonInkBetween(QWidget* button, int fromX, int toX)
     for (int x = int(fromX * dpr); x < int(toX * dpr); ++x) {
         for (int y = int(6 * dpr); y < image.height() - int(6 * dpr); ++y) {
             const QColor c = image.pixelColor(x, y);
-            if (std::abs(c.red() - background.red()) + std::abs(c.green() - background.green()) +
-                    std::abs(c.blue() - background.blue()) > 90) {
+            if (std::abs(c.red() - background.red()) + std::abs(c.green() - background.green())
+                    + std::abs(c.blue() - background.blue())
+                > 90) {
                 if (ink.left < 0)
                     ink.left = int(x / dpr);
                 ink.right = int(x / dpr);
@@ -187,9 +190,12 @@ TEST_F(ButtonOptionsTest, AHintedLabelSitsBesideItsHintInTheMiddleOrInTheTrueCen
     auto* badgeLoose = new QLabel(QStringLiteral("3"));
     auto* badgeExpanded = new QLabel(QStringLiteral("3"));
     const ShortcutConfig key(Qt::Key_P, true);
-    auto* plain = GlobalButtonSecondary::withShortcutHint(QStringLiteral("Print labels"), [] {}, key);
-    auto* suffixed = GlobalButtonSecondary::withShortcutHint(QStringLiteral("Parked"), [] {}, key, {.suffixWidget = badgeLoose});
-    auto* wide = GlobalButtonSecondary::withShortcutHint(QStringLiteral("Print labels"), [] {}, key, {.expandWidth = true});
+    auto* plain = GlobalButtonSecondary::withShortcutHint(
+        QStringLiteral("Print labels"), [] {}, key);
+    auto* suffixed =
+        GlobalButtonSecondary::withShortcutHint(QStringLiteral("Parked"), [] {}, key, {.suffixWidget = badgeLoose});
+    auto* wide =
+        GlobalButtonSecondary::withShortcutHint(QStringLiteral("Print labels"), [] {}, key, {.expandWidth = true});
     auto* wideSuffixed = GlobalButtonSecondary::withShortcutHint(QStringLiteral("Parked orders"), [] {}, key,
                                                                  {.expandWidth = true, .suffixWidget = badgeExpanded});
     for (GlobalButton* b : {plain, suffixed})

@@ -6,11 +6,11 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "core/time/clock.h"
 #include "core/keyboard/key_router.h"
+#include "core/time/clock.h"
+#include "core/ui/focus_node.h"
 #include "support/keys.h"
 #include "support/run_task.h"
-#include "core/ui/focus_node.h"
 #include "widgets/buttons.h"
 #include "widgets/dialog_host.h"
 #include "widgets/popover.h"
@@ -63,8 +63,8 @@ TEST_F(ButtonsTest, ADisabledButPressableSecondaryCallsOnlyItsOwnCallback)
     int pressed = 0, whileDisabled = 0;
     auto* button = new GlobalButton(GlobalButtonKind::secondary, QStringLiteral("Send"), [&] { ++pressed; },
                                     {.disabled = true, .onPressedWhileDisabled = [&] { ++whileDisabled; }});
-    auto* disabled = new GlobalButton(GlobalButtonKind::secondary, QStringLiteral("Off"), [&] { ++pressed; },
-                                      {.disabled = true});
+    auto* disabled =
+        new GlobalButton(GlobalButtonKind::secondary, QStringLiteral("Off"), [&] { ++pressed; }, {.disabled = true});
     column->addWidget(button);
     column->addWidget(disabled);
     show();
@@ -110,9 +110,8 @@ TEST_F(ButtonsTest, TheOptionsMenuFocusesItsFirstEntryAndClosesBeforeTheActionRu
     auto* options = new GlobalButtonOptions(
         QStringLiteral("More"),
         {GlobalButtonOptionsItem::edit(QStringLiteral("Rename"), [&] { log << QStringLiteral("rename"); }),
-         GlobalButtonOptionsItem::delete_([&] {
-             log << (top() ? QStringLiteral("delete while open") : QStringLiteral("delete after close"));
-         })});
+         GlobalButtonOptionsItem::delete_(
+             [&] { log << (top() ? QStringLiteral("delete while open") : QStringLiteral("delete after close")); })});
     column->addWidget(options);
     show();
     options->setFocus();
@@ -171,7 +170,8 @@ TEST_F(ButtonsTest, ACallersFocusHandleFollowsTheButtonItIsGiven)
     // Built again, the button binds the same handle.
     delete icon;
     EXPECT_FALSE(node.isAttached());
-    auto* again = GlobalButtonSecondary::desctructive(QStringLiteral("Delete"), [] {}, {.disabled = true, .focusNode = &node});
+    auto* again =
+        GlobalButtonSecondary::desctructive(QStringLiteral("Delete"), [] {}, {.disabled = true, .focusNode = &node});
     column->insertWidget(1, again);
     EXPECT_EQ(node.widget(), again);
     EXPECT_FALSE(node.requestFocus()) << "a disabled button takes no focus";
@@ -179,8 +179,9 @@ TEST_F(ButtonsTest, ACallersFocusHandleFollowsTheButtonItIsGiven)
 
 TEST_F(ButtonsTest, TheCornerMenuSitsInTheTopRightCornerOutsideTraversal)
 {
-    auto* button = GlobalButtonPrimary::withShortcutHint(QStringLiteral("Add"), [] {}, ShortcutsHelper::defined().submit,
-                                                         {.menu = MoreOptions{{GlobalButtonOptionsItem::scan([] {})}}});
+    auto* button =
+        GlobalButtonPrimary::withShortcutHint(QStringLiteral("Add"), [] {}, ShortcutsHelper::defined().submit,
+                                              {.menu = MoreOptions{{GlobalButtonOptionsItem::scan([] {})}}});
     column->addWidget(button);
     show();
     QWidget* more = button->menuButton();

@@ -10,11 +10,11 @@
 #include "core/keyboard/key_router.h"
 #include "core/theme/app_theme.h"
 #include "core/time/clock.h"
+#include "palette_screens.h"
 #include "support/focus_widgets.h"
 #include "support/keys.h"
 #include "support/run_task.h"
 #include "support/screenshot.h"
-#include "palette_screens.h"
 #include "widgets/calendar.h"
 #include "widgets/dialog_host.h"
 #include "widgets/global_dialog.h"
@@ -154,8 +154,8 @@ TEST_F(CalendarTest, ClosedDaysAreMarkedAndTheSelectedOneInTheHeaderColour)
 
 TEST_F(CalendarTest, PagingStopsAtTheFirstAndLastMonth)
 {
-    auto task = openSelect(
-        {.initialDate = QDate(2024, 3, 10), .firstDate = QDate(2024, 2, 15), .lastDate = QDate(2024, 4, 2)});
+    auto task =
+        openSelect({.initialDate = QDate(2024, 3, 10), .firstDate = QDate(2024, 2, 15), .lastDate = QDate(2024, 4, 2)});
     test::tap(Qt::Key_Left);
     test::tap(Qt::Key_Left);
     EXPECT_EQ(calendar->calendarViewDate(), QDate(2024, 2, 1));
@@ -168,18 +168,20 @@ TEST_F(CalendarTest, PagingStopsAtTheFirstAndLastMonth)
 
 TEST(StepperTest, StepsBeforeTheActiveOneAreFinishedAndOnlyItsLineTextShows)
 {
-    const GlobalStepperWidget stepper(2, {{QStringLiteral("✎"), QStringLiteral("Draft"), QStringLiteral("created")},
-                                          {QStringLiteral("✉"), QStringLiteral("Sent"), QStringLiteral("sent")},
-                                          {QStringLiteral("⇄"), QStringLiteral("Shipped"), QStringLiteral("on the way")},
-                                          {QStringLiteral("✓"), QStringLiteral("Received"), QString()}});
+    const GlobalStepperWidget stepper(2,
+                                      {{QStringLiteral("✎"), QStringLiteral("Draft"), QStringLiteral("created")},
+                                       {QStringLiteral("✉"), QStringLiteral("Sent"), QStringLiteral("sent")},
+                                       {QStringLiteral("⇄"), QStringLiteral("Shipped"), QStringLiteral("on the way")},
+                                       {QStringLiteral("✓"), QStringLiteral("Received"), QString()}});
     using S = GlobalStepperWidget::StepState;
     const S expected[] = {S::finished, S::finished, S::active, S::upcoming};
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(stepper.stateOf(i), expected[i]) << i;
         EXPECT_EQ(stepper.isLineTextShown(i), i == 2) << i;
     }
-    const GlobalStepperWidget none(-1, {{QStringLiteral("✎"), QStringLiteral("Draft"), QString()},
-                                        {QStringLiteral("✓"), QStringLiteral("Done"), QString()}});
+    const GlobalStepperWidget none(-1,
+                                   {{QStringLiteral("✎"), QStringLiteral("Draft"), QString()},
+                                    {QStringLiteral("✓"), QStringLiteral("Done"), QString()}});
     EXPECT_EQ(none.stateOf(0), S::upcoming) << "-1: nothing reached";
     EXPECT_EQ(none.stateOf(1), S::upcoming);
 }
@@ -214,11 +216,12 @@ TEST_F(CalendarTest, Screenshots)
         stepperPage.resize(900, 160);
         stepperPage.setAutoFillBackground(true);
         auto* column = new QVBoxLayout(&stepperPage);
-        column->addWidget(new GlobalStepperWidget(
-            2, {{QStringLiteral("✎"), QStringLiteral("Draft"), QStringLiteral("created")},
-                {QStringLiteral("✉"), QStringLiteral("Sent"), QStringLiteral("sent")},
-                {QStringLiteral("⇄"), QStringLiteral("Shipped"), QStringLiteral("on the way")},
-                {QStringLiteral("✓"), QStringLiteral("Received"), QString()}}));
+        column->addWidget(
+            new GlobalStepperWidget(2,
+                                    {{QStringLiteral("✎"), QStringLiteral("Draft"), QStringLiteral("created")},
+                                     {QStringLiteral("✉"), QStringLiteral("Sent"), QStringLiteral("sent")},
+                                     {QStringLiteral("⇄"), QStringLiteral("Shipped"), QStringLiteral("on the way")},
+                                     {QStringLiteral("✓"), QStringLiteral("Received"), QString()}}));
         column->addStretch();
         test::showActive(&stepperPage);
         test::screenshot(&stepperPage, QStringLiteral("stepper_") + theme);

@@ -12,6 +12,7 @@
 #include "core/theme/symbol_icon.h"
 #include "core/ui/focus_node.h"
 #include "core/ui/input_decoration_border.h"
+#include "palette_screens.h"
 #include "support/focus_widgets.h"
 #include "support/keys.h"
 #include "support/pump.h"
@@ -20,7 +21,6 @@
 #include "widgets/list_tiles.h"
 #include "widgets/symbol_icon_view.h"
 #include "widgets/text_field.h"
-#include "palette_screens.h"
 
 using namespace tallyra;
 
@@ -184,14 +184,14 @@ TEST_F(ChoiceControlsTest, RadioRowsTellTheirValueAgainAndAnswerEnterNotSpace)
     QList<std::optional<SaleKind>> told;
     auto* column = new QVBoxLayout(&window);
     auto* selected = new GlobalRadioListTileWidget<SaleKind>({.value = SaleKind::online,
-                                                          .groupValue = SaleKind::online,
-                                                          .onChanged = [&](const auto& v) { told.append(v); },
-                                                          .titleText = QStringLiteral("Online")});
+                                                              .groupValue = SaleKind::online,
+                                                              .onChanged = [&](const auto& v) { told.append(v); },
+                                                              .titleText = QStringLiteral("Online")});
     auto* other = new GlobalRadioListTileWidget<SaleKind>({.value = SaleKind::phone,
-                                                       .groupValue = SaleKind::online,
-                                                       .onChanged = [&](const auto& v) { told.append(v); },
-                                                       .titleText = QStringLiteral("Phone"),
-                                                       .dense = true});
+                                                           .groupValue = SaleKind::online,
+                                                           .onChanged = [&](const auto& v) { told.append(v); },
+                                                           .titleText = QStringLiteral("Phone"),
+                                                           .dense = true});
     column->addWidget(selected);
     column->addWidget(other);
     test::showActive(&window);
@@ -246,8 +246,10 @@ TEST_F(ChoiceControlsTest, ADisabledCheckboxIgnoresTapsOnRowAndBox)
                                           .label = QStringLiteral("Send receipt"),
                                           .checkboxFirst = true,
                                           .disabled = true});
-    auto* row = new GlobalCheckboxListTileWidget(
-        {.value = false, .onChanged = [&](bool) { ++told; }, .titleText = QStringLiteral("Archived"), .disabled = true});
+    auto* row = new GlobalCheckboxListTileWidget({.value = false,
+                                                  .onChanged = [&](bool) { ++told; },
+                                                  .titleText = QStringLiteral("Archived"),
+                                                  .disabled = true});
     column->addWidget(box);
     column->addWidget(row);
     test::showActive(&window);
@@ -256,7 +258,8 @@ TEST_F(ChoiceControlsTest, ADisabledCheckboxIgnoresTapsOnRowAndBox)
     QTest::mouseClick(row->row(), Qt::LeftButton);
     EXPECT_EQ(told, 0);
     EXPECT_FALSE(box->box()->hasFocus());
-    EXPECT_TRUE(box->label()->styleSheet().contains(ThemeManager::instance().palette().textDisabled.name(QColor::HexArgb)));
+    EXPECT_TRUE(
+        box->label()->styleSheet().contains(ThemeManager::instance().palette().textDisabled.name(QColor::HexArgb)));
     EXPECT_EQ(row->textColor().rgba(), ThemeManager::instance().palette().textDisabled.rgba());
     EXPECT_EQ(box->box()->fillColor(), ThemeManager::instance().palette().textMedium);
 }
@@ -440,8 +443,10 @@ TEST_F(ChoiceControlsTest, Screenshots)
         auto* column = new QVBoxLayout(&page);
         auto* segments = new GlobalSegmentedRadioButtonsWidget<SaleKind>(
             {.options = saleKindOptions(true), .value = SaleKind::online, .onChanged = [](const SaleKind&) {}});
-        auto* dense = new GlobalSegmentedRadioButtonsWidget<SaleKind>(
-            {.options = saleKindOptions(), .value = SaleKind::inStore, .onChanged = [](const SaleKind&) {}, .height = 36});
+        auto* dense = new GlobalSegmentedRadioButtonsWidget<SaleKind>({.options = saleKindOptions(),
+                                                                       .value = SaleKind::inStore,
+                                                                       .onChanged = [](const SaleKind&) {},
+                                                                       .height = 36});
         column->addWidget(segments);
         column->addWidget(dense);
         column->addWidget(new GlobalRadioListTileWidget<SaleKind>(
@@ -452,8 +457,10 @@ TEST_F(ChoiceControlsTest, Screenshots)
         auto* receipt = new GlobalCheckboxWidget(
             {.value = true, .label = QStringLiteral("Send receipt by e-mail"), .checkboxFirst = true});
         column->addWidget(receipt);
-        column->addWidget(new GlobalCheckboxWidget(
-            {.value = false, .label = QStringLiteral("Print a gift receipt"), .checkboxFirst = true, .disabled = true}));
+        column->addWidget(new GlobalCheckboxWidget({.value = false,
+                                                    .label = QStringLiteral("Print a gift receipt"),
+                                                    .checkboxFirst = true,
+                                                    .disabled = true}));
         column->addWidget(new GlobalCheckboxWidget({.value = false, .label = QStringLiteral("Box after the label")}));
         auto* oslo = new GlobalCheckboxListTileWidget({.value = true, .titleText = QStringLiteral("Storgata")});
         auto* bergen = new GlobalCheckboxListTileWidget({.value = false, .titleText = QStringLiteral("Bryggen")});
@@ -491,11 +498,14 @@ TEST_F(ChoiceControlsTest, TrailingRadioScreenshots)
         page.resize(460, 380);
         auto* column = new QVBoxLayout(&page);
         column->setSpacing(8);
-        column->addWidget(new GlobalTrailingRadioListTileWidget({.selected = true, .title = QStringLiteral("Newest first")}));
+        column->addWidget(
+            new GlobalTrailingRadioListTileWidget({.selected = true, .title = QStringLiteral("Newest first")}));
         auto* focusedTile = new GlobalTrailingRadioListTileWidget({.title = QStringLiteral("Oldest first")});
         column->addWidget(focusedTile);
-        column->addWidget(new GlobalTrailingRadioListTileWidget(
-            {.title = QStringLiteral("By customer"), .icon = ViewGlyph::list, .subtitle = choiceTitleLabel(QStringLiteral("A to Z"))}));
+        column->addWidget(
+            new GlobalTrailingRadioListTileWidget({.title = QStringLiteral("By customer"),
+                                                   .icon = ViewGlyph::list,
+                                                   .subtitle = choiceTitleLabel(QStringLiteral("A to Z"))}));
         column->addWidget(
             new GlobalTrailingRadioListTileWidget({.title = QStringLiteral("By store"), .disabled = true}));
         column->addWidget(new GlobalCheckboxListTileWidget(

@@ -60,7 +60,8 @@ TEST_F(CopyViewsTest, TheCopyButtonCopiesItsTextWithTheCopiedBannerByClickAndEnt
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("SN-4471"));
     EXPECT_LT(compact->sizeHint().width(), button->sizeHint().width()) << "compact drops the padding";
 
-    GlobalClipboardCopyWithFeedbackWidget::copyWithFeedback(QStringLiteral("1042"), QStringLiteral("Order number copied"));
+    GlobalClipboardCopyWithFeedbackWidget::copyWithFeedback(QStringLiteral("1042"),
+                                                            QStringLiteral("Order number copied"));
     EXPECT_EQ(bannerText(), QStringLiteral("Order number copied"));
 }
 
@@ -116,14 +117,16 @@ TEST(GlobalNotificationStateChipWidget, TextAndColoursByStateAndDeliveryReport)
         {NotificationStateENUM::notStarted, std::nullopt, "Not sent", 0xFFE5E9FC, 0xFF001B9F},
         {NotificationStateENUM::inProgress, std::nullopt, "In progress", 0xFFFCD7AE, 0xFF9C5302},
         {NotificationStateENUM::inProgress, QStringLiteral("   "), "In progress", 0xFFFCD7AE, 0xFF9C5302},
-        {NotificationStateENUM::inProgress, QStringLiteral("Handset off"), "Delivery uncertain", 0xFFF7E8D3, 0xFF8F6600},
+        {NotificationStateENUM::inProgress, QStringLiteral("Handset off"), "Delivery uncertain", 0xFFF7E8D3,
+         0xFF8F6600},
         {NotificationStateENUM::complete, QStringLiteral("Delivered"), "Sent", 0xFFDAF1E2, 0xFF066F2C},
         {NotificationStateENUM::failed, std::nullopt, "Failed", 0xFFF8DDD7, 0xFFC20A0A},
         {NotificationStateENUM::unknown, std::nullopt, "unknown", c.divider.rgba(), c.onSurface.rgba()},
     };
     for (const ChipCase& k : chipCases) {
         SCOPED_TRACE(k.text);
-        const GlobalNotificationStateChipWidget::Look look = GlobalNotificationStateChipWidget::lookOf(k.state, k.message);
+        const GlobalNotificationStateChipWidget::Look look =
+            GlobalNotificationStateChipWidget::lookOf(k.state, k.message);
         EXPECT_EQ(look.text, QString::fromLatin1(k.text));
         EXPECT_EQ(look.fill.rgba(), k.fill);
         EXPECT_EQ(look.textColor.rgba(), k.ink);
@@ -239,16 +242,16 @@ void shootChips(VirtualClock& clock, RetailThemeSetting setting, const QString& 
     test::ScopedTheme theme(setting);
     QWidget window;
     window.setObjectName(QStringLiteral("chipWindow"));
-    window.setStyleSheet(QStringLiteral("#chipWindow { background: %1; }")
-                             .arg(ThemeManager::instance().palette().surface.name()));
+    window.setStyleSheet(
+        QStringLiteral("#chipWindow { background: %1; }").arg(ThemeManager::instance().palette().surface.name()));
     auto* column = new QVBoxLayout(&window);
     auto* chips = new QHBoxLayout;
-    for (NotificationStateENUM s : {NotificationStateENUM::notStarted, NotificationStateENUM::inProgress,
-                                    NotificationStateENUM::complete, NotificationStateENUM::failed,
-                                    NotificationStateENUM::unknown})
+    for (NotificationStateENUM s :
+         {NotificationStateENUM::notStarted, NotificationStateENUM::inProgress, NotificationStateENUM::complete,
+          NotificationStateENUM::failed, NotificationStateENUM::unknown})
         chips->addWidget(new GlobalNotificationStateChipWidget(s));
-    chips->addWidget(new GlobalNotificationStateChipWidget(NotificationStateENUM::inProgress,
-                                                           QStringLiteral("No delivery report")));
+    chips->addWidget(
+        new GlobalNotificationStateChipWidget(NotificationStateENUM::inProgress, QStringLiteral("No delivery report")));
     chips->addStretch(1);
     column->addLayout(chips);
     auto* second = new QHBoxLayout;
@@ -261,10 +264,10 @@ void shootChips(VirtualClock& clock, RetailThemeSetting setting, const QString& 
     column->addWidget(new GlobalInterStoreConnectionInfoWidget(GlobalInterStoreConnectionInfoShownOnENUM::salesOrder,
                                                                QStringLiteral("PO-77"), QStringLiteral("Bergen")));
     auto* logos = new QHBoxLayout;
-    for (PaymentMethodCodeENUM code : {PaymentMethodCodeENUM::cash, PaymentMethodCodeENUM::invoice,
-                                       PaymentMethodCodeENUM::vipps, PaymentMethodCodeENUM::tallyragiftcard,
-                                       PaymentMethodCodeENUM::foreignCash, PaymentMethodCodeENUM::dinteroCheckout,
-                                       PaymentMethodCodeENUM::storeCredit}) {
+    for (PaymentMethodCodeENUM code :
+         {PaymentMethodCodeENUM::cash, PaymentMethodCodeENUM::invoice, PaymentMethodCodeENUM::vipps,
+          PaymentMethodCodeENUM::tallyragiftcard, PaymentMethodCodeENUM::foreignCash,
+          PaymentMethodCodeENUM::dinteroCheckout, PaymentMethodCodeENUM::storeCredit}) {
         auto* logo = new GlobalPaymentMethodLogoWidget(code);
         logo->setFixedWidth(48);
         logos->addWidget(logo);

@@ -12,11 +12,11 @@
 #include "core/keyboard/key_router.h"
 #include "core/time/clock.h"
 #include "core/ui/focus_node.h"
+#include "palette_screens.h"
 #include "support/focus_widgets.h"
 #include "support/keys.h"
 #include "support/pump.h"
 #include "support/screenshot.h"
-#include "palette_screens.h"
 #include "widgets/calendar.h"
 #include "widgets/date_field.h"
 #include "widgets/dialog_host.h"
@@ -31,8 +31,8 @@ namespace {
 void typeDateKeys(const QString& keys)
 {
     for (const QChar ch : keys) {
-        const Qt::Key key = ch.isDigit() ? Qt::Key(Qt::Key_0 + ch.digitValue())
-                                         : Qt::Key(Qt::Key_A + (ch.toLower().unicode() - u'a'));
+        const Qt::Key key =
+            ch.isDigit() ? Qt::Key(Qt::Key_0 + ch.digitValue()) : Qt::Key(Qt::Key_A + (ch.toLower().unicode() - u'a'));
         test::tap(key);
     }
 }
@@ -48,8 +48,12 @@ TEST(DateTextInputComponentTest, PartsBecomeTheirPieceOfTheValueText)
     ScopedVirtualClock clock(QDateTime(QDate(2025, 6, 1), QTime(12, 0)));
     using K = DateTextInputComponent::Kind;
     const DatePartCase cases[] = {
-        {K::dayOrMonth, "15", "15"}, {K::dayOrMonth, "7", "07"}, {K::dayOrMonth, "", "00"},
-        {K::year, "2024", "2024"},   {K::year, "24", "2024"},    {K::year, "2", "2022"},
+        {K::dayOrMonth, "15", "15"},
+        {K::dayOrMonth, "7", "07"},
+        {K::dayOrMonth, "", "00"},
+        {K::year, "2024", "2024"},
+        {K::year, "24", "2024"},
+        {K::year, "2", "2022"},
         {K::year, "", "0000"},
         // Three digits are no year yet; completing them from the current year would give 2202.
         {K::year, "202", "202 "},
@@ -76,12 +80,27 @@ TEST(DatePickerButtonTest, TheCalendarOpensOnTheTypedDateWithinBoundsThatTakeItI
     ScopedVirtualClock clock(QDateTime(QDate(2026, 1, 5), QTime(10, 0)));
     const PickerRangeCase cases[] = {
         {"no date typed: today", "  .  .    ", std::nullopt, std::nullopt, {2026, 1, 5}, {2025, 1, 1}, {2028, 1, 1}},
-        {"the given bounds", "15.03.2026", QDate(2026, 3, 1), QDate(2026, 4, 30), {2026, 3, 15}, {2026, 3, 1},
+        {"the given bounds",
+         "15.03.2026",
+         QDate(2026, 3, 1),
+         QDate(2026, 4, 30),
+         {2026, 3, 15},
+         {2026, 3, 1},
          {2026, 4, 30}},
-        {"an earlier typed date moves the first back", "02.02.2020", std::nullopt, std::nullopt, {2020, 2, 2},
-         {2020, 2, 2}, {2028, 1, 1}},
-        {"a later typed date moves the last on", "31.12.2030", QDate(2026, 1, 1), QDate(2026, 6, 30), {2030, 12, 31},
-         {2026, 1, 1}, {2030, 12, 31}},
+        {"an earlier typed date moves the first back",
+         "02.02.2020",
+         std::nullopt,
+         std::nullopt,
+         {2020, 2, 2},
+         {2020, 2, 2},
+         {2028, 1, 1}},
+        {"a later typed date moves the last on",
+         "31.12.2030",
+         QDate(2026, 1, 1),
+         QDate(2026, 6, 30),
+         {2030, 12, 31},
+         {2026, 1, 1},
+         {2030, 12, 31}},
     };
     for (const auto& c : cases) {
         const auto r = DatePickerButton::rangeFor(QString::fromLatin1(c.text), c.first, c.last);

@@ -11,9 +11,9 @@
 #include "core/theme/app_theme.h"
 #include "core/time/clock.h"
 #include "core/time/date_utils.h"
+#include "l10n/l10n.h"
 #include "support/keys.h"
 #include "support/screenshot.h"
-#include "l10n/l10n.h"
 #include "widgets/date_field.h"
 #include "widgets/date_range_field.h"
 #include "widgets/dropdown_button.h"
@@ -68,9 +68,8 @@ protected:
 
 TEST_F(PeriodFieldWindow, TheSameTypeReportsNothingAndTheBlankChoiceReportsNone)
 {
-    const QList<DateRangeIntervalTypeENUM> choices = {DateRangeIntervalTypeENUM::today,
-                                                      DateRangeIntervalTypeENUM::thisWeek,
-                                                      DateRangeIntervalTypeENUM::custom};
+    const QList<DateRangeIntervalTypeENUM> choices = {
+        DateRangeIntervalTypeENUM::today, DateRangeIntervalTypeENUM::thisWeek, DateRangeIntervalTypeENUM::custom};
     auto* field = place({.value = toDateRange(DateRangeIntervalTypeENUM::today), .choices = choices});
     choose(field, 0);
     EXPECT_TRUE(reports.empty()) << "today again";

@@ -5,13 +5,13 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-#include "core/time/clock.h"
 #include "core/keyboard/key_router.h"
 #include "core/theme/app_theme.h"
+#include "core/time/clock.h"
 #include "core/ui/focus_node.h"
 #include "support/keys.h"
-#include "support/screenshot.h"
 #include "support/run_task.h"
+#include "support/screenshot.h"
 #include "widgets/buttons.h"
 #include "widgets/content_box.h"
 #include "widgets/dialog_host.h"
@@ -70,8 +70,10 @@ TEST_F(DialogFrameTest, HeadersShowTheirIconCloseButtonAndTypeColours)
         bool icon;
         QRgb background, foreground;
     } cases[] = {
-        {GlobalDialogType::regular, true, false, 0xFFE6EBF1, ThemeManager::instance().palette().headerForegroundHigh().rgba()},
-        {GlobalDialogType::info, true, true, 0xFFE6EBF1, ThemeManager::instance().palette().headerForegroundMedium().rgba()},
+        {GlobalDialogType::regular, true, false, 0xFFE6EBF1,
+         ThemeManager::instance().palette().headerForegroundHigh().rgba()},
+        {GlobalDialogType::info, true, true, 0xFFE6EBF1,
+         ThemeManager::instance().palette().headerForegroundMedium().rgba()},
         {GlobalDialogType::warning, false, true, 0xFFF7E8D3, 0xFF8F6600},
     };
     for (const Case& c : cases) {
@@ -142,9 +144,16 @@ TEST_F(DialogFrameTest, WidthModesAndTheWindowDecideTheWidth)
         {"large inset", {.dialogTitle = QStringLiteral("a"), .largeInsetPadding = true}, 10, 520, 424},
         {"intrinsic, small content", {.dialogTitle = QStringLiteral("a"), .intrinsicWidth = true}, 10, 900, 500},
         {"intrinsic, wide content", {.dialogTitle = QStringLiteral("a"), .intrinsicWidth = true}, 700, 900, 740},
-        {"intrinsic with width", {.dialogTitle = QStringLiteral("a"), .width = 420, .intrinsicWidth = true}, 10, 900, 420},
+        {"intrinsic with width",
+         {.dialogTitle = QStringLiteral("a"), .width = 420, .intrinsicWidth = true},
+         10,
+         900,
+         420},
         {"intrinsic with full width",
-         {.dialogTitle = QStringLiteral("a"), .fullWidth = true, .intrinsicWidth = true}, 10, 900, 852},
+         {.dialogTitle = QStringLiteral("a"), .fullWidth = true, .intrinsicWidth = true},
+         10,
+         900,
+         852},
         {"full width with width", {.dialogTitle = QStringLiteral("a"), .width = 300, .fullWidth = true}, 10, 900, 852},
     };
     for (const Case& c : cases) {
@@ -170,7 +179,8 @@ TEST_F(DialogFrameTest, TheBuilderGetsTheRoomOfItsMode)
         {"plain", {.dialogTitle = QStringLiteral("a")}, {460, unbounded}},
         {"plain with height", {.dialogTitle = QStringLiteral("a"), .height = 120}, {460, 120}},
         {"intrinsic", {.dialogTitle = QStringLiteral("a"), .intrinsicWidth = true}, {unbounded, unbounded}},
-        {"intrinsic flag with width", {.dialogTitle = QStringLiteral("a"), .width = 600, .intrinsicWidth = true},
+        {"intrinsic flag with width",
+         {.dialogTitle = QStringLiteral("a"), .width = 600, .intrinsicWidth = true},
          {unbounded, unbounded}},
         {"flexible", {.dialogTitle = QStringLiteral("a"), .flexibleContent = true}, {unbounded, unbounded}},
         {"full height", {.dialogTitle = QStringLiteral("a"), .fullHeight = true}, {460, -1}},
@@ -307,13 +317,13 @@ TEST_F(DialogFrameTest, TheHeaderBoxSharesTheRowAndContinuesOnce)
     auto* status = new QLabel(QStringLiteral("Status\nSent to supplier"));
     int continued = 0;
     std::shared_ptr<bool> release = std::make_shared<bool>(false);
-    auto* headerBox = new GlobalDialogHeaderBox(
-        {{2, supplier}, {1, number}, {1, status}}, [&continued, &release]() -> QCoro::Task<void> {
-            ++continued;
-            auto keep = release;
-            while (!*keep)
-                co_await appClock().delay(100);
-        });
+    auto* headerBox = new GlobalDialogHeaderBox({{2, supplier}, {1, number}, {1, status}},
+                                                [&continued, &release]() -> QCoro::Task<void> {
+                                                    ++continued;
+                                                    auto keep = release;
+                                                    while (!*keep)
+                                                        co_await appClock().delay(100);
+                                                });
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
@@ -374,12 +384,14 @@ TEST_F(DialogFrameTest, TheFilterSheetSubmitsResetsAndCloses)
                                        .child = entries,
                                        .extraButton = extraButton});
     };
-    auto* sheet = make(std::nullopt, new GlobalButton(GlobalButtonKind::secondary, QStringLiteral("Save filter"),
-                                                      [&] { ++extra; }, {.expandWidth = true}));
+    auto* sheet = make(std::nullopt,
+                       new GlobalButton(GlobalButtonKind::secondary, QStringLiteral("Save filter"), [&] { ++extra; },
+                                        {.expandWidth = true}));
     auto task = open(sheet);
     test::screenshot(&window, QStringLiteral("filter_dialog"));
     EXPECT_EQ(sheet->geometry(), QRect(0, 0, 400, 640)) << "at the left edge, full height, no inset";
-    EXPECT_EQ(sheet->header()->findChild<QLabel*>(QStringLiteral("globalDialogTitle"))->text(), QStringLiteral("Filter"));
+    EXPECT_EQ(sheet->header()->findChild<QLabel*>(QStringLiteral("globalDialogTitle"))->text(),
+              QStringLiteral("Filter"));
     EXPECT_EQ(sheet->submitText(), QStringLiteral("View (0)")) << "a count of 0 included";
     sheet->setResultCount(12);
     EXPECT_EQ(sheet->submitText(), QStringLiteral("View (12)"));

@@ -7,12 +7,14 @@
 #include <optional>
 #include <stdexcept>
 
-#include "core/time/clock.h"
 #include "core/keyboard/key_router.h"
+#include "core/theme/app_theme.h"
+#include "core/time/clock.h"
 #include "l10n/app_localizations.h"
 #include "support/keys.h"
-#include "support/screenshot.h"
 #include "support/run_task.h"
+#include "support/screenshot.h"
+#include "widgets/amount_fields.h"
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
 #include "widgets/confirm_dialog.h"
@@ -20,8 +22,6 @@
 #include "widgets/error_view.h"
 #include "widgets/global_dialog.h"
 #include "widgets/loading_overlay.h"
-#include "core/theme/app_theme.h"
-#include "widgets/amount_fields.h"
 #include "widgets/text_field.h"
 
 using namespace tallyra;
@@ -131,7 +131,8 @@ TEST_F(DialogsTest, CanCloseFalseBlocksEveryWayAndOnCloseReplacesClosing)
 TEST_F(DialogsTest, SignOutClosesEveryLayerAndCompletesEveryOpen)
 {
     auto first = openPlain({.dialogTitle = QStringLiteral("First")});
-    auto second = GlobalConfirmDialog::open(&window, GlobalConfirmDialogType::delete_, {.title = QStringLiteral("Second")});
+    auto second =
+        GlobalConfirmDialog::open(&window, GlobalConfirmDialogType::delete_, {.title = QStringLiteral("Second")});
     EXPECT_EQ(DialogHost::of(&window)->layers().size(), 2);
     DialogHost::of(&window)->closeAll();
     EXPECT_TRUE(DialogHost::of(&window)->layers().isEmpty());
@@ -174,8 +175,7 @@ TEST_F(DialogsTest, AHoldEndsOnEveryPathAndMovesWithItsOwner)
         auto hold = overlay->hold();
         EXPECT_TRUE(overlay->isLoading());
         throw std::runtime_error("the operation failed");
-    } catch (const std::runtime_error&) {
-    }
+    } catch (const std::runtime_error&) {}
     EXPECT_FALSE(overlay->isLoading()) << "a failure ends the hold";
 
     LoadingOverlayHold moved;
@@ -344,7 +344,8 @@ TEST_F(DialogsTest, ConfirmOptionsCheckBoxEscapeExtraOptionAndFocus)
     }
     {
         // No extra option but pop set: X closes with none.
-        auto task = GlobalConfirmDialog::open(&window, GlobalConfirmDialogType::confirm, {.popOnExtraOptionPressed = true});
+        auto task =
+            GlobalConfirmDialog::open(&window, GlobalConfirmDialogType::confirm, {.popOnExtraOptionPressed = true});
         test::tap(Qt::Key_X);
         EXPECT_FALSE(test::runTask(std::move(task)).has_value());
     }
@@ -369,7 +370,8 @@ TEST_F(DialogsTest, AWorkingButtonDoesNotFireAgain)
 TEST_F(DialogsTest, BannerOverADialogReplacesThePreviousAndDismissesOnce)
 {
     GlobalBanner::init(&window);
-    auto task = GlobalConfirmDialog::open(&window, GlobalConfirmDialogType::confirm, {.title = QStringLiteral("Order")});
+    auto task =
+        GlobalConfirmDialog::open(&window, GlobalConfirmDialogType::confirm, {.title = QStringLiteral("Order")});
     QWidget* focus = QApplication::focusWidget();
     int firstDismissed = 0, dismissed = 0;
     GlobalBanner::showWarningBanner(QStringLiteral("first"), std::nullopt, [&] { ++firstDismissed; });
@@ -377,8 +379,8 @@ TEST_F(DialogsTest, BannerOverADialogReplacesThePreviousAndDismissesOnce)
     EXPECT_NE(GlobalBanner::current()->copyButton(), nullptr);
     EXPECT_EQ(GlobalBanner::current()->findChild<QLabel*>(QStringLiteral("bannerText"))->textFormat(), Qt::PlainText);
     test::screenshot(&window, QStringLiteral("banner"));
-    GlobalBanner::showWarningBanner(QStringLiteral("Logging out soon"), QStringLiteral("autoLogoutWarning"),
-                                    [&] { ++dismissed; }, 3);
+    GlobalBanner::showWarningBanner(
+        QStringLiteral("Logging out soon"), QStringLiteral("autoLogoutWarning"), [&] { ++dismissed; }, 3);
     int visible = 0;
     for (auto* view : window.findChildren<BannerView*>())
         visible += view->isVisible() ? 1 : 0;
@@ -411,10 +413,11 @@ TEST_F(DialogsTest, BannerOverADialogReplacesThePreviousAndDismissesOnce)
 TEST_F(DialogsTest, ErrorViewFocusesItsFirstActionAndEnterRunsIt)
 {
     int retried = 0, other = 0;
-    auto* view = new GlobalErrorWidget(QStringLiteral("The orders could not be loaded"), QStringLiteral("Server timeout"),
-                                       {{QStringLiteral("Try again"), [&] { ++retried; }},
-                                        {QStringLiteral("Back"), [&] { ++other; }},
-                                        {QStringLiteral("Help"), [&] { ++other; }}});
+    auto* view =
+        new GlobalErrorWidget(QStringLiteral("The orders could not be loaded"), QStringLiteral("Server timeout"),
+                              {{QStringLiteral("Try again"), [&] { ++retried; }},
+                               {QStringLiteral("Back"), [&] { ++other; }},
+                               {QStringLiteral("Help"), [&] { ++other; }}});
     window.layout()->addWidget(view);
     view->show();
     QApplication::processEvents();
@@ -460,13 +463,12 @@ TEST_F(DialogsTest, AFormDialogOfTheSharedControlsTakesKeysAndCloses)
     column->addWidget(note);
     column->addWidget(total, 0, Qt::AlignRight);
     int saved = 0;
-    column->addWidget(globalDialogFooter({.label = QStringLiteral("Save"), .onPressed = [&] { ++saved; }},
-                                         GlobalDialogFooterButtonArgs{.label = QStringLiteral("Cancel"), .primary = false}));
+    column->addWidget(
+        globalDialogFooter({.label = QStringLiteral("Save"), .onPressed = [&] { ++saved; }},
+                           GlobalDialogFooterButtonArgs{.label = QStringLiteral("Cancel"), .primary = false}));
     GlobalCallbackShortcuts::attach(content, GlobalFormShortcuts::bindingsFor({.onSubmit = [&] { ++saved; }}));
-    auto* dialog = new GlobalDialog({.dialogTitle = QStringLiteral("New sale"),
-                                     .dialogSubtitle = QStringLiteral("Till 2"),
-                                     .width = 520},
-                                    content);
+    auto* dialog = new GlobalDialog(
+        {.dialogTitle = QStringLiteral("New sale"), .dialogSubtitle = QStringLiteral("Till 2"), .width = 520}, content);
     window.resize(900, 820);
     auto task = openLayer(&window, dialog->makeLayer());
     QApplication::processEvents();

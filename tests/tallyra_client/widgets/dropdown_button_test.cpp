@@ -183,7 +183,8 @@ TEST_F(DropdownWindow, APinnedItemWithoutItemsIsTheOnlyRowAndWithItemsStaysOutOf
     ASSERT_TRUE(lone->menu());
     EXPECT_EQ(lone->menu()->pinnedRow(), nullptr) << "no pinned block";
     ASSERT_EQ(lone->menu()->visibleRows().size(), 1);
-    EXPECT_EQ(static_cast<QAbstractButton*>(lone->menu()->visibleRows().first())->text(), QStringLiteral("New supplier"));
+    EXPECT_EQ(static_cast<QAbstractButton*>(lone->menu()->visibleRows().first())->text(),
+              QStringLiteral("New supplier"));
     test::tap(Qt::Key_Escape);
     QApplication::processEvents();
     delete lone;

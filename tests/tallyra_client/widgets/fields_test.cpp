@@ -11,8 +11,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "core/time/clock.h"
 #include "core/keyboard/key_router.h"
+#include "core/time/clock.h"
 #include "core/ui/keyboard_traversal.h"
 #include "support/keys.h"
 #include "widgets/amount_fields.h"
@@ -99,13 +99,17 @@ TEST_F(FieldsTest, ArrowsLeaveAFieldOnlyAtTheCaretEdges)
     // left | right on one row, a multi-line note below them.
     auto* row = new QHBoxLayout;
     int rightOverrides = 0;
-    auto* left = new GlobalTextFieldWidget({.initialText = QStringLiteral("abc"), .rightTraversal = true, .downTraversal = true});
-    auto* right = new GlobalTextFieldWidget({.initialText = QStringLiteral("de"), .leftTraversal = true,
-                                             .rightTraversal = true, .rightOverride = [&] { ++rightOverrides; }});
+    auto* left = new GlobalTextFieldWidget(
+        {.initialText = QStringLiteral("abc"), .rightTraversal = true, .downTraversal = true});
+    auto* right = new GlobalTextFieldWidget(
+        {.initialText = QStringLiteral("de"), .leftTraversal = true, .rightTraversal = true, .rightOverride = [&] {
+             ++rightOverrides;
+         }});
     row->addWidget(left);
     row->addWidget(right);
     column->addLayout(row);
-    auto* note = new GlobalTextFieldWidget({.initialText = QStringLiteral("one\ntwo"), .maxLines = 3, .upTraversal = true});
+    auto* note =
+        new GlobalTextFieldWidget({.initialText = QStringLiteral("one\ntwo"), .maxLines = 3, .upTraversal = true});
     column->addWidget(note);
     show();
 
@@ -142,8 +146,8 @@ TEST_F(FieldsTest, NumpadEnterSubmitsAndGoesNoFurther)
 {
     QStringList submitted;
     int screenEnter = 0;
-    auto* field = new GlobalTextFieldWidget({.initialText = QStringLiteral("42"),
-                                             .onSubmitted = [&](const QString& t) { submitted << t; }});
+    auto* field = new GlobalTextFieldWidget(
+        {.initialText = QStringLiteral("42"), .onSubmitted = [&](const QString& t) { submitted << t; }});
     auto* silent = new GlobalTextFieldWidget(GlobalTextFieldOptions{});
     auto* form = new QWidget;
     auto* formColumn = new QVBoxLayout(form);
@@ -169,7 +173,8 @@ TEST_F(FieldsTest, AutofocusSelectsAllAndReadOnlyNotesCannotBeSelected)
 {
     auto* field = new GlobalTextFieldWidget(
         {.autofocus = true, .initialText = QStringLiteral("1 250,00"), .selectAllOnFocus = true});
-    auto* readOnly = new GlobalTextFieldWidget({.readOnly = true, .initialText = QStringLiteral("a\nb"), .maxLines = 2});
+    auto* readOnly =
+        new GlobalTextFieldWidget({.readOnly = true, .initialText = QStringLiteral("a\nb"), .maxLines = 2});
     column->addWidget(field);
     column->addWidget(readOnly);
     show();
@@ -244,7 +249,10 @@ TEST_F(FieldsTest, AmountFieldValidationAndCallbacks)
     std::vector<std::optional<QString>> validated;
     QList<std::pair<QString, std::optional<QString>>> withResult;
     auto* required = new GlobalAmountTextFieldWidget(
-        {.onChangedWithResult = [&](const QString& t, const std::optional<QString>& r) { withResult.append({t, r}); },
+        {.onChangedWithResult =
+             [&](const QString& t, const std::optional<QString>& r) {
+                 withResult.append({t, r});
+             },
          .onValidated = [&](const std::optional<QString>& r) { validated.push_back(r); },
          .allowZero = false,
          .extraValidator = [](const QString& t) -> std::optional<QString> {
@@ -300,9 +308,9 @@ TEST_F(FieldsTest, PercentageFieldFormatsAndChecks)
 TEST_F(FieldsTest, SecretFieldRevealsHidesAndSuggests)
 {
     QStringList changes;
-    auto* secret = new GlobalSecretTextFieldWidget(
-        {.label = QStringLiteral("Password"), .offerSuggestion = true,
-         .onChanged = [&](const QString& t) { changes << t; }});
+    auto* secret = new GlobalSecretTextFieldWidget({.label = QStringLiteral("Password"),
+                                                    .offerSuggestion = true,
+                                                    .onChanged = [&](const QString& t) { changes << t; }});
     auto* readOnly = new GlobalSecretTextFieldWidget({.readOnly = true, .offerSuggestion = true});
     auto* after = new QPushButton(QStringLiteral("after"));
     column->addWidget(secret);

@@ -54,10 +54,11 @@ protected:
     void build(GlobalFilePickerEnabledMimeTypesENUM kind,
                std::function<std::optional<QString>(const PickedFile&)> subtitle = {})
     {
-        picker = new GlobalFilePickerWidget({.autofocus = true,
-                                             .enabledMimeTypes = kind,
-                                             .onFilesChanged = [this](const QList<PickedFile>& f) { reports.append(names(f)); },
-                                             .fileSubtitle = subtitle});
+        picker = new GlobalFilePickerWidget(
+            {.autofocus = true,
+             .enabledMimeTypes = kind,
+             .onFilesChanged = [this](const QList<PickedFile>& f) { reports.append(names(f)); },
+             .fileSubtitle = subtitle});
         auto* column = new QVBoxLayout(&window);
         column->addWidget(picker);
         column->addStretch();
@@ -117,7 +118,8 @@ TEST_F(FilePickerTest, ImagesAreAcceptedInAnyCaseAndOtherFormatsNamedInOneBanner
 
     drop({file(QStringLiteral("a.exe")), file(QStringLiteral("b.jpg"))});
     EXPECT_EQ(names(picker->files()), (QStringList{QStringLiteral("photo.PNG"), QStringLiteral("b.jpg")}));
-    EXPECT_EQ(bannerText(), QStringLiteral("The following file formats are not supported: [.exe].\n\nInvalid files: [a.exe]"));
+    EXPECT_EQ(bannerText(),
+              QStringLiteral("The following file formats are not supported: [.exe].\n\nInvalid files: [a.exe]"));
     EXPECT_EQ(GlobalBanner::current()->type(), BannerType::error);
     EXPECT_EQ(reports.size(), 2);
 }

@@ -31,8 +31,9 @@ FormScopeFixtureParts buildScopeForm(QWidget* window)
     auto* column = new QVBoxLayout(body);
     p.name = new GlobalTextFieldWidget({.required = true});
     p.code = new GlobalTextFieldWidget({.initialText = QStringLiteral("no"), .validator = [](const QString& t) {
-        return t == u"ok" ? std::nullopt : std::optional<QString>(QStringLiteral("Must be ok"));
-    }});
+                                            return t == u"ok" ? std::nullopt
+                                                              : std::optional<QString>(QStringLiteral("Must be ok"));
+                                        }});
     GlobalAmountTextFieldOptions amount;
     amount.initialText = QStringLiteral("12,50");
     p.amount = new GlobalAmountTextFieldWidget(amount);
@@ -61,7 +62,8 @@ TEST(FormScopeTest, ChecksEveryShownFieldOfItsOwnAndSaysWhetherAllPassed)
     EXPECT_EQ(p.form->errors(), (QStringList{QStringLiteral("The field is required."), QStringLiteral("Must be ok")}))
         << "the nested form's and the hidden field's rules are not this form's";
     EXPECT_EQ(p.name->shownError(), QStringLiteral("The field is required."));
-    EXPECT_EQ(p.code->shownError(), QStringLiteral("Must be ok")) << "every field shows its message, not only the first";
+    EXPECT_EQ(p.code->shownError(), QStringLiteral("Must be ok"))
+        << "every field shows its message, not only the first";
     EXPECT_EQ(p.innerField->shownError(), QString());
 
     EXPECT_FALSE(p.inner->validate());

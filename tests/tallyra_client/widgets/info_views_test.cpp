@@ -20,11 +20,11 @@
 #include "core/time/clock.h"
 #include "data/models/purchasing/supply_forecast_item.h"
 #include "support/keys.h"
-#include "tallyra_api/gen/SupplyForecastItemSchema.h"
 #include "support/loopback_server.h"
 #include "support/run_task.h"
 #include "support/scoped_theme.h"
 #include "support/screenshot.h"
+#include "tallyra_api/gen/SupplyForecastItemSchema.h"
 #include "widgets/buttons.h"
 #include "widgets/denomination_tile.h"
 #include "widgets/dialog_host.h"
@@ -58,8 +58,7 @@ protected:
                   return {};
               return test::LoopbackServer::answer(404, "not here", "text/plain");
           })
-    {
-    }
+    {}
 
     GlobalImageWidget* load(const QString& url)
     {
@@ -69,7 +68,8 @@ protected:
     }
     static bool settled(const GlobalImageWidget* image)
     {
-        return image->status() == GlobalImageWidget::Status::loaded || image->status() == GlobalImageWidget::Status::failed;
+        return image->status() == GlobalImageWidget::Status::loaded
+            || image->status() == GlobalImageWidget::Status::failed;
     }
 
     ScopedVirtualClock clock;
@@ -177,8 +177,8 @@ TEST(GlobalDenominationWidget, OnlyATileWithATapActionReactsToClicksAndEnter)
     int taps = 0;
     QWidget window;
     auto* row = new QHBoxLayout(&window);
-    auto* coin = new GlobalDenominationWidget(CurrencyDenominationMaterialENUM::coin, QStringLiteral("5"), 60,
-                                              [&] { ++taps; });
+    auto* coin =
+        new GlobalDenominationWidget(CurrencyDenominationMaterialENUM::coin, QStringLiteral("5"), 60, [&] { ++taps; });
     auto* still = new GlobalDenominationWidget(CurrencyDenominationMaterialENUM::note, QStringLiteral("100"), 60);
     row->addWidget(coin);
     row->addWidget(still);
@@ -216,7 +216,8 @@ protected:
     }
     void addRegistration()
     {
-        test::runTask(device->createOnboardingData(DeviceOnboardingData::create(QStringLiteral("second-registration"))));
+        test::runTask(
+            device->createOnboardingData(DeviceOnboardingData::create(QStringLiteral("second-registration"))));
     }
     GlobalSelectOrResetOnboardingWidget* makeSwitch()
     {
@@ -311,7 +312,8 @@ TEST_F(DeviceViewsTest, TheVersionShowsTheBuildAndTheApiVersionOnlyWhenThereIsOn
     EXPECT_TRUE(withoutApi.apiVersionText().isEmpty()) << "an empty API version shows only the version line";
     test::runTask(device->saveCurrentOnboardingData({.apiVersion = QStringLiteral("v2")}));
     int taps = 0;
-    GlobalVersionWidget withApi(std::nullopt, [&] { ++taps; }, true);
+    GlobalVersionWidget withApi(
+        std::nullopt, [&] { ++taps; }, true);
     EXPECT_EQ(withApi.apiVersionText(), QStringLiteral("API: v2"));
     GlobalVersionWidget notAsked(std::nullopt, {}, false);
     EXPECT_TRUE(notAsked.apiVersionText().isEmpty());
@@ -338,8 +340,8 @@ void shootInfoViews(RetailThemeSetting setting, const QString& name)
     test::ScopedTheme theme(setting);
     QWidget window;
     window.setObjectName(QStringLiteral("infoWindow"));
-    window.setStyleSheet(QStringLiteral("#infoWindow { background: %1; }")
-                             .arg(ThemeManager::instance().palette().surface.name()));
+    window.setStyleSheet(
+        QStringLiteral("#infoWindow { background: %1; }").arg(ThemeManager::instance().palette().surface.name()));
     auto* column = new QVBoxLayout(&window);
     // The logos on the sign-in background, as the login page shows them.
     auto* background = new GlobalBackgroundWidget;
@@ -357,8 +359,7 @@ void shootInfoViews(RetailThemeSetting setting, const QString& name)
     pictures->addStretch(1);
     over->addLayout(pictures);
     auto* tiles = new QHBoxLayout;
-    for (const auto& [material, label, size] :
-         QList<std::tuple<CurrencyDenominationMaterialENUM, QString, double>>{
+    for (const auto& [material, label, size] : QList<std::tuple<CurrencyDenominationMaterialENUM, QString, double>>{
              {CurrencyDenominationMaterialENUM::coin, QStringLiteral("1"), 40},
              {CurrencyDenominationMaterialENUM::coin, QStringLiteral("20"), 60},
              {CurrencyDenominationMaterialENUM::note, QStringLiteral("100"), 40},

@@ -147,21 +147,33 @@ struct TextareaCase {
 TEST_F(InputDialogsTest, TheTextDialogTrimsValidatesAndTellsWhatChanged)
 {
     const TextareaCase cases[] = {
-        {"unchanged with a blank", {.initialValue = QStringLiteral(" x")}, std::nullopt,
+        {"unchanged with a blank",
+         {.initialValue = QStringLiteral(" x")},
+         std::nullopt,
          TextareaDialogResult{QStringLiteral("x"), true}},
         {"empty when not required", {.maxLength = 3}, std::nullopt, TextareaDialogResult{QString(), false}},
-        {"blanks when not required", {.initialValue = QStringLiteral("old"), .maxLength = 3}, QStringLiteral("   "),
+        {"blanks when not required",
+         {.initialValue = QStringLiteral("old"), .maxLength = 3},
+         QStringLiteral("   "),
          TextareaDialogResult{QString(), true}},
         {"blanks when required",
          {.required = true, .requiredMessage = QStringLiteral("Write a reason")},
          QStringLiteral("   "),
          std::nullopt,
          QStringLiteral("Write a reason")},
-        {"length counted trimmed", {.maxLength = 3, .maxLengthMessage = QStringLiteral("Too long")},
-         QStringLiteral("  abc  "), TextareaDialogResult{QStringLiteral("abc"), true}},
-        {"too long", {.maxLength = 3, .maxLengthMessage = QStringLiteral("Too long")}, QStringLiteral("abcd"),
-         std::nullopt, QStringLiteral("Too long")},
-        {"too long without a message", {.singleLine = true, .maxLength = 3}, QStringLiteral("abcd"), std::nullopt,
+        {"length counted trimmed",
+         {.maxLength = 3, .maxLengthMessage = QStringLiteral("Too long")},
+         QStringLiteral("  abc  "),
+         TextareaDialogResult{QStringLiteral("abc"), true}},
+        {"too long",
+         {.maxLength = 3, .maxLengthMessage = QStringLiteral("Too long")},
+         QStringLiteral("abcd"),
+         std::nullopt,
+         QStringLiteral("Too long")},
+        {"too long without a message",
+         {.singleLine = true, .maxLength = 3},
+         QStringLiteral("abcd"),
+         std::nullopt,
          QStringLiteral("At most 3 characters")},
     };
     for (const auto& c : cases) {
@@ -220,7 +232,8 @@ TEST_F(InputDialogsTest, TheMultipleTextDialogOpensOnTheFirstTabWithTextAndRetur
     EXPECT_EQ(GlobalTextareaMultipleDialog::defaultTabIndex(tabs), 1);
     EXPECT_EQ(GlobalTextareaMultipleDialog::defaultTabIndex({{QStringLiteral("a")}, {QStringLiteral("b")}}), 0);
 
-    auto task = GlobalTextareaMultipleDialog::open(&window, QStringLiteral("Notes"), tabs, QStringLiteral("Order 1042"));
+    auto task =
+        GlobalTextareaMultipleDialog::open(&window, QStringLiteral("Notes"), tabs, QStringLiteral("Order 1042"));
     auto* view = inTop<GlobalTabViewWidget>(QStringLiteral("textareaMultipleTabs"));
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->currentIndex(), 1);
@@ -245,16 +258,16 @@ TEST_F(InputDialogsTest, TheMultipleTextDialogOpensOnTheFirstTabWithTextAndRetur
     test::tap(Qt::Key_Return, Qt::ControlModifier);
     const auto results = test::runTask(std::move(task));
     ASSERT_TRUE(results.has_value());
-    EXPECT_EQ(*results, (QList<TextareaMultipleDialogResult>{{QStringLiteral("Thanks"), true},
-                                                             {QString(), true},
-                                                             {QStringLiteral("Leave at the door"), false}}));
+    EXPECT_EQ(*results,
+              (QList<TextareaMultipleDialogResult>{
+                  {QStringLiteral("Thanks"), true}, {QString(), true}, {QStringLiteral("Leave at the door"), false}}));
 }
 
 TEST_F(InputDialogsTest, TheMultipleTextDialogTakesTheGivenTabAndEscapeGivesNone)
 {
-    auto task = GlobalTextareaMultipleDialog::open(
-        &window, QStringLiteral("Notes"), {{QStringLiteral("A"), QStringLiteral("a")}, {QStringLiteral("B")}},
-        std::nullopt, 1);
+    auto task = GlobalTextareaMultipleDialog::open(&window, QStringLiteral("Notes"),
+                                                   {{QStringLiteral("A"), QStringLiteral("a")}, {QStringLiteral("B")}},
+                                                   std::nullopt, 1);
     EXPECT_EQ(inTop<GlobalTabViewWidget>(QStringLiteral("textareaMultipleTabs"))->currentIndex(), 1);
     test::tap(Qt::Key_Escape);
     EXPECT_FALSE(test::runTask(std::move(task)).has_value());

@@ -48,9 +48,10 @@ protected:
 TEST_F(KeyValuesTest, AValueThatLaterNeedsThreeLinesGrowsItsRowAndItsLabel)
 {
     auto* values = new GlobalIntrinsicKeyValuesWidget(
-        {}, {KeyValueEntry::text(QStringLiteral("Customer"), QStringLiteral("Kari Nordmann")),
-             KeyValueEntry::text(QStringLiteral("Note"), QStringLiteral("Short")),
-             KeyValueEntry::text(QStringLiteral("Store"), QStringLiteral("Bergen"))});
+        {},
+        {KeyValueEntry::text(QStringLiteral("Customer"), QStringLiteral("Kari Nordmann")),
+         KeyValueEntry::text(QStringLiteral("Note"), QStringLiteral("Short")),
+         KeyValueEntry::text(QStringLiteral("Store"), QStringLiteral("Bergen"))});
     column->addWidget(values);
     show();
     ASSERT_EQ(values->visibleRowCount(), 3);
@@ -75,13 +76,15 @@ TEST_F(KeyValuesTest, AValueThatLaterNeedsThreeLinesGrowsItsRowAndItsLabel)
 TEST_F(KeyValuesTest, AnEntryWithoutAValueIsHiddenButItsLabelStillWidensTheColumn)
 {
     const QString longLabel = QStringLiteral("Estimated date to store");
-    auto* withHidden = new GlobalIntrinsicKeyValuesWidget(
-        {.columnGap = 16}, {KeyValueEntry::text(QStringLiteral("SKU"), QStringLiteral("1042")),
-                            KeyValueEntry::text(longLabel, std::nullopt),
-                            KeyValueEntry::text(QStringLiteral("Brand"), QStringLiteral("Acme"))});
-    auto* without = new GlobalIntrinsicKeyValuesWidget(
-        {.columnGap = 16}, {KeyValueEntry::text(QStringLiteral("SKU"), QStringLiteral("1042")),
-                            KeyValueEntry::text(QStringLiteral("Brand"), QStringLiteral("Acme"))});
+    auto* withHidden =
+        new GlobalIntrinsicKeyValuesWidget({.columnGap = 16},
+                                           {KeyValueEntry::text(QStringLiteral("SKU"), QStringLiteral("1042")),
+                                            KeyValueEntry::text(longLabel, std::nullopt),
+                                            KeyValueEntry::text(QStringLiteral("Brand"), QStringLiteral("Acme"))});
+    auto* without =
+        new GlobalIntrinsicKeyValuesWidget({.columnGap = 16},
+                                           {KeyValueEntry::text(QStringLiteral("SKU"), QStringLiteral("1042")),
+                                            KeyValueEntry::text(QStringLiteral("Brand"), QStringLiteral("Acme"))});
     column->addWidget(withHidden);
     column->addWidget(without);
     show();
@@ -114,7 +117,8 @@ TEST_F(KeyValuesTest, DividersSitBetweenRowsOnlyFromTwoRowsOn)
 
 TEST_F(KeyValuesTest, FlexValueWithoutTextReadsNotSpecifiedAndIsNotCopyable)
 {
-    auto* empty = new GlobalFlexKeyValueWidget({.label = QStringLiteral("Phone"), .value = QString(), .copyable = true});
+    auto* empty =
+        new GlobalFlexKeyValueWidget({.label = QStringLiteral("Phone"), .value = QString(), .copyable = true});
     auto* copyable = new GlobalFlexKeyValueWidget(
         {.label = QStringLiteral("Phone"), .value = QStringLiteral("+47 400 00 000"), .copyable = true});
     auto* boldLabel = new GlobalFlexKeyValueWidget(
@@ -152,9 +156,9 @@ TEST_F(KeyValuesTest, TheInfoBoxHandlesEnterOnlyWithAnAction)
     outerColumn->addWidget(before);
     FocusNode withNode;
     FocusNode withoutNode;
-    auto* withAction = new GlobalInfoBoxWidget({.focusNode = &withNode, .onPressed = [&] { ++pressed; },
-                                                .hintDescription = QStringLiteral("Open the order")},
-                                               {new QLabel(QStringLiteral("Order 1042"))});
+    auto* withAction = new GlobalInfoBoxWidget(
+        {.focusNode = &withNode, .onPressed = [&] { ++pressed; }, .hintDescription = QStringLiteral("Open the order")},
+        {new QLabel(QStringLiteral("Order 1042"))});
     auto* withoutAction = new GlobalInfoBoxWidget({.focusNode = &withoutNode}, {new QLabel(QStringLiteral("Info"))});
     outerColumn->addWidget(withAction);
     outerColumn->addWidget(withoutAction);
@@ -212,8 +216,8 @@ void shootKeyValues(RetailThemeSetting setting, const QString& name)
     test::ScopedTheme theme(setting);
     QWidget window;
     window.setObjectName(QStringLiteral("kvWindow"));
-    window.setStyleSheet(QStringLiteral("#kvWindow { background: %1; }")
-                             .arg(ThemeManager::instance().palette().surface.name()));
+    window.setStyleSheet(
+        QStringLiteral("#kvWindow { background: %1; }").arg(ThemeManager::instance().palette().surface.name()));
     auto* row = new QHBoxLayout(&window);
     auto* left = new QVBoxLayout;
     left->addWidget(new GlobalIntrinsicKeyValuesWidget(
@@ -221,17 +225,18 @@ void shootKeyValues(RetailThemeSetting setting, const QString& name)
         {KeyValueEntry::text(QStringLiteral("Order number"), QStringLiteral("1042")),
          KeyValueEntry::text(QStringLiteral("Customer"), QStringLiteral("Kari Nordmann")),
          KeyValueEntry::text(QStringLiteral("Hidden but wide label"), std::nullopt),
-         KeyValueEntry::text(QStringLiteral("Delivery note"),
-                             QStringLiteral("Leave the parcel with the neighbour in the yellow house if nobody answers")),
+         KeyValueEntry::text(
+             QStringLiteral("Delivery note"),
+             QStringLiteral("Leave the parcel with the neighbour in the yellow house if nobody answers")),
          KeyValueEntry::text(QStringLiteral("Store"), QStringLiteral("Bergen"))}));
     left->addWidget(new GlobalKeyValueWidget(QStringLiteral("In stock"), QStringLiteral("5")));
     left->addWidget(new GlobalFlexKeyValueWidget({.label = QStringLiteral("Phone"), .value = QString()}));
     left->addWidget(new GlobalFlexKeyValueWidget(
         {.label = QStringLiteral("E-mail"), .value = QStringLiteral("kari@example.no"), .copyable = true}));
-    left->addWidget(new GlobalInfoMessagesBoxWidget({QStringLiteral("Missing address"), QStringLiteral("Missing phone")},
-                                                    GlobalInfoMessagesBoxTypeENUM::error));
-    left->addWidget(new GlobalInfoMessagesBoxWidget({QStringLiteral("The order is paid")},
-                                                    GlobalInfoMessagesBoxTypeENUM::info));
+    left->addWidget(new GlobalInfoMessagesBoxWidget(
+        {QStringLiteral("Missing address"), QStringLiteral("Missing phone")}, GlobalInfoMessagesBoxTypeENUM::error));
+    left->addWidget(
+        new GlobalInfoMessagesBoxWidget({QStringLiteral("The order is paid")}, GlobalInfoMessagesBoxTypeENUM::info));
     left->addStretch(1);
     row->addLayout(left, 1);
     auto* right = new QVBoxLayout;

@@ -65,8 +65,8 @@ protected:
 
 TEST(NumberFieldTextTest, HundredthsShowAsTheNumberWithADecimalComma)
 {
-    const std::pair<qint64, const char*> cases[] = {
-        {0, "0"}, {100, "1"}, {1, "0,01"}, {-250, "-2,5"}, {300, "3"}, {150, "1,5"}, {125, "1,25"}, {5, "0,05"}};
+    const std::pair<qint64, const char*> cases[] = {{0, "0"},   {100, "1"},   {1, "0,01"},   {-250, "-2,5"},
+                                                    {300, "3"}, {150, "1,5"}, {125, "1,25"}, {5, "0,05"}};
     for (const auto& [value, text] : cases)
         EXPECT_EQ(GlobalListItemNumberFieldWidget::textFor(value), QString::fromUtf8(text)) << value;
     EXPECT_EQ(GlobalListItemNumberFieldWidget::valueOf(QStringLiteral("2,5")), 250);

@@ -31,7 +31,8 @@ struct BubbleCase {
 TEST(GlobalCountBubbleWidget, CircleBelowAHundredPillAboveAndCapsAtNineHundredNinetyNine)
 {
     const BubbleCase bubbleCases[] = {
-        {7, "7", false}, {99, "99", false}, {100, "100", true}, {999, "999", true}, {1000, "999+", true}, {-150, "-150", true},
+        {7, "7", false},    {99, "99", false},    {100, "100", true},
+        {999, "999", true}, {1000, "999+", true}, {-150, "-150", true},
     };
     for (const BubbleCase& c : bubbleCases) {
         SCOPED_TRACE(c.count);
@@ -143,10 +144,12 @@ TEST_F(ListTileEvents, EnterAndClickActivateAnEnabledTileAndNeverADisabledOne)
 
 TEST_F(ListTileEvents, TheReasonBadgeShowsOnlyOnADisabledTileFiftyFourFromTheRightEdge)
 {
-    auto* withReason = addTile({.disabled = true, .disabledReason = QStringLiteral("Not in stock"), .onTap = [] {},
+    auto* withReason = addTile({.disabled = true,
+                                .disabledReason = QStringLiteral("Not in stock"),
+                                .onTap = [] {},
                                 .title = QStringLiteral("Blue jacket")});
-    auto* enabledWithReason = addTile({.disabledReason = QStringLiteral("Not in stock"), .onTap = [] {},
-                                       .title = QStringLiteral("Red jacket")});
+    auto* enabledWithReason = addTile(
+        {.disabledReason = QStringLiteral("Not in stock"), .onTap = [] {}, .title = QStringLiteral("Red jacket")});
     auto* withoutReason = addTile({.disabled = true, .onTap = [] {}, .title = QStringLiteral("Green jacket")});
     show();
     ASSERT_NE(withReason->reasonBadge(), nullptr);
@@ -160,8 +163,11 @@ TEST_F(ListTileEvents, TheReasonBadgeShowsOnlyOnADisabledTileFiftyFourFromTheRig
 TEST_F(ListTileEvents, AnIconAtTheEndTakesThePlaceOfTheTrailingView)
 {
     auto* trailing = new QLabel(QStringLiteral("trailing"));
-    auto* atEnd = addTile({.icon = ViewGlyph::navigateNext, .trailing = trailing, .onTap = [] {},
-                           .title = QStringLiteral("Settings"), .iconAtEnd = true});
+    auto* atEnd = addTile({.icon = ViewGlyph::navigateNext,
+                           .trailing = trailing,
+                           .onTap = [] {},
+                           .title = QStringLiteral("Settings"),
+                           .iconAtEnd = true});
     auto* leadingTrailing = new QLabel(QStringLiteral("kept"));
     auto* plain = addTile({.trailing = leadingTrailing, .onTap = [] {}, .title = QStringLiteral("Plain")});
     show();
@@ -183,7 +189,8 @@ TEST_F(ListTileEvents, TheSelectedBackgroundFollowsThePalette)
     plain->setFocus();
     EXPECT_EQ(plain->backgroundColor(), ThemeManager::instance().palette().surface);
     auto chainTheme = std::make_unique<test::ScopedTheme>(RetailThemeSetting::vikmoClassic);
-    GlobalListTileWidget chain({.selected = true, .touchMode = false, .onTap = [] {}, .title = QStringLiteral("Chain")});
+    GlobalListTileWidget chain(
+        {.selected = true, .touchMode = false, .onTap = [] {}, .title = QStringLiteral("Chain")});
     EXPECT_EQ(chain.backgroundColor(), QColor::fromRgba(0xFF089F3F));
     chainTheme.reset();
 }
@@ -246,26 +253,37 @@ void shootTilesAndSections(VirtualClock& clock, RetailThemeSetting setting, cons
     KeyRouter::instance().install();
     QWidget window;
     window.setObjectName(QStringLiteral("shotWindow"));
-    window.setStyleSheet(QStringLiteral("#shotWindow { background: %1; }")
-                             .arg(ThemeManager::instance().palette().background.name()));
+    window.setStyleSheet(
+        QStringLiteral("#shotWindow { background: %1; }").arg(ThemeManager::instance().palette().background.name()));
     auto* row = new QHBoxLayout(&window);
     auto* tiles = new QVBoxLayout;
     tiles->setSpacing(8);
-    auto* focused = new GlobalListTileWidget({.touchMode = false, .icon = ViewGlyph::receipt, .onTap = [] {},
+    auto* focused = new GlobalListTileWidget({.touchMode = false,
+                                              .icon = ViewGlyph::receipt,
+                                              .onTap = [] {},
                                               .title = QStringLiteral("Focused tile with an icon"),
                                               .subtitle = new QLabel(QStringLiteral("A subtitle under it"))});
     tiles->addWidget(focused);
-    tiles->addWidget(new GlobalListTileWidget({.selected = true, .touchMode = false,
-                                               .trailing = new GlobalCountBubbleWidget(1000), .onTap = [] {},
+    tiles->addWidget(new GlobalListTileWidget({.selected = true,
+                                               .touchMode = false,
+                                               .trailing = new GlobalCountBubbleWidget(1000),
+                                               .onTap = [] {},
                                                .title = QStringLiteral("Selected tile")}));
-    tiles->addWidget(new GlobalListTileWidget({.disabled = true, .touchMode = false,
-                                               .disabledReason = QStringLiteral("Out of stock"), .onTap = [] {},
+    tiles->addWidget(new GlobalListTileWidget({.disabled = true,
+                                               .touchMode = false,
+                                               .disabledReason = QStringLiteral("Out of stock"),
+                                               .onTap = [] {},
                                                .title = QStringLiteral("Disabled tile")}));
     tiles->addWidget(new GlobalListTileWidget(
-        {.touchMode = false, .dense = true, .onTap = [] {},
+        {.touchMode = false,
+         .dense = true,
+         .onTap = [] {},
          .title = QStringLiteral("A dense tile whose long title has to wrap onto a second line and then ends")}));
-    tiles->addWidget(new GlobalListTileWidget({.touchMode = false, .icon = ViewGlyph::navigateNext, .onTap = [] {},
-                                               .title = QStringLiteral("Icon at the end"), .iconAtEnd = true}));
+    tiles->addWidget(new GlobalListTileWidget({.touchMode = false,
+                                               .icon = ViewGlyph::navigateNext,
+                                               .onTap = [] {},
+                                               .title = QStringLiteral("Icon at the end"),
+                                               .iconAtEnd = true}));
     auto* bubbles = new QHBoxLayout;
     for (int n : {7, 99, 100, 999, 1000, -150})
         bubbles->addWidget(new GlobalCountBubbleWidget(n));
@@ -281,15 +299,15 @@ void shootTilesAndSections(VirtualClock& clock, RetailThemeSetting setting, cons
     right->setSpacing(8);
     auto* body = new QLabel(QStringLiteral("Content of the section"));
     right->addWidget(new GlobalSectionWidget(QStringLiteral("Customer"), body, new GlobalCountBubbleWidget(3), true));
-    right->addWidget(new GlobalFormSectionWidget(QStringLiteral("Delivery"), {new QLabel(QStringLiteral("action"))},
-                                                 {new QLabel(QStringLiteral("First field")),
-                                                  new QLabel(QStringLiteral("Second field"))}));
+    right->addWidget(new GlobalFormSectionWidget(
+        QStringLiteral("Delivery"), {new QLabel(QStringLiteral("action"))},
+        {new QLabel(QStringLiteral("First field")), new QLabel(QStringLiteral("Second field"))}));
     right->addWidget(new GlobalFormListTileWidget(QStringLiteral("Store"), new QLabel(QStringLiteral("Main store"))));
     right->addWidget(new GlobalHDividerWidget(std::nullopt, 8));
-    right->addWidget(new GlobalDataEmptyWidget(
-        QStringLiteral("No orders found"), ViewGlyph::list, QStringLiteral("Try another search or clear the filters"),
-        {{.label = QStringLiteral("New order"), .onPressed = [] {}},
-         {.label = QStringLiteral("Clear filters"), .onPressed = [] {}}}));
+    right->addWidget(new GlobalDataEmptyWidget(QStringLiteral("No orders found"), ViewGlyph::list,
+                                               QStringLiteral("Try another search or clear the filters"),
+                                               {{.label = QStringLiteral("New order"), .onPressed = [] {}},
+                                                {.label = QStringLiteral("Clear filters"), .onPressed = [] {}}}));
     right->addStretch(1);
     row->addLayout(right, 1);
     window.resize(960, 640);

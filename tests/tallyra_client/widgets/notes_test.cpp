@@ -60,8 +60,10 @@ TEST_F(NoteViewsTest, AnEmptyNoteIsItsEditButtonOrNothing)
     ASSERT_NE(internal->editButton(), nullptr);
     EXPECT_EQ(internal->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).size(), 1) << "the button alone";
     EXPECT_EQ(internal->noteText(), nullptr);
-    EXPECT_TRUE(internal->editButton()->text().endsWith(QStringLiteral(" Internal note"))) << internal->editButton()->text().toStdString();
-    EXPECT_TRUE(visible->editButton()->text().endsWith(QStringLiteral(" Visible note"))) << visible->editButton()->text().toStdString();
+    EXPECT_TRUE(internal->editButton()->text().endsWith(QStringLiteral(" Internal note")))
+        << internal->editButton()->text().toStdString();
+    EXPECT_TRUE(visible->editButton()->text().endsWith(QStringLiteral(" Visible note")))
+        << visible->editButton()->text().toStdString();
     EXPECT_EQ(bare->editButton(), nullptr);
     EXPECT_EQ(bare->size(), QSize(0, 0));
     QTest::mouseClick(internal->editButton(), Qt::LeftButton);
@@ -80,7 +82,8 @@ TEST_F(NoteViewsTest, ANoteCardShowsOneToFiveLinesSelectableWithItsTitle)
     show();
     EXPECT_EQ(seven->shownLineCount(), 5);
     EXPECT_EQ(one->shownLineCount(), 1);
-    EXPECT_TRUE(seven->editButton()->text().endsWith(QStringLiteral(" Edit"))) << seven->editButton()->text().toStdString();
+    EXPECT_TRUE(seven->editButton()->text().endsWith(QStringLiteral(" Edit")))
+        << seven->editButton()->text().toStdString();
     EXPECT_EQ(one->noteText()->toPlainText(), QStringLiteral("<b>Gate code</b> 1234")) << "plain text";
     EXPECT_EQ(seven->titleLabel()->textFormat(), Qt::PlainText);
     EXPECT_EQ(GlobalEditableNoteWidget::borderColor(true), QColor::fromRgba(0xFF9B7200));

@@ -55,7 +55,8 @@ public:
 
 class ViewerFakeSaveDialog : public SaveFileDialog {
 public:
-    QCoro::Task<std::optional<QString>> saveFile(QString suggestedName, std::optional<QString>, QByteArray bytes) override
+    QCoro::Task<std::optional<QString>> saveFile(QString suggestedName, std::optional<QString>,
+                                                 QByteArray bytes) override
     {
         ++calls;
         lastName = suggestedName;
@@ -273,8 +274,9 @@ TEST(PdfPrinting, TheQtBridgeAnswersPrintedOrCancelledThroughItsDialog)
         auto task = bridge.printPdf(receiptPdfBytes(), QStringLiteral("receipt.pdf"));
         QPrintDialog* dialog = nullptr;
         ASSERT_TRUE(test::pumpUntil([&] {
-            dialog = qApp->activeWindow() ? qApp->activeWindow()->findChild<QPrintDialog*>(QStringLiteral("pdfPrintDialog"))
-                                          : nullptr;
+            dialog = qApp->activeWindow()
+                ? qApp->activeWindow()->findChild<QPrintDialog*>(QStringLiteral("pdfPrintDialog"))
+                : nullptr;
             if (!dialog)
                 for (QWidget* w : QApplication::topLevelWidgets())
                     if (auto* d = qobject_cast<QPrintDialog*>(w); d && d->isVisible())

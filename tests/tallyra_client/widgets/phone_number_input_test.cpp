@@ -12,11 +12,11 @@
 
 #include "core/keyboard/key_router.h"
 #include "core/ui/focus_node.h"
+#include "palette_screens.h"
 #include "support/focus_widgets.h"
 #include "support/keys.h"
 #include "support/pump.h"
 #include "support/screenshot.h"
-#include "palette_screens.h"
 #include "widgets/dialog_host.h"
 #include "widgets/global_dialog.h"
 #include "widgets/phone/country_dialog.h"
@@ -229,12 +229,14 @@ TEST_F(PhoneNumberInputTest, Screenshots)
         page.resize(600, 700);
         page.setAutoFillBackground(true);
         auto* column = new QVBoxLayout(&page);
-        column->addWidget(new GlobalPhoneNumberInputWidget(
-            {.countryCode = QStringLiteral("NO"), .labelText = QStringLiteral("Mobile"), .hintText = QStringLiteral("Phone number")}));
+        column->addWidget(new GlobalPhoneNumberInputWidget({.countryCode = QStringLiteral("NO"),
+                                                            .labelText = QStringLiteral("Mobile"),
+                                                            .hintText = QStringLiteral("Phone number")}));
         column->addWidget(new GlobalPhoneNumberInputWidget(
             {.value = QStringLiteral("+46701234567"), .labelText = QStringLiteral("Contact phone")}));
-        auto* wrong = new GlobalPhoneNumberInputWidget(
-            {.value = QStringLiteral("12345"), .countryCode = QStringLiteral("NO"), .labelText = QStringLiteral("SMS to")});
+        auto* wrong = new GlobalPhoneNumberInputWidget({.value = QStringLiteral("12345"),
+                                                        .countryCode = QStringLiteral("NO"),
+                                                        .labelText = QStringLiteral("SMS to")});
         column->addWidget(wrong);
         column->addStretch();
         test::showActive(&page);

@@ -39,23 +39,37 @@ TEST(SimpleRichTextX, EmphasizingFindsWholeWordsInOrder)
 {
     const QString pile = QString::fromUtf8("\xF0\x9F\x93\xA6"); // a letter outside the basic plane
     const EmphasisCase emphasisCases[] = {
-        {"number between words", QStringLiteral("Order 12 of 123"), {QStringLiteral("12")},
+        {"number between words",
+         QStringLiteral("Order 12 of 123"),
+         {QStringLiteral("12")},
          {QStringLiteral("Order "), QStringLiteral("[12]"), QStringLiteral(" of 123")}},
         {"followed by a digit", QStringLiteral("Order 123"), {QStringLiteral("12")}, {QStringLiteral("Order 123")}},
-        {"in brackets", QStringLiteral("Box (12) ready"), {QStringLiteral("12")},
+        {"in brackets",
+         QStringLiteral("Box (12) ready"),
+         {QStringLiteral("12")},
          {QStringLiteral("Box ("), QStringLiteral("[12]"), QStringLiteral(") ready")}},
-        {"before a full stop", QStringLiteral("Total 12."), {QStringLiteral("12")},
+        {"before a full stop",
+         QStringLiteral("Total 12."),
+         {QStringLiteral("12")},
          {QStringLiteral("Total "), QStringLiteral("[12]"), QStringLiteral(".")}},
         {"out of order", QStringLiteral("a b"), {QStringLiteral("b"), QStringLiteral("a")}, {QStringLiteral("a b")}},
         {"glued together", QStringLiteral("AB"), {QStringLiteral("A"), QStringLiteral("B")}, {QStringLiteral("AB")}},
-        {"empty word skipped", QStringLiteral("Pay 40 now"), {QString(), QStringLiteral("40")},
+        {"empty word skipped",
+         QStringLiteral("Pay 40 now"),
+         {QString(), QStringLiteral("40")},
          {QStringLiteral("Pay "), QStringLiteral("[40]"), QStringLiteral(" now")}},
         {"only empty words", QStringLiteral("Pay 40 now"), {QString(), QString()}, {QStringLiteral("Pay 40 now")}},
-        {"at both edges", QStringLiteral("Ola paid Kari"), {QStringLiteral("Ola"), QStringLiteral("Kari")},
+        {"at both edges",
+         QStringLiteral("Ola paid Kari"),
+         {QStringLiteral("Ola"), QStringLiteral("Kari")},
          {QStringLiteral("[Ola]"), QStringLiteral(" paid "), QStringLiteral("[Kari]")}},
-        {"surrogate pair is a boundary", pile + QStringLiteral("12") + pile, {QStringLiteral("12")},
+        {"surrogate pair is a boundary",
+         pile + QStringLiteral("12") + pile,
+         {QStringLiteral("12")},
          {pile, QStringLiteral("[12]"), pile}},
-        {"second occurrence whole", QStringLiteral("123 and 12"), {QStringLiteral("12")},
+        {"second occurrence whole",
+         QStringLiteral("123 and 12"),
+         {QStringLiteral("12")},
          {QStringLiteral("123 and "), QStringLiteral("[12]")}},
         {"case matters", QStringLiteral("Order ORDER"), {QStringLiteral("order")}, {QStringLiteral("Order ORDER")}},
     };
@@ -140,7 +154,8 @@ TEST_F(RichTextEvents, AClickOnACopyablePartCopiesItAndOtherPartsDoNothing)
     int tapped = 0;
     RichTextBuilder builder;
     builder.spacing = true;
-    builder.parts = {normal(QStringLiteral("Order")), boldCopyable(QStringLiteral("10421"), QStringLiteral("Order copied")),
+    builder.parts = {normal(QStringLiteral("Order")),
+                     boldCopyable(QStringLiteral("10421"), QStringLiteral("Order copied")),
                      normal(QStringLiteral("is ready"))};
     builder.onTap = [&] { ++tapped; };
     RichTextView* view = add(builder);

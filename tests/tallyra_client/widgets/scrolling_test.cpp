@@ -107,12 +107,9 @@ struct PagerCase {
 TEST(PagerPages, TwentyFiveResultsInPagesOfTenReadOneTwoAndThreeOfThree)
 {
     const PagerCase pagerCases[] = {
-        {1, 25, {1, 3, std::nullopt, 2}},
-        {2, 25, {2, 3, 1, 3}},
-        {3, 25, {3, 3, 2, std::nullopt}},
-        {std::nullopt, 25, {1, 3, std::nullopt, 2}},
-        {1, 0, {1, 0, std::nullopt, std::nullopt}},
-        {1, 10, {1, 1, std::nullopt, std::nullopt}},
+        {1, 25, {1, 3, std::nullopt, 2}},           {2, 25, {2, 3, 1, 3}},
+        {3, 25, {3, 3, 2, std::nullopt}},           {std::nullopt, 25, {1, 3, std::nullopt, 2}},
+        {1, 0, {1, 0, std::nullopt, std::nullopt}}, {1, 10, {1, 1, std::nullopt, std::nullopt}},
     };
     for (const PagerCase& c : pagerCases) {
         SCOPED_TRACE(testing::Message() << "page " << c.loaded.value_or(0) << " of total " << c.total);
@@ -131,8 +128,8 @@ TEST(GlobalSearchResultsPagerWidget, ThePartsShowThePagesAroundAndTheTipTellsWhe
     QList<GlobalSearchResultsPagerWidget*> pagers;
     for (qint64 page : {1, 2, 3}) {
         const PagerPages p = PagerPages::of(page, 10, 25);
-        pagers.append(new GlobalSearchResultsPagerWidget(p.currentPage, p.pageCount, p.previousPage, p.nextPage,
-                                                          [&] { ++previous; }, [&] { ++next; }));
+        pagers.append(new GlobalSearchResultsPagerWidget(
+            p.currentPage, p.pageCount, p.previousPage, p.nextPage, [&] { ++previous; }, [&] { ++next; }));
         column->addWidget(pagers.last());
     }
     window.resize(700, 240);
@@ -184,7 +181,8 @@ TEST(GlobalHeaderSortWidget, TheArrowTurnsAndColoursBySortState)
     };
     for (const SortCase& k : sortCases) {
         SCOPED_TRACE(testing::Message() << toString(k.state).toStdString() << " option " << k.option);
-        GlobalHeaderSortWidget cell(QStringLiteral("Created"), [] {}, k.state, Qt::AlignLeft, k.option);
+        GlobalHeaderSortWidget cell(
+            QStringLiteral("Created"), [] {}, k.state, Qt::AlignLeft, k.option);
         EXPECT_EQ(cell.arrow()->rotation(), k.rotation);
         EXPECT_EQ(cell.arrow()->paintColor().rgba(), k.color);
         EXPECT_EQ(cell.arrow()->iconSize(), 16);
@@ -200,7 +198,8 @@ TEST(GlobalHeaderSortWidget, AClickSortsWithoutMovingTheFocus)
     auto* column = new QVBoxLayout(&window);
     auto* field = new QLabel(QStringLiteral("focus"));
     field->setFocusPolicy(Qt::StrongFocus);
-    auto* cell = new GlobalHeaderSortWidget(QStringLiteral("Created"), [&] { ++taps; }, HeaderSortStateENUM::none);
+    auto* cell = new GlobalHeaderSortWidget(
+        QStringLiteral("Created"), [&] { ++taps; }, HeaderSortStateENUM::none);
     column->addWidget(field);
     column->addWidget(cell);
     window.resize(300, 100);
@@ -216,15 +215,20 @@ void shootPager(RetailThemeSetting setting, const QString& name)
     test::ScopedTheme theme(setting);
     QWidget window;
     window.setObjectName(QStringLiteral("pagerWindow"));
-    window.setStyleSheet(QStringLiteral("#pagerWindow { background: %1; }")
-                             .arg(ThemeManager::instance().palette().surface.name()));
+    window.setStyleSheet(
+        QStringLiteral("#pagerWindow { background: %1; }").arg(ThemeManager::instance().palette().surface.name()));
     auto* column = new QVBoxLayout(&window);
-    column->addWidget(new GlobalSearchResultsPagerWidget(1, 3, std::nullopt, 2, [] {}, [] {}));
-    column->addWidget(new GlobalSearchResultsPagerWidget(2, 3, 1, 3, [] {}, [] {}));
-    column->addWidget(new GlobalSearchResultsPagerWidget(3, 3, 2, std::nullopt, [] {}, [] {}));
+    column->addWidget(new GlobalSearchResultsPagerWidget(
+        1, 3, std::nullopt, 2, [] {}, [] {}));
+    column->addWidget(new GlobalSearchResultsPagerWidget(
+        2, 3, 1, 3, [] {}, [] {}));
+    column->addWidget(new GlobalSearchResultsPagerWidget(
+        3, 3, 2, std::nullopt, [] {}, [] {}));
     auto* headers = new QHBoxLayout;
-    for (HeaderSortStateENUM s : {HeaderSortStateENUM::none, HeaderSortStateENUM::ascending, HeaderSortStateENUM::descending})
-        headers->addWidget(new GlobalHeaderSortWidget(QStringLiteral("Created"), [] {}, s));
+    for (HeaderSortStateENUM s :
+         {HeaderSortStateENUM::none, HeaderSortStateENUM::ascending, HeaderSortStateENUM::descending})
+        headers->addWidget(new GlobalHeaderSortWidget(
+            QStringLiteral("Created"), [] {}, s));
     column->addLayout(headers);
     window.resize(700, 280);
     test::showActive(&window);

@@ -7,17 +7,17 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-#include "core/time/clock.h"
-#include "core/theme/color_from_string.h"
 #include "core/keyboard/hold_shortcut.h"
 #include "core/keyboard/key_router.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/color_from_string.h"
+#include "core/time/clock.h"
 #include "support/keys.h"
-#include "widgets/shortcut_hint.h"
-#include "widgets/small_views.h"
 #include "widgets/buttons.h"
 #include "widgets/error_view.h"
 #include "widgets/global_dialog.h"
+#include "widgets/shortcut_hint.h"
+#include "widgets/small_views.h"
 #include "widgets/working_indicator.h"
 
 using namespace tallyra;
@@ -78,14 +78,15 @@ TEST(GlobalChipWidget, ADisabledChipIgnoresItsOwnColours)
                           QStringLiteral("New"));
     EXPECT_EQ(chip.fillColor(), QColor(0xE5, 0xE9, 0xFC));
     EXPECT_EQ(chip.strokeColor(), QColor(Qt::red));
-    GlobalChipWidget disabled({.backgroundColor = QColor(0xE5, 0xE9, 0xFC), .borderColor = QColor(Qt::red),
-                               .disabled = true},
-                              QStringLiteral("New"));
+    GlobalChipWidget disabled(
+        {.backgroundColor = QColor(0xE5, 0xE9, 0xFC), .borderColor = QColor(Qt::red), .disabled = true},
+        QStringLiteral("New"));
     EXPECT_EQ(disabled.fillColor(), hint);
     EXPECT_EQ(disabled.strokeColor(), hint);
     GlobalChipWidget plain({.backgroundColor = QColor(Qt::green)}, QStringLiteral("x"));
     EXPECT_EQ(plain.strokeColor(), QColor(Qt::green)) << "the border takes the fill without its own colour";
-    std::unique_ptr<GlobalChipWidget> named(GlobalChipWidget::colorByNameHash(new QLabel("Ola"), QStringLiteral("Ola")));
+    std::unique_ptr<GlobalChipWidget> named(
+        GlobalChipWidget::colorByNameHash(new QLabel("Ola"), QStringLiteral("Ola")));
     EXPECT_EQ(named->fillColor(), calculateColorFromString(QStringLiteral("Ola")));
     EXPECT_EQ(named->textColor(), QColor(Qt::white));
 }
@@ -101,7 +102,8 @@ TEST(GlobalAnimatedCopyIconButton, CopiesOnceAndShowsTheCheckMarkForASecond)
     EXPECT_TRUE(copy.isCopied());
     QApplication::clipboard()->setText(QStringLiteral("other"));
     copy.click();
-    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("other")) << "a second press within the second does nothing";
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("other"))
+        << "a second press within the second does nothing";
     vc->advance(999);
     EXPECT_TRUE(copy.isCopied());
     vc->advance(1);

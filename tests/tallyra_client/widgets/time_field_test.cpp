@@ -9,11 +9,11 @@
 
 #include "core/keyboard/key_router.h"
 #include "core/theme/app_theme.h"
+#include "palette_screens.h"
 #include "support/focus_widgets.h"
 #include "support/keys.h"
 #include "support/pump.h"
 #include "support/screenshot.h"
-#include "palette_screens.h"
 #include "widgets/form_scope.h"
 #include "widgets/text_field.h"
 #include "widgets/time_field.h"
@@ -174,7 +174,8 @@ TEST_F(TimeFieldTest, Screenshots)
         page.setAutoFillBackground(true);
         auto* row = new QHBoxLayout(&page);
         auto* empty = new GlobalTimeFormFieldWidget({});
-        auto* filled = new GlobalTimeFormFieldWidget({.initialTime = TimeOfDay{14, 30}, .label = QStringLiteral("From")});
+        auto* filled =
+            new GlobalTimeFormFieldWidget({.initialTime = TimeOfDay{14, 30}, .label = QStringLiteral("From")});
         auto* wrong = new GlobalTimeFormFieldWidget({.label = QStringLiteral("To")});
         row->addWidget(empty, 0, Qt::AlignTop);
         row->addWidget(filled, 0, Qt::AlignTop);

@@ -21,8 +21,7 @@ bool isPinRefusal(const std::exception_ptr& failure)
         std::rethrow_exception(failure);
     } catch (const TallyraCoreApiException& refusal) {
         return refusal.statusCode() == 401;
-    } catch (...) {
-    }
+    } catch (...) {}
     return false;
 }
 } // namespace
@@ -34,7 +33,9 @@ ConfirmPasswordBackend ConfirmPasswordBackend::of(AuthCubit& auth, const AuthRep
     b.confirmPassword = [&authRepository](QString password, QString userCode) {
         return authRepository.confirmPassword(std::move(password), std::move(userCode));
     };
-    b.getTenantAccountPinLock = [&tenants](QString tenantUid) { return tenants.getTenantAccountPinLock(std::move(tenantUid)); };
+    b.getTenantAccountPinLock = [&tenants](QString tenantUid) {
+        return tenants.getTenantAccountPinLock(std::move(tenantUid));
+    };
     b.signOut = [&auth] { return auth.onAuthenticationSignOutRequested(); };
     return b;
 }
@@ -46,10 +47,12 @@ std::shared_ptr<ConfirmPasswordCubit> ConfirmPasswordCubit::create(TallyraUser u
 
 ConfirmPasswordCubit::ConfirmPasswordCubit(TallyraUser user, ConfirmPasswordBackend backend)
     : Cubit<ConfirmPasswordState>({}), m_user(std::move(user)), m_backend(std::move(backend))
-{
-}
+{}
 
-bool ConfirmPasswordCubit::sameUserSignedIn() const { return UserManager::instance().user().username == m_user.username; }
+bool ConfirmPasswordCubit::sameUserSignedIn() const
+{
+    return UserManager::instance().user().username == m_user.username;
+}
 
 QCoro::Task<bool> ConfirmPasswordCubit::onPasswordSubmitted(QString password)
 {
@@ -78,7 +81,8 @@ QCoro::Task<bool> ConfirmPasswordCubit::onPasswordSubmitted(QString password)
     const QString text = exceptionMessage(failure);
     std::optional<AsyncData<TenantUserPinLock>> lock;
     if (isPinRefusal(failure)) {
-        auto read = AsyncData<TenantUserPinLock>::guard([this] { return m_backend.getTenantAccountPinLock(m_user.tenantUid); });
+        auto read =
+            AsyncData<TenantUserPinLock>::guard([this] { return m_backend.getTenantAccountPinLock(m_user.tenantUid); });
         lock = co_await std::move(read);
     } else {
         namedLog(QStringLiteral("ConfirmPasswordCubit"), QStringLiteral("confirming failed"), failure);

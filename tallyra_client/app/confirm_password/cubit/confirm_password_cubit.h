@@ -23,7 +23,10 @@ struct ConfirmPasswordState {
     AsyncData<TenantUserPinLock> pinLock;
 
     bool isConfirming() const { return confirmState.isInProgress(); }
-    QString errorMessage() const { return confirmState.isError() && confirmState.error ? *confirmState.error : QString(); }
+    QString errorMessage() const
+    {
+        return confirmState.isError() && confirmState.error ? *confirmState.error : QString();
+    }
     // The lock as last read, when the read succeeded.
     std::optional<TenantUserPinLock> lockRecord() const { return pinLock.isComplete() ? pinLock.data : std::nullopt; }
 

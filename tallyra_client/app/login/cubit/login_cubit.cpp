@@ -131,7 +131,8 @@ QCoro::Task<void> LoginCubit::onLoginSubmitted(QString password, QString userCod
     } catch (...) {
         failure = std::current_exception();
     }
-    if (holdsException<OnboardingRequiredException>(failure) || holdsException<api::InvalidDeviceTokenException>(failure)) {
+    if (holdsException<OnboardingRequiredException>(failure)
+        || holdsException<api::InvalidDeviceTokenException>(failure)) {
         namedLog(kLoginCubitLog, QStringLiteral("sign-in needs a new registration"), failure);
         CrashReporter::instance().captureExceptionWithContext(
             failure, {{QStringLiteral("where"), kLoginCubitLog}, {QStringLiteral("username"), userCode}},
@@ -149,8 +150,7 @@ QCoro::Task<void> LoginCubit::onLoginSubmitted(QString password, QString userCod
         std::rethrow_exception(failure);
     } catch (const TallyraCoreApiException& refusal) {
         refused = refusal.statusCode() == 401;
-    } catch (...) {
-    }
+    } catch (...) {}
     if (refused) {
         auto users = readDeviceUsersKeepingLast();
         change.deviceUsers = co_await std::move(users);

@@ -233,8 +233,8 @@ void LoginDeviceUsersWidget::rebuild()
             today.append(u);
     m_today = !today.isEmpty();
     if (m_today) {
-        areaColumn->addWidget(deviceUsersText(l.loginPageDeviceUsersTodaySectionSubtitle(), text.titleMedium,
-                                              "loginDeviceUsersToday"));
+        areaColumn->addWidget(
+            deviceUsersText(l.loginPageDeviceUsersTodaySectionSubtitle(), text.titleMedium, "loginDeviceUsersToday"));
         areaColumn->addSpacing(8);
         addWrap(today, false);
         areaColumn->addSpacing(20);
@@ -282,8 +282,8 @@ QCoro::Task<void> LoginDeviceUsersWidget::openUserDialog(QPointer<LoginDeviceUse
 
 LoginDeviceUserView::LoginDeviceUserView(TallyraSalesApp& root, DeviceUser user, std::function<void()> onSignedIn,
                                          QWidget* parent)
-    : QWidget(parent), m_root(root), m_user(std::move(user)),
-      m_cubit(LoginCubit::create(root.lookup<LoginBackend>())), m_onSignedIn(std::move(onSignedIn))
+    : QWidget(parent), m_root(root), m_user(std::move(user)), m_cubit(LoginCubit::create(root.lookup<LoginBackend>())),
+      m_onSignedIn(std::move(onSignedIn))
 {
     setObjectName(QStringLiteral("loginDeviceUserView"));
     const AppLocalizations& l = AppLocalizations::current();
@@ -349,13 +349,12 @@ LoginDeviceUserView::LoginDeviceUserView(TallyraSalesApp& root, DeviceUser user,
     m_focusHolder->setFocusPolicy(Qt::StrongFocus);
     auto* holderColumn = new QVBoxLayout(m_focusHolder);
     holderColumn->setContentsMargins(3, 3, 3, 3);
-    m_signIn = new GlobalButton(
-        GlobalButtonKind::primary, l.login(),
-        [self] {
-            if (self)
-                self->signIn();
-        },
-        {.large = true, .expandWidth = true});
+    m_signIn = new GlobalButton(GlobalButtonKind::primary, l.login(),
+                                [self] {
+                                    if (self)
+                                        self->signIn();
+                                },
+                                {.large = true, .expandWidth = true});
     m_signIn->setObjectName(QStringLiteral("loginDeviceUserSignIn"));
     m_signIn->setFocusPolicy(Qt::NoFocus);
     holderColumn->addWidget(m_signIn);
@@ -367,13 +366,11 @@ LoginDeviceUserView::LoginDeviceUserView(TallyraSalesApp& root, DeviceUser user,
     row->addWidget(right, 3);
 
     // Follows the lock of this user; a wait counts down and unlocks the pad by itself.
-    m_holdBuilder = new GlobalPinHoldBuilder(
-        lockRecord(),
-        [self](const PinHold& hold) -> QWidget* {
-            if (self)
-                self->applyHold();
-            return new GlobalPinLockNoticeWidget(hold, self ? self->m_holdBuilder : nullptr);
-        });
+    m_holdBuilder = new GlobalPinHoldBuilder(lockRecord(), [self](const PinHold& hold) -> QWidget* {
+        if (self)
+            self->applyHold();
+        return new GlobalPinLockNoticeWidget(hold, self ? self->m_holdBuilder : nullptr);
+    });
     noticeColumn->addWidget(m_holdBuilder);
 
     ShortcutBindings keys;

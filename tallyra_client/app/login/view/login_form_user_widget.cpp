@@ -8,14 +8,14 @@
 #include <QVBoxLayout>
 
 #include "app/login/cubit/login_cubit.h"
-#include "data/models/auth/pin_hold.h"
 #include "app/login/view/login_small_views.h"
 #include "app/login/view/mossbit_animations.h"
 #include "core/input_formatters/input_formatters.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
-#include "core/time/clock.h"
 #include "core/theme/control_styles.h"
+#include "core/time/clock.h"
+#include "data/models/auth/pin_hold.h"
 #include "l10n/app_localizations.h"
 #include "widgets/buttons.h"
 #include "widgets/dialog_host.h"

@@ -48,8 +48,7 @@ constexpr int kLoginSlideInset = 100;
 // content of the page (a re-initialisation of the authentication state ends it).
 class LoginPageContent final : public QWidget {
 public:
-    explicit LoginPageContent(TallyraSalesApp& root)
-        : m_cubit(LoginCubit::create(root.lookup<LoginBackend>()))
+    explicit LoginPageContent(TallyraSalesApp& root) : m_cubit(LoginCubit::create(root.lookup<LoginBackend>()))
     {
         setObjectName(QStringLiteral("loginPageContent"));
         auto* column = new QVBoxLayout(this);
@@ -154,7 +153,8 @@ LoginFormWidget::LoginFormWidget(TallyraSalesApp& root, std::shared_ptr<LoginCub
         connect(input, &QInputMethod::visibleChanged, this, &LoginFormWidget::onKeyboardRectangleChanged);
     }
     QPointer<LoginFormWidget> self(this);
-    KeyRouter::instance().addObserver(this, [self](const QKeyEvent& event) { return self && self->onGlobalKey(event); });
+    KeyRouter::instance().addObserver(this,
+                                      [self](const QKeyEvent& event) { return self && self->onGlobalKey(event); });
     connect(m_cubit.get(), &CubitBase::changed, this, &LoginFormWidget::render);
     render();
 }
@@ -191,7 +191,10 @@ bool LoginFormWidget::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-int LoginFormWidget::slideOffset() const { return int(std::lround(m_slideController->value() * 0.2 * m_slide->height())); }
+int LoginFormWidget::slideOffset() const
+{
+    return int(std::lround(m_slideController->value() * 0.2 * m_slide->height()));
+}
 
 void LoginFormWidget::placeCenter() { m_center->setGeometry(0, -slideOffset(), m_slide->width(), m_slide->height()); }
 

@@ -53,7 +53,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-
     TallyraSalesApp& m_root;
     std::shared_ptr<LoginCubit> m_cubit;
     QString m_initialCharacter;

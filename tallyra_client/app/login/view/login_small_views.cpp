@@ -66,13 +66,14 @@ QCoro::Task<void> ForgotLoginDetailsDialog::show(const QWidget* context, QString
 }
 
 LoginForgotButton::LoginForgotButton(const QString& label, const QString& helpText, QWidget* parent)
-    : GlobalButton(GlobalButtonKind::text, label, {}, {.compact = true, .foregroundColor = ThemeManager::instance().palette().accent},
-                   parent)
+    : GlobalButton(GlobalButtonKind::text, label, {},
+                   {.compact = true, .foregroundColor = ThemeManager::instance().palette().accent}, parent)
 {
     QFont f = font();
     f.setUnderline(true);
     setFont(f);
-    connect(this, &QPushButton::clicked, this, [this, label, helpText] { ForgotLoginDetailsDialog::open(this, helpText, label); });
+    connect(this, &QPushButton::clicked, this,
+            [this, label, helpText] { ForgotLoginDetailsDialog::open(this, helpText, label); });
 }
 
 LoginForgotUserCodeButton::LoginForgotUserCodeButton(QWidget* parent)

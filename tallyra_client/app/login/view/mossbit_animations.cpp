@@ -79,8 +79,10 @@ void MossbitController::step()
         finished();
 }
 
-MossbitLottieView::MossbitLottieView(const QString& assetPath, MossbitController* controller, int height, QWidget* parent)
-    : QWidget(parent), m_path(assetPath), m_controller(controller), m_height(height), m_animation(loadMossbit(assetPath))
+MossbitLottieView::MossbitLottieView(const QString& assetPath, MossbitController* controller, int height,
+                                     QWidget* parent)
+    : QWidget(parent), m_path(assetPath), m_controller(controller), m_height(height),
+      m_animation(loadMossbit(assetPath))
 {
     setFixedSize(height, height);
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -190,10 +192,7 @@ void MossbitIdleAnimationWidget::showFlags()
     m_watchView->setVisible(m_watching);
 }
 
-double LoginMossbitFormUserWidget::positionForLength(int length)
-{
-    return std::clamp(length / 30.0, 0.15, 0.64);
-}
+double LoginMossbitFormUserWidget::positionForLength(int length) { return std::clamp(length / 30.0, 0.15, 0.64); }
 
 LoginMossbitFormUserWidget::LoginMossbitFormUserWidget(QLineEdit* userCode, QWidget* passwordField, QWidget* parent)
     : QWidget(parent), m_userCode(userCode), m_password(passwordField),

@@ -34,8 +34,14 @@ public:
     // distance is. done runs when it gets there (not when stopped).
     void animateTo(double target, std::optional<int> durationMs = std::nullopt,
                    QEasingCurve curve = QEasingCurve::Linear, std::function<void()> done = {});
-    void forward(std::function<void()> done = {}) { animateTo(1.0, std::nullopt, QEasingCurve::Linear, std::move(done)); }
-    void reverse(std::function<void()> done = {}) { animateTo(0.0, std::nullopt, QEasingCurve::Linear, std::move(done)); }
+    void forward(std::function<void()> done = {})
+    {
+        animateTo(1.0, std::nullopt, QEasingCurve::Linear, std::move(done));
+    }
+    void reverse(std::function<void()> done = {})
+    {
+        animateTo(0.0, std::nullopt, QEasingCurve::Linear, std::move(done));
+    }
     // Sets the value at once, stopping a run.
     void jumpTo(double value);
     void stop();
@@ -89,8 +95,7 @@ public:
     static QString asset() { return QStringLiteral("assets/lottie/mossbit_username.json"); }
     explicit LoginMossbitUsernameAnimation(MossbitController* c, int size = 150, QWidget* parent = nullptr)
         : MossbitLottieView(asset(), c, size, parent)
-    {
-    }
+    {}
 };
 
 class LoginMossbitPasswordAnimation : public MossbitLottieView {
@@ -99,8 +104,7 @@ public:
     static QString asset() { return QStringLiteral("assets/lottie/mossbit_password.json"); }
     LoginMossbitPasswordAnimation(MossbitController* c, int size, QWidget* parent = nullptr)
         : MossbitLottieView(asset(), c, size, parent)
-    {
-    }
+    {}
 };
 
 class LoginMossbitKnockingAnimation : public MossbitLottieView {
@@ -109,8 +113,7 @@ public:
     static QString asset() { return QStringLiteral("assets/lottie/mossbit_knocking.json"); }
     explicit LoginMossbitKnockingAnimation(MossbitController* c, int size = 150, QWidget* parent = nullptr)
         : MossbitLottieView(asset(), c, size, parent)
-    {
-    }
+    {}
 };
 
 class LoginMossbitWatchAnimation : public MossbitLottieView {
@@ -119,8 +122,7 @@ public:
     static QString asset() { return QStringLiteral("assets/lottie/mossbit_watch.json"); }
     explicit LoginMossbitWatchAnimation(MossbitController* c, int size = 150, QWidget* parent = nullptr)
         : MossbitLottieView(asset(), c, size, parent)
-    {
-    }
+    {}
 };
 
 // The idle mascot over the form: knocks after 10 s without activity, looks at its watch 20 s

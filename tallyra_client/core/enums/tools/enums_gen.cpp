@@ -60,11 +60,11 @@ struct LabelSpec {
 };
 
 struct Member {
-    std::string name;    // as the table spells it, "$new" included
-    std::string cpp;     // C++ spelling
+    std::string name; // as the table spells it, "$new" included
+    std::string cpp;  // C++ spelling
     LabelSpec label;
-    std::string wireName; // the twin's member name it maps to (default: its own name)
-    bool noWire = false;   // has no wire member
+    std::string wireName;      // the twin's member name it maps to (default: its own name)
+    bool noWire = false;       // has no wire member
     bool fromWireOnly = false; // maps from the wire, but goes to the wire as its unknown member
     std::optional<std::string> text;
     int line = 0;
@@ -98,14 +98,15 @@ struct Enumeration {
 const std::set<std::string>& reservedWords()
 {
     static const std::set<std::string> words = {
-        "alignas", "alignof", "and", "and_eq", "asm", "auto", "bitand", "bitor", "bool", "break", "case", "catch",
-        "char", "class", "compl", "concept", "const", "consteval", "constexpr", "constinit", "continue", "decltype",
-        "default", "delete", "do", "double", "else", "enum", "explicit", "export", "extern", "false", "float", "for",
-        "friend", "goto", "if", "inline", "int", "long", "mutable", "namespace", "new", "noexcept", "not", "not_eq",
-        "nullptr", "operator", "or", "or_eq", "private", "protected", "public", "register", "requires", "return",
-        "short", "signed", "sizeof", "static", "struct", "switch", "template", "this", "throw", "true", "try",
-        "typedef", "typeid", "typename", "union", "unsigned", "using", "virtual", "void", "volatile", "wchar_t",
-        "while", "xor", "xor_eq"};
+        "alignas",   "alignof",   "and",      "and_eq",   "asm",     "auto",      "bitand",    "bitor",    "bool",
+        "break",     "case",      "catch",    "char",     "class",   "compl",     "concept",   "const",    "consteval",
+        "constexpr", "constinit", "continue", "decltype", "default", "delete",    "do",        "double",   "else",
+        "enum",      "explicit",  "export",   "extern",   "false",   "float",     "for",       "friend",   "goto",
+        "if",        "inline",    "int",      "long",     "mutable", "namespace", "new",       "noexcept", "not",
+        "not_eq",    "nullptr",   "operator", "or",       "or_eq",   "private",   "protected", "public",   "register",
+        "requires",  "return",    "short",    "signed",   "sizeof",  "static",    "struct",    "switch",   "template",
+        "this",      "throw",     "true",     "try",      "typedef", "typeid",    "typename",  "union",    "unsigned",
+        "using",     "virtual",   "void",     "volatile", "wchar_t", "while",     "xor",       "xor_eq"};
     return words;
 }
 
@@ -403,18 +404,19 @@ void check(const Enumeration& e, const std::string& where)
         throw Error(where + ": text accessor " + e.textAccessor + " is no name");
 }
 
-std::string messageCall(const std::string& key)
-{
-    return "l." + (reservedWords().count(key) ? key + "_" : key) + "()";
-}
+std::string messageCall(const std::string& key) { return "l." + (reservedWords().count(key) ? key + "_" : key) + "()"; }
 
 std::string labelExpr(const LabelSpec& l, const Member& m)
 {
     switch (l.kind) {
-    case LabelSpec::Key: return messageCall(l.value);
-    case LabelSpec::Literal: return l.value.empty() ? "QString()" : "QStringLiteral(" + quote(l.value) + ")";
-    case LabelSpec::Name: return "QStringLiteral(" + quote(m.name) + ")";
-    case LabelSpec::None: break;
+    case LabelSpec::Key:
+        return messageCall(l.value);
+    case LabelSpec::Literal:
+        return l.value.empty() ? "QString()" : "QStringLiteral(" + quote(l.value) + ")";
+    case LabelSpec::Name:
+        return "QStringLiteral(" + quote(m.name) + ")";
+    case LabelSpec::None:
+        break;
     }
     return "QString()";
 }
@@ -563,8 +565,8 @@ void writeSource(std::ostream& o, const std::vector<Enumeration>& enums, const s
         for (const auto* f : t.from) {
             const std::string W = "api::" + f->name;
             o << E << " toClientEnum(" << W << " member)\n{\n    switch (member) {\n";
-            o << "    case " << W << "::swaggerGeneratedUnknown: return " << E << "::"
-              << findMember(e, e.unknown)->cpp << ";\n";
+            o << "    case " << W << "::swaggerGeneratedUnknown: return " << E << "::" << findMember(e, e.unknown)->cpp
+              << ";\n";
             for (std::size_t i = 0; i < f->memberNames.size(); ++i) {
                 std::string target = findMember(e, e.unknown)->cpp;
                 for (const auto& m : e.members) {
@@ -647,7 +649,8 @@ int main(int argc, char** argv)
             std::ostringstream h, s;
             writeHeader(h, enums, twins, table.filename().string());
             writeSource(s, enums, twins, table.filename().string(), stem + ".h");
-            if (!writeIfChanged(outDir / (stem + ".h"), h.str()) || !writeIfChanged(outDir / (stem + ".cpp"), s.str())) {
+            if (!writeIfChanged(outDir / (stem + ".h"), h.str())
+                || !writeIfChanged(outDir / (stem + ".cpp"), s.str())) {
                 std::fprintf(stderr, "%s: cannot write the output\n", table.string().c_str());
                 return 1;
             }

@@ -5,9 +5,12 @@ namespace tallyra {
 QString toString(PinHoldENUM kind)
 {
     switch (kind) {
-    case PinHoldENUM::locked: return QStringLiteral("PinHoldENUM.locked");
-    case PinHoldENUM::wait: return QStringLiteral("PinHoldENUM.wait");
-    case PinHoldENUM::none: break;
+    case PinHoldENUM::locked:
+        return QStringLiteral("PinHoldENUM.locked");
+    case PinHoldENUM::wait:
+        return QStringLiteral("PinHoldENUM.wait");
+    case PinHoldENUM::none:
+        break;
     }
     return QStringLiteral("PinHoldENUM.none");
 }

@@ -16,7 +16,10 @@ std::size_t CampaignProductGroup::hash() const
     return model_hash::fields("CampaignProductGroup", productGroupUid, name);
 }
 
-CampaignBrand CampaignBrand::fromTallyraCore(const api::CampaignBrandSchema& wire) { return {wire.brandUid, wire.name}; }
+CampaignBrand CampaignBrand::fromTallyraCore(const api::CampaignBrandSchema& wire)
+{
+    return {wire.brandUid, wire.name};
+}
 
 std::size_t CampaignBrand::hash() const { return model_hash::fields("CampaignBrand", brandUid, name); }
 
@@ -34,8 +37,8 @@ CampaignProduct CampaignProduct::fromTallyraCore(const api::CampaignProductSchem
 
 std::size_t CampaignProduct::hash() const { return model_hash::fields("CampaignProduct", productUid, name, sku); }
 
-CampaignProductSelection CampaignProductSelection::fromTallyraCore(
-    const api::CampaignProductSelectionResponseSchema& wire)
+CampaignProductSelection
+CampaignProductSelection::fromTallyraCore(const api::CampaignProductSelectionResponseSchema& wire)
 {
     return {listFromTallyraCore<CampaignProductGroup>(wire.productGroups),
             listFromTallyraCore<CampaignBrand>(wire.brands), listFromTallyraCore<CampaignCategory>(wire.categories),
@@ -55,7 +58,10 @@ CampaignSelection CampaignSelection::fromTallyraCore(const api::CampaignSelectio
 
 std::size_t CampaignSelection::hash() const { return model_hash::fields("CampaignSelection", include, exclude); }
 
-CampaignStore CampaignStore::fromTallyraCore(const api::CampaignStoreSchema& wire) { return {wire.storeUid, wire.name}; }
+CampaignStore CampaignStore::fromTallyraCore(const api::CampaignStoreSchema& wire)
+{
+    return {wire.storeUid, wire.name};
+}
 
 std::size_t CampaignStore::hash() const { return model_hash::fields("CampaignStore", storeUid, name); }
 

@@ -157,9 +157,6 @@ CustomerListResponse CustomerListResponse::fromTallyraCore(const api::CustomerLi
     return {BaseListResponse::fromTallyraCore(wire, &Customer::fromTallyraCore)};
 }
 
-OrderAddressCreate Customer::toOrderAddressCreate() const
-{
-    return OrderAddressCreate::fromCustomer(*this);
-}
+OrderAddressCreate Customer::toOrderAddressCreate() const { return OrderAddressCreate::fromCustomer(*this); }
 
 } // namespace tallyra

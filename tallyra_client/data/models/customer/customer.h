@@ -134,7 +134,10 @@ struct Customer {
     // The customer's address fields as an order's address.
     OrderAddressCreate toOrderAddressCreate() const;
     bool hasTwoInvoiceExtension() const;
-    bool isInCustomerGroup(const QString& customerGroupUid) const { return customerGroupUids.contains(customerGroupUid); }
+    bool isInCustomerGroup(const QString& customerGroupUid) const
+    {
+        return customerGroupUids.contains(customerGroupUid);
+    }
     // The saved addresses of each type, in order; those of unknown type are in neither.
     QList<CustomerAddress> deliveryAddresses() const;
     QList<CustomerAddress> invoiceAddresses() const;

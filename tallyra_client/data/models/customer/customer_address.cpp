@@ -9,9 +9,9 @@ namespace tallyra {
 
 CustomerAddress CustomerAddress::fromTallyraCore(const api::CustomerAddressResponseSchema& wire)
 {
-    return {wire.address,     wire.city,  wire.companyName, wire.firstname,          wire.lastname,
-            wire.countryCode, wire.email, wire.phone,       wire.postalCode,         toClientEnum(wire.type),
-            wire.customerAddressUid, wire.displayName};
+    return {
+        wire.address, wire.city,  wire.companyName, wire.firstname,          wire.lastname,           wire.countryCode,
+        wire.email,   wire.phone, wire.postalCode,  toClientEnum(wire.type), wire.customerAddressUid, wire.displayName};
 }
 
 QString CustomerAddress::displayAddress() const { return formatAddress(address, city, postalCode); }

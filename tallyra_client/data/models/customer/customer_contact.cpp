@@ -36,10 +36,10 @@ bool CustomerContact::hasExtension() const
 
 bool CustomerContact::operator==(const CustomerContact& other) const
 {
-    return firstname == other.firstname && lastname == other.lastname && email == other.email &&
-           mobile == other.mobile && address == other.address && postalCode == other.postalCode &&
-           city == other.city && createdAt == other.createdAt && lastModifiedAt == other.lastModifiedAt &&
-           customerContactUid == other.customerContactUid && extensions == other.extensions;
+    return firstname == other.firstname && lastname == other.lastname && email == other.email && mobile == other.mobile
+        && address == other.address && postalCode == other.postalCode && city == other.city
+        && createdAt == other.createdAt && lastModifiedAt == other.lastModifiedAt
+        && customerContactUid == other.customerContactUid && extensions == other.extensions;
 }
 
 std::size_t CustomerContact::hash() const
@@ -48,7 +48,8 @@ std::size_t CustomerContact::hash() const
                               createdAt, lastModifiedAt, customerContactUid, extensions);
 }
 
-CustomerContactCustomerLink CustomerContactCustomerLink::fromTallyraCore(const api::CustomerContactCustomersSchema& wire)
+CustomerContactCustomerLink
+CustomerContactCustomerLink::fromTallyraCore(const api::CustomerContactCustomersSchema& wire)
 {
     return {wire.customerUid, wire.displayName, listFromTallyraCore<CustomerContactExtension>(wire.extensions)};
 }

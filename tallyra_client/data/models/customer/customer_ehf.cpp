@@ -6,7 +6,10 @@
 
 namespace tallyra {
 
-CustomerEHF CustomerEHF::fromTallyraCore(const api::CustomerEhfResponseSchema& wire) { return {wire.enabled, wire.address}; }
+CustomerEHF CustomerEHF::fromTallyraCore(const api::CustomerEhfResponseSchema& wire)
+{
+    return {wire.enabled, wire.address};
+}
 
 api::CustomerEhfSchema CustomerEHF::toTallyraCore() const
 {

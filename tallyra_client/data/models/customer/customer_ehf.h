@@ -19,7 +19,8 @@ struct CustomerEHF {
     static CustomerEHF fromTallyraCore(const api::CustomerEhfResponseSchema& wire);
     api::CustomerEhfSchema toTallyraCore() const;
     // Each value given replaces its field.
-    CustomerEHF copyWith(std::optional<QString> address = std::nullopt, std::optional<bool> enabled = std::nullopt) const;
+    CustomerEHF copyWith(std::optional<QString> address = std::nullopt,
+                         std::optional<bool> enabled = std::nullopt) const;
 
     bool operator==(const CustomerEHF&) const = default;
     std::size_t hash() const;

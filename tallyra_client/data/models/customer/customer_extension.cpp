@@ -16,7 +16,8 @@ std::size_t CustomerExtension::hash() const
     return model_hash::fields("CustomerExtension", extensionCode, organizationUid);
 }
 
-CustomerContactExtension CustomerContactExtension::fromTallyraCore(const api::CustomerContactExtensionResponseSchema& wire)
+CustomerContactExtension
+CustomerContactExtension::fromTallyraCore(const api::CustomerContactExtensionResponseSchema& wire)
 {
     return {toClientEnum(wire.extensionCode), wire.organizationUid};
 }

@@ -31,9 +31,9 @@ CustomerExternal CustomerExternal::fromTallyraCore(const api::CustomerExternalRe
 
 CustomerExternal CustomerExternal::fromCustomer(const Customer& c)
 {
-    return {c.address,   c.city,           c.companyName, c.countryCode, c.createdAt,    c.customerUid,
-            c.customerType, c.email,       c.externalId,  c.firstname,   c.lastModifiedAt, c.lastname,
-            c.mobile,    c.postalCode,     c.pricelistUid, c.vatNumber,  c.origin};
+    return {c.address,      c.city,       c.companyName,  c.countryCode, c.createdAt,      c.customerUid,
+            c.customerType, c.email,      c.externalId,   c.firstname,   c.lastModifiedAt, c.lastname,
+            c.mobile,       c.postalCode, c.pricelistUid, c.vatNumber,   c.origin};
 }
 
 QString CustomerExternal::displayName() const
@@ -56,7 +56,8 @@ std::size_t CustomerExternal::hash() const
                               pricelistUid, vatNumber, origin);
 }
 
-CustomerExternalListResponse CustomerExternalListResponse::fromTallyraCore(const api::CustomerExternalListResponse& wire)
+CustomerExternalListResponse
+CustomerExternalListResponse::fromTallyraCore(const api::CustomerExternalListResponse& wire)
 {
     return {BaseListResponse::fromTallyraCore(wire, &CustomerExternal::fromTallyraCore)};
 }

@@ -8,7 +8,7 @@
 namespace tallyra::api {
 struct CompanyRegistryLookupSchema;
 struct CustomerLoyaltyPointResponseSchema;
-}
+} // namespace tallyra::api
 
 namespace tallyra {
 

@@ -7,8 +7,8 @@ namespace tallyra {
 
 EhfInvoiceResponse EhfInvoiceResponse::fromTallyraCore(const api::EhfInvoiceResponseSchema& wire)
 {
-    return {wire.voucherNumber, wire.orderUid,  wire.orderNumber,  wire.orderSettlementUid,
-            wire.statusOk,      wire.statusAt,  wire.statusMessage};
+    return {wire.voucherNumber, wire.orderUid, wire.orderNumber,  wire.orderSettlementUid,
+            wire.statusOk,      wire.statusAt, wire.statusMessage};
 }
 
 std::size_t EhfInvoiceResponse::hash() const

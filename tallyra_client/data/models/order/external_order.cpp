@@ -8,9 +8,15 @@ namespace tallyra {
 
 ExternalOrderItem ExternalOrderItem::fromTallyraCore(const api::ExternalOrderItemSchema& wire)
 {
-    return {wire.orderItemUid,     wire.productUid,       wire.name,
-            wire.sku,              wire.serialnumber,     wire.quantityOrdered,
-            wire.quantityCredited, wire.quantityDelivered, optionalFromTallyraCore<ProductCoverImage>(wire.coverImage)};
+    return {wire.orderItemUid,
+            wire.productUid,
+            wire.name,
+            wire.sku,
+            wire.serialnumber,
+            wire.quantityOrdered,
+            wire.quantityCredited,
+            wire.quantityDelivered,
+            optionalFromTallyraCore<ProductCoverImage>(wire.coverImage)};
 }
 
 std::size_t ExternalOrderItem::hash() const

@@ -7,9 +7,9 @@ namespace tallyra {
 
 InvoiceAddress InvoiceAddress::fromTallyraCore(const api::InvoiceAddressResponseSchema& wire)
 {
-    return {wire.address,  wire.city,      wire.companyName, wire.countryCode, wire.email,
-            wire.mobile,   wire.firstname, wire.lastname,    wire.postalCode,  wire.displayName,
-            wire.customerAddressUid};
+    return {wire.address,    wire.city,        wire.companyName,       wire.countryCode,
+            wire.email,      wire.mobile,      wire.firstname,         wire.lastname,
+            wire.postalCode, wire.displayName, wire.customerAddressUid};
 }
 
 std::size_t InvoiceAddress::hash() const

@@ -65,8 +65,8 @@ Order Order::copyWith(const Changes& changes) const
 
 bool Order::isSoldNotDelivered() const
 {
-    return orderState == OrderOrderStateENUM::complete && (deliveryState == OrderDeliveryStateENUM::notStarted ||
-                                                           deliveryState == OrderDeliveryStateENUM::inProgress);
+    return orderState == OrderOrderStateENUM::complete
+        && (deliveryState == OrderDeliveryStateENUM::notStarted || deliveryState == OrderDeliveryStateENUM::inProgress);
 }
 
 api::DateTime Order::createdAt() const
@@ -94,12 +94,12 @@ std::optional<QString> Order::getNotificationMobile() const
 
 std::size_t Order::hash() const
 {
-    return model_hash::fields(
-        "Order", orderUid, storeUid, storeName, customerUid, customerContact, customerAddress, invoiceAddress,
-        orderNumber, orderType, settleState, deliveryState, orderState, note, internalNote, tenantUserUid,
-        tenantUserDisplayName, tillUid, voucherNumber, orderTotals, items, creationTime, lastModifiedAt, settledAt,
-        validUntil, orderDate, settlementTotals, settlements, orderhandlings, orderhandlingState, vatFree, discounts,
-        allowedActions, interStorePurchaseOrder, stockStatus, deviations, externalIds);
+    return model_hash::fields("Order", orderUid, storeUid, storeName, customerUid, customerContact, customerAddress,
+                              invoiceAddress, orderNumber, orderType, settleState, deliveryState, orderState, note,
+                              internalNote, tenantUserUid, tenantUserDisplayName, tillUid, voucherNumber, orderTotals,
+                              items, creationTime, lastModifiedAt, settledAt, validUntil, orderDate, settlementTotals,
+                              settlements, orderhandlings, orderhandlingState, vatFree, discounts, allowedActions,
+                              interStorePurchaseOrder, stockStatus, deviations, externalIds);
 }
 
 OrderListResponse OrderListResponse::fromTallyraCore(const api::OrderListResponse& wire)

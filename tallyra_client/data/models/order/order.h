@@ -8,8 +8,8 @@
 
 #include "core/enums/order_enums.h"
 #include "data/base_list_response.h"
-#include "data/models/order/invoice_address.h"
 #include "data/models/order/inter_store_purchase_order.h"
+#include "data/models/order/invoice_address.h"
 #include "data/models/order/order_address.h"
 #include "data/models/order/order_customer_contact.h"
 #include "data/models/order/order_deviation.h"

@@ -12,8 +12,8 @@ OrderAdditionalNote OrderAdditionalNote::fromTallyraCore(const api::OrderAdditio
 
 std::size_t OrderAdditionalNote::hash() const { return model_hash::fields("OrderAdditionalNote", note); }
 
-OrderAdditionalNotesListResponse OrderAdditionalNotesListResponse::fromTallyraCore(
-    const api::OrderAdditionalNoteListResponse& wire)
+OrderAdditionalNotesListResponse
+OrderAdditionalNotesListResponse::fromTallyraCore(const api::OrderAdditionalNoteListResponse& wire)
 {
     return {BaseListResponse::fromTallyraCore(wire, &OrderAdditionalNote::fromTallyraCore)};
 }

@@ -14,8 +14,8 @@ OrderAddress OrderAddress::fromTallyraCore(const api::OrderAddressResponseSchema
 
 bool OrderAddress::isEmpty() const
 {
-    for (const QString* text : {&firstname, &lastname, &companyName, &address, &postalCode, &city, &mobile,
-                                &countryCode, &displayName}) {
+    for (const QString* text :
+         {&firstname, &lastname, &companyName, &address, &postalCode, &city, &mobile, &countryCode, &displayName}) {
         if (!text->trimmed().isEmpty())
             return false;
     }
@@ -46,8 +46,8 @@ OrderAddress OrderAddress::copyWith(const Changes& changes) const
 
 std::size_t OrderAddress::hash() const
 {
-    return model_hash::fields("OrderAddress", firstname, lastname, companyName, address, postalCode, city, mobile, email,
-                              countryCode, vatNumber, displayName);
+    return model_hash::fields("OrderAddress", firstname, lastname, companyName, address, postalCode, city, mobile,
+                              email, countryCode, vatNumber, displayName);
 }
 
 } // namespace tallyra

@@ -7,9 +7,17 @@ namespace tallyra {
 
 OrderItemAction OrderItemAction::fromTallyraCore(const api::OrderItemActionResponseSchema& wire)
 {
-    return {wire.comment,          wire.createdAt,          wire.createdBy,           wire.handlingActionUid,
-            wire.handlingActionName, wire.handlingDescription, wire.handlingUid,        wire.handlingName,
-            wire.lastModifiedAt,   wire.lastModifiedBy,     wire.orderHandlingActionUid};
+    return {wire.comment,
+            wire.createdAt,
+            wire.createdBy,
+            wire.handlingActionUid,
+            wire.handlingActionName,
+            wire.handlingDescription,
+            wire.handlingUid,
+            wire.handlingName,
+            wire.lastModifiedAt,
+            wire.lastModifiedBy,
+            wire.orderHandlingActionUid};
 }
 
 std::size_t OrderItemAction::hash() const

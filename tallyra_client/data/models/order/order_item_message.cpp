@@ -10,9 +10,6 @@ OrderItemMessage OrderItemMessage::fromTallyraCore(const api::OrderItemMessageSc
     return {wire.orderItemUid, wire.message};
 }
 
-std::size_t OrderItemMessage::hash() const
-{
-    return model_hash::fields("OrderItemMessage", orderItemUid, message);
-}
+std::size_t OrderItemMessage::hash() const { return model_hash::fields("OrderItemMessage", orderItemUid, message); }
 
 } // namespace tallyra

@@ -29,19 +29,23 @@ bool OrderItem::isSerialnumberRequiredOnSale() const
 
 namespace {
 
-bool isOrderLineStockProduct(ProductTypeENUM type) { return type == ProductTypeENUM::stock || type == ProductTypeENUM::noStock; }
+bool isOrderLineStockProduct(ProductTypeENUM type)
+{
+    return type == ProductTypeENUM::stock || type == ProductTypeENUM::noStock;
+}
 
 } // namespace
 
 bool OrderItem::isDeliverable() const
 {
-    return !isPaymentOnly() && isOrderLineStockProduct(productType) && (quantityReserved != 0 || quantityDelivered != 0);
+    return !isPaymentOnly() && isOrderLineStockProduct(productType)
+        && (quantityReserved != 0 || quantityDelivered != 0);
 }
 
 bool OrderItem::isNeverDelivered() const
 {
-    return isOrderLineStockProduct(productType) && hasReceipt() && quantityOrdered > 0 && quantityDelivered == 0 &&
-           quantityOrdered == quantityCredited;
+    return isOrderLineStockProduct(productType) && hasReceipt() && quantityOrdered > 0 && quantityDelivered == 0
+        && quantityOrdered == quantityCredited;
 }
 
 bool OrderItem::allowDeliveryIsNoOrInFuture() const
@@ -56,8 +60,8 @@ bool OrderItem::allowDeliveryIsNoOrInFuture() const
 
 bool OrderItem::canHaveStockInfo() const
 {
-    return isDeliverable() && productType == ProductTypeENUM::stock && !isFromPurchase() && warehouseUid &&
-           !warehouseUid->isEmpty();
+    return isDeliverable() && productType == ProductTypeENUM::stock && !isFromPurchase() && warehouseUid
+        && !warehouseUid->isEmpty();
 }
 
 OrderItemWarehouseTransaction OrderItem::warehouseTransaction() const
@@ -76,16 +80,16 @@ OrderItemWarehouseTransaction OrderItem::warehouseTransaction() const
 
 bool OrderItem::isFromPurchase() const
 {
-    return reservationType == SalesReservationTypeENUM::purchaseorder ||
-           reservationType == SalesReservationTypeENUM::requestPurchaseorder;
+    return reservationType == SalesReservationTypeENUM::purchaseorder
+        || reservationType == SalesReservationTypeENUM::requestPurchaseorder;
 }
 
 bool OrderItem::isFromWarehouse() const { return !isFromPurchase() && !isPaymentOnly(); }
 
 bool OrderItem::isReceivedFromAPurchaseOrder() const
 {
-    return reservationType == SalesReservationTypeENUM::warehouse && reservationDetails.receivement &&
-           reservationDetails.receivement->receivedAt;
+    return reservationType == SalesReservationTypeENUM::warehouse && reservationDetails.receivement
+        && reservationDetails.receivement->receivedAt;
 }
 
 bool OrderItem::isGiftcard() const
@@ -138,8 +142,8 @@ QList<OrderLinkType> OrderItem::addonChildLinks() const
 
 bool OrderItem::canSellAddonsAfterSale() const
 {
-    return hasReceipt() && isAddonAllowed() && quantityOrdered > 0 && !isInsurance() && !isService() &&
-           !isFreightService() && !isPackageComponent();
+    return hasReceipt() && isAddonAllowed() && quantityOrdered > 0 && !isInsurance() && !isService()
+        && !isFreightService() && !isPackageComponent();
 }
 
 const OrderProductLinePropertyResponse* OrderItem::firstProperty(QLatin1String key) const

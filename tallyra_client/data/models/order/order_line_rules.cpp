@@ -68,8 +68,8 @@ QList<OrderItem> Order::pickupLabelItems() const
 qint64 Order::waitingItemsCount() const
 {
     return std::count_if(items.begin(), items.end(), [](const OrderItem& i) {
-        return i.stockStatus == OrderStockStatusENUM::notInStock ||
-               i.stockStatus == OrderStockStatusENUM::awaitingPurchase;
+        return i.stockStatus == OrderStockStatusENUM::notInStock
+            || i.stockStatus == OrderStockStatusENUM::awaitingPurchase;
     });
 }
 
@@ -90,10 +90,9 @@ bool Order::hasOrderItemsFromCentralWarehouse() const
 QList<OrderItem> Order::itemsToCollect(bool arrivedOnly, const QSet<QString>& excludedItemUids) const
 {
     return orderLinesWhere(items, [&](const OrderItem& i) {
-        return i.isDeliverable() && !i.isFullyDelivered() &&
-               i.quantityOrdered - i.quantityDelivered - i.quantityCredited > 0 && !i.name.isEmpty() &&
-               !excludedItemUids.contains(i.orderItemUid) &&
-               !(arrivedOnly && isAnyPurchaseOrder(i.reservationType));
+        return i.isDeliverable() && !i.isFullyDelivered()
+            && i.quantityOrdered - i.quantityDelivered - i.quantityCredited > 0 && !i.name.isEmpty()
+            && !excludedItemUids.contains(i.orderItemUid) && !(arrivedOnly && isAnyPurchaseOrder(i.reservationType));
     });
 }
 

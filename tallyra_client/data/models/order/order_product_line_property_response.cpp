@@ -6,8 +6,8 @@
 
 namespace tallyra {
 
-OrderProductLinePropertyResponse OrderProductLinePropertyResponse::fromTallyraCore(
-    const api::OrderProductLinePropertyResponseSchema& wire)
+OrderProductLinePropertyResponse
+OrderProductLinePropertyResponse::fromTallyraCore(const api::OrderProductLinePropertyResponseSchema& wire)
 {
     return {wire.uid, wire.key, wire.value};
 }

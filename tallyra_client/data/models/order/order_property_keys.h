@@ -15,7 +15,10 @@ inline constexpr QLatin1String kTallyraGiftcardNumber{"TALLYRAGIFTCARD_NUMBER"};
 // The value of the consent property once the customer has accepted.
 inline constexpr QLatin1String kConsentAccepted{"ACCEPT"};
 
-inline bool isCustomerConsentForRecurringPayment(const QString& key) { return key == kCustomerConsentForRecurringPayment; }
+inline bool isCustomerConsentForRecurringPayment(const QString& key)
+{
+    return key == kCustomerConsentForRecurringPayment;
+}
 inline bool isInterStoreReservationOwner(const QString& key) { return key == kInterStoreReservationOwner; }
 inline bool isDigitalActivationCode(const QString& key) { return key == kDigitalActivationCode; }
 inline bool isOrderItemReference(const QString& key) { return key == kOrderItemReference; }

@@ -8,8 +8,8 @@
 #include "tallyra_api/gen/OrderDiscountUpdateRequest.h"
 #include "tallyra_api/gen/OrderEmailSchema.h"
 #include "tallyra_api/gen/OrderItemCreateSchema.h"
-#include "tallyra_api/gen/OrderItemsReservationUpdateSchema.h"
 #include "tallyra_api/gen/OrderItemUpdateSchema.h"
+#include "tallyra_api/gen/OrderItemsReservationUpdateSchema.h"
 #include "tallyra_api/gen/OrderPDFSchema.h"
 #include "tallyra_api/gen/OrderPrintSchema.h"
 #include "tallyra_api/gen/OrderStatusChangeSchema.h"
@@ -18,8 +18,8 @@ namespace tallyra {
 
 namespace {
 
-std::optional<QList<api::OrderProductLinePropertySchema>> orderPropertiesOnWire(
-    const std::optional<QList<OrderProductLineProperty>>& properties)
+std::optional<QList<api::OrderProductLinePropertySchema>>
+orderPropertiesOnWire(const std::optional<QList<OrderProductLineProperty>>& properties)
 {
     if (!properties)
         return std::nullopt;
@@ -58,14 +58,14 @@ OrderAddressCreate OrderAddressCreate::empty()
 
 OrderAddressCreate OrderAddressCreate::fromCustomer(const Customer& c)
 {
-    return {c.address, c.city, c.companyName, c.countryCode, c.email, c.firstname, c.lastname,
-            c.mobile,  c.postalCode, c.vatNumber};
+    return {c.address,   c.city,     c.companyName, c.countryCode, c.email,
+            c.firstname, c.lastname, c.mobile,      c.postalCode,  c.vatNumber};
 }
 
 OrderAddressCreate OrderAddressCreate::fromOrderAddress(const OrderAddress& a)
 {
-    return {a.address, a.city, a.companyName, a.countryCode, a.email, a.firstname, a.lastname,
-            a.mobile,  a.postalCode, a.vatNumber};
+    return {a.address,   a.city,     a.companyName, a.countryCode, a.email,
+            a.firstname, a.lastname, a.mobile,      a.postalCode,  a.vatNumber};
 }
 
 api::OrderAddressSchema OrderAddressCreate::toTallyraCore() const

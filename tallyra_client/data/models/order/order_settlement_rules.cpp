@@ -22,8 +22,10 @@ bool isCompletedGiftcard(const Settlement& s)
     switch (s.settlementCode) {
     case SettlementCodeENUM::tallyragiftcard:
     case SettlementCodeENUM::britannia:
-    case SettlementCodeENUM::payexGiftcard: return true;
-    default: return false;
+    case SettlementCodeENUM::payexGiftcard:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -35,11 +37,16 @@ bool isCompletedStoreCredit(const Settlement& s)
 ExtendedGiftcardExtensionCodeENUM giftcardSystemOfSettlementCode(SettlementCodeENUM code)
 {
     switch (code) {
-    case SettlementCodeENUM::tallyragiftcard: return ExtendedGiftcardExtensionCodeENUM::tallyragiftcard;
-    case SettlementCodeENUM::payexGiftcard: return ExtendedGiftcardExtensionCodeENUM::payexGiftcard;
-    case SettlementCodeENUM::storecredit: return ExtendedGiftcardExtensionCodeENUM::storeCredit;
-    case SettlementCodeENUM::britannia: return ExtendedGiftcardExtensionCodeENUM::britannia;
-    default: return ExtendedGiftcardExtensionCodeENUM::unknown;
+    case SettlementCodeENUM::tallyragiftcard:
+        return ExtendedGiftcardExtensionCodeENUM::tallyragiftcard;
+    case SettlementCodeENUM::payexGiftcard:
+        return ExtendedGiftcardExtensionCodeENUM::payexGiftcard;
+    case SettlementCodeENUM::storecredit:
+        return ExtendedGiftcardExtensionCodeENUM::storeCredit;
+    case SettlementCodeENUM::britannia:
+        return ExtendedGiftcardExtensionCodeENUM::britannia;
+    default:
+        return ExtendedGiftcardExtensionCodeENUM::unknown;
     }
 }
 
@@ -84,8 +91,8 @@ std::optional<Settlement> Order::getLastOrderItemReceiptSettlement(const OrderIt
         return std::nullopt;
     const Settlement* last = nullptr;
     for (const Settlement& s : settlements) {
-        if (s.orderReceiptUid != item.orderReceiptUid || !s.settledAt ||
-            s.settlementCode == SettlementCodeENUM::rounding || s.settlementCode == SettlementCodeENUM::cashback)
+        if (s.orderReceiptUid != item.orderReceiptUid || !s.settledAt
+            || s.settlementCode == SettlementCodeENUM::rounding || s.settlementCode == SettlementCodeENUM::cashback)
             continue;
         // Of equal times the one sent last, as a stable sort by time would leave it.
         if (!last || orderSettlementInstant(*s.settledAt) >= orderSettlementInstant(*last->settledAt))
@@ -156,8 +163,8 @@ QList<Settlement> Order::completedPrePaymentSettlements() const
     QSet<QString> matched;
     for (const Settlement& p : positive) {
         for (const Settlement& n : negative) {
-            if (-n.amount == p.amount && !matched.contains(n.settlementUid) &&
-                orderSettlementInstant(n.createdAt) < orderSettlementInstant(p.createdAt)) {
+            if (-n.amount == p.amount && !matched.contains(n.settlementUid)
+                && orderSettlementInstant(n.createdAt) < orderSettlementInstant(p.createdAt)) {
                 matched.insert(n.settlementUid);
                 break;
             }
@@ -212,7 +219,8 @@ QList<GiftcardMetaData> Order::settlementGiftcardAndStoreCreditCardsMetaData() c
         const std::optional<QString> number = s.parameterValue(QLatin1String("REFERENCE"));
         if (!number || number->trimmed().isEmpty() || giftcardListHasNumber(cards, *number))
             continue;
-        cards.append({*number, giftcardSystemOfSettlementCode(s.settlementCode), s.parameterValue(QLatin1String("CVC"))});
+        cards.append(
+            {*number, giftcardSystemOfSettlementCode(s.settlementCode), s.parameterValue(QLatin1String("CVC"))});
     }
     for (const Settlement& s : settlements) {
         if (!isCompletedStoreCredit(s))

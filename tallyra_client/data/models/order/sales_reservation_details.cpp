@@ -17,8 +17,8 @@ std::size_t SalesReservationWarehouse::hash() const
     return model_hash::fields("SalesReservationWarehouse", warehouseName);
 }
 
-SalesReservationPurchaseOrder SalesReservationPurchaseOrder::fromTallyraCore(
-    const api::SalesReservationPurchaseOrderSchema& wire)
+SalesReservationPurchaseOrder
+SalesReservationPurchaseOrder::fromTallyraCore(const api::SalesReservationPurchaseOrderSchema& wire)
 {
     return {wire.purchaseOrderUid,    wire.purchaseOrderItemUid, nullIfApiMinDateTime(wire.expectedDeliveryDate),
             wire.purchaseOrderNumber, wire.quantityOrdered,      wire.externalId};
@@ -30,8 +30,8 @@ std::size_t SalesReservationPurchaseOrder::hash() const
                               expectedDeliveryDate, purchaseOrderNumber, quantityOrdered, externalId);
 }
 
-SalesReservationReceivement SalesReservationReceivement::fromTallyraCore(
-    const api::SalesReservationReceivementSchema& wire)
+SalesReservationReceivement
+SalesReservationReceivement::fromTallyraCore(const api::SalesReservationReceivementSchema& wire)
 {
     return {wire.receivementUid,
             wire.receivementItemUid,
@@ -48,8 +48,8 @@ std::size_t SalesReservationReceivement::hash() const
                               expectedDispatch, quantity, supplierOrderReference, receivedAt);
 }
 
-SalesReservationInterStorePurchaseOrder SalesReservationInterStorePurchaseOrder::fromTallyraCore(
-    const api::SalesReservationInterStorePurchaseOrderSchema& wire)
+SalesReservationInterStorePurchaseOrder
+SalesReservationInterStorePurchaseOrder::fromTallyraCore(const api::SalesReservationInterStorePurchaseOrderSchema& wire)
 {
     return {wire.storeUid, wire.storeName, wire.purchaseOrderUid, wire.purchaseOrderNumber, wire.purchaseOrderItemUid};
 }
@@ -71,8 +71,8 @@ SalesReservationDetails SalesReservationDetails::fromTallyraCore(const api::Sale
 
 std::size_t SalesReservationDetails::hash() const
 {
-    return model_hash::fields("SalesReservationDetails", warehouse, purchaseOrder, receivement,
-                              interStorePurchaseOrder, interStorePurchaseOrderReceivement);
+    return model_hash::fields("SalesReservationDetails", warehouse, purchaseOrder, receivement, interStorePurchaseOrder,
+                              interStorePurchaseOrderReceivement);
 }
 
 } // namespace tallyra

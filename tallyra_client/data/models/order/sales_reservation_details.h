@@ -66,8 +66,8 @@ struct SalesReservationInterStorePurchaseOrder {
     std::optional<QString> purchaseOrderNumber;
     std::optional<QString> purchaseOrderItemUid;
 
-    static SalesReservationInterStorePurchaseOrder fromTallyraCore(
-        const api::SalesReservationInterStorePurchaseOrderSchema& wire);
+    static SalesReservationInterStorePurchaseOrder
+    fromTallyraCore(const api::SalesReservationInterStorePurchaseOrderSchema& wire);
 
     bool operator==(const SalesReservationInterStorePurchaseOrder&) const = default;
     std::size_t hash() const;

@@ -62,8 +62,8 @@ api::DeliveryOptionRequestSchema OrderDeliveryOptionsRequest::toTallyraCore() co
 
 DeliveryOptionPickupPoint DeliveryOptionPickupPoint::fromTallyraCore(const api::DeliveryOptionPickupPointSchema& w)
 {
-    return {w.pickupPointType, w.pickupPointId, w.name,    w.latitude,    w.longitude,   w.address,
-            w.postalCode,      w.city,          w.countryCode, w.description, w.price, w.deliveryDate};
+    return {w.pickupPointType, w.pickupPointId, w.name,        w.latitude,    w.longitude, w.address,
+            w.postalCode,      w.city,          w.countryCode, w.description, w.price,     w.deliveryDate};
 }
 
 DeliveryOptionAddress DeliveryOptionAddress::fromTallyraCore(const api::DeliveryOptionAddressSchema& w)
@@ -158,7 +158,8 @@ bool OrderDeliveryServiceProduct::isServiceProductPartOf(const ServiceProduct& s
     return false;
 }
 
-OrderDeliveryServiceListResponse OrderDeliveryServiceListResponse::fromTallyraCore(const api::DeliveryServiceListResponse& w)
+OrderDeliveryServiceListResponse
+OrderDeliveryServiceListResponse::fromTallyraCore(const api::DeliveryServiceListResponse& w)
 {
     OrderDeliveryServiceListResponse r;
     for (const auto& item : w.items)

@@ -51,8 +51,9 @@ DeliveryProviderMethod DeliveryProviderMethod::fromTallyraCore(const api::Delive
 
 bool DeliveryProviderMethod::isProfrakt() const
 {
-    return std::any_of(externalSystemMappings.begin(), externalSystemMappings.end(),
-                       [](const DeliveryProviderMethodMapping& m) { return m.systemCode == ExternalSystemCodeENUM::profrakt; });
+    return std::any_of(
+        externalSystemMappings.begin(), externalSystemMappings.end(),
+        [](const DeliveryProviderMethodMapping& m) { return m.systemCode == ExternalSystemCodeENUM::profrakt; });
 }
 
 QString DeliveryProviderWithMethod::label() const
@@ -60,7 +61,8 @@ QString DeliveryProviderWithMethod::label() const
     return deliveryProvider.name + QStringLiteral(" - ") + deliveryProviderMethod.name;
 }
 
-DeliveryProviderListResponse DeliveryProviderListResponse::fromTallyraCore(const api::DeliveryProviderListResponse& wire)
+DeliveryProviderListResponse
+DeliveryProviderListResponse::fromTallyraCore(const api::DeliveryProviderListResponse& wire)
 {
     return {BaseListResponse::fromTallyraCore(wire, &DeliveryProvider::fromTallyraCore)};
 }
@@ -71,14 +73,20 @@ DeliveryProviderMethodListResponse::fromTallyraCore(const api::DeliveryProviderM
     return {BaseListResponse::fromTallyraCore(wire, &DeliveryProviderMethod::fromTallyraCore)};
 }
 
-DeliveryProviderMethodTimeslotResponseSchema
-DeliveryProviderMethodTimeslotResponseSchema::fromTallyraCore(const api::DeliveryProviderMethodTimeslotResponseSchema& w)
+DeliveryProviderMethodTimeslotResponseSchema DeliveryProviderMethodTimeslotResponseSchema::fromTallyraCore(
+    const api::DeliveryProviderMethodTimeslotResponseSchema& w)
 {
-    return {w.deliveryProviderMethodTimeslotUid, w.name, w.startTime, w.endTime,
-            enumListFromTallyraCore(w.applicableDays, &toClientEnum), w.excludedDates, w.deliveryCount};
+    return {w.deliveryProviderMethodTimeslotUid,
+            w.name,
+            w.startTime,
+            w.endTime,
+            enumListFromTallyraCore(w.applicableDays, &toClientEnum),
+            w.excludedDates,
+            w.deliveryCount};
 }
 
-DeliveryProviderMethodTimeslotAvailableResponseSchema DeliveryProviderMethodTimeslotAvailableResponseSchema::fromTallyraCore(
+DeliveryProviderMethodTimeslotAvailableResponseSchema
+DeliveryProviderMethodTimeslotAvailableResponseSchema::fromTallyraCore(
     const api::DeliveryProviderMethodTimeslotAvailableResponseSchema& w)
 {
     DeliveryProviderMethodTimeslotAvailableResponseSchema day;
@@ -94,7 +102,8 @@ DeliveryProviderMethodTimeslotListResponse::fromTallyraCore(const api::DeliveryP
     return {BaseListResponse::fromTallyraCore(wire, &DeliveryProviderMethodTimeslotResponseSchema::fromTallyraCore)};
 }
 
-DeliveryProviderMethodTimeslotAvailableListResponse DeliveryProviderMethodTimeslotAvailableListResponse::fromTallyraCore(
+DeliveryProviderMethodTimeslotAvailableListResponse
+DeliveryProviderMethodTimeslotAvailableListResponse::fromTallyraCore(
     const api::DeliveryProviderMethodTimeslotAvailableListResponse& wire)
 {
     return {BaseListResponse::fromTallyraCore(wire,

@@ -9,9 +9,9 @@
 #include "data/models/customer/customer_address.h"
 #include "data/models/enum_list_from_tallyra_core.h"
 #include "data/models/model_hash.h"
-#include "data/models/order_delivery/delivery_option.h"
 #include "data/models/order/order_address.h"
 #include "data/models/order/order_deviation.h"
+#include "data/models/order_delivery/delivery_option.h"
 #include "l10n/app_localizations.h"
 #include "l10n/l10n.h"
 #include "tallyra_api/gen/DeliveryAddressRequestSchema.h"
@@ -58,7 +58,7 @@ QString deliveryDateText(const api::DateTime& date)
 
 OrderItemDeliver OrderItemDeliver::fromTallyraCore(const api::OrderItemDeliverResponseSchema& wire)
 {
-    return {wire.deliveryItemUid,           wire.quantityDelivered, wire.serialnumber.value_or(QString()),
+    return {wire.deliveryItemUid,         wire.quantityDelivered, wire.serialnumber.value_or(QString()),
             wire.sku.value_or(QString()), wire.warehouseUid,      wire.warehouseName};
 }
 
@@ -72,26 +72,26 @@ std::size_t OrderItemDeliver::hash() const
 
 OrderDeliveryAddress OrderDeliveryAddress::fromTallyraCore(const api::DeliveryAddressResponseSchema& wire)
 {
-    return {wire.address,   wire.city,     wire.companyName, wire.countryCode, wire.email,
-            wire.mobile,    wire.firstname, wire.lastname,   wire.postalCode,  wire.displayName};
+    return {wire.address, wire.city,      wire.companyName, wire.countryCode, wire.email,
+            wire.mobile,  wire.firstname, wire.lastname,    wire.postalCode,  wire.displayName};
 }
 
 OrderDeliveryAddress OrderDeliveryAddress::fromCustomer(const Customer& c)
 {
-    return {c.address, c.city, c.companyName, c.countryCode, c.email, c.mobile, c.firstname, c.lastname,
-            c.postalCode, c.displayName};
+    return {c.address, c.city,      c.companyName, c.countryCode, c.email,
+            c.mobile,  c.firstname, c.lastname,    c.postalCode,  c.displayName};
 }
 
 OrderDeliveryAddress OrderDeliveryAddress::fromCustomerAddress(const CustomerAddress& a)
 {
-    return {a.address, a.city, a.companyName, a.countryCode, a.email, a.phone, a.firstname, a.lastname,
-            a.postalCode, a.displayName};
+    return {a.address, a.city,      a.companyName, a.countryCode, a.email,
+            a.phone,   a.firstname, a.lastname,    a.postalCode,  a.displayName};
 }
 
 OrderDeliveryAddress OrderDeliveryAddress::fromOrderAddress(const OrderAddress& a)
 {
-    return {a.address, a.city,       a.companyName, a.countryCode, a.email.value_or(QString()), a.mobile,
-            a.firstname, a.lastname, a.postalCode,  QString()};
+    return {a.address, a.city,      a.companyName, a.countryCode, a.email.value_or(QString()),
+            a.mobile,  a.firstname, a.lastname,    a.postalCode,  QString()};
 }
 
 api::DeliveryAddressRequestSchema OrderDeliveryAddress::toTallyraCore() const
@@ -284,11 +284,11 @@ OrderDeliveryShipping OrderDeliveryShipping::copyWith(const Changes& c) const
 
 bool OrderDeliveryShipping::hasValue() const
 {
-    return !deliveryAddress.isEmpty() || !trackingNumber.isEmpty() || pickupPoint.hasAnyText() ||
-           !deliveryProviderUid.isEmpty() || !deliveryProviderMethodUid.isEmpty() ||
-           !deliveryProviderMethodTimeslotUid.isEmpty() || !deliveryCustomerAddressUid.isEmpty() ||
-           !deliveryProviderProcessIndicator.isEmpty() || timeslot.label().has_value() ||
-           !freightOrderItemUid.isEmpty();
+    return !deliveryAddress.isEmpty() || !trackingNumber.isEmpty() || pickupPoint.hasAnyText()
+        || !deliveryProviderUid.isEmpty() || !deliveryProviderMethodUid.isEmpty()
+        || !deliveryProviderMethodTimeslotUid.isEmpty() || !deliveryCustomerAddressUid.isEmpty()
+        || !deliveryProviderProcessIndicator.isEmpty() || timeslot.label().has_value()
+        || !freightOrderItemUid.isEmpty();
 }
 
 std::size_t OrderDeliveryShipping::hash() const

@@ -125,8 +125,8 @@ struct OrderDeliveryStorePickup {
     static OrderDeliveryStorePickup fromTallyraCore(const api::OrderDeliveryStorePickupResponseSchema& wire);
 
     // An absent wrapper keeps the agreed date; a given one sets it (none clears it).
-    OrderDeliveryStorePickup copyWithAgreedPickupDate(
-        const std::optional<Wrapped<api::DateTime>>& agreedPickupDate = std::nullopt) const;
+    OrderDeliveryStorePickup
+    copyWithAgreedPickupDate(const std::optional<Wrapped<api::DateTime>>& agreedPickupDate = std::nullopt) const;
 
     // Midnight of the latest pickup day; none without one or when that day is before today.
     std::optional<api::DateTime> agreedPickupLastDate(const QDate& today) const;

@@ -13,8 +13,12 @@ bool ServiceProduct::isEqualToOrderItem(const OrderItem& item) const
         return false;
     OrderLinkTypeResponseENUM linkType = OrderLinkTypeResponseENUM::unknown;
     switch (serviceType) {
-    case ServiceTypeENUM::freight: linkType = OrderLinkTypeResponseENUM::freightService; break;
-    case ServiceTypeENUM::value: linkType = OrderLinkTypeResponseENUM::service; break;
+    case ServiceTypeENUM::freight:
+        linkType = OrderLinkTypeResponseENUM::freightService;
+        break;
+    case ServiceTypeENUM::value:
+        linkType = OrderLinkTypeResponseENUM::service;
+        break;
     }
     if (linkType == OrderLinkTypeResponseENUM::unknown)
         return false;
@@ -25,8 +29,7 @@ bool ServiceProduct::isEqualToOrderItem(const OrderItem& item) const
 
 std::size_t ServiceProduct::hash() const
 {
-    return model_hash::fields("ServiceProduct", orderItemUid, itemProductUid, quantity, productUid, name,
-                              serviceType);
+    return model_hash::fields("ServiceProduct", orderItemUid, itemProductUid, quantity, productUid, name, serviceType);
 }
 
 } // namespace tallyra

@@ -4,6 +4,9 @@
 
 namespace tallyra {
 
-std::size_t MinimumPaymentAmount::hash() const { return model_hash::fields("MinimumPaymentAmount", name, paymentMethodCode, amount); }
+std::size_t MinimumPaymentAmount::hash() const
+{
+    return model_hash::fields("MinimumPaymentAmount", name, paymentMethodCode, amount);
+}
 
 } // namespace tallyra

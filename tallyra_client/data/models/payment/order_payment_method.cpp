@@ -13,9 +13,12 @@ namespace {
 PaymentMethodVisibilityENUM visibilityFromTallyraCore(api::PaymentMethodVisibilityENUM wire)
 {
     switch (wire) {
-    case api::PaymentMethodVisibilityENUM::featured: return PaymentMethodVisibilityENUM::featured;
-    case api::PaymentMethodVisibilityENUM::hidden: return PaymentMethodVisibilityENUM::hidden;
-    default: return PaymentMethodVisibilityENUM::listed;
+    case api::PaymentMethodVisibilityENUM::featured:
+        return PaymentMethodVisibilityENUM::featured;
+    case api::PaymentMethodVisibilityENUM::hidden:
+        return PaymentMethodVisibilityENUM::hidden;
+    default:
+        return PaymentMethodVisibilityENUM::listed;
     }
 }
 
@@ -57,8 +60,10 @@ bool OrderPaymentMethod::isCard() const
     case PaymentMethodCodeENUM::netsCard:
     case PaymentMethodCodeENUM::payexCard:
     case PaymentMethodCodeENUM::stripeCard:
-    case PaymentMethodCodeENUM::verifoneCard: return true;
-    default: return false;
+    case PaymentMethodCodeENUM::verifoneCard:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -68,15 +73,17 @@ bool OrderPaymentMethod::isGiftcardOrStoreCredit() const
     case PaymentMethodCodeENUM::tallyragiftcard:
     case PaymentMethodCodeENUM::storeCredit:
     case PaymentMethodCodeENUM::britannia:
-    case PaymentMethodCodeENUM::payexGiftcard: return true;
-    default: return false;
+    case PaymentMethodCodeENUM::payexGiftcard:
+        return true;
+    default:
+        return false;
     }
 }
 
 bool OrderPaymentMethod::isTallyraGiftcardOrStoreCredit() const
 {
-    return paymentMethodCode == PaymentMethodCodeENUM::tallyragiftcard ||
-           paymentMethodCode == PaymentMethodCodeENUM::storeCredit;
+    return paymentMethodCode == PaymentMethodCodeENUM::tallyragiftcard
+        || paymentMethodCode == PaymentMethodCodeENUM::storeCredit;
 }
 
 bool OrderPaymentMethod::canEditAmount() const

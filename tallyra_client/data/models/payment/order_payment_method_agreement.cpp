@@ -5,8 +5,8 @@
 
 namespace tallyra {
 
-OrderPaymentMethodAgreement OrderPaymentMethodAgreement::fromTallyraCore(
-    const api::AvailableOrderPaymentMethodAgreementResponseSchema& wire)
+OrderPaymentMethodAgreement
+OrderPaymentMethodAgreement::fromTallyraCore(const api::AvailableOrderPaymentMethodAgreementResponseSchema& wire)
 {
     return {wire.tenantPaymentMethodAgreementUid, wire.name, wire.productUid, wire.percentage, wire.position};
 }

@@ -16,7 +16,8 @@ struct OrderPaymentMethodAgreement {
     qint64 percentage = 0;
     qint64 position = 0;
 
-    static OrderPaymentMethodAgreement fromTallyraCore(const api::AvailableOrderPaymentMethodAgreementResponseSchema& wire);
+    static OrderPaymentMethodAgreement
+    fromTallyraCore(const api::AvailableOrderPaymentMethodAgreementResponseSchema& wire);
     bool operator==(const OrderPaymentMethodAgreement&) const = default;
     std::size_t hash() const;
 };

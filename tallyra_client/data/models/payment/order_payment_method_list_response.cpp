@@ -6,8 +6,8 @@
 
 namespace tallyra {
 
-OrderPaymentMethodListResponse OrderPaymentMethodListResponse::fromTallyraCore(
-    const api::AvailableOrderPaymentMethodListResponse& wire)
+OrderPaymentMethodListResponse
+OrderPaymentMethodListResponse::fromTallyraCore(const api::AvailableOrderPaymentMethodListResponse& wire)
 {
     OrderPaymentMethodListResponse list;
     list.items.reserve(wire.items.size());

@@ -5,6 +5,9 @@
 
 namespace tallyra {
 
-EnumIcon icon(const OrderPaymentMethod& method, std::optional<double> size) { return icon(method.paymentMethodCode, size); }
+EnumIcon icon(const OrderPaymentMethod& method, std::optional<double> size)
+{
+    return icon(method.paymentMethodCode, size);
+}
 
 } // namespace tallyra

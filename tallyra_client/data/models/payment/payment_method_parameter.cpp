@@ -5,8 +5,8 @@
 
 namespace tallyra {
 
-PaymentMethodParameter PaymentMethodParameter::fromTallyraCoreAvailable(
-    const api::AvailablePaymentMethodParametersResponseSchema& wire)
+PaymentMethodParameter
+PaymentMethodParameter::fromTallyraCoreAvailable(const api::AvailablePaymentMethodParametersResponseSchema& wire)
 {
     PaymentMethodParameter p;
     p.key = wire.key;

@@ -18,7 +18,8 @@ struct PaymentMethodParameter {
     TenantPaymentMethodParameterTypeENUM keyType = TenantPaymentMethodParameterTypeENUM::unknown;
     bool required = false;
 
-    static PaymentMethodParameter fromTallyraCoreAvailable(const api::AvailablePaymentMethodParametersResponseSchema& wire);
+    static PaymentMethodParameter
+    fromTallyraCoreAvailable(const api::AvailablePaymentMethodParametersResponseSchema& wire);
 
     PaymentMethodParameter copyWithRequired(bool newRequired) const
     {

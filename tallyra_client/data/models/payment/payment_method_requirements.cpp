@@ -5,7 +5,8 @@
 
 namespace tallyra {
 
-PaymentMethodRequirements PaymentMethodRequirements::fromTallyraCore(const api::PaymentMethodRequirementResponseSchema& wire)
+PaymentMethodRequirements
+PaymentMethodRequirements::fromTallyraCore(const api::PaymentMethodRequirementResponseSchema& wire)
 {
     PaymentMethodRequirements r;
     r.requireCustomer = wire.requireCustomer;
@@ -20,8 +21,8 @@ PaymentMethodRequirements PaymentMethodRequirements::fromTallyraCore(const api::
 
 std::size_t PaymentMethodRequirements::hash() const
 {
-    return model_hash::fields("PaymentMethodRequirements", requireCustomer, requireCustomerMobile,
-                              requireCustomerEmail, requireCustomerType, requireCustomerContact, requireExclusiveUse,
+    return model_hash::fields("PaymentMethodRequirements", requireCustomer, requireCustomerMobile, requireCustomerEmail,
+                              requireCustomerType, requireCustomerContact, requireExclusiveUse,
                               requireRefundToSameMethod);
 }
 

@@ -86,8 +86,8 @@ qint64 Settlement::outstandingInvoiceBalance() const
 
 bool Settlement::isAuthorizedReservation() const
 {
-    return settlementCode == SettlementCodeENUM::paymentGateway && status == SettlementStatusENUM::authorized &&
-           !isCancelledOrTerminated();
+    return settlementCode == SettlementCodeENUM::paymentGateway && status == SettlementStatusENUM::authorized
+        && !isCancelledOrTerminated();
 }
 
 qint64 Settlement::reservationLeft() const
@@ -131,8 +131,10 @@ bool Settlement::canDeleteSettlement() const
         case C::tallyragiftcard:
         case C::storecredit:
         case C::prePayment:
-        case C::loyaltyPoints: return true;
-        default: break;
+        case C::loyaltyPoints:
+            return true;
+        default:
+            break;
         }
     }
     switch (status) {
@@ -140,8 +142,10 @@ bool Settlement::canDeleteSettlement() const
     case S::authorized:
     case S::deleted:
     case S::rejected:
-    case S::unknown: return true;
-    default: return false;
+    case S::unknown:
+        return true;
+    default:
+        return false;
     }
 }
 

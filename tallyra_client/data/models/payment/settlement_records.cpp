@@ -16,8 +16,8 @@ PaymentMessage PaymentMessage::fromTallyraCore(const api::SettlementDisplayMessa
 
 std::size_t PaymentMessage::hash() const { return model_hash::fields("PaymentMessage", key, message, payexMessage); }
 
-SettlementParameterResponse SettlementParameterResponse::fromTallyraCore(
-    const api::SettlementParameterResponseSchema& wire)
+SettlementParameterResponse
+SettlementParameterResponse::fromTallyraCore(const api::SettlementParameterResponseSchema& wire)
 {
     return {wire.key, wire.value, wire.name, toClientEnum(wire.type)};
 }
@@ -37,8 +37,8 @@ std::size_t SettlementTransaction::hash() const
     return model_hash::fields("SettlementTransaction", transactionType, transactionAmount, orderReceiptUid);
 }
 
-SettlementAdditionalDetails SettlementAdditionalDetails::fromTallyraCore(
-    const api::SettlementAdditionalDetailsSchema& wire)
+SettlementAdditionalDetails
+SettlementAdditionalDetails::fromTallyraCore(const api::SettlementAdditionalDetailsSchema& wire)
 {
     return {wire.key, wire.value};
 }

@@ -22,8 +22,8 @@ QList<api::SettlementParameterRequestSchema> settlementParametersOnWire(const QL
     return wire;
 }
 
-std::optional<QList<api::SettlementParameterRequestSchema>> settlementParametersOnWire(
-    const std::optional<QList<SettlementParameterRequest>>& list)
+std::optional<QList<api::SettlementParameterRequestSchema>>
+settlementParametersOnWire(const std::optional<QList<SettlementParameterRequest>>& list)
 {
     if (!list)
         return std::nullopt;

@@ -77,15 +77,9 @@ ProductFields copyFrom(const Wire& wire)
 
 } // namespace
 
-ProductFields ProductFields::fromTallyraCore(const api::ProductResponseSchema& wire)
-{
-    return copyFrom(wire);
-}
+ProductFields ProductFields::fromTallyraCore(const api::ProductResponseSchema& wire) { return copyFrom(wire); }
 
-ProductFields ProductFields::fromTallyraCore(const api::StoreProductResponseSchema& wire)
-{
-    return copyFrom(wire);
-}
+ProductFields ProductFields::fromTallyraCore(const api::StoreProductResponseSchema& wire) { return copyFrom(wire); }
 
 std::size_t ProductFields::hashWith(std::string_view className) const
 {

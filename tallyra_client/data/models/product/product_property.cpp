@@ -24,8 +24,8 @@ ProductProperty ProductProperty::fromTallyraCore(const api::ProductPropertyRespo
 bool ProductProperty::operator==(const ProductProperty& other) const
 {
     const auto props = [](const ProductProperty& p) {
-        return std::tie(p.productPropertyUid, p.propertyOptionName, p.propertyType, p.propertyText,
-                        p.propertyOptionUid, p.required);
+        return std::tie(p.productPropertyUid, p.propertyOptionName, p.propertyType, p.propertyText, p.propertyOptionUid,
+                        p.required);
     };
     return props(*this) == props(other);
 }

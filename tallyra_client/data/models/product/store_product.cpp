@@ -31,8 +31,8 @@ QString StoreProduct::productGroupPathDisplay() const
 
 bool StoreProduct::operator==(const StoreProduct& other) const
 {
-    return storeProductDetails == other.storeProductDetails &&
-           static_cast<const ProductFields&>(*this) == static_cast<const ProductFields&>(other);
+    return storeProductDetails == other.storeProductDetails
+        && static_cast<const ProductFields&>(*this) == static_cast<const ProductFields&>(other);
 }
 
 std::size_t StoreProduct::hash() const

@@ -49,8 +49,8 @@ struct StoreProduct : ProductFields {
     bool hasSubsidies() const { return !storeProductDetails.soaAmounts.isEmpty(); }
     bool hasStockInfo() const
     {
-        return (productType == ProductTypeENUM::stock || productType == ProductTypeENUM::packageFixed) &&
-               hasStoreDetails;
+        return (productType == ProductTypeENUM::stock || productType == ProductTypeENUM::packageFixed)
+            && hasStoreDetails;
     }
     // The group names in the order sent, joined with " / ".
     QString productGroupPathDisplay() const;

@@ -6,8 +6,8 @@
 
 namespace tallyra {
 
-StoreProductWarehouseStockDetailsSchema StoreProductWarehouseStockDetailsSchema::fromTallyraCore(
-    const api::StoreProductWarehouseStockDetailsSchema& wire)
+StoreProductWarehouseStockDetailsSchema
+StoreProductWarehouseStockDetailsSchema::fromTallyraCore(const api::StoreProductWarehouseStockDetailsSchema& wire)
 {
     StoreProductWarehouseStockDetailsSchema d;
     d.grossProfitAmount = wire.grossProfitAmount;
@@ -30,7 +30,8 @@ std::size_t StoreProductWarehouseStockDetailsSchema::hash() const
                               warehouseName, locationLabel);
 }
 
-StoreProductSOADetailsSchema StoreProductSOADetailsSchema::fromTallyraCore(const api::StoreProductSOADetailsSchema& wire)
+StoreProductSOADetailsSchema
+StoreProductSOADetailsSchema::fromTallyraCore(const api::StoreProductSOADetailsSchema& wire)
 {
     return {wire.soaUid, wire.soaName, wire.amount, wire.fromDateTime, wire.toDateTime, wire.soaAmountUid};
 }

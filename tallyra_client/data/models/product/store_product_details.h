@@ -28,8 +28,8 @@ struct StoreProductWarehouseStockDetailsSchema {
     QString warehouseName;
     std::optional<QString> locationLabel;
 
-    static StoreProductWarehouseStockDetailsSchema fromTallyraCore(
-        const api::StoreProductWarehouseStockDetailsSchema& wire);
+    static StoreProductWarehouseStockDetailsSchema
+    fromTallyraCore(const api::StoreProductWarehouseStockDetailsSchema& wire);
 
     bool hasLocationLabel() const { return locationLabel && !locationLabel->isEmpty(); }
 

@@ -7,8 +7,8 @@ namespace tallyra {
 
 ProductGroup ProductGroup::fromTallyraCore(const api::ProductGroupResponseSchema& wire)
 {
-    return {wire.createdAt,   wire.externalId,   wire.hasChildren,     wire.lastModifiedAt,        wire.name,
-            wire.parentUid,   wire.productCount, wire.productGroupUid, toClientEnum(wire.scope)};
+    return {wire.createdAt, wire.externalId,   wire.hasChildren,     wire.lastModifiedAt,     wire.name,
+            wire.parentUid, wire.productCount, wire.productGroupUid, toClientEnum(wire.scope)};
 }
 
 std::size_t ProductGroup::hash() const

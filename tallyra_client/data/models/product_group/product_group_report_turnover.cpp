@@ -5,8 +5,8 @@
 
 namespace tallyra {
 
-ProductGroupReportTurnover ProductGroupReportTurnover::fromTallyraCore(
-    const api::ReportTurnoverProductGroupResponseSchema& wire)
+ProductGroupReportTurnover
+ProductGroupReportTurnover::fromTallyraCore(const api::ReportTurnoverProductGroupResponseSchema& wire)
 {
     return {wire.costAmount,    wire.count,          wire.discountAmount, wire.hasChildren,   wire.productGroupUid,
             wire.revenueAmount, wire.revenuePercent, wire.text,           wire.turnoverAmount};

@@ -6,8 +6,8 @@
 
 namespace tallyra {
 
-ProductPackageComponentProduct ProductPackageComponentProduct::fromTallyraCore(
-    const api::ProductPackageComponentProductSchema& wire)
+ProductPackageComponentProduct
+ProductPackageComponentProduct::fromTallyraCore(const api::ProductPackageComponentProductSchema& wire)
 {
     return {wire.productUid, wire.name, wire.sku, wire.brand, wire.description};
 }
@@ -65,8 +65,8 @@ std::size_t ProductPackageSlot::hash() const
                               lastModifiedAt);
 }
 
-ProductPackageSlotListResponse ProductPackageSlotListResponse::fromTallyraCore(
-    const api::ProductPackageSlotListResponse& wire)
+ProductPackageSlotListResponse
+ProductPackageSlotListResponse::fromTallyraCore(const api::ProductPackageSlotListResponse& wire)
 {
     return {BaseListResponse::fromTallyraCore(wire, &ProductPackageSlot::fromTallyraCore)};
 }

@@ -34,14 +34,14 @@ QString interStoreQuantityNumber(qint64 hundredths)
 
 } // namespace
 
-InterStorePurchaseReceivement InterStorePurchaseReceivement::fromTallyraCore(
-    const api::InterStorePurchaseReceivementSchema& wire)
+InterStorePurchaseReceivement
+InterStorePurchaseReceivement::fromTallyraCore(const api::InterStorePurchaseReceivementSchema& wire)
 {
     return {toClientEnum(wire.status), wire.quantity};
 }
 
-InterStorePurchaseAvailability InterStorePurchaseAvailability::fromTallyraCore(
-    const api::InterStorePurchaseResponseSchema& wire)
+InterStorePurchaseAvailability
+InterStorePurchaseAvailability::fromTallyraCore(const api::InterStorePurchaseResponseSchema& wire)
 {
     InterStorePurchaseAvailability a;
     a.sellerStoreUid = wire.sellerStoreUid;
@@ -84,7 +84,7 @@ api::InterStorePurchaseSearchSchema InterStorePurchaseSearch::toTallyraCore() co
 }
 
 PurchaseOrderItemWithOrderInfo PurchaseOrderItemWithOrderInfo::fromPurchaseOrder(const PurchaseOrderItem& item,
-                                                                                  const PurchaseOrder& order)
+                                                                                 const PurchaseOrder& order)
 {
     PurchaseOrderItemWithOrderInfo info;
     info.storeUid = order.storeUid;
@@ -117,8 +117,8 @@ PurchaseOrderItemWithOrderInfo PurchaseOrderItemWithOrderInfo::fromPurchaseOrder
     return info;
 }
 
-PurchaseOrderItemWithOrderInfo PurchaseOrderItemWithOrderInfo::fromInterStoreAvailability(
-    const InterStorePurchaseAvailability& a)
+PurchaseOrderItemWithOrderInfo
+PurchaseOrderItemWithOrderInfo::fromInterStoreAvailability(const InterStorePurchaseAvailability& a)
 {
     PurchaseOrderItemWithOrderInfo info;
     info.storeUid = a.sellerStoreUid;

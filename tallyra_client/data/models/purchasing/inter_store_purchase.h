@@ -97,7 +97,8 @@ struct PurchaseOrderItemWithOrderInfo {
     std::optional<api::DateTime> purchaseOrderCreatedAt;
 
     static PurchaseOrderItemWithOrderInfo fromPurchaseOrder(const PurchaseOrderItem& item, const PurchaseOrder& order);
-    static PurchaseOrderItemWithOrderInfo fromInterStoreAvailability(const InterStorePurchaseAvailability& availability);
+    static PurchaseOrderItemWithOrderInfo
+    fromInterStoreAvailability(const InterStorePurchaseAvailability& availability);
 
     // Against the start of today on the app clock.
     bool isReserveAfterTodayOrLater() const;

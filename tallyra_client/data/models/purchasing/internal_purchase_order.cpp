@@ -13,15 +13,15 @@
 
 namespace tallyra {
 
-InternalPurchaseOrderItemProduct InternalPurchaseOrderItemProduct::fromTallyraCore(
-    const api::InternalPurchaseOrderItemProductResponseSchema& wire)
+InternalPurchaseOrderItemProduct
+InternalPurchaseOrderItemProduct::fromTallyraCore(const api::InternalPurchaseOrderItemProductResponseSchema& wire)
 {
     return {wire.productUid, wire.productName, wire.productSku, ProductCoverImage::fromTallyraCore(wire.coverImage),
             toClientEnum(wire.serialNoRequired)};
 }
 
-InternalPurchaseOrderItem InternalPurchaseOrderItem::fromTallyraCore(
-    const api::InternalPurchaseOrderItemResponseSchema& wire)
+InternalPurchaseOrderItem
+InternalPurchaseOrderItem::fromTallyraCore(const api::InternalPurchaseOrderItemResponseSchema& wire)
 {
     InternalPurchaseOrderItem i;
     i.createdAt = wire.createdAt;
@@ -77,8 +77,8 @@ Price InternalPurchaseOrder::totalCost() const
     return sum;
 }
 
-InternalPurchaseOrderListResponse InternalPurchaseOrderListResponse::fromTallyraCore(
-    const api::InternalPurchaseOrderListResponse& wire)
+InternalPurchaseOrderListResponse
+InternalPurchaseOrderListResponse::fromTallyraCore(const api::InternalPurchaseOrderListResponse& wire)
 {
     return {BaseListResponse::fromTallyraCore(wire, &InternalPurchaseOrder::fromTallyraCore)};
 }

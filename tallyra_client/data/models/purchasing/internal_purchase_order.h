@@ -33,7 +33,8 @@ struct InternalPurchaseOrderItemProduct {
     ProductCoverImage coverImage;
     SerialNoRequiredENUM serialNoRequired = SerialNoRequiredENUM::unknown;
 
-    static InternalPurchaseOrderItemProduct fromTallyraCore(const api::InternalPurchaseOrderItemProductResponseSchema& wire);
+    static InternalPurchaseOrderItemProduct
+    fromTallyraCore(const api::InternalPurchaseOrderItemProductResponseSchema& wire);
     bool operator==(const InternalPurchaseOrderItemProduct&) const = default;
 };
 

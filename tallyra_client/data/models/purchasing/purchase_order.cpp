@@ -147,10 +147,7 @@ bool isBeforeStartOfToday(const api::DateTime& instant)
     return instant.toQDateTime() < startOfToday;
 }
 
-bool PurchaseOrder::isAvailableForReservation() const
-{
-    return !reserveAfter || isBeforeStartOfToday(*reserveAfter);
-}
+bool PurchaseOrder::isAvailableForReservation() const { return !reserveAfter || isBeforeStartOfToday(*reserveAfter); }
 
 bool PurchaseOrder::hasReservations() const
 {

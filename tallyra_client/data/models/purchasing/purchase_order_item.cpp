@@ -16,8 +16,8 @@ namespace {
 
 bool isKeptOnPurchaseOrStock(SalesReservationTypeENUM type)
 {
-    return type == SalesReservationTypeENUM::purchaseorder || type == SalesReservationTypeENUM::purchaseOrderConfirmed ||
-           type == SalesReservationTypeENUM::warehouse;
+    return type == SalesReservationTypeENUM::purchaseorder || type == SalesReservationTypeENUM::purchaseOrderConfirmed
+        || type == SalesReservationTypeENUM::warehouse;
 }
 
 // A quantity in hundredths as the exact number of units.
@@ -62,8 +62,8 @@ PurchaseReceivementItem PurchaseReceivementItem::fromTallyraCore(const api::Purc
             listFromTallyraCore<OrderItemReservation>(wire.reservations)};
 }
 
-InterStoreSalesOrderItem InterStoreSalesOrderItem::fromTallyraCore(
-    const api::InterStoreSalesOrderItemResponseSchema& wire)
+InterStoreSalesOrderItem
+InterStoreSalesOrderItem::fromTallyraCore(const api::InterStoreSalesOrderItemResponseSchema& wire)
 {
     return {wire.orderUid,
             wire.orderNumber,
@@ -84,10 +84,9 @@ QString InterStoreSalesOrderItem::reservationDetailsText() const
                                                                  : QString());
     case SalesReservationTypeENUM::purchaseorder:
     case SalesReservationTypeENUM::purchaseOrderConfirmed:
-        return l10n.reservedAgainst(l10n.purchaseOrder().toLower() + QLatin1Char(' ') +
-                                    (reservationDetails.purchaseOrder
-                                         ? reservationDetails.purchaseOrder->purchaseOrderNumber
-                                         : QString()));
+        return l10n.reservedAgainst(
+            l10n.purchaseOrder().toLower() + QLatin1Char(' ')
+            + (reservationDetails.purchaseOrder ? reservationDetails.purchaseOrder->purchaseOrderNumber : QString()));
     case SalesReservationTypeENUM::requestPurchaseorder:
         return l10n.reservedAgainst(l10n.orderItemSourcePurchaseRequestInSentence());
     case SalesReservationTypeENUM::none:
@@ -151,8 +150,8 @@ qint64 PurchaseOrderItem::quantityReserved() const
 
 bool PurchaseOrderItem::hasOnlyConfirmedReceivements() const
 {
-    return !receivementItems.isEmpty() &&
-           std::all_of(receivementItems.begin(), receivementItems.end(), [](const PurchaseReceivementItem& r) {
+    return !receivementItems.isEmpty()
+        && std::all_of(receivementItems.begin(), receivementItems.end(), [](const PurchaseReceivementItem& r) {
                return r.receivementStatus == ReceivementStatusENUM::confirmed;
            });
 }
@@ -175,8 +174,8 @@ bool PurchaseOrderItem::hasReservations() const
 
 bool PurchaseOrderItem::hasUnhandledReservations() const
 {
-    return quantityReceived > 0 &&
-           std::any_of(reservations.begin(), reservations.end(),
+    return quantityReceived > 0
+        && std::any_of(reservations.begin(), reservations.end(),
                        [](const OrderItemReservation& r) { return isOnPurchaseOrder(r.reservationType); });
 }
 
@@ -191,9 +190,9 @@ std::optional<QString> PurchaseOrderItem::packageParentPurchaseOrderItemUid() co
 
 bool PurchaseOrderItem::isPackageProduct() const
 {
-    return std::any_of(purchaseOrderItemLinks.begin(), purchaseOrderItemLinks.end(), [](const PurchaseOrderItemLink& l) {
-        return l.type == PurchaseOrderLinkTypeResponseENUM::packageComponent;
-    });
+    return std::any_of(
+        purchaseOrderItemLinks.begin(), purchaseOrderItemLinks.end(),
+        [](const PurchaseOrderItemLink& l) { return l.type == PurchaseOrderLinkTypeResponseENUM::packageComponent; });
 }
 
 bool PurchaseOrderItem::hasInterStoreReservationDetails() const
@@ -203,8 +202,8 @@ bool PurchaseOrderItem::hasInterStoreReservationDetails() const
 
 bool PurchaseOrderItem::hasInterStoreReservationPurchaseOrder() const
 {
-    return interStoreSalesOrder && interStoreSalesOrder->reservationDetails.purchaseOrder &&
-           !interStoreSalesOrder->reservationDetails.purchaseOrder->purchaseOrderItemUid.isEmpty();
+    return interStoreSalesOrder && interStoreSalesOrder->reservationDetails.purchaseOrder
+        && !interStoreSalesOrder->reservationDetails.purchaseOrder->purchaseOrderItemUid.isEmpty();
 }
 
 Price PurchaseOrderItem::totalCostBeforeFreightAndDiscount() const

@@ -141,10 +141,7 @@ struct PurchaseOrderItem {
     bool hasReservations() const;
     // Goods have come in while customer lines are still reserved on the purchase order.
     bool hasUnhandledReservations() const;
-    bool isSerialnumberRequiredOnReceive() const
-    {
-        return productSerialNoRequired == SerialNoRequiredENUM::onReceive;
-    }
+    bool isSerialnumberRequiredOnReceive() const { return productSerialNoRequired == SerialNoRequiredENUM::onReceive; }
     std::optional<QString> packageParentPurchaseOrderItemUid() const;
     // The line is a component of a package line.
     bool hasPackageParentLink() const { return packageParentPurchaseOrderItemUid().has_value(); }

@@ -101,8 +101,8 @@ api::PurchaseOrderCreateSchema PurchaseOrderCreate::toTallyraCore() const
     return wire;
 }
 
-PurchaseOrderUpdateInvoiceAddress PurchaseOrderUpdateInvoiceAddress::fromPurchaseOrderInvoiceAddress(
-    const std::optional<PurchaseOrderInvoiceAddress>& a)
+PurchaseOrderUpdateInvoiceAddress
+PurchaseOrderUpdateInvoiceAddress::fromPurchaseOrderInvoiceAddress(const std::optional<PurchaseOrderInvoiceAddress>& a)
 {
     const PurchaseOrderInvoiceAddress from = a.value_or(PurchaseOrderInvoiceAddress{});
     return {from.companyName, from.address, from.postalCode, from.city, from.countryCode, from.vatNumber, from.email};

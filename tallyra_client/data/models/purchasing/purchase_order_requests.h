@@ -99,8 +99,8 @@ struct PurchaseOrderUpdateInvoiceAddress {
     std::optional<QString> email;
 
     // The order's address as it stands; seven empty texts without one.
-    static PurchaseOrderUpdateInvoiceAddress fromPurchaseOrderInvoiceAddress(
-        const std::optional<PurchaseOrderInvoiceAddress>& address);
+    static PurchaseOrderUpdateInvoiceAddress
+    fromPurchaseOrderInvoiceAddress(const std::optional<PurchaseOrderInvoiceAddress>& address);
     api::PurchaseOrderInvoiceAddressUpdateSchema toTallyraCore() const;
     bool operator==(const PurchaseOrderUpdateInvoiceAddress&) const = default;
 };

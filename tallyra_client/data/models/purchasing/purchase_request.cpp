@@ -94,8 +94,8 @@ QList<PurchaseOrderItemCreate> PurchaseRequestProduct::toPurchaseOrderItemCreate
     return lines;
 }
 
-PurchaseRequestOrderItemGroupByOrder PurchaseRequestOrderItemGroupByOrder::fromTallyraCore(
-    const api::PurchaseRequestOrderItemGroupByOrderSchema& wire)
+PurchaseRequestOrderItemGroupByOrder
+PurchaseRequestOrderItemGroupByOrder::fromTallyraCore(const api::PurchaseRequestOrderItemGroupByOrderSchema& wire)
 {
     PurchaseRequestOrderItemGroupByOrder i;
     i.orderItemUid = wire.orderItemUid;
@@ -129,8 +129,8 @@ PurchaseRequestListResponse PurchaseRequestListResponse::fromTallyraCore(const a
     return {BaseListResponse::fromTallyraCore(wire, &PurchaseRequestProduct::fromTallyraCore)};
 }
 
-PurchaseRequestOrdersListResponse PurchaseRequestOrdersListResponse::fromTallyraCore(
-    const api::PurchaseRequestOrdersListResponse& wire)
+PurchaseRequestOrdersListResponse
+PurchaseRequestOrdersListResponse::fromTallyraCore(const api::PurchaseRequestOrdersListResponse& wire)
 {
     return {BaseListResponse::fromTallyraCore(wire, &PurchaseRequestOrderGroup::fromTallyraCore)};
 }

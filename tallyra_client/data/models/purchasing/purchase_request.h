@@ -95,8 +95,8 @@ struct PurchaseRequestOrderItemGroupByOrder {
     QString productUid;
     QList<PurchaseRequestSupplier> suppliers;
 
-    static PurchaseRequestOrderItemGroupByOrder fromTallyraCore(
-        const api::PurchaseRequestOrderItemGroupByOrderSchema& wire);
+    static PurchaseRequestOrderItemGroupByOrder
+    fromTallyraCore(const api::PurchaseRequestOrderItemGroupByOrderSchema& wire);
     bool operator==(const PurchaseRequestOrderItemGroupByOrder&) const = default;
 };
 

@@ -5,8 +5,9 @@
 
 namespace tallyra {
 
-ProductGroupTurnoverResponse ProductGroupTurnoverResponse::fromTallyraCore(
-    const api::TurnoverResponseProductGroup& wire, const api::DateTime& fromDate, const api::DateTime& toDate)
+ProductGroupTurnoverResponse
+ProductGroupTurnoverResponse::fromTallyraCore(const api::TurnoverResponseProductGroup& wire,
+                                              const api::DateTime& fromDate, const api::DateTime& toDate)
 {
     return {listFromTallyraCore<ProductGroupReportTurnover>(wire.items),
             ReportTurnoverTotal::fromTallyraCore(wire.total), toDate, fromDate};

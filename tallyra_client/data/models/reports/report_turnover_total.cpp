@@ -9,9 +9,9 @@ ReportTurnoverTotal ReportTurnoverTotal::fromTallyraCore(const api::ReportTurnov
                                                          std::optional<api::DateTime> fromDate,
                                                          std::optional<api::DateTime> toDate)
 {
-    return {wire.costAmount,    wire.count,          wire.orderCount,     wire.discountAmount,
-            wire.revenueAmount, wire.revenuePercent, wire.turnoverAmount, fromDate,
-            toDate};
+    return {wire.costAmount,     wire.count,         wire.orderCount,
+            wire.discountAmount, wire.revenueAmount, wire.revenuePercent,
+            wire.turnoverAmount, fromDate,           toDate};
 }
 
 std::size_t ReportTurnoverTotal::hash() const

@@ -52,8 +52,7 @@ std::size_t StoreReportTurnoverDate::hash() const
 }
 
 StoreTurnoverResponse StoreTurnoverResponse::fromTallyraCore(const api::StoreTurnoverResponse& wire,
-                                                             const api::DateTime& fromDate,
-                                                             const api::DateTime& toDate)
+                                                             const api::DateTime& fromDate, const api::DateTime& toDate)
 {
     return {listFromTallyraCore<StoreReportTurnoverDate>(wire.dates),
             listFromTallyraCore<StoreReportTurnover>(wire.stores),

@@ -63,8 +63,8 @@ struct StoreTurnoverResponse {
     QList<StoreReportTurnover> stores;
     ReportTurnoverTotal total;
 
-    static StoreTurnoverResponse fromTallyraCore(const api::StoreTurnoverResponse& wire,
-                                                 const api::DateTime& fromDate, const api::DateTime& toDate);
+    static StoreTurnoverResponse fromTallyraCore(const api::StoreTurnoverResponse& wire, const api::DateTime& fromDate,
+                                                 const api::DateTime& toDate);
 
     // The first and the last row's day; none without rows. A day that cannot be read gives the
     // clock's current time, which matches no period asked for before.

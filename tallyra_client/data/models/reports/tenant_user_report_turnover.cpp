@@ -8,9 +8,9 @@ namespace tallyra {
 
 TenantUserReportTurnover TenantUserReportTurnover::fromTallyraCore(const api::TenantUserReportTurnoverSchema& wire)
 {
-    return {wire.position,       wire.costAmount,     wire.orderCount, wire.discountAmount,
-            wire.revenueAmount,  wire.revenuePercent, wire.turnoverAmount, wire.vatAmount,
-            wire.firstName,      wire.lastName,       wire.displayName, wire.tenantUserUid};
+    return {wire.position,      wire.costAmount,     wire.orderCount,     wire.discountAmount,
+            wire.revenueAmount, wire.revenuePercent, wire.turnoverAmount, wire.vatAmount,
+            wire.firstName,     wire.lastName,       wire.displayName,    wire.tenantUserUid};
 }
 
 std::size_t TenantUserReportTurnover::hash() const
@@ -20,8 +20,8 @@ std::size_t TenantUserReportTurnover::hash() const
                               displayName, tenantUserUid);
 }
 
-TenantUserReportTurnoverResponse TenantUserReportTurnoverResponse::fromTallyraCore(
-    const api::TenantUserReportTurnoverResponse& wire)
+TenantUserReportTurnoverResponse
+TenantUserReportTurnoverResponse::fromTallyraCore(const api::TenantUserReportTurnoverResponse& wire)
 {
     return {listFromTallyraCore<TenantUserReportTurnover>(wire.items)};
 }

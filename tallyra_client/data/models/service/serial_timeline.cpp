@@ -16,7 +16,8 @@ std::size_t SerialTimelineProduct::hash() const
     return model_hash::fields("SerialTimelineProduct", productUid, name, sku);
 }
 
-SerialTimelineServiceOrder SerialTimelineServiceOrder::fromTallyraCore(const api::SerialTimelineServiceOrderSchema& wire)
+SerialTimelineServiceOrder
+SerialTimelineServiceOrder::fromTallyraCore(const api::SerialTimelineServiceOrderSchema& wire)
 {
     return {wire.serviceOrderUid, wire.serviceNumber};
 }
@@ -84,8 +85,8 @@ SerialTimelineEntry SerialTimelineEntry::fromTallyraCore(const api::SerialTimeli
 
 std::size_t SerialTimelineEntry::hash() const
 {
-    return model_hash::fields("SerialTimelineEntry", occurredAt, kind, title, store, product, serviceOrder,
-                              salesOrder, receivement, rmaOrder, stocktaking);
+    return model_hash::fields("SerialTimelineEntry", occurredAt, kind, title, store, product, serviceOrder, salesOrder,
+                              receivement, rmaOrder, stocktaking);
 }
 
 SerialTimelineListResponse SerialTimelineListResponse::fromTallyraCore(const api::SerialTimelineListResponse& wire)

@@ -24,8 +24,8 @@ ServiceShipmentItem ServiceShipmentItem::fromTallyraCore(const api::ServiceShipm
 
 std::size_t ServiceShipmentItem::hash() const
 {
-    return model_hash::fields("ServiceShipmentItem", serviceOrderUid, serviceNumber, title, leg, receivedAt,
-                              receivedBy, takenBackAt, serviceStatusUid, awaitingSale);
+    return model_hash::fields("ServiceShipmentItem", serviceOrderUid, serviceNumber, title, leg, receivedAt, receivedBy,
+                              takenBackAt, serviceStatusUid, awaitingSale);
 }
 
 ServiceShipment ServiceShipment::fromTallyraCore(const api::ServiceShipmentResponseSchema& wire)
@@ -57,8 +57,8 @@ std::size_t ServiceShipment::hash() const
     return model_hash::fields("ServiceShipment", serviceShipmentUid, shipmentNumber, status, senderStoreUid,
                               receiverStoreUid, receiverExternalWorkshopUid, receiverExternalWorkshopName,
                               receiverExternalWorkshopContactName, receiverExternalWorkshopPhone,
-                              receiverExternalWorkshopEmail, trackingNumber, note, createdAt, createdBy, sentAt,
-                              sentBy, receivedAt, items);
+                              receiverExternalWorkshopEmail, trackingNumber, note, createdAt, createdBy, sentAt, sentBy,
+                              receivedAt, items);
 }
 
 ServiceShipmentListResponse ServiceShipmentListResponse::fromTallyraCore(const api::ServiceShipmentListResponse& wire)
@@ -67,10 +67,7 @@ ServiceShipmentListResponse ServiceShipmentListResponse::fromTallyraCore(const a
 }
 
 namespace ServiceShipmentReceiverKindENUMX {
-ServiceShipmentReceiverKindENUM of(const ServiceShipment& shipment)
-{
-    return of(shipment.receiverExternalWorkshopUid);
-}
+ServiceShipmentReceiverKindENUM of(const ServiceShipment& shipment) { return of(shipment.receiverExternalWorkshopUid); }
 } // namespace ServiceShipmentReceiverKindENUMX
 
 } // namespace tallyra

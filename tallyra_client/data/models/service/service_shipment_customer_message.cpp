@@ -8,7 +8,8 @@ namespace tallyra {
 api::ServiceShipmentCustomerMessageSchema ServiceShipmentCustomerMessage::toTallyraCore() const
 {
     api::ServiceShipmentCustomerMessageSchema wire;
-    if (const auto m = toTallyraCoreEnum(mode); m != api::ServiceShipmentCustomerMessageModeENUM::swaggerGeneratedUnknown)
+    if (const auto m = toTallyraCoreEnum(mode);
+        m != api::ServiceShipmentCustomerMessageModeENUM::swaggerGeneratedUnknown)
         wire.mode = m;
     if (!text.isEmpty())
         wire.text = text;

@@ -8,9 +8,9 @@ namespace tallyra {
 
 ProductSearchStockDetails ProductSearchStockDetails::fromTallyraCore(const api::ProductSearchStockDetailsSchema& wire)
 {
-    return {wire.productUid, wire.productName, wire.productSku,
-            listFromTallyraCore<WarehouseStockDetails>(wire.warehouseStockDetails), wire.totalQuantityStock,
-            wire.totalQuantityReserved};
+    return {wire.productUid,         wire.productName,
+            wire.productSku,         listFromTallyraCore<WarehouseStockDetails>(wire.warehouseStockDetails),
+            wire.totalQuantityStock, wire.totalQuantityReserved};
 }
 
 std::size_t ProductSearchStockDetails::hash() const
@@ -19,13 +19,14 @@ std::size_t ProductSearchStockDetails::hash() const
                               totalQuantityStock, totalQuantityReserved);
 }
 
-ProductSearchStockListResponse ProductSearchStockListResponse::fromTallyraCore(const api::ProductSearchStockResponse& wire)
+ProductSearchStockListResponse
+ProductSearchStockListResponse::fromTallyraCore(const api::ProductSearchStockResponse& wire)
 {
     return {BaseListResponse::fromTallyraCore(wire, &ProductSearchStockDetails::fromTallyraCore)};
 }
 
-std::optional<ProductSearchStockDetails> ProductSearchStockListResponse::getStockForProduct(
-    const QString& productUid) const
+std::optional<ProductSearchStockDetails>
+ProductSearchStockListResponse::getStockForProduct(const QString& productUid) const
 {
     for (const ProductSearchStockDetails& item : items) {
         if (item.productUid == productUid)

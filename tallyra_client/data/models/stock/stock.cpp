@@ -43,8 +43,8 @@ Stock Stock::fromTallyraCoreNullable(const api::NullableStockResponseSchema& wir
 std::size_t Stock::hash() const
 {
     return model_hash::fields("Stock", storeUid, storeName, averageCost, locationLabel, maxStockLevel, minStockLevel,
-                              price, productUid, productName, productSku, quantityReserved, quantityStock,
-                              warehouseUid, warehouseName);
+                              price, productUid, productName, productSku, quantityReserved, quantityStock, warehouseUid,
+                              warehouseName);
 }
 
 StockListResponse StockListResponse::fromTallyraCore(const api::StockListResponse& wire)

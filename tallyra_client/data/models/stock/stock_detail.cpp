@@ -7,8 +7,8 @@ namespace tallyra {
 
 StockDetail StockDetail::fromTallyraCore(const api::StockDetailResponseSchema& wire)
 {
-    return {wire.costPrice,           wire.createdAt,  wire.deliveredAt,  wire.lastModifiedAt,
-            toClientEnum(wire.origin), wire.receivedAt, wire.serialnumber};
+    return {wire.costPrice,  wire.createdAt,   wire.deliveredAt, wire.lastModifiedAt, toClientEnum(wire.origin),
+            wire.receivedAt, wire.serialnumber};
 }
 
 std::size_t StockDetail::hash() const

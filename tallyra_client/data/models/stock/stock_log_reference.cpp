@@ -16,8 +16,8 @@ QString firstField(const std::optional<Reference>& reference, Field field)
 
 } // namespace
 
-StockLogSalesOrderReference StockLogSalesOrderReference::fromTallyraCore(
-    const api::StockLogSalesOrderReferenceSchema& wire)
+StockLogSalesOrderReference
+StockLogSalesOrderReference::fromTallyraCore(const api::StockLogSalesOrderReferenceSchema& wire)
 {
     return {wire.orderNumber, wire.orderUid, wire.storeUid, wire.orderItemUid};
 }
@@ -37,8 +37,8 @@ std::size_t StockLogRmaOrderReference::hash() const
     return model_hash::fields("StockLogRmaOrderReference", rmaNumber, storeUid, rmaOrderUid, rmaOrderItemUid);
 }
 
-StockLogStocktakingReference StockLogStocktakingReference::fromTallyraCore(
-    const api::StockLogStocktakingReferenceSchema& wire)
+StockLogStocktakingReference
+StockLogStocktakingReference::fromTallyraCore(const api::StockLogStocktakingReferenceSchema& wire)
 {
     return {wire.name, wire.storeUid, wire.stocktakingUid, wire.stocktakingItemUid};
 }
@@ -48,8 +48,8 @@ std::size_t StockLogStocktakingReference::hash() const
     return model_hash::fields("StockLogStocktakingReference", name, storeUid, stocktakingUid, stocktakingItemUid);
 }
 
-StockLogInternalPurchaseOrderReference StockLogInternalPurchaseOrderReference::fromTallyraCore(
-    const api::StockLogInternalPurchaseOrderReferenceSchema& wire)
+StockLogInternalPurchaseOrderReference
+StockLogInternalPurchaseOrderReference::fromTallyraCore(const api::StockLogInternalPurchaseOrderReferenceSchema& wire)
 {
     return {wire.internalPurchaseNumber, wire.storeUid, wire.internalPurchaseOrderUid,
             wire.internalPurchaseOrderItemUid};
@@ -61,8 +61,8 @@ std::size_t StockLogInternalPurchaseOrderReference::hash() const
                               internalPurchaseOrderUid, internalPurchaseOrderItemUid);
 }
 
-StockLogServiceOrderReference StockLogServiceOrderReference::fromTallyraCore(
-    const api::StockLogServiceOrderReferenceSchema& wire)
+StockLogServiceOrderReference
+StockLogServiceOrderReference::fromTallyraCore(const api::StockLogServiceOrderReferenceSchema& wire)
 {
     return {wire.serviceOrderNumber, wire.storeUid, wire.serviceOrderUid, wire.serviceOrderItemUid};
 }
@@ -73,10 +73,10 @@ std::size_t StockLogServiceOrderReference::hash() const
                               serviceOrderItemUid);
 }
 
-StockLogReceivementReference StockLogReceivementReference::fromTallyraCore(
-    const api::StockLogReceivementReferenceSchema& wire)
+StockLogReceivementReference
+StockLogReceivementReference::fromTallyraCore(const api::StockLogReceivementReferenceSchema& wire)
 {
-    return {wire.purchaseNumber,   wire.storeUid,       wire.purchaseOrderUid,
+    return {wire.purchaseNumber,       wire.storeUid,       wire.purchaseOrderUid,
             wire.purchaseOrderItemUid, wire.receivementUid, wire.receivementItemUid};
 }
 
@@ -92,7 +92,8 @@ StockLogReference StockLogReference::fromTallyraCore(const api::StockLogReferenc
     r.salesOrder = optionalFromTallyraCore<StockLogSalesOrderReference>(wire.salesOrder);
     r.rmaOrder = optionalFromTallyraCore<StockLogRmaOrderReference>(wire.rmaOrder);
     r.stocktaking = optionalFromTallyraCore<StockLogStocktakingReference>(wire.stocktaking);
-    r.internalPurchaseOrder = optionalFromTallyraCore<StockLogInternalPurchaseOrderReference>(wire.internalPurchaseOrder);
+    r.internalPurchaseOrder =
+        optionalFromTallyraCore<StockLogInternalPurchaseOrderReference>(wire.internalPurchaseOrder);
     r.serviceOrder = optionalFromTallyraCore<StockLogServiceOrderReference>(wire.serviceOrder);
     r.receivement = optionalFromTallyraCore<StockLogReceivementReference>(wire.receivement);
     r.responseType = toClientEnum(wire.responseType);
@@ -107,33 +108,41 @@ bool StockLogReference::hasVisibleReference() const
     case T::rmaOrder:
     case T::internalPurchaseOrder:
     case T::serviceOrder:
-    case T::receivement: return true;
+    case T::receivement:
+        return true;
     case T::stocktaking:
     case T::unknown:
-    case T::noReference: return false;
+    case T::noReference:
+        return false;
     }
     return false;
 }
 
 bool StockLogReference::isUnknown() const
 {
-    return responseType == StockLogReferenceResponseTypeENUM::noReference ||
-           responseType == StockLogReferenceResponseTypeENUM::unknown;
+    return responseType == StockLogReferenceResponseTypeENUM::noReference
+        || responseType == StockLogReferenceResponseTypeENUM::unknown;
 }
 
 QString StockLogReference::toDisplayable() const
 {
     using T = StockLogReferenceResponseTypeENUM;
     switch (responseType) {
-    case T::salesOrder: return firstField(salesOrder, &StockLogSalesOrderReference::orderNumber);
-    case T::rmaOrder: return firstField(rmaOrder, &StockLogRmaOrderReference::rmaNumber);
-    case T::stocktaking: return firstField(stocktaking, &StockLogStocktakingReference::name);
+    case T::salesOrder:
+        return firstField(salesOrder, &StockLogSalesOrderReference::orderNumber);
+    case T::rmaOrder:
+        return firstField(rmaOrder, &StockLogRmaOrderReference::rmaNumber);
+    case T::stocktaking:
+        return firstField(stocktaking, &StockLogStocktakingReference::name);
     case T::internalPurchaseOrder:
         return firstField(internalPurchaseOrder, &StockLogInternalPurchaseOrderReference::internalPurchaseNumber);
-    case T::serviceOrder: return firstField(serviceOrder, &StockLogServiceOrderReference::serviceOrderNumber);
-    case T::receivement: return firstField(receivement, &StockLogReceivementReference::purchaseNumber);
+    case T::serviceOrder:
+        return firstField(serviceOrder, &StockLogServiceOrderReference::serviceOrderNumber);
+    case T::receivement:
+        return firstField(receivement, &StockLogReceivementReference::purchaseNumber);
     case T::unknown:
-    case T::noReference: return QString();
+    case T::noReference:
+        return QString();
     }
     return QString();
 }

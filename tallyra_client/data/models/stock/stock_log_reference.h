@@ -59,8 +59,8 @@ struct StockLogInternalPurchaseOrderReference {
     QString internalPurchaseOrderUid;
     QString internalPurchaseOrderItemUid;
 
-    static StockLogInternalPurchaseOrderReference fromTallyraCore(
-        const api::StockLogInternalPurchaseOrderReferenceSchema& wire);
+    static StockLogInternalPurchaseOrderReference
+    fromTallyraCore(const api::StockLogInternalPurchaseOrderReferenceSchema& wire);
     bool operator==(const StockLogInternalPurchaseOrderReference&) const = default;
     std::size_t hash() const;
 };

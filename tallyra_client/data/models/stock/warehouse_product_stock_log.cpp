@@ -32,8 +32,8 @@ std::size_t WarehouseProductStockLog::hash() const
                               serialnumber, tenantUserUid, tenantUserName, transactionType);
 }
 
-WarehouseProductStockLogListResponse WarehouseProductStockLogListResponse::fromTallyraCore(
-    const api::StockLogListResponse& wire)
+WarehouseProductStockLogListResponse
+WarehouseProductStockLogListResponse::fromTallyraCore(const api::StockLogListResponse& wire)
 {
     return {BaseListResponse::fromTallyraCore(wire, &WarehouseProductStockLog::fromTallyraCore)};
 }

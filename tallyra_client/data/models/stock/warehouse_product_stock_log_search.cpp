@@ -15,8 +15,7 @@ api::StockLogSearchRequestSchema WarehouseProductStockLogSearch::toTallyraCore()
 
 std::size_t WarehouseProductStockLogSearch::hash() const
 {
-    return model_hash::fields("WarehouseProductStockLogSearch", fromDateTime, toDateTime, serialnumber,
-                              tenantUserUid);
+    return model_hash::fields("WarehouseProductStockLogSearch", fromDateTime, toDateTime, serialnumber, tenantUserUid);
 }
 
 } // namespace tallyra

@@ -19,8 +19,8 @@ WarehouseStockDetails WarehouseStockDetails::fromWarehouseAccess(const Warehouse
 
 std::size_t WarehouseStockDetails::hash() const
 {
-    return model_hash::fields("WarehouseStockDetails", storeUid, storeName, warehouseUid, warehouseName,
-                              quantityStock, quantityReserved, locationLabel);
+    return model_hash::fields("WarehouseStockDetails", storeUid, storeName, warehouseUid, warehouseName, quantityStock,
+                              quantityReserved, locationLabel);
 }
 
 } // namespace tallyra

@@ -34,14 +34,14 @@ WarehouseStockLog WarehouseStockLog::fromTallyraCore(const api::WarehouseStockLo
 
 std::size_t WarehouseStockLog::hash() const
 {
-    return model_hash::fields("WarehouseStockLog", storeUid, storeName, warehouseUid, warehouseName, costDelta,
-                              costNew, costOrigin, createdAt, quantityDelta, quantityNew, quantityNotAvailable,
-                              quantityOrigin, reference, referenceDetails, serialnumber, tenantUserUid, tenantUserName,
-                              productUid, productName, productSku, transactionType);
+    return model_hash::fields("WarehouseStockLog", storeUid, storeName, warehouseUid, warehouseName, costDelta, costNew,
+                              costOrigin, createdAt, quantityDelta, quantityNew, quantityNotAvailable, quantityOrigin,
+                              reference, referenceDetails, serialnumber, tenantUserUid, tenantUserName, productUid,
+                              productName, productSku, transactionType);
 }
 
-WarehouseStockLogListResponse WarehouseStockLogListResponse::fromTallyraCore(
-    const api::WarehouseStockLogListResponse& wire)
+WarehouseStockLogListResponse
+WarehouseStockLogListResponse::fromTallyraCore(const api::WarehouseStockLogListResponse& wire)
 {
     return {BaseListResponse::fromTallyraCore(wire, &WarehouseStockLog::fromTallyraCore)};
 }

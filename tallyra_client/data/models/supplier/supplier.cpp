@@ -12,15 +12,24 @@ namespace tallyra {
 
 Supplier Supplier::fromTallyraCore(const api::SupplierResponseSchema& wire)
 {
-    return {wire.address,       wire.city,
-            wire.contactEmail,  wire.contactName,
-            wire.countryCode,   wire.createdAt,
-            wire.email,         wire.externalId,
-            wire.lastModifiedAt, wire.name,
-            wire.phone,         wire.postalCode,
-            wire.supplierUid,   wire.vatNumber,
-            wire.fixedDiscountRate, wire.currency,
-            wire.freightPercentage, wire.representedStoreUid,
+    return {wire.address,
+            wire.city,
+            wire.contactEmail,
+            wire.contactName,
+            wire.countryCode,
+            wire.createdAt,
+            wire.email,
+            wire.externalId,
+            wire.lastModifiedAt,
+            wire.name,
+            wire.phone,
+            wire.postalCode,
+            wire.supplierUid,
+            wire.vatNumber,
+            wire.fixedDiscountRate,
+            wire.currency,
+            wire.freightPercentage,
+            wire.representedStoreUid,
             wire.rmaEmail};
 }
 
@@ -82,8 +91,8 @@ api::SupplierUpdateRequestSchema SupplierUpdate::toTallyraCore() const
 
 SupplierProduct SupplierProduct::fromTallyraCore(const api::SupplierProductResponseSchema& wire)
 {
-    return {wire.createdAt, wire.lastModifiedAt, wire.productUid, wire.supplierUid, wire.purchasePrice,
-            wire.supplierProductUid, wire.supplierSku};
+    return {wire.createdAt,     wire.lastModifiedAt,     wire.productUid, wire.supplierUid,
+            wire.purchasePrice, wire.supplierProductUid, wire.supplierSku};
 }
 
 std::size_t SupplierProduct::hash() const

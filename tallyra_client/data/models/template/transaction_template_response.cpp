@@ -5,7 +5,8 @@
 
 namespace tallyra {
 
-TransactionTemplateResponse TransactionTemplateResponse::fromTallyraCore(const api::TransactionTemplateResponseSchema& wire)
+TransactionTemplateResponse
+TransactionTemplateResponse::fromTallyraCore(const api::TransactionTemplateResponseSchema& wire)
 {
     TransactionTemplateResponse t;
     t.type = wire.type;
@@ -28,7 +29,8 @@ std::size_t TransactionTemplateResponse::hash() const
                               createdAt, createdBy, lastModifiedAt, lastModifiedBy, language);
 }
 
-TransactionTemplateListResponse TransactionTemplateListResponse::fromTallyraCore(const api::TransactionTemplatesResponse& wire)
+TransactionTemplateListResponse
+TransactionTemplateListResponse::fromTallyraCore(const api::TransactionTemplatesResponse& wire)
 {
     return {BaseListResponse::fromTallyraCore(wire, &TransactionTemplateResponse::fromTallyraCore)};
 }

@@ -51,8 +51,9 @@ AddressFormWidget::AddressFormWidget(AddressFormWidgetOptions options, QWidget* 
     column->setSpacing(12);
     if (!m_options.readOnly) {
         GlobalSegmentedRadioButtonsOptions<bool> type;
-        type.options = {RadioButtonOption<bool>{false, label(CustomerTypeENUM::person)},
-                        RadioButtonOption<bool>{true, label(CustomerTypeENUM::company), m_customerTypeCompanyFocusNode}};
+        type.options = {
+            RadioButtonOption<bool>{false, label(CustomerTypeENUM::person)},
+            RadioButtonOption<bool>{true, label(CustomerTypeENUM::company), m_customerTypeCompanyFocusNode}};
         type.value = m_companyMode;
         type.nextFocusNode = m_nameFocusNode;
         type.onChanged = [this](const bool& company) { setCompanyMode(company); };
@@ -146,9 +147,10 @@ void AddressFormWidget::buildFields()
                               [this](const QString& t) { change({.companyName = t}); });
         nameRow->addWidget(nameField, 1);
         if (m_formData.hasVatNumberField()) {
-            auto* vat = textField(QStringLiteral("vatNumber"), l.vatNumber(), AddressField::vatNumber,
-                                  form_texts::orEmpty(m_formData.vatNumber),
-                                  [this](const QString& t) { change({.vatNumber = t}); }, false, nameField->editor());
+            auto* vat = textField(
+                QStringLiteral("vatNumber"), l.vatNumber(), AddressField::vatNumber,
+                form_texts::orEmpty(m_formData.vatNumber), [this](const QString& t) { change({.vatNumber = t}); },
+                false, nameField->editor());
             leadToRightNeighbour(nameField, vat->editor());
             nameRow->addWidget(vat, 1);
         } else {
@@ -159,9 +161,10 @@ void AddressFormWidget::buildFields()
                               form_texts::orEmpty(m_formData.firstname),
                               [this](const QString& t) { change({.firstname = t}); });
         nameRow->addWidget(nameField, 1);
-        auto* last = textField(QStringLiteral("customerLastName"), l.lastname(), AddressField::lastname,
-                               form_texts::orEmpty(m_formData.lastname),
-                               [this](const QString& t) { change({.lastname = t}); }, false, nameField->editor());
+        auto* last = textField(
+            QStringLiteral("customerLastName"), l.lastname(), AddressField::lastname,
+            form_texts::orEmpty(m_formData.lastname), [this](const QString& t) { change({.lastname = t}); }, false,
+            nameField->editor());
         leadToRightNeighbour(nameField, last->editor());
         nameRow->addWidget(last, 1);
     }
@@ -179,22 +182,23 @@ void AddressFormWidget::buildFields()
     auto* phoneField = new GlobalPhoneNumberInputWidget(phone, fields);
     phoneField->setObjectName(QStringLiteral("addressMobile"));
     contactRow->addWidget(phoneField, 1);
-    auto* email = textField(QStringLiteral("addressEmail"), l.emailAddress(), AddressField::email,
-                            form_texts::orEmpty(m_formData.email), [this](const QString& t) { change({.email = t}); },
-                            false, phoneField->numberEditor());
+    auto* email = textField(
+        QStringLiteral("addressEmail"), l.emailAddress(), AddressField::email, form_texts::orEmpty(m_formData.email),
+        [this](const QString& t) { change({.email = t}); }, false, phoneField->numberEditor());
     contactRow->addWidget(email, 1);
 
     auto* addressRow = addressFormRow(column);
     // The street, postal code and town check while typed; the rest on submit.
-    auto* street = textField(QStringLiteral("addressStreet"), l.streetAddress(), AddressField::address,
-                             form_texts::orEmpty(m_formData.address),
-                             [this](const QString& t) { change({.address = t}); }, true);
-    auto* postal = textField(QStringLiteral("addressPostalCode"), l.postalCode(), AddressField::postalCode,
-                             form_texts::orEmpty(m_formData.postalCode),
-                             [this](const QString& t) { change({.postalCode = t}); }, true, street->editor());
-    auto* town = textField(QStringLiteral("addressTown"), l.postalPlace(), AddressField::city,
-                           form_texts::orEmpty(m_formData.city), [this](const QString& t) { change({.city = t}); },
-                           true, postal->editor());
+    auto* street = textField(
+        QStringLiteral("addressStreet"), l.streetAddress(), AddressField::address,
+        form_texts::orEmpty(m_formData.address), [this](const QString& t) { change({.address = t}); }, true);
+    auto* postal = textField(
+        QStringLiteral("addressPostalCode"), l.postalCode(), AddressField::postalCode,
+        form_texts::orEmpty(m_formData.postalCode), [this](const QString& t) { change({.postalCode = t}); }, true,
+        street->editor());
+    auto* town = textField(
+        QStringLiteral("addressTown"), l.postalPlace(), AddressField::city, form_texts::orEmpty(m_formData.city),
+        [this](const QString& t) { change({.city = t}); }, true, postal->editor());
     leadToRightNeighbour(street, postal->editor());
     leadToRightNeighbour(postal, town->editor());
     addressRow->addWidget(street, 5);
@@ -223,13 +227,12 @@ void AddressFormWidget::buildFields()
     column->addSpacing(12);
     GlobalButton* button = nullptr;
     if (readOnly) {
-        button = GlobalButtonSecondary::closeOrDismiss(
-            l.close(),
-            [this] {
-                if (m_options.onClosed)
-                    m_options.onClosed();
-            },
-            {.autofocus = true, .fixedWidth = 280});
+        button = GlobalButtonSecondary::closeOrDismiss(l.close(),
+                                                       [this] {
+                                                           if (m_options.onClosed)
+                                                               m_options.onClosed();
+                                                       },
+                                                       {.autofocus = true, .fixedWidth = 280});
     } else {
         button = GlobalButtonPrimary::submit([this] { submit(); },
                                              {.autofocus = !m_formData.isNameEmpty(), .fixedWidth = 280});
@@ -256,9 +259,8 @@ void AddressFormWidget::submit()
         m_options.onSubmitted(m_formData);
 }
 
-QCoro::Task<std::optional<AddressFormData>> AddressFormDialog::open(QWidget* context,
-                                                                    const CountryRepository* countries,
-                                                                    AddressFormData formData, Options options)
+QCoro::Task<std::optional<AddressFormData>>
+AddressFormDialog::open(QWidget* context, const CountryRepository* countries, AddressFormData formData, Options options)
 {
     auto result = std::make_shared<std::optional<AddressFormData>>();
     auto dialogRef = std::make_shared<QPointer<GlobalDialog>>();

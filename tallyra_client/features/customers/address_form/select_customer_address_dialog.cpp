@@ -25,7 +25,8 @@ namespace {
 constexpr char32_t kAddressTileLocationGlyph = 0xE0C8;
 constexpr char32_t kAddressTileEditGlyph = 0xE3C9;
 
-QCoro::Task<void> confirmAddressRemoval(QPointer<GlobalDialog> dialog, std::shared_ptr<SelectCustomerAddressResult> result)
+QCoro::Task<void> confirmAddressRemoval(QPointer<GlobalDialog> dialog,
+                                        std::shared_ptr<SelectCustomerAddressResult> result)
 {
     if (!dialog)
         co_return;

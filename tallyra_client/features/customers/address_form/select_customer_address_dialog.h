@@ -29,9 +29,8 @@ public:
         bool showClear = false;
         bool showSearchForCustomer = false;
     };
-    static QCoro::Task<std::optional<SelectCustomerAddressResult>> open(QWidget* context,
-                                                                        QList<CustomerAddress> addresses,
-                                                                        Options options);
+    static QCoro::Task<std::optional<SelectCustomerAddressResult>>
+    open(QWidget* context, QList<CustomerAddress> addresses, Options options);
     static QCoro::Task<std::optional<SelectCustomerAddressResult>> open(QWidget* context,
                                                                         QList<CustomerAddress> addresses)
     {

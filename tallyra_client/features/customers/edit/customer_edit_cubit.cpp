@@ -72,8 +72,7 @@ std::shared_ptr<CustomerEditCubit> CustomerEditCubit::create(CustomerEditBackend
 
 CustomerEditCubit::CustomerEditCubit(CustomerEditBackend backend, CustomerEditState initial)
     : Cubit(std::move(initial)), m_backend(std::move(backend))
-{
-}
+{}
 
 QCoro::Task<void> CustomerEditCubit::initialLoading() const { co_await m_initialLoading; }
 
@@ -131,7 +130,8 @@ void CustomerEditCubit::onConsentStatusChanged(const QString& consentUid, const 
 {
     const CustomerEditState& s = state();
     if (s.formData.isNew()) {
-        QList<CustomerCreateConsentSchema> answers = s.formData.createConsents.value_or(QList<CustomerCreateConsentSchema>());
+        QList<CustomerCreateConsentSchema> answers =
+            s.formData.createConsents.value_or(QList<CustomerCreateConsentSchema>());
         bool replaced = false;
         for (auto& a : answers) {
             if (a.consentUid == consentUid) {
@@ -236,9 +236,8 @@ QCoro::Task<void> CustomerEditCubit::onFormSubmitted(bool forceSubmit)
         }
     }
     const CustomerEditState& s = state();
-    auto save = s.formData.isNew()
-                    ? onCreateCustomer(s.formData.toCustomerCreate())
-                    : onUpdateCustomer(s.formData.toCustomerUpdate(s.initialFormData.preferredLanguage));
+    auto save = s.formData.isNew() ? onCreateCustomer(s.formData.toCustomerCreate())
+                                   : onUpdateCustomer(s.formData.toCustomerUpdate(s.initialFormData.preferredLanguage));
     co_await std::move(save);
     m_saving = false;
 }
@@ -347,10 +346,9 @@ QCoro::Task<void> CustomerEditCubit::applyPendingConsentChanges()
     for (const PendingConsentChange& change : changes) {
         std::exception_ptr failure;
         try {
-            auto task = m_backend.addConsentChangeForCustomer(CustomerConsentChangeSchema{change.status, change.source},
-                                                              change.consentUid,
-                                                              state().formData.customerUid.value_or(QString()),
-                                                              editTenantUid());
+            auto task = m_backend.addConsentChangeForCustomer(
+                CustomerConsentChangeSchema{change.status, change.source}, change.consentUid,
+                state().formData.customerUid.value_or(QString()), editTenantUid());
             co_await std::move(task);
         } catch (...) {
             failure = std::current_exception();

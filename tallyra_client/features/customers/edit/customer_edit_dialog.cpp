@@ -83,9 +83,9 @@ QCoro::Task<std::optional<Customer>> CustomerEditDialog::open(QWidget* context, 
                                                               Args args)
 {
     QPointer<QWidget> opener(context);
-    const auto cubit =
-        CustomerEditCubit::create(dialogs.backend, startValue(args),
-                                  {.accountingConfig = args.accountingConfig, .submitButtonText = args.submitButtonText});
+    const auto cubit = CustomerEditCubit::create(
+        dialogs.backend, startValue(args),
+        {.accountingConfig = args.accountingConfig, .submitButtonText = args.submitButtonText});
     auto saved = std::make_shared<std::optional<Customer>>();
     auto dialogRef = std::make_shared<QPointer<GlobalDialog>>();
     auto* form = new CustomerFormWidget(cubit, dialogs.repositories, [saved, dialogRef](std::optional<Customer> c) {
@@ -261,8 +261,8 @@ private:
         }
         if (s.newCustomer.isComplete() && s.newCustomer.data) {
             *m_saved = *s.newCustomer.data;
-            GlobalBanner::showSuccessBanner(AppLocalizations::current().snackbarCustomerUpdated(
-                s.newCustomer.data->displayName));
+            GlobalBanner::showSuccessBanner(
+                AppLocalizations::current().snackbarCustomerUpdated(s.newCustomer.data->displayName));
             close(true);
             return;
         }
@@ -285,9 +285,8 @@ private:
             auto cubit = m_cubit;
             auto* error = new GlobalErrorWidget(
                 l.somethingWentWrong(), s.newCustomer.error,
-                {GlobalErrorActionItem{l.tryAgain(), [cubit] {
-                                           spawn(cubit->onFormSubmitted(), kCustomerDialogsLogName);
-                                       }}});
+                {GlobalErrorActionItem{l.tryAgain(),
+                                       [cubit] { spawn(cubit->onFormSubmitted(), kCustomerDialogsLogName); }}});
             error->setObjectName(QStringLiteral("customerUpdateError"));
             m_content = error;
             m_column->addWidget(error);
@@ -323,8 +322,9 @@ private:
 QCoro::Task<std::optional<Customer>> CustomerUpdateDialog::open(QWidget* context, CustomerDialogsContext dialogs,
                                                                 AddressFormData address, Customer customer)
 {
-    const auto cubit = CustomerEditCubit::create(dialogs.backend, CustomerFormData::fromAddressFormData(customer, address),
-                                                 {.initialFormData = CustomerFormData::fromCustomer(customer)});
+    const auto cubit =
+        CustomerEditCubit::create(dialogs.backend, CustomerFormData::fromAddressFormData(customer, address),
+                                  {.initialFormData = CustomerFormData::fromCustomer(customer)});
     auto saved = std::make_shared<std::optional<Customer>>();
     auto* progress = new CustomerUpdateProgress(cubit, saved);
     progress->setObjectName(QStringLiteral("customerUpdate"));

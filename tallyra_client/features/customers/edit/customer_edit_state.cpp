@@ -43,7 +43,10 @@ CustomerEditState CustomerEditState::copyWith(Change c) const
     return s;
 }
 
-bool CustomerEditState::hasDefinedEmailTemplate() const { return hasTemplateOfType(templates, kWelcomeEmailTemplateType); }
+bool CustomerEditState::hasDefinedEmailTemplate() const
+{
+    return hasTemplateOfType(templates, kWelcomeEmailTemplateType);
+}
 
 bool CustomerEditState::hasDefinedSmsTemplate() const { return hasTemplateOfType(templates, kWelcomeSmsTemplateType); }
 
@@ -51,8 +54,8 @@ bool CustomerEditState::hasChanges() const { return formData != initialFormData 
 
 bool CustomerEditState::isMissingCompanyRegistryLookup() const
 {
-    return formData.isNew() && DeviceManager::instance().deviceInfo().tenantHasCompanyRegistryExtension() &&
-           formData.isCompanyOrB2B() && !companyRegistryLookup.isComplete() && !formData.isDepartment();
+    return formData.isNew() && DeviceManager::instance().deviceInfo().tenantHasCompanyRegistryExtension()
+        && formData.isCompanyOrB2B() && !companyRegistryLookup.isComplete() && !formData.isDepartment();
 }
 
 bool CustomerEditState::canSave() const
@@ -66,8 +69,8 @@ bool CustomerEditState::canSave() const
 
 CustomerRequiredFields CustomerEditState::requiredFields() const
 {
-    return DeviceManager::instance().deviceInfo().tenantInfo.settings.requiredFieldsForCustomer(formData.customerType,
-                                                                                        formData.isDepartment());
+    return DeviceManager::instance().deviceInfo().tenantInfo.settings.requiredFieldsForCustomer(
+        formData.customerType, formData.isDepartment());
 }
 
 QStringList CustomerEditState::preferredLanguageCodes() const

@@ -155,8 +155,8 @@ QWidget* CustomerFormWidget::buildTypeSelector()
     if (s.formData.isDepartment())
         return nullptr;
     const DeviceInfo info = DeviceManager::instance().deviceInfo();
-    const bool locked = s.initialFormData.customerType != CustomerTypeENUM::unknown &&
-                        (s.formData.isExternal || (info.tenantHasOmniumExtension() && !s.formData.isNew()));
+    const bool locked = s.initialFormData.customerType != CustomerTypeENUM::unknown
+        && (s.formData.isExternal || (info.tenantHasOmniumExtension() && !s.formData.isNew()));
     GlobalSegmentedRadioButtonsOptions<CustomerTypeENUM> o;
     if (locked) {
         o.options = {RadioButtonOption<CustomerTypeENUM>{s.formData.customerType, label(s.formData.customerType),
@@ -179,9 +179,8 @@ QWidget* CustomerFormWidget::buildTypeSelector()
     auto* selector = new GlobalSegmentedRadioButtonsWidget<CustomerTypeENUM>(o);
     selector->setObjectName(QStringLiteral("customerType"));
     selector->setFixedWidth(locked ? 160 : 420);
-    connect(m_cubit.get(), &CubitBase::changed, selector, [selector, cubit = m_cubit.get()] {
-        selector->setValue(cubit->state().formData.customerType);
-    });
+    connect(m_cubit.get(), &CubitBase::changed, selector,
+            [selector, cubit = m_cubit.get()] { selector->setValue(cubit->state().formData.customerType); });
     return selector;
 }
 
@@ -280,10 +279,13 @@ void CustomerFormWidget::rebuild()
     QWidget* body = m_shape->registryStep ? buildRegistryStep() : buildFields();
     m_body = body;
     m_bodyColumn->addWidget(body);
-    QMetaObject::invokeMethod(this, [self = QPointer<CustomerFormWidget>(this)] {
-        if (self)
-            self->fitScroll();
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [self = QPointer<CustomerFormWidget>(this)] {
+            if (self)
+                self->fitScroll();
+        },
+        Qt::QueuedConnection);
 }
 
 QWidget* CustomerFormWidget::buildRegistryStep()
@@ -391,9 +393,9 @@ QWidget* CustomerFormWidget::buildFields()
         nameField = textField(QStringLiteral("companyName"), department ? l.name() : l.companyName(),
                               CustomerFormField::companyName, form_texts::orEmpty(f.companyName),
                               [cubit](const QString& t) { cubit->onCompanyNameChanged(t); });
-        auto* vat = textField(QStringLiteral("companyOrgNumber"), l.vatNumber(), CustomerFormField::vatNumber,
-                              form_texts::orEmpty(f.vatNumber),
-                              [cubit](const QString& t) { cubit->onVatNumberChanged(t); });
+        auto* vat =
+            textField(QStringLiteral("companyOrgNumber"), l.vatNumber(), CustomerFormField::vatNumber,
+                      form_texts::orEmpty(f.vatNumber), [cubit](const QString& t) { cubit->onVatNumberChanged(t); });
         pairCustomerFieldsInRow(nameField, vat);
         nameRow->addWidget(registry && !department ? lockField(nameField) : nameField, 1, Qt::AlignTop);
         nameRow->addWidget(registry || department ? lockField(vat) : vat, 1, Qt::AlignTop);
@@ -427,11 +429,12 @@ QWidget* CustomerFormWidget::buildFields()
             column->addWidget(ehfAddress);
         }
     } else {
-        nameField = textField(QStringLiteral("customerFirstName"), l.firstname(), CustomerFormField::firstname,
-                              form_texts::orEmpty(f.firstname),
-                              [cubit](const QString& t) { cubit->onFirstnameChanged(t); });
-        auto* last = textField(QStringLiteral("customerLastName"), l.lastname(), CustomerFormField::lastname,
-                               form_texts::orEmpty(f.lastname), [cubit](const QString& t) { cubit->onLastnameChanged(t); });
+        nameField =
+            textField(QStringLiteral("customerFirstName"), l.firstname(), CustomerFormField::firstname,
+                      form_texts::orEmpty(f.firstname), [cubit](const QString& t) { cubit->onFirstnameChanged(t); });
+        auto* last =
+            textField(QStringLiteral("customerLastName"), l.lastname(), CustomerFormField::lastname,
+                      form_texts::orEmpty(f.lastname), [cubit](const QString& t) { cubit->onLastnameChanged(t); });
         pairCustomerFieldsInRow(nameField, last);
         nameRow->addWidget(nameField, 1, Qt::AlignTop);
         nameRow->addWidget(last, 1, Qt::AlignTop);
@@ -492,15 +495,16 @@ QWidget* CustomerFormWidget::buildFields()
 
     // Address row.
     const CustomerFormData& initial = s.initialFormData;
-    const bool initialHasAddress = !form_texts::isBlank(initial.address) || !form_texts::isBlank(initial.postalCode) ||
-                                   !form_texts::isBlank(initial.city);
+    const bool initialHasAddress = !form_texts::isBlank(initial.address) || !form_texts::isBlank(initial.postalCode)
+        || !form_texts::isBlank(initial.city);
     if (!(f.isDepartment() && !required.hasAnyAddressField() && !initialHasAddress)) {
         auto* addressRow = customerFormRow(column);
-        auto* street = textField(QStringLiteral("customerAddress"), l.address(), CustomerFormField::address,
-                                 form_texts::orEmpty(f.address), [cubit](const QString& t) { cubit->onAddressChanged(t); });
-        auto* postal = textField(QStringLiteral("customerPostalCode"), l.postalCode(), CustomerFormField::postalCode,
-                                 form_texts::orEmpty(f.postalCode),
-                                 [cubit](const QString& t) { cubit->onPostalCodeChanged(t); });
+        auto* street =
+            textField(QStringLiteral("customerAddress"), l.address(), CustomerFormField::address,
+                      form_texts::orEmpty(f.address), [cubit](const QString& t) { cubit->onAddressChanged(t); });
+        auto* postal =
+            textField(QStringLiteral("customerPostalCode"), l.postalCode(), CustomerFormField::postalCode,
+                      form_texts::orEmpty(f.postalCode), [cubit](const QString& t) { cubit->onPostalCodeChanged(t); });
         auto* town = textField(QStringLiteral("customerTown"), l.postalPlace(), CustomerFormField::city,
                                form_texts::orEmpty(f.city), [cubit](const QString& t) { cubit->onCityChanged(t); });
         pairCustomerFieldsInRow(street, postal);

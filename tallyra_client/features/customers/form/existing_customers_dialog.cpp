@@ -68,15 +68,16 @@ QCoro::Task<bool> openExistingCustomersFoundDialog(const QWidget* context, Custo
 {
     const AppLocalizations& l = AppLocalizations::current();
     const TenantSettings& settings = DeviceManager::instance().deviceInfo().tenantInfo.settings;
-    const bool enforced = found.field == CustomerDuplicateFieldENUM::vatNumber ? settings.duplicateCheckCustomerVatNumber
-                                                                               : settings.duplicateCheckCustomerPhoneNumber;
+    const bool enforced = found.field == CustomerDuplicateFieldENUM::vatNumber
+        ? settings.duplicateCheckCustomerVatNumber
+        : settings.duplicateCheckCustomerPhoneNumber;
 
     auto* body = new QWidget;
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
-    auto* heading = richLineLabel(existingCustomersHeading(found.field).toHtmlEscaped() + QLatin1Char(' ') +
-                                  boldEscaped(found.value));
+    auto* heading = richLineLabel(existingCustomersHeading(found.field).toHtmlEscaped() + QLatin1Char(' ')
+                                  + boldEscaped(found.value));
     heading->setObjectName(QStringLiteral("existingCustomersHeading"));
     column->addWidget(heading);
 
@@ -113,9 +114,8 @@ QCoro::Task<bool> openExistingCustomersFoundDialog(const QWidget* context, Custo
     GlobalConfirmDialogOptions options;
     options.bodyContent = body;
     options.width = 600;
-    auto asking = GlobalConfirmDialog::open(context, enforced ? GlobalConfirmDialogType::none
-                                                              : GlobalConfirmDialogType::yesNo,
-                                            options);
+    auto asking = GlobalConfirmDialog::open(
+        context, enforced ? GlobalConfirmDialogType::none : GlobalConfirmDialogType::yesNo, options);
     const std::optional<bool> answer = co_await std::move(asking);
     co_return !enforced && answer.value_or(false);
 }

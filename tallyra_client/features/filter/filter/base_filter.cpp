@@ -12,8 +12,8 @@ QString BaseFilter::toString() const
         texts << QStringLiteral("\n") + v->toString() + QStringLiteral("\n");
     QString list;
     if (texts.size() > 6)
-        list = texts.mid(0, 3).join(QStringLiteral(", ")) + QStringLiteral(", ..., ") +
-               texts.mid(texts.size() - 2).join(QStringLiteral(", "));
+        list = texts.mid(0, 3).join(QStringLiteral(", ")) + QStringLiteral(", ..., ")
+            + texts.mid(texts.size() - 2).join(QStringLiteral(", "));
     else
         list = texts.join(QStringLiteral(", "));
     return QStringLiteral("\n(") + list + QStringLiteral(")\n");

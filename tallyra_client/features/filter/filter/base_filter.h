@@ -68,7 +68,10 @@ public:
     Wrapped<T> value;
 
     explicit NullableFilterValue(Wrapped<T> v = {}, bool shown = false) : FilterValueBase(shown), value(std::move(v)) {}
-    static NullableFilterValue of(std::optional<T> v, bool shown = false) { return NullableFilterValue(Wrapped<T>{std::move(v)}, shown); }
+    static NullableFilterValue of(std::optional<T> v, bool shown = false)
+    {
+        return NullableFilterValue(Wrapped<T>{std::move(v)}, shown);
+    }
 
     NullableFilterValue copyWith(std::optional<Wrapped<T>> wrapped = std::nullopt) const
     {
@@ -99,8 +102,7 @@ public:
     explicit ListFilterValue(QList<T> values = {}, bool shown = false, std::optional<QString> k = std::nullopt,
                              std::optional<std::vector<ListFilterValue>> kids = std::nullopt)
         : FilterValueBase(shown), value(std::move(values)), key(std::move(k)), children(std::move(kids))
-    {
-    }
+    {}
 
     ListFilterValue copyWith(std::optional<QList<T>> values = std::nullopt,
                              std::optional<std::vector<ListFilterValue>> kids = std::nullopt) const
@@ -168,7 +170,10 @@ public:
     bool value = false;
 
     explicit BoolFilterValue(bool v = false, bool shown = false) : FilterValueBase(shown), value(v) {}
-    BoolFilterValue copyWith(std::optional<bool> v = std::nullopt) const { return BoolFilterValue(v.value_or(value), show); }
+    BoolFilterValue copyWith(std::optional<bool> v = std::nullopt) const
+    {
+        return BoolFilterValue(v.value_or(value), show);
+    }
 
     int count() const override { return value ? 1 : 0; }
 

@@ -9,16 +9,16 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "core/time/clock.h"
+#include "core/diagnostics/exception_message.h"
+#include "core/diagnostics/named_log.h"
 #include "core/state/cubit.h"
 #include "core/state/debouncer.h"
-#include "core/diagnostics/named_log.h"
 #include "core/state/spawn.h"
+#include "core/time/clock.h"
 #include "features/infinite_pagination_search/cubit/search_run.h"
 #include "features/infinite_pagination_search/models/paginated_search_state.h"
 #include "http/http_exceptions.h"
 #include "http/http_request_abort_context.h"
-#include "core/diagnostics/exception_message.h"
 
 namespace tallyra {
 
@@ -108,17 +108,16 @@ public:
         if (isSearchRunInProgress())
             co_return;
         auto self = this->selfPtr(this);
-        const QString line = QStringLiteral("onFetchPage: %1, state.searchText: %2")
-                                 .arg(page)
-                                 .arg(searchTextForLog(state().searchText));
+        const QString line =
+            QStringLiteral("onFetchPage: %1, state.searchText: %2").arg(page).arg(searchTextForLog(state().searchText));
         detail::searchLog(line);
         const int contextId = m_requestContextId;
         if (m_filterChangeDebouncer.isRunning() || m_searchDebouncer.isRunning()) {
-            detail::searchLog(QStringLiteral("onFetchPage: %1 - _filterChangeDebouncer.isRunning: %2 || "
-                                             "_searchDebouncer.isRunning: %3")
-                                  .arg(page)
-                                  .arg(boolText(m_filterChangeDebouncer.isRunning()),
-                                       boolText(m_searchDebouncer.isRunning())));
+            detail::searchLog(
+                QStringLiteral("onFetchPage: %1 - _filterChangeDebouncer.isRunning: %2 || "
+                               "_searchDebouncer.isRunning: %3")
+                    .arg(page)
+                    .arg(boolText(m_filterChangeDebouncer.isRunning()), boolText(m_searchDebouncer.isRunning())));
             co_return;
         }
         detail::searchLog(line + QStringLiteral(" - running copyWithNextPageSearching"));
@@ -225,15 +224,14 @@ public:
     const QList<SearchRun>& searchRuns() const { return m_searchRuns; }
 
 protected:
-    InfinitePaginationSearchCubit(typename State::ItemKey itemKey, F initialFilter, typename State::IsSameItem isSameItem,
-                                  std::optional<QString> sortBy = std::nullopt,
+    InfinitePaginationSearchCubit(typename State::ItemKey itemKey, F initialFilter,
+                                  typename State::IsSameItem isSameItem, std::optional<QString> sortBy = std::nullopt,
                                   std::optional<SortDirectionENUM> sortDirection = std::nullopt,
                                   const QString& initialSearchText = QString())
         : Cubit<State>(State::initial(std::move(initialFilter), std::move(itemKey), std::move(isSameItem),
                                       std::move(sortBy), sortDirection,
                                       cleanInfinitePaginationSearchInput(initialSearchText)))
-    {
-    }
+    {}
 
     // One page (from 1). query is given only for the first page of a new query; without it the
     // fetch uses state().searchText. Every HTTP request of the fetch goes with abort, and an
@@ -327,15 +325,18 @@ private:
 
     void endRun(const SearchRun& run, const QString& outcome, bool cancelled)
     {
-        detail::searchLog(QStringLiteral("Search run #%1 \"%2\"").arg(run.id).arg(searchTextForLog(run.query)) +
-                          outcome);
+        detail::searchLog(QStringLiteral("Search run #%1 \"%2\"").arg(run.id).arg(searchTextForLog(run.query))
+                          + outcome);
         const qsizetype index = indexOfSearchRun(run.id);
         if (index < 0)
             return;
         m_searchRuns[index] =
             run.copyWith(appClock().now(), cancelled ? std::optional<bool>(true) : std::optional<bool>());
     }
-    void markSearchRunAsCompleted(const SearchRun& run) { endRun(run, QStringLiteral(" completed successfully"), false); }
+    void markSearchRunAsCompleted(const SearchRun& run)
+    {
+        endRun(run, QStringLiteral(" completed successfully"), false);
+    }
     void markSearchRunAsFailed(const SearchRun& run, const QString& error)
     {
         endRun(run, QStringLiteral(" failed with error: ") + error, false);

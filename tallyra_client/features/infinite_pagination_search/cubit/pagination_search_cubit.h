@@ -5,9 +5,9 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "core/diagnostics/exception_message.h"
 #include "core/state/async_data.h"
 #include "core/state/cubit.h"
-#include "core/diagnostics/exception_message.h"
 
 namespace tallyra {
 
@@ -75,10 +75,7 @@ public:
     QCoro::Task<void> onFetchInitialPage() { return onQuerySubmitted(state().query, 1); }
     QCoro::Task<void> onFetchFirstPage() { return onQuerySubmitted(QString(), 1); }
 
-    QCoro::Task<void> onRefreshCurrentPage()
-    {
-        return onQuerySubmitted(state().query, state().currentPageNumber());
-    }
+    QCoro::Task<void> onRefreshCurrentPage() { return onQuerySubmitted(state().query, state().currentPageNumber()); }
 
     QCoro::Task<void> onFetchNextPage()
     {
@@ -130,8 +127,7 @@ public:
 protected:
     explicit PaginationSearchCubit(F initialFilter)
         : Cubit<State>(State{10, QString(), AsyncData<R>::idle(), initialFilter}), m_initialFilter(initialFilter)
-    {
-    }
+    {}
 
     // One page for that number; without a query it searches with the state's query. Failures are thrown.
     virtual QCoro::Task<R> fetchQuery(qint64 pageNumber, std::optional<QString> query) = 0;

@@ -12,10 +12,7 @@ bool isInfinitePaginationSearchBelowMinimumLength(const QString& text)
     return !cleaned.isEmpty() && cleaned.size() < 2;
 }
 
-QString searchTextForLog(const QString& text)
-{
-    return QStringLiteral("<%1 characters>").arg(text.size());
-}
+QString searchTextForLog(const QString& text) { return QStringLiteral("<%1 characters>").arg(text.size()); }
 
 SearchRun SearchRun::create(int id, QString query, std::optional<QDateTime> startTime)
 {
@@ -40,8 +37,8 @@ QString SearchRun::statsText() const
 {
     const qint64 duration = endTime ? startTime.msecsTo(*endTime) : 0;
     const QString status = inProgress ? QStringLiteral("in_progress")
-                           : isCancelled ? QStringLiteral("cancelled")
-                                         : QStringLiteral("completed");
+        : isCancelled                 ? QStringLiteral("cancelled")
+                                      : QStringLiteral("completed");
     return QStringLiteral("id: %1, query: %2, startTime: %3, endTime: %4, duration: %5, status: %6")
         .arg(id)
         .arg(searchTextForLog(query), startTime.toString(Qt::ISODateWithMs),

@@ -10,7 +10,14 @@
 
 namespace tallyra {
 
-enum class PaginatedSearchStatus { initial, firstPageSearching, firstPageError, nextPageSearching, nextPageError, success };
+enum class PaginatedSearchStatus {
+    initial,
+    firstPageSearching,
+    firstPageError,
+    nextPageSearching,
+    nextPageError,
+    success
+};
 
 QString toString(PaginatedSearchStatus status);
 
@@ -53,11 +60,11 @@ struct PaginatedSearchState {
 
     bool operator==(const PaginatedSearchState& o) const
     {
-        return status == o.status && errorMessage == o.errorMessage && result == o.result && filter == o.filter &&
-               initialFilter == o.initialFilter && searchText == o.searchText && pageSize == o.pageSize &&
-               pageNumber == o.pageNumber && itemsChanged == o.itemsChanged && sortBy == o.sortBy &&
-               sortDirection == o.sortDirection && selectedItems == o.selectedItems && totalCount == o.totalCount &&
-               onlyDisplaySelectedItems == o.onlyDisplaySelectedItems;
+        return status == o.status && errorMessage == o.errorMessage && result == o.result && filter == o.filter
+            && initialFilter == o.initialFilter && searchText == o.searchText && pageSize == o.pageSize
+            && pageNumber == o.pageNumber && itemsChanged == o.itemsChanged && sortBy == o.sortBy
+            && sortDirection == o.sortDirection && selectedItems == o.selectedItems && totalCount == o.totalCount
+            && onlyDisplaySelectedItems == o.onlyDisplaySelectedItems;
     }
 
     static PaginatedSearchState initial(F filter, ItemKey itemKey, IsSameItem isSameItem,
@@ -93,8 +100,8 @@ struct PaginatedSearchState {
     }
     bool shouldRefreshSearchResults() const
     {
-        return status == PaginatedSearchStatus::initial || status == PaginatedSearchStatus::firstPageSearching ||
-               status == PaginatedSearchStatus::firstPageError;
+        return status == PaginatedSearchStatus::initial || status == PaginatedSearchStatus::firstPageSearching
+            || status == PaginatedSearchStatus::firstPageError;
     }
     bool canSearchNextResultsPage(int page) const
     {

@@ -58,9 +58,9 @@ namespace detail {
 template <class T, class F>
 bool pagingResultChanged(const PaginatedSearchState<T, F>& previous, const PaginatedSearchState<T, F>& current)
 {
-    return (previous.status == PaginatedSearchStatus::firstPageSearching ||
-            previous.status == PaginatedSearchStatus::nextPageSearching) &&
-           current.status == PaginatedSearchStatus::success;
+    return (previous.status == PaginatedSearchStatus::firstPageSearching
+            || previous.status == PaginatedSearchStatus::nextPageSearching)
+        && current.status == PaginatedSearchStatus::success;
 }
 
 // The pages after a success.
@@ -68,7 +68,8 @@ template <class T, class F>
 void pagingRebuild(PagingState<T>& paging, const PaginatedSearchState<T, F>& s)
 {
     const int p = s.pageNumber;
-    const std::optional<QString> error = s.errorMessage.isEmpty() ? std::nullopt : std::optional<QString>(s.errorMessage);
+    const std::optional<QString> error =
+        s.errorMessage.isEmpty() ? std::nullopt : std::optional<QString>(s.errorMessage);
     if (!s.itemsChanged && p != 1 && paging.pages && paging.keys) {
         // A later page that brought nothing: keep the rows and stop asking.
         paging.hasNextPage = false;
@@ -98,8 +99,8 @@ void pagingRebuild(PagingState<T>& paging, const PaginatedSearchState<T, F>& s)
 template <class T, class F>
 bool pagingLoadingChanged(const PaginatedSearchState<T, F>& previous, const PaginatedSearchState<T, F>& current)
 {
-    return (previous.status == PaginatedSearchStatus::nextPageSearching) !=
-           (current.status == PaginatedSearchStatus::nextPageSearching);
+    return (previous.status == PaginatedSearchStatus::nextPageSearching)
+        != (current.status == PaginatedSearchStatus::nextPageSearching);
 }
 
 template <class T, class F>
@@ -171,8 +172,7 @@ public:
     using SearchState = PaginatedSearchState<T, F>;
 
     explicit DefaultPagingController(std::function<void(const QString&)> onError = {}) : m_onError(std::move(onError))
-    {
-    }
+    {}
 
     const PagingState<T>& value() const { return m_value; }
     void reset() { m_value = PagingState<T>::empty(); }

@@ -329,8 +329,8 @@ void InfinitePaginationListFrame::updateBody()
     const auto status = m_state.status;
     m_initialView->setVisible(status == PaginatedSearchStatus::initial);
     m_workingView->setVisible(status == PaginatedSearchStatus::firstPageSearching);
-    m_listView->setVisible(status != PaginatedSearchStatus::initial &&
-                           status != PaginatedSearchStatus::firstPageSearching);
+    m_listView->setVisible(status != PaginatedSearchStatus::initial
+                           && status != PaginatedSearchStatus::firstPageSearching);
     updateItemsHeader();
     updateSlot();
     scheduleNextPageCheck();
@@ -338,8 +338,7 @@ void InfinitePaginationListFrame::updateBody()
 
 void InfinitePaginationListFrame::updateItemsHeader()
 {
-    const bool markedOnly =
-        m_state.status == PaginatedSearchStatus::success && m_state.onlyDisplaySelectedItems;
+    const bool markedOnly = m_state.status == PaginatedSearchStatus::success && m_state.onlyDisplaySelectedItems;
     const bool shown = m_options.hasItemsHeader && !markedOnly && m_state.hasAnyItems;
     if (!shown) {
         if (m_itemsHeader) {
@@ -469,8 +468,8 @@ void InfinitePaginationListFrame::updateSlot()
     const InfinitePaginationListSlot next =
         slotFor(m_state, rowCount(), pagesLoaded(), pageLoading(), pagingHasError());
     // The empty view follows the filter button's count; the error views their message.
-    if (next == m_slot && m_slotView && next != InfinitePaginationListSlot::empty &&
-        next != InfinitePaginationListSlot::firstPageError && next != InfinitePaginationListSlot::nextPageError)
+    if (next == m_slot && m_slotView && next != InfinitePaginationListSlot::empty
+        && next != InfinitePaginationListSlot::firstPageError && next != InfinitePaginationListSlot::nextPageError)
         return;
     const bool hadFocus = inside(m_slotView, QApplication::focusWidget());
     if (m_slotView) {
@@ -491,7 +490,8 @@ QWidget* InfinitePaginationListFrame::makeSlotView(InfinitePaginationListSlot sl
 {
     using Slot = InfinitePaginationListSlot;
     switch (slot) {
-    case Slot::none: return nullptr;
+    case Slot::none:
+        return nullptr;
     case Slot::firstPageProgress:
     case Slot::nextPageProgress: {
         auto* box = new QWidget;
@@ -508,15 +508,16 @@ QWidget* InfinitePaginationListFrame::makeSlotView(InfinitePaginationListSlot sl
         auto* l = new QVBoxLayout(box);
         l->setContentsMargins(0, 36, 0, 0);
         l->setSpacing(0);
-        QLabel* text = styledLabel(m_options.noResultsText.value_or(AppLocalizations::current().listNoMoreResultsTip()),
-                                   [](const TextTheme& t, const ColorTheme&) { return t.bodyLarge; }, true);
+        QLabel* text = styledLabel(
+            m_options.noResultsText.value_or(AppLocalizations::current().listNoMoreResultsTip()),
+            [](const TextTheme& t, const ColorTheme&) { return t.bodyLarge; }, true);
         text->setAlignment(Qt::AlignHCenter);
         text->setObjectName(QStringLiteral("noResultsText"));
         l->addWidget(text);
         if (m_options.searchData.onFilterPressed && m_state.anyFilterShown) {
             l->addSpacing(20);
-            auto* button = InfinitePaginationListSearchAndFilterWidget::makeFilterButton(
-                m_state.activeFilterCount, [this] {
+            auto* button =
+                InfinitePaginationListSearchAndFilterWidget::makeFilterButton(m_state.activeFilterCount, [this] {
                     auto pressed = m_options.searchData.onFilterPressed;
                     pressed(this);
                 });
@@ -527,8 +528,8 @@ QWidget* InfinitePaginationListFrame::makeSlotView(InfinitePaginationListSlot sl
     }
     case Slot::firstPageError:
     case Slot::nextPageError: {
-        const QString message = m_state.errorMessage.isEmpty() ? AppLocalizations::current().somethingWentWrong()
-                                                               : m_state.errorMessage;
+        const QString message =
+            m_state.errorMessage.isEmpty() ? AppLocalizations::current().somethingWentWrong() : m_state.errorMessage;
         auto* view = GlobalErrorWidget::retry([this] { retryPage(); }, message, slot == Slot::firstPageError);
         view->setObjectName(slot == Slot::firstPageError ? QStringLiteral("firstPageError")
                                                          : QStringLiteral("nextPageError"));
@@ -592,16 +593,16 @@ void InfinitePaginationListFrame::updateToolbar()
             row->addStretch(1);
             row->addSpacing(20);
             m_switchLabel = new RichTextView(RichTextBuilder{});
-            m_switch = new GlobalTouchSwitchWidget(false, [this](bool) { toggleOnlyMarked(); }, m_switchLabel, true);
+            m_switch = new GlobalTouchSwitchWidget(
+                false, [this](bool) { toggleOnlyMarked(); }, m_switchLabel, true);
             m_switch->setObjectName(QStringLiteral("showMarkedSwitch"));
             row->addWidget(m_switch, 0, Qt::AlignVCenter);
             m_toolbarEffect = new QGraphicsOpacityEffect(m_toolbar);
             m_toolbarEffect->setOpacity(0);
             m_toolbar->setGraphicsEffect(m_toolbarEffect);
             m_toolbarFade = new ClockTween(200, QEasingCurve::Linear, 0, m_toolbar);
-            connect(m_toolbarFade, &ClockTween::valueChanged, m_toolbar, [this](double v) {
-                m_toolbarEffect->setOpacity(v);
-            });
+            connect(m_toolbarFade, &ClockTween::valueChanged, m_toolbar,
+                    [this](double v) { m_toolbarEffect->setOpacity(v); });
             connect(m_toolbarFade, &ClockTween::finished, m_toolbar, [this] {
                 if (!m_toolbarShown)
                     m_toolbar->hide();
@@ -671,7 +672,8 @@ void InfinitePaginationListFrame::updateFoundLine()
         return;
     RichTextBuilder line;
     line.spacing = true;
-    line.parts = {SimpleRichTextX::normal(AppLocalizations::current().found()), SimpleRichTextX::semiBold(QString::number(m_state.totalCount)),
+    line.parts = {SimpleRichTextX::normal(AppLocalizations::current().found()),
+                  SimpleRichTextX::semiBold(QString::number(m_state.totalCount)),
                   SimpleRichTextX::normal(*m_options.foundItemsLabel)};
     m_foundLine->setBuilder(std::move(line));
 }
@@ -703,7 +705,8 @@ void InfinitePaginationListFrame::scheduleNextPageCheck()
     if (m_checkPending)
         return;
     m_checkPending = true;
-    QMetaObject::invokeMethod(this, [this] { checkNextPage(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { checkNextPage(); }, Qt::QueuedConnection);
 }
 
 void InfinitePaginationListFrame::checkNextPage()

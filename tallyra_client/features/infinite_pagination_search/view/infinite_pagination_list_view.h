@@ -49,7 +49,14 @@ struct InfinitePaginationListViewState {
 };
 
 // What the rows' area shows below the loaded rows (or in place of them).
-enum class InfinitePaginationListSlot { none, firstPageProgress, empty, firstPageError, nextPageProgress, nextPageError };
+enum class InfinitePaginationListSlot {
+    none,
+    firstPageProgress,
+    empty,
+    firstPageError,
+    nextPageProgress,
+    nextPageError
+};
 
 struct InfinitePaginationListFrameOptions {
     std::optional<QString> noResultsText;
@@ -298,7 +305,10 @@ protected:
                 c->onAllItemsSelectionToggled();
         });
     }
-    QWidget* makeListHeader() override { return m_o.listHeaderBuilder ? m_o.listHeaderBuilder(this, *m_cubit) : nullptr; }
+    QWidget* makeListHeader() override
+    {
+        return m_o.listHeaderBuilder ? m_o.listHeaderBuilder(this, *m_cubit) : nullptr;
+    }
     QWidget* makeFooter() override { return m_o.footerBuilder ? m_o.footerBuilder(this, *m_cubit) : nullptr; }
     QList<QWidget*> makeActions() override
     {
@@ -391,7 +401,8 @@ private:
         if (wasMarkedOnly == m_markedOnly && next.size() >= before) {
             bool samePrefix = true;
             for (qsizetype i = 0; i < before && samePrefix; ++i)
-                samePrefix = m_current.itemKey(next.at(i)) == m_current.itemKey(m_shown.at(i)) && next.at(i) == m_shown.at(i);
+                samePrefix =
+                    m_current.itemKey(next.at(i)) == m_current.itemKey(m_shown.at(i)) && next.at(i) == m_shown.at(i);
             if (samePrefix) {
                 replaced = false;
                 if (next.size() > before)

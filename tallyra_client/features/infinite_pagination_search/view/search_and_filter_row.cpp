@@ -94,10 +94,13 @@ void InfinitePaginationListSearchAndFilterWidget::rebuildFilterButton()
         m_bubble = nullptr;
     }
     if (shown) {
-        m_filterButton = makeFilterButton(m_options.activeFilterCount, [this] {
-            auto pressed = m_options.searchData.onFilterPressed;
-            pressed(this);
-        }, &m_bubble);
+        m_filterButton = makeFilterButton(
+            m_options.activeFilterCount,
+            [this] {
+                auto pressed = m_options.searchData.onFilterPressed;
+                pressed(this);
+            },
+            &m_bubble);
         m_row->insertWidget(0, m_filterButton);
     }
     m_gap->setVisible(shown && !m_options.searchData.hideSearchField);

@@ -21,8 +21,7 @@ class ScanProductCubit final : public Cubit<ScanProductState> {
 public:
     explicit ScanProductCubit(const ProductRepository& repository)
         : Cubit<ScanProductState>(ScanProductState::idle()), m_repository(repository)
-    {
-    }
+    {}
 
     QCoro::Task<void> onProductScanned(QString code);
 

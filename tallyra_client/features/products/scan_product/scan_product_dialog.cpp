@@ -49,13 +49,12 @@ QCoro::Task<void> ScanProductDialog::open(QWidget* context, const ProductReposit
     column->addWidget(field);
 
     auto dialogRef = std::make_shared<QPointer<GlobalDialog>>();
-    auto* close = GlobalButtonSecondary::closeOrDismiss(
-        l.close(),
-        [dialogRef] {
-            if (*dialogRef)
-                (*dialogRef)->pop();
-        },
-        {.fixedWidth = 280});
+    auto* close = GlobalButtonSecondary::closeOrDismiss(l.close(),
+                                                        [dialogRef] {
+                                                            if (*dialogRef)
+                                                                (*dialogRef)->pop();
+                                                        },
+                                                        {.fixedWidth = 280});
     close->setObjectName(QStringLiteral("scanProductClose"));
     column->addWidget(close, 0, Qt::AlignHCenter);
 

@@ -13,24 +13,22 @@ QString productSearchTenantUid() { return DeviceManager::instance().deviceInfo()
 
 } // namespace
 
-StoreProductInfinitePaginationSearchCubit::StoreProductInfinitePaginationSearchCubit(StoreProductSearchFilter filter,
-                                                                                     const ProductRepository& repository,
-                                                                                     const QString& initialSearchText,
-                                                                                     const QString& sortBy)
+StoreProductInfinitePaginationSearchCubit::StoreProductInfinitePaginationSearchCubit(
+    StoreProductSearchFilter filter, const ProductRepository& repository, const QString& initialSearchText,
+    const QString& sortBy)
     : InfinitePaginationSearchCubit([](const StoreProduct& p) { return p.productUid; }, std::move(filter),
                                     [](const StoreProduct& a, const StoreProduct& b) { return a == b; }, sortBy,
                                     std::nullopt, initialSearchText),
       m_repository(repository)
-{
-}
+{}
 
-std::shared_ptr<StoreProductInfinitePaginationSearchCubit> StoreProductInfinitePaginationSearchCubit::create(
-    StoreProductSearchFilter filter, const ProductRepository& repository, const QString& initialSearchText,
-    const QString& sortBy)
+std::shared_ptr<StoreProductInfinitePaginationSearchCubit>
+StoreProductInfinitePaginationSearchCubit::create(StoreProductSearchFilter filter, const ProductRepository& repository,
+                                                  const QString& initialSearchText, const QString& sortBy)
 {
     const bool groupsShown = filter.productGroups.show;
     auto cubit = std::make_shared<StoreProductInfinitePaginationSearchCubit>(std::move(filter), repository,
-                                                                            initialSearchText, sortBy);
+                                                                             initialSearchText, sortBy);
     if (groupsShown)
         spawn(cubit->readProductGroups(), QStringLiteral("StoreProductInfinitePaginationSearchCubit"));
     else
@@ -49,9 +47,8 @@ QCoro::Task<void> StoreProductInfinitePaginationSearchCubit::readProductGroups()
     m_productGroups.complete(co_await std::move(guarded));
 }
 
-QCoro::Task<StoreProductListResponse> StoreProductInfinitePaginationSearchCubit::fetchQuery(int page,
-                                                                                          std::optional<QString> query,
-                                                                                          HttpRequestAbortContext)
+QCoro::Task<StoreProductListResponse>
+StoreProductInfinitePaginationSearchCubit::fetchQuery(int page, std::optional<QString> query, HttpRequestAbortContext)
 {
     auto self = selfPtr(this);
     const StoreProductSearchFilter& filter = state().filter;
@@ -114,7 +111,7 @@ void StoreProductInfinitePaginationSearchCubit::internalBrandRemoved(const Brand
 }
 
 void StoreProductInfinitePaginationSearchCubit::onTapProductGroupFilterCheckbox(const ProductGroup& group,
-                                                                               const QList<ProductGroup>& allGroups)
+                                                                                const QList<ProductGroup>& allGroups)
 {
     onFilterChanged(state().filter.copyWith(
         {.productGroups = toggleProductGroupSelection(allGroups, state().filter.productGroups.value, group)}));
@@ -161,11 +158,10 @@ ProductInfinitePaginationSearchCubit::ProductInfinitePaginationSearchCubit(Produ
                                     [](const Product& a, const Product& b) { return a == b; }, std::nullopt,
                                     std::nullopt, initialSearchText),
       m_repository(repository)
-{
-}
+{}
 
-QCoro::Task<ProductListResponse> ProductInfinitePaginationSearchCubit::fetchQuery(int page, std::optional<QString> query,
-                                                                                 HttpRequestAbortContext)
+QCoro::Task<ProductListResponse>
+ProductInfinitePaginationSearchCubit::fetchQuery(int page, std::optional<QString> query, HttpRequestAbortContext)
 {
     auto self = selfPtr(this);
     ProductSearchOptions options;

@@ -29,10 +29,9 @@ public:
     static constexpr int kPageSize = 30;
 
     // Reads the tenant's product groups once, unless the filter hides them.
-    static std::shared_ptr<StoreProductInfinitePaginationSearchCubit> create(StoreProductSearchFilter filter,
-                                                                             const ProductRepository& repository,
-                                                                             const QString& initialSearchText = QString(),
-                                                                             const QString& sortBy = QStringLiteral("name"));
+    static std::shared_ptr<StoreProductInfinitePaginationSearchCubit>
+    create(StoreProductSearchFilter filter, const ProductRepository& repository,
+           const QString& initialSearchText = QString(), const QString& sortBy = QStringLiteral("name"));
 
     // While true the rows show the gross profit; never starts a search.
     ObservableBool& displayCostPrice() { return m_displayCostPrice; }

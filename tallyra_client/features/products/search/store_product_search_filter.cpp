@@ -10,8 +10,7 @@ namespace tallyra {
 
 ProductGroupFilterValue::ProductGroupFilterValue(QList<ProductGroup> groups, bool shown)
     : FilterValueBase(shown), value(std::move(groups))
-{
-}
+{}
 
 ProductGroupFilterValue ProductGroupFilterValue::copyWith(std::optional<QList<ProductGroup>> groups) const
 {
@@ -124,9 +123,19 @@ QList<ProductGroup> toggleProductGroupSelection(const QList<ProductGroup>& allGr
 
 QList<const FilterValueBase*> StoreProductSearchFilter::filterValues() const
 {
-    return {&storeUid,      &productGroupScopes, &onlyInStock,   &productUids, &supplierUid,
-            &exactMatch,    &hideVariants,       &hideNotAllowPurchase,        &hasSoaAmounts,
-            &productGroups, &brandUids,          &warehouseUids, &onlyInStockAllWarehouses,
+    return {&storeUid,
+            &productGroupScopes,
+            &onlyInStock,
+            &productUids,
+            &supplierUid,
+            &exactMatch,
+            &hideVariants,
+            &hideNotAllowPurchase,
+            &hasSoaAmounts,
+            &productGroups,
+            &brandUids,
+            &warehouseUids,
+            &onlyInStockAllWarehouses,
             &productTypes};
 }
 
@@ -230,10 +239,12 @@ StoreProductSearchFilter StoreProductSearchFilter::sale()
 
 StoreProductSearchFilter StoreProductSearchFilter::productsPage()
 {
-    return storeFilterPreset(DeviceManager::instance().storeUid(), {true, true, true, true, true, true, true, true, true});
+    return storeFilterPreset(DeviceManager::instance().storeUid(),
+                             {true, true, true, true, true, true, true, true, true});
 }
 
-StoreProductSearchFilter StoreProductSearchFilter::rma(const QString& storeUid, const std::optional<QList<QString>>& productUids)
+StoreProductSearchFilter StoreProductSearchFilter::rma(const QString& storeUid,
+                                                       const std::optional<QList<QString>>& productUids)
 {
     auto f = storeFilterPreset(storeUid, {false, false, false, false, false, false, false, false, false});
     f.productUids = ListFilterValue<QString>(productUids.value_or(QList<QString>{}), false);

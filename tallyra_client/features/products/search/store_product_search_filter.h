@@ -77,14 +77,16 @@ public:
 
     StoreProductSearchFilter copyWith(const StoreProductSearchFilterChange& change) const;
     // Those two values replaced, and variants shown (a hidden false).
-    StoreProductSearchFilter copyWithFull(ListFilterValue<QString> productUids, NullableFilterValue<QString> storeUid) const;
+    StoreProductSearchFilter copyWithFull(ListFilterValue<QString> productUids,
+                                          NullableFilterValue<QString> storeUid) const;
     // The backend's request for the search text.
     StoreProductSearch toStoreProductSearch(const QString& query) const;
 
     // The presets; the device's store is read when one is built.
     static StoreProductSearchFilter sale();
     static StoreProductSearchFilter productsPage();
-    static StoreProductSearchFilter rma(const QString& storeUid, const std::optional<QList<QString>>& productUids = std::nullopt);
+    static StoreProductSearchFilter rma(const QString& storeUid,
+                                        const std::optional<QList<QString>>& productUids = std::nullopt);
     static StoreProductSearchFilter purchase(const QString& storeUid, const QString& supplierUid);
     static StoreProductSearchFilter service(const QString& storeUid);
     // The caller's filter (or a bare one) limited to the variants, for the store, variants shown.

@@ -39,7 +39,8 @@ QLabel* selectProductsText(const QString& text, int stretchName)
 // The dialog's content and its working state: the lines as edited and the ticked rows.
 class SelectProductsContent : public QWidget {
 public:
-    SelectProductsContent(QList<ProductQuantityDetails> products, std::function<void(QList<ProductQuantityDetails>)> onDone)
+    SelectProductsContent(QList<ProductQuantityDetails> products,
+                          std::function<void(QList<ProductQuantityDetails>)> onDone)
         : m_lines(std::move(products)), m_onDone(std::move(onDone))
     {
         const AppLocalizations& l = AppLocalizations::current();
@@ -100,9 +101,21 @@ public:
                 });
 
         const auto& keys = ShortcutsHelper::defined();
-        new FieldShortcutAttachment(this, {{keys.submit, [this] { onSubmitted(); return true; }},
-                                           {keys.submitNumpad, [this] { onSubmitted(); return true; }},
-                                           {keys.markAll, [this] { onAllToggled(); return true; }}});
+        new FieldShortcutAttachment(this,
+                                    {{keys.submit,
+                                      [this] {
+                                          onSubmitted();
+                                          return true;
+                                      }},
+                                     {keys.submitNumpad,
+                                      [this] {
+                                          onSubmitted();
+                                          return true;
+                                      }},
+                                     {keys.markAll, [this] {
+                                          onAllToggled();
+                                          return true;
+                                      }}});
         refresh();
     }
 
@@ -127,7 +140,8 @@ private:
         cellOptions.textAlign = Qt::AlignHCenter;
         // Only what the user types: leaving the editor puts the shown text back without a change.
         cellOptions.onChanged = [this, index](qint64 q) {
-            if (index < m_cells.size() && m_cells[index]->isEditing() && m_cells[index]->isAncestorOf(QApplication::focusWidget()))
+            if (index < m_cells.size() && m_cells[index]->isEditing()
+                && m_cells[index]->isAncestorOf(QApplication::focusWidget()))
                 onQuantityChanged(index, q);
         };
         cellOptions.onSubmitted = [this, index](qint64 q) { onQuantityChanged(index, q); };
@@ -194,7 +208,8 @@ private:
             refresh();
         }
         // One step down: the next row's quantity, or the footer after the last.
-        QWidget* next = index + 1 < m_cells.size() ? static_cast<QWidget*>(m_cells[index + 1]->displayCell()) : m_confirm;
+        QWidget* next =
+            index + 1 < m_cells.size() ? static_cast<QWidget*>(m_cells[index + 1]->displayCell()) : m_confirm;
         // After the cell has left its editor.
         QTimer::singleShot(0, next, [next = QPointer<QWidget>(next)] {
             if (next)
@@ -233,16 +248,17 @@ private:
 
 } // namespace
 
-QCoro::Task<std::optional<QList<ProductQuantityDetails>>> SelectProductsDialog::open(QWidget* context,
-                                                                                     QList<ProductQuantityDetails> products)
+QCoro::Task<std::optional<QList<ProductQuantityDetails>>>
+SelectProductsDialog::open(QWidget* context, QList<ProductQuantityDetails> products)
 {
     auto dialogRef = std::make_shared<QPointer<GlobalDialog>>();
     auto result = std::make_shared<std::optional<QList<ProductQuantityDetails>>>();
-    auto* content = new SelectProductsContent(std::move(products), [dialogRef, result](QList<ProductQuantityDetails> chosen) {
-        *result = std::move(chosen);
-        if (*dialogRef)
-            (*dialogRef)->pop(true);
-    });
+    auto* content =
+        new SelectProductsContent(std::move(products), [dialogRef, result](QList<ProductQuantityDetails> chosen) {
+            *result = std::move(chosen);
+            if (*dialogRef)
+                (*dialogRef)->pop(true);
+        });
     QWidget* firstCell = content->firstCell();
     auto* traversal = new GlobalKeyboardTraversalWidget(KeyboardTraversalOptions{}, content);
     GlobalDialogOptions frame;

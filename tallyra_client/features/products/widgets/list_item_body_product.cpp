@@ -110,17 +110,19 @@ QWidget* productRowConfigurableChip()
     row->setSpacing(4);
     row->addWidget(new ProductRowVariantsIcon(palette.textHigh));
     row->addWidget(productLabel(AppLocalizations::current().configurable(),
-                                productTextTheme().bodyMedium.withColor(palette.textHigh), QStringLiteral("configurableText")));
-    auto* chip = new GlobalChipWidget({.backgroundColor = palette.outlineLight, .textColor = palette.textHigh}, content);
+                                productTextTheme().bodyMedium.withColor(palette.textHigh),
+                                QStringLiteral("configurableText")));
+    auto* chip =
+        new GlobalChipWidget({.backgroundColor = palette.outlineLight, .textColor = palette.textHigh}, content);
     chip->setObjectName(QStringLiteral("configurableChip"));
     return productRowSpaced(chip, 4);
 }
 
 QWidget* productRowPackageChip()
 {
-    auto* chip = new GlobalChipWidget(
-        {.backgroundColor = QColor::fromRgb(0x001B9F), .textColor = QColor::fromRgb(0xE5E9FC)},
-        AppLocalizations::current().packageProduct());
+    auto* chip =
+        new GlobalChipWidget({.backgroundColor = QColor::fromRgb(0x001B9F), .textColor = QColor::fromRgb(0xE5E9FC)},
+                             AppLocalizations::current().packageProduct());
     chip->setObjectName(QStringLiteral("packageChip"));
     return productRowSpaced(chip, 4);
 }
@@ -136,7 +138,8 @@ QWidget* productRowPropertyChips(const QList<ProductProperty>& properties)
                                   productTextTheme().bodyMedium.withWeight(500).withColor(QColor::fromRgb(0x8F6600)),
                                   QStringLiteral("propertyChipText"));
         auto* chip = new GlobalChipWidget(
-            {.dense = true, .backgroundColor = QColor::fromRgb(0xF7E8D3), .textColor = QColor::fromRgb(0x8F6600)}, text);
+            {.dense = true, .backgroundColor = QColor::fromRgb(0xF7E8D3), .textColor = QColor::fromRgb(0x8F6600)},
+            text);
         chip->setObjectName(QStringLiteral("propertyChip"));
         flow->addWidget(chip);
     }
@@ -163,7 +166,8 @@ QWidget* productRowGtins(const StoreProduct& product)
     auto* text = b.build();
     text->setObjectName(QStringLiteral("gtinsText"));
     row->addWidget(text, 1);
-    auto* box = new GlobalContentBoxWidget(content, {.color = QColor(Qt::transparent), .borderRadius = 8, .dense = true});
+    auto* box =
+        new GlobalContentBoxWidget(content, {.color = QColor(Qt::transparent), .borderRadius = 8, .dense = true});
     box->setObjectName(QStringLiteral("gtinsInfo"));
     return box;
 }
@@ -172,7 +176,7 @@ QWidget* productRowGtins(const StoreProduct& product)
 class ProductRowStockChip : public QWidget {
 public:
     ProductRowStockChip(const StoreProductWarehouseStockDetailsSchema& stock, bool isFirst, bool isLast,
-                  bool reserveLocationLine)
+                        bool reserveLocationLine)
         : m_first(isFirst), m_last(isLast)
     {
         setObjectName(QStringLiteral("stockChip"));
@@ -313,8 +317,9 @@ QWidget* productRowPrice(const StoreProduct& product, bool showGrossProfit)
                                  QStringLiteral("grossProfitPercentage"));
         pct->setAlignment(Qt::AlignRight);
         const Price amount = Price::fromInt(d.grossProfitAmount);
-        auto* amt = productLabel(amount.displayable(), style.withColor(amount.isNegative() ? kProductRed : kProductGreen),
-                                 QStringLiteral("grossProfitAmount"));
+        auto* amt =
+            productLabel(amount.displayable(), style.withColor(amount.isNegative() ? kProductRed : kProductGreen),
+                         QStringLiteral("grossProfitAmount"));
         amt->setAlignment(Qt::AlignRight);
         column->addWidget(pct);
         column->addWidget(amt);
@@ -359,8 +364,8 @@ bool MouseDraggableScrollBehavior::eventFilter(QObject* watched, QEvent* event)
     case QEvent::MouseButtonPress: {
         auto* e = static_cast<QMouseEvent*>(event);
         // Only a real mouse; touch arrives as touch events.
-        if (e->button() != Qt::LeftButton || e->source() != Qt::MouseEventNotSynthesized ||
-            e->pointingDevice()->type() != QInputDevice::DeviceType::Mouse)
+        if (e->button() != Qt::LeftButton || e->source() != Qt::MouseEventNotSynthesized
+            || e->pointingDevice()->type() != QInputDevice::DeviceType::Mouse)
             break;
         m_pressAt = e->position();
         m_startValues = {m_area->horizontalScrollBar()->value(), m_area->verticalScrollBar()->value()};
@@ -416,9 +421,10 @@ QString GlobalListItemBodyProduct::quantityText(qint64 hundredths)
     return QString::number(std::get<double>(number), 'g', 15);
 }
 
-QList<StoreProductWarehouseStockDetailsSchema> GlobalListItemBodyProduct::sortedWarehouseStock(
-    QList<StoreProductWarehouseStockDetailsSchema> stock, const QString& defaultWarehouseUid,
-    const std::optional<QString>& centralWarehouseUid)
+QList<StoreProductWarehouseStockDetailsSchema>
+GlobalListItemBodyProduct::sortedWarehouseStock(QList<StoreProductWarehouseStockDetailsSchema> stock,
+                                                const QString& defaultWarehouseUid,
+                                                const std::optional<QString>& centralWarehouseUid)
 {
     auto rank = [&](const StoreProductWarehouseStockDetailsSchema& s) {
         if (!defaultWarehouseUid.isEmpty() && s.warehouseUid == defaultWarehouseUid)
@@ -460,8 +466,8 @@ GlobalListItemBodyProduct::GlobalListItemBodyProduct(const StoreProduct& product
     left->addWidget(productLabel(product.name, t.bodyLarge.withColor(palette.textHigh), QStringLiteral("productName")));
     if (product.productType == ProductTypeENUM::configurable)
         left->addWidget(productRowConfigurableChip());
-    left->addWidget(
-        productLabel(product.sku, t.bodyLarge.withWeight(700).withColor(palette.textHigh), QStringLiteral("productSku")));
+    left->addWidget(productLabel(product.sku, t.bodyLarge.withWeight(700).withColor(palette.textHigh),
+                                 QStringLiteral("productSku")));
     if (product.isPackageProduct())
         left->addWidget(productRowPackageChip());
     if (!visibleProperties.isEmpty())
@@ -476,10 +482,12 @@ GlobalListItemBodyProduct::GlobalListItemBodyProduct(const StoreProduct& product
             stockRow->addSpacing(8);
         }
         const DeviceManager& device = DeviceManager::instance();
-        const QString defaultWarehouse = device.hasDeviceInfo() ? device.deviceInfo().storeInfo.defaultWarehouseUid : QString();
+        const QString defaultWarehouse =
+            device.hasDeviceInfo() ? device.deviceInfo().storeInfo.defaultWarehouseUid : QString();
         const std::optional<QString> central = device.hasDeviceInfo() ? device.centralWarehouseUid() : std::nullopt;
         const auto sorted = sortedWarehouseStock(d.warehouseStockDetails, defaultWarehouse, central);
-        const bool reserveLine = std::any_of(sorted.begin(), sorted.end(), [](const auto& s) { return s.hasLocationLabel(); });
+        const bool reserveLine =
+            std::any_of(sorted.begin(), sorted.end(), [](const auto& s) { return s.hasLocationLabel(); });
         auto* chips = new QWidget;
         auto* chipRow = new QHBoxLayout(chips);
         chipRow->setContentsMargins(0, 0, 0, 0);
@@ -497,8 +505,8 @@ GlobalListItemBodyProduct::GlobalListItemBodyProduct(const StoreProduct& product
         m_strip->setFixedHeight(chips->sizeHint().height());
         m_strip->setMaximumWidth(chips->sizeHint().width());
         const auto& l = AppLocalizations::current();
-        const QString tip = l.available() + QStringLiteral(" / ") + l.reserved() + QStringLiteral(" / ") + l.stockTotal() +
-                            QStringLiteral(" ") + l.inStock().toLower();
+        const QString tip = l.available() + QStringLiteral(" / ") + l.reserved() + QStringLiteral(" / ")
+            + l.stockTotal() + QStringLiteral(" ") + l.inStock().toLower();
         auto* tooltip = new GlobalTooltip(m_strip, tip);
         tooltip->setObjectName(QStringLiteral("stockTooltip"));
         stockRow->addWidget(tooltip, 1);

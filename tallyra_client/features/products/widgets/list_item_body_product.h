@@ -53,9 +53,9 @@ public:
 
     // Store's default warehouse first, then the central warehouse, then by name code unit by code
     // unit.
-    static QList<StoreProductWarehouseStockDetailsSchema> sortedWarehouseStock(
-        QList<StoreProductWarehouseStockDetailsSchema> stock, const QString& defaultWarehouseUid,
-        const std::optional<QString>& centralWarehouseUid);
+    static QList<StoreProductWarehouseStockDetailsSchema>
+    sortedWarehouseStock(QList<StoreProductWarehouseStockDetailsSchema> stock, const QString& defaultWarehouseUid,
+                         const std::optional<QString>& centralWarehouseUid);
     // A figure in hundredths as a number: whole, or with a decimal point.
     static QString quantityText(qint64 hundredths);
 

@@ -49,8 +49,8 @@ StoreProductCampaignInfoChip::StoreProductCampaignInfoChip(const StoreProduct& p
     b.maxLines = 1;
     b.textCutOff = TextCutOff::ellipsis;
     auto* view = b.build();
-    auto* chip = new GlobalChipWidget({.dense = true, .backgroundColor = QColor::fromRgb(0xE5E9FC), .textColor = text},
-                                      view);
+    auto* chip =
+        new GlobalChipWidget({.dense = true, .backgroundColor = QColor::fromRgb(0xE5E9FC), .textColor = text}, view);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(chip);

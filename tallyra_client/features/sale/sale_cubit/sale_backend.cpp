@@ -37,10 +37,7 @@ QCoro::Task<QList<Item>> saleItemsOf(QCoro::Task<List> task)
     co_return list.items;
 }
 
-QCoro::Task<void> saleDropResult(QCoro::Task<OrderHandling> task)
-{
-    co_await std::move(task);
-}
+QCoro::Task<void> saleDropResult(QCoro::Task<OrderHandling> task) { co_await std::move(task); }
 
 } // namespace
 
@@ -109,7 +106,8 @@ SaleBackend SaleBackend::of(const OrderRepository& orders, const CustomerReposit
         return saleItemsOf<DeliveryProviderWithMethod>(d->listDeliveryMethodsWithProvider(std::move(tenant)));
     };
     b.searchForReceiptsInAllStoresOnTenant = [r](ReceiptTenantSearchRequest search, QString tenant) {
-        return saleItemsOf<ReceiptResponse>(r->searchForReceiptsInAllStoresOnTenant(std::move(search), std::move(tenant)));
+        return saleItemsOf<ReceiptResponse>(
+            r->searchForReceiptsInAllStoresOnTenant(std::move(search), std::move(tenant)));
     };
     b.deleteReceipt = [r](QString receipt, QString store, QString tenant) {
         return r->deleteReceipt(std::move(receipt), std::move(store), std::move(tenant));

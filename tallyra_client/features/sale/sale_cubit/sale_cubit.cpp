@@ -167,8 +167,8 @@ QCoro::Task<void> SaleCubit::restoreLastOrder(SaleOrderTurn turn, DeviceInfo dev
         }
         std::optional<CustomerContact> contact;
         if (customer && order.hasCustomerContact()) {
-            auto contactTask =
-                m_backend.getCustomerContactOnCustomer(order.customerContact.customerContactUid, order.customerUid, tenant);
+            auto contactTask = m_backend.getCustomerContactOnCustomer(order.customerContact.customerContactUid,
+                                                                      order.customerUid, tenant);
             contact = co_await std::move(contactTask);
         }
         auto deliveriesTask = internalGetDeliveries(order.orderUid, order.storeUid);
@@ -299,8 +299,8 @@ QCoro::Task<void> SaleCubit::openOrder(QString orderUid, QString storeUid, bool 
         }
         std::optional<CustomerContact> contact;
         if (customer && !order.customerContact.customerContactUid.isEmpty()) {
-            auto contactTask =
-                m_backend.getCustomerContactOnCustomer(order.customerContact.customerContactUid, order.customerUid, tenant);
+            auto contactTask = m_backend.getCustomerContactOnCustomer(order.customerContact.customerContactUid,
+                                                                      order.customerUid, tenant);
             contact = co_await std::move(contactTask);
         }
         auto deliveriesTask = internalGetDeliveries(order.orderUid, order.storeUid);
@@ -435,7 +435,8 @@ QCoro::Task<bool> SaleCubit::parkOrder(std::optional<api::DateTime> overrideVali
             auto updateTask = m_backend.updateOrder(std::move(update), order.orderUid, order.storeUid, tenant);
             co_await std::move(updateTask);
         }
-        auto parkTask = m_backend.changeOrderStatus(order.orderUid, OrderChangeStatusENUM::parked, order.storeUid, tenant);
+        auto parkTask =
+            m_backend.changeOrderStatus(order.orderUid, OrderChangeStatusENUM::parked, order.storeUid, tenant);
         Order parked = co_await std::move(parkTask);
         SaleState::Change c = saleEnding();
         c.returnMode = false;
@@ -603,7 +604,8 @@ QCoro::Task<QList<OrderDeliveryWithDetails>> SaleCubit::internalGetDeliveries(QS
     for (const OrderDelivery& delivery : deliveries) {
         OrderDeliveryWithDetails withDetails{delivery, std::nullopt};
         for (const DeliveryProviderWithMethod& provider : providers) {
-            if (provider.deliveryProviderMethod.deliveryProviderMethodUid == delivery.shipping.deliveryProviderMethodUid) {
+            if (provider.deliveryProviderMethod.deliveryProviderMethodUid
+                == delivery.shipping.deliveryProviderMethodUid) {
                 withDetails.deliveryProviderWithMethod = provider;
                 break;
             }
@@ -746,8 +748,9 @@ QCoro::Task<void> SaleCubit::onOfferValidUntilDateUpdated(QDateTime date)
         withDate.includeDate = true;
         SaleState::Change done;
         done.order = AsyncData<Order>::complete(std::move(changed));
-        done.offerValidUntilDateUpdateState = AsyncState<QString>::complete(
-            AppLocalizations::current().offerValidUntilDateUpdatedBannerText(DateTimeX::toUserFacedTime(date, withDate)));
+        done.offerValidUntilDateUpdateState =
+            AsyncState<QString>::complete(AppLocalizations::current().offerValidUntilDateUpdatedBannerText(
+                DateTimeX::toUserFacedTime(date, withDate)));
         publish(done);
     } catch (...) {
         SaleState::Change failed;
@@ -798,8 +801,8 @@ QCoro::Task<void> SaleCubit::onUpdateOrder(Order order, bool updateDeliveries)
         done.selectedCustomer = Wrapped<Customer>{std::move(value)};
     }
     if (!current || current->customerContact.customerContactUid != order.customerContact.customerContactUid) {
-        auto task = m_backend.getCustomerContactOnCustomer(order.customerContact.customerContactUid, order.customerUid,
-                                                           tenant);
+        auto task =
+            m_backend.getCustomerContactOnCustomer(order.customerContact.customerContactUid, order.customerUid, tenant);
         auto value = co_await std::move(task);
         done.selectedCustomerContact = Wrapped<CustomerContact>{std::move(value)};
     }
@@ -852,7 +855,8 @@ QCoro::Task<void> SaleCubit::onUpdateHandlingOnOrder(std::optional<Handling> han
                 alreadyThere = true;
                 continue;
             }
-            auto task = m_backend.deleteOrderHandling(existing.orderHandlingUid, order.orderUid, order.storeUid, tenant);
+            auto task =
+                m_backend.deleteOrderHandling(existing.orderHandlingUid, order.orderUid, order.storeUid, tenant);
             co_await std::move(task);
         }
         if (handling && !alreadyThere) {
@@ -910,13 +914,13 @@ QCoro::Task<void> SaleCubit::onSendReceiptToEmail(QString email)
     SaleState::Change done;
     try {
         const Order order = requireOpenOrder();
-        auto task = m_backend.sendOrderReceipt(email, order.orderUid, OrderEmailTypeENUM::receipt, order.storeUid,
-                                               tenantUid());
+        auto task =
+            m_backend.sendOrderReceipt(email, order.orderUid, OrderEmailTypeENUM::receipt, order.storeUid, tenantUid());
         co_await std::move(task);
         const AppLocalizations& l = AppLocalizations::current();
         const QString text = order.orderType == OrderTypeENUM::order
-                                 ? l.orderSentToEmailSuccessBannerText(order.orderNumber, email)
-                                 : l.offerSentToEmailSuccessBannerText(order.orderNumber, email);
+            ? l.orderSentToEmailSuccessBannerText(order.orderNumber, email)
+            : l.offerSentToEmailSuccessBannerText(order.orderNumber, email);
         done.orderSendToEmailState = AsyncState<QString>::complete(text);
     } catch (...) {
         done.orderSendToEmailState = AsyncState<QString>::failed(saleFailureText());
@@ -947,8 +951,8 @@ QCoro::Task<void> SaleCubit::onGetPaymentMethods()
 QCoro::Task<void> SaleCubit::onFetchCustomerLoyaltyPoints()
 {
     const SaleState& s = state();
-    if (!s.order.data || !s.selectedCustomer || s.selectedCustomer->loyaltyId.isEmpty() ||
-        !s.order.data->hasLoyaltyPointsProgram()) {
+    if (!s.order.data || !s.selectedCustomer || s.selectedCustomer->loyaltyId.isEmpty()
+        || !s.order.data->hasLoyaltyPointsProgram()) {
         SaleState::Change none;
         none.customerLoyaltyPoints = AsyncData<CustomerLoyaltyPoints>::idle();
         publish(none);

@@ -24,12 +24,10 @@ class SaleOrderTurn {
 public:
     SaleOrderTurn(std::optional<Completer<bool>> previous, Completer<bool> own)
         : m_previous(std::move(previous)), m_own(std::move(own))
-    {
-    }
+    {}
     SaleOrderTurn(SaleOrderTurn&& other) noexcept
         : m_previous(std::move(other.m_previous)), m_own(std::exchange(other.m_own, std::nullopt))
-    {
-    }
+    {}
     SaleOrderTurn& operator=(SaleOrderTurn&&) = delete;
     SaleOrderTurn(const SaleOrderTurn&) = delete;
     ~SaleOrderTurn()
@@ -128,8 +126,7 @@ private:
 
     QCoro::Task<void> restoreLastOrder(SaleOrderTurn turn, DeviceInfo deviceInfo, QString lastOrderUid);
     void completeInitWithNoOrder(const DeviceInfo& deviceInfo);
-    QCoro::Task<void> openOrder(QString orderUid, QString storeUid, bool returnMode,
-                                std::optional<Order> updatedOrder);
+    QCoro::Task<void> openOrder(QString orderUid, QString storeUid, bool returnMode, std::optional<Order> updatedOrder);
     QCoro::Task<bool> parkOrder(std::optional<api::DateTime> overrideValidUntil);
     QCoro::Task<bool> confirmOrder();
     QCoro::Task<bool> deleteOrder();

@@ -109,10 +109,7 @@ SaleState SaleState::copyWith(const Change& change) const
 
 // ---- Order status and type
 
-bool SaleState::hasOpenOrder() const
-{
-    return order.data && !order.data->orderUid.isEmpty();
-}
+bool SaleState::hasOpenOrder() const { return order.data && !order.data->orderUid.isEmpty(); }
 
 bool SaleState::hasOrderToResume() const
 {
@@ -139,15 +136,9 @@ QString SaleState::orderTypeLabel() const
     return order.data->orderType == OrderTypeENUM::order ? l.order() : l.offers();
 }
 
-bool SaleState::isOrderDiscountAvailable() const
-{
-    return order.data && !order.data->items.isEmpty();
-}
+bool SaleState::isOrderDiscountAvailable() const { return order.data && !order.data->items.isEmpty(); }
 
-bool SaleState::isCustomerLoyaltyPointsAvailable() const
-{
-    return order.data && order.data->hasLoyaltyPointsProgram();
-}
+bool SaleState::isCustomerLoyaltyPointsAvailable() const { return order.data && order.data->hasLoyaltyPointsProgram(); }
 
 // ---- Customer
 
@@ -156,10 +147,7 @@ bool SaleState::hasGuestCustomer() const
     return !selectedCustomer && order.data && !order.data->customerAddress.isEmpty();
 }
 
-bool SaleState::hasCustomerAny() const
-{
-    return selectedCustomer.has_value() || hasGuestCustomer();
-}
+bool SaleState::hasCustomerAny() const { return selectedCustomer.has_value() || hasGuestCustomer(); }
 
 CustomerTypeENUM SaleState::customerType() const
 {
@@ -187,9 +175,9 @@ QList<OrderPaymentMethod> SaleState::featuredPaymentMethods() const
     if (!paymentMethods.data)
         return out;
     for (const OrderPaymentMethod& m : *paymentMethods.data) {
-        if (m.visibility == PaymentMethodVisibilityENUM::featured &&
-            m.paymentMethodCode != PaymentMethodCodeENUM::prePayment &&
-            m.paymentMethodCode != PaymentMethodCodeENUM::paymentGateway)
+        if (m.visibility == PaymentMethodVisibilityENUM::featured
+            && m.paymentMethodCode != PaymentMethodCodeENUM::prePayment
+            && m.paymentMethodCode != PaymentMethodCodeENUM::paymentGateway)
             out.append(m);
     }
     return out;
@@ -218,10 +206,7 @@ bool SaleState::hasPrePaymentPaymentMethod() const
     return false;
 }
 
-bool SaleState::hasRefundablePrePayments() const
-{
-    return order.data && order.data->totalPrePaidAmount() >= 1;
-}
+bool SaleState::hasRefundablePrePayments() const { return order.data && order.data->totalPrePaidAmount() >= 1; }
 
 std::optional<Settlement> SaleState::getNewestOrderLineReceiptSettlement(const OrderLine& line) const
 {
@@ -267,10 +252,7 @@ QList<OrderDeliveryWithDetails> SaleState::storePickupDeliveries() const
     return out;
 }
 
-bool SaleState::hasDeliveryProviders() const
-{
-    return deliveryProviders.data && !deliveryProviders.data->isEmpty();
-}
+bool SaleState::hasDeliveryProviders() const { return deliveryProviders.data && !deliveryProviders.data->isEmpty(); }
 
 QList<OrderItem> SaleState::deliverableItems() const
 {
@@ -289,8 +271,8 @@ QList<OrderItem> SaleState::deliverableItemsNotRequestedPurchaseOrder() const
 {
     QList<OrderItem> out;
     for (const OrderItem& item : deliverableItems()) {
-        if (item.productType == ProductTypeENUM::stock &&
-            item.reservationType != SalesReservationTypeENUM::requestPurchaseorder)
+        if (item.productType == ProductTypeENUM::stock
+            && item.reservationType != SalesReservationTypeENUM::requestPurchaseorder)
             out.append(item);
     }
     return out;
@@ -400,8 +382,8 @@ QList<OrderItem> SaleState::orderItemsMissingSerialnumber(const QList<QString>& 
     for (const OrderItem& item : order.data->items) {
         if (!orderItemUids.isEmpty() && !orderItemUids.contains(item.orderItemUid))
             continue;
-        if (item.isSerialnumberRequiredOnSale() && item.serialnumber.isEmpty() &&
-            item.reservationType == SalesReservationTypeENUM::none && item.quantityReserved != 0)
+        if (item.isSerialnumberRequiredOnSale() && item.serialnumber.isEmpty()
+            && item.reservationType == SalesReservationTypeENUM::none && item.quantityReserved != 0)
             out.append(item);
     }
     return out;

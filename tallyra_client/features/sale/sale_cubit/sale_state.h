@@ -231,7 +231,10 @@ struct SaleState {
     bool orderItemCanHaveItemFlow(const OrderItem& item) const { return itemFlowSelectionOf({item}).isAllowed(); }
     std::optional<DeliveryNotAllowedReason> deliveryNotAllowedReasonOf(const OrderItem& item) const;
     QList<MissingCustomerInfo> getMissingCustomerInfo(const QList<OrderItem>& items) const;
-    bool hasRequiredCustomerInfo(const QList<OrderItem>& items) const { return getMissingCustomerInfo(items).isEmpty(); }
+    bool hasRequiredCustomerInfo(const QList<OrderItem>& items) const
+    {
+        return getMissingCustomerInfo(items).isEmpty();
+    }
     // Also the test that the sale has lines.
     bool canPark() const { return !getOrderLines().isEmpty(); }
     bool isRefundPrePaymentEnabled() const;

@@ -10,8 +10,8 @@ namespace tallyra {
 
 bool OrderLine::isReordable() const
 {
-    const bool addonLine = type == OrderLineType::insurance || type == OrderLineType::service ||
-                           type == OrderLineType::freightService;
+    const bool addonLine =
+        type == OrderLineType::insurance || type == OrderLineType::service || type == OrderLineType::freightService;
     return !addonLine && !isPackageComponent() && !linkedOrder;
 }
 
@@ -26,9 +26,9 @@ bool OrderLine::operator==(const OrderLine& other) const
 {
     const QString ownLinked = linkedOrder ? linkedOrder->orderUid : QString();
     const QString otherLinked = other.linkedOrder ? other.linkedOrder->orderUid : QString();
-    return type == other.type && discount == other.discount && delivery == other.delivery &&
-           orderItem == other.orderItem && linkedOrder.has_value() == other.linkedOrder.has_value() &&
-           ownLinked == otherLinked;
+    return type == other.type && discount == other.discount && delivery == other.delivery
+        && orderItem == other.orderItem && linkedOrder.has_value() == other.linkedOrder.has_value()
+        && ownLinked == otherLinked;
 }
 
 bool ItemFlowSelection::mixesSaleAndReturn() const
@@ -205,8 +205,8 @@ QList<OrderLine> SaleState::buildOrderLines(bool packed) const
             for (const bool insurances : {true, false}) {
                 for (const OrderItem& addon : o.items) {
                     const std::optional<OrderLinkType> addonParent = addon.addonParentLink();
-                    if (!addonParent || addonParent->orderUid != linkedOrder->orderUid ||
-                        addonParent->orderItemUid != linkedItem->orderItemUid)
+                    if (!addonParent || addonParent->orderUid != linkedOrder->orderUid
+                        || addonParent->orderItemUid != linkedItem->orderItemUid)
                         continue;
                     if (saleItemHasLink(addon, OrderLinkTypeResponseENUM::insurance) != insurances)
                         continue;
@@ -248,8 +248,8 @@ QList<OrderLine> SaleState::buildOrderLines(bool packed) const
         }
 
         for (const OrderItem& service : saleLinkTargets(o, item, OrderLinkTypeResponseENUM::hasService)) {
-            lines.append(lineOf(OrderLineType::service, service, deliveryOfLine(service.deliveryUid, false),
-                                mainDiscount));
+            lines.append(
+                lineOf(OrderLineType::service, service, deliveryOfLine(service.deliveryUid, false), mainDiscount));
         }
 
         for (const OrderLinkTypeResponseENUM type :
@@ -261,10 +261,9 @@ QList<OrderLine> SaleState::buildOrderLines(bool packed) const
                 const OrderItem* linkedItem = findLinkedOrderItem(linkedOrders, link);
                 if (!linkedOrder || !linkedItem || linkedItem->quantityOrdered == linkedItem->quantityCredited)
                     continue;
-                OrderLine earlier = lineOf(type == OrderLinkTypeResponseENUM::insured ? OrderLineType::insurance
-                                                                                     : OrderLineType::service,
-                                           *linkedItem, std::nullopt,
-                                           linkedOrder->getOrderItemDiscount(linkedItem->orderItemUid));
+                OrderLine earlier = lineOf(
+                    type == OrderLinkTypeResponseENUM::insured ? OrderLineType::insurance : OrderLineType::service,
+                    *linkedItem, std::nullopt, linkedOrder->getOrderItemDiscount(linkedItem->orderItemUid));
                 earlier.linkedOrder = *linkedOrder;
                 lines.append(earlier);
                 appendSaleNoteLine(lines, *linkedItem, *linkedOrder);
@@ -339,8 +338,8 @@ std::optional<bool> SaleState::allOrderLinesSelectedState() const
 
 bool SaleState::hasSelectedAllOrderLinesSince(const SaleState& previous) const
 {
-    return selectableOrderLineUids().size() >= 2 && !previous.areAllOrderLinesSelected() &&
-           areAllOrderLinesSelected() && selectedOrderItemUids.size() > previous.selectedOrderItemUids.size();
+    return selectableOrderLineUids().size() >= 2 && !previous.areAllOrderLinesSelected() && areAllOrderLinesSelected()
+        && selectedOrderItemUids.size() > previous.selectedOrderItemUids.size();
 }
 
 QList<OrderItem> SaleState::selectedOrderItems() const
@@ -448,12 +447,12 @@ bool SaleState::orderLineCanDecreaseQuantity(const OrderLine& line) const
 bool SaleState::orderLineCanEditQuantity(const OrderLine& line) const
 {
     const OrderItem& item = line.orderItem;
-    if (line.linkedOrder || item.productType == ProductTypeENUM::tallyragiftcard ||
-        item.productType == ProductTypeENUM::payexGiftcard ||
-        saleItemHasLink(item, OrderLinkTypeResponseENUM::insured) ||
-        saleItemHasLink(item, OrderLinkTypeResponseENUM::insurance) || line.type == OrderLineType::note ||
-        line.isPackageComponent() ||
-        (item.reservationType == SalesReservationTypeENUM::paymentOnly && !item.isQuantitySoldAllowed()))
+    if (line.linkedOrder || item.productType == ProductTypeENUM::tallyragiftcard
+        || item.productType == ProductTypeENUM::payexGiftcard
+        || saleItemHasLink(item, OrderLinkTypeResponseENUM::insured)
+        || saleItemHasLink(item, OrderLinkTypeResponseENUM::insurance) || line.type == OrderLineType::note
+        || line.isPackageComponent()
+        || (item.reservationType == SalesReservationTypeENUM::paymentOnly && !item.isQuantitySoldAllowed()))
         return false;
     return !orderItemIsFreight(item) && item.orderReceiptUid.isEmpty();
 }
@@ -469,10 +468,10 @@ std::optional<DeliveryNotAllowedReason> SaleState::deliveryNotAllowedReasonOf(co
     if (!item.isDeliverable())
         return DeliveryNotAllowedReason::notDeliverable;
     const OrderItemWarehouseTransaction movement = item.warehouseTransaction();
-    const bool moved = movement == OrderItemWarehouseTransaction::delivered ||
-                       movement == OrderItemWarehouseTransaction::deliverPartial ||
-                       movement == OrderItemWarehouseTransaction::received ||
-                       movement == OrderItemWarehouseTransaction::receivePartial;
+    const bool moved = movement == OrderItemWarehouseTransaction::delivered
+        || movement == OrderItemWarehouseTransaction::deliverPartial
+        || movement == OrderItemWarehouseTransaction::received
+        || movement == OrderItemWarehouseTransaction::receivePartial;
     if (moved || (!isAny(item.reservationType) && isOnCollectedDelivery(item)))
         return item.quantityOrdered < 0 ? DeliveryNotAllowedReason::received : DeliveryNotAllowedReason::delivered;
     return std::nullopt;
@@ -517,8 +516,8 @@ QList<MissingCustomerInfo> SaleState::getMissingCustomerInfo(const QList<OrderIt
     if (!order.data)
         return out;
     const OrderAddress& address = order.data->customerAddress;
-    const bool missingEmail = selectedCustomer ? selectedCustomer->email.isEmpty()
-                                               : address.email.value_or(QString()).isEmpty();
+    const bool missingEmail =
+        selectedCustomer ? selectedCustomer->email.isEmpty() : address.email.value_or(QString()).isEmpty();
     const bool missingMobile = selectedCustomer ? selectedCustomer->mobile.isEmpty() : address.mobile.isEmpty();
     const bool missingPostalCode =
         selectedCustomer ? selectedCustomer->postalCode.isEmpty() : address.postalCode.isEmpty();

@@ -21,7 +21,8 @@ QStringList MultiSerialnumberInputState::serialnumbersDisplayable() const
 bool MultiSerialnumberInputState::isDuplicate(const QString& text) const
 {
     const QString wanted = text.toLower();
-    return std::any_of(serialnumbers.begin(), serialnumbers.end(), [&](const QString& s) { return s.toLower() == wanted; });
+    return std::any_of(serialnumbers.begin(), serialnumbers.end(),
+                       [&](const QString& s) { return s.toLower() == wanted; });
 }
 
 bool MultiSerialnumberInputState::hasDuplicate(int displayPosition, const QString& text) const
@@ -61,9 +62,9 @@ QCoro::Task<std::optional<QString>> MultiSerialnumberInputCubit::check(QString t
     const WarehouseRepository repository = m_warehouses;
     std::exception_ptr failure;
     try {
-        auto call = repository.checkAvailableSerialnumber(m_item.availabilityType, m_item.productUid, text,
-                                                          m_item.storeUid, UserManager::instance().user().tenantUid,
-                                                          m_item.warehouseUid);
+        auto call =
+            repository.checkAvailableSerialnumber(m_item.availabilityType, m_item.productUid, text, m_item.storeUid,
+                                                  UserManager::instance().user().tenantUid, m_item.warehouseUid);
         co_await std::move(call);
     } catch (...) {
         failure = std::current_exception();

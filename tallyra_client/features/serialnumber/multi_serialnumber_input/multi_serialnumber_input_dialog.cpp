@@ -249,8 +249,8 @@ void renderSerialList(const std::shared_ptr<MultiSerialParts>& parts)
         parts->newLine->setWorking(check.isInProgress());
     }
     if (parts->confirm) {
-        parts->confirm->setText(MultiSerialnumberInputDialog::confirmLabel(s.serialnumbers.size(),
-                                                                           parts->cubit->item().expectedQuantity));
+        parts->confirm->setText(
+            MultiSerialnumberInputDialog::confirmLabel(s.serialnumbers.size(), parts->cubit->item().expectedQuantity));
         parts->confirm->setButtonDisabled(!parts->expectedQuantityAdded());
     }
 }
@@ -266,8 +266,9 @@ QString MultiSerialnumberInputDialog::confirmLabel(qsizetype count, std::optiona
     return l.confirm() + QStringLiteral(" (") + figures + u' ' + l.piecesAbbr() + u')';
 }
 
-QCoro::Task<std::optional<MultiSerialnumberInputDialogResult>> MultiSerialnumberInputDialog::open(
-    QWidget* context, WarehouseRepository warehouses, MultiSerialnumberInputDialogOptions options)
+QCoro::Task<std::optional<MultiSerialnumberInputDialogResult>>
+MultiSerialnumberInputDialog::open(QWidget* context, WarehouseRepository warehouses,
+                                   MultiSerialnumberInputDialogOptions options)
 {
     const AppLocalizations& l = AppLocalizations::current();
     SerialnumberItem item;

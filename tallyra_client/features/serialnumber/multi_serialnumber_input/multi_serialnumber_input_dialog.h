@@ -29,9 +29,8 @@ struct MultiSerialnumberInputDialogOptions {
 // None when dismissed.
 class MultiSerialnumberInputDialog {
 public:
-    static QCoro::Task<std::optional<MultiSerialnumberInputDialogResult>> open(QWidget* context,
-                                                                              WarehouseRepository warehouses,
-                                                                              MultiSerialnumberInputDialogOptions options);
+    static QCoro::Task<std::optional<MultiSerialnumberInputDialogResult>>
+    open(QWidget* context, WarehouseRepository warehouses, MultiSerialnumberInputDialogOptions options);
     // "Confirm (2 pcs)", or "Confirm (2/3 pcs)" with three pieces expected.
     static QString confirmLabel(qsizetype count, std::optional<qint64> expectedQuantity);
 };

@@ -51,9 +51,8 @@ QCoro::Task<void> editSerialCell(QPointer<MultiSerialnumberInputTableCellWidget>
 
 } // namespace
 
-MultiSerialnumberInputTableCellWidget::MultiSerialnumberInputTableCellWidget(MultiSerialnumberInputTableCellOptions options,
-                                                                             WarehouseRepository warehouses,
-                                                                             QWidget* parent)
+MultiSerialnumberInputTableCellWidget::MultiSerialnumberInputTableCellWidget(
+    MultiSerialnumberInputTableCellOptions options, WarehouseRepository warehouses, QWidget* parent)
     : GlobalFocusableTableCellWidget({.alignment = Qt::AlignCenter}, serialCountView(options.serialnumbers), parent),
       m_options(std::move(options)), m_warehouses(std::move(warehouses)),
       m_count(m_options.serialnumbers.isEmpty() ? QString() : QString::number(m_options.serialnumbers.size()))

@@ -25,8 +25,8 @@ struct MultiSerialnumberInputTableCellOptions {
 class MultiSerialnumberInputTableCellWidget : public GlobalFocusableTableCellWidget {
     Q_OBJECT
 public:
-    MultiSerialnumberInputTableCellWidget(MultiSerialnumberInputTableCellOptions options, WarehouseRepository warehouses,
-                                          QWidget* parent = nullptr);
+    MultiSerialnumberInputTableCellWidget(MultiSerialnumberInputTableCellOptions options,
+                                          WarehouseRepository warehouses, QWidget* parent = nullptr);
 
     // The count shown, empty while the edit mark shows.
     QString shownCount() const;

@@ -8,8 +8,7 @@ namespace tallyra {
 SerialnumberInputCubit::SerialnumberInputCubit(WarehouseRepository warehouses, Params params)
     : Cubit(SerialnumberInputState{params.initialValue, std::nullopt, params.showReserveStockOption, {}}),
       m_warehouses(std::move(warehouses)), m_params(std::move(params))
-{
-}
+{}
 
 void SerialnumberInputCubit::onSerialnumberChanged(const QString& text)
 {

@@ -60,7 +60,8 @@ public:
 
     static std::shared_ptr<SerialnumberInputCubit> create(WarehouseRepository warehouses, Params params)
     {
-        return std::shared_ptr<SerialnumberInputCubit>(new SerialnumberInputCubit(std::move(warehouses), std::move(params)));
+        return std::shared_ptr<SerialnumberInputCubit>(
+            new SerialnumberInputCubit(std::move(warehouses), std::move(params)));
     }
 
     void onSerialnumberChanged(const QString& text);

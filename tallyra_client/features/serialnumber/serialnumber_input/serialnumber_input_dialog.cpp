@@ -64,8 +64,9 @@ QCoro::Task<void> submitSerialEntry(std::shared_ptr<SerialDialogParts> parts, QS
 
 } // namespace
 
-QCoro::Task<std::optional<SerialnumberInputDialogResult>> SerialnumberInputDialog::openWithArgs(
-    QWidget* context, WarehouseRepository warehouses, SingleSerialnumberInputArgs args)
+QCoro::Task<std::optional<SerialnumberInputDialogResult>>
+SerialnumberInputDialog::openWithArgs(QWidget* context, WarehouseRepository warehouses,
+                                      SingleSerialnumberInputArgs args)
 {
     SerialnumberInputDialogOptions o;
     o.availabilityType = args.availabilityType;
@@ -79,8 +80,8 @@ QCoro::Task<std::optional<SerialnumberInputDialogResult>> SerialnumberInputDialo
     return open(context, std::move(warehouses), std::move(o));
 }
 
-QCoro::Task<std::optional<SerialnumberInputDialogResult>> SerialnumberInputDialog::open(
-    QWidget* context, WarehouseRepository warehouses, SerialnumberInputDialogOptions options)
+QCoro::Task<std::optional<SerialnumberInputDialogResult>>
+SerialnumberInputDialog::open(QWidget* context, WarehouseRepository warehouses, SerialnumberInputDialogOptions options)
 {
     const AppLocalizations& l = AppLocalizations::current();
     auto parts = std::make_shared<SerialDialogParts>();
@@ -88,8 +89,9 @@ QCoro::Task<std::optional<SerialnumberInputDialogResult>> SerialnumberInputDialo
     SerialnumberInputCubit::Params params;
     params.availabilityType = options.availabilityType;
     params.productUid = options.productUid;
-    params.defaultWarehouseUid =
-        options.warehouseUid ? *options.warehouseUid : DeviceManager::instance().deviceInfo().storeInfo.defaultWarehouseUid;
+    params.defaultWarehouseUid = options.warehouseUid
+        ? *options.warehouseUid
+        : DeviceManager::instance().deviceInfo().storeInfo.defaultWarehouseUid;
     params.serialnumberToCompareWith = options.serialnumberToCompareWith;
     params.unavailableSerialnumbers = options.unavailableSerialnumbers;
     params.skipAvailabilityCheck = options.skipAvailabilityCheck;
@@ -114,8 +116,8 @@ QCoro::Task<std::optional<SerialnumberInputDialogResult>> SerialnumberInputDialo
     QPointer<GlobalCheckboxWidget> reserveBox;
     if (options.showReserveStockOption) {
         const QString label = options.availabilityType == AvailabilityTypeENUM::receive
-                                  ? l.selectWarehouseWithAccessDialogReceiveNowCheckboxLabel()
-                                  : l.selectWarehouseWithAccessDialogDeliverNowCheckboxLabel();
+            ? l.selectWarehouseWithAccessDialogReceiveNowCheckboxLabel()
+            : l.selectWarehouseWithAccessDialogDeliverNowCheckboxLabel();
         reserveBox = new GlobalCheckboxWidget({.value = cubit->state().reserveStock != true,
                                                .onChanged = [cubit](bool) { cubit->onReserveStockToggled(); },
                                                .label = label,
@@ -127,8 +129,9 @@ QCoro::Task<std::optional<SerialnumberInputDialogResult>> SerialnumberInputDialo
     if (options.showWarehouseSelection) {
         SelectWarehouseWithAccessDropdownOptions choice;
         choice.storeUid = DeviceManager::instance().deviceInfo().storeInfo.storeUid;
-        choice.accessRole = options.availabilityType == AvailabilityTypeENUM::receive ? WarehouseAccessRoleENUM::receive
-                                                                                       : WarehouseAccessRoleENUM::deliver;
+        choice.accessRole = options.availabilityType == AvailabilityTypeENUM::receive
+            ? WarehouseAccessRoleENUM::receive
+            : WarehouseAccessRoleENUM::deliver;
         // The warehouse checked until the user chooses another.
         choice.selectedWarehouseUid = shownWarehouseUid;
         choice.onChanged = [cubit](const std::optional<WarehouseStockDetails>& row) {
@@ -139,7 +142,9 @@ QCoro::Task<std::optional<SerialnumberInputDialogResult>> SerialnumberInputDialo
         column->addWidget(warehouseChoice);
     }
 
-    auto submit = [parts](const QString& text) { spawn(submitSerialEntry(parts, text), QStringLiteral("SerialnumberInputDialog")); };
+    auto submit = [parts](const QString& text) {
+        spawn(submitSerialEntry(parts, text), QStringLiteral("SerialnumberInputDialog"));
+    };
 
     GlobalTextFieldOptions fieldOptions;
     fieldOptions.label = requiredFieldLabel(l.serialNumber(), true);
@@ -165,10 +170,9 @@ QCoro::Task<std::optional<SerialnumberInputDialogResult>> SerialnumberInputDialo
     QWidget* reservedChip = nullptr;
     if (options.showReserveStockOption) {
         const ColorTheme& c = ThemeManager::instance().palette();
-        reservedChip = new GlobalChipWidget({.backgroundColor = c.warningBackground,
-                                             .borderColor = c.warning,
-                                             .textColor = c.warningForeground},
-                                            QStringLiteral("\u26A0 ") + l.onlyReserved() + u'!');
+        reservedChip = new GlobalChipWidget(
+            {.backgroundColor = c.warningBackground, .borderColor = c.warning, .textColor = c.warningForeground},
+            QStringLiteral("\u26A0 ") + l.onlyReserved() + u'!');
         reservedChip->setObjectName(QStringLiteral("serialnumberOnlyReserved"));
         column->addWidget(reservedChip, 0, Qt::AlignHCenter);
     }

@@ -39,12 +39,11 @@ struct SerialnumberInputDialogOptions {
 // Asks for the serial number of one piece and checks it as the options say. None when dismissed.
 class SerialnumberInputDialog {
 public:
-    static QCoro::Task<std::optional<SerialnumberInputDialogResult>> open(QWidget* context, WarehouseRepository warehouses,
-                                                                         SerialnumberInputDialogOptions options);
+    static QCoro::Task<std::optional<SerialnumberInputDialogResult>>
+    open(QWidget* context, WarehouseRepository warehouses, SerialnumberInputDialogOptions options);
     // Always validated, as a request of the serial number service asks.
-    static QCoro::Task<std::optional<SerialnumberInputDialogResult>> openWithArgs(QWidget* context,
-                                                                                 WarehouseRepository warehouses,
-                                                                                 SingleSerialnumberInputArgs args);
+    static QCoro::Task<std::optional<SerialnumberInputDialogResult>>
+    openWithArgs(QWidget* context, WarehouseRepository warehouses, SingleSerialnumberInputArgs args);
 };
 
 } // namespace tallyra

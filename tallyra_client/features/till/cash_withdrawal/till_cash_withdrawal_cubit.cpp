@@ -8,13 +8,13 @@ namespace tallyra {
 
 std::shared_ptr<TillCashWithdrawalCubit> TillCashWithdrawalCubit::create(TillBackend backend, QString cashreportUid)
 {
-    return std::shared_ptr<TillCashWithdrawalCubit>(new TillCashWithdrawalCubit(std::move(backend), std::move(cashreportUid)));
+    return std::shared_ptr<TillCashWithdrawalCubit>(
+        new TillCashWithdrawalCubit(std::move(backend), std::move(cashreportUid)));
 }
 
 TillCashWithdrawalCubit::TillCashWithdrawalCubit(TillBackend backend, QString cashreportUid)
     : Cubit<TillCashWithdrawalState>({}), m_backend(std::move(backend)), m_cashreportUid(std::move(cashreportUid))
-{
-}
+{}
 
 void TillCashWithdrawalCubit::onAmountChanged(qint64 amount)
 {

@@ -80,16 +80,16 @@ QCoro::Task<std::optional<bool>> TillCashWithdrawalDialog::open(QWidget* context
     frame.width = 560;
     auto* dialog = new GlobalDialog(frame, traversal);
     QPointer<GlobalDialog> guard(dialog);
-    new TillOperationListener(
-        dialog, cubit.get(), [cubit] { return cubit->state().witdrawalState; },
-        {.onComplete =
-             [guard, cubit] {
-                 if (guard)
-                     guard->pop(true);
-                 const QString shown = Price::fromInt(cubit->state().amount).displayable();
-                 GlobalBanner::showSuccessBanner(AppLocalizations::current().tillCashWithDrawalDialogSuccessBanner(shown));
-             },
-         .onError = [](const QString& e) { TillOperationListener::showError(e); }});
+    new TillOperationListener(dialog, cubit.get(), [cubit] { return cubit->state().witdrawalState; },
+                              {.onComplete =
+                                   [guard, cubit] {
+                                       if (guard)
+                                           guard->pop(true);
+                                       const QString shown = Price::fromInt(cubit->state().amount).displayable();
+                                       GlobalBanner::showSuccessBanner(
+                                           AppLocalizations::current().tillCashWithDrawalDialogSuccessBanner(shown));
+                                   },
+                               .onError = [](const QString& e) { TillOperationListener::showError(e); }});
 
     DialogLayer* layer = dialog->makeLayer();
     layer->setProperty("tallyraInitialFocus", QVariant::fromValue<QWidget*>(amount->field()->editor()));

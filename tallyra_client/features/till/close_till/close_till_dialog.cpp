@@ -98,8 +98,9 @@ public:
             if (bankEditor)
                 bankEditor->setFocus(Qt::TabFocusReason);
         };
-        GlobalCallbackShortcuts::attach(m_help, {ShortcutConfig(Qt::Key_Right, false).bind(toBank),
-                                                 ShortcutConfig(Qt::Key_Tab, false).bind(toBank)});
+        GlobalCallbackShortcuts::attach(
+            m_help,
+            {ShortcutConfig(Qt::Key_Right, false).bind(toBank), ShortcutConfig(Qt::Key_Tab, false).bind(toBank)});
 
         GlobalTextFieldOptions reference;
         reference.label = l.eventualReference();
@@ -121,9 +122,10 @@ public:
         auto* outer = new QVBoxLayout(this);
         outer->setContentsMargins(0, 0, 0, 0);
         outer->addWidget(new GlobalKeyboardTraversalWidget(KeyboardTraversalOptions{}, m_form));
-        GlobalCallbackShortcuts::attach(this, {ShortcutConfig(Qt::Key_Return, true).bind([this] { submit(); }),
-                                               ShortcutConfig(Qt::Key_Enter, true).bind([this] { submit(); }),
-                                               help.bind([this] { openHelp(); })});
+        GlobalCallbackShortcuts::attach(this,
+                                        {ShortcutConfig(Qt::Key_Return, true).bind([this] { submit(); }),
+                                         ShortcutConfig(Qt::Key_Enter, true).bind([this] { submit(); }),
+                                         help.bind([this] { openHelp(); })});
         updateConfirm();
     }
 
@@ -217,13 +219,14 @@ QCoro::Task<std::optional<bool>> CloseTillDialog::open(QWidget* context, TillCon
         frame.width = 560;
         auto* dialog = new GlobalDialog(frame, form);
         QPointer<GlobalDialog> guard(dialog);
-        new TillOperationListener(form, till.cubit.get(), [c = till.cubit] { return c->state().closeTillState; },
-                                  closeTillCallbacks(
-                                      [guard](std::optional<QVariant> r) {
-                                          if (guard)
-                                              guard->pop(std::move(r));
-                                      },
-                                      false));
+        new TillOperationListener(
+            form, till.cubit.get(), [c = till.cubit] { return c->state().closeTillState; },
+            closeTillCallbacks(
+                [guard](std::optional<QVariant> r) {
+                    if (guard)
+                        guard->pop(std::move(r));
+                },
+                false));
         DialogLayer* layer = dialog->makeLayer();
         layer->setProperty("tallyraInitialFocus", QVariant::fromValue<QWidget*>(form->initialFocus()));
         auto waiting = openLayer(context, layer);
@@ -242,13 +245,14 @@ QCoro::Task<std::optional<bool>> CloseTillDialog::open(QWidget* context, TillCon
     empty->setFixedSize(1, 1);
     layer->setDialog(empty);
     QPointer<DialogLayer> guard(layer);
-    new TillOperationListener(empty, till.cubit.get(), [c = till.cubit] { return c->state().closeTillState; },
-                              closeTillCallbacks(
-                                  [guard](std::optional<QVariant> r) {
-                                      if (guard)
-                                          guard->finish(std::move(r));
-                                  },
-                                  true));
+    new TillOperationListener(
+        empty, till.cubit.get(), [c = till.cubit] { return c->state().closeTillState; },
+        closeTillCallbacks(
+            [guard](std::optional<QVariant> r) {
+                if (guard)
+                    guard->finish(std::move(r));
+            },
+            true));
     auto waiting = openLayer(at, layer);
     spawn(till.cubit->onCloseTill(CloseTillParams{}), QStringLiteral("CloseTillDialog"));
     const std::optional<QVariant> result = co_await std::move(waiting);

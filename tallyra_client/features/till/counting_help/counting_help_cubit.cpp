@@ -1,6 +1,5 @@
 #include "features/till/counting_help/counting_help_cubit.h"
 
-
 namespace tallyra {
 
 qint64 CountingHelpState::totalValueOfCounted() const
@@ -28,7 +27,8 @@ QList<CashDetail> CountingHelpState::cashDetails(const QString& currencyCode) co
 std::shared_ptr<CountingHelpCubit> CountingHelpCubit::create(QList<CashDetail> cashDetails,
                                                              QList<CountingDenomination> deviceDenominations)
 {
-    std::shared_ptr<CountingHelpCubit> cubit(new CountingHelpCubit(std::move(cashDetails), std::move(deviceDenominations)));
+    std::shared_ptr<CountingHelpCubit> cubit(
+        new CountingHelpCubit(std::move(cashDetails), std::move(deviceDenominations)));
     cubit->onInit();
     return cubit;
 }
@@ -36,8 +36,7 @@ std::shared_ptr<CountingHelpCubit> CountingHelpCubit::create(QList<CashDetail> c
 CountingHelpCubit::CountingHelpCubit(QList<CashDetail> cashDetails, QList<CountingDenomination> deviceDenominations)
     : Cubit<CountingHelpState>({}), m_cashDetails(std::move(cashDetails)),
       m_deviceDenominations(std::move(deviceDenominations))
-{
-}
+{}
 
 void CountingHelpCubit::onInit()
 {
@@ -53,8 +52,8 @@ void CountingHelpCubit::onInit()
     emit(std::move(next));
 }
 
-CountingHelpState::Quantities CountingHelpCubit::getInitialDemoninationsFromDeviceByType(
-    CurrencyDenominationMaterialENUM material) const
+CountingHelpState::Quantities
+CountingHelpCubit::getInitialDemoninationsFromDeviceByType(CurrencyDenominationMaterialENUM material) const
 {
     CountingHelpState::Quantities out;
     for (const CountingDenomination& d : m_deviceDenominations)
@@ -63,8 +62,8 @@ CountingHelpState::Quantities CountingHelpCubit::getInitialDemoninationsFromDevi
     return out;
 }
 
-CountingHelpState::Quantities CountingHelpCubit::getInitialDemoninationsFromCashDetailsByType(
-    CurrencyDenominationMaterialENUM material) const
+CountingHelpState::Quantities
+CountingHelpCubit::getInitialDemoninationsFromCashDetailsByType(CurrencyDenominationMaterialENUM material) const
 {
     CountingHelpState::Quantities out;
     for (const CashDetail& d : m_cashDetails)

@@ -47,9 +47,10 @@ public:
     // A negative quantity is ignored; a denomination not listed yet is added at the end.
     void onQuantityCountedChanged(CurrencyDenominationMaterialENUM material, qint64 denomination, qint64 quantity);
 
-    CountingHelpState::Quantities getInitialDemoninationsFromDeviceByType(CurrencyDenominationMaterialENUM material) const;
-    CountingHelpState::Quantities getInitialDemoninationsFromCashDetailsByType(
-        CurrencyDenominationMaterialENUM material) const;
+    CountingHelpState::Quantities
+    getInitialDemoninationsFromDeviceByType(CurrencyDenominationMaterialENUM material) const;
+    CountingHelpState::Quantities
+    getInitialDemoninationsFromCashDetailsByType(CurrencyDenominationMaterialENUM material) const;
 
 private:
     CountingHelpCubit(QList<CashDetail> cashDetails, QList<CountingDenomination> deviceDenominations);

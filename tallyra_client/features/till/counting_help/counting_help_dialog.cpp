@@ -64,8 +64,8 @@ CountingHelperDenominationWidget::CountingHelperDenominationWidget(CurrencyDenom
     // The face value in whole units: 20 for a 20-unit coin, 0,50 for fifty hundredths.
     const QString label = Price::fromInt(denomination).displayableRaw();
     row->addWidget(new GlobalDenominationWidget(material, label, 30));
-    auto* minus = new GlobalButton(GlobalButtonKind::icon, QString(), [this] { step(-1); },
-                                   ButtonOptions{.icon = QStringLiteral("−")});
+    auto* minus = new GlobalButton(
+        GlobalButtonKind::icon, QString(), [this] { step(-1); }, ButtonOptions{.icon = QStringLiteral("−")});
     minus->setFocusPolicy(Qt::NoFocus);
     minus->setObjectName(QStringLiteral("countMinus"));
     m_minus = minus;
@@ -85,8 +85,8 @@ CountingHelperDenominationWidget::CountingHelperDenominationWidget(CurrencyDenom
     m_field->setObjectName(QStringLiteral("countQuantity"));
     m_field->setFixedWidth(110);
     row->addWidget(m_field);
-    auto* plus = new GlobalButton(GlobalButtonKind::icon, QString(), [this] { step(1); },
-                                  ButtonOptions{.icon = QStringLiteral("+")});
+    auto* plus = new GlobalButton(
+        GlobalButtonKind::icon, QString(), [this] { step(1); }, ButtonOptions{.icon = QStringLiteral("+")});
     plus->setFocusPolicy(Qt::NoFocus);
     plus->setObjectName(QStringLiteral("countPlus"));
     m_plus = plus;
@@ -108,12 +108,13 @@ void CountingHelperDenominationWidget::step(int by)
 }
 
 QCoro::Task<std::optional<CashDetailsWithTotalAmount>> CountingHelpDialog::open(QWidget* context, TillContext till,
-                                                                               QList<CashDetail> cashDetails)
+                                                                                QList<CashDetail> cashDetails)
 {
     using M = CurrencyDenominationMaterialENUM;
     const AppLocalizations& l = AppLocalizations::current();
     const DeviceInfo& info = till.cubit->deviceInfo();
-    const QString currencyCode = info.currencyDenominations.isEmpty() ? QString() : info.currencyDenominations.first().currencyCode;
+    const QString currencyCode =
+        info.currencyDenominations.isEmpty() ? QString() : info.currencyDenominations.first().currencyCode;
     QList<CountingDenomination> denominations;
     for (const CurrencyDenomination& d : info.currencyDenominations)
         denominations.append({d.denomination, d.material});
@@ -139,10 +140,10 @@ QCoro::Task<std::optional<CashDetailsWithTotalAmount>> CountingHelpDialog::open(
         box->addWidget(styledLabel(heading, [](const TextTheme& t, const ColorTheme&) { return t.titleMedium; }));
         for (const auto& [value, quantity] : list) {
             const qint64 denomination = value;
-            auto* row = new CountingHelperDenominationWidget(material, denomination, quantity,
-                                                             [cubit, material, denomination](qint64 q) {
-                                                                 cubit->onQuantityCountedChanged(material, denomination, q);
-                                                             });
+            auto* row = new CountingHelperDenominationWidget(
+                material, denomination, quantity, [cubit, material, denomination](qint64 q) {
+                    cubit->onQuantityCountedChanged(material, denomination, q);
+                });
             row->setObjectName(QStringLiteral("%1-%2").arg(material == M::coin ? "coin" : "note").arg(denomination));
             rows.append(row);
             box->addWidget(row);
@@ -163,16 +164,15 @@ QCoro::Task<std::optional<CashDetailsWithTotalAmount>> CountingHelpDialog::open(
     // Tab in the last coin goes to the first note.
     if (!coinRows.isEmpty() && !noteRows.isEmpty()) {
         QPointer<QWidget> firstNote = noteRows.first()->editor();
-        GlobalCallbackShortcuts::attach(coinRows.last()->field(),
-                                        {ShortcutConfig(Qt::Key_Tab, false).bind([firstNote] {
+        GlobalCallbackShortcuts::attach(coinRows.last()->field(), {ShortcutConfig(Qt::Key_Tab, false).bind([firstNote] {
                                             if (firstNote)
                                                 firstNote->setFocus(Qt::TabFocusReason);
                                         })});
     }
 
     if (info.tillInfo.hasCashDrawerWithControl()) {
-        auto* drawer = makeOpenDrawerTextButton(till.cubit, QStringLiteral("countingOpenDrawer"),
-                                                QStringLiteral("CountingHelp"));
+        auto* drawer =
+            makeOpenDrawerTextButton(till.cubit, QStringLiteral("countingOpenDrawer"), QStringLiteral("CountingHelp"));
         column->addWidget(drawer, 0, Qt::AlignLeft);
     }
 
@@ -248,15 +248,15 @@ QCoro::Task<std::optional<CashDetailsWithTotalAmount>> CountingHelpDialog::open(
     });
 
     // A close that runs while the help shows ends it.
-    auto* closeListener = new TillOperationListener(
-        body, till.cubit.get(), [c = till.cubit] { return c->state().closeTillState; },
-        {.onComplete =
-             [guard] {
-                 GlobalBanner::showSuccessBanner(AppLocalizations::current().tillWasClosed());
-                 if (guard)
-                     guard->pop();
-             },
-         .onError = [](const QString& e) { TillOperationListener::showError(e); }});
+    auto* closeListener =
+        new TillOperationListener(body, till.cubit.get(), [c = till.cubit] { return c->state().closeTillState; },
+                                  {.onComplete =
+                                       [guard] {
+                                           GlobalBanner::showSuccessBanner(AppLocalizations::current().tillWasClosed());
+                                           if (guard)
+                                               guard->pop();
+                                       },
+                                   .onError = [](const QString& e) { TillOperationListener::showError(e); }});
     (void)closeListener;
 
     DialogLayer* layer = dialog->makeLayer();

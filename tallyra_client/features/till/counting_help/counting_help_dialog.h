@@ -40,7 +40,7 @@ class CountingHelpDialog {
 public:
     // Completes with the count, or none when closed without submitting.
     static QCoro::Task<std::optional<CashDetailsWithTotalAmount>> open(QWidget* context, TillContext till,
-                                                                      QList<CashDetail> cashDetails);
+                                                                       QList<CashDetail> cashDetails);
 };
 
 } // namespace tallyra

@@ -15,8 +15,9 @@ TillBackend TillBackend::of(const TillRepository& repository)
     b.getTillCashReportByDeviceInToken = [r](QString store, QString tenant) {
         return r->getTillCashReportByDeviceInToken(std::move(store), std::move(tenant));
     };
-    b.setTillStatus = [r](std::optional<qint64> bank, std::optional<qint64> cash, std::optional<QList<CashDetail>> details,
-                          TillStatusENUM status, QString store, QString tenant, std::optional<QString> reference) {
+    b.setTillStatus = [r](std::optional<qint64> bank, std::optional<qint64> cash,
+                          std::optional<QList<CashDetail>> details, TillStatusENUM status, QString store,
+                          QString tenant, std::optional<QString> reference) {
         return r->setTillStatus(bank, cash, std::move(details), status, std::move(store), std::move(tenant),
                                 std::move(reference));
     };

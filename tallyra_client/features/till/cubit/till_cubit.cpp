@@ -44,8 +44,7 @@ std::shared_ptr<TillCubit> TillCubit::create(TillBackend backend, TillFailureRep
 
 TillCubit::TillCubit(TillBackend backend, TillFailureReporter reporter)
     : Cubit<TillState>(TillState{}), m_backend(std::move(backend)), m_reporter(std::move(reporter))
-{
-}
+{}
 
 const DeviceInfo& TillCubit::deviceInfo() const { return DeviceManager::instance().deviceInfo(); }
 
@@ -95,10 +94,11 @@ QCoro::Task<void> TillCubit::onFetchTill()
         co_return;
     }
     if (m_reporter) {
-        m_reporter(failure, QVariantMap{{QStringLiteral("where"), kTillCubitLogName},
-                                        {QStringLiteral("tillUid"), info.tillInfo.tillUid},
-                                        {QStringLiteral("tlllNumber"), info.tillInfo.tlllNumber},
-                                        {QStringLiteral("deviceIdentifier"), fingerprint}});
+        m_reporter(failure,
+                   QVariantMap{{QStringLiteral("where"), kTillCubitLogName},
+                               {QStringLiteral("tillUid"), info.tillInfo.tillUid},
+                               {QStringLiteral("tlllNumber"), info.tillInfo.tlllNumber},
+                               {QStringLiteral("deviceIdentifier"), fingerprint}});
     }
     publish({.tillData = AsyncData<TillData>::failed(exceptionMessage(failure))});
 }

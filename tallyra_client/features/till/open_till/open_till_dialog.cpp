@@ -51,7 +51,8 @@ public:
         m_amount->setObjectName(QStringLiteral("openTillAmount"));
         row->addWidget(m_amount, 1);
         const ShortcutConfig help(Qt::Key_H, true);
-        m_help = GlobalButtonText::withShortcutHint(l.tillCountHelperOpen(), [this] { openHelp(); }, help);
+        m_help = GlobalButtonText::withShortcutHint(
+            l.tillCountHelperOpen(), [this] { openHelp(); }, help);
         m_help->setObjectName(QStringLiteral("openTillCountHelp"));
         row->addWidget(m_help, 0, Qt::AlignVCenter);
         column->addLayout(row);
@@ -71,9 +72,10 @@ public:
         m_submit->setObjectName(QStringLiteral("openTillSubmit"));
         column->addWidget(m_submit);
 
-        GlobalCallbackShortcuts::attach(
-            this, {ShortcutConfig(Qt::Key_Return, true).bind([this] { submit(); }),
-                   ShortcutConfig(Qt::Key_Enter, true).bind([this] { submit(); }), help.bind([this] { openHelp(); })});
+        GlobalCallbackShortcuts::attach(this,
+                                        {ShortcutConfig(Qt::Key_Return, true).bind([this] { submit(); }),
+                                         ShortcutConfig(Qt::Key_Enter, true).bind([this] { submit(); }),
+                                         help.bind([this] { openHelp(); })});
     }
 
     QWidget* initialFocus() const { return m_amount->field()->editor(); }
@@ -162,28 +164,28 @@ QCoro::Task<std::optional<bool>> OpenTillDialog::open(QWidget* context, TillCont
     QWidget* holder = nullptr;
     if (withDrawer) {
         QPointer<DialogLayer> guard(layer);
-        auto* view = new TillDataSwitchView(till.cubit, [till, guard](TillDataSwitchView::Kind kind,
-                                                                       const TillState&) -> QWidget* {
-            const AppLocalizations& l = AppLocalizations::current();
-            switch (kind) {
-            case TillDataSwitchView::Kind::loading:
-                return new GlobalWorkingWidget(l.fetchingTillInfo());
-            case TillDataSwitchView::Kind::notFound:
-            case TillDataSwitchView::Kind::failed:
-                return openTillErrorDialog(kind, till, guard);
-            case TillDataSwitchView::Kind::read: {
-                auto* form = new OpenTillFloatForm(till);
-                GlobalDialogOptions frame;
-                frame.dialogTitle = l.openTill();
-                frame.width = 560;
-                auto* dialog = new GlobalDialog(frame, form);
-                if (guard)
-                    guard->setProperty("tallyraInitialFocus", QVariant::fromValue<QWidget*>(form->initialFocus()));
-                return dialog;
-            }
-            }
-            return nullptr;
-        });
+        auto* view = new TillDataSwitchView(
+            till.cubit, [till, guard](TillDataSwitchView::Kind kind, const TillState&) -> QWidget* {
+                const AppLocalizations& l = AppLocalizations::current();
+                switch (kind) {
+                case TillDataSwitchView::Kind::loading:
+                    return new GlobalWorkingWidget(l.fetchingTillInfo());
+                case TillDataSwitchView::Kind::notFound:
+                case TillDataSwitchView::Kind::failed:
+                    return openTillErrorDialog(kind, till, guard);
+                case TillDataSwitchView::Kind::read: {
+                    auto* form = new OpenTillFloatForm(till);
+                    GlobalDialogOptions frame;
+                    frame.dialogTitle = l.openTill();
+                    frame.width = 560;
+                    auto* dialog = new GlobalDialog(frame, form);
+                    if (guard)
+                        guard->setProperty("tallyraInitialFocus", QVariant::fromValue<QWidget*>(form->initialFocus()));
+                    return dialog;
+                }
+                }
+                return nullptr;
+            });
         view->setObjectName(QStringLiteral("openTillView"));
         // The new view takes the focus once it is shown.
         QObject::connect(view, &TillDataSwitchView::switched, layer, [guard](QWidget*) {
@@ -207,20 +209,19 @@ QCoro::Task<std::optional<bool>> OpenTillDialog::open(QWidget* context, TillCont
         holder->setFixedSize(1, 1);
     }
     layer->setDialog(holder);
-    new TillOperationListener(
-        holder, till.cubit.get(), [c = till.cubit] { return c->state().openTillState; },
-        {.onComplete =
-             [popLayer] {
-                 GlobalBanner::showSuccessBanner(AppLocalizations::current().tillWasOpened());
-                 popLayer(true);
-             },
-         .onError =
-             [popLayer, withDrawer](const QString& e) {
-                 TillOperationListener::showError(e);
-                 // Without a drawer there is nothing to try again from.
-                 if (!withDrawer)
-                     popLayer(std::nullopt);
-             }});
+    new TillOperationListener(holder, till.cubit.get(), [c = till.cubit] { return c->state().openTillState; },
+                              {.onComplete =
+                                   [popLayer] {
+                                       GlobalBanner::showSuccessBanner(AppLocalizations::current().tillWasOpened());
+                                       popLayer(true);
+                                   },
+                               .onError =
+                                   [popLayer, withDrawer](const QString& e) {
+                                       TillOperationListener::showError(e);
+                                       // Without a drawer there is nothing to try again from.
+                                       if (!withDrawer)
+                                           popLayer(std::nullopt);
+                                   }});
     auto waiting = openLayer(context, layer);
     if (!withDrawer)
         spawn(till.cubit->onOpenTill(OpenTillParams{0, {}}), QStringLiteral("OpenTillDialog"));

@@ -13,7 +13,8 @@ qint64 StoreTillStatusItem::totalInCashDrawer() const
 {
     // An open till still holds its float: the deposit recorded at opening is the float itself,
     // so it leaves the drawer only with the close.
-    const bool closed = cashReport.status == TillStatusENUM::closed || cashReport.status == TillStatusENUM::closedNotCounted;
+    const bool closed =
+        cashReport.status == TillStatusENUM::closed || cashReport.status == TillStatusENUM::closedNotCounted;
     const qint64 deposit = closed ? cashReport.bankdepositAmount.value_or(0) : 0;
     return cashReport.changeAmount + cashReport.cashRevenueAmount - cashReport.withdrawalAmount.value_or(0) - deposit;
 }
@@ -27,8 +28,7 @@ std::shared_ptr<StoreTillStatusCubit> StoreTillStatusCubit::create(TillBackend b
 
 StoreTillStatusCubit::StoreTillStatusCubit(TillBackend backend)
     : Cubit<StoreTillStatusState>({}), m_backend(std::move(backend))
-{
-}
+{}
 
 QCoro::Task<void> StoreTillStatusCubit::onInit()
 {

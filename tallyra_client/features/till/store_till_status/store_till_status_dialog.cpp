@@ -4,13 +4,13 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
-#include <QTimer>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
+#include "core/enums/payment_enums.h"
 #include "core/money/price.h"
 #include "core/state/spawn.h"
-#include "core/enums/payment_enums.h"
 #include "core/theme/app_theme.h"
 #include "features/till/cubit/till_state.h"
 #include "features/till/store_till_status/store_till_status_cubit.h"
@@ -60,7 +60,8 @@ QWidget* storeTillStatusCell(QWidget* dot, const QString& label)
 
 QColor storeTillStatusColor(TillStatusENUM status)
 {
-    if (status == TillStatusENUM::open || status == TillStatusENUM::closedNotCounted || status == TillStatusENUM::closed)
+    if (status == TillStatusENUM::open || status == TillStatusENUM::closedNotCounted
+        || status == TillStatusENUM::closed)
         return tillStatusColor(status);
     return ThemeManager::instance().palette().textDisabled;
 }
@@ -68,9 +69,9 @@ QColor storeTillStatusColor(TillStatusENUM status)
 QWidget* storeTillColumns(const QList<QWidget*>& cells)
 {
     using C = StoreTillStatusColumnConfig;
-    const ListColumnConfig configs[] = {C::tillName(), C::tillNumber(), C::openByDisplayName(), C::openByDisplayName(),
-                                        C::openByDisplayName(), C::openByDisplayName(), C::totalInCashDrawer(),
-                                        C::status()};
+    const ListColumnConfig configs[] = {
+        C::tillName(),          C::tillNumber(),        C::openByDisplayName(), C::openByDisplayName(),
+        C::openByDisplayName(), C::openByDisplayName(), C::totalInCashDrawer(), C::status()};
     QList<GlobalListItemBodyColumnWidget*> columns;
     for (qsizetype i = 0; i < cells.size(); ++i)
         columns.append(new GlobalListItemBodyColumnWidget(configs[i], cells[i]));
@@ -102,15 +103,15 @@ QWidget* storeTillList(const QList<StoreTillStatusItem>& items, QWidget** firstR
     rowColumn->setSpacing(6);
     for (const StoreTillStatusItem& item : items) {
         const TillCashReport& r = item.cashReport;
-        const QList<QWidget*> cells{plainLabel(item.till.name),
-                                    plainLabel(QString::number(item.till.tlllNumber)),
-                                    plainLabel(r.openByDisplayName),
-                                    plainLabel(r.closedByDisplayName.value_or(QString())),
-                                    new GlobalAmountTextWidget(r.changeAmount),
-                                    new GlobalAmountTextWidget(r.cashRevenueAmount),
-                                    new GlobalAmountTextWidget(item.totalInCashDrawer()),
-                                    storeTillStatusCell(new StoreTillStatusDot(storeTillStatusColor(r.status)),
-                                                        label(r.status))};
+        const QList<QWidget*> cells{
+            plainLabel(item.till.name),
+            plainLabel(QString::number(item.till.tlllNumber)),
+            plainLabel(r.openByDisplayName),
+            plainLabel(r.closedByDisplayName.value_or(QString())),
+            new GlobalAmountTextWidget(r.changeAmount),
+            new GlobalAmountTextWidget(r.cashRevenueAmount),
+            new GlobalAmountTextWidget(item.totalInCashDrawer()),
+            storeTillStatusCell(new StoreTillStatusDot(storeTillStatusColor(r.status)), label(r.status))};
         cells[6]->setObjectName(QStringLiteral("cashInDrawer"));
         auto* row = new GlobalListItem({.body = storeTillColumns(cells), .onTap = [] {}});
         row->setObjectName(QStringLiteral("storeTill-%1").arg(item.till.tlllNumber));
@@ -161,9 +162,9 @@ QCoro::Task<void> StoreTillStatusDialog::open(QWidget* context, TillContext till
         if (items.isComplete()) {
             view = storeTillList(*items.data, &focus);
         } else if (items.isError()) {
-            auto* error = GlobalErrorWidget::retry([cubit] { spawn(cubit->onInit(), QStringLiteral("StoreTillStatus")); },
-                                                   AppLocalizations::current().somethingWentWrong(), true,
-                                                   items.error.value_or(QString()));
+            auto* error = GlobalErrorWidget::retry(
+                [cubit] { spawn(cubit->onInit(), QStringLiteral("StoreTillStatus")); },
+                AppLocalizations::current().somethingWentWrong(), true, items.error.value_or(QString()));
             error->setObjectName(QStringLiteral("storeTillError"));
             view = error;
             if (!error->buttons().isEmpty())

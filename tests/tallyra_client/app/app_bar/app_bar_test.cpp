@@ -51,7 +51,9 @@ protected:
                 pinsTyped << password;
                 co_return QStringLiteral("access-after-pin");
             };
-            b.getTenantAccountPinLock = [](QString) -> QCoro::Task<TenantUserPinLock> { co_return TenantUserPinLock{}; };
+            b.getTenantAccountPinLock = [](QString) -> QCoro::Task<TenantUserPinLock> {
+                co_return TenantUserPinLock{};
+            };
             b.signOut = []() -> QCoro::Task<void> { co_return; };
             return std::make_shared<ConfirmPasswordBackend>(b);
         });
@@ -73,12 +75,13 @@ protected:
         LocalizationScope::instance().setAppLanguageCode(QStringLiteral("nb"));
     }
     // The device context of a store, with or without a till, in the environment of the address.
-    void signedIn(qint64 tillNumber, const QString& url, const QString& storeName = QStringLiteral("Demo Sport AS Storgata"),
+    void signedIn(qint64 tillNumber, const QString& url,
+                  const QString& storeName = QStringLiteral("Demo Sport AS Storgata"),
                   const QString& externalId = QString())
     {
         DeviceOnboardingData r = test::TestDeviceContext::registration(
-            QStringLiteral("bar"), QStringLiteral("Demo Sport AS"), QStringLiteral("Storgata"), QStringLiteral("Kasse 1"),
-            QString::number(tillNumber), url);
+            QStringLiteral("bar"), QStringLiteral("Demo Sport AS"), QStringLiteral("Storgata"),
+            QStringLiteral("Kasse 1"), QString::number(tillNumber), url);
         r.environment = url.contains(u"stage") ? EnvironmentENUM::stage : EnvironmentENUM::production;
         device.store({r}, r.onboardingUid);
         DeviceInfo info;
@@ -230,7 +233,8 @@ TEST_F(AppBarTest, HelpOpensTheAddressOrWarnsOnce)
     QTest::mouseClick(bar->helpButton(), Qt::LeftButton);
     test::pumpEvents(20);
     EXPECT_EQ(reports.size(), 1);
-    EXPECT_TRUE(reports.value(0).contains(u"Failed to launch help documentation URL: https://help.example.test/tallyra"));
+    EXPECT_TRUE(
+        reports.value(0).contains(u"Failed to launch help documentation URL: https://help.example.test/tallyra"));
     ASSERT_NE(GlobalBanner::current(), nullptr);
 }
 

@@ -33,9 +33,9 @@ protected:
     {
         LocalizationScope::instance().setAppLanguageCode(QStringLiteral("en"));
         KeyRouter::instance().install();
-        DeviceOnboardingData r = TestDeviceContext::registration(QStringLiteral("signed"), QStringLiteral("Demo Sport AS"),
-                                                                 QStringLiteral("Storgata"), QStringLiteral("Kasse 1"),
-                                                                 QStringLiteral("1"));
+        DeviceOnboardingData r =
+            TestDeviceContext::registration(QStringLiteral("signed"), QStringLiteral("Demo Sport AS"),
+                                            QStringLiteral("Storgata"), QStringLiteral("Kasse 1"), QStringLiteral("1"));
         device.store({r}, r.onboardingUid);
         window.resize(1280, 720);
         GlobalBanner::init(&window);

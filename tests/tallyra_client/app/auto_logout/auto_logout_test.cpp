@@ -57,11 +57,8 @@ struct ConfiguredTimeCase {
 TEST(AutoLogoutCubitTest, ConfiguredTimes)
 {
     const ConfiguredTimeCase cases[] = {
-        {10, true, 10, -1, 0},
-        {0, false, -1, -1, 0},
-        {-1, false, -1, -1, 0},
-        {-5, false, -1, -1, 0},
-        {60, true, 60, 50, 10},
+        {10, true, 10, -1, 0},  {0, false, -1, -1, 0},  {-1, false, -1, -1, 0},
+        {-5, false, -1, -1, 0}, {60, true, 60, 50, 10},
     };
     for (const auto& c : cases) {
         ScopedVirtualClock clock;
@@ -216,7 +213,8 @@ TEST_F(AutoLogoutListenerTest, ActivityDuringTheWarningClearsItAndGivesTheFocusB
 {
     clock->advance(20000);
     ASSERT_TRUE(cubit->state().isWarning());
-    EXPECT_EQ(bannerText(), QStringLiteral("You will be automatically logged out in 10 seconds. Press anywhere to cancel."));
+    EXPECT_EQ(bannerText(),
+              QStringLiteral("You will be automatically logged out in 10 seconds. Press anywhere to cancel."));
     EXPECT_TRUE(GlobalBanner::isShowingOverlayWithKey());
     EXPECT_EQ(QApplication::focusWidget(), nullptr);
     EXPECT_TRUE(listener->isExcludingFocus());

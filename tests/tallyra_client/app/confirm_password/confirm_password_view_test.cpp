@@ -82,7 +82,10 @@ protected:
         test::pumpEvents(30);
         return answer;
     }
-    ConfirmPasswordView* view() { return root.topLayer() ? root.topLayer()->findChild<ConfirmPasswordView*>() : nullptr; }
+    ConfirmPasswordView* view()
+    {
+        return root.topLayer() ? root.topLayer()->findChild<ConfirmPasswordView*>() : nullptr;
+    }
 
     ScopedVirtualClock vc;
     test::TestDeviceContext device;
@@ -169,7 +172,8 @@ TEST_F(ConfirmGateTest, AWaitDisablesThePinAndConfirm)
     EXPECT_FALSE(view()->notice()->hold().isHeld());
     EXPECT_TRUE(view()->pinField()->field()->isEnabled());
     EXPECT_TRUE(view()->confirmButton()->isEnabled());
-    EXPECT_EQ(QApplication::focusWidget(), view()->pinField()->field()->editor()) << "the end of the wait focuses the PIN";
+    EXPECT_EQ(QApplication::focusWidget(), view()->pinField()->field()->editor())
+        << "the end of the wait focuses the PIN";
     test::tap(Qt::Key_Escape);
     test::pumpUntil([&] { return answer->has_value(); });
 }

@@ -83,8 +83,15 @@ TEST_F(DeviceHelpers, TouchModeAdaptiveFollowsTheRegistrationAtEachCall)
     EXPECT_EQ(touchModeAdaptiveValue(40, 64), 40);
     int regular = 0, touch = 0;
     const auto pick = [&] {
-        return runTask(touchModeAdaptiveAction([&]() -> QCoro::Task<QString> { ++regular; co_return "keyboard"; },
-                                               [&]() -> QCoro::Task<QString> { ++touch; co_return "touch"; }));
+        return runTask(touchModeAdaptiveAction(
+            [&]() -> QCoro::Task<QString> {
+                ++regular;
+                co_return "keyboard";
+            },
+            [&]() -> QCoro::Task<QString> {
+                ++touch;
+                co_return "touch";
+            }));
     };
     EXPECT_EQ(pick(), "keyboard");
 

@@ -7,10 +7,10 @@
 
 #include "app/device/device_manager.h"
 #include "app/device/device_storage.h"
-#include "core/time/clock.h"
-#include "core/time/date_utils.h"
 #include "core/diagnostics/named_log.h"
 #include "core/theme/app_sizes.h"
+#include "core/time/clock.h"
+#include "core/time/date_utils.h"
 #include "support/run_task.h"
 
 using namespace tallyra;
@@ -22,9 +22,9 @@ namespace {
 QString jwtExpiringAt(const QDateTime& at)
 {
     const auto enc = QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals;
-    return QString::fromLatin1(QByteArray(R"({"alg":"HS256"})").toBase64(enc) + '.' +
-                               QStringLiteral(R"({"exp":%1})").arg(at.toSecsSinceEpoch()).toLatin1().toBase64(enc) +
-                               ".c2ln");
+    return QString::fromLatin1(QByteArray(R"({"alg":"HS256"})").toBase64(enc) + '.'
+                               + QStringLiteral(R"({"exp":%1})").arg(at.toSecsSinceEpoch()).toLatin1().toBase64(enc)
+                               + ".c2ln");
 }
 
 Json managerDeviceAnswer()
@@ -34,7 +34,10 @@ Json managerDeviceAnswer()
     return Json::parse(f.readAll().toStdString());
 }
 
-DeviceInfo infoOf(const Json& answer) { return DeviceInfo::fromTallyraCore(api::DeviceInfoResponseSchema::fromJson(answer)); }
+DeviceInfo infoOf(const Json& answer)
+{
+    return DeviceInfo::fromTallyraCore(api::DeviceInfoResponseSchema::fromJson(answer));
+}
 
 class DeviceContext : public ::testing::Test {
 protected:
@@ -172,7 +175,8 @@ TEST_F(DeviceContext, GiftCardKindsAndCentralWarehouse)
 
     TenantExtensionResponse cw;
     cw.extensionCode = ExtensionCodeENUM::centralWarehouse;
-    cw.tenantParameters = {GeneralParameterResponse{"OTHER", "x"}, GeneralParameterResponse{"CENTRAL_WAREHOUSE_WAREHOUSE_UID", "wh-1"}};
+    cw.tenantParameters = {GeneralParameterResponse{"OTHER", "x"},
+                           GeneralParameterResponse{"CENTRAL_WAREHOUSE_WAREHOUSE_UID", "wh-1"}};
     device->setCentralWarehouse(cw);
     EXPECT_EQ(device->centralWarehouseUid(), "wh-1");
 }

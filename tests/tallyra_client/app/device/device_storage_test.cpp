@@ -10,10 +10,10 @@
 
 #include "app/device/device_storage.h"
 #include "app/device/platform_preferences.h"
-#include "core/time/clock.h"
-#include "core/storage/file_system_preferences.h"
 #include "core/diagnostics/named_log.h"
+#include "core/storage/file_system_preferences.h"
 #include "core/storage/secret_protection.h"
+#include "core/time/clock.h"
 #include "support/run_task.h"
 
 using namespace tallyra;
@@ -112,13 +112,14 @@ TEST_F(DeviceStorageTest, FirstStartWritesOneEmptyCurrentRegistration)
     EXPECT_FALSE(d.hasOnboardingData());
 
     const QString createdAt = vc->now().toLocalTime().toString("yyyy-MM-ddTHH:mm:ss.zzz");
-    const QByteArray expected = QByteArray(R"({"data":"{\"currentOnboardingUid\":\"1767607200000\",)"
-                                           R"(\"deviceOnboardingDataList\":[{\"onboardingUid\":\"1767607200000\",)"
-                                           R"(\"tenantUid\":\"\",\"tenantName\":\"\",\"storeUid\":\"\",\"storeName\":\"\",)"
-                                           R"(\"tillUid\":\"\",\"tillName\":\"\",\"tillNumber\":\"\",\"deviceToken\":\"\",)"
-                                           R"(\"deviceRefreshToken\":\"\",\"deviceName\":\"\",\"deviceIdentifier\":\"\",)"
-                                           R"(\"environmentUrl\":\"\",\"environmentVersion\":\"\",\"apiVersion\":\"\",)"
-                                           R"(\"environment\":\"unknown\",\"touchMode\":false,\"createdAt\":\")")
+    const QByteArray expected =
+        QByteArray(R"({"data":"{\"currentOnboardingUid\":\"1767607200000\",)"
+                   R"(\"deviceOnboardingDataList\":[{\"onboardingUid\":\"1767607200000\",)"
+                   R"(\"tenantUid\":\"\",\"tenantName\":\"\",\"storeUid\":\"\",\"storeName\":\"\",)"
+                   R"(\"tillUid\":\"\",\"tillName\":\"\",\"tillNumber\":\"\",\"deviceToken\":\"\",)"
+                   R"(\"deviceRefreshToken\":\"\",\"deviceName\":\"\",\"deviceIdentifier\":\"\",)"
+                   R"(\"environmentUrl\":\"\",\"environmentVersion\":\"\",\"apiVersion\":\"\",)"
+                   R"(\"environment\":\"unknown\",\"touchMode\":false,\"createdAt\":\")")
         + createdAt.toLatin1()
         + QByteArray(R"(\",\"lastUsed\":{\"productLabelType\":null,\"downloadDirectoryPath\":null}}],)"
                      R"(\"accessToken\":\"\",\"labFeaturesEnabled\":false,\"appVersion\":\"2.0.0\"}"})");
@@ -162,7 +163,8 @@ TEST_F(DeviceStorageTest, StoredRecordReadsWithDefaultsAndKeepsSecretsProtected)
     EXPECT_EQ(content["devtools.unlockedOn"], "2026-01-04");
     const QByteArray raw = readAll(filePath());
     const QString forms = d.toString();
-    for (const char* secret : {"access-token-1", "device-token-1", "refresh-1", "dev-id-1", "dev-id-2", "old-device-token"}) {
+    for (const char* secret :
+         {"access-token-1", "device-token-1", "refresh-1", "dev-id-1", "dev-id-2", "old-device-token"}) {
         EXPECT_FALSE(raw.contains(secret)) << secret;
         EXPECT_FALSE(forms.contains(secret)) << secret;
     }
@@ -227,7 +229,8 @@ TEST_P(DeviceStorageRepair, StartUpRepairsTheChoiceOfTheCurrentRegistration)
     if (c.logLine)
         EXPECT_TRUE(logged(QString::fromUtf8(c.logLine))) << logs.join('\n').toStdString();
     // What is in memory is what the file holds.
-    EXPECT_EQ(DeviceData::fromStoredJson(QString::fromStdString(fileContent()["data"].get<std::string>()), protection), d);
+    EXPECT_EQ(DeviceData::fromStoredJson(QString::fromStdString(fileContent()["data"].get<std::string>()), protection),
+              d);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -236,7 +239,11 @@ INSTANTIATE_TEST_SUITE_P(
         // Same uid twice: one entry, at the first one's place, with the last one's content.
         RepairCase{"record_duplicate_uids.json", "200", {"last 100", "only 200"}, "", false, nullptr},
         // The current uid names nothing: the first valid registration becomes current.
-        RepairCase{"record_current_missing.json", "300", {"no token", "blank version", "valid"}, "access", true,
+        RepairCase{"record_current_missing.json",
+                   "300",
+                   {"no token", "blank version", "valid"},
+                   "access",
+                   true,
                    "DeviceData: Error: Could not find onboarding data for UID: 999\nAvailable UIDs: [100, 200, 300]"},
         // Nothing valid left: a fresh empty record, without access token and lab features.
         RepairCase{"record_no_valid.json", "1767607200000", {""}, "", false, nullptr}),
@@ -271,7 +278,7 @@ TEST_F(DeviceStorageTest, UnreadableRecordIsLoggedAndTreatedAsAbsent)
     }();
     const QStringList bad{
         replaced(R"("touchMode":true)", R"("touchMode":"yes")"),               // wrong JSON type
-        replaced(R"("2026-01-02T09:30:00.250123")", R"("yesterday")"),       // not a date-time
+        replaced(R"("2026-01-02T09:30:00.250123")", R"("yesterday")"),         // not a date-time
         replaced(R"("labFeaturesEnabled":true)", R"("labFeaturesEnabled":1)"), // wrong JSON type
         plainToken,                                                            // a secret that was never protected
         "[1,2]",

@@ -21,10 +21,10 @@
 #include "support/qstring_printer.h"
 #include "support/run_task.h"
 #include "support/screenshot.h"
+#include "tallyra_client/features/sale/sale_cubit/sale_test_support.h"
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
 #include "widgets/error_view.h"
-#include "tallyra_client/features/sale/sale_cubit/sale_test_support.h"
 
 namespace tallyra::test {
 namespace {
@@ -51,9 +51,9 @@ protected:
         CrashReporter::setInstance(&reporter);
         reporter.setTransport([this](const CrashEvent& e) { reports.append(e); });
         reporter.start({}, {});
-        DeviceOnboardingData r = TestDeviceContext::registration(QStringLiteral("life"), QStringLiteral("Demo Sport AS"),
-                                                                 QStringLiteral("Storgata"), QStringLiteral("Kasse 1"),
-                                                                 QStringLiteral("1"));
+        DeviceOnboardingData r =
+            TestDeviceContext::registration(QStringLiteral("life"), QStringLiteral("Demo Sport AS"),
+                                            QStringLiteral("Storgata"), QStringLiteral("Kasse 1"), QStringLiteral("1"));
         device.store({r}, r.onboardingUid);
         runTask(device.device().setDeviceInfo(lifecycleDeviceInfo(true)));
         TallyraUser user;
@@ -218,8 +218,9 @@ TEST_F(AppLifecycleTest, FailedFetchShowsOneBannerTheErrorViewAndRetries)
     EXPECT_EQ(stuckReports(), 0);
     clock->advance(1);
     ASSERT_EQ(stuckReports(), 1);
-    EXPECT_EQ(reports.last().message,
-              QStringLiteral("AppLifecycleManager stuck on \"refreshDeviceError\" overlay for 15s — Navigator is hidden"));
+    EXPECT_EQ(
+        reports.last().message,
+        QStringLiteral("AppLifecycleManager stuck on \"refreshDeviceError\" overlay for 15s — Navigator is hidden"));
     EXPECT_EQ(reports.last().level, CrashEventLevel::error);
     clock->advance(30000);
     EXPECT_EQ(stuckReports(), 1);

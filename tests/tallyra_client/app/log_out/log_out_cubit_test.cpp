@@ -27,8 +27,9 @@ struct FakeLogOutOrders {
     {
         LogOutBackend b;
         b.changeOrderStatus = [this](QString uid, OrderChangeStatusENUM status) -> QCoro::Task<void> {
-            calls << uid + QStringLiteral(" ") + (status == OrderChangeStatusENUM::confirmed ? QStringLiteral("confirmed")
-                                                                                             : QStringLiteral("parked"));
+            calls << uid + QStringLiteral(" ")
+                    + (status == OrderChangeStatusENUM::confirmed ? QStringLiteral("confirmed")
+                                                                  : QStringLiteral("parked"));
             co_await pass();
         };
         b.deleteOrder = [this](QString uid) -> QCoro::Task<void> {

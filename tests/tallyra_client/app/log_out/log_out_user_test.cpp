@@ -40,8 +40,9 @@ struct LogOutSequenceRig {
     {
         LogOutBackend b;
         b.changeOrderStatus = [this](QString uid, OrderChangeStatusENUM status) -> QCoro::Task<void> {
-            calls << uid + (status == OrderChangeStatusENUM::confirmed ? QStringLiteral(" confirmed")
-                                                                       : QStringLiteral(" parked"));
+            calls << uid
+                    + (status == OrderChangeStatusENUM::confirmed ? QStringLiteral(" confirmed")
+                                                                  : QStringLiteral(" parked"));
             if (orderFailure)
                 std::rethrow_exception(orderFailure);
             co_return;
@@ -162,7 +163,10 @@ TEST_F(LogOutSequenceTest, NoOrderOrAPaidOneSignsOutAtOnceWithoutAQuestion)
         {"paid order", logOutOrder(true), true, {}, {"signOut -"}},
         {"nobody signed in", std::nullopt, false, {}, {}},
         // The registration choice works without a signed-in user.
-        {"other registration", std::nullopt, false, LogOutTarget(std::optional<QString>(QStringLiteral("reg-2"))),
+        {"other registration",
+         std::nullopt,
+         false,
+         LogOutTarget(std::optional<QString>(QStringLiteral("reg-2"))),
          {"signOut reg-2"}},
         {"delete all", logOutOrder(true), true, LogOutTarget::deviceReset(), {"signOut -", "reset"}},
     };
@@ -194,7 +198,11 @@ TEST_F(LogOutSequenceTest, TheQuestionParksConfirmsOrCancels)
         // Confirmed before the sale took it up: the park button confirms.
         {"confirm", true, Qt::Key_Return, {}, {"order-1 confirmed", "signOut -"}},
         {"cancel", false, Qt::Key_Escape, {}, {}},
-        {"park then reset", false, Qt::Key_Return, LogOutTarget::deviceReset(), {"order-1 parked", "signOut -", "reset"}},
+        {"park then reset",
+         false,
+         Qt::Key_Return,
+         LogOutTarget::deviceReset(),
+         {"order-1 parked", "signOut -", "reset"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -185,25 +185,22 @@ TEST_P(LoginRefusedLockTable, FindsTheLockOnlyForTheRefusedCode)
     const RefusedLockCase c = GetParam();
     LoginState s;
     s.refusedUserCode = QString::fromUtf8(c.refused);
-    s.deviceUsers = AsyncData<QList<DeviceUser>>::complete(
-        {loginDeviceUser(QStringLiteral("u1"), QStringLiteral("Kari")),
-         loginDeviceUser(QStringLiteral("u2"), QStringLiteral("AB12"), true)});
+    s.deviceUsers =
+        AsyncData<QList<DeviceUser>>::complete({loginDeviceUser(QStringLiteral("u1"), QStringLiteral("Kari")),
+                                                loginDeviceUser(QStringLiteral("u2"), QStringLiteral("AB12"), true)});
     const auto lock = s.refusedPinLockFor(QString::fromUtf8(c.typed));
     EXPECT_EQ(lock.has_value(), c.found) << c.typed << " / " << c.refused;
     if (lock && QString::fromUtf8(c.typed).trimmed().toLower() == u"ab12")
         EXPECT_TRUE(lock->pinLocked);
 }
 
-INSTANTIATE_TEST_SUITE_P(LoginState, LoginRefusedLockTable,
-                         ::testing::Values(RefusedLockCase{"ab12", "ab12", true},
-                                           RefusedLockCase{"  ab12 ", "AB12", true},
-                                           RefusedLockCase{"AB12", " ab12", true},
-                                           RefusedLockCase{"kari", "kari", true},
-                                           RefusedLockCase{"ab13", "ab12", false},
-                                           RefusedLockCase{"kari", "ab12", false},
-                                           RefusedLockCase{"", "", false},
-                                           RefusedLockCase{"  ", "  ", false},
-                                           RefusedLockCase{"nobody", "nobody", false}));
+INSTANTIATE_TEST_SUITE_P(
+    LoginState, LoginRefusedLockTable,
+    ::testing::Values(RefusedLockCase{"ab12", "ab12", true}, RefusedLockCase{"  ab12 ", "AB12", true},
+                      RefusedLockCase{"AB12", " ab12", true}, RefusedLockCase{"kari", "kari", true},
+                      RefusedLockCase{"ab13", "ab12", false}, RefusedLockCase{"kari", "ab12", false},
+                      RefusedLockCase{"", "", false}, RefusedLockCase{"  ", "  ", false},
+                      RefusedLockCase{"nobody", "nobody", false}));
 
 TEST(LoginStateRules, NoLockWithoutDeviceUsers)
 {
@@ -342,7 +339,10 @@ struct ResetCase {
 TEST_F(LoginCubitTest, RegistrationFailuresResetTheDeviceWithoutAText)
 {
     const ResetCase cases[] = {
-        {"onboarding required", std::make_exception_ptr(OnboardingRequiredException(QStringLiteral("no device token"), QStringLiteral("POST"), QUrl(QStringLiteral("https://core.example.test/account"))))},
+        {"onboarding required",
+         std::make_exception_ptr(
+             OnboardingRequiredException(QStringLiteral("no device token"), QStringLiteral("POST"),
+                                         QUrl(QStringLiteral("https://core.example.test/account"))))},
         {"invalid device token", std::make_exception_ptr(api::InvalidDeviceTokenException())},
     };
     start();

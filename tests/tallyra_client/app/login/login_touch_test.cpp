@@ -54,9 +54,12 @@ protected:
         device.store({reg}, reg.onboardingUid);
         test::runTask(device.device().init());
         const QDateTime now = appClock().now();
-        users = {touchUser(QStringLiteral("u1"), QStringLiteral("1001"), QStringLiteral("Kari"), QStringLiteral("Nordmann"), now.addSecs(-600)),
-                 touchUser(QStringLiteral("u2"), QStringLiteral("1002"), QStringLiteral("Ola"), QStringLiteral("Hansen"), now.addDays(-6)),
-                 touchUser(QStringLiteral("u3"), QStringLiteral("1003"), QStringLiteral("Emma"), QStringLiteral("Svensson"), now.addDays(-4))};
+        users = {touchUser(QStringLiteral("u1"), QStringLiteral("1001"), QStringLiteral("Kari"),
+                           QStringLiteral("Nordmann"), now.addSecs(-600)),
+                 touchUser(QStringLiteral("u2"), QStringLiteral("1002"), QStringLiteral("Ola"),
+                           QStringLiteral("Hansen"), now.addDays(-6)),
+                 touchUser(QStringLiteral("u3"), QStringLiteral("1003"), QStringLiteral("Emma"),
+                           QStringLiteral("Svensson"), now.addDays(-4))};
         root.root().provide<LoginBackend>([this](TallyraSalesApp&) {
             LoginBackend b;
             b.getDeviceInformation = []() -> QCoro::Task<DeviceInfo> {
@@ -79,7 +82,8 @@ protected:
                         users[1].pinLockedUntil = api::DateTime::fromQDateTime(appClock().now().addSecs(60));
                     api::HttpResponse response;
                     response.statusCode = 401;
-                    response.bodyBytes = QByteArrayLiteral(R"({"code":"ErrWrongCredentials","message":"Wrong user code or password"})");
+                    response.bodyBytes =
+                        QByteArrayLiteral(R"({"code":"ErrWrongCredentials","message":"Wrong user code or password"})");
                     throw TallyraCoreApiException(api::ApiException(response));
                 }
                 TallyraUser user;
@@ -163,8 +167,9 @@ TEST_F(LoginTouchTest, TodaysUsersComeFirstAndAgainInTheList)
     QStringList labels;
     for (auto* b : chooser()->userButtons())
         labels << b->label();
-    EXPECT_EQ(labels, (QStringList{QStringLiteral("Kari Nordmann"), QStringLiteral("Kari Nordmann"),
-                                   QStringLiteral("Ola Hansen"), QStringLiteral("Emma Svensson")}));
+    EXPECT_EQ(labels,
+              (QStringList{QStringLiteral("Kari Nordmann"), QStringLiteral("Kari Nordmann"),
+                           QStringLiteral("Ola Hansen"), QStringLiteral("Emma Svensson")}));
     test::pumpEvents(20);
     test::screenshot(&root.window(), QStringLiteral("login_touch_chooser"));
 }

@@ -2,8 +2,8 @@
 
 #include <QGridLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QLineEdit>
+#include <QPainter>
 #include <QTest>
 
 #include "app/login/cubit/login_cubit.h"
@@ -14,11 +14,11 @@
 #include "core/enums/tenant_enums.h"
 #include "core/time/clock.h"
 #include "core/ui/display_helpers.h"
-#include "data/models/tenant.h"
-#include "support/keys.h"
 #include "data/models/auth/login_response.h"
+#include "data/models/tenant.h"
 #include "data/repository/exceptions.h"
 #include "l10n/localization_scope.h"
+#include "support/keys.h"
 #include "support/pump.h"
 #include "support/root_context_fixture.h"
 #include "support/screenshot.h"
@@ -48,7 +48,8 @@ void typeLoginKeys(const QString& text)
         if (c.isDigit())
             test::tap(Qt::Key(Qt::Key_0 + (c.unicode() - u'0')));
         else if (c.isLetter())
-            test::tap(Qt::Key(Qt::Key_A + (c.toLower().unicode() - u'a')), c.isUpper() ? Qt::ShiftModifier : Qt::NoModifier);
+            test::tap(Qt::Key(Qt::Key_A + (c.toLower().unicode() - u'a')),
+                      c.isUpper() ? Qt::ShiftModifier : Qt::NoModifier);
         else if (c == u' ')
             test::tap(Qt::Key_Space);
     }
@@ -299,8 +300,11 @@ TEST_F(LoginTouchKeysTest, OnlyAPlainCharacterOpensTheKeyboardFormWithIt)
     const struct {
         Qt::Key key;
         Qt::KeyboardModifiers mods;
-    } ignored[] = {{Qt::Key_K, Qt::ShiftModifier}, {Qt::Key_K, Qt::ControlModifier}, {Qt::Key_Down, {}},
-                   {Qt::Key_Tab, {}},              {Qt::Key_Return, {}}};
+    } ignored[] = {{Qt::Key_K, Qt::ShiftModifier},
+                   {Qt::Key_K, Qt::ControlModifier},
+                   {Qt::Key_Down, {}},
+                   {Qt::Key_Tab, {}},
+                   {Qt::Key_Return, {}}};
     for (const auto& k : ignored) {
         QKeyEvent press(QEvent::KeyPress, k.key, k.mods, test::keyText(k.key, k.mods));
         EXPECT_FALSE(body()->onGlobalKey(press)) << k.key;

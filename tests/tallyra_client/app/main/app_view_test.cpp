@@ -7,19 +7,19 @@
 #include "app/auto_logout/auto_logout_cubit.h"
 #include "app/confirm_password/cubit/confirm_password_cubit.h"
 #include "app/log_out/log_out_user.h"
-#include "app/user/user_manager.h"
 #include "app/main/app_routes.h"
 #include "app/main/root_navigator.h"
 #include "app/main/tallyra_sales_app.h"
 #include "app/main/tallyra_sales_app_view.h"
+#include "app/user/user_manager.h"
 #include "auth/auth_cubit.h"
 #include "core/keyboard/key_router.h"
 #include "core/state/spawn.h"
 #include "core/state/token_refresh_notifier.h"
-#include "features/navigation/app_menu_items.h"
 #include "core/time/clock.h"
 #include "data/models/device/device_health_status_response.h"
 #include "data/models/tenant.h"
+#include "features/navigation/app_menu_items.h"
 #include "http/http_exceptions.h"
 #include "l10n/localization_scope.h"
 #include "support/device_context_fixture.h"
@@ -106,8 +106,8 @@ protected:
     void registered()
     {
         context.store({test::TestDeviceContext::registration(QStringLiteral("1"), QStringLiteral("Demo"),
-                                                              QStringLiteral("Storgata"), QStringLiteral("Kasse 1"),
-                                                              QStringLiteral("1"))},
+                                                             QStringLiteral("Storgata"), QStringLiteral("Kasse 1"),
+                                                             QStringLiteral("1"))},
                       QStringLiteral("1"));
     }
     void start()
@@ -274,7 +274,8 @@ TEST_F(AppViewTest, NynorskRunsAsNorwegianAndUnknownLanguagesAsEnglish)
     LocalizationScope::instance().setAppLanguageCode(QStringLiteral("nn"));
     LocalizationScope::instance().setAppLanguageCode(QStringLiteral("nn"));
     // The app's own texts are the Nynorsk ones.
-    EXPECT_EQ(AppLocalizations::current().registrationCheckTitle(), QStringLiteral("Stadfest med ein brukar i butikken"));
+    EXPECT_EQ(AppLocalizations::current().registrationCheckTitle(),
+              QStringLiteral("Stadfest med ein brukar i butikken"));
 }
 
 TEST_F(AppViewTest, CtrlShiftSOpensTheRegistrationChoiceUnlessBusy)
@@ -300,7 +301,9 @@ TEST_F(AppViewTest, CtrlShiftLAndTheMenuRowAskToParkTheOpenOrder)
     signIn();
     const std::function<void()> ways[] = {
         [] { test::tap(Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier); },
-        [this] { root->lookup<AppMenuTargets>().buttons.value(AppMenuAction::logOut)(view->navigator()->currentPage()); },
+        [this] {
+            root->lookup<AppMenuTargets>().buttons.value(AppMenuAction::logOut)(view->navigator()->currentPage());
+        },
     };
     for (const auto& way : ways) {
         way();
@@ -328,7 +331,8 @@ TEST_F(AppViewTest, EverySignOutThatCannotAskSavesTheOpenOrderFirstEvenWhenThatF
     const SilentSignOutPath paths[] = {
         {"auto logout", [this] { vc->advance(6000); }},
         {"token renewal failed", [] { TokenRefreshNotifier::instance().accessTokenRefreshFailed().setValue(true); }},
-        {"PIN found locked", [this] { spawn(root->lookup<ConfirmPasswordBackend>().signOut(), QStringLiteral("test")); }},
+        {"PIN found locked",
+         [this] { spawn(root->lookup<ConfirmPasswordBackend>().signOut(), QStringLiteral("test")); }},
     };
     for (const auto& path : paths) {
         for (bool fails : {false, true}) {
@@ -372,5 +376,6 @@ TEST(EmptyNavigatorWatch, PopOfTheOnlyRouteReportsOncePushInTheSameTurnNone)
     EXPECT_TRUE(reports.isEmpty());
     navigator.pop();
     test::pumpEvents(20);
-    EXPECT_EQ(reports, QStringList{QStringLiteral("Root Navigator became empty after \"/second\" was removed — black screen")});
+    EXPECT_EQ(reports,
+              QStringList{QStringLiteral("Root Navigator became empty after \"/second\" was removed — black screen")});
 }

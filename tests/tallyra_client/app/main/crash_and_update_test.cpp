@@ -33,7 +33,10 @@ DeviceInfo taggedDeviceInfo()
     return info;
 }
 
-QMap<QString, QString> tagsOf(std::optional<CrashEvent> event) { return event ? event->tags : QMap<QString, QString>{}; }
+QMap<QString, QString> tagsOf(std::optional<CrashEvent> event)
+{
+    return event ? event->tags : QMap<QString, QString>{};
+}
 
 const QStringList kDeviceTagKeys = {
     QStringLiteral("deviceIdentifier"), QStringLiteral("tenantName"), QStringLiteral("tenantUid"),
@@ -66,10 +69,10 @@ TEST_F(CrashEventTags, NewPcSendsNullTagsAndKeepsItsOwn)
 
 TEST_F(CrashEventTags, DeviceTagsWithoutUserThenUserTags)
 {
-    context.store({test::TestDeviceContext::registration(QStringLiteral("1"), QStringLiteral("Demo"),
-                                                          QStringLiteral("Storgata"), QStringLiteral("Kasse 1"),
-                                                          QStringLiteral("1"))},
-                  QStringLiteral("1"));
+    context.store(
+        {test::TestDeviceContext::registration(QStringLiteral("1"), QStringLiteral("Demo"), QStringLiteral("Storgata"),
+                                               QStringLiteral("Kasse 1"), QStringLiteral("1"))},
+        QStringLiteral("1"));
     runTask(context.device().setDeviceInfo(taggedDeviceInfo()));
     auto tags = tagsOf(beforeSendSentry({}));
     EXPECT_EQ(tags.value(QStringLiteral("environmentUrl")), QStringLiteral("https://core.example.test"));
@@ -96,9 +99,9 @@ TEST_F(CrashEventTags, DeviceTagsWithoutUserThenUserTags)
 
 TEST_F(CrashEventTags, LocalhostRegistrationSendsNothing)
 {
-    context.store({test::TestDeviceContext::registration(QStringLiteral("1"), QStringLiteral("Demo"),
-                                                          QStringLiteral("Storgata"), QStringLiteral("Kasse 1"),
-                                                          QStringLiteral("1"), QStringLiteral("http://localhost:8765/vx"))},
+    context.store({test::TestDeviceContext::registration(
+                      QStringLiteral("1"), QStringLiteral("Demo"), QStringLiteral("Storgata"),
+                      QStringLiteral("Kasse 1"), QStringLiteral("1"), QStringLiteral("http://localhost:8765/vx"))},
                   QStringLiteral("1"));
     EXPECT_FALSE(beforeSendSentry({}));
 

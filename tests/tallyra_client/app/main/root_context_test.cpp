@@ -70,8 +70,9 @@ TEST(RootContext, WhatIsNeededIsMadeFirstAndClosedLast)
         EXPECT_EQ(second.madeAs, 2);
         EXPECT_EQ(&root->lookup<FirstRootObject>(), second.first);
     }
-    EXPECT_EQ(events, (QStringList{QStringLiteral("make second"), QStringLiteral("make first"),
-                                   QStringLiteral("close second"), QStringLiteral("close first")}));
+    EXPECT_EQ(events,
+              (QStringList{QStringLiteral("make second"), QStringLiteral("make first"), QStringLiteral("close second"),
+                           QStringLiteral("close first")}));
 }
 
 TEST(RootContext, FoundThroughTheWindow)

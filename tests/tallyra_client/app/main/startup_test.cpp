@@ -94,9 +94,9 @@ TEST_F(StartupTest, StartsEverythingInOrderAndShowsTheAppView)
     window.resize(1000, 800);
     runTask(runStartup(&window, recordingStartupServices(calls, false)));
     const QStringList expected = {
-        QStringLiteral("device"),  QStringLiteral("network"), QStringLiteral("updater"),
-        QStringLiteral("tokenFlags"), QStringLiteral("focus"), QStringLiteral("scan"),
-        QStringLiteral("httpLog /"), QStringLiteral("excludes"), QStringLiteral("clients"),
+        QStringLiteral("device"),     QStringLiteral("network"),  QStringLiteral("updater"),
+        QStringLiteral("tokenFlags"), QStringLiteral("focus"),    QStringLiteral("scan"),
+        QStringLiteral("httpLog /"),  QStringLiteral("excludes"), QStringLiteral("clients"),
     };
     EXPECT_EQ(calls, expected);
     EXPECT_TRUE(reporter.isStarted());
@@ -129,7 +129,7 @@ TEST(StartupWindowSize, SmallInBothDimensionsGrowsMinimumAlwaysSet)
 
 TEST(ViewFailure, ReplacementShowsTheErrorInRedOnceInstalled)
 {
-    auto failing = [] () -> QWidget* { throw std::runtime_error("no page"); };
+    auto failing = []() -> QWidget* { throw std::runtime_error("no page"); };
     EXPECT_THROW(buildViewOrFailure(failing), std::runtime_error);
     CrashReporter reporter;
     CrashReporter::setInstance(&reporter);

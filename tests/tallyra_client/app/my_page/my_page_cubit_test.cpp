@@ -106,7 +106,7 @@ TEST(MyPageFormats, AmountsDecimalsAndChanges)
         std::optional<qint64> current, comparison;
         std::optional<double> change;
     } cases[] = {
-        {150, 50, 100.0}, {0, 50, -200.0}, {50, 0, std::nullopt}, {50, std::nullopt, std::nullopt},
+        {150, 50, 100.0},        {0, 50, -200.0}, {50, 0, std::nullopt}, {50, std::nullopt, std::nullopt},
         {-10, 50, std::nullopt}, {50, 50, 0.0},
     };
     for (const auto& c : cases)
@@ -147,7 +147,8 @@ TEST(MyPageRanking, PlacesNamesAndTheSeller)
     noDisplay.lastName = QStringLiteral("Hansen ");
     const QList<TenantUserReportTurnover> rows = {myPageRow("u1", "Anna", 500, 10), myPageRow("u2", "Bo", 700, 20),
                                                   myPageRow("user-demo-1", "Kari", 500, 30), noDisplay};
-    const QList<MyPageSeller> turnover = MyPageSeller::rank(rows, MyPageBasisENUM::turnover, QStringLiteral("user-demo-1"));
+    const QList<MyPageSeller> turnover =
+        MyPageSeller::rank(rows, MyPageBasisENUM::turnover, QStringLiteral("user-demo-1"));
     ASSERT_EQ(turnover.size(), 4);
     EXPECT_EQ(turnover.at(0), (MyPageSeller{1, QStringLiteral("u2"), QStringLiteral("Bo"), 700, false}));
     // Equal turnovers: consecutive places, in the backend's order.

@@ -3,8 +3,8 @@
 #include <QCoreApplication>
 
 #include "app/network/network_manager.h"
-#include "core/time/clock.h"
 #include "core/diagnostics/named_log.h"
+#include "core/time/clock.h"
 #include "support/run_task.h"
 
 using namespace tallyra;

@@ -15,12 +15,9 @@ TEST(OnboardingDeviceCodeField, TakesEightLettersAndDigitsInUpperCase)
         const char* shown;
     };
     const Case cases[] = {
-        {"", "demo1234", "DEMO1234"},
-        {"DEMO1234", "DEMO12345", "DEMO1234"},
-        {"DEMO", "DEMO ", "DEMO"},
-        {"DEMO", "DEMO-", "DEMO"},
-        {"DEMO", "DEMOø", "DEMO"},
-        {"DEMO", "", ""},
+        {"", "demo1234", "DEMO1234"}, {"DEMO1234", "DEMO12345", "DEMO1234"},
+        {"DEMO", "DEMO ", "DEMO"},    {"DEMO", "DEMO-", "DEMO"},
+        {"DEMO", "DEMOø", "DEMO"},    {"DEMO", "", ""},
         {"", "b3rgen01", "B3RGEN01"},
     };
     const DeviceCodeInputFormatter formatter;
@@ -38,13 +35,15 @@ TEST(OnboardingDeviceCodeField, ValidationTexts)
     EXPECT_EQ(validateDeviceCode(QStringLiteral("DEMO")),
               std::optional<QString>(QStringLiteral("Device code must be 8 characters")));
     EXPECT_EQ(validateDeviceCode(QStringLiteral("DEMO1234")), std::nullopt);
-    EXPECT_EQ(validateRequiredField(QStringLiteral("  ")), std::optional<QString>(QStringLiteral("The field is required.")));
+    EXPECT_EQ(validateRequiredField(QStringLiteral("  ")),
+              std::optional<QString>(QStringLiteral("The field is required.")));
 }
 
 TEST(OnboardingOtherServer, ShortNamesAndAddresses)
 {
     LocalizationScope::instance().setAppLanguageCode(QStringLiteral("en"));
-    EXPECT_EQ(serverAddressForShortName(QStringLiteral("Stage")), api::ApiConfig::getUrlForShortcut(QStringLiteral("stage")));
+    EXPECT_EQ(serverAddressForShortName(QStringLiteral("Stage")),
+              api::ApiConfig::getUrlForShortcut(QStringLiteral("stage")));
     EXPECT_EQ(serverAddressForShortName(QStringLiteral("BRANNEXSE")),
               api::ApiConfig::getUrlForShortcut(QStringLiteral("brannexse")));
     EXPECT_EQ(serverAddressForShortName(QStringLiteral("stag")), std::nullopt);

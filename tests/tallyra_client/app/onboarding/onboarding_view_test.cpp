@@ -61,7 +61,7 @@ protected:
             OnboardingBackend b;
             b.linkPhysicalDevice = [this](DeviceLinkRequest request, QString code) -> QCoro::Task<DeviceLinkResponse> {
                 linked << code + u' ' + request.userCode + u' ' + request.password + u' '
-                              + DeviceManager::instance().environmentUrl();
+                        + DeviceManager::instance().environmentUrl();
                 if (slow)
                     co_await appClock().delay(500);
                 if (linkFails)

@@ -25,16 +25,16 @@ protected:
     void SetUp() override
     {
         using test::TestDeviceContext;
-        context.store({TestDeviceContext::registration(QStringLiteral("A"), QStringLiteral("Demo Sport AS"),
-                                                        QStringLiteral("Storgata"), QStringLiteral("KASSE Nord"),
-                                                        QStringLiteral("12")),
-                       TestDeviceContext::registration(QStringLiteral("B"), QStringLiteral("Fjellsport"),
-                                                        QStringLiteral("Bryggen"), QStringLiteral("Disk"),
-                                                        QStringLiteral("3")),
-                       TestDeviceContext::registration(QStringLiteral("C"), QStringLiteral("Demo Sport AS"),
-                                                        QStringLiteral("Torget"), QStringLiteral("Kasse 2"),
-                                                        QStringLiteral("21"))},
-                      QStringLiteral("C"));
+        context.store(
+            {TestDeviceContext::registration(QStringLiteral("A"), QStringLiteral("Demo Sport AS"),
+                                             QStringLiteral("Storgata"), QStringLiteral("KASSE Nord"),
+                                             QStringLiteral("12")),
+             TestDeviceContext::registration(QStringLiteral("B"), QStringLiteral("Fjellsport"),
+                                             QStringLiteral("Bryggen"), QStringLiteral("Disk"), QStringLiteral("3")),
+             TestDeviceContext::registration(QStringLiteral("C"), QStringLiteral("Demo Sport AS"),
+                                             QStringLiteral("Torget"), QStringLiteral("Kasse 2"),
+                                             QStringLiteral("21"))},
+            QStringLiteral("C"));
         cubit = OnboardingSearchCubit::create();
     }
     void TearDown() override { cubit->close(); }
@@ -55,13 +55,8 @@ TEST_F(OnboardingSearchTest, CurrentFirstThenStoredOrder)
 TEST_F(OnboardingSearchTest, SearchByNamesInAnyCaseAndTillNumberAsTyped)
 {
     const std::pair<const char*, QStringList> cases[] = {
-        {"kasse nord", {"A"}},
-        {"fjell", {"B"}},
-        {"TORGET", {"C"}},
-        {"1", {"C", "A"}},
-        {"2", {"C", "A"}},
-        {"demo", {"C", "A"}},
-        {"nothing", {}},
+        {"kasse nord", {"A"}}, {"fjell", {"B"}},     {"TORGET", {"C"}}, {"1", {"C", "A"}},
+        {"2", {"C", "A"}},     {"demo", {"C", "A"}}, {"nothing", {}},
     };
     for (const auto& [query, expected] : cases) {
         cubit->onSearchQueryChanged(QString::fromUtf8(query));

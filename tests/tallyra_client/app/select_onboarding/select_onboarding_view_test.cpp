@@ -67,16 +67,16 @@ protected:
     {
         LocalizationScope::instance().setAppLanguageCode(QStringLiteral("en"));
         using test::TestDeviceContext;
-        auto a = TestDeviceContext::registration(QStringLiteral("1767600100000"), QStringLiteral("Demo Sport AS"),
-                                                  QStringLiteral("Storgata"), QStringLiteral("Kasse 1"),
-                                                  QStringLiteral("1"));
+        auto a =
+            TestDeviceContext::registration(QStringLiteral("1767600100000"), QStringLiteral("Demo Sport AS"),
+                                            QStringLiteral("Storgata"), QStringLiteral("Kasse 1"), QStringLiteral("1"));
         a.environment = EnvironmentENUM::production;
-        auto b = TestDeviceContext::registration(QStringLiteral("1767600200000"), QStringLiteral("Demo Sport AS"),
-                                                  QStringLiteral("Bryggen"), QStringLiteral("Kasse 1"),
-                                                  QStringLiteral("3"));
+        auto b =
+            TestDeviceContext::registration(QStringLiteral("1767600200000"), QStringLiteral("Demo Sport AS"),
+                                            QStringLiteral("Bryggen"), QStringLiteral("Kasse 1"), QStringLiteral("3"));
         b.environment = EnvironmentENUM::stage;
         auto c = TestDeviceContext::registration(QStringLiteral("1767600300000"), QStringLiteral("Fjellsport"),
-                                                  QStringLiteral("Torget"), QStringLiteral("Disk"), QStringLiteral("7"));
+                                                 QStringLiteral("Torget"), QStringLiteral("Disk"), QStringLiteral("7"));
         c.deviceIdentifier = QStringLiteral("5b0e6f1c-2d7a-4c1e-9a55-1f3e7d9c4a21");
         device.store({a, b, c}, QStringLiteral("1767600300000"));
         root.root().provide<RegistrationCheckBackend>([this](TallyraSalesApp&) {
@@ -115,8 +115,7 @@ protected:
 TEST_F(SelectOnboardingViewTest, CurrentFirstWithItsChipSearchAndClear)
 {
     ASSERT_TRUE(dialog);
-    EXPECT_EQ(shownRegistrationUids(dialog),
-              (QStringList{"1767600300000", "1767600100000", "1767600200000"}));
+    EXPECT_EQ(shownRegistrationUids(dialog), (QStringList{"1767600300000", "1767600100000", "1767600200000"}));
     QWidget* current = rowOf(dialog, QStringLiteral("1767600300000"));
     ASSERT_TRUE(current);
     EXPECT_TRUE(current->findChild<QWidget*>(QStringLiteral("registrationLoggedIn")));
@@ -135,12 +134,14 @@ TEST_F(SelectOnboardingViewTest, CurrentFirstWithItsChipSearchAndClear)
     QTest::mouseClick(search->clearButton(), Qt::LeftButton);
     EXPECT_EQ(shownRegistrationUids(dialog).size(), 3);
     EXPECT_EQ(search->text(), QString());
-    EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(search->lineEdit())) << "the focus is back in the field";
+    EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(search->lineEdit()))
+        << "the focus is back in the field";
 }
 
 TEST_F(SelectOnboardingViewTest, DetailsShowTheDeviceIdentifierMaskedWithoutCopy)
 {
-    auto* view = rowOf(dialog, QStringLiteral("1767600300000"))->findChild<GlobalButton*>(QStringLiteral("registrationView"));
+    auto* view =
+        rowOf(dialog, QStringLiteral("1767600300000"))->findChild<GlobalButton*>(QStringLiteral("registrationView"));
     ASSERT_TRUE(view);
     QTest::mouseClick(view, Qt::LeftButton);
     auto* details = inTopLayer(root, "registrationDetails");
@@ -179,8 +180,9 @@ TEST_F(SelectOnboardingViewTest, AddingAndClosingTheOnboardingLeavesEverythingAs
 
 TEST_F(SelectOnboardingViewTest, RemovingWhileNobodySignedInAsksForAStoreUser)
 {
-    QTest::mouseClick(rowOf(dialog, QStringLiteral("1767600200000"))->findChild<QWidget*>(QStringLiteral("registrationRemove")),
-                      Qt::LeftButton);
+    QTest::mouseClick(
+        rowOf(dialog, QStringLiteral("1767600200000"))->findChild<QWidget*>(QStringLiteral("registrationRemove")),
+        Qt::LeftButton);
     auto* confirm = inTopLayer<GlobalButton>(root, "confirmDialogConfirm");
     ASSERT_TRUE(confirm);
     QTest::mouseClick(confirm, Qt::LeftButton);
@@ -230,8 +232,9 @@ TEST_F(SelectOnboardingViewTest, UnreachableBackendNeedsOnlyTheConfirmationToDel
 
 TEST_F(SelectOnboardingViewTest, LogOnSwitchesWhileNobodySignedIn)
 {
-    QTest::mouseClick(rowOf(dialog, QStringLiteral("1767600100000"))->findChild<QWidget*>(QStringLiteral("registrationLogOn")),
-                      Qt::LeftButton);
+    QTest::mouseClick(
+        rowOf(dialog, QStringLiteral("1767600100000"))->findChild<QWidget*>(QStringLiteral("registrationLogOn")),
+        Qt::LeftButton);
     test::pumpUntil([&] { return device.device().currentOnboardingUid() == QStringLiteral("1767600100000"); });
     EXPECT_EQ(device.device().currentOnboardingUid(), QStringLiteral("1767600100000"));
 }

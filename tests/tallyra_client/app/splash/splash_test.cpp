@@ -34,8 +34,8 @@ protected:
     {
         LocalizationScope::instance().setAppLanguageCode(QStringLiteral("en"));
         device.store({test::TestDeviceContext::registration(QStringLiteral("1"), QStringLiteral("Demo Sport AS"),
-                                                             QStringLiteral("Storgata"), QStringLiteral("Kasse 1"),
-                                                             QStringLiteral("1"))},
+                                                            QStringLiteral("Storgata"), QStringLiteral("Kasse 1"),
+                                                            QStringLiteral("1"))},
                      QStringLiteral("1"));
     }
 
@@ -95,8 +95,8 @@ TEST_F(SplashTest, InitErrorRetriesWithEnterAndRecovers)
     test::tap(Qt::Key_Return);
     test::pumpUntil([&] { return root.auth().state().status == AuthStatus::unauthenticated; });
     EXPECT_EQ(root.auth().state().status, AuthStatus::unauthenticated);
-    EXPECT_FALSE(page->findChild<AppInitErrorWidget*>(QString(), Qt::FindChildrenRecursively) &&
-                 page->findChild<AppInitErrorWidget*>()->isVisible());
+    EXPECT_FALSE(page->findChild<AppInitErrorWidget*>(QString(), Qt::FindChildrenRecursively)
+                 && page->findChild<AppInitErrorWidget*>()->isVisible());
 }
 
 TEST_F(SplashTest, ChildShowsOutsideInitiatingAndIsMadeAgainAfterIt)

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "core/time/clock.h"
 #include "app/user/user_manager.h"
+#include "core/time/clock.h"
 
 using namespace tallyra;
 

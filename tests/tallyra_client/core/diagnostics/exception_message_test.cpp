@@ -17,7 +17,8 @@ namespace {
 
 // A failure that says its own text, or none.
 struct OwnTextFailure : std::runtime_error, UserFacingFailure {
-    explicit OwnTextFailure(std::optional<QString> text) : std::runtime_error("OwnTextFailure"), text(std::move(text)) {}
+    explicit OwnTextFailure(std::optional<QString> text) : std::runtime_error("OwnTextFailure"), text(std::move(text))
+    {}
     std::optional<QString> userMessage() const override { return text; }
     std::optional<QString> text;
 };
@@ -35,7 +36,8 @@ TEST_F(ExceptionMessage, AFailureWithItsOwnTextIsShownNotReported)
 
 TEST_F(ExceptionMessage, AnythingElseIsReportedOnce)
 {
-    EXPECT_EQ(messageOf(std::logic_error("type 'Null' is not a subtype of type 'String'")), QStringLiteral("Something went wrong"));
+    EXPECT_EQ(messageOf(std::logic_error("type 'Null' is not a subtype of type 'String'")),
+              QStringLiteral("Something went wrong"));
     EXPECT_EQ(reports, 1);
     EXPECT_TRUE(lastStack.startsWith(QStringLiteral("exceptionMessage")));
     EXPECT_EQ(messageOf(42), QStringLiteral("Something went wrong"));
@@ -45,7 +47,8 @@ TEST_F(ExceptionMessage, AnythingElseIsReportedOnce)
 TEST_F(ExceptionMessage, ATextOfTheSocketLayerIsNoNetworkFailure)
 {
     // Only the failure's kind tells a network failure; its words do not.
-    for (const char* text : {"SocketException: Connection refused (OS Error)", "HandshakeException: CERTIFICATE_VERIFY_FAILED"})
+    for (const char* text :
+         {"SocketException: Connection refused (OS Error)", "HandshakeException: CERTIFICATE_VERIFY_FAILED"})
         EXPECT_EQ(messageOf(std::runtime_error(text)), QStringLiteral("Something went wrong")) << text;
     EXPECT_EQ(reports, 2);
 }

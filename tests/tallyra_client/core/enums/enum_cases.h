@@ -27,7 +27,10 @@ struct Row {
 };
 
 template <class E>
-concept HasLabel = requires(E e) { label(e); };
+concept HasLabel = requires(E e)
+{
+    label(e);
+};
 
 inline QString text(const char* s) { return QString::fromUtf8(s); }
 

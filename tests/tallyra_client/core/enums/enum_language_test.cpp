@@ -8,7 +8,10 @@ namespace {
 class EnumLanguage : public ::testing::Test {
 protected:
     void TearDown() override { useEnglish(); }
-    static void language(const char* code) { LocalizationScope::instance().setAppLanguageCode(QString::fromLatin1(code)); }
+    static void language(const char* code)
+    {
+        LocalizationScope::instance().setAppLanguageCode(QString::fromLatin1(code));
+    }
 };
 
 } // namespace

@@ -18,8 +18,9 @@ GeneratorRun generate(const char* table)
     const QString dir = QStringLiteral(TALLYRA_TEST_FIXTURES "/enums/generator/");
     QTemporaryDir out;
     QProcess p;
-    p.start(QStringLiteral(TALLYRA_BINARY_DIR "/tallyra_client/tallyra_enums_gen"),
-            {dir + QStringLiteral("api.yaml"), out.path(), dir + QString::fromLatin1(table) + QStringLiteral(".table")});
+    p.start(
+        QStringLiteral(TALLYRA_BINARY_DIR "/tallyra_client/tallyra_enums_gen"),
+        {dir + QStringLiteral("api.yaml"), out.path(), dir + QString::fromLatin1(table) + QStringLiteral(".table")});
     p.waitForFinished(30000);
     GeneratorRun r;
     r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
@@ -40,7 +41,8 @@ TEST(EnumsGenerator, WritesEnumerationsAndConversionsByName)
     const GeneratorRun r = generate("ok");
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     const QString expectedInHeader[] = {
-        QStringLiteral("enum class StateENUM {\n    unknown,\n    open,\n    new_,\n    none,\n    shut,\n    local,\n};"),
+        QStringLiteral(
+            "enum class StateENUM {\n    unknown,\n    open,\n    new_,\n    none,\n    shut,\n    local,\n};"),
         QStringLiteral("api::StateENUM toTallyraCoreEnum(StateENUM member);"),
         QStringLiteral("StateENUM toClientEnum(api::StateENUM member);"),
         QStringLiteral("StateENUM toClientEnum(api::OtherStateENUM member);"),

@@ -3,15 +3,15 @@
 #include "tallyra_api/gen/AllowedActionENUM.h"
 #include "tallyra_api/gen/AllowedOrderActionENUM.h"
 #include "tallyra_api/gen/DeliveryStateENUM.h"
+#include "tallyra_api/gen/DiscountOriginENUM.h"
 #include "tallyra_api/gen/DiscountScopeENUM.h"
 #include "tallyra_api/gen/DiscountTypeENUM.h"
 #include "tallyra_api/gen/ExternalIdVisibilityENUM.h"
+#include "tallyra_api/gen/HandlingStateENUM.h"
 #include "tallyra_api/gen/HandlingTriggerENUM.h"
 #include "tallyra_api/gen/OrderChangeStatusENUM.h"
 #include "tallyra_api/gen/OrderConsentENUM.h"
 #include "tallyra_api/gen/OrderConsentResponseTypeENUM.h"
-#include "tallyra_api/gen/DiscountOriginENUM.h"
-#include "tallyra_api/gen/HandlingStateENUM.h"
 #include "tallyra_api/gen/OrderDeliveryStateENUM.h"
 #include "tallyra_api/gen/OrderDeliveryTypeENUM.h"
 #include "tallyra_api/gen/OrderDeviationTypeENUM.h"
@@ -64,7 +64,8 @@ TEST(OrderEnums, OrderOrderState)
     // The wire declares confirmed last: conversion goes by name, not by position.
     expectWire<api::OrderOrderStateENUM>(rows, E::unknown);
     EXPECT_EQ(toTallyraCoreEnum(E::confirmed), api::OrderOrderStateENUM::confirmed);
-    EXPECT_EQ(OrderOrderStateENUMX::validValues(), (QList<E>{E::open, E::parked, E::confirmed, E::canceled, E::complete}));
+    EXPECT_EQ(OrderOrderStateENUMX::validValues(),
+              (QList<E>{E::open, E::parked, E::confirmed, E::canceled, E::complete}));
     EXPECT_EQ(OrderOrderStateENUMX::deliverySearchFilterValues(),
               (QList<E>{E::open, E::parked, E::confirmed, E::complete}));
 }
@@ -458,29 +459,40 @@ TEST(OrderEnums, ItemPriceOriginReadsTheBackendsText)
 {
     using E = ItemPriceOriginENUM;
     const std::vector<Row<E>> rows = {
-        {E::unknown, "unknown", nullptr},   {E::product, "product", nullptr},
-        {E::customer, "customer", nullptr}, {E::tenant, "tenant", nullptr},
-        {E::store, "store", nullptr},       {E::external, "external", nullptr},
-        {E::campaign, "campaign", nullptr}, {E::manual, "manual", nullptr},
+        {E::unknown, "unknown", nullptr},
+        {E::product, "product", nullptr},
+        {E::customer, "customer", nullptr},
+        {E::tenant, "tenant", nullptr},
+        {E::store, "store", nullptr},
+        {E::external, "external", nullptr},
+        {E::campaign, "campaign", nullptr},
+        {E::manual, "manual", nullptr},
         {E::priceReduction, "priceReduction", nullptr},
     };
     expectMembers(ItemPriceOriginENUMX::values(), "ItemPriceOriginENUM", rows);
 
     const std::pair<std::optional<QString>, E> texts[] = {
-        {QStringLiteral("PRODUCT"), E::product},   {QStringLiteral("CUSTOMER"), E::customer},
-        {QStringLiteral("TENANT"), E::tenant},     {QStringLiteral("STORE"), E::store},
-        {QStringLiteral("EXTERNAL"), E::external}, {QStringLiteral("CAMPAIGN"), E::campaign},
-        {QStringLiteral("MANUAL"), E::manual},     {QStringLiteral("PRICE_REDUCTION"), E::priceReduction},
+        {QStringLiteral("PRODUCT"), E::product},
+        {QStringLiteral("CUSTOMER"), E::customer},
+        {QStringLiteral("TENANT"), E::tenant},
+        {QStringLiteral("STORE"), E::store},
+        {QStringLiteral("EXTERNAL"), E::external},
+        {QStringLiteral("CAMPAIGN"), E::campaign},
+        {QStringLiteral("MANUAL"), E::manual},
+        {QStringLiteral("PRICE_REDUCTION"), E::priceReduction},
         {QStringLiteral("manual"), E::unknown}, // compared exactly
-        {QStringLiteral("LOYALTY"), E::unknown},   {QString(), E::unknown},
+        {QStringLiteral("LOYALTY"), E::unknown},
+        {QString(), E::unknown},
         {std::nullopt, E::unknown},
     };
     for (const auto& [value, member] : texts)
-        EXPECT_EQ(ItemPriceOriginENUMX::fromValue(value), member) << value.value_or(QStringLiteral("(none)")).toStdString();
+        EXPECT_EQ(ItemPriceOriginENUMX::fromValue(value), member)
+            << value.value_or(QStringLiteral("(none)")).toStdString();
     EXPECT_EQ(value(E::unknown), std::nullopt);
 
     for (E member : ItemPriceOriginENUMX::values())
-        EXPECT_EQ(isSetBySeller(member), member == E::manual || member == E::priceReduction) << memberName(member).toStdString();
+        EXPECT_EQ(isSetBySeller(member), member == E::manual || member == E::priceReduction)
+            << memberName(member).toStdString();
 }
 
 TEST(OrderEnums, ClientOnlyEnumerationsOfLines)
@@ -488,11 +500,11 @@ TEST(OrderEnums, ClientOnlyEnumerationsOfLines)
     {
         using E = OrderItemWarehouseTransaction;
         const std::vector<Row<E>> rows = {
-            {E::deliverNow, "deliverNow", nullptr},     {E::deliverLater, "deliverLater", nullptr},
+            {E::deliverNow, "deliverNow", nullptr},         {E::deliverLater, "deliverLater", nullptr},
             {E::deliverPartial, "deliverPartial", nullptr}, {E::deliverNone, "deliverNone", nullptr},
-            {E::delivered, "delivered", nullptr},       {E::receiveNow, "receiveNow", nullptr},
-            {E::receiveLater, "receiveLater", nullptr}, {E::receivePartial, "receivePartial", nullptr},
-            {E::receiveNone, "receiveNone", nullptr},   {E::received, "received", nullptr},
+            {E::delivered, "delivered", nullptr},           {E::receiveNow, "receiveNow", nullptr},
+            {E::receiveLater, "receiveLater", nullptr},     {E::receivePartial, "receivePartial", nullptr},
+            {E::receiveNone, "receiveNone", nullptr},       {E::received, "received", nullptr},
         };
         expectMembers(OrderItemWarehouseTransactionX::values(), "OrderItemWarehouseTransaction", rows);
     }

@@ -91,8 +91,7 @@ TEST(PaymentEnums, PaymentMethodCodes)
         {E::unknown, "unknown", nullptr},
     };
     expectMembers(PaymentMethodCodeENUMX::values(), "PaymentMethodCodeENUM", rows);
-    expectWire<api::PaymentMethodCodeENUM>(rows, E::unknown, {},
-                                           {"swish", "dinteroCard", "softpayCard", "resurs"});
+    expectWire<api::PaymentMethodCodeENUM>(rows, E::unknown, {}, {"swish", "dinteroCard", "softpayCard", "resurs"});
     // Each member's code is the wire text of the member it is sent as.
     for (E m : PaymentMethodCodeENUMX::values()) {
         SCOPED_TRACE(toString(m).toStdString());
@@ -150,9 +149,9 @@ TEST(PaymentEnums, PaymentMethodCustomerType)
         std::optional<C> customer;
         bool valid;
     } cases[] = {
-        {E::any, std::nullopt, false},   {E::unknown, std::nullopt, false}, {E::any, C::person, true},
-        {E::unknown, C::company, true},  {E::person, C::person, true},      {E::person, C::company, false},
-        {E::person, C::unknown, false},  {E::company, C::company, true},    {E::company, C::b2b, true},
+        {E::any, std::nullopt, false},  {E::unknown, std::nullopt, false}, {E::any, C::person, true},
+        {E::unknown, C::company, true}, {E::person, C::person, true},      {E::person, C::company, false},
+        {E::person, C::unknown, false}, {E::company, C::company, true},    {E::company, C::b2b, true},
         {E::company, C::person, false},
     };
     for (const Case& c : cases)
@@ -255,18 +254,19 @@ TEST(PaymentEnums, SettlementStatus)
     };
     expectMembers(SettlementStatusENUMX::values(), "SettlementStatusENUM", rows);
     expectWire<api::SettlementStatusENUM>(rows, E::unknown);
-    const QList<E> cancelled{E::cancelledByMerchant, E::cancelledByUser, E::cancelledForce, E::deleted,
-                             E::denied,              E::failed,          E::rejected};
+    const QList<E> cancelled{
+        E::cancelledByMerchant, E::cancelledByUser, E::cancelledForce, E::deleted, E::denied, E::failed, E::rejected};
     for (E m : SettlementStatusENUMX::values())
         EXPECT_EQ(isAnyCancelledStatus(m), cancelled.contains(m)) << toString(m).toStdString();
 }
 
 TEST(PaymentEnums, MyPagePeriodTextForm)
 {
-    const std::pair<MyPagePeriodENUM, const char*> cases[] = {{MyPagePeriodENUM::today, "MyPagePeriodENUM.today"},
-                                                              {MyPagePeriodENUM::thisWeek, "MyPagePeriodENUM.thisWeek"},
-                                                              {MyPagePeriodENUM::thisMonth, "MyPagePeriodENUM.thisMonth"},
-                                                              {MyPagePeriodENUM::thisYear, "MyPagePeriodENUM.thisYear"}};
+    const std::pair<MyPagePeriodENUM, const char*> cases[] = {
+        {MyPagePeriodENUM::today, "MyPagePeriodENUM.today"},
+        {MyPagePeriodENUM::thisWeek, "MyPagePeriodENUM.thisWeek"},
+        {MyPagePeriodENUM::thisMonth, "MyPagePeriodENUM.thisMonth"},
+        {MyPagePeriodENUM::thisYear, "MyPagePeriodENUM.thisYear"}};
     for (const auto& [member, t] : cases)
         EXPECT_EQ(toString(member), text(t));
 }

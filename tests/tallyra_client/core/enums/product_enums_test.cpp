@@ -268,9 +268,8 @@ TEST(ProductEnums, ReceivementStatus)
         EXPECT_EQ(statusText(m), api::value(toTallyraCoreEnum(m))) << toString(m).toStdString();
 
     const std::pair<const char*, std::optional<E>> texts[] = {
-        {"RECEIVED", E::received}, {"  Pending ", E::pending}, {"confirmed", E::confirmed},
-        {"", std::nullopt},        {"   ", std::nullopt},       {"unknown", std::nullopt},
-        {"RECEIVED_LATE", std::nullopt},
+        {"RECEIVED", E::received}, {"  Pending ", E::pending}, {"confirmed", E::confirmed},     {"", std::nullopt},
+        {"   ", std::nullopt},     {"unknown", std::nullopt},  {"RECEIVED_LATE", std::nullopt},
     };
     for (const auto& [t, member] : texts)
         EXPECT_EQ(ReceivementStatusENUMX::fromString(text(t)), member) << '"' << t << '"';

@@ -109,10 +109,8 @@ TEST(ServiceEnums, CoverageAndPriority)
     }
     using E = PriorityENUM;
     const std::vector<Row<E>> rows = {
-        {E::unknown, "unknown", "Unknown"},
-        {E::highest, "highest", "Highest", "highest"},
-        {E::high, "high", "High", "high"},
-        {E::low, "low", "Low", "low"},
+        {E::unknown, "unknown", "Unknown"}, {E::highest, "highest", "Highest", "highest"},
+        {E::high, "high", "High", "high"},  {E::low, "low", "Low", "low"},
         {E::none, "none", "None", "none"},
     };
     expectMembers(PriorityENUMX::values(), "PriorityENUM", rows);
@@ -120,8 +118,8 @@ TEST(ServiceEnums, CoverageAndPriority)
     EXPECT_EQ(PriorityENUMX::validValues(), (QList<E>{E::highest, E::high, E::low, E::none}));
     EXPECT_EQ(PriorityENUMX::offeredValues(), (QList<E>{E::highest, E::high, E::none}));
 
-    for (const ColorTheme* theme : {&ColorTheme::of(RetailThemeSetting::tallyraDefault),
-                                    &ColorTheme::of(RetailThemeSetting::vikmoClassic)}) {
+    for (const ColorTheme* theme :
+         {&ColorTheme::of(RetailThemeSetting::tallyraDefault), &ColorTheme::of(RetailThemeSetting::vikmoClassic)}) {
         EXPECT_EQ(color(E::highest, *theme), QColor::fromRgba(0xFFD5110F));
         EXPECT_EQ(color(E::high, *theme), QColor::fromRgba(0xFFB06612));
         EXPECT_EQ(color(E::low, *theme), std::nullopt);
@@ -184,12 +182,9 @@ TEST(ServiceEnums, Quotes)
     using E = ServiceQuoteDecisionViaENUM;
     // Towards a decision request only inPerson, phone and written keep their names.
     const std::vector<Row<E>> rows = {
-        {E::unknown, "unknown", "Unknown"},
-        {E::none, "none", "Unknown"},
-        {E::portal, "portal", "In the portal"},
-        {E::inPerson, "inPerson", "In the store", "inPerson"},
-        {E::phone, "phone", "On the phone", "phone"},
-        {E::written, "written", "In writing", "written"},
+        {E::unknown, "unknown", "Unknown"},           {E::none, "none", "Unknown"},
+        {E::portal, "portal", "In the portal"},       {E::inPerson, "inPerson", "In the store", "inPerson"},
+        {E::phone, "phone", "On the phone", "phone"}, {E::written, "written", "In writing", "written"},
     };
     expectMembers(ServiceQuoteDecisionViaENUMX::values(), "ServiceQuoteDecisionViaENUM", rows);
     expectWire<api::ServiceQuoteDecisionViaENUM>(rows, E::unknown);

@@ -6,14 +6,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/time/clock.h"
-#include "core/time/date_utils.h"
 #include "core/extensions/collection_extensions.h"
 #include "core/extensions/date_time_extensions.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/extensions/number_extensions.h"
 #include "core/extensions/string_extensions.h"
 #include "core/extensions/view_context_extensions.h"
+#include "core/time/clock.h"
+#include "core/time/date_utils.h"
 #include "support/run_task.h"
 
 using namespace tallyra;
@@ -38,8 +38,16 @@ QString englishAnd(const QString& a, const QString& b) { return a + QStringLiter
 
 TEST(NameComparison, OrdersByLanguage)
 {
-    const QStringList names{u8("Åse"), u8("Øystein"), u8("Zelda"), u8("Ærlig"), u8("Ase"), u8("Ärla"), u8("Ölund"),
-                            u8("Åsa"), QStringLiteral("anna"), QStringLiteral("12 Bakers")};
+    const QStringList names{u8("Åse"),
+                            u8("Øystein"),
+                            u8("Zelda"),
+                            u8("Ærlig"),
+                            u8("Ase"),
+                            u8("Ärla"),
+                            u8("Ölund"),
+                            u8("Åsa"),
+                            QStringLiteral("anna"),
+                            QStringLiteral("12 Bakers")};
     struct Case {
         const char* language;
         const char* expected;
@@ -69,9 +77,14 @@ TEST(SearchFolding, FoldsAndMatchesWords)
         const char* text;
         const char* folded;
     } folds[] = {
-        {"Crème Brûlée", "creme brulee"}, {"Straße", "strasse"}, {"Ærø", "aero"},
-        {"Œuvre Ñandú", "oeuvre nandu"},  {"Čížek", "cizek"},    {"e\xcc\x81t\xc3\xa9", "ete"},
-        {"ÿ Ž Š", "y z s"},               {"Łódź", "łodź"}, // only the table's letters fold
+        {"Crème Brûlée", "creme brulee"},
+        {"Straße", "strasse"},
+        {"Ærø", "aero"},
+        {"Œuvre Ñandú", "oeuvre nandu"},
+        {"Čížek", "cizek"},
+        {"e\xcc\x81t\xc3\xa9", "ete"},
+        {"ÿ Ž Š", "y z s"},
+        {"Łódź", "łodź"}, // only the table's letters fold
     };
     for (const auto& f : folds)
         EXPECT_EQ(StringX::foldedForSearch(u8(f.text)), u8(f.folded)) << f.text;
@@ -81,8 +94,8 @@ TEST(SearchFolding, FoldsAndMatchesWords)
         const char* query;
         bool matches;
     } matches[] = {
-        {"Ærø", "aero", true},          {"aero", "Ærø", true},        {"Crème Brûlée", "brulee creme", true},
-        {"Crème Brûlée", "", true},     {"Crème Brûlée", "   ", true}, {"Crème Brûlée", "creme tart", false},
+        {"Ærø", "aero", true},           {"aero", "Ærø", true},          {"Crème Brûlée", "brulee creme", true},
+        {"Crème Brûlée", "", true},      {"Crème Brûlée", "   ", true},  {"Crème Brûlée", "creme tart", false},
         {"Anna Berg", "ann  BER", true}, {"Anna Berg", "bergen", false},
     };
     for (const auto& m : matches)
@@ -123,9 +136,15 @@ TEST(TextHelpers, Numbers)
         std::optional<double> asDouble;
         bool numeric;
     } cases[] = {
-        {"12", 12, 12.0, true},           {"-7", -7, -7.0, true},        {" 42 ", 42, 42.0, true},
-        {"12,5", 0, 12.5, false},         {"12.5", 0, 12.5, true},       {"1e3", 0, 1000.0, true},
-        {"", 0, std::nullopt, false},     {"abc", 0, std::nullopt, false}, {"1 000", 0, std::nullopt, false},
+        {"12", 12, 12.0, true},
+        {"-7", -7, -7.0, true},
+        {" 42 ", 42, 42.0, true},
+        {"12,5", 0, 12.5, false},
+        {"12.5", 0, 12.5, true},
+        {"1e3", 0, 1000.0, true},
+        {"", 0, std::nullopt, false},
+        {"abc", 0, std::nullopt, false},
+        {"1 000", 0, std::nullopt, false},
         {"99999999999", 99999999999, 99999999999.0, true},
     };
     for (const auto& c : cases) {
@@ -142,9 +161,10 @@ TEST(TextHelpers, ShapesColoursInitialsAndTimes)
     struct Ean {
         const char* text;
         bool ok;
-    } eans[] = {{"12345678", true},        {"123456789012", true}, {"1234567890123", true}, {"12345678901", false},
-                {"1234567 8", false},      {"", false},            {"12345678\n", false},   {"12345678901234", false},
-                {"123456789", false},      {"1234567a", false}};
+    } eans[] = {{"12345678", true},     {"123456789012", true},    {"1234567890123", true},
+                {"12345678901", false}, {"1234567 8", false},      {"", false},
+                {"12345678\n", false},  {"12345678901234", false}, {"123456789", false},
+                {"1234567a", false}};
     for (const auto& e : eans)
         EXPECT_EQ(StringX::isEanNumberFormat(u8(e.text)), e.ok) << e.text;
 
@@ -156,17 +176,24 @@ TEST(TextHelpers, ShapesColoursInitialsAndTimes)
     struct Initials {
         const char* text;
         const char* initials;
-    } initials[] = {{"anna maria berg", "AB"}, {"   ", "?"},         {"", "?"},           {"élodie", "É"},
-                    {"e\xcc\x81lodie", "E\xcc\x81"},                 {" øystein  åsen ", "ØÅ"}, {"Cher", "C"}};
+    } initials[] = {
+        {"anna maria berg", "AB"}, {"   ", "?"}, {"", "?"}, {"élodie", "É"}, {"e\xcc\x81lodie", "E\xcc\x81"},
+        {" øystein  åsen ", "ØÅ"}, {"Cher", "C"}};
     for (const auto& i : initials)
         EXPECT_EQ(StringX::getInitials(u8(i.text)), u8(i.initials)) << i.text;
 
     struct Time {
         const char* text;
         std::optional<TimeOfDay> time;
-    } times[] = {{"24:00", std::nullopt}, {"7", std::nullopt},          {"ab:cd", std::nullopt},
-                 {"7:5", TimeOfDay{7, 5}}, {"12:30:45", TimeOfDay{12, 30}}, {"23:59", TimeOfDay{23, 59}},
-                 {"-1:30", std::nullopt}, {"12:60", std::nullopt},       {":30", std::nullopt}};
+    } times[] = {{"24:00", std::nullopt},
+                 {"7", std::nullopt},
+                 {"ab:cd", std::nullopt},
+                 {"7:5", TimeOfDay{7, 5}},
+                 {"12:30:45", TimeOfDay{12, 30}},
+                 {"23:59", TimeOfDay{23, 59}},
+                 {"-1:30", std::nullopt},
+                 {"12:60", std::nullopt},
+                 {":30", std::nullopt}};
     for (const auto& t : times)
         EXPECT_EQ(StringX::tryToTimeOfDay(u8(t.text)), t.time) << t.text;
 }
@@ -275,7 +302,7 @@ TEST(FocusHelpers, RequestsFocusAfterTheDelay)
 
 TEST(NumberHelpers, ToPrice)
 {
-    EXPECT_EQ(IntX::toPrice(1250).asIntApiValue(), 1250);   // minor units
+    EXPECT_EQ(IntX::toPrice(1250).asIntApiValue(), 1250);    // minor units
     EXPECT_EQ(DoubleX::toPrice(12.5).asIntApiValue(), 1250); // major units
     EXPECT_EQ(DoubleX::toPrice(0.1 + 0.2).asIntApiValue(), 30);
 }

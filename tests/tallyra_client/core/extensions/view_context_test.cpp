@@ -33,8 +33,8 @@ TEST(ViewContext, ColorAndTextThemeFollowTheCurrentSetting)
     EXPECT_EQ(text, themes.theme().textTheme);
     repaints = 0;
 
-    const RetailThemeSetting other =
-        before == RetailThemeSetting::tallyraDefault ? RetailThemeSetting::vikmoClassic : RetailThemeSetting::tallyraDefault;
+    const RetailThemeSetting other = before == RetailThemeSetting::tallyraDefault ? RetailThemeSetting::vikmoClassic
+                                                                                  : RetailThemeSetting::tallyraDefault;
     themes.apply(other);
     QCoreApplication::processEvents();
     EXPECT_GT(repaints, 0) << "a listening view is drawn again";

@@ -4,15 +4,15 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFileDialog>
 #include <QFile>
+#include <QFileDialog>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <stdexcept>
 
+#include "core/diagnostics/named_log.h"
 #include "core/files/download_file.h"
 #include "core/files/file_utils.h"
-#include "core/diagnostics/named_log.h"
 #include "support/run_task.h"
 
 using namespace tallyra;
@@ -86,7 +86,7 @@ TEST(FileNames, SafeBaseNames)
         {"list.xlsx", "list", "xlsx"},
         {"archive.tar.gz", "archive.tar", "gz"},
         {"no extension", "no extension", ""},
-        {"a\\b.c\\d", "a-b.c-d", ""},          // the dot is in a folder, not the name
+        {"a\\b.c\\d", "a-b.c-d", ""}, // the dot is in a folder, not the name
         {"dir.v2/report", "dir.v2-report", ""},
         {".profile", ".profile", ""},          // a leading dot is no extension
         {"Q<1>|\"x\"*.txt", "Q-1---x", "txt"}, // the trailing run goes first, then reserved characters become "-"
@@ -167,8 +167,9 @@ TEST_F(DownloadTest, SuggestsSafeNamesAndRemembersTheFolder)
 {
     const QString chosen = dir.filePath(QStringLiteral("saved.xlsx"));
     dialog.answer = chosen;
-    EXPECT_EQ(tallyra::test::runTask(downloadBytes("xlsx bytes", QStringLiteral("text/plain"), QStringLiteral("list.xlsx"))),
-              chosen);
+    EXPECT_EQ(
+        tallyra::test::runTask(downloadBytes("xlsx bytes", QStringLiteral("text/plain"), QStringLiteral("list.xlsx"))),
+        chosen);
     EXPECT_EQ(dialog.suggested, QStringLiteral("list.xlsx"));
     EXPECT_EQ(dialog.bytes, QByteArray("xlsx bytes"));
     EXPECT_EQ(memory.stored, QDir(dir.path()).absolutePath());
@@ -208,7 +209,8 @@ TEST_F(DownloadTest, CancelledOrFailedRemembering)
     EXPECT_EQ(tallyra::test::runTask(downloadBytes("x", QString(), QStringLiteral("a.pdf"))), dialog.answer);
     setNamedLogSink({});
     EXPECT_EQ(memory.writes, 1);
-    EXPECT_EQ(logged, QStringList{QStringLiteral("downloadFile|Could not store the last used download directory: disk full")});
+    EXPECT_EQ(logged,
+              QStringList{QStringLiteral("downloadFile|Could not store the last used download directory: disk full")});
 }
 
 TEST_F(DownloadTest, ADeletedRememberedFolderIsNotOffered)

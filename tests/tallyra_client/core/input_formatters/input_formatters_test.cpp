@@ -102,7 +102,7 @@ TEST(InputFormatters, WholeEditsAtOnce)
     };
     EXPECT_EQ(edit("1234"), QStringLiteral("1 234"));
     EXPECT_EQ(edit("1234,5"), QStringLiteral("1234,5")); // texts with a comma are not regrouped
-    EXPECT_EQ(edit("1234,567"), QString());            // refused
+    EXPECT_EQ(edit("1234,567"), QString());              // refused
     EXPECT_EQ(edit("12 34"), QStringLiteral("1 234"));
     EXPECT_EQ(edit("1 2 3,4"), QStringLiteral("1 2 3,4"));
 }
@@ -201,7 +201,7 @@ TEST(PercentageToAmount, Table)
         {"33,33%", 1000000, false, "3 333"},
         {"x%", 100000, false, "0"}, // not a number counts as 0
         {"%", 100000, false, "0"},
-        {"0,5%", 333, false, "0,02"},   // 1,665 rounds away from zero
+        {"0,5%", 333, false, "0,02"}, // 1,665 rounds away from zero
         {"1%", 150, true, "1"},
     };
     for (const auto& c : cases) {

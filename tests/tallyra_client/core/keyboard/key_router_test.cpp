@@ -7,11 +7,11 @@
 #include <QVBoxLayout>
 
 #include "core/keyboard/callback_shortcuts.h"
-#include "core/ui/focus_tracker.h"
 #include "core/keyboard/hold_shortcut.h"
 #include "core/keyboard/key_router.h"
 #include "core/keyboard/keyboard_state.h"
 #include "core/keyboard/scan_detector.h"
+#include "core/ui/focus_tracker.h"
 #include "core/ui/keyboard_traversal.h"
 #include "support/focus_widgets.h"
 #include "support/keys.h"
@@ -20,8 +20,8 @@ using namespace tallyra;
 
 namespace {
 
-using test::KeyRouterTest;
 using test::focusButton;
+using test::KeyRouterTest;
 
 TEST_F(KeyRouterTest, TheNearestOfTwoBindingsOfTheSameKeyFiresAndOnlyIt)
 {
@@ -30,17 +30,18 @@ TEST_F(KeyRouterTest, TheNearestOfTwoBindingsOfTheSameKeyFiresAndOnlyIt)
     auto* field = new QLineEdit;
     auto* other = focusButton("other");
     (new QVBoxLayout(inner))->addWidget(field);
-    auto* innerShortcuts = new GlobalCallbackShortcuts(
-        {ShortcutConfig(Qt::Key_N, true).bind([&] { fired << "inner"; })}, inner);
+    auto* innerShortcuts =
+        new GlobalCallbackShortcuts({ShortcutConfig(Qt::Key_N, true).bind([&] { fired << "inner"; })}, inner);
     auto* outerContent = new QWidget;
     auto* column = new QVBoxLayout(outerContent);
     column->addWidget(innerShortcuts);
     column->addWidget(other);
     QWidget window;
     (new QVBoxLayout(&window))
-        ->addWidget(new GlobalCallbackShortcuts({ShortcutConfig(Qt::Key_N, true).bind([&] { fired << "outer"; }),
-                                                 ShortcutConfig(Qt::Key_Escape, false).bind([&] { fired << "escape"; })},
-                                                outerContent));
+        ->addWidget(
+            new GlobalCallbackShortcuts({ShortcutConfig(Qt::Key_N, true).bind([&] { fired << "outer"; }),
+                                         ShortcutConfig(Qt::Key_Escape, false).bind([&] { fired << "escape"; })},
+                                        outerContent));
     test::showActive(&window);
 
     field->setFocus();
@@ -158,7 +159,8 @@ TEST_F(KeyRouterTest, BindingsAreSilentWhileTheBusyFlagIsUp)
 //                          e
 struct Grid {
     QWidget window;
-    QPushButton *a = focusButton("a"), *b = focusButton("b"), *c = focusButton("c"), *d = focusButton("d"), *e = focusButton("e");
+    QPushButton *a = focusButton("a"), *b = focusButton("b"), *c = focusButton("c"), *d = focusButton("d"),
+                *e = focusButton("e");
     QWidget* form = new QWidget;
 
     explicit Grid(KeyboardTraversalOptions options)
@@ -216,16 +218,21 @@ INSTANTIATE_TEST_SUITE_P(
         TraversalCase{"bottomMostGoesToNext", M::direction, false, false, false, false, "e", Qt::Key_Down, {}, "a"},
         TraversalCase{"downThenRight", M::direction, true, false, false, false, "a", Qt::Key_Down, {}, "d"},
         TraversalCase{"downThenRightNothingBelow", M::direction, true, false, false, false, "e", Qt::Key_Down, {}, "a"},
-        TraversalCase{"rightIsNextInOrderEvenByDirection", M::direction, false, true, false, false, "b", Qt::Key_Right, {}, "c"},
+        TraversalCase{
+            "rightIsNextInOrderEvenByDirection", M::direction, false, true, false, false, "b", Qt::Key_Right, {}, "c"},
         TraversalCase{"leftByGeometry", M::direction, false, true, false, false, "d", Qt::Key_Left, {}, "c"},
         TraversalCase{"leftInTraversalIsPrevious", M::traversal, false, true, false, false, "c", Qt::Key_Left, {}, "b"},
-        TraversalCase{"enterByDirectionMovesDown", M::direction, false, false, true, false, "a", Qt::Key_Return, {}, "c"},
+        TraversalCase{
+            "enterByDirectionMovesDown", M::direction, false, false, true, false, "a", Qt::Key_Return, {}, "c"},
         TraversalCase{"enterInTraversalIsNext", M::traversal, false, false, true, false, "a", Qt::Key_Return, {}, "b"},
         TraversalCase{"tabFollowsArrowDown", M::direction, false, false, false, true, "a", Qt::Key_Tab, {}, "c"},
-        TraversalCase{"shiftTabFollowsArrowUp", M::direction, false, false, false, true, "d", Qt::Key_Backtab, Qt::ShiftModifier, "b"},
+        TraversalCase{"shiftTabFollowsArrowUp", M::direction, false, false, false, true, "d", Qt::Key_Backtab,
+                      Qt::ShiftModifier, "b"},
         TraversalCase{"tabUnhandledIsPlainOrder", M::direction, false, false, false, false, "a", Qt::Key_Tab, {}, "b"},
-        TraversalCase{"ctrlDownPassesThrough", M::direction, false, false, false, false, "a", Qt::Key_Down, Qt::ControlModifier, "a"},
-        TraversalCase{"shiftDownPassesThrough", M::direction, false, false, false, false, "a", Qt::Key_Down, Qt::ShiftModifier, "a"}),
+        TraversalCase{"ctrlDownPassesThrough", M::direction, false, false, false, false, "a", Qt::Key_Down,
+                      Qt::ControlModifier, "a"},
+        TraversalCase{"shiftDownPassesThrough", M::direction, false, false, false, false, "a", Qt::Key_Down,
+                      Qt::ShiftModifier, "a"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(KeyRouterTest, ACtrlArrowReachesTheBindingsAboveTheTraversal)
@@ -233,7 +240,8 @@ TEST_F(KeyRouterTest, ACtrlArrowReachesTheBindingsAboveTheTraversal)
     int fired = 0;
     KeyboardTraversalOptions o;
     Grid g(o);
-    auto* outer = GlobalCallbackShortcuts::attach(&g.window, {ShortcutConfig(Qt::Key_Down, true).bind([&] { ++fired; })});
+    auto* outer =
+        GlobalCallbackShortcuts::attach(&g.window, {ShortcutConfig(Qt::Key_Down, true).bind([&] { ++fired; })});
     (void)outer;
     g.a->setFocus();
     test::tap(Qt::Key_Down, Qt::ControlModifier);
@@ -277,8 +285,10 @@ TEST_F(KeyRouterTest, HoldShortcutsRevealWhileTheCombinationIsDown)
     QWidget window;
     auto* field = new QLineEdit;
     auto* column = new QVBoxLayout(&window);
-    column->addWidget(new GlobalHoldShortcut(ShortcutsHelper::defined().showMargin, [&](bool h) { margin << h; }, field));
-    column->addWidget(new GlobalHoldShortcut(ShortcutsHelper::defined().showCost, [&](bool h) { cost << h; }, nullptr));
+    column->addWidget(new GlobalHoldShortcut(
+        ShortcutsHelper::defined().showMargin, [&](bool h) { margin << h; }, field));
+    column->addWidget(new GlobalHoldShortcut(
+        ShortcutsHelper::defined().showCost, [&](bool h) { cost << h; }, nullptr));
     test::showActive(&window);
     field->setFocus();
 
@@ -315,7 +325,10 @@ TEST_F(KeyRouterTest, KeyHandlersIgnoreModifiedKeysAndRepeats)
     QWidget window;
     auto* field = new QLineEdit(QStringLiteral("abc"));
     KeypressArgs args;
-    args.onArrowLeft = [&] { ++lefts; return KeyResult::handled; };
+    args.onArrowLeft = [&] {
+        ++lefts;
+        return KeyResult::handled;
+    };
     args.onArrowDown = [&] { ++downs; };
     (new QVBoxLayout(&window))->addWidget(GlobalKeyboardHandlerWidget::fromKeypressArgs(args, field));
     test::showActive(&window);
@@ -358,9 +371,18 @@ TEST(KeypressArgs, TheFirstMatchingRuleAnswers)
 {
     KeypressArgs args;
     QStringList calls;
-    args.onEnter = [&] { calls << "enter"; return KeyResult::handled; };
-    args.onSpace = [&] { calls << "space"; return KeyResult::ignored; };
-    args.onEnterUp = [&] { calls << "enterUp"; return KeyResult::handled; };
+    args.onEnter = [&] {
+        calls << "enter";
+        return KeyResult::handled;
+    };
+    args.onSpace = [&] {
+        calls << "space";
+        return KeyResult::ignored;
+    };
+    args.onEnterUp = [&] {
+        calls << "enterUp";
+        return KeyResult::handled;
+    };
     EXPECT_EQ(args.onKeyEvent(QKeyEvent(QEvent::KeyPress, Qt::Key_Enter, Qt::KeypadModifier)), KeyResult::handled);
     EXPECT_EQ(args.onKeyEvent(QKeyEvent(QEvent::KeyPress, Qt::Key_Space, {})), KeyResult::ignored);
     EXPECT_EQ(args.onKeyEvent(QKeyEvent(QEvent::KeyRelease, Qt::Key_Return, {})), KeyResult::handled);

@@ -24,9 +24,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(LabelCase{{Qt::Key_A, true}, "ctrl  A"}, LabelCase{{Qt::Key_A, true, true}, "ctrl  ⇧  A"},
                       LabelCase{{Qt::Key_Return, true}, "ctrl  ⏎"}, LabelCase{{Qt::Key_Return, false, true}, "⇧⏎"},
                       LabelCase{{Qt::Key_Escape, false}, "esc"}, LabelCase{{Qt::Key_Delete, false}, "del"},
-                      LabelCase{{Qt::Key_Space, false}, "space"}, LabelCase{{Qt::Key_Enter, true}, "ctrl  NUMPAD ENTER"},
-                      LabelCase{{Qt::Key_F1, false}, "F1"}, LabelCase{{Qt::Key_Down, false}, "↓"},
-                      LabelCase{{Qt::Key_Left, true}, "ctrl  ←"}, LabelCase{{Qt::Key_X, true}, "ctrl  X"}));
+                      LabelCase{{Qt::Key_Space, false}, "space"},
+                      LabelCase{{Qt::Key_Enter, true}, "ctrl  NUMPAD ENTER"}, LabelCase{{Qt::Key_F1, false}, "F1"},
+                      LabelCase{{Qt::Key_Down, false}, "↓"}, LabelCase{{Qt::Key_Left, true}, "ctrl  ←"},
+                      LabelCase{{Qt::Key_X, true}, "ctrl  X"}));
 
 TEST(ShortcutConfig, CopiesKeepWhatTheyAreNotTold)
 {
@@ -46,10 +47,13 @@ TEST(ShortcutConfig, MatchesExactlyTheRequiredModifiers)
     EXPECT_TRUE(submit.matches(press(Qt::Key_Return, Qt::ControlModifier)));
     EXPECT_TRUE(submit.matches(press(Qt::Key_Return, Qt::ControlModifier, true))) << "repeats count";
     EXPECT_FALSE(submit.matches(press(Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier)));
-    EXPECT_TRUE(ShortcutsHelper::defined().submitNumpad.matches(press(Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier)));
+    EXPECT_TRUE(ShortcutsHelper::defined().submitNumpad.matches(
+        press(Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier)));
     EXPECT_FALSE(submit.matches(press(Qt::Key_Return, Qt::NoModifier)));
-    EXPECT_FALSE(ShortcutsHelper::defined().selectAll.matches(press(Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier)));
-    EXPECT_TRUE(ShortcutsHelper::defined().assignToMe.matches(press(Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier)));
+    EXPECT_FALSE(
+        ShortcutsHelper::defined().selectAll.matches(press(Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier)));
+    EXPECT_TRUE(
+        ShortcutsHelper::defined().assignToMe.matches(press(Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier)));
     EXPECT_FALSE(submit.matches(press(Qt::Key_Return, Qt::ControlModifier | Qt::AltModifier)));
     EXPECT_TRUE(ShortcutConfig(Qt::Key_Tab, false, true).matches(press(Qt::Key_Backtab, Qt::ShiftModifier)));
     EXPECT_FALSE(submit.matches(QKeyEvent(QEvent::KeyRelease, Qt::Key_Return, Qt::ControlModifier)));

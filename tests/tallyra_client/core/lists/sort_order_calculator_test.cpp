@@ -13,10 +13,7 @@ struct Row {
     bool leaveOut = false;
 };
 
-std::int64_t sortOf(const Row& r)
-{
-    return r.sort;
-}
+std::int64_t sortOf(const Row& r) { return r.sort; }
 
 TEST(SortOrderCalculator, PositionsAmongRows)
 {
@@ -26,25 +23,17 @@ TEST(SortOrderCalculator, PositionsAmongRows)
         std::int64_t expected;
     };
     const Case cases[] = {
-        {0, {}, 100},
-        {5, {}, 100},
-        {0, {200}, 99},     // half is 100, a multiple of 100
-        {0, {350}, 175},
-        {0, {1}, 0},
-        {0, {0}, -1},
-        {0, {-40}, -41},
-        {0, {3}, 1},
-        {-1, {350, 400}, 175},
-        {1, {100, 300}, 201},
-        {1, {100, 400}, 250},
-        {1, {150, 151}, 151},  // equal to the next row; the caller accepts the tie
-        {1, {150, 150}, 151},
-        {1, {-303, 100}, -101}, // half truncates towards zero
-        {1, {-300, 100}, -99}, // -100 is a multiple of 100
-        {1, {100}, 199},
-        {1, {101}, 201},
-        {1, {1}, 101},
-        {3, {1, 2, 501}, 601},
+        {0, {}, 100},          {5, {}, 100},
+        {0, {200}, 99}, // half is 100, a multiple of 100
+        {0, {350}, 175},       {0, {1}, 0},
+        {0, {0}, -1},          {0, {-40}, -41},
+        {0, {3}, 1},           {-1, {350, 400}, 175},
+        {1, {100, 300}, 201},  {1, {100, 400}, 250},
+        {1, {150, 151}, 151},                          // equal to the next row; the caller accepts the tie
+        {1, {150, 150}, 151},  {1, {-303, 100}, -101}, // half truncates towards zero
+        {1, {-300, 100}, -99},                         // -100 is a multiple of 100
+        {1, {100}, 199},       {1, {101}, 201},
+        {1, {1}, 101},         {3, {1, 2, 501}, 601},
         {9, {1, 2, 502}, 601},
     };
     for (const auto& c : cases) {

@@ -41,23 +41,17 @@ TEST_P(PriceDisplay, Texts)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PriceDisplay,
-    testing::Values(DisplayCase{123456789, "1 234 567,89", "1 234 567,89", "1234567,89"},
-                    DisplayCase{100000, "1 000,00", "1 000", "1000,00"},
-                    DisplayCase{-5, "-0,05", "-0,05", "-0,05"},
-                    DisplayCase{-50, "-0,50", "-0,50", "-0,50"},
-                    DisplayCase{0, "0,00", "0", "0,00"},
-                    DisplayCase{1205, "12,05", "12,05", "12,05"},
-                    DisplayCase{1250, "12,50", "12,50", "12,50"},
-                    DisplayCase{-1250, "-12,50", "-12,50", "-12,50"},
-                    DisplayCase{-100, "-1,00", "-1", "-1,00"},
-                    DisplayCase{-123456, "-1 234,56", "-1 234,56", "-1234,56"},
-                    DisplayCase{99999, "999,99", "999,99", "999,99"},
-                    DisplayCase{10000000, "100 000,00", "100 000", "100000,00"},
-                    DisplayCase{-100000000, "-1 000 000,00", "-1 000 000", "-1000000,00"},
-                    DisplayCase{int64Max, "92 233 720 368 547 758,07", "92 233 720 368 547 758,07",
-                                "92233720368547758,07"},
-                    DisplayCase{int64Min, "-92 233 720 368 547 758,08", "-92 233 720 368 547 758,08",
-                                "-92233720368547758,08"}));
+    testing::Values(
+        DisplayCase{123456789, "1 234 567,89", "1 234 567,89", "1234567,89"},
+        DisplayCase{100000, "1 000,00", "1 000", "1000,00"}, DisplayCase{-5, "-0,05", "-0,05", "-0,05"},
+        DisplayCase{-50, "-0,50", "-0,50", "-0,50"}, DisplayCase{0, "0,00", "0", "0,00"},
+        DisplayCase{1205, "12,05", "12,05", "12,05"}, DisplayCase{1250, "12,50", "12,50", "12,50"},
+        DisplayCase{-1250, "-12,50", "-12,50", "-12,50"}, DisplayCase{-100, "-1,00", "-1", "-1,00"},
+        DisplayCase{-123456, "-1 234,56", "-1 234,56", "-1234,56"}, DisplayCase{99999, "999,99", "999,99", "999,99"},
+        DisplayCase{10000000, "100 000,00", "100 000", "100000,00"},
+        DisplayCase{-100000000, "-1 000 000,00", "-1 000 000", "-1000000,00"},
+        DisplayCase{int64Max, "92 233 720 368 547 758,07", "92 233 720 368 547 758,07", "92233720368547758,07"},
+        DisplayCase{int64Min, "-92 233 720 368 547 758,08", "-92 233 720 368 547 758,08", "-92233720368547758,08"}));
 
 TEST(Price, ZeroTextsThatAreEmpty)
 {
@@ -134,10 +128,7 @@ TEST(Price, ApiValueSaturates)
     EXPECT_EQ((Price::fromInt(int64Min) - Price::fromInt(1)).asIntApiValue(), int64Min);
 }
 
-TEST(Price, DivisionByZeroIsRefused)
-{
-    EXPECT_THROW((void)(Price::fromInt(100) / 0), std::domain_error);
-}
+TEST(Price, DivisionByZeroIsRefused) { EXPECT_THROW((void)(Price::fromInt(100) / 0), std::domain_error); }
 
 TEST(Price, FromDoubleRoundsTheExactBinaryValue)
 {
@@ -146,13 +137,13 @@ TEST(Price, FromDoubleRoundsTheExactBinaryValue)
         std::int64_t hundredths;
     };
     const Case cases[] = {
-        {12.345, 1235},    // 12.3450000000000006…
-        {1.005, 100},      // 1.00499999999999989…
-        {0.125, 13},       // exactly half: away from zero
+        {12.345, 1235}, // 12.3450000000000006…
+        {1.005, 100},   // 1.00499999999999989…
+        {0.125, 13},    // exactly half: away from zero
         {-0.125, -13},
-        {4.995, 500},      // 4.99500000000000010…
+        {4.995, 500}, // 4.99500000000000010…
         {-4.995, -500},
-        {0.285, 28},       // 0.28499999999999998…
+        {0.285, 28}, // 0.28499999999999998…
         {1e-300, 0},
         {123456789.12, 12345678912},
         {9999999999999.99, 999999999999999},
@@ -197,7 +188,8 @@ TEST(PriceProperty, FormattedAmountsParseBack)
             ASSERT_EQ(api::parseStringToApiDecimalValueOrNull(text), hundredths) << text.toStdString();
         }
     }
-    for (std::int64_t edge : {int64Min, int64Max, std::int64_t(0), std::int64_t(-1), std::int64_t(99), std::int64_t(-100)})
+    for (std::int64_t edge :
+         {int64Min, int64Max, std::int64_t(0), std::int64_t(-1), std::int64_t(99), std::int64_t(-100)})
         EXPECT_EQ(api::parseStringToApiDecimalValue(Price::fromInt(edge).displayable()), edge) << edge;
 }
 

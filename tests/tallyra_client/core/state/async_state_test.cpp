@@ -2,14 +2,14 @@
 
 #include <stdexcept>
 
+#include "core/diagnostics/exception_message.h"
 #include "core/state/async_data.h"
 #include "core/state/cached_data.h"
-#include "core/time/clock.h"
 #include "core/state/cubit.h"
 #include "core/state/debouncer.h"
 #include "core/state/spawn.h"
 #include "core/state/wrapped.h"
-#include "core/diagnostics/exception_message.h"
+#include "core/time/clock.h"
 #include "support/run_task.h"
 
 using namespace tallyra;
@@ -77,8 +77,7 @@ TEST(AsyncData, EqualityFollowsStatusDataAndError)
 TEST(AsyncData, MapFallsBackToInProgress)
 {
     auto label = [](const AsyncData<int>& d) {
-        return d.map<QString>([] { return QStringLiteral("busy"); },
-                              [](const int& v) { return QString::number(v); });
+        return d.map<QString>([] { return QStringLiteral("busy"); }, [](const int& v) { return QString::number(v); });
     };
     EXPECT_EQ(label(AsyncData<int>::idle()), "busy");
     EXPECT_EQ(label(AsyncData<int>::failed("x")), "busy");

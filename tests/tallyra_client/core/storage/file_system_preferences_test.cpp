@@ -90,16 +90,25 @@ INSTANTIATE_TEST_SUITE_P(
         ByteCase{"NoFileCreatesEmptyObject", std::nullopt, {}, "{}"},
         ByteCase{"EmptyFileBecomesEmptyObject", QByteArray(), {}, "{}"},
         ByteCase{"OneTextOnNewStore", std::nullopt, {set("a", "1")}, R"({"a":"1"})"},
-        ByteCase{"ReadKeysKeepOrderNewKeysGoLast", QByteArray(R"({ "b": "x",  "a": "y" })"),
-                 {set("a", "z"), set("c", "w")}, R"({"b":"x","a":"z","c":"w"})"},
-        ByteCase{"ListOfTexts", std::nullopt, {setList("devtools.excludedEndpoints", {"x", "y\"z"})},
+        ByteCase{"ReadKeysKeepOrderNewKeysGoLast",
+                 QByteArray(R"({ "b": "x",  "a": "y" })"),
+                 {set("a", "z"), set("c", "w")},
+                 R"({"b":"x","a":"z","c":"w"})"},
+        ByteCase{"ListOfTexts",
+                 std::nullopt,
+                 {setList("devtools.excludedEndpoints", {"x", "y\"z"})},
                  R"({"devtools.excludedEndpoints":["x","y\"z"]})"},
-        ByteCase{"TextWithJsonInsideIsEncodedTwice", std::nullopt, {set("data", R"({"k":"v"})")},
+        ByteCase{"TextWithJsonInsideIsEncodedTwice",
+                 std::nullopt,
+                 {set("data", R"({"k":"v"})")},
                  R"({"data":"{\"k\":\"v\"}"})"},
-        ByteCase{"NonAsciiStaysUtf8", std::nullopt, {set("name", "Bærum Øst")}, "{\"name\":\"B\xC3\xA6rum \xC3\x98st\"}"},
+        ByteCase{
+            "NonAsciiStaysUtf8", std::nullopt, {set("name", "Bærum Øst")}, "{\"name\":\"B\xC3\xA6rum \xC3\x98st\"}"},
         ByteCase{"RemoveKeepsTheOthers", QByteArray(R"({"data":"d","x":true})"), {removeKey("data")}, R"({"x":true})"},
-        ByteCase{"ClearLeavesEmptyObject", QByteArray(R"({"data":"d","devtools.unlockedOn":"2026-01-05"})"),
-                 {clearAll()}, "{}"},
+        ByteCase{"ClearLeavesEmptyObject",
+                 QByteArray(R"({"data":"d","devtools.unlockedOn":"2026-01-05"})"),
+                 {clearAll()},
+                 "{}"},
         ByteCase{"ClearThenSet", std::nullopt, {set("a", "1"), clearAll(), set("b", "2")}, R"({"b":"2"})"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -191,9 +200,8 @@ TEST(FileSystemPreferences, AKilledWriteLeavesThePreviousFileIntact)
     ASSERT_GE(child, 0);
     if (child == 0) {
         // The process dies after writing half of the new content, before it takes the old one's place.
-        writeFileAtomically(path, QByteArray(R"({"data":"after-a-much-longer-value"})"), [](QSaveFile&) {
-            ::raise(SIGKILL);
-        });
+        writeFileAtomically(path, QByteArray(R"({"data":"after-a-much-longer-value"})"),
+                            [](QSaveFile&) { ::raise(SIGKILL); });
         ::_exit(0);
     }
     int status = 0;

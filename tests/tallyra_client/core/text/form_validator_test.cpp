@@ -14,10 +14,7 @@ protected:
     void TearDown() override { LocalizationScope::instance().setAppLanguageCode(QStringLiteral("en")); }
 };
 
-std::optional<QString> text(const char* s)
-{
-    return QString::fromUtf8(s);
-}
+std::optional<QString> text(const char* s) { return QString::fromUtf8(s); }
 
 TEST_F(FormValidatorTest, EnglishTextsOfTheFindings)
 {
@@ -34,11 +31,13 @@ TEST_F(FormValidatorTest, EnglishTextsOfTheFindings)
         {"number", FV::ensureNumber(QStringLiteral("1,5")), text("Invalid number.")},
         {"amount", FV::ensureAmount(QStringLiteral("x")), text("Invalid amount")},
         {"integer", FV::ensureAmount(QStringLiteral("12.0"), {.allowDecimal = false}), text("Must be an integer")},
-        {"below zero", FV::ensureAmount(QStringLiteral("-5"), {.allowNegative = false}), text("Must be greater than 0")},
+        {"below zero", FV::ensureAmount(QStringLiteral("-5"), {.allowNegative = false}),
+         text("Must be greater than 0")},
         {"above zero", FV::ensureAmount(QStringLiteral("5"), {.forceNegative = true}), text("Must be less than 0")},
         {"minimum", FV::ensureAmount(QStringLiteral("5"), {.minAmount = thousand}), text("Minimum 1 000")},
         {"maximum", FV::ensureAmount(QStringLiteral("1000,5"), {.maxAmount = thousand}), text("Maximum 1 000")},
-        {"caller's text", FV::ensureAmount(QStringLiteral("0"), {.allowZero = false, .zeroErrorText = QStringLiteral("No zero")}),
+        {"caller's text",
+         FV::ensureAmount(QStringLiteral("0"), {.allowZero = false, .zeroErrorText = QStringLiteral("No zero")}),
          text("No zero")},
         {"percentage", FV::ensurePercentage(QStringLiteral("x"), true), text("Invalid percentage")},
         {"percentage max", FV::ensureAmount(QStringLiteral("150%"), {.allowPercentageCharacter = true}),
@@ -58,7 +57,8 @@ TEST_F(FormValidatorTest, EnglishTextsOfTheFindings)
          text("Must be greater than 0")},
         {"min quantity", FV::ensureQuantity(QStringLiteral("1"), true, {.minQuantity = 2}),
          text("Quantity must be at least 2")},
-        {"max quantity", FV::ensureQuantity(QStringLiteral("9"), true, {.maxQuantity = 5}), text("Quantity can be max 5")},
+        {"max quantity", FV::ensureQuantity(QStringLiteral("9"), true, {.maxQuantity = 5}),
+         text("Quantity can be max 5")},
         {"quantity number", FV::ensureQuantity(QStringLiteral("a"), true), text("Invalid number.")},
     };
     for (const auto& c : cases)

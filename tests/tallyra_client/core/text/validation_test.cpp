@@ -49,11 +49,14 @@ TEST(Validation, Amount)
         {"5", {.forceNegative = true}, is(Key::amountCannotExceedZero)},
         {"0", {.allowZero = false}, is(Key::amountMustExceedZero)},
         {"0", {.allowZero = false, .forceNegative = true}, is(Key::amountCannotExceedZero)},
-        {"0,00", {.allowZero = false, .forceNegative = true, .zeroErrorText = QStringLiteral("Not zero")},
+        {"0,00",
+         {.allowZero = false, .forceNegative = true, .zeroErrorText = QStringLiteral("Not zero")},
          is(Key::custom, "Not zero")},
         {"150%", {.allowPercentageCharacter = true}, is(Key::percentageMustBeAtMost, "100")},
         {"100 %", {.allowPercentageCharacter = true}, valid},
-        {"-20%", {.allowNegative = false, .allowPercentageCharacter = true}, valid}, // percentages skip the amount checks
+        {"-20%",
+         {.allowNegative = false, .allowPercentageCharacter = true},
+         valid}, // percentages skip the amount checks
         {"15%", {}, is(Key::invalidAmount)},
         {"*", {.allowMultiplyCharacter = true}, valid},
         {"*3", {.allowMultiplyCharacter = true}, valid},
@@ -63,7 +66,9 @@ TEST(Validation, Amount)
         {"1000", {.minAmount = thousand}, valid},
         {"1 000,01", {.maxAmount = thousand}, is(Key::amountMustBeAtMost, "1 000")},
         {"12,5", {.maxAmount = Decimal::fromDouble(12.25)}, is(Key::amountMustBeAtMost, "12,25")},
-        {"1 000,01", {.maxAmount = thousand, .defaultErrorText = QStringLiteral("Too much")}, is(Key::custom, "Too much")},
+        {"1 000,01",
+         {.maxAmount = thousand, .defaultErrorText = QStringLiteral("Too much")},
+         is(Key::custom, "Too much")},
         // Negative amounts: the minimum is the amount nearest zero.
         {"-5", {.forceNegative = true, .minAmount = Decimal::fromInt(-10)}, is(Key::amountMustBeAtLeast, "-10")},
         {"-50", {.forceNegative = true, .minAmount = Decimal::fromInt(-10)}, valid},
@@ -176,7 +181,8 @@ TEST(Validation, Checksums)
     EXPECT_EQ(ensureValidModulus11(QStringLiteral("60000000003")), valid);
     // 1000100000: 5 + 7 = 12, remainder 1: the control digit would be 10, never valid.
     for (int last = 0; last <= 9; ++last)
-        EXPECT_EQ(ensureValidModulus11(QStringLiteral("1000100000") + QString::number(last)), is(Key::invalidChecksum)) << last;
+        EXPECT_EQ(ensureValidModulus11(QStringLiteral("1000100000") + QString::number(last)), is(Key::invalidChecksum))
+            << last;
 }
 
 TEST(Validation, Date)
@@ -215,8 +221,15 @@ TEST(Validator, EmailAndPhoneCandidates)
         bool candidate;
     };
     const Case cases[] = {
-        {"+47 22 33 44 55", true}, {"(22) 33-44-55", true}, {"  12345 ", true}, {"", false}, {"   ", false},
-        {"+", false},              {"++47", false},          {"47+22", false},  {"22a", false},
+        {"+47 22 33 44 55", true},
+        {"(22) 33-44-55", true},
+        {"  12345 ", true},
+        {"", false},
+        {"   ", false},
+        {"+", false},
+        {"++47", false},
+        {"47+22", false},
+        {"22a", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Validator::isPhoneNumberCandidate(QString::fromUtf8(c.text)), c.candidate) << c.text;

@@ -23,10 +23,7 @@ using namespace tallyra::ColorUtils;
 
 namespace {
 
-QRgb argb(const QColor& c)
-{
-    return c.rgba();
-}
+QRgb argb(const QColor& c) { return c.rgba(); }
 
 TEST(ColorTheme, DerivedColoursOfBothPalettes)
 {
@@ -70,8 +67,10 @@ TEST(TextTheme, ChainThemeShrinksSizesAndDropsLetterSpacing)
 {
     const auto& d = ColorTheme::of(RetailThemeSetting::tallyraDefault);
     const auto& v = ColorTheme::of(RetailThemeSetting::vikmoClassic);
-    const TextTheme td = getTextTheme(d, baseTextStyle(RetailThemeSetting::tallyraDefault), RetailThemeSetting::tallyraDefault);
-    const TextTheme tv = getTextTheme(v, baseTextStyle(RetailThemeSetting::vikmoClassic), RetailThemeSetting::vikmoClassic);
+    const TextTheme td =
+        getTextTheme(d, baseTextStyle(RetailThemeSetting::tallyraDefault), RetailThemeSetting::tallyraDefault);
+    const TextTheme tv =
+        getTextTheme(v, baseTextStyle(RetailThemeSetting::vikmoClassic), RetailThemeSetting::vikmoClassic);
     EXPECT_DOUBLE_EQ(td.displayLarge.fontSize, 96);
     EXPECT_DOUBLE_EQ(td.displayLarge.letterSpacing, -1.5);
     EXPECT_DOUBLE_EQ(tv.displayLarge.fontSize, 76.8);
@@ -118,7 +117,8 @@ TEST(AppTheme, FieldBordersFollowTheirState)
 
 TEST(ListColumnConfig, FixedAndFlexColumnsShareARow)
 {
-    EXPECT_EQ(columnFlex(3).centeredRight(), (ListColumnConfig{3, std::nullopt, ListColumnConfig::Alignment::centerRight}));
+    EXPECT_EQ(columnFlex(3).centeredRight(),
+              (ListColumnConfig{3, std::nullopt, ListColumnConfig::Alignment::centerRight}));
     EXPECT_EQ(OrderColumns::total, (ListColumnConfig{std::nullopt, 180, ListColumnConfig::Alignment::centerRight}));
     EXPECT_EQ(CustomerOrdersTableColumnConfig::products.flex, 300);
 
@@ -170,15 +170,17 @@ QWidget* sampleForm()
     auto* h2 = new QLabel(QStringLiteral("Total"));
     h1->setProperty("textStyle", "tableHeader");
     h2->setProperty("textStyle", "tableHeader");
-    layoutColumnRow(header, {{OrderColumns::orderNumber, h1}, {OrderColumns::customer, new QLabel}, {OrderColumns::total, h2}});
+    layoutColumnRow(header,
+                    {{OrderColumns::orderNumber, h1}, {OrderColumns::customer, new QLabel}, {OrderColumns::total, h2}});
     header->setFixedHeight(32);
     column->addWidget(header);
     auto* row = new QWidget;
     row->setProperty("tallyraRole", "tableRow");
     row->setAttribute(Qt::WA_StyledBackground);
-    layoutColumnRow(row, {{OrderColumns::orderNumber, new QLabel(QStringLiteral("10042"))},
-                          {OrderColumns::customer, new QLabel(QStringLiteral("Kari Nordmann"))},
-                          {OrderColumns::total, new QLabel(QStringLiteral("1 299,00"))}});
+    layoutColumnRow(row,
+                    {{OrderColumns::orderNumber, new QLabel(QStringLiteral("10042"))},
+                     {OrderColumns::customer, new QLabel(QStringLiteral("Kari Nordmann"))},
+                     {OrderColumns::total, new QLabel(QStringLiteral("1 299,00"))}});
     row->setFixedHeight(int(AppSizes::tableItemHeight()));
     column->addWidget(row);
     auto* buttons = new QHBoxLayout;

@@ -75,13 +75,11 @@ TEST_F(DateUtilsTest, LocalBoundaries)
         // 00:30 on the Monday after the change: seven 24-hour steps back would land on the Sunday before.
         {"startOfPreviousWeek across the change", [] { return startOfPreviousWeek(osloAt(2026, 3, 30, 0, 30)); },
          "2026-03-23T00:00:00.000Z"},
-        {"endOfPreviousWeek", [] { return endOfPreviousWeek(osloAt(2026, 3, 30, 0, 30)); },
-         "2026-03-29T23:59:59.000Z"},
+        {"endOfPreviousWeek", [] { return endOfPreviousWeek(osloAt(2026, 3, 30, 0, 30)); }, "2026-03-29T23:59:59.000Z"},
         {"startOfNextWeek across the autumn change", [] { return startOfNextWeek(osloAt(2026, 10, 19, 23, 30)); },
          "2026-10-26T00:00:00.000Z"},
         {"endOfNextWeek", [] { return endOfNextWeek(osloAt(2026, 12, 31, 12)); }, "2027-01-10T23:59:59.000Z"},
-        {"endOfXDaysAhead 10", [] { return endOfXDaysAhead(osloAt(2026, 3, 25, 9), 10); },
-         "2026-04-04T23:59:59.000Z"},
+        {"endOfXDaysAhead 10", [] { return endOfXDaysAhead(osloAt(2026, 3, 25, 9), 10); }, "2026-04-04T23:59:59.000Z"},
         {"startOfMonth", [] { return startOfMonth(osloAt(2026, 3, 31, 23, 59)); }, "2026-03-01T00:00:00.000Z"},
         {"startOfYear", [] { return startOfYear(osloAt(2026, 12, 31, 23, 59)); }, "2026-01-01T00:00:00.000Z"},
         {"localStartOfWeek", [] { return localStartOfWeek(osloAt(2026, 4, 5, 23, 59)); },
@@ -148,7 +146,7 @@ TEST(TimeParsing, Tables)
 {
     struct Case {
         const char* text;
-        std::optional<TimeOfDay> loose; // parseStringToTimeOfDay
+        std::optional<TimeOfDay> loose;  // parseStringToTimeOfDay
         std::optional<TimeOfDay> strict; // tryParseTimeOfDay
     };
     const Case cases[] = {
@@ -185,17 +183,28 @@ TEST_F(DateUtilsTest, ZonedOperations)
          "2026-03-28T23:00:00.000Z"},
         {"fields are taken as they are", [] { return zonedStartOfDay(osloAt(2026, 3, 29, 0, 30), oslo()); },
          "2026-03-28T23:00:00.000Z"},
-        {"end of the spring day", [] { return zonedEndOfDay(utcAt(2026, 3, 29), oslo()); },
-         "2026-03-29T21:59:59.000Z"},
+        {"end of the spring day", [] { return zonedEndOfDay(utcAt(2026, 3, 29), oslo()); }, "2026-03-29T21:59:59.000Z"},
         {"last millisecond", [] { return zonedLastMillisecondOfDay(utcAt(2026, 1, 5), oslo()); },
          "2026-01-05T22:59:59.999Z"},
         {"02:30 does not exist on the spring day: winter offset",
-         [] { return zonedInstant(utcAt(2026, 3, 29), {2, 30}, oslo()); }, "2026-03-29T01:30:00.000Z"},
-        {"03:30 on the spring day", [] { return zonedInstant(utcAt(2026, 3, 29), {3, 30}, oslo()); },
+         [] {
+             return zonedInstant(utcAt(2026, 3, 29), {2, 30}, oslo());
+         },
          "2026-03-29T01:30:00.000Z"},
-        {"02:30 twice on the autumn day: the first", [] { return zonedInstant(utcAt(2026, 10, 25), {2, 30}, oslo()); },
+        {"03:30 on the spring day",
+         [] {
+             return zonedInstant(utcAt(2026, 3, 29), {3, 30}, oslo());
+         },
+         "2026-03-29T01:30:00.000Z"},
+        {"02:30 twice on the autumn day: the first",
+         [] {
+             return zonedInstant(utcAt(2026, 10, 25), {2, 30}, oslo());
+         },
          "2026-10-25T00:30:00.000Z"},
-        {"16:00 on the autumn day", [] { return zonedInstant(utcAt(2026, 10, 25), {16, 0}, oslo()); },
+        {"16:00 on the autumn day",
+         [] {
+             return zonedInstant(utcAt(2026, 10, 25), {16, 0}, oslo());
+         },
          "2026-10-25T15:00:00.000Z"},
         {"zonedDay late in UTC is the next day", [] { return zonedDay(utcAt(2026, 3, 9, 23, 30), oslo()); },
          "2026-03-10T00:00:00.000 local"},
@@ -225,7 +234,7 @@ TEST_F(DateUtilsTest, CalendarDaysBetween)
         {osloAt(2026, 3, 9, 23, 30), osloAt(2026, 3, 10, 0, 30), 1}, // one hour, one day
         {osloAt(2026, 3, 10, 0, 30), osloAt(2026, 3, 10, 23, 30), 0},
         {osloAt(2026, 3, 10, 12), osloAt(2026, 3, 9, 12), -1},
-        {osloAt(2026, 3, 28, 12), osloAt(2026, 3, 30, 0, 10), 2},     // over the spring change (47 hours)
+        {osloAt(2026, 3, 28, 12), osloAt(2026, 3, 30, 0, 10), 2},      // over the spring change (47 hours)
         {osloAt(2026, 10, 24, 23, 50), osloAt(2026, 10, 26, 0, 5), 2}, // over the autumn change (49 hours)
         {utcAt(2026, 3, 9, 23, 30), utcAt(2026, 3, 10, 22, 30), 0},    // both 10 March in Oslo
         {osloAt(2026, 1, 1), osloAt(2027, 1, 1), 365},

@@ -14,11 +14,11 @@ TEST(DisplayHelpers, StoreNamesLabelsAndAssets)
         const char* shown;
     } cases[] = {
         {"Tallyra Oslo", "Tallyra", "Oslo"},
-        {"Outlet Tallyra Bergen", "Tallyra", "Outlet Bergen"},   // also in the middle
-        {"Tallyra", "Tallyra", "Tallyra"},                       // no following space
+        {"Outlet Tallyra Bergen", "Tallyra", "Outlet Bergen"}, // also in the middle
+        {"Tallyra", "Tallyra", "Tallyra"},                     // no following space
         {"TallyraOslo", "Tallyra", "TallyraOslo"},
-        {"Tallyra Tallyra Oslo", "Tallyra", "Tallyra Oslo"},     // the first occurrence only
-        {"Bergen sentrum", "", "Bergen sentrum"},                // no tenant name, nothing removed
+        {"Tallyra Tallyra Oslo", "Tallyra", "Tallyra Oslo"}, // the first occurrence only
+        {"Bergen sentrum", "", "Bergen sentrum"},            // no tenant name, nothing removed
     };
     for (const auto& c : cases)
         EXPECT_EQ(formatStoreName(QString::fromUtf8(c.store), QString::fromUtf8(c.tenant)), QString::fromUtf8(c.shown))

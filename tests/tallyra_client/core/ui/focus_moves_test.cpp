@@ -5,9 +5,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/keyboard/key_router.h"
 #include "core/time/clock.h"
 #include "core/ui/focus_tracker.h"
-#include "core/keyboard/key_router.h"
 #include "support/focus_widgets.h"
 #include "support/keys.h"
 

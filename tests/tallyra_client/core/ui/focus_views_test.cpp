@@ -4,10 +4,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "core/time/clock.h"
-#include "core/ui/focus_tracker.h"
 #include "core/keyboard/key_router.h"
+#include "core/time/clock.h"
 #include "core/ui/focus_feedback.h"
+#include "core/ui/focus_tracker.h"
 #include "core/ui/keyboard_traversal.h"
 #include "support/keys.h"
 
@@ -24,8 +24,8 @@ TEST(GlobalKeySequenceHandler, FiresOnTheWholeSequenceWithinTheInterval)
     auto* field = new QPushButton(QStringLiteral("x"));
     field->setFocusPolicy(Qt::StrongFocus);
     (new QVBoxLayout(&window))
-        ->addWidget(new GlobalKeySequenceHandler({Qt::Key_F9, Qt::Key_F10, Qt::Key_F11}, [&] { ++fired; },
-                                                 std::chrono::milliseconds(1000), field));
+        ->addWidget(new GlobalKeySequenceHandler(
+            {Qt::Key_F9, Qt::Key_F10, Qt::Key_F11}, [&] { ++fired; }, std::chrono::milliseconds(1000), field));
     test::showActive(&window);
     field->setFocus();
     auto type = [&](Qt::Key k, int pauseMs) {
@@ -88,7 +88,8 @@ TEST(FocusFeedback, BorderAndRendersFollowRealFocusChanges)
 TEST(GlobalColorPulseAnimation, RunsFromTheFirstColourToTheSecond)
 {
     QColor last;
-    GlobalColorPulseAnimation pulse(Qt::black, Qt::white, [&](const QColor& c) { last = c; }, nullptr);
+    GlobalColorPulseAnimation pulse(
+        Qt::black, Qt::white, [&](const QColor& c) { last = c; }, nullptr);
     EXPECT_EQ(last, QColor(Qt::black));
     EXPECT_EQ(pulse.colorAt(0), QColor(Qt::black));
     EXPECT_EQ(pulse.colorAt(750), QColor(Qt::white));

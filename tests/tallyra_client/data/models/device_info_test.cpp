@@ -19,12 +19,20 @@ Json deviceAnswer()
     return Json::parse(f.readAll().toStdString());
 }
 
-DeviceInfo infoOf(const Json& answer) { return DeviceInfo::fromTallyraCore(api::DeviceInfoResponseSchema::fromJson(answer)); }
+DeviceInfo infoOf(const Json& answer)
+{
+    return DeviceInfo::fromTallyraCore(api::DeviceInfoResponseSchema::fromJson(answer));
+}
 
 Json setting(const char* key, Json value)
 {
-    return Json{{"key", key},      {"value", std::move(value)}, {"type", "STRING"}, {"allowedValues", Json::array()},
-                {"validationRegex", ""}, {"name", key},          {"required", false}};
+    return Json{{"key", key},
+                {"value", std::move(value)},
+                {"type", "STRING"},
+                {"allowedValues", Json::array()},
+                {"validationRegex", ""},
+                {"name", key},
+                {"required", false}};
 }
 
 Json printer(const char* type, std::initializer_list<const char*> actions)
@@ -80,10 +88,10 @@ TEST(DeviceInfo, DeviceSettings)
     const qint64 tenantAutoLogout = infoOf(deviceAnswer()).tenantInfo.autoLogout;
     const Case cases[] = {
         {Json::array(), std::nullopt, false, false, tenantAutoLogout, false},
-        {Json::array({setting("TOUCH_MODE", "OPTIONAL_ON"), setting("AUTO_LOGOUT", "300")}), DeviceTouchModeENUM::optionalOn,
-         true, false, 300, false},
-        {Json::array({setting("TOUCH_MODE", "optional_on"), setting("AUTO_LOGOUT", "-1")}), DeviceTouchModeENUM::unavailable,
-         false, true, tenantAutoLogout, false},
+        {Json::array({setting("TOUCH_MODE", "OPTIONAL_ON"), setting("AUTO_LOGOUT", "300")}),
+         DeviceTouchModeENUM::optionalOn, true, false, 300, false},
+        {Json::array({setting("TOUCH_MODE", "optional_on"), setting("AUTO_LOGOUT", "-1")}),
+         DeviceTouchModeENUM::unavailable, false, true, tenantAutoLogout, false},
         {Json::array({setting("TOUCH_MODE", "ALWAYS"), setting("AUTO_LOGOUT", "abc"),
                       setting("APP_SALE_STOP_AT_DELIVERY", "true")}),
          DeviceTouchModeENUM::always, true, true, tenantAutoLogout, true},
@@ -107,8 +115,7 @@ TEST(DeviceInfo, PrintersByTypeAndAction)
 {
     Json answer = deviceAnswer();
     answer["printers"] = Json::array({printer("RECEIPT", {"PICKUP_LABEL", "PRODUCTION_SLIP"}),
-                                      printer("LABEL", {"SHORTAGENOTE", "PRODUCT"}),
-                                      printer("GENERAL", {"PICKNOTE"})});
+                                      printer("LABEL", {"SHORTAGENOTE", "PRODUCT"}), printer("GENERAL", {"PICKNOTE"})});
     answer["currencyDenominations"] = Json::array();
     const DeviceInfo info = infoOf(answer);
     EXPECT_TRUE(info.hasPrinterForAction(AvailablePrintActionENUM::pickupLabel));
@@ -118,8 +125,9 @@ TEST(DeviceInfo, PrintersByTypeAndAction)
     EXPECT_TRUE(info.hasProductLabelPrinter());
     EXPECT_FALSE(info.hasReceiptPrinter());
     // An action the client does not know stays in the list as unknown.
-    EXPECT_EQ(info.printers[0].availablePrintActions,
-              (QList<AvailablePrintActionENUM>{AvailablePrintActionENUM::pickupLabel, AvailablePrintActionENUM::unknown}));
+    EXPECT_EQ(
+        info.printers[0].availablePrintActions,
+        (QList<AvailablePrintActionENUM>{AvailablePrintActionENUM::pickupLabel, AvailablePrintActionENUM::unknown}));
     EXPECT_EQ(info.currencyCode(), "");
 }
 
@@ -150,9 +158,13 @@ TEST(DeviceInfo, ReasonsWithoutBehaviourAreDiscounts)
 {
     Json answer = deviceAnswer();
     answer["availableReasons"] = {
-        {"discount", Json::array({{{"code", "A"}, {"description", "a"}, {"requiresReference", false}, {"reasonUid", "r1"}},
-                                  {{"code", "B"}, {"description", "b"}, {"requiresReference", true}, {"reasonUid", "r2"},
-                                   {"discountBehavior", "PRICEREDUCTION"}}})},
+        {"discount",
+         Json::array({{{"code", "A"}, {"description", "a"}, {"requiresReference", false}, {"reasonUid", "r1"}},
+                      {{"code", "B"},
+                       {"description", "b"},
+                       {"requiresReference", true},
+                       {"reasonUid", "r2"},
+                       {"discountBehavior", "PRICEREDUCTION"}}})},
         {"return", Json::array()}};
     const DeviceInfo info = infoOf(answer);
     ASSERT_EQ(info.availableReasons.discount.size(), 2);

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "core/files/base64_encoded_file.h"
 #include "core/time/date_utils.h"
 #include "data/models/accounting/accounting_configs.h"
 #include "data/models/asset/asset_create_request.h"
 #include "data/models/asset/asset_response.h"
 #include "data/models/asset/asset_update_request.h"
-#include "core/files/base64_encoded_file.h"
 #include "data/models/country/country.h"
 #include "data/models/currency/currency_details.h"
 #include "data/models/device/device_health_status_response.h"

@@ -34,14 +34,24 @@ StoreTurnoverResponse storeReportWithDays(const QList<const char*>& days)
 {
     Json dates = Json::array();
     for (const char* day : days) {
-        dates.push_back({{"costAmount", 1000}, {"count", 100}, {"date", day}, {"discountAmount", 0},
-                         {"revenueAmount", 500}, {"revenuePercent", 3333}, {"turnoverAmount", 1500}});
+        dates.push_back({{"costAmount", 1000},
+                         {"count", 100},
+                         {"date", day},
+                         {"discountAmount", 0},
+                         {"revenueAmount", 500},
+                         {"revenuePercent", 3333},
+                         {"turnoverAmount", 1500}});
     }
     const Json answer = {{"dates", dates},
                          {"stores", Json::array()},
                          {"total",
-                          {{"costAmount", 0}, {"count", 0}, {"discountAmount", 0}, {"revenueAmount", 0},
-                           {"revenuePercent", 0}, {"turnoverAmount", 0}, {"orderCount", 0}}}};
+                          {{"costAmount", 0},
+                           {"count", 0},
+                           {"discountAmount", 0},
+                           {"revenueAmount", 0},
+                           {"revenuePercent", 0},
+                           {"turnoverAmount", 0},
+                           {"orderCount", 0}}}};
     return StoreTurnoverResponse::fromTallyraCore(api::StoreTurnoverResponse::fromJson(answer),
                                                   DateTime::local(2024, 3, 1), DateTime::local(2024, 3, 10));
 }
@@ -121,17 +131,19 @@ TEST(TurnoverModels, EveryLevelKeepsTheBackendsFiguresAndOrder)
     EXPECT_EQ(stores.dates[1].revenuePercent, -1200);
     EXPECT_EQ(stores.stores,
               (QList<StoreReportTurnover>{{915000, 7300, 12000, "Oslo City", 328000, 3584, "store-oslo", 850000}}));
-    EXPECT_EQ(stores.total, (ReportTurnoverTotal{915000, 7300, 41, 12000, 328000, 3584, 850000,
-                                                 DateTime::local(2024, 3, 6), DateTime::local(2024, 3, 7)}));
+    EXPECT_EQ(stores.total,
+              (ReportTurnoverTotal{915000, 7300, 41, 12000, 328000, 3584, 850000, DateTime::local(2024, 3, 6),
+                                   DateTime::local(2024, 3, 7)}));
 
     const auto sellers = TenantUserReportTurnoverResponse::fromTallyraCore(
         api::TenantUserReportTurnoverResponse::fromJson(test::loadWireFixture("tenant", "seller_turnover.json")));
     ASSERT_EQ(sellers.items.size(), 2);
-    EXPECT_EQ(sellers.items[0], (TenantUserReportTurnover{1, 600000, 2700, 8000, 250000, 4525, 552500, 110500,
-                                                          "Kari", "Nordmann", "Kari N.", "user-42"}));
+    EXPECT_EQ(sellers.items[0],
+              (TenantUserReportTurnover{1, 600000, 2700, 8000, 250000, 4525, 552500, 110500, "Kari", "Nordmann",
+                                        "Kari N.", "user-42"}));
     EXPECT_EQ(sellers.items[1].tenantUserUid, "user-43");
 
-    const Json total = {{"costAmount", 10}, {"count", 200}, {"discountAmount", 0}, {"revenueAmount", 5},
+    const Json total = {{"costAmount", 10},       {"count", 200},         {"discountAmount", 0}, {"revenueAmount", 5},
                         {"revenuePercent", 3333}, {"turnoverAmount", 15}, {"orderCount", 2}};
     const auto products = TurnoverResponse::fromTallyraCore(api::TurnoverResponse::fromJson(Json::parse(R"({
         "items": [{"costAmount": 10, "count": 200, "discountAmount": 0, "id": "prod-1", "revenueAmount": 5,
@@ -141,14 +153,14 @@ TEST(TurnoverModels, EveryLevelKeepsTheBackendsFiguresAndOrder)
     EXPECT_EQ(products.items, (QList<TurnoverResponseItem>{{10, 200, 0, "prod-1", 5, 3333, "Helmet Aero", 15}}));
     EXPECT_EQ(products.total.fromDate, std::nullopt) << "no period on this level";
 
-    const auto groups = ProductGroupTurnoverResponse::fromTallyraCore(
-        api::TurnoverResponseProductGroup::fromJson(Json::parse(R"({
+    const auto groups =
+        ProductGroupTurnoverResponse::fromTallyraCore(api::TurnoverResponseProductGroup::fromJson(Json::parse(R"({
             "items": [{"costAmount": 10, "count": 200, "discountAmount": 0, "hasChildren": true,
                        "productGroupUid": "pg-1", "revenueAmount": 5, "revenuePercent": 3333, "text": "Helmets",
                        "turnoverAmount": 15}],
             "total": {"costAmount": 10, "count": 200, "discountAmount": 0, "revenueAmount": 5,
                       "revenuePercent": 3333, "turnoverAmount": 15, "orderCount": 2}})")),
-        DateTime::local(2024, 3, 1), DateTime::local(2024, 3, 10));
+                                                      DateTime::local(2024, 3, 1), DateTime::local(2024, 3, 10));
     ASSERT_EQ(groups.items.size(), 1);
     EXPECT_TRUE(groups.items[0].hasChildren);
     EXPECT_EQ(groups.fromDate, DateTime::local(2024, 3, 1));
@@ -159,9 +171,9 @@ TEST(TurnoverModels, EveryLevelKeepsTheBackendsFiguresAndOrder)
 TEST(GiftcardModel, TheCardAsTheLookUpAnswersIt)
 {
     const GiftcardDetails card = giftcardFrom(test::loadWireFixture("payments", "giftcard.json"));
-    EXPECT_EQ(card, (GiftcardDetails{50000, 881234, "6280001234567890", 12, "Tallyra gift card", "Tallyra",
-                                     DateTime::utc(2025, 12, 31, 22, 59, 59), "", GiftcardStatusENUM::active, false,
-                                     ""}));
+    EXPECT_EQ(card,
+              (GiftcardDetails{50000, 881234, "6280001234567890", 12, "Tallyra gift card", "Tallyra",
+                               DateTime::utc(2025, 12, 31, 22, 59, 59), "", GiftcardStatusENUM::active, false, ""}));
 }
 
 TEST(GiftcardModel, ActivityComesFromTheStatusAndTheExpiryIsEditableOnlyWithSomethingLeft)
@@ -208,7 +220,8 @@ TEST(GiftcardModel, AnUpdateSendsOnlyWhatItHolds)
     const UpdateCase updates[] = {
         {"a note only", {std::nullopt, std::nullopt, QStringLiteral("Replaced card")}, R"({"note": "Replaced card"})"},
         {"deactivation", {std::nullopt, false, std::nullopt}, R"({"active": false})"},
-        {"everything", {DateTime::utc(2027, 6, 30, 21, 59, 59), true, QString()},
+        {"everything",
+         {DateTime::utc(2027, 6, 30, 21, 59, 59), true, QString()},
          R"({"validTo": "2027-06-30T21:59:59.000Z", "active": true, "note": ""})"},
     };
     for (const UpdateCase& c : updates) {

@@ -23,7 +23,8 @@ Json answer() { return test::loadWireFixture("payment", "order_payment_methods.j
 
 OrderPaymentMethodListResponse listOf(const Json& wire)
 {
-    return OrderPaymentMethodListResponse::fromTallyraCore(api::AvailableOrderPaymentMethodListResponse::fromJson(wire));
+    return OrderPaymentMethodListResponse::fromTallyraCore(
+        api::AvailableOrderPaymentMethodListResponse::fromJson(wire));
 }
 
 // The first method of the answer ("Cash") with one member of it replaced.
@@ -87,13 +88,14 @@ TEST(OrderPaymentMethodList, FromTheAnswer)
     EXPECT_EQ(klarna.visibility, Visibility::listed); // hidden when not required
     EXPECT_EQ(klarna.amountInput, AmountInput::forceRemaining);
     EXPECT_EQ(klarna.minimumPaymentAmount, 5000);
-    EXPECT_EQ(klarna.requirements, (PaymentMethodRequirements{true, true, false, PaymentMethodCustomerTypeENUM::person,
-                                                              false, true, true}));
+    EXPECT_EQ(klarna.requirements,
+              (PaymentMethodRequirements{true, true, false, PaymentMethodCustomerTypeENUM::person, false, true, true}));
 
     const OrderPaymentMethod& finance = list.items[2];
     EXPECT_EQ(finance.visibility, Visibility::listed); // a visibility the client does not know
-    EXPECT_EQ(finance.requirements, (PaymentMethodRequirements{true, false, true, PaymentMethodCustomerTypeENUM::company,
-                                                               true, false, false}));
+    EXPECT_EQ(
+        finance.requirements,
+        (PaymentMethodRequirements{true, false, true, PaymentMethodCustomerTypeENUM::company, true, false, false}));
     // Sorted by position; the two of position 1 keep the answer's order.
     const QList<OrderPaymentMethodAgreement> agreements = {
         {"ag-12a", "12 months", "p-12a", 0, 1},
@@ -180,8 +182,10 @@ TEST(OrderPaymentMethodList, WireCodesThatShareAClientCodeStillCountForEachOther
     wire["items"][0]["minimumPaymentAmount"] = 700;
     const OrderPaymentMethodListResponse list = listOf(wire);
     EXPECT_EQ(list.items[0].paymentMethodCode, Code::unknown);
-    EXPECT_EQ(names(list.items[0].minimumPaymentAmountOnOthers), QStringList({"Klarna", "Finance", "Gift card", "Swish"}));
-    EXPECT_EQ(names(list.items[5].minimumPaymentAmountOnOthers), QStringList({"Cash", "Klarna", "Finance", "Gift card"}));
+    EXPECT_EQ(names(list.items[0].minimumPaymentAmountOnOthers),
+              QStringList({"Klarna", "Finance", "Gift card", "Swish"}));
+    EXPECT_EQ(names(list.items[5].minimumPaymentAmountOnOthers),
+              QStringList({"Cash", "Klarna", "Finance", "Gift card"}));
 }
 
 TEST(OrderPaymentMethodList, EmptyAnswer)
@@ -230,12 +234,9 @@ TEST(OrderPaymentMethod, PaymentCodes)
 TEST(OrderPaymentMethod, VisibilityAndAmountInput)
 {
     const std::pair<Json, Visibility> visibilities[] = {
-        {"FEATURED", Visibility::featured},
-        {"HIDDEN", Visibility::hidden},
-        {"LISTED", Visibility::listed},
-        {"HIDDEN_WHEN_NOT_REQUIRED", Visibility::listed},
-        {"featured", Visibility::listed},
-        {nullptr, Visibility::listed},
+        {"FEATURED", Visibility::featured}, {"HIDDEN", Visibility::hidden},
+        {"LISTED", Visibility::listed},     {"HIDDEN_WHEN_NOT_REQUIRED", Visibility::listed},
+        {"featured", Visibility::listed},   {nullptr, Visibility::listed},
     };
     for (const auto& [wire, visibility] : visibilities)
         EXPECT_EQ(cashWith("visibility", wire).visibility, visibility) << wire.dump();
@@ -260,17 +261,21 @@ TEST(OrderPaymentMethod, ClassificationByCode)
         std::set<Code> codes;
     };
     const Rule rules[] = {
-        {"isCard", &OrderPaymentMethod::isCard,
+        {"isCard",
+         &OrderPaymentMethod::isCard,
          {Code::adyenCard, Code::netsCard, Code::payexCard, Code::stripeCard, Code::verifoneCard}},
         {"isCash", &OrderPaymentMethod::isCash, {Code::cash}},
         {"isForeignCash", &OrderPaymentMethod::isForeignCash, {Code::foreignCash}},
         {"isStoreCredit", &OrderPaymentMethod::isStoreCredit, {Code::storeCredit}},
         {"isPayexGiftcard", &OrderPaymentMethod::isPayexGiftcard, {Code::payexGiftcard}},
-        {"isGiftcardOrStoreCredit", &OrderPaymentMethod::isGiftcardOrStoreCredit,
+        {"isGiftcardOrStoreCredit",
+         &OrderPaymentMethod::isGiftcardOrStoreCredit,
          {Code::tallyragiftcard, Code::storeCredit, Code::britannia, Code::payexGiftcard}},
-        {"isTallyraGiftcardOrStoreCredit", &OrderPaymentMethod::isTallyraGiftcardOrStoreCredit,
+        {"isTallyraGiftcardOrStoreCredit",
+         &OrderPaymentMethod::isTallyraGiftcardOrStoreCredit,
          {Code::tallyragiftcard, Code::storeCredit}},
-        {"isCardWithVisibilityListed", &OrderPaymentMethod::isCardWithVisibilityListed,
+        {"isCardWithVisibilityListed",
+         &OrderPaymentMethod::isCardWithVisibilityListed,
          {Code::adyenCard, Code::netsCard, Code::payexCard, Code::stripeCard, Code::verifoneCard}},
         {"isCashWithVisibilityListed", &OrderPaymentMethod::isCashWithVisibilityListed, {Code::cash}},
         {"isExternalWithVisibilityListed", &OrderPaymentMethod::isExternalWithVisibilityListed, {Code::external_}},
@@ -359,8 +364,9 @@ TEST(PaymentMethodParameter, CopyWithRequiredAndKeys)
     const PaymentMethodParameter reference{"REFERENCE", "Card number", "On the back",
                                            TenantPaymentMethodParameterTypeENUM::modulus11, false};
     const PaymentMethodParameter required = reference.copyWithRequired(true);
-    EXPECT_EQ(required, (PaymentMethodParameter{"REFERENCE", "Card number", "On the back",
-                                                TenantPaymentMethodParameterTypeENUM::modulus11, true}));
+    EXPECT_EQ(required,
+              (PaymentMethodParameter{"REFERENCE", "Card number", "On the back",
+                                      TenantPaymentMethodParameterTypeENUM::modulus11, true}));
     EXPECT_FALSE(reference.required);
     EXPECT_NE(required, reference);
     EXPECT_EQ(required.copyWithRequired(false), reference);

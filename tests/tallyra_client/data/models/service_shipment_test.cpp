@@ -89,10 +89,9 @@ TEST(ServiceShipmentModel, StatusAndLegMapByName)
         Json wire;
         ServiceShipmentLegENUM client;
     };
-    for (const LegCase& c : {LegCase{"", ServiceShipmentLegENUM::none},
-                             LegCase{"TO_WORKSHOP", ServiceShipmentLegENUM::toWorkshop},
-                             LegCase{"TO_STORE", ServiceShipmentLegENUM::toStore},
-                             LegCase{"SIDEWAYS", ServiceShipmentLegENUM::unknown}}) {
+    for (const LegCase& c :
+         {LegCase{"", ServiceShipmentLegENUM::none}, LegCase{"TO_WORKSHOP", ServiceShipmentLegENUM::toWorkshop},
+          LegCase{"TO_STORE", ServiceShipmentLegENUM::toStore}, LegCase{"SIDEWAYS", ServiceShipmentLegENUM::unknown}}) {
         SCOPED_TRACE(c.wire.dump());
         Json in = fixture("shipment.json");
         in["items"][0]["leg"] = c.wire;
@@ -230,7 +229,8 @@ TEST(ServiceOrderShipmentModel, LegsOfACase)
 
 TEST(ServiceShipmentCustomerMessageModel, NothingKnownIsSentAsAbsent)
 {
-    const ServiceShipmentCustomerMessage m{ServiceShipmentCustomerMessageModeENUM::unknown, QString(),
+    const ServiceShipmentCustomerMessage m{ServiceShipmentCustomerMessageModeENUM::unknown,
+                                           QString(),
                                            {MessageTypeENUM::unknown, MessageTypeENUM::unknown}};
     const api::ServiceShipmentCustomerMessageSchema wire = m.toTallyraCore();
     EXPECT_EQ(wire.mode, std::nullopt);
@@ -243,15 +243,16 @@ TEST(ServiceShipmentCustomerMessageModel, NothingKnownIsSentAsAbsent)
 TEST(ServiceShipmentCustomerMessageModel, OwnTextWithItsChannels)
 {
     const QString text = QStringLiteral("Your unit is on its way to the workshop.");
-    const ServiceShipmentCustomerMessage sms{ServiceShipmentCustomerMessageModeENUM::ownText, text,
-                                             {MessageTypeENUM::sms}};
+    const ServiceShipmentCustomerMessage sms{
+        ServiceShipmentCustomerMessageModeENUM::ownText, text, {MessageTypeENUM::sms}};
     const api::ServiceShipmentCustomerMessageSchema wire = sms.toTallyraCore();
     EXPECT_EQ(wire.mode, api::ServiceShipmentCustomerMessageModeENUM::ownText);
     EXPECT_EQ(wire.text, text);
     EXPECT_EQ(wire.channels, QList<api::MessageTypeENUM>{api::MessageTypeENUM::sms});
 
     // An unknown channel among known ones is dropped; the others keep their order.
-    const ServiceShipmentCustomerMessage both{ServiceShipmentCustomerMessageModeENUM::ownText, text,
+    const ServiceShipmentCustomerMessage both{ServiceShipmentCustomerMessageModeENUM::ownText,
+                                              text,
                                               {MessageTypeENUM::sms, MessageTypeENUM::unknown, MessageTypeENUM::email}};
     test::expectSameJson(api::ServiceShipmentSendRequestSchema{both.toTallyraCore()}.toJson(),
                          fixture("shipment_send_own_text.json"));
@@ -261,10 +262,11 @@ TEST(ServiceShipmentCustomerMessageModel, ModesGoByName)
 {
     using M = ServiceShipmentCustomerMessageModeENUM;
     using W = api::ServiceShipmentCustomerMessageModeENUM;
-    for (const auto& [client, wire] : {std::pair{M::statusRules, W::statusRules}, std::pair{M::none, W::none},
-                                       std::pair{M::ownText, W::ownText}}) {
+    for (const auto& [client, wire] :
+         {std::pair{M::statusRules, W::statusRules}, std::pair{M::none, W::none}, std::pair{M::ownText, W::ownText}}) {
         SCOPED_TRACE(toString(client).toStdString());
-        const api::ServiceShipmentCustomerMessageSchema sent = ServiceShipmentCustomerMessage{client, {}, {}}.toTallyraCore();
+        const api::ServiceShipmentCustomerMessageSchema sent =
+            ServiceShipmentCustomerMessage{client, {}, {}}.toTallyraCore();
         EXPECT_EQ(sent.mode, wire);
         EXPECT_EQ(sent.text, std::nullopt);
         EXPECT_EQ(sent.channels, std::nullopt);

@@ -31,10 +31,9 @@ namespace {
 QByteArray deliveryRepoPage(api::Json items, qint64 pageSize = 50)
 {
     const qint64 count = static_cast<qint64>(items.size());
-    return QByteArray::fromStdString(
-        api::Json{{"items", std::move(items)},
-                  {"paging", {{"pageNumber", 1}, {"pageSize", pageSize}, {"totalCount", count}}}}
-            .dump());
+    return QByteArray::fromStdString(api::Json{
+        {"items", std::move(items)}, {"paging", {{"pageNumber", 1}, {"pageSize", pageSize}, {"totalCount", count}}}}
+                                         .dump());
 }
 
 api::Json deliveryRepoProvider(const char* uid, const char* name)
@@ -110,12 +109,13 @@ TEST_F(DeliveryRepositories, MethodsWithProviderFinishWhenTheRepositoryWentWhile
 
 TEST_F(DeliveryRepositories, MethodsWithProviderPairEveryMethodWithItsProvider)
 {
-    client->script("GET", "/tenants/t1/delivery-providers", 200,
-                   deliveryRepoPage(api::Json::array({deliveryRepoProvider("p-1", "Posten"),
-                                                      deliveryRepoProvider("p-2", "Bring")}),
-                                    20));
-    client->script("GET", "/tenants/t1/delivery-providers/p-1/methods", 200,
-                   deliveryRepoPage(api::Json::array({deliveryRepoMethod("m-1", "Home"), deliveryRepoMethod("m-2", "Locker")})));
+    client->script(
+        "GET", "/tenants/t1/delivery-providers", 200,
+        deliveryRepoPage(
+            api::Json::array({deliveryRepoProvider("p-1", "Posten"), deliveryRepoProvider("p-2", "Bring")}), 20));
+    client->script(
+        "GET", "/tenants/t1/delivery-providers/p-1/methods", 200,
+        deliveryRepoPage(api::Json::array({deliveryRepoMethod("m-1", "Home"), deliveryRepoMethod("m-2", "Locker")})));
     client->script("GET", "/tenants/t1/delivery-providers/p-2/methods", 200, deliveryRepoPage(api::Json::array()));
 
     const DeliveryProviderWithMethodListResponse page = runTask(deliveries.listDeliveryMethodsWithProvider("t1"));
@@ -126,9 +126,9 @@ TEST_F(DeliveryRepositories, MethodsWithProviderPairEveryMethodWithItsProvider)
     EXPECT_EQ(page.paging.totalCount, 2);
     EXPECT_EQ(page.paging.pageNumber, 1);
     EXPECT_EQ(page.paging.pageSize, 20);
-    EXPECT_EQ(sentPaths(), (QList<QString>{"GET /tenants/t1/delivery-providers",
-                                           "GET /tenants/t1/delivery-providers/p-1/methods",
-                                           "GET /tenants/t1/delivery-providers/p-2/methods"}));
+    EXPECT_EQ(sentPaths(),
+              (QList<QString>{"GET /tenants/t1/delivery-providers", "GET /tenants/t1/delivery-providers/p-1/methods",
+                              "GET /tenants/t1/delivery-providers/p-2/methods"}));
 }
 
 TEST_F(DeliveryRepositories, NoProvidersMakeNoMethodCallAndAFailingMethodListFailsTheWhole)
@@ -140,10 +140,10 @@ TEST_F(DeliveryRepositories, NoProvidersMakeNoMethodCallAndAFailingMethodListFai
     EXPECT_EQ(client->sent.size(), 1);
 
     client->sent.clear();
-    client->script("GET", "/tenants/t1/delivery-providers", 200,
-                   deliveryRepoPage(api::Json::array({deliveryRepoProvider("p-1", "Posten"),
-                                                      deliveryRepoProvider("p-2", "Bring"),
-                                                      deliveryRepoProvider("p-3", "DHL")})));
+    client->script(
+        "GET", "/tenants/t1/delivery-providers", 200,
+        deliveryRepoPage(api::Json::array({deliveryRepoProvider("p-1", "Posten"), deliveryRepoProvider("p-2", "Bring"),
+                                           deliveryRepoProvider("p-3", "DHL")})));
     client->script("GET", "/tenants/t1/delivery-providers/p-1/methods", 200,
                    deliveryRepoPage(api::Json::array({deliveryRepoMethod("m-1", "Home")})));
     client->script("GET", "/tenants/t1/delivery-providers/p-2/methods", 500,
@@ -174,21 +174,23 @@ TEST_F(DeliveryRepositories, SearchAsksThirtyAscendingAndTheOtherCallsGoWhereThe
     EXPECT_EQ(query.queryItemValue("pageSize"), "30");
     EXPECT_EQ(query.queryItemValue("sortBy"), "createdAt");
     EXPECT_EQ(query.queryItemValue("sortDirection"), "ASC");
-    EXPECT_EQ(sent.bodyText(), R"({"deliveryStates":["NOT_DELIVERED"],"storeUids":[],"query":"Ola","orderSettleStates":[],"orderOrderStates":[]})");
+    EXPECT_EQ(
+        sent.bodyText(),
+        R"({"deliveryStates":["NOT_DELIVERED"],"storeUids":[],"query":"Ola","orderSettleStates":[],"orderOrderStates":[]})");
 
     client->sent.clear();
     client->answer = RecordingClient::respond(
         200, R"({"content":"JVBERi0=","contentType":"application/pdf","filename":"packing.pdf"})");
-    const Base64EncodedFile combined = runTask(deliveries.downloadPackingListForSeveralDeliveries({"d-1", "d-2"}, "t1"));
+    const Base64EncodedFile combined =
+        runTask(deliveries.downloadPackingListForSeveralDeliveries({"d-1", "d-2"}, "t1"));
     EXPECT_EQ(combined.filename, "packing.pdf");
     EXPECT_EQ(client->sent.first().url.path(), "/tenants/t1/deliveries/download");
     EXPECT_EQ(client->sent.first().bodyText(), R"({"deliveryUids":["d-1","d-2"]})");
 
     client->sent.clear();
     client->answer = RecordingClient::respond(200, deliveryRepoPage(api::Json::array()));
-    runTask(timeslots.listAvailableDeliveryProviderMethodTimeslots(api::DateTime::utc(2024, 5, 10, 0),
-                                                                   api::DateTime::utc(2024, 5, 17, 0), "m-1", "p-1",
-                                                                   "t1"));
+    runTask(timeslots.listAvailableDeliveryProviderMethodTimeslots(
+        api::DateTime::utc(2024, 5, 10, 0), api::DateTime::utc(2024, 5, 17, 0), "m-1", "p-1", "t1"));
     const QUrlQuery window(client->sent.first().url);
     EXPECT_EQ(client->sent.first().url.path(), "/tenants/t1/delivery-providers/p-1/methods/m-1/timeslots/available");
     EXPECT_EQ(window.queryItemValue("fromDateTime", QUrl::FullyDecoded), "2024-05-10T00:00:00.000Z");
@@ -202,9 +204,8 @@ TEST_F(DeliveryRepositories, OrderHandlingsAreAttachedChangedAndRemoved)
         R"("handlingUid":"h-1","lastModifiedAt":"2024-05-08T09:00:00.000Z","lastModifiedBy":"u-1","name":"Pack",)"
         R"("orderHandlingUid":"oh-1","state":"ON_HOLD"})";
     client->answer = RecordingClient::respond(200, handlingAnswer);
-    const OrderHandling changed =
-        runTask(orderHandlings.updateOrderHandling(OrderHandlingUpdateRequest{HandlingStateENUM::onHold}, "oh-1", "o-1",
-                                                   "s1", "t1"));
+    const OrderHandling changed = runTask(orderHandlings.updateOrderHandling(
+        OrderHandlingUpdateRequest{HandlingStateENUM::onHold}, "oh-1", "o-1", "s1", "t1"));
     EXPECT_EQ(changed.state, HandlingStateENUM::onHold);
     EXPECT_EQ(client->sent.last().method, "PUT");
     EXPECT_EQ(client->sent.last().bodyText(), R"({"state":"ON_HOLD"})");
@@ -222,7 +223,8 @@ TEST_F(DeliveryRepositories, OrderHandlingsAreAttachedChangedAndRemoved)
 TEST_F(DeliveryRepositories, HandlingsComeAsTheBackendSendsThePage)
 {
     client->answer = RecordingClient::respond(
-        200, QByteArray::fromStdString(tallyra::test::loadWireFixture("delivery_models", "handlings_page.json").dump()));
+        200,
+        QByteArray::fromStdString(tallyra::test::loadWireFixture("delivery_models", "handlings_page.json").dump()));
     const HandlingListResponse page = runTask(handlings.listHandlings("t1"));
     ASSERT_EQ(client->sent.size(), 1);
     EXPECT_EQ(client->sent.first().method, "GET");

@@ -3,6 +3,8 @@
 #include <QTemporaryDir>
 #include <QUrlQuery>
 
+#include "app/device/device_manager.h"
+#include "app/device/device_storage.h"
 #include "core/diagnostics/named_log.h"
 #include "data/models/auth/device_user.h"
 #include "data/models/auth/login_response.h"
@@ -17,8 +19,6 @@
 #include "data/repository/onboarding_repository.h"
 #include "data/repository/repository_holder.h"
 #include "data/repository/template_repository.h"
-#include "app/device/device_manager.h"
-#include "app/device/device_storage.h"
 #include "support/recording_client.h"
 #include "support/run_task.h"
 #include "support/wire_fixtures.h"
@@ -107,7 +107,8 @@ TEST_F(DeviceRepositories, LoginReadsTheDeviceSignsInAndSavesTheTokenBeforeBuild
 
 TEST_F(DeviceRepositories, LoginOnADeviceWithoutAStoreStopsBeforeSigningIn)
 {
-    client->script("GET", "/device", 200, deviceRepoFixture("device_info.json", [](api::Json& j) { j.erase("storeInfo"); }));
+    client->script("GET", "/device", 200,
+                   deviceRepoFixture("device_info.json", [](api::Json& j) { j.erase("storeInfo"); }));
     try {
         runTask(auth.login("hemmelig", "1042"));
         FAIL() << "signed in";

@@ -72,13 +72,15 @@ TEST_F(HandleException, OtherRefusalsAreWrappedWithTheBackendsRecord)
         EXPECT_EQ(e.errorCode(), QStringLiteral("ErrDuplicatePrimaryKey"));
         EXPECT_EQ(e.errorMessage(), QStringLiteral("exists"));
         EXPECT_EQ(e.statusCode(), 409);
-        EXPECT_EQ(e.toString(),
-                  QStringLiteral("TallyraCoreApiException:\n  errorCode: ErrDuplicatePrimaryKey\n  errorMessage: exists\n"));
+        EXPECT_EQ(
+            e.toString(),
+            QStringLiteral("TallyraCoreApiException:\n  errorCode: ErrDuplicatePrimaryKey\n  errorMessage: exists\n"));
     } catch (...) {
         FAIL() << "not a TallyraCoreApiException";
     }
     EXPECT_TRUE(isDuplicateUidError(out));
-    EXPECT_FALSE(isDuplicateUidError(std::make_exception_ptr(refusal(409, R"({"code":"ErrDuplicatePrimaryKey","message":"x"})"))));
+    EXPECT_FALSE(isDuplicateUidError(
+        std::make_exception_ptr(refusal(409, R"({"code":"ErrDuplicatePrimaryKey","message":"x"})"))));
     EXPECT_EQ(reports, 0);
     ASSERT_EQ(logs.size(), 1);
     EXPECT_TRUE(logs[0].contains(u"errorCode: ErrDuplicatePrimaryKey"));

@@ -28,7 +28,8 @@ TEST_F(ExceptionMessage, BackendRefusalShowsTheBackendsWordsAndIsNotReported)
         {500, "", "application/json", "Got non-200 response code: 500"},
     };
     for (const Case& c : cases) {
-        const TallyraCoreApiException e{api::ApiException(test::RecordingClient::respond(c.status, c.body, c.contentType))};
+        const TallyraCoreApiException e{
+            api::ApiException(test::RecordingClient::respond(c.status, c.body, c.contentType))};
         EXPECT_EQ(messageOf(e), c.expected) << c.body.constData();
     }
     EXPECT_EQ(reports, 0);

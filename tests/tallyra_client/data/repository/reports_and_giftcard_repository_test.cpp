@@ -45,7 +45,8 @@ TallyraUser signedInSeller(const QString& tenantUserUid)
     return user;
 }
 
-StoreTurnoverOptions storesOf(QList<QString> storeUids, TurnoverReportBasisENUM basis = TurnoverReportBasisENUM::settled,
+StoreTurnoverOptions storesOf(QList<QString> storeUids,
+                              TurnoverReportBasisENUM basis = TurnoverReportBasisENUM::settled,
                               std::optional<QString> seller = std::nullopt)
 {
     StoreTurnoverOptions o;
@@ -64,10 +65,7 @@ protected:
         users.setUser(signedInSeller("tu-kari"));
         client->answer = RecordingClient::respond(200, storeTurnoverAnswer());
     }
-    void TearDown() override
-    {
-        UserManager::setInstance(nullptr);
-    }
+    void TearDown() override { UserManager::setInstance(nullptr); }
 
     StoreTurnoverResponse read(StoreTurnoverOptions options, DateTime from = kReportFrom, DateTime to = kReportTo)
     {
@@ -106,7 +104,7 @@ const StoreCacheCase kStoreCacheCases[] = {
     {"another signed-in user", storesOf({"s1"}), 1000, storesOf({"s1"}), "tu-ola", 2},
 };
 
-class StoreReportCacheCases : public StoreReportCacheTest, public ::testing::WithParamInterface<StoreCacheCase> { };
+class StoreReportCacheCases : public StoreReportCacheTest, public ::testing::WithParamInterface<StoreCacheCase> {};
 
 auto storeCacheCaseName = [](const auto& info) {
     std::string name = info.param.name;
@@ -212,8 +210,8 @@ using tallyra::test::resultDropped;
 const GiftcardCase kGiftcardWireCases[] = {
     {"LookUpWithCvcAndSystem",
      [](const GiftcardRepository& r) {
-         return resultDropped(r.getGiftcardDetails(QStringLiteral("123"), ExtendedGiftcardExtensionCodeENUM::payexGiftcard,
-                                                   "6280001234567890", "s1", "t1"));
+         return resultDropped(r.getGiftcardDetails(
+             QStringLiteral("123"), ExtendedGiftcardExtensionCodeENUM::payexGiftcard, "6280001234567890", "s1", "t1"));
      },
      "GET", "/tenants/t1/stores/s1/giftcards/6280001234567890", "extensionCode=PAYEX_GIFTCARD&cvc=123", std::nullopt,
      200, giftcardAnswer},
@@ -270,27 +268,26 @@ const ReportsCase kReportsWireCases[] = {
                                                              "t1", std::nullopt, kDayTo));
      },
      "POST", "/tenants/t1/reports/turnover/stores/s1/product-groups/pg-1/products", "",
-     R"({"fromDateTime":"2024-03-01T00:00:00.000Z","toDateTime":"2024-03-02T00:00:00.000Z","reportBasis":"settled"})", 200,
-     productGroupTurnoverAnswer},
+     R"({"fromDateTime":"2024-03-01T00:00:00.000Z","toDateTime":"2024-03-02T00:00:00.000Z","reportBasis":"settled"})",
+     200, productGroupTurnoverAnswer},
     {"OrdersOfAProduct",
      [](const ReportsRepository& r) {
          return resultDropped(r.getTurnoverReportForOrders(kDayFrom, "pg-1", "prod-1", TurnoverReportBasisENUM::settled,
                                                            "s1", "t1", std::nullopt, kDayTo));
      },
      "POST", "/tenants/t1/reports/turnover/stores/s1/product-groups/pg-1/products/prod-1/orders", "",
-     R"({"fromDateTime":"2024-03-01T00:00:00.000Z","toDateTime":"2024-03-02T00:00:00.000Z","reportBasis":"settled"})", 200, productGroupTurnoverAnswer},
+     R"({"fromDateTime":"2024-03-01T00:00:00.000Z","toDateTime":"2024-03-02T00:00:00.000Z","reportBasis":"settled"})",
+     200, productGroupTurnoverAnswer},
     {"ZReportOfADay",
      [](const ReportsRepository& r) {
          return resultDropped(r.getZReport(DateTime::local(2024, 3, 7, 15, 30), "s1", "t1", "k1"));
      },
-     "POST", "/tenants/t1/stores/s1/tills/k1/xzreport/download", "", R"({"date":"2024-03-07"})", 200,
-     reportFileAnswer},
+     "POST", "/tenants/t1/stores/s1/tills/k1/xzreport/download", "", R"({"date":"2024-03-07"})", 200, reportFileAnswer},
     {"CashControlOfADay",
      [](const ReportsRepository& r) {
          return resultDropped(r.getCashControlPerTillAndPaymentmethodAsFile(DateTime::local(2024, 3, 7), "s1", "t1"));
      },
-     "POST", "/tenants/t1/reports/cashcontrolreport/stores/s1", "", R"({"date":"2024-03-07"})", 200,
-     reportFileAnswer},
+     "POST", "/tenants/t1/reports/cashcontrolreport/stores/s1", "", R"({"date":"2024-03-07"})", 200, reportFileAnswer},
 };
 
 class ReportsWire : public ::testing::TestWithParam<ReportsCase> {

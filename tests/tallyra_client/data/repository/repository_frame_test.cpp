@@ -109,13 +109,13 @@ const RepositoryGuardCase kRepositoryGuardCases[] = {
          c.script("GET", "/health", 200, R"({"status":"OK","message":"fine","environment":"STAGE"})");
      },
      [](const std::exception_ptr& e) {
-         expectGuardFailure<api::DecodeError>(e,
-                                         [](const api::DecodeError& decode) { EXPECT_EQ(decode.path(), "version"); });
+         expectGuardFailure<api::DecodeError>(
+             e, [](const api::DecodeError& decode) { EXPECT_EQ(decode.path(), "version"); });
      },
      0, 0},
 };
 
-class RepositoryGuardCases : public RepositoryGuard, public ::testing::WithParamInterface<RepositoryGuardCase> { };
+class RepositoryGuardCases : public RepositoryGuard, public ::testing::WithParamInterface<RepositoryGuardCase> {};
 
 } // namespace
 

@@ -63,27 +63,28 @@ const TillWireCase kTillWireCases[] = {
      "/tenants/t1/stores/s1/tills/k1", std::nullopt, "till.json"},
     {"ListTills", [](const TillRepository& r) { return tillResultDropped(r.listTills("s1", "t1")); }, "GET",
      "/tenants/t1/stores/s1/tills", std::nullopt, "till_page"},
-    {"GetTillStatus", [](const TillRepository& r) { return tillResultDropped(r.getTillStatus("s1", "t1", "k1")); }, "GET",
-     "/tenants/t1/stores/s1/tills/k1/status", std::nullopt, "till_cash_report.json"},
+    {"GetTillStatus", [](const TillRepository& r) { return tillResultDropped(r.getTillStatus("s1", "t1", "k1")); },
+     "GET", "/tenants/t1/stores/s1/tills/k1/status", std::nullopt, "till_cash_report.json"},
     {"StatusOfTheDevicesTill",
      [](const TillRepository& r) { return tillResultDropped(r.getTillCashReportByDeviceInToken("s1", "t1")); }, "GET",
      "/tenants/t1/stores/s1/till/status", std::nullopt, "till_cash_report.json"},
     {"OpenWithoutCashDetails",
      [](const TillRepository& r) {
-         return tillResultDropped(r.setTillStatus(std::nullopt, 150000, std::nullopt, TillStatusENUM::open, "s1", "t1"));
+         return tillResultDropped(
+             r.setTillStatus(std::nullopt, 150000, std::nullopt, TillStatusENUM::open, "s1", "t1"));
      },
      "POST", "/tenants/t1/stores/s1/till/status", R"({"cashAmount":150000,"status":"OPEN"})", "till_cash_report.json"},
     {"CloseWithAnEmptyCount",
      [](const TillRepository& r) {
          return tillResultDropped(r.setTillStatus(std::nullopt, std::nullopt, QList<CashDetail>{},
-                                        TillStatusENUM::closedNotCounted, "s1", "t1"));
+                                                  TillStatusENUM::closedNotCounted, "s1", "t1"));
      },
      "POST", "/tenants/t1/stores/s1/till/status", R"({"status":"CLOSED_NOT_COUNTED","cashDetails":[]})",
      "till_cash_report.json"},
     {"CloseWithDepositAndCount",
      [](const TillRepository& r) {
-         return tillResultDropped(r.setTillStatus(250000, 307500, QList<CashDetail>{kFiftyNotes}, TillStatusENUM::closed, "s1",
-                                        "t1", QString("BD-2024-03-07")));
+         return tillResultDropped(r.setTillStatus(250000, 307500, QList<CashDetail>{kFiftyNotes},
+                                                  TillStatusENUM::closed, "s1", "t1", QString("BD-2024-03-07")));
      },
      "POST", "/tenants/t1/stores/s1/till/status",
      R"({"bankdepositAmount":250000,"bankdepositReference":"BD-2024-03-07","cashAmount":307500,"status":"CLOSED",)"
@@ -91,11 +92,13 @@ const TillWireCase kTillWireCases[] = {
      "till_cash_report.json"},
     {"UnknownStatusSendsNone",
      [](const TillRepository& r) {
-         return tillResultDropped(r.setTillStatus(std::nullopt, std::nullopt, std::nullopt, TillStatusENUM::unknown, "s1", "t1"));
+         return tillResultDropped(
+             r.setTillStatus(std::nullopt, std::nullopt, std::nullopt, TillStatusENUM::unknown, "s1", "t1"));
      },
      "POST", "/tenants/t1/stores/s1/till/status", "{}", "till_cash_report.json"},
-    {"GetCashReport", [](const TillRepository& r) { return tillResultDropped(r.getTillCashReport("c1", "s1", "t1", "k1")); },
-     "GET", "/tenants/t1/stores/s1/tills/k1/cashreports/c1", std::nullopt, "till_cash_report.json"},
+    {"GetCashReport",
+     [](const TillRepository& r) { return tillResultDropped(r.getTillCashReport("c1", "s1", "t1", "k1")); }, "GET",
+     "/tenants/t1/stores/s1/tills/k1/cashreports/c1", std::nullopt, "till_cash_report.json"},
     {"CommentOnly",
      [](const TillRepository& r) {
          return tillResultDropped(r.updateTillCashReport(CashReportUpdate{"Manglet 50 kr"}, "c1", "s1", "t1", "k1"));
@@ -110,7 +113,7 @@ const TillWireCase kTillWireCases[] = {
      "/tenants/t1/stores/s1/tills/k1/cashdrawer", std::nullopt, ""},
 };
 
-class TillWire : public TillRepositoryTest, public ::testing::WithParamInterface<TillWireCase> { };
+class TillWire : public TillRepositoryTest, public ::testing::WithParamInterface<TillWireCase> {};
 
 } // namespace
 

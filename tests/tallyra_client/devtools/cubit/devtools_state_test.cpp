@@ -124,7 +124,8 @@ TEST_F(DevtoolsCubitTest, AHiddenFailedCallCountsAsFailedAndShowsUnderFailuresOn
 {
     const HTTPLogExcludeRule rule = hideRule("/v2/health");
     addRule(rule);
-    record({{"ok", 0}, {"hiddenFail", 10, Method::GET, "/v2/health", 503}, {"hiddenOk", 20, Method::GET, "/v2/health"}});
+    record(
+        {{"ok", 0}, {"hiddenFail", 10, Method::GET, "/v2/health", 503}, {"hiddenOk", 20, Method::GET, "/v2/health"}});
 
     EXPECT_EQ(stateIds(state().logItems), (QStringList{"ok"}));
     EXPECT_EQ(state().summary.failedCount, 1);
@@ -268,7 +269,8 @@ TEST(DevtoolsBursts, SplitsAtGapsAboveTwoSecondsFromTheRunningEnd)
         {"long first call",
          {{"B", 1000, Method::GET, "/b", 200, 200}, {"A", 0, Method::GET, "/a", 200, 5000}, {"C", 6000}},
          {{"A", "B", "C"}}},
-        {"no durations", {{"A", 0, Method::GET, "/a", 200, std::nullopt}, {"B", 2001, Method::GET, "/b", 200, std::nullopt}},
+        {"no durations",
+         {{"A", 0, Method::GET, "/a", 200, std::nullopt}, {"B", 2001, Method::GET, "/b", 200, std::nullopt}},
          {{"B"}, {"A"}}},
     };
     for (const auto& c : cases) {
@@ -304,7 +306,9 @@ TEST(DevtoolsBursts, Fractions)
         {"halfway", {{"A", 0, Method::GET, "/a", 200, 1000}, {"B", 500, Method::GET, "/b", 200, 250}}, "B", 0.5, 0.25},
         {"at the end without duration",
          {{"A", 0, Method::GET, "/a", 200, 1000}, {"B", 1000, Method::GET, "/b", 200, std::nullopt}},
-         "B", 1, 0},
+         "B",
+         1,
+         0},
     };
     for (const auto& c : cases) {
         QList<HTTPLogEntry> entries;

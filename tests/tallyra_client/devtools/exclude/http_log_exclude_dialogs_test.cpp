@@ -148,8 +148,8 @@ TEST_F(ExcludeDialogsTest, TheRuleDialogChecksAndSavesTheNormalisedPattern)
 TEST_F(ExcludeDialogsTest, TheListTogglesDeletesAndAsksBeforeReplacing)
 {
     const auto hideHealth = excludeCaseRule("/v2/health", Method::GET, true, HTTPLogExcludeModeENUM::hide);
-    const auto skipCounts = excludeCaseRule("/v2/tenants/*/orders/search/counts", Method::POST, true,
-                                            HTTPLogExcludeModeENUM::dontRecord);
+    const auto skipCounts =
+        excludeCaseRule("/v2/tenants/*/orders/search/counts", Method::POST, true, HTTPLogExcludeModeENUM::dontRecord);
     addRule(hideHealth);
     addRule(skipCounts);
     spawn(HTTPLogExcludedEndpointsDialog::open(page, cubit));

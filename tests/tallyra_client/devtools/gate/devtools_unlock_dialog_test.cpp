@@ -53,7 +53,7 @@ protected:
     QString wrongCode() const
     {
         return DevtoolsGate::codeFor(appClock().now()) == QStringLiteral("0000") ? QStringLiteral("1111")
-                                                                               : QStringLiteral("0000");
+                                                                                 : QStringLiteral("0000");
     }
 
     ScopedVirtualClock vc;

@@ -18,9 +18,8 @@ HTTPLogEntry entryFor(Method method, const char* url, api::HttpHeaders headers =
     entry.requestHeaders = redactHeaders(headers);
     if (body)
         entry.requestCapture = urlCarriesSecretValues(QUrl(url))
-                                   ? HTTPLogBody::redacted()
-                                   : HTTPLogBody::capture(*body, urlIsAboutCustomers(QUrl(url)),
-                                                          urlCarriesCredentials(method, QUrl(url)));
+            ? HTTPLogBody::redacted()
+            : HTTPLogBody::capture(*body, urlIsAboutCustomers(QUrl(url)), urlCarriesCredentials(method, QUrl(url)));
     return entry;
 }
 } // namespace
@@ -41,7 +40,8 @@ TEST(HttpLogBody, CaptureLimits)
     const auto cut = HTTPLogBody::capture(longer, false, false);
     EXPECT_TRUE(cut->isTruncated());
     EXPECT_TRUE(isTruncatedBody(cut->value()));
-    EXPECT_TRUE(QString::fromStdString(cut->value().get<std::string>()).endsWith(QString::fromUtf8("\n… truncated: kept 256 K of 256 K characters")));
+    EXPECT_TRUE(QString::fromStdString(cut->value().get<std::string>())
+                    .endsWith(QString::fromUtf8("\n… truncated: kept 256 K of 256 K characters")));
 
     const auto placeholder = HTTPLogBody::capture(longer, false, true);
     EXPECT_EQ(placeholder->value(), "<body too large to log: 262145 characters>");
@@ -60,7 +60,8 @@ TEST(HttpLogBody, JsonBodiesBecomeStructuresAndOthersText)
     EXPECT_EQ(json->value(), Json::parse(R"({"pin":"******","n":1})"));
     const auto broken = HTTPLogBody::capture(QStringLiteral(R"({"pin":"1234",)"), false, false);
     EXPECT_EQ(broken->value(), R"({"pin":"******",)");
-    EXPECT_EQ(HTTPLogBody::capture(QStringLiteral(R"({"name":"Ola"})"), true, true)->value(), Json::parse(R"({"name":"******"})"));
+    EXPECT_EQ(HTTPLogBody::capture(QStringLiteral(R"({"name":"Ola"})"), true, true)->value(),
+              Json::parse(R"({"name":"******"})"));
 }
 
 TEST(HttpLogEntry, PathsTitlesAndKeys)
@@ -70,9 +71,14 @@ TEST(HttpLogEntry, PathsTitlesAndKeys)
     EXPECT_EQ(generalisePathSegments({"v2", "products", "1234567", "", "stores", "s"}, "*"),
               (QStringList{"v2", "products", "1234567", "stores", "*"}));
 
-    struct Case { const char* url; const char* pathTemplate; const char* shortPath; };
+    struct Case {
+        const char* url;
+        const char* pathTemplate;
+        const char* shortPath;
+    };
     const Case cases[] = {
-        {"https://h/v2/tenants/t1/stores/s1/orders/ORD12345678", "/v2/tenants/:id/stores/:id/orders/:id", "/orders/:id"},
+        {"https://h/v2/tenants/t1/stores/s1/orders/ORD12345678", "/v2/tenants/:id/stores/:id/orders/:id",
+         "/orders/:id"},
         {"https://h/v2/tenants/t1", "/v2/tenants/:id", "/v2/tenants/:id"},
         {"https://h/tenants/t1/customers", "/tenants/:id/customers", "/customers"},
         {"https://h/v2/health", "/v2/health", "/v2/health"},
@@ -86,7 +92,8 @@ TEST(HttpLogEntry, PathsTitlesAndKeys)
 
     auto entry = entryFor(Method::POST, "https://h:8443/v2/orders?page=2");
     EXPECT_EQ(entry.groupKey(), "POST https://h:8443/v2/orders?page=2");
-    const auto named = entry.copyWith(api::ApiSpecOperationDetails{"/orders", "POST", "createOrder", "Create an order"}, 3);
+    const auto named =
+        entry.copyWith(api::ApiSpecOperationDetails{"/orders", "POST", "createOrder", "Create an order"}, 3);
     EXPECT_EQ(named.displayTitle(), "Create an order");
     EXPECT_EQ(named.groupCount, 3);
     EXPECT_FALSE(named == entry);
@@ -110,7 +117,8 @@ TEST(HttpLogCurl, CommandsAndWarnings)
     const Case cases[] = {
         {entryFor(Method::GET, "https://h/v2/health"), "curl -X GET 'https://h/v2/health'", {}},
         {entryFor(Method::GET, "https://h/v2/notes/o'neil", {{"X-Note", "it's"}}),
-         R"(curl -X GET 'https://h/v2/notes/o'\''neil' -H 'X-Note: it'\''s')", {}},
+         R"(curl -X GET 'https://h/v2/notes/o'\''neil' -H 'X-Note: it'\''s')",
+         {}},
         {entryFor(Method::GET, "https://h/v2/x", {{"Authorization", "Bearer eyJ"}, {"Cookie", "c=1"}}),
          "curl -X GET 'https://h/v2/x' -H 'Authorization: ******' -H 'Cookie: ******'",
          {"Authorization, Cookie are masked (******)"}},
@@ -118,25 +126,31 @@ TEST(HttpLogCurl, CommandsAndWarnings)
                   QString(R"({ "note": "ok", "pin": "1234" })")),
          R"(curl -X POST 'https://h/v2/orders' -H 'Content-type: application/json' --data '{"note":"ok","pin":"******"}')",
          {"request body has masked values (******)"}},
-        {entryFor(Method::POST, "https://h/v2/token", {{"Content-Type", "application/x-www-form-urlencoded; charset=utf-8"}},
+        {entryFor(Method::POST, "https://h/v2/token",
+                  {{"Content-Type", "application/x-www-form-urlencoded; charset=utf-8"}},
                   HttpLogValue(Json::parse(R"({"user":"ola nordmann","scope":["a","b"]})"))),
          "curl -X POST 'https://h/v2/token' -H 'Content-Type: application/x-www-form-urlencoded; charset=utf-8' "
          "--data 'user=ola+nordmann&scope=a&scope=b'",
          {}},
         {entryFor(Method::POST, "https://h/v2/x", {{"Content-Type", "text/plain"}},
                   HttpLogValue(Json::parse(R"({"user":"ola"})"))),
-         R"(curl -X POST 'https://h/v2/x' -H 'Content-Type: text/plain' --data '{"user":"ola"}')", {}},
-        {entryFor(Method::PUT, "https://h/v2/files", {}, QByteArray(10, 'x')), "curl -X PUT 'https://h/v2/files'",
+         R"(curl -X POST 'https://h/v2/x' -H 'Content-Type: text/plain' --data '{"user":"ola"}')",
+         {}},
+        {entryFor(Method::PUT, "https://h/v2/files", {}, QByteArray(10, 'x')),
+         "curl -X PUT 'https://h/v2/files'",
          {"request body was binary and is not included"}},
         {entryFor(Method::POST, "https://h/v2/x", {}, QString(HTTPLogBody::kMaxLoggedBodyChars + 1, u'a')),
-         "curl -X POST 'https://h/v2/x'", {"request body was too large and is not included"}},
+         "curl -X POST 'https://h/v2/x'",
+         {"request body was too large and is not included"}},
         {entryFor(Method::POST, "https://h/v2/account", {}, QString(HTTPLogBody::kMaxLoggedBodyChars + 1, u'a')),
-         "curl -X POST 'https://h/v2/account'", {"request body was too large and is not included"}},
+         "curl -X POST 'https://h/v2/account'",
+         {"request body was too large and is not included"}},
         {entryFor(Method::PUT, "https://h/v2/tenants/t/serviceorders/s/secrets", {}, QString(R"({"value":"pw"})")),
          "curl -X PUT 'https://h/v2/tenants/t/serviceorders/s/secrets' --data '******'",
          {"request body is masked (******)"}},
         {entryFor(Method::GET, "https://h/v2/giftcards/1234/balance?pin=1"),
-         "curl -X GET 'https://h/v2/giftcards/******/balance?pin=******'", {"URL is masked (******)"}},
+         "curl -X GET 'https://h/v2/giftcards/******/balance?pin=******'",
+         {"URL is masked (******)"}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(httpLogCurlCommand(c.entry), QString::fromUtf8(c.command));

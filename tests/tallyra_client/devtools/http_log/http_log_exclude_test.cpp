@@ -4,8 +4,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
-#include "core/storage/file_system_preferences.h"
 #include "core/diagnostics/named_log.h"
+#include "core/storage/file_system_preferences.h"
 #include "devtools/http_log/http_log_entry.h"
 #include "devtools/http_log/http_log_exclude_repository.h"
 #include "support/run_task.h"
@@ -63,8 +63,12 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{R"({"path":"   "})", "Exclude rule has no valid \"path\"", nullptr, true, {}},
         DecodeCase{R"({"path":7})", "Exclude rule has no valid \"path\"", nullptr, true, {}},
         DecodeCase{R"({"path":"/a/**/b","method":"NOPE"})",
-                   "Exclude rule path \"/a/**/b\" may only use \"**\" as the last segment", nullptr, true, {}},
-        DecodeCase{R"({"path":"/a","method":3})", "Exclude rule \"method\" must be a string or null", nullptr, true, {}},
+                   "Exclude rule path \"/a/**/b\" may only use \"**\" as the last segment",
+                   nullptr,
+                   true,
+                   {}},
+        DecodeCase{
+            R"({"path":"/a","method":3})", "Exclude rule \"method\" must be a string or null", nullptr, true, {}},
         DecodeCase{R"({"path":"/a","method":"FETCH"})", "Exclude rule has unknown method \"FETCH\"", nullptr, true, {}},
         DecodeCase{R"({"path":"/a","enabled":"yes"})", "Exclude rule \"enabled\" must be a bool", nullptr, true, {}},
         DecodeCase{R"({"path":"/a","mode":"Hide"})", "Exclude rule has unknown mode \"Hide\"", nullptr, true, {}}),
@@ -111,7 +115,10 @@ TEST(ExcludeRule, ProposalFromAnEntryGeneralisesThePath)
 
 class ExcludeRepositoryTest : public ::testing::Test {
 protected:
-    void SetUp() override { setNamedLogSink([this](const QString& n, const QString& m) { logs << n + ": " + m; }); }
+    void SetUp() override
+    {
+        setNamedLogSink([this](const QString& n, const QString& m) { logs << n + ": " + m; });
+    }
     void TearDown() override { setNamedLogSink({}); }
 
     void seed(const Json& content)
@@ -141,9 +148,9 @@ protected:
 
     QTemporaryDir dir;
     QStringList logs;
-    const QStringList allDefaults{
-        "GET /v2/tenants/*/serviceorders/usernotifications/unreadcount", "POST /v2/tenants/*/orders/search/counts",
-        "GET /v2/device", "GET /v2/account", "GET /v2/health"};
+    const QStringList allDefaults{"GET /v2/tenants/*/serviceorders/usernotifications/unreadcount",
+                                  "POST /v2/tenants/*/orders/search/counts", "GET /v2/device", "GET /v2/account",
+                                  "GET /v2/health"};
 };
 
 TEST_F(ExcludeRepositoryTest, FirstStartStoresTheDefaultsAndMarksThemSeen)
@@ -198,8 +205,9 @@ TEST_F(ExcludeRepositoryTest, StoredRuleWithoutModeTakesTheDefaultsModeAndCorrup
     auto prefs = store();
     HTTPLogExcludeRepository repo;
     runTask(repo.init(prefs.get()));
-    EXPECT_EQ(identities(repo), (QStringList{"GET /v2/tenants/*/orders/search/counts hide",
-                                             "POST /v2/tenants/*/orders/search/counts dontRecord", "* /a/** hide"}));
+    EXPECT_EQ(identities(repo),
+              (QStringList{"GET /v2/tenants/*/orders/search/counts hide",
+                           "POST /v2/tenants/*/orders/search/counts dontRecord", "* /a/** hide"}));
     EXPECT_EQ(logs.filter("HTTPLogExcludeRepository: Skipping corrupt excluded endpoint: ").size(), 4);
     EXPECT_TRUE(logs.filter("may only use").size() == 1);
     // The mode change is written back; skipped texts are dropped with it.

@@ -3,8 +3,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
-#include "core/storage/file_system_preferences.h"
 #include "core/diagnostics/named_log.h"
+#include "core/storage/file_system_preferences.h"
 #include "devtools/http_log/http_log_exclude_repository.h"
 #include "devtools/http_log/http_log_repository.h"
 #include "support/run_task.h"
@@ -107,8 +107,8 @@ TEST_F(HttpLogRepositoryTest, SearchByMethodSummaryAndUrl)
 {
     log.add(entry(1, Method::GET, "/v2/tenants/t1/orders"));
     HTTPLogEntry described = entry(2, Method::POST, "/v2/tenants/t1/customers/find");
-    described.apiOperationDetails = api::ApiSpecOperationDetails{"/tenants/{t}/customers/find", "POST", "searchCustomers",
-                                                                 "Search customers"};
+    described.apiOperationDetails =
+        api::ApiSpecOperationDetails{"/tenants/{t}/customers/find", "POST", "searchCustomers", "Search customers"};
     log.add(described);
     log.add(entry(3, Method::POST, "/v2/tenants/t1/Orders/search"));
 

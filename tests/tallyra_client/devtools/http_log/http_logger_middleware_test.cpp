@@ -110,7 +110,8 @@ TEST_F(LoggerFixture, FailuresAreRecordedEvenWhenARuleCoversThem)
     ASSERT_EQ(log.count(), 1);
     const auto e = log.list().first();
     ASSERT_TRUE(e.error);
-    EXPECT_TRUE(QRegularExpression("^[A-Za-z]+Exception: .*refused").match(*e.error).hasMatch()) << e.error->toStdString();
+    EXPECT_TRUE(QRegularExpression("^[A-Za-z]+Exception: .*refused").match(*e.error).hasMatch())
+        << e.error->toStdString();
     EXPECT_FALSE(e.status);
     EXPECT_FALSE(e.responseCapture);
     EXPECT_TRUE(e.durationMs);

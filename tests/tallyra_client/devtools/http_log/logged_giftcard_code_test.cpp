@@ -30,9 +30,9 @@ const QString kCardNumber = QStringLiteral("6000 7777/31");
 
 QString everything(const HTTPLogEntry& entry)
 {
-    QStringList parts{entry.url.toString(), entry.url.toString(QUrl::FullyEncoded),
-                      entry.url.toString(QUrl::FullyDecoded), httpLogCurlCommand(entry),
-                      httpLogCurlWarnings(entry).join(u'\n'), entry.error.value_or(QString())};
+    QStringList parts{
+        entry.url.toString(),      entry.url.toString(QUrl::FullyEncoded), entry.url.toString(QUrl::FullyDecoded),
+        httpLogCurlCommand(entry), httpLogCurlWarnings(entry).join(u'\n'), entry.error.value_or(QString())};
     for (const auto& [name, value] : entry.requestHeaders)
         parts << name << value;
     if (const auto body = entry.requestBody())
@@ -87,7 +87,8 @@ TEST_F(LoggedGiftcard, TheCodeReachesTheBackendButNotTheLog)
 
     ASSERT_EQ(server.received().size(), 1);
     const QByteArray target = server.received().first().target;
-    EXPECT_TRUE(target.endsWith("/giftcards/6000%207777%2F31?extensionCode=PAYEX_GIFTCARD&cvc=4821")) << target.toStdString();
+    EXPECT_TRUE(target.endsWith("/giftcards/6000%207777%2F31?extensionCode=PAYEX_GIFTCARD&cvc=4821"))
+        << target.toStdString();
 
     ASSERT_EQ(log.count(), 1);
     const HTTPLogEntry entry = log.list().first();
@@ -105,8 +106,8 @@ TEST_F(LoggedGiftcard, AFailedRequestLogsNoCodeEither)
     }
     const api::CoreApi core = apiAt(QStringLiteral("http://127.0.0.1:%1/vx").arg(closedPort));
 
-    EXPECT_ANY_THROW(runTask(core.getGiftcardDetails(QStringLiteral("t1"), QStringLiteral("s1"), kCardNumber,
-                                                     std::nullopt, kCode)));
+    EXPECT_ANY_THROW(
+        runTask(core.getGiftcardDetails(QStringLiteral("t1"), QStringLiteral("s1"), kCardNumber, std::nullopt, kCode)));
 
     ASSERT_EQ(log.count(), 1);
     const HTTPLogEntry entry = log.list().first();

@@ -14,7 +14,8 @@ namespace {
 
 const QString kPassword = QStringLiteral("Hemmelig-Pw1");
 const QString kUserCode = QStringLiteral("4711");
-const QString kDeviceToken = QStringLiteral("eyJhbGciOiJIUzI1NiJ9.eyJkZXZpY2UiOiJkMSIsImV4cCI6OTk5OX0.c2lnbmF0dXJlZGV2");
+const QString kDeviceToken =
+    QStringLiteral("eyJhbGciOiJIUzI1NiJ9.eyJkZXZpY2UiOiJkMSIsImV4cCI6OTk5OX0.c2lnbmF0dXJlZGV2");
 const QString kAccessToken = QStringLiteral("eyJhbGciOiJIUzI1NiJ9.eyJ1c2VyIjoidTEiLCJleHAiOjk5OTl9.c2lnbmF0dXJldXNlcg");
 const QString kRefreshToken = QStringLiteral("r3fr3sh-0f-the-d3v1ce");
 
@@ -76,26 +77,30 @@ TEST(LoggedSignIn, HoldsNoPasswordAndNoToken)
     LoopbackServer server([](const LoopbackServer::Received& r) {
         if (r.target.endsWith("/account"))
             return LoopbackServer::answer(
-                200, (QStringLiteral(R"({"accessToken":"%1","tenantUser":{"uid":"u1","userCode":"%2","displayName":"Ola"}})")
-                          .arg(kAccessToken, kUserCode))
-                         .toUtf8(),
+                200,
+                (QStringLiteral(R"({"accessToken":"%1","tenantUser":{"uid":"u1","userCode":"%2","displayName":"Ola"}})")
+                     .arg(kAccessToken, kUserCode))
+                    .toUtf8(),
                 "application/json", {{"Set-Cookie", "session=" + kAccessToken.toUtf8()}});
         if (r.target.endsWith("/device/token"))
             return LoopbackServer::answer(
-                200, QStringLiteral(R"({"expires":3600,"token":"%1","token_type":"Bearer"})").arg(kDeviceToken).toUtf8());
+                200,
+                QStringLiteral(R"({"expires":3600,"token":"%1","token_type":"Bearer"})").arg(kDeviceToken).toUtf8());
         return LoopbackServer::answer(404, R"({"code":"ErrNotFound","message":"no"})");
     });
     auto recorder = std::make_shared<EntryRecorder>();
     auto client = HttpClientWithMiddleware::build({recorder, std::make_shared<SignInBearerStep>()});
     const QString ua = QStringLiteral("Tallyra-Client/1.0 b1");
 
-    tallyra::test::runTask(client->post(QUrl(server.url("/v2/account")), api::defaultPostHeaders(ua),
-                                        QStringLiteral(R"({"userCode":"%1","password":"%2"})").arg(kUserCode, kPassword)));
+    tallyra::test::runTask(
+        client->post(QUrl(server.url("/v2/account")), api::defaultPostHeaders(ua),
+                     QStringLiteral(R"({"userCode":"%1","password":"%2"})").arg(kUserCode, kPassword)));
     tallyra::test::runTask(client->post(QUrl(server.url("/v2/device/token")), api::defaultPostHeaders(ua),
                                         QStringLiteral(R"({"appId":"a","refreshToken":"%1"})").arg(kRefreshToken)));
     // A device code typed during onboarding travels in the path.
-    tallyra::test::runTask(client->post(QUrl(server.url("/v2/device/XK42-99QZ/link")), api::defaultPostHeaders(ua),
-                                        QStringLiteral(R"({"userCode":"%1","password":"%2"})").arg(kUserCode, kPassword)));
+    tallyra::test::runTask(
+        client->post(QUrl(server.url("/v2/device/XK42-99QZ/link")), api::defaultPostHeaders(ua),
+                     QStringLiteral(R"({"userCode":"%1","password":"%2"})").arg(kUserCode, kPassword)));
 
     ASSERT_EQ(recorder->entries.size(), 3);
     for (const auto& entry : recorder->entries) {

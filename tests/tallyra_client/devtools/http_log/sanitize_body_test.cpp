@@ -8,18 +8,27 @@ using Json = nlohmann::ordered_json;
 
 TEST(SanitizeBody, SensitiveKeys)
 {
-    struct Case { const char* key; bool inCustomer; bool sensitive; };
+    struct Case {
+        const char* key;
+        bool inCustomer;
+        bool sensitive;
+    };
     const Case cases[] = {
-        {"password", false, true},      {"accessToken", false, true},     {"refresh_token", false, true},
-        {"deviceLinkCode", false, true}, {"x-api-key", false, false},      {"API_KEY", false, true},
-        {"userCode", false, true},      {"pin", false, true},             {"newPin", false, true},
-        {"cardNumber", false, true},    {"iban", false, true},            {"deviceIdentifier", false, true},
-        {"token_type", false, true},    {"clientSecret", false, true},    {"email", false, true},
-        {"emailType", false, false}, {"addressUid", false, false}, {"phoneCount", false, false},
-        {"mobilePhone", false, true},   {"invoiceAddress", false, true},  {"firstName", false, true},
-        {"name", false, false},         {"name", true, true},             {"displayName", true, true},
-        {"displayName", false, false},  {"shipping", false, false},       {"uid", false, false},
-        {"", false, false},             {"orderNumber", false, false},    {"spinner", false, false},
+        {"password", false, true},      {"accessToken", false, true},
+        {"refresh_token", false, true}, {"deviceLinkCode", false, true},
+        {"x-api-key", false, false},    {"API_KEY", false, true},
+        {"userCode", false, true},      {"pin", false, true},
+        {"newPin", false, true},        {"cardNumber", false, true},
+        {"iban", false, true},          {"deviceIdentifier", false, true},
+        {"token_type", false, true},    {"clientSecret", false, true},
+        {"email", false, true},         {"emailType", false, false},
+        {"addressUid", false, false},   {"phoneCount", false, false},
+        {"mobilePhone", false, true},   {"invoiceAddress", false, true},
+        {"firstName", false, true},     {"name", false, false},
+        {"name", true, true},           {"displayName", true, true},
+        {"displayName", false, false},  {"shipping", false, false},
+        {"uid", false, false},          {"", false, false},
+        {"orderNumber", false, false},  {"spinner", false, false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(isSensitiveKey(QString::fromUtf8(c.key), c.inCustomer), c.sensitive) << c.key << " " << c.inCustomer;
@@ -35,17 +44,19 @@ TEST(SanitizeBody, Headers)
                                    {"Content-Type", "application/json"},
                                    {"X-Forwarded", "Bearer abc.def"}};
     const auto out = redactHeaders(headers);
-    const QList<api::HttpHeaders::Entry> expected{{"Authorization", "******"}, {"Set-Cookie", "******"},
-                                                  {"X-Api-Key", "******"},     {"X-Device-Token", "******"},
-                                                  {"Accept", "application/json"},
-                                                  {"Content-Type", "application/json"},
+    const QList<api::HttpHeaders::Entry> expected{{"Authorization", "******"},     {"Set-Cookie", "******"},
+                                                  {"X-Api-Key", "******"},         {"X-Device-Token", "******"},
+                                                  {"Accept", "application/json"},  {"Content-Type", "application/json"},
                                                   {"X-Forwarded", "Bearer ******"}};
     EXPECT_EQ(out.entries(), expected);
 }
 
 TEST(SanitizeBody, Urls)
 {
-    struct Case { const char* in; const char* out; };
+    struct Case {
+        const char* in;
+        const char* out;
+    };
     const Case cases[] = {
         {"https://core.example/v2/orders?pin=1234&page=2", "https://core.example/v2/orders?pin=******&page=2"},
         {"https://core.example/v2/orders", "https://core.example/v2/orders"},
@@ -67,7 +78,11 @@ TEST(SanitizeBody, Urls)
 
 TEST(SanitizeBody, DecodedJson)
 {
-    struct Case { const char* in; bool inCustomer; const char* out; };
+    struct Case {
+        const char* in;
+        bool inCustomer;
+        const char* out;
+    };
     const Case cases[] = {
         {R"({"email":"a@b.no","emailType":"WORK"})", false, R"({"email":"******","emailType":"WORK"})"},
         {R"({"customer":{"name":"Ola","uid":"c1"}})", false, R"({"customer":{"name":"******","uid":"c1"}})"},
@@ -94,7 +109,11 @@ TEST(SanitizeBody, DecodedJson)
 
 TEST(SanitizeBody, BodyText)
 {
-    struct Case { const char* in; bool inCustomer; const char* out; };
+    struct Case {
+        const char* in;
+        bool inCustomer;
+        const char* out;
+    };
     const Case cases[] = {
         {"username=ola&password=hemmelig&grant_type=password", false,
          "username=ola&password=******&grant_type=password"},
@@ -108,11 +127,13 @@ TEST(SanitizeBody, BodyText)
          R"({"secrets":[{"uid":"u1","createdAt":"x","value":"******","label":"******","secretUid":"******"}],"total":2})"},
         {R"({"a":[{"value":"v","secretUid":"s","uid":"u"}]})", false,
          R"({"a":[{"value":"******","secretUid":"******","uid":"u"}]})"},
-        {R"({"credentials":{"user":"x"},"password":["a","b"]})", false, R"({"credentials":{"user":"x"},"password":"******"})"},
+        {R"({"credentials":{"user":"x"},"password":["a","b"]})", false,
+         R"({"credentials":{"user":"x"},"password":"******"})"},
         {R"({"contact":{"name":"Kari","phone":"123"}})", false, R"({"contact":{"name":"******","phone":"******"}})"},
         {R"({"key":"apiKey","value":42})", false, R"({"key":"apiKey","value":"******"})"},
         {R"({"key":"colour","value":"red"})", false, R"({"key":"colour","value":"red"})"},
-        {R"([{"key":"SFTP_LOGIN","value":"hemmelig","type":"PASSWORD"},{"key":"HOST","value":"h","type":"STRING"}])", false,
+        {R"([{"key":"SFTP_LOGIN","value":"hemmelig","type":"PASSWORD"},{"key":"HOST","value":"h","type":"STRING"}])",
+         false,
          R"([{"key":"SFTP_LOGIN","value":"******","type":"PASSWORD"},{"key":"HOST","value":"h","type":"STRING"}])"},
         {"Authorization: Bearer abc.def-ghi", false, "Authorization: Bearer ******"},
     };
@@ -127,7 +148,11 @@ TEST(SanitizeBody, StoredSecretValueByRecordShape)
     EXPECT_FALSE(api::isSecretWireKey("value"));
     EXPECT_TRUE(api::isSecretWireKey("pin"));
 
-    struct Case { const char* name; const char* in; const char* out; };
+    struct Case {
+        const char* name;
+        const char* in;
+        const char* out;
+    };
     const Case cases[] = {
         {"revealed secret", R"({"label":"Apple ID","value":"hunter2"})", R"({"label":"Apple ID","value":"******"})"},
         {"secret being stored, no uid", R"({"label":"Router","username":"admin","value":"pw"})",
@@ -159,7 +184,13 @@ TEST(SanitizeBody, StoredSecretValueByRecordShape)
 
 TEST(SanitizeBody, CapturePredicates)
 {
-    struct Case { Method method; const char* url; bool credentials; bool customers; bool secrets; };
+    struct Case {
+        Method method;
+        const char* url;
+        bool credentials;
+        bool customers;
+        bool secrets;
+    };
     const Case cases[] = {
         {Method::POST, "https://h/v2/account", true, false, false},
         {Method::POST, "https://h/v2/device/token/", true, false, false},

@@ -38,7 +38,8 @@ HTTPLogEntry itemDialogEntry()
     e.durationMs = 240;
     e.responseHeaders = api::HttpHeaders{{QStringLiteral("Content-Type"), QStringLiteral("application/json")}};
     e.responseCapture = HTTPLogBody::capture(
-        QStringLiteral(R"({"items":[{"name":"Bike","qty":1},{"name":"Bike bell","qty":2}],"totalCount":2})"), false, true);
+        QStringLiteral(R"({"items":[{"name":"Bike","qty":1},{"name":"Bike bell","qty":2}],"totalCount":2})"), false,
+        true);
     return e;
 }
 
@@ -56,7 +57,8 @@ TEST(HttpLogItemDocuments, RequestAndResponseKeys)
     bare.url = QUrl(QStringLiteral("https://core.test/v2/health"));
     bare.requestHeaders = {};
     bare.requestCapture.reset();
-    EXPECT_EQ(buildStructuredRequest(bare), HttpLogValue::parse(R"({"url":"https://core.test/v2/health","method":"POST"})"));
+    EXPECT_EQ(buildStructuredRequest(bare),
+              HttpLogValue::parse(R"({"url":"https://core.test/v2/health","method":"POST"})"));
 
     HTTPLogEntry failed = e;
     failed.status.reset();

@@ -37,11 +37,7 @@ TEST(JsonTreePaths, EscapingKeepsComponentsSplittable)
         const char* path;
     };
     const PathCase cases[] = {
-        {"plain", "$.plain"},
-        {"a.b", "$.a%2Eb"},
-        {"50%", "$.50%25"},
-        {"%2E", "$.%252E"},
-        {"0", "$.0"},
+        {"plain", "$.plain"}, {"a.b", "$.a%2Eb"}, {"50%", "$.50%25"}, {"%2E", "$.%252E"}, {"0", "$.0"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(appendJsonPath(QStringLiteral("$"), QString::fromUtf8(c.key)), QString::fromUtf8(c.path)) << c.key;
@@ -57,7 +53,8 @@ TEST(JsonTreeFlatten, RowsSummariesAndExpansion)
     EXPECT_EQ(rows.at(0).depth, 0);
     EXPECT_EQ(jsonRowText(rows.at(0)), QStringLiteral("status: 200"));
     const auto at = [&](const char* path) {
-        return *std::find_if(rows.begin(), rows.end(), [&](const JsonFlatRow& r) { return r.path == QLatin1String(path); });
+        return *std::find_if(rows.begin(), rows.end(),
+                             [&](const JsonFlatRow& r) { return r.path == QLatin1String(path); });
     };
     EXPECT_EQ(jsonRowText(at("$.body.items")), QStringLiteral("items: [2]"));
     EXPECT_EQ(jsonRowText(at("$.body.none")), QStringLiteral("none: [0]"));

@@ -22,14 +22,9 @@ TEST(HttpLogChips, StatusColoursAndTexts)
     };
     const QColor neutral = httpLogNeutralText();
     const StatusCase cases[] = {
-        {404, false, "404", kChipsRed},
-        {503, false, "503", kChipsRed},
-        {302, false, "302", kChipsAmber},
-        {200, false, "200", kChipsGreen},
-        {101, false, "101", neutral},
-        {600, false, "600", neutral},
-        {std::nullopt, true, "ERR", kChipsRed},
-        {std::nullopt, false, "—", neutral},
+        {404, false, "404", kChipsRed},         {503, false, "503", kChipsRed},      {302, false, "302", kChipsAmber},
+        {200, false, "200", kChipsGreen},       {101, false, "101", neutral},        {600, false, "600", neutral},
+        {std::nullopt, true, "ERR", kChipsRed}, {std::nullopt, false, "—", neutral},
     };
     for (const auto& c : cases) {
         HTTPLogEntry e;
@@ -49,7 +44,7 @@ TEST(HttpLogChips, DurationLabelsAndSpeedColours)
         QColor color;
     };
     const DurationCase cases[] = {
-        {999, "999 ms", kChipsGreen},  {1000, "1.0 s", kChipsGreen}, {1001, "1.0 s", kChipsAmber},
+        {999, "999 ms", kChipsGreen}, {1000, "1.0 s", kChipsGreen}, {1001, "1.0 s", kChipsAmber},
         {1500, "1.5 s", kChipsAmber}, {2999, "3.0 s", kChipsAmber}, {3000, "3.0 s", kChipsRed},
         {9999, "10.0 s", kChipsRed},  {10000, "10 s", kChipsRed},   {12500, "13 s", kChipsRed},
     };
@@ -105,8 +100,9 @@ TEST(HttpLogWaterfall, AtLeastThreePixelsAndNeverPastTheTrack)
     };
     for (const auto& c : cases) {
         const HTTPLogBurst burst = HTTPLogBurst::split(c.calls).first();
-        const HTTPLogEntry& probe = *std::find_if(burst.entries.begin(), burst.entries.end(),
-                                                  [&](const HTTPLogEntry& e) { return e.id == QLatin1String(c.probe); });
+        const HTTPLogEntry& probe =
+            *std::find_if(burst.entries.begin(), burst.entries.end(),
+                          [&](const HTTPLogEntry& e) { return e.id == QLatin1String(c.probe); });
         const auto [left, width] = httpLogWaterfallBar(burst, probe, c.width);
         EXPECT_DOUBLE_EQ(left, c.left) << c.name;
         EXPECT_DOUBLE_EQ(width, c.bar) << c.name;

@@ -56,7 +56,9 @@ CustomerFormData storedPerson()
 CustomerFormData newPerson(const QString& mobile, const QString& email)
 {
     return CustomerFormData::blank(CustomerTypeENUM::person)
-        .copyWith({.email = email, .firstname = QStringLiteral("Sindre"), .lastname = QStringLiteral("Bakke"),
+        .copyWith({.email = email,
+                   .firstname = QStringLiteral("Sindre"),
+                   .lastname = QStringLiteral("Bakke"),
                    .mobile = mobile});
 }
 
@@ -74,22 +76,38 @@ TEST_F(CustomerEditCubitTest, DuplicateSearchOrderAndWhatNeverCounts)
         std::optional<CustomerDuplicateFieldENUM> found;
     };
     const Customer other = editCustomer("cust-9", CustomerTypeENUM::person, "+4790000009", "Sindre@Example.no");
-    const Customer department = editCustomer("cust-8", CustomerTypeENUM::company, "+4790000009", "x@example.no", "cust-7");
+    const Customer department =
+        editCustomer("cust-8", CustomerTypeENUM::company, "+4790000009", "x@example.no", "cust-7");
     const Customer itself = editCustomer("cust-1", CustomerTypeENUM::person, "+4790000009", "ingrid@example.no");
-    CustomerFormData company = CustomerFormData::blank(CustomerTypeENUM::company)
-                                   .copyWith({.companyName = QString("Drammen Sykkel AS"), .vatNumber = QString(" 912345678 ")});
+    CustomerFormData company =
+        CustomerFormData::blank(CustomerTypeENUM::company)
+            .copyWith({.companyName = QString("Drammen Sykkel AS"), .vatNumber = QString(" 912345678 ")});
     CustomerFormData departmentForm = company.copyWith({.customerParentUid = QString("cust-7")});
     const DuplicateCase cases[] = {
-        {"NewPersonFoundOnMobile", newPerson("+4790000009", "sindre@example.no"), {},
-         {{"+4790000009", {other}}}, {"search +4790000009"}, CustomerDuplicateFieldENUM::mobile},
-        {"MobileUniqueEmailInOtherCase", newPerson("+4790000001", "sindre@example.no"), {},
-         {{"sindre@example.no", {other}}}, {"search +4790000001", "search sindre@example.no"},
+        {"NewPersonFoundOnMobile",
+         newPerson("+4790000009", "sindre@example.no"),
+         {},
+         {{"+4790000009", {other}}},
+         {"search +4790000009"},
+         CustomerDuplicateFieldENUM::mobile},
+        {"MobileUniqueEmailInOtherCase",
+         newPerson("+4790000001", "sindre@example.no"),
+         {},
+         {{"sindre@example.no", {other}}},
+         {"search +4790000001", "search sindre@example.no"},
          CustomerDuplicateFieldENUM::email},
-        {"DepartmentsAndItselfNeverCount", storedPerson(),
+        {"DepartmentsAndItselfNeverCount",
+         storedPerson(),
          [](CustomerEditCubit& c) { c.onMobileChanged("+4790000009"); },
-         {{"+4790000009", {department, itself}}}, {"search +4790000009"}, std::nullopt},
-        {"StoredPersonUnchangedIsNotSearched", storedPerson(),
-         [](CustomerEditCubit& c) { c.onFirstnameChanged("Inga"); }, {}, {}, std::nullopt},
+         {{"+4790000009", {department, itself}}},
+         {"search +4790000009"},
+         std::nullopt},
+        {"StoredPersonUnchangedIsNotSearched",
+         storedPerson(),
+         [](CustomerEditCubit& c) { c.onFirstnameChanged("Inga"); },
+         {},
+         {},
+         std::nullopt},
         {"CompanyOnTrimmedVatNumber", company, {}, {}, {"search 912345678"}, std::nullopt},
         {"DepartmentIsNotSearched", departmentForm, {}, {}, {}, std::nullopt},
     };
@@ -152,8 +170,9 @@ TEST_F(CustomerEditCubitTest, CreateThenWelcomeMessagesToTheReturnedCustomerThen
     start(newPerson("+4790000001", "typed@example.no").copyWith({.sendWelcomeEmail = true, .sendWelcomeSms = true}));
     cubit->onLedgerNumberChanged("15020");
     runTask(cubit->onFormSubmitted());
-    EXPECT_EQ(ops.calls.mid(2), (QStringList{"search +4790000001", "search typed@example.no", "create",
-                                             "notify backend@example.no", "notify +4798765432", "ledger cust-new"}));
+    EXPECT_EQ(ops.calls.mid(2),
+              (QStringList{"search +4790000001", "search typed@example.no", "create", "notify backend@example.no",
+                           "notify +4798765432", "ledger cust-new"}));
     ASSERT_EQ(ops.sentNotifications.size(), 2);
     EXPECT_EQ(ops.sentNotifications[0].messageType, MessageTypeENUM::email);
     EXPECT_EQ(ops.sentNotifications[0].templateType, QString("EMAIL_WELCOME_CUSTOMER"));
@@ -181,8 +200,9 @@ TEST_F(CustomerEditCubitTest, FailedWelcomeMessageAndLedgerNumberDoNotFailTheSav
     EXPECT_EQ(st().sendNotificationsState.error, QString("Refused: MailDown"));
     EXPECT_EQ(st().ledgerNumberUpdateState.error, QString("Refused: LedgerDown"));
     EXPECT_TRUE(st().newCustomer.isComplete());
-    EXPECT_EQ(logLines, (QStringList{"Failed to send welcome notifications: Refused: MailDown",
-                                     "Failed to update customer ledger number: Refused: LedgerDown"}));
+    EXPECT_EQ(logLines,
+              (QStringList{"Failed to send welcome notifications: Refused: MailDown",
+                           "Failed to update customer ledger number: Refused: LedgerDown"}));
 
     // No address, no message; an unchanged empty ledger number is not sent.
     ops = FakeCustomerEditOps{};
@@ -261,8 +281,10 @@ TEST_F(CustomerEditCubitTest, RegisterLookupMergesOverWhatWasTyped)
     registered.externalId = "brreg-912345678";
     ops.registryHits = {registered};
     CustomerFormData typed = CustomerFormData::blank(CustomerTypeENUM::company)
-                                 .copyWith({.countryCode = QString("NO"), .email = QString("kari@drammensykkel.example"),
-                                            .mobile = QString("+4732000301"), .sendWelcomeEmail = true,
+                                 .copyWith({.countryCode = QString("NO"),
+                                            .email = QString("kari@drammensykkel.example"),
+                                            .mobile = QString("+4732000301"),
+                                            .sendWelcomeEmail = true,
                                             .vatNumber = QString("912345678")});
     start(typed);
     cubit->onConsentStatusChanged("consent-news", "Storgata, Kasse 1", true);
@@ -398,7 +420,8 @@ TEST_F(CustomerEditCubitTest, ASecondSubmitWhileSavingIsIgnored)
 
 TEST_F(CustomerEditCubitTest, FieldHandlersAndLanguages)
 {
-    start(storedPerson().copyWith({.preferredLanguage = QString("pl")}), {.initialFormData = storedPerson().copyWith({.preferredLanguage = QString("pl")})});
+    start(storedPerson().copyWith({.preferredLanguage = QString("pl")}),
+          {.initialFormData = storedPerson().copyWith({.preferredLanguage = QString("pl")})});
     EXPECT_EQ(st().preferredLanguageCodes(), (QStringList{"en", "nb", "nn", "da", "sv", "fi", "de", "pl"}));
     cubit->onPreferredLanguageChanged(std::nullopt);
     EXPECT_EQ(st().formData.preferredLanguage, QString(""));

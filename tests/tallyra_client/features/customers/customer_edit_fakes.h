@@ -152,8 +152,8 @@ public:
                 std::rethrow_exception(createFailure);
             if (createdAnswer)
                 co_return *createdAnswer;
-            Customer c = editCustomer(QStringLiteral("cust-new"), create.customerType, create.mobile.value_or(QString()),
-                                      create.email.value_or(QString()));
+            Customer c = editCustomer(QStringLiteral("cust-new"), create.customerType,
+                                      create.mobile.value_or(QString()), create.email.value_or(QString()));
             co_return c;
         };
         b.updateCustomer = [this](CustomerUpdate update, QString uid, QString) -> QCoro::Task<Customer> {

@@ -38,17 +38,19 @@ public:
     {
         asked << url.path();
         if (url.path().endsWith(QLatin1String("/countries")))
-            co_return RecordingClient::respond(200, R"({"items":[)" + country("NO", "Norway", "+47") + "," +
-                                                        country("SE", "Sweden", "+46") + "," +
-                                                        country("DK", "Denmark", "+45") +
-                                                        R"(],"paging":{"pageNumber":1,"pageSize":50,"totalCount":3}})");
-        if (url.path().endsWith(QLatin1String("/customer-groups")))
             co_return RecordingClient::respond(
-                200, R"({"items":[)" + group("grp-1", "Bedrift") + "," + group("grp-2", "Klubb") +
-                         R"(],"paging":{"pageNumber":1,"pageSize":50,"totalCount":2}})");
+                200,
+                R"({"items":[)" + country("NO", "Norway", "+47") + "," + country("SE", "Sweden", "+46") + ","
+                    + country("DK", "Denmark", "+45") + R"(],"paging":{"pageNumber":1,"pageSize":50,"totalCount":3}})");
+        if (url.path().endsWith(QLatin1String("/customer-groups")))
+            co_return RecordingClient::respond(200,
+                                               R"({"items":[)" + group("grp-1", "Bedrift") + ","
+                                                   + group("grp-2", "Klubb")
+                                                   + R"(],"paging":{"pageNumber":1,"pageSize":50,"totalCount":2}})");
         co_return RecordingClient::respond(200, "{}");
     }
-    QCoro::Task<api::HttpResponse> post(QUrl url, api::HttpHeaders, api::HttpBody, api::HttpRequestAbortContext) override
+    QCoro::Task<api::HttpResponse> post(QUrl url, api::HttpHeaders, api::HttpBody,
+                                        api::HttpRequestAbortContext) override
     {
         asked << url.path();
         co_return RecordingClient::respond(200, "{}");
@@ -75,8 +77,9 @@ private:
     }
     static QByteArray group(const char* uid, const char* name)
     {
-        return QStringLiteral(R"({"customerGroupUid":"%1","name":"%2","createdBy":"u","createdAt":"2024-01-02T10:00:00Z",)"
-                              R"("lastModifiedBy":"u","lastModifiedAt":"2024-01-02T10:00:00Z"})")
+        return QStringLiteral(
+                   R"({"customerGroupUid":"%1","name":"%2","createdBy":"u","createdAt":"2024-01-02T10:00:00Z",)"
+                   R"("lastModifiedBy":"u","lastModifiedAt":"2024-01-02T10:00:00Z"})")
             .arg(QLatin1String(uid), QLatin1String(name))
             .toUtf8();
     }
@@ -151,8 +154,9 @@ protected:
     QString focusedName() const
     {
         for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
-            if (!w->objectName().isEmpty() && !w->objectName().startsWith(QLatin1String("qt_")) &&
-                !w->objectName().startsWith(QLatin1String("tallyra")) && w->objectName() != QLatin1String("fieldEditor"))
+            if (!w->objectName().isEmpty() && !w->objectName().startsWith(QLatin1String("qt_"))
+                && !w->objectName().startsWith(QLatin1String("tallyra"))
+                && w->objectName() != QLatin1String("fieldEditor"))
                 return w->objectName();
         return QString();
     }

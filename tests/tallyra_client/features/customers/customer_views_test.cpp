@@ -55,7 +55,10 @@ Customer parentCompany()
 
 class CustomerFormViews : public CustomerViewsTest {
 protected:
-    GlobalSegmentedRadioButtonsBase* typeSelector() const { return find<GlobalSegmentedRadioButtonsBase>("customerType"); }
+    GlobalSegmentedRadioButtonsBase* typeSelector() const
+    {
+        return find<GlobalSegmentedRadioButtonsBase>("customerType");
+    }
     void pressSegment(int index)
     {
         QTest::mouseClick(typeSelector()->segments().at(index), Qt::LeftButton);
@@ -69,8 +72,9 @@ protected:
     }
     QString dialogTitle() const
     {
-        auto* dialog = DialogHost::of(&window)->top() ? qobject_cast<GlobalDialog*>(DialogHost::of(&window)->top()->dialog())
-                                                      : nullptr;
+        auto* dialog = DialogHost::of(&window)->top()
+            ? qobject_cast<GlobalDialog*>(DialogHost::of(&window)->top()->dialog())
+            : nullptr;
         return dialog ? dialog->options().dialogTitle.value_or(QString()) : QString();
     }
 };
@@ -160,8 +164,8 @@ TEST_F(CustomerFormViews, WithNothingToSaveTheSubmitKeysCloseTheDialog)
         EXPECT_EQ(dialogTitle(), "Edit customer") << k.name;
         ASSERT_NE(find<GlobalButton>("customerFormSubmit"), nullptr);
         EXPECT_EQ(find<GlobalButton>("customerFormSubmit")->text(), "Update");
-        EXPECT_TRUE(find<GlobalButton>("customerFormSubmit")->buttonOptions().disabled ||
-                    !find<GlobalButton>("customerFormSubmit")->isEnabled())
+        EXPECT_TRUE(find<GlobalButton>("customerFormSubmit")->buttonOptions().disabled
+                    || !find<GlobalButton>("customerFormSubmit")->isEnabled())
             << k.name;
         tap(k.key, k.modifiers);
         EXPECT_EQ(runTask(std::move(opened)), std::nullopt) << k.name;
@@ -250,8 +254,8 @@ TEST_F(CustomerFormViews, TheCreditRowFollowsTheTypeAndTheRole)
         pressSegment(2);
         ASSERT_NE(find("customerCreditRow"), nullptr);
         auto* limit = find<GlobalAmountTextFieldWidget>("customerCreditLimit");
-        EXPECT_EQ(limit->field()->isEnabled() && !limit->field()->lineEdit()->isReadOnly() &&
-                      limit->field()->lineEdit()->isEnabled(),
+        EXPECT_EQ(limit->field()->isEnabled() && !limit->field()->lineEdit()->isReadOnly()
+                      && limit->field()->lineEdit()->isEnabled(),
                   c.enabled);
         EXPECT_EQ(find<QLabel>("customerCreditBalance")->text(), "0,00");
         if (c.enabled) {
@@ -310,7 +314,8 @@ TEST_F(CustomerFormViews, SavingTheOpenSalesCustomerAsksAboutTheOrderAddress)
     EXPECT_EQ(layerCount(), 0);
 
     // Not asked when the opener says so.
-    auto quiet = CustomerEditDialog::open(&window, dialogs(sale), {.customer = storedIngrid(), .updatesOpenSale = false});
+    auto quiet =
+        CustomerEditDialog::open(&window, dialogs(sale), {.customer = storedIngrid(), .updatesOpenSale = false});
     pumpEvents(40);
     focusField("customerTown");
     typeText(QStringLiteral("Bodø"));
@@ -324,7 +329,8 @@ TEST_F(CustomerFormViews, TheUpdateDialogOnAnEnforcingTenantLeavesOnlyClosing)
 {
     useTenant({.enforcePhoneCheck = true});
     ops.searchHits.insert(QStringLiteral("+4741234567"), {larsWithThePhone()});
-    AddressFormData changed = AddressFormData::fromCustomer(storedIngrid()).copyWith({.mobile = QStringLiteral("+4741234567")});
+    AddressFormData changed =
+        AddressFormData::fromCustomer(storedIngrid()).copyWith({.mobile = QStringLiteral("+4741234567")});
     auto opened = CustomerUpdateDialog::open(&window, dialogs(), changed, storedIngrid());
     ASSERT_TRUE(pumpUntil([this] { return find("existingCustomersHeading") != nullptr; }));
     EXPECT_EQ(find("confirmDialogConfirm"), nullptr);
@@ -337,7 +343,8 @@ TEST_F(CustomerFormViews, TheUpdateDialogOnAnEnforcingTenantLeavesOnlyClosing)
 TEST_F(CustomerFormViews, AFailedUpdateShowsTheErrorWithRetry)
 {
     ops.updateFailure = customerEditRefusal(QStringLiteral("ErrDown"));
-    AddressFormData changed = AddressFormData::fromCustomer(storedIngrid()).copyWith({.city = QStringLiteral("Bergen")});
+    AddressFormData changed =
+        AddressFormData::fromCustomer(storedIngrid()).copyWith({.city = QStringLiteral("Bergen")});
     auto opened = CustomerUpdateDialog::open(&window, dialogs(), changed, storedIngrid());
     ASSERT_TRUE(pumpUntil([this] { return find("customerUpdateError") != nullptr; }));
     shoot("customer_update_failed");
@@ -404,9 +411,10 @@ TEST_F(AddressViews, ADeliveryAddressNeedsItsPostalCodeAndACustomerAddressDoesNo
         bool submits;
     };
     for (const AddressCase& c : {AddressCase{AddressType::delivery, false}, AddressCase{AddressType::customer, true}}) {
-        AddressFormData start = AddressFormData::empty().copyWith(
-            {.address = QStringLiteral("Storgata 1"), .city = QStringLiteral("Oslo"), .companyName = QStringLiteral("Sport AS"),
-             .countryCode = QStringLiteral("NO")});
+        AddressFormData start = AddressFormData::empty().copyWith({.address = QStringLiteral("Storgata 1"),
+                                                                   .city = QStringLiteral("Oslo"),
+                                                                   .companyName = QStringLiteral("Sport AS"),
+                                                                   .countryCode = QStringLiteral("NO")});
         start.type = c.type;
         auto opened = openAddress(start);
         pumpEvents(40);
@@ -458,7 +466,9 @@ TEST_F(AddressViews, TheChoiceDialogFocusesItsFirstTile)
         const char* focused;
     };
     const FocusCase cases[] = {
-        {"addresses", {storedAddress("a-1", "Hjemme", "Storgata 1"), storedAddress("a-2", "Hytta", "")}, true,
+        {"addresses",
+         {storedAddress("a-1", "Hjemme", "Storgata 1"), storedAddress("a-2", "Hytta", "")},
+         true,
          "customerAddress-0"},
         {"no addresses, search", {}, true, "searchForCustomerTile"},
         {"no addresses, no search", {}, false, "enterAddressTile"},
@@ -466,7 +476,8 @@ TEST_F(AddressViews, TheChoiceDialogFocusesItsFirstTile)
     for (const FocusCase& c : cases) {
         auto opened = SelectCustomerAddressDialog::open(
             &window, c.addresses,
-            {.noAddressesText = QStringLiteral("The customer has no stored addresses"), .showSearchForCustomer = c.search});
+            {.noAddressesText = QStringLiteral("The customer has no stored addresses"),
+             .showSearchForCustomer = c.search});
         pumpEvents(40);
         EXPECT_EQ(focusedName(), c.focused) << c.name;
         EXPECT_EQ(find("noAddressesText") != nullptr, c.addresses.isEmpty()) << c.name;
@@ -485,16 +496,17 @@ TEST_F(AddressViews, TheChoiceDialogFocusesItsFirstTile)
             tap(Qt::Key_Return);
             const auto chosen = runTask(std::move(opened));
             ASSERT_TRUE(chosen.has_value()) << c.name;
-            EXPECT_EQ(chosen->kind, c.search ? SelectCustomerAddressResult::Kind::searchForCustomer
-                                             : SelectCustomerAddressResult::Kind::enterAddress);
+            EXPECT_EQ(chosen->kind,
+                      c.search ? SelectCustomerAddressResult::Kind::searchForCustomer
+                               : SelectCustomerAddressResult::Kind::enterAddress);
         }
     }
 }
 
 TEST_F(AddressViews, CancellingTheRemovalKeepsTheChoiceOpen)
 {
-    auto opened = SelectCustomerAddressDialog::open(&window, {storedAddress("a-1", "Hjemme", "Storgata 1")},
-                                                    {.showClear = true});
+    auto opened =
+        SelectCustomerAddressDialog::open(&window, {storedAddress("a-1", "Hjemme", "Storgata 1")}, {.showClear = true});
     pumpEvents(40);
     QTest::mouseClick(find("removeAddressTile"), Qt::LeftButton);
     ASSERT_TRUE(pumpUntil([this] { return layerCount() == 2; }));

@@ -64,14 +64,14 @@ nlohmann::json expectedFormBody(const char* key) { return nlohmann::json::parse(
 
 TEST(AddressFormValue, BuildersCopyTextsAsTheyAre)
 {
-    const auto delivery =
-        AddressFormData::fromDeliveryAddress(formSource<OrderDeliveryAddress, api::DeliveryAddressResponseSchema>("deliveryAddress"));
-    const auto invoice =
-        AddressFormData::fromInvoiceAddress(formSource<InvoiceAddress, api::InvoiceAddressResponseSchema>("invoiceAddress"));
-    const auto order =
-        AddressFormData::fromOrderAddress(formSource<OrderAddress, api::OrderAddressResponseSchema>("orderAddressCompany"));
-    const auto stored =
-        AddressFormData::fromCustomerAddress(formSource<CustomerAddress, api::CustomerAddressResponseSchema>("customerAddress"));
+    const auto delivery = AddressFormData::fromDeliveryAddress(
+        formSource<OrderDeliveryAddress, api::DeliveryAddressResponseSchema>("deliveryAddress"));
+    const auto invoice = AddressFormData::fromInvoiceAddress(
+        formSource<InvoiceAddress, api::InvoiceAddressResponseSchema>("invoiceAddress"));
+    const auto order = AddressFormData::fromOrderAddress(
+        formSource<OrderAddress, api::OrderAddressResponseSchema>("orderAddressCompany"));
+    const auto stored = AddressFormData::fromCustomerAddress(
+        formSource<CustomerAddress, api::CustomerAddressResponseSchema>("customerAddress"));
     const auto customer = AddressFormData::fromCustomer(b2bFormCustomer());
 
     EXPECT_EQ(delivery.type, AddressType::delivery);
@@ -119,8 +119,9 @@ TEST(AddressFormValue, NamesRequirementsAndEmptiness)
 
     const auto noStreet = AddressFormData::fromDeliveryAddress(
         formSource<OrderDeliveryAddress, api::DeliveryAddressResponseSchema>("deliveryAddressNoStreet"));
-    EXPECT_EQ(noStreet.requiredFields(), (QList<AddressField>{AddressField::address, AddressField::postalCode,
-                                                              AddressField::city, AddressField::countryCode}));
+    EXPECT_EQ(noStreet.requiredFields(),
+              (QList<AddressField>{AddressField::address, AddressField::postalCode, AddressField::city,
+                                   AddressField::countryCode}));
     EXPECT_TRUE(noStreet.isFieldRequired(AddressField::city));
     EXPECT_FALSE(noStreet.hasVatNumberField());
     AddressFormData asOrder = noStreet;
@@ -133,8 +134,8 @@ TEST(AddressFormValue, NamesRequirementsAndEmptiness)
 
 TEST(AddressFormValue, CopyWithNeverClearsAndTheConversionsCarryTheirFields)
 {
-    const auto stored =
-        AddressFormData::fromCustomerAddress(formSource<CustomerAddress, api::CustomerAddressResponseSchema>("customerAddress"));
+    const auto stored = AddressFormData::fromCustomerAddress(
+        formSource<CustomerAddress, api::CustomerAddressResponseSchema>("customerAddress"));
     const auto kept = stored.copyWith({.city = QString("Stjørdal"), .email = std::nullopt});
     EXPECT_EQ(kept.city, QString("Stjørdal"));
     EXPECT_EQ(kept.email, QString(""));
@@ -191,14 +192,14 @@ TEST(CustomerFormValue, PrefillTypeAndSplit)
 
 TEST(CustomerFormValue, BuildersFromStoredCustomersAndOrderAddresses)
 {
-    const CustomerFormData company =
-        CustomerFormData::fromOrderAddress(formSource<OrderAddress, api::OrderAddressResponseSchema>("orderAddressCompany"));
+    const CustomerFormData company = CustomerFormData::fromOrderAddress(
+        formSource<OrderAddress, api::OrderAddressResponseSchema>("orderAddressCompany"));
     EXPECT_EQ(company.customerType, CustomerTypeENUM::company);
     EXPECT_TRUE(company.allowSaveWithoutChanges);
     EXPECT_EQ(company.vatNumber, QString("998877665"));
     EXPECT_TRUE(company.isNew());
-    const CustomerFormData person =
-        CustomerFormData::fromOrderAddress(formSource<OrderAddress, api::OrderAddressResponseSchema>("orderAddressPerson"));
+    const CustomerFormData person = CustomerFormData::fromOrderAddress(
+        formSource<OrderAddress, api::OrderAddressResponseSchema>("orderAddressPerson"));
     EXPECT_EQ(person.customerType, CustomerTypeENUM::person);
     EXPECT_FALSE(person.vatNumber.has_value());
     // The save-anyway flag is no part of equality.
@@ -240,8 +241,10 @@ TEST(CustomerFormValue, FromAddressFormDataKeepsTheCustomersNames)
 {
     const Customer b2bCustomer = b2bFormCustomer();
     AddressFormData changed = AddressFormData::fromCustomer(b2bCustomer)
-                                  .copyWith({.address = QString("Tollbugata 1"), .companyName = QString(""),
-                                             .email = QString(""), .vatNumber = QString("")});
+                                  .copyWith({.address = QString("Tollbugata 1"),
+                                             .companyName = QString(""),
+                                             .email = QString(""),
+                                             .vatNumber = QString("")});
     const CustomerFormData f = CustomerFormData::fromAddressFormData(b2bCustomer, changed);
     EXPECT_EQ(f.customerUid, QString("cust-301"));
     EXPECT_EQ(f.companyName, QString("Drammen Sykkel AS"));
@@ -272,12 +275,13 @@ TEST(CustomerFormValue, FromAddressFormDataKeepsTheCustomersNames)
 TEST(CustomerFormValue, CreateAndUpdateBodies)
 {
     CustomerFormData person = CustomerFormData::fromPrefill({"Sindre Olav Bakke"});
-    person = person.copyWith({.createConsents = QList<CustomerCreateConsentSchema>{{"consent-news", "Storgata, Kasse 1", true}},
-                              .email = QString("sindre@epost.example"),
-                              .mobile = QString("+4795551234"),
-                              .preferredLanguage = QString("en"),
-                              .sendWelcomeEmail = true,
-                              .vatNumber = QString("should not travel")});
+    person = person.copyWith(
+        {.createConsents = QList<CustomerCreateConsentSchema>{{"consent-news", "Storgata, Kasse 1", true}},
+         .email = QString("sindre@epost.example"),
+         .mobile = QString("+4795551234"),
+         .preferredLanguage = QString("en"),
+         .sendWelcomeEmail = true,
+         .vatNumber = QString("should not travel")});
     person.ehf = CustomerEHF{true, "0192:1"};
     person.customerParentUid = QString("cust-300");
     EXPECT_EQ(sentFormBody(person.toCustomerCreate().toTallyraCore()), expectedFormBody("personCreate"));
@@ -286,8 +290,10 @@ TEST(CustomerFormValue, CreateAndUpdateBodies)
 
     const CustomerFormData b2b = CustomerFormData::fromCustomer(b2bFormCustomer());
     const CustomerFormData edited = b2b.copyWith({.creditLimit = 7500000, .email = QString("")});
-    EXPECT_EQ(sentFormBody(edited.toCustomerUpdate(b2b.preferredLanguage).toTallyraCore()), expectedFormBody("b2bUpdate"));
-    const CustomerUpdate relanguaged = edited.copyWith({.preferredLanguage = QString("nb")}).toCustomerUpdate(QString("sv"));
+    EXPECT_EQ(sentFormBody(edited.toCustomerUpdate(b2b.preferredLanguage).toTallyraCore()),
+              expectedFormBody("b2bUpdate"));
+    const CustomerUpdate relanguaged =
+        edited.copyWith({.preferredLanguage = QString("nb")}).toCustomerUpdate(QString("sv"));
     EXPECT_EQ(relanguaged.preferredLanguage, QString("nb"));
 
     // A company sends empty person names.
@@ -311,17 +317,29 @@ TEST(CustomerFormValue, RequiredFieldsByTypeAndTenantSet)
     using T = CustomerTypeENUM;
     const RequiredCase cases[] = {
         {"PersonWithNothingSet", T::person, false, {}, false, {F::firstname, F::lastname}},
-        {"PersonWithMobileAndTown", T::person, false, {{"mobile", "city"}, false}, false,
+        {"PersonWithMobileAndTown",
+         T::person,
+         false,
+         {{"mobile", "city"}, false},
+         false,
          {F::firstname, F::lastname, F::mobile, F::city}},
         {"PersonWithEmailAlways", T::person, false, {{}, true}, false, {F::firstname, F::lastname, F::email}},
-        {"Company", T::company, false, {{"address", "postalcode"}, false}, false,
+        {"Company",
+         T::company,
+         false,
+         {{"address", "postalcode"}, false},
+         false,
          {F::companyName, F::vatNumber, F::address, F::postalCode}},
-        {"B2bWithCredit", T::b2b, false, {{"email"}, false}, true,
+        {"B2bWithCredit",
+         T::b2b,
+         false,
+         {{"email"}, false},
+         true,
          {F::companyName, F::vatNumber, F::email, F::creditLimit}},
         {"Department", T::company, true, {}, false, {F::companyName, F::vatNumber}},
     };
-    const QList<F> every = {F::firstname, F::lastname, F::companyName, F::vatNumber, F::mobile, F::email,
-                            F::address,   F::postalCode, F::city,      F::creditLimit, F::other};
+    const QList<F> every = {F::firstname, F::lastname,   F::companyName, F::vatNumber,   F::mobile, F::email,
+                            F::address,   F::postalCode, F::city,        F::creditLimit, F::other};
     for (const RequiredCase& k : cases) {
         SCOPED_TRACE(k.name);
         CustomerFormData f = CustomerFormData::blank(k.type);

@@ -44,8 +44,8 @@ QByteArray accessPage(const QList<QByteArray>& entries, int page, int total)
     QByteArray body = "{\"items\":[";
     for (int i = 0; i < entries.size(); ++i)
         body += (i ? "," : "") + entries.at(i);
-    return body + "],\"paging\":{\"pageNumber\":" + QByteArray::number(page) + ",\"pageSize\":100,\"totalCount\":"
-         + QByteArray::number(total) + "}}";
+    return body + "],\"paging\":{\"pageNumber\":" + QByteArray::number(page)
+        + ",\"pageSize\":100,\"totalCount\":" + QByteArray::number(total) + "}}";
 }
 
 QByteArray stockRow(const char* warehouse, qint64 quantity)
@@ -170,9 +170,11 @@ TEST_F(DomainDropdowns, AStockAnswerWithoutItemsShowsZeroAndOnlyLocalCanLeaveNoR
 
 TEST_F(DomainDropdowns, AFailedAccessListKeepsTheLoadingFrame)
 {
-    client->script(QStringLiteral("GET"), QLatin1String(kAccessPath), 500, R"({"code":"ErrInternal","message":"down"})");
+    client->script(QStringLiteral("GET"), QLatin1String(kAccessPath), 500,
+                   R"({"code":"ErrInternal","message":"down"})");
     WarehouseRepository warehouses(api);
-    FutureWarehouseAccessDropdownWidget dropdown({.warehouseRepository = &warehouses, .storeUid = QStringLiteral("store-dd")});
+    FutureWarehouseAccessDropdownWidget dropdown(
+        {.warehouseRepository = &warehouses, .storeUid = QStringLiteral("store-dd")});
     EXPECT_EQ(dropdown.field(), nullptr);
     EXPECT_TRUE(qobject_cast<DropdownLoadingFrame*>(dropdown.content()));
 }
@@ -208,7 +210,10 @@ TEST(StoreAccessFilter, AdminsSeeEveryStoreAndRegularUsersNoneOfTheBackOfficeOne
     };
     const Case cases[] = {
         {"tenant admin", tenantUserWith(TenantRoleENUM::admin, {}), backOffice, {"s-1", "s-2", "s-3"}},
-        {"regular access only", tenantUserWith(TenantRoleENUM::access, {{"s-1", StoreRoleENUM::regular}}), backOffice, {}},
+        {"regular access only",
+         tenantUserWith(TenantRoleENUM::access, {{"s-1", StoreRoleENUM::regular}}),
+         backOffice,
+         {}},
         {"back office at one",
          tenantUserWith(TenantRoleENUM::access, {{"s-3", StoreRoleENUM::backoffice}, {"s-1", StoreRoleENUM::regular}}),
          backOffice,
@@ -230,7 +235,8 @@ TEST(ListDropdowns, ReasonsByCodeProvidersByMethodAndAddressesWithoutEmptyParts)
     QList<Reason> reasons;
     for (const char* code : {"B2", "A1", "A10"})
         reasons.append(Reason{QLatin1String(code), QStringLiteral("Reason ") + QLatin1String(code), false});
-    ReasonDropdownWidget reasonField({.reasons = reasons, .reasonType = ReasonTypeENUM::rma, .selectedCode = QStringLiteral("A10")});
+    ReasonDropdownWidget reasonField(
+        {.reasons = reasons, .reasonType = ReasonTypeENUM::rma, .selectedCode = QStringLiteral("A10")});
     QStringList order;
     for (const Reason& r : reasonField.items())
         order.append(r.code);
@@ -248,8 +254,10 @@ TEST(ListDropdowns, ReasonsByCodeProvidersByMethodAndAddressesWithoutEmptyParts)
     };
     const QList<DeliveryProviderWithMethod> providers = {pair("posten", "home"), pair("bring", "pickup"),
                                                          pair("bring", "home")};
-    EXPECT_EQ(DeliveryProviderDropdownWidget::initialPair({.providers = providers, .selectedMethodUid = QStringLiteral("home")}),
-              providers.at(0)) << "the first pair with the method";
+    EXPECT_EQ(DeliveryProviderDropdownWidget::initialPair(
+                  {.providers = providers, .selectedMethodUid = QStringLiteral("home")}),
+              providers.at(0))
+        << "the first pair with the method";
     EXPECT_EQ(DeliveryProviderDropdownWidget::initialPair({.providers = providers,
                                                            .selectedMethodUid = QStringLiteral("home"),
                                                            .selectedProviderUid = QStringLiteral("bring")}),
@@ -275,11 +283,12 @@ TEST_F(DomainDropdowns, TheCustomerGroupMultiselectShowsAnErrorViewWhenTheGroups
     EXPECT_TRUE(texts.contains(QStringLiteral("Could not load customer groups"))) << texts.join(u'|').toStdString();
     EXPECT_TRUE(error->buttons().isEmpty());
 
-    client->script(QStringLiteral("GET"), QStringLiteral("/tenants/tenant-dd/customer-groups"), 200,
-                   R"({"items":[{"customerGroupUid":"g-1","name":"Klubb","createdBy":"","createdAt":"2026-01-01T00:00:00Z",)"
-                   R"("lastModifiedBy":"","lastModifiedAt":"2026-01-01T00:00:00Z"},{"customerGroupUid":"g-2","name":"VIP",)"
-                   R"("createdBy":"","createdAt":"2026-01-01T00:00:00Z","lastModifiedBy":"","lastModifiedAt":"2026-01-01T00:00:00Z"}],)"
-                   R"("paging":{"pageNumber":1,"pageSize":100,"totalCount":2}})");
+    client->script(
+        QStringLiteral("GET"), QStringLiteral("/tenants/tenant-dd/customer-groups"), 200,
+        R"({"items":[{"customerGroupUid":"g-1","name":"Klubb","createdBy":"","createdAt":"2026-01-01T00:00:00Z",)"
+        R"("lastModifiedBy":"","lastModifiedAt":"2026-01-01T00:00:00Z"},{"customerGroupUid":"g-2","name":"VIP",)"
+        R"("createdBy":"","createdAt":"2026-01-01T00:00:00Z","lastModifiedBy":"","lastModifiedAt":"2026-01-01T00:00:00Z"}],)"
+        R"("paging":{"pageNumber":1,"pageSize":100,"totalCount":2}})");
     FutureCustomerGroupMultiselectDropdownWidget loaded({.repository = &groups, .selectedCustomerGroupUids = {"g-2"}});
     ASSERT_TRUE(loaded.dropdown());
     EXPECT_EQ(loaded.dropdown()->selectionLabels(), QStringList({"VIP"}));

@@ -4,8 +4,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "core/time/clock.h"
 #include "core/keyboard/key_router.h"
+#include "core/time/clock.h"
 #include "features/exclude_focus/exclude_focus.h"
 #include "support/focus_widgets.h"
 #include "support/keys.h"

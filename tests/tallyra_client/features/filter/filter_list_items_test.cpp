@@ -49,11 +49,12 @@ QByteArray filterStoreJson(const char* uid, const char* name)
 
 QByteArray filterSupplierJson(int n)
 {
-    return QStringLiteral(R"({"address":"","city":"","contactEmail":"","contactName":"","countryCode":"NO",)"
-                          R"("createdAt":"2026-01-01T00:00:00Z","email":"","externalId":"","lastModifiedAt":"2026-01-01T00:00:00Z",)"
-                          R"("name":"Supplier %1","phone":"","postalCode":"","supplierUid":"sup-%1","vatNumber":"",)"
-                          R"("active":true,"bankInfo":{"accountNumber":"","bankName":"","iban":"","swift":"","giroAccountNumber":""},"fixedDiscountRate":0,)"
-                          R"("currency":"NOK","freightPercentage":0})")
+    return QStringLiteral(
+               R"({"address":"","city":"","contactEmail":"","contactName":"","countryCode":"NO",)"
+               R"("createdAt":"2026-01-01T00:00:00Z","email":"","externalId":"","lastModifiedAt":"2026-01-01T00:00:00Z",)"
+               R"("name":"Supplier %1","phone":"","postalCode":"","supplierUid":"sup-%1","vatNumber":"",)"
+               R"("active":true,"bankInfo":{"accountNumber":"","bankName":"","iban":"","swift":"","giroAccountNumber":""},"fixedDiscountRate":0,)"
+               R"("currency":"NOK","freightPercentage":0})")
         .arg(n, 3, 10, QLatin1Char('0'))
         .toUtf8();
 }
@@ -63,8 +64,8 @@ QByteArray filterPage(const QList<QByteArray>& items, int page, int total)
     QByteArray body = "{\"items\":[";
     for (int i = 0; i < items.size(); ++i)
         body += (i ? "," : "") + items.at(i);
-    return body + "],\"paging\":{\"pageNumber\":" + QByteArray::number(page) + ",\"pageSize\":100,\"totalCount\":"
-         + QByteArray::number(total) + "}}";
+    return body + "],\"paging\":{\"pageNumber\":" + QByteArray::number(page)
+        + ",\"pageSize\":100,\"totalCount\":" + QByteArray::number(total) + "}}";
 }
 
 // The device of store "store-f" (default warehouse "wh-main") of tenant "tenant-f".
@@ -144,7 +145,8 @@ TEST(ExpansionListFilterItem, AGroupThatStartsAgainGetsItsHeadingAgain)
 {
     ExpansionListFilterItemOptions<QString> o;
     o.title = QStringLiteral("Status");
-    o.items = {QStringLiteral("a1"), QStringLiteral("a2"), QStringLiteral("b1"), QStringLiteral("a3"), QStringLiteral("x")};
+    o.items = {QStringLiteral("a1"), QStringLiteral("a2"), QStringLiteral("b1"), QStringLiteral("a3"),
+               QStringLiteral("x")};
     o.itemLabel = [](const QString& s) { return s; };
     o.itemKey = [](const QString& s) { return s; };
     o.itemGroup = [](const QString& s) -> std::optional<QString> {
@@ -185,11 +187,14 @@ TEST_F(FilterEntries, EverySupplierOfEveryPageIsListedAndSelectAllEmptiesTheChoi
         first.append(filterSupplierJson(i));
     for (int i = 101; i <= 130; ++i)
         second.append(filterSupplierJson(i));
-    client->script(QStringLiteral("GET"), QStringLiteral("/tenants/tenant-f/suppliers"), 200, filterPage(first, 1, 130));
-    client->script(QStringLiteral("GET"), QStringLiteral("/tenants/tenant-f/suppliers"), 200, filterPage(second, 2, 130));
+    client->script(QStringLiteral("GET"), QStringLiteral("/tenants/tenant-f/suppliers"), 200,
+                   filterPage(first, 1, 130));
+    client->script(QStringLiteral("GET"), QStringLiteral("/tenants/tenant-f/suppliers"), 200,
+                   filterPage(second, 2, 130));
     SupplierRepository suppliers(api);
     std::vector<QStringList> values;
-    SupplierFilterListItem entry({.repository = &suppliers, .onValuesChanged = [&](const QStringList& v) { values.push_back(v); }});
+    SupplierFilterListItem entry(
+        {.repository = &suppliers, .onValuesChanged = [&](const QStringList& v) { values.push_back(v); }});
     ASSERT_TRUE(entry.entry());
     EXPECT_EQ(entry.entry()->choiceCount(), 130);
     EXPECT_EQ(entry.entry()->choiceLabel(129), QStringLiteral("Supplier 130"));
@@ -221,7 +226,8 @@ TEST(FilterEntryOrder, SellersWithTheSignedInUserFirstAndWarehousesByPlaceDefaul
     };
     QStringList names;
     for (const TenantUser& u : TenantUserFilterListItem::sortedUsers(
-             {user("u-1", "Emma"), user("u-2", "Ola"), user("u-3", "Anne"), user("u-4", "Kari")}, QStringLiteral("u-2")))
+             {user("u-1", "Emma"), user("u-2", "Ola"), user("u-3", "Anne"), user("u-4", "Kari")},
+             QStringLiteral("u-2")))
         names.append(u.displayName);
     EXPECT_EQ(names, QStringList({"Ola", "Anne", "Emma", "Kari"}));
 
@@ -248,9 +254,8 @@ TEST_F(FilterEntries, ThePeriodEntryIsBuiltAfreshWhenAResetChangesItsType)
     ScopedLocalTimeZone zone{QTimeZone("Europe/Oslo")};
     DateRange custom = toDateRange(DateRangeIntervalTypeENUM::thisWeek);
     custom.type = DateRangeIntervalTypeENUM::custom;
-    DateRangeFilterListItem entry({.title = QStringLiteral("Date created"),
-                                   .intervalTypes = currentAndPastDates,
-                                   .value = custom});
+    DateRangeFilterListItem entry(
+        {.title = QStringLiteral("Date created"), .intervalTypes = currentAndPastDates, .value = custom});
     GlobalDateRangeFieldWidget* before = entry.field();
     ASSERT_TRUE(before->fromField());
     entry.setValue(custom);

@@ -54,7 +54,8 @@ protected:
             {.activeCount = selected ? 1 : 0,
              .title = QStringLiteral("Customer"),
              .selected = selected,
-             .onChanged = [this](const std::optional<Customer>& c) { changes << (c ? c->displayName : QStringLiteral("none")); },
+             .onChanged =
+                 [this](const std::optional<Customer>& c) { changes << (c ? c->displayName : QStringLiteral("none")); },
              .onSelect = [this](QWidget*) -> QCoro::Task<std::optional<Customer>> { co_return pick; }});
         auto* column = new QVBoxLayout(&window);
         column->addWidget(entry);

@@ -78,7 +78,10 @@ protected:
     {
         return top() ? top()->findChild<T*>(name) : nullptr;
     }
-    QString prompt() const { return find<QLabel>("gtinCheckPrompt") ? find<QLabel>("gtinCheckPrompt")->text() : QString(); }
+    QString prompt() const
+    {
+        return find<QLabel>("gtinCheckPrompt") ? find<QLabel>("gtinCheckPrompt")->text() : QString();
+    }
     GlobalTextFieldWidget* barcode() const { return find<GlobalTextFieldWidget>("gtinCheckBarcode"); }
 
     GtinCheckService service;
@@ -92,7 +95,7 @@ TEST(GtinCheckMatching, LowerCasedAndUntrimmed)
         const char* code;
         bool matches;
     };
-    const Case cases[] = {{"7040000123456", true}, {"abc-7040X", true}, {"ABC-7040x", true}, {"", false},
+    const Case cases[] = {{"7040000123456", true},   {"abc-7040X", true},       {"ABC-7040x", true},     {"", false},
                           {" 7040000123456", false}, {"07040000123456", false}, {"7040000123457", false}};
     for (const Case& c : cases) {
         const auto cubit = GtinCheckCubit::create(gtinLine("l1", "Helmet", {"7040000123456", "ABC-7040X"}));

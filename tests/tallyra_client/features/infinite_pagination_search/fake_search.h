@@ -86,12 +86,10 @@ public:
         : InfinitePaginationSearchCubit([](const Row& r) { return r.uid; }, std::move(filter),
                                         [](const Row& a, const Row& b) { return a == b; }),
           m_honourAbort(honourAbort)
-    {
-    }
+    {}
 
     QList<std::shared_ptr<FetchCall>> calls;
     std::shared_ptr<FetchCall> last() const { return calls.isEmpty() ? nullptr : calls.last(); }
-
 
 protected:
     QCoro::Task<RowPage> fetchQuery(int page, std::optional<QString> query, HttpRequestAbortContext abort) override

@@ -219,18 +219,17 @@ TEST_P(PagedListArrowUp, FromTheFirstRow)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, PagedListArrowUp,
-    ::testing::Values(ArrowUpCase{"plain", false, false, false, "search"},
-                      ArrowUpCase{"header", true, false, false, "headerButton"},
-                      ArrowUpCase{"header and toolbar", true, true, false, "headerButton"},
-                      ArrowUpCase{"toolbar", false, true, false, "printAction"},
-                      ArrowUpCase{"no search field", false, false, true, "above"}),
-    [](const auto& info) {
-        QString n = QString::fromLatin1(info.param.name);
-        n.replace(QLatin1Char(' '), QLatin1Char('_'));
-        return n.toStdString();
-    });
+INSTANTIATE_TEST_SUITE_P(Cases, PagedListArrowUp,
+                         ::testing::Values(ArrowUpCase{"plain", false, false, false, "search"},
+                                           ArrowUpCase{"header", true, false, false, "headerButton"},
+                                           ArrowUpCase{"header and toolbar", true, true, false, "headerButton"},
+                                           ArrowUpCase{"toolbar", false, true, false, "printAction"},
+                                           ArrowUpCase{"no search field", false, false, true, "above"}),
+                         [](const auto& info) {
+                             QString n = QString::fromLatin1(info.param.name);
+                             n.replace(QLatin1Char(' '), QLatin1Char('_'));
+                             return n.toStdString();
+                         });
 
 TEST_F(PagedListView, TheNextPageIsAskedNearTheEndAndAppended)
 {

@@ -46,7 +46,8 @@ protected:
     }
 
     // The rows: a selectable list row per item, Space marks it.
-    static QWidget* rigRow(const std::shared_ptr<RowSearchCubit>& cubit, const InfinitePaginationItemBuilderData<Row>& d)
+    static QWidget* rigRow(const std::shared_ptr<RowSearchCubit>& cubit,
+                           const InfinitePaginationItemBuilderData<Row>& d)
     {
         GlobalListItemOptions o;
         o.body = plainLabel(d.item.name);

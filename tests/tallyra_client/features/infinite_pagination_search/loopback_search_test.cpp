@@ -40,8 +40,7 @@ public:
         : InfinitePaginationSearchCubit([](const Row& r) { return r.uid; }, NoFilter{},
                                         [](const Row& a, const Row& b) { return a == b; }),
           m_client(std::move(client)), m_base(std::move(base))
-    {
-    }
+    {}
 
 protected:
     QCoro::Task<RowPage> fetchQuery(int page, std::optional<QString> query, HttpRequestAbortContext abort) override
@@ -49,7 +48,8 @@ protected:
         QUrl url(m_base + QStringLiteral("/rows"));
         QUrlQuery q;
         q.addQueryItem(QStringLiteral("page"), QString::number(page));
-        q.addQueryItem(QStringLiteral("q"), QString::fromLatin1(QUrl::toPercentEncoding(query.value_or(state().searchText))));
+        q.addQueryItem(QStringLiteral("q"),
+                       QString::fromLatin1(QUrl::toPercentEncoding(query.value_or(state().searchText))));
         url.setQuery(q);
         const auto response = co_await m_client->get(url, {}, std::move(abort));
         const QJsonObject body = QJsonDocument::fromJson(response.bodyBytes).object();
@@ -73,7 +73,8 @@ QJsonObject pageJson(const QString& prefix, int page, int total)
     QJsonArray items;
     const int from = (page - 1) * 30;
     for (int i = from; i < std::min(total, from + 30); ++i)
-        items.append(QJsonObject{{"uid", prefix + QString::number(i)}, {"name", prefix + " name " + QString::number(i)}});
+        items.append(
+            QJsonObject{{"uid", prefix + QString::number(i)}, {"name", prefix + " name " + QString::number(i)}});
     return QJsonObject{{"items", items},
                        {"paging", QJsonObject{{"totalCount", total}, {"pageSize", 30}, {"pageNumber", page}}}};
 }
@@ -117,7 +118,8 @@ TEST(InfinitePaginationSearchOverHttp, QueryTypedWhilePageThreeLoadsDropsItsConn
     vc->advance(200);
     ASSERT_TRUE(spin([&] { return state.status == PaginatedSearchStatus::success; }));
     spawn(cubit->onFetchPage(2));
-    ASSERT_TRUE(spin([&] { return state.status == PaginatedSearchStatus::success && state.result.allItems.size() == 60; }));
+    ASSERT_TRUE(
+        spin([&] { return state.status == PaginatedSearchStatus::success && state.result.allItems.size() == 60; }));
 
     spawn(cubit->onFetchPage(3));
     ASSERT_TRUE(spin([&] { return heldPage3 != nullptr; }));

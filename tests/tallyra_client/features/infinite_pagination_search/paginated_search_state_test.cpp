@@ -10,7 +10,8 @@ using State = PaginatedSearchState<Row, NoFilter>;
 
 State start()
 {
-    return State::initial(NoFilter{}, [](const Row& r) { return r.uid; }, [](const Row& a, const Row& b) { return a == b; });
+    return State::initial(
+        NoFilter{}, [](const Row& r) { return r.uid; }, [](const Row& a, const Row& b) { return a == b; });
 }
 
 struct MergeCase {
@@ -46,15 +47,14 @@ TEST_P(Merge, MergesAndDecidesTheLastPage)
             EXPECT_FALSE(s.canSearchNextResultsPage(p));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, Merge,
-    ::testing::Values(MergeCase{"FirstPageIsAll", 0, 1, 12, 12, 12, true, true, 1},
-                      MergeCase{"FirstPageOfMore", 0, 1, 30, 95, 30, true, false, 2},
-                      MergeCase{"SecondPageAppends", 1, 2, 30, 95, 60, true, false, 3},
-                      MergeCase{"LastPageCompletes", 3, 4, 5, 95, 95, true, true, 1},
-                      MergeCase{"EmptyPageBeforeTheEnd", 1, 2, 0, 95, 30, false, false, 3},
-                      MergeCase{"PageOneAgainReplaces", 2, 1, 30, 95, 30, true, false, 2}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, Merge,
+                         ::testing::Values(MergeCase{"FirstPageIsAll", 0, 1, 12, 12, 12, true, true, 1},
+                                           MergeCase{"FirstPageOfMore", 0, 1, 30, 95, 30, true, false, 2},
+                                           MergeCase{"SecondPageAppends", 1, 2, 30, 95, 60, true, false, 3},
+                                           MergeCase{"LastPageCompletes", 3, 4, 5, 95, 95, true, true, 1},
+                                           MergeCase{"EmptyPageBeforeTheEnd", 1, 2, 0, 95, 30, false, false, 3},
+                                           MergeCase{"PageOneAgainReplaces", 2, 1, 30, 95, 30, true, false, 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PaginatedSearchState, NextPageGuards)
 {

@@ -2,9 +2,9 @@
 
 #include <coroutine>
 
-#include "features/infinite_pagination_search/cubit/pagination_search_cubit.h"
 #include "core/state/spawn.h"
 #include "data/base_list_response.h"
+#include "features/infinite_pagination_search/cubit/pagination_search_cubit.h"
 #include "support/qstring_printer.h"
 
 namespace tallyra::test {

@@ -3,10 +3,10 @@
 #include <QLabel>
 
 #include "core/lists/list_column_config.h"
+#include "fake_search.h"
 #include "features/infinite_pagination_search/models/infinite_pagination_list_data.h"
 #include "features/infinite_pagination_search/models/paging_state.h"
 #include "support/run_task.h"
-#include "fake_search.h"
 
 using namespace tallyra;
 using test::Row;
@@ -30,8 +30,8 @@ QList<Row> pagingRows(std::initializer_list<const char*> uids)
 PagingSearchState pagingSearch(PaginatedSearchStatus status, int page = 1, QList<Row> items = {},
                                bool itemsChanged = false, bool isLastPage = false, const char* error = "")
 {
-    auto s = PagingSearchState::initial(RowFilter{}, [](const Row& r) { return r.uid; },
-                                        [](const Row& a, const Row& b) { return a == b; });
+    auto s = PagingSearchState::initial(
+        RowFilter{}, [](const Row& r) { return r.uid; }, [](const Row& a, const Row& b) { return a == b; });
     s.status = status;
     s.pageNumber = page;
     s.result.items = items;

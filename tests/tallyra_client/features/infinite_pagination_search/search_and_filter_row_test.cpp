@@ -47,13 +47,13 @@ TEST_P(SearchRowTyping, StartsASearchFromTheSecondLetter)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SearchRowTyping,
-    ::testing::Values(
-        SearchTypingCase{"one_letter", "a", false, std::nullopt, PaginatedSearchStatus::success},
-        SearchTypingCase{"one_letter_required", "a", true, std::nullopt, PaginatedSearchStatus::initial},
-        SearchTypingCase{"two_letters", "ab", false, QStringLiteral("ab"), PaginatedSearchStatus::firstPageSearching},
-        SearchTypingCase{"letter_in_spaces", " a ", false, std::nullopt, PaginatedSearchStatus::success},
-        SearchTypingCase{"upper_case_cleaned", "Ski", false, QStringLiteral("ski"),
-                         PaginatedSearchStatus::firstPageSearching}),
+    ::testing::Values(SearchTypingCase{"one_letter", "a", false, std::nullopt, PaginatedSearchStatus::success},
+                      SearchTypingCase{"one_letter_required", "a", true, std::nullopt, PaginatedSearchStatus::initial},
+                      SearchTypingCase{"two_letters", "ab", false, QStringLiteral("ab"),
+                                       PaginatedSearchStatus::firstPageSearching},
+                      SearchTypingCase{"letter_in_spaces", " a ", false, std::nullopt, PaginatedSearchStatus::success},
+                      SearchTypingCase{"upper_case_cleaned", "Ski", false, QStringLiteral("ski"),
+                                       PaginatedSearchStatus::firstPageSearching}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ListViewRig, TheClearButtonListsAllOrResetsAsTheFlagSays)

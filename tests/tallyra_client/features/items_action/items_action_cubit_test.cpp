@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "kit_items_fixture.h"
 #include "support/pump.h"
 #include "support/run_task.h"
-#include "kit_items_fixture.h"
 
 using namespace tallyra;
 using namespace tallyra::test;
@@ -65,7 +65,9 @@ TEST(ItemsActionCubit, SelectAllUnpicksAllOrPicksAllAndResetsPartlyPicked)
         QList<KitLine> lines;
         QList<qint64> expected;
     } cases[] = {
-        {"all picked: unpick all", {kitLine("a", 100), kitLine("b", 40), kitLine("f", 70, 100, true, true)}, {0, 0, 70}},
+        {"all picked: unpick all",
+         {kitLine("a", 100), kitLine("b", 40), kitLine("f", 70, 100, true, true)},
+         {0, 0, 70}},
         {"one unpicked: pick all, partly picked reset",
          {kitLine("a", 0), kitLine("b", 40, 250), kitLine("c", 0, 100, false)},
          {100, 250, 0}},

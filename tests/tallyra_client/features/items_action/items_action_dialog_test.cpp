@@ -33,7 +33,8 @@ using KitDialog = GlobalItemsActionDialog<KitItemsCubit, KitFocusManager>;
 // rebuilt on every state with the focus kept on the same line; the hints under the rows.
 class KitItemsTable : public QWidget {
 public:
-    KitItemsTable(std::shared_ptr<KitItemsCubit> cubit, KitFocusManager* focus) : m_cubit(std::move(cubit)), m_focus(focus)
+    KitItemsTable(std::shared_ptr<KitItemsCubit> cubit, KitFocusManager* focus)
+        : m_cubit(std::move(cubit)), m_focus(focus)
     {
         m_column = new QVBoxLayout(this);
         m_column->setContentsMargins(0, 0, 0, 0);
@@ -130,9 +131,8 @@ private:
             m_hints->deleteLater();
         }
         const auto& line = m_focus->focusedLine();
-        m_hints = new GlobalItemsActionDialogSelectionShortcutHintsWidget(line && line->isAllowed(),
-                                                                          line ? line->additionalShortcutHints()
-                                                                               : QList<ItemsActionShortcutHint>{});
+        m_hints = new GlobalItemsActionDialogSelectionShortcutHintsWidget(
+            line && line->isAllowed(), line ? line->additionalShortcutHints() : QList<ItemsActionShortcutHint>{});
         m_hintsSlot->addWidget(m_hints);
     }
     std::shared_ptr<KitItemsCubit> m_cubit;
@@ -176,7 +176,8 @@ protected:
             h.onToggle = [this] { cubit->onToggleHideAllFinishedItems(); };
             h.focusNode = focus->hideFinishedFocusNode();
             h.onFocused = [focus] { focus->onNoneFocusedLine(); };
-            return GlobalItemsActionDialogTopWidget::saleOrder(QStringLiteral("100042"), QStringLiteral("Ingrid Solberg"), h,
+            return GlobalItemsActionDialogTopWidget::saleOrder(QStringLiteral("100042"),
+                                                               QStringLiteral("Ingrid Solberg"), h,
                                                                QStringLiteral("Customer picks up on Friday"));
         };
         o.bodyBuilder = [this](KitFocusManager* focus) {
@@ -330,8 +331,9 @@ TEST_F(ItemsActionDialogWindow, EscapeAsksTheFeature)
 
 TEST_F(ItemsActionDialogWindow, Screenshot)
 {
-    open({kitLine("1", 100, 100), kitLine("2", 0, 300), kitLine("3", 200, 200, true, true), kitLine("4", 0, 100, false)},
-         false);
+    open(
+        {kitLine("1", 100, 100), kitLine("2", 0, 300), kitLine("3", 200, 200, true, true), kitLine("4", 0, 100, false)},
+        false);
     table->field("2")->setFocus();
     QApplication::processEvents();
     pumpEvents(30);

@@ -10,8 +10,8 @@
 #include "core/diagnostics/exception_message.h"
 #include "core/state/completer.h"
 #include "core/theme/app_sizes.h"
-#include "core/ui/focus_node.h"
 #include "core/time/clock.h"
+#include "core/ui/focus_node.h"
 #include "data/base_list_response.h"
 #include "features/exclude_focus/exclude_focus.h"
 #include "features/list_search_page/list_search_page_layout.h"
@@ -327,8 +327,8 @@ TEST_F(ListPageTest, APagesOwnEmptyStateComesFirstAndTheViewIsWider)
 {
     int cleared = 0;
     auto o = pageOptions(true);
-    o.emptyStateBuilder = [&](const PaginationSearchState<QString, NamePage, QString>&)
-        -> std::optional<ListSearchPageLayoutEmptyState> {
+    o.emptyStateBuilder =
+        [&](const PaginationSearchState<QString, NamePage, QString>&) -> std::optional<ListSearchPageLayoutEmptyState> {
         return ListSearchPageLayoutEmptyState{.title = QStringLiteral("No stores match"),
                                               .actionLabel = QStringLiteral("Clear filters"),
                                               .onAction = [&] { ++cleared; }};

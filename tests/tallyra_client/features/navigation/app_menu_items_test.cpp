@@ -20,9 +20,9 @@ QStringList menuRowTitles(const QList<AppMenuItem>& items)
 {
     QStringList titles;
     for (const auto& i : items)
-        titles << (i.type == AppMenuItemType::spacer ? QStringLiteral("<spacer>")
-                   : i.type == AppMenuItemType::divider ? QStringLiteral("<divider>")
-                                                       : i.title);
+        titles << (i.type == AppMenuItemType::spacer        ? QStringLiteral("<spacer>")
+                       : i.type == AppMenuItemType::divider ? QStringLiteral("<divider>")
+                                                            : i.title);
     return titles;
 }
 
@@ -36,10 +36,7 @@ const AppMenuItem* menuRowNamed(const QList<AppMenuItem>& items, const QString& 
 
 class AppMenuItemsTest : public ::testing::Test {
 protected:
-    explicit AppMenuItemsTest(MenuDeviceSetup setup = {}) : context(setup)
-    {
-        menu.targets() = fullMenuTargets(calls);
-    }
+    explicit AppMenuItemsTest(MenuDeviceSetup setup = {}) : context(setup) { menu.targets() = fullMenuTargets(calls); }
     MenuTestContext context;
     std::shared_ptr<QStringList> calls = std::make_shared<QStringList>();
     AppMenuItems menu;
@@ -54,8 +51,7 @@ TEST_F(AppMenuItemsTest, SearchRanksTitlesAndKeepsIndexOrderWithinARank)
 {
     menu.setMenuItems(QList<Handling>{});
     const MenuSearchCase cases[] = {
-        {"order",
-         {"Customer orders", "Internal order", "RMA order", "Quick totals - Order intake", "Service orders"}},
+        {"order", {"Customer orders", "Internal order", "RMA order", "Quick totals - Order intake", "Service orders"}},
         {"sale", {"Sale", "Quick totals - Sales"}},
         {"Purchase", {"Purchase", "Purchase requests"}},
         {"  SALE ", {"Sale", "Quick totals - Sales"}},
@@ -102,17 +98,15 @@ TEST_F(AppMenuItemsTest, FullTreeInMenuOrderWithTheResultsParents)
     EXPECT_FALSE(menu.search(QStringLiteral("Sale"))[0].parent.has_value());
 
     EXPECT_EQ(menu.pageMapKeys(),
-              (QList<AppPageENUM>{AppPageENUM::sale, AppPageENUM::orderHandlingSoldNotDelivered,
-                                  AppPageENUM::orderHandlingDeliveries, AppPageENUM::orderHandlingPickups,
-                                  AppPageENUM::productsProducts, AppPageENUM::productsPricelists,
-                                  AppPageENUM::purchaseAndReceivementPurchases,
-                                  AppPageENUM::purchaseAndReceivementReceivement,
-                                  AppPageENUM::purchaseAndReceivementCustomerReservations,
-                                  AppPageENUM::purchaseAndReceivementInternalPurchase,
-                                  AppPageENUM::purchaseAndReceivementRmaOrders,
-                                  AppPageENUM::purchaseAndReceivementSuppliers, AppPageENUM::customersCustomers,
-                                  AppPageENUM::customersCustomerGroups, AppPageENUM::campaigns,
-                                  AppPageENUM::serviceOverview, AppPageENUM::service, AppPageENUM::serviceShipments}));
+              (QList<AppPageENUM>{
+                  AppPageENUM::sale, AppPageENUM::orderHandlingSoldNotDelivered, AppPageENUM::orderHandlingDeliveries,
+                  AppPageENUM::orderHandlingPickups, AppPageENUM::productsProducts, AppPageENUM::productsPricelists,
+                  AppPageENUM::purchaseAndReceivementPurchases, AppPageENUM::purchaseAndReceivementReceivement,
+                  AppPageENUM::purchaseAndReceivementCustomerReservations,
+                  AppPageENUM::purchaseAndReceivementInternalPurchase, AppPageENUM::purchaseAndReceivementRmaOrders,
+                  AppPageENUM::purchaseAndReceivementSuppliers, AppPageENUM::customersCustomers,
+                  AppPageENUM::customersCustomerGroups, AppPageENUM::campaigns, AppPageENUM::serviceOverview,
+                  AppPageENUM::service, AppPageENUM::serviceShipments}));
     EXPECT_EQ(menu.getPageNavigationItem(AppPageENUM::orderHandlingPickups).title, QStringLiteral("Pickups"));
     EXPECT_EQ(toString(AppPageENUM::orderHandlingPickups), QStringLiteral("AppPageENUM.orderHandlingPickups"));
     EXPECT_EQ(toString(AppMenuItemType::folder), QStringLiteral("AppMenuItemType.folder"));
@@ -124,8 +118,9 @@ TEST_F(AppMenuItemsTest, HandlingsAddButtonsAfterCustomerOrdersAndKeepThemOnRebu
                                       menuHandling(QStringLiteral("Call customer"))});
     // The order handling folder is the second row, whatever the language.
     auto children = [this] { return menu.definitions().at(1).children; };
-    EXPECT_EQ(menuRowTitles(children()), (QStringList{"Sold, not delivered", "Deliveries", "Pickups",
-                                                      "Customer orders", "Pack", "Ship", "Call customer"}));
+    EXPECT_EQ(menuRowTitles(children()),
+              (QStringList{"Sold, not delivered", "Deliveries", "Pickups", "Customer orders", "Pack", "Ship",
+                           "Call customer"}));
     children()[5].onPressed(nullptr);
     EXPECT_EQ(*calls, QStringList{"handling:Ship"});
 
@@ -172,8 +167,7 @@ TEST_F(AppMenuItemsTest, RowsWithoutTargetsAndEmptyFoldersAreLeftOutButSaleStays
     menu.targets() = AppMenuTargets{};
     menu.targets().buttons.insert(AppMenuAction::logOut, [](QWidget*) {});
     menu.setMenuItems(QList<Handling>{menuHandling(QStringLiteral("Pack"))});
-    EXPECT_EQ(menuRowTitles(menu.definitions()),
-              (QStringList{"Sale", "<spacer>", "<divider>", "Log out"}));
+    EXPECT_EQ(menuRowTitles(menu.definitions()), (QStringList{"Sale", "<spacer>", "<divider>", "Log out"}));
     EXPECT_TRUE(menu.hasPage(AppPageENUM::sale));
     EXPECT_FALSE(menu.definitions().first().pageBuilder);
     EXPECT_FALSE(menu.hasPage(AppPageENUM::campaigns));

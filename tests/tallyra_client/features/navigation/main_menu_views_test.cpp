@@ -237,8 +237,9 @@ TEST_F(MainMenuViewsTest, SearchResultsPagesCloseButtonsStayAndClearingRefocuses
     QStringList titles;
     for (auto* r : nav()->currentLevel()->rows())
         titles << r->title();
-    EXPECT_EQ(titles, (QStringList{"Customer orders", "Internal order", "RMA order", "Quick totals - Order intake",
-                                   "Service orders"}));
+    EXPECT_EQ(titles,
+              (QStringList{"Customer orders", "Internal order", "RMA order", "Quick totals - Order intake",
+                           "Service orders"}));
     screenshot(&window, QStringLiteral("main_menu_search_results"));
 
     // A button runs and the menu stays.
@@ -373,7 +374,8 @@ TEST(BottomNavBarTabTest, AutofocusArrowsAndThePulse)
     int tapped = 0;
     auto* sale = new BottomNavBarTabWidget(true, QStringLiteral("F1 Sale"), [&] { ++tapped; });
     auto* orders = new BottomNavBarTabWidget(false, QStringLiteral("F2 Orders"), [&] { ++tapped; });
-    auto* till = new BottomNavBarTabWidget(false, QStringLiteral("F3 Till"), [&] { ++tapped; }, new QLabel(QStringLiteral("Open")));
+    auto* till = new BottomNavBarTabWidget(
+        false, QStringLiteral("F3 Till"), [&] { ++tapped; }, new QLabel(QStringLiteral("Open")));
     row->addWidget(sale);
     row->addWidget(orders);
     row->addWidget(till);

@@ -123,9 +123,9 @@ public:
     explicit MenuTestContext(const MenuDeviceSetup& setup = {})
     {
         LocalizationScope::instance().setAppLanguageCode(QStringLiteral("en"));
-        DeviceOnboardingData r = TestDeviceContext::registration(QStringLiteral("menu"), QStringLiteral("Demo Sport AS"),
-                                                                 QStringLiteral("Storgata"), QStringLiteral("Kasse 1"),
-                                                                 QStringLiteral("1"));
+        DeviceOnboardingData r =
+            TestDeviceContext::registration(QStringLiteral("menu"), QStringLiteral("Demo Sport AS"),
+                                            QStringLiteral("Storgata"), QStringLiteral("Kasse 1"), QStringLiteral("1"));
         m_context.store({r}, r.onboardingUid);
         runTask(m_context.device().setDeviceInfo(menuDeviceInfo(setup)));
         TallyraUser user;
@@ -134,7 +134,10 @@ public:
     }
     ~MenuTestContext() { LocalizationScope::instance().setAppLanguageCode(QStringLiteral("nb")); }
 
-    void setDeviceInfo(const MenuDeviceSetup& setup) { runTask(m_context.device().setDeviceInfo(menuDeviceInfo(setup))); }
+    void setDeviceInfo(const MenuDeviceSetup& setup)
+    {
+        runTask(m_context.device().setDeviceInfo(menuDeviceInfo(setup)));
+    }
     TestDeviceContext& context() { return m_context; }
     DeviceManager& device() { return m_context.device(); }
 

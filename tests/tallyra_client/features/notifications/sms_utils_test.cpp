@@ -47,9 +47,8 @@ TEST(SmsMetricsTest, SegmentsAndCharacters)
 TEST(SmsMetricsTest, TheWholeGsmAlphabetIsOneSeptetEach)
 {
     // The 127 characters of the default alphabet (all but the escape code), written out by hand.
-    const QString alphabet = QString::fromUtf8(
-        "@£$¥èéùìòÇ\nØø\rÅåΔ_ΦΓΛΩΠΨΣΘΞÆæßÉ !\"#¤%&'()*+,-./0123456789:;<=>?"
-        "¡ABCDEFGHIJKLMNOPQRSTUVWXYZÄÖÑÜ§¿abcdefghijklmnopqrstuvwxyzäöñüà");
+    const QString alphabet = QString::fromUtf8("@£$¥èéùìòÇ\nØø\rÅåΔ_ΦΓΛΩΠΨΣΘΞÆæßÉ !\"#¤%&'()*+,-./0123456789:;<=>?"
+                                               "¡ABCDEFGHIJKLMNOPQRSTUVWXYZÄÖÑÜ§¿abcdefghijklmnopqrstuvwxyzäöñüà");
     ASSERT_EQ(alphabet.size(), 127);
     EXPECT_EQ(SmsUtils::calculateSmsMetrics(alphabet), (SmsMetrics{true, 127, 1}));
     EXPECT_EQ(SmsUtils::calculateSmsMetrics(alphabet + repeated("a", 33)), (SmsMetrics{true, 160, 1}));

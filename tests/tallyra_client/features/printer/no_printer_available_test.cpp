@@ -8,7 +8,8 @@ using ExceptionMessage = tallyra::test::ExceptionMessageTest;
 
 TEST_F(ExceptionMessage, NoPrinterShowsItsMessageAndIsNotReported)
 {
-    EXPECT_EQ(messageOf(NoPrinterAvailableException(QStringLiteral("The device does not have any printers supporting receipt"))),
+    EXPECT_EQ(messageOf(NoPrinterAvailableException(
+                  QStringLiteral("The device does not have any printers supporting receipt"))),
               QStringLiteral("The device does not have any printers supporting receipt"));
     EXPECT_EQ(reports, 0);
 }

@@ -33,8 +33,8 @@ StoreProduct productRowFixture()
         api::StoreProductResponseSchema::fromJson(test::loadWireFixture("catalogue", "store_product.json")));
 }
 
-StoreProductWarehouseStockDetailsSchema productRowStock(const char* uid, const char* name, qint64 stock, qint64 reserved,
-                                                        const char* location = nullptr)
+StoreProductWarehouseStockDetailsSchema productRowStock(const char* uid, const char* name, qint64 stock,
+                                                        qint64 reserved, const char* location = nullptr)
 {
     StoreProductWarehouseStockDetailsSchema s;
     s.warehouseUid = QLatin1String(uid);
@@ -87,7 +87,9 @@ TEST(ProductRowWarehouseOrder, DefaultThenCentralThenNameByCodeUnit)
         std::optional<QString> central;
         QStringList expected;
     } cases[] = {
-        {"default, central, then upper case before lower", "w-a", QStringLiteral("w-c"),
+        {"default, central, then upper case before lower",
+         "w-a",
+         QStringLiteral("w-c"),
          {"Zeta", "Central", "Alfa", "Butikk", "bakrom"}},
         {"central is the default", "w-c", QStringLiteral("w-c"), {"Central", "Alfa", "Butikk", "Zeta", "bakrom"}},
         {"no central warehouse", "w-e", std::nullopt, {"Butikk", "Alfa", "Central", "Zeta", "bakrom"}},
@@ -121,7 +123,8 @@ TEST_F(ProductRowBody, StockStripChipsInOrderWithFiguresAndSharedHeight)
     auto* zero = chips.at(0)->findChild<RichTextView*>(QStringLiteral("stockChipFigures"));
     ASSERT_NE(zero, nullptr);
     const auto zeroPieces = zero->pieces();
-    const auto available = std::find_if(zeroPieces.begin(), zeroPieces.end(), [](const RichTextPiece& p) { return p.text == "0"; });
+    const auto available =
+        std::find_if(zeroPieces.begin(), zeroPieces.end(), [](const RichTextPiece& p) { return p.text == "0"; });
     ASSERT_NE(available, zeroPieces.end());
     EXPECT_EQ(available->style.color, QColor::fromRgb(0xD5110F));
     auto* inOrder = productRowPart<QWidget>(&body, "inOrderText");
@@ -152,7 +155,8 @@ TEST_F(ProductRowBody, TypesAndStoreDetailsDecideStockPriceAndGrossProfit)
         const char* price;
     } cases[] = {
         {"stock product", ProductTypeENUM::stock, true, 61000, true, true, false, false, "1 299,00"},
-        {"no store details: recommended price", ProductTypeENUM::stock, false, 61000, false, false, false, false, "1 499,00"},
+        {"no store details: recommended price", ProductTypeENUM::stock, false, 61000, false, false, false, false,
+         "1 499,00"},
         {"cost price 0", ProductTypeENUM::stock, true, 0, true, false, false, false, "1 299,00"},
         {"no stock", ProductTypeENUM::noStock, true, 61000, false, true, false, false, "1 299,00"},
         {"non-physical", ProductTypeENUM::nonPhysical, true, 61000, false, true, false, false, "1 299,00"},

@@ -105,8 +105,9 @@ TEST_F(WarehouseListWindow, EdgeCasesOfTheRows)
     ASSERT_GE(onlyOthers.allRows().size(), 2);
     EXPECT_EQ(onlyOthers.allRows().at(1), onlyOthers.otherLocationsRow()) << "first after the heading";
 
-    GlobalWarehouseSelectionListWidget plain({.warehouses = {selectionRow("store-w", "Storgata", "wh-1", "Hovedlager", 100)},
-                                              .selectedWarehouseUid = QStringLiteral("nowhere")});
+    GlobalWarehouseSelectionListWidget plain(
+        {.warehouses = {selectionRow("store-w", "Storgata", "wh-1", "Hovedlager", 100)},
+         .selectedWarehouseUid = QStringLiteral("nowhere")});
     EXPECT_EQ(plain.headingRow(), nullptr);
     EXPECT_TRUE(plain.rows().at(0)->quantityCells().isEmpty());
     EXPECT_FALSE(plain.rows().at(0)->isSelectedRow());
@@ -129,8 +130,8 @@ TEST_F(WarehouseListWindow, TheStockDetailsDropdownLabelsOtherStoresAndShowsStoc
     ASSERT_TRUE(qobject_cast<QLabel*>(suffix.get()));
     EXPECT_EQ(qobject_cast<QLabel*>(suffix.get())->text(), QStringLiteral("1,5 in stock"));
 
-    WarehouseWithStockDetailsDropdown noProduct({.isRequired = false,
-                                                 .warehouses = {selectionRow("store-w", "Storgata", "wh-1", "Hovedlager", 150)}});
+    WarehouseWithStockDetailsDropdown noProduct(
+        {.isRequired = false, .warehouses = {selectionRow("store-w", "Storgata", "wh-1", "Hovedlager", 150)}});
     EXPECT_EQ(noProduct.listSuffix(0), nullptr);
     EXPECT_FALSE(noProduct.settings().isRequired) << "offers the blank choice";
 }

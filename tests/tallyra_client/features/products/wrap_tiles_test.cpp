@@ -30,8 +30,8 @@ StoreProduct wrapTileProduct(const QString& name)
     return p;
 }
 
-const QString kWrapLongName = QStringLiteral(
-    "Sykkelhjelm Pro med MIPS-beskyttelse, integrert baklys og justerbar passform i størrelse M/L");
+const QString kWrapLongName =
+    QStringLiteral("Sykkelhjelm Pro med MIPS-beskyttelse, integrert baklys og justerbar passform i størrelse M/L");
 
 struct WrapTileKind {
     const char* name;
@@ -44,8 +44,9 @@ QList<WrapTileKind> wrapTileKinds()
     return {
         {"feature", WrapItemTypeENUM::feature,
          [] {
-             return new GlobalWrapItemBodyFeature(
-                 {.title = kWrapLongName, .subtitle = QStringLiteral("Ctrl+1 for å åpne denne funksjonen nå"), .icon = 0xE88E});
+             return new GlobalWrapItemBodyFeature({.title = kWrapLongName,
+                                                   .subtitle = QStringLiteral("Ctrl+1 for å åpne denne funksjonen nå"),
+                                                   .icon = 0xE88E});
          }},
         {"order handling", WrapItemTypeENUM::orderHandling,
          [] { return new GlobalWrapItemBodyFeature({.title = kWrapLongName, .subtitle = QStringLiteral("3")}); }},
@@ -79,8 +80,9 @@ QList<WrapTileKind> wrapTileKinds()
 void expectWrapBodyFits(GlobalWrapItem* tile, const char* name)
 {
     QWidget* body = tile->body();
-    const QRect inner = QRect(QPoint(0, 0), tile->size()).adjusted(GlobalWrapItem::kOutside, GlobalWrapItem::kOutside,
-                                                                     -GlobalWrapItem::kOutside, -GlobalWrapItem::kOutside);
+    const QRect inner = QRect(QPoint(0, 0), tile->size())
+                            .adjusted(GlobalWrapItem::kOutside, GlobalWrapItem::kOutside, -GlobalWrapItem::kOutside,
+                                      -GlobalWrapItem::kOutside);
     EXPECT_TRUE(inner.contains(QRect(body->mapTo(tile, QPoint(0, 0)), body->size()))) << name;
     for (QWidget* child : body->findChildren<QWidget*>()) {
         if (!child->isVisible())
@@ -93,7 +95,8 @@ void expectWrapBodyFits(GlobalWrapItem* tile, const char* name)
             EXPECT_LE(text->shownLineCount(), text->maxLines()) << name;
         }
         if (auto* label = qobject_cast<QLabel*>(child))
-            EXPECT_GE(label->height(), QFontMetrics(label->font()).height()) << name << " " << label->text().toStdString();
+            EXPECT_GE(label->height(), QFontMetrics(label->font()).height())
+                << name << " " << label->text().toStdString();
     }
 }
 
@@ -166,8 +169,8 @@ TEST(WrapTiles, SelectionMarkOnlyWhenGiven)
     ASSERT_NE(box.selectionMark(), nullptr);
     EXPECT_EQ(box.selectionMark()->mark(), std::optional<bool>(false));
     EXPECT_EQ(box.selectionMark()->focusPolicy(), Qt::NoFocus);
-    GlobalWrapItem radio({.type = WrapItemTypeENUM::orderItemAddon, .selected = true,
-                          .selectionType = SelectionTypeENUM::radio});
+    GlobalWrapItem radio(
+        {.type = WrapItemTypeENUM::orderItemAddon, .selected = true, .selectionType = SelectionTypeENUM::radio});
     EXPECT_EQ(radio.selectionMark()->mark(), std::optional<bool>(true));
 }
 

@@ -129,7 +129,8 @@ public:
             calls << QStringLiteral("stores");
             return answer(stores);
         };
-        b.getTurnoverReportForUsers = [this](api::DateTime, QString store, QString, api::DateTime, TurnoverReportBasisENUM) {
+        b.getTurnoverReportForUsers = [this](api::DateTime, QString store, QString, api::DateTime,
+                                             TurnoverReportBasisENUM) {
             calls << QStringLiteral("users:") + store;
             return answer(users);
         };
@@ -139,8 +140,9 @@ public:
             sellersSent << seller;
             return answer(groups);
         };
-        b.getTurnoverReportForProductGroups = [this](api::DateTime, QString group, TurnoverReportBasisENUM, QString store,
-                                                     QString, std::optional<QString> seller, api::DateTime) {
+        b.getTurnoverReportForProductGroups = [this](api::DateTime, QString group, TurnoverReportBasisENUM,
+                                                     QString store, QString, std::optional<QString> seller,
+                                                     api::DateTime) {
             calls << QStringLiteral("groups:%1:%2").arg(store, group);
             sellersSent << seller;
             return answer(groups);

@@ -52,10 +52,10 @@ protected:
     // Two stores: the list stays.
     void openStores()
     {
-        reads.stores.append({test::storesAnswer({test::reportStore("store-a", "Storgata", 3000),
-                                                 test::reportStore("store-b", "Bryggen", 5000)},
-                                                8000, 4)});
-        stores = QuickTotalsCubit::create(reads.backend(), TurnoverReportBasisENUM::settled, test::reportSignedInUser());
+        reads.stores.append({test::storesAnswer(
+            {test::reportStore("store-a", "Storgata", 3000), test::reportStore("store-b", "Bryggen", 5000)}, 8000, 4)});
+        stores =
+            QuickTotalsCubit::create(reads.backend(), TurnoverReportBasisENUM::settled, test::reportSignedInUser());
         ASSERT_TRUE(test::pumpUntil([&] { return stores->state().status == AsyncStatus::complete; }));
     }
     TurnoverReportItem storeRow(int i) const { return stores->state().reports.at(i).item; }
@@ -67,7 +67,10 @@ protected:
                              false, gate});
         spawn(stores->onReportItemTapped(storeRow(i)), "test");
     }
-    void settle() { ASSERT_TRUE(test::pumpUntil([&] { return stores->state().status != AsyncStatus::inProgress; })); }
+    void settle()
+    {
+        ASSERT_TRUE(test::pumpUntil([&] { return stores->state().status != AsyncStatus::inProgress; }));
+    }
 
     test::TestDeviceContext context;
     FakeTurnoverReads reads;
@@ -116,8 +119,9 @@ TEST_F(TurnoverDrilldown, FromTheStoresDownToOneOrderAndBackUp)
     EXPECT_EQ(rowNames(stores->state()), QStringList{"Ordre 100007"}) << "the orders stay behind the details";
     EXPECT_EQ(crumbLabels(stores->state()),
               (QStringList{"Shops", "Storgata", "Sykler", "Bysykler", "Bysykkel Classic", "Ordre 100007"}));
-    EXPECT_EQ(reads.calls, (QStringList{"stores", "roots:store-a", "groups:store-a:pg-bikes", "products:store-a:pg-city",
-                                        "orders:store-a:pg-city:product-1", "order:store-a:order-7"}));
+    EXPECT_EQ(reads.calls,
+              (QStringList{"stores", "roots:store-a", "groups:store-a:pg-bikes", "products:store-a:pg-city",
+                           "orders:store-a:pg-city:product-1", "order:store-a:order-7"}));
 
     // Back to the orders: read again from the backend.
     reads.items.append({test::itemsAnswer({test::reportItem("order-7", "Ordre 100007", 2000)}, 2000, 1)});
@@ -148,19 +152,18 @@ TEST_F(TurnoverDrilldown, AnswersOvertakenByADateBreadcrumbOrCloseChangeNothing)
     EXPECT_EQ(stores->state(), afterDate);
 
     // The root breadcrumb while a group's sub-groups load.
-    reads.stores.append({test::storesAnswer({test::reportStore("store-a", "Storgata", 3000),
-                                             test::reportStore("store-b", "Bryggen", 5000)},
-                                            8000, 4)});
+    reads.stores.append({test::storesAnswer(
+        {test::reportStore("store-a", "Storgata", 3000), test::reportStore("store-b", "Bryggen", 5000)}, 8000, 4)});
     test::runTask(stores->onDateRangeChanged(DateRange::today()));
     tapStore(1);
     settle();
     Completer<bool> secondGate;
-    reads.groups.append({test::groupsAnswer({test::reportGroup("pg-city", "Bysykler", 2000)}, 2000, 1), false, secondGate});
+    reads.groups.append(
+        {test::groupsAnswer({test::reportGroup("pg-city", "Bysykler", 2000)}, 2000, 1), false, secondGate});
     spawn(stores->onReportItemTapped(stores->state().reports.at(0).item), "test");
     test::pumpEvents(10);
-    reads.stores.append({test::storesAnswer({test::reportStore("store-a", "Storgata", 3000),
-                                             test::reportStore("store-b", "Bryggen", 5000)},
-                                            8000, 4)});
+    reads.stores.append({test::storesAnswer(
+        {test::reportStore("store-a", "Storgata", 3000), test::reportStore("store-b", "Bryggen", 5000)}, 8000, 4)});
     spawn(stores->onBreadcrumbTapped(stores->state().breadcrumbs.front(), 0), "test");
     ASSERT_TRUE(test::pumpUntil([&] { return stores->state().status == AsyncStatus::complete; }));
     const auto afterCrumb = stores->state();
@@ -232,8 +235,8 @@ TEST_F(TurnoverDrilldown, TheSortChosenAppliesToEveryNewLevel)
 {
     openStores();
     stores->onSortChanged(TurnoverReportSortField::revenue);
-    reads.groups.append({test::groupsAnswer({test::reportGroup("a", "Small", 100), test::reportGroup("b", "Big", 900)},
-                                            1000, 2)});
+    reads.groups.append(
+        {test::groupsAnswer({test::reportGroup("a", "Small", 100), test::reportGroup("b", "Big", 900)}, 1000, 2)});
     test::runTask(stores->onReportItemTapped(storeRow(0)));
     EXPECT_EQ(rowNames(stores->state()), (QStringList{"Big", "Small"}));
     stores->onSortChanged(TurnoverReportSortField::revenue);

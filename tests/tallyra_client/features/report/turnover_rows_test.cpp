@@ -56,12 +56,9 @@ TEST(TurnoverSorting, TapsCycleThroughTheDirectionsAndHeadingsFollow)
     const struct {
         Field tapped;
         Direction direction;
-    } taps[] = {{Field::cost, Direction::descending},
-                {Field::cost, Direction::ascending},
-                {Field::cost, Direction::none},
-                {Field::name, Direction::ascending},
-                {Field::name, Direction::descending},
-                {Field::revenue, Direction::descending}};
+    } taps[] = {{Field::cost, Direction::descending}, {Field::cost, Direction::ascending},
+                {Field::cost, Direction::none},       {Field::name, Direction::ascending},
+                {Field::name, Direction::descending}, {Field::revenue, Direction::descending}};
     Direction direction = Direction::none;
     Field field = Field::turnover;
     for (const auto& t : taps) {
@@ -71,9 +68,9 @@ TEST(TurnoverSorting, TapsCycleThroughTheDirectionsAndHeadingsFollow)
         for (Field column : {Field::name, Field::cost, Field::revenue}) {
             const HeaderSortStateENUM shown = headerSortStateFor(column, direction, field);
             const HeaderSortStateENUM expected = column != field || direction == Direction::none
-                                                     ? HeaderSortStateENUM::none
-                                                     : (direction == Direction::ascending ? HeaderSortStateENUM::ascending
-                                                                                          : HeaderSortStateENUM::descending);
+                ? HeaderSortStateENUM::none
+                : (direction == Direction::ascending ? HeaderSortStateENUM::ascending
+                                                     : HeaderSortStateENUM::descending);
             EXPECT_EQ(shown, expected);
         }
     }

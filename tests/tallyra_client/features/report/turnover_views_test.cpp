@@ -147,8 +147,9 @@ TEST_F(TurnoverViews, TheStoresTableShowsFiguresSortsByHeadingAndMovesByKeys)
     EXPECT_EQ(closed, 1);
 
     // A click on the name heading sorts ascending.
-    QTest::mouseClick(window.findChild<QWidget*>(QStringLiteral("turnoverSort%1").arg(int(TurnoverReportSortField::name))),
-                      Qt::LeftButton);
+    QTest::mouseClick(
+        window.findChild<QWidget*>(QStringLiteral("turnoverSort%1").arg(int(TurnoverReportSortField::name))),
+        Qt::LeftButton);
     test::pumpEvents(20);
     EXPECT_EQ(cubit->state().sortDirection, TurnoverReportSortDirection::ascending);
     EXPECT_EQ(cubit->state().reports.front().name, "Bryggen");
@@ -179,7 +180,8 @@ TEST_F(TurnoverViews, TheStepsBackByEscapeAndTheEmptyLevel)
     reads.stores.append({test::storesAnswer({test::reportStore("store-b", "Bryggen", 1)}, 1, 1)});
     QApplication::focusWidget() ? void() : window.findChild<QWidget*>("turnoverDateRange")->setFocus();
     test::tap(Qt::Key_Escape);
-    ASSERT_TRUE(test::pumpUntil([&] { return cubit->state().breadcrumbs.size() == 1 && cubit->state().status == AsyncStatus::complete; }));
+    ASSERT_TRUE(test::pumpUntil(
+        [&] { return cubit->state().breadcrumbs.size() == 1 && cubit->state().status == AsyncStatus::complete; }));
     EXPECT_EQ(closed, 0);
 }
 
@@ -192,8 +194,11 @@ TEST_F(TurnoverViews, OrderDetailsShowTheInvoiceOrTheOrderFacts)
         QStringList labels;
         const char* dueText;
     } orderCases[] = {
-        {QString("2026-03-19T11:00:00.000Z"), true, "turnover-order-invoice-due",
-         {"Invoice:", "Invoice date:", "Due date:"}, "19.03.2026"},
+        {QString("2026-03-19T11:00:00.000Z"),
+         true,
+         "turnover-order-invoice-due",
+         {"Invoice:", "Invoice date:", "Due date:"},
+         "19.03.2026"},
         {std::nullopt, true, "turnover-order-invoice-no-due", {"Invoice:", "Due date:"}, nullptr},
         {QString("not a date"), true, "turnover-order-invoice-bad-due", {"Due date:"}, nullptr},
         {std::nullopt, false, "turnover-order-plain", {"Order:", "Created:", "Paid:"}, nullptr},

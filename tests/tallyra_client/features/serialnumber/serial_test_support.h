@@ -59,7 +59,8 @@ public:
     {
         return hold(QStringLiteral("GET"), std::move(url));
     }
-    QCoro::Task<api::HttpResponse> post(QUrl url, api::HttpHeaders, api::HttpBody, api::HttpRequestAbortContext) override
+    QCoro::Task<api::HttpResponse> post(QUrl url, api::HttpHeaders, api::HttpBody,
+                                        api::HttpRequestAbortContext) override
     {
         return hold(QStringLiteral("POST"), std::move(url));
     }

@@ -43,7 +43,10 @@ protected:
         running = probe.run(SerialnumberInputDialog::open(&window, warehouses, o));
         test::pumpEvents(30);
     }
-    bool waitClosed() { return test::pumpUntil([&] { return probe.closed; }, 3000); }
+    bool waitClosed()
+    {
+        return test::pumpUntil([&] { return probe.closed; }, 3000);
+    }
 };
 
 TEST_F(SingleSerialDialogTest, TheThreeValidationModes)
@@ -240,8 +243,10 @@ TEST_F(SingleSerialDialogTest, TheChosenWarehouseIsCheckedAndReturned)
     test::tap(Qt::Key_Tab, Qt::ShiftModifier);
     ASSERT_EQ(QApplication::focusWidget(), field->face());
     test::tap(Qt::Key_Return);
-    ASSERT_TRUE(test::pumpUntil([&] { return field->isMenuOpen() && field->menu()->searchField() &&
-                                             QApplication::focusWidget() == field->menu()->searchField(); }));
+    ASSERT_TRUE(test::pumpUntil([&] {
+        return field->isMenuOpen() && field->menu()->searchField()
+            && QApplication::focusWidget() == field->menu()->searchField();
+    }));
     test::typeText("bakr");
     test::tap(Qt::Key_Return);
     ASSERT_TRUE(test::pumpUntil([&] { return !field->isMenuOpen(); }));
@@ -251,7 +256,8 @@ TEST_F(SingleSerialDialogTest, TheChosenWarehouseIsCheckedAndReturned)
     ASSERT_EQ(QApplication::focusWidget(), serialField->editor());
     scan("SN-77");
     ASSERT_TRUE(test::pumpUntil([&] { return client->held.size() == 2; }));
-    EXPECT_EQ(client->encodedPath(1), "/tenants/tenant-s/stores/store-s/warehouses/wh-back/stock/prod-7/serialnumbers/SN-77");
+    EXPECT_EQ(client->encodedPath(1),
+              "/tenants/tenant-s/stores/store-s/warehouses/wh-back/stock/prod-7/serialnumbers/SN-77");
     client->refuse(1, "ErrWarehouseProductSerialExists");
     test::pumpEvents(30);
     EXPECT_EQ(errorOf("serialnumberField"), "The serial number is already in stock");

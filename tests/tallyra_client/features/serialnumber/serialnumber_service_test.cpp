@@ -71,9 +71,8 @@ TEST(SerialnumberItemRules, SingleExpectedAndValidResults)
         bool valid;
     };
     const Case cases[] = {
-        {100, {"A1"}, true, true},          {100, {}, true, false},
-        {150, {"A1"}, false, true},         {200, {"A1", "A2"}, false, true},
-        {200, {"A1"}, false, false},        {std::nullopt, {"A", "B", "C"}, false, true},
+        {100, {"A1"}, true, true},        {100, {}, true, false},      {150, {"A1"}, false, true},
+        {200, {"A1", "A2"}, false, true}, {200, {"A1"}, false, false}, {std::nullopt, {"A", "B", "C"}, false, true},
         {std::nullopt, {}, false, false},
     };
     for (const Case& c : cases) {
@@ -112,7 +111,8 @@ TEST_F(SerialServiceTest, AReplacedRequestIsAnsweredEmptyAndItsLateAnswerIsDropp
     ASSERT_EQ(seen.size(), 1) << "the replaced request never reached the handlers";
     EXPECT_EQ(seen[0].item.productUid, "p2");
     // An answer meant for the first request does not complete the second.
-    EXPECT_FALSE(service.provideResult(seen[0].id - 1, SerialnumberInputResult{serialRequestItem("p1", 100).copyWith({"OLD"})}));
+    EXPECT_FALSE(
+        service.provideResult(seen[0].id - 1, SerialnumberInputResult{serialRequestItem("p1", 100).copyWith({"OLD"})}));
     EXPECT_TRUE(service.isPending(seen[0].id));
     test::typeText("NEW7");
     test::tap(Qt::Key_Return);
@@ -212,14 +212,17 @@ TEST_F(SerialAvailabilityTest, RefusalsReadByDirectionAndOthersInTheBackendsWord
     const Case cases[] = {
         {AvailabilityTypeENUM::receive, "ErrWarehouseProductSerialExists", "The serial number is already in stock"},
         {AvailabilityTypeENUM::receive, "ErrWarehouseProductSerialNotFound", "The serial number is already in stock"},
-        {AvailabilityTypeENUM::deliver, "ErrWarehouseProductSerialExists", "The serial number does not exist in this warehouse"},
-        {AvailabilityTypeENUM::deliver, "ErrWarehouseProductSerialNotFound", "The serial number does not exist in this warehouse"},
+        {AvailabilityTypeENUM::deliver, "ErrWarehouseProductSerialExists",
+         "The serial number does not exist in this warehouse"},
+        {AvailabilityTypeENUM::deliver, "ErrWarehouseProductSerialNotFound",
+         "The serial number does not exist in this warehouse"},
         {AvailabilityTypeENUM::deliver, "ErrSomethingElse", "refused ErrSomethingElse"},
     };
     for (const Case& c : cases) {
         std::optional<std::optional<QString>> out;
         auto body = [&]() -> QCoro::Task<void> {
-            auto asked = serialnumberAvailabilityRefusal(c.type, "prod-1", "SN 1/2+3", std::nullopt, warehouses, "wh-2");
+            auto asked =
+                serialnumberAvailabilityRefusal(c.type, "prod-1", "SN 1/2+3", std::nullopt, warehouses, "wh-2");
             out = co_await std::move(asked);
         };
         auto running = body();
@@ -228,8 +231,8 @@ TEST_F(SerialAvailabilityTest, RefusalsReadByDirectionAndOthersInTheBackendsWord
         EXPECT_EQ(client->encodedPath(0),
                   "/tenants/tenant-s/stores/store-s/warehouses/wh-2/stock/prod-1/serialnumbers/SN%201%2F2%2B3")
             << "the device's tenant and store; the serial number is one segment";
-        EXPECT_EQ(client->query(0), c.type == AvailabilityTypeENUM::receive ? "availabilityType=RECEIVE"
-                                                                            : "availabilityType=DELIVER");
+        EXPECT_EQ(client->query(0),
+                  c.type == AvailabilityTypeENUM::receive ? "availabilityType=RECEIVE" : "availabilityType=DELIVER");
         client->refuse(0, c.code);
         test::pumpUntil([&] { return out.has_value(); });
         ASSERT_TRUE(out && *out) << c.code;
@@ -243,7 +246,7 @@ TEST_F(SerialAvailabilityTest, RefusalsReadByDirectionAndOthersInTheBackendsWord
                                                      warehouses, "wh-2");
         accepted = co_await std::move(asked);
     };
-        auto running = body();
+    auto running = body();
     test::pumpUntil([&] { return !client->held.isEmpty(); });
     EXPECT_TRUE(client->encodedPath(0).contains("/stores/store-o/")) << "a given store wins";
     client->answer(0, 200);
@@ -264,7 +267,7 @@ TEST_F(SerialAvailabilityTest, AMissingWarehouseIsRefusedWithoutACall)
                                                      warehouses, QString());
         out = co_await std::move(asked);
     };
-        auto running = body();
+    auto running = body();
     ASSERT_TRUE(out && *out);
     EXPECT_EQ(**out, "Select a warehouse before entering a serial number");
     EXPECT_TRUE(client->held.isEmpty());

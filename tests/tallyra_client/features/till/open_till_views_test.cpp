@@ -131,7 +131,9 @@ TEST_F(OpenTillViewsTest, EscapeGivesNoResultAndOpensNothing)
 
 TEST_F(OpenTillViewsTest, ErrorViewsOfTheTillRead)
 {
-    ops.fetchAnswer = [] { return FakeTillOperations::Answer{std::nullopt, test::tillRefusal("ErrTillNotFound", 404)}; };
+    ops.fetchAnswer = [] {
+        return FakeTillOperations::Answer{std::nullopt, test::tillRefusal("ErrTillNotFound", 404)};
+    };
     test::runTask(cubit->onFetchTill());
     auto opened = OpenTillDialog::open(&window, context());
     test::pumpEvents(30);
@@ -158,15 +160,18 @@ TEST_F(OpenTillViewsTest, ArrowDownOnTheDrawerButtonGoesBackToThePreviousControl
     std::optional<QCoro::Task<std::optional<bool>>> pending;
     std::optional<QCoro::Task<std::optional<CashDetailsWithTotalAmount>>> counting;
     const DrawerDownCase cases[] = {
-        {"openTillDrawer", "openTillCountHelp", [&] {
+        {"openTillDrawer", "openTillCountHelp",
+         [&] {
              readTill(test::cashReport("cr-1", TillStatusENUM::closed));
              pending.emplace(OpenTillDialog::open(&window, context()));
          }},
-        {"closeTillDrawer", "closeTillReference", [&] {
+        {"closeTillDrawer", "closeTillReference",
+         [&] {
              readTill(test::cashReport("cr-2", TillStatusENUM::open, 150000));
              pending.emplace(CloseTillDialog::open(&window, context()));
          }},
-        {"countingOpenDrawer", "countQuantity", [&] {
+        {"countingOpenDrawer", "countQuantity",
+         [&] {
              readTill(test::cashReport("cr-3", TillStatusENUM::open, 150000));
              counting.emplace(CountingHelpDialog::open(&window, context(), {}));
          }},
@@ -236,8 +241,10 @@ TEST(CountingHelpCubitRules, CountsCoinsAndNotesApart)
     EXPECT_EQ(cubit->state().totalValueOfCounted(), 12 * 2000 + 2000);
     const QList<CashDetail> details = cubit->state().cashDetails("NOK");
     EXPECT_EQ(details,
-              (QList<CashDetail>{{"NOK", 2000, M::coin, 12, 24000}, {"NOK", 500, M::coin, 0, 0},
-                                 {"NOK", 2000, M::note, 1, 2000}, {"NOK", 5000, M::note, 0, 0}}));
+              (QList<CashDetail>{{"NOK", 2000, M::coin, 12, 24000},
+                                 {"NOK", 500, M::coin, 0, 0},
+                                 {"NOK", 2000, M::note, 1, 2000},
+                                 {"NOK", 5000, M::note, 0, 0}}));
 
     // An earlier count lists exactly its denominations, zero ones too.
     auto again = CountingHelpCubit::create({{"NOK", 2000, M::note, 0, 0}, {"NOK", 100, M::coin, 3, 300}}, {});
@@ -258,8 +265,7 @@ protected:
                                             test::denominationOf(5000, M::note)};
               return info;
           }())
-    {
-    }
+    {}
 };
 
 TEST_F(CountingHelpViewsTest, AtClosingTheCountIsHeldAgainstTheExpectedCash)

@@ -2,12 +2,12 @@
 
 #include <QLabel>
 
+#include "core/theme/symbol_icon.h"
 #include "features/till/cash_withdrawal/till_cash_withdrawal_dialog.h"
 #include "features/till/close_till/close_till_dialog.h"
 #include "features/till/close_till/close_till_report/close_till_report_dialog.h"
 #include "features/till/store_till_status/store_till_status_cubit.h"
 #include "features/till/store_till_status/store_till_status_dialog.h"
-#include "core/theme/symbol_icon.h"
 #include "features/till/till_status_dialog.h"
 #include "till_views_fixture.h"
 #include "widgets/amount_fields.h"
@@ -349,7 +349,9 @@ TEST_F(TillActionsViewsTest, StatusDialogOfAnUnknownStatusHasNoShortcut)
 
 TEST_F(TillActionsViewsTest, StatusDialogWhenTheDeviceHasNoTill)
 {
-    ops.fetchAnswer = [] { return FakeTillOperations::Answer{std::nullopt, test::tillRefusal("ErrTillNotFound", 404)}; };
+    ops.fetchAnswer = [] {
+        return FakeTillOperations::Answer{std::nullopt, test::tillRefusal("ErrTillNotFound", 404)};
+    };
     test::runTask(cubit->onFetchTill());
     auto shown = TillStatusDialog::open(&window, context());
     test::pumpEvents(30);

@@ -84,9 +84,7 @@ TEST(TillStateRules, OpenRuleAndStatusDot)
         bool open;
         QColor dot;
     };
-    auto with = [](TillStatusENUM s) {
-        return AsyncData<TillData>::complete(TillData{{}, test::cashReport("cr", s)});
-    };
+    auto with = [](TillStatusENUM s) { return AsyncData<TillData>::complete(TillData{{}, test::cashReport("cr", s)}); };
     const Row rows[] = {
         {"no value yet", AsyncData<TillData>::idle(), false, tillClosedColor()},
         {"reading", AsyncData<TillData>::inProgress(), false, tillClosedColor()},
@@ -203,7 +201,9 @@ TEST_F(TillCubitTest, AReadAnsweringAfterAnOpenStartedIsDropped)
     fetchOnce();
     // A read that started before the open answers "closed" after the open finished.
     Completer<bool> readGate;
-    ops.fetches = {[readGate] { return TillAnswer{test::cashReport("cr-1", TillStatusENUM::closed), nullptr, readGate}; }};
+    ops.fetches = {[readGate] {
+        return TillAnswer{test::cashReport("cr-1", TillStatusENUM::closed), nullptr, readGate};
+    }};
     auto staleRead = cubit->onFetchTill();
     test::runTask(cubit->onOpenTill({1000, {}}));
     EXPECT_TRUE(isTillOpen(cubit->state()));
@@ -245,8 +245,13 @@ TEST_F(TillCubitTest, CloseSendsWhatIsGivenThenRereadsTheReport)
     };
     const CloseCase cases[] = {
         {"without counting", {}, TillStatusENUM::closedNotCounted, {}, {}, {}, false},
-        {"counted with reference", {20000, 152000, QStringLiteral("  "), QList<CashDetail>{}}, TillStatusENUM::closed,
-         20000, 152000, QStringLiteral("  "), true},
+        {"counted with reference",
+         {20000, 152000, QStringLiteral("  "), QList<CashDetail>{}},
+         TillStatusENUM::closed,
+         20000,
+         152000,
+         QStringLiteral("  "),
+         true},
         {"empty reference is none", {0, 0, QString(), std::nullopt}, TillStatusENUM::closed, 0, 0, {}, false},
     };
     for (const auto& c : cases) {

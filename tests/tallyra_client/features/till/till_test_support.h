@@ -73,9 +73,9 @@ inline DeviceInfo tillDeviceInfo(std::optional<QString> drawer = QStringLiteral(
     info.storeInfo.enableStoreCashReconciliation = reconciliation;
     info.tillInfo = tillNamed(QStringLiteral("till-t"), 4, QStringLiteral("Disk"), std::move(drawer));
     info.deviceIdentifier = QStringLiteral("refresh-secret-0042");
-    info.currencyDenominations = {denominationOf(100, M::coin),   denominationOf(500, M::coin),
-                                  denominationOf(1000, M::coin),  denominationOf(2000, M::coin),
-                                  denominationOf(5000, M::note),  denominationOf(10000, M::note)};
+    info.currencyDenominations = {denominationOf(100, M::coin),  denominationOf(500, M::coin),
+                                  denominationOf(1000, M::coin), denominationOf(2000, M::coin),
+                                  denominationOf(5000, M::note), denominationOf(10000, M::note)};
     return info;
 }
 
@@ -114,7 +114,9 @@ public:
     };
     QStringList calls;
     QList<std::function<Answer()>> fetches;
-    std::function<Answer()> fetchAnswer = [] { return Answer{cashReport(QStringLiteral("cr-1"), TillStatusENUM::closed)}; };
+    std::function<Answer()> fetchAnswer = [] {
+        return Answer{cashReport(QStringLiteral("cr-1"), TillStatusENUM::closed)};
+    };
     std::function<Answer()> setStatusAnswer;
     std::function<Answer()> rereadAnswer;
     std::function<Answer()> updateAnswer;
@@ -155,8 +157,8 @@ public:
             if (setStatusAnswer)
                 return answer(setStatusAnswer());
             const bool opens = status == TillStatusENUM::open;
-            return answer(Answer{cashReport(opens ? QStringLiteral("cr-2") : QStringLiteral("cr-1"), status,
-                                            cash.value_or(0))});
+            return answer(
+                Answer{cashReport(opens ? QStringLiteral("cr-2") : QStringLiteral("cr-1"), status, cash.value_or(0))});
         };
         b.getTillCashReport = [this](QString report, QString store, QString tenant, QString till) {
             calls << QStringLiteral("reread");

@@ -76,7 +76,8 @@ protected:
         QWidget* f = QApplication::focusWidget();
         for (QWidget* w = f; w; w = w->parentWidget())
             if (!w->objectName().isEmpty() && !w->objectName().startsWith(QLatin1String("qt_"))
-                && !w->objectName().startsWith(QLatin1String("tallyra")) && w->objectName() != QLatin1String("fieldEditor"))
+                && !w->objectName().startsWith(QLatin1String("tallyra"))
+                && w->objectName() != QLatin1String("fieldEditor"))
                 return w->objectName();
         return QString();
     }

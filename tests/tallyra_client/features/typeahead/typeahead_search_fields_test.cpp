@@ -129,8 +129,9 @@ protected:
         KeyRouter::instance().install();
         GlobalBanner::init(&window);
         FeatureDialogOpeners::setInstance(&openers);
-        openers.openStoreProductSearchDialog = [this](QWidget*, StoreProductSearchDialogArgs args)
-            -> QCoro::Task<std::optional<StoreProductSearchChoice>> {
+        openers.openStoreProductSearchDialog =
+            [this](QWidget*,
+                   StoreProductSearchDialogArgs args) -> QCoro::Task<std::optional<StoreProductSearchChoice>> {
             dialogTexts << args.initialSearchText;
             co_return std::nullopt;
         };

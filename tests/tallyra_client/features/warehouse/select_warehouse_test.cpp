@@ -83,8 +83,8 @@ protected:
     {
         auto cubit = SelectWarehouseWithAccessCubit::create(repositories(), params);
         test::pumpUntil([&] {
-            return !cubit->state().warehouseStockListDeviceStore.isInProgress() &&
-                   !cubit->state().supplyForecastItem.isInProgress();
+            return !cubit->state().warehouseStockListDeviceStore.isInProgress()
+                && !cubit->state().supplyForecastItem.isInProgress();
         });
         return cubit;
     }
@@ -111,7 +111,8 @@ protected:
     QWidget window;
 };
 
-SelectWarehouseWithAccessCubit::Params pickerParams(bool isReturn = false, std::optional<QString> product = QString("prod-bike"))
+SelectWarehouseWithAccessCubit::Params pickerParams(bool isReturn = false,
+                                                    std::optional<QString> product = QString("prod-bike"))
 {
     SelectWarehouseWithAccessCubit::Params p;
     p.accessRole = isReturn ? WarehouseAccessRoleENUM::return_ : WarehouseAccessRoleENUM::deliver;
@@ -130,20 +131,23 @@ TEST_F(SelectWarehouseTest, RowsAreSplitByStoreAndTheStoresPreferredWarehouseLea
         bool isReturn;
         QStringList own;
     };
-    const Case cases[] = {{false, {"wh-default", "wh-back", "wh-return"}}, {true, {"wh-return", "wh-back", "wh-default"}}};
+    const Case cases[] = {{false, {"wh-default", "wh-back", "wh-return"}},
+                          {true, {"wh-return", "wh-back", "wh-default"}}};
     for (const Case& c : cases) {
         client->sent.clear();
         client->script("GET", kPickerAccessPath, 200, pickerFixture("access_deliver.json"));
         client->script("POST", kPickerStockPath, 200, pickerFixture("stock_bike.json"));
         auto cubit = load(pickerParams(c.isReturn));
         const auto& s = cubit->state();
-        ASSERT_TRUE(s.warehouseStockListDeviceStore.isComplete()) << s.warehouseStockListDeviceStore.error.value_or("").toStdString();
+        ASSERT_TRUE(s.warehouseStockListDeviceStore.isComplete())
+            << s.warehouseStockListDeviceStore.error.value_or("").toStdString();
         EXPECT_EQ(uidsOf(s.warehouseStockListDeviceStore), c.own) << c.isReturn;
         EXPECT_EQ(uidsOf(s.warehouseStockListOtherStores), (QStringList{"wh-b1", "wh-central"}));
         EXPECT_EQ(roleSent(0), c.isReturn ? "RETURN" : "DELIVER");
         ASSERT_GE(client->sent.size(), 2);
-        EXPECT_EQ(client->sent[1].bodyText().value_or(""),
-                  R"({"productUids":["prod-bike"],"warehouseUids":["wh-back","wh-b1","wh-default","wh-return","wh-central"]})");
+        EXPECT_EQ(
+            client->sent[1].bodyText().value_or(""),
+            R"({"productUids":["prod-bike"],"warehouseUids":["wh-back","wh-b1","wh-default","wh-return","wh-central"]})");
         EXPECT_TRUE(s.supplyForecastItem.isIdle()) << "no brannexDirect, no forecast read";
         EXPECT_EQ(client->sent.size(), 2);
         cubit->close();
@@ -164,9 +168,8 @@ TEST_F(SelectWarehouseTest, UntickingDeliverOnPaymentReservesAndReturnModeKeepsI
         auto cubit = load(pickerParams(c.isReturn, std::nullopt));
         ASSERT_TRUE(cubit->state().warehouseStockListDeviceStore.isComplete());
         int reloads = 0;
-        QObject::connect(cubit.get(), &CubitBase::changed, &window, [&] {
-            reloads += cubit->state().warehouseStockListDeviceStore.isInProgress();
-        });
+        QObject::connect(cubit.get(), &CubitBase::changed, &window,
+                         [&] { reloads += cubit->state().warehouseStockListDeviceStore.isInProgress(); });
         cubit->onDeliverNowChanged(false);
         EXPECT_EQ(reloads, 1) << "a reload shows the working view";
         test::pumpUntil([&] { return cubit->state().warehouseStockListDeviceStore.isComplete(); });
@@ -184,14 +187,16 @@ TEST_F(SelectWarehouseTest, UntickingDeliverOnPaymentReservesAndReturnModeKeepsI
 
 TEST_F(SelectWarehouseTest, NoRowsOrAFailedReadShowSomethingWentWrong)
 {
-    client->script("GET", kPickerAccessPath, 200, R"({"items":[],"paging":{"pageNumber":1,"pageSize":50,"totalCount":0}})");
+    client->script("GET", kPickerAccessPath, 200,
+                   R"({"items":[],"paging":{"pageNumber":1,"pageSize":50,"totalCount":0}})");
     auto empty = load(pickerParams(false, std::nullopt));
     EXPECT_TRUE(empty->state().warehouseStockListDeviceStore.isError());
     EXPECT_EQ(empty->state().warehouseStockListDeviceStore.error, "Something went wrong");
     empty->close();
 
     client->script("GET", kPickerAccessPath, 200, pickerFixture("access_deliver.json"));
-    client->script("POST", kPickerStockPath, 200, R"({"items":[],"paging":{"pageNumber":1,"pageSize":50,"totalCount":0}})");
+    client->script("POST", kPickerStockPath, 200,
+                   R"({"items":[],"paging":{"pageNumber":1,"pageSize":50,"totalCount":0}})");
     auto noStockEntry = load(pickerParams());
     EXPECT_EQ(noStockEntry->state().warehouseStockListDeviceStore.error, "Something went wrong");
     noStockEntry->close();
@@ -210,7 +215,8 @@ TEST_F(SelectWarehouseTest, TheForecastShowsOnlyOnTheCentralWarehouseWithBrannex
     client->script("POST", kPickerForecastPath, 200, pickerFixture("forecast_bike.json"));
     auto cubit = load(pickerParams());
     ASSERT_TRUE(cubit->state().supplyForecastItem.isComplete());
-    EXPECT_EQ(client->sent.last().bodyText().value_or(""), R"({"products":[{"productUid":"prod-bike","quantity":100}]})");
+    EXPECT_EQ(client->sent.last().bodyText().value_or(""),
+              R"({"products":[{"productUid":"prod-bike","quantity":100}]})");
     EXPECT_EQ(cubit->state().supplyForecastItem.data->confirmedQuantity, 500);
     EXPECT_TRUE(cubit->state().supplyForecastItemForWarehouse("wh-central"));
     EXPECT_FALSE(cubit->state().supplyForecastItemForWarehouse("wh-default"));

@@ -40,9 +40,9 @@ TEST(ServiceTypeIcons, KeysIconsAndPictures)
     struct Case {
         const char* key;
         char32_t codePoint;
-    } cases[] = {{"wrench", 63693}, {"hammer", 59993}, {"drill", 59964},     {"saw", 61944},   {"water", 59288},
-                 {"gear", 59576},   {"battery", 57765}, {"plug", 58940},     {"key", 59196},   {"lightbulb", 59663},
-                 {"shield", 59872}, {"package", 57761}, {"recycle", 59232},  {"truck", 58712}, {"bike", 60201},
+    } cases[] = {{"wrench", 63693}, {"hammer", 59993},  {"drill", 59964},   {"saw", 61944},   {"water", 59288},
+                 {"gear", 59576},   {"battery", 57765}, {"plug", 58940},    {"key", 59196},   {"lightbulb", 59663},
+                 {"shield", 59872}, {"package", 57761}, {"recycle", 59232}, {"truck", 58712}, {"bike", 60201},
                  {"", 58882},       {"Wrench", 58882},  {"unknown", 58882}};
     for (const auto& c : cases)
         EXPECT_EQ(serviceTypeIconForKey(QString::fromLatin1(c.key)).codePoint, c.codePoint) << c.key;

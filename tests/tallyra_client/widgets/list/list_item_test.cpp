@@ -72,12 +72,13 @@ protected:
 
 TEST_F(ListItemTest, ActionsShowInReverseWithTheFirstAsThePrimaryThatTakesTheForwardedFocus)
 {
-    auto* item = add({.body = listBody("Order 1001"),
-                      .onTap = [] {},
-                      .actions = QList<GlobalListItemAction>{plainAction("A", Qt::Key_A, [this] { pressed << "A"; }),
-                                                             plainAction("B", std::nullopt, [this] { pressed << "B"; }),
-                                                             plainAction("C", std::nullopt, [this] { pressed << "C"; })},
-                      .focusPrimaryAction = true});
+    auto* item =
+        add({.body = listBody("Order 1001"),
+             .onTap = [] {},
+             .actions = QList<GlobalListItemAction>{plainAction("A", Qt::Key_A, [this] { pressed << "A"; }),
+                                                    plainAction("B", std::nullopt, [this] { pressed << "B"; }),
+                                                    plainAction("C", std::nullopt, [this] { pressed << "C"; })},
+             .focusPrimaryAction = true});
     show();
     const auto views = item->actionWidgets();
     ASSERT_EQ(views.size(), 3);
@@ -101,11 +102,8 @@ TEST_F(ListItemTest, ActionsShowInReverseWithTheFirstAsThePrimaryThatTakesTheFor
 TEST_F(ListItemTest, OnlyEnabledActionsWithAKeyAreBoundAndTheNearestRowWins)
 {
     const QList<GlobalListItemAction> shapes{
-        GlobalListItemAction::show([] {}),
-        GlobalListItemAction::print([] {}, true),
-        GlobalListItemAction::edit([] {}),
-        GlobalListItemAction::more({}),
-        GlobalListItemAction::delete_([] {}),
+        GlobalListItemAction::show([] {}), GlobalListItemAction::print([] {}, true), GlobalListItemAction::edit([] {}),
+        GlobalListItemAction::more({}),    GlobalListItemAction::delete_([] {}),
     };
     const ShortcutBindings bindings = GlobalListItemActionList::toShortcutBindingsMap(shapes);
     ASSERT_EQ(bindings.size(), 2);
@@ -113,11 +111,15 @@ TEST_F(ListItemTest, OnlyEnabledActionsWithAKeyAreBoundAndTheNearestRowWins)
     EXPECT_EQ(bindings[1].activator, ShortcutConfig(Qt::Key_X, true));
     EXPECT_TRUE(GlobalListItemActionList::toShortcutBindingsMap(std::nullopt).isEmpty());
 
-    auto* first = add({.body = listBody("First"), .onTap = [] {},
-                       .actions = QList<GlobalListItemAction>{GlobalListItemAction::delete_([this] { pressed << "first"; }),
-                                                              GlobalListItemAction::print([this] { pressed << "print"; }, true)}});
-    auto* second = add({.body = listBody("Second"), .onTap = [] {},
-                        .actions = QList<GlobalListItemAction>{GlobalListItemAction::delete_([this] { pressed << "second"; })}});
+    auto* first = add(
+        {.body = listBody("First"),
+         .onTap = [] {},
+         .actions = QList<GlobalListItemAction>{GlobalListItemAction::delete_([this] { pressed << "first"; }),
+                                                GlobalListItemAction::print([this] { pressed << "print"; }, true)}});
+    auto* second =
+        add({.body = listBody("Second"),
+             .onTap = [] {},
+             .actions = QList<GlobalListItemAction>{GlobalListItemAction::delete_([this] { pressed << "second"; })}});
     show();
     second->rowButton()->setFocus(Qt::TabFocusReason);
     test::tap(Qt::Key_X, Qt::ControlModifier);
@@ -129,9 +131,10 @@ TEST_F(ListItemTest, OnlyEnabledActionsWithAKeyAreBoundAndTheNearestRowWins)
 
 TEST_F(ListItemTest, EnterRunsTheTapAndCtrlEnterTheOpenAction)
 {
-    auto* item = add({.body = listBody("Customer"),
-                      .onTap = [this] { pressed << "tap"; },
-                      .actions = QList<GlobalListItemAction>{GlobalListItemAction::open([this] { pressed << "open"; })}});
+    auto* item =
+        add({.body = listBody("Customer"),
+             .onTap = [this] { pressed << "tap"; },
+             .actions = QList<GlobalListItemAction>{GlobalListItemAction::open([this] { pressed << "open"; })}});
     show();
     item->rowButton()->setFocus(Qt::TabFocusReason);
     test::tap(Qt::Key_Return);
@@ -145,11 +148,19 @@ TEST_F(ListItemTest, EnterRunsTheTapAndCtrlEnterTheOpenAction)
 TEST_F(ListItemTest, SpaceTogglesASelectableRowUnlessItsSelectionIsDisabled)
 {
     int toggles = 0;
-    auto* selectable = add({.body = listBody("Line 1"), .onTap = [] {}, .selected = false, .selectable = true,
+    auto* selectable = add({.body = listBody("Line 1"),
+                            .onTap = [] {},
+                            .selected = false,
+                            .selectable = true,
                             .onSelectionToggled = [&] { ++toggles; }});
-    auto* locked = add({.body = listBody("Line 2"), .onTap = [this] { pressed << "tap"; }, .selected = true,
-                        .selectable = true, .selectionDisabled = true, .selectedColor = QColor(Qt::yellow),
-                        .onSelectionToggled = [&] { toggles += 10; }, .marked = std::nullopt});
+    auto* locked = add({.body = listBody("Line 2"),
+                        .onTap = [this] { pressed << "tap"; },
+                        .selected = true,
+                        .selectable = true,
+                        .selectionDisabled = true,
+                        .selectedColor = QColor(Qt::yellow),
+                        .onSelectionToggled = [&] { toggles += 10; },
+                        .marked = std::nullopt});
     show();
     selectable->rowButton()->setFocus(Qt::TabFocusReason);
     test::tap(Qt::Key_Space);
@@ -175,12 +186,34 @@ TEST(ListItemBackgroundTest, TheFirstApplyingRuleGivesTheBackground)
 {
     const QColor hi(Qt::red), sel(Qt::green), mark(Qt::blue), bg(Qt::cyan);
     const RowBackgroundCase cases[] = {
-        {"highlighted wins", {.selected = true, .selectable = true, .selectedColor = sel, .highlightColor = hi, .highlighted = true, .marked = std::nullopt}, hi},
-        {"selected, unmarked", {.selected = true, .selectable = true, .selectedColor = sel, .marked = std::nullopt}, sel},
-        {"mixed counts as selected", {.selected = std::nullopt, .selectable = true, .selectedColor = sel, .marked = std::nullopt}, sel},
-        {"marked", {.selected = false, .selectable = true, .selectedColor = sel, .marked = true, .markedColor = mark}, mark},
-        {"selected keeps its colour with marked false", {.greyBackground = true, .selected = true, .selectable = true, .selectedColor = sel}, QColor::fromRgba(0xFFF5F5F5)},
-        {"selection disabled", {.selected = true, .selectable = true, .selectionDisabled = true, .selectedColor = sel, .marked = std::nullopt, .backgroundColor = bg}, bg},
+        {"highlighted wins",
+         {.selected = true,
+          .selectable = true,
+          .selectedColor = sel,
+          .highlightColor = hi,
+          .highlighted = true,
+          .marked = std::nullopt},
+         hi},
+        {"selected, unmarked",
+         {.selected = true, .selectable = true, .selectedColor = sel, .marked = std::nullopt},
+         sel},
+        {"mixed counts as selected",
+         {.selected = std::nullopt, .selectable = true, .selectedColor = sel, .marked = std::nullopt},
+         sel},
+        {"marked",
+         {.selected = false, .selectable = true, .selectedColor = sel, .marked = true, .markedColor = mark},
+         mark},
+        {"selected keeps its colour with marked false",
+         {.greyBackground = true, .selected = true, .selectable = true, .selectedColor = sel},
+         QColor::fromRgba(0xFFF5F5F5)},
+        {"selection disabled",
+         {.selected = true,
+          .selectable = true,
+          .selectionDisabled = true,
+          .selectedColor = sel,
+          .marked = std::nullopt,
+          .backgroundColor = bg},
+         bg},
         {"grey before the given colour", {.greyBackground = true, .backgroundColor = bg}, QColor::fromRgba(0xFFF5F5F5)},
         {"given colour", {.backgroundColor = bg}, bg},
         {"none", {}, std::nullopt},
@@ -203,7 +236,8 @@ TEST_F(ListItemTest, ALongPressCopiesWithTheLabelledFeedbackAndAClickDoesNothing
     };
     const CopyCase cases[] = {{"Order number", "Order number copied"}, {"", "Copied"}};
     for (const CopyCase& c : cases) {
-        auto* item = add({.body = listBody("10042"), .copyText = QStringLiteral("10042"), .copyLabel = QString::fromUtf8(c.label)});
+        auto* item = add(
+            {.body = listBody("10042"), .copyText = QStringLiteral("10042"), .copyLabel = QString::fromUtf8(c.label)});
         show();
         EXPECT_FALSE(item->isDisabledRow());
         QApplication::clipboard()->clear();
@@ -223,8 +257,13 @@ TEST_F(ListItemTest, TheExpandArrowNeedsItsCallbackAndTheContentShowsOnlyWhenExp
 {
     auto* content = listBody("Details");
     auto* noCallback = add({.body = listBody("A"), .onTap = [] {}, .expandable = true, .expanded = true});
-    auto* expandable = add({.body = listBody("B"), .onTap = [] {}, .showArrow = true, .expandable = true,
-                            .expanded = false, .onExpansionChanged = [] {}, .expandedContent = content});
+    auto* expandable = add({.body = listBody("B"),
+                            .onTap = [] {},
+                            .showArrow = true,
+                            .expandable = true,
+                            .expanded = false,
+                            .onExpansionChanged = [] {},
+                            .expandedContent = content});
     show();
     EXPECT_EQ(noCallback->expandArrow(), nullptr);
     ASSERT_NE(expandable->expandArrow(), nullptr);
@@ -242,9 +281,13 @@ TEST_F(ListItemTest, TheHeaderKeepsTheActionsWidthSoItsColumnsLineUpWithTheRows)
             {new GlobalListItemBodyColumnWidget(columnWidth(120), listBody(a)),
              new GlobalListItemBodyColumnWidget(columnFlex(1), listBody(b))});
     };
-    auto* header = new GlobalListHeaderWidget({.selectable = true, .columns = columnsOf("No.", "Customer"), .actions = actions});
+    auto* header =
+        new GlobalListHeaderWidget({.selectable = true, .columns = columnsOf("No.", "Customer"), .actions = actions});
     column->addWidget(header);
-    auto* row = add({.body = columnsOf("1001", "Kari Nordmann"), .onTap = [] {}, .actions = actions, .selected = false,
+    auto* row = add({.body = columnsOf("1001", "Kari Nordmann"),
+                     .onTap = [] {},
+                     .actions = actions,
+                     .selected = false,
                      .selectable = true});
     show();
     const auto headerColumns = header->findChildren<GlobalListItemBodyColumnWidget*>();

@@ -59,14 +59,15 @@ TEST_F(ListScreensTest, RowsWithActionsSelectionAndArrows)
                                           .actions = actions,
                                           .selected = false,
                                           .selectable = true}));
-    column->addWidget(new GlobalListItem({.body = orderColumns("10044", "Emma Svensson (selection locked)", "249,50"),
-                                          .onTap = [] {},
-                                          .actions = QList<GlobalListItemAction>{GlobalListItemAction::open([] {}, true),
-                                                                                 GlobalListItemAction::show([] {}),
-                                                                                 GlobalListItemAction::delete_([] {})},
-                                          .selected = true,
-                                          .selectable = true,
-                                          .selectionDisabled = true}));
+    column->addWidget(
+        new GlobalListItem({.body = orderColumns("10044", "Emma Svensson (selection locked)", "249,50"),
+                            .onTap = [] {},
+                            .actions = QList<GlobalListItemAction>{GlobalListItemAction::open([] {}, true),
+                                                                   GlobalListItemAction::show([] {}),
+                                                                   GlobalListItemAction::delete_([] {})},
+                            .selected = true,
+                            .selectable = true,
+                            .selectionDisabled = true}));
     column->addWidget(new GlobalListItem({.body = orderColumns("10045", "Outlined row with a forward arrow", "0,00"),
                                           .onTap = [] {},
                                           .outlined = true,

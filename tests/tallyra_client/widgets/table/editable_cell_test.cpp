@@ -52,7 +52,8 @@ protected:
         if (withCompletion)
             o.onEditingComplete = [this] { calls.add("complete"); };
         auto* cell = new GlobalEditableTableCellWidget(std::move(o));
-        auto* row = new GlobalTableRowWidget({.canRequestFocus = false, .cells = {GlobalTableCell::ofWidth(200, cell)}});
+        auto* row =
+            new GlobalTableRowWidget({.canRequestFocus = false, .cells = {GlobalTableCell::ofWidth(200, cell)}});
         column->addWidget(row);
         column->addWidget(after);
         test::showActive(&window);
@@ -201,10 +202,10 @@ TEST_F(EditableCellTest, FocusWithEditOnFocusStartsEditingAndArrowsLeaveAtTheEdg
         ++ups;
         return KeyResult::handled;
     };
-    column->addWidget(new GlobalTableRowWidget(
-        {.canRequestFocus = false,
-         .cells = {GlobalTableCell::ofWidth(120, left), GlobalTableCell::ofWidth(120, cell)},
-         .keypressArgs = args}));
+    column->addWidget(
+        new GlobalTableRowWidget({.canRequestFocus = false,
+                                  .cells = {GlobalTableCell::ofWidth(120, left), GlobalTableCell::ofWidth(120, cell)},
+                                  .keypressArgs = args}));
     test::showActive(&window);
     cell->displayCell()->setFocus(Qt::TabFocusReason);
     ASSERT_TRUE(cell->isEditing());
@@ -249,10 +250,11 @@ TEST(EditableAmountCellTest, TypedAmountsPercentagesAndMultipliersBecomeHundredt
             base = Decimal::parse(QString::number(*c.multiplyBase));
         const QString input = QString::fromUtf8(c.input);
         if (std::string(c.error) != "Maximum value is 100")
-            EXPECT_EQ(GlobalEditableAmountTableCellWidget::parseInput(input, c.value, c.allowPercentage, base), c.reported)
+            EXPECT_EQ(GlobalEditableAmountTableCellWidget::parseInput(input, c.value, c.allowPercentage, base),
+                      c.reported)
                 << c.input;
-        GlobalEditableAmountTableCellOptions o{.value = c.value, .allowNegative = true, .allowPercentage = c.allowPercentage,
-                                               .multiplyBase = base};
+        GlobalEditableAmountTableCellOptions o{
+            .value = c.value, .allowNegative = true, .allowPercentage = c.allowPercentage, .multiplyBase = base};
         const auto error = GlobalEditableAmountTableCellWidget::check(input, o);
         EXPECT_EQ(error.value_or(QString()), QString::fromUtf8(c.error)) << c.input;
     }
@@ -270,10 +272,12 @@ TEST(EditableAmountCellTest, AmountsShowTwoDecimalsAndQuantitiesTheDecimalsTheyN
 
 TEST(EditableAmountCellTest, AQuantityCellWithoutZeroRefusesZero)
 {
-    GlobalEditableAmountTableCellOptions o{.type = GlobalEditableAmountTableCellWidgetType::quantity, .allowZero = false};
+    GlobalEditableAmountTableCellOptions o{.type = GlobalEditableAmountTableCellWidgetType::quantity,
+                                           .allowZero = false};
     EXPECT_EQ(GlobalEditableAmountTableCellWidget::check(QStringLiteral("0"), o), QStringLiteral("Cannot be 0"));
     EXPECT_EQ(GlobalEditableAmountTableCellWidget::check(QStringLiteral("2"), o), std::nullopt);
-    EXPECT_EQ(GlobalEditableAmountTableCellWidget::check(QStringLiteral("-2"), o), QStringLiteral("Must be greater than 0"));
+    EXPECT_EQ(GlobalEditableAmountTableCellWidget::check(QStringLiteral("-2"), o),
+              QStringLiteral("Must be greater than 0"));
 }
 
 class EditableAmountCellViewTest : public EditableCellTest {};
@@ -286,7 +290,8 @@ TEST_F(EditableAmountCellViewTest, APercentageTypedInTheCellIsReportedAsItsShare
                                                           .allowPercentage = true,
                                                           .onSubmitted = [&](qint64 v) { submitted.append(v); },
                                                           .onChanged = [&](qint64 v) { changed.append(v); }});
-    column->addWidget(new GlobalTableRowWidget({.canRequestFocus = false, .cells = {GlobalTableCell::ofWidth(160, cell)}}));
+    column->addWidget(
+        new GlobalTableRowWidget({.canRequestFocus = false, .cells = {GlobalTableCell::ofWidth(160, cell)}}));
     column->addWidget(after);
     test::showActive(&window);
     EXPECT_EQ(cell->cell()->value(), QStringLiteral("200,00"));
@@ -308,7 +313,8 @@ TEST_F(EditableAmountCellViewTest, AnEmptyTextIsRefusedEvenWhenNotRequiredWhileT
                                                           .isRequired = false,
                                                           .onSubmitted = [&](qint64 v) { submitted.append(v); },
                                                           .onChanged = [&](qint64 v) { changed.append(v); }});
-    column->addWidget(new GlobalTableRowWidget({.canRequestFocus = false, .cells = {GlobalTableCell::ofWidth(160, cell)}}));
+    column->addWidget(
+        new GlobalTableRowWidget({.canRequestFocus = false, .cells = {GlobalTableCell::ofWidth(160, cell)}}));
     test::showActive(&window);
     cell->enableEditMode();
     test::tap(Qt::Key_Backspace);
@@ -327,7 +333,8 @@ TEST_F(EditableCellTest, ADisabledDeleteCellIsSkippedByTabAndIgnoresClicks)
     auto* enabled = new GlobalDeleteButtonCellWidget(false, 1, [&] { ++deletes; });
     auto* disabled = new GlobalDeleteButtonCellWidget(true, 1, [&] { deletes += 10; });
     column->addWidget(new GlobalTableRowWidget(
-        {.canRequestFocus = false, .cells = {GlobalTableCell::ofWidth(48, disabled), GlobalTableCell::ofWidth(48, enabled)}}));
+        {.canRequestFocus = false,
+         .cells = {GlobalTableCell::ofWidth(48, disabled), GlobalTableCell::ofWidth(48, enabled)}}));
     column->addWidget(after);
     test::showActive(&window);
     before->setFocus(Qt::OtherFocusReason);
@@ -350,7 +357,8 @@ TEST_F(EditableCellTest, APrintCellWhilePrintingShowsItsIndicatorAndPrintsNothin
 {
     int prints = 0;
     auto* printing = new GlobalPrintButtonCellWidget([&] { ++prints; }, true, true);
-    column->addWidget(new GlobalTableRowWidget({.canRequestFocus = false, .cells = {GlobalTableCell::ofWidth(48, printing)}}));
+    column->addWidget(
+        new GlobalTableRowWidget({.canRequestFocus = false, .cells = {GlobalTableCell::ofWidth(48, printing)}}));
     test::showActive(&window);
     EXPECT_TRUE(printing->isHighlighted());
     EXPECT_EQ(QApplication::focusWidget(), printing);

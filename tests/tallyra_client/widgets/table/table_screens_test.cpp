@@ -43,7 +43,8 @@ QLabel* screenTitle(const QString& text)
 
 GlobalTableCell screenTextCell(const char* text, std::optional<int> flex, std::optional<int> width = std::nullopt)
 {
-    auto* cell = new GlobalTableCellWidget({.padding = QMargins(8, 0, 8, 0)}, new GlobalCellTextWidget(QString::fromUtf8(text), 2));
+    auto* cell = new GlobalTableCellWidget({.padding = QMargins(8, 0, 8, 0)},
+                                           new GlobalCellTextWidget(QString::fromUtf8(text), 2));
     return {flex, width, cell};
 }
 
@@ -58,19 +59,29 @@ protected:
         auto* column = new QVBoxLayout(&window);
         column->setContentsMargins(20, 20, 20, 20);
         auto* header = new GlobalTableHeaderWidget({
-            GlobalTableCell::ofWidth(110, new GlobalTableHeaderCellWidget(Qt::AlignLeft | Qt::AlignVCenter, false, screenTitle(QStringLiteral("SKU")))),
-            GlobalTableCell::ofFlex(1, new GlobalTableHeaderCellWidget(Qt::AlignLeft | Qt::AlignVCenter, false, screenTitle(QStringLiteral("Product")))),
-            GlobalTableCell::ofWidth(110, new GlobalTableHeaderCellWidget(Qt::AlignCenter, true, screenTitle(QStringLiteral("Quantity")))),
-            GlobalTableCell::ofWidth(140, new GlobalTableHeaderCellWidget(Qt::AlignRight | Qt::AlignVCenter, true, screenTitle(QStringLiteral("Price")))),
+            GlobalTableCell::ofWidth(110,
+                                     new GlobalTableHeaderCellWidget(Qt::AlignLeft | Qt::AlignVCenter, false,
+                                                                     screenTitle(QStringLiteral("SKU")))),
+            GlobalTableCell::ofFlex(1,
+                                    new GlobalTableHeaderCellWidget(Qt::AlignLeft | Qt::AlignVCenter, false,
+                                                                    screenTitle(QStringLiteral("Product")))),
+            GlobalTableCell::ofWidth(
+                110, new GlobalTableHeaderCellWidget(Qt::AlignCenter, true, screenTitle(QStringLiteral("Quantity")))),
+            GlobalTableCell::ofWidth(140,
+                                     new GlobalTableHeaderCellWidget(Qt::AlignRight | Qt::AlignVCenter, true,
+                                                                     screenTitle(QStringLiteral("Price")))),
             GlobalTableCell::ofWidth(48, GlobalTableHeaderCellWidget::empty(true)),
             GlobalTableCell::ofWidth(48, GlobalTableHeaderCellWidget::empty()),
         });
         QList<QWidget*> rows;
         int index = 0;
         for (const ScreenLine& line : kScreenLines) {
-            auto* quantity = new GlobalEditableAmountTableCellWidget(
-                {.type = GlobalEditableAmountTableCellWidgetType::quantity, .value = line.quantity, .allowZero = false,
-                 .alignment = Qt::AlignCenter, .textAlign = Qt::AlignHCenter});
+            auto* quantity =
+                new GlobalEditableAmountTableCellWidget({.type = GlobalEditableAmountTableCellWidgetType::quantity,
+                                                         .value = line.quantity,
+                                                         .allowZero = false,
+                                                         .alignment = Qt::AlignCenter,
+                                                         .textAlign = Qt::AlignHCenter});
             auto* price = new GlobalEditableAmountTableCellWidget({.value = line.price, .allowPercentage = true});
             auto* row = new GlobalTableRowWidget(
                 {.onTap = [] {},

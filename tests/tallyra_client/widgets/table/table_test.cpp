@@ -74,11 +74,12 @@ TEST_F(TableViewTest, AHeaderWithATapIsOneTargetAndOneWithoutKeepsTheArrow)
 {
     int taps = 0;
     auto* tappable = new GlobalTableHeaderWidget(
-        {GlobalTableCell::ofWidth(120, new GlobalTableHeaderCellWidget(Qt::AlignLeft | Qt::AlignVCenter, false, tableTitle("Name"))),
+        {GlobalTableCell::ofWidth(
+             120, new GlobalTableHeaderCellWidget(Qt::AlignLeft | Qt::AlignVCenter, false, tableTitle("Name"))),
          GlobalTableCell::ofWidth(120, new GlobalTableHeaderCellWidget(Qt::AlignCenter, false, tableTitle("Amount")))},
         [&] { ++taps; });
-    auto* plain = new GlobalTableHeaderWidget(
-        {GlobalTableCell::ofFlex(1, new GlobalTableHeaderCellWidget(Qt::AlignLeft | Qt::AlignVCenter, false, tableTitle("Name")))});
+    auto* plain = new GlobalTableHeaderWidget({GlobalTableCell::ofFlex(
+        1, new GlobalTableHeaderCellWidget(Qt::AlignLeft | Qt::AlignVCenter, false, tableTitle("Name")))});
     column->addWidget(tappable);
     column->addWidget(plain);
     show();
@@ -100,7 +101,8 @@ TEST_F(TableViewTest, AnEmptyHeaderCellWithTheOptionColourIsFilled)
 {
     GlobalTableHeaderCellWidget* filled = GlobalTableHeaderCellWidget::empty(true);
     GlobalTableHeaderCellWidget* bare = GlobalTableHeaderCellWidget::empty();
-    auto* header = new GlobalTableHeaderWidget({GlobalTableCell::ofWidth(60, filled), GlobalTableCell::ofFlex(1, bare)});
+    auto* header =
+        new GlobalTableHeaderWidget({GlobalTableCell::ofWidth(60, filled), GlobalTableCell::ofFlex(1, bare)});
     column->addWidget(header);
     show();
     EXPECT_EQ(filled->height(), 36);
@@ -192,7 +194,8 @@ TEST_F(TableViewTest, KeyCallbacksHearTheRowAndItsCellsButNothingWithCtrlHeld)
 TEST_F(TableViewTest, ARowWithoutATapIsSkippedByTabButItsFocusableCellIsNot)
 {
     auto* cell = new GlobalFocusableTableCellWidget({}, new GlobalCellTextWidget(QStringLiteral("cell"), 1));
-    auto* row = new GlobalTableRowWidget({.canRequestFocus = true, .cells = {textCellOf("Name", 1), GlobalTableCell::ofWidth(100, cell)}});
+    auto* row = new GlobalTableRowWidget(
+        {.canRequestFocus = true, .cells = {textCellOf("Name", 1), GlobalTableCell::ofWidth(100, cell)}});
     column->addWidget(row);
     show();
     before->setFocus(Qt::OtherFocusReason);
@@ -207,13 +210,16 @@ TEST_F(TableViewTest, ColumnsLineUpWithTheHeaderAndANaturalCellTakesItsContentWi
 {
     auto* natural = new GlobalCellTextWidget(QStringLiteral("natural width"), 1);
     auto* header = new GlobalTableHeaderWidget(
-        {GlobalTableCell::ofWidth(100, new GlobalTableHeaderCellWidget(Qt::AlignLeft | Qt::AlignVCenter, false, tableTitle("No."))),
-         GlobalTableCell::ofFlex(2, new GlobalTableHeaderCellWidget(Qt::AlignLeft | Qt::AlignVCenter, false, tableTitle("Name"))),
-         GlobalTableCell::ofFlex(1, new GlobalTableHeaderCellWidget(Qt::AlignLeft | Qt::AlignVCenter, false, tableTitle("Store"))),
+        {GlobalTableCell::ofWidth(
+             100, new GlobalTableHeaderCellWidget(Qt::AlignLeft | Qt::AlignVCenter, false, tableTitle("No."))),
+         GlobalTableCell::ofFlex(
+             2, new GlobalTableHeaderCellWidget(Qt::AlignLeft | Qt::AlignVCenter, false, tableTitle("Name"))),
+         GlobalTableCell::ofFlex(
+             1, new GlobalTableHeaderCellWidget(Qt::AlignLeft | Qt::AlignVCenter, false, tableTitle("Store"))),
          GlobalTableCell::natural(GlobalTableHeaderCellWidget::empty())});
     QList<QWidget*> rows;
-    auto* row = new GlobalTableRowWidget(
-        {.cells = {textCellOf("1", std::nullopt, 100), textCellOf("Kari", 2), textCellOf("Storgata", 1), GlobalTableCell::natural(natural)}});
+    auto* row = new GlobalTableRowWidget({.cells = {textCellOf("1", std::nullopt, 100), textCellOf("Kari", 2),
+                                                    textCellOf("Storgata", 1), GlobalTableCell::natural(natural)}});
     rows.append(row);
     auto* table = new GlobalTableWidget(header, rows);
     column->addWidget(table, 1);
@@ -232,8 +238,8 @@ TEST_F(TableViewTest, ColumnsLineUpWithTheHeaderAndANaturalCellTakesItsContentWi
 
 TEST_F(TableViewTest, ATableWithoutRowsShowsItsHeaderAndFooterAroundAnEmptyArea)
 {
-    auto* header = new GlobalTableHeaderWidget(
-        {GlobalTableCell::ofFlex(1, new GlobalTableHeaderCellWidget(Qt::AlignLeft | Qt::AlignVCenter, false, tableTitle("Name")))});
+    auto* header = new GlobalTableHeaderWidget({GlobalTableCell::ofFlex(
+        1, new GlobalTableHeaderCellWidget(Qt::AlignLeft | Qt::AlignVCenter, false, tableTitle("Name")))});
     auto* footer = tableTitle("Total 0,00");
     auto* table = new GlobalTableWidget(header, {}, footer);
     column->addWidget(table, 1);
@@ -261,8 +267,9 @@ TEST_F(TableViewTest, TheSubsidyHeaderHasItsFourTitles)
     QStringList titles;
     for (QLabel* label : header.findChildren<QLabel*>())
         titles.append(label->text());
-    EXPECT_EQ(titles, QStringList({QStringLiteral("Subsidy name"), QStringLiteral("Amount"), QStringLiteral("From date"),
-                                   QStringLiteral("To date")}));
+    EXPECT_EQ(titles,
+              QStringList({QStringLiteral("Subsidy name"), QStringLiteral("Amount"), QStringLiteral("From date"),
+                           QStringLiteral("To date")}));
     EXPECT_FALSE(header.isTappable());
 }
 
@@ -271,7 +278,8 @@ TEST_F(TableViewTest, ACopyCellCopiesItsTextOnAClickAndOnEnter)
     GlobalBanner::init(&window);
     auto* copy = new GlobalFocusableCopyableTableCellWidget(Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("SN-4411"),
                                                             new GlobalCellTextWidget(QStringLiteral("SN-4411"), 1));
-    column->addWidget(new GlobalTableRowWidget({.canRequestFocus = false, .cells = {GlobalTableCell::ofWidth(160, copy)}}));
+    column->addWidget(
+        new GlobalTableRowWidget({.canRequestFocus = false, .cells = {GlobalTableCell::ofWidth(160, copy)}}));
     show();
     QApplication::clipboard()->clear();
     QTest::mouseClick(copy, Qt::LeftButton);

@@ -8,8 +8,8 @@
 #include "core/enums/order_enums.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/color_from_string.h"
-#include "l10n/app_localizations.h"
 #include "data/models/auth/device_user.h"
+#include "l10n/app_localizations.h"
 #include "support/focus_widgets.h"
 #include "support/keys.h"
 #include "support/scoped_theme.h"
@@ -64,7 +64,8 @@ TEST_F(TouchSwitch, ATapAnywhereOrEnterReportsTheInvertedValueAndSpaceDoesNothin
     QList<bool> reported;
     QWidget window;
     auto* column = new QVBoxLayout(&window);
-    auto* sw = new GlobalTouchSwitchWidget(false, [&](bool v) { reported << v; }, new QLabel(QStringLiteral("Label")));
+    auto* sw = new GlobalTouchSwitchWidget(
+        false, [&](bool v) { reported << v; }, new QLabel(QStringLiteral("Label")));
     column->addWidget(sw);
     window.show();
     QApplication::setActiveWindow(&window);
@@ -81,7 +82,8 @@ TEST_F(TouchSwitch, ATapAnywhereOrEnterReportsTheInvertedValueAndSpaceDoesNothin
 TEST_F(TouchSwitch, ADisabledSwitchIgnoresTapsAndIsHalfTransparent)
 {
     int reported = 0;
-    GlobalTouchSwitchWidget sw(false, [&](bool) { ++reported; }, new QLabel(QStringLiteral("Label")), true, true);
+    GlobalTouchSwitchWidget sw(
+        false, [&](bool) { ++reported; }, new QLabel(QStringLiteral("Label")), true, true);
     sw.show();
     QTest::mouseClick(&sw, Qt::LeftButton, {}, QPoint(2, 2));
     QTest::mouseClick(sw.switchButton(), Qt::LeftButton);
@@ -124,8 +126,9 @@ TEST(TouchUserInitials, FollowTheNameRules)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(GlobalTouchUserInitialsWidget::initialsFor(c.user ? &*c.user : nullptr, QString::fromUtf8(c.fallbackName)),
-                  QString::fromUtf8(c.expected));
+        EXPECT_EQ(
+            GlobalTouchUserInitialsWidget::initialsFor(c.user ? &*c.user : nullptr, QString::fromUtf8(c.fallbackName)),
+            QString::fromUtf8(c.expected));
     }
 }
 
@@ -165,7 +168,8 @@ TEST(TouchStateChips, OrderStateChipByItsTable)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto look = GlobalTouchOrderStateChipWidget::lookOf(c.state, QString::fromLatin1(c.number), c.soldNotDelivered);
+        const auto look =
+            GlobalTouchOrderStateChipWidget::lookOf(c.state, QString::fromLatin1(c.number), c.soldNotDelivered);
         EXPECT_EQ(look.text, QString::fromUtf8(c.text));
         EXPECT_EQ(look.textColor, touchRgb(c.fg));
         EXPECT_EQ(look.background, touchRgb(c.bg));
@@ -178,7 +182,8 @@ TEST(TouchStateChips, OrderStateChipByItsTable)
 TEST(TouchStateChips, UnpaidInvoicesWinOverTheSettleState)
 {
     test::ScopedTheme theme(RetailThemeSetting::tallyraDefault);
-    for (auto state : {OrderSettleStateENUM::complete, OrderSettleStateENUM::notStarted, OrderSettleStateENUM::unknown}) {
+    for (auto state :
+         {OrderSettleStateENUM::complete, OrderSettleStateENUM::notStarted, OrderSettleStateENUM::unknown}) {
         const auto look = GlobalTouchOrderSettleStateChipWidget::lookOf(state, true);
         EXPECT_EQ(look.text, QStringLiteral("Unpaid invoices"));
         EXPECT_EQ(look.textColor, touchRgb(0x9C5302));
@@ -197,9 +202,11 @@ TEST(TouchStateChips, TheChainPaletteTakesTheStrongGreen)
         EXPECT_EQ(GlobalTouchOrderStateChipWidget::lookOf(OrderOrderStateENUM::complete, QStringLiteral("1"), false)
                       .background,
                   green);
-        EXPECT_EQ(GlobalTouchOrderSettleStateChipWidget::lookOf(OrderSettleStateENUM::complete, false).background, green);
+        EXPECT_EQ(GlobalTouchOrderSettleStateChipWidget::lookOf(OrderSettleStateENUM::complete, false).background,
+                  green);
         EXPECT_EQ(GlobalTouchOrderDeliveryStateChipWidget::lookOf(OrderDeliveryStateENUM::complete).background, green);
-        EXPECT_EQ(GlobalTouchOrderHandlingStateChipWidget::lookOf(HandlingStateENUM::complete, false).background, green);
+        EXPECT_EQ(GlobalTouchOrderHandlingStateChipWidget::lookOf(HandlingStateENUM::complete, false).background,
+                  green);
         // Filled chips keep their strong colours in both palettes.
         EXPECT_EQ(GlobalTouchOrderHandlingStateChipWidget::lookOf(HandlingStateENUM::complete, true).background,
                   touchRgb(0x089F3F));
@@ -284,8 +291,9 @@ TEST(TouchStateChips, Screenshots)
         std::unique_ptr<QWidget> sheet(chipSheet());
         sheet->resize(900, 220);
         sheet->show();
-        test::screenshot(sheet.get(), setting == RetailThemeSetting::vikmoClassic ? QStringLiteral("touch_chips_chain")
-                                                                                 : QStringLiteral("touch_chips_default"));
+        test::screenshot(sheet.get(),
+                         setting == RetailThemeSetting::vikmoClassic ? QStringLiteral("touch_chips_chain")
+                                                                     : QStringLiteral("touch_chips_default"));
     }
 }
 

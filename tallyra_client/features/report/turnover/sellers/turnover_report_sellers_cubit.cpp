@@ -33,12 +33,12 @@ std::shared_ptr<TurnoverReportSellersCubit> TurnoverReportSellersCubit::create(T
 TurnoverReportSellersCubit::TurnoverReportSellersCubit(TurnoverBackend backend, TurnoverReportBasisENUM basis,
                                                        QString storeUid, TallyraUser user)
     : TurnoverDrilldownCubit(std::move(backend), std::move(user), sellersInitialState(basis, std::move(storeUid)))
-{
-}
+{}
 
-QList<TurnoverReport> TurnoverReportSellersCubit::_filteredAndSortedSellers(
-    std::optional<QString> query, std::optional<TurnoverReportSortField> field,
-    std::optional<TurnoverReportSortDirection> direction) const
+QList<TurnoverReport>
+TurnoverReportSellersCubit::_filteredAndSortedSellers(std::optional<QString> query,
+                                                      std::optional<TurnoverReportSortField> field,
+                                                      std::optional<TurnoverReportSortDirection> direction) const
 {
     const QString q = query.value_or(state().query).toLower();
     QList<TurnoverReport> rows;
@@ -103,8 +103,8 @@ void TurnoverReportSellersCubit::onSortChanged(TurnoverReportSortField field)
 QCoro::Task<void> TurnoverReportSellersCubit::onReportItemTapped(TurnoverReportItem item)
 {
     auto self = selfPtr(this);
-    const bool rowsAreOrders = !state().breadcrumbs.isEmpty() &&
-                               state().breadcrumbs.back().kind == TurnoverReportBreadcrumb::Kind::product;
+    const bool rowsAreOrders =
+        !state().breadcrumbs.isEmpty() && state().breadcrumbs.back().kind == TurnoverReportBreadcrumb::Kind::product;
     m_selectedItem = item;
     if (const auto* seller = std::get_if<TenantUserReportTurnover>(&item)) {
         m_selectedTenantUserUid = seller->tenantUserUid;
@@ -116,8 +116,9 @@ QCoro::Task<void> TurnoverReportSellersCubit::onReportItemTapped(TurnoverReportI
                                        : getReportForProducts(group->text, group->productGroupUid);
         co_await std::move(task);
     } else if (const auto* row = std::get_if<TurnoverResponseItem>(&item)) {
-        auto task = rowsAreOrders ? getOrder(row->text, row->id)
-                                  : getReportForOrders(m_selectedProductGroupUid.value_or(QString()), row->text, row->id);
+        auto task = rowsAreOrders
+            ? getOrder(row->text, row->id)
+            : getReportForOrders(m_selectedProductGroupUid.value_or(QString()), row->text, row->id);
         co_await std::move(task);
     }
 }
@@ -127,8 +128,8 @@ QCoro::Task<void> TurnoverReportSellersCubit::getReportForRootProductGroups(QStr
     const QString tenant = m_user.tenantUid;
     const auto basis = state().basis;
     const auto seller = m_selectedTenantUserUid;
-    ReportRead<ProductGroupTurnoverResponse> read = [backend = m_backend, tenant, basis, seller](
-                                                        QString store, api::DateTime from, api::DateTime to) {
+    ReportRead<ProductGroupTurnoverResponse> read = [backend = m_backend, tenant, basis,
+                                                     seller](QString store, api::DateTime from, api::DateTime to) {
         return backend.getTurnoverReportForRootProductGroups(from, basis, store, tenant, to, seller);
     };
     auto task = runReportLoad<ProductGroupTurnoverResponse>(
@@ -153,14 +154,16 @@ QCoro::Task<void> TurnoverReportSellersCubit::onBreadcrumbTapped(TurnoverReportB
         m_selectedTenantUserUid = breadcrumb.uid;
         auto task = getReportForRootProductGroups(breadcrumb.label, false);
         co_await std::move(task);
-    } else if (const auto* group = breadcrumb.item ? std::get_if<ProductGroupReportTurnover>(&*breadcrumb.item) : nullptr;
+    } else if (const auto* group =
+                   breadcrumb.item ? std::get_if<ProductGroupReportTurnover>(&*breadcrumb.item) : nullptr;
                breadcrumb.kind == Kind::productGroup && group) {
         m_selectedProductGroupUid = group->productGroupUid;
         auto task = group->hasChildren ? getReportForProductGroups(group->text, group->productGroupUid, false)
                                        : getReportForProducts(group->text, group->productGroupUid, false);
         co_await std::move(task);
     } else if (const auto* product = breadcrumb.item ? std::get_if<TurnoverResponseItem>(&*breadcrumb.item) : nullptr) {
-        auto task = getReportForOrders(m_selectedProductGroupUid.value_or(QString()), product->text, product->id, false);
+        auto task =
+            getReportForOrders(m_selectedProductGroupUid.value_or(QString()), product->text, product->id, false);
         co_await std::move(task);
     }
 }

@@ -33,9 +33,10 @@ protected:
 private:
     TurnoverReportSellersCubit(TurnoverBackend backend, TurnoverReportBasisENUM basis, QString storeUid,
                                TallyraUser user);
-    QList<TurnoverReport> _filteredAndSortedSellers(std::optional<QString> query = std::nullopt,
-                                                    std::optional<TurnoverReportSortField> field = std::nullopt,
-                                                    std::optional<TurnoverReportSortDirection> direction = std::nullopt) const;
+    QList<TurnoverReport>
+    _filteredAndSortedSellers(std::optional<QString> query = std::nullopt,
+                              std::optional<TurnoverReportSortField> field = std::nullopt,
+                              std::optional<TurnoverReportSortDirection> direction = std::nullopt) const;
 
     std::optional<QString> m_selectedTenantUserUid;
     std::optional<QList<TurnoverReport>> m_cachedSellers;

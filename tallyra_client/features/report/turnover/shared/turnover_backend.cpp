@@ -43,9 +43,9 @@ TurnoverBackend TurnoverBackend::of(const ReportsRepository& reports, const Orde
         return r->getTurnoverReportForProducts(from, std::move(group), basis, std::move(storeUid), std::move(tenantUid),
                                                std::move(seller), to);
     };
-    b.getTurnoverReportForOrders = [r](api::DateTime from, QString group, QString product, TurnoverReportBasisENUM basis,
-                                       QString storeUid, QString tenantUid, std::optional<QString> seller,
-                                       api::DateTime to) {
+    b.getTurnoverReportForOrders = [r](api::DateTime from, QString group, QString product,
+                                       TurnoverReportBasisENUM basis, QString storeUid, QString tenantUid,
+                                       std::optional<QString> seller, api::DateTime to) {
         return r->getTurnoverReportForOrders(from, std::move(group), std::move(product), basis, std::move(storeUid),
                                              std::move(tenantUid), std::move(seller), to);
     };

@@ -33,10 +33,9 @@ struct TurnoverBackend {
                                                             QString storeUid, QString tenantUid, api::DateTime to,
                                                             std::optional<QString> tenantUserUid)>
         getTurnoverReportForRootProductGroups;
-    std::function<QCoro::Task<ProductGroupTurnoverResponse>(api::DateTime from, QString productGroupUid,
-                                                            TurnoverReportBasisENUM basis, QString storeUid,
-                                                            QString tenantUid, std::optional<QString> tenantUserUid,
-                                                            api::DateTime to)>
+    std::function<QCoro::Task<ProductGroupTurnoverResponse>(
+        api::DateTime from, QString productGroupUid, TurnoverReportBasisENUM basis, QString storeUid, QString tenantUid,
+        std::optional<QString> tenantUserUid, api::DateTime to)>
         getTurnoverReportForProductGroups;
     std::function<QCoro::Task<TurnoverResponse>(api::DateTime from, QString productGroupUid,
                                                 TurnoverReportBasisENUM basis, QString storeUid, QString tenantUid,

@@ -2,9 +2,9 @@
 
 #include <stdexcept>
 
+#include "core/time/date_utils.h"
 #include "data/models/reports/product_group_turnover_response.h"
 #include "data/models/reports/turnover_response.h"
-#include "core/time/date_utils.h"
 #include "l10n/app_localizations.h"
 
 namespace tallyra {
@@ -25,8 +25,7 @@ api::DateTime turnoverTrueUtc(const api::DateTime& wallClock)
 template <class State>
 TurnoverDrilldownCubit<State>::TurnoverDrilldownCubit(TurnoverBackend backend, TallyraUser user, State initial)
     : Cubit<State>(std::move(initial)), m_backend(std::move(backend)), m_user(std::move(user))
-{
-}
+{}
 
 template <class State>
 QList<TurnoverReport> TurnoverDrilldownCubit<State>::applyAndCacheSort(QList<TurnoverReport> rows)
@@ -36,8 +35,8 @@ QList<TurnoverReport> TurnoverDrilldownCubit<State>::applyAndCacheSort(QList<Tur
 }
 
 template <class State>
-QList<TurnoverReportBreadcrumb> TurnoverDrilldownCubit<State>::buildBreadcrumbs(bool add,
-                                                                                TurnoverReportBreadcrumb breadcrumb) const
+QList<TurnoverReportBreadcrumb>
+TurnoverDrilldownCubit<State>::buildBreadcrumbs(bool add, TurnoverReportBreadcrumb breadcrumb) const
 {
     QList<TurnoverReportBreadcrumb> crumbs = this->state().breadcrumbs;
     if (add)
@@ -61,10 +60,10 @@ std::optional<std::pair<api::DateTime, api::DateTime>> TurnoverDrilldownCubit<St
 
 template <class State>
 template <class Answer>
-QCoro::Task<void> TurnoverDrilldownCubit<State>::runReportLoad(ReportRead<Answer> read,
-                                                               std::function<QList<TurnoverReport>(const Answer&)> build,
-                                                               QString nameColumnLabel,
-                                                               TurnoverReportBreadcrumb breadcrumb, bool add)
+QCoro::Task<void>
+TurnoverDrilldownCubit<State>::runReportLoad(ReportRead<Answer> read,
+                                             std::function<QList<TurnoverReport>(const Answer&)> build,
+                                             QString nameColumnLabel, TurnoverReportBreadcrumb breadcrumb, bool add)
 {
     auto self = this->selfPtr(this);
     const int request = invalidateActiveRequestContext();
@@ -101,8 +100,8 @@ QCoro::Task<void> TurnoverDrilldownCubit<State>::getReportForProductGroups(QStri
     const QString tenant = m_user.tenantUid;
     const auto basis = this->state().basis;
     const auto seller = sellerFilter();
-    ReportRead<ProductGroupTurnoverResponse> read = [backend = m_backend, tenant, basis, seller,
-                                                     productGroupUid](QString store, api::DateTime from, api::DateTime to) {
+    ReportRead<ProductGroupTurnoverResponse> read = [backend = m_backend, tenant, basis, seller, productGroupUid](
+                                                        QString store, api::DateTime from, api::DateTime to) {
         return backend.getTurnoverReportForProductGroups(turnoverTrueUtc(from), productGroupUid, basis, store, tenant,
                                                          seller, turnoverTrueUtc(to));
     };
@@ -123,10 +122,9 @@ QCoro::Task<void> TurnoverDrilldownCubit<State>::getReportForProducts(QString la
                                          productGroupUid](QString store, api::DateTime from, api::DateTime to) {
         return backend.getTurnoverReportForProducts(from, productGroupUid, basis, store, tenant, seller, to);
     };
-    auto task = runReportLoad<TurnoverResponse>(std::move(read), reportFromTurnoverResponse,
-                                                AppLocalizations::current().product(),
-                                                TurnoverReportBreadcrumb::productGroup(label, m_selectedItem),
-                                                addBreadcrumb);
+    auto task = runReportLoad<TurnoverResponse>(
+        std::move(read), reportFromTurnoverResponse, AppLocalizations::current().product(),
+        TurnoverReportBreadcrumb::productGroup(label, m_selectedItem), addBreadcrumb);
     co_await std::move(task);
 }
 
@@ -141,10 +139,9 @@ QCoro::Task<void> TurnoverDrilldownCubit<State>::getReportForOrders(QString prod
                                          productUid](QString store, api::DateTime from, api::DateTime to) {
         return backend.getTurnoverReportForOrders(from, productGroupUid, productUid, basis, store, tenant, seller, to);
     };
-    auto task = runReportLoad<TurnoverResponse>(std::move(read), reportFromTurnoverResponse,
-                                                AppLocalizations::current().order(),
-                                                TurnoverReportBreadcrumb::product(label, m_selectedItem),
-                                                addBreadcrumb);
+    auto task = runReportLoad<TurnoverResponse>(
+        std::move(read), reportFromTurnoverResponse, AppLocalizations::current().order(),
+        TurnoverReportBreadcrumb::product(label, m_selectedItem), addBreadcrumb);
     co_await std::move(task);
 }
 
@@ -170,11 +167,12 @@ QCoro::Task<void> TurnoverDrilldownCubit<State>::getOrder(QString label, QString
         this->emit(this->state().copyWith({.status = AsyncStatus::error}));
         co_return;
     }
-    this->emit(this->state().copyWith({.status = AsyncStatus::complete,
-                                       .breadcrumbs = buildBreadcrumbs(true, TurnoverReportBreadcrumb::order(label, m_selectedItem)),
-                                       .reportNameColumnLabel = AppLocalizations::current().product(),
-                                       .order = AsyncData<Order>::complete(std::move(*order)),
-                                       .showOrderDetails = true}));
+    this->emit(this->state().copyWith(
+        {.status = AsyncStatus::complete,
+         .breadcrumbs = buildBreadcrumbs(true, TurnoverReportBreadcrumb::order(label, m_selectedItem)),
+         .reportNameColumnLabel = AppLocalizations::current().product(),
+         .order = AsyncData<Order>::complete(std::move(*order)),
+         .showOrderDetails = true}));
 }
 
 template <class State>

@@ -11,8 +11,9 @@ namespace {
 template <class Record>
 TurnoverReport turnoverRowOf(const Record& r, QString name, qint64 quantity)
 {
-    return {r, std::move(name), r.turnoverAmount, r.revenueAmount, r.revenuePercent, r.discountAmount, r.costAmount,
-            quantity};
+    return {
+        r,       std::move(name), r.turnoverAmount, r.revenueAmount, r.revenuePercent, r.discountAmount, r.costAmount,
+        quantity};
 }
 
 qint64 sortValueOf(const TurnoverReport& r, TurnoverReportSortField field)
@@ -126,7 +127,8 @@ nextSortAfterTap(TurnoverReportSortDirection currentDirection, TurnoverReportSor
     return {TurnoverReportSortDirection::none, tappedField};
 }
 
-HeaderSortStateENUM headerSortStateFor(TurnoverReportSortField columnField, TurnoverReportSortDirection currentDirection,
+HeaderSortStateENUM headerSortStateFor(TurnoverReportSortField columnField,
+                                       TurnoverReportSortDirection currentDirection,
                                        TurnoverReportSortField currentField)
 {
     if (currentDirection == TurnoverReportSortDirection::none || columnField != currentField)

@@ -53,7 +53,8 @@ QList<TurnoverReport> sortTurnoverReports(const QList<TurnoverReport>& rows, Tur
 std::pair<TurnoverReportSortDirection, TurnoverReportSortField>
 nextSortAfterTap(TurnoverReportSortDirection currentDirection, TurnoverReportSortField currentField,
                  TurnoverReportSortField tappedField);
-HeaderSortStateENUM headerSortStateFor(TurnoverReportSortField columnField, TurnoverReportSortDirection currentDirection,
+HeaderSortStateENUM headerSortStateFor(TurnoverReportSortField columnField,
+                                       TurnoverReportSortDirection currentDirection,
                                        TurnoverReportSortField currentField);
 
 } // namespace tallyra

@@ -119,7 +119,10 @@ QWidget* selectableText(const QString& text)
 
 QString turnoverAmountText(qint64 hundredths) { return Price::fromInt(hundredths).displayable(); }
 
-QString turnoverPercentText(qint64 hundredths) { return Price::fromInt(hundredths).displayableRaw() + QStringLiteral(" %"); }
+QString turnoverPercentText(qint64 hundredths)
+{
+    return Price::fromInt(hundredths).displayableRaw() + QStringLiteral(" %");
+}
 
 TurnoverReportStoresTotalsRow::TurnoverReportStoresTotalsRow(qint64 orderCount, qint64 turnover, qint64 revenue,
                                                              qint64 discount, qint64 revenuePercent, qint64 cost,
@@ -131,10 +134,11 @@ TurnoverReportStoresTotalsRow::TurnoverReportStoresTotalsRow(qint64 orderCount, 
     const auto value = [&](const QString& t, Qt::Alignment a = Qt::AlignRight | Qt::AlignVCenter) {
         return turnoverCellText(t, a, bold);
     };
-    layoutTableCells(this, sevenCells({value(AppLocalizations::current().total(), Qt::AlignLeft | Qt::AlignVCenter),
-                                       value(turnoverAmountText(turnover)), value(turnoverAmountText(revenue)),
-                                       value(turnoverPercentText(revenuePercent)), value(turnoverAmountText(discount)),
-                                       value(turnoverAmountText(cost)), value(QString::number(orderCount))}));
+    layoutTableCells(this,
+                     sevenCells({value(AppLocalizations::current().total(), Qt::AlignLeft | Qt::AlignVCenter),
+                                 value(turnoverAmountText(turnover)), value(turnoverAmountText(revenue)),
+                                 value(turnoverPercentText(revenuePercent)), value(turnoverAmountText(discount)),
+                                 value(turnoverAmountText(cost)), value(QString::number(orderCount))}));
     setMinimumHeight(44);
 }
 
@@ -183,27 +187,31 @@ TurnoverReportStoresTableSortable::TurnoverReportStoresTableSortable(TurnoverRep
                               Qt::Alignment align = Qt::AlignRight | Qt::AlignVCenter) {
         const auto onSort = options.onSortChanged;
         auto* sort = new GlobalHeaderSortWidget(
-            heading, [onSort, field] { if (onSort) onSort(field); },
+            heading,
+            [onSort, field] {
+                if (onSort)
+                    onSort(field);
+            },
             headerSortStateFor(field, options.sortDirection, options.sortField), align);
         sort->setObjectName(QStringLiteral("turnoverSort%1").arg(int(field)));
         return GlobalTableCell::ofFlex(field == SortField::name ? kNameFlex : kValueFlex,
                                        new GlobalTableHeaderCellWidget(align, false, sort));
     };
-    auto* header = new GlobalTableHeaderWidget({sortCell(SortField::name, options.nameColumnLabel, Qt::AlignLeft | Qt::AlignVCenter),
-                                                sortCell(SortField::turnover, l.turnover()),
-                                                sortCell(SortField::revenue, l.revenue()),
-                                                sortCell(SortField::revenuePercent, l.dg()),
-                                                sortCell(SortField::discount, l.discountGiven()),
-                                                sortCell(SortField::cost, l.cost()),
-                                                sortCell(SortField::quantity, l.quantity())});
-    m_rows = buildTurnoverReportRows(options.rows, options.autofocusFirstRow, options.onLeaveUpwards, options.onRowTapped);
+    auto* header = new GlobalTableHeaderWidget(
+        {sortCell(SortField::name, options.nameColumnLabel, Qt::AlignLeft | Qt::AlignVCenter),
+         sortCell(SortField::turnover, l.turnover()), sortCell(SortField::revenue, l.revenue()),
+         sortCell(SortField::revenuePercent, l.dg()), sortCell(SortField::discount, l.discountGiven()),
+         sortCell(SortField::cost, l.cost()), sortCell(SortField::quantity, l.quantity())});
+    m_rows =
+        buildTurnoverReportRows(options.rows, options.autofocusFirstRow, options.onLeaveUpwards, options.onRowTapped);
     QList<QWidget*> rows(m_rows.begin(), m_rows.end());
     m_table = new GlobalTableWidget(header, rows, options.totals);
     m_table->setObjectName(QStringLiteral("turnoverTable"));
     column->addWidget(m_table, 1);
 }
 
-std::optional<QDateTime> TurnoverReportStoresOrderDetailsReportWidget::invoiceDueDate(const Order& order, bool* invoiced)
+std::optional<QDateTime> TurnoverReportStoresOrderDetailsReportWidget::invoiceDueDate(const Order& order,
+                                                                                      bool* invoiced)
 {
     std::optional<QDateTime> due;
     bool isInvoice = false;
@@ -282,9 +290,10 @@ TurnoverReportStoresOrderDetailsReportWidget::TurnoverReportStoresOrderDetailsRe
 
     const OrderAddress& a = order.customerAddress;
     const QString name = a.companyName.isEmpty() ? a.firstname + QLatin1Char(' ') + a.lastname : a.companyName;
-    auto* customer = plainLabel(QStringList{name.trimmed(), a.address, (a.postalCode + QLatin1Char(' ') + a.city).trimmed()}
-                                    .join(QLatin1Char('\n'))
-                                    .trimmed());
+    auto* customer =
+        plainLabel(QStringList{name.trimmed(), a.address, (a.postalCode + QLatin1Char(' ') + a.city).trimmed()}
+                       .join(QLatin1Char('\n'))
+                       .trimmed());
     customer->setObjectName(QStringLiteral("turnoverOrderCustomer"));
     headingRow->addWidget(customer, 0, Qt::AlignTop);
     headingRow->addStretch();
@@ -294,26 +303,26 @@ TurnoverReportStoresOrderDetailsReportWidget::TurnoverReportStoresOrderDetailsRe
         const Qt::Alignment align = first ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignRight | Qt::AlignVCenter;
         auto* label = plainLabel(text);
         label->setAlignment(align);
-        return GlobalTableCell::ofFlex(first ? kNameFlex : kValueFlex, new GlobalTableHeaderCellWidget(align, false, label));
+        return GlobalTableCell::ofFlex(first ? kNameFlex : kValueFlex,
+                                       new GlobalTableHeaderCellWidget(align, false, label));
     };
-    auto* header = new GlobalTableHeaderWidget({plainHeading(l.product(), true), plainHeading(l.total(), false),
-                                                plainHeading(l.profit(), false),
-                                                plainHeading(l.dg() + QStringLiteral(" %"), false),
-                                                plainHeading(l.discount(), false), plainHeading(l.cost(), false),
-                                                plainHeading(l.quantity(), false)});
+    auto* header = new GlobalTableHeaderWidget(
+        {plainHeading(l.product(), true), plainHeading(l.total(), false), plainHeading(l.profit(), false),
+         plainHeading(l.dg() + QStringLiteral(" %"), false), plainHeading(l.discount(), false),
+         plainHeading(l.cost(), false), plainHeading(l.quantity(), false)});
     QList<QWidget*> lines;
     for (qsizetype i = 0; i < order.items.size(); ++i) {
         const OrderItem& item = order.items[i];
         GlobalTableRowOptions o;
         o.autofocus = i == 0 && autofocusFirstLine;
         o.onTap = [] {};
-        o.cells = sevenCells({new GlobalCellTextWidget(item.name, 2),
-                              turnoverCellText(turnoverAmountText(item.totalPrice)),
-                              turnoverCellText(turnoverAmountText(item.itemGrossProfitAmount)),
-                              turnoverCellText(turnoverPercentText(item.itemGrossProfitPercentage)),
-                              turnoverCellText(turnoverAmountText(item.itemDiscountAmount)),
-                              turnoverCellText(turnoverAmountText(item.totalCost)),
-                              turnoverCellText(QString::number(item.quantityOrdered / 100))});
+        o.cells =
+            sevenCells({new GlobalCellTextWidget(item.name, 2), turnoverCellText(turnoverAmountText(item.totalPrice)),
+                        turnoverCellText(turnoverAmountText(item.itemGrossProfitAmount)),
+                        turnoverCellText(turnoverPercentText(item.itemGrossProfitPercentage)),
+                        turnoverCellText(turnoverAmountText(item.itemDiscountAmount)),
+                        turnoverCellText(turnoverAmountText(item.totalCost)),
+                        turnoverCellText(QString::number(item.quantityOrdered / 100))});
         auto* above = new QWidget*(i == 0 ? nullptr : static_cast<QWidget*>(m_lines.back()));
         o.keypressArgs = upwardsKeys(onLeaveUpwards, i == 0, above);
         auto* row = new GlobalTableRowWidget(std::move(o));

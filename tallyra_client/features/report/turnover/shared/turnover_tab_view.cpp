@@ -34,7 +34,8 @@ constexpr bool kIsSellersTab = std::is_same_v<CubitT, TurnoverReportSellersCubit
 
 ShortcutBindings turnoverArrowBindings(std::function<void()> up, std::function<void()> down)
 {
-    return {ShortcutConfig(Qt::Key_Up, false).bind(std::move(up)), ShortcutConfig(Qt::Key_Down, false).bind(std::move(down))};
+    return {ShortcutConfig(Qt::Key_Up, false).bind(std::move(up)),
+            ShortcutConfig(Qt::Key_Down, false).bind(std::move(down))};
 }
 
 } // namespace
@@ -110,12 +111,13 @@ void TurnoverTabView<CubitT>::buildDateRow()
         auto* dropdown = new FutureStoreDropdownWidget(o);
         dropdown->setObjectName(QStringLiteral("turnoverStoreDropdown"));
         dropdown->setMaximumWidth(kTurnoverFieldWidth);
-        GlobalCallbackShortcuts::attach(dropdown, turnoverArrowBindings(
-                                                      [this] {
-                                                          if (m_context.onFocusTabs)
-                                                              m_context.onFocusTabs();
-                                                      },
-                                                      [this] { focusTable(); }));
+        GlobalCallbackShortcuts::attach(dropdown,
+                                        turnoverArrowBindings(
+                                            [this] {
+                                                if (m_context.onFocusTabs)
+                                                    m_context.onFocusTabs();
+                                            },
+                                            [this] { focusTable(); }));
         m_storeDropdown = dropdown;
         m_dateRowLayout->addWidget(dropdown);
     }
@@ -148,18 +150,19 @@ void TurnoverTabView<CubitT>::rebuildDateRange()
     auto* field = new GlobalDateRangeFieldWidget(o);
     field->setObjectName(QStringLiteral("turnoverDateRange"));
     field->setMaximumWidth(kTurnoverFieldWidth);
-    GlobalCallbackShortcuts::attach(field->dropdown(), turnoverArrowBindings(
-                                                           [this] {
-                                                               if (m_context.onFocusTabs)
-                                                                   m_context.onFocusTabs();
-                                                           },
-                                                           [this] {
-                                                               if (m_dateRange && m_dateRange->fromField()) {
-                                                                   m_dateRange->fromField()->setFocus(Qt::OtherFocusReason);
-                                                                   return;
-                                                               }
-                                                               focusTable();
-                                                           }));
+    GlobalCallbackShortcuts::attach(field->dropdown(),
+                                    turnoverArrowBindings(
+                                        [this] {
+                                            if (m_context.onFocusTabs)
+                                                m_context.onFocusTabs();
+                                        },
+                                        [this] {
+                                            if (m_dateRange && m_dateRange->fromField()) {
+                                                m_dateRange->fromField()->setFocus(Qt::OtherFocusReason);
+                                                return;
+                                            }
+                                            focusTable();
+                                        }));
     m_dateRange = field;
     m_dateRowLayout->addWidget(field);
 }
@@ -238,9 +241,8 @@ void TurnoverTabView<CubitT>::render()
         m_search->setVisible(s.isAtSellerLevel());
     }
     if (s.breadcrumbs.size() >= 2) {
-        auto* back = GlobalButtonSecondary::closeOrDismiss(l.goBack(), [this] {
-            spawn(m_cubit->onGoToPreviousBreadcrumb(), QStringLiteral("TurnoverTabView"));
-        });
+        auto* back = GlobalButtonSecondary::closeOrDismiss(
+            l.goBack(), [this] { spawn(m_cubit->onGoToPreviousBreadcrumb(), QStringLiteral("TurnoverTabView")); });
         back->setFocusPolicy(Qt::NoFocus);
         back->setObjectName(QStringLiteral("turnoverGoBack"));
         column->addWidget(back, 0, Qt::AlignLeft);
@@ -262,7 +264,8 @@ void TurnoverTabView<CubitT>::render()
         std::function<void(const Order&)> open;
         if (m_context.openOrderDetails)
             open = [this](const Order& order) { m_context.openOrderDetails(this, order); };
-        auto* details = new TurnoverReportStoresOrderDetailsReportWidget(m_autofocusTable, *s.order.data, leaveUpwards, open);
+        auto* details =
+            new TurnoverReportStoresOrderDetailsReportWidget(m_autofocusTable, *s.order.data, leaveUpwards, open);
         if (!details->lineWidgets().isEmpty())
             m_firstRow = details->lineWidgets().front();
         column->addWidget(details, 1);
@@ -274,22 +277,25 @@ void TurnoverTabView<CubitT>::render()
                 sellerLevel = s.isAtSellerLevel();
             if constexpr (kIsSellersTab<CubitT>) {
                 if (sellerLevel)
-                    totals = new TurnoverReportStoresTotalsRow(s.sellerLevelTotalOrderCount(), s.sellerLevelTotalTurnoverAmount(),
-                                                               s.sellerLevelTotalRevenueAmount(), s.sellerLevelTotalDiscountAmount(),
-                                                               s.sellerLevelTotalRevenuePercent(), s.sellerLevelTotalCostAmount());
+                    totals = new TurnoverReportStoresTotalsRow(
+                        s.sellerLevelTotalOrderCount(), s.sellerLevelTotalTurnoverAmount(),
+                        s.sellerLevelTotalRevenueAmount(), s.sellerLevelTotalDiscountAmount(),
+                        s.sellerLevelTotalRevenuePercent(), s.sellerLevelTotalCostAmount());
             }
             if (!totals)
-                totals = new TurnoverReportStoresTotalsRow(s.totalOrderCount(), s.totalTurnoverAmount(), s.totalRevenueAmount(),
-                                                           s.totalDiscountAmount(), s.totalRevenuePercent(), s.totalCostAmount());
+                totals = new TurnoverReportStoresTotalsRow(s.totalOrderCount(), s.totalTurnoverAmount(),
+                                                           s.totalRevenueAmount(), s.totalDiscountAmount(),
+                                                           s.totalRevenuePercent(), s.totalCostAmount());
         }
         auto* table = new TurnoverReportStoresTableSortable({
             .nameColumnLabel = s.reportNameColumnLabel,
             .rows = s.reports,
             .autofocusFirstRow = m_autofocusTable,
-            .onRowTapped = [this](const TurnoverReportItem& item) {
-                m_autofocusTable = true;
-                spawn(m_cubit->onReportItemTapped(item), QStringLiteral("TurnoverTabView"));
-            },
+            .onRowTapped =
+                [this](const TurnoverReportItem& item) {
+                    m_autofocusTable = true;
+                    spawn(m_cubit->onReportItemTapped(item), QStringLiteral("TurnoverTabView"));
+                },
             .onLeaveUpwards = leaveUpwards,
             .totals = totals,
             .sortField = s.sortField,

@@ -31,8 +31,7 @@ std::shared_ptr<QuickTotalsCubit> QuickTotalsCubit::create(TurnoverBackend backe
 
 QuickTotalsCubit::QuickTotalsCubit(TurnoverBackend backend, TurnoverReportBasisENUM basis, TallyraUser user)
     : TurnoverDrilldownCubit(std::move(backend), std::move(user), quickTotalsInitialState(basis))
-{
-}
+{}
 
 QCoro::Task<void> QuickTotalsCubit::onGetStoresTurnover()
 {
@@ -82,12 +81,13 @@ QCoro::Task<void> QuickTotalsCubit::onGetStoresTurnover()
                            .reportNameColumnLabel = l.store()}));
 }
 
-QCoro::Task<void> QuickTotalsCubit::getReportForRootProductGroups(QString storeName, QString storeUid, bool addBreadcrumb)
+QCoro::Task<void> QuickTotalsCubit::getReportForRootProductGroups(QString storeName, QString storeUid,
+                                                                  bool addBreadcrumb)
 {
     const QString tenant = m_user.tenantUid;
     const auto basis = state().basis;
-    ReportRead<ProductGroupTurnoverResponse> read = [backend = m_backend, tenant, basis, storeUid](
-                                                        QString, api::DateTime from, api::DateTime to) {
+    ReportRead<ProductGroupTurnoverResponse> read = [backend = m_backend, tenant, basis,
+                                                     storeUid](QString, api::DateTime from, api::DateTime to) {
         return backend.getTurnoverReportForRootProductGroups(from, basis, storeUid, tenant, to, std::nullopt);
     };
     auto task = runReportLoad<ProductGroupTurnoverResponse>(
@@ -99,8 +99,8 @@ QCoro::Task<void> QuickTotalsCubit::getReportForRootProductGroups(QString storeN
 QCoro::Task<void> QuickTotalsCubit::onReportItemTapped(TurnoverReportItem item)
 {
     auto self = selfPtr(this);
-    const bool rowsAreOrders = !state().breadcrumbs.isEmpty() &&
-                               state().breadcrumbs.back().kind == TurnoverReportBreadcrumb::Kind::product;
+    const bool rowsAreOrders =
+        !state().breadcrumbs.isEmpty() && state().breadcrumbs.back().kind == TurnoverReportBreadcrumb::Kind::product;
     m_selectedItem = item;
     if (const auto* store = std::get_if<StoreReportTurnover>(&item)) {
         m_currentStoreUid = store->storeUid;
@@ -112,8 +112,9 @@ QCoro::Task<void> QuickTotalsCubit::onReportItemTapped(TurnoverReportItem item)
                                        : getReportForProducts(group->text, group->productGroupUid);
         co_await std::move(task);
     } else if (const auto* row = std::get_if<TurnoverResponseItem>(&item)) {
-        auto task = rowsAreOrders ? getOrder(row->text, row->id)
-                                  : getReportForOrders(m_selectedProductGroupUid.value_or(QString()), row->text, row->id);
+        auto task = rowsAreOrders
+            ? getOrder(row->text, row->id)
+            : getReportForOrders(m_selectedProductGroupUid.value_or(QString()), row->text, row->id);
         co_await std::move(task);
     }
 }
@@ -132,14 +133,16 @@ QCoro::Task<void> QuickTotalsCubit::onBreadcrumbTapped(TurnoverReportBreadcrumb 
     } else if (breadcrumb.kind == Kind::store) {
         auto task = getReportForRootProductGroups(breadcrumb.label, breadcrumb.uid, false);
         co_await std::move(task);
-    } else if (const auto* group = breadcrumb.item ? std::get_if<ProductGroupReportTurnover>(&*breadcrumb.item) : nullptr;
+    } else if (const auto* group =
+                   breadcrumb.item ? std::get_if<ProductGroupReportTurnover>(&*breadcrumb.item) : nullptr;
                breadcrumb.kind == Kind::productGroup && group) {
         m_selectedProductGroupUid = group->productGroupUid;
         auto task = group->hasChildren ? getReportForProductGroups(group->text, group->productGroupUid, false)
                                        : getReportForProducts(group->text, group->productGroupUid, false);
         co_await std::move(task);
     } else if (const auto* product = breadcrumb.item ? std::get_if<TurnoverResponseItem>(&*breadcrumb.item) : nullptr) {
-        auto task = getReportForOrders(m_selectedProductGroupUid.value_or(QString()), product->text, product->id, false);
+        auto task =
+            getReportForOrders(m_selectedProductGroupUid.value_or(QString()), product->text, product->id, false);
         co_await std::move(task);
     }
 }

@@ -29,10 +29,7 @@
 namespace tallyra {
 
 namespace {
-QString reportMoney(std::optional<qint64> amount)
-{
-    return amount ? Price::fromInt(*amount).displayable() : QString();
-}
+QString reportMoney(std::optional<qint64> amount) { return amount ? Price::fromInt(*amount).displayable() : QString(); }
 
 KeyValueEntry reportRow(const QString& label, const QString& value, const QString& name,
                         std::optional<QColor> color = std::nullopt)
@@ -67,26 +64,28 @@ QCoro::Task<void> CloseTillReportDialog::open(QWidget* context, TillContext till
     const QString closedAt =
         report.closedAt ? DateTimeX::toUserFacedTime(report.closedAt->toQDateTime(), {.includeDate = true}) : QString();
     auto* information = new GlobalIntrinsicKeyValuesWidget(
-        {}, {reportRow(l.serviceTemplateVariableStoreName(), info.storeInfo.name, QStringLiteral("reportStore")),
-             reportRow(l.date(), closedAt, QStringLiteral("reportDate")),
-             reportRow(l.user(), report.closedByDisplayName.value_or(QString()), QStringLiteral("reportUser")),
-             reportRow(l.till(), info.tillInfo.displayName(), QStringLiteral("reportTill"))});
+        {},
+        {reportRow(l.serviceTemplateVariableStoreName(), info.storeInfo.name, QStringLiteral("reportStore")),
+         reportRow(l.date(), closedAt, QStringLiteral("reportDate")),
+         reportRow(l.user(), report.closedByDisplayName.value_or(QString()), QStringLiteral("reportUser")),
+         reportRow(l.till(), info.tillInfo.displayName(), QStringLiteral("reportTill"))});
     column->addWidget(new GlobalSectionWidget(l.information(), information));
 
     const QColor differenceColor = hasDifference ? tillClosedColor() : tillOpenColor();
     auto* details = new GlobalIntrinsicKeyValuesWidget(
-        {}, {reportRow(l.tillClosedCashReportChangeAmountLabel(), reportMoney(report.changeAmount),
-                       QStringLiteral("reportChange")),
-             reportRow(l.tillClosedCashReportCashRevenueAmountLabel(), reportMoney(report.cashRevenueAmount),
-                       QStringLiteral("reportRevenue")),
-             reportRow(l.tillClosedCashReportCountedAmountLabel(), reportMoney(report.countedAmount),
-                       QStringLiteral("reportCounted")),
-             reportRow(l.tillClosedCashReportWithdrawalAmountLabel(), reportMoney(report.withdrawalAmount),
-                       QStringLiteral("reportWithdrawal")),
-             reportRow(l.tillClosedCashReportBankDepositAmountLabel(), reportMoney(report.bankdepositAmount),
-                       QStringLiteral("reportBankDeposit")),
-             reportRow(l.tillClosedCashReportDifferenceAmountLabel(), reportMoney(report.cashDifferenceAmount),
-                       QStringLiteral("reportDifference"), differenceColor)});
+        {},
+        {reportRow(l.tillClosedCashReportChangeAmountLabel(), reportMoney(report.changeAmount),
+                   QStringLiteral("reportChange")),
+         reportRow(l.tillClosedCashReportCashRevenueAmountLabel(), reportMoney(report.cashRevenueAmount),
+                   QStringLiteral("reportRevenue")),
+         reportRow(l.tillClosedCashReportCountedAmountLabel(), reportMoney(report.countedAmount),
+                   QStringLiteral("reportCounted")),
+         reportRow(l.tillClosedCashReportWithdrawalAmountLabel(), reportMoney(report.withdrawalAmount),
+                   QStringLiteral("reportWithdrawal")),
+         reportRow(l.tillClosedCashReportBankDepositAmountLabel(), reportMoney(report.bankdepositAmount),
+                   QStringLiteral("reportBankDeposit")),
+         reportRow(l.tillClosedCashReportDifferenceAmountLabel(), reportMoney(report.cashDifferenceAmount),
+                   QStringLiteral("reportDifference"), differenceColor)});
     column->addWidget(new GlobalSectionWidget(l.details(), details));
 
     auto comment = std::make_shared<QString>();
@@ -154,13 +153,14 @@ QCoro::Task<void> CloseTillReportDialog::open(QWidget* context, TillContext till
     *dialogGuard = dialog;
     scroll->setMinimumHeight(qMin(560, form->sizeHint().height()));
     content->setMaximumHeight(720);
-    new TillOperationListener(content, till.cubit.get(), [c = till.cubit] { return c->state().updateCashReportState; },
-                              {.onComplete = completed,
-                               .onError = [](const QString& e) { TillOperationListener::showError(e); }});
+    new TillOperationListener(
+        content, till.cubit.get(), [c = till.cubit] { return c->state().updateCashReportState; },
+        {.onComplete = completed, .onError = [](const QString& e) { TillOperationListener::showError(e); }});
 
     DialogLayer* layer = dialog->makeLayer(!hasDifference);
-    layer->setProperty("tallyraInitialFocus",
-                      QVariant::fromValue<QWidget*>(hasDifference ? commentField->editor() : static_cast<QWidget*>(done)));
+    layer->setProperty(
+        "tallyraInitialFocus",
+        QVariant::fromValue<QWidget*>(hasDifference ? commentField->editor() : static_cast<QWidget*>(done)));
     auto waiting = openLayer(context, layer);
     co_await std::move(waiting);
 }

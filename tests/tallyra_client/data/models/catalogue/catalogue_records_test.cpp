@@ -87,8 +87,9 @@ TEST(ProductPackageModel, SlotsAndComponentsKeepTheOrderSentAndTheirAbsentFigure
 
     const ProductPackageComponent& aero = slot.components[0];
     EXPECT_EQ(aero.productPackageComponentUid, "comp-aero");
-    EXPECT_EQ(aero.product, (ProductPackageComponentProduct{"prod-helmet-aero", "Helmet Aero", "HLM-AERO-M", "Fjell",
-                                                            "Ventilated bike helmet"}));
+    EXPECT_EQ(aero.product,
+              (ProductPackageComponentProduct{"prod-helmet-aero", "Helmet Aero", "HLM-AERO-M", "Fjell",
+                                              "Ventilated bike helmet"}));
     EXPECT_EQ(aero.position, 2);
     EXPECT_EQ(aero.quantity, 100);
     EXPECT_EQ(aero.specialPrice, 99900);
@@ -132,8 +133,8 @@ TEST(CategoryModel, ChildCategoriesAndStoreProductsInTheOrderSent)
     EXPECT_EQ(c.name, "Bike");
     EXPECT_EQ(c.parentUid, "");
     EXPECT_EQ(namesOf(c.categories), (QList<QString>{"tubes", "Lights", "bells", "Lights"}));
-    EXPECT_EQ(c.categories[0], (ChildCategory{"cat-tubes", utc(2024, 1, 5, 10, 0), "E-3", utc(2024, 1, 6, 10, 0),
-                                              "tubes"}));
+    EXPECT_EQ(c.categories[0],
+              (ChildCategory{"cat-tubes", utc(2024, 1, 5, 10, 0), "E-3", utc(2024, 1, 6, 10, 0), "tubes"}));
     EXPECT_EQ(namesOf(c.products), (QList<QString>{"zeta bell", "Helmet Aero"}));
     EXPECT_TRUE(c.products[0].hasStoreDetails);
     EXPECT_EQ(c.products[0].storeProductDetails.price, 129900);
@@ -166,9 +167,10 @@ TEST(ProductGroupModel, ScopeByNameAndTheTurnoverRow)
         "hasChildren": true, "lastModifiedAt": "2023-02-03T04:05:06.000Z", "name": "Bike", "parentUid": "",
         "productCount": 42, "productGroupUid": "pg-bike", "scope": "NO_SEARCH"})");
     const ProductGroup g = ProductGroup::fromTallyraCore(api::ProductGroupResponseSchema::fromJson(group));
-    EXPECT_EQ(g, (ProductGroup{api::DateTime::utc(2023, 1, 2, 3, 4, 5), "PG-9", true,
-                               api::DateTime::utc(2023, 2, 3, 4, 5, 6), "Bike", "", 42, "pg-bike",
-                               ProductGroupScopeENUM::noSearch}));
+    EXPECT_EQ(
+        g,
+        (ProductGroup{api::DateTime::utc(2023, 1, 2, 3, 4, 5), "PG-9", true, api::DateTime::utc(2023, 2, 3, 4, 5, 6),
+                      "Bike", "", 42, "pg-bike", ProductGroupScopeENUM::noSearch}));
     Json later = group;
     later["scope"] = "WEB_ONLY";
     EXPECT_EQ(ProductGroup::fromTallyraCore(api::ProductGroupResponseSchema::fromJson(later)).scope,
@@ -188,8 +190,9 @@ TEST(BrandModel, APageOfBrands)
         "name": "Fjell"}])"));
     const BrandListResponse brands = BrandListResponse::fromTallyraCore(api::BrandListResponse::fromJson(page));
     ASSERT_EQ(brands.items.size(), 1);
-    EXPECT_EQ(brands.items[0], (Brand{"brand-fjell", api::DateTime::utc(2022, 5, 6, 7, 8, 9), "B-1",
-                                      api::DateTime::utc(2023, 5, 6, 7, 8, 9), "Fjell"}));
+    EXPECT_EQ(brands.items[0],
+              (Brand{"brand-fjell", api::DateTime::utc(2022, 5, 6, 7, 8, 9), "B-1",
+                     api::DateTime::utc(2023, 5, 6, 7, 8, 9), "Fjell"}));
 }
 
 TEST(LabelModel, FormatsByKeyAndSizeAnUnknownKeyKept)

@@ -80,8 +80,9 @@ TEST(ProductModel, EveryKeptFieldOfTheAnswer)
     EXPECT_EQ(p.width, 210);
     EXPECT_EQ(p.parents, QList<ProductLink>{(ProductLink{ProductLinkTypeENUM::accessory, "prod-bike-city"})});
     EXPECT_EQ(p.requirements, (ProductRequirements{false, true, false, true, QStringLiteral("Frame number")}));
-    EXPECT_EQ(p.coverImage, (ProductCoverImage{"media-helmet-1", "https://cdn.example.com/helmet-1.jpg",
-                                               "https://cdn.example.com/helmet-1-thumb.jpg"}));
+    EXPECT_EQ(p.coverImage,
+              (ProductCoverImage{"media-helmet-1", "https://cdn.example.com/helmet-1.jpg",
+                                 "https://cdn.example.com/helmet-1-thumb.jpg"}));
     EXPECT_EQ(p.imageCount, 3);
     EXPECT_EQ(p.relevance, 12.5);
     EXPECT_EQ(p.commission, 750);
@@ -95,9 +96,10 @@ TEST(ProductModel, EveryKeptFieldOfTheAnswer)
 TEST(ProductModel, ALinkTypeTheClientDropsBecomesUnknownInItsPlace)
 {
     const Product p = productOf(test::catalogueFixture("product.json"));
-    EXPECT_EQ(p.links, (QList<ProductLink>{{ProductLinkTypeENUM::insurance, "prod-insurance-1"},
-                                           {ProductLinkTypeENUM::unknown, "prod-reflector"},
-                                           {ProductLinkTypeENUM::freightService, "prod-freight"}}));
+    EXPECT_EQ(p.links,
+              (QList<ProductLink>{{ProductLinkTypeENUM::insurance, "prod-insurance-1"},
+                                  {ProductLinkTypeENUM::unknown, "prod-reflector"},
+                                  {ProductLinkTypeENUM::freightService, "prod-freight"}}));
 }
 
 TEST(ProductModel, EnumerationsTheClientDoesNotKnowBecomeUnknown)
@@ -131,12 +133,14 @@ TEST(ProductModel, GroupPathLabelFromTheRootDown)
         {"leaf first", {helmets, bike, sport}, "Sport / Bike / Helmets"},
         {"root alone", {sport}, "Sport"},
         {"middle step missing: the chain stops", {helmets, sport}, "Sport"},
-        {"a step that names an unknown parent is left out", {sport, P{"Tools", "pg-gone", "pg-tools"}, bike},
+        {"a step that names an unknown parent is left out",
+         {sport, P{"Tools", "pg-gone", "pg-tools"}, bike},
          "Sport / Bike"},
         {"no root", {helmets, bike}, ""},
         {"empty", {}, ""},
         {"a step that is its own parent stops at the length of the path",
-         {P{"Loop", "", "pg-loop"}, P{"Self", "pg-loop", "pg-loop"}}, "Loop / Self"},
+         {P{"Loop", "", "pg-loop"}, P{"Self", "pg-loop", "pg-loop"}},
+         "Loop / Self"},
     };
     Product p;
     for (const Case& c : cases) {

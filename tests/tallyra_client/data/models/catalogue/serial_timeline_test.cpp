@@ -59,8 +59,8 @@ TEST(SerialTimelineModel, AnEntryWithoutReferencesStillNamesItsStore)
     const SerialTimelineEntry counted = serialTimelinePage().items[2];
     EXPECT_EQ(counted.store, (StoreRef{"store-1", "Storgata"}));
     EXPECT_EQ(counted.title, "Counted");
-    EXPECT_FALSE(counted.product || counted.serviceOrder || counted.salesOrder || counted.receivement ||
-                 counted.rmaOrder || counted.stocktaking);
+    EXPECT_FALSE(counted.product || counted.serviceOrder || counted.salesOrder || counted.receivement
+                 || counted.rmaOrder || counted.stocktaking);
 
     // Entries that differ in one reference only are different values.
     SerialTimelineEntry other = counted;

@@ -169,7 +169,6 @@ TEST(StockLogSearchRequests, BodiesOfBothSearches)
     one.serialnumber = "SN-1";
     one.tenantUserUid = "user-kari";
     // The serial number and the user are never sent.
-    test::expectSameJson(test::bodyOf(one.toTallyraCore()),
-                         Json::parse(R"({"fromDateTime": "2024-01-01T00:00:00.000Z",
+    test::expectSameJson(test::bodyOf(one.toTallyraCore()), Json::parse(R"({"fromDateTime": "2024-01-01T00:00:00.000Z",
                                          "toDateTime": "2024-02-01T00:00:00.000Z"})"));
 }

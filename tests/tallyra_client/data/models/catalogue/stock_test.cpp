@@ -35,8 +35,8 @@
 
 using namespace tallyra;
 using api::Json;
-using test::utc;
 using tallyra::test::runTask;
+using test::utc;
 
 namespace {
 
@@ -52,8 +52,9 @@ TEST(StockModel, AStockLineAndTheAnswerOfAStockChange)
 {
     const Json in = test::catalogueFixture("stock.json");
     const Stock s = Stock::fromTallyraCore(api::StockResponseSchema::fromJson(in));
-    EXPECT_EQ(s, (Stock{"store-1", "Storgata", 61000, "B-04-2", 2000, 300, 129900, "prod-helmet-aero", "Helmet Aero",
-                        "HLM-AERO-M", 200, 900, "wh-floor", "Shop floor"}));
+    EXPECT_EQ(s,
+              (Stock{"store-1", "Storgata", 61000, "B-04-2", 2000, 300, 129900, "prod-helmet-aero", "Helmet Aero",
+                     "HLM-AERO-M", 200, 900, "wh-floor", "Shop floor"}));
 
     // The answer of an adjustment carries the same JSON, but the record has no price or product name.
     const Stock adjusted = Stock::fromTallyraCoreNullable(api::NullableStockResponseSchema::fromJson(in));
@@ -75,8 +76,9 @@ TEST(StockModel, SerialNumberedUnitsAndTheirLastMovement)
     const StockDetailListResponse page = StockDetailListResponse::fromTallyraCore(
         api::StockDetailListResponse::fromJson(test::catalogueFixture("stock_detail_page.json")));
     ASSERT_EQ(page.items.size(), 2);
-    EXPECT_EQ(page.items[0], (StockDetail{455000, utc(2024, 2, 1, 9, 0), std::nullopt, utc(2024, 2, 1, 9, 0),
-                                          TransactionTypeENUM::receive, utc(2024, 2, 1, 9, 0), "SN-1001"}));
+    EXPECT_EQ(page.items[0],
+              (StockDetail{455000, utc(2024, 2, 1, 9, 0), std::nullopt, utc(2024, 2, 1, 9, 0),
+                           TransactionTypeENUM::receive, utc(2024, 2, 1, 9, 0), "SN-1001"}));
     const StockDetail& produced = page.items[1];
     EXPECT_EQ(produced.transactionType, TransactionTypeENUM::unknown) << "a production has no client member";
     EXPECT_EQ(produced.costPrice, std::nullopt);
@@ -111,10 +113,12 @@ TEST(StockModel, WarehousesReferencesAndAccessRoles)
         "externalId": "W-1", "lastModifiedAt": "2021-06-01T00:00:00.000Z", "name": "Shop floor",
         "warehouseUid": "wh-floor", "accessList": [{"role": "VIEW", "storeUid": "store-1", "storeName": "Storgata",
         "warehouseUid": "wh-floor", "warehouseName": "Shop floor", "warehouseAccessUid": "wa-9"}]}])"));
-    const WarehouseListResponse list = WarehouseListResponse::fromTallyraCore(api::WarehouseListResponse::fromJson(warehouses));
+    const WarehouseListResponse list =
+        WarehouseListResponse::fromTallyraCore(api::WarehouseListResponse::fromJson(warehouses));
     ASSERT_EQ(list.items.size(), 1);
-    EXPECT_EQ(list.items[0], (Warehouse{api::DateTime::utc(2021, 1, 1), "W-1", api::DateTime::utc(2021, 6, 1),
-                                        "Shop floor", "wh-floor"}));
+    EXPECT_EQ(
+        list.items[0],
+        (Warehouse{api::DateTime::utc(2021, 1, 1), "W-1", api::DateTime::utc(2021, 6, 1), "Shop floor", "wh-floor"}));
 
     EXPECT_EQ(WarehouseRef::fromTallyraCore(api::WarehouseNameResponseSchema::fromJson(
                   Json::parse(R"({"warehouseUid": "wh-back", "name": "Back room"})"))),
@@ -122,8 +126,9 @@ TEST(StockModel, WarehousesReferencesAndAccessRoles)
 
     const WarehouseAccessListResponse access = accessPage();
     ASSERT_EQ(access.items.size(), 3);
-    EXPECT_EQ(access.items[0], (WarehouseAccess{WarehouseAccessRoleENUM::deliver, "store-1", "Storgata", "wh-floor",
-                                                "Main warehouse", "wa-1"}));
+    EXPECT_EQ(access.items[0],
+              (WarehouseAccess{WarehouseAccessRoleENUM::deliver, "store-1", "Storgata", "wh-floor", "Main warehouse",
+                               "wa-1"}));
     EXPECT_EQ(access.items[2].role, WarehouseAccessRoleENUM::unknown) << "a role the client does not know";
 
     EXPECT_EQ(WarehouseStockDetails::fromWarehouseAccess(access.items[1]),
@@ -176,11 +181,14 @@ TEST(StockRequests, BodiesOfAMoveAnAdjustmentAndAStockSearch)
         const char* body;
     };
     const AdjustCase adjustments[] = {
-        {"removal of two pieces", {std::nullopt, std::nullopt, -200, QStringLiteral("Damaged"), {}},
+        {"removal of two pieces",
+         {std::nullopt, std::nullopt, -200, QStringLiteral("Damaged"), {}},
          R"({"changeQuantity": -200, "reason": "Damaged", "serialnumbers": []})"},
-        {"new quantity with a cost", {65000, 1200, std::nullopt, QStringLiteral("Counted"), {"SN-1", "SN-2"}},
+        {"new quantity with a cost",
+         {65000, 1200, std::nullopt, QStringLiteral("Counted"), {"SN-1", "SN-2"}},
          R"({"averageCost": 65000, "quantity": 1200, "reason": "Counted", "serialnumbers": ["SN-1", "SN-2"]})"},
-        {"new cost alone without a reason", {65000, std::nullopt, std::nullopt, std::nullopt, {}},
+        {"new cost alone without a reason",
+         {65000, std::nullopt, std::nullopt, std::nullopt, {}},
          R"({"averageCost": 65000, "reason": "", "serialnumbers": []})"},
     };
     for (const AdjustCase& c : adjustments) {

@@ -63,9 +63,10 @@ TEST(StoreProductModel, StoreFiguresWithWarehouseRowsAndSubsidies)
     EXPECT_FALSE(noLabel.hasLocationLabel());
 
     ASSERT_EQ(d.soaAmounts.size(), 1);
-    EXPECT_EQ(d.soaAmounts[0],
-              (StoreProductSOADetailsSchema{"soa-city", "City bike subsidy", 20000, api::DateTime::utc(2024, 4, 1, 0, 0),
-                                            api::DateTime::utc(2024, 9, 30, 21, 59, 59), "soa-amount-7"}));
+    EXPECT_EQ(
+        d.soaAmounts[0],
+        (StoreProductSOADetailsSchema{"soa-city", "City bike subsidy", 20000, api::DateTime::utc(2024, 4, 1, 0, 0),
+                                      api::DateTime::utc(2024, 9, 30, 21, 59, 59), "soa-amount-7"}));
     EXPECT_TRUE(p.hasSubsidies());
 }
 
@@ -123,14 +124,10 @@ TEST(StoreProductModel, ProductTypeRules)
         bool stockInfoFromStore;
     };
     const Case cases[] = {
-        {T::stock, false, true, false, true},
-        {T::noStock, false, true, false, false},
-        {T::configurable, false, true, false, false},
-        {T::tallyragiftcard, true, false, false, false},
-        {T::payexGiftcard, true, false, false, false},
-        {T::nonPhysical, false, false, false, false},
-        {T::packageFixed, false, true, true, true},
-        {T::packageDynamic, false, true, true, false},
+        {T::stock, false, true, false, true},          {T::noStock, false, true, false, false},
+        {T::configurable, false, true, false, false},  {T::tallyragiftcard, true, false, false, false},
+        {T::payexGiftcard, true, false, false, false}, {T::nonPhysical, false, false, false, false},
+        {T::packageFixed, false, true, true, true},    {T::packageDynamic, false, true, true, false},
         {T::unknown, false, true, false, false},
     };
     for (const Case& c : cases) {
@@ -201,7 +198,8 @@ TEST(StoreProductSearchRequest, EveryFieldGoesUnderItsWireName)
 {
     StoreProductSearch search;
     search.query = "";
-    search.productGroupScopes = QList<ProductGroupScopeENUM>{ProductGroupScopeENUM::service, ProductGroupScopeENUM::noSearch};
+    search.productGroupScopes =
+        QList<ProductGroupScopeENUM>{ProductGroupScopeENUM::service, ProductGroupScopeENUM::noSearch};
     search.onlyInStock = true;
     search.productUids = QList<QString>{};
     search.supplierUid = "sup-fjell";
@@ -214,7 +212,8 @@ TEST(StoreProductSearchRequest, EveryFieldGoesUnderItsWireName)
     search.warehouseUids = QList<QString>{"wh-floor"};
     search.productTypes = QList<ProductTypeENUM>{ProductTypeENUM::packageDynamic, ProductTypeENUM::tallyragiftcard};
     search.includeDiscontinued = false;
-    search.visibility = QList<ProductVisibilityENUM>{ProductVisibilityENUM::notVisible, ProductVisibilityENUM::alwaysVisible};
+    search.visibility =
+        QList<ProductVisibilityENUM>{ProductVisibilityENUM::notVisible, ProductVisibilityENUM::alwaysVisible};
     test::expectSameJson(test::bodyOf(search.toTallyraCore()), Json::parse(R"({
         "brandUids": ["brand-fjell"], "exactMatch": true, "query": "", "productGroupUids": ["pg-1", "pg-2"],
         "productGroupScopes": ["SERVICE", "NO_SEARCH"], "supplierUid": "sup-fjell", "productUids": [],

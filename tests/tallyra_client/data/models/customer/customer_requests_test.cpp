@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "customer_fixtures.h"
 #include "data/models/consent/consent.h"
 #include "data/models/customer/customer_address_requests.h"
 #include "data/models/customer/customer_contact_requests.h"
@@ -16,7 +17,6 @@
 #include "tallyra_api/gen/CustomerCreateSchema.h"
 #include "tallyra_api/gen/CustomerGroupCustomersUpdateRequest.h"
 #include "tallyra_api/gen/CustomerUpdateSchema.h"
-#include "customer_fixtures.h"
 
 using namespace tallyra;
 
@@ -69,7 +69,8 @@ TEST(CustomerCreateRequest, ConsentsEhfAndParentGoWhenGivenButNeverTermsOrANote)
     c.preferredLanguage = "nb";
     const api::Json body = api::omitNullValues(c.toTallyraCore().toJson());
     EXPECT_EQ(body.at("customerType"), "B2B");
-    EXPECT_EQ(body.at("consents").dump(), R"([{"consentUid":"consent-news","source":"Storgata, Kasse 1","status":true}])");
+    EXPECT_EQ(body.at("consents").dump(),
+              R"([{"consentUid":"consent-news","source":"Storgata, Kasse 1","status":true}])");
     EXPECT_EQ(body.at("ehf").dump(), R"({"enabled":true,"address":"0192:912345678"})");
     EXPECT_EQ(body.at("credit").dump(), R"({"limit":2500000})");
     EXPECT_EQ(body.at("customerParentUid"), "cust-301");
@@ -157,8 +158,8 @@ TEST(CustomerSideRequests, AbsentTextsAreLeftOutOfTheBody)
 
 TEST(ConsentPage, TheTenantsConsentsInOrder)
 {
-    const auto page =
-        ConsentListResponse::fromTallyraCore(tallyra::test::customerRecord<api::ConsentListResponse>("consent_page.json"));
+    const auto page = ConsentListResponse::fromTallyraCore(
+        tallyra::test::customerRecord<api::ConsentListResponse>("consent_page.json"));
     ASSERT_EQ(page.items.size(), 2);
     EXPECT_EQ(page.items[0].externalId, "NEWS");
     EXPECT_TRUE(page.items[0].active);

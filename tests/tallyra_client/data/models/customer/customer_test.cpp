@@ -98,10 +98,8 @@ TEST(CustomerModel, ExternalOnlyWithoutATenantUidAndWithAnOrigin)
         bool external;
     };
     const Case cases[] = {
-        {"BlankUidWithOrigin", "   ", "BRREG", true},
-        {"EmptyUidWithOrigin", "", "BRREG", true},
-        {"UidWithOrigin", "cust-9", "BRREG", false},
-        {"EmptyUidBlankOrigin", "", "  ", false},
+        {"BlankUidWithOrigin", "   ", "BRREG", true}, {"EmptyUidWithOrigin", "", "BRREG", true},
+        {"UidWithOrigin", "cust-9", "BRREG", false},  {"EmptyUidBlankOrigin", "", "  ", false},
         {"EmptyUidNoOrigin", "", "", false},
     };
     for (const Case& k : cases) {
@@ -173,10 +171,10 @@ TEST(ExternalCustomer, AHitBecomesACustomerWithEmptyDefaults)
     EXPECT_EQ(c.accountManager, (CustomerAccountManager{"", "", ""}));
     EXPECT_EQ(c.ehf, (CustomerEHF{false, ""}));
     EXPECT_FALSE(c.representedStore.has_value());
-    EXPECT_TRUE(c.customerNumber.isEmpty() && c.internalNote.isEmpty() && c.loyaltyId.isEmpty() &&
-                c.customerParentUid.isEmpty() && c.preferredLanguage.isEmpty());
-    EXPECT_TRUE(c.addresses.isEmpty() && c.contacts.isEmpty() && c.extensions.isEmpty() &&
-                c.customerGroupUids.isEmpty() && c.consents.isEmpty());
+    EXPECT_TRUE(c.customerNumber.isEmpty() && c.internalNote.isEmpty() && c.loyaltyId.isEmpty()
+                && c.customerParentUid.isEmpty() && c.preferredLanguage.isEmpty());
+    EXPECT_TRUE(c.addresses.isEmpty() && c.contacts.isEmpty() && c.extensions.isEmpty() && c.customerGroupUids.isEmpty()
+                && c.consents.isEmpty());
 
     // And back: the seventeen shared fields survive.
     EXPECT_EQ(CustomerExternal::fromCustomer(c), hit);
@@ -249,6 +247,7 @@ TEST(CustomerContactModel, ASearchWithoutPagingKeepsItsItemsOnAnEmptyPage)
 
     api::Json paged = tallyra::test::customerFixture("contact_search_without_paging.json");
     paged["paging"] = {{"pageNumber", 3}, {"pageSize", 20}, {"totalCount", 41}};
-    EXPECT_EQ(CustomerContactSearchListResponse::fromTallyraCore(api::CustomerContactsListResponse::fromJson(paged)).paging,
-              (AppPaging{41, 20, 3}));
+    EXPECT_EQ(
+        CustomerContactSearchListResponse::fromTallyraCore(api::CustomerContactsListResponse::fromJson(paged)).paging,
+        (AppPaging{41, 20, 3}));
 }

@@ -36,8 +36,8 @@ std::string messageBodyOf(const Wire& wire)
 
 TEST(NotificationModel, UnknownTypesAndStatesFromTheLogBecomeUnknown)
 {
-    const auto page =
-        NotificationListResponse::fromTallyraCore(customerRecord<api::NotificationListResponse>("notification_page.json"));
+    const auto page = NotificationListResponse::fromTallyraCore(
+        customerRecord<api::NotificationListResponse>("notification_page.json"));
     ASSERT_EQ(page.items.size(), 2);
     const Notification& sms = page.items[0];
     EXPECT_EQ(sms.messageType, MessageTypeENUM::sms);
@@ -71,8 +71,9 @@ TEST(NotificationRequest, EmptyTiesAndAnUnknownTypeAreNotSent)
     welcome.customerUid = "cust-1001";
     welcome.orderUid = "";
     welcome.receivementUid = "";
-    EXPECT_EQ(messageBodyOf(welcome.toTallyraCore()),
-              R"({"messageType":"SMS","recipient":"+4791234567","templateType":"SMS_WELCOME_CUSTOMER","customerUid":"cust-1001"})");
+    EXPECT_EQ(
+        messageBodyOf(welcome.toTallyraCore()),
+        R"({"messageType":"SMS","recipient":"+4791234567","templateType":"SMS_WELCOME_CUSTOMER","customerUid":"cust-1001"})");
 
     NotificationCreateRequest free;
     free.messageType = MessageTypeENUM::unknown;
@@ -116,30 +117,32 @@ TEST(EmailRequest, KeepsTheWireSpellingAndAnEmptyAttachmentList)
 
 TEST(TemplateModel, BodyAndMimeTypeFromTheTemplateRecord)
 {
-    const TransactionTemplateResponse t =
-        TransactionTemplateResponse::fromTallyraCore(customerRecord<api::TransactionTemplateResponseSchema>("transaction_template.json"));
+    const TransactionTemplateResponse t = TransactionTemplateResponse::fromTallyraCore(
+        customerRecord<api::TransactionTemplateResponseSchema>("transaction_template.json"));
     EXPECT_EQ(t.type, "EMAIL_SERVICE_DOCUMENT_SENT");
     EXPECT_TRUE(t.template_.contains("{{.ServiceOrderNumber}}"));
     EXPECT_EQ(t.mimeType, TemplateMimeType::html);
     EXPECT_EQ(t.language, "nb");
     EXPECT_EQ(t.lastModifiedBy, "user-1003");
-    const TransactionTemplateResponse other = TransactionTemplateResponse::fromTallyraCore(
-        customerRecord<api::TransactionTemplateResponseSchema>("transaction_template.json",
-                                                               [](api::Json& j) { j["mimeType"] = "MARKDOWN"; }));
+    const TransactionTemplateResponse other =
+        TransactionTemplateResponse::fromTallyraCore(customerRecord<api::TransactionTemplateResponseSchema>(
+            "transaction_template.json", [](api::Json& j) { j["mimeType"] = "MARKDOWN"; }));
     EXPECT_EQ(other.mimeType, TemplateMimeType::unknown);
     EXPECT_NE(other, t);
 }
 
 TEST(CustomerSideRecords, EhfStatusLoyaltyPointsAndTheRegistryLookup)
 {
-    const EhfInvoiceResponse ehf = EhfInvoiceResponse::fromTallyraCore(customerRecord<api::EhfInvoiceResponseSchema>("ehf_invoice.json"));
+    const EhfInvoiceResponse ehf =
+        EhfInvoiceResponse::fromTallyraCore(customerRecord<api::EhfInvoiceResponseSchema>("ehf_invoice.json"));
     EXPECT_FALSE(ehf.statusOk);
     EXPECT_EQ(ehf.orderSettlementUid, "settle-9");
     EXPECT_EQ(ehf.statusMessage, "Mottaker er ikke registrert i ELMA");
 
-    const CustomerLoyaltyPoints points =
-        CustomerLoyaltyPoints::fromTallyraCore(customerRecord<api::CustomerLoyaltyPointResponseSchema>("loyalty_points.json"));
-    EXPECT_EQ(points, (CustomerLoyaltyPoints{"cust-1001", 4250, "NOK", 500, api::DateTime::utc(2024, 12, 31, 23, 59, 59)}));
+    const CustomerLoyaltyPoints points = CustomerLoyaltyPoints::fromTallyraCore(
+        customerRecord<api::CustomerLoyaltyPointResponseSchema>("loyalty_points.json"));
+    EXPECT_EQ(points,
+              (CustomerLoyaltyPoints{"cust-1001", 4250, "NOK", 500, api::DateTime::utc(2024, 12, 31, 23, 59, 59)}));
 
     EXPECT_EQ(messageBodyOf(CompanyRegistryLookup{"912345678", "NO"}.toTallyraCore()),
               R"({"identifier":"912345678","countryCode":"NO"})");
@@ -153,9 +156,10 @@ TEST(PrinterModel, SettingsAndActionsFromTheStoresPrinters)
     ASSERT_EQ(receipt.settings.size(), 1);
     EXPECT_EQ(receipt.settings[0].key, "PAPER_WIDTH");
     EXPECT_EQ(receipt.settings[0].type, GeneralParameterTypeENUM::integer);
-    EXPECT_EQ(receipt.availablePrintActions,
-              (QList<AvailablePrintActionENUM>{AvailablePrintActionENUM::receipt, AvailablePrintActionENUM::exchangenote,
-                                               AvailablePrintActionENUM::shortageNote}));
+    EXPECT_EQ(
+        receipt.availablePrintActions,
+        (QList<AvailablePrintActionENUM>{AvailablePrintActionENUM::receipt, AvailablePrintActionENUM::exchangenote,
+                                         AvailablePrintActionENUM::shortageNote}));
     EXPECT_TRUE(receipt.supports(AvailablePrintActionENUM::shortageNote));
     EXPECT_FALSE(receipt.supports(AvailablePrintActionENUM::product));
     const BasicPrinter basic = receipt.toBasicPrinter();
@@ -167,8 +171,13 @@ TEST(PrinterModel, SettingsAndActionsFromTheStoresPrinters)
     api::Json odd = tallyra::test::loadWireFixture("tenant", "printers.json").at("items").at(1);
     odd["type"] = "PLOTTER";
     odd["availablePrintActions"] = {"PRODUCTION_SLIP"};
-    odd["settings"] = {{{"key", "CLOUD_PASSWORD"}, {"value", "p-9f8e7d"}, {"type", "PASSWORD"}, {"allowedValues", api::Json::array()},
-                        {"validationRegex", ""}, {"name", "Passord"}, {"required", false}}};
+    odd["settings"] = {{{"key", "CLOUD_PASSWORD"},
+                        {"value", "p-9f8e7d"},
+                        {"type", "PASSWORD"},
+                        {"allowedValues", api::Json::array()},
+                        {"validationRegex", ""},
+                        {"name", "Passord"},
+                        {"required", false}}};
     const Printer plotter = Printer::fromTallyraCore(api::PrinterResponseSchema::fromJson(odd));
     EXPECT_EQ(plotter.type, PrinterTypeENUM::unknown);
     EXPECT_EQ(plotter.availablePrintActions, QList<AvailablePrintActionENUM>{AvailablePrintActionENUM::unknown});

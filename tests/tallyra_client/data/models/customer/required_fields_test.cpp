@@ -13,9 +13,10 @@ using tallyra::test::customerRecord;
 
 namespace {
 
-TenantSettings requiredFieldSettings(std::function<void(api::Json&)> change = [](api::Json&) { })
+TenantSettings requiredFieldSettings(std::function<void(api::Json&)> change = [](api::Json&) {})
 {
-    return TenantSettings::fromTallyraCore(customerRecord<api::TenantSettingsResponseSchema>("tenant_settings.json", change));
+    return TenantSettings::fromTallyraCore(
+        customerRecord<api::TenantSettingsResponseSchema>("tenant_settings.json", change));
 }
 
 } // namespace
@@ -69,16 +70,16 @@ TEST(TenantRequiredFields, ContactsUseTheirListAndTheTenantsEmailRule)
     EXPECT_TRUE(own.email());
 
     const CustomerRequiredFields fallback = requiredFieldSettings([](api::Json& j) {
-        j["requiredContactFields"] = nullptr;
-        j["customerContactsRequiresEmail"] = false;
-    }).requiredFieldsForContact();
+                                                j["requiredContactFields"] = nullptr;
+                                                j["customerContactsRequiresEmail"] = false;
+                                            }).requiredFieldsForContact();
     EXPECT_EQ(fallback.fields, (QList<QString>{"mobile", "email"}));
     EXPECT_FALSE(fallback.emailAlwaysRequired);
     EXPECT_TRUE(fallback.email());
 
-    const CustomerRequiredFields emptyWithFlag =
-        requiredFieldSettings([](api::Json& j) { j["requiredContactFields"] = api::Json::array(); })
-            .requiredFieldsForContact();
+    const CustomerRequiredFields emptyWithFlag = requiredFieldSettings([](api::Json& j) {
+                                                     j["requiredContactFields"] = api::Json::array();
+                                                 }).requiredFieldsForContact();
     EXPECT_TRUE(emptyWithFlag.fields.isEmpty());
     EXPECT_TRUE(emptyWithFlag.email());
 }

@@ -73,12 +73,13 @@ TEST(DeliveryOptionModels, LowestPriceLooksAtTheFirstKindThatHasAny)
     EXPECT_FALSE(failed.hasNoOptionsOrMessages());
     EXPECT_TRUE(failed.hasErrors());
 
-    DeliveryOptionPickupPoint kiosk{"LOCKER", "pp-1", "Kiosk", "59.9", "10.7", "Torget 2", "0151",
-                                    "Oslo",   "NO",   "Open 7-23", 4900, DateTime::local(2024, 5, 11)};
+    DeliveryOptionPickupPoint kiosk{"LOCKER", "pp-1", "Kiosk", "59.9",      "10.7", "Torget 2",
+                                    "0151",   "Oslo", "NO",    "Open 7-23", 4900,   DateTime::local(2024, 5, 11)};
     EXPECT_EQ(OrderDeliveryPickupPoint::fromDeliveryOptionPickupPoint(kiosk),
               (OrderDeliveryPickupPoint{"pp-1", "LOCKER", "Kiosk", "Torget 2", "0151", "Oslo", "NO"}));
 
-    OrderDeliveryOptionsRequest request{DateTime::local(2024, 5, 10, 15), DateTime::utc(2024, 5, 24, 23),
+    OrderDeliveryOptionsRequest request{DateTime::local(2024, 5, 10, 15),
+                                        DateTime::utc(2024, 5, 24, 23),
                                         "0150",
                                         {{"prod-1", 200, {"freight-1"}, {}}},
                                         "wh-1"};
@@ -96,8 +97,8 @@ TEST(DeliveryOptionModels, LowestPriceLooksAtTheFirstKindThatHasAny)
 
 TEST(DeliveryOptionModels, ServicesOfferedWithAProduct)
 {
-    OrderDeliveryServiceProduct answer{"prod-bike", {offeredService("svc-a"), offeredService("svc-b")},
-                                       {offeredService("svc-f")}};
+    OrderDeliveryServiceProduct answer{
+        "prod-bike", {offeredService("svc-a"), offeredService("svc-b")}, {offeredService("svc-f")}};
     QList<QString> uids;
     QList<OrderDeliveryServiceProductTypeENUM> types;
     for (const ServiceProductWithType& s : answer.allServiceProductsWithType()) {
@@ -105,8 +106,9 @@ TEST(DeliveryOptionModels, ServicesOfferedWithAProduct)
         types.append(s.type);
     }
     EXPECT_EQ(uids, (QList<QString>{"svc-a", "svc-b", "svc-f"}));
-    EXPECT_EQ(types, (QList{OrderDeliveryServiceProductTypeENUM::value, OrderDeliveryServiceProductTypeENUM::value,
-                            OrderDeliveryServiceProductTypeENUM::freight}));
+    EXPECT_EQ(types,
+              (QList{OrderDeliveryServiceProductTypeENUM::value, OrderDeliveryServiceProductTypeENUM::value,
+                     OrderDeliveryServiceProductTypeENUM::freight}));
     EXPECT_TRUE(answer.hasAnyServices());
     EXPECT_FALSE((OrderDeliveryServiceProduct{"prod-x", {}, {}}.hasAnyServices()));
 
@@ -118,7 +120,8 @@ TEST(DeliveryOptionModels, ServicesOfferedWithAProduct)
     const ServicePartCase cases[] = {
         {"value service offered", {"line-1", "prod-bike", 100, "svc-a", "Assembly", ServiceTypeENUM::value}, true},
         {"freight service offered", {"line-1", "prod-bike", 100, "svc-f", "Freight", ServiceTypeENUM::freight}, true},
-        {"a value uid asked as freight", {"line-1", "prod-bike", 100, "svc-a", "Assembly", ServiceTypeENUM::freight},
+        {"a value uid asked as freight",
+         {"line-1", "prod-bike", 100, "svc-a", "Assembly", ServiceTypeENUM::freight},
          false},
         {"another product", {"line-2", "prod-helmet", 100, "svc-a", "Assembly", ServiceTypeENUM::value}, false},
     };
@@ -157,10 +160,15 @@ TEST(DeliveryOptionModels, MethodsMappingsAndTimeslots)
     ASSERT_EQ(days.items.size(), 2);
     EXPECT_EQ(days.items[0].date, DateTime::local(2024, 5, 10));
     ASSERT_EQ(days.items[0].timeslots.size(), 1);
-    EXPECT_EQ(days.items[0].timeslots[0],
-              (DeliveryProviderMethodTimeslotResponseSchema{
-                  "ts-1", "Morning", "08:00", "12:00",
-                  {WeekDayENUM::monday, WeekDayENUM::unknown, WeekDayENUM::friday}, {"2024-05-17"}, 3}));
+    EXPECT_EQ(
+        days.items[0].timeslots[0],
+        (DeliveryProviderMethodTimeslotResponseSchema{"ts-1",
+                                                      "Morning",
+                                                      "08:00",
+                                                      "12:00",
+                                                      {WeekDayENUM::monday, WeekDayENUM::unknown, WeekDayENUM::friday},
+                                                      {"2024-05-17"},
+                                                      3}));
     EXPECT_TRUE(days.items[1].timeslots.isEmpty());
     EXPECT_EQ(days.paging.totalCount, 2);
 }

@@ -26,12 +26,13 @@ Json deliveryRequestBody(const Request& request)
     return api::omitNullValues(request.toTallyraCore().toJson());
 }
 
-const Json kEmptyDeliveryAddressBody = {{"address", ""},   {"city", ""},     {"companyName", ""},
-                                        {"countryCode", ""}, {"email", ""},  {"mobile", ""},
-                                        {"firstname", ""},  {"lastname", ""}, {"postalCode", ""}};
+const Json kEmptyDeliveryAddressBody = {{"address", ""},     {"city", ""},     {"companyName", ""},
+                                        {"countryCode", ""}, {"email", ""},    {"mobile", ""},
+                                        {"firstname", ""},   {"lastname", ""}, {"postalCode", ""}};
 
-const Json kEmptyPickupPointBody = {{"pickupPointId", ""}, {"pickupPointType", ""}, {"name", ""}, {"address", ""},
-                                    {"postalCode", ""},    {"city", ""},            {"countryCode", ""}};
+const Json kEmptyPickupPointBody = {{"pickupPointId", ""}, {"pickupPointType", ""}, {"name", ""},
+                                    {"address", ""},       {"postalCode", ""},      {"city", ""},
+                                    {"countryCode", ""}};
 
 } // namespace
 
@@ -89,12 +90,13 @@ TEST(DeliveryRequests, UpdatesAndCreatesSendOnlyWhatTheyHold)
     OrderDeliveryCreate pickup;
     pickup.externalDeliveryReference = QStringLiteral("EXT-1");
     pickup.storePickup = OrderDeliveryStorePickupRequest{DateTime::local(2024, 5, 15, 14)};
-    test::expectSameJson(deliveryRequestBody(pickup),
-                         Json{{"externalDeliveryReference", "EXT-1"}, {"storePickup", {{"agreedPickupDate", "2024-05-15"}}}});
+    test::expectSameJson(
+        deliveryRequestBody(pickup),
+        Json{{"externalDeliveryReference", "EXT-1"}, {"storePickup", {{"agreedPickupDate", "2024-05-15"}}}});
 
-    test::expectSameJson(deliveryRequestBody(OrderItemDeliverRequest{"delivery-1", 200, std::nullopt, "SKU-1", "wh-1"}),
-                         Json{{"deliveryUid", "delivery-1"}, {"quantityDelivered", 200}, {"sku", "SKU-1"},
-                              {"warehouseUid", "wh-1"}});
+    test::expectSameJson(
+        deliveryRequestBody(OrderItemDeliverRequest{"delivery-1", 200, std::nullopt, "SKU-1", "wh-1"}),
+        Json{{"deliveryUid", "delivery-1"}, {"quantityDelivered", 200}, {"sku", "SKU-1"}, {"warehouseUid", "wh-1"}});
     test::expectSameJson(deliveryRequestBody(DeliveryDownloadCombinedPackingListRequest{{"d-1", "d-2"}}),
                          Json{{"deliveryUids", {"d-1", "d-2"}}});
 }
@@ -111,7 +113,8 @@ TEST(DeliveryRequests, SearchRequestAndItsDateRanges)
     const SearchRangeCase cases[] = {
         {"absent", std::nullopt, std::nullopt},
         {"neither from nor to", DateRange{DateRangeIntervalTypeENUM::custom, std::nullopt, std::nullopt}, std::nullopt},
-        {"only from", DateRange{DateRangeIntervalTypeENUM::custom, tenthStart, std::nullopt}, Json{{"from", "2024-05-10"}}},
+        {"only from", DateRange{DateRangeIntervalTypeENUM::custom, tenthStart, std::nullopt},
+         Json{{"from", "2024-05-10"}}},
         {"start of 10 May to end of 12 May", DateRange{DateRangeIntervalTypeENUM::custom, tenthStart, twelfthEnd},
          Json{{"from", "2024-05-10"}, {"to", "2024-05-12"}}},
     };
@@ -133,9 +136,8 @@ TEST(DeliveryRequests, SearchRequestAndItsDateRanges)
     search.query = QStringLiteral("Ola");
     search.orderOrderStates = {OrderOrderStateENUM::confirmed};
     search.orderSettleStates = QList<OrderSettleStateENUM>{OrderSettleStateENUM::complete};
-    search.storePickup = DeliverySearchStorePickupRequest{std::nullopt, std::nullopt,
-                                                          DateRange{DateRangeIntervalTypeENUM::custom, std::nullopt,
-                                                                    twelfthEnd}};
+    search.storePickup = DeliverySearchStorePickupRequest{
+        std::nullopt, std::nullopt, DateRange{DateRangeIntervalTypeENUM::custom, std::nullopt, twelfthEnd}};
     const api::DeliverySearchRequestSchema wire = search.toTallyraCore();
     EXPECT_EQ(wire.deliveryStates,
               (QList{api::DeliveryStateENUM::new_, api::DeliveryStateENUM::swaggerGeneratedUnknown}));
@@ -180,9 +182,9 @@ TEST(DeliveryRequests, SearchRowsKeepAnAbsentShipping)
     EXPECT_EQ(changed.storePickup, r.storePickup);
     EXPECT_EQ(changed.orderItems, r.orderItems);
 
-    const OrderDeliverySearchListResponse page = OrderDeliverySearchListResponse::fromTallyraCore(
-        api::DeliverySearchListResponse::fromJson(
-            Json{{"items", Json::array({row})}, {"paging", {{"pageNumber", 2}, {"pageSize", 30}, {"totalCount", 31}}}}));
+    const OrderDeliverySearchListResponse page =
+        OrderDeliverySearchListResponse::fromTallyraCore(api::DeliverySearchListResponse::fromJson(Json{
+            {"items", Json::array({row})}, {"paging", {{"pageNumber", 2}, {"pageSize", 30}, {"totalCount", 31}}}}));
     ASSERT_EQ(page.items.size(), 1);
     EXPECT_EQ(page.items[0], r);
     EXPECT_EQ(page.paging.totalCount, 31);

@@ -58,8 +58,9 @@ TEST(OrderDeliveryModel, HandWrittenDeliveryKeepsEveryPart)
     // The shipping part, not the old fields of the delivery itself.
     const OrderDeliveryShipping& s = d.shipping;
     EXPECT_EQ(s.deliveryCustomerAddressUid, "ca-1");
-    EXPECT_EQ(s.deliveryAddress, (OrderDeliveryAddress{"Storgata 1", "Oslo", "Sykkel AS", "NO", "ola@example.no",
-                                                       "+4791234567", "Ola", "Nordmann", "0150", "Ola Nordmann"}));
+    EXPECT_EQ(s.deliveryAddress,
+              (OrderDeliveryAddress{"Storgata 1", "Oslo", "Sykkel AS", "NO", "ola@example.no", "+4791234567", "Ola",
+                                    "Nordmann", "0150", "Ola Nordmann"}));
     EXPECT_EQ(s.trackingNumber, "TRK-1");
     EXPECT_EQ(s.deliveryProviderUid, "provider-1");
     EXPECT_EQ(s.deliveryProviderMethodUid, "method-1");
@@ -84,9 +85,10 @@ TEST(OrderDeliveryModel, HandWrittenDeliveryKeepsEveryPart)
     EXPECT_EQ(d.warehouseNames(), "Shop floor, Back room");
     EXPECT_EQ(d.dateText(), "10.05.2024/12.05.2024");
 
-    const OrderDeliveryListResponse page = OrderDeliveryListResponse::fromTallyraCore(
-        api::OrderDeliveryListResponse::fromJson(Json{{"items", Json::array({orderDeliveryJson()})},
-                                                      {"paging", {{"pageNumber", 1}, {"pageSize", 30}, {"totalCount", 1}}}}));
+    const OrderDeliveryListResponse page =
+        OrderDeliveryListResponse::fromTallyraCore(api::OrderDeliveryListResponse::fromJson(
+            Json{{"items", Json::array({orderDeliveryJson()})},
+                 {"paging", {{"pageNumber", 1}, {"pageSize", 30}, {"totalCount", 1}}}}));
     ASSERT_EQ(page.items.size(), 1);
     EXPECT_EQ(page.items[0], d);
     EXPECT_EQ(page.itemCount(), 1);
@@ -112,10 +114,12 @@ TEST(OrderDeliveryModel, WithoutShippingPartTheDeliveryGetsTheEmptyShipping)
     };
     const ShippingValueCase cases[] = {
         {"an address display name only", [](auto& s) { s.deliveryAddress.displayName = "Ola"; }, false},
-        {"dates and shipping id", [](auto& s) {
+        {"dates and shipping id",
+         [](auto& s) {
              s.agreedDeliveryDate = DateTime::local(2024, 5, 10);
              s.shippingId = 1;
-         }, false},
+         },
+         false},
         {"a city", [](auto& s) { s.deliveryAddress.city = "Oslo"; }, true},
         {"a tracking number", [](auto& s) { s.trackingNumber = "T"; }, true},
         {"a pickup point country", [](auto& s) { s.pickupPoint.countryCode = "NO"; }, true},
@@ -140,15 +144,27 @@ TEST(OrderDeliveryModel, CollectedAndItemsDelivered)
         bool collected;
     };
     const CollectedCase cases[] = {
-        {"delivered state, lines not delivered", DeliveryStateENUM::delivered, {deliveryLine("a", 300, 0, 0)}, false,
+        {"delivered state, lines not delivered",
+         DeliveryStateENUM::delivered,
+         {deliveryLine("a", 300, 0, 0)},
+         false,
          true},
         {"another state, no lines", DeliveryStateENUM::inTransit, {}, true, false},
-        {"300 ordered, 100 credited, 200 delivered", DeliveryStateENUM::started, {deliveryLine("a", 300, 100, 200)},
-         true, true},
-        {"300 ordered and delivered, 100 credited", DeliveryStateENUM::started, {deliveryLine("a", 300, 100, 300)},
-         true, true},
-        {"one of two lines short", DeliveryStateENUM::new_,
-         {deliveryLine("a", 100, 0, 100), deliveryLine("b", 300, 0, 200)}, false, false},
+        {"300 ordered, 100 credited, 200 delivered",
+         DeliveryStateENUM::started,
+         {deliveryLine("a", 300, 100, 200)},
+         true,
+         true},
+        {"300 ordered and delivered, 100 credited",
+         DeliveryStateENUM::started,
+         {deliveryLine("a", 300, 100, 300)},
+         true,
+         true},
+        {"one of two lines short",
+         DeliveryStateENUM::new_,
+         {deliveryLine("a", 100, 0, 100), deliveryLine("b", 300, 0, 200)},
+         false,
+         false},
     };
     for (const CollectedCase& c : cases) {
         OrderDelivery d;
@@ -205,9 +221,12 @@ TEST(OrderDeliveryModel, AddressTextsAndDisplayInfo)
     const AddressTextCase cases[] = {
         {"company and person",
          {"Storgata 1", "Oslo", "Sykkel AS", "NO", "", "", "Ola", "Nordmann", "0150", "Ola Nordmann"},
-         "Sykkel AS, Ola Nordmann, Storgata 1 0150 Oslo", "Ola Nordmann, Storgata 1, Oslo 0150"},
+         "Sykkel AS, Ola Nordmann, Storgata 1 0150 Oslo",
+         "Ola Nordmann, Storgata 1, Oslo 0150"},
         {"last name and city only", {"", "Oslo", "", "", "", "", "", "Nordmann", "", ""}, "Nordmann, Oslo", "Oslo"},
-        {"postal code only, padded display name", {"", "", "", "", "", "", "", "", "0150", "  Kari  "}, "0150",
+        {"postal code only, padded display name",
+         {"", "", "", "", "", "", "", "", "0150", "  Kari  "},
+         "0150",
          "Kari, 0150"},
         {"nothing", {}, "", ""},
     };

@@ -58,12 +58,11 @@ TEST(OrderItemRules, FullyDeliveredAndDeliveredToTheCustomer)
         bool fully, toCustomer;
     };
     const Quantities cases[] = {
-        {200, 100, 100, true, true},   // the rest was credited
-        {200, 0, 0, false, false},
-        {200, 200, 0, true, true},
-        {200, 200, 100, true, true},   // delivered all that was ordered
-        {0, 0, 0, true, false},        // nothing to deliver, nothing delivered
-        {-100, -100, 0, true, true},   // a return received
+        {200, 100, 100, true, true}, // the rest was credited
+        {200, 0, 0, false, false},   {200, 200, 0, true, true},
+        {200, 200, 100, true, true}, // delivered all that was ordered
+        {0, 0, 0, true, false},      // nothing to deliver, nothing delivered
+        {-100, -100, 0, true, true}, // a return received
         {-100, 0, 0, false, false},
     };
     for (const Quantities& c : cases) {
@@ -93,7 +92,13 @@ TEST(OrderItemRules, SerialNumbers)
         {"on sale", {A::serialnumber}, R::warehouse, 0, true, false, true, false},
         {"on sale and receipt", {A::serialnumberRequired}, R::none, 0, false, true, true, false},
         {"delivered: also when crediting", {A::serialnumber}, R::none, 200, true, false, true, true},
-        {"payment only: never", {A::serialnumber, A::serialnumberRequired}, R::paymentOnly, 200, false, false, false,
+        {"payment only: never",
+         {A::serialnumber, A::serialnumberRequired},
+         R::paymentOnly,
+         200,
+         false,
+         false,
+         false,
          false},
     };
     for (const SerialCase& c : cases) {
@@ -321,9 +326,9 @@ TEST(OrderItemRules, LinksOfAddOnsPackagesAndCredits)
     EXPECT_EQ(main.insuranceLink(), orderLineLink(L::insured, "line-ins"));
     EXPECT_EQ(main.insuredLink(), std::nullopt);
     EXPECT_EQ(main.addonParentLink(), std::nullopt);
-    EXPECT_EQ(main.addonChildLinks(), (QList<OrderLinkType>{orderLineLink(L::insured, "line-ins"),
-                                                            orderLineLink(L::hasService, "line-srv"),
-                                                            orderLineLink(L::insured, "line-ins-2")}));
+    EXPECT_EQ(main.addonChildLinks(),
+              (QList<OrderLinkType>{orderLineLink(L::insured, "line-ins"), orderLineLink(L::hasService, "line-srv"),
+                                    orderLineLink(L::insured, "line-ins-2")}));
     EXPECT_EQ(main.creditLinks(), (QList<OrderLinkType>{orderLineLink(L::credit, "line-old")}));
     EXPECT_TRUE(main.hasService());
     EXPECT_FALSE(main.isService());
@@ -380,8 +385,9 @@ TEST(OrderItemRules, LinksOfAddOnsPackagesAndCredits)
     EXPECT_EQ(service.insuredLink(), orderLineLink(L::insurance, "main-2"));
     EXPECT_TRUE(service.isPackageComponent());
     EXPECT_EQ(service.packageProductLink(), orderLineLink(L::package, "pkg"));
-    EXPECT_EQ(service.packageProductComponentLinks(),
-              (QList<OrderLinkType>{orderLineLink(L::packageComponent, "c-1"), orderLineLink(L::packageComponent, "c-2")}));
+    EXPECT_EQ(
+        service.packageProductComponentLinks(),
+        (QList<OrderLinkType>{orderLineLink(L::packageComponent, "c-1"), orderLineLink(L::packageComponent, "c-2")}));
 }
 
 TEST(OrderItemRules, ReturnPricesDiscountPrefixAndTotals)
@@ -412,8 +418,11 @@ TEST(OrderItemRules, ReturnPricesDiscountPrefixAndTotals)
         qint64 percentage;
         const char* expected;
     };
-    const PrefixCase prefixes[] = {{0, "Discount"}, {-500, "Discount"}, {1250, "Discount (12%)"},
-                                   {99, "Discount (0%)"}, {10000, "Discount (100%)"}};
+    const PrefixCase prefixes[] = {{0, "Discount"},
+                                   {-500, "Discount"},
+                                   {1250, "Discount (12%)"},
+                                   {99, "Discount (0%)"},
+                                   {10000, "Discount (100%)"}};
     for (const PrefixCase& c : prefixes) {
         OrderItem line = plainOrderLine();
         line.itemDiscountPercentage = c.percentage;
@@ -445,7 +454,7 @@ TEST(OrderItemRules, QuantitiesForDisplay)
         const char* toCollect;
     };
     const CollectCase collect[] = {
-        {300, 100, 100, "1"}, {150, 0, 0, "1.50"}, {250, 0, 0, "2.50"}, {300, 0, 0, "3"},
+        {300, 100, 100, "1"}, {150, 0, 0, "1.50"},   {250, 0, 0, "2.50"}, {300, 0, 0, "3"},
         {-100, 0, 0, "-1"},   {-150, 0, 0, "-1.50"}, {205, 0, 0, "2.05"}, {0, 0, 0, "0"},
     };
     for (const CollectCase& c : collect) {
@@ -509,12 +518,9 @@ TEST(OrderItemRules, ConsentAndOtherProperties)
     EXPECT_FALSE(line.hasDigitalActivationCode());
     EXPECT_FALSE(line.hasGiftCardNumber());
     EXPECT_FALSE(line.isInterStoreReservationOwner());
-    line.properties = {{"1", "DIGITAL_ACTIVATION_CODE", "AB-12"},
-                       {"2", "ORDERITEM_REFERENCE", "Order 5"},
-                       {"3", "DIGITAL_ACTIVATION_CODE", "CD-34"},
-                       {"4", "TALLYRAGIFTCARD_NUMBER", "6280"},
-                       {"5", "INTER_STORE_RESERVATION", ""},
-                       {"6", "ORDERITEM_REFERENCE", "Order 6"}};
+    line.properties = {{"1", "DIGITAL_ACTIVATION_CODE", "AB-12"}, {"2", "ORDERITEM_REFERENCE", "Order 5"},
+                       {"3", "DIGITAL_ACTIVATION_CODE", "CD-34"}, {"4", "TALLYRAGIFTCARD_NUMBER", "6280"},
+                       {"5", "INTER_STORE_RESERVATION", ""},      {"6", "ORDERITEM_REFERENCE", "Order 6"}};
     EXPECT_EQ(line.digitalActivationCode(), QStringLiteral("AB-12")) << "the first";
     EXPECT_TRUE(line.hasDigitalActivationCode());
     EXPECT_EQ(line.reference(), "Order 5");

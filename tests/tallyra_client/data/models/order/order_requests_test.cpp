@@ -19,8 +19,8 @@
 #include "tallyra_api/gen/OrderDiscountUpdateRequest.h"
 #include "tallyra_api/gen/OrderEmailSchema.h"
 #include "tallyra_api/gen/OrderItemCreateSchema.h"
-#include "tallyra_api/gen/OrderItemsReservationUpdateSchema.h"
 #include "tallyra_api/gen/OrderItemUpdateSchema.h"
+#include "tallyra_api/gen/OrderItemsReservationUpdateSchema.h"
 #include "tallyra_api/gen/OrderPDFSchema.h"
 #include "tallyra_api/gen/OrderPrintSchema.h"
 #include "tallyra_api/gen/OrderStatusChangeSchema.h"
@@ -106,8 +106,7 @@ TEST(OrderRequests, ALineSendsItsReservationTypeOnlyWhenTheWireHasIt)
     const LineReservationCase cases[] = {
         {SalesReservationTypeENUM::paymentOnly, R"({"productUid":"prod-1","quantityOrdered":100})"},
         {SalesReservationTypeENUM::unknown, R"({"productUid":"prod-1","quantityOrdered":100})"},
-        {SalesReservationTypeENUM::none,
-         R"({"productUid":"prod-1","quantityOrdered":100,"reservationType":"NONE"})"},
+        {SalesReservationTypeENUM::none, R"({"productUid":"prod-1","quantityOrdered":100,"reservationType":"NONE"})"},
         {SalesReservationTypeENUM::purchaseOrderConfirmed,
          R"({"productUid":"prod-1","quantityOrdered":100,"reservationType":"PURCHASEORDER_CONFIRMED"})"},
         {SalesReservationTypeENUM::requestPurchaseorder,
@@ -285,11 +284,11 @@ TEST(OrderSearchRequests, FiltersThatAreSetGoEvenWhenEmpty)
 TEST(OrderSearchRequests, MembersWithoutAWireValueSendNoValueInTheirPlace)
 {
     OrderTenantSearch deviations;
-    deviations.deviationTypes = QList<OrderDeviationTypeENUM>{
-        OrderDeviationTypeENUM::stockIsMissing, OrderDeviationTypeENUM::unknown,
-        OrderDeviationTypeENUM::expectedDatePassed};
-    deviations.reservationTypes = QList<SalesReservationTypeENUM>{SalesReservationTypeENUM::paymentOnly,
-                                                                  SalesReservationTypeENUM::warehouse};
+    deviations.deviationTypes =
+        QList<OrderDeviationTypeENUM>{OrderDeviationTypeENUM::stockIsMissing, OrderDeviationTypeENUM::unknown,
+                                      OrderDeviationTypeENUM::expectedDatePassed};
+    deviations.reservationTypes =
+        QList<SalesReservationTypeENUM>{SalesReservationTypeENUM::paymentOnly, SalesReservationTypeENUM::warehouse};
     const nlohmann::json body = orderRequestBody(deviations.toTallyraCore());
     EXPECT_EQ(body.at("deviationTypes"), orderRequestJson(R"(["STOCK_IS_MISSING","EXPECTED_DATE_PASSED"])"));
     EXPECT_EQ(body.at("reservationTypes"), orderRequestJson(R"(["WAREHOUSE"])"));
@@ -315,9 +314,9 @@ TEST(OrderSearchRequests, ExternalSearchAndCountsOfSeveralSearches)
     nlohmann::json parkedQuery = orderRequestJson(kEmptyOrderSearchBody);
     parkedQuery["orderStates"] = {"PARKED"};
     EXPECT_EQ(orderRequestBody(counts.toTallyraCore()),
-              (nlohmann::json{{"queries",
-                               {{{"queryKey", "open"}, {"query", openQuery}},
-                                {{"queryKey", "parked"}, {"query", parkedQuery}}}}}));
+              (nlohmann::json{
+                  {"queries",
+                   {{{"queryKey", "open"}, {"query", openQuery}}, {{"queryKey", "parked"}, {"query", parkedQuery}}}}}));
     EXPECT_EQ(counts, (OrderCountsRequest{{{"open", open}, {"parked", parked}}}));
     EXPECT_NE(counts, (OrderCountsRequest{{{"open", parked}, {"parked", parked}}}));
 

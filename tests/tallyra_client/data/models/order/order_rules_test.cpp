@@ -111,8 +111,7 @@ TEST(OrderRules, TheWholeOrder)
     EXPECT_TRUE(o.hasDeliveredTallyraGiftcard());
 
     EXPECT_TRUE(o.hasReturns());
-    EXPECT_EQ(orderRuleUids(o.deliverableItems()),
-              (QList<QString>{"line-helmet", "line-rope", "line-helmet-return"}));
+    EXPECT_EQ(orderRuleUids(o.deliverableItems()), (QList<QString>{"line-helmet", "line-rope", "line-helmet-return"}));
     EXPECT_EQ(orderRuleUids(o.deliverableOrderItems()), (QList<QString>{"line-helmet"}));
     EXPECT_TRUE(o.hasDeliveries());
     EXPECT_FALSE(o.hasNoUndeliveredItems());
@@ -307,7 +306,8 @@ TEST(OrderRules, InvoiceSettlements)
     EXPECT_EQ(o.outstandingInvoiceAmount(), 0);
     EXPECT_FALSE(o.hasInvoiceSettlement());
 
-    Settlement pending = orderRuleSettlement("pending", SettlementCodeENUM::invoice, 1000, SettlementStateENUM::inProgress);
+    Settlement pending =
+        orderRuleSettlement("pending", SettlementCodeENUM::invoice, 1000, SettlementStateENUM::inProgress);
     Settlement paid = orderRuleSettlement("paid", SettlementCodeENUM::invoice, 2000);
     paid.paymentAmount = 2000;
     Settlement owed = orderRuleSettlement("owed", SettlementCodeENUM::invoice, 3000);
@@ -575,12 +575,13 @@ TEST(OrderRules, ServiceProductsOfLines)
     const auto linked = [](const char* uid, const char* product, OrderLinkTypeResponseENUM type, const char* to) {
         OrderItem l = orderRuleLine(uid);
         l.productUid = QString::fromUtf8(product);
-        l.orderLinks = {{QStringLiteral("order-1"), QString::fromUtf8(to), QStringLiteral("1"),
-                         QStringLiteral("store-1"), type}};
+        l.orderLinks = {
+            {QStringLiteral("order-1"), QString::fromUtf8(to), QStringLiteral("1"), QStringLiteral("store-1"), type}};
         return l;
     };
     Order o;
-    o.items = {orderRuleLine("main"), linked("assembly-other", "prod-assembly", OrderLinkTypeResponseENUM::service, "other"),
+    o.items = {orderRuleLine("main"),
+               linked("assembly-other", "prod-assembly", OrderLinkTypeResponseENUM::service, "other"),
                linked("assembly", "prod-assembly", OrderLinkTypeResponseENUM::service, "main"),
                linked("freight", "prod-freight", OrderLinkTypeResponseENUM::freightService, "main")};
     const ServiceProduct assembly{"main", "prod-bike", 100, "prod-assembly", "Assembly", ServiceTypeENUM::value};

@@ -79,8 +79,9 @@ TEST(OrderSideRecords, StatusHistoryNotesAndConsents)
 {
     const Json in = sideRecordsFixture();
     const OrderStatus status = OrderStatus::fromTallyraCore(api::OrderStatusResponseSchema::fromJson(in["status"]));
-    EXPECT_EQ(status.orderItems, (QList<OrderItemStatus>{{SeverityENUM::warning, "Only 1 left", "line-1"},
-                                                         {SeverityENUM::unknown, "Check the size", "line-2"}}));
+    EXPECT_EQ(status.orderItems,
+              (QList<OrderItemStatus>{{SeverityENUM::warning, "Only 1 left", "line-1"},
+                                      {SeverityENUM::unknown, "Check the size", "line-2"}}));
     EXPECT_EQ(status.deliveries, (QList<OrderDeliveryStatus>{{SeverityENUM::error, "No address", "delivery-1"}}));
     EXPECT_TRUE(status.hasAnyStatuses());
     EXPECT_FALSE(OrderStatus{}.hasAnyStatuses());
@@ -96,17 +97,17 @@ TEST(OrderSideRecords, StatusHistoryNotesAndConsents)
     EXPECT_EQ(history.items[0].text, "Order created") << "the history itself keeps the backend's order";
     EXPECT_TRUE(OrderHistoryListResponse{}.newestFirst().isEmpty());
 
-    const OrderAdditionalNotesListResponse notes = OrderAdditionalNotesListResponse::fromTallyraCore(
-        api::OrderAdditionalNoteListResponse::fromJson(in["notes"]));
+    const OrderAdditionalNotesListResponse notes =
+        OrderAdditionalNotesListResponse::fromTallyraCore(api::OrderAdditionalNoteListResponse::fromJson(in["notes"]));
     EXPECT_EQ(notes.items, (QList<OrderAdditionalNote>{{"Customer called"}, {"Picked up by Ola"}}));
     EXPECT_EQ(notes.itemCount(), 12);
 
     const OrderConsentListResponse consents =
         OrderConsentListResponse::fromTallyraCore(api::OrderConsentListResponse::fromJson(in["consents"]));
-    EXPECT_EQ(consents.items,
-              (QList<OrderConsent>{
-                  {"line-1", "SUB-1", OrderConsentENUM::subscription, OrderConsentResponseTypeENUM::accept},
-                  {"line-2", "SUB-2", OrderConsentENUM::unknown, OrderConsentResponseTypeENUM::pending}}));
+    EXPECT_EQ(
+        consents.items,
+        (QList<OrderConsent>{{"line-1", "SUB-1", OrderConsentENUM::subscription, OrderConsentResponseTypeENUM::accept},
+                             {"line-2", "SUB-2", OrderConsentENUM::unknown, OrderConsentResponseTypeENUM::pending}}));
     EXPECT_FALSE(consents.allConsentsAccepted()) << "one is pending";
     OrderConsentListResponse accepted = consents;
     accepted.items[1].status = OrderConsentResponseTypeENUM::accept;
@@ -117,30 +118,36 @@ TEST(OrderSideRecords, StatusHistoryNotesAndConsents)
 TEST(OrderSideRecords, AddOnsShortLinesAndAssociatedOrders)
 {
     const Json in = sideRecordsFixture();
-    const OrderItemAddon addon = OrderItemAddon::fromTallyraCore(api::OrderItemAddonResponseSchema::fromJson(in["addon"]));
-    EXPECT_EQ(addon, (OrderItemAddon{"prod-ins", ProductLinkTypeENUM::insurance, "INS-2Y", "Crash insurance", 19900,
-                                     ProductTypeENUM::nonPhysical, SerialNoRequiredENUM::no, AllowSaleENUM::yes,
-                                     DateTime::utc(1, 1, 1), ProductCoverImage{"m-1", "https://img.example/i.png", ""},
-                                     "Helmet serial"}));
+    const OrderItemAddon addon =
+        OrderItemAddon::fromTallyraCore(api::OrderItemAddonResponseSchema::fromJson(in["addon"]));
+    EXPECT_EQ(addon,
+              (OrderItemAddon{"prod-ins", ProductLinkTypeENUM::insurance, "INS-2Y", "Crash insurance", 19900,
+                              ProductTypeENUM::nonPhysical, SerialNoRequiredENUM::no, AllowSaleENUM::yes,
+                              DateTime::utc(1, 1, 1), ProductCoverImage{"m-1", "https://img.example/i.png", ""},
+                              "Helmet serial"}));
     EXPECT_TRUE(addon.hasOrderItemReferenceRequirement());
     const OrderItemAddon autoAdded =
         OrderItemAddon::fromTallyraCore(api::OrderItemAddonResponseSchema::fromJson(in["autoAddedAddon"]));
     EXPECT_EQ(autoAdded.productLinkType, ProductLinkTypeENUM::unknown) << "auto-added has no client member";
     EXPECT_FALSE(autoAdded.hasOrderItemReferenceRequirement());
 
-    const OrderItemBasic line = OrderItemBasic::fromTallyraCore(api::OrderItemBasicResponseSchema::fromJson(in["basicLine"]));
-    EXPECT_EQ(line, (OrderItemBasic{"line-1", "prod-1", "SKU-1", "Helmet", 200, 100, 100,
-                                    SalesReservationTypeENUM::purchaseOrderConfirmed, "wh-1", "Shop floor", "SN-1",
-                                    "Gift", 3}));
+    const OrderItemBasic line =
+        OrderItemBasic::fromTallyraCore(api::OrderItemBasicResponseSchema::fromJson(in["basicLine"]));
+    EXPECT_EQ(
+        line,
+        (OrderItemBasic{"line-1", "prod-1", "SKU-1", "Helmet", 200, 100, 100,
+                        SalesReservationTypeENUM::purchaseOrderConfirmed, "wh-1", "Shop floor", "SN-1", "Gift", 3}));
 
-    const AssociatedOrder order = AssociatedOrder::fromTallyraCore(api::AssociatedOrderSchema::fromJson(in["associatedOrder"]));
-    EXPECT_EQ(order, (AssociatedOrder{"order-1", "10001", OrderSettleStateENUM::complete, "V-1", "store-1", "Storgata"}));
+    const AssociatedOrder order =
+        AssociatedOrder::fromTallyraCore(api::AssociatedOrderSchema::fromJson(in["associatedOrder"]));
+    EXPECT_EQ(order,
+              (AssociatedOrder{"order-1", "10001", OrderSettleStateENUM::complete, "V-1", "store-1", "Storgata"}));
 }
 
 TEST(OrderSideRecords, OrdersOfOtherSystems)
 {
-    const ExternalOrderListResponse page =
-        ExternalOrderListResponse::fromTallyraCore(api::ExternalOrderListResponse::fromJson(sideRecordsFixture()["externalOrders"]));
+    const ExternalOrderListResponse page = ExternalOrderListResponse::fromTallyraCore(
+        api::ExternalOrderListResponse::fromJson(sideRecordsFixture()["externalOrders"]));
     ASSERT_EQ(page.items.size(), 1);
     const ExternalOrder& o = page.items[0];
     EXPECT_EQ(o.orderUid, "ext-1");
@@ -152,8 +159,9 @@ TEST(OrderSideRecords, OrdersOfOtherSystems)
     EXPECT_EQ(o.storeUid, "") << "absent on the wire";
     EXPECT_EQ(o.storeName, "");
     ASSERT_EQ(o.items.size(), 2);
-    EXPECT_EQ(o.items[0], (ExternalOrderItem{"ext-1-1", "prod-1", "Helmet", "SKU-1", "", 100, 0, 100,
-                                             ProductCoverImage{"m-1", "https://img.example/h.png", "t"}}));
+    EXPECT_EQ(o.items[0],
+              (ExternalOrderItem{"ext-1-1", "prod-1", "Helmet", "SKU-1", "", 100, 0, 100,
+                                 ProductCoverImage{"m-1", "https://img.example/h.png", "t"}}));
     EXPECT_EQ(o.items[1].coverImage, std::nullopt) << "none sent";
 }
 
@@ -168,9 +176,10 @@ TEST(OrderSideRecords, HandlingsTriggerPickupLabelsOnlyWhenActive)
     EXPECT_EQ(pickup.createdAt, DateTime::utc(2024, 1, 2, 8, 0));
     EXPECT_TRUE(pickup.requireSerialnumberForComplete);
     EXPECT_EQ(pickup.templateUidForComplete, "tpl-ready");
-    EXPECT_EQ(pickup.triggers, (QList<HandlingTrigger>{{false, HandlingTriggerENUM::autoPrintPickupLabels},
-                                                       {true, HandlingTriggerENUM::setExpiryDate},
-                                                       {true, HandlingTriggerENUM::autoPrintPickupLabels}}));
+    EXPECT_EQ(pickup.triggers,
+              (QList<HandlingTrigger>{{false, HandlingTriggerENUM::autoPrintPickupLabels},
+                                      {true, HandlingTriggerENUM::setExpiryDate},
+                                      {true, HandlingTriggerENUM::autoPrintPickupLabels}}));
     const std::pair<int, bool> triggers[] = {{0, true}, {1, false}, {2, false}, {3, false}};
     for (const auto& [index, prints] : triggers)
         EXPECT_EQ(page.items[index].hasTriggerAutoPrintPickupLabels(), prints) << page.items[index].name.toStdString();
@@ -180,8 +189,9 @@ TEST(OrderSideRecords, HandlingsTriggerPickupLabelsOnlyWhenActive)
 
 TEST(OrderSideRecords, OrderHandlingRequests)
 {
-    test::expectSameJson(api::omitNullValues(OrderHandlingCreate{QStringLiteral("handling-1")}.toTallyraCore().toJson()),
-                         Json::parse(R"({"handlingUid": "handling-1"})"));
+    test::expectSameJson(
+        api::omitNullValues(OrderHandlingCreate{QStringLiteral("handling-1")}.toTallyraCore().toJson()),
+        Json::parse(R"({"handlingUid": "handling-1"})"));
     struct StateCase {
         HandlingStateENUM state;
         const char* body;
@@ -206,8 +216,9 @@ TEST(OrderSideRecords, InvoicePaymentsAndCardsToLookUp)
 {
     const SettlementPayment payment =
         SettlementPayment::fromTallyraCore(api::PaymentResponseSchema::fromJson(sideRecordsFixture()["payment"]));
-    EXPECT_EQ(payment, (SettlementPayment{"pay-1", 10000, DateTime::utc(2024, 3, 6, 12, 0), "Bank 77", "set-invoice",
-                                          "receipt-2", DateTime::utc(2024, 3, 6, 12, 5), "user-1"}));
+    EXPECT_EQ(payment,
+              (SettlementPayment{"pay-1", 10000, DateTime::utc(2024, 3, 6, 12, 0), "Bank 77", "set-invoice",
+                                 "receipt-2", DateTime::utc(2024, 3, 6, 12, 5), "user-1"}));
 
     const GiftcardMetaData a{"6280001234", ExtendedGiftcardExtensionCodeENUM::payexGiftcard, QStringLiteral("123")};
     GiftcardMetaData b = a;

@@ -71,9 +71,9 @@ TEST(ReceiptModel, ReadsTheReceiptWithItsLinesSettlementsAndTasks)
     EXPECT_EQ(r.items.size(), 1);
     EXPECT_EQ(r.customerUid, "cust-1");
     ASSERT_EQ(r.tasks.size(), 2);
-    EXPECT_EQ(r.tasks[0], (BasicOrderReceiptTask{OrderReceiptTaskTypeENUM::fiscalSignReceipt,
-                                                 QStringLiteral("FISCAL_SIGN_RECEIPT"),
-                                                 OrderReceiptTaskStatusENUM::complete}));
+    EXPECT_EQ(r.tasks[0],
+              (BasicOrderReceiptTask{OrderReceiptTaskTypeENUM::fiscalSignReceipt, QStringLiteral("FISCAL_SIGN_RECEIPT"),
+                                     OrderReceiptTaskStatusENUM::complete}));
     EXPECT_EQ(r.tasks[1].status, OrderReceiptTaskStatusENUM::failed);
     EXPECT_TRUE(r.isSettled());
     EXPECT_TRUE(r.hasCompletedSettlements());
@@ -86,8 +86,8 @@ TEST(ReceiptModel, ReadsTheReceiptWithItsLinesSettlementsAndTasks)
 
 TEST(ReceiptModel, ReadsTheTasksWithTheirAttempts)
 {
-    const auto wire = api::OrderReceiptTaskListResponse::fromJson(
-        tallyra::test::loadWireFixture("payments", "receipt_tasks.json"));
+    const auto wire =
+        api::OrderReceiptTaskListResponse::fromJson(tallyra::test::loadWireFixture("payments", "receipt_tasks.json"));
     ASSERT_EQ(wire.items.size(), 2);
     const OrderReceiptTask printing = OrderReceiptTask::fromTallyraCore(wire.items[1]);
     EXPECT_EQ(printing.orderReceiptTaskUid, "task-2");
@@ -120,8 +120,8 @@ TEST(ReceiptRules, NoPaymentsOnlyWhileNothingIsLeftOfAnyPayment)
 TEST(ReceiptRules, AReservationCountsForWhatWasCapturedOnThisReceipt)
 {
     const Settlement reservation = gatewayReservation(1000, {{"receipt-1", 400}, {"receipt-2", 300}});
-    const Settlement cash = receiptSettlement(SettlementCodeENUM::cash, SettlementStatusENUM::captured,
-                                              SettlementStateENUM::complete, 500);
+    const Settlement cash =
+        receiptSettlement(SettlementCodeENUM::cash, SettlementStatusENUM::captured, SettlementStateENUM::complete, 500);
     const ReceiptResponse receipt = receiptWith(ReceiptStateENUM::complete, {reservation, cash});
     EXPECT_EQ(receipt.settlementAmountOnReceipt(reservation), 300);
     EXPECT_EQ(receipt.settlementAmountOnReceipt(cash), 500);
@@ -137,8 +137,8 @@ TEST(ReceiptRules, AGatewayPaymentCountsWithEveryGatewayPaymentOnTheReceipt)
 {
     const Settlement first = gatewayReservation(1000, {{"receipt-2", 200}});
     const Settlement second = gatewayReservation(500, {{"receipt-2", 100}, {"receipt-1", 400}});
-    const Settlement cash = receiptSettlement(SettlementCodeENUM::cash, SettlementStatusENUM::captured,
-                                              SettlementStateENUM::complete, 50);
+    const Settlement cash =
+        receiptSettlement(SettlementCodeENUM::cash, SettlementStatusENUM::captured, SettlementStateENUM::complete, 50);
     const ReceiptResponse receipt = receiptWith(ReceiptStateENUM::complete, {first, cash, second});
     EXPECT_EQ(receipt.amountPaidWith(first), 300);
     EXPECT_EQ(receipt.amountPaidWith(second), 300);

@@ -64,7 +64,8 @@ TEST(SettlementRequests, ARefundKeepsItsAmountAndNamesThePrePayment)
         refund.amount = amount;
         refund.settlementCode = "CASH";
         refund.referencingSettlementUid = "pre-1";
-        nlohmann::json expected = settlementRequestJson(R"({"settlementCode":"CASH","referencingSettlementUid":"pre-1"})");
+        nlohmann::json expected =
+            settlementRequestJson(R"({"settlementCode":"CASH","referencingSettlementUid":"pre-1"})");
         expected["amount"] = amount;
         EXPECT_EQ(settlementRequestBody(refund.toTallyraCore()), expected);
     }
@@ -123,7 +124,8 @@ TEST(SettlementRequests, TheReceiptSearchInItsThreeShapes)
         {"one order of a store",
          {QList<QString>{"store-1"}, QString("1001"), std::nullopt, std::nullopt},
          R"({"storeUids":["store-1"],"orderNumber":"1001","deliveryStates":[],"orderReceiptStates":[]})"},
-        {"an order number alone", {std::nullopt, QString("1001"), std::nullopt, std::nullopt},
+        {"an order number alone",
+         {std::nullopt, QString("1001"), std::nullopt, std::nullopt},
          R"({"orderNumber":"1001","deliveryStates":[],"orderReceiptStates":[]})"},
         {"a voucher with its products",
          {std::nullopt, std::nullopt, QList<QString>{"V-5521"}, QList<QString>{"prod-1", "prod-2"}},

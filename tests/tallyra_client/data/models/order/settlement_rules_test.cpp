@@ -104,8 +104,8 @@ TEST(SettlementRules, WhatIsLeftOfAReservation)
         qint64 left;
     };
     const ReservationCase cases[] = {
-        {"authorized at the gateway", SettlementCodeENUM::paymentGateway, S::authorized, SettlementStateENUM::inProgress,
-         100000, 30000, true, 70000},
+        {"authorized at the gateway", SettlementCodeENUM::paymentGateway, S::authorized,
+         SettlementStateENUM::inProgress, 100000, 30000, true, 70000},
         {"captured beyond the authorization", SettlementCodeENUM::paymentGateway, S::authorized,
          SettlementStateENUM::complete, 100000, 120000, true, 0},
         {"terminated", SettlementCodeENUM::paymentGateway, S::authorized, SettlementStateENUM::terminated, 100000, 0,
@@ -205,8 +205,8 @@ TEST(SettlementRules, WhichSettlementsMayBeDeleted)
     for (const DeleteCase& c : cases) {
         Settlement s = settlementOf(c.code, 100);
         s.status = c.status;
-        EXPECT_EQ(s.canDeleteSettlement(), c.deletable) << toString(c.code).toStdString() << " "
-                                                        << toString(c.status).toStdString();
+        EXPECT_EQ(s.canDeleteSettlement(), c.deletable)
+            << toString(c.code).toStdString() << " " << toString(c.status).toStdString();
     }
 }
 
@@ -216,9 +216,9 @@ TEST(SettlementRules, CancelledAndTerminated)
     for (S status : SettlementStatusENUMX::values()) {
         Settlement s = settlementOf(SettlementCodeENUM::cash, 100);
         s.status = status;
-        const bool cancelled = status == S::cancelledByMerchant || status == S::cancelledByUser ||
-                               status == S::cancelledForce || status == S::deleted || status == S::denied ||
-                               status == S::failed || status == S::rejected;
+        const bool cancelled = status == S::cancelledByMerchant || status == S::cancelledByUser
+            || status == S::cancelledForce || status == S::deleted || status == S::denied || status == S::failed
+            || status == S::rejected;
         EXPECT_EQ(s.isCancelled(), cancelled) << toString(status).toStdString();
         EXPECT_EQ(s.isCancelledOrTerminated(), cancelled);
         s.state = SettlementStateENUM::terminated;

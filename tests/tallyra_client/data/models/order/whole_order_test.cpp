@@ -65,8 +65,9 @@ TEST(WholeOrder, TheOrderRecordKeepsItsPartsInTheirPlaces)
     EXPECT_EQ(o.customerAddress,
               (OrderAddress{"Kari", "Nordmann", "", "Storgata 1", "0155", "Oslo", "", QStringLiteral("kari@example.no"),
                             std::nullopt, "NO", "Kari Nordmann"}));
-    EXPECT_EQ(o.invoiceAddress, (InvoiceAddress{"Postboks 12", "Oslo", "", "NO", "faktura@example.no", "+4791234567",
-                                                "Kari", "Nordmann", "0101", "Kari Nordmann", "addr-1"}));
+    EXPECT_EQ(o.invoiceAddress,
+              (InvoiceAddress{"Postboks 12", "Oslo", "", "NO", "faktura@example.no", "+4791234567", "Kari", "Nordmann",
+                              "0101", "Kari Nordmann", "addr-1"}));
 
     EXPECT_EQ(wholeOrderLineUids(o.items),
               (QList<QString>{"line-helmet", "line-insurance", "line-rope", "line-helmet-return", "line-giftcard",
@@ -76,8 +77,9 @@ TEST(WholeOrder, TheOrderRecordKeepsItsPartsInTheirPlaces)
     QList<QString> settlementUids;
     for (const Settlement& s : o.settlements)
         settlementUids.append(s.settlementUid);
-    EXPECT_EQ(settlementUids, (QList<QString>{"set-cash", "set-card", "set-giftcard", "set-storecredit",
-                                              "set-prepayment", "set-invoice", "set-rounding"}));
+    EXPECT_EQ(settlementUids,
+              (QList<QString>{"set-cash", "set-card", "set-giftcard", "set-storecredit", "set-prepayment",
+                              "set-invoice", "set-rounding"}));
 
     ASSERT_EQ(o.orderhandlings.size(), 1);
     EXPECT_EQ(o.orderhandlings[0],
@@ -111,7 +113,8 @@ TEST(WholeOrder, TheOrderRecordKeepsItsPartsInTheirPlaces)
     EXPECT_EQ(o.externalIds[0], (OrderExternalId{"webshop", "", "W-1001", ExternalIdVisibilityENUM::external}));
     EXPECT_EQ(o.externalIds[0].displayLabel(), "webshop") << "no label: the key";
     EXPECT_EQ(o.externalIds[1].displayLabel(), "ERP order");
-    EXPECT_EQ(o.externalIds[1].visibility, ExternalIdVisibilityENUM::unknown) << "a visibility the client does not know";
+    EXPECT_EQ(o.externalIds[1].visibility, ExternalIdVisibilityENUM::unknown)
+        << "a visibility the client does not know";
 }
 
 TEST(WholeOrder, UnknownMembersBecomeUnknownInTheirPlaceAndAbsentStockStatusesStayAbsent)
@@ -301,8 +304,9 @@ TEST(WholeOrder, CopyWithChangesLinesAndDeviationsButNeverTheTotals)
                                                   .city = QStringLiteral("Bergen"),
                                                   .mobile = QStringLiteral("+4799999999"),
                                                   .email = QStringLiteral("ola@example.no")});
-    EXPECT_EQ(edited, (OrderAddress{"Ola", "Nordmann", "", "Storgata 1", "0155", "Bergen", "+4799999999",
-                                    QStringLiteral("ola@example.no"), std::nullopt, "NO", "Kari Nordmann"}))
+    EXPECT_EQ(edited,
+              (OrderAddress{"Ola", "Nordmann", "", "Storgata 1", "0155", "Bergen", "+4799999999",
+                            QStringLiteral("ola@example.no"), std::nullopt, "NO", "Kari Nordmann"}))
         << "country, VAT number and display name stay";
     EXPECT_EQ(address.copyWith({}), address);
 }

@@ -109,9 +109,9 @@ TEST(CampaignModels, RequestsSendOnlyWhatTheyHold)
     statusAndDates.status = CampaignStatusENUM::closed;
     statusAndDates.validFrom = DateTime::utc(2024, 5, 9, 22);
     statusAndDates.validTo = DateTime::utc(2024, 5, 31, 21, 59, 59);
-    test::expectSameJson(campaignRequestBody(statusAndDates), Json{{"status", "CLOSED"},
-                                                                   {"validFrom", "2024-05-09T22:00:00.000Z"},
-                                                                   {"validTo", "2024-05-31T21:59:59.000Z"}});
+    test::expectSameJson(
+        campaignRequestBody(statusAndDates),
+        Json{{"status", "CLOSED"}, {"validFrom", "2024-05-09T22:00:00.000Z"}, {"validTo", "2024-05-31T21:59:59.000Z"}});
 
     CampaignUpdate nameOnly;
     nameOnly.name = QStringLiteral("Spring bikes 2025");
@@ -129,17 +129,19 @@ TEST(CampaignModels, RequestsSendOnlyWhatTheyHold)
     addAll.create = CampaignSelectionRequest{
         CampaignProductSelectionRequest{QList<QString>{"pg-bikes"}, QList<QString>{}, QList<QString>{"prod-77"}},
         std::nullopt};
-    test::expectSameJson(campaignRequestBody(addAll),
-                         Json{{"create", {{"include", {{"productGroupUids", {"pg-bikes"}},
-                                                       {"brandUids", Json::array()},
-                                                       {"productUids", {"prod-77"}}}}}}});
+    test::expectSameJson(
+        campaignRequestBody(addAll),
+        Json{{"create",
+              {{"include",
+                {{"productGroupUids", {"pg-bikes"}}, {"brandUids", Json::array()}, {"productUids", {"prod-77"}}}}}}});
 
     CampaignSearch search;
     search.query = QStringLiteral("spring");
     search.statuses = QList<CampaignStatusENUM>{CampaignStatusENUM::active, CampaignStatusENUM::unknown};
     const api::CampaignSearchRequestSchema wire = search.toTallyraCore();
-    EXPECT_EQ(wire.statuses, (QList<api::CampaignStatusENUM>{api::CampaignStatusENUM::active,
-                                                             api::CampaignStatusENUM::swaggerGeneratedUnknown}));
+    EXPECT_EQ(wire.statuses,
+              (QList<api::CampaignStatusENUM>{api::CampaignStatusENUM::active,
+                                              api::CampaignStatusENUM::swaggerGeneratedUnknown}));
     EXPECT_FALSE(wire.type.has_value());
     EXPECT_FALSE(wire.validFrom.has_value());
     EXPECT_FALSE(wire.discountType.has_value());
@@ -179,13 +181,14 @@ TEST(CampaignModels, TheCreateFormBecomesACreateWithItsDatesOnTheSameWallClockIn
     }
 
     const CampaignCreate create = campaignFormWithDates().toCampaignCreate();
-    test::expectSameJson(campaignRequestBody(create), Json{{"name", "Spring bikes"},
-                                                           {"displayName", "Spring offer"},
-                                                           {"validFrom", "2024-05-10T00:00:00.000Z"},
-                                                           {"validTo", "2024-05-31T23:59:00.000Z"},
-                                                           {"type", "CAMPAIGN"},
-                                                           {"discountType", "QUALIFIED_PRODUCT"},
-                                                           {"storeUids", {"store-1"}}});
+    test::expectSameJson(campaignRequestBody(create),
+                         Json{{"name", "Spring bikes"},
+                              {"displayName", "Spring offer"},
+                              {"validFrom", "2024-05-10T00:00:00.000Z"},
+                              {"validTo", "2024-05-31T23:59:00.000Z"},
+                              {"type", "CAMPAIGN"},
+                              {"discountType", "QUALIFIED_PRODUCT"},
+                              {"storeUids", {"store-1"}}});
 
     CampaignCreateFormData chosen = campaignFormWithDates();
     chosen.discountType = CampaignDiscountTypeENUM::orderDiscount;

@@ -95,14 +95,14 @@ TEST(PriceModels, ThePathRunsFromTheRootAndStopsWhereTheChainBreaks)
         {"empty", {}, ""},
         {"no root", {hand, hammers}, ""},
         {"a missing middle", {tools, hammers}, "Tools"},
-        {"a stranger beside the chain", {tools, pricePathStep("Paint", "pg-other", "pg-paint"), hand},
+        {"a stranger beside the chain",
+         {tools, pricePathStep("Paint", "pg-other", "pg-paint"), hand},
          "Tools / Hand tools"},
         // Elements that point at each other are taken no more often than the path has entries.
         {"a circle under the root",
          {tools, pricePathStep("A", "pg-tools", "pg-a"), pricePathStep("B", "pg-a", "pg-tools")},
          "Tools / A / B"},
-        {"two roots take the first", {tools, pricePathStep("Garden", "", "pg-garden"), hand},
-         "Tools / Hand tools"},
+        {"two roots take the first", {tools, pricePathStep("Garden", "", "pg-garden"), hand}, "Tools / Hand tools"},
     };
     for (const GroupPathCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -121,9 +121,9 @@ TEST(PriceModels, RequestsSendUtcDatesAndOnlyWhatTheyHold)
                                                                DateTime::local(2024, 5, 31, 23, 59)}),
                          Json{{"fromDate", "2024-05-09T22:00:00.000Z"}, {"toDate", "2024-05-31T21:59:00.000Z"}});
 
-    test::expectSameJson(priceRequestBody(PricelistPriceCreate{DateTime::local(2024, 5, 10, 14, 30), 24900,
-                                                               QStringLiteral("prod-77")}),
-                         Json{{"fromDate", "2024-05-10T12:30:00.000Z"}, {"price", 24900}, {"productUid", "prod-77"}});
+    test::expectSameJson(
+        priceRequestBody(PricelistPriceCreate{DateTime::local(2024, 5, 10, 14, 30), 24900, QStringLiteral("prod-77")}),
+        Json{{"fromDate", "2024-05-10T12:30:00.000Z"}, {"price", 24900}, {"productUid", "prod-77"}});
 
     PriceBatchCreate deletionsOnly;
     deletionsOnly.delete_ = QList<PriceDeleteBatch>{{"price-31"}, {"price-32"}};
@@ -133,10 +133,9 @@ TEST(PriceModels, RequestsSendUtcDatesAndOnlyWhatTheyHold)
     // An update's date goes as held: the caller gives it in UTC.
     PriceBatchCreate updatesOnly;
     updatesOnly.update = QList<PriceUpdateBatch>{{"price-31", DateTime::utc(2024, 5, 10, 12, 30), 1199000}};
-    test::expectSameJson(priceRequestBody(updatesOnly),
-                         Json{{"update", {{{"fromDate", "2024-05-10T12:30:00.000Z"},
-                                           {"price", 1199000},
-                                           {"priceUid", "price-31"}}}}});
+    test::expectSameJson(
+        priceRequestBody(updatesOnly),
+        Json{{"update", {{{"fromDate", "2024-05-10T12:30:00.000Z"}, {"price", 1199000}, {"priceUid", "price-31"}}}}});
 
     test::expectSameJson(priceRequestBody(PricelistUpdate{QStringLiteral("Summer prices")}),
                          Json{{"name", "Summer prices"}});

@@ -28,7 +28,10 @@ QList<InterStorePurchaseAvailability> interStoreAvailabilities()
 
 api::Json interStoreReservation(const char* orderNumber, qint64 quantity)
 {
-    return {{"orderUid", "order-9"}, {"orderItemUid", "oli-9"}, {"orderNumber", orderNumber}, {"quantity", quantity},
+    return {{"orderUid", "order-9"},
+            {"orderItemUid", "oli-9"},
+            {"orderNumber", orderNumber},
+            {"quantity", quantity},
             {"reservationType", "PURCHASEORDER_CONFIRMED"}};
 }
 
@@ -141,7 +144,7 @@ TEST(InterStorePurchaseModels, ReservationLabelsWriteTheQuantityAsANumber)
         qint64 quantity;
         const char* label;
     };
-    const LabelRow rows[] = {{250, "7 (2.5)"},   {200, "7 (2)"},     {205, "7 (2.05)"}, {1, "7 (0.01)"},
+    const LabelRow rows[] = {{250, "7 (2.5)"},        {200, "7 (2)"},     {205, "7 (2.05)"}, {1, "7 (0.01)"},
                              {123456, "7 (1234.56)"}, {-150, "7 (-1.5)"}, {-5, "7 (-0.05)"}, {0, "7 (0)"}};
     for (const auto& row : rows) {
         auto order = overReservedOrder();
@@ -191,6 +194,7 @@ TEST(InterStorePurchaseModels, RequestsSendTheirFields)
     tallyra::test::expectSameJson(api::omitNullValues(reservation.toTallyraCore().toJson()),
                                   tallyra::test::loadWireFixture("purchasing", "bodies/inter_store_reservation.json"));
     const InterStorePurchaseItemReservation sourcing{"store-2", "po-1", "poi-2"};
-    tallyra::test::expectSameJson(api::omitNullValues(sourcing.toTallyraCore().toJson()),
-                                  tallyra::test::loadWireFixture("purchasing", "bodies/inter_store_line_sourcing.json"));
+    tallyra::test::expectSameJson(
+        api::omitNullValues(sourcing.toTallyraCore().toJson()),
+        tallyra::test::loadWireFixture("purchasing", "bodies/inter_store_line_sourcing.json"));
 }

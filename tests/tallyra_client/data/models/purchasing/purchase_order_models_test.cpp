@@ -48,7 +48,10 @@ PurchaseOrderItem purchaseLineOf(const api::Json& json)
 
 api::Json purchaseReservation(const char* type, qint64 quantity)
 {
-    return {{"orderUid", "order-7"}, {"orderItemUid", "oli-7"}, {"orderNumber", "S-2040"}, {"quantity", quantity},
+    return {{"orderUid", "order-7"},
+            {"orderItemUid", "oli-7"},
+            {"orderNumber", "S-2040"},
+            {"quantity", quantity},
             {"reservationType", type}};
 }
 
@@ -96,7 +99,8 @@ TEST(PurchaseOrderModel, TakesTheWireOrderOver)
     ASSERT_EQ(phone.receivementItems.size(), 1);
     EXPECT_EQ(phone.receivementItems[0].receivementStatus, ReceivementStatusENUM::confirmed);
     EXPECT_EQ(phone.receivementItems[0].unitCost, 380000);
-    EXPECT_EQ(phone.receivementItems[0].reservations[0].reservationType, SalesReservationTypeENUM::purchaseOrderConfirmed);
+    EXPECT_EQ(phone.receivementItems[0].reservations[0].reservationType,
+              SalesReservationTypeENUM::purchaseOrderConfirmed);
     EXPECT_EQ(phone.reservations[0].reservationType, SalesReservationTypeENUM::purchaseorder);
     ASSERT_TRUE(phone.interStoreSalesOrder);
     EXPECT_TRUE(phone.hasInterStoreReservationDetails());
@@ -198,8 +202,8 @@ TEST(PurchaseOrderModel, LocalCurrencyIsAnEmptyCodeOrTheDevicesCurrency)
         const char* code;
         bool local;
     };
-    for (const CurrencyRow row : {CurrencyRow{"", true}, CurrencyRow{"NOK", true}, CurrencyRow{"EUR", false},
-                                  CurrencyRow{"nok", false}}) {
+    for (const CurrencyRow row :
+         {CurrencyRow{"", true}, CurrencyRow{"NOK", true}, CurrencyRow{"EUR", false}, CurrencyRow{"nok", false}}) {
         auto json = purchaseOrderJson();
         json["currency"]["code"] = row.code;
         EXPECT_EQ(purchaseOrderOf(json).isInLocalCurrency(), row.local) << row.code;
@@ -299,9 +303,10 @@ TEST(PurchaseOrderItemModel, PackageLinksAndSerialNumbers)
     EXPECT_FALSE(purchaseLineOf(json).hasPackageParentLink());
     EXPECT_FALSE(purchaseLineOf(json).isPackageProduct());
 
-    json["purchaseOrderItemLinks"] = api::Json::array({{{"purchaseOrderItemUid", "poi-1"}, {"type", "PACKAGE_COMPONENT"}},
-                                                        {{"purchaseOrderItemUid", "poi-0"}, {"type", "PACKAGE"}},
-                                                        {{"purchaseOrderItemUid", "poi-x"}, {"type", "PACKAGE"}}});
+    json["purchaseOrderItemLinks"] =
+        api::Json::array({{{"purchaseOrderItemUid", "poi-1"}, {"type", "PACKAGE_COMPONENT"}},
+                          {{"purchaseOrderItemUid", "poi-0"}, {"type", "PACKAGE"}},
+                          {{"purchaseOrderItemUid", "poi-x"}, {"type", "PACKAGE"}}});
     json["productSerialNoRequired"] = "ON_RECEIVE";
     const PurchaseOrderItem both = purchaseLineOf(json);
     EXPECT_TRUE(both.hasPackageParentLink());

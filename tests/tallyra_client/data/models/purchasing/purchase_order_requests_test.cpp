@@ -43,15 +43,18 @@ PurchaseOrderCreate bergenCreate()
 TEST(PurchaseOrderRequests, AStatusChangeSendsTheStatusAndTheSupplierOnly)
 {
     tallyra::test::expectSameJson(
-        purchaseBodyOf(PurchaseOrderUpdate::statusChange(PurchaseOrderStatusENUM::sentToSupplier, "sup-1").toTallyraCore()),
+        purchaseBodyOf(
+            PurchaseOrderUpdate::statusChange(PurchaseOrderStatusENUM::sentToSupplier, "sup-1").toTallyraCore()),
         purchaseBodyFixture("purchase_order_status_sent"));
-    EXPECT_EQ(purchaseBodyOf(PurchaseOrderUpdate::statusChange(PurchaseOrderStatusENUM::closed, "sup-1").toTallyraCore())
-                  .dump(),
-              R"({"status":"CLOSED","supplierUid":"sup-1"})");
+    EXPECT_EQ(
+        purchaseBodyOf(PurchaseOrderUpdate::statusChange(PurchaseOrderStatusENUM::closed, "sup-1").toTallyraCore())
+            .dump(),
+        R"({"status":"CLOSED","supplierUid":"sup-1"})");
     // The wire's unknown member has no text: no status reaches the backend.
-    EXPECT_EQ(purchaseBodyOf(PurchaseOrderUpdate::statusChange(PurchaseOrderStatusENUM::unknown, "sup-1").toTallyraCore())
-                  .dump(),
-              R"({"supplierUid":"sup-1"})");
+    EXPECT_EQ(
+        purchaseBodyOf(PurchaseOrderUpdate::statusChange(PurchaseOrderStatusENUM::unknown, "sup-1").toTallyraCore())
+            .dump(),
+        R"({"supplierUid":"sup-1"})");
     EXPECT_EQ(purchaseBodyOf(PurchaseOrderUpdate{}.toTallyraCore()).dump(), "{}");
 }
 
@@ -60,7 +63,8 @@ TEST(PurchaseOrderRequests, ACreateSendsOnlyWhatItHolds)
     PurchaseOrderCreate plain = bergenCreate();
     plain.currency = "EUR";
     plain.exchangeRate = 1053;
-    tallyra::test::expectSameJson(purchaseBodyOf(plain.toTallyraCore()), purchaseBodyFixture("purchase_order_create_plain"));
+    tallyra::test::expectSameJson(purchaseBodyOf(plain.toTallyraCore()),
+                                  purchaseBodyFixture("purchase_order_create_plain"));
 
     PurchaseOrderCreate proposal = bergenCreate();
     proposal.autoOrderProposal = PurchaseOrderCreateAutoOrderProposal{"wh-1", false};
@@ -99,12 +103,13 @@ TEST(PurchaseOrderRequests, LineChangesAndTheInvoiceAddressOfAnOrder)
     edit.supplierSku = "SUP-PX";
     edit.unitPrice = 395000;
     edit.note = "Black, 128 GB";
-    tallyra::test::expectSameJson(purchaseBodyOf(edit.toTallyraCore()), purchaseBodyFixture("purchase_order_item_edit"));
-    EXPECT_EQ(purchaseBodyOf(PurchaseOrderItemUpdate{std::nullopt, std::nullopt, std::nullopt, std::nullopt,
-                                                     std::nullopt, 4}
-                                 .toTallyraCore())
-                  .dump(),
-              R"({"sortOrder":4})");
+    tallyra::test::expectSameJson(purchaseBodyOf(edit.toTallyraCore()),
+                                  purchaseBodyFixture("purchase_order_item_edit"));
+    EXPECT_EQ(
+        purchaseBodyOf(PurchaseOrderItemUpdate{std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, 4}
+                           .toTallyraCore())
+            .dump(),
+        R"({"sortOrder":4})");
 
     const auto none = PurchaseOrderUpdateInvoiceAddress::fromPurchaseOrderInvoiceAddress(std::nullopt);
     EXPECT_EQ(none, (PurchaseOrderUpdateInvoiceAddress{"", "", "", "", "", "", ""}));
@@ -121,15 +126,17 @@ TEST(PurchaseOrderRequests, TheTenantSearchSendsItsFilters)
     PurchaseOrderTenantSearch plain;
     plain.organizationUids = QList<QString>{"org-1"};
     plain.productUids = QList<QString>{};
-    tallyra::test::expectSameJson(purchaseBodyOf(plain.toTallyraCore()), purchaseBodyFixture("purchase_order_search_plain"));
+    tallyra::test::expectSameJson(purchaseBodyOf(plain.toTallyraCore()),
+                                  purchaseBodyFixture("purchase_order_search_plain"));
     plain.orderStatuses = QList<PurchaseOrderStatusENUM>{};
-    tallyra::test::expectSameJson(purchaseBodyOf(plain.toTallyraCore()), purchaseBodyFixture("purchase_order_search_plain"));
+    tallyra::test::expectSameJson(purchaseBodyOf(plain.toTallyraCore()),
+                                  purchaseBodyFixture("purchase_order_search_plain"));
 
     PurchaseOrderTenantSearch filtered;
     filtered.fromDateTime = api::DateTime::utc(2024, 3, 31, 22, 0, 0);
     filtered.toDateTime = api::DateTime::utc(2024, 4, 30, 21, 59, 59);
-    filtered.orderStatuses = QList<PurchaseOrderStatusENUM>{PurchaseOrderStatusENUM::new_,
-                                                            PurchaseOrderStatusENUM::sentToSupplier};
+    filtered.orderStatuses =
+        QList<PurchaseOrderStatusENUM>{PurchaseOrderStatusENUM::new_, PurchaseOrderStatusENUM::sentToSupplier};
     filtered.storeUids = QList<QString>{"store-1", "store-2"};
     filtered.organizationUids = QList<QString>{"org-1"};
     filtered.supplierUid = "sup-1";

@@ -69,7 +69,7 @@ const RequestedLinesCase kRequestedLinesCases[] = {
     {"BlanksAreANote", 300, {{100, "  "}}, false, {{100, "  "}, {200, std::nullopt}}},
 };
 
-class RequestedProductLines : public ::testing::TestWithParam<RequestedLinesCase> { };
+class RequestedProductLines : public ::testing::TestWithParam<RequestedLinesCase> {};
 
 } // namespace
 
@@ -94,8 +94,8 @@ INSTANTIATE_TEST_SUITE_P(PurchaseRequests, RequestedProductLines, ::testing::Val
 
 TEST(PurchaseRequestModels, TheByProductPageBecomesModels)
 {
-    const auto page =
-        PurchaseRequestListResponse::fromTallyraCore(api::PurchaseRequestListResponse::fromJson(requestedProductsJson()));
+    const auto page = PurchaseRequestListResponse::fromTallyraCore(
+        api::PurchaseRequestListResponse::fromJson(requestedProductsJson()));
     ASSERT_EQ(page.items.size(), 1);
     EXPECT_EQ(page.paging.pageSize, 30);
     const PurchaseRequestProduct& p = page.items.first();
@@ -148,8 +148,9 @@ TEST(PurchaseRequestModels, NotedLinesComeOrderAfterOrder)
 
 TEST(PurchaseRequestModels, TheByOrderPageBecomesModels)
 {
-    const auto page = PurchaseRequestOrdersListResponse::fromTallyraCore(api::PurchaseRequestOrdersListResponse::fromJson(
-        tallyra::test::loadWireFixture("purchasing", "purchase_requests_by_order.json")));
+    const auto page =
+        PurchaseRequestOrdersListResponse::fromTallyraCore(api::PurchaseRequestOrdersListResponse::fromJson(
+            tallyra::test::loadWireFixture("purchasing", "purchase_requests_by_order.json")));
     EXPECT_EQ(page.paging.pageNumber, 2);
     EXPECT_EQ(page.paging.totalCount, 31);
     ASSERT_EQ(page.items.size(), 1);
@@ -216,6 +217,7 @@ TEST(SupplyForecastModels, ItemsByProductAndOneUnitAsked)
     EXPECT_EQ(twice.itemForProduct("prod-phone")->confirmedQuantity, 250);
 
     const SupplyForecastProduct asked{"prod-phone"};
-    EXPECT_EQ(api::omitNullValues(asked.toTallyraCore().toJson()).dump(), R"({"productUid":"prod-phone","quantity":100})");
+    EXPECT_EQ(api::omitNullValues(asked.toTallyraCore().toJson()).dump(),
+              R"({"productUid":"prod-phone","quantity":100})");
     EXPECT_NE(asked, (SupplyForecastProduct{"prod-phone", 200}));
 }

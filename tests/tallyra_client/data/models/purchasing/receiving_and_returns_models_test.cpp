@@ -48,7 +48,10 @@ Receivement receivementOf(const api::Json& json)
     return Receivement::fromTallyraCore(api::ReceivementResponseSchema::fromJson(json));
 }
 
-RMAOrder rmaOrderOf(const api::Json& json) { return RMAOrder::fromTallyraCore(api::RMAOrderResponseSchema::fromJson(json)); }
+RMAOrder rmaOrderOf(const api::Json& json)
+{
+    return RMAOrder::fromTallyraCore(api::RMAOrderResponseSchema::fromJson(json));
+}
 
 InternalPurchaseOrder internalOrderOf(const api::Json& json)
 {
@@ -116,8 +119,8 @@ TEST(ReceivementModels, TheWireReceivementBecomesTheModel)
     EXPECT_EQ(empty.status, ReceivementStatusENUM::unknown);
     EXPECT_NE(empty, r);
 
-    const auto page = ReceivementListResponse::fromTallyraCore(
-        api::ReceivementListResponse::fromJson(tallyra::test::onePage(api::Json::array({receivingFixture("receivement.json")}))));
+    const auto page = ReceivementListResponse::fromTallyraCore(api::ReceivementListResponse::fromJson(
+        tallyra::test::onePage(api::Json::array({receivingFixture("receivement.json")}))));
     ASSERT_EQ(page.items.size(), 1);
     EXPECT_EQ(page.items[0], r);
 }
@@ -191,8 +194,8 @@ TEST(RMAOrderModels, TheWireReturnBecomesTheModel)
     auto json = receivingFixture("rma_order.json");
     json["status"] = "LOST";
     EXPECT_EQ(rmaOrderOf(json).status, RMAOrderStatusResponseENUM::unknown);
-    const auto page =
-        RMAOrderListResponse::fromTallyraCore(api::RMAOrderListResponse::fromJson(tallyra::test::onePage(api::Json::array({receivingFixture("rma_order.json")}))));
+    const auto page = RMAOrderListResponse::fromTallyraCore(api::RMAOrderListResponse::fromJson(
+        tallyra::test::onePage(api::Json::array({receivingFixture("rma_order.json")}))));
     EXPECT_EQ(page.items, QList<RMAOrder>{o});
 }
 
@@ -247,8 +250,9 @@ TEST(RMAOrderModels, RequestsSendWhatTheyHold)
     create.supplierUid = "sup-1";
     create.reason = "Defective on arrival";
     create.rmaOrderUid = "5d1f0c3e-2b8a-4f61-9c0e-7a3b2d4e6f10";
-    EXPECT_EQ(receivingBody(create), R"({"storeUid":"store-1","supplierUid":"sup-1","reason":"Defective on arrival",)"
-                                     R"("rmaOrderUid":"5d1f0c3e-2b8a-4f61-9c0e-7a3b2d4e6f10"})");
+    EXPECT_EQ(receivingBody(create),
+              R"({"storeUid":"store-1","supplierUid":"sup-1","reason":"Defective on arrival",)"
+              R"("rmaOrderUid":"5d1f0c3e-2b8a-4f61-9c0e-7a3b2d4e6f10"})");
     EXPECT_EQ(receivingBody(RMAOrderCreate{}), "{}");
 
     RMAOrderItemCreate line;
@@ -256,8 +260,9 @@ TEST(RMAOrderModels, RequestsSendWhatTheyHold)
     line.requestedUnitPrice = 380000;
     line.productUid = "prod-phone";
     line.rmaOrderItemUid = "8e2c";
-    EXPECT_EQ(receivingBody(line),
-              R"({"requestedQuantity":100,"requestedUnitPrice":380000,"productUid":"prod-phone","rmaOrderItemUid":"8e2c"})");
+    EXPECT_EQ(
+        receivingBody(line),
+        R"({"requestedQuantity":100,"requestedUnitPrice":380000,"productUid":"prod-phone","rmaOrderItemUid":"8e2c"})");
     EXPECT_EQ(receivingBody(RMAOrderItemUpdate{200, 370000, std::nullopt, QString("Scratched"), std::nullopt}),
               R"({"requestedQuantity":200,"requestedUnitPrice":370000,"note":"Scratched"})");
 
@@ -332,8 +337,9 @@ TEST(InternalPurchaseOrderModels, TheWireOrderBecomesTheModel)
     EXPECT_TRUE(odd.items.isEmpty());
     EXPECT_TRUE(odd.totalCost().isZero());
 
-    const auto page = InternalPurchaseOrderListResponse::fromTallyraCore(api::InternalPurchaseOrderListResponse::fromJson(
-        tallyra::test::onePage(api::Json::array({receivingFixture("internal_purchase_order.json")}))));
+    const auto page =
+        InternalPurchaseOrderListResponse::fromTallyraCore(api::InternalPurchaseOrderListResponse::fromJson(
+            tallyra::test::onePage(api::Json::array({receivingFixture("internal_purchase_order.json")}))));
     EXPECT_EQ(page.items, QList<InternalPurchaseOrder>{o});
 }
 
@@ -345,9 +351,15 @@ TEST(InternalPurchaseOrderModels, LineCostsCountTheExactQuantity)
         qint64 total;
     };
     const CostRow rows[] = {
-        {199, 1000, 1990}, {200, 1000, 2000}, {150, 1000, 1500}, {50, 1000, 500}, {0, 1000, 0},
+        {199, 1000, 1990},
+        {200, 1000, 2000},
+        {150, 1000, 1500},
+        {50, 1000, 500},
+        {0, 1000, 0},
         // 0.01 of a unit at 0,33 is 0,0033: rounded to 0,00; at 0,50 it is 0,005: rounded up to 0,01.
-        {1, 33, 0},        {1, 50, 1},        {-1, 50, -1},
+        {1, 33, 0},
+        {1, 50, 1},
+        {-1, 50, -1},
     };
     for (const auto& row : rows) {
         InternalPurchaseOrderItem line;

@@ -84,8 +84,8 @@ TEST(SupplierModel, ReturnsGoToTheReturnAddressElseTheSuppliersEmail)
 
 TEST(SupplierModel, PagesAndProductEntriesComeOverInOrder)
 {
-    const auto products = SupplierProductListResponse::fromTallyraCore(
-        api::SupplierProductListResponse::fromJson(tallyra::test::loadWireFixture("purchasing", "supplier_products.json")));
+    const auto products = SupplierProductListResponse::fromTallyraCore(api::SupplierProductListResponse::fromJson(
+        tallyra::test::loadWireFixture("purchasing", "supplier_products.json")));
     ASSERT_EQ(products.items.size(), 2);
     EXPECT_EQ(products.items[0].supplierSku, "NS-HJ-26");
     EXPECT_EQ(products.items[0].purchasePrice, 45900);
@@ -109,8 +109,9 @@ TEST(SupplierRequests, SendOnlyTheFieldsGivenAndNeverTheBackendsOwn)
     create.countryCode = "NO";
     create.fixedDiscountRate = 500;
     create.rmaEmail = "retur@vestdeler.example";
-    EXPECT_EQ(supplierBodyOf(create.toTallyraCore()),
-              R"({"countryCode":"NO","name":"Vest Deler AS","fixedDiscountRate":500,"rmaEmail":"retur@vestdeler.example"})");
+    EXPECT_EQ(
+        supplierBodyOf(create.toTallyraCore()),
+        R"({"countryCode":"NO","name":"Vest Deler AS","fixedDiscountRate":500,"rmaEmail":"retur@vestdeler.example"})");
 
     SupplierUpdate update;
     update.email = "ordre@vestdeler.example";

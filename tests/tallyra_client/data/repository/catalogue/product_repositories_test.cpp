@@ -62,7 +62,7 @@ QByteArray productGroupPageAnswer()
 struct CatalogueRepositories {
     explicit CatalogueRepositories(const std::shared_ptr<api::CoreApi>& api)
         : products(api), brands(api), categories(api), groups(api), packages(api)
-    { }
+    {}
     ProductRepository products;
     BrandRepository brands;
     CategoryRepository categories;
@@ -118,8 +118,8 @@ const CatalogueCase kCatalogueWireCases[] = {
      "GET", "/tenants/t1/brands", "pageNumber=1&pageSize=30&sortBy=externalId&sortDirection=ASC", std::nullopt, 200,
      brandPageAnswer},
     {"CategoryOfAStore",
-     [](const CatalogueRepositories& r) { return resultDropped(r.categories.getCategory("cat-1", "s1", "t1")); },
-     "GET", "/tenants/t1/categories/cat-1", "storeUid=s1", std::nullopt, 200, categoryAnswer},
+     [](const CatalogueRepositories& r) { return resultDropped(r.categories.getCategory("cat-1", "s1", "t1")); }, "GET",
+     "/tenants/t1/categories/cat-1", "storeUid=s1", std::nullopt, 200, categoryAnswer},
     {"PackageSlotsByPosition",
      [](const CatalogueRepositories& r) { return resultDropped(r.packages.listProductPackageSlots("p1", "t1")); },
      "GET", "/tenants/t1/products/p1/packages/slots", "sortBy=position&sortDirection=ASC", std::nullopt, 200,
@@ -174,8 +174,8 @@ TEST_F(CatalogueRepositoryTest, TheProductSearchSendsItsFieldsAndASortKeyOnlyWhe
     ProductSearchOptions options;
     options.searchString = QStringLiteral("helmet");
     options.hideVariants = true;
-    options.visibility = QList<ProductVisibilityENUM>{ProductVisibilityENUM::alwaysVisible,
-                                                      ProductVisibilityENUM::notVisible};
+    options.visibility =
+        QList<ProductVisibilityENUM>{ProductVisibilityENUM::alwaysVisible, ProductVisibilityENUM::notVisible};
     options.sortBy = QStringLiteral("sku");
     const ProductListResponse page = runTask(repositories.products.searchProduct(true, 2, 20, {"p1"}, "t1", options));
     EXPECT_EQ(page.items.size(), 1);

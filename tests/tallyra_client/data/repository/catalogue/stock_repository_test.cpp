@@ -38,7 +38,7 @@ WarehouseStockDetails stockRow(const char* storeUid, const char* storeName, cons
 WarehouseAccess reserveAccess(const char* storeUid, const char* storeName, const char* warehouseUid,
                               const char* warehouseName)
 {
-    return {WarehouseAccessRoleENUM::reserve, storeUid, storeName, warehouseUid, warehouseName,
+    return {WarehouseAccessRoleENUM::reserve,    storeUid, storeName, warehouseUid, warehouseName,
             QStringLiteral("wa-") + warehouseUid};
 }
 
@@ -61,9 +61,9 @@ QByteArray stockAnswerOf(const char* productUid, const QList<WarehouseStockDetai
     Json details = Json::array();
     for (const auto& row : rows)
         details.push_back(stockRowJson(row));
-    const Json item = {{"productUid", productUid},         {"productName", "Helmet Aero"},
-                       {"productSku", "HLM-AERO-M"},       {"totalQuantityReserved", 0},
-                       {"totalQuantityStock", 0},          {"warehouseStockDetails", details}};
+    const Json item = {{"productUid", productUid},   {"productName", "Helmet Aero"},
+                       {"productSku", "HLM-AERO-M"}, {"totalQuantityReserved", 0},
+                       {"totalQuantityStock", 0},    {"warehouseStockDetails", details}};
     return QByteArray::fromStdString(
         Json({{"items", Json::array({item})}, {"paging", {{"pageNumber", 1}, {"pageSize", 50}, {"totalCount", 1}}}})
             .dump());
@@ -81,7 +81,8 @@ QByteArray accessPageOf(const QList<WarehouseAccess>& access, qint64 pageNumber,
                          {"warehouseAccessUid", a.warehouseAccessUid.toStdString()}});
     }
     return QByteArray::fromStdString(
-        Json({{"items", items}, {"paging", {{"pageNumber", pageNumber}, {"pageSize", 100}, {"totalCount", totalCount}}}})
+        Json(
+            {{"items", items}, {"paging", {{"pageNumber", pageNumber}, {"pageSize", 100}, {"totalCount", totalCount}}}})
             .dump());
 }
 
@@ -165,8 +166,7 @@ TEST_F(StockDisplayOrder, RowsComeInTheOrderTheViewsShow)
 {
     for (const DisplayOrderCase& c : kDisplayOrderCases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(warehouseUidsOf(StockRepository::sortWarehouseStockDetails(c.rows, c.storeUid, c.isReturn)),
-                  c.order);
+        EXPECT_EQ(warehouseUidsOf(StockRepository::sortWarehouseStockDetails(c.rows, c.storeUid, c.isReturn)), c.order);
     }
 }
 
@@ -223,9 +223,11 @@ TEST_F(StockDisplayOrder, WithoutAccessTheStoresWholeReserveListIsReadAndAReturn
 
 TEST_F(StockDisplayOrder, AProductListedTwiceKeepsItsPlaceWithTheLaterRows)
 {
-    client->answer = RecordingClient::respond(200, tallyra::test::fixtureAnswer("catalogue", "product_search_stock_page.json"));
-    const WarehouseStockDetailsByProduct byProduct = runTask(stock.getWarehouseStockDetailsForProducts(
-        WarehouseAccessRoleENUM::deliver, {"prod-helmet-aero", "prod-lock"}, "store-1", "t1", QList<WarehouseAccess>{}));
+    client->answer =
+        RecordingClient::respond(200, tallyra::test::fixtureAnswer("catalogue", "product_search_stock_page.json"));
+    const WarehouseStockDetailsByProduct byProduct = runTask(
+        stock.getWarehouseStockDetailsForProducts(WarehouseAccessRoleENUM::deliver, {"prod-helmet-aero", "prod-lock"},
+                                                  "store-1", "t1", QList<WarehouseAccess>{}));
     EXPECT_EQ(byProduct.productUids(), (QList<QString>{"prod-helmet-aero", "prod-lock"}));
     EXPECT_EQ(warehouseUidsOf(*byProduct.value("prod-helmet-aero")), (QList<QString>{"wh-torget"}));
     EXPECT_EQ(byProduct.value("prod-lock"), QList<WarehouseStockDetails>{});
@@ -235,8 +237,8 @@ TEST_F(StockDisplayOrder, AFailingAccessReadFailsTheWholeAsARefusal)
 {
     client->script("GET", kAccessPath, 403, R"({"code": "ErrForbidden", "message": "No access"})");
     try {
-        runTask(stock.getWarehouseStockDetailsForProducts(WarehouseAccessRoleENUM::deliver, {"prod-1"}, "store-1",
-                                                          "t1"));
+        runTask(
+            stock.getWarehouseStockDetailsForProducts(WarehouseAccessRoleENUM::deliver, {"prod-1"}, "store-1", "t1"));
         ADD_FAILURE() << "read";
     } catch (const TallyraCoreApiException& e) {
         EXPECT_EQ(e.errorCode(), "ErrForbidden");
@@ -248,8 +250,14 @@ namespace {
 
 QByteArray oneStockAnswer() { return tallyra::test::fixtureAnswer("catalogue", "stock.json"); }
 QByteArray stockPageAnswer() { return tallyra::test::fixturePageAnswer("catalogue", "stock.json"); }
-QByteArray stockSearchPageAnswer() { return tallyra::test::fixtureAnswer("catalogue", "product_search_stock_page.json"); }
-QByteArray productStockLogPageAnswer() { return tallyra::test::fixtureAnswer("catalogue", "product_stock_log_page.json"); }
+QByteArray stockSearchPageAnswer()
+{
+    return tallyra::test::fixtureAnswer("catalogue", "product_search_stock_page.json");
+}
+QByteArray productStockLogPageAnswer()
+{
+    return tallyra::test::fixtureAnswer("catalogue", "product_stock_log_page.json");
+}
 
 using StockCase = tallyra::test::RepositoryWireCase<StockRepository>;
 using tallyra::test::resultDropped;
@@ -322,7 +330,8 @@ TEST(StockHistory, NewestFirstAndEveryOtherReadOnItsPath)
 {
     auto client = std::make_shared<RecordingClient>();
     const StockRepository stock(tallyra::test::coreApiOver(client));
-    client->answer = RecordingClient::respond(200, tallyra::test::fixtureAnswer("catalogue", "warehouse_stock_log_page.json"));
+    client->answer =
+        RecordingClient::respond(200, tallyra::test::fixtureAnswer("catalogue", "warehouse_stock_log_page.json"));
     runTask(stock.listWarehouseStockHistory(WarehouseStockLogSearch{}, 2, 50, "s1", "t1"));
     ASSERT_EQ(client->sent.size(), 1);
     EXPECT_EQ(client->sent[0].method, "POST");

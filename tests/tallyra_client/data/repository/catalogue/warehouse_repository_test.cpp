@@ -34,7 +34,8 @@ QByteArray accessPageAnswer(int first, int count, qint64 totalCount)
                          {"warehouseAccessUid", "wa-" + n}});
     }
     return QByteArray::fromStdString(
-        Json({{"items", items}, {"paging", {{"pageNumber", 1}, {"pageSize", 100}, {"totalCount", totalCount}}}}).dump());
+        Json({{"items", items}, {"paging", {{"pageNumber", 1}, {"pageSize", 100}, {"totalCount", totalCount}}}})
+            .dump());
 }
 
 QByteArray serialPageAnswer(int first, int count, qint64 totalCount)
@@ -49,7 +50,8 @@ QByteArray serialPageAnswer(int first, int count, qint64 totalCount)
                          {"serialnumber", "SN-" + std::to_string(i)}});
     }
     return QByteArray::fromStdString(
-        Json({{"items", items}, {"paging", {{"pageNumber", 1}, {"pageSize", 100}, {"totalCount", totalCount}}}}).dump());
+        Json({{"items", items}, {"paging", {{"pageNumber", 1}, {"pageSize", 100}, {"totalCount", totalCount}}}})
+            .dump());
 }
 
 QByteArray oneAccessAnswer() { return accessPageAnswer(1, 1, 1); }
@@ -68,8 +70,8 @@ using WarehouseCase = tallyra::test::RepositoryWireCase<WarehouseRepository>;
 
 const WarehouseCase kWarehouseWireCases[] = {
     {"AccessWithoutARole",
-     [](const WarehouseRepository& r) { return resultDropped(r.listWarehouseAccess("s1", "t1", std::nullopt)); },
-     "GET", "/tenants/t1/stores/s1/warehouses/access", "", std::nullopt, 200, oneAccessAnswer},
+     [](const WarehouseRepository& r) { return resultDropped(r.listWarehouseAccess("s1", "t1", std::nullopt)); }, "GET",
+     "/tenants/t1/stores/s1/warehouses/access", "", std::nullopt, 200, oneAccessAnswer},
     {"AccessWithTheUnknownRole",
      [](const WarehouseRepository& r) {
          return resultDropped(r.listWarehouseAccess("s1", "t1", WarehouseAccessRoleENUM::unknown));
@@ -83,9 +85,8 @@ const WarehouseCase kWarehouseWireCases[] = {
      200, oneAccessAnswer},
     {"Warehouses", [](const WarehouseRepository& r) { return resultDropped(r.listWarehouses("s1", "t1")); }, "GET",
      "/tenants/t1/stores/s1/warehouses", "", std::nullopt, 200, warehousePageAnswer},
-    {"OneWarehouse",
-     [](const WarehouseRepository& r) { return resultDropped(r.getWarehouse("s1", "t1", "w1")); }, "GET",
-     "/tenants/t1/stores/s1/warehouses/w1", "", std::nullopt, 200, oneWarehouseAnswer},
+    {"OneWarehouse", [](const WarehouseRepository& r) { return resultDropped(r.getWarehouse("s1", "t1", "w1")); },
+     "GET", "/tenants/t1/stores/s1/warehouses/w1", "", std::nullopt, 200, oneWarehouseAnswer},
     {"WarehousesOfAPage",
      [](const WarehouseRepository& r) { return resultDropped(r.listWarehouses("s1", "t1", 2, 25)); }, "GET",
      "/tenants/t1/stores/s1/warehouses", "pageNumber=2&pageSize=25", std::nullopt, 200, warehousePageAnswer},
@@ -155,7 +156,8 @@ TEST_F(WarehousePaging, SerialNumbersStopAtAnEmptyPageAndAtTheirCap)
 {
     client->script("GET", kSerialNumbersPath, 200, serialPageAnswer(1, 100, 500));
     client->script("GET", kSerialNumbersPath, 200, serialPageAnswer(101, 0, 500));
-    const QList<StockDetail> some = runTask(repository.listAllSerialNumbersForProductInWarehouse("p1", "s1", "t1", "w1"));
+    const QList<StockDetail> some =
+        runTask(repository.listAllSerialNumbersForProductInWarehouse("p1", "s1", "t1", "w1"));
     EXPECT_EQ(some.size(), 100);
     EXPECT_EQ(client->sent.size(), 2) << "the empty page ends it though the total promises more";
 

@@ -69,7 +69,8 @@ QByteArray organizationPage(int count)
         o["organizationUid"] = "org-" + std::to_string(i + 1);
         items.push_back(o);
     }
-    const api::Json page = {{"items", items}, {"paging", {{"pageNumber", 1}, {"pageSize", 500}, {"totalCount", count}}}};
+    const api::Json page = {{"items", items},
+                            {"paging", {{"pageNumber", 1}, {"pageSize", 500}, {"totalCount", count}}}};
     return QByteArray::fromStdString(page.dump());
 }
 
@@ -88,8 +89,8 @@ TEST_F(ConfigRepositories, TheOwnAccountUsersAndEveryOrganisation)
     runTask(tenant.getTenantAccountPinLock("t1"));
     EXPECT_EQ(takeSent(), "GET /tenants/t1/account");
 
-    client->answer = RecordingClient::respond(200, QByteArray::fromStdString(
-                                                       tallyra::test::onePage(api::Json::array({login.at("tenantUser")})).dump()));
+    client->answer = RecordingClient::respond(
+        200, QByteArray::fromStdString(tallyra::test::onePage(api::Json::array({login.at("tenantUser")})).dump()));
     EXPECT_EQ(runTask(tenant.listUsers("t1")).items.size(), 1);
     EXPECT_EQ(takeSent(), "GET /tenants/t1/users?sortBy=displayName");
 }
@@ -147,7 +148,8 @@ TEST_F(ConfigRepositories, PrintersOfTheFirstPageAndNoFilterForAnUnknownAction)
     EXPECT_EQ(takeSent(), "POST /tenants/t1/printers/search?pageNumber=1&pageSize=100");
 
     client->answer = RecordingClient::respond(
-        200, QByteArray::fromStdString(tallyra::test::loadWireFixture("tenant", "printers.json").at("items").at(0).dump()));
+        200,
+        QByteArray::fromStdString(tallyra::test::loadWireFixture("tenant", "printers.json").at("items").at(0).dump()));
     EXPECT_TRUE(runTask(printers.getPrinter("printer-receipt", "t1")).supports(AvailablePrintActionENUM::receipt));
     EXPECT_EQ(takeSent(), "GET /tenants/t1/printers/printer-receipt");
 }
@@ -241,7 +243,8 @@ TEST_F(ConfigRepositories, ACustomersAccountingSettings)
     EXPECT_EQ(takeSent(), "PUT /tenants/t1/stores/s1/accountingConfigs/customers/c1");
 
     client->answer = RecordingClient::respond(200, fixtureAnswer("customers", "accounting_full.json"));
-    const AccountingConfigsFullCustomerResponse full = runTask(accounting.getAccountingConfigCustomerFull("c1", "s1", "t1"));
+    const AccountingConfigsFullCustomerResponse full =
+        runTask(accounting.getAccountingConfigCustomerFull("c1", "s1", "t1"));
     EXPECT_EQ(takeSent(), "GET /tenants/t1/stores/s1/accountingConfigs/customers/c1/full");
     EXPECT_EQ(full.accounting.ledgerNumber, "15001");
     EXPECT_EQ(full.customer.customerType, CustomerTypeENUM::company);
@@ -256,8 +259,9 @@ TEST_F(ConfigRepositories, CurrenciesAndTheLabelLayouts)
     client->sent.clear();
 
     client->answer = RecordingClient::respond(
-        200, R"({"items":[{"key":"40X50_BARCODE_NAME_SKU","name":"40 x 50 Strekkode, navn, SKU","size":"40x50"},)"
-             R"({"key":"NEW_LAYOUT","name":"Ny","size":"99x99"}]})");
+        200,
+        R"({"items":[{"key":"40X50_BARCODE_NAME_SKU","name":"40 x 50 Strekkode, navn, SKU","size":"40x50"},)"
+        R"({"key":"NEW_LAYOUT","name":"Ny","size":"99x99"}]})");
     const LabelMetadataListResponse labels = runTask(config.listLabels());
     EXPECT_EQ(takeSent(), "GET /metadata/labels");
     ASSERT_EQ(labels.items.size(), 2);

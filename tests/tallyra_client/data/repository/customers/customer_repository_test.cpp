@@ -29,11 +29,13 @@ QByteArray customerPageAnswer() { return fixturePageAnswer("customers", "custome
 QByteArray noCustomerAnswer() { return {}; }
 QByteArray addressAnswer()
 {
-    return QByteArray::fromStdString(tallyra::test::loadWireFixture("customers", "customer_person.json").at("addresses").at(0).dump());
+    return QByteArray::fromStdString(
+        tallyra::test::loadWireFixture("customers", "customer_person.json").at("addresses").at(0).dump());
 }
 QByteArray contactAnswer()
 {
-    return QByteArray::fromStdString(tallyra::test::loadWireFixture("tenant", "customer.json").at("contacts").at(0).dump());
+    return QByteArray::fromStdString(
+        tallyra::test::loadWireFixture("tenant", "customer.json").at("contacts").at(0).dump());
 }
 QByteArray contactPageAnswer()
 {
@@ -83,14 +85,16 @@ const CustomerCase kCustomerWireCases[] = {
      200, customerPageAnswer},
     {"ExternalSearchAsksThirtyAPage",
      [](const CustomerRepository& r) {
-         return resultDropped(r.searchCustomersExternal(false, 2, "bryggen", std::nullopt, SortDirectionENUM::asc, "t1"));
+         return resultDropped(
+             r.searchCustomersExternal(false, 2, "bryggen", std::nullopt, SortDirectionENUM::asc, "t1"));
      },
      "POST", "/tenants/t1/customers/search/external", "pageNumber=2&pageSize=30&sortDirection=ASC",
      R"({"exactMatch":false,"query":"bryggen","scope":[],"customerTypes":[]})", 200,
      [] { return fixtureAnswer("customers", "customer_external_page.json"); }},
     {"ExternalSearchWithAnUnknownDirection",
      [](const CustomerRepository& r) {
-         return resultDropped(r.searchCustomersExternal(true, 1, "987654321", QString("name"), SortDirectionENUM::unknown, "t1"));
+         return resultDropped(
+             r.searchCustomersExternal(true, 1, "987654321", QString("name"), SortDirectionENUM::unknown, "t1"));
      },
      "POST", "/tenants/t1/customers/search/external", "pageNumber=1&pageSize=30&sortBy=name",
      R"({"exactMatch":true,"query":"987654321","scope":[],"customerTypes":[]})", 200,
@@ -124,7 +128,9 @@ const CustomerCase kCustomerWireCases[] = {
     {"Delete", [](const CustomerRepository& r) { return r.deleteCustomer("c1", "t1"); }, "DELETE",
      "/tenants/t1/customers/c1", "", std::nullopt, 204, noCustomerAnswer},
     {"CompanyRegistry",
-     [](const CustomerRepository& r) { return resultDropped(r.companyRegistryLookup({"912345678", "NO"}, "t1")); },
+     [](const CustomerRepository& r) {
+         return resultDropped(r.companyRegistryLookup({"912345678", "NO"}, "t1"));
+     },
      "POST", "/tenants/t1/company-registry/lookup", "", R"({"identifier":"912345678","countryCode":"NO"})", 200,
      customerPageAnswer},
     {"LoyaltyPoints", [](const CustomerRepository& r) { return resultDropped(r.getCustomerLoyaltyPoints("c1", "t1")); },
@@ -237,12 +243,14 @@ const GroupCase kGroupWireCases[] = {
          o.sortDirection = SortDirectionENUM::asc;
          return resultDropped(r.listCustomerGroups("t1", o));
      },
-     "GET", "/tenants/t1/customer-groups", "pageNumber=1&pageSize=50&sortBy=name&sortDirection=ASC", std::nullopt,
-     200, [] { return fixturePageAnswer("customers", "customer_group.json"); }},
+     "GET", "/tenants/t1/customer-groups", "pageNumber=1&pageSize=50&sortBy=name&sortDirection=ASC", std::nullopt, 200,
+     [] { return fixturePageAnswer("customers", "customer_group.json"); }},
     {"Get", [](const CustomerGroupRepository& r) { return resultDropped(r.getCustomerGroup("g1", "t1")); }, "GET",
      "/tenants/t1/customer-groups/g1", "", std::nullopt, 200, groupAnswer},
     {"Create",
-     [](const CustomerGroupRepository& r) { return resultDropped(r.createCustomerGroup({QString("Medlemmer")}, "t1")); },
+     [](const CustomerGroupRepository& r) {
+         return resultDropped(r.createCustomerGroup({QString("Medlemmer")}, "t1"));
+     },
      "POST", "/tenants/t1/customer-groups", "", R"({"name":"Medlemmer"})", 200, groupAnswer},
     {"Update",
      [](const CustomerGroupRepository& r) {
@@ -331,8 +339,8 @@ TEST(CustomerRepositoryAnswers, ARefusalReachesTheCallerWithTheBackendsCode)
 {
     auto client = std::make_shared<RecordingClient>();
     const CustomerRepository customers(tallyra::test::coreApiOver(client));
-    client->answer =
-        RecordingClient::respond(409, R"({"code":"ErrDuplicateMobile","message":"A customer with this mobile exists"})");
+    client->answer = RecordingClient::respond(
+        409, R"({"code":"ErrDuplicateMobile","message":"A customer with this mobile exists"})");
     try {
         runTask(customers.createCustomer(CustomerCreate{}, "t1"));
         FAIL() << "created";

@@ -63,16 +63,18 @@ TEST_F(MessageRepositories, ConsentsAndAConsentChangeAsTheBackendRecordsIt)
 
     client->sent.clear();
     client->answer = RecordingClient::respond(
-        200, R"({"consentUid":"consent-sms","name":"SMS-varsler","status":true,"source":"Storgata, Kasse 1",)"
-             R"("createdAt":"2024-05-23T10:11:12.000Z"})");
+        200,
+        R"({"consentUid":"consent-sms","name":"SMS-varsler","status":true,"source":"Storgata, Kasse 1",)"
+        R"("createdAt":"2024-05-23T10:11:12.000Z"})");
     const CustomerConsentStatus changed =
         runTask(consents.addConsentChangeForCustomer({true, "Storgata, Kasse 1"}, "consent-sms", "cust-1001", "t1"));
     const auto& sent = onlySent();
     EXPECT_EQ(sent.method, "POST");
     EXPECT_EQ(sent.url.path(), "/tenants/t1/customers/cust-1001/consents/consent-sms");
     EXPECT_EQ(sent.bodyText(), R"({"source":"Storgata, Kasse 1","status":true})");
-    EXPECT_EQ(changed, (CustomerConsentStatus{"consent-sms", "SMS-varsler", true, "Storgata, Kasse 1",
-                                              api::DateTime::utc(2024, 5, 23, 10, 11, 12)}));
+    EXPECT_EQ(changed,
+              (CustomerConsentStatus{"consent-sms", "SMS-varsler", true, "Storgata, Kasse 1",
+                                     api::DateTime::utc(2024, 5, 23, 10, 11, 12)}));
 }
 
 TEST_F(MessageRepositories, EhfStatusIsReadAndSendingTheInvoiceHasNoBody)
@@ -97,8 +99,9 @@ TEST_F(MessageRepositories, AMessageIsSentForTheStoreWithoutItsEmptyTies)
 {
     const NotificationRepository notifications(coreApi);
     client->answer = RecordingClient::respond(
-        200, QByteArray::fromStdString(
-                 tallyra::test::loadWireFixture("customers", "notification_page.json").at("items").at(0).dump()));
+        200,
+        QByteArray::fromStdString(
+            tallyra::test::loadWireFixture("customers", "notification_page.json").at("items").at(0).dump()));
     NotificationCreateRequest request;
     request.messageType = MessageTypeENUM::sms;
     request.recipient = "+4791234567";
@@ -108,9 +111,10 @@ TEST_F(MessageRepositories, AMessageIsSentForTheStoreWithoutItsEmptyTies)
     const Notification logged = runTask(notifications.sendNotification(request, "s1", "t1"));
     const auto& sent = onlySent();
     EXPECT_EQ(sent.url.path(), "/tenants/t1/stores/s1/notifications");
-    EXPECT_EQ(sent.bodyText(), R"({"messageType":"SMS","recipient":"+4791234567",)"
-                               R"("message":"Hei Ingrid! Ordren din 10452 er klar til henting i Storgata.",)"
-                               R"("customerUid":"cust-1001"})");
+    EXPECT_EQ(sent.bodyText(),
+              R"({"messageType":"SMS","recipient":"+4791234567",)"
+              R"("message":"Hei Ingrid! Ordren din 10452 er klar til henting i Storgata.",)"
+              R"("customerUid":"cust-1001"})");
     EXPECT_EQ(logged.state, NotificationStateENUM::complete);
 }
 
@@ -121,7 +125,8 @@ TEST_F(MessageRepositories, TheMessageLogIsSearchedThirtyAPageNewestFirst)
     NotificationSearchSchema search;
     search.organizationUid = "org-1";
     search.customerUid = "cust-1001";
-    const NotificationListResponse page = runTask(notifications.searchNotifications(search, 2, QString("createdAt"), "t1"));
+    const NotificationListResponse page =
+        runTask(notifications.searchNotifications(search, 2, QString("createdAt"), "t1"));
     const auto& sent = onlySent();
     EXPECT_EQ(sent.method, "POST");
     EXPECT_EQ(sent.url.path(), "/tenants/t1/notifications/search");
@@ -147,7 +152,8 @@ TEST_F(MessageRepositories, TemplatesSendOriginAndTypeOnlyWhenGiven)
     EXPECT_EQ(page.items[0].mimeType, TemplateMimeType::html);
 
     client->sent.clear();
-    runTask(templates.listTransactionTemplates("t1", 2, 10, {TemplateOriginENUM::service, QString("EMAIL_SERVICE_DOCUMENT_SENT")}));
+    runTask(templates.listTransactionTemplates("t1", 2, 10,
+                                               {TemplateOriginENUM::service, QString("EMAIL_SERVICE_DOCUMENT_SENT")}));
     EXPECT_EQ(QUrlQuery(onlySent().url).toString(QUrl::FullyDecoded),
               "pageNumber=2&pageSize=10&templateType=EMAIL_SERVICE_DOCUMENT_SENT&templateOrigin=SERVICE");
 

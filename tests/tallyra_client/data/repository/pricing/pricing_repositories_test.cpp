@@ -112,8 +112,8 @@ const PriceWireCase kPriceRepositoryCases[] = {
          o.sortBy = "name";
          return resultDropped(r.listPricelists("t1", o));
      },
-     "GET", "/tenants/t1/pricelists", "pricelistName=Spring&pageNumber=2&pageSize=30&sortBy=name", std::nullopt,
-     200, pricingPricelistPageAnswer},
+     "GET", "/tenants/t1/pricelists", "pricelistName=Spring&pageNumber=2&pageSize=30&sortBy=name", std::nullopt, 200,
+     pricingPricelistPageAnswer},
     {"PricelistsWithAnEmptySortKey",
      [](const PriceRepository& r) {
          PricelistListOptions o;
@@ -122,8 +122,8 @@ const PriceWireCase kPriceRepositoryCases[] = {
          return resultDropped(r.listPricelists("t1", o));
      },
      "GET", "/tenants/t1/pricelists", "pageNumber=1", std::nullopt, 200, pricingPricelistPageAnswer},
-    {"GetPricelist", [](const PriceRepository& r) { return resultDropped(r.getPricelist("pl-spring", "t1")); },
-     "GET", "/tenants/t1/pricelists/pl-spring", "", std::nullopt, 200, pricingPricelistAnswer},
+    {"GetPricelist", [](const PriceRepository& r) { return resultDropped(r.getPricelist("pl-spring", "t1")); }, "GET",
+     "/tenants/t1/pricelists/pl-spring", "", std::nullopt, 200, pricingPricelistAnswer},
     {"CreatePricelist",
      [](const PriceRepository& r) {
          return resultDropped(r.createPricelist(PricelistCreate{"ERP-PL-2", "Spring prices"}, "t1"));
@@ -150,8 +150,8 @@ const PriceWireCase kPriceRepositoryCases[] = {
      [](const PriceRepository& r) {
          return resultDropped(r.searchPrices(1, PricelistPriceSearch{}, "pl-spring", std::nullopt, "t1"));
      },
-     "POST", "/tenants/t1/pricelists/pl-spring/prices/search", "pageNumber=1&pageSize=30&sortDirection=DESC", "{}",
-     200, pricingPricesAnswer},
+     "POST", "/tenants/t1/pricelists/pl-spring/prices/search", "pageNumber=1&pageSize=30&sortDirection=DESC", "{}", 200,
+     pricingPricesAnswer},
     {"CreatePrice",
      [](const PriceRepository& r) {
          return resultDropped(r.createPricelistPrice(

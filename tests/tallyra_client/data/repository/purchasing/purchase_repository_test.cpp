@@ -117,8 +117,8 @@ const PurchaseCase kPurchaseWireCases[] = {
      [](const PurchaseRepository& r) {
          return r.sendPurchaseOrderEmail("ordre@nordicphones.example", "po-2", "s1", "t1");
      },
-     "POST", "/tenants/t1/stores/s1/purchase-orders/po-2/email", "",
-     R"({"recipients":["ordre@nordicphones.example"]})", 204, noPurchaseAnswer},
+     "POST", "/tenants/t1/stores/s1/purchase-orders/po-2/email", "", R"({"recipients":["ordre@nordicphones.example"]})",
+     204, noPurchaseAnswer},
     {"Pdf", [](const PurchaseRepository& r) { return resultDropped(r.getPurchaseOrderAsPdf("po-2", "s1", "t1")); },
      "GET", "/tenants/t1/stores/s1/purchase-orders/po-2/download", "", std::nullopt, 200, purchasePdfAnswer},
     {"RequestsByProduct",
@@ -187,8 +187,8 @@ TEST(PurchaseRepositoryAnswers, OrdersAndFilesComeBackAsModelsAndRefusalsWithThe
     EXPECT_EQ(pdf.contentType, "application/pdf");
     EXPECT_EQ(pdf.filename, "P-1002.pdf");
 
-    client->answer = RecordingClient::respond(
-        409, R"({"code":"ErrPurchaseOrderClosed","message":"The purchase order is closed"})");
+    client->answer =
+        RecordingClient::respond(409, R"({"code":"ErrPurchaseOrderClosed","message":"The purchase order is closed"})");
     try {
         runTask(purchases.updatePurchaseOrder("po-2", PurchaseOrderUpdate{}, "s1", "t1"));
         FAIL() << "updated";

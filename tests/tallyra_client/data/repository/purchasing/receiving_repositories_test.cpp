@@ -27,7 +27,8 @@ QByteArray receivementAnswer() { return fixtureAnswer("purchasing", "receivement
 QByteArray receivementPageAnswer() { return fixturePageAnswer("purchasing", "receivement.json"); }
 QByteArray receivementLineAnswer()
 {
-    return QByteArray::fromStdString(tallyra::test::loadWireFixture("purchasing", "receivement.json")["items"][1].dump());
+    return QByteArray::fromStdString(
+        tallyra::test::loadWireFixture("purchasing", "receivement.json")["items"][1].dump());
 }
 QByteArray rmaAnswer() { return fixtureAnswer("purchasing", "rma_order.json"); }
 QByteArray rmaPageAnswer() { return fixturePageAnswer("purchasing", "rma_order.json"); }
@@ -99,8 +100,8 @@ const ReceivementCase kReceivementWireCases[] = {
     {"Get", [](const ReceivementRepository& r) { return resultDropped(r.getReceivement("rc-1", "s1", "t1")); }, "GET",
      "/tenants/t1/stores/s1/receivements/rc-1", "", std::nullopt, 200, receivementAnswer},
     {"CreateSendsTheCallersUid",
-     [](const ReceivementRepository& r) { return resultDropped(r.createReceivement(bookedIn(), "s1", "t1")); },
-     "POST", "/tenants/t1/stores/s1/receivements", "",
+     [](const ReceivementRepository& r) { return resultDropped(r.createReceivement(bookedIn(), "s1", "t1")); }, "POST",
+     "/tenants/t1/stores/s1/receivements", "",
      R"({"receivementUid":"0b6f3f5e-8d1c-4c1e-9a57-2f4d7f1b9c10","items":[{"purchaseOrderItemUid":"poi-3",)"
      R"("quantity":250,"note":"One box dented"}],"purchaseOrderUid":"po-2","status":"RECEIVED","warehouseUid":"wh-1"})",
      200, receivementAnswer},
@@ -125,8 +126,8 @@ const ReceivementCase kReceivementWireCases[] = {
      receivementLineAnswer},
     {"UpdateLine",
      [](const ReceivementRepository& r) {
-         return resultDropped(r.updateReceivementItem(ReceivementItemUpdate{"poi-3", 300, std::nullopt, 0, std::nullopt},
-                                                      "rci-2", "rc-1", "s1", "t1"));
+         return resultDropped(r.updateReceivementItem(
+             ReceivementItemUpdate{"poi-3", 300, std::nullopt, 0, std::nullopt}, "rci-2", "rc-1", "s1", "t1"));
      },
      "PUT", "/tenants/t1/stores/s1/receivements/rc-1/items/rci-2", "",
      R"({"purchaseOrderItemUid":"poi-3","quantity":300,"unitCost":0})", 200, receivementLineAnswer},
@@ -178,8 +179,9 @@ const RMAOrderCase kRMAOrderWireCases[] = {
          f.statuses = QList<RMAOrderStatusResponseENUM>{};
          return resultDropped(r.listRMAOrders(1, f, "s1", "createdAt", SortDirectionENUM::desc, "t1"));
      },
-     "GET", "/tenants/t1/rma-orders", "pageNumber=1&pageSize=30&sortBy=createdAt&sortDirection=DESC&rmaOrderStoreUid=s1",
-     std::nullopt, 200, rmaPageAnswer},
+     "GET", "/tenants/t1/rma-orders",
+     "pageNumber=1&pageSize=30&sortBy=createdAt&sortDirection=DESC&rmaOrderStoreUid=s1", std::nullopt, 200,
+     rmaPageAnswer},
     {"Get", [](const RMAOrderRepository& r) { return resultDropped(r.getRMAOrder("rma-1", "t1")); }, "GET",
      "/tenants/t1/rma-orders/rma-1", "", std::nullopt, 200, rmaAnswer},
     {"Create",
@@ -215,9 +217,8 @@ const RMAOrderCase kRMAOrderWireCases[] = {
      rmaAnswer},
     {"UpdateLine",
      [](const RMAOrderRepository& r) {
-         return resultDropped(
-             r.updateRMAOrderItem(RMAOrderItemUpdate{200, 370000, std::nullopt, std::nullopt, std::nullopt}, "rmai-1",
-                                  "rma-1", "t1"));
+         return resultDropped(r.updateRMAOrderItem(
+             RMAOrderItemUpdate{200, 370000, std::nullopt, std::nullopt, std::nullopt}, "rmai-1", "rma-1", "t1"));
      },
      "PUT", "/tenants/t1/rma-orders/rma-1/items/rmai-1", "", R"({"requestedQuantity":200,"requestedUnitPrice":370000})",
      200, rmaAnswer},
@@ -226,14 +227,18 @@ const RMAOrderCase kRMAOrderWireCases[] = {
     {"Finalize", [](const RMAOrderRepository& r) { return resultDropped(r.finalizeRMAOrder("rma-1", "t1")); }, "POST",
      "/tenants/t1/rma-orders/rma-1/complete", "", std::nullopt, 200, finalizedPdfAnswer},
     {"PdfWithImages",
-     [](const RMAOrderRepository& r) { return resultDropped(r.downloadRMAOrderPDF({"asset-1", "asset-2"}, "rma-1", "t1")); },
+     [](const RMAOrderRepository& r) {
+         return resultDropped(r.downloadRMAOrderPDF({"asset-1", "asset-2"}, "rma-1", "t1"));
+     },
      "POST", "/tenants/t1/rma-orders/rma-1/download", "assetUids=asset-1,asset-2", std::nullopt, 200,
      receivingPdfAnswer},
     {"PdfWithoutImages",
      [](const RMAOrderRepository& r) { return resultDropped(r.downloadRMAOrderPDF({}, "rma-1", "t1")); }, "POST",
      "/tenants/t1/rma-orders/rma-1/download", "", std::nullopt, 200, receivingPdfAnswer},
     {"EmailToTheSupplier",
-     [](const RMAOrderRepository& r) { return r.sendRMAOrderToSupplierByEmail({"asset-1"}, supplierMail(), "rma-1", "t1"); },
+     [](const RMAOrderRepository& r) {
+         return r.sendRMAOrderToSupplierByEmail({"asset-1"}, supplierMail(), "rma-1", "t1");
+     },
      "POST", "/tenants/t1/rma-orders/rma-1/email", "assetUids=asset-1",
      R"({"recepients":["retur@nordicphones.example"],"subject":"R-0042","body":"See attached","includePDF":false,)"
      R"("attachments":[]})",
@@ -283,8 +288,8 @@ const InternalPurchaseCase kInternalPurchaseWireCases[] = {
      "GET", "/tenants/t1/organizations/org-1/internal-purchase-orders/ipo-1", "", std::nullopt, 200, internalAnswer},
     {"Create",
      [](const InternalPurchaseRepository& r) {
-         return resultDropped(
-             r.createInternalPurchaseOrder(InternalPurchaseOrderCreate{"store-1", "store-2", "store-1"}, "org-1", "t1"));
+         return resultDropped(r.createInternalPurchaseOrder(
+             InternalPurchaseOrderCreate{"store-1", "store-2", "store-1"}, "org-1", "t1"));
      },
      "POST", "/tenants/t1/organizations/org-1/internal-purchase-orders", "",
      R"({"sendingStoreUid":"store-2","receivingStoreUid":"store-1","creatingStoreUid":"store-1"})", 200,
@@ -333,8 +338,8 @@ const InternalPurchaseCase kInternalPurchaseWireCases[] = {
      internalLineAnswer},
     {"ReceiveLine",
      [](const InternalPurchaseRepository& r) {
-         return resultDropped(r.receiveInternalPurchaseOrderItem(InternalPurchaseOrderItemReceive{200, "wh-1"}, "ipoi-1",
-                                                                 "ipo-1", "org-1", "t1"));
+         return resultDropped(r.receiveInternalPurchaseOrderItem(InternalPurchaseOrderItemReceive{200, "wh-1"},
+                                                                 "ipoi-1", "ipo-1", "org-1", "t1"));
      },
      "PUT", "/tenants/t1/organizations/org-1/internal-purchase-orders/ipo-1/items/ipoi-1/receive", "",
      R"({"quantityReceived":200,"receiveToWarehouseUid":"wh-1"})", 200, internalLineAnswer},
@@ -427,7 +432,8 @@ TEST(ReceivingRepositoryAnswers, ARetriedCreateSendsTheSameUidAndTheDuplicateIsR
 
     // Any other refusal is not a duplicate.
     client->answer = RecordingClient::respond(409, R"({"code":"ErrReceivementClosed","message":"closed"})");
-    EXPECT_FALSE(isDuplicateUidError(receivingFailureOf(resultDropped(receivements.createReceivement(create, "s1", "t1")))));
+    EXPECT_FALSE(
+        isDuplicateUidError(receivingFailureOf(resultDropped(receivements.createReceivement(create, "s1", "t1")))));
 }
 
 TEST(ReceivingRepositoryAnswers, AnswersBecomeModelsAndTheFinishedReturnStaysBytes)
@@ -464,8 +470,8 @@ TEST(ReceivingRepositoryAnswers, AnswersBecomeModelsAndTheFinishedReturnStaysByt
     EXPECT_EQ(whole.items.size(), 1);
 
     client->answer = RecordingClient::respond(200, internalLineAnswer());
-    const InternalPurchaseOrderItem newLine = runTask(
-        transfers.createInternalPurchaseOrderItem(InternalPurchaseOrderItemCreate{"prod-phone", 250}, "ipo-1", "org-1", "t1"));
+    const InternalPurchaseOrderItem newLine = runTask(transfers.createInternalPurchaseOrderItem(
+        InternalPurchaseOrderItemCreate{"prod-phone", 250}, "ipo-1", "org-1", "t1"));
     EXPECT_EQ(newLine.internalPurchaseOrderItemUid, "ipoi-1");
     EXPECT_EQ(newLine.totalCostPrice().asIntApiValue(), 953750);
 

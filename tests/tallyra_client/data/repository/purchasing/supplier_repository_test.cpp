@@ -48,8 +48,7 @@ const SupplierCase kSupplierWireCases[] = {
          o.sortBy = "name";
          return resultDropped(r.listSuppliers("t1", o));
      },
-     "GET", "/tenants/t1/suppliers", "supplierName=ab&pageNumber=2&sortBy=name", std::nullopt, 200,
-     supplierPageAnswer},
+     "GET", "/tenants/t1/suppliers", "supplierName=ab&pageNumber=2&sortBy=name", std::nullopt, 200, supplierPageAnswer},
     {"Get", [](const SupplierRepository& r) { return resultDropped(r.getSupplier("sup-204", "t1")); }, "GET",
      "/tenants/t1/suppliers/sup-204", "", std::nullopt, 200, supplierAnswer},
     {"Create",
@@ -73,8 +72,8 @@ const SupplierCase kSupplierWireCases[] = {
      "GET", "/tenants/t1/products/prod-1042/suppliers", "", std::nullopt, 200, supplierProductsAnswer},
     {"ProductEntryUpdate",
      [](const SupplierRepository& r) {
-         return resultDropped(r.updateSupplierProduct("prod-1042", SupplierProductUpdate{45900, "NS-HJ-26"},
-                                                      "sup-204", "t1"));
+         return resultDropped(
+             r.updateSupplierProduct("prod-1042", SupplierProductUpdate{45900, "NS-HJ-26"}, "sup-204", "t1"));
      },
      "PUT", "/tenants/t1/suppliers/sup-204/products/prod-1042", "",
      R"({"purchasePrice":45900,"supplierSku":"NS-HJ-26"})", 200, supplierProductAnswer},

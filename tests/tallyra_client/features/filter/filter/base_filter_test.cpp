@@ -47,8 +47,8 @@ TEST(BaseFilter, CountsOnlyShownCriteria)
                                               ListFilterValue<QString>({"m3"}, false, QStringLiteral("p2"))});
     nested.customerUid = NullableFilterValue<QString>::of(QStringLiteral("c1"), true);
 
-    for (const auto& c : {Case{"Hidden", hidden, 0, false}, Case{"Shown", shown, 4, true},
-                          Case{"Nested", nested, 4, true}}) {
+    for (const auto& c :
+         {Case{"Hidden", hidden, 0, false}, Case{"Shown", shown, 4, true}, Case{"Nested", nested, 4, true}}) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(c.filter.activeCount(), c.active);
         EXPECT_EQ(c.filter.isAnyShown(), c.anyShown);
@@ -88,7 +88,8 @@ TEST(BaseFilter, CopiesKeepTheShownFlagAndTextForm)
     const auto v = NullableFilterValue<QString>::of(QStringLiteral("x"), true).copyWith(Wrapped<QString>{});
     EXPECT_TRUE(v.show);
     EXPECT_EQ(v.count(), 0);
-    EXPECT_EQ(BoolFilterValue(true, true).toString(), QStringLiteral("value: true\nshow: true\ncount: 1\nvisibleCount:1"));
+    EXPECT_EQ(BoolFilterValue(true, true).toString(),
+              QStringLiteral("value: true\nshow: true\ncount: 1\nvisibleCount:1"));
 }
 
 } // namespace

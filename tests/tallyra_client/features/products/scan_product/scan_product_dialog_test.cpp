@@ -55,7 +55,8 @@ protected:
         spawn(ScanProductDialog::open(&window, repository,
                                       [this](QWidget*, const StoreProduct& p) { scanned.append(p.productUid); }),
               QStringLiteral("test"));
-        ASSERT_TRUE(test::pumpUntil([&] { return field() != nullptr && QApplication::focusWidget() == field()->editor(); }));
+        ASSERT_TRUE(
+            test::pumpUntil([&] { return field() != nullptr && QApplication::focusWidget() == field()->editor(); }));
     }
     void TearDown() override
     {
@@ -123,7 +124,8 @@ TEST_F(ScanProductDialogTest, RefusalsShowUnderTheFieldAndCallNothing)
         EXPECT_TRUE(scanned.isEmpty());
         EXPECT_TRUE(field()->text().isEmpty());
     }
-    test::screenshot(window.findChild<GlobalDialog*>(QStringLiteral("scanProductDialog")), QStringLiteral("scan_product_refused"));
+    test::screenshot(window.findChild<GlobalDialog*>(QStringLiteral("scanProductDialog")),
+                     QStringLiteral("scan_product_refused"));
 
     const qsizetype before = client->sent.size();
     test::tap(Qt::Key_Return);

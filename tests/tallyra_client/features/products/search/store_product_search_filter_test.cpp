@@ -28,7 +28,8 @@ namespace {
 std::string searchBodyOf(const StoreProductSearch& search)
 {
     auto client = std::make_shared<test::RecordingClient>();
-    client->answer = test::RecordingClient::respond(200, R"({"items":[],"paging":{"pageNumber":1,"pageSize":30,"totalCount":0}})");
+    client->answer =
+        test::RecordingClient::respond(200, R"({"items":[],"paging":{"pageNumber":1,"pageSize":30,"totalCount":0}})");
     const ProductRepository repository(test::coreApiOver(client));
     test::runTask(repository.searchProductsForStore(search, 30, "store-s", "tenant-s", 1));
     const auto object = QJsonDocument::fromJson(client->sent.last().bodyText().value_or(QString()).toUtf8()).object();
@@ -52,7 +53,7 @@ ProductGroup filterGroup(const char* uid, const char* parent)
 // A(A1, A2(A2a, A2b)), B.
 const QList<ProductGroup>& filterTree()
 {
-    static const QList<ProductGroup> tree = {filterGroup("A", ""),    filterGroup("A1", "A"),  filterGroup("A2", "A"),
+    static const QList<ProductGroup> tree = {filterGroup("A", ""),     filterGroup("A1", "A"),   filterGroup("A2", "A"),
                                              filterGroup("A2a", "A2"), filterGroup("A2b", "A2"), filterGroup("B", "")};
     return tree;
 }
@@ -102,7 +103,10 @@ TEST_F(StoreProductSearchFilterTest, EachPresetSendsItsRequest)
         {"productsPage", [] { return StoreProductSearchFilter::productsPage(); },
          R"({"query":"helm","visibility":[],"productTypes":[],"productGroupScopes":[],"onlyInStock":false,"productUids":[],"exactMatch":false,
              "hideVariants":false,"hideNotAllowPurchase":false,"productGroupUids":[],"brandUids":[]})"},
-        {"rma", [] { return StoreProductSearchFilter::rma("store-r", QList<QString>{"p-1", "p-2"}); },
+        {"rma",
+         [] {
+             return StoreProductSearchFilter::rma("store-r", QList<QString>{"p-1", "p-2"});
+         },
          R"({"query":"helm","visibility":[],"productTypes":[],"productGroupScopes":[],"onlyInStock":false,"productUids":["p-1","p-2"],"exactMatch":false,
              "hideVariants":false,"hideNotAllowPurchase":false,"productGroupUids":[],"brandUids":[]})"},
         {"purchase", [] { return StoreProductSearchFilter::purchase("store-p", "sup-1"); },
@@ -112,10 +116,12 @@ TEST_F(StoreProductSearchFilterTest, EachPresetSendsItsRequest)
          R"({"query":"helm","visibility":[],"productGroupScopes":[],"onlyInStock":false,"productUids":[],"exactMatch":false,
              "hideVariants":false,"hideNotAllowPurchase":false,"productGroupUids":[],"brandUids":[],
              "productTypes":["STOCK","NO_STOCK","NON_PHYSICAL","CONFIGURABLE"]})"},
-        {"variants of the sale", [] { return StoreProductSearchFilter::variants(StoreProductSearchFilter::sale(), {"v-1"}, "store-b"); },
+        {"variants of the sale",
+         [] { return StoreProductSearchFilter::variants(StoreProductSearchFilter::sale(), {"v-1"}, "store-b"); },
          R"({"query":"helm","visibility":[],"productTypes":[],"productGroupScopes":[],"onlyInStock":false,"productUids":["v-1"],"exactMatch":false,
              "hideVariants":false,"hideNotAllowPurchase":false,"productGroupUids":[],"brandUids":[]})"},
-        {"one warehouse", [] { return StoreProductSearchFilter::productsPage().copyWith({.warehouseUids = QList<QString>{"wh-1"}}); },
+        {"one warehouse",
+         [] { return StoreProductSearchFilter::productsPage().copyWith({.warehouseUids = QList<QString>{"wh-1"}}); },
          R"({"query":"helm","visibility":[],"productTypes":[],"productGroupScopes":[],"onlyInStock":true,"productUids":[],"exactMatch":false,
              "hideVariants":false,"hideNotAllowPurchase":false,"productGroupUids":[],"brandUids":[],"warehouseUids":["wh-1"]})"},
         {"all warehouses win over a list",
@@ -127,10 +133,11 @@ TEST_F(StoreProductSearchFilterTest, EachPresetSendsItsRequest)
              "hideVariants":false,"hideNotAllowPurchase":false,"productGroupUids":[],"brandUids":[]})"},
         {"subsidies, brands, scopes and every chosen group",
          [] {
-             return StoreProductSearchFilter::sale().copyWith({.brandUids = QList<QString>{"b-1"},
-                                                               .hasSoaAmounts = true,
-                                                               .productGroupScopes = QList<ProductGroupScopeENUM>{ProductGroupScopeENUM::service},
-                                                               .productGroups = filterGroups({"A2", "A2a", "A2b"})});
+             return StoreProductSearchFilter::sale().copyWith(
+                 {.brandUids = QList<QString>{"b-1"},
+                  .hasSoaAmounts = true,
+                  .productGroupScopes = QList<ProductGroupScopeENUM>{ProductGroupScopeENUM::service},
+                  .productGroups = filterGroups({"A2", "A2a", "A2b"})});
          },
          R"({"query":"helm","visibility":[],"productTypes":[],"productGroupScopes":["SERVICE"],"onlyInStock":false,"productUids":[],"exactMatch":false,
              "hideVariants":true,"hideNotAllowPurchase":false,"productGroupUids":["A2","A2a","A2b"],"brandUids":["b-1"],
@@ -226,7 +233,8 @@ protected:
 TEST_F(StoreProductSearchCubitTest, OnlyAChangedFilterSearchesAgain)
 {
     ScopedVirtualClock clock;
-    client->answer = test::RecordingClient::respond(200, R"({"items":[],"paging":{"pageNumber":1,"pageSize":30,"totalCount":0}})");
+    client->answer =
+        test::RecordingClient::respond(200, R"({"items":[],"paging":{"pageNumber":1,"pageSize":30,"totalCount":0}})");
     auto cubit = make(StoreProductSearchFilter::rma("store-r"));
     EXPECT_TRUE(client->sent.isEmpty()) << "no product groups for a preset that hides them";
     cubit->onSupplierFilterChanged(std::nullopt);
@@ -280,7 +288,8 @@ TEST_F(StoreProductSearchCubitTest, ProductGroupsAreReadOnceWhenShownAndTheDevic
     ASSERT_TRUE(groups.isComplete());
     EXPECT_EQ(groups.data->first().name, "Hjelmer");
 
-    client->answer = test::RecordingClient::respond(200, R"({"items":[],"paging":{"pageNumber":1,"pageSize":30,"totalCount":0}})");
+    client->answer =
+        test::RecordingClient::respond(200, R"({"items":[],"paging":{"pageNumber":1,"pageSize":30,"totalCount":0}})");
     test::runTask(cubit->onFetchFirstPage());
     EXPECT_EQ(client->sent.last().url.path(), "/tenants/tenant-s/stores/store-s/products/search");
     int groupReads = 0;

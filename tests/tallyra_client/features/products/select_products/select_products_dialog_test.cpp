@@ -15,8 +15,8 @@
 #include "widgets/dialog_host.h"
 #include "widgets/global_dialog.h"
 #include "widgets/table/editable_cell.h"
-#include "widgets/text_field.h"
 #include "widgets/table/table_cells.h"
+#include "widgets/text_field.h"
 
 using namespace tallyra;
 
@@ -75,7 +75,10 @@ protected:
     {
         return window.findChild<W*>(name);
     }
-    bool ticked(int row) const { return named<GlobalCheckboxWidget>(QStringLiteral("selectProductsTick%1").arg(row))->value(); }
+    bool ticked(int row) const
+    {
+        return named<GlobalCheckboxWidget>(QStringLiteral("selectProductsTick%1").arg(row))->value();
+    }
 
     QWidget window;
     std::optional<QList<ProductQuantityDetails>> result;
@@ -97,7 +100,9 @@ TEST_F(SelectProductsDialogTest, TypedQuantitiesTickAndTheResultKeepsTheListOrde
         << "the first quantity has the focus";
     QTest::mouseClick(named<GlobalCheckboxWidget>(QStringLiteral("selectProductsTick2")), Qt::LeftButton);
     EXPECT_TRUE(ticked(2));
-    auto cell = [this](int row) { return named<GlobalEditableAmountTableCellWidget>(QStringLiteral("selectProductsQuantity%1").arg(row)); };
+    auto cell = [this](int row) {
+        return named<GlobalEditableAmountTableCellWidget>(QStringLiteral("selectProductsQuantity%1").arg(row));
+    };
     typeSelectQuantity(cell(0), QStringLiteral("3"));
     EXPECT_TRUE(ticked(0));
     typeSelectQuantity(cell(1), QStringLiteral("5"));
@@ -122,7 +127,8 @@ TEST_F(SelectProductsDialogTest, MarkAllTogglesEveryLine)
     test::tap(Qt::Key_A, Qt::ControlModifier);
     test::pumpEvents(5);
     EXPECT_TRUE(ticked(0) && ticked(1) && ticked(2));
-    ASSERT_TRUE(test::pumpUntil([&] { return QApplication::focusWidget() == named<QWidget>("selectProductsConfirm"); }));
+    ASSERT_TRUE(
+        test::pumpUntil([&] { return QApplication::focusWidget() == named<QWidget>("selectProductsConfirm"); }));
     test::tap(Qt::Key_A, Qt::ControlModifier);
     test::pumpEvents(5);
     EXPECT_FALSE(ticked(0) || ticked(1) || ticked(2));

@@ -66,8 +66,9 @@ TEST(SaleCubitStart, AParkedLastOrderIsNeitherRestoredNorReopened)
     rig.fake->device = saleDeviceInfo(QStringLiteral("p1"));
     rig.fake->orders.insert(QStringLiteral("p1"), saleOrder(QStringLiteral("p1"), {}, OrderOrderStateENUM::parked));
     rig.initAndWait();
-    EXPECT_EQ(rig.fake->calls, (QStringList{QStringLiteral("listDeliveryMethodsWithProvider"),
-                                            QStringLiteral("getOrderByOrderUid p1")}));
+    EXPECT_EQ(
+        rig.fake->calls,
+        (QStringList{QStringLiteral("listDeliveryMethodsWithProvider"), QStringLiteral("getOrderByOrderUid p1")}));
     EXPECT_TRUE(rig.sale().state().initState.isComplete());
     EXPECT_FALSE(rig.sale().state().hasOpenOrder());
 }
@@ -106,19 +107,20 @@ TEST(SaleCubitStart, RestoreDeletesOnlyTheFirstReceiptWithoutPaymentsAndCarriesT
     SaleStateRecorder recorder(rig.sale());
     rig.initAndWait();
 
-    EXPECT_EQ(rig.fake->calls, (QStringList{
-                                   QStringLiteral("listDeliveryMethodsWithProvider"),
-                                   QStringLiteral("getOrderByOrderUid o1"),
-                                   QStringLiteral("getCustomer c1"),
-                                   QStringLiteral("getCustomerContactOnCustomer cc1 c1"),
-                                   QStringLiteral("listDeliveriesForAnOrder o1"),
-                                   QStringLiteral("listDeliveryMethodsWithProvider"),
-                                   QStringLiteral("listOrderAdditionalNotes o1"),
-                                   QStringLiteral("listAvailablePaymentMethodsForOrder o1"),
-                                   QStringLiteral("searchForReceipts N-o1 store-t"),
-                                   QStringLiteral("deleteReceipt r1"),
-                                   QStringLiteral("getOrder o1"),
-                               }));
+    EXPECT_EQ(rig.fake->calls,
+              (QStringList{
+                  QStringLiteral("listDeliveryMethodsWithProvider"),
+                  QStringLiteral("getOrderByOrderUid o1"),
+                  QStringLiteral("getCustomer c1"),
+                  QStringLiteral("getCustomerContactOnCustomer cc1 c1"),
+                  QStringLiteral("listDeliveriesForAnOrder o1"),
+                  QStringLiteral("listDeliveryMethodsWithProvider"),
+                  QStringLiteral("listOrderAdditionalNotes o1"),
+                  QStringLiteral("listAvailablePaymentMethodsForOrder o1"),
+                  QStringLiteral("searchForReceipts N-o1 store-t"),
+                  QStringLiteral("deleteReceipt r1"),
+                  QStringLiteral("getOrder o1"),
+              }));
     const SaleState& s = rig.sale().state();
     EXPECT_TRUE(s.initState.isComplete());
     EXPECT_TRUE(s.hasOpenOrder());
@@ -157,10 +159,11 @@ TEST(SaleCubitOpen, AParkedOrderIsReopenedAndRemembersItWasParked)
     SaleRig rig;
     rig.fake->orders.insert(QStringLiteral("p1"), saleOrder(QStringLiteral("p1"), {}, OrderOrderStateENUM::parked));
     runTask(rig.sale().onOpenOrder(QStringLiteral("p1"), QStringLiteral("store-t")));
-    EXPECT_EQ(rig.fake->calls, (QStringList{QStringLiteral("getOrder p1"), QStringLiteral("changeOrderStatus p1 open"),
-                                            QStringLiteral("listDeliveriesForAnOrder p1"),
-                                            QStringLiteral("listDeliveryMethodsWithProvider"),
-                                            QStringLiteral("listOrderAdditionalNotes p1")}))
+    EXPECT_EQ(
+        rig.fake->calls,
+        (QStringList{QStringLiteral("getOrder p1"), QStringLiteral("changeOrderStatus p1 open"),
+                     QStringLiteral("listDeliveriesForAnOrder p1"), QStringLiteral("listDeliveryMethodsWithProvider"),
+                     QStringLiteral("listOrderAdditionalNotes p1")}))
         << "no customer, no contact read";
     const SaleState& s = rig.sale().state();
     EXPECT_EQ(s.originalOrderState, OrderOrderStateENUM::parked);
@@ -226,8 +229,8 @@ const SaleEndingCase kSaleEndingCases[] = {
      }},
     {"confirmed", [](SaleRig& r) { runTask(r.sale().onOrderConfirmed()); }, true, true, false,
      [](const SaleState& s) {
-         return s.orderConfirmState.isComplete() &&
-                s.orderConfirmState.result->orderState == OrderOrderStateENUM::confirmed;
+         return s.orderConfirmState.isComplete()
+             && s.orderConfirmState.result->orderState == OrderOrderStateENUM::confirmed;
      }},
     {"deleted", [](SaleRig& r) { runTask(r.sale().onOrderDeleted()); }, true, false, false,
      [](const SaleState& s) { return s.orderDeleteState.isComplete() && *s.orderDeleteState.result == "N-o1"; }},
@@ -361,10 +364,9 @@ TEST(SaleCubitOrder, HandlingOnTheOrder)
     chosen.handlingUid = QStringLiteral("h3");
     SaleStateRecorder recorder(rig.sale());
     runTask(rig.sale().onUpdateHandlingOnOrder(chosen));
-    EXPECT_EQ(rig.fake->calls, (QStringList{QStringLiteral("deleteOrderHandling o1 oh1"),
-                                            QStringLiteral("deleteOrderHandling o1 oh2"),
-                                            QStringLiteral("createOrderHandling o1 h3"),
-                                            QStringLiteral("getOrder o1")}));
+    EXPECT_EQ(rig.fake->calls,
+              (QStringList{QStringLiteral("deleteOrderHandling o1 oh1"), QStringLiteral("deleteOrderHandling o1 oh2"),
+                           QStringLiteral("createOrderHandling o1 h3"), QStringLiteral("getOrder o1")}));
     bool completed = false;
     for (const SaleState& published : recorder.states)
         completed = completed || (published.orderHandlingUpdateState.isComplete() && published.hasOpenOrder());
@@ -519,7 +521,8 @@ TEST(SaleCubitOrdering, AnswersArrivingInReverseOrderShowTheLaterOrder)
 
     rig.fake->release(QStringLiteral("getOrder a"));
     saleSpinUntil([&] { return firstDone && secondDone; });
-    EXPECT_EQ(rig.fake->calls.indexOf(QStringLiteral("getOrder a")) < rig.fake->calls.indexOf(QStringLiteral("getOrder b")),
+    EXPECT_EQ(rig.fake->calls.indexOf(QStringLiteral("getOrder a"))
+                  < rig.fake->calls.indexOf(QStringLiteral("getOrder b")),
               true);
     EXPECT_EQ(rig.sale().state().order.data->orderUid, QStringLiteral("b"));
 }

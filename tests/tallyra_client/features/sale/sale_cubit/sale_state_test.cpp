@@ -65,8 +65,9 @@ struct SaleCopyRuleCase {
     std::function<bool(const SaleState& s)> isInitial;
 };
 
-#define SALE_FIELD(name) [](const SaleState& a, const SaleState& b) { return a.name == b.name; }, \
-                         [](const SaleState& s) { return s.name == SaleState{}.name; }
+#define SALE_FIELD(name)                                                                                               \
+    [](const SaleState& a, const SaleState& b) { return a.name == b.name; },                                           \
+        [](const SaleState& s) { return s.name == SaleState{}.name; }
 
 const SaleCopyRuleCase kSaleCopyRuleCases[] = {
     {"initState", true, SALE_FIELD(initState)},
@@ -249,7 +250,8 @@ TEST(SaleStateQueries, FeaturedPaymentMethods)
 {
     for (const SaleFeaturedCase& c : kSaleFeaturedCases) {
         SCOPED_TRACE(c.name);
-        Order order = saleOrder(QStringLiteral("o1"), c.withItems ? QList<OrderItem>{saleLine("a")} : QList<OrderItem>{});
+        Order order =
+            saleOrder(QStringLiteral("o1"), c.withItems ? QList<OrderItem>{saleLine("a")} : QList<OrderItem>{});
         order.orderTotals.grandTotal = c.grandTotal;
         order.settlementTotals.remaining = c.remaining;
         const SaleState s = saleStateWithMethods(order);
@@ -299,13 +301,14 @@ TEST(SaleStateQueries, LinesMissingASerialNumber)
         item.serialnumber = serial;
         return item;
     };
-    const SaleState s = saleStateWith(saleOrder(
-        QStringLiteral("o1"),
-        {serialLine(QStringLiteral("missing"), SalesReservationTypeENUM::none, 100),
-         serialLine(QStringLiteral("onPurchase"), SalesReservationTypeENUM::purchaseorder, 100),
-         serialLine(QStringLiteral("nothingReserved"), SalesReservationTypeENUM::none, 0),
-         serialLine(QStringLiteral("given"), SalesReservationTypeENUM::none, 100, QStringLiteral("SN-1")),
-         serialLine(QStringLiteral("alsoMissing"), SalesReservationTypeENUM::none, 200), saleLine(QStringLiteral("plain"))}));
+    const SaleState s = saleStateWith(
+        saleOrder(QStringLiteral("o1"),
+                  {serialLine(QStringLiteral("missing"), SalesReservationTypeENUM::none, 100),
+                   serialLine(QStringLiteral("onPurchase"), SalesReservationTypeENUM::purchaseorder, 100),
+                   serialLine(QStringLiteral("nothingReserved"), SalesReservationTypeENUM::none, 0),
+                   serialLine(QStringLiteral("given"), SalesReservationTypeENUM::none, 100, QStringLiteral("SN-1")),
+                   serialLine(QStringLiteral("alsoMissing"), SalesReservationTypeENUM::none, 200),
+                   saleLine(QStringLiteral("plain"))}));
 
     auto uids = [](const QList<OrderItem>& items) {
         QList<QString> out;

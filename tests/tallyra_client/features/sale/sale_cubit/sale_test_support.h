@@ -1,9 +1,9 @@
 #pragma once
 // Orders, lines and a fake backend of the sale tests.
 
-#include <QList>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QList>
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -21,10 +21,10 @@
 #include "features/sale/sale_cubit/sale_backend.h"
 #include "features/sale/sale_cubit/sale_cubit.h"
 #include "features/sale/sale_cubit/sale_state.h"
-#include "tallyra_api/api_exception.h"
 #include "support/qstring_printer.h"
 #include "support/recording_client.h"
 #include "support/run_task.h"
+#include "tallyra_api/api_exception.h"
 
 namespace tallyra::test {
 
@@ -168,19 +168,17 @@ struct FakeSaleBackend : std::enable_shared_from_this<FakeSaleBackend> {
             f->writes << update;
             return f->orderAnswer("updateOrder " + uid, uid);
         };
-        b.deleteOrder = [f](QString uid, QString, QString) {
-            return f->enter("deleteOrder " + uid);
-        };
+        b.deleteOrder = [f](QString uid, QString, QString) { return f->enter("deleteOrder " + uid); };
         b.changeOrderStatus = [f](QString uid, OrderChangeStatusENUM status, QString, QString) {
-            const QString name = status == OrderChangeStatusENUM::open       ? QStringLiteral("open")
-                                 : status == OrderChangeStatusENUM::parked    ? QStringLiteral("parked")
-                                 : status == OrderChangeStatusENUM::confirmed ? QStringLiteral("confirmed")
-                                                                              : QStringLiteral("?");
+            const QString name = status == OrderChangeStatusENUM::open ? QStringLiteral("open")
+                : status == OrderChangeStatusENUM::parked              ? QStringLiteral("parked")
+                : status == OrderChangeStatusENUM::confirmed           ? QStringLiteral("confirmed")
+                                                                       : QStringLiteral("?");
             if (f->orders.contains(uid) && !f->failing.contains("changeOrderStatus " + uid + " " + name)) {
                 Order& o = f->orders[uid];
-                o.orderState = status == OrderChangeStatusENUM::parked      ? OrderOrderStateENUM::parked
-                               : status == OrderChangeStatusENUM::confirmed ? OrderOrderStateENUM::confirmed
-                                                                            : OrderOrderStateENUM::open;
+                o.orderState = status == OrderChangeStatusENUM::parked ? OrderOrderStateENUM::parked
+                    : status == OrderChangeStatusENUM::confirmed       ? OrderOrderStateENUM::confirmed
+                                                                       : OrderOrderStateENUM::open;
             }
             return f->orderAnswer("changeOrderStatus " + uid + " " + name, uid);
         };
@@ -199,9 +197,7 @@ struct FakeSaleBackend : std::enable_shared_from_this<FakeSaleBackend> {
         b.sendOrderReceipt = [f](QString email, QString uid, OrderEmailTypeENUM, QString, QString) {
             return f->enter("sendOrderReceipt " + uid + " " + email);
         };
-        b.getCustomer = [f](QString uid, QString) {
-            return f->answer("getCustomer " + uid, f->customers.value(uid));
-        };
+        b.getCustomer = [f](QString uid, QString) { return f->answer("getCustomer " + uid, f->customers.value(uid)); };
         b.getCustomerLoyaltyPoints = [f](QString uid, QString) {
             return f->answer("getCustomerLoyaltyPoints " + uid, CustomerLoyaltyPoints{});
         };
@@ -212,8 +208,8 @@ struct FakeSaleBackend : std::enable_shared_from_this<FakeSaleBackend> {
             return f->answer(QStringLiteral("listDeliveryMethodsWithProvider"), f->providers);
         };
         b.searchForReceiptsInAllStoresOnTenant = [f](ReceiptTenantSearchRequest search, QString) {
-            return f->answer("searchForReceipts " + search.orderNumber.value_or(QString()) + " " +
-                                 search.storeUids.value_or(QList<QString>{}).join(','),
+            return f->answer("searchForReceipts " + search.orderNumber.value_or(QString()) + " "
+                                 + search.storeUids.value_or(QList<QString>{}).join(','),
                              f->receipts);
         };
         b.deleteReceipt = [f](QString uid, QString, QString) { return f->enter("deleteReceipt " + uid); };
