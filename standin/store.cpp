@@ -246,7 +246,7 @@ StandinStore StandinStore::demo()
     whole["tables"]["deliveryProviderMethods"] = methods;
     // Warehouses with their access and stock, suppliers, the tenant's countries, customer groups
     // and reasons, and the product groups and products of the sales history, as rows of their tables.
-    for (const char* name : {"catalogue.json", "purchasing.json", "reference.json", "reports.json"}) {
+    for (const char* name : {"catalogue.json", "purchasing.json", "reference.json", "reports.json", "printers.json"}) {
         const Json rows = demoFile(name);
         for (auto it = rows.begin(); it != rows.end(); ++it)
             whole["tables"][it.key()] = it.value();

@@ -24,6 +24,8 @@ void registerAllAreas(Operations& operations)
     registerProductSearchArea(operations);
     // The signed-in user's account.
     registerAccountArea(operations);
+    // Printers and labels.
+    registerPrintersArea(operations);
 }
 
 } // namespace tallyra::standin

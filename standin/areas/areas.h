@@ -25,6 +25,8 @@ void registerReportsArea(Operations& operations);
 void registerProductSearchArea(Operations& operations);
 // The signed-in user's own account.
 void registerAccountArea(Operations& operations);
+// Store printers.
+void registerPrintersArea(Operations& operations);
 
 // Every area above.
 void registerAllAreas(Operations& operations);

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "standin/areas/orders.h"
+#include "standin/areas/printers.h"
 #include "standin/body_check.h"
 #include "standin/call.h"
 #include "standin/paging.h"
@@ -135,6 +136,7 @@ Answer deviceInfo(Call& call)
     }
     info.currencyDenominations = call.store.currencyDenominations;
     info.name = device.name;
+    info.printers = printer_figures::devicePrinters(call.store, device);
     auto addSetting = [&](const QString& key, const QString& value) {
         api::GeneralParameterResponseSchema setting;
         setting.key = key;
