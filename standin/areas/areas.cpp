@@ -26,6 +26,8 @@ void registerAllAreas(Operations& operations)
     registerAccountArea(operations);
     // Printers and labels.
     registerPrintersArea(operations);
+    // Order details.
+    registerOrderDetailsArea(operations);
 }
 
 } // namespace tallyra::standin

@@ -27,6 +27,8 @@ void registerProductSearchArea(Operations& operations);
 void registerAccountArea(Operations& operations);
 // Store printers.
 void registerPrintersArea(Operations& operations);
+// Order details: receipts of an order, line notes, agreed dates, history, the till of an order.
+void registerOrderDetailsArea(Operations& operations);
 
 // Every area above.
 void registerAllAreas(Operations& operations);

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "standin/areas/areas.h"
+#include "standin/areas/order_details.h"
 #include "standin/areas/reports.h"
 #include "standin/body_check.h"
 #include "standin/call.h"
@@ -16,6 +17,7 @@
 #include "tallyra_api/gen/CustomerResponseSchema.h"
 #include "tallyra_api/gen/HandlingListResponse.h"
 #include "tallyra_api/gen/OrderAdditionalNoteListResponse.h"
+#include "tallyra_api/gen/OrderHistoryEventTypeENUM.h"
 #include "tallyra_api/gen/OrderResponseSchema.h"
 #include "tallyra_api/gen/ReceiptResponseSchema.h"
 #include "tallyra_api/gen/SettlementResponseSchema.h"
@@ -226,6 +228,10 @@ Answer updateOrder(Call& call)
         o.note = orderText(body, "note");
     if (body.contains("internalNote"))
         o.internalNote = orderText(body, "internalNote");
+    if (body.contains("note") || body.contains("internalNote"))
+        order_details_figures::record(call.store, o.orderUid, api::OrderHistoryEventTypeENUM::note,
+                                      call.user ? call.user->displayName() : QString(),
+                                      QStringLiteral("Order notes changed"), call.now());
     keepOrder(call, o);
     return orderAnswer(call.store, o);
 }

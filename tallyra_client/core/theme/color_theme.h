@@ -125,6 +125,20 @@ inline QColor changeBadColor() { return QColor::fromRgba(0xFFD5110F); }
 inline QColor leadGapColor() { return QColor::fromRgba(0xFFB06612); }
 inline QColor chainThemeDialogBackground() { return QColor::fromRgba(0xFF000088); }
 
+// Order views, the same in every theme: a positive state (in stock, delivered, sent) dark green on
+// light green, paid and arrived green, a negative state (failed) dark red on light red, a warning
+// text red, the guest customer chip and another store's chip.
+inline QColor orderPositiveText() { return QColor::fromRgba(0xFF066F2C); }
+inline QColor orderPositiveFill() { return QColor::fromRgba(0xFFDAF1E2); }
+inline QColor orderPaidGreen() { return QColor::fromRgba(0xFF089F3F); }
+inline QColor orderNegativeText() { return QColor::fromRgba(0xFFC20A0A); }
+inline QColor orderNegativeFill() { return QColor::fromRgba(0xFFF8DDD7); }
+inline QColor orderWarningRed() { return QColor::fromRgba(0xFFD5110F); }
+inline QColor orderGuestChipText() { return QColor::fromRgba(0xFF9C5302); }
+inline QColor orderGuestChipFill() { return QColor::fromRgba(0xFFFCD7AE); }
+inline QColor orderOtherStoreChipText() { return QColor::fromRgba(0xFFE5E9FC); }
+inline QColor orderOtherStoreChipFill() { return QColor::fromRgba(0xFF0F00E3); }
+
 // The sign-in background: a horizontal gradient with stops at 0, 0.25, 0.5, 0.75 and 1.
 inline QList<QColor> signInBackgroundStops()
 {

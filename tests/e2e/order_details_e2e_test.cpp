@@ -1,0 +1,213 @@
+#include <gtest/gtest.h>
+
+#include <QWidget>
+
+#include <nlohmann/json.hpp>
+
+#include "app/user/user_manager.h"
+#include "core/keyboard/key_router.h"
+#include "core/state/spawn.h"
+#include "core/state/token_refresh_notifier.h"
+#include "data/models/device_info.h"
+#include "data/models/order/order.h"
+#include "data/models/order/order_requests.h"
+#include "data/models/till.h"
+#include "data/repository/customer_repository.h"
+#include "data/repository/delivery_repository.h"
+#include "data/repository/order_repository.h"
+#include "data/repository/receipt_repository.h"
+#include "data/repository/repository_holder.h"
+#include "data/repository/stock_repository.h"
+#include "data/repository/till_repository.h"
+#include "features/orders/order_details_open/order_details_open_cubit.h"
+#include "features/orders/order_history/order_history_dialog.h"
+#include "features/orders/order_history/order_history_timeline_widget.h"
+#include "features/orders/order_open_already_open/order_open_already_open_cubit.h"
+#include "standin/areas/orders.h"
+#include "standin/server.h"
+#include "standin/store.h"
+#include "support/client_harness.h"
+#include "support/keys.h"
+#include "support/pump.h"
+#include "support/qstring_printer.h"
+#include "support/run_task.h"
+#include "tallyra_api/core_device_api.h"
+#include "tallyra_api/gen/DeviceInfoResponseSchema.h"
+#include "tallyra_api/gen/OrderDeliveryResponseSchema.h"
+#include "tallyra_api/gen/OrderResponseSchema.h"
+#include "tallyra_api/gen/ReceiptStateENUM.h"
+#include "widgets/banner.h"
+#include "widgets/dialog_host.h"
+
+using namespace tallyra;
+using tallyra::test::ClientHarness;
+using tallyra::test::runTask;
+
+namespace {
+
+// Kari's PC at Kasse 1 of Storgata with Kari signed in; an order of customer cust-demo-1 with a
+// helmet from Storgata Lager on a Bring delivery and one receipt.
+class OrderDetailsEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TokenRefreshNotifier::setInstance(&notifier);
+        UserManager::setInstance(&users);
+        h.linkDemoDevice();
+        TallyraUser kari;
+        kari.username = "1001";
+        kari.password = "demo1001";
+        TenantUser tenantUser;
+        tenantUser.tenantUserUid = "user-demo-1";
+        kari.tenantUser = tenantUser;
+        users.setUser(kari);
+        runTask(h.device().setDeviceInfo(DeviceInfo::fromTallyraCore(runTask(h.api().deviceApi->getDeviceInfo()))));
+        KeyRouter::instance().install();
+        window.resize(1280, 720);
+        test::showActive(&window);
+        GlobalBanner::init(&window);
+    }
+    void TearDown() override
+    {
+        DialogHost::of(&window)->closeAll();
+        test::pumpEvents(20);
+        GlobalBanner::reset();
+        UserManager::setInstance(nullptr);
+        TokenRefreshNotifier::setInstance(nullptr);
+    }
+
+    // The order as the sale leaves it, with its delivery and receipt written into the stand-in.
+    Order seedOrder()
+    {
+        OrderCreate create;
+        create.deviceIdentifier = h.standin().store().devices.first().deviceIdentifier;
+        create.type = OrderTypeENUM::order;
+        create.customerUid = QStringLiteral("cust-demo-1");
+        const Order made = runTask(repositories.orderRepository().createOrder(create, store, tenant));
+
+        standin::StandinStore& st = h.standin().store();
+        auto wire = *st.table(standin::order_figures::kOrders).get<api::OrderResponseSchema>(made.orderUid);
+        api::OrderItemResponseSchema line;
+        line.orderItemUid = QStringLiteral("line-e2e-1");
+        line.productUid = QStringLiteral("product-demo-1");
+        line.name = QStringLiteral("Sykkelhjelm Pro");
+        line.productType = api::ProductTypeENUM::stock;
+        line.quantityOrdered = 100;
+        line.quantityReserved = 100;
+        line.sortOrder = 1;
+        line.warehouseUid = QStringLiteral("warehouse-demo-1");
+        line.warehouseName = QStringLiteral("Storgata Lager");
+        line.reservationType = api::SalesReservationTypeENUM::warehouse;
+        line.deliveryUid = QStringLiteral("delivery-e2e-1");
+        wire.items.append(line);
+        st.table(standin::order_figures::kOrders).put(wire.orderUid, wire.toJson());
+
+        api::OrderDeliveryResponseSchema delivery;
+        delivery.deliveryUid = QStringLiteral("delivery-e2e-1");
+        delivery.createdAt = wire.createdAt;
+        delivery.lastModifiedAt = wire.createdAt;
+        api::OrderDeliveryShippingResponseSchema shipping;
+        shipping.deliveryProviderUid = QStringLiteral("provider-demo-bring");
+        shipping.deliveryProviderMethodUid = QStringLiteral("method-demo-bring-pickup");
+        shipping.trackingNumber = QStringLiteral("70712345678");
+        delivery.shipping = shipping;
+        st.table(QStringLiteral("orderDeliveries"))
+            .put(delivery.deliveryUid, api::Json{{"orderUid", made.orderUid.toStdString()}, {"delivery", delivery.toJson()}});
+        standin::order_figures::addReceipt(st, made.orderUid, api::ReceiptStateENUM::complete,
+                                           QDateTime::currentDateTimeUtc());
+        return made;
+    }
+
+    std::shared_ptr<OrderDetailsOpenCubit> openDetails(const Order& order)
+    {
+        auto backend = OrderDetailsOpenBackend::of(
+            repositories.customerRepository(), repositories.deliveryRepository(), repositories.orderRepository(),
+            repositories.receiptRepository(), repositories.stockRepository());
+        return OrderDetailsOpenCubit::create(std::move(backend), order.orderUid, order.storeUid);
+    }
+
+    static bool allLoaded(const OrderDetailsOpenState& s)
+    {
+        return s.orderData.isComplete() && !s.deliveries.isInProgress() && s.stockInfo.isComplete()
+            && s.linkedOrders.isComplete() && s.additionalNotes.isComplete() && s.orderReceipts.isComplete();
+    }
+
+    TokenRefreshNotifier notifier;
+    UserManager users;
+    ClientHarness h;
+    RepositoryHolder repositories{h.api().corePublicApi, h.api().deviceApi, h.api().coreApi};
+    QWidget window;
+    const QString tenant = QStringLiteral("tenant-demo");
+    const QString store = QStringLiteral("store-demo-1");
+};
+
+} // namespace
+
+TEST_F(OrderDetailsEndToEnd, LoadsTheOrderWithEverythingAndEditsNotes)
+{
+    const Order order = seedOrder();
+    auto cubit = openDetails(order);
+    ASSERT_TRUE(test::pumpUntil([&] { return allLoaded(cubit->state()) || cubit->state().orderData.isError(); }, 10000));
+    const OrderDetailsOpenState& s = cubit->state();
+    ASSERT_TRUE(s.orderData.isComplete()) << s.orderData.error.value_or(QString()).toStdString();
+    ASSERT_TRUE(s.orderData.data->customer.has_value());
+    EXPECT_EQ(s.orderData.data->customer->customerUid, QStringLiteral("cust-demo-1"));
+    ASSERT_TRUE(s.deliveries.isComplete()) << s.deliveries.error.value_or(QString()).toStdString();
+    ASSERT_EQ(s.deliveries.data->size(), 1);
+    ASSERT_TRUE(s.deliveries.data->at(0).deliveryProviderWithMethod.has_value());
+    EXPECT_EQ(s.deliveries.data->at(0).deliveryProviderWithMethod->deliveryProvider.name, QStringLiteral("Posten Bring"));
+    ASSERT_EQ(s.stockInfo.data->size(), 1);
+    EXPECT_EQ(s.stockInfo.data->at(0).warehouseUid, QStringLiteral("warehouse-demo-1"));
+    EXPECT_GT(s.stockInfo.data->at(0).stockQuantity, 0);
+    EXPECT_EQ(s.orderReceipts.data->size(), 1);
+    EXPECT_TRUE(s.linkedOrders.data->isEmpty());
+
+    runTask(cubit->onOrderItemNoteUpdated(QStringLiteral("Gavepapir"), s.orderData.data->order.items.at(0)));
+    EXPECT_TRUE(cubit->state().orderData.data->order.items.at(0).note == QStringLiteral("Gavepapir"));
+    runTask(cubit->onOrderNoteUpdated(std::nullopt, QStringLiteral("Hentes fredag")));
+    const Order stored = runTask(repositories.orderRepository().getOrder(order.orderUid, store, tenant));
+    EXPECT_EQ(stored.items.at(0).note, QStringLiteral("Gavepapir"));
+    EXPECT_EQ(stored.internalNote, QStringLiteral("Hentes fredag"));
+    EXPECT_TRUE(stored.note.isEmpty()) << "a note not sent stays as it was";
+    runTask(cubit->onOrderNoteUpdated(std::nullopt, QString()));
+    EXPECT_TRUE(runTask(repositories.orderRepository().getOrder(order.orderUid, store, tenant)).internalNote.isEmpty())
+        << "an empty text clears the note";
+
+    // The agreed date goes to the delivery and the deliveries are read again.
+    OrderDelivery delivery = cubit->state().deliveries.data->at(0).delivery;
+    runTask(cubit->onAgreedDateChanged(api::DateTime::utc(2026, 5, 4), delivery));
+    ASSERT_TRUE(test::pumpUntil([&] { return cubit->state().deliveries.isComplete(); }));
+    ASSERT_TRUE(cubit->state().deliveries.data->at(0).delivery.agreedDate().has_value());
+    EXPECT_EQ(cubit->state().deliveries.data->at(0).delivery.agreedDate()->toQDateTime().date(), QDate(2026, 5, 4));
+    cubit->close();
+}
+
+TEST_F(OrderDetailsEndToEnd, HistoryDialogShowsTheStandinsEntries)
+{
+    const Order order = seedOrder();
+    OrderCreate note;
+    note.note = QStringLiteral("Ring kunden");
+    runTask(repositories.orderRepository().updateOrder(note, order.orderUid, store, tenant));
+
+    spawn(OrderHistoryDialog::open(&window, order, OrderHistoryCubit::readOf(repositories.orderRepository())));
+    ASSERT_TRUE(test::pumpUntil(
+        [&] { return window.findChild<OrderHistoryTimelineWidget*>(QStringLiteral("orderHistoryTimeline")); }, 10000));
+    const auto* timeline = window.findChild<OrderHistoryTimelineWidget*>(QStringLiteral("orderHistoryTimeline"));
+    int entries = 0;
+    for (const auto& row : timeline->rows())
+        entries += row.isDate ? 0 : 1;
+    EXPECT_EQ(entries, 2) << "the creation and the note change";
+    test::tap(Qt::Key_Escape);
+    EXPECT_TRUE(test::pumpUntil([&] { return DialogHost::of(&window)->layers().isEmpty(); }));
+}
+
+TEST_F(OrderDetailsEndToEnd, AlreadyOpenReadsTheTillOfTheOrder)
+{
+    const Order order = seedOrder();
+    auto cubit = OrderOpenAlreadyOpenCubit::create(order, OrderOpenAlreadyOpenCubit::readOf(repositories.tillRepository()));
+    ASSERT_FALSE(order.tillUid.isEmpty());
+    ASSERT_TRUE(test::pumpUntil([&] { return !cubit->state().till.isIdle(); }, 10000));
+    ASSERT_TRUE(cubit->state().till.isComplete()) << cubit->state().till.error.value_or(QString()).toStdString();
+    EXPECT_EQ(cubit->state().till.data->name, QStringLiteral("Kasse 1"));
+    cubit->close();
+}
