@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "core/state/completer.h"
+#include "core/state/spawn.h"
 #include "data/models/device_info.h"
 #include "data/models/order/order_requests.h"
 #include "data/models/order_delivery/delivery_provider.h"

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QTest>
+#include <QToolButton>
 #include <QTimeZone>
 #include <cmath>
 #include <stdexcept>
@@ -29,6 +30,7 @@
 #include "widgets/dialog_host.h"
 #include "widgets/error_view.h"
 #include "widgets/rich_text.h"
+#include "widgets/small_views.h"
 
 using namespace tallyra;
 
