@@ -112,7 +112,8 @@ protected:
         shipping.trackingNumber = QStringLiteral("70712345678");
         delivery.shipping = shipping;
         st.table(QStringLiteral("orderDeliveries"))
-            .put(delivery.deliveryUid, api::Json{{"orderUid", made.orderUid.toStdString()}, {"delivery", delivery.toJson()}});
+            .put(delivery.deliveryUid,
+                 api::Json{{"orderUid", made.orderUid.toStdString()}, {"delivery", delivery.toJson()}});
         standin::order_figures::addReceipt(st, made.orderUid, api::ReceiptStateENUM::complete,
                                            QDateTime::currentDateTimeUtc());
         return made;
@@ -120,9 +121,9 @@ protected:
 
     std::shared_ptr<OrderDetailsOpenCubit> openDetails(const Order& order)
     {
-        auto backend = OrderDetailsOpenBackend::of(
-            repositories.customerRepository(), repositories.deliveryRepository(), repositories.orderRepository(),
-            repositories.receiptRepository(), repositories.stockRepository());
+        auto backend = OrderDetailsOpenBackend::of(repositories.customerRepository(), repositories.deliveryRepository(),
+                                                   repositories.orderRepository(), repositories.receiptRepository(),
+                                                   repositories.stockRepository());
         return OrderDetailsOpenCubit::create(std::move(backend), order.orderUid, order.storeUid);
     }
 
@@ -147,7 +148,8 @@ TEST_F(OrderDetailsEndToEnd, LoadsTheOrderWithEverythingAndEditsNotes)
 {
     const Order order = seedOrder();
     auto cubit = openDetails(order);
-    ASSERT_TRUE(test::pumpUntil([&] { return allLoaded(cubit->state()) || cubit->state().orderData.isError(); }, 10000));
+    ASSERT_TRUE(
+        test::pumpUntil([&] { return allLoaded(cubit->state()) || cubit->state().orderData.isError(); }, 10000));
     const OrderDetailsOpenState& s = cubit->state();
     ASSERT_TRUE(s.orderData.isComplete()) << s.orderData.error.value_or(QString()).toStdString();
     ASSERT_TRUE(s.orderData.data->customer.has_value());
@@ -155,7 +157,8 @@ TEST_F(OrderDetailsEndToEnd, LoadsTheOrderWithEverythingAndEditsNotes)
     ASSERT_TRUE(s.deliveries.isComplete()) << s.deliveries.error.value_or(QString()).toStdString();
     ASSERT_EQ(s.deliveries.data->size(), 1);
     ASSERT_TRUE(s.deliveries.data->at(0).deliveryProviderWithMethod.has_value());
-    EXPECT_EQ(s.deliveries.data->at(0).deliveryProviderWithMethod->deliveryProvider.name, QStringLiteral("Posten Bring"));
+    EXPECT_EQ(s.deliveries.data->at(0).deliveryProviderWithMethod->deliveryProvider.name,
+              QStringLiteral("Posten Bring"));
     ASSERT_EQ(s.stockInfo.data->size(), 1);
     EXPECT_EQ(s.stockInfo.data->at(0).warehouseUid, QStringLiteral("warehouse-demo-1"));
     EXPECT_GT(s.stockInfo.data->at(0).stockQuantity, 0);
@@ -204,7 +207,8 @@ TEST_F(OrderDetailsEndToEnd, HistoryDialogShowsTheStandinsEntries)
 TEST_F(OrderDetailsEndToEnd, AlreadyOpenReadsTheTillOfTheOrder)
 {
     const Order order = seedOrder();
-    auto cubit = OrderOpenAlreadyOpenCubit::create(order, OrderOpenAlreadyOpenCubit::readOf(repositories.tillRepository()));
+    auto cubit =
+        OrderOpenAlreadyOpenCubit::create(order, OrderOpenAlreadyOpenCubit::readOf(repositories.tillRepository()));
     ASSERT_FALSE(order.tillUid.isEmpty());
     ASSERT_TRUE(test::pumpUntil([&] { return !cubit->state().till.isIdle(); }, 10000));
     ASSERT_TRUE(cubit->state().till.isComplete()) << cubit->state().till.error.value_or(QString()).toStdString();

@@ -14,9 +14,8 @@
 namespace tallyra {
 
 OrderDetailsOpenBackend OrderDetailsOpenBackend::of(const CustomerRepository& customers,
-                                                    const DeliveryRepository& deliveries,
-                                                    const OrderRepository& orders, const ReceiptRepository& receipts,
-                                                    const StockRepository& stock)
+                                                    const DeliveryRepository& deliveries, const OrderRepository& orders,
+                                                    const ReceiptRepository& receipts, const StockRepository& stock)
 {
     OrderDetailsOpenBackend b;
     b.getOrder = [&orders](QString orderUid, QString storeUid, QString tenantUid) {

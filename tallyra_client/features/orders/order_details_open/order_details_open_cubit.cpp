@@ -20,8 +20,8 @@ using DeliveriesData = AsyncData<QList<OrderDeliveryWithDetails>>;
 
 } // namespace
 
-std::shared_ptr<OrderDetailsOpenCubit> OrderDetailsOpenCubit::create(OrderDetailsOpenBackend backend,
-                                                                     QString orderUid, QString storeUid)
+std::shared_ptr<OrderDetailsOpenCubit> OrderDetailsOpenCubit::create(OrderDetailsOpenBackend backend, QString orderUid,
+                                                                     QString storeUid)
 {
     std::shared_ptr<OrderDetailsOpenCubit> cubit(
         new OrderDetailsOpenCubit(std::move(backend), std::move(orderUid), std::move(storeUid)));
@@ -32,8 +32,7 @@ std::shared_ptr<OrderDetailsOpenCubit> OrderDetailsOpenCubit::create(OrderDetail
 OrderDetailsOpenCubit::OrderDetailsOpenCubit(OrderDetailsOpenBackend backend, QString orderUid, QString storeUid)
     : Cubit(OrderDetailsOpenState{}), m_backend(std::move(backend)), m_orderUid(std::move(orderUid)),
       m_storeUid(std::move(storeUid))
-{
-}
+{}
 
 void OrderDetailsOpenCubit::publish(const OrderDetailsOpenState::Changes& changes)
 {
@@ -258,8 +257,8 @@ QCoro::Task<void> OrderDetailsOpenCubit::onOrderItemNoteUpdated(QString note, Or
     try {
         OrderItemUpdate update;
         update.note = std::move(note);
-        auto task = m_backend.updateOrderItem(std::move(update), orderItem.orderItemUid, order.orderUid,
-                                              order.storeUid, detailsTenantUid());
+        auto task = m_backend.updateOrderItem(std::move(update), orderItem.orderItemUid, order.orderUid, order.storeUid,
+                                              detailsTenantUid());
         Order updated = co_await std::move(task);
         if (isClosed())
             co_return;

@@ -33,9 +33,8 @@ bool OrderDetailsOpenState::hasOrderReceiptsWithFailedTasks() const
 {
     if (!orderReceipts.data)
         return false;
-    return std::any_of(orderReceipts.data->begin(), orderReceipts.data->end(), [](const ReceiptResponse& r) {
-        return r.orderReceiptState == OrderReceiptStateENUM::failed;
-    });
+    return std::any_of(orderReceipts.data->begin(), orderReceipts.data->end(),
+                       [](const ReceiptResponse& r) { return r.orderReceiptState == OrderReceiptStateENUM::failed; });
 }
 
 bool OrderDetailsOpenState::showGiftcardButton() const
@@ -43,8 +42,7 @@ bool OrderDetailsOpenState::showGiftcardButton() const
     return orderData.data && orderData.data->order.hasDeliveredTallyraGiftcard();
 }
 
-bool OrderDetailsOpenState::shouldRefreshAfterDeliveryChange(const OrderDelivery& returned,
-                                                             const OrderDelivery& opened)
+bool OrderDetailsOpenState::shouldRefreshAfterDeliveryChange(const OrderDelivery& returned, const OrderDelivery& opened)
 {
     return returned.agreedDate() != opened.agreedDate() || returned.expectedDate() != opened.expectedDate()
         || !(returned.shipping.deliveryAddress == opened.shipping.deliveryAddress)

@@ -23,8 +23,7 @@ OrderHistoryRead OrderHistoryCubit::readOf(const OrderRepository& repository)
 
 OrderHistoryCubit::OrderHistoryCubit(Order order, OrderHistoryRead read)
     : Cubit(OrderHistoryState{}), m_order(std::move(order)), m_read(std::move(read))
-{
-}
+{}
 
 QCoro::Task<void> OrderHistoryCubit::onInit()
 {

@@ -33,8 +33,7 @@ QWidget* orderHistoryHeader(const Order& order)
     row->addWidget(styledLabel(l.orderHistory(), [](const TextTheme& t, const ColorTheme&) { return t.titleLarge; }));
     RichTextBuilder number;
     number.style = ThemeManager::instance().theme().textTheme.titleLarge;
-    number.parts = {
-        SimpleRichTextX::semiBoldCopyable(order.orderNumber, l.copiedFeedbackText(l.orderNumber()))};
+    number.parts = {SimpleRichTextX::semiBoldCopyable(order.orderNumber, l.copiedFeedbackText(l.orderNumber()))};
     number.widthBasis = TextWidthBasis::longestLine;
     auto* numberView = number.build();
     numberView->setObjectName(QStringLiteral("orderHistoryNumber"));
@@ -74,8 +73,8 @@ QWidget* orderHistoryBody(OrderHistoryCubit& cubit, const std::shared_ptr<OrderH
         column->setContentsMargins(20, 40, 20, 40);
         column->setSpacing(12);
         column->addWidget(new SymbolIconView(kOrderHistoryIcon, 48), 0, Qt::AlignHCenter);
-        auto* text = styledLabel(l.orderHistoryEmpty(),
-                                 [](const TextTheme& t, const ColorTheme&) { return t.bodyLarge; });
+        auto* text =
+            styledLabel(l.orderHistoryEmpty(), [](const TextTheme& t, const ColorTheme&) { return t.bodyLarge; });
         column->addWidget(text, 0, Qt::AlignHCenter);
         return empty;
     }
@@ -85,9 +84,8 @@ QWidget* orderHistoryBody(OrderHistoryCubit& cubit, const std::shared_ptr<OrderH
     column->setContentsMargins(20, 20, 20, 20);
     column->setSpacing(20);
     column->addWidget(new OrderHistoryTimelineWidget(entries));
-    auto* note = styledLabel(l.orderHistoryFootnote(), [](const TextTheme& t, const ColorTheme&) {
-        return t.bodyMedium.withWeight(400);
-    });
+    auto* note = styledLabel(l.orderHistoryFootnote(),
+                             [](const TextTheme& t, const ColorTheme&) { return t.bodyMedium.withWeight(400); });
     note->setObjectName(QStringLiteral("orderHistoryFootnote"));
     note->setAlignment(Qt::AlignHCenter);
     column->addWidget(note);

@@ -23,8 +23,7 @@ OrderTillRead OrderOpenAlreadyOpenCubit::readOf(const TillRepository& repository
 
 OrderOpenAlreadyOpenCubit::OrderOpenAlreadyOpenCubit(Order order, OrderTillRead read)
     : Cubit(OrderOpenAlreadyOpenState{}), m_order(std::move(order)), m_read(std::move(read))
-{
-}
+{}
 
 QCoro::Task<void> OrderOpenAlreadyOpenCubit::onInit()
 {
@@ -32,7 +31,8 @@ QCoro::Task<void> OrderOpenAlreadyOpenCubit::onInit()
         co_return;
     auto self = selfPtr(this);
     const QString tenantUid = DeviceManager::instance().deviceInfo().tenantInfo.tenantUid;
-    auto task = AsyncData<Till>::guard([this, tenantUid] { return m_read(m_order.storeUid, tenantUid, m_order.tillUid); });
+    auto task =
+        AsyncData<Till>::guard([this, tenantUid] { return m_read(m_order.storeUid, tenantUid, m_order.tillUid); });
     AsyncData<Till> till = co_await std::move(task);
     emit({std::move(till)});
 }

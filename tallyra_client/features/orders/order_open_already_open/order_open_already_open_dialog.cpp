@@ -27,11 +27,12 @@ QWidget* alreadyOpenTillLine(const AsyncData<Till>& till)
                                + QString::number(till.data->tlllNumber) + QStringLiteral(")"),
                            bold, true);
     } else if (till.isError()) {
-        line = styledLabel(QStringLiteral("(") + l.orderOpenAlreadyOpenOrderDialogTextError() + QStringLiteral(")"),
-                           [](const TextTheme& t, const ColorTheme&) {
-                               return t.bodyMedium.withWeight(700).withColor(orderWarningRed());
-                           },
-                           true);
+        line = styledLabel(
+            QStringLiteral("(") + l.orderOpenAlreadyOpenOrderDialogTextError() + QStringLiteral(")"),
+            [](const TextTheme& t, const ColorTheme&) {
+                return t.bodyMedium.withWeight(700).withColor(orderWarningRed());
+            },
+            true);
     } else {
         line = styledLabel(QString(), bold);
     }
@@ -53,15 +54,17 @@ QWidget* OrderOpenAlreadyOpenDialog::buildBody(std::shared_ptr<OrderOpenAlreadyO
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    auto* start = styledLabel(l.orderOpenAlreadyOpenOrderDialogTextStart(),
-                              [](const TextTheme& t, const ColorTheme&) { return t.bodyMedium; }, true);
+    auto* start = styledLabel(
+        l.orderOpenAlreadyOpenOrderDialogTextStart(),
+        [](const TextTheme& t, const ColorTheme&) { return t.bodyMedium; }, true);
     start->setAlignment(Qt::AlignHCenter);
     column->addWidget(start);
     auto current = std::make_shared<QPointer<QWidget>>(alreadyOpenTillLine(cubit->state().till));
     column->addWidget(*current, 0, Qt::AlignHCenter);
     column->addSpacing(20);
-    auto* end = styledLabel(l.orderOpenAlreadyOpenOrderDialogTextEnd(),
-                            [](const TextTheme& t, const ColorTheme&) { return t.bodyMedium; }, true);
+    auto* end = styledLabel(
+        l.orderOpenAlreadyOpenOrderDialogTextEnd(), [](const TextTheme& t, const ColorTheme&) { return t.bodyMedium; },
+        true);
     end->setAlignment(Qt::AlignHCenter);
     column->addWidget(end);
 
@@ -73,9 +76,8 @@ QWidget* OrderOpenAlreadyOpenDialog::buildBody(std::shared_ptr<OrderOpenAlreadyO
             return;
         const AsyncData<Till> till = c->state().till;
         if (till.isError() && !previous->isError())
-            GlobalBanner::showErrorBanner(till.error && !till.error->isEmpty()
-                                              ? *till.error
-                                              : AppLocalizations::current().somethingWentWrong());
+            GlobalBanner::showErrorBanner(
+                till.error && !till.error->isEmpty() ? *till.error : AppLocalizations::current().somethingWentWrong());
         *previous = till;
         QWidget* next = alreadyOpenTillLine(till);
         if (*current) {

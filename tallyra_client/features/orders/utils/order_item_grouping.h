@@ -13,7 +13,14 @@ namespace tallyra {
 // order or a receipt.
 enum class OrderItemGroupingMode { open, settled };
 
-enum class OrderItemGroupKind { deliveredFromStore, toBeCollected, deliverAtPayment, pickUpLater, delivery, neverDelivered };
+enum class OrderItemGroupKind {
+    deliveredFromStore,
+    toBeCollected,
+    deliverAtPayment,
+    pickUpLater,
+    delivery,
+    neverDelivered
+};
 
 // A top-level line with every line that hangs under it, by ascending sort order.
 struct OrderItemLine {

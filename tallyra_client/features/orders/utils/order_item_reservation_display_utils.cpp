@@ -69,8 +69,7 @@ std::optional<QColor> purchaseStatusColor(const std::optional<SalesReservationRe
     return std::nullopt;
 }
 
-void appendSupplierReference(QList<SimpleTextSpanItem>& out, const SalesReservationReceivement& receivement,
-                             bool multi)
+void appendSupplierReference(QList<SimpleTextSpanItem>& out, const SalesReservationReceivement& receivement, bool multi)
 {
     if (receivement.supplierOrderReference.isEmpty())
         return;

@@ -30,9 +30,8 @@ struct OrderItemAddonsChoice {
 
 // The calls of selling add-ons after the sale; the sale provides them.
 struct AddAddonsAfterSaleCalls {
-    std::function<QCoro::Task<std::optional<OrderItemAddonsChoice>>(QWidget* context, OrderItem item,
-                                                                    bool hasActiveInsurance, QString orderUid,
-                                                                    QString storeUid)>
+    std::function<QCoro::Task<std::optional<OrderItemAddonsChoice>>(
+        QWidget* context, OrderItem item, bool hasActiveInsurance, QString orderUid, QString storeUid)>
         openAddonsDialog;
     // Makes room in the sale (park, confirm or delete its order); false when the user declines.
     std::function<QCoro::Task<bool>(QWidget* context, QString text)> prepareSaleForNewOrder;

@@ -45,7 +45,8 @@ OrderDialogHeaderWidget::OrderDialogHeaderWidget(const Order& order, QWidget* pa
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    auto* type = styledLabel(label(order.orderType), [](const TextTheme& t, const ColorTheme&) { return t.titleLarge; });
+    auto* type =
+        styledLabel(label(order.orderType), [](const TextTheme& t, const ColorTheme&) { return t.titleLarge; });
     type->setObjectName(QStringLiteral("orderDialogHeaderType"));
     row->addWidget(type);
     row->addSpacing(4);
@@ -57,7 +58,8 @@ OrderDialogHeaderWidget::OrderDialogHeaderWidget(const Order& order, QWidget* pa
     numberView->setObjectName(QStringLiteral("orderDialogHeaderNumber"));
     row->addWidget(GlobalTooltip::pressToCopy(numberView));
     row->addSpacing(8);
-    row->addWidget(new GlobalTouchOrderStateChipWidget(order.orderState, order.orderNumber, order.isSoldNotDelivered()));
+    row->addWidget(
+        new GlobalTouchOrderStateChipWidget(order.orderState, order.orderNumber, order.isSoldNotDelivered()));
     if (order.storeUid != DeviceManager::instance().deviceInfo().storeInfo.storeUid) {
         row->addSpacing(8);
         GlobalChipOptions chip;
@@ -96,8 +98,9 @@ EhfInvoiceSection::EhfInvoiceSection(EhfInvoiceSectionArgs args, QWidget* parent
         return;
     }
     if (args.status.isError()) {
-        auto* error = styledLabel(args.status.error.value_or(QString()),
-                                  [](const TextTheme& t, const ColorTheme&) { return t.bodyMedium; }, true);
+        auto* error = styledLabel(
+            args.status.error.value_or(QString()), [](const TextTheme& t, const ColorTheme&) { return t.bodyMedium; },
+            true);
         error->setObjectName(QStringLiteral("ehfInvoiceError"));
         column->addWidget(error);
         return;
@@ -189,10 +192,9 @@ OrderInvoiceActionsWidget::OrderInvoiceActionsWidget(const Settlement& invoice, 
         wrap->addWidget(m_manual);
     }
     if (args.showPaymentsButton) {
-        m_payments = new GlobalButton(GlobalButtonKind::secondary,
-                                      l.orderShowPaymentsButtonLabelText(int(invoice.paymentCount)),
-                                      args.onShowPayments ? args.onShowPayments : [] {},
-                                      {.disabled = invoice.paymentCount == 0});
+        m_payments = new GlobalButton(
+            GlobalButtonKind::secondary, l.orderShowPaymentsButtonLabelText(int(invoice.paymentCount)),
+            args.onShowPayments ? args.onShowPayments : [] {}, {.disabled = invoice.paymentCount == 0});
         m_payments->setObjectName(QStringLiteral("orderInvoicePayments"));
         wrap->addWidget(m_payments);
     }
@@ -237,8 +239,9 @@ QWidget* orderItemSettlementInfo(const Settlement& settlement)
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(4);
     row->addWidget(new SymbolIconView(kOrderCheckGlyph, 16, orderPaidGreen()));
-    auto* text = styledLabel(orderItemSettlementText(settlement),
-                             [](const TextTheme& t, const ColorTheme&) { return t.bodyMedium.withColor(orderPaidGreen()); });
+    auto* text = styledLabel(orderItemSettlementText(settlement), [](const TextTheme& t, const ColorTheme&) {
+        return t.bodyMedium.withColor(orderPaidGreen());
+    });
     text->setObjectName(QStringLiteral("orderItemSettlementText"));
     row->addWidget(text);
     row->addStretch(1);

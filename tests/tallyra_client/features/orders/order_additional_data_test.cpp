@@ -8,12 +8,12 @@
 #include "data/models/stock/product_search_stock_details.h"
 #include "data/models/stock/product_search_stock_request.h"
 #include "data/models/stock/warehouse_stock_details.h"
-#include <stdexcept>
 #include "features/orders/order_additional_data.h"
 #include "features/orders/utils/order_item_reservation_display_utils.h"
 #include "support/device_context_fixture.h"
 #include "support/qstring_printer.h"
 #include "support/run_task.h"
+#include <stdexcept>
 
 using namespace tallyra;
 
@@ -58,9 +58,9 @@ struct AdditionalReadsRecorder {
     OrderAdditionalDataReads reads()
     {
         OrderAdditionalDataReads r;
-        r.getStockListForProductsAndLocations = [this](ProductSearchStockRequest request, QString,
-                                                       std::optional<qint64> pageSize)
-            -> QCoro::Task<ProductSearchStockListResponse> {
+        r.getStockListForProductsAndLocations =
+            [this](ProductSearchStockRequest request, QString,
+                   std::optional<qint64> pageSize) -> QCoro::Task<ProductSearchStockListResponse> {
             stockRequests.append(request);
             pageSizes.append(pageSize);
             co_return stock;
@@ -111,9 +111,12 @@ TEST_F(OrderAdditionalDataTest, StockIsReadOnceForTheLinesThatCanShowIt)
     onPurchase.reservationType = SalesReservationTypeENUM::purchaseorder;
     OrderItem noStock = stockLine("ns", "p-ns", QStringLiteral("w1"));
     noStock.productType = ProductTypeENUM::noStock;
-    order.items = {stockLine("a", "p1", QStringLiteral("w1")), stockLine("b", "p1", QStringLiteral("w1")),
-                   stockLine("c", "p1", QStringLiteral("w2")), stockLine("d", "p2", QStringLiteral("w1")),
-                   stockLine("e", "p3", std::nullopt),        onPurchase,
+    order.items = {stockLine("a", "p1", QStringLiteral("w1")),
+                   stockLine("b", "p1", QStringLiteral("w1")),
+                   stockLine("c", "p1", QStringLiteral("w2")),
+                   stockLine("d", "p2", QStringLiteral("w1")),
+                   stockLine("e", "p3", std::nullopt),
+                   onPurchase,
                    noStock};
     recorder.stock.items = {stockOf("p1", {{"w1", 250}, {"w2", 300}}), stockOf("p2", {{"w9", 100}})};
 
@@ -262,8 +265,8 @@ TEST(OrderReservationTexts, PartsByReservation)
     purchase.reservationType = SalesReservationTypeENUM::purchaseorder;
     purchase.reservationDetails.purchaseOrder = SalesReservationPurchaseOrder{};
     purchase.reservationDetails.purchaseOrder->purchaseOrderNumber = QStringLiteral("4711");
-    const auto unconfirmed = reservationInfoSpans(purchase, {.allowMultipleLines = false,
-                                                             .showColorsForPurchaseOrderStatus = true});
+    const auto unconfirmed =
+        reservationInfoSpans(purchase, {.allowMultipleLines = false, .showColorsForPurchaseOrderStatus = true});
     EXPECT_EQ(spanTexts(unconfirmed), QStringLiteral("Purchase/4711/|/Unconfirmed/"));
     ASSERT_EQ(unconfirmed.size(), 5);
     ASSERT_TRUE(unconfirmed[3].style && unconfirmed[3].style->color);

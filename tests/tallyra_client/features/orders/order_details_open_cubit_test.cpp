@@ -252,8 +252,9 @@ TEST_F(OrderDetailsOpenCubitTest, LineNoteEditPublishesInOrder)
     ASSERT_EQ(fake.itemUpdates.size(), 1);
     EXPECT_EQ(fake.itemUpdates[0].note, QStringLiteral("Gift wrap"));
     EXPECT_FALSE(fake.itemUpdates[0].quantityOrdered.has_value());
-    EXPECT_EQ(pictures, (QStringList{"ccc ipi ccc", "ccc iii ccc", "cpc iii ccc", "cpp iii ccc", "cpp ici ccc",
-                                     "ccp iii ccc", "ccc iii ccc"}));
+    EXPECT_EQ(pictures,
+              (QStringList{"ccc ipi ccc", "ccc iii ccc", "cpc iii ccc", "cpp iii ccc", "cpp ici ccc", "ccp iii ccc",
+                           "ccc iii ccc"}));
     EXPECT_EQ(states[1].orderData.data->order.items[0].note, QStringLiteral("Gift wrap"));
 }
 

@@ -115,7 +115,8 @@ const GroupingCase kOrderGroupingCases[] = {
      "never:pkg(c1,c2)"},
     {"PackageWithOneDeliveredComponentTakesItsOwnKind",
      QSet<QString>{},
-     {packageLine(), creditedUndelivered(linkedTo(groupingLine("c1", 2), LinkT::package, "pkg")), [] {
+     {packageLine(), creditedUndelivered(linkedTo(groupingLine("c1", 2), LinkT::package, "pkg")),
+      [] {
           OrderItem c = linkedTo(groupingLine("c2", 3), LinkT::package, "pkg");
           c.quantityDelivered = 100;
           return c;
@@ -185,8 +186,8 @@ TEST_P(OrderItemGroupingCases, Groups)
 INSTANTIATE_TEST_SUITE_P(OrderGrouping, OrderItemGroupingCases, ::testing::ValuesIn(kOrderGroupingCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-Settlement groupingSettlement(const char* uid, const char* receipt, qint64 amount, SettlementCodeENUM code,
-                              int minute, SettlementStateENUM state = SettlementStateENUM::complete)
+Settlement groupingSettlement(const char* uid, const char* receipt, qint64 amount, SettlementCodeENUM code, int minute,
+                              SettlementStateENUM state = SettlementStateENUM::complete)
 {
     Settlement s;
     s.settlementUid = QString::fromUtf8(uid);
@@ -217,7 +218,8 @@ TEST(OrderSettlementGrouping, PairsPrePaymentUsesWithCompletedPayments)
     };
     const Case cases[] = {
         {"one receipt: a payment and its pre-payment use pair, a second use stays alone",
-         {groupingSettlement("card", "r1", 50000, C::netsCard, 1), groupingSettlement("use1", "r1", -50000, C::prePayment, 2),
+         {groupingSettlement("card", "r1", 50000, C::netsCard, 1),
+          groupingSettlement("use1", "r1", -50000, C::prePayment, 2),
           groupingSettlement("use2", "r1", -50000, C::prePayment, 3)},
          "card+use1 use2"},
         {"a payment in progress is not paired",

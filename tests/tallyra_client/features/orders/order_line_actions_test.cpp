@@ -29,8 +29,8 @@ struct AddonCallsRecorder {
     AddAddonsAfterSaleCalls calls()
     {
         AddAddonsAfterSaleCalls c;
-        c.openAddonsDialog = [this](QWidget*, OrderItem, bool insured, QString, QString storeUid)
-            -> QCoro::Task<std::optional<OrderItemAddonsChoice>> {
+        c.openAddonsDialog = [this](QWidget*, OrderItem, bool insured, QString,
+                                    QString storeUid) -> QCoro::Task<std::optional<OrderItemAddonsChoice>> {
             asked << QStringLiteral("dialog insured=%1 store=%2").arg(insured).arg(storeUid);
             co_return OrderItemAddonsChoice{QVariant(QStringLiteral("insurance")), choiceEmpty};
         };
@@ -96,8 +96,9 @@ TEST_F(OrderLineActionsTest, DecliningToParkDoesNothing)
 {
     recorder.parkAccepted = false;
     run();
-    EXPECT_EQ(recorder.asked, (QStringList{"dialog insured=0 store=store-t",
-                                           "prepare: Park or delete the open order before selling add-ons"}));
+    EXPECT_EQ(recorder.asked,
+              (QStringList{"dialog insured=0 store=store-t",
+                           "prepare: Park or delete the open order before selling add-ons"}));
 }
 
 TEST_F(OrderLineActionsTest, ChoosingNothingDoesNothing)

@@ -3,8 +3,8 @@
 #include <QApplication>
 #include <QLabel>
 #include <QTest>
-#include <QToolButton>
 #include <QTimeZone>
+#include <QToolButton>
 #include <cmath>
 #include <stdexcept>
 
@@ -122,15 +122,17 @@ TEST_F(OrderViewsTest, HistoryShowsNewestFirstByLocalDay)
                      historyEntry(2, 15, 0, "Kari Nordmann",
                                   "Line added: Sykkelhjelm Pro, 1 pcs. <b>not bold</b> and a long text that wraps "
                                   "over more than one line in the dialog"),
-                     historyEntry(3, 0, 30, "Ola Nordmann with a very long display name that will not fit on the "
-                                            "line of the timeline at all",
+                     historyEntry(3, 0, 30,
+                                  "Ola Nordmann with a very long display name that will not fit on the "
+                                  "line of the timeline at all",
                                   "Order parked"),
                      historyEntry(3, 8, 0, "Ola Nordmann", "Order confirmed")};
     historyAnswers[0].complete(history);
     test::pumpUntil([&] { return find<OrderHistoryTimelineWidget>(QStringLiteral("orderHistoryTimeline")); });
     const auto* timeline = find<OrderHistoryTimelineWidget>(QStringLiteral("orderHistoryTimeline"));
-    EXPECT_EQ(timelineShape(timeline), (QStringList{"date 03.03.2026", "entry 08:00", "entry 00:30", "date 02.03.2026",
-                                                    "entry 15:00", "entry 09:00"}));
+    EXPECT_EQ(timelineShape(timeline),
+              (QStringList{"date 03.03.2026", "entry 08:00", "entry 00:30", "date 02.03.2026", "entry 15:00",
+                           "entry 09:00"}));
     EXPECT_NE(find(QStringLiteral("orderHistoryFootnote")), nullptr);
     const QFontMetricsF dateMetrics(OrderHistoryEntryStyles::fromTheme().date.toFont());
     EXPECT_EQ(timeline->timeColumnWidth(), int(std::ceil(dateMetrics.horizontalAdvance(QStringLiteral("31.12.2000")))));
@@ -182,7 +184,9 @@ TEST_F(OrderViewsTest, HistoryErrorRetriesWithEnter)
     test::tap(Qt::Key_Return);
     test::pumpUntil([&] { return historyAnswers.size() == 2; });
     ASSERT_EQ(historyAnswers.size(), 2);
-    test::pumpUntil([&] { return find(QStringLiteral("orderHistoryWorking")) && find(QStringLiteral("orderHistoryWorking"))->isVisible(); });
+    test::pumpUntil([&] {
+        return find(QStringLiteral("orderHistoryWorking")) && find(QStringLiteral("orderHistoryWorking"))->isVisible();
+    });
     EXPECT_NE(find(QStringLiteral("orderHistoryWorking")), nullptr);
     EXPECT_EQ(layers(), 1);
 }
