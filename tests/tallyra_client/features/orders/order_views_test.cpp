@@ -170,7 +170,7 @@ TEST_F(OrderViewsTest, HistoryOfOneEntryAndOfNone)
     shoot(QStringLiteral("order_history_empty"));
 }
 
-TEST_F(OrderViewsTest, HistoryErrorRetriesWithEnter)
+TEST_F(OrderViewsTest, HistoryErrorRetries)
 {
     spawn(OrderHistoryDialog::open(&window, order, historyRead()));
     test::pumpUntil([&] { return historyAnswers.size() == 1; });
@@ -181,7 +181,8 @@ TEST_F(OrderViewsTest, HistoryErrorRetriesWithEnter)
     EXPECT_TRUE(bannerText().isEmpty()) << "a failed read shows no banner";
     shoot(QStringLiteral("order_history_error"));
 
-    test::tap(Qt::Key_Return);
+    ASSERT_FALSE(error->buttons().isEmpty());
+    QTest::mouseClick(error->buttons().first(), Qt::LeftButton);
     test::pumpUntil([&] { return historyAnswers.size() == 2; });
     ASSERT_EQ(historyAnswers.size(), 2);
     test::pumpUntil([&] {
@@ -221,7 +222,7 @@ TEST_F(OrderViewsTest, AlreadyOpenNamesTheTill)
     EXPECT_EQ(tillLine()->text(), QStringLiteral("(Counter 2, 2)"));
     shoot(QStringLiteral("order_already_open_till"));
 
-    test::tap(Qt::Key_Return);
+    test::tap(Qt::Key_Return, Qt::ControlModifier);
     test::pumpUntil([&] { return result.has_value(); });
     ASSERT_TRUE(result.has_value());
     EXPECT_EQ(*result, std::optional<bool>(true));
@@ -248,7 +249,7 @@ TEST_F(OrderViewsTest, AlreadyOpenTillReadFailureStillConfirms)
     EXPECT_EQ(line->text(), QStringLiteral("(Unable to get which till)"));
     EXPECT_FALSE(bannerText().isEmpty());
     shoot(QStringLiteral("order_already_open_error"));
-    test::tap(Qt::Key_Return);
+    test::tap(Qt::Key_Return, Qt::ControlModifier);
     test::pumpUntil([&] { return result.has_value(); });
     EXPECT_EQ(*result, std::optional<bool>(true));
 
