@@ -71,7 +71,10 @@ protected:
     template <class T = QWidget>
     T* find(const QString& name) const
     {
-        return window.findChild<T*>(name);
+        for (T* w : window.findChildren<T*>(name))
+            if (w->isVisibleTo(&window))
+                return w;
+        return nullptr;
     }
     int layers() const { return int(DialogHost::of(&window)->layers().size()); }
     void shoot(const QString& name)
