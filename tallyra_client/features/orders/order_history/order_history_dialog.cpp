@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "core/theme/app_theme.h"
@@ -21,6 +22,26 @@ namespace tallyra {
 namespace {
 
 constexpr char32_t kOrderHistoryIcon = 0xF540;
+
+// As high as its content wants, up to the most it may take; beyond that it scrolls.
+class OrderHistoryScrollArea : public QScrollArea {
+public:
+    explicit OrderHistoryScrollArea(int maxHeight) : m_maxHeight(maxHeight) {}
+    QSize sizeHint() const override
+    {
+        QSize hint = QScrollArea::sizeHint();
+        if (QWidget* content = widget()) {
+            const int w = viewport()->width() > 50 ? viewport()->width() : content->sizeHint().width();
+            const int h = content->hasHeightForWidth() ? content->heightForWidth(w) : content->sizeHint().height();
+            hint.setHeight(std::min(m_maxHeight, std::max(h, 1)));
+        }
+        return hint;
+    }
+    QSize minimumSizeHint() const override { return {QScrollArea::minimumSizeHint().width(), sizeHint().height()}; }
+
+private:
+    int m_maxHeight;
+};
 
 QWidget* orderHistoryHeader(const Order& order)
 {
@@ -133,13 +154,16 @@ QCoro::Task<void> OrderHistoryDialog::open(QWidget* context, Order order, OrderH
     const int windowWidth = window ? window->width() : 1280;
     const int windowHeight = window ? window->height() : 720;
 
-    auto* scroll = new QScrollArea;
+    auto* scroll = new OrderHistoryScrollArea(int(windowHeight * 0.8));
     scroll->setObjectName(QStringLiteral("orderHistoryScroll"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidget(buildContent(cubit));
     scroll->setMaximumHeight(int(windowHeight * 0.8));
+    // The height follows the body once it is shown.
+    QObject::connect(cubit.get(), &CubitBase::changed, scroll,
+                     [scroll] { QTimer::singleShot(0, scroll, [scroll] { scroll->updateGeometry(); }); });
 
     GlobalDialogOptions frame;
     frame.header = orderHistoryHeader(order);

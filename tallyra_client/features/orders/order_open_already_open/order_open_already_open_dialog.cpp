@@ -1,5 +1,6 @@
 #include "features/orders/order_open_already_open/order_open_already_open_dialog.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QVBoxLayout>
@@ -21,7 +22,10 @@ QWidget* alreadyOpenTillLine(const AsyncData<Till>& till)
     const auto bold = [](const TextTheme& t, const ColorTheme&) { return t.bodyMedium.withWeight(700); };
     QWidget* line = nullptr;
     if (till.isInProgress()) {
-        line = new GlobalWorkingIndicatorWidget(24);
+        line = new QWidget;
+        auto* row = new QHBoxLayout(line);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->addWidget(new GlobalWorkingIndicatorWidget(24), 0, Qt::AlignHCenter);
     } else if (till.isComplete()) {
         line = styledLabel(QStringLiteral("(") + till.data->name + QStringLiteral(", ")
                                + QString::number(till.data->tlllNumber) + QStringLiteral(")"),
@@ -60,7 +64,7 @@ QWidget* OrderOpenAlreadyOpenDialog::buildBody(std::shared_ptr<OrderOpenAlreadyO
     start->setAlignment(Qt::AlignHCenter);
     column->addWidget(start);
     auto current = std::make_shared<QPointer<QWidget>>(alreadyOpenTillLine(cubit->state().till));
-    column->addWidget(*current, 0, Qt::AlignHCenter);
+    column->addWidget(*current);
     column->addSpacing(20);
     auto* end = styledLabel(
         l.orderOpenAlreadyOpenOrderDialogTextEnd(), [](const TextTheme& t, const ColorTheme&) { return t.bodyMedium; },

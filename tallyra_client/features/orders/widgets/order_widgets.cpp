@@ -95,6 +95,7 @@ EhfInvoiceSection::EhfInvoiceSection(EhfInvoiceSectionArgs args, QWidget* parent
                                   [](const TextTheme& t, const ColorTheme&) { return t.bodyMedium.withWeight(700); }));
     if (args.status.isInProgress() || args.status.isIdle()) {
         column->addWidget(new GlobalWorkingIndicatorWidget(50), 0, Qt::AlignLeft);
+        column->addStretch(1);
         return;
     }
     if (args.status.isError()) {
@@ -103,6 +104,7 @@ EhfInvoiceSection::EhfInvoiceSection(EhfInvoiceSectionArgs args, QWidget* parent
             true);
         error->setObjectName(QStringLiteral("ehfInvoiceError"));
         column->addWidget(error);
+        column->addStretch(1);
         return;
     }
     const EhfInvoiceResponse& status = *args.status.data;
@@ -164,6 +166,7 @@ EhfInvoiceSection::EhfInvoiceSection(EhfInvoiceSectionArgs args, QWidget* parent
         row->addWidget(m_resend, 0, Qt::AlignTop);
     }
     column->addLayout(row);
+    column->addStretch(1);
 }
 
 OrderInvoiceActionsWidget::OrderInvoiceActionsWidget(const Settlement& invoice, OrderInvoiceActionsArgs args,
@@ -203,6 +206,7 @@ OrderInvoiceActionsWidget::OrderInvoiceActionsWidget(const Settlement& invoice, 
         m_ehf = new EhfInvoiceSection(std::move(args.ehf));
         column->addWidget(m_ehf);
     }
+    column->addStretch(1);
 }
 
 QWidget* orderItemReservationInfo(const QList<SimpleTextSpanItem>& parts, const TextStyle& style, bool spacing)
