@@ -1,6 +1,7 @@
 #include "features/orders/utils/order_item_grouping.h"
 
 #include <QHash>
+#include <QVarLengthArray>
 #include <algorithm>
 
 namespace tallyra {
@@ -23,7 +24,7 @@ bool isGroupingChild(const OrderItem& item)
 std::optional<qsizetype> groupingTopParent(qsizetype start, const QList<OrderItem>& items,
                                            const QHash<QString, qsizetype>& byUid)
 {
-    QSet<qsizetype> visited{start};
+    QVarLengthArray<qsizetype, 8> visited{start};
     qsizetype at = start;
     for (;;) {
         std::optional<qsizetype> next;
@@ -40,7 +41,7 @@ std::optional<qsizetype> groupingTopParent(qsizetype start, const QList<OrderIte
             return std::nullopt;
         if (!isGroupingChild(items[*next]))
             return next;
-        visited.insert(*next);
+        visited.append(*next);
         at = *next;
     }
 }
@@ -112,9 +113,13 @@ QList<OrderItemGroup> groupOrderItems(const std::optional<QSet<QString>>& groupa
     QHash<QString, QList<OrderItemLine>> byDelivery;
     for (qsizetype top : tops) {
         OrderItemLine line{items[top], {}};
-        for (qsizetype c : childrenOf.value(top))
+        // Sorted as indices, so that no line is moved more than once.
+        QList<qsizetype> childIndices = childrenOf.value(top);
+        std::stable_sort(childIndices.begin(), childIndices.end(),
+                         [&](qsizetype a, qsizetype b) { return bySortOrder(items[a], items[b]); });
+        line.children.reserve(childIndices.size());
+        for (qsizetype c : childIndices)
             line.children.append(items[c]);
-        std::stable_sort(line.children.begin(), line.children.end(), bySortOrder);
 
         OrderItemGroupKind kind;
         const bool packageNeverDelivered = [&] {
