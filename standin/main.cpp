@@ -1,14 +1,35 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <optional>
 
 #include "standin/server.h"
 
+namespace {
+// Writing labels as PDF paints text, which needs Qt's GUI part; otherwise the stand-in stays a
+// console program.
+bool asksForPrintDir(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], "--print-dir", 11) == 0)
+            return true;
+    return false;
+}
+} // namespace
+
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    std::unique_ptr<QCoreApplication> app;
+    if (asksForPrintDir(argc, argv)) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
     QCoreApplication::setApplicationName(QStringLiteral("tallyra-standin"));
 
     QCommandLineParser parser;
@@ -47,7 +68,11 @@ int main(int argc, char** argv)
     parser.addOption(deviceAutoLogoutOption);
     QCommandLineOption quietOption(QStringLiteral("quiet"), QStringLiteral("No line per request on standard error."));
     parser.addOption(quietOption);
-    parser.process(app);
+    QCommandLineOption printDirOption(QStringLiteral("print-dir"),
+                                      QStringLiteral("Write printed product labels as PDF files into this folder."),
+                                      QStringLiteral("folder"));
+    parser.addOption(printDirOption);
+    parser.process(*app);
 
     bool ttlOk = false;
     const qint64 ttl = parser.value(ttlOption).toLongLong(&ttlOk);
@@ -85,6 +110,7 @@ int main(int argc, char** argv)
     options.accessTokenTtlSeconds = ttl;
     options.dataFile = parser.value(dataOption);
     options.reset = parser.isSet(resetOption);
+    options.printDir = parser.value(printDirOption);
     options.pinWaitAfter = pinWaitAfter;
     options.pinLockAfter = pinLockAfter;
     options.autoLogoutSeconds = autoLogout;
@@ -113,5 +139,5 @@ int main(int argc, char** argv)
     if (!options.dataFile.isEmpty())
         std::printf("tallyra-standin: data file %s\n", qPrintable(options.dataFile));
     std::fflush(stdout);
-    return app.exec();
+    return QCoreApplication::exec();
 }

@@ -49,6 +49,8 @@ public:
         qint64 maxBodyBytes = 16 * 1024 * 1024;
         // One line per request answered (method, operation, status; never a value of the request).
         std::function<void(const QString&)> log;
+        // Printed product labels are written here as PDF files; empty: only recorded.
+        QString printDir;
     };
 
     // What a test can read back of the requests answered.

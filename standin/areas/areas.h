@@ -25,7 +25,7 @@ void registerReportsArea(Operations& operations);
 void registerProductSearchArea(Operations& operations);
 // The signed-in user's own account.
 void registerAccountArea(Operations& operations);
-// Store printers.
+// Store printers, label layouts and product label printing.
 void registerPrintersArea(Operations& operations);
 // Order details: receipts of an order, line notes, agreed dates, history, the till of an order.
 void registerOrderDetailsArea(Operations& operations);

@@ -1,15 +1,21 @@
 #include "standin/areas/printers.h"
 #include "standin/areas/areas.h"
 
+#include <QDir>
+
 #include <nlohmann/json.hpp>
 
 #include "standin/body_check.h"
 #include "standin/call.h"
+#include "standin/demo_catalogue.h"
+#include "standin/label_pdf.h"
 #include "standin/server.h"
 #include "standin/store.h"
+#include "tallyra_api/gen/LabelListResponse.h"
 #include "tallyra_api/gen/PrinterListResponse.h"
 
-// The store printers: the printers of a store and one printer with its settings.
+// The store printers: the printers of a store, one printer with its settings, the label layouts,
+// and the printing of product labels, which is recorded and, with a print folder, written as PDF.
 namespace tallyra::standin {
 
 namespace {
@@ -18,6 +24,8 @@ namespace {
 const QString kPrinters = QStringLiteral("printers");
 // Rows: till uid -> {"printerUids": [uid]}: the printers linked to the PCs of that till.
 const QString kTillPrinters = QStringLiteral("tillPrinters");
+// Rows, one per print request: {"productUid", "request": ProductBarcodePrintSchema}.
+const QString kProductPrints = QStringLiteral("productPrints");
 
 QString printerJsonText(const Json& j, const char* key)
 {
@@ -45,6 +53,102 @@ Answer getPrinter(Call& call)
     if (!printer)
         throw Refusal::notFound(QStringLiteral("No printer %1").arg(uid));
     return recordAnswer(*printer);
+}
+
+struct LabelLayout {
+    const char* key;
+    const char* name;
+    const char* size;
+};
+
+constexpr LabelLayout kLabelLayouts[] = {
+    {"40X50_BARCODE_NAME_SKU", "40 x 50 barcode, name, SKU", "40x50"},
+    {"40X50_BARCODE_NAME_SKU_PRICE", "40 x 50 barcode, name, SKU, price", "40x50"},
+    {"40X27_BARCODE_NAME_SKU", "40 x 27 barcode, name, SKU", "40x27"},
+    {"40X27_BARCODE_NAME_SKU_PRICE", "40 x 27 barcode, name, SKU, price", "40x27"},
+    {"51X25_BARCODE_NAME_SKU", "51 x 25 barcode, name, SKU", "51x25"},
+    {"51X25_BARCODE_NAME_SKU_PRICE", "51 x 25 barcode, name, SKU, price", "51x25"},
+    {"36X20_BARCODE_NAME_SKU", "36 x 20 barcode, name, SKU", "36x20"},
+    {"36X20_BARCODE_NAME_SKU_PRICE", "36 x 20 barcode, name, SKU, price", "36x20"},
+};
+
+const LabelLayout* labelLayout(const QString& key)
+{
+    for (const LabelLayout& l : kLabelLayouts)
+        if (key == QLatin1String(l.key))
+            return &l;
+    return nullptr;
+}
+
+Answer listLabels(Call&)
+{
+    Json items = Json::array();
+    for (const LabelLayout& l : kLabelLayouts)
+        items.push_back(Json{{"key", l.key}, {"name", l.name}, {"size", l.size}});
+    return recordAnswer(api::LabelListResponse::fromJson(Json{{"items", items}}));
+}
+
+// The product as the catalogue or the demo files have it; null when neither does.
+const Json* printedProduct(StandinStore& store, const QString& productUid)
+{
+    for (const auto& [uid, product] : demoCatalogue().products)
+        if (uid == productUid)
+            return &product;
+    return store.table(QStringLiteral("products")).find(productUid);
+}
+
+QString printedPrice(const QString& storeUid, const QString& productUid)
+{
+    const auto& prices = demoCatalogue().storePrices;
+    const auto it = prices.constFind(storeUid + u'/' + productUid);
+    if (it == prices.constEnd() || !it->contains("price") || !it->at("price").is_number_integer())
+        return {};
+    const qint64 minor = it->at("price").get<qint64>();
+    return QStringLiteral("%1,%2").arg(minor / 100).arg(minor % 100, 2, 10, QLatin1Char('0'));
+}
+
+Answer printProducts(Call& call)
+{
+    const QString productUid = call.path(QStringLiteral("productUid"));
+    const QString printerUid = textMember(call.body, "printerUid");
+    const QString storeUid = textMember(call.body, "storeUid");
+    const QString templateKey = textMember(call.body, "template");
+    const Json* printer = call.store.table(kPrinters).find(printerUid);
+    if (!printer || printerJsonText(*printer, "storeUid") != storeUid)
+        throw Refusal::notFound(QStringLiteral("No printer %1 in the store").arg(printerUid));
+    const LabelLayout* layout = labelLayout(templateKey);
+    if (!layout)
+        throw Refusal::badRequest(QStringLiteral("template: no label layout %1").arg(templateKey));
+    const Json* product = printedProduct(call.store, productUid);
+    if (!product)
+        throw Refusal::notFound(QStringLiteral("No product %1").arg(productUid));
+    const auto copies = call.body.find("copies");
+    if (copies == call.body.end() || !copies->is_number_integer() || copies->get<qint64>() < 0)
+        throw Refusal::badRequest(QStringLiteral("copies: expected a whole number of at least 0"));
+
+    Table& prints = call.store.table(kProductPrints);
+    const QString printUid = QStringLiteral("print-%1").arg(prints.size() + 1);
+    prints.put(printUid, Json{{"productUid", productUid.toStdString()}, {"request", call.body}});
+
+    const QString dir = call.server.options().printDir;
+    if (!dir.isEmpty() && copies->get<qint64>() > 0) {
+        LabelPdfContent content;
+        content.name = printerJsonText(*product, "name");
+        content.sku = printerJsonText(*product, "sku");
+        if (const auto gtins = product->find("gtins"); gtins != product->end() && gtins->is_array() && !gtins->empty())
+            content.gtin = printerJsonText(gtins->front(), "gtin");
+        if (templateKey.endsWith(QLatin1String("_PRICE")))
+            content.price = printedPrice(storeUid, productUid);
+        const QStringList size = QString::fromLatin1(layout->size).split(u'x');
+        content.widthMm = size.value(0).toDouble();
+        content.heightMm = size.value(1).toDouble();
+        content.copies = int(copies->get<qint64>());
+        QDir().mkpath(dir);
+        if (!writeLabelPdf(QDir(dir).filePath(printUid + QStringLiteral(".pdf")), content))
+            throw Refusal(500, QStringLiteral("ErrPrinterUnavailable"),
+                          QStringLiteral("The label could not be written"));
+    }
+    return emptyAnswer(200);
 }
 
 } // namespace
@@ -75,6 +179,8 @@ void registerPrintersArea(Operations& operations)
 {
     operations.addReading(QStringLiteral("searchPrinters"), searchPrinters);
     operations.add(QStringLiteral("getPrinter"), getPrinter);
+    operations.add(QStringLiteral("listLabels"), listLabels);
+    operations.add(QStringLiteral("printProducts"), printProducts);
 }
 
 } // namespace tallyra::standin

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPdfDocument>
+#include <QTemporaryDir>
 
 #include "standin/server.h"
 #include "standin/store.h"
@@ -35,7 +39,19 @@ protected:
     {
         return server->answer(method, "/tenants/tenant-demo" + path, access, body);
     }
-    std::unique_ptr<StandinServer> server = std::make_unique<StandinServer>(StandinServer::Options{});
+    static QByteArray printBody(const char* printer, const char* layout, int copies)
+    {
+        return QJsonDocument(QJsonObject{{"storeUid", "store-demo-1"},
+                                         {"type", "BARCODE"},
+                                         {"template", layout},
+                                         {"printerUid", printer},
+                                         {"copies", copies}})
+            .toJson(QJsonDocument::Compact);
+    }
+
+    QTemporaryDir printDir;
+    std::unique_ptr<StandinServer> server =
+        std::make_unique<StandinServer>(StandinServer::Options{.printDir = printDir.filePath("labels")});
     QByteArray device;
     QByteArray access;
 };
@@ -61,6 +77,58 @@ TEST_F(StandinPrinters, TheDeviceHasTheTillsLabelAndReceiptPrinterAndTheStoreATh
     EXPECT_EQ(setting.value("key").toString(), "DEFAULT_LABEL_SIZE");
     EXPECT_EQ(setting.value("value").toString(), "40x27");
     EXPECT_EQ(call("GET", "/printers/printer-nowhere").status, 404);
+
+    const auto labels = server->answer("GET", "/metadata/labels", access, {});
+    ASSERT_EQ(labels.status, 200);
+    EXPECT_EQ(printerAnswerObject(labels).value("items").toArray().size(), 8);
+}
+
+TEST_F(StandinPrinters, APrintIsRecordedAndWrittenAsOnePdfPagePerCopyAtTheLayoutsSize)
+{
+    const auto printed = call("POST", "/products/product-demo-1/print",
+                              printBody("printer-demo-label-1", "40X27_BARCODE_NAME_SKU_PRICE", 2));
+    ASSERT_EQ(printed.status, 200) << printed.body.constData();
+    const auto& prints = server->store().tables.value("productPrints");
+    ASSERT_EQ(prints.size(), 1);
+    EXPECT_EQ(prints.rows().front().second.at("request").at("copies").get<int>(), 2);
+
+    const QString file = QDir(printDir.filePath("labels")).filePath("print-1.pdf");
+    QPdfDocument pdf;
+    ASSERT_EQ(pdf.load(file), QPdfDocument::Error::None) << qPrintable(file);
+    ASSERT_EQ(pdf.pageCount(), 2);
+    const QSizeF points = pdf.pagePointSize(0);
+    EXPECT_NEAR(points.width(), 40 / 25.4 * 72, 1.0);
+    EXPECT_NEAR(points.height(), 27 / 25.4 * 72, 1.0);
+    const QString text = pdf.getAllText(0).text();
+    EXPECT_TRUE(text.contains("Sykkelhjelm Pro")) << qPrintable(text);
+    EXPECT_TRUE(text.contains("HELM-100")) << qPrintable(text);
+    EXPECT_TRUE(text.contains("1299,00")) << qPrintable(text);
+    const QImage page = pdf.render(0, (points * 6).toSize());
+    if (const QByteArray shots = qgetenv("TALLYRA_SCREENSHOT_DIR"); !shots.isEmpty()) {
+        QDir().mkpath(QString::fromLocal8Bit(shots));
+        page.save(QDir(QString::fromLocal8Bit(shots)).filePath("standin_label_pdf_page.png"));
+    }
+}
+
+TEST_F(StandinPrinters, PrintsOnAnUnknownPrinterOrLayoutAreRefusedAndNothingIsRecorded)
+{
+    struct Case {
+        const char* printer;
+        const char* layout;
+        const char* product;
+        int status;
+    };
+    const Case cases[] = {
+        {"printer-nowhere", "40X27_BARCODE_NAME_SKU", "product-demo-1", 404},
+        {"printer-demo-label-1", "60X40_BARCODE", "product-demo-1", 400},
+        {"printer-demo-label-1", "40X27_BARCODE_NAME_SKU", "product-nowhere", 404},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(
+            call("POST", QStringLiteral("/products/%1/print").arg(c.product), printBody(c.printer, c.layout, 1)).status,
+            c.status)
+            << c.printer << " " << c.layout;
+    EXPECT_EQ(server->store().tables.value("productPrints").size(), 0);
 }
 
 } // namespace

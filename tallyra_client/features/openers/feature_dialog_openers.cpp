@@ -79,4 +79,16 @@ QCoro::Task<bool> FeatureDialogOpeners::handleCustomerScan(QWidget* context, con
     co_return co_await std::move(task);
 }
 
+// ---- Label printing: more products ----
+QCoro::Task<QList<StoreProduct>>
+FeatureDialogOpeners::selectStoreProducts(QWidget* context, StoreProductSearchSelectDialogArgs args) const
+{
+    if (!openStoreProductSearchSelectDialog) {
+        reportMissingOpener("the product picker");
+        co_return QList<StoreProduct>{};
+    }
+    auto task = openStoreProductSearchSelectDialog(context, std::move(args));
+    co_return co_await std::move(task);
+}
+
 } // namespace tallyra

@@ -46,6 +46,16 @@ struct StoreProductSearchChoice {
     std::shared_ptr<const StoreProductSearchFilter> filter;
 };
 
+// ---- Label printing: more products ----
+struct StoreProductSearchSelectDialogArgs {
+    QString title;
+    // Shown but not pickable again.
+    QList<QString> excludedProductUids;
+    // The products page's preset filter and row look, several products at once.
+    bool productsPageFilter = true;
+    bool multiSelect = true;
+};
+
 // The dialogs and handlers of the customer, product and sale features that the shared views open.
 // Each feature registers its own when it is built; one that is not registered answers as a
 // dialog closed without a choice and logs that it is missing.
@@ -66,6 +76,9 @@ public:
     std::function<QCoro::Task<std::optional<Product>>(QWidget* context)> onSelectProductFilter;
     // True when the sale took the text as a customer code.
     std::function<QCoro::Task<bool>(QWidget* context, const QString& text)> onHandleCustomerScan;
+    // The store product search that closes with the products ticked (its submit or Ctrl+Enter).
+    std::function<QCoro::Task<QList<StoreProduct>>(QWidget* context, StoreProductSearchSelectDialogArgs args)>
+        openStoreProductSearchSelectDialog;
 
     // The same, falling back to "nothing chosen" when nothing is registered.
     QCoro::Task<std::optional<Customer>> selectCustomer(QWidget* context, SelectCustomerDialogArgs args) const;
@@ -75,6 +88,8 @@ public:
                                                                             StoreProductSearchDialogArgs args) const;
     QCoro::Task<std::optional<Product>> selectProductFilter(QWidget* context) const;
     QCoro::Task<bool> handleCustomerScan(QWidget* context, const QString& text) const;
+    QCoro::Task<QList<StoreProduct>> selectStoreProducts(QWidget* context,
+                                                         StoreProductSearchSelectDialogArgs args) const;
 };
 
 } // namespace tallyra
