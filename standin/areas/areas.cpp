@@ -28,6 +28,8 @@ void registerAllAreas(Operations& operations)
     registerPrintersArea(operations);
     // Order details.
     registerOrderDetailsArea(operations);
+    // A product's stock in a warehouse.
+    registerWarehouseStockArea(operations);
 }
 
 } // namespace tallyra::standin

@@ -29,6 +29,8 @@ void registerAccountArea(Operations& operations);
 void registerPrintersArea(Operations& operations);
 // Order details: receipts of an order, line notes, agreed dates, history, the till of an order.
 void registerOrderDetailsArea(Operations& operations);
+// One product's stock in one warehouse: reading, changing and moving it.
+void registerWarehouseStockArea(Operations& operations);
 
 // Every area above.
 void registerAllAreas(Operations& operations);

@@ -44,7 +44,8 @@ WarehouseWithStockDetailsDropdown::optionsFor(WarehouseWithStockDetailsDropdownO
                 break;
             }
     }
-    d.label = requiredFieldLabel(o.label.value_or(AppLocalizations::current().selectWarehouse()), o.isRequired)
+    d.label = requiredFieldLabel(
+                  std::optional<QString>(o.label.value_or(AppLocalizations::current().selectWarehouse())), o.isRequired)
                   .value_or(QString());
     d.searchHintText = AppLocalizations::current().warehouseSearchHintText();
     d.isRequired = o.isRequired;
