@@ -24,6 +24,7 @@
 #include "features/dropdowns/warehouse_dropdowns.h"
 #include "features/printer/future_printer_dropdown.h"
 #include "features/products/label_print/product_label_print_dialog.h"
+#include "features/products/stock_adjustment/product_stock_adjustment_cubit.h"
 #include "features/products/stock_adjustment/product_stock_adjustment_dialog.h"
 #include "standin/store.h"
 #include "support/client_harness.h"
@@ -36,6 +37,7 @@
 #include "widgets/buttons.h"
 #include "widgets/dialog_host.h"
 #include "widgets/dropdown_button.h"
+#include "widgets/list_item_number_field.h"
 #include "widgets/text_field.h"
 
 using namespace tallyra;

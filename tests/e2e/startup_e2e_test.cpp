@@ -57,7 +57,12 @@ protected:
         port = standin.listen(0);
         qputenv("TALLYRA_BACKEND", QStringLiteral("http://localhost:%1/vx").arg(port).toUtf8());
     }
-    void TearDown() override { qunsetenv("TALLYRA_BACKEND"); }
+    // The run signs in in the user's language; the next tests of this program expect English.
+    void TearDown() override
+    {
+        qunsetenv("TALLYRA_BACKEND");
+        LocalizationScope::instance().setAppLanguageCode(QStringLiteral("en"));
+    }
     QString folder() const { return dir.filePath(QStringLiteral("data")); }
 
     QTemporaryDir dir;
