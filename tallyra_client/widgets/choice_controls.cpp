@@ -115,6 +115,33 @@ private:
     int m_maxLines;
 };
 
+void paintRadioMark(QPainter& p, const QPointF& centre, bool selected, const QColor& selectedColor,
+                    const QColor& outline)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(selected ? selectedColor : outline, 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(centre, 9, 9);
+    if (selected) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(selectedColor);
+        p.drawEllipse(centre, 4.5, 4.5);
+    }
+}
+
+// The outline of a framed row: the focused input border while focused, else the resting one.
+QColor rowOutlineFor(const QWidget* row, bool focused)
+{
+    return focused ? choiceTheme().input.focusedBorder.color : DisableInputDecorationBorder::restingBorderColor(row);
+}
+
+double rowOutlineWidth(bool focused)
+{
+    return focused ? choiceTheme().input.focusedBorder.width : choiceTheme().input.enabledBorder.width;
+}
+
+} // namespace
+
 void paintCheckboxMark(QPainter& p, const QRectF& box, std::optional<bool> value, const QColor& fill,
                        const QColor& outline, const QColor& emptyFill)
 {
@@ -145,32 +172,13 @@ void paintCheckboxMark(QPainter& p, const QRectF& box, std::optional<bool> value
     p.drawPath(tick);
 }
 
-void paintRadioMark(QPainter& p, const QPointF& centre, bool selected, const QColor& selectedColor,
-                    const QColor& outline)
+void paintCheckboxMarkIn(QPainter& p, const QRectF& area, std::optional<bool> value)
 {
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(selected ? selectedColor : outline, 2));
-    p.setBrush(Qt::NoBrush);
-    p.drawEllipse(centre, 9, 9);
-    if (selected) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(selectedColor);
-        p.drawEllipse(centre, 4.5, 4.5);
-    }
+    const AppTheme& t = choiceTheme();
+    const QRectF box(QPointF(0, 0), QSizeF(18, 18));
+    paintCheckboxMark(p, box.translated(area.center() - box.center()), value, t.checkbox.selectedFill,
+                      t.checkbox.border, t.checkbox.unselectedFill);
 }
-
-// The outline of a framed row: the focused input border while focused, else the resting one.
-QColor rowOutlineFor(const QWidget* row, bool focused)
-{
-    return focused ? choiceTheme().input.focusedBorder.color : DisableInputDecorationBorder::restingBorderColor(row);
-}
-
-double rowOutlineWidth(bool focused)
-{
-    return focused ? choiceTheme().input.focusedBorder.width : choiceTheme().input.enabledBorder.width;
-}
-
-} // namespace
 
 // ---- segments ----------------------------------------------------------------------
 

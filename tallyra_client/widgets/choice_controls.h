@@ -11,6 +11,8 @@
 #include <optional>
 
 class QLabel;
+class QPainter;
+class QRectF;
 class QVariantAnimation;
 
 namespace tallyra {
@@ -325,6 +327,12 @@ struct GlobalCheckboxOptions {
     bool autofocus = false;
     bool disabled = false;
 };
+
+// An 18 by 18 check box: ticked, empty, or none for the mixed dash.
+void paintCheckboxMark(QPainter& p, const QRectF& box, std::optional<bool> value, const QColor& fill,
+                       const QColor& outline, const QColor& emptyFill);
+// The check box of a mark in the theme's colours, centred in area.
+void paintCheckboxMarkIn(QPainter& p, const QRectF& area, std::optional<bool> value);
 
 // The painted mark of a check box or a radio row; it takes no focus and no taps of its own
 // unless a caller lets it.

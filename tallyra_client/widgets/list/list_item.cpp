@@ -32,6 +32,8 @@ constexpr int kRowRadius = 6;
 constexpr int kRowMinHeight = 72;
 // The room between the surface's edge and its content, at the sides.
 constexpr int kRowSidePadding = 12;
+// The square a row's selection check box takes, painted by the row itself.
+constexpr int kRowCheckboxSize = 28;
 
 bool plainKeyDown(const QKeyEvent& e)
 {
@@ -250,6 +252,8 @@ protected:
             p.setBrush(Qt::NoBrush);
             p.drawRoundedRect(face.adjusted(w / 2, w / 2, -w / 2, -w / 2), kRowRadius, kRowRadius);
         }
+        if (m_item->isCheckboxShown())
+            paintCheckboxMarkIn(p, m_item->checkboxRect(), m_item->m_options.selected);
     }
 
     void focusInEvent(QFocusEvent* event) override
@@ -268,6 +272,12 @@ protected:
 
     void mousePressEvent(QMouseEvent* event) override
     {
+        // The check box takes its own clicks, on disabled rows too; a hidden one swallows them.
+        if (event->button() == Qt::LeftButton && m_item->checkboxRect().contains(event->position().toPoint())) {
+            event->accept();
+            m_checkboxPressed = true;
+            return;
+        }
         if (event->button() != Qt::LeftButton || m_item->isDisabledRow()) {
             QWidget::mousePressEvent(event);
             return;
@@ -282,6 +292,16 @@ protected:
 
     void mouseReleaseEvent(QMouseEvent* event) override
     {
+        if (std::exchange(m_checkboxPressed, false) && event->button() == Qt::LeftButton) {
+            event->accept();
+            const GlobalListItemOptions& o = m_item->m_options;
+            if (m_item->isCheckboxShown() && m_item->checkboxRect().contains(event->position().toPoint())
+                && o.onSelectionToggled) {
+                auto toggle = o.onSelectionToggled;
+                toggle();
+            }
+            return;
+        }
         m_longPress.cancel();
         const bool pressed = std::exchange(m_pressed, false);
         if (!pressed || event->button() != Qt::LeftButton) {
@@ -312,6 +332,7 @@ private:
     TimerHandle m_longPress;
     bool m_pressed = false;
     bool m_longPressed = false;
+    bool m_checkboxPressed = false;
 };
 
 // ---- Row ----
@@ -331,26 +352,9 @@ GlobalListItem::GlobalListItem(GlobalListItemOptions options, QWidget* parent)
     row->setContentsMargins(kRowInset + kRowSidePadding, kRowInset, kRowInset + kRowSidePadding, kRowInset);
     row->setSpacing(0);
 
-    if (m_options.selectable) {
-        m_checkbox = new ChoiceMarkWidget(ChoiceMarkWidget::Kind::checkbox);
-        m_checkbox->setFocusPolicy(Qt::NoFocus);
-        m_checkbox->setMark(m_options.selected);
-        connect(m_checkbox, &QAbstractButton::clicked, this, [this] {
-            m_checkbox->setMark(m_options.selected);
-            if (m_options.onSelectionToggled) {
-                auto toggle = m_options.onSelectionToggled;
-                toggle();
-            }
-        });
-        // Only a hidden box needs the wrapper that keeps its space; a shown one is its own slot,
-        // two widgets fewer to polish per row.
-        if (m_options.selectionDisabled)
-            m_checkboxSlot = new GlobalVisibilityWidget(false, m_checkbox);
-        else
-            m_checkboxSlot = m_checkbox;
-        row->addWidget(m_checkboxSlot, 0, Qt::AlignVCenter);
-        row->addSpacing(qRound(m_options.checkboxGap));
-    }
+    // The row button paints the check box in this room and takes its clicks: no widget per row.
+    if (m_options.selectable)
+        row->addSpacing(kRowCheckboxSize + qRound(m_options.checkboxGap));
 
     if (m_options.body) {
         row->addWidget(m_options.body, 1);
@@ -425,6 +429,15 @@ GlobalListItem::GlobalListItem(GlobalListItemOptions options, QWidget* parent)
 }
 
 GlobalListItem::~GlobalListItem() = default;
+
+QRect GlobalListItem::checkboxRect() const
+{
+    if (!m_options.selectable)
+        return {};
+    const int contentHeight = m_button->height() - 2 * kRowInset;
+    return {kRowInset + kRowSidePadding, kRowInset + (contentHeight - kRowCheckboxSize) / 2, kRowCheckboxSize,
+            kRowCheckboxSize};
+}
 
 bool GlobalListItem::isDisabledRow() const
 {

@@ -148,8 +148,10 @@ public:
     // The action widgets from left to right.
     QList<GlobalListItemActionWidget*> actionWidgets() const { return m_actionWidgets; }
     FocusNode* primaryFocusNode() const { return m_primaryFocusNode; }
-    ChoiceMarkWidget* checkbox() const { return m_checkbox; }
-    QWidget* checkboxSlot() const { return m_checkboxSlot; }
+    // Where the row button paints the selection check box, in its coordinates; empty when the row
+    // is not selectable. A row with disabled selection keeps the room but paints nothing.
+    QRect checkboxRect() const;
+    bool isCheckboxShown() const { return m_options.selectable && !m_options.selectionDisabled; }
     GlobalDropdownIcon* expandArrow() const { return m_expandArrow; }
     QWidget* forwardArrow() const { return m_forwardArrow; }
     QWidget* expandedArea() const { return m_expandedArea; }
@@ -164,8 +166,6 @@ private:
     QWidget* m_button = nullptr;
     FocusNode* m_primaryFocusNode;
     QList<GlobalListItemActionWidget*> m_actionWidgets;
-    ChoiceMarkWidget* m_checkbox = nullptr;
-    QWidget* m_checkboxSlot = nullptr;
     GlobalDropdownIcon* m_expandArrow = nullptr;
     QWidget* m_forwardArrow = nullptr;
     QWidget* m_expandedArea = nullptr;

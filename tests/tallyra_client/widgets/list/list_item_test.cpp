@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QImage>
 #include <QLabel>
+#include <QPixmap>
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
@@ -165,15 +167,53 @@ TEST_F(ListItemTest, SpaceTogglesASelectableRowUnlessItsSelectionIsDisabled)
     selectable->rowButton()->setFocus(Qt::TabFocusReason);
     test::tap(Qt::Key_Space);
     EXPECT_EQ(toggles, 1);
-    QTest::mouseClick(selectable->checkbox(), Qt::LeftButton);
+    QTest::mouseClick(selectable->rowButton(), Qt::LeftButton, {}, selectable->checkboxRect().center());
     EXPECT_EQ(toggles, 2);
 
     locked->rowButton()->setFocus(Qt::TabFocusReason);
     test::tap(Qt::Key_Space);
     EXPECT_EQ(toggles, 2);
-    EXPECT_FALSE(locked->checkboxSlot()->isHidden());
-    EXPECT_EQ(locked->checkboxSlot()->width(), selectable->checkboxSlot()->width());
+    // The locked box keeps its room, shows nothing and swallows its clicks.
+    EXPECT_FALSE(locked->isCheckboxShown());
+    EXPECT_EQ(locked->checkboxRect(), selectable->checkboxRect());
+    EXPECT_EQ(locked->options().body->mapTo(&window, QPoint()).x(),
+              selectable->options().body->mapTo(&window, QPoint()).x());
+    QTest::mouseClick(locked->rowButton(), Qt::LeftButton, {}, locked->checkboxRect().center());
+    EXPECT_EQ(toggles, 2);
+    EXPECT_TRUE(pressed.isEmpty());
+    QTest::mouseClick(locked->rowButton(), Qt::LeftButton, {}, locked->checkboxRect().bottomRight() + QPoint(6, 0));
+    EXPECT_EQ(pressed, QStringList{QStringLiteral("tap")});
     EXPECT_NE(locked->backgroundColor(), QColor(Qt::yellow));
+}
+
+// The row paints its own check box: filled when selected, the empty fill when not, nothing when
+// its selection is disabled (the row's background shows).
+TEST_F(ListItemTest, TheRowPaintsItsCheckBoxAsItsSelectionSays)
+{
+    const AppTheme& theme = ThemeManager::instance().theme();
+    struct RowMarkCase {
+        const char* name;
+        bool selected;
+        bool selectionDisabled;
+    };
+    const RowMarkCase cases[] = {{"selected", true, false}, {"not selected", false, false}, {"locked", true, true}};
+    QList<GlobalListItem*> rows;
+    for (const RowMarkCase& c : cases)
+        rows << add({.body = listBody(c.name),
+                     .onTap = [] {},
+                     .selected = c.selected,
+                     .selectable = true,
+                     .selectionDisabled = c.selectionDisabled,
+                     .marked = std::nullopt});
+    show();
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const QImage shot = rows[i]->rowButton()->grab().toImage();
+        const QColor centre = shot.pixelColor(rows[i]->checkboxRect().center());
+        const QColor expected = cases[i].selectionDisabled ? rows[i]->backgroundColor()
+            : cases[i].selected                            ? theme.checkbox.selectedFill
+                                                           : theme.checkbox.unselectedFill;
+        EXPECT_EQ(centre.rgb(), expected.rgb()) << cases[i].name;
+    }
 }
 
 struct RowBackgroundCase {
