@@ -794,6 +794,16 @@ qint64 ledgerCash(StandinStore& store, const QString& cashreportUid)
     return sum;
 }
 
+// A settlement's amount; a lone settlement without one pays the whole order.
+qint64 settledAmount(const OrderResponseSchema& o, const api::SettlementResponseSchema& s)
+{
+    qint64 amount = s.amount;
+    if (amount == 0 && o.settlements.size() == 1)
+        for (const auto& i : o.items)
+            amount += i.totalPrice;
+    return amount;
+}
+
 // Settled amounts of the day on a till, by payment method, in the order first seen.
 QList<std::pair<QString, qint64>> paymentsOn(Call& call, const QString& tillUid, const QDate& day)
 {
@@ -805,10 +815,7 @@ QList<std::pair<QString, qint64>> paymentsOn(Call& call, const QString& tillUid,
             if (s.state != api::SettlementStateENUM::complete
                 || !onDay(s.settledAt ? s.settledAt : s.createdAt, day, reportZone(call.store)))
                 continue;
-            qint64 amount = s.amount;
-            if (amount == 0 && o.settlements.size() == 1)
-                for (const auto& i : o.items)
-                    amount += i.totalPrice;
+            const qint64 amount = settledAmount(o, s);
             const QString name = s.settlementName.isEmpty() ? s.settlementCode : s.settlementName;
             auto it = std::find_if(out.begin(), out.end(), [&](const auto& p) { return p.first == name; });
             if (it == out.end())
@@ -820,11 +827,34 @@ QList<std::pair<QString, qint64>> paymentsOn(Call& call, const QString& tillUid,
     return out;
 }
 
-QStringList cashLines(StandinStore& store, const api::TillCashReportResponseSchema& r)
+// Cash the till's orders took while the cash report was open: the ordinary sales, which the till's
+// own ledger does not hold.
+qint64 orderCashIn(Call& call, const QString& tillUid, const api::TillCashReportResponseSchema& r)
 {
+    const QDateTime opened = r.openAt.toQDateTime();
+    // An open report counts up to now.
+    const QDateTime until = r.closedAt ? r.closedAt->toQDateTime() : call.now();
+    qint64 sum = 0;
+    for (const OrderResponseSchema& o : countedOrders(call)) {
+        if (o.tillUid != tillUid)
+            continue;
+        for (const auto& s : o.settlements) {
+            const QDateTime at = (s.settledAt ? *s.settledAt : s.createdAt).toQDateTime();
+            if (s.state == api::SettlementStateENUM::complete && s.settlementCode == QLatin1String("CASH")
+                && at >= opened && at <= until)
+                sum += settledAmount(o, s);
+        }
+    }
+    return sum;
+}
+
+QStringList cashLines(Call& call, const QString& tillUid, const api::TillCashReportResponseSchema& r)
+{
+    StandinStore& store = call.store;
     const QTimeZone zone = reportZone(store);
     const qint64 cash =
-        r.status == api::TillStatusENUM::open ? ledgerCash(store, r.cashreportUid) : r.cashRevenueAmount;
+        (r.status == api::TillStatusENUM::open ? ledgerCash(store, r.cashreportUid) : r.cashRevenueAmount)
+        + orderCashIn(call, tillUid, r);
     QStringList lines{QStringLiteral("Åpnet: %1 av %2")
                           .arg(r.openAt.toQDateTime().toTimeZone(zone).toString(QStringLiteral("dd.MM.yyyy HH:mm")),
                                r.openByDisplayName),
@@ -881,7 +911,7 @@ Answer getXZReportAsFile(Call& call)
     if (reports.isEmpty())
         lines << QStringLiteral("Kassen var ikke åpen denne dagen.");
     for (const auto& r : reports)
-        lines << cashLines(call.store, r) << QString();
+        lines << cashLines(call, till.till.tillUid, r) << QString();
     qint64 sum = 0;
     lines << QStringLiteral("Betalinger:");
     for (const auto& [name, amount] : paymentsOn(call, till.till.tillUid, day)) {
@@ -910,7 +940,7 @@ Answer getCashControlPerTillAndPaymentmethodAsFile(Call& call)
             continue;
         lines << QStringLiteral("Kasse %1 - %2").arg(t.till.tillNumber).arg(t.till.name);
         for (const auto& r : cashReportsOn(call.store, t.till.tillUid, day))
-            for (const QString& l : cashLines(call.store, r))
+            for (const QString& l : cashLines(call, t.till.tillUid, r))
                 lines << QStringLiteral("  ") + l;
         qint64 sum = 0;
         for (const auto& [name, amount] : paymentsOn(call, t.till.tillUid, day)) {

@@ -338,6 +338,11 @@ TEST_F(StandinReports, TheZAndCashControlReportsShowTheDaysFigures)
     const QString x = pdfText(post(xz, R"({"date":"2026-03-05"})"));
     EXPECT_TRUE(x.contains("X-rapport")) << x.toStdString();
     EXPECT_TRUE(x.contains("Kontantsalg: 520,00")) << x.toStdString();
+    // Order A, paid in cash at 10:00 through an ordinary sale, counts once it is made.
+    clock = reportLocal(5, 10, 30);
+    const QString later = pdfText(post(xz, R"({"date":"2026-03-05"})"));
+    EXPECT_TRUE(later.contains("Kontantsalg: 9 857,20")) << later.toStdString();
+    EXPECT_TRUE(later.contains("Forventet i kassen: 11 357,20")) << later.toStdString();
 
     clock = reportLocal(5, 23, 50);
     ASSERT_EQ(server
@@ -349,6 +354,7 @@ TEST_F(StandinReports, TheZAndCashControlReportsShowTheDaysFigures)
     EXPECT_TRUE(z.contains("Z-rapport")) << z.toStdString();
     EXPECT_TRUE(z.contains("Veksel: 1 500,00")) << z.toStdString();
     EXPECT_TRUE(z.contains("Opptalt: 2 020,00")) << z.toStdString();
+    EXPECT_TRUE(z.contains("Kontantsalg: 9 857,20")) << z.toStdString();
     // The cash sale of order A and the invoice of order B on Kasse 1.
     EXPECT_TRUE(z.contains("Kontant: 9 337,20")) << z.toStdString();
     EXPECT_TRUE(z.contains("Faktura: 1 798,00")) << z.toStdString();
