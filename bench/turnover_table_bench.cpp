@@ -1,5 +1,6 @@
-// A turnover level of 1 000 rows: sorting it by a heading, and the table built again and drawn
-// as the tab does after every sort. Runs on the offscreen platform with the app's theme.
+// A turnover level of 1 000 rows: sorting it by a heading, the table built again and drawn as the
+// tab does after every sort, and one of the batches of rows the table builds after that first
+// frame. Runs on the offscreen platform with the app's theme.
 
 #include <benchmark/benchmark.h>
 
@@ -72,6 +73,34 @@ void BM_SortAndRedrawLevelOf1000Rows(benchmark::State& state)
     }
 }
 BENCHMARK(BM_SortAndRedrawLevelOf1000Rows)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// One of the later batches the table builds on its own after the first frame, laid out and drawn.
+void BM_LaterBatchOfRows(benchmark::State& state)
+{
+    const QList<TurnoverReport> rows = turnoverBenchRows();
+    auto window = std::make_unique<QWidget>();
+    window->resize(1280, 720);
+    auto* column = new QVBoxLayout(window.get());
+    window->show();
+    TurnoverReportStoresTableSortable* table = nullptr;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!table || table->isComplete()) {
+            delete table;
+            table = new TurnoverReportStoresTableSortable({.nameColumnLabel = QStringLiteral("Product"), .rows = rows},
+                                                          window.get());
+            column->addWidget(table);
+            QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            window->repaint();
+        }
+        state.ResumeTiming();
+        QApplication::sendPostedEvents(table, QEvent::MetaCall);
+        QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        window->repaint();
+    }
+    delete table;
+}
+BENCHMARK(BM_LaterBatchOfRows)->Unit(benchmark::kMillisecond)->Iterations(50);
 
 } // namespace
 

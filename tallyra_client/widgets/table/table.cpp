@@ -542,12 +542,16 @@ GlobalTableWidget::GlobalTableWidget(GlobalTableHeaderWidget* header, QList<QWid
     m_rowsView = new GlobalSingleChildScrollViewWidget(m_rows, Qt::Vertical, false, std::nullopt, this);
     m_rowsView->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
     column->addWidget(m_rowsView, 1);
-    for (QWidget* row : rows) {
-        row->setParent(m_rows);
-        rowsColumn->addWidget(row);
-    }
+    for (QWidget* row : rows)
+        appendRow(row);
     if (footer)
         column->addWidget(footer);
+}
+
+void GlobalTableWidget::appendRow(QWidget* row)
+{
+    row->setParent(m_rows);
+    m_rows->layout()->addWidget(row);
 }
 
 // ---- Subsidies ----

@@ -254,6 +254,8 @@ public:
     QWidget* rowsView() const { return m_rowsView; }
     QWidget* rowsContainer() const { return m_rows; }
     QWidget* footer() const { return m_footer; }
+    // Adds a row under the others.
+    void appendRow(QWidget* row);
 
 private:
     GlobalTableHeaderWidget* m_header;

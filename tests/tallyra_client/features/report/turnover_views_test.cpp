@@ -164,6 +164,46 @@ TEST_F(TurnoverViews, TheStoresTableShowsFiguresSortsByHeadingAndMovesByKeys)
     EXPECT_NE(window.findChild<QWidget*>("turnoverRow1"), nullptr) << "the stores stay";
 }
 
+// A long level shows its first rows at once and builds the rest on the next turns of the event
+// loop, each row still linked to the one above it.
+TEST_F(TurnoverViews, ALongLevelBuildsItsRowsInBatchesInOrder)
+{
+    QList<TurnoverReport> rows;
+    for (int i = 0; i < 100; ++i) {
+        TurnoverResponseItem item;
+        item.id = QString::number(i);
+        item.text = QStringLiteral("Product %1").arg(i);
+        TurnoverReport r{item, item.text};
+        r.turnover = 100000 - i;
+        rows.append(r);
+    }
+    int leftUpwards = 0;
+    auto* table = new TurnoverReportStoresTableSortable(
+        {.nameColumnLabel = "Product", .rows = rows, .onLeaveUpwards = [&] { ++leftUpwards; }}, &window);
+    table->setGeometry(20, 20, 1240, 680);
+    table->show();
+    constexpr qsizetype batch = TurnoverReportStoresTableSortable::kTurnoverRowsBatch;
+    EXPECT_EQ(table->rowWidgets().size(), batch);
+    EXPECT_FALSE(table->isComplete());
+    ASSERT_TRUE(test::pumpUntil([&] { return table->isComplete(); }));
+    ASSERT_EQ(table->rowWidgets().size(), 100);
+    for (int i : {0, int(batch) - 1, int(batch), 99}) {
+        EXPECT_EQ(table->rowWidgets()[i]->objectName(), QStringLiteral("turnoverRow%1").arg(i));
+        EXPECT_TRUE(cellTexts(table->rowWidgets()[i]).contains(turnoverAmountText(100000 - i))) << i;
+    }
+    // Arrow Up across the first batch's end, and off the first row.
+    table->rowWidgets()[batch]->setFocus();
+    test::tap(Qt::Key_Up);
+    EXPECT_EQ(focusedName(), QStringLiteral("turnoverRow%1").arg(batch - 1));
+    table->rowWidgets()[0]->setFocus();
+    test::tap(Qt::Key_Up);
+    EXPECT_EQ(leftUpwards, 1);
+    // A table that goes while it builds leaves nothing behind.
+    auto* gone = new TurnoverReportStoresTableSortable({.nameColumnLabel = "Product", .rows = rows}, &window);
+    delete gone;
+    test::pumpEvents(10);
+}
+
 TEST_F(TurnoverViews, TheStepsBackByEscapeAndTheEmptyLevel)
 {
     openStoresTab();

@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "core/money/price.h"
 #include "core/theme/symbol_icon.h"
@@ -142,13 +143,14 @@ TurnoverReportStoresTotalsRow::TurnoverReportStoresTotalsRow(qint64 orderCount, 
     setMinimumHeight(44);
 }
 
-QList<GlobalTableRowWidget*> buildTurnoverReportRows(const QList<TurnoverReport>& rows, bool autofocusFirstRow,
-                                                     const std::function<void()>& onLeaveUpwards,
-                                                     const std::function<void(const TurnoverReportItem&)>& onRowTapped)
+namespace {
+
+// Rows from..to of the level appended to out, each linked to the one above it for Arrow Up.
+void appendTurnoverReportRows(QList<GlobalTableRowWidget*>& out, const QList<TurnoverReport>& rows, qsizetype from,
+                              qsizetype to, bool autofocusFirstRow, const std::function<void()>& onLeaveUpwards,
+                              const std::function<void(const TurnoverReportItem&)>& onRowTapped)
 {
-    QList<GlobalTableRowWidget*> out;
-    auto previous = std::make_shared<QList<QWidget*>>();
-    for (qsizetype i = 0; i < rows.size(); ++i) {
+    for (qsizetype i = from; i < to; ++i) {
         const TurnoverReport& r = rows[i];
         GlobalTableRowOptions o;
         o.autofocus = i == 0 && autofocusFirstRow;
@@ -165,6 +167,16 @@ QList<GlobalTableRowWidget*> buildTurnoverReportRows(const QList<TurnoverReport>
         row->setObjectName(QStringLiteral("turnoverRow%1").arg(i));
         out.append(row);
     }
+}
+
+} // namespace
+
+QList<GlobalTableRowWidget*> buildTurnoverReportRows(const QList<TurnoverReport>& rows, bool autofocusFirstRow,
+                                                     const std::function<void()>& onLeaveUpwards,
+                                                     const std::function<void(const TurnoverReportItem&)>& onRowTapped)
+{
+    QList<GlobalTableRowWidget*> out;
+    appendTurnoverReportRows(out, rows, 0, rows.size(), autofocusFirstRow, onLeaveUpwards, onRowTapped);
     return out;
 }
 
@@ -202,12 +214,46 @@ TurnoverReportStoresTableSortable::TurnoverReportStoresTableSortable(TurnoverRep
          sortCell(SortField::turnover, l.turnover()), sortCell(SortField::revenue, l.revenue()),
          sortCell(SortField::revenuePercent, l.dg()), sortCell(SortField::discount, l.discountGiven()),
          sortCell(SortField::cost, l.cost()), sortCell(SortField::quantity, l.quantity())});
-    m_rows =
-        buildTurnoverReportRows(options.rows, options.autofocusFirstRow, options.onLeaveUpwards, options.onRowTapped);
+    // What fills the view comes at once; the rest follows a batch per turn of the event loop, so
+    // a level of a thousand rows shows (and sorts) within a frame.
+    const qsizetype first = std::min(options.rows.size(), kTurnoverRowsBatch);
+    appendTurnoverReportRows(m_rows, options.rows, 0, first, options.autofocusFirstRow, options.onLeaveUpwards,
+                             options.onRowTapped);
     QList<QWidget*> rows(m_rows.begin(), m_rows.end());
     m_table = new GlobalTableWidget(header, rows, options.totals);
     m_table->setObjectName(QStringLiteral("turnoverTable"));
     column->addWidget(m_table, 1);
+    if (first < options.rows.size()) {
+        m_pending = std::make_unique<TurnoverReportTableOptions>(std::move(options));
+        m_pending->totals = nullptr;
+        scheduleMoreRows();
+    }
+}
+
+TurnoverReportStoresTableSortable::~TurnoverReportStoresTableSortable() = default;
+
+bool TurnoverReportStoresTableSortable::isComplete() const { return !m_pending; }
+
+void TurnoverReportStoresTableSortable::scheduleMoreRows()
+{
+    QMetaObject::invokeMethod(
+        this, [this] { buildMoreRows(); }, Qt::QueuedConnection);
+}
+
+void TurnoverReportStoresTableSortable::buildMoreRows()
+{
+    if (!m_pending)
+        return;
+    const TurnoverReportTableOptions& o = *m_pending;
+    const qsizetype from = m_rows.size();
+    const qsizetype to = std::min(o.rows.size(), from + kTurnoverRowsBatch);
+    appendTurnoverReportRows(m_rows, o.rows, from, to, false, o.onLeaveUpwards, o.onRowTapped);
+    for (qsizetype i = from; i < to; ++i)
+        m_table->appendRow(m_rows[i]);
+    if (to < o.rows.size())
+        scheduleMoreRows();
+    else
+        m_pending.reset();
 }
 
 std::optional<QDateTime> TurnoverReportStoresOrderDetailsReportWidget::invoiceDueDate(const Order& order,

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "features/report/turnover/shared/turnover_drilldown_state.h"
@@ -38,17 +39,28 @@ struct TurnoverReportTableOptions {
     std::function<void(TurnoverReportSortField)> onSortChanged;
 };
 
-// The rows of one level under seven sortable headings, or "No numbers found" alone.
+// The rows of one level under seven sortable headings, or "No numbers found" alone. The first
+// rows are built at once, the others a batch at a time on the following turns of the event loop.
 class TurnoverReportStoresTableSortable : public QWidget {
     Q_OBJECT
 public:
     explicit TurnoverReportStoresTableSortable(TurnoverReportTableOptions options, QWidget* parent = nullptr);
+    ~TurnoverReportStoresTableSortable() override;
     GlobalTableWidget* table() const { return m_table; }
+    // The rows built so far, in order.
     const QList<GlobalTableRowWidget*>& rowWidgets() const { return m_rows; }
+    // Every row is built.
+    bool isComplete() const;
+    // Rows built at once, and in each later batch.
+    static constexpr qsizetype kTurnoverRowsBatch = 40;
 
 private:
+    void scheduleMoreRows();
+    void buildMoreRows();
     GlobalTableWidget* m_table = nullptr;
     QList<GlobalTableRowWidget*> m_rows;
+    // The level while rows are still to be built.
+    std::unique_ptr<TurnoverReportTableOptions> m_pending;
 };
 
 // One row per report row, in the order given.
