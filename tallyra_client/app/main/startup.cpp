@@ -10,6 +10,7 @@
 #include "app/device/device_manager.h"
 #include "app/main/app_startup_failed_widget.h"
 #include "app/main/before_send_sentry.h"
+#include "app/main/font_warm_up.h"
 #include "app/main/init_auto_updater.h"
 #include "app/main/tallyra_sales_app.h"
 #include "app/main/tallyra_sales_app_view.h"
@@ -165,6 +166,8 @@ QCoro::Task<void> runStartup(QMainWindow* window, StartupServices services)
 void startApp(QMainWindow& window, const QStringList& arguments)
 {
     Q_UNUSED(arguments);
+    // While the device store and the network check run, the fonts the first page needs load.
+    warmUpFontsInBackground();
     spawn(runStartup(&window, StartupServices::processWide()), kStartupLogName);
 }
 

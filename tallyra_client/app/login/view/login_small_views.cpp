@@ -147,31 +147,41 @@ LoginImageWidget::LoginImageWidget(const QString& url, QWidget* parent) : QWidge
             self->showFallback();
             return;
         }
-        self->m_image = *image;
-        self->update();
-        Q_EMIT self->pictureChanged();
+        self->setPicture(*image);
     });
+}
+
+void LoginImageWidget::setPicture(QImage image)
+{
+    m_image = std::move(image);
+    m_scaled = QImage();
+    update();
+    Q_EMIT pictureChanged();
 }
 
 void LoginImageWidget::showFallback()
 {
     const QStringList photos = loginBackgroundImages();
     m_fallback = photos.value(int(QRandomGenerator::global()->bounded(qsizetype(photos.size()))));
-    m_image = QImage(QStringLiteral(":/") + m_fallback);
-    update();
-    Q_EMIT pictureChanged();
+    setPicture(QImage(QStringLiteral(":/") + m_fallback));
 }
 
 void LoginImageWidget::paintEvent(QPaintEvent*)
 {
     if (m_image.isNull())
         return;
-    QPainter p(this);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
     // Cover the whole widget, cutting what lies outside.
-    const QSize scaled = m_image.size().scaled(size(), Qt::KeepAspectRatioByExpanding);
-    const QRect target(QPoint((width() - scaled.width()) / 2, (height() - scaled.height()) / 2), scaled);
-    p.drawImage(target, m_image);
+    const QSize cover = m_image.size().scaled(size(), Qt::KeepAspectRatioByExpanding);
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels = (QSizeF(cover) * ratio).toSize();
+    if (m_scaled.size() != pixels || m_scaled.devicePixelRatio() != ratio) {
+        m_scaled = m_image.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        m_scaled.setDevicePixelRatio(ratio);
+    }
+    QPainter p(this);
+    // A painter of another pixel ratio (the frosted box's) still scales it smoothly.
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(QRect(QPoint((width() - cover.width()) / 2, (height() - cover.height()) / 2), cover), m_scaled);
 }
 
 LoginContentBoxWidget::LoginContentBoxWidget(QWidget* content, QWidget* parent) : QWidget(parent), m_content(content)

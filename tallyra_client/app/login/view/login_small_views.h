@@ -99,7 +99,11 @@ protected:
 
 private:
     void showFallback();
+    void setPicture(QImage image);
     QImage m_image;
+    // The picture scaled to cover the widget, kept until the size or the picture changes: the
+    // frosted box behind the form draws it once more.
+    QImage m_scaled;
     QString m_fallback;
 };
 

@@ -1,0 +1,9 @@
+#pragma once
+
+namespace tallyra {
+
+// Loads the system's font configuration on a worker thread, so that the first text the window
+// draws finds it ready instead of scanning the fonts on the UI thread. Only once per process.
+void warmUpFontsInBackground();
+
+} // namespace tallyra
