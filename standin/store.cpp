@@ -262,6 +262,10 @@ StandinStore StandinStore::demo()
     const Json serials = demoFile("serials.json");
     for (auto it = serials.begin(); it != serials.end(); ++it)
         whole["tables"][it.key()] = it.value();
+    // The orders of the tenant-wide order search, beside those the sales make.
+    const Json searchOrders = demoFile("order_search.json");
+    for (auto it = searchOrders.begin(); it != searchOrders.end(); ++it)
+        whole["tables"][it.key()] = it.value();
     return fromJson(whole);
 }
 

@@ -30,6 +30,8 @@ void registerAllAreas(Operations& operations)
     registerOrderDetailsArea(operations);
     // A product's stock in a warehouse.
     registerWarehouseStockArea(operations);
+    // The tenant-wide order search.
+    registerOrderSearchArea(operations);
 }
 
 } // namespace tallyra::standin

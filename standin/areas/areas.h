@@ -31,6 +31,8 @@ void registerPrintersArea(Operations& operations);
 void registerOrderDetailsArea(Operations& operations);
 // One product's stock in one warehouse: reading, changing and moving it.
 void registerWarehouseStockArea(Operations& operations);
+// The tenant-wide order search.
+void registerOrderSearchArea(Operations& operations);
 
 // Every area above.
 void registerAllAreas(Operations& operations);

@@ -226,7 +226,7 @@ QCoro::Task<OrderListResponse> OrderRepository::orderSearchInAllStores(OrderTena
         [coreApi = m_api, search, pageNumber, tenantUid, options]() -> QCoro::Task<OrderListResponse> {
             const auto body = search.toTallyraCore();
             auto call = coreApi->searchOrdersInAllStores(tenantUid, body, pageNumber, options.pageSize, options.sortBy,
-                                                         toTallyraCoreEnum(options.sortDirection));
+                                                         toTallyraCoreEnum(options.sortDirection), options.abort);
             const auto wire = co_await std::move(call);
             co_return OrderListResponse::fromTallyraCore(wire);
         });

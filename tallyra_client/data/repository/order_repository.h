@@ -10,6 +10,7 @@
 #include "core/enums/order_enums.h"
 #include "core/enums/product_enums.h"
 #include "core/lists/sort_direction.h"
+#include "http/http_request_abort_context.h"
 
 namespace tallyra::api {
 class CoreApi;
@@ -63,6 +64,8 @@ struct OrderSearchOptions {
     qint64 pageSize = 30;
     QString sortBy = QStringLiteral("lastModifiedAt");
     SortDirectionENUM sortDirection = SortDirectionENUM::desc;
+    // Fired by a newer search of the same list.
+    HttpRequestAbortContext abort;
 };
 
 // Which dates an order delivery change clears.

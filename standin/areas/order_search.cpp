@@ -1,0 +1,441 @@
+#include "standin/areas/areas.h"
+
+#include <QHash>
+#include <QSet>
+
+#include "standin/areas/orders.h"
+#include "standin/areas/reports.h"
+#include "standin/call.h"
+#include "standin/paging.h"
+#include "standin/server.h"
+#include "tallyra_api/gen/OrderListResponse.h"
+
+// The tenant-wide order search: the orders the sales made, the seeded sales history and the demo
+// orders of the search, over every store of the tenant.
+namespace tallyra::standin {
+
+namespace {
+
+using api::OrderResponseSchema;
+
+const QString kSearchOrders = QStringLiteral("searchOrders");
+const QString kSearchOrderStock = QStringLiteral("stock");
+const QString kSearchOrderWarehouses = QStringLiteral("warehouses");
+
+QString orderSearchText(const Json& row, const char* key)
+{
+    const auto it = row.find(key);
+    return it != row.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
+}
+
+qint64 orderSearchInteger(const Json& row, const char* key)
+{
+    const auto it = row.find(key);
+    return it != row.end() && it->is_number_integer() ? it->get<qint64>() : 0;
+}
+
+template <class E>
+QString orderWireText(E member)
+{
+    return QString::fromLatin1(api::wire::EnumTraits<E>::texts[std::size_t(member)].data());
+}
+
+template <class E>
+E orderMemberOf(const QString& text)
+{
+    const auto& texts = api::wire::EnumTraits<E>::texts;
+    for (std::size_t i = 1; i < texts.size(); ++i)
+        if (text == QLatin1String(texts[i].data(), qsizetype(texts[i].size())))
+            return E(i);
+    throw std::invalid_argument("unknown member " + text.toStdString());
+}
+
+std::optional<api::DateTime> orderSearchTime(const Json& row, const char* key)
+{
+    const QString text = orderSearchText(row, key);
+    if (text.isEmpty())
+        return std::nullopt;
+    return api::DateTime::parse(text.toStdString());
+}
+
+// A demo order of the search as the backend sends it.
+OrderResponseSchema searchOrderOf(const StandinStore& store, const QString& uid, const Json& row)
+{
+    OrderResponseSchema o;
+    o.orderUid = uid;
+    o.orderNumber = orderSearchText(row, "orderNumber");
+    o.storeUid = orderSearchText(row, "storeUid");
+    if (const StandinShop* shop = store.shop(o.storeUid))
+        o.storeName = shop->store.name;
+    o.orderState = orderMemberOf<api::OrderOrderStateENUM>(orderSearchText(row, "orderState"));
+    o.settleState = orderMemberOf<api::OrderSettleStateENUM>(orderSearchText(row, "settleState"));
+    o.deliveryState = orderMemberOf<api::OrderDeliveryStateENUM>(orderSearchText(row, "deliveryState"));
+    o.type = orderMemberOf<api::OrderTypeENUM>(orderSearchText(row, "type"));
+    o.createdAt = *orderSearchTime(row, "createdAt");
+    o.orderDate = o.createdAt;
+    o.lastModifiedAt = *orderSearchTime(row, "lastModifiedAt");
+    o.settledAt = orderSearchTime(row, "settledAt");
+    o.validUntil = orderSearchTime(row, "validUntil");
+    o.tenantUserUid = orderSearchText(row, "tenantUserUid");
+    if (const StandinUser* seller = store.userByUid(o.tenantUserUid)) {
+        o.tenantUserDisplayName = seller->displayName();
+        o.lastModifiedBy = seller->displayName();
+    }
+    const Json customer = row.value("customer", Json::object());
+    o.customerUid = orderSearchText(customer, "customerUid");
+    o.customerContact.firstname = orderSearchText(customer, "firstname");
+    o.customerContact.lastname = orderSearchText(customer, "lastname");
+    o.customerContact.mobile = orderSearchText(customer, "mobile");
+    o.customerContact.displayName = (o.customerContact.firstname + u' ' + o.customerContact.lastname).trimmed();
+    o.vatPrint = api::VatPrintENUM::sum;
+    const QString service = orderSearchText(row, "serviceNumber");
+    if (!service.isEmpty()) {
+        api::ExternalIdSchema id;
+        id.key = QStringLiteral("serviceNumber");
+        id.label = QStringLiteral("Servicenummer");
+        id.value = service;
+        o.externalIds.append(id);
+    }
+    int index = 0;
+    qint64 total = 0;
+    for (const Json& l : row.value("lines", Json::array())) {
+        api::OrderItemResponseSchema line;
+        line.orderItemUid = QStringLiteral("%1-line-%2").arg(uid).arg(++index);
+        line.productUid = orderSearchText(l, "productUid");
+        line.name = orderSearchText(l, "name");
+        line.sku = orderSearchText(l, "sku");
+        line.quantityOrdered = orderSearchInteger(l, "quantity");
+        line.itemPrice = orderSearchInteger(l, "price");
+        line.originalItemPrice = line.itemPrice;
+        line.totalPrice = line.itemPrice * line.quantityOrdered;
+        line.warehouseUid = orderSearchText(l, "warehouseUid");
+        line.tenantUserUid = o.tenantUserUid;
+        line.tenantUserDisplayName = o.tenantUserDisplayName;
+        line.sortOrder = index;
+        line.createdAt = o.createdAt;
+        line.lastModifiedAt = o.lastModifiedAt;
+        line.reservationType = api::SalesReservationTypeENUM::none;
+        total += line.totalPrice;
+        o.items.append(line);
+    }
+    o.orderTotals.grandTotal = total;
+    o.orderTotals.subtotal = total;
+    return o;
+}
+
+QList<OrderResponseSchema> everyTenantOrder(Call& call)
+{
+    QList<OrderResponseSchema> out = report_figures::historyOrders(call.store, call.now());
+    for (const auto& [uid, row] : call.store.table(order_figures::kOrders).rows())
+        out.append(OrderResponseSchema::fromJson(row));
+    for (const auto& [uid, row] : call.store.table(kSearchOrders).rows())
+        out.append(searchOrderOf(call.store, uid, row));
+    return out;
+}
+
+// A list of texts in the body; none when absent, null or empty (no restriction).
+std::optional<QSet<QString>> orderCriterion(const Json& body, const char* key)
+{
+    const auto it = body.find(key);
+    if (it == body.end() || it->is_null())
+        return std::nullopt;
+    if (!it->is_array())
+        throw Refusal::badRequest(QStringLiteral("%1: expected a list").arg(QLatin1String(key)));
+    QSet<QString> out;
+    for (const Json& v : *it) {
+        if (!v.is_string())
+            throw Refusal::badRequest(QStringLiteral("%1: expected a list of texts").arg(QLatin1String(key)));
+        out.insert(QString::fromStdString(v.get<std::string>()));
+    }
+    if (out.isEmpty())
+        return std::nullopt;
+    return out;
+}
+
+std::optional<bool> orderFlag(const Json& body, const char* key)
+{
+    const auto it = body.find(key);
+    if (it == body.end() || it->is_null())
+        return std::nullopt;
+    if (!it->is_boolean())
+        throw Refusal::badRequest(QStringLiteral("%1: expected true or false").arg(QLatin1String(key)));
+    return it->get<bool>();
+}
+
+std::optional<QDateTime> orderBound(const Json& body, const char* key)
+{
+    const QString text = orderSearchText(body, key);
+    if (text.isEmpty())
+        return std::nullopt;
+    const auto at = api::DateTime::parse(text.toStdString());
+    if (!at)
+        throw Refusal::badRequest(QStringLiteral("%1: expected a date-time").arg(QLatin1String(key)));
+    return at->toQDateTime().toUTC();
+}
+
+bool withinOrderBounds(const std::optional<api::DateTime>& at, const std::optional<QDateTime>& from,
+                       const std::optional<QDateTime>& to)
+{
+    if (!from && !to)
+        return true;
+    if (!at)
+        return false;
+    const QDateTime t = at->toQDateTime().toUTC();
+    return (!from || t >= *from) && (!to || t <= *to);
+}
+
+// The statuses the backend derives from the three states.
+QSet<QString> orderStatusesOf(const OrderResponseSchema& o)
+{
+    using S = api::OrderOrderStateENUM;
+    const bool settled = o.settleState == api::OrderSettleStateENUM::complete;
+    const bool delivered = o.deliveryState == api::OrderDeliveryStateENUM::complete;
+    QSet<QString> out;
+    if (o.orderState == S::canceled)
+        return {QStringLiteral("CANCELED")};
+    if (o.orderState == S::open)
+        out.insert(QStringLiteral("OPEN"));
+    if (o.orderState == S::parked)
+        out.insert(QStringLiteral("PARKED"));
+    if (o.orderState == S::complete && !settled)
+        out.insert(QStringLiteral("UNPAID"));
+    if (settled && !delivered)
+        out.insert(QStringLiteral("READY_FOR_DELIVERY"));
+    if (settled && delivered)
+        out.insert(QStringLiteral("DELIVERED"));
+    return out;
+}
+
+// Stock per "product/warehouse" and the store of each warehouse.
+struct OrderStockBook {
+    QHash<QString, qint64> stock;
+    QHash<QString, QString> storeOfWarehouse;
+
+    explicit OrderStockBook(StandinStore& store)
+    {
+        for (const auto& [uid, row] : store.table(kSearchOrderStock).rows())
+            stock.insert(uid, orderSearchInteger(row, "quantityStock"));
+        for (const auto& [uid, row] : store.table(kSearchOrderWarehouses).rows())
+            storeOfWarehouse.insert(uid, orderSearchText(row, "storeUid"));
+    }
+
+    qint64 inStock(const api::OrderItemResponseSchema& line) const
+    {
+        return stock.value(line.productUid + u'/' + line.warehouseUid);
+    }
+
+    static api::OrderStockStatusENUM statusOf(qint64 wanted, qint64 available)
+    {
+        if (wanted <= 0 || available >= wanted)
+            return api::OrderStockStatusENUM::inStock;
+        return available > 0 ? api::OrderStockStatusENUM::partlyInStock : api::OrderStockStatusENUM::notInStock;
+    }
+
+    // Fills the lines' stock and the order's status.
+    void fill(OrderResponseSchema& o) const
+    {
+        int full = 0;
+        int none = 0;
+        for (auto& line : o.items) {
+            const qint64 available = inStock(line);
+            const auto status = statusOf(line.quantityOrdered - line.quantityDelivered, available);
+            line.quantityStock = available;
+            line.stockStatus = status;
+            full += status == api::OrderStockStatusENUM::inStock;
+            none += status == api::OrderStockStatusENUM::notInStock;
+        }
+        if (o.items.isEmpty() || full == o.items.size())
+            o.stockStatus = api::OrderStockStatusENUM::inStock;
+        else if (none == o.items.size())
+            o.stockStatus = api::OrderStockStatusENUM::notInStock;
+        else
+            o.stockStatus = api::OrderStockStatusENUM::partlyInStock;
+    }
+
+    QSet<QString> deliverFromStores(const OrderResponseSchema& o) const
+    {
+        QSet<QString> out;
+        for (const auto& line : o.items)
+            if (storeOfWarehouse.contains(line.warehouseUid))
+                out.insert(storeOfWarehouse.value(line.warehouseUid));
+        if (out.isEmpty())
+            out.insert(o.storeUid);
+        return out;
+    }
+};
+
+template <class E>
+bool orderMemberChosen(const std::optional<QSet<QString>>& chosen, E member)
+{
+    return !chosen || chosen->contains(orderWireText(member));
+}
+
+struct OrderCriteria {
+    std::optional<QSet<QString>> storeUids, organizationUids, deliverFromStoreUids, tenantUserUids, orderStates,
+        settleStates, deliveryStates, orderStatuses, orderTypes, handlingStates, handlingUids, reservationTypes,
+        productUids, productGroupUids, deviationTypes, stockStatuses;
+    QString customerUid, orderNumber, serviceNumber, serialnumber, query;
+    std::optional<QDateTime> createdFrom, createdTo, settledFrom, settledTo;
+    std::optional<bool> isCustomerOrder, hasReservedLines, hasDeviations;
+    bool includeStockInfo = false;
+
+    static OrderCriteria read(const Json& body)
+    {
+        OrderCriteria c;
+        c.storeUids = orderCriterion(body, "storeUids");
+        c.organizationUids = orderCriterion(body, "organizationUids");
+        c.deliverFromStoreUids = orderCriterion(body, "deliverFromStoreUids");
+        c.tenantUserUids = orderCriterion(body, "tenantUserUids");
+        c.orderStates = orderCriterion(body, "orderStates");
+        c.settleStates = orderCriterion(body, "settleStates");
+        c.deliveryStates = orderCriterion(body, "deliveryStates");
+        c.orderStatuses = orderCriterion(body, "orderStatuses");
+        c.orderTypes = orderCriterion(body, "orderTypes");
+        c.handlingStates = orderCriterion(body, "orderHandlingStates");
+        c.handlingUids = orderCriterion(body, "orderHandlingUids");
+        c.reservationTypes = orderCriterion(body, "reservationTypes");
+        c.productUids = orderCriterion(body, "productUids");
+        c.productGroupUids = orderCriterion(body, "productGroupUids");
+        c.deviationTypes = orderCriterion(body, "deviationTypes");
+        c.stockStatuses = orderCriterion(body, "stockStatuses");
+        c.customerUid = orderSearchText(body, "customerUid");
+        c.orderNumber = orderSearchText(body, "orderNumber").trimmed();
+        c.serviceNumber = orderSearchText(body, "serviceNumber").trimmed();
+        c.serialnumber = orderSearchText(body, "serialnumber").trimmed();
+        c.query = orderSearchText(body, "query").trimmed();
+        c.createdFrom = orderBound(body, "createdAtFrom");
+        c.createdTo = orderBound(body, "createdAtTo");
+        c.settledFrom = orderBound(body, "settledAtFrom");
+        c.settledTo = orderBound(body, "settledAtTo");
+        c.isCustomerOrder = orderFlag(body, "isCustomerOrder");
+        c.hasReservedLines = orderFlag(body, "hasReservedLines");
+        c.hasDeviations = orderFlag(body, "hasDeviations");
+        c.includeStockInfo = orderFlag(body, "includeStockInfo").value_or(false);
+        return c;
+    }
+
+    bool matchesText(const OrderResponseSchema& o) const
+    {
+        if (query.isEmpty())
+            return true;
+        const auto& contact = o.customerContact;
+        const QString digits = QString(query).remove(u' ');
+        return o.orderNumber.contains(query, Qt::CaseInsensitive)
+            || contact.displayName.contains(query, Qt::CaseInsensitive)
+            || (contact.firstname + u' ' + contact.lastname).contains(query, Qt::CaseInsensitive)
+            || (!digits.isEmpty() && contact.mobile.contains(digits));
+    }
+
+    bool matches(StandinStore& store, const OrderStockBook& book, const OrderResponseSchema& o) const
+    {
+        if (storeUids && !storeUids->contains(o.storeUid))
+            return false;
+        if (organizationUids) {
+            const StandinShop* shop = store.shop(o.storeUid);
+            if (!shop || !organizationUids->contains(shop->store.organizationUid))
+                return false;
+        }
+        if (deliverFromStoreUids && !book.deliverFromStores(o).intersects(*deliverFromStoreUids))
+            return false;
+        if (tenantUserUids && !tenantUserUids->contains(o.tenantUserUid))
+            return false;
+        if (!orderMemberChosen(orderStates, o.orderState) || !orderMemberChosen(settleStates, o.settleState)
+            || !orderMemberChosen(deliveryStates, o.deliveryState) || !orderMemberChosen(orderTypes, o.type)
+            || !orderMemberChosen(handlingStates, o.orderhandlingState))
+            return false;
+        if (orderStatuses && !orderStatusesOf(o).intersects(*orderStatuses))
+            return false;
+        if (handlingUids) {
+            bool any = false;
+            for (const auto& h : o.orderhandlings)
+                any = any || handlingUids->contains(h.handlingUid);
+            if (!any)
+                return false;
+        }
+        if (!customerUid.isEmpty() && o.customerUid != customerUid)
+            return false;
+        if (isCustomerOrder.value_or(false) && o.customerUid.isEmpty())
+            return false;
+        if (!orderNumber.isEmpty() && o.orderNumber != orderNumber)
+            return false;
+        if (!serviceNumber.isEmpty()) {
+            bool any = false;
+            for (const auto& id : o.externalIds)
+                any = any || (id.key == u"serviceNumber" && id.value == serviceNumber);
+            if (!any)
+                return false;
+        }
+        bool reserved = false, product = !productUids, group = !productGroupUids, serial = serialnumber.isEmpty(),
+             reservation = !reservationTypes;
+        for (const auto& line : o.items) {
+            reserved = reserved || line.quantityReserved > 0;
+            product = product || productUids->contains(line.productUid);
+            group = group || productGroupUids->contains(line.productGroupUid);
+            serial = serial || line.serialnumber == serialnumber;
+            reservation = reservation || reservationTypes->contains(orderWireText(line.reservationType));
+        }
+        if (!product || !group || !serial || !reservation)
+            return false;
+        if (hasReservedLines && *hasReservedLines != reserved)
+            return false;
+        if (hasDeviations && *hasDeviations == o.deviations.isEmpty())
+            return false;
+        if (deviationTypes) {
+            bool any = false;
+            for (const auto& d : o.deviations)
+                any = any || deviationTypes->contains(orderWireText(d.type));
+            if (!any)
+                return false;
+        }
+        if (!withinOrderBounds(o.createdAt, createdFrom, createdTo)
+            || !withinOrderBounds(o.settledAt, settledFrom, settledTo))
+            return false;
+        if (stockStatuses && (!o.stockStatus || !stockStatuses->contains(orderWireText(*o.stockStatus))))
+            return false;
+        return matchesText(o);
+    }
+};
+
+bool orderTimeBefore(const std::optional<api::DateTime>& a, const std::optional<api::DateTime>& b)
+{
+    if (!a || !b)
+        return !a && b;
+    return *a < *b;
+}
+
+Answer searchOrdersInAllStores(Call& call)
+{
+    const OrderCriteria criteria = OrderCriteria::read(call.body);
+    const SortKeys<OrderResponseSchema> keys = {
+        {QStringLiteral("createdAt"), [](const auto& a, const auto& b) { return a.createdAt < b.createdAt; }},
+        {QStringLiteral("lastModifiedAt"),
+         [](const auto& a, const auto& b) { return a.lastModifiedAt < b.lastModifiedAt; }},
+        {QStringLiteral("settledAt"),
+         [](const auto& a, const auto& b) { return orderTimeBefore(a.settledAt, b.settledAt); }},
+        {QStringLiteral("validUntil"),
+         [](const auto& a, const auto& b) { return orderTimeBefore(a.validUntil, b.validUntil); }}};
+    const PageRequest page = PageRequest::read(call.query(), sortKeyNames(keys), 30);
+    const OrderStockBook book(call.store);
+    QList<OrderResponseSchema> found;
+    for (OrderResponseSchema& o : everyTenantOrder(call)) {
+        OrderResponseSchema withStock = o;
+        book.fill(withStock);
+        if (!criteria.matches(call.store, book, withStock))
+            continue;
+        found.append(criteria.includeStockInfo ? withStock : o);
+    }
+    auto [items, paging] = pageOf(found, page, keys);
+    api::OrderListResponse answer;
+    answer.items = items;
+    answer.paging = paging;
+    return recordAnswer(answer);
+}
+
+} // namespace
+
+void registerOrderSearchArea(Operations& operations)
+{
+    operations.addReading(QStringLiteral("searchOrdersInAllStores"), searchOrdersInAllStores);
+}
+
+} // namespace tallyra::standin

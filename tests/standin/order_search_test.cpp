@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSet>
+
+#include "standin/server.h"
+#include "standin/store.h"
+#include "tallyra_api/api_config.h"
+
+using tallyra::standin::StandinServer;
+
+namespace {
+
+QJsonObject orderSearchObject(const QByteArray& body) { return QJsonDocument::fromJson(body).object(); }
+
+// Kari Nordmann signed in on Storgata, Kasse 1. The demo has 45 confirmed orders of Storgata
+// (70001 to 70045) and five orders of other states (70046 to 70050) beside the sales history.
+class StandinOrderSearch : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const QByteArray link = QJsonDocument(QJsonObject{{"appId", tallyra::api::ApiConfig::applicationId()},
+                                                          {"userCode", "1001"},
+                                                          {"password", "demo1001"},
+                                                          {"systemInformation", "Test PC"}})
+                                    .toJson(QJsonDocument::Compact);
+        const auto linked = server.answer("POST", "/device/DEMO1234/link", {}, link);
+        ASSERT_EQ(linked.status, 200) << linked.body.constData();
+        const QByteArray device = "Bearer " + orderSearchObject(linked.body).value("token").toString().toLatin1();
+        const auto login = server.answer("POST", "/account", device, R"({"userCode":"1001","password":"demo1001"})");
+        ASSERT_EQ(login.status, 200) << login.body.constData();
+        access = "Bearer " + orderSearchObject(login.body).value("accessToken").toString().toLatin1();
+    }
+    QJsonObject search(const QByteArray& body, const QString& query = QStringLiteral("?pageNumber=1&pageSize=30"),
+                       int status = 200)
+    {
+        const auto a = server.answer("POST", "/tenants/tenant-demo/orders/search" + query, access, body);
+        EXPECT_EQ(a.status, status) << body.constData() << " " << a.body.constData();
+        return orderSearchObject(a.body);
+    }
+    static int total(const QJsonObject& page) { return page.value("paging").toObject().value("totalCount").toInt(); }
+    static QStringList numbers(const QJsonObject& page)
+    {
+        QStringList out;
+        for (const auto& o : page.value("items").toArray())
+            out << o.toObject().value("orderNumber").toString();
+        return out;
+    }
+
+    StandinServer server{StandinServer::Options{}};
+    QByteArray access;
+};
+
+const QByteArray kConfirmedOfStorgata =
+    R"({"storeUids":["store-demo-1"],"organizationUids":["organization-demo"],"orderStates":["CONFIRMED"],"orderTypes":["ORDER"],"isCustomerOrder":false,"deviationTypes":[]})";
+
+TEST_F(StandinOrderSearch, PagesTheConfirmedOrdersOfAStoreThirtyAtATime)
+{
+    const QJsonObject first =
+        search(kConfirmedOfStorgata, "?pageNumber=1&pageSize=30&sortBy=createdAt&sortDirection=ASC");
+    EXPECT_EQ(total(first), 45);
+    EXPECT_EQ(numbers(first).size(), 30);
+    EXPECT_EQ(numbers(first).first(), "70001");
+    const QJsonObject second =
+        search(kConfirmedOfStorgata, "?pageNumber=2&pageSize=30&sortBy=createdAt&sortDirection=ASC");
+    EXPECT_EQ(numbers(second).size(), 15);
+    EXPECT_EQ(numbers(second).last(), "70045");
+    const QJsonObject newest =
+        search(kConfirmedOfStorgata, "?pageNumber=1&pageSize=30&sortBy=lastModifiedAt&sortDirection=DESC");
+    EXPECT_EQ(numbers(newest).first(), "70045");
+}
+
+TEST_F(StandinOrderSearch, RefusesOtherSortKeysWithCodeAndMessage)
+{
+    const QJsonObject refused = search(kConfirmedOfStorgata, "?pageNumber=1&pageSize=30&sortBy=orderNumber", 400);
+    EXPECT_FALSE(refused.value("code").toString().isEmpty());
+    EXPECT_FALSE(refused.value("message").toString().isEmpty());
+    for (const char* key : {"createdAt", "lastModifiedAt", "settledAt", "validUntil"})
+        search(kConfirmedOfStorgata, QStringLiteral("?pageNumber=1&pageSize=30&sortBy=%1").arg(key));
+}
+
+TEST_F(StandinOrderSearch, AnswersEveryCriterionTheListsSend)
+{
+    struct Case {
+        const char* name;
+        QByteArray body;
+        int expected;
+    } const cases[] = {
+        {"unpaid", R"({"orderStatuses":["UNPAID"],"storeUids":[],"deviationTypes":[]})", 2},
+        {"canceled", R"({"orderStatuses":["CANCELED"],"storeUids":["store-demo-1"]})", 1},
+        {"parked in Bryggen", R"({"orderStates":["PARKED"],"storeUids":["store-demo-2"]})", 1},
+        {"number", R"({"orderNumber":"70023"})", 1},
+        {"service number", R"({"serviceNumber":"5001"})", 3},
+        {"text: a name", R"({"query":"rahman","orderStates":["CONFIRMED"]})", 9},
+        {"text: a telephone", R"({"query":"98765432","orderStates":["CONFIRMED"]})", 9},
+        {"text: a number", R"({"query":"7004","orderStates":["CONFIRMED"]})", 6},
+        {"seller", R"({"tenantUserUids":["user-demo-2"],"orderStates":["CONFIRMED"]})", 15},
+        {"customer orders only", R"({"isCustomerOrder":true,"orderStates":["CONFIRMED"]})", 27},
+        {"product", R"({"productUids":["product-demo-missing"],"orderStates":["CONFIRMED"]})", 30},
+        {"not in stock", R"({"stockStatuses":["NOT_IN_STOCK"],"orderStates":["CONFIRMED"]})", 15},
+        {"created on 1 March",
+         R"({"createdAtFrom":"2026-03-01T00:00:00Z","createdAtTo":"2026-03-01T23:59:59Z","orderStates":["CONFIRMED"]})",
+         2},
+        {"delivered from Bryggen", R"({"deliverFromStoreUids":["store-demo-2"],"orderStates":["CONFIRMED"]})", 0},
+        {"with deviations", R"({"hasDeviations":true,"orderStates":["CONFIRMED"]})", 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(total(search(c.body)), c.expected) << c.name;
+}
+
+TEST_F(StandinOrderSearch, StockInfoOnlyWhenAsked)
+{
+    const QByteArray body = R"({"orderNumber":"70002"})";
+    const QJsonObject plain = search(body);
+    const QJsonObject line = plain.value("items").toArray().at(0).toObject().value("items").toArray().at(0).toObject();
+    EXPECT_FALSE(line.value("quantityStock").isDouble()) << "no stock figures unless asked";
+    const QJsonObject withStock = search(R"({"orderNumber":"70002","includeStockInfo":true})");
+    const QJsonObject order = withStock.value("items").toArray().at(0).toObject();
+    EXPECT_EQ(order.value("stockStatus").toString(), "PARTLY_IN_STOCK") << "the helmet is there, the pump is not";
+    const QJsonArray lines = order.value("items").toArray();
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines.at(0).toObject().value("stockStatus").toString(), "IN_STOCK");
+    EXPECT_EQ(lines.at(0).toObject().value("quantityStock").toInt(), 300);
+    EXPECT_EQ(lines.at(1).toObject().value("stockStatus").toString(), "NOT_IN_STOCK");
+}
+
+} // namespace
