@@ -90,14 +90,14 @@ TEST_F(OrderSearchEndToEnd, PagesTheConfirmedOrdersAndFetchesAgainAfterAFilterCh
         OrderSearchFilter::confirmedOrders({"store-demo-1"}), repositories.orderRepository(),
         repositories.productRepository(), QStringLiteral("createdAt"), {.sortDirection = SortDirectionENUM::asc});
     spawn(cubit->onFetchPage(1));
-    ASSERT_TRUE(test::pumpUntil([&] { return idle(); }, 10000)) << cubit->state().errorMessage;
+    ASSERT_TRUE(test::pumpUntil([&] { return idle(); }, 10000)) << cubit->state().errorMessage.toStdString();
     EXPECT_EQ(cubit->state().totalCount, 45);
     ASSERT_EQ(cubit->state().result.allItems.size(), 30);
     EXPECT_EQ(cubit->state().result.allItems.first().orderNumber, "70001");
 
     spawn(cubit->onFetchPage(2));
     ASSERT_TRUE(test::pumpUntil([&] { return idle() && cubit->state().result.allItems.size() > 30; }, 10000))
-        << cubit->state().errorMessage;
+        << cubit->state().errorMessage.toStdString();
     EXPECT_EQ(cubit->state().result.items.size(), 15) << "page 2 holds the other 15";
     EXPECT_EQ(cubit->state().result.allItems.size(), 45);
     EXPECT_TRUE(cubit->state().result.isLastPage);
@@ -106,11 +106,11 @@ TEST_F(OrderSearchEndToEnd, PagesTheConfirmedOrdersAndFetchesAgainAfterAFilterCh
     // Ola Hansen sold every third of them.
     cubit->onToggleTenantUserFilter(QStringLiteral("user-demo-2"));
     ASSERT_TRUE(test::pumpUntil([&] { return idle() && cubit->state().totalCount == 15; }, 10000))
-        << cubit->state().errorMessage;
+        << cubit->state().errorMessage.toStdString();
     EXPECT_EQ(cubit->state().pageNumber, 1);
     EXPECT_EQ(cubit->state().result.allItems.size(), 15);
     for (const Order& o : cubit->state().result.allItems)
-        EXPECT_EQ(o.tenantUserUid, "user-demo-2") << o.orderNumber;
+        EXPECT_EQ(o.tenantUserUid, "user-demo-2") << o.orderNumber.toStdString();
 }
 
 TEST_F(OrderSearchEndToEnd, FindsAnOrderByNumberAndOffersTheThreeOfAServiceNumber)
