@@ -58,6 +58,8 @@
 #include "features/navigation/app_menu_items.h"
 #include "features/navigation/app_navigation.h"
 #include "features/navigation/app_page_cubit.h"
+#include "features/openers/feature_dialog_openers.h"
+#include "features/products/search/product_search_openers.h"
 #include "features/sale/sale_cubit/sale_cubit.h"
 #include "features/till/cubit/till_cubit.h"
 #include "features/till/till_context.h"
@@ -266,6 +268,13 @@ void registerRootObjects(TallyraSalesApp& root)
     });
     // The settings, the app bar's dialogs and my page.
     registerAppSettingsObjects(root);
+    // The product searches that shared views open.
+    {
+        QPointer<TallyraSalesApp> guard(&root);
+        registerProductSearchOpeners(FeatureDialogOpeners::instance(), [guard]() -> RepositoryHolder* {
+            return guard ? &guard->repositories() : nullptr;
+        });
+    }
 }
 
 } // namespace tallyra

@@ -145,3 +145,60 @@ TEST_F(SelectProductsDialogTest, AnEmptyListShowsTheTickAllTicked)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SelectProductsDialogTest, EnterMovesOneRowDownAndSpaceTicksTheFocusedRow)
+{
+    open(kSelectLines);
+    auto cell = [this](int row) {
+        return named<GlobalEditableAmountTableCellWidget>(QStringLiteral("selectProductsQuantity%1").arg(row));
+    };
+    auto focusedRow = [&]() -> int {
+        for (int row = 0; row < kSelectLines.size(); ++row)
+            if (cell(row)->isAncestorOf(QApplication::focusWidget()))
+                return row;
+        return -1;
+    };
+    // Enter opens the first quantity, a second Enter ends it and goes one row down.
+    ASSERT_EQ(focusedRow(), 0);
+    test::tap(Qt::Key_Return);
+    test::pumpEvents(5);
+    EXPECT_TRUE(cell(0)->isEditing());
+    test::tap(Qt::Key_Return);
+    ASSERT_TRUE(test::pumpUntil([&] { return focusedRow() == 1; }));
+    EXPECT_FALSE(cell(0)->isEditing());
+    EXPECT_TRUE(ticked(0)) << "a quantity above 0 ends ticked";
+    EXPECT_FALSE(ticked(1));
+
+    // Space ticks the row with the focus, and unticks it again.
+    test::tap(Qt::Key_Space);
+    test::pumpEvents(5);
+    EXPECT_TRUE(ticked(1));
+    EXPECT_FALSE(ticked(2));
+    test::tap(Qt::Key_Space);
+    test::pumpEvents(5);
+    EXPECT_FALSE(ticked(1));
+}
+
+TEST_F(SelectProductsDialogTest, CtrlEnterWhileAQuantityIsEditedConfirmsWithTheTypedQuantity)
+{
+    open(kSelectLines);
+    auto* cell = named<GlobalEditableAmountTableCellWidget>(QStringLiteral("selectProductsQuantity1"));
+    cell->displayCell()->setFocus(Qt::TabFocusReason);
+    test::pumpEvents(5);
+    test::tap(Qt::Key_Return);
+    test::pumpEvents(5);
+    ASSERT_TRUE(cell->isEditing());
+    cell->editor()->lineEdit()->selectAll();
+    test::typeText(QStringLiteral("7"));
+    test::pumpEvents(5);
+    test::tap(Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(test::pumpUntil([&] { return done; }));
+    ASSERT_TRUE(result.has_value());
+    ASSERT_EQ(result->size(), 1);
+    EXPECT_EQ(result->first().productUid, "p-bottle");
+    EXPECT_EQ(result->first().quantity, 700);
+}
+
+} // namespace

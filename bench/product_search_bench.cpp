@@ -1,0 +1,261 @@
+// The store product search against the loopback stand-in and its demo catalogue: from the last
+// keystroke to the first row painted (the 200 ms pause before a search included), with the
+// client's part after the answer reported beside it; and that client's part alone (decode,
+// models, 30 rows laid out and painted) replaying a page the stand-in sent.
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <memory>
+
+#include "app/user/user_manager.h"
+#include "core/diagnostics/named_log.h"
+#include "core/state/token_refresh_notifier.h"
+#include "core/theme/app_theme.h"
+#include "data/models/device_info.h"
+#include "data/repository/product_repository.h"
+#include "features/infinite_pagination_search/view/infinite_pagination_list_view.h"
+#include "features/products/search/product_search_views.h"
+#include "support/client_harness.h"
+#include "support/recording_client.h"
+#include "support/run_task.h"
+#include "tallyra_api/core_api.h"
+#include "widgets/text_field.h"
+
+using namespace tallyra;
+
+namespace {
+
+// Passes every call on and notes when the last answer came and what it said.
+class AnswerTimingClient final : public api::HttpClient {
+public:
+    explicit AnswerTimingClient(std::shared_ptr<api::HttpClient> inner) : m_inner(std::move(inner)) {}
+    QElapsedTimer clock;
+    qint64 answeredAtNs = 0;
+    QByteArray lastBody;
+
+    QCoro::Task<api::HttpResponse> get(QUrl url, api::HttpHeaders headers, api::HttpRequestAbortContext a) override
+    {
+        auto task = m_inner->get(std::move(url), std::move(headers), a);
+        co_return note(co_await std::move(task));
+    }
+    QCoro::Task<api::HttpResponse> post(QUrl url, api::HttpHeaders headers, api::HttpBody body,
+                                        api::HttpRequestAbortContext a) override
+    {
+        auto task = m_inner->post(std::move(url), std::move(headers), std::move(body), a);
+        co_return note(co_await std::move(task));
+    }
+    QCoro::Task<api::HttpResponse> put(QUrl url, api::HttpHeaders headers, api::HttpBody body,
+                                       api::HttpRequestAbortContext a) override
+    {
+        auto task = m_inner->put(std::move(url), std::move(headers), std::move(body), a);
+        co_return note(co_await std::move(task));
+    }
+    QCoro::Task<api::HttpResponse> del(QUrl url, api::HttpHeaders headers, api::HttpRequestAbortContext a) override
+    {
+        auto task = m_inner->del(std::move(url), std::move(headers), a);
+        co_return note(co_await std::move(task));
+    }
+
+private:
+    api::HttpResponse note(api::HttpResponse r)
+    {
+        answeredAtNs = clock.nsecsElapsed();
+        lastBody = r.bodyBytes;
+        return r;
+    }
+    std::shared_ptr<api::HttpClient> m_inner;
+};
+
+void layOutAndPaint(QWidget* window)
+{
+    QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    window->repaint();
+}
+
+struct SearchBench {
+    TokenRefreshNotifier notifier;
+    UserManager users;
+    std::unique_ptr<test::ClientHarness> harness;
+    std::shared_ptr<AnswerTimingClient> timing;
+    std::unique_ptr<ProductRepository> repository;
+    std::unique_ptr<QWidget> window;
+    StoreProductSearchView* view = nullptr;
+
+    SearchBench()
+    {
+        TokenRefreshNotifier::setInstance(&notifier);
+        UserManager::setInstance(&users);
+        harness = std::make_unique<test::ClientHarness>();
+        harness->linkDemoDevice();
+        DeviceInfo info;
+        info.tenantInfo.tenantUid = QStringLiteral("tenant-demo");
+        info.storeInfo.storeUid = QStringLiteral("store-demo-1");
+        test::runTask(harness->device().setDeviceInfo(info));
+        TallyraUser ola;
+        ola.username = "1002";
+        ola.password = "demo1002";
+        TenantUser tenantUser;
+        tenantUser.tenantUserUid = "user-demo-2";
+        ola.tenantUser = tenantUser;
+        users.setUser(ola);
+        timing = std::make_shared<AnswerTimingClient>(harness->api().userClient);
+        timing->clock.start();
+        std::shared_ptr<const api::CurrentRegistrationSource> registration(&harness->device(),
+                                                                           [](const DeviceManager*) {});
+        repository =
+            std::make_unique<ProductRepository>(std::make_shared<api::CoreApi>(api::ApiConfig(registration), timing));
+    }
+    ~SearchBench()
+    {
+        window.reset();
+        harness.reset();
+        UserManager::setInstance(nullptr);
+        TokenRefreshNotifier::setInstance(nullptr);
+    }
+    void open(const ProductRepository& through)
+    {
+        window = std::make_unique<QWidget>();
+        window->resize(1280, 720);
+        auto* column = new QVBoxLayout(window.get());
+        StoreProductSearchViewOptions o;
+        o.repository = &through;
+        o.filter = StoreProductSearchFilter::productsPage();
+        o.itemActionsBuilder = [](QWidget*, const StoreProduct&) { return QList<GlobalListItemAction>{}; };
+        view = new StoreProductSearchView(std::move(o));
+        column->addWidget(view);
+        window->show();
+    }
+    QLineEdit* field() const { return view->list()->searchRow()->searchField()->lineEdit(); }
+    bool shown(const QString& text, int rows) const
+    {
+        const auto& s = view->cubit()->state();
+        return s.status == PaginatedSearchStatus::success && s.searchText == text
+            && view->list()->rowWidgets().size() == rows;
+    }
+    // Runs events until done or ten seconds pass.
+    bool waitFor(const std::function<bool()>& done) const
+    {
+        QElapsedTimer t;
+        t.start();
+        while (!done() && t.elapsed() < 10000)
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        return done();
+    }
+};
+
+SearchBench& bench()
+{
+    static SearchBench b;
+    return b;
+}
+
+// Two searches of the demo catalogue that give more than 30 products each, taken in turn.
+const QString kSearchTexts[] = {QStringLiteral("sykkel"), QStringLiteral("hjelm")};
+
+void BM_LastKeystrokeToFirstRowPainted(benchmark::State& state)
+{
+    SearchBench& b = bench();
+    b.open(*b.repository);
+    if (!b.waitFor([&] { return b.view->cubit()->state().status == PaginatedSearchStatus::success; }))
+        return state.SkipWithError("the first page never came");
+    qint64 afterAnswerNs = 0;
+    int turn = 0;
+    for (auto _ : state) {
+        const QString text = kSearchTexts[turn++ % 2];
+        b.field()->setFocus();
+        b.field()->clear();
+        QElapsedTimer typed;
+        for (const QChar ch : text)
+            b.field()->insert(QString(ch));
+        typed.start();
+        const qint64 lastKeyNs = b.timing->clock.nsecsElapsed();
+        if (!b.waitFor([&] {
+                return b.timing->answeredAtNs > lastKeyNs && !b.view->list()->rowWidgets().isEmpty()
+                    && b.view->cubit()->state().searchText == text
+                    && b.view->cubit()->state().status == PaginatedSearchStatus::success;
+            }))
+            return state.SkipWithError("no rows");
+        layOutAndPaint(b.window.get());
+        state.SetIterationTime(double(typed.nsecsElapsed()) / 1e9);
+        afterAnswerNs += b.timing->clock.nsecsElapsed() - b.timing->answeredAtNs;
+    }
+    state.counters["afterAnswerMs"] = double(afterAnswerNs) / 1e6 / double(state.iterations());
+}
+BENCHMARK(BM_LastKeystrokeToFirstRowPainted)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+
+// Answers every call with the next of its pages, in turn.
+class PageReplayClient final : public api::HttpClient {
+public:
+    explicit PageReplayClient(QList<QByteArray> pages) : m_pages(std::move(pages)) {}
+    QCoro::Task<api::HttpResponse> get(QUrl, api::HttpHeaders, api::HttpRequestAbortContext) override
+    {
+        co_return next();
+    }
+    QCoro::Task<api::HttpResponse> post(QUrl, api::HttpHeaders, api::HttpBody, api::HttpRequestAbortContext) override
+    {
+        co_return next();
+    }
+    QCoro::Task<api::HttpResponse> put(QUrl, api::HttpHeaders, api::HttpBody, api::HttpRequestAbortContext) override
+    {
+        co_return next();
+    }
+    QCoro::Task<api::HttpResponse> del(QUrl, api::HttpHeaders, api::HttpRequestAbortContext) override
+    {
+        co_return next();
+    }
+
+private:
+    api::HttpResponse next() { return test::RecordingClient::respond(200, m_pages[m_turn++ % m_pages.size()]); }
+    QList<QByteArray> m_pages;
+    int m_turn = 0;
+};
+
+// Two pages of 30 the stand-in sent, answered at once in turn: decode, models, the 30 rows built,
+// laid out and painted.
+void BM_ClientPartOfAPageOf30(benchmark::State& state)
+{
+    SearchBench& b = bench();
+    b.open(*b.repository);
+    if (!b.waitFor([&] { return b.shown(QString(), 30); }))
+        return state.SkipWithError("no first page");
+    const QByteArray all = b.timing->lastBody;
+    b.field()->insert(QStringLiteral("sykkel"));
+    if (!b.waitFor([&] { return b.shown(QStringLiteral("sykkel"), 30); }))
+        return state.SkipWithError("no second page");
+    const QByteArray bikes = b.timing->lastBody;
+    ProductRepository replayed(
+        std::make_shared<api::CoreApi>(api::ApiConfig(std::make_shared<test::FixedRegistration>()),
+                                       std::make_shared<PageReplayClient>(QList<QByteArray>{all, bikes})));
+    b.open(replayed);
+    if (!b.waitFor([&] { return b.shown(QString(), 30); }))
+        return state.SkipWithError("the replayed page did not show");
+    for (auto _ : state) {
+        QWidget* before = b.view->list()->rowWidgets().first();
+        spawn(b.view->cubit()->onRefreshResults());
+        if (!b.waitFor([&] { return b.shown(QString(), 30) && b.view->list()->rowWidgets().first() != before; }))
+            return state.SkipWithError("the replayed page did not show");
+        layOutAndPaint(b.window.get());
+    }
+}
+BENCHMARK(BM_ClientPartOfAPageOf30)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ThemeManager::instance().apply(RetailThemeSetting::tallyraDefault);
+    setNamedLogSink([](const QString&, const QString&) {});
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
