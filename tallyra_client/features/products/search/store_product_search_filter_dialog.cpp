@@ -13,6 +13,7 @@
 #include "core/diagnostics/exception_message.h"
 #include "core/state/spawn.h"
 #include "core/theme/symbol_icon.h"
+#include "core/ui/focus_moves.h"
 #include "data/models/device_info.h"
 #include "data/models/supplier/supplier.h"
 #include "data/repository/product_repository.h"
@@ -269,19 +270,29 @@ GlobalTextFieldSearchWidget* sectionSearchField(const QString& hint, std::functi
     return field;
 }
 
-// One panel: the header row that toggles it and the body below.
-GlobalExpansionPanelList* sectionPanel(const QString& label, int activeCount, QWidget* body, bool expanded,
-                                       std::function<void()> toggle, GlobalFilterListItem** header)
+// One panel: the header row (with the count and the arrow) that toggles it, and the body below.
+// The header may be built again: it reads the count and reports itself through header.
+GlobalExpansionPanelList* sectionPanel(const QString& label, std::shared_ptr<int> activeCount, QWidget* body,
+                                       bool expanded, std::function<void()> toggle, GlobalFilterListItem** header)
 {
     GlobalExpansionPanel panel;
     panel.body = body;
     panel.isExpanded = expanded;
-    panel.headerBuilder = [label, activeCount, toggle, header](QWidget*, std::function<void()>, bool) {
-        auto* item = new GlobalFilterListItem({.title = label, .count = activeCount, .onTap = toggle});
+    panel.headerBuilder = [label, activeCount, header](QWidget* arrow, std::function<void()> tap, bool) {
+        GlobalFilterListItemOptions h;
+        h.title = label;
+        h.count = *activeCount;
+        h.trailing = arrow;
+        h.onTap = std::move(tap);
+        h.onNextOrDown = [] {
+            if (QWidget* focus = QApplication::focusWidget())
+                moveFocusInOrder(focus, true);
+        };
+        auto* item = new GlobalFilterListItem(std::move(h));
         *header = item;
         return item;
     };
-    return new GlobalExpansionPanelList({panel}, [](int, bool) {});
+    return new GlobalExpansionPanelList({panel}, [toggle](int, bool) { toggle(); });
 }
 
 QWidget* sectionBody(GlobalTextFieldSearchWidget* field, QWidget* content, QVBoxLayout** slot = nullptr)
@@ -309,7 +320,8 @@ BrandFilterDropdownSearchWidget::BrandFilterDropdownSearchWidget(QList<Brand> br
                                                                  std::function<void(const Brand&)> onChanged,
                                                                  QList<QString> selectedBrandUids, QWidget* parent)
     : QWidget(parent), m_cubit(std::make_shared<BrandFilterSearchCubit>(brands, selectedBrandUids)),
-      m_onChanged(std::move(onChanged)), m_selected(std::move(selectedBrandUids))
+      m_onChanged(std::move(onChanged)), m_selected(std::move(selectedBrandUids)),
+      m_activeCount(std::make_shared<int>(activeCount))
 {
     setObjectName(QStringLiteral("brandFilterSection"));
     auto* column = new QVBoxLayout(this);
@@ -325,7 +337,7 @@ BrandFilterDropdownSearchWidget::BrandFilterDropdownSearchWidget(QList<Brand> br
     new FlowLayout(m_boxes, 4, 4);
     m_boxes->layout()->setContentsMargins(0, 0, 0, 0);
     m_panels = sectionPanel(
-        label, activeCount, sectionBody(m_field, m_boxes), m_cubit->state().isExpanded,
+        label, m_activeCount, sectionBody(m_field, m_boxes), m_cubit->state().isExpanded,
         [weak] {
             if (auto c = weak.lock())
                 c->toggleExpansion();
@@ -341,6 +353,7 @@ BrandFilterDropdownSearchWidget::~BrandFilterDropdownSearchWidget() { m_cubit->c
 void BrandFilterDropdownSearchWidget::setSelected(QList<QString> selectedBrandUids, int activeCount)
 {
     m_selected = std::move(selectedBrandUids);
+    *m_activeCount = activeCount;
     if (m_header)
         m_header->setCount(activeCount);
     render();
@@ -371,7 +384,8 @@ ProductGroupFilterWidget::ProductGroupFilterWidget(const QString& label, int act
                                                    QList<ProductGroup> selectedGroups,
                                                    std::function<void(const ProductGroup&)> onChanged, QWidget* parent)
     : QWidget(parent), m_cubit(std::make_shared<ProductGroupFilterSearchCubit>(groups, selectedGroups)),
-      m_onChanged(std::move(onChanged)), m_selected(std::move(selectedGroups))
+      m_onChanged(std::move(onChanged)), m_selected(std::move(selectedGroups)),
+      m_activeCount(std::make_shared<int>(activeCount))
 {
     setObjectName(QStringLiteral("productGroupFilterSection"));
     auto* column = new QVBoxLayout(this);
@@ -384,7 +398,7 @@ ProductGroupFilterWidget::ProductGroupFilterWidget(const QString& label, int act
                                  });
     const bool open = m_cubit->state().expandedGroups.contains(QString::fromLatin1(kProductGroupListExpandedKey));
     m_panels = sectionPanel(
-        label, activeCount, sectionBody(m_field, nullptr, &m_treeSlot), open,
+        label, m_activeCount, sectionBody(m_field, nullptr, &m_treeSlot), open,
         [weak] {
             if (auto c = weak.lock())
                 c->toggleMainExpansion();
@@ -400,6 +414,7 @@ ProductGroupFilterWidget::~ProductGroupFilterWidget() { m_cubit->close(); }
 void ProductGroupFilterWidget::setSelected(QList<ProductGroup> selectedGroups, int activeCount)
 {
     m_selected = std::move(selectedGroups);
+    *m_activeCount = activeCount;
     if (m_header)
         m_header->setCount(activeCount);
     render();

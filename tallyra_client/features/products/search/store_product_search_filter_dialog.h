@@ -99,6 +99,7 @@ private:
     std::shared_ptr<BrandFilterSearchCubit> m_cubit;
     std::function<void(const Brand&)> m_onChanged;
     QList<QString> m_selected;
+    std::shared_ptr<int> m_activeCount;
     GlobalExpansionPanelList* m_panels = nullptr;
     GlobalFilterListItem* m_header = nullptr;
     GlobalTextFieldSearchWidget* m_field = nullptr;
@@ -123,6 +124,7 @@ private:
     std::shared_ptr<ProductGroupFilterSearchCubit> m_cubit;
     std::function<void(const ProductGroup&)> m_onChanged;
     QList<ProductGroup> m_selected;
+    std::shared_ptr<int> m_activeCount;
     GlobalExpansionPanelList* m_panels = nullptr;
     GlobalFilterListItem* m_header = nullptr;
     GlobalTextFieldSearchWidget* m_field = nullptr;

@@ -241,6 +241,8 @@ TEST_F(ProductSearchViewsTest, SelectDialogNeverTicksOrReturnsAnExcludedProduct)
     ASSERT_EQ(selected().size(), 3);
     auto* add = window.findChild<QWidget*>(QStringLiteral("selectionAdd"));
     ASSERT_NE(add, nullptr);
+    vc->advance(300);
+    test::pumpEvents(10);
     test::screenshot(window.findChild<GlobalDialog*>(QStringLiteral("productSearchDialog")),
                      QStringLiteral("store_product_search_select"));
     auto* button =
@@ -368,6 +370,8 @@ TEST_F(ProductSearchViewsTest, CatalogueSelectDialogHidesVariantsAndKeepsExclude
     ASSERT_NE(view, nullptr);
     ASSERT_EQ(view->cubit()->state().selectedItems.size(), 1);
     EXPECT_EQ(view->cubit()->state().selectedItems.first().productUid, "cat-a");
+    vc->advance(300);
+    test::pumpEvents(10);
     test::screenshot(window.findChild<GlobalDialog*>(QStringLiteral("productSearchDialog")),
                      QStringLiteral("catalogue_product_search_select"));
 

@@ -26,6 +26,7 @@
 #include "support/screenshot.h"
 #include "widgets/choice_controls.h"
 #include "widgets/dialog_host.h"
+#include "widgets/expansion_panel.h"
 #include "widgets/global_dialog.h"
 #include "widgets/text_field.h"
 
@@ -201,6 +202,8 @@ protected:
         client->script("GET", "/tenants/tenant-v/product-groups", 200,
                        test::fixtureAnswer("products", "product_group_tree_page.json"));
         client->script("GET", "/tenants/tenant-v/brands", 200, test::fixtureAnswer("products", "brand_page.json"));
+        client->script("GET", "/tenants/tenant-v/suppliers", 200,
+                       R"({"items":[],"paging":{"pageNumber":1,"pageSize":50,"totalCount":0}})");
         client->script("GET", "/tenants/tenant-v/stores/store-v/warehouses/access", 200,
                        test::fixtureAnswer("catalogue", "warehouse_access_page.json"));
         window.resize(1280, 720);
@@ -247,7 +250,12 @@ TEST_F(StoreProductFilterDialogTest, TickingAChildGroupHalfTicksItsParentsAndSea
     ASSERT_NE(dialog(), nullptr);
     EXPECT_EQ(dialog()->submitText(), AppLocalizations::current().show() + " (3)")
         << "the search's total, not the filters";
-    // Open the tree down to the child and tick it.
+    // Open the panel and the tree down to the child, and tick it.
+    auto* groupsSection = window.findChild<ProductGroupFilterWidget*>();
+    ASSERT_NE(groupsSection, nullptr);
+    QTest::mouseClick(groupsSection->header()->row(), Qt::LeftButton);
+    ASSERT_TRUE(test::pumpUntil(
+        [&] { return groupsSection->cubit().state().expandedGroups.contains(kProductGroupListExpandedKey); }));
     QTest::mouseClick(groupBox("pg-bikes")->parentWidget()->findChild<QToolButton*>("productGroupExpand"),
                       Qt::LeftButton);
     ASSERT_TRUE(test::pumpUntil([&] { return groupBox("pg-mtb") != nullptr; }));
@@ -265,6 +273,9 @@ TEST_F(StoreProductFilterDialogTest, TickingAChildGroupHalfTicksItsParentsAndSea
     ASSERT_TRUE(test::pumpUntil([&] { return client->sent.size() > sentBefore; }));
     const QJsonObject body = QJsonDocument::fromJson(client->sent.last().bodyText()->toUtf8()).object();
     EXPECT_EQ(body.value("productGroupUids").toArray(), QJsonArray{"pg-hardtail"});
+    ASSERT_NE(groupsSection->header()->bubble(), nullptr);
+    vc->advance(300);
+    test::pumpEvents(10);
     test::screenshot(dialog(), QStringLiteral("store_product_filter_half_ticked_group"));
 
     // A brand tick goes to the search too; reset takes both back.
