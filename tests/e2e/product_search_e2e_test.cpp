@@ -58,6 +58,7 @@ protected:
         TallyraUser ola;
         ola.username = "1002";
         ola.password = "demo1002";
+        ola.tenantUid = "tenant-demo";
         TenantUser tenantUser;
         tenantUser.tenantUserUid = "user-demo-2";
         ola.tenantUser = tenantUser;

@@ -194,6 +194,10 @@ protected:
         info.tenantInfo.tenantUid = QStringLiteral("tenant-v");
         info.storeInfo.storeUid = QStringLiteral("store-v");
         test::runTask(context.device().setDeviceInfo(info));
+        // The supplier choices are the signed-in user's tenant's.
+        TallyraUser user;
+        user.tenantUid = QStringLiteral("tenant-v");
+        context.user().setUser(user);
         KeyRouter::instance().install();
         QJsonObject product = QJsonDocument::fromJson(test::fixtureAnswer("catalogue", "store_product.json")).object();
         const QJsonObject page{{"items", QJsonArray{product}},
