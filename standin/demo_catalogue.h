@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "tallyra_api/wire/json.h"
 
 namespace tallyra::standin {
