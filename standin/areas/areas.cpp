@@ -32,6 +32,9 @@ void registerAllAreas(Operations& operations)
     registerWarehouseStockArea(operations);
     // The tenant-wide order search.
     registerOrderSearchArea(operations);
+    // ---- Order lines.
+    registerOrderLinesArea(operations);
+    // ----
 }
 
 } // namespace tallyra::standin

@@ -34,6 +34,10 @@ void registerWarehouseStockArea(Operations& operations);
 // The tenant-wide order search.
 void registerOrderSearchArea(Operations& operations);
 
+// ---- Order lines: lines, line discounts, add-ons, deliveries of an order, one store product
+void registerOrderLinesArea(Operations& operations);
+// ----
+
 // Every area above.
 void registerAllAreas(Operations& operations);
 

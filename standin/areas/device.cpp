@@ -150,6 +150,24 @@ Answer deviceInfo(Call& call)
             addSetting(key, value);
     if (options.deviceAutoLogout)
         addSetting(autoLogoutKey, *options.deviceAutoLogout);
+    // ---- Order lines: the tenant's discount and return reasons offered on the device
+    for (const auto& [uid, row] : call.store.table(QStringLiteral("reasons")).rows()) {
+        api::AvailableReasonResponseSchema reason;
+        reason.code = QString::fromStdString(row.value("code", std::string()));
+        reason.description = QString::fromStdString(row.value("description", std::string()));
+        reason.requiresReference = row.value("requiresReference", false);
+        reason.reasonUid = uid;
+        const std::string type = row.value("type", std::string());
+        if (type == "DISCOUNT") {
+            reason.discountBehavior = row.value("discountBehavior", std::string()) == "PRICEREDUCTION"
+                ? api::DiscountReasonBehaviorENUM::pricereduction
+                : api::DiscountReasonBehaviorENUM::discount;
+            info.availableReasons.discount.append(reason);
+        } else if (type == "RETURN") {
+            info.availableReasons.return_.append(reason);
+        }
+    }
+    // ----
     return recordAnswer(info);
 }
 

@@ -154,6 +154,23 @@ void applyCustomer(Call& call, OrderResponseSchema& order, const QString& custom
     throw Refusal::notFound(QStringLiteral("Customer %1 has no contact %2").arg(customerUid, contactUid));
 }
 
+// An address of a body on the order, field by field.
+template <class Address>
+void setOrderAddress(Address& a, const Json& body)
+{
+    a.address = orderText(body, "address");
+    a.city = orderText(body, "city");
+    a.companyName = orderText(body, "companyName");
+    a.countryCode = orderText(body, "countryCode");
+    a.email = orderText(body, "email");
+    a.firstname = orderText(body, "firstname");
+    a.lastname = orderText(body, "lastname");
+    a.mobile = orderText(body, "mobile");
+    a.postalCode = orderText(body, "postalCode");
+    const QString name = (a.firstname + u' ' + a.lastname).trimmed();
+    a.displayName = a.companyName.isEmpty() ? name : a.companyName;
+}
+
 // The till of the device that the order is made on: the one the body names, else the caller's.
 QString tillOfCreatingDevice(Call& call)
 {
@@ -232,6 +249,21 @@ Answer updateOrder(Call& call)
         order_details_figures::record(call.store, o.orderUid, api::OrderHistoryEventTypeENUM::note,
                                       call.user ? call.user->displayName() : QString(),
                                       QStringLiteral("Order notes changed"), call.now());
+    // ---- Order lines: the customer, the contact person and the two addresses
+    if (body.contains("customerUid")) {
+        applyCustomer(call, o, orderText(body, "customerUid"), orderText(body, "customerContactUid"));
+    } else if (body.contains("customerContactUid")) {
+        const QString contactUid = orderText(body, "customerContactUid");
+        if (contactUid.isEmpty())
+            o.customerContact = {};
+        else
+            applyCustomer(call, o, o.customerUid, contactUid);
+    }
+    if (const auto it = body.find("customerAddress"); it != body.end() && it->is_object())
+        setOrderAddress(o.customerAddress, *it);
+    if (const auto it = body.find("invoiceAddress"); it != body.end() && it->is_object())
+        setOrderAddress(o.invoiceAddress, *it);
+    // ----
     keepOrder(call, o);
     return orderAnswer(call.store, o);
 }
@@ -494,6 +526,11 @@ QString order_figures::addReceipt(StandinStore& store, const QString& orderUid, 
     order->settlements.append(s);
     store.table(kOrders).put(order->orderUid, order->toJson());
     return r.orderReceiptUid;
+}
+
+Answer order_figures::orderAnswer(StandinStore& store, OrderResponseSchema order)
+{
+    return ::tallyra::standin::orderAnswer(store, std::move(order));
 }
 
 void registerOrdersArea(Operations& operations)

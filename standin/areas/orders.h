@@ -6,10 +6,12 @@
 
 namespace tallyra::api {
 enum class ReceiptStateENUM;
-}
+struct OrderResponseSchema;
+} // namespace tallyra::api
 
 namespace tallyra::standin {
 
+struct Answer;
 struct StandinStore;
 
 // What other areas and tests read or set of the orders.
@@ -27,6 +29,10 @@ void requireOrder(StandinStore& store, const QString& storeUid, const QString& o
 // A receipt of the order in the given settle state, with a settlement of the order that refers
 // to it (what settling leaves behind). Returns the receipt uid; empty for an unknown order.
 QString addReceipt(StandinStore& store, const QString& orderUid, api::ReceiptStateENUM state, const QDateTime& at);
+// ---- Order lines
+// The order as every order operation answers it (its allowed actions set).
+Answer orderAnswer(StandinStore& store, api::OrderResponseSchema order);
+// ----
 } // namespace order_figures
 
 } // namespace tallyra::standin

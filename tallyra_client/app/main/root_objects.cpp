@@ -2,9 +2,12 @@
 
 #include <QPointer>
 
+#include "features/openers/feature_dialog_openers.h"
+
 #include "app/app_bar/app_bar_widget.h"
 #include "app/authenticated/authenticated_app.h"
 #include "app/auto_logout/auto_logout_cubit.h"
+#include "app/confirm_password/confirm_password_dialog.h"
 #include "app/confirm_password/cubit/confirm_password_cubit.h"
 #include "app/crash_reporter/crash_reporter.h"
 #include "app/life_cycle/app_cubit.h"
@@ -275,6 +278,11 @@ void registerRootObjects(TallyraSalesApp& root)
             return guard ? &guard->repositories() : nullptr;
         });
     }
+    // ---- Sale: adding products
+    FeatureDialogOpeners::instance().onConfirmPassword = [](QWidget* context, bool isCredit) {
+        return onConfirmPassword(context, isCredit);
+    };
+    // ----
 }
 
 } // namespace tallyra

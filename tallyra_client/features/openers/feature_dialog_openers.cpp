@@ -91,4 +91,37 @@ FeatureDialogOpeners::selectStoreProducts(QWidget* context, StoreProductSearchSe
     co_return co_await std::move(task);
 }
 
+// ---- Sale: adding products
+
+QCoro::Task<std::optional<GiftcardProductInput>>
+FeatureDialogOpeners::giftcardProductInput(QWidget* context, bool isReturn, StoreProduct product) const
+{
+    if (!openGiftcardProductInputDialog) {
+        reportMissingOpener("the gift card input");
+        co_return std::nullopt;
+    }
+    auto task = openGiftcardProductInputDialog(context, isReturn, std::move(product));
+    co_return co_await std::move(task);
+}
+
+QCoro::Task<bool> FeatureDialogOpeners::productPackageSlots(QWidget* context, StoreProduct product) const
+{
+    if (!openProductPackageSlotsDialog) {
+        reportMissingOpener("the package slots");
+        co_return false;
+    }
+    auto task = openProductPackageSlotsDialog(context, std::move(product));
+    co_return co_await std::move(task);
+}
+
+QCoro::Task<bool> FeatureDialogOpeners::confirmPassword(QWidget* context, bool isCredit) const
+{
+    if (!onConfirmPassword) {
+        reportMissingOpener("the password confirmation");
+        co_return false;
+    }
+    auto task = onConfirmPassword(context, isCredit);
+    co_return co_await std::move(task);
+}
+
 } // namespace tallyra

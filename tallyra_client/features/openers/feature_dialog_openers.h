@@ -33,6 +33,13 @@ struct StoreProductSearchDialogArgs {
     // The sale's preset filter of the product search.
     bool saleFilter = true;
     QString initialSearchText;
+    // ---- Sale: adding products
+    // The variant choice: only these products, with the product's variant properties shown.
+    std::optional<QList<QString>> variantProductUids;
+    QList<QString> visibleProductVariantPropertyUids;
+    // The filter the configurable product was found under, which the variant search narrows.
+    std::shared_ptr<const StoreProductSearchFilter> baseFilter;
+    // ----
     // A filter button that opens the product filter dialog.
     bool filterButton = true;
     // Two actions per row: add (closes with the product and the dialog's filter at that moment)
@@ -55,6 +62,19 @@ struct StoreProductSearchSelectDialogArgs {
     bool productsPageFilter = true;
     bool multiSelect = true;
 };
+// ---- Sale: adding products
+// What the gift card dialog of the sale gives for a gift card product.
+struct GiftcardProductInput {
+    QString cardNumber;
+    // Only for card types that have one; none when not entered.
+    std::optional<QString> cvc;
+    // Minor units.
+    qint64 amount = 0;
+    bool isReturn = false;
+
+    bool operator==(const GiftcardProductInput&) const = default;
+};
+// ----
 
 // The dialogs and handlers of the customer, product and sale features that the shared views open.
 // Each feature registers its own when it is built; one that is not registered answers as a
@@ -74,6 +94,16 @@ public:
         openStoreProductSearchDialog;
     // The order search's product filter: the product search titled "Select product".
     std::function<QCoro::Task<std::optional<Product>>(QWidget* context)> onSelectProductFilter;
+    // ---- Sale: adding products
+    // The gift card's number, code and amount; none when closed.
+    std::function<QCoro::Task<std::optional<GiftcardProductInput>>(QWidget* context, bool isReturn,
+                                                                   StoreProduct product)>
+        openGiftcardProductInputDialog;
+    // The signed-in user's password again before a sale starts; true when confirmed.
+    std::function<QCoro::Task<bool>(QWidget* context, bool isCredit)> onConfirmPassword;
+    // The package's slots; true when the package may be added.
+    std::function<QCoro::Task<bool>(QWidget* context, StoreProduct product)> openProductPackageSlotsDialog;
+    // ----
     // True when the sale took the text as a customer code.
     std::function<QCoro::Task<bool>(QWidget* context, const QString& text)> onHandleCustomerScan;
     // The store product search that closes with the products ticked (its submit or Ctrl+Enter).
@@ -90,6 +120,13 @@ public:
     QCoro::Task<bool> handleCustomerScan(QWidget* context, const QString& text) const;
     QCoro::Task<QList<StoreProduct>> selectStoreProducts(QWidget* context,
                                                          StoreProductSearchSelectDialogArgs args) const;
+    // ---- Sale: adding products
+    QCoro::Task<std::optional<GiftcardProductInput>> giftcardProductInput(QWidget* context, bool isReturn,
+                                                                          StoreProduct product) const;
+    QCoro::Task<bool> productPackageSlots(QWidget* context, StoreProduct product) const;
+    // False when nothing is registered.
+    QCoro::Task<bool> confirmPassword(QWidget* context, bool isCredit) const;
+    // ----
 };
 
 } // namespace tallyra

@@ -8,9 +8,12 @@
 #include "data/models/handling/handling.h"
 #include "data/models/order/order.h"
 #include "data/models/order/order_additional_note.h"
+#include "data/models/order/order_discount.h"
+#include "data/models/order/order_item_addon.h"
 #include "data/models/order/order_requests.h"
 #include "data/models/order_delivery/delivery_provider.h"
 #include "data/models/order_delivery/order_delivery.h"
+#include "data/models/order_delivery/order_delivery_requests.h"
 #include "data/models/order_handling/order_handling.h"
 #include "data/models/payment/order_payment_method.h"
 #include "data/models/payment/order_payment_method_list_response.h"
@@ -37,7 +40,11 @@ QCoro::Task<QList<Item>> saleItemsOf(QCoro::Task<List> task)
     co_return list.items;
 }
 
-QCoro::Task<void> saleDropResult(QCoro::Task<OrderHandling> task) { co_await std::move(task); }
+template <class T>
+QCoro::Task<void> saleDropResult(QCoro::Task<T> task)
+{
+    co_await std::move(task);
+}
 
 } // namespace
 
@@ -122,6 +129,46 @@ SaleBackend SaleBackend::of(const OrderRepository& orders, const CustomerReposit
     };
     b.deleteOrderHandling = [oh](QString handling, QString order, QString store, QString tenant) {
         return oh->deleteOrderHandling(std::move(handling), std::move(order), std::move(store), std::move(tenant));
+    };
+    b.createOrderItem = [o](OrderItemCreate item, QString order, QString store, QString tenant) {
+        return o->createOrderItem(std::move(item), std::move(order), std::move(store), std::move(tenant));
+    };
+    b.updateOrderItem = [o](OrderItemUpdate update, QString item, QString order, QString store, QString tenant) {
+        return o->updateOrderItem(std::move(update), std::move(item), std::move(order), std::move(store),
+                                  std::move(tenant));
+    };
+    b.deleteOrderItem = [o](QString item, QString order, QString store, QString tenant) {
+        return o->deleteOrderItem(std::move(item), std::move(order), std::move(store), std::move(tenant));
+    };
+    b.listOrderItemAddOns = [o](QString item, QString order, QString store, QString tenant,
+                                std::optional<ProductLinkTypeENUM> linkType) {
+        return o->listOrderItemAddOns(std::move(item), std::move(order), std::move(store), std::move(tenant), linkType);
+    };
+    b.addDiscountToOrder = [o](OrderDiscountCreate discount, QString order, QString store, QString tenant) {
+        return saleDropResult(
+            o->addDiscountToOrder(std::move(discount), std::move(order), std::move(store), std::move(tenant)));
+    };
+    b.updateOrderDiscount = [o](OrderDiscountUpdate update, QString discount, QString order, QString store,
+                                QString tenant) {
+        return saleDropResult(o->updateOrderDiscount(std::move(update), std::move(discount), std::move(order),
+                                                     std::move(store), std::move(tenant)));
+    };
+    b.deleteOrderDiscount = [o](QString discount, QString order, QString store, QString tenant) {
+        return o->deleteOrderDiscount(std::move(discount), std::move(order), std::move(store), std::move(tenant));
+    };
+    b.updateOrderDelivery = [o](OrderDeliveryUpdate update, QString delivery, QString order, QString store,
+                                QString tenant) {
+        return saleDropResult(o->updateOrderDelivery(std::move(update), std::move(delivery), std::move(order),
+                                                     std::move(store), std::move(tenant)));
+    };
+    b.deleteOrderDelivery = [o](QString delivery, QString order, QString store, QString tenant) {
+        return o->deleteOrderDelivery(std::move(delivery), std::move(order), std::move(store), std::move(tenant));
+    };
+    b.searchCustomers = [c](bool exactMatch, QString query, qint64 page, qint64 size, QString tenant) {
+        CustomerSearchOptions options;
+        options.pageNumber = page;
+        options.pageSize = size;
+        return saleItemsOf<Customer>(c->searchCustomers(exactMatch, std::move(query), std::move(tenant), options));
     };
     return b;
 }

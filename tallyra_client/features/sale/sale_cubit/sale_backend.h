@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 #include <functional>
+#include <optional>
 
 #include <qcoro/qcorotask.h>
 
@@ -18,6 +19,12 @@ struct Handling;
 struct Order;
 struct OrderAdditionalNote;
 struct OrderCreate;
+struct OrderDeliveryUpdate;
+struct OrderDiscountCreate;
+struct OrderDiscountUpdate;
+struct OrderItemAddon;
+struct OrderItemCreate;
+struct OrderItemUpdate;
 struct OrderDelivery;
 struct OrderHandlingCreate;
 struct OrderPaymentMethod;
@@ -34,6 +41,7 @@ class ReceiptRepository;
 class ProductRepository;
 enum class OrderChangeStatusENUM;
 enum class OrderEmailTypeENUM;
+enum class ProductLinkTypeENUM;
 
 // What the sale engine calls: the device context and the eight repositories by default, fakes
 // in tests. Lists come as their items, in the order the backend sent them.
@@ -77,6 +85,36 @@ struct SaleBackend {
         createOrderHandling;
     std::function<QCoro::Task<void>(QString orderHandlingUid, QString orderUid, QString storeUid, QString tenantUid)>
         deleteOrderHandling;
+
+    // ---- Lines, discounts and deliveries of the open order
+    std::function<QCoro::Task<Order>(OrderItemCreate item, QString orderUid, QString storeUid, QString tenantUid)>
+        createOrderItem;
+    std::function<QCoro::Task<Order>(OrderItemUpdate update, QString orderItemUid, QString orderUid, QString storeUid,
+                                     QString tenantUid)>
+        updateOrderItem;
+    std::function<QCoro::Task<Order>(QString orderItemUid, QString orderUid, QString storeUid, QString tenantUid)>
+        deleteOrderItem;
+    // Without a link type, every add-on of the line.
+    std::function<QCoro::Task<QList<OrderItemAddon>>(QString orderItemUid, QString orderUid, QString storeUid,
+                                                     QString tenantUid, std::optional<ProductLinkTypeENUM> linkType)>
+        listOrderItemAddOns;
+    std::function<QCoro::Task<void>(OrderDiscountCreate discount, QString orderUid, QString storeUid,
+                                    QString tenantUid)>
+        addDiscountToOrder;
+    std::function<QCoro::Task<void>(OrderDiscountUpdate update, QString orderDiscountUid, QString orderUid,
+                                    QString storeUid, QString tenantUid)>
+        updateOrderDiscount;
+    std::function<QCoro::Task<void>(QString orderDiscountUid, QString orderUid, QString storeUid, QString tenantUid)>
+        deleteOrderDiscount;
+    std::function<QCoro::Task<void>(OrderDeliveryUpdate update, QString deliveryUid, QString orderUid, QString storeUid,
+                                    QString tenantUid)>
+        updateOrderDelivery;
+    std::function<QCoro::Task<void>(QString deliveryUid, QString orderUid, QString storeUid, QString tenantUid)>
+        deleteOrderDelivery;
+    // One page of customers.
+    std::function<QCoro::Task<QList<Customer>>(bool exactMatch, QString query, qint64 pageNumber, qint64 pageSize,
+                                               QString tenantUid)>
+        searchCustomers;
 
     // The repositories outlive the backend (the root context holds them all).
     static SaleBackend of(const OrderRepository& orders, const CustomerRepository& customers,

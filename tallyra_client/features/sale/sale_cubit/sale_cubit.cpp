@@ -409,110 +409,102 @@ void SaleCubit::onOrderSettled()
     publish(c);
 }
 
-QCoro::Task<void> SaleCubit::onOrderParked(std::optional<api::DateTime> overrideValidUntil)
+QCoro::Task<void> SaleCubit::inOrderTurn(std::function<QCoro::Task<void>()> work)
 {
     auto self = selfPtr(this);
     SaleOrderTurn turn = takeOrderTurn();
     co_await turn.wait();
-    auto task = parkOrder(std::move(overrideValidUntil));
+    auto task = work();
+    co_await std::move(task);
+}
+
+namespace {
+
+QCoro::Task<void> saleIgnoreEnded(QCoro::Task<bool> task) { co_await std::move(task); }
+
+} // namespace
+
+template <class Result, class Call>
+QCoro::Task<bool> SaleCubit::endOpenOrder(std::optional<AsyncState<Result>> SaleState::Change::*field,
+                                          bool leaveReturnMode, Call call)
+{
+    auto self = selfPtr(this);
+    SaleState::Change start;
+    start.*field = AsyncState<Result>::inProgress();
+    publish(start);
+    try {
+        const Order order = requireOpenOrder();
+        auto task = call(order);
+        Result result = co_await std::move(task);
+        SaleState::Change c = saleEnding();
+        if (leaveReturnMode)
+            c.returnMode = false;
+        c.*field = AsyncState<Result>::complete(std::move(result));
+        publish(c);
+        co_return true;
+    } catch (...) {
+        SaleState::Change failed;
+        failed.*field = AsyncState<Result>::failed(saleFailureText());
+        publish(failed);
+    }
+    co_return false;
+}
+
+QCoro::Task<void> SaleCubit::onOrderParked(std::optional<api::DateTime> overrideValidUntil)
+{
+    auto task = inOrderTurn([this, overrideValidUntil] { return saleIgnoreEnded(parkOrder(overrideValidUntil)); });
     co_await std::move(task);
 }
 
 QCoro::Task<bool> SaleCubit::parkOrder(std::optional<api::DateTime> overrideValidUntil)
 {
-    auto self = selfPtr(this);
-    SaleState::Change start;
-    start.orderParkState = AsyncState<Order>::inProgress();
-    publish(start);
-    try {
-        const Order order = requireOpenOrder();
-        const QString tenant = tenantUid();
-        const std::optional<api::DateTime> validUntil =
-            overrideValidUntil ? overrideValidUntil : internalGetDefaultValidUntilForParking();
-        if (validUntil && validUntil != order.validUntil) {
-            OrderCreate update;
-            update.overrideValidUntil = validUntil;
-            auto updateTask = m_backend.updateOrder(std::move(update), order.orderUid, order.storeUid, tenant);
-            co_await std::move(updateTask);
-        }
-        auto parkTask =
-            m_backend.changeOrderStatus(order.orderUid, OrderChangeStatusENUM::parked, order.storeUid, tenant);
-        Order parked = co_await std::move(parkTask);
-        SaleState::Change c = saleEnding();
-        c.returnMode = false;
-        c.orderParkState = AsyncState<Order>::complete(std::move(parked));
-        publish(c);
-        co_return true;
-    } catch (...) {
-        SaleState::Change failed;
-        failed.orderParkState = AsyncState<Order>::failed(saleFailureText());
-        publish(failed);
-    }
-    co_return false;
+    auto task = endOpenOrder(
+        &SaleState::Change::orderParkState, true, [this, overrideValidUntil](Order order) -> QCoro::Task<Order> {
+            const QString tenant = tenantUid();
+            const std::optional<api::DateTime> validUntil =
+                overrideValidUntil ? overrideValidUntil : internalGetDefaultValidUntilForParking();
+            if (validUntil && validUntil != order.validUntil) {
+                OrderCreate update;
+                update.overrideValidUntil = validUntil;
+                auto updateTask = m_backend.updateOrder(std::move(update), order.orderUid, order.storeUid, tenant);
+                co_await std::move(updateTask);
+            }
+            auto parkTask =
+                m_backend.changeOrderStatus(order.orderUid, OrderChangeStatusENUM::parked, order.storeUid, tenant);
+            co_return co_await std::move(parkTask);
+        });
+    co_return co_await std::move(task);
 }
 
 QCoro::Task<void> SaleCubit::onOrderConfirmed()
 {
-    auto self = selfPtr(this);
-    SaleOrderTurn turn = takeOrderTurn();
-    co_await turn.wait();
-    auto task = confirmOrder();
+    auto task = inOrderTurn([this] { return saleIgnoreEnded(confirmOrder()); });
     co_await std::move(task);
 }
 
 QCoro::Task<bool> SaleCubit::confirmOrder()
 {
-    auto self = selfPtr(this);
-    SaleState::Change start;
-    start.orderConfirmState = AsyncState<Order>::inProgress();
-    publish(start);
-    try {
-        const Order order = requireOpenOrder();
-        auto task =
-            m_backend.changeOrderStatus(order.orderUid, OrderChangeStatusENUM::confirmed, order.storeUid, tenantUid());
-        Order confirmed = co_await std::move(task);
-        SaleState::Change c = saleEnding();
-        c.orderConfirmState = AsyncState<Order>::complete(std::move(confirmed));
-        publish(c);
-        co_return true;
-    } catch (...) {
-        SaleState::Change failed;
-        failed.orderConfirmState = AsyncState<Order>::failed(saleFailureText());
-        publish(failed);
-    }
-    co_return false;
+    auto task = endOpenOrder(&SaleState::Change::orderConfirmState, false, [this](Order order) {
+        return m_backend.changeOrderStatus(order.orderUid, OrderChangeStatusENUM::confirmed, order.storeUid,
+                                           tenantUid());
+    });
+    co_return co_await std::move(task);
 }
 
 QCoro::Task<void> SaleCubit::onOrderDeleted()
 {
-    auto self = selfPtr(this);
-    SaleOrderTurn turn = takeOrderTurn();
-    co_await turn.wait();
-    auto task = deleteOrder();
+    auto task = inOrderTurn([this] { return saleIgnoreEnded(deleteOrder()); });
     co_await std::move(task);
 }
 
 QCoro::Task<bool> SaleCubit::deleteOrder()
 {
-    auto self = selfPtr(this);
-    SaleState::Change start;
-    start.orderDeleteState = AsyncState<QString>::inProgress();
-    publish(start);
-    try {
-        const Order order = requireOpenOrder();
-        auto task = m_backend.deleteOrder(order.orderUid, order.storeUid, tenantUid());
-        co_await std::move(task);
-        SaleState::Change c = saleEnding();
-        c.returnMode = false;
-        c.orderDeleteState = AsyncState<QString>::complete(order.orderNumber);
-        publish(c);
-        co_return true;
-    } catch (...) {
-        SaleState::Change failed;
-        failed.orderDeleteState = AsyncState<QString>::failed(saleFailureText());
-        publish(failed);
-    }
-    co_return false;
+    auto task = endOpenOrder(&SaleState::Change::orderDeleteState, true, [this](Order order) -> QCoro::Task<QString> {
+        auto deleteTask = m_backend.deleteOrder(order.orderUid, order.storeUid, tenantUid());
+        co_await std::move(deleteTask);
+        co_return order.orderNumber;
+    });
+    co_return co_await std::move(task);
 }
 
 // ---- Creating and flags

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -11,12 +12,32 @@
 #include "core/enums/order_enums.h"
 #include "core/state/completer.h"
 #include "core/state/cubit.h"
+#include "data/models/device_info.h"
+#include "data/models/order/order_requests.h"
 #include "features/customers/address_form_data.h"
 #include "features/sale/sale_cubit/sale_backend.h"
 #include "features/sale/sale_cubit/sale_state.h"
 #include "tallyra_api/wire/date_time.h"
 
 namespace tallyra {
+
+// The named arguments of adding a product line.
+struct ProductAddOptions {
+    // Minor units; none lets the backend price the line.
+    std::optional<qint64> itemPrice;
+    bool requestPurchaseOrder = false;
+    bool reserveStock = false;
+    std::optional<QString> serialnumber;
+    std::optional<QString> warehouseUid;
+};
+
+// The named arguments of a price edit.
+struct PriceChangeOptions {
+    std::optional<QString> discountReasonCode;
+    std::optional<QString> discountReference;
+    std::optional<qint64> itemCostPrice;
+    std::optional<QString> productName;
+};
 
 // A place in the line of the operations that replace the open order. It waits for the one before
 // it and lets the next one go when it ends.
@@ -103,6 +124,63 @@ public:
     QCoro::Task<void> onOrderAddressesChanged(AddressFormData customerAddress,
                                               std::optional<AddressFormData> invoiceAddress = std::nullopt);
 
+    // ---- Adding lines
+    // Creates the order first when the sale has none; the result lands in productAddState.
+    QCoro::Task<void> onProductAdded(StoreProduct product, QList<OrderProductLineProperty> properties, qint64 quantity,
+                                     ProductAddOptions options = {});
+    // Needs an open order; never creates one.
+    QCoro::Task<void> onProductAddonAdded(OrderItemAddon addon, std::optional<OrderItemLink> link,
+                                          std::optional<QList<OrderProductLineProperty>> properties, qint64 quantity,
+                                          bool reserveStock, std::optional<QString> serialnumber = std::nullopt);
+    QCoro::Task<void> onProductInsuranceAdded(OrderItemAddon addon, QString insuredOrderItemUid,
+                                              std::optional<QList<OrderProductLineProperty>> properties,
+                                              qint64 quantity);
+    // An empty list when the read fails (the failure is in orderItemAddonsFetchState).
+    QCoro::Task<QList<OrderItemAddon>> onFetchAddons(QString orderItemUid);
+    // Failures reach the caller.
+    QCoro::Task<std::optional<OrderItemAddon>> onFetchAddonByProductUid(ProductLinkTypeENUM productLinkType,
+                                                                        QString orderItemUid, QString productUid);
+    QCoro::Task<StoreProduct> onFetchProductByUid(QString productUid);
+    QCoro::Task<Order> onCreateOrderForAddons(Order order);
+    static QString missingCustomerInfoText(bool customerPresent, bool severalLines,
+                                           const QList<MissingCustomerInfo>& missing);
+
+    // ---- Editing lines (quantities in hundredths, money in minor units)
+    QCoro::Task<void> onOrderItemQuantityChanged(OrderItem item, qint64 quantity,
+                                                 std::optional<QString> serialnumber = std::nullopt);
+    // One piece more or less, never through zero; not awaited.
+    void onOrderItemQuantityIncreased(const OrderItem& item);
+    void onOrderItemQuantityDecreased(const OrderItem& item);
+    QCoro::Task<void> onOrderItemPriceChanged(OrderItem item, qint64 newPrice, PriceChangeOptions options = {});
+    static std::optional<DeviceReason> orderItemPriceReductionReason(const OrderItem& item,
+                                                                     const QList<DeviceReason>& reasons);
+    QCoro::Task<void> onOrderItemNoteUpdated(QString note, OrderItem item);
+    QCoro::Task<void> onOrderItemNoteDeleted(OrderItem item);
+    // reservationType none-given is not sent.
+    QCoro::Task<void> onOrderItemSerialNumberChanged(OrderItem item,
+                                                     std::optional<SalesReservationTypeENUM> reservationType,
+                                                     QString serialnumber, std::optional<QString> warehouseUid);
+    QCoro::Task<void> onUpdateDigitalProductActivationCode(QString code, OrderItem item);
+    QCoro::Task<void> onOrderItemReservationChanged(OrderItem item);
+    QCoro::Task<void> onBatchUpdateReservationTypeOnItemsToRequestPurchase();
+    QCoro::Task<void> onOrderItemDeleted(OrderItem item);
+    QCoro::Task<void> onDeleteSelectedOrderItems();
+    QCoro::Task<void> onOrderItemSortOrderChanged(OrderItem item, qint64 sortOrder);
+    void onOrderItemSelected(const OrderLine& line);
+    void onSelectAllOrderItems();
+    void onUnselectAllOrderItems();
+    void onAllOrderItemsSelectionToggled();
+
+    // ---- Customer and contact
+    // Creates the order first when the sale has none (a failed creation reaches the caller).
+    QCoro::Task<void> onCustomerAdded(Customer customer);
+    QCoro::Task<void> onCustomerRemoved();
+    QCoro::Task<void> onCustomerContactAdded(CustomerContact contact);
+    QCoro::Task<void> onCustomerContactRemoved();
+    QCoro::Task<void> onSetCustomerAddressAsDeliveryAddress(QList<QString> deliveryUids);
+    // Nothing is published; failures reach the caller.
+    QCoro::Task<std::optional<Customer>> onFindCustomerExactMatch(QString query);
+
     QString tenantUid() const;
     QString myStoreUid() const;
 
@@ -133,7 +211,28 @@ private:
     QCoro::Task<QList<ReceiptResponse>> getOrderReceipts(Order order);
     QCoro::Task<void> deleteOrderReceipt(ReceiptResponse receipt);
 
+    QCoro::Task<void> addProductToOrder(Order order, std::optional<OrderItemLink> link, QString productUid,
+                                        std::optional<QList<OrderProductLineProperty>> properties, qint64 quantity,
+                                        std::optional<OrderItemAddon> addon, std::optional<StoreProduct> product,
+                                        ProductAddOptions options);
+    QCoro::Task<void> updateOrderItem(OrderItem item, OrderItemUpdate update,
+                                      std::optional<OrderLineUpdateResultData> result);
+    QCoro::Task<void> changeOrderItemPrice(OrderItem item, qint64 newPrice, PriceChangeOptions options);
+    QCoro::Task<void> deleteOrderItem(OrderItem item);
+    QCoro::Task<void> changeOrderItemReservation(OrderItem item);
+    QCoro::Task<void> addCustomerToOrder(Customer customer, Order order);
+    QCoro::Task<void> internalDeleteDelivery(QString deliveryUid);
+    void updateLocalOrderItems(QList<OrderItem> items);
+    void publishSelection(QList<QString> uids);
+    // Runs the work when every order write started before it has ended.
+    QCoro::Task<void> inOrderTurn(std::function<QCoro::Task<void>()> work);
+    // Parks, confirms or deletes the open order; false when it stays open.
+    template <class Result, class Call>
+    QCoro::Task<bool> endOpenOrder(std::optional<AsyncState<Result>> SaleState::Change::*field, bool leaveReturnMode,
+                                   Call call);
+
     SaleBackend m_backend;
+    bool m_orderNeedsReload = false;
     std::optional<Completer<bool>> m_lastTurn;
 };
 

@@ -13,7 +13,10 @@
 
 #include "core/files/base64_encoded_file.h"
 #include "core/state/completer.h"
+#include "data/models/order/order_discount.h"
+#include "data/models/order/order_item_addon.h"
 #include "data/models/order/order_requests.h"
+#include "data/models/order_delivery/order_delivery_requests.h"
 #include "data/models/order_handling/order_handling.h"
 #include "data/models/payment/settlement_requests.h"
 #include "data/models/product/store_product.h"
@@ -115,6 +118,17 @@ struct FakeSaleBackend : std::enable_shared_from_this<FakeSaleBackend> {
     QMap<QString, Completer<bool>> held;
     // The bodies of updateOrder and createOrder, in order.
     QList<OrderCreate> writes;
+    // Lines, discounts and deliveries: what was sent, in order.
+    QList<OrderItemCreate> itemCreates;
+    QList<OrderItemUpdate> itemUpdates;
+    QList<OrderDiscountCreate> discountCreates;
+    QList<OrderDiscountUpdate> discountUpdates;
+    QList<OrderDeliveryUpdate> deliveryUpdates;
+    QList<OrderItemAddon> addons;
+    QList<Customer> customerList;
+    int madeLines = 0;
+    // Products whose created line the answer leaves out.
+    QStringList linelessProducts;
 
     void hold(const QString& call) { held.insert(call, Completer<bool>()); }
     void release(const QString& call) { held.value(call).complete(true); }
@@ -222,6 +236,79 @@ struct FakeSaleBackend : std::enable_shared_from_this<FakeSaleBackend> {
         };
         b.deleteOrderHandling = [f](QString handlingUid, QString uid, QString, QString) {
             return f->enter("deleteOrderHandling " + uid + " " + handlingUid);
+        };
+        // The line operations change the stored order as the backend would, then answer it.
+        b.createOrderItem = [f](OrderItemCreate create, QString uid, QString, QString) {
+            f->itemCreates << create;
+            const QString call = "createOrderItem " + uid + " " + create.productUid;
+            if (f->orders.contains(uid) && !f->failing.contains(call)
+                && !f->linelessProducts.contains(create.productUid)) {
+                OrderItem line = saleLine(QStringLiteral("made-%1").arg(++f->madeLines));
+                line.productUid = create.productUid;
+                line.quantityOrdered = create.quantityOrdered;
+                line.serialnumber = create.serialnumber.value_or(QString());
+                f->orders[uid].items.append(line);
+            }
+            return f->orderAnswer(call, uid);
+        };
+        b.updateOrderItem = [f](OrderItemUpdate update, QString itemUid, QString uid, QString, QString) {
+            f->itemUpdates << update;
+            const QString call = "updateOrderItem " + itemUid;
+            if (f->orders.contains(uid) && !f->failing.contains(call)) {
+                for (OrderItem& line : f->orders[uid].items) {
+                    if (line.orderItemUid != itemUid)
+                        continue;
+                    line.sortOrder = update.sortOrder.value_or(line.sortOrder);
+                    line.itemPrice = update.itemPrice.value_or(line.itemPrice);
+                    line.quantityOrdered = update.quantityOrdered.value_or(line.quantityOrdered);
+                }
+            }
+            return f->orderAnswer(call, uid);
+        };
+        b.deleteOrderItem = [f](QString itemUid, QString uid, QString, QString) {
+            const QString call = "deleteOrderItem " + itemUid;
+            if (f->orders.contains(uid) && !f->failing.contains(call))
+                f->orders[uid].items.removeIf([&](const OrderItem& i) { return i.orderItemUid == itemUid; });
+            return f->orderAnswer(call, uid);
+        };
+        b.listOrderItemAddOns = [f](QString itemUid, QString, QString, QString,
+                                    std::optional<ProductLinkTypeENUM> type) {
+            QList<OrderItemAddon> out;
+            for (const OrderItemAddon& a : f->addons) {
+                if (!type || a.productLinkType == *type)
+                    out << a;
+            }
+            return f->answer("listOrderItemAddOns " + itemUid, out);
+        };
+        b.addDiscountToOrder = [f](OrderDiscountCreate create, QString, QString, QString) {
+            f->discountCreates << create;
+            return f->enter("addDiscountToOrder " + create.orderItemUid.value_or(QString()));
+        };
+        b.updateOrderDiscount = [f](OrderDiscountUpdate update, QString discountUid, QString, QString, QString) {
+            f->discountUpdates << update;
+            return f->enter("updateOrderDiscount " + discountUid);
+        };
+        b.deleteOrderDiscount = [f](QString discountUid, QString, QString, QString) {
+            return f->enter("deleteOrderDiscount " + discountUid);
+        };
+        b.updateOrderDelivery = [f](OrderDeliveryUpdate update, QString deliveryUid, QString, QString, QString) {
+            f->deliveryUpdates << update;
+            return f->enter("updateOrderDelivery " + deliveryUid);
+        };
+        b.deleteOrderDelivery = [f](QString deliveryUid, QString, QString, QString) {
+            const QString call = "deleteOrderDelivery " + deliveryUid;
+            if (!f->failing.contains(call))
+                f->deliveries.removeIf([&](const OrderDelivery& d) { return d.deliveryUid == deliveryUid; });
+            return f->enter(call);
+        };
+        b.searchCustomers = [f](bool exact, QString query, qint64 page, qint64 size, QString) {
+            QList<Customer> out;
+            for (const Customer& c : f->customerList) {
+                if (out.size() < size && (!exact || c.customerNumber == query))
+                    out << c;
+            }
+            return f->answer(QStringLiteral("searchCustomers %1 %2 %3/%4").arg(query).arg(exact).arg(page).arg(size),
+                             out);
         };
         return b;
     }

@@ -1,0 +1,522 @@
+#include <QUuid>
+#include <algorithm>
+
+#include <nlohmann/json.hpp>
+
+#include "standin/areas/areas.h"
+#include "standin/areas/orders.h"
+#include "standin/call.h"
+#include "standin/demo_catalogue.h"
+#include "standin/server.h"
+#include "tallyra_api/gen/OrderDeliveryResponseSchema.h"
+#include "tallyra_api/gen/OrderDiscountResponseSchema.h"
+#include "tallyra_api/gen/OrderItemAddonListResponse.h"
+#include "tallyra_api/gen/OrderResponseSchema.h"
+#include "tallyra_api/gen/StockResponseSchema.h"
+#include "tallyra_api/gen/StoreProductResponseSchema.h"
+
+// The lines of an order and what hangs on them: creating, changing and deleting lines, the
+// discounts on lines, the add-ons a line offers, the order's deliveries; and the reads of one
+// store product and of its stock in a warehouse. Every line change answers the whole order with
+// its figures computed again.
+namespace tallyra::standin {
+
+namespace {
+
+using api::OrderItemResponseSchema;
+using api::OrderResponseSchema;
+
+const QString kLineDeliveries = QStringLiteral("orderDeliveries");
+const QString kLineStock = QStringLiteral("stock");
+// Rows: product uid -> {"addons": [add-on records]}.
+const QString kLineAddons = QStringLiteral("orderItemAddons");
+
+QString lineText(const Json& j, const char* key)
+{
+    const auto it = j.find(key);
+    return it != j.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
+}
+
+qint64 lineNumber(const Json& j, const char* key)
+{
+    const auto it = j.find(key);
+    return it != j.end() && it->is_number_integer() ? it->get<qint64>() : 0;
+}
+
+bool lineHas(const Json& j, const char* key)
+{
+    const auto it = j.find(key);
+    return it != j.end() && !it->is_null();
+}
+
+std::optional<qint64> lineOptionalNumber(const Json& j, const char* key)
+{
+    const auto it = j.find(key);
+    if (it == j.end() || it->is_null())
+        return std::nullopt;
+    if (!it->is_number_integer())
+        throw Refusal::badRequest(QStringLiteral("%1: a whole number").arg(QLatin1String(key)));
+    return it->get<qint64>();
+}
+
+QList<api::OrderProductLinePropertyResponseSchema> linePropertiesOf(const Json& body)
+{
+    QList<api::OrderProductLinePropertyResponseSchema> out;
+    const auto it = body.find("properties");
+    if (it == body.end() || !it->is_array())
+        return out;
+    for (const Json& p : *it) {
+        api::OrderProductLinePropertyResponseSchema kept;
+        kept.key = lineText(p, "key");
+        kept.value = lineText(p, "value");
+        out.append(kept);
+    }
+    return out;
+}
+
+const Json* lineCatalogueProduct(const QString& productUid)
+{
+    static const QHash<QString, const Json*> byUid = [] {
+        QHash<QString, const Json*> out;
+        for (const auto& [uid, product] : demoCatalogue().products)
+            out.insert(uid, &product);
+        return out;
+    }();
+    return byUid.value(productUid);
+}
+
+// The store's price and cost of a product (minor units, VAT included in the price).
+std::pair<qint64, qint64> linePriceAndCost(const QString& storeUid, const Json& product)
+{
+    const QString uid = lineText(product, "productUid");
+    const auto& prices = demoCatalogue().storePrices;
+    const auto it = prices.constFind(storeUid + u'/' + uid);
+    if (it != prices.constEnd())
+        return {lineNumber(*it, "price"), lineNumber(*it, "costPrice")};
+    return {lineNumber(product, "recommendedRetailPrice"), lineNumber(product, "purchasePrice")};
+}
+
+OrderResponseSchema lineOrder(Call& call)
+{
+    const QString uid = call.path(QStringLiteral("orderUid"));
+    const auto order = call.store.table(order_figures::kOrders).get<OrderResponseSchema>(uid);
+    if (!order || order->storeUid != call.path(QStringLiteral("storeUid")))
+        throw Refusal::notFound(QStringLiteral("No order %1 in the store").arg(uid));
+    if (order->orderState == api::OrderOrderStateENUM::complete
+        || order->orderState == api::OrderOrderStateENUM::canceled
+        || order->settleState == api::OrderSettleStateENUM::complete)
+        throw Refusal::conflict(QStringLiteral("ErrOrderClosed"),
+                                QStringLiteral("Order %1 is settled or cancelled").arg(order->orderNumber));
+    return *order;
+}
+
+OrderItemResponseSchema& lineOf(OrderResponseSchema& order, const QString& orderItemUid)
+{
+    for (OrderItemResponseSchema& item : order.items)
+        if (item.orderItemUid == orderItemUid)
+            return item;
+    throw Refusal::notFound(QStringLiteral("No line %1 on the order").arg(orderItemUid));
+}
+
+// The price's origin: the product's price, a price the seller set, or one lowered with a reason.
+QString linePriceOrigin(const OrderItemResponseSchema& item)
+{
+    if (item.itemPrice == item.originalItemPrice)
+        return QStringLiteral("PRODUCT");
+    return item.priceReductionReasonCode.isEmpty() ? QStringLiteral("MANUAL") : QStringLiteral("PRICE_REDUCTION");
+}
+
+// What the backend computes after every change: each line's totals, VAT, discount and gross
+// profit, the order's totals, what remains to pay, and the actions allowed on lines.
+void lineRecompute(OrderResponseSchema& order)
+{
+    api::OrderTotalsResponseSchema totals;
+    for (OrderItemResponseSchema& item : order.items) {
+        qint64 discount = 0;
+        for (const api::OrderDiscountResponseSchema& d : order.discounts) {
+            if (!d.orderItemUids.contains(item.orderItemUid))
+                continue;
+            discount += d.type == api::DiscountTypeENUM::percentage ? item.itemPrice * d.amount / 10000 : d.amount;
+        }
+        const qint64 pieces = item.quantityOrdered;
+        item.itemDiscountAmount = discount;
+        item.totalDiscountAmount = discount * pieces / 100;
+        item.totalPrice = (item.itemPrice - discount) * pieces / 100;
+        // Prices carry 25 % VAT.
+        item.itemVatAmount = (item.itemPrice - discount) - (item.itemPrice - discount) * 100 / 125;
+        item.totalVatAmount = item.totalPrice - item.totalPrice * 100 / 125;
+        item.totalCost = item.itemCost * pieces / 100;
+        const qint64 itemNet = (item.itemPrice - discount) * 100 / 125;
+        item.itemGrossProfitAmount = itemNet - item.itemCost;
+        item.itemGrossProfitPercentage = itemNet != 0 ? item.itemGrossProfitAmount * 10000 / itemNet : 0;
+        item.totalGrossProfitAmount = (item.totalPrice - item.totalVatAmount) - item.totalCost;
+        item.itemPriceOrigin = linePriceOrigin(item);
+        item.allowedActions = {api::AllowedActionENUM::quantitySold, api::AllowedActionENUM::priceSale,
+                               api::AllowedActionENUM::discount,     api::AllowedActionENUM::delete_,
+                               api::AllowedActionENUM::addon,        api::AllowedActionENUM::credit};
+        totals.subtotal += item.totalPrice + item.totalDiscountAmount;
+        totals.totalDiscount += item.totalDiscountAmount;
+        totals.totalVat += item.totalVatAmount;
+        totals.costTotal += item.totalCost;
+        totals.grossProfitAmount += item.totalGrossProfitAmount;
+        totals.grandTotal += item.totalPrice;
+    }
+    const qint64 net = totals.grandTotal - totals.totalVat;
+    totals.grossProfitPercentage = net != 0 ? totals.grossProfitAmount * 10000 / net : 0;
+    order.orderTotals = totals;
+    order.settlementTotals.totals = totals.grandTotal;
+    order.settlementTotals.remaining = totals.grandTotal;
+    order.settlementTotals.remainingRounded = totals.grandTotal;
+}
+
+Answer lineKeepAndAnswer(Call& call, OrderResponseSchema& order)
+{
+    lineRecompute(order);
+    order.lastModifiedAt = api::DateTime::fromQDateTime(call.now());
+    call.store.table(order_figures::kOrders).put(order.orderUid, order.toJson());
+    return order_figures::orderAnswer(call.store, order);
+}
+
+// The link a new line asks for, as the line then carries it.
+api::OrderLinkTypeResponseENUM lineLinkTypeOf(const QString& linkType)
+{
+    if (linkType == u"CREDIT")
+        return api::OrderLinkTypeResponseENUM::credit;
+    if (linkType == u"INSURANCE")
+        return api::OrderLinkTypeResponseENUM::insurance;
+    if (linkType == u"SERVICE")
+        return api::OrderLinkTypeResponseENUM::service;
+    if (linkType == u"FREIGHT_SERVICE")
+        return api::OrderLinkTypeResponseENUM::freightService;
+    throw Refusal::badRequest(QStringLiteral("orderItemLink.linkType: CREDIT, INSURANCE, SERVICE or FREIGHT_SERVICE"));
+}
+
+QString lineNewUid() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
+
+Answer createOrderItem(Call& call)
+{
+    OrderResponseSchema order = lineOrder(call);
+    const Json& body = call.body;
+    const QString productUid = lineText(body, "productUid");
+    const Json* product = lineCatalogueProduct(productUid);
+    if (!product)
+        throw Refusal::notFound(QStringLiteral("No product %1").arg(productUid));
+    const auto [price, cost] = linePriceAndCost(order.storeUid, *product);
+    OrderItemResponseSchema item;
+    item.orderItemUid = lineNewUid();
+    item.createdAt = api::DateTime::fromQDateTime(call.now());
+    item.lastModifiedAt = item.createdAt;
+    item.productUid = productUid;
+    item.name = lineText(*product, "name");
+    item.sku = lineText(*product, "sku");
+    item.productType = api::productTypeENUMFromJson(product->value("productType", Json("STOCK")));
+    item.internalInfo = lineText(*product, "internalInfo");
+    item.originalItemPrice = price;
+    item.itemPrice = lineOptionalNumber(body, "itemPrice").value_or(price);
+    item.itemCost = cost;
+    item.quantityOrdered = lineOptionalNumber(body, "quantityOrdered").value_or(100);
+    item.serialnumber = lineText(body, "serialnumber");
+    item.warehouseUid = lineText(body, "warehouseUid");
+    item.reservationType = lineHas(body, "reservationType")
+        ? api::salesReservationTypeENUMFromJson(body.at("reservationType"))
+        : api::SalesReservationTypeENUM::none;
+    item.deliveryUid = lineText(body, "deliveryUid");
+    item.returnReasonCode = lineText(body, "returnReasonCode");
+    if (lineHas(body, "returnReference"))
+        item.returnReference = lineText(body, "returnReference");
+    item.allowDelivery = api::AllowDeliveryENUM::yes;
+    item.properties = linePropertiesOf(body);
+    qint64 sortOrder = 0;
+    for (const OrderItemResponseSchema& i : order.items)
+        sortOrder = std::max(sortOrder, i.sortOrder);
+    item.sortOrder = sortOrder + 1;
+    if (const auto link = body.find("orderItemLink"); link != body.end() && link->is_object()) {
+        // The new line names its main line, and the main line names it.
+        const QString linkType = lineText(*link, "linkType");
+        OrderItemResponseSchema& main = lineOf(order, lineText(*link, "orderItemUid"));
+        api::OrderLinkTypeSchema up;
+        up.orderUid = order.orderUid;
+        up.orderItemUid = main.orderItemUid;
+        up.storeUid = order.storeUid;
+        up.orderNumber = order.orderNumber;
+        up.type = lineLinkTypeOf(linkType);
+        item.orderLinks.append(up);
+        api::OrderLinkTypeSchema down = up;
+        down.orderItemUid = item.orderItemUid;
+        down.type = linkType == u"INSURANCE" ? api::OrderLinkTypeResponseENUM::insured
+            : linkType == u"SERVICE"         ? api::OrderLinkTypeResponseENUM::hasService
+            : linkType == u"FREIGHT_SERVICE" ? api::OrderLinkTypeResponseENUM::hasFreightService
+                                             : api::OrderLinkTypeResponseENUM::compensated;
+        main.orderLinks.append(down);
+    }
+    order.items.append(item);
+    return lineKeepAndAnswer(call, order);
+}
+
+Answer updateOrderItem(Call& call)
+{
+    OrderResponseSchema order = lineOrder(call);
+    const Json& body = call.body;
+    OrderItemResponseSchema& item = lineOf(order, call.path(QStringLiteral("orderItemUid")));
+    const std::optional<qint64> newPrice = lineOptionalNumber(body, "itemPrice");
+    if (newPrice)
+        item.itemPrice = *newPrice;
+    if (lineHas(body, "priceReductionReasonCode"))
+        item.priceReductionReasonCode = lineText(body, "priceReductionReasonCode");
+    if (lineHas(body, "priceReductionReference"))
+        item.priceReductionReference = lineText(body, "priceReductionReference");
+    if (newPrice && item.itemPrice >= item.originalItemPrice) {
+        item.priceReductionReasonCode.clear();
+        item.priceReductionReference.clear();
+    }
+    if (const auto cost = lineOptionalNumber(body, "itemCostPrice"))
+        item.itemCost = *cost;
+    if (lineHas(body, "productName"))
+        item.name = lineText(body, "productName");
+    if (lineHas(body, "note"))
+        item.note = lineText(body, "note");
+    for (const auto& p : linePropertiesOf(body)) {
+        const auto same = [&](const api::OrderProductLinePropertyResponseSchema& k) { return k.key == p.key; };
+        item.properties.erase(std::remove_if(item.properties.begin(), item.properties.end(), same),
+                              item.properties.end());
+        item.properties.append(p);
+    }
+    if (const auto quantity = lineOptionalNumber(body, "quantityOrdered"))
+        item.quantityOrdered = *quantity;
+    if (lineHas(body, "serialnumber"))
+        item.serialnumber = lineText(body, "serialnumber");
+    if (lineHas(body, "warehouseUid"))
+        item.warehouseUid = lineText(body, "warehouseUid");
+    if (lineHas(body, "deliveryUid"))
+        item.deliveryUid = lineText(body, "deliveryUid");
+    if (lineHas(body, "reservationType"))
+        item.reservationType = api::salesReservationTypeENUMFromJson(body.at("reservationType"));
+    if (const auto sortOrder = lineOptionalNumber(body, "sortOrder"))
+        item.sortOrder = *sortOrder;
+    std::stable_sort(order.items.begin(), order.items.end(),
+                     [](const auto& a, const auto& b) { return a.sortOrder < b.sortOrder; });
+    return lineKeepAndAnswer(call, order);
+}
+
+Answer deleteOrderItem(Call& call)
+{
+    OrderResponseSchema order = lineOrder(call);
+    const QString uid = call.path(QStringLiteral("orderItemUid"));
+    lineOf(order, uid);
+    order.items.erase(std::remove_if(order.items.begin(), order.items.end(),
+                                     [&](const OrderItemResponseSchema& i) { return i.orderItemUid == uid; }),
+                      order.items.end());
+    for (OrderItemResponseSchema& item : order.items)
+        item.orderLinks.erase(std::remove_if(item.orderLinks.begin(), item.orderLinks.end(),
+                                             [&](const api::OrderLinkTypeSchema& l) { return l.orderItemUid == uid; }),
+                              item.orderLinks.end());
+    // A discount of only this line goes with it.
+    for (auto& d : order.discounts)
+        d.orderItemUids.removeAll(uid);
+    order.discounts.erase(std::remove_if(order.discounts.begin(), order.discounts.end(),
+                                         [](const auto& d) { return d.orderItemUids.isEmpty(); }),
+                          order.discounts.end());
+    return lineKeepAndAnswer(call, order);
+}
+
+api::OrderDiscountResponseSchema& lineDiscountOf(OrderResponseSchema& order, const QString& uid)
+{
+    for (auto& d : order.discounts)
+        if (d.orderDiscountUid == uid)
+            return d;
+    throw Refusal::notFound(QStringLiteral("No discount %1 on the order").arg(uid));
+}
+
+// The six values a discount body may carry onto the discount.
+void lineApplyDiscountBody(api::OrderDiscountResponseSchema& d, const Json& body)
+{
+    if (lineHas(body, "type"))
+        d.type = api::discountTypeENUMFromJson(body.at("type"));
+    if (const auto amount = lineOptionalNumber(body, "amount"))
+        d.amount = *amount;
+    if (lineHas(body, "origin"))
+        d.origin = api::discountOriginENUMFromJson(body.at("origin"));
+    if (lineHas(body, "discountCode"))
+        d.discountCode = lineText(body, "discountCode");
+    if (lineHas(body, "discountReasonCode"))
+        d.discountReasonCode = lineText(body, "discountReasonCode");
+    if (lineHas(body, "discountReference"))
+        d.discountReference = lineText(body, "discountReference");
+}
+
+Answer addDiscountToOrder(Call& call)
+{
+    OrderResponseSchema order = lineOrder(call);
+    api::OrderDiscountResponseSchema d;
+    d.orderDiscountUid = lineNewUid();
+    d.type = api::DiscountTypeENUM::amount;
+    d.origin = api::DiscountOriginENUM::manual;
+    lineApplyDiscountBody(d, call.body);
+    d.createdAt = api::DateTime::fromQDateTime(call.now());
+    d.lastModifiedAt = d.createdAt;
+    const QString lineUid = lineText(call.body, "orderItemUid");
+    if (!lineUid.isEmpty()) {
+        lineOf(order, lineUid);
+        d.orderItemUids = {lineUid};
+        d.scope = api::DiscountScopeENUM::specificLine;
+    } else {
+        for (const auto& i : order.items)
+            d.orderItemUids.append(i.orderItemUid);
+        d.scope = api::DiscountScopeENUM::wholeOrder;
+    }
+    order.discounts.append(d);
+    lineRecompute(order);
+    call.store.table(order_figures::kOrders).put(order.orderUid, order.toJson());
+    return recordAnswer(d, 201);
+}
+
+Answer updateOrderDiscount(Call& call)
+{
+    OrderResponseSchema order = lineOrder(call);
+    api::OrderDiscountResponseSchema& d = lineDiscountOf(order, call.path(QStringLiteral("discountUid")));
+    lineApplyDiscountBody(d, call.body);
+    d.lastModifiedAt = api::DateTime::fromQDateTime(call.now());
+    const api::OrderDiscountResponseSchema answer = d;
+    lineRecompute(order);
+    call.store.table(order_figures::kOrders).put(order.orderUid, order.toJson());
+    return recordAnswer(answer);
+}
+
+Answer deleteOrderDiscount(Call& call)
+{
+    OrderResponseSchema order = lineOrder(call);
+    const QString uid = call.path(QStringLiteral("discountUid"));
+    lineDiscountOf(order, uid);
+    order.discounts.erase(std::remove_if(order.discounts.begin(), order.discounts.end(),
+                                         [&](const auto& d) { return d.orderDiscountUid == uid; }),
+                          order.discounts.end());
+    lineRecompute(order);
+    call.store.table(order_figures::kOrders).put(order.orderUid, order.toJson());
+    return emptyAnswer(204);
+}
+
+Answer listOrderItemAddOns(Call& call)
+{
+    OrderResponseSchema order = lineOrder(call);
+    const OrderItemResponseSchema& item = lineOf(order, call.path(QStringLiteral("orderItemUid")));
+    const QString wanted = call.query().value(QStringLiteral("productLinkType"));
+    api::OrderItemAddonListResponse answer;
+    if (const Json* row = call.store.table(kLineAddons).find(item.productUid)) {
+        for (const Json& a : row->value("addons", Json::array())) {
+            auto addon = api::OrderItemAddonResponseSchema::fromJson(a);
+            if (wanted.isEmpty() || lineText(a, "productLinkType") == wanted)
+                answer.items.append(addon);
+        }
+    }
+    answer.paging.pageNumber = 1;
+    answer.paging.pageSize = std::max<qint64>(answer.items.size(), 1);
+    answer.paging.totalCount = answer.items.size();
+    return recordAnswer(answer);
+}
+
+Json* lineDeliveryRow(Call& call, const QString& orderUid)
+{
+    Json* row = call.store.table(kLineDeliveries).find(call.path(QStringLiteral("deliveryUid")));
+    if (!row || lineText(*row, "orderUid") != orderUid)
+        throw Refusal::notFound(QStringLiteral("No such delivery on the order"));
+    return row;
+}
+
+Answer updateOrderDelivery(Call& call)
+{
+    const OrderResponseSchema order = lineOrder(call);
+    Json* row = lineDeliveryRow(call, order.orderUid);
+    auto delivery = api::OrderDeliveryResponseSchema::fromJson(row->at("delivery"));
+    const Json& body = call.body;
+    if (const auto it = body.find("shipping"); it != body.end() && it->is_object()) {
+        if (const auto address = it->find("deliveryAddress"); address != it->end() && address->is_object()) {
+            Json shipping = delivery.shipping.toJson();
+            shipping["deliveryAddress"] = *address;
+            delivery.shipping = decltype(delivery.shipping)::fromJson(shipping);
+        }
+    }
+    if (const auto it = body.find("deliveryState"); it != body.end() && it->is_string())
+        delivery.deliveryState = api::deliveryStateENUMFromJson(*it);
+    (*row)["delivery"] = delivery.toJson();
+    return recordAnswer(delivery);
+}
+
+Answer deleteOrderDelivery(Call& call)
+{
+    OrderResponseSchema order = lineOrder(call);
+    const QString uid = call.path(QStringLiteral("deliveryUid"));
+    lineDeliveryRow(call, order.orderUid);
+    for (const auto& item : order.items)
+        if (item.deliveryUid == uid)
+            throw Refusal::conflict(QStringLiteral("ErrDeliveryHasItems"),
+                                    QStringLiteral("Delivery %1 still has lines").arg(uid));
+    call.store.table(kLineDeliveries).remove(uid);
+    return emptyAnswer(204);
+}
+
+Answer getProductForStore(Call& call)
+{
+    const QString storeUid = call.path(QStringLiteral("storeUid"));
+    const QString productUid = call.path(QStringLiteral("productUid"));
+    const Json* product = lineCatalogueProduct(productUid);
+    if (!product || !call.store.shop(storeUid))
+        throw Refusal::notFound(QStringLiteral("No product %1 in the store").arg(productUid));
+    const auto [price, cost] = linePriceAndCost(storeUid, *product);
+    qint64 stock = 0;
+    for (const auto& [uid, row] : call.store.table(kLineStock).rows())
+        if (uid.startsWith(productUid + u'/'))
+            stock += lineNumber(row, "quantityStock");
+    Json record = *product;
+    const qint64 net = price * 100 / 125;
+    record["storeProductDetails"] = Json{{"grossProfitAmount", net - cost},
+                                         {"grossProfitPercentage", net > 0 ? (net - cost) * 10000 / net : 0},
+                                         {"costPrice", cost},
+                                         {"price", price},
+                                         {"campaignPrice", 0},
+                                         {"campaignName", ""},
+                                         {"quantityReserved", 0},
+                                         {"quantityStock", stock},
+                                         {"quantityOrdered", 0},
+                                         {"warehouseStockDetails", Json::array()},
+                                         {"soaAmounts", Json::array()}};
+    return recordAnswer(api::StoreProductResponseSchema::fromJson(record));
+}
+
+Answer getStockForProductInWarehouse(Call& call)
+{
+    const QString productUid = call.path(QStringLiteral("productUid"));
+    const QString warehouseUid = call.path(QStringLiteral("warehouseUid"));
+    const Json* row = call.store.table(kLineStock).find(productUid + u'/' + warehouseUid);
+    api::StockResponseSchema stock;
+    stock.productUid = productUid;
+    stock.storeUid = call.path(QStringLiteral("storeUid"));
+    stock.warehouseUid = warehouseUid;
+    stock.quantityStock = row ? lineNumber(*row, "quantityStock") : 0;
+    stock.quantityReserved = row ? lineNumber(*row, "quantityReserved") : 0;
+    stock.locationLabel = row ? lineText(*row, "locationLabel") : QString();
+    if (const Json* product = lineCatalogueProduct(productUid)) {
+        stock.productName = lineText(*product, "name");
+        stock.productSku = lineText(*product, "sku");
+        stock.price = linePriceAndCost(stock.storeUid, *product).first;
+    }
+    return recordAnswer(stock);
+}
+
+} // namespace
+
+void registerOrderLinesArea(Operations& operations)
+{
+    operations.add(QStringLiteral("createOrderItem"), createOrderItem);
+    operations.add(QStringLiteral("updateOrderItem"), updateOrderItem);
+    operations.add(QStringLiteral("deleteOrderItem"), deleteOrderItem);
+    operations.add(QStringLiteral("addDiscountToOrder"), addDiscountToOrder);
+    operations.add(QStringLiteral("updateOrderDiscount"), updateOrderDiscount);
+    operations.add(QStringLiteral("deleteOrderDiscount"), deleteOrderDiscount);
+    operations.addReading(QStringLiteral("listOrderItemAddOns"), listOrderItemAddOns);
+    operations.add(QStringLiteral("updateOrderDelivery"), updateOrderDelivery);
+    operations.add(QStringLiteral("deleteOrderDelivery"), deleteOrderDelivery);
+    operations.add(QStringLiteral("getProductForStore"), getProductForStore);
+    operations.add(QStringLiteral("getStockForProductInWarehouse"), getStockForProductInWarehouse);
+}
+
+} // namespace tallyra::standin

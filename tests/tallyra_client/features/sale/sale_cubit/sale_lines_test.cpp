@@ -1,0 +1,457 @@
+#include <gtest/gtest.h>
+
+#include "features/sale/sale_cubit/sale_cubit.h"
+#include "l10n/app_localizations.h"
+#include "sale_test_support.h"
+
+namespace tallyra::test {
+namespace {
+
+// An open order "o1" with the lines, read once through onOpenOrder.
+struct SaleLinesRig {
+    std::shared_ptr<FakeSaleBackend> fake = std::make_shared<FakeSaleBackend>();
+    std::shared_ptr<SaleCubit> cubit = SaleCubit::create(fake->backend());
+
+    explicit SaleLinesRig(QList<OrderItem> items = {}, QList<OrderDelivery> deliveries = {})
+    {
+        fake->orders.insert(QStringLiteral("o1"), saleOrder(QStringLiteral("o1"), std::move(items)));
+        fake->deliveries = std::move(deliveries);
+        runTask(cubit->onOpenOrder(QStringLiteral("o1"), QStringLiteral("store-t")));
+        fake->calls.clear();
+    }
+    ~SaleLinesRig() { cubit->close(); }
+
+    const SaleState& state() const { return cubit->state(); }
+    QStringList itemUids() const
+    {
+        QStringList out;
+        for (const OrderItem& i : state().order.data->items)
+            out << i.orderItemUid;
+        return out;
+    }
+};
+
+StoreProduct saleLinesProduct(const QString& uid)
+{
+    StoreProduct p;
+    p.productUid = uid;
+    p.name = uid;
+    return p;
+}
+
+// ---- Adding
+
+TEST(SaleAddProduct, TheFirstProductCreatesTheOrderThenTheLine)
+{
+    auto fake = std::make_shared<FakeSaleBackend>();
+    fake->orders.insert(QStringLiteral("new"), saleOrder(QStringLiteral("new")));
+    auto cubit = SaleCubit::create(fake->backend());
+    cubit->onCreateNextVatFreeSet(true);
+    runTask(cubit->onProductAdded(saleLinesProduct(QStringLiteral("p-1")), {}, 1));
+    EXPECT_EQ(fake->calls, (QStringList{"createOrder", "createOrderItem new p-1"}));
+    ASSERT_EQ(fake->writes.size(), 1);
+    EXPECT_EQ(fake->writes.first().vatFree, true);
+    EXPECT_FALSE(cubit->state().createNextAsVatFree);
+    const auto& added = cubit->state().productAddState;
+    ASSERT_TRUE(added.isComplete());
+    EXPECT_EQ(added.data->product->productUid, QStringLiteral("p-1"));
+    EXPECT_EQ(added.data->orderItem.orderItemUid, QStringLiteral("made-1"));
+    EXPECT_TRUE(cubit->state().initState.isComplete());
+    cubit->close();
+}
+
+TEST(SaleAddProduct, AFailedOrderCreationLeavesTheLineAlone)
+{
+    auto fake = std::make_shared<FakeSaleBackend>();
+    fake->failing << QStringLiteral("createOrder");
+    auto cubit = SaleCubit::create(fake->backend());
+    runTask(cubit->onProductAdded(saleLinesProduct(QStringLiteral("p-1")), {}, 1));
+    EXPECT_EQ(fake->calls, QStringList{"createOrder"});
+    EXPECT_TRUE(cubit->state().order.isError());
+    EXPECT_TRUE(cubit->state().productAddState.isIdle());
+    cubit->close();
+}
+
+TEST(SaleAddProduct, SendsQuantityReservationAndPrice)
+{
+    struct AddCase {
+        qint64 quantity;
+        bool requestPurchase;
+        bool reserve;
+        std::optional<SalesReservationTypeENUM> sentReservation;
+    };
+    const AddCase cases[] = {
+        {-1, false, false, std::nullopt},
+        {2, true, true, SalesReservationTypeENUM::requestPurchaseorder},
+        {1, false, true, SalesReservationTypeENUM::warehouse},
+    };
+    for (const AddCase& c : cases) {
+        SaleLinesRig rig;
+        ProductAddOptions options;
+        options.requestPurchaseOrder = c.requestPurchase;
+        options.reserveStock = c.reserve;
+        options.itemPrice = 49900;
+        options.warehouseUid = QStringLiteral("wh-1");
+        runTask(rig.cubit->onProductAdded(saleLinesProduct(QStringLiteral("p-1")),
+                                          {{QStringLiteral("ORDERITEM_REFERENCE"), QStringLiteral("A-7")}}, c.quantity,
+                                          options));
+        ASSERT_EQ(rig.fake->itemCreates.size(), 1);
+        const OrderItemCreate& sent = rig.fake->itemCreates.first();
+        EXPECT_EQ(sent.quantityOrdered, c.quantity * 100);
+        EXPECT_EQ(sent.reservationType, c.sentReservation);
+        EXPECT_EQ(sent.itemPrice, 49900);
+        EXPECT_EQ(sent.warehouseUid, QStringLiteral("wh-1"));
+        EXPECT_FALSE(sent.orderItemLink.has_value());
+        ASSERT_TRUE(sent.properties.has_value());
+        EXPECT_EQ(sent.properties->first().value, QStringLiteral("A-7"));
+    }
+}
+
+TEST(SaleAddProduct, TheResultNamesTheLastLineOfTheProductOrFails)
+{
+    OrderItem earlier = saleLine(QStringLiteral("l-old"));
+    earlier.productUid = QStringLiteral("p-1");
+    SaleLinesRig rig({earlier});
+    runTask(rig.cubit->onProductAdded(saleLinesProduct(QStringLiteral("p-1")), {}, 1));
+    EXPECT_EQ(rig.state().productAddState.data->orderItem.orderItemUid, QStringLiteral("made-1"));
+
+    // A refusal, and an answer without the new line: an error naming what was added, the order
+    // from before.
+    rig.fake->failing << QStringLiteral("createOrderItem o1 p-3");
+    rig.fake->linelessProducts << QStringLiteral("p-4");
+    const QStringList before = rig.itemUids();
+    for (const QString product : {QStringLiteral("p-3"), QStringLiteral("p-4")}) {
+        runTask(rig.cubit->onProductAdded(saleLinesProduct(product), {}, 1, {.serialnumber = "SN-" + product}));
+        const auto& failed = rig.state().productAddState;
+        ASSERT_TRUE(failed.isError()) << product;
+        EXPECT_EQ(failed.error->product->productUid, product);
+        EXPECT_EQ(failed.error->serialnumber, "SN-" + product);
+        EXPECT_EQ(rig.itemUids(), before);
+    }
+    EXPECT_EQ(rig.state().productAddState.error->message.isEmpty(), false);
+}
+
+TEST(SaleAddProduct, AnAddonWithAServiceLinkReadsTheLinkedOrdersAgain)
+{
+    OrderItem main = saleLine(QStringLiteral("main"));
+    SaleLinesRig rig({main});
+    OrderItemAddon addon;
+    addon.productUid = QStringLiteral("svc-1");
+    runTask(rig.cubit->onProductAddonAdded(addon, OrderItemLink{OrderLinkTypeRequestENUM::service, "main"},
+                                           std::nullopt, 1, false));
+    ASSERT_EQ(rig.fake->itemCreates.size(), 1);
+    EXPECT_EQ(rig.fake->itemCreates.first().orderItemLink,
+              (OrderItemLink{OrderLinkTypeRequestENUM::service, QStringLiteral("main")}));
+    EXPECT_FALSE(rig.fake->itemCreates.first().reservationType.has_value());
+    EXPECT_EQ(rig.state().productAddState.data->addon, addon);
+    EXPECT_FALSE(rig.state().productAddState.data->product.has_value());
+}
+
+TEST(SaleAddProduct, AnInsuranceIsLinkedToTheInsuredLine)
+{
+    SaleLinesRig rig({saleLine(QStringLiteral("phone"))});
+    OrderItemAddon insurance;
+    insurance.productUid = QStringLiteral("ins-1");
+    runTask(rig.cubit->onProductInsuranceAdded(insurance, QStringLiteral("phone"), std::nullopt, 1));
+    ASSERT_EQ(rig.fake->itemCreates.size(), 1);
+    EXPECT_EQ(rig.fake->itemCreates.first().orderItemLink,
+              (OrderItemLink{OrderLinkTypeRequestENUM::insurance, QStringLiteral("phone")}));
+    EXPECT_EQ(rig.fake->itemCreates.first().quantityOrdered, 100);
+    EXPECT_TRUE(rig.state().productAddState.isComplete());
+}
+
+TEST(SaleAddProduct, MissingCustomerInfoTexts)
+{
+    const AppLocalizations& l = AppLocalizations::current();
+    using M = MissingCustomerInfo;
+    EXPECT_EQ(SaleCubit::missingCustomerInfoText(false, false, {M::all}),
+              l.orderItemCustomerRequiredDialogText() + " " + l.orderItemCustomerRequiredDoYouWantToAddCustomerNow());
+    EXPECT_EQ(SaleCubit::missingCustomerInfoText(true, true, {M::all}),
+              l.orderItemsCustomerRequiredWithInfoDialogText() + "\n\n"
+                  + l.orderItemCustomerRequiredDoYouWantToEditCustomerNow());
+    EXPECT_EQ(SaleCubit::missingCustomerInfoText(true, false, {M::email, M::phone}),
+              l.orderItemCustomerRequiredWithInfoDialogText() + " " + l.email() + ", " + l.mobile() + "\n\n"
+                  + l.orderItemCustomerRequiredDoYouWantToEditCustomerNow());
+    EXPECT_EQ(SaleCubit::missingCustomerInfoText(false, false, {M::email, M::all}),
+              l.orderItemCustomerRequiredWithInfoDialogText() + " " + l.email() + ",\n\n"
+                  + l.orderItemCustomerRequiredDoYouWantToAddCustomerNow());
+}
+
+// ---- Editing
+
+TEST(SaleEditLines, PlusAndMinusNeverGoThroughZeroAndArriveInOrder)
+{
+    struct StepCase {
+        qint64 from;
+        bool plus;
+        qint64 sent;
+    };
+    const StepCase cases[] = {{-100, true, 100}, {100, false, -100}, {0, true, 100}, {300, false, 200}};
+    for (const StepCase& c : cases) {
+        OrderItem line = saleLine(QStringLiteral("l1"));
+        line.quantityOrdered = c.from;
+        SaleLinesRig rig({line});
+        c.plus ? rig.cubit->onOrderItemQuantityIncreased(line) : rig.cubit->onOrderItemQuantityDecreased(line);
+        saleSpinUntil([&] { return rig.state().orderItemUpdateState.isComplete(); });
+        ASSERT_EQ(rig.fake->itemUpdates.size(), 1);
+        EXPECT_EQ(rig.fake->itemUpdates.first().quantityOrdered, c.sent) << c.from;
+    }
+
+    // Three quick taps: the second waits for the first, whose answer is held.
+    OrderItem line = saleLine(QStringLiteral("l1"));
+    SaleLinesRig rig({line});
+    rig.fake->hold(QStringLiteral("updateOrderItem l1"));
+    line.quantityOrdered = 100;
+    rig.cubit->onOrderItemQuantityIncreased(line);
+    line.quantityOrdered = 200;
+    rig.cubit->onOrderItemQuantityIncreased(line);
+    line.quantityOrdered = 300;
+    rig.cubit->onOrderItemQuantityDecreased(line);
+    saleSpinUntil([&] { return rig.fake->itemUpdates.size() == 1; });
+    EXPECT_EQ(rig.fake->itemUpdates.size(), 1) << "the later taps wait their turn";
+    rig.fake->release(QStringLiteral("updateOrderItem l1"));
+    saleSpinUntil([&] { return rig.fake->itemUpdates.size() == 3 && rig.state().orderItemUpdateState.isComplete(); });
+    QList<qint64> sent;
+    for (const OrderItemUpdate& u : rig.fake->itemUpdates)
+        sent << u.quantityOrdered.value_or(0);
+    EXPECT_EQ(sent, (QList<qint64>{200, 300, 200}));
+}
+
+struct SalePriceRig : SaleLinesRig {
+    static OrderItem lineAt(qint64 price)
+    {
+        OrderItem line = saleLine(QStringLiteral("l1"));
+        line.originalItemPrice = 10000;
+        line.itemPrice = price;
+        line.itemPriceOrigin = ItemPriceOriginENUM::product;
+        return line;
+    }
+    explicit SalePriceRig(qint64 price) : SaleLinesRig({lineAt(price)})
+    {
+        fake->device.availableReasons.discount = {
+            DeviceReason{"R1", "Damaged", "r-1", false, DiscountReasonBehaviorENUM::discount}};
+    }
+    void change(qint64 newPrice)
+    {
+        runTask(cubit->onOrderItemPriceChanged(lineAt(10000), newPrice,
+                                               {.discountReasonCode = "R1", .discountReference = "dropped"}));
+    }
+};
+
+TEST(SaleEditLines, APriceBelowTheOriginalBecomesAReductionDiscount)
+{
+    SalePriceRig rig(10000);
+    rig.change(8000);
+    EXPECT_EQ(rig.fake->calls, (QStringList{"addDiscountToOrder l1", "updateOrderItem l1"}));
+    ASSERT_EQ(rig.fake->discountCreates.size(), 1);
+    const OrderDiscountCreate& d = rig.fake->discountCreates.first();
+    EXPECT_EQ(d.amount, 2000);
+    EXPECT_EQ(d.origin, DiscountOriginENUM::priceReduction);
+    EXPECT_EQ(d.type, DiscountTypeENUM::amount);
+    EXPECT_EQ(d.discountReasonCode, QStringLiteral("R1"));
+    EXPECT_FALSE(d.discountReference.has_value()) << "the reason asks for no reference";
+    EXPECT_EQ(rig.fake->itemUpdates.first().itemPrice, 10000);
+    EXPECT_TRUE(rig.state().orderItemUpdateState.isComplete());
+}
+
+TEST(SaleEditLines, AFailureAfterAPartialWriteReadsTheOrderAgain)
+{
+    // The line was reduced before: the line update goes first, then the discount fails.
+    SalePriceRig rig(9000);
+    rig.fake->failing << QStringLiteral("addDiscountToOrder l1");
+    rig.change(8000);
+    EXPECT_EQ(rig.fake->calls, (QStringList{"updateOrderItem l1", "addDiscountToOrder l1", "getOrder o1"}));
+    EXPECT_EQ(rig.state().orderItemUpdateState.error.value_or(QString()),
+              QStringLiteral("refused: addDiscountToOrder l1"));
+    EXPECT_EQ(rig.state().order.data->items.first().itemPrice, 10000) << "the re-read order shows";
+
+    // The re-read fails too: the next change reads first, and stops when that read fails.
+    rig.fake->calls.clear();
+    rig.fake->failing << QStringLiteral("getOrder o1");
+    rig.change(7000);
+    EXPECT_EQ(rig.fake->calls, (QStringList{"updateOrderItem l1", "addDiscountToOrder l1", "getOrder o1"}));
+    rig.fake->calls.clear();
+    rig.change(7000);
+    EXPECT_EQ(rig.fake->calls, QStringList{"getOrder o1"}) << "nothing is sent on a stale order";
+    EXPECT_TRUE(rig.state().orderItemUpdateState.isError());
+    rig.fake->calls.clear();
+    rig.fake->failing.clear();
+    rig.change(7000);
+    EXPECT_EQ(rig.fake->calls.first(), QStringLiteral("getOrder o1"));
+    EXPECT_TRUE(rig.state().orderItemUpdateState.isComplete());
+}
+
+TEST(SaleEditLines, AVanishedLineIsNotChanged)
+{
+    SalePriceRig rig(10000);
+    runTask(rig.cubit->onOrderItemPriceChanged(saleLine(QStringLiteral("gone")), 5000));
+    EXPECT_TRUE(rig.fake->calls.isEmpty());
+    EXPECT_EQ(rig.state().orderItemUpdateState.error.value_or(QString()),
+              AppLocalizations::current().somethingWentWrong());
+}
+
+TEST(SaleEditLines, AMoveTakesTheInsuranceAlongAndRollsBackOnFailure)
+{
+    OrderItem a = saleLine(QStringLiteral("a"));
+    a.sortOrder = 1;
+    OrderItem phone = saleLine(QStringLiteral("phone"));
+    phone.sortOrder = 2;
+    OrderItem insurance = saleLine(QStringLiteral("ins"));
+    insurance.sortOrder = 3;
+    insurance.orderLinks = {saleLink(OrderLinkTypeResponseENUM::insurance, QStringLiteral("phone"))};
+    SaleLinesRig rig({a, phone, insurance});
+
+    QList<QStringList> shown;
+    QObject::connect(rig.cubit.get(), &CubitBase::changed, [&] { shown << rig.itemUids(); });
+    rig.fake->failing << QStringLiteral("updateOrderItem ins");
+    runTask(rig.cubit->onOrderItemSortOrderChanged(phone, 0));
+    ASSERT_EQ(rig.fake->itemUpdates.size(), 2);
+    EXPECT_EQ(rig.fake->itemUpdates.at(0).sortOrder, 0);
+    EXPECT_EQ(rig.fake->itemUpdates.at(1).sortOrder, -1);
+    EXPECT_EQ(rig.fake->calls, (QStringList{"updateOrderItem phone", "updateOrderItem ins"}));
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_EQ(shown.first(), (QStringList{"ins", "phone", "a"})) << "moved at once, insurance just above";
+    EXPECT_EQ(rig.itemUids(), (QStringList{"a", "phone", "ins"})) << "rolled back";
+    EXPECT_TRUE(rig.state().orderItemUpdateState.isError());
+}
+
+OrderDelivery saleLinesDelivery(const QString& uid)
+{
+    OrderDelivery d;
+    d.deliveryUid = uid;
+    return d;
+}
+
+TEST(SaleEditLines, TheOnlyLineOfADeliveryGoesBeforeItsDelivery)
+{
+    OrderItem line = saleLine(QStringLiteral("l1"));
+    line.deliveryUid = QStringLiteral("d1");
+    OrderItem other = saleLine(QStringLiteral("l2"));
+    {
+        SaleLinesRig rig({line, other}, {saleLinesDelivery("d1")});
+        runTask(rig.cubit->onOrderItemDeleted(line));
+        EXPECT_EQ(rig.fake->calls,
+                  (QStringList{"deleteOrderItem l1", "deleteOrderDelivery d1", "listDeliveriesForAnOrder o1",
+                               "listDeliveryMethodsWithProvider"}));
+        EXPECT_TRUE(rig.state().orderItemRemoveState.isComplete());
+        EXPECT_TRUE(rig.state().deliveries.data->isEmpty());
+    }
+    {
+        // The line deletion is refused: the delivery stays.
+        SaleLinesRig rig({line, other}, {saleLinesDelivery("d1")});
+        rig.fake->failing << QStringLiteral("deleteOrderItem l1");
+        runTask(rig.cubit->onOrderItemDeleted(line));
+        EXPECT_EQ(rig.fake->calls, QStringList{"deleteOrderItem l1"});
+        EXPECT_EQ(rig.fake->deliveries.size(), 1);
+        EXPECT_TRUE(rig.state().orderItemRemoveState.isError());
+    }
+    {
+        // The delivery deletion is refused: the deliveries are read again and the error shows.
+        SaleLinesRig rig({line, other}, {saleLinesDelivery("d1")});
+        rig.fake->failing << QStringLiteral("deleteOrderDelivery d1");
+        runTask(rig.cubit->onOrderItemDeleted(line));
+        EXPECT_TRUE(rig.fake->calls.contains(QStringLiteral("listDeliveriesForAnOrder o1")));
+        EXPECT_EQ(rig.itemUids(), QStringList{"l2"});
+        EXPECT_EQ(rig.state().deliveries.data->size(), 1);
+        EXPECT_EQ(rig.state().orderItemRemoveState.error.value_or(QString()),
+                  QStringLiteral("refused: deleteOrderDelivery d1"));
+    }
+    {
+        // A line that shares its delivery: the delivery stays, the deliveries are still read.
+        OrderItem sharing = other;
+        sharing.deliveryUid = QStringLiteral("d1");
+        SaleLinesRig rig({line, sharing}, {saleLinesDelivery("d1")});
+        runTask(rig.cubit->onOrderItemDeleted(line));
+        EXPECT_FALSE(rig.fake->calls.contains(QStringLiteral("deleteOrderDelivery d1")));
+        EXPECT_TRUE(rig.fake->calls.contains(QStringLiteral("listDeliveriesForAnOrder o1")));
+    }
+}
+
+TEST(SaleEditLines, SelectionTogglesAndSkipsUnselectableLines)
+{
+    SaleLinesRig rig({saleLine(QStringLiteral("a")), saleLine(QStringLiteral("b"))});
+    const QList<OrderLine> lines = rig.state().getOrderLines();
+    ASSERT_EQ(lines.size(), 2);
+    rig.cubit->onOrderItemSelected(lines.at(1));
+    rig.cubit->onOrderItemSelected(lines.at(0));
+    EXPECT_EQ(rig.state().selectedOrderItemUids, (QList<QString>{lines.at(1).uniqueId(), lines.at(0).uniqueId()}));
+    rig.cubit->onOrderItemSelected(lines.at(1));
+    EXPECT_EQ(rig.state().selectedOrderItemUids, QList<QString>{lines.at(0).uniqueId()});
+    OrderLine note = lines.at(0);
+    note.type = OrderLineType::note;
+    rig.cubit->onOrderItemSelected(note);
+    EXPECT_EQ(rig.state().selectedOrderItemUids.size(), 1);
+    rig.cubit->onAllOrderItemsSelectionToggled();
+    EXPECT_EQ(rig.state().selectedOrderItemUids.size(), 2);
+    rig.cubit->onAllOrderItemsSelectionToggled();
+    EXPECT_TRUE(rig.state().selectedOrderItemUids.isEmpty());
+}
+
+// ---- Customer
+
+TEST(SaleOrderCustomer, ACustomerWithoutAnOrderShowsTheNewOrderEvenWhenTheUpdateFails)
+{
+    auto fake = std::make_shared<FakeSaleBackend>();
+    fake->orders.insert(QStringLiteral("new"), saleOrder(QStringLiteral("new")));
+    fake->failing << QStringLiteral("updateOrder new");
+    auto cubit = SaleCubit::create(fake->backend());
+    Customer kari;
+    kari.customerUid = QStringLiteral("c-1");
+    runTask(cubit->onCustomerAdded(kari));
+    ASSERT_TRUE(cubit->state().hasOpenOrder()) << "no orphan open order";
+    EXPECT_EQ(cubit->state().order.data->orderUid, QStringLiteral("new"));
+    EXPECT_TRUE(cubit->state().customerAddState.isError());
+    cubit->close();
+}
+
+TEST(SaleOrderCustomer, ANewCustomerReplacesTheContactAndRemovingKeepsIt)
+{
+    SaleLinesRig rig;
+    CustomerContact contact;
+    contact.customerContactUid = QStringLiteral("cc-1");
+    Customer company;
+    company.customerUid = QStringLiteral("c-1");
+    rig.fake->orders[QStringLiteral("o1")].customerUid = QStringLiteral("c-1");
+    rig.fake->customers.insert(QStringLiteral("c-1"), company);
+    runTask(rig.cubit->onCustomerContactAdded(contact));
+    ASSERT_TRUE(rig.state().selectedCustomerContact.has_value());
+    EXPECT_EQ(rig.fake->writes.last().customerContactUid, QStringLiteral("cc-1"));
+
+    runTask(rig.cubit->onCustomerRemoved());
+    EXPECT_EQ(rig.fake->writes.last().customerUid, QString(""));
+    EXPECT_EQ(rig.fake->writes.last().invoiceAddress, OrderAddressCreate::empty());
+    EXPECT_FALSE(rig.fake->writes.last().customerContactUid.has_value());
+    EXPECT_FALSE(rig.state().selectedCustomer.has_value());
+    EXPECT_TRUE(rig.state().selectedCustomerContact.has_value()) << "the contact stays on removal";
+
+    Customer other;
+    other.customerUid = QStringLiteral("c-2");
+    runTask(rig.cubit->onCustomerAdded(other));
+    EXPECT_EQ(rig.fake->writes.last().customerContactUid, QString(""));
+    EXPECT_FALSE(rig.state().selectedCustomerContact.has_value());
+    EXPECT_EQ(rig.state().selectedCustomer->customerUid, QStringLiteral("c-2"));
+}
+
+TEST(SaleOrderCustomer, ExactMatchAndCustomerAddressToDeliveries)
+{
+    SaleLinesRig rig({}, {saleLinesDelivery("d1"), saleLinesDelivery("d2")});
+    Customer c;
+    c.customerNumber = QStringLiteral("CUST#1001");
+    rig.fake->customerList = {c};
+    auto found = runTask(rig.cubit->onFindCustomerExactMatch(QStringLiteral("CUST#1001")));
+    ASSERT_TRUE(found.has_value());
+    EXPECT_TRUE(rig.fake->calls.contains(QStringLiteral("searchCustomers CUST#1001 1 1/1")));
+    EXPECT_FALSE(runTask(rig.cubit->onFindCustomerExactMatch(QStringLiteral("CUST#9999"))).has_value());
+
+    rig.fake->calls.clear();
+    runTask(rig.cubit->onSetCustomerAddressAsDeliveryAddress({"d2", "d1"}));
+    EXPECT_EQ(rig.fake->calls.mid(0, 2), (QStringList{"updateOrderDelivery d2", "updateOrderDelivery d1"}));
+    EXPECT_TRUE(rig.state().setCustomerAddressAsDeliveryAddressState.isComplete());
+    rig.fake->calls.clear();
+    runTask(rig.cubit->onSetCustomerAddressAsDeliveryAddress({}));
+    EXPECT_EQ(rig.fake->calls.first(), QStringLiteral("listDeliveriesForAnOrder o1"));
+    EXPECT_TRUE(rig.state().setCustomerAddressAsDeliveryAddressState.isComplete());
+}
+
+} // namespace
+} // namespace tallyra::test
