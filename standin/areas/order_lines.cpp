@@ -399,7 +399,7 @@ Answer listOrderItemAddOns(Call& call)
 {
     OrderResponseSchema order = lineOrder(call);
     const OrderItemResponseSchema& item = lineOf(order, call.path(QStringLiteral("orderItemUid")));
-    const QString wanted = call.query().value(QStringLiteral("productLinkType"));
+    const QString wanted = call.query().value(QStringLiteral("productLinkType")).value_or(QString());
     api::OrderItemAddonListResponse answer;
     if (const Json* row = call.store.table(kLineAddons).find(item.productUid)) {
         for (const Json& a : row->value("addons", Json::array())) {
@@ -408,9 +408,6 @@ Answer listOrderItemAddOns(Call& call)
                 answer.items.append(addon);
         }
     }
-    answer.paging.pageNumber = 1;
-    answer.paging.pageSize = std::max<qint64>(answer.items.size(), 1);
-    answer.paging.totalCount = answer.items.size();
     return recordAnswer(answer);
 }
 
@@ -430,9 +427,9 @@ Answer updateOrderDelivery(Call& call)
     const Json& body = call.body;
     if (const auto it = body.find("shipping"); it != body.end() && it->is_object()) {
         if (const auto address = it->find("deliveryAddress"); address != it->end() && address->is_object()) {
-            Json shipping = delivery.shipping.toJson();
+            Json shipping = delivery.shipping ? delivery.shipping->toJson() : Json::object();
             shipping["deliveryAddress"] = *address;
-            delivery.shipping = decltype(delivery.shipping)::fromJson(shipping);
+            delivery.shipping = api::OrderDeliveryShippingResponseSchema::fromJson(shipping);
         }
     }
     if (const auto it = body.find("deliveryState"); it != body.end() && it->is_string())

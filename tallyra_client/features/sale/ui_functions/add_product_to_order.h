@@ -10,6 +10,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "data/models/device_info.h"
+#include "data/models/order/order_product_line_property.h"
 #include "data/models/product/store_product.h"
 #include "data/models/stock/stock.h"
 #include "features/openers/feature_dialog_openers.h"

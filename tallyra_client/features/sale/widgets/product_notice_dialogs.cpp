@@ -38,6 +38,15 @@ QCoro::Task<std::optional<QVariant>> openProductNotice(QWidget* context, const S
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(20);
+    if (subtitle) {
+        // Under the name, not beside it: a long name keeps its room in the header.
+        QLabel* under = styledLabel(
+            *subtitle, [](const TextTheme& t, const ColorTheme& c) { return t.bodyMedium.withColor(c.textMedium); },
+            true);
+        under->setObjectName(QStringLiteral("productNoticeSubtitle"));
+        column->addWidget(under);
+        column->addSpacing(-8);
+    }
     QLabel* label = styledLabel(
         text,
         [mediumWeight](const TextTheme& t, const ColorTheme&) {
@@ -50,9 +59,8 @@ QCoro::Task<std::optional<QVariant>> openProductNotice(QWidget* context, const S
 
     GlobalDialogOptions options;
     options.dialogTitle = product.name;
-    options.dialogSubtitle = std::move(subtitle);
     options.type = GlobalDialogType::info;
-    options.width = 480;
+    options.width = 560;
     auto* frame = new GlobalDialog(options, content);
     QPointer<GlobalDialog> dialog = frame;
     GlobalButton* button = nullptr;
@@ -230,7 +238,7 @@ QCoro::Task<std::optional<QString>> OrderItemReferenceDialog::open(QWidget* cont
 
     GlobalDialogOptions options;
     options.dialogTitle = orderItemReferencePrompt(format);
-    options.width = 480;
+    options.width = 640;
     auto* frame = new GlobalDialog(options, new GlobalIgnoreScan(content));
     QPointer<GlobalDialog> dialog = frame;
 

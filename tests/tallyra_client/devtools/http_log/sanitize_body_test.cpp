@@ -168,6 +168,8 @@ TEST(SanitizeBody, StoredSecretValueByRecordShape)
         {"form answer", R"({"serviceFormFieldUid":"f1","value":"blue","values":[]})",
          R"({"serviceFormFieldUid":"f1","value":"blue","values":[]})"},
         {"pin of the reveal", R"({"pin":"0000"})", R"({"pin":"******"})"},
+        {"gift card code of an order line", R"({"key":"PAYEX_GIFTCARD_CVC","value":"482"})",
+         R"({"key":"PAYEX_GIFTCARD_CVC","value":"******"})"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

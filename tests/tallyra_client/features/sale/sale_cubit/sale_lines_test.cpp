@@ -54,8 +54,8 @@ TEST(SaleAddProduct, TheFirstProductCreatesTheOrderThenTheLine)
     EXPECT_FALSE(cubit->state().createNextAsVatFree);
     const auto& added = cubit->state().productAddState;
     ASSERT_TRUE(added.isComplete());
-    EXPECT_EQ(added.data->product->productUid, QStringLiteral("p-1"));
-    EXPECT_EQ(added.data->orderItem.orderItemUid, QStringLiteral("made-1"));
+    EXPECT_EQ(added.result->product->productUid, QStringLiteral("p-1"));
+    EXPECT_EQ(added.result->orderItem.orderItemUid, QStringLiteral("made-1"));
     EXPECT_TRUE(cubit->state().initState.isComplete());
     cubit->close();
 }
@@ -113,17 +113,17 @@ TEST(SaleAddProduct, TheResultNamesTheLastLineOfTheProductOrFails)
     earlier.productUid = QStringLiteral("p-1");
     SaleLinesRig rig({earlier});
     runTask(rig.cubit->onProductAdded(saleLinesProduct(QStringLiteral("p-1")), {}, 1));
-    EXPECT_EQ(rig.state().productAddState.data->orderItem.orderItemUid, QStringLiteral("made-1"));
+    EXPECT_EQ(rig.state().productAddState.result->orderItem.orderItemUid, QStringLiteral("made-1"));
 
     // A refusal, and an answer without the new line: an error naming what was added, the order
     // from before.
     rig.fake->failing << QStringLiteral("createOrderItem o1 p-3");
     rig.fake->linelessProducts << QStringLiteral("p-4");
     const QStringList before = rig.itemUids();
-    for (const QString product : {QStringLiteral("p-3"), QStringLiteral("p-4")}) {
+    for (const QString& product : {QStringLiteral("p-3"), QStringLiteral("p-4")}) {
         runTask(rig.cubit->onProductAdded(saleLinesProduct(product), {}, 1, {.serialnumber = "SN-" + product}));
         const auto& failed = rig.state().productAddState;
-        ASSERT_TRUE(failed.isError()) << product;
+        ASSERT_TRUE(failed.isError()) << product.toStdString();
         EXPECT_EQ(failed.error->product->productUid, product);
         EXPECT_EQ(failed.error->serialnumber, "SN-" + product);
         EXPECT_EQ(rig.itemUids(), before);
@@ -143,8 +143,8 @@ TEST(SaleAddProduct, AnAddonWithAServiceLinkReadsTheLinkedOrdersAgain)
     EXPECT_EQ(rig.fake->itemCreates.first().orderItemLink,
               (OrderItemLink{OrderLinkTypeRequestENUM::service, QStringLiteral("main")}));
     EXPECT_FALSE(rig.fake->itemCreates.first().reservationType.has_value());
-    EXPECT_EQ(rig.state().productAddState.data->addon, addon);
-    EXPECT_FALSE(rig.state().productAddState.data->product.has_value());
+    EXPECT_EQ(rig.state().productAddState.result->addon, addon);
+    EXPECT_FALSE(rig.state().productAddState.result->product.has_value());
 }
 
 TEST(SaleAddProduct, AnInsuranceIsLinkedToTheInsuredLine)
@@ -265,11 +265,12 @@ TEST(SaleEditLines, AFailureAfterAPartialWriteReadsTheOrderAgain)
               QStringLiteral("refused: addDiscountToOrder l1"));
     EXPECT_EQ(rig.state().order.data->items.first().itemPrice, 10000) << "the re-read order shows";
 
-    // The re-read fails too: the next change reads first, and stops when that read fails.
+    // Now at its original price the discount goes first; the line update and the re-read fail:
+    // the next change reads first, and stops when that read fails.
     rig.fake->calls.clear();
-    rig.fake->failing << QStringLiteral("getOrder o1");
+    rig.fake->failing = QStringList{"updateOrderItem l1", "getOrder o1"};
     rig.change(7000);
-    EXPECT_EQ(rig.fake->calls, (QStringList{"updateOrderItem l1", "addDiscountToOrder l1", "getOrder o1"}));
+    EXPECT_EQ(rig.fake->calls, (QStringList{"addDiscountToOrder l1", "updateOrderItem l1", "getOrder o1"}));
     rig.fake->calls.clear();
     rig.change(7000);
     EXPECT_EQ(rig.fake->calls, QStringList{"getOrder o1"}) << "nothing is sent on a stale order";
@@ -296,9 +297,10 @@ TEST(SaleEditLines, AMoveTakesTheInsuranceAlongAndRollsBackOnFailure)
     a.sortOrder = 1;
     OrderItem phone = saleLine(QStringLiteral("phone"));
     phone.sortOrder = 2;
+    phone.orderLinks = {saleLink(OrderLinkTypeResponseENUM::insured, QStringLiteral("ins"), "o1")};
     OrderItem insurance = saleLine(QStringLiteral("ins"));
     insurance.sortOrder = 3;
-    insurance.orderLinks = {saleLink(OrderLinkTypeResponseENUM::insurance, QStringLiteral("phone"))};
+    insurance.orderLinks = {saleLink(OrderLinkTypeResponseENUM::insurance, QStringLiteral("phone"), "o1")};
     SaleLinesRig rig({a, phone, insurance});
 
     QList<QStringList> shown;
@@ -395,12 +397,16 @@ TEST(SaleOrderCustomer, ACustomerWithoutAnOrderShowsTheNewOrderEvenWhenTheUpdate
     fake->orders.insert(QStringLiteral("new"), saleOrder(QStringLiteral("new")));
     fake->failing << QStringLiteral("updateOrder new");
     auto cubit = SaleCubit::create(fake->backend());
+    SaleStateRecorder recorded(*cubit);
     Customer kari;
     kari.customerUid = QStringLiteral("c-1");
     runTask(cubit->onCustomerAdded(kari));
     ASSERT_TRUE(cubit->state().hasOpenOrder()) << "no orphan open order";
     EXPECT_EQ(cubit->state().order.data->orderUid, QStringLiteral("new"));
-    EXPECT_TRUE(cubit->state().customerAddState.isError());
+    bool failedShown = false;
+    for (const SaleState& s : recorded.states)
+        failedShown = failedShown || (s.customerAddState.isError() && s.hasOpenOrder());
+    EXPECT_TRUE(failedShown) << "the failure shows with the new order";
     cubit->close();
 }
 

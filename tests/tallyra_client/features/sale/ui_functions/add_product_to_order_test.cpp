@@ -337,7 +337,7 @@ TEST(SaleAddChain, ProductSearchInputParse)
         {"2*3*x", "3*x", 2},
     };
     for (const ParseCase& c : cases)
-        EXPECT_EQ(ProductSearchInput::parse(c.text), (ProductSearchInput{c.query, c.quantity})) << c.text;
+        EXPECT_EQ(ProductSearchInput::parse(c.text), (ProductSearchInput{c.query, c.quantity})) << c.text.toStdString();
 }
 
 } // namespace

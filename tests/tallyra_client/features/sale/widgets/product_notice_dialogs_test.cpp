@@ -56,6 +56,7 @@ TEST_F(SaleNoticeDialogs, AgeAndInternalInformationContinueWithEnter)
     p.customerAgeRestriction = 18;
     auto age = ProductAgeRestrictionNoticeDialog::open(&window, p);
     ASSERT_NE(top(), nullptr);
+    EXPECT_EQ(find<QLabel>("productNoticeSubtitle")->text(), l.productCustomerAgeRestrictionDialogTitle());
     EXPECT_EQ(noticeText(), l.productCustomerAgeRestrictionDialogContent(QStringLiteral("18")));
     auto* button = find<GlobalButton>("productNoticeButton");
     ASSERT_NE(button, nullptr);
@@ -114,6 +115,9 @@ TEST_F(SaleNoticeDialogs, TheReferenceDialogTakesOnlyDigitsAndRefusesShortNumber
     tap(Qt::Key_Return);
     ASSERT_NE(top(), nullptr) << "five digits are refused";
     EXPECT_EQ(field->shownError(), l.invalidOrderItemReferenceNumbersLength(8, 8));
+    // The layer places the grown dialog on its next turn.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
     screenshot(&window, QStringLiteral("order_item_reference_refused"));
     typeText(QStringLiteral("678"));
     tap(Qt::Key_Return);
@@ -137,7 +141,7 @@ TEST(SaleReferenceRules, ErrorsByFormat)
         {{T::custom, std::nullopt, std::nullopt, QStringLiteral("([")}, "anything", l.invalidReference()},
     };
     for (const RefCase& c : cases)
-        EXPECT_EQ(orderItemReferenceError(c.format, c.text), c.error) << c.text;
+        EXPECT_EQ(orderItemReferenceError(c.format, c.text), c.error) << c.text.toStdString();
     EXPECT_EQ(orderItemReferencePrompt({T::alphanumeric, 4, std::nullopt, std::nullopt}),
               l.orderItemReferenceDialogenterReferenceForProduct(
                   (l.orderItemReferenceAlphanumeric() + " (" + l.orderItemReferenceCharactersMin(4) + ")").toLower()));
