@@ -118,7 +118,7 @@ TEST_F(SaleLinesEndToEnd, AScannedBarcodeBecomesALineWithTheBackendsTotals)
     EXPECT_EQ(line.quantityOrdered, 100);
     EXPECT_EQ(line.totalPrice, helmet.storeProductDetails.price);
     EXPECT_EQ(order().orderTotals.grandTotal, helmet.storeProductDetails.price);
-    EXPECT_GT(order().orderTotals.totalVat, 0);
+    EXPECT_GT(order().orderTotals.grossProfitAmount, 0);
     EXPECT_EQ(backendOrder().items.size(), 1);
 
     // Plus, then minus: the answers arrive in the order started.
