@@ -72,26 +72,7 @@ Answer listOrderReceiptsOnOrder(Call& call)
 }
 
 // Only the note of the line; the whole order comes back.
-Answer updateOrderItemNote(Call& call)
-{
-    OrderResponseSchema order = detailsStoreOrder(call);
-    const QString itemUid = call.path(QStringLiteral("orderItemUid"));
-    auto line = std::find_if(order.items.begin(), order.items.end(),
-                             [&](const api::OrderItemResponseSchema& i) { return i.orderItemUid == itemUid; });
-    if (line == order.items.end())
-        throw Refusal::notFound(QStringLiteral("No line %1 on the order").arg(itemUid));
-    if (call.body.contains("note") && !call.body.at("note").is_null()) {
-        line->note = detailsText(call.body, "note");
-        order_details_figures::record(call.store, order.orderUid, api::OrderHistoryEventTypeENUM::note,
-                                      detailsUser(call), QStringLiteral("Note of %1: %2").arg(line->name, line->note),
-                                      call.now());
-    }
-    order.lastModifiedAt = api::DateTime::fromQDateTime(call.now());
-    call.store.table(order_figures::kOrders).put(order.orderUid, order.toJson());
-    return recordAnswer(order);
-}
-
-// The agreed delivery or pickup date the body sends; the delivery comes back.
+// What the body sends of the agreed dates, the delivery address and the state; the delivery comes back.
 Answer updateOrderDelivery(Call& call)
 {
     const OrderResponseSchema order = detailsStoreOrder(call);
@@ -117,6 +98,16 @@ Answer updateOrderDelivery(Call& call)
         delivery.storePickup->agreedPickupDate = detailsDate(date);
         changed = QStringLiteral("Agreed pickup date changed");
     }
+    // The sale's customer address as the delivery address, and the delivery's state.
+    if (const auto s = body.find("shipping"); s != body.end() && s->is_object()) {
+        if (const auto address = s->find("deliveryAddress"); address != s->end() && address->is_object()) {
+            Json shipping = delivery.shipping ? delivery.shipping->toJson() : Json::object();
+            shipping["deliveryAddress"] = *address;
+            delivery.shipping = api::OrderDeliveryShippingResponseSchema::fromJson(shipping);
+        }
+    }
+    if (const auto it = body.find("deliveryState"); it != body.end() && it->is_string())
+        delivery.deliveryState = api::deliveryStateENUMFromJson(*it);
     delivery.lastModifiedAt = api::DateTime::fromQDateTime(call.now());
     table.put(deliveryUid, Json{{"orderUid", order.orderUid.toStdString()}, {"delivery", delivery.toJson()}});
     if (!changed.isEmpty())
@@ -180,9 +171,6 @@ void registerOrderDetailsArea(Operations& operations)
     operations.add(QStringLiteral("updateOrderDelivery"), updateOrderDelivery);
     operations.add(QStringLiteral("getOrderHistory"), getOrderHistory);
     operations.add(QStringLiteral("getTill"), getTill);
-    // The sale's line editing may teach the whole line change; the note alone otherwise.
-    if (!operations.find(QStringLiteral("updateOrderItem")))
-        operations.add(QStringLiteral("updateOrderItem"), updateOrderItemNote);
 }
 
 } // namespace tallyra::standin

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "standin/areas/areas.h"
+#include "standin/areas/order_details.h"
 #include "standin/areas/orders.h"
 #include "standin/call.h"
 #include "standin/demo_catalogue.h"
@@ -273,8 +274,12 @@ Answer updateOrderItem(Call& call)
         item.itemCost = *cost;
     if (lineHas(body, "productName"))
         item.name = lineText(body, "productName");
-    if (lineHas(body, "note"))
+    if (lineHas(body, "note")) {
         item.note = lineText(body, "note");
+        order_details_figures::record(call.store, order.orderUid, api::OrderHistoryEventTypeENUM::note,
+                                      call.user ? call.user->displayName() : QString(),
+                                      QStringLiteral("Note of %1: %2").arg(item.name, item.note), call.now());
+    }
     for (const auto& p : linePropertiesOf(body)) {
         const auto same = [&](const api::OrderProductLinePropertyResponseSchema& k) { return k.key == p.key; };
         item.properties.erase(std::remove_if(item.properties.begin(), item.properties.end(), same),
@@ -419,25 +424,6 @@ Json* lineDeliveryRow(Call& call, const QString& orderUid)
     return row;
 }
 
-Answer updateOrderDelivery(Call& call)
-{
-    const OrderResponseSchema order = lineOrder(call);
-    Json* row = lineDeliveryRow(call, order.orderUid);
-    auto delivery = api::OrderDeliveryResponseSchema::fromJson(row->at("delivery"));
-    const Json& body = call.body;
-    if (const auto it = body.find("shipping"); it != body.end() && it->is_object()) {
-        if (const auto address = it->find("deliveryAddress"); address != it->end() && address->is_object()) {
-            Json shipping = delivery.shipping ? delivery.shipping->toJson() : Json::object();
-            shipping["deliveryAddress"] = *address;
-            delivery.shipping = api::OrderDeliveryShippingResponseSchema::fromJson(shipping);
-        }
-    }
-    if (const auto it = body.find("deliveryState"); it != body.end() && it->is_string())
-        delivery.deliveryState = api::deliveryStateENUMFromJson(*it);
-    (*row)["delivery"] = delivery.toJson();
-    return recordAnswer(delivery);
-}
-
 Answer deleteOrderDelivery(Call& call)
 {
     OrderResponseSchema order = lineOrder(call);
@@ -479,26 +465,6 @@ Answer getProductForStore(Call& call)
     return recordAnswer(api::StoreProductResponseSchema::fromJson(record));
 }
 
-Answer getStockForProductInWarehouse(Call& call)
-{
-    const QString productUid = call.path(QStringLiteral("productUid"));
-    const QString warehouseUid = call.path(QStringLiteral("warehouseUid"));
-    const Json* row = call.store.table(kLineStock).find(productUid + u'/' + warehouseUid);
-    api::StockResponseSchema stock;
-    stock.productUid = productUid;
-    stock.storeUid = call.path(QStringLiteral("storeUid"));
-    stock.warehouseUid = warehouseUid;
-    stock.quantityStock = row ? lineNumber(*row, "quantityStock") : 0;
-    stock.quantityReserved = row ? lineNumber(*row, "quantityReserved") : 0;
-    stock.locationLabel = row ? lineText(*row, "locationLabel") : QString();
-    if (const Json* product = lineCatalogueProduct(productUid)) {
-        stock.productName = lineText(*product, "name");
-        stock.productSku = lineText(*product, "sku");
-        stock.price = linePriceAndCost(stock.storeUid, *product).first;
-    }
-    return recordAnswer(stock);
-}
-
 } // namespace
 
 void registerOrderLinesArea(Operations& operations)
@@ -510,10 +476,8 @@ void registerOrderLinesArea(Operations& operations)
     operations.add(QStringLiteral("updateOrderDiscount"), updateOrderDiscount);
     operations.add(QStringLiteral("deleteOrderDiscount"), deleteOrderDiscount);
     operations.addReading(QStringLiteral("listOrderItemAddOns"), listOrderItemAddOns);
-    operations.add(QStringLiteral("updateOrderDelivery"), updateOrderDelivery);
     operations.add(QStringLiteral("deleteOrderDelivery"), deleteOrderDelivery);
     operations.add(QStringLiteral("getProductForStore"), getProductForStore);
-    operations.add(QStringLiteral("getStockForProductInWarehouse"), getStockForProductInWarehouse);
 }
 
 } // namespace tallyra::standin
