@@ -35,6 +35,8 @@ void registerAllAreas(Operations& operations)
     // ---- Order lines.
     registerOrderLinesArea(operations);
     // ----
+    // Product information.
+    registerProductInfoArea(operations);
 }
 
 } // namespace tallyra::standin

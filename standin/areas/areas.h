@@ -37,6 +37,9 @@ void registerOrderSearchArea(Operations& operations);
 // ---- Order lines: lines, line discounts, add-ons, deliveries of an order, one store product
 void registerOrderLinesArea(Operations& operations);
 // ----
+// One product in depth: the store product, add-ons, media, package slots, supplier entries,
+// stock per warehouse and the count of orders reserving it.
+void registerProductInfoArea(Operations& operations);
 
 // Every area above.
 void registerAllAreas(Operations& operations);

@@ -16,6 +16,7 @@
 #include "app/login/cubit/login_cubit.h"
 #include "app/login/view/login_page.h"
 #include "app/main/app_routes.h"
+#include "app/main/product_info_openers.h"
 #include "app/main/report_menu_targets.h"
 #include "app/onboarding/onboarding_cubit.h"
 #include "app/onboarding/onboarding_page.h"
@@ -283,6 +284,8 @@ void registerRootObjects(TallyraSalesApp& root)
         return onConfirmPassword(context, isCredit);
     };
     // ----
+    // The product information dialog.
+    registerProductInfoOpeners(root);
 }
 
 } // namespace tallyra

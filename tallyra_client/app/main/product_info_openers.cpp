@@ -1,0 +1,33 @@
+#include "app/main/product_info_openers.h"
+
+#include <QPointer>
+
+#include "app/main/tallyra_sales_app.h"
+#include "core/state/spawn.h"
+#include "data/repository/order_repository.h"
+#include "data/repository/product_package_repository.h"
+#include "data/repository/product_repository.h"
+#include "data/repository/repository_holder.h"
+#include "data/repository/stock_repository.h"
+#include "data/repository/supplier_repository.h"
+#include "data/repository/warehouse_repository.h"
+#include "features/openers/feature_dialog_openers.h"
+#include "features/products/product_info_dialog/product_info_dialog.h"
+
+namespace tallyra {
+
+void registerProductInfoOpeners(TallyraSalesApp& root)
+{
+    QPointer<TallyraSalesApp> guard(&root);
+    FeatureDialogOpeners::instance().openProductInfoDialog = [guard](QWidget* context, const QString& productUid) {
+        if (!guard)
+            return;
+        ProductInfoDialogArgs args;
+        RepositoryHolder& held = guard->repositories();
+        args.repositories = {&held.productRepository(), &held.warehouseRepository(),      &held.stockRepository(),
+                             &held.orderRepository(),   &held.productPackageRepository(), &held.supplierRepository()};
+        spawn(ProductInfoDialog::open(context, productUid, std::move(args)), QStringLiteral("ProductInfoDialog"));
+    };
+}
+
+} // namespace tallyra

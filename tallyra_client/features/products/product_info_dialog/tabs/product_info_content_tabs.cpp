@@ -1,0 +1,309 @@
+#include <QLabel>
+#include <QPointer>
+#include <QVBoxLayout>
+
+#include "core/diagnostics/exception_message.h"
+#include "core/extensions/date_time_extensions.h"
+#include "core/keyboard/key_router.h"
+#include "core/state/spawn.h"
+#include "core/ui/keyboard_traversal.h"
+#include "features/products/product_info_dialog/product_info_cubit/product_info_cubit.h"
+#include "features/products/product_info_dialog/tabs/product_info_tabs.h"
+#include "features/products/product_package/product_package_slots_dialog.h"
+#include "l10n/app_localizations.h"
+#include "l10n/l10n.h"
+#include "tallyra_api/wire/date_time.h"
+#include "widgets/banner.h"
+#include "widgets/buttons.h"
+#include "widgets/key_values.h"
+#include "widgets/list_tiles.h"
+#include "widgets/scrolling.h"
+#include "widgets/styled_text.h"
+#include "widgets/table/table.h"
+#include "widgets/tabs/tabs.h"
+
+namespace tallyra {
+
+namespace {
+
+QWidget* contentTabCentredText(const QString& text, const QString& objectName, int height = 0)
+{
+    auto* box = new QWidget;
+    box->setObjectName(objectName);
+    if (height > 0)
+        box->setMinimumHeight(height);
+    auto* layout = new QVBoxLayout(box);
+    auto* label = plainLabel(text, true);
+    label->setAlignment(Qt::AlignCenter);
+    layout->addStretch(1);
+    layout->addWidget(label);
+    layout->addStretch(1);
+    return box;
+}
+
+QString contentTabNoAddonsText(ProductLinkTypeENUM type)
+{
+    const AppLocalizations& l = AppLocalizations::current();
+    switch (type) {
+    case ProductLinkTypeENUM::insurance:
+        return l.noInsurancesFoundOnThisProductText();
+    case ProductLinkTypeENUM::accessory:
+        return l.noAccessoriesFoundOnThisProductText();
+    case ProductLinkTypeENUM::sparePart:
+        return l.noSparePartsFoundOnThisProductText();
+    case ProductLinkTypeENUM::service:
+        return l.noServicesFoundOnThisProductText();
+    default:
+        return l.noAlternativesFoundOnThisProductText();
+    }
+}
+
+const AsyncData<ProductAddonListResponse>& contentTabAddons(const ProductInfoState& s, ProductLinkTypeENUM type)
+{
+    switch (type) {
+    case ProductLinkTypeENUM::insurance:
+        return s.insuranceList;
+    case ProductLinkTypeENUM::accessory:
+        return s.accessoryList;
+    case ProductLinkTypeENUM::sparePart:
+        return s.sparePartsList;
+    case ProductLinkTypeENUM::service:
+        return s.serviceList;
+    default:
+        return s.alternativesList;
+    }
+}
+
+QWidget* contentTabCell(const QString& text, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter)
+{
+    auto* label = plainLabel(text);
+    label->setAlignment(align);
+    return label;
+}
+
+QCoro::Task<void> contentTabAddAddon(ProductInfoAddonHandler handler, QPointer<QWidget> context,
+                                     ProductLinkTypeENUM type, std::optional<OrderItem> parent, QString productUid)
+{
+    try {
+        auto adding = handler(context.data(), type, std::move(parent), std::move(productUid));
+        co_await std::move(adding);
+    } catch (...) {
+        if (context)
+            GlobalBanner::showErrorBanner(exceptionMessage(std::current_exception()));
+    }
+}
+
+QWidget* contentTabScrolled(QWidget* content)
+{
+    return new GlobalSingleChildScrollViewWidget(content, Qt::Vertical, true);
+}
+
+// The page's own keys: arrow left goes back to the tab bar.
+QWidget* contentTabWithReturn(QWidget* page, std::function<void()> back)
+{
+    KeyboardHandlerOptions keys;
+    keys.onArrowLeft = [back] {
+        if (back)
+            back();
+        return KeyResult::handled;
+    };
+    return new GlobalKeyboardHandlerWidget(keys, page);
+}
+
+} // namespace
+
+QString productInfoPlainNumber(qint64 hundredths)
+{
+    if (hundredths % 100 == 0)
+        return QString::number(hundredths / 100);
+    QString text = QString::number(double(hundredths) / 100.0, 'f', 2);
+    while (text.endsWith(QLatin1Char('0')))
+        text.chop(1);
+    return text;
+}
+
+QWidget* makeProductInfoAccessoryTab(ProductLinkTypeENUM linkType, int linkCount, ProductInfoPageArgs args)
+{
+    if (linkCount == 0)
+        return contentTabCentredText(contentTabNoAddonsText(linkType), QStringLiteral("productInfoNoAddons"),
+                                     args.pageHeight);
+    const AppLocalizations& l = AppLocalizations::current();
+    const bool withAdd = args.inSaleContext && bool(args.onAddAddon);
+    auto* list = new QWidget;
+    list->setObjectName(QStringLiteral("productInfoAddons"));
+    auto* column = new QVBoxLayout(list);
+    column->setContentsMargins(20, 20, 20, 20);
+    column->setSpacing(0);
+    QList<GlobalTableCell> header{
+        GlobalTableCell::ofFlex(
+            20, new GlobalTableHeaderCellWidget(Qt::AlignLeft | Qt::AlignVCenter, false, plainLabel(l.sku()))),
+        GlobalTableCell::ofFlex(
+            50, new GlobalTableHeaderCellWidget(Qt::AlignLeft | Qt::AlignVCenter, false, plainLabel(l.name()))),
+        GlobalTableCell::ofFlex(
+            20, new GlobalTableHeaderCellWidget(Qt::AlignRight | Qt::AlignVCenter, false, plainLabel(l.price())))};
+    if (withAdd)
+        header.append(GlobalTableCell::ofFlex(23, GlobalTableHeaderCellWidget::empty()));
+    auto* headerWidget = new GlobalTableHeaderWidget(header);
+    headerWidget->setObjectName(QStringLiteral("productInfoAddonHeader"));
+    column->addWidget(headerWidget);
+    const auto& addons = contentTabAddons(args.cubit->state(), linkType);
+    for (const ProductAddon& addon : addons.data ? addons.data->items : QList<ProductAddon>{}) {
+        auto* sku = contentTabCell(addon.sku);
+        sku->setProperty("selectable", true);
+        static_cast<QLabel*>(sku)->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        QList<GlobalTableCell> cells{
+            GlobalTableCell::ofFlex(20, sku), GlobalTableCell::ofFlex(50, contentTabCell(addon.name)),
+            GlobalTableCell::ofFlex(20,
+                                    contentTabCell(formatAmount(list, double(addon.recommendedRetailPrice) / 100.0),
+                                                   Qt::AlignRight | Qt::AlignVCenter))};
+        if (withAdd) {
+            auto* holder = new QWidget;
+            auto* holderLayout = new QHBoxLayout(holder);
+            holderLayout->setContentsMargins(8, 4, 0, 4);
+            auto* add = new GlobalButton(
+                GlobalButtonKind::secondary, l.add(),
+                [handler = args.onAddAddon, ctx = QPointer<QWidget>(holder), linkType, parent = args.parentOrderItem,
+                 uid = addon.productUid] {
+                    spawn(contentTabAddAddon(handler, ctx, linkType, parent, uid), QStringLiteral("ProductInfoAddon"));
+                },
+                ButtonOptions{.compact = true, .icon = QStringLiteral("+")});
+            add->setObjectName(QStringLiteral("productInfoAddonAdd"));
+            holderLayout->addWidget(add);
+            cells.append(GlobalTableCell::ofFlex(23, holder));
+        }
+        GlobalTableRowOptions row;
+        row.canRequestFocus = false;
+        row.cells = cells;
+        auto* rowWidget = new GlobalTableRowWidget(row);
+        rowWidget->setObjectName(QStringLiteral("productInfoAddonRow"));
+        column->addWidget(rowWidget);
+    }
+    column->addStretch(1);
+    return contentTabScrolled(list);
+}
+
+QWidget* makeProductInfoDetailsTab(const ProductInfoState& state)
+{
+    const AppLocalizations& l = AppLocalizations::current();
+    const StoreProduct product = state.product.data.value_or(StoreProduct{});
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("productInfoDetails"));
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(20, 20, 20, 0);
+    column->setSpacing(0);
+    auto heading = [](const QString& text) {
+        return styledLabel(text, [](const TextTheme& t, const ColorTheme&) { return t.bodyMedium.withWeight(500); });
+    };
+    auto body = [](const QString& text, const QString& name) {
+        auto* label = plainLabel(text, true);
+        label->setObjectName(name);
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        return label;
+    };
+    column->addWidget(heading(l.shortDescription()));
+    column->addSpacing(8);
+    column->addWidget(body(product.shortDescription, QStringLiteral("productInfoShortDescription")));
+    column->addSpacing(20);
+    column->addWidget(new GlobalHDividerWidget);
+    column->addSpacing(20);
+    column->addWidget(heading(l.description()));
+    column->addSpacing(8);
+    column->addWidget(body(product.description, QStringLiteral("productInfoDescription")));
+    column->addSpacing(20);
+    column->addStretch(1);
+    return contentTabScrolled(page);
+}
+
+QWidget* makeProductInfoPropertiesTab(const ProductInfoState& state, int pageHeight)
+{
+    const QList<ProductProperty> properties = state.allProductProperties();
+    if (properties.isEmpty())
+        return contentTabCentredText(AppLocalizations::current().noPropertiesOnProduct(),
+                                     QStringLiteral("productInfoNoProperties"), pageHeight);
+    QList<KeyValueEntry> rows;
+    for (const ProductProperty& p : properties) {
+        auto* value = plainLabel(p.propertyText.isEmpty() ? p.propertyOptionName : p.propertyText, true);
+        value->setObjectName(QStringLiteral("productInfoPropertyValue"));
+        followTextStyle(value, [](const TextTheme& t, const ColorTheme&) { return t.bodyMedium.withWeight(500); });
+        rows.append(KeyValueEntry{
+            styledLabel(p.propertyName,
+                        [](const TextTheme& t, const ColorTheme& c) { return t.bodyMedium.withColor(c.textMedium); }),
+            value});
+    }
+    GlobalIntrinsicKeyValuesOptions options;
+    options.dividers = true;
+    options.rowSpacing = 16;
+    auto* list = new GlobalIntrinsicKeyValuesWidget(options, rows);
+    list->setObjectName(QStringLiteral("productInfoProperties"));
+    auto* page = new QWidget;
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(20, 20, 20, 20);
+    column->addWidget(list);
+    column->addStretch(1);
+    return contentTabScrolled(page);
+}
+
+QWidget* makeProductInfoSOATab(const ProductInfoState& state)
+{
+    const AppLocalizations& l = AppLocalizations::current();
+    const QList<StoreProductSOADetailsSchema> amounts =
+        state.product.data ? state.product.data->storeProductDetails.soaAmounts : QList<StoreProductSOADetailsSchema>{};
+    if (amounts.isEmpty())
+        return contentTabCentredText(l.noSubsidiesForProductText(), QStringLiteral("productInfoNoSubsidies"));
+    auto* list = new QWidget;
+    list->setObjectName(QStringLiteral("productInfoSubsidies"));
+    auto* column = new QVBoxLayout(list);
+    column->setContentsMargins(20, 20, 20, 20);
+    column->setSpacing(0);
+    column->addWidget(new SOATableHeaderWidget);
+    const UserFacedTimeOptions dateAndTime{.includeDate = true};
+    for (const StoreProductSOADetailsSchema& a : amounts) {
+        GlobalTableRowOptions row;
+        row.canRequestFocus = false;
+        row.cells = {
+            GlobalTableCell::ofFlex(3, contentTabCell(a.soaName)),
+            GlobalTableCell::ofFlex(1, contentTabCell(productInfoPlainNumber(a.amount), Qt::AlignCenter)),
+            GlobalTableCell::ofFlex(
+                1, contentTabCell(toUserFacedTime(a.fromDateTime.toQDateTime(), dateAndTime), Qt::AlignCenter)),
+            GlobalTableCell::ofFlex(
+                1, contentTabCell(toUserFacedTime(a.toDateTime.toQDateTime(), dateAndTime), Qt::AlignCenter))};
+        auto* rowWidget = new GlobalTableRowWidget(row);
+        rowWidget->setObjectName(QStringLiteral("productInfoSubsidyRow"));
+        column->addWidget(rowWidget);
+    }
+    column->addStretch(1);
+    return contentTabScrolled(list);
+}
+
+QWidget* makeProductInfoMediaTab(const QList<ProductMedia>& media, ProductInfoPageArgs args,
+                                 const ProductMediaGalleryBuilder& gallery)
+{
+    if (media.isEmpty() || !gallery)
+        return contentTabCentredText(AppLocalizations::current().noProductMediaFound(),
+                                     QStringLiteral("productInfoNoMedia"), args.pageHeight);
+    auto* framed = new GlobalFocusableTabWidget(args.hasFocus, gallery(media, args.hasFocus, args.returnToTabBar));
+    framed->setObjectName(QStringLiteral("productInfoMedia"));
+    return framed;
+}
+
+QWidget* makeProductInfoPackageComponentsTab(const ProductInfoState& state, ProductInfoPageArgs args)
+{
+    const QList<ProductPackageSlot> slots =
+        state.packageSlots.data ? state.packageSlots.data->items : QList<ProductPackageSlot>{};
+    auto* view = new ProductPackageSlotsView(args.hasFocus, slots, {});
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("productInfoComponents"));
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(20, 20, 20, 20);
+    column->addWidget(view);
+    return contentTabWithReturn(page, args.returnToTabBar);
+}
+
+QWidget* makeProductInfoPendingTab(const QString& objectName, ProductInfoPageArgs args)
+{
+    auto* page = new QWidget;
+    page->setObjectName(objectName);
+    return contentTabWithReturn(page, args.returnToTabBar);
+}
+
+} // namespace tallyra

@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QTest>
+
+#include "app/user/user_manager.h"
+#include "core/keyboard/key_router.h"
+#include "core/state/spawn.h"
+#include "core/state/token_refresh_notifier.h"
+#include "data/repository/repository_holder.h"
+#include "features/products/product_info_dialog/product_info_dialog.h"
+#include "support/client_harness.h"
+#include "support/keys.h"
+#include "support/pump.h"
+#include "support/screenshot.h"
+#include "widgets/dialog_host.h"
+#include "widgets/key_values.h"
+#include "widgets/tabs/tabs.h"
+
+using namespace tallyra;
+using tallyra::test::ClientHarness;
+
+namespace {
+
+class ProductInfoEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        KeyRouter::instance().install();
+        TokenRefreshNotifier::setInstance(&notifier);
+        UserManager::setInstance(&users);
+        h.linkDemoDevice();
+        TallyraUser kari;
+        kari.username = "1001";
+        kari.password = "demo1001";
+        kari.tenantUid = "tenant-demo";
+        kari.storeUid = "store-demo-1";
+        users.setUser(kari);
+    }
+    void TearDown() override
+    {
+        DialogHost::of(&window)->closeAll();
+        test::pumpEvents(20);
+        UserManager::setInstance(nullptr);
+        TokenRefreshNotifier::setInstance(nullptr);
+    }
+    ProductInfoDialogArgs args()
+    {
+        ProductInfoDialogArgs a;
+        a.repositories = {&repositories.productRepository(),        &repositories.warehouseRepository(),
+                          &repositories.stockRepository(),          &repositories.orderRepository(),
+                          &repositories.productPackageRepository(), &repositories.supplierRepository()};
+        return a;
+    }
+    GlobalTabViewWidget* tabs() const
+    {
+        return window.findChild<GlobalTabViewWidget*>(QStringLiteral("productInfoTabs"));
+    }
+    void goToTab(const QString& label)
+    {
+        for (GlobalTabWidget* tab : tabs()->tabBar()->tabWidgets())
+            if (tab->tab().label == label) {
+                QTest::mouseClick(tab, Qt::LeftButton);
+                return;
+            }
+        ADD_FAILURE() << "no tab " << label.toStdString();
+    }
+
+    TokenRefreshNotifier notifier;
+    UserManager users;
+    ClientHarness h;
+    RepositoryHolder repositories{h.api().corePublicApi, h.api().deviceApi, h.api().coreApi};
+    QWidget window;
+};
+
+} // namespace
+
+TEST_F(ProductInfoEndToEnd, ABikeWithSerialNumbersShowsItsOverviewStockAndSerialNumbers)
+{
+    window.resize(1280, 720);
+    test::showActive(&window);
+    spawn(ProductInfoDialog::open(&window, QStringLiteral("product-bike-1"), args()), QStringLiteral("test"));
+    ASSERT_TRUE(test::pumpUntil([&] { return tabs() != nullptr && tabs()->isVisible(); }, 15000));
+
+    auto* values = window.findChild<GlobalIntrinsicKeyValuesWidget*>(QStringLiteral("productInfoOverviewValues"));
+    ASSERT_NE(values, nullptr);
+    const auto* name = values->valueAt(0)->findChild<QLabel*>();
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->text(), "Trek Marlin 5");
+    const auto labels = tabs()->tabBar()->tabWidgets();
+    QStringList shown;
+    for (const auto* tab : labels)
+        shown.append(tab->tab().label);
+    EXPECT_TRUE(shown.contains(productInfoTabLabel(ProductInfoTabENUM::serialNumbers)));
+    EXPECT_EQ(labels[5]->tab().count, std::nullopt) << "serial numbers have no count";
+    test::screenshot(&window, QStringLiteral("product_info_e2e_overview"));
+
+    goToTab(productInfoTabLabel(ProductInfoTabENUM::warehouse));
+    ASSERT_TRUE(test::pumpUntil(
+        [&] { return !window.findChildren<QWidget*>(QStringLiteral("productInfoStockHeader")).isEmpty(); }));
+    QStringList stores;
+    for (QWidget* header : window.findChildren<QWidget*>(QStringLiteral("productInfoStockHeader")))
+        if (header->isVisible())
+            stores.append(header->property("storeUid").toString());
+    ASSERT_FALSE(stores.isEmpty());
+    EXPECT_EQ(stores.first(), "store-demo-1") << "the own store first";
+    EXPECT_GE(stores.size(), 2) << "the stock of another store too";
+    test::screenshot(&window, QStringLiteral("product_info_e2e_stock"));
+
+    goToTab(productInfoTabLabel(ProductInfoTabENUM::serialNumbers));
+    ASSERT_TRUE(test::pumpUntil(
+        [&] {
+            for (QWidget* row : window.findChildren<QWidget*>(QStringLiteral("productInfoSerialRow")))
+                if (row->isVisible())
+                    return true;
+            return false;
+        },
+        15000));
+    QStringList serials;
+    for (QWidget* row : window.findChildren<QWidget*>(QStringLiteral("productInfoSerialRow")))
+        if (row->isVisible())
+            serials.append(row->property("serialNumber").toString());
+    EXPECT_TRUE(serials.contains("TM5-1001"));
+    EXPECT_FALSE(serials.contains("TM5-2001")) << "Bryggen's unit is not in this store";
+    test::screenshot(&window, QStringLiteral("product_info_e2e_serials"));
+}

@@ -1,0 +1,392 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QJsonArray>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+#include "core/keyboard/key_router.h"
+#include "core/state/spawn.h"
+#include "features/openers/feature_dialog_openers.h"
+#include "features/products/product_info_dialog/product_info_dialog.h"
+#include "features/products/product_package/product_package_slots_dialog.h"
+#include "product_info_test_support.h"
+#include "support/keys.h"
+#include "support/pump.h"
+#include "support/screenshot.h"
+#include "widgets/banner.h"
+#include "widgets/buttons.h"
+#include "widgets/dialog_host.h"
+#include "widgets/global_dialog.h"
+#include "widgets/key_values.h"
+#include "widgets/shortcut_hint.h"
+#include "widgets/small_views.h"
+#include "widgets/tabs/tabs.h"
+#include "widgets/text_field.h"
+
+using namespace tallyra;
+using namespace tallyra::test;
+
+namespace {
+
+using Tab = ProductInfoTabENUM;
+
+const QString kViewProductPath = infoPath(QStringLiteral("/stores/store-u/products/prod-bike"));
+const QString kViewAccessPath = infoPath(QStringLiteral("/stores/store-u/warehouses/access"));
+const QString kViewAddonsPath = infoPath(QStringLiteral("/products/prod-bike/addons"));
+const QString kViewStockPath = infoPath(QStringLiteral("/stores/store-u/stock/prod-bike"));
+const QString kViewSuppliersPath = infoPath(QStringLiteral("/products/prod-bike/suppliers"));
+const QString kViewSlotsPath = infoPath(QStringLiteral("/products/prod-bike/packages/slots"));
+
+QByteArray viewSerialPage(const char* serial)
+{
+    const QJsonObject item{{"serialnumber", serial},
+                           {"createdAt", "2026-01-01T00:00:00.000Z"},
+                           {"lastModifiedAt", "2026-01-01T00:00:00.000Z"},
+                           {"receivedAt", "2026-01-01T00:00:00.000Z"},
+                           {"origin", "RECEIVE"}};
+    const QJsonObject page{{"items", QJsonArray{item}},
+                           {"paging", QJsonObject{{"pageNumber", 1}, {"pageSize", 100}, {"totalCount", 1}}}};
+    return QJsonDocument(page).toJson(QJsonDocument::Compact);
+}
+
+struct AddedAddon {
+    ProductLinkTypeENUM type;
+    std::optional<QString> parentLineUid;
+    QString productUid;
+};
+
+class ProductInfoDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        KeyRouter::instance().install();
+        window.resize(1280, 720);
+        showActive(&window);
+        GlobalBanner::init(&window);
+    }
+    void TearDown() override
+    {
+        DialogHost::of(&window)->closeAll();
+        pumpEvents(20);
+        GlobalBanner::reset();
+    }
+
+    void open(QByteArray product = infoProductWith({}), ProductInfoDialogArgs args = {})
+    {
+        info.backend->script("GET", kViewProductPath, 200, std::move(product));
+        args.repositories = info.repositories();
+        args.user = info.user;
+        spawn(ProductInfoDialog::open(&window, kInfoProduct, std::move(args)), QStringLiteral("test"));
+    }
+    void openAndWait(QByteArray product = infoProductWith({}), ProductInfoDialogArgs args = {})
+    {
+        open(std::move(product), std::move(args));
+        ASSERT_TRUE(pumpUntil([&] { return tabs() != nullptr && tabs()->isVisible(); }));
+        ASSERT_TRUE(pumpUntil([&] { return QApplication::focusWidget() == tabs()->tabBar()->focusTarget(); }));
+    }
+    GlobalTabViewWidget* tabs() const
+    {
+        return window.findChild<GlobalTabViewWidget*>(QStringLiteral("productInfoTabs"));
+    }
+    QWidget* dialog() const
+    {
+        auto* layer = DialogHost::of(&window)->top();
+        return layer ? layer->dialog() : nullptr;
+    }
+    void goToTab(const QString& label)
+    {
+        const auto widgets = tabs()->tabBar()->tabWidgets();
+        for (int i = 0; i < widgets.size(); ++i)
+            if (widgets[i]->tab().label == label) {
+                QTest::mouseClick(widgets[i], Qt::LeftButton);
+                pumpEvents(20);
+                return;
+            }
+        ADD_FAILURE() << "no tab " << label.toStdString();
+    }
+    template <class W>
+    QList<W*> shown(const QString& name) const
+    {
+        QList<W*> out;
+        for (W* w : window.findChildren<W*>(name))
+            if (w->isVisible())
+                out.append(w);
+        return out;
+    }
+
+    ProductInfoContext info;
+    QWidget window;
+};
+
+TEST_F(ProductInfoDialogTest, LoadingThenErrorAndTryAgainShowsTheOverview)
+{
+    info.backend->holdPaths.insert(kViewProductPath);
+    info.backend->script("GET", kViewProductPath, 500, R"({"code":"ErrInternal","message":"The backend failed"})");
+    spawn(ProductInfoDialog::open(&window, kInfoProduct, {.repositories = info.repositories(), .user = info.user}),
+          QStringLiteral("test"));
+    ASSERT_TRUE(pumpUntil([&] { return dialog() && dialog()->objectName() == "productInfoLoading"; }));
+    screenshot(&window, QStringLiteral("product_info_loading"));
+    info.backend->holdPaths.clear();
+    info.backend->release();
+    ASSERT_TRUE(pumpUntil([&] { return dialog() && dialog()->objectName() == "productInfoErrorDialog"; }));
+    auto* text = window.findChild<QLabel*>(QStringLiteral("productInfoErrorText"));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text(), "The backend failed");
+    auto* retry = window.findChild<GlobalButton*>(QStringLiteral("productInfoTryAgain"));
+    ASSERT_TRUE(pumpUntil([&] { return QApplication::focusWidget() == retry; }));
+    screenshot(&window, QStringLiteral("product_info_error"));
+    info.backend->script("GET", kViewProductPath, 200, infoProductWith({}));
+    tap(Qt::Key_Return);
+    ASSERT_TRUE(pumpUntil([&] { return tabs() != nullptr && tabs()->isVisible(); }));
+    EXPECT_EQ(tabs()->currentIndex(), 0);
+    EXPECT_FALSE(shown<QWidget>(QStringLiteral("productInfoOverview")).isEmpty());
+}
+
+TEST_F(ProductInfoDialogTest, ArrowsWrapAroundTheTabsAndEnterOnlyPagesWithContent)
+{
+    openAndWait();
+    const int count = int(tabs()->tabBar()->tabWidgets().size());
+    ASSERT_EQ(count, 14);
+    tap(Qt::Key_Up);
+    EXPECT_EQ(tabs()->currentIndex(), count - 1) << "from the first to the last";
+    EXPECT_FALSE(shown<QWidget>(QStringLiteral("productInfoSubsidies")).isEmpty());
+    tap(Qt::Key_Down);
+    EXPECT_EQ(tabs()->currentIndex(), 0) << "from the last to the first";
+    // Media (third) without images: arrow right stays on the bar.
+    tap(Qt::Key_Down);
+    tap(Qt::Key_Down);
+    EXPECT_EQ(tabs()->tabBar()->tabWidgets()[2]->tab().label, productInfoTabLabel(Tab::media));
+    EXPECT_FALSE(shown<QWidget>(QStringLiteral("productInfoNoMedia")).isEmpty());
+    tap(Qt::Key_Right);
+    EXPECT_EQ(QApplication::focusWidget(), tabs()->tabBar()->focusTarget());
+    // The footer shows the product's dates under the tab list.
+    auto* created = window.findChild<QLabel*>(QStringLiteral("productInfoCreatedAt"));
+    ASSERT_NE(created, nullptr);
+    EXPECT_TRUE(created->isVisible());
+    EXPECT_FALSE(created->text().isEmpty());
+    tap(Qt::Key_Escape);
+    ASSERT_TRUE(pumpUntil([&] { return DialogHost::of(&window)->top() == nullptr; }));
+}
+
+TEST_F(ProductInfoDialogTest, HoldingTheCostShortcutShowsCostFiguresUntilReleaseOrFocusLoss)
+{
+    info.backend->script("GET", kViewSuppliersPath, 200, infoFixture("supplier_products.json"));
+    openAndWait();
+    auto costShown = [&] {
+        const auto costs = shown<QLabel>(QStringLiteral("productInfoCostPrice"));
+        return !costs.isEmpty();
+    };
+    auto supplierTexts = [&] {
+        QStringList texts;
+        for (QWidget* v : shown<QWidget>(QStringLiteral("productInfoSupplierValue"))) {
+            QStringList parts;
+            for (QLabel* l : v->findChildren<QLabel*>())
+                parts.append(l->text());
+            texts.append(parts.join(u' '));
+        }
+        return texts;
+    };
+    EXPECT_FALSE(costShown());
+    EXPECT_EQ(supplierTexts(), (QStringList{"BI-TM5", "ZZ-9"}));
+    keyDown(Qt::Key_Control, Qt::ControlModifier);
+    keyDown(Qt::Key_C, Qt::ControlModifier);
+    pumpEvents(10);
+    ASSERT_TRUE(costShown());
+    EXPECT_EQ(shown<QLabel>(QStringLiteral("productInfoCostPrice")).first()->text(), "5 200,00");
+    EXPECT_EQ(supplierTexts(), (QStringList{"5 200,00 · BI-TM5", "ZZ-9"})) << "no price of 0";
+    screenshot(&window, QStringLiteral("product_info_overview_cost"));
+    keyUp(Qt::Key_C, Qt::ControlModifier);
+    keyUp(Qt::Key_Control, {});
+    pumpEvents(10);
+    EXPECT_FALSE(costShown());
+
+    keyDown(Qt::Key_Control, Qt::ControlModifier);
+    keyDown(Qt::Key_C, Qt::ControlModifier);
+    pumpEvents(10);
+    ASSERT_TRUE(costShown());
+    QEvent deactivate(QEvent::WindowDeactivate);
+    QApplication::sendEvent(&window, &deactivate);
+    pumpEvents(10);
+    EXPECT_FALSE(costShown()) << "no release comes once the window has lost the focus";
+    keyUp(Qt::Key_C, Qt::ControlModifier);
+    keyUp(Qt::Key_Control, {});
+}
+
+TEST_F(ProductInfoDialogTest, GtinsListThePrimaryLastAndCopyOnlyASingleCode)
+{
+    openAndWait();
+    auto* gtins = shown<QWidget>(QStringLiteral("productInfoGtins")).value(0);
+    ASSERT_NE(gtins, nullptr);
+    EXPECT_EQ(gtins->findChild<QLabel*>()->text(), "7040000000011, 7040000000035, 7040000000028");
+    EXPECT_EQ(gtins->findChild<GlobalAnimatedCopyIconButton*>(), nullptr);
+    screenshot(&window, QStringLiteral("product_info_overview"));
+    DialogHost::of(&window)->closeAll();
+    pumpEvents(20);
+
+    openAndWait(infoProductWith(
+        {{"gtins", QJsonArray{QJsonObject{{"gtin", "7040000000011"}, {"primary", false}, {"type", "EAN13"}}}}}));
+    gtins = shown<QWidget>(QStringLiteral("productInfoGtins")).value(0);
+    ASSERT_NE(gtins, nullptr);
+    EXPECT_NE(gtins->findChild<GlobalAnimatedCopyIconButton*>(), nullptr);
+}
+
+TEST_F(ProductInfoDialogTest, TheSerialFilterMatchesPartsOfTheNumbersInAnyCase)
+{
+    info.backend->script("GET", kViewAccessPath, 200, infoFixture("warehouse_access.json"));
+    info.backend->script("GET",
+                         infoPath(QStringLiteral("/stores/store-u/warehouses/wh-x/stock/prod-bike/serialnumbers")), 200,
+                         viewSerialPage("AB-100"));
+    info.backend->script("GET",
+                         infoPath(QStringLiteral("/stores/store-u/warehouses/wh-y/stock/prod-bike/serialnumbers")), 200,
+                         viewSerialPage("ab-200"));
+    openAndWait();
+    goToTab(productInfoTabLabel(Tab::serialNumbers));
+    ASSERT_TRUE(pumpUntil([&] { return !shown<QWidget>(QStringLiteral("productInfoSerialSection")).isEmpty(); }));
+    auto sections = [&] {
+        QStringList names;
+        for (QWidget* s : shown<QWidget>(QStringLiteral("productInfoSerialSection")))
+            names.append(s->property("warehouseName").toString());
+        return names;
+    };
+    EXPECT_EQ(sections(), (QStringList{"Y back room", "X shop floor"})) << "no section for an empty warehouse";
+    screenshot(&window, QStringLiteral("product_info_serial_numbers"));
+    tap(Qt::Key_Right);
+    auto* search = window.findChild<GlobalTextFieldSearchWidget*>(QStringLiteral("productInfoSerialSearch"));
+    ASSERT_TRUE(pumpUntil([&] { return QApplication::focusWidget() == search->lineEdit(); }));
+    struct SerialFilterCase {
+        const char* typed;
+        QStringList sections;
+    };
+    const SerialFilterCase cases[] = {{"AB", {"Y back room", "X shop floor"}}, {" b-2 ", {"Y back room"}}, {"zz", {}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        search->lineEdit()->selectAll();
+        typeText(QString::fromLatin1(c.typed));
+        pumpEvents(10);
+        EXPECT_EQ(sections(), c.sections);
+    }
+    EXPECT_FALSE(shown<QWidget>(QStringLiteral("productInfoNoSerials")).isEmpty());
+    // Arrow left at the start of the text goes back to the tab bar.
+    search->lineEdit()->setCursorPosition(0);
+    tap(Qt::Key_Left);
+    EXPECT_EQ(QApplication::focusWidget(), tabs()->tabBar()->focusTarget());
+    EXPECT_EQ(info.backend->countOf(kViewAccessPath), 1);
+}
+
+TEST_F(ProductInfoDialogTest, AddAppearsOnlyWithAHandlerAndPassesTheLinkTypeAndTheParentLine)
+{
+    info.backend->script("GET", kViewAddonsPath, 200, infoFixture("addon_page.json"));
+    openAndWait();
+    goToTab(productInfoTabLabel(Tab::insurance));
+    EXPECT_EQ(shown<QWidget>(QStringLiteral("productInfoAddonRow")).size(), 1);
+    EXPECT_TRUE(shown<GlobalButton>(QStringLiteral("productInfoAddonAdd")).isEmpty()) << "no handler, no Add";
+    goToTab(productInfoTabLabel(Tab::service));
+    EXPECT_FALSE(shown<QWidget>(QStringLiteral("productInfoAddonHeader")).isEmpty()) << "two links, empty list";
+    EXPECT_TRUE(shown<QWidget>(QStringLiteral("productInfoAddonRow")).isEmpty());
+    goToTab(productInfoTabLabel(Tab::spareParts));
+    EXPECT_FALSE(shown<QWidget>(QStringLiteral("productInfoNoAddons")).isEmpty());
+    screenshot(&window, QStringLiteral("product_info_addons_empty"));
+    DialogHost::of(&window)->closeAll();
+    pumpEvents(20);
+
+    QList<AddedAddon> added;
+    bool failNext = false;
+    ProductInfoDialogArgs args;
+    args.inSaleContext = true;
+    OrderItem parent;
+    parent.orderItemUid = QStringLiteral("line-7");
+    args.parentOrderItem = parent;
+    args.onAddProductAddonFromInfo = [&](QWidget*, ProductLinkTypeENUM type, std::optional<OrderItem> line,
+                                         QString uid) -> QCoro::Task<void> {
+        added.append({type, line ? std::optional<QString>(line->orderItemUid) : std::nullopt, uid});
+        if (failNext)
+            throw std::runtime_error("The line offers no insurance");
+        co_return;
+    };
+    info.backend->script("GET", kViewAddonsPath, 200, infoFixture("addon_page.json"));
+    openAndWait(infoProductWith({}), std::move(args));
+    goToTab(productInfoTabLabel(Tab::insurance));
+    const auto adds = shown<GlobalButton>(QStringLiteral("productInfoAddonAdd"));
+    ASSERT_EQ(adds.size(), 1);
+    screenshot(&window, QStringLiteral("product_info_insurance_in_sale"));
+    QTest::mouseClick(adds[0], Qt::LeftButton);
+    ASSERT_TRUE(pumpUntil([&] { return added.size() == 1; }));
+    EXPECT_EQ(added[0].type, ProductLinkTypeENUM::insurance);
+    EXPECT_EQ(added[0].parentLineUid, QStringLiteral("line-7"));
+    EXPECT_EQ(added[0].productUid, "prod-insurance");
+    EXPECT_NE(DialogHost::of(&window)->top(), nullptr) << "the dialog stays open";
+    failNext = true;
+    QTest::mouseClick(adds[0], Qt::LeftButton);
+    ASSERT_TRUE(pumpUntil([&] { return GlobalBanner::current() != nullptr; }));
+    EXPECT_NE(DialogHost::of(&window)->top(), nullptr);
+}
+
+TEST_F(ProductInfoDialogTest, EveryTabOfAStockProductWithData)
+{
+    info.backend->script("GET", kViewStockPath, 200, infoFixture("stock_lines.json"));
+    info.backend->script("GET", kViewAddonsPath, 200, infoFixture("addon_page.json"));
+    info.backend->script("GET", kViewSuppliersPath, 200, infoFixture("supplier_products.json"));
+    info.backend->script("GET", kViewAccessPath, 200, infoFixture("warehouse_access.json"));
+    openAndWait();
+    const auto widgets = tabs()->tabBar()->tabWidgets();
+    for (int i = 0; i < widgets.size(); ++i) {
+        QTest::mouseClick(widgets[i], Qt::LeftButton);
+        pumpEvents(30);
+        QString name = widgets[i]->tab().label.toLower().replace(u' ', u'_');
+        screenshot(&window, QStringLiteral("product_info_tab_%1_%2").arg(i, 2, 10, QLatin1Char('0')).arg(name));
+    }
+    // The stock page: own store first, other stores' headers in the option colour.
+    goToTab(productInfoTabLabel(Tab::warehouse));
+    const auto headers = shown<QWidget>(QStringLiteral("productInfoStockHeader"));
+    ASSERT_EQ(headers.size(), 3);
+    EXPECT_EQ(headers[0]->property("storeUid").toString(), "store-u");
+    goToTab(productInfoTabLabel(Tab::description));
+    auto* text = window.findChild<QLabel*>(QStringLiteral("productInfoDescription"));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->textFormat(), Qt::PlainText);
+}
+
+class ProductPackageSlotsDialogTest : public ProductInfoDialogTest {};
+
+TEST_F(ProductPackageSlotsDialogTest, QuantitiesShowAsPlainNumbersAndEnterAdds)
+{
+    EXPECT_EQ(productPackageQuantityText(150), "1.5x");
+    EXPECT_EQ(productPackageQuantityText(200), "2x");
+    EXPECT_EQ(productPackageQuantityText(125), "1.25x");
+
+    info.backend->script("GET", kViewSlotsPath, 200, infoFixture("package_slots.json"));
+    StoreProduct package;
+    package.productUid = kInfoProduct;
+    package.name = QStringLiteral("Bike package");
+    std::optional<std::optional<bool>> answer;
+    auto run = [&]() -> QCoro::Task<void> {
+        auto opening = ProductPackageSlotsDialog::open(&window, package, info.packages);
+        answer = co_await std::move(opening);
+    };
+    spawn(run(), QStringLiteral("test"));
+    auto* add = static_cast<GlobalButton*>(nullptr);
+    ASSERT_TRUE(pumpUntil([&] {
+        add = window.findChild<GlobalButton*>(QStringLiteral("productPackageAdd"));
+        return add && QApplication::focusWidget() == add;
+    }));
+    QStringList chips;
+    for (auto* chip : shown<GlobalChipWidget>(QStringLiteral("packageComponentQuantity")))
+        chips.append(chip->findChild<QLabel*>() ? chip->findChild<QLabel*>()->text() : QString());
+    EXPECT_EQ(chips, (QStringList{"1x", "1.5x", "2x"}));
+    screenshot(&window, QStringLiteral("product_package_slots_dialog"));
+    tap(Qt::Key_Return);
+    ASSERT_TRUE(pumpUntil([&] { return answer.has_value(); }));
+    EXPECT_EQ(*answer, std::optional<bool>(true));
+
+    answer.reset();
+    info.backend->script("GET", kViewSlotsPath, 200, infoFixture("package_slots.json"));
+    spawn(run(), QStringLiteral("test"));
+    ASSERT_TRUE(pumpUntil([&] { return window.findChild<GlobalButton*>(QStringLiteral("productPackageAdd")); }));
+    tap(Qt::Key_Escape);
+    ASSERT_TRUE(pumpUntil([&] { return answer.has_value(); }));
+    EXPECT_EQ(*answer, std::nullopt) << "dismissing answers none";
+}
+
+} // namespace
