@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QVBoxLayout>
@@ -18,6 +19,7 @@
 #include "widgets/global_dialog.h"
 #include "widgets/styled_text.h"
 #include "widgets/tabs/tabs.h"
+#include "widgets/text_field.h"
 #include "widgets/working_indicator.h"
 
 namespace tallyra {
@@ -70,7 +72,7 @@ QWidget* productInfoFooter(const StoreProduct& product)
         row->addWidget(styledLabel(label + QStringLiteral(":"), [](const TextTheme& t, const ColorTheme& c) {
             return t.bodySmall.withColor(c.textMedium);
         }));
-        auto* value = styledLabel(toUserFacedTime(at.toLocal().toQDateTime(), when),
+        auto* value = styledLabel(DateTimeX::toUserFacedTime(at.toLocal().toQDateTime(), when),
                                   [](const TextTheme& t, const ColorTheme&) { return t.bodySmall.withWeight(500); });
         value->setObjectName(name);
         value->setTextInteractionFlags(Qt::TextSelectableByMouse);

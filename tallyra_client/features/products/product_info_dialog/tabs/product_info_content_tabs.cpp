@@ -166,7 +166,7 @@ QWidget* makeProductInfoAccessoryTab(ProductLinkTypeENUM linkType, int linkCount
                  uid = addon.productUid] {
                     spawn(contentTabAddAddon(handler, ctx, linkType, parent, uid), QStringLiteral("ProductInfoAddon"));
                 },
-                ButtonOptions{.compact = true, .icon = QStringLiteral("+")});
+                ButtonOptions{.icon = QStringLiteral("+"), .compact = true});
             add->setObjectName(QStringLiteral("productInfoAddonAdd"));
             holderLayout->addWidget(add);
             cells.append(GlobalTableCell::ofFlex(23, holder));
@@ -264,9 +264,9 @@ QWidget* makeProductInfoSOATab(const ProductInfoState& state)
             GlobalTableCell::ofFlex(3, contentTabCell(a.soaName)),
             GlobalTableCell::ofFlex(1, contentTabCell(productInfoPlainNumber(a.amount), Qt::AlignCenter)),
             GlobalTableCell::ofFlex(
-                1, contentTabCell(toUserFacedTime(a.fromDateTime.toQDateTime(), dateAndTime), Qt::AlignCenter)),
+                1, contentTabCell(DateTimeX::toUserFacedTime(a.fromDateTime.toQDateTime(), dateAndTime), Qt::AlignCenter)),
             GlobalTableCell::ofFlex(
-                1, contentTabCell(toUserFacedTime(a.toDateTime.toQDateTime(), dateAndTime), Qt::AlignCenter))};
+                1, contentTabCell(DateTimeX::toUserFacedTime(a.toDateTime.toQDateTime(), dateAndTime), Qt::AlignCenter))};
         auto* rowWidget = new GlobalTableRowWidget(row);
         rowWidget->setObjectName(QStringLiteral("productInfoSubsidyRow"));
         column->addWidget(rowWidget);
