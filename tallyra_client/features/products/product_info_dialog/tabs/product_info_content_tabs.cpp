@@ -264,9 +264,11 @@ QWidget* makeProductInfoSOATab(const ProductInfoState& state)
             GlobalTableCell::ofFlex(3, contentTabCell(a.soaName)),
             GlobalTableCell::ofFlex(1, contentTabCell(productInfoPlainNumber(a.amount), Qt::AlignCenter)),
             GlobalTableCell::ofFlex(
-                1, contentTabCell(DateTimeX::toUserFacedTime(a.fromDateTime.toQDateTime(), dateAndTime), Qt::AlignCenter)),
+                1,
+                contentTabCell(DateTimeX::toUserFacedTime(a.fromDateTime.toQDateTime(), dateAndTime), Qt::AlignCenter)),
             GlobalTableCell::ofFlex(
-                1, contentTabCell(DateTimeX::toUserFacedTime(a.toDateTime.toQDateTime(), dateAndTime), Qt::AlignCenter))};
+                1,
+                contentTabCell(DateTimeX::toUserFacedTime(a.toDateTime.toQDateTime(), dateAndTime), Qt::AlignCenter))};
         auto* rowWidget = new GlobalTableRowWidget(row);
         rowWidget->setObjectName(QStringLiteral("productInfoSubsidyRow"));
         column->addWidget(rowWidget);

@@ -75,7 +75,7 @@ void ProductInfoCostPage::setCostShown(bool shown)
     if (shown == m_costShown)
         return;
     m_costShown = shown;
-    rebuild();
+    onCostShownChanged();
 }
 
 void ProductInfoCostPage::showEvent(QShowEvent* event)
@@ -97,37 +97,22 @@ ProductInfoOverviewTabView::ProductInfoOverviewTabView(ProductInfoPageArgs args,
     : ProductInfoCostPage(parent), m_args(std::move(args))
 {
     setObjectName(QStringLiteral("productInfoOverview"));
-    auto* holder = new QWidget;
-    (new QVBoxLayout(holder))->setContentsMargins(0, 0, 0, 0);
-    m_content = holder;
+    const ProductInfoState& s = m_args.cubit->state();
+    auto* page = new QWidget;
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(20, 20, 20, 20);
+    column->setSpacing(0);
     auto* hold = new GlobalHoldShortcut(
-        kProductInfoCostShortcut, [this](bool held) { setCostShown(held); }, holder);
+        kProductInfoCostShortcut, [this](bool held) { setCostShown(held); }, page);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new GlobalSingleChildScrollViewWidget(hold, Qt::Vertical, true));
-    rebuild();
-}
-
-void ProductInfoOverviewTabView::rebuild()
-{
-    auto* layout = static_cast<QVBoxLayout*>(m_content->layout());
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (item->widget())
-            item->widget()->deleteLater();
-        delete item;
-    }
-    const ProductInfoState& s = m_args.cubit->state();
     if (!s.product.data)
         return;
     const AppLocalizations& l = AppLocalizations::current();
     const StoreProduct& p = *s.product.data;
     const StoreProductDetails& d = p.storeProductDetails;
-    const bool cost = isCostShown();
 
-    auto* page = new QWidget;
-    auto* column = new QVBoxLayout(page);
-    column->setContentsMargins(20, 20, 20, 20);
-    column->setSpacing(0);
     column->addWidget(new GlobalProductStoreStockInfoWidget(d.quantityStock, d.quantityReserved, d.quantityOrdered));
     column->addSpacing(20);
     column->addWidget(new GlobalHDividerWidget);
@@ -142,25 +127,23 @@ void ProductInfoOverviewTabView::rebuild()
     rows.append(productInfoRow(l.price(), productInfoValue(productInfoPrice(d.price), true)));
     auto* costValue = productInfoSelectable(productInfoEmptyIfZero(d.costPrice));
     costValue->setObjectName(QStringLiteral("productInfoCostPrice"));
-    auto* costHint = new GlobalHoldShortcutHint(
-        kProductInfoCostShortcut, l.showCost(), [this](bool held) { setCostShown(held); }, costValue, cost);
-    costHint->setObjectName(QStringLiteral("productInfoCostHint"));
-    rows.append(productInfoRow(l.costPrice(), costHint));
+    m_costHint = new GlobalHoldShortcutHint(
+        kProductInfoCostShortcut, l.showCost(), [this](bool held) { setCostShown(held); }, costValue, false);
+    m_costHint->setObjectName(QStringLiteral("productInfoCostHint"));
+    auto* costRow = new QWidget;
+    auto* costLine = new QHBoxLayout(costRow);
+    costLine->setContentsMargins(0, 0, 0, 0);
+    costLine->addWidget(m_costHint);
+    costLine->addStretch(1);
+    rows.append(productInfoRow(l.costPrice(), costRow));
     for (const SupplierProduct& sp : s.sortedSupplierProducts()) {
-        const bool withPrice = cost && sp.purchasePrice != 0;
         auto* value = new QWidget;
         value->setObjectName(QStringLiteral("productInfoSupplierValue"));
         auto* line = new QHBoxLayout(value);
         line->setContentsMargins(0, 0, 0, 0);
         line->setSpacing(6);
-        if (withPrice)
-            line->addWidget(productInfoSelectable(productInfoPrice(sp.purchasePrice)));
-        const QString sku =
-            withPrice && !sp.supplierSku.isEmpty() ? QStringLiteral("· ") + sp.supplierSku : sp.supplierSku;
-        auto* skuLabel = styledLabel(sku, productInfoMuted);
-        skuLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        line->addWidget(skuLabel);
-        line->addStretch(1);
+        m_supplierValues.append({value, sp.purchasePrice, sp.supplierSku});
+        fillSupplierValue(value, sp.purchasePrice, sp.supplierSku);
         rows.append(productInfoRow(s.supplierDisplayName(sp), value));
     }
     if (!d.campaignName.isEmpty()) {
@@ -191,18 +174,55 @@ void ProductInfoOverviewTabView::rebuild()
     list->setObjectName(QStringLiteral("productInfoOverviewValues"));
     column->addWidget(list);
     column->addStretch(1);
-    layout->addWidget(page);
+}
+
+void ProductInfoOverviewTabView::fillSupplierValue(QWidget* value, qint64 purchasePrice, const QString& sku) const
+{
+    auto* line = static_cast<QHBoxLayout*>(value->layout());
+    while (QLayoutItem* item = line->takeAt(0)) {
+        if (item->widget())
+            item->widget()->deleteLater();
+        delete item;
+    }
+    const bool withPrice = isCostShown() && purchasePrice != 0;
+    if (withPrice)
+        line->addWidget(productInfoSelectable(productInfoPrice(purchasePrice)));
+    const QString text = withPrice && !sku.isEmpty() ? QStringLiteral("· ") + sku : sku;
+    auto* skuLabel = styledLabel(text, productInfoMuted);
+    skuLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    line->addWidget(skuLabel);
+    line->addStretch(1);
+}
+
+void ProductInfoOverviewTabView::onCostShownChanged()
+{
+    if (m_costHint)
+        m_costHint->setRevealed(isCostShown());
+    for (const SupplierValue& v : m_supplierValues)
+        fillSupplierValue(v.view, v.purchasePrice, v.sku);
 }
 
 ProductInfoStockTabView::ProductInfoStockTabView(ProductInfoPageArgs args, QWidget* parent)
     : ProductInfoCostPage(parent), m_args(std::move(args))
 {
     setObjectName(QStringLiteral("productInfoStock"));
-    auto* holder = new QWidget;
-    (new QVBoxLayout(holder))->setContentsMargins(0, 0, 0, 0);
-    m_content = holder;
+    auto* page = new QWidget;
+    auto* pageColumn = new QVBoxLayout(page);
+    pageColumn->setContentsMargins(0, 0, 0, 0);
+    pageColumn->setSpacing(0);
+    auto* hintRow = new QHBoxLayout;
+    hintRow->setContentsMargins(0, 20, 20, 0);
+    hintRow->addStretch(1);
+    auto* hint = new GlobalHoldShortcutHint(kProductInfoCostShortcut, AppLocalizations::current().showCost(),
+                                            [this](bool held) { setCostShown(held); });
+    hint->setObjectName(QStringLiteral("productInfoStockCostHint"));
+    hintRow->addWidget(hint);
+    pageColumn->addLayout(hintRow);
+    m_content = new QWidget;
+    (new QVBoxLayout(m_content))->setContentsMargins(0, 0, 0, 0);
+    pageColumn->addWidget(m_content, 1);
     auto* hold = new GlobalHoldShortcut(
-        kProductInfoCostShortcut, [this](bool held) { setCostShown(held); }, holder);
+        kProductInfoCostShortcut, [this](bool held) { setCostShown(held); }, page);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(hold);
@@ -223,17 +243,6 @@ void ProductInfoStockTabView::rebuild()
     const bool cost = isCostShown();
     const std::optional<QString> central =
         DeviceManager::instance().hasDeviceInfo() ? DeviceManager::instance().centralWarehouseUid() : std::nullopt;
-
-    auto* hintRow = new QHBoxLayout;
-    hintRow->setContentsMargins(0, 20, 20, 0);
-    hintRow->addStretch(1);
-    auto* hint =
-        new GlobalHoldShortcutHint(kProductInfoCostShortcut, l.showCost(), [this](bool held) { setCostShown(held); });
-    hint->setObjectName(QStringLiteral("productInfoStockCostHint"));
-    hintRow->addWidget(hint);
-    auto* hintBox = new QWidget;
-    hintBox->setLayout(hintRow);
-    layout->addWidget(hintBox);
 
     auto* list = new QWidget;
     auto* column = new QVBoxLayout(list);

@@ -53,7 +53,8 @@ public:
 protected:
     explicit ProductInfoCostPage(QWidget* parent = nullptr);
     void setCostShown(bool shown);
-    virtual void rebuild() = 0;
+    // Shows or hides the cost figures in place; the hint being held stays where it is.
+    virtual void onCostShownChanged() = 0;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
@@ -67,11 +68,18 @@ public:
     explicit ProductInfoOverviewTabView(ProductInfoPageArgs args, QWidget* parent = nullptr);
 
 protected:
-    void rebuild() override;
+    void onCostShownChanged() override;
 
 private:
+    void fillSupplierValue(QWidget* value, qint64 purchasePrice, const QString& sku) const;
     ProductInfoPageArgs m_args;
-    QWidget* m_content = nullptr;
+    GlobalHoldShortcutHint* m_costHint = nullptr;
+    struct SupplierValue {
+        QWidget* view;
+        qint64 purchasePrice;
+        QString sku;
+    };
+    QList<SupplierValue> m_supplierValues;
 };
 
 class ProductInfoStockTabView : public ProductInfoCostPage {
@@ -80,9 +88,10 @@ public:
     explicit ProductInfoStockTabView(ProductInfoPageArgs args, QWidget* parent = nullptr);
 
 protected:
-    void rebuild() override;
+    void onCostShownChanged() override { rebuild(); }
 
 private:
+    void rebuild();
     ProductInfoPageArgs m_args;
     QWidget* m_content = nullptr;
 };
