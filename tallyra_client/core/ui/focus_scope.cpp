@@ -14,6 +14,8 @@ GlobalFocusScope::GlobalFocusScope(QWidget* parent) : QWidget(parent)
     connect(qApp, &QApplication::focusChanged, this, &GlobalFocusScope::onFocusChanged);
 }
 
+GlobalFocusScope::~GlobalFocusScope() { disconnect(qApp, &QApplication::focusChanged, this, nullptr); }
+
 void GlobalFocusScope::setChild(QWidget* child)
 {
     if (m_child == child)

@@ -13,6 +13,9 @@ class GlobalFocusScope : public QWidget, public FocusArea {
     Q_OBJECT
 public:
     explicit GlobalFocusScope(QWidget* parent = nullptr);
+    // Stops hearing focus changes before the children go, so the focus leaving a child that is
+    // being destroyed reports nothing to the owner.
+    ~GlobalFocusScope() override;
 
     // The content of the scope (one child that fills it); a former child is deleted.
     void setChild(QWidget* child);

@@ -170,4 +170,16 @@ TEST_F(TabViewsTest, BadgesShowMutedZeroCappedCountsAndNoneWithoutCount)
     test::screenshot(window.get(), QStringLiteral("tabs_vertical_bar"));
 }
 
+TEST_F(TabViewsTest, AViewDeletedWhileItsBarHasTheFocusGoesQuietly)
+{
+    for (auto orientation : {GlobalTabWidgetOrientation::horizontal, GlobalTabWidgetOrientation::vertical}) {
+        SCOPED_TRACE(int(orientation));
+        build(orientation, kThreeTabs);
+        ASSERT_EQ(QApplication::focusWidget(), view->tabBar()->focusTarget());
+        delete view;
+        view = nullptr;
+        EXPECT_EQ(QApplication::focusWidget(), nullptr);
+    }
+}
+
 } // namespace

@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/user/user_manager.h"
 #include "core/extensions/date_time_extensions.h"
@@ -200,7 +201,9 @@ private:
             m_holders.append(holder);
             pages.append(holder);
         }
-        m_pageHeight = 560;
+        // The dialog fills the height less its insets (24 above and below) and its 48 high header.
+        const int available = m_layer->height() > 0 ? m_layer->height() : 720;
+        m_pageHeight = std::max(300, available - 48 - 48);
         GlobalTabViewOptions options;
         options.tabBarFocusScope = m_barScope;
         options.pageFocusScope = m_pageScope;

@@ -78,6 +78,7 @@ QWidget* contentTabCell(const QString& text, Qt::Alignment align = Qt::AlignLeft
 {
     auto* label = plainLabel(text);
     label->setAlignment(align);
+    label->setContentsMargins(8, 0, 8, 0);
     return label;
 }
 

@@ -102,13 +102,12 @@ ProductInfoOverviewTabView::ProductInfoOverviewTabView(ProductInfoPageArgs args,
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(20, 20, 20, 20);
     column->setSpacing(0);
-    auto* hold = new GlobalHoldShortcut(
-        kProductInfoCostShortcut, [this](bool held) { setCostShown(held); }, page);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new GlobalSingleChildScrollViewWidget(hold, Qt::Vertical, true));
-    if (!s.product.data)
+    if (!s.product.data) {
+        delete page;
         return;
+    }
     const AppLocalizations& l = AppLocalizations::current();
     const StoreProduct& p = *s.product.data;
     const StoreProductDetails& d = p.storeProductDetails;
@@ -174,6 +173,10 @@ ProductInfoOverviewTabView::ProductInfoOverviewTabView(ProductInfoPageArgs args,
     list->setObjectName(QStringLiteral("productInfoOverviewValues"));
     column->addWidget(list);
     column->addStretch(1);
+    // Wrapped once filled, so the scroll view knows the content's size.
+    auto* hold = new GlobalHoldShortcut(
+        kProductInfoCostShortcut, [this](bool held) { setCostShown(held); }, page);
+    layout->addWidget(new GlobalSingleChildScrollViewWidget(hold, Qt::Vertical, true));
 }
 
 void ProductInfoOverviewTabView::fillSupplierValue(QWidget* value, qint64 purchasePrice, const QString& sku) const
@@ -269,7 +272,7 @@ void ProductInfoStockTabView::rebuild()
         for (const Stock& line : store.stockLines) {
             auto* name = new QWidget;
             auto* nameColumn = new QVBoxLayout(name);
-            nameColumn->setContentsMargins(0, 0, 0, 0);
+            nameColumn->setContentsMargins(8, 0, 8, 0);
             nameColumn->setSpacing(2);
             nameColumn->addWidget(plainLabel(line.warehouseName));
             if (const auto item = s.supplyForecastItemForWarehouse(line.warehouseUid, central))

@@ -159,6 +159,7 @@ void ProductInfoSerialNumbersTabView::rebuild()
         column->addWidget(header);
         for (const QString& serial : section.serialNumbers) {
             auto* text = plainLabel(serial);
+            text->setContentsMargins(8, 0, 8, 0);
             text->setTextInteractionFlags(Qt::TextSelectableByMouse);
             GlobalTableRowOptions row;
             row.canRequestFocus = false;

@@ -131,7 +131,7 @@ TEST_F(ProductInfoCubitTest, TheFullReadGoesOneStepAfterTheOtherAndAnswersInOneS
         "GET " + kInfoAddonsPath + "?productLinkType=SERVICE",
         "GET " + kInfoAddonsPath + "?productLinkType=ALTERNATIVE",
         "GET " + kInfoStockPath,
-        "POST " + kInfoOrdersPath + "?pageNumber=1&pageSize=1&sortBy=lastModifiedAt&sortDirection=desc",
+        "POST " + kInfoOrdersPath + "?pageNumber=1&pageSize=1&sortBy=lastModifiedAt&sortDirection=DESC",
     };
     EXPECT_EQ(info.backend->sentPaths(), expected);
     const QJsonObject search = QJsonDocument::fromJson(info.backend->sent.last().body).object();
@@ -160,6 +160,7 @@ TEST_F(ProductInfoCubitTest, AFailingSupplierReadIsSwallowedButAFailingMediaRead
     EXPECT_TRUE(cubit->state().sortedSupplierProducts().isEmpty());
     cubit->close();
 
+    const qsizetype stockReadsBefore = info.backend->countOf(kInfoStockPath);
     info.backend->fail("GET", kInfoMediaPath);
     fetch(infoProductWith({}));
     const ProductInfoState& s = cubit->state();
@@ -167,7 +168,7 @@ TEST_F(ProductInfoCubitTest, AFailingSupplierReadIsSwallowedButAFailingMediaRead
     EXPECT_EQ(s.product.error, QStringLiteral("The backend failed"));
     EXPECT_FALSE(s.visibleTabs.isEmpty()) << "published before the lists";
     EXPECT_TRUE(s.stockList.isIdle());
-    EXPECT_EQ(info.backend->countOf(kInfoStockPath), 0) << "the read ends at the failure";
+    EXPECT_EQ(info.backend->countOf(kInfoStockPath), stockReadsBefore) << "the read ends at the failure";
 }
 
 TEST_F(ProductInfoCubitTest, StockIsGroupedByStoreWithTheOwnStoreFirstAndCountedInWholePieces)

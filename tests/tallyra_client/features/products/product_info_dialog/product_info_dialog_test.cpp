@@ -86,9 +86,16 @@ protected:
         ASSERT_TRUE(pumpUntil([&] { return tabs() != nullptr && tabs()->isVisible(); }));
         ASSERT_TRUE(pumpUntil([&] { return QApplication::focusWidget() == tabs()->tabBar()->focusTarget(); }));
     }
+    // The tab view of the dialog on top (a closed one may still wait for deletion).
     GlobalTabViewWidget* tabs() const
     {
-        return window.findChild<GlobalTabViewWidget*>(QStringLiteral("productInfoTabs"));
+        auto* layer = DialogHost::of(&window)->top();
+        return layer ? layer->findChild<GlobalTabViewWidget*>(QStringLiteral("productInfoTabs")) : nullptr;
+    }
+    void press(Qt::Key key)
+    {
+        tap(key);
+        pumpEvents(10);
     }
     QWidget* dialog() const
     {
@@ -97,6 +104,7 @@ protected:
     }
     void goToTab(const QString& label)
     {
+        ASSERT_NE(tabs(), nullptr);
         const auto widgets = tabs()->tabBar()->tabWidgets();
         for (int i = 0; i < widgets.size(); ++i)
             if (widgets[i]->tab().label == label) {
@@ -149,24 +157,24 @@ TEST_F(ProductInfoDialogTest, ArrowsWrapAroundTheTabsAndEnterOnlyPagesWithConten
     openAndWait();
     const int count = int(tabs()->tabBar()->tabWidgets().size());
     ASSERT_EQ(count, 14);
-    tap(Qt::Key_Up);
+    press(Qt::Key_Up);
     EXPECT_EQ(tabs()->currentIndex(), count - 1) << "from the first to the last";
     EXPECT_FALSE(shown<QWidget>(QStringLiteral("productInfoSubsidies")).isEmpty());
-    tap(Qt::Key_Down);
+    press(Qt::Key_Down);
     EXPECT_EQ(tabs()->currentIndex(), 0) << "from the last to the first";
     // Media (third) without images: arrow right stays on the bar.
-    tap(Qt::Key_Down);
-    tap(Qt::Key_Down);
+    press(Qt::Key_Down);
+    press(Qt::Key_Down);
     EXPECT_EQ(tabs()->tabBar()->tabWidgets()[2]->tab().label, productInfoTabLabel(Tab::media));
     EXPECT_FALSE(shown<QWidget>(QStringLiteral("productInfoNoMedia")).isEmpty());
-    tap(Qt::Key_Right);
+    press(Qt::Key_Right);
     EXPECT_EQ(QApplication::focusWidget(), tabs()->tabBar()->focusTarget());
     // The footer shows the product's dates under the tab list.
     auto* created = window.findChild<QLabel*>(QStringLiteral("productInfoCreatedAt"));
     ASSERT_NE(created, nullptr);
     EXPECT_TRUE(created->isVisible());
     EXPECT_FALSE(created->text().isEmpty());
-    tap(Qt::Key_Escape);
+    press(Qt::Key_Escape);
     ASSERT_TRUE(pumpUntil([&] { return DialogHost::of(&window)->top() == nullptr; }));
 }
 
@@ -332,10 +340,12 @@ TEST_F(ProductInfoDialogTest, EveryTabOfAStockProductWithData)
     openAndWait();
     const auto widgets = tabs()->tabBar()->tabWidgets();
     for (int i = 0; i < widgets.size(); ++i) {
-        QTest::mouseClick(widgets[i], Qt::LeftButton);
+        ASSERT_NE(tabs(), nullptr) << i;
+        ASSERT_EQ(tabs()->currentIndex(), i);
         pumpEvents(30);
         QString name = widgets[i]->tab().label.toLower().replace(u' ', u'_');
         screenshot(&window, QStringLiteral("product_info_tab_%1_%2").arg(i, 2, 10, QLatin1Char('0')).arg(name));
+        press(Qt::Key_Down);
     }
     // The stock page: own store first, other stores' headers in the option colour.
     goToTab(productInfoTabLabel(Tab::warehouse));

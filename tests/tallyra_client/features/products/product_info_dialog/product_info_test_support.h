@@ -41,10 +41,14 @@ inline QByteArray infoEmptyPage() { return R"({"items":[],"paging":{"pageNumber"
 
 inline QByteArray infoFixture(const char* name) { return fixtureAnswer("product_info", name); }
 
-// The product fixture with some fields changed.
+// The bike of the product information fixture (laid over the catalogue's store product, which
+// has every key), with some fields changed.
 inline QByteArray infoProductWith(const QJsonObject& changes)
 {
-    QJsonObject product = QJsonDocument::fromJson(infoFixture("stock_product.json")).object();
+    QJsonObject product = QJsonDocument::fromJson(fixtureAnswer("catalogue", "store_product.json")).object();
+    const QJsonObject bike = QJsonDocument::fromJson(infoFixture("stock_product.json")).object();
+    for (auto it = bike.begin(); it != bike.end(); ++it)
+        product[it.key()] = it.value();
     for (auto it = changes.begin(); it != changes.end(); ++it)
         product[it.key()] = it.value();
     return QJsonDocument(product).toJson(QJsonDocument::Compact);
