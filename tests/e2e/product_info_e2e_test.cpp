@@ -97,12 +97,14 @@ TEST_F(ProductInfoEndToEnd, ABikeWithSerialNumbersShowsItsOverviewStockAndSerial
     test::screenshot(&window, QStringLiteral("product_info_e2e_overview"));
 
     goToTab(productInfoTabLabel(ProductInfoTabENUM::warehouse));
-    ASSERT_TRUE(test::pumpUntil(
-        [&] { return !window.findChildren<QWidget*>(QStringLiteral("productInfoStockHeader")).isEmpty(); }));
     QStringList stores;
-    for (QWidget* header : window.findChildren<QWidget*>(QStringLiteral("productInfoStockHeader")))
-        if (header->isVisible())
-            stores.append(header->property("storeUid").toString());
+    ASSERT_TRUE(test::pumpUntil([&] {
+        stores.clear();
+        for (QWidget* header : window.findChildren<QWidget*>(QStringLiteral("productInfoStockHeader")))
+            if (header->isVisible())
+                stores.append(header->property("storeUid").toString());
+        return !stores.isEmpty();
+    }));
     ASSERT_FALSE(stores.isEmpty());
     EXPECT_EQ(stores.first(), "store-demo-1") << "the own store first";
     EXPECT_GE(stores.size(), 2) << "the stock of another store too";
