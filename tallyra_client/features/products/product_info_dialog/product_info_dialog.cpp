@@ -255,8 +255,7 @@ private:
         case T::overview:
             return new ProductInfoOverviewTabView(pageArgs());
         case T::media:
-            return makeProductInfoMediaTab(s.media.data ? s.media.data->items : QList<ProductMedia>{}, pageArgs(),
-                                           m_args.mediaGallery);
+            return makeProductInfoMediaTab(s.media.data ? s.media.data->items : QList<ProductMedia>{}, pageArgs());
         case T::properties:
             return makeProductInfoPropertiesTab(s, m_pageHeight);
         case T::description:

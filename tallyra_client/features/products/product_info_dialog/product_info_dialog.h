@@ -21,8 +21,6 @@ struct ProductInfoDialogArgs {
     std::optional<OrderItem> parentOrderItem;
     // The sale's adding of add-on products; without it the add-on tables have no Add column.
     ProductInfoAddonHandler onAddProductAddonFromInfo;
-    // The media page's gallery; without it the page says there are no images.
-    ProductMediaGalleryBuilder mediaGallery;
 };
 
 // One product in depth: a vertical tab bar of the tabs that apply to it, each with its count, and

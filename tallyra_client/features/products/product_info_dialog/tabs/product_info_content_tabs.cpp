@@ -10,6 +10,7 @@
 #include "features/products/product_info_dialog/product_info_cubit/product_info_cubit.h"
 #include "features/products/product_info_dialog/tabs/product_info_tabs.h"
 #include "features/products/product_package/product_package_slots_dialog.h"
+#include "features/products/widgets/product_media_gallery.h"
 #include "l10n/app_localizations.h"
 #include "l10n/l10n.h"
 #include "tallyra_api/wire/date_time.h"
@@ -278,13 +279,13 @@ QWidget* makeProductInfoSOATab(const ProductInfoState& state)
     return contentTabScrolled(list);
 }
 
-QWidget* makeProductInfoMediaTab(const QList<ProductMedia>& media, ProductInfoPageArgs args,
-                                 const ProductMediaGalleryBuilder& gallery)
+QWidget* makeProductInfoMediaTab(const QList<ProductMedia>& media, ProductInfoPageArgs args)
 {
-    if (media.isEmpty() || !gallery)
+    if (media.isEmpty())
         return contentTabCentredText(AppLocalizations::current().noProductMediaFound(),
                                      QStringLiteral("productInfoNoMedia"), args.pageHeight);
-    auto* framed = new GlobalFocusableTabWidget(args.hasFocus, gallery(media, args.hasFocus, args.returnToTabBar));
+    auto* framed = new GlobalFocusableTabWidget(
+        args.hasFocus, new ProductMediaGalleryWidget(media, args.hasFocus, args.returnToTabBar));
     framed->setObjectName(QStringLiteral("productInfoMedia"));
     return framed;
 }

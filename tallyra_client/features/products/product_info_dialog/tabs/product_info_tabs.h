@@ -25,11 +25,6 @@ struct ProductInfoState;
 using ProductInfoAddonHandler = std::function<QCoro::Task<void>(
     QWidget* context, ProductLinkTypeENUM linkType, std::optional<OrderItem> parentOrderItem, QString productUid)>;
 
-// Builds the image gallery of the media page: the images, whether it takes the focus, and what
-// "previous" does on the first image.
-using ProductMediaGalleryBuilder =
-    std::function<QWidget*(const QList<ProductMedia>& media, bool autofocus, std::function<void()> onPrevious)>;
-
 // What a page of the dialog is given.
 struct ProductInfoPageArgs {
     std::shared_ptr<ProductInfoCubit> cubit;
@@ -118,8 +113,7 @@ QWidget* makeProductInfoAccessoryTab(ProductLinkTypeENUM linkType, int linkCount
 QWidget* makeProductInfoDetailsTab(const ProductInfoState& state);
 QWidget* makeProductInfoPropertiesTab(const ProductInfoState& state, int pageHeight);
 QWidget* makeProductInfoSOATab(const ProductInfoState& state);
-QWidget* makeProductInfoMediaTab(const QList<ProductMedia>& media, ProductInfoPageArgs args,
-                                 const ProductMediaGalleryBuilder& gallery);
+QWidget* makeProductInfoMediaTab(const QList<ProductMedia>& media, ProductInfoPageArgs args);
 QWidget* makeProductInfoPackageComponentsTab(const ProductInfoState& state, ProductInfoPageArgs args);
 // The reservations and purchase orders pages, empty until their views are there.
 QWidget* makeProductInfoPendingTab(const QString& objectName, ProductInfoPageArgs args);
