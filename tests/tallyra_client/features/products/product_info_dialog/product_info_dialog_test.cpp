@@ -178,6 +178,25 @@ TEST_F(ProductInfoDialogTest, ArrowsWrapAroundTheTabsAndEnterOnlyPagesWithConten
     ASSERT_TRUE(pumpUntil([&] { return DialogHost::of(&window)->top() == nullptr; }));
 }
 
+TEST_F(ProductInfoDialogTest, ArrowRightEntersTheMediaGalleryWhenThereAreImages)
+{
+    info.backend->script("GET", infoPath(QStringLiteral("/products/prod-bike/media")), 200,
+                         fixtureAnswer("catalogue", "media_page.json"));
+    openAndWait();
+    press(Qt::Key_Down);
+    press(Qt::Key_Down);
+    ASSERT_EQ(tabs()->currentIndex(), 2);
+    auto* framed = shown<GlobalFocusableTabWidget>(QStringLiteral("productInfoMedia")).value(0);
+    ASSERT_NE(framed, nullptr);
+    EXPECT_FALSE(framed->hasFocusFrame());
+    press(Qt::Key_Right);
+    framed = shown<GlobalFocusableTabWidget>(QStringLiteral("productInfoMedia")).value(0);
+    ASSERT_NE(framed, nullptr);
+    EXPECT_TRUE(framed->hasFocusFrame()) << "the frame shows once the page has the focus";
+    EXPECT_TRUE(framed->isAncestorOf(QApplication::focusWidget()));
+    screenshot(&window, QStringLiteral("product_info_media_entered"));
+}
+
 TEST_F(ProductInfoDialogTest, HoldingTheCostShortcutShowsCostFiguresUntilReleaseOrFocusLoss)
 {
     info.backend->script("GET", kViewSuppliersPath, 200, infoFixture("supplier_products.json"));
