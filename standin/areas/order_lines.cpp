@@ -437,34 +437,6 @@ Answer deleteOrderDelivery(Call& call)
     return emptyAnswer(204);
 }
 
-Answer getProductForStore(Call& call)
-{
-    const QString storeUid = call.path(QStringLiteral("storeUid"));
-    const QString productUid = call.path(QStringLiteral("productUid"));
-    const Json* product = lineCatalogueProduct(productUid);
-    if (!product || !call.store.shop(storeUid))
-        throw Refusal::notFound(QStringLiteral("No product %1 in the store").arg(productUid));
-    const auto [price, cost] = linePriceAndCost(storeUid, *product);
-    qint64 stock = 0;
-    for (const auto& [uid, row] : call.store.table(kLineStock).rows())
-        if (uid.startsWith(productUid + u'/'))
-            stock += lineNumber(row, "quantityStock");
-    Json record = *product;
-    const qint64 net = price * 100 / 125;
-    record["storeProductDetails"] = Json{{"grossProfitAmount", net - cost},
-                                         {"grossProfitPercentage", net > 0 ? (net - cost) * 10000 / net : 0},
-                                         {"costPrice", cost},
-                                         {"price", price},
-                                         {"campaignPrice", 0},
-                                         {"campaignName", ""},
-                                         {"quantityReserved", 0},
-                                         {"quantityStock", stock},
-                                         {"quantityOrdered", 0},
-                                         {"warehouseStockDetails", Json::array()},
-                                         {"soaAmounts", Json::array()}};
-    return recordAnswer(api::StoreProductResponseSchema::fromJson(record));
-}
-
 } // namespace
 
 void registerOrderLinesArea(Operations& operations)
@@ -477,7 +449,6 @@ void registerOrderLinesArea(Operations& operations)
     operations.add(QStringLiteral("deleteOrderDiscount"), deleteOrderDiscount);
     operations.addReading(QStringLiteral("listOrderItemAddOns"), listOrderItemAddOns);
     operations.add(QStringLiteral("deleteOrderDelivery"), deleteOrderDelivery);
-    operations.add(QStringLiteral("getProductForStore"), getProductForStore);
 }
 
 } // namespace tallyra::standin

@@ -349,48 +349,6 @@ Answer listStockForStore(Call& call)
     return recordAnswer(answer);
 }
 
-QSet<QString> infoBodyTexts(const Json& body, const char* key)
-{
-    QSet<QString> out;
-    const auto it = body.find(key);
-    if (it != body.end() && it->is_array())
-        for (const Json& v : *it)
-            if (v.is_string())
-                out.insert(QString::fromStdString(v.get<std::string>()));
-    return out;
-}
-
-// Orders of the tenant by store, state, product and reserved lines, newest change first.
-Answer searchOrdersInAllStores(Call& call)
-{
-    const QSet<QString> stores = infoBodyTexts(call.body, "storeUids");
-    const QSet<QString> states = infoBodyTexts(call.body, "orderStates");
-    const QSet<QString> products = infoBodyTexts(call.body, "productUids");
-    const bool reservedOnly = call.body.value("hasReservedLines", false);
-    QList<api::OrderResponseSchema> found;
-    for (const auto& [uid, row] : call.store.table(order_figures::kOrders).rows()) {
-        if (!stores.isEmpty() && !stores.contains(infoText(row, "storeUid")))
-            continue;
-        if (!states.isEmpty() && !states.contains(infoText(row, "orderState")))
-            continue;
-        bool lineMatches = products.isEmpty() && !reservedOnly;
-        for (const Json& item : row.value("items", Json::array()))
-            if ((products.isEmpty() || products.contains(infoText(item, "productUid")))
-                && (!reservedOnly || infoNumber(item, "quantityReserved") > 0))
-                lineMatches = true;
-        if (lineMatches)
-            found.append(api::OrderResponseSchema::fromJson(row));
-    }
-    const SortKeys<api::OrderResponseSchema> keys = {
-        {QStringLiteral("lastModifiedAt"),
-         [](const auto& a, const auto& b) { return a.lastModifiedAt.toQDateTime() < b.lastModifiedAt.toQDateTime(); }}};
-    auto [items, paging] = pageOf(found, PageRequest::read(call.query(), sortKeyNames(keys)), keys);
-    api::OrderListResponse answer;
-    answer.items = items;
-    answer.paging = paging;
-    return recordAnswer(answer);
-}
-
 } // namespace
 
 void registerProductInfoArea(Operations& operations)
@@ -401,7 +359,6 @@ void registerProductInfoArea(Operations& operations)
     operations.add(QStringLiteral("listProductPackageSlots"), listProductPackageSlots);
     operations.add(QStringLiteral("listSupplierProductsForProduct"), listSupplierProductsForProduct);
     operations.add(QStringLiteral("listStockForStore"), listStockForStore);
-    operations.addReading(QStringLiteral("searchOrdersInAllStores"), searchOrdersInAllStores);
 }
 
 } // namespace tallyra::standin
