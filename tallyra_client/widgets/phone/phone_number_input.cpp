@@ -354,6 +354,15 @@ std::optional<QString> GlobalPhoneNumberInputWidget::validate()
     return error;
 }
 
+QString GlobalPhoneNumberInputWidget::labelText() const { return m_label->text(); }
+
+void GlobalPhoneNumberInputWidget::setLabelText(const QString& text)
+{
+    m_options.labelText = text;
+    m_label->setText(text);
+    m_label->setVisible(!text.isEmpty());
+}
+
 QString GlobalPhoneNumberInputWidget::shownError() const { return m_error->isHidden() ? QString() : m_error->text(); }
 
 void GlobalPhoneNumberInputWidget::showError(const std::optional<QString>& error)

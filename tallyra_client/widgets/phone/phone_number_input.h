@@ -52,6 +52,8 @@ public:
     PhoneNumberValue number() const;
     const QString& lastReported() const { return m_lastReported; }
     FocusNode* focusHandle() const { return m_focusHandle; }
+    QString labelText() const;
+    void setLabelText(const QString& text);
 
     std::optional<QString> validationError() const;
     std::optional<QString> validate() override;

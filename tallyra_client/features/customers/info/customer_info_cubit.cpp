@@ -1,0 +1,373 @@
+#include "features/customers/info/customer_info_cubit.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "app/device/device_manager.h"
+#include "app/user/user_manager.h"
+#include "core/diagnostics/exception_message.h"
+#include "core/state/spawn.h"
+#include "data/models/accounting/accounting_configs_full_customer_response.h"
+#include "data/models/customer/customer_contact_requests.h"
+#include "data/models/device_info.h"
+#include "data/models/tallyra_user.h"
+
+namespace tallyra {
+
+namespace {
+
+const QString kCustomerInfoLogName = QStringLiteral("CustomerInfoCubit");
+
+QString infoDeviceTenantUid() { return DeviceManager::instance().deviceInfo().tenantInfo.tenantUid; }
+QString infoUserTenantUid() { return UserManager::instance().user().tenantUid; }
+QString infoDeviceStoreUid() { return DeviceManager::instance().deviceInfo().storeUid(); }
+
+template <class T>
+void keepOrReset(T& field, std::optional<T>& given)
+{
+    field = given ? std::move(*given) : T{};
+}
+
+template <class T>
+void keepIfAbsent(T& field, std::optional<T>& given)
+{
+    if (given)
+        field = std::move(*given);
+}
+
+} // namespace
+
+CustomerInfoState CustomerInfoState::copyWith(Changes c) const
+{
+    CustomerInfoState next = *this;
+    keepIfAbsent(next.customer, c.customer);
+    keepIfAbsent(next.accountingConfig, c.accountingConfig);
+    keepIfAbsent(next.customerGroups, c.customerGroups);
+    keepIfAbsent(next.customerLoyaltyPoints, c.customerLoyaltyPoints);
+    keepIfAbsent(next.parentCustomer, c.parentCustomer);
+    keepIfAbsent(next.hasUpdatedCustomer, c.hasUpdatedCustomer);
+    keepIfAbsent(next.hasChangedServiceOrder, c.hasChangedServiceOrder);
+    keepOrReset(next.customerDeleteState, c.customerDeleteState);
+    keepOrReset(next.customerMembershipLabelPrintState, c.customerMembershipLabelPrintState);
+    keepOrReset(next.customerExtensionAddState, c.customerExtensionAddState);
+    keepOrReset(next.customerContactRemoveState, c.customerContactRemoveState);
+    keepOrReset(next.customerContactAddState, c.customerContactAddState);
+    keepOrReset(next.customerAddressDeleteState, c.customerAddressDeleteState);
+    keepOrReset(next.addCustomerToCustomerGroup, c.addCustomerToCustomerGroup);
+    keepOrReset(next.removeCustomerFromCustomerGroup, c.removeCustomerFromCustomerGroup);
+    keepOrReset(next.childCustomerRemoveState, c.childCustomerRemoveState);
+    return next;
+}
+
+QList<CustomerContact> CustomerInfoState::contacts() const
+{
+    if (!customer.data)
+        return {};
+    QList<CustomerContact> sorted = customer.data->contacts;
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const CustomerContact& a, const CustomerContact& b) { return a.createdAt < b.createdAt; });
+    return sorted;
+}
+
+bool CustomerInfoState::customerHasContactWithExtension(CustomerExtensionCodeENUM code) const
+{
+    if (!customer.data)
+        return false;
+    for (const CustomerContact& contact : customer.data->contacts)
+        for (const CustomerContactExtension& e : contact.extensions)
+            if (e.extensionCode == code)
+                return true;
+    return false;
+}
+
+struct CustomerInfoCubit::FullRead {
+    Customer customer;
+    AccountingConfigs accounting;
+};
+
+CustomerInfoCubit::CustomerInfoCubit(CustomerInfoBackend backend, QString customerUid, bool updatesOpenSale,
+                                     bool isOpenSaleCustomer)
+    : Cubit<CustomerInfoState>([isOpenSaleCustomer] {
+          CustomerInfoState s;
+          s.isOpenSaleCustomer = isOpenSaleCustomer;
+          return s;
+      }()),
+      m_backend(std::move(backend)), m_customerUid(std::move(customerUid)), m_updatesOpenSale(updatesOpenSale)
+{}
+
+std::shared_ptr<CustomerInfoCubit> CustomerInfoCubit::create(CustomerInfoBackend backend, QString customerUid,
+                                                             bool updatesOpenSale, bool isOpenSaleCustomer)
+{
+    auto cubit = std::make_shared<CustomerInfoCubit>(std::move(backend), std::move(customerUid), updatesOpenSale,
+                                                     isOpenSaleCustomer);
+    spawn(cubit->onInit(), kCustomerInfoLogName);
+    return cubit;
+}
+
+QCoro::Task<CustomerInfoCubit::FullRead> CustomerInfoCubit::getAccountingConfigFull()
+{
+    auto reading = m_backend.getAccountingConfigCustomerFull(m_customerUid, infoDeviceStoreUid(), infoUserTenantUid());
+    const AccountingConfigsFullCustomerResponse full = co_await std::move(reading);
+    co_return FullRead{full.customer, full.accounting};
+}
+
+QCoro::Task<QList<CustomerGroup>> CustomerInfoCubit::getCustomerGroups(Customer customer)
+{
+    QList<CustomerGroup> groups;
+    for (const QString& uid : customer.customerGroupUids) {
+        auto reading = m_backend.getCustomerGroup(uid, infoDeviceTenantUid());
+        groups.append(co_await std::move(reading));
+    }
+    co_return groups;
+}
+
+QCoro::Task<void> CustomerInfoCubit::loadParentCustomerName(QString parentUid)
+{
+    if (parentUid.isEmpty()) {
+        emit(state().copyWith({.parentCustomer = AsyncData<Customer>::idle()}));
+        co_return;
+    }
+    emit(state().copyWith({.parentCustomer = AsyncData<Customer>::inProgress()}));
+    auto reading = AsyncData<Customer>::guard(
+        [this, parentUid] { return m_backend.getCustomer(parentUid, infoDeviceTenantUid()); });
+    const AsyncData<Customer> parent = co_await std::move(reading);
+    emit(state().copyWith({.parentCustomer = parent}));
+}
+
+QCoro::Task<void> CustomerInfoCubit::load(bool refresh)
+{
+    auto self = selfPtr(this);
+    if (!refresh)
+        emit(state().copyWith(
+            {.customer = AsyncData<Customer>::inProgress(), .accountingConfig = AsyncData<AccountingConfigs>::inProgress()}));
+    const std::optional<Customer> before = state().customer.data;
+    std::optional<FullRead> full;
+    QList<CustomerGroup> groups;
+    std::exception_ptr failure;
+    try {
+        auto reading = getAccountingConfigFull();
+        full = co_await std::move(reading);
+        auto groupReading = getCustomerGroups(full->customer);
+        groups = co_await std::move(groupReading);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        const QString text = exceptionMessage(failure);
+        emit(state().copyWith({.customer = AsyncData<Customer>::failed(text),
+                               .accountingConfig = AsyncData<AccountingConfigs>::failed(text)}));
+        co_return;
+    }
+    CustomerInfoState::Changes loaded{.customer = AsyncData<Customer>::complete(full->customer),
+                                      .accountingConfig = AsyncData<AccountingConfigs>::complete(full->accounting),
+                                      .customerGroups = groups};
+    if (refresh)
+        loaded.hasUpdatedCustomer = !before || *before != full->customer;
+    emit(state().copyWith(std::move(loaded)));
+    auto parent = loadParentCustomerName(full->customer.customerParentUid);
+    co_await std::move(parent);
+}
+
+QCoro::Task<void> CustomerInfoCubit::onInit() { return load(false); }
+
+QCoro::Task<void> CustomerInfoCubit::onRefresh() { return load(true); }
+
+QCoro::Task<void> CustomerInfoCubit::onRefreshCustomerLoyaltyPoints()
+{
+    auto self = selfPtr(this);
+    if (!state().customer.data || state().customer.data->loyaltyId.isEmpty()) {
+        emit(state().copyWith({.customerLoyaltyPoints = AsyncData<CustomerLoyaltyPoints>::idle()}));
+        co_return;
+    }
+    emit(state().copyWith({.customerLoyaltyPoints = AsyncData<CustomerLoyaltyPoints>::inProgress()}));
+    auto reading = AsyncData<CustomerLoyaltyPoints>::guard(
+        [this] { return m_backend.getCustomerLoyaltyPoints(m_customerUid, infoUserTenantUid()); });
+    const AsyncData<CustomerLoyaltyPoints> points = co_await std::move(reading);
+    emit(state().copyWith({.customerLoyaltyPoints = points}));
+}
+
+QCoro::Task<void> CustomerInfoCubit::onDeleteCustomer()
+{
+    auto self = selfPtr(this);
+    const QString name = state().customer.data ? state().customer.data->displayName : QString();
+    emit(state().copyWith({.customerDeleteState = AsyncState<>::inProgress()}));
+    auto deleting =
+        AsyncState<>::guard([this] { return m_backend.deleteCustomer(m_customerUid, infoDeviceTenantUid()); });
+    AsyncState<> outcome = co_await std::move(deleting);
+    if (outcome.isComplete())
+        outcome.subject = name;
+    emit(state().copyWith({.customerDeleteState = outcome}));
+}
+
+QCoro::Task<void> CustomerInfoCubit::onRemoveChildCustomer(Customer department)
+{
+    auto self = selfPtr(this);
+    emit(state().copyWith({.childCustomerRemoveState = AsyncState<>::inProgress(department.displayName)}));
+    const QString uid = department.customerUid;
+    auto deleting = AsyncState<>::guard([this, uid] { return m_backend.deleteCustomer(uid, infoDeviceTenantUid()); });
+    AsyncState<> outcome = co_await std::move(deleting);
+    outcome.subject = department.displayName;
+    emit(state().copyWith({.childCustomerRemoveState = outcome}));
+}
+
+
+QCoro::Task<void> CustomerInfoCubit::onDeleteAddress(CustomerAddress address)
+{
+    auto self = selfPtr(this);
+    emit(state().copyWith({.customerAddressDeleteState = AsyncState<>::inProgress()}));
+    std::exception_ptr failure;
+    std::optional<FullRead> full;
+    try {
+        auto deleting = m_backend.deleteCustomerAddress(address.customerAddressUid, m_customerUid, infoUserTenantUid());
+        co_await std::move(deleting);
+        auto reading = getAccountingConfigFull();
+        full = co_await std::move(reading);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        emit(state().copyWith({.customerAddressDeleteState = AsyncState<>::failed(exceptionMessage(failure))}));
+        co_return;
+    }
+    emit(state().copyWith({.customer = AsyncData<Customer>::complete(full->customer),
+                           .accountingConfig = AsyncData<AccountingConfigs>::complete(full->accounting),
+                           .customerAddressDeleteState = AsyncState<>::complete(),
+                           .hasUpdatedCustomer = true}));
+}
+
+QCoro::Task<void> CustomerInfoCubit::onRemoveContact(CustomerContact contact)
+{
+    auto self = selfPtr(this);
+    emit(state().copyWith({.customerContactRemoveState = AsyncState<>::inProgress(contact.displayName)}));
+    std::exception_ptr failure;
+    std::optional<FullRead> full;
+    try {
+        auto removing = m_backend.removeCustomerContactFromACustomer(contact.customerContactUid, m_customerUid,
+                                                                     infoUserTenantUid());
+        co_await std::move(removing);
+        auto reading = getAccountingConfigFull();
+        full = co_await std::move(reading);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        emit(state().copyWith(
+            {.customerContactRemoveState = AsyncState<>::failed(exceptionMessage(failure), contact.displayName)}));
+        co_return;
+    }
+    emit(state().copyWith({.customer = AsyncData<Customer>::complete(full->customer),
+                           .accountingConfig = AsyncData<AccountingConfigs>::complete(full->accounting),
+                           .customerContactRemoveState = AsyncState<>::complete({}, contact.displayName),
+                           .hasUpdatedCustomer = true}));
+}
+
+QCoro::Task<void> CustomerInfoCubit::onAddContactToCustomer(CustomerContact contact)
+{
+    auto self = selfPtr(this);
+    emit(state().copyWith({.customerContactAddState = AsyncState<>::inProgress(contact.displayName)}));
+    std::exception_ptr failure;
+    std::optional<FullRead> full;
+    try {
+        auto adding =
+            m_backend.addCustomerToContactCustomer(contact.customerContactUid, m_customerUid, infoUserTenantUid());
+        co_await std::move(adding);
+        auto reading = getAccountingConfigFull();
+        full = co_await std::move(reading);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        emit(state().copyWith(
+            {.customerContactAddState = AsyncState<>::failed(exceptionMessage(failure), contact.displayName)}));
+        co_return;
+    }
+    emit(state().copyWith({.customer = AsyncData<Customer>::complete(full->customer),
+                           .accountingConfig = AsyncData<AccountingConfigs>::complete(full->accounting),
+                           .customerContactAddState = AsyncState<>::complete({}, contact.displayName),
+                           .hasUpdatedCustomer = true}));
+}
+
+QCoro::Task<void> CustomerInfoCubit::changeGroup(CustomerGroup group, bool add)
+{
+    auto self = selfPtr(this);
+    const auto publish = [this, add](AsyncState<CustomerGroup> s) {
+        CustomerInfoState::Changes c;
+        if (add)
+            c.addCustomerToCustomerGroup = std::move(s);
+        else
+            c.removeCustomerFromCustomerGroup = std::move(s);
+        emit(state().copyWith(std::move(c)));
+    };
+    publish(AsyncState<CustomerGroup>::inProgress(group.name));
+    CustomerGroupCustomersUpdate update;
+    const QString loadedUid = state().customer.data ? state().customer.data->customerUid : m_customerUid;
+    (add ? update.addCustomerUids : update.removeCustomerUids) = QList<QString>{loadedUid};
+    std::exception_ptr failure;
+    try {
+        auto changing =
+            m_backend.updateCustomerGroupCustomers(std::move(update), group.customerGroupUid, infoDeviceTenantUid());
+        co_await std::move(changing);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        publish(AsyncState<CustomerGroup>::failed(exceptionMessage(failure), group.name));
+        co_return;
+    }
+    publish(AsyncState<CustomerGroup>::complete(group, group.name));
+    spawn(onRefresh(), kCustomerInfoLogName);
+}
+
+QCoro::Task<void> CustomerInfoCubit::onAddCustomerToCustomerGroup(CustomerGroup group)
+{
+    return changeGroup(std::move(group), true);
+}
+
+QCoro::Task<void> CustomerInfoCubit::onRemoveCustomerFromCustomerGroup(CustomerGroup group)
+{
+    return changeGroup(std::move(group), false);
+}
+
+QCoro::Task<void> CustomerInfoCubit::onActivateExtension(CustomerExtensionCodeENUM code)
+{
+    auto self = selfPtr(this);
+    const int subject = int(code);
+    emit(state().copyWith({.customerExtensionAddState = AsyncState<>::inProgress(subject)}));
+    CustomerExtensionCreate create;
+    create.storeUid = infoDeviceStoreUid();
+    std::optional<Customer> updated;
+    std::exception_ptr failure;
+    try {
+        auto activating = m_backend.createCustomerExtension(create, m_customerUid, infoDeviceTenantUid());
+        updated = co_await std::move(activating);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        emit(state().copyWith({.customerExtensionAddState = AsyncState<>::failed(exceptionMessage(failure), subject)}));
+        co_return;
+    }
+    emit(state().copyWith({.customer = AsyncData<Customer>::complete(*updated),
+                           .customerExtensionAddState = AsyncState<>::complete({}, subject),
+                           .hasUpdatedCustomer = true}));
+}
+
+QCoro::Task<void> CustomerInfoCubit::onPrintMembershipLabel(QString printerUid)
+{
+    auto self = selfPtr(this);
+    emit(state().copyWith({.customerMembershipLabelPrintState = AsyncState<>::inProgress()}));
+    auto printing = AsyncState<>::guard([this, printerUid] {
+        return m_backend.printCustomerMembershipCard(m_customerUid, printerUid, infoDeviceTenantUid());
+    });
+    const AsyncState<> outcome = co_await std::move(printing);
+    emit(state().copyWith({.customerMembershipLabelPrintState = outcome}));
+}
+
+void CustomerInfoCubit::onServiceOrderChanged()
+{
+    if (state().hasChangedServiceOrder)
+        return;
+    emit(state().copyWith({.hasChangedServiceOrder = true}));
+}
+
+} // namespace tallyra

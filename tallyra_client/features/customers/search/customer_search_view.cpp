@@ -1,0 +1,502 @@
+#include "features/customers/search/customer_search_view.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "app/device/device_manager.h"
+#include "core/state/spawn.h"
+#include "data/models/device_info.h"
+#include "data/models/order/order.h"
+#include "features/customers/info/customer_info_dialog.h"
+#include "features/infinite_pagination_search/view/infinite_pagination_list_view.h"
+#include "features/notifications/sms/create_sms_notification_dialog.h"
+#include "features/sale/sale_cubit/sale_cubit.h"
+#include "l10n/app_localizations.h"
+#include "widgets/buttons.h"
+#include "widgets/global_dialog.h"
+#include "widgets/list/list_item.h"
+#include "widgets/popover.h"
+#include "widgets/styled_text.h"
+#include "widgets/symbol_icon_view.h"
+#include "widgets/touch/touch_controls.h"
+
+namespace tallyra {
+
+namespace {
+
+const QString kCustomerSearchLogName = QStringLiteral("CustomerSearchView");
+const QString kCustomerSmsIcon = QStringLiteral("☎");
+
+using InternalCustomerList =
+    InfinitePaginationListView<Customer, CustomerListResponse, NoFilter, CustomerInfinitePaginationCubit>;
+using ExternalCustomerList = InfinitePaginationListView<CustomerExternal, CustomerExternalListResponse, NoFilter,
+                                                        CustomerExternalInfinitePaginationCubit>;
+
+char32_t customerTypeGlyph(CustomerTypeENUM type)
+{
+    switch (type) {
+    case CustomerTypeENUM::company:
+        return 0xE0AF;
+    case CustomerTypeENUM::b2b:
+        return 0xE8D1;
+    default:
+        return 0xE7FD;
+    }
+}
+
+QLabel* customerCellText(const QString& text)
+{
+    QLabel* label = plainLabel(text, true);
+    label->setTextFormat(Qt::PlainText);
+    label->setMaximumHeight(label->fontMetrics().lineSpacing() * 2 + 2);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    return label;
+}
+
+QWidget* customerTypeCell(CustomerTypeENUM type)
+{
+    auto* cell = new QWidget;
+    auto* row = new QHBoxLayout(cell);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(6);
+    row->addWidget(new SymbolIconView(customerTypeGlyph(type), 18));
+    row->addWidget(customerCellText(label(type)), 1);
+    return cell;
+}
+
+// Pops the dialog that holds the view, when there is one.
+void popEnclosingDialog(QWidget* from)
+{
+    for (QWidget* w = from; w; w = w->parentWidget())
+        if (auto* dialog = qobject_cast<GlobalDialog*>(w)) {
+            dialog->pop();
+            return;
+        }
+}
+
+void showSmsNotConfigured(QWidget* anchor, Qt::Edge edge)
+{
+    spawn(GlobalPopover::show(
+              anchor,
+              [](GlobalPopover*) {
+                  QLabel* text = plainLabel(AppLocalizations::current().smsExtensionNotConfigured());
+                  text->setObjectName(QStringLiteral("smsNotConfigured"));
+                  text->setAlignment(Qt::AlignCenter);
+                  return text;
+              },
+              edge),
+          kCustomerSearchLogName);
+}
+
+} // namespace
+
+QList<CustomerSearchView::Column> CustomerSearchView::defaultColumns()
+{
+    const AppLocalizations& l = AppLocalizations::current();
+    Column name{l.name(), columnFlex(3), [](QWidget*, const InfinitePaginationItemBuilderData<Customer>& d) {
+                    return static_cast<QWidget*>(customerCellText(d.item.displayName));
+                }};
+    Column type{l.type(), columnFlex(2), [](QWidget*, const InfinitePaginationItemBuilderData<Customer>& d) {
+                    return customerTypeCell(d.item.customerType);
+                }};
+    Column mobile{l.mobile(), columnFlex(2), [](QWidget*, const InfinitePaginationItemBuilderData<Customer>& d) {
+                      return static_cast<QWidget*>(customerCellText(d.item.mobile));
+                  }};
+    Column email{l.email(), columnFlex(3), [](QWidget*, const InfinitePaginationItemBuilderData<Customer>& d) {
+                     return static_cast<QWidget*>(customerCellText(d.item.email));
+                 }};
+    return {name, type, mobile, email};
+}
+
+CustomerSearchView::CustomerSearchView(CustomerFeatureContext context, Options options, QWidget* parent)
+    : QWidget(parent), m_context(std::move(context)), m_options(std::move(options))
+{
+    m_searchText = m_options.initialSearchText.value_or(QString());
+    m_column = new QVBoxLayout(this);
+    m_column->setContentsMargins(0, 0, 0, 0);
+    buildList();
+}
+
+CustomerSearchView::~CustomerSearchView() = default;
+
+bool CustomerSearchView::offersExternalSwitch() const
+{
+    return m_options.allowExternalSearch && m_options.showActions
+        && DeviceManager::instance().deviceInfo().tenantHasExternalCustomerSearchExtension();
+}
+
+void CustomerSearchView::setExternalSearch(bool external)
+{
+    if (external == m_external)
+        return;
+    m_external = external;
+    buildList();
+}
+
+void CustomerSearchView::refresh()
+{
+    if (m_list)
+        m_list->refreshResults();
+}
+
+QList<QWidget*> CustomerSearchView::actionsRow()
+{
+    const AppLocalizations& l = AppLocalizations::current();
+    QList<QWidget*> out;
+    m_switch = nullptr;
+    if (offersExternalSwitch()) {
+        QPointer<CustomerSearchView> self(this);
+        m_switch = new GlobalTouchSwitchWidget(
+            m_external,
+            [self](bool value) {
+                // The list and this switch are rebuilt; switch after the press has ended.
+                QMetaObject::invokeMethod(
+                    self,
+                    [self, value] {
+                        if (self)
+                            self->setExternalSearch(value);
+                    },
+                    Qt::QueuedConnection);
+            },
+            plainLabel(l.customerSearchDialogExternalSearchSwitch()));
+        m_switch->setObjectName(QStringLiteral("customerExternalSwitch"));
+        out.append(m_switch);
+    }
+    m_smsButton = nullptr;
+    if (!m_options.hideSendSmsButton) {
+        m_smsButton = new GlobalButton(GlobalButtonKind::outline, l.sendSms(), {}, {.icon = kCustomerSmsIcon});
+        GlobalButton* button = m_smsButton;
+        button->setOnPressed([this, button] { openSms(button, nullptr, Qt::BottomEdge); });
+        m_smsButton->setObjectName(QStringLiteral("sendSmsButton"));
+        out.append(m_smsButton);
+    }
+    m_createButton = GlobalButtonPrimary::createNew(l.createNew(), [this] { onCreateNewCustomer(); },
+                                                    {.symbol = 0xE7FE});
+    m_createButton->setObjectName(QStringLiteral("customerCreateNew"));
+    out.append(m_createButton);
+    return out;
+}
+
+void CustomerSearchView::openSms(QWidget* anchor, const Customer* customer, Qt::Edge popoverEdge)
+{
+    if (!DeviceManager::instance().deviceInfo().tenantHasSMSExtension()) {
+        showSmsNotConfigured(anchor, popoverEdge);
+        return;
+    }
+    CreateSmsNotificationDialog::Args args;
+    if (customer) {
+        args.recipientMobileNumber = customer->mobile;
+        args.recipientName = customer->displayName;
+        args.customerUid = customer->customerUid;
+    } else {
+        args.allowMultipleRecipients = true;
+    }
+    spawn(CreateSmsNotificationDialog::open(this, m_context.sendSms, std::move(args)), kCustomerSearchLogName);
+}
+
+QList<GlobalListItemAction> CustomerSearchView::defaultActions(QWidget* context, const Customer& customer)
+{
+    QList<GlobalListItemAction> actions;
+    QPointer<CustomerSearchView> self(this);
+    QPointer<QWidget> row(context);
+    if (m_options.onAddActionPressed) {
+        auto add = GlobalListItemAction::add([self, row, customer] {
+            if (self)
+                spawn(addCustomer(self, row, customer), kCustomerSearchLogName);
+        });
+        add.key = QStringLiteral("customerAdd");
+        actions.append(add);
+    }
+    if (!customer.isExternal()) {
+        auto show = GlobalListItemAction::show([self, customer] {
+            if (self)
+                spawn(showCustomer(self, customer), kCustomerSearchLogName);
+        });
+        show.key = QStringLiteral("customerShow");
+        actions.append(show);
+    }
+    GlobalListItemAction sms;
+    sms.label = AppLocalizations::current().sendSms();
+    sms.icon = kCustomerSmsIcon;
+    sms.disabled = customer.mobile.isEmpty();
+    sms.key = QStringLiteral("customerSendSms");
+    sms.onPressed = [self, row, customer] {
+        if (self)
+            self->openSms(row ? row.data() : self.data(), &customer, Qt::TopEdge);
+    };
+    actions.append(sms);
+    return actions;
+}
+
+QWidget* CustomerSearchView::makeRow(QWidget* context, const InfinitePaginationItemBuilderData<Customer>& data,
+                                     std::function<void()> toggle, bool selected)
+{
+    auto* body = new QWidget;
+    auto* cells = new QHBoxLayout(body);
+    cells->setContentsMargins(0, 0, 0, 0);
+    cells->setSpacing(12);
+    QList<Column> columns = defaultColumns();
+    if (m_options.extraColumnsBuilder)
+        columns += m_options.extraColumnsBuilder(context);
+    for (const Column& c : columns) {
+        QWidget* cell = c.toBodyColumnWidget(context, data);
+        cells->addWidget(cell, c.columnConfig.flex.value_or(0));
+    }
+    GlobalListItemOptions item;
+    item.body = body;
+    item.onTap = [] {};
+    if (!data.item.mobile.isEmpty()) {
+        item.copyText = data.item.mobile;
+        item.copyLabel = AppLocalizations::current().telephoneNumber();
+    }
+    auto refresh = [self = QPointer<CustomerSearchView>(this)] {
+        if (self)
+            self->refresh();
+    };
+    auto* holder = new QWidget;
+    item.actions = m_options.itemActionsBuilder ? m_options.itemActionsBuilder(holder, data.item, refresh)
+                                                : defaultActions(holder, data.item);
+    if (m_options.selectable) {
+        item.selectable = true;
+        item.selected = selected;
+        const bool locked = m_options.unselectableCustomerUids.contains(data.item.customerUid)
+            || (m_external && data.item.customerUid.isEmpty());
+        item.selectionDisabled = locked;
+        if (!locked)
+            item.onSelectionToggled = std::move(toggle);
+    }
+    auto* row = new GlobalListItem(std::move(item));
+    row->setObjectName(QStringLiteral("customerRow"));
+    auto* wrap = new QVBoxLayout(holder);
+    wrap->setContentsMargins(0, 0, 0, 0);
+    wrap->addWidget(row);
+    return holder;
+}
+
+QWidget* CustomerSearchView::makeHeader(QWidget* context)
+{
+    auto* body = new QWidget;
+    auto* cells = new QHBoxLayout(body);
+    cells->setContentsMargins(0, 0, 0, 0);
+    cells->setSpacing(12);
+    QList<Column> columns = defaultColumns();
+    if (m_options.extraColumnsBuilder)
+        columns += m_options.extraColumnsBuilder(context);
+    for (const Column& c : columns)
+        cells->addWidget(c.toHeaderColumnWidget(), c.columnConfig.flex.value_or(0));
+    GlobalListItemOptions item;
+    item.body = body;
+    item.outlined = true;
+    item.backgroundColor = QColor(Qt::transparent);
+    if (m_options.selectable) {
+        item.selectable = true;
+        item.selectionDisabled = true;
+    }
+    // Invisible actions of a first row keep the columns above the rows' columns.
+    Customer sample;
+    sample.customerUid = QStringLiteral("header");
+    sample.mobile = QStringLiteral("-");
+    QList<GlobalListItemAction> actions =
+        m_options.itemActionsBuilder ? m_options.itemActionsBuilder(body, sample, [] {}) : defaultActions(body, sample);
+    for (GlobalListItemAction& a : actions) {
+        a.keyboardKey.reset();
+        a.builder = [](QWidget* button) {
+            QSizePolicy keep = button->sizePolicy();
+            keep.setRetainSizeWhenHidden(true);
+            button->setSizePolicy(keep);
+            button->hide();
+            return button;
+        };
+    }
+    item.actions = actions;
+    auto* header = new GlobalListItem(std::move(item));
+    header->setObjectName(QStringLiteral("customerListHeader"));
+    header->setFocusPolicy(Qt::NoFocus);
+    return header;
+}
+
+void CustomerSearchView::buildList()
+{
+    if (m_list) {
+        m_list->hide();
+        m_list->deleteLater();
+        m_list = nullptr;
+    }
+    const AppLocalizations& l = AppLocalizations::current();
+    InfinitePaginationSearchData search;
+    search.hintText = l.customerSearchHintText();
+    search.controller = &m_searchText;
+    search.focusNode = m_options.searchFocusNode;
+    search.onArrowLeft = m_options.onSearchArrowLeft;
+    search.requiresSearchText = !m_external;
+    const bool searchOnInit = m_options.searchOnOpen.value_or(!m_searchText.trimmed().isEmpty());
+    const QString noResults = m_options.emptyResultsText.value_or(l.listNoMoreResultsTip());
+    std::function<ShortcutBindings(QWidget*)> shortcuts;
+    if (m_options.showActions)
+        shortcuts = [this](QWidget*) {
+            return ShortcutBindings{CommonShortcuts{}.createNew.bind([this] { onCreateNewCustomer(); })};
+        };
+    const auto headerBuilder = [this](QWidget* context, auto&) { return makeHeader(context); };
+
+    if (!m_external) {
+        CustomerInfinitePaginationCubit::Options o;
+        if (m_options.parentCustomer)
+            o.customerParentUid = m_options.parentCustomer->customerUid;
+        o.customerTypes = m_options.customerTypes;
+        o.excludedCustomerUids = m_options.excludedCustomerUids;
+        auto cubit = CustomerInfinitePaginationCubit::create(m_context.search, o, m_searchText);
+        std::weak_ptr<CustomerInfinitePaginationCubit> weak = cubit;
+        InternalCustomerList::Options options;
+        options.createCubit = [cubit](QWidget*) { return cubit; };
+        options.noResultsText = noResults;
+        options.searchOnInit = searchOnInit;
+        options.searchData = search;
+        options.autofocus = m_options.searchAutofocus;
+        options.shortcuts = shortcuts;
+        options.listHeaderBuilder = headerBuilder;
+        if (m_options.showActions)
+            options.actions = InfinitePaginationListViewActions<CustomerInfinitePaginationCubit,
+                                                                InternalCustomerList::State>{
+                [this](QWidget*, const InternalCustomerList::State&) { return actionsRow(); }};
+        options.itemData.itemBuilder = [this, weak](QWidget* context,
+                                                    const InfinitePaginationItemBuilderData<Customer>& d) {
+            const Customer customer = d.item;
+            return makeRow(
+                context, d,
+                [weak, customer] {
+                    if (auto c = weak.lock())
+                        c->onItemSelectionToggled(customer);
+                },
+                d.isSelected);
+        };
+        if (m_options.selectable) {
+            InfinitePaginationItemSelectionData<Customer, NoFilter, CustomerListResponse,
+                                                CustomerInfinitePaginationCubit>
+                selection;
+            selection.disableSelectAll = true;
+            if (m_options.selectionActions)
+                selection.selectionActionsBuilder = [this](QWidget* context, const auto& data) {
+                    QStringList uids;
+                    for (const Customer& c : data.state.selectedItems)
+                        uids.append(c.customerUid);
+                    return m_options.selectionActions(context, uids);
+                };
+            if (m_options.selectionShortcuts)
+                selection.selectionShortcutsBuilder = [this](QWidget* context, auto&, const auto& state) {
+                    QStringList uids;
+                    for (const Customer& c : state.selectedItems)
+                        uids.append(c.customerUid);
+                    return m_options.selectionShortcuts(context, uids);
+                };
+            options.itemSelectionData = selection;
+        }
+        m_list = new InternalCustomerList(std::move(options));
+    } else {
+        auto cubit = CustomerExternalInfinitePaginationCubit::create(m_context.search, m_searchText);
+        std::weak_ptr<CustomerExternalInfinitePaginationCubit> weak = cubit;
+        ExternalCustomerList::Options options;
+        options.createCubit = [cubit](QWidget*) { return cubit; };
+        options.noResultsText = noResults;
+        options.searchOnInit = searchOnInit;
+        options.searchData = search;
+        options.autofocus = m_options.searchAutofocus;
+        options.shortcuts = shortcuts;
+        options.listHeaderBuilder = headerBuilder;
+        if (m_options.showActions)
+            options.actions = InfinitePaginationListViewActions<CustomerExternalInfinitePaginationCubit,
+                                                                ExternalCustomerList::State>{
+                [this](QWidget*, const ExternalCustomerList::State&) { return actionsRow(); }};
+        options.itemData.itemBuilder = [this, weak](QWidget* context,
+                                                    const InfinitePaginationItemBuilderData<CustomerExternal>& d) {
+            const CustomerExternal external = d.item;
+            return makeRow(
+                context, d.copyWith(Customer::fromCustomerExternal(external)),
+                [weak, external] {
+                    if (auto c = weak.lock())
+                        c->onItemSelectionToggled(external);
+                },
+                d.isSelected);
+        };
+        if (m_options.selectable) {
+            InfinitePaginationItemSelectionData<CustomerExternal, NoFilter, CustomerExternalListResponse,
+                                                CustomerExternalInfinitePaginationCubit>
+                selection;
+            selection.disableSelectAll = true;
+            if (m_options.selectionActions)
+                selection.selectionActionsBuilder = [this](QWidget* context, const auto& data) {
+                    QStringList uids;
+                    for (const CustomerExternal& c : data.state.selectedItems)
+                        uids.append(c.customerUid);
+                    return m_options.selectionActions(context, uids);
+                };
+            if (m_options.selectionShortcuts)
+                selection.selectionShortcutsBuilder = [this](QWidget* context, auto&, const auto& state) {
+                    QStringList uids;
+                    for (const CustomerExternal& c : state.selectedItems)
+                        uids.append(c.customerUid);
+                    return m_options.selectionShortcuts(context, uids);
+                };
+            options.itemSelectionData = selection;
+        }
+        m_list = new ExternalCustomerList(std::move(options));
+    }
+    m_list->setObjectName(m_external ? QStringLiteral("customerExternalList") : QStringLiteral("customerList"));
+    m_column->addWidget(m_list);
+}
+
+void CustomerSearchView::onCreateNewCustomer() { spawn(createNew(this), kCustomerSearchLogName); }
+
+QCoro::Task<void> CustomerSearchView::createNew(QPointer<CustomerSearchView> self)
+{
+    CustomerEditDialog::Args args;
+    args.prefill = self->m_searchText;
+    args.parentCustomer = self->m_options.parentCustomer;
+    args.updatesOpenSale = self->m_options.updatesOpenSale;
+    const auto& sale = self->m_context.dialogs.sale;
+    if (self->m_options.updatesOpenSale && sale && sale->state().order.data
+        && sale->state().order.data->orderState == OrderOrderStateENUM::open)
+        args.submitButtonText = AppLocalizations::current().createandAdd();
+    auto opening = CustomerEditDialog::open(self, self->m_context.dialogs, std::move(args));
+    const std::optional<Customer> created = co_await std::move(opening);
+    if (!self)
+        co_return;
+    if (!created) {
+        self->refresh();
+        co_return;
+    }
+    if (self->m_options.onCustomerCreated)
+        self->m_options.onCustomerCreated(self, *created);
+}
+
+QCoro::Task<void> CustomerSearchView::addCustomer(QPointer<CustomerSearchView> self, QPointer<QWidget> row,
+                                                  Customer customer)
+{
+    Customer chosen = customer;
+    if (customer.isExternal()) {
+        CustomerEditDialog::Args args;
+        args.customer = customer;
+        args.updatesOpenSale = self->m_options.updatesOpenSale;
+        auto opening = CustomerEditDialog::open(self, self->m_context.dialogs, std::move(args));
+        const std::optional<Customer> created = co_await std::move(opening);
+        if (!self || !created)
+            co_return;
+        chosen = *created;
+    }
+    if (self->m_options.onAddActionPressed)
+        self->m_options.onAddActionPressed(chosen);
+    if (self)
+        popEnclosingDialog(row ? row.data() : self.data());
+}
+
+QCoro::Task<void> CustomerSearchView::showCustomer(QPointer<CustomerSearchView> self, Customer customer)
+{
+    CustomerInfoDialog::Args args;
+    args.updatesOpenSale = self->m_options.updatesOpenSale;
+    auto opening = CustomerInfoDialog::open(self, self->m_context, customer.customerUid, args);
+    const std::optional<CustomerInfoDialogResult> result = co_await std::move(opening);
+    if (self && result && result->changed)
+        self->refresh();
+}
+
+} // namespace tallyra
