@@ -7,7 +7,9 @@
 
 #include "standin/answer.h"
 #include "standin/demo_catalogue.h"
+#include "tallyra_api/gen/BasicPrinterResponseSchema.h"
 #include "tallyra_api/gen/ConsentSchema.h"
+#include "tallyra_api/gen/CustomerExternalResponseSchema.h"
 #include "tallyra_api/gen/CustomerLoyaltyPointResponseSchema.h"
 #include "tallyra_api/gen/CustomerResponseSchema.h"
 #include "tallyra_api/gen/DeliveryProviderMethodResponseSchema.h"
@@ -105,6 +107,14 @@ Json settingsJson(const QList<std::pair<QString, QString>>& settings)
     Json out = Json::array();
     for (const auto& [key, value] : settings)
         out.push_back(Json{{"key", key.toStdString()}, {"value", value.toStdString()}});
+    return out;
+}
+
+Json permissionsJson(const QStringList& codes)
+{
+    Json out = Json::array();
+    for (const QString& code : codes)
+        out.push_back(code.toStdString());
     return out;
 }
 
@@ -220,6 +230,11 @@ StandinStore StandinStore::demo()
         registry.push_back(Json{{"uid", s(text(e, "identifier", where))}, {"record", e}});
     }
     whole["tables"]["companyRegistry"] = registry;
+    // The external customer register (hits without a customer uid) and the membership card printers.
+    whole["tables"]["externalCustomers"] = demoRows<api::CustomerExternalResponseSchema>(
+        customers, "customers.json", "externalCustomers", "externalId");
+    whole["tables"]["membershipCardPrinters"] = demoRows<api::BasicPrinterResponseSchema>(
+        customers, "customers.json", "membershipCardPrinters", "printerUid");
     // The tenant's handlings, delivery providers with their methods, and loyalty balances.
     const Json sale = demoFile("sale.json");
     whole["tables"]["handlings"] = demoRows<api::HandlingResponseSchema>(sale, "sale.json", "handlings", "handlingUid");
@@ -323,6 +338,12 @@ StandinStore StandinStore::fromJson(const Json& json)
         for (const Json& a : list(e, "stores", where)) {
             const std::string w = at(where + ".stores", j++);
             u.stores.append({text(a, "storeUid", w), text(a, "storeRole", w, QStringLiteral("REGULAR"))});
+        }
+        if (const auto granted = e.find("permissions"); granted != e.end()) {
+            if (!granted->is_array())
+                unfit(where + ".permissions", "expected a list of permission codes");
+            for (const Json& code : *granted)
+                u.permissions.append(QString::fromStdString(code.get<std::string>()));
         }
         u.lastSignedInAt = moment(e, "lastSignedInAt", where);
         if (e.contains("wrongPins")) {
@@ -429,6 +450,7 @@ Json StandinStore::toJson() const
                                      {"accountType", s(u.accountType)},
                                      {"tenantRole", s(u.tenantRole)},
                                      {"stores", std::move(access)},
+                                     {"permissions", permissionsJson(u.permissions)},
                                      {"lastSignedInAt", momentJson(u.lastSignedInAt)},
                                      {"wrongPins", u.wrongPins},
                                      {"pinLocked", u.pinLocked},

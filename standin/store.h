@@ -4,6 +4,7 @@
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -40,6 +41,8 @@ struct StandinUser {
     QString accountType = QStringLiteral("REGULAR");
     QString tenantRole = QStringLiteral("ACCESS");
     QList<StoreAccess> stores;
+    // Permission codes held tenant-wide, such as "CUSTOMER_DELETE".
+    QStringList permissions;
     // The last sign-in, none before the first.
     std::optional<QDateTime> lastSignedInAt;
     // Wrong PINs since the last sign-in, and the lock they led to.

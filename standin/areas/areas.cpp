@@ -37,6 +37,8 @@ void registerAllAreas(Operations& operations)
     // ----
     // Product information.
     registerProductInfoArea(operations);
+    // Customer information.
+    registerCustomerInfoArea(operations);
 }
 
 } // namespace tallyra::standin

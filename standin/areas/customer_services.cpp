@@ -83,6 +83,10 @@ Answer sendNotification(Call& call)
     const QString recipient = serviceText(body, "recipient").trimmed();
     if (recipient.isEmpty())
         throw Refusal::badRequest(QStringLiteral("recipient: missing"));
+    // The one demo number that takes no SMS.
+    if (serviceText(body, "messageType") == QLatin1String("SMS") && recipient == QLatin1String("+4790000099"))
+        throw Refusal::unprocessable(QStringLiteral("ErrInvalidRecipient"),
+                                     QStringLiteral("The number %1 cannot receive SMS").arg(recipient));
     const QString templateType = serviceText(body, "templateType");
     const QString customerUid = serviceText(body, "customerUid");
     QString message = serviceText(body, "message");

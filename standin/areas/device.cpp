@@ -236,6 +236,7 @@ api::TenantUserResponseSchema tenantUserRecord(Call& call, const StandinUser& us
     tenantUser.tenantUserUid = user.tenantUserUid;
     tenantUser.userCode = user.userCode;
     tenantUser.languageCode = user.languageCode;
+    tenantUser.permissions.tenant = user.permissions;
     for (const StandinUser::StoreAccess& a : user.stores) {
         api::UserStoreAccessResponseSchema access;
         access.createdAt = tenantUser.createdAt;

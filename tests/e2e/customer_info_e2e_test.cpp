@@ -1,0 +1,198 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QTest>
+
+#include "app/user/user_manager.h"
+#include "core/keyboard/key_router.h"
+#include "core/state/spawn.h"
+#include "core/state/token_refresh_notifier.h"
+#include "data/models/device_info.h"
+#include "data/models/notification/notification.h"
+#include "data/models/notification/notification_create_request.h"
+#include "data/models/tallyra_user.h"
+#include "data/models/tenant_user.h"
+#include "data/repository/customer_repository.h"
+#include "data/repository/notification_repository.h"
+#include "data/repository/repository_holder.h"
+#include "features/customers/customer_feature_context.h"
+#include "features/customers/info/customer_info_dialog.h"
+#include "features/customers/info/customer_info_tabs.h"
+#include "features/customers/search/customer_search_dialogs.h"
+#include "features/infinite_pagination_search/view/infinite_pagination_list_view.h"
+#include "features/notifications/sms/create_sms_notification_dialog.h"
+#include "l10n/app_localizations.h"
+#include "standin/store.h"
+#include "support/client_harness.h"
+#include "support/keys.h"
+#include "support/pump.h"
+#include "support/qstring_printer.h"
+#include "support/run_task.h"
+#include "support/screenshot.h"
+#include "tallyra_api/gen/TenantExtensionSchema.h"
+#include "tallyra_api/gen/TenantResponseSchema.h"
+#include "widgets/banner.h"
+#include "widgets/buttons.h"
+#include "widgets/dialog_host.h"
+#include "widgets/text_field.h"
+
+using namespace tallyra;
+using tallyra::test::ClientHarness;
+using tallyra::test::runTask;
+
+namespace {
+
+// Kari (who may delete customers) on Storgata's Kasse 1, the tenant with SMS and loyalty points.
+class CustomerInfoEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TokenRefreshNotifier::setInstance(&notifier);
+        UserManager::setInstance(&users);
+        h.linkDemoDevice();
+        TallyraUser kari;
+        kari.username = "1001";
+        kari.password = "demo1001";
+        kari.tenantUid = "tenant-demo";
+        TenantUser tenantUser;
+        tenantUser.tenantUserUid = "user-demo-1";
+        tenantUser.tenantRole = TenantRoleENUM::admin;
+        tenantUser.permissions.tenant = {PermissionCode::customerDelete};
+        kari.tenantUser = tenantUser;
+        users.setUser(kari);
+        for (auto [code, name] : {std::pair{api::ExtensionCodeENUM::sms, "SMS"},
+                                  std::pair{api::ExtensionCodeENUM::loyaltyPoints, "Lojalitet"}}) {
+            api::TenantExtensionSchema e;
+            e.extensionCode = code;
+            e.name = name;
+            e.active = true;
+            e.tenantExtensionUid = QStringLiteral("ext-") + name;
+            h.standin().store().tenant.extensions.append(e);
+        }
+        runTask(h.device().setDeviceInfo(DeviceInfo::fromTallyraCore(runTask(h.api().deviceApi->getDeviceInfo()))));
+        KeyRouter::instance().install();
+        window.resize(1280, 720);
+        test::showActive(&window);
+        GlobalBanner::init(&window);
+    }
+    void TearDown() override
+    {
+        DialogHost::of(&window)->closeAll();
+        test::pumpEvents(20);
+        GlobalBanner::reset();
+        UserManager::setInstance(nullptr);
+        TokenRefreshNotifier::setInstance(nullptr);
+    }
+
+    CustomerFeatureContext feature()
+    {
+        CustomerFeatureContext c;
+        c.dialogs = {CustomerEditBackend::of(repositories.accountingRepository(), repositories.consentRepository(),
+                                             repositories.customerRepository(), repositories.notificationRepository(),
+                                             repositories.templateRepository()),
+                     {&repositories.countryRepository(), &repositories.customerGroupRepository()},
+                     nullptr};
+        c.search = CustomerSearchBackend::of(repositories.customerRepository());
+        c.info = CustomerInfoBackend::of(repositories.customerRepository(), repositories.customerContactRepository(),
+                                         repositories.customerGroupRepository(), repositories.accountingRepository());
+        const NotificationRepository& notifications = repositories.notificationRepository();
+        c.sendSms = [&notifications](NotificationCreateRequest request, QString store, QString tenant) {
+            return notifications.sendNotification(std::move(request), store, tenant);
+        };
+        // The device's printer for membership cards.
+        c.chooseMembershipCardPrinter = [](QWidget*) -> QCoro::Task<std::optional<QString>> {
+            for (const BasicPrinter& p : DeviceManager::instance().deviceInfo().printers)
+                if (p.availablePrintActions.contains(AvailablePrintActionENUM::customerMembershipCard))
+                    co_return p.printerUid;
+            co_return std::nullopt;
+        };
+        return c;
+    }
+    template <class T = QWidget>
+    T* find(const QString& name) const
+    {
+        for (T* w : window.findChildren<T*>(name))
+            if (w->isVisibleTo(&window))
+                return w;
+        return nullptr;
+    }
+    QString bannerText() const { return GlobalBanner::current() ? GlobalBanner::current()->text() : QString(); }
+
+    TokenRefreshNotifier notifier;
+    UserManager users;
+    ClientHarness h;
+    RepositoryHolder repositories{h.api().corePublicApi, h.api().deviceApi, h.api().coreApi};
+    QWidget window;
+};
+
+} // namespace
+
+TEST_F(CustomerInfoEndToEnd, FindIngridOnTheCustomersPagePrintHerCardAndTextHer)
+{
+    auto* page = new CustomersPage(feature(), &window);
+    page->resize(window.size());
+    page->show();
+    test::pumpEvents(40);
+    test::typeText(QStringLiteral("Ingrid"));
+    ASSERT_TRUE(test::pumpUntil([&] { return page->searchView()->list()->rowWidgets().size() == 1; }))
+        << "Ingrid Solberg is found by name";
+    test::pumpEvents(40);
+    test::screenshot(&window, "customers_page");
+
+    QTest::mouseClick(find<GlobalButton>("customerShow"), Qt::LeftButton);
+    ASSERT_TRUE(test::pumpUntil([&] { return find<CustomerInfoDialog>("customerInfoDialog") != nullptr; }));
+    auto* dialog = find<CustomerInfoDialog>("customerInfoDialog");
+    EXPECT_EQ(dialog->shownTabs(), (QList<CustomerInfoTabENUM>{CustomerInfoTabENUM::general, CustomerInfoTabENUM::loyalty}));
+    EXPECT_EQ(find<QLabel>("customerInfoName")->text(), "Ingrid Solberg");
+    test::pumpEvents(40);
+    test::screenshot(&window, "customer_info_general");
+
+    ASSERT_NE(dialog->generalTab()->printButton(), nullptr);
+    QTest::mouseClick(dialog->generalTab()->printButton(), Qt::LeftButton);
+    ASSERT_TRUE(test::pumpUntil([&] { return !bannerText().isEmpty(); }));
+    EXPECT_EQ(bannerText(), AppLocalizations::current().labelPrintDialogLabelPrintedBanner());
+    const auto& prints = h.standin().store().table("membershipCardPrints").rows();
+    ASSERT_EQ(prints.size(), 1u);
+    EXPECT_EQ(prints.front().second.at("printerUid"), "printer-demo-card");
+    GlobalBanner::clearBanner();
+
+    QTest::mouseClick(find<GlobalButton>("customerSendSms"), Qt::LeftButton);
+    ASSERT_TRUE(test::pumpUntil([&] { return find<CreateSmsNotificationDialog>("smsDialog") != nullptr; }));
+    auto* sms = find<CreateSmsNotificationDialog>("smsDialog");
+    EXPECT_TRUE(sms->messageField()->editor()->hasFocus());
+    test::typeText(QStringLiteral("Hei Ingrid! Sykkelen din er klar."));
+    test::pumpEvents(20);
+    test::screenshot(&window, "customer_info_sms");
+    test::tap(Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(test::pumpUntil([&] { return bannerText() == AppLocalizations::current().smsSentSuccessfully(); }));
+    bool recorded = false;
+    for (const auto& [uid, row] : h.standin().store().table("notifications").rows()) {
+        const auto& n = row.contains("notification") ? row.at("notification") : row;
+        if (n.value("recipient", std::string()) == "+4791234567" && n.value("customerUid", std::string()) == "cust-demo-1")
+            recorded = n.value("message", std::string()) == "Hei Ingrid! Sykkelen din er klar.";
+    }
+    EXPECT_TRUE(recorded) << "the SMS is recorded by the stand-in";
+}
+
+TEST_F(CustomerInfoEndToEnd, DeleteLarsAfterTheConfirmation)
+{
+    std::optional<std::optional<CustomerInfoDialogResult>> result;
+    auto opening = CustomerInfoDialog::open(&window, feature(), QStringLiteral("cust-demo-2"), {});
+    spawn([](QCoro::Task<std::optional<CustomerInfoDialogResult>> t,
+             std::optional<std::optional<CustomerInfoDialogResult>>* out) -> QCoro::Task<void> {
+        *out = co_await std::move(t);
+    }(std::move(opening), &result));
+    ASSERT_TRUE(test::pumpUntil([&] { return find<CustomerInfoDialog>("customerInfoDialog") != nullptr; }));
+    test::pumpEvents(40);
+    test::tap(Qt::Key_X, Qt::ControlModifier);
+    ASSERT_TRUE(test::pumpUntil([&] { return DialogHost::of(&window)->layers().size() == 2; }))
+        << "the delete question opens";
+    test::tap(Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(test::pumpUntil([&] { return result.has_value(); }));
+    ASSERT_TRUE(result->has_value());
+    EXPECT_TRUE((*result)->changed);
+    EXPECT_FALSE((*result)->customer.has_value());
+    EXPECT_EQ(bannerText(), AppLocalizations::current().customerWasDeleted("Lars Eriksen"));
+    EXPECT_FALSE(h.standin().store().table("customers").contains("cust-demo-2"));
+}

@@ -1,0 +1,333 @@
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QTest>
+
+#include "customer_info_fakes.h"
+#include "core/extensions/string_extensions.h"
+#include "customer_views_fixture.h"
+#include "l10n/app_localizations.h"
+#include "data/models/tenant_user.h"
+#include "features/customers/customer_feature_context.h"
+#include "features/customers/info/customer_info_dialog.h"
+#include "features/customers/info/customer_info_tabs.h"
+#include "features/customers/search/customer_search_dialogs.h"
+#include "features/infinite_pagination_search/view/infinite_pagination_list_view.h"
+#include "widgets/buttons.h"
+#include "widgets/global_dialog.h"
+#include "widgets/list/list_item.h"
+
+using namespace tallyra;
+using namespace tallyra::test;
+
+namespace {
+
+Customer infoViewCustomer(const QString& uid, CustomerTypeENUM type)
+{
+    Customer c = editCustomer(uid, type, QStringLiteral("+4791234567"), QStringLiteral("post@kunde.example"));
+    c.displayName = type == CustomerTypeENUM::person ? QStringLiteral("Ingrid Solberg") : QStringLiteral("Fjell AS");
+    c.customerNumber = QStringLiteral("10001");
+    c.address = QStringLiteral("Storgata 1");
+    c.postalCode = QStringLiteral("0155");
+    c.city = QStringLiteral("Oslo");
+    if (type != CustomerTypeENUM::person)
+        c.vatNumber = QStringLiteral("915555111");
+    return c;
+}
+
+struct TabSetCase {
+    const char* name;
+    CustomerTypeENUM type;
+    bool department;
+    bool service;
+    bool loyaltyExtension;
+    bool loyaltyId;
+    QList<CustomerInfoTabENUM> tabs;
+};
+
+using T = CustomerInfoTabENUM;
+
+class CustomerInfoTabSets : public ::testing::TestWithParam<TabSetCase> {};
+
+TEST_P(CustomerInfoTabSets, ListsTheTabsOfTheCustomer)
+{
+    const TabSetCase& c = GetParam();
+    Customer customer = infoViewCustomer(QStringLiteral("c-1"), c.type);
+    if (c.department)
+        customer.customerParentUid = QStringLiteral("c-parent");
+    if (c.loyaltyId)
+        customer.loyaltyId = QStringLiteral("LOY-1");
+    DeviceInfo device;
+    const auto add = [&](ExtensionCodeENUM code) {
+        TenantExtension e;
+        e.active = true;
+        e.extensionCode = code;
+        device.tenantInfo.extensions << e;
+    };
+    if (c.service)
+        add(ExtensionCodeENUM::serviceWorkshop);
+    if (c.loyaltyExtension)
+        add(ExtensionCodeENUM::loyaltyPoints);
+    QList<CustomerInfoTabENUM> ids;
+    for (const CustomerInfoTabEntry& e : customerInfoTabs(customer, device))
+        ids << e.id;
+    EXPECT_EQ(ids, c.tabs);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Customers, CustomerInfoTabSets,
+    ::testing::Values(
+        TabSetCase{"person", CustomerTypeENUM::person, false, false, false, false,
+                   {T::general, T::orders, T::messages, T::addresses, T::contacts, T::customerGroups}},
+        TabSetCase{"companyWithWorkshop", CustomerTypeENUM::company, false, true, false, false,
+                   {T::general, T::orders, T::serviceOrders, T::messages, T::addresses, T::contacts, T::departments,
+                    T::customerGroups}},
+        TabSetCase{"department", CustomerTypeENUM::company, true, false, false, false,
+                   {T::general, T::orders, T::messages, T::addresses, T::contacts, T::customerGroups}},
+        TabSetCase{"b2b", CustomerTypeENUM::b2b, false, false, false, false,
+                   {T::general, T::orders, T::messages, T::addresses, T::contacts, T::customerGroups}},
+        TabSetCase{"loyaltyWithoutId", CustomerTypeENUM::person, false, false, true, false,
+                   {T::general, T::orders, T::messages, T::addresses, T::contacts, T::customerGroups}},
+        TabSetCase{"loyaltyIdWithoutExtension", CustomerTypeENUM::person, false, false, false, true,
+                   {T::general, T::orders, T::messages, T::addresses, T::contacts, T::customerGroups}},
+        TabSetCase{"loyalty", CustomerTypeENUM::person, false, false, true, true,
+                   {T::general, T::orders, T::messages, T::addresses, T::contacts, T::customerGroups, T::loyalty}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CustomerInfoHeaderText, ADepartmentNamesItsParentInLowerCaseAfterTheFirstLetter)
+{
+    CustomerInfoState s;
+    Customer c = infoViewCustomer(QStringLiteral("c-1"), CustomerTypeENUM::company);
+    c.customerParentUid = QStringLiteral("c-parent");
+    s.customer = AsyncData<Customer>::complete(c);
+    EXPECT_FALSE(CustomerDialogHeader::subtitleFor(s).has_value());
+    Customer parent = infoViewCustomer(QStringLiteral("c-parent"), CustomerTypeENUM::company);
+    parent.displayName = QStringLiteral("Nordmarka Sykkelklubb");
+    s.parentCustomer = AsyncData<Customer>::complete(parent);
+    EXPECT_EQ(CustomerDialogHeader::subtitleFor(s),
+              StringX::capitalize(AppLocalizations::current().customerInfoDialogChildCustomerTitleSuffix(
+                  QStringLiteral("Nordmarka Sykkelklubb"))));
+}
+
+struct LoyaltyTextCase {
+    const char* name;
+    AsyncData<CustomerLoyaltyPoints> points;
+    QString text;
+};
+
+TEST(CustomerInfoLoyaltyText, ShowsDotsTryAgainOrTheBalance)
+{
+    CustomerLoyaltyPoints p;
+    p.balance = 250050;
+    const LoyaltyTextCase cases[] = {
+        {"idle", AsyncData<CustomerLoyaltyPoints>::idle(), QStringLiteral("...")},
+        {"reading", AsyncData<CustomerLoyaltyPoints>::inProgress(), QStringLiteral("...")},
+        {"failed", AsyncData<CustomerLoyaltyPoints>::failed(QStringLiteral("x")), AppLocalizations::current().tryAgain()},
+        {"read", AsyncData<CustomerLoyaltyPoints>::complete(p), QStringLiteral("2 500,50")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CustomerInfoLoyaltyTabWidget::balanceTextFor(c.points), c.text) << c.name;
+}
+
+class CustomerInfoViews : public CustomerViewsTest {
+protected:
+    void SetUp() override
+    {
+        CustomerViewsTest::SetUp();
+        info.customers.insert(QStringLiteral("c-person"), infoViewCustomer(QStringLiteral("c-person"), CustomerTypeENUM::person));
+        Customer company = infoViewCustomer(QStringLiteral("c-company"), CustomerTypeENUM::company);
+        company.email.clear();
+        info.customers.insert(company.customerUid, company);
+        Customer b2b = infoViewCustomer(QStringLiteral("c-b2b"), CustomerTypeENUM::b2b);
+        b2b.paymentTerms = 30;
+        b2b.ehf.enabled = true;
+        b2b.ehf.address = QStringLiteral("0192:915555111");
+        info.customers.insert(b2b.customerUid, b2b);
+        grantDelete(true);
+    }
+    void grantDelete(bool granted)
+    {
+        TallyraUser user = UserManager::instance().user();
+        TenantUser tenantUser = *user.tenantUser;
+        tenantUser.permissions.tenant = granted ? QStringList{PermissionCode::customerDelete} : QStringList{};
+        user.tenantUser = tenantUser;
+        UserManager::instance().setUser(user);
+    }
+    CustomerFeatureContext feature()
+    {
+        CustomerFeatureContext c;
+        c.dialogs = dialogs();
+        c.info = info.backend();
+        return c;
+    }
+    void open(const QString& uid, CustomerInfoDialog::Args args = {})
+    {
+        result.reset();
+        auto task = CustomerInfoDialog::open(&window, feature(), uid, args);
+        spawn([](QCoro::Task<std::optional<CustomerInfoDialogResult>> t,
+                 std::optional<std::optional<CustomerInfoDialogResult>>* out) -> QCoro::Task<void> {
+            *out = co_await std::move(t);
+        }(std::move(task), &result));
+        pumpEvents(40);
+    }
+    CustomerInfoDialog* dialog() const { return find<CustomerInfoDialog>("customerInfoDialog"); }
+
+    FakeCustomerInfoOps info;
+    std::optional<std::optional<CustomerInfoDialogResult>> result;
+};
+
+TEST_F(CustomerInfoViews, EditAndDeleteKeysDoNothingInAReadOnlyDialog)
+{
+    open(QStringLiteral("c-person"), {.allowEdit = false});
+    ASSERT_NE(dialog(), nullptr);
+    EXPECT_FALSE(dialog()->generalTab()->editButton()->isEnabled());
+    EXPECT_FALSE(dialog()->generalTab()->deleteButton()->isEnabled());
+    dialog()->generalTab()->editButton()->setFocus();
+    tap(Qt::Key_E, Qt::ControlModifier);
+    tap(Qt::Key_X, Qt::ControlModifier);
+    pumpEvents(40);
+    EXPECT_EQ(layerCount(), 1) << "neither the form nor the delete question opens";
+    EXPECT_FALSE(info.calls.contains(QStringLiteral("delete c-person")));
+
+    tap(Qt::Key_Escape);
+    pumpUntil([&] { return result.has_value(); });
+    ASSERT_TRUE(result && *result);
+    EXPECT_FALSE((*result)->changed);
+    EXPECT_EQ((*result)->customer->customerUid, QStringLiteral("c-person"));
+    EXPECT_FALSE((*result)->hasChangedServiceOrder);
+}
+
+TEST_F(CustomerInfoViews, CtrlEOpensTheFormAndCtrlXAsksBeforeDeleting)
+{
+    open(QStringLiteral("c-person"));
+    ASSERT_NE(dialog(), nullptr);
+    shoot(QStringLiteral("customer_info_general_person"));
+    tap(Qt::Key_E, Qt::ControlModifier);
+    ASSERT_TRUE(pumpUntil([&] { return find("customerForm") != nullptr; }));
+    tap(Qt::Key_Escape);
+    pumpUntil([&] { return layerCount() == 1; });
+    tap(Qt::Key_X, Qt::ControlModifier);
+    ASSERT_TRUE(pumpUntil([&] { return layerCount() == 2; }));
+    tap(Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(pumpUntil([&] { return result.has_value(); }));
+    EXPECT_TRUE(info.calls.contains(QStringLiteral("delete c-person")));
+    EXPECT_TRUE((*result)->changed);
+    EXPECT_FALSE((*result)->customer.has_value());
+    EXPECT_EQ(bannerText(), AppLocalizations::current().customerWasDeleted(QStringLiteral("Ingrid Solberg")));
+}
+
+TEST_F(CustomerInfoViews, DeleteIsRefusedWithoutThePermissionAndForTheOpenSalesCustomer)
+{
+    grantDelete(false);
+    open(QStringLiteral("c-person"));
+    dialog()->onDeleteCustomer();
+    pumpEvents(20);
+    EXPECT_EQ(bannerText(), AppLocalizations::current().missingPermissionCustomerDelete());
+    EXPECT_EQ(layerCount(), 1);
+    DialogHost::of(&window)->closeAll();
+    pumpEvents(20);
+
+    grantDelete(true);
+    auto cubit = CustomerInfoCubit::create(info.backend(), QStringLiteral("c-person"), true, true);
+    auto* view = new CustomerInfoDialog(feature(), cubit, std::make_shared<CustomerShortcutsCubit>(), {}, {}, &window);
+    view->resize(1100, 600);
+    view->show();
+    view->onDeleteCustomer();
+    pumpEvents(20);
+    EXPECT_EQ(bannerText(), AppLocalizations::current().customerInfoDialogDeletionOfCustomerOnOpenOrderNotAllowedBannerText());
+    EXPECT_EQ(layerCount(), 0);
+    EXPECT_FALSE(info.calls.contains(QStringLiteral("delete c-person")));
+    delete view;
+    cubit->close();
+}
+
+TEST_F(CustomerInfoViews, TheGeneralSectionsFollowTheCustomerType)
+{
+    const AppLocalizations& l = AppLocalizations::current();
+    struct Case {
+        QString uid;
+        bool ehf;
+        bool credit;
+        bool vat;
+    };
+    const Case cases[] = {{QStringLiteral("c-person"), false, false, false},
+                          {QStringLiteral("c-company"), true, false, true},
+                          {QStringLiteral("c-b2b"), true, true, true}};
+    for (const Case& c : cases) {
+        open(c.uid);
+        ASSERT_NE(dialog(), nullptr) << c.uid.toStdString();
+        CustomerInfoDetailsTabWidget* general = dialog()->generalTab();
+        EXPECT_EQ(general->showsSection(QStringLiteral("customerEhfSection")), c.ehf) << c.uid.toStdString();
+        EXPECT_EQ(general->showsSection(QStringLiteral("customerCreditSection")), c.credit) << c.uid.toStdString();
+        EXPECT_EQ(general->generalRowLabels().contains(l.vatNumber()), c.vat) << c.uid.toStdString();
+        EXPECT_TRUE(general->generalRowLabels().contains(l.ledgerNumber())) << "the ledger number is read";
+        if (c.credit)
+            shoot(QStringLiteral("customer_info_general_b2b"));
+        DialogHost::of(&window)->closeAll();
+        pumpEvents(20);
+    }
+}
+
+TEST_F(CustomerInfoViews, AnExtensionForACompanyWithoutEmailAsksFirstAndThenOpensTheForm)
+{
+    DeviceInfo device = DeviceManager::instance().deviceInfo();
+    AvailableExtension twoInvoice;
+    twoInvoice.extensionCode = ExtensionCodeENUM::twoInvoice;
+    device.storeInfo.availableExtensions << twoInvoice;
+    runTask(this->device.device().setDeviceInfo(device));
+    open(QStringLiteral("c-company"));
+    ASSERT_NE(dialog(), nullptr);
+    ASSERT_TRUE(dialog()->generalTab()->showsSection(QStringLiteral("customerExtensionsList")));
+    QTest::mouseClick(find<GlobalButton>("customerExtensionActivate"), Qt::LeftButton);
+    ASSERT_TRUE(pumpUntil([&] { return layerCount() == 2; })) << "the question opens first";
+    EXPECT_TRUE(info.calls.filter(QStringLiteral("extension")).isEmpty());
+    tap(Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(pumpUntil([&] { return find("customerForm") != nullptr; }));
+    DialogHost::of(&window)->closeAll();
+    pumpEvents(20);
+
+    info.calls.clear();
+    open(QStringLiteral("c-b2b"));
+    dialog()->generalTab()->onAddExtension(CustomerExtensionCodeENUM::twoInvoice);
+    pumpUntil([&] { return !info.calls.filter(QStringLiteral("extension")).isEmpty(); });
+    EXPECT_EQ(info.calls.filter(QStringLiteral("extension")), QStringList{"extension store-c"})
+        << "a customer with organisation number and e-mail is asked nothing";
+}
+
+TEST_F(CustomerInfoViews, TheLoyaltyTabReadsOnceAndTheRefreshButtonReadsAgain)
+{
+    Customer loyal = info.customers.value(QStringLiteral("c-person"));
+    loyal.loyaltyId = QStringLiteral("LOY-9");
+    info.customers.insert(loyal.customerUid, loyal);
+    useTenant({.extensions = {ExtensionCodeENUM::loyaltyPoints}});
+    grantDelete(true);
+    open(QStringLiteral("c-person"));
+    ASSERT_NE(dialog(), nullptr);
+    ASSERT_EQ(dialog()->shownTabs().size(), 2);
+    EXPECT_TRUE(info.calls.filter(QStringLiteral("loyalty")).isEmpty()) << "nothing is read before the tab shows";
+    QTest::mouseClick(dialog()->tabView()->tabBar()->tabWidgets().at(1), Qt::LeftButton);
+    ASSERT_TRUE(pumpUntil([&] { return dialog()->loyaltyTab() && dialog()->loyaltyTab()->balanceText() == "2 500,00"; }));
+    QTest::mouseClick(dialog()->tabView()->tabBar()->tabWidgets().at(0), Qt::LeftButton);
+    QTest::mouseClick(dialog()->tabView()->tabBar()->tabWidgets().at(1), Qt::LeftButton);
+    pumpEvents(20);
+    EXPECT_EQ(info.calls.filter(QStringLiteral("loyalty")).size(), 1);
+    shoot(QStringLiteral("customer_info_loyalty"));
+    QTest::mouseClick(dialog()->loyaltyTab()->refreshButton(), Qt::LeftButton);
+    pumpEvents(20);
+    EXPECT_EQ(info.calls.filter(QStringLiteral("loyalty")).size(), 2);
+}
+
+TEST_F(CustomerInfoViews, AFailedLoadShowsTheErrorAndTryAgainLoadsAgain)
+{
+    info.failOnce.insert(QStringLiteral("full"), customerEditRefusal(QStringLiteral("Down")));
+    open(QStringLiteral("c-person"));
+    ASSERT_TRUE(pumpUntil([&] { return find("customerInfoErrorDialog") != nullptr; }));
+    EXPECT_EQ(find<QLabel>("customerInfoErrorText")->text(), QStringLiteral("Refused: Down"));
+    EXPECT_TRUE(find<GlobalButton>("customerInfoTryAgain")->hasFocus());
+    shoot(QStringLiteral("customer_info_error"));
+    tap(Qt::Key_Return);
+    ASSERT_TRUE(pumpUntil([&] { return dialog() != nullptr; }));
+    EXPECT_EQ(info.calls.filter(QStringLiteral("full")).size(), 2);
+}
+
+} // namespace

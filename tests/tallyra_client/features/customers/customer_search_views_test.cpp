@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include "customer_views_fixture.h"
+#include "l10n/app_localizations.h"
+#include "features/customers/customer_feature_context.h"
+#include "features/customers/search/customer_search_dialogs.h"
+#include "features/infinite_pagination_search/view/infinite_pagination_list_view.h"
+#include "widgets/buttons.h"
+#include "widgets/choice_controls.h"
+#include "widgets/list/list_item.h"
+#include "widgets/touch/touch_controls.h"
+
+using namespace tallyra;
+using namespace tallyra::test;
+
+namespace {
+
+// Five customers of the tenant (the second without a phone) and one hit of the external register.
+struct SearchViewCustomers {
+    QStringList queries;
+
+    CustomerSearchBackend backend()
+    {
+        CustomerSearchBackend b;
+        b.searchCustomers = [this](bool, QString query, QString,
+                                   CustomerSearchOptions) -> QCoro::Task<CustomerListResponse> {
+            queries << query;
+            CustomerListResponse r;
+            const QStringList names{"Ingrid Solberg", "Lars Eriksen", "Nordmarka Sykkelklubb", "Aisha Rahman",
+                                    "Per Hansen"};
+            for (int i = 0; i < int(names.size()); ++i) {
+                Customer c = editCustomer(QStringLiteral("cust-%1").arg(i + 1),
+                                          i == 2 ? CustomerTypeENUM::company : CustomerTypeENUM::person,
+                                          i == 1 ? QString() : QStringLiteral("+479123456%1").arg(i),
+                                          QStringLiteral("kunde%1@epost.example").arg(i + 1));
+                c.displayName = names.at(i);
+                r.items << c;
+            }
+            r.paging.totalCount = r.items.size();
+            r.paging.pageSize = 30;
+            co_return r;
+        };
+        b.searchCustomersExternal = [](bool, qint64, QString, std::optional<QString>, SortDirectionENUM,
+                                       QString) -> QCoro::Task<CustomerExternalListResponse> {
+            CustomerExternalListResponse r;
+            CustomerExternal hit;
+            hit.firstname = QStringLiteral("Eva");
+            hit.lastname = QStringLiteral("Lund");
+            hit.mobile = QStringLiteral("+4795550101");
+            hit.customerType = CustomerTypeENUM::person;
+            hit.origin = QStringLiteral("MEDLEMSREGISTER");
+            r.items << hit;
+            r.paging.totalCount = 1;
+            r.paging.pageSize = 30;
+            co_return r;
+        };
+        return b;
+    }
+};
+
+class CustomerSearchViews : public CustomerViewsTest {
+protected:
+    CustomerFeatureContext feature()
+    {
+        CustomerFeatureContext c;
+        c.dialogs = dialogs();
+        c.search = customers.backend();
+        return c;
+    }
+    QList<GlobalListItem*> rows() const
+    {
+        QList<GlobalListItem*> out;
+        for (auto* row : window.findChildren<GlobalListItem*>(QStringLiteral("customerRow")))
+            if (row->isVisibleTo(&window))
+                out << row;
+        return out;
+    }
+    static QStringList actionKeys(GlobalListItem* row)
+    {
+        QStringList keys;
+        for (auto* a : row->actionWidgets())
+            keys << a->button()->objectName() + (a->button()->isEnabled() ? QString() : QStringLiteral(" off"));
+        return keys;
+    }
+    void searchFor(const QString& text)
+    {
+        typeText(text);
+        clock->advance(250);
+        pumpUntil([&] { return !rows().isEmpty(); });
+        pumpEvents(20);
+    }
+
+    SearchViewCustomers customers;
+};
+
+TEST_F(CustomerSearchViews, RowActionsFollowTheCustomerAndTheCaller)
+{
+    std::optional<Customer> added;
+    spawn(openCustomerSearchDialog(&window, feature(),
+                                   {.title = QStringLiteral("Legg til kunde"),
+                                    .onAddActionPressed = [&](const Customer& c) { added = c; }}));
+    pumpEvents(40);
+    searchFor(QStringLiteral("kunde"));
+    ASSERT_EQ(rows().size(), 5);
+    EXPECT_EQ(actionKeys(rows().at(0)), (QStringList{"customerAdd", "customerShow", "customerSendSms"}));
+    EXPECT_EQ(actionKeys(rows().at(1)), (QStringList{"customerAdd", "customerShow", "customerSendSms off"}))
+        << "no phone, no SMS";
+    EXPECT_EQ(find<GlobalTouchSwitchWidget>("customerExternalSwitch"), nullptr)
+        << "the switch needs the tenant's extension";
+    shoot(QStringLiteral("customer_search_dialog"));
+    QTest::mouseClick(rows().at(2)->actionWidgets().first()->button(), Qt::LeftButton);
+    pumpEvents(20);
+    ASSERT_TRUE(added.has_value());
+    EXPECT_EQ(added->displayName, QStringLiteral("Nordmarka Sykkelklubb"));
+    EXPECT_EQ(layerCount(), 0) << "adding closes the dialog";
+}
+
+TEST_F(CustomerSearchViews, AnExternalHitHasNoViewActionAndTheTextStaysOnSwitching)
+{
+    useTenant({.extensions = {ExtensionCodeENUM::externalCustomerSearch}});
+    auto* page = new CustomersPage(feature(), &window);
+    page->resize(window.size());
+    page->show();
+    pumpEvents(40);
+    searchFor(QStringLiteral("eva"));
+    ASSERT_NE(page->searchView()->externalSwitch(), nullptr);
+    QTest::mouseClick(page->searchView()->externalSwitch()->switchButton(), Qt::LeftButton);
+    pumpEvents(20);
+    clock->advance(250);
+    ASSERT_TRUE(pumpUntil([&] { return page->searchView()->isExternalSearch() && rows().size() == 1; }));
+    EXPECT_EQ(page->searchView()->searchText(), QStringLiteral("eva"));
+    EXPECT_EQ(actionKeys(rows().first()), QStringList{"customerSendSms"});
+    delete page;
+}
+
+TEST_F(CustomerSearchViews, CtrlNOpensTheFormWithTheTypedText)
+{
+    auto* page = new CustomersPage(feature(), &window);
+    page->resize(window.size());
+    page->show();
+    pumpEvents(40);
+    typeText(QStringLiteral("Sindre Bakke"));
+    tap(Qt::Key_N, Qt::ControlModifier);
+    ASSERT_TRUE(pumpUntil([&] { return find("customerForm") != nullptr; }));
+    EXPECT_EQ(field(QStringLiteral("customerFirstName"))->text(), QStringLiteral("Sindre"));
+    DialogHost::of(&window)->closeAll();
+    pumpEvents(20);
+    delete page;
+}
+
+TEST_F(CustomerSearchViews, SelectToAddCountsTheTickedRowsAndCtrlEnterReturnsTheirUids)
+{
+    std::optional<std::optional<QStringList>> chosen;
+    auto task = openCustomerSearchSelectToAddDialog(
+        &window, feature(), {.title = QStringLiteral("Legg til i gruppe"), .unselectableCustomerUids = {"cust-5"}});
+    spawn([](QCoro::Task<std::optional<QStringList>> t, std::optional<std::optional<QStringList>>* out)
+              -> QCoro::Task<void> { *out = co_await std::move(t); }(std::move(task), &chosen));
+    pumpEvents(40);
+    searchFor(QStringLiteral("kunde"));
+    ASSERT_EQ(rows().size(), 5);
+    EXPECT_EQ(rows().at(4)->checkbox(), nullptr) << "a member already cannot be ticked";
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_NE(rows().at(i)->checkbox(), nullptr);
+        QTest::mouseClick(rows().at(i)->checkbox(), Qt::LeftButton);
+        pumpEvents(20);
+    }
+    auto* add = find<GlobalButton>("customerSelectionAdd");
+    ASSERT_NE(add, nullptr);
+    EXPECT_EQ(add->text(), AppLocalizations::current().add() + QStringLiteral(" (3)"));
+    rows().at(0)->rowButton()->setFocus();
+    tap(Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(pumpUntil([&] { return chosen.has_value(); }));
+    ASSERT_TRUE(chosen->has_value());
+    EXPECT_EQ(**chosen, (QStringList{"cust-1", "cust-2", "cust-3"}));
+}
+
+} // namespace
