@@ -231,10 +231,10 @@ StandinStore StandinStore::demo()
     }
     whole["tables"]["companyRegistry"] = registry;
     // The external customer register (hits without a customer uid) and the membership card printers.
-    whole["tables"]["externalCustomers"] = demoRows<api::CustomerExternalResponseSchema>(
-        customers, "customers.json", "externalCustomers", "externalId");
-    whole["tables"]["membershipCardPrinters"] = demoRows<api::BasicPrinterResponseSchema>(
-        customers, "customers.json", "membershipCardPrinters", "printerUid");
+    whole["tables"]["externalCustomers"] =
+        demoRows<api::CustomerExternalResponseSchema>(customers, "customers.json", "externalCustomers", "externalId");
+    whole["tables"]["membershipCardPrinters"] =
+        demoRows<api::BasicPrinterResponseSchema>(customers, "customers.json", "membershipCardPrinters", "printerUid");
     // The tenant's handlings, delivery providers with their methods, and loyalty balances.
     const Json sale = demoFile("sale.json");
     whole["tables"]["handlings"] = demoRows<api::HandlingResponseSchema>(sale, "sale.json", "handlings", "handlingUid");

@@ -1,5 +1,5 @@
-#include "standin/areas/areas.h"
 #include "standin/areas/customer_info.h"
+#include "standin/areas/areas.h"
 
 #include <nlohmann/json.hpp>
 
@@ -50,8 +50,8 @@ bool externalMatches(const api::CustomerExternalResponseSchema& c, const QString
         return true;
     if (exact)
         return q == c.mobile || q.compare(c.email, Qt::CaseInsensitive) == 0 || q == c.vatNumber;
-    const QString haystack = QStringList{c.firstname, c.lastname, c.companyName, c.email, c.mobile, c.vatNumber}.join(
-        u'\n');
+    const QString haystack =
+        QStringList{c.firstname, c.lastname, c.companyName, c.email, c.mobile, c.vatNumber}.join(u'\n');
     for (const QString& word : q.split(u' ', Qt::SkipEmptyParts))
         if (!haystack.contains(word, Qt::CaseInsensitive))
             return false;
@@ -130,9 +130,10 @@ Answer printCustomerMembershipCard(Call& call)
                                      QStringLiteral("No printer for membership cards: %1").arg(printerUid));
     Table& prints = call.store.table(kMembershipCardPrints);
     const QString key = QStringLiteral("%1/%2").arg(c.customerUid).arg(prints.rows().size() + 1);
-    prints.put(key, Json{{"customerUid", c.customerUid.toStdString()},
-                         {"printerUid", printerUid.toStdString()},
-                         {"printedAt", call.now().toUTC().toString(Qt::ISODateWithMs).toStdString()}});
+    prints.put(key,
+               Json{{"customerUid", c.customerUid.toStdString()},
+                    {"printerUid", printerUid.toStdString()},
+                    {"printedAt", call.now().toUTC().toString(Qt::ISODateWithMs).toStdString()}});
     return emptyAnswer();
 }
 

@@ -143,7 +143,8 @@ TEST_F(CustomerInfoEndToEnd, FindIngridOnTheCustomersPagePrintHerCardAndTextHer)
     QTest::mouseClick(find<GlobalButton>("customerShow"), Qt::LeftButton);
     ASSERT_TRUE(test::pumpUntil([&] { return find<CustomerInfoDialog>("customerInfoDialog") != nullptr; }));
     auto* dialog = find<CustomerInfoDialog>("customerInfoDialog");
-    EXPECT_EQ(dialog->shownTabs(), (QList<CustomerInfoTabENUM>{CustomerInfoTabENUM::general, CustomerInfoTabENUM::loyalty}));
+    EXPECT_EQ(dialog->shownTabs(),
+              (QList<CustomerInfoTabENUM>{CustomerInfoTabENUM::general, CustomerInfoTabENUM::loyalty}));
     EXPECT_EQ(find<QLabel>("customerInfoName")->text(), "Ingrid Solberg");
     test::pumpEvents(40);
     test::screenshot(&window, "customer_info_general");
@@ -169,7 +170,8 @@ TEST_F(CustomerInfoEndToEnd, FindIngridOnTheCustomersPagePrintHerCardAndTextHer)
     bool recorded = false;
     for (const auto& [uid, row] : h.standin().store().table("notifications").rows()) {
         const auto& n = row.contains("notification") ? row.at("notification") : row;
-        if (n.value("recipient", std::string()) == "+4791234567" && n.value("customerUid", std::string()) == "cust-demo-1")
+        if (n.value("recipient", std::string()) == "+4791234567"
+            && n.value("customerUid", std::string()) == "cust-demo-1")
             recorded = n.value("message", std::string()) == "Hei Ingrid! Sykkelen din er klar.";
     }
     EXPECT_TRUE(recorded) << "the SMS is recorded by the stand-in";

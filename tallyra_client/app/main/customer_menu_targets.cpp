@@ -26,10 +26,9 @@ namespace tallyra {
 CustomerFeatureContext customerFeatureContext(TallyraSalesApp& root)
 {
     CustomerFeatureContext c;
-    c.dialogs.backend =
-        CustomerEditBackend::of(root.lookup<AccountingRepository>(), root.lookup<ConsentRepository>(),
-                                root.lookup<CustomerRepository>(), root.lookup<NotificationRepository>(),
-                                root.lookup<TemplateRepository>());
+    c.dialogs.backend = CustomerEditBackend::of(
+        root.lookup<AccountingRepository>(), root.lookup<ConsentRepository>(), root.lookup<CustomerRepository>(),
+        root.lookup<NotificationRepository>(), root.lookup<TemplateRepository>());
     c.dialogs.repositories = {&root.lookup<CountryRepository>(), &root.lookup<CustomerGroupRepository>()};
     c.dialogs.sale = std::static_pointer_cast<SaleCubit>(root.lookup<SaleCubit>().shared_from_this());
     c.search = CustomerSearchBackend::of(root.lookup<CustomerRepository>());
@@ -58,8 +57,8 @@ void registerCustomerDialogOpeners(TallyraSalesApp& root)
             spawn(CustomerInfoDialog::open(context, customerFeatureContext(*guard), customerUid, {}),
                   QStringLiteral("CustomerInfoDialog"));
     };
-    openers.onOpenSelectCustomerDialog = [guard](QWidget* context,
-                                                 SelectCustomerDialogArgs args) -> QCoro::Task<std::optional<Customer>> {
+    openers.onOpenSelectCustomerDialog =
+        [guard](QWidget* context, SelectCustomerDialogArgs args) -> QCoro::Task<std::optional<Customer>> {
         if (!guard)
             co_return std::nullopt;
         SelectCustomerArgs select;

@@ -15,9 +15,8 @@
 #include "app/log_out/log_out_user.h"
 #include "app/login/cubit/login_cubit.h"
 #include "app/login/view/login_page.h"
-// Customers.
-#include "app/main/customer_menu_targets.h"
 #include "app/main/app_routes.h"
+#include "app/main/customer_menu_targets.h"
 #include "app/main/product_info_openers.h"
 #include "app/main/report_menu_targets.h"
 #include "app/onboarding/onboarding_cubit.h"

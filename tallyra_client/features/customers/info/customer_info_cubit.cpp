@@ -138,8 +138,8 @@ QCoro::Task<void> CustomerInfoCubit::load(bool refresh)
 {
     auto self = selfPtr(this);
     if (!refresh)
-        emit(state().copyWith(
-            {.customer = AsyncData<Customer>::inProgress(), .accountingConfig = AsyncData<AccountingConfigs>::inProgress()}));
+        emit(state().copyWith({.customer = AsyncData<Customer>::inProgress(),
+                               .accountingConfig = AsyncData<AccountingConfigs>::inProgress()}));
     const std::optional<Customer> before = state().customer.data;
     std::optional<FullRead> full;
     QList<CustomerGroup> groups;
@@ -209,7 +209,6 @@ QCoro::Task<void> CustomerInfoCubit::onRemoveChildCustomer(Customer department)
     outcome.subject = department.displayName;
     emit(state().copyWith({.childCustomerRemoveState = outcome}));
 }
-
 
 QCoro::Task<void> CustomerInfoCubit::onDeleteAddress(CustomerAddress address)
 {

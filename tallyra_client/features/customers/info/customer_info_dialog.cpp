@@ -58,7 +58,8 @@ QList<CustomerInfoTabEntry> customerInfoTabs(const Customer& customer, const Dev
     if (device.tenantHasServiceExtension())
         tabs.append({CustomerInfoTabENUM::serviceOrders, customerInfoTab(l.serviceMenuServiceOrders(), 0xE869)});
     tabs.append({CustomerInfoTabENUM::messages, customerInfoTab(l.messages(), 0xE0B7)});
-    tabs.append({CustomerInfoTabENUM::addresses, customerInfoTab(l.addresses(), 0xE0C8, int(customer.addresses.size()))});
+    tabs.append(
+        {CustomerInfoTabENUM::addresses, customerInfoTab(l.addresses(), 0xE0C8, int(customer.addresses.size()))});
     tabs.append({CustomerInfoTabENUM::contacts, customerInfoTab(l.contacts(), 0xE7FD, int(customer.contacts.size()))});
     if (customer.customerType == CustomerTypeENUM::company && customer.customerParentUid.isEmpty())
         tabs.append({CustomerInfoTabENUM::departments, customerInfoTab(l.departments(), 0xE0AF)});
@@ -210,12 +211,11 @@ QWidget* CustomerInfoDialog::pageFor(CustomerInfoTabENUM id)
     const auto back = [this] { focusTabBar(); };
     switch (id) {
     case CustomerInfoTabENUM::general:
-        m_general = new CustomerInfoDetailsTabWidget(
-            m_feature, m_cubit,
-            {.allowEdit = m_args.allowEdit,
-             .onEdit = [this] { onOpenEditCustomer(); },
-             .onDelete = [this] { onDeleteCustomer(); },
-             .onBackToTabBar = back});
+        m_general = new CustomerInfoDetailsTabWidget(m_feature, m_cubit,
+                                                     {.allowEdit = m_args.allowEdit,
+                                                      .onEdit = [this] { onOpenEditCustomer(); },
+                                                      .onDelete = [this] { onDeleteCustomer(); },
+                                                      .onBackToTabBar = back});
         return m_general;
     case CustomerInfoTabENUM::loyalty:
         m_loyalty = new CustomerInfoLoyaltyTabWidget(m_cubit);
@@ -382,13 +382,12 @@ QCoro::Task<bool> askToRetryCustomerLoad(QWidget* context, const QString& error)
     text->setObjectName(QStringLiteral("customerInfoErrorText"));
     column->addWidget(text);
     auto dialogRef = std::make_shared<QPointer<GlobalDialog>>();
-    auto* retry = new GlobalButton(
-        GlobalButtonKind::primary, l.tryAgain(),
-        [dialogRef] {
-            if (*dialogRef)
-                (*dialogRef)->pop(true);
-        },
-        {.autofocus = true, .expandWidth = true});
+    auto* retry = new GlobalButton(GlobalButtonKind::primary, l.tryAgain(),
+                                   [dialogRef] {
+                                       if (*dialogRef)
+                                           (*dialogRef)->pop(true);
+                                   },
+                                   {.autofocus = true, .expandWidth = true});
     retry->setObjectName(QStringLiteral("customerInfoTryAgain"));
     column->addWidget(retry);
     GlobalDialogOptions frame;
@@ -437,11 +436,12 @@ CustomerInfoDialog::open(QWidget* context, CustomerFeatureContext feature, QStri
 
     auto dialogRef = std::make_shared<QPointer<GlobalDialog>>();
     auto ended = std::make_shared<std::optional<CustomerInfoDialogResult>>();
-    auto* content = new CustomerInfoDialog(feature, cubit, shortcuts, args, [dialogRef, ended](CustomerInfoDialogResult r) {
-        *ended = std::move(r);
-        if (*dialogRef)
-            (*dialogRef)->pop(true);
-    });
+    auto* content =
+        new CustomerInfoDialog(feature, cubit, shortcuts, args, [dialogRef, ended](CustomerInfoDialogResult r) {
+            *ended = std::move(r);
+            if (*dialogRef)
+                (*dialogRef)->pop(true);
+        });
     GlobalDialogOptions frame;
     frame.header = new CustomerDialogHeader(cubit);
     frame.width = 1150;

@@ -286,7 +286,8 @@ QWidget* CustomerInfoDetailsTabWidget::parentSection(const Customer& c)
     auto* valueRow = new QHBoxLayout(value);
     valueRow->setContentsMargins(0, 0, 0, 0);
     valueRow->setSpacing(8);
-    valueRow->addWidget(new SymbolIconView(kInfoParentGlyph, 24, loaded ? std::optional<QColor>(accent) : std::nullopt));
+    valueRow->addWidget(
+        new SymbolIconView(kInfoParentGlyph, 24, loaded ? std::optional<QColor>(accent) : std::nullopt));
     if (loaded) {
         auto* link = new GlobalButton(GlobalButtonKind::text, text, {}, {.compact = true, .foregroundColor = accent});
         link->setObjectName(QStringLiteral("customerParentLink"));
@@ -361,8 +362,8 @@ QWidget* CustomerInfoDetailsTabWidget::generalSection(const Customer& c)
         mobileRow->setObjectName(QStringLiteral("customerMobileRow"));
         auto* line = new QHBoxLayout(mobileRow);
         line->setContentsMargins(0, 0, 0, 0);
-        QLabel* label = styledLabel(l.mobile(),
-                                    [](const TextTheme& t, const ColorTheme&) { return t.bodyMedium.withWeight(700); });
+        QLabel* label =
+            styledLabel(l.mobile(), [](const TextTheme& t, const ColorTheme&) { return t.bodyMedium.withWeight(700); });
         m_generalLabels.append(label);
         line->addWidget(label, 2);
         auto* value = new QWidget;
@@ -377,8 +378,9 @@ QWidget* CustomerInfoDetailsTabWidget::generalSection(const Customer& c)
             number->setTextFormat(Qt::PlainText);
             valueLine->addWidget(GlobalTooltip::pressToCopy(number));
             const Customer customer = c;
-            auto* sms = new GlobalButton(GlobalButtonKind::text, l.sendSms(), {},
-                                         {.compact = true, .foregroundColor = ThemeManager::instance().palette().accent});
+            auto* sms =
+                new GlobalButton(GlobalButtonKind::text, l.sendSms(), {},
+                                 {.compact = true, .foregroundColor = ThemeManager::instance().palette().accent});
             sms->setObjectName(QStringLiteral("customerSendSms"));
             sms->setOnPressed([this, sms, customer] {
                 if (!DeviceManager::instance().deviceInfo().tenantHasSMSExtension()) {
@@ -488,8 +490,8 @@ QWidget* CustomerInfoDetailsTabWidget::extensionsList(const Customer& c)
             line->addLayout(texts, 1);
         } else {
             line->addWidget(plainLabel(extensionLabel(code)), 1);
-            auto* activate = new GlobalButton(GlobalButtonKind::text, l.activate(), [this, code] { onAddExtension(code); },
-                                              {.compact = true});
+            auto* activate = new GlobalButton(GlobalButtonKind::text, l.activate(),
+                                              [this, code] { onAddExtension(code); }, {.compact = true});
             activate->setObjectName(QStringLiteral("customerExtensionActivate"));
             line->addWidget(activate);
         }
@@ -555,7 +557,8 @@ void CustomerInfoDetailsTabWidget::onPrint()
 
 QCoro::Task<void> CustomerInfoDetailsTabWidget::print(QPointer<CustomerInfoDetailsTabWidget> self)
 {
-    auto choosing = self->m_feature.chooseMembershipCardPrinter(self->m_print ? static_cast<QWidget*>(self->m_print) : self.data());
+    auto choosing =
+        self->m_feature.chooseMembershipCardPrinter(self->m_print ? static_cast<QWidget*>(self->m_print) : self.data());
     const std::optional<QString> printer = co_await std::move(choosing);
     if (!self || !printer)
         co_return;
@@ -569,9 +572,9 @@ CustomerInfoLoyaltyTabWidget::CustomerInfoLoyaltyTabWidget(std::shared_ptr<Custo
 {
     setObjectName(QStringLiteral("customerInfoLoyaltyTab"));
     const AppLocalizations& l = AppLocalizations::current();
-    m_refresh = new GlobalButton(
-        GlobalButtonKind::icon, QString(), [this] { spawn(m_cubit->onRefreshCustomerLoyaltyPoints()); },
-        {.symbol = kInfoRefreshGlyph, .compact = true});
+    m_refresh = new GlobalButton(GlobalButtonKind::icon, QString(),
+                                 [this] { spawn(m_cubit->onRefreshCustomerLoyaltyPoints()); },
+                                 {.symbol = kInfoRefreshGlyph, .compact = true});
     m_refresh->setObjectName(QStringLiteral("loyaltyRefresh"));
     auto* row = new QWidget;
     auto* line = new QHBoxLayout(row);

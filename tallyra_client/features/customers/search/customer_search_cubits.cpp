@@ -36,18 +36,17 @@ CustomerSearchQuery CustomerSearchQuery::of(const QString& searchText)
 
 CustomerInfinitePaginationCubit::CustomerInfinitePaginationCubit(CustomerSearchBackend backend, Options options,
                                                                  const QString& initialSearchText)
-    : InfinitePaginationSearchCubit(
-          [](const Customer& c) { return c.customerUid; }, NoFilter{},
-          [](const Customer& a, const Customer& b) { return a == b; }, kCustomerSearchSortKey, std::nullopt,
-          initialSearchText),
+    : InfinitePaginationSearchCubit([](const Customer& c) { return c.customerUid; }, NoFilter{},
+                                    [](const Customer& a, const Customer& b) { return a == b; }, kCustomerSearchSortKey,
+                                    std::nullopt, initialSearchText),
       m_backend(std::move(backend)), m_options(std::move(options))
 {}
 
 std::shared_ptr<CustomerInfinitePaginationCubit>
-CustomerInfinitePaginationCubit::create(CustomerSearchBackend backend, Options options, const QString& initialSearchText)
+CustomerInfinitePaginationCubit::create(CustomerSearchBackend backend, Options options,
+                                        const QString& initialSearchText)
 {
-    return std::make_shared<CustomerInfinitePaginationCubit>(std::move(backend), std::move(options),
-                                                             initialSearchText);
+    return std::make_shared<CustomerInfinitePaginationCubit>(std::move(backend), std::move(options), initialSearchText);
 }
 
 CustomerListResponse CustomerInfinitePaginationCubit::withoutExcluded(CustomerListResponse page,
@@ -87,10 +86,9 @@ QCoro::Task<CustomerListResponse> CustomerInfinitePaginationCubit::fetchQuery(in
 
 CustomerExternalInfinitePaginationCubit::CustomerExternalInfinitePaginationCubit(CustomerSearchBackend backend,
                                                                                  const QString& initialSearchText)
-    : InfinitePaginationSearchCubit(
-          [](const CustomerExternal& c) { return c.customerUid; }, NoFilter{},
-          [](const CustomerExternal& a, const CustomerExternal& b) { return a == b; }, kCustomerSearchSortKey,
-          std::nullopt, initialSearchText),
+    : InfinitePaginationSearchCubit([](const CustomerExternal& c) { return c.customerUid; }, NoFilter{},
+                                    [](const CustomerExternal& a, const CustomerExternal& b) { return a == b; },
+                                    kCustomerSearchSortKey, std::nullopt, initialSearchText),
       m_backend(std::move(backend))
 {}
 

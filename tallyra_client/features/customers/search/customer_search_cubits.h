@@ -56,8 +56,8 @@ public:
 
     // The page without the excluded customers, its total lessened by those left out of this and
     // the earlier pages (listedBefore: the customers listed before this page).
-    static CustomerListResponse withoutExcluded(CustomerListResponse page, const QStringList& excluded,
-                                                int pageNumber, int listedBefore);
+    static CustomerListResponse withoutExcluded(CustomerListResponse page, const QStringList& excluded, int pageNumber,
+                                                int listedBefore);
 
     CustomerInfinitePaginationCubit(CustomerSearchBackend backend, Options options, const QString& initialSearchText);
 
@@ -74,8 +74,8 @@ private:
 class CustomerExternalInfinitePaginationCubit final
     : public InfinitePaginationSearchCubit<CustomerExternal, CustomerExternalListResponse, NoFilter> {
 public:
-    static std::shared_ptr<CustomerExternalInfinitePaginationCubit> create(CustomerSearchBackend backend,
-                                                                           const QString& initialSearchText = QString());
+    static std::shared_ptr<CustomerExternalInfinitePaginationCubit>
+    create(CustomerSearchBackend backend, const QString& initialSearchText = QString());
 
     CustomerExternalInfinitePaginationCubit(CustomerSearchBackend backend, const QString& initialSearchText);
 

@@ -69,9 +69,8 @@ QCoro::Task<std::optional<Customer>> onOpenSelectCustomerDialog(QWidget* context
     co_return *chosen;
 }
 
-QCoro::Task<std::optional<QStringList>> openCustomerSearchSelectToAddDialog(QWidget* context,
-                                                                            CustomerFeatureContext feature,
-                                                                            CustomerSelectToAddArgs args)
+QCoro::Task<std::optional<QStringList>>
+openCustomerSearchSelectToAddDialog(QWidget* context, CustomerFeatureContext feature, CustomerSelectToAddArgs args)
 {
     auto dialogRef = std::make_shared<QPointer<GlobalDialog>>();
     auto chosen = std::make_shared<std::optional<QStringList>>();

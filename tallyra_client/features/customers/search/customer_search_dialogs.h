@@ -47,9 +47,8 @@ struct CustomerSelectToAddArgs {
 };
 
 // Several customers ticked and added at once: their uids, or none when the dialog was closed.
-QCoro::Task<std::optional<QStringList>> openCustomerSearchSelectToAddDialog(QWidget* context,
-                                                                            CustomerFeatureContext feature,
-                                                                            CustomerSelectToAddArgs args);
+QCoro::Task<std::optional<QStringList>>
+openCustomerSearchSelectToAddDialog(QWidget* context, CustomerFeatureContext feature, CustomerSelectToAddArgs args);
 
 // The customers page of the main menu.
 class CustomersPage : public QWidget {

@@ -171,8 +171,8 @@ QList<QWidget*> CustomerSearchView::actionsRow()
         m_smsButton->setObjectName(QStringLiteral("sendSmsButton"));
         out.append(m_smsButton);
     }
-    m_createButton = GlobalButtonPrimary::createNew(l.createNew(), [this] { onCreateNewCustomer(); },
-                                                    {.symbol = 0xE7FE});
+    m_createButton =
+        GlobalButtonPrimary::createNew(l.createNew(), [this] { onCreateNewCustomer(); }, {.symbol = 0xE7FE});
     m_createButton->setObjectName(QStringLiteral("customerCreateNew"));
     out.append(m_createButton);
     return out;
@@ -356,9 +356,9 @@ void CustomerSearchView::buildList()
         options.shortcuts = shortcuts;
         options.listHeaderBuilder = headerBuilder;
         if (m_options.showActions)
-            options.actions = InfinitePaginationListViewActions<CustomerInfinitePaginationCubit,
-                                                                InternalCustomerList::State>{
-                [this](QWidget*, const InternalCustomerList::State&) { return actionsRow(); }};
+            options.actions =
+                InfinitePaginationListViewActions<CustomerInfinitePaginationCubit, InternalCustomerList::State>{
+                    [this](QWidget*, const InternalCustomerList::State&) { return actionsRow(); }};
         options.itemData.itemBuilder = [this, weak](QWidget* context,
                                                     const InfinitePaginationItemBuilderData<Customer>& d) {
             const Customer customer = d.item;
@@ -404,9 +404,9 @@ void CustomerSearchView::buildList()
         options.shortcuts = shortcuts;
         options.listHeaderBuilder = headerBuilder;
         if (m_options.showActions)
-            options.actions = InfinitePaginationListViewActions<CustomerExternalInfinitePaginationCubit,
-                                                                ExternalCustomerList::State>{
-                [this](QWidget*, const ExternalCustomerList::State&) { return actionsRow(); }};
+            options.actions =
+                InfinitePaginationListViewActions<CustomerExternalInfinitePaginationCubit, ExternalCustomerList::State>{
+                    [this](QWidget*, const ExternalCustomerList::State&) { return actionsRow(); }};
         options.itemData.itemBuilder = [this, weak](QWidget* context,
                                                     const InfinitePaginationItemBuilderData<CustomerExternal>& d) {
             const CustomerExternal external = d.item;

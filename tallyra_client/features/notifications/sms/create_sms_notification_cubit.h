@@ -30,8 +30,8 @@ struct CreateSmsNotificationState {
     bool operator==(const CreateSmsNotificationState&) const = default;
 };
 
-using SendNotificationFn = std::function<QCoro::Task<Notification>(NotificationCreateRequest request,
-                                                                   QString storeUid, QString tenantUid)>;
+using SendNotificationFn =
+    std::function<QCoro::Task<Notification>(NotificationCreateRequest request, QString storeUid, QString tenantUid)>;
 
 // Sends one SMS per number, one after the other, for the store and tenant of the device. It
 // remembers the numbers that got the text, so a new attempt after a failure sends only to the
@@ -42,8 +42,7 @@ public:
     static std::shared_ptr<CreateSmsNotificationCubit> create(const NotificationRepository& repository);
 
     QCoro::Task<void> onSendCustomerSMSMessage(CustomerMessage message, std::optional<QString> customerUid,
-                                               std::optional<QString> orderUid,
-                                               std::optional<QString> purchaseOrderUid,
+                                               std::optional<QString> orderUid, std::optional<QString> purchaseOrderUid,
                                                std::optional<QString> receivementUid);
 
     // The numbers that got the text of the last attempt.

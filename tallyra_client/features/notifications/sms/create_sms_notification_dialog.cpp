@@ -161,16 +161,15 @@ CreateSmsRecipientFieldsWidget::Row CreateSmsRecipientFieldsWidget::makeRow(cons
     row.field->setObjectName(QStringLiteral("smsRecipientField"));
     line->addWidget(row.field, 1);
     if (m_multiple) {
-        row.remove = new GlobalButton(
-            GlobalButtonKind::text, AppLocalizations::current().remove(),
-            [this, rowWidget] {
-                for (int i = 0; i < int(m_rows.size()); ++i)
-                    if (m_rows.at(i).widget == rowWidget) {
-                        onDeleteRecipient(i);
-                        return;
-                    }
-            },
-            {.destructive = true});
+        row.remove = new GlobalButton(GlobalButtonKind::text, AppLocalizations::current().remove(),
+                                      [this, rowWidget] {
+                                          for (int i = 0; i < int(m_rows.size()); ++i)
+                                              if (m_rows.at(i).widget == rowWidget) {
+                                                  onDeleteRecipient(i);
+                                                  return;
+                                              }
+                                      },
+                                      {.destructive = true});
         row.remove->setObjectName(QStringLiteral("smsRemoveRecipient"));
         line->addWidget(row.remove, 0, Qt::AlignTop);
     }
@@ -367,8 +366,7 @@ void CreateSmsNotificationDialog::follow()
     }
 }
 
-QCoro::Task<std::optional<bool>> CreateSmsNotificationDialog::open(QWidget* context, SendNotificationFn send,
-                                                                   Args args)
+QCoro::Task<std::optional<bool>> CreateSmsNotificationDialog::open(QWidget* context, SendNotificationFn send, Args args)
 {
     auto cubit = CreateSmsNotificationCubit::create(std::move(send));
     auto dialogRef = std::make_shared<QPointer<GlobalDialog>>();

@@ -160,7 +160,8 @@ TEST_F(CustomerInfoCubitTest, AGroupChangeCompletesAndThenRefreshesEverything)
     auto cubit = loaded();
     runTask(cubit->onAddCustomerToCustomerGroup(ops.groups.value(QStringLiteral("grp-2"))));
     pumpUntil([&] { return cubit->state().customerGroups.size() == 2; });
-    EXPECT_EQ(ops.calls, (QStringList{"groupChange grp-2", "full", "group grp-1", "group grp-2", "parent cust-parent"}));
+    EXPECT_EQ(ops.calls,
+              (QStringList{"groupChange grp-2", "full", "group grp-1", "group grp-2", "parent cust-parent"}));
     bool sawComplete = false;
     for (const CustomerInfoState& s : published)
         if (s.addCustomerToCustomerGroup.isComplete()) {

@@ -3,16 +3,16 @@
 #include <QLabel>
 #include <QTest>
 
-#include "customer_info_fakes.h"
 #include "core/extensions/string_extensions.h"
+#include "customer_info_fakes.h"
 #include "customer_views_fixture.h"
-#include "l10n/app_localizations.h"
 #include "data/models/tenant_user.h"
 #include "features/customers/customer_feature_context.h"
 #include "features/customers/info/customer_info_dialog.h"
 #include "features/customers/info/customer_info_tabs.h"
 #include "features/customers/search/customer_search_dialogs.h"
 #include "features/infinite_pagination_search/view/infinite_pagination_list_view.h"
+#include "l10n/app_localizations.h"
 #include "widgets/buttons.h"
 #include "widgets/global_dialog.h"
 #include "widgets/list/list_item.h"
@@ -76,22 +76,57 @@ TEST_P(CustomerInfoTabSets, ListsTheTabsOfTheCustomer)
 
 INSTANTIATE_TEST_SUITE_P(
     Customers, CustomerInfoTabSets,
-    ::testing::Values(
-        TabSetCase{"person", CustomerTypeENUM::person, false, false, false, false,
-                   {T::general, T::orders, T::messages, T::addresses, T::contacts, T::customerGroups}},
-        TabSetCase{"companyWithWorkshop", CustomerTypeENUM::company, false, true, false, false,
-                   {T::general, T::orders, T::serviceOrders, T::messages, T::addresses, T::contacts, T::departments,
-                    T::customerGroups}},
-        TabSetCase{"department", CustomerTypeENUM::company, true, false, false, false,
-                   {T::general, T::orders, T::messages, T::addresses, T::contacts, T::customerGroups}},
-        TabSetCase{"b2b", CustomerTypeENUM::b2b, false, false, false, false,
-                   {T::general, T::orders, T::messages, T::addresses, T::contacts, T::customerGroups}},
-        TabSetCase{"loyaltyWithoutId", CustomerTypeENUM::person, false, false, true, false,
-                   {T::general, T::orders, T::messages, T::addresses, T::contacts, T::customerGroups}},
-        TabSetCase{"loyaltyIdWithoutExtension", CustomerTypeENUM::person, false, false, false, true,
-                   {T::general, T::orders, T::messages, T::addresses, T::contacts, T::customerGroups}},
-        TabSetCase{"loyalty", CustomerTypeENUM::person, false, false, true, true,
-                   {T::general, T::orders, T::messages, T::addresses, T::contacts, T::customerGroups, T::loyalty}}),
+    ::testing::Values(TabSetCase{"person",
+                                 CustomerTypeENUM::person,
+                                 false,
+                                 false,
+                                 false,
+                                 false,
+                                 {T::general, T::orders, T::messages, T::addresses, T::contacts, T::customerGroups}},
+                      TabSetCase{"companyWithWorkshop",
+                                 CustomerTypeENUM::company,
+                                 false,
+                                 true,
+                                 false,
+                                 false,
+                                 {T::general, T::orders, T::serviceOrders, T::messages, T::addresses, T::contacts,
+                                  T::departments, T::customerGroups}},
+                      TabSetCase{"department",
+                                 CustomerTypeENUM::company,
+                                 true,
+                                 false,
+                                 false,
+                                 false,
+                                 {T::general, T::orders, T::messages, T::addresses, T::contacts, T::customerGroups}},
+                      TabSetCase{"b2b",
+                                 CustomerTypeENUM::b2b,
+                                 false,
+                                 false,
+                                 false,
+                                 false,
+                                 {T::general, T::orders, T::messages, T::addresses, T::contacts, T::customerGroups}},
+                      TabSetCase{"loyaltyWithoutId",
+                                 CustomerTypeENUM::person,
+                                 false,
+                                 false,
+                                 true,
+                                 false,
+                                 {T::general, T::orders, T::messages, T::addresses, T::contacts, T::customerGroups}},
+                      TabSetCase{"loyaltyIdWithoutExtension",
+                                 CustomerTypeENUM::person,
+                                 false,
+                                 false,
+                                 false,
+                                 true,
+                                 {T::general, T::orders, T::messages, T::addresses, T::contacts, T::customerGroups}},
+                      TabSetCase{"loyalty",
+                                 CustomerTypeENUM::person,
+                                 false,
+                                 false,
+                                 true,
+                                 true,
+                                 {T::general, T::orders, T::messages, T::addresses, T::contacts, T::customerGroups,
+                                  T::loyalty}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CustomerInfoHeaderText, ADepartmentNamesItsParentInLowerCaseAfterTheFirstLetter)
@@ -122,7 +157,8 @@ TEST(CustomerInfoLoyaltyText, ShowsDotsTryAgainOrTheBalance)
     const LoyaltyTextCase cases[] = {
         {"idle", AsyncData<CustomerLoyaltyPoints>::idle(), QStringLiteral("...")},
         {"reading", AsyncData<CustomerLoyaltyPoints>::inProgress(), QStringLiteral("...")},
-        {"failed", AsyncData<CustomerLoyaltyPoints>::failed(QStringLiteral("x")), AppLocalizations::current().tryAgain()},
+        {"failed", AsyncData<CustomerLoyaltyPoints>::failed(QStringLiteral("x")),
+         AppLocalizations::current().tryAgain()},
         {"read", AsyncData<CustomerLoyaltyPoints>::complete(p), QStringLiteral("2 500,50")},
     };
     for (const auto& c : cases)
@@ -134,7 +170,8 @@ protected:
     void SetUp() override
     {
         CustomerViewsTest::SetUp();
-        info.customers.insert(QStringLiteral("c-person"), infoViewCustomer(QStringLiteral("c-person"), CustomerTypeENUM::person));
+        info.customers.insert(QStringLiteral("c-person"),
+                              infoViewCustomer(QStringLiteral("c-person"), CustomerTypeENUM::person));
         Customer company = infoViewCustomer(QStringLiteral("c-company"), CustomerTypeENUM::company);
         company.email.clear();
         info.customers.insert(company.customerUid, company);
@@ -234,7 +271,8 @@ TEST_F(CustomerInfoViews, DeleteIsRefusedWithoutThePermissionAndForTheOpenSalesC
     view->show();
     view->onDeleteCustomer();
     pumpEvents(20);
-    EXPECT_EQ(bannerText(), AppLocalizations::current().customerInfoDialogDeletionOfCustomerOnOpenOrderNotAllowedBannerText());
+    EXPECT_EQ(bannerText(),
+              AppLocalizations::current().customerInfoDialogDeletionOfCustomerOnOpenOrderNotAllowedBannerText());
     EXPECT_EQ(layerCount(), 0);
     EXPECT_FALSE(info.calls.contains(QStringLiteral("delete c-person")));
     delete view;
@@ -306,7 +344,8 @@ TEST_F(CustomerInfoViews, TheLoyaltyTabReadsOnceAndTheRefreshButtonReadsAgain)
     ASSERT_EQ(dialog()->shownTabs().size(), 2);
     EXPECT_TRUE(info.calls.filter(QStringLiteral("loyalty")).isEmpty()) << "nothing is read before the tab shows";
     QTest::mouseClick(dialog()->tabView()->tabBar()->tabWidgets().at(1), Qt::LeftButton);
-    ASSERT_TRUE(pumpUntil([&] { return dialog()->loyaltyTab() && dialog()->loyaltyTab()->balanceText() == "2 500,00"; }));
+    ASSERT_TRUE(
+        pumpUntil([&] { return dialog()->loyaltyTab() && dialog()->loyaltyTab()->balanceText() == "2 500,00"; }));
     QTest::mouseClick(dialog()->tabView()->tabBar()->tabWidgets().at(0), Qt::LeftButton);
     QTest::mouseClick(dialog()->tabView()->tabBar()->tabWidgets().at(1), Qt::LeftButton);
     pumpEvents(20);

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "customer_edit_fakes.h"
 #include "core/time/clock.h"
+#include "customer_edit_fakes.h"
 #include "data/models/tallyra_user.h"
 #include "features/customers/search/customer_search_cubits.h"
 #include "support/pump.h"

@@ -3,10 +3,10 @@
 #include <QTest>
 
 #include "customer_views_fixture.h"
-#include "l10n/app_localizations.h"
 #include "features/customers/customer_feature_context.h"
 #include "features/customers/search/customer_search_dialogs.h"
 #include "features/infinite_pagination_search/view/infinite_pagination_list_view.h"
+#include "l10n/app_localizations.h"
 #include "widgets/buttons.h"
 #include "widgets/choice_controls.h"
 #include "widgets/list/list_item.h"
@@ -98,9 +98,9 @@ protected:
 TEST_F(CustomerSearchViews, RowActionsFollowTheCustomerAndTheCaller)
 {
     std::optional<Customer> added;
-    spawn(openCustomerSearchDialog(&window, feature(),
-                                   {.title = QStringLiteral("Legg til kunde"),
-                                    .onAddActionPressed = [&](const Customer& c) { added = c; }}));
+    spawn(openCustomerSearchDialog(
+        &window, feature(),
+        {.title = QStringLiteral("Legg til kunde"), .onAddActionPressed = [&](const Customer& c) { added = c; }}));
     pumpEvents(40);
     searchFor(QStringLiteral("kunde"));
     ASSERT_EQ(rows().size(), 5);
@@ -155,8 +155,10 @@ TEST_F(CustomerSearchViews, SelectToAddCountsTheTickedRowsAndCtrlEnterReturnsThe
     std::optional<std::optional<QStringList>> chosen;
     auto task = openCustomerSearchSelectToAddDialog(
         &window, feature(), {.title = QStringLiteral("Legg til i gruppe"), .unselectableCustomerUids = {"cust-5"}});
-    spawn([](QCoro::Task<std::optional<QStringList>> t, std::optional<std::optional<QStringList>>* out)
-              -> QCoro::Task<void> { *out = co_await std::move(t); }(std::move(task), &chosen));
+    spawn([](QCoro::Task<std::optional<QStringList>> t,
+             std::optional<std::optional<QStringList>>* out) -> QCoro::Task<void> {
+        *out = co_await std::move(t);
+    }(std::move(task), &chosen));
     pumpEvents(40);
     searchFor(QStringLiteral("kunde"));
     ASSERT_EQ(rows().size(), 5);

@@ -135,8 +135,7 @@ TEST_F(SmsCubitTest, ASecondSendWhileOneRunsIsIgnored)
 {
     auto cubit = CreateSmsNotificationCubit::create(sender.fn());
     sender.gate.emplace();
-    auto first =
-        cubit->onSendCustomerSMSMessage({{kSmsFirst}, QStringLiteral("A")}, {}, {}, {}, {});
+    auto first = cubit->onSendCustomerSMSMessage({{kSmsFirst}, QStringLiteral("A")}, {}, {}, {}, {});
     spawn(std::move(first));
     EXPECT_TRUE(cubit->state().sendState.isInProgress());
     runTask(cubit->onSendCustomerSMSMessage({{kSmsSecond}, QStringLiteral("B")}, {}, {}, {}, {}));
@@ -158,8 +157,8 @@ TEST_P(SmsCounterCases, ShowsCharactersCapacityAndParts)
 {
     SmsCounterWidget counter(GetParam().text);
     const QString smsCount = AppLocalizations::current().smsCount();
-    EXPECT_EQ(counter.text(), GetParam().capacity + QStringLiteral("  ") + smsCount + QStringLiteral(": ")
-                                  + GetParam().parts);
+    EXPECT_EQ(counter.text(),
+              GetParam().capacity + QStringLiteral("  ") + smsCount + QStringLiteral(": ") + GetParam().parts);
 }
 
 const QString kSmsEmoji = QString::fromUtf8("\xF0\x9F\x9A\xB2");
