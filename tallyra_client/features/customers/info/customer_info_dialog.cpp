@@ -23,6 +23,7 @@
 #include "widgets/buttons.h"
 #include "widgets/confirm_dialog.h"
 #include "widgets/copy_views.h"
+#include "widgets/dialog_host.h"
 #include "widgets/global_dialog.h"
 #include "widgets/loading_overlay.h"
 #include "widgets/styled_text.h"
@@ -457,7 +458,10 @@ CustomerInfoDialog::open(QWidget* context, CustomerFeatureContext feature, QStri
     auto* dialog = new GlobalDialog(frame, content);
     dialog->setObjectName(QStringLiteral("customerInfoDialogFrame"));
     *dialogRef = dialog;
-    auto waiting = openLayer(opener, dialog->makeLayer());
+    DialogLayer* layer = dialog->makeLayer();
+    layer->setProperty("tallyraInitialFocus",
+                       QVariant::fromValue<QWidget*>(content->tabView()->tabBar()->focusTarget()));
+    auto waiting = openLayer(opener, layer);
     const std::optional<QVariant> result = co_await std::move(waiting);
     cubit->close();
     shortcuts->close();

@@ -14,6 +14,7 @@
 #include "l10n/app_localizations.h"
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
+#include "widgets/dialog_host.h"
 #include "widgets/form_scope.h"
 #include "widgets/global_dialog.h"
 #include "widgets/loading_overlay.h"
@@ -209,6 +210,8 @@ void CreateSmsRecipientFieldsWidget::fitRows()
         return;
     m_rowsBox->adjustSize();
     m_scroll->setFixedHeight(std::min(250, m_rowsLayout->sizeHint().height()));
+    // The new row's height is known once it is laid out.
+    QTimer::singleShot(0, this, [this] { m_scroll->setFixedHeight(std::min(250, m_rowsLayout->sizeHint().height())); });
 }
 
 void CreateSmsRecipientFieldsWidget::report()
@@ -330,6 +333,13 @@ CreateSmsNotificationDialog::CreateSmsNotificationDialog(std::shared_ptr<CreateS
 
 CreateSmsNotificationDialog::~CreateSmsNotificationDialog() = default;
 
+QWidget* CreateSmsNotificationDialog::initialFocus() const
+{
+    if (!m_args.recipientMobileNumber.value_or(QString()).trimmed().isEmpty())
+        return m_messageField->editor();
+    return m_recipientFields->fields().first()->numberEditor();
+}
+
 void CreateSmsNotificationDialog::onConfirm()
 {
     if (m_cubit->state().sendState.isInProgress())
@@ -381,7 +391,9 @@ QCoro::Task<std::optional<bool>> CreateSmsNotificationDialog::open(QWidget* cont
     auto* dialog = new GlobalDialog(frame, content);
     dialog->setObjectName(QStringLiteral("smsDialogFrame"));
     *dialogRef = dialog;
-    auto waiting = openLayer(context, dialog->makeLayer());
+    DialogLayer* layer = dialog->makeLayer();
+    layer->setProperty("tallyraInitialFocus", QVariant::fromValue<QWidget*>(content->initialFocus()));
+    auto waiting = openLayer(context, layer);
     const std::optional<QVariant> ended = co_await std::move(waiting);
     cubit->close();
     if (!ended || !ended->toBool())
