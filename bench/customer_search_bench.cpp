@@ -1,0 +1,107 @@
+// The customer search: a page of 30 customers from its answer to laid out and painted, and the SMS
+// counter following each keystroke of a 1 000 character text. Offscreen, the fetch answers at once.
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QScrollArea>
+#include <memory>
+
+#include "core/diagnostics/named_log.h"
+#include "core/theme/app_theme.h"
+#include "features/customers/customer_feature_context.h"
+#include "features/customers/search/customer_search_view.h"
+#include "features/infinite_pagination_search/view/infinite_pagination_list_view.h"
+#include "features/notifications/sms/create_sms_notification_dialog.h"
+
+using namespace tallyra;
+
+namespace {
+
+CustomerSearchBackend benchCustomers()
+{
+    CustomerSearchBackend b;
+    b.searchCustomers = [](bool, QString, QString, CustomerSearchOptions options) -> QCoro::Task<CustomerListResponse> {
+        CustomerListResponse r;
+        const qint64 page = options.pageNumber.value_or(1);
+        for (qint64 i = (page - 1) * 30; i < page * 30; ++i) {
+            Customer c;
+            c.customerUid = QStringLiteral("cust-%1").arg(i);
+            c.displayName = QStringLiteral("Kunde nummer %1 med et langt navn").arg(i);
+            c.customerType = i % 3 ? CustomerTypeENUM::person : CustomerTypeENUM::company;
+            c.mobile = QStringLiteral("+4791%1").arg(i, 6, 10, QLatin1Char('0'));
+            c.email = QStringLiteral("kunde%1@epost.example").arg(i);
+            r.items.append(c);
+        }
+        r.paging = AppPaging{3000, 30, page};
+        co_return r;
+    };
+    return b;
+}
+
+void layOutAndPaint(QWidget* w)
+{
+    QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    w->repaint();
+}
+
+// From the answer of the first page to its 30 rows painted.
+void BM_CustomerPageOf30(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        QWidget window;
+        window.resize(1280, 720);
+        CustomerFeatureContext feature;
+        feature.search = benchCustomers();
+        CustomerSearchView::Options o;
+        o.showActions = true;
+        auto* view = new CustomerSearchView(feature, o, &window);
+        view->resize(window.size());
+        window.show();
+        layOutAndPaint(&window);
+        auto* list = static_cast<
+            InfinitePaginationListView<Customer, CustomerListResponse, NoFilter, CustomerInfinitePaginationCubit>*>(
+            view->list());
+        state.ResumeTiming();
+        spawn(list->cubit()->onFetchPage(1));
+        layOutAndPaint(&window);
+        state.PauseTiming();
+        if (view->list()->rowWidgets().size() != 30)
+            state.SkipWithError("the page is not shown");
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_CustomerPageOf30)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// One keystroke at the end of a 1 000 character text: counted and the counter repainted.
+void BM_SmsCounterKeystrokeAt1000(benchmark::State& state)
+{
+    SmsCounterWidget counter;
+    counter.show();
+    QString text(999, QLatin1Char('a'));
+    for (auto _ : state) {
+        text.append(QChar(0x20AC));
+        counter.setMessage(text);
+        counter.repaint();
+        text.chop(1);
+    }
+}
+BENCHMARK(BM_SmsCounterKeystrokeAt1000)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ThemeManager::instance().apply(RetailThemeSetting::tallyraDefault);
+    // The search's own log lines would drown the figures.
+    setNamedLogSink([](const QString&, const QString&) {});
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
