@@ -52,8 +52,6 @@ public:
                                    std::function<void(QStringList)> onChanged, QWidget* parent = nullptr);
 
     const QStringList& recipients() const { return m_recipients; }
-    // The message with a number given, else the first number.
-    QWidget* initialFocus() const;
     QList<GlobalPhoneNumberInputWidget*> fields() const;
     // The remove button of a row, null when the row has none.
     GlobalButton* removeButton(int index) const;
@@ -115,6 +113,8 @@ public:
     SmsCounterWidget* counter() const { return m_counter; }
     GlobalButton* sendButton() const { return m_send; }
     const QStringList& recipients() const { return m_recipients; }
+    // The message with a number given, else the first number.
+    QWidget* initialFocus() const;
 
     void onConfirm();
 
