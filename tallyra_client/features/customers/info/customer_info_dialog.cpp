@@ -190,14 +190,14 @@ QWidget* CustomerInfoDialog::timesFooter()
     column->setContentsMargins(12, 8, 8, 8);
     column->setSpacing(4);
     const auto line = [&](const QString& label, const api::DateTime& at, QLabel*& value) {
-        auto* row = new QHBoxLayout;
-        row->setSpacing(4);
+        auto* row = new QVBoxLayout;
+        row->setSpacing(0);
         row->addWidget(plainLabel(label + QStringLiteral(":")));
         value = styledLabel(customerInfoMoment(this, at),
                             [](const TextTheme& t, const ColorTheme&) { return t.bodyMedium.withWeight(500); });
         value->setTextFormat(Qt::PlainText);
         value->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        row->addWidget(value, 1);
+        row->addWidget(value);
         column->addLayout(row);
     };
     line(l.created(), c.createdAt, m_created);

@@ -69,10 +69,13 @@ QWidget* customerInfoDivider()
     auto* box = new QWidget;
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 4, 0, 4);
-    auto* line = new QFrame;
+    auto* line = new QWidget;
     line->setObjectName(QStringLiteral("customerInfoDivider"));
-    line->setFrameShape(QFrame::HLine);
     line->setFixedHeight(1);
+    QPalette p = line->palette();
+    p.setColor(QPalette::Window, ThemeManager::instance().palette().divider);
+    line->setPalette(p);
+    line->setAutoFillBackground(true);
     column->addWidget(line);
     return box;
 }
@@ -577,6 +580,7 @@ CustomerInfoLoyaltyTabWidget::CustomerInfoLoyaltyTabWidget(std::shared_ptr<Custo
                                  {.symbol = kInfoRefreshGlyph, .compact = true});
     m_refresh->setObjectName(QStringLiteral("loyaltyRefresh"));
     auto* row = new QWidget;
+    row->setMinimumWidth(560);
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(0, 0, 0, 0);
     line->addWidget(plainLabel(l.loyaltyPointsBalance()), 1);

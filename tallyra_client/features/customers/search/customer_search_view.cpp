@@ -6,6 +6,7 @@
 
 #include "app/device/device_manager.h"
 #include "core/state/spawn.h"
+#include "core/theme/app_theme.h"
 #include "data/models/device_info.h"
 #include "data/models/order/order.h"
 #include "features/customers/info/customer_info_dialog.h"
@@ -289,6 +290,7 @@ QWidget* CustomerSearchView::makeHeader(QWidget* context)
     item.body = body;
     item.outlined = true;
     item.backgroundColor = QColor(Qt::transparent);
+    item.textColor = ThemeManager::instance().palette().textMedium;
     if (m_options.selectable) {
         item.selectable = true;
         item.selectionDisabled = true;

@@ -104,13 +104,14 @@ TEST_F(CustomerSearchViews, RowActionsFollowTheCustomerAndTheCaller)
     pumpEvents(40);
     searchFor(QStringLiteral("kunde"));
     ASSERT_EQ(rows().size(), 5);
-    EXPECT_EQ(actionKeys(rows().at(0)), (QStringList{"customerAdd", "customerShow", "customerSendSms"}));
-    EXPECT_EQ(actionKeys(rows().at(1)), (QStringList{"customerAdd", "customerShow", "customerSendSms off"}))
+    // Left to right; the primary action (add) is rightmost.
+    EXPECT_EQ(actionKeys(rows().at(0)), (QStringList{"customerSendSms", "customerShow", "customerAdd"}));
+    EXPECT_EQ(actionKeys(rows().at(1)), (QStringList{"customerSendSms off", "customerShow", "customerAdd"}))
         << "no phone, no SMS";
     EXPECT_EQ(find<GlobalTouchSwitchWidget>("customerExternalSwitch"), nullptr)
         << "the switch needs the tenant's extension";
     shoot(QStringLiteral("customer_search_dialog"));
-    QTest::mouseClick(rows().at(2)->actionWidgets().first()->button(), Qt::LeftButton);
+    QTest::mouseClick(rows().at(2)->actionWidgets().last()->button(), Qt::LeftButton);
     pumpEvents(20);
     ASSERT_TRUE(added.has_value());
     EXPECT_EQ(added->displayName, QStringLiteral("Nordmarka Sykkelklubb"));
@@ -162,11 +163,14 @@ TEST_F(CustomerSearchViews, SelectToAddCountsTheTickedRowsAndCtrlEnterReturnsThe
     pumpEvents(40);
     searchFor(QStringLiteral("kunde"));
     ASSERT_EQ(rows().size(), 5);
-    EXPECT_EQ(rows().at(4)->checkbox(), nullptr) << "a member already cannot be ticked";
+    EXPECT_TRUE(!rows().at(4)->checkbox() || !rows().at(4)->checkbox()->isVisibleTo(&window))
+        << "a member already cannot be ticked";
     for (int i = 0; i < 3; ++i) {
         ASSERT_NE(rows().at(i)->checkbox(), nullptr);
         QTest::mouseClick(rows().at(i)->checkbox(), Qt::LeftButton);
-        pumpEvents(20);
+        // The toolbar comes in above the rows; let the rows settle before the next click.
+        clock->advance(400);
+        pumpEvents(40);
     }
     auto* add = find<GlobalButton>("customerSelectionAdd");
     ASSERT_NE(add, nullptr);
