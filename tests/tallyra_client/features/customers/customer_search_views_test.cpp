@@ -69,12 +69,15 @@ protected:
         c.search = customers.backend();
         return c;
     }
+    // The rows of the shown list, top to bottom.
     QList<GlobalListItem*> rows() const
     {
         QList<GlobalListItem*> out;
-        for (auto* row : window.findChildren<GlobalListItem*>(QStringLiteral("customerRow")))
-            if (row->isVisibleTo(&window))
-                out << row;
+        for (auto* view : window.findChildren<CustomerSearchView*>())
+            if (view->isVisibleTo(&window) && view->list())
+                for (QWidget* holder : view->list()->rowWidgets())
+                    if (auto* row = holder->findChild<GlobalListItem*>(QStringLiteral("customerRow")))
+                        out << row;
         return out;
     }
     static QStringList actionKeys(GlobalListItem* row)
@@ -163,8 +166,8 @@ TEST_F(CustomerSearchViews, SelectToAddCountsTheTickedRowsAndCtrlEnterReturnsThe
     pumpEvents(40);
     searchFor(QStringLiteral("kunde"));
     ASSERT_EQ(rows().size(), 5);
-    EXPECT_TRUE(!rows().at(4)->checkbox() || !rows().at(4)->checkbox()->isVisibleTo(&window))
-        << "a member already cannot be ticked";
+    EXPECT_TRUE(rows().at(4)->options().selectionDisabled) << "a member already cannot be ticked";
+    EXPECT_FALSE(rows().at(0)->options().selectionDisabled);
     for (int i = 0; i < 3; ++i) {
         ASSERT_NE(rows().at(i)->checkbox(), nullptr);
         QTest::mouseClick(rows().at(i)->checkbox(), Qt::LeftButton);
