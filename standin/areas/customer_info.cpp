@@ -3,6 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "standin/body_check.h"
 #include "standin/call.h"
 #include "standin/paging.h"
 #include "standin/server.h"
@@ -124,7 +125,9 @@ Answer createCustomerExtension(Call& call)
 Answer printCustomerMembershipCard(Call& call)
 {
     const api::CustomerResponseSchema c = infoCustomerOrRefuse(call, call.path(QStringLiteral("customerUid")));
-    const QString printerUid = infoText(call.body, "printerUid");
+    // The API description names no body here; the client sends {"printerUid"}.
+    const Json body = call.request.body.isEmpty() ? Json::object() : checkedBody(call.request.body, {});
+    const QString printerUid = infoText(body, "printerUid");
     if (!call.store.table(kMembershipCardPrinters).get<api::BasicPrinterResponseSchema>(printerUid))
         throw Refusal::unprocessable(QStringLiteral("ErrPrinterNotFound"),
                                      QStringLiteral("No printer for membership cards: %1").arg(printerUid));
