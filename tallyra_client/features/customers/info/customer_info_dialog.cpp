@@ -179,7 +179,11 @@ CustomerInfoDialog::CustomerInfoDialog(CustomerFeatureContext feature, std::shar
     onTabChosen(0);
 }
 
-CustomerInfoDialog::~CustomerInfoDialog() = default;
+CustomerInfoDialog::~CustomerInfoDialog()
+{
+    // The children call back into this object's members; they go before the members do.
+    qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
+}
 
 QWidget* CustomerInfoDialog::timesFooter()
 {

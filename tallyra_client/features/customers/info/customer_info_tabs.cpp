@@ -141,7 +141,11 @@ CustomerInfoDetailsTabWidget::CustomerInfoDetailsTabWidget(CustomerFeatureContex
     connect(m_cubit.get(), &CubitBase::changed, this, [this] { follow(); });
 }
 
-CustomerInfoDetailsTabWidget::~CustomerInfoDetailsTabWidget() = default;
+CustomerInfoDetailsTabWidget::~CustomerInfoDetailsTabWidget()
+{
+    // The children call back into this object's members; they go before the members do.
+    qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
+}
 
 QStringList CustomerInfoDetailsTabWidget::generalRowLabels() const
 {

@@ -119,7 +119,11 @@ CustomerSearchView::CustomerSearchView(CustomerFeatureContext context, Options o
     buildList();
 }
 
-CustomerSearchView::~CustomerSearchView() = default;
+CustomerSearchView::~CustomerSearchView()
+{
+    // The children call back into this object's members; they go before the members do.
+    qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
+}
 
 bool CustomerSearchView::offersExternalSwitch() const
 {

@@ -129,6 +129,12 @@ CreateSmsRecipientFieldsWidget::CreateSmsRecipientFieldsWidget(bool allowMultipl
     fitRows();
 }
 
+CreateSmsRecipientFieldsWidget::~CreateSmsRecipientFieldsWidget()
+{
+    m_onChanged = {};
+    qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
+}
+
 CreateSmsRecipientFieldsWidget::Row CreateSmsRecipientFieldsWidget::makeRow(const QString& number)
 {
     Row row;
@@ -331,7 +337,11 @@ CreateSmsNotificationDialog::CreateSmsNotificationDialog(std::shared_ptr<CreateS
     connect(m_cubit.get(), &CubitBase::changed, this, [this] { follow(); });
 }
 
-CreateSmsNotificationDialog::~CreateSmsNotificationDialog() = default;
+CreateSmsNotificationDialog::~CreateSmsNotificationDialog()
+{
+    // The children call back into this object's members; they go before the members do.
+    qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
+}
 
 QWidget* CreateSmsNotificationDialog::initialFocus() const
 {

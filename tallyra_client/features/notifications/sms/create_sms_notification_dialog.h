@@ -50,6 +50,7 @@ class CreateSmsRecipientFieldsWidget : public QWidget {
 public:
     CreateSmsRecipientFieldsWidget(bool allowMultipleRecipients, QStringList recipients,
                                    std::function<void(QStringList)> onChanged, QWidget* parent = nullptr);
+    ~CreateSmsRecipientFieldsWidget() override;
 
     const QStringList& recipients() const { return m_recipients; }
     QList<GlobalPhoneNumberInputWidget*> fields() const;
