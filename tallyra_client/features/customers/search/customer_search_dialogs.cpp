@@ -124,7 +124,7 @@ CustomersPage::CustomersPage(CustomerFeatureContext feature, QWidget* parent) : 
     o.showActions = true;
     m_view = new CustomerSearchView(std::move(feature), std::move(o));
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
+    column->setContentsMargins(20, 20, 20, 20);
     column->addWidget(new AppPageWidget(m_view));
 }
 
