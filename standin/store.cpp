@@ -7,7 +7,6 @@
 
 #include "standin/answer.h"
 #include "standin/demo_catalogue.h"
-#include "tallyra_api/gen/BasicPrinterResponseSchema.h"
 #include "tallyra_api/gen/ConsentSchema.h"
 #include "tallyra_api/gen/CustomerExternalResponseSchema.h"
 #include "tallyra_api/gen/CustomerLoyaltyPointResponseSchema.h"
@@ -230,11 +229,9 @@ StandinStore StandinStore::demo()
         registry.push_back(Json{{"uid", s(text(e, "identifier", where))}, {"record", e}});
     }
     whole["tables"]["companyRegistry"] = registry;
-    // The external customer register (hits without a customer uid) and the membership card printers.
+    // The external customer register (hits without a customer uid).
     whole["tables"]["externalCustomers"] =
         demoRows<api::CustomerExternalResponseSchema>(customers, "customers.json", "externalCustomers", "externalId");
-    whole["tables"]["membershipCardPrinters"] =
-        demoRows<api::BasicPrinterResponseSchema>(customers, "customers.json", "membershipCardPrinters", "printerUid");
     // The tenant's handlings, delivery providers with their methods, and loyalty balances.
     const Json sale = demoFile("sale.json");
     whole["tables"]["handlings"] = demoRows<api::HandlingResponseSchema>(sale, "sale.json", "handlings", "handlingUid");

@@ -1,4 +1,3 @@
-#include "standin/areas/customer_info.h"
 #include "standin/areas/areas.h"
 
 #include <nlohmann/json.hpp>
@@ -8,10 +7,10 @@
 #include "standin/paging.h"
 #include "standin/server.h"
 #include "standin/store.h"
-#include "tallyra_api/gen/BasicPrinterResponseSchema.h"
 #include "tallyra_api/gen/CustomerExternalListResponse.h"
 #include "tallyra_api/gen/CustomerGroupResponseSchema.h"
 #include "tallyra_api/gen/CustomerResponseSchema.h"
+#include "tallyra_api/gen/PrinterResponseSchema.h"
 
 // What the customer information and the customer search use besides the customers: the external
 // customer register, one customer group, the B2B invoice extension and the membership card.
@@ -23,8 +22,8 @@ const QString kInfoCustomers = QStringLiteral("customers");
 // Rows: a hit's external id -> a customer of the external register (no customer uid).
 const QString kExternalCustomers = QStringLiteral("externalCustomers");
 const QString kInfoCustomerGroups = QStringLiteral("customerGroups");
-// Rows: printer uid -> a store printer that prints membership cards.
-const QString kMembershipCardPrinters = QStringLiteral("membershipCardPrinters");
+// Rows: printer uid -> a printer of the tenant's stores.
+const QString kInfoPrinters = QStringLiteral("printers");
 // Rows: "<customer uid>/<n>" -> {"customerUid", "printerUid", "printedAt"}: the cards printed.
 const QString kMembershipCardPrints = QStringLiteral("membershipCardPrints");
 
@@ -128,7 +127,8 @@ Answer printCustomerMembershipCard(Call& call)
     // The API description names no body here; the client sends {"printerUid"}.
     const Json body = call.request.body.isEmpty() ? Json::object() : checkedBody(call.request.body, {});
     const QString printerUid = infoText(body, "printerUid");
-    if (!call.store.table(kMembershipCardPrinters).get<api::BasicPrinterResponseSchema>(printerUid))
+    const auto printer = call.store.table(kInfoPrinters).get<api::PrinterResponseSchema>(printerUid);
+    if (!printer || !printer->availablePrintActions.contains(api::AvailablePrintActionENUM::customerMembershipCard))
         throw Refusal::unprocessable(QStringLiteral("ErrPrinterNotFound"),
                                      QStringLiteral("No printer for membership cards: %1").arg(printerUid));
     Table& prints = call.store.table(kMembershipCardPrints);
@@ -141,16 +141,6 @@ Answer printCustomerMembershipCard(Call& call)
 }
 
 } // namespace
-
-QList<api::BasicPrinterResponseSchema> membershipCardPrinters(const StandinStore& store)
-{
-    QList<api::BasicPrinterResponseSchema> out;
-    const auto printers = store.tables.constFind(kMembershipCardPrinters);
-    if (printers != store.tables.constEnd())
-        for (const auto& [uid, row] : printers->rows())
-            out.append(api::BasicPrinterResponseSchema::fromJson(row));
-    return out;
-}
 
 void registerCustomerInfoArea(Operations& operations)
 {

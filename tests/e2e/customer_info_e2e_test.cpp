@@ -155,7 +155,7 @@ TEST_F(CustomerInfoEndToEnd, FindIngridOnTheCustomersPagePrintHerCardAndTextHer)
     EXPECT_EQ(bannerText(), AppLocalizations::current().labelPrintDialogLabelPrintedBanner());
     const auto& prints = h.standin().store().table("membershipCardPrints").rows();
     ASSERT_EQ(prints.size(), 1u);
-    EXPECT_EQ(prints.front().second.at("printerUid"), "printer-demo-card");
+    EXPECT_EQ(prints.front().second.at("printerUid"), "printer-demo-receipt-1");
     GlobalBanner::clearBanner();
 
     QTest::mouseClick(find<GlobalButton>("customerSendSms"), Qt::LeftButton);

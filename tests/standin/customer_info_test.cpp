@@ -73,12 +73,10 @@ TEST_F(StandinCustomerInfo, OneGroupTheExtensionAndTheCard)
     const auto unknown = call("POST", "/customers/cust-demo-1/print", R"({"printerUid":"printer-x"})");
     EXPECT_EQ(unknown.status, 422);
     EXPECT_EQ(infoAnswerObject(unknown).value("code").toString(), "ErrPrinterNotFound");
-    EXPECT_EQ(call("POST", "/customers/cust-demo-1/print", R"({"printerUid":"printer-demo-card"})").status, 200);
+    // The label printer prints no cards; Kasse 1's receipt printer does.
+    EXPECT_EQ(call("POST", "/customers/cust-demo-1/print", R"({"printerUid":"printer-demo-label-1"})").status, 422);
+    EXPECT_EQ(call("POST", "/customers/cust-demo-1/print", R"({"printerUid":"printer-demo-receipt-1"})").status, 200);
     EXPECT_EQ(server.store().table("membershipCardPrints").size(), 1);
-
-    // The device names the card printer.
-    const QJsonObject info = infoAnswerObject(server.answer("GET", "/device", device, {}));
-    EXPECT_EQ(info.value("printers").toArray().at(0).toObject().value("printerUid").toString(), "printer-demo-card");
 }
 
 TEST_F(StandinCustomerInfo, TheSeededNumberTakesNoSms)

@@ -13,12 +13,14 @@
 #include "data/repository/customer_group_repository.h"
 #include "data/repository/customer_repository.h"
 #include "data/repository/notification_repository.h"
+#include "data/repository/printer_repository.h"
 #include "data/repository/template_repository.h"
 #include "features/customers/customer_feature_context.h"
 #include "features/customers/info/customer_info_dialog.h"
 #include "features/customers/search/customer_search_dialogs.h"
 #include "features/navigation/app_menu_items.h"
 #include "features/openers/feature_dialog_openers.h"
+#include "features/printer/printer_choice.h"
 #include "features/sale/sale_cubit/sale_cubit.h"
 
 namespace tallyra {
@@ -37,6 +39,10 @@ CustomerFeatureContext customerFeatureContext(TallyraSalesApp& root)
     const NotificationRepository& notifications = root.lookup<NotificationRepository>();
     c.sendSms = [&notifications](NotificationCreateRequest request, QString store, QString tenant) {
         return notifications.sendNotification(std::move(request), store, tenant);
+    };
+    const PrinterRepository& printers = root.lookup<PrinterRepository>();
+    c.chooseMembershipCardPrinter = [&printers](QWidget* context) {
+        return onSelectPrinterForAction(context, printers, AvailablePrintActionENUM::customerMembershipCard);
     };
     return c;
 }
