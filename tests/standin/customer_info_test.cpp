@@ -75,7 +75,7 @@ TEST_F(StandinCustomerInfo, OneGroupTheExtensionAndTheCard)
     EXPECT_EQ(infoAnswerObject(unknown).value("code").toString(), "ErrPrinterNotFound");
     // The label printer prints no cards; Kasse 1's receipt printer does.
     EXPECT_EQ(call("POST", "/customers/cust-demo-1/print", R"({"printerUid":"printer-demo-label-1"})").status, 422);
-    EXPECT_EQ(call("POST", "/customers/cust-demo-1/print", R"({"printerUid":"printer-demo-receipt-1"})").status, 200);
+    EXPECT_EQ(call("POST", "/customers/cust-demo-1/print", R"({"printerUid":"printer-demo-receipt-1"})").status, 204);
     EXPECT_EQ(server.store().table("membershipCardPrints").size(), 1);
 }
 
