@@ -100,10 +100,20 @@ Answer updateOrderDelivery(Call& call)
     }
     // The sale's customer address as the delivery address, and the delivery's state.
     if (const auto s = body.find("shipping"); s != body.end() && s->is_object()) {
+        // An agreed-date change sends the shipping record with an empty address: only sent values count.
         if (const auto address = s->find("deliveryAddress"); address != s->end() && address->is_object()) {
             Json shipping = delivery.shipping ? delivery.shipping->toJson() : Json::object();
-            shipping["deliveryAddress"] = *address;
-            delivery.shipping = api::OrderDeliveryShippingResponseSchema::fromJson(shipping);
+            Json merged = shipping.value("deliveryAddress", Json::object());
+            bool sent = false;
+            for (const auto& [key, value] : address->items())
+                if (!value.is_null() && !(value.is_string() && value.get<std::string>().empty())) {
+                    merged[key] = value;
+                    sent = true;
+                }
+            if (sent) {
+                shipping["deliveryAddress"] = merged;
+                delivery.shipping = api::OrderDeliveryShippingResponseSchema::fromJson(shipping);
+            }
         }
     }
     if (const auto it = body.find("deliveryState"); it != body.end() && it->is_string())

@@ -169,8 +169,8 @@ TEST_F(CustomerSearchViews, SelectToAddCountsTheTickedRowsAndCtrlEnterReturnsThe
     EXPECT_TRUE(rows().at(4)->options().selectionDisabled) << "a member already cannot be ticked";
     EXPECT_FALSE(rows().at(0)->options().selectionDisabled);
     for (int i = 0; i < 3; ++i) {
-        ASSERT_NE(rows().at(i)->checkbox(), nullptr);
-        QTest::mouseClick(rows().at(i)->checkbox(), Qt::LeftButton);
+        ASSERT_TRUE(rows().at(i)->isCheckboxShown());
+        QTest::mouseClick(rows().at(i)->rowButton(), Qt::LeftButton, {}, rows().at(i)->checkboxRect().center());
         // The toolbar comes in above the rows; let the rows settle before the next click.
         clock->advance(400);
         pumpEvents(40);

@@ -229,9 +229,12 @@ TEST_F(ProductSearchViewsTest, SelectDialogNeverTicksOrReturnsAnExcludedProduct)
     QTest::mouseClick(row(QStringLiteral("prod-b"))->rowButton(), Qt::LeftButton);
     test::pumpEvents(10);
     EXPECT_TRUE(selected().isEmpty());
-    auto* hiddenBox = qobject_cast<GlobalVisibilityWidget*>(row(QStringLiteral("prod-b"))->checkboxSlot());
-    ASSERT_NE(hiddenBox, nullptr) << "the excluded row's box keeps its place";
-    EXPECT_FALSE(hiddenBox->isShown());
+    auto* excluded = row(QStringLiteral("prod-b"));
+    EXPECT_FALSE(excluded->isCheckboxShown());
+    EXPECT_FALSE(excluded->checkboxRect().isEmpty()) << "the excluded row's box keeps its place";
+    QTest::mouseClick(excluded->rowButton(), Qt::LeftButton, {}, excluded->checkboxRect().center());
+    test::pumpEvents(10);
+    EXPECT_TRUE(selected().isEmpty()) << "a click where its box would be ticks nothing";
     // Space ticks another row.
     pressOnRow(QStringLiteral("prod-c"), Qt::Key_Space);
     EXPECT_EQ(selected(), QStringList{"prod-c"});
