@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollArea>
 #include <QStackedLayout>
 
 #include "core/theme/app_theme.h"
@@ -268,6 +269,10 @@ void GlobalTabBarWidget::setCurrentIndex(int index)
     m_options.currentIndex = index;
     for (int i = 0; i < m_tabs.size(); ++i)
         m_tabs[i]->setSelected(i == index);
+    // A vertical bar taller than its room scrolls to the chosen tab.
+    if (index >= 0 && index < m_tabs.size())
+        if (auto* area = findChild<QScrollArea*>())
+            area->ensureWidgetVisible(m_tabs[index], 0, 0);
 }
 
 void GlobalTabBarWidget::setHasFocus(bool hasFocus)

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -104,6 +105,26 @@ TEST_F(TabViewsTest, ArrowsWrapInBothBarsAndTheBarKeepsTheFocus)
         EXPECT_EQ(submits, QList<int>{1});
         EXPECT_EQ(QApplication::focusWidget(), fields[1]);
     }
+}
+
+TEST_F(TabViewsTest, AVerticalBarTallerThanItsRoomScrollsToTheChosenTab)
+{
+    QList<GlobalTab> many;
+    for (int i = 0; i < 15; ++i)
+        many.append({.label = QStringLiteral("Tab %1").arg(i)});
+    build(GlobalTabWidgetOrientation::vertical, many);
+    auto* area = view->tabBar()->findChild<QScrollArea*>();
+    ASSERT_NE(area, nullptr);
+    const auto shown = [&](int i) {
+        const QRect r(tab(i)->mapTo(area->viewport(), QPoint(0, 0)), tab(i)->size());
+        return area->viewport()->rect().contains(r);
+    };
+    ASSERT_FALSE(shown(14)) << "the last tab starts out of sight";
+    test::tap(Qt::Key_Up);
+    ASSERT_EQ(view->currentIndex(), 14);
+    EXPECT_TRUE(shown(14)) << "wrapping to the last tab brings it into sight";
+    test::tap(Qt::Key_Down);
+    EXPECT_TRUE(shown(0)) << "and back to the first";
 }
 
 TEST_F(TabViewsTest, TabSubmitsOnlyInTheHorizontalBar)
