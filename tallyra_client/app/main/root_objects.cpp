@@ -18,6 +18,7 @@
 #include "app/main/app_routes.h"
 #include "app/main/customer_menu_targets.h"
 #include "app/main/product_info_openers.h"
+#include "app/main/product_menu_targets.h"
 #include "app/main/report_menu_targets.h"
 #include "app/onboarding/onboarding_cubit.h"
 #include "app/onboarding/onboarding_page.h"
@@ -191,6 +192,8 @@ void registerRootObjects(TallyraSalesApp& root)
         registerReportMenuTargets(*targets, r);
         // Customers.
         registerCustomerMenuTargets(*targets, r);
+        // Products.
+        registerProductMenuTargets(*targets, r);
         return targets;
     });
     root.provide<AppPageCubit>(

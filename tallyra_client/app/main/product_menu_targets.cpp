@@ -1,0 +1,17 @@
+#include "app/main/product_menu_targets.h"
+
+#include "app/main/tallyra_sales_app.h"
+#include "data/repository/repository_holder.h"
+#include "features/navigation/app_menu_items.h"
+#include "features/products/products_page/products_page.h"
+
+namespace tallyra {
+
+void registerProductMenuTargets(AppMenuTargets& targets, TallyraSalesApp& root)
+{
+    TallyraSalesApp* r = &root;
+    targets.pages.insert(AppPageENUM::productsProducts,
+                         [r](QWidget*) -> QWidget* { return new ProductsPage(r->repositories()); });
+}
+
+} // namespace tallyra
