@@ -150,7 +150,7 @@ TEST_F(ProductsPageEndToEnd, AConfigurableRowsLabelDialogFillsThePrinterAndPrint
     QStringList sizes;
     for (const auto& [uid, row] : h.standin().store().tables.value("products").rows())
         if (row.value("productType", std::string()) == "CONFIGURABLE"
-            && row.value("variantProductUids", Json::array()).size() == 3) {
+            && row.value("variantProductUids", nlohmann::json::array()).size() == 3) {
             parentUid = uid;
             parentName = QString::fromStdString(row.at("name").get<std::string>());
             for (const auto& v : row.at("variantProductUids"))

@@ -22,6 +22,7 @@
 #include "features/products/search/store_product_search_filter_dialog.h"
 #include "features/products/stock_adjustment/product_stock_adjustment_dialog.h"
 #include "l10n/app_localizations.h"
+#include "widgets/dropdown_button.h"
 #include "widgets/shortcut_hint.h"
 
 namespace tallyra {
@@ -122,12 +123,15 @@ QList<GlobalListItemAction> buildProductActions(QWidget* context, const StorePro
 
     const bool hasPrinter = deviceHasProductLabelPrinter();
     actions.append(productRowAction(
-        QStringLiteral("productLabelAction"), label(ProductActionENUM::printLabel), QStringLiteral("⎙"), Qt::Key_P,
+        QStringLiteral("productLabelAction"), label(ProductActionENUM::printLabel), QStringLiteral("▦"), Qt::Key_P,
         !hasPrinter, l.noPrintersSupportingAction(label(AvailablePrintActionENUM::product)), [at, product, held] {
             if (!at)
                 return;
-            ProductLabelPrintDialogArgs args;
-            args.repositories = {held->configRepository(), held->printerRepository(), held->productRepository()};
+            ProductLabelPrintDialogArgs args{
+                {held->configRepository(), held->printerRepository(), held->productRepository()},
+                std::nullopt,
+                std::nullopt};
+            // A configurable product prints its variants.
             if (product.isConfigurable() && product.hasVariants())
                 args.productUids = product.variantProductUids;
             else

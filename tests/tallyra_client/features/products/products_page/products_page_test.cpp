@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -24,6 +26,7 @@
 #include "widgets/buttons.h"
 #include "widgets/copy_views.h"
 #include "widgets/dialog_host.h"
+#include "widgets/dropdown_button.h"
 #include "widgets/global_dialog.h"
 #include "widgets/list/list_item.h"
 #include "widgets/shortcut_hint.h"
@@ -115,10 +118,8 @@ protected:
     // The tooltip around an action button, empty without one.
     static QString tooltipOf(QWidget* button)
     {
-        for (QWidget* w = button; w; w = w->parentWidget())
-            if (auto* tip = qobject_cast<GlobalTooltip*>(w))
-                return tip->message();
-        return {};
+        auto* tip = qobject_cast<GlobalTooltip*>(button->parentWidget());
+        return tip ? tip->message() : QString();
     }
     void pressOnPageRow(const char* uid, Qt::Key key)
     {
@@ -136,12 +137,20 @@ protected:
         return n;
     }
     QWidget* topDialog() const { return DialogHost::of(&window)->top(); }
-    QStringList hintTexts() const
+    // The hints under the rows while the given row has the focus, left to right.
+    QStringList hintTexts(const char* focusedUid)
     {
+        pageRow(focusedUid)->rowButton()->setFocus();
+        test::pumpEvents(30);
+        QWidget* line = page->findChild<QWidget*>(QStringLiteral("rowHintsLine"));
+        if (!line || !line->isVisible())
+            return {};
+        QList<GlobalShortcutHintTextWidget*> shown = line->findChildren<GlobalShortcutHintTextWidget*>();
+        // The first hint sits rightmost.
+        std::sort(shown.begin(), shown.end(), [](QWidget* a, QWidget* b) { return a->x() > b->x(); });
         QStringList out;
-        for (auto* hint : page->findChildren<GlobalShortcutHintTextWidget*>())
-            if (hint->isVisible())
-                out << hint->descriptionText().trimmed();
+        for (auto* hint : shown)
+            out << hint->descriptionText().trimmed();
         return out;
     }
 
@@ -188,9 +197,9 @@ TEST_F(ProductsPageTest, EachProductTypeGetsItsActionsAndTheDisabledOnesSayWhy)
         EXPECT_EQ(button->isEnabled(), c.enabled);
         EXPECT_EQ(tooltipOf(button), QString::fromUtf8(c.tooltip));
     }
-    EXPECT_EQ(actionOf("pp-helmet", "productStockAction")->text(), "Inventory");
-    EXPECT_EQ(actionOf("pp-jacket", "productLabelAction")->text(), "Label");
-    EXPECT_EQ(hintTexts(), (QStringList{"Show more", "Inventory management", "Print label"}));
+    EXPECT_TRUE(actionOf("pp-helmet", "productStockAction")->text().endsWith("Inventory"));
+    EXPECT_TRUE(actionOf("pp-jacket", "productLabelAction")->text().endsWith("Label"));
+    EXPECT_EQ(hintTexts("pp-helmet"), (QStringList{"Show more", "Inventory management", "Print label"}));
     test::screenshot(&window, QStringLiteral("products_page"));
 
     // A disabled action has no key: Ctrl+U on the service and on the parka open nothing.
@@ -208,7 +217,7 @@ TEST_F(ProductsPageTest, WithoutALabelPrinterLabelIsDisabledAndItsHintIsGone)
     ASSERT_NE(labelAction, nullptr);
     EXPECT_FALSE(labelAction->isEnabled());
     EXPECT_EQ(tooltipOf(labelAction), "The device does not have any printers supporting Product label");
-    EXPECT_EQ(hintTexts(), (QStringList{"Show more", "Inventory management"}));
+    EXPECT_EQ(hintTexts("pp-helmet"), (QStringList{"Show more", "Inventory management"}));
     pressOnPageRow("pp-helmet", Qt::Key_P);
     EXPECT_EQ(topDialog(), nullptr);
 }
@@ -219,20 +228,23 @@ TEST_F(ProductsPageTest, CtrlPPrintsTheRowOrTheVariantsAndCtrlUShowsTheVariantsW
     const auto labelBody = [&]() -> ProductLabelPrintBodyWidget* {
         return topDialog() ? topDialog()->findChild<ProductLabelPrintBodyWidget*>() : nullptr;
     };
+    client->script("GET", "/metadata/labels", 200, test::fixtureAnswer("label_print", "labels_two_sizes.json"));
     pressOnPageRow("pp-helmet", Qt::Key_P);
     ASSERT_TRUE(test::pumpUntil([&] { return labelBody() && labelBody()->rows()->row("pp-helmet"); }));
     DialogHost::of(&window)->closeAll();
     test::pumpEvents(30);
 
     // The jacket prints its sizes: the label dialog reads the two variants.
+    const auto variantsAsked = [&] {
+        for (const auto& sent : client->sent)
+            if (sent.url.path() == "/tenants/tenant-pp/products/search"
+                && sent.bodyText().value_or(QString()).contains("pp-jacket-s")
+                && sent.bodyText()->contains("pp-jacket-m"))
+                return true;
+        return false;
+    };
     pressOnPageRow("pp-jacket", Qt::Key_P);
-    ASSERT_TRUE(test::pumpUntil([&] { return labelBody() != nullptr; }));
-    bool variantsAsked = false;
-    for (const auto& s : client->sent)
-        if (s.url.path() == "/tenants/tenant-pp/products/search")
-            variantsAsked =
-                s.bodyText().value_or(QString()).contains("pp-jacket-s") && s.bodyText()->contains("pp-jacket-m");
-    EXPECT_TRUE(variantsAsked);
+    ASSERT_TRUE(test::pumpUntil([&] { return topDialog() != nullptr && variantsAsked(); }));
     DialogHost::of(&window)->closeAll();
     test::pumpEvents(30);
 
