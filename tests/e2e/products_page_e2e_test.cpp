@@ -22,6 +22,7 @@
 #include "features/products/products_page/products_page.h"
 #include "features/products/search/product_search_views.h"
 #include "features/products/stock_adjustment/product_stock_adjustment_cubit.h"
+#include "standin/demo_catalogue.h"
 #include "standin/store.h"
 #include "support/client_harness.h"
 #include "support/keys.h"
@@ -87,7 +88,6 @@ protected:
         field->setFocus();
         field->selectAll();
         test::typeText(text);
-        vc->advance(300);
         ASSERT_TRUE(test::pumpUntil([&] { return settled() && pageRow(uid) != nullptr; }, 10000));
     }
     GlobalListItem* pageRow(const QString& uid) const { return page->findChild<GlobalListItem*>(uid); }
@@ -133,7 +133,6 @@ protected:
         test::pumpEvents(150);
     }
 
-    ScopedVirtualClock vc;
     TokenRefreshNotifier notifier;
     UserManager users;
     ClientHarness h;
@@ -148,7 +147,7 @@ TEST_F(ProductsPageEndToEnd, AConfigurableRowsLabelDialogFillsThePrinterAndPrint
     QString parentUid;
     QString parentName;
     QStringList sizes;
-    for (const auto& [uid, row] : h.standin().store().tables.value("products").rows())
+    for (const auto& [uid, row] : standin::demoCatalogue().products)
         if (row.value("productType", std::string()) == "CONFIGURABLE"
             && row.value("variantProductUids", nlohmann::json::array()).size() == 3) {
             parentUid = uid;
