@@ -15,7 +15,9 @@
 #include "core/ui/focus_node.h"
 #include "features/filter/filter_list_items.h"
 #include "features/filter/single_filter_list_items.h"
+#include "features/openers/feature_dialog_openers.h"
 #include "features/orders/search/order_search_cubit.h"
+#include "features/products/search/store_product_search_filter_dialog.h"
 #include "l10n/app_localizations.h"
 #include "widgets/choice_controls.h"
 #include "widgets/dialog_host.h"
@@ -397,11 +399,7 @@ void OrderSearchFilterDialog::build()
         if (!f.products.value.isEmpty())
             o.selected = f.products.value.first();
         o.onChanged = [c](const std::optional<Product>& p) { c->onProductChanged(p); };
-        OrderProductSearchOpener openSearch = m_options.openProductSearch;
-        OrderProductInfoOpener openInfo = m_options.openProductInfo;
-        o.onSelect = [openSearch, openInfo](QWidget* context) {
-            return onSelectProductFilter(context, openSearch, openInfo);
-        };
+        o.onSelect = [](QWidget* context) { return FeatureDialogOpeners::instance().selectProductFilter(context); };
         auto* item = new SingleProductFilterListItem(std::move(o));
         item->setObjectName(QStringLiteral("orderFilterProduct"));
         addSection(item, [item, filter] {
@@ -472,33 +470,18 @@ QWidget* OrderSearchFilterDialog::productGroupSection()
         }
         const QList<ProductGroup> all = *result.data;
         OrderInfinitePaginationSearchCubit* raw = c.get();
-        ExpansionListFilterItemOptions<ProductGroup> o;
-        o.title = l.storeProductSearchFilterLabelTextProductGroups();
-        o.activeCount = raw->state().filter.productGroups.activeCount();
-        o.items = all;
-        o.itemLabel = [](const ProductGroup& g) { return g.name; };
-        o.itemKey = [](const ProductGroup& g) { return g.productGroupUid; };
-        o.isChecked = [raw](const ProductGroup& g) {
-            for (const auto& chosen : raw->state().filter.productGroups.value)
-                if (chosen.productGroupUid == g.productGroupUid)
-                    return true;
-            return false;
-        };
-        o.onToggle = [raw, all](const ProductGroup& g) { raw->onTapProductGroupFilterCheckbox(g, all); };
-        o.onValuesChanged = [raw, all](const QStringList& uids) {
-            QList<ProductGroup> chosen;
-            for (const auto& g : all)
-                if (uids.contains(g.productGroupUid))
-                    chosen.append(g);
-            raw->onFilterChanged(raw->state().filter.copyWith({.productGroups = chosen}));
-        };
-        auto* entry = new ExpansionListFilterItem<ProductGroup>(std::move(o));
-        entry->setObjectName(QStringLiteral("orderFilterProductGroupList"));
-        groupColumn->addWidget(entry);
-        QPointer<ExpansionListFilterItemBase> guardedEntry = entry;
-        dialog->m_refreshers.append([guardedEntry, raw] {
-            if (guardedEntry)
-                guardedEntry->refresh(raw->state().filter.productGroups.activeCount());
+        const auto& chosen = raw->state().filter.productGroups;
+        auto* tree = new ProductGroupFilterWidget(
+            l.storeProductSearchFilterLabelTextProductGroups(), chosen.activeCount(), all, chosen.value,
+            [raw, all](const ProductGroup& g) { raw->onTapProductGroupFilterCheckbox(g, all); });
+        tree->setObjectName(QStringLiteral("orderFilterProductGroupTree"));
+        groupColumn->addWidget(tree);
+        QPointer<ProductGroupFilterWidget> guardedTree = tree;
+        dialog->m_refreshers.append([guardedTree, raw] {
+            if (!guardedTree)
+                return;
+            const auto& now = raw->state().filter.productGroups;
+            guardedTree->setSelected(now.value, now.activeCount());
         });
     };
     spawn(show(holder, this, weak), QStringLiteral("OrderSearchFilterDialog"));

@@ -10,7 +10,6 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/enums/enums.h"
-#include "features/orders/search/order_product_filter.h"
 
 class QVBoxLayout;
 
@@ -71,9 +70,6 @@ struct OrderSearchFilterDialogOptions {
     const TenantRepository* tenantRepository = nullptr;
     // The order states offered; none offers all valid ones.
     std::optional<QList<OrderOrderStateENUM>> visibleOrderStates;
-    // The catalogue product search and the product information behind the product section.
-    OrderProductSearchOpener openProductSearch;
-    OrderProductInfoOpener openProductInfo;
 };
 
 // The filter side sheet of an order list. It holds no filter: every tap is one change of the

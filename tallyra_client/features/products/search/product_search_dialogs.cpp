@@ -2,6 +2,7 @@
 
 #include <QLineEdit>
 #include <QPointer>
+#include <QScreen>
 #include <QSet>
 #include <QVBoxLayout>
 #include <any>
@@ -10,6 +11,7 @@
 #include "data/repository/repository_holder.h"
 #include "features/infinite_pagination_search/view/infinite_pagination_list_view.h"
 #include "features/openers/feature_dialog_openers.h"
+#include "features/orders/search/order_product_filter.h"
 #include "features/products/search/product_search_openers.h"
 #include "features/products/search/store_product_search_filter_dialog.h"
 #include "l10n/app_localizations.h"
@@ -194,6 +196,40 @@ void closeProductSearchDialog(QWidget* context, const QList<StoreProduct>& produ
 void closeProductSearchDialog(QWidget* context, const Product& product) { closeWith(context, product); }
 void closeProductSearchDialog(QWidget* context, const QList<Product>& products) { closeWith(context, products); }
 
+namespace {
+
+// One catalogue search of the order product filter: the rows offer Select (Enter) and View (I).
+QCoro::Task<std::optional<Product>> catalogueProductSearch(QWidget* at, const ProductRepository& products,
+                                                           OrderProductSearchRequest request)
+{
+    auto onSelect = request.onSelect;
+    auto onShow = request.onShow;
+    auto actions = [onSelect, onShow](QWidget* rowContext, const Product& product,
+                                      std::function<void(bool)>) -> std::optional<QList<GlobalListItemAction>> {
+        QPointer<QWidget> row(rowContext);
+        OrderProductSearchClose close = [row](std::optional<Product> chosen) {
+            if (row && chosen)
+                closeProductSearchDialog(row, *chosen);
+        };
+        return QList<GlobalListItemAction>{GlobalListItemAction::select([onSelect, close, product] {
+                                               if (onSelect)
+                                                   onSelect(product, close);
+                                           }),
+                                           GlobalListItemAction::show([onShow, product] {
+                                               if (onShow)
+                                                   onShow(product);
+                                           })};
+    };
+    ProductSearchDialogOptions options;
+    options.dialogWidth = request.dialogWidth;
+    if (request.dialogHeightShare && at && at->screen())
+        options.dialogHeight = int(at->screen()->availableGeometry().height() * *request.dialogHeightShare);
+    auto task = openProductSearchDialog(at, products, std::move(request.filter), actions, request.title, options);
+    co_return co_await std::move(task);
+}
+
+} // namespace
+
 void registerProductSearchOpeners(FeatureDialogOpeners& openers, std::function<RepositoryHolder*()> repositories)
 {
     openers.openStoreProductSearchDialog =
@@ -246,16 +282,13 @@ void registerProductSearchOpeners(FeatureDialogOpeners& openers, std::function<R
         if (!held)
             co_return std::nullopt;
         const ProductRepository* products = &held->productRepository();
-        auto actions = [](QWidget* rowContext, const Product& product,
-                          std::function<void(bool)>) -> std::optional<QList<GlobalListItemAction>> {
-            QPointer<QWidget> at(rowContext);
-            return QList<GlobalListItemAction>{GlobalListItemAction::select([at, product] {
-                if (at)
-                    closeProductSearchDialog(at, product);
-            })};
+        OrderProductSearchOpener openSearch = [products](QWidget* at, OrderProductSearchRequest request) {
+            return catalogueProductSearch(at, *products, std::move(request));
         };
-        auto task = openProductSearchDialog(context, *products, ProductSearchFilter::orderSearchFilter(), actions,
-                                            AppLocalizations::current().selectProduct());
+        OrderProductInfoOpener showInfo = [](QWidget* at, const QString& productUid) {
+            FeatureDialogOpeners::instance().productInfo(at, productUid);
+        };
+        auto task = onSelectProductFilter(context, std::move(openSearch), std::move(showInfo));
         co_return co_await std::move(task);
     };
 }

@@ -4,9 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QScrollArea>
 #include <QTest>
+#include <QToolButton>
 
 #include "core/keyboard/key_router.h"
 #include "core/state/completer.h"
@@ -18,8 +22,11 @@
 #include "data/repository/tenant_repository.h"
 #include "features/filter/filter_list_items.h"
 #include "features/filter/single_filter_list_items.h"
+#include "features/openers/feature_dialog_openers.h"
+#include "features/orders/search/order_product_filter.h"
 #include "features/orders/search/order_search_cubit.h"
 #include "features/orders/search/order_search_filter_dialog.h"
+#include "features/products/search/store_product_search_filter_dialog.h"
 #include "order_search_test_support.h"
 #include "support/keys.h"
 #include "support/pump.h"
@@ -32,6 +39,7 @@
 #include "widgets/error_view.h"
 #include "widgets/expansion_panel.h"
 #include "widgets/global_dialog.h"
+#include "widgets/list_tiles.h"
 
 using namespace tallyra;
 
@@ -105,6 +113,12 @@ protected:
     void SetUp() override
     {
         KeyRouter::instance().install();
+        // The product section asks the registered picker; here it runs on the hand-answered searches.
+        FeatureDialogOpeners::setInstance(&openers);
+        openers.onSelectProductFilter = [this](QWidget* context) {
+            return onSelectProductFilter(context, searches.opener(),
+                                         [this](QWidget*, const QString& uid) { infoShown << uid; });
+        };
         TallyraUser me;
         me.username = QStringLiteral("1001");
         TenantUser tu;
@@ -121,6 +135,7 @@ protected:
         test::pumpEvents(20);
         if (cubit)
             cubit->close();
+        FeatureDialogOpeners::setInstance(nullptr);
     }
     // The preset is built after the device context, as a list builds it.
     void openWith(bool deviations, const std::function<OrderSearchFilter()>& preset,
@@ -139,8 +154,6 @@ protected:
         o.storeRepository = &stores;
         o.tenantRepository = &tenants;
         o.visibleOrderStates = std::move(states);
-        o.openProductSearch = searches.opener();
-        o.openProductInfo = [this](QWidget*, const QString& uid) { infoShown << uid; };
         spawn(OrderSearchFilterDialog::open(&window, std::move(o)), QStringLiteral("test"));
         ASSERT_TRUE(test::pumpUntil([&] { return dialog() != nullptr; }));
         test::pumpEvents(50);
@@ -184,6 +197,7 @@ protected:
     ProductRepository products{api};
     StoreRepository stores{api};
     TenantRepository tenants{api};
+    FeatureDialogOpeners openers;
     FakeProductSearches searches;
     QStringList infoShown;
     QWidget window;
@@ -352,6 +366,62 @@ TEST_F(OrderSearchFilterDialogTest, AChosenVariantLandsInTheFilter)
     ASSERT_TRUE(test::pumpUntil([&] { return !filter().products.value.isEmpty(); }));
     EXPECT_EQ(filter().products.value, QList{medium}) << "the variant, not its main product";
     EXPECT_TRUE(searches.shown[0]->closed.isCompleted()) << "both searches closed";
+}
+
+TEST_F(OrderSearchFilterDialogTest, TheProductGroupTreeTicksASubtreeAndHalfTicksItsParents)
+{
+    client->script("GET", "/tenants/tenant-demo/product-groups", 200,
+                   test::fixtureAnswer("products", "product_group_tree_page.json"));
+    openWith(false, [this] { return OrderSearchFilter::soldNotDelivered(own); });
+    ProductGroupFilterWidget* tree = nullptr;
+    ASSERT_TRUE(
+        test::pumpUntil([&] { return (tree = named<ProductGroupFilterWidget>("orderFilterProductGroupTree")); }));
+    EXPECT_EQ(named("orderFilterProductGroupsError"), nullptr);
+    auto groupTile = [&](const char* uid) {
+        return tree->findChild<GlobalCheckboxListTileWidget*>(QString::fromLatin1(uid));
+    };
+    // The groups of the latest order search sent after the first of them.
+    auto sentGroupUids = [&](qsizetype from) {
+        for (qsizetype i = client->sent.size() - 1; i >= from; --i)
+            if (const auto body = client->sent.at(i).bodyText())
+                if (QJsonDocument::fromJson(body->toUtf8()).object().contains("productGroupUids"))
+                    return QJsonDocument::fromJson(body->toUtf8()).object().value("productGroupUids").toArray();
+        return QJsonArray{};
+    };
+    auto expandGroup = [&](const char* uid) {
+        QTest::mouseClick(groupTile(uid)->parentWidget()->findChild<QToolButton*>("productGroupExpand"),
+                          Qt::LeftButton);
+    };
+    QTest::mouseClick(tree->header()->row(), Qt::LeftButton);
+    ASSERT_TRUE(
+        test::pumpUntil([&] { return tree->cubit().state().expandedGroups.contains(kProductGroupListExpandedKey); }));
+    vc->advance(300);
+    ASSERT_NE(groupTile("pg-bikes"), nullptr);
+    expandGroup("pg-bikes");
+    ASSERT_TRUE(test::pumpUntil([&] { return groupTile("pg-mtb") != nullptr; }));
+    expandGroup("pg-mtb");
+    ASSERT_TRUE(test::pumpUntil([&] { return groupTile("pg-hardtail") != nullptr; }));
+
+    const qsizetype sentBefore = client->sent.size();
+    click(groupTile("pg-hardtail"));
+    ASSERT_TRUE(test::pumpUntil([&] { return filter().productGroups.value.size() == 1; }));
+    EXPECT_EQ(filter().productGroups.value.first().productGroupUid, "pg-hardtail");
+    EXPECT_EQ(groupTile("pg-hardtail")->value(), true);
+    EXPECT_EQ(groupTile("pg-mtb")->value(), std::nullopt) << "half ticked";
+    EXPECT_EQ(groupTile("pg-bikes")->value(), std::nullopt) << "half ticked";
+    ASSERT_NE(tree->header()->bubble(), nullptr);
+    EXPECT_EQ(tree->header()->bubble()->text(), "1");
+    vc->advance(300);
+    ASSERT_TRUE(test::pumpUntil([&] { return sentGroupUids(sentBefore) == QJsonArray{"pg-hardtail"}; }))
+        << "the search asks for the ticked group";
+
+    // The other child completes the middle group, which goes to the search alone.
+    click(groupTile("pg-full"));
+    ASSERT_TRUE(test::pumpUntil([&] { return groupTile("pg-mtb") && groupTile("pg-mtb")->value() == true; }));
+    EXPECT_EQ(groupTile("pg-bikes")->value(), std::nullopt) << "the city bikes are not chosen";
+    vc->advance(300);
+    ASSERT_TRUE(test::pumpUntil([&] { return sentGroupUids(sentBefore) == QJsonArray{"pg-mtb"}; }))
+        << "only the top-most chosen group is sent";
 }
 
 } // namespace

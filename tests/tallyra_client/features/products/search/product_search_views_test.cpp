@@ -327,6 +327,60 @@ TEST_F(ProductSearchViewsTest, TheSaleOpenerAddsWithTheFilterAndShowsThroughTheO
     EXPECT_EQ((*result)->filter->storeUid.value.value, std::optional<QString>("store-v"));
 }
 
+// The order filter's picker: View shows the product, Enter on a product with variants asks for
+// the variant, whose choice closes both searches.
+TEST_F(ProductSearchViewsTest, TheOrderProductFilterPickerAsksForTheVariantAndClosesBothSearches)
+{
+    FeatureDialogOpeners openers;
+    QStringList infoShown;
+    openers.openProductInfoDialog = [&](QWidget*, const QString& uid) { infoShown << uid; };
+    registerProductSearchOpeners(openers, [this] { return &holder; });
+    FeatureDialogOpeners::setInstance(&openers);
+    const QJsonObject base = QJsonDocument::fromJson(test::fixtureAnswer("catalogue", "product.json")).object();
+    auto pickerPage = [&](QList<std::pair<const char*, QJsonArray>> products) {
+        QJsonArray items;
+        for (const auto& [uid, variants] : products) {
+            QJsonObject item = base;
+            item["productUid"] = uid;
+            item["name"] = QStringLiteral("Picker %1").arg(uid);
+            item["variantProductUids"] = variants;
+            items.append(item);
+        }
+        const QJsonObject page{
+            {"items", items},
+            {"paging", QJsonObject{{"pageNumber", 1}, {"pageSize", 30}, {"totalCount", int(products.size())}}}};
+        return QJsonDocument(page).toJson(QJsonDocument::Compact);
+    };
+    client->script("POST", kViewsCatalogueSearchPath, 200,
+                   pickerPage({{"pick-bell", QJsonArray{}}, {"pick-bike", QJsonArray{"pick-bike-s", "pick-bike-m"}}}));
+    client->script("POST", kViewsCatalogueSearchPath, 200,
+                   pickerPage({{"pick-bike-s", QJsonArray{}}, {"pick-bike-m", QJsonArray{}}}));
+    std::optional<std::optional<Product>> result;
+    auto opening = [&]() -> QCoro::Task<void> {
+        auto task = openers.selectProductFilter(&window);
+        result = co_await std::move(task);
+    };
+    spawn(opening(), QStringLiteral("test"));
+    ASSERT_TRUE(test::pumpUntil([&] { return row("pick-bell") && row("pick-bike"); }));
+    EXPECT_TRUE(lastBody(kViewsCatalogueSearchPath).value("hideVariants").toBool());
+    pressOnRow(QStringLiteral("pick-bell"), Qt::Key_I, Qt::ControlModifier);
+    EXPECT_EQ(infoShown, QStringList{"pick-bell"});
+
+    pressOnRow(QStringLiteral("pick-bike"), Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(test::pumpUntil([&] { return row("pick-bike-m") != nullptr; }));
+    EXPECT_EQ(lastBody(kViewsCatalogueSearchPath).value("productUids").toArray(),
+              (QJsonArray{"pick-bike-s", "pick-bike-m"}));
+    EXPECT_FALSE(result.has_value()) << "the first search waits for the variant";
+    pressOnRow(QStringLiteral("pick-bike-m"), Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(test::pumpUntil([&] { return result.has_value(); }));
+    FeatureDialogOpeners::setInstance(nullptr);
+    ASSERT_TRUE(result->has_value());
+    EXPECT_EQ((*result)->productUid, "pick-bike-m") << "the variant, not its main product";
+    test::pumpEvents(20);
+    EXPECT_TRUE(window.findChildren<GlobalDialog*>(QStringLiteral("productSearchDialog")).isEmpty())
+        << "both searches closed";
+}
+
 // The catalogue: always without variants in the select dialog, excluded rows untickable.
 TEST_F(ProductSearchViewsTest, CatalogueSelectDialogHidesVariantsAndKeepsExcludedOut)
 {
