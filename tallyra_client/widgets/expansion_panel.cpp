@@ -241,6 +241,8 @@ void GlobalFilterListItem::setCount(int count)
         m_bubble = new GlobalCountBubbleWidget(count);
         auto* line = static_cast<QHBoxLayout*>(m_row->layout());
         line->insertWidget(1, m_bubble);
+        // A child added to a shown row stays hidden until shown itself.
+        m_bubble->show();
     }
 }
 

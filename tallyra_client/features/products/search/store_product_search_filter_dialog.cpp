@@ -449,6 +449,9 @@ void ProductGroupFilterWidget::render()
                                                                  },
                                                              .searchText = s.searchText});
     m_treeSlot->addWidget(m_tree);
+    // Built again while the panel is shown: without this it stays hidden and its panel keeps
+    // the height of the header alone.
+    m_tree->show();
     if (!focusedUid.isEmpty())
         for (auto* tile : m_tree->findChildren<GlobalCheckboxListTileWidget*>())
             if (tile->property("productGroupUid").toString() == focusedUid) {

@@ -28,6 +28,7 @@
 #include "widgets/dialog_host.h"
 #include "widgets/expansion_panel.h"
 #include "widgets/global_dialog.h"
+#include "widgets/list_tiles.h"
 #include "widgets/text_field.h"
 
 using namespace tallyra;
@@ -280,6 +281,10 @@ TEST_F(StoreProductFilterDialogTest, TickingAChildGroupHalfTicksItsParentsAndSea
     ASSERT_NE(groupsSection->header()->bubble(), nullptr);
     vc->advance(300);
     test::pumpEvents(10);
+    // The open panel shows its tree and the header its count.
+    EXPECT_TRUE(groupBox("pg-hardtail")->isVisible());
+    EXPECT_GE(groupsSection->height(), groupsSection->sizeHint().height());
+    EXPECT_TRUE(groupsSection->header()->bubble()->isVisible());
     test::screenshot(dialog(), QStringLiteral("store_product_filter_half_ticked_group"));
 
     // A brand tick goes to the search too; reset takes both back.
