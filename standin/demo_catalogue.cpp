@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <random>
+#include <stdexcept>
 
 #include <nlohmann/json.hpp>
 
@@ -403,6 +404,46 @@ struct CatalogueBuilder {
                 addStockEverywhere(p);
         }
     }
+
+    // The products of the sale's demo (demo/sale_products.json): each one the catalogue's
+    // product of its brand and group with the file's fields laid over it, the file's prices in
+    // both stores and its stock where it keeps stock.
+    void addSaleProducts()
+    {
+        QFile file(QStringLiteral(":/standin/demo/sale_products.json"));
+        if (!file.open(QIODevice::ReadOnly))
+            throw std::runtime_error("the demo file sale_products.json is missing");
+        const Json whole = Json::parse(file.readAll().toStdString(), nullptr, false);
+        if (!whole.is_object() || !whole.contains("products"))
+            throw std::runtime_error("the demo file sale_products.json has no products");
+        for (const Json& entry : whole.at("products")) {
+            const Json& fields = entry.at("product");
+            const Json& group = entry.at("group");
+            auto p = base(QString::fromStdString(fields.at("productUid").get<std::string>()),
+                          QString::fromStdString(fields.at("name").get<std::string>()),
+                          QString::fromStdString(fields.at("sku").get<std::string>()), entry.at("brand").get<int>(),
+                          group.at(0).get<int>(), group.at(1).get<int>(), group.at(2).get<int>(),
+                          entry.at("price").get<qint64>());
+            p.purchasePrice = entry.at("costPrice").get<qint64>();
+            p.suppliers.first().purchasePrice = p.purchasePrice;
+            Json record = p.toJson();
+            record.update(fields, true);
+            const auto product = api::ProductResponseSchema::fromJson(record);
+            products.push_back(tableRow(product.productUid, product.toJson()));
+            for (const char* store : {"store-demo-1", "store-demo-2"})
+                prices.push_back(tableRow(QLatin1String(store) + u'/' + product.productUid,
+                                          Json{{"storeUid", store},
+                                               {"productUid", catStd(product.productUid)},
+                                               {"price", entry.at("price")},
+                                               {"costPrice", entry.at("costPrice")},
+                                               {"campaignName", ""},
+                                               {"campaignPrice", 0},
+                                               {"soaAmounts", Json::array()}}));
+            const Json stockHere = entry.value("stock", Json::object());
+            for (auto it = stockHere.begin(); it != stockHere.end(); ++it)
+                addStock(product, it.key().c_str(), it.value().get<qint64>());
+        }
+    }
 };
 
 } // namespace
@@ -415,6 +456,7 @@ const DemoCatalogue& demoCatalogue()
         b.addGroups();
         b.addKnownProducts();
         b.addGenerated();
+        b.addSaleProducts();
         // A product's suppliers carry the names of the demo suppliers.
         QHash<QString, std::string> supplierNames;
         QFile file(QStringLiteral(":/standin/demo/purchasing.json"));

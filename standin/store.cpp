@@ -14,6 +14,7 @@
 #include "tallyra_api/gen/DeliveryProviderMethodResponseSchema.h"
 #include "tallyra_api/gen/DeliveryProviderResponseSchema.h"
 #include "tallyra_api/gen/HandlingResponseSchema.h"
+#include "tallyra_api/gen/OrderItemAddonResponseSchema.h"
 #include "tallyra_api/gen/TransactionTemplateResponseSchema.h"
 
 namespace tallyra::standin {
@@ -256,6 +257,20 @@ StandinStore StandinStore::demo()
     }
     whole["tables"]["deliveryProviders"] = providers;
     whole["tables"]["deliveryProviderMethods"] = methods;
+    // The add-ons a line of a product offers (by product uid); the sale's demo products come
+    // into the catalogue itself.
+    const Json saleProducts = demoFile("sale_products.json");
+    Json addons = Json::array();
+    std::size_t a = 0;
+    for (const Json& row : list(saleProducts, "orderItemAddons", "sale_products.json")) {
+        const std::string where = at("sale_products.json.orderItemAddons", a++);
+        std::size_t k = 0;
+        for (const Json& addon : list(member(row, "record", where), "addons", where + ".record"))
+            (void)record<api::OrderItemAddonResponseSchema>(addon, at(where + ".record.addons", k++));
+        (void)text(row, "uid", where);
+        addons.push_back(row);
+    }
+    whole["tables"]["orderItemAddons"] = addons;
     // Warehouses with their access and stock, suppliers, the tenant's countries, customer groups
     // and reasons, and the product groups and products of the sales history, as rows of their tables.
     for (const char* name : {"catalogue.json", "purchasing.json", "reference.json", "reports.json", "printers.json"}) {
