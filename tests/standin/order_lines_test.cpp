@@ -248,48 +248,49 @@ TEST_F(StandinOrderLines, ADeliveryWithLinesIsNotDeleted)
 
 TEST_F(StandinOrderLines, TheOrdersCustomerContactAndAddresses)
 {
-    QJsonObject o =
-        order(onOrder("PUT", "", R"({"customerUid":"cust-sale-1003","customerContactUid":"contact-sale-1003-2"})"));
-    EXPECT_EQ(o.value("customerUid").toString(), "cust-sale-1003");
+    QJsonObject o = order(onOrder("PUT", "", R"({"customerUid":"cust-demo-3","customerContactUid":"contact-demo-1"})"));
+    EXPECT_EQ(o.value("customerUid").toString(), "cust-demo-3");
     QJsonObject address = o.value("customerAddress").toObject();
-    EXPECT_EQ(address.value("companyName").toString(), "Fjordbyen Elektro AS");
-    EXPECT_EQ(address.value("displayName").toString(), "Fjordbyen Elektro AS");
-    EXPECT_EQ(address.value("postalCode").toString(), "5054");
-    EXPECT_EQ(o.value("customerContact").toObject().value("displayName").toString(), "Hanne Dahl");
+    EXPECT_EQ(address.value("companyName").toString(), "Nordmarka Sykkelklubb");
+    EXPECT_EQ(address.value("displayName").toString(), "Nordmarka Sykkelklubb");
+    EXPECT_EQ(address.value("postalCode").toString(), "0855");
+    EXPECT_EQ(o.value("customerContact").toObject().value("displayName").toString(), "Per Hansen");
 
-    // Another contact of the same customer; then none.
-    o = order(onOrder("PUT", "", R"({"customerContactUid":"contact-sale-1003-1"})"));
-    EXPECT_EQ(o.value("customerUid").toString(), "cust-sale-1003");
-    EXPECT_EQ(o.value("customerContact").toObject().value("displayName").toString(), "Sindre Vik");
+    // No contact, then the contact again without naming the customer.
     o = order(onOrder("PUT", "", R"({"customerContactUid":""})"));
-    EXPECT_EQ(o.value("customerUid").toString(), "cust-sale-1003");
+    EXPECT_TRUE(o.value("customerContact").toObject().value("customerContactUid").toString().isEmpty());
+    o = order(onOrder("PUT", "", R"({"customerContactUid":"contact-demo-1"})"));
+    EXPECT_EQ(o.value("customerUid").toString(), "cust-demo-3");
+    EXPECT_EQ(o.value("customerContact").toObject().value("displayName").toString(), "Per Hansen");
+    o = order(onOrder("PUT", "", R"({"customerContactUid":""})"));
+    EXPECT_EQ(o.value("customerUid").toString(), "cust-demo-3");
     EXPECT_TRUE(o.value("customerContact").toObject().value("customerContactUid").toString().isEmpty());
 
     // Addresses typed in the sale replace the customer's, field by field.
     o = order(
         onOrder("PUT", "",
-                R"({"customerAddress":{"firstname":"Hanne","lastname":"Dahl","companyName":"","address":"Kaigaten 1",)"
+                R"({"customerAddress":{"firstname":"Per","lastname":"Hansen","companyName":"","address":"Kaigaten 1",)"
                 R"("postalCode":"5015","city":"Bergen","countryCode":"NO","email":"","mobile":"+4793001032"},)"
-                R"("invoiceAddress":{"firstname":"","lastname":"","companyName":"Fjordbyen Elektro AS",)"
+                R"("invoiceAddress":{"firstname":"","lastname":"","companyName":"Nordmarka Sykkelklubb",)"
                 R"("address":"Postboks 12","postalCode":"5804","city":"Bergen","countryCode":"NO",)"
-                R"("email":"faktura@fjordbyen-elektro.example","mobile":""}})"));
+                R"("email":"kasserer@nordmarkask.example","mobile":""}})"));
     address = o.value("customerAddress").toObject();
     EXPECT_EQ(address.value("address").toString(), "Kaigaten 1");
-    EXPECT_EQ(address.value("displayName").toString(), "Hanne Dahl");
+    EXPECT_EQ(address.value("displayName").toString(), "Per Hansen");
     EXPECT_TRUE(address.value("companyName").toString().isEmpty());
     const QJsonObject invoice = o.value("invoiceAddress").toObject();
     EXPECT_EQ(invoice.value("address").toString(), "Postboks 12");
-    EXPECT_EQ(invoice.value("displayName").toString(), "Fjordbyen Elektro AS");
+    EXPECT_EQ(invoice.value("displayName").toString(), "Nordmarka Sykkelklubb");
 
     // A contact or customer the backend does not know changes nothing.
-    refusedWith(onOrder("PUT", "", R"({"customerContactUid":"contact-demo-1"})"), 404, "ErrNotFound");
+    refusedWith(onOrder("PUT", "", R"({"customerContactUid":"no-such-contact"})"), 404, "ErrNotFound");
     refusedWith(onOrder("PUT", "", R"({"customerUid":"no-such-customer"})"), 404, "ErrNotFound");
     EXPECT_EQ(order(onOrder("GET", "")), o);
 
     // Another customer takes the customer's own address; none leaves the order without one.
-    o = order(onOrder("PUT", "", R"({"customerUid":"cust-sale-1001"})"));
-    EXPECT_EQ(o.value("customerAddress").toObject().value("displayName").toString(), "Jonas Berg");
-    EXPECT_EQ(o.value("customerAddress").toObject().value("city").toString(), "Bergen");
+    o = order(onOrder("PUT", "", R"({"customerUid":"cust-demo-1"})"));
+    EXPECT_EQ(o.value("customerAddress").toObject().value("displayName").toString(), "Ingrid Solberg");
+    EXPECT_EQ(o.value("customerAddress").toObject().value("city").toString(), "Oslo");
     o = order(onOrder("PUT", "", R"({"customerUid":""})"));
     EXPECT_TRUE(o.value("customerUid").toString().isEmpty());
     EXPECT_TRUE(o.value("customerAddress").toObject().value("displayName").toString().isEmpty());

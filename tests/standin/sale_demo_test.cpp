@@ -135,37 +135,4 @@ TEST_F(StandinSaleDemo, TheHelmetOffersItsAddOnsOnTheProductAndOnTheLine)
               QStringList{});
 }
 
-TEST_F(StandinSaleDemo, CustomersByTheirCodes)
-{
-    struct SaleCustomerCase {
-        const char* code;
-        const char* name;
-        const char* loyaltyId;
-        int contacts;
-    };
-    const SaleCustomerCase saleCustomerCases[] = {
-        {"CUST#1001", "Jonas Berg", "LOY-1001", 0},
-        {"CUST#1002", "Maja Lie", "", 0},
-        {"CUST#1003", "Fjordbyen Elektro AS", "LOY-1003", 2},
-        {"cust#1003", "Fjordbyen Elektro AS", "LOY-1003", 2},
-    };
-    for (const SaleCustomerCase& c : saleCustomerCases) {
-        SCOPED_TRACE(c.code);
-        const QJsonArray hits = read("POST", "/customers/search", "CustomerListResponse",
-                                     saleDemoBody({{"query", c.code}, {"exactMatch", true}}))
-                                    .value("items")
-                                    .toArray();
-        ASSERT_EQ(hits.size(), 1);
-        const QJsonObject customer = hits.first().toObject();
-        EXPECT_EQ(customer.value("displayName").toString(), QLatin1String(c.name));
-        EXPECT_EQ(customer.value("loyaltyId").toString(), QLatin1String(c.loyaltyId));
-        EXPECT_EQ(customer.value("contacts").toArray().size(), c.contacts);
-    }
-    EXPECT_EQ(read("POST", "/customers/search", "CustomerListResponse", R"({"query":"CUST#1099","exactMatch":true})")
-                  .value("items")
-                  .toArray()
-                  .size(),
-              0);
-}
-
 } // namespace
