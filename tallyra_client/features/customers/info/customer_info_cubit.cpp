@@ -234,56 +234,53 @@ QCoro::Task<void> CustomerInfoCubit::onDeleteAddress(CustomerAddress address)
                            .hasUpdatedCustomer = true}));
 }
 
-QCoro::Task<void> CustomerInfoCubit::onRemoveContact(CustomerContact contact)
+QCoro::Task<void> CustomerInfoCubit::changeContact(std::optional<AsyncState<>> CustomerInfoState::Changes::*field,
+                                                   QString name, std::function<QCoro::Task<void>()> write)
 {
     auto self = selfPtr(this);
-    emit(state().copyWith({.customerContactRemoveState = AsyncState<>::inProgress(contact.displayName)}));
+    const auto withState = [field](AsyncState<> operation) {
+        CustomerInfoState::Changes changes;
+        changes.*field = std::move(operation);
+        return changes;
+    };
+    emit(state().copyWith(withState(AsyncState<>::inProgress(name))));
     std::exception_ptr failure;
     std::optional<FullRead> full;
     try {
-        auto removing = m_backend.removeCustomerContactFromACustomer(contact.customerContactUid, m_customerUid,
-                                                                     infoUserTenantUid());
-        co_await std::move(removing);
+        auto writing = write();
+        co_await std::move(writing);
         auto reading = getAccountingConfigFull();
         full = co_await std::move(reading);
     } catch (...) {
         failure = std::current_exception();
     }
     if (failure) {
-        emit(state().copyWith(
-            {.customerContactRemoveState = AsyncState<>::failed(exceptionMessage(failure), contact.displayName)}));
+        emit(state().copyWith(withState(AsyncState<>::failed(exceptionMessage(failure), name))));
         co_return;
     }
-    emit(state().copyWith({.customer = AsyncData<Customer>::complete(full->customer),
-                           .accountingConfig = AsyncData<AccountingConfigs>::complete(full->accounting),
-                           .customerContactRemoveState = AsyncState<>::complete({}, contact.displayName),
-                           .hasUpdatedCustomer = true}));
+    CustomerInfoState::Changes done = withState(AsyncState<>::complete({}, name));
+    done.customer = AsyncData<Customer>::complete(full->customer);
+    done.accountingConfig = AsyncData<AccountingConfigs>::complete(full->accounting);
+    done.hasUpdatedCustomer = true;
+    emit(state().copyWith(std::move(done)));
+}
+
+QCoro::Task<void> CustomerInfoCubit::onRemoveContact(CustomerContact contact)
+{
+    return changeContact(&CustomerInfoState::Changes::customerContactRemoveState, contact.displayName,
+                         [this, contactUid = contact.customerContactUid] {
+                             return m_backend.removeCustomerContactFromACustomer(contactUid, m_customerUid,
+                                                                                 infoUserTenantUid());
+                         });
 }
 
 QCoro::Task<void> CustomerInfoCubit::onAddContactToCustomer(CustomerContact contact)
 {
-    auto self = selfPtr(this);
-    emit(state().copyWith({.customerContactAddState = AsyncState<>::inProgress(contact.displayName)}));
-    std::exception_ptr failure;
-    std::optional<FullRead> full;
-    try {
-        auto adding =
-            m_backend.addCustomerToContactCustomer(contact.customerContactUid, m_customerUid, infoUserTenantUid());
-        co_await std::move(adding);
-        auto reading = getAccountingConfigFull();
-        full = co_await std::move(reading);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        emit(state().copyWith(
-            {.customerContactAddState = AsyncState<>::failed(exceptionMessage(failure), contact.displayName)}));
-        co_return;
-    }
-    emit(state().copyWith({.customer = AsyncData<Customer>::complete(full->customer),
-                           .accountingConfig = AsyncData<AccountingConfigs>::complete(full->accounting),
-                           .customerContactAddState = AsyncState<>::complete({}, contact.displayName),
-                           .hasUpdatedCustomer = true}));
+    return changeContact(&CustomerInfoState::Changes::customerContactAddState, contact.displayName,
+                         [this, contactUid = contact.customerContactUid] {
+                             return m_backend.addCustomerToContactCustomer(contactUid, m_customerUid,
+                                                                           infoUserTenantUid());
+                         });
 }
 
 QCoro::Task<void> CustomerInfoCubit::changeGroup(CustomerGroup group, bool add)

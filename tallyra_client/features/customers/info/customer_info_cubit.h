@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QList>
 #include <QString>
 #include <memory>
@@ -102,6 +104,9 @@ private:
     QCoro::Task<void> loadParentCustomerName(QString parentUid);
     QCoro::Task<void> load(bool refresh);
     QCoro::Task<void> changeGroup(CustomerGroup group, bool add);
+    // A contact write whose state goes under `field`, then the customer and accounting read again.
+    QCoro::Task<void> changeContact(std::optional<AsyncState<>> CustomerInfoState::Changes::*field, QString name,
+                                    std::function<QCoro::Task<void>()> write);
 
     CustomerInfoBackend m_backend;
     QString m_customerUid;

@@ -152,6 +152,27 @@ TEST_F(CustomerInfoCubitTest, AFailedReadAfterAGoodWriteFailsTheOperationAndKeep
     EXPECT_TRUE(cubit->state().hasUpdatedCustomer);
 }
 
+TEST_F(CustomerInfoCubitTest, AContactChangeNamesTheContactAndReadsTheCustomerAgain)
+{
+    auto cubit = loaded();
+    CustomerContact contact;
+    contact.customerContactUid = QStringLiteral("contact-7");
+    contact.displayName = QStringLiteral("Kari Nordmann");
+    runTask(cubit->onAddContactToCustomer(contact));
+    EXPECT_EQ(ops.calls, (QStringList{"addContact contact-7", "full"}));
+    ASSERT_GE(published.size(), 2);
+    EXPECT_TRUE(published.first().customerContactAddState.isInProgress());
+    EXPECT_TRUE(cubit->state().customerContactAddState.isComplete());
+    EXPECT_TRUE(cubit->state().hasUpdatedCustomer);
+
+    ops.calls.clear();
+    ops.failures.insert(QStringLiteral("full"), customerEditRefusal(QStringLiteral("ReadDown")));
+    runTask(cubit->onRemoveContact(contact));
+    EXPECT_EQ(ops.calls, (QStringList{"removeContact contact-7", "full"}));
+    EXPECT_TRUE(cubit->state().customerContactRemoveState.isError());
+    EXPECT_EQ(cubit->state().customerContactRemoveState.error, QStringLiteral("Refused: ReadDown"));
+}
+
 TEST_F(CustomerInfoCubitTest, AGroupChangeCompletesAndThenRefreshesEverything)
 {
     Customer plain = infoCompany();
