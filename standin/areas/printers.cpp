@@ -1,5 +1,6 @@
 #include "standin/areas/printers.h"
 #include "standin/areas/areas.h"
+#include "standin/areas/orders.h"
 
 #include <QDir>
 
@@ -26,6 +27,9 @@ const QString kPrinters = QStringLiteral("printers");
 const QString kTillPrinters = QStringLiteral("tillPrinters");
 // Rows, one per print request: {"productUid", "request": ProductBarcodePrintSchema}.
 const QString kProductPrints = QStringLiteral("productPrints");
+// Rows, one per print request of an order or a receipt:
+// {"orderUid" or "receiptUid", "storeUid", "request": OrderPrintSchema}.
+const QString kOrderPrints = QStringLiteral("orderPrints");
 
 QString printerJsonText(const Json& j, const char* key)
 {
@@ -151,6 +155,50 @@ Answer printProducts(Call& call)
     return emptyAnswer(200);
 }
 
+// A named printer must be one of the store's; without one the backend picks the store's own.
+void requireStorePrinter(Call& call, const QString& storeUid)
+{
+    const QString printerUid = printerJsonText(call.body, "printerUid");
+    if (printerUid.isEmpty())
+        return;
+    const Json* printer = call.store.table(kPrinters).find(printerUid);
+    if (!printer || printerJsonText(*printer, "storeUid") != storeUid)
+        throw Refusal::notFound(QStringLiteral("No printer %1 in the store").arg(printerUid));
+}
+
+void recordOrderPrint(Call& call, const char* key, const QString& uid, const QString& storeUid)
+{
+    static const QStringList types = {QStringLiteral("RECEIPT"),      QStringLiteral("EXCHANGENOTE"),
+                                      QStringLiteral("GIFTCARD"),     QStringLiteral("PICKUP"),
+                                      QStringLiteral("SHORTAGENOTE"), QStringLiteral("PICKNOTE")};
+    const QString type = textMember(call.body, "type");
+    if (!types.contains(type))
+        throw Refusal::badRequest(QStringLiteral("type: no print type %1").arg(type));
+    requireStorePrinter(call, storeUid);
+    Table& prints = call.store.table(kOrderPrints);
+    prints.put(QStringLiteral("order-print-%1").arg(prints.size() + 1),
+               Json{{key, uid.toStdString()}, {"storeUid", storeUid.toStdString()}, {"request", call.body}});
+}
+
+Answer printOrder(Call& call)
+{
+    const QString storeUid = call.path(QStringLiteral("storeUid"));
+    const QString orderUid = call.path(QStringLiteral("orderUid"));
+    order_figures::requireOrder(call.store, storeUid, orderUid);
+    recordOrderPrint(call, "orderUid", orderUid, storeUid);
+    return emptyAnswer(200);
+}
+
+Answer printOrderReceipt(Call& call)
+{
+    const QString storeUid = call.path(QStringLiteral("storeUid"));
+    const QString receiptUid = call.path(QStringLiteral("receiptUid"));
+    if (!call.store.table(order_figures::kOrderReceipts).find(receiptUid))
+        throw Refusal::notFound(QStringLiteral("No receipt %1").arg(receiptUid));
+    recordOrderPrint(call, "receiptUid", receiptUid, storeUid);
+    return emptyAnswer(200);
+}
+
 } // namespace
 
 QList<api::BasicPrinterResponseSchema> printer_figures::devicePrinters(StandinStore& store, const StandinDevice& device)
@@ -181,6 +229,8 @@ void registerPrintersArea(Operations& operations)
     operations.add(QStringLiteral("getPrinter"), getPrinter);
     operations.add(QStringLiteral("listLabels"), listLabels);
     operations.add(QStringLiteral("printProducts"), printProducts);
+    operations.add(QStringLiteral("printOrder"), printOrder);
+    operations.add(QStringLiteral("printOrderReceipt"), printOrderReceipt);
 }
 
 } // namespace tallyra::standin

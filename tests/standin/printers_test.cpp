@@ -132,3 +132,43 @@ TEST_F(StandinPrinters, PrintsOnAnUnknownPrinterOrLayoutAreRefusedAndNothingIsRe
 }
 
 } // namespace
+
+TEST_F(StandinPrinters, OrderPrintsAreRecordedAndUnknownOrdersPrintersOrTypesAreRefused)
+{
+    const auto made = call("POST", "/stores/store-demo-1/orders", R"({"type":"ORDER","vatFree":false})");
+    ASSERT_EQ(made.status, 200) << made.body.constData();
+    const QString orderUid = printerAnswerObject(made).value("orderUid").toString();
+
+    struct OrderPrintCase {
+        QString order;
+        const char* body;
+        int status;
+    };
+    const OrderPrintCase cases[] = {
+        {orderUid,
+         R"({"type":"PICKUP","printerUid":"printer-demo-receipt-1","orderItemUids":["l1","l2"],"exchangenoteValidUntil":null,"orderHandlingUid":null})",
+         200},
+        {orderUid,
+         R"({"type":"EXCHANGENOTE","printerUid":null,"exchangenoteValidUntil":"2027-01-14","orderHandlingUid":null})",
+         200},
+        {orderUid,
+         R"({"type":"PICKUP","printerUid":"printer-nowhere","exchangenoteValidUntil":null,"orderHandlingUid":null})",
+         404},
+        {orderUid, R"({"type":"POSTER","printerUid":null,"exchangenoteValidUntil":null,"orderHandlingUid":null})", 400},
+        {"order-nowhere",
+         R"({"type":"RECEIPT","printerUid":null,"exchangenoteValidUntil":null,"orderHandlingUid":null})", 404},
+    };
+    for (const OrderPrintCase& c : cases) {
+        const auto printed = call("POST", "/stores/store-demo-1/orders/" + c.order + "/print", c.body);
+        EXPECT_EQ(printed.status, c.status) << c.body << " " << printed.body.constData();
+    }
+    const auto& prints = server->store().tables.value("orderPrints");
+    ASSERT_EQ(prints.size(), 2);
+    const auto& first = prints.rows().front().second;
+    EXPECT_EQ(first.at("orderUid").get<std::string>(), orderUid.toStdString());
+    EXPECT_EQ(first.at("request").at("orderItemUids").size(), 2u);
+    EXPECT_EQ(call("POST", "/stores/store-demo-1/receipts/receipt-nowhere/print",
+                   R"({"type":"RECEIPT","printerUid":null,"exchangenoteValidUntil":null,"orderHandlingUid":null})")
+                  .status,
+              404);
+}
