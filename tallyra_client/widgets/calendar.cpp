@@ -236,8 +236,8 @@ GlobalCalendarWidget::GlobalCalendarWidget(GlobalCalendarOptions options, QWidge
     ControlStyles::textStyle(legendText, t.textTheme.bodyMedium);
     legendRow->addWidget(legendText);
     legendRow->addStretch();
-    m_legend->setVisible(bool(m_options.closedDayPredicate));
     column->addWidget(m_legend);
+    m_legend->setVisible(bool(m_options.closedDayPredicate));
     column->addSpacing(16);
 
     const auto& l = AppLocalizations::current();

@@ -124,7 +124,7 @@ GlobalDateFieldWidget::GlobalDateFieldWidget(GlobalDateFieldOptions options, QWi
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
-    m_label = new QLabel(m_options.label);
+    m_label = new QLabel(m_options.label, this);
     m_label->setObjectName(QStringLiteral("fieldLabel"));
     m_label->setTextFormat(Qt::PlainText);
     ControlStyles::label(m_label, ControlText::hint, c.textMedium);

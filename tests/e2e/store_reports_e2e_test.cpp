@@ -312,3 +312,27 @@ TEST_F(StoreReportsEndToEnd, TheReportFilesCarryTheDaysFigures)
 }
 
 } // namespace
+
+TEST_F(StoreReportsEndToEnd, TheZReportDialogTakesKeysFromTheMomentItOpens)
+{
+    spawn(ZReportDialog::open(&window, fileContext()), "test");
+    ASSERT_TRUE(test::pumpUntil([&] { return find<FutureTillDropdownWidget>("zReportTill") != nullptr; }));
+    auto* till = find<FutureTillDropdownWidget>("zReportTill");
+    ASSERT_TRUE(test::pumpUntil([&] { return till->field() != nullptr; }));
+    test::pumpEvents(20);
+    QWidget* dialog = find<QWidget>("zReportDialog");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(window.isActiveWindow()) << "opening the dialog keeps the window active";
+    EXPECT_TRUE(dialog->isAncestorOf(QApplication::focusWidget())) << "the dialog holds the focus";
+
+    chooseFirst(till->field());
+    auto* submit = find<QWidget>("zReportDialogSubmit");
+    ASSERT_TRUE(test::pumpUntil([&] { return submit->isEnabled(); }));
+    test::tap(Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(test::pumpUntil([&] { return find<QWidget>("pdfViewerHeader") != nullptr; }))
+        << "Ctrl+Enter asks for the report";
+    test::tap(Qt::Key_Escape);
+    ASSERT_TRUE(test::pumpUntil([&] { return find<QWidget>("pdfViewerHeader") == nullptr; }));
+    test::tap(Qt::Key_Escape);
+    EXPECT_TRUE(test::pumpUntil([&] { return find<QWidget>("zReportDialog") == nullptr; })) << "Escape closes it";
+}

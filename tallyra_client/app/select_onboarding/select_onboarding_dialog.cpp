@@ -110,7 +110,8 @@ QWidget* registrationRow(const DeviceOnboardingData& r, bool isCurrent, const st
     tillLine->setSpacing(6);
     auto* badge = new EnvironmentDisplayWidget(
         r.environment, {EnvironmentENUM::production, EnvironmentENUM::stage, EnvironmentENUM::developer});
-    badge->setVisible(badge->isShown());
+    if (!badge->isShown())
+        badge->hide();
     tillLine->addWidget(badge);
     auto* till = registrationText(l.till() + QStringLiteral(": ") + r.tillName, ControlText::small);
     till->setObjectName(QStringLiteral("registrationTill"));

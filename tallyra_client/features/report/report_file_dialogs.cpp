@@ -63,7 +63,7 @@ QCoro::Task<void> openReportFileDialog(QWidget* context, std::shared_ptr<CubitT>
     storeDropdown->setObjectName(objectName + QStringLiteral("Store"));
     column->addWidget(storeDropdown);
 
-    auto* tillSlot = new QWidget;
+    auto* tillSlot = new QWidget(content);
     auto* tillColumn = new QVBoxLayout(tillSlot);
     tillColumn->setContentsMargins(0, 0, 0, 0);
     tillSlot->setVisible(withTill);

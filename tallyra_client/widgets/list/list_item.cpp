@@ -416,10 +416,10 @@ GlobalListItem::GlobalListItem(GlobalListItemOptions options, QWidget* parent)
             m_expandedArea->setMaximumHeight(qRound(full * t));
             m_expandedArea->setVisible(t > 0);
         });
-        m_expandedArea->setVisible(m_options.expanded);
         if (!m_options.expanded)
             m_expandedArea->setMaximumHeight(0);
         column->addWidget(m_expandedArea);
+        m_expandedArea->setVisible(m_options.expanded);
     }
 
     GlobalCallbackShortcuts::attach(button, GlobalListItemActionList::toShortcutBindingsMap(m_options.actions));

@@ -425,8 +425,8 @@ QWidget* CustomerFormWidget::buildFields()
             auto* ehfAddress = new GlobalTextFieldWidget(address);
             ehfAddress->setObjectName(QStringLiteral("customerEhfAddress"));
             m_ehfAddressFocusNode->attach(ehfAddress->editor());
-            ehfAddress->setVisible(f.ehf && f.ehf->enabled);
             column->addWidget(ehfAddress);
+            ehfAddress->setVisible(f.ehf && f.ehf->enabled);
         }
     } else {
         nameField =

@@ -143,7 +143,7 @@ EhfInvoiceSection::EhfInvoiceSection(EhfInvoiceSectionArgs args, QWidget* parent
         details->addWidget(messageView);
     }
     row->addLayout(details, 1);
-    m_refresh = new QToolButton;
+    m_refresh = new QToolButton(this);
     m_refresh->setObjectName(QStringLiteral("ehfInvoiceRefresh"));
     m_refresh->setAutoRaise(true);
     m_refresh->setFocusPolicy(Qt::StrongFocus);
