@@ -12,6 +12,7 @@
 
 #include "features/items_action/items_action_dialog.h"
 #include "features/products/label_print/product_label_print_cubit.h"
+#include "widgets/dropdown_button.h"
 
 class QVBoxLayout;
 
@@ -21,8 +22,6 @@ class FuturePrinterDropdownWidget;
 class GlobalButton;
 class GlobalCheckboxWidget;
 class GlobalListItemNumberFieldWidget;
-template <class T>
-class GlobalDropDownButtonWidget;
 
 class ProductLabelPrintFocusManager : public GlobalItemsActionDialogFocusManager<ProductLabelPrintCubit> {
     Q_OBJECT
