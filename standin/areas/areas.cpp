@@ -39,6 +39,9 @@ void registerAllAreas(Operations& operations)
     registerProductInfoArea(operations);
     // Customer information.
     registerCustomerInfoArea(operations);
+    // ---- Customer groups.
+    registerCustomerGroupsArea(operations);
+    // ----
 }
 
 } // namespace tallyra::standin

@@ -40,9 +40,11 @@ void registerOrderLinesArea(Operations& operations);
 // One product in depth: the store product, add-ons, media, package slots, supplier entries,
 // stock per warehouse and the count of orders reserving it.
 void registerProductInfoArea(Operations& operations);
-// Customer information: the external register, customer groups, the B2B invoice extension and
-// membership cards.
+// Customer information: the external register, the B2B invoice extension and membership cards.
 void registerCustomerInfoArea(Operations& operations);
+// ---- Customer groups: the groups and their members
+void registerCustomerGroupsArea(Operations& operations);
+// ----
 
 // Every area above.
 void registerAllAreas(Operations& operations);

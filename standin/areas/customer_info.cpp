@@ -8,12 +8,11 @@
 #include "standin/server.h"
 #include "standin/store.h"
 #include "tallyra_api/gen/CustomerExternalListResponse.h"
-#include "tallyra_api/gen/CustomerGroupResponseSchema.h"
 #include "tallyra_api/gen/CustomerResponseSchema.h"
 #include "tallyra_api/gen/PrinterResponseSchema.h"
 
 // What the customer information and the customer search use besides the customers: the external
-// customer register, one customer group, the B2B invoice extension and the membership card.
+// customer register, the B2B invoice extension and the membership card.
 namespace tallyra::standin {
 
 namespace {
@@ -21,7 +20,6 @@ namespace {
 const QString kInfoCustomers = QStringLiteral("customers");
 // Rows: a hit's external id -> a customer of the external register (no customer uid).
 const QString kExternalCustomers = QStringLiteral("externalCustomers");
-const QString kInfoCustomerGroups = QStringLiteral("customerGroups");
 // Rows: printer uid -> a printer of the tenant's stores.
 const QString kInfoPrinters = QStringLiteral("printers");
 // Rows: "<customer uid>/<n>" -> {"customerUid", "printerUid", "printedAt"}: the cards printed.
@@ -85,15 +83,6 @@ Answer searchCustomersExternal(Call& call)
     return recordAnswer(answer);
 }
 
-Answer getCustomerGroup(Call& call)
-{
-    const QString uid = call.path(QStringLiteral("customerGroupUid"));
-    const auto group = call.store.table(kInfoCustomerGroups).get<api::CustomerGroupResponseSchema>(uid);
-    if (!group)
-        throw Refusal::notFound(QStringLiteral("No customer group %1").arg(uid));
-    return recordAnswer(*group);
-}
-
 // Switches the B2B invoice extension on for the customer in the store's organisation; the
 // backend wants an organisation number and an e-mail address first.
 Answer createCustomerExtension(Call& call)
@@ -145,7 +134,6 @@ Answer printCustomerMembershipCard(Call& call)
 void registerCustomerInfoArea(Operations& operations)
 {
     operations.add(QStringLiteral("searchCustomersExternal"), searchCustomersExternal);
-    operations.add(QStringLiteral("getCustomerGroup"), getCustomerGroup);
     operations.add(QStringLiteral("createCustomerExtension"), createCustomerExtension);
     operations.add(QStringLiteral("printCustomerMembershipCard"), printCustomerMembershipCard);
 }

@@ -7,14 +7,13 @@
 #include "standin/paging.h"
 #include "standin/server.h"
 #include "tallyra_api/gen/CountryListResponse.h"
-#include "tallyra_api/gen/CustomerGroupListResponse.h"
 #include "tallyra_api/gen/ReasonListResponse.h"
 #include "tallyra_api/gen/ReasonTypeENUM.h"
 #include "tallyra_api/gen/StoreListResponse.h"
 #include "tallyra_api/gen/TenantUserListResponse.h"
 
-// The tenant's lists that forms and filters offer: its stores, its users, the countries, its
-// customer groups and its reasons.
+// The tenant's lists that forms and filters offer: its stores, its users, the countries and its
+// reasons.
 namespace tallyra::standin {
 
 namespace {
@@ -76,18 +75,6 @@ Answer listCountries(Call& call)
     return recordAnswer(answer);
 }
 
-Answer listCustomerGroups(Call& call)
-{
-    const SortKeys<api::CustomerGroupResponseSchema> keys = {
-        {QStringLiteral("name"), [](const auto& a, const auto& b) { return a.name.localeAwareCompare(b.name) < 0; }}};
-    auto [items, paging] = pageOf(tenantListRows<api::CustomerGroupResponseSchema>(call, "customerGroups"),
-                                  PageRequest::read(call.query(), sortKeyNames(keys)), keys);
-    api::CustomerGroupListResponse answer;
-    answer.items = items;
-    answer.paging = paging;
-    return recordAnswer(answer);
-}
-
 // The reasons of one type when one is asked, all of them in one answer; "code" sorts by code as
 // text.
 Answer listReasons(Call& call)
@@ -122,7 +109,6 @@ void registerTenantListsArea(Operations& operations)
     operations.add(QStringLiteral("listStores"), listStores);
     operations.add(QStringLiteral("listUsers"), listUsers);
     operations.add(QStringLiteral("listCountries"), listCountries);
-    operations.add(QStringLiteral("listCustomerGroups"), listCustomerGroups);
     operations.add(QStringLiteral("listReasons"), listReasons);
 }
 

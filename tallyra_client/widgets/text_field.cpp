@@ -292,6 +292,13 @@ void GlobalTextFieldWidget::setLabel(const QString& label)
     m_label->setVisible(!label.isEmpty());
 }
 
+void GlobalTextFieldWidget::setHelper(const QString& helper)
+{
+    m_options.helper = helper;
+    m_helper->setText(helper);
+    m_helper->setVisible(!helper.isEmpty());
+}
+
 void GlobalTextFieldWidget::setLeftTraversal(bool on, std::function<void()> leftOverride)
 {
     m_options.leftTraversal = on;

@@ -111,6 +111,8 @@ public:
     void setReadOnly(bool readOnly);
     void setObscureText(bool obscure);
     void setLabel(const QString& label);
+    // The text under the field; empty hides the line.
+    void setHelper(const QString& helper);
     void setErrorText(std::optional<QString> error);
     void setLeftTraversal(bool on, std::function<void()> leftOverride);
     void setRightTraversal(bool on, std::function<void()> rightOverride);

@@ -16,6 +16,7 @@
 #include "data/repository/printer_repository.h"
 #include "data/repository/template_repository.h"
 #include "features/customers/customer_feature_context.h"
+#include "features/customers/groups/customer_groups_page.h"
 #include "features/customers/info/customer_info_dialog.h"
 #include "features/customers/search/customer_search_dialogs.h"
 #include "features/navigation/app_menu_items.h"
@@ -36,6 +37,7 @@ CustomerFeatureContext customerFeatureContext(TallyraSalesApp& root)
     c.search = CustomerSearchBackend::of(root.lookup<CustomerRepository>());
     c.info = CustomerInfoBackend::of(root.lookup<CustomerRepository>(), root.lookup<CustomerContactRepository>(),
                                      root.lookup<CustomerGroupRepository>(), root.lookup<AccountingRepository>());
+    c.groups = CustomerGroupBackend::of(root.lookup<CustomerGroupRepository>());
     const NotificationRepository& notifications = root.lookup<NotificationRepository>();
     c.sendSms = [&notifications](NotificationCreateRequest request, QString store, QString tenant) {
         return notifications.sendNotification(std::move(request), store, tenant);
@@ -52,6 +54,10 @@ void registerCustomerMenuTargets(AppMenuTargets& targets, TallyraSalesApp& root)
     TallyraSalesApp* r = &root;
     targets.pages.insert(AppPageENUM::customersCustomers,
                          [r](QWidget*) -> QWidget* { return new CustomersPage(customerFeatureContext(*r)); });
+    // ---- Customer groups
+    targets.pages.insert(AppPageENUM::customersCustomerGroups,
+                         [r](QWidget*) -> QWidget* { return new CustomerGroupsPage(customerFeatureContext(*r)); });
+    // ----
 }
 
 void registerCustomerDialogOpeners(TallyraSalesApp& root)

@@ -5,6 +5,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "features/customers/edit/customer_edit_dialog.h"
+#include "features/customers/groups/customer_group_backend.h"
 #include "features/customers/info/customer_info_backend.h"
 #include "features/customers/search/customer_search_cubits.h"
 #include "features/notifications/sms/create_sms_notification_cubit.h"
@@ -19,6 +20,8 @@ struct CustomerFeatureContext {
     CustomerDialogsContext dialogs;
     CustomerSearchBackend search;
     CustomerInfoBackend info;
+    // The customer groups page, the group dialog and the customer's groups tab.
+    CustomerGroupBackend groups;
     SendNotificationFn sendSms;
     // Chooses a store printer for the membership card and completes with its uid, or none when
     // nothing was chosen; without it the card cannot be printed.

@@ -15,6 +15,7 @@
 #include "data/models/device_info.h"
 #include "data/models/tallyra_user.h"
 #include "data/models/tenant_user.h"
+#include "features/customers/info/customer_info_groups_tab.h"
 #include "features/customers/info/customer_info_tabs.h"
 #include "features/sale/sale_cubit/sale_cubit.h"
 #include "l10n/app_localizations.h"
@@ -133,7 +134,8 @@ CustomerInfoDialog::CustomerInfoDialog(CustomerFeatureContext feature, std::shar
     const Customer customer = m_cubit->state().customer.data.value_or(Customer{});
     for (const CustomerInfoTabEntry& entry : customerInfoTabs(customer, DeviceManager::instance().deviceInfo())) {
         // The pages of the other tabs are not part of the client yet; their tabs are left out.
-        if (entry.id != CustomerInfoTabENUM::general && entry.id != CustomerInfoTabENUM::loyalty)
+        if (entry.id != CustomerInfoTabENUM::general && entry.id != CustomerInfoTabENUM::loyalty
+            && entry.id != CustomerInfoTabENUM::customerGroups)
             continue;
         m_shownTabs.append(entry.id);
     }
@@ -225,6 +227,8 @@ QWidget* CustomerInfoDialog::pageFor(CustomerInfoTabENUM id)
     case CustomerInfoTabENUM::loyalty:
         m_loyalty = new CustomerInfoLoyaltyTabWidget(m_cubit);
         return m_loyalty;
+    case CustomerInfoTabENUM::customerGroups:
+        return new CustomerInfoCustomerGroupsTabWidget(m_feature, m_cubit, m_shortcuts, back);
     default:
         return nullptr;
     }

@@ -1,0 +1,434 @@
+#include "features/customers/groups/customer_groups_page.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "core/keyboard/callback_shortcuts.h"
+#include "core/state/spawn.h"
+#include "core/theme/app_theme.h"
+#include "features/customers/groups/customer_group_cubits.h"
+#include "features/customers/groups/customer_group_open_dialog.h"
+#include "features/infinite_pagination_search/view/infinite_pagination_list_view.h"
+#include "features/navigation/app_page_widget.h"
+#include "l10n/app_localizations.h"
+#include "l10n/l10n.h"
+#include "widgets/banner.h"
+#include "widgets/buttons.h"
+#include "widgets/dialog_host.h"
+#include "widgets/error_view.h"
+#include "widgets/global_dialog.h"
+#include "widgets/list/list_item.h"
+#include "widgets/loading_overlay.h"
+#include "widgets/small_views.h"
+#include "widgets/styled_text.h"
+#include "widgets/text_field.h"
+#include "widgets/working_indicator.h"
+
+namespace tallyra {
+
+namespace {
+
+const QString kCustomerGroupsPageLogName = QStringLiteral("CustomerGroupsPage");
+
+using CustomerGroupList = InfinitePaginationListView<CustomerGroup, CustomerGroupListResponse, NoFilter,
+                                                     CustomerGroupInfinitePaginationCubit>;
+
+QLabel* customerGroupCellText(const QString& text)
+{
+    QLabel* label = plainLabel(text);
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    return label;
+}
+
+QList<CustomerGroupSearchView::Column> customerGroupStandardColumns()
+{
+    const AppLocalizations& l = AppLocalizations::current();
+    using Data = InfinitePaginationItemBuilderData<CustomerGroup>;
+    CustomerGroupSearchView::Column name{l.name(), columnFlex(1), [](QWidget*, const Data& d) {
+                                             QLabel* label = customerGroupCellText(d.item.name);
+                                             label->setObjectName(QStringLiteral("customerGroupName"));
+                                             return static_cast<QWidget*>(label);
+                                         }};
+    CustomerGroupSearchView::Column created{l.dateCreated(), columnFlex(1), [](QWidget* context, const Data& d) {
+                                                return static_cast<QWidget*>(customerGroupCellText(
+                                                    formatDateTime(context, d.item.createdAt.toQDateTime())));
+                                            }};
+    return {name, created};
+}
+
+} // namespace
+
+// ---- Group list
+
+CustomerGroupSearchView::CustomerGroupSearchView(CustomerGroupBackend backend, Options options, QWidget* parent)
+    : QWidget(parent), m_options(std::move(options)), m_cubit(CustomerGroupInfinitePaginationCubit::create(backend))
+{
+    setObjectName(QStringLiteral("customerGroupSearchView"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(m_options.padding.value_or(QMargins(20, 20, 20, 20)));
+
+    CustomerGroupList::Options o;
+    auto cubit = m_cubit;
+    o.createCubit = [cubit](QWidget*) { return cubit; };
+    o.searchOnInit = true;
+    o.searchData.hideSearchField = true;
+    if (m_options.shortcutsBuilder)
+        o.shortcuts = m_options.shortcutsBuilder;
+    if (m_options.actions)
+        o.actions = InfinitePaginationListViewActions<CustomerGroupInfinitePaginationCubit, CustomerGroupList::State>{
+            [this](QWidget* context, const CustomerGroupList::State&) { return m_options.actions(context); }};
+    o.listHeaderBuilder = [this](QWidget*, auto&) { return makeHeader(); };
+    o.itemData.itemBuilder = [this](QWidget* context, const InfinitePaginationItemBuilderData<CustomerGroup>& d) {
+        return makeRow(context, d);
+    };
+    m_list = new CustomerGroupList(std::move(o));
+    m_list->setObjectName(QStringLiteral("customerGroupList"));
+    column->addWidget(m_list);
+}
+
+CustomerGroupSearchView::~CustomerGroupSearchView()
+{
+    // The list calls back into this view; it goes first, then the controller is closed.
+    qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
+    m_cubit->close();
+}
+
+void CustomerGroupSearchView::refresh()
+{
+    if (m_list)
+        m_list->refreshResults();
+}
+
+QList<CustomerGroupSearchView::Column> CustomerGroupSearchView::columns(QWidget* context) const
+{
+    QList<Column> all = customerGroupStandardColumns();
+    if (m_options.extraColumnsBuilder)
+        all += m_options.extraColumnsBuilder(context);
+    return all;
+}
+
+QWidget* CustomerGroupSearchView::makeRow(QWidget* context,
+                                          const InfinitePaginationItemBuilderData<CustomerGroup>& data)
+{
+    auto* body = new QWidget;
+    auto* cells = new QHBoxLayout(body);
+    cells->setContentsMargins(0, 0, 0, 0);
+    cells->setSpacing(12);
+    for (const Column& c : columns(context))
+        cells->addWidget(c.toBodyColumnWidget(context, data), c.columnConfig.flex.value_or(0));
+    GlobalListItemOptions item;
+    item.body = body;
+    QPointer<QWidget> at(context);
+    const CustomerGroup group = data.item;
+    item.onTap = [this, at, group] {
+        if (m_options.onItemPressed)
+            m_options.onItemPressed(at ? at.data() : this, group);
+    };
+    auto* row = new GlobalListItem(std::move(item));
+    row->setObjectName(QStringLiteral("customerGroupRow"));
+    return row;
+}
+
+QWidget* CustomerGroupSearchView::makeHeader()
+{
+    auto* body = new QWidget;
+    auto* cells = new QHBoxLayout(body);
+    cells->setContentsMargins(0, 0, 0, 0);
+    cells->setSpacing(12);
+    for (const Column& c : columns(this))
+        cells->addWidget(c.toHeaderColumnWidget(), c.columnConfig.flex.value_or(0));
+    GlobalListItemOptions item;
+    item.body = body;
+    item.outlined = true;
+    item.backgroundColor = QColor(Qt::transparent);
+    item.textColor = ThemeManager::instance().palette().textMedium;
+    auto* header = new GlobalListItem(std::move(item));
+    header->setObjectName(QStringLiteral("customerGroupListHeader"));
+    header->setFocusPolicy(Qt::NoFocus);
+    return header;
+}
+
+// ---- Pick dialog
+
+QWidget* customerGroupAlreadyAddedChip()
+{
+    const ColorTheme& p = ThemeManager::instance().palette();
+    auto* chip = new GlobalChipWidget({.dense = true, .backgroundColor = p.primaryBright(), .textColor = p.primary},
+                                      AppLocalizations::current().alreadyAdded());
+    chip->setObjectName(QStringLiteral("alreadyAddedChip"));
+    auto* cell = new QWidget;
+    auto* row = new QHBoxLayout(cell);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(chip);
+    row->addStretch(1);
+    return cell;
+}
+
+QCoro::Task<std::optional<CustomerGroup>>
+openCustomerGroupSearchDialog(QWidget* context, CustomerGroupBackend backend,
+                              std::function<QList<CustomerGroupSearchView::Column>(QWidget*)> extraColumnsBuilder,
+                              QString title, CustomerGroupPickPressed onItemPressed)
+{
+    auto dialogRef = std::make_shared<QPointer<GlobalDialog>>();
+    auto chosen = std::make_shared<std::optional<CustomerGroup>>();
+    const auto close = [dialogRef, chosen](CustomerGroup group) {
+        *chosen = std::move(group);
+        if (*dialogRef)
+            (*dialogRef)->pop(true);
+    };
+    CustomerGroupSearchView::Options o;
+    o.extraColumnsBuilder = std::move(extraColumnsBuilder);
+    o.padding = QMargins(0, 0, 0, 0);
+    o.onItemPressed = [onItemPressed, close](QWidget* at, const CustomerGroup& group) {
+        if (onItemPressed)
+            onItemPressed(at, group, close);
+    };
+    auto* view = new CustomerGroupSearchView(std::move(backend), std::move(o));
+    GlobalDialogOptions frame;
+    frame.dialogTitle = title;
+    frame.width = 900;
+    frame.height = 600;
+    auto* dialog = new GlobalDialog(frame, view);
+    dialog->setObjectName(QStringLiteral("customerGroupPickDialog"));
+    *dialogRef = dialog;
+    auto waiting = openLayer(context, dialog->makeLayer());
+    const std::optional<QVariant> ended = co_await std::move(waiting);
+    if (!ended)
+        co_return std::nullopt;
+    co_return *chosen;
+}
+
+// ---- Create dialog
+
+namespace {
+
+// The body of the create dialog, rebuilt when the loading of the groups changes its status.
+class CustomerGroupCreateContent : public QWidget {
+public:
+    CustomerGroupCreateContent(std::shared_ptr<CustomerGroupCreateCubit> cubit, std::function<void()> submit)
+        : m_cubit(std::move(cubit)), m_submit(std::move(submit))
+    {
+        setObjectName(QStringLiteral("customerGroupCreateContent"));
+        m_column = new QVBoxLayout(this);
+        m_column->setContentsMargins(0, 0, 0, 0);
+        m_column->setSpacing(16);
+        connect(m_cubit.get(), &CubitBase::changed, this, [this] { render(); });
+        render();
+    }
+
+private:
+    void render()
+    {
+        const CustomerGroupCreateState& s = m_cubit->state();
+        if (!m_body || s.initState.status != m_shownStatus) {
+            m_shownStatus = s.initState.status;
+            rebuild();
+        }
+        if (m_field) {
+            m_field->setHelper(s.hasExistingCustomerGroupWithSameName()
+                                   ? AppLocalizations::current()
+                                         .customerGroupNameFieldCustomerGroupWithSameNameAlreadyExistsHelperText()
+                                   : QString());
+            m_confirm->setButtonDisabled(!s.canSubmit());
+        }
+    }
+
+    void rebuild()
+    {
+        if (m_body) {
+            m_body->hide();
+            m_body->deleteLater();
+        }
+        m_field = nullptr;
+        m_confirm = nullptr;
+        const AppLocalizations& l = AppLocalizations::current();
+        const CustomerGroupCreateState& s = m_cubit->state();
+        if (s.initState.isError()) {
+            std::weak_ptr<CustomerGroupCreateCubit> weak = m_cubit;
+            m_body = GlobalErrorWidget::retry(
+                [weak] {
+                    if (auto c = weak.lock())
+                        spawn(c->onInit(), kCustomerGroupsPageLogName);
+                },
+                l.somethingWentWrong(), true, s.initState.error.value_or(QString()));
+            m_body->setObjectName(QStringLiteral("customerGroupCreateError"));
+        } else if (!s.initState.isComplete()) {
+            m_body = new QWidget;
+            auto* center = new QHBoxLayout(m_body);
+            center->addStretch(1);
+            center->addWidget(new GlobalWorkingIndicatorWidget(32));
+            center->addStretch(1);
+            m_body->setMinimumHeight(120);
+            m_body->setObjectName(QStringLiteral("customerGroupCreateLoading"));
+        } else {
+            m_body = new QWidget;
+            auto* form = new QVBoxLayout(m_body);
+            form->setContentsMargins(0, 0, 0, 0);
+            form->setSpacing(16);
+            GlobalTextFieldOptions field;
+            field.label = l.name();
+            field.autofocus = true;
+            field.initialText = s.formData.name;
+            std::weak_ptr<CustomerGroupCreateCubit> weak = m_cubit;
+            field.onChanged = [weak](const QString& text) {
+                if (auto c = weak.lock())
+                    c->onNameChanged(text);
+            };
+            field.onSubmitted = [this](const QString&) { m_submit(); };
+            m_field = new GlobalTextFieldWidget(field);
+            m_field->setObjectName(QStringLiteral("customerGroupCreateName"));
+            form->addWidget(m_field);
+            m_confirm = GlobalButtonPrimary::submit([this] { m_submit(); }, {.expandWidth = true});
+            m_confirm->setObjectName(QStringLiteral("customerGroupCreateConfirm"));
+            form->addWidget(m_confirm);
+        }
+        m_column->addWidget(m_body);
+    }
+
+    std::shared_ptr<CustomerGroupCreateCubit> m_cubit;
+    std::function<void()> m_submit;
+    QVBoxLayout* m_column = nullptr;
+    QWidget* m_body = nullptr;
+    GlobalTextFieldWidget* m_field = nullptr;
+    GlobalButton* m_confirm = nullptr;
+    AsyncStatus m_shownStatus = AsyncStatus::idle;
+};
+
+} // namespace
+
+QCoro::Task<std::optional<CustomerGroup>> CustomerGroupCreateDialog::open(QWidget* context,
+                                                                          CustomerGroupBackend backend)
+{
+    const AppLocalizations& l = AppLocalizations::current();
+    auto cubit = CustomerGroupCreateCubit::create(std::move(backend));
+    auto dialogRef = std::make_shared<QPointer<GlobalDialog>>();
+    auto created = std::make_shared<std::optional<CustomerGroup>>();
+    std::weak_ptr<CustomerGroupCreateCubit> weak = cubit;
+    const auto submit = [weak] {
+        auto c = weak.lock();
+        if (!c || !c->state().initState.isComplete() || !c->state().canSubmit())
+            return;
+        spawn(c->onCreateCustomerGroup(), kCustomerGroupsPageLogName);
+    };
+    auto* content = new CustomerGroupCreateContent(cubit, submit);
+    const CommonShortcuts keys;
+    GlobalCallbackShortcuts::attach(content,
+                                    ShortcutBindings{keys.submit.bind(submit), keys.submitNumpad.bind(submit)});
+    GlobalDialogOptions frame;
+    frame.dialogTitle = l.createCustomerGroup();
+    frame.width = 500;
+    // Closing waits for a running creation.
+    frame.onClose = [dialogRef, weak] {
+        auto c = weak.lock();
+        if (c && c->state().createCustomerGroupState.isInProgress())
+            return;
+        if (*dialogRef)
+            (*dialogRef)->pop();
+    };
+    auto* dialog = new GlobalDialog(frame, content);
+    dialog->setObjectName(QStringLiteral("customerGroupCreateDialog"));
+    *dialogRef = dialog;
+
+    auto hold = std::make_shared<std::unique_ptr<LoadingOverlayHold>>();
+    auto previous = std::make_shared<AsyncState<CustomerGroup>>();
+    QObject::connect(cubit.get(), &CubitBase::changed, dialog, [weak, dialogRef, created, hold, previous] {
+        auto c = weak.lock();
+        if (!c)
+            return;
+        const AsyncState<CustomerGroup>& s = c->state().createCustomerGroupState;
+        if (s == *previous)
+            return;
+        *previous = s;
+        if (s.isInProgress()) {
+            if (!*hold && *dialogRef)
+                *hold = std::make_unique<LoadingOverlayHold>(GlobalLoadingOverlayWidget::of(*dialogRef)->hold());
+            return;
+        }
+        hold->reset();
+        if (s.isError())
+            GlobalBanner::showErrorBanner(s.error.value_or(AppLocalizations::current().somethingWentWrong()));
+        if (s.isComplete() && s.result) {
+            GlobalBanner::showSuccessBanner(AppLocalizations::current().customerGroupCreatedSuccessBannerText());
+            *created = *s.result;
+            if (*dialogRef)
+                (*dialogRef)->pop(true);
+        }
+    });
+
+    auto waiting = openLayer(context, dialog->makeLayer());
+    const std::optional<QVariant> ended = co_await std::move(waiting);
+    hold->reset();
+    cubit->close();
+    if (!ended)
+        co_return std::nullopt;
+    co_return *created;
+}
+
+// ---- Page
+
+CustomerGroupsPage::CustomerGroupsPage(CustomerFeatureContext feature, QWidget* parent)
+    : QWidget(parent), m_feature(std::move(feature))
+{
+    setObjectName(QStringLiteral("customerGroupsPage"));
+    auto focusOnce = std::make_shared<bool>(true);
+    CustomerGroupSearchView::Options o;
+    o.actions = [this, focusOnce](QWidget*) {
+        // The list builds its actions anew with every state; only the first takes the focus.
+        m_create = GlobalButtonPrimary::createNew(AppLocalizations::current().createNew(), [this] { onCreateNew(); },
+                                                  {.autofocus = *focusOnce, .symbol = 0xE7FE});
+        *focusOnce = false;
+        m_create->setObjectName(QStringLiteral("customerGroupCreateNew"));
+        return QList<QWidget*>{m_create.data()};
+    };
+    o.shortcutsBuilder = [this](QWidget*) {
+        return ShortcutBindings{CommonShortcuts{}.createNew.bind([this] { onCreateNew(); })};
+    };
+    o.onItemPressed = [this](QWidget*, const CustomerGroup& group) { onOpenGroup(group.customerGroupUid); };
+    m_view = new CustomerGroupSearchView(m_feature.groups, std::move(o));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(20, 20, 20, 20);
+    column->addWidget(new AppPageWidget(m_view));
+}
+
+void CustomerGroupsPage::onCreateNew()
+{
+    if (m_busy)
+        return;
+    spawn(createSequence(this), kCustomerGroupsPageLogName);
+}
+
+void CustomerGroupsPage::onOpenGroup(const QString& customerGroupUid)
+{
+    if (m_busy)
+        return;
+    spawn(openSequence(this, customerGroupUid), kCustomerGroupsPageLogName);
+}
+
+QCoro::Task<void> CustomerGroupsPage::createSequence(QPointer<CustomerGroupsPage> self)
+{
+    self->m_busy = true;
+    auto creating = CustomerGroupCreateDialog::open(self, self->m_feature.groups);
+    const std::optional<CustomerGroup> created = co_await std::move(creating);
+    if (!self)
+        co_return;
+    self->m_busy = false;
+    if (!created)
+        co_return;
+    auto opening = openSequence(self, created->customerGroupUid);
+    co_await std::move(opening);
+}
+
+QCoro::Task<void> CustomerGroupsPage::openSequence(QPointer<CustomerGroupsPage> self, QString customerGroupUid)
+{
+    self->m_busy = true;
+    auto opening = CustomerGroupOpenDialog::open(self, self->m_feature, customerGroupUid);
+    co_await std::move(opening);
+    if (!self)
+        co_return;
+    self->m_busy = false;
+    self->m_view->refresh();
+}
+
+} // namespace tallyra
