@@ -1,5 +1,6 @@
 #include "features/customers/groups/customer_groups_page.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -372,13 +373,16 @@ CustomerGroupsPage::CustomerGroupsPage(CustomerFeatureContext feature, QWidget* 
     : QWidget(parent), m_feature(std::move(feature))
 {
     setObjectName(QStringLiteral("customerGroupsPage"));
-    auto focusOnce = std::make_shared<bool>(true);
+    // The list builds its actions anew with every state; they take the focus until one has had it.
+    auto focusPending = std::make_shared<bool>(true);
+    connect(qApp, &QApplication::focusChanged, this, [this, focusPending](QWidget*, QWidget* now) {
+        if (now && now == m_create.data())
+            *focusPending = false;
+    });
     CustomerGroupSearchView::Options o;
-    o.actions = [this, focusOnce](QWidget*) {
-        // The list builds its actions anew with every state; only the first takes the focus.
+    o.actions = [this, focusPending](QWidget*) {
         m_create = GlobalButtonPrimary::createNew(AppLocalizations::current().createNew(), [this] { onCreateNew(); },
-                                                  {.autofocus = *focusOnce, .symbol = 0xE7FE});
-        *focusOnce = false;
+                                                  {.autofocus = *focusPending, .symbol = 0xE7FE});
         m_create->setObjectName(QStringLiteral("customerGroupCreateNew"));
         return QList<QWidget*>{m_create.data()};
     };

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <stdexcept>
 
 #include "customer_edit_fakes.h"
 #include "customer_group_fakes.h"
@@ -14,7 +13,7 @@ using namespace tallyra::test;
 
 namespace {
 
-std::exception_ptr groupCubitFailure(const char* text) { return std::make_exception_ptr(std::runtime_error(text)); }
+std::exception_ptr groupCubitFailure(const char* code) { return customerEditRefusal(QString::fromUtf8(code)); }
 
 struct GroupSameNameCase {
     const char* name;
@@ -123,19 +122,19 @@ TEST_F(CustomerGroupCubitsTest, TheCreateDialogLoadsOnePageOfAllGroupsAndCreates
 
 TEST_F(CustomerGroupCubitsTest, AFailedCreateKeepsTheNameAndAFailedLoadCanBeRetried)
 {
-    ops.failures.insert(QStringLiteral("list"), groupCubitFailure("Tjenesten svarer ikke"));
+    ops.failures.insert(QStringLiteral("list"), groupCubitFailure("ErrUnavailable"));
     auto cubit = std::make_shared<CustomerGroupCreateCubit>(ops.backend());
     runTask(cubit->onInit());
     ASSERT_TRUE(cubit->state().initState.isError());
-    EXPECT_EQ(cubit->state().initState.error, QStringLiteral("Tjenesten svarer ikke"));
+    EXPECT_EQ(cubit->state().initState.error, QStringLiteral("Refused: ErrUnavailable"));
     ops.failures.clear();
     runTask(cubit->onInit());
     ASSERT_TRUE(cubit->state().initState.isComplete());
 
-    ops.failures.insert(QStringLiteral("create"), groupCubitFailure("Navnet er ugyldig"));
+    ops.failures.insert(QStringLiteral("create"), groupCubitFailure("ErrInvalidName"));
     cubit->onNameChanged(QStringLiteral("Bronze"));
     runTask(cubit->onCreateCustomerGroup());
-    EXPECT_EQ(cubit->state().createCustomerGroupState.error, QStringLiteral("Navnet er ugyldig"));
+    EXPECT_EQ(cubit->state().createCustomerGroupState.error, QStringLiteral("Refused: ErrInvalidName"));
     EXPECT_EQ(cubit->state().formData.name, "Bronze");
     EXPECT_EQ(cubit->state().initState.data->size(), 2) << "the loaded groups stay";
 }
@@ -156,9 +155,9 @@ TEST_F(CustomerGroupCubitsTest, OpeningReadsTheGroupAllGroupsAndAllMembersInTurn
     EXPECT_TRUE(s.isCustomerAdded(QStringLiteral("c-2")));
     EXPECT_FALSE(s.isCustomerAdded(QStringLiteral("c-3")));
 
-    ops.failures.insert(QStringLiteral("members"), groupCubitFailure("Tidsavbrudd"));
+    ops.failures.insert(QStringLiteral("members"), groupCubitFailure("ErrTimeout"));
     runTask(cubit->onInit());
-    EXPECT_EQ(cubit->state().data.error, QStringLiteral("Tidsavbrudd"));
+    EXPECT_EQ(cubit->state().data.error, QStringLiteral("Refused: ErrTimeout"));
 }
 
 TEST_F(CustomerGroupCubitsTest, RenameAddRemoveAndDeleteEachPublishTheirOutcomeOnce)
@@ -210,9 +209,9 @@ TEST_P(CustomerGroupOpenFailures, AFailureIsReportedOnceAndKeepsTheLoadedContent
     const GroupFailureCase& c = GetParam();
     auto cubit = loadedGroup();
     const CustomerGroupOpenData before = *cubit->state().data.data;
-    ops.failures.insert(QString::fromUtf8(c.failingCall), groupCubitFailure("Ikke tillatt"));
+    ops.failures.insert(QString::fromUtf8(c.failingCall), groupCubitFailure("ErrForbidden"));
     runTask(c.run(*cubit));
-    EXPECT_EQ((cubit->state().*c.field).error, QStringLiteral("Ikke tillatt"));
+    EXPECT_EQ((cubit->state().*c.field).error, QStringLiteral("Refused: ErrForbidden"));
     EXPECT_EQ(countOf(AsyncStatus::error, c.field), 1);
     ASSERT_TRUE(cubit->state().data.isComplete());
     EXPECT_EQ(*cubit->state().data.data, before);
