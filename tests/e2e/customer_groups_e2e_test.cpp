@@ -116,10 +116,7 @@ protected:
         out.sort();
         return out;
     }
-    void settle()
-    {
-        test::pumpEvents(450);
-    }
+    void settle() { test::pumpEvents(450); }
 
     TokenRefreshNotifier notifier;
     UserManager users;
@@ -135,11 +132,12 @@ TEST_F(CustomerGroupsEndToEnd, CreateAGroupAddTwoCustomersRemoveOneAndDeleteTheG
     auto* page = new CustomerGroupsPage(feature(), &window);
     page->resize(window.size());
     page->show();
-    ASSERT_TRUE(test::pumpUntil([&] {
-        return rowsOf("customerGroupList", "customerGroupRow").size() == 4;
-    })) << "the four groups of the demo tenant";
+    ASSERT_TRUE(test::pumpUntil([&] { return rowsOf("customerGroupList", "customerGroupRow").size() == 4; }))
+        << "the four groups of the demo tenant";
     settle();
     test::screenshot(&window, "e2e_customer_groups_page");
+    ASSERT_NE(page->createNewButton(), nullptr);
+    EXPECT_TRUE(page->createNewButton()->hasFocus());
 
     // Create "Sommerkunder"; the new group opens at once.
     test::tap(Qt::Key_N, Qt::ControlModifier);
@@ -160,23 +158,24 @@ TEST_F(CustomerGroupsEndToEnd, CreateAGroupAddTwoCustomersRemoveOneAndDeleteTheG
     test::tap(Qt::Key_Return);
     ASSERT_TRUE(test::pumpUntil([&] { return find<QWidget>("customerSelectToAddDialog") != nullptr; }));
     settle();
+    // Ingrid, Lars and Aisha have e-mail addresses at epost.example.
+    test::typeText(QStringLiteral("epost"));
+    ASSERT_TRUE(test::pumpUntil([&] { return rowsOf("customerList", "customerRow").size() == 3; }));
+    settle();
     for (const QString& name : {QStringLiteral("Ingrid"), QStringLiteral("Aisha")}) {
-        auto* search = find<QWidget>("customerSelectToAddDialog")->findChild<QLineEdit*>();
-        ASSERT_NE(search, nullptr);
-        search->setFocus();
-        search->selectAll();
-        test::typeText(name);
-        ASSERT_TRUE(test::pumpUntil([&] {
-            const auto rows = rowsOf("customerList", "customerRow");
-            return rows.size() == 1 && rows.at(0)->findChild<QLabel*>()->text().contains(name);
-        })) << name.toStdString();
-        settle();
-        auto* row = rowsOf("customerList", "customerRow").at(0);
-        QTest::mouseClick(row->rowButton(), Qt::LeftButton, {}, row->checkboxRect().center());
+        GlobalListItem* picked = nullptr;
+        for (GlobalListItem* row : rowsOf("customerList", "customerRow"))
+            if (row->findChild<QLabel*>()->text().contains(name))
+                picked = row;
+        ASSERT_NE(picked, nullptr) << name.toStdString();
+        QTest::mouseClick(picked->rowButton(), Qt::LeftButton, {}, picked->checkboxRect().center());
         settle();
     }
+    test::screenshot(&window, "e2e_customer_group_pick_customers");
+    ASSERT_NE(find<GlobalButton>("customerSelectionAdd"), nullptr);
     QTest::mouseClick(find<GlobalButton>("customerSelectionAdd"), Qt::LeftButton);
-    ASSERT_TRUE(test::pumpUntil([&] { return rowsOf("customerGroupCustomerList", "customerGroupCustomerRow").size() == 2; }));
+    ASSERT_TRUE(
+        test::pumpUntil([&] { return rowsOf("customerGroupCustomerList", "customerGroupCustomerRow").size() == 2; }));
     EXPECT_EQ(membersOf(groupUid), QStringList({"cust-demo-1", "cust-demo-5"}));
     settle();
     test::screenshot(&window, "e2e_customer_group_dialog");
@@ -188,7 +187,8 @@ TEST_F(CustomerGroupsEndToEnd, CreateAGroupAddTwoCustomersRemoveOneAndDeleteTheG
     settle();
     aisha->rowButton()->setFocus();
     test::tap(Qt::Key_X, Qt::ControlModifier);
-    ASSERT_TRUE(test::pumpUntil([&] { return rowsOf("customerGroupCustomerList", "customerGroupCustomerRow").size() == 1; }));
+    ASSERT_TRUE(
+        test::pumpUntil([&] { return rowsOf("customerGroupCustomerList", "customerGroupCustomerRow").size() == 1; }));
     EXPECT_EQ(membersOf(groupUid), QStringList({"cust-demo-1"}));
     settle();
 
@@ -201,9 +201,8 @@ TEST_F(CustomerGroupsEndToEnd, CreateAGroupAddTwoCustomersRemoveOneAndDeleteTheG
     const int tab = int(info->shownTabs().indexOf(CustomerInfoTabENUM::customerGroups));
     ASSERT_GE(tab, 0);
     QTest::mouseClick(info->tabView()->tabBar()->tabWidgets().at(tab), Qt::LeftButton);
-    ASSERT_TRUE(test::pumpUntil([&] {
-        return find<CustomerInfoCustomerGroupsTabWidget>("customerInfoCustomerGroupsTab") != nullptr;
-    }));
+    ASSERT_TRUE(test::pumpUntil(
+        [&] { return find<CustomerInfoCustomerGroupsTabWidget>("customerInfoCustomerGroupsTab") != nullptr; }));
     auto* groupsTab = find<CustomerInfoCustomerGroupsTabWidget>("customerInfoCustomerGroupsTab");
     ASSERT_EQ(groupsTab->rowWidgets().size(), 1);
     EXPECT_NE(groupsTab->rowWidgets().at(0)->findChild<QLabel*>()->text().indexOf("Sommerkunder"), -1);

@@ -139,7 +139,8 @@ QWidget* CustomerGroupSearchView::makeHeader()
     cells->setContentsMargins(0, 0, 0, 0);
     cells->setSpacing(12);
     for (const Column& c : columns(this))
-        cells->addWidget(c.toHeaderColumnWidget(), c.columnConfig.flex.value_or(0));
+        cells->addWidget(c.columnConfig.toBodyColumnWidget(customerGroupListHeaderTitle(c.title.value_or(QString()))),
+                         c.columnConfig.flex.value_or(0));
     GlobalListItemOptions item;
     item.body = body;
     item.outlined = true;
@@ -152,6 +153,12 @@ QWidget* CustomerGroupSearchView::makeHeader()
 }
 
 // ---- Pick dialog
+
+QWidget* customerGroupListHeaderTitle(const QString& title)
+{
+    return styledLabel(title,
+                       [](const TextTheme& t, const ColorTheme& c) { return t.titleTiny().withColor(c.textMedium); });
+}
 
 QWidget* customerGroupAlreadyAddedChip()
 {
@@ -381,8 +388,10 @@ CustomerGroupsPage::CustomerGroupsPage(CustomerFeatureContext feature, QWidget* 
     });
     CustomerGroupSearchView::Options o;
     o.actions = [this, focusPending](QWidget*) {
+        // A rebuilt button is shown only later; it takes the focus itself when the old one had it.
+        const bool focus = *focusPending || (m_create && m_create->hasFocus());
         m_create = GlobalButtonPrimary::createNew(AppLocalizations::current().createNew(), [this] { onCreateNew(); },
-                                                  {.autofocus = *focusPending, .symbol = 0xE7FE});
+                                                  {.autofocus = focus, .symbol = 0xE7FE});
         m_create->setObjectName(QStringLiteral("customerGroupCreateNew"));
         return QList<QWidget*>{m_create.data()};
     };

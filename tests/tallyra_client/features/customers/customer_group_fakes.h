@@ -121,9 +121,9 @@ public:
                 if (groups.at(i).customerGroupUid == uid)
                     groups.removeAt(i--);
         };
-        b.listCustomerGroupCustomers = [this](QString uid, qint64 pageSize, QString tenant,
-                                              CustomerGroupCustomersOptions options)
-            -> QCoro::Task<CustomerListResponse> {
+        b.listCustomerGroupCustomers =
+            [this](QString uid, qint64 pageSize, QString tenant,
+                   CustomerGroupCustomersOptions options) -> QCoro::Task<CustomerListResponse> {
             sentMemberPageSizes << pageSize;
             sentMemberOptions << options;
             auto entering = enter(QStringLiteral("members"), tenant);

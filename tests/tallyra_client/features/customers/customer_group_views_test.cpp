@@ -291,7 +291,8 @@ TEST_F(CustomerGroupViews, TheCustomersTabAddsRemovesWithConfirmationAndViews)
     const int tab = int(info->shownTabs().indexOf(CustomerInfoTabENUM::customerGroups));
     ASSERT_GE(tab, 0);
     QTest::mouseClick(info->tabView()->tabBar()->tabWidgets().at(tab), Qt::LeftButton);
-    ASSERT_TRUE(pumpUntil([&] { return find<CustomerInfoCustomerGroupsTabWidget>("customerInfoCustomerGroupsTab") != nullptr; }));
+    ASSERT_TRUE(pumpUntil(
+        [&] { return find<CustomerInfoCustomerGroupsTabWidget>("customerInfoCustomerGroupsTab") != nullptr; }));
     settle();
     auto* groupsTab = find<CustomerInfoCustomerGroupsTabWidget>("customerInfoCustomerGroupsTab");
     ASSERT_EQ(groupsTab->rowWidgets().size(), 1);
@@ -313,8 +314,9 @@ TEST_F(CustomerGroupViews, TheCustomersTabAddsRemovesWithConfirmationAndViews)
     QTest::mouseClick(groupRows().at(1)->rowButton(), Qt::LeftButton);
     ASSERT_TRUE(pumpUntil([&] { return groupsTab->rowWidgets().size() == 2; }));
     EXPECT_TRUE(infoOps.calls.contains("groupChange grp-2"));
-    EXPECT_EQ(bannerText(), AppLocalizations::current().customerInfoDialogCustomerWasAddedToCustomerGroupBannerText(
-                                QStringLiteral("Silver")));
+    EXPECT_EQ(bannerText(),
+              AppLocalizations::current().customerInfoDialogCustomerWasAddedToCustomerGroupBannerText(
+                  QStringLiteral("Silver")));
 
     // Remove asks first; cancelling sends nothing.
     settle();

@@ -341,9 +341,9 @@ TEST_F(CustomerInfoViews, TheLoyaltyTabReadsOnceAndTheRefreshButtonReadsAgain)
     grantDelete(true);
     open(QStringLiteral("c-person"));
     ASSERT_NE(dialog(), nullptr);
-    ASSERT_EQ(dialog()->shownTabs(), (QList<CustomerInfoTabENUM>{CustomerInfoTabENUM::general,
-                                                                 CustomerInfoTabENUM::customerGroups,
-                                                                 CustomerInfoTabENUM::loyalty}));
+    ASSERT_EQ(dialog()->shownTabs(),
+              (QList<CustomerInfoTabENUM>{CustomerInfoTabENUM::general, CustomerInfoTabENUM::customerGroups,
+                                          CustomerInfoTabENUM::loyalty}));
     const int loyaltyTab = 2;
     EXPECT_TRUE(info.calls.filter(QStringLiteral("loyalty")).isEmpty()) << "nothing is read before the tab shows";
     QTest::mouseClick(dialog()->tabView()->tabBar()->tabWidgets().at(loyaltyTab), Qt::LeftButton);
