@@ -340,11 +340,12 @@ void CustomerGroupOpenDialog::holdOverlay(bool shown)
 void CustomerGroupOpenDialog::follow(const CustomerGroupOpenState& previous, const CustomerGroupOpenState& current)
 {
     const AppLocalizations& l = AppLocalizations::current();
+    holdOverlay(current.addCustomersState.isInProgress() || current.removeCustomersState.isInProgress()
+                || current.deleteCustomerGroupState.isInProgress());
     for (auto field : {&CustomerGroupOpenState::addCustomersState, &CustomerGroupOpenState::removeCustomersState}) {
         const AsyncState<>& s = current.*field;
         if (s == previous.*field || s.isIdle())
             continue;
-        holdOverlay(s.isInProgress());
         if (s.isError())
             GlobalBanner::showErrorBanner(s.error.value_or(l.somethingWentWrong()));
         if (s.isComplete()) {
@@ -354,7 +355,6 @@ void CustomerGroupOpenDialog::follow(const CustomerGroupOpenState& previous, con
     }
     const AsyncState<>& d = current.deleteCustomerGroupState;
     if (d != previous.deleteCustomerGroupState && !d.isIdle()) {
-        holdOverlay(d.isInProgress());
         if (d.isError())
             GlobalBanner::showErrorBanner(d.error.value_or(l.somethingWentWrong()));
         if (d.isComplete()) {

@@ -166,6 +166,12 @@ void CustomerInfoCustomerGroupsTabWidget::follow()
     const CustomerInfoState previous = std::exchange(m_shown, current);
     if (current.customerGroups != previous.customerGroups)
         rebuildRows();
+    if (current.addCustomerToCustomerGroup.isInProgress() || current.removeCustomerFromCustomerGroup.isInProgress()) {
+        if (!m_hold)
+            m_hold = std::make_unique<LoadingOverlayHold>(GlobalLoadingOverlayWidget::of(this)->hold());
+    } else {
+        m_hold.reset();
+    }
     followOperation(previous.addCustomerToCustomerGroup, current.addCustomerToCustomerGroup, true);
     followOperation(previous.removeCustomerFromCustomerGroup, current.removeCustomerFromCustomerGroup, false);
 }
@@ -173,15 +179,9 @@ void CustomerInfoCustomerGroupsTabWidget::follow()
 void CustomerInfoCustomerGroupsTabWidget::followOperation(const AsyncState<CustomerGroup>& previous,
                                                           const AsyncState<CustomerGroup>& current, bool add)
 {
-    if (current == previous || current.isIdle())
+    if (current == previous || current.isIdle() || current.isInProgress())
         return;
     const AppLocalizations& l = AppLocalizations::current();
-    if (current.isInProgress()) {
-        if (!m_hold)
-            m_hold = std::make_unique<LoadingOverlayHold>(GlobalLoadingOverlayWidget::of(this)->hold());
-        return;
-    }
-    m_hold.reset();
     if (current.isError())
         GlobalBanner::showErrorBanner(current.error.value_or(l.somethingWentWrong()));
     if (current.isComplete() && current.result) {
