@@ -41,6 +41,8 @@ void registerAllAreas(Operations& operations)
     registerCustomerInfoArea(operations);
     // ---- Customer groups.
     registerCustomerGroupsArea(operations);
+    // ---- Customer contacts.
+    registerCustomerContactsArea(operations);
     // ----
 }
 

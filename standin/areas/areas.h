@@ -44,6 +44,8 @@ void registerProductInfoArea(Operations& operations);
 void registerCustomerInfoArea(Operations& operations);
 // ---- Customer groups: the groups and their members
 void registerCustomerGroupsArea(Operations& operations);
+// ---- Customer contacts: a customer's saved addresses, the contact register and TWO invoice
+void registerCustomerContactsArea(Operations& operations);
 // ----
 
 // Every area above.

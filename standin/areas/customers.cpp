@@ -1,4 +1,5 @@
 #include "standin/areas/areas.h"
+#include "standin/areas/customer_contacts.h"
 
 #include <QUuid>
 
@@ -290,8 +291,9 @@ Answer addConsentChange(Call& call)
 
 Answer getCustomerContact(Call& call)
 {
-    const api::CustomerResponseSchema c = customerOrRefuse(call, call.path(QStringLiteral("customerUid")));
     const QString contactUid = call.path(QStringLiteral("contactUid"));
+    noteContactReadOnCustomer(call, call.path(QStringLiteral("customerUid")), contactUid);
+    const api::CustomerResponseSchema c = customerOrRefuse(call, call.path(QStringLiteral("customerUid")));
     for (const auto& contact : c.contacts)
         if (contact.customerContactUid == contactUid)
             return recordAnswer(contact);

@@ -10,6 +10,7 @@ qt_add_resources(${TALLYRA_LAYER} "tallyra_assets"
         ${CMAKE_CURRENT_LIST_DIR}/lottie/mossbit_password.json
         ${CMAKE_CURRENT_LIST_DIR}/lottie/mossbit_knocking.json
         ${CMAKE_CURRENT_LIST_DIR}/lottie/mossbit_watch.json
+        ${CMAKE_CURRENT_LIST_DIR}/lottie/phone_notification_animation.json
         ${CMAKE_CURRENT_LIST_DIR}/images/bg--woman-in-messy-store.jpg
         ${CMAKE_CURRENT_LIST_DIR}/images/bg--fancy-appleish-store.jpg
         ${CMAKE_CURRENT_LIST_DIR}/images/bg--modern-appleish-store-seaview.jpg

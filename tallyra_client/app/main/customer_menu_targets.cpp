@@ -38,6 +38,9 @@ CustomerFeatureContext customerFeatureContext(TallyraSalesApp& root)
     c.info = CustomerInfoBackend::of(root.lookup<CustomerRepository>(), root.lookup<CustomerContactRepository>(),
                                      root.lookup<CustomerGroupRepository>(), root.lookup<AccountingRepository>());
     c.groups = CustomerGroupBackend::of(root.lookup<CustomerGroupRepository>());
+    // ---- Addresses and contacts.
+    c.contacts = CustomerContactsBackend::of(root.lookup<CustomerRepository>(), root.lookup<CustomerContactRepository>());
+    // ----
     const NotificationRepository& notifications = root.lookup<NotificationRepository>();
     c.sendSms = [&notifications](NotificationCreateRequest request, QString store, QString tenant) {
         return notifications.sendNotification(std::move(request), store, tenant);

@@ -4,6 +4,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "features/customers/contacts/customer_contacts_backend.h"
 #include "features/customers/edit/customer_edit_dialog.h"
 #include "features/customers/groups/customer_group_backend.h"
 #include "features/customers/info/customer_info_backend.h"
@@ -22,6 +23,8 @@ struct CustomerFeatureContext {
     CustomerInfoBackend info;
     // The customer groups page, the group dialog and the customer's groups tab.
     CustomerGroupBackend groups;
+    // A customer's saved addresses and the contact register.
+    CustomerContactsBackend contacts;
     SendNotificationFn sendSms;
     // Chooses a store printer for the membership card and completes with its uid, or none when
     // nothing was chosen; without it the card cannot be printed.

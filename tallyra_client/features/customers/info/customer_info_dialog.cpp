@@ -16,6 +16,8 @@
 #include "data/models/tallyra_user.h"
 #include "data/models/tenant_user.h"
 #include "features/customers/info/customer_info_groups_tab.h"
+#include "features/customers/info/customer_info_addresses_tab.h"
+#include "features/customers/info/customer_info_contacts_tabs.h"
 #include "features/customers/info/customer_info_tabs.h"
 #include "features/sale/sale_cubit/sale_cubit.h"
 #include "l10n/app_localizations.h"
@@ -135,7 +137,12 @@ CustomerInfoDialog::CustomerInfoDialog(CustomerFeatureContext feature, std::shar
     for (const CustomerInfoTabEntry& entry : customerInfoTabs(customer, DeviceManager::instance().deviceInfo())) {
         // The pages of the other tabs are not part of the client yet; their tabs are left out.
         if (entry.id != CustomerInfoTabENUM::general && entry.id != CustomerInfoTabENUM::loyalty
-            && entry.id != CustomerInfoTabENUM::customerGroups)
+            && entry.id != CustomerInfoTabENUM::customerGroups
+            // ---- Addresses, contacts and departments.
+            && entry.id != CustomerInfoTabENUM::addresses && entry.id != CustomerInfoTabENUM::contacts
+            && entry.id != CustomerInfoTabENUM::departments
+            // ----
+        )
             continue;
         m_shownTabs.append(entry.id);
     }
@@ -229,6 +236,14 @@ QWidget* CustomerInfoDialog::pageFor(CustomerInfoTabENUM id)
         return m_loyalty;
     case CustomerInfoTabENUM::customerGroups:
         return new CustomerInfoCustomerGroupsTabWidget(m_feature, m_cubit, m_shortcuts, back);
+    // ---- Addresses, contacts and departments.
+    case CustomerInfoTabENUM::addresses:
+        return new CustomerInfoAddressesTabWidget(m_feature, m_cubit, m_shortcuts, {m_pageScope, back});
+    case CustomerInfoTabENUM::contacts:
+        return new CustomerInfoContactsTabWidget(m_feature, m_cubit, m_shortcuts, {m_pageScope, back});
+    case CustomerInfoTabENUM::departments:
+        return new CustomerInfoChildrenTabWidget(m_feature, m_cubit, m_shortcuts, {m_pageScope, back});
+    // ----
     default:
         return nullptr;
     }

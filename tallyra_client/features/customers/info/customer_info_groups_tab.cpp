@@ -69,7 +69,7 @@ CustomerInfoCustomerGroupsTabWidget::CustomerInfoCustomerGroupsTabWidget(
                                           .subtitle = std::nullopt,
                                           .actions = {m_add},
                                           .onLeave = m_onBackToTabBar,
-                                          .downTarget = nullptr});
+                                          .downFocusNode = [this] { return m_headerDownTarget; }});
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(20, 20, 20, 20);
     column->setSpacing(0);
@@ -112,7 +112,7 @@ void CustomerInfoCustomerGroupsTabWidget::rebuildRows()
         auto* empty = new GlobalDataEmptyWidget(l.customerInfoDialogCustomerGroupsEmptyText(), kCustomerInfoGroupIcon);
         empty->setObjectName(QStringLiteral("customerInfoGroupsEmpty"));
         m_rowsColumn->addWidget(empty, 1);
-        m_header->setDownTarget(nullptr);
+        m_headerDownTarget = nullptr;
         return;
     }
     auto* list = new QWidget;
@@ -157,7 +157,7 @@ void CustomerInfoCustomerGroupsTabWidget::rebuildRows()
     }
     rows->addStretch(1);
     m_rowsColumn->addWidget(new GlobalSingleChildScrollViewWidget(list), 1);
-    m_header->setDownTarget(m_firstCustomerGroupShowFocusNode);
+    m_headerDownTarget = m_firstCustomerGroupShowFocusNode;
 }
 
 void CustomerInfoCustomerGroupsTabWidget::follow()

@@ -51,6 +51,8 @@ private:
     std::shared_ptr<CustomerShortcutsCubit> m_shortcuts;
     std::function<void()> m_onBackToTabBar;
     FocusNode* m_firstCustomerGroupShowFocusNode = nullptr;
+    // Where Arrow Down on the header goes: the first group's row, none while the list is empty.
+    FocusNode* m_headerDownTarget = nullptr;
     CustomerInfoTabHeader* m_header = nullptr;
     GlobalButton* m_add = nullptr;
     QVBoxLayout* m_rowsColumn = nullptr;

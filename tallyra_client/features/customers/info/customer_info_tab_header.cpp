@@ -2,10 +2,15 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QVBoxLayout>
 
-#include "core/keyboard/field_shortcuts.h"
+#include "core/keyboard/callback_shortcuts.h"
+#include "core/theme/app_theme.h"
+#include "core/theme/text_theme.h"
 #include "core/ui/focus_node.h"
+#include "widgets/content_box.h"
+#include "widgets/copy_views.h"
 #include "widgets/styled_text.h"
 
 namespace tallyra {
@@ -20,35 +25,109 @@ CustomerInfoTabHeader::CustomerInfoTabHeader(Options options, QWidget* parent)
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(20);
     auto* texts = new QVBoxLayout;
-    texts->setContentsMargins(0, 0, 0, 0);
     texts->setSpacing(4);
-    m_title = styledLabel(m_options.title, [](const TextTheme& t, const ColorTheme&) { return t.titleMedium; });
+    m_title = styledLabel(m_options.title, [](const TextTheme& t, const ColorTheme&) { return t.titleLarge; });
     m_title->setObjectName(QStringLiteral("customerInfoTabTitle"));
     texts->addWidget(m_title);
     if (m_options.subtitle) {
-        QLabel* subtitle = plainLabel(*m_options.subtitle, true);
+        QLabel* subtitle = styledLabel(
+            *m_options.subtitle, [](const TextTheme& t, const ColorTheme&) { return t.bodyMedium; }, true);
         subtitle->setObjectName(QStringLiteral("customerInfoTabSubtitle"));
         texts->addWidget(subtitle);
     }
     row->addLayout(texts, 1);
-    auto* actionsBox = new QWidget;
-    auto* actions = new QHBoxLayout(actionsBox);
-    actions->setContentsMargins(0, 0, 0, 0);
-    actions->setSpacing(12);
-    for (QWidget* a : m_options.actions)
-        actions->addWidget(a);
-    row->addWidget(actionsBox, 0, Qt::AlignTop);
+    auto* actions = new QWidget;
+    auto* actionsRow = new QHBoxLayout(actions);
+    actionsRow->setContentsMargins(0, 0, 0, 0);
+    actionsRow->setSpacing(12);
+    for (QWidget* action : m_options.actions)
+        actionsRow->addWidget(action);
+    ShortcutBindings keys;
+    keys.append(ShortcutConfig(Qt::Key_Left, false).bind([this] {
+        if (m_options.onLeave)
+            m_options.onLeave();
+    }));
+    keys.append(ShortcutConfig(Qt::Key_Down, false).bind([this] {
+        if (FocusNode* down = m_options.downFocusNode ? m_options.downFocusNode() : nullptr)
+            down->requestFocus(Qt::TabFocusReason);
+    }));
+    // Without a leave callback or a node below, the arrows keep their usual traversal.
+    GlobalCallbackShortcuts::attach(actions, m_options.onLeave || m_options.downFocusNode ? keys : ShortcutBindings{});
+    row->addWidget(actions, 0, Qt::AlignTop);
     outer->addLayout(row);
-    new FieldShortcutAttachment(actionsBox,
-                                {{ShortcutConfig{Qt::Key_Left, false},
-                                  [this] {
-                                      if (!m_options.onLeave)
-                                          return false;
-                                      m_options.onLeave();
-                                      return true;
-                                  }},
-                                 {ShortcutConfig{Qt::Key_Down, false},
-                                  [this] { return m_options.downTarget && m_options.downTarget->requestFocus(); }}});
+}
+
+CustomerRepresentedStoreNote::CustomerRepresentedStoreNote(const QString& text, QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("customerRepresentedStoreNote"));
+    auto* inner = new QWidget;
+    auto* line = new QHBoxLayout(inner);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(8);
+    line->addWidget(new GlobalInterStoreIconWidget, 0, Qt::AlignTop);
+    m_text = styledLabel(
+        text, [](const TextTheme& t, const ColorTheme&) { return t.bodyMedium.withColor(QColor::fromRgb(0x001B9F)); },
+        true);
+    m_text->setTextFormat(Qt::PlainText);
+    line->addWidget(m_text, 1);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 20);
+    outer->addWidget(new GlobalContentBoxWidget(inner, {.color = QColor::fromRgb(0xE5E9FC)}));
+}
+
+CustomerInfoElidedLabel::CustomerInfoElidedLabel(QString text, QFont font, QColor color, QWidget* parent)
+    : QWidget(parent), m_text(std::move(text)), m_color(std::move(color))
+{
+    setFont(font);
+    setToolTip(m_text);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+QSize CustomerInfoElidedLabel::sizeHint() const
+{
+    return {fontMetrics().horizontalAdvance(m_text), fontMetrics().height()};
+}
+
+QSize CustomerInfoElidedLabel::minimumSizeHint() const { return {20, fontMetrics().height()}; }
+
+void CustomerInfoElidedLabel::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setPen(m_color);
+    p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, fontMetrics().elidedText(m_text, Qt::ElideRight, width()));
+}
+
+QString customerInfoDistinctLine(const QStringList& values)
+{
+    QStringList shown;
+    for (const QString& v : values)
+        if (!v.isEmpty() && !shown.contains(v))
+            shown.append(v);
+    return shown.join(QStringLiteral(" \u00B7 "));
+}
+
+QWidget* customerInfoRowBody(QWidget* leading, const QString& first, const QString& second)
+{
+    const TextTheme& t = ThemeManager::instance().theme().textTheme;
+    const ColorTheme& c = ThemeManager::instance().palette();
+    auto* body = new QWidget;
+    auto* row = new QHBoxLayout(body);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(12);
+    if (leading)
+        row->addWidget(leading, 0, Qt::AlignVCenter);
+    auto* lines = new QVBoxLayout;
+    lines->setSpacing(2);
+    auto* firstLine = new CustomerInfoElidedLabel(first, t.bodyLarge.withWeight(500).toFont(), c.textHigh);
+    firstLine->setObjectName(QStringLiteral("customerInfoRowFirstLine"));
+    lines->addWidget(firstLine);
+    if (!second.isEmpty()) {
+        auto* secondLine = new CustomerInfoElidedLabel(second, t.bodySmall.toFont(), c.textMedium);
+        secondLine->setObjectName(QStringLiteral("customerInfoRowSecondLine"));
+        lines->addWidget(secondLine);
+    }
+    row->addLayout(lines, 1);
+    return body;
 }
 
 } // namespace tallyra

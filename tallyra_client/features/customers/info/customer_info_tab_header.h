@@ -1,21 +1,22 @@
 #pragma once
 
+#include <QColor>
+#include <QFont>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <functional>
 #include <optional>
 
-class QHBoxLayout;
 class QLabel;
 
 namespace tallyra {
 
 class FocusNode;
 
-// The header row of the information tabs that list things: the title (and a subtitle below it)
-// on the left, the actions to the right. Arrow Left on the actions leaves the page through
-// onLeave; Arrow Down moves to downTarget.
+// The header row of the customer tabs that list things: title, an optional subtitle, and the
+// actions to the right. Left Arrow on the actions leaves the page, Down Arrow goes to the list.
 class CustomerInfoTabHeader : public QWidget {
     Q_OBJECT
 public:
@@ -24,17 +25,50 @@ public:
         std::optional<QString> subtitle;
         QList<QWidget*> actions;
         std::function<void()> onLeave;
-        FocusNode* downTarget = nullptr;
+        // Looked up at each press: the node may be bound later.
+        std::function<FocusNode*()> downFocusNode;
     };
     explicit CustomerInfoTabHeader(Options options, QWidget* parent = nullptr);
-
     QLabel* titleLabel() const { return m_title; }
-    // Changes where Arrow Down goes; null: nowhere.
-    void setDownTarget(FocusNode* target) { m_options.downTarget = target; }
 
 private:
     Options m_options;
     QLabel* m_title = nullptr;
 };
+
+// The note of a customer that represents a store: what it shows comes from the store's settings.
+class CustomerRepresentedStoreNote : public QWidget {
+    Q_OBJECT
+public:
+    explicit CustomerRepresentedStoreNote(const QString& text, QWidget* parent = nullptr);
+    QLabel* textLabel() const { return m_text; }
+
+private:
+    QLabel* m_text = nullptr;
+};
+
+// A one-line text cut with an ellipsis to the width it gets; the whole text is its tooltip.
+class CustomerInfoElidedLabel : public QWidget {
+    Q_OBJECT
+public:
+    CustomerInfoElidedLabel(QString text, QFont font, QColor color, QWidget* parent = nullptr);
+    const QString& fullText() const { return m_text; }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString m_text;
+    QColor m_color;
+};
+
+// The distinct non-empty values in order, joined with " · ".
+QString customerInfoDistinctLine(const QStringList& values);
+
+// The body of an address or contact row: an optional leading view, the first line in medium
+// weight and, when not empty, the second in the smaller secondary style.
+QWidget* customerInfoRowBody(QWidget* leading, const QString& first, const QString& second);
 
 } // namespace tallyra

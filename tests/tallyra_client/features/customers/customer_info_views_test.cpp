@@ -342,15 +342,16 @@ TEST_F(CustomerInfoViews, TheLoyaltyTabReadsOnceAndTheRefreshButtonReadsAgain)
     open(QStringLiteral("c-person"));
     ASSERT_NE(dialog(), nullptr);
     ASSERT_EQ(dialog()->shownTabs(),
-              (QList<CustomerInfoTabENUM>{CustomerInfoTabENUM::general, CustomerInfoTabENUM::customerGroups,
+              (QList<CustomerInfoTabENUM>{CustomerInfoTabENUM::general, CustomerInfoTabENUM::addresses,
+                                          CustomerInfoTabENUM::contacts, CustomerInfoTabENUM::customerGroups,
                                           CustomerInfoTabENUM::loyalty}));
-    const int loyaltyTab = 2;
+    const int loyaltyIndex = int(dialog()->shownTabs().indexOf(CustomerInfoTabENUM::loyalty));
     EXPECT_TRUE(info.calls.filter(QStringLiteral("loyalty")).isEmpty()) << "nothing is read before the tab shows";
-    QTest::mouseClick(dialog()->tabView()->tabBar()->tabWidgets().at(loyaltyTab), Qt::LeftButton);
+    QTest::mouseClick(dialog()->tabView()->tabBar()->tabWidgets().at(loyaltyIndex), Qt::LeftButton);
     ASSERT_TRUE(
         pumpUntil([&] { return dialog()->loyaltyTab() && dialog()->loyaltyTab()->balanceText() == "2 500,00"; }));
     QTest::mouseClick(dialog()->tabView()->tabBar()->tabWidgets().at(0), Qt::LeftButton);
-    QTest::mouseClick(dialog()->tabView()->tabBar()->tabWidgets().at(loyaltyTab), Qt::LeftButton);
+    QTest::mouseClick(dialog()->tabView()->tabBar()->tabWidgets().at(loyaltyIndex), Qt::LeftButton);
     pumpEvents(20);
     EXPECT_EQ(info.calls.filter(QStringLiteral("loyalty")).size(), 1);
     shoot(QStringLiteral("customer_info_loyalty"));

@@ -1,0 +1,261 @@
+#include "features/customers/contacts/customer_contact_form_cubit.h"
+
+#include <exception>
+
+#include "app/device/device_manager.h"
+#include "app/user/user_manager.h"
+#include "core/diagnostics/exception_message.h"
+#include "data/models/customer/customer_contact_requests.h"
+#include "data/models/device_info.h"
+#include "data/models/tallyra_user.h"
+#include "l10n/app_localizations.h"
+
+namespace tallyra {
+
+namespace {
+
+QString contactFormTenantUid() { return UserManager::instance().user().tenantUid; }
+
+std::optional<QString> nonEmptyText(const QString& text)
+{
+    return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
+}
+
+template <class Request>
+Request contactFormRequest(const CustomerContactFormData& d)
+{
+    Request r;
+    r.firstname = d.firstname;
+    r.lastname = d.lastname;
+    r.email = d.email;
+    r.mobile = d.mobile;
+    r.address = d.address;
+    r.postalCode = d.postalCode;
+    r.city = d.city;
+    return r;
+}
+
+template <class Contact>
+CustomerContactFormData contactFormFields(const Contact& c)
+{
+    CustomerContactFormData d;
+    d.customerContactUid = nonEmptyText(c.customerContactUid);
+    d.firstname = c.firstname;
+    d.lastname = c.lastname;
+    d.email = c.email;
+    d.mobile = c.mobile;
+    d.address = c.address;
+    d.postalCode = c.postalCode;
+    d.city = c.city;
+    d.createdAt = c.createdAt;
+    d.lastModifiedAt = c.lastModifiedAt;
+    return d;
+}
+
+} // namespace
+
+CustomerContactFormData CustomerContactFormData::fromCustomerContact(const CustomerContact& contact)
+{
+    return contactFormFields(contact);
+}
+
+CustomerContactFormData
+CustomerContactFormData::fromCustomerContactWithCustomers(const CustomerContactWithCustomers& contact)
+{
+    CustomerContactFormData d = contactFormFields(contact);
+    d.customers = contact.customers;
+    return d;
+}
+
+CustomerContactFormData CustomerContactFormData::copyWith(const Changes& c) const
+{
+    CustomerContactFormData next;
+    next.customerContactUid = customerContactUid;
+    next.firstname = c.firstname ? c.firstname : firstname;
+    next.lastname = c.lastname ? c.lastname : lastname;
+    next.email = c.email ? c.email : email;
+    next.mobile = c.mobile ? c.mobile : mobile;
+    next.address = c.address ? c.address : address;
+    next.postalCode = c.postalCode ? c.postalCode : postalCode;
+    next.city = c.city ? c.city : city;
+    return next;
+}
+
+CustomerContactCreate CustomerContactFormData::toCustomerContactCreate() const
+{
+    return contactFormRequest<CustomerContactCreate>(*this);
+}
+
+CustomerContactOnCustomerCreate CustomerContactFormData::toCustomerContactOnCustomerCreate() const
+{
+    return contactFormRequest<CustomerContactOnCustomerCreate>(*this);
+}
+
+CustomerContactUpdate CustomerContactFormData::toCustomerContactUpdate() const
+{
+    return contactFormRequest<CustomerContactUpdate>(*this);
+}
+
+CustomerContactAction CustomerContactAction::ofCreated(CustomerContactWithCustomers contact)
+{
+    CustomerContactAction a;
+    a.created = std::move(contact);
+    return a;
+}
+
+CustomerContactAction CustomerContactAction::ofCreatedAndAdded(CustomerContact contact)
+{
+    CustomerContactAction a;
+    a.createdAndAdded = std::move(contact);
+    return a;
+}
+
+CustomerContactAction CustomerContactAction::ofSelected(CustomerContactWithCustomers contact)
+{
+    CustomerContactAction a;
+    a.selected = std::move(contact);
+    return a;
+}
+
+CustomerContactAction CustomerContactAction::ofUpdated(CustomerContactWithCustomers contact)
+{
+    CustomerContactAction a;
+    a.updated = std::move(contact);
+    return a;
+}
+
+CustomerContactAction CustomerContactAction::ofDeleted()
+{
+    CustomerContactAction a;
+    a.deleted = true;
+    return a;
+}
+
+bool CustomerContactFormState::isNew() const { return formData.customerContactUid.value_or(QString()).isEmpty(); }
+
+bool CustomerContactFormState::showDelete() const { return !customerUid && !isNew(); }
+
+bool CustomerContactFormState::enableDelete() const
+{
+    return showDelete() && formData.customers && formData.customers->isEmpty();
+}
+
+CustomerContactFormCubit::CustomerContactFormCubit(CustomerContactsBackend backend, CustomerContactFormData initial,
+                                                   std::optional<QString> customerUid)
+    : Cubit<CustomerContactFormState>({initial, initial, std::move(customerUid), {}}), m_backend(std::move(backend))
+{}
+
+void CustomerContactFormCubit::change(const CustomerContactFormData::Changes& changes)
+{
+    CustomerContactFormState next = state();
+    next.formData = next.formData.copyWith(changes);
+    emit(std::move(next));
+}
+
+void CustomerContactFormCubit::onFirstnameChanged(const QString& text) { change({.firstname = text}); }
+void CustomerContactFormCubit::onLastnameChanged(const QString& text) { change({.lastname = text}); }
+void CustomerContactFormCubit::onMobileChanged(const QString& text) { change({.mobile = text}); }
+void CustomerContactFormCubit::onEmailChanged(const QString& text) { change({.email = text}); }
+void CustomerContactFormCubit::onAddressChanged(const QString& text) { change({.address = text}); }
+void CustomerContactFormCubit::onPostalCodeChanged(const QString& text) { change({.postalCode = text}); }
+void CustomerContactFormCubit::onCityChanged(const QString& text) { change({.city = text}); }
+
+QCoro::Task<std::optional<CustomerContactWithCustomers>> CustomerContactFormCubit::searchForContactWithSameEmail()
+{
+    const QString email = state().formData.email.value_or(QString()).trimmed();
+    if (email.isEmpty())
+        co_return std::nullopt;
+    if (email.toLower() == state().initialFormData.email.value_or(QString()).trimmed().toLower())
+        co_return std::nullopt;
+    CustomerContactSearchOptions options;
+    options.email = email;
+    auto searching = m_backend.searchCustomerContacts(contactFormTenantUid(), options);
+    const CustomerContactSearchListResponse found = co_await std::move(searching);
+    const QString own = state().formData.customerContactUid.value_or(QString());
+    for (const CustomerContactWithCustomers& hit : found.items)
+        if (hit.customerContactUid != own)
+            co_return hit;
+    co_return std::nullopt;
+}
+
+QCoro::Task<void> CustomerContactFormCubit::onFormSubmitted()
+{
+    if (state().busyState.isInProgress())
+        co_return;
+    auto self = selfPtr(this);
+    const auto publish = [this](AsyncData<CustomerContactAction> busy) {
+        CustomerContactFormState next = state();
+        next.busyState = std::move(busy);
+        emit(std::move(next));
+    };
+    publish(AsyncData<CustomerContactAction>::inProgress());
+    std::exception_ptr failure;
+    if (DeviceManager::instance().deviceInfo().tenantInfo.settings.customerContactsEmailDuplicateCheck) {
+        std::optional<CustomerContactWithCustomers> duplicate;
+        try {
+            auto checking = searchForContactWithSameEmail();
+            duplicate = co_await std::move(checking);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (failure) {
+            publish(AsyncData<CustomerContactAction>::failed(exceptionMessage(failure)));
+            co_return;
+        }
+        if (duplicate) {
+            publish(AsyncData<CustomerContactAction>::failed(
+                AppLocalizations::current().customerContactEmailAlreadyInUseError(duplicate->email,
+                                                                                  duplicate->displayName)));
+            co_return;
+        }
+    }
+    const CustomerContactFormData data = state().formData;
+    const std::optional<QString> customerUid = state().customerUid;
+    const bool isNew = state().isNew();
+    const QString tenantUid = contactFormTenantUid();
+    std::optional<CustomerContactAction> done;
+    publish(AsyncData<CustomerContactAction>::inProgress());
+    try {
+        if (isNew && !customerUid) {
+            auto creating = m_backend.createCustomerContact(data.toCustomerContactCreate(), tenantUid);
+            done = CustomerContactAction::ofCreated(co_await std::move(creating));
+        } else if (isNew) {
+            auto creating = m_backend.createCustomerContactAndAddItToACustomer(data.toCustomerContactOnCustomerCreate(),
+                                                                               *customerUid, tenantUid);
+            done = CustomerContactAction::ofCreatedAndAdded(co_await std::move(creating));
+        } else {
+            auto updating =
+                m_backend.updateCustomerContact(data.toCustomerContactUpdate(), *data.customerContactUid, tenantUid);
+            done = CustomerContactAction::ofUpdated(co_await std::move(updating));
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        publish(AsyncData<CustomerContactAction>::failed(exceptionMessage(failure)));
+        co_return;
+    }
+    publish(AsyncData<CustomerContactAction>::complete(*done));
+}
+
+QCoro::Task<void> CustomerContactFormCubit::onDeleteCustomerContact()
+{
+    if (state().customerUid || state().busyState.isInProgress() || state().isNew())
+        co_return;
+    auto self = selfPtr(this);
+    const auto publish = [this](AsyncData<CustomerContactAction> busy) {
+        CustomerContactFormState next = state();
+        next.busyState = std::move(busy);
+        emit(std::move(next));
+    };
+    publish(AsyncData<CustomerContactAction>::inProgress());
+    auto deleting = AsyncData<CustomerContactAction>::guard(
+        [this, uid = *state().formData.customerContactUid]() -> QCoro::Task<CustomerContactAction> {
+            auto call = m_backend.deleteCustomerContact(uid, contactFormTenantUid());
+            co_await std::move(call);
+            co_return CustomerContactAction::ofDeleted();
+        });
+    publish(co_await std::move(deleting));
+}
+
+} // namespace tallyra
