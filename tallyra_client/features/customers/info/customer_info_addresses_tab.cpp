@@ -33,12 +33,14 @@ const QString kAddressesTabLogName = QStringLiteral("CustomerInfoAddressesTab");
 // Left Arrow on the button calls back.
 std::function<QWidget*(QWidget*)> addressesLeftLeaves(std::function<void()> back)
 {
-    return [back](QWidget* button) {
-        GlobalCallbackShortcuts::attach(button, {ShortcutConfig(Qt::Key_Left, false).bind([back] {
-                                            if (back)
-                                                back();
-                                        })});
-        return button;
+    return [back](QWidget* view) {
+        // On the button itself: it hears the key before the row's own arrow handling.
+        auto* action = qobject_cast<GlobalListItemActionWidget*>(view);
+        customerInfoOnLeftArrow(action ? static_cast<QWidget*>(action->button()) : view, [back] {
+            if (back)
+                back();
+        });
+        return view;
     };
 }
 
@@ -122,11 +124,6 @@ CustomerInfoAddressesTabWidget::CustomerInfoAddressesTabWidget(CustomerFeatureCo
         connect(m_shortcuts.get(), &CubitBase::changed, this, [this] {
             if (m_shortcuts->state() == CustomerShortcutENUM::createNew && isVisible())
                 onAddAddress();
-        });
-    if (m_inputs.pageScope)
-        connect(m_inputs.pageScope, &GlobalFocusScope::focusChanged, this, [this](bool focused) {
-            if (focused && isVisible() && m_add)
-                m_add->setFocus(Qt::TabFocusReason);
         });
     rebuild();
 }

@@ -23,7 +23,7 @@ class LoadingOverlayHold;
 
 // The inputs every list tab of the customer information dialog gets from the dialog.
 struct CustomerInfoTabInputs {
-    // The page's focus scope: the tab takes the focus when the scope gets it.
+    // The page's focus scope: entering it lands on the tab's first control (its create button).
     GlobalFocusScope* pageScope = nullptr;
     std::function<void()> onBackToTabBar;
 };

@@ -1,5 +1,6 @@
 #include "features/customers/info/customer_info_contacts_tabs.h"
 
+#include <QApplication>
 #include <QScrollArea>
 #include <QUuid>
 #include <QVBoxLayout>
@@ -36,12 +37,14 @@ const QString kContactsTabLogName = QStringLiteral("CustomerInfoContactsTab");
 
 std::function<QWidget*(QWidget*)> contactsLeftLeaves(std::function<void()> back)
 {
-    return [back](QWidget* button) {
-        GlobalCallbackShortcuts::attach(button, {ShortcutConfig(Qt::Key_Left, false).bind([back] {
-                                            if (back)
-                                                back();
-                                        })});
-        return button;
+    return [back](QWidget* view) {
+        // On the button itself: it hears the key before the row's own arrow handling.
+        auto* action = qobject_cast<GlobalListItemActionWidget*>(view);
+        customerInfoOnLeftArrow(action ? static_cast<QWidget*>(action->button()) : view, [back] {
+            if (back)
+                back();
+        });
+        return view;
     };
 }
 
@@ -73,11 +76,6 @@ CustomerInfoContactsTabWidget::CustomerInfoContactsTabWidget(CustomerFeatureCont
         connect(m_shortcuts.get(), &CubitBase::changed, this, [this] {
             if (m_shortcuts->state() == CustomerShortcutENUM::createNew && isVisible())
                 onAddContact();
-        });
-    if (m_inputs.pageScope)
-        connect(m_inputs.pageScope, &GlobalFocusScope::focusChanged, this, [this](bool focused) {
-            if (focused && isVisible() && m_add)
-                m_add->setFocus(Qt::TabFocusReason);
         });
     rebuild();
 }
@@ -166,6 +164,7 @@ QWidget* CustomerInfoContactsTabWidget::contactRow(const CustomerContact& contac
     const AppLocalizations& l = AppLocalizations::current();
     GlobalListItemOptions item;
     item.body = customerInfoRowBody(nullptr, contact.displayName, secondLineOf(contact));
+    std::shared_ptr<QPointer<QWidget>> twoTarget;
     if (!isReadOnly()) {
         const QPointer<CustomerInfoContactsTabWidget> self(this);
         const bool offersTwo = m_shownCustomer && m_shownCustomer->hasTwoInvoiceExtension() && !contact.hasExtension();
@@ -175,12 +174,20 @@ QWidget* CustomerInfoContactsTabWidget::contactRow(const CustomerContact& contac
         });
         edit.focusNode = first ? m_firstContactEditFocusNode : nullptr;
         edit.key = QStringLiteral("customerContactEdit");
+        // With TWO shown, Left on Remove moves on to it; TWO is then the last action.
+        auto twoButton = std::make_shared<QPointer<QWidget>>();
+        if (offersTwo)
+            twoTarget = twoButton;
         GlobalListItemAction remove = GlobalListItemAction::remove(
             [self, contact] {
                 if (self)
                     self->onRemoveContact(contact);
             },
-            offersTwo ? std::function<QWidget*(QWidget*)>{} : contactsLeftLeaves(m_inputs.onBackToTabBar));
+            offersTwo ? contactsLeftLeaves([twoButton] {
+                if (*twoButton)
+                    (*twoButton)->setFocus(Qt::TabFocusReason);
+            })
+                      : contactsLeftLeaves(m_inputs.onBackToTabBar));
         remove.key = QStringLiteral("customerContactRemove");
         QList<GlobalListItemAction> actions{edit, remove};
         if (offersTwo) {
@@ -199,6 +206,10 @@ QWidget* CustomerInfoContactsTabWidget::contactRow(const CustomerContact& contac
     }
     auto* row = new GlobalListItem(std::move(item));
     row->setObjectName(QStringLiteral("customerContactRow"));
+    if (twoTarget)
+        for (GlobalListItemActionWidget* a : row->actionWidgets())
+            if (a->button()->objectName() == QLatin1String("customerContactTwoInvoice"))
+                *twoTarget = a->button();
     m_rows.append(row);
     return row;
 }
@@ -362,7 +373,8 @@ CustomerInfoChildrenTabWidget::CustomerInfoChildrenTabWidget(CustomerFeatureCont
         });
     if (m_inputs.pageScope)
         connect(m_inputs.pageScope, &GlobalFocusScope::focusChanged, this, [this](bool focused) {
-            if (focused && isVisible())
+            // Entering the page lands on its first control; the search takes it over.
+            if (focused && isVisible() && QApplication::focusWidget() == m_createNew)
                 m_searchFocusNode->requestFocus(Qt::TabFocusReason);
         });
 }

@@ -5,7 +5,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-#include "core/keyboard/callback_shortcuts.h"
+#include "core/keyboard/key_router.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/text_theme.h"
 #include "core/ui/focus_node.h"
@@ -14,6 +14,40 @@
 #include "widgets/styled_text.h"
 
 namespace tallyra {
+
+namespace {
+
+// An arrow key heard before the traversal; the callback tells whether it took the key.
+class CustomerInfoArrowKey : public KeyChainAttachment {
+public:
+    CustomerInfoArrowKey(QWidget* host, Qt::Key key, std::function<bool()> onKey)
+        : KeyChainAttachment(host), m_key(key), m_onKey(std::move(onKey))
+    {}
+    Stage keyStage() const override { return Stage::handler; }
+    KeyResult onChainKey(const QKeyEvent& event) override
+    {
+        if (event.key() != m_key || (event.modifiers() & ~Qt::KeypadModifier) || !m_onKey)
+            return KeyResult::ignored;
+        if (event.type() == QEvent::KeyRelease)
+            return KeyResult::ignored;
+        return m_onKey() ? KeyResult::handled : KeyResult::ignored;
+    }
+
+private:
+    Qt::Key m_key;
+    std::function<bool()> m_onKey;
+};
+
+} // namespace
+
+void customerInfoOnLeftArrow(QWidget* host, std::function<void()> onLeft)
+{
+    new CustomerInfoArrowKey(host, Qt::Key_Left, [onLeft = std::move(onLeft)] {
+        if (onLeft)
+            onLeft();
+        return true;
+    });
+}
 
 CustomerInfoTabHeader::CustomerInfoTabHeader(Options options, QWidget* parent)
     : QWidget(parent), m_options(std::move(options))
@@ -42,17 +76,13 @@ CustomerInfoTabHeader::CustomerInfoTabHeader(Options options, QWidget* parent)
     actionsRow->setSpacing(12);
     for (QWidget* action : m_options.actions)
         actionsRow->addWidget(action);
-    ShortcutBindings keys;
-    keys.append(ShortcutConfig(Qt::Key_Left, false).bind([this] {
-        if (m_options.onLeave)
-            m_options.onLeave();
-    }));
-    keys.append(ShortcutConfig(Qt::Key_Down, false).bind([this] {
-        if (FocusNode* down = m_options.downFocusNode ? m_options.downFocusNode() : nullptr)
-            down->requestFocus(Qt::TabFocusReason);
-    }));
     // Without a leave callback or a node below, the arrows keep their usual traversal.
-    GlobalCallbackShortcuts::attach(actions, m_options.onLeave || m_options.downFocusNode ? keys : ShortcutBindings{});
+    if (m_options.onLeave)
+        customerInfoOnLeftArrow(actions, m_options.onLeave);
+    new CustomerInfoArrowKey(actions, Qt::Key_Down, [this] {
+        FocusNode* down = m_options.downFocusNode ? m_options.downFocusNode() : nullptr;
+        return down && down->requestFocus(Qt::TabFocusReason);
+    });
     row->addWidget(actions, 0, Qt::AlignTop);
     outer->addLayout(row);
 }

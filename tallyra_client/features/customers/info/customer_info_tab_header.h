@@ -64,6 +64,10 @@ private:
     QColor m_color;
 };
 
+// Left Arrow (without modifiers) on host and the controls inside it runs onLeft, before the
+// arrow traversal gets the key.
+void customerInfoOnLeftArrow(QWidget* host, std::function<void()> onLeft);
+
 // The distinct non-empty values in order, joined with " · ".
 QString customerInfoDistinctLine(const QStringList& values);
 

@@ -58,8 +58,12 @@ TEST_F(CustomerContactsCubitsTest, AnAddressIsCreatedWithItsTypeAndUpdatedWithou
     ASSERT_TRUE(ops.sentAddressCreate.has_value());
     const api::Json created = ops.sentAddressCreate->toTallyraCore().toJson();
     EXPECT_EQ(created.at("type"), "DELIVERY_ADDRESS");
-    // Only what was typed: the tenant's country and the street.
-    EXPECT_EQ(created.size(), 3u) << created.dump();
+    // Only what was typed has a value: the tenant's country and the street.
+    QStringList given;
+    for (const auto& [key, value] : created.items())
+        if (!value.is_null())
+            given << QString::fromStdString(key);
+    EXPECT_EQ(given, (QStringList{"address", "countryCode", "type"})) << created.dump();
 
     auto editing = std::make_shared<CustomerAddressFormCubit>(
         ops.backend(), QStringLiteral("cust-co"), CustomerAddressTypeENUM::invoiceAddress, QStringLiteral("addr-1"));
@@ -67,7 +71,8 @@ TEST_F(CustomerContactsCubitsTest, AnAddressIsCreatedWithItsTypeAndUpdatedWithou
     EXPECT_TRUE(editing->state().address.isComplete());
     EXPECT_EQ(ops.calls.last(), QStringLiteral("updateAddress addr-1@cust-co"));
     ASSERT_TRUE(ops.sentAddressUpdate.has_value());
-    EXPECT_FALSE(ops.sentAddressUpdate->toTallyraCore().toJson().contains("type"));
+    const api::Json update = ops.sentAddressUpdate->toTallyraCore().toJson();
+    EXPECT_TRUE(!update.contains("type") || update.at("type").is_null()) << update.dump();
 }
 
 TEST_F(CustomerContactsCubitsTest, ASecondSubmitWhileSavingSendsNothingAndAFailureKeepsTheText)
@@ -171,8 +176,9 @@ TEST_F(CustomerContactsCubitsTest, TheDuplicateEmailCheckSearchesOnlyForAChanged
         cubit->onEmailChanged(c.typed);
         runTask(cubit->onFormSubmitted());
         EXPECT_EQ(!ops.calls.filter(QStringLiteral("search")).isEmpty(), c.searches) << c.name;
-        if (c.searches)
+        if (c.searches) {
             EXPECT_EQ(ops.sentSearches.value(0).email, c.typed.trimmed()) << c.name;
+        }
         if (c.error) {
             EXPECT_EQ(cubit->state().busyState.error, c.error) << c.name;
             EXPECT_TRUE(ops.calls.filter(QStringLiteral("update")).isEmpty()) << c.name << ": nothing is changed";

@@ -96,8 +96,8 @@ public:
         };
         b.searchCustomerContacts =
             [this](QString, CustomerContactSearchOptions options) -> QCoro::Task<CustomerContactSearchListResponse> {
-            co_await enter(QStringLiteral("search"), options.email.value_or(options.query.value_or(QString())));
             sentSearches.append(options);
+            co_await enter(QStringLiteral("search"), options.email.value_or(options.query.value_or(QString())));
             CustomerContactSearchListResponse r;
             r.items = searchHits;
             r.paging.pageNumber = 1;
