@@ -115,8 +115,7 @@ CustomerContactSearchView::CustomerContactSearchView(CustomerContactsBackend bac
         InfinitePaginationListViewActions<CustomerContactInfinitePaginationCubit, ContactSearchList::State>{
             [this](QWidget*, const ContactSearchList::State&) {
                 const AppLocalizations& texts = AppLocalizations::current();
-                m_create = GlobalButtonPrimary::createNew(texts.createNew(), [this] { onCreateNewContact(); },
-                                                          {.icon = QStringLiteral("👤")});
+                m_create = GlobalButtonPrimary::createNew(texts.createNew(), [this] { onCreateNewContact(); });
                 m_create->setObjectName(QStringLiteral("contactSearchCreateNew"));
                 return QList<QWidget*>{m_create};
             }};

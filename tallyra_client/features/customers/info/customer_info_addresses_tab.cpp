@@ -218,7 +218,7 @@ QWidget* CustomerInfoAddressesTabWidget::addressRow(const CustomerAddress& addre
         edit.key = QStringLiteral("customerAddressEdit");
         GlobalListItemAction copy;
         copy.label = l.copyToButtonLabel();
-        copy.icon = QStringLiteral("⧉");
+        copy.icon = QStringLiteral("❐");
         copy.key = QStringLiteral("customerAddressCopy");
         copy.onPressed = [self, address] {
             if (self)
