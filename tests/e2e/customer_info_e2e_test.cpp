@@ -144,7 +144,8 @@ TEST_F(CustomerInfoEndToEnd, FindIngridOnTheCustomersPagePrintHerCardAndTextHer)
     ASSERT_TRUE(test::pumpUntil([&] { return find<CustomerInfoDialog>("customerInfoDialog") != nullptr; }));
     auto* dialog = find<CustomerInfoDialog>("customerInfoDialog");
     EXPECT_EQ(dialog->shownTabs(),
-              (QList<CustomerInfoTabENUM>{CustomerInfoTabENUM::general, CustomerInfoTabENUM::customerGroups,
+              (QList<CustomerInfoTabENUM>{CustomerInfoTabENUM::general, CustomerInfoTabENUM::addresses,
+                                          CustomerInfoTabENUM::contacts, CustomerInfoTabENUM::customerGroups,
                                           CustomerInfoTabENUM::loyalty}));
     EXPECT_EQ(find<QLabel>("customerInfoName")->text(), "Ingrid Solberg");
     test::pumpEvents(40);
