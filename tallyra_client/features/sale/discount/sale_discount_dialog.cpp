@@ -1,0 +1,813 @@
+#include "features/sale/discount/sale_discount_dialog.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "app/device/device_manager.h"
+#include "core/keyboard/callback_shortcuts.h"
+#include "core/money/price.h"
+#include "core/state/spawn.h"
+#include "core/theme/app_theme.h"
+#include "core/theme/control_styles.h"
+#include "core/ui/keyboard_traversal.h"
+#include "data/models/device_info.h"
+#include "features/dropdowns/reason_dropdowns.h"
+#include "features/sale/sale_cubit/sale_cubit.h"
+#include "l10n/app_localizations.h"
+#include "tallyra_api/api_helper.h"
+#include "widgets/amount_fields.h"
+#include "widgets/banner.h"
+#include "widgets/buttons.h"
+#include "widgets/dialog_host.h"
+#include "widgets/dropdown_button.h"
+#include "widgets/form_scope.h"
+#include "widgets/global_dialog.h"
+#include "widgets/list/list_item.h"
+#include "widgets/loading_overlay.h"
+#include "widgets/shortcut_hint.h"
+#include "widgets/text_field.h"
+
+namespace tallyra {
+
+namespace {
+
+constexpr int kDiscountQuantityWidth = 80;
+constexpr int kDiscountChipWidth = 120;
+constexpr int kDiscountPriceWidth = 160;
+
+QLabel* discountCellLabel(Qt::Alignment align)
+{
+    auto* label = new QLabel;
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(align | Qt::AlignVCenter);
+    return label;
+}
+
+// Text in a colour of the theme, struck through when asked.
+void discountSetText(QLabel* label, const QString& text, const QColor& color, bool struck = false)
+{
+    const TextStyle style = ThemeManager::instance().theme().textTheme.bodyMedium.withColor(color);
+    const QString sheet = style.toStyleSheet() + (struck ? QStringLiteral("text-decoration: line-through;") : QString());
+    if (label->styleSheet() != sheet)
+        label->setStyleSheet(sheet);
+    if (label->text() != text)
+        label->setText(text);
+    label->setVisible(!text.isEmpty());
+}
+
+// The five columns of the header and of every row.
+struct DiscountColumns {
+    QWidget* widget = nullptr;
+    QLabel* description = nullptr;
+    QLabel* campaign = nullptr;
+    QLabel* quantity = nullptr;
+    QLabel* oldDiscount = nullptr;
+    QLabel* newDiscount = nullptr;
+    QLabel* oldPrice = nullptr;
+    QLabel* newPrice = nullptr;
+};
+
+DiscountColumns discountColumns()
+{
+    DiscountColumns c;
+    c.widget = new QWidget;
+    auto* row = new QHBoxLayout(c.widget);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(16);
+    c.description = discountCellLabel(Qt::AlignLeft);
+    c.description->setWordWrap(true);
+    row->addWidget(c.description, 3);
+    c.campaign = discountCellLabel(Qt::AlignLeft);
+    row->addWidget(c.campaign, 2);
+    c.quantity = discountCellLabel(Qt::AlignHCenter);
+    c.quantity->setFixedWidth(kDiscountQuantityWidth);
+    row->addWidget(c.quantity);
+    auto* discount = new QWidget;
+    discount->setFixedWidth(kDiscountChipWidth);
+    auto* discountColumn = new QVBoxLayout(discount);
+    discountColumn->setContentsMargins(0, 0, 0, 0);
+    discountColumn->setSpacing(0);
+    c.oldDiscount = discountCellLabel(Qt::AlignHCenter);
+    c.newDiscount = discountCellLabel(Qt::AlignHCenter);
+    discountColumn->addWidget(c.oldDiscount);
+    discountColumn->addWidget(c.newDiscount);
+    row->addWidget(discount);
+    auto* price = new QWidget;
+    price->setFixedWidth(kDiscountPriceWidth);
+    auto* priceColumn = new QVBoxLayout(price);
+    priceColumn->setContentsMargins(0, 0, 0, 0);
+    priceColumn->setSpacing(0);
+    c.oldPrice = discountCellLabel(Qt::AlignRight);
+    c.newPrice = discountCellLabel(Qt::AlignRight);
+    priceColumn->addWidget(c.oldPrice);
+    priceColumn->addWidget(c.newPrice);
+    row->addWidget(price);
+    return c;
+}
+
+// One line of the table: the list row, rebuilt when its selection changes, and its cells,
+// updated in place on every state.
+struct DiscountRowSlot {
+    QString uid;
+    QWidget* holder = nullptr;
+    QVBoxLayout* layout = nullptr;
+    GlobalListItem* item = nullptr;
+    DiscountColumns cells;
+    std::optional<bool> shownSelected;
+    bool shownCheckbox = false;
+};
+
+struct DiscountDialogParts : std::enable_shared_from_this<DiscountDialogParts> {
+    SaleDiscountDialogArgs args;
+    std::shared_ptr<DiscountCubit> cubit;
+    std::optional<DiscountState> shown;
+    QPointer<GlobalDialog> dialog;
+    LoadingOverlayHold writeOverlay;
+    LoadingOverlayHold activationOverlay;
+
+    QVBoxLayout* headerSlot = nullptr;
+    QWidget* header = nullptr;
+    std::optional<std::pair<bool, bool>> shownHeader;
+    QWidget* rows = nullptr;
+    QVBoxLayout* rowsLayout = nullptr;
+    QList<DiscountRowSlot> rowSlots;
+    QList<QString> shownLineUids;
+    QWidget* markAllHint = nullptr;
+
+    QVBoxLayout* actionsSlot = nullptr;
+    QPointer<QWidget> actions;
+    GlobalFormScope* actionsForm = nullptr;
+    QVBoxLayout* valueSlot = nullptr;
+    QPointer<GlobalAmountTextFieldWidget> valueField;
+    std::optional<DiscountType> shownType;
+    QPointer<GlobalTextFieldWidget> referenceField;
+    QPointer<GlobalButton> confirm;
+    QPointer<GlobalButton> remove;
+
+    GlobalTextFieldWidget* campaignField = nullptr;
+    GlobalButton* activate = nullptr;
+    QVBoxLayout* campaignListSlot = nullptr;
+    QPointer<QWidget> campaignList;
+    std::optional<QList<OrderDiscount>> shownCampaignCodes;
+
+    void render();
+    void react(const DiscountState& s);
+    void renderHeader(const DiscountState& s);
+    void renderRows(const DiscountState& s);
+    void renderRow(DiscountRowSlot& slot, const OrderItem& line, const DiscountState& s, bool isLast);
+    void renderActions(const DiscountState& s);
+    void buildValueField(const DiscountState& s);
+    void renderCampaignCodes(const DiscountState& s);
+    void toggle(const OrderItem& line);
+    void focusValueField();
+    void submit();
+    void deleteDiscounts();
+    void activateCode();
+    void close();
+};
+
+void DiscountDialogParts::render()
+{
+    const DiscountState s = cubit->state();
+    renderHeader(s);
+    renderRows(s);
+    renderActions(s);
+    renderCampaignCodes(s);
+    react(s);
+    shown = s;
+}
+
+void DiscountDialogParts::react(const DiscountState& s)
+{
+    const AppLocalizations& l = AppLocalizations::current();
+    const auto onWrite = [&](const AsyncState<>& now, const AsyncState<>& before) {
+        if (now.status == before.status)
+            return;
+        if (now.isInProgress()) {
+            if (GlobalLoadingOverlayWidget* o = GlobalLoadingOverlayWidget::of(dialog.data()))
+                writeOverlay = o->hold();
+            return;
+        }
+        writeOverlay.release();
+        if (now.isError()) {
+            GlobalBanner::showErrorBanner(now.error.value_or(l.somethingWentWrong()));
+        } else if (now.isComplete()) {
+            GlobalBanner::showSuccessBanner(l.saleDiscountWasUpdated());
+            if (dialog)
+                dialog->pop();
+        }
+    };
+    const DiscountState before = shown.value_or(DiscountState{});
+    if (!shown || s.order != before.order) {
+        if (shown && s.order && args.onOrderUpdated)
+            args.onOrderUpdated(*s.order);
+    }
+    onWrite(s.orderDiscountRemoveState, before.orderDiscountRemoveState);
+    onWrite(s.orderDiscountUpdateState, before.orderDiscountUpdateState);
+    const AsyncState<>& activation = s.orderCampaignCodeActivationState;
+    if (activation.status != before.orderCampaignCodeActivationState.status) {
+        if (activation.isInProgress()) {
+            if (GlobalLoadingOverlayWidget* o = GlobalLoadingOverlayWidget::of(dialog.data()))
+                activationOverlay = o->hold();
+        } else {
+            activationOverlay.release();
+            if (activation.isError())
+                GlobalBanner::showErrorBanner(activation.error.value_or(l.somethingWentWrong()));
+            else if (activation.isComplete() && campaignField) {
+                campaignField->setText(QString());
+                activate->setButtonDisabled(true);
+            }
+        }
+    }
+}
+
+void DiscountDialogParts::renderHeader(const DiscountState& s)
+{
+    const std::pair<bool, bool> now{s.hasSelectableOrderItems(), s.isAllSelected()};
+    if (shownHeader == now)
+        return;
+    shownHeader = now;
+    const AppLocalizations& l = AppLocalizations::current();
+    DiscountColumns titles = discountColumns();
+    const ColorTheme& c = ThemeManager::instance().palette();
+    discountSetText(titles.description, l.description(), c.textHigh);
+    discountSetText(titles.campaign, l.campaign(), c.textHigh);
+    discountSetText(titles.quantity, l.quantity(), c.textHigh);
+    discountSetText(titles.oldDiscount, l.discount(), c.textHigh);
+    discountSetText(titles.newPrice, l.price(), c.textHigh);
+    GlobalListHeaderOptions o;
+    o.selectable = now.first;
+    o.selectionDisabled = !now.first;
+    o.allSelected = now.second;
+    o.columns = titles.widget;
+    std::weak_ptr<DiscountCubit> weak = cubit;
+    o.onSelectAllToggled = [weak] {
+        if (auto cb = weak.lock())
+            cb->onItemAllSelectionToggled();
+    };
+    auto* header = new GlobalListHeaderWidget(o);
+    header->setObjectName(QStringLiteral("discountItemsHeader"));
+    if (this->header) {
+        this->header->hide();
+        this->header->deleteLater();
+    }
+    this->header = header;
+    headerSlot->addWidget(header);
+    markAllHint->setVisible(now.first);
+}
+
+void DiscountDialogParts::renderRows(const DiscountState& s)
+{
+    const QList<OrderItem> lines = s.order ? s.order->items : QList<OrderItem>{};
+    QList<QString> uids;
+    for (const OrderItem& line : lines)
+        uids.append(line.orderItemUid);
+    if (uids != shownLineUids) {
+        for (DiscountRowSlot& slot : rowSlots) {
+            slot.holder->hide();
+            slot.holder->deleteLater();
+        }
+        rowSlots.clear();
+        for (const QString& uid : uids) {
+            DiscountRowSlot slot;
+            slot.uid = uid;
+            slot.holder = new QWidget;
+            slot.holder->setObjectName(QStringLiteral("discountRow_") + uid);
+            slot.layout = new QVBoxLayout(slot.holder);
+            slot.layout->setContentsMargins(0, 0, 0, 0);
+            rowsLayout->insertWidget(rowsLayout->count() - 1, slot.holder);
+            rowSlots.append(slot);
+        }
+        shownLineUids = uids;
+    }
+    for (int i = 0; i < lines.size(); ++i)
+        renderRow(rowSlots[i], lines[i], s, i + 1 == lines.size());
+}
+
+void DiscountDialogParts::renderRow(DiscountRowSlot& slot, const OrderItem& line, const DiscountState& s,
+                                    bool isLast)
+{
+    const ColorTheme& c = ThemeManager::instance().palette();
+    const bool selected = s.isItemSelected(line);
+    const bool checkbox = s.hasSelectableOrderItems();
+    if (!slot.item || slot.shownSelected != selected || slot.shownCheckbox != checkbox) {
+        const bool hadFocus = slot.item && slot.item->rowButton()->hasFocus();
+        slot.cells = discountColumns();
+        GlobalListItemOptions o;
+        o.body = slot.cells.widget;
+        o.selectable = checkbox;
+        o.selectionDisabled = !line.isDiscountAllowed();
+        o.selected = selected;
+        std::weak_ptr<DiscountDialogParts> weak = weak_from_this();
+        if (line.isDiscountAllowed()) {
+            const QString uid = line.orderItemUid;
+            const auto toggleLine = [weak, uid] {
+                auto p = weak.lock();
+                if (!p || !p->cubit->state().order)
+                    return;
+                for (const OrderItem& item : p->cubit->state().order->items)
+                    if (item.orderItemUid == uid)
+                        return p->toggle(item);
+            };
+            o.onTap = toggleLine;
+            o.onSelectionToggled = toggleLine;
+        }
+        auto* item = new GlobalListItem(o);
+        item->setObjectName(QStringLiteral("discountItem"));
+        ShortcutBindings keys{ShortcutConfig(Qt::Key_Right, false).bind([weak] {
+            if (auto p = weak.lock())
+                p->campaignField->editor()->setFocus(Qt::TabFocusReason);
+        })};
+        if (isLast)
+            keys.append(ShortcutConfig(Qt::Key_Down, false).bind([weak] {
+                if (auto p = weak.lock())
+                    p->focusValueField();
+            }));
+        GlobalCallbackShortcuts::attach(item->rowButton(), keys);
+        if (slot.item) {
+            slot.item->hide();
+            slot.item->deleteLater();
+        }
+        slot.item = item;
+        slot.layout->addWidget(item);
+        slot.shownSelected = selected;
+        slot.shownCheckbox = checkbox;
+        if (hadFocus)
+            item->rowButton()->setFocus(Qt::OtherFocusReason);
+    }
+    const DiscountColumns& cells = slot.cells;
+    discountSetText(cells.description, line.name, c.textHigh);
+    const std::optional<OrderDiscount> campaign = s.getOrderItemCampaignDiscount(line);
+    discountSetText(cells.campaign, campaign ? campaign->name : QString(), c.textHigh);
+    discountSetText(cells.quantity, api::formatDisplayNumber(line.quantityOrderedDisplayableDecimal()),
+                    c.textHigh);
+    const bool withInput = s.isItemSelectedWithDiscountInput(line);
+    discountSetText(cells.oldDiscount, s.showItemDiscount(line) ? s.getOriginalItemDiscountDisplayable(line) : QString(),
+                    withInput ? destructiveRed() : orderPositiveText(), withInput);
+    discountSetText(cells.newDiscount, withInput ? s.getNewItemDiscountDisplayable(line) : QString(),
+                    orderPositiveText());
+    discountSetText(cells.oldPrice,
+                    s.showItemOriginalTotalPrice(line)
+                        ? Price::fromInt(s.getOriginalItemPriceWithoutDiscount(line)).displayable()
+                        : QString(),
+                    destructiveRed(), true);
+    const qint64 newPrice = s.getNewItemPrice(line);
+    discountSetText(cells.newPrice, Price::fromInt(newPrice).displayable(),
+                    newPrice < 0 ? destructiveRed() : c.textHigh);
+}
+
+void DiscountDialogParts::toggle(const OrderItem& line)
+{
+    const DiscountState& s = cubit->state();
+    const bool selecting = !s.isItemSelected(line);
+    QWidget* focus = QApplication::focusWidget();
+    const bool focusInRows = focus && rows->isAncestorOf(focus);
+    int index = -1;
+    for (int i = 0; i < rowSlots.size(); ++i)
+        if (rowSlots[i].uid == line.orderItemUid)
+            index = i;
+    cubit->onItemSelectionToggled(line);
+    if (!selecting || !focusInRows || index < 0)
+        return;
+    if (index + 1 < rowSlots.size()) {
+        if (rowSlots[index + 1].item)
+            rowSlots[index + 1].item->rowButton()->setFocus(Qt::TabFocusReason);
+        return;
+    }
+    // The value field is made by this state; it takes the focus once it is laid out.
+    std::weak_ptr<DiscountDialogParts> weak = weak_from_this();
+    QTimer::singleShot(0, rows, [weak] {
+        if (auto p = weak.lock())
+            p->focusValueField();
+    });
+}
+
+void DiscountDialogParts::focusValueField()
+{
+    if (valueField)
+        valueField->field()->editor()->setFocus(Qt::TabFocusReason);
+}
+
+void DiscountDialogParts::buildValueField(const DiscountState& s)
+{
+    const AppLocalizations& l = AppLocalizations::current();
+    std::weak_ptr<DiscountDialogParts> weak = weak_from_this();
+    GlobalAmountTextFieldOptions o;
+    o.label = s.type == DiscountType::amount ? l.discountAmount() : discountTypeLabel(s.type);
+    o.prefix = s.type == DiscountType::percentage ? QStringLiteral("%") : args.currencyCode + QLatin1Char(' ');
+    o.initialText = s.discountInput;
+    o.allowDecimal = true;
+    o.allowNegative = false;
+    o.allowZero = true;
+    o.atMostHundred = s.type == DiscountType::percentage;
+    o.selectAllOnFocus = false;
+    o.defaultErrorText = l.invalid();
+    o.validationMode = FieldValidationMode::onUserInteraction;
+    o.extraValidator = [weak](const QString& text) -> std::optional<QString> {
+        auto p = weak.lock();
+        const std::optional<qint64> value = readDiscountInput(text);
+        if (!p || !value)
+            return AppLocalizations::current().invalid();
+        const DiscountState& now = p->cubit->state();
+        const qint64 max = now.type == DiscountType::percentage ? 10000 : now.maxDiscountAmount();
+        if (*value <= 0 || *value > max)
+            return AppLocalizations::current().invalid();
+        return std::nullopt;
+    };
+    o.onChangedWithResult = [weak](const QString& text, const std::optional<QString>& error) {
+        auto p = weak.lock();
+        if (!p || error)
+            return;
+        QString normal = text;
+        normal.replace(u',', u'.');
+        normal.remove(u' ');
+        normal.remove(QChar(0x00A0));
+        if (readDiscountInput(normal))
+            p->cubit->onDiscountInputChanged(normal);
+    };
+    o.onFocusChanged = [weak](bool focused) {
+        auto p = weak.lock();
+        if (!p || !focused || !p->valueField)
+            return;
+        if (QLineEdit* line = p->valueField->field()->lineEdit())
+            QTimer::singleShot(0, line, [line] { line->end(false); });
+    };
+    auto* field = new GlobalAmountTextFieldWidget(o);
+    field->setObjectName(QStringLiteral("discountValueField"));
+    field->setFixedWidth(120);
+    if (valueField) {
+        valueField->hide();
+        valueField->deleteLater();
+    }
+    valueField = field;
+    valueSlot->addWidget(field);
+    shownType = s.type;
+}
+
+void DiscountDialogParts::renderActions(const DiscountState& s)
+{
+    const AppLocalizations& l = AppLocalizations::current();
+    if (s.selectedItems.isEmpty()) {
+        if (actions) {
+            actions->hide();
+            actions->deleteLater();
+            actions = nullptr;
+        }
+        return;
+    }
+    std::weak_ptr<DiscountDialogParts> weak = weak_from_this();
+    if (!actions) {
+        auto* box = new QWidget;
+        box->setObjectName(QStringLiteral("discountSelectedActions"));
+        auto* column = new QVBoxLayout(box);
+        column->setContentsMargins(0, 8, 0, 0);
+        column->setSpacing(8);
+        auto* fields = new QHBoxLayout;
+        fields->setSpacing(16);
+        column->addLayout(fields);
+
+        GlobalDropDownButtonOptions<DiscountType> type;
+        type.label = l.type();
+        type.searchHintText = l.search();
+        type.items = allDiscountTypes();
+        type.itemLabel = [](const DiscountType& t) { return discountTypeLabel(t); };
+        type.value = s.type;
+        type.isRequired = true;
+        type.width = 160;
+        type.onChanged = [weak](const std::optional<DiscountType>& t) {
+            auto p = weak.lock();
+            if (!p || !t)
+                return;
+            p->cubit->onDiscountTypeChanged(*t);
+            QTimer::singleShot(0, p->rows, [weak] {
+                if (auto q = weak.lock())
+                    q->focusValueField();
+            });
+        };
+        auto* typeField = new GlobalDropDownButtonWidget<DiscountType>(type);
+        typeField->setObjectName(QStringLiteral("discountTypeField"));
+        fields->addWidget(typeField, 0, Qt::AlignTop);
+
+        auto* valueHolder = new QWidget;
+        valueSlot = new QVBoxLayout(valueHolder);
+        valueSlot->setContentsMargins(0, 0, 0, 0);
+        fields->addWidget(valueHolder, 0, Qt::AlignTop);
+        shownType.reset();
+
+        GlobalTextFieldOptions ref;
+        ref.label = requiredFieldLabel(l.reference(), true);
+        ref.required = true;
+        ref.requiredMessage = l.fieldIsRequired();
+        ref.validationMode = FieldValidationMode::onUserInteraction;
+        ref.leftTraversal = true;
+        ref.rightTraversal = true;
+        ref.onChanged = [weak](const QString& text) {
+            if (auto p = weak.lock())
+                p->cubit->onDiscountReferenceChanged(text);
+        };
+        auto* reference = new GlobalTextFieldWidget(ref);
+        reference->setObjectName(QStringLiteral("discountReferenceField"));
+        reference->setFixedWidth(160);
+        referenceField = reference;
+        fields->addWidget(reference, 0, Qt::AlignTop);
+
+        DeviceReasonDropdownOptions reason;
+        reason.reasons = s.reasons();
+        reason.selectedCode = s.reasonCode;
+        reason.isRequired = !s.reasons().isEmpty();
+        reason.onChanged = [weak](const std::optional<DeviceReason>& r) {
+            if (auto p = weak.lock())
+                p->cubit->onDiscountReasonChanged(r ? std::optional<QString>(r->code) : std::nullopt);
+        };
+        auto* reasonField = new DeviceReasonDropdownWidget(reason);
+        reasonField->setObjectName(QStringLiteral("discountReasonField"));
+        reasonField->setMaximumWidth(480);
+        fields->addWidget(reasonField, 1, Qt::AlignTop);
+
+        auto* buttons = new QHBoxLayout;
+        buttons->setSpacing(16);
+        buttons->addStretch(1);
+        auto* remove = GlobalButtonSecondary::desctructive(l.remove(), [weak] {
+            if (auto p = weak.lock())
+                p->deleteDiscounts();
+        });
+        remove->setObjectName(QStringLiteral("discountRemove"));
+        this->remove = remove;
+        buttons->addWidget(remove);
+        auto* confirm = GlobalButtonPrimary::submit([weak] {
+            if (auto p = weak.lock())
+                p->submit();
+        });
+        confirm->setObjectName(QStringLiteral("discountConfirm"));
+        this->confirm = confirm;
+        buttons->addWidget(confirm);
+        column->addLayout(buttons);
+
+        auto* form = new GlobalFormScope(box);
+        actionsForm = form;
+        auto* keys = new GlobalCallbackShortcuts(GlobalFormShortcuts::bindingsFor({.onSubmit =
+                                                                                      [weak] {
+                                                                                          if (auto p = weak.lock())
+                                                                                              p->submit();
+                                                                                      }}),
+                                                 form);
+        actions = keys;
+        actionsSlot->addWidget(keys);
+    }
+    if (shownType != s.type)
+        buildValueField(s);
+    if (referenceField)
+        referenceField->setVisible(s.requireReasonReference());
+    if (confirm) {
+        confirm->setButtonDisabled(!s.isConfirmAllowed());
+        confirm->setWorking(s.orderDiscountUpdateState.isInProgress());
+    }
+    if (remove) {
+        remove->setButtonDisabled(!s.isDeleteAllowed());
+        remove->setWorking(s.orderDiscountRemoveState.isInProgress());
+    }
+}
+
+void DiscountDialogParts::renderCampaignCodes(const DiscountState& s)
+{
+    const QList<OrderDiscount> codes = s.campaignCodeDiscounts();
+    if (shownCampaignCodes == codes)
+        return;
+    shownCampaignCodes = codes;
+    if (campaignList) {
+        campaignList->hide();
+        campaignList->deleteLater();
+        campaignList = nullptr;
+    }
+    if (codes.isEmpty())
+        return;
+    const AppLocalizations& l = AppLocalizations::current();
+    auto* box = new QWidget;
+    box->setObjectName(QStringLiteral("discountCampaignCodes"));
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 16, 0, 0);
+    column->setSpacing(8);
+    column->addWidget(styledLabel(l.orderDiscountDialogActiveCampaignCodesLabel(),
+                                  [](const TextTheme& t, const ColorTheme&) { return t.titleSmall; }));
+    std::weak_ptr<DiscountCubit> weak = cubit;
+    for (const OrderDiscount& d : codes) {
+        auto* row = new QHBoxLayout;
+        auto* code = plainLabel(d.discountCode);
+        code->setTextFormat(Qt::PlainText);
+        code->setObjectName(QStringLiteral("discountCampaignCode"));
+        row->addWidget(code, 1);
+        const QString uid = d.orderDiscountUid;
+        auto* remove = new GlobalButton(GlobalButtonKind::outline, l.remove(), [weak, uid] {
+            if (auto c = weak.lock())
+                spawn(c->onCampaignCodeDiscountRemoved(uid), QStringLiteral("DiscountDialog.removeCode"));
+        });
+        remove->setObjectName(QStringLiteral("discountCampaignCodeRemove"));
+        row->addWidget(remove);
+        column->addLayout(row);
+    }
+    campaignList = box;
+    campaignListSlot->addWidget(box);
+}
+
+void DiscountDialogParts::submit()
+{
+    if (!cubit->state().isConfirmAllowed() || !actionsForm || !actionsForm->validate())
+        return;
+    spawn(cubit->onSubmitted(), QStringLiteral("DiscountDialog.submit"));
+}
+
+void DiscountDialogParts::deleteDiscounts()
+{
+    if (!cubit->state().isDeleteAllowed())
+        return;
+    spawn(cubit->onDiscountDeleted(), QStringLiteral("DiscountDialog.delete"));
+}
+
+void DiscountDialogParts::activateCode()
+{
+    const QString code = campaignField->text();
+    if (code.trimmed().isEmpty())
+        return;
+    spawn(cubit->onCampaignCodeDiscountActivated(code), QStringLiteral("DiscountDialog.activate"));
+}
+
+void DiscountDialogParts::close()
+{
+    const DiscountState& s = cubit->state();
+    if (s.orderDiscountUpdateState.isInProgress() || s.orderDiscountRemoveState.isInProgress())
+        return;
+    if (dialog)
+        dialog->pop();
+}
+
+QWidget* discountCampaignSection(DiscountDialogParts& parts, std::weak_ptr<DiscountDialogParts> weak)
+{
+    const AppLocalizations& l = AppLocalizations::current();
+    auto* section = new QWidget;
+    section->setObjectName(QStringLiteral("discountCampaignSection"));
+    auto* column = new QVBoxLayout(section);
+    column->setContentsMargins(20, 20, 20, 20);
+    column->setSpacing(8);
+    auto* row = new QHBoxLayout;
+    row->setSpacing(12);
+    GlobalTextFieldOptions o;
+    o.label = l.campaignCode();
+    o.onChanged = [weak](const QString& text) {
+        if (auto p = weak.lock())
+            p->activate->setButtonDisabled(text.isEmpty());
+    };
+    o.onSubmitted = [weak](const QString&) {
+        if (auto p = weak.lock())
+            p->activateCode();
+    };
+    auto* field = new GlobalTextFieldWidget(o);
+    field->setObjectName(QStringLiteral("discountCampaignCodeField"));
+    parts.campaignField = field;
+    row->addWidget(field, 1, Qt::AlignTop);
+    ButtonOptions disabled;
+    disabled.disabled = true;
+    auto* activate = new GlobalButton(
+        GlobalButtonKind::primary, l.activate(),
+        [weak] {
+            if (auto p = weak.lock())
+                p->activateCode();
+        },
+        disabled);
+    activate->setObjectName(QStringLiteral("discountActivate"));
+    parts.activate = activate;
+    row->addWidget(activate, 0, Qt::AlignTop);
+    column->addLayout(row);
+    parts.campaignListSlot = new QVBoxLayout;
+    column->addLayout(parts.campaignListSlot);
+    column->addStretch(1);
+    return section;
+}
+
+} // namespace
+
+QCoro::Task<void> SaleDiscountDialog::open(QWidget* context, SaleDiscountDialogArgs args)
+{
+    auto parts = std::make_shared<DiscountDialogParts>();
+    std::optional<QString> preselected;
+    if (args.orderItem && args.orderItem->isDiscountAllowed())
+        preselected = args.orderItem->orderItemUid;
+    parts->cubit = DiscountCubit::create(args.order, args.backend, preselected, args.discountReasons, args.tenantUid);
+    parts->args = std::move(args);
+    std::weak_ptr<DiscountDialogParts> weak = parts;
+    std::weak_ptr<DiscountCubit> weakCubit = parts->cubit;
+
+    auto* body = new QWidget;
+    body->setObjectName(QStringLiteral("discountDialogBody"));
+    auto* bodyRow = new QHBoxLayout(body);
+    bodyRow->setContentsMargins(0, 0, 0, 0);
+    bodyRow->setSpacing(0);
+
+    // The items table section.
+    auto* table = new QWidget;
+    table->setObjectName(QStringLiteral("discountItemsSection"));
+    auto* tableColumn = new QVBoxLayout(table);
+    tableColumn->setContentsMargins(20, 20, 20, 20);
+    tableColumn->setSpacing(8);
+    parts->headerSlot = new QVBoxLayout;
+    tableColumn->addLayout(parts->headerSlot);
+    auto* rows = new QWidget;
+    rows->setObjectName(QStringLiteral("discountItemsRows"));
+    parts->rows = rows;
+    parts->rowsLayout = new QVBoxLayout(rows);
+    parts->rowsLayout->setContentsMargins(0, 0, 0, 0);
+    parts->rowsLayout->setSpacing(8);
+    parts->rowsLayout->addStretch(1);
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("discountItemsScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(new GlobalKeyboardTraversalWidget(KeyboardTraversalOptions{}, rows));
+    tableColumn->addWidget(scroll, 1);
+    parts->markAllHint = GlobalShortcutHintTextWidget::markAll();
+    tableColumn->addWidget(parts->markAllHint, 0, Qt::AlignLeft);
+    parts->actionsSlot = new QVBoxLayout;
+    tableColumn->addLayout(parts->actionsSlot);
+    auto* tableKeys = new GlobalCallbackShortcuts(GlobalFormShortcuts::bindingsFor({
+                                                      .onDelete =
+                                                          [weak] {
+                                                              if (auto p = weak.lock())
+                                                                  p->deleteDiscounts();
+                                                          },
+                                                      .onSelectAll =
+                                                          [weakCubit] {
+                                                              if (auto c = weakCubit.lock())
+                                                                  c->onItemAllSelectionToggled();
+                                                          },
+                                                  }),
+                                                  table);
+    bodyRow->addWidget(tableKeys, 5);
+
+    auto* divider = new QFrame;
+    divider->setFrameShape(QFrame::VLine);
+    divider->setObjectName(QStringLiteral("discountDivider"));
+    bodyRow->addWidget(divider);
+    bodyRow->addWidget(discountCampaignSection(*parts, weak), 2);
+
+    QWidget* window = context ? context->window() : nullptr;
+    GlobalDialogOptions frame;
+    frame.dialogTitle = AppLocalizations::current().discount();
+    frame.width = int((window ? window->width() : 1280) * 0.8);
+    frame.height = int((window ? window->height() : 720) * 0.8);
+    frame.contentPadding = QMargins(0, 0, 0, 0);
+    frame.onClose = [weak] {
+        if (auto p = weak.lock())
+            p->close();
+    };
+    auto* dialog = new GlobalDialog(frame, body);
+    dialog->setObjectName(QStringLiteral("saleDiscountDialog"));
+    parts->dialog = dialog;
+    QObject::connect(parts->cubit.get(), &CubitBase::changed, dialog, [weak] {
+        if (auto p = weak.lock())
+            p->render();
+    });
+    parts->render();
+    if (!parts->rowSlots.isEmpty() && parts->rowSlots.first().item)
+        QTimer::singleShot(0, dialog, [weak] {
+            auto p = weak.lock();
+            if (p && !p->rowSlots.isEmpty() && p->rowSlots.first().item)
+                p->rowSlots.first().item->rowButton()->setFocus(Qt::OtherFocusReason);
+        });
+
+    auto waiting = openLayer(context, dialog->makeLayer(false));
+    co_await std::move(waiting);
+    parts->writeOverlay.release();
+    parts->activationOverlay.release();
+    parts->cubit->close();
+}
+
+QCoro::Task<void> SaleDiscountDialog::openForSale(QWidget* context, std::shared_ptr<SaleCubit> sale,
+                                                  const OrderRepository& orders, std::optional<OrderItem> orderItem)
+{
+    if (!sale || !sale->state().order.data)
+        co_return;
+    const DeviceInfo& device = DeviceManager::instance().deviceInfo();
+    SaleDiscountDialogArgs args;
+    args.order = *sale->state().order.data;
+    args.backend = DiscountBackend::of(orders);
+    args.orderItem = std::move(orderItem);
+    args.discountReasons = device.availableReasons.discount;
+    args.tenantUid = device.tenantInfo.tenantUid;
+    args.currencyCode = device.currencyCode();
+    std::weak_ptr<SaleCubit> weakSale = sale;
+    args.onOrderUpdated = [weakSale](const Order& order) {
+        if (auto s = weakSale.lock())
+            spawn(s->onUpdateOrder(order), QStringLiteral("DiscountDialog.updateSale"));
+    };
+    auto dialog = open(context, std::move(args));
+    co_await std::move(dialog);
+}
+
+} // namespace tallyra
