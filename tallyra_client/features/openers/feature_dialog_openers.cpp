@@ -3,6 +3,7 @@
 #include <QLoggingCategory>
 
 #include "core/state/installed_instance.h"
+#include "data/models/order/order.h"
 
 namespace tallyra {
 
@@ -122,6 +123,45 @@ QCoro::Task<bool> FeatureDialogOpeners::confirmPassword(QWidget* context, bool i
     }
     auto task = onConfirmPassword(context, isCredit);
     co_return co_await std::move(task);
+}
+
+// ---- Sale: returns
+
+QCoro::Task<std::optional<Order>> FeatureDialogOpeners::orderCreditDialog(QWidget* context, Order order) const
+{
+    if (!openOrderCreditDialog) {
+        reportMissingOpener("the return dialog");
+        co_return std::nullopt;
+    }
+    auto task = openOrderCreditDialog(context, std::move(order));
+    co_return co_await std::move(task);
+}
+
+void FeatureDialogOpeners::orderSearchSettled(QWidget* context, const QString& initialSearchText) const
+{
+    if (!openOrderSearchSettled)
+        return reportMissingOpener("the settled order search");
+    openOrderSearchSettled(context, initialSearchText);
+}
+
+QCoro::Task<void> FeatureDialogOpeners::createOrder(QWidget* context, bool returnMode) const
+{
+    if (!onCreateOrder) {
+        reportMissingOpener("the new sale");
+        co_return;
+    }
+    auto task = onCreateOrder(context, returnMode);
+    co_await std::move(task);
+}
+
+QCoro::Task<void> FeatureDialogOpeners::openOrder(QWidget* context, Order order, bool forceReturnMode) const
+{
+    if (!onOpenOrder) {
+        reportMissingOpener("the order in the sale");
+        co_return;
+    }
+    auto task = onOpenOrder(context, std::move(order), forceReturnMode);
+    co_await std::move(task);
 }
 
 } // namespace tallyra

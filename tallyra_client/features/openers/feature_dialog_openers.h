@@ -17,6 +17,8 @@ class QWidget;
 
 namespace tallyra {
 
+struct Order;
+
 // The product search's filter; its feature defines it.
 struct StoreProductSearchFilter;
 
@@ -110,6 +112,18 @@ public:
     std::function<QCoro::Task<QList<StoreProduct>>(QWidget* context, StoreProductSearchSelectDialogArgs args)>
         openStoreProductSearchSelectDialog;
 
+    // ---- Sale: returns
+    // The return or exchange dialog of an earlier order; the credit order it made, none when
+    // closed without one.
+    std::function<QCoro::Task<std::optional<Order>>(QWidget* context, Order order)> openOrderCreditDialog;
+    // The search among settled orders, already searching for the text.
+    std::function<void(QWidget* context, const QString& initialSearchText)> openOrderSearchSettled;
+    // A new sale (after the password), closing the dialogs above the first page.
+    std::function<QCoro::Task<void>(QWidget* context, bool returnMode)> onCreateOrder;
+    // The order in the sale (after the password), closing the dialogs above the first page.
+    std::function<QCoro::Task<void>(QWidget* context, Order order, bool forceReturnMode)> onOpenOrder;
+    // ----
+
     // The same, falling back to "nothing chosen" when nothing is registered.
     QCoro::Task<std::optional<Customer>> selectCustomer(QWidget* context, SelectCustomerDialogArgs args) const;
     void customerInfo(QWidget* context, const QString& customerUid) const;
@@ -126,6 +140,12 @@ public:
     QCoro::Task<bool> productPackageSlots(QWidget* context, StoreProduct product) const;
     // False when nothing is registered.
     QCoro::Task<bool> confirmPassword(QWidget* context, bool isCredit) const;
+    // ----
+    // ---- Sale: returns
+    QCoro::Task<std::optional<Order>> orderCreditDialog(QWidget* context, Order order) const;
+    void orderSearchSettled(QWidget* context, const QString& initialSearchText) const;
+    QCoro::Task<void> createOrder(QWidget* context, bool returnMode) const;
+    QCoro::Task<void> openOrder(QWidget* context, Order order, bool forceReturnMode) const;
     // ----
 };
 

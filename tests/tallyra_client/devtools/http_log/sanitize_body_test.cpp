@@ -170,6 +170,12 @@ TEST(SanitizeBody, StoredSecretValueByRecordShape)
         {"pin of the reveal", R"({"pin":"0000"})", R"({"pin":"******"})"},
         {"gift card code of an order line", R"({"key":"PAYEX_GIFTCARD_CVC","value":"482"})",
          R"({"key":"PAYEX_GIFTCARD_CVC","value":"******"})"},
+        {"platform gift card number of an order line", R"({"key":"TALLYRAGIFTCARD_NUMBER","value":"70001234"})",
+         R"({"key":"TALLYRAGIFTCARD_NUMBER","value":"******"})"},
+        {"PayEx gift card number of an order line", R"({"key":"PAYEX_GIFTCARD_NUMBER","value":"9578000012"})",
+         R"({"key":"PAYEX_GIFTCARD_NUMBER","value":"******"})"},
+        {"another line property", R"({"key":"ORDERITEM_REFERENCE","value":"R-1"})",
+         R"({"key":"ORDERITEM_REFERENCE","value":"R-1"})"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
