@@ -43,6 +43,8 @@ void registerAllAreas(Operations& operations)
     registerCustomerGroupsArea(operations);
     // ---- Customer contacts.
     registerCustomerContactsArea(operations);
+    // ---- Sale discounts.
+    registerSaleDiscountsArea(operations);
     // ----
 }
 

@@ -46,6 +46,8 @@ void registerCustomerInfoArea(Operations& operations);
 void registerCustomerGroupsArea(Operations& operations);
 // ---- Customer contacts: a customer's saved addresses, the contact register and TWO invoice
 void registerCustomerContactsArea(Operations& operations);
+// ---- Sale discounts: campaign codes and the gift card look-up
+void registerSaleDiscountsArea(Operations& operations);
 // ----
 
 // Every area above.

@@ -1,11 +1,13 @@
 #include <QUuid>
 #include <algorithm>
+#include <cmath>
 
 #include <nlohmann/json.hpp>
 
 #include "standin/areas/areas.h"
 #include "standin/areas/order_details.h"
 #include "standin/areas/orders.h"
+#include "standin/areas/sale_discounts.h"
 #include "standin/call.h"
 #include "standin/demo_catalogue.h"
 #include "standin/server.h"
@@ -134,13 +136,27 @@ void lineRecompute(OrderResponseSchema& order)
     api::OrderTotalsResponseSchema totals;
     for (OrderItemResponseSchema& item : order.items) {
         qint64 discount = 0;
+        qint64 percentage = 0;
+        bool anyAmount = false;
         for (const api::OrderDiscountResponseSchema& d : order.discounts) {
             if (!d.orderItemUids.contains(item.orderItemUid))
                 continue;
-            discount += d.type == api::DiscountTypeENUM::percentage ? item.itemPrice * d.amount / 10000 : d.amount;
+            if (d.type == api::DiscountTypeENUM::percentage)
+                percentage += d.amount;
+            else
+                anyAmount = true;
+            // A percentage in hundredths of a percent, rounded half away from zero; an amount per unit.
+            discount += d.type == api::DiscountTypeENUM::percentage
+                ? qint64(std::llround(double(item.itemPrice) * double(d.amount) / 10000.0))
+                : d.amount;
         }
+        // Never below a free unit.
+        if (item.itemPrice > 0)
+            discount = std::min(discount, item.itemPrice);
         const qint64 pieces = item.quantityOrdered;
         item.itemDiscountAmount = discount;
+        // The line's percentage while it has percentages only.
+        item.itemDiscountPercentage = anyAmount ? 0 : percentage;
         item.totalDiscountAmount = discount * pieces / 100;
         item.totalPrice = (item.itemPrice - discount) * pieces / 100;
         // Prices carry 25 % VAT.
@@ -347,24 +363,32 @@ void lineApplyDiscountBody(api::OrderDiscountResponseSchema& d, const Json& body
         d.discountReasonCode = lineText(body, "discountReasonCode");
     if (lineHas(body, "discountReference"))
         d.discountReference = lineText(body, "discountReference");
+    if (d.amount < 0 || (d.type == api::DiscountTypeENUM::percentage && d.amount > 10000))
+        throw Refusal::badRequest(QStringLiteral("amount: 0 or more, a percentage at most 10000"));
 }
 
 Answer addDiscountToOrder(Call& call)
 {
     OrderResponseSchema order = lineOrder(call);
     api::OrderDiscountResponseSchema d;
+    const bool campaignCode = lineText(call.body, "origin") == u"CAMPAIGN" && lineHas(call.body, "discountCode");
+    if (campaignCode) {
+        // A campaign code names its own lines and percentage.
+        d = sale_discounts::campaignDiscount(order, lineText(call.body, "discountCode"));
+    } else {
+        d.type = api::DiscountTypeENUM::amount;
+        d.origin = api::DiscountOriginENUM::manual;
+        lineApplyDiscountBody(d, call.body);
+    }
     d.orderDiscountUid = lineNewUid();
-    d.type = api::DiscountTypeENUM::amount;
-    d.origin = api::DiscountOriginENUM::manual;
-    lineApplyDiscountBody(d, call.body);
     d.createdAt = api::DateTime::fromQDateTime(call.now());
     d.lastModifiedAt = d.createdAt;
     const QString lineUid = lineText(call.body, "orderItemUid");
-    if (!lineUid.isEmpty()) {
+    if (!campaignCode && !lineUid.isEmpty()) {
         lineOf(order, lineUid);
         d.orderItemUids = {lineUid};
         d.scope = api::DiscountScopeENUM::specificLine;
-    } else {
+    } else if (!campaignCode) {
         for (const auto& i : order.items)
             d.orderItemUids.append(i.orderItemUid);
         d.scope = api::DiscountScopeENUM::wholeOrder;

@@ -67,6 +67,11 @@
 #include "features/openers/feature_dialog_openers.h"
 #include "features/products/search/product_search_openers.h"
 #include "features/sale/sale_cubit/sale_cubit.h"
+// ---- Sale: gift card lines
+#include "app/device/device_manager.h"
+#include "data/repository/giftcard_repository.h"
+#include "features/sale/giftcard/giftcard_product_input_dialog.h"
+// ----
 #include "features/till/cubit/till_cubit.h"
 #include "features/till/till_context.h"
 
@@ -289,6 +294,26 @@ void registerRootObjects(TallyraSalesApp& root)
     FeatureDialogOpeners::instance().onConfirmPassword = [](QWidget* context, bool isCredit) {
         return onConfirmPassword(context, isCredit);
     };
+    // ----
+    // ---- Sale: gift card lines
+    {
+        QPointer<TallyraSalesApp> guard(&root);
+        FeatureDialogOpeners::instance().openGiftcardProductInputDialog =
+            [guard](QWidget* context, bool isReturn,
+                    StoreProduct product) -> QCoro::Task<std::optional<GiftcardProductInput>> {
+            if (!guard)
+                co_return std::nullopt;
+            const DeviceInfo& device = DeviceManager::instance().deviceInfo();
+            GiftcardProductInputDialogArgs args;
+            args.isReturn = isReturn;
+            args.product = std::move(product);
+            args.lookup = GiftcardCreateCubit::lookupOf(guard->repositories().giftcardRepository());
+            args.storeUid = device.storeUid();
+            args.tenantUid = device.tenantInfo.tenantUid;
+            auto dialog = GiftcardProductInputDialog::open(context, std::move(args));
+            co_return co_await std::move(dialog);
+        };
+    }
     // ----
     // The product information dialog.
     registerProductInfoOpeners(root);
