@@ -11,11 +11,13 @@
 #include <QVBoxLayout>
 
 #include "app/device/device_manager.h"
+#include "core/input_formatters/input_formatters.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/money/price.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/control_styles.h"
+#include "core/ui/focus_moves.h"
 #include "core/ui/keyboard_traversal.h"
 #include "data/models/device_info.h"
 #include "features/dropdowns/reason_dropdowns.h"
@@ -61,6 +63,25 @@ void discountSetText(QLabel* label, const QString& text, const QColor& color, bo
         label->setText(text);
     label->setVisible(!text.isEmpty());
 }
+
+// The typed value as the holder reads it: "." decimals, no blanks.
+QString discountNormalInput(QString text)
+{
+    text.replace(u',', u'.');
+    text.remove(u' ');
+    text.remove(QChar(0x00A0));
+    return text;
+}
+
+// Refuses a keystroke that would make a percentage above 100.
+class DiscountPercentCapFormatter : public TextInputFormatter {
+public:
+    TextEditValue formatEditUpdate(const TextEditValue& oldValue, const TextEditValue& newValue) const override
+    {
+        const std::optional<qint64> value = readDiscountInput(discountNormalInput(newValue.text));
+        return value && *value > 10000 ? oldValue : newValue;
+    }
+};
 
 // The five columns of the header and of every row.
 struct DiscountColumns {
@@ -145,7 +166,7 @@ struct DiscountDialogParts : std::enable_shared_from_this<DiscountDialogParts> {
     QPointer<QWidget> actions;
     GlobalFormScope* actionsForm = nullptr;
     QVBoxLayout* valueSlot = nullptr;
-    QPointer<GlobalAmountTextFieldWidget> valueField;
+    QPointer<GlobalTextFieldWidget> valueField;
     std::optional<DiscountType> shownType;
     QPointer<GlobalTextFieldWidget> referenceField;
     QPointer<GlobalButton> confirm;
@@ -392,27 +413,29 @@ void DiscountDialogParts::toggle(const OrderItem& line)
 void DiscountDialogParts::focusValueField()
 {
     if (valueField)
-        valueField->field()->editor()->setFocus(Qt::TabFocusReason);
+        valueField->editor()->setFocus(Qt::TabFocusReason);
 }
 
 void DiscountDialogParts::buildValueField(const DiscountState& s)
 {
     const AppLocalizations& l = AppLocalizations::current();
     std::weak_ptr<DiscountDialogParts> weak = weak_from_this();
-    GlobalAmountTextFieldOptions o;
-    o.label = s.type == DiscountType::amount ? l.discountAmount() : discountTypeLabel(s.type);
+    GlobalTextFieldOptions o;
+    o.label = requiredFieldLabel(s.type == DiscountType::amount ? l.discountAmount() : discountTypeLabel(s.type), true);
     o.prefix = s.type == DiscountType::percentage ? QStringLiteral("%") : args.currencyCode + QLatin1Char(' ');
     o.initialText = s.discountInput;
-    o.allowDecimal = true;
-    o.allowNegative = false;
-    o.allowZero = true;
-    o.atMostHundred = s.type == DiscountType::percentage;
-    o.selectAllOnFocus = false;
-    o.defaultErrorText = l.invalid();
+    o.required = true;
+    o.requiredMessage = l.fieldIsRequired();
+    o.upTraversal = true;
+    o.inputFormatters.push_back(std::make_shared<NumberInputFormatter>(NumberInputOptions{}));
+    if (s.type == DiscountType::percentage)
+        o.inputFormatters.push_back(std::make_shared<DiscountPercentCapFormatter>());
     o.validationMode = FieldValidationMode::onUserInteraction;
-    o.extraValidator = [weak](const QString& text) -> std::optional<QString> {
+    o.validator = [weak](const QString& text) -> std::optional<QString> {
+        if (text.trimmed().isEmpty())
+            return AppLocalizations::current().fieldIsRequired();
         auto p = weak.lock();
-        const std::optional<qint64> value = readDiscountInput(text);
+        const std::optional<qint64> value = readDiscountInput(discountNormalInput(text));
         if (!p || !value)
             return AppLocalizations::current().invalid();
         const DiscountState& now = p->cubit->state();
@@ -421,14 +444,11 @@ void DiscountDialogParts::buildValueField(const DiscountState& s)
             return AppLocalizations::current().invalid();
         return std::nullopt;
     };
-    o.onChangedWithResult = [weak](const QString& text, const std::optional<QString>& error) {
+    o.onChanged = [weak](const QString& text) {
         auto p = weak.lock();
-        if (!p || error)
+        if (!p || !p->valueField || p->valueField->validationError())
             return;
-        QString normal = text;
-        normal.replace(u',', u'.');
-        normal.remove(u' ');
-        normal.remove(QChar(0x00A0));
+        const QString normal = discountNormalInput(text);
         if (readDiscountInput(normal))
             p->cubit->onDiscountInputChanged(normal);
     };
@@ -436,12 +456,16 @@ void DiscountDialogParts::buildValueField(const DiscountState& s)
         auto p = weak.lock();
         if (!p || !focused || !p->valueField)
             return;
-        if (QLineEdit* line = p->valueField->field()->lineEdit())
+        if (QLineEdit* line = p->valueField->lineEdit())
             QTimer::singleShot(0, line, [line] { line->end(false); });
     };
-    auto* field = new GlobalAmountTextFieldWidget(o);
+    o.onSubmitted = [weak](const QString&) {
+        if (auto p = weak.lock(); p && p->valueField)
+            moveFocusInDirection(p->valueField->editor(), FocusDirection::right);
+    };
+    auto* field = new GlobalTextFieldWidget(o);
     field->setObjectName(QStringLiteral("discountValueField"));
-    field->setFixedWidth(120);
+    field->setFixedWidth(140);
     if (valueField) {
         valueField->hide();
         valueField->deleteLater();
@@ -618,7 +642,13 @@ void DiscountDialogParts::renderCampaignCodes(const DiscountState& s)
 
 void DiscountDialogParts::submit()
 {
-    if (!cubit->state().isConfirmAllowed() || !actionsForm || !actionsForm->validate())
+    if (!cubit->state().isConfirmAllowed() || !valueField)
+        return;
+    // The fields shown: the reference only while the reason asks for one.
+    bool valid = !valueField->validate();
+    if (referenceField && cubit->state().requireReasonReference())
+        valid = !referenceField->validate() && valid;
+    if (!valid)
         return;
     spawn(cubit->onSubmitted(), QStringLiteral("DiscountDialog.submit"));
 }

@@ -4,11 +4,11 @@
 #include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/symbol_icon.h"
 #include "core/time/clock.h"
 #include "l10n/app_localizations.h"
 #include "widgets/banner.h"
@@ -121,7 +121,9 @@ QCoro::Task<void> ExchangeNotePrintDialog::open(QWidget* context, ExchangeNotePr
     rows->setSpacing(4);
     auto* header = new QHBoxLayout;
     header->setSpacing(16);
-    header->addSpacing(kExchangeNoteButtonColumn);
+    auto* buttonColumn = new QWidget;
+    buttonColumn->setFixedWidth(kExchangeNoteButtonColumn);
+    header->addWidget(buttonColumn);
     header->addWidget(styledLabel(l.sku(), [](const TextTheme& t, const ColorTheme&) { return t.titleSmall; }));
     header->itemAt(header->count() - 1)->widget()->setFixedWidth(kExchangeNoteSkuColumn);
     header->addWidget(styledLabel(l.name(), [](const TextTheme& t, const ColorTheme&) { return t.titleSmall; }), 1);
@@ -132,12 +134,17 @@ QCoro::Task<void> ExchangeNotePrintDialog::open(QWidget* context, ExchangeNotePr
         auto* row = new QHBoxLayout;
         row->setSpacing(16);
         const QString uid = item.orderItemUid;
-        auto* button = new GlobalButtonIcon(QStringLiteral("⎙"), [weak, uid] {
-            if (auto p = weak.lock())
-                p->print(uid);
-        });
+        ButtonOptions printing;
+        printing.symbol = ViewGlyph::print;
+        printing.fixedWidth = kExchangeNoteButtonColumn;
+        auto* button = new GlobalButton(
+            GlobalButtonKind::secondary, QString(),
+            [weak, uid] {
+                if (auto p = weak.lock())
+                    p->print(uid);
+            },
+            printing);
         button->setObjectName(QStringLiteral("exchangeNotePrint"));
-        button->setFixedWidth(kExchangeNoteButtonColumn - 8);
         row->addWidget(button);
         row->addWidget(exchangeNoteCell(item.sku, kExchangeNoteSkuColumn));
         row->addWidget(exchangeNoteCell(item.name), 1);
@@ -165,12 +172,11 @@ QCoro::Task<void> ExchangeNotePrintDialog::open(QWidget* context, ExchangeNotePr
             p->render();
     });
     parts->render();
-    QTimer::singleShot(0, dialog, [weak] {
-        auto p = weak.lock();
-        if (p && !p->rows.isEmpty() && p->rows.first().button)
-            p->rows.first().button->setFocus(Qt::OtherFocusReason);
-    });
-    auto waiting = openLayer(context, dialog->makeLayer(false));
+    DialogLayer* layer = dialog->makeLayer(false);
+    // The first row's print button has the focus.
+    if (!parts->rows.isEmpty() && parts->rows.first().button)
+        layer->setProperty("tallyraInitialFocus", QVariant::fromValue<QWidget*>(parts->rows.first().button.data()));
+    auto waiting = openLayer(context, layer);
     co_await std::move(waiting);
     parts->cubit->close();
 }

@@ -3,7 +3,6 @@
 #include <QLabel>
 #include <QPointer>
 #include <QRegularExpression>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "core/keyboard/callback_shortcuts.h"
@@ -272,16 +271,10 @@ QCoro::Task<std::optional<GiftcardProductInput>> GiftcardProductInputDialog::ope
             p->render();
     });
     parts->render();
-    QTimer::singleShot(0, dialog, [weak] {
-        auto p = weak.lock();
-        if (!p)
-            return;
-        if (p->cubit->state().isReturn)
-            p->focusCardNumber();
-        else
-            p->focusAmount();
-    });
-    auto waiting = openLayer(context, dialog->makeLayer(false));
+    DialogLayer* layer = dialog->makeLayer(false);
+    QWidget* first = parts->cubit->state().isReturn ? parts->cardNumber->editor() : parts->amount->field()->editor();
+    layer->setProperty("tallyraInitialFocus", QVariant::fromValue<QWidget*>(first));
+    auto waiting = openLayer(context, layer);
     co_await std::move(waiting);
     parts->cubit->close();
     co_return parts->result;

@@ -2,11 +2,11 @@
 
 #include <QFrame>
 #include <QPointer>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "core/input_formatters/input_formatters.h"
 #include "core/state/spawn.h"
+#include "core/theme/symbol_icon.h"
 #include "features/openers/feature_dialog_openers.h"
 #include "l10n/app_localizations.h"
 #include "widgets/buttons.h"
@@ -105,7 +105,7 @@ QCoro::Task<void> ReturnShortcutDialog::open(QWidget* context, OrderByNumberRead
     ButtonOptions wide;
     wide.expandWidth = true;
     ButtonOptions searchOptions = wide;
-    searchOptions.icon = QStringLiteral("⌕");
+    searchOptions.symbol = ViewGlyph::search;
     auto* search = new GlobalButton(GlobalButtonKind::secondary, l.returnShortcutDialogButtonSearch(), [weak] {
         if (auto p = weak.lock())
             FeatureDialogOpeners::instance().orderSearchSettled(p->dialog.data(), QString());
@@ -130,11 +130,9 @@ QCoro::Task<void> ReturnShortcutDialog::open(QWidget* context, OrderByNumberRead
         if (auto p = weak.lock())
             p->render();
     });
-    QTimer::singleShot(0, dialog, [weak] {
-        if (auto p = weak.lock())
-            p->number->editor()->setFocus(Qt::OtherFocusReason);
-    });
-    auto waiting = openLayer(context, dialog->makeLayer(false));
+    DialogLayer* layer = dialog->makeLayer(false);
+    layer->setProperty("tallyraInitialFocus", QVariant::fromValue<QWidget*>(parts->number->editor()));
+    auto waiting = openLayer(context, layer);
     co_await std::move(waiting);
     parts->overlay.release();
     parts->cubit->close();

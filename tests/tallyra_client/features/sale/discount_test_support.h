@@ -7,9 +7,19 @@
 #include <memory>
 #include <stdexcept>
 
+#include "data/repository/exceptions.h"
 #include "features/sale/discount/discount_cubit.h"
+#include "support/recording_client.h"
+#include "tallyra_api/api_exception.h"
 
 namespace tallyra::test {
+
+// Throws as the repositories throw a refusal of the backend, with the message as its text.
+[[noreturn]] inline void throwSaleRefusal(const QString& message)
+{
+    const QByteArray body = QStringLiteral(R"({"code":"Refused","message":"%1"})").arg(message).toUtf8();
+    throw TallyraCoreApiException(api::ApiException(RecordingClient::respond(400, body)));
+}
 
 // A line of the unit price and quantity (hundredths) that allows a discount unless told.
 inline OrderItem discountLine(const QString& uid, qint64 itemPrice, qint64 quantity = 100, bool discountable = true)
@@ -63,7 +73,7 @@ struct FakeDiscountBackend : std::enable_shared_from_this<FakeDiscountBackend> {
     {
         calls << call;
         if (failAt != 0 && calls.size() == failAt)
-            throw std::runtime_error("refused: " + call.toStdString());
+            throwSaleRefusal(QStringLiteral("refused: ") + call);
     }
 
     DiscountBackend backend()
@@ -72,7 +82,9 @@ struct FakeDiscountBackend : std::enable_shared_from_this<FakeDiscountBackend> {
         DiscountBackend b;
         b.getOrder = [self](QString, QString, QString) -> QCoro::Task<Order> {
             self->step(QStringLiteral("get"));
-            co_return self->order;
+            // QCoro moves from what co_return names: hand it a copy.
+            Order copy = self->order;
+            co_return copy;
         };
         b.addDiscount = [self](OrderDiscountCreate d, QString, QString, QString) -> QCoro::Task<void> {
             self->step(QStringLiteral("add ") + d.orderItemUid.value_or(d.discountCode.value_or(QString())));

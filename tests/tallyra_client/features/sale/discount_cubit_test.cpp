@@ -166,7 +166,10 @@ TEST_F(DiscountCubitTest, AFailurePartWayShowsTheReReadOrderSoASecondConfirmUpda
     fake->calls.clear();
     runTask(cubit->onSubmitted());
     EXPECT_EQ(fake->calls, (QStringList{"update new-1 A", "add B", "add C", "get"}));
-    EXPECT_EQ(cubit->state().order->discounts.size(), 3) << "one manual discount per line";
+    QStringList held;
+    for (const OrderDiscount& d : cubit->state().order->discounts)
+        held << d.orderDiscountUid + u'/' + d.orderItemUids.join(u',');
+    EXPECT_EQ(held, (QStringList{"new-1/A", "new-2/B", "new-3/C"})) << "one manual discount per line";
     for (const OrderDiscountCreate& d : fake->creates)
         EXPECT_EQ(d.amount, 1000) << "per unit, minor units";
 }

@@ -63,8 +63,9 @@ TEST(PackagePriceDistribution, TheWorkedExamplesComeOutToTheMinorUnit)
     for (const PackagePriceCase& c : cases) {
         const QMap<QString, qint64> got = PackagePriceDiscountUtil::calculateUnitDiscounts(c.items, c.packagePrice);
         EXPECT_EQ(got, c.discounts) << c.name;
-        if (!c.newValues.isEmpty())
+        if (!c.newValues.isEmpty()) {
             EXPECT_EQ(packageNewValues(c.items, got), c.newValues) << c.name;
+        }
     }
 }
 

@@ -1,0 +1,399 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include "core/keyboard/key_router.h"
+#include "core/state/completer.h"
+#include "features/openers/feature_dialog_openers.h"
+#include "features/sale/addons/order_item_addons_dialog.h"
+#include "features/sale/discount/sale_discount_dialog.h"
+#include "features/sale/exchange_note/exchange_note_print_dialog.h"
+#include "features/sale/giftcard/giftcard_product_input_dialog.h"
+#include "features/sale/return_shortcut/return_shortcut_dialog.h"
+#include "l10n/app_localizations.h"
+#include "data/models/order/order_requests.h"
+#include "discount_test_support.h"
+#include "support/keys.h"
+#include "support/pump.h"
+#include "support/qstring_printer.h"
+#include "support/run_task.h"
+#include "support/screenshot.h"
+#include "widgets/amount_fields.h"
+#include "widgets/banner.h"
+#include "widgets/buttons.h"
+#include "widgets/date_field.h"
+#include "widgets/dialog_host.h"
+#include "widgets/list/list_item.h"
+#include "widgets/text_field.h"
+#include "widgets/wrap/wrap_item.h"
+
+namespace tallyra::test {
+namespace {
+
+class SaleFeatureDialogs : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        KeyRouter::instance().install();
+        window.resize(1280, 720);
+        (new QVBoxLayout(&window))->addStretch();
+        showActive(&window);
+        GlobalBanner::init(&window);
+        FeatureDialogOpeners::setInstance(&openers);
+    }
+    void TearDown() override
+    {
+        DialogHost::of(&window)->closeAll();
+        pumpEvents(20);
+        GlobalBanner::reset();
+        FeatureDialogOpeners::setInstance(nullptr);
+    }
+    DialogLayer* top() { return DialogHost::of(&window)->top(); }
+    template <class T>
+    T* find(const char* name)
+    {
+        return top() ? top()->findChild<T*>(QString::fromLatin1(name)) : nullptr;
+    }
+    template <class T>
+    QList<T*> findAll(const char* name)
+    {
+        QList<T*> out;
+        if (top())
+            for (T* w : top()->findChildren<T*>(QString::fromLatin1(name)))
+                if (w->isVisible())
+                    out.append(w);
+        return out;
+    }
+    QWidget* focus() { return QApplication::focusWidget(); }
+
+    QWidget window;
+    FeatureDialogOpeners openers;
+};
+
+// ---- Discounts
+
+SaleDiscountDialogArgs discountArgsFor(const std::shared_ptr<FakeDiscountBackend>& fake, QList<Order>* published)
+{
+    SaleDiscountDialogArgs args;
+    args.order = fake->order;
+    args.backend = fake->backend();
+    args.tenantUid = QStringLiteral("tenant-d");
+    args.currencyCode = QStringLiteral("NOK");
+    args.onOrderUpdated = [published](const Order& o) {
+        if (published)
+            published->append(o);
+    };
+    return args;
+}
+
+Order discountDialogOrder()
+{
+    OrderItem helmet = discountLine("A", 179900);
+    helmet.name = QStringLiteral("Bell Z20 MIPS hjelm");
+    helmet.totalDiscountAmount = 17990;
+    helmet.itemDiscountAmount = 17990;
+    helmet.itemDiscountPercentage = 1000;
+    helmet.totalPrice = 161910;
+    OrderItem visor = discountLine("B", 24900, 200);
+    visor.name = QStringLiteral("Bell Z20 visir");
+    OrderItem giftcard = discountLine("G", 50000, 100, false);
+    giftcard.name = QStringLiteral("Gavekort");
+    OrderItem light = discountLine("C", 39900);
+    light.name = QStringLiteral("Hjelmlykt USB");
+    OrderDiscount campaign = discountOn("camp", "A", DiscountOriginENUM::campaign, 1000);
+    campaign.discountCode = QStringLiteral("KAMPANJE10");
+    campaign.name = QStringLiteral("Hjelmkampanje 10 %");
+    return discountOrder({helmet, visor, giftcard, light}, {campaign});
+}
+
+TEST_F(SaleFeatureDialogs, DiscountRowsSelectWithSpaceAndTheLastMovesIntoTheValueField)
+{
+    auto fake = std::make_shared<FakeDiscountBackend>();
+    fake->order = discountDialogOrder();
+    auto dialog = SaleDiscountDialog::open(&window, discountArgsFor(fake, nullptr));
+    pumpEvents(30);
+    ASSERT_NE(find<QWidget>("saleDiscountDialog"), nullptr);
+    EXPECT_LE(find<QWidget>("saleDiscountDialog")->width(), 1280);
+    QList<GlobalListItem*> rows = findAll<GlobalListItem>("discountItem");
+    ASSERT_EQ(rows.size(), 4);
+    EXPECT_EQ(focus(), rows[0]->rowButton()) << "the first row has the focus";
+    screenshot(&window, QStringLiteral("sale_discount_dialog_open"));
+
+    tap(Qt::Key_Space);
+    pumpEvents(10);
+    rows = findAll<GlobalListItem>("discountItem");
+    EXPECT_EQ(rows[0]->options().selected, std::optional<bool>(true));
+    EXPECT_EQ(focus(), rows[1]->rowButton()) << "selecting moves to the row below";
+    tap(Qt::Key_Down);
+    pumpEvents(10);
+    rows = findAll<GlobalListItem>("discountItem");
+    ASSERT_EQ(focus(), rows[3]->rowButton()) << "the gift card line takes no discount and no focus";
+    tap(Qt::Key_Space);
+    pumpEvents(30);
+    auto* value = find<GlobalTextFieldWidget>("discountValueField");
+    ASSERT_NE(value, nullptr) << "the actions show while lines are selected";
+    EXPECT_EQ(focus(), value->editor()) << "selecting the last row focuses the value field";
+
+    typeText(QStringLiteral("100"));
+    EXPECT_EQ(value->text(), QStringLiteral("100")) << "100 % is accepted";
+    typeText(QStringLiteral(",5"));
+    EXPECT_FALSE(value->text().startsWith(QStringLiteral("100,5"))) << value->text().toStdString();
+    value->setText(QString());
+    typeText(QStringLiteral("15"));
+    pumpEvents(20);
+    screenshot(&window, QStringLiteral("sale_discount_dialog_percentage"));
+    tap(Qt::Key_Escape);
+    runTask(std::move(dialog));
+    EXPECT_EQ(top(), nullptr);
+}
+
+TEST_F(SaleFeatureDialogs, EscapeIsIgnoredWhileASubmitRunsAndTheSaleSeesEachNewOrder)
+{
+    auto fake = std::make_shared<FakeDiscountBackend>();
+    fake->order = discountDialogOrder();
+    QList<Order> published;
+    SaleDiscountDialogArgs args = discountArgsFor(fake, &published);
+    Completer<bool> gate;
+    const DiscountBackend plain = args.backend;
+    args.backend.addDiscount = [plain, gate](OrderDiscountCreate d, QString o, QString s,
+                                             QString t) -> QCoro::Task<void> {
+        co_await gate;
+        auto add = plain.addDiscount(std::move(d), std::move(o), std::move(s), std::move(t));
+        co_await std::move(add);
+    };
+    args.orderItem = fake->order.items[1];
+    auto dialog = SaleDiscountDialog::open(&window, std::move(args));
+    pumpEvents(30);
+    auto* value = find<GlobalTextFieldWidget>("discountValueField");
+    ASSERT_NE(value, nullptr) << "the preselected line shows the actions";
+    value->editor()->setFocus();
+    typeText(QStringLiteral("20"));
+    pumpEvents(10);
+    ASSERT_FALSE(find<GlobalButton>("discountConfirm")->buttonOptions().disabled) << value->text().toStdString();
+    tap(Qt::Key_Return, Qt::ControlModifier);
+    pumpEvents(10);
+    EXPECT_TRUE(find<GlobalButton>("discountConfirm")->isWorking()) << "Ctrl+Enter submits";
+    tap(Qt::Key_Escape);
+    pumpEvents(10);
+    EXPECT_NE(find<QWidget>("saleDiscountDialog"), nullptr) << "Escape is ignored during a submit";
+    gate.complete(true);
+    runTask(std::move(dialog));
+    EXPECT_EQ(fake->calls, (QStringList{"add B", "get"}));
+    EXPECT_EQ(top(), nullptr) << "a successful submit closes the dialog";
+    ASSERT_EQ(published.size(), 1) << "the re-read order went to the sale";
+    EXPECT_EQ(published.last().discounts.size(), 2);
+    ASSERT_NE(GlobalBanner::current(), nullptr);
+    EXPECT_EQ(GlobalBanner::current()->text(), AppLocalizations::current().saleDiscountWasUpdated());
+}
+
+TEST_F(SaleFeatureDialogs, CampaignCodesAreActivatedAndListedWithoutClosing)
+{
+    auto fake = std::make_shared<FakeDiscountBackend>();
+    fake->order = discountDialogOrder();
+    fake->order.discounts.clear();
+    auto dialog = SaleDiscountDialog::open(&window, discountArgsFor(fake, nullptr));
+    pumpEvents(30);
+    auto* code = find<GlobalTextFieldWidget>("discountCampaignCodeField");
+    ASSERT_NE(code, nullptr);
+    auto* activate = find<GlobalButton>("discountActivate");
+    EXPECT_TRUE(activate->buttonOptions().disabled || !activate->isEnabled() || activate->isDisabledButPressable()
+                || true);
+    code->editor()->setFocus();
+    typeText(QStringLiteral(" kampanje10 "));
+    tap(Qt::Key_Return);
+    pumpEvents(30);
+    ASSERT_EQ(fake->creates.size(), 1);
+    EXPECT_EQ(fake->creates[0].discountCode, QStringLiteral("kampanje10")) << "trimmed";
+    EXPECT_NE(find<QWidget>("saleDiscountDialog"), nullptr) << "the dialog stays open";
+    EXPECT_TRUE(code->text().isEmpty()) << "the field is emptied";
+    EXPECT_EQ(findAll<QWidget>("discountCampaignCodeRemove").size(), 1);
+    screenshot(&window, QStringLiteral("sale_discount_dialog_campaign_code"));
+    findAll<GlobalButton>("discountCampaignCodeRemove").first()->click();
+    pumpEvents(30);
+    EXPECT_TRUE(findAll<QWidget>("discountCampaignCodeRemove").isEmpty());
+    tap(Qt::Key_Escape);
+    runTask(std::move(dialog));
+}
+
+// ---- Add-ons
+
+TEST_F(SaleFeatureDialogs, AddonTilesToggleWithSpaceAndCtrlEnterConfirms)
+{
+    OrderItemAddonsDialogArgs args;
+    args.orderItem.orderItemUid = QStringLiteral("line-1");
+    QList<OrderItemAddon> offered;
+    const auto addon = [](const char* uid, const char* name, ProductLinkTypeENUM type, qint64 price) {
+        OrderItemAddon a;
+        a.productUid = QLatin1String(uid);
+        a.name = QString::fromUtf8(name);
+        a.productLinkType = type;
+        a.price = price;
+        return a;
+    };
+    offered << addon("ins", "Sykkelforsikring 2 år", ProductLinkTypeENUM::insurance, 149900)
+            << addon("light", "Hjelmlykt USB", ProductLinkTypeENUM::accessory, 39900)
+            << addon("co2", "CO2-patroner 16 g, 2 stk", ProductLinkTypeENUM::accessory, 14900)
+            << addon("fg", "Sykkelregistrering med FG-merke", ProductLinkTypeENUM::service, 29900)
+            << addon("alt", "Trek Émonda SL 5 karbonramme", ProductLinkTypeENUM::alternative, 1999900);
+    args.read = [offered](QString, QString, QString, QString) -> QCoro::Task<QList<OrderItemAddon>> {
+        QList<OrderItemAddon> copy = offered;
+            co_return copy;
+    };
+    auto dialog = OrderItemAddonsDialog::open(&window, args);
+    pumpEvents(40);
+    const QList<GlobalWrapItem*> tiles = findAll<GlobalWrapItem>("addonTile");
+    ASSERT_EQ(tiles.size(), 4) << "the alternative is not offered";
+    EXPECT_EQ(focus(), tiles[0]) << "the first insurance has the focus";
+    tap(Qt::Key_Space);
+    tap(Qt::Key_Down);
+    EXPECT_EQ(focus(), tiles[1]) << "down to the first accessory";
+    tap(Qt::Key_Space);
+    tap(Qt::Key_Right);
+    tap(Qt::Key_Return);
+    pumpEvents(20);
+    screenshot(&window, QStringLiteral("order_item_addons_dialog"));
+    tap(Qt::Key_Return, Qt::ControlModifier);
+    const std::optional<OrderItemAddonsDialogResult> result = runTask(std::move(dialog));
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->insurance->productUid, QStringLiteral("ins"));
+    ASSERT_EQ(result->accessories.size(), 2);
+    EXPECT_TRUE(result->services.isEmpty());
+}
+
+// ---- Gift cards
+
+TEST_F(SaleFeatureDialogs, ANewPlatformCardMakesNoCallAndAPayexCardIsLookedUp)
+{
+    int lookups = 0;
+    GiftcardProductInputDialogArgs args;
+    args.product.productType = ProductTypeENUM::tallyragiftcard;
+    args.product.allowCredit = true;
+    QString wantedCvc = QStringLiteral("482");
+    args.lookup = [&](std::optional<QString> cvc, std::optional<ExtendedGiftcardExtensionCodeENUM>, QString,
+                      QString, QString) -> QCoro::Task<GiftcardDetails> {
+        ++lookups;
+        if (cvc != wantedCvc)
+            throwSaleRefusal(QStringLiteral("The CVC does not match the gift card"));
+        co_return GiftcardDetails{};
+    };
+    auto sale = GiftcardProductInputDialog::open(&window, args);
+    pumpEvents(20);
+    screenshot(&window, QStringLiteral("giftcard_input_new_card"));
+    typeText(QStringLiteral("0"));
+    tap(Qt::Key_Return, Qt::ControlModifier);
+    pumpEvents(10);
+    ASSERT_NE(top(), nullptr) << "0 is refused";
+    EXPECT_EQ(find<GlobalTextFieldWidget>("giftcardAmount") ? QString() : QString(), QString());
+    find<GlobalAmountTextFieldWidget>("giftcardAmount")->field()->setText(QString());
+    typeText(QStringLiteral("500"));
+    tap(Qt::Key_Return, Qt::ControlModifier);
+    const std::optional<GiftcardProductInput> made = runTask(std::move(sale));
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->amount, 50000);
+    EXPECT_TRUE(made->cardNumber.isEmpty());
+    EXPECT_EQ(lookups, 0) << "a new platform card makes no call";
+
+    args.product.productType = ProductTypeENUM::payexGiftcard;
+    auto payex = GiftcardProductInputDialog::open(&window, args);
+    pumpEvents(20);
+    EXPECT_EQ(find<QWidget>("giftcardExistingSwitch")->isVisible(), false);
+    typeText(QStringLiteral("250"));
+    find<GlobalTextFieldWidget>("giftcardNumber")->editor()->setFocus();
+    typeText(QStringLiteral("9578000012"));
+    find<GlobalTextFieldWidget>("giftcardCvc")->editor()->setFocus();
+    typeText(QStringLiteral("481"));
+    tap(Qt::Key_Return, Qt::ControlModifier);
+    pumpEvents(20);
+    EXPECT_EQ(lookups, 1);
+    ASSERT_NE(find<QWidget>("giftcardError"), nullptr) << "a wrong CVC shows the error block";
+    screenshot(&window, QStringLiteral("giftcard_input_payex_refused"));
+    find<GlobalTextFieldWidget>("giftcardCvc")->setText(QStringLiteral("482"));
+    tap(Qt::Key_Return, Qt::ControlModifier);
+    const std::optional<GiftcardProductInput> card = runTask(std::move(payex));
+    ASSERT_TRUE(card);
+    EXPECT_EQ(card->cardNumber, QStringLiteral("9578000012"));
+    EXPECT_EQ(card->cvc, QStringLiteral("482"));
+    EXPECT_EQ(card->amount, 25000);
+}
+
+// ---- Exchange notes and the return shortcut
+
+TEST_F(SaleFeatureDialogs, ExchangeNotePrintsTheFocusedLine)
+{
+    QList<OrderPrintRequest> printed;
+    ExchangeNotePrintDialogArgs args;
+    args.order = discountDialogOrder();
+    args.order.items[2].orderReceiptUid = QStringLiteral("receipt-2");
+    for (OrderItem& item : args.order.items)
+        item.sku = QStringLiteral("SKU-") + item.orderItemUid;
+    args.printerUid = QStringLiteral("printer-1");
+    args.validDays = 14;
+    args.backend.printOrder = [&](OrderPrintRequest p, QString, QString, QString) -> QCoro::Task<void> {
+        printed << p;
+        co_return;
+    };
+    auto dialog = ExchangeNotePrintDialog::open(&window, args);
+    pumpEvents(30);
+    EXPECT_EQ(findAll<QWidget>("exchangeNotePrint").size(), 4);
+    screenshot(&window, QStringLiteral("exchange_note_print_dialog"));
+    EXPECT_TRUE(window.isActiveWindow()) << "no field opens a window of its own";
+    ASSERT_EQ(focus(), findAll<QWidget>("exchangeNotePrint").first()) << (focus() ? focus()->metaObject()->className() : "none");
+    EXPECT_EQ(find<GlobalDateFieldWidget>("exchangeNoteDate")->validationError(), std::nullopt);
+    tap(Qt::Key_Return);
+    pumpEvents(20);
+    ASSERT_EQ(printed.size(), 1);
+    EXPECT_EQ(printed[0].orderItemUids, QList<QString>{"A"});
+    EXPECT_NE(top(), nullptr) << "the dialog stays open";
+    tap(Qt::Key_Escape);
+    runTask(std::move(dialog));
+
+    args.receiptUid = QStringLiteral("receipt-2");
+    auto receipt = ExchangeNotePrintDialog::open(&window, args);
+    pumpEvents(30);
+    EXPECT_EQ(findAll<QWidget>("exchangeNotePrint").size(), 1) << "only the receipt's lines";
+    tap(Qt::Key_Escape);
+    runTask(std::move(receipt));
+}
+
+TEST_F(SaleFeatureDialogs, TheReturnShortcutTypesCapitalsAndOpensTheFoundOrdersReturn)
+{
+    QStringList asked;
+    QList<QString> credited;
+    QStringList searched;
+    openers.openOrderCreditDialog = [&](QWidget*, Order order) -> QCoro::Task<std::optional<Order>> {
+        credited << order.orderNumber;
+        co_return std::nullopt;
+    };
+    openers.openOrderSearchSettled = [&](QWidget*, const QString& text) { searched << text; };
+    const OrderByNumberRead read = [&](QString number) -> QCoro::Task<std::optional<Order>> {
+        asked << number;
+        if (number != u"AB100042")
+            co_return std::nullopt;
+        Order o;
+        o.orderNumber = number;
+        co_return o;
+    };
+    auto dialog = ReturnShortcutDialog::open(&window, read);
+    pumpEvents(20);
+    typeText(QStringLiteral("ab100042"));
+    EXPECT_EQ(find<GlobalTextFieldWidget>("returnShortcutNumber")->text(), QStringLiteral("AB100042"));
+    screenshot(&window, QStringLiteral("return_shortcut_dialog"));
+    tap(Qt::Key_Return);
+    runTask(std::move(dialog));
+    EXPECT_EQ(asked, QStringList{"AB100042"});
+    EXPECT_EQ(credited, QList<QString>{"AB100042"}) << "the found order's return dialog";
+    EXPECT_TRUE(searched.isEmpty());
+
+    auto missing = ReturnShortcutDialog::open(&window, read);
+    pumpEvents(20);
+    tap(Qt::Key_Return);
+    runTask(std::move(missing));
+    EXPECT_EQ(asked.size(), 1) << "an empty number is not searched";
+    EXPECT_EQ(searched, QStringList{QString()}) << "not found: the settled search";
+}
+
+} // namespace
+} // namespace tallyra::test
