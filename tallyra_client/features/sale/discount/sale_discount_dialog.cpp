@@ -102,10 +102,14 @@ DiscountColumns discountColumns()
     auto* row = new QHBoxLayout(c.widget);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(16);
+    // The two free columns share the width 3 : 2 whatever their texts.
     c.description = discountCellLabel(Qt::AlignLeft);
     c.description->setWordWrap(true);
+    c.description->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     row->addWidget(c.description, 3);
     c.campaign = discountCellLabel(Qt::AlignLeft);
+    c.campaign->setWordWrap(true);
+    c.campaign->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     row->addWidget(c.campaign, 2);
     c.quantity = discountCellLabel(Qt::AlignHCenter);
     c.quantity->setFixedWidth(kDiscountQuantityWidth);
@@ -262,7 +266,7 @@ void DiscountDialogParts::renderHeader(const DiscountState& s)
     discountSetText(titles.campaign, l.campaign(), c.textHigh);
     discountSetText(titles.quantity, l.quantity(), c.textHigh);
     discountSetText(titles.oldDiscount, l.discount(), c.textHigh);
-    discountSetText(titles.newPrice, l.price(), c.textHigh);
+    discountSetText(titles.oldPrice, l.price(), c.textHigh);
     GlobalListHeaderOptions o;
     o.selectable = now.first;
     o.selectionDisabled = !now.first;
@@ -700,7 +704,7 @@ QWidget* discountCampaignSection(DiscountDialogParts& parts, std::weak_ptr<Disco
     auto* field = new GlobalTextFieldWidget(o);
     field->setObjectName(QStringLiteral("discountCampaignCodeField"));
     parts.campaignField = field;
-    row->addWidget(field, 1, Qt::AlignTop);
+    row->addWidget(field, 1, Qt::AlignBottom);
     ButtonOptions disabled;
     disabled.disabled = true;
     auto* activate = new GlobalButton(
@@ -712,7 +716,7 @@ QWidget* discountCampaignSection(DiscountDialogParts& parts, std::weak_ptr<Disco
         disabled);
     activate->setObjectName(QStringLiteral("discountActivate"));
     parts.activate = activate;
-    row->addWidget(activate, 0, Qt::AlignTop);
+    row->addWidget(activate, 0, Qt::AlignBottom);
     column->addLayout(row);
     parts.campaignListSlot = new QVBoxLayout;
     column->addLayout(parts.campaignListSlot);

@@ -1,20 +1,25 @@
 #include "features/sale/giftcard/giftcard_product_input_dialog.h"
 
+#include <QFrame>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QVBoxLayout>
 
 #include "core/keyboard/callback_shortcuts.h"
+#include "core/theme/app_theme.h"
+#include "core/theme/symbol_icon.h"
 #include "core/state/spawn.h"
 #include "l10n/app_localizations.h"
 #include "tallyra_api/api_helper.h"
 #include "widgets/amount_fields.h"
 #include "widgets/buttons.h"
 #include "widgets/dialog_host.h"
-#include "widgets/error_view.h"
 #include "widgets/global_dialog.h"
 #include "widgets/styled_text.h"
+#include "widgets/symbol_icon_view.h"
 #include "widgets/text_field.h"
 #include "widgets/touch/touch_controls.h"
 
@@ -31,6 +36,50 @@ std::optional<QString> giftcardNumberRule(const QString& text)
     if (!digits.match(t).hasMatch())
         return AppLocalizations::current().invalidNumber();
     return std::nullopt;
+}
+
+// The failed look-up: an error icon, the heading and the failure's text, on the notice red.
+class GiftcardErrorBox : public QFrame {
+public:
+    using QFrame::QFrame;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(noticeErrorBackground());
+        p.drawRoundedRect(rect(), 6, 6);
+    }
+};
+
+QWidget* giftcardErrorBlock(const QString& heading, const QString& detail)
+{
+    auto* block = new GiftcardErrorBox;
+    block->setObjectName(QStringLiteral("giftcardError"));
+    auto* row = new QHBoxLayout(block);
+    row->setContentsMargins(12, 10, 12, 10);
+    row->setSpacing(12);
+    auto* icon = new SymbolIconView(ViewGlyph::error, 24, noticeErrorText());
+    row->addWidget(icon, 0, Qt::AlignTop);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    const auto text = [](const QString& value, int weight) {
+        auto* label = styledLabel(
+            value,
+            [weight](const TextTheme& t, const ColorTheme&) {
+                return t.bodyMedium.withWeight(weight).withColor(noticeErrorText());
+            },
+            true);
+        label->setTextFormat(Qt::PlainText);
+        return label;
+    };
+    texts->addWidget(text(heading, 600));
+    if (!detail.isEmpty())
+        texts->addWidget(text(detail, 400));
+    row->addLayout(texts, 1);
+    return block;
 }
 
 struct GiftcardDialogParts : std::enable_shared_from_this<GiftcardDialogParts> {
@@ -72,9 +121,8 @@ void GiftcardDialogParts::render()
             error->deleteLater();
         }
         if (s.giftcardDetails.isError()) {
-            auto* block = new GlobalErrorWidget(AppLocalizations::current().invalidGiftcardNumber(),
-                                                s.giftcardDetails.error, {}, true);
-            block->setObjectName(QStringLiteral("giftcardError"));
+            auto* block = giftcardErrorBlock(AppLocalizations::current().invalidGiftcardNumber(),
+                                             s.giftcardDetails.error.value_or(QString()));
             error = block;
             errorSlot->addWidget(block);
         }
@@ -155,7 +203,7 @@ QCoro::Task<std::optional<GiftcardProductInput>> GiftcardProductInputDialog::ope
     column->setSpacing(12);
 
     GlobalAmountTextFieldOptions a;
-    a.label = requiredFieldLabel(l.amount(), true);
+    a.label = l.amount();
     a.required = true;
     a.allowDecimal = false;
     a.allowNegative = true;

@@ -309,6 +309,9 @@ TEST_F(SaleFeatureDialogs, ANewPlatformCardMakesNoCallAndAPayexCardIsLookedUp)
     pumpEvents(20);
     EXPECT_EQ(lookups, 1);
     ASSERT_NE(find<QWidget>("giftcardError"), nullptr) << "a wrong CVC shows the error block";
+    // The layer places the grown dialog on its next turn.
+    QCoreApplication::sendPostedEvents();
+    pumpEvents(50);
     screenshot(&window, QStringLiteral("giftcard_input_payex_refused"));
     find<GlobalTextFieldWidget>("giftcardCvc")->setText(QStringLiteral("482"));
     tap(Qt::Key_Return, Qt::ControlModifier);
