@@ -27,7 +27,10 @@ struct DemoCampaignCode {
 const QList<DemoCampaignCode>& demoCampaignCodes()
 {
     static const QList<DemoCampaignCode> codes{
-        {"KAMPANJE10", "Hjelmkampanje 10 %", "campaign-demo-helmet", 1000,
+        {"KAMPANJE10",
+         "Hjelmkampanje 10 %",
+         "campaign-demo-helmet",
+         1000,
          {QStringLiteral("product-sale-helmet"), QStringLiteral("product-sale-visor"),
           QStringLiteral("product-sale-light")}},
     };

@@ -64,9 +64,9 @@ std::shared_ptr<OrderItemAddonsCubit> OrderItemAddonsCubit::create(OrderItemAddo
                                                                    QString orderUid, OrderItem orderItem,
                                                                    bool hasActiveInsurance, QString tenantUid)
 {
-    std::shared_ptr<OrderItemAddonsCubit> cubit(new OrderItemAddonsCubit(
-        std::move(read), std::move(storeUid), std::move(orderUid), std::move(orderItem), hasActiveInsurance,
-        std::move(tenantUid)));
+    std::shared_ptr<OrderItemAddonsCubit> cubit(new OrderItemAddonsCubit(std::move(read), std::move(storeUid),
+                                                                         std::move(orderUid), std::move(orderItem),
+                                                                         hasActiveInsurance, std::move(tenantUid)));
     spawn(cubit->onInit(), QStringLiteral("OrderItemAddonsCubit.onInit"));
     return cubit;
 }

@@ -27,8 +27,8 @@ struct OrderItemAddonsDialogResult {
     bool operator==(const OrderItemAddonsDialogResult&) const = default;
 };
 
-using OrderItemAddonsRead = std::function<QCoro::Task<QList<OrderItemAddon>>(
-    QString orderItemUid, QString orderUid, QString storeUid, QString tenantUid)>;
+using OrderItemAddonsRead = std::function<QCoro::Task<QList<OrderItemAddon>>(QString orderItemUid, QString orderUid,
+                                                                             QString storeUid, QString tenantUid)>;
 
 struct OrderItemAddonsState {
     OrderItem orderItem;

@@ -107,8 +107,7 @@ void AddonsDialogParts::moveWithin(AddonSection section, int index, int step)
         row[next]->setFocus(Qt::TabFocusReason);
 }
 
-QWidget* AddonsDialogParts::sectionRow(AddonSection section, const QString& title,
-                                       const QList<OrderItemAddon>& addons)
+QWidget* AddonsDialogParts::sectionRow(AddonSection section, const QString& title, const QList<OrderItemAddon>& addons)
 {
     auto* box = new QWidget;
     auto* column = new QVBoxLayout(box);
@@ -159,16 +158,17 @@ QWidget* AddonsDialogParts::sectionRow(AddonSection section, const QString& titl
             else
                 p->confirm->setFocus(Qt::TabFocusReason);
         };
-        GlobalCallbackShortcuts::attach(
-            tile, {ShortcutConfig(Qt::Key_Up, false).bind(up), ShortcutConfig(Qt::Key_Down, false).bind(down),
-                   ShortcutConfig(Qt::Key_Left, false).bind([weak, section, i] {
-                       if (auto p = weak.lock())
-                           p->moveWithin(section, i, -1);
-                   }),
-                   ShortcutConfig(Qt::Key_Right, false).bind([weak, section, i] {
-                       if (auto p = weak.lock())
-                           p->moveWithin(section, i, 1);
-                   })});
+        GlobalCallbackShortcuts::attach(tile,
+                                        {ShortcutConfig(Qt::Key_Up, false).bind(up),
+                                         ShortcutConfig(Qt::Key_Down, false).bind(down),
+                                         ShortcutConfig(Qt::Key_Left, false).bind([weak, section, i] {
+                                             if (auto p = weak.lock())
+                                                 p->moveWithin(section, i, -1);
+                                         }),
+                                         ShortcutConfig(Qt::Key_Right, false).bind([weak, section, i] {
+                                             if (auto p = weak.lock())
+                                                 p->moveWithin(section, i, 1);
+                                         })});
         tiles.append({section, addon, tile});
         row->addWidget(tile);
     }

@@ -221,8 +221,8 @@ qint64 DiscountState::getNewDiscountAmount(const OrderItem& line) const
     case DiscountType::amount:
         return readDiscountInput(discountInput).value_or(0);
     case DiscountType::percentage:
-        return qint64(std::llround(double(line.itemPrice) * double(readDiscountInput(discountInput).value_or(0))
-                                   / 10000.0));
+        return qint64(
+            std::llround(double(line.itemPrice) * double(readDiscountInput(discountInput).value_or(0)) / 10000.0));
     case DiscountType::packagePrice:
         return getPackagePriceDiscountAmount(line);
     }
@@ -391,8 +391,7 @@ QCoro::Task<void> DiscountCubit::refreshIgnoringFailure()
     try {
         auto read = refresh();
         co_await std::move(read);
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 QCoro::Task<void> DiscountCubit::setDiscount(QString orderItemUid)

@@ -30,8 +30,8 @@ struct DiscountBackend {
     std::function<QCoro::Task<void>(OrderDiscountCreate discount, QString orderUid, QString storeUid,
                                     QString tenantUid)>
         addDiscount;
-    std::function<QCoro::Task<void>(OrderDiscountUpdate update, QString discountUid, QString orderUid,
-                                    QString storeUid, QString tenantUid)>
+    std::function<QCoro::Task<void>(OrderDiscountUpdate update, QString discountUid, QString orderUid, QString storeUid,
+                                    QString tenantUid)>
         updateDiscount;
     std::function<QCoro::Task<void>(QString discountUid, QString orderUid, QString storeUid, QString tenantUid)>
         deleteDiscount;
@@ -116,8 +116,8 @@ public:
     QCoro::Task<void> onCampaignCodeDiscountRemoved(QString orderDiscountUid);
 
 private:
-    DiscountCubit(Order order, DiscountBackend backend, std::optional<QString> preselected,
-                  QList<DeviceReason> reasons, QString tenantUid);
+    DiscountCubit(Order order, DiscountBackend backend, std::optional<QString> preselected, QList<DeviceReason> reasons,
+                  QString tenantUid);
     void onInit();
     QMap<QString, qint64> packageDiscounts(const DiscountState& s, std::optional<qint64> packagePrice,
                                            std::optional<QList<OrderItem>> lines) const;

@@ -93,8 +93,8 @@ QMap<QString, qint64> PackagePriceDiscountUtil::calculateUnitDiscounts(const QLi
             qint64 candidate = needed * 100 / q;
             if (packageTruncatedAmount(candidate, q) < needed)
                 candidate += 1;
-            const bool qualifies = candidate >= 0 && candidate <= line.item->itemPrice
-                && packageTruncatedAmount(candidate, q) == needed;
+            const bool qualifies =
+                candidate >= 0 && candidate <= line.item->itemPrice && packageTruncatedAmount(candidate, q) == needed;
             if (qualifies && (winner < 0 || line.unitPrice > priced[winner].unitPrice)) {
                 winner = i;
                 winnerCandidate = candidate;

@@ -56,7 +56,8 @@ QLabel* discountCellLabel(Qt::Alignment align)
 void discountSetText(QLabel* label, const QString& text, const QColor& color, bool struck = false)
 {
     const TextStyle style = ThemeManager::instance().theme().textTheme.bodyMedium.withColor(color);
-    const QString sheet = style.toStyleSheet() + (struck ? QStringLiteral("text-decoration: line-through;") : QString());
+    const QString sheet =
+        style.toStyleSheet() + (struck ? QStringLiteral("text-decoration: line-through;") : QString());
     if (label->styleSheet() != sheet)
         label->setStyleSheet(sheet);
     if (label->text() != text)
@@ -316,8 +317,7 @@ void DiscountDialogParts::renderRows(const DiscountState& s)
         renderRow(rowSlots[i], lines[i], s, i + 1 == lines.size());
 }
 
-void DiscountDialogParts::renderRow(DiscountRowSlot& slot, const OrderItem& line, const DiscountState& s,
-                                    bool isLast)
+void DiscountDialogParts::renderRow(DiscountRowSlot& slot, const OrderItem& line, const DiscountState& s, bool isLast)
 {
     const ColorTheme& c = ThemeManager::instance().palette();
     const bool selected = s.isItemSelected(line);
@@ -371,10 +371,10 @@ void DiscountDialogParts::renderRow(DiscountRowSlot& slot, const OrderItem& line
     discountSetText(cells.description, line.name, c.textHigh);
     const std::optional<OrderDiscount> campaign = s.getOrderItemCampaignDiscount(line);
     discountSetText(cells.campaign, campaign ? campaign->name : QString(), c.textHigh);
-    discountSetText(cells.quantity, api::formatDisplayNumber(line.quantityOrderedDisplayableDecimal()),
-                    c.textHigh);
+    discountSetText(cells.quantity, api::formatDisplayNumber(line.quantityOrderedDisplayableDecimal()), c.textHigh);
     const bool withInput = s.isItemSelectedWithDiscountInput(line);
-    discountSetText(cells.oldDiscount, s.showItemDiscount(line) ? s.getOriginalItemDiscountDisplayable(line) : QString(),
+    discountSetText(cells.oldDiscount,
+                    s.showItemDiscount(line) ? s.getOriginalItemDiscountDisplayable(line) : QString(),
                     withInput ? destructiveRed() : orderPositiveText(), withInput);
     discountSetText(cells.newDiscount, withInput ? s.getNewItemDiscountDisplayable(line) : QString(),
                     orderPositiveText());
@@ -581,10 +581,10 @@ void DiscountDialogParts::renderActions(const DiscountState& s)
         auto* form = new GlobalFormScope(box);
         actionsForm = form;
         auto* keys = new GlobalCallbackShortcuts(GlobalFormShortcuts::bindingsFor({.onSubmit =
-                                                                                      [weak] {
-                                                                                          if (auto p = weak.lock())
-                                                                                              p->submit();
-                                                                                      }}),
+                                                                                       [weak] {
+                                                                                           if (auto p = weak.lock())
+                                                                                               p->submit();
+                                                                                       }}),
                                                  form);
         actions = keys;
         actionsSlot->addWidget(keys);

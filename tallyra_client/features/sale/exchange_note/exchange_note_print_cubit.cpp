@@ -19,11 +19,9 @@ ExchangeNotePrintBackend ExchangeNotePrintBackend::of(const OrderRepository& ord
     return b;
 }
 
-std::shared_ptr<ExchangeNotePrintCubit> ExchangeNotePrintCubit::create(ExchangeNotePrintBackend backend,
-                                                                       QString tenantUid, QString orderUid,
-                                                                       QString storeUid,
-                                                                       std::optional<QString> receiptUid,
-                                                                       QDateTime defaultDate)
+std::shared_ptr<ExchangeNotePrintCubit>
+ExchangeNotePrintCubit::create(ExchangeNotePrintBackend backend, QString tenantUid, QString orderUid, QString storeUid,
+                               std::optional<QString> receiptUid, QDateTime defaultDate)
 {
     std::shared_ptr<ExchangeNotePrintCubit> cubit(
         new ExchangeNotePrintCubit(std::move(backend), std::move(tenantUid), std::move(orderUid), std::move(storeUid),

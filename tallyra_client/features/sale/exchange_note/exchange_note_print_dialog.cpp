@@ -83,9 +83,9 @@ QCoro::Task<void> ExchangeNotePrintDialog::open(QWidget* context, ExchangeNotePr
     const AppLocalizations& l = AppLocalizations::current();
     auto parts = std::make_shared<ExchangeNoteDialogParts>();
     const QDateTime now = appClock().now();
-    parts->cubit = ExchangeNotePrintCubit::create(args.backend, args.tenantUid, args.order.orderUid,
-                                                  args.order.storeUid, args.receiptUid,
-                                                  ExchangeNotePrintCubit::defaultValidUntil(now, args.validDays));
+    parts->cubit =
+        ExchangeNotePrintCubit::create(args.backend, args.tenantUid, args.order.orderUid, args.order.storeUid,
+                                       args.receiptUid, ExchangeNotePrintCubit::defaultValidUntil(now, args.validDays));
     parts->args = std::move(args);
     std::weak_ptr<ExchangeNoteDialogParts> weak = parts;
 

@@ -9,9 +9,9 @@
 #include <QVBoxLayout>
 
 #include "core/keyboard/callback_shortcuts.h"
+#include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/symbol_icon.h"
-#include "core/state/spawn.h"
 #include "l10n/app_localizations.h"
 #include "tallyra_api/api_helper.h"
 #include "widgets/amount_fields.h"
@@ -153,10 +153,10 @@ void GiftcardDialogParts::submit()
     if (!s.isPayex && !s.useExistingCardNumber && !s.isReturn)
         return confirm();
     const QString code = cvc->text();
-    spawn(cubit->onGetGiftCardDetails(
-              code.isEmpty() ? std::nullopt : std::optional<QString>(code),
-              s.isPayex ? std::optional(ExtendedGiftcardExtensionCodeENUM::payexGiftcard) : std::nullopt,
-              cardNumber->text().trimmed()),
+    spawn(cubit->onGetGiftCardDetails(code.isEmpty() ? std::nullopt : std::optional<QString>(code),
+                                      s.isPayex ? std::optional(ExtendedGiftcardExtensionCodeENUM::payexGiftcard)
+                                                : std::nullopt,
+                                      cardNumber->text().trimmed()),
           QStringLiteral("GiftcardProductInput.lookup"));
 }
 

@@ -106,17 +106,23 @@ QCoro::Task<void> ReturnShortcutDialog::open(QWidget* context, OrderByNumberRead
     wide.expandWidth = true;
     ButtonOptions searchOptions = wide;
     searchOptions.symbol = ViewGlyph::search;
-    auto* search = new GlobalButton(GlobalButtonKind::secondary, l.returnShortcutDialogButtonSearch(), [weak] {
-        if (auto p = weak.lock())
-            FeatureDialogOpeners::instance().orderSearchSettled(p->dialog.data(), QString());
-    }, searchOptions);
+    auto* search = new GlobalButton(
+        GlobalButtonKind::secondary, l.returnShortcutDialogButtonSearch(),
+        [weak] {
+            if (auto p = weak.lock())
+                FeatureDialogOpeners::instance().orderSearchSettled(p->dialog.data(), QString());
+        },
+        searchOptions);
     search->setObjectName(QStringLiteral("returnShortcutSearch"));
     column->addWidget(search);
-    auto* empty = new GlobalButton(GlobalButtonKind::secondary, l.returnShortcutDialogButtonCreateEmpty(), [weak] {
-        if (auto p = weak.lock())
-            spawn(FeatureDialogOpeners::instance().createOrder(p->context.data(), true),
-                  QStringLiteral("ReturnShortcut.createEmpty"));
-    }, wide);
+    auto* empty = new GlobalButton(
+        GlobalButtonKind::secondary, l.returnShortcutDialogButtonCreateEmpty(),
+        [weak] {
+            if (auto p = weak.lock())
+                spawn(FeatureDialogOpeners::instance().createOrder(p->context.data(), true),
+                      QStringLiteral("ReturnShortcut.createEmpty"));
+        },
+        wide);
     empty->setObjectName(QStringLiteral("returnShortcutCreateEmpty"));
     column->addWidget(empty);
 

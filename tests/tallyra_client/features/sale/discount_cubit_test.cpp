@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "discount_test_support.h"
 #include "features/sale/discount/discount_cubit.h"
 #include "support/qstring_printer.h"
 #include "support/run_task.h"
-#include "discount_test_support.h"
 
 namespace tallyra::test {
 namespace {
@@ -47,16 +47,15 @@ TEST_F(DiscountCubitTest, StartingTypeFollowsThePreselectedLinesDiscount)
     for (const StartCase& c : cases) {
         auto cubit = make(order, c.preselected);
         EXPECT_EQ(cubit->state().type, c.type) << c.preselected.value_or("none").toStdString();
-        EXPECT_EQ(cubit->state().selectedItems,
-                  c.preselected ? QList<QString>{*c.preselected} : QList<QString>{});
+        EXPECT_EQ(cubit->state().selectedItems, c.preselected ? QList<QString>{*c.preselected} : QList<QString>{});
         EXPECT_TRUE(cubit->state().discountInput.isEmpty()) << "an existing discount is not copied";
     }
 }
 
 TEST_F(DiscountCubitTest, MaximumAmountAndConfirmRule)
 {
-    auto cubit = make(discountOrder({discountLine("A", 10000), discountLine("B", 2500, 200),
-                                     discountLine("X", 99999, 100, false)}));
+    auto cubit = make(
+        discountOrder({discountLine("A", 10000), discountLine("B", 2500, 200), discountLine("X", 99999, 100, false)}));
     cubit->onDiscountTypeChanged(DiscountType::amount);
     EXPECT_EQ(cubit->state().maxDiscountAmount(), 10000) << "nothing selected: the highest selectable unit price";
     cubit->onItemSelectionToggled(lineOf(*cubit, "A"));
@@ -176,10 +175,10 @@ TEST_F(DiscountCubitTest, AFailurePartWayShowsTheReReadOrderSoASecondConfirmUpda
 
 TEST_F(DiscountCubitTest, PackagePriceFollowsTheSelectionAndDropsZeroDiscounts)
 {
-    auto cubit = make(discountOrder({discountLine("A", 10000), discountLine("B", 5000, 200),
-                                     discountLine("C", 3333, 300)},
-                                    {discountOn("d-c", "C", DiscountOriginENUM::priceReduction)}),
-                      QStringLiteral("A"));
+    auto cubit =
+        make(discountOrder({discountLine("A", 10000), discountLine("B", 5000, 200), discountLine("C", 3333, 300)},
+                           {discountOn("d-c", "C", DiscountOriginENUM::priceReduction)}),
+             QStringLiteral("A"));
     cubit->onDiscountTypeChanged(DiscountType::packagePrice);
     cubit->onDiscountInputChanged(QStringLiteral("199,50"));
     EXPECT_EQ(cubit->state().packagePriceItemDiscounts, (QMap<QString, qint64>{{"A", 0}}))
@@ -190,8 +189,7 @@ TEST_F(DiscountCubitTest, PackagePriceFollowsTheSelectionAndDropsZeroDiscounts)
     cubit->onItemSelectionToggled(lineOf(*cubit, "C"));
     cubit->onDiscountInputChanged(QStringLiteral("299,99"));
     EXPECT_EQ(cubit->state().maxDiscountAmount(), 29999);
-    EXPECT_EQ(cubit->state().packagePriceItemDiscounts,
-              (QMap<QString, qint64>{{"A", 0}, {"B", 0}, {"C", 0}}));
+    EXPECT_EQ(cubit->state().packagePriceItemDiscounts, (QMap<QString, qint64>{{"A", 0}, {"B", 0}, {"C", 0}}));
     runTask(cubit->onSubmitted());
     EXPECT_EQ(fake->calls, (QStringList{"delete d-c", "get"})) << "no discount left to send; a reduction goes";
 }

@@ -100,8 +100,7 @@ struct FakeDiscountBackend : std::enable_shared_from_this<FakeDiscountBackend> {
             self->order.discounts << made;
             co_return;
         };
-        b.updateDiscount = [self](OrderDiscountUpdate u, QString uid, QString, QString,
-                                  QString) -> QCoro::Task<void> {
+        b.updateDiscount = [self](OrderDiscountUpdate u, QString uid, QString, QString, QString) -> QCoro::Task<void> {
             self->step(QStringLiteral("update ") + uid + u' ' + u.orderItemUid.value_or(QString()));
             self->updates << u;
             for (OrderDiscount& d : self->order.discounts)

@@ -7,6 +7,8 @@
 
 #include "core/keyboard/key_router.h"
 #include "core/state/completer.h"
+#include "data/models/order/order_requests.h"
+#include "discount_test_support.h"
 #include "features/openers/feature_dialog_openers.h"
 #include "features/sale/addons/order_item_addons_dialog.h"
 #include "features/sale/discount/sale_discount_dialog.h"
@@ -14,8 +16,6 @@
 #include "features/sale/giftcard/giftcard_product_input_dialog.h"
 #include "features/sale/return_shortcut/return_shortcut_dialog.h"
 #include "l10n/app_localizations.h"
-#include "data/models/order/order_requests.h"
-#include "discount_test_support.h"
 #include "support/keys.h"
 #include "support/pump.h"
 #include "support/qstring_printer.h"
@@ -240,7 +240,7 @@ TEST_F(SaleFeatureDialogs, AddonTilesToggleWithSpaceAndCtrlEnterConfirms)
             << addon("alt", "Trek Émonda SL 5 karbonramme", ProductLinkTypeENUM::alternative, 1999900);
     args.read = [offered](QString, QString, QString, QString) -> QCoro::Task<QList<OrderItemAddon>> {
         QList<OrderItemAddon> copy = offered;
-            co_return copy;
+        co_return copy;
     };
     auto dialog = OrderItemAddonsDialog::open(&window, args);
     pumpEvents(40);
@@ -272,8 +272,8 @@ TEST_F(SaleFeatureDialogs, ANewPlatformCardMakesNoCallAndAPayexCardIsLookedUp)
     args.product.productType = ProductTypeENUM::tallyragiftcard;
     args.product.allowCredit = true;
     QString wantedCvc = QStringLiteral("482");
-    args.lookup = [&](std::optional<QString> cvc, std::optional<ExtendedGiftcardExtensionCodeENUM>, QString,
-                      QString, QString) -> QCoro::Task<GiftcardDetails> {
+    args.lookup = [&](std::optional<QString> cvc, std::optional<ExtendedGiftcardExtensionCodeENUM>, QString, QString,
+                      QString) -> QCoro::Task<GiftcardDetails> {
         ++lookups;
         if (cvc != wantedCvc)
             throwSaleRefusal(QStringLiteral("The CVC does not match the gift card"));
@@ -343,7 +343,8 @@ TEST_F(SaleFeatureDialogs, ExchangeNotePrintsTheFocusedLine)
     EXPECT_EQ(findAll<QWidget>("exchangeNotePrint").size(), 4);
     screenshot(&window, QStringLiteral("exchange_note_print_dialog"));
     EXPECT_TRUE(window.isActiveWindow()) << "no field opens a window of its own";
-    ASSERT_EQ(focus(), findAll<QWidget>("exchangeNotePrint").first()) << (focus() ? focus()->metaObject()->className() : "none");
+    ASSERT_EQ(focus(), findAll<QWidget>("exchangeNotePrint").first())
+        << (focus() ? focus()->metaObject()->className() : "none");
     EXPECT_EQ(find<GlobalDateFieldWidget>("exchangeNoteDate")->validationError(), std::nullopt);
     tap(Qt::Key_Return);
     pumpEvents(20);

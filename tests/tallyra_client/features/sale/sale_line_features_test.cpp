@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "data/models/order/order_requests.h"
+#include "discount_test_support.h"
 #include "features/sale/addons/order_item_addons_cubit.h"
 #include "features/sale/exchange_note/exchange_note_print_cubit.h"
 #include "features/sale/giftcard/giftcard_create_cubit.h"
@@ -10,7 +11,6 @@
 #include "l10n/app_localizations.h"
 #include "support/qstring_printer.h"
 #include "support/run_task.h"
-#include "discount_test_support.h"
 
 namespace tallyra::test {
 namespace {
@@ -31,7 +31,8 @@ std::shared_ptr<OrderItemAddonsCubit> addonsCubit(QList<OrderItemAddon> offered,
     OrderItem line;
     line.orderItemUid = QStringLiteral("line-1");
     auto cubit = OrderItemAddonsCubit::create(
-        [offered, calls](QString item, QString order, QString store, QString tenant) -> QCoro::Task<QList<OrderItemAddon>> {
+        [offered, calls](QString item, QString order, QString store,
+                         QString tenant) -> QCoro::Task<QList<OrderItemAddon>> {
             if (calls)
                 *calls << QStringList{item, order, store, tenant}.join(u' ');
             QList<OrderItemAddon> copy = offered;
@@ -81,18 +82,35 @@ TEST(SaleLineAddons, NoInsuranceWhenOneIsActiveAndOtherLinkTypesHidden)
     const AddonOfferCase cases[] = {
         {"an active insurance hides the insurances",
          {lineAddon("i1", ProductLinkTypeENUM::insurance), lineAddon("a1", ProductLinkTypeENUM::accessory)},
-         true, 0, 1, 0, true},
-        {"only insurances, one active: none available", {lineAddon("i1", ProductLinkTypeENUM::insurance)}, true, 0, 0,
-         0, false},
+         true,
+         0,
+         1,
+         0,
+         true},
+        {"only insurances, one active: none available",
+         {lineAddon("i1", ProductLinkTypeENUM::insurance)},
+         true,
+         0,
+         0,
+         0,
+         false},
         {"alternatives, spare parts, freight and unknown link types never show",
          {lineAddon("alt", ProductLinkTypeENUM::alternative), lineAddon("sp", ProductLinkTypeENUM::sparePart),
           lineAddon("fr", ProductLinkTypeENUM::freightService), lineAddon("x", ProductLinkTypeENUM::unknown)},
-         false, 0, 0, 0, false},
+         false,
+         0,
+         0,
+         0,
+         false},
         {"everything offered",
          {lineAddon("i1", ProductLinkTypeENUM::insurance), lineAddon("a1", ProductLinkTypeENUM::accessory),
           lineAddon("a2", ProductLinkTypeENUM::accessory), lineAddon("s1", ProductLinkTypeENUM::service),
           lineAddon("alt", ProductLinkTypeENUM::alternative)},
-         false, 1, 2, 1, true},
+         false,
+         1,
+         2,
+         1,
+         true},
     };
     for (const AddonOfferCase& c : cases) {
         auto cubit = addonsCubit(c.offered, c.hasInsurance);
