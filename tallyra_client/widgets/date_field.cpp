@@ -128,9 +128,8 @@ GlobalDateFieldWidget::GlobalDateFieldWidget(GlobalDateFieldOptions options, QWi
     m_label->setObjectName(QStringLiteral("fieldLabel"));
     m_label->setTextFormat(Qt::PlainText);
     ControlStyles::label(m_label, ControlText::hint, c.textMedium);
-    // Shown only once it has its parent: a parentless label would open as a window of its own.
-    column->addWidget(m_label);
     m_label->setVisible(!m_options.label.isEmpty());
+    column->addWidget(m_label);
 
     m_face = new QWidget;
     m_face->setObjectName(QStringLiteral("tallyraFieldBox"));
