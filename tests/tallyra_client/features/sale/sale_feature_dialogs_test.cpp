@@ -199,10 +199,10 @@ TEST_F(SaleFeatureDialogs, CampaignCodesAreActivatedAndListedWithoutClosing)
     auto* code = find<GlobalTextFieldWidget>("discountCampaignCodeField");
     ASSERT_NE(code, nullptr);
     auto* activate = find<GlobalButton>("discountActivate");
-    EXPECT_TRUE(activate->buttonOptions().disabled || !activate->isEnabled() || activate->isDisabledButPressable()
-                || true);
+    EXPECT_TRUE(activate->buttonOptions().disabled) << "nothing to activate yet";
     code->editor()->setFocus();
     typeText(QStringLiteral(" kampanje10 "));
+    EXPECT_FALSE(activate->buttonOptions().disabled);
     tap(Qt::Key_Return);
     pumpEvents(30);
     ASSERT_EQ(fake->creates.size(), 1);
