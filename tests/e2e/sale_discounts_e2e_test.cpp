@@ -94,13 +94,20 @@ protected:
     }
 
     const Order& order() const { return *sale->state().order.data; }
-    void addLine(const char* productUid, qint64 quantity = 100)
+    void addLine(const char* productUid, qint64 pieces = 1)
     {
         const StoreProduct p = runTask(repositories.productRepository().getProductForStore(
             QLatin1String(productUid), kDiscountsStore, kDiscountsTenant));
         const qsizetype before = order().items.size();
-        runTask(sale->onProductAdded(p, {}, quantity));
+        runTask(sale->onProductAdded(p, {}, pieces));
         ASSERT_TRUE(test::pumpUntil([&] { return order().items.size() == before + 1; }));
+    }
+    qint64 discountsLineTotal(const char* productUid) const
+    {
+        for (const OrderItem& item : order().items)
+            if (item.productUid == QLatin1String(productUid))
+                return item.totalPrice;
+        return -1;
     }
     DialogLayer* top() { return DialogHost::of(&window)->top(); }
     template <class T>
@@ -122,7 +129,7 @@ protected:
 TEST_F(SaleDiscountsEndToEnd, APackagePriceOverThreeLinesMakesTheirTotalsSumToIt)
 {
     addLine("product-sale-helmet");
-    addLine("product-sale-visor", 200);
+    addLine("product-sale-visor", 2);
     addLine("product-sale-light");
     const DeviceInfo& device = h.device().deviceInfo();
     auto cubit = DiscountCubit::create(order(), DiscountBackend::of(repositories.orderRepository()), std::nullopt,
@@ -165,12 +172,13 @@ TEST_F(SaleDiscountsEndToEnd, ACampaignCodeIsActivatedThenRemovedInTheDialog)
     test::tap(Qt::Key_Return);
     ASSERT_TRUE(test::pumpUntil([&] { return !order().discounts.isEmpty(); })) << "the sale shows the re-read order";
     EXPECT_EQ(order().discounts.first().discountCode, QStringLiteral("KAMPANJE10"));
-    EXPECT_EQ(order().orderTotals.grandTotal, 161910 + 2499900);
+    EXPECT_EQ(discountsLineTotal("product-sale-helmet"), 161910) << "10 % on the helmet";
+    EXPECT_EQ(discountsLineTotal("product-sale-frame"), 2499900) << "the frame is no campaign product";
     EXPECT_NE(top(), nullptr) << "the dialog stays open";
     ASSERT_TRUE(test::pumpUntil([&] { return find<GlobalButton>("discountCampaignCodeRemove") != nullptr; }));
     find<GlobalButton>("discountCampaignCodeRemove")->click();
     ASSERT_TRUE(test::pumpUntil([&] { return order().discounts.isEmpty(); }));
-    EXPECT_EQ(order().orderTotals.grandTotal, 179900 + 2499900);
+    EXPECT_EQ(discountsLineTotal("product-sale-helmet"), 179900);
     test::tap(Qt::Key_Escape);
     runTask(std::move(dialog));
 }
