@@ -78,7 +78,8 @@ Answer getGiftcardDetails(Call& call)
         answer.status = api::GiftcardStatusENUM::active;
         return recordAnswer(answer);
     }
-    throw Refusal::notFound(QStringLiteral("No gift card %1").arg(number));
+    // The number is not repeated: an answer is logged and must not carry a card number.
+    throw Refusal::notFound(QStringLiteral("No such gift card"));
 }
 
 } // namespace
