@@ -1,0 +1,365 @@
+#include "features/orders/order_deliver/order_deliver_cubit.h"
+
+#include <cstdlib>
+
+#include "app/device/device_manager.h"
+#include "core/diagnostics/exception_message.h"
+#include "core/state/spawn.h"
+#include "data/models/order/order_requests.h"
+#include "data/models/order_delivery/order_delivery.h"
+#include "data/models/order_delivery/order_delivery_requests.h"
+#include "data/models/warehouse/warehouse_access.h"
+#include "features/orders/order_items_action/order_action_outcome.h"
+#include "features/serialnumber/serialnumber_item.h"
+#include "l10n/app_localizations.h"
+
+namespace tallyra {
+
+namespace {
+
+bool deliverStoreRequiresGtinScan()
+{
+    const DeviceManager& device = DeviceManager::instance();
+    return device.hasDeviceInfo() && device.deviceInfo().storeInfo.appSettings.requireGtinScanBeforeDeliverOut;
+}
+
+OrderDeliverActionItem deliverLineFor(const OrderItem& line, bool requireGtinScan)
+{
+    OrderDeliverActionItem item;
+    item.item = line;
+    item.input.serialnumber = line.serialnumber;
+    item.input.warehouse = WarehouseInfo::fromOrderItem(line);
+    item.requireGtinScan = requireGtinScan;
+    return item;
+}
+
+} // namespace
+
+// ---- Line ---------------------------------------------------------------------------------------
+
+bool OrderDeliverActionItem::isFinished() const
+{
+    return item.quantityDelivered == item.quantityOrdered - item.quantityCredited
+        || item.quantityDelivered == item.quantityOrdered;
+}
+
+bool OrderDeliverActionItem::isAllowedByOrderItem() const
+{
+    return !isFinished() && item.isDeliverAllowedAction() && item.hasReceipt();
+}
+
+bool OrderDeliverActionItem::isMissingWarehouseAccess() const
+{
+    return item.isDeliverable() && !input.warehouse.uid.isEmpty()
+        && !deliverWarehouseUids.contains(input.warehouse.uid);
+}
+
+bool OrderDeliverActionItem::requiresAdditionalInformation() const
+{
+    return item.isSerialnumberRequiredOnSaleOnly() || item.isSerialnumberRequiredOnSaleAndReceive();
+}
+
+int wholeUnitDigitCount(qint64 quantity)
+{
+    qint64 units = std::llabs(quantity) / 100;
+    int digits = 1;
+    while (units >= 10) {
+        units /= 10;
+        ++digits;
+    }
+    return digits;
+}
+
+bool OrderDeliverActionItem::shouldWaitForMoreDigits(qint64 quantity) const
+{
+    return input.quantity == 0 && requiresGtinCheck() && quantity != 0
+        && wholeUnitDigitCount(quantity) < wholeUnitDigitCount(item.quantityReserved);
+}
+
+// ---- State --------------------------------------------------------------------------------------
+
+bool OrderDeliverState::anyItemHasWarehouseChanges() const
+{
+    return std::any_of(allItems.begin(), allItems.end(),
+                       [](const OrderDeliverActionItem& l) { return l.isWarehouseChanged(); });
+}
+
+bool OrderDeliverState::isAnySelected() const
+{
+    return GlobalItemsActionDialogState::isAnySelected() || anyItemHasWarehouseChanges();
+}
+
+QList<WarehouseStockDetails> OrderDeliverState::getWarehouseStockDetailsForProduct(const QString& productUid) const
+{
+    return warehouseStockDetails.value(productUid).value_or(QList<WarehouseStockDetails>{});
+}
+
+// ---- Controller ---------------------------------------------------------------------------------
+
+OrderDeliverCubit::OrderDeliverCubit(Repositories repositories, QString orderUid, QString storeUid,
+                                     std::optional<QString> deliveryUid)
+    : GlobalItemsActionDialogCubit([&] {
+          OrderDeliverState s;
+          s.deliveryUid = std::move(deliveryUid);
+          s.hideFinishedItems = true;
+          return s;
+      }()),
+      m_repositories(std::move(repositories)), m_orderUid(std::move(orderUid)), m_storeUid(std::move(storeUid))
+{}
+
+std::shared_ptr<OrderDeliverCubit> OrderDeliverCubit::create(Repositories repositories, QString orderUid,
+                                                             QString storeUid, std::optional<QString> deliveryUid)
+{
+    auto cubit = std::shared_ptr<OrderDeliverCubit>(new OrderDeliverCubit(std::move(repositories), std::move(orderUid),
+                                                                          std::move(storeUid), std::move(deliveryUid)));
+    spawn(cubit->onInit(), QStringLiteral("OrderDeliverCubit"));
+    return cubit;
+}
+
+void OrderDeliverCubit::publishState(OrderDeliverState next) { publish(std::move(next)); }
+
+QCoro::Task<void> OrderDeliverCubit::onInit()
+{
+    auto self = selfPtr(this);
+    OrderDeliverState next = state();
+    next.initStatus = AsyncState<>::inProgress();
+    next.order = AsyncData<Order>::inProgress();
+    next.deliverySubmissionState = {};
+    next.saveWarehouseChangesState = {};
+    publishState(next);
+    try {
+        const QString tenantUid = orderActionTenantUid();
+        auto reading = m_repositories.orders.getOrder(m_orderUid, m_storeUid, tenantUid);
+        const Order order = co_await std::move(reading);
+        const bool requireGtinScan = deliverStoreRequiresGtinScan();
+        QList<OrderDeliverActionItem> lines;
+        QList<QString> productUids;
+        for (const OrderItem& line : order.items) {
+            lines.append(deliverLineFor(line, requireGtinScan));
+            if (!lines.last().isFinished() && !productUids.contains(line.productUid))
+                productUids.append(line.productUid);
+        }
+        WarehouseStockDetailsByProduct stock;
+        if (!productUids.isEmpty()) {
+            const QString storeUid = orderActionStoreUid();
+            auto accessing = m_repositories.warehouses.listAllWarehouseAccess(storeUid, tenantUid);
+            const QList<WarehouseAccess> access = co_await std::move(accessing);
+            auto stocking = m_repositories.stock.getWarehouseStockDetailsForProducts(
+                WarehouseAccessRoleENUM::deliver, productUids, storeUid, tenantUid, access);
+            stock = co_await std::move(stocking);
+            QSet<QString> uids;
+            for (const WarehouseAccess& a : access)
+                uids.insert(a.warehouseUid);
+            for (OrderDeliverActionItem& line : lines)
+                line.deliverWarehouseUids = uids;
+        }
+        next = state();
+        next.order = AsyncData<Order>::complete(order);
+        next.allItems = lines;
+        next.warehouseStockDetails = stock;
+        next.initStatus = AsyncState<>::complete();
+    } catch (...) {
+        next = state();
+        next.initStatus = AsyncState<>::failed(exceptionMessage(std::current_exception()));
+    }
+    next.deliverySubmissionState = {};
+    next.saveWarehouseChangesState = {};
+    publishState(next);
+}
+
+QCoro::Task<std::optional<OrderDeliverActionItem>> OrderDeliverCubit::updateItem(OrderDeliverActionItem line,
+                                                                                 OrderItemDeliverUpdate update)
+{
+    auto self = selfPtr(this);
+    const qint64 quantity = update.quantity.value_or(line.input.quantity);
+    const WarehouseInfo warehouse = update.warehouse.value_or(line.input.warehouse);
+    const bool warehouseChangedNow = warehouse.uid != line.input.warehouse.uid;
+    OrderDeliverActionItem out = line;
+    out.input.quantity = quantity;
+    out.input.warehouse = warehouse;
+    if (quantity == 0) {
+        const bool ownWarehouse = warehouse.uid == line.item.warehouseUid.value_or(QString());
+        out.input.serialnumber =
+            ownWarehouse || !line.item.isSerialnumberRequiredOnSaleAndReceive() ? line.item.serialnumber : QString();
+        co_return out;
+    }
+    if (line.input.quantity == 0 && line.requiresGtinCheck()) {
+        auto checking = requestGtinCheck(line.item);
+        const std::optional<bool> checked = co_await std::move(checking);
+        if (!checked)
+            co_return std::nullopt;
+    }
+    if (!line.requiresAdditionalInformation() || warehouse.uid.isEmpty())
+        co_return out;
+    const bool keepSerial = (!line.input.serialnumber.isEmpty() || quantity == line.input.quantity)
+        && !warehouseChangedNow && (!update.serialnumber || !update.serialnumber->isEmpty());
+    if (keepSerial)
+        co_return out;
+    const SerialnumberItem request = SerialnumberItem::fromOrderItem(
+        line.item, line.item.quantityOrdered < 0 ? AvailabilityTypeENUM::receive : AvailabilityTypeENUM::deliver,
+        std::llabs(quantity), !line.item.isSerialnumberRequiredOnSaleAndReceive(), orderActionStoreUid(),
+        warehouse.uid);
+    auto asking = requestSerialnumber(request);
+    const SerialnumberInputResult answer = co_await std::move(asking);
+    if (!answer.isValid())
+        co_return std::nullopt;
+    out.input.serialnumber = answer.serialnumbers().first();
+    co_return out;
+}
+
+QCoro::Task<void> OrderDeliverCubit::onItemChanged(QString orderItemUid, OrderItemDeliverUpdate update)
+{
+    auto self = selfPtr(this);
+    const std::optional<OrderDeliverActionItem> line = state().getItem(orderItemUid);
+    if (!line)
+        co_return;
+    auto updating = updateItem(*line, std::move(update));
+    const std::optional<OrderDeliverActionItem> changed = co_await std::move(updating);
+    if (!changed)
+        co_return;
+    OrderDeliverState next = state();
+    next.allItems = getUpdatedItems(orderItemUid, *changed);
+    next.deliverySubmissionState = {};
+    next.saveWarehouseChangesState = {};
+    publishState(next);
+}
+
+QCoro::Task<void> OrderDeliverCubit::onOrderItemWarehouseChanged(QString orderItemUid, WarehouseInfo warehouse)
+{
+    auto self = selfPtr(this);
+    auto changing = onItemChanged(std::move(orderItemUid), {std::nullopt, std::nullopt, std::move(warehouse)});
+    co_await std::move(changing);
+}
+
+QCoro::Task<std::optional<Order>> OrderDeliverCubit::saveWarehouseChanges()
+{
+    auto self = selfPtr(this);
+    const QString tenantUid = orderActionTenantUid();
+    for (const OrderDeliverActionItem& line : state().allItems) {
+        if (!line.isWarehouseChanged() || line.input.warehouse.uid.isEmpty())
+            continue;
+        OrderItemsReservationUpdate update;
+        update.uid = line.input.warehouse.uid;
+        update.reservationType = OrderItemsReservationUpdateReservationTypeENUM::warehouse;
+        update.orders = {OrderItemReservationUpdate{m_orderUid, line.item.orderItemUid}};
+        auto moving = m_repositories.orders.updateSalesOrderReservations(update, tenantUid);
+        co_await std::move(moving);
+    }
+    auto reading = m_repositories.orders.getOrder(m_orderUid, m_storeUid, tenantUid);
+    co_return co_await std::move(reading);
+}
+
+QCoro::Task<void> OrderDeliverCubit::onSaveWarehouseChanges()
+{
+    auto self = selfPtr(this);
+    OrderDeliverState next = state();
+    next.saveWarehouseChangesState = AsyncState<>::inProgress();
+    next.deliverySubmissionState = {};
+    publishState(next);
+    try {
+        auto saving = saveWarehouseChanges();
+        const std::optional<Order> order = co_await std::move(saving);
+        next = state();
+        if (order)
+            next.order = AsyncData<Order>::complete(*order);
+        next.saveWarehouseChangesState = AsyncState<>::complete();
+    } catch (...) {
+        next = state();
+        next.saveWarehouseChangesState = AsyncState<>::failed(exceptionMessage(std::current_exception()));
+    }
+    next.deliverySubmissionState = {};
+    publishState(next);
+}
+
+QCoro::Task<void> OrderDeliverCubit::onSubmitted()
+{
+    auto self = selfPtr(this);
+    const OrderDeliverState start = state();
+    const QList<OrderDeliverActionItem> selected = start.selectedItems();
+    if (selected.isEmpty() || start.deliverySubmissionState.isInProgress())
+        co_return;
+    OrderDeliverState next = start;
+    next.saveWarehouseChangesState = {};
+    for (const OrderDeliverActionItem& line : selected) {
+        if (line.item.isDeliverable() && line.input.warehouse.uid.isEmpty()) {
+            next.deliverySubmissionState = AsyncState<qint64>::idle();
+            publishState(next);
+            next.deliverySubmissionState = AsyncState<qint64>::failed(
+                AppLocalizations::current().orderHandlingOrderDeliveryMissingWarehouseError());
+            publishState(next);
+            co_return;
+        }
+    }
+    next.deliverySubmissionState = AsyncState<qint64>::inProgress();
+    publishState(next);
+
+    std::optional<Order> latest = start.order.data;
+    QSet<QString> delivered;
+    qint64 total = 0;
+    const QString tenantUid = orderActionTenantUid();
+    const QString deviceStoreUid = orderActionStoreUid();
+    try {
+        if (start.anyItemHasWarehouseChanges()) {
+            auto saving = saveWarehouseChanges();
+            if (std::optional<Order> saved = co_await std::move(saving))
+                latest = std::move(saved);
+        }
+        for (const OrderDeliverActionItem& line : selected) {
+            QString deliveryUid = line.item.deliveryUid;
+            if (deliveryUid.isEmpty()) {
+                if (m_createdDeliveryUid.isEmpty()) {
+                    auto creating = m_repositories.orders.createOrderDelivery(OrderDeliveryCreate{}, m_orderUid,
+                                                                              m_storeUid, tenantUid);
+                    const OrderDelivery created = co_await std::move(creating);
+                    m_createdDeliveryUid = created.deliveryUid;
+                }
+                deliveryUid = m_createdDeliveryUid;
+            }
+            OrderItemDeliverRequest request;
+            request.deliveryUid = deliveryUid;
+            request.quantityDelivered = line.input.quantity;
+            request.serialnumber = line.input.serialnumber;
+            request.sku = line.item.sku;
+            request.warehouseUid = line.input.warehouse.uid;
+            auto delivering = m_repositories.orders.deliverOrderItem(request, line.item.orderItemUid, m_orderUid,
+                                                                     deviceStoreUid, tenantUid);
+            latest = co_await std::move(delivering);
+            delivered.insert(line.item.orderItemUid);
+            total += line.input.quantity;
+        }
+    } catch (...) {
+        const QString text = exceptionMessage(std::current_exception());
+        next = state();
+        if (latest) {
+            next.order = AsyncData<Order>::complete(*latest);
+            // The lines follow the newest order, so a retry sends only what did not go through.
+            QList<OrderDeliverActionItem> rebuilt;
+            for (const OrderItem& line : latest->items) {
+                const std::optional<OrderDeliverActionItem> had = next.getItem(line.orderItemUid);
+                OrderDeliverActionItem item = had ? *had : deliverLineFor(line, deliverStoreRequiresGtinScan());
+                item.item = line;
+                if (delivered.contains(line.orderItemUid)) {
+                    item.input.quantity = 0;
+                    item.input.serialnumber = line.serialnumber;
+                }
+                if (!had && !next.allItems.isEmpty())
+                    item.deliverWarehouseUids = next.allItems.first().deliverWarehouseUids;
+                rebuilt.append(item);
+            }
+            next.allItems = rebuilt;
+        }
+        next.deliverySubmissionState = AsyncState<qint64>::failed(text);
+        next.saveWarehouseChangesState = {};
+        publishState(next);
+        co_return;
+    }
+    m_createdDeliveryUid.clear();
+    next = state();
+    if (latest)
+        next.order = AsyncData<Order>::complete(*latest);
+    next.deliverySubmissionState = AsyncState<qint64>::complete(total / 100);
+    next.saveWarehouseChangesState = {};
+    publishState(next);
+}
+
+} // namespace tallyra

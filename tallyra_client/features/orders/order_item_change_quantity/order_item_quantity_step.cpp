@@ -1,0 +1,58 @@
+#include "features/orders/order_item_change_quantity/order_item_quantity_step.h"
+
+#include <QRegularExpression>
+#include <cstdlib>
+
+#include "tallyra_api/api_helper.h"
+
+namespace tallyra {
+
+namespace {
+
+// Hundredths of a number written with "," or "." as the decimal separator; none otherwise.
+std::optional<qint64> quantityHundredthsOf(const QString& text)
+{
+    static const QRegularExpression number(QStringLiteral("^\\s*-?(\\d+([.,]\\d*)?|[.,]\\d+)\\s*$"));
+    if (!number.match(text).hasMatch())
+        return std::nullopt;
+    return api::parseStringToApiDecimalValue(text);
+}
+
+QString tenthsText(qint64 tenths)
+{
+    const qint64 whole = std::llabs(tenths) / 10;
+    const qint64 fraction = std::llabs(tenths) % 10;
+    const QString sign = tenths < 0 ? QStringLiteral("-") : QString();
+    if (fraction == 0)
+        return sign + QString::number(whole);
+    return sign + QString::number(whole) + QLatin1Char(',') + QString::number(fraction);
+}
+
+} // namespace
+
+QString quantityStepText(const QString& input, QuantityOperation operation)
+{
+    const qint64 hundredths = quantityHundredthsOf(input).value_or(0);
+    const bool hasFraction = hundredths % 100 != 0;
+    const qint64 step = hasFraction ? 10 : 100;
+    const qint64 result = operation == QuantityOperation::increase ? hundredths + step : hundredths - step;
+    // To one decimal, halves away from zero.
+    const qint64 tenths = result >= 0 ? (result + 5) / 10 : -((-result + 5) / 10);
+    return tenthsText(tenths);
+}
+
+QString quantityFieldStartText(qint64 quantityOrdered) { return api::intFromApiDecimalValueToString(quantityOrdered); }
+
+bool isQuantityTextValid(const QString& text, std::optional<double> minimum, std::optional<double> maximum)
+{
+    const std::optional<qint64> hundredths = quantityHundredthsOf(text);
+    if (!hundredths)
+        return false;
+    if (minimum && *hundredths < qint64(*minimum * 100.0 - 0.5))
+        return false;
+    if (maximum && *hundredths > qint64(*maximum * 100.0 + 0.5))
+        return false;
+    return true;
+}
+
+} // namespace tallyra

@@ -1,0 +1,48 @@
+#include "features/orders/order_items_action/order_action_outcome.h"
+
+#include "app/device/device_manager.h"
+#include "l10n/app_localizations.h"
+#include "widgets/banner.h"
+
+namespace tallyra {
+
+void OrderActionOutcome::react(AsyncStatus status, const std::optional<QString>& error, const QWidget* context)
+{
+    if (status == m_seen)
+        return;
+    m_seen = status;
+    switch (status) {
+    case AsyncStatus::idle:
+        return;
+    case AsyncStatus::inProgress:
+        if (!m_overlay.isHeld())
+            if (GlobalLoadingOverlayWidget* overlay = GlobalLoadingOverlayWidget::of(context))
+                m_overlay = overlay->hold();
+        return;
+    case AsyncStatus::error: {
+        m_overlay.release();
+        const QString text = error.value_or(QString());
+        GlobalBanner::showErrorBanner(text.isEmpty() ? AppLocalizations::current().somethingWentWrong() : text);
+        return;
+    }
+    case AsyncStatus::complete:
+        m_overlay.release();
+        if (m_onComplete)
+            m_onComplete();
+        return;
+    }
+}
+
+QString orderActionTenantUid()
+{
+    const DeviceManager& device = DeviceManager::instance();
+    return device.hasDeviceInfo() ? device.deviceInfo().tenantInfo.tenantUid : QString();
+}
+
+QString orderActionStoreUid()
+{
+    const DeviceManager& device = DeviceManager::instance();
+    return device.hasDeviceInfo() ? device.deviceInfo().storeInfo.storeUid : QString();
+}
+
+} // namespace tallyra
