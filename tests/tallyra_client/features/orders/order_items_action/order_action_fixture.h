@@ -109,13 +109,12 @@ public:
     {
         SerialnumberInputService::setInstance(&service);
         service.registerHandler(&handler);
-        QObject::connect(&service, &SerialnumberInputService::inputRequested, &handler,
-                         [this](const SerialnumberRequest& r) {
-                             asked << r.item;
-                             const QString answer = answers.isEmpty() ? QString() : answers.takeFirst();
-                             service.provideResult(r.id, {r.item.copyWith(answer.isEmpty() ? QStringList{}
-                                                                                            : QStringList{answer})});
-                         });
+        QObject::connect(
+            &service, &SerialnumberInputService::inputRequested, &handler, [this](const SerialnumberRequest& r) {
+                asked << r.item;
+                const QString answer = answers.isEmpty() ? QString() : answers.takeFirst();
+                service.provideResult(r.id, {r.item.copyWith(answer.isEmpty() ? QStringList{} : QStringList{answer})});
+            });
     }
     ~ScriptedSerialnumbers()
     {

@@ -89,14 +89,26 @@ TEST(OrderActionRulesTest, CreditRefusalsAreTestedInTheirOrder)
     };
     const RefusalCase cases[] = {
         {"credit allowed", {}, std::nullopt},
-        {"return line", [](api::Json& l) { l["allowedActions"] = api::Json::array(); l["quantityOrdered"] = -100; },
+        {"return line",
+         [](api::Json& l) {
+             l["allowedActions"] = api::Json::array();
+             l["quantityOrdered"] = -100;
+         },
          OrderCreditRefusal::returnLine},
         {"all credited", [](api::Json& l) { l["quantityCredited"] = 200; }, OrderCreditRefusal::allCredited},
-        {"package", [](api::Json& l) { l["allowedActions"] = api::Json::array(); l["productType"] = "PACKAGE_FIXED"; },
+        {"package",
+         [](api::Json& l) {
+             l["allowedActions"] = api::Json::array();
+             l["productType"] = "PACKAGE_FIXED";
+         },
          OrderCreditRefusal::packageProduct},
         {"paid, no credit action", [](api::Json& l) { l["allowedActions"] = api::Json::array(); },
          OrderCreditRefusal::notAllowed},
-        {"not paid", [](api::Json& l) { l["allowedActions"] = api::Json::array(); l["orderReceiptUid"] = ""; },
+        {"not paid",
+         [](api::Json& l) {
+             l["allowedActions"] = api::Json::array();
+             l["orderReceiptUid"] = "";
+         },
          OrderCreditRefusal::notPaid},
     };
     for (const RefusalCase& c : cases) {
@@ -106,7 +118,8 @@ TEST(OrderActionRulesTest, CreditRefusalsAreTestedInTheirOrder)
         });
         EXPECT_EQ(orderCreditRefusalOf(order, order.items.first()), c.refusal) << c.name;
     }
-    Order canceled = actionOrder([](api::Json& o) { actionLine(o, "line-helmet")["allowedActions"] = api::Json::array(); });
+    Order canceled =
+        actionOrder([](api::Json& o) { actionLine(o, "line-helmet")["allowedActions"] = api::Json::array(); });
     canceled.orderState = OrderOrderStateENUM::canceled;
     EXPECT_EQ(orderCreditRefusalOf(canceled, canceled.items.first()), OrderCreditRefusal::orderCanceled);
     EXPECT_EQ(label(OrderCreditRefusal::returnLine), "The line is a return");
@@ -185,7 +198,11 @@ TEST(OrderActionRulesTest, NewProductTextsReplaceTheOldOnesOnlyWhereTheyStandOnc
         {"old text missing", both, QStringLiteral("Ring oss"), QStringLiteral("- 2 x Hjelm"), QStringLiteral("Hjelm"),
          std::nullopt},
         {"empty old text", both, QStringLiteral("Ring oss"), QString(), QStringLiteral("Hjelm"), std::nullopt},
-        {"no product placeholder", QStringLiteral("Hei {{.CustomerName}}"), QStringLiteral("Hei Eva"), {}, {},
+        {"no product placeholder",
+         QStringLiteral("Hei {{.CustomerName}}"),
+         QStringLiteral("Hei Eva"),
+         {},
+         {},
          std::nullopt},
     };
     for (const MessageCase& c : cases)
