@@ -1,0 +1,294 @@
+#pragma once
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QHash>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QVBoxLayout>
+#include <functional>
+#include <memory>
+
+#include <qcoro/qcorotask.h>
+
+#include "core/state/spawn.h"
+#include "features/items_action/items_action_views.h"
+#include "widgets/choice_controls.h"
+#include "widgets/list/list_item.h"
+#include "widgets/scrolling.h"
+
+namespace tallyra {
+
+struct OrderItem;
+
+// One column of an order line table: a fixed width, or a share of what is left.
+struct OrderActionColumn {
+    int width = 0;
+    int flex = 0;
+    Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter;
+};
+
+// Lays the cells out in the columns (a missing cell leaves its column empty).
+void orderActionColumns(QHBoxLayout* row, const QList<OrderActionColumn>& columns, const QList<QWidget*>& cells);
+// A plain-text cell of at most the given lines.
+QLabel* orderActionText(const QString& text, const char* objectName = nullptr, int maxLines = 2,
+                        bool secondary = false);
+QLabel* orderActionBoldText(const QString& text);
+// Hundredths as a number: "2", "1,5".
+QString orderActionQuantityText(qint64 hundredths);
+// The green check of a finished line.
+QWidget* orderActionFinishedMark();
+// The amber "Required" chip of a missing serial number.
+QWidget* orderActionRequiredChip();
+// The line's name with the SKU (and note) below it.
+QWidget* orderActionItemCell(const OrderItem& line, bool withNote);
+// The old warehouse struck through in red above the new choice.
+QWidget* orderActionChangedWarehouse(const QString& oldName, QWidget* choice);
+// The cover image of the line, or an empty square of the same size.
+QWidget* orderActionImageCell(const OrderItem& line);
+// The line's price as the order views show it.
+QWidget* orderActionPriceCell(const OrderItem& line);
+
+// How one dialog's table is made: its columns and titles, the cells of a line and the row's
+// flags.
+template <class Cubit, class Focus>
+struct OrderActionTableSpec {
+    using Line = typename Cubit::LineType;
+    using State = typename Cubit::StateType;
+    QString name;
+    QList<OrderActionColumn> columns;
+    QList<QWidget*> (*titles)() = nullptr;
+    std::function<QList<QWidget*>(const Line& line, const State& state, Focus* focus)> cells;
+    // What a row depends on besides its line (stock rows, other orders); rows are rebuilt when it
+    // changes.
+    std::function<QString(const Line& line, const State& state)> rowKey;
+    std::function<QWidget*(const Line& line, const State& state)> below;
+    std::function<QList<ItemsActionShortcutHint>(const Line& line)> hints;
+    // The dialog's own "anything marked" (changed warehouses count in some dialogs).
+    std::function<bool(const State& state)> anySelected;
+};
+
+// The header, the rows in a scrolling area and the shortcut hints of the focused line. A row is
+// made again only when its line (or its key) changes.
+template <class Cubit, class Focus>
+class OrderActionTableBody : public QWidget {
+public:
+    using Line = typename Cubit::LineType;
+    using State = typename Cubit::StateType;
+    using Spec = OrderActionTableSpec<Cubit, Focus>;
+
+    OrderActionTableBody(std::shared_ptr<Cubit> cubit, Focus* focus, Spec spec, QWidget* above = nullptr,
+                         QWidget* parent = nullptr)
+        : QWidget(parent), m_cubit(std::move(cubit)), m_focus(focus), m_spec(std::move(spec))
+    {
+        setObjectName(m_spec.name + QStringLiteral("Body"));
+        auto* column = new QVBoxLayout(this);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+        if (above) {
+            column->addWidget(above);
+            column->addSpacing(12);
+        }
+        column->addWidget(makeHeader());
+        column->addSpacing(8);
+        auto* rows = new QWidget;
+        rows->setObjectName(m_spec.name + QStringLiteral("Rows"));
+        m_rows = new QVBoxLayout(rows);
+        m_rows->setContentsMargins(0, 0, 0, 0);
+        m_rows->setSpacing(4);
+        m_rows->addStretch(1);
+        m_scroll = new GlobalSingleChildScrollViewWidget(rows);
+        column->addWidget(m_scroll, 1);
+        column->addSpacing(12);
+        m_hintsSlot = new QVBoxLayout;
+        column->addLayout(m_hintsSlot);
+        QObject::connect(m_cubit.get(), &CubitBase::changed, this, [this] { render(); });
+        if (m_focus)
+            QObject::connect(m_focus, &ItemsActionFocusManagerBase::changed, this, [this] { rebuildHints(); });
+        render();
+        rebuildHints();
+    }
+
+    GlobalCheckboxWidget* markAll() const { return m_markAll; }
+    GlobalItemsActionDialogActionItemWidget* row(const QString& uid) const { return m_rowItems.value(uid); }
+    QWidget* rowWidget(const QString& uid) const { return m_rowWidgets.value(uid); }
+    QStringList rowUids() const { return m_uids; }
+    GlobalSingleChildScrollViewWidget* scroll() const { return m_scroll; }
+
+    void render()
+    {
+        const State& state = m_cubit->state();
+        if (m_markAll->value() != state.isAllSelected())
+            m_markAll->setValue(state.isAllSelected());
+        const QList<Line> visible = state.visibleItems();
+        QStringList uids;
+        for (const Line& l : visible)
+            uids << l.itemUid();
+        QString focusedUid;
+        QString focusedName;
+        if (QWidget* focused = QApplication::focusWidget())
+            for (auto it = m_rowWidgets.cbegin(); it != m_rowWidgets.cend(); ++it)
+                if (it.value()->isAncestorOf(focused)) {
+                    focusedUid = it.key();
+                    focusedName = focused->objectName();
+                }
+        if (uids != m_uids) {
+            for (QWidget* w : std::as_const(m_rowWidgets)) {
+                w->hide();
+                w->deleteLater();
+            }
+            m_rowWidgets.clear();
+            m_rowItems.clear();
+            m_lines.clear();
+            m_keys.clear();
+            m_uids = uids;
+        }
+        int at = 0;
+        for (const Line& line : visible) {
+            const QString uid = line.itemUid();
+            const QString key = m_spec.rowKey ? m_spec.rowKey(line, state) : QString();
+            const auto had = m_lines.constFind(uid);
+            if (had != m_lines.cend() && *had == line && m_keys.value(uid) == key) {
+                ++at;
+                continue;
+            }
+            if (QWidget* old = m_rowWidgets.value(uid)) {
+                old->hide();
+                old->deleteLater();
+            }
+            QWidget* made = makeRow(line, state);
+            m_rowWidgets.insert(uid, made);
+            m_lines.insert(uid, line);
+            m_keys.insert(uid, key);
+            m_rows->insertWidget(at++, made);
+            if (uid == focusedUid)
+                restoreFocus(made, uid, focusedName);
+        }
+    }
+
+private:
+    // Back to the same control of the new row (a field keeps its caret at the end), else the row.
+    void restoreFocus(QWidget* made, const QString& uid, const QString& name)
+    {
+        if (!name.isEmpty())
+            for (QWidget* w : made->findChildren<QWidget*>(name))
+                if (w->focusPolicy() != Qt::NoFocus) {
+                    w->setFocus(Qt::OtherFocusReason);
+                    if (auto* edit = qobject_cast<QLineEdit*>(w))
+                        edit->end(false);
+                    return;
+                }
+        if (GlobalItemsActionDialogActionItemWidget* item = m_rowItems.value(uid))
+            item->listItem()->rowButton()->setFocus(Qt::OtherFocusReason);
+    }
+
+    QWidget* makeHeader()
+    {
+        auto* header = new QWidget;
+        header->setObjectName(m_spec.name + QStringLiteral("Header"));
+        auto* row = new QHBoxLayout(header);
+        row->setContentsMargins(0, 0, 12, 0);
+        row->setSpacing(3);
+        std::weak_ptr<Cubit> weak = m_cubit;
+        m_markAll = new GlobalCheckboxWidget({.value = m_cubit->state().isAllSelected(), .onChanged = [weak](bool) {
+                                                  if (auto c = weak.lock())
+                                                      spawn(c->onItemSelectionToggledAll(), QStringLiteral("mark all"));
+                                              }});
+        m_markAll->setObjectName(m_spec.name + QStringLiteral("MarkAll"));
+        row->addWidget(m_markAll);
+        auto* titles = new QWidget;
+        auto* columns = new QHBoxLayout(titles);
+        orderActionColumns(columns, m_spec.columns, m_spec.titles ? m_spec.titles() : QList<QWidget*>{});
+        row->addWidget(titles, 1);
+        return header;
+    }
+
+    QWidget* makeRow(const Line& line, const State& state)
+    {
+        const QString uid = line.itemUid();
+        std::weak_ptr<Cubit> weak = m_cubit;
+        QPointer<Focus> focus = m_focus;
+        auto* cells = new QWidget;
+        auto* cellRow = new QHBoxLayout(cells);
+        orderActionColumns(cellRow, m_spec.columns, m_spec.cells(line, state, m_focus));
+        GlobalItemsActionDialogActionItemOptions o;
+        o.isSelected = line.isSelected();
+        o.isAllowed = line.isAllowed() && !line.isFinished();
+        o.isFinished = line.isFinished();
+        o.focusNode = m_focus ? m_focus->getItemFocusNode(uid) : nullptr;
+        o.child = cells;
+        o.onFocused = [weak, focus, uid](QWidget*) {
+            if (auto c = weak.lock(); c && focus)
+                if (const auto current = c->state().getItem(uid))
+                    focus->onItemFocused(*current);
+        };
+        o.onFocusNext = [focus](QWidget* from) {
+            if (focus)
+                focus->onFocusNext(from);
+        };
+        o.onToggle = [weak, uid](QWidget*) {
+            if (auto c = weak.lock())
+                spawn(c->onItemSelectionToggled(uid), QStringLiteral("mark line"));
+        };
+        auto* item = new GlobalItemsActionDialogActionItemWidget(o);
+        item->setObjectName(m_spec.name + QStringLiteral("Row"));
+        item->setProperty("orderItemUid", uid);
+        m_rowItems.insert(uid, item);
+        QWidget* below = m_spec.below ? m_spec.below(line, state) : nullptr;
+        if (!below)
+            return item;
+        auto* holder = new QWidget;
+        auto* column = new QVBoxLayout(holder);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(4);
+        column->addWidget(item);
+        column->addWidget(below);
+        return holder;
+    }
+
+    void rebuildHints()
+    {
+        if (m_hints) {
+            m_hints->hide();
+            m_hints->deleteLater();
+        }
+        std::optional<Line> line = m_focus ? m_focus->focusedLine() : std::nullopt;
+        if (line)
+            if (auto current = m_cubit->state().getItem(line->itemUid()))
+                line = current;
+        QList<ItemsActionShortcutHint> extra;
+        if (line && m_spec.hints)
+            extra = m_spec.hints(*line);
+        auto* hints = new GlobalItemsActionDialogSelectionShortcutHintsWidget(line && line->isAllowed(), extra);
+        hints->setObjectName(m_spec.name + QStringLiteral("Hints"));
+        m_hints = hints;
+        m_hintsSlot->addWidget(hints);
+    }
+
+    std::shared_ptr<Cubit> m_cubit;
+    QPointer<Focus> m_focus;
+    Spec m_spec;
+    GlobalCheckboxWidget* m_markAll = nullptr;
+    QVBoxLayout* m_rows = nullptr;
+    GlobalSingleChildScrollViewWidget* m_scroll = nullptr;
+    QVBoxLayout* m_hintsSlot = nullptr;
+    QPointer<QWidget> m_hints;
+    QStringList m_uids;
+    QHash<QString, QWidget*> m_rowWidgets;
+    QHash<QString, GlobalItemsActionDialogActionItemWidget*> m_rowItems;
+    QHash<QString, Line> m_lines;
+    QHash<QString, QString> m_keys;
+};
+
+} // namespace tallyra
+
+namespace tallyra {
+
+// An information dialog, 700 wide, listing rows of texts under bold titles in flex columns; the
+// rows scroll within 500. Completes when it is closed.
+QCoro::Task<void> openOrderActionInfoTable(const QWidget* context, const QString& title, const QList<int>& flex,
+                                           const QStringList& titles, const QList<QList<QWidget*>>& rows,
+                                           const QString& objectName);
+
+} // namespace tallyra
