@@ -4,11 +4,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolButton>
 
 #include "core/extensions/date_time_extensions.h"
 #include "core/money/decimal.h"
 #include "core/state/spawn.h"
 #include "core/theme/symbol_icon.h"
+#include "core/ui/focus_node.h"
+#include "widgets/symbol_icon_view.h"
 #include "features/orders/order_items_action/order_action_outcome.h"
 #include "features/orders/order_items_action/order_action_table.h"
 #include "features/products/warehouse_stock_details_dropdown.h"

@@ -7,6 +7,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "core/ui/focus_node.h"
 #include "features/items_action/items_action_dialog.h"
 #include "features/orders/order_pickup_label/order_pickup_label_cubit.h"
 
