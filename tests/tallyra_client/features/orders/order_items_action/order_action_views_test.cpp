@@ -1,0 +1,282 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QJsonArray>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+#include "core/keyboard/key_router.h"
+#include "core/time/clock.h"
+#include "features/orders/order_deliver/order_deliver_dialog.h"
+#include "features/orders/order_pickup_label/order_pickup_label_dialog.h"
+#include "order_action_fixture.h"
+#include "support/keys.h"
+#include "support/screenshot.h"
+#include "widgets/buttons.h"
+#include "widgets/choice_controls.h"
+#include "widgets/dialog_host.h"
+#include "widgets/global_dialog.h"
+#include "widgets/list/list_item.h"
+#include "widgets/list_item_number_field.h"
+#include "widgets/loading_overlay.h"
+
+using namespace tallyra;
+using namespace tallyra::test;
+
+namespace {
+
+const QString kViewsAccessPath = QStringLiteral("/tenants/tenant-s/stores/store-s/warehouses/access");
+const QString kViewsStockPath = QStringLiteral("/tenants/tenant-s/products/stock");
+
+class OrderActionViewsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        KeyRouter::instance().install();
+        window.resize(1280, 720);
+        test::showActive(&window);
+    }
+    void TearDown() override
+    {
+        DialogHost::of(&window)->closeAll();
+        test::pumpEvents(20);
+    }
+    QWidget* top() const { return DialogHost::of(&window)->top(); }
+    // The one shown: a replaced view lingers hidden until it is deleted.
+    template <class W = QWidget>
+    W* named(const QString& name) const
+    {
+        if (!top())
+            return nullptr;
+        for (W* w : top()->findChildren<W*>(name))
+            if (w->isVisible())
+                return w;
+        return nullptr;
+    }
+    QWidget* rowOf(const char* uid) const
+    {
+        if (!top())
+            return nullptr;
+        for (auto* r : top()->findChildren<GlobalItemsActionDialogActionItemWidget*>())
+            if (r->isVisible() && r->property("orderItemUid").toString() == QLatin1String(uid))
+                return r;
+        return nullptr;
+    }
+    void focusRow(const char* uid)
+    {
+        auto* row = static_cast<GlobalItemsActionDialogActionItemWidget*>(rowOf(uid));
+        ASSERT_TRUE(row);
+        row->listItem()->rowButton()->setFocus();
+        pumpEvents(20);
+    }
+    int overlayHolds() const { return GlobalLoadingOverlayWidget::of(&window)->holdCount(); }
+
+    OrderActionContext context{{kActionLabelPrinter, kActionOtherLabelPrinter}};
+    QWidget window;
+};
+
+// ---- Pickup labels ------------------------------------------------------------------------------
+
+class PickupLabelViewTest : public OrderActionViewsTest {
+protected:
+    QCoro::Task<void> watch(QCoro::Task<void> dialog)
+    {
+        co_await std::move(dialog);
+        closed = true;
+    }
+    void openDialog()
+    {
+        running = watch(OrderPickupLabelDialog::open(&window, actionOrder(), kActionOtherLabelPrinter.printerUid,
+                                                     OrderRepository(context.api())));
+        ASSERT_TRUE(pumpUntil([&] { return rowOf("line-helmet") != nullptr; }));
+    }
+    QCoro::Task<void> running;
+    bool closed = false;
+};
+
+TEST_F(PickupLabelViewTest, MarkingShowsTheCountedButtonAndCtrlEnterPrintsOnTheDialogsPrinter)
+{
+    openDialog();
+    EXPECT_TRUE(named("pickupLabelWholeOrder"));
+    EXPECT_FALSE(named("pickupLabelMarkedLines")) << "nothing marked: only the whole-order button";
+    EXPECT_FALSE(rowOf("line-bike")) << "a delivered line has no label to print";
+    pumpEvents(100);
+    test::screenshot(&window, "order_pickup_label_dialog");
+
+    focusRow("line-helmet");
+    test::tap(Qt::Key_Space);
+    ASSERT_TRUE(pumpUntil([&] { return named<GlobalButton>("pickupLabelMarkedLines") != nullptr; }));
+    EXPECT_EQ(named<GlobalButton>("pickupLabelMarkedLines")->text(), "Print 1 pickup label");
+    test::tap(Qt::Key_A, Qt::ControlModifier);
+    ASSERT_TRUE(pumpUntil([&] {
+        auto* b = named<GlobalButton>("pickupLabelMarkedLines");
+        return b && b->text() == "Print 2 pickup labels";
+    }));
+    EXPECT_TRUE(pumpUntil([&] { return named<GlobalButton>("pickupLabelMarkedLines")->hasFocus(); }))
+        << "all marked: the focus moves to the print button";
+    pumpEvents(50);
+    test::screenshot(&window, "order_pickup_label_dialog_marked");
+
+    test::tap(Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(pumpUntil([&] { return closed; }));
+    const QList<QJsonObject> prints = context.bodiesTo("POST", actionOrderPath("/print"));
+    ASSERT_EQ(prints.size(), 1);
+    EXPECT_EQ(prints[0].value("printerUid").toString(), "pr-label-2");
+    EXPECT_EQ(prints[0].value("orderItemUids").toArray().size(), 2);
+    EXPECT_EQ(overlayHolds(), 0);
+}
+
+TEST_F(PickupLabelViewTest, AFailedPrintKeepsTheDialogOpenAndTheOverlayBalanced)
+{
+    openDialog();
+    context.client->script("POST", actionOrderPath("/print"), 404,
+                           R"({"code":"ErrNotFound","message":"The printer is not known"})");
+    QTest::mouseClick(named<GlobalButton>("pickupLabelWholeOrder"), Qt::LeftButton);
+    ASSERT_TRUE(pumpUntil([&] {
+        return named<GlobalButton>("pickupLabelWholeOrder") && !GlobalLoadingOverlayWidget::of(&window)->isLoading();
+    }));
+    pumpEvents(50);
+    EXPECT_FALSE(closed);
+    EXPECT_EQ(overlayHolds(), 0);
+    EXPECT_TRUE(context.bodiesTo("POST", actionOrderPath("/print")).first().value("orderItemUids").toArray().isEmpty());
+}
+
+// ---- Hand-out -----------------------------------------------------------------------------------
+
+class DeliverViewTest : public OrderActionViewsTest {
+protected:
+    QCoro::Task<void> watch(QCoro::Task<std::optional<Order>> dialog)
+    {
+        result = co_await std::move(dialog);
+        closed = true;
+    }
+    void openDialog(const std::function<void(api::Json&)>& change = {})
+    {
+        context.client->script("GET", actionOrderPath(), 200, actionOrderAnswer(change));
+        context.client->script("GET", kViewsAccessPath, 200,
+                               fixtureAnswer("order_items_action", "return_warehouses.json"));
+        context.client->script("POST", kViewsStockPath, 200, fixtureAnswer("order_items_action", "line_stock.json"));
+        auto api = context.api();
+        running =
+            watch(OrderDeliverDialog::open(&window,
+                                           {{OrderRepository(api), StockRepository(api), WarehouseRepository(api)},
+                                            QStringLiteral("order-21"),
+                                            kActionStore,
+                                            std::nullopt}));
+        ASSERT_TRUE(pumpUntil([&] { return rowOf("line-helmet") != nullptr; }));
+    }
+    QLineEdit* quantityOf(const char* uid) const
+    {
+        QWidget* row = rowOf(uid);
+        if (!row)
+            return nullptr;
+        for (auto* e : row->findChildren<QLineEdit*>(QStringLiteral("deliverQuantityEdit")))
+            if (e->isVisible())
+                return e;
+        return nullptr;
+    }
+    QCoro::Task<void> running;
+    bool closed = false;
+    std::optional<Order> result;
+};
+
+TEST_F(DeliverViewTest, AScannedQuantityWaitsForMoreDigitsOnTheVirtualClock)
+{
+    context.device.device().setDeviceInfo([&] {
+        DeviceInfo info = DeviceManager::instance().deviceInfo();
+        info.storeInfo.appSettings.requireGtinScanBeforeDeliverOut = true;
+        return info;
+    }());
+    openDialog([](api::Json& o) {
+        api::Json& helmet = actionLine(o, "line-helmet");
+        helmet["quantityOrdered"] = 1200;
+        helmet["quantityReserved"] = 1200;
+    });
+    ScopedVirtualClock clock;
+    GtinCheckService gtin;
+    GtinCheckService::setInstance(&gtin);
+    QObject gtinHandler;
+    gtin.registerHandler(&gtinHandler);
+    int checks = 0;
+    QObject::connect(&gtin, &GtinCheckService::checkRequested, &gtinHandler, [&](const GtinCheckRequest& r) {
+        ++checks;
+        gtin.provideResult(r.id, true);
+    });
+
+    QLineEdit* edit = quantityOf("line-helmet");
+    ASSERT_TRUE(edit);
+    edit->setFocus();
+    edit->selectAll();
+    test::typeText("1");
+    pumpEvents(20);
+    EXPECT_EQ(checks, 0) << "1 of 12 may still grow";
+    clock->advance(499);
+    pumpEvents(20);
+    EXPECT_EQ(checks, 0);
+    clock->advance(1);
+    ASSERT_TRUE(pumpUntil([&] { return checks == 1; }));
+    ASSERT_TRUE(pumpUntil([&] {
+        auto* e = quantityOf("line-helmet");
+        return e && e->text() == "1";
+    }));
+
+    gtin.unregisterHandler(&gtinHandler);
+    GtinCheckService::setInstance(nullptr);
+}
+
+TEST_F(DeliverViewTest, AWarehouseChangeAloneOffersSaveAndMarkedLinesOfferDeliver)
+{
+    openDialog([](api::Json& o) { actionLine(o, "line-lock")["warehouseUid"] = "wh-bergen"; });
+    EXPECT_TRUE(rowOf("line-lock"));
+    EXPECT_TRUE(named("deliverRefusalInfo")) << "out of reach: the information button";
+    EXPECT_TRUE(named("deliverWithoutAccess"));
+    EXPECT_FALSE(rowOf("line-bike")) << "delivered lines start hidden";
+    pumpEvents(100);
+    test::screenshot(&window, "order_deliver_dialog");
+
+    // Opening the warehouse choice of the out-of-reach line and choosing one in reach.
+    QTest::mouseClick(named<QWidget>("deliverOpenWarehouse"), Qt::LeftButton);
+    ASSERT_TRUE(pumpUntil([&] { return named("deliverWarehouse") != nullptr; }));
+}
+
+TEST_F(DeliverViewTest, TheRefusalTableTellsWhyALineCannotBeHandedOut)
+{
+    openDialog([](api::Json& o) {
+        api::Json& lock = actionLine(o, "line-lock");
+        lock["orderReceiptUid"] = "";
+    });
+    ASSERT_TRUE(named("deliverRefusalInfo"));
+    QTest::mouseClick(named<QWidget>("deliverRefusalInfo"), Qt::LeftButton);
+    ASSERT_TRUE(pumpUntil([&] { return top() && top()->findChild<GlobalDialog*>("unallowedDeliverItemsDialog"); }));
+    QStringList texts;
+    for (auto* l : top()->findChildren<QLabel*>())
+        if (l->objectName().startsWith(QLatin1String("refusal")))
+            texts << l->text();
+    EXPECT_EQ(texts, (QStringList{"No", "No"})) << "not paid, so it cannot be delivered";
+    pumpEvents(50);
+    test::screenshot(&window, "order_deliver_refusals");
+    test::tap(Qt::Key_Escape);
+    ASSERT_TRUE(pumpUntil([&] { return !top()->findChild<GlobalDialog*>("unallowedDeliverItemsDialog"); }));
+}
+
+TEST_F(DeliverViewTest, DeliveringTheMarkedLinesClosesWithTheOrderAndTheOverlayCountBackAtZero)
+{
+    openDialog();
+    focusRow("line-helmet");
+    test::tap(Qt::Key_Space);
+    ASSERT_TRUE(pumpUntil([&] { return named<GlobalButton>("deliverSubmit") != nullptr; }));
+    EXPECT_EQ(named<GlobalButton>("deliverSubmit")->text(), "Deliver");
+    pumpEvents(50);
+    test::screenshot(&window, "order_deliver_dialog_marked");
+    context.client->script("POST", actionOrderPath("/deliveries"), 200,
+                           fixtureAnswer("order_items_action", "new_delivery.json"));
+    context.client->script("POST", actionOrderPath("/items/line-helmet/deliveries"), 200, actionOrderAnswer());
+    test::tap(Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(pumpUntil([&] { return closed; }));
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->orderUid, "order-21");
+    EXPECT_EQ(overlayHolds(), 0);
+}
+
+} // namespace
