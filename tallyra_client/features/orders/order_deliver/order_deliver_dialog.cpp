@@ -11,7 +11,6 @@
 #include "core/state/spawn.h"
 #include "core/theme/symbol_icon.h"
 #include "core/ui/focus_node.h"
-#include "widgets/symbol_icon_view.h"
 #include "features/orders/order_items_action/order_action_outcome.h"
 #include "features/orders/order_items_action/order_action_table.h"
 #include "features/products/warehouse_stock_details_dropdown.h"
@@ -23,6 +22,7 @@
 #include "widgets/form_scope.h"
 #include "widgets/global_dialog.h"
 #include "widgets/list_item_number_field.h"
+#include "widgets/symbol_icon_view.h"
 
 namespace tallyra {
 
