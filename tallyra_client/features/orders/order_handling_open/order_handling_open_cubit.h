@@ -62,6 +62,7 @@ public:
     void onSendEmailToggled();
 
     const QString& orderHandlingUid() const { return m_orderHandlingUid; }
+    const Repositories& repositories() const { return m_repositories; }
 
 private:
     OrderHandlingOpenCubit(Repositories repositories, Handling handling, QString orderUid, QString storeUid,
