@@ -39,12 +39,8 @@ using HandlingBody = OrderActionTableBody<OrderHandlingOpenCubit, OrderHandlingO
 constexpr char32_t kHandlingEditGlyph = 0xE3C9;
 
 const QList<OrderActionColumn> kHandlingColumns = {
-    {70, 0, Qt::AlignCenter},
-    {70, 0, Qt::AlignCenter},
-    {0, 4},
-    {0, 4},
-    {0, 2},
-    {160, 0, Qt::AlignRight | Qt::AlignVCenter},
+    {70, 0, Qt::AlignCenter}, {56, 0, Qt::AlignCenter}, {0, 3}, {0, 4}, {0, 3},
+    {110, 0, Qt::AlignRight | Qt::AlignVCenter},
 };
 
 QList<QWidget*> handlingTitles()
@@ -200,15 +196,14 @@ QList<QWidget*> handlingSelectedActions(const std::shared_ptr<OrderHandlingOpenC
     auto* column = new QVBoxLayout(options);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
-    if (!state.notCreatedProfraktDeliveries().isEmpty())
-        column->addWidget(handlingOption(l.printShippingLabel(), o.createProfraktShippingLabel,
-                                         call(&OrderHandlingOpenCubit::onCreateProfraktShippingLabelsToggled),
-                                         "handlingShippingLabelOption"));
+    // The prints in one row, the two channels with their recipients in the next, then the message
+    // beside the completing button.
+    auto* prints = new QHBoxLayout;
+    prints->setSpacing(16);
     if (state.shouldPrintPickupLabels()) {
-        auto* row = new QHBoxLayout;
-        row->addWidget(handlingOption(l.printPickupNote(), o.printPickupNote,
-                                      call(&OrderHandlingOpenCubit::onPrintPickupLabelsToggled),
-                                      "handlingPickupNoteOption"));
+        prints->addWidget(handlingOption(l.printPickupNote(), o.printPickupNote,
+                                         call(&OrderHandlingOpenCubit::onPrintPickupLabelsToggled),
+                                         "handlingPickupNoteOption"));
         FuturePrinterDropdownOptions p;
         p.printAction = AvailablePrintActionENUM::pickupLabel;
         p.printerType = PrinterTypeENUM::label;
@@ -220,19 +215,28 @@ QList<QWidget*> handlingSelectedActions(const std::shared_ptr<OrderHandlingOpenC
         };
         auto* printer = new FuturePrinterDropdownWidget(p);
         printer->setObjectName(QStringLiteral("handlingPickupPrinter"));
-        printer->setFixedWidth(280);
-        row->addWidget(printer);
-        row->addStretch(1);
-        column->addLayout(row);
+        printer->setFixedWidth(240);
+        prints->addWidget(printer);
     }
+    if (!state.notCreatedProfraktDeliveries().isEmpty())
+        prints->addWidget(handlingOption(l.printShippingLabel(), o.createProfraktShippingLabel,
+                                         call(&OrderHandlingOpenCubit::onCreateProfraktShippingLabelsToggled),
+                                         "handlingShippingLabelOption"));
+    prints->addStretch(1);
+    column->addLayout(prints);
+    ButtonOptions b;
+    b.fixedWidth = 280;
+    if (focus)
+        b.focusNode = focus->selectedActionInitialFocusNode();
+    auto* complete = GlobalButtonPrimary::submit(std::move(submit), b, l.complete());
+    complete->setObjectName(QStringLiteral("handlingComplete"));
     if (state.hasCompleteTemplate()) {
         auto* channels = new QHBoxLayout;
-        channels->setSpacing(16);
+        channels->setSpacing(12);
         auto addChannel = [&](const QString& label, bool on, void (OrderHandlingOpenCubit::*toggle)(),
                               const QString& recipient, void (OrderHandlingOpenCubit::*changed)(const QString&),
                               const char* boxName, const char* fieldName) {
-            auto* pair = new QVBoxLayout;
-            pair->addWidget(handlingOption(label, on, call(toggle), boxName));
+            channels->addWidget(handlingOption(label, on, call(toggle), boxName));
             GlobalTextFieldOptions t;
             t.initialText = recipient;
             t.enabled = on;
@@ -242,9 +246,8 @@ QList<QWidget*> handlingSelectedActions(const std::shared_ptr<OrderHandlingOpenC
             };
             auto* field = new GlobalTextFieldWidget(t);
             field->setObjectName(QLatin1String(fieldName));
-            field->setFixedWidth(260);
-            pair->addWidget(field);
-            channels->addLayout(pair);
+            field->setFixedWidth(220);
+            channels->addWidget(field);
         };
         addChannel(l.sendSms(), o.sendSMS, &OrderHandlingOpenCubit::onSendSMSToggled, o.customerMobile,
                    &OrderHandlingOpenCubit::onCustomerMobileChanged, "handlingSmsOption", "handlingMobile");
@@ -252,25 +255,24 @@ QList<QWidget*> handlingSelectedActions(const std::shared_ptr<OrderHandlingOpenC
                    &OrderHandlingOpenCubit::onCustomerEmailChanged, "handlingEmailOption", "handlingEmail");
         channels->addStretch(1);
         column->addLayout(channels);
+        auto* last = new QHBoxLayout;
+        last->setSpacing(16);
         GlobalTextFieldOptions m;
         m.initialText = o.customerMessage;
-        m.minLines = 3;
-        m.maxLines = 5;
+        m.minLines = 2;
+        m.maxLines = 3;
         m.onChanged = [weak](const QString& text) {
             if (auto c = weak.lock())
                 c->onCustomerMessageChanged(text);
         };
         auto* message = new GlobalTextFieldWidget(m);
         message->setObjectName(QStringLiteral("handlingMessage"));
-        column->addWidget(message);
+        last->addWidget(message, 1);
+        last->addWidget(complete, 0, Qt::AlignBottom);
+        column->addLayout(last);
+    } else {
+        column->addWidget(complete, 0, Qt::AlignHCenter);
     }
-    ButtonOptions b;
-    b.fixedWidth = 280;
-    if (focus)
-        b.focusNode = focus->selectedActionInitialFocusNode();
-    auto* complete = GlobalButtonPrimary::submit(std::move(submit), b, l.complete());
-    complete->setObjectName(QStringLiteral("handlingComplete"));
-    column->addWidget(complete, 0, Qt::AlignHCenter);
     return {options};
 }
 

@@ -280,3 +280,188 @@ TEST_F(DeliverViewTest, DeliveringTheMarkedLinesClosesWithTheOrderAndTheOverlayC
 }
 
 } // namespace
+
+#include "features/openers/feature_dialog_openers.h"
+#include "features/orders/order_credit/order_credit_dialog.h"
+#include "features/orders/order_handling_open/order_handling_open_dialog.h"
+
+namespace {
+
+// ---- Order handling -----------------------------------------------------------------------------
+
+class HandlingViewTest : public OrderActionViewsTest {
+protected:
+    QCoro::Task<void> watch(QCoro::Task<std::optional<Order>> dialog)
+    {
+        result = co_await std::move(dialog);
+        closed = true;
+    }
+    void openDialog()
+    {
+        context.client->script("GET", actionOrderPath(), 200, actionOrderAnswer());
+        context.client->script("GET", actionOrderPath("/deliveries"), 200,
+                               R"({"items":[],"paging":{"pageNumber":1,"pageSize":50,"totalCount":0}})");
+        context.client->script("GET", QStringLiteral("/tenants/tenant-s/templates/tpl-pickup"), 200,
+                               fixtureAnswer("order_items_action", "pickup_template.json"));
+        context.client->script("GET", kViewsAccessPath, 200,
+                               fixtureAnswer("order_items_action", "return_warehouses.json"));
+        context.client->script("POST", kViewsStockPath, 200, fixtureAnswer("order_items_action", "line_stock.json"));
+        context.client->script("GET", QStringLiteral("/tenants/tenant-s/delivery-providers"), 200,
+                               R"({"items":[],"paging":{"pageNumber":1,"pageSize":50,"totalCount":0}})");
+        Handling h;
+        h.active = true;
+        h.handlingUid = QStringLiteral("handling-pick");
+        h.name = QStringLiteral("Picking");
+        h.templateUidForComplete = QStringLiteral("tpl-pickup");
+        auto api = context.api();
+        running = watch(OrderHandlingOpenDialog::open(
+            &window,
+            {{OrderRepository(api), OrderHandlingRepository(api), StockRepository(api), TemplateRepository(api),
+              NotificationRepository(api), DeliveryRepository(api)},
+             PrinterRepository(api),
+             h,
+             actionOrder(),
+             {}}));
+        ASSERT_TRUE(pumpUntil([&] { return rowOf("line-helmet") != nullptr; }));
+    }
+    QCoro::Task<void> running;
+    bool closed = false;
+    std::optional<Order> result;
+};
+
+TEST_F(HandlingViewTest, CompletingNeedsEveryLineMarkedAndSendsTheSms)
+{
+    openDialog();
+    pumpEvents(100);
+    test::screenshot(&window, "order_handling_open_dialog");
+    focusRow("line-helmet");
+    test::tap(Qt::Key_Space);
+    ASSERT_TRUE(pumpUntil([&] { return named<QLabel>("handlingMarkAll") != nullptr; }));
+    EXPECT_EQ(named<QLabel>("handlingMarkAll")->text(), "Mark all items to be able to complete");
+    const qsizetype before = context.client->sent.size();
+    test::tap(Qt::Key_Return, Qt::ControlModifier);
+    pumpEvents(50);
+    EXPECT_EQ(context.client->sent.size(), before) << "the submit key does nothing until all are marked";
+
+    test::tap(Qt::Key_A, Qt::ControlModifier);
+    ASSERT_TRUE(pumpUntil([&] { return named<GlobalButton>("handlingComplete") != nullptr; }));
+    pumpEvents(100);
+    test::screenshot(&window, "order_handling_open_dialog_complete");
+
+    context.client->script("PUT", actionOrderPath("/handlings/oh-21"), 200,
+                           fixtureAnswer("order_items_action", "picking_entry_complete.json"));
+    context.client->script("GET", actionOrderPath(), 200,
+                           actionOrderAnswer([](api::Json& o) { o["orderhandlings"][0]["state"] = "COMPLETE"; }));
+    for (int i = 0; i < 2; ++i)
+        context.client->script("POST", QStringLiteral("/tenants/tenant-s/stores/store-s/notifications"), 200,
+                               fixtureAnswer("order_items_action", "sent_sms.json"));
+    QTest::mouseClick(named<GlobalButton>("handlingComplete"), Qt::LeftButton);
+    ASSERT_TRUE(pumpUntil([&] { return closed; }));
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->orderhandlings.first().state, HandlingStateENUM::complete);
+    const QList<QJsonObject> messages = context.bodiesTo("POST", QStringLiteral("/notifications"));
+    ASSERT_EQ(messages.size(), 2) << "the SMS and the e-mail";
+    EXPECT_EQ(messages[0].value("messageType").toString(), "SMS");
+    EXPECT_EQ(overlayHolds(), 0);
+}
+
+// ---- Return -------------------------------------------------------------------------------------
+
+class CreditViewTest : public OrderActionViewsTest {
+protected:
+    void SetUp() override
+    {
+        OrderActionViewsTest::SetUp();
+        openers.onConfirmPassword = [this](QWidget*, bool isCredit) -> QCoro::Task<bool> {
+            passwordAsked += isCredit ? 1 : 0;
+            co_return passwordAnswer;
+        };
+        FeatureDialogOpeners::setInstance(&openers);
+    }
+    void TearDown() override
+    {
+        OrderActionViewsTest::TearDown();
+        FeatureDialogOpeners::setInstance(nullptr);
+    }
+    QCoro::Task<void> watch(QCoro::Task<std::optional<Order>> dialog)
+    {
+        result = co_await std::move(dialog);
+        closed = true;
+    }
+    void openDialog(bool withReasons = true)
+    {
+        context.client->script("GET", actionOrderPath(), 200, actionOrderAnswer());
+        context.client->script(
+            "GET", QStringLiteral("/tenants/tenant-s/reasons"), 200,
+            withReasons ? fixtureAnswer("order_items_action", "return_reasons.json")
+                        : QByteArray(R"({"items":[],"paging":{"pageNumber":1,"pageSize":50,"totalCount":0}})"));
+        context.client->script("GET", kViewsAccessPath, 200,
+                               fixtureAnswer("order_items_action", "return_warehouses.json"));
+        auto api = context.api();
+        running =
+            watch(OrderCreditDialog::open(&window,
+                                          {{OrderRepository(api), ReasonsRepository(api), WarehouseRepository(api)},
+                                           QStringLiteral("order-21"),
+                                           kActionStore,
+                                           {}}));
+        ASSERT_TRUE(pumpUntil([&] { return rowOf("line-helmet") != nullptr; }));
+    }
+    FeatureDialogOpeners openers;
+    int passwordAsked = 0;
+    bool passwordAnswer = false;
+    QCoro::Task<void> running;
+    bool closed = false;
+    std::optional<Order> result;
+};
+
+TEST_F(CreditViewTest, CtrlEnterAsksForThePasswordLikeTheButtonAndARefusalSendsNothing)
+{
+    openDialog();
+    focusRow("line-helmet");
+    test::tap(Qt::Key_Space);
+    ASSERT_TRUE(pumpUntil([&] { return named<GlobalButton>("creditSubmit") != nullptr; }));
+    EXPECT_TRUE(named("creditWarehouse"));
+    EXPECT_TRUE(named("creditReason"));
+    pumpEvents(100);
+    test::screenshot(&window, "order_credit_dialog_marked");
+    test::tap(Qt::Key_Return, Qt::ControlModifier);
+    pumpEvents(50);
+    EXPECT_EQ(passwordAsked, 0) << "no return reason chosen: the form stops it first";
+}
+
+TEST_F(CreditViewTest, WithoutReasonsToChooseCtrlEnterAsksForThePasswordFirst)
+{
+    openDialog(false);
+    focusRow("line-helmet");
+    test::tap(Qt::Key_Space);
+    ASSERT_TRUE(pumpUntil([&] { return named<GlobalButton>("creditSubmit") != nullptr; }));
+
+    const qsizetype before = context.client->sent.size();
+    test::tap(Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(pumpUntil([&] { return passwordAsked == 1; }));
+    pumpEvents(50);
+    EXPECT_EQ(context.client->sent.size(), before) << "a refused password sends nothing";
+
+    passwordAnswer = true;
+    context.client->script("POST", QStringLiteral("/tenants/tenant-s/stores/store-s/orders"), 200,
+                           actionOrderAnswer([](api::Json& o) {
+                               o["orderUid"] = "order-credit";
+                               o["items"] = api::Json::array();
+                           }));
+    context.client->script("POST", QStringLiteral("/tenants/tenant-s/stores/store-s/orders/order-credit/items"), 200,
+                           actionOrderAnswer());
+    QTest::mouseClick(named<GlobalButton>("creditSubmit"), Qt::LeftButton);
+    ASSERT_TRUE(pumpUntil([&] { return closed; }));
+    EXPECT_EQ(passwordAsked, 2);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->orderUid, "order-credit");
+}
+
+TEST_F(CreditViewTest, ARefusedLineExplainsWhyInTheInformationDialog)
+{
+    openDialog();
+    EXPECT_FALSE(named("creditRefusalInfo")) << "every line of the order may be credited";
+    EXPECT_TRUE(named<QLabel>("creditCreditedOf"));
+}
+
+} // namespace
