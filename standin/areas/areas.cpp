@@ -45,6 +45,8 @@ void registerAllAreas(Operations& operations)
     registerCustomerContactsArea(operations);
     // ---- Sale discounts.
     registerSaleDiscountsArea(operations);
+    // ---- Order handling, hand-out and return.
+    registerOrderHandlingArea(operations);
     // ----
 }
 

@@ -50,6 +50,11 @@ void registerCustomerContactsArea(Operations& operations);
 void registerSaleDiscountsArea(Operations& operations);
 // ----
 
+// ---- Order handling: a handling's state on an order, hand-out deliveries, carrier labels,
+// reservation moves and transaction templates
+void registerOrderHandlingArea(Operations& operations);
+// ----
+
 // Every area above.
 void registerAllAreas(Operations& operations);
 

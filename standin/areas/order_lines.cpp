@@ -210,6 +210,42 @@ api::OrderLinkTypeResponseENUM lineLinkTypeOf(const QString& linkType)
 
 QString lineNewUid() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
 
+// Links a credit line to the sold line it credits (on another order) and counts the credit there.
+void lineCreditLink(Call& call, const OrderResponseSchema& order, OrderItemResponseSchema& item, const QString& soldUid)
+{
+    if (item.quantityOrdered >= 0)
+        throw Refusal::badRequest(QStringLiteral("quantityOrdered: a credit line is negative"));
+    Table& orders = call.store.table(order_figures::kOrders);
+    for (const auto& [uid, row] : orders.rows()) {
+        auto sold = OrderResponseSchema::fromJson(row);
+        for (OrderItemResponseSchema& line : sold.items) {
+            if (line.orderItemUid != soldUid)
+                continue;
+            if (line.quantityCredited - item.quantityOrdered > line.quantityOrdered)
+                throw Refusal::conflict(QStringLiteral("ErrCreditTooLarge"),
+                                        QStringLiteral("%1 is credited in full").arg(line.name));
+            line.quantityCredited -= item.quantityOrdered;
+            api::OrderLinkTypeSchema up;
+            up.orderUid = sold.orderUid;
+            up.orderItemUid = line.orderItemUid;
+            up.storeUid = sold.storeUid;
+            up.orderNumber = sold.orderNumber;
+            up.type = api::OrderLinkTypeResponseENUM::credit;
+            item.orderLinks.append(up);
+            api::OrderLinkTypeSchema down;
+            down.orderUid = order.orderUid;
+            down.orderItemUid = item.orderItemUid;
+            down.storeUid = order.storeUid;
+            down.orderNumber = order.orderNumber;
+            down.type = api::OrderLinkTypeResponseENUM::credit;
+            line.orderLinks.append(down);
+            orders.put(sold.orderUid, sold.toJson());
+            return;
+        }
+    }
+    throw Refusal::notFound(QStringLiteral("No sold line %1").arg(soldUid));
+}
+
 Answer createOrderItem(Call& call)
 {
     OrderResponseSchema order = lineOrder(call);
@@ -247,7 +283,11 @@ Answer createOrderItem(Call& call)
     for (const OrderItemResponseSchema& i : order.items)
         sortOrder = std::max(sortOrder, i.sortOrder);
     item.sortOrder = sortOrder + 1;
-    if (const auto link = body.find("orderItemLink"); link != body.end() && link->is_object()) {
+    const auto link = body.find("orderItemLink");
+    if (link != body.end() && link->is_object() && lineText(*link, "linkType") == u"CREDIT") {
+        // A credit line names the sold line of another order, which counts it as credited.
+        lineCreditLink(call, order, item, lineText(*link, "orderItemUid"));
+    } else if (link != body.end() && link->is_object()) {
         // The new line names its main line, and the main line names it.
         const QString linkType = lineText(*link, "linkType");
         OrderItemResponseSchema& main = lineOf(order, lineText(*link, "orderItemUid"));

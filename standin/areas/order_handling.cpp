@@ -1,0 +1,208 @@
+// Order handling, hand-out and return: the handling's state on an order, deliveries of lines, the
+// carrier labels, reservation moves and transaction templates.
+
+#include <QUuid>
+#include <nlohmann/json.hpp>
+
+#include "standin/areas/areas.h"
+#include "standin/areas/orders.h"
+#include "standin/body_check.h"
+#include "standin/call.h"
+#include "standin/server.h"
+#include "standin/store.h"
+#include "tallyra_api/gen/OrderDeliveryResponseSchema.h"
+#include "tallyra_api/gen/OrderHandlingResponseSchema.h"
+#include "tallyra_api/gen/OrderResponseSchema.h"
+#include "tallyra_api/gen/TransactionTemplateResponseSchema.h"
+
+namespace tallyra::standin {
+
+namespace {
+
+using api::Json;
+using api::OrderResponseSchema;
+
+const QString kHandlingDeliveries = QStringLiteral("orderDeliveries");
+const QString kHandlingTemplates = QStringLiteral("transactionTemplates");
+const QString kHandlingReservationMoves = QStringLiteral("reservationMoves");
+const QString kHandlingCarrierLabels = QStringLiteral("profraktLabels");
+
+OrderResponseSchema handlingOrder(Call& call)
+{
+    const QString uid = call.path(QStringLiteral("orderUid"));
+    const auto order = call.store.table(order_figures::kOrders).get<OrderResponseSchema>(uid);
+    if (!order || order->storeUid != call.path(QStringLiteral("storeUid")))
+        throw Refusal::notFound(QStringLiteral("No order %1 in the store").arg(uid));
+    return *order;
+}
+
+void handlingKeep(Call& call, OrderResponseSchema& order)
+{
+    order.lastModifiedAt = api::DateTime::fromQDateTime(call.now());
+    call.store.table(order_figures::kOrders).put(order.orderUid, order.toJson());
+}
+
+// The delivery of the order with the uid, refused when it belongs to another order.
+api::OrderDeliveryResponseSchema handlingDelivery(Call& call, const QString& orderUid, const QString& deliveryUid)
+{
+    const Json* row = call.store.table(kHandlingDeliveries).find(deliveryUid);
+    if (!row || QString::fromStdString(row->value("orderUid", std::string())) != orderUid)
+        throw Refusal::notFound(QStringLiteral("No delivery %1 on the order").arg(deliveryUid));
+    return api::OrderDeliveryResponseSchema::fromJson(row->at("delivery"));
+}
+
+Answer updateOrderHandling(Call& call)
+{
+    OrderResponseSchema order = handlingOrder(call);
+    const QString uid = call.path(QStringLiteral("handlingUid"));
+    const QString state = textMember(call.body, "state");
+    for (api::OrderHandlingResponseSchema& h : order.orderhandlings) {
+        if (h.orderHandlingUid != uid)
+            continue;
+        h.state = api::handlingStateENUMFromJson(Json(state.toStdString()));
+        h.lastModifiedAt = api::DateTime::fromQDateTime(call.now());
+        h.lastModifiedBy = call.user ? call.user->displayName() : QString();
+        order.orderhandlingState = h.state;
+        const api::OrderHandlingResponseSchema answer = h;
+        handlingKeep(call, order);
+        return recordAnswer(answer);
+    }
+    throw Refusal::notFound(QStringLiteral("Order %1 has no handling %2").arg(order.orderNumber, uid));
+}
+
+Answer createOrderDelivery(Call& call)
+{
+    const OrderResponseSchema order = handlingOrder(call);
+    api::OrderDeliveryResponseSchema d;
+    d.deliveryUid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    d.createdAt = api::DateTime::fromQDateTime(call.now());
+    d.lastModifiedAt = d.createdAt;
+    d.createdBy = call.user ? call.user->displayName() : QString();
+    d.lastModifiedBy = d.createdBy;
+    d.deliveryState = api::DeliveryStateENUM::new_;
+    d.externalDeliveryReference = textMember(call.body, "externalDeliveryReference");
+    call.store.table(kHandlingDeliveries)
+        .put(d.deliveryUid, Json{{"orderUid", order.orderUid.toStdString()}, {"delivery", d.toJson()}});
+    return recordAnswer(d, 201);
+}
+
+// Hands a paid, reserved quantity of one line out into a delivery of its order; the line is
+// delivered in the device's store.
+Answer deliverOrderItem(Call& call)
+{
+    const QString storeUid = call.path(QStringLiteral("storeUid"));
+    const QString orderUid = call.path(QStringLiteral("orderUid"));
+    auto order = call.store.table(order_figures::kOrders).get<OrderResponseSchema>(orderUid);
+    if (!order)
+        throw Refusal::notFound(QStringLiteral("No order %1").arg(orderUid));
+    Q_UNUSED(storeUid);
+    const QString deliveryUid = textMember(call.body, "deliveryUid");
+    handlingDelivery(call, orderUid, deliveryUid);
+    const qint64 quantity = call.body.value("quantityDelivered", qint64(0));
+    const QString lineUid = call.path(QStringLiteral("orderItemUid"));
+    for (api::OrderItemResponseSchema& line : order->items) {
+        if (line.orderItemUid != lineUid)
+            continue;
+        if (line.orderReceiptUid.isEmpty())
+            throw Refusal::conflict(QStringLiteral("ErrNotPaid"),
+                                    QStringLiteral("%1 is not paid and cannot be delivered").arg(line.name));
+        if (quantity <= 0 || quantity > line.quantityReserved)
+            throw Refusal::conflict(
+                QStringLiteral("ErrQuantityNotReserved"),
+                QStringLiteral("Only %1 of %2 is reserved").arg(line.quantityReserved / 100).arg(line.name));
+        line.quantityDelivered += quantity;
+        line.quantityReserved -= quantity;
+        line.deliveryUid = deliveryUid;
+        if (call.body.contains("serialnumber") && call.body.at("serialnumber").is_string())
+            line.serialnumber = textMember(call.body, "serialnumber");
+        if (call.body.contains("warehouseUid") && call.body.at("warehouseUid").is_string())
+            line.warehouseUid = textMember(call.body, "warehouseUid");
+        handlingKeep(call, *order);
+        return order_figures::orderAnswer(call.store, *order);
+    }
+    throw Refusal::notFound(QStringLiteral("No line %1 on the order").arg(lineUid));
+}
+
+// Moves the named lines' reservations to the warehouse (or purchase order) with the uid.
+Answer updateSalesOrderReservations(Call& call)
+{
+    const QString targetUid = textMember(call.body, "uid");
+    const auto orders = call.body.find("orders");
+    if (orders == call.body.end() || !orders->is_array())
+        throw Refusal::badRequest(QStringLiteral("orders: expected a list"));
+    for (const Json& ref : *orders) {
+        const QString orderUid = textMember(ref, "orderUid");
+        const QString lineUid = textMember(ref, "orderItemUid");
+        auto order = call.store.table(order_figures::kOrders).get<OrderResponseSchema>(orderUid);
+        if (!order)
+            throw Refusal::notFound(QStringLiteral("No order %1").arg(orderUid));
+        bool found = false;
+        for (api::OrderItemResponseSchema& line : order->items)
+            if (line.orderItemUid == lineUid) {
+                line.warehouseUid = targetUid;
+                line.reservationType = api::SalesReservationTypeENUM::warehouse;
+                found = true;
+            }
+        if (!found)
+            throw Refusal::notFound(QStringLiteral("No line %1 on order %2").arg(lineUid, orderUid));
+        handlingKeep(call, *order);
+        Table& moves = call.store.table(kHandlingReservationMoves);
+        moves.put(QStringLiteral("move-%1").arg(moves.size() + 1), call.body);
+    }
+    return emptyAnswer(200);
+}
+
+Answer getTransactionTemplate(Call& call)
+{
+    const QString uid = call.path(QStringLiteral("templateUid"));
+    const auto found = call.store.table(kHandlingTemplates).get<api::TransactionTemplateResponseSchema>(uid);
+    if (!found)
+        throw Refusal::notFound(QStringLiteral("No template %1").arg(uid));
+    return recordAnswer(*found);
+}
+
+// Books the carrier shipment of a delivery once; the label is printed with it.
+Answer createProfraktDeliveryForOrder(Call& call)
+{
+    const OrderResponseSchema order = handlingOrder(call);
+    const QString uid = call.path(QStringLiteral("deliveryUid"));
+    api::OrderDeliveryResponseSchema d = handlingDelivery(call, order.orderUid, uid);
+    if (!d.shipping)
+        throw Refusal::conflict(QStringLiteral("ErrNoShipping"), QStringLiteral("The delivery is not shipped"));
+    if (d.shipping->shippingId)
+        throw Refusal::conflict(QStringLiteral("ErrShipmentExists"),
+                                QStringLiteral("The delivery has a shipment already"));
+    Table& labels = call.store.table(kHandlingCarrierLabels);
+    d.shipping->shippingId = 70000 + labels.size() + 1;
+    labels.put(QStringLiteral("label-%1").arg(labels.size() + 1), Json{{"deliveryUid", uid.toStdString()}});
+    call.store.table(kHandlingDeliveries)
+        .put(uid, Json{{"orderUid", order.orderUid.toStdString()}, {"delivery", d.toJson()}});
+    return recordAnswer(d);
+}
+
+Answer printProfraktLabelForOrder(Call& call)
+{
+    const OrderResponseSchema order = handlingOrder(call);
+    const QString uid = call.path(QStringLiteral("deliveryUid"));
+    const api::OrderDeliveryResponseSchema d = handlingDelivery(call, order.orderUid, uid);
+    if (!d.shipping || !d.shipping->shippingId)
+        throw Refusal::conflict(QStringLiteral("ErrNoShipment"), QStringLiteral("The delivery has no shipment yet"));
+    Table& labels = call.store.table(kHandlingCarrierLabels);
+    labels.put(QStringLiteral("label-%1").arg(labels.size() + 1), Json{{"deliveryUid", uid.toStdString()}});
+    return emptyAnswer(200);
+}
+
+} // namespace
+
+void registerOrderHandlingArea(Operations& operations)
+{
+    operations.add(QStringLiteral("updateOrderHandling"), updateOrderHandling);
+    operations.add(QStringLiteral("createOrderDelivery"), createOrderDelivery);
+    operations.add(QStringLiteral("deliverOrderItem"), deliverOrderItem);
+    operations.add(QStringLiteral("updateSalesOrderReservations"), updateSalesOrderReservations);
+    operations.add(QStringLiteral("getTransactionTemplate"), getTransactionTemplate);
+    operations.add(QStringLiteral("createProfraktDeliveryForOrder"), createProfraktDeliveryForOrder);
+    operations.add(QStringLiteral("printProfraktLabelForOrder"), printProfraktLabelForOrder);
+}
+
+} // namespace tallyra::standin
