@@ -80,7 +80,8 @@ Answer createOrderDelivery(Call& call)
     d.createdBy = call.user ? call.user->displayName() : QString();
     d.lastModifiedBy = d.createdBy;
     d.deliveryState = api::DeliveryStateENUM::new_;
-    d.externalDeliveryReference = textMember(call.body, "externalDeliveryReference");
+    if (call.body.contains("externalDeliveryReference") && call.body.at("externalDeliveryReference").is_string())
+        d.externalDeliveryReference = textMember(call.body, "externalDeliveryReference");
     call.store.table(kHandlingDeliveries)
         .put(d.deliveryUid, Json{{"orderUid", order.orderUid.toStdString()}, {"delivery", d.toJson()}});
     return recordAnswer(d, 201);

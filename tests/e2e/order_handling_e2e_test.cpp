@@ -105,7 +105,7 @@ TEST_F(OrderHandlingEndToEnd, PickupLabelsOfTheMarkedLinesArePrinted)
     ASSERT_TRUE(test::pumpUntil([&] { return cubit->state().initStatus.isComplete(); }));
     runTask(cubit->onItemSelectionToggled(QStringLiteral("line-h-2")));
     runTask(cubit->onSubmitted());
-    ASSERT_TRUE(cubit->state().printState.isComplete()) << cubit->state().printState.error.value_or(QString());
+    ASSERT_TRUE(cubit->state().printState.isComplete()) << cubit->state().printState.error.value_or(QString()).toStdString();
     const auto prints = h.standin().store().table(QStringLiteral("orderPrints")).rows();
     ASSERT_EQ(prints.size(), 1u);
     const api::Json& request = prints.begin()->second.at("request");
@@ -122,12 +122,12 @@ TEST_F(OrderHandlingEndToEnd, TwoLinesAreDeliveredIntoOneNewDelivery)
         order.orderUid, order.storeUid);
     ASSERT_TRUE(test::pumpUntil(
         [&] { return !cubit->state().initStatus.isInProgress() && !cubit->state().initStatus.isIdle(); }));
-    ASSERT_TRUE(cubit->state().initStatus.isComplete()) << cubit->state().initStatus.error.value_or(QString());
+    ASSERT_TRUE(cubit->state().initStatus.isComplete()) << cubit->state().initStatus.error.value_or(QString()).toStdString();
     ASSERT_TRUE(cubit->state().getItem("line-h-1")->isAllowed());
     runTask(cubit->onItemSelectionToggledAll());
     runTask(cubit->onSubmitted());
     ASSERT_TRUE(cubit->state().deliverySubmissionState.isComplete())
-        << cubit->state().deliverySubmissionState.error.value_or(QString());
+        << cubit->state().deliverySubmissionState.error.value_or(QString()).toStdString();
     EXPECT_EQ(cubit->state().deliverySubmissionState.result, 3);
     const api::OrderResponseSchema stored = storedOrder(order.orderUid);
     ASSERT_EQ(stored.items.size(), 2);
@@ -146,14 +146,14 @@ TEST_F(OrderHandlingEndToEnd, OneLineIsCreditedIntoALinkedNegativeLine)
         order.orderUid, order.storeUid);
     ASSERT_TRUE(test::pumpUntil(
         [&] { return !cubit->state().initStatus.isInProgress() && !cubit->state().initStatus.isIdle(); }));
-    ASSERT_TRUE(cubit->state().initStatus.isComplete()) << cubit->state().initStatus.error.value_or(QString());
+    ASSERT_TRUE(cubit->state().initStatus.isComplete()) << cubit->state().initStatus.error.value_or(QString()).toStdString();
     ASSERT_FALSE(cubit->state().warehouses.isEmpty());
     if (!cubit->state().selectedWarehouse.value)
         cubit->onWarehouseChanged(cubit->state().warehouses.first());
     runTask(cubit->onItemChanged(QStringLiteral("line-h-1"), {qint64(100)}));
     runTask(cubit->onSubmitted());
     const auto& created = cubit->state().createCreditOrderState;
-    ASSERT_TRUE(created.isComplete()) << created.error.value_or(QString());
+    ASSERT_TRUE(created.isComplete()) << created.error.value_or(QString()).toStdString();
     const api::OrderResponseSchema credit = storedOrder(created.result->orderUid);
     ASSERT_EQ(credit.items.size(), 1);
     EXPECT_EQ(credit.items[0].quantityOrdered, -100);

@@ -39,7 +39,11 @@ using HandlingBody = OrderActionTableBody<OrderHandlingOpenCubit, OrderHandlingO
 constexpr char32_t kHandlingEditGlyph = 0xE3C9;
 
 const QList<OrderActionColumn> kHandlingColumns = {
-    {70, 0, Qt::AlignCenter}, {56, 0, Qt::AlignCenter}, {0, 3}, {0, 4}, {0, 3},
+    {70, 0, Qt::AlignCenter},
+    {56, 0, Qt::AlignCenter},
+    {0, 3},
+    {0, 4},
+    {0, 3},
     {110, 0, Qt::AlignRight | Qt::AlignVCenter},
 };
 
