@@ -44,17 +44,17 @@ void BM_MarkAllOf200Lines(benchmark::State& state)
     QApplication::processEvents();
     auto* focus = new OrderPickupLabelFocusManager(cubit);
     focus->init(cubit->state().unfinishedItems());
-    MarkAllBody::Spec spec;
-    spec.name = QStringLiteral("bench");
-    spec.columns = {{0, 3}, {0, 2}};
-    spec.titles = &markAllTitles;
-    spec.cells = [](const OrderPickupLabelActionItem& line, const OrderPickupLabelState&,
-                    OrderPickupLabelFocusManager*) -> QList<QWidget*> {
+    MarkAllBody::Setup setup;
+    setup.name = QStringLiteral("bench");
+    setup.columns = {{0, 3}, {0, 2}};
+    setup.titles = &markAllTitles;
+    setup.cells = [](const OrderPickupLabelActionItem& line, const OrderPickupLabelState&,
+                     OrderPickupLabelFocusManager*) -> QList<QWidget*> {
         return {orderActionItemCell(line.item, false), orderActionText(line.item.warehouseName)};
     };
     QWidget window;
     window.resize(1280, 720);
-    auto* body = new MarkAllBody(cubit, focus, spec, nullptr, &window);
+    auto* body = new MarkAllBody(cubit, focus, setup, nullptr, &window);
     body->resize(1240, 680);
     window.show();
     QApplication::processEvents();

@@ -125,20 +125,20 @@ QWidget* alreadyCreditedOrders(const OrderCreditActionItem& line, const std::opt
     return box;
 }
 
-CreditBody::Spec creditSpec(std::shared_ptr<OrderCreditCubit> cubit, QPointer<QWidget> context,
-                            std::function<void(QWidget*, const Order&)> open)
+CreditBody::Setup creditSetup(std::shared_ptr<OrderCreditCubit> cubit, QPointer<QWidget> context,
+                              std::function<void(QWidget*, const Order&)> open)
 {
-    CreditBody::Spec spec;
-    spec.name = QStringLiteral("credit");
-    spec.columns = kCreditColumns;
-    spec.titles = &creditTitles;
+    CreditBody::Setup setup;
+    setup.name = QStringLiteral("credit");
+    setup.columns = kCreditColumns;
+    setup.titles = &creditTitles;
     std::weak_ptr<OrderCreditCubit> weak = cubit;
-    spec.rowKey = [](const OrderCreditActionItem& line, const OrderCreditState& state) {
+    setup.rowKey = [](const OrderCreditActionItem& line, const OrderCreditState& state) {
         const auto orders = state.getAlreadyCreditedOrdersForOrderItem(line);
         return orders ? QString::number(orders->size()) : QStringLiteral("-");
     };
-    spec.cells = [weak, context](const OrderCreditActionItem& line, const OrderCreditState& state,
-                                 OrderCreditFocusManager* focus) -> QList<QWidget*> {
+    setup.cells = [weak, context](const OrderCreditActionItem& line, const OrderCreditState& state,
+                                  OrderCreditFocusManager* focus) -> QList<QWidget*> {
         auto c = weak.lock();
         if (!c)
             return {};
@@ -181,10 +181,10 @@ CreditBody::Spec creditSpec(std::shared_ptr<OrderCreditCubit> cubit, QPointer<QW
                 serial,
                 orderActionPriceCell(i)};
     };
-    spec.below = [open](const OrderCreditActionItem& line, const OrderCreditState& state) -> QWidget* {
+    setup.below = [open](const OrderCreditActionItem& line, const OrderCreditState& state) -> QWidget* {
         return alreadyCreditedOrders(line, state.getAlreadyCreditedOrdersForOrderItem(line), open);
     };
-    return spec;
+    return setup;
 }
 
 struct CreditDialogParts {
@@ -306,7 +306,7 @@ QCoro::Task<std::optional<Order>> OrderCreditDialog::open(QWidget* context, Orde
     auto openDetails = args.onOpenOrderDetails;
     o.bodyBuilder = [weakCubit, where, openDetails](OrderCreditFocusManager* focus) -> QWidget* {
         auto c = weakCubit.lock();
-        return c ? new CreditBody(c, focus, creditSpec(c, where, openDetails)) : nullptr;
+        return c ? new CreditBody(c, focus, creditSetup(c, where, openDetails)) : nullptr;
     };
     o.selectedActionsBuilder = [weakCubit](const OrderCreditState& state, std::function<void()> submit,
                                            OrderCreditFocusManager* focus) -> QList<QWidget*> {

@@ -152,18 +152,18 @@ QWidget* deliverSerialCell(const std::shared_ptr<OrderDeliverCubit>& cubit, cons
     return cell;
 }
 
-DeliverBody::Spec deliverSpec(std::shared_ptr<OrderDeliverCubit> cubit, QPointer<QWidget> context)
+DeliverBody::Setup deliverSetup(std::shared_ptr<OrderDeliverCubit> cubit, QPointer<QWidget> context)
 {
-    DeliverBody::Spec spec;
-    spec.name = QStringLiteral("deliver");
-    spec.columns = kDeliverColumns;
-    spec.titles = &deliverTitles;
+    DeliverBody::Setup setup;
+    setup.name = QStringLiteral("deliver");
+    setup.columns = kDeliverColumns;
+    setup.titles = &deliverTitles;
     std::weak_ptr<OrderDeliverCubit> weak = cubit;
-    spec.rowKey = [](const OrderDeliverActionItem& line, const OrderDeliverState& state) {
+    setup.rowKey = [](const OrderDeliverActionItem& line, const OrderDeliverState& state) {
         return QString::number(state.getWarehouseStockDetailsForProduct(line.item.productUid).size());
     };
-    spec.cells = [weak, context](const OrderDeliverActionItem& line, const OrderDeliverState& state,
-                                 OrderDeliverFocusManager* focus) -> QList<QWidget*> {
+    setup.cells = [weak, context](const OrderDeliverActionItem& line, const OrderDeliverState& state,
+                                  OrderDeliverFocusManager* focus) -> QList<QWidget*> {
         auto c = weak.lock();
         if (!c)
             return {};
@@ -200,8 +200,8 @@ DeliverBody::Spec deliverSpec(std::shared_ptr<OrderDeliverCubit> cubit, QPointer
                 deliverSerialCell(c, line),
                 orderActionPriceCell(i)};
     };
-    spec.anySelected = [](const OrderDeliverState& s) { return s.isAnySelected(); };
-    return spec;
+    setup.anySelected = [](const OrderDeliverState& s) { return s.isAnySelected(); };
+    return setup;
 }
 
 struct DeliverDialogParts {
@@ -395,7 +395,7 @@ QCoro::Task<std::optional<Order>> OrderDeliverDialog::open(QWidget* context, Ord
     QPointer<QWidget> where = context;
     o.bodyBuilder = [weakCubit, where](OrderDeliverFocusManager* focus) -> QWidget* {
         auto c = weakCubit.lock();
-        return c ? new DeliverBody(c, focus, deliverSpec(c, where)) : nullptr;
+        return c ? new DeliverBody(c, focus, deliverSetup(c, where)) : nullptr;
     };
     o.selectedActionsBuilder = [weakCubit](const OrderDeliverState& state, std::function<void()> submit,
                                            OrderDeliverFocusManager* focus) -> QList<QWidget*> {

@@ -123,19 +123,19 @@ QWidget* handlingSerialCell(const std::shared_ptr<OrderHandlingOpenCubit>& cubit
     return cell;
 }
 
-HandlingBody::Spec handlingSpec(std::shared_ptr<OrderHandlingOpenCubit> cubit)
+HandlingBody::Setup handlingSetup(std::shared_ptr<OrderHandlingOpenCubit> cubit)
 {
-    HandlingBody::Spec spec;
-    spec.name = QStringLiteral("handling");
-    spec.columns = kHandlingColumns;
-    spec.titles = &handlingTitles;
+    HandlingBody::Setup setup;
+    setup.name = QStringLiteral("handling");
+    setup.columns = kHandlingColumns;
+    setup.titles = &handlingTitles;
     std::weak_ptr<OrderHandlingOpenCubit> weak = cubit;
-    spec.rowKey = [](const OrderHandlingOpenActionItem& line, const OrderHandlingOpenState& state) {
+    setup.rowKey = [](const OrderHandlingOpenActionItem& line, const OrderHandlingOpenState& state) {
         return QString::number(state.getWarehouseStockDetailsForProduct(line.item.productUid).size())
             + (line.isFinished() ? QStringLiteral("f") : QStringLiteral("o"));
     };
-    spec.cells = [weak](const OrderHandlingOpenActionItem& line, const OrderHandlingOpenState& state,
-                        OrderHandlingOpenFocusManager* focus) -> QList<QWidget*> {
+    setup.cells = [weak](const OrderHandlingOpenActionItem& line, const OrderHandlingOpenState& state,
+                         OrderHandlingOpenFocusManager* focus) -> QList<QWidget*> {
         auto c = weak.lock();
         if (!c)
             return {};
@@ -166,7 +166,7 @@ HandlingBody::Spec handlingSpec(std::shared_ptr<OrderHandlingOpenCubit> cubit)
                 handlingSerialCell(c, line),
                 orderActionPriceCell(i)};
     };
-    return spec;
+    return setup;
 }
 
 GlobalCheckboxWidget* handlingOption(const QString& label, bool value, std::function<void()> toggle, const char* name)
@@ -528,7 +528,7 @@ QCoro::Task<std::optional<Order>> OrderHandlingOpenDialog::open(QWidget* context
     };
     o.bodyBuilder = [weakCubit](OrderHandlingOpenFocusManager* focus) -> QWidget* {
         auto c = weakCubit.lock();
-        return c ? new HandlingBody(c, focus, handlingSpec(c)) : nullptr;
+        return c ? new HandlingBody(c, focus, handlingSetup(c)) : nullptr;
     };
     const PrinterRepository printers = args.printers;
     o.selectedActionsBuilder = [weakCubit, printers](const OrderHandlingOpenState& state, std::function<void()> submit,

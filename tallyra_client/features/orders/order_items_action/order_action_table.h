@@ -53,7 +53,7 @@ QWidget* orderActionPriceCell(const OrderItem& line);
 // How one dialog's table is made: its columns and titles, the cells of a line and the row's
 // flags.
 template <class Cubit, class Focus>
-struct OrderActionTableSpec {
+struct OrderActionTableSetup {
     using Line = typename Cubit::LineType;
     using State = typename Cubit::StateType;
     QString name;
@@ -76,13 +76,13 @@ class OrderActionTableBody : public QWidget {
 public:
     using Line = typename Cubit::LineType;
     using State = typename Cubit::StateType;
-    using Spec = OrderActionTableSpec<Cubit, Focus>;
+    using Setup = OrderActionTableSetup<Cubit, Focus>;
 
-    OrderActionTableBody(std::shared_ptr<Cubit> cubit, Focus* focus, Spec spec, QWidget* above = nullptr,
+    OrderActionTableBody(std::shared_ptr<Cubit> cubit, Focus* focus, Setup setup, QWidget* above = nullptr,
                          QWidget* parent = nullptr)
-        : QWidget(parent), m_cubit(std::move(cubit)), m_focus(focus), m_spec(std::move(spec))
+        : QWidget(parent), m_cubit(std::move(cubit)), m_focus(focus), m_setup(std::move(setup))
     {
-        setObjectName(m_spec.name + QStringLiteral("Body"));
+        setObjectName(m_setup.name + QStringLiteral("Body"));
         auto* column = new QVBoxLayout(this);
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(0);
@@ -93,7 +93,7 @@ public:
         column->addWidget(makeHeader());
         column->addSpacing(8);
         auto* rows = new QWidget;
-        rows->setObjectName(m_spec.name + QStringLiteral("Rows"));
+        rows->setObjectName(m_setup.name + QStringLiteral("Rows"));
         m_rows = new QVBoxLayout(rows);
         m_rows->setContentsMargins(0, 0, 0, 0);
         m_rows->setSpacing(4);
@@ -147,7 +147,7 @@ public:
         int at = 0;
         for (const Line& line : visible) {
             const QString uid = line.itemUid();
-            const QString key = m_spec.rowKey ? m_spec.rowKey(line, state) : QString();
+            const QString key = m_setup.rowKey ? m_setup.rowKey(line, state) : QString();
             const auto had = m_lines.constFind(uid);
             if (had != m_lines.cend() && *had == line && m_keys.value(uid) == key) {
                 ++at;
@@ -186,7 +186,7 @@ private:
     QWidget* makeHeader()
     {
         auto* header = new QWidget;
-        header->setObjectName(m_spec.name + QStringLiteral("Header"));
+        header->setObjectName(m_setup.name + QStringLiteral("Header"));
         auto* row = new QHBoxLayout(header);
         row->setContentsMargins(0, 0, 12, 0);
         row->setSpacing(3);
@@ -195,11 +195,11 @@ private:
                                                   if (auto c = weak.lock())
                                                       spawn(c->onItemSelectionToggledAll(), QStringLiteral("mark all"));
                                               }});
-        m_markAll->setObjectName(m_spec.name + QStringLiteral("MarkAll"));
+        m_markAll->setObjectName(m_setup.name + QStringLiteral("MarkAll"));
         row->addWidget(m_markAll);
         auto* titles = new QWidget;
         auto* columns = new QHBoxLayout(titles);
-        orderActionColumns(columns, m_spec.columns, m_spec.titles ? m_spec.titles() : QList<QWidget*>{});
+        orderActionColumns(columns, m_setup.columns, m_setup.titles ? m_setup.titles() : QList<QWidget*>{});
         row->addWidget(titles, 1);
         return header;
     }
@@ -211,7 +211,7 @@ private:
         QPointer<Focus> focus = m_focus;
         auto* cells = new QWidget;
         auto* cellRow = new QHBoxLayout(cells);
-        orderActionColumns(cellRow, m_spec.columns, m_spec.cells(line, state, m_focus));
+        orderActionColumns(cellRow, m_setup.columns, m_setup.cells(line, state, m_focus));
         GlobalItemsActionDialogActionItemOptions o;
         o.isSelected = line.isSelected();
         o.isAllowed = line.isAllowed() && !line.isFinished();
@@ -232,10 +232,10 @@ private:
                 spawn(c->onItemSelectionToggled(uid), QStringLiteral("mark line"));
         };
         auto* item = new GlobalItemsActionDialogActionItemWidget(o);
-        item->setObjectName(m_spec.name + QStringLiteral("Row"));
+        item->setObjectName(m_setup.name + QStringLiteral("Row"));
         item->setProperty("orderItemUid", uid);
         m_rowItems.insert(uid, item);
-        QWidget* below = m_spec.below ? m_spec.below(line, state) : nullptr;
+        QWidget* below = m_setup.below ? m_setup.below(line, state) : nullptr;
         if (!below)
             return item;
         auto* holder = new QWidget;
@@ -258,17 +258,17 @@ private:
             if (auto current = m_cubit->state().getItem(line->itemUid()))
                 line = current;
         QList<ItemsActionShortcutHint> extra;
-        if (line && m_spec.hints)
-            extra = m_spec.hints(*line);
+        if (line && m_setup.hints)
+            extra = m_setup.hints(*line);
         auto* hints = new GlobalItemsActionDialogSelectionShortcutHintsWidget(line && line->isAllowed(), extra);
-        hints->setObjectName(m_spec.name + QStringLiteral("Hints"));
+        hints->setObjectName(m_setup.name + QStringLiteral("Hints"));
         m_hints = hints;
         m_hintsSlot->addWidget(hints);
     }
 
     std::shared_ptr<Cubit> m_cubit;
     QPointer<Focus> m_focus;
-    Spec m_spec;
+    Setup m_setup;
     GlobalCheckboxWidget* m_markAll = nullptr;
     QVBoxLayout* m_rows = nullptr;
     GlobalSingleChildScrollViewWidget* m_scroll = nullptr;

@@ -29,17 +29,17 @@ QList<QWidget*> pickupLabelTitles()
     return {orderActionBoldText(l.item()), orderActionBoldText(l.warehouse())};
 }
 
-PickupLabelBody::Spec pickupLabelSpec()
+PickupLabelBody::Setup pickupLabelSetup()
 {
-    PickupLabelBody::Spec spec;
-    spec.name = QStringLiteral("pickupLabel");
-    spec.columns = kPickupLabelColumns;
-    spec.titles = &pickupLabelTitles;
-    spec.cells = [](const OrderPickupLabelActionItem& line, const OrderPickupLabelState&,
-                    OrderPickupLabelFocusManager*) -> QList<QWidget*> {
+    PickupLabelBody::Setup setup;
+    setup.name = QStringLiteral("pickupLabel");
+    setup.columns = kPickupLabelColumns;
+    setup.titles = &pickupLabelTitles;
+    setup.cells = [](const OrderPickupLabelActionItem& line, const OrderPickupLabelState&,
+                     OrderPickupLabelFocusManager*) -> QList<QWidget*> {
         return {orderActionItemCell(line.item, false), orderActionText(line.item.warehouseName, "pickupWarehouse")};
     };
-    return spec;
+    return setup;
 }
 
 struct PickupLabelDialogParts {
@@ -182,7 +182,7 @@ QCoro::Task<void> OrderPickupLabelDialog::open(QWidget* context, Order order, st
         auto* holder = new QWidget;
         auto* column = new QVBoxLayout(holder);
         column->setContentsMargins(0, 0, 0, 0);
-        column->addWidget(new PickupLabelBody(c, focus, pickupLabelSpec()), 1);
+        column->addWidget(new PickupLabelBody(c, focus, pickupLabelSetup()), 1);
         column->addWidget(new OrderPickupLabelButtonsWidget(c, focus));
         return holder;
     };
