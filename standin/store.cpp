@@ -272,9 +272,10 @@ StandinStore StandinStore::demo()
     }
     whole["tables"]["orderItemAddons"] = addons;
     // Warehouses with their access and stock, suppliers, the tenant's countries, customer groups
-    // and reasons, and the product groups and products of the sales history, as rows of their tables.
+    // and reasons, the product groups and products of the sales history, and the messages sent
+    // before, as rows of their tables.
     for (const char* name : {"catalogue.json", "purchasing.json", "reference.json", "reports.json", "printers.json",
-                             "customer_groups.json"}) {
+                             "customer_groups.json", "notifications.json"}) {
         const Json rows = demoFile(name);
         for (auto it = rows.begin(); it != rows.end(); ++it)
             whole["tables"][it.key()] = it.value();

@@ -47,6 +47,8 @@ void registerAllAreas(Operations& operations)
     registerSaleDiscountsArea(operations);
     // ---- Order handling, hand-out and return.
     registerOrderHandlingArea(operations);
+    // ---- The message log.
+    registerNotificationsArea(operations);
     // ----
 }
 

@@ -55,6 +55,10 @@ void registerSaleDiscountsArea(Operations& operations);
 void registerOrderHandlingArea(Operations& operations);
 // ----
 
+// ---- The message log: searching the e-mails and SMS sent
+void registerNotificationsArea(Operations& operations);
+// ----
+
 // Every area above.
 void registerAllAreas(Operations& operations);
 

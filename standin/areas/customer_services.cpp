@@ -25,7 +25,7 @@ namespace {
 const QString kServiceCustomers = QStringLiteral("customers");
 const QString kTemplates = QStringLiteral("transactionTemplates");
 // Rows: notification uid -> {"notification": the message as answered, "templateType": the
-// template it was made from, empty for a text of its own}.
+// template it was made from, empty for a text of its own, "storeUid": the store that sent it}.
 const QString kNotifications = QStringLiteral("notifications");
 // Rows: organisation number -> {"identifier", "countryCode", "companies": [customers]}.
 const QString kCompanyRegistry = QStringLiteral("companyRegistry");
@@ -127,7 +127,10 @@ Answer sendNotification(Call& call)
     n.lastModifiedAt = n.createdAt;
     n.source = QStringLiteral("POS");
     call.store.table(kNotifications)
-        .insertNew(n.notificationUid, Json{{"notification", n.toJson()}, {"templateType", templateType.toStdString()}});
+        .insertNew(n.notificationUid,
+                   Json{{"notification", n.toJson()},
+                        {"templateType", templateType.toStdString()},
+                        {"storeUid", storeUid.toStdString()}});
     return recordAnswer(n);
 }
 

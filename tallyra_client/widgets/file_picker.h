@@ -49,6 +49,8 @@ public:
     // Opens the open-file dialog, unless it is open already.
     void onOpenFilePicker();
     void onFileRemoved(int index);
+    // Lays out the list again, asking for every file's subtitle anew.
+    void refreshList() { rebuildList(); }
 
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;

@@ -14,6 +14,7 @@
 #include "data/repository/customer_repository.h"
 #include "data/repository/notification_repository.h"
 #include "data/repository/printer_repository.h"
+#include "data/repository/store_repository.h"
 #include "data/repository/template_repository.h"
 #include "features/customers/customer_feature_context.h"
 #include "features/customers/groups/customer_groups_page.h"
@@ -45,6 +46,7 @@ CustomerFeatureContext customerFeatureContext(TallyraSalesApp& root)
     c.sendSms = [&notifications](NotificationCreateRequest request, QString store, QString tenant) {
         return notifications.sendNotification(std::move(request), store, tenant);
     };
+    c.messages = {searchNotificationsOf(notifications), &root.lookup<StoreRepository>()};
     const PrinterRepository& printers = root.lookup<PrinterRepository>();
     c.chooseMembershipCardPrinter = [&printers](QWidget* context) {
         return onSelectPrinterForAction(context, printers, AvailablePrintActionENUM::customerMembershipCard);

@@ -17,6 +17,7 @@
 #include "app/login/view/login_page.h"
 #include "app/main/app_routes.h"
 #include "app/main/customer_menu_targets.h"
+#include "app/main/message_menu_targets.h"
 #include "app/main/product_info_openers.h"
 #include "app/main/product_menu_targets.h"
 #include "app/main/report_menu_targets.h"
@@ -199,6 +200,8 @@ void registerRootObjects(TallyraSalesApp& root)
         registerCustomerMenuTargets(*targets, r);
         // Products.
         registerProductMenuTargets(*targets, r);
+        // The message history.
+        registerMessageMenuTargets(*targets, r);
         return targets;
     });
     root.provide<AppPageCubit>(

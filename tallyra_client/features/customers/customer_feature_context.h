@@ -9,6 +9,7 @@
 #include "features/customers/groups/customer_group_backend.h"
 #include "features/customers/info/customer_info_backend.h"
 #include "features/customers/search/customer_search_cubits.h"
+#include "features/notifications/search/notification_search_context.h"
 #include "features/notifications/sms/create_sms_notification_cubit.h"
 
 class QWidget;
@@ -26,6 +27,8 @@ struct CustomerFeatureContext {
     // A customer's saved addresses and the contact register.
     CustomerContactsBackend contacts;
     SendNotificationFn sendSms;
+    // The customer's messages tab.
+    NotificationSearchContext messages;
     // Chooses a store printer for the membership card and completes with its uid, or none when
     // nothing was chosen; without it the card cannot be printed.
     std::function<QCoro::Task<std::optional<QString>>(QWidget* context)> chooseMembershipCardPrinter;

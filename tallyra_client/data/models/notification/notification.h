@@ -13,7 +13,7 @@ struct NotificationResponseSchema;
 
 namespace tallyra {
 
-// One e-mail or SMS in the tenant's message log. No value equality.
+// One e-mail or SMS in the tenant's message log.
 struct Notification {
     MessageTypeENUM messageType = MessageTypeENUM::unknown;
     // The e-mail address or phone number.
@@ -30,6 +30,8 @@ struct Notification {
     api::DateTime createdAt;
 
     static Notification fromTallyraCore(const api::NotificationResponseSchema& wire);
+
+    bool operator==(const Notification&) const = default;
 };
 
 struct NotificationListResponse : BaseListResponse<Notification> {
