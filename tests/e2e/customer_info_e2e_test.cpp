@@ -144,9 +144,9 @@ TEST_F(CustomerInfoEndToEnd, FindIngridOnTheCustomersPagePrintHerCardAndTextHer)
     ASSERT_TRUE(test::pumpUntil([&] { return find<CustomerInfoDialog>("customerInfoDialog") != nullptr; }));
     auto* dialog = find<CustomerInfoDialog>("customerInfoDialog");
     EXPECT_EQ(dialog->shownTabs(),
-              (QList<CustomerInfoTabENUM>{CustomerInfoTabENUM::general, CustomerInfoTabENUM::addresses,
-                                          CustomerInfoTabENUM::contacts, CustomerInfoTabENUM::customerGroups,
-                                          CustomerInfoTabENUM::loyalty}));
+              (QList<CustomerInfoTabENUM>{CustomerInfoTabENUM::general, CustomerInfoTabENUM::messages,
+                                          CustomerInfoTabENUM::addresses, CustomerInfoTabENUM::contacts,
+                                          CustomerInfoTabENUM::customerGroups, CustomerInfoTabENUM::loyalty}));
     EXPECT_EQ(find<QLabel>("customerInfoName")->text(), "Ingrid Solberg");
     test::pumpEvents(40);
     test::screenshot(&window, "customer_info_general");

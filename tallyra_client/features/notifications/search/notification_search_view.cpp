@@ -239,7 +239,7 @@ void NotificationSearchFilterDialog::build()
             item->setSelected(filter().customer.value.value, filter().customer.activeCount());
         });
     }
-    if (f.storeUid.show) {
+    if (f.storeUid.show && m_stores) {
         FutureStoreDropdownOptions o;
         o.repository = m_stores;
         o.selectedStoreUid = f.storeUid.value.value;

@@ -342,9 +342,9 @@ TEST_F(CustomerInfoViews, TheLoyaltyTabReadsOnceAndTheRefreshButtonReadsAgain)
     open(QStringLiteral("c-person"));
     ASSERT_NE(dialog(), nullptr);
     ASSERT_EQ(dialog()->shownTabs(),
-              (QList<CustomerInfoTabENUM>{CustomerInfoTabENUM::general, CustomerInfoTabENUM::addresses,
-                                          CustomerInfoTabENUM::contacts, CustomerInfoTabENUM::customerGroups,
-                                          CustomerInfoTabENUM::loyalty}));
+              (QList<CustomerInfoTabENUM>{CustomerInfoTabENUM::general, CustomerInfoTabENUM::messages,
+                                          CustomerInfoTabENUM::addresses, CustomerInfoTabENUM::contacts,
+                                          CustomerInfoTabENUM::customerGroups, CustomerInfoTabENUM::loyalty}));
     const int loyaltyIndex = int(dialog()->shownTabs().indexOf(CustomerInfoTabENUM::loyalty));
     EXPECT_TRUE(info.calls.filter(QStringLiteral("loyalty")).isEmpty()) << "nothing is read before the tab shows";
     QTest::mouseClick(dialog()->tabView()->tabBar()->tabWidgets().at(loyaltyIndex), Qt::LeftButton);
