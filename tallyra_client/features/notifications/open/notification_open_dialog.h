@@ -17,21 +17,23 @@ namespace tallyra {
 
 class GlobalNotificationStateChipWidget;
 
+struct NotificationOpenDialogOptions {
+    // Pressing it closes the dialog first, then runs the action.
+    std::optional<GlobalButtonOptionsItem> footerAction;
+    // A message in progress with an error text reads as uncertain.
+    bool showsDeliveryUncertainty = false;
+    // None: "Sent".
+    std::optional<QString> timeLabel;
+    // The sent time on that zone's wall clock.
+    std::optional<QTimeZone> timeZone;
+};
+
 // One message the backend sent or tried to send: its state, the error, recipient, time, subject
 // and text, all as plain text.
 class NotificationOpenDialog : public QWidget {
     Q_OBJECT
 public:
-    struct Options {
-        // Pressing it closes the dialog first, then runs the action.
-        std::optional<GlobalButtonOptionsItem> footerAction;
-        // A message in progress with an error text reads as uncertain.
-        bool showsDeliveryUncertainty = false;
-        // None: "Sent".
-        std::optional<QString> timeLabel;
-        // The sent time on that zone's wall clock.
-        std::optional<QTimeZone> timeZone;
-    };
+    using Options = NotificationOpenDialogOptions;
 
     // Completes when the dialog closes.
     static QCoro::Task<void> open(QWidget* context, Notification notification, Options options = {});
