@@ -86,7 +86,7 @@ Answer searchNotifications(Call& call)
         const StandinShop* shop = call.store.shop(logged.storeUid);
         if (!shop || shop->store.organizationUid != organizationUid)
             continue;
-        if (!messageType.isEmpty() && (!n.messageType || notificationTypeText(*n.messageType) != messageType))
+        if (!messageType.isEmpty() && notificationTypeText(n.messageType) != messageType)
             continue;
         if (!storeUid.isEmpty() && logged.storeUid != storeUid)
             continue;

@@ -132,8 +132,7 @@ TEST_F(NotificationsEndToEnd, ACustomersMessagesTabListsOnlyThatCustomersMessage
     runTask(repositories.notificationRepository().sendNotification(sms, "store-demo-1", "tenant-demo"));
 
     CustomerFeatureContext feature;
-    feature.info = CustomerInfoBackend::of(repositories.customerRepository(),
-                                           repositories.customerContactRepository(),
+    feature.info = CustomerInfoBackend::of(repositories.customerRepository(), repositories.customerContactRepository(),
                                            repositories.customerGroupRepository(), repositories.accountingRepository());
     feature.messages = messages();
     spawn(CustomerInfoDialog::open(&window, feature, QStringLiteral("cust-demo-1"), {.allowEdit = false}));

@@ -13,7 +13,10 @@ using tallyra::standin::StandinServer;
 
 namespace {
 
-QJsonObject notificationAnswerObject(const StandinServer::Answer& a) { return QJsonDocument::fromJson(a.body).object(); }
+QJsonObject notificationAnswerObject(const StandinServer::Answer& a)
+{
+    return QJsonDocument::fromJson(a.body).object();
+}
 
 // A PC linked to Kasse 1 of Storgata with Kari signed in; the message log as seeded.
 class StandinNotifications : public ::testing::Test {
@@ -70,7 +73,8 @@ TEST_F(StandinNotifications, FiltersTheLogNewestFirst)
         return QStringLiteral("{%1%2}").arg(org, QString::fromUtf8(more)).toUtf8();
     };
     const LogCase logCases[] = {
-        {"organisation", with(""),
+        {"organisation",
+         with(""),
          {"notification-demo-3", "notification-demo-2", "notification-demo-1", "notification-demo-4",
           "notification-demo-5"}},
         {"store", with(R"(,"storeUid":"store-demo-2")"), {"notification-demo-4"}},
@@ -78,7 +82,8 @@ TEST_F(StandinNotifications, FiltersTheLogNewestFirst)
         {"customer", with(R"(,"customerUid":"cust-demo-1")"), {"notification-demo-3", "notification-demo-1"}},
         {"order", with(R"(,"orderUid":"search-order-70001","messageType":"EMAIL")"), {"notification-demo-1"}},
         {"purchase order", with(R"(,"purchaseOrderUid":"purchase-order-demo-1")"), {"notification-demo-5"}},
-        {"period", with(R"(,"fromDateTime":"2026-03-10T00:00:00.000Z","toDateTime":"2026-03-11T23:59:59.999Z")"),
+        {"period",
+         with(R"(,"fromDateTime":"2026-03-10T00:00:00.000Z","toDateTime":"2026-03-11T23:59:59.999Z")"),
          {"notification-demo-2", "notification-demo-1"}},
         {"message ignoring case", with(R"(,"query":"LARS")"), {"notification-demo-2"}},
         {"recipient ignoring case", with(R"(,"query":"INGRID.solberg")"), {"notification-demo-1"}},
@@ -114,7 +119,8 @@ TEST_F(StandinNotifications, ASentMessageIsSearchableAndPagesHoldThirty)
 
 TEST_F(StandinNotifications, TheSeedsHoldAnHtmlEmailAFailedSmsAndAnUncertainOne)
 {
-    const auto a = call("POST", "/notifications/search", R"({"organizationUid":"organization-demo","storeUid":"store-demo-1"})");
+    const auto a =
+        call("POST", "/notifications/search", R"({"organizationUid":"organization-demo","storeUid":"store-demo-1"})");
     QHash<QString, QJsonObject> byUid;
     for (const auto& v : notificationAnswerObject(a).value("items").toArray())
         byUid.insert(v.toObject().value("notificationUid").toString(), v.toObject());

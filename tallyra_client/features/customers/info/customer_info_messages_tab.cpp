@@ -2,6 +2,7 @@
 
 #include <QVBoxLayout>
 
+#include "core/keyboard/callback_shortcuts.h"
 #include "core/ui/focus_node.h"
 #include "core/ui/focus_scope.h"
 #include "features/customers/info/customer_info_cubit.h"
@@ -29,6 +30,7 @@ CustomerInfoMessagesTabWidget::CustomerInfoMessagesTabWidget(std::shared_ptr<Cus
         connect(m_options.contentScope, &GlobalFocusScope::focusChanged, this,
                 [this](bool hasFocus) { onContentFocusChanged(hasFocus); });
     }
+    GlobalCallbackShortcuts::attach(this, {ShortcutConfig(Qt::Key_Left, false).bind([this] { onArrowLeft(); })});
     connect(m_cubit.get(), &CubitBase::changed, this, [this] { buildOnce(); });
     buildOnce();
 }
@@ -53,21 +55,19 @@ void CustomerInfoMessagesTabWidget::onContentFocusChanged(bool hasFocus)
 {
     const bool entered = hasFocus && !m_contentHadFocus;
     m_contentHadFocus = hasFocus;
-    if (entered && isVisible())
-        m_searchFocusNode->requestFocus(Qt::OtherFocusReason);
+    // Not inside the focus change that is being reported: Qt would set its own focus after it.
+    if (entered && isVisibleTo(window()))
+        QMetaObject::invokeMethod(
+            this, [this] { m_searchFocusNode->requestFocus(Qt::OtherFocusReason); }, Qt::QueuedConnection);
 }
 
-KeyResult CustomerInfoMessagesTabWidget::onChainKey(const QKeyEvent& event)
+// In the search field the field itself claims the arrow and leaves only from the start of its text.
+void CustomerInfoMessagesTabWidget::onArrowLeft()
 {
-    if (event.type() != QEvent::KeyPress || event.key() != Qt::Key_Left)
-        return KeyResult::ignored;
-    if (event.modifiers() & (Qt::ControlModifier | Qt::MetaModifier))
-        return KeyResult::ignored;
     if (m_searchFocusNode->hasFocus())
-        return KeyResult::ignored;
+        return;
     if (m_options.onBackToTabBar)
         m_options.onBackToTabBar();
-    return KeyResult::handled;
 }
 
 } // namespace tallyra

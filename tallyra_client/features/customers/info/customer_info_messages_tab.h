@@ -5,7 +5,6 @@
 #include <functional>
 #include <memory>
 
-#include "core/keyboard/key_router.h"
 #include "features/notifications/search/notification_search_context.h"
 
 class QVBoxLayout;
@@ -19,7 +18,7 @@ class NotificationSearchView;
 
 // The customer's messages: the message list of that customer, without a filter. Arrow Left goes
 // back to the tab bar; entering the tab's area puts the focus into the search field.
-class CustomerInfoMessagesTabWidget : public QWidget, public KeyChainNode {
+class CustomerInfoMessagesTabWidget : public QWidget {
     Q_OBJECT
 public:
     struct Options {
@@ -36,12 +35,10 @@ public:
     NotificationSearchView* searchView() const { return m_view; }
     FocusNode* searchFocusNode() const { return m_searchFocusNode; }
 
-    Stage keyStage() const override { return Stage::handler; }
-    KeyResult onChainKey(const QKeyEvent& event) override;
-
 private:
     void buildOnce();
     void onContentFocusChanged(bool hasFocus);
+    void onArrowLeft();
 
     std::shared_ptr<CustomerInfoCubit> m_cubit;
     NotificationSearchContext m_context;

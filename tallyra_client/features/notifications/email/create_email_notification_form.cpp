@@ -250,8 +250,10 @@ EmailAttachmentsSizeLineWidget::EmailAttachmentsSizeLineWidget(QWidget* parent)
 void EmailAttachmentsSizeLineWidget::render(const EmailCreateFormData& data)
 {
     while (QLayoutItem* item = m_column->takeAt(0)) {
-        if (QWidget* w = item->widget())
+        if (QWidget* w = item->widget()) {
+            w->hide();
             w->deleteLater();
+        }
         delete item;
     }
     const AppLocalizations& l = AppLocalizations::current();

@@ -97,7 +97,6 @@ NotificationOpenDialog::NotificationOpenDialog(Notification notification, Option
     column->addWidget(notificationBoldTitle(l.message()));
     column->addSpacing(8);
     column->addWidget(textBox(m_notification.message, false, QStringLiteral("notificationMessageBox")));
-    column->addStretch(1);
 
     auto* scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("notificationContentScroll"));
@@ -169,6 +168,7 @@ QWidget* NotificationOpenDialog::textBox(const QString& text, bool isError, cons
         o.color = destructiveBackground();
     auto* box = new GlobalContentBoxWidget(label, o);
     box->setObjectName(name);
+    box->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     return box;
 }
 

@@ -81,15 +81,18 @@ protected:
             page.paging.totalCount = 2;
             co_return page;
         };
-        tab = new CustomerInfoMessagesTabWidget(cubit, context,
-                                                {.contentScope = scope, .onBackToTabBar = [this] {
-                                                     ++backs;
-                                                     tabBarStandIn->setFocus();
-                                                 }});
+        tab = new CustomerInfoMessagesTabWidget(cubit, context, {.contentScope = scope, .onBackToTabBar = [this] {
+                                                                     ++backs;
+                                                                     tabBarStandIn->setFocus();
+                                                                 }});
         scope->setChild(tab);
         tabBarStandIn->setFocus();
         clock->advance(200);
         pumpUntil([this] { return tab->searchView() && tab->searchView()->list()->rowWidgets().size() == 2; });
+        // The tab shows in a later turn of the event loop.
+        pumpEvents(40);
+        tabBarStandIn->setFocus();
+        pumpEvents(20);
         return tab;
     }
 
@@ -122,7 +125,10 @@ TEST_F(CustomerInfoMessagesTab, EnteringTheAreaFocusesTheSearchAndArrowLeftGoesB
 {
     build();
     ASSERT_TRUE(tabBarStandIn->hasFocus());
-    scope->requestFocus();
+    // The focus entering the area anywhere goes on to the search field.
+    auto* row = tab->searchView()->list()->rowWidgets().first()->findChild<GlobalListItem*>();
+    ASSERT_NE(row, nullptr);
+    row->rowButton()->setFocus();
     pumpEvents(20);
     ASSERT_TRUE(tab->searchFocusNode()->hasFocus());
 
@@ -133,7 +139,7 @@ TEST_F(CustomerInfoMessagesTab, EnteringTheAreaFocusesTheSearchAndArrowLeftGoesB
     EXPECT_TRUE(tabBarStandIn->hasFocus());
 
     // In the middle of the text it moves the cursor.
-    scope->requestFocus();
+    tab->searchFocusNode()->requestFocus();
     pumpEvents(20);
     typeText(QStringLiteral("ab"));
     tap(Qt::Key_Left);
@@ -141,8 +147,6 @@ TEST_F(CustomerInfoMessagesTab, EnteringTheAreaFocusesTheSearchAndArrowLeftGoesB
     EXPECT_EQ(backs, 1);
 
     // From a row it leaves the tab as well.
-    auto* row = tab->searchView()->list()->rowWidgets().first()->findChild<GlobalListItem*>();
-    ASSERT_NE(row, nullptr);
     row->rowButton()->setFocus();
     tap(Qt::Key_Left);
     pumpEvents(20);

@@ -68,9 +68,7 @@ protected:
         EmailCreateFormData initial;
         initial.recipientEmail = QStringLiteral("ingrid.solberg@epost.example");
         cubit = CreateEmailNotificationFormCubit::create(initial, files.shrinker(), files.reader());
-        QObject::connect(cubit.get(), &CubitBase::changed, [this] {
-            published.append(cubit->state().formData);
-        });
+        QObject::connect(cubit.get(), &CubitBase::changed, [this] { published.append(cubit->state().formData); });
     }
     void TearDown() override { cubit->close(); }
 
@@ -97,8 +95,9 @@ TEST_F(EmailFormCubitTest, PreparesTheFilesAndShrinksPictures)
     EXPECT_EQ(s.attachments[0].file.contentType, QStringLiteral("image/jpeg"));
     EXPECT_EQ(s.attachments[0].file.sizeInBytes(), 3000);
     EXPECT_EQ(s.attachments[0].pickedSizeInBytes, 9000);
-    EXPECT_EQ(s.attachments[1].file, (Base64EncodedFile{QString::fromLatin1(QByteArray(1000, 'd').toBase64()),
-                                                        QStringLiteral("application/pdf"), QStringLiteral("tilbud.pdf")}));
+    EXPECT_EQ(s.attachments[1].file,
+              (Base64EncodedFile{QString::fromLatin1(QByteArray(1000, 'd').toBase64()),
+                                 QStringLiteral("application/pdf"), QStringLiteral("tilbud.pdf")}));
     EXPECT_FALSE(s.attachments[1].pickedSizeInBytes);
     EXPECT_EQ(s.formData.attachmentsSizeInBytes(), 4000);
     EXPECT_TRUE(s.formData.attachmentsAllowSending());
@@ -109,8 +108,8 @@ TEST_F(EmailFormCubitTest, PreparesTheFilesAndShrinksPictures)
     EXPECT_FALSE(published[1].isPreparingAttachments);
     EXPECT_EQ(files.shrinks, 1);
     EXPECT_EQ(emailAttachmentNote(s.attachments, kPhoto),
-              AppLocalizations::current().emailAttachmentShrunkSize(QStringLiteral("3 KB"), QStringLiteral("9 KB")));
-    EXPECT_EQ(emailAttachmentNote(s.attachments, kPdf), QStringLiteral("1 KB"));
+              AppLocalizations::current().emailAttachmentShrunkSize(QStringLiteral("3 kB"), QStringLiteral("9 kB")));
+    EXPECT_EQ(emailAttachmentNote(s.attachments, kPdf), QStringLiteral("1 kB"));
     EXPECT_FALSE(emailAttachmentNote(s.attachments, kNotes));
 }
 
@@ -243,7 +242,8 @@ TEST_F(EmailFormViewTest, ShowsTheSizeLinesUnderThePickerAndReportsEveryChange)
 
     const QString more = writeFile(QStringLiteral("bilag.txt"), QByteArray(200'000, 't'));
     form->filePicker()->onFilesAdded({PickedFile{more, QString()}});
-    ASSERT_TRUE(pumpUntil([&] { return !changes.last().isPreparingAttachments && changes.last().attachments.size() == 3; }));
+    ASSERT_TRUE(
+        pumpUntil([&] { return !changes.last().isPreparingAttachments && changes.last().attachments.size() == 3; }));
     pumpEvents();
     EXPECT_FALSE(changes.last().attachmentsAllowSending());
     EXPECT_EQ(form->sizeLine()->lineTexts(),

@@ -45,7 +45,7 @@ QByteArray shrinkEncode(const QImage& image, const char* format, int quality = -
 QByteArray withExifOrientation(const QByteArray& jpeg, quint16 orientation)
 {
     QByteArray tiff = QByteArray("MM\x00\x2A\x00\x00\x00\x08", 8);
-    tiff += QByteArray("\x00\x01", 2);                      // one entry
+    tiff += QByteArray("\x00\x01", 2);                         // one entry
     tiff += QByteArray("\x01\x12\x00\x03\x00\x00\x00\x01", 8); // orientation, SHORT, count 1
     tiff += char(orientation >> 8);
     tiff += char(orientation & 0xFF);
@@ -64,7 +64,10 @@ QByteArray withExifOrientation(const QByteArray& jpeg, quint16 orientation)
 QByteArray withAnimationChunk(const QByteArray& png)
 {
     const qsizetype afterHeader = 8 + 4 + 4 + 13 + 4;
-    const QByteArray chunk = QByteArray("\x00\x00\x00\x08" "acTL" "\x00\x00\x00\x02\x00\x00\x00\x00" "\x00\x00\x00\x00",
+    const QByteArray chunk = QByteArray("\x00\x00\x00\x08"
+                                        "acTL"
+                                        "\x00\x00\x00\x02\x00\x00\x00\x00"
+                                        "\x00\x00\x00\x00",
                                         4 + 4 + 8 + 4);
     return png.left(afterHeader) + chunk + png.mid(afterHeader);
 }
@@ -178,8 +181,8 @@ TEST(EmailImageShrinker, RefusesAnimatedAndForeignPicturesAndHugeHeaders)
 
 TEST(EmailImageShrinker, ShrinksAWebpWhenItsDecoderIsInstalled)
 {
-    if (!QImageReader::supportedImageFormats().contains("webp") ||
-        !QImageWriter::supportedImageFormats().contains("webp"))
+    if (!QImageReader::supportedImageFormats().contains("webp")
+        || !QImageWriter::supportedImageFormats().contains("webp"))
         GTEST_SKIP() << "no WebP plugin (Debian: qt6-image-formats-plugins)";
     const QByteArray webp = shrinkEncode(shrinkNoiseImage(2400, 1000), "webp", 100);
     ASSERT_TRUE(hasShrinkableEmailImageSignature(webp));
@@ -235,7 +238,8 @@ TEST(EmailImageShrinker, NamesTheShrunkFile)
     };
     for (const NameCase& c : nameCases) {
         SCOPED_TRACE(c.picked);
-        EXPECT_EQ(ShrunkEmailImage{{}, c.isPng}.fileNameFrom(QString::fromUtf8(c.picked)), QString::fromUtf8(c.expected));
+        const ShrunkEmailImage shrunk{{}, c.isPng};
+        EXPECT_EQ(shrunk.fileNameFrom(QString::fromUtf8(c.picked)), QString::fromUtf8(c.expected));
     }
 }
 

@@ -81,8 +81,8 @@ TEST_F(NotificationOpenDialogViews, AnHtmlEmailShowsItsTextWithoutTags)
     EXPECT_EQ(part<QLabel>("notificationSubjectBoxText")->text(), QStringLiteral("Hjelmen din er klar"));
     const QString body = part<QLabel>("notificationMessageBoxText")->text();
     EXPECT_FALSE(body.contains(u'<'));
-    EXPECT_TRUE(body.contains(QStringLiteral("Demo Sport") + QChar(0xA0) + QStringLiteral("AS")) ||
-                body.contains(QStringLiteral("Demo Sport AS")));
+    EXPECT_TRUE(body.contains(QStringLiteral("Demo Sport") + QChar(0xA0) + QStringLiteral("AS"))
+                || body.contains(QStringLiteral("Demo Sport AS")));
     EXPECT_EQ(part<QLabel>("notificationMessageBoxText")->textFormat(), Qt::PlainText);
     EXPECT_EQ(d->stateChip()->text(), label(NotificationStateENUM::complete));
     EXPECT_EQ(d->footerActionButton(), nullptr);

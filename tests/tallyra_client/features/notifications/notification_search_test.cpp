@@ -7,10 +7,10 @@
 #include "core/keyboard/key_router.h"
 #include "core/state/spawn.h"
 #include "core/time/clock.h"
+#include "core/ui/focus_node.h"
+#include "data/models/device_info.h"
 #include "data/models/tallyra_user.h"
 #include "data/repository/store_repository.h"
-#include "tallyra_api/core_api.h"
-#include "data/models/device_info.h"
 #include "features/infinite_pagination_search/view/infinite_pagination_list_view.h"
 #include "features/notifications/search/notification_search_view.h"
 #include "l10n/app_localizations.h"
@@ -22,6 +22,7 @@
 #include "support/run_task.h"
 #include "support/screenshot.h"
 #include "support/wire_fixtures.h"
+#include "tallyra_api/core_api.h"
 #include "tallyra_api/gen/NotificationListResponse.h"
 #include "tallyra_api/gen/NotificationSearchSchema.h"
 #include "widgets/banner.h"
@@ -54,6 +55,16 @@ NotificationListResponse notificationFixturePage()
         api::NotificationListResponse::fromJson(loadWireFixture("notifications", "notifications_page.json")));
 }
 
+// The body as sent, without the keys the wire record writes as null (no filter).
+api::Json notificationBodyWithoutNulls(const api::Json& body)
+{
+    api::Json out = api::Json::object();
+    for (auto it = body.begin(); it != body.end(); ++it)
+        if (!it.value().is_null())
+            out[it.key()] = it.value();
+    return out;
+}
+
 // Answers every search with the fixture page and keeps what was asked.
 struct FakeNotificationSearch {
     QList<api::Json> bodies;
@@ -65,7 +76,7 @@ struct FakeNotificationSearch {
     {
         return [this](NotificationSearchSchema search, qint64 page, std::optional<QString> sortBy,
                       QString tenant) -> QCoro::Task<NotificationListResponse> {
-            bodies.append(search.toTallyraCore().toJson());
+            bodies.append(notificationBodyWithoutNulls(search.toTallyraCore().toJson()));
             pages.append(page);
             sortKeys.append(sortBy);
             tenants.append(tenant);
@@ -184,8 +195,8 @@ TEST_F(NotificationSearchCubitTest, ThePresetsShowWhatTheUserMayChange)
     const NotificationSearchFilter po = NotificationSearchFilter::purchaseOrder(QStringLiteral("p"));
     EXPECT_FALSE(po.messageType.show || po.storeUid.show || po.purchaseOrderUid.show);
     // copyWith keeps the uids and the show flags.
-    const NotificationSearchFilter changed = po.copyWith(Wrapped<MessageTypeENUM>{}, std::nullopt, std::nullopt,
-                                                         Wrapped<QString>{QStringLiteral("s")});
+    const NotificationSearchFilter changed =
+        po.copyWith(Wrapped<MessageTypeENUM>{}, std::nullopt, std::nullopt, Wrapped<QString>{QStringLiteral("s")});
     EXPECT_EQ(changed.purchaseOrderUid.value.value, QStringLiteral("p"));
     EXPECT_FALSE(changed.messageType.value.value);
     EXPECT_FALSE(changed.storeUid.show);
@@ -197,7 +208,8 @@ TEST(NotificationRowBody, ShowsPlainTextOnOneLineAndTheTypeOnlyWhenAsked)
     const Notification& email = page.items.at(0);
     const Notification& sms = page.items.at(1);
     EXPECT_EQ(GlobalListItemBodyNotificationWidget::subjectText(email), QStringLiteral("Hjelmen din er klar"));
-    EXPECT_EQ(GlobalListItemBodyNotificationWidget::messageText(sms), QStringLiteral("Hei Lars! Sykkelen din er ferdig."));
+    EXPECT_EQ(GlobalListItemBodyNotificationWidget::messageText(sms),
+              QStringLiteral("Hei Lars! Sykkelen din er ferdig."));
     EXPECT_FALSE(GlobalListItemBodyNotificationWidget::messageText(email).contains(u'<'));
 
     GlobalListItemBodyNotificationWidget withType(email, true);
@@ -208,7 +220,8 @@ TEST(NotificationRowBody, ShowsPlainTextOnOneLineAndTheTypeOnlyWhenAsked)
     EXPECT_EQ(plain.subjectCell(), nullptr);
     EXPECT_EQ(GlobalListItemBodyNotificationWidget::typeLabel(MessageTypeENUM::unknown), QString());
     EXPECT_EQ(GlobalListItemBodyNotificationWidget::typeColors(MessageTypeENUM::sms).second, QColor(0xCC, 0xE0, 0xEB));
-    EXPECT_EQ(GlobalListItemBodyNotificationWidget::typeColors(MessageTypeENUM::email).second, QColor(0xCC, 0xEA, 0xE5));
+    EXPECT_EQ(GlobalListItemBodyNotificationWidget::typeColors(MessageTypeENUM::email).second,
+              QColor(0xCC, 0xEA, 0xE5));
 }
 
 // ---- Views
@@ -311,12 +324,18 @@ TEST_F(NotificationSearchViews, TheFilterDialogOffersTheSectionsOfThePreset)
         QStringList sections;
     };
     const QList<SectionCase> sectionCases = {
-        {"general", NotificationSearchFilter::general(),
-         {"notificationFilterCreatedAt", "notificationFilterType", "notificationFilterCustomer", "notificationFilterStore"}},
-        {"order", NotificationSearchFilter::order(QStringLiteral("o")),
+        {"general",
+         NotificationSearchFilter::general(),
+         {"notificationFilterCreatedAt", "notificationFilterType", "notificationFilterCustomer",
+          "notificationFilterStore"}},
+        {"order",
+         NotificationSearchFilter::order(QStringLiteral("o")),
          {"notificationFilterCreatedAt", "notificationFilterStore"}},
-        {"purchaseOrder", NotificationSearchFilter::purchaseOrder(QStringLiteral("p")), {"notificationFilterCreatedAt"}},
-        {"customer", NotificationSearchFilter::individualCustomer(notificationTestCustomer()),
+        {"purchaseOrder",
+         NotificationSearchFilter::purchaseOrder(QStringLiteral("p")),
+         {"notificationFilterCreatedAt"}},
+        {"customer",
+         NotificationSearchFilter::individualCustomer(notificationTestCustomer()),
          {"notificationFilterCreatedAt"}},
     };
     for (const SectionCase& c : sectionCases) {
