@@ -323,6 +323,8 @@ QCoro::Task<void> openNotificationSearchDialog(QWidget* context, QString title, 
     auto* dialog = new GlobalDialog(frame, view);
     dialog->setObjectName(QStringLiteral("notificationSearchDialog"));
     DialogLayer* layer = dialog->makeLayer();
+    if (QWidget* field = view->list()->searchFocusNode()->widget())
+        layer->setProperty("tallyraInitialFocus", QVariant::fromValue<QWidget*>(field));
     auto waiting = openLayer(context, layer);
     const std::optional<QVariant> closed = co_await std::move(waiting);
     Q_UNUSED(closed);
