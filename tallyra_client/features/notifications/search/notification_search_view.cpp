@@ -317,6 +317,8 @@ QCoro::Task<void> openNotificationSearchDialog(QWidget* context, QString title, 
     GlobalDialogOptions frame;
     frame.dialogTitle = title;
     frame.fullWidth = true;
+    // The list needs the room of the window, not the height of its first rows.
+    frame.fullHeight = true;
     frame.largeInsetPadding = true;
     frame.type = GlobalDialogType::regular;
     frame.contentPadding = QMargins(20, 20, 20, 20);
