@@ -139,6 +139,13 @@ inline QColor orderGuestChipFill() { return QColor::fromRgba(0xFFFCD7AE); }
 inline QColor orderOtherStoreChipText() { return QColor::fromRgba(0xFFE5E9FC); }
 inline QColor orderOtherStoreChipFill() { return QColor::fromRgba(0xFF0F00E3); }
 
+// The order view's sections, the same in every theme: a state under way (amber), a pre-payment or
+// reservation, and a task waiting (its text on the dark blue pair's light blue).
+inline QColor orderAmberText() { return QColor::fromRgba(0xFF8F6600); }
+inline QColor orderAmberFill() { return QColor::fromRgba(0xFFF7E8D3); }
+inline QColor orderPrePaidColor() { return QColor::fromRgba(0xFFB06612); }
+inline QColor orderTaskWaitingText() { return QColor::fromRgba(0xFF0F00E3); }
+
 // The sign-in background: a horizontal gradient with stops at 0, 0.25, 0.5, 0.75 and 1.
 inline QList<QColor> signInBackgroundStops()
 {
