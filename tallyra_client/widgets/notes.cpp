@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QVBoxLayout>
+#include <cmath>
 
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
@@ -105,7 +106,8 @@ GlobalEditableNoteWidget::GlobalEditableNoteWidget(GlobalEditableNoteOptions opt
     m_text->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_text->document()->setDocumentMargin(0);
-    ControlStyles::textStyle(m_text, body);
+    // The application's field rules would give it a field's fill, border and padding.
+    ControlStyles::bareTextView(m_text, body);
     QPalette pal = m_text->palette();
     pal.setColor(QPalette::Base, Qt::transparent);
     pal.setColor(QPalette::Text, ink);
@@ -113,6 +115,8 @@ GlobalEditableNoteWidget::GlobalEditableNoteWidget(GlobalEditableNoteOptions opt
     m_text->viewport()->setAutoFillBackground(false);
     m_text->setPlainText(m_options.note);
     row->addWidget(m_text, 1);
+    // The text's lines are counted again at each new width of the text area.
+    m_text->viewport()->installEventFilter(this);
     if (m_edit) {
         row->addSpacing(16);
         row->addWidget(m_edit, 0, Qt::AlignTop);
@@ -133,10 +137,20 @@ void GlobalEditableNoteWidget::fitText()
 {
     if (!m_text)
         return;
-    // Visual lines of the note at the editor's width, 1 to 5 of them.
+    // Visual lines of the note at the editor's width, 1 to 5 of them. The document is laid out
+    // again only later, so a new width is measured here.
     int lines = 0;
-    for (QTextBlock b = m_text->document()->begin(); b.isValid(); b = b.next())
-        lines += std::max(1, b.layout() ? b.layout()->lineCount() : 1);
+    const QFontMetrics metrics = m_text->fontMetrics();
+    const int width = m_text->viewport()->width();
+    if (width > 0 && metrics.lineSpacing() > 0) {
+        for (const QString& paragraph : m_options.note.split(QLatin1Char('\n'))) {
+            const QRect box = metrics.boundingRect(QRect(0, 0, width, 1 << 20), Qt::TextWordWrap, paragraph);
+            lines += std::max(1, int(std::lround(double(box.height()) / metrics.lineSpacing())));
+        }
+    } else {
+        for (QTextBlock b = m_text->document()->begin(); b.isValid(); b = b.next())
+            lines += std::max(1, b.layout() ? b.layout()->lineCount() : 1);
+    }
     lines = std::clamp(lines, 1, kNoteMaxLines);
     m_text->setFixedHeight(lines * m_text->fontMetrics().lineSpacing() + 2);
 }
@@ -154,6 +168,13 @@ void GlobalEditableNoteWidget::resizeEvent(QResizeEvent* event)
     if (m_title)
         m_title->setText(m_title->fontMetrics().elidedText(*m_options.title, Qt::ElideRight, m_title->width()));
     fitText();
+}
+
+bool GlobalEditableNoteWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    if (m_text && watched == m_text->viewport() && event->type() == QEvent::Resize)
+        fitText();
+    return QWidget::eventFilter(watched, event);
 }
 
 void GlobalEditableNoteWidget::paintEvent(QPaintEvent*)

@@ -94,6 +94,11 @@ void textColor(QWidget* widget, const QColor& color, bool opaqueColor)
 
 void textStyle(QWidget* widget, const TextStyle& style) { widget->setStyleSheet(style.toStyleSheet()); }
 
+void bareTextView(QWidget* view, const TextStyle& style)
+{
+    view->setStyleSheet(style.toStyleSheet() + QStringLiteral(" background: transparent; border: none; padding: 0px;"));
+}
+
 void symbolButton(QToolButton* button, const QColor& color, bool compact)
 {
     button->setStyleSheet(

@@ -64,6 +64,9 @@ void textStyle(QLabel* label, const TextStyle& style);
 void textColor(QWidget* widget, const QColor& color, bool opaque = true);
 // A text in a text style of the theme: its font family, size, weight and (when set) colour.
 void textStyle(QWidget* widget, const TextStyle& style);
+// The text style on a text view that shows text as part of another view: no fill, border or
+// padding of the fields.
+void bareTextView(QWidget* view, const TextStyle& style);
 // A borderless icon button of the symbols font with a focus ring; compact drops its padding.
 void symbolButton(QToolButton* button, const QColor& color, bool compact);
 // The pop-up of a tooltip: the theme's tooltip colours, small rounded corners.

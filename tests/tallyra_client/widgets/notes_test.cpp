@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -11,6 +12,7 @@
 #include "core/time/clock.h"
 #include "support/keys.h"
 #include "support/pump.h"
+#include "support/scoped_theme.h"
 #include "support/screenshot.h"
 #include "widgets/buttons.h"
 #include "widgets/dialog_host.h"
@@ -94,6 +96,32 @@ TEST_F(NoteViewsTest, ANoteCardShowsOneToFiveLinesSelectableWithItsTitle)
     seven->noteText()->selectAll();
     seven->noteText()->copy();
     EXPECT_EQ(QApplication::clipboard()->text(), kSevenLineNote);
+}
+
+TEST_F(NoteViewsTest, ANoteCardKeepsItsTextUnderTheApplicationTheme)
+{
+    // The theme's field rules (fill, border, padding) must not reach the note's text.
+    test::ScopedTheme theme(RetailThemeSetting::tallyraDefault);
+    auto* note = new GlobalEditableNoteWidget({.note = QStringLiteral("Customer picks up on Friday"), .onEdit = [] {}});
+    column->addWidget(note);
+    show();
+    QPlainTextEdit* text = note->noteText();
+    EXPECT_EQ(note->shownLineCount(), 1);
+    EXPECT_GE(text->viewport()->height(), text->fontMetrics().height());
+    EXPECT_GE(text->viewport()->width(), text->fontMetrics().horizontalAdvance(text->toPlainText()));
+    // The card's tint shows behind the text, not a field's fill.
+    const QImage shot = note->grab().toImage();
+    const QPoint free = text->viewport()->mapTo(note, QPoint(text->viewport()->width() - 2, 1));
+    EXPECT_EQ(shot.pixelColor(free), GlobalEditableNoteWidget::backgroundColor(false));
+
+    // A note that wraps in a narrow card shows every line without a scroll bar.
+    auto* narrow = new GlobalEditableNoteWidget(
+        {.note = QStringLiteral("Customer picks up on Friday after work, call before five"), .onEdit = [] {}});
+    narrow->setFixedWidth(300);
+    column->insertWidget(1, narrow, 0, Qt::AlignLeft);
+    test::pumpEvents(20);
+    EXPECT_GE(narrow->shownLineCount(), 2);
+    EXPECT_FALSE(narrow->noteText()->verticalScrollBar()->isVisible());
 }
 
 TEST_F(NoteViewsTest, TheNoteCellShowsOneLineAndReportsOnlyAChangedText)

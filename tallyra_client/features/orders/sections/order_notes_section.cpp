@@ -51,7 +51,7 @@ GlobalOrderNotesSectionWidget::GlobalOrderNotesSectionWidget(GlobalOrderNotesSec
                 options.onEdit = [onEdit] { onEdit(0); };
             m_visible = new GlobalEditableNoteWidget(options);
             m_visible->setObjectName(QStringLiteral("orderVisibleNote"));
-            row->addWidget(m_visible, 1, Qt::AlignTop);
+            row->addWidget(m_visible, 1);
         }
         if (!args.internalNote.isEmpty() || editable) {
             GlobalEditableNoteOptions options{.note = args.internalNote, .internal = true, .title = l.internalNeuter()};
@@ -59,7 +59,7 @@ GlobalOrderNotesSectionWidget::GlobalOrderNotesSectionWidget(GlobalOrderNotesSec
                 options.onEdit = [onEdit] { onEdit(1); };
             m_internal = new GlobalEditableNoteWidget(options);
             m_internal->setObjectName(QStringLiteral("orderInternalNote"));
-            row->addWidget(m_internal, 1, Qt::AlignTop);
+            row->addWidget(m_internal, 1);
         }
         column->addLayout(row);
     } else if (editable) {
