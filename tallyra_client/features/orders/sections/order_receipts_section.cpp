@@ -76,11 +76,12 @@ OrderReceiptRowWidget::OrderReceiptRowWidget(const ReceiptResponse& receipt,
     const AppLocalizations& l = AppLocalizations::current();
     const ColorTheme& c = ThemeManager::instance().palette();
 
+    // The row is light in every theme: its texts are drawn in the dark ink.
     auto* body = new QWidget;
     auto* row = new QHBoxLayout(body);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    row->addWidget(new SymbolIconView(kReceiptLongGlyph, 24, c.primary), 0, Qt::AlignVCenter);
+    row->addWidget(new SymbolIconView(kReceiptLongGlyph, 24, c.isChain() ? c.ink : c.primary), 0, Qt::AlignVCenter);
     row->addSpacing(16);
 
     auto* column = new QVBoxLayout;
@@ -88,7 +89,8 @@ OrderReceiptRowWidget::OrderReceiptRowWidget(const ReceiptResponse& receipt,
     column->setSpacing(2);
     m_title = l.receipt() + QLatin1Char(' ') + receipt.voucherNumber;
     QLabel* title = styledLabel(
-        m_title, [](const TextTheme& t, const ColorTheme&) { return t.bodyLarge.withWeight(700); }, true);
+        m_title, [](const TextTheme& t, const ColorTheme& c) { return t.bodyLarge.withWeight(700).withColor(c.ink); },
+        true);
     title->setObjectName(QStringLiteral("orderReceiptTitle"));
     column->addWidget(title);
     if (receipt.settleState == ReceiptStateENUM::complete) {
@@ -96,7 +98,10 @@ OrderReceiptRowWidget::OrderReceiptRowWidget(const ReceiptResponse& receipt,
         if (!receipt.sellerDisplayName.isEmpty())
             m_state += QStringLiteral(" · ") + receipt.sellerDisplayName;
         QLabel* state = styledLabel(
-            m_state, [](const TextTheme& t, const ColorTheme& c) { return t.bodyMedium.withColor(c.textMedium); },
+            m_state,
+            [](const TextTheme& t, const ColorTheme& c) {
+                return t.bodyMedium.withColor(ColorUtils::withEmphasis(c.ink, Emphasis::medium));
+            },
             true);
         state->setObjectName(QStringLiteral("orderReceiptState"));
         column->addWidget(state);
@@ -106,10 +111,10 @@ OrderReceiptRowWidget::OrderReceiptRowWidget(const ReceiptResponse& receipt,
         chip->setObjectName(QStringLiteral("orderReceiptStateChip"));
         column->addWidget(chip, 0, Qt::AlignLeft);
     }
-    const QList<SimpleTextSpanItem> payment = paymentLine(receipt, c.textMedium);
+    const QList<SimpleTextSpanItem> payment = paymentLine(receipt, ColorUtils::withEmphasis(c.ink, Emphasis::medium));
     if (!payment.isEmpty()) {
         RichTextBuilder b;
-        b.style = ThemeManager::instance().theme().textTheme.bodyMedium;
+        b.style = ThemeManager::instance().theme().textTheme.bodyMedium.withColor(c.ink);
         b.parts = payment;
         m_payment = b.build();
         m_payment->setObjectName(QStringLiteral("orderReceiptPayment"));
@@ -125,8 +130,8 @@ OrderReceiptRowWidget::OrderReceiptRowWidget(const ReceiptResponse& receipt,
     m_amount = Price::fromInt(receipt.grandTotal).displayable();
     const bool negative = receipt.grandTotal < 0;
     QLabel* amount = styledLabel(m_amount, [negative](const TextTheme& t, const ColorTheme&) {
-        TextStyle s = t.bodyLarge.withWeight(700);
-        return negative ? s.withColor(destructiveRed()) : s;
+        const TextStyle s = t.bodyLarge.withWeight(700);
+        return s.withColor(negative ? destructiveRed() : ThemeManager::instance().palette().ink);
     });
     amount->setObjectName(QStringLiteral("orderReceiptAmount"));
     row->addWidget(amount, 0, Qt::AlignVCenter);

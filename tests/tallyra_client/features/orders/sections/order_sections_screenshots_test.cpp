@@ -285,7 +285,7 @@ TEST_P(OrderSectionsScreenshots, TasksPendingAndFailedWithRetry)
         {.tasks = AsyncData<QList<OrderReceiptTask>>::complete(
              {orderSectionTask({{"taskType", "FISCAL_SIGN_RECEIPT"}, {"status", "COMPLETE"}}),
               orderSectionTask({{"taskType", "PRINT_RECEIPT"}, {"status", "FAILED"}, {"attempts", failedAttempts}}),
-              orderSectionTask({{"taskType", "SOME_NEW_TASK"}, {"status", "FAILED"}})}),
+              orderSectionTask({{"taskType", "EHF_INVOICE_SEND"}, {"status", "FAILED"}})}),
          .retryError = QStringLiteral("The printer did not answer. Try again."),
          .onRetry = [] {}}));
     for (OrderActionENUM a : {OrderActionENUM::pay, OrderActionENUM::park, OrderActionENUM::delete_})
