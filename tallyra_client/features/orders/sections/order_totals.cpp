@@ -15,6 +15,7 @@
 #include "features/orders/widgets/gross_profit_widget.h"
 #include "l10n/app_localizations.h"
 #include "widgets/copy_views.h"
+#include "widgets/dialog_host.h"
 #include "widgets/flow_layout.h"
 #include "widgets/key_values.h"
 #include "widgets/rich_text.h"
@@ -25,11 +26,36 @@ namespace tallyra {
 
 namespace {
 
+// Reports a change of the hold on the next turn of the event loop, and only while the layer the
+// button was on (its dialog, else its window) lives: the owner may rebuild the row, or close, on
+// the report, which must not happen inside the button's own event.
+void postHoldReport(const QPointer<QWidget>& anchor, const std::function<void(bool)>& report, bool held)
+{
+    if (!report)
+        return;
+    QMetaObject::invokeMethod(
+        qApp,
+        [anchor, report, held] {
+            if (anchor)
+                report(held);
+        },
+        Qt::QueuedConnection);
+}
+
+QPointer<QWidget> holdAnchorOf(QWidget* button)
+{
+    for (QWidget* w = button; w; w = w->parentWidget())
+        if (qobject_cast<DialogLayer*>(w))
+            return w;
+    return button->window();
+}
+
 // Ends a hold: the next release of the left button anywhere, or the application losing the
 // pointer, reports false once.
 class TotalsHoldReleaseWatch : public QObject {
 public:
-    explicit TotalsHoldReleaseWatch(std::function<void(bool)> report) : QObject(qApp), m_report(std::move(report))
+    TotalsHoldReleaseWatch(QPointer<QWidget> anchor, std::function<void(bool)> report)
+        : QObject(qApp), m_anchor(std::move(anchor)), m_report(std::move(report))
     {
         qApp->installEventFilter(this);
     }
@@ -58,11 +84,10 @@ private:
         if (m_done)
             return;
         m_done = true;
-        const auto report = m_report;
+        postHoldReport(m_anchor, m_report, false);
         deleteLater();
-        if (report)
-            report(false);
     }
+    QPointer<QWidget> m_anchor;
     std::function<void(bool)> m_report;
     bool m_done = false;
 };
@@ -125,9 +150,9 @@ void OrderHoldToShowButton::mousePressEvent(QMouseEvent* event)
     GlobalButton::mousePressEvent(event);
     if (event->button() != Qt::LeftButton || m_watch)
         return;
-    m_watch = new TotalsHoldReleaseWatch(m_onHeldChanged);
-    if (m_onHeldChanged)
-        m_onHeldChanged(true);
+    const QPointer<QWidget> anchor = holdAnchorOf(this);
+    m_watch = new TotalsHoldReleaseWatch(anchor, m_onHeldChanged);
+    postHoldReport(anchor, m_onHeldChanged, true);
 }
 
 GlobalOrderTotalsRowWidget::GlobalOrderTotalsRowWidget(GlobalOrderTotalsRowArgs args, QWidget* parent) : QWidget(parent)

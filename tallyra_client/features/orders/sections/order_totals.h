@@ -40,7 +40,8 @@ struct GlobalOrderTotalsValues {
 
 // A text button that reports while the pointer holds it down: true on press, false when the
 // button is let go anywhere or the press is cancelled (the window loses the pointer), even when
-// the owner has rebuilt the button meanwhile. A click in itself does nothing.
+// the owner has rebuilt the button meanwhile. Reports come on the next turn of the event loop.
+// A click in itself does nothing.
 class OrderHoldToShowButton : public GlobalButton {
     Q_OBJECT
 public:

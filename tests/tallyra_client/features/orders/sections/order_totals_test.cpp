@@ -10,6 +10,7 @@
 #include "order_section_fixtures.h"
 #include "order_section_view_fixture.h"
 #include "support/scoped_theme.h"
+#include "widgets/dialog_host.h"
 #include "widgets/small_views.h"
 
 using namespace tallyra;
@@ -164,6 +165,7 @@ TEST_F(OrderTotalsTest, HoldingCmReportsUntilReleasedEvenOutside)
     EXPECT_EQ(row->grossProfitButton()->text(), QStringLiteral("CM"));
     QWidget* button = row->grossProfitButton();
     QTest::mousePress(button, Qt::LeftButton);
+    test::pumpEvents(10);
     EXPECT_EQ(cm, QList<bool>{true});
     EXPECT_TRUE(row->grossProfitButton()->isHeld());
     // Released far off the button: a cancelled press ends the hold as well.
@@ -193,12 +195,32 @@ TEST_F(OrderTotalsTest, ReleaseAfterTheOwnerRebuiltTheRowStillEndsTheHold)
     };
     row = totals({.values = {.total = 10000}, .onShowGrossProfitChanged = onChanged});
     QTest::mousePress(row->grossProfitButton(), Qt::LeftButton);
+    test::pumpEvents(10);
     ASSERT_NE(row->grossProfit(), nullptr);
     EXPECT_EQ(row->grossProfit()->shownAmountText(), QStringLiteral("40,00 (40%)"));
     QTest::mouseRelease(&window, Qt::LeftButton, {}, QPoint(600, 700));
     test::pumpEvents(10);
     EXPECT_EQ(cm, (QList<bool>{true, false}));
     EXPECT_EQ(row->grossProfit(), nullptr);
+}
+
+TEST_F(OrderTotalsTest, AHoldEndedByClosingItsDialogReportsNothingMore)
+{
+    QList<bool> cm;
+    auto* layer = new DialogLayer(&window);
+    layer->setGeometry(0, 0, 800, 400);
+    auto* row = new GlobalOrderTotalsRowWidget(
+        {.values = {.total = 10000}, .onShowGrossProfitChanged = [&](bool on) { cm.append(on); }}, layer);
+    row->setGeometry(0, 0, 800, 200);
+    layer->show();
+    test::pumpEvents(10);
+    QTest::mousePress(row->grossProfitButton(), Qt::LeftButton);
+    test::pumpEvents(10);
+    EXPECT_EQ(cm, QList<bool>{true});
+    delete layer;
+    QTest::mouseRelease(&window, Qt::LeftButton, {}, QPoint(600, 700));
+    test::pumpEvents(10);
+    EXPECT_EQ(cm, QList<bool>{true});
 }
 
 struct GrossProfitCase {
