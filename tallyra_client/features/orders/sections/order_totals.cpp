@@ -59,7 +59,7 @@ public:
     {
         qApp->installEventFilter(this);
     }
-    ~TotalsHoldReleaseWatch() override { qApp->removeEventFilter(this); }
+    // Qt drops a filter that is destroyed, also while the application itself goes.
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
