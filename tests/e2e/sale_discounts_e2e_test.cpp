@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <memory>
 
+#include "app/main/order_credit_openers.h"
 #include "app/user/user_manager.h"
 #include "core/keyboard/key_router.h"
 #include "core/state/token_refresh_notifier.h"
@@ -22,6 +23,7 @@
 #include "data/repository/repository_holder.h"
 #include "data/repository/stock_repository.h"
 #include "data/repository/warehouse_repository.h"
+#include "features/items_action/items_action_views.h"
 #include "features/openers/feature_dialog_openers.h"
 #include "features/sale/discount/sale_discount_dialog.h"
 #include "features/sale/exchange_note/exchange_note_print_dialog.h"
@@ -268,6 +270,28 @@ TEST_F(SaleDiscountsEndToEnd, AScannedOrderNumberOpensTheReturnDialog)
     runTask(std::move(dialog));
     ASSERT_EQ(credited.size(), 1);
     EXPECT_EQ(credited.first().orderUid, order().orderUid);
+}
+
+TEST_F(SaleDiscountsEndToEnd, TheReturnDialogOfTheScannedOrderListsItsLines)
+{
+    addLine("product-sale-helmet");
+    registerOrderCreditOpeners(openers, [this] { return &repositories; });
+    auto dialog =
+        ReturnShortcutDialog::open(&window, ReturnShortcutDialogCubit::readOf(repositories.orderRepository()));
+    test::pumpEvents(20);
+    test::typeText(order().orderNumber);
+    test::tap(Qt::Key_Return);
+    const QString line = order().items.first().orderItemUid;
+    const auto creditRow = [&]() -> QWidget* {
+        for (auto* r : window.findChildren<GlobalItemsActionDialogActionItemWidget*>())
+            if (r->isVisible() && r->property("orderItemUid").toString() == line)
+                return r;
+        return nullptr;
+    };
+    ASSERT_TRUE(test::pumpUntil([&] { return creditRow() != nullptr; }, 10000)) << "the credit dialog shows the line";
+    test::tap(Qt::Key_Escape);
+    runTask(std::move(dialog));
+    EXPECT_EQ(creditRow(), nullptr);
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 #include "app/main/app_routes.h"
 #include "app/main/customer_menu_targets.h"
 #include "app/main/message_menu_targets.h"
+#include "app/main/order_credit_openers.h"
 #include "app/main/product_info_openers.h"
 #include "app/main/product_menu_targets.h"
 #include "app/main/report_menu_targets.h"
@@ -316,6 +317,13 @@ void registerRootObjects(TallyraSalesApp& root)
             auto dialog = GiftcardProductInputDialog::open(context, std::move(args));
             co_return co_await std::move(dialog);
         };
+    }
+    // ----
+    // ---- Sale: the return of a found order's lines
+    {
+        QPointer<TallyraSalesApp> guard(&root);
+        registerOrderCreditOpeners(FeatureDialogOpeners::instance(),
+                                   [guard]() -> RepositoryHolder* { return guard ? &guard->repositories() : nullptr; });
     }
     // ----
     // The product information dialog.
