@@ -157,6 +157,21 @@ struct GlobalItemsActionDialogOptions {
     std::function<bool(const State& state)> canSubmit;
     // The serial number handler's warehouses.
     WarehouseRepository warehouses{nullptr};
+
+    // The usual focus manager builder: a FocusManager made on the controller (with the extra
+    // arguments after it) and started on the lines; none once the controller is gone.
+    template <class... Extra>
+    static std::function<FocusManager*(QList<Line>)> focusManagerOn(std::weak_ptr<Cubit> cubit, Extra... extra)
+    {
+        return [cubit = std::move(cubit), extra...](QList<Line> lines) -> FocusManager* {
+            auto c = cubit.lock();
+            if (!c)
+                return nullptr;
+            auto* focus = new FocusManager(c, extra...);
+            focus->init(lines);
+            return focus;
+        };
+    }
 };
 
 // The items-action dialog: the frame, the prompts' handlers, the top section, the feature's

@@ -274,14 +274,7 @@ QCoro::Task<std::optional<Order>> OrderCreditDialog::open(QWidget* context, Orde
     CreditFrame::Options o;
     o.title = l.returnOrExchange();
     o.onClose = [weak] { spawn(confirmCreditClose(weak), QStringLiteral("close return")); };
-    o.focusManagerBuilder = [weakCubit](QList<OrderCreditActionItem> lines) -> OrderCreditFocusManager* {
-        auto c = weakCubit.lock();
-        if (!c)
-            return nullptr;
-        auto* focus = new OrderCreditFocusManager(c);
-        focus->init(lines);
-        return focus;
-    };
+    o.focusManagerBuilder = decltype(o)::focusManagerOn(weakCubit);
     o.topSectionBuilder = [weakCubit](const OrderCreditState& state, OrderCreditFocusManager* focus) -> QWidget* {
         const Order order = state.order.data.value_or(Order{});
         GlobalItemsActionDialogHideFinished hide;

@@ -364,14 +364,7 @@ QCoro::Task<std::optional<Order>> OrderDeliverDialog::open(QWidget* context, Ord
     DeliverFrame::Options o;
     o.title = l.extradition();
     o.onClose = [weak] { spawn(confirmDeliverClose(weak), QStringLiteral("close hand-out")); };
-    o.focusManagerBuilder = [weakCubit](QList<OrderDeliverActionItem> lines) -> OrderDeliverFocusManager* {
-        auto c = weakCubit.lock();
-        if (!c)
-            return nullptr;
-        auto* focus = new OrderDeliverFocusManager(c);
-        focus->init(lines);
-        return focus;
-    };
+    o.focusManagerBuilder = decltype(o)::focusManagerOn(weakCubit);
     o.topSectionBuilder = [weakCubit](const OrderDeliverState& state, OrderDeliverFocusManager* focus) -> QWidget* {
         const Order order = state.order.data.value_or(Order{});
         GlobalItemsActionDialogHideFinished hide;

@@ -508,14 +508,7 @@ QCoro::Task<std::optional<Order>> OrderHandlingOpenDialog::open(QWidget* context
     HandlingFrame::Options o;
     o.title = title;
     o.onClose = [weak] { spawn(confirmHandlingClose(weak), QStringLiteral("close handling")); };
-    o.focusManagerBuilder = [weakCubit](QList<OrderHandlingOpenActionItem> lines) -> OrderHandlingOpenFocusManager* {
-        auto c = weakCubit.lock();
-        if (!c)
-            return nullptr;
-        auto* focus = new OrderHandlingOpenFocusManager(c, true);
-        focus->init(lines);
-        return focus;
-    };
+    o.focusManagerBuilder = decltype(o)::focusManagerOn(weakCubit, true);
     o.topSectionBuilder = [](const OrderHandlingOpenState& state, OrderHandlingOpenFocusManager*) -> QWidget* {
         const Order order = state.order.data.value_or(Order{});
         QList<QWidget*> suffixes = {new GlobalTouchOrderSettleStateChipWidget(order.settleState, false),

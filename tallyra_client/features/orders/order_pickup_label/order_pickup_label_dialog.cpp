@@ -163,14 +163,7 @@ QCoro::Task<void> OrderPickupLabelDialog::open(QWidget* context, Order order, st
         if (p->dialog)
             p->dialog->pop();
     };
-    o.focusManagerBuilder = [weakCubit](QList<OrderPickupLabelActionItem> lines) -> OrderPickupLabelFocusManager* {
-        auto c = weakCubit.lock();
-        if (!c)
-            return nullptr;
-        auto* focus = new OrderPickupLabelFocusManager(c);
-        focus->init(lines);
-        return focus;
-    };
+    o.focusManagerBuilder = decltype(o)::focusManagerOn(weakCubit);
     o.topSectionBuilder = [orderNumber, customerName](const OrderPickupLabelState&,
                                                       OrderPickupLabelFocusManager*) -> QWidget* {
         return GlobalItemsActionDialogTopWidget::saleOrder(orderNumber, customerName, std::nullopt);

@@ -484,14 +484,7 @@ QCoro::Task<void> ProductLabelPrintDialog::open(QWidget* context, ProductLabelPr
         if (p->dialog)
             p->dialog->pop();
     };
-    o.focusManagerBuilder = [weakCubit](QList<ProductPrintActionItem> lines) -> ProductLabelPrintFocusManager* {
-        auto c = weakCubit.lock();
-        if (!c)
-            return nullptr;
-        auto* focus = new ProductLabelPrintFocusManager(c);
-        focus->init(lines);
-        return focus;
-    };
+    o.focusManagerBuilder = decltype(o)::focusManagerOn(weakCubit);
     o.bodyBuilder = [weakCubit, printers](ProductLabelPrintFocusManager* focus) -> QWidget* {
         auto c = weakCubit.lock();
         return c ? new ProductLabelPrintBodyWidget(c, focus, printers) : nullptr;
