@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QPointer>
+
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QTemporaryDir>
@@ -83,7 +85,8 @@ protected:
     // Links the PC through the onboarding page and goes on to the sign-in.
     void link(SigninProgramRun& run, const QString& code, bool touchMode = false)
     {
-        auto* onboarding = qobject_cast<OnboardingPage*>(run.navigator()->currentPage());
+        // The page goes once the PC is linked, maybe while the wait below still looks at it.
+        QPointer<OnboardingPage> onboarding = qobject_cast<OnboardingPage*>(run.navigator()->currentPage());
         ASSERT_TRUE(onboarding);
         typeSigninKeys(code);
         test::tap(Qt::Key_Return);
@@ -91,8 +94,10 @@ protected:
         test::tap(Qt::Key_Return);
         typeSigninKeys(QStringLiteral("1234"));
         test::tap(Qt::Key_Return, Qt::ControlModifier);
-        ASSERT_TRUE(test::pumpUntil([&] { return onboarding->view()->successView() != nullptr; }, 10000));
-        test::tap(Qt::Key_Return);
+        ASSERT_TRUE(
+            test::pumpUntil([&] { return !onboarding || onboarding->view()->successView() != nullptr; }, 10000));
+        if (onboarding)
+            test::tap(Qt::Key_Return);
         if (touchMode)
             ASSERT_TRUE(test::pumpUntil(
                 [&] { return run.deviceUsers() && !run.deviceUsers()->userButtons().isEmpty(); }, 10000));
