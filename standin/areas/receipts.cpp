@@ -9,7 +9,7 @@
 #include "tallyra_api/gen/OrderResponseSchema.h"
 #include "tallyra_api/gen/ReceiptListResponse.h"
 
-// Receipts of orders: the tenant-wide search and deleting a receipt that nothing was paid on.
+// Receipts of orders: the tenant-wide search, reading one and deleting a receipt that nothing was paid on.
 namespace tallyra::standin {
 
 namespace {
@@ -58,6 +58,16 @@ Answer searchReceipts(Call& call)
     return recordAnswer(answer);
 }
 
+// A receipt is read through the store it belongs to.
+Answer getReceipt(Call& call)
+{
+    const QString uid = call.path(QStringLiteral("receiptUid"));
+    const auto receipt = call.store.table(kOrderReceipts).get<api::ReceiptResponseSchema>(uid);
+    if (!receipt || receipt->storeUid != call.path(QStringLiteral("storeUid")))
+        throw Refusal::notFound(QStringLiteral("No receipt %1 in the store").arg(uid));
+    return recordAnswer(*receipt);
+}
+
 // Only a receipt without payments goes; the order's settlement that refers to it goes with it.
 Answer deleteReceipt(Call& call)
 {
@@ -82,6 +92,7 @@ Answer deleteReceipt(Call& call)
 void registerReceiptsArea(Operations& operations)
 {
     operations.add(QStringLiteral("searchForOrderReceiptsInAllStoresOnTenant"), searchReceipts);
+    operations.add(QStringLiteral("getReceipt"), getReceipt);
     operations.add(QStringLiteral("deleteReceipt"), deleteReceipt);
 }
 

@@ -206,6 +206,12 @@ TEST_F(StandinOrders, DeletingIsRefusedOnceReceiptsExist)
     EXPECT_EQ(withReceipts.value("settlements").toArray().size(), 2);
     refused(inStore("DELETE", "/orders/" + uid), 409, "ErrOrderHasReceipts");
 
+    const QJsonObject read = fits(inStore("GET", "/receipts/" + paying), "ReceiptResponseSchema");
+    EXPECT_EQ(read.value("orderUid").toString(), uid);
+    EXPECT_EQ(read.value("settleState").toString(), "IN_PROGRESS");
+    refused(call("GET", "/stores/store-demo-2/receipts/" + paying), 404, "ErrNotFound");
+    refused(inStore("GET", "/receipts/receipt-nowhere"), 404, "ErrNotFound");
+
     refused(inStore("DELETE", "/receipts/" + paying), 409, "ErrReceiptHasPayments");
     refused(call("DELETE", "/stores/store-demo-2/receipts/" + first), 404, "ErrNotFound");
     EXPECT_EQ(inStore("DELETE", "/receipts/" + first).status, 200);
