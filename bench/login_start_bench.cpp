@@ -66,7 +66,9 @@ int runLoginChild(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Tallyra"));
     FirstFrameReporter reporter(QStringLiteral("loginFormUser"));
     app.installEventFilter(&reporter);
+    // Sized as the host's main window is before it is shown.
     QMainWindow window;
+    window.resize(1280, 720);
     window.show();
     tallyra::startApp(window, {});
     return QApplication::exec();

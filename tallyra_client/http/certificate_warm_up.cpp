@@ -4,6 +4,8 @@
 #include <QNetworkCookie>
 #include <QNetworkCookieJar>
 #include <QSet>
+#include <QThreadPool>
+#include <mutex>
 
 namespace tallyra {
 
@@ -39,6 +41,16 @@ SharedTransport& sharedTransport()
     if (!transport.manager)
         makeTransport(transport, QSslConfiguration::defaultConfiguration());
     return transport;
+}
+
+void warmUpTlsInBackground()
+{
+    static std::once_flag started;
+    std::call_once(started, [] {
+        // The back end's loading and set-up are guarded inside Qt; a request made meanwhile on the
+        // UI thread waits for them instead of doing them again.
+        QThreadPool::globalInstance()->start([] { (void)QSslConfiguration::defaultConfiguration(); });
+    });
 }
 
 QString originOf(const QUrl& url)

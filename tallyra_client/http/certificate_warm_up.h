@@ -17,6 +17,10 @@ struct SharedTransport {
 // Created on first use.
 SharedTransport& sharedTransport();
 
+// Loads the TLS back end and its default configuration on a worker thread, so that the first
+// request (the start-up's network check) does not load it on the UI thread. Only once per process.
+void warmUpTlsInBackground();
+
 // Scheme, host and port of a URL ("https://host:443").
 QString originOf(const QUrl& url);
 

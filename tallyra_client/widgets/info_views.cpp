@@ -7,6 +7,8 @@
 #include <QPainterPath>
 #include <QSvgRenderer>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
 
 #include "app/device/device_manager.h"
 #include "core/config/build_info.h"
@@ -214,15 +216,30 @@ GlobalDeviceInfoWidget::GlobalDeviceInfoWidget(QWidget* parent) : QWidget(parent
 
 GlobalBackgroundWidget::GlobalBackgroundWidget(QWidget* parent) : QWidget(parent) {}
 
-void GlobalBackgroundWidget::paintEvent(QPaintEvent*)
+void GlobalBackgroundWidget::paintEvent(QPaintEvent* event)
 {
-    QPainter p(this);
-    QLinearGradient gradient(QPointF(0, 0), QPointF(width(), 0));
+    const qreal ratio = devicePixelRatioF();
+    const int rowWidth = std::max(1, int(std::ceil(width() * ratio)));
     const QList<QColor> stops = signInBackgroundStops();
-    for (qsizetype i = 0; i < stops.size(); ++i)
-        gradient.setColorAt(double(i) / double(stops.size() - 1), stops.at(i));
-    gradient.setSpread(QGradient::PadSpread);
-    p.fillRect(rect(), gradient);
+    if (m_row.width() != rowWidth || m_row.devicePixelRatio() != ratio || m_rowStops != stops) {
+        // A gradient costs a colour look-up per pixel; a whole window of it is a visible delay.
+        const bool opaque = std::all_of(stops.begin(), stops.end(), [](const QColor& c) { return c.alpha() == 255; });
+        QImage row(rowWidth, 1, opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
+        row.fill(Qt::transparent);
+        QLinearGradient gradient(QPointF(0, 0), QPointF(rowWidth, 0));
+        for (qsizetype i = 0; i < stops.size(); ++i)
+            gradient.setColorAt(stops.size() > 1 ? double(i) / double(stops.size() - 1) : 0.0, stops.at(i));
+        gradient.setSpread(QGradient::PadSpread);
+        QPainter rowPainter(&row);
+        rowPainter.fillRect(row.rect(), gradient);
+        rowPainter.end();
+        row.setDevicePixelRatio(ratio);
+        m_row = std::move(row);
+        m_rowStops = stops;
+    }
+    QPainter p(this);
+    const QRect area = event->rect();
+    p.fillRect(area, QBrush(m_row));
 }
 
 GlobalProductStoreStockInfoWidget::GlobalProductStoreStockInfoWidget(qint64 inStock, qint64 reserved, qint64 inOrder,

@@ -128,7 +128,8 @@ private:
     QString m_text;
 };
 
-// The sign-in background: a horizontal gradient over the whole space.
+// The sign-in background: a horizontal gradient over the whole space. Every row is the same, so
+// one row is drawn per width and tiled down the widget.
 class GlobalBackgroundWidget : public QWidget {
     Q_OBJECT
 public:
@@ -136,6 +137,10 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    QImage m_row;
+    QList<QColor> m_rowStops;
 };
 
 // A product's stock in a store in four boxes: in stock, reserved, available and in order, in whole

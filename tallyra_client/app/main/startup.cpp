@@ -26,6 +26,7 @@
 #include "devtools/gate/devtools_gate.h"
 #include "devtools/http_log/http_log_exclude_repository.h"
 #include "devtools/http_log/http_log_repository.h"
+#include "http/certificate_warm_up.h"
 #include "tallyra_api/api_config.h"
 
 #ifndef TALLYRA_CRASH_REPORTER_DSN
@@ -166,8 +167,10 @@ QCoro::Task<void> runStartup(QMainWindow* window, StartupServices services)
 void startApp(QMainWindow& window, const QStringList& arguments)
 {
     Q_UNUSED(arguments);
-    // While the device store and the network check run, the fonts the first page needs load.
+    // While the device store and the network check run, the fonts the first page needs load, and
+    // the TLS back end the network check needs.
     warmUpFontsInBackground();
+    warmUpTlsInBackground();
     spawn(runStartup(&window, StartupServices::processWide()), kStartupLogName);
 }
 

@@ -4,9 +4,13 @@
 #include <QBuffer>
 #include <QImage>
 #include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 
 #include "app/device/device_manager.h"
@@ -16,6 +20,7 @@
 #include "core/keyboard/key_router.h"
 #include "core/theme/app_sizes.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/color_theme.h"
 #include "core/theme/symbol_icon.h"
 #include "core/time/clock.h"
 #include "data/models/purchasing/supply_forecast_item.h"
@@ -126,6 +131,44 @@ TEST_F(NetworkImageTest, NoAddressGivesThePlainPlaceholderAndOtherSchemesAreNotF
     EXPECT_FALSE(ImageNetworkClient::isLoadableUrl(QStringLiteral("https://")));
     EXPECT_TRUE(ImageNetworkClient::isLoadableUrl(QStringLiteral("HTTPS://cdn.example.no/a.jpg")));
     qDeleteAll(images);
+}
+
+// The gradient painted straight over the whole area, as the background looked before it drew one row.
+QImage directSignInGradient(QSize size)
+{
+    QImage out(size, QImage::Format_RGB32);
+    QPainter p(&out);
+    QLinearGradient gradient(QPointF(0, 0), QPointF(size.width(), 0));
+    const QList<QColor> stops = signInBackgroundStops();
+    for (qsizetype i = 0; i < stops.size(); ++i)
+        gradient.setColorAt(double(i) / double(stops.size() - 1), stops.at(i));
+    p.fillRect(out.rect(), gradient);
+    return out;
+}
+
+int largestChannelDifference(const QImage& a, const QImage& b)
+{
+    int worst = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            worst = std::max(
+                {worst, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
+        }
+    return worst;
+}
+
+TEST(GlobalBackgroundWidget, TheTiledRowLooksLikeTheGradientOverTheWholeAreaAtEverySize)
+{
+    GlobalBackgroundWidget background;
+    for (const QSize size : {QSize(1280, 960), QSize(400, 120), QSize(1, 3)}) {
+        SCOPED_TRACE(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdString());
+        background.resize(size);
+        const QImage shown = background.grab().toImage();
+        ASSERT_EQ(shown.size(), size * background.devicePixelRatio());
+        EXPECT_LE(largestChannelDifference(shown, directSignInGradient(shown.size())), 1);
+    }
 }
 
 TEST(GlobalProductStoreStockInfoWidget, FiguresAreWholePiecesCutTowardsZero)
