@@ -1,6 +1,7 @@
 #include "features/report/turnover/shared/turnover_report.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "data/models/reports/product_group_turnover_response.h"
 
@@ -100,8 +101,16 @@ QList<TurnoverReport> sortTurnoverReports(const QList<TurnoverReport>& rows, Tur
     for (qsizetype i = 0; i < rows.size(); ++i)
         order[std::size_t(i)] = i;
     const bool descending = direction == TurnoverReportSortDirection::descending;
+    // Names are lowered once, not at every comparison.
+    std::vector<QString> lowered;
+    if (field == TurnoverReportSortField::name) {
+        lowered.reserve(order.size());
+        for (const TurnoverReport& r : rows)
+            lowered.push_back(r.name.toLower());
+    }
     std::sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
-        const int c = compareTurnoverRows(rows[a], rows[b], field);
+        const int c = lowered.empty() ? compareTurnoverRows(rows[a], rows[b], field)
+                                      : lowered[std::size_t(a)].compare(lowered[std::size_t(b)], Qt::CaseSensitive);
         if (c == 0)
             return a < b;
         return descending ? c > 0 : c < 0;
