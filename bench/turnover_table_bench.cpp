@@ -36,6 +36,14 @@ QList<TurnoverReport> turnoverBenchRows()
     return rows;
 }
 
+// What the event loop delivers before the next frame: every new widget's polish request and the
+// layout requests. Left queued, they would pile up across iterations as no real turn lets them.
+void deliverTurnoverFrameEvents()
+{
+    QApplication::sendPostedEvents(nullptr, QEvent::PolishRequest);
+    QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+}
+
 void BM_SortLevelOf1000Rows(benchmark::State& state)
 {
     const QList<TurnoverReport> rows = turnoverBenchRows();
@@ -68,7 +76,7 @@ void BM_SortAndRedrawLevelOf1000Rows(benchmark::State& state)
                                                        .sortDirection = direction},
                                                       window.get());
         column->addWidget(table);
-        QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        deliverTurnoverFrameEvents();
         window->repaint();
     }
 }
@@ -90,12 +98,12 @@ void BM_LaterBatchOfRows(benchmark::State& state)
             table = new TurnoverReportStoresTableSortable({.nameColumnLabel = QStringLiteral("Product"), .rows = rows},
                                                           window.get());
             column->addWidget(table);
-            QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            deliverTurnoverFrameEvents();
             window->repaint();
         }
         state.ResumeTiming();
         QApplication::sendPostedEvents(table, QEvent::MetaCall);
-        QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        deliverTurnoverFrameEvents();
         window->repaint();
     }
     delete table;

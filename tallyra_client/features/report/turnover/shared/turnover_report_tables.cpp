@@ -220,7 +220,8 @@ TurnoverReportStoresTableSortable::TurnoverReportStoresTableSortable(TurnoverRep
     appendTurnoverReportRows(m_rows, options.rows, 0, first, options.autofocusFirstRow, options.onLeaveUpwards,
                              options.onRowTapped);
     QList<QWidget*> rows(m_rows.begin(), m_rows.end());
-    m_table = new GlobalTableWidget(header, rows, options.totals);
+    // Made inside this widget: a table moved into a styled parent afterwards is styled again whole.
+    m_table = new GlobalTableWidget(header, rows, options.totals, this);
     m_table->setObjectName(QStringLiteral("turnoverTable"));
     column->addWidget(m_table, 1);
     if (first < options.rows.size()) {
