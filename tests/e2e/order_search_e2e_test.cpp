@@ -132,7 +132,7 @@ TEST_F(OrderSearchEndToEnd, FindsAnOrderByNumberAndOffersTheThreeOfAServiceNumbe
     QStringList numbers;
     for (int i = 0; i < 4; ++i)
         if (auto* label = window.findChild<QWidget*>(QStringLiteral("orderChoice%1").arg(i)))
-            numbers << label->findChild<QLabel*>(QStringLiteral("orderChoiceNumber"))->text();
+            numbers << label->findChild<QLabel*>(QStringLiteral("orderNumber"))->text();
     numbers.sort();
     EXPECT_EQ(numbers, QStringList({"70010", "70020", "70030"}));
     test::tap(Qt::Key_Return);

@@ -164,4 +164,20 @@ QCoro::Task<void> FeatureDialogOpeners::openOrder(QWidget* context, Order order,
     co_await std::move(task);
 }
 
+// ---- Order lines
+void FeatureDialogOpeners::productImageGallery(QWidget* context, const QString& name, const QString& productUid) const
+{
+    if (!openProductImageGalleryDialog)
+        return reportMissingOpener("the product image gallery");
+    openProductImageGalleryDialog(context, name, productUid);
+}
+
+void FeatureDialogOpeners::orderItemChangeQuantityTouch(QWidget* context, const OrderLine& line) const
+{
+    if (!openOrderItemChangeQuantityTouchDialog)
+        return reportMissingOpener("the touch quantity dialog");
+    openOrderItemChangeQuantityTouchDialog(context, line);
+}
+// ----
+
 } // namespace tallyra

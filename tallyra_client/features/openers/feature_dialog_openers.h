@@ -18,6 +18,7 @@ class QWidget;
 namespace tallyra {
 
 struct Order;
+struct OrderLine;
 
 // The product search's filter; its feature defines it.
 struct StoreProductSearchFilter;
@@ -124,6 +125,13 @@ public:
     std::function<QCoro::Task<void>(QWidget* context, Order order, bool forceReturnMode)> onOpenOrder;
     // ----
 
+    // ---- Order lines
+    // The product's pictures, titled with the line's name.
+    std::function<void(QWidget* context, const QString& name, const QString& productUid)> openProductImageGalleryDialog;
+    // The touch quantity dialog of a line of the open sale.
+    std::function<void(QWidget* context, const OrderLine& line)> openOrderItemChangeQuantityTouchDialog;
+    // ----
+
     // The same, falling back to "nothing chosen" when nothing is registered.
     QCoro::Task<std::optional<Customer>> selectCustomer(QWidget* context, SelectCustomerDialogArgs args) const;
     void customerInfo(QWidget* context, const QString& customerUid) const;
@@ -140,6 +148,10 @@ public:
     QCoro::Task<bool> productPackageSlots(QWidget* context, StoreProduct product) const;
     // False when nothing is registered.
     QCoro::Task<bool> confirmPassword(QWidget* context, bool isCredit) const;
+    // ----
+    // ---- Order lines
+    void productImageGallery(QWidget* context, const QString& name, const QString& productUid) const;
+    void orderItemChangeQuantityTouch(QWidget* context, const OrderLine& line) const;
     // ----
     // ---- Sale: returns
     QCoro::Task<std::optional<Order>> orderCreditDialog(QWidget* context, Order order) const;

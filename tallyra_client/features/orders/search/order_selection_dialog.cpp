@@ -11,6 +11,7 @@
 #include "core/theme/color_theme.h"
 #include "core/theme/text_theme.h"
 #include "core/ui/keyboard_traversal.h"
+#include "features/orders/order_list/list_item_body_order.h"
 #include "l10n/l10n.h"
 #include "widgets/global_dialog.h"
 #include "widgets/list/list_item.h"
@@ -24,39 +25,11 @@ namespace {
 constexpr int kOrderChoiceWidth = 1000;
 constexpr int kOrderChoiceMaxHeight = 560;
 
-QLabel* orderChoiceText(const QString& text, const QString& name, bool strong = false)
-{
-    QLabel* label = strong ? styledLabel(text,
-                                         [](const TextTheme& t, const ColorTheme& c) {
-                                             return t.bodyMedium.withWeight(600).withColor(c.textHigh);
-                                         })
-                           : plainLabel(text);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    label->setTextInteractionFlags(Qt::NoTextInteraction);
-    return label;
-}
-
-// The order's number and state, its customer, its store and when it was made.
+// The shared order row: state, number, seller and date, customer, store and total.
 QWidget* orderChoiceBody(const Order& order)
 {
-    auto* body = new QWidget;
-    auto* row = new QHBoxLayout(body);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(16);
-    auto* first = new QVBoxLayout;
-    first->setSpacing(2);
-    first->addWidget(orderChoiceText(order.orderNumber, QStringLiteral("orderChoiceNumber"), true));
-    first->addWidget(orderChoiceText(label(order.orderState), QStringLiteral("orderChoiceState")));
-    row->addLayout(first, 2);
-    const QString customer =
-        order.customerContact.displayName.isEmpty() ? QStringLiteral("-") : order.customerContact.displayName;
-    row->addWidget(orderChoiceText(customer, QStringLiteral("orderChoiceCustomer")), 3);
-    row->addWidget(orderChoiceText(order.storeName, QStringLiteral("orderChoiceStore")), 2);
-    row->addWidget(
-        orderChoiceText(formatDate(order.createdAt().toQDateTime().toLocalTime()), QStringLiteral("orderChoiceDate")),
-        1);
-    return body;
+    return new GlobalListItemBodyOrderWidget(
+        order, {.showOrderStateChip = true, .showStore = true, .showTotal = true, .showCustomer = true, .dense = true});
 }
 
 } // namespace

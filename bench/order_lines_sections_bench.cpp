@@ -1,0 +1,140 @@
+// The line sections of a 100-line order on three deliveries, with a service under every tenth
+// line: building and laying them out at the width of the order view, a repaint, and a change of
+// width that lays the rows out compact again (the lines are not grouped again). Runs on the
+// offscreen platform with the app's theme.
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <memory>
+
+#include "core/theme/app_theme.h"
+#include "features/orders/order_items/order_items_sections.h"
+
+using namespace tallyra;
+
+namespace {
+
+Order benchLinesOrder()
+{
+    Order order;
+    order.orderUid = QStringLiteral("order-bench");
+    order.orderNumber = QStringLiteral("70999");
+    order.orderType = OrderTypeENUM::order;
+    for (int i = 0; i < 100; ++i) {
+        OrderItem item;
+        item.orderItemUid = QStringLiteral("line-%1").arg(i);
+        item.sortOrder = i;
+        item.productUid = QStringLiteral("product-%1").arg(i % 17);
+        item.name = QStringLiteral("Product number %1 with a fairly long name").arg(i);
+        item.sku = QStringLiteral("SKU-%1").arg(i);
+        item.productType = ProductTypeENUM::stock;
+        item.quantityOrdered = 100 * (1 + i % 3);
+        item.quantityReserved = item.quantityOrdered;
+        item.itemPrice = 19900 + i * 100;
+        item.totalPrice = item.itemPrice * item.quantityOrdered / 100;
+        item.warehouseUid = QStringLiteral("warehouse-1");
+        item.warehouseName = QStringLiteral("Storgata Lager");
+        item.reservationType = SalesReservationTypeENUM::warehouse;
+        item.tenantUserDisplayName = QStringLiteral("Kari Nordmann");
+        if (i % 4 != 0)
+            item.deliveryUid = QStringLiteral("delivery-%1").arg(i % 3);
+        if (i % 10 == 9) {
+            OrderLinkType link;
+            link.type = OrderLinkTypeResponseENUM::service;
+            link.orderUid = order.orderUid;
+            link.orderItemUid = QStringLiteral("line-%1").arg(i - 1);
+            item.orderLinks = {link};
+        }
+        order.items.append(item);
+    }
+    return order;
+}
+
+GlobalOrderItemsSectionsArgs benchLinesArgs()
+{
+    GlobalOrderItemsSectionsArgs args;
+    args.order = benchLinesOrder();
+    args.items = args.order.items;
+    QList<OrderDeliveryWithDetails> deliveries;
+    for (int d = 0; d < 3; ++d) {
+        OrderDeliveryWithDetails delivery;
+        delivery.delivery.deliveryUid = QStringLiteral("delivery-%1").arg(d);
+        delivery.delivery.shipping.trackingNumber = QStringLiteral("TRK-%1").arg(d);
+        deliveries.append(delivery);
+    }
+    args.deliveries = AsyncData<QList<OrderDeliveryWithDetails>>::complete(deliveries);
+    args.stockInfo = AsyncData<QList<ItemStockInfo>>::complete({});
+    args.showSellerName = true;
+    args.onItemActions = [](QWidget*, const OrderItem&) {};
+    return args;
+}
+
+void benchLinesLayOut()
+{
+    QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+}
+
+// Built, laid out at 1240 pixels and painted once.
+void BM_SectionsOf100LinesBuilt(benchmark::State& state)
+{
+    const GlobalOrderItemsSectionsArgs args = benchLinesArgs();
+    for (auto _ : state) {
+        auto view = std::make_unique<GlobalOrderItemsSectionsWidget>(args);
+        view->resize(1240, 720);
+        view->show();
+        benchLinesLayOut();
+        view->repaint();
+        state.PauseTiming();
+        if (view->rows().size() != 90)
+            state.SkipWithError("not every top-level line has its row");
+        view.reset();
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_SectionsOf100LinesBuilt)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_SectionsOf100LinesRepaint(benchmark::State& state)
+{
+    GlobalOrderItemsSectionsWidget view(benchLinesArgs());
+    view.resize(1240, 720);
+    view.show();
+    benchLinesLayOut();
+    for (auto _ : state)
+        view.repaint();
+}
+BENCHMARK(BM_SectionsOf100LinesRepaint)->Unit(benchmark::kMillisecond);
+
+// From the normal layout to the compact one and back, each laid out and painted.
+void BM_SectionsOf100LinesWidthChange(benchmark::State& state)
+{
+    GlobalOrderItemsSectionsWidget view(benchLinesArgs());
+    view.resize(1240, 720);
+    view.show();
+    benchLinesLayOut();
+    bool compact = false;
+    for (auto _ : state) {
+        compact = !compact;
+        view.resize(compact ? 800 : 1240, 720);
+        benchLinesLayOut();
+        view.repaint();
+    }
+    state.counters["layouts"] = view.layoutCount();
+}
+BENCHMARK(BM_SectionsOf100LinesWidthChange)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ThemeManager::instance().apply(RetailThemeSetting::tallyraDefault);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,195 @@
+#include "features/orders/order_items/order_item_delivery_info.h"
+
+#include <QVBoxLayout>
+
+#include "core/extensions/date_time_extensions.h"
+#include "core/theme/app_theme.h"
+#include "features/orders/utils/order_item_reservation_display_utils.h"
+#include "features/orders/widgets/order_widgets.h"
+#include "l10n/app_localizations.h"
+
+namespace tallyra {
+
+namespace {
+
+// Stands for the source inside a translated sentence.
+const QChar kDeliveryInfoMark(0xE000);
+
+bool deliveryInfoIsLineBreak(const SimpleTextSpanItem& part) { return part.text == QLatin1String("\n"); }
+
+// A space after every part but the last and those ending a line.
+QList<SimpleTextSpanItem> deliveryInfoWithSpaces(const QList<SimpleTextSpanItem>& parts)
+{
+    QList<SimpleTextSpanItem> out;
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        out.append(parts[i]);
+        if (i + 1 < parts.size() && !parts[i].text.endsWith(QLatin1Char('\n')))
+            out.append(SimpleRichTextX::normal(QStringLiteral(" ")));
+    }
+    return out;
+}
+
+QList<SimpleTextSpanItem> deliveryInfoEmphasized(const QString& text, const QStringList& words)
+{
+    return SimpleRichTextX::emphasizing(text, words, [](const QString& w) { return SimpleRichTextX::semiBold(w); });
+}
+
+QList<SimpleTextSpanItem> deliveryInfoFirstLine(const QString& dateText, const std::optional<QString>& method,
+                                                const QString& status, const QList<SimpleTextSpanItem>& sources)
+{
+    const AppLocalizations& l = AppLocalizations::current();
+    const QList<SimpleTextSpanItem> emphasizedStatus = deliveryInfoEmphasized(status, {dateText});
+    if (!sources.isEmpty()) {
+        const QString mark(kDeliveryInfoMark);
+        const QString sentence = method ? l.orderItemDeliveryFromSourceWithMethod(status, mark, *method)
+                                        : l.orderItemDeliveryFromSource(status, mark);
+        return GlobalOrderItemDeliveryInfoWidget::sourceSentenceParts(sentence, dateText, method, status, sources);
+    }
+    if (!method)
+        return emphasizedStatus;
+    return deliveryInfoEmphasized(l.orderItemDeliveryWithMethod(status, *method), {dateText, *method});
+}
+
+bool deliveryInfoFullyDelivered(const OrderItem& item)
+{
+    return item.quantityDelivered == item.quantityOrdered - item.quantityCredited
+        || item.quantityDelivered == item.quantityOrdered;
+}
+
+} // namespace
+
+QList<SimpleTextSpanItem>
+GlobalOrderItemDeliveryInfoWidget::sourceSentenceParts(const QString& sentence, const QString& dateText,
+                                                       const std::optional<QString>& method, const QString& status,
+                                                       const QList<SimpleTextSpanItem>& sources)
+{
+    const QStringList pieces = sentence.split(kDeliveryInfoMark);
+    if (pieces.size() != 2)
+        return deliveryInfoEmphasized(status, {dateText}) + deliveryInfoWithSpaces(sources);
+    QList<SimpleTextSpanItem> out = deliveryInfoEmphasized(pieces[0], {dateText});
+    out += deliveryInfoWithSpaces(sources);
+    if (!pieces[1].isEmpty())
+        out += method ? deliveryInfoEmphasized(pieces[1], {*method})
+                      : QList<SimpleTextSpanItem>{SimpleRichTextX::normal(pieces[1])};
+    return out;
+}
+
+QString OrderItemDeliveryInfoText::plainText() const
+{
+    QString out;
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        out += parts[i].text;
+        if (spacing && i + 1 < parts.size() && !parts[i].text.endsWith(QLatin1Char('\n')))
+            out += QLatin1Char(' ');
+    }
+    return out;
+}
+
+bool GlobalOrderItemDeliveryInfoWidget::_hasSource(const OrderItem& item)
+{
+    if (item.productType != ProductTypeENUM::noStock)
+        return true;
+    return item.reservationType == SalesReservationTypeENUM::purchaseorder
+        || item.reservationType == SalesReservationTypeENUM::purchaseOrderConfirmed
+        || item.reservationType == SalesReservationTypeENUM::requestPurchaseorder;
+}
+
+QString GlobalOrderItemDeliveryInfoWidget::transactionLabel(const OrderItem& item)
+{
+    const AppLocalizations& l = AppLocalizations::current();
+    const bool source = _hasSource(item);
+    switch (item.warehouseTransaction()) {
+    case OrderItemWarehouseTransaction::delivered:
+        return source ? l.orderItemDeliveryWarehousePrefixLabelDelivered() : l.deliveredOut();
+    case OrderItemWarehouseTransaction::deliverNow:
+        return source ? l.orderItemDeliveryWarehousePrefixLabelNow() : l.orderItemDeliveryOptionAtPayment();
+    case OrderItemWarehouseTransaction::deliverLater:
+        return source ? l.orderItemDeliveryWarehousePrefixLabelLater() : l.deliveryOptionDeliverLater();
+    case OrderItemWarehouseTransaction::deliverPartial:
+        return source ? l.orderItemDeliveryWarehousePrefixLabelPartial() : l.deliveryOptionDeliverPartial();
+    case OrderItemWarehouseTransaction::deliverNone:
+        return source ? l.orderItemDeliveryWarehousePrefixLabelNone() : l.deliveryOptionDeliverNone();
+    case OrderItemWarehouseTransaction::received:
+        return source ? l.orderItemReceiveWarehousePrefixLabelReceived() : l.received();
+    case OrderItemWarehouseTransaction::receiveNow:
+        return source ? l.orderItemReceiveWarehousePrefixLabelNow() : l.orderItemDeliveryOptionAtRefund();
+    case OrderItemWarehouseTransaction::receiveLater:
+        return source ? l.orderItemReceiveWarehousePrefixLabelLater() : l.deliveryOptionReceiveLater();
+    case OrderItemWarehouseTransaction::receivePartial:
+        return source ? l.orderItemReceiveWarehousePrefixLabelPartial() : l.deliveryOptionReceivePartial();
+    case OrderItemWarehouseTransaction::receiveNone:
+        return source ? l.orderItemReceiveWarehousePrefixLabelNone() : l.deliveryOptionReceiveNone();
+    }
+    return QString();
+}
+
+OrderItemDeliveryInfoText
+GlobalOrderItemDeliveryInfoWidget::textOf(const std::optional<OrderDeliveryWithDetails>& delivery,
+                                          const OrderItem& item)
+{
+    const AppLocalizations& l = AppLocalizations::current();
+    if (item.reservationType == SalesReservationTypeENUM::paymentOnly)
+        return {{SimpleRichTextX::normal(l.orderItemSourceServiceOrder())}, true};
+
+    const OrderItemWarehouseTransaction transaction = item.warehouseTransaction();
+    QList<SimpleTextSpanItem> sources;
+    if (_hasSource(item) && transaction != OrderItemWarehouseTransaction::deliverNone
+        && transaction != OrderItemWarehouseTransaction::receiveNone)
+        sources = reservationInfoSpans(item, {.allowMultipleLines = true, .inSentence = true});
+
+    const bool fullyDelivered = deliveryInfoFullyDelivered(item);
+    std::optional<api::DateTime> pickupDate;
+    if (delivery && delivery->delivery.storePickup)
+        pickupDate = delivery->delivery.storePickup->agreedPickupDate;
+    const bool pendingPickup = pickupDate.has_value() && !fullyDelivered;
+
+    if (delivery && (delivery->delivery.shipping.hasValue() || pendingPickup)) {
+        QString status = fullyDelivered ? l.delivered() : l.isDelivered();
+        const QString dateText = pendingPickup
+            ? DateTimeX::toUserFacedTime(pickupDate->toQDateTime(), {.excludeTime = true, .includeDate = true})
+            : delivery->delivery.dateText().value_or(QString());
+        if (pendingPickup)
+            status = l.pickUpOnDate(dateText);
+        else if (!dateText.isEmpty())
+            status = status + QLatin1Char(' ') + dateText;
+        std::optional<QString> method;
+        if (!pendingPickup && delivery->deliveryProviderWithMethod)
+            method = delivery->deliveryProviderWithMethod->label();
+
+        const auto lineBreak = std::find_if(sources.cbegin(), sources.cend(), deliveryInfoIsLineBreak);
+        const QList<SimpleTextSpanItem> firstLine(sources.cbegin(), lineBreak);
+        const QList<SimpleTextSpanItem> rest(lineBreak, sources.cend());
+        return {deliveryInfoFirstLine(dateText, method, status, firstLine) + deliveryInfoWithSpaces(rest), false};
+    }
+
+    QList<SimpleTextSpanItem> parts{SimpleRichTextX::normal(transactionLabel(item))};
+    parts += sources;
+    return {parts, true};
+}
+
+GlobalOrderItemDeliveryInfoWidget::GlobalOrderItemDeliveryInfoWidget(std::optional<OrderDeliveryWithDetails> delivery,
+                                                                     OrderItem orderItem,
+                                                                     std::optional<TextStyle> textStyle,
+                                                                     QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("orderItemDeliveryInfo"));
+    const OrderItemDeliveryInfoText info = textOf(delivery, orderItem);
+    TextStyle style;
+    if (textStyle) {
+        style = *textStyle;
+    } else {
+        const ColorTheme& c = ThemeManager::instance().palette();
+        style = ThemeManager::instance().theme().textTheme.bodyMedium.withColor(
+            ColorUtils::withEmphasis(c.textHigh, Emphasis::medium));
+    }
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    QWidget* view = orderItemReservationInfo(info.parts, style, info.spacing);
+    m_view = static_cast<RichTextView*>(view);
+    column->addWidget(view);
+}
+
+QString GlobalOrderItemDeliveryInfoWidget::text() const { return m_view->text(); }
+
+} // namespace tallyra

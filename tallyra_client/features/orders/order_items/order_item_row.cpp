@@ -1,0 +1,709 @@
+#include "features/orders/order_items/order_item_row.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include "core/extensions/date_time_extensions.h"
+#include "core/lists/list_column_config.h"
+#include "core/theme/app_theme.h"
+#include "features/openers/feature_dialog_openers.h"
+#include "features/orders/sections/order_action_button.h"
+#include "features/orders/utils/order_item_reservation_display_utils.h"
+#include "features/orders/utils/order_reasons.h"
+#include "features/orders/widgets/gross_profit_widget.h"
+#include "features/orders/widgets/order_widgets.h"
+#include "features/orders/widgets/seller_name_widget.h"
+#include "l10n/app_localizations.h"
+#include "tallyra_api/api_helper.h"
+#include "widgets/buttons.h"
+#include "widgets/copy_views.h"
+#include "widgets/info_views.h"
+#include "widgets/key_values.h"
+#include "widgets/list/list_item.h"
+#include "widgets/rich_text.h"
+#include "widgets/small_views.h"
+#include "widgets/styled_text.h"
+#include "widgets/symbol_icon_view.h"
+#include "widgets/working_indicator.h"
+
+namespace tallyra {
+
+namespace {
+
+constexpr char32_t kRowActionsGlyph = 0xE5D4;
+// The delivered column of the normal layout.
+constexpr auto kRowDeliveredColumn = columnWidth(90).centered();
+constexpr char32_t kRowDeliveredGlyph = 0xE5CA;
+constexpr char32_t kRowGtinGlyph = 0xE70B;
+constexpr char32_t kRowNoteGlyph = 0xF1FC;
+constexpr char32_t kRowCreditGlyph = 0xE85E;
+constexpr char32_t kRowServiceGlyph = 0xF84A;
+constexpr char32_t kRowShieldGlyph = 0xE9E0;
+
+QColor rowMedium() { return ColorUtils::withEmphasis(ThemeManager::instance().palette().textHigh, Emphasis::medium); }
+TextStyle rowCellStyle()
+{
+    return ThemeManager::instance().theme().textTheme.tableCell(ThemeManager::instance().palette());
+}
+TextStyle rowMediumStyle() { return rowCellStyle().withColor(rowMedium()); }
+
+QLabel* rowText(const QString& text, const TextStyle& style, const char* name, bool elide = false)
+{
+    QLabel* label = styledLabel(
+        text, [style](const TextTheme&, const ColorTheme&) { return style; }, !elide);
+    label->setObjectName(QLatin1String(name));
+    if (elide)
+        label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    return label;
+}
+
+// One text that ends with an ellipsis when it does not fit on one line.
+class RowElidedLabel : public QLabel {
+public:
+    RowElidedLabel(QString text, const TextStyle& style) : m_full(std::move(text))
+    {
+        setTextFormat(Qt::PlainText);
+        setText(m_full);
+        followTextStyle(this, [style](const TextTheme&, const ColorTheme&) { return style; });
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    }
+    QString fullText() const { return m_full; }
+    QSize sizeHint() const override
+    {
+        return {fontMetrics().horizontalAdvance(m_full) + 2, QLabel::sizeHint().height()};
+    }
+    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QLabel::resizeEvent(event);
+        const QString shown = fontMetrics().elidedText(m_full, Qt::ElideRight, width());
+        if (shown != text())
+            setText(shown);
+    }
+
+private:
+    QString m_full;
+};
+
+// An amount with a red line of thickness 2 through it.
+class RowStruckLabel : public QLabel {
+public:
+    RowStruckLabel(const QString& text, const TextStyle& style)
+    {
+        setTextFormat(Qt::PlainText);
+        setText(text);
+        setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        followTextStyle(this, [style](const TextTheme&, const ColorTheme&) { return style; });
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        QLabel::paintEvent(event);
+        QPainter p(this);
+        p.setPen(QPen(destructiveRed(), 2));
+        const int textWidth = std::min(width(), fontMetrics().horizontalAdvance(text()));
+        const int y = height() / 2 + 1;
+        p.drawLine(width() - textWidth, y, width(), y);
+    }
+};
+
+// A box that takes every press, so a tap on it never reaches the row below.
+class RowTapSink : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override { event->accept(); }
+    void mouseReleaseEvent(QMouseEvent* event) override { event->accept(); }
+    void mouseDoubleClickEvent(QMouseEvent* event) override { event->accept(); }
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(ThemeManager::instance().palette().background);
+        p.drawRoundedRect(rect(), 6, 6);
+    }
+};
+
+// The product picture; a tap opens the gallery when the product has a main picture.
+class RowProductImage : public QWidget {
+public:
+    RowProductImage(const OrderItem& item, int size)
+        : m_name(item.name), m_productUid(item.productUid), m_tappable(!item.coverImage.mainUrl.isEmpty())
+    {
+        setObjectName(QStringLiteral("orderItemImage"));
+        auto* box = new QHBoxLayout(this);
+        box->setContentsMargins(0, 0, 0, 0);
+        box->addWidget(new GlobalImageWidget(item.coverImage.thumbnailUrl, size));
+        setFixedSize(size, size);
+        if (m_tappable)
+            setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        if (m_tappable)
+            event->accept();
+        else
+            event->ignore();
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (!m_tappable)
+            return event->ignore();
+        event->accept();
+        if (rect().contains(event->position().toPoint()))
+            FeatureDialogOpeners::instance().productImageGallery(this, m_name, m_productUid);
+    }
+
+private:
+    QString m_name;
+    QString m_productUid;
+    bool m_tappable;
+};
+
+QWidget* rowHBox(std::initializer_list<QWidget*> views, int spacing, bool stretchLast = false)
+{
+    auto* w = new QWidget;
+    auto* row = new QHBoxLayout(w);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(spacing);
+    int i = 0;
+    const int n = int(views.size());
+    for (QWidget* v : views)
+        row->addWidget(v, stretchLast && ++i == n ? 1 : 0);
+    if (!stretchLast)
+        row->addStretch(1);
+    return w;
+}
+
+SymbolIconView* rowIcon(char32_t glyph, int size, const QColor& color)
+{
+    auto* icon = new SymbolIconView(glyph, size, color);
+    icon->setRounded(true);
+    return icon;
+}
+
+// Copyable values behind a small icon, joined by ", ".
+QWidget* rowCopyableDetail(QWidget* icon, const QStringList& values, const QString& copiedText, const char* name)
+{
+    RichTextBuilder b;
+    b.style = rowMediumStyle();
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        if (i > 0)
+            b.parts.append(SimpleRichTextX::normal(QStringLiteral(", ")));
+        b.parts.append(SimpleRichTextX::normalCopyable(values[i], copiedText));
+    }
+    RichTextView* text = b.build();
+    text->setObjectName(QLatin1String(name));
+    QWidget* row = rowHBox({icon, GlobalTooltip::pressToCopy(text)}, 4, true);
+    row->setObjectName(QLatin1String(name) + QStringLiteral("Row"));
+    return row;
+}
+
+QWidget* rowReason(const QString& label, const std::optional<QString>& reasonText, const QString& reference,
+                   const char* name)
+{
+    QStringList parts;
+    if (reasonText)
+        parts << *reasonText;
+    if (!reference.isEmpty())
+        parts << reference;
+    QLabel* text = rowText(parts.join(QStringLiteral(" | ")), rowMediumStyle(), name);
+    return rowHBox({new GlobalTextIconWidget(label, 16), text}, 4, true);
+}
+
+// 16 characters show 12 stars and the last 4; at least the last character stays.
+QString rowMaskGiftCardNumber(const QString& number)
+{
+    const qsizetype n = number.size();
+    const qsizetype keep = std::max<qsizetype>(1, n / 4);
+    if (n < keep)
+        return number;
+    return QString(n - keep, QLatin1Char('*')) + number.right(keep);
+}
+
+QString rowGiftCardNumber(const OrderItem& item)
+{
+    for (const OrderProductLinePropertyResponse& p : item.properties)
+        if (p.isGiftCardNumber())
+            return p.value;
+    return QString();
+}
+
+// Hundredths as units: a whole number, or its decimals after a point ("1.5").
+QString rowUnitsText(qint64 hundredths)
+{
+    return api::intFromApiDecimalValueToString(hundredths).replace(QLatin1Char(','), QLatin1Char('.'));
+}
+
+QString rowQuantityText(const OrderItem& item) { return rowUnitsText(item.quantityOrdered); }
+
+// A link is hidden when its line on the linked order is credited in full.
+bool rowAddonLinkVisible(const OrderLinkType& link, const QList<Order>& linkedOrders)
+{
+    if (link.type == OrderLinkTypeResponseENUM::insurance || link.type == OrderLinkTypeResponseENUM::service)
+        return true;
+    const OrderItem* line = findLinkedOrderItem(linkedOrders, link);
+    return !(line && line->quantityOrdered - line->quantityCredited < 1);
+}
+
+QWidget* rowHeading(QWidget* icon, const QString& title)
+{
+    TextStyle style = ThemeManager::instance().theme().textTheme.bodySmall.withWeight(600).withColor(rowMedium());
+    QLabel* label = rowText(title, style, "orderItemLinkHeading");
+    return rowHBox({icon, label}, 10);
+}
+
+QWidget* rowAddonLinkGroup(QWidget* icon, const QString& title, const QList<OrderLinkType>& links,
+                           const QList<Order>& linkedOrders, const std::function<void(const Order&)>& onOpenOrder)
+{
+    QList<OrderLinkType> visible;
+    for (const OrderLinkType& link : links)
+        if (rowAddonLinkVisible(link, linkedOrders))
+            visible.append(link);
+    if (visible.isEmpty()) {
+        delete icon;
+        return nullptr;
+    }
+    auto* group = new QWidget;
+    group->setObjectName(QStringLiteral("orderItemAddonGroup"));
+    auto* column = new QVBoxLayout(group);
+    column->setContentsMargins(0, 8, 0, 0);
+    column->setSpacing(4);
+    column->addWidget(rowHeading(icon, title));
+    for (const OrderLinkType& link : visible) {
+        auto* entry = new QWidget;
+        auto* row = new QHBoxLayout(entry);
+        row->setContentsMargins(16, 0, 0, 0);
+        row->setSpacing(0);
+        if (const OrderItem* line = findLinkedOrderItem(linkedOrders, link))
+            row->addWidget(rowText(line->name + QStringLiteral(" · "), rowCellStyle(), "orderItemAddonName"));
+        std::function<void()> tap;
+        if (const Order* order = findLinkedOrder(linkedOrders, link); order && onOpenOrder)
+            tap = [onOpenOrder, o = *order] { onOpenOrder(o); };
+        row->addWidget(new GlobalOtherOrderInfoWidget(link.orderNumber, false, tap));
+        row->addStretch(1);
+        column->addWidget(entry);
+    }
+    return group;
+}
+
+QWidget* rowAddonLinks(const Order& order, const OrderItem& item, const QList<Order>& linkedOrders,
+                       const std::function<void(const Order&)>& onOpenOrder)
+{
+    const AppLocalizations& l = AppLocalizations::current();
+    const QColor medium = rowMedium();
+    QList<QWidget*> groups;
+    for (const OrderLinkType& link : item.orderLinks) {
+        if (link.type != OrderLinkTypeResponseENUM::insurance && link.type != OrderLinkTypeResponseENUM::service)
+            continue;
+        if (link.orderUid != order.orderUid) {
+            const bool insurance = link.type == OrderLinkTypeResponseENUM::insurance;
+            if (QWidget* g = rowAddonLinkGroup(rowIcon(insurance ? kRowShieldGlyph : kRowServiceGlyph, 16, medium),
+                                               insurance ? l.addonLinkInsuranceFor() : l.addonLinkServiceFor(), {link},
+                                               linkedOrders, onOpenOrder))
+                groups.append(g);
+        }
+        break;
+    }
+    QList<OrderLinkType> insured, served;
+    for (const OrderLinkType& link : item.orderLinks) {
+        if (link.orderUid == order.orderUid)
+            continue;
+        if (link.type == OrderLinkTypeResponseENUM::insured)
+            insured.append(link);
+        else if (link.type == OrderLinkTypeResponseENUM::hasService)
+            served.append(link);
+    }
+    if (!insured.isEmpty()) {
+        bool started = false;
+        for (const OrderLinkType& link : insured) {
+            if (!rowAddonLinkVisible(link, linkedOrders))
+                continue;
+            const Order* linked = findLinkedOrder(linkedOrders, link);
+            started = started || (linked && linked->settleState != OrderSettleStateENUM::complete);
+        }
+        if (QWidget* g = rowAddonLinkGroup(rowIcon(kRowShieldGlyph, 16, medium),
+                                           started ? l.addonLinkInsuranceStarted() : l.addonLinkInsurance(), insured,
+                                           linkedOrders, onOpenOrder))
+            groups.append(g);
+    }
+    if (!served.isEmpty())
+        if (QWidget* g = rowAddonLinkGroup(rowIcon(kRowServiceGlyph, 16, medium), l.addonLinkService(), served,
+                                           linkedOrders, onOpenOrder))
+            groups.append(g);
+    if (groups.isEmpty())
+        return nullptr;
+    auto* w = new QWidget;
+    w->setObjectName(QStringLiteral("orderItemAddonLinks"));
+    auto* column = new QVBoxLayout(w);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    for (QWidget* g : groups)
+        column->addWidget(g);
+    return w;
+}
+
+QWidget* rowCreditLinks(const OrderItem& item, const QList<Order>& credited,
+                        const std::function<void(const Order&)>& onOpenOrder)
+{
+    if (credited.isEmpty())
+        return nullptr;
+    const AppLocalizations& l = AppLocalizations::current();
+    QString title;
+    if (item.quantityOrdered < 0)
+        title = l.sale();
+    else if (std::all_of(credited.begin(), credited.end(),
+                         [](const Order& o) { return o.settleState == OrderSettleStateENUM::complete; }))
+        title = l.credited();
+    else
+        title = l.creditingStarted();
+    auto* w = new QWidget;
+    w->setObjectName(QStringLiteral("orderItemCreditLinks"));
+    auto* column = new QVBoxLayout(w);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    column->addWidget(rowHeading(rowIcon(kRowCreditGlyph, 16, rowMedium()), title));
+    const TextStyle body = ThemeManager::instance().theme().textTheme.bodyMedium.withColor(rowMedium());
+    for (const Order& order : credited) {
+        auto* entry = new QWidget;
+        entry->setObjectName(QStringLiteral("orderItemCreditEntry"));
+        auto* row = new QHBoxLayout(entry);
+        row->setContentsMargins(16, 0, 0, 0);
+        row->setSpacing(4);
+        const qint64 quantity = std::abs(linkedQuantityForOrderItem(order, item));
+        row->addWidget(rowText(rowUnitsText(quantity) + QLatin1Char('x'), body, "orderItemCreditQuantity"));
+        ButtonOptions options;
+        options.compact = true;
+        options.disabled = !onOpenOrder;
+        auto* open = new GlobalButton(
+            GlobalButtonKind::text, order.orderNumber,
+            [onOpenOrder, order] {
+                if (onOpenOrder)
+                    onOpenOrder(order);
+            },
+            options);
+        open->setObjectName(QStringLiteral("orderItemCreditOrder"));
+        row->addWidget(open);
+        QString info = order.tenantUserDisplayName;
+        if (order.settledAt)
+            info = DateTimeX::toUserFacedTime(order.settledAt->toQDateTime(), {.includeDate = true}) + QLatin1Char(' ')
+                + l.outOf().toLower() + QLatin1Char(' ') + order.tenantUserDisplayName;
+        auto* infoLabel = new RowElidedLabel(QStringLiteral("(") + info + QStringLiteral(")"), body);
+        infoLabel->setObjectName(QStringLiteral("orderItemCreditInfo"));
+        row->addWidget(infoLabel, 1);
+        row->addSpacing(8);
+        column->addWidget(entry);
+    }
+    return w;
+}
+
+QWidget* rowNote(const OrderItem& item)
+{
+    const AppLocalizations& l = AppLocalizations::current();
+    auto* icon = rowIcon(kRowNoteGlyph, 16, rowMedium());
+    RichTextBuilder b;
+    b.style = rowCellStyle();
+    b.maxLines = 1;
+    b.textCutOff = TextCutOff::ellipsis;
+    b.parts = {SimpleRichTextX::normalCopyable(item.note, l.copiedFeedbackText(l.note()))};
+    RichTextView* text = b.build();
+    text->setObjectName(QStringLiteral("orderItemNote"));
+    return rowHBox({icon, GlobalTooltip::pressToCopy(text)}, 10, true);
+}
+
+QWidget* rowProductDetails(const GlobalOrderItemRowArgs& args, const OrderItem& item)
+{
+    const AppLocalizations& l = AppLocalizations::current();
+    const QColor medium = rowMedium();
+    auto* w = new QWidget;
+    w->setObjectName(QStringLiteral("orderItemDetails"));
+    auto* column = new QVBoxLayout(w);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto addGap = [column](int gap) { column->addSpacing(gap); };
+
+    RichTextBuilder name;
+    name.style = rowCellStyle();
+    name.parts = {SimpleRichTextX::normalCopyable(item.name, l.copiedFeedbackText(l.productName()))};
+    RichTextView* nameView = name.build();
+    nameView->setObjectName(QStringLiteral("orderItemName"));
+    column->addWidget(GlobalTooltip::pressToCopy(nameView));
+
+    if (!item.sku.isEmpty())
+        column->addWidget(rowCopyableDetail(new GlobalTextIconWidget(QStringLiteral("sku"), 16), {item.sku},
+                                            l.productSkuCopied(), "orderItemSku"));
+    if (!item.serialnumber.isEmpty())
+        column->addWidget(rowCopyableDetail(new GlobalTextIconWidget(QStringLiteral("sn"), 16), {item.serialnumber},
+                                            l.copiedFeedbackText(l.serialNumber()), "orderItemSerial"));
+    if (const QString reference = item.reference(); !reference.isEmpty()) {
+        addGap(4);
+        column->addWidget(rowHBox({new GlobalTextIconWidget(QStringLiteral("ref"), 16),
+                                   rowText(reference, rowMediumStyle(), "orderItemReference")},
+                                  4, true));
+    }
+    QStringList gtins;
+    for (const ProductGtin& g : item.gtins)
+        if (!g.gtin.isEmpty())
+            gtins << g.gtin;
+    if (!gtins.isEmpty()) {
+        addGap(4);
+        column->addWidget(rowCopyableDetail(rowIcon(kRowGtinGlyph, 16, medium), gtins,
+                                            l.copiedFeedbackText(QStringLiteral("GTIN")), "orderItemGtins"));
+    }
+    if (item.hasGiftCardNumber()) {
+        addGap(4);
+        column->addWidget(rowText(rowMaskGiftCardNumber(rowGiftCardNumber(item)), rowCellStyle(), "orderItemGiftCard"));
+    }
+    if (const std::optional<Settlement> settlement = args.order.getLastOrderItemReceiptSettlement(item))
+        column->addWidget(orderItemSettlementInfo(*settlement));
+    if (!item.tenantUserDisplayName.isEmpty() && args.showSellerName) {
+        auto* seller = new SellerNameWidget(item.tenantUserDisplayName, false);
+        seller->setObjectName(QStringLiteral("orderItemSeller"));
+        column->addWidget(seller);
+    }
+    if (QWidget* credits = rowCreditLinks(item, creditedOrdersForOrderItem(args.linkedOrders, item), args.onOpenOrder))
+        column->addWidget(credits);
+    if (QWidget* addons = rowAddonLinks(args.order, item, args.linkedOrders, args.onOpenOrder))
+        column->addWidget(addons);
+    if (!item.note.isEmpty())
+        column->addWidget(rowNote(item));
+
+    const std::optional<OrderDiscount> discount = args.order.getOrderItemDiscount(item.orderItemUid);
+    const bool campaign = discount && discount->isCampaign();
+    const std::optional<QString> discountReason = campaign
+        ? std::nullopt
+        : discountReasonText(!item.discountReasonCode.isEmpty() || !discount ? item.discountReasonCode
+                                                                             : discount->discountReasonCode);
+    const QString discountReference = discount && !campaign ? discount->discountReference : QString();
+    if (discountReason || !discountReference.isEmpty()) {
+        addGap(4);
+        column->addWidget(
+            rowReason(l.discount().toLower(), discountReason, discountReference, "orderItemDiscountReason"));
+    }
+    const std::optional<QString> returnReason = returnReasonText(item.returnReasonCode);
+    if (returnReason || !item.returnReference.isEmpty()) {
+        addGap(4);
+        column->addWidget(
+            rowReason(l.returnn().toLower(), returnReason, item.returnReference, "orderItemReturnReason"));
+    }
+    return w;
+}
+
+QWidget* rowWarehouse(const GlobalOrderItemRowArgs& args, const OrderItem& item)
+{
+    if (args.stockInfo.isInProgress()) {
+        auto* working = new GlobalWorkingIndicatorWidget(16);
+        working->setObjectName(QStringLiteral("orderItemStockWorking"));
+        return working;
+    }
+    ReservationInfoOptions options;
+    if (args.stockInfo.isComplete() && args.stockInfo.data)
+        if (const ItemStockInfo* stock = findItemStockInfo(*args.stockInfo.data, item))
+            options.stockQuantity = stock->stockQuantity;
+    QWidget* view = orderItemReservationInfo(reservationInfoSpans(item, options), rowCellStyle(), true);
+    view->setObjectName(QStringLiteral("orderItemWarehouse"));
+    return view;
+}
+
+QWidget* rowDelivered(const OrderItem& item)
+{
+    if (item.isAllDeliveredToCustomer()) {
+        auto* check = rowIcon(kRowDeliveredGlyph, 16, orderPaidGreen());
+        check->setObjectName(QStringLiteral("orderItemDeliveredCheck"));
+        return check;
+    }
+    QString text;
+    if (!item.isDeliverable() || item.quantityDelivered == item.quantityOrdered - item.quantityCredited
+        || item.quantityDelivered == item.quantityOrdered)
+        text = QStringLiteral("-");
+    else
+        text = QString::number(item.quantityDelivered / 100) + QStringLiteral(" / ")
+            + QString::number((item.quantityReserved + item.quantityDelivered) / 100);
+    return rowText(text, rowCellStyle(), "orderItemDelivered");
+}
+
+QWidget* rowPrice(const GlobalOrderItemRowArgs& args, const OrderItem& item)
+{
+    if (args.showGrossProfit) {
+        auto* profit = new GrossProfitWidget({.amount = item.totalGrossProfitAmount,
+                                              .percentage = item.itemGrossProfitPercentage,
+                                              .costPrice = item.totalCost});
+        profit->setObjectName(QStringLiteral("orderItemGrossProfit"));
+        return profit;
+    }
+    return new GlobalOrderItemPriceWidget(item);
+}
+
+GlobalListItemBodyColumnWidget* rowCell(ListColumnConfig config, QWidget* child, bool fill = false)
+{
+    auto* cell = new GlobalListItemBodyColumnWidget(config, child);
+    // A flex cell gives its text all of its width, so that it wraps there.
+    if (fill && child)
+        cell->layout()->setAlignment(child, Qt::Alignment());
+    return cell;
+}
+
+QWidget* rowActionsCell(bool showIcon)
+{
+    QWidget* child = nullptr;
+    if (showIcon) {
+        child = rowIcon(kRowActionsGlyph, 20, ThemeManager::instance().palette().primary);
+        child->setObjectName(QStringLiteral("orderItemActionsIcon"));
+    }
+    auto* cell = new GlobalListItemBodyColumnWidget(GlobalOrderItemColumns::actions, child);
+    cell->setObjectName(QStringLiteral("orderItemActionsCell"));
+    return cell;
+}
+
+QWidget* rowItemColumns(const GlobalOrderItemRowArgs& args, const OrderItem& item, QWidget* leading,
+                        bool showActionsIcon)
+{
+    namespace C = GlobalOrderItemColumns;
+    const bool hasActions = bool(args.onItemActions);
+    QWidget* details = rowProductDetails(args, item);
+    auto* quantity = rowText(rowQuantityText(item), rowCellStyle(), "orderItemQuantity");
+    if (args.viewMode == GlobalOrderItemsViewMode::normal) {
+        QList<GlobalListItemBodyColumnWidget*> cells{rowCell(C::image, leading),
+                                                     rowCell(C::product, details, true),
+                                                     rowCell(C::quantity, quantity),
+                                                     rowCell(C::warehouse, rowWarehouse(args, item), true),
+                                                     rowCell(kRowDeliveredColumn, rowDelivered(item)),
+                                                     rowCell(C::price, rowPrice(args, item))};
+        if (hasActions)
+            cells.append(static_cast<GlobalListItemBodyColumnWidget*>(rowActionsCell(showActionsIcon)));
+        auto* columns = new GlobalTouchListItemBodyColumnsWidget(cells);
+        columns->setObjectName(QStringLiteral("orderItemColumns"));
+        return columns;
+    }
+    auto* w = new QWidget;
+    w->setObjectName(QStringLiteral("orderItemColumns"));
+    auto* outer = new QHBoxLayout(w);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(16);
+    auto* column = new QVBoxLayout;
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    auto* top = new QHBoxLayout;
+    top->setSpacing(12);
+    top->addWidget(leading, 0, Qt::AlignTop);
+    top->addWidget(details, 1);
+    column->addLayout(top);
+    column->addWidget(new GlobalTouchListItemBodyColumnsWidget(
+        {rowCell(C::quantity, quantity), rowCell(C::warehouseCompact, rowWarehouse(args, item), true),
+         rowCell(C::deliveredCompact, rowDelivered(item)), rowCell(C::priceCompact, rowPrice(args, item))}));
+    outer->addLayout(column, 1);
+    if (hasActions)
+        outer->addWidget(rowActionsCell(showActionsIcon));
+    return w;
+}
+
+// The child's kind by its links: freight service, insurance, service, package component, other.
+char32_t rowChildGlyph(const OrderItem& child)
+{
+    const std::pair<OrderLinkTypeResponseENUM, char32_t> table[] = {
+        {OrderLinkTypeResponseENUM::freightService, 0xF293},
+        {OrderLinkTypeResponseENUM::insurance, 0xF013},
+        {OrderLinkTypeResponseENUM::service, 0xF84A},
+        {OrderLinkTypeResponseENUM::package, 0xEECE},
+    };
+    for (const auto& [type, glyph] : table)
+        if (std::any_of(child.orderLinks.begin(), child.orderLinks.end(),
+                        [type](const OrderLinkType& l) { return l.type == type; }))
+            return glyph;
+    return 0xF03A;
+}
+
+} // namespace
+
+Price GlobalOrderItemPriceWidget::amountBeforeDiscount(const OrderItem& item)
+{
+    return Price::fromHundredths(exact::i128(item.quantityOrdered) * exact::i128(item.itemPrice) / 100);
+}
+
+GlobalOrderItemPriceWidget::GlobalOrderItemPriceWidget(const OrderItem& item, QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("orderItemPrice"));
+    const TextStyle style = rowCellStyle();
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    const bool discounted = item.totalDiscountAmount != 0;
+    if (item.quantityOrdered != 0 && item.quantityOrdered != 100 && item.quantityOrdered != -100) {
+        auto* each = new RowElidedLabel(rowQuantityText(item) + QStringLiteral(" × ")
+                                            + Price::fromInt(item.itemPrice).displayable(),
+                                        style.withColor(rowMedium()));
+        each->setObjectName(QStringLiteral("orderItemPriceEach"));
+        each->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        column->addWidget(each);
+    }
+    const QString before = amountBeforeDiscount(item).displayable();
+    QLabel* amount = discounted ? new RowStruckLabel(before, style) : rowText(before, style, "");
+    amount->setObjectName(QStringLiteral("orderItemPriceAmount"));
+    amount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    column->addWidget(amount, 0, Qt::AlignRight);
+    if (discounted) {
+        const TextStyle green = style.withColor(orderPaidGreen());
+        auto* label = new RowElidedLabel(item.discountPrefix(), green);
+        label->setObjectName(QStringLiteral("orderItemPriceDiscountLabel"));
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        QLabel* value =
+            rowText(Price::fromInt(item.totalDiscountAmount).displayable(), green, "orderItemPriceDiscount");
+        auto* row = new QHBoxLayout;
+        row->setSpacing(8);
+        row->addWidget(label, 1);
+        row->addWidget(value);
+        column->addLayout(row);
+        QLabel* total = rowText(Price::fromInt(item.totalPrice).displayable(), style, "orderItemPriceTotal");
+        total->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        column->addWidget(total, 0, Qt::AlignRight);
+    }
+}
+
+GlobalOrderItemRowWidget::GlobalOrderItemRowWidget(GlobalOrderItemRowArgs args, QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("orderItemRow"));
+    const OrderItem& item = args.line.item;
+    auto* body = new QWidget;
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(rowItemColumns(args, item, new RowProductImage(item, 32), true));
+    const QColor medium = rowMedium();
+    for (const OrderItem& child : args.line.children) {
+        auto* box = new RowTapSink;
+        box->setObjectName(QStringLiteral("orderItemChildRow"));
+        auto* boxLayout = new QVBoxLayout(box);
+        boxLayout->setContentsMargins(0, 0, 0, 0);
+        auto* leading = rowHBox({rowIcon(rowChildGlyph(child), 20, medium), new RowProductImage(child, 24)}, 4);
+        leading->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+        boxLayout->addWidget(rowItemColumns(args, child, leading, false));
+        auto* inset = new QWidget;
+        auto* insetLayout = new QVBoxLayout(inset);
+        insetLayout->setContentsMargins(16, 4, 0, 0);
+        insetLayout->addWidget(box);
+        column->addWidget(inset);
+        m_children.append(box);
+    }
+    GlobalListItemOptions options;
+    options.body = body;
+    options.actionsGap = 20;
+    options.copyLabel = QString();
+    if (args.onItemActions)
+        options.onTap = [this, onItemActions = args.onItemActions, item] { onItemActions(this, item); };
+    m_item = new GlobalListItem(std::move(options));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(m_item);
+}
+
+} // namespace tallyra

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QWidget>
+#include <functional>
+
+#include "core/money/price.h"
+#include "core/state/async_data.h"
+#include "data/models/order/order.h"
+#include "features/orders/order_additional_data.h"
+#include "features/orders/order_items/order_items_view_mode.h"
+#include "features/orders/utils/order_item_grouping.h"
+
+namespace tallyra {
+
+class GlobalListItem;
+
+struct GlobalOrderItemRowArgs {
+    // The order of the line: its settlements, discounts and uid are read.
+    Order order;
+    OrderItemLine line;
+    GlobalOrderItemsViewMode viewMode = GlobalOrderItemsViewMode::normal;
+    bool showGrossProfit = false;
+    bool showSellerName = false;
+    AsyncData<QList<ItemStockInfo>> stockInfo;
+    QList<Order> linkedOrders;
+    // None: the links to other orders have no open button.
+    std::function<void(const Order&)> onOpenOrder;
+    // None: the row cannot be activated and has no actions column.
+    std::function<void(QWidget* context, const OrderItem&)> onItemActions;
+};
+
+// One line of the read-only order view with its child lines inset below it: image, the product's
+// facts and links, quantity, where it comes from, how much is delivered, and price or gross profit.
+class GlobalOrderItemRowWidget : public QWidget {
+    Q_OBJECT
+public:
+    explicit GlobalOrderItemRowWidget(GlobalOrderItemRowArgs args, QWidget* parent = nullptr);
+
+    GlobalListItem* listItem() const { return m_item; }
+    // The inset rows of the children, in order.
+    QList<QWidget*> childRows() const { return m_children; }
+
+private:
+    GlobalListItem* m_item = nullptr;
+    QList<QWidget*> m_children;
+};
+
+// The price cell of a line: "quantity × unit price" when not one piece, the amount before
+// discount (struck through when discounted), the discount and the line total.
+class GlobalOrderItemPriceWidget : public QWidget {
+    Q_OBJECT
+public:
+    explicit GlobalOrderItemPriceWidget(const OrderItem& item, QWidget* parent = nullptr);
+
+    // Quantity times unit price in minor units, truncated toward zero.
+    static Price amountBeforeDiscount(const OrderItem& item);
+};
+
+} // namespace tallyra

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+#include "core/state/async_data.h"
+#include "data/models/order/order.h"
+#include "data/models/order_delivery/order_delivery_with_details.h"
+#include "features/orders/order_additional_data.h"
+#include "features/orders/order_items/order_items_view_mode.h"
+#include "features/orders/utils/order_item_grouping.h"
+
+class QVBoxLayout;
+
+namespace tallyra {
+
+class GlobalOrderItemRowWidget;
+
+struct GlobalOrderItemsSectionsArgs {
+    Order order;
+    // The order's lines, or those of one receipt.
+    QList<OrderItem> items;
+    OrderItemGroupingMode groupingMode = OrderItemGroupingMode::open;
+    AsyncData<QList<OrderDeliveryWithDetails>> deliveries;
+    AsyncData<QList<ItemStockInfo>> stockInfo;
+    // The other orders the lines link to.
+    QList<Order> linkedOrders;
+    bool showGrossProfit = false;
+    bool showSellerName = false;
+    // Absent callbacks leave their buttons out.
+    std::function<void(const OrderDeliveryWithDetails&)> onOpenDelivery;
+    std::function<void(const OrderDeliveryWithDetails&)> onChangeDeliveryDate;
+    std::function<void(const Order&)> onOpenOrder;
+    // None: the rows cannot be activated and there is no actions column.
+    std::function<void(QWidget* context, const OrderItem&)> onItemActions;
+};
+
+// The title of a group's section; delivery is the group's delivery, when known.
+QString orderItemGroupTitle(const OrderItemGroup& group, const std::optional<OrderDelivery>& delivery);
+// "OrderItemGroupKind." and the member's name.
+QString toString(OrderItemGroupKind kind);
+
+// The lines of an order as titled sections, one per way the lines reach the customer, with the
+// column titles above the first. The lines are grouped once; a change of width only lays the rows
+// out again, compact below 920 pixels.
+class GlobalOrderItemsSectionsWidget : public QWidget {
+    Q_OBJECT
+public:
+    explicit GlobalOrderItemsSectionsWidget(GlobalOrderItemsSectionsArgs args, QWidget* parent = nullptr);
+
+    const QList<OrderItemGroup>& groups() const { return m_groups; }
+    GlobalOrderItemsViewMode viewMode() const { return m_mode; }
+    // How often the rows were laid out (once per view mode taken).
+    int layoutCount() const { return m_layouts; }
+    QList<GlobalOrderItemRowWidget*> rows() const;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void build(GlobalOrderItemsViewMode mode);
+
+    GlobalOrderItemsSectionsArgs m_args;
+    QList<OrderItemGroup> m_groups;
+    QList<std::optional<OrderDeliveryWithDetails>> m_groupDeliveries;
+    GlobalOrderItemsViewMode m_mode = GlobalOrderItemsViewMode::normal;
+    QVBoxLayout* m_column = nullptr;
+    QWidget* m_content = nullptr;
+    int m_layouts = 0;
+};
+
+} // namespace tallyra

@@ -1,0 +1,294 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QTest>
+
+#include "features/orders/order_items/order_item_row.h"
+#include "features/orders/widgets/gross_profit_widget.h"
+#include "order_lines_fixtures.h"
+#include "tallyra_client/features/orders/sections/order_section_view_fixture.h"
+#include "widgets/list/list_item.h"
+#include "widgets/rich_text.h"
+#include "widgets/working_indicator.h"
+
+namespace tallyra::test {
+namespace {
+
+class OrderItemRowTest : public OrderSectionViewTest {
+protected:
+    GlobalOrderItemRowWidget* placeRow(const api::Json& itemPatch, GlobalOrderItemRowArgs args = {},
+                                       QList<api::Json> childPatches = {})
+    {
+        args.line.item = orderLinesItem(itemPatch);
+        for (const api::Json& p : childPatches)
+            args.line.children.append(orderLinesItem(p));
+        if (args.order.orderUid.isEmpty())
+            args.order = orderLinesOrder({itemPatch});
+        return place(new GlobalOrderItemRowWidget(std::move(args)));
+    }
+    QString labelText(const char* name) const
+    {
+        auto* label = find<QLabel>(QLatin1String(name));
+        return label ? label->text() : QStringLiteral("<none>");
+    }
+    QString richText(const char* name) const
+    {
+        auto* view = find<RichTextView>(QLatin1String(name));
+        return view ? view->text() : QStringLiteral("<none>");
+    }
+};
+
+struct RowPriceCase {
+    const char* name;
+    api::Json item;
+    QString each;
+    QString amount;
+    QString discountLabel;
+    QString total;
+};
+
+TEST_F(OrderItemRowTest, PriceCellShowsQuantityAmountAndDiscount)
+{
+    const RowPriceCase cases[] = {
+        {"one piece", {{"quantityOrdered", 100}}, "<none>", "1 799,00", "<none>", "<none>"},
+        {"two pieces",
+         {{"quantityOrdered", 200}, {"totalPrice", 359800}},
+         "2 × 1 799,00",
+         "3 598,00",
+         "<none>",
+         "<none>"},
+        {"a return of one",
+         {{"quantityOrdered", -100}, {"totalPrice", -179900}},
+         "<none>",
+         "-1 799,00",
+         "<none>",
+         "<none>"},
+        {"discounted by ten percent",
+         {{"quantityOrdered", 200},
+          {"itemDiscountPercentage", 1000},
+          {"totalDiscountAmount", 35980},
+          {"totalPrice", 323820}},
+         "2 × 1 799,00",
+         "3 598,00",
+         "Discount (10%)",
+         "3 238,20"},
+        // 1.5 pieces of 0,33: 0,495 is cut to 0,49.
+        {"a fraction truncates",
+         {{"quantityOrdered", 150}, {"itemPrice", 33}, {"totalPrice", 50}},
+         "1.5 × 0,33",
+         "0,49",
+         "<none>",
+         "<none>"},
+    };
+    for (const RowPriceCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        GlobalOrderItemRowWidget* row = placeRow(c.item);
+        EXPECT_EQ(labelText("orderItemPriceEach"), c.each);
+        EXPECT_EQ(labelText("orderItemPriceAmount"), c.amount);
+        // The label takes the width the amount leaves and may end in an ellipsis.
+        const QString discountLabel = labelText("orderItemPriceDiscountLabel");
+        if (discountLabel.endsWith(QChar(0x2026)))
+            EXPECT_TRUE(c.discountLabel.startsWith(discountLabel.chopped(1))) << discountLabel.toStdString();
+        else
+            EXPECT_EQ(discountLabel, c.discountLabel);
+        EXPECT_EQ(labelText("orderItemPriceTotal"), c.total);
+        delete row;
+    }
+}
+
+TEST(OrderItemPriceAmount, DoesNotOverflowAndTruncatesTowardZero)
+{
+    OrderItem item;
+    item.quantityOrdered = -150;
+    item.itemPrice = 33;
+    EXPECT_EQ(GlobalOrderItemPriceWidget::amountBeforeDiscount(item).displayable(), "-0,49");
+    item.quantityOrdered = 4'000'000'000'000;
+    item.itemPrice = 5'000'000'000;
+    // 2e22 / 100 minor units: more than a 64-bit product holds.
+    EXPECT_EQ(GlobalOrderItemPriceWidget::amountBeforeDiscount(item).displayable(), "2 000 000 000 000 000 000,00");
+}
+
+TEST_F(OrderItemRowTest, GiftCardNumbersAreMasked)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"1234567890123456", "************3456"}, {"1234567", "******7"}, {"9", "9"}};
+    for (const auto& [number, shown] : cases) {
+        GlobalOrderItemRowWidget* row =
+            placeRow({{"productType", "TALLYRAGIFTCARD"},
+                      {"properties", {{{"uid", "p1"}, {"key", "TALLYRAGIFTCARD_NUMBER"}, {"value", number}}}}});
+        EXPECT_EQ(labelText("orderItemGiftCard"), QLatin1String(shown));
+        delete row;
+    }
+}
+
+TEST_F(OrderItemRowTest, EachGtinCopiesOnlyItself)
+{
+    placeRow({{"gtins",
+               {{{"gtin", "7070000000011"}, {"primary", true}, {"type", "EAN13"}},
+                {{"gtin", ""}, {"primary", false}, {"type", "EAN13"}},
+                {{"gtin", "7070000000028"}, {"primary", false}, {"type", "EAN13"}}}}});
+    auto* gtins = find<RichTextView>(QStringLiteral("orderItemGtins"));
+    ASSERT_NE(gtins, nullptr);
+    EXPECT_EQ(gtins->text(), "7070000000011, 7070000000028");
+    // A point on the second code.
+    const int last = int(gtins->pieces().size()) - 1;
+    QPoint at(-1, -1);
+    for (int y = 1; y < gtins->height() && at.x() < 0; y += 2)
+        for (int x = gtins->width() - 1; x >= 0; --x)
+            if (gtins->pieceAt(QPoint(x, y)) == last) {
+                at = QPoint(x - 4, y);
+                break;
+            }
+    ASSERT_GE(at.x(), 0);
+    QTest::mouseClick(gtins, Qt::LeftButton, {}, at);
+    pumpEvents(20);
+    EXPECT_EQ(QApplication::clipboard()->text(), "7070000000028");
+    EXPECT_EQ(bannerText(), "GTIN copied");
+}
+
+TEST_F(OrderItemRowTest, AReturnLineIsHeadedSaleWithItsOwnQuantity)
+{
+    const api::Json returnLine = {{"orderItemUid", "ret-1"},
+                                  {"quantityOrdered", -200},
+                                  {"totalPrice", -359800},
+                                  {"orderLinks",
+                                   {{{"type", "CREDIT"},
+                                     {"orderUid", "order-sale"},
+                                     {"orderItemUid", "sale-1"},
+                                     {"orderNumber", "70001"},
+                                     {"storeUid", "store-demo-1"}}}}};
+    const Order sale = orderLinesOrder({{{"orderItemUid", "sale-1"},
+                                         {"quantityOrdered", 200},
+                                         {"orderLinks",
+                                          {{{"type", "CREDIT"},
+                                            {"orderUid", "order-l1"},
+                                            {"orderItemUid", "ret-1"},
+                                            {"orderNumber", "70501"},
+                                            {"storeUid", "store-demo-1"}}}}}},
+                                       {{"orderUid", "order-sale"},
+                                        {"orderNumber", "70001"},
+                                        {"settleState", "COMPLETE"},
+                                        {"settledAt", "2026-02-20T10:15:00.000Z"}});
+    QList<Order> opened;
+    GlobalOrderItemRowArgs args;
+    args.linkedOrders = {sale};
+    args.onOpenOrder = [&opened](const Order& o) { opened << o; };
+    placeRow(returnLine, args);
+    EXPECT_EQ(labelText("orderItemLinkHeading"), "Sale");
+    EXPECT_EQ(labelText("orderItemCreditQuantity"), "2x");
+    auto* open = find<QAbstractButton>(QStringLiteral("orderItemCreditOrder"));
+    ASSERT_NE(open, nullptr);
+    EXPECT_EQ(open->text(), "70001");
+    QTest::mouseClick(open, Qt::LeftButton);
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened[0].orderUid, "order-sale");
+}
+
+TEST_F(OrderItemRowTest, AnInsuranceCreditedInFullOnItsOrderIsHidden)
+{
+    const api::Json insured = {{"orderLinks",
+                                {{{"type", "INSURED"},
+                                  {"orderUid", "order-ins"},
+                                  {"orderItemUid", "ins-1"},
+                                  {"orderNumber", "70900"},
+                                  {"storeUid", "store-demo-1"}}}}};
+    for (const auto& [credited, shown] : {std::pair{100, false}, std::pair{0, true}}) {
+        const Order insurance =
+            orderLinesOrder({{{"orderItemUid", "ins-1"}, {"name", "Helmet insurance"}, {"quantityCredited", credited}}},
+                            {{"orderUid", "order-ins"}, {"orderNumber", "70900"}, {"settleState", "COMPLETE"}});
+        GlobalOrderItemRowArgs args;
+        args.linkedOrders = {insurance};
+        GlobalOrderItemRowWidget* row = placeRow(insured, args);
+        EXPECT_EQ(find<QWidget>(QStringLiteral("orderItemAddonLinks")) != nullptr, shown) << credited;
+        if (shown) {
+            EXPECT_EQ(labelText("orderItemLinkHeading"), "Insurance");
+            EXPECT_EQ(labelText("orderItemAddonName"), "Helmet insurance · ");
+        }
+        delete row;
+    }
+}
+
+TEST_F(OrderItemRowTest, GrossProfitReplacesThePriceAndTheSellerTakesNoSpaceWhenHidden)
+{
+    GlobalOrderItemRowArgs args;
+    args.showGrossProfit = true;
+    args.showSellerName = false;
+    GlobalOrderItemRowWidget* row = placeRow({}, args);
+    EXPECT_NE(find<GrossProfitWidget>(QStringLiteral("orderItemGrossProfit")), nullptr);
+    EXPECT_EQ(find<QWidget>(QStringLiteral("orderItemPrice")), nullptr);
+    EXPECT_EQ(row->findChild<QWidget*>(QStringLiteral("orderItemSeller")), nullptr);
+    const int heightWithout = find<QWidget>(QStringLiteral("orderItemDetails"))->sizeHint().height();
+    delete row;
+
+    args.showGrossProfit = false;
+    args.showSellerName = true;
+    placeRow({}, args);
+    EXPECT_EQ(find<GrossProfitWidget>(QStringLiteral("orderItemGrossProfit")), nullptr);
+    EXPECT_NE(find<QWidget>(QStringLiteral("orderItemPrice")), nullptr);
+    ASSERT_NE(find<QWidget>(QStringLiteral("orderItemSeller")), nullptr);
+    EXPECT_GT(find<QWidget>(QStringLiteral("orderItemDetails"))->sizeHint().height(), heightWithout);
+}
+
+TEST_F(OrderItemRowTest, AChildRowTakesATapWithoutOpeningTheParentsActions)
+{
+    int actions = 0;
+    GlobalOrderItemRowArgs args;
+    args.onItemActions = [&actions](QWidget*, const OrderItem& item) {
+        ++actions;
+        EXPECT_EQ(item.orderItemUid, "line-1");
+    };
+    GlobalOrderItemRowWidget* row = placeRow({}, args,
+                                             {{{"orderItemUid", "svc-1"},
+                                               {"name", "Fitting"},
+                                               {"orderLinks",
+                                                {{{"type", "SERVICE"},
+                                                  {"orderUid", "order-l1"},
+                                                  {"orderItemUid", "line-1"},
+                                                  {"orderNumber", "70501"},
+                                                  {"storeUid", "store-demo-1"}}}}}});
+    ASSERT_EQ(row->childRows().size(), 1);
+    QWidget* child = row->childRows()[0];
+    QTest::mouseClick(child, Qt::LeftButton, {}, QPoint(4, child->height() / 2));
+    pumpEvents(20);
+    EXPECT_EQ(actions, 0);
+    QWidget* quantity = row->findChildren<QLabel*>(QStringLiteral("orderItemQuantity")).first();
+    QTest::mouseClick(quantity, Qt::LeftButton);
+    pumpEvents(20);
+    EXPECT_EQ(actions, 1);
+    // The actions icon only on the parent; the child keeps the empty cell.
+    EXPECT_EQ(row->findChildren<QWidget*>(QStringLiteral("orderItemActionsIcon")).size(), 1);
+    EXPECT_EQ(row->findChildren<QWidget*>(QStringLiteral("orderItemActionsCell")).size(), 2);
+}
+
+TEST_F(OrderItemRowTest, WithoutActionsTheRowHasNoActionsColumn)
+{
+    GlobalOrderItemRowWidget* row = placeRow({});
+    EXPECT_TRUE(row->findChildren<QWidget*>(QStringLiteral("orderItemActionsCell")).isEmpty());
+    EXPECT_FALSE(bool(row->listItem()->options().onTap));
+}
+
+TEST_F(OrderItemRowTest, WarehouseFollowsTheStockRead)
+{
+    const api::Json reserved = {{"reservationType", "WAREHOUSE"}};
+    GlobalOrderItemRowArgs args;
+    args.stockInfo = AsyncData<QList<ItemStockInfo>>::inProgress();
+    GlobalOrderItemRowWidget* row = placeRow(reserved, args);
+    EXPECT_NE(find<GlobalWorkingIndicatorWidget>(QStringLiteral("orderItemStockWorking")), nullptr);
+    EXPECT_EQ(find<QWidget>(QStringLiteral("orderItemWarehouse")), nullptr);
+    delete row;
+
+    args.stockInfo = AsyncData<QList<ItemStockInfo>>::failed(QStringLiteral("Stock is down"));
+    row = placeRow(reserved, args);
+    EXPECT_EQ(richText("orderItemWarehouse"), "Storgata Lager");
+    delete row;
+
+    args.stockInfo = AsyncData<QList<ItemStockInfo>>::complete(
+        {{QStringLiteral("warehouse-demo-1"), QStringLiteral("product-sale-helmet"), 400}});
+    placeRow(reserved, args);
+    EXPECT_EQ(richText("orderItemWarehouse"), "Storgata Lager \n4 pcs in stock");
+}
+
+} // namespace
+} // namespace tallyra::test

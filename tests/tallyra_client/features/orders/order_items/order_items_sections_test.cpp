@@ -1,0 +1,246 @@
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QTest>
+#include <QToolButton>
+
+#include "features/orders/order_items/order_item_row.h"
+#include "features/orders/order_items/order_items_sections.h"
+#include "order_lines_fixtures.h"
+#include "tallyra_client/features/orders/sections/order_section_view_fixture.h"
+#include "widgets/list_tiles.h"
+
+namespace tallyra::test {
+namespace {
+
+api::DateTime sectionsDay(int day) { return api::DateTime::utc(2026, 3, day, 11, 0); }
+
+api::Json sectionsLine(const char* uid, int sortOrder, api::Json patch = api::Json::object())
+{
+    patch["orderItemUid"] = uid;
+    patch["name"] = uid;
+    patch["sortOrder"] = sortOrder;
+    return patch;
+}
+
+api::Json sectionsServiceLink(const char* parentUid)
+{
+    return {{{"type", "SERVICE"},
+             {"orderUid", "order-l1"},
+             {"orderItemUid", parentUid},
+             {"orderNumber", "70501"},
+             {"storeUid", "store-demo-1"}}};
+}
+
+// A line of every kind, given out of their display order.
+Order sectionsOpenOrder()
+{
+    return orderLinesOrder({
+        sectionsLine("never", 1, {{"orderReceiptUid", "r1"}, {"quantityCredited", 100}, {"quantityReserved", 0}}),
+        sectionsLine("on-d2", 2, {{"reservationType", "WAREHOUSE"}, {"deliveryUid", "d2"}}),
+        sectionsLine("on-d1", 4, {{"reservationType", "WAREHOUSE"}, {"deliveryUid", "d1"}}),
+        sectionsLine("later", 5, {{"reservationType", "WAREHOUSE"}}),
+        sectionsLine("store", 6, {{"quantityDelivered", 100}, {"quantityReserved", 0}}),
+        sectionsLine("fitting", 7, {{"reservationType", "NONE"}, {"orderLinks", sectionsServiceLink("store")}}),
+        sectionsLine("at-pay", 8, {{"reservationType", "NONE"}}),
+        sectionsLine("lone-service", 9,
+                     {{"reservationType", "NONE"}, {"orderLinks", sectionsServiceLink("elsewhere")}}),
+    });
+}
+
+Order sectionsSettledOrder()
+{
+    return orderLinesOrder(
+        {
+            sectionsLine("never", 1, {{"orderReceiptUid", "r1"}, {"quantityCredited", 100}, {"quantityReserved", 0}}),
+            sectionsLine("on-d1", 2, {{"deliveryUid", "d1"}, {"quantityDelivered", 100}, {"quantityReserved", 0}}),
+            sectionsLine("collect", 3, {{"reservationType", "WAREHOUSE"}}),
+            sectionsLine("store", 4, {{"quantityDelivered", 100}, {"quantityReserved", 0}}),
+        },
+        {{"orderState", "CLOSED"}, {"settleState", "COMPLETE"}});
+}
+
+OrderDeliveryWithDetails sectionsShippingD1()
+{
+    OrderDeliveryWithDetails d = orderLinesShipping(QStringLiteral("d1"), sectionsDay(12));
+    d.delivery.shipping.timeslot.name = QStringLiteral("Morning");
+    d.delivery.shipping.freightOrderItemUid = QStringLiteral("freight-1");
+    d.delivery.shipping.deliveryAddress.firstname = QStringLiteral("Ingrid");
+    d.delivery.shipping.deliveryAddress.address = QStringLiteral("Storgata 1");
+    d.delivery.shipping.deliveryAddress.postalCode = QStringLiteral("0155");
+    d.delivery.shipping.deliveryAddress.city = QStringLiteral("Oslo");
+    d.delivery.orderItems = {orderLinesItem({{"orderItemUid", "freight-1"}, {"totalPrice", 9900}})};
+    return d;
+}
+
+class OrderItemsSectionsTest : public OrderSectionViewTest {
+protected:
+    GlobalOrderItemsSectionsWidget* placeSections(GlobalOrderItemsSectionsArgs args)
+    {
+        if (args.items.isEmpty())
+            args.items = args.order.items;
+        return place(new GlobalOrderItemsSectionsWidget(std::move(args)));
+    }
+    QStringList titles(GlobalOrderItemsSectionsWidget* view) const
+    {
+        QStringList out;
+        for (const OrderItemGroup& g : view->groups()) {
+            std::optional<OrderDelivery> delivery;
+            for (const OrderDeliveryWithDetails& d : m_deliveries)
+                if (d.delivery.deliveryUid == g.deliveryUid)
+                    delivery = d.delivery;
+            out << orderItemGroupTitle(g, delivery);
+        }
+        return out;
+    }
+    QStringList suffixes(QWidget* view) const
+    {
+        QStringList out;
+        for (QLabel* l : view->findChildren<QLabel*>(QStringLiteral("orderItemsSectionSuffix")))
+            out << l->text();
+        return out;
+    }
+    QList<OrderDeliveryWithDetails> m_deliveries;
+};
+
+TEST_F(OrderItemsSectionsTest, AnOpenOrderShowsItsSectionsInDisplayOrder)
+{
+    m_deliveries = {orderLinesPickup(QStringLiteral("d2"), sectionsDay(10)), sectionsShippingD1()};
+    GlobalOrderItemsSectionsArgs args{.order = sectionsOpenOrder()};
+    args.deliveries = AsyncData<QList<OrderDeliveryWithDetails>>::complete(m_deliveries);
+    GlobalOrderItemsSectionsWidget* view = placeSections(args);
+    EXPECT_EQ(titles(view),
+              (QStringList{"Delivered at payment", "Delivered from store", "Pickup later", "Pickup 10.03.2026",
+                           "Being delivered", "Never delivered"}));
+    // The fitting hangs under its line and is not counted; the lone service stands alone.
+    const QList<OrderItemGroup>& groups = view->groups();
+    EXPECT_EQ(groups[0].lines.size(), 2);
+    ASSERT_EQ(groups[1].lines.size(), 1);
+    EXPECT_EQ(groups[1].lines[0].children.size(), 1);
+    const QStringList shown = suffixes(view);
+    EXPECT_EQ(shown[0], "2 lines");
+    EXPECT_EQ(shown[1], "1 line");
+    // The pickup shows its count alone.
+    EXPECT_EQ(shown[3], "1 line");
+    EXPECT_EQ(view->findChildren<QWidget*>(QStringLiteral("orderItemsColumnHeader")).size(), 1);
+    EXPECT_EQ(view->rows().size(), 7);
+}
+
+TEST_F(OrderItemsSectionsTest, ASettledOrderCollectsAndDelivers)
+{
+    m_deliveries = {sectionsShippingD1()};
+    GlobalOrderItemsSectionsArgs args{.order = sectionsSettledOrder(), .groupingMode = OrderItemGroupingMode::settled};
+    args.deliveries = AsyncData<QList<OrderDeliveryWithDetails>>::complete(m_deliveries);
+    GlobalOrderItemsSectionsWidget* view = placeSections(args);
+    EXPECT_EQ(titles(view), (QStringList{"Delivered from store", "To be collected", "Delivered", "Never delivered"}));
+}
+
+TEST_F(OrderItemsSectionsTest, AShippingSummaryJoinsItsParts)
+{
+    m_deliveries = {sectionsShippingD1()};
+    GlobalOrderItemsSectionsArgs args{.order = orderLinesOrder({sectionsLine("on-d1", 1, {{"deliveryUid", "d1"}})})};
+    args.deliveries = AsyncData<QList<OrderDeliveryWithDetails>>::complete(m_deliveries);
+    QList<QString> opened;
+    args.onOpenDelivery = [&opened](const OrderDeliveryWithDetails& d) { opened << d.delivery.deliveryUid; };
+    GlobalOrderItemsSectionsWidget* view = placeSections(args);
+    const QString address = m_deliveries[0].delivery.shipping.deliveryAddress.displayAddress();
+    EXPECT_EQ(suffixes(view),
+              QStringList{"1 line | Posten - Home delivery | 12.03.2026 (Morning) | 99,00 | " + address
+                          + " | Tracking number TRK-d1"});
+    auto* open = find<QToolButton>(QStringLiteral("orderItemsOpenDelivery"));
+    ASSERT_NE(open, nullptr);
+    QTest::mouseClick(open, Qt::LeftButton);
+    EXPECT_EQ(opened, QList<QString>{"d1"});
+}
+
+TEST_F(OrderItemsSectionsTest, APickupIsCollectedOrHasItsDate)
+{
+    int changes = 0;
+    auto onChange = [&changes](const OrderDeliveryWithDetails&) { ++changes; };
+    {
+        m_deliveries = {orderLinesPickup(QStringLiteral("d2"), sectionsDay(10))};
+        GlobalOrderItemsSectionsArgs args{
+            .order = orderLinesOrder({sectionsLine(
+                "on-d2", 1, {{"deliveryUid", "d2"}, {"quantityDelivered", 100}, {"quantityReserved", 0}})}),
+            .groupingMode = OrderItemGroupingMode::settled};
+        args.deliveries = AsyncData<QList<OrderDeliveryWithDetails>>::complete(m_deliveries);
+        args.onChangeDeliveryDate = onChange;
+        GlobalOrderItemsSectionsWidget* view = placeSections(args);
+        EXPECT_EQ(titles(view), QStringList{"Collected"});
+        EXPECT_EQ(find<QToolButton>(QStringLiteral("orderItemsChangeDeliveryDate")), nullptr);
+        delete view;
+    }
+    GlobalOrderItemsSectionsArgs args{.order = orderLinesOrder({sectionsLine("on-d2", 1, {{"deliveryUid", "d2"}})})};
+    args.deliveries = AsyncData<QList<OrderDeliveryWithDetails>>::complete(m_deliveries);
+    args.onChangeDeliveryDate = onChange;
+    GlobalOrderItemsSectionsWidget* view = placeSections(args);
+    EXPECT_EQ(titles(view), QStringList{"Pickup 10.03.2026"});
+    auto* change = find<QToolButton>(QStringLiteral("orderItemsChangeDeliveryDate"));
+    ASSERT_NE(change, nullptr);
+    QTest::mouseClick(change, Qt::LeftButton);
+    EXPECT_EQ(changes, 1);
+    EXPECT_NE(view, nullptr);
+}
+
+TEST_F(OrderItemsSectionsTest, DeliveriesStillLoadingShowTheWorkingIndicator)
+{
+    GlobalOrderItemsSectionsArgs args{.order = orderLinesOrder({sectionsLine("on-d1", 1, {{"deliveryUid", "d1"}})})};
+    args.deliveries = AsyncData<QList<OrderDeliveryWithDetails>>::inProgress();
+    GlobalOrderItemsSectionsWidget* view = placeSections(args);
+    EXPECT_EQ(titles(view), QStringList{"Being delivered"});
+    EXPECT_NE(find<QWidget>(QStringLiteral("orderItemsSectionWorking")), nullptr);
+    delete view;
+    args.deliveries = AsyncData<QList<OrderDeliveryWithDetails>>::failed(QStringLiteral("down"));
+    placeSections(args);
+    EXPECT_EQ(find<QWidget>(QStringLiteral("orderItemsSectionWorking")), nullptr);
+    EXPECT_EQ(suffixes(&window), QStringList{"1 line"});
+}
+
+TEST_F(OrderItemsSectionsTest, WidthPicksTheLayoutWithoutRegrouping)
+{
+    EXPECT_EQ(GlobalOrderItemsViewModeX::fromAvailableWidth(919), GlobalOrderItemsViewMode::compact);
+    EXPECT_EQ(GlobalOrderItemsViewModeX::fromAvailableWidth(920), GlobalOrderItemsViewMode::normal);
+    EXPECT_EQ(GlobalOrderItemsViewModeX::fromAvailableWidth(std::nullopt), GlobalOrderItemsViewMode::normal);
+    EXPECT_EQ(toString(GlobalOrderItemsViewMode::compact), "GlobalOrderItemsViewMode.compact");
+    EXPECT_EQ(toString(OrderItemGroupKind::pickUpLater), "OrderItemGroupKind.pickUpLater");
+
+    GlobalOrderItemsSectionsArgs args{.order = sectionsOpenOrder()};
+    auto* view = new GlobalOrderItemsSectionsWidget(args);
+    const QList<OrderItemGroup> groups = view->groups();
+    view->resize(919, 600);
+    view->show();
+    pumpEvents(10);
+    EXPECT_EQ(view->viewMode(), GlobalOrderItemsViewMode::compact);
+    const int layouts = view->layoutCount();
+    view->resize(920, 600);
+    pumpEvents(10);
+    EXPECT_EQ(view->viewMode(), GlobalOrderItemsViewMode::normal);
+    EXPECT_EQ(view->layoutCount(), layouts + 1);
+    view->resize(1000, 600);
+    pumpEvents(10);
+    EXPECT_EQ(view->layoutCount(), layouts + 1);
+    EXPECT_EQ(view->groups(), groups);
+    delete view;
+}
+
+TEST_F(OrderItemsSectionsTest, WithoutItemActionsThereIsNoActionsColumn)
+{
+    GlobalOrderItemsSectionsArgs args{.order = sectionsOpenOrder()};
+    GlobalOrderItemsSectionsWidget* view = placeSections(args);
+    EXPECT_TRUE(view->findChildren<QWidget*>(QStringLiteral("orderItemActionsCell")).isEmpty());
+    delete view;
+    args.onItemActions = [](QWidget*, const OrderItem&) {};
+    view = placeSections(args);
+    EXPECT_FALSE(view->findChildren<QWidget*>(QStringLiteral("orderItemActionsCell")).isEmpty());
+}
+
+TEST_F(OrderItemsSectionsTest, NoLinesGiveNoSectionAndNoHeader)
+{
+    GlobalOrderItemsSectionsWidget* view = placeSections({.order = orderLinesOrder({})});
+    EXPECT_TRUE(view->groups().isEmpty());
+    EXPECT_TRUE(view->findChildren<GlobalSectionWidget*>().isEmpty());
+    EXPECT_TRUE(view->findChildren<QWidget*>(QStringLiteral("orderItemsColumnHeader")).isEmpty());
+}
+
+} // namespace
+} // namespace tallyra::test

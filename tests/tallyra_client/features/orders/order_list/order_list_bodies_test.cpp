@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include <QLabel>
+
+#include "core/lists/list_column_config.h"
+#include "core/money/price.h"
+#include "features/orders/order_list/list_item_body_order.h"
+#include "tallyra_client/features/orders/order_items/order_lines_fixtures.h"
+#include "tallyra_client/features/orders/sections/order_section_view_fixture.h"
+#include "widgets/amount_fields.h"
+#include "widgets/small_views.h"
+#include "widgets/table/table.h"
+
+namespace tallyra::test {
+namespace {
+
+const GlobalListItemBodyOrderOptions kOrderBodyAllColumns{.showOrderStateChip = true,
+                                                          .showOrderTypeChip = true,
+                                                          .showOrderSettledAt = true,
+                                                          .showValidUntilDate = true,
+                                                          .showStore = true,
+                                                          .showTotal = true,
+                                                          .showOrderDeliveryState = true,
+                                                          .showCustomer = true,
+                                                          .showReservationInfo = true,
+                                                          .showStockStatus = true};
+
+class OrderListBodyTest : public OrderSectionViewTest {
+protected:
+    GlobalListItemBodyOrderWidget* placeOrder(const api::Json& patch, std::initializer_list<api::Json> items = {},
+                                              GlobalListItemBodyOrderOptions options = kOrderBodyAllColumns)
+    {
+        return place(new GlobalListItemBodyOrderWidget(orderLinesOrder(items, patch), options));
+    }
+    QString text(const char* name) const
+    {
+        if (auto* label = find<QLabel>(QLatin1String(name)))
+            return label->text();
+        if (auto* cell = find<GlobalCellTextWidget>(QLatin1String(name)))
+            return cell->text();
+        return QStringLiteral("<none>");
+    }
+    bool shown(const char* name) const { return find<QWidget>(QLatin1String(name)) != nullptr; }
+};
+
+TEST_F(OrderListBodyTest, NumberColumnShowsVoucherAndDeviation)
+{
+    GlobalListItemBodyOrderWidget* body = placeOrder({});
+    EXPECT_EQ(text("orderNumber"), "70501");
+    EXPECT_FALSE(shown("orderVoucherNumber"));
+    EXPECT_FALSE(shown("orderDeviationChip"));
+    delete body;
+    placeOrder(
+        {{"voucherNumber", "K-88"},
+         {"deviations",
+          {{{"type", "DELIVERY_DATE_LATE"}, {"openedAt", "2026-03-02T09:00:00.000Z"}, {"description", "Late"}}}}});
+    EXPECT_EQ(text("orderVoucherNumber"), "K-88");
+    EXPECT_TRUE(shown("orderDeviationChip"));
+}
+
+TEST_F(OrderListBodyTest, OffersAndPaymentsHaveNoDeliveryChipAndPaymentsTheirSettledTotal)
+{
+    struct Case {
+        const char* type;
+        bool chip;
+        qint64 total;
+    } cases[] = {{"ORDER", true, 179900}, {"OFFER", false, 179900}, {"PAYMENT", false, 50000}};
+    for (const Case& c : cases) {
+        GlobalListItemBodyOrderWidget* body = placeOrder(
+            {{"type", c.type}, {"orderTotals", {{"grandTotal", 179900}}}, {"settlementTotals", {{"totals", 50000}}}});
+        EXPECT_EQ(shown("orderDeliveryStateChip"), c.chip) << c.type;
+        EXPECT_EQ(text("orderTotal"), Price::fromInt(c.total).displayable()) << c.type;
+        // The empty delivery cell keeps its column.
+        EXPECT_EQ(body->findChildren<GlobalListItemBodyColumnWidget*>().size(), 12) << c.type;
+        delete body;
+    }
+}
+
+TEST_F(OrderListBodyTest, PrePaidLinesOnlyWithARemainingPrePayment)
+{
+    GlobalListItemBodyOrderWidget* body = placeOrder({{"settlementTotals", {{"remainingPrePayment", 0}}}});
+    EXPECT_FALSE(shown("orderPrePaid"));
+    delete body;
+    placeOrder({{"settlementTotals", {{"remainingPrePayment", 10000}, {"remaining", 30000}}}});
+    EXPECT_TRUE(shown("orderPrePaid"));
+    EXPECT_TRUE(shown("orderPrePaidRemaining"));
+}
+
+TEST_F(OrderListBodyTest, CustomerColumnTellsGuestsAndOrdersWithoutCustomer)
+{
+    GlobalListItemBodyOrderWidget* body = placeOrder({});
+    EXPECT_EQ(text("orderNoCustomer"), "No customer");
+    delete body;
+    body = placeOrder({{"customerAddress", {{"displayName", "Ingrid Berg"}, {"firstname", "Ingrid"}}}});
+    EXPECT_EQ(text("orderCustomerName"), "Ingrid Berg");
+    EXPECT_TRUE(shown("orderGuestChip"));
+    EXPECT_EQ(find<GlobalListItemBodyCustomerTypeIcon>(QStringLiteral("customerTypeIcon")) != nullptr, true);
+    delete body;
+    placeOrder({{"customerUid", "cust-1"},
+                {"customerAddress", {{"displayName", "Sykkel AS"}, {"companyName", "Sykkel AS"}}},
+                {"customerContact", {{"customerContactUid", "cc-1"}, {"displayName", "Ola"}}}});
+    EXPECT_EQ(text("orderCustomerName"), "Sykkel AS - Ola");
+    EXPECT_FALSE(shown("orderGuestChip"));
+    EXPECT_EQ(GlobalListItemBodyCustomerTypeIcon::glyphOf(CustomerTypeENUM::company), 0xEA40u);
+    EXPECT_EQ(GlobalListItemBodyCustomerTypeIcon::glyphOf(CustomerTypeENUM::person), 0xF0D3u);
+}
+
+TEST_F(OrderListBodyTest, StockStatusAndReservations)
+{
+    GlobalListItemBodyOrderWidget* body = placeOrder({});
+    EXPECT_FALSE(shown("orderStockStatusChip"));
+    EXPECT_FALSE(shown("orderReservationInfo"));
+    delete body;
+    // Partly in stock with nothing waiting still says "Missing 0".
+    body = placeOrder({{"stockStatus", "PARTLY_IN_STOCK"}});
+    EXPECT_EQ(text("orderStockStatusMissing"), "Missing 0");
+    delete body;
+    placeOrder({{"stockStatus", "NOT_IN_STOCK"}},
+               {{{"reservationType", "WAREHOUSE"}}, {{"orderItemUid", "line-2"}, {"reservationType", "NONE"}}});
+    EXPECT_FALSE(shown("orderStockStatusMissing"));
+    EXPECT_EQ(text("orderReservationLine"), "Storgata Lager");
+    EXPECT_EQ(find<QWidget>(QStringLiteral("orderReservationInfo"))->findChildren<QLabel*>().size(), 1);
+}
+
+TEST_F(OrderListBodyTest, UnknownDeliveryStateIsLabelledNotStartedInNeutralColours)
+{
+    Order order = orderLinesOrder({});
+    order.deliveryState = OrderDeliveryStateENUM::unknown;
+    place(new GlobalListItemBodyOrderWidget(order, kOrderBodyAllColumns));
+    auto* chip = find<GlobalChipWidget>(QStringLiteral("orderDeliveryStateChip"));
+    ASSERT_NE(chip, nullptr);
+    EXPECT_NE(chip->fillColor(), orderNegativeFill());
+    EXPECT_NE(chip->textColor(), orderNegativeText());
+}
+
+} // namespace
+} // namespace tallyra::test
