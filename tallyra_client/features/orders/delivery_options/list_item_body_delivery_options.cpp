@@ -76,10 +76,10 @@ void deliveryOptionRow(QWidget* owner, ChoiceMarkWidget* radio, QWidget* details
     auto* row = new QHBoxLayout(owner);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    row->addWidget(radio);
+    row->addWidget(radio, 0, Qt::AlignVCenter);
     row->addSpacing(16);
     row->addWidget(details, 1);
-    row->addWidget(deliveryOptionPriceChip(price));
+    row->addWidget(deliveryOptionPriceChip(price), 0, Qt::AlignVCenter);
     row->addSpacing(4);
 }
 
@@ -122,7 +122,7 @@ GlobalListItemBodyOrderDeliveryOption::GlobalListItemBodyOrderDeliveryOption(
         m_price =
             new GlobalChipWidget({.backgroundColor = noticeInfoBackground(), .textColor = noticeInfoText()}, text);
         m_price->setObjectName(QStringLiteral("deliveryOptionPriceChip"));
-        row->addWidget(m_price);
+        row->addWidget(m_price, 0, Qt::AlignVCenter);
         row->addSpacing(4);
     }
     row->addSpacing(4);
@@ -144,7 +144,7 @@ GlobalListItemBodyOrderDeliveryOption::GlobalListItemBodyOrderDeliveryOption(
             onInfo();
     });
     m_info = info;
-    row->addWidget(info);
+    row->addWidget(info, 0, Qt::AlignVCenter);
 }
 
 QString GlobalListItemBodyOrderDeliveryOptionAddress::timeWindowText(const DeliveryOptionAddress& option)

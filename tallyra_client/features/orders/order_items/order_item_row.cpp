@@ -50,13 +50,12 @@ TextStyle rowCellStyle()
 }
 TextStyle rowMediumStyle() { return rowCellStyle().withColor(rowMedium()); }
 
-QLabel* rowText(const QString& text, const TextStyle& style, const char* name, bool elide = false)
+// A text on one line, or wrapped to its width when asked.
+QLabel* rowText(const QString& text, const TextStyle& style, const char* name, bool wrap = false)
 {
     QLabel* label = styledLabel(
-        text, [style](const TextTheme&, const ColorTheme&) { return style; }, !elide);
+        text, [style](const TextTheme&, const ColorTheme&) { return style; }, wrap);
     label->setObjectName(QLatin1String(name));
-    if (elide)
-        label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     return label;
 }
 
@@ -78,6 +77,13 @@ public:
     QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
 
 protected:
+    // The theme's font arrives after construction: the width wanted changes with it.
+    void changeEvent(QEvent* event) override
+    {
+        QLabel::changeEvent(event);
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+            updateGeometry();
+    }
     void resizeEvent(QResizeEvent* event) override
     {
         QLabel::resizeEvent(event);
@@ -217,7 +223,7 @@ QWidget* rowReason(const QString& label, const std::optional<QString>& reasonTex
         parts << *reasonText;
     if (!reference.isEmpty())
         parts << reference;
-    QLabel* text = rowText(parts.join(QStringLiteral(" | ")), rowMediumStyle(), name);
+    QLabel* text = rowText(parts.join(QStringLiteral(" | ")), rowMediumStyle(), name, true);
     return rowHBox({new GlobalTextIconWidget(label, 16), text}, 4, true);
 }
 
@@ -448,7 +454,7 @@ QWidget* rowProductDetails(const GlobalOrderItemRowArgs& args, const OrderItem& 
     if (const QString reference = item.reference(); !reference.isEmpty()) {
         addGap(4);
         column->addWidget(rowHBox({new GlobalTextIconWidget(QStringLiteral("ref"), 16),
-                                   rowText(reference, rowMediumStyle(), "orderItemReference")},
+                                   rowText(reference, rowMediumStyle(), "orderItemReference", true)},
                                   4, true));
     }
     QStringList gtins;

@@ -1,5 +1,8 @@
 #include "features/orders/order_items/order_items_sections.h"
 
+#include <algorithm>
+
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QResizeEvent>
@@ -87,6 +90,13 @@ public:
     QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
 
 protected:
+    // The theme's font arrives after construction: the width wanted changes with it.
+    void changeEvent(QEvent* event) override
+    {
+        QLabel::changeEvent(event);
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+            updateGeometry();
+    }
     void resizeEvent(QResizeEvent* event) override
     {
         QLabel::resizeEvent(event);
@@ -97,6 +107,44 @@ protected:
 
 private:
     QString m_full;
+};
+
+// The summary beside a section's title: as wide as it needs, but never wider than the title leaves.
+class SectionsSuffixBox : public QWidget {
+public:
+    explicit SectionsSuffixBox(QString title) : m_title(std::move(title)) {}
+
+    QSize sizeHint() const override
+    {
+        QSize natural = QWidget::sizeHint();
+        if (const QWidget* titleRow = parentWidget()) {
+            int titleWidth = 0;
+            if (const auto* label = titleRow->findChild<QLabel*>(QStringLiteral("sectionTitle")))
+                titleWidth = label->fontMetrics().horizontalAdvance(m_title);
+            // The title row's margins and the gap before the summary.
+            const int room = titleRow->width() - titleWidth - 8 - 16 - 4;
+            natural.setWidth(std::clamp(room, 0, natural.width()));
+        }
+        return natural;
+    }
+    QSize minimumSizeHint() const override { return {0, QWidget::minimumSizeHint().height()}; }
+
+protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() == QEvent::ParentChange && parentWidget())
+            parentWidget()->installEventFilter(this);
+        return QWidget::event(event);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == parentWidget() && event->type() == QEvent::Resize)
+            updateGeometry();
+        return QWidget::eventFilter(watched, event);
+    }
+
+private:
+    QString m_title;
 };
 
 QToolButton* sectionsIconButton(char32_t glyph, const char* name, std::function<void()> onPressed)
@@ -114,12 +162,13 @@ QToolButton* sectionsIconButton(char32_t glyph, const char* name, std::function<
     return button;
 }
 
-QWidget* sectionsSuffix(const OrderItemGroup& group, const std::optional<OrderDeliveryWithDetails>& delivery,
-                        bool isLoadingDeliveries, const GlobalOrderItemsSectionsArgs& args)
+QWidget* sectionsSuffix(const QString& title, const OrderItemGroup& group,
+                        const std::optional<OrderDeliveryWithDetails>& delivery, bool isLoadingDeliveries,
+                        const GlobalOrderItemsSectionsArgs& args)
 {
     const AppLocalizations& l = AppLocalizations::current();
     const QString count = l.orderLineCount(group.lines.size());
-    auto* w = new QWidget;
+    auto* w = new SectionsSuffixBox(title);
     auto* row = new QHBoxLayout(w);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
@@ -161,12 +210,37 @@ QWidget* sectionsSuffix(const OrderItemGroup& group, const std::optional<OrderDe
     return w;
 }
 
+// A column title cut with an ellipsis when its column is narrower.
+class SectionsHeaderTitle : public QLabel {
+public:
+    explicit SectionsHeaderTitle(QString text) : m_full(std::move(text))
+    {
+        setObjectName(QStringLiteral("orderItemsHeaderTitle"));
+        setTextFormat(Qt::PlainText);
+        setText(m_full);
+    }
+    QString fullText() const { return m_full; }
+    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QLabel::resizeEvent(event);
+        const QString shown = fontMetrics().elidedText(m_full, Qt::ElideRight, width());
+        if (shown != text())
+            setText(shown);
+    }
+
+private:
+    QString m_full;
+};
+
 GlobalListItemBodyColumnWidget* sectionsHeaderCell(ListColumnConfig config, const QString& title)
 {
     QLabel* label = nullptr;
     if (!title.isEmpty()) {
-        label = styledLabel(title, [](const TextTheme& t, const ColorTheme& c) { return t.tableHeader(c); });
-        label->setObjectName(QStringLiteral("orderItemsHeaderTitle"));
+        label = new SectionsHeaderTitle(title);
+        label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     }
     return new GlobalListItemBodyColumnWidget(config, label);
 }
@@ -318,8 +392,9 @@ void GlobalOrderItemsSectionsWidget::build(GlobalOrderItemsViewMode mode)
         }
         const std::optional<OrderDelivery> plain =
             delivery ? std::optional<OrderDelivery>(delivery->delivery) : std::nullopt;
-        auto* section = new GlobalSectionWidget(orderItemGroupTitle(group, plain), lines,
-                                                sectionsSuffix(group, delivery, loading, m_args), false);
+        const QString title = orderItemGroupTitle(group, plain);
+        auto* section =
+            new GlobalSectionWidget(title, lines, sectionsSuffix(title, group, delivery, loading, m_args), false);
         section->setObjectName(QStringLiteral("orderItemsSection"));
         column->addWidget(section);
     }

@@ -186,7 +186,7 @@ QWidget* orderBodyCustomer(const Order& order, bool dense)
     if (order.hasGuestCustomer()) {
         QWidget* guest = orderGuestCustomerChip(dense);
         guest->setObjectName(QStringLiteral("orderGuestChip"));
-        row->addWidget(guest);
+        row->addWidget(guest, 0, Qt::AlignVCenter);
     }
     return w;
 }

@@ -91,6 +91,7 @@ TEST_F(OrderLinesScreenshotTest, SectionsInNormalAndCompactWidth)
 {
     for (const int width : {1240, 760}) {
         GlobalOrderItemsSectionsArgs args{.order = shotOrder()};
+        args.items = args.order.items;
         args.deliveries = AsyncData<QList<OrderDeliveryWithDetails>>::complete({shotDelivery()});
         args.stockInfo = AsyncData<QList<ItemStockInfo>>::complete(
             {{QStringLiteral("warehouse-demo-1"), QStringLiteral("product-sale-helmet"), 300}});
@@ -121,8 +122,7 @@ TEST_F(OrderLinesScreenshotTest, OrderAndNotificationRows)
                                                  .showStore = true,
                                                  .showTotal = true,
                                                  .showOrderDeliveryState = true,
-                                                 .showCustomer = true,
-                                                 .showStockStatus = true};
+                                                 .showCustomer = true};
     const Order plain = orderLinesOrder({}, {{"orderTotals", {{"grandTotal", 179900}}}, {"voucherNumber", "K-88"}});
     const Order guest = orderLinesOrder(
         {},
