@@ -13,6 +13,7 @@
 #include "tallyra_client/features/orders/order_items/order_lines_fixtures.h"
 #include "tallyra_client/features/orders/sections/order_section_view_fixture.h"
 #include "tallyra_client/features/sale/sale_cubit/sale_test_support.h"
+#include "widgets/list/list_item.h"
 #include "widgets/small_views.h"
 
 namespace tallyra::test {
@@ -207,6 +208,46 @@ TEST_F(SaleLineBodyTest, TheBasicBodyShowsNameAndItemCode)
     place(new GlobalListItemBodyOrderItemBasic(orderLinesItem(), 40));
     EXPECT_EQ(label("orderItemBasicName")->text(), "Bell Z20 MIPS hjelm");
     EXPECT_EQ(label("orderItemBasicSku")->text(), "BELL-Z20-M");
+}
+
+TEST_F(SaleLineBodyTest, Screenshot)
+{
+    OrderDiscount discount;
+    discount.orderDiscountUid = QStringLiteral("disc-1");
+    const OrderItem sellable = orderLinesItem({{"allowedActions", {"QUANTITY_SOLD"}},
+                                               {"reservationType", "WAREHOUSE"},
+                                               {"serialnumber", "SN-4471"},
+                                               {"note", "Customer wants the visor"}});
+    const OrderItem three = orderLinesItem({{"orderItemUid", "line-2"},
+                                            {"name", "Abus Granit X-Plus lås"},
+                                            {"sku", "ABUS-540"},
+                                            {"quantityOrdered", 300},
+                                            {"itemPrice", 89900},
+                                            {"itemDiscountPercentage", 1000},
+                                            {"itemDiscountAmount", 8990},
+                                            {"totalDiscountAmount", 26970},
+                                            {"totalPrice", 242730},
+                                            {"reservationType", "NONE"},
+                                            {"orderReceiptUid", "receipt-1"}});
+    const OrderItem old =
+        orderLinesItem({{"orderItemUid", "line-3"}, {"name", "Trek FX 2 Disc"}, {"sku", "TREK-FX2-L"}});
+    fake->orders.insert(QStringLiteral("o1"), saleOrder(QStringLiteral("o1"), {sellable, three}));
+    cubit = SaleCubit::create(fake->backend());
+    runTask(cubit->onOpenOrder(QStringLiteral("o1"), QStringLiteral("store-t")));
+    OrderLine a;
+    a.orderItem = sellable;
+    OrderLine b;
+    b.orderItem = three;
+    b.discount = discount;
+    OrderLine c;
+    c.orderItem = old;
+    c.linkedOrder = orderLinesOrder({}, {{"orderUid", "order-old"}, {"orderNumber", "70001"}});
+    for (const OrderLine& l : {a, b, c})
+        place(new GlobalListItem({.body = new GlobalListItemBodyOrderItem(cubit, l), .onTap = [] {}}));
+    finishColumn();
+    shoot(QStringLiteral("sale_line_bodies"));
+    cubit->onSetDisplayGrossProfit(true);
+    shoot(QStringLiteral("sale_line_bodies_gross_profit"));
 }
 
 } // namespace
