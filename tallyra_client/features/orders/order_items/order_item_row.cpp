@@ -81,8 +81,10 @@ protected:
     void changeEvent(QEvent* event) override
     {
         QLabel::changeEvent(event);
-        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
             updateGeometry();
+            setText(fontMetrics().elidedText(m_full, Qt::ElideRight, width()));
+        }
     }
     void resizeEvent(QResizeEvent* event) override
     {
@@ -584,7 +586,7 @@ QWidget* rowItemColumns(const GlobalOrderItemRowArgs& args, const OrderItem& ite
                                                      rowCell(C::quantity, quantity),
                                                      rowCell(C::warehouse, rowWarehouse(args, item), true),
                                                      rowCell(kRowDeliveredColumn, rowDelivered(item)),
-                                                     rowCell(C::price, rowPrice(args, item))};
+                                                     rowCell(C::price, rowPrice(args, item), true)};
         if (hasActions)
             cells.append(static_cast<GlobalListItemBodyColumnWidget*>(rowActionsCell(showActionsIcon)));
         auto* columns = new GlobalTouchListItemBodyColumnsWidget(cells);
@@ -606,7 +608,7 @@ QWidget* rowItemColumns(const GlobalOrderItemRowArgs& args, const OrderItem& ite
     column->addLayout(top);
     column->addWidget(new GlobalTouchListItemBodyColumnsWidget(
         {rowCell(C::quantity, quantity), rowCell(C::warehouseCompact, rowWarehouse(args, item), true),
-         rowCell(C::deliveredCompact, rowDelivered(item)), rowCell(C::priceCompact, rowPrice(args, item))}));
+         rowCell(C::deliveredCompact, rowDelivered(item)), rowCell(C::priceCompact, rowPrice(args, item), true)}));
     outer->addLayout(column, 1);
     if (hasActions)
         outer->addWidget(rowActionsCell(showActionsIcon));

@@ -77,8 +77,10 @@ protected:
     void changeEvent(QEvent* event) override
     {
         QLabel::changeEvent(event);
-        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
             updateGeometry();
+            setText(fontMetrics().elidedText(m_full, Qt::ElideRight, width()));
+        }
     }
     void resizeEvent(QResizeEvent* event) override
     {
