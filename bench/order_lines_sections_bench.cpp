@@ -9,7 +9,10 @@
 #include <memory>
 
 #include "core/theme/app_theme.h"
+#include "data/models/device_info.h"
 #include "features/orders/order_items/order_items_sections.h"
+#include "support/device_context_fixture.h"
+#include "support/run_task.h"
 
 using namespace tallyra;
 
@@ -102,8 +105,11 @@ void BM_SectionsOf100LinesRepaint(benchmark::State& state)
     view.resize(1240, 720);
     view.show();
     benchLinesLayOut();
-    for (auto _ : state)
+    QApplication::processEvents();
+    for (auto _ : state) {
+        view.update();
         view.repaint();
+    }
 }
 BENCHMARK(BM_SectionsOf100LinesRepaint)->Unit(benchmark::kMillisecond);
 
@@ -133,6 +139,12 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ThemeManager::instance().apply(RetailThemeSetting::tallyraDefault);
+    // The rows read the store of the signed-in device.
+    test::TestDeviceContext context;
+    DeviceInfo info;
+    info.tenantInfo.tenantUid = QStringLiteral("tenant-demo");
+    info.storeInfo.storeUid = QStringLiteral("store-demo-1");
+    test::runTask(context.device().setDeviceInfo(info));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
