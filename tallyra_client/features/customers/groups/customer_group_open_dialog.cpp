@@ -139,8 +139,7 @@ QWidget* CustomerGroupCustomersSearchView::makeHeader()
     cells->setContentsMargins(0, 0, 0, 0);
     cells->setSpacing(12);
     for (const CustomerSearchView::Column& c : CustomerSearchView::defaultColumns())
-        cells->addWidget(c.columnConfig.toBodyColumnWidget(customerGroupListHeaderTitle(c.title.value_or(QString()))),
-                         c.columnConfig.flex.value_or(0));
+        cells->addWidget(c.toHeaderColumnWidget(), c.columnConfig.flex.value_or(0));
     GlobalListItemOptions item;
     item.body = body;
     item.outlined = true;

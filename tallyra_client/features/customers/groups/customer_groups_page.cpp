@@ -139,8 +139,7 @@ QWidget* CustomerGroupSearchView::makeHeader()
     cells->setContentsMargins(0, 0, 0, 0);
     cells->setSpacing(12);
     for (const Column& c : columns(this))
-        cells->addWidget(c.columnConfig.toBodyColumnWidget(customerGroupListHeaderTitle(c.title.value_or(QString()))),
-                         c.columnConfig.flex.value_or(0));
+        cells->addWidget(c.toHeaderColumnWidget(), c.columnConfig.flex.value_or(0));
     GlobalListItemOptions item;
     item.body = body;
     item.outlined = true;
@@ -153,12 +152,6 @@ QWidget* CustomerGroupSearchView::makeHeader()
 }
 
 // ---- Pick dialog
-
-QWidget* customerGroupListHeaderTitle(const QString& title)
-{
-    return styledLabel(title,
-                       [](const TextTheme& t, const ColorTheme& c) { return t.titleTiny().withColor(c.textMedium); });
-}
 
 QWidget* customerGroupAlreadyAddedChip()
 {

@@ -58,8 +58,6 @@ private:
 
 // The informational chip "Already added" of the pick dialogs.
 QWidget* customerGroupAlreadyAddedChip();
-// A column title of the group lists' header rows, readable on the page background.
-QWidget* customerGroupListHeaderTitle(const QString& title);
 
 // The groups in a pick dialog: completes with the group onItemPressed closed it with (through
 // the given close function), or none when dismissed.

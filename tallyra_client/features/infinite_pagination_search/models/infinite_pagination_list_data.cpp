@@ -6,9 +6,13 @@
 
 namespace tallyra {
 
+// The list header is the light row above the rows, not the dark table header: its titles take the
+// rows' secondary text colour.
 QWidget* infinitePaginationHeaderTitle(const QString& title)
 {
-    return styledLabel(title, [](const TextTheme& t, const ColorTheme& c) { return t.tableHeader(c); });
+    return styledLabel(title, [](const TextTheme& t, const ColorTheme& c) {
+        return t.titleTiny().withColor(c.textMedium).withWeight(500);
+    });
 }
 
 } // namespace tallyra

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QLabel>
 #include <QTest>
 
 #include "customer_views_fixture.h"
@@ -60,6 +62,21 @@ struct SearchViewCustomers {
     }
 };
 
+// How far the darkest or lightest pixel inside the label stands from the surface around it (0 to
+// 255 in grey): white titles on the light header give about nothing.
+int customerHeaderInkContrast(QWidget* header, QLabel* title)
+{
+    const QImage shot = header->grab().toImage();
+    const qreal dpr = shot.devicePixelRatio();
+    const QRect area(title->mapTo(header, QPoint(0, 0)) * dpr, title->size() * dpr);
+    const int surface = qGray(shot.pixel(area.topLeft() - QPoint(1, 1)));
+    int most = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            most = std::max(most, std::abs(qGray(shot.pixel(x, y)) - surface));
+    return most;
+}
+
 class CustomerSearchViews : public CustomerViewsTest {
 protected:
     CustomerFeatureContext feature()
@@ -119,6 +136,28 @@ TEST_F(CustomerSearchViews, RowActionsFollowTheCustomerAndTheCaller)
     ASSERT_TRUE(added.has_value());
     EXPECT_EQ(added->displayName, QStringLiteral("Nordmarka Sykkelklubb"));
     EXPECT_EQ(layerCount(), 0) << "adding closes the dialog";
+}
+
+TEST_F(CustomerSearchViews, TheListHeaderTitlesAreReadableOnTheHeader)
+{
+    auto* page = new CustomersPage(feature(), &window);
+    page->resize(window.size());
+    page->show();
+    pumpEvents(40);
+    searchFor(QStringLiteral("kunde"));
+    auto* header = find("customerListHeader");
+    ASSERT_NE(header, nullptr);
+    QStringList titles;
+    for (auto* title : header->findChildren<QLabel*>()) {
+        if (title->text().isEmpty() || !title->isVisibleTo(header))
+            continue;
+        titles << title->text();
+        EXPECT_GT(customerHeaderInkContrast(header, title), 100) << title->text().toStdString();
+    }
+    const AppLocalizations& l = AppLocalizations::current();
+    EXPECT_EQ(titles, (QStringList{l.name(), l.type(), l.mobile(), l.email()}));
+    shoot(QStringLiteral("customers_page_header"));
+    delete page;
 }
 
 TEST_F(CustomerSearchViews, AnExternalHitHasNoViewActionAndTheTextStaysOnSwitching)
