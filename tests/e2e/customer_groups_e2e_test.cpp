@@ -158,9 +158,9 @@ TEST_F(CustomerGroupsEndToEnd, CreateAGroupAddTwoCustomersRemoveOneAndDeleteTheG
     test::tap(Qt::Key_Return);
     ASSERT_TRUE(test::pumpUntil([&] { return find<QWidget>("customerSelectToAddDialog") != nullptr; }));
     settle();
-    // Ingrid, Lars and Aisha have e-mail addresses at epost.example.
+    // Ingrid, Lars, Aisha and Maja have e-mail addresses at epost.example.
     test::typeText(QStringLiteral("epost"));
-    ASSERT_TRUE(test::pumpUntil([&] { return rowsOf("customerList", "customerRow").size() == 3; }));
+    ASSERT_TRUE(test::pumpUntil([&] { return rowsOf("customerList", "customerRow").size() == 4; }));
     settle();
     for (const QString& name : {QStringLiteral("Ingrid"), QStringLiteral("Aisha")}) {
         GlobalListItem* picked = nullptr;

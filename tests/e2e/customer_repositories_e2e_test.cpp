@@ -80,21 +80,31 @@ TEST_F(CustomerRepositoriesEndToEnd, SearchTheDemoCustomers)
     EXPECT_EQ(byNumber.items[0].contacts.size(), 1);
     EXPECT_TRUE(byNumber.items[0].isCompanyOrB2B());
 
+    // The sale's codes to try: the company with two contacts and the customer with a loyalty id.
+    const CustomerListResponse cafe = runTask(customers.searchCustomers(true, "CUST#1002", tenant, one));
+    ASSERT_EQ(namesOf(cafe), QStringList{"Fjordkanten Kafé AS"});
+    EXPECT_EQ(cafe.items[0].contacts.size(), 2);
+    const CustomerListResponse member = runTask(customers.searchCustomers(true, "cust#1001", tenant, one));
+    ASSERT_EQ(namesOf(member), QStringList{"Maja Lind"});
+    EXPECT_EQ(member.items[0].loyaltyId, "LOY-1001");
+
     CustomerSearchOptions companies;
     companies.customerTypes = QList<CustomerTypeENUM>{CustomerTypeENUM::company, CustomerTypeENUM::b2b};
     companies.sortBy = "displayName";
     companies.sortDirection = SortDirectionENUM::desc;
     const CustomerListResponse firms = runTask(customers.searchCustomers(false, "", tenant, companies));
-    EXPECT_EQ(namesOf(firms), (QStringList{"Nordmarka Sykkelklubb", "Bryggen Båt og Fritid AS"}));
-    EXPECT_TRUE(firms.items[1].ehf.enabled);
+    EXPECT_EQ(namesOf(firms),
+              (QStringList{"Nordmarka Sykkelklubb", "Fjordkanten Kafé AS", "Bryggen Båt og Fritid AS"}));
+    EXPECT_TRUE(firms.items[2].ehf.enabled);
 
+    // By customer number as a number: 1001 to 1003, then 10001 to 10005.
     CustomerSearchOptions page2;
     page2.pageNumber = 2;
     page2.pageSize = 2;
     page2.sortBy = "customerNumber";
     const CustomerListResponse second = runTask(customers.searchCustomers(false, "", tenant, page2));
-    EXPECT_EQ(namesOf(second), (QStringList{"Nordmarka Sykkelklubb", "Bryggen Båt og Fritid AS"}));
-    EXPECT_EQ(second.itemCount(), 5);
+    EXPECT_EQ(namesOf(second), (QStringList{"Jonas Moe", "Ingrid Solberg"}));
+    EXPECT_EQ(second.itemCount(), 8);
 }
 
 TEST_F(CustomerRepositoriesEndToEnd, CreateChangeConsentAndDeleteACustomer)
@@ -181,5 +191,5 @@ TEST_F(CustomerRepositoriesEndToEnd, ACreateWithoutATypeIsRefusedAndBooksNothing
         EXPECT_EQ(e.statusCode(), 400);
         EXPECT_TRUE(e.errorMessage().value_or(QString()).contains("customerType"));
     }
-    EXPECT_EQ(runTask(customers.searchCustomers(false, "", tenant)).itemCount(), 5);
+    EXPECT_EQ(runTask(customers.searchCustomers(false, "", tenant)).itemCount(), 8);
 }

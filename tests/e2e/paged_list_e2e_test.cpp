@@ -76,7 +76,8 @@ protected:
         tenantUser.tenantUserUid = "user-demo-2";
         ola.tenantUser = tenantUser;
         users.setUser(ola);
-        window.resize(1000, 700);
+        // Taller than the eight demo customers' rows.
+        window.resize(1000, 900);
         new QVBoxLayout(&window);
         GlobalBanner::init(&window);
     }
@@ -149,15 +150,16 @@ TEST_F(PagedListEndToEnd, LoadsTheDemoCustomersPageByPageThenSearchesAndMarks)
     window.show();
     QApplication::setActiveWindow(&window);
 
-    // The rows do not fill the list: it asks page after page until all five are there.
-    ASSERT_TRUE(test::pumpUntil([&] { return view->rowWidgets().size() == 5; }))
+    // The rows do not fill the list: it asks page after page until all eight are there, by
+    // customer number as a number (1003 before 10001).
+    ASSERT_TRUE(test::pumpUntil([&] { return view->rowWidgets().size() == 8; }))
         << shownNames().join(u',').toStdString();
     test::pumpEvents(50);
-    EXPECT_EQ(cubit->pagesAsked, (QList<int>{1, 2, 3}));
+    EXPECT_EQ(cubit->pagesAsked, (QList<int>{1, 2, 3, 4}));
     EXPECT_EQ(shownNames(),
-              (QStringList{"Ingrid Solberg", "Lars Eriksen", "Nordmarka Sykkelklubb", "Bryggen Båt og Fritid AS",
-                           "Aisha Rahman"}));
-    EXPECT_EQ(view->foundLine()->text(), QStringLiteral("Found 5 customers"));
+              (QStringList{"Maja Lind", "Fjordkanten Kafé AS", "Jonas Moe", "Ingrid Solberg", "Lars Eriksen",
+                           "Nordmarka Sykkelklubb", "Bryggen Båt og Fritid AS", "Aisha Rahman"}));
+    EXPECT_EQ(view->foundLine()->text(), QStringLiteral("Found 8 customers"));
 
     // A search from the field, after its pause.
     view->searchRow()->searchField()->lineEdit()->setFocus();
