@@ -34,6 +34,7 @@ QCoro::Task<void> openCustomerSearchDialog(QWidget* context, CustomerFeatureCont
     o.customerTypes = args.customerTypes;
     o.excludedCustomerUids = args.excludedCustomerUids;
     o.initialSearchText = args.initialSearchText;
+    o.itemShortcutHints = args.itemShortcutHints;
     o.onAddActionPressed = args.onAddActionPressed;
     o.onCustomerCreated = args.onCustomerCreated;
     o.updatesOpenSale = args.updatesOpenSale;

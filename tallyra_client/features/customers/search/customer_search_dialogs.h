@@ -18,6 +18,8 @@ struct CustomerSearchDialogArgs {
     std::optional<QList<CustomerTypeENUM>> customerTypes;
     QStringList excludedCustomerUids;
     std::optional<QString> initialSearchText;
+    // The hints under the list (for example add and show more), made for each list shown.
+    std::function<QList<GlobalShortcutHintTextWidget*>()> itemShortcutHints;
     std::function<void(const Customer&)> onAddActionPressed;
     std::function<void(QWidget* context, const Customer&)> onCustomerCreated;
     bool updatesOpenSale = true;

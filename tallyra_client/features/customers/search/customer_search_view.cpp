@@ -361,6 +361,8 @@ void CustomerSearchView::buildList()
         options.autofocus = m_options.searchAutofocus;
         options.shortcuts = shortcuts;
         options.listHeaderBuilder = headerBuilder;
+        if (m_options.itemShortcutHints)
+            options.itemData.itemShortcutHints = m_options.itemShortcutHints();
         if (m_options.showActions)
             options.actions =
                 InfinitePaginationListViewActions<CustomerInfinitePaginationCubit, InternalCustomerList::State>{
@@ -409,6 +411,8 @@ void CustomerSearchView::buildList()
         options.autofocus = m_options.searchAutofocus;
         options.shortcuts = shortcuts;
         options.listHeaderBuilder = headerBuilder;
+        if (m_options.itemShortcutHints)
+            options.itemData.itemShortcutHints = m_options.itemShortcutHints();
         if (m_options.showActions)
             options.actions =
                 InfinitePaginationListViewActions<CustomerExternalInfinitePaginationCubit, ExternalCustomerList::State>{

@@ -22,6 +22,7 @@ namespace tallyra {
 
 class FocusNode;
 class GlobalButton;
+class GlobalShortcutHintTextWidget;
 class GlobalTouchSwitchWidget;
 class InfinitePaginationListFrame;
 struct GlobalListItemAction;
@@ -44,6 +45,9 @@ public:
         bool updatesOpenSale = true;
         std::function<void(const Customer&)> onAddActionPressed;
         std::function<void(QWidget* context, const Customer&)> onCustomerCreated;
+        // The hints under the list while a row has the focus; made anew for every list the view
+        // builds (the external switch builds another).
+        std::function<QList<GlobalShortcutHintTextWidget*>()> itemShortcutHints;
         bool selectable = false;
         QStringList unselectableCustomerUids;
         // The toolbar while customers are selected; none: no toolbar.

@@ -12,6 +12,7 @@
 #include "widgets/buttons.h"
 #include "widgets/choice_controls.h"
 #include "widgets/list/list_item.h"
+#include "widgets/shortcut_hint.h"
 #include "widgets/touch/touch_controls.h"
 
 using namespace tallyra;
@@ -75,6 +76,19 @@ int customerHeaderInkContrast(QWidget* header, QLabel* title)
         for (int x = area.left(); x <= area.right(); ++x)
             most = std::max(most, std::abs(qGray(shot.pixel(x, y)) - surface));
     return most;
+}
+
+// The hint texts under the shown list, sorted; empty while the hint line is hidden.
+QStringList customerListHintTexts(CustomerSearchView* view)
+{
+    QStringList texts;
+    QWidget* line = view->list()->hintsLine();
+    if (!line->isVisibleTo(view))
+        return texts;
+    for (auto* hint : line->findChildren<GlobalShortcutHintTextWidget*>())
+        texts << hint->descriptionText().trimmed();
+    texts.sort();
+    return texts;
 }
 
 class CustomerSearchViews : public CustomerViewsTest {
@@ -158,6 +172,46 @@ TEST_F(CustomerSearchViews, TheListHeaderTitlesAreReadableOnTheHeader)
     EXPECT_EQ(titles, (QStringList{l.name(), l.type(), l.mobile(), l.email()}));
     shoot(QStringLiteral("customers_page_header"));
     delete page;
+}
+
+TEST_F(CustomerSearchViews, TheCallersRowHintsShowUnderBothLists)
+{
+    useTenant({.extensions = {ExtensionCodeENUM::externalCustomerSearch}});
+    spawn(openCustomerSearchDialog(&window, feature(),
+                                   {.title = QStringLiteral("Legg til kunde"),
+                                    .itemShortcutHints =
+                                        [] {
+                                            return QList<GlobalShortcutHintTextWidget*>{
+                                                GlobalShortcutHintTextWidget::add(),
+                                                GlobalShortcutHintTextWidget::showMore()};
+                                        },
+                                    .onAddActionPressed = [](const Customer&) {}}));
+    pumpEvents(40);
+    searchFor(QStringLiteral("kunde"));
+    CustomerSearchView* view = nullptr;
+    for (auto* v : window.findChildren<CustomerSearchView*>())
+        if (v->isVisibleTo(&window))
+            view = v;
+    ASSERT_NE(view, nullptr);
+    const AppLocalizations& l = AppLocalizations::current();
+    QStringList expected{l.add(), l.showMore()};
+    expected.sort();
+    EXPECT_TRUE(customerListHintTexts(view).isEmpty()) << "only while a row has the focus";
+    tap(Qt::Key_Down);
+    pumpEvents(20);
+    ASSERT_EQ(customerListHintTexts(view), expected);
+    shoot(QStringLiteral("customer_search_dialog_hints"));
+
+    // The external register gets a list of its own, with the same hints.
+    QTest::mouseClick(view->externalSwitch()->switchButton(), Qt::LeftButton);
+    pumpEvents(20);
+    clock->advance(250);
+    ASSERT_TRUE(pumpUntil([&] { return view->isExternalSearch() && rows().size() == 1; }));
+    pumpEvents(40);
+    rows().first()->rowButton()->setFocus(Qt::TabFocusReason);
+    pumpEvents(20);
+    ASSERT_EQ(QApplication::focusWidget(), rows().first()->rowButton());
+    EXPECT_EQ(customerListHintTexts(view), expected);
 }
 
 TEST_F(CustomerSearchViews, AnExternalHitHasNoViewActionAndTheTextStaysOnSwitching)
