@@ -90,7 +90,8 @@ TEST_F(StandinCustomerContacts, TheRegisterSearchesByNameAndEmailWithTheCustomer
         QStringList names;
     };
     const SearchCase searches[] = {
-        {R"({})", {"Anne Berg", "Bjørn Aas", "Per Hansen"}},
+        // The demo company Fjordkanten's two contacts are in the register too.
+        {R"({})", {"Anne Berg", "Bjørn Aas", "Mona Lie", "Per Hansen", "Tor Vik"}},
         {R"({"query":"hansen per"})", {"Per Hansen"}},
         {R"({"query":"an"})", {"Anne Berg", "Per Hansen"}},
         {R"({"email":"  anne.berg@FIRMA.example "})", {"Anne Berg"}},
