@@ -35,7 +35,9 @@ QString detailsText(const Json& j, const char* key)
 OrderResponseSchema detailsStoreOrder(Call& call)
 {
     const QString uid = call.path(QStringLiteral("orderUid"));
-    const auto order = call.store.table(order_figures::kOrders).get<OrderResponseSchema>(uid);
+    auto order = call.store.table(order_figures::kOrders).get<OrderResponseSchema>(uid);
+    if (!order)
+        order = order_figures::searchDemoOrder(call.store, uid);
     if (!order || order->storeUid != call.path(QStringLiteral("storeUid")))
         throw Refusal::notFound(QStringLiteral("No order %1 in the store").arg(uid));
     return *order;

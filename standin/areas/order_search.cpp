@@ -126,10 +126,13 @@ OrderResponseSchema searchOrderOf(const StandinStore& store, const QString& uid,
 QList<OrderResponseSchema> everyTenantOrder(Call& call)
 {
     QList<OrderResponseSchema> out = report_figures::historyOrders(call.store, call.now());
-    for (const auto& [uid, row] : call.store.table(order_figures::kOrders).rows())
+    const Table& orders = call.store.table(order_figures::kOrders);
+    for (const auto& [uid, row] : orders.rows())
         out.append(OrderResponseSchema::fromJson(row));
+    // A demo order that an operation changed is in the orders table from then on.
     for (const auto& [uid, row] : call.store.table(kSearchOrders).rows())
-        out.append(searchOrderOf(call.store, uid, row));
+        if (!orders.find(uid))
+            out.append(searchOrderOf(call.store, uid, row));
     return out;
 }
 
@@ -432,6 +435,21 @@ Answer searchOrdersInAllStores(Call& call)
 }
 
 } // namespace
+
+std::optional<OrderResponseSchema> order_figures::searchDemoOrder(StandinStore& store, const QString& orderUid)
+{
+    if (store.table(order_figures::kOrders).find(orderUid))
+        return std::nullopt;
+    const Json* row = store.table(kSearchOrders).find(orderUid);
+    if (!row)
+        return std::nullopt;
+    return searchOrderOf(store, orderUid, *row);
+}
+
+void order_figures::dropSearchDemoOrder(StandinStore& store, const QString& orderUid)
+{
+    store.table(kSearchOrders).remove(orderUid);
+}
 
 void registerOrderSearchArea(Operations& operations)
 {

@@ -68,11 +68,15 @@ std::optional<OrderResponseSchema> findOrder(StandinStore& store, const QString&
     return store.table(kOrders).get<OrderResponseSchema>(orderUid);
 }
 
-// The orders table, then the settled sales of the seeded history.
+// The orders table, then the settled sales of the seeded history, then the demo orders of the
+// order search.
 std::optional<OrderResponseSchema> findAnyOrder(Call& call, const QString& orderUid)
 {
-    auto order = findOrder(call.store, orderUid);
-    return order ? order : report_figures::historyOrder(call.store, orderUid, call.now());
+    if (auto order = findOrder(call.store, orderUid))
+        return order;
+    if (auto sold = report_figures::historyOrder(call.store, orderUid, call.now()))
+        return sold;
+    return order_figures::searchDemoOrder(call.store, orderUid);
 }
 
 OrderResponseSchema storeOrder(Call& call)
@@ -292,6 +296,7 @@ Answer deleteOrder(Call& call)
         throw Refusal::conflict(QStringLiteral("ErrOrderHasReceipts"),
                                 QStringLiteral("Order %1 has receipts and cannot be deleted").arg(o.orderNumber));
     call.store.table(kOrders).remove(o.orderUid);
+    order_figures::dropSearchDemoOrder(call.store, o.orderUid);
     return emptyAnswer(200);
 }
 

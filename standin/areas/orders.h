@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <optional>
 #include <utility>
 
 namespace tallyra::api {
@@ -32,6 +33,13 @@ QString addReceipt(StandinStore& store, const QString& orderUid, api::ReceiptSta
 // ---- Order lines
 // The order as every order operation answers it (its allowed actions set).
 Answer orderAnswer(StandinStore& store, api::OrderResponseSchema order);
+// ----
+// ---- Demo orders of the order search
+// A demo order of the tenant-wide search as the backend sends it; none for any other uid and for
+// one an operation has changed since (the orders table holds that one).
+std::optional<api::OrderResponseSchema> searchDemoOrder(StandinStore& store, const QString& orderUid);
+// Forgets a deleted demo order of the search.
+void dropSearchDemoOrder(StandinStore& store, const QString& orderUid);
 // ----
 } // namespace order_figures
 

@@ -127,3 +127,41 @@ TEST_F(StandinOrderSearch, StockInfoOnlyWhenAsked)
 }
 
 } // namespace
+
+// The demo orders of the search are orders like the others for the operations that read one.
+TEST_F(StandinOrderSearch, TheOrderOperationsReadADemoOrderAndKeepItOnceWhenChanged)
+{
+    const auto read = [this](const QByteArray& path) {
+        return server.answer("GET", "/tenants/tenant-demo" + path, access, {});
+    };
+    const auto inStorgata = read("/stores/store-demo-1/orders/search-order-70010");
+    ASSERT_EQ(inStorgata.status, 200) << inStorgata.body.constData();
+    const QJsonObject order = orderSearchObject(inStorgata.body);
+    EXPECT_EQ(order.value("orderNumber").toString(), "70010");
+    EXPECT_EQ(order.value("externalIds").toArray().at(0).toObject().value("value").toString(), "5001");
+    EXPECT_EQ(
+        order.value("items").toArray().size(),
+        search(R"({"orderNumber":"70010"})").value("items").toArray().at(0).toObject().value("items").toArray().size())
+        << "the same lines as the search shows";
+    EXPECT_EQ(read("/orders/search-order-70046").status, 200) << "the tenant-wide read";
+    EXPECT_EQ(read("/stores/store-demo-1/orders/search-order-70046").status, 404) << "parked in Bryggen";
+    EXPECT_EQ(read("/stores/store-demo-1/orders/search-order-70010/history").status, 200);
+    EXPECT_EQ(read("/stores/store-demo-1/orders/search-order-99999").status, 404);
+
+    const int all = total(search("{}"));
+    const auto parked =
+        server.answer("PUT", "/tenants/tenant-demo/stores/store-demo-1/orders/search-order-70048/status", access,
+                      R"({"status":"PARKED"})");
+    ASSERT_EQ(parked.status, 200) << parked.body.constData();
+    const QJsonObject found = search(R"({"orderNumber":"70048"})");
+    ASSERT_EQ(total(found), 1) << "changed, and still listed once";
+    EXPECT_EQ(found.value("items").toArray().at(0).toObject().value("orderState").toString(), "PARKED");
+    EXPECT_EQ(total(search("{}")), all);
+
+    const auto deleted =
+        server.answer("DELETE", "/tenants/tenant-demo/stores/store-demo-1/orders/search-order-70045", access, {});
+    ASSERT_EQ(deleted.status, 200) << deleted.body.constData();
+    EXPECT_EQ(read("/stores/store-demo-1/orders/search-order-70045").status, 404);
+    EXPECT_EQ(total(search(R"({"orderNumber":"70045"})")), 0);
+    EXPECT_EQ(total(search("{}")), all - 1);
+}
