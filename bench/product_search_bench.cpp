@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -37,11 +38,16 @@ public:
     QElapsedTimer clock;
     qint64 answeredAtNs = 0;
     QByteArray lastBody;
+    // The last answer of each read (GET) by path, for a replay of the same screen.
+    QHash<QString, QByteArray> readsByPath;
 
     QCoro::Task<api::HttpResponse> get(QUrl url, api::HttpHeaders headers, api::HttpRequestAbortContext a) override
     {
+        const QString path = url.path();
         auto task = m_inner->get(std::move(url), std::move(headers), a);
-        co_return note(co_await std::move(task));
+        api::HttpResponse r = note(co_await std::move(task));
+        readsByPath.insert(path, r.bodyBytes);
+        co_return r;
     }
     QCoro::Task<api::HttpResponse> post(QUrl url, api::HttpHeaders headers, api::HttpBody body,
                                         api::HttpRequestAbortContext a) override
@@ -189,12 +195,18 @@ void BM_LastKeystrokeToFirstRowPainted(benchmark::State& state)
 }
 BENCHMARK(BM_LastKeystrokeToFirstRowPainted)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
-// Answers every call with the next of its pages, in turn.
+// Answers a read with what the stand-in sent for its path (the product groups) and every other
+// call with the next of its pages, in turn.
 class PageReplayClient final : public api::HttpClient {
 public:
-    explicit PageReplayClient(QList<QByteArray> pages) : m_pages(std::move(pages)) {}
-    QCoro::Task<api::HttpResponse> get(QUrl, api::HttpHeaders, api::HttpRequestAbortContext) override
+    PageReplayClient(QList<QByteArray> pages, QHash<QString, QByteArray> reads)
+        : m_pages(std::move(pages)), m_reads(std::move(reads))
+    {}
+    QCoro::Task<api::HttpResponse> get(QUrl url, api::HttpHeaders, api::HttpRequestAbortContext) override
     {
+        const auto read = m_reads.constFind(url.path());
+        if (read != m_reads.constEnd())
+            co_return test::RecordingClient::respond(200, *read);
         co_return next();
     }
     QCoro::Task<api::HttpResponse> post(QUrl, api::HttpHeaders, api::HttpBody, api::HttpRequestAbortContext) override
@@ -213,6 +225,7 @@ public:
 private:
     api::HttpResponse next() { return test::RecordingClient::respond(200, m_pages[m_turn++ % m_pages.size()]); }
     QList<QByteArray> m_pages;
+    QHash<QString, QByteArray> m_reads;
     int m_turn = 0;
 };
 
@@ -229,9 +242,9 @@ void BM_ClientPartOfAPageOf30(benchmark::State& state)
     if (!b.waitFor([&] { return b.shown(QStringLiteral("sykkel"), 30); }))
         return state.SkipWithError("no second page");
     const QByteArray bikes = b.timing->lastBody;
-    ProductRepository replayed(
-        std::make_shared<api::CoreApi>(api::ApiConfig(std::make_shared<test::FixedRegistration>()),
-                                       std::make_shared<PageReplayClient>(QList<QByteArray>{all, bikes})));
+    ProductRepository replayed(std::make_shared<api::CoreApi>(
+        api::ApiConfig(std::make_shared<test::FixedRegistration>()),
+        std::make_shared<PageReplayClient>(QList<QByteArray>{all, bikes}, b.timing->readsByPath)));
     b.open(replayed);
     if (!b.waitFor([&] { return b.shown(QString(), 30); }))
         return state.SkipWithError("the replayed page did not show");
