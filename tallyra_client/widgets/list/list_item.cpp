@@ -156,10 +156,11 @@ GlobalListItemActionWidget::GlobalListItemActionWidget(const GlobalListItemActio
         m_button = new GlobalButtonIcon(action.icon, action.onPressed,
                                         GlobalButtonIcon::Options{.destructive = action.destructive,
                                                                   .disabled = action.disabled,
-                                                                  .focusNode = options.focusNode});
+                                                                  .focusNode = options.focusNode},
+                                        this);
     } else {
         m_button = new GlobalButton(isPrimary ? GlobalButtonKind::secondary : GlobalButtonKind::outline, label,
-                                    action.onPressed, options);
+                                    action.onPressed, options, this);
     }
     if (!action.key.isEmpty())
         m_button->setObjectName(action.key);
@@ -348,6 +349,12 @@ GlobalListItem::GlobalListItem(GlobalListItemOptions options, QWidget* parent)
     m_button = button;
     if (m_options.focusNode)
         m_options.focusNode->attach(button);
+    // Placed while still empty: every move of a filled row into another parent polishes all its
+    // styled children again.
+    QWidget* shownRow = button;
+    if (m_options.copyText && !m_options.copyText->isEmpty())
+        shownRow = GlobalTooltip::longPressToCopy(button, *m_options.copyText);
+    column->addWidget(shownRow);
     auto* row = new QHBoxLayout(button);
     row->setContentsMargins(kRowInset + kRowSidePadding, kRowInset, kRowInset + kRowSidePadding, kRowInset);
     row->setSpacing(0);
@@ -377,8 +384,8 @@ GlobalListItem::GlobalListItem(GlobalListItemOptions options, QWidget* parent)
         for (qsizetype i = actions.size() - 1; i >= 0; --i) {
             const GlobalListItemAction& action = actions[i];
             const bool primary = i == 0;
-            auto* view = new GlobalListItemActionWidget(action, primary,
-                                                        primary && !action.focusNode ? m_primaryFocusNode : nullptr);
+            auto* view = new GlobalListItemActionWidget(
+                action, primary, primary && !action.focusNode ? m_primaryFocusNode : nullptr, button);
             m_actionWidgets.append(view);
             QWidget* shown = action.builder ? action.builder(view) : view;
             row->addWidget(shown, 0, Qt::AlignVCenter);
@@ -399,11 +406,6 @@ GlobalListItem::GlobalListItem(GlobalListItemOptions options, QWidget* parent)
         m_forwardArrow = arrow;
         row->addWidget(arrow, 0, Qt::AlignVCenter);
     }
-
-    QWidget* shownRow = button;
-    if (m_options.copyText && !m_options.copyText->isEmpty())
-        shownRow = GlobalTooltip::longPressToCopy(button, *m_options.copyText);
-    column->addWidget(shownRow);
 
     if (m_options.expandable && m_options.expandedContent) {
         m_expandedArea = new QWidget;

@@ -271,7 +271,8 @@ QWidget* CustomerSearchView::makeRow(QWidget* context, const InfinitePaginationI
         if (!locked)
             item.onSelectionToggled = std::move(toggle);
     }
-    auto* row = new GlobalListItem(std::move(item));
+    // Made in its holder: moving a finished row polishes its styled children again.
+    auto* row = new GlobalListItem(std::move(item), holder);
     row->setObjectName(QStringLiteral("customerRow"));
     auto* wrap = new QVBoxLayout(holder);
     wrap->setContentsMargins(0, 0, 0, 0);
