@@ -39,8 +39,11 @@ CustomerSearchBackend benchCustomers()
     return b;
 }
 
+// What the event loop delivers before the next frame: the new widgets' polish requests and the
+// layout requests (left queued, polish requests pile up over the rounds as no real turn lets them).
 void layOutAndPaint(QWidget* w)
 {
+    QApplication::sendPostedEvents(nullptr, QEvent::PolishRequest);
     QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     w->repaint();
