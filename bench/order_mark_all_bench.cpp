@@ -52,6 +52,10 @@ void BM_MarkAllOf200Lines(benchmark::State& state)
                      OrderPickupLabelFocusManager*) -> QList<QWidget*> {
         return {orderActionItemCell(line.item, false), orderActionText(line.item.warehouseName)};
     };
+    // As the pickup label dialog: a mark changes the row in place.
+    setup.marksOnly = [](const OrderPickupLabelActionItem& before, const OrderPickupLabelActionItem& after) {
+        return before.item == after.item;
+    };
     QWidget window;
     window.resize(1280, 720);
     auto* body = new MarkAllBody(cubit, focus, setup, nullptr, &window);

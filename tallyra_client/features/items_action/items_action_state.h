@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <optional>
@@ -78,15 +79,11 @@ struct GlobalItemsActionDialogState {
     }
     bool isAllSelected() const
     {
-        const QList<Line> selectable = selectableItems();
-        return !selectable.isEmpty()
-            && std::all_of(selectable.begin(), selectable.end(), [](const Line& l) { return l.isSelected(); });
+        return allSelectable([](const Line& l) { return l.isSelected(); });
     }
     bool isAllFullySelected() const
     {
-        const QList<Line> selectable = selectableItems();
-        return !selectable.isEmpty()
-            && std::all_of(selectable.begin(), selectable.end(), [](const Line& l) { return l.isFullySelected(); });
+        return allSelectable([](const Line& l) { return l.isFullySelected(); });
     }
     std::optional<Line> getItem(const QString& itemUid) const
     {
@@ -99,6 +96,20 @@ struct GlobalItemsActionDialogState {
     bool operator==(const GlobalItemsActionDialogState&) const = default;
 
 private:
+    // At least one selectable line, and the test holds for each; reads the lines in place.
+    template <class Pred>
+    bool allSelectable(Pred pred) const
+    {
+        bool any = false;
+        for (const Line& l : allItems) {
+            if (l.isFinished() || !l.isSelectable())
+                continue;
+            if (!pred(l))
+                return false;
+            any = true;
+        }
+        return any;
+    }
     template <class Pred>
     QList<Line> filtered(Pred pred) const
     {
@@ -167,9 +178,13 @@ public:
                 co_return;
             updated.append({line.itemUid(), *changed});
         }
-        State next = this->state();
+        QHash<QString, const Line*> byUid;
         for (const auto& [uid, line] : updated)
-            next.allItems = replacedByUid(next.allItems, uid, line);
+            byUid.insert(uid, &line);
+        State next = this->state();
+        for (Line& l : next.allItems)
+            if (const Line* changed = byUid.value(l.itemUid()))
+                l = *changed;
         publish(std::move(next));
     }
 

@@ -158,6 +158,18 @@ GlobalItemsActionDialogActionItemWidget::GlobalItemsActionDialogActionItemWidget
 
 GlobalItemsActionDialogActionItemWidget::~GlobalItemsActionDialogActionItemWidget() = default;
 
+void GlobalItemsActionDialogActionItemWidget::setSelected(bool selected)
+{
+    m_options.isSelected = selected;
+    m_item->setSelected(selected);
+}
+
+void GlobalItemsActionDialogActionItemWidget::setAllowed(bool allowed)
+{
+    m_options.isAllowed = allowed;
+    m_item->setSelectionDisabled(!allowed);
+}
+
 void GlobalItemsActionDialogActionItemWidget::onFocusChanged(QWidget* old, QWidget* now)
 {
     if (m_options.isFinished || !m_options.onFocused)

@@ -111,6 +111,9 @@ public:
     ~GlobalItemsActionDialogActionItemWidget() override;
     GlobalListItem* listItem() const { return m_item; }
     const GlobalItemsActionDialogActionItemOptions& options() const { return m_options; }
+    // Mark or unmark the row, and allow or refuse marking, without building it again.
+    void setSelected(bool selected);
+    void setAllowed(bool allowed);
 
     Stage keyStage() const override { return Stage::handler; }
     KeyResult onChainKey(const QKeyEvent& event) override;

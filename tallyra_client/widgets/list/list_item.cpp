@@ -480,6 +480,22 @@ void GlobalListItem::setExpanded(bool expanded)
         m_expandTween->animateTo(expanded ? 1 : 0);
 }
 
+void GlobalListItem::setSelected(std::optional<bool> selected)
+{
+    if (m_options.selected == selected)
+        return;
+    m_options.selected = selected;
+    m_button->update();
+}
+
+void GlobalListItem::setSelectionDisabled(bool disabled)
+{
+    if (m_options.selectionDisabled == disabled)
+        return;
+    m_options.selectionDisabled = disabled;
+    m_button->update();
+}
+
 // ---- Body columns and header ----
 
 GlobalTouchListItemBodyColumnsWidget::GlobalTouchListItemBodyColumnsWidget(

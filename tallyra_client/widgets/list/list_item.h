@@ -157,6 +157,10 @@ public:
     QWidget* expandedArea() const { return m_expandedArea; }
     // Shows or hides the content below, over 200 ms.
     void setExpanded(bool expanded);
+    // Change the selection in place (none is the mixed state) and whether it may change; only
+    // the row's surface is painted again.
+    void setSelected(std::optional<bool> selected);
+    void setSelectionDisabled(bool disabled);
     // How long a press must last to copy, in milliseconds.
     static constexpr int kLongPressMs = 500;
 

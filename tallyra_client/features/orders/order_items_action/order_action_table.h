@@ -63,6 +63,9 @@ struct OrderActionTableSetup {
     // What a row depends on besides its line (stock rows, other orders); rows are rebuilt when it
     // changes.
     std::function<QString(const Line& line, const State& state)> rowKey;
+    // True when the two versions of a line differ only in what the row shows itself (its mark
+    // and whether it may be marked): the row is then changed in place, not made again.
+    std::function<bool(const Line& before, const Line& after)> marksOnly;
     std::function<QWidget*(const Line& line, const State& state)> below;
     std::function<QList<ItemsActionShortcutHint>(const Line& line)> hints;
     // The dialog's own "anything marked" (changed warehouses count in some dialogs).
@@ -153,6 +156,11 @@ public:
                 ++at;
                 continue;
             }
+            if (had != m_lines.cend() && m_keys.value(uid) == key && markedInPlace(uid, *had, line)) {
+                m_lines.insert(uid, line);
+                ++at;
+                continue;
+            }
             if (QWidget* old = m_rowWidgets.value(uid)) {
                 old->hide();
                 old->deleteLater();
@@ -168,6 +176,17 @@ public:
     }
 
 private:
+    bool markedInPlace(const QString& uid, const Line& before, const Line& after)
+    {
+        GlobalItemsActionDialogActionItemWidget* item = m_rowItems.value(uid);
+        if (!item || !m_setup.marksOnly || before.isFinished() != after.isFinished()
+            || !m_setup.marksOnly(before, after))
+            return false;
+        item->setSelected(after.isSelected());
+        item->setAllowed(after.isAllowed() && !after.isFinished());
+        return true;
+    }
+
     // Back to the same control of the new row (a field keeps its caret at the end), else the row.
     void restoreFocus(QWidget* made, const QString& uid, const QString& name)
     {

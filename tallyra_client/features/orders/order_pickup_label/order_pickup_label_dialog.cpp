@@ -39,6 +39,10 @@ PickupLabelBody::Setup pickupLabelSetup()
                      OrderPickupLabelFocusManager*) -> QList<QWidget*> {
         return {orderActionItemCell(line.item, false), orderActionText(line.item.warehouseName, "pickupWarehouse")};
     };
+    // The cells show the order line only.
+    setup.marksOnly = [](const OrderPickupLabelActionItem& before, const OrderPickupLabelActionItem& after) {
+        return before.item == after.item;
+    };
     return setup;
 }
 

@@ -216,6 +216,43 @@ TEST_F(ListItemTest, TheRowPaintsItsCheckBoxAsItsSelectionSays)
     }
 }
 
+// Marking a row in place paints the new check box and colours on the same widgets, and locking
+// its selection stops Space and the check box at once.
+TEST_F(ListItemTest, TheSelectionChangesInPlaceWithoutANewRow)
+{
+    const AppTheme& theme = ThemeManager::instance().theme();
+    int toggles = 0;
+    auto* row = add({.body = listBody("Line 1"),
+                     .onTap = [] {},
+                     .selected = false,
+                     .selectable = true,
+                     .selectedColor = QColor(Qt::yellow),
+                     .onSelectionToggled = [&] { ++toggles; },
+                     .marked = std::nullopt});
+    show();
+    QWidget* button = row->rowButton();
+    auto boxFill = [&] { return button->grab().toImage().pixelColor(row->checkboxRect().center()).rgb(); };
+    EXPECT_EQ(boxFill(), theme.checkbox.unselectedFill.rgb());
+
+    row->setSelected(true);
+    EXPECT_EQ(row->rowButton(), button);
+    EXPECT_EQ(boxFill(), theme.checkbox.selectedFill.rgb());
+    EXPECT_EQ(row->backgroundColor(), QColor(Qt::yellow));
+
+    row->setSelectionDisabled(true);
+    EXPECT_FALSE(row->isCheckboxShown());
+    EXPECT_EQ(boxFill(), row->backgroundColor().rgb()) << "a locked row paints no check box";
+    button->setFocus(Qt::TabFocusReason);
+    test::tap(Qt::Key_Space);
+    EXPECT_EQ(toggles, 0);
+
+    row->setSelectionDisabled(false);
+    row->setSelected(false);
+    test::tap(Qt::Key_Space);
+    EXPECT_EQ(toggles, 1);
+    EXPECT_EQ(boxFill(), theme.checkbox.unselectedFill.rgb());
+}
+
 struct RowBackgroundCase {
     const char* name;
     GlobalListItemOptions options;

@@ -10,6 +10,7 @@
 #include "core/time/clock.h"
 #include "features/orders/order_deliver/order_deliver_dialog.h"
 #include "features/orders/order_pickup_label/order_pickup_label_dialog.h"
+#include "features/orders/sections/order_deviations_section.h"
 #include "order_action_fixture.h"
 #include "support/keys.h"
 #include "support/screenshot.h"
@@ -105,14 +106,22 @@ TEST_F(PickupLabelViewTest, MarkingShowsTheCountedButtonAndCtrlEnterPrintsOnTheD
     test::screenshot(&window, "order_pickup_label_dialog");
 
     focusRow("line-helmet");
+    auto* helmet = static_cast<GlobalItemsActionDialogActionItemWidget*>(rowOf("line-helmet"));
+    QWidget* helmetButton = helmet->listItem()->rowButton();
     test::tap(Qt::Key_Space);
     ASSERT_TRUE(pumpUntil([&] { return named<GlobalButton>("pickupLabelMarkedLines") != nullptr; }));
     EXPECT_EQ(named<GlobalButton>("pickupLabelMarkedLines")->text(), "Print 1 pickup label");
+    EXPECT_EQ(rowOf("line-helmet"), helmet) << "a mark changes the row in place";
+    EXPECT_TRUE(helmet->options().isSelected);
+    EXPECT_EQ(helmet->listItem()->options().selected, std::optional<bool>(true));
     test::tap(Qt::Key_A, Qt::ControlModifier);
     ASSERT_TRUE(pumpUntil([&] {
         auto* b = named<GlobalButton>("pickupLabelMarkedLines");
         return b && b->text() == "Print 2 pickup labels";
     }));
+    EXPECT_EQ(rowOf("line-helmet"), helmet);
+    EXPECT_EQ(helmet->listItem()->rowButton(), helmetButton);
+    EXPECT_TRUE(static_cast<GlobalItemsActionDialogActionItemWidget*>(rowOf("line-lock"))->options().isSelected);
     EXPECT_TRUE(pumpUntil([&] { return named<GlobalButton>("pickupLabelMarkedLines")->hasFocus(); }))
         << "all marked: the focus moves to the print button";
     pumpEvents(50);
@@ -296,9 +305,9 @@ protected:
         result = co_await std::move(dialog);
         closed = true;
     }
-    void openDialog()
+    void openDialog(const std::function<void(api::Json&)>& change = {})
     {
-        context.client->script("GET", actionOrderPath(), 200, actionOrderAnswer());
+        context.client->script("GET", actionOrderPath(), 200, actionOrderAnswer(change));
         context.client->script("GET", actionOrderPath("/deliveries"), 200,
                                R"({"items":[],"paging":{"pageNumber":1,"pageSize":50,"totalCount":0}})");
         context.client->script("GET", QStringLiteral("/tenants/tenant-s/templates/tpl-pickup"), 200,
@@ -363,6 +372,29 @@ TEST_F(HandlingViewTest, CompletingNeedsEveryLineMarkedAndSendsTheSms)
     ASSERT_EQ(messages.size(), 2) << "the SMS and the e-mail";
     EXPECT_EQ(messages[0].value("messageType").toString(), "SMS");
     EXPECT_EQ(overlayHolds(), 0);
+}
+
+TEST_F(HandlingViewTest, TheOrdersDeviationsStandAboveTheLinesAndNothingWithoutThem)
+{
+    openDialog([](api::Json& o) {
+        o["deviations"] = api::Json::array({{{"type", "STOCK_IS_MISSING"},
+                                             {"orderItemUids", {"line-lock"}},
+                                             {"openedAt", "2026-03-02T08:00:00.000Z"},
+                                             {"description", "Låsen mangler på lager"}}});
+    });
+    pumpEvents(100);
+    auto* framed = named<GlobalOrderDeviationsFramedSectionWidget>("orderDeviationsFramed");
+    ASSERT_TRUE(framed);
+    ASSERT_EQ(framed->section()->chips().size(), 1);
+    EXPECT_TRUE(framed->section()->rowTexts(0).join('\n').contains("Låsen mangler på lager"));
+    EXPECT_LT(framed->mapTo(top(), QPoint()).y(), rowOf("line-helmet")->mapTo(top(), QPoint()).y());
+    test::screenshot(&window, "order_handling_open_dialog_deviations");
+    DialogHost::of(&window)->closeAll();
+    pumpEvents(20);
+
+    openDialog();
+    pumpEvents(50);
+    EXPECT_FALSE(named("orderDeviationsFramed"));
 }
 
 // ---- Return -------------------------------------------------------------------------------------
