@@ -9,9 +9,11 @@
 #include "core/theme/color_theme.h"
 #include "core/theme/symbol_icon.h"
 #include "core/ui/focus_node.h"
+#include "data/models/order/order_deviation.h"
 #include "features/notifications/sms/create_sms_notification_dialog.h"
 #include "features/orders/order_items_action/order_action_outcome.h"
 #include "features/orders/order_items_action/order_action_table.h"
+#include "features/orders/sections/order_deviations_section.h"
 #include "features/printer/future_printer_dropdown.h"
 #include "features/printer/global_print_action_button.h"
 #include "features/products/warehouse_stock_details_dropdown.h"
@@ -121,6 +123,42 @@ QWidget* handlingSerialCell(const std::shared_ptr<OrderHandlingOpenCubit>& cubit
     }
     row->addStretch(1);
     return cell;
+}
+
+// The order's deviations above the table, made again when they (or the lines they name) change;
+// the section hides itself while the order has none.
+QWidget* handlingDeviations(const std::shared_ptr<OrderHandlingOpenCubit>& cubit)
+{
+    auto* holder = new QWidget;
+    holder->setObjectName(QStringLiteral("handlingDeviations"));
+    auto* column = new QVBoxLayout(holder);
+    column->setContentsMargins(0, 0, 0, 0);
+    struct Shown {
+        QList<OrderDeviation> deviations;
+        QList<OrderItem> items;
+        QPointer<QWidget> section;
+    };
+    auto shown = std::make_shared<Shown>();
+    std::weak_ptr<OrderHandlingOpenCubit> weak = cubit;
+    auto follow = [weak, column, shown] {
+        auto c = weak.lock();
+        if (!c)
+            return;
+        const Order order = c->state().order.data.value_or(Order{});
+        if (shown->section && order.deviations == shown->deviations && order.items == shown->items)
+            return;
+        if (shown->section) {
+            shown->section->hide();
+            shown->section->deleteLater();
+        }
+        shown->deviations = order.deviations;
+        shown->items = order.items;
+        shown->section = new GlobalOrderDeviationsFramedSectionWidget(order);
+        column->addWidget(shown->section);
+    };
+    QObject::connect(cubit.get(), &CubitBase::changed, holder, follow);
+    follow();
+    return holder;
 }
 
 HandlingBody::Setup handlingSetup(std::shared_ptr<OrderHandlingOpenCubit> cubit)
@@ -521,7 +559,7 @@ QCoro::Task<std::optional<Order>> OrderHandlingOpenDialog::open(QWidget* context
     };
     o.bodyBuilder = [weakCubit](OrderHandlingOpenFocusManager* focus) -> QWidget* {
         auto c = weakCubit.lock();
-        return c ? new HandlingBody(c, focus, handlingSetup(c)) : nullptr;
+        return c ? new HandlingBody(c, focus, handlingSetup(c), handlingDeviations(c)) : nullptr;
     };
     const PrinterRepository printers = args.printers;
     o.selectedActionsBuilder = [weakCubit, printers](const OrderHandlingOpenState& state, std::function<void()> submit,
