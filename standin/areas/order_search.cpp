@@ -8,6 +8,7 @@
 #include "standin/call.h"
 #include "standin/paging.h"
 #include "standin/server.h"
+#include "tallyra_api/gen/OrderCountResponseListSchema.h"
 #include "tallyra_api/gen/OrderListResponse.h"
 
 // The tenant-wide order search: the orders the sales made, the seeded sales history and the demo
@@ -344,14 +345,15 @@ struct OrderCriteria {
             return false;
         if (!orderMemberChosen(orderStates, o.orderState) || !orderMemberChosen(settleStates, o.settleState)
             || !orderMemberChosen(deliveryStates, o.deliveryState) || !orderMemberChosen(orderTypes, o.type)
-            || !orderMemberChosen(handlingStates, o.orderhandlingState))
+            || (!handlingUids && !orderMemberChosen(handlingStates, o.orderhandlingState)))
             return false;
         if (orderStatuses && !orderStatusesOf(o).intersects(*orderStatuses))
             return false;
+        // With handlings named, the states are those of the order's entries for them.
         if (handlingUids) {
             bool any = false;
             for (const auto& h : o.orderhandlings)
-                any = any || handlingUids->contains(h.handlingUid);
+                any = any || (handlingUids->contains(h.handlingUid) && orderMemberChosen(handlingStates, h.state));
             if (!any)
                 return false;
         }
@@ -434,6 +436,32 @@ Answer searchOrdersInAllStores(Call& call)
     return recordAnswer(answer);
 }
 
+// One count per query, in the order asked; a query is a search body of its own.
+Answer getCountOfOrders(Call& call)
+{
+    const auto queries = call.body.find("queries");
+    if (queries == call.body.end() || !queries->is_array())
+        throw Refusal::badRequest(QStringLiteral("queries: expected a list"));
+    const OrderStockBook book(call.store);
+    QList<OrderResponseSchema> orders = everyTenantOrder(call);
+    for (OrderResponseSchema& o : orders)
+        book.fill(o);
+    api::OrderCountResponseListSchema answer;
+    for (const Json& q : *queries) {
+        const QString key = q.is_object() ? orderSearchText(q, "queryKey") : QString();
+        const auto query = q.is_object() ? q.find("query") : q.end();
+        if (key.isEmpty() || query == q.end() || !query->is_object())
+            throw Refusal::badRequest(QStringLiteral("queries: each needs a queryKey and a query"));
+        const OrderCriteria criteria = OrderCriteria::read(*query);
+        api::OrderCountResponseSchema count;
+        count.queryKey = key;
+        for (const OrderResponseSchema& o : orders)
+            count.count += criteria.matches(call.store, book, o) ? 1 : 0;
+        answer.results.append(count);
+    }
+    return recordAnswer(answer);
+}
+
 } // namespace
 
 std::optional<OrderResponseSchema> order_figures::searchDemoOrder(StandinStore& store, const QString& orderUid)
@@ -454,6 +482,7 @@ void order_figures::dropSearchDemoOrder(StandinStore& store, const QString& orde
 void registerOrderSearchArea(Operations& operations)
 {
     operations.addReading(QStringLiteral("searchOrdersInAllStores"), searchOrdersInAllStores);
+    operations.addReading(QStringLiteral("getCountOfOrders"), getCountOfOrders);
 }
 
 } // namespace tallyra::standin
