@@ -8,6 +8,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/color_theme.h"
 #include "core/ui/focus_node.h"
+#include "core/ui/keyboard_traversal.h"
 #include "l10n/app_localizations.h"
 #include "widgets/banner.h"
 #include "widgets/flow_layout.h"
@@ -139,7 +140,18 @@ void OrderHandlingTilesWidget::render(const OrderHandlingTilesState& state)
         for (OrderHandlingTileWidget* t : m_tiles)
             row->addWidget(t);
         row->addStretch(1);
-        column->addWidget(new GlobalSingleChildScrollViewWidget(holder, Qt::Horizontal));
+        // Left and right walk the tiles; down leaves the row only when the caller says where to.
+        KeyboardTraversalOptions keys;
+        keys.mode = KeyboardTraversalModeENUM::direction;
+        keys.handleArrowUp = false;
+        keys.handleArrowLeft = true;
+        keys.handleArrowRight = true;
+        keys.handleArrowDown = bool(m_options.onLeaveDownwards);
+        keys.onNext = m_options.onLeaveDownwards;
+        auto* traversal =
+            new GlobalKeyboardTraversalWidget(keys, new GlobalSingleChildScrollViewWidget(holder, Qt::Horizontal));
+        traversal->setObjectName(QStringLiteral("orderHandlingTilesRow"));
+        column->addWidget(traversal);
     } else {
         column->addSpacing(12);
         auto* flow = new FlowLayout(holder, 14, 14);

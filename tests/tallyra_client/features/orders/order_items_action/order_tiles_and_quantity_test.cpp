@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include "core/keyboard/key_router.h"
+#include "core/ui/focus_node.h"
 #include "features/orders/order_handling_tiles/order_handling_tiles_widget.h"
 #include "features/orders/order_item_change_quantity/order_item_change_quantity_dialog.h"
 #include "order_action_fixture.h"
@@ -100,6 +101,53 @@ TEST_F(OrderTilesViewTest, TilesCountPerHandlingWithAndWithoutTheDeviationTile)
     EXPECT_TRUE(empty->tiles().isEmpty());
     EXPECT_FALSE(empty->findChild<QWidget*>(QStringLiteral("orderHandlingTitle")));
     delete empty;
+}
+
+// Which tile holds the keyboard focus; -1 for none.
+int focusedTileIndex(const OrderHandlingTilesWidget* tiles)
+{
+    QWidget* focus = QApplication::focusWidget();
+    const auto all = tiles->tiles();
+    for (qsizetype i = 0; i < all.size(); ++i)
+        if (focus && (focus == all[i] || all[i]->isAncestorOf(focus)))
+            return int(i);
+    return -1;
+}
+
+TEST_F(OrderTilesViewTest, TheRowWalksTheTilesWithLeftAndRightAndLeavesDownwardsOnlyWhenAsked)
+{
+    for (const bool withLeave : {true, false}) {
+        SCOPED_TRACE(withLeave ? "with leave-downwards" : "without");
+        int left = 0;
+        FocusNode first(&window);
+        OrderHandlingTilesOptions o;
+        o.horizontal = true;
+        o.hasDeviationExtension = true;
+        o.focusNode = &first;
+        if (withLeave)
+            o.onLeaveDownwards = [&] { ++left; };
+        auto* tiles = new OrderHandlingTilesWidget(o, &window);
+        tiles->setGeometry(20, 20, 1200, 300);
+        tiles->render(tilesState(true));
+        tiles->show();
+        pumpEvents(30);
+        first.requestFocus(Qt::OtherFocusReason);
+        pumpEvents(10);
+        ASSERT_EQ(focusedTileIndex(tiles), 0) << "the focus node is the deviation tile's";
+        keyDown(Qt::Key_Right);
+        EXPECT_EQ(focusedTileIndex(tiles), 1);
+        keyDown(Qt::Key_Right);
+        EXPECT_EQ(focusedTileIndex(tiles), 2);
+        keyDown(Qt::Key_Left);
+        EXPECT_EQ(focusedTileIndex(tiles), 1);
+        keyDown(Qt::Key_Down);
+        EXPECT_EQ(left, withLeave ? 1 : 0);
+        if (withLeave)
+            EXPECT_EQ(focusedTileIndex(tiles), 1) << "the caller moves the focus, the row does not";
+        keyDown(Qt::Key_Up);
+        EXPECT_EQ(left, withLeave ? 1 : 0);
+        delete tiles;
+    }
 }
 
 TEST_F(OrderTilesViewTest, TheQuantityDialogStepsRefusesOutOfRangeAndRemovesAtZero)
