@@ -201,7 +201,8 @@ DropdownCustomButtonWidget::DropdownCustomButtonWidget(QWidget* parent) : QWidge
     row->addWidget(m_text, 1);
     m_suffixSlot = new QWidget;
     auto* slot = new QHBoxLayout(m_suffixSlot);
-    slot->setContentsMargins(0, 0, 23, 0);
+    // 8 before the suffix, so it never touches the value text.
+    slot->setContentsMargins(8, 0, 23, 0);
     slot->setSpacing(0);
     m_suffixSlot->hide();
     row->addWidget(m_suffixSlot);

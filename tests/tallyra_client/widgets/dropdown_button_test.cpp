@@ -235,6 +235,32 @@ TEST_F(DropdownWindow, ARequiredEmptyFaceShowsItsLabelInsideThenTheRequiredMessa
     EXPECT_TRUE(blank.face()->showsFloatingLabel());
 }
 
+// The value's suffix keeps a gap to the value text however narrow the field ("Lager Oslo 0 in
+// stock", never "Lager Oslo0 in stock").
+TEST_F(DropdownWindow, TheValuesSuffixKeepsAGapToItsText)
+{
+    for (const int width : {180, 260, 420}) {
+        SCOPED_TRACE(width);
+        auto o = textOptions({QStringLiteral("Lager Oslo Sentrum")});
+        o.value = QStringLiteral("Lager Oslo Sentrum");
+        o.itemSuffixBuilder = [](const QString&) -> QWidget* {
+            auto* stock = new QLabel(QStringLiteral("0 in stock"));
+            stock->setObjectName(QStringLiteral("dropdownTestSuffix"));
+            return stock;
+        };
+        auto* field = place(new GlobalDropDownButtonWidget<QString>(o));
+        field->setFixedWidth(width);
+        QApplication::processEvents();
+        QLabel* text = field->face()->textLabel();
+        auto* suffix = field->findChild<QLabel*>(QStringLiteral("dropdownTestSuffix"));
+        ASSERT_TRUE(suffix);
+        ASSERT_TRUE(suffix->isVisible());
+        const int textEnd = text->mapTo(field, QPoint(text->width(), 0)).x();
+        EXPECT_GE(suffix->mapTo(field, QPoint()).x() - textEnd, 8);
+        delete field;
+    }
+}
+
 TEST_F(DropdownWindow, TheBlankChoiceReportsNoneAndAValueOutsideTheItemsMarksNoRow)
 {
     std::vector<std::optional<QString>> reported;
