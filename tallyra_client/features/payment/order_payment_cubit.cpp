@@ -1,0 +1,221 @@
+#include "features/payment/order_payment_cubit.h"
+
+#include "core/diagnostics/exception_message.h"
+#include "core/state/spawn.h"
+#include "data/models/order/order.h"
+
+namespace tallyra {
+
+bool OrderPaymentState::canExitPayment() const
+{
+    if (!paymentData)
+        return true;
+    const OrderSettleStateENUM settle = paymentData->settleState();
+    return !paymentData->isSettlementInProgress && !paymentData->hasCaptureInDoubt
+        && (settle == OrderSettleStateENUM::notStarted || settle == OrderSettleStateENUM::complete);
+}
+
+bool OrderPaymentState::canEditCustomer() const
+{
+    return paymentData && !paymentData->hasInvoiceSettlementToPay() && !paymentData->isSettlementInProgress
+        && paymentData->settleState() == OrderSettleStateENUM::notStarted;
+}
+
+bool OrderPaymentState::canRemoveSettlement(const Settlement& settlement) const
+{
+    if (!paymentData || !paymentData->order)
+        return false;
+    return paymentData->order->settleState != OrderSettleStateENUM::complete
+        && (!paymentData->orderReceipt || paymentData->orderReceipt->settleState != ReceiptStateENUM::complete)
+        && settlement.canDeleteSettlement();
+}
+
+bool OrderPaymentState::showSettlementBalanceInfo(const Settlement& settlement, bool sendInvoicesExternally) const
+{
+    if (sendInvoicesExternally || !paymentData)
+        return false;
+    return paymentData->hasInvoiceSettlementToPay() && settlement.settlementCode == SettlementCodeENUM::invoice;
+}
+
+OrderPaymentCubit::OrderPaymentCubit(std::shared_ptr<PaymentSessionRepository> session, OrderAdditionalDataReads reads)
+    : PaymentSessionCubit(std::move(session), {}), m_reads(std::move(reads))
+{}
+
+std::shared_ptr<OrderPaymentCubit> OrderPaymentCubit::create(std::shared_ptr<PaymentSessionRepository> session,
+                                                             OrderAdditionalDataReads reads)
+{
+    std::shared_ptr<OrderPaymentCubit> cubit(new OrderPaymentCubit(std::move(session), std::move(reads)));
+    spawn(cubit->onInit(), QStringLiteral("OrderPaymentInit"));
+    return cubit;
+}
+
+OrderPaymentState OrderPaymentCubit::next() const
+{
+    OrderPaymentState s = state();
+    s.addCustomerState = {};
+    s.addCustomerContactState = {};
+    s.deleteSettlementState = {};
+    return s;
+}
+
+QCoro::Task<void> OrderPaymentCubit::onInit()
+{
+    auto self = selfPtr(this);
+    const int generation = ++m_loadGeneration;
+    OrderPaymentState loading = next();
+    loading.initState = AsyncState<>::inProgress();
+    emit(loading);
+    std::exception_ptr failure;
+    AsyncData<QList<OrderDeliveryWithDetails>> deliveries = state().deliveries;
+    try {
+        PaymentData data = co_await session().loadData();
+        if (generation != m_loadGeneration)
+            co_return;
+        OrderPaymentState loaded = next();
+        loaded.paymentData = data;
+        emit(loaded);
+        unsubscribeFromPaymentSession();
+        std::weak_ptr<OrderPaymentCubit> weak = self;
+        subscribeToPaymentSession([weak](const PaymentData& d) {
+            if (auto c = weak.lock()) {
+                OrderPaymentState s = c->next();
+                s.paymentData = d;
+                c->emit(s);
+            }
+        });
+        if (!data.hasInvoiceSettlementToPay() && data.order) {
+            auto read = loadOrderDeliveriesWithDetails(m_reads, *data.order);
+            deliveries = co_await std::move(read);
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (generation != m_loadGeneration)
+        co_return;
+    if (failure) {
+        OrderPaymentState failed = next();
+        failed.initState = AsyncState<>::failed(exceptionMessage(failure));
+        emit(failed);
+        co_return;
+    }
+    OrderPaymentState done = next();
+    done.initState = AsyncState<>::complete();
+    done.deliveries = deliveries;
+    emit(done);
+    const PaymentData& data = session().paymentData();
+    if (!data.hasInvoiceSettlementToPay() && data.order)
+        spawn(loadStockInfo(*data.order), QStringLiteral("OrderPaymentStock"));
+}
+
+QCoro::Task<void> OrderPaymentCubit::loadStockInfo(Order order)
+{
+    auto self = selfPtr(this);
+    OrderPaymentState loading = next();
+    loading.stockInfo = AsyncData<QList<ItemStockInfo>>::inProgress();
+    emit(loading);
+    auto read = AsyncData<QList<ItemStockInfo>>::guard([this, order] { return fetchItemStockInfo(m_reads, order); });
+    AsyncData<QList<ItemStockInfo>> stock = co_await std::move(read);
+    OrderPaymentState done = next();
+    done.stockInfo = stock;
+    emit(done);
+}
+
+QCoro::Task<void> OrderPaymentCubit::onCustomerAdded(Customer customer)
+{
+    auto self = selfPtr(this);
+    OrderPaymentState working = next();
+    working.addCustomerState = AsyncState<>::inProgress();
+    emit(working);
+    std::exception_ptr failure;
+    try {
+        co_await session().updateOrderCustomer(customer);
+        if (session().paymentData().hasLoyaltyPointsProgram())
+            co_await session().getLoyaltyBalanceForCustomerForOrder();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    OrderPaymentState done = next();
+    done.paymentData = session().paymentData();
+    done.addCustomerState = failure ? AsyncState<>::failed(exceptionMessage(failure)) : AsyncState<>::complete();
+    emit(done);
+}
+
+QCoro::Task<void> OrderPaymentCubit::onCustomerContactAdded(CustomerContact contact)
+{
+    auto self = selfPtr(this);
+    OrderPaymentState working = next();
+    working.addCustomerContactState = AsyncState<>::inProgress();
+    emit(working);
+    std::exception_ptr failure;
+    try {
+        co_await session().updateOrderCustomerContact(contact);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    OrderPaymentState done = next();
+    done.paymentData = session().paymentData();
+    done.addCustomerContactState = failure ? AsyncState<>::failed(exceptionMessage(failure)) : AsyncState<>::complete();
+    emit(done);
+}
+
+QCoro::Task<void> OrderPaymentCubit::onRefreshOrderCustomer()
+{
+    auto self = selfPtr(this);
+    if (!session().paymentData().customer)
+        co_return;
+    bool failed = false;
+    try {
+        co_await session().refreshOrderCustomer();
+    } catch (...) {
+        failed = true;
+    }
+    if (failed) {
+        co_await onInit();
+        co_return;
+    }
+    OrderPaymentState done = next();
+    done.paymentData = session().paymentData();
+    emit(done);
+}
+
+QCoro::Task<void> OrderPaymentCubit::onDeleteSettlement(Settlement settlement)
+{
+    auto self = selfPtr(this);
+    OrderPaymentState working = next();
+    working.deleteSettlementState = AsyncState<>::inProgress();
+    emit(working);
+    std::exception_ptr failure;
+    try {
+        co_await session().deleteOrderSettlement(settlement);
+        co_await session().getOrder();
+        co_await session().getOrderPaymentMethods();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    OrderPaymentState done = next();
+    done.paymentData = session().paymentData();
+    done.deleteSettlementState = failure ? AsyncState<>::failed(exceptionMessage(failure)) : AsyncState<>::complete();
+    emit(done);
+}
+
+void OrderPaymentCubit::onSetShowGrossProfit(bool value)
+{
+    OrderPaymentState s = next();
+    s.showGrossProfit = value;
+    emit(s);
+}
+
+void OrderPaymentCubit::onSetShowSellerName(bool value)
+{
+    OrderPaymentState s = next();
+    s.showSellerName = value;
+    emit(s);
+}
+
+void OrderPaymentCubit::close()
+{
+    session().dispose();
+    PaymentSessionCubit::close();
+}
+
+} // namespace tallyra

@@ -1,0 +1,112 @@
+#include "features/payment/payment_flow_view.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QVBoxLayout>
+
+#include "core/state/spawn.h"
+#include "features/payment/order_statuses_view.h"
+#include "features/payment/payment_flow_cubit.h"
+#include "l10n/app_localizations.h"
+#include "widgets/error_view.h"
+#include "widgets/tween.h"
+
+namespace tallyra {
+
+PaymentFlowPages::PaymentFlowPages(std::shared_ptr<PaymentSessionRepository> session,
+                                   std::shared_ptr<PaymentFlowCubit> flow, PaymentPanelFooterFocus* footerFocus,
+                                   QWidget* parent)
+    : QWidget(parent), m_session(std::move(session)), m_flow(flow), m_footerFocus(footerFocus),
+      m_fade(new ClockTween(200, QEasingCurve::Linear, 1, this))
+{
+    setObjectName(QStringLiteral("paymentFlowPages"));
+    connect(m_fade, &ClockTween::valueChanged, this, [this](double v) {
+        if (QWidget* top = currentPage())
+            if (auto* effect = qobject_cast<QGraphicsOpacityEffect*>(top->graphicsEffect()))
+                effect->setOpacity(v);
+    });
+    connect(m_fade, &ClockTween::finished, this, [this] {
+        if (QWidget* top = currentPage())
+            top->setGraphicsEffect(nullptr);
+    });
+    connect(flow.get(), &CubitBase::changed, this, &PaymentFlowPages::sync);
+    sync();
+}
+
+QWidget* PaymentFlowPages::currentPage() const { return m_pages.isEmpty() ? nullptr : m_pages.last().widget.data(); }
+
+QStringList PaymentFlowPages::keys() const
+{
+    QStringList out;
+    for (const Page& p : m_pages)
+        out << p.key;
+    return out;
+}
+
+void PaymentFlowPages::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    for (const Page& p : m_pages)
+        if (p.widget)
+            p.widget->setGeometry(rect());
+}
+
+QWidget* PaymentFlowPages::build(const PaymentFlowState& state)
+{
+    auto flow = m_flow.lock();
+    if (std::holds_alternative<PaymentFlowOrderStatusesState>(state))
+        return new OrderStatusesView(m_session, flow, m_footerFocus);
+    if (const auto* error = std::get_if<PaymentFlowErrorState>(&state)) {
+        const PaymentFlowErrorState copy = *error;
+        auto* view = GlobalErrorWidget::retry([copy] { copy.retry(); },
+                                              AppLocalizations::current().somethingWentWrong(), true, error->message);
+        view->setObjectName(QStringLiteral("paymentFlowErrorView"));
+        return view;
+    }
+    auto* empty = new QWidget;
+    empty->setObjectName(QStringLiteral("paymentFlowEmptyPage"));
+    empty->setFocusPolicy(Qt::StrongFocus);
+    return empty;
+}
+
+void PaymentFlowPages::sync()
+{
+    auto flow = m_flow.lock();
+    if (!flow)
+        return;
+    const QList<PaymentFlowState>& stack = flow->stack();
+    // The exit closes the dialog; nothing to show for it.
+    if (!stack.isEmpty() && std::holds_alternative<PaymentFlowExitedState>(stack.first()))
+        return;
+    qsizetype same = 0;
+    while (same < m_pages.size() && same < stack.size() && m_pages.at(same).key == paymentFlowPageKey(stack.at(same)))
+        ++same;
+    const QWidget* topBefore = currentPage();
+    while (m_pages.size() > same) {
+        if (QWidget* w = m_pages.takeLast().widget) {
+            w->hide();
+            w->deleteLater();
+        }
+    }
+    for (qsizetype i = same; i < stack.size(); ++i) {
+        QWidget* page = build(stack.at(i));
+        page->setParent(this);
+        page->setGeometry(rect());
+        m_pages.append({paymentFlowPageKey(stack.at(i)), page});
+    }
+    for (qsizetype i = 0; i < m_pages.size(); ++i)
+        if (QWidget* w = m_pages.at(i).widget)
+            w->setVisible(i == m_pages.size() - 1);
+    QWidget* top = currentPage();
+    if (top && top != topBefore) {
+        auto* effect = new QGraphicsOpacityEffect(top);
+        effect->setOpacity(0);
+        top->setGraphicsEffect(effect);
+        m_fade->jumpTo(0);
+        m_fade->animateTo(1);
+        top->raise();
+        if (!top->focusWidget() && !qobject_cast<OrderStatusesView*>(top))
+            top->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+} // namespace tallyra

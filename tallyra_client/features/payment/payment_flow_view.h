@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <memory>
+
+#include "features/payment/payment_flow_states.h"
+
+namespace tallyra {
+
+class ClockTween;
+class PaymentFlowCubit;
+class PaymentPanelFooterFocus;
+class PaymentSessionRepository;
+
+// The flow's stack as pages, bottom first: a page lives while its key stays at its place; the
+// top page fades in. A step without a view yet is an empty page.
+class PaymentFlowPages : public QWidget {
+    Q_OBJECT
+public:
+    PaymentFlowPages(std::shared_ptr<PaymentSessionRepository> session, std::shared_ptr<PaymentFlowCubit> flow,
+                     PaymentPanelFooterFocus* footerFocus, QWidget* parent = nullptr);
+
+    QWidget* currentPage() const;
+    QStringList keys() const;
+    int depth() const { return int(m_pages.size()); }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    struct Page {
+        QString key;
+        QPointer<QWidget> widget;
+    };
+    void sync();
+    QWidget* build(const PaymentFlowState& state);
+    std::shared_ptr<PaymentSessionRepository> m_session;
+    std::weak_ptr<PaymentFlowCubit> m_flow;
+    PaymentPanelFooterFocus* m_footerFocus;
+    QList<Page> m_pages;
+    ClockTween* m_fade;
+};
+
+} // namespace tallyra

@@ -1,0 +1,522 @@
+#include "features/payment/payment_session_repository.h"
+
+#include <QMetaObject>
+#include <vector>
+
+#include "app/device/device_manager.h"
+#include "data/models/order/order_requests.h"
+#include "data/models/receipt/order_receipt_task.h"
+#include "data/repository/customer_contact_repository.h"
+#include "data/repository/customer_repository.h"
+#include "data/repository/exceptions.h"
+#include "data/repository/order_repository.h"
+#include "data/repository/receipt_repository.h"
+
+namespace tallyra {
+
+PaymentSessionBackend PaymentSessionBackend::of(const OrderRepository& orders, const ReceiptRepository& receipts,
+                                                const CustomerRepository& customers,
+                                                const CustomerContactRepository& contacts)
+{
+    PaymentSessionBackend b;
+    b.getOrder = [&orders](QString orderUid, QString storeUid, QString tenantUid) {
+        return orders.getOrder(std::move(orderUid), std::move(storeUid), std::move(tenantUid));
+    };
+    b.getOrderStatus = [&orders](QString orderUid, QString storeUid, QString tenantUid) {
+        return orders.getOrderStatus(std::move(orderUid), std::move(storeUid), std::move(tenantUid));
+    };
+    b.listPaymentMethods = [&orders](QString orderUid, QString storeUid, QString tenantUid,
+                                     std::optional<QList<QString>> itemUids) {
+        return orders.listAvailablePaymentMethodsForOrder(std::move(orderUid), std::move(storeUid),
+                                                          std::move(tenantUid), std::move(itemUids));
+    };
+    b.getCustomer = [&customers](QString customerUid, QString tenantUid) {
+        return customers.getCustomer(std::move(customerUid), std::move(tenantUid));
+    };
+    b.getCustomerContact = [&contacts](QString contactUid, QString customerUid, QString tenantUid) {
+        return contacts.getCustomerContactOnCustomer(std::move(contactUid), std::move(customerUid),
+                                                     std::move(tenantUid));
+    };
+    b.getLoyaltyBalance = [&orders](QString orderUid, QString tenantUid) {
+        return orders.getLoyaltyProgramMemberBalanceForCustomerForOrder(std::move(orderUid), std::move(tenantUid));
+    };
+    b.listReceiptTasks = [&receipts](QString receiptUid, QString storeUid, QString tenantUid,
+                                     std::optional<qint64> waitSeconds) {
+        return receipts.listReceiptTasks(std::move(receiptUid), std::move(storeUid), std::move(tenantUid), waitSeconds);
+    };
+    b.retryFailedReceiptTasks = [&receipts](QString receiptUid, QString storeUid, QString tenantUid) {
+        return receipts.retryFailedReceiptTasks(std::move(receiptUid), std::move(storeUid), std::move(tenantUid));
+    };
+    b.createReceipt = [&receipts](ReceiptCreateRequest create, QString storeUid, QString tenantUid) {
+        return receipts.createReceiptOnOrder(std::move(create), std::move(storeUid), std::move(tenantUid));
+    };
+    b.getReceipt = [&receipts](QString receiptUid, QString storeUid, QString tenantUid) {
+        return receipts.getReceipt(std::move(receiptUid), std::move(storeUid), std::move(tenantUid));
+    };
+    b.deleteReceipt = [&receipts](QString receiptUid, QString storeUid, QString tenantUid) {
+        return receipts.deleteReceipt(std::move(receiptUid), std::move(storeUid), std::move(tenantUid));
+    };
+    b.deleteOrderSettlement = [&orders](QString orderUid, QString settlementUid, QString storeUid, QString tenantUid) {
+        return orders.deleteOrderSettlement(std::move(orderUid), std::move(settlementUid), std::move(storeUid),
+                                            std::move(tenantUid));
+    };
+    b.deleteSettlementOnReceipt = [&receipts](QString receiptUid, QString settlementUid, QString storeUid,
+                                              QString tenantUid) {
+        return receipts.deleteSettlementOnReceipt(std::move(receiptUid), std::move(settlementUid), std::move(storeUid),
+                                                  std::move(tenantUid));
+    };
+    b.updateOrder = [&orders](OrderCreate update, QString orderUid, QString storeUid, QString tenantUid) {
+        return orders.updateOrder(std::move(update), std::move(orderUid), std::move(storeUid), std::move(tenantUid));
+    };
+    b.createCapture = [&receipts](ReceiptCaptureCreateRequest capture, QString receiptUid, QString storeUid,
+                                  QString tenantUid) {
+        return receipts.createCaptureOnReceipt(std::move(capture), std::move(receiptUid), std::move(storeUid),
+                                               std::move(tenantUid));
+    };
+    b.tenantUid = [] {
+        const QString uid = DeviceManager::instance().deviceInfo().tenantInfo.tenantUid;
+        if (uid.isEmpty())
+            throw std::runtime_error("The device context is not loaded");
+        return uid;
+    };
+    b.deviceStoreUid = [] { return DeviceManager::instance().deviceInfo().storeUid(); };
+    return b;
+}
+
+namespace {
+
+const TallyraCoreApiException* coreFailureOf(const std::exception_ptr& failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const TallyraCoreApiException& e) {
+        // The exception object lives as long as the exception_ptr that holds it.
+        return &e;
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+bool isRefusedByCore(const std::exception_ptr& failure)
+{
+    const TallyraCoreApiException* core = coreFailureOf(failure);
+    return core && !isCaptureInDoubt(failure) && core->statusCode() >= 400 && core->statusCode() <= 499;
+}
+
+} // namespace
+
+bool isCaptureInDoubt(const std::exception_ptr& failure)
+{
+    const TallyraCoreApiException* core = coreFailureOf(failure);
+    if (!core)
+        return true;
+    if (core->statusCode() == 504)
+        return true;
+    const std::optional<QString> code = core->errorCode();
+    if (code && !code->isEmpty())
+        return *code == QLatin1String("ErrOrderReceiptPaymentGatewayCaptureUnconfirmed");
+    return true;
+}
+
+bool isAuthorizedPaymentRefusal(const std::exception_ptr& failure)
+{
+    const TallyraCoreApiException* core = coreFailureOf(failure);
+    return core && core->errorCode() == QStringLiteral("ErrOrderReceiptPaymentGatewayCaptureFailed");
+}
+
+PaymentSessionRepository::PaymentSessionRepository(PaymentSessionBackend backend, PaymentDialogOptions options,
+                                                   QString orderUid, QString storeUid)
+    : m_backend(std::move(backend)), m_orderUid(std::move(orderUid)), m_storeUid(std::move(storeUid))
+{
+    m_data.options = std::move(options);
+}
+
+PaymentSessionRepository::~PaymentSessionRepository() = default;
+
+void PaymentSessionRepository::publish()
+{
+    if (m_disposed)
+        return;
+    PaymentData snapshot = m_data;
+    QMetaObject::invokeMethod(
+        this,
+        [this, snapshot = std::move(snapshot)] {
+            if (!m_disposed)
+                Q_EMIT published(snapshot);
+        },
+        Qt::QueuedConnection);
+}
+
+void PaymentSessionRepository::dispose() { m_disposed = true; }
+
+void PaymentSessionRepository::setSettlementInProgress(bool value)
+{
+    m_data.isSettlementInProgress = value;
+    publish();
+}
+
+QCoro::Task<PaymentData> PaymentSessionRepository::loadData()
+{
+    if (m_data.options.type == PaymentTypeENUM::openOrder)
+        co_await getOrderStatus();
+    co_await getOrder();
+    if (!m_data.order->addonLinksToOtherOrders().isEmpty())
+        co_await getLinkedOrders();
+    co_await getOrderPaymentMethods();
+    if (!m_data.order->customerUid.isEmpty())
+        co_await getCustomer();
+    if (!m_data.order->customerContact.customerContactUid.isEmpty())
+        co_await getCustomerContact();
+    if (m_data.hasLoyaltyPointsProgram())
+        co_await getLoyaltyBalanceForCustomerForOrder();
+    if (m_data.order->settleState == OrderSettleStateENUM::complete) {
+        if (const std::optional<QString> last = m_data.lastReceiptUidOnOrder())
+            co_await getOrderReceiptTasks(*last);
+    }
+    if (!m_data.options.orderReceipt) {
+        if (m_data.order->hasSettlementsInProgress()) {
+            const QList<Settlement>& all = m_data.order->settlements;
+            for (auto it = all.crbegin(); it != all.crend(); ++it)
+                if (it->state == SettlementStateENUM::inProgress) {
+                    m_settlementInProgress = *it;
+                    break;
+                }
+        }
+        if (!m_data.orderReceipt && m_data.options.hasChosenItems())
+            co_await createReceiptForChosenLines();
+    } else {
+        m_data.orderReceipt = m_data.options.orderReceipt;
+        m_settlementInProgress.reset();
+        for (const Settlement& s : m_data.orderReceipt->settlements)
+            if (s.state == SettlementStateENUM::inProgress) {
+                m_settlementInProgress = s;
+                break;
+            }
+        publish();
+    }
+    co_return m_data;
+}
+
+QCoro::Task<ReceiptResponse> PaymentSessionRepository::createReceiptForChosenLines()
+{
+    const QString tenant = m_backend.tenantUid();
+    const QString deviceStore = m_backend.deviceStoreUid();
+    // An earlier attempt may have made the receipt and lost the answer: the chosen lines are then
+    // all on one receipt of the re-read order, which is read instead of made again.
+    QString sharedReceipt;
+    bool allOnOne = true;
+    for (const OrderItem& chosen : m_data.options.chosenItems()) {
+        QString on;
+        for (const OrderItem& item : m_data.order->items)
+            if (item.orderItemUid == chosen.orderItemUid)
+                on = item.orderReceiptUid;
+        if (on.isEmpty() || (!sharedReceipt.isEmpty() && on != sharedReceipt)) {
+            allOnOne = false;
+            break;
+        }
+        sharedReceipt = on;
+    }
+    if (allOnOne && !sharedReceipt.isEmpty()) {
+        auto read = m_backend.getReceipt(sharedReceipt, deviceStore, tenant);
+        ReceiptResponse receipt = co_await std::move(read);
+        if (!receipt.isSettled()) {
+            m_data.orderReceipt = receipt;
+            publish();
+            co_return receipt;
+        }
+    }
+    ReceiptCreateRequest create;
+    for (const OrderItem& chosen : m_data.options.chosenItems())
+        create.orderItemUids.append(chosen.orderItemUid);
+    auto task = m_backend.createReceipt(std::move(create), deviceStore, tenant);
+    ReceiptResponse receipt = co_await std::move(task);
+    m_data.orderReceipt = receipt;
+    publish();
+    co_return receipt;
+}
+
+QCoro::Task<Order> PaymentSessionRepository::getOrder()
+{
+    auto task = m_backend.getOrder(m_orderUid, m_storeUid, m_backend.tenantUid());
+    Order order = co_await std::move(task);
+    m_data.order = order;
+    publish();
+    co_return order;
+}
+
+QCoro::Task<OrderStatus> PaymentSessionRepository::getOrderStatus()
+{
+    auto task = m_backend.getOrderStatus(m_orderUid, m_storeUid, m_backend.tenantUid());
+    OrderStatus status = co_await std::move(task);
+    m_data.orderStatus = status;
+    publish();
+    co_return status;
+}
+
+QCoro::Task<QList<Order>> PaymentSessionRepository::getLinkedOrders()
+{
+    const QString tenant = m_backend.tenantUid();
+    std::vector<QCoro::Task<Order>> reads;
+    QSet<QString> seen;
+    for (const OrderLinkType& link : m_data.order->addonLinksToOtherOrders()) {
+        if (seen.contains(link.orderUid))
+            continue;
+        seen.insert(link.orderUid);
+        reads.push_back(m_backend.getOrder(link.orderUid, link.storeUid, tenant));
+    }
+    // The reads run side by side once started; each is awaited in turn.
+    QList<Order> linked;
+    for (auto& read : reads) {
+        try {
+            linked.append(co_await std::move(read));
+        } catch (...) {}
+    }
+    m_data.linkedOrders = linked;
+    publish();
+    co_return linked;
+}
+
+QCoro::Task<OrderPaymentMethodListResponse> PaymentSessionRepository::getOrderPaymentMethods()
+{
+    if (!m_data.order) {
+        m_data.paymentMethods = OrderPaymentMethodListResponse{};
+        publish();
+        co_return *m_data.paymentMethods;
+    }
+    std::optional<QList<QString>> itemUids;
+    if (m_data.options.hasChosenItems()) {
+        itemUids = QList<QString>{};
+        for (const OrderItem& item : m_data.options.chosenItems())
+            itemUids->append(item.orderItemUid);
+    }
+    auto task = m_backend.listPaymentMethods(m_orderUid, m_storeUid, m_backend.tenantUid(), std::move(itemUids));
+    OrderPaymentMethodListResponse answer = co_await std::move(task);
+    const PaymentData& d = m_data;
+    const qint64 remaining = d.settlementTotals().remaining;
+    QList<OrderPaymentMethod> kept;
+    for (const OrderPaymentMethod& m : answer.items) {
+        const PaymentMethodCodeENUM code = m.paymentMethodCode;
+        if ((code == PaymentMethodCodeENUM::invoice || code == PaymentMethodCodeENUM::twoInvoice)
+            && d.hasInvoiceSettlementToPay())
+            continue;
+        if (!m.allowPrepayment && d.isPrePaymentAny())
+            continue;
+        if (code == PaymentMethodCodeENUM::prePayment) {
+            if (d.order->settlementTotals.remainingPrePayment > 0)
+                kept.append(m);
+            continue;
+        }
+        if (remaining == 0 && m.minimumPaymentAmountOnOthers.sum() >= 1
+            && (m.minimumPaymentAmount == 0 || d.minimumPaymentAmountIsSettled(m)))
+            continue;
+        kept.append(m);
+    }
+    answer.items = kept;
+    m_data.paymentMethods = answer;
+    publish();
+    co_return answer;
+}
+
+QCoro::Task<Customer> PaymentSessionRepository::getCustomer()
+{
+    auto task = m_backend.getCustomer(m_data.order->customerUid, m_backend.tenantUid());
+    Customer customer = co_await std::move(task);
+    m_data.customer = customer;
+    publish();
+    co_return customer;
+}
+
+QCoro::Task<CustomerContact> PaymentSessionRepository::getCustomerContact()
+{
+    auto task = m_backend.getCustomerContact(m_data.order->customerContact.customerContactUid,
+                                             m_data.order->customerUid, m_backend.tenantUid());
+    CustomerContact contact = co_await std::move(task);
+    m_data.customerContact = contact;
+    publish();
+    co_return contact;
+}
+
+QCoro::Task<qint64> PaymentSessionRepository::getLoyaltyBalanceForCustomerForOrder()
+{
+    if (!m_data.hasLoyaltyPointsProgram())
+        co_return 0;
+    qint64 balance = 0;
+    try {
+        auto task = m_backend.getLoyaltyBalance(m_orderUid, m_backend.tenantUid());
+        balance = co_await std::move(task);
+    } catch (...) {
+        balance = 0;
+    }
+    m_data.loyaltyPointsBalanceOnOrder = balance;
+    publish();
+    co_return balance;
+}
+
+QCoro::Task<QList<BasicOrderReceiptTask>>
+PaymentSessionRepository::getOrderReceiptTasks(QString receiptUid, std::optional<qint64> waitSeconds)
+{
+    auto task = m_backend.listReceiptTasks(receiptUid, m_storeUid, m_backend.tenantUid(), waitSeconds);
+    const QList<OrderReceiptTask> tasks = co_await std::move(task);
+    QList<BasicOrderReceiptTask> basic;
+    for (const OrderReceiptTask& t : tasks)
+        basic.append(BasicOrderReceiptTask::fromOrderReceiptTask(t));
+    m_data.orderReceiptTasks = basic;
+    publish();
+    co_return basic;
+}
+
+QCoro::Task<QList<BasicOrderReceiptTask>> PaymentSessionRepository::retryFailedReceiptTasks(QString receiptUid)
+{
+    auto task = m_backend.retryFailedReceiptTasks(receiptUid, m_storeUid, m_backend.tenantUid());
+    const QList<OrderReceiptTask> tasks = co_await std::move(task);
+    QList<BasicOrderReceiptTask> basic;
+    for (const OrderReceiptTask& t : tasks)
+        basic.append(BasicOrderReceiptTask::fromOrderReceiptTask(t));
+    m_data.orderReceiptTasks = basic;
+    if (m_data.orderReceipt)
+        m_data.orderReceipt = m_data.orderReceipt->updateTasks(basic);
+    publish();
+    co_return basic;
+}
+
+QCoro::Task<ReceiptResponse> PaymentSessionRepository::getOrderReceipt(std::optional<QString> receiptUid)
+{
+    if (!receiptUid && !m_data.orderReceipt)
+        throw std::logic_error("No receipt to read");
+    const QString uid = receiptUid ? *receiptUid : m_data.orderReceipt->orderReceiptUid;
+    const QString store = m_data.orderReceipt ? m_data.orderReceipt->storeUid
+        : m_data.order                        ? m_data.order->storeUid
+                                              : m_storeUid;
+    auto task = m_backend.getReceipt(uid, store, m_backend.tenantUid());
+    ReceiptResponse receipt = co_await std::move(task);
+    m_data.orderReceipt = receipt;
+    if (receipt.settleState == ReceiptStateENUM::complete) {
+        m_pendingCapture.reset();
+        m_data.hasCaptureInDoubt = false;
+    }
+    publish();
+    co_return receipt;
+}
+
+QCoro::Task<ReceiptResponse> PaymentSessionRepository::createOrderReceiptForOpenOrderItems()
+{
+    ReceiptCreateRequest create;
+    create.orderItemUids = m_data.openOrderItemUids();
+    auto task = m_backend.createReceipt(std::move(create), m_data.order->storeUid, m_backend.tenantUid());
+    ReceiptResponse receipt = co_await std::move(task);
+    m_data.orderReceipt = receipt;
+    publish();
+    co_return receipt;
+}
+
+QCoro::Task<void> PaymentSessionRepository::deleteOrderReceipt()
+{
+    const ReceiptResponse receipt = *m_data.orderReceipt;
+    auto task = m_backend.deleteReceipt(receipt.orderReceiptUid, receipt.storeUid, m_backend.tenantUid());
+    co_await std::move(task);
+}
+
+QCoro::Task<void> PaymentSessionRepository::discardOrderReceipt()
+{
+    co_await deleteOrderReceipt();
+    m_data = m_data.withoutOrderReceipt();
+    publish();
+}
+
+QCoro::Task<void> PaymentSessionRepository::deleteOrderSettlement(Settlement settlement)
+{
+    const QString tenant = m_backend.tenantUid();
+    if (m_data.orderReceipt) {
+        auto task = m_backend.deleteSettlementOnReceipt(m_data.orderReceipt->orderReceiptUid, settlement.settlementUid,
+                                                        m_storeUid, tenant);
+        co_await std::move(task);
+    } else {
+        auto task = m_backend.deleteOrderSettlement(m_orderUid, settlement.settlementUid, m_storeUid, tenant);
+        co_await std::move(task);
+    }
+    co_await getOrder();
+    if (m_data.orderReceipt)
+        co_await getOrderReceipt();
+}
+
+QCoro::Task<void> PaymentSessionRepository::updateOrderCustomer(Customer customer)
+{
+    OrderCreate update;
+    update.customerUid = customer.customerUid;
+    update.customerAddress = customer.toOrderAddressCreate();
+    QList<CustomerAddress> invoiceAddresses;
+    for (const CustomerAddress& a : customer.addresses)
+        if (a.type == CustomerAddressTypeENUM::invoiceAddress)
+            invoiceAddresses.append(a);
+    const bool ownInvoiceAddress = invoiceAddresses.size() == 1 && !invoiceAddresses.first().email.isEmpty()
+        && (!invoiceAddresses.first().firstname.isEmpty() || !invoiceAddresses.first().companyName.isEmpty());
+    update.invoiceAddress = ownInvoiceAddress ? invoiceAddresses.first().toOrderAddressCreate()
+                                              : OrderAddressCreate::fromCustomer(customer);
+    auto task = m_backend.updateOrder(std::move(update), m_orderUid, m_storeUid, m_backend.tenantUid());
+    Order order = co_await std::move(task);
+    m_data.order = order;
+    m_data.customer = customer;
+    publish();
+}
+
+QCoro::Task<void> PaymentSessionRepository::updateOrderCustomerContact(CustomerContact contact)
+{
+    const QString tenant = m_backend.tenantUid();
+    OrderCreate update;
+    update.customerContactUid = contact.customerContactUid;
+    auto task = m_backend.updateOrder(std::move(update), m_orderUid, m_storeUid, tenant);
+    Order order = co_await std::move(task);
+    auto read = m_backend.getCustomer(order.customerUid, tenant);
+    Customer customer = co_await std::move(read);
+    m_data.order = order;
+    m_data.customer = customer;
+    m_data.customerContact = contact;
+    publish();
+}
+
+QCoro::Task<void> PaymentSessionRepository::refreshOrderCustomer()
+{
+    Customer customer = co_await getCustomer();
+    co_await updateOrderCustomer(std::move(customer));
+}
+
+QCoro::Task<ReceiptResponse> PaymentSessionRepository::sendCapture(PendingReceiptCapture capture)
+{
+    m_pendingCapture = capture;
+    std::exception_ptr failure;
+    try {
+        auto task =
+            m_backend.createCapture(capture.request, capture.orderReceiptUid, capture.storeUid, m_backend.tenantUid());
+        ReceiptResponse receipt = co_await std::move(task);
+        m_pendingCapture.reset();
+        m_data.hasCaptureInDoubt = false;
+        m_data.orderReceipt = receipt;
+        publish();
+        co_return receipt;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (isCaptureInDoubt(failure)) {
+        m_data.hasCaptureInDoubt = true;
+    } else if (isAuthorizedPaymentRefusal(failure)) {
+        m_pendingCapture.reset();
+        m_data.hasCaptureInDoubt = false;
+        QSet<QString> refused = m_data.refusedAuthorizedSettlementUids;
+        refused.insert(capture.request.settlementUid);
+        m_data.refusedAuthorizedSettlementUids = refused;
+    } else if (isRefusedByCore(failure)) {
+        m_pendingCapture.reset();
+        m_data.hasCaptureInDoubt = false;
+    }
+    publish();
+    std::rethrow_exception(failure);
+}
+
+QCoro::Task<ReceiptResponse> PaymentSessionRepository::resendCaptureInDoubt()
+{
+    if (!m_pendingCapture)
+        throw std::logic_error("No capture in doubt");
+    co_return co_await sendCapture(*m_pendingCapture);
+}
+
+} // namespace tallyra

@@ -1,0 +1,182 @@
+#pragma once
+
+// The one store of a payment dialog: every backend read and write of the session, each followed
+// by a new snapshot published to the dialog's state holders.
+
+#include <QObject>
+#include <QString>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include <qcoro/qcorotask.h>
+
+#include "core/state/cubit.h"
+#include "data/models/payment/settlement_requests.h"
+#include "features/payment/payment_data.h"
+
+namespace tallyra {
+
+struct OrderCreate;
+struct OrderReceiptTask;
+class CustomerContactRepository;
+class CustomerRepository;
+class OrderRepository;
+class ReceiptRepository;
+
+// The backend calls of a payment session; the repositories' by default, fakes in tests.
+struct PaymentSessionBackend {
+    std::function<QCoro::Task<Order>(QString orderUid, QString storeUid, QString tenantUid)> getOrder;
+    std::function<QCoro::Task<OrderStatus>(QString orderUid, QString storeUid, QString tenantUid)> getOrderStatus;
+    std::function<QCoro::Task<OrderPaymentMethodListResponse>(QString orderUid, QString storeUid, QString tenantUid,
+                                                              std::optional<QList<QString>> orderItemUids)>
+        listPaymentMethods;
+    std::function<QCoro::Task<Customer>(QString customerUid, QString tenantUid)> getCustomer;
+    std::function<QCoro::Task<CustomerContact>(QString contactUid, QString customerUid, QString tenantUid)>
+        getCustomerContact;
+    std::function<QCoro::Task<qint64>(QString orderUid, QString tenantUid)> getLoyaltyBalance;
+    std::function<QCoro::Task<QList<OrderReceiptTask>>(QString receiptUid, QString storeUid, QString tenantUid,
+                                                       std::optional<qint64> waitSeconds)>
+        listReceiptTasks;
+    std::function<QCoro::Task<QList<OrderReceiptTask>>(QString receiptUid, QString storeUid, QString tenantUid)>
+        retryFailedReceiptTasks;
+    std::function<QCoro::Task<ReceiptResponse>(ReceiptCreateRequest create, QString storeUid, QString tenantUid)>
+        createReceipt;
+    std::function<QCoro::Task<ReceiptResponse>(QString receiptUid, QString storeUid, QString tenantUid)> getReceipt;
+    std::function<QCoro::Task<void>(QString receiptUid, QString storeUid, QString tenantUid)> deleteReceipt;
+    std::function<QCoro::Task<void>(QString orderUid, QString settlementUid, QString storeUid, QString tenantUid)>
+        deleteOrderSettlement;
+    std::function<QCoro::Task<void>(QString receiptUid, QString settlementUid, QString storeUid, QString tenantUid)>
+        deleteSettlementOnReceipt;
+    std::function<QCoro::Task<Order>(OrderCreate update, QString orderUid, QString storeUid, QString tenantUid)>
+        updateOrder;
+    std::function<QCoro::Task<ReceiptResponse>(ReceiptCaptureCreateRequest capture, QString receiptUid,
+                                               QString storeUid, QString tenantUid)>
+        createCapture;
+    // The device's tenant and store; throw when the device context is not loaded.
+    std::function<QString()> tenantUid;
+    std::function<QString()> deviceStoreUid;
+
+    // The repositories outlive the backend (the root context holds them).
+    static PaymentSessionBackend of(const OrderRepository& orders, const ReceiptRepository& receipts,
+                                    const CustomerRepository& customers, const CustomerContactRepository& contacts);
+};
+
+// A capture whose outcome is not known, kept whole for a resend.
+struct PendingReceiptCapture {
+    QString orderReceiptUid;
+    QString storeUid;
+    ReceiptCaptureCreateRequest request;
+};
+
+// Failure classifiers of a capture.
+bool isCaptureInDoubt(const std::exception_ptr& failure);
+bool isAuthorizedPaymentRefusal(const std::exception_ptr& failure);
+
+class PaymentSessionRepository : public QObject {
+    Q_OBJECT
+public:
+    PaymentSessionRepository(PaymentSessionBackend backend, PaymentDialogOptions options, QString orderUid,
+                             QString storeUid);
+    ~PaymentSessionRepository() override;
+
+    const PaymentData& paymentData() const { return m_data; }
+    const QString& orderUid() const { return m_orderUid; }
+    const QString& storeUid() const { return m_storeUid; }
+    // Needs a loaded order.
+    const Order& order() const { return *m_data.order; }
+    const std::optional<ReceiptResponse>& orderReceipt() const { return m_data.orderReceipt; }
+    const std::optional<CustomerContact>& customerContact() const { return m_data.customerContact; }
+    const std::optional<Settlement>& selectedPrePaymentSettlement() const
+    {
+        return m_data.options.prePaymentSettlement;
+    }
+    bool isPrePayment() const { return m_data.options.type == PaymentTypeENUM::prePayment; }
+    bool hasCaptureInDoubt() const { return m_data.hasCaptureInDoubt; }
+    const std::optional<Settlement>& settlementInProgress() const { return m_settlementInProgress; }
+    const std::optional<PendingReceiptCapture>& pendingCapture() const { return m_pendingCapture; }
+    bool isDisposed() const { return m_disposed; }
+
+    QCoro::Task<PaymentData> loadData();
+    QCoro::Task<Order> getOrder();
+    QCoro::Task<OrderStatus> getOrderStatus();
+    QCoro::Task<QList<Order>> getLinkedOrders();
+    QCoro::Task<OrderPaymentMethodListResponse> getOrderPaymentMethods();
+    QCoro::Task<Customer> getCustomer();
+    QCoro::Task<CustomerContact> getCustomerContact();
+    QCoro::Task<qint64> getLoyaltyBalanceForCustomerForOrder();
+    QCoro::Task<QList<BasicOrderReceiptTask>> getOrderReceiptTasks(QString receiptUid,
+                                                                   std::optional<qint64> waitSeconds = std::nullopt);
+    QCoro::Task<QList<BasicOrderReceiptTask>> retryFailedReceiptTasks(QString receiptUid);
+    QCoro::Task<ReceiptResponse> getOrderReceipt(std::optional<QString> receiptUid = std::nullopt);
+    QCoro::Task<ReceiptResponse> createOrderReceiptForOpenOrderItems();
+    QCoro::Task<void> deleteOrderReceipt();
+    QCoro::Task<void> discardOrderReceipt();
+    QCoro::Task<void> deleteOrderSettlement(Settlement settlement);
+    QCoro::Task<void> updateOrderCustomer(Customer customer);
+    QCoro::Task<void> updateOrderCustomerContact(CustomerContact contact);
+    QCoro::Task<void> refreshOrderCustomer();
+    // Sends a capture of a reserved web payment and keeps it while its outcome is in doubt.
+    QCoro::Task<ReceiptResponse> sendCapture(PendingReceiptCapture capture);
+    QCoro::Task<ReceiptResponse> resendCaptureInDoubt();
+    void setSettlementInProgress(bool value);
+    // Nothing is published afterwards; the snapshot can still be read.
+    void dispose();
+
+Q_SIGNALS:
+    // Queued: delivered after the publishing step has finished.
+    void published(const PaymentData& data);
+
+private:
+    void publish();
+    QCoro::Task<ReceiptResponse> createReceiptForChosenLines();
+
+    PaymentSessionBackend m_backend;
+    QString m_orderUid;
+    QString m_storeUid;
+    PaymentData m_data;
+    std::optional<Settlement> m_settlementInProgress;
+    std::optional<PendingReceiptCapture> m_pendingCapture;
+    bool m_disposed = false;
+};
+
+// The base of the payment dialog's state holders: the session store and at most one subscription.
+template <class State>
+class PaymentSessionCubit : public Cubit<State> {
+public:
+    PaymentSessionRepository& session() const { return *m_session; }
+    const std::shared_ptr<PaymentSessionRepository>& sessionPtr() const { return m_session; }
+
+    void close() override
+    {
+        unsubscribeFromPaymentSession();
+        Cubit<State>::close();
+    }
+
+protected:
+    PaymentSessionCubit(std::shared_ptr<PaymentSessionRepository> session, State initial)
+        : Cubit<State>(std::move(initial)), m_session(std::move(session))
+    {}
+
+    void subscribeToPaymentSession(std::function<void(const PaymentData&)> onData)
+    {
+        if (m_subscription)
+            return;
+        m_subscription = QObject::connect(m_session.get(), &PaymentSessionRepository::published, this,
+                                          [onData = std::move(onData)](const PaymentData& d) { onData(d); });
+    }
+    void unsubscribeFromPaymentSession()
+    {
+        if (m_subscription)
+            QObject::disconnect(m_subscription);
+        m_subscription = {};
+    }
+    bool isSubscribed() const { return bool(m_subscription); }
+
+private:
+    std::shared_ptr<PaymentSessionRepository> m_session;
+    QMetaObject::Connection m_subscription;
+};
+
+} // namespace tallyra
