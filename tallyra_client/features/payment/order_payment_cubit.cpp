@@ -68,7 +68,8 @@ QCoro::Task<void> OrderPaymentCubit::onInit()
     std::exception_ptr failure;
     AsyncData<QList<OrderDeliveryWithDetails>> deliveries = state().deliveries;
     try {
-        PaymentData data = co_await session().loadData();
+        auto step1 = session().loadData();
+        PaymentData data = co_await std::move(step1);
         if (generation != m_loadGeneration)
             co_return;
         OrderPaymentState loaded = next();
@@ -128,9 +129,12 @@ QCoro::Task<void> OrderPaymentCubit::onCustomerAdded(Customer customer)
     emit(working);
     std::exception_ptr failure;
     try {
-        co_await session().updateOrderCustomer(customer);
-        if (session().paymentData().hasLoyaltyPointsProgram())
-            co_await session().getLoyaltyBalanceForCustomerForOrder();
+        auto step2 = session().updateOrderCustomer(customer);
+        co_await std::move(step2);
+        if (session().paymentData().hasLoyaltyPointsProgram()) {
+            auto step3 = session().getLoyaltyBalanceForCustomerForOrder();
+            [[maybe_unused]] const auto step3Result = co_await std::move(step3);
+        }
     } catch (...) {
         failure = std::current_exception();
     }
@@ -148,7 +152,8 @@ QCoro::Task<void> OrderPaymentCubit::onCustomerContactAdded(CustomerContact cont
     emit(working);
     std::exception_ptr failure;
     try {
-        co_await session().updateOrderCustomerContact(contact);
+        auto step4 = session().updateOrderCustomerContact(contact);
+        co_await std::move(step4);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -165,12 +170,14 @@ QCoro::Task<void> OrderPaymentCubit::onRefreshOrderCustomer()
         co_return;
     bool failed = false;
     try {
-        co_await session().refreshOrderCustomer();
+        auto step5 = session().refreshOrderCustomer();
+        co_await std::move(step5);
     } catch (...) {
         failed = true;
     }
     if (failed) {
-        co_await onInit();
+        auto step6 = onInit();
+        co_await std::move(step6);
         co_return;
     }
     OrderPaymentState done = next();
@@ -186,9 +193,12 @@ QCoro::Task<void> OrderPaymentCubit::onDeleteSettlement(Settlement settlement)
     emit(working);
     std::exception_ptr failure;
     try {
-        co_await session().deleteOrderSettlement(settlement);
-        co_await session().getOrder();
-        co_await session().getOrderPaymentMethods();
+        auto step7 = session().deleteOrderSettlement(settlement);
+        co_await std::move(step7);
+        auto step8 = session().getOrder();
+        [[maybe_unused]] const auto step8Result = co_await std::move(step8);
+        auto step9 = session().getOrderPaymentMethods();
+        [[maybe_unused]] const auto step9Result = co_await std::move(step9);
     } catch (...) {
         failure = std::current_exception();
     }

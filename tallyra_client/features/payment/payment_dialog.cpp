@@ -293,8 +293,10 @@ QCoro::Task<std::optional<OrderPaymentModalResult>> PaymentDialog::open(const QW
     auto result = std::make_shared<std::optional<OrderPaymentModalResult>>();
     GlobalDialog* dialog =
         build(context, std::move(options), std::move(orderUid), std::move(storeUid), std::move(deps), result);
-    co_await openLayer(context, dialog->makeLayer(false));
-    co_return *result;
+    auto step1 = openLayer(context, dialog->makeLayer(false));
+    [[maybe_unused]] const auto step1Result = co_await std::move(step1);
+    const std::optional<OrderPaymentModalResult> outcome = *result;
+    co_return outcome;
 }
 
 } // namespace tallyra

@@ -115,9 +115,10 @@ void PaymentFlowCubit::onUseAuthorizedPaymentSelected() { pushState(PaymentFlowU
 QCoro::Task<void> PaymentFlowCubit::onAuthorizedPaymentUsed(std::optional<Settlement> settlement)
 {
     auto self = selfPtr(this);
-    if (!settlement)
-        co_await onOpenPaymentMethods();
-    else
+    if (!settlement) {
+        auto step1 = onOpenPaymentMethods();
+        co_await std::move(step1);
+    } else
         onSettlementCompleted(*settlement);
 }
 
@@ -137,8 +138,10 @@ QCoro::Task<void> PaymentFlowCubit::onBackFromAuthorizedPaymentStep()
         co_return;
     if (canGoBackFromAuthorizedPaymentStep())
         popState();
-    else
-        co_await onOpenPaymentMethods();
+    else {
+        auto step2 = onOpenPaymentMethods();
+        co_await std::move(step2);
+    }
 }
 
 QCoro::Task<void> PaymentFlowCubit::onOpenPaymentMethods()
@@ -147,7 +150,8 @@ QCoro::Task<void> PaymentFlowCubit::onOpenPaymentMethods()
     m_completionInHand = false;
     std::exception_ptr failure;
     try {
-        co_await session().getOrderPaymentMethods();
+        auto step3 = session().getOrderPaymentMethods();
+        [[maybe_unused]] const auto step3Result = co_await std::move(step3);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -324,7 +328,8 @@ QCoro::Task<void> PaymentFlowCubit::onSettlementCanceled(std::optional<bool> isI
     if (isInvoicePaymentSettlementComplete) {
         PaymentFlowResetArgs args;
         args.isInvoicePaymentSettlementComplete = isInvoicePaymentSettlementComplete;
-        co_await onResetOrExitPaymentFlow(args);
+        auto step4 = onResetOrExitPaymentFlow(args);
+        co_await std::move(step4);
         co_return;
     }
     if (state().isEmpty())
@@ -336,9 +341,10 @@ QCoro::Task<void> PaymentFlowCubit::onSettlementCanceled(std::optional<bool> isI
     const std::optional<OrderPaymentMethod>& preselected = data.options.preselectedPaymentMethod;
     const bool wentStraightToProcessing =
         preselected && preselected->isCard() && !data.canChooseAgreement(*preselected);
-    if (process->settlement || wentStraightToProcessing)
-        co_await onResetOrExitPaymentFlow();
-    else
+    if (process->settlement || wentStraightToProcessing) {
+        auto step5 = onResetOrExitPaymentFlow();
+        co_await std::move(step5);
+    } else
         popState();
 }
 
@@ -353,7 +359,8 @@ QCoro::Task<void> PaymentFlowCubit::onRetryFailedTasks()
         receiptUid = *last;
     else if (data.order && !data.order->settlements.isEmpty())
         receiptUid = data.order->settlements.last().orderReceiptUid;
-    const QList<BasicOrderReceiptTask> tasks = co_await session().retryFailedReceiptTasks(receiptUid);
+    auto step6 = session().retryFailedReceiptTasks(receiptUid);
+    const QList<BasicOrderReceiptTask> tasks = co_await std::move(step6);
     for (const BasicOrderReceiptTask& t : tasks)
         if (t.status != OrderReceiptTaskStatusENUM::complete)
             co_return;
@@ -374,12 +381,14 @@ QCoro::Task<void> PaymentFlowCubit::onResetOrExitPaymentFlow(PaymentFlowResetArg
         flag = args.isPrePaymentSettlementComplete;
     if (!flag) {
         if (session().paymentData().settleState() != OrderSettleStateENUM::complete) {
-            co_await onOpenPaymentMethods();
+            auto step7 = onOpenPaymentMethods();
+            co_await std::move(step7);
             co_return;
         }
         flag = true;
     }
-    co_await onExitPaymentFlow({flag, args.openDeliverDialog, args.keepOrderOpen});
+    auto step8 = onExitPaymentFlow({flag, args.openDeliverDialog, args.keepOrderOpen});
+    co_await std::move(step8);
 }
 
 QCoro::Task<void> PaymentFlowCubit::onExitPaymentFlow(PaymentFlowExitArgs args)
@@ -395,7 +404,8 @@ QCoro::Task<void> PaymentFlowCubit::onExitPaymentFlow(PaymentFlowExitArgs args)
     if (!complete && data.orderReceipt && data.orderReceipt->hasNoPayments()) {
         std::exception_ptr failure;
         try {
-            co_await session().deleteOrderReceipt();
+            auto step9 = session().deleteOrderReceipt();
+            co_await std::move(step9);
         } catch (...) {
             failure = std::current_exception();
         }
@@ -418,7 +428,8 @@ QCoro::Task<void> PaymentFlowCubit::onClosePaymentFlow()
     auto self = selfPtr(this);
     const PaymentData& data = session().paymentData();
     const bool complete = data.order && data.order->settleState == OrderSettleStateENUM::complete;
-    co_await onExitPaymentFlow({complete, std::nullopt, std::nullopt});
+    auto step10 = onExitPaymentFlow({complete, std::nullopt, std::nullopt});
+    co_await std::move(step10);
 }
 
 } // namespace tallyra

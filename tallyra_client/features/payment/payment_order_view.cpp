@@ -145,7 +145,8 @@ QCoro::Task<void> PaymentOrderViewWidget::onRemoveSettlement(Settlement settleme
     const std::optional<bool> answer = co_await std::move(ask);
     if (answer != true || !self)
         co_return;
-    co_await cubit->onDeleteSettlement(std::move(settlement));
+    auto step1 = cubit->onDeleteSettlement(std::move(settlement));
+    co_await std::move(step1);
 }
 
 QCoro::Task<void> PaymentOrderViewWidget::onEditCustomer()
@@ -156,7 +157,8 @@ QCoro::Task<void> PaymentOrderViewWidget::onEditCustomer()
     const std::optional<Customer> chosen = co_await std::move(choose);
     if (!chosen || !self)
         co_return;
-    co_await cubit->onCustomerAdded(*chosen);
+    auto step2 = cubit->onCustomerAdded(*chosen);
+    co_await std::move(step2);
 }
 
 } // namespace tallyra

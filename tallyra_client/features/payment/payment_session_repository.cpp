@@ -157,21 +157,35 @@ void PaymentSessionRepository::setSettlementInProgress(bool value)
 
 QCoro::Task<PaymentData> PaymentSessionRepository::loadData()
 {
-    if (m_data.options.type == PaymentTypeENUM::openOrder)
-        co_await getOrderStatus();
-    co_await getOrder();
-    if (!m_data.order->addonLinksToOtherOrders().isEmpty())
-        co_await getLinkedOrders();
-    co_await getOrderPaymentMethods();
-    if (!m_data.order->customerUid.isEmpty())
-        co_await getCustomer();
-    if (!m_data.order->customerContact.customerContactUid.isEmpty())
-        co_await getCustomerContact();
-    if (m_data.hasLoyaltyPointsProgram())
-        co_await getLoyaltyBalanceForCustomerForOrder();
+    if (m_data.options.type == PaymentTypeENUM::openOrder) {
+        auto step1 = getOrderStatus();
+        [[maybe_unused]] const auto step1Result = co_await std::move(step1);
+    }
+    auto step2 = getOrder();
+    [[maybe_unused]] const auto step2Result = co_await std::move(step2);
+    if (!m_data.order->addonLinksToOtherOrders().isEmpty()) {
+        auto step3 = getLinkedOrders();
+        [[maybe_unused]] const auto step3Result = co_await std::move(step3);
+    }
+    auto step4 = getOrderPaymentMethods();
+    [[maybe_unused]] const auto step4Result = co_await std::move(step4);
+    if (!m_data.order->customerUid.isEmpty()) {
+        auto step5 = getCustomer();
+        [[maybe_unused]] const auto step5Result = co_await std::move(step5);
+    }
+    if (!m_data.order->customerContact.customerContactUid.isEmpty()) {
+        auto step6 = getCustomerContact();
+        [[maybe_unused]] const auto step6Result = co_await std::move(step6);
+    }
+    if (m_data.hasLoyaltyPointsProgram()) {
+        auto step7 = getLoyaltyBalanceForCustomerForOrder();
+        [[maybe_unused]] const auto step7Result = co_await std::move(step7);
+    }
     if (m_data.order->settleState == OrderSettleStateENUM::complete) {
-        if (const std::optional<QString> last = m_data.lastReceiptUidOnOrder())
-            co_await getOrderReceiptTasks(*last);
+        if (const std::optional<QString> last = m_data.lastReceiptUidOnOrder()) {
+            auto step8 = getOrderReceiptTasks(*last);
+            [[maybe_unused]] const auto step8Result = co_await std::move(step8);
+        }
     }
     if (!m_data.options.orderReceipt) {
         if (m_data.order->hasSettlementsInProgress()) {
@@ -182,8 +196,10 @@ QCoro::Task<PaymentData> PaymentSessionRepository::loadData()
                     break;
                 }
         }
-        if (!m_data.orderReceipt && m_data.options.hasChosenItems())
-            co_await createReceiptForChosenLines();
+        if (!m_data.orderReceipt && m_data.options.hasChosenItems()) {
+            auto step9 = createReceiptForChosenLines();
+            [[maybe_unused]] const auto step9Result = co_await std::move(step9);
+        }
     } else {
         m_data.orderReceipt = m_data.options.orderReceipt;
         m_settlementInProgress.reset();
@@ -194,7 +210,9 @@ QCoro::Task<PaymentData> PaymentSessionRepository::loadData()
             }
         publish();
     }
-    co_return m_data;
+    // A copy: g++ 12 moves from a member named in co_return.
+    PaymentData loaded = m_data;
+    co_return loaded;
 }
 
 QCoro::Task<ReceiptResponse> PaymentSessionRepository::createReceiptForChosenLines()
@@ -281,7 +299,8 @@ QCoro::Task<OrderPaymentMethodListResponse> PaymentSessionRepository::getOrderPa
     if (!m_data.order) {
         m_data.paymentMethods = OrderPaymentMethodListResponse{};
         publish();
-        co_return *m_data.paymentMethods;
+        OrderPaymentMethodListResponse none;
+        co_return none;
     }
     std::optional<QList<QString>> itemUids;
     if (m_data.options.hasChosenItems()) {
@@ -418,7 +437,8 @@ QCoro::Task<void> PaymentSessionRepository::deleteOrderReceipt()
 
 QCoro::Task<void> PaymentSessionRepository::discardOrderReceipt()
 {
-    co_await deleteOrderReceipt();
+    auto step10 = deleteOrderReceipt();
+    co_await std::move(step10);
     m_data = m_data.withoutOrderReceipt();
     publish();
 }
@@ -434,9 +454,12 @@ QCoro::Task<void> PaymentSessionRepository::deleteOrderSettlement(Settlement set
         auto task = m_backend.deleteOrderSettlement(m_orderUid, settlement.settlementUid, m_storeUid, tenant);
         co_await std::move(task);
     }
-    co_await getOrder();
-    if (m_data.orderReceipt)
-        co_await getOrderReceipt();
+    auto step11 = getOrder();
+    [[maybe_unused]] const auto step11Result = co_await std::move(step11);
+    if (m_data.orderReceipt) {
+        auto step12 = getOrderReceipt();
+        [[maybe_unused]] const auto step12Result = co_await std::move(step12);
+    }
 }
 
 QCoro::Task<void> PaymentSessionRepository::updateOrderCustomer(Customer customer)
@@ -476,8 +499,10 @@ QCoro::Task<void> PaymentSessionRepository::updateOrderCustomerContact(CustomerC
 
 QCoro::Task<void> PaymentSessionRepository::refreshOrderCustomer()
 {
-    Customer customer = co_await getCustomer();
-    co_await updateOrderCustomer(std::move(customer));
+    auto step13 = getCustomer();
+    Customer customer = co_await std::move(step13);
+    auto step14 = updateOrderCustomer(std::move(customer));
+    co_await std::move(step14);
 }
 
 QCoro::Task<ReceiptResponse> PaymentSessionRepository::sendCapture(PendingReceiptCapture capture)
@@ -516,7 +541,8 @@ QCoro::Task<ReceiptResponse> PaymentSessionRepository::resendCaptureInDoubt()
 {
     if (!m_pendingCapture)
         throw std::logic_error("No capture in doubt");
-    co_return co_await sendCapture(*m_pendingCapture);
+    auto step15 = sendCapture(*m_pendingCapture);
+    co_return co_await std::move(step15);
 }
 
 } // namespace tallyra

@@ -54,7 +54,8 @@ GlobalDialog* PaymentCloseWarningDialog::build()
 
 QCoro::Task<void> PaymentCloseWarningDialog::open(const QWidget* context)
 {
-    co_await openLayer(context, build()->makeLayer());
+    auto step1 = openLayer(context, build()->makeLayer());
+    [[maybe_unused]] const auto step1Result = co_await std::move(step1);
 }
 
 namespace {
@@ -116,7 +117,8 @@ QCoro::Task<std::optional<Settlement>> SelectPrePaymentSettlementDialog::open(co
         item->setObjectName(QStringLiteral("prePaymentSettlementRow%1").arg(i));
         column->addWidget(item);
     }
-    const std::optional<QVariant> chosen = co_await openLayer(context, dialog->makeLayer());
+    auto step2 = openLayer(context, dialog->makeLayer());
+    const std::optional<QVariant> chosen = co_await std::move(step2);
     if (!chosen || !chosen->isValid())
         co_return std::nullopt;
     const int index = chosen->toInt();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QDateTime>
+
 #include "features/orders/sections/order_totals.h"
 #include "features/payment/payment_data.h"
 #include "support/qstring_printer.h"

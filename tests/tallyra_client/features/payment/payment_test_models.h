@@ -97,7 +97,7 @@ inline ReceiptResponse payReceipt(const QString& uid, OrderSettlementTotals tota
 
 inline std::exception_ptr payCoreFailure(int status, const QByteArray& body)
 {
-    HttpResponse response;
+    api::HttpResponse response;
     response.statusCode = status;
     response.bodyBytes = body;
     return std::make_exception_ptr(TallyraCoreApiException(api::ApiException(response)));
@@ -147,22 +147,26 @@ struct PaySessionFakes {
         b.deviceStoreUid = [] { return QStringLiteral("device-store"); };
         b.getOrder = [this](QString, QString, QString) -> QCoro::Task<Order> {
             maybeFail(QStringLiteral("getOrder"));
-            co_return order;
+            Order copy = order;
+            co_return copy;
         };
         b.getOrderStatus = [this](QString, QString, QString) -> QCoro::Task<OrderStatus> {
             maybeFail(QStringLiteral("getOrderStatus"));
-            co_return status.value_or(OrderStatus{});
+            OrderStatus copy = status.value_or(OrderStatus{});
+            co_return copy;
         };
         b.listPaymentMethods =
             [this](QString, QString, QString,
                    std::optional<QList<QString>> uids) -> QCoro::Task<OrderPaymentMethodListResponse> {
             maybeFail(QStringLiteral("listPaymentMethods"));
             lastMethodItemUids = uids;
-            co_return methods;
+            OrderPaymentMethodListResponse copy = methods;
+            co_return copy;
         };
         b.getCustomer = [this](QString, QString) -> QCoro::Task<Customer> {
             maybeFail(QStringLiteral("getCustomer"));
-            co_return customer;
+            Customer copy = customer;
+            co_return copy;
         };
         b.getCustomerContact = [this](QString uid, QString, QString) -> QCoro::Task<CustomerContact> {
             maybeFail(QStringLiteral("getCustomerContact"));
@@ -174,16 +178,19 @@ struct PaySessionFakes {
             maybeFail(QStringLiteral("getLoyaltyBalance"));
             if (loyaltyFails)
                 throw std::runtime_error("loyalty down");
-            co_return loyalty;
+            const qint64 copy = loyalty;
+            co_return copy;
         };
         b.listReceiptTasks = [this](QString, QString, QString,
                                     std::optional<qint64>) -> QCoro::Task<QList<OrderReceiptTask>> {
             maybeFail(QStringLiteral("listReceiptTasks"));
-            co_return tasks;
+            QList<OrderReceiptTask> copy = tasks;
+            co_return copy;
         };
         b.retryFailedReceiptTasks = [this](QString, QString, QString) -> QCoro::Task<QList<OrderReceiptTask>> {
             maybeFail(QStringLiteral("retryFailedReceiptTasks"));
-            co_return tasks;
+            QList<OrderReceiptTask> copy = tasks;
+            co_return copy;
         };
         b.createReceipt = [this](ReceiptCreateRequest create, QString store, QString) -> QCoro::Task<ReceiptResponse> {
             calls << QStringLiteral("createReceipt");
@@ -207,7 +214,8 @@ struct PaySessionFakes {
             maybeFail(QStringLiteral("getReceipt"));
             if (!receipts.contains(uid))
                 throw std::runtime_error("no receipt");
-            co_return receipts.value(uid);
+            ReceiptResponse copy = receipts.value(uid);
+            co_return copy;
         };
         b.deleteReceipt = [this](QString uid, QString, QString) -> QCoro::Task<void> {
             maybeFail(QStringLiteral("deleteReceipt"));
@@ -226,7 +234,8 @@ struct PaySessionFakes {
             maybeFail(QStringLiteral("updateOrder"));
             if (update.customerUid)
                 order.customerUid = *update.customerUid;
-            co_return order;
+            Order copy = order;
+            co_return copy;
         };
         b.createCapture = [this](ReceiptCaptureCreateRequest capture, QString uid, QString,
                                  QString) -> QCoro::Task<ReceiptResponse> {
@@ -234,7 +243,8 @@ struct PaySessionFakes {
             captures.append(capture);
             if (captureFailure)
                 std::rethrow_exception(*captureFailure);
-            co_return receipts.value(uid);
+            ReceiptResponse copy = receipts.value(uid);
+            co_return copy;
         };
         return b;
     }
