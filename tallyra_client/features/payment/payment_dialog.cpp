@@ -20,6 +20,7 @@
 #include "widgets/banner.h"
 #include "widgets/error_view.h"
 #include "widgets/global_dialog.h"
+#include "widgets/list_tiles.h"
 #include "widgets/loading_overlay.h"
 #include "widgets/rich_text.h"
 #include "widgets/working_indicator.h"
@@ -150,9 +151,11 @@ void PaymentDialogView::buildFrame()
         panel.sendInvoicesExternally = m_deps.sendInvoicesExternally;
         m_panel = new PaymentOrderViewWidget(m_orderPayment, panel);
         row->addWidget(m_panel, 1);
-        auto* divider = new QFrame;
+        auto* divider = new GlobalVDividerWidget;
         divider->setObjectName(QStringLiteral("paymentDialogDivider"));
-        divider->setFrameShape(QFrame::VLine);
+        divider->setMinimumHeight(0);
+        divider->setMaximumHeight(QWIDGETSIZE_MAX);
+        divider->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
         row->addWidget(divider);
     }
     m_footerFocus = new PaymentPanelFooterFocus(m_frame);
@@ -265,6 +268,8 @@ GlobalDialog* PaymentDialog::build(const QWidget* context, PaymentDialogOptions 
     auto* titleColumn = new QVBoxLayout(titleBox);
     titleColumn->setContentsMargins(0, 0, 0, 0);
     view->m_titleSlot = titleColumn;
+    // A session answered at once has its first step already.
+    view->renderHeader();
 
     GlobalDialogOptions frame;
     frame.header = titleBox;

@@ -10,6 +10,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "core/state/completer.h"
 #include "data/models/order/order_requests.h"
 #include "data/models/receipt/order_receipt_task.h"
 #include "data/repository/exceptions.h"
@@ -128,6 +129,8 @@ struct PaySessionFakes {
     QList<ReceiptCaptureCreateRequest> captures;
     std::optional<std::exception_ptr> captureFailure;
     std::optional<QList<QString>> lastMethodItemUids;
+    // When set, the status read waits for it.
+    std::optional<Completer<bool>> holdStatus;
 
     void maybeFail(const QString& name)
     {
@@ -151,6 +154,10 @@ struct PaySessionFakes {
             co_return copy;
         };
         b.getOrderStatus = [this](QString, QString, QString) -> QCoro::Task<OrderStatus> {
+            if (holdStatus) {
+                Completer<bool> gate = *holdStatus;
+                [[maybe_unused]] const bool opened = co_await gate;
+            }
             maybeFail(QStringLiteral("getOrderStatus"));
             OrderStatus copy = status.value_or(OrderStatus{});
             co_return copy;

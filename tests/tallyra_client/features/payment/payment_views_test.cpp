@@ -1,0 +1,307 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QTest>
+
+#include "core/diagnostics/exception_message.h"
+#include "core/keyboard/key_router.h"
+#include "core/state/spawn.h"
+#include "core/time/date_utils.h"
+#include "features/orders/sections/order_settlements_section.h"
+#include "features/payment/order_payment_cubit.h"
+#include "features/payment/order_statuses_view.h"
+#include "features/payment/payment_dialog.h"
+#include "features/payment/payment_flow_cubit.h"
+#include "features/payment/payment_side_dialogs.h"
+#include "features/payment/payment_status_messages.h"
+#include "support/device_context_fixture.h"
+#include "support/keys.h"
+#include "support/pump.h"
+#include "support/qstring_printer.h"
+#include "support/screenshot.h"
+#include "tallyra_client/features/payment/payment_test_models.h"
+#include "widgets/banner.h"
+#include "widgets/buttons.h"
+#include "widgets/dialog_host.h"
+#include "widgets/error_view.h"
+#include "widgets/global_dialog.h"
+
+namespace tallyra {
+namespace {
+
+using namespace paytest;
+
+class PaymentViewsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        DeviceInfo info;
+        info.tenantInfo.tenantUid = QStringLiteral("tenant-1");
+        info.storeInfo.storeUid = QStringLiteral("device-store");
+        test::runTask(context.device().setDeviceInfo(info));
+        setLocalTimeZone(QTimeZone("Europe/Oslo"));
+        KeyRouter::instance().install();
+        window.resize(1280, 720);
+        test::showActive(&window);
+        GlobalBanner::init(&window);
+        fakes.order = payOrder(payTotals(125000));
+        fakes.order.orderNumber = QStringLiteral("100042");
+        fakes.order.storeName = QStringLiteral("Tallyra Sentrum");
+        fakes.order.tenantUserDisplayName = QStringLiteral("Kari Nordmann");
+        fakes.order.orderTotals.grandTotal = 125000;
+        fakes.order.settlementTotals.totals = 0;
+    }
+    void TearDown() override
+    {
+        DialogHost::of(&window)->closeAll();
+        test::pumpEvents(20);
+        GlobalBanner::reset();
+    }
+
+    void openPayment(PaymentDialogOptions options = {})
+    {
+        PaymentDialogDeps deps;
+        deps.backend = fakes.backend();
+        auto run = [](QWidget* context, PaymentDialogOptions o, PaymentDialogDeps d,
+                      std::optional<std::optional<OrderPaymentModalResult>>* out) -> QCoro::Task<void> {
+            auto dialog = PaymentDialog::open(context, std::move(o), QStringLiteral("order-1"),
+                                              QStringLiteral("store-1"), std::move(d));
+            const std::optional<OrderPaymentModalResult> r = co_await std::move(dialog);
+            *out = r;
+        };
+        spawn(run(&window, std::move(options), std::move(deps), &result));
+        test::pumpEvents(30);
+    }
+    PaymentDialogView* view() const { return window.findChild<PaymentDialogView*>(); }
+    bool loaded() const { return view() && view()->flow(); }
+    template <class T = QWidget>
+    T* find(const QString& name) const
+    {
+        for (T* w : window.findChildren<T*>(name))
+            if (w->isVisibleTo(&window))
+                return w;
+        return nullptr;
+    }
+    int layers() const { return int(DialogHost::of(&window)->layers().size()); }
+    void shoot(const QString& name)
+    {
+        test::pumpEvents(260);
+        test::screenshot(&window, name);
+    }
+
+    test::TestDeviceContext context;
+    QWidget window;
+    PaySessionFakes fakes;
+    std::optional<std::optional<OrderPaymentModalResult>> result;
+};
+
+TEST_F(PaymentViewsTest, LoadingThenAFailedLoadOffersARetryThatLoads)
+{
+    fakes.holdStatus = Completer<bool>();
+    fakes.failNext.insert(QStringLiteral("getOrder"),
+                          std::make_exception_ptr(std::runtime_error("The connection was lost")));
+    openPayment();
+    ASSERT_TRUE(find(QStringLiteral("paymentDialogLoading")));
+    shoot(QStringLiteral("payment_loading"));
+
+    fakes.holdStatus->complete(true);
+    ASSERT_TRUE(test::pumpUntil([&] { return find(QStringLiteral("paymentDialogLoadError")) != nullptr; }));
+    auto* error = find<GlobalErrorWidget>(QStringLiteral("paymentDialogLoadError"));
+    auto* why = error->findChild<QLabel*>(QStringLiteral("errorSubtitle"));
+    ASSERT_TRUE(why);
+    EXPECT_EQ(why->text(), exceptionMessage(std::make_exception_ptr(std::runtime_error("The connection was lost"))));
+    shoot(QStringLiteral("payment_load_error"));
+
+    fakes.holdStatus.reset();
+    ASSERT_FALSE(error->buttons().isEmpty());
+    QTest::mouseClick(error->buttons().first(), Qt::LeftButton);
+    ASSERT_TRUE(test::pumpUntil([&] { return loaded(); }));
+    EXPECT_EQ(view()->titleText(), QStringLiteral("Choose payment method"));
+    EXPECT_EQ(fakes.calls.count(QStringLiteral("getOrder")), 2);
+}
+
+struct PayStatusesViewCase {
+    const char* name;
+    SeverityENUM severity;
+    bool continues;
+};
+
+class PaymentStatusesViewTest : public PaymentViewsTest, public ::testing::WithParamInterface<PayStatusesViewCase> {};
+
+TEST_P(PaymentStatusesViewTest, FooterFollowsTheSeverity)
+{
+    const PayStatusesViewCase& c = GetParam();
+    OrderStatus status;
+    status.orderItems = {
+        {c.severity, QStringLiteral("<b>Serial number</b> missing on the phone"), QStringLiteral("l1")},
+        {SeverityENUM::warning, QStringLiteral("The delivery is late"), QStringLiteral("l2")}};
+    fakes.status = status;
+    openPayment();
+    ASSERT_TRUE(test::pumpUntil([&] { return loaded(); }));
+    EXPECT_EQ(view()->titleText(), QStringLiteral("Status messages"));
+    auto* statuses = find<OrderStatusesView>(QStringLiteral("orderStatusesView"));
+    ASSERT_TRUE(statuses);
+    // Backend texts stay plain.
+    QLabel* first = statuses->findChild<QLabel*>(QStringLiteral("orderStatusMessage"));
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->textFormat(), Qt::PlainText);
+    test::pumpEvents(30);
+    GlobalButton* cancel = statuses->footer()->secondaryButton();
+    GlobalButton* ignore = statuses->footer()->primaryButton();
+    EXPECT_EQ(ignore->isEnabled(), c.continues);
+    EXPECT_EQ(QApplication::focusWidget() == cancel, !c.continues);
+    if (!c.continues)
+        shoot(QStringLiteral("payment_statuses_error"));
+    else
+        shoot(QStringLiteral("payment_statuses_warning"));
+
+    test::tap(Qt::Key_Return, Qt::ControlModifier);
+    test::pumpEvents(30);
+    EXPECT_EQ(view()->flow()->stack().size(), c.continues ? 2 : 1);
+    EXPECT_EQ(view()->titleText(),
+              c.continues ? QStringLiteral("Choose payment method") : QStringLiteral("Status messages"));
+}
+
+INSTANTIATE_TEST_SUITE_P(PaymentViews, PaymentStatusesViewTest,
+                         ::testing::Values(PayStatusesViewCase{"error", SeverityENUM::error, false},
+                                           PayStatusesViewCase{"warning", SeverityENUM::warning, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PaymentViewsTest, EscapeOnTheMethodListLeavesWithThreeFalseFlags)
+{
+    openPayment();
+    ASSERT_TRUE(test::pumpUntil([&] { return loaded(); }));
+    test::tap(Qt::Key_Escape);
+    ASSERT_TRUE(test::pumpUntil([&] { return result.has_value(); }));
+    ASSERT_TRUE(result->has_value());
+    EXPECT_EQ(**result, (OrderPaymentModalResult{false, false, false}));
+    EXPECT_EQ(layers(), 0);
+}
+
+TEST_F(PaymentViewsTest, CloseIsGuardedWhileASettlementRuns)
+{
+    fakes.order.settlements = {
+        paySettlement(QStringLiteral("card"), SettlementCodeENUM::netsCard, 125000, SettlementStateENUM::inProgress)};
+    openPayment();
+    ASSERT_TRUE(test::pumpUntil([&] { return loaded(); }));
+    EXPECT_EQ(view()->titleText(), QStringLiteral("Payment in progress"));
+
+    QTest::mouseClick(static_cast<QAbstractButton*>(view()->window()->findChild<GlobalDialog*>()->closeButton()),
+                      Qt::LeftButton);
+    ASSERT_TRUE(test::pumpUntil([&] { return layers() == 2; }));
+    ASSERT_TRUE(find(QStringLiteral("paymentCloseWarningDialog")));
+    shoot(QStringLiteral("payment_close_warning"));
+    test::tap(Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(test::pumpUntil([&] { return layers() == 1; }));
+
+    // Escape in the dialog asks the same; the payment stays.
+    test::tap(Qt::Key_Escape);
+    ASSERT_TRUE(test::pumpUntil([&] { return layers() == 2; }));
+    test::tap(Qt::Key_Escape);
+    ASSERT_TRUE(test::pumpUntil([&] { return layers() == 1; }));
+    EXPECT_FALSE(result.has_value());
+}
+
+TEST_F(PaymentViewsTest, HeaderOfARefundInputAndHoldingShowsGrossProfit)
+{
+    fakes.order.settlementTotals = payTotals(0, 30000);
+    PaymentDialogOptions options;
+    options.type = PaymentTypeENUM::prePaymentRefund;
+    options.amount = 30000;
+    OrderPaymentMethod cash = payMethod(PaymentMethodCodeENUM::cash);
+    cash.name = QStringLiteral("Kontant");
+    options.preselectedPaymentMethod = cash;
+    openPayment(options);
+    ASSERT_TRUE(test::pumpUntil([&] { return loaded(); }));
+    EXPECT_EQ(view()->titleText(), QStringLiteral("Refund pre-payment - Pay out with Kontant"));
+
+    test::keyDown(Qt::Key_M, Qt::ControlModifier | Qt::ShiftModifier);
+    test::pumpEvents(20);
+    EXPECT_TRUE(view()->orderPayment()->state().showGrossProfit);
+    test::keyUp(Qt::Key_M, Qt::ControlModifier | Qt::ShiftModifier);
+    test::pumpEvents(20);
+    EXPECT_FALSE(view()->orderPayment()->state().showGrossProfit);
+}
+
+TEST_F(PaymentViewsTest, RemovingAPaymentAsksFirstAndCancelSendsNothing)
+{
+    Settlement cash = paySettlement(QStringLiteral("cash-1"), SettlementCodeENUM::cash, 25000);
+    cash.settlementName = QStringLiteral("Kontant");
+    cash.status = SettlementStatusENUM::new_;
+    fakes.order.settlements = {cash};
+    fakes.order.settlementTotals = payTotals(100000);
+    fakes.order.settlementTotals.totals = 25000;
+    openPayment();
+    ASSERT_TRUE(test::pumpUntil([&] { return loaded(); }));
+    shoot(QStringLiteral("payment_order_panel"));
+    auto* row = find<OrderSettlementRowWidget>(QString());
+    for (OrderSettlementRowWidget* r : window.findChildren<OrderSettlementRowWidget*>())
+        if (r->isVisibleTo(&window))
+            row = r;
+    ASSERT_TRUE(row);
+    ASSERT_TRUE(row->removeButton());
+    QTest::mouseClick(row->removeButton(), Qt::LeftButton);
+    ASSERT_TRUE(test::pumpUntil([&] { return layers() == 2; }));
+    auto* body = find<QLabel>(QStringLiteral("confirmDialogBody"));
+    ASSERT_TRUE(body);
+    EXPECT_TRUE(body->text().startsWith(QStringLiteral("Remove payment: Kontant")));
+    QTest::mouseClick(find<QPushButton>(QStringLiteral("confirmDialogCancel")), Qt::LeftButton);
+    ASSERT_TRUE(test::pumpUntil([&] { return layers() == 1; }));
+    test::pumpEvents(30);
+    EXPECT_FALSE(fakes.calls.contains(QStringLiteral("deleteOrderSettlement")));
+
+    QTest::mouseClick(row->removeButton(), Qt::LeftButton);
+    ASSERT_TRUE(test::pumpUntil([&] { return layers() == 2; }));
+    QTest::mouseClick(find<QPushButton>(QStringLiteral("confirmDialogConfirm")), Qt::LeftButton);
+    ASSERT_TRUE(test::pumpUntil([&] { return fakes.calls.contains(QStringLiteral("deleteOrderSettlement")); }));
+}
+
+TEST_F(PaymentViewsTest, ThePrePaymentChoiceAnswersWithTheChosenSettlement)
+{
+    Settlement a = paySettlement(QStringLiteral("pre-a"), SettlementCodeENUM::prePayment, 20000);
+    a.settlementName = QStringLiteral("Vipps");
+    a.createdAt = api::DateTime::utc(2026, 3, 2, 9, 15);
+    Settlement b = paySettlement(QStringLiteral("pre-b"), SettlementCodeENUM::prePayment, 35000);
+    b.settlementName = QStringLiteral("Kort");
+    b.storeSettlementIssuer = QStringLiteral("Visa");
+    b.createdAt = api::DateTime::utc(2026, 3, 4, 14, 40);
+    std::optional<std::optional<Settlement>> chosen;
+    auto run = [](QWidget* w, QList<Settlement> list,
+                  std::optional<std::optional<Settlement>>* out) -> QCoro::Task<void> {
+        auto dialog = SelectPrePaymentSettlementDialog::open(w, std::move(list));
+        const std::optional<Settlement> s = co_await std::move(dialog);
+        *out = s;
+    };
+    spawn(run(&window, {a, b}, &chosen));
+    ASSERT_TRUE(test::pumpUntil([&] { return layers() == 1; }));
+    shoot(QStringLiteral("payment_select_prepayment"));
+    test::tap(Qt::Key_Down);
+    test::tap(Qt::Key_Return);
+    ASSERT_TRUE(test::pumpUntil([&] { return chosen.has_value(); }));
+    ASSERT_TRUE(chosen->has_value());
+    EXPECT_EQ((*chosen)->settlementUid, QStringLiteral("pre-b"));
+}
+
+TEST_F(PaymentViewsTest, StatusMessagesWithAQrCode)
+{
+    Settlement s = paySettlement(QStringLiteral("vipps"), SettlementCodeENUM::vipps, 10000);
+    QList<PaymentMessage> messages = {{QStringLiteral("TEXT"), QStringLiteral("Waiting for the customer"), {}},
+                                      {QStringLiteral("TEXT"), QStringLiteral("Open the app"), {}}};
+    auto* box = new PaymentStatusMessagesWidget(s, messages, QStringLiteral("https://pay.example/abc"),
+                                                QStringLiteral("Scan to pay"), nullptr, &window);
+    box->setGeometry(40, 40, 520, 600);
+    box->show();
+    ASSERT_EQ(box->lines().size(), 2);
+    EXPECT_EQ(box->lines().first()->text(), QStringLiteral("- Waiting for the customer"));
+    ASSERT_TRUE(box->qrCode());
+    EXPECT_FALSE(box->qrCode()->modules().isNull());
+    EXPECT_GT(box->qrCode()->modules().width(), 20);
+    EXPECT_LT(box->lines().last()->geometry().bottom(), box->qrCode()->geometry().top());
+    test::pumpEvents(400);
+    EXPECT_DOUBLE_EQ(box->lines().first()->progress(), 1.0);
+    shoot(QStringLiteral("payment_status_messages"));
+}
+
+} // namespace
+} // namespace tallyra
