@@ -49,6 +49,8 @@ void registerAllAreas(Operations& operations)
     registerOrderHandlingArea(operations);
     // ---- The message log.
     registerNotificationsArea(operations);
+    // ---- Paying orders.
+    registerPaymentArea(operations);
     // ----
 }
 

@@ -59,6 +59,11 @@ void registerOrderHandlingArea(Operations& operations);
 void registerNotificationsArea(Operations& operations);
 // ----
 
+// ---- Paying orders: the status before payment, receipts for chosen lines, removing a payment,
+// the loyalty balance
+void registerPaymentArea(Operations& operations);
+// ----
+
 // Every area above.
 void registerAllAreas(Operations& operations);
 

@@ -1,4 +1,5 @@
 #include "standin/areas/orders.h"
+#include "standin/areas/payment.h"
 
 #include <QUuid>
 
@@ -346,6 +347,7 @@ Answer listAvailablePaymentMethodsForOrder(Call& call)
         a.presentation.amountInput = a.amountInput;
         answer.items.append(a);
     }
+    payment_figures::addDemoMethods(answer);
     return recordAnswer(answer);
 }
 

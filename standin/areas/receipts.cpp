@@ -82,6 +82,10 @@ Answer deleteReceipt(Call& call)
     receipts.remove(uid);
     if (auto order = call.store.table(kOrders).get<api::OrderResponseSchema>(receipt->orderUid)) {
         order->settlements.removeIf([&](const api::SettlementResponseSchema& s) { return s.orderReceiptUid == uid; });
+        // Its lines may go on another receipt.
+        for (auto& item : order->items)
+            if (item.orderReceiptUid == uid)
+                item.orderReceiptUid.clear();
         call.store.table(kOrders).put(order->orderUid, order->toJson());
     }
     return emptyAnswer(200);

@@ -1,0 +1,292 @@
+#include "standin/areas/payment.h"
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+
+#include "standin/areas/areas.h"
+#include "standin/areas/orders.h"
+#include "standin/call.h"
+#include "standin/server.h"
+#include "tallyra_api/gen/AvailableOrderPaymentMethodListResponse.h"
+#include "tallyra_api/gen/CustomerLoyaltyPointResponseSchema.h"
+#include "tallyra_api/gen/OrderResponseSchema.h"
+#include "tallyra_api/gen/OrderStatusResponseSchema.h"
+#include "tallyra_api/gen/ReceiptResponseSchema.h"
+
+// Paying orders: the order's status before payment, receipts for chosen lines, removing a
+// payment, the loyalty balance and the demo payment methods.
+namespace tallyra::standin {
+
+const char* const payment_figures::kOrderStatuses = "orderStatuses";
+
+namespace {
+
+using order_figures::kOrderReceipts;
+using order_figures::kOrders;
+
+Json payDemoMethod(const char* code, const char* name, const char* visibility, qint64 position)
+{
+    return Json{{"allowCashback", false},
+                {"allowPrepayment", true},
+                {"name", name},
+                {"description", ""},
+                {"receiptText", name},
+                {"parameters", Json::array()},
+                {"agreements", Json::array()},
+                {"paymentCode", code},
+                {"storePaymentMethodUid", std::string("payment-method-demo-") + code},
+                {"requirements",
+                 {{"requireCustomer", false},
+                  {"requireCustomerMobile", false},
+                  {"requireCustomerEmail", false},
+                  {"requireCustomerContact", false},
+                  {"requireExclusiveUse", false},
+                  {"requireRefundToSameMethod", false}}},
+                {"settlementCode", code},
+                {"presentation",
+                 {{"selectable", true},
+                  {"message", ""},
+                  {"visibility", visibility},
+                  {"position", position},
+                  {"amountInput", "AUTOFILL_REMAINING"},
+                  {"minimumPaymentAmount", 0}}},
+                {"visibility", visibility},
+                {"amountInput", "AUTOFILL_REMAINING"},
+                {"useRounding", false}};
+}
+
+Json payParameter(const char* key, const char* name, const char* type)
+{
+    return Json{{"name", name}, {"description", ""}, {"required", true},
+                {"key", key},   {"keyType", type},   {"regex", ""}};
+}
+
+std::optional<api::OrderResponseSchema> payOrderOf(Call& call)
+{
+    const QString uid = call.path(QStringLiteral("orderUid"));
+    auto order = call.store.table(kOrders).get<api::OrderResponseSchema>(uid);
+    if (!order || order->storeUid != call.path(QStringLiteral("storeUid")))
+        throw Refusal::notFound(QStringLiteral("No order %1 in the store").arg(uid));
+    return order;
+}
+
+// What is paid and what is left, from the settlements that count (complete ones).
+void payRecomputeTotals(qint64 grandTotal, const QList<api::SettlementResponseSchema>& settlements,
+                        api::OrderSettlementTotalsSchema& totals, bool& anyPaid)
+{
+    qint64 paid = 0;
+    anyPaid = false;
+    for (const api::SettlementResponseSchema& s : settlements)
+        if (s.state == api::SettlementStateENUM::complete) {
+            paid += s.amount;
+            anyPaid = true;
+        }
+    totals.totals = paid;
+    totals.remaining = grandTotal - paid;
+    totals.remainingRounded = totals.remaining;
+    totals.change = paid > grandTotal && grandTotal >= 0 ? paid - grandTotal : 0;
+}
+
+void payRecomputeOrder(api::OrderResponseSchema& order)
+{
+    bool anyPaid = false;
+    payRecomputeTotals(order.orderTotals.grandTotal, order.settlements, order.settlementTotals, anyPaid);
+    order.settleState = !anyPaid                ? api::OrderSettleStateENUM::notStarted
+        : order.settlementTotals.remaining <= 0 ? api::OrderSettleStateENUM::complete
+                                                : api::OrderSettleStateENUM::inProgress;
+}
+
+Answer getOrderStatus(Call& call)
+{
+    const auto order = payOrderOf(call);
+    if (auto status = call.store.table(QString::fromLatin1(payment_figures::kOrderStatuses))
+                          .get<api::OrderStatusResponseSchema>(order->orderUid))
+        return recordAnswer(*status);
+    return recordAnswer(api::OrderStatusResponseSchema{});
+}
+
+// The customer's redeemable points, 0 without a customer or a balance of record.
+Answer getLoyaltyBalance(Call& call)
+{
+    const QString uid = call.path(QStringLiteral("orderUid"));
+    const auto order = call.store.table(kOrders).get<api::OrderResponseSchema>(uid);
+    if (!order)
+        throw Refusal::notFound(QStringLiteral("No order %1").arg(uid));
+    qint64 balance = 0;
+    if (!order->customerUid.isEmpty())
+        if (const auto points = call.store.table(QStringLiteral("loyaltyPoints"))
+                                    .get<api::CustomerLoyaltyPointResponseSchema>(order->customerUid))
+            balance = points->redeemableToday.value_or(0);
+    return jsonAnswer(Json{{"balance", balance}});
+}
+
+// A receipt for chosen lines of one order; a line already on a receipt is refused.
+Answer createReceiptOnOrder(Call& call)
+{
+    QList<QString> uids;
+    if (const auto it = call.body.find("orderItemUids"); it != call.body.end() && it->is_array())
+        for (const Json& e : *it)
+            if (e.is_string())
+                uids.append(QString::fromStdString(e.get<std::string>()));
+    if (uids.isEmpty())
+        throw Refusal::badRequest(QStringLiteral("orderItemUids: at least one line is needed"));
+    Table& orders = call.store.table(kOrders);
+    std::optional<api::OrderResponseSchema> order;
+    for (const auto& [uid, row] : orders.rows()) {
+        const auto o = api::OrderResponseSchema::fromJson(row);
+        for (const auto& item : o.items)
+            if (item.orderItemUid == uids.first())
+                order = o;
+        if (order)
+            break;
+    }
+    if (!order)
+        throw Refusal::notFound(QStringLiteral("No order has the line %1").arg(uids.first()));
+    api::ReceiptResponseSchema r;
+    qint64 total = 0;
+    for (const QString& uid : uids) {
+        const auto it = std::find_if(order->items.begin(), order->items.end(),
+                                     [&](const auto& item) { return item.orderItemUid == uid; });
+        if (it == order->items.end())
+            throw Refusal::notFound(QStringLiteral("The order has no line %1").arg(uid));
+        if (!it->orderReceiptUid.isEmpty())
+            throw Refusal::conflict(QStringLiteral("ErrOrderItemAlreadyOnReceipt"),
+                                    QStringLiteral("The line %1 is on a receipt already").arg(uid));
+        r.items.append(*it);
+        total += it->totalPrice;
+    }
+    Table& receipts = call.store.table(kOrderReceipts);
+    r.storeUid = call.path(QStringLiteral("storeUid"));
+    r.storeName = order->storeName;
+    r.orderUid = order->orderUid;
+    r.orderNumber = order->orderNumber;
+    r.orderType = order->type;
+    r.orderReceiptUid = QStringLiteral("receipt-%1-%2").arg(order->orderNumber).arg(receipts.size() + 1);
+    r.settleState = api::ReceiptStateENUM::notStarted;
+    r.orderReceiptState = api::OrderReceiptStateENUM::notStarted;
+    r.sellerDisplayName = order->tenantUserDisplayName;
+    r.grandTotal = total;
+    r.totals.grandTotal = total;
+    r.settlementTotals.totals = 0;
+    r.settlementTotals.remaining = total;
+    r.settlementTotals.remainingRounded = total;
+    r.address = order->customerAddress;
+    r.customerUid = order->customerUid;
+    r.customerContact = order->customerContact;
+    r.note = order->note;
+    for (auto& item : r.items)
+        item.orderReceiptUid = r.orderReceiptUid;
+    receipts.put(r.orderReceiptUid, r.toJson());
+    for (auto& item : order->items)
+        if (uids.contains(item.orderItemUid))
+            item.orderReceiptUid = r.orderReceiptUid;
+    orders.put(order->orderUid, order->toJson());
+    return recordAnswer(r, 201);
+}
+
+// A removed payment stays listed as terminated and deleted; it no longer counts.
+void payTerminate(api::SettlementResponseSchema& s)
+{
+    s.state = api::SettlementStateENUM::terminated;
+    s.status = api::SettlementStatusENUM::deleted;
+}
+
+Answer deleteOrderSettlement(Call& call)
+{
+    auto order = payOrderOf(call);
+    const QString uid = call.path(QStringLiteral("settlementUid"));
+    auto it = std::find_if(order->settlements.begin(), order->settlements.end(),
+                           [&](const auto& s) { return s.settlementUid == uid; });
+    if (it == order->settlements.end())
+        throw Refusal::notFound(QStringLiteral("The order has no payment %1").arg(uid));
+    if (order->settleState == api::OrderSettleStateENUM::complete)
+        throw Refusal::conflict(QStringLiteral("ErrOrderIsSettled"),
+                                QStringLiteral("The order is paid; its payments stay"));
+    payTerminate(*it);
+    payRecomputeOrder(*order);
+    call.store.table(kOrders).put(order->orderUid, order->toJson());
+    return emptyAnswer(200);
+}
+
+Answer deleteSettlementOnReceipt(Call& call)
+{
+    const QString receiptUid = call.path(QStringLiteral("receiptUid"));
+    Table& receipts = call.store.table(kOrderReceipts);
+    auto receipt = receipts.get<api::ReceiptResponseSchema>(receiptUid);
+    if (!receipt || receipt->storeUid != call.path(QStringLiteral("storeUid")))
+        throw Refusal::notFound(QStringLiteral("No receipt %1 in the store").arg(receiptUid));
+    if (receipt->settleState == api::ReceiptStateENUM::complete)
+        throw Refusal::conflict(QStringLiteral("ErrReceiptIsSettled"),
+                                QStringLiteral("The receipt is paid; its payments stay"));
+    const QString uid = call.path(QStringLiteral("settlementUid"));
+    auto it = std::find_if(receipt->settlements.begin(), receipt->settlements.end(),
+                           [&](const auto& s) { return s.settlementUid == uid; });
+    if (it == receipt->settlements.end())
+        throw Refusal::notFound(QStringLiteral("The receipt has no payment %1").arg(uid));
+    payTerminate(*it);
+    bool anyPaid = false;
+    payRecomputeTotals(receipt->grandTotal, receipt->settlements, receipt->settlementTotals, anyPaid);
+    receipt->settleState = anyPaid ? api::ReceiptStateENUM::inProgress : api::ReceiptStateENUM::notStarted;
+    receipts.put(receiptUid, receipt->toJson());
+    if (auto order = call.store.table(kOrders).get<api::OrderResponseSchema>(receipt->orderUid)) {
+        for (auto& s : order->settlements)
+            if (s.settlementUid == uid)
+                payTerminate(s);
+        payRecomputeOrder(*order);
+        call.store.table(kOrders).put(order->orderUid, order->toJson());
+    }
+    return emptyAnswer(200);
+}
+
+} // namespace
+
+void payment_figures::addDemoMethods(api::AvailableOrderPaymentMethodListResponse& answer)
+{
+    for (auto& m : answer.items)
+        if (m.paymentCode == api::PaymentMethodCodeENUM::cash) {
+            m.allowCashback = true;
+            m.useRounding = true;
+        }
+    QList<Json> demo;
+    Json card = payDemoMethod("NETS_CARD", "Kort", "FEATURED", 2);
+    demo << card;
+    Json vipps = payDemoMethod("VIPPS", "Vipps", "LISTED", 10);
+    vipps["parameters"].push_back(payParameter("MOBILE_NUMBER", "Mobilnummer", "MOBILE"));
+    demo << vipps;
+    Json link = payDemoMethod("DINTERO_PAYMENT_LINK", "Betalingslenke", "LISTED", 11);
+    link["parameters"].push_back(payParameter("MOBILE_NUMBER", "Mobilnummer", "MOBILE"));
+    demo << link;
+    demo << payDemoMethod("DINTERO_CHECKOUT", "Nettbetaling", "LISTED", 12);
+    Json invoice = payDemoMethod("INVOICE", "Faktura", "LISTED", 13);
+    invoice["requirements"]["requireCustomer"] = true;
+    invoice["parameters"].push_back(payParameter("DUE_DATE", "Forfallsdato", "DATE"));
+    invoice["allowPrepayment"] = false;
+    demo << invoice;
+    Json gift = payDemoMethod("TALLYRAGIFTCARD", "Gavekort", "LISTED", 14);
+    gift["parameters"].push_back(payParameter("REFERENCE", "Gavekortnummer", "TEXT"));
+    demo << gift;
+    Json credit = payDemoMethod("STORE_CREDIT", "Tilgodelapp", "LISTED", 15);
+    credit["parameters"].push_back(payParameter("REFERENCE", "Tilgodelappnummer", "TEXT"));
+    demo << credit;
+    demo << payDemoMethod("FOREIGN_CASH", "Utenlandsk valuta", "LISTED", 16);
+    demo << payDemoMethod("PREPAYMENT", "Forskudd", "LISTED", 17);
+    demo << payDemoMethod("PAYMENT_GATEWAY", "Nettbutikk", "LISTED", 18);
+    for (const Json& j : demo) {
+        auto m = api::AvailableOrderPaymentMethodResponseSchema::fromJson(j);
+        const bool present = std::any_of(answer.items.begin(), answer.items.end(),
+                                         [&](const auto& o) { return o.paymentCode == m.paymentCode; });
+        if (!present)
+            answer.items.append(m);
+    }
+}
+
+void registerPaymentArea(Operations& operations)
+{
+    operations.add(QStringLiteral("getOrderStatus"), getOrderStatus);
+    operations.add(QStringLiteral("getLoyaltyProgramMemberBalanceForCustomerForOrder"), getLoyaltyBalance);
+    operations.add(QStringLiteral("createReceiptOnOrder"), createReceiptOnOrder);
+    operations.add(QStringLiteral("deleteOrderSettlement"), deleteOrderSettlement);
+    operations.add(QStringLiteral("deleteSettlementOnReceipt"), deleteSettlementOnReceipt);
+}
+
+} // namespace tallyra::standin
