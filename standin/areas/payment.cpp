@@ -51,6 +51,8 @@ Json payDemoMethod(const char* code, const char* name, const char* visibility, q
                   {"amountInput", "AUTOFILL_REMAINING"},
                   {"minimumPaymentAmount", 0}}},
                 {"visibility", visibility},
+                {"position", position},
+                {"minimumPaymentAmount", 0},
                 {"amountInput", "AUTOFILL_REMAINING"},
                 {"useRounding", false}};
 }
@@ -181,7 +183,7 @@ Answer createReceiptOnOrder(Call& call)
         if (uids.contains(item.orderItemUid))
             item.orderReceiptUid = r.orderReceiptUid;
     orders.put(order->orderUid, order->toJson());
-    return recordAnswer(r, 201);
+    return recordAnswer(r);
 }
 
 // A removed payment stays listed as terminated and deleted; it no longer counts.
