@@ -346,7 +346,8 @@ TEST_F(StandinOrders, WhatTheSaleReadsBesideTheOrder)
         fits(inStore("POST", "/orders/" + uid + "/payment-methods"), "AvailableOrderPaymentMethodListResponse")
             .value("items")
             .toArray();
-    ASSERT_EQ(methods.size(), 1);
+    // The store's cash first, then the demo methods of the payment area.
+    ASSERT_EQ(methods.size(), 11);
     EXPECT_EQ(methods[0].toObject().value("paymentCode").toString(), "CASH");
     EXPECT_EQ(methods[0].toObject().value("visibility").toString(), "FEATURED");
     EXPECT_TRUE(methods[0].toObject().value("presentation").toObject().value("selectable").toBool());
