@@ -152,7 +152,8 @@ TEST_F(OrderRepositoryEndToEnd, WhatTheSaleReadsBesideTheOrder)
     EXPECT_TRUE(runTask(orders.listOrderAdditionalNotes(made.orderUid, store, tenant)).items.isEmpty());
     const OrderPaymentMethodListResponse methods =
         runTask(orders.listAvailablePaymentMethodsForOrder(made.orderUid, store, tenant));
-    ASSERT_EQ(methods.items.size(), 1);
+    // The store's cash first, then the demo methods of the payment area.
+    ASSERT_EQ(methods.items.size(), 11);
     EXPECT_EQ(methods.items[0].paymentMethodCode, PaymentMethodCodeENUM::cash);
     EXPECT_EQ(methods.items[0].visibility, PaymentMethodVisibilityENUM::featured);
 
