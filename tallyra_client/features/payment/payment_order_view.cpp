@@ -6,6 +6,7 @@
 
 #include "core/state/spawn.h"
 #include "data/models/customer/customer.h"
+#include "features/orders/order_items/order_items_sections.h"
 #include "features/orders/sections/order_customer_section.h"
 #include "features/orders/sections/order_deviations_section.h"
 #include "features/orders/sections/order_info_section.h"
@@ -108,6 +109,19 @@ void PaymentOrderViewWidget::render()
     auto* totalsView = new GlobalSectionWidget(l.totals(), new GlobalOrderTotalsRowWidget(totals));
     totalsView->setObjectName(QStringLiteral("paymentOrderTotals"));
     m_column->addWidget(totalsView);
+
+    GlobalOrderItemsSectionsArgs lines;
+    lines.order = order;
+    lines.items = data.orderItems();
+    lines.groupingMode = OrderItemGroupingMode::open;
+    lines.deliveries = state.deliveries;
+    lines.stockInfo = state.stockInfo;
+    lines.linkedOrders = data.linkedOrders;
+    lines.showGrossProfit = state.showGrossProfit;
+    lines.showSellerName = state.showSellerName;
+    auto* linesView = new GlobalOrderItemsSectionsWidget(lines);
+    linesView->setObjectName(QStringLiteral("paymentOrderLines"));
+    m_column->addWidget(linesView);
 
     GlobalOrderSettlementsSectionArgs payments;
     for (const Settlement& s : data.settlements())

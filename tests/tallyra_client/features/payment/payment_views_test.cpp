@@ -8,6 +8,7 @@
 #include "core/keyboard/key_router.h"
 #include "core/state/spawn.h"
 #include "core/time/date_utils.h"
+#include "features/orders/order_items/order_items_sections.h"
 #include "features/orders/sections/order_settlements_section.h"
 #include "features/payment/order_payment_cubit.h"
 #include "features/payment/order_statuses_view.h"
@@ -232,8 +233,15 @@ TEST_F(PaymentViewsTest, RemovingAPaymentAsksFirstAndCancelSendsNothing)
     fakes.order.settlements = {cash};
     fakes.order.settlementTotals = payTotals(100000);
     fakes.order.settlementTotals.totals = 25000;
+    fakes.order.items = {payLine(QStringLiteral("l1")), payLine(QStringLiteral("l2"))};
+    fakes.order.items[0].name = QStringLiteral("Sykkelhjelm Pro");
+    fakes.order.items[1].name = QStringLiteral("Sykkellykt");
     openPayment();
     ASSERT_TRUE(test::pumpUntil([&] { return loaded(); }));
+    // The order's lines stand in the panel.
+    auto* lines = find<GlobalOrderItemsSectionsWidget>(QStringLiteral("paymentOrderLines"));
+    ASSERT_TRUE(lines);
+    EXPECT_EQ(lines->rows().size(), 2);
     shoot(QStringLiteral("payment_order_panel"));
     auto* row = find<OrderSettlementRowWidget>(QString());
     for (OrderSettlementRowWidget* r : window.findChildren<OrderSettlementRowWidget*>())
