@@ -52,6 +52,9 @@ void registerAllAreas(Operations& operations)
     // ---- Paying orders.
     registerPaymentArea(operations);
     // ----
+    // ---- Receipt copies.
+    registerReceiptCopiesArea(operations);
+    // ----
 }
 
 } // namespace tallyra::standin

@@ -62,6 +62,9 @@ void registerNotificationsArea(Operations& operations);
 // ---- Paying orders: the status before payment, receipts for chosen lines, removing a payment,
 // the loyalty balance
 void registerPaymentArea(Operations& operations);
+// ---- Receipt copies: receipt PDFs and e-mails, receipt tasks, EHF invoices, due dates and the
+// payments registered on an invoice
+void registerReceiptCopiesArea(Operations& operations);
 // ----
 
 // Every area above.

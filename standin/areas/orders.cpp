@@ -415,9 +415,19 @@ QString kroner(qint64 minor)
     return QStringLiteral("%1,%2").arg(minor / 100).arg(std::abs(minor % 100), 2, 10, QChar(u'0'));
 }
 
+// The PDF and the e-mail are asked through the device's store: the order is found in the tenant.
+OrderResponseSchema tenantOrder(Call& call)
+{
+    const QString uid = call.path(QStringLiteral("orderUid"));
+    const auto order = findAnyOrder(call, uid);
+    if (!order)
+        throw Refusal::notFound(QStringLiteral("No order %1").arg(uid));
+    return *order;
+}
+
 Answer createOrderPdf(Call& call)
 {
-    const OrderResponseSchema o = storeOrder(call);
+    const OrderResponseSchema o = tenantOrder(call);
     QStringList lines{o.storeName, QString(), QStringLiteral("Ordre %1").arg(o.orderNumber),
                       QStringLiteral("Dato: %1").arg(QString::fromStdString(o.createdAt.toIsoString()).left(10))};
     if (!o.customerAddress.displayName.isEmpty())
@@ -430,14 +440,14 @@ Answer createOrderPdf(Call& call)
     api::Base64EncodedFileContentSchema file;
     file.content = QString::fromLatin1(simplePdf(lines).toBase64());
     file.contentType = QStringLiteral("application/pdf");
-    file.filename = QStringLiteral("order-%1.pdf").arg(o.orderNumber);
+    file.filename = QStringLiteral("Order %1.pdf").arg(o.orderNumber);
     return recordAnswer(file);
 }
 
 // Nothing is sent; the stand-in keeps what would have gone out.
 Answer sendOrderByEmail(Call& call)
 {
-    const OrderResponseSchema o = storeOrder(call);
+    const OrderResponseSchema o = tenantOrder(call);
     const QString email = orderText(call.body, "email").trimmed();
     const qsizetype at = email.indexOf(u'@');
     if (at <= 0 || at == email.size() - 1 || email.contains(u' '))
@@ -449,7 +459,7 @@ Answer sendOrderByEmail(Call& call)
                   {"email", email.toStdString()},
                   {"type", orderText(call.body, "type").toStdString()},
                   {"sentAt", api::DateTime::fromQDateTime(call.now()).toIsoString()}});
-    return emptyAnswer(200);
+    return emptyAnswer(204);
 }
 
 } // namespace

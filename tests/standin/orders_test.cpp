@@ -314,7 +314,7 @@ TEST_F(StandinOrders, ThePdfAndTheEmailOfAnOrder)
     const QJsonObject file =
         fits(inStore("POST", "/orders/" + uid + "/pdf", R"({"type":"RECEIPT"})"), "Base64EncodedFileContentSchema");
     EXPECT_EQ(file.value("contentType").toString(), "application/pdf");
-    EXPECT_EQ(file.value("filename").toString(), "order-100001.pdf");
+    EXPECT_EQ(file.value("filename").toString(), "Order 100001.pdf");
     QByteArray pdf = QByteArray::fromBase64(file.value("content").toString().toLatin1());
     EXPECT_TRUE(pdf.startsWith("%PDF"));
     QBuffer buffer(&pdf);
@@ -329,7 +329,7 @@ TEST_F(StandinOrders, ThePdfAndTheEmailOfAnOrder)
 
     EXPECT_EQ(
         inStore("POST", "/orders/" + uid + "/email", R"({"type":"RECEIPT","email":"ingrid@epost.example"})").status,
-        200);
+        204);
     refused(inStore("POST", "/orders/" + uid + "/email", R"({"type":"RECEIPT","email":"ingrid"})"), 422,
             "ErrInvalidEmail");
     refused(inStore("POST", "/orders/" + uid + "/email", R"({"type":"RECEIPT"})"), 422, "ErrInvalidEmail");

@@ -85,7 +85,7 @@ api::PaymentCreateRequest SettlementPaymentCreate::toTallyraCore() const
     api::PaymentCreateRequest wire;
     wire.amount = amount;
     wire.paidAt = paidAt;
-    wire.externalReference = externalReference.value_or(QString());
+    wire.externalReference = externalReference;
     return wire;
 }
 

@@ -80,9 +80,10 @@ struct SettlementUpdate {
 };
 
 // A manual payment on an invoice settlement.
+// Unset values are not sent.
 struct SettlementPaymentCreate {
     qint64 amount = 0;
-    api::DateTime paidAt;
+    std::optional<api::DateTime> paidAt;
     std::optional<QString> externalReference;
 
     api::PaymentCreateRequest toTallyraCore() const;

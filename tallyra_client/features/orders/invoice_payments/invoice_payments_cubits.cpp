@@ -1,0 +1,124 @@
+#include "features/orders/invoice_payments/invoice_payments_cubits.h"
+
+#include "app/device/device_manager.h"
+#include "core/time/clock.h"
+#include "data/models/device_info.h"
+#include "data/models/payment/settlement_requests.h"
+#include "tallyra_api/api_helper.h"
+
+namespace tallyra {
+
+std::shared_ptr<PaymentsListCubit> PaymentsListCubit::create(Order order, OrderRepository orders, Settlement settlement)
+{
+    PaymentsListState initial;
+    initial.order = std::move(order);
+    initial.settlement = std::move(settlement);
+    std::shared_ptr<PaymentsListCubit> cubit(new PaymentsListCubit(std::move(initial), std::move(orders)));
+    return cubit;
+}
+
+PaymentsListCubit::PaymentsListCubit(PaymentsListState initial, OrderRepository orders)
+    : Cubit(std::move(initial)), m_orders(std::move(orders))
+{}
+
+QCoro::Task<void> PaymentsListCubit::onInit()
+{
+    auto self = selfPtr(this);
+    PaymentsListState busy = state();
+    busy.payments = AsyncData<QList<SettlementPayment>>::inProgress();
+    emit(busy);
+    const QString tenantUid = DeviceManager::instance().deviceInfo().tenantInfo.tenantUid;
+    const Order order = state().order;
+    const QString settlementUid = state().settlement.settlementUid;
+    auto task = AsyncData<QList<SettlementPayment>>::guard([this, order, settlementUid, tenantUid] {
+        return m_orders.listPaymentsForSettlement(order.orderUid, settlementUid, order.storeUid, tenantUid);
+    });
+    AsyncData<QList<SettlementPayment>> outcome = co_await std::move(task);
+    PaymentsListState done = state();
+    done.payments = std::move(outcome);
+    emit(done);
+}
+
+std::shared_ptr<RegisterPaymentCubit> RegisterPaymentCubit::create(Order order, OrderRepository orders,
+                                                                   Settlement settlement)
+{
+    RegisterPaymentState initial;
+    initial.order = std::move(order);
+    initial.amount = std::max<qint64>(0, settlement.balanceAmount());
+    initial.settlement = std::move(settlement);
+    initial.paidAt = startOfPaidDay(appClock().now().date());
+    return std::shared_ptr<RegisterPaymentCubit>(new RegisterPaymentCubit(std::move(initial), std::move(orders)));
+}
+
+RegisterPaymentCubit::RegisterPaymentCubit(RegisterPaymentState initial, OrderRepository orders)
+    : Cubit(std::move(initial)), m_orders(std::move(orders))
+{}
+
+api::DateTime RegisterPaymentCubit::startOfPaidDay(const QDate& day)
+{
+    return api::DateTime::utc(day.year(), day.month(), day.day());
+}
+
+qint64 RegisterPaymentCubit::amountOf(const QString& text)
+{
+    return api::parseStringToApiDecimalValueOrNull(text).value_or(0);
+}
+
+QDate RegisterPaymentCubit::firstPaidDay(const Settlement& settlement)
+{
+    return settlement.createdAt.toQDateTime().toLocalTime().date();
+}
+
+RegisterPaymentState RegisterPaymentCubit::withIdleRegistration() const
+{
+    RegisterPaymentState next = state();
+    next.registerPaymentState = {};
+    return next;
+}
+
+void RegisterPaymentCubit::onAmountChanged(qint64 amount)
+{
+    RegisterPaymentState next = withIdleRegistration();
+    next.amount = amount;
+    emit(next);
+}
+
+void RegisterPaymentCubit::onPaidAtDateChanged(std::optional<QDate> date)
+{
+    RegisterPaymentState next = withIdleRegistration();
+    next.paidAt = date && date->isValid() ? std::optional(startOfPaidDay(*date)) : std::nullopt;
+    emit(next);
+}
+
+void RegisterPaymentCubit::onExternalReferenceChanged(const QString& text)
+{
+    RegisterPaymentState next = withIdleRegistration();
+    next.externalReference = text;
+    emit(next);
+}
+
+QCoro::Task<void> RegisterPaymentCubit::onSubmitted()
+{
+    if (state().registerPaymentState.isInProgress())
+        co_return;
+    auto self = selfPtr(this);
+    RegisterPaymentState busy = state();
+    busy.registerPaymentState = AsyncState<SettlementPayment>::inProgress();
+    emit(busy);
+    SettlementPaymentCreate payment;
+    payment.amount = state().amount;
+    payment.paidAt = state().paidAt;
+    payment.externalReference = state().externalReference;
+    const Order order = state().order;
+    const QString settlementUid = state().settlement.settlementUid;
+    const QString tenantUid = DeviceManager::instance().deviceInfo().tenantInfo.tenantUid;
+    auto task = AsyncState<SettlementPayment>::guard([this, payment, order, settlementUid, tenantUid] {
+        return m_orders.addPaymentForSettlement(payment, order.orderUid, settlementUid, order.storeUid, tenantUid);
+    });
+    AsyncState<SettlementPayment> outcome = co_await std::move(task);
+    RegisterPaymentState done = state();
+    done.registerPaymentState = std::move(outcome);
+    emit(done);
+}
+
+} // namespace tallyra

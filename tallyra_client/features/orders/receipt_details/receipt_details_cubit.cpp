@@ -1,0 +1,358 @@
+#include "features/orders/receipt_details/receipt_details_cubit.h"
+
+#include <QStringList>
+#include <algorithm>
+#include <stdexcept>
+
+#include "app/device/device_manager.h"
+#include "app/user/user_manager.h"
+#include "core/state/spawn.h"
+#include "data/models/device_info.h"
+#include "data/models/payment/settlement_requests.h"
+#include "data/models/tallyra_user.h"
+#include "tallyra_api/wire/date_time.h"
+
+namespace tallyra {
+
+namespace {
+
+const DeviceInfo& receiptDetailsDevice() { return DeviceManager::instance().deviceInfo(); }
+
+QStringList receiptTaskStatusTexts(const QList<OrderReceiptTask>& tasks)
+{
+    QStringList out;
+    for (const OrderReceiptTask& t : tasks)
+        out << QStringLiteral("%1/%2:%3").arg(int(t.taskType)).arg(t.taskTypeText).arg(int(t.status));
+    out.sort();
+    return out;
+}
+
+} // namespace
+
+std::optional<Settlement> ReceiptDetailsState::invoiceSettlement() const
+{
+    for (const Settlement& s : receipt.settlements)
+        if (s.settlementCode == SettlementCodeENUM::invoice && s.state == SettlementStateENUM::complete)
+            return s;
+    return std::nullopt;
+}
+
+bool ReceiptDetailsState::hasTasksInProgress() const
+{
+    if (!tasks.data)
+        return false;
+    return std::any_of(tasks.data->begin(), tasks.data->end(), [](const OrderReceiptTask& t) {
+        return t.status == OrderReceiptTaskStatusENUM::pending || t.status == OrderReceiptTaskStatusENUM::inProgress;
+    });
+}
+
+bool ReceiptDetailsState::showGiftcardButton() const
+{
+    return std::any_of(receipt.items.begin(), receipt.items.end(), [](const OrderItem& i) {
+        return i.isTallyraGiftcard() && i.quantityOrdered >= 0 && i.isFullyDelivered();
+    });
+}
+
+bool ReceiptDetailsState::hasEhfInvoice() const
+{
+    return receiptDetailsDevice().tenantHasEHFExtension() && hasInvoiceSettlement() && customer
+        && customer->ehf.enabled;
+}
+
+bool ReceiptDetailsState::showInvoicePaymentsButton() const
+{
+    return !receiptDetailsDevice().tenantInfo.settings.sendInvoicesExternally && hasInvoiceSettlement();
+}
+
+bool ReceiptDetailsState::showInvoiceRegisterManualPaymentButton() const
+{
+    const DeviceInfo& device = receiptDetailsDevice();
+    const DeviceStoreScope scope{device.storeUid(), device.storeInfo.organizationUid};
+    return UserManager::instance().user().canAccess(scope) && showInvoicePaymentsButton();
+}
+
+std::shared_ptr<ReceiptDetailsCubit> ReceiptDetailsCubit::create(std::optional<Customer> customer, Order order,
+                                                                 ReceiptResponse receipt,
+                                                                 ReceiptDetailsRepositories repositories)
+{
+    ReceiptDetailsState initial;
+    initial.customer = std::move(customer);
+    initial.order = std::move(order);
+    initial.receipt = std::move(receipt);
+    return std::shared_ptr<ReceiptDetailsCubit>(new ReceiptDetailsCubit(std::move(initial), std::move(repositories)));
+}
+
+ReceiptDetailsCubit::ReceiptDetailsCubit(ReceiptDetailsState initial, ReceiptDetailsRepositories repositories)
+    : Cubit(std::move(initial)), m_repositories(std::move(repositories))
+{}
+
+QString ReceiptDetailsCubit::tenantUid() const { return receiptDetailsDevice().tenantInfo.tenantUid; }
+
+ReceiptDetailsState ReceiptDetailsCubit::withIdleOperations() const
+{
+    ReceiptDetailsState next = state();
+    next.retryTasksState = {};
+    next.sendEhfInvoiceState = {};
+    next.updateSettlementState = {};
+    next.reloadReceiptState = {};
+    return next;
+}
+
+void ReceiptDetailsCubit::emitInBackground(ReceiptDetailsState next)
+{
+    next.retryTasksState = state().retryTasksState;
+    next.sendEhfInvoiceState = state().sendEhfInvoiceState;
+    next.updateSettlementState = state().updateSettlementState;
+    emit(std::move(next));
+}
+
+bool ReceiptDetailsCubit::haveSameTaskStatuses(const QList<OrderReceiptTask>& a, const QList<OrderReceiptTask>& b)
+{
+    return receiptTaskStatusTexts(a) == receiptTaskStatusTexts(b);
+}
+
+QCoro::Task<ReceiptResponse> ReceiptDetailsCubit::fetchReceipt() const
+{
+    const ReceiptResponse& r = state().receipt;
+    return m_repositories.receipts.getReceipt(r.orderReceiptUid, r.storeUid, tenantUid());
+}
+
+void ReceiptDetailsCubit::onInit()
+{
+    spawn(onReloadTasks(), QStringLiteral("ReceiptDetailsCubit.onReloadTasks"));
+    spawn(getEhfStatus(), QStringLiteral("ReceiptDetailsCubit.getEhfStatus"));
+}
+
+QCoro::Task<void> ReceiptDetailsCubit::onReloadTasks()
+{
+    auto self = selfPtr(this);
+    const int generation = ++m_reloadGeneration;
+    const bool hadList = state().tasks.data.has_value();
+    if (!hadList) {
+        ReceiptDetailsState next = state();
+        next.tasks = AsyncData<QList<OrderReceiptTask>>::inProgress();
+        emitInBackground(next);
+    }
+    const ReceiptResponse r = state().receipt;
+    try {
+        auto read = m_repositories.receipts.listReceiptTasks(r.orderReceiptUid, r.storeUid, tenantUid());
+        QList<OrderReceiptTask> tasks = co_await std::move(read);
+        if (generation != m_reloadGeneration)
+            co_return;
+        const bool changed = state().tasks.data && !haveSameTaskStatuses(*state().tasks.data, tasks);
+        ReceiptDetailsState next = state();
+        next.tasks = AsyncData<QList<OrderReceiptTask>>::complete(std::move(tasks));
+        next.wasUpdated = state().wasUpdated || changed;
+        emitInBackground(next);
+        scheduleNextPoll();
+    } catch (...) {
+        if (generation != m_reloadGeneration)
+            co_return;
+        const QString text = exceptionMessage(std::current_exception());
+        ReceiptDetailsState next = state();
+        if (!state().tasks.data) {
+            next.tasks = AsyncData<QList<OrderReceiptTask>>::failed(text);
+            emitInBackground(next);
+        } else {
+            next.reloadReceiptState = AsyncState<>::failed(text);
+            emitInBackground(next);
+        }
+    }
+}
+
+void ReceiptDetailsCubit::scheduleNextPoll()
+{
+    m_pollTimer.cancel();
+    if (isClosed())
+        return;
+    if (state().hasTasksInProgress() && m_pollCount < kMaxPolls) {
+        std::weak_ptr<ReceiptDetailsCubit> weak = selfPtr(this);
+        m_pollTimer = appClock().singleShot(kPollIntervalMs, [weak] {
+            auto self = weak.lock();
+            if (!self || self->isClosed())
+                return;
+            ++self->m_pollCount;
+            spawn(self->onReloadTasks(), QStringLiteral("ReceiptDetailsCubit.poll"));
+        });
+    }
+}
+
+QCoro::Task<void> ReceiptDetailsCubit::onRetryTasks()
+{
+    auto self = selfPtr(this);
+    ReceiptDetailsState busy = withIdleOperations();
+    busy.retryTasksState = AsyncState<>::inProgress();
+    emit(busy);
+    const ReceiptResponse r = state().receipt;
+    QList<OrderReceiptTask> tasks;
+    try {
+        auto retry = m_repositories.receipts.retryFailedReceiptTasks(r.orderReceiptUid, r.storeUid, tenantUid());
+        tasks = co_await std::move(retry);
+    } catch (...) {
+        ReceiptDetailsState failed = withIdleOperations();
+        failed.retryTasksState = AsyncState<>::failed(exceptionMessage(std::current_exception()));
+        emit(failed);
+        co_return;
+    }
+    ++m_reloadGeneration;
+    m_pollCount = 0;
+    std::optional<ReceiptResponse> reread;
+    std::optional<QString> readError;
+    try {
+        auto read = fetchReceipt();
+        reread = co_await std::move(read);
+    } catch (...) {
+        readError = exceptionMessage(std::current_exception());
+    }
+    ReceiptDetailsState done = withIdleOperations();
+    done.tasks = AsyncData<QList<OrderReceiptTask>>::complete(tasks);
+    done.retryTasksState = AsyncState<>::complete();
+    done.wasUpdated = true;
+    if (reread)
+        done.receipt = std::move(*reread);
+    else
+        done.reloadReceiptState = AsyncState<>::failed(readError.value_or(QString()));
+    emit(done);
+    scheduleNextPoll();
+}
+
+QCoro::Task<void> ReceiptDetailsCubit::onReceiptChanged()
+{
+    auto self = selfPtr(this);
+    ReceiptDetailsState busy = withIdleOperations();
+    busy.reloadReceiptState = AsyncState<>::inProgress();
+    emit(busy);
+    std::optional<ReceiptResponse> reread;
+    std::optional<QString> readError;
+    try {
+        auto read = fetchReceipt();
+        reread = co_await std::move(read);
+    } catch (...) {
+        readError = exceptionMessage(std::current_exception());
+    }
+    ReceiptDetailsState done = withIdleOperations();
+    done.wasUpdated = true;
+    if (reread) {
+        done.receipt = std::move(*reread);
+        done.reloadReceiptState = AsyncState<>::complete();
+    } else {
+        done.reloadReceiptState = AsyncState<>::failed(readError.value_or(QString()));
+    }
+    emit(done);
+    m_pollCount = 0;
+    auto reload = onReloadTasks();
+    co_await std::move(reload);
+}
+
+QCoro::Task<void> ReceiptDetailsCubit::getEhfStatus()
+{
+    auto self = selfPtr(this);
+    const std::optional<Settlement> invoice = state().invoiceSettlement();
+    if (!invoice || !state().customer || !state().customer->ehf.enabled) {
+        ReceiptDetailsState next = state();
+        next.ehfInvoice = {};
+        emitInBackground(next);
+        co_return;
+    }
+    ReceiptDetailsState busy = state();
+    busy.ehfInvoice = AsyncData<EhfInvoiceResponse>::inProgress();
+    emitInBackground(busy);
+    const QString storeUid = state().receipt.storeUid;
+    const QString tenant = tenantUid();
+    const QString receiptUid = invoice->orderReceiptUid;
+    auto task = AsyncData<EhfInvoiceResponse>::guard([this, receiptUid, storeUid, tenant] {
+        return m_repositories.ehf.getEhfInvoiceStatus(receiptUid, storeUid, tenant);
+    });
+    AsyncData<EhfInvoiceResponse> outcome = co_await std::move(task);
+    ReceiptDetailsState done = state();
+    done.ehfInvoice = std::move(outcome);
+    emitInBackground(done);
+}
+
+QCoro::Task<void> ReceiptDetailsCubit::onRefreshEhfStatus()
+{
+    auto task = getEhfStatus();
+    co_await std::move(task);
+}
+
+QCoro::Task<void> ReceiptDetailsCubit::onSendEhfInvoice()
+{
+    auto self = selfPtr(this);
+    ReceiptDetailsState busy = withIdleOperations();
+    busy.sendEhfInvoiceState = AsyncState<>::inProgress();
+    emit(busy);
+    try {
+        const std::optional<Settlement> invoice = state().invoiceSettlement();
+        if (!invoice)
+            throw std::runtime_error("the receipt has no invoice settlement");
+        auto send = m_repositories.ehf.sendEhfInvoice(invoice->orderReceiptUid, state().receipt.storeUid, tenantUid());
+        EhfInvoiceResponse answer = co_await std::move(send);
+        ReceiptDetailsState done = withIdleOperations();
+        const bool ok = answer.statusOk;
+        done.ehfInvoice = AsyncData<EhfInvoiceResponse>::complete(std::move(answer));
+        if (ok) {
+            done.sendEhfInvoiceState = AsyncState<>::complete();
+            done.wasUpdated = true;
+        } else {
+            done.sendEhfInvoiceState = AsyncState<>::failed(QString());
+            done.sendEhfInvoiceState.error = std::nullopt;
+        }
+        emit(done);
+    } catch (...) {
+        ReceiptDetailsState failed = withIdleOperations();
+        failed.sendEhfInvoiceState = AsyncState<>::failed(exceptionMessage(std::current_exception()));
+        emit(failed);
+    }
+}
+
+QCoro::Task<void> ReceiptDetailsCubit::onSettlementDueDateUpdated(QDate dueDate, QString settlementUid)
+{
+    auto self = selfPtr(this);
+    ReceiptDetailsState busy = withIdleOperations();
+    busy.updateSettlementState = AsyncState<>::inProgress();
+    emit(busy);
+    SettlementUpdate update;
+    update.parameters = {SettlementParameterRequest{
+        QStringLiteral("DUE_DATE"),
+        QString::fromStdString(api::DateTime::utc(dueDate.year(), dueDate.month(), dueDate.day()).toIsoString())}};
+    const ReceiptResponse r = state().receipt;
+    try {
+        auto change =
+            m_repositories.orders.updateOrderSettlement(update, r.orderUid, settlementUid, r.storeUid, tenantUid());
+        (void)co_await std::move(change);
+        auto read = fetchReceipt();
+        ReceiptResponse reread = co_await std::move(read);
+        ReceiptDetailsState done = withIdleOperations();
+        done.updateSettlementState = AsyncState<>::complete();
+        done.receipt = std::move(reread);
+        done.wasUpdated = true;
+        emit(done);
+    } catch (...) {
+        ReceiptDetailsState failed = withIdleOperations();
+        failed.updateSettlementState = AsyncState<>::failed(exceptionMessage(std::current_exception()));
+        emit(failed);
+    }
+}
+
+void ReceiptDetailsCubit::onSetShowGrossProfit(bool show)
+{
+    ReceiptDetailsState next = state();
+    next.showGrossProfit = show;
+    next.reloadReceiptState = state().reloadReceiptState;
+    emitInBackground(next);
+}
+
+void ReceiptDetailsCubit::onSetShowSellerName(bool show)
+{
+    ReceiptDetailsState next = state();
+    next.showSellerName = show;
+    emitInBackground(next);
+}
+
+void ReceiptDetailsCubit::close()
+{
+    m_pollTimer.cancel();
+    Cubit::close();
+}
+
+} // namespace tallyra

@@ -1,0 +1,81 @@
+#include "features/orders/receipts/order_receipts_cubits.h"
+
+#include "app/device/device_manager.h"
+#include "core/state/spawn.h"
+#include "data/models/device_info.h"
+#include "data/models/order/order_requests.h"
+#include "data/models/payment/settlement_requests.h"
+
+namespace tallyra {
+
+std::shared_ptr<OrderReceiptsCubit> OrderReceiptsCubit::create(Order order, ReceiptRepository receipts)
+{
+    std::shared_ptr<OrderReceiptsCubit> cubit(new OrderReceiptsCubit(std::move(order), std::move(receipts)));
+    spawn(cubit->onInit(), QStringLiteral("OrderReceiptsCubit.onInit"));
+    return cubit;
+}
+
+OrderReceiptsCubit::OrderReceiptsCubit(Order order, ReceiptRepository receipts)
+    : Cubit(OrderReceiptsState{}), m_order(std::move(order)), m_receipts(std::move(receipts))
+{}
+
+QCoro::Task<void> OrderReceiptsCubit::onInit()
+{
+    auto self = selfPtr(this);
+    emit({AsyncData<QList<ReceiptResponse>>::inProgress(), {}});
+    ReceiptTenantSearchRequest search;
+    search.orderNumber = m_order.orderNumber;
+    const QString tenantUid = DeviceManager::instance().deviceInfo().tenantInfo.tenantUid;
+    auto task =
+        AsyncData<QList<ReceiptResponse>>::guard([this, search, tenantUid]() -> QCoro::Task<QList<ReceiptResponse>> {
+            auto read = m_receipts.searchForReceiptsInAllStoresOnTenant(search, tenantUid);
+            ReceiptListResponse page = co_await std::move(read);
+            co_return page.items;
+        });
+    AsyncData<QList<ReceiptResponse>> outcome = co_await std::move(task);
+    emit({std::move(outcome), {}});
+}
+
+QCoro::Task<void> OrderReceiptsCubit::onPrintReceipt(ReceiptResponse receipt, QString printerUid)
+{
+    auto self = selfPtr(this);
+    emit({state().receipts, AsyncState<>::inProgress()});
+    OrderPrintRequest request;
+    request.type = OrderPrintTypeENUM::receipt;
+    request.printerUid = printerUid;
+    const QString tenantUid = DeviceManager::instance().deviceInfo().tenantInfo.tenantUid;
+    auto task = AsyncState<>::guard([this, request, receipt, tenantUid] {
+        return m_receipts.printReceipt(request, receipt.orderReceiptUid, receipt.storeUid, tenantUid);
+    });
+    AsyncState<> outcome = co_await std::move(task);
+    emit({state().receipts, std::move(outcome)});
+}
+
+std::shared_ptr<OrderReceiptTasksCubit> OrderReceiptTasksCubit::create(ReceiptResponse receipt,
+                                                                       ReceiptRepository receipts)
+{
+    return std::shared_ptr<OrderReceiptTasksCubit>(new OrderReceiptTasksCubit(std::move(receipt), std::move(receipts)));
+}
+
+OrderReceiptTasksCubit::OrderReceiptTasksCubit(ReceiptResponse receipt, ReceiptRepository receipts)
+    : Cubit(OrderReceiptTasksState{receipt, {}}), m_storeUid(receipt.storeUid), m_receipts(std::move(receipts))
+{}
+
+QCoro::Task<void> OrderReceiptTasksCubit::onRetryTasks()
+{
+    auto self = selfPtr(this);
+    emit({state().receipt, AsyncState<>::inProgress()});
+    const QString receiptUid = state().receipt.orderReceiptUid;
+    const QString tenantUid = DeviceManager::instance().deviceInfo().tenantInfo.tenantUid;
+    try {
+        auto retry = m_receipts.retryFailedReceiptTasks(receiptUid, m_storeUid, tenantUid);
+        (void)co_await std::move(retry);
+        auto read = m_receipts.getReceipt(receiptUid, m_storeUid, tenantUid);
+        ReceiptResponse reread = co_await std::move(read);
+        emit({std::move(reread), AsyncState<>::complete()});
+    } catch (...) {
+        emit({state().receipt, AsyncState<>::failed(exceptionMessage(std::current_exception()))});
+    }
+}
+
+} // namespace tallyra

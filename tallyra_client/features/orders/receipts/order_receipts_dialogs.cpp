@@ -1,0 +1,386 @@
+#include "features/orders/receipts/order_receipts_dialogs.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "app/device/device_manager.h"
+#include "core/money/price.h"
+#include "tallyra_api/api_helper.h"
+#include "core/state/spawn.h"
+#include "core/theme/app_theme.h"
+#include "data/models/device_info.h"
+#include "features/orders/sections/receipt_tasks_section.h"
+#include "features/printer/printer_choice.h"
+#include "l10n/app_localizations.h"
+#include "l10n/l10n.h"
+#include "widgets/banner.h"
+#include "widgets/buttons.h"
+#include "widgets/dialog_host.h"
+#include "widgets/error_view.h"
+#include "widgets/global_dialog.h"
+#include "widgets/loading_overlay.h"
+#include "widgets/scrolling.h"
+#include "widgets/styled_text.h"
+#include "widgets/touch/touch_controls.h"
+#include "widgets/working_indicator.h"
+
+namespace tallyra {
+
+namespace {
+
+constexpr int kReceiptsContentMaxHeight = 560;
+constexpr int kReceiptsColumnShares[] = {1, 1, 3, 2};
+
+QLabel* receiptsText(const QString& text, bool semiBold = false, bool muted = false)
+{
+    auto* label = styledLabel(text, [semiBold, muted](const TextTheme& t, const ColorTheme& c) {
+        TextStyle s = muted ? t.bodySmall.withColor(c.textMedium) : t.bodyMedium;
+        return semiBold ? s.withWeight(600) : s;
+    });
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    return label;
+}
+
+// Four cells in the shares of the columns.
+QWidget* receiptsColumns(const QList<QWidget*>& cells)
+{
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(12);
+    for (int i = 0; i < cells.size() && i < 4; ++i)
+        layout->addWidget(cells[i], kReceiptsColumnShares[i], Qt::AlignTop);
+    return row;
+}
+
+QWidget* receiptsSeller(const ReceiptResponse& r)
+{
+    auto* box = new QWidget;
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    auto* chip = new GlobalTouchUserInitialsWidget(nullptr, r.sellerDisplayName);
+    chip->setFixedSize(28, 28);
+    row->addWidget(chip, 0, Qt::AlignTop);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    auto* name = receiptsText(r.sellerDisplayName);
+    name->setMaximumHeight(name->fontMetrics().lineSpacing() * 2 + 2);
+    texts->addWidget(name);
+    texts->addWidget(receiptsText(formatDateTime(box, r.settledAt.toQDateTime()), false, true));
+    row->addLayout(texts, 1);
+    return box;
+}
+
+QWidget* receiptsProducts(const ReceiptResponse& r)
+{
+    auto* box = new QWidget;
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(2);
+    for (const OrderItem& item : r.items) {
+        auto* line = new QWidget;
+        auto* row = new QHBoxLayout(line);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(4);
+        row->addWidget(
+            receiptsText(api::formatDisplayNumber(item.quantityOrderedDisplayableDecimal()) + QStringLiteral("x")));
+        row->addWidget(receiptsText(item.sku, true));
+        row->addWidget(receiptsText(item.name), 1);
+        column->addWidget(line);
+    }
+    return box;
+}
+
+QWidget* receiptsPayments(const ReceiptResponse& r)
+{
+    const AppLocalizations& l = AppLocalizations::current();
+    auto* box = new QWidget;
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(2);
+    auto amountLine = [column](QWidget* left, const QString& amount, bool semiBold) {
+        auto* line = new QWidget;
+        auto* row = new QHBoxLayout(line);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->addWidget(left, 1);
+        auto* value = receiptsText(amount, semiBold);
+        value->setAlignment(Qt::AlignRight | Qt::AlignTop);
+        row->addWidget(value, 0, Qt::AlignTop);
+        column->addWidget(line);
+    };
+    for (const Settlement& s : r.settlements) {
+        if (s.state != SettlementStateENUM::complete)
+            continue;
+        auto* names = new QWidget;
+        auto* stack = new QVBoxLayout(names);
+        stack->setContentsMargins(0, 0, 0, 0);
+        stack->setSpacing(0);
+        stack->addWidget(receiptsText(s.methodName()));
+        if (const auto issuer = s.shownIssuerName())
+            stack->addWidget(receiptsText(*issuer, false, true));
+        amountLine(names, Price::fromInt(r.settlementAmountOnReceipt(s)).displayable(), false);
+    }
+    amountLine(receiptsText(l.total(), true), Price::fromInt(r.grandTotal).displayable(), true);
+    return box;
+}
+
+} // namespace
+
+OrderReceiptsView::OrderReceiptsView(std::shared_ptr<OrderReceiptsCubit> cubit, PrinterRepository printers,
+                                     std::function<void()> onTasksRetried, QWidget* parent)
+    : QWidget(parent), m_cubit(std::move(cubit)), m_printers(std::move(printers)),
+      m_onTasksRetried(std::move(onTasksRetried))
+{
+    setObjectName(QStringLiteral("orderReceiptsView"));
+    m_last = m_cubit->state();
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    QObject::connect(m_cubit.get(), &CubitBase::changed, this, [this] { render(); });
+    render();
+}
+
+OrderReceiptsView::~OrderReceiptsView() = default;
+
+QList<GlobalListItemAction> OrderReceiptsView::getActions(const ReceiptResponse* receipt)
+{
+    const AppLocalizations& l = AppLocalizations::current();
+    const bool noPrinter = printersForAction(AvailablePrintActionENUM::receipt).isEmpty();
+    QPointer<OrderReceiptsView> self(this);
+    std::optional<ReceiptResponse> copy = receipt ? std::optional(*receipt) : std::nullopt;
+    QList<GlobalListItemAction> actions{GlobalListItemAction::print(
+        [self, copy] {
+            if (self && copy)
+                spawn(self->printReceipt(*copy), QStringLiteral("OrderReceiptsView.print"));
+        },
+        noPrinter)};
+    if (receipt && receipt->orderReceiptState == OrderReceiptStateENUM::failed) {
+        GlobalListItemAction errors;
+        errors.label = l.showErrors();
+        errors.key = QStringLiteral("receiptShowErrors");
+        errors.onPressed = [self, copy] {
+            if (self && copy)
+                spawn(self->showErrors(*copy), QStringLiteral("OrderReceiptsView.showErrors"));
+        };
+        actions << errors;
+    }
+    return actions;
+}
+
+QCoro::Task<void> OrderReceiptsView::printReceipt(ReceiptResponse receipt)
+{
+    QPointer<OrderReceiptsView> self(this);
+    auto choosing = onSelectPrinterForAction(this, m_printers, AvailablePrintActionENUM::receipt);
+    const std::optional<QString> printer = co_await std::move(choosing);
+    if (!self || !printer || !self->isVisible())
+        co_return;
+    auto printing = self->m_cubit->onPrintReceipt(std::move(receipt), *printer);
+    co_await std::move(printing);
+}
+
+QCoro::Task<void> OrderReceiptsView::showErrors(ReceiptResponse receipt)
+{
+    QPointer<OrderReceiptsView> self(this);
+    auto opening = OrderReceiptTasksView::open(this, std::move(receipt), ReceiptRepository(m_cubit->receipts()));
+    const auto result = co_await std::move(opening);
+    if (self && result && self->isVisible() && self->m_onTasksRetried)
+        self->m_onTasksRetried();
+}
+
+void OrderReceiptsView::render()
+{
+    const AppLocalizations& l = AppLocalizations::current();
+    const OrderReceiptsState& s = m_cubit->state();
+    const OrderReceiptsState previous = m_last;
+    m_last = s;
+    if (!(previous.printReceiptState == s.printReceiptState)) {
+        if (s.printReceiptState.isInProgress()) {
+            if (!m_overlay)
+                m_overlay = std::make_unique<LoadingOverlayHold>(GlobalLoadingOverlayWidget::of(this)->hold());
+        } else {
+            m_overlay.reset();
+            if (s.printReceiptState.isError()) {
+                const QString text = s.printReceiptState.error.value_or(QString());
+                GlobalBanner::showErrorBanner(text.isEmpty() ? l.somethingWentWrong() : text);
+            } else if (s.printReceiptState.isComplete()) {
+                GlobalBanner::showSuccessBanner(l.receiptWasSentToPrinter());
+            }
+        }
+    }
+    if (m_shown == s.receipts.status)
+        return;
+    m_shown = s.receipts.status;
+    if (m_body) {
+        m_body->hide();
+        m_body->deleteLater();
+    }
+    m_rows.clear();
+    QWidget* body = nullptr;
+    if (s.receipts.isError()) {
+        std::weak_ptr<OrderReceiptsCubit> weak = m_cubit;
+        auto* error = GlobalErrorWidget::retry(
+            [weak] {
+                if (auto c = weak.lock())
+                    spawn(c->onInit(), QStringLiteral("OrderReceiptsView.retry"));
+            },
+            l.somethingWentWrong(), true, s.receipts.error);
+        error->setObjectName(QStringLiteral("orderReceiptsError"));
+        body = error;
+    } else if (!s.receipts.isComplete()) {
+        body = new QWidget;
+        body->setObjectName(QStringLiteral("orderReceiptsWorking"));
+        body->setMinimumHeight(200);
+        auto* centre = new QVBoxLayout(body);
+        centre->addWidget(new GlobalWorkingIndicatorWidget(50), 0, Qt::AlignCenter);
+    } else {
+        const QList<ReceiptResponse>& receipts = *s.receipts.data;
+        body = new QWidget;
+        body->setObjectName(QStringLiteral("orderReceiptsList"));
+        auto* column = new QVBoxLayout(body);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(4);
+        // The header keeps the room of the widest actions a row has.
+        const ReceiptResponse* widest = nullptr;
+        for (const ReceiptResponse& r : receipts)
+            if (r.orderReceiptState == OrderReceiptStateENUM::failed) {
+                widest = &r;
+                break;
+            }
+        GlobalListItemOptions headerOptions;
+        headerOptions.body = receiptsColumns({receiptsText(l.receipt(), true), receiptsText(l.settledBy(), true),
+                                              receiptsText(l.products(), true), receiptsText(l.payments(), true)});
+        headerOptions.actions = getActions(widest);
+        auto* header = new GlobalListItem(headerOptions);
+        header->setObjectName(QStringLiteral("orderReceiptsHeader"));
+        header->setFocusPolicy(Qt::NoFocus);
+        header->setEnabled(false);
+        column->addWidget(header);
+        auto* list = new QWidget;
+        auto* rows = new QVBoxLayout(list);
+        rows->setContentsMargins(0, 0, 0, 0);
+        rows->setSpacing(4);
+        bool first = true;
+        for (const ReceiptResponse& r : receipts) {
+            GlobalListItemOptions o;
+            o.body = receiptsColumns(
+                {receiptsText(r.voucherNumber), receiptsSeller(r), receiptsProducts(r), receiptsPayments(r)});
+            o.actions = getActions(&r);
+            o.autofocus = first;
+            o.onTap = [] {};
+            first = false;
+            auto* row = new GlobalListItem(o);
+            row->setObjectName(QStringLiteral("orderReceiptRow"));
+            rows->addWidget(row);
+            m_rows << row;
+        }
+        rows->addStretch(1);
+        auto* scroll = new GlobalSingleChildScrollViewWidget(list);
+        scroll->setMaximumHeight(kReceiptsContentMaxHeight);
+        column->addWidget(scroll);
+    }
+    m_body = body;
+    layout()->addWidget(body);
+}
+
+QCoro::Task<std::optional<OrderReceiptsDialogResult>>
+OrderReceiptsView::open(QWidget* context, Order order, ReceiptRepository receipts, PrinterRepository printers)
+{
+    auto cubit = OrderReceiptsCubit::create(std::move(order), std::move(receipts));
+    auto result = std::make_shared<std::optional<OrderReceiptsDialogResult>>();
+    auto holder = std::make_shared<QPointer<GlobalDialog>>();
+    auto* view = new OrderReceiptsView(cubit, std::move(printers), [result, holder] {
+        *result = OrderReceiptsDialogResult{};
+        if (*holder)
+            (*holder)->pop();
+    });
+    GlobalDialogOptions frame;
+    frame.dialogTitle = AppLocalizations::current().receipts();
+    frame.width = 1000;
+    auto* dialog = new GlobalDialog(frame, view);
+    dialog->setObjectName(QStringLiteral("orderReceiptsDialog"));
+    *holder = dialog;
+    auto waiting = openLayer(context, dialog->makeLayer());
+    co_await std::move(waiting);
+    cubit->close();
+    co_return *result;
+}
+
+// ---- Tasks
+
+OrderReceiptTasksView::OrderReceiptTasksView(std::shared_ptr<OrderReceiptTasksCubit> cubit,
+                                             std::function<void()> onComplete, QWidget* parent)
+    : QWidget(parent), m_cubit(std::move(cubit)), m_onComplete(std::move(onComplete))
+{
+    setObjectName(QStringLiteral("orderReceiptTasksView"));
+    m_last = m_cubit->state();
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+    m_list = new QWidget;
+    auto* rows = new QVBoxLayout(m_list);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(4);
+    auto* scroll = new GlobalSingleChildScrollViewWidget(m_list);
+    column->addWidget(scroll, 1);
+    std::weak_ptr<OrderReceiptTasksCubit> weak = m_cubit;
+    ButtonOptions o;
+    o.autofocus = true;
+    m_retry = new GlobalButton(
+        GlobalButtonKind::secondary, AppLocalizations::current().retry(),
+        [weak] {
+            if (auto c = weak.lock())
+                spawn(c->onRetryTasks(), QStringLiteral("OrderReceiptTasksView.retry"));
+        },
+        o);
+    m_retry->setObjectName(QStringLiteral("receiptTasksRetry"));
+    column->addWidget(m_retry, 0, Qt::AlignLeft);
+    QObject::connect(m_cubit.get(), &CubitBase::changed, this, [this] { render(); });
+    render();
+}
+
+int OrderReceiptTasksView::taskRowCount() const
+{
+    return int(m_list->findChildren<GlobalOrderReceiptTaskWidget*>().size());
+}
+
+void OrderReceiptTasksView::render()
+{
+    const OrderReceiptTasksState& s = m_cubit->state();
+    const OrderReceiptTasksState previous = m_last;
+    m_last = s;
+    m_retry->setWorking(s.retryState.isInProgress());
+    for (auto* child : m_list->findChildren<GlobalOrderReceiptTaskWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        delete child;
+    for (const BasicOrderReceiptTask& task : s.receipt.tasks)
+        m_list->layout()->addWidget(new GlobalOrderReceiptTaskWidget(task));
+    if (!(previous.retryState == s.retryState) && s.retryState.isComplete()
+        && s.receipt.orderReceiptState == OrderReceiptStateENUM::complete && isVisible() && m_onComplete)
+        m_onComplete();
+}
+
+QCoro::Task<std::optional<OrderReceiptTasksDialogResult>>
+OrderReceiptTasksView::open(QWidget* context, ReceiptResponse receipt, ReceiptRepository receipts)
+{
+    auto cubit = OrderReceiptTasksCubit::create(std::move(receipt), std::move(receipts));
+    auto result = std::make_shared<std::optional<OrderReceiptTasksDialogResult>>();
+    auto holder = std::make_shared<QPointer<GlobalDialog>>();
+    auto* view = new OrderReceiptTasksView(cubit, [result, holder] {
+        *result = OrderReceiptTasksDialogResult{true};
+        if (*holder)
+            (*holder)->pop();
+    });
+    GlobalDialogOptions frame;
+    frame.width = 700;
+    frame.height = 500;
+    auto* dialog = new GlobalDialog(frame, view);
+    dialog->setObjectName(QStringLiteral("orderReceiptTasksDialog"));
+    *holder = dialog;
+    auto waiting = openLayer(context, dialog->makeLayer());
+    co_await std::move(waiting);
+    cubit->close();
+    co_return *result;
+}
+
+} // namespace tallyra
