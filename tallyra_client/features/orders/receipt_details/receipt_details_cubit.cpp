@@ -10,6 +10,7 @@
 #include "data/models/device_info.h"
 #include "data/models/payment/settlement_requests.h"
 #include "data/models/tallyra_user.h"
+#include "l10n/app_localizations.h"
 #include "tallyra_api/wire/date_time.h"
 
 namespace tallyra {
@@ -281,10 +282,14 @@ QCoro::Task<void> ReceiptDetailsCubit::onSendEhfInvoice()
     ReceiptDetailsState busy = withIdleOperations();
     busy.sendEhfInvoiceState = AsyncState<>::inProgress();
     emit(busy);
+    const std::optional<Settlement> invoice = state().invoiceSettlement();
+    if (!invoice) {
+        ReceiptDetailsState failed = withIdleOperations();
+        failed.sendEhfInvoiceState = AsyncState<>::failed(AppLocalizations::current().somethingWentWrong());
+        emit(failed);
+        co_return;
+    }
     try {
-        const std::optional<Settlement> invoice = state().invoiceSettlement();
-        if (!invoice)
-            throw std::runtime_error("the receipt has no invoice settlement");
         auto send = m_repositories.ehf.sendEhfInvoice(invoice->orderReceiptUid, state().receipt.storeUid, tenantUid());
         EhfInvoiceResponse answer = co_await std::move(send);
         ReceiptDetailsState done = withIdleOperations();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QJsonArray>
+
 #include "core/files/download_file.h"
 #include "data/repository/customer_repository.h"
 #include "features/orders/receipt_copy/order_receipt_copy_cubit.h"
@@ -147,7 +149,11 @@ TEST_F(ReceiptCopyCubitTest, ReceiptAndOrderRoutes)
     auto whole = make(order);
     runTask(whole->onPrintOrder(OrderPrintTypeENUM::receipt, QStringLiteral("pr-receipt-1")));
     EXPECT_EQ(ctx.pathsOf("POST").last(), ctx.tenantPath("/stores/store-1/orders/order-1/print"));
-    EXPECT_EQ(ctx.lastBody(), QJsonObject({{"type", "RECEIPT"}, {"printerUid", "pr-receipt-1"}}));
+    EXPECT_EQ(ctx.lastBody().value("type").toString(), "RECEIPT");
+    EXPECT_EQ(ctx.lastBody().value("printerUid").toString(), "pr-receipt-1");
+    EXPECT_TRUE(ctx.lastBody().value("orderItemUids").toArray().isEmpty()) << "no lines named";
+    EXPECT_FALSE(ctx.lastBody().contains("orderHandlingUid"));
+    EXPECT_FALSE(ctx.lastBody().contains("exchangenoteValidUntil"));
     EXPECT_TRUE(whole->state().printState.isComplete());
 
     auto scoped = make(order, QStringLiteral("r-9"), QStringLiteral("kari@example.no"));
@@ -256,7 +262,9 @@ TEST_F(ReceiptCopyCubitTest, TheUpdateCustomerQuestion)
     ctx.client->script("PUT", ctx.tenantPath("/customers/cust-1"), 200,
                        fixtureAnswer("customers", "customer_person.json"));
     runTask(cubit->onUpdateCustomerEmail());
-    EXPECT_EQ(ctx.lastBody(), QJsonObject({{"email", "ola@example.no"}})) << "only the trimmed address";
+    QJsonObject updated = ctx.lastBody();
+    EXPECT_TRUE(updated.take("credit").toObject().isEmpty()) << "the customer model's empty credit, no limit";
+    EXPECT_EQ(updated, QJsonObject({{"email", "ola@example.no"}})) << "only the trimmed address";
     EXPECT_TRUE(cubit->state().updateCustomerState.isComplete());
     EXPECT_TRUE(cubit->state().sendState.isComplete()) << "the send's state passes through";
     EXPECT_FALSE(cubit->state().updateCustomerAfterSend);

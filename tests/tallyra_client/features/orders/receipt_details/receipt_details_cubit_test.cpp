@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QJsonArray>
+
 #include "features/orders/receipt_details/receipt_details_cubit.h"
 #include "support/order_receipt_context.h"
 #include "support/pump.h"

@@ -1,0 +1,404 @@
+#include "features/orders/receipt_details/receipt_details_dialog.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "app/device/device_manager.h"
+#include "core/keyboard/hold_shortcut.h"
+#include "core/keyboard/shortcuts.h"
+#include "core/state/spawn.h"
+#include "core/theme/app_theme.h"
+#include "data/models/device_info.h"
+#include "features/orders/invoice_payments/invoice_payments_dialogs.h"
+#include "features/orders/receipt_copy/order_receipt_copy_dialog.h"
+#include "features/orders/sections/order_customer_section.h"
+#include "features/orders/sections/order_notes_section.h"
+#include "features/orders/sections/order_receipts_section.h"
+#include "features/orders/sections/order_settlements_section.h"
+#include "features/orders/sections/order_totals.h"
+#include "features/orders/sections/receipt_tasks_section.h"
+#include "features/orders/widgets/order_widgets.h"
+#include "l10n/app_localizations.h"
+#include "widgets/banner.h"
+#include "widgets/buttons.h"
+#include "widgets/copy_views.h"
+#include "widgets/dialog_host.h"
+#include "widgets/global_dialog.h"
+#include "widgets/loading_overlay.h"
+#include "widgets/rich_text.h"
+#include "widgets/scrolling.h"
+#include "widgets/small_views.h"
+#include "widgets/styled_text.h"
+
+namespace tallyra {
+
+namespace {
+
+constexpr char32_t kDetailsPrintGlyph = 0xE8AD;
+constexpr char32_t kDetailsGiftcardGlyph = 0xE8F6;
+
+InvoicePaymentOpener& detailsPaymentOpener()
+{
+    static InvoicePaymentOpener opener;
+    return opener;
+}
+
+void detailsErrorBanner(const std::optional<QString>& text)
+{
+    GlobalBanner::showErrorBanner(text.value_or(QString()).isEmpty() ? AppLocalizations::current().somethingWentWrong()
+                                                                     : *text);
+}
+
+} // namespace
+
+void setInvoicePaymentOpener(InvoicePaymentOpener opener) { detailsPaymentOpener() = std::move(opener); }
+const InvoicePaymentOpener& invoicePaymentOpener() { return detailsPaymentOpener(); }
+
+QWidget* ReceiptDetailsView::buildHeader(const ReceiptResponse& receipt)
+{
+    const AppLocalizations& l = AppLocalizations::current();
+    auto* header = new QWidget;
+    header->setObjectName(QStringLiteral("receiptDetailsHeader"));
+    auto* row = new QHBoxLayout(header);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    row->addWidget(styledLabel(l.receipt(), [](const TextTheme& t, const ColorTheme&) { return t.titleLarge; }));
+    RichTextBuilder number;
+    number.style = ThemeManager::instance().theme().textTheme.titleLarge;
+    number.parts = {SimpleRichTextX::semiBoldCopyable(receipt.voucherNumber, l.copiedFeedbackText(l.receiptDetailsReceiptNumber()))};
+    number.widthBasis = TextWidthBasis::longestLine;
+    auto* numberView = number.build();
+    numberView->setObjectName(QStringLiteral("receiptDetailsNumber"));
+    row->addWidget(GlobalTooltip::pressToCopy(numberView));
+    GlobalChipOptions chip;
+    const ColorTheme& palette = ThemeManager::instance().palette();
+    const bool complete = receipt.settleState == ReceiptStateENUM::complete;
+    chip.backgroundColor = complete ? palette.success : palette.tableRowBackground;
+    chip.textColor = complete ? palette.successForeground : palette.textHigh;
+    auto* state = new GlobalChipWidget(chip, label(receipt.settleState));
+    state->setObjectName(QStringLiteral("receiptDetailsState"));
+    row->addWidget(state);
+    auto* order = styledLabel(l.order() + u' ' + receipt.orderNumber,
+                              [](const TextTheme& t, const ColorTheme&) { return t.titleMedium; });
+    order->setTextFormat(Qt::PlainText);
+    row->addWidget(order);
+    row->addStretch(1);
+    return header;
+}
+
+ReceiptDetailsView::ReceiptDetailsView(ReceiptDetailsDialogArgs args, std::shared_ptr<ReceiptDetailsCubit> cubit,
+                                       QWidget* parent)
+    : QWidget(parent), m_args(std::move(args)), m_cubit(std::move(cubit))
+{
+    const AppLocalizations& l = AppLocalizations::current();
+    setObjectName(QStringLiteral("receiptDetailsView"));
+    m_last = m_cubit->state();
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* body = new QWidget;
+    auto* row = new QHBoxLayout(body);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(20);
+
+    m_leftHolder = new QWidget;
+    auto* leftColumn = new QVBoxLayout(m_leftHolder);
+    leftColumn->setContentsMargins(0, 0, 0, 0);
+    std::weak_ptr<ReceiptDetailsCubit> weak = m_cubit;
+    auto* hold = new GlobalHoldShortcut(
+        ShortcutsHelper::defined().showMargin,
+        [weak](bool held) {
+            if (auto c = weak.lock())
+                c->onSetShowGrossProfit(held);
+        },
+        new GlobalSingleChildScrollViewWidget(m_leftHolder, Qt::Vertical, true));
+    row->addWidget(hold, 3);
+    auto* divider = new QFrame;
+    divider->setFrameShape(QFrame::VLine);
+    row->addWidget(divider);
+
+    auto* actions = new QWidget;
+    actions->setObjectName(QStringLiteral("receiptDetailsActions"));
+    auto* actionColumn = new QVBoxLayout(actions);
+    actionColumn->setContentsMargins(0, 0, 0, 0);
+    actionColumn->setSpacing(12);
+    QPointer<ReceiptDetailsView> self(this);
+    ButtonOptions print;
+    print.symbol = kDetailsPrintGlyph;
+    print.autofocus = true;
+    print.expandWidth = true;
+    m_print = new GlobalButton(
+        GlobalButtonKind::secondary, l.printOrDownload(),
+        [self] {
+            if (self)
+                spawn(self->openCopy(ReceiptCopyEmailKind::receipt), QStringLiteral("ReceiptDetailsView.copy"));
+        },
+        print);
+    m_print->setObjectName(QStringLiteral("receiptDetailsPrint"));
+    actionColumn->addWidget(m_print);
+    if (m_cubit->state().showGiftcardButton()) {
+        ButtonOptions gift;
+        gift.symbol = kDetailsGiftcardGlyph;
+        gift.expandWidth = true;
+        m_giftcard = new GlobalButton(
+            GlobalButtonKind::secondary, l.giftcard(),
+            [self] {
+                if (self)
+                    spawn(self->openCopy(ReceiptCopyEmailKind::giftcard),
+                          QStringLiteral("ReceiptDetailsView.giftcard"));
+            },
+            gift);
+        m_giftcard->setObjectName(QStringLiteral("receiptDetailsGiftcard"));
+        actionColumn->addWidget(m_giftcard);
+    }
+    actionColumn->addStretch(1);
+    row->addWidget(actions, 1);
+    outer->addWidget(body);
+
+    QObject::connect(m_cubit.get(), &CubitBase::changed, this, [this] { render(); });
+    rebuildLeft();
+}
+
+ReceiptDetailsView::~ReceiptDetailsView() = default;
+
+QCoro::Task<void> ReceiptDetailsView::openCopy(ReceiptCopyEmailKind kind)
+{
+    const ReceiptDetailsState& s = m_cubit->state();
+    OrderReceiptCopyDialogArgs args{s.customer,    s.order,        kind, s.receipt.orderReceiptUid,
+                                    m_args.copies, m_args.printers};
+    auto opening = OrderReceiptCopyDialog::open(this, std::move(args));
+    co_await std::move(opening);
+}
+
+QCoro::Task<void> ReceiptDetailsView::payInvoice(Settlement settlement)
+{
+    QPointer<ReceiptDetailsView> self(this);
+    const InvoicePaymentOpener& opener = invoicePaymentOpener();
+    if (!opener)
+        co_return;
+    auto paying = opener(this, m_cubit->state().order, std::move(settlement));
+    const bool paid = co_await std::move(paying);
+    if (!self || !paid || !self->isVisible())
+        co_return;
+    GlobalBanner::showSuccessBanner(AppLocalizations::current().paymentCompleted());
+    auto reload = self->m_cubit->onReceiptChanged();
+    co_await std::move(reload);
+}
+
+QCoro::Task<void> ReceiptDetailsView::registerPayment(Settlement settlement)
+{
+    QPointer<ReceiptDetailsView> self(this);
+    auto opening =
+        RegisterPaymentView::open(this, m_cubit->state().order, std::move(settlement), m_args.repositories.orders);
+    const std::optional<SettlementPayment> payment = co_await std::move(opening);
+    if (!self || !payment || !self->isVisible())
+        co_return;
+    auto reload = self->m_cubit->onReceiptChanged();
+    co_await std::move(reload);
+}
+
+QWidget* ReceiptDetailsView::invoiceActionsOf(const Settlement& settlement)
+{
+    if (settlement.settlementCode != SettlementCodeENUM::invoice || settlement.state != SettlementStateENUM::complete)
+        return nullptr;
+    const ReceiptDetailsState& s = m_cubit->state();
+    const bool readOnly = m_args.readOnly;
+    QPointer<ReceiptDetailsView> self(this);
+    std::weak_ptr<ReceiptDetailsCubit> weak = m_cubit;
+    OrderInvoiceActionsArgs a;
+    a.showManualPaymentButton = s.showInvoiceRegisterManualPaymentButton();
+    a.showPaymentsButton = s.showInvoicePaymentsButton();
+    const std::optional<Settlement> invoice = s.invoiceSettlement();
+    if (s.hasEhfInvoice() && invoice && invoice->settlementUid == settlement.settlementUid)
+        a.ehf.status = s.ehfInvoice;
+    a.ehf.sending = s.sendEhfInvoiceState.isInProgress();
+    a.ehf.onRefresh = [weak] {
+        if (auto c = weak.lock())
+            spawn(c->onRefreshEhfStatus(), QStringLiteral("ReceiptDetailsView.ehfRefresh"));
+    };
+    if (!readOnly)
+        a.ehf.onResend = [weak] {
+            if (auto c = weak.lock())
+                spawn(c->onSendEhfInvoice(), QStringLiteral("ReceiptDetailsView.ehfSend"));
+        };
+    if (!readOnly && invoicePaymentOpener())
+        a.onPay = [self, settlement] {
+            if (self)
+                spawn(self->payInvoice(settlement), QStringLiteral("ReceiptDetailsView.pay"));
+        };
+    if (!readOnly)
+        a.onManualPayment = [self, settlement] {
+            if (self)
+                spawn(self->registerPayment(settlement), QStringLiteral("ReceiptDetailsView.register"));
+        };
+    a.onShowPayments = [self, settlement] {
+        if (self)
+            spawn(PaymentsListView::open(self, self->m_cubit->state().order, settlement, self->m_args.copies,
+                                         self->m_args.printers),
+                  QStringLiteral("ReceiptDetailsView.payments"));
+    };
+    auto* widget = new OrderInvoiceActionsWidget(settlement, a);
+    m_invoiceActions << widget;
+    return widget;
+}
+
+void ReceiptDetailsView::rebuildLeft()
+{
+    const AppLocalizations& l = AppLocalizations::current();
+    const ReceiptDetailsState& s = m_cubit->state();
+    if (m_left) {
+        m_left->hide();
+        m_left->deleteLater();
+    }
+    m_invoiceActions.clear();
+    auto* left = new QWidget;
+    left->setObjectName(QStringLiteral("receiptDetailsLeft"));
+    auto* column = new QVBoxLayout(left);
+    column->setContentsMargins(0, 0, 8, 0);
+    column->setSpacing(20);
+    std::weak_ptr<ReceiptDetailsCubit> weak = m_cubit;
+
+    // Receipt and customer.
+    auto* top = new QHBoxLayout;
+    top->setSpacing(20);
+    top->addWidget(new GlobalReceiptInfoSectionWidget(s.receipt), 1, Qt::AlignTop);
+    GlobalOrderCustomerSectionArgs customer;
+    if (s.receipt.settleState == ReceiptStateENUM::complete && !s.receipt.address.isEmpty()) {
+        customer.customerUid = s.receipt.customerUid;
+        customer.customerAddress = s.receipt.address;
+        customer.customerContact = s.receipt.customerContact;
+    } else {
+        customer.customerUid = s.order.customerUid;
+        customer.customerAddress = s.order.customerAddress;
+        customer.customerContact = s.order.customerContact;
+    }
+    auto* customerSection = new GlobalOrderCustomerSectionWidget(customer);
+    customerSection->setObjectName(QStringLiteral("receiptDetailsCustomer"));
+    top->addWidget(customerSection, 1, Qt::AlignTop);
+    column->addLayout(top);
+
+    if (!s.receipt.note.isEmpty()) {
+        GlobalOrderNotesSectionArgs notes;
+        notes.note = s.receipt.note;
+        auto* section = new GlobalOrderNotesSectionWidget(notes);
+        section->setObjectName(QStringLiteral("receiptDetailsNotes"));
+        column->addWidget(section);
+    }
+
+    column->addWidget(styledLabel(l.totals(), [](const TextTheme& t, const ColorTheme&) { return t.titleMedium; }));
+    GlobalOrderTotalsRowArgs totals;
+    totals.values = GlobalOrderTotalsValues::fromReceipt(s.receipt, s.order.vatFree);
+    totals.showGrossProfit = s.showGrossProfit;
+    totals.onShowGrossProfitChanged = [weak](bool show) {
+        if (auto c = weak.lock())
+            c->onSetShowGrossProfit(show);
+    };
+    totals.onShowSellerNameChanged = [weak](bool show) {
+        if (auto c = weak.lock())
+            c->onSetShowSellerName(show);
+    };
+    totals.paidAmount = s.receipt.settlementTotals.totals;
+    if (s.receipt.settlementTotals.remaining >= 1)
+        totals.remainingAmount = s.receipt.settlementTotals.remaining;
+    if (s.receipt.settlementTotals.change >= 1)
+        totals.changeAmount = s.receipt.settlementTotals.change;
+    column->addWidget(new GlobalOrderTotalsRowWidget(totals));
+
+    GlobalOrderSettlementsSectionArgs payments;
+    payments.settlements = s.receipt.settlements;
+    payments.showSellerName = s.showSellerName;
+    payments.showInvoicePayments = !DeviceManager::instance().deviceInfo().tenantInfo.settings.sendInvoicesExternally;
+    if (!m_args.readOnly)
+        payments.onChangeDueDate = [weak](const Settlement& settlement, const QDate& date) {
+            if (auto c = weak.lock())
+                spawn(c->onSettlementDueDateUpdated(date, settlement.settlementUid),
+                      QStringLiteral("ReceiptDetailsView.dueDate"));
+        };
+    QPointer<ReceiptDetailsView> self(this);
+    payments.buildExtra = [self](const Settlement& settlement) -> QWidget* {
+        return self ? self->invoiceActionsOf(settlement) : nullptr;
+    };
+    m_settlements = new GlobalOrderSettlementsSectionWidget(payments);
+    m_settlements->setObjectName(QStringLiteral("receiptDetailsPayments"));
+    column->addWidget(m_settlements);
+
+    GlobalReceiptTasksSectionArgs tasks;
+    tasks.tasks = s.tasks;
+    tasks.retrying = s.retryTasksState.isInProgress();
+    if (s.retryTasksState.isError()) {
+        const QString text = s.retryTasksState.error.value_or(QString());
+        tasks.retryError = text.isEmpty() ? l.receiptTasksRetryFailed() : text;
+    }
+    if (!m_args.readOnly)
+        tasks.onRetry = [weak] {
+            if (auto c = weak.lock())
+                spawn(c->onRetryTasks(), QStringLiteral("ReceiptDetailsView.retry"));
+        };
+    m_tasks = new GlobalReceiptTasksSectionWidget(tasks);
+    m_tasks->setObjectName(QStringLiteral("receiptDetailsTasks"));
+    column->addWidget(m_tasks);
+    column->addStretch(1);
+    m_left = left;
+    m_leftHolder->layout()->addWidget(left);
+}
+
+void ReceiptDetailsView::render()
+{
+    const ReceiptDetailsState& s = m_cubit->state();
+    const ReceiptDetailsState previous = m_last;
+    m_last = s;
+    if (!(previous.sendEhfInvoiceState == s.sendEhfInvoiceState)) {
+        if (s.sendEhfInvoiceState.isInProgress()) {
+            if (!m_overlay)
+                m_overlay = std::make_unique<LoadingOverlayHold>(GlobalLoadingOverlayWidget::of(this)->hold());
+        } else {
+            m_overlay.reset();
+            if (s.sendEhfInvoiceState.isComplete())
+                GlobalBanner::showSuccessBanner(AppLocalizations::current().ehfInvoiceSendCompleteSuccessBannerText());
+            else if (s.sendEhfInvoiceState.isError())
+                detailsErrorBanner(s.sendEhfInvoiceState.error);
+        }
+    }
+    if (!(previous.updateSettlementState == s.updateSettlementState) && s.updateSettlementState.isError())
+        detailsErrorBanner(s.updateSettlementState.error);
+    if (!(previous.reloadReceiptState == s.reloadReceiptState) && s.reloadReceiptState.isError())
+        detailsErrorBanner(s.reloadReceiptState.error);
+    // The sections follow the data; a change of operation states alone leaves them.
+    if (!(previous.receipt == s.receipt) || !(previous.tasks == s.tasks) || !(previous.ehfInvoice == s.ehfInvoice)
+        || previous.showGrossProfit != s.showGrossProfit || previous.showSellerName != s.showSellerName
+        || !(previous.retryTasksState == s.retryTasksState)
+        || previous.sendEhfInvoiceState.isInProgress() != s.sendEhfInvoiceState.isInProgress())
+        rebuildLeft();
+}
+
+QCoro::Task<std::optional<ReceiptDetailsDialogResult>> ReceiptDetailsView::open(QWidget* context,
+                                                                                ReceiptDetailsDialogArgs args)
+{
+    auto cubit = ReceiptDetailsCubit::create(args.customer, args.order, args.receipt, args.repositories);
+    cubit->onInit();
+    const ReceiptResponse receipt = args.receipt;
+    auto* view = new ReceiptDetailsView(std::move(args), cubit);
+    auto result = std::make_shared<std::optional<ReceiptDetailsDialogResult>>();
+    auto holder = std::make_shared<QPointer<GlobalDialog>>();
+    GlobalDialogOptions frame;
+    frame.header = buildHeader(receipt);
+    frame.fullWidth = true;
+    std::weak_ptr<ReceiptDetailsCubit> weak = cubit;
+    frame.onClose = [holder, weak, result] {
+        if (!*holder)
+            return;
+        auto c = weak.lock();
+        *result = ReceiptDetailsDialogResult{c && c->state().wasUpdated};
+        (*holder)->pop();
+    };
+    auto* dialog = new GlobalDialog(frame, view);
+    dialog->setObjectName(QStringLiteral("receiptDetailsDialog"));
+    *holder = dialog;
+    auto waiting = openLayer(context, dialog->makeLayer());
+    co_await std::move(waiting);
+    cubit->close();
+    co_return *result;
+}
+
+} // namespace tallyra
