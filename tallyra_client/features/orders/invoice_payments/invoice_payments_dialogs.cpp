@@ -180,7 +180,7 @@ RegisterPaymentView::~RegisterPaymentView() = default;
 
 void RegisterPaymentView::submit()
 {
-    if (m_cubit->state().registerPaymentState.isInProgress() || m_cubit->state().amount <= 0)
+    if (m_registered || m_cubit->state().registerPaymentState.isInProgress() || m_cubit->state().amount <= 0)
         return;
     const bool amountBad = m_amount->validate().has_value();
     const bool dateBad = m_paid->validate().has_value();
@@ -209,6 +209,8 @@ void RegisterPaymentView::render()
         const QString text = s.registerPaymentState.error.value_or(QString());
         GlobalBanner::showErrorBanner(text.isEmpty() ? l.somethingWentWrong() : text);
     } else if (s.registerPaymentState.isComplete()) {
+        // One payment per dialog: nothing more registers while it closes.
+        m_registered = true;
         const SettlementPayment payment = *s.registerPaymentState.result;
         GlobalBanner::showSuccessBanner(l.orderPaymentRegistrationSuccessBannerText(
             Price::fromInt(payment.amount).displayable(), paymentsCurrency()));

@@ -49,6 +49,7 @@ private:
     GlobalTextFieldWidget* m_reference = nullptr;
     GlobalButton* m_register = nullptr;
     RegisterPaymentState m_last;
+    bool m_registered = false;
     std::unique_ptr<LoadingOverlayHold> m_overlay;
 };
 

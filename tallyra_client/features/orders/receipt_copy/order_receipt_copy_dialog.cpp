@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/device/device_manager.h"
 #include "core/enums/product_enums_x.h"
@@ -49,11 +50,13 @@ QWidget* copySuccessRow(const QString& text, QLabel** label)
     layout->setSpacing(12);
     layout->addStretch(1);
     layout->addWidget(new SymbolIconView(kCopyCheckGlyph, 32, ThemeManager::instance().palette().success));
-    auto* shown = styledLabel(
-        text, [](const TextTheme& t, const ColorTheme&) { return t.bodyLarge; }, true);
+    auto* shown = styledLabel(text, [](const TextTheme& t, const ColorTheme&) { return t.bodyLarge; });
     shown->setTextFormat(Qt::PlainText);
     shown->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    layout->addWidget(shown, 1);
+    // One line while it fits, wrapped beyond.
+    shown->setWordWrap(true);
+    shown->setMinimumWidth(std::min(shown->fontMetrics().horizontalAdvance(text) + 4, 380));
+    layout->addWidget(shown);
     layout->addStretch(1);
     if (label)
         *label = shown;
@@ -309,6 +312,8 @@ void OrderReceiptSendReceiptToEmailView::render()
         m_sentLabel->setText(m_kind == ReceiptCopyEmailKind::giftcard ? l.theGiftcardWasSentTo(email)
                                  : s.isInvoiceDocument()              ? l.theInvoiceWasSentTo(email)
                                                                       : l.theReceiptWasSentTo(email));
+        m_sentLabel->setMinimumWidth(
+            std::min(m_sentLabel->fontMetrics().horizontalAdvance(m_sentLabel->text()) + 4, 380));
     }
     m_stack->setCurrentIndex(int(layer));
 

@@ -372,6 +372,8 @@ OrderReceiptTasksView::open(QWidget* context, ReceiptResponse receipt, ReceiptRe
             (*holder)->pop();
     });
     GlobalDialogOptions frame;
+    // No title: an empty header keeps the close button.
+    frame.header = new QWidget;
     frame.width = 700;
     frame.height = 500;
     auto* dialog = new GlobalDialog(frame, view);

@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QTest>
+
+#include "core/keyboard/key_router.h"
+#include "core/state/spawn.h"
+#include "data/repository/customer_repository.h"
+#include "features/orders/invoice_payments/invoice_payments_dialogs.h"
+#include "support/keys.h"
+#include "support/order_receipt_context.h"
+#include "support/pump.h"
+#include "support/screenshot.h"
+#include "widgets/amount_fields.h"
+#include "widgets/banner.h"
+#include "widgets/buttons.h"
+#include "widgets/date_field.h"
+#include "widgets/dialog_host.h"
+#include "widgets/loading_overlay.h"
+#include "widgets/text_field.h"
+
+using namespace tallyra;
+using namespace tallyra::test;
+
+namespace {
+
+Settlement paymentsViewsInvoice(qint64 amount, qint64 paid)
+{
+    return Settlement::fromTallyraCore(api::SettlementResponseSchema::fromJson(receiptContextInvoice(amount, paid)));
+}
+
+const QByteArray kPaymentsViewsAnswer = R"({"paymentUid":"pay-1","amount":125050,
+    "paidAt":"2026-01-05T00:00:00.000Z","externalReference":"","paymentSettlementUid":"settlement-inv",
+    "orderReceiptUid":"","createdAt":"2026-01-05T10:00:00.000Z","createdBy":"Kari"})";
+
+class InvoicePaymentsViewsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        KeyRouter::instance().install();
+        window.resize(1280, 720);
+        showActive(&window);
+        GlobalBanner::init(&window);
+    }
+    void TearDown() override
+    {
+        DialogHost::of(&window)->closeAll();
+        pumpEvents(20);
+        GlobalBanner::reset();
+    }
+    struct Registered {
+        bool done = false;
+        std::optional<SettlementPayment> payment;
+        QCoro::Task<void> run(QCoro::Task<std::optional<SettlementPayment>> task)
+        {
+            payment = co_await std::move(task);
+            done = true;
+        }
+    };
+    RegisterPaymentView* openRegister(const Settlement& invoice, Registered& out)
+    {
+        spawn(out.run(RegisterPaymentView::open(&window, receiptContextOrder(), invoice, OrderRepository(ctx.api()))),
+              QStringLiteral("test"));
+        pumpUntil([&] { return window.findChild<RegisterPaymentView*>() != nullptr; });
+        pumpEvents(20);
+        return window.findChild<RegisterPaymentView*>();
+    }
+
+    OrderReceiptContext ctx;
+    QWidget window;
+    const QString paymentsPath =
+        OrderReceiptContext::tenantPath("/stores/store-1/orders/order-1/settlements/settlement-inv/payments");
+};
+
+TEST_F(InvoicePaymentsViewsTest, RegisteringAPaymentWithTheKeyboard)
+{
+    Registered out;
+    auto* view = openRegister(paymentsViewsInvoice(200000, 50000), out);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->amountField()->text(), "1 500");
+    EXPECT_EQ(view->findChild<QLabel*>("registerPaymentOutstanding")->text(), "1 500,00");
+    EXPECT_TRUE(view->paidField()->valueText() == "05.01.2026") << view->paidField()->valueText().toStdString();
+    screenshot(&window, "register_payment_open");
+
+    view->amountField()->field()->setText(QString());
+    typeText(QStringLiteral("1250,50"));
+    ctx.client->script("POST", paymentsPath, 200, kPaymentsViewsAnswer);
+    tap(Qt::Key_Return, Qt::ControlModifier);
+    tap(Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(pumpUntil([&] { return out.done; }));
+    EXPECT_EQ(ctx.pathsOf("POST").size(), 1) << "a second submit registers nothing";
+    EXPECT_EQ(ctx.lastBody().value("amount").toInt(), 125050);
+    ASSERT_TRUE(out.payment.has_value());
+    EXPECT_EQ(GlobalLoadingOverlayWidget::of(&window)->holdCount(), 0);
+}
+
+TEST_F(InvoicePaymentsViewsTest, APaidInvoiceStartsAtZeroWithRegisterDisabled)
+{
+    Registered out;
+    auto* view = openRegister(paymentsViewsInvoice(200000, 200000), out);
+    ASSERT_NE(view, nullptr);
+    EXPECT_FALSE(view->registerButton()->isEnabled());
+    tap(Qt::Key_Return, Qt::ControlModifier);
+    pumpEvents(20);
+    EXPECT_TRUE(ctx.pathsOf("POST").isEmpty());
+    typeText(QStringLiteral("100"));
+    pumpEvents(10);
+    EXPECT_TRUE(view->registerButton()->isEnabled());
+    screenshot(&window, "register_payment_paid_in_full");
+}
+
+TEST_F(InvoicePaymentsViewsTest, AFailedRegistrationKeepsTheDialog)
+{
+    Registered out;
+    auto* view = openRegister(paymentsViewsInvoice(200000, 0), out);
+    ctx.client->script("POST", paymentsPath, 422, R"({"code":"ErrAmount","message":"The amount is too high"})");
+    view->submit();
+    pumpEvents(20);
+    EXPECT_FALSE(out.done);
+    ASSERT_NE(GlobalBanner::current(), nullptr);
+    EXPECT_EQ(GlobalLoadingOverlayWidget::of(&window)->holdCount(), 0);
+    screenshot(&window, "register_payment_failed");
+}
+
+TEST_F(InvoicePaymentsViewsTest, ThePaymentsList)
+{
+    ctx.client->script("GET", paymentsPath, 200, R"({"items":[
+        {"paymentUid":"pay-2","amount":125050,"paidAt":"2026-01-04T00:00:00.000Z","externalReference":"KID 4711",
+         "paymentSettlementUid":"settlement-inv","orderReceiptUid":"r-2","createdAt":"2026-01-04T09:00:00.000Z",
+         "createdBy":"Ola Nordmann"},
+        {"paymentUid":"pay-1","amount":20000,"paidAt":"2026-01-03T00:00:00.000Z","externalReference":"",
+         "paymentSettlementUid":"settlement-inv","orderReceiptUid":"","createdAt":"2026-01-03T09:00:00.000Z",
+         "createdBy":"Kari"}]})");
+    auto api = ctx.api();
+    spawn(PaymentsListView::open(&window, receiptContextOrder(), paymentsViewsInvoice(200000, 145050),
+                                 {OrderRepository(api), ReceiptRepository(api), CustomerRepository(api)},
+                                 PrinterRepository(api)),
+          QStringLiteral("test"));
+    ASSERT_TRUE(pumpUntil([&] {
+        auto* v = window.findChild<PaymentsListView*>();
+        return v && v->rows().size() == 2;
+    }));
+    auto* view = window.findChild<PaymentsListView*>();
+    EXPECT_NE(view->rows().at(0)->findChild<QWidget*>("paymentsPrint"), nullptr);
+    EXPECT_EQ(view->rows().at(1)->findChild<QWidget*>("paymentsPrint"), nullptr) << "no receipt, no print";
+    pumpEvents(20);
+    screenshot(&window, "invoice_payments_list");
+    QTest::mouseClick(view->rows().at(0)->findChild<QWidget*>("paymentsPrint"), Qt::LeftButton);
+    ASSERT_TRUE(pumpUntil([&] { return window.findChild<QWidget*>("receiptCopyDialog") != nullptr; }));
+}
+
+} // namespace

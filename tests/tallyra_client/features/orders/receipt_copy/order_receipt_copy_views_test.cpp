@@ -1,0 +1,235 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QTest>
+
+#include "core/keyboard/key_router.h"
+#include "core/state/spawn.h"
+#include "data/repository/customer_repository.h"
+#include "data/repository/printer_repository.h"
+#include "features/orders/receipt_copy/order_receipt_copy_dialog.h"
+#include "support/keys.h"
+#include "support/order_receipt_context.h"
+#include "support/pump.h"
+#include "support/screenshot.h"
+#include "widgets/banner.h"
+#include "widgets/dialog_host.h"
+#include "widgets/global_dialog.h"
+#include "widgets/list_tiles.h"
+#include "widgets/text_field.h"
+
+using namespace tallyra;
+using namespace tallyra::test;
+
+namespace {
+
+void copyViewsSettle(api::Json& order, const char* code)
+{
+    order["settleState"] = "COMPLETE";
+    order["settlements"][0]["settlementCode"] = code;
+    order["settlements"][0]["state"] = "COMPLETE";
+}
+
+class ReceiptCopyViewsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        KeyRouter::instance().install();
+        window.resize(1280, 720);
+        showActive(&window);
+        GlobalBanner::init(&window);
+    }
+    void TearDown() override
+    {
+        DialogHost::of(&window)->closeAll();
+        pumpEvents(20);
+        GlobalBanner::reset();
+    }
+    OrderReceiptCopyDialogArgs args(Order order, std::optional<QString> receiptUid = {},
+                                    ReceiptCopyEmailKind kind = ReceiptCopyEmailKind::receipt)
+    {
+        auto api = ctx.api();
+        return {std::nullopt,
+                std::move(order),
+                kind,
+                std::move(receiptUid),
+                {OrderRepository(api), ReceiptRepository(api), CustomerRepository(api)},
+                PrinterRepository(api)};
+    }
+    void openDialog(OrderReceiptCopyDialogArgs a)
+    {
+        spawn(OrderReceiptCopyDialog::open(&window, std::move(a)), QStringLiteral("test"));
+        ASSERT_TRUE(pumpUntil([&] { return content() != nullptr; }));
+        pumpEvents(20);
+    }
+    OrderReceiptCopyDialog* content() const
+    {
+        auto* top = DialogHost::of(const_cast<QWidget*>(&window))->top();
+        return top ? top->findChild<OrderReceiptCopyDialog*>() : nullptr;
+    }
+    QStringList tileNames() const
+    {
+        QStringList out;
+        for (auto* t : content()->tiles())
+            out << t->objectName();
+        return out;
+    }
+    GlobalListTileWidget* focusedTile() const
+    {
+        return qobject_cast<GlobalListTileWidget*>(QApplication::focusWidget());
+    }
+    bool dialogOpen() const { return DialogHost::of(const_cast<QWidget*>(&window))->top() != nullptr; }
+
+    OrderReceiptContext ctx;
+    QWidget window;
+};
+
+TEST_F(ReceiptCopyViewsTest, TheListOfChoicesByOrder)
+{
+    // Unsettled, whole order: the A4 title, no receipt print, A4 focused.
+    openDialog(args(receiptContextOrder()));
+    EXPECT_EQ(content()->title(), "Print (A4)");
+    EXPECT_EQ(tileNames(), QStringList({"receiptCopyPrintA4", "receiptCopyDownloadA4", "receiptCopySendReceipt"}));
+    ASSERT_NE(focusedTile(), nullptr);
+    EXPECT_EQ(focusedTile()->objectName(), "receiptCopyPrintA4");
+    screenshot(&window, "receipt_copy_unsettled");
+    tap(Qt::Key_Down);
+    EXPECT_EQ(focusedTile()->objectName(), "receiptCopyDownloadA4") << "arrows move between the rows";
+    DialogHost::of(&window)->closeAll();
+    pumpEvents(20);
+
+    // Invoiced, whole order: the receipt row disabled with its hint.
+    openDialog(args(receiptContextOrder([](api::Json& o) { copyViewsSettle(o, "INVOICE"); })));
+    EXPECT_EQ(content()->title(), "Print / download");
+    ASSERT_EQ(tileNames().first(), "receiptCopyPrintReceipt");
+    EXPECT_TRUE(content()->tiles().first()->options().disabled);
+    auto* hint = content()->findChild<QLabel*>("receiptCopyPrintHint");
+    ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(hint->text(), "Invoice is printed as A4");
+    screenshot(&window, "receipt_copy_invoiced");
+    DialogHost::of(&window)->closeAll();
+    pumpEvents(20);
+
+    // The same order scoped to a receipt: the row is enabled and speaks of the receipt.
+    openDialog(args(receiptContextOrder([](api::Json& o) { copyViewsSettle(o, "INVOICE"); }), QStringLiteral("r-9")));
+    EXPECT_FALSE(content()->tiles().first()->options().disabled);
+    EXPECT_EQ(content()->findChild<QLabel*>("receiptCopyPrintHint"), nullptr);
+    screenshot(&window, "receipt_copy_scoped");
+}
+
+TEST_F(ReceiptCopyViewsTest, PrintingOnTheOnlyReceiptPrinterAndClosingAfterTwoSeconds)
+{
+    ctx.client->script("POST", OrderReceiptContext::tenantPath("/stores/store-1/receipts/r-9/print"), 200, "{}");
+    openDialog(args(receiptContextOrder(), QStringLiteral("r-9")));
+    ASSERT_EQ(focusedTile()->objectName(), "receiptCopyPrintReceipt");
+    tap(Qt::Key_Return);
+    ASSERT_TRUE(pumpUntil([&] { return content()->findChild<OrderReceiptPrintOrderView*>() != nullptr; }));
+    auto* view = content()->findChild<OrderReceiptPrintOrderView*>();
+    ASSERT_TRUE(pumpUntil([&] { return view->shownText() == "The receipt was sent to printer"; }));
+    EXPECT_EQ(content()->title(), "Print receipt");
+    EXPECT_EQ(ctx.pathsOf("POST").last(), OrderReceiptContext::tenantPath("/stores/store-1/receipts/r-9/print"))
+        << "one printer: no choice asked";
+    pumpEvents(20);
+    screenshot(&window, "receipt_copy_print_sent");
+    ctx.clock.advance(1900);
+    pumpEvents(10);
+    EXPECT_TRUE(dialogOpen());
+    ctx.clock.advance(100);
+    EXPECT_TRUE(pumpUntil([&] { return !dialogOpen(); }));
+}
+
+TEST_F(ReceiptCopyViewsTest, PrintFailureOffersARetry)
+{
+    ctx.client->script("POST", OrderReceiptContext::tenantPath("/stores/store-1/receipts/r-9/print"), 404,
+                       R"({"code":"ErrNotFound","message":"No printer pr-receipt-1"})");
+    openDialog(args(receiptContextOrder(), QStringLiteral("r-9")));
+    tap(Qt::Key_Return);
+    ASSERT_TRUE(pumpUntil([&] { return content()->findChild<QWidget*>("receiptCopyPrintError") != nullptr; }));
+    pumpEvents(20);
+    screenshot(&window, "receipt_copy_print_failed");
+    ctx.clock.advance(5000);
+    pumpEvents(10);
+    EXPECT_TRUE(dialogOpen()) << "a failed print stays open";
+}
+
+TEST_F(ReceiptCopyViewsTest, SendingTheReceiptByEmail)
+{
+    openDialog(args(receiptContextOrder([](api::Json& o) { o["customerUid"] = ""; }), QStringLiteral("r-9")));
+    for (auto* tile : content()->tiles())
+        if (tile->objectName() == "receiptCopySendReceipt")
+            QTest::mouseClick(tile, Qt::LeftButton);
+    ASSERT_TRUE(pumpUntil([&] { return content()->findChild<OrderReceiptSendReceiptToEmailView*>() != nullptr; }));
+    auto* view = content()->findChild<OrderReceiptSendReceiptToEmailView*>();
+    EXPECT_EQ(content()->title(), "Send receipt");
+    pumpEvents(20);
+    view->emailField()->setText(QString());
+    typeText(QStringLiteral("kari"));
+    tap(Qt::Key_Return);
+    pumpEvents(10);
+    EXPECT_EQ(view->shownLayer(), OrderReceiptSendReceiptToEmailView::Layer::form) << "an invalid address stays";
+    EXPECT_EQ(ctx.pathsOf("POST").size(), 0);
+    screenshot(&window, "receipt_copy_email_invalid");
+
+    typeText(QStringLiteral("@example.no"));
+    tap(Qt::Key_Return);
+    ASSERT_TRUE(pumpUntil([&] { return view->shownLayer() == OrderReceiptSendReceiptToEmailView::Layer::sent; }));
+    EXPECT_EQ(ctx.pathsOf("POST").last(), OrderReceiptContext::tenantPath("/stores/store-device/receipts/r-9/email"));
+    EXPECT_EQ(view->sentLabel()->text(), "The receipt was sent to kari@example.no");
+    EXPECT_EQ(view->sentLabel()->textFormat(), Qt::PlainText);
+    pumpEvents(20);
+    screenshot(&window, "receipt_copy_email_sent");
+    ctx.clock.advance(2000);
+    EXPECT_TRUE(pumpUntil([&] { return !dialogOpen(); }));
+}
+
+TEST_F(ReceiptCopyViewsTest, AFailedSendTurnsTheTitle)
+{
+    ctx.client->script("POST", OrderReceiptContext::tenantPath("/stores/store-device/receipts/r-9/email"), 422,
+                       R"({"code":"ErrInvalidEmail","message":"Not an e-mail address"})");
+    openDialog(args(receiptContextOrder([](api::Json& o) { o["customerUid"] = ""; }), QStringLiteral("r-9")));
+    for (auto* tile : content()->tiles())
+        if (tile->objectName() == "receiptCopySendReceipt")
+            QTest::mouseClick(tile, Qt::LeftButton);
+    ASSERT_TRUE(pumpUntil([&] { return content()->findChild<OrderReceiptSendReceiptToEmailView*>() != nullptr; }));
+    auto* view = content()->findChild<OrderReceiptSendReceiptToEmailView*>();
+    pumpEvents(20);
+    view->emailField()->setText(QString());
+    typeText(QStringLiteral("kari@example.no"));
+    tap(Qt::Key_Return);
+    ASSERT_TRUE(pumpUntil([&] { return view->shownLayer() == OrderReceiptSendReceiptToEmailView::Layer::failed; }));
+    EXPECT_EQ(content()->title(), "Sending failed");
+    pumpEvents(20);
+    screenshot(&window, "receipt_copy_email_failed");
+}
+
+TEST_F(ReceiptCopyViewsTest, TheGiftcardChoicesAndTitles)
+{
+    const Order giftcardOrder = receiptContextOrder([](api::Json& o) {
+        copyViewsSettle(o, "CARD");
+        o["items"][0]["productType"] = "TALLYRAGIFTCARD";
+        o["items"][0]["quantityOrdered"] = 100;
+        o["items"][0]["quantityDelivered"] = 100;
+    });
+    DeviceInfo info = ctx.deviceInfo();
+    info.printers = {kReceiptPrinter, kGiftcardPrinter};
+    ctx.setDevice(info);
+    openDialog(args(giftcardOrder, {}, ReceiptCopyEmailKind::giftcard));
+    EXPECT_EQ(tileNames(), QStringList({"receiptCopySendGiftcard", "receiptCopyPrintGiftcard"}));
+    EXPECT_EQ(OrderReceiptCopyDialog::sendReceiptDialogTitle(giftcardOrder, ReceiptCopyEmailKind::giftcard, false),
+              "Send gift cards");
+    const Order invoiced = receiptContextOrder([](api::Json& o) {
+        copyViewsSettle(o, "INVOICE");
+        o["invoiceAddress"]["email"] = "faktura@example.no";
+    });
+    EXPECT_EQ(OrderReceiptCopyDialog::sendReceiptDialogTitle(invoiced, ReceiptCopyEmailKind::receipt, false),
+              "Send invoice");
+    EXPECT_EQ(OrderReceiptCopyDialog::sendReceiptDialogTitle(invoiced, ReceiptCopyEmailKind::receipt, true),
+              "Send receipt");
+    EXPECT_EQ(OrderReceiptCopyDialog::initialCustomerEmail(invoiced, ReceiptCopyEmailKind::receipt),
+              "faktura@example.no");
+    EXPECT_EQ(OrderReceiptCopyDialog::initialCustomerEmail(invoiced, ReceiptCopyEmailKind::giftcard),
+              QStringLiteral("kari@example.no"));
+}
+
+} // namespace

@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+
+#include "core/keyboard/key_router.h"
+#include "core/state/spawn.h"
+#include "data/repository/customer_repository.h"
+#include "features/orders/receipt_details/receipt_details_dialog.h"
+#include "features/orders/sections/receipt_tasks_section.h"
+#include "features/orders/widgets/order_widgets.h"
+#include "support/keys.h"
+#include "support/order_receipt_context.h"
+#include "support/pump.h"
+#include "support/screenshot.h"
+#include "widgets/banner.h"
+#include "widgets/buttons.h"
+#include "widgets/dialog_host.h"
+
+using namespace tallyra;
+using namespace tallyra::test;
+
+namespace {
+
+class ReceiptDetailsViewTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        KeyRouter::instance().install();
+        window.resize(1280, 720);
+        showActive(&window);
+        GlobalBanner::init(&window);
+        TallyraUser admin;
+        TenantUser tenantUser;
+        tenantUser.tenantUserUid = QStringLiteral("user-1");
+        tenantUser.displayName = QStringLiteral("Kari");
+        tenantUser.permissions.tenant = {PermissionCode::tenantAdmin};
+        admin.tenantUser = tenantUser;
+        ctx.device.user().setUser(admin);
+    }
+    void TearDown() override
+    {
+        DialogHost::of(&window)->closeAll();
+        pumpEvents(20);
+        GlobalBanner::reset();
+        setInvoicePaymentOpener({});
+    }
+    struct Closed {
+        bool done = false;
+        std::optional<ReceiptDetailsDialogResult> result;
+        QCoro::Task<void> run(QCoro::Task<std::optional<ReceiptDetailsDialogResult>> task)
+        {
+            result = co_await std::move(task);
+            done = true;
+        }
+    };
+    ReceiptDetailsView* openDetails(ReceiptResponse receipt, bool readOnly, Closed& closed)
+    {
+        auto api = ctx.api();
+        ReceiptDetailsDialogArgs args{std::nullopt,
+                                      receiptContextOrder(),
+                                      std::move(receipt),
+                                      readOnly,
+                                      {ReceiptRepository(api), OrderRepository(api), EhfRepository(api)},
+                                      {OrderRepository(api), ReceiptRepository(api), CustomerRepository(api)},
+                                      PrinterRepository(api)};
+        spawn(closed.run(ReceiptDetailsView::open(&window, std::move(args))), QStringLiteral("test"));
+        pumpUntil([&] { return window.findChild<ReceiptDetailsView*>() != nullptr; });
+        pumpEvents(30);
+        return window.findChild<ReceiptDetailsView*>();
+    }
+    ReceiptResponse invoiceReceipt()
+    {
+        return receiptContextReceipt([](api::Json& r) {
+            r["settlements"] = {receiptContextInvoice(100000, 25050)};
+            r["note"] = "Levering bak";
+        });
+    }
+
+    OrderReceiptContext ctx;
+    QWidget window;
+    const QString tasksPath = OrderReceiptContext::tenantPath("/stores/store-1/receipts/receipt-1/tasks");
+};
+
+TEST_F(ReceiptDetailsViewTest, AnInvoiceReceiptOffersItsActions)
+{
+    ctx.client->script("GET", tasksPath, 200, fixtureAnswer("payments", "receipt_tasks.json"));
+    bool paid = false;
+    setInvoicePaymentOpener([&paid](QWidget*, Order, Settlement) -> QCoro::Task<bool> {
+        paid = true;
+        co_return true;
+    });
+    Closed closed;
+    auto* view = openDetails(invoiceReceipt(), false, closed);
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->invoiceActions().size(), 1);
+    OrderInvoiceActionsWidget* actions = view->invoiceActions().first();
+    ASSERT_NE(actions->payButton(), nullptr);
+    EXPECT_NE(actions->manualPaymentButton(), nullptr);
+    EXPECT_NE(actions->paymentsButton(), nullptr);
+    EXPECT_NE(view->tasksSection()->retryButton(), nullptr);
+    EXPECT_EQ(view->giftcardButton(), nullptr) << "no delivered gift card";
+    EXPECT_TRUE(view->printButton()->hasFocus());
+    screenshot(&window, "receipt_details_invoice");
+
+    // Paying answers with a banner and a re-read of the receipt.
+    ctx.client->script("GET", OrderReceiptContext::tenantPath("/stores/store-1/receipts/receipt-1"), 200,
+                       QByteArray::fromStdString(receiptContextJson().dump()));
+    QTest::mouseClick(view->invoiceActions().first()->payButton(), Qt::LeftButton);
+    ASSERT_TRUE(pumpUntil([&] { return paid && GlobalBanner::current() != nullptr; }));
+    ASSERT_TRUE(pumpUntil([&] {
+        return ctx.pathsOf("GET").contains(OrderReceiptContext::tenantPath("/stores/store-1/receipts/receipt-1"));
+    }));
+    pumpEvents(20);
+    tap(Qt::Key_Escape);
+    ASSERT_TRUE(pumpUntil([&] { return closed.done; }));
+    ASSERT_TRUE(closed.result.has_value());
+    EXPECT_TRUE(closed.result->wasUpdated) << "the payment changed the receipt";
+}
+
+TEST_F(ReceiptDetailsViewTest, ReadOnlyShowsTheSameWithoutChanges)
+{
+    ctx.client->script("GET", tasksPath, 200, fixtureAnswer("payments", "receipt_tasks.json"));
+    setInvoicePaymentOpener([](QWidget*, Order, Settlement) -> QCoro::Task<bool> { co_return true; });
+    Closed closed;
+    auto* view = openDetails(invoiceReceipt(), true, closed);
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->invoiceActions().size(), 1);
+    OrderInvoiceActionsWidget* actions = view->invoiceActions().first();
+    EXPECT_EQ(actions->payButton(), nullptr);
+    EXPECT_EQ(actions->manualPaymentButton(), nullptr);
+    EXPECT_NE(actions->paymentsButton(), nullptr) << "the list stays";
+    EXPECT_EQ(view->tasksSection()->retryButton(), nullptr);
+    EXPECT_NE(view->printButton(), nullptr);
+    screenshot(&window, "receipt_details_read_only");
+    tap(Qt::Key_Escape);
+    ASSERT_TRUE(pumpUntil([&] { return closed.done; }));
+    EXPECT_FALSE(closed.result->wasUpdated);
+}
+
+} // namespace

@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QJsonArray>
+#include <QTest>
+
+#include "core/keyboard/key_router.h"
+#include "core/state/spawn.h"
+#include "features/orders/receipts/order_receipts_dialogs.h"
+#include "features/orders/sections/receipt_tasks_section.h"
+#include "support/keys.h"
+#include "support/order_receipt_context.h"
+#include "support/pump.h"
+#include "support/screenshot.h"
+#include "widgets/banner.h"
+#include "widgets/buttons.h"
+#include "widgets/dialog_host.h"
+#include "widgets/list/list_item.h"
+
+using namespace tallyra;
+using namespace tallyra::test;
+
+namespace {
+
+QByteArray receiptsPageOf(const QList<api::Json>& receipts)
+{
+    api::Json items = api::Json::array();
+    for (const api::Json& r : receipts)
+        items.push_back(r);
+    return QByteArray::fromStdString(
+        api::Json{{"items", items}, {"paging", {{"pageNumber", 1}, {"pageSize", 30}, {"totalCount", receipts.size()}}}}
+            .dump());
+}
+
+api::Json failedReceiptJson()
+{
+    return receiptContextJson([](api::Json& r) {
+        r["orderReceiptUid"] = "receipt-2";
+        r["voucherNumber"] = "20002";
+        r["storeUid"] = "store-2";
+        r["storeName"] = "Bryggen";
+        r["orderReceiptState"] = "FAILED";
+        r["tasks"] = {{{"taskType", "PRINT_RECEIPT"}, {"status", "FAILED"}},
+                      {{"taskType", "FISCAL_SIGN_RECEIPT"}, {"status", "COMPLETE"}}};
+    });
+}
+
+api::Json completeReceiptJson()
+{
+    return receiptContextJson([](api::Json& r) {
+        r["orderReceiptState"] = "COMPLETE";
+        r["tasks"] = {{{"taskType", "FISCAL_SIGN_RECEIPT"}, {"status", "COMPLETE"}}};
+    });
+}
+
+class OrderReceiptsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        KeyRouter::instance().install();
+        window.resize(1280, 720);
+        showActive(&window);
+        GlobalBanner::init(&window);
+    }
+    void TearDown() override
+    {
+        DialogHost::of(&window)->closeAll();
+        pumpEvents(20);
+        GlobalBanner::reset();
+    }
+    OrderReceiptsView* openReceipts()
+    {
+        spawn(OrderReceiptsView::open(&window, receiptContextOrder(), ReceiptRepository(ctx.api()),
+                                      PrinterRepository(ctx.api())),
+              QStringLiteral("test"));
+        pumpUntil([&] {
+            auto* v = window.findChild<OrderReceiptsView*>();
+            return v && !v->rows().isEmpty();
+        });
+        pumpEvents(20);
+        return window.findChild<OrderReceiptsView*>();
+    }
+
+    OrderReceiptContext ctx;
+    QWidget window;
+    const QString searchPath = OrderReceiptContext::tenantPath("/receipts/search");
+};
+
+TEST_F(OrderReceiptsTest, TheReceiptsOfAllStoresWithTheirActions)
+{
+    ctx.client->script("POST", searchPath, 200, receiptsPageOf({completeReceiptJson(), failedReceiptJson()}));
+    auto* view = openReceipts();
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->rows().size(), 2);
+    EXPECT_EQ(ctx.lastBody().value("orderNumber").toString(), "1001");
+    EXPECT_TRUE(ctx.lastBody().value("storeUids").toArray().isEmpty()) << "every store of the tenant";
+    EXPECT_TRUE(ctx.lastBody().value("voucherNumbers").toArray().isEmpty())
+        << QJsonDocument(ctx.lastBody()).toJson().toStdString();
+    EXPECT_TRUE(view->rows().at(0)->hasFocus() || view->rows().at(0)->isAncestorOf(QApplication::focusWidget()));
+    EXPECT_EQ(view->rows().at(0)->findChildren<GlobalListItemActionWidget*>().size(), 1);
+    EXPECT_EQ(view->rows().at(1)->findChildren<GlobalListItemActionWidget*>().size(), 2) << "failed tasks";
+    EXPECT_EQ(window.findChild<QWidget*>("orderReceiptsHeader")->findChildren<GlobalListItemActionWidget*>().size(), 2)
+        << "the header keeps the room of two actions";
+    screenshot(&window, "order_receipts");
+
+    // Printing on the one receipt printer.
+    ctx.client->script("POST", OrderReceiptContext::tenantPath("/stores/store-2/receipts/receipt-2/print"), 200, "{}");
+    auto actions = view->rows().at(1)->findChildren<GlobalListItemActionWidget*>();
+    for (auto* a : actions)
+        if (a->isPrimary())
+            QTest::mouseClick(a->button(), Qt::LeftButton);
+    ASSERT_TRUE(pumpUntil([&] { return ctx.pathsOf("POST").size() == 2; }));
+    EXPECT_EQ(ctx.pathsOf("POST").last(), OrderReceiptContext::tenantPath("/stores/store-2/receipts/receipt-2/print"));
+    ASSERT_TRUE(pumpUntil([&] { return GlobalBanner::current() != nullptr; }));
+}
+
+TEST_F(OrderReceiptsTest, NoReceiptPrinterDisablesThePrintOfEveryRow)
+{
+    DeviceInfo info = ctx.deviceInfo();
+    info.printers = {};
+    ctx.setDevice(info);
+    ctx.client->script("POST", searchPath, 200, receiptsPageOf({completeReceiptJson(), failedReceiptJson()}));
+    auto* view = openReceipts();
+    ASSERT_NE(view, nullptr);
+    for (auto* row : view->rows())
+        for (auto* a : row->findChildren<GlobalListItemActionWidget*>())
+            if (a->isPrimary())
+                EXPECT_FALSE(a->button()->isEnabled());
+}
+
+TEST_F(OrderReceiptsTest, ARetryThatCompletesClosesBothDialogs)
+{
+    ctx.client->script("POST", searchPath, 200, receiptsPageOf({failedReceiptJson()}));
+    auto* view = openReceipts();
+    ASSERT_NE(view, nullptr);
+    GlobalButton* showErrors = nullptr;
+    for (auto* a : view->rows().at(0)->findChildren<GlobalListItemActionWidget*>())
+        if (a->button()->objectName() == "receiptShowErrors")
+            showErrors = a->button();
+    ASSERT_NE(showErrors, nullptr);
+    pumpEvents(200);
+    showErrors->click();
+    ASSERT_TRUE(pumpUntil([&] { return window.findChild<OrderReceiptTasksView*>() != nullptr; }))
+        << showErrors->isVisible() << showErrors->isEnabled() << showErrors->text().toStdString();
+    auto* tasks = window.findChild<OrderReceiptTasksView*>();
+    EXPECT_EQ(tasks->taskRowCount(), 2);
+    pumpEvents(20);
+    screenshot(&window, "order_receipt_tasks");
+
+    // Still failing: the tasks stay open with the re-read tasks.
+    const QString tasksPath = OrderReceiptContext::tenantPath("/stores/store-2/receipts/receipt-2/tasks");
+    const QString receiptPath = OrderReceiptContext::tenantPath("/stores/store-2/receipts/receipt-2");
+    ctx.client->script("POST", tasksPath, 200, R"({"items":[]})");
+    ctx.client->script("GET", receiptPath, 200, QByteArray::fromStdString(failedReceiptJson().dump()));
+    QTest::mouseClick(tasks->retryButton(), Qt::LeftButton);
+    pumpEvents(30);
+    ASSERT_NE(window.findChild<OrderReceiptTasksView*>(), nullptr);
+
+    api::Json complete = failedReceiptJson();
+    complete["orderReceiptState"] = "COMPLETE";
+    complete["tasks"] = {{{"taskType", "PRINT_RECEIPT"}, {"status", "COMPLETE"}}};
+    ctx.client->script("POST", tasksPath, 200, R"({"items":[]})");
+    ctx.client->script("GET", receiptPath, 200, QByteArray::fromStdString(complete.dump()));
+    QTest::mouseClick(tasks->retryButton(), Qt::LeftButton);
+    EXPECT_TRUE(pumpUntil([&] { return DialogHost::of(&window)->top() == nullptr; }))
+        << "both dialogs closed; posts " << ctx.pathsOf("POST").join(",").toStdString() << " unused "
+        << ctx.client->unusedScripts() << " tasks open " << (window.findChild<OrderReceiptTasksView*>() != nullptr);
+}
+
+} // namespace
