@@ -85,6 +85,7 @@ public:
         info.storeInfo.storeUid = kReceiptDeviceStore;
         info.storeInfo.name = QStringLiteral("Storgata");
         info.printers = std::move(printers);
+        info.currencyDenominations = {{QStringLiteral("NOK"), 100000, {}}};
         setDevice(info);
     }
     ~OrderReceiptContext() { Clock::setInstance(nullptr); }

@@ -96,7 +96,8 @@ RegisterPaymentView::RegisterPaymentView(std::shared_ptr<RegisterPaymentCubit> c
     orderRow->setContentsMargins(0, 0, 0, 0);
     orderRow->setSpacing(4);
     orderRow->addWidget(paymentsPlain(s.order.orderNumber));
-    orderRow->addWidget(paymentsPlain(QStringLiteral("(") + s.order.voucherNumber + QStringLiteral(")"), true));
+    if (!s.order.voucherNumber.isEmpty())
+        orderRow->addWidget(paymentsPlain(QStringLiteral("(") + s.order.voucherNumber + QStringLiteral(")"), true));
     orderRow->addStretch(1);
     auto* outstanding = paymentsPlain(Price::fromInt(s.settlement.balanceAmount()).displayable());
     QPalette red = outstanding->palette();
@@ -125,7 +126,8 @@ RegisterPaymentView::RegisterPaymentView(std::shared_ptr<RegisterPaymentCubit> c
     std::weak_ptr<RegisterPaymentCubit> weak = m_cubit;
     GlobalAmountTextFieldOptions amount;
     amount.autofocus = true;
-    amount.label = l.amount() + QStringLiteral(" (") + paymentsCurrency() + QStringLiteral(")");
+    const QString currency = paymentsCurrency();
+    amount.label = currency.isEmpty() ? l.amount() : l.amount() + QStringLiteral(" (") + currency + QStringLiteral(")");
     amount.initialText = s.amount > 0 ? Price::fromInt(s.amount).displayableRaw() : QString();
     amount.textAlign = Qt::AlignCenter;
     amount.allowZero = false;

@@ -67,7 +67,8 @@ QWidget* ReceiptDetailsView::buildHeader(const ReceiptResponse& receipt)
     row->addWidget(styledLabel(l.receipt(), [](const TextTheme& t, const ColorTheme&) { return t.titleLarge; }));
     RichTextBuilder number;
     number.style = ThemeManager::instance().theme().textTheme.titleLarge;
-    number.parts = {SimpleRichTextX::semiBoldCopyable(receipt.voucherNumber, l.copiedFeedbackText(l.receiptDetailsReceiptNumber()))};
+    number.parts = {SimpleRichTextX::semiBoldCopyable(receipt.voucherNumber,
+                                                      l.copiedFeedbackText(l.receiptDetailsReceiptNumber()))};
     number.widthBasis = TextWidthBasis::longestLine;
     auto* numberView = number.build();
     numberView->setObjectName(QStringLiteral("receiptDetailsNumber"));
@@ -75,8 +76,8 @@ QWidget* ReceiptDetailsView::buildHeader(const ReceiptResponse& receipt)
     GlobalChipOptions chip;
     const ColorTheme& palette = ThemeManager::instance().palette();
     const bool complete = receipt.settleState == ReceiptStateENUM::complete;
-    chip.backgroundColor = complete ? palette.success : palette.tableRowBackground;
-    chip.textColor = complete ? palette.successForeground : palette.textHigh;
+    chip.backgroundColor = complete ? palette.successBackground() : palette.tableRowBackground;
+    chip.textColor = complete ? palette.success : palette.textHigh;
     auto* state = new GlobalChipWidget(chip, label(receipt.settleState));
     state->setObjectName(QStringLiteral("receiptDetailsState"));
     row->addWidget(state);
@@ -104,6 +105,7 @@ ReceiptDetailsView::ReceiptDetailsView(ReceiptDetailsDialogArgs args, std::share
 
     m_leftHolder = new QWidget;
     auto* leftColumn = new QVBoxLayout(m_leftHolder);
+    leftColumn->setSizeConstraint(QLayout::SetMinimumSize);
     leftColumn->setContentsMargins(0, 0, 0, 0);
     std::weak_ptr<ReceiptDetailsCubit> weak = m_cubit;
     auto* hold = new GlobalHoldShortcut(
@@ -255,6 +257,8 @@ void ReceiptDetailsView::rebuildLeft()
     auto* left = new QWidget;
     left->setObjectName(QStringLiteral("receiptDetailsLeft"));
     auto* column = new QVBoxLayout(left);
+    // Never squeezed below what the sections need: the column scrolls instead.
+    column->setSizeConstraint(QLayout::SetMinimumSize);
     column->setContentsMargins(0, 0, 8, 0);
     column->setSpacing(20);
     std::weak_ptr<ReceiptDetailsCubit> weak = m_cubit;
@@ -384,6 +388,7 @@ QCoro::Task<std::optional<ReceiptDetailsDialogResult>> ReceiptDetailsView::open(
     GlobalDialogOptions frame;
     frame.header = buildHeader(receipt);
     frame.fullWidth = true;
+    frame.fullHeight = true;
     std::weak_ptr<ReceiptDetailsCubit> weak = cubit;
     frame.onClose = [holder, weak, result] {
         if (!*holder)

@@ -6,7 +6,6 @@
 
 #include "app/device/device_manager.h"
 #include "core/money/price.h"
-#include "tallyra_api/api_helper.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "data/models/device_info.h"
@@ -14,6 +13,7 @@
 #include "features/printer/printer_choice.h"
 #include "l10n/app_localizations.h"
 #include "l10n/l10n.h"
+#include "tallyra_api/api_helper.h"
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
 #include "widgets/dialog_host.h"
@@ -256,6 +256,13 @@ void OrderReceiptsView::render()
         header->setObjectName(QStringLiteral("orderReceiptsHeader"));
         header->setFocusPolicy(Qt::NoFocus);
         header->setEnabled(false);
+        // The header only keeps the room of the actions.
+        for (auto* action : header->findChildren<GlobalListItemActionWidget*>()) {
+            QSizePolicy keep = action->sizePolicy();
+            keep.setRetainSizeWhenHidden(true);
+            action->setSizePolicy(keep);
+            action->hide();
+        }
         column->addWidget(header);
         auto* list = new QWidget;
         auto* rows = new QVBoxLayout(list);

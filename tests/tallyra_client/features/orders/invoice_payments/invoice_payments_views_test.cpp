@@ -69,13 +69,14 @@ protected:
 
     OrderReceiptContext ctx;
     QWidget window;
+    // Outlives the dialog that TearDown closes.
+    Registered out;
     const QString paymentsPath =
         OrderReceiptContext::tenantPath("/stores/store-1/orders/order-1/settlements/settlement-inv/payments");
 };
 
 TEST_F(InvoicePaymentsViewsTest, RegisteringAPaymentWithTheKeyboard)
 {
-    Registered out;
     auto* view = openRegister(paymentsViewsInvoice(200000, 50000), out);
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->amountField()->text(), "1 500");
@@ -97,7 +98,6 @@ TEST_F(InvoicePaymentsViewsTest, RegisteringAPaymentWithTheKeyboard)
 
 TEST_F(InvoicePaymentsViewsTest, APaidInvoiceStartsAtZeroWithRegisterDisabled)
 {
-    Registered out;
     auto* view = openRegister(paymentsViewsInvoice(200000, 200000), out);
     ASSERT_NE(view, nullptr);
     EXPECT_FALSE(view->registerButton()->isEnabled());
@@ -112,7 +112,6 @@ TEST_F(InvoicePaymentsViewsTest, APaidInvoiceStartsAtZeroWithRegisterDisabled)
 
 TEST_F(InvoicePaymentsViewsTest, AFailedRegistrationKeepsTheDialog)
 {
-    Registered out;
     auto* view = openRegister(paymentsViewsInvoice(200000, 0), out);
     ctx.client->script("POST", paymentsPath, 422, R"({"code":"ErrAmount","message":"The amount is too high"})");
     view->submit();

@@ -79,6 +79,8 @@ protected:
 
     OrderReceiptContext ctx;
     QWidget window;
+    // Outlives the dialog that TearDown closes.
+    Closed closed;
     const QString tasksPath = OrderReceiptContext::tenantPath("/stores/store-1/receipts/receipt-1/tasks");
 };
 
@@ -90,7 +92,6 @@ TEST_F(ReceiptDetailsViewTest, AnInvoiceReceiptOffersItsActions)
         paid = true;
         co_return true;
     });
-    Closed closed;
     auto* view = openDetails(invoiceReceipt(), false, closed);
     ASSERT_NE(view, nullptr);
     ASSERT_EQ(view->invoiceActions().size(), 1);
@@ -122,7 +123,6 @@ TEST_F(ReceiptDetailsViewTest, ReadOnlyShowsTheSameWithoutChanges)
 {
     ctx.client->script("GET", tasksPath, 200, fixtureAnswer("payments", "receipt_tasks.json"));
     setInvoicePaymentOpener([](QWidget*, Order, Settlement) -> QCoro::Task<bool> { co_return true; });
-    Closed closed;
     auto* view = openDetails(invoiceReceipt(), true, closed);
     ASSERT_NE(view, nullptr);
     ASSERT_EQ(view->invoiceActions().size(), 1);
