@@ -54,6 +54,8 @@ void registerAllAreas(Operations& operations)
     // ----
     // ---- Receipt copies.
     registerReceiptCopiesArea(operations);
+    // ---- Sale customer.
+    registerSaleCustomerArea(operations);
     // ----
 }
 

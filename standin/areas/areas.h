@@ -65,6 +65,8 @@ void registerPaymentArea(Operations& operations);
 // ---- Receipt copies: receipt PDFs and e-mails, receipt tasks, EHF invoices, due dates and the
 // payments registered on an invoice
 void registerReceiptCopiesArea(Operations& operations);
+// ---- Sale customer: consents to a recurring payment on an order, a customer's ledger account
+void registerSaleCustomerArea(Operations& operations);
 // ----
 
 // Every area above.

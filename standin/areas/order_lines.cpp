@@ -7,6 +7,7 @@
 #include "standin/areas/areas.h"
 #include "standin/areas/order_details.h"
 #include "standin/areas/orders.h"
+#include "standin/areas/sale_customer.h"
 #include "standin/areas/sale_discounts.h"
 #include "standin/call.h"
 #include "standin/demo_catalogue.h"
@@ -279,6 +280,11 @@ Answer createOrderItem(Call& call)
         item.returnReference = lineText(body, "returnReference");
     item.allowDelivery = api::AllowDeliveryENUM::yes;
     item.properties = linePropertiesOf(body);
+    // ---- Sale customer: a product sold with a recurring payment asks the customer's consent
+    for (const auto& p : sale_customer_figures::newLineProperties(call.store, productUid))
+        if (std::none_of(item.properties.begin(), item.properties.end(), [&](const auto& q) { return q.key == p.key; }))
+            item.properties.append(p);
+    // ----
     qint64 sortOrder = 0;
     for (const OrderItemResponseSchema& i : order.items)
         sortOrder = std::max(sortOrder, i.sortOrder);

@@ -286,7 +286,7 @@ TEST_F(StandinOrders, ReceiptSearchPagesWithTheTotalCount)
 TEST_F(StandinOrders, HandlingsOnTheOrder)
 {
     const QJsonArray handlings = fits(call("GET", "/handlings"), "HandlingListResponse").value("items").toArray();
-    ASSERT_EQ(handlings.size(), 2);
+    ASSERT_EQ(handlings.size(), 3);
     const QString assembly = handlings[0].toObject().value("handlingUid").toString();
     const QString uid = create();
     const QString path = "/orders/" + uid + "/handlings";

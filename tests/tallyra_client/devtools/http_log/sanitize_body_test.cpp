@@ -174,6 +174,8 @@ TEST(SanitizeBody, StoredSecretValueByRecordShape)
          R"({"key":"TALLYRAGIFTCARD_NUMBER","value":"******"})"},
         {"PayEx gift card number of an order line", R"({"key":"PAYEX_GIFTCARD_NUMBER","value":"9578000012"})",
          R"({"key":"PAYEX_GIFTCARD_NUMBER","value":"******"})"},
+        {"activation code of a digital product", R"({"key":"DIGITAL_ACTIVATION_CODE","value":"AB12-CD34"})",
+         R"({"key":"DIGITAL_ACTIVATION_CODE","value":"******"})"},
         {"another line property", R"({"key":"ORDERITEM_REFERENCE","value":"R-1"})",
          R"({"key":"ORDERITEM_REFERENCE","value":"R-1"})"},
     };
