@@ -1,0 +1,210 @@
+#include "features/sale/consent/customer_consent_dialog.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QVBoxLayout>
+
+#include "core/state/spawn.h"
+#include "core/theme/app_theme.h"
+#include "l10n/app_localizations.h"
+#include "tallyra_api/api_helper.h"
+#include "widgets/buttons.h"
+#include "widgets/dialog_host.h"
+#include "widgets/error_view.h"
+#include "widgets/global_dialog.h"
+#include "widgets/styled_text.h"
+#include "widgets/working_indicator.h"
+
+namespace tallyra {
+
+namespace {
+
+// The box that tells the time ran out: the surface colour with a rounded edge.
+class ConsentTimeoutBox : public QFrame {
+public:
+    using QFrame::QFrame;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const ColorTheme& c = ThemeManager::instance().palette();
+        p.setPen(c.outlineLight);
+        p.setBrush(c.infoBackground);
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+    }
+};
+
+// One line of the order that waits for a consent: quantity, name and SKU.
+QWidget* consentLineRow(const OrderItem& item)
+{
+    auto* row = new QWidget;
+    row->setObjectName(QStringLiteral("customerConsentLine"));
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 6, 0, 6);
+    layout->setSpacing(12);
+    auto* quantity =
+        plainLabel(api::formatDisplayNumber(item.quantityOrderedDisplayableDecimal()) + QStringLiteral(" x"));
+    quantity->setTextFormat(Qt::PlainText);
+    layout->addWidget(quantity);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    auto* name = styledLabel(
+        item.name, [](const TextTheme& t, const ColorTheme&) { return t.titleSmall; }, true);
+    name->setTextFormat(Qt::PlainText);
+    texts->addWidget(name);
+    auto* sku = styledLabel(
+        item.sku, [](const TextTheme& t, const ColorTheme& c) { return t.bodySmall.withColor(c.textMedium); });
+    sku->setTextFormat(Qt::PlainText);
+    texts->addWidget(sku);
+    layout->addLayout(texts, 1);
+    return row;
+}
+
+struct ConsentDialogParts : std::enable_shared_from_this<ConsentDialogParts> {
+    Order order;
+    std::shared_ptr<CustomerConsentCubit> cubit;
+    QPointer<GlobalDialog> dialog;
+    QWidget* waiting = nullptr;
+    QWidget* timeout = nullptr;
+    GlobalButton* retry = nullptr;
+    QVBoxLayout* consentsSlot = nullptr;
+    QPointer<QWidget> consents;
+    std::optional<CustomerConsentState> shown;
+    bool accepted = false;
+
+    void render();
+    void startAgain() { spawn(cubit->onInit(), QStringLiteral("CustomerConsent.retry")); }
+};
+
+void ConsentDialogParts::render()
+{
+    const CustomerConsentState s = cubit->state();
+    timeout->setVisible(s.pollingTimedOut);
+    waiting->setVisible(!s.pollingTimedOut);
+    if (!shown || shown->consents != s.consents) {
+        if (consents) {
+            consents->hide();
+            consents->deleteLater();
+        }
+        QWidget* view = nullptr;
+        if (s.consents.isError()) {
+            std::weak_ptr<ConsentDialogParts> weak = weak_from_this();
+            view = GlobalErrorWidget::retry(
+                [weak] {
+                    if (auto p = weak.lock())
+                        p->startAgain();
+                },
+                AppLocalizations::current().somethingWentWrong(), true, s.consents.error.value_or(QString()));
+            view->setObjectName(QStringLiteral("customerConsentError"));
+        } else if (s.consents.isComplete()) {
+            view = new QWidget;
+            view->setObjectName(QStringLiteral("customerConsentLines"));
+            auto* lines = new QVBoxLayout(view);
+            lines->setContentsMargins(0, 0, 0, 0);
+            lines->setSpacing(0);
+            for (const OrderConsent& c : s.consents.data->items)
+                for (const OrderItem& item : order.items)
+                    if (item.orderItemUid == c.orderItemUid && item.quantityOrdered > 0)
+                        lines->addWidget(consentLineRow(item));
+        }
+        consents = view;
+        if (view)
+            consentsSlot->addWidget(view);
+    }
+    const bool timedOutNow = s.pollingTimedOut && !(shown && shown->pollingTimedOut);
+    shown = s;
+    if (s.consents.isComplete() && s.consents.data->allConsentsAccepted()) {
+        accepted = true;
+        if (dialog)
+            dialog->pop();
+        return;
+    }
+    if (timedOutNow)
+        retry->setFocus(Qt::OtherFocusReason);
+}
+
+} // namespace
+
+QCoro::Task<bool> CustomerConsentDialog::open(QWidget* context, Order order, CustomerConsentBackend backend,
+                                              QString tenantUid)
+{
+    const AppLocalizations& l = AppLocalizations::current();
+    auto parts = std::make_shared<ConsentDialogParts>();
+    parts->order = order;
+    std::weak_ptr<ConsentDialogParts> weak = parts;
+
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("customerConsentContent"));
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+    auto* kind = styledLabel(
+        l.customerConsentDialogRecurringPaymentDescription(),
+        [](const TextTheme& t, const ColorTheme&) { return t.titleMedium; }, true);
+    kind->setAlignment(Qt::AlignCenter);
+    column->addWidget(kind);
+
+    auto* timeout = new ConsentTimeoutBox;
+    timeout->setObjectName(QStringLiteral("customerConsentTimeout"));
+    auto* timeoutColumn = new QVBoxLayout(timeout);
+    timeoutColumn->setContentsMargins(16, 16, 16, 16);
+    timeoutColumn->setSpacing(12);
+    auto* timeoutText = plainLabel(l.customerConsentDialogTimeoutText(), true);
+    timeoutText->setAlignment(Qt::AlignCenter);
+    timeoutColumn->addWidget(timeoutText);
+    ButtonOptions retryOptions;
+    retryOptions.fixedWidth = 280;
+    parts->retry = new GlobalButton(
+        GlobalButtonKind::primary, l.retry(),
+        [weak] {
+            if (auto p = weak.lock())
+                p->startAgain();
+        },
+        retryOptions);
+    parts->retry->setObjectName(QStringLiteral("customerConsentRetry"));
+    timeoutColumn->addWidget(parts->retry, 0, Qt::AlignHCenter);
+    parts->timeout = timeout;
+    column->addWidget(timeout);
+
+    auto* waiting = new QWidget;
+    waiting->setObjectName(QStringLiteral("customerConsentWaiting"));
+    auto* waitingColumn = new QVBoxLayout(waiting);
+    waitingColumn->setContentsMargins(0, 0, 0, 0);
+    waitingColumn->setSpacing(12);
+    auto* waitingText = plainLabel(l.customerConsentDialogWaitingForCustomerText());
+    waitingText->setAlignment(Qt::AlignCenter);
+    waitingColumn->addWidget(waitingText);
+    waitingColumn->addWidget(new GlobalWorkingIndicatorWidget(50), 0, Qt::AlignHCenter);
+    parts->waiting = waiting;
+    column->addWidget(waiting);
+
+    parts->consentsSlot = new QVBoxLayout;
+    column->addLayout(parts->consentsSlot);
+    column->addStretch(1);
+
+    GlobalDialogOptions frame;
+    frame.dialogTitle = QString();
+    frame.width = 600;
+    frame.contentPadding = QMargins(20, 20, 20, 20);
+    auto* dialog = new GlobalDialog(frame, content);
+    dialog->setObjectName(QStringLiteral("customerConsentDialog"));
+    parts->dialog = dialog;
+    parts->cubit = CustomerConsentCubit::create(std::move(backend), order.orderUid, order.storeUid, tenantUid);
+    QObject::connect(parts->cubit.get(), &CubitBase::changed, dialog, [weak] {
+        if (auto p = weak.lock())
+            p->render();
+    });
+    parts->render();
+    DialogLayer* layer = dialog->makeLayer(false);
+    auto showing = openLayer(context, layer);
+    co_await std::move(showing);
+    parts->cubit->close();
+    co_return parts->accepted;
+}
+
+} // namespace tallyra
