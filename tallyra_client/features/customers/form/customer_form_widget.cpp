@@ -21,6 +21,7 @@
 #include "data/models/device_info.h"
 #include "data/models/tallyra_user.h"
 #include "features/customers/edit/customer_edit_cubit.h"
+#include "features/customers/form/customer_consent_form_widget.h"
 #include "features/customers/form/customer_form_parts.h"
 #include "features/customers/form/existing_customers_dialog.h"
 #include "features/customers/form_field_helpers.h"
@@ -475,11 +476,8 @@ QWidget* CustomerFormWidget::buildFields()
         [cubit](const QList<CustomerGroup>& groups) { cubit->onCustomerGroupsChanged(groups); }));
     auto* lower = new QHBoxLayout;
     lower->setSpacing(16);
-    // The consent answers' place; the consent section fills it.
-    auto* consents = new QWidget;
-    consents->setObjectName(QStringLiteral("customerConsentsPlace"));
-    consents->hide();
-    lower->addWidget(consents);
+    // The consent answers given on this device.
+    lower->addWidget(new CustomerConsentFormWidget(cubit, customerConsentSource(info)));
     if (f.isNew()) {
         WelcomeNotificationsParts welcome = welcomeNotifications(
             f.sendWelcomeEmail, s.hasDefinedEmailTemplate(), info.tenantHasSMSExtension(), f.sendWelcomeSms,

@@ -1,0 +1,432 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include "core/keyboard/key_router.h"
+#include "core/time/clock.h"
+#include "features/customers/customer_feature_context.h"
+#include "features/dropdowns/record_dropdowns.h"
+#include "features/sale/activation_code/digital_product_activation_code_dialog.h"
+#include "features/sale/consent/customer_consent_dialog.h"
+#include "features/sale/email/order_send_to_email_dialog.h"
+#include "features/sale/offer/offer_dialogs.h"
+#include "features/sale/order_customer/order_customer_dialog.h"
+#include "features/sale/order_handling/add_order_handling_dialog.h"
+#include "features/sale/sale_cubit/sale_cubit.h"
+#include "sale_customer_fakes.h"
+#include "support/keys.h"
+#include "support/pump.h"
+#include "support/qstring_printer.h"
+#include "support/run_task.h"
+#include "support/screenshot.h"
+#include "widgets/banner.h"
+#include "widgets/buttons.h"
+#include "widgets/choice_controls.h"
+#include "widgets/date_field.h"
+#include "widgets/dialog_host.h"
+#include "widgets/dropdown_button.h"
+#include "widgets/text_field.h"
+
+namespace tallyra::test {
+namespace {
+
+class SaleCustomerDialogs : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        KeyRouter::instance().install();
+        window.resize(1280, 720);
+        (new QVBoxLayout(&window))->addStretch();
+        showActive(&window);
+        GlobalBanner::init(&window);
+    }
+    void TearDown() override
+    {
+        DialogHost::of(&window)->closeAll();
+        pumpEvents(20);
+        GlobalBanner::reset();
+        sale->close();
+    }
+    DialogLayer* top() { return DialogHost::of(&window)->top(); }
+    template <class T>
+    T* find(const char* name)
+    {
+        return top() ? top()->findChild<T*>(QString::fromLatin1(name)) : nullptr;
+    }
+    QWidget* focus() { return QApplication::focusWidget(); }
+    bool focusInside(QWidget* w)
+    {
+        for (QWidget* f = focus(); f; f = f->parentWidget())
+            if (f == w)
+                return true;
+        return false;
+    }
+    // Opens order "a1" with the customer on it.
+    void openSale(const Customer& customer, QList<OrderItem> items = {})
+    {
+        fake->customers.insert(customer.customerUid, customer);
+        Order o = saleOrder(QStringLiteral("a1"), std::move(items));
+        o.customerUid = customer.customerUid;
+        o.customerAddress.companyName = customer.companyName;
+        o.customerAddress.firstname = customer.firstname;
+        o.customerAddress.lastname = customer.lastname;
+        o.customerAddress.address = customer.address;
+        o.customerAddress.city = customer.city;
+        o.customerAddress.postalCode = customer.postalCode;
+        o.customerAddress.countryCode = customer.countryCode;
+        fake->orders.insert(o.orderUid, o);
+        runTask(sale->onOpenOrder(o.orderUid, QStringLiteral("store-t")));
+        fake->calls.clear();
+        fake->writes.clear();
+    }
+
+    QWidget window;
+    std::shared_ptr<FakeSaleBackend> fake = std::make_shared<FakeSaleBackend>();
+    std::shared_ptr<SaleCubit> sale = SaleCubit::create(fake->backend());
+};
+
+// ---- Consent
+
+TEST_F(SaleCustomerDialogs, ConsentWaitsThenOffersTryAgainWithTheFocus)
+{
+    ScopedVirtualClock clock;
+    auto consents = std::make_shared<SaleConsentFake>();
+    OrderItem plan = saleLine(QStringLiteral("line-0"));
+    plan.name = QStringLiteral("Verkstedavtale Pluss, månedlig");
+    plan.sku = QStringLiteral("SALE-VERKSTED-MND");
+    Order order = saleOrder(QStringLiteral("o1"), {plan});
+    auto dialog = CustomerConsentDialog::open(&window, order, consents->backend(), QStringLiteral("tenant-t"));
+    pumpEvents(30);
+    ASSERT_NE(find<QWidget>("customerConsentDialog"), nullptr);
+    EXPECT_TRUE(find<QWidget>("customerConsentWaiting")->isVisible());
+    EXPECT_FALSE(find<QWidget>("customerConsentTimeout")->isVisible());
+    ASSERT_NE(find<QWidget>("customerConsentLine"), nullptr) << "the line waiting for consent";
+    screenshot(top(), QStringLiteral("sale_consent_waiting"));
+    for (int i = 0; i < CustomerConsentCubit::kMaxPolls; ++i) {
+        clock->advance(CustomerConsentCubit::kPollIntervalMs);
+        pumpEvents(2);
+    }
+    pumpEvents(20);
+    EXPECT_TRUE(find<QWidget>("customerConsentTimeout")->isVisible());
+    EXPECT_FALSE(find<QWidget>("customerConsentWaiting")->isVisible());
+    EXPECT_EQ(focus(), find<QWidget>("customerConsentRetry"));
+    screenshot(top(), QStringLiteral("sale_consent_timed_out"));
+    // Enter on the focused "Try again" asks again.
+    tap(Qt::Key_Return);
+    pumpEvents(20);
+    EXPECT_EQ(consents->asks, 2);
+    EXPECT_TRUE(find<QWidget>("customerConsentWaiting")->isVisible());
+    // Acceptance closes with true.
+    consents->statuses = {OrderConsentResponseTypeENUM::accept};
+    clock->advance(CustomerConsentCubit::kPollIntervalMs);
+    pumpEvents(30);
+    ASSERT_TRUE(dialog.isReady());
+    EXPECT_TRUE(runTask(std::move(dialog)));
+    EXPECT_EQ(clock->pendingTimers(), 0) << "the holder's timer went with the dialog";
+}
+
+TEST_F(SaleCustomerDialogs, ConsentEscapeClosesWithoutConsentAndStopsPolling)
+{
+    ScopedVirtualClock clock;
+    auto consents = std::make_shared<SaleConsentFake>();
+    consents->askFails = true;
+    auto dialog = CustomerConsentDialog::open(&window, saleOrder(QStringLiteral("o1")), consents->backend(),
+                                              QStringLiteral("tenant-t"));
+    pumpEvents(30);
+    ASSERT_NE(find<QWidget>("customerConsentError"), nullptr);
+    screenshot(top(), QStringLiteral("sale_consent_error"));
+    tap(Qt::Key_Escape);
+    pumpEvents(30);
+    ASSERT_TRUE(dialog.isReady());
+    EXPECT_FALSE(runTask(std::move(dialog)));
+}
+
+// ---- Create offer, expiration date
+
+TEST_F(SaleCustomerDialogs, CreateOfferAsksForTheAddressOnlyWhileSendingAndTheSaleTakesTheOffer)
+{
+    openSale(saleCompanyCustomer(), {saleLine(QStringLiteral("helmet"))});
+    auto offers = std::make_shared<SaleOfferFake>();
+    offers->order = fake->orders.value(QStringLiteral("a1"));
+    offers->mailFails = true;
+    CreateOfferDialogArgs args{QStringLiteral("a1"), QStringLiteral("store-t"), QStringLiteral("tenant-t"),
+                               offers->backend(), sale};
+    auto dialog = createOfferDialog(&window, args);
+    pumpEvents(50);
+    auto* email = find<GlobalTextFieldWidget>("createOfferEmail");
+    ASSERT_NE(email, nullptr);
+    EXPECT_FALSE(email->isVisible());
+    EXPECT_TRUE(focusInside(find<QWidget>("createOfferDate")));
+    screenshot(top(), QStringLiteral("sale_create_offer"));
+    // Sending on: the empty address is refused.
+    QTest::mouseClick(find<GlobalCheckboxWidget>("createOfferSend"), Qt::LeftButton);
+    pumpEvents(20);
+    EXPECT_TRUE(email->isVisible());
+    EXPECT_TRUE(focusInside(email));
+    tap(Qt::Key_Return, Qt::ControlModifier);
+    pumpEvents(20);
+    EXPECT_TRUE(offers->updates.isEmpty());
+    EXPECT_EQ(email->validate(), QStringLiteral("The field is required."));
+    screenshot(top(), QStringLiteral("sale_create_offer_sending"));
+    // Sending off: the empty address is fine.
+    QTest::mouseClick(find<GlobalCheckboxWidget>("createOfferSend"), Qt::LeftButton);
+    pumpEvents(20);
+    EXPECT_FALSE(email->isVisible());
+    EXPECT_EQ(email->validate(), std::nullopt);
+    // On again with an address; the mail fails but the sale shows the offer.
+    QTest::mouseClick(find<GlobalCheckboxWidget>("createOfferSend"), Qt::LeftButton);
+    pumpEvents(20);
+    typeText(QStringLiteral("kari@example.no"));
+    tap(Qt::Key_Return, Qt::ControlModifier);
+    pumpEvents(50);
+    EXPECT_EQ(offers->updates.size(), 1);
+    EXPECT_EQ(offers->mails, QStringList{QStringLiteral("kari@example.no")});
+    ASSERT_NE(find<QWidget>("createOfferDialog"), nullptr) << "the dialog stays open on the mail error";
+    EXPECT_EQ(sale->state().order.data->orderType, OrderTypeENUM::offer);
+}
+
+TEST_F(SaleCustomerDialogs, ExpirationConfirmWaitsForADateWhileCtrlEnterStillSubmits)
+{
+    ScopedVirtualClock clock(QDateTime(QDate(2026, 3, 20), QTime(9, 0), Qt::UTC));
+    openSale(saleCompanyCustomer());
+    auto dialog = OfferChangeExpirationDateDialog::open(&window, sale);
+    pumpEvents(30);
+    auto* confirm = find<GlobalButton>("offerExpirationConfirm");
+    ASSERT_NE(confirm, nullptr);
+    EXPECT_FALSE(confirm->isEnabled()) << "an offer without a date starts at today, unchanged";
+    screenshot(top(), QStringLiteral("sale_offer_expiration"));
+    tap(Qt::Key_Return, Qt::ControlModifier);
+    pumpEvents(30);
+    ASSERT_FALSE(fake->writes.isEmpty()) << "Ctrl+Enter submits without a change";
+    EXPECT_EQ(fake->writes.last().type, OrderTypeENUM::offer);
+    // The completed update closed the dialog; open it again and type a date.
+    EXPECT_TRUE(dialog.isReady());
+    auto again = OfferChangeExpirationDateDialog::open(&window, sale);
+    pumpEvents(30);
+    confirm = find<GlobalButton>("offerExpirationConfirm");
+    ASSERT_NE(confirm, nullptr);
+    EXPECT_FALSE(confirm->isEnabled());
+    typeText(QStringLiteral("24042026"));
+    pumpEvents(20);
+    EXPECT_TRUE(confirm->isEnabled());
+    QTest::mouseClick(confirm, Qt::LeftButton);
+    pumpEvents(30);
+    ASSERT_TRUE(fake->writes.last().overrideValidUntil.has_value());
+    EXPECT_EQ(fake->writes.last().overrideValidUntil->toQDateTime().toLocalTime().date(), QDate(2026, 4, 24));
+    EXPECT_EQ(fake->writes.last().overrideValidUntil->toQDateTime().toLocalTime().time(), QTime(23, 59, 59));
+}
+
+// ---- Order handling
+
+Handling saleHandling(const QString& uid, const QString& name)
+{
+    Handling h;
+    h.handlingUid = uid;
+    h.name = name;
+    return h;
+}
+
+TEST_F(SaleCustomerDialogs, HandlingIsPreselectedAndSavingWaitsForTheList)
+{
+    fake->handlings = {saleHandling("h-pick", "Picking"), saleHandling("h-pack", "Packing")};
+    openSale(saleCompanyCustomer());
+    Order withHandling = fake->orders.value(QStringLiteral("a1"));
+    OrderHandling onOrder;
+    onOrder.orderHandlingUid = QStringLiteral("oh-1");
+    onOrder.handlingUid = QStringLiteral("h-pack");
+    withHandling.orderhandlings = {onOrder};
+    fake->orders.insert(withHandling.orderUid, withHandling);
+    runTask(sale->onRefreshOrder());
+    fake->hold(QStringLiteral("listHandlings"));
+    auto dialog = onOpenAddOrderHandlingDialog(&window, sale);
+    pumpEvents(30);
+    ASSERT_NE(find<QWidget>("orderHandlingLoading"), nullptr);
+    auto* save = find<GlobalButton>("orderHandlingSave");
+    EXPECT_FALSE(save->isEnabled()) << "no saving before the list is read";
+    tap(Qt::Key_Return, Qt::ControlModifier);
+    pumpEvents(20);
+    EXPECT_FALSE(fake->calls.join(',').contains("deleteOrderHandling"));
+    fake->release(QStringLiteral("listHandlings"));
+    pumpEvents(50);
+    auto* dropdown = find<GlobalDropDownButtonWidget<Handling>>("orderHandlingDropdown");
+    ASSERT_NE(dropdown, nullptr);
+    ASSERT_TRUE(dropdown->value().has_value());
+    EXPECT_EQ(dropdown->value()->name, QStringLiteral("Packing")) << "the order's handling is preselected";
+    EXPECT_TRUE(save->isEnabled());
+    screenshot(top(), QStringLiteral("sale_order_handling"));
+    tap(Qt::Key_Return, Qt::ControlModifier);
+    pumpEvents(50);
+    EXPECT_TRUE(fake->calls.contains(QStringLiteral("getOrder a1")));
+    EXPECT_FALSE(fake->calls.join(',').contains("createOrderHandling")) << "the order has it already";
+    EXPECT_TRUE(dialog.isReady()) << "closes on the completed save";
+}
+
+TEST_F(SaleCustomerDialogs, AFailedHandlingsReadShowsTheTextAndNeverSaves)
+{
+    fake->failing << QStringLiteral("listHandlings");
+    openSale(saleCompanyCustomer());
+    auto dialog = onOpenAddOrderHandlingDialog(&window, sale);
+    pumpEvents(50);
+    auto* error = find<QLabel>("orderHandlingError");
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->text(), QStringLiteral("refused: listHandlings"));
+    EXPECT_FALSE(find<GlobalButton>("orderHandlingSave")->isEnabled());
+    screenshot(top(), QStringLiteral("sale_order_handling_failed"));
+    tap(Qt::Key_Return, Qt::ControlModifier);
+    pumpEvents(20);
+    EXPECT_FALSE(fake->calls.join(',').contains("deleteOrderHandling"));
+    tap(Qt::Key_Escape);
+    pumpEvents(20);
+    EXPECT_TRUE(dialog.isReady());
+}
+
+// ---- Activation code, e-mail
+
+TEST_F(SaleCustomerDialogs, ActivationCodeIsRequiredAndReturnedAsTyped)
+{
+    OrderItem line = saleLine(QStringLiteral("digital"));
+    line.name = QStringLiteral("Zwift, 12 måneder");
+    line.sku = QStringLiteral("SALE-ZWIFT-12");
+    auto dialog = DigitalProductActivationCodeDialog::open(&window, line);
+    pumpEvents(30);
+    auto* field = find<GlobalTextFieldWidget>("activationCodeField");
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(focus(), field->editor());
+    typeText(QStringLiteral("   "));
+    tap(Qt::Key_Return);
+    pumpEvents(20);
+    EXPECT_FALSE(dialog.isReady()) << "blanks count as empty";
+    screenshot(top(), QStringLiteral("sale_activation_code_required"));
+    field->setText(QString());
+    typeText(QStringLiteral(" AB12-CD34"));
+    tap(Qt::Key_Return, Qt::ControlModifier);
+    pumpEvents(20);
+    ASSERT_TRUE(dialog.isReady());
+    EXPECT_EQ(runTask(std::move(dialog)), QStringLiteral(" AB12-CD34"));
+}
+
+TEST_F(SaleCustomerDialogs, SendToEmailStartsWithTheCustomersAddressAndSends)
+{
+    Customer c = saleCompanyCustomer();
+    c.email = QStringLiteral("post@nordmann.example");
+    openSale(c);
+    auto dialog = OrderSendToEmailDialog::open(&window, sale);
+    pumpEvents(30);
+    auto* field = find<GlobalTextFieldWidget>("sendToEmailField");
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->text(), QStringLiteral("post@nordmann.example"));
+    EXPECT_EQ(focus(), field->editor());
+    screenshot(top(), QStringLiteral("sale_send_to_email"));
+    fake->hold(QStringLiteral("sendOrderReceipt a1 post@nordmann.example"));
+    tap(Qt::Key_Return, Qt::ControlModifier);
+    pumpEvents(20);
+    tap(Qt::Key_Escape);
+    pumpEvents(20);
+    EXPECT_FALSE(dialog.isReady()) << "no closing while sending";
+    fake->release(QStringLiteral("sendOrderReceipt a1 post@nordmann.example"));
+    pumpEvents(50);
+    EXPECT_TRUE(dialog.isReady());
+}
+
+// ---- The order's customer
+
+CustomerFeatureContext saleCustomerFeature(std::shared_ptr<SaleCubit> sale)
+{
+    CustomerFeatureContext feature;
+    feature.dialogs.sale = std::move(sale);
+    return feature;
+}
+
+AccountingConfigRead saleLedger(const QString& number)
+{
+    return
+        [number](QString, QString, QString) -> QCoro::Task<AccountingConfigs> { co_return AccountingConfigs{number}; };
+}
+
+QStringList saleCustomerRowTexts(QWidget* dialog)
+{
+    QStringList out;
+    for (QLabel* l : dialog->findChildren<QLabel*>(QStringLiteral("orderCustomerValue")))
+        if (l->isVisible())
+            out << l->text();
+    return out;
+}
+
+TEST_F(SaleCustomerDialogs, CustomerRowsForPersonCompanyAndB2B)
+{
+    struct SaleRowsCase {
+        const char* name;
+        CustomerTypeENUM type;
+        bool contactSection;
+        QStringList leading;
+    };
+    const QList<SaleRowsCase> saleRowsCases = {
+        {"person", CustomerTypeENUM::person, false, {"Kari Nordmann", "15010"}},
+        {"company", CustomerTypeENUM::company, true, {"Kari Nordmann", "912345678", "15010"}},
+        {"b2b", CustomerTypeENUM::b2b, true, {"Kari Nordmann", "912345678", "kr 50 000,00", "kr 1 250,00", "15010"}},
+    };
+    for (const SaleRowsCase& c : saleRowsCases) {
+        SCOPED_TRACE(c.name);
+        Customer customer = saleCompanyCustomer();
+        customer.customerUid = QStringLiteral("cust-") + QString::fromLatin1(c.name);
+        customer.customerType = c.type;
+        customer.displayName = QStringLiteral("Kari Nordmann");
+        customer.vatNumber = QStringLiteral("912345678");
+        customer.credit.limit = 5000000;
+        customer.credit.balance = 125000;
+        customer.email = QStringLiteral("kari@example.no");
+        openSale(customer);
+        auto dialog = OrderCustomerDialog::open(&window, saleCustomerFeature(sale), saleLedger("15010"));
+        pumpEvents(50);
+        QWidget* shown = find<QWidget>("orderCustomerDialog");
+        ASSERT_NE(shown, nullptr);
+        EXPECT_LE(shown->width(), 1280);
+        const QStringList rows = saleCustomerRowTexts(find<QWidget>("orderCustomerContent"));
+        ASSERT_GE(rows.size(), c.leading.size());
+        for (int i = 0; i < c.leading.size() - 1 && c.type != CustomerTypeENUM::b2b; ++i)
+            EXPECT_EQ(rows.at(i), c.leading.at(i));
+        EXPECT_TRUE(rows.contains(QStringLiteral("15010")));
+        EXPECT_EQ(rows.contains(QStringLiteral("912345678")), c.type != CustomerTypeENUM::person);
+        EXPECT_EQ(find<QWidget>("orderCustomerContact") != nullptr, c.contactSection);
+        screenshot(top(), QStringLiteral("sale_order_customer_") + QString::fromLatin1(c.name));
+        DialogHost::of(&window)->closeAll();
+        pumpEvents(20);
+    }
+}
+
+TEST_F(SaleCustomerDialogs, CustomerSaveWaitsForAChangeAndEscapeAsksFirst)
+{
+    openSale(saleCompanyCustomer());
+    auto dialog = OrderCustomerDialog::open(&window, saleCustomerFeature(sale), saleLedger(QString()));
+    pumpEvents(50);
+    auto* save = find<GlobalButton>("orderCustomerSave");
+    ASSERT_NE(save, nullptr);
+    EXPECT_FALSE(save->isEnabled());
+    // A contact chosen in the dropdown is a change.
+    auto* contact = find<CustomerContactDropdownWidget>("orderCustomerContact");
+    ASSERT_NE(contact, nullptr);
+    contact->setFocus();
+    tap(Qt::Key_Return);
+    pumpEvents(30);
+    tap(Qt::Key_Down);
+    tap(Qt::Key_Return);
+    pumpEvents(30);
+    ASSERT_TRUE(save->isEnabled()) << "a contact was chosen";
+    screenshot(top(), QStringLiteral("sale_order_customer_changed"));
+    tap(Qt::Key_Escape);
+    pumpEvents(30);
+    auto* question = find<QLabel>("confirmDialogBody");
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(question->text(), QStringLiteral("Close without saving?"));
+    screenshot(top(), QStringLiteral("sale_order_customer_close_question"));
+    tap(Qt::Key_Escape);
+    pumpEvents(30);
+    EXPECT_FALSE(dialog.isReady()) << "dismissed: the dialog stays";
+    EXPECT_NE(find<QWidget>("orderCustomerDialog"), nullptr);
+}
+
+} // namespace
+} // namespace tallyra::test
