@@ -9,6 +9,7 @@
 
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/keyboard/hold_shortcut.h"
+#include "core/money/price.h"
 #include "core/state/spawn.h"
 #include "core/text/form_validator.h"
 #include "core/time/clock.h"
@@ -21,7 +22,6 @@
 #include "features/sale/sale_cubit/sale_cubit.h"
 #include "features/sale/sale_dialogs/sale_operation_watch.h"
 #include "l10n/app_localizations.h"
-#include "l10n/l10n.h"
 #include "tallyra_api/api_helper.h"
 #include "widgets/amount_fields.h"
 #include "widgets/banner.h"
@@ -71,7 +71,7 @@ QWidget* offerLines(const Order& order)
         auto* name = plainLabel(item.name, true);
         name->setTextFormat(Qt::PlainText);
         row->addWidget(name, 1);
-        row->addWidget(plainLabel(formatAmount(box, double(item.totalPrice) / 100.0)));
+        row->addWidget(plainLabel(Price::fromInt(item.totalPrice).displayable()));
         rows->addLayout(row);
     }
     return box;
@@ -91,6 +91,7 @@ struct CreateOfferParts : std::enable_shared_from_this<CreateOfferParts> {
     GlobalButton* confirm = nullptr;
     LoadingOverlayHold overlay;
     std::optional<CreateOfferState> shown;
+    bool shownSending = false;
 
     void build();
     QWidget* buildOrderPane(const CreateOfferState& s);
@@ -199,8 +200,10 @@ QWidget* CreateOfferParts::buildForm(const CreateOfferState& s)
     };
     e.validationMode = FieldValidationMode::onUserInteraction;
     e.onChanged = [weak](const QString& text) {
-        if (auto p = weak.lock())
+        if (auto p = weak.lock()) {
+            p->email->setErrorText(std::nullopt);
             p->cubit->onRecipientEmailChanged(text);
+        }
     };
     e.onSubmitted = [weak](const QString&) {
         if (auto p = weak.lock())
@@ -316,6 +319,9 @@ void CreateOfferParts::render()
         orderPane = fresh;
     }
     if (s.order.isComplete()) {
+        if (shownSending != s.sendOfferToRecipient)
+            email->setErrorText(std::nullopt);
+        shownSending = s.sendOfferToRecipient;
         email->setVisible(s.sendOfferToRecipient);
         send->setValue(s.sendOfferToRecipient);
     }
@@ -358,7 +364,15 @@ QCoro::Task<void> createOfferSubmit(std::weak_ptr<CreateOfferParts> weak)
 
 void CreateOfferParts::submit()
 {
-    if (!cubit->state().order.isComplete() || !form->validate())
+    if (!cubit->state().order.isComplete())
+        return;
+    bool valid = form->validate();
+    // The field checks only a text that is there; an empty address counts while sending.
+    const std::optional<QString> recipient = offerRecipientRule(email->text(), cubit->state().sendOfferToRecipient);
+    email->setErrorText(recipient);
+    if (recipient)
+        valid = false;
+    if (!valid)
         return;
     spawn(createOfferSubmit(weak_from_this()), QStringLiteral("CreateOffer.submit"));
 }
@@ -427,6 +441,8 @@ QCoro::Task<void> createOfferDialog(QWidget* context, CreateOfferDialogArgs args
     });
     parts->render();
     DialogLayer* layer = dialog->makeLayer(false);
+    if (parts->date)
+        layer->setProperty("tallyraInitialFocus", QVariant::fromValue<QWidget*>(parts->date->dayPart()->editor()));
     auto showing = openLayer(context, layer);
     co_await std::move(showing);
     parts->cubit->close();

@@ -1,11 +1,13 @@
 #include "features/sale/order_customer/order_customer_dialog.h"
 
+#include <QFontMetrics>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "core/enums/customer_enums.h"
 #include "core/keyboard/callback_shortcuts.h"
@@ -36,6 +38,9 @@ namespace {
 
 constexpr char32_t kOrderAddressAddGlyph = 0xE145;
 constexpr char32_t kOrderAddressEditGlyph = 0xE3C9;
+constexpr int kOrderCustomerKeyWidth = 160;
+// The glyph, its gap and the padding of a header action.
+constexpr int kOrderCustomerHeaderGlyphRoom = 48;
 
 QWidget* orderCustomerRow(const QString& label, const QString& value)
 {
@@ -47,14 +52,24 @@ QWidget* orderCustomerRow(const QString& label, const QString& value)
     auto* key = styledLabel(
         label, [](const TextTheme& t, const ColorTheme& c) { return t.bodyMedium.withColor(c.textMedium); });
     key->setTextFormat(Qt::PlainText);
-    key->setFixedWidth(150);
+    key->setMinimumWidth(std::max(kOrderCustomerKeyWidth, key->sizeHint().width()));
     layout->addWidget(key, 0, Qt::AlignTop);
     const QString shown = value.trimmed().isEmpty() ? AppLocalizations::current().notSpecified() : value;
-    auto* text = plainLabel(shown, true);
+    auto* text = plainLabel(shown);
     text->setTextFormat(Qt::PlainText);
     text->setObjectName(QStringLiteral("orderCustomerValue"));
+    text->setToolTip(shown);
     layout->addWidget(text, 1);
     return row;
+}
+
+// A header action as wide as its glyph and label need (a compact text button measures less).
+GlobalButton* orderCustomerHeaderButton(GlobalButton* button)
+{
+    QFont bold = button->font();
+    bold.setWeight(QFont::Bold);
+    button->setMinimumWidth(QFontMetrics(bold).horizontalAdvance(button->text()) + kOrderCustomerHeaderGlyphRoom);
+    return button;
 }
 
 QString orderCustomerText(const std::optional<QString>& value) { return value.value_or(QString()); }
@@ -134,7 +149,7 @@ QWidget* OrderCustomerParts::buildCustomer(const OrderCustomerEditState& s)
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12);
-    layout->addWidget(new GlobalFormSectionWidget(l.customer(), {showMore}, rows));
+    layout->addWidget(new GlobalFormSectionWidget(l.customer(), {orderCustomerHeaderButton(showMore)}, rows));
     if (c.isCompanyOrB2B()) {
         CustomerContactDropdownOptions o;
         o.contacts = c.contacts;
@@ -362,7 +377,7 @@ OrderAddressListTileWidget::OrderAddressListTileWidget(const QString& label, con
     rows.append(orderCustomerRow(l.address(),
                                  formatAddress(orderCustomerText(address.address), orderCustomerText(address.city),
                                                orderCustomerText(address.postalCode))));
-    layout->addWidget(new GlobalFormSectionWidget(label, {edit}, rows));
+    layout->addWidget(new GlobalFormSectionWidget(label, {orderCustomerHeaderButton(edit)}, rows));
 }
 
 QCoro::Task<std::optional<bool>> OrderCustomerDialog::open(QWidget* context, CustomerFeatureContext feature,

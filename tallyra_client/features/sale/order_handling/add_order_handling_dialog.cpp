@@ -20,6 +20,8 @@ namespace tallyra {
 
 namespace {
 
+constexpr int kOrderHandlingAreaHeight = 84;
+
 struct OrderHandlingParts : std::enable_shared_from_this<OrderHandlingParts> {
     std::shared_ptr<SaleCubit> sale;
     QPointer<GlobalDialog> dialog;
@@ -114,8 +116,12 @@ QCoro::Task<void> AddOrderHandlingDialog::open(QWidget* context, std::shared_ptr
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(20);
-    parts->slot = new QVBoxLayout;
-    column->addLayout(parts->slot);
+    // The room of the dropdown from the start, so that the list arriving later moves nothing.
+    auto* area = new QWidget;
+    area->setMinimumHeight(kOrderHandlingAreaHeight);
+    parts->slot = new QVBoxLayout(area);
+    parts->slot->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(area);
     ButtonOptions wide;
     wide.expandWidth = true;
     parts->save = GlobalButtonSecondary::submit(l.saveAndClose(), submit, wide);

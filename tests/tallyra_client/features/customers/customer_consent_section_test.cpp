@@ -64,7 +64,7 @@ TEST_F(CustomerConsentSection, ANewCustomerStartsUntickedAndATickRecordsTheSourc
     ASSERT_EQ(section.consents().size(), 2);
     for (CustomerConsentWidget* c : section.consents())
         EXPECT_FALSE(c->checkbox()->value()) << c->consentUid().toStdString();
-    QTest::mouseClick(section.consents().at(1)->checkbox(), Qt::LeftButton);
+    QTest::mouseClick(section.consents().at(1)->checkbox()->box(), Qt::LeftButton);
     pumpEvents(10);
     EXPECT_EQ(cubit->state().formData.createConsents,
               (QList<CustomerCreateConsentSchema>{{"consent-sms", "Tallyra Client Storgata Kasse 1", true}}));

@@ -88,10 +88,11 @@ TEST(SaleCustomerConsent, FailedPollsAreNotCountedAndPollingGoesOn)
     EXPECT_TRUE(rig.cubit->state().consents.isError());
     EXPECT_EQ(rig.cubit->state().consents.error, QStringLiteral("read failed"));
     rig.tick(14);
-    EXPECT_FALSE(rig.cubit->state().pollingTimedOut) << "12 completed polls after 3 failures";
+    EXPECT_FALSE(rig.cubit->state().pollingTimedOut)
+        << "13 completed polls after 3 failures, reads " << rig.fake->reads;
     EXPECT_TRUE(rig.cubit->state().consents.isComplete()) << "a good read replaces the error";
-    rig.tick(2);
-    EXPECT_FALSE(rig.cubit->state().pollingTimedOut);
+    rig.tick();
+    EXPECT_FALSE(rig.cubit->state().pollingTimedOut) << "14 completed polls";
     rig.tick();
     EXPECT_TRUE(rig.cubit->state().pollingTimedOut) << "the 15th completed poll";
     EXPECT_EQ(rig.fake->reads, 1 + 15 + 3);

@@ -162,22 +162,22 @@ TEST_F(SaleCustomerDialogs, CreateOfferAsksForTheAddressOnlyWhileSendingAndTheSa
     EXPECT_TRUE(focusInside(find<QWidget>("createOfferDate")));
     screenshot(top(), QStringLiteral("sale_create_offer"));
     // Sending on: the empty address is refused.
-    QTest::mouseClick(find<GlobalCheckboxWidget>("createOfferSend"), Qt::LeftButton);
+    QTest::mouseClick(find<GlobalCheckboxWidget>("createOfferSend")->box(), Qt::LeftButton);
     pumpEvents(20);
     EXPECT_TRUE(email->isVisible());
     EXPECT_TRUE(focusInside(email));
     tap(Qt::Key_Return, Qt::ControlModifier);
     pumpEvents(20);
     EXPECT_TRUE(offers->updates.isEmpty());
-    EXPECT_EQ(email->validate(), QStringLiteral("The field is required."));
+    EXPECT_EQ(email->shownError(), QStringLiteral("The field is required."));
     screenshot(top(), QStringLiteral("sale_create_offer_sending"));
     // Sending off: the empty address is fine.
-    QTest::mouseClick(find<GlobalCheckboxWidget>("createOfferSend"), Qt::LeftButton);
+    QTest::mouseClick(find<GlobalCheckboxWidget>("createOfferSend")->box(), Qt::LeftButton);
     pumpEvents(20);
     EXPECT_FALSE(email->isVisible());
-    EXPECT_EQ(email->validate(), std::nullopt);
+    EXPECT_EQ(email->shownError(), QString());
     // On again with an address; the mail fails but the sale shows the offer.
-    QTest::mouseClick(find<GlobalCheckboxWidget>("createOfferSend"), Qt::LeftButton);
+    QTest::mouseClick(find<GlobalCheckboxWidget>("createOfferSend")->box(), Qt::LeftButton);
     pumpEvents(20);
     typeText(QStringLiteral("kari@example.no"));
     tap(Qt::Key_Return, Qt::ControlModifier);
@@ -408,12 +408,15 @@ TEST_F(SaleCustomerDialogs, CustomerSaveWaitsForAChangeAndEscapeAsksFirst)
     // A contact chosen in the dropdown is a change.
     auto* contact = find<CustomerContactDropdownWidget>("orderCustomerContact");
     ASSERT_NE(contact, nullptr);
-    contact->setFocus();
+    contact->focusTarget()->setFocus();
+    pumpEvents(150);
     tap(Qt::Key_Return);
-    pumpEvents(30);
+    pumpEvents(200);
+    ASSERT_TRUE(contact->isMenuOpen());
     tap(Qt::Key_Down);
+    pumpEvents(20);
     tap(Qt::Key_Return);
-    pumpEvents(30);
+    pumpEvents(200);
     ASSERT_TRUE(save->isEnabled()) << "a contact was chosen";
     screenshot(top(), QStringLiteral("sale_order_customer_changed"));
     tap(Qt::Key_Escape);

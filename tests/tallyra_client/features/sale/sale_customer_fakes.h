@@ -18,6 +18,13 @@
 
 namespace tallyra::test {
 
+// Thrown as the repositories throw a refusal of the backend, with the message given.
+[[noreturn]] inline void saleCustomerRefusal(const QString& message)
+{
+    const QByteArray body = QStringLiteral(R"({"code":"Refused","message":"%1"})").arg(message).toUtf8();
+    throw TallyraCoreApiException(api::ApiException(RecordingClient::respond(400, body)));
+}
+
 inline OrderConsent saleConsentOf(const QString& line, OrderConsentResponseTypeENUM status)
 {
     OrderConsent c;
@@ -43,13 +50,13 @@ struct SaleConsentFake : std::enable_shared_from_this<SaleConsentFake> {
         b.askForConsent = [f](QString, QString, QString) -> QCoro::Task<void> {
             ++f->asks;
             if (f->askFails)
-                throw std::runtime_error("consent service down");
+                saleCustomerRefusal(QStringLiteral("consent service down"));
             co_return;
         };
         b.getConsents = [f](QString, QString, QString) -> QCoro::Task<OrderConsentListResponse> {
             const int read = ++f->reads;
             if (f->failingReads.contains(read))
-                throw std::runtime_error("read failed");
+                saleCustomerRefusal(QStringLiteral("read failed"));
             OrderConsentListResponse r;
             for (int i = 0; i < f->statuses.size(); ++i)
                 r.items << saleConsentOf(QStringLiteral("line-%1").arg(i), f->statuses.at(i));
@@ -81,7 +88,7 @@ struct SaleOfferFake : std::enable_shared_from_this<SaleOfferFake> {
         b.sendOrderReceipt = [f](QString email, QString, OrderEmailTypeENUM, QString, QString) -> QCoro::Task<void> {
             f->mails << email;
             if (f->mailFails)
-                throw std::runtime_error("mail server down");
+                saleCustomerRefusal(QStringLiteral("mail server down"));
             co_return;
         };
         b.additional.listDeliveriesForAnOrder = [](QString, QString,
