@@ -158,7 +158,7 @@ TEST_F(OrderRepositoryEndToEnd, WhatTheSaleReadsBesideTheOrder)
     EXPECT_EQ(methods.items[0].visibility, PaymentMethodVisibilityENUM::featured);
 
     const HandlingListResponse handlings = runTask(repositories.handlingRepository().listHandlings(tenant));
-    ASSERT_EQ(handlings.items.size(), 2);
+    ASSERT_EQ(handlings.items.size(), 3);
     OrderHandlingCreate handling;
     handling.handlingUid = handlings.items[1].handlingUid;
     const OrderHandling attached =

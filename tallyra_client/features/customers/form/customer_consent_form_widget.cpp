@@ -116,7 +116,11 @@ void CustomerConsentFormWidget::render()
     }
     m_view = view;
     layout()->addWidget(view);
-    setVisible(!(s.consents.isComplete() && s.consents.data->isEmpty()));
+    // Shown again only inside the form: a widget without a parent would become a window.
+    if (s.consents.isComplete() && s.consents.data->isEmpty())
+        hide();
+    else if (isHidden() && parentWidget())
+        show();
 }
 
 } // namespace tallyra

@@ -76,6 +76,7 @@ struct ConsentDialogParts : std::enable_shared_from_this<ConsentDialogParts> {
     QPointer<QWidget> consents;
     std::optional<CustomerConsentState> shown;
     bool accepted = false;
+    bool layerOpen = false;
 
     void render();
     void startAgain() { spawn(cubit->onInit(), QStringLiteral("CustomerConsent.retry")); }
@@ -120,7 +121,7 @@ void ConsentDialogParts::render()
     shown = s;
     if (s.consents.isComplete() && s.consents.data->allConsentsAccepted()) {
         accepted = true;
-        if (dialog)
+        if (dialog && layerOpen)
             dialog->pop();
         return;
     }
@@ -200,7 +201,14 @@ QCoro::Task<bool> CustomerConsentDialog::open(QWidget* context, Order order, Cus
             p->render();
     });
     parts->render();
+    if (parts->accepted) {
+        // Accepted before anything was shown.
+        parts->cubit->close();
+        delete dialog;
+        co_return true;
+    }
     DialogLayer* layer = dialog->makeLayer(false);
+    parts->layerOpen = true;
     auto showing = openLayer(context, layer);
     co_await std::move(showing);
     parts->cubit->close();

@@ -128,6 +128,21 @@ TEST_F(SaleCustomerDialogs, ConsentWaitsThenOffersTryAgainWithTheFocus)
     EXPECT_EQ(clock->pendingTimers(), 0) << "the holder's timer went with the dialog";
 }
 
+TEST_F(SaleCustomerDialogs, ConsentAcceptedOnTheFirstReadClosesWithoutATick)
+{
+    ScopedVirtualClock clock;
+    auto consents = std::make_shared<SaleConsentFake>();
+    consents->statuses = {OrderConsentResponseTypeENUM::accept};
+    auto dialog = CustomerConsentDialog::open(&window, saleOrder(QStringLiteral("o1")), consents->backend(),
+                                              QStringLiteral("tenant-t"));
+    pumpEvents(30);
+    ASSERT_TRUE(dialog.isReady());
+    EXPECT_TRUE(runTask(std::move(dialog)));
+    EXPECT_EQ(consents->reads, 1);
+    EXPECT_EQ(clock->pendingTimers(), 0);
+    EXPECT_EQ(top(), nullptr);
+}
+
 TEST_F(SaleCustomerDialogs, ConsentEscapeClosesWithoutConsentAndStopsPolling)
 {
     ScopedVirtualClock clock;
