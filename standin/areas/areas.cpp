@@ -51,7 +51,6 @@ void registerAllAreas(Operations& operations)
     registerNotificationsArea(operations);
     // ---- Paying orders.
     registerPaymentArea(operations);
-    // ----
     // ---- Receipt copies.
     registerReceiptCopiesArea(operations);
     // ---- Sale customer.

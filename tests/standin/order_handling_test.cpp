@@ -74,8 +74,9 @@ protected:
     static void refusedWith(const StandinServer::Answer& a, int status, const char* code = nullptr)
     {
         EXPECT_EQ(a.status, status) << a.body.constData();
-        if (code)
+        if (code) {
             EXPECT_EQ(handlingAreaObject(a).value("code").toString(), QLatin1String(code)) << a.body.constData();
+        }
     }
 
     // A new order of the store, changed by edit before it is kept.

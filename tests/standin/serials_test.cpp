@@ -68,8 +68,9 @@ TEST_F(StandinSerials, DeliverNeedsTheUnitInStockAndReceiveNeedsItAbsent)
     for (const Case& c : cases) {
         const auto a = check(c.store, c.warehouse, "product-bike-1", c.serial, c.direction);
         EXPECT_EQ(a.status, c.status) << c.serial << " " << c.direction << " " << a.body.constData();
-        if (*c.code)
+        if (*c.code) {
             EXPECT_EQ(serialAnswerObject(a).value("code").toString(), QLatin1String(c.code)) << c.serial;
+        }
     }
     EXPECT_EQ(check("store-demo-1", "warehouse-demo-1", "product-bike-1", "TM5-1001", "SIDEWAYS").status, 400);
 }

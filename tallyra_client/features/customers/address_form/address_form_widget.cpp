@@ -40,7 +40,6 @@ QHBoxLayout* addressFormRow(QVBoxLayout* column)
 AddressFormWidget::AddressFormWidget(AddressFormWidgetOptions options, QWidget* parent)
     : QWidget(parent), m_options(std::move(options)), m_formData(m_options.formData)
 {
-    const AppLocalizations& l = AppLocalizations::current();
     m_companyMode = m_options.initializeAsCompanyAddress || m_formData.hasCompanyName();
     m_nameFocusNode = new FocusNode(this);
     m_customerTypeCompanyFocusNode = new FocusNode(this);

@@ -520,7 +520,6 @@ QCoro::Task<void> PrintProfraktShippingLabelsDialog::open(QWidget* context,
 
 QCoro::Task<std::optional<Order>> OrderHandlingOpenDialog::open(QWidget* context, OrderHandlingOpenDialogArgs args)
 {
-    const AppLocalizations& l = AppLocalizations::current();
     auto parts = std::make_shared<HandlingDialogParts>();
     QString orderHandlingUid;
     for (const OrderHandling& h : args.order.orderhandlings)

@@ -34,8 +34,6 @@ QString orderWidgetLocal(const api::DateTime& t, const char* pattern)
     return t.toQDateTime().toTimeZone(localTimeZone()).toString(QString::fromLatin1(pattern));
 }
 
-TextStyle orderWidgetBody() { return ThemeManager::instance().theme().textTheme.bodyMedium; }
-
 } // namespace
 
 OrderDialogHeaderWidget::OrderDialogHeaderWidget(const Order& order, QWidget* parent) : QWidget(parent)
