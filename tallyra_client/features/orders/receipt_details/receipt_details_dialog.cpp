@@ -309,6 +309,20 @@ void ReceiptDetailsView::rebuildLeft()
         totals.changeAmount = s.receipt.settlementTotals.change;
     column->addWidget(new GlobalOrderTotalsRowWidget(totals));
 
+    // The receipt's lines, settled grouping; they offer no actions.
+    GlobalOrderItemsSectionsArgs lines;
+    lines.order = s.order;
+    lines.items = s.receipt.items;
+    lines.groupingMode = OrderItemGroupingMode::settled;
+    lines.deliveries = m_args.deliveries;
+    lines.stockInfo = m_args.stockInfo;
+    lines.linkedOrders = m_args.linkedOrders;
+    lines.showGrossProfit = s.showGrossProfit;
+    lines.showSellerName = s.showSellerName;
+    auto* linesView = new GlobalOrderItemsSectionsWidget(std::move(lines));
+    linesView->setObjectName(QStringLiteral("receiptDetailsLines"));
+    column->addWidget(linesView);
+
     GlobalOrderSettlementsSectionArgs payments;
     payments.settlements = s.receipt.settlements;
     payments.showSellerName = s.showSellerName;

@@ -9,6 +9,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "data/repository/printer_repository.h"
+#include "features/orders/order_items/order_items_sections.h"
 #include "features/orders/receipt_copy/order_receipt_copy_cubit.h"
 #include "features/orders/receipt_details/receipt_details_cubit.h"
 
@@ -39,6 +40,10 @@ struct ReceiptDetailsDialogArgs {
     ReceiptDetailsRepositories repositories;
     OrderReceiptCopyRepositories copies;
     PrinterRepository printers;
+    // What the order details have loaded, passed on to the lines.
+    AsyncData<QList<OrderDeliveryWithDetails>> deliveries;
+    AsyncData<QList<ItemStockInfo>> stockInfo;
+    QList<Order> linkedOrders;
 };
 
 // One receipt: header, the sections on the left and the copy buttons on the right.

@@ -6,6 +6,7 @@
 #include "core/keyboard/key_router.h"
 #include "core/state/spawn.h"
 #include "data/repository/customer_repository.h"
+#include "features/orders/order_items/order_items_sections.h"
 #include "features/orders/receipt_details/receipt_details_dialog.h"
 #include "features/orders/sections/receipt_tasks_section.h"
 #include "features/orders/widgets/order_widgets.h"
@@ -102,6 +103,10 @@ TEST_F(ReceiptDetailsViewTest, AnInvoiceReceiptOffersItsActions)
     EXPECT_NE(view->tasksSection()->retryButton(), nullptr);
     EXPECT_EQ(view->giftcardButton(), nullptr) << "no delivered gift card";
     EXPECT_TRUE(view->printButton()->hasFocus());
+    // The receipt's one line, in the settled sections, without an actions column.
+    auto* lines = view->findChild<GlobalOrderItemsSectionsWidget*>(QStringLiteral("receiptDetailsLines"));
+    ASSERT_NE(lines, nullptr);
+    ASSERT_EQ(lines->rows().size(), 1);
     screenshot(&window, "receipt_details_invoice");
 
     // Paying answers with a banner and a re-read of the receipt.
