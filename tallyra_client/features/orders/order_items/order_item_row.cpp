@@ -20,6 +20,7 @@
 #include "tallyra_api/api_helper.h"
 #include "widgets/buttons.h"
 #include "widgets/copy_views.h"
+#include "widgets/elided_label.h"
 #include "widgets/info_views.h"
 #include "widgets/key_values.h"
 #include "widgets/list/list_item.h"
@@ -58,68 +59,6 @@ QLabel* rowText(const QString& text, const TextStyle& style, const char* name, b
     label->setObjectName(QLatin1String(name));
     return label;
 }
-
-// One text that ends with an ellipsis when it does not fit on one line.
-class RowElidedLabel : public QLabel {
-public:
-    RowElidedLabel(QString text, const TextStyle& style) : m_full(std::move(text))
-    {
-        setTextFormat(Qt::PlainText);
-        setText(m_full);
-        followTextStyle(this, [style](const TextTheme&, const ColorTheme&) { return style; });
-        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    }
-    QString fullText() const { return m_full; }
-    QSize sizeHint() const override
-    {
-        return {fontMetrics().horizontalAdvance(m_full) + 2, QLabel::sizeHint().height()};
-    }
-    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
-
-protected:
-    // The theme's font arrives after construction: the width wanted changes with it.
-    void changeEvent(QEvent* event) override
-    {
-        QLabel::changeEvent(event);
-        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
-            updateGeometry();
-            setText(fontMetrics().elidedText(m_full, Qt::ElideRight, width()));
-        }
-    }
-    void resizeEvent(QResizeEvent* event) override
-    {
-        QLabel::resizeEvent(event);
-        const QString shown = fontMetrics().elidedText(m_full, Qt::ElideRight, width());
-        if (shown != text())
-            setText(shown);
-    }
-
-private:
-    QString m_full;
-};
-
-// An amount with a red line of thickness 2 through it.
-class RowStruckLabel : public QLabel {
-public:
-    RowStruckLabel(const QString& text, const TextStyle& style)
-    {
-        setTextFormat(Qt::PlainText);
-        setText(text);
-        setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        followTextStyle(this, [style](const TextTheme&, const ColorTheme&) { return style; });
-    }
-
-protected:
-    void paintEvent(QPaintEvent* event) override
-    {
-        QLabel::paintEvent(event);
-        QPainter p(this);
-        p.setPen(QPen(destructiveRed(), 2));
-        const int textWidth = std::min(width(), fontMetrics().horizontalAdvance(text()));
-        const int y = height() / 2 + 1;
-        p.drawLine(width() - textWidth, y, width(), y);
-    }
-};
 
 // A box that takes every press, so a tap on it never reaches the row below.
 class RowTapSink : public QWidget {
@@ -406,7 +345,7 @@ QWidget* rowCreditLinks(const OrderItem& item, const QList<Order>& credited,
         if (order.settledAt)
             info = DateTimeX::toUserFacedTime(order.settledAt->toQDateTime(), {.includeDate = true}) + QLatin1Char(' ')
                 + l.outOf().toLower() + QLatin1Char(' ') + order.tenantUserDisplayName;
-        auto* infoLabel = new RowElidedLabel(QStringLiteral("(") + info + QStringLiteral(")"), body);
+        auto* infoLabel = new GlobalElidedLabel(QStringLiteral("(") + info + QStringLiteral(")"), body);
         infoLabel->setObjectName(QStringLiteral("orderItemCreditInfo"));
         row->addWidget(infoLabel, 1);
         row->addSpacing(8);
@@ -647,21 +586,21 @@ GlobalOrderItemPriceWidget::GlobalOrderItemPriceWidget(const OrderItem& item, QW
     column->setSpacing(0);
     const bool discounted = item.totalDiscountAmount != 0;
     if (item.quantityOrdered != 0 && item.quantityOrdered != 100 && item.quantityOrdered != -100) {
-        auto* each = new RowElidedLabel(rowQuantityText(item) + QStringLiteral(" × ")
-                                            + Price::fromInt(item.itemPrice).displayable(),
-                                        style.withColor(rowMedium()));
+        auto* each = new GlobalElidedLabel(rowQuantityText(item) + QStringLiteral(" × ")
+                                               + Price::fromInt(item.itemPrice).displayable(),
+                                           style.withColor(rowMedium()));
         each->setObjectName(QStringLiteral("orderItemPriceEach"));
         each->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         column->addWidget(each);
     }
     const QString before = amountBeforeDiscount(item).displayable();
-    QLabel* amount = discounted ? new RowStruckLabel(before, style) : rowText(before, style, "");
+    QLabel* amount = discounted ? new GlobalStruckLabel(before, style) : rowText(before, style, "");
     amount->setObjectName(QStringLiteral("orderItemPriceAmount"));
     amount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     column->addWidget(amount, 0, Qt::AlignRight);
     if (discounted) {
         const TextStyle green = style.withColor(orderPaidGreen());
-        auto* label = new RowElidedLabel(item.discountPrefix(), green);
+        auto* label = new GlobalElidedLabel(item.discountPrefix(), green);
         label->setObjectName(QStringLiteral("orderItemPriceDiscountLabel"));
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         QLabel* value =

@@ -15,6 +15,7 @@
 #include "core/theme/app_theme.h"
 #include "features/orders/order_items/order_item_row.h"
 #include "l10n/app_localizations.h"
+#include "widgets/elided_label.h"
 #include "widgets/list/list_item.h"
 #include "widgets/list_tiles.h"
 #include "widgets/styled_text.h"
@@ -68,48 +69,16 @@ QColor sectionsMedium()
     return ColorUtils::withEmphasis(ThemeManager::instance().palette().textHigh, Emphasis::medium);
 }
 
-// One line, cut with an ellipsis.
-class SectionsSuffixLabel : public QLabel {
-public:
-    explicit SectionsSuffixLabel(QString text) : m_full(std::move(text))
-    {
-        setObjectName(QStringLiteral("orderItemsSectionSuffix"));
-        setTextFormat(Qt::PlainText);
-        setText(m_full);
-        followTextStyle(this, [](const TextTheme& t, const ColorTheme&) {
-            return t.labelLarge.withWeight(400).withColor(sectionsMedium());
-        });
-        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-        setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    }
-    QString fullText() const { return m_full; }
-    QSize sizeHint() const override
-    {
-        return {fontMetrics().horizontalAdvance(m_full) + 2, QLabel::sizeHint().height()};
-    }
-    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
-
-protected:
-    // The theme's font arrives after construction: the width wanted changes with it.
-    void changeEvent(QEvent* event) override
-    {
-        QLabel::changeEvent(event);
-        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
-            updateGeometry();
-            setText(fontMetrics().elidedText(m_full, Qt::ElideRight, width()));
-        }
-    }
-    void resizeEvent(QResizeEvent* event) override
-    {
-        QLabel::resizeEvent(event);
-        const QString shown = fontMetrics().elidedText(m_full, Qt::ElideRight, width());
-        if (shown != text())
-            setText(shown);
-    }
-
-private:
-    QString m_full;
-};
+// A section's summary: one line of medium text on the right, cut with an ellipsis.
+QLabel* sectionsSuffixLabel(const QString& text)
+{
+    auto* label = new GlobalElidedLabel(text, [](const TextTheme& t, const ColorTheme&) {
+        return t.labelLarge.withWeight(400).withColor(sectionsMedium());
+    });
+    label->setObjectName(QStringLiteral("orderItemsSectionSuffix"));
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return label;
+}
 
 // The summary beside a section's title: as wide as it needs, but never wider than the title leaves.
 class SectionsSuffixBox : public QWidget {
@@ -175,7 +144,7 @@ QWidget* sectionsSuffix(const QString& title, const OrderItemGroup& group,
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     if (group.kind != OrderItemGroupKind::delivery || !delivery) {
-        row->addWidget(new SectionsSuffixLabel(count), 1);
+        row->addWidget(sectionsSuffixLabel(count), 1);
         if (group.kind == OrderItemGroupKind::delivery && isLoadingDeliveries) {
             row->addSpacing(8);
             auto* working = new GlobalWorkingIndicatorWidget(16);
@@ -202,7 +171,7 @@ QWidget* sectionsSuffix(const QString& title, const OrderItemGroup& group,
         if (!d.shipping.trackingNumber.isEmpty())
             parts << l.trackingNumber() + QLatin1Char(' ') + d.shipping.trackingNumber;
     }
-    row->addWidget(new SectionsSuffixLabel(parts.join(QStringLiteral(" | "))), 1);
+    row->addWidget(sectionsSuffixLabel(parts.join(QStringLiteral(" | "))), 1);
     if (args.onChangeDeliveryDate && !sectionsIsDelivered(group))
         row->addWidget(sectionsIconButton(kSectionsChangeDateGlyph, "orderItemsChangeDeliveryDate",
                                           [f = args.onChangeDeliveryDate, dd = *delivery] { f(dd); }));

@@ -21,6 +21,7 @@
 #include "features/sale/sale_cubit/sale_cubit.h"
 #include "l10n/app_localizations.h"
 #include "tallyra_api/api_helper.h"
+#include "widgets/elided_label.h"
 #include "widgets/info_views.h"
 #include "widgets/key_values.h"
 #include "widgets/small_views.h"
@@ -54,68 +55,6 @@ QLabel* saleLineText(const QString& text, const TextStyle& style, const char* na
     }
     return label;
 }
-
-// One line of text cut with an ellipsis.
-class SaleLineElided : public QLabel {
-public:
-    SaleLineElided(QString text, const TextStyle& style) : m_full(std::move(text))
-    {
-        setTextFormat(Qt::PlainText);
-        setText(m_full);
-        followTextStyle(this, [style](const TextTheme&, const ColorTheme&) { return style; });
-        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    }
-    QString fullText() const { return m_full; }
-    QSize sizeHint() const override
-    {
-        return {fontMetrics().horizontalAdvance(m_full) + 2, QLabel::sizeHint().height()};
-    }
-    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
-
-protected:
-    // The theme's font arrives after construction: the width wanted changes with it.
-    void changeEvent(QEvent* event) override
-    {
-        QLabel::changeEvent(event);
-        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
-            updateGeometry();
-            setText(fontMetrics().elidedText(m_full, Qt::ElideRight, width()));
-        }
-    }
-    void resizeEvent(QResizeEvent* event) override
-    {
-        QLabel::resizeEvent(event);
-        const QString shown = fontMetrics().elidedText(m_full, Qt::ElideRight, width());
-        if (shown != text())
-            setText(shown);
-    }
-
-private:
-    QString m_full;
-};
-
-// A price with a red line of thickness 2 through it.
-class SaleLineStruck : public QLabel {
-public:
-    SaleLineStruck(const QString& text, const TextStyle& style)
-    {
-        setTextFormat(Qt::PlainText);
-        setText(text);
-        setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        followTextStyle(this, [style](const TextTheme&, const ColorTheme&) { return style; });
-    }
-
-protected:
-    void paintEvent(QPaintEvent* event) override
-    {
-        QLabel::paintEvent(event);
-        QPainter p(this);
-        p.setPen(QPen(destructiveRed(), 2));
-        const int textWidth = std::min(width(), fontMetrics().horizontalAdvance(text()));
-        const int y = height() / 2 + 1;
-        p.drawLine(width() - textWidth, y, width(), y);
-    }
-};
 
 // 28 by 28, radius 6: the primary colour with the on-primary icon, light blue-grey when disabled.
 class SaleLineQuantityButton : public QAbstractButton {
@@ -215,7 +154,7 @@ QWidget* saleLineNote(const OrderItem& item)
     auto* icon = new SymbolIconView(kSaleLineNoteGlyph, 16, orderAmberText());
     icon->setRounded(true);
     row->addWidget(icon);
-    auto* text = new SaleLineElided(item.note, saleLineBody().withColor(orderAmberText()));
+    auto* text = new GlobalElidedLabel(item.note, saleLineBody().withColor(orderAmberText()));
     text->setObjectName(QStringLiteral("saleLineNoteText"));
     row->addWidget(text, 1);
     return w;
@@ -417,7 +356,7 @@ void GlobalListItemBodyOrderItem::renderSide()
     }
     QList<QWidget*> unitViews;
     if (discounted)
-        unitViews << new SaleLineStruck(Price::fromInt(item.itemPrice).displayable(), body);
+        unitViews << new GlobalStruckLabel(Price::fromInt(item.itemPrice).displayable(), body);
     if (!key.canEdit && several)
         unitViews << saleLineText(saleLineUnits(item.quantityOrdered) + QLatin1Char('x'), body,
                                   "saleLineQuantityTimes");
@@ -429,7 +368,7 @@ void GlobalListItemBodyOrderItem::renderSide()
     if (several) {
         QList<QWidget*> totalViews;
         if (discounted)
-            totalViews << new SaleLineStruck(Price::fromInt(lineAmountBeforeDiscount(item)).displayable(), body);
+            totalViews << new GlobalStruckLabel(Price::fromInt(lineAmountBeforeDiscount(item)).displayable(), body);
         if (!key.canEdit)
             totalViews << saleLineText(QString(), body, "saleLineTotalSpacer");
         totalViews << saleLineText(Price::fromInt(item.totalPrice).displayable(), body.withWeight(600),
