@@ -172,6 +172,36 @@ struct GlobalItemsActionDialogOptions {
             return focus;
         };
     }
+
+    // The usual top section of a sale order's dialog: its number and customer, and the switch that
+    // hides the finished lines (labelled by their count), toggled on the controller and focused
+    // through the focus manager's node.
+    static std::function<QWidget*(const State&, FocusManager*)>
+    saleOrderTopHidingFinished(std::weak_ptr<Cubit> cubit, std::function<QString(int finished)> label)
+    {
+        return [cubit = std::move(cubit), label = std::move(label)](const State& state,
+                                                                    FocusManager* focus) -> QWidget* {
+            const auto& order = state.order.data;
+            GlobalItemsActionDialogHideFinished hide;
+            const int finished = int(state.finishedItemsCount());
+            hide.label = label(finished);
+            hide.isVisible = finished > 0;
+            hide.value = state.hideFinishedItems;
+            hide.finishedCount = finished;
+            hide.onToggle = [cubit] {
+                if (auto c = cubit.lock())
+                    c->onToggleHideAllFinishedItems();
+            };
+            QPointer<FocusManager> f = focus;
+            hide.focusNode = focus ? focus->hideFinishedFocusNode() : nullptr;
+            hide.onFocused = [f] {
+                if (f)
+                    f->onNoneFocusedLine();
+            };
+            return GlobalItemsActionDialogTopWidget::saleOrder(
+                order ? order->orderNumber : QString(), order ? order->customerAddress.displayName : QString(), hide);
+        };
+    }
 };
 
 // The items-action dialog: the frame, the prompts' handlers, the top section, the feature's

@@ -275,26 +275,8 @@ QCoro::Task<std::optional<Order>> OrderCreditDialog::open(QWidget* context, Orde
     o.title = l.returnOrExchange();
     o.onClose = [weak] { spawn(confirmCreditClose(weak), QStringLiteral("close return")); };
     o.focusManagerBuilder = decltype(o)::focusManagerOn(weakCubit);
-    o.topSectionBuilder = [weakCubit](const OrderCreditState& state, OrderCreditFocusManager* focus) -> QWidget* {
-        const Order order = state.order.data.value_or(Order{});
-        GlobalItemsActionDialogHideFinished hide;
-        const int finished = int(state.finishedItemsCount());
-        hide.label = AppLocalizations::current().hideCreditedItemsCount(finished);
-        hide.isVisible = finished > 0;
-        hide.value = state.hideFinishedItems;
-        hide.finishedCount = finished;
-        hide.onToggle = [weakCubit] {
-            if (auto c = weakCubit.lock())
-                c->onToggleHideAllFinishedItems();
-        };
-        QPointer<OrderCreditFocusManager> f = focus;
-        hide.focusNode = focus ? focus->hideFinishedFocusNode() : nullptr;
-        hide.onFocused = [f] {
-            if (f)
-                f->onNoneFocusedLine();
-        };
-        return GlobalItemsActionDialogTopWidget::saleOrder(order.orderNumber, order.customerAddress.displayName, hide);
-    };
+    o.topSectionBuilder = decltype(o)::saleOrderTopHidingFinished(
+        weakCubit, [](int finished) { return AppLocalizations::current().hideCreditedItemsCount(finished); });
     QPointer<QWidget> where = context;
     auto openDetails = args.onOpenOrderDetails;
     o.bodyBuilder = [weakCubit, where, openDetails](OrderCreditFocusManager* focus) -> QWidget* {

@@ -365,26 +365,8 @@ QCoro::Task<std::optional<Order>> OrderDeliverDialog::open(QWidget* context, Ord
     o.title = l.extradition();
     o.onClose = [weak] { spawn(confirmDeliverClose(weak), QStringLiteral("close hand-out")); };
     o.focusManagerBuilder = decltype(o)::focusManagerOn(weakCubit);
-    o.topSectionBuilder = [weakCubit](const OrderDeliverState& state, OrderDeliverFocusManager* focus) -> QWidget* {
-        const Order order = state.order.data.value_or(Order{});
-        GlobalItemsActionDialogHideFinished hide;
-        const int finished = int(state.finishedItemsCount());
-        hide.label = AppLocalizations::current().hideDeliveredItemsCount(finished);
-        hide.isVisible = finished > 0;
-        hide.value = state.hideFinishedItems;
-        hide.finishedCount = finished;
-        hide.onToggle = [weakCubit] {
-            if (auto c = weakCubit.lock())
-                c->onToggleHideAllFinishedItems();
-        };
-        QPointer<OrderDeliverFocusManager> f = focus;
-        hide.focusNode = focus ? focus->hideFinishedFocusNode() : nullptr;
-        hide.onFocused = [f] {
-            if (f)
-                f->onNoneFocusedLine();
-        };
-        return GlobalItemsActionDialogTopWidget::saleOrder(order.orderNumber, order.customerAddress.displayName, hide);
-    };
+    o.topSectionBuilder = decltype(o)::saleOrderTopHidingFinished(
+        weakCubit, [](int finished) { return AppLocalizations::current().hideDeliveredItemsCount(finished); });
     QPointer<QWidget> where = context;
     o.bodyBuilder = [weakCubit, where](OrderDeliverFocusManager* focus) -> QWidget* {
         auto c = weakCubit.lock();
