@@ -4,6 +4,8 @@
 
 #include "core/state/installed_instance.h"
 #include "data/models/order/order.h"
+#include "data/models/order_delivery/order_delivery.h"
+#include "features/sale/sale_cubit/order_line.h"
 
 namespace tallyra {
 
@@ -163,6 +165,63 @@ QCoro::Task<void> FeatureDialogOpeners::openOrder(QWidget* context, Order order,
     auto task = onOpenOrder(context, std::move(order), forceReturnMode);
     co_await std::move(task);
 }
+
+QCoro::Task<bool> FeatureDialogOpeners::prepareSaleForNewOrder(QWidget* context, QString text) const
+{
+    if (!onPrepareSaleForNewOrder) {
+        reportMissingOpener("making room in the sale");
+        co_return false;
+    }
+    auto task = onPrepareSaleForNewOrder(context, std::move(text));
+    co_return co_await std::move(task);
+}
+
+// ---- Sale: line and customer checks before a payment
+QCoro::Task<void> FeatureDialogOpeners::orderItemEditSerialNumber(QWidget* context, OrderLine line) const
+{
+    if (!onOpenOrderItemEditSerialNumberDialog) {
+        reportMissingOpener("the serial number of a sale line");
+        co_return;
+    }
+    auto task = onOpenOrderItemEditSerialNumberDialog(context, std::move(line));
+    co_await std::move(task);
+}
+
+QCoro::Task<bool> FeatureDialogOpeners::checkCustomerRequiredForCentralWarehouse(QWidget* context) const
+{
+    if (!onCheckCustomerRequiredForCentralWarehouse) {
+        reportMissingOpener("the central warehouse customer check");
+        co_return false;
+    }
+    auto task = onCheckCustomerRequiredForCentralWarehouse(context);
+    co_return co_await std::move(task);
+}
+// ----
+
+// ---- Orders and deliveries
+QCoro::Task<std::optional<bool>> FeatureDialogOpeners::orderDetails(QWidget* context, Order order,
+                                                                    OrderDetailsDialogOptions options) const
+{
+    if (!onOpenOrderDetailsDialog) {
+        reportMissingOpener("the order details");
+        co_return std::nullopt;
+    }
+    auto task = onOpenOrderDetailsDialog(context, std::move(order), std::move(options));
+    co_return co_await std::move(task);
+}
+
+QCoro::Task<std::optional<OrderDelivery>> FeatureDialogOpeners::deliveryDialog(QWidget* context, QString deliveryUid,
+                                                                              QString orderUid,
+                                                                              QString storeUid) const
+{
+    if (!openDeliveryDialog) {
+        reportMissingOpener("the delivery details");
+        co_return std::nullopt;
+    }
+    auto task = openDeliveryDialog(context, std::move(deliveryUid), std::move(orderUid), std::move(storeUid));
+    co_return co_await std::move(task);
+}
+// ----
 
 // ---- Order lines
 void FeatureDialogOpeners::productImageGallery(QWidget* context, const QString& name, const QString& productUid) const

@@ -18,6 +18,7 @@ class QWidget;
 namespace tallyra {
 
 struct Order;
+struct OrderDelivery;
 struct OrderLine;
 
 // The product search's filter; its feature defines it.
@@ -79,6 +80,15 @@ struct GiftcardProductInput {
 };
 // ----
 
+// How the order details dialog shows its order; all off by default.
+struct OrderDetailsDialogOptions {
+    bool hideActions = false;
+    bool viewMode = false;
+    bool showReadOnlyReceipts = false;
+    bool opensServiceOrdersReadOnly = false;
+    std::function<void()> onServiceOrderChanged;
+};
+
 // The dialogs and handlers of the customer, product and sale features that the shared views open.
 // Each feature registers its own when it is built; one that is not registered answers as a
 // dialog closed without a choice and logs that it is missing.
@@ -123,6 +133,30 @@ public:
     std::function<QCoro::Task<void>(QWidget* context, bool returnMode)> onCreateOrder;
     // The order in the sale (after the password), closing the dialogs above the first page.
     std::function<QCoro::Task<void>(QWidget* context, Order order, bool forceReturnMode)> onOpenOrder;
+    // Parks, confirms or deletes the open order after asking with the text; true when the sale is
+    // free for another order.
+    std::function<QCoro::Task<bool>(QWidget* context, QString text)> onPrepareSaleForNewOrder;
+    // ----
+
+    // ---- Sale: line and customer checks before a payment
+    // The serial number dialog of one line of the open sale; stores what it gives on the line.
+    std::function<QCoro::Task<void>(QWidget* context, OrderLine line)> onOpenOrderItemEditSerialNumberDialog;
+    // True when the open order may go on: it has no lines from the central warehouse, has a
+    // customer, or one was chosen and put on it.
+    std::function<QCoro::Task<bool>(QWidget* context)> onCheckCustomerRequiredForCentralWarehouse;
+    // ----
+
+    // ---- Orders and deliveries
+    // The order's details; true when the order shown at the close differs from the one given, false
+    // when not, none when closed before the order was shown.
+    std::function<QCoro::Task<std::optional<bool>>(QWidget* context, Order order,
+                                                   OrderDetailsDialogOptions options)>
+        onOpenOrderDetailsDialog;
+    // One delivery of an order; the delivery as last loaded when the user closes it, none when the
+    // dialog closed itself (deleted or delivered).
+    std::function<QCoro::Task<std::optional<OrderDelivery>>(QWidget* context, QString deliveryUid,
+                                                            QString orderUid, QString storeUid)>
+        openDeliveryDialog;
     // ----
 
     // ---- Order lines
@@ -158,6 +192,19 @@ public:
     void orderSearchSettled(QWidget* context, const QString& initialSearchText) const;
     QCoro::Task<void> createOrder(QWidget* context, bool returnMode) const;
     QCoro::Task<void> openOrder(QWidget* context, Order order, bool forceReturnMode) const;
+    // False when nothing is registered.
+    QCoro::Task<bool> prepareSaleForNewOrder(QWidget* context, QString text) const;
+    // ----
+    // ---- Sale: line and customer checks before a payment
+    QCoro::Task<void> orderItemEditSerialNumber(QWidget* context, OrderLine line) const;
+    // False when nothing is registered.
+    QCoro::Task<bool> checkCustomerRequiredForCentralWarehouse(QWidget* context) const;
+    // ----
+    // ---- Orders and deliveries
+    QCoro::Task<std::optional<bool>> orderDetails(QWidget* context, Order order,
+                                                  OrderDetailsDialogOptions options = {}) const;
+    QCoro::Task<std::optional<OrderDelivery>> deliveryDialog(QWidget* context, QString deliveryUid,
+                                                             QString orderUid, QString storeUid) const;
     // ----
 };
 
