@@ -19,6 +19,7 @@
 #include "app/main/customer_menu_targets.h"
 #include "app/main/message_menu_targets.h"
 #include "app/main/order_credit_openers.h"
+#include "app/main/order_search_targets.h"
 #include "app/main/product_info_openers.h"
 #include "app/main/product_menu_targets.h"
 #include "app/main/report_menu_targets.h"
@@ -203,6 +204,8 @@ void registerRootObjects(TallyraSalesApp& root)
         registerProductMenuTargets(*targets, r);
         // The message history.
         registerMessageMenuTargets(*targets, r);
+        // Order lists.
+        registerOrderSearchMenuTargets(*targets, r);
         return targets;
     });
     root.provide<AppPageCubit>(
@@ -330,6 +333,8 @@ void registerRootObjects(TallyraSalesApp& root)
     registerProductInfoOpeners(root);
     // Customers.
     registerCustomerDialogOpeners(root);
+    // Order lists.
+    registerOrderSearchOpeners(root);
 }
 
 } // namespace tallyra

@@ -5,8 +5,10 @@
 #include <QVBoxLayout>
 
 #include "core/extensions/date_time_extensions.h"
+#include "core/lists/list_column_config.h"
 #include "features/orders/order_items_action/order_action_table.h"
 #include "l10n/app_localizations.h"
+#include "widgets/list/list_item.h"
 #include "widgets/small_views.h"
 #include "widgets/touch/touch_controls.h"
 
@@ -36,14 +38,22 @@ ListItemBodyOrderHandlingListWidget::ListItemBodyOrderHandlingListWidget(const O
         new GlobalTouchOrderSettleStateChipWidget(order.settleState, order.unpaidInvoiceSettlement().has_value()));
     if (order.orderState == OrderOrderStateENUM::canceled)
         paymentColumn->addWidget(new GlobalTouchOrderStateChipWidget(order.orderState, order.orderNumber, false, true));
-    orderActionColumns(
-        new QHBoxLayout(this),
-        {{120}, {160}, {0, 3}, {150, 0, Qt::AlignCenter}, {150, 0, Qt::AlignCenter}, {150, 0, Qt::AlignCenter}},
-        {number,
-         orderActionText(DateTimeX::toUserFacedTime(order.createdAt().toQDateTime(), {.includeDate = true}),
-                         "handlingListCreated", 1),
-         customer, new GlobalTouchOrderHandlingStateChipWidget(order.orderhandlingState), payment,
-         new GlobalTouchOrderDeliveryStateChipWidget(order.deliveryState)});
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    // The same columns as the list's header; the handling status takes the payment's.
+    outer->addWidget(new GlobalTouchListItemBodyColumnsWidget({
+        new GlobalListItemBodyColumnWidget(CustomerOrdersTableColumnConfig::orderNumber, number),
+        new GlobalListItemBodyColumnWidget(
+            OrderHandlingListColumnConfig::createdAt,
+            orderActionText(DateTimeX::toUserFacedTime(order.createdAt().toQDateTime(), {.includeDate = true}),
+                            "handlingListCreated", 1)),
+        new GlobalListItemBodyColumnWidget(OrderHandlingListColumnConfig::customer, customer),
+        new GlobalListItemBodyColumnWidget(OrderHandlingListColumnConfig::payment,
+                                           new GlobalTouchOrderHandlingStateChipWidget(order.orderhandlingState)),
+        new GlobalListItemBodyColumnWidget(OrderHandlingListColumnConfig::payment, payment),
+        new GlobalListItemBodyColumnWidget(OrderHandlingListColumnConfig::delivery,
+                                           new GlobalTouchOrderDeliveryStateChipWidget(order.deliveryState)),
+    }));
 }
 
 } // namespace tallyra

@@ -1,0 +1,40 @@
+#include "app/main/order_search_targets.h"
+
+#include <QPointer>
+
+#include "app/main/tallyra_sales_app.h"
+#include "core/state/spawn.h"
+#include "features/navigation/app_menu_items.h"
+#include "features/openers/feature_dialog_openers.h"
+#include "features/orders/search/order_search_entry_points.h"
+#include "features/sale/sale_cubit/sale_cubit.h"
+
+namespace tallyra {
+
+namespace {
+const QString kOrderSearchTargetsLogName = QStringLiteral("OrderSearchTargets");
+}
+
+void registerOrderSearchMenuTargets(AppMenuTargets& targets, TallyraSalesApp&)
+{
+    targets.openOrderSearchWithHandling = [](QWidget* context, const Handling& handling) {
+        spawn(onOpenOrderSearchWithHandling(context, handling), kOrderSearchTargetsLogName);
+    };
+}
+
+void registerOrderSearchOpeners(TallyraSalesApp& root)
+{
+    QPointer<TallyraSalesApp> guard(&root);
+    OrderSearchEnvironment& env = OrderSearchEnvironment::instance();
+    env.repositories = [guard]() -> RepositoryHolder* { return guard ? &guard->repositories() : nullptr; };
+    env.sale = [guard]() -> std::shared_ptr<SaleCubit> {
+        if (!guard)
+            return nullptr;
+        return std::static_pointer_cast<SaleCubit>(guard->lookup<SaleCubit>().shared_from_this());
+    };
+    FeatureDialogOpeners::instance().openOrderSearchSettled = [](QWidget* context, const QString& text) {
+        spawn(onOpenOrderSearchSettled(context, text), kOrderSearchTargetsLogName);
+    };
+}
+
+} // namespace tallyra
