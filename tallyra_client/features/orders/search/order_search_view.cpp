@@ -87,6 +87,8 @@ OrderSearchView::OrderSearchView(const OrderRepository& orders, const ProductRep
     InfinitePaginationSearchData search;
     search.hintText = m_options.searchHint.value_or(l.orderSearchHintText());
     search.onFilterPressed = m_options.onFilterPressed;
+    search.focusNode = m_options.searchFocusNode;
+    search.onArrowLeft = m_options.onSearchArrowLeft;
     QPointer<OrderSearchView> self = this;
     search.onSubmitted = [self](QWidget*, const QString& text) {
         if (self)

@@ -20,6 +20,7 @@ class QVBoxLayout;
 
 namespace tallyra {
 
+class FocusNode;
 class InfinitePaginationListFrame;
 class OrderInfinitePaginationSearchCubit;
 class OrderRepository;
@@ -64,6 +65,10 @@ struct OrderSearchViewOptions {
     std::optional<QString> searchHint;
     bool searchAutofocus = false;
     int padding = 0;
+    // The caller's handle for the search field; none: the list makes one.
+    FocusNode* searchFocusNode = nullptr;
+    // Arrow Left at the start of the search text; none: the focus moves left.
+    std::function<void()> onSearchArrowLeft;
 };
 
 // The one searchable order list: the search field and filter button, the column header, the
