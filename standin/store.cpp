@@ -12,6 +12,7 @@
 #include "tallyra_api/gen/CustomerLoyaltyPointResponseSchema.h"
 #include "tallyra_api/gen/CustomerResponseSchema.h"
 #include "tallyra_api/gen/DeliveryProviderMethodResponseSchema.h"
+#include "tallyra_api/gen/DeliveryProviderMethodTimeslotResponseSchema.h"
 #include "tallyra_api/gen/DeliveryProviderResponseSchema.h"
 #include "tallyra_api/gen/HandlingResponseSchema.h"
 #include "tallyra_api/gen/OrderItemAddonResponseSchema.h"
@@ -257,6 +258,15 @@ StandinStore StandinStore::demo()
     }
     whole["tables"]["deliveryProviders"] = providers;
     whole["tables"]["deliveryProviderMethods"] = methods;
+    // The timeslots of the delivery methods that have them, by timeslot uid.
+    Json timeslots = Json::array();
+    std::size_t t = 0;
+    for (const Json& e : list(sale, "deliveryTimeslots", "sale.json")) {
+        const std::string where = at("sale.json.deliveryTimeslots", t++);
+        (void)record<api::DeliveryProviderMethodTimeslotResponseSchema>(member(e, "timeslot", where), where + ".timeslot");
+        timeslots.push_back(Json{{"uid", s(text(e, "deliveryProviderMethodTimeslotUid", where))}, {"record", e}});
+    }
+    whole["tables"]["deliveryTimeslots"] = timeslots;
     // The add-ons a line of a product offers (by product uid); the sale's demo products come
     // into the catalogue itself.
     const Json saleProducts = demoFile("sale_products.json");

@@ -8,7 +8,13 @@
 #include "standin/server.h"
 #include "tallyra_api/gen/DeliveryProviderListResponse.h"
 #include "tallyra_api/gen/DeliveryProviderMethodListResponse.h"
+#include "tallyra_api/gen/DeliveryProviderMethodTimeslotAvailableListResponse.h"
+#include "tallyra_api/gen/DeliveryProviderMethodTimeslotListResponse.h"
+#include "standin/pdf.h"
+#include "tallyra_api/gen/Base64EncodedFileContentSchema.h"
+#include "tallyra_api/gen/DeliverySearchListResponse.h"
 #include "tallyra_api/gen/OrderDeliveryListResponse.h"
+#include "tallyra_api/gen/OrderResponseSchema.h"
 
 // Deliveries of orders and the tenant's delivery providers with their methods.
 namespace tallyra::standin {
@@ -75,10 +81,283 @@ Answer listDeliveryProviderMethods(Call& call)
     return recordAnswer(answer);
 }
 
+std::optional<api::OrderResponseSchema> deliveryOrder(StandinStore& store, const QString& orderUid)
+{
+    if (auto order = store.table(order_figures::kOrders).get<api::OrderResponseSchema>(orderUid))
+        return order;
+    return order_figures::searchDemoOrder(store, orderUid);
+}
+
+// The texts of a list in the body; none when the key is absent or null.
+std::optional<QStringList> deliveryCriterion(const Json& body, const char* key)
+{
+    const auto it = body.find(key);
+    if (it == body.end() || it->is_null())
+        return std::nullopt;
+    if (!it->is_array())
+        throw Refusal::badRequest(QStringLiteral("%1: expected a list").arg(QString::fromLatin1(key)));
+    QStringList out;
+    for (const Json& v : *it)
+        if (v.is_string())
+            out << QString::fromStdString(v.get<std::string>());
+    return out;
+}
+
+// An empty or absent list restricts nothing.
+bool deliveryAllows(const std::optional<QStringList>& list, const QString& value)
+{
+    return !list || list->isEmpty() || list->contains(value);
+}
+
+// No range, or the value's day inside it (either end may be open); days as "yyyy-MM-dd".
+bool deliveryInRange(const Json& ranges, const char* key, const Json& holder, const char* field)
+{
+    const auto range = ranges.find(key);
+    if (range == ranges.end() || !range->is_object())
+        return true;
+    const QString from = deliveryText(*range, "from").left(10);
+    const QString to = deliveryText(*range, "to").left(10);
+    if (from.isEmpty() && to.isEmpty())
+        return true;
+    const QString day = deliveryText(holder, field).left(10);
+    if (day.isEmpty())
+        return false;
+    return (from.isEmpty() || day >= from) && (to.isEmpty() || day <= to);
+}
+
+// The search over the deliveries of every store: states, stores, providers with their methods
+// (an empty method list matches none of the provider's), the order's states and settle state, the
+// kind and its date ranges, and the text in the order number, the customer and the address.
+Answer searchForDeliveries(Call& call)
+{
+    const Json& body = call.body;
+    const bool pickups = body.contains("storePickup") && body.at("storePickup").is_object();
+    const Json ranges = pickups ? body.at("storePickup")
+                                : (body.contains("shipping") && body.at("shipping").is_object() ? body.at("shipping")
+                                                                                                 : Json::object());
+    const auto states = deliveryCriterion(body, "deliveryStates");
+    const auto storeUids = deliveryCriterion(body, "storeUids");
+    const auto orderStates = deliveryCriterion(body, "orderOrderStates");
+    const auto settleStates = deliveryCriterion(body, "orderSettleStates");
+    const QString text = deliveryText(body, "query").trimmed();
+    QList<api::DeliverySearchResponseSchema> found;
+    for (const auto& [uid, row] : call.store.table(kOrderDeliveries).rows()) {
+        const Json& d = row.at("delivery");
+        const auto order = deliveryOrder(call.store, deliveryText(row, "orderUid"));
+        if (!order)
+            continue;
+        const Json orderJson = order->toJson();
+        const bool isPickup = d.contains("storePickup") && d.at("storePickup").is_object();
+        if (isPickup != pickups || !deliveryAllows(states, deliveryText(d, "deliveryState"))
+            || !deliveryAllows(storeUids, order->storeUid)
+            || !deliveryAllows(orderStates, deliveryText(orderJson, "orderState"))
+            || !deliveryAllows(settleStates, deliveryText(orderJson, "settleState")))
+            continue;
+        const Json shipping = d.contains("shipping") && d.at("shipping").is_object() ? d.at("shipping") : Json::object();
+        if (!pickups) {
+            if (const auto providers = body.find("deliveryProviders"); providers != body.end() && providers->is_array()) {
+                bool matches = false;
+                for (const Json& p : *providers)
+                    if (deliveryText(p, "uid") == deliveryText(shipping, "deliveryProviderUid"))
+                        for (const Json& m : p.value("deliveryProviderMethodUids", Json::array()))
+                            matches = matches
+                                || (m.is_string()
+                                    && QString::fromStdString(m.get<std::string>())
+                                           == deliveryText(shipping, "deliveryProviderMethodUid"));
+                if (!matches)
+                    continue;
+            }
+            if (!deliveryInRange(ranges, "earliest", shipping, "earliestDeliveryDate")
+                || !deliveryInRange(ranges, "expected", shipping, "expectedDeliveryDate")
+                || !deliveryInRange(ranges, "agreed", shipping, "agreedDeliveryDate"))
+                continue;
+        } else {
+            const Json& pickup = d.at("storePickup");
+            if (!deliveryInRange(ranges, "earliest", pickup, "earliestPickupDate")
+                || !deliveryInRange(ranges, "agreed", pickup, "agreedPickupDate")
+                || !deliveryInRange(ranges, "latest", pickup, "latestPickupDate"))
+                continue;
+        }
+        if (!text.isEmpty()) {
+            const Json address = shipping.value("deliveryAddress", Json::object());
+            const QString haystack = QStringList{order->orderNumber, order->customerAddress.displayName,
+                                                 deliveryText(address, "displayName"),
+                                                 deliveryText(address, "firstname") + u' ' + deliveryText(address, "lastname")}
+                                         .join(u'\n');
+            if (!haystack.contains(text, Qt::CaseInsensitive))
+                continue;
+        }
+        Json j = d;
+        j["deliveryType"] = isPickup ? "STORE_PICKUP" : "SHIPPING";
+        // The search row's older timeslot member, from the shipping part.
+        j["timeslot"] = Json{{"deliveryProviderMethodTimeslotUid",
+                              deliveryText(shipping, "deliveryProviderMethodTimeslotUid").toStdString()},
+                             {"name", deliveryText(shipping.value("timeslot", Json::object()), "name").toStdString()}};
+        Json lines = Json::array();
+        Json orderLines = Json::array();
+        for (const auto& item : order->items) {
+            if (item.deliveryUid == deliveryText(d, "deliveryUid"))
+                lines.push_back(item.toJson());
+            orderLines.push_back(item.toJson());
+        }
+        j["orderItems"] = lines;
+        j["order"] = Json{{"orderUid", order->orderUid.toStdString()},
+                          {"orderNumber", order->orderNumber.toStdString()},
+                          {"settleState", orderJson.at("settleState")},
+                          {"voucherNumber", order->voucherNumber.toStdString()},
+                          {"storeUid", order->storeUid.toStdString()},
+                          {"storeName", order->storeName.toStdString()},
+                          {"orderItems", orderLines}};
+        found.append(api::DeliverySearchResponseSchema::fromJson(j));
+    }
+    const auto dayOf = [](const std::optional<api::DateTime>& v) {
+        return v ? QString::fromStdString(v->toDateOnlyString()) : QString();
+    };
+    SortKeys<api::DeliverySearchResponseSchema> keys{
+        {QStringLiteral("expectedDate"),
+         [dayOf](const auto& a, const auto& b) {
+             const auto day = [&](const auto& r) { return r.shipping ? dayOf(r.shipping->expectedDeliveryDate) : QString(); };
+             return day(a) < day(b);
+         }},
+        {QStringLiteral("agreedDate"), [dayOf](const auto& a, const auto& b) {
+             const auto day = [&](const auto& r) {
+                 if (r.storePickup)
+                     return dayOf(r.storePickup->agreedPickupDate);
+                 return r.shipping ? dayOf(r.shipping->agreedDeliveryDate) : QString();
+             };
+             return day(a) < day(b);
+         }}};
+    const PageRequest page = PageRequest::read(call.query(), sortKeyNames(keys), 30);
+    auto [items, paging] = pageOf(found, page, keys);
+    api::DeliverySearchListResponse answer;
+    answer.items = items;
+    answer.paging = paging;
+    return recordAnswer(answer);
+}
+
+QStringList packingListLines(StandinStore& store, const QString& deliveryUid)
+{
+    const Json* row = store.table(kOrderDeliveries).find(deliveryUid);
+    if (!row)
+        throw Refusal::notFound(QStringLiteral("No delivery %1").arg(deliveryUid));
+    const auto delivery = api::OrderDeliveryResponseSchema::fromJson(row->at("delivery"));
+    const auto order = deliveryOrder(store, deliveryText(*row, "orderUid"));
+    QStringList lines{QStringLiteral("Pakkliste ordre %1").arg(order ? order->orderNumber : QString())};
+    if (delivery.shipping)
+        lines << delivery.shipping->deliveryAddress.displayName << delivery.shipping->deliveryAddress.address;
+    if (order)
+        for (const auto& item : order->items)
+            if (item.deliveryUid == deliveryUid)
+                lines << QStringLiteral("%1 x %2").arg(item.quantityOrdered / 100).arg(item.name);
+    lines << QString();
+    return lines;
+}
+
+Answer packingListAnswer(const QStringList& lines, const QString& name)
+{
+    api::Base64EncodedFileContentSchema file;
+    file.content = QString::fromLatin1(simplePdf(lines).toBase64());
+    file.contentType = QStringLiteral("application/pdf");
+    file.filename = name;
+    return recordAnswer(file);
+}
+
+Answer downloadPackingListForDelivery(Call& call)
+{
+    order_figures::requireOrder(call.store, call.path(QStringLiteral("storeUid")), call.path(QStringLiteral("orderUid")));
+    const QString uid = call.path(QStringLiteral("deliveryUid"));
+    return packingListAnswer(packingListLines(call.store, uid), QStringLiteral("Packing list %1.pdf").arg(uid));
+}
+
+// One PDF with the lists of all the deliveries, in the order given.
+Answer downloadPackingListForSeveralDeliveries(Call& call)
+{
+    const QStringList uids = deliveryCriterion(call.body, "deliveryUids").value_or(QStringList{});
+    if (uids.isEmpty())
+        throw Refusal::badRequest(QStringLiteral("deliveryUids: no delivery"));
+    QStringList lines;
+    for (const QString& uid : uids)
+        lines << packingListLines(call.store, uid);
+    return packingListAnswer(lines, QStringLiteral("Packing lists.pdf"));
+}
+
+const QString kTimeslots = QStringLiteral("deliveryTimeslots");
+
+// The timeslots of one method, in the demo's order.
+QList<api::DeliveryProviderMethodTimeslotResponseSchema> methodTimeslots(Call& call)
+{
+    const QString providerUid = call.path(QStringLiteral("deliveryProviderUid"));
+    const QString methodUid = call.path(QStringLiteral("methodUid"));
+    QList<api::DeliveryProviderMethodTimeslotResponseSchema> out;
+    for (const auto& [uid, row] : call.store.table(kTimeslots).rows())
+        if (deliveryText(row, "deliveryProviderUid") == providerUid
+            && deliveryText(row, "deliveryProviderMethodUid") == methodUid)
+            out.append(api::DeliveryProviderMethodTimeslotResponseSchema::fromJson(row.at("timeslot")));
+    return out;
+}
+
+Answer listDeliveryProviderMethodTimeslots(Call& call)
+{
+    api::DeliveryProviderMethodTimeslotListResponse answer;
+    answer.items = methodTimeslots(call);
+    answer.paging = deliveryWholeList(answer.items);
+    return recordAnswer(answer);
+}
+
+// Each day from the first to the last of the window (as its texts read) with the slots of its
+// weekday that do not exclude it, and how many deliveries are booked on the slot that day.
+Answer listAvailableDeliveryProviderMethodTimeslots(Call& call)
+{
+    const auto bound = [&](const char* key) {
+        const auto text = call.query().value(QString::fromLatin1(key));
+        const auto parsed = text ? api::DateTime::parse(text->toStdString()) : std::nullopt;
+        if (!parsed)
+            throw Refusal::badRequest(QStringLiteral("%1: expected a date-time").arg(QString::fromLatin1(key)));
+        return QDate(parsed->year(), parsed->month(), parsed->day());
+    };
+    const QDate from = bound("fromDateTime");
+    const QDate to = bound("toDateTime");
+    if (to < from || from.daysTo(to) > 62)
+        throw Refusal::badRequest(QStringLiteral("toDateTime: the window is not 0 to 62 days"));
+    static const char* const kWeekDays[] = {"MONDAY", "TUESDAY", "WEDNESDAY", "THURSDAY", "FRIDAY", "SATURDAY", "SUNDAY"};
+    const auto slots = methodTimeslots(call);
+    api::DeliveryProviderMethodTimeslotAvailableListResponse answer;
+    for (QDate day = from; day <= to; day = day.addDays(1)) {
+        const QString dayText = day.toString(Qt::ISODate);
+        api::DeliveryProviderMethodTimeslotAvailableResponseSchema entry;
+        entry.date = api::DateTime::utc(day.year(), day.month(), day.day());
+        for (auto slot : slots) {
+            const Json j = slot.toJson();
+            bool applies = false;
+            for (const Json& d : j.value("applicableDays", Json::array()))
+                applies = applies || d == kWeekDays[day.dayOfWeek() - 1];
+            if (!applies || slot.excludedDates.contains(dayText))
+                continue;
+            slot.deliveryCount = 0;
+            for (const auto& [uid, row] : call.store.table(kOrderDeliveries).rows()) {
+                const Json& shipping = row.at("delivery").value("shipping", Json::object());
+                if (shipping.is_object() && deliveryText(shipping, "deliveryProviderMethodTimeslotUid") == slot.deliveryProviderMethodTimeslotUid
+                    && deliveryText(shipping, "expectedDeliveryDate").startsWith(dayText))
+                    ++slot.deliveryCount;
+            }
+            entry.timeslots.append(slot);
+        }
+        answer.items.append(entry);
+    }
+    answer.paging = deliveryWholeList(answer.items);
+    return recordAnswer(answer);
+}
+
 } // namespace
 
 void registerDeliveriesArea(Operations& operations)
 {
+    operations.add(QStringLiteral("listDeliveryProviderMethodTimeslots"), listDeliveryProviderMethodTimeslots);
+    operations.add(QStringLiteral("listAvailableDeliveryProviderMethodTimeslots"),
+                   listAvailableDeliveryProviderMethodTimeslots);
+    operations.add(QStringLiteral("searchForDeliveries"), searchForDeliveries);
+    operations.add(QStringLiteral("downloadPackingListForDelivery"), downloadPackingListForDelivery);
+    operations.add(QStringLiteral("downloadPackingListForSeveralDeliveries"), downloadPackingListForSeveralDeliveries);
     operations.add(QStringLiteral("listDeliveriesForAndOrder"), listDeliveriesForOrder);
     operations.add(QStringLiteral("listDeliveryProviders"), listDeliveryProviders);
     operations.add(QStringLiteral("listDeliveryProviderMethods"), listDeliveryProviderMethods);

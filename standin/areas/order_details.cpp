@@ -118,6 +118,29 @@ Answer updateOrderDelivery(Call& call)
             }
         }
     }
+    // The expected date, the provider, method and timeslot and the tracking number, each only when sent.
+    if (const auto s = body.find("shipping"); s != body.end() && s->is_object()) {
+        if (!delivery.shipping)
+            delivery.shipping = api::OrderDeliveryShippingResponseSchema{};
+        if (s->contains("expectedDeliveryDate"))
+            delivery.shipping->expectedDeliveryDate = detailsDate(s->at("expectedDeliveryDate"));
+        const auto text = [&](const char* key, QString& field) {
+            if (const auto v = s->find(key); v != s->end() && v->is_string())
+                field = QString::fromStdString(v->get<std::string>());
+        };
+        text("deliveryProviderUid", delivery.shipping->deliveryProviderUid);
+        text("deliveryProviderMethodUid", delivery.shipping->deliveryProviderMethodUid);
+        text("trackingNumber", delivery.shipping->trackingNumber);
+        if (const auto v = s->find("deliveryProviderMethodTimeslotUid"); v != s->end() && v->is_string()) {
+            delivery.shipping->deliveryProviderMethodTimeslotUid = QString::fromStdString(v->get<std::string>());
+            // The slot's name from the deliveries area's timeslots; none for an empty uid.
+            const Json* slot = call.store.table(QStringLiteral("deliveryTimeslots"))
+                                   .find(delivery.shipping->deliveryProviderMethodTimeslotUid);
+            delivery.shipping->timeslot.name = slot ? detailsText(slot->at("timeslot"), "name") : QString();
+        }
+    }
+    if (const auto it = body.find("externalDeliveryReference"); it != body.end() && it->is_string())
+        delivery.externalDeliveryReference = QString::fromStdString(it->get<std::string>());
     if (const auto it = body.find("deliveryState"); it != body.end() && it->is_string())
         delivery.deliveryState = api::deliveryStateENUMFromJson(*it);
     delivery.lastModifiedAt = api::DateTime::fromQDateTime(call.now());

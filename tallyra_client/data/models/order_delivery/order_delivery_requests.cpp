@@ -119,6 +119,20 @@ api::OrderDeliveryCreateRequestSchema OrderDeliveryCreate::toTallyraCore() const
     return wire;
 }
 
+api::OrderDeliveryShippingRequestSchema OrderDeliveryShippingChange::toTallyraCore() const
+{
+    api::OrderDeliveryShippingRequestSchema wire;
+    if (deliveryAddress)
+        wire.deliveryAddress = deliveryAddress->toTallyraCore();
+    wire.trackingNumber = trackingNumber;
+    wire.deliveryProviderUid = deliveryProviderUid;
+    wire.deliveryProviderMethodUid = deliveryProviderMethodUid;
+    wire.deliveryProviderMethodTimeslotUid = deliveryProviderMethodTimeslotUid;
+    wire.expectedDeliveryDate = expectedDeliveryDate;
+    wire.agreedDeliveryDate = agreedDeliveryDate;
+    return wire;
+}
+
 api::OrderDeliveryUpdateRequestSchema OrderDeliveryUpdate::toTallyraCore() const
 {
     api::OrderDeliveryUpdateRequestSchema wire;
@@ -127,6 +141,8 @@ api::OrderDeliveryUpdateRequestSchema OrderDeliveryUpdate::toTallyraCore() const
     wire.externalDeliveryReference = externalDeliveryReference;
     if (shipping)
         wire.shipping = shipping->toTallyraCore();
+    if (shippingChange)
+        wire.shipping = shippingChange->toTallyraCore();
     if (storePickup)
         wire.storePickup = storePickup->toTallyraCore();
     return wire;

@@ -90,8 +90,23 @@ struct OrderDeliveryShippingRequest {
     bool operator==(const OrderDeliveryShippingRequest&) const = default;
 };
 
+// A change of only some members of a delivery's shipping; the absent ones are not sent.
+struct OrderDeliveryShippingChange {
+    std::optional<OrderDeliveryAddress> deliveryAddress;
+    std::optional<QString> trackingNumber;
+    std::optional<QString> deliveryProviderUid;
+    std::optional<QString> deliveryProviderMethodUid;
+    std::optional<QString> deliveryProviderMethodTimeslotUid;
+    std::optional<api::DateTime> expectedDeliveryDate;
+    std::optional<api::DateTime> agreedDeliveryDate;
+
+    api::OrderDeliveryShippingRequestSchema toTallyraCore() const;
+    bool operator==(const OrderDeliveryShippingChange&) const = default;
+};
+
 struct OrderDeliveryStorePickupRequest {
-    api::DateTime agreedPickupDate;
+    // None goes as null when the repository is told to clear it.
+    std::optional<api::DateTime> agreedPickupDate;
 
     api::OrderDeliveryStorePickupRequestSchema toTallyraCore() const;
 
@@ -113,6 +128,8 @@ struct OrderDeliveryUpdate {
     std::optional<QString> externalDeliveryReference;
     std::optional<OrderDeliveryShippingRequest> shipping;
     std::optional<OrderDeliveryStorePickupRequest> storePickup;
+    // Sent in place of shipping when given.
+    std::optional<OrderDeliveryShippingChange> shippingChange;
 
     api::OrderDeliveryUpdateRequestSchema toTallyraCore() const;
 

@@ -1,0 +1,243 @@
+#include "features/deliveries/delivery_open_cubit.h"
+
+#include "core/state/spawn.h"
+#include "data/models/order/order_requests.h"
+#include "data/models/order_delivery/order_delivery_requests.h"
+#include "features/customers/address_form_data.h"
+
+namespace tallyra {
+
+DeliveryDataUpdate DeliveryOpenData::toDeliveryDataUpdate() const
+{
+    DeliveryDataUpdate u;
+    u.deliveryUid = delivery.deliveryUid;
+    u.storeUid = store.storeUid;
+    u.orderUid = order.orderUid;
+    u.deliveryProviderUid = delivery.shipping.deliveryProviderUid;
+    u.deliveryProviderMethodUid = delivery.shipping.deliveryProviderMethodUid;
+    u.deliveryProviderMethodTimeslotUid = delivery.shipping.deliveryProviderMethodTimeslotUid;
+    const auto pair = deliveryPairForMethod(deliveryProvidersWithMethod, delivery.shipping.deliveryProviderMethodUid);
+    u.dynamicOptions = pair && pair->deliveryProviderMethod.dynamicOptions;
+    u.expectedDeliveryDate = delivery.shipping.expectedDeliveryDate;
+    u.agreedDeliveryDate = delivery.shipping.agreedDeliveryDate;
+    u.storePickup = delivery.storePickup;
+    return u;
+}
+
+bool DeliveryOpenState::canEditDeliveryStatus() const
+{
+    if (order().orderState == OrderOrderStateENUM::complete)
+        return true;
+    return order().orderState == OrderOrderStateENUM::parked && delivery().deliveryState != DeliveryStateENUM::delivered;
+}
+
+QList<OrderDeviation> DeliveryOpenState::deliveryDeviations() const
+{
+    return delivery().deviationsOf(order().deviations);
+}
+
+std::optional<DeliveryProviderWithMethod> DeliveryOpenState::deliveryProviderWithMethod() const
+{
+    return deliveryPairForMethod(data.data->deliveryProvidersWithMethod, delivery().shipping.deliveryProviderMethodUid);
+}
+
+bool DeliveryOpenState::dynamicOptions() const
+{
+    const auto pair = deliveryProviderWithMethod();
+    return pair && pair->deliveryProviderMethod.dynamicOptions;
+}
+
+QList<OrderItem> DeliveryOpenState::orderItems() const
+{
+    QList<OrderItem> out;
+    for (const OrderItem& l : delivery().orderItems)
+        if (l.deliveryUid == delivery().deliveryUid)
+            out.append(l);
+    return out;
+}
+
+std::optional<OrderItem> DeliveryOpenState::freightOrderItem() const
+{
+    for (const OrderItem& l : delivery().orderItems)
+        if (l.orderItemUid == delivery().shipping.freightOrderItemUid)
+            return l;
+    return std::nullopt;
+}
+
+DeliveryOpenCubit::DeliveryOpenCubit(Repositories repositories, QString deliveryUid, QString orderUid, QString storeUid)
+    : Cubit(DeliveryOpenState{}), m_repositories(std::move(repositories)), m_deliveryUid(std::move(deliveryUid)),
+      m_orderUid(std::move(orderUid)), m_storeUid(std::move(storeUid))
+{
+}
+
+std::shared_ptr<DeliveryOpenCubit> DeliveryOpenCubit::create(Repositories repositories, QString deliveryUid,
+                                                             QString orderUid, QString storeUid)
+{
+    auto cubit = std::shared_ptr<DeliveryOpenCubit>(
+        new DeliveryOpenCubit(std::move(repositories), std::move(deliveryUid), std::move(orderUid), std::move(storeUid)));
+    spawn(cubit->onInit(), QStringLiteral("DeliveryOpenCubit"));
+    return cubit;
+}
+
+QCoro::Task<void> DeliveryOpenCubit::onInit()
+{
+    auto self = selfPtr(this);
+    DeliveryOpenState s;
+    s.data = AsyncData<DeliveryOpenData>::inProgress();
+    emit(s);
+    const QString tenantUid = deliveriesTenantUid();
+    auto loading = AsyncData<DeliveryOpenData>::guard([&]() -> QCoro::Task<DeliveryOpenData> {
+        DeliveryOpenData d;
+        auto readDelivery = m_repositories.deliveries.getDelivery(m_deliveryUid, m_orderUid, m_storeUid, tenantUid);
+        d.delivery = co_await std::move(readDelivery);
+        auto readOrder = m_repositories.orders.getOrder(m_orderUid, m_storeUid, tenantUid);
+        d.order = co_await std::move(readOrder);
+        auto readStore = m_repositories.stores.getStoreDetails(m_storeUid, tenantUid);
+        d.store = co_await std::move(readStore);
+        auto readPairs = m_repositories.deliveries.listDeliveryMethodsWithProvider(tenantUid);
+        d.deliveryProvidersWithMethod = (co_await std::move(readPairs)).items;
+        co_return d;
+    });
+    DeliveryOpenState done;
+    done.data = co_await std::move(loading);
+    emit(done);
+}
+
+QCoro::Task<void> DeliveryOpenCubit::changeDelivery(AsyncState<> DeliveryOpenState::*operation,
+                                                    OrderDeliveryUpdate update)
+{
+    auto self = selfPtr(this);
+    DeliveryOpenState s = state().next();
+    s.*operation = AsyncState<>::inProgress();
+    emit(s);
+    const QString tenantUid = deliveriesTenantUid();
+    std::optional<OrderDelivery> changed;
+    auto writing = AsyncState<>::guard([&]() -> QCoro::Task<void> {
+        auto call = m_repositories.orders.updateOrderDelivery(update, m_deliveryUid, m_orderUid, m_storeUid, tenantUid);
+        changed = co_await std::move(call);
+    });
+    const AsyncState<> outcome = co_await std::move(writing);
+    DeliveryOpenState done = state().next();
+    if (changed && done.data.data) {
+        DeliveryOpenData d = *done.data.data;
+        d.delivery = *changed;
+        done.data = AsyncData<DeliveryOpenData>::complete(std::move(d));
+    }
+    done.*operation = outcome;
+    emit(done);
+}
+
+QCoro::Task<void> DeliveryOpenCubit::onChangeDeliveryState(DeliveryStateENUM deliveryState)
+{
+    OrderDeliveryUpdate update;
+    update.deliveryState = deliveryState;
+    auto changing = changeDelivery(&DeliveryOpenState::updateDeliveryStateState, update);
+    co_await std::move(changing);
+}
+
+QCoro::Task<void> DeliveryOpenCubit::onDeliveryAddressChanged(AddressFormData address)
+{
+    const OrderDeliveryAddress next = address.toDeliveryAddress();
+    if (!state().data.data || next == state().delivery().shipping.deliveryAddress)
+        co_return;
+    OrderDeliveryUpdate update;
+    OrderDeliveryShippingChange shipping;
+    shipping.deliveryAddress = next;
+    update.shippingChange = shipping;
+    auto changing = changeDelivery(&DeliveryOpenState::updateDeliveryAddressState, update);
+    co_await std::move(changing);
+}
+
+QCoro::Task<void> DeliveryOpenCubit::onTrackingNumberUpdated(QString trackingNumber)
+{
+    OrderDeliveryUpdate update;
+    OrderDeliveryShippingChange shipping;
+    shipping.trackingNumber = trackingNumber;
+    update.shippingChange = shipping;
+    auto changing = changeDelivery(&DeliveryOpenState::updateTrackingNumberState, update);
+    co_await std::move(changing);
+}
+
+QCoro::Task<void> DeliveryOpenCubit::onOrderNoteUpdated(std::optional<QString> internalNote, std::optional<QString> note)
+{
+    if (!internalNote && !note)
+        co_return;
+    auto self = selfPtr(this);
+    DeliveryOpenState s = state().next();
+    s.updateOrderNoteState = AsyncState<>::inProgress();
+    emit(s);
+    const QString tenantUid = deliveriesTenantUid();
+    OrderCreate body;
+    body.note = note;
+    body.internalNote = internalNote;
+    std::optional<Order> changed;
+    auto writing = AsyncState<>::guard([&]() -> QCoro::Task<void> {
+        auto call = m_repositories.orders.updateOrder(body, m_orderUid, m_storeUid, tenantUid);
+        changed = co_await std::move(call);
+    });
+    const AsyncState<> outcome = co_await std::move(writing);
+    DeliveryOpenState done = state().next();
+    if (changed && done.data.data) {
+        DeliveryOpenData d = *done.data.data;
+        d.order = *changed;
+        done.data = AsyncData<DeliveryOpenData>::complete(std::move(d));
+    }
+    done.updateOrderNoteState = outcome;
+    emit(done);
+}
+
+QCoro::Task<void> DeliveryOpenCubit::onDeliveryDeleted()
+{
+    auto self = selfPtr(this);
+    DeliveryOpenState s = state().next();
+    s.deleteDeliveryState = AsyncState<>::inProgress();
+    emit(s);
+    const QString tenantUid = deliveriesTenantUid();
+    auto deleting = AsyncState<>::guard([&]() -> QCoro::Task<void> {
+        auto call = m_repositories.orders.deleteOrderDelivery(m_deliveryUid, m_orderUid, m_storeUid, tenantUid);
+        co_await std::move(call);
+    });
+    DeliveryOpenState done = state().next();
+    done.deleteDeliveryState = co_await std::move(deleting);
+    emit(done);
+}
+
+QCoro::Task<void> DeliveryOpenCubit::onDownloadDeliveryPackingList()
+{
+    auto self = selfPtr(this);
+    DeliveryOpenState s = state().next();
+    s.downloadDeliveryPackingListState = AsyncState<Base64EncodedFile>::inProgress();
+    emit(s);
+    const QString tenantUid = deliveriesTenantUid();
+    auto downloading = AsyncState<Base64EncodedFile>::guard([&]() -> QCoro::Task<Base64EncodedFile> {
+        auto call =
+            m_repositories.deliveries.downloadDeliveryPackingListPdf(m_deliveryUid, m_orderUid, m_storeUid, tenantUid);
+        co_return co_await std::move(call);
+    });
+    DeliveryOpenState done = state().next();
+    done.downloadDeliveryPackingListState = co_await std::move(downloading);
+    emit(done);
+}
+
+QCoro::Task<void> DeliveryOpenCubit::onRefreshDelivery()
+{
+    auto self = selfPtr(this);
+    const QString tenantUid = deliveriesTenantUid();
+    std::optional<OrderDelivery> read;
+    auto reading = AsyncState<>::guard([&]() -> QCoro::Task<void> {
+        auto call = m_repositories.deliveries.getDelivery(m_deliveryUid, m_orderUid, m_storeUid, tenantUid);
+        read = co_await std::move(call);
+    });
+    const AsyncState<> outcome = co_await std::move(reading);
+    DeliveryOpenState done = state().next();
+    if (outcome.isError()) {
+        done.data = AsyncData<DeliveryOpenData>::failed(outcome.error.value_or(QString()));
+    } else if (read && done.data.data) {
+        DeliveryOpenData d = *done.data.data;
+        d.delivery = *read;
+        done.data = AsyncData<DeliveryOpenData>::complete(std::move(d));
+    }
+    emit(done);
+}
+
+} // namespace tallyra

@@ -1,0 +1,193 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "app/user/user_manager.h"
+#include "core/state/token_refresh_notifier.h"
+#include "data/models/device_info.h"
+#include "data/models/order/order.h"
+#include "data/models/order/order_requests.h"
+#include "data/models/order_delivery/order_delivery_requests.h"
+#include "data/repository/repository_holder.h"
+#include "features/deliveries/deliveries_search_filter.h"
+#include "features/deliveries/timeslots_cubits.h"
+#include "features/deliveries/update_deliveries_cubit.h"
+#include "standin/areas/orders.h"
+#include "standin/server.h"
+#include "standin/store.h"
+#include "support/client_harness.h"
+#include "support/pump.h"
+#include "support/qstring_printer.h"
+#include "support/run_task.h"
+#include "tallyra_api/core_device_api.h"
+#include "tallyra_api/gen/DeviceInfoResponseSchema.h"
+#include "tallyra_api/gen/OrderDeliveryResponseSchema.h"
+#include "tallyra_api/gen/OrderResponseSchema.h"
+
+using namespace tallyra;
+using tallyra::test::ClientHarness;
+using tallyra::test::runTask;
+
+namespace {
+
+const QString kHomeProvider = QStringLiteral("provider-demo-bring");
+const QString kHomeMethod = QStringLiteral("method-demo-bring-home");
+
+// Kari at Storgata, with a complete order whose shipments go home by Posten Bring.
+class DeliveriesEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TokenRefreshNotifier::setInstance(&notifier);
+        UserManager::setInstance(&users);
+        h.linkDemoDevice();
+        TallyraUser kari;
+        kari.username = "1001";
+        kari.password = "demo1001";
+        users.setUser(kari);
+        runTask(h.device().setDeviceInfo(DeviceInfo::fromTallyraCore(runTask(h.api().deviceApi->getDeviceInfo()))));
+    }
+    void TearDown() override
+    {
+        UserManager::setInstance(nullptr);
+        TokenRefreshNotifier::setInstance(nullptr);
+    }
+    // A complete order of the till with a line on each of the shipments.
+    QString seedOrderWithShipments(const QStringList& deliveryUids)
+    {
+        OrderCreate create;
+        create.deviceIdentifier = h.standin().store().devices.first().deviceIdentifier;
+        create.type = OrderTypeENUM::order;
+        const Order made = runTask(repositories.orderRepository().createOrder(create, store, tenant));
+        standin::StandinStore& st = h.standin().store();
+        auto wire = *st.table(standin::order_figures::kOrders).get<api::OrderResponseSchema>(made.orderUid);
+        wire.orderState = api::OrderOrderStateENUM::complete;
+        for (const QString& uid : deliveryUids) {
+            api::OrderItemResponseSchema line;
+            line.orderItemUid = QStringLiteral("line-") + uid;
+            line.productUid = QStringLiteral("product-demo-1");
+            line.name = QStringLiteral("Sykkelhjelm Pro");
+            line.quantityOrdered = 100;
+            line.warehouseUid = QStringLiteral("warehouse-demo-1");
+            line.warehouseName = QStringLiteral("Storgata Lager");
+            line.reservationType = api::SalesReservationTypeENUM::warehouse;
+            line.deliveryUid = uid;
+            wire.items.append(line);
+
+            api::OrderDeliveryResponseSchema d;
+            d.deliveryUid = uid;
+            d.deliveryState = api::DeliveryStateENUM::new_;
+            api::OrderDeliveryShippingResponseSchema shipping;
+            shipping.deliveryProviderUid = kHomeProvider;
+            shipping.deliveryProviderMethodUid = kHomeMethod;
+            shipping.deliveryProviderMethodTimeslotUid = QStringLiteral("timeslot-demo-morning");
+            shipping.timeslot.name = QStringLiteral("Morgen");
+            shipping.deliveryAddress.displayName = QStringLiteral("Ingrid Solberg");
+            shipping.deliveryAddress.address = QStringLiteral("Storgata 1");
+            shipping.expectedDeliveryDate = api::DateTime::utc(2026, 3, 16);
+            d.shipping = shipping;
+            st.table(QStringLiteral("orderDeliveries"))
+                .put(uid, api::Json{{"orderUid", made.orderUid.toStdString()}, {"delivery", d.toJson()}});
+        }
+        st.table(standin::order_figures::kOrders).put(wire.orderUid, wire.toJson());
+        return made.orderUid;
+    }
+    std::shared_ptr<UpdateDeliveriesCubit> updates()
+    {
+        auto cubit = UpdateDeliveriesCubit::create(repositories.deliveryRepository(), repositories.orderRepository());
+        made.push_back(cubit);
+        EXPECT_TRUE(test::pumpUntil([&] { return cubit->state().deliveryProvidersWithMethod.isComplete(); }));
+        return cubit;
+    }
+    OrderDeliverySearchListResponse search(const std::shared_ptr<UpdateDeliveriesCubit>& cubit)
+    {
+        const auto filter = DeliveriesSearchFilter::initial(*cubit->state().deliveryProvidersWithMethod.data,
+                                                            OrderDeliveryTypeENUM::shipping, store);
+        return runTask(repositories.deliveryRepository().search(filter.toDeliverySearchRequest(std::nullopt), 1,
+                                                                QStringLiteral("expectedDate"), tenant));
+    }
+
+    TokenRefreshNotifier notifier;
+    UserManager users;
+    ClientHarness h;
+    RepositoryHolder repositories{h.api().corePublicApi, h.api().deviceApi, h.api().coreApi};
+    std::vector<std::shared_ptr<CubitBase>> made;
+    const QString tenant = QStringLiteral("tenant-demo");
+    const QString store = QStringLiteral("store-demo-1");
+};
+
+} // namespace
+
+TEST_F(DeliveriesEndToEnd, ThreeShipmentsGetNewTimesAndTheNextSearchShowsThem)
+{
+    seedOrderWithShipments({"ship-a", "ship-b", "ship-c"});
+    auto cubit = updates();
+    const OrderDeliverySearchListResponse before = search(cubit);
+    ASSERT_EQ(before.items.size(), 3);
+    QList<DeliveryDataUpdate> selected;
+    for (const auto& row : before.items)
+        selected.append(DeliveryDataUpdate::fromSearchRow(row, *cubit->state().deliveryProvidersWithMethod.data));
+
+    runTask(cubit->onChangeDeliveryTimes(Wrapped<api::DateTime>{api::DateTime::utc(2026, 3, 20)}, selected,
+                                         Wrapped<api::DateTime>{api::DateTime::utc(2026, 3, 18)},
+                                         QStringLiteral("timeslot-demo-evening")));
+    ASSERT_TRUE(cubit->state().updateDeliveryTimesState.isComplete())
+        << cubit->state().updateDeliveryTimesState.error.value_or(QString()).toStdString();
+
+    const OrderDeliverySearchListResponse after = search(cubit);
+    ASSERT_EQ(after.items.size(), 3);
+    for (const auto& row : after.items) {
+        ASSERT_TRUE(row.shipping);
+        EXPECT_EQ(deliveryDateText(*row.shipping->expectedDeliveryDate), "18.03.2026");
+        EXPECT_EQ(deliveryDateText(*row.shipping->agreedDeliveryDate), "20.03.2026");
+        EXPECT_EQ(row.shipping->deliveryProviderMethodTimeslotUid, "timeslot-demo-evening");
+        EXPECT_EQ(row.shipping->timeslot.name, "Kveld");
+        EXPECT_EQ(row.shipping->deliveryAddress.address, "Storgata 1") << "the address was not sent, so it stays";
+    }
+
+    // Clearing the agreed date sends null and the date goes.
+    runTask(cubit->onChangeDeliveryTimes(Wrapped<api::DateTime>{std::nullopt}, selected.mid(0, 1), std::nullopt,
+                                         std::nullopt));
+    ASSERT_TRUE(cubit->state().updateDeliveryTimesState.isComplete());
+    bool cleared = false;
+    for (const auto& row : search(cubit).items)
+        if (row.deliveryUid == selected.first().deliveryUid)
+            cleared = !row.shipping->agreedDeliveryDate.has_value();
+    EXPECT_TRUE(cleared);
+}
+
+TEST_F(DeliveriesEndToEnd, AWeekOfTimeslotsIsRead)
+{
+    auto cubit = ListTimeslotsCubit::create(TimeslotRepository(h.api().coreApi));
+    made.push_back(cubit);
+    spawn(cubit->loadTimeslotsForWeek(kHomeMethod, kHomeProvider, QDate(2026, 3, 23)), QStringLiteral("test"));
+    ASSERT_TRUE(test::pumpUntil([&] { return !cubit->state().timeslots.isInProgress(); }));
+    ASSERT_TRUE(cubit->state().timeslots.isComplete()) << cubit->state().timeslots.error.value_or(QString()).toStdString();
+    const auto week = *cubit->state().timeslots.data;
+    ASSERT_EQ(week.size(), 7);
+    const auto names = [&](const QDate& day) {
+        QStringList out;
+        for (const auto& slot : week.value(day))
+            out << slot.name;
+        return out;
+    };
+    EXPECT_EQ(names(QDate(2026, 3, 23)), (QStringList{"Morgen", "Kveld"})) << "Monday";
+    EXPECT_EQ(names(QDate(2026, 3, 24)), QStringList{"Morgen"}) << "Tuesday";
+    EXPECT_EQ(names(QDate(2026, 3, 28)), QStringList{"Kveld"}) << "Saturday";
+    EXPECT_TRUE(names(QDate(2026, 3, 29)).isEmpty()) << "Sunday";
+}
+
+TEST_F(DeliveriesEndToEnd, ThePackingListOfTwoComesAsOnePdf)
+{
+    seedOrderWithShipments({"ship-x", "ship-y"});
+    auto cubit = updates();
+    runTask(cubit->onDownloadDeliveriesPackingList({"ship-x", "ship-y"}));
+    ASSERT_TRUE(cubit->state().createDeliveryPackingListState.isComplete());
+    const QByteArray pdf = QByteArray::fromBase64(cubit->state().createDeliveryPackingListState.data->content.toLatin1());
+    EXPECT_TRUE(pdf.startsWith("%PDF-"));
+    EXPECT_TRUE(pdf.trimmed().endsWith("%%EOF"));
+    EXPECT_EQ(cubit->state().createDeliveryPackingListState.data->contentType, "application/pdf");
+
+    runTask(cubit->onDownloadDeliveriesPackingList({"ship-x", "no-such-delivery"}));
+    EXPECT_TRUE(cubit->state().createDeliveryPackingListState.isError());
+}

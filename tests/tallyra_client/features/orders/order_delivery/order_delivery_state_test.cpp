@@ -1,0 +1,290 @@
+#include <gtest/gtest.h>
+
+#include "features/orders/order_delivery/order_delivery_state.h"
+#include "order_delivery_fixture.h"
+
+using namespace tallyra;
+using namespace tallyra::test;
+using S = OrderDeliverySaveStep;
+
+namespace {
+
+// An existing shipping tile of delivery d1 holding the lines, shipped by the pair.
+OrderDeliveryState existingTile(const QList<OrderItem>& lines, const DeliveryProviderWithMethod& pair)
+{
+    OrderDeliveryState s;
+    s.sharedData.order.items = lines;
+    s.sharedData.warehouses = {deliveryWarehouse("w1"), deliveryWarehouse("w2")};
+    s.delivery = shippingDelivery("d1", pair);
+    s.availableDeliveryProvidersWithMethods = {pair};
+    s.formData = OrderDeliveryFormData::fromOrderDelivery(s.delivery->delivery, pair, s.sharedData.order);
+    s.initialFormData = s.formData;
+    return s;
+}
+
+struct StepCase {
+    const char* name;
+    SaveStepConditions c;
+    QList<S> expected;
+};
+
+} // namespace
+
+TEST(OrderDeliverySaveSteps, StepsFollowTheConditionsInTheirFixedOrder)
+{
+    const StepCase cases[] = {
+        {"new pickup", {.isNew = true, .isStorePickup = true}, {S::createDelivery}},
+        {"new pickup with lines", {.putOn = true, .isNew = true, .isStorePickup = true},
+         {S::createDelivery, S::putItemsOn}},
+        {"changed pickup", {.changed = true, .isStorePickup = true}, {S::saveDelivery}},
+        {"unchanged pickup", {.isStorePickup = true}, {}},
+        {"new shipping", {.isNew = true}, {S::createDelivery, S::saveDelivery}},
+        {"services alone", {.servicesChanged = true}, {S::saveDelivery}},
+        {"everything",
+         {.servicesChanged = true, .warehousesChanged = true, .changed = true, .putOn = true, .takeOff = true,
+          .setsCustomer = true},
+         {S::takeItemsOff, S::moveWarehouses, S::putItemsOn, S::saveDelivery, S::setCustomer}},
+        {"deleted wins",
+         {.servicesChanged = true, .warehousesChanged = true, .changed = true, .putOn = true, .takeOff = true,
+          .isNew = false, .setsCustomer = true, .willBeDeleted = true},
+         {S::deleteDelivery}},
+    };
+    for (const StepCase& c : cases)
+        EXPECT_EQ(saveStepsFor(c.c), c.expected) << c.name;
+}
+
+TEST(OrderDeliveryState, ATileThatLosesAllItsLinesIsDeletedWhateverElseChanged)
+{
+    const auto pair = deliveryPair("p1", "m1", false, true);
+    const OrderItem a = deliveryLine("a", "d1", "w1");
+    const OrderItem b = deliveryLine("b", "d1", "w1");
+    OrderDeliveryState s = existingTile({a, b}, pair);
+    s.move.itemsToTakeOff = {a, b};
+    s.formData.externalDeliveryReference = QStringLiteral("ref");
+    EXPECT_TRUE(s.willBeDeleted());
+    EXPECT_TRUE(s.canSubmit());
+    EXPECT_EQ(s.saveSteps(), QList<S>{S::deleteDelivery});
+
+    s.move.itemsToTakeOff = {a};
+    EXPECT_FALSE(s.willBeDeleted()) << "one line stays";
+    EXPECT_EQ(s.saveSteps(), (QList<S>{S::takeItemsOff, S::saveDelivery}));
+}
+
+TEST(OrderDeliveryState, ServicesAloneAreNoChangeButStillSaveAShipping)
+{
+    const auto pair = deliveryPair("p1", "m1", false, true);
+    const OrderItem main = linkedTo(deliveryLine("a", "d1", "w1"), OrderLinkTypeResponseENUM::hasService, "svc");
+    const OrderItem service = linkedTo(deliveryLine("svc", "d1", "w1"), OrderLinkTypeResponseENUM::service, "a");
+    OrderDeliveryState s = existingTile({main, service}, pair);
+    ASSERT_EQ(s.formData.selectedServiceProducts.size(), 1) << "read from the order's links";
+    EXPECT_EQ(s.itemsOnDelivery().size(), 1) << "the service line is not a product line";
+    EXPECT_TRUE(s.saveSteps().isEmpty());
+    EXPECT_FALSE(s.isTouched());
+
+    s.formData.selectedServiceProducts.clear();
+    EXPECT_FALSE(s.hasChanged());
+    ASSERT_EQ(s.serviceItemsToDelete().size(), 1);
+    EXPECT_EQ(s.serviceItemsToDelete().first().orderItemUid, "svc");
+    EXPECT_EQ(s.saveSteps(), QList<S>{S::saveDelivery});
+
+    // A service chosen for a line that has none yet is created, not one it already has.
+    s.formData.selectedServiceProducts = {ServiceProduct{"a", "product-a", 100, "product-svc", "Montering",
+                                                         ServiceTypeENUM::value},
+                                          ServiceProduct{"a", "product-a", 100, "product-gift", "Gaveinnpakning",
+                                                         ServiceTypeENUM::value}};
+    ASSERT_EQ(s.serviceProductsToCreate().size(), 1);
+    EXPECT_EQ(s.serviceProductsToCreate().first().productUid, "product-gift");
+    EXPECT_TRUE(s.serviceItemsToDelete().isEmpty());
+}
+
+TEST(OrderDeliveryState, EffectiveSameWarehouseChoiceByMethodAndKind)
+{
+    struct Case {
+        const char* name;
+        bool pickup;
+        bool multiple;
+        bool chosen;
+        bool expected;
+    } cases[] = {
+        {"multiple allowed, chosen", false, true, true, true},
+        {"multiple allowed, not chosen", false, true, false, false},
+        {"one warehouse only, not chosen", false, false, false, true},
+        {"pickup, chosen", true, true, true, false},
+        {"pickup, one warehouse only", true, false, false, false},
+    };
+    for (const Case& c : cases) {
+        OrderDeliveryState s = existingTile({deliveryLine("a", "d1", "w1")}, deliveryPair("p", "m", false, c.multiple));
+        s.isStorePickup = c.pickup;
+        s.sameWarehouseChosen = c.chosen;
+        EXPECT_EQ(s.useSameWarehouseForSelectedItems(), c.expected) << c.name;
+    }
+}
+
+TEST(OrderDeliveryState, WarehouseRulesOfTheMethod)
+{
+    // One warehouse only, lines in two: too many, and the line's own warehouses stay until the
+    // seller chooses one.
+    OrderDeliveryState s = existingTile({deliveryLine("a", "d1", "w1"), deliveryLine("b", "d1", "w2")},
+                                        deliveryPair("p", "m", false, false));
+    s.warehouseInfo = WarehouseInfo{"Lager w1", "w1"};
+    s.isSelected = true;
+    s = s.withInitialWarehouse();
+    EXPECT_EQ(s.selectedWarehouseUids(), (QSet<QString>{"w1", "w2"}));
+    EXPECT_TRUE(s.hasTooManyWarehousesForDeliveryMethod());
+    EXPECT_FALSE(s.canSubmit());
+    EXPECT_EQ(s.lookupWarehouseUid(), std::nullopt);
+
+    s.sameWarehouseChosen = true; // the seller touched the choice
+    EXPECT_EQ(s.selectedWarehouseUids(), QSet<QString>{"w1"});
+    EXPECT_EQ(s.itemsWithChangedWarehouse().size(), 1) << "b moves to w1";
+    EXPECT_EQ(s.lookupWarehouseUid(), "w1");
+    EXPECT_TRUE(s.canSubmit());
+    EXPECT_EQ(s.saveSteps(), QList<S>{S::moveWarehouses});
+
+    // A method limited to a warehouse the store does not have.
+    OrderDeliveryState none = existingTile({deliveryLine("a", "d1", "w1")}, deliveryPair("p", "m", false, true, {"w9"}));
+    none.isSelected = true;
+    EXPECT_TRUE(none.validWarehouses().isEmpty());
+    EXPECT_TRUE(none.hasNoWarehouseForDeliveryMethod());
+    EXPECT_FALSE(none.canSubmit());
+
+    OrderDeliveryState limited = existingTile({deliveryLine("a", "d1", "w1")}, deliveryPair("p", "m", false, true, {"w2"}));
+    ASSERT_EQ(limited.validWarehouses().size(), 1);
+    EXPECT_EQ(limited.validWarehouses().first().warehouseUid, "w2");
+}
+
+TEST(OrderDeliveryState, ALineWithoutWarehouseAmongCentralLinesIsAMix)
+{
+    const auto pair = deliveryPair("p", "m", false, true);
+    OrderDeliveryState s = existingTile({deliveryLine("a", "d1", "central"), deliveryLine("b", "d1", "")}, pair);
+    s.isSelected = true;
+    s.centralWarehouseUid = QStringLiteral("central");
+    EXPECT_TRUE(s.selectedItemsIsMixOfCentralAndNotCentralWarehouse());
+    EXPECT_FALSE(s.canSubmit());
+
+    OrderDeliveryState allCentral = existingTile({deliveryLine("a", "d1", "central")}, pair);
+    allCentral.centralWarehouseUid = QStringLiteral("central");
+    allCentral.isSelected = true;
+    allCentral.formData.externalDeliveryReference = QStringLiteral("x");
+    EXPECT_FALSE(allCentral.selectedItemsIsMixOfCentralAndNotCentralWarehouse());
+    EXPECT_TRUE(allCentral.canSubmit());
+
+    s.centralWarehouseUid.reset();
+    EXPECT_FALSE(s.selectedItemsIsMixOfCentralAndNotCentralWarehouse()) << "no central warehouse on the device";
+}
+
+TEST(OrderDeliveryState, PickupTilesSubmitWithAnAgreedDate)
+{
+    OrderDeliveryState newPickup;
+    newPickup.isStorePickup = true;
+    EXPECT_FALSE(newPickup.canSubmit());
+    newPickup.formData.agreedPickupDate = api::DateTime::utc(2026, 3, 14);
+    EXPECT_TRUE(newPickup.canSubmit());
+    EXPECT_EQ(newPickup.saveSteps(), QList<S>{S::createDelivery}) << "a new pickup is never saved after creation";
+
+    OrderDeliveryState existing;
+    existing.isStorePickup = true;
+    existing.delivery = pickupDelivery("pk1", api::DateTime::utc(2026, 3, 10));
+    existing.formData.agreedPickupDate = api::DateTime::utc(2026, 3, 10);
+    existing.initialFormData = existing.formData;
+    existing.customer = Customer{};
+    EXPECT_TRUE(existing.canSubmit());
+    EXPECT_TRUE(existing.saveSteps().isEmpty());
+    EXPECT_FALSE(existing.setsCustomer()) << "a pickup sets no customer";
+    existing.formData.agreedPickupDate = api::DateTime::utc(2026, 3, 12);
+    EXPECT_EQ(existing.saveSteps(), QList<S>{S::saveDelivery});
+}
+
+TEST(OrderDeliveryState, LookupMethodNeedsAChosenOptionAndTheFindHintsComeInOrder)
+{
+    using H = OrderDeliveryState::FindHint;
+    const auto pair = deliveryPair("p", "m", true, true);
+    OrderDeliveryState s;
+    s.sharedData.warehouses = {deliveryWarehouse("w1")};
+    s.availableDeliveryProvidersWithMethods = {pair};
+    s.isSelected = true;
+    s.formData.deliveryProviderUid = QStringLiteral("p");
+    s.formData.deliveryProviderMethodUid = QStringLiteral("m");
+    s.move.isFromWarehouse = true;
+    s.move.warehouseUid = QStringLiteral("w1");
+    s.centralWarehouseUid = QStringLiteral("central");
+
+    EXPECT_EQ(s.findDeliveryOptionHint(), H::noItems) << "no lines and no address: lines come first";
+    s.move.itemsToPutOn = {deliveryLine("a", "", "w1"), deliveryLine("b", "", "w1")};
+    EXPECT_EQ(s.findDeliveryOptionHint(), H::noAddress);
+    s.formData.address = OrderDeliveryAddress{};
+    EXPECT_EQ(s.findDeliveryOptionHint(), std::nullopt);
+    EXPECT_TRUE(s.allowFindDeliveryOption());
+    EXPECT_EQ(s.lookupWarehouseUid(), "w1") << "two lines of one warehouse";
+    EXPECT_FALSE(s.canSubmit()) << "no option chosen yet";
+    s.formData.freightProductUid = QStringLiteral("freight");
+    EXPECT_TRUE(s.canSubmit());
+
+    s.move.warehouseUid = QStringLiteral("central");
+    s.sharedData.order.items = {deliveryLine("c", "d-other", "w1")};
+    OrderDeliveryState mixed = s;
+    mixed.delivery = shippingDelivery("d-other", pair);
+    EXPECT_EQ(mixed.findDeliveryOptionHint(), H::centralMix);
+
+    s.sameWarehouseChosen = true;
+    s.move.warehouseUid = QStringLiteral("w1");
+    EXPECT_EQ(s.findDeliveryOptionHint(), H::missingWarehouse) << "same warehouse chosen, none picked";
+    s.warehouseInfo = WarehouseInfo{"Lager w1", "w1"};
+    EXPECT_EQ(s.findDeliveryOptionHint(), std::nullopt);
+}
+
+TEST(OrderDeliveryState, WarehouseAfterAProviderChange)
+{
+    struct Case {
+        const char* name;
+        QList<QString> valid;
+        std::optional<QString> current;
+        std::optional<QString> expected;
+    } cases[] = {
+        {"the only valid one is taken", {"w2"}, QString("w1"), QString("w2")},
+        {"a valid choice stays", {"w1", "w2"}, QString("w1"), QString("w1")},
+        {"an invalid choice goes", {"w2", "w3"}, QString("w1"), std::nullopt},
+        {"nothing to keep", {"w2", "w3"}, std::nullopt, std::nullopt},
+        {"no valid warehouse", {}, QString("w1"), std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(clearDisallowedWarehouse(c.valid, c.current), c.expected) << c.name;
+}
+
+TEST(OrderDeliveryModels, PickupsSortByAgreedDayThenUid)
+{
+    const auto morning = api::DateTime::utc(2026, 3, 14, 8);
+    const auto evening = api::DateTime::utc(2026, 3, 14, 18);
+    const QList<OrderDeliveryWithDetails> sorted =
+        sortedPickups({pickupDelivery("z-none", std::nullopt), pickupDelivery("c", evening),
+                       pickupDelivery("a-none", std::nullopt), pickupDelivery("b", morning),
+                       pickupDelivery("a", api::DateTime::utc(2026, 3, 15))});
+    QStringList uids;
+    for (const auto& p : sorted)
+        uids << p.delivery.deliveryUid;
+    EXPECT_EQ(uids, (QStringList{"b", "c", "a", "a-none", "z-none"})) << "same day: by uid, not by time";
+}
+
+TEST(OrderDeliveryModels, ClearingTheOptionsKeepsDateMethodTimeslotAndServices)
+{
+    OrderDeliveryFormData f;
+    f.deliveryDate = api::DateTime::utc(2026, 3, 14);
+    f.deliveryProviderUid = QStringLiteral("p");
+    f.deliveryProviderMethodUid = QStringLiteral("m");
+    f.deliveryProviderMethodTimeslotUid = QStringLiteral("t");
+    f.selectedServiceProducts = {ServiceProduct{"a", "pa", 100, "s", "Svc", ServiceTypeENUM::freight}};
+    f.deliveryFromTime = TimeOfDay{8, 0};
+    f.deliveryToTime = TimeOfDay{12, 0};
+    f.price = 9900;
+    f.freightProductUid = QStringLiteral("freight");
+    f.freightProductName = QStringLiteral("Pakke");
+    f.deliveryProviderProcessIndicator = QStringLiteral("X");
+    f.pickupPoint = OrderDeliveryPickupPoint{};
+    OrderDeliveryFormData expected;
+    expected.deliveryDate = f.deliveryDate;
+    expected.deliveryProviderUid = f.deliveryProviderUid;
+    expected.deliveryProviderMethodUid = f.deliveryProviderMethodUid;
+    expected.deliveryProviderMethodTimeslotUid = f.deliveryProviderMethodTimeslotUid;
+    expected.selectedServiceProducts = f.selectedServiceProducts;
+    EXPECT_EQ(f.clearDeliveryOptions(), expected);
+}
