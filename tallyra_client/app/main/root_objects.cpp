@@ -20,6 +20,7 @@
 #include "app/main/message_menu_targets.h"
 #include "app/main/order_credit_openers.h"
 #include "app/main/product_info_openers.h"
+#include "app/main/sale_openers.h"
 #include "app/main/product_menu_targets.h"
 #include "app/main/report_menu_targets.h"
 #include "app/onboarding/onboarding_cubit.h"
@@ -330,6 +331,9 @@ void registerRootObjects(TallyraSalesApp& root)
     registerProductInfoOpeners(root);
     // Customers.
     registerCustomerDialogOpeners(root);
+    // ---- Sale: actions, listeners and the shared sale dialogs
+    registerSaleOpeners(root);
+    // ----
 }
 
 } // namespace tallyra

@@ -5,6 +5,7 @@
 #include "core/state/installed_instance.h"
 #include "features/sale/activation_code/digital_product_activation_code_dialog.h"
 #include "features/sale/widgets/product_notice_dialogs.h"
+#include "features/sale/widgets/order_item_change_price_dialog.h"
 #include "features/sale/widgets/sale_dialogs.h"
 #include "widgets/banner.h"
 
@@ -94,7 +95,9 @@ SaleActionDialogs SaleActionDialogs::standard()
         return GlobalTextareaMultipleDialog::open(context, std::move(title), std::move(tabs), std::move(subtitle),
                                                   initialTabIndex);
     };
-    d.changePrice = missingSaleStep<QWidget*, std::shared_ptr<SaleCubit>, OrderItem>("the price");
+    d.changePrice = [](QWidget* context, std::shared_ptr<SaleCubit> sale, OrderItem item) {
+        return OrderItemChangePriceDialog::open(context, std::move(sale), std::move(item));
+    };
     d.activationCode = [](QWidget* context, OrderItem item) {
         return DigitalProductActivationCodeDialog::open(context, std::move(item));
     };
@@ -104,6 +107,8 @@ SaleActionDialogs SaleActionDialogs::standard()
         missingSaleDialog<std::optional<PurchaseOrderItemsForProductResult>, QWidget*,
                           PurchaseOrderItemsForProductArgs>("the purchase order lines of a product");
     d.canUsePurchaseOrders = [](QString) { return false; };
+    d.discount = missingSaleStep<QWidget*, std::shared_ptr<SaleCubit>>("the discount");
+    d.orderHistory = missingSaleStep<QWidget*, Order>("the order's history");
     return d;
 }
 

@@ -141,6 +141,9 @@ struct SaleActionDialogs {
     std::function<QCoro::Task<std::optional<PurchaseOrderItemsForProductResult>>(
         QWidget* context, PurchaseOrderItemsForProductArgs args)>
         purchaseOrderItemsForProduct;
+    // ---- Order actions of the exit choices
+    std::function<QCoro::Task<void>(QWidget* context, std::shared_ptr<SaleCubit> sale)> discount;
+    std::function<QCoro::Task<void>(QWidget* context, Order order)> orderHistory;
     // Whether the signed-in user may work with purchase orders in the store.
     std::function<bool(QString storeUid)> canUsePurchaseOrders;
 };
