@@ -21,6 +21,7 @@
 #include "app/main/order_credit_openers.h"
 #include "app/main/order_search_targets.h"
 #include "app/main/product_info_openers.h"
+#include "app/main/sale_openers.h"
 #include "app/main/product_menu_targets.h"
 #include "app/main/report_menu_targets.h"
 #include "app/onboarding/onboarding_cubit.h"
@@ -335,6 +336,9 @@ void registerRootObjects(TallyraSalesApp& root)
     registerCustomerDialogOpeners(root);
     // Order lists.
     registerOrderSearchOpeners(root);
+    // ---- Sale: actions, listeners and the shared sale dialogs
+    registerSaleOpeners(root);
+    // ----
 }
 
 } // namespace tallyra

@@ -7,6 +7,7 @@
 
 #include "core/keyboard/callback_shortcuts.h"
 #include "features/sale/sale_cubit/sale_cubit.h"
+#include "features/sale/ui_functions/sale_action_dialogs.h"
 #include "l10n/app_localizations.h"
 #include "tallyra_api/api_helper.h"
 #include "widgets/buttons.h"
@@ -118,9 +119,10 @@ QCoro::Task<std::optional<QString>> DigitalProductActivationCodeDialog::open(QWi
 QCoro::Task<void> onRequestDigitalProductActivationCode(QWidget* context, std::shared_ptr<SaleCubit> sale,
                                                         OrderItem item)
 {
-    auto asking = DigitalProductActivationCodeDialog::open(context, item);
+    QPointer<QWidget> view(context);
+    auto asking = SaleActionDialogs::instance().activationCode(context, item);
     const std::optional<QString> code = co_await std::move(asking);
-    if (!code)
+    if (!code || !view)
         co_return;
     auto storing = sale->onUpdateDigitalProductActivationCode(*code, std::move(item));
     co_await std::move(storing);

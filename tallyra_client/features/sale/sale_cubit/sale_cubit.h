@@ -173,7 +173,8 @@ public:
 
     // ---- Customer and contact
     // Creates the order first when the sale has none (a failed creation reaches the caller).
-    QCoro::Task<void> onCustomerAdded(Customer customer);
+    // True when the customer was set on the order.
+    QCoro::Task<bool> onCustomerAdded(Customer customer);
     QCoro::Task<void> onCustomerRemoved();
     QCoro::Task<void> onCustomerContactAdded(CustomerContact contact);
     QCoro::Task<void> onCustomerContactRemoved();
@@ -220,7 +221,7 @@ private:
     QCoro::Task<void> changeOrderItemPrice(OrderItem item, qint64 newPrice, PriceChangeOptions options);
     QCoro::Task<void> deleteOrderItem(OrderItem item);
     QCoro::Task<void> changeOrderItemReservation(OrderItem item);
-    QCoro::Task<void> addCustomerToOrder(Customer customer, Order order);
+    QCoro::Task<bool> addCustomerToOrder(Customer customer, Order order);
     QCoro::Task<void> internalDeleteDelivery(QString deliveryUid);
     void updateLocalOrderItems(QList<OrderItem> items);
     void publishSelection(QList<QString> uids);

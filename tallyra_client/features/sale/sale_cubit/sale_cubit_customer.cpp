@@ -14,7 +14,7 @@ QString saleCustomerFailureText() { return exceptionMessage(std::current_excepti
 
 } // namespace
 
-QCoro::Task<void> SaleCubit::onCustomerAdded(Customer customer)
+QCoro::Task<bool> SaleCubit::onCustomerAdded(Customer customer)
 {
     auto self = selfPtr(this);
     SaleOrderTurn turn = takeOrderTurn();
@@ -32,12 +32,13 @@ QCoro::Task<void> SaleCubit::onCustomerAdded(Customer customer)
         publish(created);
     }
     auto addTask = addCustomerToOrder(std::move(customer), std::move(order));
-    co_await std::move(addTask);
+    const bool added = co_await std::move(addTask);
     auto pointsTask = onFetchCustomerLoyaltyPoints();
     co_await std::move(pointsTask);
+    co_return added;
 }
 
-QCoro::Task<void> SaleCubit::addCustomerToOrder(Customer customer, Order order)
+QCoro::Task<bool> SaleCubit::addCustomerToOrder(Customer customer, Order order)
 {
     auto self = selfPtr(this);
     SaleState::Change start;
@@ -56,11 +57,13 @@ QCoro::Task<void> SaleCubit::addCustomerToOrder(Customer customer, Order order)
         done.selectedCustomerContact = Wrapped<CustomerContact>{};
         done.customerAddState = AsyncState<>::complete();
         publish(done);
+        co_return true;
     } catch (...) {
         SaleState::Change failed;
         failed.customerAddState = AsyncState<>::failed(saleCustomerFailureText());
         publish(failed);
     }
+    co_return false;
 }
 
 QCoro::Task<void> SaleCubit::onCustomerRemoved()

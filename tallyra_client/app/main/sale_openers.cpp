@@ -1,0 +1,218 @@
+#include "app/main/sale_openers.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include "app/device/device_manager.h"
+#include "app/main/customer_menu_targets.h"
+#include "app/main/tallyra_sales_app.h"
+#include "core/state/spawn.h"
+#include "data/repository/accounting_repository.h"
+#include "data/repository/country_repository.h"
+#include "data/repository/delivery_repository.h"
+#include "data/repository/order_repository.h"
+#include "data/repository/product_repository.h"
+#include "data/repository/repository_holder.h"
+#include "data/repository/stock_repository.h"
+#include "data/repository/warehouse_repository.h"
+#include "features/customers/address_form/address_form_widget.h"
+#include "features/customers/contacts/customer_contact_search.h"
+#include "features/customers/customer_feature_context.h"
+#include "features/customers/edit/customer_edit_dialog.h"
+#include "features/customers/search/customer_search_dialogs.h"
+#include "features/openers/feature_dialog_openers.h"
+#include "features/sale/addons/order_item_addons_dialog.h"
+#include "features/sale/consent/customer_consent_dialog.h"
+#include "features/sale/offer/offer_dialogs.h"
+#include "features/sale/order_customer/order_customer_dialog.h"
+#include "features/sale/order_customer/order_customer_edit_cubit.h"
+#include "features/sale/sale_cubit/order_line.h"
+#include "features/sale/sale_cubit/sale_cubit.h"
+#include "features/sale/ui_functions/add_product_to_order.h"
+#include "features/sale/ui_functions/customer_actions.h"
+#include "features/sale/ui_functions/line_actions.h"
+#include "features/sale/ui_functions/sale_action_dialogs.h"
+#include "features/sale/discount/sale_discount_dialog.h"
+#include "features/sale/widgets/order_item_change_quantity_touch_dialog.h"
+#include "features/orders/order_history/order_history_cubit.h"
+#include "features/orders/order_history/order_history_dialog.h"
+#include "features/serialnumber/serialnumber_input/serialnumber_input_dialog.h"
+#include "widgets/global_dialog.h"
+
+namespace tallyra {
+
+namespace {
+
+std::shared_ptr<SaleCubit> saleOpenersSale(TallyraSalesApp& root)
+{
+    return std::static_pointer_cast<SaleCubit>(root.lookup<SaleCubit>().shared_from_this());
+}
+
+// Closes the dialog that holds the widget.
+void saleOpenersCloseDialogOf(QWidget* widget)
+{
+    for (QWidget* w = widget; w; w = w->parentWidget()) {
+        if (auto* dialog = qobject_cast<GlobalDialog*>(w)) {
+            dialog->pop();
+            return;
+        }
+    }
+}
+
+QCoro::Task<void> saleOpenersTakeCreated(QPointer<QWidget> at, std::function<QCoro::Task<void>(const Customer&)> take,
+                                         Customer customer)
+{
+    auto taking = take(customer);
+    co_await std::move(taking);
+    if (at)
+        saleOpenersCloseDialogOf(at);
+}
+
+void registerSaleActionDialogs(QPointer<TallyraSalesApp> guard)
+{
+    SaleActionDialogs& d = SaleActionDialogs::instance();
+    d.customerSearch = [guard](QWidget* context, SaleCustomerSearchArgs args) -> QCoro::Task<void> {
+        if (!guard)
+            co_return;
+        CustomerSearchDialogArgs search;
+        search.title = args.title;
+        search.onAddActionPressed = args.onAdd;
+        auto created = args.onCreated;
+        search.onCustomerCreated = [created](QWidget* at, const Customer& customer) {
+            spawn(saleOpenersTakeCreated(QPointer<QWidget>(at), created, customer),
+                  QStringLiteral("SaleCustomerSearch.created"));
+        };
+        auto searching = openCustomerSearchDialog(context, customerFeatureContext(*guard), std::move(search));
+        co_await std::move(searching);
+    };
+    d.selectCompanyContact = [guard](QWidget* context, Customer customer) -> QCoro::Task<std::optional<CustomerContact>> {
+        if (!guard)
+            co_return std::nullopt;
+        auto choosing = onSelectCompanyCustomerContact(context, customerFeatureContext(*guard).contacts,
+                                                       std::move(customer));
+        co_return co_await std::move(choosing);
+    };
+    d.addressForm = [guard](QWidget* context, AddressFormData address,
+                            QString title) -> QCoro::Task<std::optional<AddressFormData>> {
+        if (!guard)
+            co_return std::nullopt;
+        AddressFormDialog::Options options;
+        options.title = title;
+        auto asking = AddressFormDialog::open(context, &guard->repositories().countryRepository(), std::move(address),
+                                              options);
+        co_return co_await std::move(asking);
+    };
+    d.createCustomerFromAddress = [guard](QWidget* context, OrderAddress address) -> QCoro::Task<std::optional<Customer>> {
+        if (!guard)
+            co_return std::nullopt;
+        CustomerEditDialog::Args args;
+        args.address = std::move(address);
+        auto editing = CustomerEditDialog::open(context, customerFeatureContext(*guard).dialogs, std::move(args));
+        co_return co_await std::move(editing);
+    };
+    d.orderCustomer = [guard](QWidget* context, std::shared_ptr<SaleCubit>) -> QCoro::Task<std::optional<bool>> {
+        if (!guard)
+            co_return std::nullopt;
+        auto editing = OrderCustomerDialog::open(context, customerFeatureContext(*guard),
+                                                 accountingConfigReadOf(guard->repositories().accountingRepository()));
+        co_return co_await std::move(editing);
+    };
+    d.customerConsent = [guard](QWidget* context, Order order) -> QCoro::Task<bool> {
+        if (!guard)
+            co_return false;
+        auto asking = CustomerConsentDialog::open(context, std::move(order),
+                                                  CustomerConsentBackend::of(guard->repositories().orderRepository()),
+                                                  DeviceManager::instance().deviceInfo().tenantInfo.tenantUid);
+        co_return co_await std::move(asking);
+    };
+    d.addons = [guard](QWidget* context, SaleAddonsDialogArgs args) -> QCoro::Task<std::optional<OrderItemAddonsDialogResult>> {
+        if (!guard)
+            co_return std::nullopt;
+        OrderItemAddonsDialogArgs a;
+        a.hasActiveInsurance = args.hasActiveInsurance;
+        a.orderItem = std::move(args.orderItem);
+        a.orderUid = std::move(args.orderUid);
+        a.storeUid = std::move(args.storeUid);
+        a.tenantUid = DeviceManager::instance().deviceInfo().tenantInfo.tenantUid;
+        a.read = OrderItemAddonsCubit::readOf(guard->repositories().orderRepository());
+        auto asking = OrderItemAddonsDialog::open(context, std::move(a));
+        co_return co_await std::move(asking);
+    };
+    d.serialnumberInput = [guard](QWidget* context,
+                                  SerialnumberInputDialogOptions options) -> QCoro::Task<std::optional<SerialnumberInputDialogResult>> {
+        if (!guard)
+            co_return std::nullopt;
+        auto asking = SerialnumberInputDialog::open(context, guard->repositories().warehouseRepository(), std::move(options));
+        co_return co_await std::move(asking);
+    };
+    d.createOffer = [guard](QWidget* context, std::shared_ptr<SaleCubit> sale, QString orderUid) -> QCoro::Task<void> {
+        if (!guard || !sale->state().openOrder())
+            co_return;
+        RepositoryHolder& held = guard->repositories();
+        CreateOfferDialogArgs args;
+        args.orderUid = std::move(orderUid);
+        args.storeUid = sale->state().openOrder()->storeUid;
+        args.tenantUid = DeviceManager::instance().deviceInfo().tenantInfo.tenantUid;
+        args.backend = OfferBackend::of(held.orderRepository(), held.deliveryRepository(), held.stockRepository());
+        args.sale = sale;
+        auto offering = createOfferDialog(context, std::move(args));
+        co_await std::move(offering);
+    };
+    d.discount = [guard](QWidget* context, std::shared_ptr<SaleCubit> sale) -> QCoro::Task<void> {
+        if (!guard || !sale->state().openOrder())
+            co_return;
+        auto discounting = SaleDiscountDialog::openForSale(context, sale, guard->repositories().orderRepository());
+        co_await std::move(discounting);
+    };
+    d.orderHistory = [guard](QWidget* context, Order order) -> QCoro::Task<void> {
+        if (!guard)
+            co_return;
+        auto showing = OrderHistoryDialog::open(context, std::move(order),
+                                                OrderHistoryCubit::readOf(guard->repositories().orderRepository()));
+        co_await std::move(showing);
+    };
+    d.addProductToOrder = [guard](QWidget* context, std::shared_ptr<SaleCubit> sale, StoreProduct product) -> QCoro::Task<void> {
+        if (!guard)
+            co_return;
+        RepositoryHolder& held = guard->repositories();
+        auto chain = std::make_shared<AddProductToOrder>(
+            sale, AddProductChainSteps::standard(
+                      {held.productRepository(), held.stockRepository(), held.warehouseRepository()}));
+        auto adding = chain->onAddProductToOrder(context, nullptr, std::move(product));
+        co_await std::move(adding);
+    };
+}
+
+} // namespace
+
+void registerSaleOpeners(TallyraSalesApp& root)
+{
+    QPointer<TallyraSalesApp> guard(&root);
+    registerSaleActionDialogs(guard);
+    FeatureDialogOpeners& openers = FeatureDialogOpeners::instance();
+    openers.onOpenOrderItemEditSerialNumberDialog = [guard](QWidget* context, OrderLine line) -> QCoro::Task<void> {
+        if (!guard)
+            co_return;
+        auto asking = onOpenOrderItemEditSerialNumberDialog(context, saleOpenersSale(*guard), line.orderItem);
+        co_await std::move(asking);
+    };
+    openers.onCheckCustomerRequiredForCentralWarehouse = [guard](QWidget* context) -> QCoro::Task<bool> {
+        if (!guard)
+            co_return false;
+        auto checking = onCheckCustomerRequiredForCentralWarehouse(context, saleOpenersSale(*guard));
+        co_return co_await std::move(checking);
+    };
+    openers.openOrderItemChangeQuantityTouchDialog = [guard](QWidget* context, const OrderLine& line) {
+        if (guard)
+            spawn(OrderItemChangeQuantityTouchDialog::open(context, saleOpenersSale(*guard), line),
+                  QStringLiteral("OrderItemChangeQuantityTouchDialog"));
+    };
+    openers.onHandleCustomerScan = [guard](QWidget* context, const QString& text) -> QCoro::Task<bool> {
+        if (!guard)
+            co_return false;
+        auto scanning = onHandleCustomerScan(context, saleOpenersSale(*guard), text);
+        co_return co_await std::move(scanning);
+    };
+}
+
+} // namespace tallyra
