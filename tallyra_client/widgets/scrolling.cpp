@@ -203,6 +203,12 @@ GlobalSingleChildScrollViewWidget::GlobalSingleChildScrollViewWidget(QWidget* ch
     if (child)
         layout->addWidget(child);
     layout->addStretch(1);
+    // Along the scrolling axis the content never gets less than its preferred size: the area
+    // scrolls instead of squeezing the views inside below what they need.
+    if (axis == Qt::Vertical)
+        content->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+    else
+        content->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
     m_area->setWidget(content);
     if (withShadows) {
         m_shadows = new GlobalScrollShadowWidget(m_area);

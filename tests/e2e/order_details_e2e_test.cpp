@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QPlainTextEdit>
 #include <QWidget>
 
 #include <nlohmann/json.hpp>
@@ -20,6 +22,8 @@
 #include "data/repository/stock_repository.h"
 #include "data/repository/till_repository.h"
 #include "features/orders/order_details_open/order_details_open_cubit.h"
+#include "features/orders/order_details_open/order_details_open_dialog.h"
+#include "features/orders/sections/order_notes_section.h"
 #include "features/orders/order_history/order_history_dialog.h"
 #include "features/orders/order_history/order_history_timeline_widget.h"
 #include "features/orders/order_open_already_open/order_open_already_open_cubit.h"
@@ -37,7 +41,9 @@
 #include "tallyra_api/gen/OrderResponseSchema.h"
 #include "tallyra_api/gen/ReceiptStateENUM.h"
 #include "widgets/banner.h"
+#include "widgets/buttons.h"
 #include "widgets/dialog_host.h"
+#include "widgets/notes.h"
 
 using namespace tallyra;
 using tallyra::test::ClientHarness;
@@ -183,6 +189,61 @@ TEST_F(OrderDetailsEndToEnd, LoadsTheOrderWithEverythingAndEditsNotes)
     ASSERT_TRUE(cubit->state().deliveries.data->at(0).delivery.agreedDate().has_value());
     EXPECT_EQ(cubit->state().deliveries.data->at(0).delivery.agreedDate()->toQDateTime().date(), QDate(2026, 5, 4));
     cubit->close();
+}
+
+TEST_F(OrderDetailsEndToEnd, TheDialogShowsTheOrderAndSavesTheVisibleNoteTypedByKeys)
+{
+    const Order order = seedOrder();
+    // A confirmed order: its notes can be changed here.
+    standin::StandinStore& st = h.standin().store();
+    auto wire = *st.table(standin::order_figures::kOrders).get<api::OrderResponseSchema>(order.orderUid);
+    wire.orderState = api::OrderOrderStateENUM::confirmed;
+    st.table(standin::order_figures::kOrders).put(wire.orderUid, wire.toJson());
+
+    bool done = false;
+    std::optional<bool> changed;
+    auto run = [&]() -> QCoro::Task<void> {
+        auto opening = OrderDetailsOpenDialog::open(&window, {order, {}}, OrderDetailsOpenDialogContext::of(repositories));
+        changed = co_await std::move(opening);
+        done = true;
+    };
+    spawn(run(), QStringLiteral("test"));
+    ASSERT_TRUE(test::pumpUntil(
+        [&] {
+            auto* left = window.findChild<OrderDetailsLeftColumnWidget*>();
+            return left && left->receiptsSection() && !left->receiptsSection()->rows().isEmpty();
+        },
+        10000))
+        << "the order with its receipt";
+    auto* left = window.findChild<OrderDetailsLeftColumnWidget*>();
+    ASSERT_FALSE(left->itemsSection()->rows().isEmpty());
+    ASSERT_NE(left->notesSection()->visibleNote(), nullptr);
+    GlobalButton* edit = left->notesSection()->visibleNote()->editButton();
+    ASSERT_NE(edit, nullptr);
+
+    // Enter on the note's edit button, the text typed, Ctrl+Enter.
+    edit->setFocus(Qt::TabFocusReason);
+    test::tap(Qt::Key_Return);
+    ASSERT_TRUE(test::pumpUntil([] {
+        return QApplication::focusWidget() && QApplication::focusWidget()->inherits("QPlainTextEdit");
+    }));
+    test::typeText(QStringLiteral("Hentes av Per"));
+    test::tap(Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(test::pumpUntil(
+        [&] { return runTask(repositories.orderRepository().getOrder(order.orderUid, store, tenant)).note
+                     == QStringLiteral("Hentes av Per"); },
+        10000));
+    ASSERT_TRUE(test::pumpUntil([&] {
+        auto* shown = window.findChild<OrderDetailsLeftColumnWidget*>();
+        return shown && shown->notesSection()->visibleNote()
+            && shown->notesSection()->visibleNote()->noteText()->toPlainText() == QStringLiteral("Hentes av Per");
+    }));
+    EXPECT_TRUE(runTask(repositories.orderRepository().getOrder(order.orderUid, store, tenant)).internalNote.isEmpty())
+        << "only the visible note was sent";
+    test::pumpEvents(50);
+    test::tap(Qt::Key_Escape);
+    ASSERT_TRUE(test::pumpUntil([&] { return done; }));
+    EXPECT_EQ(changed, std::optional<bool>(true));
 }
 
 TEST_F(OrderDetailsEndToEnd, HistoryDialogShowsTheStandinsEntries)

@@ -1,5 +1,6 @@
 #include "app/main/order_credit_openers.h"
 
+#include "core/state/spawn.h"
 #include "data/models/order/order.h"
 #include "data/repository/order_repository.h"
 #include "data/repository/reasons_repository.h"
@@ -20,7 +21,10 @@ void registerOrderCreditOpeners(FeatureDialogOpeners& openers, std::function<Rep
         OrderCreditDialogArgs args{{held->orderRepository(), held->reasonsRepository(), held->warehouseRepository()},
                                    order.orderUid,
                                    order.storeUid,
-                                   {}};
+                                   [](QWidget* at, const Order& shown) {
+                                       spawn(FeatureDialogOpeners::instance().orderDetails(at, shown, {.viewMode = true}),
+                                             QStringLiteral("OrderCreditDialog.details"));
+                                   }};
         auto dialog = OrderCreditDialog::open(context, std::move(args));
         co_return co_await std::move(dialog);
     };

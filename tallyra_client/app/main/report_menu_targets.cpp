@@ -6,11 +6,13 @@
 #include "core/enums/payment_enums.h"
 #include "core/state/spawn.h"
 #include "data/models/device_info.h"
+#include "data/models/order/order.h"
 #include "data/repository/order_repository.h"
 #include "data/repository/reports_repository.h"
 #include "data/repository/store_repository.h"
 #include "data/repository/till_repository.h"
 #include "features/navigation/app_menu_items.h"
+#include "features/openers/feature_dialog_openers.h"
 #include "features/report/report_file_dialogs.h"
 #include "features/report/turnover/turnover_report_dialog.h"
 
@@ -26,6 +28,9 @@ void openTurnoverReport(TallyraSalesApp& root, QWidget* context, TurnoverReportB
     dialog.user = UserManager::instance().user();
     const DeviceManager& device = DeviceManager::instance();
     dialog.deviceStoreUid = device.hasDeviceInfo() ? device.deviceInfo().storeUid() : QString();
+    dialog.openOrderDetails = [](QWidget* at, const Order& order) {
+        spawn(FeatureDialogOpeners::instance().orderDetails(at, order), QStringLiteral("TurnoverOrderDetails"));
+    };
     spawn(TurnoverReportDialog::open(context, basis, std::move(dialog)), QStringLiteral("TurnoverReportDialog"));
 }
 

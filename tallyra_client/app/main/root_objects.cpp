@@ -19,6 +19,7 @@
 #include "app/main/customer_menu_targets.h"
 #include "app/main/message_menu_targets.h"
 #include "app/main/order_credit_openers.h"
+#include "app/main/order_details_openers.h"
 #include "app/main/order_search_targets.h"
 #include "app/main/product_info_openers.h"
 #include "app/main/sale_openers.h"
@@ -329,6 +330,9 @@ void registerRootObjects(TallyraSalesApp& root)
         registerOrderCreditOpeners(FeatureDialogOpeners::instance(),
                                    [guard]() -> RepositoryHolder* { return guard ? &guard->repositories() : nullptr; });
     }
+    // ----
+    // ---- Orders and deliveries: the order details
+    registerOrderDetailsOpeners(root);
     // ----
     // The product information dialog.
     registerProductInfoOpeners(root);

@@ -99,10 +99,10 @@ RegisterPaymentView::RegisterPaymentView(std::shared_ptr<RegisterPaymentCubit> c
     if (!s.order.voucherNumber.isEmpty())
         orderRow->addWidget(paymentsPlain(QStringLiteral("(") + s.order.voucherNumber + QStringLiteral(")"), true));
     orderRow->addStretch(1);
-    auto* outstanding = paymentsPlain(Price::fromInt(s.settlement.balanceAmount()).displayable());
-    QPalette red = outstanding->palette();
-    red.setColor(QPalette::WindowText, ThemeManager::instance().palette().error);
-    outstanding->setPalette(red);
+    // Red through its text style: the style sheet of a styled label wins over its palette.
+    auto* outstanding = styledLabel(Price::fromInt(s.settlement.balanceAmount()).displayable(),
+                                    [](const TextTheme& t, const ColorTheme& c) { return t.bodyMedium.withColor(c.error); });
+    outstanding->setTextFormat(Qt::PlainText);
     outstanding->setObjectName(QStringLiteral("registerPaymentOutstanding"));
     QList<KeyValueEntry> entries{
         {paymentsPlain(l.order()), orderValue},

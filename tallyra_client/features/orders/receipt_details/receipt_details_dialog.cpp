@@ -11,6 +11,7 @@
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "data/models/device_info.h"
+#include "features/openers/feature_dialog_openers.h"
 #include "features/orders/invoice_payments/invoice_payments_dialogs.h"
 #include "features/orders/receipt_copy/order_receipt_copy_dialog.h"
 #include "features/orders/sections/order_customer_section.h"
@@ -319,6 +320,13 @@ void ReceiptDetailsView::rebuildLeft()
     lines.linkedOrders = m_args.linkedOrders;
     lines.showGrossProfit = s.showGrossProfit;
     lines.showSellerName = s.showSellerName;
+    QPointer<ReceiptDetailsView> view(this);
+    // Another order a line links to, in view mode.
+    lines.onOpenOrder = [view](const Order& linked) {
+        if (view)
+            spawn(FeatureDialogOpeners::instance().orderDetails(view, linked, {.viewMode = true}),
+                  QStringLiteral("ReceiptDetailsView.linkedOrder"));
+    };
     auto* linesView = new GlobalOrderItemsSectionsWidget(std::move(lines));
     linesView->setObjectName(QStringLiteral("receiptDetailsLines"));
     column->addWidget(linesView);

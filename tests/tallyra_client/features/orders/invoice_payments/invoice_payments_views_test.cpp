@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QTest>
 
@@ -80,7 +81,17 @@ TEST_F(InvoicePaymentsViewsTest, RegisteringAPaymentWithTheKeyboard)
     auto* view = openRegister(paymentsViewsInvoice(200000, 50000), out);
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->amountField()->text(), "1 500");
-    EXPECT_EQ(view->findChild<QLabel*>("registerPaymentOutstanding")->text(), "1 500,00");
+    auto* outstanding = view->findChild<QLabel*>("registerPaymentOutstanding");
+    EXPECT_EQ(outstanding->text(), "1 500,00");
+    // Drawn in the error colour: some pixel of the text is clearly red.
+    const QImage drawn = outstanding->grab().toImage();
+    bool red = false;
+    for (int y = 0; y < drawn.height() && !red; ++y)
+        for (int x = 0; x < drawn.width() && !red; ++x) {
+            const QColor c = drawn.pixelColor(x, y);
+            red = c.red() > 150 && c.green() < 90 && c.blue() < 90;
+        }
+    EXPECT_TRUE(red) << "the outstanding amount is red";
     EXPECT_TRUE(view->paidField()->valueText() == "05.01.2026") << view->paidField()->valueText().toStdString();
     screenshot(&window, "register_payment_open");
 
