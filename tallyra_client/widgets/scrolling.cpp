@@ -5,6 +5,8 @@
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QCoreApplication>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -210,12 +212,32 @@ GlobalSingleChildScrollViewWidget::GlobalSingleChildScrollViewWidget(QWidget* ch
     else
         content->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
     m_area->setWidget(content);
+    m_content = content;
+    content->installEventFilter(this);
+    if (child)
+        child->installEventFilter(this);
     if (withShadows) {
         m_shadows = new GlobalScrollShadowWidget(m_area);
         setSingleChild(this, m_shadows);
     } else {
         setSingleChild(this, m_area);
     }
+}
+
+bool GlobalSingleChildScrollViewWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    // A size change deep inside reaches the content's layout, not always the area: ask the area
+    // to size its content again once the layout has run.
+    const bool contentRequest = watched == m_content && event->type() == QEvent::LayoutRequest;
+    const bool childResized = watched != m_content && event->type() == QEvent::Resize;
+    if (contentRequest || childResized)
+        QMetaObject::invokeMethod(
+            m_area, [area = QPointer<QScrollArea>(m_area)] {
+                if (area)
+                    area->setWidgetResizable(true);
+            },
+            Qt::QueuedConnection);
+    return QWidget::eventFilter(watched, event);
 }
 
 // ---- Pager ----

@@ -78,8 +78,12 @@ public:
     // The shadows, null without them.
     GlobalScrollShadowWidget* shadows() const { return m_shadows; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     QScrollArea* m_area;
+    QWidget* m_content = nullptr;
     GlobalScrollShadowWidget* m_shadows = nullptr;
 };
 

@@ -23,7 +23,9 @@
 #include "data/repository/till_repository.h"
 #include "features/orders/order_details_open/order_details_open_cubit.h"
 #include "features/orders/order_details_open/order_details_open_dialog.h"
+#include "features/orders/order_items/order_items_sections.h"
 #include "features/orders/sections/order_notes_section.h"
+#include "features/orders/sections/order_receipts_section.h"
 #include "features/orders/order_history/order_history_dialog.h"
 #include "features/orders/order_history/order_history_timeline_widget.h"
 #include "features/orders/order_open_already_open/order_open_already_open_cubit.h"
@@ -217,11 +219,12 @@ TEST_F(OrderDetailsEndToEnd, TheDialogShowsTheOrderAndSavesTheVisibleNoteTypedBy
         << "the order with its receipt";
     auto* left = window.findChild<OrderDetailsLeftColumnWidget*>();
     ASSERT_FALSE(left->itemsSection()->rows().isEmpty());
-    ASSERT_NE(left->notesSection()->visibleNote(), nullptr);
-    GlobalButton* edit = left->notesSection()->visibleNote()->editButton();
+    // The order has no note yet: the section offers to add one.
+    EXPECT_EQ(left->notesSection()->visibleNote(), nullptr);
+    GlobalButton* edit = left->notesSection()->addNoteButton();
     ASSERT_NE(edit, nullptr);
 
-    // Enter on the note's edit button, the text typed, Ctrl+Enter.
+    // Enter on the add button, the text typed, Ctrl+Enter.
     edit->setFocus(Qt::TabFocusReason);
     test::tap(Qt::Key_Return);
     ASSERT_TRUE(test::pumpUntil([] {

@@ -23,6 +23,7 @@
 #include "features/navigation/app_menu_items.h"
 #include "features/openers/feature_dialog_openers.h"
 #include "features/printer/printer_choice.h"
+#include "widgets/buttons.h"
 #include "features/sale/sale_cubit/sale_cubit.h"
 
 namespace tallyra {

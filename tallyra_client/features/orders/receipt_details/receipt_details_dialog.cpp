@@ -106,7 +106,6 @@ ReceiptDetailsView::ReceiptDetailsView(ReceiptDetailsDialogArgs args, std::share
 
     m_leftHolder = new QWidget;
     auto* leftColumn = new QVBoxLayout(m_leftHolder);
-    leftColumn->setSizeConstraint(QLayout::SetMinimumSize);
     leftColumn->setContentsMargins(0, 0, 0, 0);
     std::weak_ptr<ReceiptDetailsCubit> weak = m_cubit;
     auto* hold = new GlobalHoldShortcut(
@@ -367,6 +366,8 @@ void ReceiptDetailsView::rebuildLeft()
     column->addStretch(1);
     m_left = left;
     m_leftHolder->layout()->addWidget(left);
+    // Shown at once, so the column's size counts it before the scroll view sizes its content.
+    left->show();
 }
 
 void ReceiptDetailsView::render()
