@@ -433,10 +433,21 @@ TEST_F(OrderDetailsDialogTest, TheDeliveryDialogRefreshesTheDetailsOnlyWhenTheDe
         const int reads = fake.count(QStringLiteral("getOrder"));
         auto buttons = left()->itemsSection()->findChildren<QToolButton*>(QStringLiteral("orderItemsOpenDelivery"));
         ASSERT_EQ(buttons.size(), 1);
+        const qsizetype opens = opened.size();
         QTest::mouseClick(buttons.first(), Qt::LeftButton);
-        pumpEvents(50);
+        ASSERT_TRUE(pumpUntil([&] { return opened.size() > opens; }));
         EXPECT_EQ(opened.last(), QStringLiteral("delivery-1/order-1"));
-        EXPECT_EQ(fake.count(QStringLiteral("getOrder")) > reads, c.refreshes);
+        if (c.refreshes) {
+            EXPECT_TRUE(pumpUntil([&] { return fake.count(QStringLiteral("getOrder")) > reads; }, 2000));
+        } else {
+            pumpEvents(100);
+            EXPECT_EQ(fake.count(QStringLiteral("getOrder")), reads);
+        }
+        // The refreshed order builds the sections again.
+        pumpUntil([&] {
+            return left() && left()->itemsSection()
+                && !left()->itemsSection()->findChildren<QToolButton*>(QStringLiteral("orderItemsOpenDelivery")).isEmpty();
+        });
     }
 }
 
