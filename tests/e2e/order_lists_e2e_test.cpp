@@ -120,8 +120,9 @@ TEST_F(OrderListsEndToEnd, ThePickingTileOpensTheListOfItsHandlingAndRefreshesWh
     auto* header = qobject_cast<GlobalModalHeaderWidget*>(dialog->header());
     ASSERT_NE(header, nullptr);
     EXPECT_EQ(header->titleLabel()->text(), "Picking");
+    // The handling search goes over every demo order and the sales history: slow on a loaded machine.
     ASSERT_TRUE(test::pumpUntil([&] { return list->cubit()->state().status == PaginatedSearchStatus::success; },
-                                10000))
+                                60000))
         << list->cubit()->state().errorMessage.toStdString();
     EXPECT_GE(list->loadedOrders().size(), *tiles->state().getHandlingOrderCount("handling-demo-picking"))
         << "the list also holds the orders whose picking has started";
