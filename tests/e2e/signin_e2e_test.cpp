@@ -80,7 +80,12 @@ protected:
         port = standin.listen(0);
         qputenv("TALLYRA_BACKEND", QStringLiteral("http://localhost:%1/vx").arg(port).toUtf8());
     }
-    void TearDown() override { qunsetenv("TALLYRA_BACKEND"); }
+    void TearDown() override
+    {
+        qunsetenv("TALLYRA_BACKEND");
+        // A sign-in takes the user's language; the tests after this one read English.
+        LocalizationScope::instance().setAppLanguageCode(QStringLiteral("en"));
+    }
 
     // Links the PC through the onboarding page and goes on to the sign-in.
     void link(SigninProgramRun& run, const QString& code, bool touchMode = false)
