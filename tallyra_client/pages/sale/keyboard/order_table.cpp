@@ -779,6 +779,13 @@ OrderTableRowsWidget::OrderTableRowsWidget(KeyboardSaleContext context, OrderVie
         m_focus->setOrderItemsScrollArea(m_scroll);
 
     new RowKeys(this);
+    // A move takes its keys before the focused cell (whose Enter would open the line).
+    KeyRouter::instance().addObserver(this, [this](const QKeyEvent& event) {
+        QWidget* f = QApplication::focusWidget();
+        if (!m_dragging || !f || !m_container->isAncestorOf(f))
+            return false;
+        return handleKeyboardDragKeyEvent(event) == KeyResult::handled;
+    });
     auto* shortcuts = new RowShortcuts(this);
     shortcuts->m_bindings = rowBindings();
 
@@ -800,6 +807,7 @@ OrderTableRowsWidget::OrderTableRowsWidget(KeyboardSaleContext context, OrderVie
 
 OrderTableRowsWidget::~OrderTableRowsWidget()
 {
+    KeyRouter::instance().removeObserver(this);
     if (m_focus) {
         m_focus->focusLastVisibleOrderLine = {};
         m_focus->focusFirstOrderLine = {};
@@ -931,6 +939,8 @@ QStringList OrderTableRowsWidget::hintTexts() const
 {
     QStringList texts;
     for (auto* hint : m_hint->findChildren<GlobalShortcutHintTextWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (hint->objectName() == QStringLiteral("staleHint"))
+            continue;
         QStringList parts;
         for (auto* label : hint->findChildren<QLabel*>())
             parts << label->text();
@@ -960,7 +970,8 @@ void OrderTableRowsWidget::updateHint()
     QLayoutItem* item;
     while ((item = layout->takeAt(0))) {
         if (QWidget* w = item->widget()) {
-            w->setParent(nullptr);
+            w->hide();
+            w->setObjectName(QStringLiteral("staleHint"));
             w->deleteLater();
         }
         delete item;
@@ -1013,8 +1024,9 @@ std::optional<int> OrderTableRowsWidget::indexOfFocusedLine() const
 
 KeyResult OrderTableRowsWidget::onKey(const QKeyEvent& event)
 {
+    // The move's keys went to the observer; the rest pass.
     if (m_dragging)
-        return handleKeyboardDragKeyEvent(event);
+        return KeyResult::ignored;
     if (event.type() == QEvent::KeyRelease)
         return KeyResult::ignored;
     if (event.modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier))

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include "core/keyboard/key_router.h"
+#include "core/keyboard/keyboard_state.h"
 #include "core/state/spawn.h"
 #include "core/time/clock.h"
 #include "features/openers/feature_dialog_openers.h"
@@ -38,6 +39,8 @@ protected:
     void SetUp() override
     {
         KeyRouter::instance().install();
+        // The keys earlier tests pressed without releasing them.
+        KeyboardState::instance().clear();
         LocalizationScope::instance().setAppLanguageCode(QStringLiteral("en"));
         Clock::setInstance(&clock);
         GlobalBanner::init(&window);

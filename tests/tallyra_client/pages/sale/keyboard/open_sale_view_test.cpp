@@ -238,7 +238,9 @@ TEST_F(OpenSale, ArrowsAtTheEndsOfTheLinesReturnToTheProductSearch)
     ASSERT_EQ(focus()->focusedOrderLine()->orderItem.orderItemUid, QStringLiteral("b"));
     keyDown(Qt::Key_Down);
     pumpEvents(5);
-    EXPECT_TRUE(focus()->productSearch()->hasFocus()) << (focused() ? focused()->metaObject()->className() : "none");
+    EXPECT_TRUE(focus()->productSearch()->hasFocus())
+        << (focused() ? focused()->metaObject()->className() : "none") << " "
+        << (focus()->productSearch()->widget() ? focus()->productSearch()->widget()->metaObject()->className() : "unbound");
     // Space marks, the header box shows some selected.
     keyDown(Qt::Key_Down);
     keyDown(Qt::Key_Space);
@@ -335,14 +337,17 @@ TEST_F(OpenSale, AKeyboardMoveShowsItsTargetAndSendsOneSortOrder)
     pumpEvents(5);
     EXPECT_TRUE(rows->isKeyboardDragging());
     // Past the end it stops after the last line.
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 4; ++i) {
         keyDown(Qt::Key_Down);
+        }
     pumpEvents(5);
     EXPECT_EQ(rows->keyboardDragTargetIndex(), 4);
     EXPECT_EQ(rows->dropIndicator()->objectName(), QStringLiteral("last-item-drag-line"));
     screenshot(&window, QStringLiteral("sale_keyboard_move"));
     keyDown(Qt::Key_Return);
-    ASSERT_TRUE(pumpUntil([&] { return fake->itemUpdates.size() >= 2; }));
+    ASSERT_TRUE(pumpUntil([&] { return fake->itemUpdates.size() >= 2; }))
+        << fake->itemUpdates.size() << " " << rows->isKeyboardDragging() << " " << rows->keyboardDragTargetIndex().value_or(-1)
+        << " " << (focused() ? focused()->objectName().toStdString() : "none");
     pumpEvents(20);
     EXPECT_FALSE(rows->isKeyboardDragging());
     // The line after the last (300 + 99) and its insurance just before it, each sent once.
