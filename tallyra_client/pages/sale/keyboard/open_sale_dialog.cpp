@@ -199,6 +199,8 @@ OpenSaleView::OpenSaleView(KeyboardSaleContext context, OrderViewFocus* focus, s
     m_middle->addWidget(m_header);
     m_inputRow = new OrderTableInputRowWidget(m_context, m_focus, this);
     m_middle->addWidget(m_inputRow);
+    // Keeps the header and the input row together at the top while there are no lines.
+    m_middle->addStretch(1);
     column->addLayout(m_middle, 1);
 
     // Bottom.
@@ -232,7 +234,8 @@ void OpenSaleView::render(const SaleState& state)
     const bool hasLines = !state.getOrderLines().isEmpty();
     if (hasLines && !m_rows) {
         m_rows = new OrderTableRowsWidget(m_context, m_focus, this);
-        m_middle->addWidget(m_rows, 1);
+        m_middle->insertWidget(2, m_rows, 1);
+        m_middle->setStretch(m_middle->count() - 1, 0);
     } else if (!hasLines && m_rows) {
         const bool hadFocus = m_rows->isAncestorOf(QApplication::focusWidget());
         m_rows->hide();
@@ -242,7 +245,7 @@ void OpenSaleView::render(const SaleState& state)
             m_focus->focusProducts();
     }
     if (!hasLines)
-        m_middle->setStretch(m_middle->count() - 1, 0);
+        m_middle->setStretch(m_middle->count() - 1, 1);
 
     // The settlement while the order can be parked.
     if (state.canPark() && !m_settlement) {

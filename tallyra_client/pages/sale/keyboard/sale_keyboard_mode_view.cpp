@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPainter>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -87,6 +88,11 @@ SaleAppNavBarWidget::SaleAppNavBarWidget(KeyboardSaleContext context, std::funct
                                               [onTab, kind] { onTab(kind); }, badge);
         tab->setObjectName(QStringLiteral("saleNavBarTab_%1").arg(int(kind)));
         new SaleNavTabActivation(tab, [onTab, kind] { onTab(kind); });
+        // A label longer than the tab (some languages, the till's dot) widens it rather than clipping.
+        if (auto* text = tab->findChild<QLabel*>()) {
+            const int needed = text->sizeHint().width() + 32 + (badge ? badge->sizeHint().width() + 8 : 0);
+            tab->setFixedWidth(qMax(BottomNavBarTabWidget::kWidth, needed));
+        }
         m_tabs << tab;
         m_kinds << kind;
         row->addWidget(tab);
