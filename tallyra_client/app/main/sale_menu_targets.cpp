@@ -12,6 +12,7 @@
 #include "features/navigation/app_page_cubit.h"
 #include "features/navigation/main_menu.h"
 #include "features/openers/feature_dialog_openers.h"
+#include "features/orders/search/order_search_entry_points.h"
 #include "features/products/product_info_dialog/product_info_dialog.h"
 #include "features/sale/activation_code/digital_product_activation_code_dialog.h"
 #include "features/sale/discount/sale_discount_dialog.h"
@@ -122,6 +123,18 @@ KeyboardSaleContext keyboardSaleContext(TallyraSalesApp& root)
     c.openReturnOrExchange = [read](QWidget* context) -> QCoro::Task<void> {
         auto dialog = ReturnShortcutDialog::open(context, read);
         co_await std::move(dialog);
+    };
+    c.openParkedOrders = [](QWidget* context) -> QCoro::Task<void> {
+        auto list = onOpenOrderSearchParked(context);
+        co_await std::move(list);
+    };
+    c.openConfirmedOrders = [](QWidget* context) -> QCoro::Task<void> {
+        auto list = onOpenOrderSearchConfirmed(context);
+        co_await std::move(list);
+    };
+    c.openSettledOrders = [](QWidget* context) -> QCoro::Task<void> {
+        auto list = onOpenOrderSearchSettled(context);
+        co_await std::move(list);
     };
     c.openMainMenu = [](QWidget* context) { spawn(AppMainMenuDialog::open(context), QStringLiteral("SalePage.menu")); };
     c.openChainThemeDialog = [](QWidget* context) {

@@ -73,6 +73,10 @@ struct KeyboardSaleContext {
     std::function<QCoro::Task<void>(QWidget* context)> createOrder;
     std::function<QCoro::Task<void>(QWidget* context)> openTillStatus;
     std::function<QCoro::Task<void>(QWidget* context)> openReturnOrExchange;
+    // The own store's parked, confirmed and settled orders.
+    std::function<QCoro::Task<void>(QWidget* context)> openParkedOrders;
+    std::function<QCoro::Task<void>(QWidget* context)> openConfirmedOrders;
+    std::function<QCoro::Task<void>(QWidget* context)> openSettledOrders;
     std::function<void(QWidget* context)> openMainMenu;
     std::function<void(QWidget* context)> openChainThemeDialog;
 };

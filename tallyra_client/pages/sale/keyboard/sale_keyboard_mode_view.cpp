@@ -98,6 +98,12 @@ SaleAppNavBarWidget::SaleAppNavBarWidget(KeyboardSaleContext context, std::funct
         row->addWidget(tab);
     };
     add(SaleNavBarTabENUM::sale, l.sale());
+    if (context.openParkedOrders)
+        add(SaleNavBarTabENUM::parked, l.parked());
+    if (context.openConfirmedOrders)
+        add(SaleNavBarTabENUM::confirmed, l.touchModeNavBarButtonConfirmedOrders());
+    if (context.openSettledOrders)
+        add(SaleNavBarTabENUM::settled, l.settled());
     if (context.openReturnOrExchange)
         add(SaleNavBarTabENUM::returnExchange, l.returnOrExchange());
     row->addStretch(1);
@@ -150,6 +156,18 @@ void SaleKeyboardModeView::onTab(SaleNavBarTabENUM tab)
     case SaleNavBarTabENUM::sale:
         if (m_context.createOrder)
             spawn(m_context.createOrder(this), QStringLiteral("SalePage.sale"));
+        break;
+    case SaleNavBarTabENUM::parked:
+        if (m_context.openParkedOrders)
+            spawn(m_context.openParkedOrders(this), QStringLiteral("SalePage.parked"));
+        break;
+    case SaleNavBarTabENUM::confirmed:
+        if (m_context.openConfirmedOrders)
+            spawn(m_context.openConfirmedOrders(this), QStringLiteral("SalePage.confirmed"));
+        break;
+    case SaleNavBarTabENUM::settled:
+        if (m_context.openSettledOrders)
+            spawn(m_context.openSettledOrders(this), QStringLiteral("SalePage.settled"));
         break;
     case SaleNavBarTabENUM::returnExchange:
         if (m_context.openReturnOrExchange)
