@@ -3,6 +3,8 @@
 // (decoded from its text) to the order table drawn again: decode, publish, displayed lines and
 // the table's update. Prints the medians; fails when either takes a frame (16 ms) or more.
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QWidget>
@@ -48,6 +50,8 @@ std::string scanBenchOrderText(int lines)
         line["sortOrder"] = 100 * (l + 1);
         line["orderLinks"] = Json::array();
         line["note"] = "";
+        if (l == kScanBenchLines)
+            line["productUid"] = "product-bench";
         items.push_back(line);
     }
     order["items"] = items;
