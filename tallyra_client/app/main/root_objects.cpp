@@ -25,6 +25,7 @@
 #include "app/main/sale_openers.h"
 #include "app/main/product_menu_targets.h"
 #include "app/main/report_menu_targets.h"
+#include "app/main/sale_menu_targets.h"
 #include "app/onboarding/onboarding_cubit.h"
 #include "app/onboarding/onboarding_page.h"
 #include "app/select_onboarding/registration_check.h"
@@ -208,6 +209,9 @@ void registerRootObjects(TallyraSalesApp& root)
         registerMessageMenuTargets(*targets, r);
         // Order lists.
         registerOrderSearchMenuTargets(*targets, r);
+        // ---- Keyboard-mode sale
+        registerSaleMenuTargets(*targets, r);
+        // ----
         return targets;
     });
     root.provide<AppPageCubit>(
@@ -342,6 +346,9 @@ void registerRootObjects(TallyraSalesApp& root)
     registerOrderSearchOpeners(root);
     // ---- Sale: actions, listeners and the shared sale dialogs
     registerSaleOpeners(root);
+    // ----
+    // ---- Keyboard-mode sale
+    registerKeyboardSaleOpeners(root);
     // ----
 }
 

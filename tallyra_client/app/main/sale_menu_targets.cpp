@@ -1,0 +1,183 @@
+#include "app/main/sale_menu_targets.h"
+
+#include <QPointer>
+
+#include "app/device/device_manager.h"
+#include "app/main/tallyra_sales_app.h"
+#include "app/settings/chain_theme_dialog.h"
+#include "core/state/spawn.h"
+#include "data/repository/order_repository.h"
+#include "data/repository/repository_holder.h"
+#include "features/navigation/app_menu_items.h"
+#include "features/navigation/app_page_cubit.h"
+#include "features/navigation/main_menu.h"
+#include "features/openers/feature_dialog_openers.h"
+#include "features/orders/search/order_search_entry_points.h"
+#include "features/products/product_info_dialog/product_info_dialog.h"
+#include "features/sale/activation_code/digital_product_activation_code_dialog.h"
+#include "features/sale/discount/sale_discount_dialog.h"
+#include "features/sale/return_shortcut/return_shortcut_dialog.h"
+#include "features/sale/return_shortcut/return_shortcut_dialog_cubit.h"
+#include "features/sale/sale_cubit/sale_cubit.h"
+#include "features/sale/ui_functions/open_order.h"
+#include "features/till/cubit/till_cubit.h"
+#include "features/till/till_context.h"
+#include "features/till/till_status_dialog.h"
+#include "pages/sale/keyboard/keyboard_sale_context.h"
+#include "pages/sale/keyboard/open_sale_dialog.h"
+#include "pages/sale/keyboard/sale_keyboard_mode_view.h"
+
+namespace tallyra {
+
+namespace {
+
+std::shared_ptr<SaleCubit> rootSale(TallyraSalesApp& root)
+{
+    return std::static_pointer_cast<SaleCubit>(root.lookup<SaleCubit>().shared_from_this());
+}
+
+KeyboardSaleActions keyboardSaleActions(TallyraSalesApp& root)
+{
+    QPointer<TallyraSalesApp> guard(&root);
+    std::shared_ptr<SaleCubit> sale = rootSale(root);
+    KeyboardSaleActions a;
+    a.productInfo = [guard](QWidget* context, OrderItem item) -> QCoro::Task<void> {
+        if (!guard)
+            co_return;
+        RepositoryHolder& held = guard->repositories();
+        ProductInfoDialogArgs args;
+        args.repositories = {&held.productRepository(), &held.warehouseRepository(),      &held.stockRepository(),
+                             &held.orderRepository(),   &held.productPackageRepository(), &held.supplierRepository()};
+        args.inSaleContext = true;
+        args.parentOrderItem = item;
+        auto dialog = ProductInfoDialog::open(context, item.productUid, std::move(args));
+        co_await std::move(dialog);
+    };
+    a.discount = [guard, sale](QWidget* context, OrderItem item) -> QCoro::Task<void> {
+        if (!guard || !sale->state().hasOpenOrder())
+            co_return;
+        auto dialog = SaleDiscountDialog::openForSale(context, sale, guard->repositories().orderRepository(), item);
+        co_await std::move(dialog);
+    };
+    a.activationCode = [sale](QWidget* context, OrderItem item) -> QCoro::Task<void> {
+        auto asking = onRequestDigitalProductActivationCode(context, sale, std::move(item));
+        co_await std::move(asking);
+    };
+    a.openLinkedOrder = [sale](QWidget* context, QString orderUid) -> QCoro::Task<void> {
+        for (const Order& order : sale->state().linkedOrders)
+            if (order.orderUid == orderUid) {
+                OrderDetailsDialogOptions options;
+                options.viewMode = true;
+                auto details = FeatureDialogOpeners::instance().orderDetails(context, order, options);
+                co_await std::move(details);
+                co_return;
+            }
+    };
+    return a;
+}
+
+} // namespace
+
+SaleOpening saleOpening(TallyraSalesApp& root)
+{
+    QPointer<TallyraSalesApp> guard(&root);
+    SaleOpening o;
+    o.sale = rootSale(root);
+    o.pages = std::static_pointer_cast<AppPageCubit>(root.lookup<AppPageCubit>().shared_from_this());
+    o.showOpenSale = [guard](QWidget* context) {
+        if (guard)
+            spawn(OpenSaleDialog::open(context, keyboardSaleContext(*guard)), QStringLiteral("OpenSaleDialog"));
+    };
+    return o;
+}
+
+KeyboardSaleContext keyboardSaleContext(TallyraSalesApp& root)
+{
+    QPointer<TallyraSalesApp> guard(&root);
+    RepositoryHolder& held = root.repositories();
+    KeyboardSaleContext c;
+    c.sale = rootSale(root);
+    c.till = std::static_pointer_cast<TillCubit>(root.lookup<TillCubit>().shared_from_this());
+    c.products = held.productRepository();
+    c.customers = held.customerRepository();
+    std::shared_ptr<SaleCubit> sale = c.sale;
+    const WarehousePickerRepositories pickers{held.productRepository(), held.stockRepository(),
+                                              held.warehouseRepository()};
+    c.makeAddProduct = [sale, pickers] {
+        return std::make_shared<AddProductToOrder>(sale, AddProductChainSteps::standard(pickers));
+    };
+    c.actions = keyboardSaleActions(root);
+    c.createOrder = [guard](QWidget* context) -> QCoro::Task<void> {
+        if (!guard)
+            co_return;
+        auto creating = onCreateOrder(context, saleOpening(*guard));
+        co_await std::move(creating);
+    };
+    c.openTillStatus = [guard](QWidget* context) -> QCoro::Task<void> {
+        if (!guard)
+            co_return;
+        auto dialog = TillStatusDialog::open(context, guard->lookup<TillContext>());
+        co_await std::move(dialog);
+    };
+    const OrderByNumberRead read = ReturnShortcutDialogCubit::readOf(held.orderRepository());
+    c.openReturnOrExchange = [read](QWidget* context) -> QCoro::Task<void> {
+        auto dialog = ReturnShortcutDialog::open(context, read);
+        co_await std::move(dialog);
+    };
+    c.openParkedOrders = [](QWidget* context) -> QCoro::Task<void> {
+        auto list = onOpenOrderSearchParked(context);
+        co_await std::move(list);
+    };
+    c.openConfirmedOrders = [](QWidget* context) -> QCoro::Task<void> {
+        auto list = onOpenOrderSearchConfirmed(context);
+        co_await std::move(list);
+    };
+    c.openSettledOrders = [](QWidget* context) -> QCoro::Task<void> {
+        auto list = onOpenOrderSearchSettled(context);
+        co_await std::move(list);
+    };
+    c.openMainMenu = [](QWidget* context) { spawn(AppMainMenuDialog::open(context), QStringLiteral("SalePage.menu")); };
+    c.openChainThemeDialog = [](QWidget* context) {
+        spawn(ChangeToVikmoThemeDialog::open(context), QStringLiteral("SalePage.chainTheme"));
+    };
+    return c;
+}
+
+void registerSaleMenuTargets(AppMenuTargets& targets, TallyraSalesApp& root)
+{
+    QPointer<TallyraSalesApp> guard(&root);
+    targets.pages.insert(AppPageENUM::sale, [guard](QWidget*) -> QWidget* {
+        if (!guard || DeviceManager::instance().isTouchMode())
+            return nullptr;
+        return new SaleKeyboardModeView(keyboardSaleContext(*guard));
+    });
+}
+
+void registerKeyboardSaleOpeners(TallyraSalesApp& root)
+{
+    QPointer<TallyraSalesApp> guard(&root);
+    FeatureDialogOpeners& openers = FeatureDialogOpeners::instance();
+    openers.onCreateOrder = [guard](QWidget* context, bool returnMode) -> QCoro::Task<void> {
+        if (!guard)
+            co_return;
+        auto creating = onCreateOrder(context, saleOpening(*guard), returnMode);
+        co_await std::move(creating);
+    };
+    openers.onOpenOrder = [guard](QWidget* context, Order order, bool forceReturnMode) -> QCoro::Task<void> {
+        if (!guard)
+            co_return;
+        OpenOrderOptions options;
+        if (forceReturnMode)
+            options.forceReturnMode = true;
+        auto opening = onOpenOrder(context, saleOpening(*guard), std::move(order), options);
+        co_await std::move(opening);
+    };
+    openers.onPrepareSaleForNewOrder = [guard](QWidget* context, QString text) -> QCoro::Task<bool> {
+        if (!guard)
+            co_return false;
+        auto preparing = onPrepareSaleForNewOrder(context, saleOpening(*guard), std::move(text));
+        co_return co_await std::move(preparing);
+    };
+}
+
+} // namespace tallyra

@@ -1,0 +1,22 @@
+#pragma once
+
+namespace tallyra {
+
+class TallyraSalesApp;
+struct AppMenuTargets;
+struct KeyboardSaleContext;
+struct SaleOpening;
+
+// What the keyboard-mode sale reaches, from the root context.
+KeyboardSaleContext keyboardSaleContext(TallyraSalesApp& root);
+// What the actions that bring an order into the sale reach, from the root context.
+SaleOpening saleOpening(TallyraSalesApp& root);
+
+// The sale page of the main menu: the keyboard-mode sale page; in touch mode the menu page stays
+// until the touch sale is built.
+void registerSaleMenuTargets(AppMenuTargets& targets, TallyraSalesApp& root);
+
+// Opening an order in the sale, starting a new one and making room for another.
+void registerKeyboardSaleOpeners(TallyraSalesApp& root);
+
+} // namespace tallyra

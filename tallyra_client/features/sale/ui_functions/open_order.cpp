@@ -1,0 +1,236 @@
+#include "features/sale/ui_functions/open_order.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QVBoxLayout>
+
+#include "app/device/device_manager.h"
+#include "core/state/spawn.h"
+#include "core/time/clock.h"
+#include "features/navigation/app_menu_items.h"
+#include "features/navigation/app_page_cubit.h"
+#include "features/openers/feature_dialog_openers.h"
+#include "features/orders/sections/order_action_button.h"
+#include "features/sale/sale_cubit/sale_cubit.h"
+#include "l10n/app_localizations.h"
+#include "widgets/confirm_dialog.h"
+#include "widgets/dialog_host.h"
+#include "widgets/global_dialog.h"
+
+namespace tallyra {
+
+namespace {
+
+bool openingInTouchMode(const SaleOpening& opening)
+{
+    return opening.isTouchMode ? opening.isTouchMode() : DeviceManager::instance().isTouchMode();
+}
+
+QCoro::Task<bool> confirmSalePassword(QWidget* context, const SaleOpening& opening, bool isCredit)
+{
+    if (opening.confirmPassword) {
+        auto asking = opening.confirmPassword(context, isCredit);
+        co_return co_await std::move(asking);
+    }
+    auto asking = FeatureDialogOpeners::instance().confirmPassword(context, isCredit);
+    co_return co_await std::move(asking);
+}
+
+// Every dialog above the main page goes.
+void closeRoutesAboveFirst(QWidget* context)
+{
+    if (context)
+        if (DialogHost* host = DialogHost::of(context))
+            host->closeAll();
+}
+
+void showSaleInKeyboardMode(QWidget* context, const SaleOpening& opening)
+{
+    if (opening.pages)
+        opening.pages->onSetActivePage(AppPageENUM::sale);
+    if (opening.showOpenSale && context)
+        opening.showOpenSale(context);
+}
+
+void showSaleInTouchMode(const SaleOpening& opening)
+{
+    if (opening.pages && opening.pages->activePageValue() != AppPageENUM::sale)
+        opening.pages->onSetActivePage(AppPageENUM::sale);
+}
+
+} // namespace
+
+QCoro::Task<std::optional<OrderActionENUM>> openReplaceOrderActionsDialog(QWidget* context, const Order& openOrder,
+                                                                          bool mustConfirm)
+{
+    const AppLocalizations& l = AppLocalizations::current();
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("replaceOrderActions"));
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    auto* body = new QLabel(l.orderReplaceDialogBody(openOrder.orderNumber));
+    body->setObjectName(QStringLiteral("replaceOrderBody"));
+    body->setTextFormat(Qt::PlainText);
+    body->setWordWrap(true);
+    column->addWidget(body);
+
+    GlobalDialogOptions options;
+    options.dialogTitle = l.orderReplaceDialogTitle();
+    options.type = GlobalDialogType::warning;
+    options.width = 520;
+    auto frame = std::make_shared<QPointer<GlobalDialog>>();
+    auto choose = [frame](OrderActionENUM action) {
+        if (*frame)
+            (*frame)->pop(QVariant(int(action)));
+    };
+    QList<OrderActionENUM> actions;
+    if (mustConfirm)
+        actions << OrderActionENUM::closeAsConfirm;
+    else
+        actions << OrderActionENUM::park;
+    actions << OrderActionENUM::delete_;
+    QWidget* first = nullptr;
+    for (OrderActionENUM action : actions) {
+        auto* row = new OrderActionButtonWidget(action, choose, false, action == OrderActionENUM::park);
+        row->setObjectName(QStringLiteral("replaceOrderAction_") + memberName(action));
+        if (!first)
+            first = row;
+        column->addWidget(row);
+    }
+    auto* dialog = new GlobalDialog(options, content);
+    *frame = dialog;
+    DialogLayer* layer = dialog->makeLayer();
+    if (first)
+        layer->setProperty("tallyraInitialFocus", QVariant::fromValue<QWidget*>(first));
+    auto waiting = openLayer(context, layer);
+    const std::optional<QVariant> result = co_await std::move(waiting);
+    if (!result || !result->isValid())
+        co_return std::nullopt;
+    co_return OrderActionENUM(result->toInt());
+}
+
+QCoro::Task<void> onOpenOrder(QWidget* context, SaleOpening opening, Order order, OpenOrderOptions options)
+{
+    QPointer<QWidget> view(context);
+    std::shared_ptr<SaleCubit> sale = opening.sale;
+    if (!sale)
+        co_return;
+    const bool returnMode = options.forceReturnMode.value_or(order.hasReturns());
+    if (!options.skipPasswordConfirmation) {
+        auto confirming = confirmSalePassword(context, opening, returnMode);
+        const bool confirmed = co_await std::move(confirming);
+        if (!confirmed || !view)
+            co_return;
+    }
+    const bool touch = openingInTouchMode(opening);
+    const SaleState& now = sale->state();
+    if (!now.hasOpenOrder() || now.order.data->settleState == OrderSettleStateENUM::complete) {
+        closeRoutesAboveFirst(view);
+        if (touch) {
+            showSaleInTouchMode(opening);
+            auto opening_ = sale->onOpenOrder(order.orderUid, order.storeUid, returnMode);
+            co_await std::move(opening_);
+            co_return;
+        }
+        showSaleInKeyboardMode(view, opening);
+        auto pause = appClock().delay(opening.keyboardDelayMs);
+        co_await std::move(pause);
+        auto opened = sale->onOpenOrder(order.orderUid, order.storeUid, returnMode);
+        co_await std::move(opened);
+        co_return;
+    }
+
+    const Order current = *now.order.data;
+    auto asking = openReplaceOrderActionsDialog(view, current, now.orderShouldBeConfirmedNotParked());
+    const std::optional<OrderActionENUM> action = co_await std::move(asking);
+    if (!view || !action)
+        co_return;
+    if (*action != OrderActionENUM::park && *action != OrderActionENUM::closeAsConfirm &&
+        *action != OrderActionENUM::delete_)
+        co_return;
+    closeRoutesAboveFirst(view);
+    if (!touch) {
+        showSaleInKeyboardMode(view, opening);
+        auto pause = appClock().delay(opening.keyboardDelayMs);
+        co_await std::move(pause);
+    }
+    // The replaced order's return mode is not carried over.
+    auto replacing = sale->onOrderReplaced(*action, std::move(order));
+    co_await std::move(replacing);
+}
+
+QCoro::Task<void> onCreateOrder(QWidget* context, SaleOpening opening, bool returnMode, bool vatFree)
+{
+    QPointer<QWidget> view(context);
+    std::shared_ptr<SaleCubit> sale = opening.sale;
+    if (!sale)
+        co_return;
+    auto confirming = confirmSalePassword(context, opening, returnMode);
+    const bool confirmed = co_await std::move(confirming);
+    if (!confirmed || !view)
+        co_return;
+    closeRoutesAboveFirst(view);
+    if (openingInTouchMode(opening)) {
+        auto creating = sale->onCreateNewOrder(returnMode, vatFree);
+        co_await std::move(creating);
+        co_return;
+    }
+    showSaleInKeyboardMode(view, opening);
+    auto pause = appClock().delay(opening.keyboardDelayMs);
+    co_await std::move(pause);
+    sale->onCreateNextVatFreeSet(vatFree);
+    sale->onReturnModeSet(returnMode);
+}
+
+QCoro::Task<bool> onPrepareSaleForNewOrder(QWidget* context, SaleOpening opening, QString text)
+{
+    QPointer<QWidget> view(context);
+    std::shared_ptr<SaleCubit> sale = opening.sale;
+    if (!sale || !sale->state().hasOpenOrder())
+        co_return true;
+    const AppLocalizations& l = AppLocalizations::current();
+    const Order order = *sale->state().order.data;
+    const bool mustConfirm = sale->state().orderShouldBeConfirmedNotParked();
+
+    auto deleted = std::make_shared<bool>(false);
+    GlobalConfirmDialogOptions options;
+    options.bodyText = text;
+    if (!order.itemsHasReceipts()) {
+        options.extraOption = GlobalConfirmDialogExtraOption::delete_;
+        options.onExtraOptionPressed = [view, sale, deleted, number = order.orderNumber] {
+            spawn(
+                [](QPointer<QWidget> at, std::shared_ptr<SaleCubit> s, std::shared_ptr<bool> answer,
+                   QString orderNumber) -> QCoro::Task<void> {
+                    GlobalConfirmDialogOptions ask;
+                    ask.bodyText = AppLocalizations::current().deleteOrderDialogText(orderNumber);
+                    auto asking = GlobalConfirmDialog::open(at, GlobalConfirmDialogType::delete_, ask);
+                    const std::optional<bool> yes = co_await std::move(asking);
+                    if (yes != true)
+                        co_return;
+                    *answer = true;
+                    auto deleting = s->onOrderDeleted();
+                    co_await std::move(deleting);
+                    // The park question is the topmost layer again.
+                    if (at)
+                        if (DialogHost* host = DialogHost::of(at))
+                            if (DialogLayer* top = host->top())
+                                top->finish();
+                }(view, sale, deleted, number),
+                QStringLiteral("PrepareSaleForNewOrder.delete"));
+        };
+    }
+    auto asking = GlobalConfirmDialog::open(
+        view, mustConfirm ? GlobalConfirmDialogType::confirmOrder : GlobalConfirmDialogType::parkOrder, options);
+    const std::optional<bool> park = co_await std::move(asking);
+    if (park == true && view && opening.parkOrConfirmOrder) {
+        auto leaving = opening.parkOrConfirmOrder(view);
+        co_await std::move(leaving);
+    }
+    if (park != true && !*deleted)
+        co_return false;
+    // A park, confirm or delete that failed leaves the order (and its error) in the sale.
+    co_return !sale->state().hasOpenOrder();
+}
+
+} // namespace tallyra

@@ -1,0 +1,1422 @@
+#include "pages/sale/keyboard/order_table.h"
+
+#include <QApplication>
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPropertyAnimation>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "app/device/device_manager.h"
+#include "core/extensions/view_context_extensions.h"
+#include "core/input_formatters/input_formatters.h"
+#include "core/keyboard/callback_shortcuts.h"
+#include "core/lists/sort_order_calculator.h"
+#include "core/money/decimal.h"
+#include "core/money/price.h"
+#include "core/state/spawn.h"
+#include "core/text/form_validator.h"
+#include "core/theme/app_sizes.h"
+#include "core/ui/focus_node.h"
+#include "features/openers/feature_dialog_openers.h"
+#include "features/orders/order_items/order_item_delivery_info.h"
+#include "features/orders/sections/order_action_button.h"
+#include "features/sale/sale_cubit/sale_cubit.h"
+#include "l10n/app_localizations.h"
+#include "pages/sale/keyboard/order_view_focus.h"
+#include "widgets/choice_controls.h"
+#include "widgets/flow_layout.h"
+#include "widgets/info_views.h"
+#include "widgets/notes.h"
+#include "widgets/shortcut_hint.h"
+#include "widgets/small_views.h"
+#include "widgets/styled_text.h"
+#include "widgets/symbol_icon_view.h"
+#include "widgets/table/editable_cell.h"
+#include "widgets/table/table.h"
+#include "widgets/table/table_cells.h"
+
+namespace tallyra {
+
+namespace {
+
+constexpr char32_t kLineNoteGlyph = 0xE06F;
+constexpr char32_t kLineServiceGlyph = 0xE869;
+constexpr char32_t kLineFreightGlyph = 0xE558;
+constexpr char32_t kLineReturnArrowGlyph = 0xE5D9;
+constexpr char32_t kLineLinkGlyph = 0xE157;
+constexpr char32_t kLineNoDiscountGlyph = 0xE14B;
+
+const QColor kMoveGreen = QColor::fromRgba(0xFF089F3F);
+const QColor kMoveRed = QColor::fromRgba(0xFFD5110F);
+
+enum OrderTableColumn { colSelect, colDelete, colQuantity, colImage, colDescription, colSku, colPrice, colDiscount,
+                        colDelivery, colTotal };
+
+double tableSizeFactor() { return AppSizesScaler::instance().factor(); }
+
+bool isLinkedLine(const OrderLine& line) { return line.linkedOrder.has_value(); }
+
+GlobalTableCellWidget* blankOrderCell() { return new GlobalTableCellWidget({}, nullptr); }
+
+QWidget* fadedIf(QWidget* w, bool faded)
+{
+    if (faded) {
+        auto* effect = new QGraphicsOpacityEffect(w);
+        effect->setOpacity(0.42);
+        w->setGraphicsEffect(effect);
+    }
+    return w;
+}
+
+QLabel* cellLabel(const QString& text, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter,
+                  std::optional<QColor> color = std::nullopt, int weight = 400)
+{
+    auto* label = plainLabel(text);
+    label->setAlignment(align);
+    if (color) {
+        QPalette p = label->palette();
+        p.setColor(QPalette::WindowText, *color);
+        label->setPalette(p);
+    }
+    if (weight != 400) {
+        QFont f = label->font();
+        f.setWeight(QFont::Weight(weight));
+        label->setFont(f);
+    }
+    return label;
+}
+
+GlobalFocusableTableCellWidget* focusableOrderCell(QWidget* child, std::function<void()> onTap,
+                                                   Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter,
+                                                   const QString& label = {})
+{
+    GlobalFocusableTableCellOptions o;
+    o.alignment = align;
+    o.padding = QMargins(8, 0, 8, 0);
+    o.onTap = std::move(onTap);
+    o.debugLabel = label;
+    return new GlobalFocusableTableCellWidget(o, child);
+}
+
+QWidget* textIconRow(const QString& tag, const QString& text, std::function<void()> onTap)
+{
+    auto* row = new QWidget;
+    auto* h = new QHBoxLayout(row);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(4);
+    auto* tagLabel = cellLabel(tag, Qt::AlignLeft | Qt::AlignVCenter, std::nullopt, 600);
+    QFont f = tagLabel->font();
+    f.setPixelSize(11);
+    tagLabel->setFont(f);
+    h->addWidget(tagLabel);
+    auto* value = cellLabel(text, Qt::AlignLeft | Qt::AlignVCenter,
+                            BuildContextX::colorTheme(nullptr, false).textMedium);
+    h->addWidget(value, 1);
+    if (onTap)
+        row->setCursor(Qt::PointingHandCursor);
+    return row;
+}
+
+QString discountPercentText(qint64 hundredths)
+{
+    if (hundredths % 100 == 0)
+        return QString::number(hundredths / 100);
+    return QString::number(double(hundredths) / 100.0, 'f', 2).replace(u'.', u',');
+}
+
+void spawnAction(const KeyboardSaleActions::ItemAction& action, QWidget* context, const OrderItem& item,
+                 const QString& name)
+{
+    if (action && context)
+        spawn(action(context, item), name);
+}
+
+} // namespace
+
+int OrderTableDimensions::imageWidth() { return int(48 * tableSizeFactor()) + 8; }
+
+QString orderLineQuantityText(qint64 hundredths)
+{
+    if (hundredths % 100 == 0)
+        return QString::number(hundredths / 100);
+    QString text = QString::number(double(hundredths) / 100.0, 'f', 2);
+    while (text.endsWith(u'0'))
+        text.chop(1);
+    return text.replace(u'.', u',');
+}
+
+QString orderLineDiscountText(const OrderLine& line)
+{
+    const OrderItem& item = line.orderItem;
+    if (item.totalDiscountAmount == 0 || !line.discount)
+        return QStringLiteral("-");
+    if (item.itemDiscountPercentage > 0)
+        return QStringLiteral("- ") + discountPercentText(item.itemDiscountPercentage) + QLatin1Char('%');
+    return QStringLiteral("- ") + Price::fromInt(qAbs(item.totalDiscountAmount)).displayable();
+}
+
+namespace {
+bool canOpenDiscountForOrderLine(const OrderLine& line)
+{
+    return line.orderItem.isDiscountAllowed() || line.hasDiscount();
+}
+} // namespace
+
+QList<QPair<QString, QString>> orderLineShortcutHints(const SaleState& state, const OrderLine& line, bool moving)
+{
+    const AppLocalizations& l = AppLocalizations::current();
+    QList<QPair<QString, QString>> hints;
+    if (isLinkedLine(line))
+        return hints;
+    const OrderItem& item = line.orderItem;
+    const auto key = [](Qt::Key k) { return shortcutKeyLabel(k); };
+    switch (line.type) {
+    case OrderLineType::product:
+        if (moving) {
+            hints << qMakePair(key(Qt::Key_Up), l.reorderOrderLineHelperTextArrowUp())
+                  << qMakePair(key(Qt::Key_Down), l.reorderOrderLineHelperTextArrowDown())
+                  << qMakePair(key(Qt::Key_Return), l.confirm());
+            return hints;
+        }
+        if (line.isSelectable())
+            hints << qMakePair(key(Qt::Key_Space), l.mark());
+        hints << qMakePair(key(Qt::Key_M), l.toggleChangeOrderOfOrderLines())
+              << qMakePair(key(Qt::Key_I), l.productInfo()) << qMakePair(key(Qt::Key_P), l.price());
+        if (canOpenDiscountForOrderLine(line))
+            hints << qMakePair(key(Qt::Key_D), l.discount());
+        if (state.orderItemCanDelete(item))
+            hints << qMakePair(key(Qt::Key_Delete), l.remove());
+        if (state.orderItemCanHaveItemFlow(item))
+            hints << qMakePair(key(Qt::Key_F), l.itemFlow());
+        hints << qMakePair(key(Qt::Key_N), l.note());
+        if (item.isAddonAllowed())
+            hints << qMakePair(key(Qt::Key_E), l.addons());
+        break;
+    case OrderLineType::note:
+        hints << qMakePair(key(Qt::Key_Return), l.editNote());
+        break;
+    case OrderLineType::insurance:
+        hints << qMakePair(key(Qt::Key_I), l.productInfo());
+        if (state.orderItemCanHaveItemFlow(item))
+            hints << qMakePair(key(Qt::Key_F), l.itemFlow());
+        break;
+    case OrderLineType::service:
+    case OrderLineType::freightService:
+        if (line.isSelectable())
+            hints << qMakePair(key(Qt::Key_Space), l.mark());
+        hints << qMakePair(key(Qt::Key_P), l.price());
+        if (canOpenDiscountForOrderLine(line))
+            hints << qMakePair(key(Qt::Key_D), l.discount());
+        hints << qMakePair(key(Qt::Key_I), l.productInfo());
+        if (state.orderItemCanDelete(item))
+            hints << qMakePair(key(Qt::Key_Delete), l.remove());
+        if (state.orderItemCanHaveItemFlow(item))
+            hints << qMakePair(key(Qt::Key_F), l.itemFlow());
+        break;
+    }
+    return hints;
+}
+
+// ---- Header
+
+OrderTableHeaderWidget::OrderTableHeaderWidget(std::shared_ptr<SaleCubit> sale, QWidget* parent)
+    : QWidget(parent), m_sale(std::move(sale))
+{
+    setObjectName(QStringLiteral("orderTableHeader"));
+    m_column = new QVBoxLayout(this);
+    m_column->setContentsMargins(0, 0, 0, 0);
+    connect(m_sale.get(), &CubitBase::changed, this, [this] { render(m_sale->state(), false); });
+    render(m_sale->state(), true);
+}
+
+QStringList OrderTableHeaderWidget::columnTexts() const
+{
+    QStringList texts;
+    if (!m_header)
+        return texts;
+    for (auto* cell : m_header->findChildren<GlobalTableHeaderCellWidget*>()) {
+        const auto labels = cell->findChildren<QLabel*>();
+        texts << (labels.isEmpty() ? QString() : labels.first()->text());
+    }
+    return texts;
+}
+
+Qt::CheckState OrderTableHeaderWidget::selectAllState() const
+{
+    const auto* box = qobject_cast<ChoiceMarkWidget*>(m_box);
+    if (!box)
+        return Qt::Unchecked;
+    const std::optional<bool> mark = box->mark();
+    return !mark ? Qt::PartiallyChecked : *mark ? Qt::Checked : Qt::Unchecked;
+}
+
+QWidget* OrderTableHeaderWidget::selectAllBox() const { return m_box; }
+
+void OrderTableHeaderWidget::render(const SaleState& state, bool force)
+{
+    const std::pair<bool, std::optional<bool>> shown{state.displayGrossProfit, state.allOrderLinesSelectedState()};
+    if (!force && m_shown == shown)
+        return;
+    m_shown = shown;
+    const AppLocalizations& l = AppLocalizations::current();
+    const double s = tableSizeFactor();
+    const bool details = shown.first;
+    auto* box = new ChoiceMarkWidget(ChoiceMarkWidget::Kind::checkbox);
+    box->setMark(shown.second);
+    box->setFocusPolicy(Qt::NoFocus);
+    std::weak_ptr<SaleCubit> weak = m_sale;
+    connect(box, &QAbstractButton::clicked, box, [weak] {
+        if (auto s = weak.lock())
+            s->onAllOrderItemsSelectionToggled();
+    });
+    auto text = [](const QString& t) { return plainLabel(t); };
+    auto cell = [&](Qt::Alignment a, bool option, QWidget* child) {
+        return new GlobalTableHeaderCellWidget(a | Qt::AlignVCenter, option, child);
+    };
+    QList<GlobalTableCell> cells{
+        GlobalTableCell::ofWidth(int(OrderTableDimensions::select * s), cell(Qt::AlignCenter, false, box)),
+        GlobalTableCell::ofWidth(int(OrderTableDimensions::deleteColumn * s), GlobalTableHeaderCellWidget::empty()),
+        GlobalTableCell::ofWidth(int(OrderTableDimensions::quantity * s),
+                                 cell(Qt::AlignRight, false, text(l.quantity()))),
+        GlobalTableCell::ofWidth(OrderTableDimensions::imageWidth(), cell(Qt::AlignHCenter, false, text(l.image()))),
+        GlobalTableCell::ofFlex(4, cell(Qt::AlignLeft, false, text(l.description()))),
+        GlobalTableCell::ofFlex(1, cell(Qt::AlignLeft, false, text(l.sku()))),
+        GlobalTableCell::ofFlex(1, cell(Qt::AlignRight, false, text(l.price()))),
+        GlobalTableCell::ofFlex(1, cell(Qt::AlignRight, details,
+                                        text(details ? l.costPriceSaleLabel() : l.discount()))),
+        GlobalTableCell::ofFlex(2, cell(details ? Qt::AlignRight : Qt::AlignLeft, details,
+                                        text(details ? l.dg() : l.itemFlow()))),
+        GlobalTableCell::ofFlex(1, cell(Qt::AlignRight, details, text(details ? l.profit() : l.total()))),
+    };
+    auto* header = new GlobalTableHeaderWidget(cells);
+    if (m_header) {
+        m_header->hide();
+        m_header->deleteLater();
+    }
+    m_header = header;
+    m_box = box;
+    m_column->addWidget(header);
+}
+
+// ---- One row
+
+OrderTableRowWidget::OrderTableRowWidget(KeyboardSaleContext context, FocusNode* descriptionNode, QWidget* parent)
+    : QWidget(parent), m_context(std::move(context)), m_descriptionNode(descriptionNode)
+{
+    setObjectName(QStringLiteral("orderTableRow"));
+    setFixedHeight(int(48 * tableSizeFactor()));
+}
+
+void OrderTableRowWidget::setInputs(const OrderTableRowInputs& inputs)
+{
+    if (m_built && inputs == m_inputs)
+        return;
+    m_inputs = inputs;
+    build();
+    update();
+}
+
+QList<QWidget*> OrderTableRowWidget::focusables() const
+{
+    QList<QWidget*> list;
+    for (QWidget* cell : m_cells) {
+        if (!cell)
+            continue;
+        if (cell->focusPolicy() != Qt::NoFocus && cell->isEnabled()) {
+            list << cell;
+            continue;
+        }
+        for (QWidget* inner : cell->findChildren<QWidget*>()) {
+            if (inner->focusPolicy() & Qt::TabFocus && inner->isEnabled() && !qobject_cast<QLineEdit*>(inner)) {
+                list << inner;
+                break;
+            }
+        }
+    }
+    return list;
+}
+
+bool OrderTableRowWidget::hasFocusInside() const
+{
+    QWidget* f = QApplication::focusWidget();
+    return f && isAncestorOf(f);
+}
+
+QColor OrderTableRowWidget::rowBackground() const
+{
+    if (m_inputs.moving && m_inputs.isMovedLine) {
+        QColor c = kMoveGreen;
+        c.setAlphaF(0.2);
+        return c;
+    }
+    if (hasFocusInside()) {
+        QColor c = BuildContextX::colorTheme(const_cast<OrderTableRowWidget*>(this), false).primary;
+        c.setAlphaF(0.2);
+        return c;
+    }
+    return Qt::transparent;
+}
+
+void OrderTableRowWidget::paintEvent(QPaintEvent*)
+{
+    const QColor bg = rowBackground();
+    if (bg.alpha() == 0)
+        return;
+    QPainter p(this);
+    p.fillRect(rect(), bg);
+}
+
+void OrderTableRowWidget::build()
+{
+    ++m_builds;
+    // The column that held the focus gets it back in the new cells.
+    int focusedColumn = -1;
+    if (QWidget* f = QApplication::focusWidget())
+        for (int c = 0; c < m_cells.size(); ++c)
+            if (m_cells[c] && (m_cells[c] == f || m_cells[c]->isAncestorOf(f)))
+                focusedColumn = c;
+
+    // The old cells go once the focus has moved to the new ones.
+    QList<QWidget*> oldCells;
+    if (layout()) {
+        QLayoutItem* item;
+        while ((item = layout()->takeAt(0))) {
+            if (QWidget* w = item->widget())
+                oldCells << w;
+            delete item;
+        }
+        delete layout();
+    }
+    m_cells = QList<QWidget*>(10, nullptr);
+    m_built = true;
+
+    const OrderLine& line = m_inputs.line;
+    const OrderItem& item = line.orderItem;
+    const bool linked = isLinkedLine(line);
+    const bool note = line.type == OrderLineType::note;
+    const bool details = m_inputs.details;
+    const double s = tableSizeFactor();
+    QPointer<OrderTableRowWidget> self(this);
+    std::shared_ptr<SaleCubit> sale = m_context.sale;
+    const ColorTheme& colors = BuildContextX::colorTheme(this, false);
+
+    // 0: select
+    if (line.isSelectable()) {
+        auto* box = new ChoiceMarkWidget(ChoiceMarkWidget::Kind::checkbox);
+        box->setMark(m_inputs.selected);
+        box->setFocusPolicy(Qt::NoFocus);
+        auto* cell = focusableOrderCell(
+            box, [sale, line] { sale->onOrderItemSelected(line); }, Qt::AlignCenter,
+            QStringLiteral("OrderLineSelectCell"));
+        connect(box, &QAbstractButton::clicked, cell, [cell, sale, line] {
+            cell->setFocus(Qt::MouseFocusReason);
+            sale->onOrderItemSelected(line);
+        });
+        cell->setObjectName(QStringLiteral("orderLineSelect"));
+        m_cells[colSelect] = cell;
+    }
+    // 1: delete
+    if (!m_inputs.moving && !line.isPackageComponent() && !linked) {
+        auto* del = new GlobalDeleteButtonCellWidget(!m_inputs.canDelete, 1, [sale, item, note] {
+            if (note)
+                spawn(sale->onOrderItemNoteDeleted(item), QStringLiteral("OrderTable.deleteNote"));
+            else
+                spawn(sale->onOrderItemDeleted(item), QStringLiteral("OrderTable.delete"));
+        });
+        del->setObjectName(QStringLiteral("orderLineDelete"));
+        m_cells[colDelete] = del;
+    }
+    // 2: quantity
+    if (!note) {
+        GlobalEditableTableCellOptions q;
+        q.value = orderLineQuantityText(item.quantityOrdered);
+        q.isEditable = m_inputs.canEditQuantity && !linked;
+        q.alignment = Qt::AlignRight | Qt::AlignVCenter;
+        q.textAlign = Qt::AlignRight;
+        q.inputFormatters = {std::make_shared<NumberInputFormatter>()};
+        QuantityValidationOptions limits;
+        if (m_inputs.quantityLimitedToOne) {
+            limits.minQuantity = -1;
+            limits.maxQuantity = 1;
+        }
+        q.validator = [limits](const QString& text) { return FormValidator::ensureQuantity(text, false, limits); };
+        q.onSubmitted = [sale, item](const QString& text) {
+            const qint64 hundredths = GlobalEditableAmountTableCellWidget::parseInput(text, 0, false, std::nullopt);
+            spawn(sale->onOrderItemQuantityChanged(item, hundredths), QStringLiteral("OrderTable.quantity"));
+        };
+        q.onEditingComplete = [self] {
+            if (!self)
+                return;
+            QTimer::singleShot(0, self, [self] {
+                if (!self)
+                    return;
+                const QList<QWidget*> f = self->focusables();
+                if (f.size() > colQuantity)
+                    for (QWidget* w : f)
+                        if (self->m_cells[colImage] == w || self->m_cells[colDescription] == w ||
+                            (self->m_cells[colDescription] && self->m_cells[colDescription]->isAncestorOf(w))) {
+                            w->setFocus(Qt::TabFocusReason);
+                            return;
+                        }
+            });
+        };
+        auto* cell = new GlobalEditableTableCellWidget(q);
+        cell->setObjectName(QStringLiteral("orderLineQuantity"));
+        m_cells[colQuantity] = fadedIf(cell, linked);
+    }
+    // 3: image
+    if (line.type == OrderLineType::product) {
+        auto* image = new GlobalImageWidget(item.coverImage.thumbnailUrl, int(48 * s) - 4);
+        auto* cell = focusableOrderCell(
+            image,
+            [self, item, linked] {
+                if (self && !linked && item.hasProductCoverImage())
+                    FeatureDialogOpeners::instance().productImageGallery(self, item.name, item.productUid);
+            },
+            Qt::AlignCenter, QStringLiteral("OrderLineImage"));
+        cell->setObjectName(QStringLiteral("orderLineImage"));
+        m_cells[colImage] = fadedIf(cell, linked);
+    }
+    // 4: description
+    {
+        auto* content = new QWidget;
+        auto* row = new QHBoxLayout(content);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(4);
+        std::function<void()> tap;
+        if (linked) {
+            const QString orderUid = line.linkedOrder->orderUid;
+            tap = [self, orderUid] {
+                if (self && self->m_context.actions.openLinkedOrder)
+                    spawn(self->m_context.actions.openLinkedOrder(self, orderUid), QStringLiteral("OrderTable.linked"));
+            };
+        } else if (note) {
+            tap = [self, item] {
+                if (self)
+                    spawnAction(self->m_context.actions.openOrderItemNoteDialog, self, item,
+                                QStringLiteral("OrderTable.note"));
+            };
+        } else {
+            tap = [self, item] {
+                if (self)
+                    spawnAction(self->m_context.actions.productInfo, self, item, QStringLiteral("OrderTable.info"));
+            };
+        }
+        if (note) {
+            row->addWidget(new SymbolIconView(kLineNoteGlyph, 20));
+            row->addSpacing(8);
+            row->addWidget(cellLabel(item.note), 1);
+        } else {
+            if (m_inputs.insuredItem || line.isPackageComponent())
+                row->addWidget(new SymbolIconView(kLineReturnArrowGlyph, 18));
+            if (item.isService())
+                row->addWidget(new SymbolIconView(kLineServiceGlyph, 18));
+            else if (item.isFreightService())
+                row->addWidget(new SymbolIconView(kLineFreightGlyph, 18));
+            auto* texts = new QWidget;
+            auto* col = new QVBoxLayout(texts);
+            col->setContentsMargins(0, 2, 0, 2);
+            col->setSpacing(0);
+            auto* name = new GlobalCellTextWidget(item.name, 2);
+            name->setObjectName(QStringLiteral("orderLineName"));
+            col->addWidget(name);
+            if (!item.serialnumber.isEmpty())
+                col->addWidget(textIconRow(QStringLiteral("sn"), item.serialnumber, {}));
+            if (!item.reference().isEmpty())
+                col->addWidget(textIconRow(QStringLiteral("ref"), item.reference(), {}));
+            if (item.hasDigitalActivationCode())
+                col->addWidget(textIconRow(QStringLiteral("ac"), item.digitalActivationCode().value_or(QString()), {}));
+            row->addWidget(texts, 1);
+            if (item.productType == ProductTypeENUM::packageFixed || item.productType == ProductTypeENUM::packageDynamic)
+                row->addWidget(new GlobalChipWidget(GlobalChipOptions{.dense = true, .backgroundColor = colors.tileBackground},
+                                                    AppLocalizations::current().packageProduct()));
+            if (m_inputs.insuredItem) {
+                row->addSpacing(4);
+                row->addWidget(new GlobalChipWidget(
+                    GlobalChipOptions{.dense = true, .backgroundColor = kMoveGreen, .textColor = colors.white},
+                    AppLocalizations::current().addonLinkInsurance()));
+                row->addWidget(new GlobalChipWidget(GlobalChipOptions{.dense = true, .backgroundColor = colors.tileBackground},
+                                                    m_inputs.insuredItem->sku));
+            }
+            if (!item.creditLinks().isEmpty()) {
+                auto* credit = new QWidget;
+                auto* h = new QHBoxLayout(credit);
+                h->setContentsMargins(0, 0, 0, 0);
+                h->addWidget(cellLabel(AppLocalizations::current().isCreditedAgainst()));
+                h->addWidget(cellLabel(item.creditLinks().first().orderNumber, Qt::AlignLeft | Qt::AlignVCenter,
+                                       std::nullopt, 600));
+                row->addSpacing(4);
+                row->addWidget(new GlobalChipWidget(GlobalChipOptions{.dense = true, .backgroundColor = colors.tileBackground},
+                                                    credit));
+            }
+        }
+        fadedIf(content, linked);
+        QWidget* shown = content;
+        if (linked) {
+            auto* both = new QWidget;
+            auto* h = new QHBoxLayout(both);
+            h->setContentsMargins(0, 0, 0, 0);
+            h->setSpacing(8);
+            h->addWidget(content, 1);
+            h->addWidget(new GlobalOtherOrderInfoWidget(line.linkedOrder->orderNumber, false, tap));
+            shown = both;
+        }
+        if (item.isInsurance()) {
+            auto* link = new SymbolIconView(kLineLinkGlyph, 16);
+            link->setParent(shown);
+            link->setObjectName(QStringLiteral("insuranceLinkSymbol"));
+        }
+        auto* cell = focusableOrderCell(shown, tap, Qt::AlignLeft | Qt::AlignVCenter,
+                                        QStringLiteral("OrderLineDescription"));
+        cell->setObjectName(QStringLiteral("orderLineDescription"));
+        if (m_descriptionNode)
+            m_descriptionNode->attach(cell);
+        m_cells[colDescription] = cell;
+    }
+    // 5: SKU
+    if (!note) {
+        auto* cell = new GlobalFocusableCopyableTableCellWidget(Qt::AlignLeft | Qt::AlignVCenter, item.sku,
+                                                                cellLabel(item.sku), QStringLiteral("OrderLineSku"));
+        cell->setObjectName(QStringLiteral("orderLineSku"));
+        m_cells[colSku] = fadedIf(cell, linked);
+    }
+    if (!note && !linked) {
+        // 6: price
+        GlobalEditableAmountTableCellOptions price;
+        price.type = GlobalEditableAmountTableCellWidgetType::amount;
+        price.value = item.itemPrice;
+        price.isEditable = m_inputs.canEditPrice;
+        price.isRequired = true;
+        price.allowZero = true;
+        price.allowNegative = item.isNegativePriceAllowed();
+        price.multiplyBase = Decimal::fromScaled(exact::i128(item.itemCost) * exact::pow10(Decimal::scale - 2));
+        price.onSubmitted = [self](qint64 p) {
+            if (self)
+                self->onPriceSubmitted(p);
+        };
+        auto* priceCell = new GlobalEditableAmountTableCellWidget(price);
+        priceCell->setObjectName(QStringLiteral("orderLinePrice"));
+        m_cells[colPrice] = priceCell;
+        // 7: discount or cost
+        if (details) {
+            m_cells[colDiscount] = focusableOrderCell(cellLabel(Price::fromInt(item.itemCost).displayable(),
+                                                                Qt::AlignRight | Qt::AlignVCenter),
+                                                      {}, Qt::AlignRight | Qt::AlignVCenter);
+        } else {
+            const bool canDiscount = canOpenDiscountForOrderLine(line);
+            QWidget* shownDiscount = nullptr;
+            if (canDiscount) {
+                auto* d = new QWidget;
+                auto* h = new QHBoxLayout(d);
+                h->setContentsMargins(0, 0, 0, 0);
+                h->setSpacing(4);
+                h->addStretch(1);
+                h->addWidget(cellLabel(orderLineDiscountText(line), Qt::AlignRight | Qt::AlignVCenter, std::nullopt,
+                                       item.totalDiscountAmount != 0 ? 600 : 400));
+                shownDiscount = d;
+            } else {
+                shownDiscount = new SymbolIconView(kLineNoDiscountGlyph, 20, colors.textDisabled);
+            }
+            auto* cell = focusableOrderCell(
+                shownDiscount,
+                [self, item, canDiscount] {
+                    if (self && canDiscount)
+                        spawnAction(self->m_context.actions.discount, self, item,
+                                    QStringLiteral("OrderTable.discount"));
+                },
+                Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("OrderLineDiscount"));
+            cell->setObjectName(QStringLiteral("orderLineDiscount"));
+            m_cells[colDiscount] = cell;
+        }
+        // 8: delivery or CM %
+        if (details) {
+            const qint64 gp = item.itemGrossProfitPercentage;
+            m_cells[colDelivery] = focusableOrderCell(
+                cellLabel(QString::number(double(gp) / 100.0, 'f', 2) + QLatin1Char('%'),
+                          Qt::AlignRight | Qt::AlignVCenter, gp < 0 ? kMoveRed : kMoveGreen),
+                {}, Qt::AlignRight | Qt::AlignVCenter);
+        } else {
+            auto* cell = focusableOrderCell(
+                new GlobalOrderItemDeliveryInfoWidget(line.delivery, item),
+                [self, item] {
+                    if (!self)
+                        return;
+                    if (self->m_context.sale->state().orderItemCanHaveItemFlow(item))
+                        spawnAction(self->m_context.actions.openChangeDeliveryDialog, self, item,
+                                    QStringLiteral("OrderTable.delivery"));
+                    else
+                        spawnAction(self->m_context.actions.deliveryNotAllowed, self, item,
+                                    QStringLiteral("OrderTable.deliveryNotAllowed"));
+                },
+                Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("OrderLineDelivery"));
+            cell->setObjectName(QStringLiteral("orderLineDelivery"));
+            m_cells[colDelivery] = cell;
+        }
+        // 9: total or profit
+        if (details) {
+            const qint64 gp = item.itemGrossProfitAmount;
+            m_cells[colTotal] = focusableOrderCell(cellLabel(Price::fromInt(gp).displayable(),
+                                                             Qt::AlignRight | Qt::AlignVCenter,
+                                                             gp < 0 ? kMoveRed : kMoveGreen),
+                                                   {}, Qt::AlignRight | Qt::AlignVCenter);
+        } else {
+            auto* cell = focusableOrderCell(cellLabel(Price::fromInt(item.totalPrice).displayable(),
+                                                      Qt::AlignRight | Qt::AlignVCenter),
+                                            {}, Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("OrderLineTotal"));
+            cell->setObjectName(QStringLiteral("orderLineTotal"));
+            m_cells[colTotal] = cell;
+        }
+    }
+
+    const int widths[] = {int(OrderTableDimensions::select * s), int(OrderTableDimensions::deleteColumn * s),
+                          int(OrderTableDimensions::quantity * s), OrderTableDimensions::imageWidth()};
+    const int flexes[] = {4, 1, 1, 1, 2, 1};
+    QList<GlobalTableCell> cells;
+    for (int c = 0; c < 10; ++c) {
+        QWidget* w = m_cells[c] ? m_cells[c] : blankOrderCell();
+        cells << (c < 4 ? GlobalTableCell::ofWidth(widths[c], w) : GlobalTableCell::ofFlex(flexes[c - 4], w));
+    }
+    layoutTableCells(this, cells);
+    // Shown now, so the focus can move into them at once.
+    if (isVisible())
+        for (const GlobalTableCell& c : cells)
+            c.child->show();
+
+    if (focusedColumn >= 0) {
+        QWidget* target = m_cells.value(focusedColumn);
+        if (!target || target->focusPolicy() == Qt::NoFocus)
+            target = m_cells[colDescription];
+        if (target)
+            target->setFocus(Qt::OtherFocusReason);
+    }
+    for (QWidget* w : oldCells) {
+        w->hide();
+        w->deleteLater();
+    }
+}
+
+void OrderTableRowWidget::onPriceSubmitted(qint64 price)
+{
+    const OrderItem item = m_inputs.line.orderItem;
+    const DeviceInfo& device = DeviceManager::instance().deviceInfo();
+    const bool hasReasons = !device.availableReasons.discount.isEmpty();
+    if (hasReasons && item.originalItemPrice != 0 && price < item.originalItemPrice &&
+        m_context.actions.priceReduction) {
+        spawn(m_context.actions.priceReduction(this, price, item), QStringLiteral("OrderTable.priceReduction"));
+        return;
+    }
+    spawn(m_context.sale->onOrderItemPriceChanged(item, price), QStringLiteral("OrderTable.price"));
+}
+
+// ---- The lines
+
+// The arrows, Space and the keyboard move, heard before the focused cell.
+class OrderTableRowsWidget::RowKeys final : public KeyChainAttachment {
+public:
+    explicit RowKeys(OrderTableRowsWidget* rows) : KeyChainAttachment(rows), m_rows(rows) {}
+    Stage keyStage() const override { return Stage::handler; }
+    KeyResult onChainKey(const QKeyEvent& event) override { return m_rows->onKey(event); }
+
+private:
+    OrderTableRowsWidget* m_rows;
+};
+
+// The bare-letter shortcuts of the focused line; off while a line is moved.
+class OrderTableRowsWidget::RowShortcuts final : public KeyChainAttachment {
+public:
+    explicit RowShortcuts(OrderTableRowsWidget* rows) : KeyChainAttachment(rows), m_rows(rows) {}
+    Stage keyStage() const override { return Stage::binding; }
+    KeyResult onChainKey(const QKeyEvent& event) override
+    {
+        if (m_rows->m_dragging)
+            return KeyResult::ignored;
+        return GlobalCallbackShortcuts::dispatch(m_bindings, host(), event) ? KeyResult::handled : KeyResult::ignored;
+    }
+    ShortcutBindings m_bindings;
+
+private:
+    OrderTableRowsWidget* m_rows;
+};
+
+OrderTableRowsWidget::OrderTableRowsWidget(KeyboardSaleContext context, OrderViewFocus* focus, QWidget* parent)
+    : QWidget(parent), m_context(std::move(context)), m_focus(focus)
+{
+    setObjectName(QStringLiteral("orderTableRows"));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("orderTableScroll"));
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setFocusPolicy(Qt::NoFocus);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_container = new QWidget;
+    m_container->setObjectName(QStringLiteral("orderTableRowsContainer"));
+    m_column = new QVBoxLayout(m_container);
+    m_column->setContentsMargins(0, 0, 0, 0);
+    m_column->setSpacing(0);
+    m_endMarker = new QWidget(m_container);
+    m_endMarker->setObjectName(QStringLiteral("last-item-drag-line"));
+    m_endMarker->setFixedHeight(2);
+    m_endMarker->setAutoFillBackground(true);
+    QPalette p = m_endMarker->palette();
+    p.setColor(QPalette::Window, kMoveGreen);
+    m_endMarker->setPalette(p);
+    m_endMarker->hide();
+    m_hint = new QWidget(m_container);
+    m_hint->setObjectName(QStringLiteral("shortcuts-hint"));
+    new FlowLayout(m_hint, 16, 12);
+    m_hint->layout()->setContentsMargins(8, 12, 8, 8);
+    m_scroll->setWidget(m_container);
+    outer->addWidget(m_scroll);
+    if (m_focus)
+        m_focus->setOrderItemsScrollArea(m_scroll);
+
+    new RowKeys(this);
+    // A move takes its keys before the focused cell (whose Enter would open the line).
+    KeyRouter::instance().addObserver(this, [this](const QKeyEvent& event) {
+        QWidget* f = QApplication::focusWidget();
+        if (!m_dragging || !f || !m_container->isAncestorOf(f))
+            return false;
+        return handleKeyboardDragKeyEvent(event) == KeyResult::handled;
+    });
+    auto* shortcuts = new RowShortcuts(this);
+    shortcuts->m_bindings = rowBindings();
+
+    if (m_focus) {
+        QPointer<OrderTableRowsWidget> self(this);
+        m_focus->focusLastVisibleOrderLine = [self] { return self && self->focusLastVisibleOrderLine(); };
+        m_focus->focusFirstOrderLine = [self] { return self && self->focusFirstOrderLine(); };
+        m_focus->refocusProductSearch = [self] {
+            if (self)
+                self->refocusProductSearch();
+        };
+        connect(m_focus, &OrderViewFocus::focusedOrderLineChanged, this, [this] { updateHint(); });
+    }
+    connect(qApp, &QApplication::focusChanged, this, [this] { onFocusChanged(); });
+    connect(m_context.sale.get(), &CubitBase::changed, this, [this] { render(m_context.sale->state()); });
+    m_lastRemoveStatus = m_context.sale->state().orderItemRemoveState.status;
+    render(m_context.sale->state());
+}
+
+OrderTableRowsWidget::~OrderTableRowsWidget()
+{
+    KeyRouter::instance().removeObserver(this);
+    if (m_focus) {
+        m_focus->focusLastVisibleOrderLine = {};
+        m_focus->focusFirstOrderLine = {};
+        m_focus->refocusProductSearch = {};
+        m_focus->setFocusedOrderLine(std::nullopt);
+    }
+}
+
+void OrderTableRowsWidget::render(const SaleState& state)
+{
+    const AsyncStatus removeStatus = state.orderItemRemoveState.status;
+    const bool removed = removeStatus != m_lastRemoveStatus && removeStatus == AsyncStatus::complete;
+    m_lastRemoveStatus = removeStatus;
+    m_details = state.displayGrossProfit;
+    setLines(state.getOrderLines());
+    if (removed)
+        refocusProductSearch();
+}
+
+void OrderTableRowsWidget::setLines(const QList<OrderLine>& lines)
+{
+    const SaleState& state = m_context.sale->state();
+    const bool orderChanged = [&] {
+        if (lines.size() != m_lines.size())
+            return true;
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            if (lines[i].uniqueId() != m_lines[i].uniqueId())
+                return true;
+        return false;
+    }();
+    m_lines = lines;
+    QSet<QString> alive;
+    for (const OrderLine& line : lines) {
+        const QString id = line.uniqueId();
+        alive.insert(id);
+        OrderTableRowWidget* row = m_rows.value(id);
+        if (!row) {
+            FocusNode* node = m_descriptionNodes.value(id);
+            if (!node) {
+                node = new FocusNode(this);
+                node->setObjectName(QStringLiteral("OrderLineDescription"));
+                m_descriptionNodes.insert(id, node);
+            }
+            row = new OrderTableRowWidget(m_context, node, m_container);
+            m_rows.insert(id, row);
+            auto* indicator = new QWidget(m_container);
+            indicator->setObjectName(QStringLiteral("orderLineDropIndicator"));
+            indicator->setFixedHeight(2);
+            indicator->setAutoFillBackground(true);
+            indicator->hide();
+            m_indicators.insert(id, indicator);
+        }
+        OrderTableRowInputs in;
+        in.line = line;
+        in.details = m_details;
+        in.moving = m_dragging;
+        in.isMovedLine = m_dragging && m_movedUid && line.orderItem.orderItemUid == *m_movedUid;
+        in.canDelete = state.orderItemCanDelete(line.orderItem);
+        in.canEditQuantity = state.orderLineCanEditQuantity(line);
+        in.quantityLimitedToOne = state.orderLineQuantityLimitedToOne(line);
+        in.canEditPrice = state.orderLineCanEditPrice(line);
+        in.selected = state.isOrderLineSelected(line);
+        if (line.type == OrderLineType::insurance)
+            in.insuredItem = state.getInsuredOrderItem(line.orderItem);
+        row->setInputs(in);
+    }
+    for (auto it = m_rows.begin(); it != m_rows.end();) {
+        if (!alive.contains(it.key())) {
+            it.value()->hide();
+            it.value()->deleteLater();
+            if (QWidget* ind = m_indicators.take(it.key()))
+                ind->deleteLater();
+            if (FocusNode* node = m_descriptionNodes.take(it.key())) {
+                node->attach(nullptr);
+                node->deleteLater();
+            }
+            it = m_rows.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if (orderChanged)
+        rebuildOrder();
+    // Indicators follow the move target.
+    for (qsizetype i = 0; i < m_lines.size(); ++i) {
+        QWidget* ind = m_indicators.value(m_lines[i].uniqueId());
+        if (!ind)
+            continue;
+        const bool show = m_dragging && m_target && *m_target == i;
+        if (show) {
+            QPalette p = ind->palette();
+            p.setColor(QPalette::Window, m_lines[i].isReordable() ? kMoveGreen : kMoveRed);
+            ind->setPalette(p);
+        }
+        ind->setVisible(show);
+    }
+    m_endMarker->setVisible(m_dragging && m_target && *m_target >= m_lines.size());
+    if (m_focus && m_focus->focusedOrderLine()) {
+        // The focused line's new values.
+        onFocusChanged();
+    }
+    updateHint();
+}
+
+void OrderTableRowsWidget::rebuildOrder()
+{
+    while (m_column->count())
+        delete m_column->takeAt(0);
+    for (const OrderLine& line : m_lines) {
+        const QString id = line.uniqueId();
+        m_column->addWidget(m_indicators.value(id));
+        m_column->addWidget(m_rows.value(id));
+        m_rows.value(id)->show();
+    }
+    m_column->addWidget(m_endMarker);
+    m_column->addWidget(m_hint);
+    m_column->addStretch(1);
+}
+
+QList<OrderTableRowWidget*> OrderTableRowsWidget::rowsInOrder() const
+{
+    QList<OrderTableRowWidget*> rows;
+    for (const OrderLine& line : m_lines)
+        rows << m_rows.value(line.uniqueId());
+    return rows;
+}
+
+QStringList OrderTableRowsWidget::hintTexts() const
+{
+    QStringList texts;
+    for (auto* hint : m_hint->findChildren<GlobalShortcutHintTextWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (hint->objectName() == QStringLiteral("staleHint"))
+            continue;
+        QStringList parts;
+        for (auto* label : hint->findChildren<QLabel*>())
+            parts << label->text();
+        texts << parts.join(QLatin1Char(' '));
+    }
+    return texts;
+}
+
+QWidget* OrderTableRowsWidget::dropIndicator() const
+{
+    if (!m_dragging || !m_target)
+        return nullptr;
+    if (*m_target >= m_lines.size())
+        return m_endMarker;
+    return m_indicators.value(m_lines[*m_target].uniqueId());
+}
+
+QColor OrderTableRowsWidget::dropIndicatorColor() const
+{
+    QWidget* ind = dropIndicator();
+    return ind ? ind->palette().color(QPalette::Window) : QColor();
+}
+
+void OrderTableRowsWidget::updateHint()
+{
+    auto* layout = m_hint->layout();
+    QLayoutItem* item;
+    while ((item = layout->takeAt(0))) {
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->setObjectName(QStringLiteral("staleHint"));
+            w->deleteLater();
+        }
+        delete item;
+    }
+    const std::optional<OrderLine> line = focusedLine();
+    if (!line)
+        return;
+    for (const auto& [key, text] : orderLineShortcutHints(m_context.sale->state(), *line, m_dragging))
+        layout->addWidget(new GlobalShortcutHintTextWidget(key, text, std::nullopt, m_hint));
+}
+
+std::optional<OrderLine> OrderTableRowsWidget::focusedLine() const
+{
+    return m_focus ? m_focus->focusedOrderLine() : std::nullopt;
+}
+
+void OrderTableRowsWidget::onFocusChanged()
+{
+    if (!m_focus)
+        return;
+    QWidget* f = QApplication::focusWidget();
+    for (const OrderLine& line : m_lines) {
+        OrderTableRowWidget* row = m_rows.value(line.uniqueId());
+        if (row)
+            row->update();
+    }
+    if (!f || !m_container->isAncestorOf(f)) {
+        // A move keeps its line while the focus is away.
+        if (!m_dragging)
+            m_focus->setFocusedOrderLine(std::nullopt);
+        return;
+    }
+    for (const OrderLine& line : m_lines)
+        if (OrderTableRowWidget* row = m_rows.value(line.uniqueId()); row && row->isAncestorOf(f)) {
+            m_focus->setFocusedOrderLine(line);
+            return;
+        }
+}
+
+std::optional<int> OrderTableRowsWidget::indexOfFocusedLine() const
+{
+    const std::optional<OrderLine> line = focusedLine();
+    if (!line)
+        return std::nullopt;
+    for (int i = 0; i < m_lines.size(); ++i)
+        if (m_lines[i].uniqueId() == line->uniqueId())
+            return i;
+    return std::nullopt;
+}
+
+KeyResult OrderTableRowsWidget::onKey(const QKeyEvent& event)
+{
+    // The move's keys went to the observer; the rest pass.
+    if (m_dragging)
+        return KeyResult::ignored;
+    if (event.type() == QEvent::KeyRelease)
+        return KeyResult::ignored;
+    if (event.modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier))
+        return KeyResult::ignored;
+    QWidget* f = QApplication::focusWidget();
+    // An open cell editor keeps its keys.
+    if (qobject_cast<QLineEdit*>(f))
+        return KeyResult::ignored;
+    const std::optional<int> index = indexOfFocusedLine();
+    if (!index)
+        return KeyResult::ignored;
+    OrderTableRowWidget* row = m_rows.value(m_lines[*index].uniqueId());
+    switch (event.key()) {
+    case Qt::Key_Up:
+        if (*index == 0)
+            refocusProductSearch();
+        else
+            moveFocusVertically(-1);
+        return KeyResult::handled;
+    case Qt::Key_Down:
+        if (*index == m_lines.size() - 1) {
+            if (m_context.sale->state().isAnySelectedOrderItemActionEnabled() && m_focus &&
+                m_focus->selectedOrderItemsActions()->isAttached())
+                m_focus->focusSelectedOrderItemsActions();
+            else
+                refocusProductSearch();
+        } else {
+            moveFocusVertically(1);
+        }
+        return KeyResult::handled;
+    case Qt::Key_Space:
+        m_context.sale->onOrderItemSelected(m_lines[*index]);
+        return KeyResult::handled;
+    case Qt::Key_Left:
+    case Qt::Key_Right: {
+        if (!row)
+            return KeyResult::ignored;
+        const QList<QWidget*> cells = row->focusables();
+        int at = -1;
+        for (int i = 0; i < cells.size(); ++i)
+            if (cells[i] == f || cells[i]->isAncestorOf(f))
+                at = i;
+        if (at < 0)
+            return KeyResult::handled;
+        const int next = at + (event.key() == Qt::Key_Right ? 1 : -1);
+        if (next >= 0 && next < cells.size())
+            cells[next]->setFocus(Qt::TabFocusReason);
+        return KeyResult::handled;
+    }
+    default:
+        return KeyResult::ignored;
+    }
+}
+
+void OrderTableRowsWidget::moveFocusVertically(int direction)
+{
+    const std::optional<int> index = indexOfFocusedLine();
+    if (!index)
+        return;
+    const int to = *index + direction;
+    if (to < 0 || to >= m_lines.size())
+        return;
+    QWidget* f = QApplication::focusWidget();
+    OrderTableRowWidget* target = m_rows.value(m_lines[to].uniqueId());
+    if (!target)
+        return;
+    const QList<QWidget*> cells = target->focusables();
+    if (cells.isEmpty())
+        return;
+    const int x = f ? f->mapTo(m_container, f->rect().center()).x() : 0;
+    QWidget* best = cells.first();
+    int bestDistance = INT_MAX;
+    for (QWidget* c : cells) {
+        const int d = qAbs(c->mapTo(m_container, c->rect().center()).x() - x);
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = c;
+        }
+    }
+    best->setFocus(Qt::TabFocusReason);
+    m_scroll->ensureWidgetVisible(target, 0, 0);
+}
+
+void OrderTableRowsWidget::refocusProductSearch()
+{
+    if (m_focus)
+        m_focus->productSearch()->requestFocus(Qt::ShortcutFocusReason);
+    QScrollBar* bar = m_scroll->verticalScrollBar();
+    auto* animation = new QPropertyAnimation(bar, "value", bar);
+    animation->setDuration(300);
+    animation->setEasingCurve(QEasingCurve::InOutCubic);
+    animation->setEndValue(bar->minimum());
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+bool OrderTableRowsWidget::focusLastVisibleOrderLine()
+{
+    const QRect area(m_scroll->viewport()->mapToGlobal(QPoint(0, 0)), m_scroll->viewport()->size());
+    for (qsizetype i = m_lines.size() - 1; i >= 0; --i) {
+        FocusNode* node = m_descriptionNodes.value(m_lines[i].uniqueId());
+        if (!node || !node->widget())
+            continue;
+        QWidget* w = node->widget();
+        const QPoint centre = w->mapToGlobal(w->rect().center());
+        if (centre.x() < area.left() || centre.x() > area.right() || centre.y() < area.top() ||
+            centre.y() > area.bottom())
+            continue;
+        if (node->requestFocus(Qt::ShortcutFocusReason))
+            return true;
+    }
+    return false;
+}
+
+bool OrderTableRowsWidget::focusFirstOrderLine()
+{
+    if (m_lines.isEmpty())
+        return false;
+    OrderTableRowWidget* row = m_rows.value(m_lines.first().uniqueId());
+    if (!row)
+        return false;
+    const QList<QWidget*> cells = row->focusables();
+    if (cells.isEmpty())
+        return false;
+    // The description cell, as from the product search above it.
+    FocusNode* node = m_descriptionNodes.value(m_lines.first().uniqueId());
+    if (node && node->requestFocus(Qt::ShortcutFocusReason))
+        return true;
+    cells.first()->setFocus(Qt::ShortcutFocusReason);
+    return true;
+}
+
+ShortcutBindings OrderTableRowsWidget::rowBindings()
+{
+    QPointer<OrderTableRowsWidget> self(this);
+    // The focused line of the open order; none for a linked order's line.
+    auto focused = [self]() -> std::optional<OrderLine> {
+        if (!self)
+            return std::nullopt;
+        std::optional<OrderLine> line = self->focusedLine();
+        if (line && line->linkedOrder)
+            return std::nullopt;
+        return line;
+    };
+    auto onItem = [self, focused](KeyboardSaleActions::ItemAction KeyboardSaleActions::*action, const char* name) {
+        return [self, focused, action, name] {
+            const std::optional<OrderLine> line = focused();
+            if (self && line)
+                spawnAction(self->m_context.actions.*action, self, line->orderItem, QString::fromLatin1(name));
+        };
+    };
+    ShortcutBindings b;
+    b << ShortcutConfig(Qt::Key_N, true).bind([self] {
+        if (self)
+            self->refocusProductSearch();
+    });
+    if (m_context.actions.productInfo)
+        b << ShortcutConfig(Qt::Key_I, false).bind(onItem(&KeyboardSaleActions::productInfo, "RowShortcut.info"));
+    if (m_context.actions.openOrderItemNoteDialog)
+        b << ShortcutConfig(Qt::Key_N, false).bind(
+            onItem(&KeyboardSaleActions::openOrderItemNoteDialog, "RowShortcut.note"));
+    if (m_context.actions.openChangeDeliveryDialog || m_context.actions.deliveryNotAllowed)
+        b << ShortcutConfig(Qt::Key_F, false).bind([self, focused] {
+            const std::optional<OrderLine> line = focused();
+            if (!self || !line)
+                return;
+            if (self->m_context.sale->state().orderItemCanHaveItemFlow(line->orderItem))
+                spawnAction(self->m_context.actions.openChangeDeliveryDialog, self, line->orderItem,
+                            QStringLiteral("RowShortcut.delivery"));
+            else
+                spawnAction(self->m_context.actions.deliveryNotAllowed, self, line->orderItem,
+                            QStringLiteral("RowShortcut.deliveryNotAllowed"));
+        });
+    b << ShortcutConfig(Qt::Key_Delete, false).bind([self, focused] {
+        const std::optional<OrderLine> line = focused();
+        if (!self || !line)
+            return;
+        const SaleState& state = self->m_context.sale->state();
+        if (!state.orderItemCanDelete(line->orderItem) || line->isPackageComponent())
+            return;
+        if (line->type == OrderLineType::note)
+            spawn(self->m_context.sale->onOrderItemNoteDeleted(line->orderItem), QStringLiteral("RowShortcut.deleteNote"));
+        else
+            spawn(self->m_context.sale->onOrderItemDeleted(line->orderItem), QStringLiteral("RowShortcut.delete"));
+    });
+    b << ShortcutConfig(Qt::Key_M, false).bind([self] {
+        if (self)
+            self->onOrderItemMoveShortcutActivated();
+    });
+    if (m_context.actions.changePrice)
+        b << ShortcutConfig(Qt::Key_P, false).bind(onItem(&KeyboardSaleActions::changePrice, "RowShortcut.price"));
+    if (m_context.actions.addAddons)
+        b << ShortcutConfig(Qt::Key_E, false).bind([self, focused] {
+            const std::optional<OrderLine> line = focused();
+            if (!self || !line)
+                return;
+            const OrderItem& item = line->orderItem;
+            if (item.isService() || item.isFreightService() || item.isInsurance())
+                return;
+            spawnAction(self->m_context.actions.addAddons, self, item, QStringLiteral("RowShortcut.addons"));
+        });
+    if (m_context.actions.discount)
+        b << ShortcutConfig(Qt::Key_D, false).bind([self, focused] {
+            const std::optional<OrderLine> line = focused();
+            if (self && line && canOpenDiscountForOrderLine(*line))
+                spawnAction(self->m_context.actions.discount, self, line->orderItem,
+                            QStringLiteral("RowShortcut.discount"));
+        });
+    return b;
+}
+
+// ---- Moving lines
+
+qint64 OrderTableRowsWidget::sortOrderAt(int position) const
+{
+    return SortOrderCalculator::calculateIgnoring(
+        position, m_lines, [](const OrderLine& l) { return l.linkedOrder.has_value(); },
+        [](const OrderLine& l) { return std::int64_t(l.orderItem.sortOrder); });
+}
+
+void OrderTableRowsWidget::onMouseDrop(int oldIndex, int newIndex)
+{
+    if (oldIndex < 0 || oldIndex >= m_lines.size() || !m_lines[oldIndex].isReordable())
+        return;
+    if (newIndex < m_lines.size() && !m_lines[newIndex].isReordable())
+        return;
+    const qint64 sortOrder = sortOrderAt(newIndex);
+    spawn(m_context.sale->onOrderItemSortOrderChanged(m_lines[oldIndex].orderItem, sortOrder),
+          QStringLiteral("OrderTable.mouseMove"));
+}
+
+void OrderTableRowsWidget::onOrderItemMoveShortcutActivated()
+{
+    const std::optional<OrderLine> line = focusedLine();
+    if (!line || !line->isReordable() || m_dragging)
+        return;
+    for (int i = 0; i < m_lines.size(); ++i) {
+        if (m_lines[i].orderItem.orderItemUid == line->orderItem.orderItemUid &&
+            m_lines[i].type == line->type) {
+            m_dragging = true;
+            m_target = i;
+            m_start = i;
+            m_movedUid = line->orderItem.orderItemUid;
+            setLines(m_lines);
+            if (OrderTableRowWidget* row = m_rows.value(line->uniqueId()))
+                if (!row->hasFocusInside())
+                    if (FocusNode* node = m_descriptionNodes.value(line->uniqueId()))
+                        node->requestFocus();
+            return;
+        }
+    }
+}
+
+bool OrderTableRowsWidget::canDropAt(int index) const
+{
+    return index >= m_lines.size() || m_lines[index].isReordable();
+}
+
+KeyResult OrderTableRowsWidget::handleKeyboardDragKeyEvent(const QKeyEvent& event)
+{
+    if (!focusedLine() || !m_dragging)
+        return KeyResult::ignored;
+    const int key = event.key();
+    const bool ctrl = event.modifiers() & Qt::ControlModifier;
+    const bool taken = key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Return || key == Qt::Key_Enter ||
+        (key == Qt::Key_M && ctrl);
+    if (!taken)
+        return KeyResult::ignored;
+    if (!focusedLine()->isReordable())
+        return KeyResult::handled;
+    const bool down = isKeyDown(event);
+    if (key == Qt::Key_M && ctrl) {
+        if (down)
+            endKeyboardMove();
+        return KeyResult::handled;
+    }
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        if (!down)
+            return KeyResult::handled;
+        if (m_target && !canDropAt(*m_target))
+            return KeyResult::handled;
+        const std::optional<int> start = m_start;
+        const std::optional<int> target = m_target;
+        if (start && target && *start != *target)
+            onKeyboardMove(*start, *target);
+        endKeyboardMove();
+        return KeyResult::handled;
+    }
+    if (!down)
+        return KeyResult::ignored;
+    if (key == Qt::Key_Up && m_target && *m_target > 0)
+        m_target = *m_target - 1;
+    else if (key == Qt::Key_Down && m_target && *m_target < m_lines.size())
+        m_target = *m_target + 1;
+    setLines(m_lines);
+    return KeyResult::handled;
+}
+
+void OrderTableRowsWidget::onKeyboardMove(int start, int target)
+{
+    const OrderItem moved = m_lines[start].orderItem;
+    const qint64 sortOrder = sortOrderAt(target);
+    // The sale moves the line's own insurance line along.
+    spawn(m_context.sale->onOrderItemSortOrderChanged(moved, sortOrder), QStringLiteral("OrderTable.keyboardMove"));
+    QPointer<OrderTableRowsWidget> self(this);
+    const QString movedUid = moved.orderItemUid;
+    QTimer::singleShot(0, this, [self, movedUid] {
+        if (!self)
+            return;
+        // The moved line at its new place.
+        for (const OrderLine& line : self->m_lines)
+            if (line.orderItem.orderItemUid == movedUid && line.type != OrderLineType::note) {
+                if (FocusNode* node = self->m_descriptionNodes.value(line.uniqueId()))
+                    node->requestFocus(Qt::OtherFocusReason);
+                if (OrderTableRowWidget* row = self->m_rows.value(line.uniqueId()))
+                    self->m_scroll->ensureWidgetVisible(row, 0, 0);
+                return;
+            }
+    });
+}
+
+void OrderTableRowsWidget::endKeyboardMove()
+{
+    m_dragging = false;
+    m_target.reset();
+    m_start.reset();
+    m_movedUid.reset();
+    setLines(m_lines);
+}
+
+// ---- Notes
+
+OrderNoteSectionWidget::OrderNoteSectionWidget(KeyboardSaleContext context, QWidget* parent)
+    : QWidget(parent), m_context(std::move(context))
+{
+    setObjectName(QStringLiteral("orderNoteSection"));
+    setFixedWidth(550);
+    m_column = new QVBoxLayout(this);
+    m_column->setContentsMargins(0, 0, 0, 0);
+    m_column->setSpacing(8);
+    connect(m_context.sale.get(), &CubitBase::changed, this, [this] { render(m_context.sale->state()); });
+    render(m_context.sale->state());
+}
+
+void OrderNoteSectionWidget::render(const SaleState& state)
+{
+    const Order* order = state.openOrder();
+    const QString note = order ? order->note : QString();
+    const QString internal = order ? order->internalNote : QString();
+    QStringList additional;
+    if (state.additionalNotes.data)
+        for (const OrderAdditionalNote& n : *state.additionalNotes.data)
+            additional << n.note;
+    const auto shown = std::make_tuple(note, internal, additional);
+    if (m_shown == shown)
+        return;
+    m_shown = shown;
+    QLayoutItem* item;
+    while ((item = m_column->takeAt(0))) {
+        if (QWidget* w = item->widget())
+            w->deleteLater();
+        delete item;
+    }
+    m_count = 0;
+    for (const QString& text : additional) {
+        m_column->addWidget(new GlobalEditableNoteWidget(GlobalEditableNoteOptions{.note = text}));
+        ++m_count;
+    }
+    const AppLocalizations& l = AppLocalizations::current();
+    QPointer<OrderNoteSectionWidget> self(this);
+    auto edit = [self](int page) {
+        return [self, page] {
+            if (self && self->m_context.actions.openOrderNoteDialog)
+                spawn(self->m_context.actions.openOrderNoteDialog(self, page), QStringLiteral("OrderNote.edit"));
+        };
+    };
+    if (!note.isEmpty()) {
+        GlobalEditableNoteOptions o{.note = note, .internal = false, .title = l.visible()};
+        if (m_context.actions.openOrderNoteDialog)
+            o.onEdit = edit(0);
+        m_column->addWidget(new GlobalEditableNoteWidget(o));
+        ++m_count;
+    }
+    if (!internal.isEmpty()) {
+        GlobalEditableNoteOptions o{.note = internal, .internal = true, .title = l.internalNeuter()};
+        if (m_context.actions.openOrderNoteDialog)
+            o.onEdit = edit(1);
+        m_column->addWidget(new GlobalEditableNoteWidget(o));
+        ++m_count;
+    }
+    setVisible(m_count > 0);
+}
+
+} // namespace tallyra

@@ -1,0 +1,195 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <memory>
+#include <optional>
+
+#include "core/keyboard/key_router.h"
+#include "core/keyboard/shortcuts.h"
+#include "core/state/async_status.h"
+#include "features/sale/sale_cubit/order_line.h"
+#include "pages/sale/keyboard/keyboard_sale_context.h"
+
+class QScrollArea;
+class QVBoxLayout;
+
+namespace tallyra {
+
+class FocusNode;
+class GlobalTableHeaderWidget;
+class OrderViewFocus;
+struct SaleState;
+
+// The widths of the order table's fixed columns (times the size factor).
+struct OrderTableDimensions {
+    static constexpr int select = 56;
+    static constexpr int deleteColumn = 56;
+    static constexpr int quantity = 70;
+    static int imageWidth();
+};
+
+// "1,5" for 150 hundredths, "2" for 200.
+QString orderLineQuantityText(qint64 hundredths);
+// "- 10%", "- 12,5%", "- 50,00" or "-".
+QString orderLineDiscountText(const OrderLine& line);
+// The shortcut hints of the focused line, as (key label, description) in their order.
+QList<QPair<QString, QString>> orderLineShortcutHints(const SaleState& state, const OrderLine& line, bool moving);
+
+// The header row of the keyboard order table, with the tri-state select-all box.
+class OrderTableHeaderWidget : public QWidget {
+    Q_OBJECT
+public:
+    explicit OrderTableHeaderWidget(std::shared_ptr<SaleCubit> sale, QWidget* parent = nullptr);
+    // The texts of the ten columns as shown.
+    QStringList columnTexts() const;
+    Qt::CheckState selectAllState() const;
+    QWidget* selectAllBox() const;
+
+private:
+    void render(const SaleState& state, bool force);
+    std::shared_ptr<SaleCubit> m_sale;
+    QVBoxLayout* m_column;
+    GlobalTableHeaderWidget* m_header = nullptr;
+    QWidget* m_box = nullptr;
+    std::optional<std::pair<bool, std::optional<bool>>> m_shown;
+};
+
+// What one row shows; a row is drawn again only when one of these changes.
+struct OrderTableRowInputs {
+    OrderLine line;
+    bool details = false;
+    bool moving = false;
+    bool isMovedLine = false;
+    bool canDelete = false;
+    bool canEditQuantity = false;
+    bool quantityLimitedToOne = false;
+    bool canEditPrice = false;
+    bool selected = false;
+    std::optional<OrderItem> insuredItem;
+    bool operator==(const OrderTableRowInputs&) const = default;
+};
+
+// One line of the open order: ten cells, the cells take the focus, the row does not.
+class OrderTableRowWidget : public QWidget {
+    Q_OBJECT
+public:
+    OrderTableRowWidget(KeyboardSaleContext context, FocusNode* descriptionNode, QWidget* parent = nullptr);
+
+    void setInputs(const OrderTableRowInputs& inputs);
+    const OrderTableRowInputs& inputs() const { return m_inputs; }
+    // The cells by column; null for a blank cell.
+    QWidget* cell(int column) const { return m_cells.value(column); }
+    // The focusable controls of the row, left to right.
+    QList<QWidget*> focusables() const;
+    bool hasFocusInside() const;
+    QColor rowBackground() const;
+    int buildCount() const { return m_builds; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void build();
+    void onPriceSubmitted(qint64 price);
+    KeyboardSaleContext m_context;
+    QPointer<FocusNode> m_descriptionNode;
+    OrderTableRowInputs m_inputs;
+    bool m_built = false;
+    QList<QWidget*> m_cells;
+    int m_builds = 0;
+};
+
+// The order's lines under the input row: rows kept by line and drawn again only where they
+// changed, the keyboard move, the row shortcuts and the hint line of the focused line.
+class OrderTableRowsWidget : public QWidget {
+    Q_OBJECT
+public:
+    OrderTableRowsWidget(KeyboardSaleContext context, OrderViewFocus* focus, QWidget* parent = nullptr);
+    ~OrderTableRowsWidget() override;
+
+    void setLines(const QList<OrderLine>& lines);
+    const QList<OrderLine>& lines() const { return m_lines; }
+    OrderTableRowWidget* rowOf(const QString& uniqueId) const { return m_rows.value(uniqueId); }
+    QList<OrderTableRowWidget*> rowsInOrder() const;
+    QScrollArea* scrollArea() const { return m_scroll; }
+    QWidget* hintLine() const { return m_hint; }
+    // The hint texts shown now.
+    QStringList hintTexts() const;
+
+    bool isKeyboardDragging() const { return m_dragging; }
+    std::optional<int> keyboardDragTargetIndex() const { return m_target; }
+    std::optional<int> keyboardDragStartIndex() const { return m_start; }
+    // The drop indicator shown now and its colour; null when none.
+    QWidget* dropIndicator() const;
+    QColor dropIndicatorColor() const;
+
+    // The move of a mouse drop from old index to new index (positions before the move).
+    void onMouseDrop(int oldIndex, int newIndex);
+    // Starts a keyboard move of the focused line.
+    void onOrderItemMoveShortcutActivated();
+
+    void refocusProductSearch();
+    bool focusLastVisibleOrderLine();
+    bool focusFirstOrderLine();
+
+private:
+    class RowKeys;
+    class RowShortcuts;
+    friend class RowKeys;
+    friend class RowShortcuts;
+
+    void render(const SaleState& state);
+    void rebuildOrder();
+    void updateHint();
+    void onFocusChanged();
+    KeyResult onKey(const QKeyEvent& event);
+    KeyResult handleKeyboardDragKeyEvent(const QKeyEvent& event);
+    bool canDropAt(int index) const;
+    void onKeyboardMove(int start, int target);
+    void endKeyboardMove();
+    void moveFocusVertically(int direction);
+    std::optional<int> indexOfFocusedLine() const;
+    std::optional<OrderLine> focusedLine() const;
+    ShortcutBindings rowBindings();
+    qint64 sortOrderAt(int position) const;
+
+    KeyboardSaleContext m_context;
+    QPointer<OrderViewFocus> m_focus;
+    QScrollArea* m_scroll;
+    QWidget* m_container;
+    QVBoxLayout* m_column;
+    QWidget* m_hint;
+    QWidget* m_endMarker;
+    QList<OrderLine> m_lines;
+    QHash<QString, OrderTableRowWidget*> m_rows;
+    QHash<QString, QWidget*> m_indicators;
+    QHash<QString, FocusNode*> m_descriptionNodes;
+    bool m_dragging = false;
+    std::optional<int> m_target;
+    std::optional<int> m_start;
+    std::optional<QString> m_movedUid;
+    std::optional<AsyncStatus> m_lastRemoveStatus;
+    bool m_details = false;
+};
+
+// The order's notes beside the customer: the additional notes, the visible note and the
+// internal note; nothing when there are none.
+class OrderNoteSectionWidget : public QWidget {
+    Q_OBJECT
+public:
+    OrderNoteSectionWidget(KeyboardSaleContext context, QWidget* parent = nullptr);
+    int noteCount() const { return m_count; }
+
+private:
+    void render(const SaleState& state);
+    KeyboardSaleContext m_context;
+    QVBoxLayout* m_column;
+    int m_count = 0;
+    std::optional<std::tuple<QString, QString, QStringList>> m_shown;
+};
+
+} // namespace tallyra

@@ -1,0 +1,227 @@
+#include "pages/sale/keyboard/sale_keyboard_mode_view.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "core/extensions/view_context_extensions.h"
+#include "core/state/completer.h"
+#include "core/keyboard/shortcuts.h"
+#include "core/state/spawn.h"
+#include "core/ui/keyboard_traversal.h"
+#include "features/navigation/app_page_widget.h"
+#include "features/sale/sale_cubit/sale_cubit.h"
+#include "features/till/cubit/till_cubit.h"
+#include "features/till/cubit/till_state.h"
+#include "l10n/app_localizations.h"
+#include "widgets/dialog_host.h"
+
+namespace tallyra {
+
+namespace {
+
+// Enter and Space on a focused tab activate it.
+class SaleNavTabActivation final : public KeyChainAttachment {
+public:
+    SaleNavTabActivation(QWidget* tab, std::function<void()> activate)
+        : KeyChainAttachment(tab), m_activate(std::move(activate))
+    {}
+    Stage keyStage() const override { return Stage::handler; }
+    KeyResult onChainKey(const QKeyEvent& event) override
+    {
+        if (!isKeyDown(event) || QApplication::focusWidget() != host() ||
+            (event.modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier)))
+            return KeyResult::ignored;
+        if (!isEnterAny(event) && !isSpace(event))
+            return KeyResult::ignored;
+        m_activate();
+        return KeyResult::handled;
+    }
+
+private:
+    std::function<void()> m_activate;
+};
+
+} // namespace
+
+TillStatusDotWidget::TillStatusDotWidget(std::shared_ptr<TillCubit> till, QWidget* parent)
+    : QWidget(parent), m_till(std::move(till))
+{
+    setObjectName(QStringLiteral("tillStatusDot"));
+    setFixedSize(16, 16);
+    auto refresh = [this] {
+        m_color = m_till ? tillStatusDotColor(m_till->state()) : tillStatusColor(std::nullopt);
+        update();
+    };
+    if (m_till)
+        connect(m_till.get(), &CubitBase::changed, this, refresh);
+    refresh();
+}
+
+void TillStatusDotWidget::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(BuildContextX::colorTheme(this, false).outlineLight, 1));
+    p.setBrush(m_color);
+    p.drawEllipse(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+}
+
+SaleAppNavBarWidget::SaleAppNavBarWidget(KeyboardSaleContext context, std::function<void(SaleNavBarTabENUM)> onTab,
+                                         QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("saleNavBar"));
+    setAutoFillBackground(true);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, BuildContextX::colorTheme(this, false).tableHeaderBackgroundColor());
+    setPalette(p);
+    const AppLocalizations& l = AppLocalizations::current();
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    auto add = [&](SaleNavBarTabENUM kind, const QString& label, QWidget* badge = nullptr) {
+        auto* tab = new BottomNavBarTabWidget(kind == SaleNavBarTabENUM::sale, label,
+                                              [onTab, kind] { onTab(kind); }, badge);
+        tab->setObjectName(QStringLiteral("saleNavBarTab_%1").arg(int(kind)));
+        new SaleNavTabActivation(tab, [onTab, kind] { onTab(kind); });
+        // A label longer than the tab (some languages, the till's dot) widens it rather than clipping.
+        if (auto* text = tab->findChild<QLabel*>()) {
+            const int needed = text->sizeHint().width() + 32 + (badge ? badge->sizeHint().width() + 8 : 0);
+            tab->setFixedWidth(qMax(BottomNavBarTabWidget::kWidth, needed));
+        }
+        m_tabs << tab;
+        m_kinds << kind;
+        row->addWidget(tab);
+    };
+    add(SaleNavBarTabENUM::sale, l.sale());
+    if (context.openParkedOrders)
+        add(SaleNavBarTabENUM::parked, l.parked());
+    if (context.openConfirmedOrders)
+        add(SaleNavBarTabENUM::confirmed, l.touchModeNavBarButtonConfirmedOrders());
+    if (context.openSettledOrders)
+        add(SaleNavBarTabENUM::settled, l.settled());
+    if (context.openReturnOrExchange)
+        add(SaleNavBarTabENUM::returnExchange, l.returnOrExchange());
+    row->addStretch(1);
+    if (context.openTillStatus) {
+        m_dot = new TillStatusDotWidget(context.till);
+        add(SaleNavBarTabENUM::till, l.till(), m_dot);
+    }
+}
+
+BottomNavBarTabWidget* SaleAppNavBarWidget::tab(SaleNavBarTabENUM which) const
+{
+    const qsizetype i = m_kinds.indexOf(which);
+    return i < 0 ? nullptr : m_tabs[i];
+}
+
+SaleKeyboardModeView::SaleKeyboardModeView(KeyboardSaleContext context, QWidget* parent)
+    : QWidget(parent), m_context(std::move(context))
+{
+    setObjectName(QStringLiteral("saleKeyboardModeView"));
+    auto* body = new QWidget;
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto* dashboard = new QWidget;
+    dashboard->setObjectName(QStringLiteral("saleDashboard"));
+    column->addWidget(dashboard, 1);
+    QPointer<SaleKeyboardModeView> self(this);
+    m_bar = new SaleAppNavBarWidget(m_context, [self](SaleNavBarTabENUM tab) {
+        if (self)
+            self->onTab(tab);
+    });
+    column->addWidget(m_bar);
+    // F2, F1, F3 within a second each offer the chain theme.
+    auto* sequence = new GlobalKeySequenceHandler(
+        {Qt::Key_F2, Qt::Key_F1, Qt::Key_F3},
+        [self] {
+            if (self && self->m_context.openChainThemeDialog)
+                self->m_context.openChainThemeDialog(self);
+        },
+        std::chrono::milliseconds(1000), body);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    // Escape opens the main menu.
+    outer->addWidget(new AppPageWidget(sequence));
+}
+
+void SaleKeyboardModeView::onTab(SaleNavBarTabENUM tab)
+{
+    switch (tab) {
+    case SaleNavBarTabENUM::sale:
+        if (m_context.createOrder)
+            spawn(m_context.createOrder(this), QStringLiteral("SalePage.sale"));
+        break;
+    case SaleNavBarTabENUM::parked:
+        if (m_context.openParkedOrders)
+            spawn(m_context.openParkedOrders(this), QStringLiteral("SalePage.parked"));
+        break;
+    case SaleNavBarTabENUM::confirmed:
+        if (m_context.openConfirmedOrders)
+            spawn(m_context.openConfirmedOrders(this), QStringLiteral("SalePage.confirmed"));
+        break;
+    case SaleNavBarTabENUM::settled:
+        if (m_context.openSettledOrders)
+            spawn(m_context.openSettledOrders(this), QStringLiteral("SalePage.settled"));
+        break;
+    case SaleNavBarTabENUM::returnExchange:
+        if (m_context.openReturnOrExchange)
+            spawn(m_context.openReturnOrExchange(this), QStringLiteral("SalePage.return"));
+        break;
+    case SaleNavBarTabENUM::till:
+        if (m_context.openTillStatus)
+            spawn(m_context.openTillStatus(this), QStringLiteral("SalePage.till"));
+        break;
+    default:
+        break;
+    }
+}
+
+void SaleKeyboardModeView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_checked)
+        return;
+    m_checked = true;
+    QPointer<SaleKeyboardModeView> self(this);
+    // After the first frame.
+    QTimer::singleShot(0, this, [self] {
+        if (self)
+            spawn(self->openSaleIfOrderIsOpen(), QStringLiteral("SalePage.reopen"));
+    });
+}
+
+QCoro::Task<void> SaleKeyboardModeView::openSaleIfOrderIsOpen()
+{
+    QPointer<SaleKeyboardModeView> self(this);
+    std::shared_ptr<SaleCubit> sale = m_context.sale;
+    if (!sale)
+        co_return;
+    if (sale->state().initState.isInProgress()) {
+        Completer<bool> settled;
+        auto connection = std::make_shared<QMetaObject::Connection>();
+        *connection = QObject::connect(sale.get(), &CubitBase::changed, sale.get(), [sale, settled, connection] {
+            if (!sale->state().initState.isInProgress()) {
+                QObject::disconnect(*connection);
+                settled.complete(true);
+            }
+        });
+        co_await settled;
+    }
+    if (!self || !self->isVisible())
+        co_return;
+    // Only when no dialog covers the page.
+    if (DialogHost* host = DialogHost::of(self); host && host->top())
+        co_return;
+    if (sale->state().hasOrderToResume() && self->m_context.createOrder) {
+        auto creating = self->m_context.createOrder(self);
+        co_await std::move(creating);
+    }
+}
+
+} // namespace tallyra

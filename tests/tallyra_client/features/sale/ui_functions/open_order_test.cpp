@@ -1,0 +1,227 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QWidget>
+
+#include "core/keyboard/key_router.h"
+#include "core/state/spawn.h"
+#include "core/time/clock.h"
+#include "features/sale/ui_functions/open_order.h"
+#include "l10n/localization_scope.h"
+#include "support/keys.h"
+#include "support/pump.h"
+#include "tallyra_client/features/sale/sale_cubit/sale_test_support.h"
+#include "widgets/dialog_host.h"
+
+namespace tallyra::test {
+namespace {
+
+QCoro::Task<bool> openOrderPassword(bool answer) { co_return answer; }
+
+class OpenOrderInSale : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        KeyRouter::instance().install();
+        LocalizationScope::instance().setAppLanguageCode(QStringLiteral("en"));
+        Clock::setInstance(&clock);
+        sale = SaleCubit::create(fake->backend());
+        opening.sale = sale;
+        opening.isTouchMode = [this] { return touch; };
+        opening.confirmPassword = [this](QWidget*, bool credit) {
+            events << (credit ? QStringLiteral("password credit") : QStringLiteral("password"));
+            return openOrderPassword(password);
+        };
+        opening.showOpenSale = [this](QWidget*) { events << QStringLiteral("show"); };
+        window.resize(900, 600);
+        window.show();
+        QApplication::setActiveWindow(&window);
+    }
+    void TearDown() override
+    {
+        DialogHost::of(&window)->closeAll();
+        pumpEvents(10);
+        Clock::setInstance(nullptr);
+    }
+    void openInSale(const Order& order)
+    {
+        fake->orders.insert(order.orderUid, order);
+        runTask(sale->onOpenOrder(order.orderUid, order.storeUid));
+    }
+    // Runs the action, answering its questions with the keys, and lets the 100 ms pass.
+    template <class Task>
+    void run(Task task, QList<Qt::Key> keys = {})
+    {
+        bool done = false;
+        spawn(
+            [](Task t, bool* d) -> QCoro::Task<void> {
+                co_await std::move(t);
+                *d = true;
+            }(std::move(task), &done),
+            QStringLiteral("test"));
+        for (Qt::Key k : keys) {
+            ASSERT_TRUE(pumpUntil([&] { return DialogHost::of(&window)->top() != nullptr; }));
+            pumpEvents(5);
+            keyDown(k);
+        }
+        for (int i = 0; i < 50 && !done; ++i) {
+            clock.advance(20);
+            pumpEvents(5);
+        }
+        ASSERT_TRUE(done);
+    }
+    QString dialogBody() const
+    {
+        DialogLayer* top = DialogHost::of(&window)->top();
+        auto* body = top ? top->findChild<QLabel*>(QStringLiteral("replaceOrderBody")) : nullptr;
+        return body ? body->text() : QString();
+    }
+
+    VirtualClock clock;
+    std::shared_ptr<FakeSaleBackend> fake = std::make_shared<FakeSaleBackend>();
+    std::shared_ptr<SaleCubit> sale;
+    SaleOpening opening;
+    bool touch = false;
+    bool password = true;
+    QStringList events;
+    QWidget window;
+};
+
+OrderItem openOrderReturnLine()
+{
+    OrderItem item = saleLine(QStringLiteral("ret"));
+    item.quantityOrdered = -100;
+    return item;
+}
+
+TEST_F(OpenOrderInSale, AnOrderWithAReturnOpensInReturnModeUnlessForced)
+{
+    struct Case {
+        std::optional<bool> force;
+        bool returnMode;
+    };
+    for (const Case& c : {Case{std::nullopt, true}, Case{false, false}}) {
+        events.clear();
+        sale->onResetStateToInitial();
+        const Order past = saleOrder(QStringLiteral("past"), {openOrderReturnLine()});
+        fake->orders.insert(past.orderUid, past);
+        OpenOrderOptions options;
+        options.forceReturnMode = c.force;
+        run(onOpenOrder(&window, opening, past, options));
+        EXPECT_EQ(events.first(), c.returnMode ? QStringLiteral("password credit") : QStringLiteral("password"));
+        EXPECT_EQ(events.last(), QStringLiteral("show"));
+        ASSERT_TRUE(sale->state().hasOpenOrder());
+        EXPECT_EQ(sale->state().returnMode, c.returnMode);
+    }
+}
+
+TEST_F(OpenOrderInSale, TheSaleChangesOnlyAHundredMillisecondsAfterTheDialogShows)
+{
+    const Order next = saleOrder(QStringLiteral("next"));
+    fake->orders.insert(next.orderUid, next);
+    bool done = false;
+    spawn(
+        [](QCoro::Task<void> t, bool* d) -> QCoro::Task<void> {
+            co_await std::move(t);
+            *d = true;
+        }(onOpenOrder(&window, opening, next), &done),
+        QStringLiteral("test"));
+    pumpEvents(10);
+    EXPECT_EQ(events.last(), QStringLiteral("show"));
+    clock.advance(90);
+    pumpEvents(10);
+    EXPECT_FALSE(fake->calls.contains(QStringLiteral("getOrder next")));
+    clock.advance(20);
+    ASSERT_TRUE(pumpUntil([&] { return done; }));
+    EXPECT_TRUE(fake->calls.contains(QStringLiteral("getOrder next")));
+}
+
+TEST_F(OpenOrderInSale, AnUnfinishedOrderIsParkedFirstAndTheNewOneOpensWithoutReturnMode)
+{
+    openInSale(saleOrder(QStringLiteral("open"), {saleLine(QStringLiteral("a"))}));
+    const Order past = saleOrder(QStringLiteral("past"), {openOrderReturnLine()});
+    fake->orders.insert(past.orderUid, past);
+    // Park has the focus first.
+    run(onOpenOrder(&window, opening, past), {Qt::Key_Return});
+    EXPECT_TRUE(fake->calls.contains(QStringLiteral("changeOrderStatus open parked")));
+    ASSERT_TRUE(sale->state().hasOpenOrder());
+    EXPECT_EQ(sale->state().order.data->orderUid, QStringLiteral("past"));
+    EXPECT_FALSE(sale->state().returnMode);
+}
+
+TEST_F(OpenOrderInSale, AnOrderWithReceiptsOffersSaveAndCloseAndASettledOneIsNotAsked)
+{
+    OrderItem paid = saleLine(QStringLiteral("a"));
+    paid.orderReceiptUid = QStringLiteral("r1");
+    openInSale(saleOrder(QStringLiteral("open"), {paid}));
+    const Order next = saleOrder(QStringLiteral("next"));
+    fake->orders.insert(next.orderUid, next);
+    spawn(onOpenOrder(&window, opening, next), QStringLiteral("test"));
+    ASSERT_TRUE(pumpUntil([&] { return DialogHost::of(&window)->top() != nullptr; }));
+    DialogLayer* top = DialogHost::of(&window)->top();
+    EXPECT_TRUE(top->findChild<QWidget*>(QStringLiteral("replaceOrderAction_closeAsConfirm")));
+    EXPECT_FALSE(top->findChild<QWidget*>(QStringLiteral("replaceOrderAction_park")));
+    EXPECT_TRUE(dialogBody().contains(QStringLiteral("N-open")));
+    // Escape leaves everything as it was.
+    keyDown(Qt::Key_Escape);
+    pumpEvents(10);
+    EXPECT_EQ(sale->state().order.data->orderUid, QStringLiteral("open"));
+
+    Order settled = saleOrder(QStringLiteral("settled"));
+    settled.settleState = OrderSettleStateENUM::complete;
+    openInSale(settled);
+    run(onOpenOrder(&window, opening, next));
+    EXPECT_EQ(sale->state().order.data->orderUid, QStringLiteral("next"));
+}
+
+TEST_F(OpenOrderInSale, CreatingInKeyboardModeShowsTheOpenOrderAndSetsTheFlags)
+{
+    openInSale(saleOrder(QStringLiteral("open"), {saleLine(QStringLiteral("a"))}));
+    sale->onCreateNextVatFreeSet(true);
+    run(onCreateOrder(&window, opening));
+    EXPECT_EQ(events.last(), QStringLiteral("show"));
+    EXPECT_FALSE(sale->state().createNextAsVatFree);
+    EXPECT_FALSE(sale->state().returnMode);
+    EXPECT_EQ(sale->state().order.data->orderUid, QStringLiteral("open"));
+    EXPECT_FALSE(fake->calls.contains(QStringLiteral("createOrder")));
+    // A refused password stops before anything shows.
+    events.clear();
+    password = false;
+    run(onCreateOrder(&window, opening, true));
+    EXPECT_EQ(events, QStringList{"password credit"});
+    EXPECT_FALSE(sale->state().returnMode);
+}
+
+TEST_F(OpenOrderInSale, MakingRoomAnswersTrueOnlyWhenTheSaleIsFree)
+{
+    bool room = false;
+    auto prepare = [&](QList<Qt::Key> keys) {
+        room = false;
+        run(
+            [](QCoro::Task<bool> t, bool* r) -> QCoro::Task<void> { *r = co_await std::move(t); }(
+                onPrepareSaleForNewOrder(&window, opening, QStringLiteral("Park first?")), &room),
+            keys);
+    };
+    prepare({});
+    EXPECT_TRUE(room);
+
+    opening.parkOrConfirmOrder = [this](QWidget*) { return sale->onOrderParked(); };
+    openInSale(saleOrder(QStringLiteral("open"), {saleLine(QStringLiteral("a"))}));
+    // A park that fails keeps the order and answers false.
+    fake->failing << QStringLiteral("changeOrderStatus open parked");
+    prepare({Qt::Key_Return});
+    EXPECT_FALSE(room);
+    EXPECT_TRUE(sale->state().hasOpenOrder());
+    // Cancel answers false.
+    prepare({Qt::Key_Escape});
+    EXPECT_FALSE(room);
+    // X asks to delete; yes deletes and answers true.
+    prepare({Qt::Key_X, Qt::Key_Return});
+    EXPECT_TRUE(room);
+    EXPECT_TRUE(fake->calls.contains(QStringLiteral("deleteOrder open")));
+    EXPECT_FALSE(sale->state().hasOpenOrder());
+}
+
+} // namespace
+} // namespace tallyra::test

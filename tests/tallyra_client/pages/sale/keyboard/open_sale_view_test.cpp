@@ -1,0 +1,516 @@
+#include <gtest/gtest.h>
+
+#include <QLabel>
+
+#include "core/ui/focus_node.h"
+#include "features/typeahead/typeahead_search_fields.h"
+#include "pages/sale/keyboard/customer_section.h"
+#include "pages/sale/keyboard/order_table.h"
+#include "pages/sale/keyboard/order_table_input_row.h"
+#include "pages/sale/keyboard/settlement_section.h"
+#include "tallyra_client/pages/sale/keyboard/keyboard_sale_test_support.h"
+#include "widgets/copy_views.h"
+#include "widgets/key_values.h"
+#include "widgets/table/editable_cell.h"
+#include "widgets/table/table_cells.h"
+#include "widgets/text_field.h"
+
+namespace tallyra::test {
+namespace {
+
+using OpenSale = KeyboardSaleFixture;
+
+TEST_F(OpenSale, CloseWithoutAnOrderClosesAndWithAnOrderOpensTheExitChoices)
+{
+    openSale();
+    GlobalDialog* dialog = OpenSaleDialog::current();
+    ASSERT_TRUE(dialog);
+    screenshot(&window, QStringLiteral("sale_open_empty"));
+    QTest::mouseClick(dialog->closeButton(), Qt::LeftButton);
+    ASSERT_TRUE(pumpUntil([] { return OpenSaleDialog::current() == nullptr; }));
+    EXPECT_TRUE(calls.isEmpty());
+
+    openOrder(saleOrder(QStringLiteral("o1"), {keyboardSaleLine(QStringLiteral("a"), 100)}));
+    openSale();
+    QTest::mouseClick(OpenSaleDialog::current()->closeButton(), Qt::LeftButton);
+    pumpEvents(20);
+    EXPECT_EQ(calls, QStringList{"exit"});
+    EXPECT_TRUE(OpenSaleDialog::current());
+    // Escape without selected lines is the same way out.
+    keyDown(Qt::Key_Escape);
+    pumpEvents(20);
+    EXPECT_EQ(calls, (QStringList{"exit", "exit"}));
+}
+
+TEST_F(OpenSale, AnEmptySaleShowsDashesAndCtrlTAsksOnlyWithoutAnOrder)
+{
+    OpenSaleView* view = openSale();
+    EXPECT_TRUE(view->orderChip()->text().contains(QStringLiteral("---")));
+    EXPECT_FALSE(view->findChild<QWidget*>(QStringLiteral("selectAllHint")));
+    EXPECT_FALSE(view->settlement());
+    EXPECT_FALSE(view->rows());
+
+    keyDown(Qt::Key_T, Qt::ControlModifier);
+    pumpEvents(10);
+    EXPECT_EQ(calls, QStringList{"vatFree"});
+    // Marked: Ctrl+T takes the mark off without asking, and the chip can be removed.
+    sale->onCreateNextVatFreeSet(true);
+    pumpEvents(10);
+    auto* chip = view->findChild<GlobalVatFreeChipWidget*>(QStringLiteral("vatFreeChip"));
+    ASSERT_TRUE(chip);
+    EXPECT_TRUE(chip->removeButton());
+    keyDown(Qt::Key_T, Qt::ControlModifier);
+    pumpEvents(10);
+    EXPECT_FALSE(sale->state().createNextAsVatFree);
+    EXPECT_EQ(calls, QStringList{"vatFree"});
+}
+
+TEST_F(OpenSale, AnOpenOrderIgnoresCtrlTAndShowsItsChipsWithoutRemove)
+{
+    Order order = saleOrder(QStringLiteral("o1"), {keyboardSaleLine(QStringLiteral("a"), 100)});
+    order.vatFree = true;
+    openOrder(order);
+    sale->onReturnModeSet(true);
+    OpenSaleView* view = openSale();
+    keyDown(Qt::Key_T, Qt::ControlModifier);
+    pumpEvents(10);
+    EXPECT_TRUE(calls.isEmpty());
+    EXPECT_TRUE(view->findChild<QWidget*>(QStringLiteral("returnModeChip")));
+    auto* chip = view->findChild<GlobalVatFreeChipWidget*>(QStringLiteral("vatFreeChip"));
+    ASSERT_TRUE(chip);
+    EXPECT_FALSE(chip->removeButton());
+    EXPECT_TRUE(view->orderChip()->text().contains(QStringLiteral("N-o1")));
+}
+
+TEST_F(OpenSale, CtrlPParksOnlyWithLinesAndEscapeFirstClearsTheSelection)
+{
+    openOrder(saleOrder(QStringLiteral("o1")));
+    openSale();
+    keyDown(Qt::Key_P, Qt::ControlModifier);
+    pumpEvents(10);
+    EXPECT_TRUE(calls.isEmpty());
+
+    openOrder(saleOrder(QStringLiteral("o2"), {keyboardSaleLine(QStringLiteral("a"), 100),
+                                               keyboardSaleLine(QStringLiteral("b"), 200)}));
+    // The product search keeps Ctrl+A for its text; from a line it marks all lines.
+    OpenSaleDialog::currentView()->rows()->rowOf(QStringLiteral("a"))->cell(4)->setFocus();
+    keyDown(Qt::Key_A, Qt::ControlModifier);
+    pumpEvents(10);
+    EXPECT_EQ(sale->state().selectedOrderItemUids.size(), 2);
+    keyDown(Qt::Key_Escape);
+    pumpEvents(10);
+    EXPECT_TRUE(sale->state().selectedOrderItemUids.isEmpty());
+    EXPECT_TRUE(calls.isEmpty());
+    keyDown(Qt::Key_P, Qt::ControlModifier);
+    keyDown(Qt::Key_Return, Qt::ControlModifier);
+    pumpEvents(10);
+    EXPECT_EQ(calls, (QStringList{"park", "pay"}));
+}
+
+// ---- Order table
+
+TEST_F(OpenSale, NoteAndLinkedLinesShowOnlyWhatTheyMayChange)
+{
+    OrderItem withNote = keyboardSaleLine(QStringLiteral("a"), 100);
+    withNote.note = QStringLiteral("Gift wrap");
+    Order order = saleOrder(QStringLiteral("o1"), {withNote});
+    openOrder(order);
+    OpenSaleView* view = openSale();
+    ASSERT_TRUE(view->rows());
+    const QList<OrderTableRowWidget*> rows = view->rows()->rowsInOrder();
+    ASSERT_EQ(rows.size(), 2);
+    OrderTableRowWidget* noteRow = rows[0]->inputs().line.type == OrderLineType::note ? rows[0] : rows[1];
+    EXPECT_FALSE(noteRow->cell(0));
+    EXPECT_TRUE(noteRow->cell(1));
+    EXPECT_FALSE(noteRow->cell(2));
+    EXPECT_FALSE(noteRow->cell(3));
+    EXPECT_FALSE(noteRow->cell(5));
+    EXPECT_FALSE(noteRow->cell(6));
+    EXPECT_FALSE(noteRow->cell(9));
+    // Its delete removes the note, not the line.
+    QTest::mouseClick(noteRow->cell(1), Qt::LeftButton);
+    ASSERT_TRUE(pumpUntil([&] { return fake->calls.contains(QStringLiteral("updateOrderItem a")); }));
+    EXPECT_FALSE(fake->calls.contains(QStringLiteral("deleteOrderItem a")));
+}
+
+TEST_F(OpenSale, ALinkedOrdersLineIsFadedAndOpensThatOrder)
+{
+    Order earlier = saleOrder(QStringLiteral("old"), {keyboardSaleLine(QStringLiteral("x"), 100)});
+    OrderTableRowInputs in;
+    in.line.orderItem = earlier.items.first();
+    in.line.linkedOrder = earlier;
+    in.canDelete = true;
+    in.canEditQuantity = true;
+    in.canEditPrice = true;
+    OrderTableRowWidget row(context, nullptr, &window);
+    row.setInputs(in);
+    row.show();
+    EXPECT_FALSE(row.cell(0));
+    EXPECT_FALSE(row.cell(1));
+    auto* quantity = qobject_cast<GlobalEditableTableCellWidget*>(row.cell(2));
+    ASSERT_TRUE(quantity);
+    EXPECT_TRUE(quantity->graphicsEffect());
+    for (int column : {6, 7, 8, 9})
+        EXPECT_FALSE(row.cell(column)) << column;
+    row.cell(4)->setFocus();
+    keyDown(Qt::Key_Return);
+    pumpEvents(10);
+    EXPECT_EQ(calls, QStringList{"linked old"});
+}
+
+TEST_F(OpenSale, AQuantityLimitedToOneTakesOnlyMinusOneAndOne)
+{
+    openOrder(saleOrder(QStringLiteral("o1"), {keyboardSaleLine(QStringLiteral("a"), 100)}));
+    OrderTableRowInputs in;
+    in.line.orderItem = keyboardSaleLine(QStringLiteral("a"), 100);
+    in.canEditQuantity = true;
+    in.quantityLimitedToOne = true;
+    OrderTableRowWidget row(context, nullptr, &window);
+    row.setInputs(in);
+    row.show();
+    auto* cell = qobject_cast<GlobalEditableTableCellWidget*>(row.cell(2));
+    ASSERT_TRUE(cell);
+    struct Case {
+        QString typed;
+        bool refused;
+    };
+    for (const Case& c : {Case{"2", true}, Case{"0", true}, Case{"-1", false}, Case{"1", false}}) {
+        cell->displayCell()->setFocus();
+        keyDown(Qt::Key_Return);
+        ASSERT_TRUE(cell->isEditing());
+        cell->editor()->lineEdit()->selectAll();
+        QTest::keyClicks(cell->editor()->lineEdit(), c.typed);
+        keyDown(Qt::Key_Return);
+        pumpEvents(5);
+        EXPECT_EQ(cell->currentError().has_value(), c.refused) << c.typed.toStdString();
+        cell->displayCell()->setFocus();
+        pumpEvents(5);
+    }
+}
+
+TEST_F(OpenSale, ALoweredPriceOnADeviceWithReasonsAsksForTheReason)
+{
+    DeviceInfo info = saleDeviceInfo();
+    DeviceReason reason;
+    reason.code = QStringLiteral("P1");
+    info.availableReasons.discount = {reason};
+    runTask(device.device().setDeviceInfo(info));
+    openOrder(saleOrder(QStringLiteral("o1"), {keyboardSaleLine(QStringLiteral("a"), 100, 20000)}));
+    OpenSaleView* view = openSale();
+    OrderTableRowWidget* row = view->rows()->rowsInOrder().first();
+    auto submitPrice = [&](const QString& text) {
+        auto* price = qobject_cast<GlobalEditableTableCellWidget*>(row->cell(6));
+        ASSERT_TRUE(price);
+        price->displayCell()->setFocus();
+        keyDown(Qt::Key_Return);
+        price->editor()->lineEdit()->selectAll();
+        QTest::keyClicks(price->editor()->lineEdit(), text);
+        keyDown(Qt::Key_Return);
+        pumpEvents(10);
+    };
+    submitPrice(QStringLiteral("150"));
+    EXPECT_EQ(calls, QStringList{"reduction a 15000"});
+    EXPECT_FALSE(fake->calls.contains(QStringLiteral("updateOrderItem a")));
+    // Raised: the price changes at once.
+    row = view->rows()->rowsInOrder().first();
+    submitPrice(QStringLiteral("250"));
+    ASSERT_TRUE(pumpUntil([&] { return fake->calls.contains(QStringLiteral("updateOrderItem a")); }));
+    EXPECT_EQ(fake->itemUpdates.last().itemPrice, 25000);
+}
+
+TEST_F(OpenSale, ArrowsAtTheEndsOfTheLinesReturnToTheProductSearch)
+{
+    openOrder(saleOrder(QStringLiteral("o1"), {keyboardSaleLine(QStringLiteral("a"), 100),
+                                               keyboardSaleLine(QStringLiteral("b"), 200)}));
+    OpenSaleView* view = openSale();
+    QWidget* search = focus()->productSearch()->widget();
+    ASSERT_TRUE(search);
+    search->setFocus();
+    keyDown(Qt::Key_Down);
+    pumpEvents(5);
+    ASSERT_EQ(focus()->focusedOrderLine()->orderItem.orderItemUid, QStringLiteral("a"));
+    keyDown(Qt::Key_Up);
+    pumpEvents(5);
+    EXPECT_TRUE(focus()->productSearch()->hasFocus());
+    keyDown(Qt::Key_Down);
+    keyDown(Qt::Key_Down);
+    pumpEvents(5);
+    ASSERT_EQ(focus()->focusedOrderLine()->orderItem.orderItemUid, QStringLiteral("b"));
+    keyDown(Qt::Key_Down);
+    pumpEvents(5);
+    EXPECT_TRUE(focus()->productSearch()->hasFocus())
+        << (focused() ? focused()->metaObject()->className() : "none") << " "
+        << (focus()->productSearch()->widget() ? focus()->productSearch()->widget()->metaObject()->className() : "unbound");
+    // Space marks, the header box shows some selected.
+    keyDown(Qt::Key_Down);
+    keyDown(Qt::Key_Space);
+    pumpEvents(5);
+    EXPECT_EQ(view->header()->selectAllState(), Qt::PartiallyChecked);
+    QTest::mouseClick(view->header()->selectAllBox(), Qt::LeftButton);
+    pumpEvents(5);
+    EXPECT_EQ(sale->state().selectedOrderItemUids.size(), 2);
+    screenshot(&window, QStringLiteral("sale_order_lines_selected"));
+}
+
+// ---- Shortcuts and hints
+
+TEST_F(OpenSale, RowShortcutsActOnTheFocusedLineAndItsHintsFollowItsKind)
+{
+    OrderItem product = keyboardSaleLine(QStringLiteral("a"), 100);
+    product.note = QStringLiteral("Wrap it");
+    OrderItem noDiscount = keyboardSaleLine(QStringLiteral("b"), 200);
+    noDiscount.allowedActions = {};
+    openOrder(saleOrder(QStringLiteral("o1"), {product, noDiscount}));
+    OpenSaleView* view = openSale();
+    OrderTableRowsWidget* rows = view->rows();
+    ASSERT_TRUE(rows);
+    EXPECT_TRUE(rows->hintTexts().isEmpty());
+    rows->rowOf(QStringLiteral("a"))->cell(4)->setFocus();
+    pumpEvents(5);
+    const QStringList hints = rows->hintTexts();
+    EXPECT_TRUE(hints.filter(QStringLiteral("Product info")).size() == 1) << hints.join('|').toStdString();
+    EXPECT_TRUE(hints.filter(QStringLiteral("Discount")).size() == 1);
+    EXPECT_TRUE(hints.filter(QStringLiteral("Extras")).size() == 1);
+    keyDown(Qt::Key_I);
+    keyDown(Qt::Key_D);
+    keyDown(Qt::Key_E);
+    pumpEvents(5);
+    EXPECT_EQ(calls, (QStringList{"info a", "discount a", "addons a"}));
+
+    // The line without actions: no discount, no extras.
+    calls.clear();
+    rows->rowOf(QStringLiteral("b"))->cell(4)->setFocus();
+    pumpEvents(5);
+    EXPECT_TRUE(rows->hintTexts().filter(QStringLiteral("Discount")).isEmpty());
+    keyDown(Qt::Key_D);
+    pumpEvents(5);
+    EXPECT_TRUE(calls.isEmpty());
+
+    // The note line: only its edit hint; Delete removes the note.
+    const QString noteId = QStringLiteral("Wrap it") + QStringLiteral("a");
+    for (OrderTableRowWidget* r : rows->rowsInOrder())
+        if (r->inputs().line.type == OrderLineType::note)
+            r->cell(4)->setFocus();
+    pumpEvents(5);
+    EXPECT_EQ(rows->hintTexts().size(), 1);
+    keyDown(Qt::Key_Delete);
+    ASSERT_TRUE(pumpUntil([&] { return fake->calls.contains(QStringLiteral("updateOrderItem a")); }));
+    // Bare letters typed in the product search are text, not shortcuts.
+    focus()->productSearch()->requestFocus();
+    calls.clear();
+    keyDown(Qt::Key_I);
+    pumpEvents(5);
+    EXPECT_TRUE(calls.isEmpty());
+    EXPECT_EQ(view->inputRow()->searchField()->text(), QStringLiteral("i"));
+}
+
+// ---- Moving lines
+
+TEST_F(OpenSale, AKeyboardMoveShowsItsTargetAndSendsOneSortOrder)
+{
+    OrderItem a = keyboardSaleLine(QStringLiteral("a"), 100);
+    OrderItem b = keyboardSaleLine(QStringLiteral("b"), 200);
+    OrderItem insurance = keyboardSaleLine(QStringLiteral("ins"), 199);
+    insurance.orderLinks = {saleLink(OrderLinkTypeResponseENUM::insurance, QStringLiteral("b"))};
+    b.orderLinks = {saleLink(OrderLinkTypeResponseENUM::insured, QStringLiteral("ins"))};
+    OrderItem c = keyboardSaleLine(QStringLiteral("c"), 300);
+    openOrder(saleOrder(QStringLiteral("o1"), {a, b, insurance, c}));
+    OpenSaleView* view = openSale();
+    OrderTableRowsWidget* rows = view->rows();
+    const QList<OrderLine>& lines = rows->lines();
+    ASSERT_EQ(lines.size(), 4);
+    ASSERT_EQ(lines[2].orderItem.orderItemUid, QStringLiteral("ins"));
+
+    rows->rowOf(QStringLiteral("b"))->cell(4)->setFocus();
+    pumpEvents(5);
+    keyDown(Qt::Key_M);
+    pumpEvents(5);
+    ASSERT_TRUE(rows->isKeyboardDragging());
+    EXPECT_EQ(rows->hintTexts().size(), 3);
+    EXPECT_FALSE(rows->rowOf(QStringLiteral("b"))->cell(1));
+    // In front of the insurance line: red, Enter is refused and the move goes on.
+    keyDown(Qt::Key_Down);
+    pumpEvents(5);
+    EXPECT_EQ(rows->keyboardDragTargetIndex(), 2);
+    EXPECT_EQ(rows->dropIndicatorColor(), QColor::fromRgba(0xFFD5110F));
+    keyDown(Qt::Key_Return);
+    pumpEvents(5);
+    EXPECT_TRUE(rows->isKeyboardDragging());
+    // Past the end it stops after the last line.
+    for (int i = 0; i < 4; ++i) {
+        keyDown(Qt::Key_Down);
+        }
+    pumpEvents(5);
+    EXPECT_EQ(rows->keyboardDragTargetIndex(), 4);
+    EXPECT_EQ(rows->dropIndicator()->objectName(), QStringLiteral("last-item-drag-line"));
+    screenshot(&window, QStringLiteral("sale_keyboard_move"));
+    keyDown(Qt::Key_Return);
+    ASSERT_TRUE(pumpUntil([&] { return fake->itemUpdates.size() >= 2; }))
+        << fake->itemUpdates.size() << " " << rows->isKeyboardDragging() << " " << rows->keyboardDragTargetIndex().value_or(-1)
+        << " " << (focused() ? focused()->objectName().toStdString() : "none");
+    pumpEvents(20);
+    EXPECT_FALSE(rows->isKeyboardDragging());
+    // The line after the last (300 + 99) and its insurance just before it, each sent once.
+    QList<qint64> sent;
+    for (const OrderItemUpdate& u : fake->itemUpdates)
+        sent << u.sortOrder.value_or(-1);
+    EXPECT_EQ(sent, (QList<qint64>{399, 398}));
+    EXPECT_EQ(focus()->focusedOrderLine()->orderItem.orderItemUid, QStringLiteral("b"));
+
+    // Ctrl+M cancels; M alone does nothing while moving.
+    keyDown(Qt::Key_M);
+    pumpEvents(5);
+    ASSERT_TRUE(rows->isKeyboardDragging());
+    keyDown(Qt::Key_Up);
+    keyDown(Qt::Key_M, Qt::ControlModifier);
+    pumpEvents(5);
+    EXPECT_FALSE(rows->isKeyboardDragging());
+    EXPECT_EQ(fake->itemUpdates.size(), 2);
+}
+
+TEST_F(OpenSale, AMouseDropBesideAnInsuranceChangesNothing)
+{
+    OrderItem a = keyboardSaleLine(QStringLiteral("a"), 200);
+    OrderItem insurance = keyboardSaleLine(QStringLiteral("ins"), 199);
+    insurance.orderLinks = {saleLink(OrderLinkTypeResponseENUM::insurance, QStringLiteral("a"))};
+    a.orderLinks = {saleLink(OrderLinkTypeResponseENUM::insured, QStringLiteral("ins"))};
+    OrderItem c = keyboardSaleLine(QStringLiteral("c"), 300);
+    openOrder(saleOrder(QStringLiteral("o1"), {a, insurance, c}));
+    OpenSaleView* view = openSale();
+    view->rows()->onMouseDrop(2, 1);
+    view->rows()->onMouseDrop(1, 0);
+    pumpEvents(10);
+    EXPECT_TRUE(fake->itemUpdates.isEmpty());
+    // In front of the first line (200): 99.
+    view->rows()->onMouseDrop(2, 0);
+    ASSERT_TRUE(pumpUntil([&] { return !fake->itemUpdates.isEmpty(); }));
+    EXPECT_EQ(fake->itemUpdates.first().sortOrder, 99);
+}
+
+// ---- Customer
+
+TEST_F(OpenSale, ABlankCustomerAddressKeepsTheSearchAndCtrlNThereAddsAGuest)
+{
+    Order order = saleOrder(QStringLiteral("o1"), {keyboardSaleLine(QStringLiteral("a"), 100)});
+    order.customerAddress.firstname = QStringLiteral("   ");
+    order.customerAddress.city = QStringLiteral(" ");
+    openOrder(order);
+    OpenSaleView* view = openSale();
+    CustomerSectionWidget* section = view->customerSection();
+    ASSERT_TRUE(section->isSearchMode());
+    EXPECT_FALSE(section->guestButton()->isVisible());
+    focus()->customerSearch()->requestFocus();
+    pumpEvents(5);
+    EXPECT_TRUE(section->guestButton()->isVisible());
+    keyDown(Qt::Key_N, Qt::ControlModifier);
+    pumpEvents(5);
+    EXPECT_EQ(calls, QStringList{"guest"});
+    // Arrow Down goes to the product search; Ctrl+N elsewhere focuses it too.
+    keyDown(Qt::Key_Down);
+    pumpEvents(5);
+    EXPECT_TRUE(focus()->productSearch()->hasFocus());
+    keyDown(Qt::Key_N, Qt::ControlModifier);
+    pumpEvents(5);
+    EXPECT_EQ(calls, QStringList{"guest"});
+}
+
+TEST_F(OpenSale, AnAttachedCustomerShowsItsRowsAndItsOptions)
+{
+    Order order = saleOrder(QStringLiteral("o1"), {keyboardSaleLine(QStringLiteral("a"), 100)});
+    order.customerUid = QStringLiteral("c1");
+    order.customerAddress.firstname = QStringLiteral("Ingrid");
+    order.customerAddress.displayName = QStringLiteral("Ingrid Solberg");
+    order.customerAddress.mobile = QStringLiteral("+4791234567");
+    order.customerAddress.address = QStringLiteral("Storgata 1");
+    order.customerAddress.postalCode = QStringLiteral("0155");
+    order.customerAddress.city = QStringLiteral("Oslo");
+    openOrder(order);
+    OpenSaleView* view = openSale();
+    CustomerSectionWidget* section = view->customerSection();
+    ASSERT_FALSE(section->isSearchMode());
+    const auto rows = section->customerRows();
+    ASSERT_EQ(rows.size(), 4);
+    EXPECT_EQ(rows[0].second, QStringLiteral("Ingrid Solberg"));
+    EXPECT_EQ(rows[3].second, QStringLiteral("Storgata 1 0155 Oslo"));
+    screenshot(&window, QStringLiteral("sale_order_with_customer"));
+    // Ctrl+K lands on the box; Enter asks what to do; Escape changes nothing.
+    keyDown(Qt::Key_K, Qt::ControlModifier);
+    pumpEvents(5);
+    EXPECT_TRUE(focus()->activeCustomer()->hasFocus());
+    keyDown(Qt::Key_Return);
+    ASSERT_TRUE(pumpUntil([&] { return DialogHost::of(&window)->layers().size() == 2; }));
+    keyDown(Qt::Key_Escape);
+    ASSERT_TRUE(pumpUntil([&] { return DialogHost::of(&window)->layers().size() == 1; }));
+    EXPECT_TRUE(calls.isEmpty());
+    keyDown(Qt::Key_Return);
+    ASSERT_TRUE(pumpUntil([&] { return DialogHost::of(&window)->layers().size() == 2; }));
+    keyDown(Qt::Key_Down);
+    keyDown(Qt::Key_Return);
+    ASSERT_TRUE(pumpUntil([&] { return !calls.isEmpty(); }));
+    EXPECT_EQ(calls, QStringList{"removeCustomer"});
+}
+
+TEST_F(OpenSale, LoyaltyPointsReadAsHundredthsAndOfferTheirRefresh)
+{
+    struct Case {
+        qint64 balance;
+        QString shown;
+    };
+    for (const Case& c : {Case{123456, "Available balance: 1 234,56"}, Case{5, "Available balance: 0,05"}}) {
+        SaleBackend backend = fake->backend();
+        backend.getCustomerLoyaltyPoints = [c](QString, QString) -> QCoro::Task<CustomerLoyaltyPoints> {
+            CustomerLoyaltyPoints points;
+            points.balance = c.balance;
+            co_return points;
+        };
+        Customer customer;
+        customer.customerUid = QStringLiteral("c1");
+        customer.loyaltyId = QStringLiteral("LOY-1");
+        fake->customers.insert(customer.customerUid, customer);
+        Order order = saleOrder(QStringLiteral("o1"), {keyboardSaleLine(QStringLiteral("a"), 100)});
+        order.customerUid = customer.customerUid;
+        order.allowedActions = {AllowedOrderActionENUM::loyaltyPoints};
+        fake->orders.insert(order.orderUid, order);
+        auto loyal = SaleCubit::create(backend);
+        CustomerLoyaltyPointsWidget widget(loyal, &window);
+        EXPECT_EQ(widget.shownText(), QStringLiteral("Available balance: ..."));
+        runTask(loyal->onOpenOrder(order.orderUid, order.storeUid));
+        ASSERT_TRUE(loyal->state().selectedCustomer);
+        QTest::mouseClick(widget.refreshButton(), Qt::LeftButton);
+        ASSERT_TRUE(pumpUntil([&] { return loyal->state().customerLoyaltyPoints.isComplete(); }));
+        EXPECT_EQ(widget.shownText().replace(QChar(0x00A0), u' ').replace(QChar(0x202F), u' '), c.shown);
+        loyal->close();
+    }
+}
+
+// ---- Settlement
+
+TEST_F(OpenSale, TheSettlementShowsRefundsPrePaymentsAndIsMutedWhileSelected)
+{
+    Order order = saleOrder(QStringLiteral("o1"), {keyboardSaleLine(QStringLiteral("a"), 100)});
+    order.orderTotals.grandTotal = -5000;
+    openOrder(order);
+    OpenSaleView* view = openSale();
+    SettlementSectionWidget* s = view->settlement();
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->totalLabel()->text(), QStringLiteral("Payment"));
+    EXPECT_EQ(s->totalAmount()->text().remove(QChar(0x00A0)).remove(u' '), QStringLiteral("-50,00"));
+    EXPECT_EQ(s->totalBoxColor(), QColor::fromRgba(0xFFD5110F));
+    EXPECT_FALSE(s->prePaidRows()->isVisible());
+    QTest::mouseClick(s, Qt::LeftButton);
+    pumpEvents(5);
+    EXPECT_EQ(calls, QStringList{"exit"});
+
+    view->rows()->rowOf(QStringLiteral("a"))->cell(4)->setFocus();
+    keyDown(Qt::Key_A, Qt::ControlModifier);
+    pumpEvents(5);
+    EXPECT_NE(s->totalBoxColor(), QColor::fromRgba(0xFFD5110F));
+    QTest::mouseClick(s, Qt::LeftButton);
+    pumpEvents(5);
+    EXPECT_EQ(calls, QStringList{"exit"});
+    EXPECT_EQ(SettlementSectionWidget::grossProfitPercentText(2534), QStringLiteral("25.34%"));
+    EXPECT_FALSE(s->marginBox()->isVisible());
+}
+
+} // namespace
+} // namespace tallyra::test

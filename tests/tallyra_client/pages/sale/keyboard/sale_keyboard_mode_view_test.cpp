@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include "features/navigation/app_page_widget.h"
+#include "pages/sale/keyboard/sale_keyboard_mode_view.h"
+#include "tallyra_client/pages/sale/keyboard/keyboard_sale_test_support.h"
+#include "widgets/confirm_dialog.h"
+
+namespace tallyra::test {
+namespace {
+
+class SalePage : public KeyboardSaleFixture {
+protected:
+    void SetUp() override
+    {
+        KeyboardSaleFixture::SetUp();
+        QStringList* c = &calls;
+        context.createOrder = [c](QWidget*) { return recordKeyboardSaleCall(c, QStringLiteral("createOrder")); };
+        context.openReturnOrExchange = [c](QWidget*) { return recordKeyboardSaleCall(c, QStringLiteral("return")); };
+        context.openTillStatus = [c](QWidget*) { return recordKeyboardSaleCall(c, QStringLiteral("till")); };
+        context.openChainThemeDialog = [c](QWidget*) { *c << QStringLiteral("chainTheme"); };
+    }
+    SaleKeyboardModeView* showPage()
+    {
+        page = new SaleKeyboardModeView(context, &window);
+        page->resize(window.size());
+        page->show();
+        pumpEvents(20);
+        return page;
+    }
+    QPointer<SaleKeyboardModeView> page;
+};
+
+TEST_F(SalePage, TheReopeningWaitsForTheRestoreAndSkipsASettledOrder)
+{
+    struct Case {
+        OrderSettleStateENUM settle;
+        bool reopens;
+    };
+    for (const Case& c : {Case{OrderSettleStateENUM::notStarted, true}, Case{OrderSettleStateENUM::complete, false}}) {
+        calls.clear();
+        fake = std::make_shared<FakeSaleBackend>();
+        fake->device = saleDeviceInfo(QStringLiteral("o1"));
+        Order order = saleOrder(QStringLiteral("o1"), {keyboardSaleLine(QStringLiteral("a"), 100)});
+        order.settleState = c.settle;
+        fake->orders.insert(order.orderUid, order);
+        fake->hold(QStringLiteral("getOrderByOrderUid o1"));
+        sale = SaleCubit::create(fake->backend());
+        context.sale = sale;
+        runTask(sale->onInit());
+        ASSERT_TRUE(sale->state().initState.isInProgress());
+        showPage();
+        EXPECT_TRUE(calls.isEmpty());
+        fake->release(QStringLiteral("getOrderByOrderUid o1"));
+        ASSERT_TRUE(pumpUntil([&] { return !sale->state().initState.isInProgress(); }));
+        pumpEvents(30);
+        EXPECT_EQ(calls.contains(QStringLiteral("createOrder")), c.reopens);
+        delete page.data();
+    }
+}
+
+TEST_F(SalePage, ADialogOverThePageKeepsTheSaleClosed)
+{
+    fake->device = saleDeviceInfo(QStringLiteral("o1"));
+    fake->orders.insert(QStringLiteral("o1"), saleOrder(QStringLiteral("o1"), {keyboardSaleLine(QStringLiteral("a"), 1)}));
+    fake->hold(QStringLiteral("getOrderByOrderUid o1"));
+    sale = SaleCubit::create(fake->backend());
+    context.sale = sale;
+    runTask(sale->onInit());
+    showPage();
+    spawn(GlobalConfirmDialog::open(&window, GlobalConfirmDialogType::confirm, {}), QStringLiteral("cover"));
+    ASSERT_TRUE(pumpUntil([&] { return DialogHost::of(&window)->top() != nullptr; }));
+    fake->release(QStringLiteral("getOrderByOrderUid o1"));
+    ASSERT_TRUE(pumpUntil([&] { return !sale->state().initState.isInProgress(); }));
+    pumpEvents(30);
+    EXPECT_TRUE(calls.isEmpty());
+}
+
+TEST_F(SalePage, TheTabsStartASaleTakeAReturnAndShowTheTill)
+{
+    showPage();
+    screenshot(&window, QStringLiteral("sale_page"));
+    auto* saleTab = page->navBar()->tab(SaleNavBarTabENUM::sale);
+    ASSERT_TRUE(saleTab);
+    EXPECT_TRUE(saleTab->hasFocus());
+    keyDown(Qt::Key_Return);
+    keyDown(Qt::Key_Right);
+    keyDown(Qt::Key_Return);
+    keyDown(Qt::Key_Right);
+    keyDown(Qt::Key_Return);
+    pumpEvents(10);
+    EXPECT_EQ(calls, (QStringList{"createOrder", "return", "till"}));
+    // Before the till is known the dot is red.
+    EXPECT_EQ(page->navBar()->tillDot()->color(), QColor::fromRgba(0xFFD5110F));
+}
+
+TEST_F(SalePage, F2F1F3WithinASecondEachOffersTheChainTheme)
+{
+    showPage();
+    struct Case {
+        QList<Qt::Key> keys;
+        int gapMs;
+        bool offers;
+    };
+    const QList<Case> cases{{{Qt::Key_F1}, 100, false},
+                            {{Qt::Key_F2, Qt::Key_F1, Qt::Key_F3}, 1100, false},
+                            {{Qt::Key_F2, Qt::Key_F1, Qt::Key_F3}, 900, true},
+                            {{Qt::Key_F3, Qt::Key_F2, Qt::Key_F1}, 100, false}};
+    for (const Case& c : cases) {
+        calls.clear();
+        clock.advance(5000);
+        for (Qt::Key k : c.keys) {
+            clock.advance(c.gapMs);
+            keyDown(k);
+        }
+        pumpEvents(5);
+        EXPECT_EQ(calls.contains(QStringLiteral("chainTheme")), c.offers) << c.gapMs;
+    }
+}
+
+} // namespace
+} // namespace tallyra::test
