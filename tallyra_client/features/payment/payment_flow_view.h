@@ -11,6 +11,7 @@
 namespace tallyra {
 
 class ClockTween;
+class OrderPaymentCubit;
 class PaymentFlowCubit;
 class PaymentPanelFooterFocus;
 class PaymentSessionRepository;
@@ -21,7 +22,8 @@ class PaymentFlowPages : public QWidget {
     Q_OBJECT
 public:
     PaymentFlowPages(std::shared_ptr<PaymentSessionRepository> session, std::shared_ptr<PaymentFlowCubit> flow,
-                     PaymentPanelFooterFocus* footerFocus, QWidget* parent = nullptr);
+                     PaymentPanelFooterFocus* footerFocus, QWidget* parent = nullptr,
+                     std::shared_ptr<OrderPaymentCubit> orderPayment = nullptr);
 
     QWidget* currentPage() const;
     QStringList keys() const;
@@ -39,6 +41,7 @@ private:
     QWidget* build(const PaymentFlowState& state);
     std::shared_ptr<PaymentSessionRepository> m_session;
     std::weak_ptr<PaymentFlowCubit> m_flow;
+    std::weak_ptr<OrderPaymentCubit> m_orderPayment;
     PaymentPanelFooterFocus* m_footerFocus;
     QList<Page> m_pages;
     ClockTween* m_fade;

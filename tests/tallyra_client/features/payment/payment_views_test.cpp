@@ -14,6 +14,9 @@
 #include "features/payment/order_statuses_view.h"
 #include "features/payment/payment_dialog.h"
 #include "features/payment/payment_flow_cubit.h"
+#include "features/payment/payment_methods_view.h"
+#include "widgets/amount_fields.h"
+#include "widgets/text_field.h"
 #include "features/payment/payment_side_dialogs.h"
 #include "features/payment/payment_status_messages.h"
 #include "support/device_context_fixture.h"
@@ -309,6 +312,56 @@ TEST_F(PaymentViewsTest, StatusMessagesWithAQrCode)
     test::pumpEvents(400);
     EXPECT_DOUBLE_EQ(box->lines().first()->progress(), 1.0);
     shoot(QStringLiteral("payment_status_messages"));
+}
+
+TEST_F(PaymentViewsTest, TheMethodListConvertsAPercentageThenPaysTheAmountOnTheFocusedTile)
+{
+    OrderPaymentMethod cash = payMethod(PaymentMethodCodeENUM::cash);
+    cash.name = QStringLiteral("Kontant");
+    cash.visibility = PaymentMethodVisibilityENUM::featured;
+    cash.position = 1;
+    cash.storePaymentMethodUid = QStringLiteral("spm-cash");
+    OrderPaymentMethod card = payMethod(PaymentMethodCodeENUM::netsCard);
+    card.name = QStringLiteral("Bankkort");
+    card.visibility = PaymentMethodVisibilityENUM::featured;
+    card.position = 2;
+    card.storePaymentMethodUid = QStringLiteral("spm-card");
+    OrderPaymentMethod vipps = payMethod(PaymentMethodCodeENUM::vipps);
+    vipps.name = QStringLiteral("Vipps");
+    vipps.description = QStringLiteral("Betal med mobilen");
+    vipps.position = 3;
+    vipps.storePaymentMethodUid = QStringLiteral("spm-vipps");
+    OrderPaymentMethod gift = payMethod(PaymentMethodCodeENUM::tallyragiftcard);
+    gift.name = QStringLiteral("Gavekort");
+    gift.position = 4;
+    gift.storePaymentMethodUid = QStringLiteral("spm-gift");
+    fakes.methods.items = {vipps, card, cash, gift};
+    fakes.methods.messages = {{QStringLiteral("l1"), QStringLiteral("Sykkelhjelm Pro kan ikke betales med gavekort")}};
+    openPayment();
+    ASSERT_TRUE(test::pumpUntil([&] { return loaded(); }));
+    ASSERT_TRUE(test::pumpUntil([&] { return find<PaymentMethodsView>(QStringLiteral("paymentMethodsView")); }));
+    auto* tile = find<PaymentMethodAmountListTileWidget>(QStringLiteral("paymentMethodAmountTile_spm-cash"));
+    ASSERT_TRUE(tile);
+    ASSERT_TRUE(find(QStringLiteral("paymentMethodTile_spm-vipps")));
+    ASSERT_TRUE(test::pumpUntil([&] { return tile->isAncestorOf(QApplication::focusWidget()); }))
+        << "the first featured method takes the focus";
+    EXPECT_EQ(tile->amountField()->text(), QStringLiteral("1 250,00"));
+    shoot(QStringLiteral("payment_method_list"));
+
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("25%"));
+    test::tap(Qt::Key_Return);
+    test::pumpEvents(20);
+    EXPECT_EQ(tile->amountField()->text(), QStringLiteral("312,50"));
+    EXPECT_TRUE(std::holds_alternative<PaymentFlowSelectPaymentMethodState>(view()->flow()->stack().last()));
+
+    test::tap(Qt::Key_Return);
+    ASSERT_TRUE(test::pumpUntil([&] {
+        return std::holds_alternative<PaymentFlowProcessPaymentState>(view()->flow()->stack().last());
+    }));
+    const auto& process = std::get<PaymentFlowProcessPaymentState>(view()->flow()->stack().last());
+    ASSERT_TRUE(process.inputArgs);
+    EXPECT_EQ(process.inputArgs->amountToSettle, 31250);
+    EXPECT_EQ(process.paymentMethod->storePaymentMethodUid, QStringLiteral("spm-cash"));
 }
 
 } // namespace
