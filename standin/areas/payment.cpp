@@ -272,7 +272,9 @@ void payment_figures::addDemoMethods(api::AvailableOrderPaymentMethodListRespons
     Json credit = payDemoMethod("STORE_CREDIT", "Tilgodelapp", "LISTED", 15);
     credit["parameters"].push_back(payParameter("REFERENCE", "Tilgodelappnummer", "TEXT"));
     demo << credit;
-    demo << payDemoMethod("FOREIGN_CASH", "Utenlandsk valuta", "LISTED", 16);
+    Json foreign = payDemoMethod("FOREIGN_CASH", "Utenlandsk valuta", "LISTED", 16);
+    foreign["parameters"].push_back(payParameter("CURRENCY", "Valuta", "TEXT"));
+    demo << foreign;
     demo << payDemoMethod("PREPAYMENT", "Forskudd", "LISTED", 17);
     demo << payDemoMethod("PAYMENT_GATEWAY", "Nettbutikk", "LISTED", 18);
     for (const Json& j : demo) {

@@ -5,9 +5,13 @@
 #include "app/device/device_manager.h"
 #include "app/main/customer_menu_targets.h"
 #include "app/main/tallyra_sales_app.h"
+#include "data/repository/config_repository.h"
+#include "data/repository/currency_repository.h"
 #include "data/repository/customer_contact_repository.h"
 #include "data/repository/customer_repository.h"
 #include "data/repository/delivery_repository.h"
+#include "data/repository/giftcard_repository.h"
+#include "data/repository/repository_holder.h"
 #include "data/repository/order_repository.h"
 #include "data/repository/receipt_repository.h"
 #include "data/repository/stock_repository.h"
@@ -50,6 +54,10 @@ void registerPaymentEntry(TallyraSalesApp& root)
                                           r.lookup<CustomerRepository>(), r.lookup<CustomerContactRepository>());
             s.payment.reads = OrderAdditionalDataReads::of(r.lookup<OrderRepository>(), r.lookup<DeliveryRepository>(),
                                                            r.lookup<StockRepository>());
+            s.payment.input = PaymentInputBackend::of(r.repositories().giftcardRepository(), r.lookup<CurrencyRepository>(),
+                                                      r.lookup<ConfigRepository>());
+            s.payment.input.tenantUid = [] { return DeviceManager::instance().deviceInfo().tenantInfo.tenantUid; };
+            s.payment.input.storeUid = [] { return DeviceManager::instance().deviceInfo().storeUid(); };
             s.tenantUid = [] { return DeviceManager::instance().deviceInfo().tenantInfo.tenantUid; };
             *dialogs = paymentEntryDialogsOf(std::move(s));
         }

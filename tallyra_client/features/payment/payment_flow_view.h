@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "features/payment/payment_flow_states.h"
+#include "features/payment/payment_input_cubit.h"
 
 namespace tallyra {
 
@@ -23,7 +24,7 @@ class PaymentFlowPages : public QWidget {
 public:
     PaymentFlowPages(std::shared_ptr<PaymentSessionRepository> session, std::shared_ptr<PaymentFlowCubit> flow,
                      PaymentPanelFooterFocus* footerFocus, QWidget* parent = nullptr,
-                     std::shared_ptr<OrderPaymentCubit> orderPayment = nullptr);
+                     std::shared_ptr<OrderPaymentCubit> orderPayment = nullptr, PaymentInputBackend inputBackend = {});
 
     QWidget* currentPage() const;
     QStringList keys() const;
@@ -42,6 +43,7 @@ private:
     std::shared_ptr<PaymentSessionRepository> m_session;
     std::weak_ptr<PaymentFlowCubit> m_flow;
     std::weak_ptr<OrderPaymentCubit> m_orderPayment;
+    PaymentInputBackend m_inputBackend;
     PaymentPanelFooterFocus* m_footerFocus;
     QList<Page> m_pages;
     ClockTween* m_fade;

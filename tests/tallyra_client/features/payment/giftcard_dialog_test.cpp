@@ -1,10 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QStringList>
+#include <QTest>
 
 #include "core/state/completer.h"
 #include "core/state/spawn.h"
+#include "core/keyboard/key_router.h"
 #include "features/payment/giftcard_details_cubit.h"
+#include "features/payment/giftcard_dialog.h"
+#include "support/keys.h"
+#include "support/screenshot.h"
+#include "widgets/banner.h"
+#include "widgets/buttons.h"
+#include "widgets/dialog_host.h"
+#include "widgets/text_field.h"
 #include "support/pump.h"
 #include "support/qstring_printer.h"
 #include "support/run_task.h"
@@ -175,6 +185,130 @@ TEST(GiftcardDetails, AChangedDateGoesAsTheEndOfTheDayInUtcAndTheCardsAreReadAga
     EXPECT_TRUE(rig.cubit->state().giftcardUpdate.isError());
     EXPECT_EQ(rig.calls, QStringList{"update 0000 device-store"});
     EXPECT_EQ(rig.shownNumbers(), QStringList{"7000123400000001"});
+}
+
+// ---- The dialog
+
+class GiftcardDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        KeyRouter::instance().install();
+        window.resize(1280, 720);
+        test::showActive(&window);
+        GlobalBanner::init(&window);
+        GiftcardDetails platform = giftcardOf("7000123400000001", 30000);
+        platform.brandName = QStringLiteral("Demo Sport gavekort");
+        GiftcardDetails inactive = giftcardOf("7000123400000027", 50000);
+        inactive.brandName = QStringLiteral("Demo Sport gavekort");
+        inactive.status = GiftcardStatusENUM::inactive;
+        inactive.validTo = api::DateTime::utc(1, 1, 1);
+        GiftcardDetails expired = giftcardOf("7000123400000035", 20000);
+        expired.brandName = QStringLiteral("Demo Sport gavekort");
+        expired.validTo = api::DateTime::utc(2025, 6, 30, 21, 59, 59);
+        expired.legacyCardNumber = QStringLiteral("G-2231");
+        rig.cards.insert(platform.cardNumber, platform);
+        rig.cards.insert(inactive.cardNumber, inactive);
+        rig.cards.insert(expired.cardNumber, expired);
+    }
+    void TearDown() override
+    {
+        DialogHost::of(&window)->closeAll();
+        test::pumpEvents(20);
+        GlobalBanner::reset();
+    }
+    void open(QList<GiftcardMetaData> cards, QList<GiftcardTypeSelectedENUM> types)
+    {
+        rig.open();
+        GiftcardDialogArgs args;
+        args.mode = GiftcardDialogMode::giftcard;
+        args.initialCardsMetaData = std::move(cards);
+        args.types = std::move(types);
+        args.defaultType = args.types.isEmpty() ? std::nullopt : std::optional(args.types.first());
+        // The rig's backend, through a cubit of the dialog's own.
+        GiftcardDetailsBackend b;
+        b.userStoreUid = [] { return QStringLiteral("user-store"); };
+        b.userTenantUid = [] { return QStringLiteral("tenant-1"); };
+        b.deviceStoreUid = [] { return QStringLiteral("device-store"); };
+        b.deviceTenantUid = [] { return QStringLiteral("tenant-1"); };
+        b.getGiftcardDetails = [this](std::optional<QString>, std::optional<ExtendedGiftcardExtensionCodeENUM>,
+                                      QString number, QString, QString) -> QCoro::Task<GiftcardDetails> {
+            rig.calls << QStringLiteral("get ") + number;
+            if (!rig.cards.contains(number))
+                throw std::runtime_error("No such gift card");
+            GiftcardDetails copy = rig.cards.value(number);
+            co_return copy;
+        };
+        b.updateGiftcardDetails = [this](GiftCardUpdate update, QString number, QString,
+                                         QString) -> QCoro::Task<GiftcardDetails> {
+            rig.calls << QStringLiteral("update ") + number;
+            rig.updates << update;
+            rig.cards[number].validTo = update.validTo;
+            GiftcardDetails copy = rig.cards.value(number);
+            co_return copy;
+        };
+        args.backend = b;
+        spawn(GiftcardDialog::open(&window, std::move(args)));
+        test::pumpEvents(30);
+    }
+    GiftcardDialogView* view() const { return window.findChild<GiftcardDialogView*>(); }
+    void shoot(const QString& name)
+    {
+        test::pumpEvents(260);
+        test::screenshot(&window, name);
+    }
+
+    QWidget window;
+    GiftcardRig rig;
+};
+
+TEST_F(GiftcardDialogTest, TheCardsOfAPaymentShowTheirStatusAndTheDateCanBeChanged)
+{
+    open({{QStringLiteral("7000123400000001"), std::nullopt, std::nullopt},
+          {QStringLiteral("7000123400000027"), std::nullopt, std::nullopt},
+          {QStringLiteral("7000123400000035"), std::nullopt, std::nullopt}},
+         {GiftcardTypeSelectedENUM::tallyra});
+    ASSERT_TRUE(view());
+    ASSERT_TRUE(test::pumpUntil([&] { return view()->cards().size() == 3; }));
+    EXPECT_FALSE(view()->numberField()) << "no query area for the cards of a payment";
+    EXPECT_EQ(view()->cards().at(0)->statusText(), QString());
+    EXPECT_EQ(view()->cards().at(1)->statusText(), QStringLiteral("NOT ACTIVATED"));
+    EXPECT_EQ(view()->cards().at(2)->statusText(), QStringLiteral("EXPIRED"));
+    EXPECT_TRUE(view()->cards().at(2)->editDateButton()) << "an expired card with money on it can get a new date";
+    EXPECT_FALSE(view()->cards().at(1)->editDateButton());
+    shoot(QStringLiteral("giftcard_dialog"));
+
+    QTest::mouseClick(view()->cards().at(0)->editDateButton(), Qt::LeftButton);
+    ASSERT_TRUE(test::pumpUntil([&] { return window.findChild<QWidget*>(QStringLiteral("giftCardEditDialog")); }));
+    shoot(QStringLiteral("giftcard_edit_dialog"));
+    rig.calls.clear();
+    test::tap(Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(test::pumpUntil([&] { return rig.calls.size() == 4; }));
+    EXPECT_EQ(rig.calls.first(), QStringLiteral("update 7000123400000001"));
+    EXPECT_EQ(rig.calls.mid(1), (QStringList{"get 7000123400000001", "get 7000123400000027", "get 7000123400000035"}));
+}
+
+TEST_F(GiftcardDialogTest, ATypedNumberIsLookedUpAndAnUnknownOneShowsNoCards)
+{
+    open({}, {GiftcardTypeSelectedENUM::tallyra, GiftcardTypeSelectedENUM::payex});
+    ASSERT_TRUE(view());
+    ASSERT_TRUE(view()->numberField());
+    view()->numberField()->setFocus();
+    ASSERT_TRUE(test::pumpUntil([&] { return view()->numberField()->isAncestorOf(QApplication::focusWidget()); }));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("0000"));
+    test::tap(Qt::Key_Return);
+    ASSERT_TRUE(test::pumpUntil([&] { return rig.calls.size() == 1; }));
+    test::pumpEvents(20);
+    EXPECT_TRUE(view()->cards().isEmpty());
+    EXPECT_EQ(view()->numberField()->text(), QStringLiteral("0000")) << "a failed look-up keeps the number";
+
+    view()->numberField()->setText(QString());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("7000123400000001"));
+    test::tap(Qt::Key_Return);
+    ASSERT_TRUE(test::pumpUntil([&] { return view()->cards().size() == 1; }));
+    EXPECT_EQ(view()->numberField()->text(), QString()) << "a found card empties the field";
+    EXPECT_FALSE(view()->cvcField()->isVisible());
+    shoot(QStringLiteral("giftcard_dialog_query"));
 }
 
 } // namespace
