@@ -7,7 +7,9 @@
 #include "standin/areas/orders.h"
 #include "standin/call.h"
 #include "standin/server.h"
+#include "standin/paging.h"
 #include "tallyra_api/gen/AvailableOrderPaymentMethodListResponse.h"
+#include "tallyra_api/gen/CurrencyListResponse.h"
 #include "tallyra_api/gen/CustomerLoyaltyPointResponseSchema.h"
 #include "tallyra_api/gen/OrderResponseSchema.h"
 #include "tallyra_api/gen/OrderStatusResponseSchema.h"
@@ -270,7 +272,9 @@ void payment_figures::addDemoMethods(api::AvailableOrderPaymentMethodListRespons
     Json credit = payDemoMethod("STORE_CREDIT", "Tilgodelapp", "LISTED", 15);
     credit["parameters"].push_back(payParameter("REFERENCE", "Tilgodelappnummer", "TEXT"));
     demo << credit;
-    demo << payDemoMethod("FOREIGN_CASH", "Utenlandsk valuta", "LISTED", 16);
+    Json foreign = payDemoMethod("FOREIGN_CASH", "Utenlandsk valuta", "LISTED", 16);
+    foreign["parameters"].push_back(payParameter("CURRENCY", "Valuta", "TEXT"));
+    demo << foreign;
     demo << payDemoMethod("PREPAYMENT", "Forskudd", "LISTED", 17);
     demo << payDemoMethod("PAYMENT_GATEWAY", "Nettbutikk", "LISTED", 18);
     for (const Json& j : demo) {
@@ -282,8 +286,44 @@ void payment_figures::addDemoMethods(api::AvailableOrderPaymentMethodListRespons
     }
 }
 
+// ---- Payment: foreign cash
+// The tenant's foreign currencies; the rate is in hundredths of a krone per unit.
+Answer listCurrencies(Call&)
+{
+    struct DemoCurrency {
+        const char* uid;
+        const char* code;
+        qint64 rate;
+    };
+    static const DemoCurrency currencies[] = {
+        {"currency-eur", "EUR", 1150}, {"currency-sek", "SEK", 95}, {"currency-usd", "USD", 1050}};
+    QList<api::CurrencyResponseSchema> rows;
+    for (const DemoCurrency& c : currencies) {
+        api::CurrencyResponseSchema row;
+        row.currencyUid = QLatin1String(c.uid);
+        row.currencyCode = QLatin1String(c.code);
+        row.exchangeRate = c.rate;
+        row.createdAt = *api::DateTime::parse("2026-01-02T08:00:00Z");
+        row.lastModifiedAt = row.createdAt;
+        row.createdBy = QStringLiteral("user-demo-1");
+        row.lastModifiedBy = row.createdBy;
+        rows.append(row);
+    }
+    PageRequest request;
+    request.size = rows.size();
+    auto [items, paging] = pageOf(rows, request, SortKeys<api::CurrencyResponseSchema>{});
+    api::CurrencyListResponse answer;
+    answer.items = items;
+    answer.paging = paging;
+    return recordAnswer(answer);
+}
+// ----
+
 void registerPaymentArea(Operations& operations)
 {
+    // ---- Payment: foreign cash
+    operations.addReading(QStringLiteral("listCurrencies"), listCurrencies);
+    // ----
     operations.add(QStringLiteral("getOrderStatus"), getOrderStatus);
     operations.add(QStringLiteral("getLoyaltyProgramMemberBalanceForCustomerForOrder"), getLoyaltyBalance);
     operations.add(QStringLiteral("createReceiptOnOrder"), createReceiptOnOrder);

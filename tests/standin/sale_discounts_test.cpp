@@ -164,4 +164,50 @@ TEST_F(StandinSaleDiscounts, DemoGiftCardsAreLookedUpWithTheirCvc)
     }
 }
 
+TEST_F(StandinSaleDiscounts, PaymentCardsKeepAChangedDateAndTheCurrenciesHaveTheirRates)
+{
+    struct PaymentCardCase {
+        const char* number;
+        qint64 balance;
+        const char* status;
+        const char* validTo;
+    };
+    const PaymentCardCase cards[] = {
+        {"7000123400000001", 30000, "ACTIVE", "2027-12-31T22:59:59"},
+        {"7000123400000019", 0, "ACTIVE", "2027-12-31T22:59:59"},
+        {"7000123400000027", 50000, "INACTIVE", "0001-01-01T00:00:00"},
+        {"7000123400000035", 20000, "ACTIVE", "2025-06-30T21:59:59"},
+        {"7000123490000002", 15000, "ACTIVE", ""},
+    };
+    for (const PaymentCardCase& c : cards) {
+        SCOPED_TRACE(c.number);
+        const QJsonObject card = checked(inStore("GET", QStringLiteral("/giftcards/") + c.number),
+                                         "GiftcardDetailsResponseSchema");
+        EXPECT_EQ(card.value("balance").toInteger(), c.balance);
+        EXPECT_EQ(card.value("status").toString(), QLatin1String(c.status));
+        EXPECT_TRUE(card.value("validTo").toString().startsWith(QLatin1String(c.validTo)));
+    }
+    checked(inStore("GET", "/giftcards/9578000012345677?extensionCode=PAYEX_GIFTCARD&cvc=123"),
+            "GiftcardDetailsResponseSchema");
+    refused(inStore("GET", "/giftcards/9578000012345677?extensionCode=PAYEX_GIFTCARD&cvc=124"), 422,
+            "ErrInvalidGiftcardCvc");
+
+    const QJsonObject changed =
+        checked(inStore("PUT", "/giftcards/7000123400000001", R"({"validTo":"2028-03-01T22:59:59Z","active":true})"),
+                "GiftcardDetailsResponseSchema");
+    EXPECT_TRUE(changed.value("validTo").toString().startsWith(QLatin1String("2028-03-01T22:59:59")));
+    const QJsonObject again =
+        checked(inStore("GET", "/giftcards/7000123400000001"), "GiftcardDetailsResponseSchema");
+    EXPECT_EQ(again.value("validTo"), changed.value("validTo"));
+    refused(inStore("PUT", "/giftcards/1111222233334444", R"({"active":true})"), 404, "ErrNotFound");
+
+    const auto list = server.answer("GET", "/tenants/tenant-demo/currencies", access, {});
+    const QJsonObject currencies = checked(list, "CurrencyListResponse");
+    QStringList rates;
+    for (const auto& c : currencies.value("items").toArray())
+        rates << c.toObject().value("currencyCode").toString() + QLatin1Char(' ')
+                     + QString::number(c.toObject().value("exchangeRate").toInteger());
+    EXPECT_EQ(rates, (QStringList{"EUR 1150", "SEK 95", "USD 1050"}));
+}
+
 } // namespace

@@ -21,6 +21,7 @@
 #include "app/main/order_credit_openers.h"
 #include "app/main/order_details_openers.h"
 #include "app/main/order_search_targets.h"
+#include "app/main/payment_entry_openers.h"
 #include "app/main/product_info_openers.h"
 #include "app/main/sale_openers.h"
 #include "app/main/product_menu_targets.h"
@@ -340,6 +341,9 @@ void registerRootObjects(TallyraSalesApp& root)
     // ----
     // The product information dialog.
     registerProductInfoOpeners(root);
+    // ---- Payment: the entry's sale, till and dialogs
+    registerPaymentEntry(root);
+    // ----
     // Customers.
     registerCustomerDialogOpeners(root);
     // Order lists.

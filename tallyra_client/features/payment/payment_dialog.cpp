@@ -159,7 +159,7 @@ void PaymentDialogView::buildFrame()
         row->addWidget(divider);
     }
     m_footerFocus = new PaymentPanelFooterFocus(m_frame);
-    m_pages = new PaymentFlowPages(m_session, m_flow, m_footerFocus);
+    m_pages = new PaymentFlowPages(m_session, m_flow, m_footerFocus, nullptr, m_orderPayment, m_deps.input);
     row->addWidget(m_pages, 1);
     // Escape on the steps that have no Escape of their own.
     GlobalCallbackShortcuts::attach(m_pages, {ShortcutsHelper::defined().dismiss.bind([this] { escapeInSteps(); })});

@@ -10,6 +10,7 @@
 
 #include "features/orders/order_additional_data.h"
 #include "features/payment/payment_dialog_options.h"
+#include "features/payment/payment_input_cubit.h"
 #include "features/payment/payment_session_repository.h"
 
 class QLabel;
@@ -30,6 +31,8 @@ class RichTextView;
 struct PaymentDialogDeps {
     PaymentSessionBackend backend;
     OrderAdditionalDataReads reads;
+    // Gift card look-ups and currencies of the input step.
+    PaymentInputBackend input;
     // The tenant sends its invoices from another system.
     bool sendInvoicesExternally = false;
 };

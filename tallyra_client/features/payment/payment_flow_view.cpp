@@ -6,6 +6,8 @@
 #include "core/state/spawn.h"
 #include "features/payment/order_statuses_view.h"
 #include "features/payment/payment_flow_cubit.h"
+#include "features/payment/payment_method_input_view.h"
+#include "features/payment/payment_methods_view.h"
 #include "l10n/app_localizations.h"
 #include "widgets/error_view.h"
 #include "widgets/tween.h"
@@ -14,8 +16,11 @@ namespace tallyra {
 
 PaymentFlowPages::PaymentFlowPages(std::shared_ptr<PaymentSessionRepository> session,
                                    std::shared_ptr<PaymentFlowCubit> flow, PaymentPanelFooterFocus* footerFocus,
-                                   QWidget* parent)
-    : QWidget(parent), m_session(std::move(session)), m_flow(flow), m_footerFocus(footerFocus),
+                                   QWidget* parent, std::shared_ptr<OrderPaymentCubit> orderPayment,
+                                   PaymentInputBackend inputBackend)
+    : QWidget(parent), m_session(std::move(session)), m_flow(flow), m_orderPayment(orderPayment),
+      m_inputBackend(std::move(inputBackend)),
+      m_footerFocus(footerFocus),
       m_fade(new ClockTween(200, QEasingCurve::Linear, 1, this))
 {
     setObjectName(QStringLiteral("paymentFlowPages"));
@@ -55,6 +60,11 @@ QWidget* PaymentFlowPages::build(const PaymentFlowState& state)
     auto flow = m_flow.lock();
     if (std::holds_alternative<PaymentFlowOrderStatusesState>(state))
         return new OrderStatusesView(m_session, flow, m_footerFocus);
+    if (std::holds_alternative<PaymentFlowSelectPaymentMethodState>(state))
+        return new PaymentMethodsView(m_session, flow, m_orderPayment.lock());
+    if (const auto* input = std::get_if<PaymentFlowPaymentMethodInputState>(&state))
+        return new PaymentMethodInputView(m_session, flow, m_footerFocus, m_inputBackend, input->paymentMethod,
+                                          input->amount);
     if (const auto* error = std::get_if<PaymentFlowErrorState>(&state)) {
         const PaymentFlowErrorState copy = *error;
         auto* view = GlobalErrorWidget::retry([copy] { copy.retry(); },

@@ -7,10 +7,12 @@
 #include <memory>
 
 #include "features/payment/payment_flow_states.h"
+#include "features/payment/payment_input_cubit.h"
 
 namespace tallyra {
 
 class ClockTween;
+class OrderPaymentCubit;
 class PaymentFlowCubit;
 class PaymentPanelFooterFocus;
 class PaymentSessionRepository;
@@ -21,7 +23,8 @@ class PaymentFlowPages : public QWidget {
     Q_OBJECT
 public:
     PaymentFlowPages(std::shared_ptr<PaymentSessionRepository> session, std::shared_ptr<PaymentFlowCubit> flow,
-                     PaymentPanelFooterFocus* footerFocus, QWidget* parent = nullptr);
+                     PaymentPanelFooterFocus* footerFocus, QWidget* parent = nullptr,
+                     std::shared_ptr<OrderPaymentCubit> orderPayment = nullptr, PaymentInputBackend inputBackend = {});
 
     QWidget* currentPage() const;
     QStringList keys() const;
@@ -39,6 +42,8 @@ private:
     QWidget* build(const PaymentFlowState& state);
     std::shared_ptr<PaymentSessionRepository> m_session;
     std::weak_ptr<PaymentFlowCubit> m_flow;
+    std::weak_ptr<OrderPaymentCubit> m_orderPayment;
+    PaymentInputBackend m_inputBackend;
     PaymentPanelFooterFocus* m_footerFocus;
     QList<Page> m_pages;
     ClockTween* m_fade;

@@ -2,14 +2,21 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
+#include <QScrollArea>
 #include <QVBoxLayout>
 #include <memory>
 
 #include "core/extensions/date_time_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/money/price.h"
+#include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/symbol_icon.h"
+#include "features/openers/feature_dialog_openers.h"
+#include "features/sale/lines/list_item_body_order_item.h"
+#include "features/sale/sale_cubit/order_line.h"
+#include "features/sale/sale_cubit/sale_cubit.h"
 #include "l10n/app_localizations.h"
 #include "widgets/buttons.h"
 #include "widgets/global_dialog.h"
@@ -125,6 +132,102 @@ QCoro::Task<std::optional<Settlement>> SelectPrePaymentSettlementDialog::open(co
     if (index < 0 || index >= settlements.size())
         co_return std::nullopt;
     co_return settlements.at(index);
+}
+
+namespace {
+
+QList<QString> missingSerialUids(const QList<OrderItem>& items)
+{
+    QList<QString> uids;
+    for (const OrderItem& item : items)
+        uids << item.orderItemUid;
+    return uids;
+}
+
+// The rows of the lines that still miss a serial number, drawn again with every sale state.
+class MissingSerialNumberList : public QWidget {
+public:
+    MissingSerialNumberList(std::shared_ptr<SaleCubit> sale, QList<QString> uids, GlobalDialog* dialog)
+        : m_sale(std::move(sale)), m_uids(std::move(uids)), m_dialog(dialog)
+    {
+        setObjectName(QStringLiteral("missingSerialNumberList"));
+        m_column = new QVBoxLayout(this);
+        m_column->setContentsMargins(0, 0, 0, 0);
+        m_column->setSpacing(8);
+        m_missing = m_sale->state().orderItemsMissingSerialnumber(m_uids);
+        render();
+        connect(m_sale.get(), &CubitBase::changed, this, [this] { follow(); });
+    }
+
+private:
+    void follow()
+    {
+        const QList<OrderItem> now = m_sale->state().orderItemsMissingSerialnumber(m_uids);
+        const bool wasMissing = !m_missing.isEmpty();
+        if (now == m_missing)
+            return;
+        m_missing = now;
+        if (wasMissing && now.isEmpty()) {
+            m_dialog->pop();
+            return;
+        }
+        render();
+    }
+    void render()
+    {
+        while (QLayoutItem* item = m_column->takeAt(0)) {
+            if (QWidget* w = item->widget())
+                w->deleteLater();
+            delete item;
+        }
+        for (int i = 0; i < m_missing.size(); ++i) {
+            const OrderItem item = m_missing.at(i);
+            GlobalListItemOptions row;
+            row.body = new GlobalListItemBodyOrderItemBasic(item, 64);
+            row.autofocus = i == 0;
+            QPointer<QWidget> self(this);
+            row.onTap = [self, item] {
+                if (!self)
+                    return;
+                OrderLine line;
+                line.orderItem = item;
+                spawn(FeatureDialogOpeners::instance().orderItemEditSerialNumber(self, line),
+                      QStringLiteral("missing serial number"));
+            };
+            auto* listItem = new GlobalListItem(row, this);
+            listItem->setObjectName(QStringLiteral("missingSerialNumberRow%1").arg(i));
+            m_column->addWidget(listItem);
+        }
+        m_column->addStretch(1);
+    }
+
+    std::shared_ptr<SaleCubit> m_sale;
+    QList<QString> m_uids;
+    GlobalDialog* m_dialog;
+    QVBoxLayout* m_column = nullptr;
+    QList<OrderItem> m_missing;
+};
+
+} // namespace
+
+QCoro::Task<void> OrderItemsMissingSerialNumberDialog::open(QWidget* context, std::shared_ptr<SaleCubit> sale,
+                                                            QList<OrderItem> orderItems)
+{
+    if (!sale)
+        co_return;
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("missingSerialNumberScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setMaximumHeight(500);
+    GlobalDialogOptions frame;
+    frame.dialogTitle = AppLocalizations::current().orderItemsMissingSerialnumberDialogText();
+    frame.width = 600;
+    auto* dialog = new GlobalDialog(frame, scroll);
+    dialog->setObjectName(QStringLiteral("orderItemsMissingSerialNumberDialog"));
+    scroll->setWidget(new MissingSerialNumberList(std::move(sale), missingSerialUids(orderItems), dialog));
+    auto layer = openLayer(context, dialog->makeLayer());
+    [[maybe_unused]] const auto closed = co_await std::move(layer);
 }
 
 } // namespace tallyra

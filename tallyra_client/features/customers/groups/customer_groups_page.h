@@ -15,11 +15,11 @@
 #include "data/models/customer_group/customer_group.h"
 #include "features/customers/customer_feature_context.h"
 #include "features/infinite_pagination_search/models/infinite_pagination_list_data.h"
+#include "widgets/buttons.h"
 
 namespace tallyra {
 
 class CustomerGroupInfinitePaginationCubit;
-class GlobalButton;
 class InfinitePaginationListFrame;
 
 // All groups of the tenant in a paged list: name and date created, then the caller's columns.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
 #include <QTest>
@@ -14,6 +15,10 @@
 #include "features/payment/order_statuses_view.h"
 #include "features/payment/payment_dialog.h"
 #include "features/payment/payment_flow_cubit.h"
+#include "features/payment/payment_method_input_view.h"
+#include "features/payment/payment_methods_view.h"
+#include "widgets/amount_fields.h"
+#include "widgets/text_field.h"
 #include "features/payment/payment_side_dialogs.h"
 #include "features/payment/payment_status_messages.h"
 #include "support/device_context_fixture.h"
@@ -64,6 +69,7 @@ protected:
     {
         PaymentDialogDeps deps;
         deps.backend = fakes.backend();
+        deps.input = inputBackend;
         auto run = [](QWidget* context, PaymentDialogOptions o, PaymentDialogDeps d,
                       std::optional<std::optional<OrderPaymentModalResult>>* out) -> QCoro::Task<void> {
             auto dialog = PaymentDialog::open(context, std::move(o), QStringLiteral("order-1"),
@@ -94,6 +100,7 @@ protected:
     test::TestDeviceContext context;
     QWidget window;
     PaySessionFakes fakes;
+    PaymentInputBackend inputBackend;
     std::optional<std::optional<OrderPaymentModalResult>> result;
 };
 
@@ -239,6 +246,8 @@ TEST_F(PaymentViewsTest, RemovingAPaymentAsksFirstAndCancelSendsNothing)
     openPayment();
     ASSERT_TRUE(test::pumpUntil([&] { return loaded(); }));
     // The order's lines stand in the panel.
+    ASSERT_TRUE(test::pumpUntil(
+        [&] { return find<GlobalOrderItemsSectionsWidget>(QStringLiteral("paymentOrderLines")) != nullptr; }));
     auto* lines = find<GlobalOrderItemsSectionsWidget>(QStringLiteral("paymentOrderLines"));
     ASSERT_TRUE(lines);
     EXPECT_EQ(lines->rows().size(), 2);
@@ -309,6 +318,221 @@ TEST_F(PaymentViewsTest, StatusMessagesWithAQrCode)
     test::pumpEvents(400);
     EXPECT_DOUBLE_EQ(box->lines().first()->progress(), 1.0);
     shoot(QStringLiteral("payment_status_messages"));
+}
+
+TEST_F(PaymentViewsTest, TheMethodListConvertsAPercentageThenPaysTheAmountOnTheFocusedTile)
+{
+    OrderPaymentMethod cash = payMethod(PaymentMethodCodeENUM::cash);
+    cash.name = QStringLiteral("Kontant");
+    cash.visibility = PaymentMethodVisibilityENUM::featured;
+    cash.position = 1;
+    cash.storePaymentMethodUid = QStringLiteral("spm-cash");
+    OrderPaymentMethod card = payMethod(PaymentMethodCodeENUM::netsCard);
+    card.name = QStringLiteral("Bankkort");
+    card.visibility = PaymentMethodVisibilityENUM::featured;
+    card.position = 2;
+    card.storePaymentMethodUid = QStringLiteral("spm-card");
+    OrderPaymentMethod vipps = payMethod(PaymentMethodCodeENUM::vipps);
+    vipps.name = QStringLiteral("Vipps");
+    vipps.description = QStringLiteral("Betal med mobilen");
+    vipps.position = 3;
+    vipps.storePaymentMethodUid = QStringLiteral("spm-vipps");
+    OrderPaymentMethod gift = payMethod(PaymentMethodCodeENUM::tallyragiftcard);
+    gift.name = QStringLiteral("Gavekort");
+    gift.position = 4;
+    gift.storePaymentMethodUid = QStringLiteral("spm-gift");
+    fakes.methods.items = {vipps, card, cash, gift};
+    fakes.methods.messages = {{QStringLiteral("l1"), QStringLiteral("Sykkelhjelm Pro kan ikke betales med gavekort")}};
+    openPayment();
+    ASSERT_TRUE(test::pumpUntil([&] { return loaded(); }));
+    ASSERT_TRUE(test::pumpUntil([&] { return find<PaymentMethodsView>(QStringLiteral("paymentMethodsView")); }));
+    ASSERT_TRUE(test::pumpUntil(
+        [&] { return find<PaymentMethodAmountListTileWidget>(QStringLiteral("paymentMethodAmountTile_spm-cash")); }));
+    auto* tile = find<PaymentMethodAmountListTileWidget>(QStringLiteral("paymentMethodAmountTile_spm-cash"));
+    ASSERT_TRUE(tile);
+    ASSERT_TRUE(find(QStringLiteral("paymentMethodTile_spm-vipps")));
+    ASSERT_TRUE(test::pumpUntil([&] { return tile->isAncestorOf(QApplication::focusWidget()); }))
+        << "the first featured method takes the focus";
+    EXPECT_EQ(tile->amountField()->text(), QStringLiteral("1 250,00"));
+    shoot(QStringLiteral("payment_method_list"));
+
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("25%"));
+    test::tap(Qt::Key_Return);
+    test::pumpEvents(20);
+    EXPECT_EQ(tile->amountField()->text(), QStringLiteral("312,50"));
+    EXPECT_TRUE(std::holds_alternative<PaymentFlowSelectPaymentMethodState>(view()->flow()->stack().last()));
+
+    test::tap(Qt::Key_Return);
+    ASSERT_TRUE(test::pumpUntil([&] {
+        return std::holds_alternative<PaymentFlowProcessPaymentState>(view()->flow()->stack().last());
+    }));
+    const auto& process = std::get<PaymentFlowProcessPaymentState>(view()->flow()->stack().last());
+    ASSERT_TRUE(process.inputArgs);
+    EXPECT_EQ(process.inputArgs->amountToSettle, 31250);
+    EXPECT_EQ(process.paymentMethod->storePaymentMethodUid, QStringLiteral("spm-cash"));
+}
+
+// ---- The input step
+
+PaymentMethodParameter inputParam(const QString& key, const QString& name, TenantPaymentMethodParameterTypeENUM type)
+{
+    PaymentMethodParameter p;
+    p.key = key;
+    p.name = name;
+    p.keyType = type;
+    p.required = true;
+    return p;
+}
+
+class PaymentInputViewTest : public PaymentViewsTest {
+protected:
+    void SetUp() override
+    {
+        PaymentViewsTest::SetUp();
+        DeviceInfo info;
+        info.tenantInfo.tenantUid = QStringLiteral("tenant-1");
+        info.storeInfo.storeUid = QStringLiteral("device-store");
+        for (qint64 value : {50000, 20000, 10000})
+            info.currencyDenominations.append({QStringLiteral("NOK"), value, CurrencyDenominationMaterialENUM::note});
+        for (qint64 value : {2000, 1000})
+            info.currencyDenominations.append({QStringLiteral("NOK"), value, CurrencyDenominationMaterialENUM::coin});
+        test::runTask(context.device().setDeviceInfo(info));
+        fakes.order.settlementTotals = payTotals(100000);
+        fakes.order.orderTotals.grandTotal = 100000;
+        inputBackend.tenantUid = [] { return QStringLiteral("tenant-1"); };
+        inputBackend.storeUid = [] { return QStringLiteral("device-store"); };
+        inputBackend.getGiftcardDetails = [this](std::optional<QString>, std::optional<ExtendedGiftcardExtensionCodeENUM>,
+                                                 QString number, QString, QString) -> QCoro::Task<GiftcardDetails> {
+            lookedUp << number;
+            if (number != QLatin1String("7000123400000001"))
+                throw std::runtime_error("No such gift card");
+            GiftcardDetails card;
+            card.cardNumber = number;
+            card.balance = 30000;
+            card.status = GiftcardStatusENUM::active;
+            card.validTo = api::DateTime::utc(2027, 12, 31, 22, 59, 59);
+            co_return card;
+        };
+        auto currencies = []() -> QList<CurrencyDetails> {
+            return {{QStringLiteral("c-eur"), QStringLiteral("EUR"), 1150, {}},
+                    {QStringLiteral("c-sek"), QStringLiteral("SEK"), 95, {}},
+                    {QStringLiteral("c-usd"), QStringLiteral("USD"), 1050, {}}};
+        };
+        inputBackend.listCurrencies = [currencies](QString) -> QCoro::Task<QList<CurrencyDetails>> {
+            co_return currencies();
+        };
+        inputBackend.listConfigCurrencies = inputBackend.listCurrencies;
+    }
+    PaymentMethodInputView* openInput(OrderPaymentMethod method)
+    {
+        fakes.methods.items = {method};
+        openPayment();
+        if (!test::pumpUntil([&] { return loaded(); }))
+            return nullptr;
+        view()->flow()->onValidPaymentMethodSelected(method);
+        test::pumpUntil([&] { return find<PaymentMethodInputView>(QStringLiteral("paymentMethodInputView")); });
+        return find<PaymentMethodInputView>(QStringLiteral("paymentMethodInputView"));
+    }
+    QStringList lookedUp;
+};
+
+TEST_F(PaymentInputViewTest, CashNotesReplaceTheStartingAmountThenAddUp)
+{
+    OrderPaymentMethod cash = payMethod(PaymentMethodCodeENUM::cash);
+    cash.name = QStringLiteral("Kontant");
+    PaymentMethodInputView* input = openInput(cash);
+    ASSERT_TRUE(input);
+    ASSERT_TRUE(input->amountField());
+    EXPECT_EQ(input->amountField()->text(), QStringLiteral("1 000,00"));
+    auto* note500 = find(QStringLiteral("paymentDenomination50000"));
+    auto* note200 = find(QStringLiteral("paymentDenomination20000"));
+    ASSERT_TRUE(note500 && note200);
+    QTest::mouseClick(note500, Qt::LeftButton);
+    EXPECT_EQ(input->amountField()->text(), QStringLiteral("500,00"));
+    QTest::mouseClick(note200, Qt::LeftButton);
+    EXPECT_EQ(input->amountField()->text(), QStringLiteral("700,00"));
+    EXPECT_EQ(input->cubit()->state().amountToSettle, 70000);
+    shoot(QStringLiteral("payment_input_cash"));
+
+    QTest::mouseClick(input->footer()->primaryButton(), Qt::LeftButton);
+    ASSERT_TRUE(test::pumpUntil([&] {
+        return std::holds_alternative<PaymentFlowProcessPaymentState>(view()->flow()->stack().last());
+    }));
+    const auto& process = std::get<PaymentFlowProcessPaymentState>(view()->flow()->stack().last());
+    ASSERT_TRUE(process.inputArgs);
+    EXPECT_EQ(process.inputArgs->amountToSettle, 70000);
+}
+
+TEST_F(PaymentInputViewTest, AGiftCardWaitsForItsCardAndThenPaysTheSmallerAmount)
+{
+    OrderPaymentMethod gift = payMethod(PaymentMethodCodeENUM::tallyragiftcard);
+    gift.name = QStringLiteral("Gavekort");
+    gift.parameters = {inputParam("REFERENCE", "Kortnummer", TenantPaymentMethodParameterTypeENUM::modulus10)};
+    PaymentMethodInputView* input = openInput(gift);
+    ASSERT_TRUE(input);
+    ASSERT_EQ(input->parameterFields().size(), 1);
+    ASSERT_TRUE(input->footer());
+    EXPECT_FALSE(input->footer()->primaryButton()->isEnabled()) << "no card yet";
+    test::tap(Qt::Key_Return, Qt::ControlModifier);
+    test::pumpEvents(20);
+    EXPECT_TRUE(std::holds_alternative<PaymentFlowPaymentMethodInputState>(view()->flow()->stack().last()))
+        << "Ctrl+Enter waits for the card as the button does";
+
+    input->parameterFields().first()->setFocus();
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("7000123400000001"));
+    ASSERT_TRUE(test::pumpUntil([&] { return input->cubit()->state().giftcardDetails.isComplete(); }));
+    EXPECT_EQ(lookedUp, QStringList{"7000123400000001"});
+    EXPECT_EQ(input->cubit()->state().amountToSettle, 30000);
+    ASSERT_TRUE(test::pumpUntil([&] { return input->footer()->primaryButton()->isEnabled(); }));
+    EXPECT_EQ(input->amountField()->text(), QStringLiteral("300,00"));
+    ASSERT_TRUE(test::pumpUntil([&] { return find<QLabel>(QStringLiteral("paymentInputCardBalance")) != nullptr; }));
+    EXPECT_EQ(find<QLabel>(QStringLiteral("paymentInputCardBalance"))->text(), QStringLiteral("Balance: 300,00"));
+    shoot(QStringLiteral("payment_input_giftcard"));
+
+    test::tap(Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(test::pumpUntil([&] {
+        return std::holds_alternative<PaymentFlowProcessPaymentState>(view()->flow()->stack().last());
+    }));
+}
+
+TEST_F(PaymentInputViewTest, AnInvoiceOfACompanyShowsTheEhfChipTheNoteAndTheDueDate)
+{
+    fakes.order.customerUid = QStringLiteral("cust-1");
+    fakes.customer.customerUid = QStringLiteral("cust-1");
+    fakes.customer.customerType = CustomerTypeENUM::company;
+    fakes.customer.ehf.enabled = true;
+    fakes.customer.internalNote = QStringLiteral("Faktura sendes til regnskap@nordmarka.no");
+    fakes.customer.paymentTerms = 30;
+    OrderPaymentMethod invoice = payMethod(PaymentMethodCodeENUM::invoice);
+    invoice.name = QStringLiteral("Faktura");
+    invoice.parameters = {inputParam("DUE_DATE", "Forfallsdato", TenantPaymentMethodParameterTypeENUM::date)};
+    PaymentMethodInputView* input = openInput(invoice);
+    ASSERT_TRUE(input);
+    ASSERT_TRUE(find(QStringLiteral("paymentInputEhfChip")));
+    ASSERT_TRUE(find<QLabel>(QStringLiteral("paymentInputInternalNote")));
+    ASSERT_EQ(input->parameterFields().size(), 1);
+    EXPECT_EQ(input->parameterFields().first()->text(),
+              QDate::currentDate().addDays(30).toString(QStringLiteral("dd.MM.yyyy")));
+    shoot(QStringLiteral("payment_input_invoice"));
+}
+
+TEST_F(PaymentInputViewTest, ForeignCashRowsShowWhatRemainsInEachCurrency)
+{
+    fakes.order.settlementTotals = payTotals(210000);
+    fakes.order.orderTotals.grandTotal = 210000;
+    OrderPaymentMethod foreign = payMethod(PaymentMethodCodeENUM::foreignCash);
+    foreign.name = QStringLiteral("Valuta");
+    foreign.parameters = {inputParam("CURRENCY", "Valuta", TenantPaymentMethodParameterTypeENUM::text)};
+    PaymentMethodInputView* input = openInput(foreign);
+    ASSERT_TRUE(input);
+    ASSERT_TRUE(test::pumpUntil([&] { return find(QStringLiteral("paymentForeignCashPick_USD")) != nullptr; }));
+    auto* usd = find<GlobalAmountTextFieldWidget>(QStringLiteral("paymentForeignCashAmount_USD"));
+    ASSERT_TRUE(usd);
+    EXPECT_EQ(usd->text(), QStringLiteral("200,00"));
+    QTest::mouseClick(find<QAbstractButton>(QStringLiteral("paymentForeignCashPick_USD")), Qt::LeftButton);
+    ASSERT_TRUE(test::pumpUntil([&] { return input->cubit()->state().valueOf("CURRENCY") == QStringLiteral("USD"); }));
+    EXPECT_EQ(input->cubit()->state().amountToSettle, 20000);
+    shoot(QStringLiteral("payment_input_foreign_cash"));
 }
 
 } // namespace

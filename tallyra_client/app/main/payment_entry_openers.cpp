@@ -1,0 +1,98 @@
+#include "app/main/payment_entry_openers.h"
+
+#include <QPointer>
+
+#include "app/device/device_manager.h"
+#include "app/main/customer_menu_targets.h"
+#include "app/main/tallyra_sales_app.h"
+#include "data/repository/config_repository.h"
+#include "data/repository/currency_repository.h"
+#include "data/repository/customer_contact_repository.h"
+#include "data/repository/customer_repository.h"
+#include "data/repository/delivery_repository.h"
+#include "data/repository/giftcard_repository.h"
+#include "data/repository/repository_holder.h"
+#include "data/repository/order_repository.h"
+#include "data/repository/receipt_repository.h"
+#include "data/repository/stock_repository.h"
+#include "features/customers/customer_feature_context.h"
+#include "features/payment/payment_entry_dialogs.h"
+#include "features/sale/sale_cubit/sale_cubit.h"
+#include "features/till/cubit/till_cubit.h"
+
+namespace tallyra {
+
+void registerPaymentEntry(TallyraSalesApp& root)
+{
+    QPointer<TallyraSalesApp> guard(&root);
+    PaymentEntryContext& entry = PaymentEntryContext::instance();
+    entry.sale = [guard]() -> std::shared_ptr<SaleCubit> {
+        if (!guard)
+            return nullptr;
+        return std::static_pointer_cast<SaleCubit>(guard->lookup<SaleCubit>().shared_from_this());
+    };
+    entry.till = [guard]() -> std::shared_ptr<TillCubit> {
+        if (!guard)
+            return nullptr;
+        return std::static_pointer_cast<TillCubit>(guard->lookup<TillCubit>().shared_from_this());
+    };
+    // The dialogs are made at the first payment, when the root's objects are there.
+    auto dialogs = std::make_shared<std::optional<PaymentEntryDialogs>>();
+    auto made = [guard, dialogs]() -> const PaymentEntryDialogs* {
+        if (!guard)
+            return nullptr;
+        if (!*dialogs) {
+            TallyraSalesApp& r = *guard;
+            PaymentEntryServices s;
+            s.customers = customerFeatureContext(r);
+            s.consent = CustomerConsentBackend::of(r.lookup<OrderRepository>());
+            s.offer = OfferBackend::of(r.lookup<OrderRepository>(), r.lookup<DeliveryRepository>(),
+                                       r.lookup<StockRepository>());
+            s.till = r.lookup<TillContext>();
+            s.payment.backend =
+                PaymentSessionBackend::of(r.lookup<OrderRepository>(), r.lookup<ReceiptRepository>(),
+                                          r.lookup<CustomerRepository>(), r.lookup<CustomerContactRepository>());
+            s.payment.reads = OrderAdditionalDataReads::of(r.lookup<OrderRepository>(), r.lookup<DeliveryRepository>(),
+                                                           r.lookup<StockRepository>());
+            s.payment.input = PaymentInputBackend::of(r.repositories().giftcardRepository(), r.lookup<CurrencyRepository>(),
+                                                      r.lookup<ConfigRepository>());
+            s.payment.input.tenantUid = [] { return DeviceManager::instance().deviceInfo().tenantInfo.tenantUid; };
+            s.payment.input.storeUid = [] { return DeviceManager::instance().deviceInfo().storeUid(); };
+            s.tenantUid = [] { return DeviceManager::instance().deviceInfo().tenantInfo.tenantUid; };
+            *dialogs = paymentEntryDialogsOf(std::move(s));
+        }
+        return &**dialogs;
+    };
+    // Each dialog forwards to the one made on first use.
+    PaymentEntryDialogs& d = entry.dialogs;
+    d.confirm = [made](QWidget* c, GlobalConfirmDialogType t, GlobalConfirmDialogOptions o) {
+        return made()->confirm(c, t, std::move(o));
+    };
+    d.message = [made](QWidget* c, QString text) { return made()->message(c, std::move(text)); };
+    d.selectCustomer = [made](QWidget* c, SelectCustomerDialogArgs a) { return made()->selectCustomer(c, std::move(a)); };
+    d.editCustomer = [made](QWidget* c, Customer customer) { return made()->editCustomer(c, std::move(customer)); };
+    d.selectCustomerContact = [made](QWidget* c, Customer customer, QString label, bool two) {
+        return made()->selectCustomerContact(c, std::move(customer), std::move(label), two);
+    };
+    d.customerInfo = [made](QWidget* c, QString uid) { return made()->customerInfo(c, std::move(uid)); };
+    d.addTwoInvoiceToContact = [made](QWidget* c, CustomerContact contact, Customer customer) {
+        return made()->addTwoInvoiceToContact(c, std::move(contact), std::move(customer));
+    };
+    d.customerRequirementsMissing = [made](QWidget* c, std::optional<QList<OrderItem>> items, bool pre) {
+        return made()->customerRequirementsMissing(c, std::move(items), pre);
+    };
+    d.requestCustomerConsent = [made](QWidget* c, Order o) { return made()->requestCustomerConsent(c, std::move(o)); };
+    d.changeOfferToOrder = [made](QWidget* c, Order o) { return made()->changeOfferToOrder(c, std::move(o)); };
+    d.openTill = [made](QWidget* c) { return made()->openTill(c); };
+    d.missingSerialNumbers = [made](QWidget* c, QList<OrderItem> items) {
+        return made()->missingSerialNumbers(c, std::move(items));
+    };
+    d.selectPrePaymentSettlement = [made](QWidget* c, QList<Settlement> settlements) {
+        return made()->selectPrePaymentSettlement(c, std::move(settlements));
+    };
+    d.paymentDialog = [made](QWidget* c, PaymentDialogOptions o, QString orderUid, QString storeUid) {
+        return made()->paymentDialog(c, std::move(o), std::move(orderUid), std::move(storeUid));
+    };
+}
+
+} // namespace tallyra

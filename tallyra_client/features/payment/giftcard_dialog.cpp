@@ -1,0 +1,439 @@
+#include "features/payment/giftcard_dialog.h"
+
+#include <QDate>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include "app/device/device_manager.h"
+#include "core/keyboard/callback_shortcuts.h"
+#include "core/money/price.h"
+#include "core/state/spawn.h"
+#include "core/text/form_validator.h"
+#include "core/theme/app_theme.h"
+#include "core/time/clock.h"
+#include "core/time/date_utils.h"
+#include "data/models/device_info.h"
+#include "l10n/app_localizations.h"
+#include "widgets/banner.h"
+#include "widgets/buttons.h"
+#include "widgets/choice_controls.h"
+#include "widgets/copy_views.h"
+#include "widgets/date_field.h"
+#include "widgets/dialog_host.h"
+#include "widgets/global_dialog.h"
+#include "widgets/styled_text.h"
+#include "widgets/text_field.h"
+#include "widgets/working_indicator.h"
+
+namespace tallyra {
+
+namespace {
+
+QLabel* giftcardLabel(const QString& text, int weight = 400)
+{
+    auto* label = styledLabel(text, [weight](const TextTheme& t, const ColorTheme&) {
+        return t.bodyLarge.withWeight(weight);
+    });
+    label->setTextFormat(Qt::PlainText);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return label;
+}
+
+QString giftcardTypeLabel(GiftcardTypeSelectedENUM type)
+{
+    const AppLocalizations& l = AppLocalizations::current();
+    switch (type) {
+    case GiftcardTypeSelectedENUM::tallyra:
+        return l.giftcardTallyraLabel();
+    case GiftcardTypeSelectedENUM::britannia:
+        return l.giftcardBritanniaLabel();
+    case GiftcardTypeSelectedENUM::payex:
+        return l.giftcardPayExLabel();
+    }
+    return {};
+}
+
+QString giftcardTitleKind(GiftcardDialogMode mode)
+{
+    const AppLocalizations& l = AppLocalizations::current();
+    switch (mode) {
+    case GiftcardDialogMode::giftcard:
+        return l.giftcard();
+    case GiftcardDialogMode::storeCredit:
+        return l.storeCredit();
+    case GiftcardDialogMode::unknown:
+        break;
+    }
+    return l.giftcard() + QStringLiteral(" / ") + l.storeCredit();
+}
+
+QWidget* giftcardNumberRow(const QString& number, const QString& name, const std::optional<QColor>& colour,
+                           QWidget* parent)
+{
+    auto* row = new QWidget(parent);
+    row->setObjectName(name);
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->addStretch(1);
+    QLabel* text = giftcardLabel(number);
+    text->setObjectName(name + QStringLiteral("Text"));
+    if (colour)
+        text->setStyleSheet(QStringLiteral("color:%1;").arg(colour->name()));
+    line->addWidget(text);
+    line->addWidget(new GlobalCopyToClipboardButton(number, true, nullptr, row));
+    line->addStretch(1);
+    return row;
+}
+
+} // namespace
+
+QList<GiftcardTypeSelectedENUM> giftcardTypesOf(const DeviceInfo& device)
+{
+    QList<GiftcardTypeSelectedENUM> out;
+    if (device.tenantHasTallyraGiftCardExtension())
+        out << GiftcardTypeSelectedENUM::tallyra;
+    if (device.tenantHasBritanniaExtension())
+        out << GiftcardTypeSelectedENUM::britannia;
+    if (device.tenantHasPayExGiftcardExtension())
+        out << GiftcardTypeSelectedENUM::payex;
+    return out;
+}
+
+std::optional<GiftcardTypeSelectedENUM> defaultGiftcardTypeOf(const DeviceInfo& device)
+{
+    const QList<GiftcardTypeSelectedENUM> types = giftcardTypesOf(device);
+    if (types.isEmpty())
+        return std::nullopt;
+    return types.first();
+}
+
+GiftcardDetailsCardWidget::GiftcardDetailsCardWidget(const GiftcardDetails& details, bool canEdit,
+                                                     std::function<void()> onEditDate, QWidget* parent)
+    : QFrame(parent)
+{
+    const AppLocalizations& l = AppLocalizations::current();
+    setObjectName(QStringLiteral("giftcardDetailsCard"));
+    setStyleSheet(QStringLiteral("#giftcardDetailsCard{border:1px solid #D0D4DA;border-radius:6px;}"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(8, 8, 8, 8);
+    column->setSpacing(6);
+    QLabel* brand = giftcardLabel(details.brandName, 700);
+    brand->setObjectName(QStringLiteral("giftcardBrand"));
+    brand->setAlignment(Qt::AlignCenter);
+    column->addWidget(brand);
+
+    // The status and the balance.
+    std::optional<QColor> text;
+    std::optional<QColor> background;
+    const bool yearOne = details.validTo && details.validTo->toQDateTime().toUTC().date().year() == 1;
+    const bool expired = details.validTo && details.validTo->toQDateTime().toLocalTime().date() < appClock().now().date();
+    if (!details.active() && yearOne) {
+        m_status = l.giftcardNotActivated().toUpper();
+        text = QColor(0xFF001B9F);
+        background = QColor(0xFFE5E9FC);
+    } else if (!details.active()) {
+        m_status = l.blocked().toUpper();
+        text = QColor(0xFFC20A0A);
+        background = QColor(0xFFF8DDD7);
+    } else if (expired) {
+        m_status = l.expired().toUpper();
+        text = QColor(0xFF9C5302);
+        background = QColor(0xFFFCD7AE);
+    }
+    auto* status = new QFrame(this);
+    status->setObjectName(QStringLiteral("giftcardStatusBox"));
+    if (background)
+        status->setStyleSheet(QStringLiteral("#giftcardStatusBox{background:%1;border-radius:6px;}").arg(background->name()));
+    auto* statusColumn = new QVBoxLayout(status);
+    statusColumn->setContentsMargins(14, 6, 14, 6);
+    if (!m_status.isEmpty()) {
+        QLabel* label = giftcardLabel(m_status, 700);
+        label->setObjectName(QStringLiteral("giftcardStatus"));
+        label->setAlignment(Qt::AlignCenter);
+        label->setStyleSheet(QStringLiteral("color:%1;").arg(text->name()));
+        statusColumn->addWidget(label);
+    }
+    QString balanceText = Price::fromInt(details.balance).displayable();
+    if (!balanceText.contains(QLatin1Char(',')))
+        balanceText += QStringLiteral(",00");
+    QLabel* balance = giftcardLabel(balanceText, 600);
+    balance->setObjectName(QStringLiteral("giftcardBalance"));
+    balance->setAlignment(Qt::AlignCenter);
+    if (text)
+        balance->setStyleSheet(QStringLiteral("color:%1;").arg(text->name()));
+    statusColumn->addWidget(balance);
+    column->addWidget(status);
+
+    column->addWidget(giftcardNumberRow(details.cardNumber, QStringLiteral("giftcardNumber"), std::nullopt, this));
+    if (!details.legacyCardNumber.isEmpty())
+        column->addWidget(giftcardNumberRow(details.legacyCardNumber, QStringLiteral("giftcardLegacyNumber"),
+                                            QColor(0xFFF78707), this));
+    if (details.validTo) {
+        QLabel* valid = giftcardLabel(
+            l.validTo() + QLatin1Char(' ') + details.validTo->toQDateTime().toLocalTime().toString(QStringLiteral("dd.MM.yyyy")),
+            500);
+        valid->setObjectName(QStringLiteral("giftcardValidTo"));
+        valid->setAlignment(Qt::AlignCenter);
+        column->addWidget(valid);
+    }
+    if (canEdit && details.canEditValidToDate()) {
+        ButtonOptions bo;
+        m_edit = new GlobalButton(GlobalButtonKind::text, l.editDate(), std::move(onEditDate), bo, this);
+        m_edit->setObjectName(QStringLiteral("giftcardEditDate"));
+        column->addWidget(m_edit, 0, Qt::AlignHCenter);
+    }
+}
+
+GiftcardDialogView::GiftcardDialogView(std::shared_ptr<GiftcardDetailsCubit> cubit,
+                                       QList<GiftcardTypeSelectedENUM> types, QWidget* parent)
+    : QWidget(parent), m_cubit(std::move(cubit)), m_types(std::move(types))
+{
+    setObjectName(QStringLiteral("giftcardDialogView"));
+    const AppLocalizations& l = AppLocalizations::current();
+    m_column = new QVBoxLayout(this);
+    m_column->setContentsMargins(0, 0, 0, 0);
+    m_column->setSpacing(0);
+    QPointer<GiftcardDialogView> self(this);
+    if (m_cubit->state().initialCardsMetaData.isEmpty()) {
+        m_query = new QWidget(this);
+        m_query->setObjectName(QStringLiteral("giftcardQuery"));
+        auto* query = new QVBoxLayout(m_query);
+        query->setContentsMargins(0, 0, 0, 0);
+        query->setSpacing(20);
+        if (m_types.size() >= 2) {
+            GlobalSegmentedRadioButtonsOptions<GiftcardTypeSelectedENUM> o;
+            for (GiftcardTypeSelectedENUM type : m_types)
+                o.options.append({type, giftcardTypeLabel(type)});
+            o.value = m_cubit->state().selectedGiftcardType;
+            o.onChanged = [self](const GiftcardTypeSelectedENUM& type) {
+                if (self)
+                    self->m_cubit->onGiftcardTypeChanged(type);
+            };
+            auto* selector = new GlobalSegmentedRadioButtonsWidget<GiftcardTypeSelectedENUM>(o, m_query);
+            selector->setObjectName(QStringLiteral("giftcardTypeSelector"));
+            selector->setFixedWidth(500);
+            m_typeSelector = selector;
+            query->addWidget(selector, 0, Qt::AlignHCenter);
+        }
+        GlobalTextFieldOptions number;
+        number.autofocus = true;
+        number.hint = l.scanOrTypeGiftcardCodeHintText();
+        number.onChanged = [self](const QString& text) {
+            if (self)
+                self->m_cubit->onGiftcardNumberQueryChanged(text);
+        };
+        number.onSubmitted = [self](const QString&) {
+            if (!self)
+                return;
+            if (self->m_cubit->state().isPayexGiftcard() && self->m_cvc)
+                self->m_cvc->setFocus(Qt::OtherFocusReason);
+            else
+                self->submit();
+        };
+        m_number = new GlobalTextFieldWidget(number, m_query);
+        m_number->setObjectName(QStringLiteral("giftcardNumberField"));
+        query->addWidget(m_number);
+        GlobalTextFieldOptions cvc;
+        cvc.label = l.cvc();
+        cvc.required = true;
+        cvc.validator = [](const QString& text) -> std::optional<QString> {
+            if (const auto empty = FormValidator::ensureNotEmpty(text))
+                return empty;
+            return FormValidator::ensureNumber(text);
+        };
+        cvc.onChanged = [self](const QString& text) {
+            if (self)
+                self->m_cubit->onGiftcardCvcQueryChanged(text);
+        };
+        cvc.onSubmitted = [self](const QString&) {
+            if (self)
+                self->submit();
+        };
+        m_cvc = new GlobalTextFieldWidget(cvc, m_query);
+        m_cvc->setObjectName(QStringLiteral("giftcardCvcField"));
+        query->addWidget(m_cvc);
+        ButtonOptions bo;
+        bo.fixedWidth = 280;
+        auto* get = new GlobalButton(
+            GlobalButtonKind::primary, l.get(),
+            [self] {
+                if (self)
+                    self->submit();
+            },
+            bo, m_query);
+        get->setObjectName(QStringLiteral("giftcardGetButton"));
+        query->addSpacing(16);
+        query->addWidget(get, 0, Qt::AlignHCenter);
+        m_column->addWidget(m_query);
+        m_column->addSpacing(36);
+    }
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("giftcardResultsScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setMaximumHeight(500);
+    m_results = new QWidget;
+    m_results->setObjectName(QStringLiteral("giftcardResults"));
+    new QVBoxLayout(m_results);
+    m_results->layout()->setContentsMargins(0, 0, 0, 0);
+    m_results->layout()->setSpacing(16);
+    scroll->setWidget(m_results);
+    m_column->addWidget(scroll, 1);
+
+    FormShortcutCallbacks keys;
+    keys.onSubmit = [self] {
+        if (self)
+            self->submit();
+    };
+    GlobalCallbackShortcuts::attach(this, GlobalFormShortcuts::bindingsFor(keys));
+    connect(m_cubit.get(), &CubitBase::changed, this, &GiftcardDialogView::render);
+    render();
+}
+
+GiftcardDialogView::~GiftcardDialogView() { m_cubit->close(); }
+
+void GiftcardDialogView::submit()
+{
+    bool valid = true;
+    if (m_cvc && m_cubit->state().isPayexGiftcard())
+        valid = !m_cvc->validate().has_value();
+    if (valid)
+        spawn(m_cubit->onQuerySubmitted(), QStringLiteral("gift card look-up"));
+    if (m_number)
+        m_number->setFocus(Qt::OtherFocusReason);
+}
+
+void GiftcardDialogView::render()
+{
+    const AppLocalizations& l = AppLocalizations::current();
+    const GiftcardDetailsState& s = m_cubit->state();
+    const std::optional<GiftcardDetailsState> before = m_previous;
+    m_previous = s;
+    if (m_cvc)
+        m_cvc->setVisible(s.isPayexGiftcard());
+    if (m_typeSelector && m_shownType != s.selectedGiftcardType) {
+        m_shownType = s.selectedGiftcardType;
+        static_cast<GlobalSegmentedRadioButtonsWidget<GiftcardTypeSelectedENUM>*>(m_typeSelector)
+            ->setValue(s.selectedGiftcardType);
+    }
+    const bool lookupChanged = !before || before->giftcardDetails != s.giftcardDetails;
+    if (before && before->giftcardDetails.status != s.giftcardDetails.status) {
+        if (s.giftcardDetails.isError())
+            GlobalBanner::showErrorBanner(s.giftcardDetails.error.value_or(l.somethingWentWrong()));
+        if (s.giftcardDetails.isComplete()) {
+            if (m_number)
+                m_number->setText(QString());
+            if (m_cvc)
+                m_cvc->setText(QString());
+        }
+    }
+    if (before && before->giftcardUpdate.status != s.giftcardUpdate.status) {
+        if (s.giftcardUpdate.isError())
+            GlobalBanner::showErrorBanner(s.giftcardUpdate.error.value_or(l.somethingWentWrong()));
+        if (s.giftcardUpdate.isComplete())
+            GlobalBanner::showSuccessBanner(l.cardUpdatedBanner());
+    }
+    if (lookupChanged || (before && before->selectedGiftcardType != s.selectedGiftcardType))
+        renderResults();
+}
+
+void GiftcardDialogView::renderResults()
+{
+    const GiftcardDetailsState& s = m_cubit->state();
+    auto* column = static_cast<QVBoxLayout*>(m_results->layout());
+    while (QLayoutItem* item = column->takeAt(0)) {
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
+        delete item;
+    }
+    m_cards.clear();
+    if (s.giftcardDetails.isInProgress()) {
+        column->addWidget(new GlobalWorkingIndicatorWidget(40), 0, Qt::AlignCenter);
+    } else if (s.giftcardDetails.isComplete()) {
+        const bool canEdit = s.selectedGiftcardType == GiftcardTypeSelectedENUM::tallyra;
+        QPointer<GiftcardDialogView> self(this);
+        for (const GiftcardDetails& card : *s.giftcardDetails.data) {
+            auto* widget = new GiftcardDetailsCardWidget(
+                card, canEdit,
+                [self, card] {
+                    if (self)
+                        spawn(GiftCardEditDialog::open(self, self->m_cubit, card), QStringLiteral("gift card date"));
+                },
+                m_results);
+            m_cards << widget;
+            column->addWidget(widget);
+        }
+    }
+    column->addStretch(1);
+}
+
+QCoro::Task<void> GiftcardDialog::open(QWidget* context, GiftcardDialogArgs args)
+{
+    auto cubit = GiftcardDetailsCubit::create(std::move(args.backend), args.initialCardsMetaData);
+    GlobalDialogOptions frame;
+    frame.dialogTitle = AppLocalizations::current().giftcardDetailsDialogTitle(giftcardTitleKind(args.mode));
+    frame.width = 600;
+    auto* view = new GiftcardDialogView(cubit, args.types);
+    auto* dialog = new GlobalDialog(frame, view);
+    dialog->setObjectName(QStringLiteral("giftcardDialog"));
+    spawn(cubit->onInit(args.defaultType), QStringLiteral("gift card dialog"));
+    auto layer = openLayer(context, dialog->makeLayer());
+    [[maybe_unused]] const auto closed = co_await std::move(layer);
+}
+
+QCoro::Task<void> GiftCardEditDialog::open(QWidget* context, std::shared_ptr<GiftcardDetailsCubit> cubit,
+                                           GiftcardDetails details)
+{
+    const AppLocalizations& l = AppLocalizations::current();
+    auto form = std::make_shared<GiftCardFormData>(GiftCardFormData::fromGiftCardDetails(details));
+    auto* body = new QWidget;
+    body->setObjectName(QStringLiteral("giftCardEditForm"));
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(20);
+    GlobalDialogOptions frame;
+    frame.dialogTitle = l.editDate();
+    frame.width = 400;
+    auto* dialog = new GlobalDialog(frame, body);
+    dialog->setObjectName(QStringLiteral("giftCardEditDialog"));
+    GlobalDateFieldOptions date;
+    date.label = l.validTo();
+    date.isRequired = true;
+    date.autofocus = true;
+    if (form->validTo)
+        date.initialDate = form->validTo->toLocalTime().date();
+    date.onChanged = [form](std::optional<QDate> day) {
+        if (day)
+            form->validTo = endOfDateUtc(QDateTime(*day, QTime(12, 0)));
+    };
+    auto* field = new GlobalDateFieldWidget(date, body);
+    field->setObjectName(QStringLiteral("giftCardEditDate"));
+    field->setFixedWidth(150);
+    column->addWidget(field, 0, Qt::AlignHCenter);
+    QPointer<GlobalDialog> guard(dialog);
+    std::weak_ptr<GiftcardDetailsCubit> weak = cubit;
+    auto submit = [guard, weak, form, field] {
+        if (!guard || field->validate())
+            return;
+        if (auto c = weak.lock())
+            spawn(c->onEditValidTo(*form), QStringLiteral("gift card date change"));
+        guard->pop();
+    };
+    ButtonOptions bo;
+    bo.fixedWidth = 280;
+    auto* confirm = new GlobalButton(GlobalButtonKind::primary, l.confirm(), submit, bo, body);
+    confirm->setObjectName(QStringLiteral("giftCardEditConfirm"));
+    column->addWidget(confirm, 0, Qt::AlignHCenter);
+    FormShortcutCallbacks keys;
+    keys.onSubmit = submit;
+    GlobalCallbackShortcuts::attach(body, GlobalFormShortcuts::bindingsFor(keys));
+    auto layer = openLayer(context, dialog->makeLayer());
+    [[maybe_unused]] const auto closed = co_await std::move(layer);
+}
+
+} // namespace tallyra

@@ -1,0 +1,592 @@
+#include "features/payment/payment_method_input_view.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include "app/device/device_manager.h"
+#include "core/input_formatters/input_formatters.h"
+#include "core/keyboard/callback_shortcuts.h"
+#include "core/money/decimal.h"
+#include "core/money/price.h"
+#include "core/state/spawn.h"
+#include "core/text/form_validator.h"
+#include "core/theme/app_theme.h"
+#include "core/time/clock.h"
+#include "features/payment/payment_flow_cubit.h"
+#include "features/payment/payment_panel_footer_focus.h"
+#include "features/payment/payment_status_messages.h"
+#include "l10n/app_localizations.h"
+#include "tallyra_api/api_helper.h"
+#include "widgets/amount_fields.h"
+#include "widgets/banner.h"
+#include "widgets/buttons.h"
+#include "widgets/denomination_tile.h"
+#include "widgets/error_view.h"
+#include "widgets/global_dialog.h"
+#include "widgets/small_views.h"
+#include "widgets/styled_text.h"
+#include "widgets/text_field.h"
+#include "widgets/working_indicator.h"
+
+namespace tallyra {
+
+namespace {
+
+QString inputAmountText(qint64 amount) { return Price::fromInt(amount).displayable(); }
+
+QString inputAmountWithDecimals(qint64 amount)
+{
+    QString text = inputAmountText(amount);
+    if (!text.contains(QLatin1Char(',')))
+        text += QStringLiteral(",00");
+    return text;
+}
+
+QLabel* inputLabel(const QString& text, bool strong = false, bool large = false)
+{
+    auto* label = styledLabel(text, [strong, large](const TextTheme& t, const ColorTheme&) {
+        TextStyle style = large ? t.titleLarge : t.bodyLarge;
+        return strong ? style.withWeight(600) : style;
+    });
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+Decimal inputDecimalOfHundredths(qint64 hundredths)
+{
+    return Decimal::fromScaled(exact::i128(hundredths) * exact::pow10(Decimal::scale - 2));
+}
+
+const QString kInputDateFormat = QStringLiteral("dd.MM.yyyy");
+
+} // namespace
+
+PaymentMethodInputView::PaymentMethodInputView(std::shared_ptr<PaymentSessionRepository> session,
+                                               std::shared_ptr<PaymentFlowCubit> flow,
+                                               PaymentPanelFooterFocus* footerFocus, PaymentInputBackend backend,
+                                               OrderPaymentMethod method, std::optional<qint64> presetAmount,
+                                               QWidget* parent)
+    : QWidget(parent),
+      m_cubit(PaymentInputCubit::create(std::move(session), std::move(backend), std::move(method), presetAmount)),
+      m_flow(flow), m_footerFocus(footerFocus)
+{
+    setObjectName(QStringLiteral("paymentMethodInputView"));
+    const AppLocalizations& l = AppLocalizations::current();
+    const PaymentInputState first = m_cubit->state();
+    const OrderPaymentMethod& m = first.paymentMethod;
+    QPointer<PaymentMethodInputView> self(this);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    m_headerSlot = new QVBoxLayout;
+    m_headerSlot->setContentsMargins(20, 16, 20, 8);
+    column->addLayout(m_headerSlot);
+
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("paymentInputScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("paymentInputContent"));
+    auto* body = new QVBoxLayout(content);
+    body->setContentsMargins(20, 8, 20, 20);
+    body->setSpacing(12);
+    scroll->setWidget(content);
+    column->addWidget(scroll, 1);
+
+    // The customer's internal note on an invoice.
+    if (m.paymentMethodCode == PaymentMethodCodeENUM::invoice && !first.customerInternalNote.isEmpty()) {
+        auto* note = inputLabel(first.customerInternalNote);
+        note->setObjectName(QStringLiteral("paymentInputInternalNote"));
+        note->setWordWrap(true);
+        body->addWidget(note);
+    }
+
+    // One field per parameter.
+    if (first.showPaymentMethodParametersInput()) {
+        for (qsizetype i = 0; i < first.paramKeyInputs.size(); ++i) {
+            const PaymentMethodParameter p = first.paramKeyInputs.at(i).first;
+            GlobalTextFieldOptions o;
+            o.label = requiredFieldLabel(p.name, p.required);
+            o.hint = p.name;
+            o.required = p.required;
+            o.autofocus = i == 0 && !first.showAgreementInput();
+            o.validationMode = FieldValidationMode::onUserInteraction;
+            const bool giftcard = m.isGiftcardOrStoreCredit();
+            const TenantPaymentMethodParameterTypeENUM kind = p.keyType;
+            if (kind == TenantPaymentMethodParameterTypeENUM::date) {
+                if (const std::optional<QDate> day = first.getInitialDateParamValue())
+                    o.initialText = day->toString(kInputDateFormat);
+            } else {
+                o.initialText = first.getInitialParamValue(p);
+            }
+            o.validator = [kind, giftcard, required = p.required](const QString& text) -> std::optional<QString> {
+                if (text.trimmed().isEmpty())
+                    return required ? FormValidator::ensureNotEmpty(text) : std::nullopt;
+                switch (kind) {
+                case TenantPaymentMethodParameterTypeENUM::modulus10:
+                    return giftcard ? std::nullopt : FormValidator::ensureValidModulus10(text);
+                case TenantPaymentMethodParameterTypeENUM::modulus11:
+                    return FormValidator::ensureValidModulus11(text);
+                case TenantPaymentMethodParameterTypeENUM::date: {
+                    const QDateTime today = appClock().now();
+                    return FormValidator::ensureDate(text, today.addDays(1), today.addDays(365), required);
+                }
+                default:
+                    return std::nullopt;
+                }
+            };
+            o.onChanged = [self, p, kind](const QString& text) {
+                if (!self)
+                    return;
+                QString value = text.trimmed();
+                if (kind == TenantPaymentMethodParameterTypeENUM::date) {
+                    const QDate day = QDate::fromString(value, kInputDateFormat);
+                    const QDate today = appClock().now().date();
+                    // A date outside the range changes nothing.
+                    if (!day.isValid() || day <= today || day > today.addDays(365))
+                        return;
+                    value = day.toString(Qt::ISODate);
+                }
+                spawn(self->m_cubit->onPaymentParameterChanged(p, value), QStringLiteral("payment parameter"));
+            };
+            o.onSubmitted = [self](const QString&) {
+                if (self)
+                    self->focusNextChild();
+            };
+            auto* field = new GlobalTextFieldWidget(o, content);
+            field->setObjectName(QStringLiteral("paymentParameter_") + p.key);
+            m_paramFields << field;
+            body->addWidget(field);
+            if (!p.description.isEmpty()) {
+                auto* description = inputLabel(p.description);
+                description->setWordWrap(true);
+                body->addWidget(description);
+            }
+            if (p.isGiftcardNumberParameter()) {
+                ButtonOptions bo;
+                auto* check = new GlobalButton(
+                    GlobalButtonKind::secondary, l.checkBalance(),
+                    [self] {
+                        if (self)
+                            spawn(self->m_cubit->onCheckGiftcardBalance(), QStringLiteral("check balance"));
+                    },
+                    bo, content);
+                check->setObjectName(QStringLiteral("paymentCheckBalanceButton"));
+                check->setFocusPolicy(Qt::NoFocus);
+                m_checkBalance = check;
+                body->addWidget(check, 0, Qt::AlignLeft);
+            }
+        }
+    }
+
+    if (m.isForeignCash()) {
+        m_foreignSlot = new QVBoxLayout;
+        m_foreignSlot->setSpacing(8);
+        body->addLayout(m_foreignSlot);
+    } else {
+        // The amount.
+        const qint64 remaining = first.remainingAmountToSettle();
+        const bool refund = remaining < 0;
+        const bool editable = m.canEditAmount() && !first.presetAmountToSettle;
+        GlobalAmountTextFieldOptions o;
+        o.initialText = startingAmountText();
+        o.label = l.amount();
+        o.prefix = DeviceManager::instance().deviceInfo().currencyCode();
+        o.textAlign = Qt::AlignCenter;
+        o.autofocus = !first.showPaymentMethodParametersInput() && !first.showAgreementInput() && editable;
+        o.enabled = editable;
+        o.readOnly = first.grandTotal() == 0;
+        o.allowDecimal = !m.useRounding;
+        o.allowNegative = refund;
+        o.forceNegative = refund;
+        o.allowZero = first.grandTotal() == 0;
+        o.allowPercentageCharacter = true;
+        o.validationMode = FieldValidationMode::onUserInteraction;
+        if (first.hasMaxAmountToSettle())
+            o.maxAmount = inputDecimalOfHundredths(first.maxRemainingAmountToSettle());
+        const bool cash = m.isCash();
+        o.extraValidator = [cash](const QString& text) {
+            return FormValidator::ensurePaymentAmount(text, cash, DeviceManager::instance().isNorwegianTenant());
+        };
+        o.onChanged = [self](const QString& text) {
+            if (self)
+                self->m_cubit->onAmountInputChanged(text);
+        };
+        o.onSubmitted = [self](const QString& text) {
+            if (!self)
+                return;
+            if (text.trimmed().endsWith(QLatin1Char('%'))) {
+                const PaymentInputState& s = self->m_cubit->state();
+                if (const std::optional<QString> converted = percentageInputToAmountString(
+                        text.trimmed(), s.remainingAmountToSettle(), s.paymentMethod.useRounding)) {
+                    self->m_amount->field()->setText(*converted);
+                    self->m_cubit->onAmountInputChanged(*converted);
+                }
+                return;
+            }
+            if (self->m_footerFocus)
+                self->m_footerFocus->primaryBtnFocusNode->requestFocus();
+        };
+        m_amount = new GlobalAmountTextFieldWidget(o, content);
+        m_amount->setObjectName(QStringLiteral("paymentInputAmount"));
+        if (!editable)
+            m_amount->setFocusPolicy(Qt::NoFocus);
+        body->addWidget(m_amount);
+        if (editable) {
+            QLabel* help = inputLabel(l.paymentMethodAmountInputHelperTextPart1() + QStringLiteral(" ENTER ")
+                                      + l.paymentMethodAmountInputHelperTextPart3());
+            help->setObjectName(QStringLiteral("paymentInputAmountHelp"));
+            help->setWordWrap(true);
+            body->addWidget(help);
+        }
+
+        // The notes and coins of the device's currency.
+        if (cash && first.grandTotal() > 0) {
+            const QList<CurrencyDenomination> all = DeviceManager::instance().deviceInfo().currencyDenominations;
+            for (CurrencyDenominationMaterialENUM material :
+                 {CurrencyDenominationMaterialENUM::note, CurrencyDenominationMaterialENUM::coin}) {
+                auto* row = new QHBoxLayout;
+                row->addStretch(1);
+                for (const CurrencyDenomination& d : all) {
+                    if (d.material != material)
+                        continue;
+                    const qint64 value = d.denomination;
+                    QString face = inputAmountText(value);
+                    if (face.endsWith(QStringLiteral(",00")))
+                        face.chop(3);
+                    auto* tile = new GlobalDenominationWidget(material, face, 48, [self, value] {
+                        if (self)
+                            self->pressDenomination(value);
+                    }, content);
+                    tile->setObjectName(QStringLiteral("paymentDenomination%1").arg(value));
+                    tile->setFocusPolicy(Qt::NoFocus);
+                    row->addWidget(tile);
+                }
+                row->addStretch(1);
+                body->addLayout(row);
+            }
+        }
+    }
+    body->addStretch(1);
+
+    m_footerSlot = new QVBoxLayout;
+    m_footerSlot->setContentsMargins(0, 0, 0, 0);
+    column->addLayout(m_footerSlot);
+
+    FormShortcutCallbacks keys;
+    keys.onSubmit = [self] {
+        if (self)
+            self->submit();
+    };
+    keys.onCancel = [self] {
+        if (self)
+            self->cancel();
+    };
+    GlobalCallbackShortcuts::attach(this, GlobalFormShortcuts::bindingsFor(keys));
+    connect(m_cubit.get(), &CubitBase::changed, this, &PaymentMethodInputView::render);
+    render();
+}
+
+PaymentMethodInputView::~PaymentMethodInputView() { m_cubit->close(); }
+
+QString PaymentMethodInputView::startingAmountText() const
+{
+    return inputAmountText(m_cubit->state().initialAmountToSettleValue());
+}
+
+void PaymentMethodInputView::render()
+{
+    const PaymentInputState& s = m_cubit->state();
+    const std::optional<PaymentInputState> before = m_previous;
+    m_previous = s;
+    renderHeader();
+    if (s.paymentMethod.isForeignCash())
+        renderForeignCash();
+    renderFooter();
+    if (m_checkBalance)
+        m_checkBalance->setVisible(s.showCheckGiftcardBalanceButton());
+    const AsyncStatus status = s.giftcardDetails.status;
+    const bool statusChanged = !before || before->giftcardDetails.status != status;
+    if (statusChanged && s.giftcardDetails.isError())
+        GlobalBanner::showErrorBanner(s.giftcardDetails.error.value_or(AppLocalizations::current().somethingWentWrong()));
+    if (statusChanged && before && before->giftcardDetails.isInProgress() && s.giftcardDetails.isComplete()) {
+        if (m_amount)
+            m_amount->field()->setText(startingAmountText());
+        for (GlobalTextFieldWidget* field : m_paramFields)
+            field->validate();
+    }
+    if (before && s.currenciesWithName.status != before->currenciesWithName.status && s.currenciesWithName.isError())
+        GlobalBanner::showErrorBanner(
+            s.currenciesWithName.error.value_or(AppLocalizations::current().somethingWentWrong()));
+}
+
+void PaymentMethodInputView::renderHeader()
+{
+    const AppLocalizations& l = AppLocalizations::current();
+    const PaymentInputState& s = m_cubit->state();
+    if (m_header) {
+        m_header->hide();
+        m_header->deleteLater();
+    }
+    m_header = new QWidget(this);
+    m_header->setObjectName(QStringLiteral("paymentInputHeader"));
+    auto* column = new QVBoxLayout(m_header);
+    column->setContentsMargins(0, 0, 0, 0);
+    qint64 othersMinimum = 0;
+    for (const MinimumPaymentAmount& mm : s.paymentMethod.minimumPaymentAmountOnOthers.items)
+        othersMinimum += mm.amount;
+    if (othersMinimum > 0)
+        column->addWidget(new MinimumPaymentAmountsWidget(s.paymentMethod.minimumPaymentAmountOnOthers, m_header));
+    auto* row = new QHBoxLayout;
+    row->setSpacing(16);
+    QLabel* name = inputLabel(s.paymentMethod.name, true, true);
+    name->setObjectName(QStringLiteral("paymentInputMethodName"));
+    row->addWidget(name);
+    const std::optional<Customer>& customer = s.paymentData.customer;
+    if (s.paymentMethod.paymentMethodCode == PaymentMethodCodeENUM::invoice && customer && customer->isCompanyOrB2B()) {
+        const bool ehf = customer->ehf.enabled;
+        GlobalChipOptions chip;
+        chip.backgroundColor = ehf ? QColor(0xE3, 0xF4, 0xE8) : QColor(0xF8, 0xDD, 0xD7);
+        chip.textColor = ehf ? QColor(0x1B, 0x6B, 0x34) : QColor(0xC2, 0x0A, 0x0A);
+        auto* label = new GlobalChipWidget(chip, ehf ? l.ehfActive() : l.ehfNotActive(), m_header);
+        label->setObjectName(QStringLiteral("paymentInputEhfChip"));
+        row->addWidget(label, 0, Qt::AlignVCenter);
+    }
+    if (s.giftcardDetails.isComplete()) {
+        const GiftcardDetails& card = *s.giftcardDetails.data;
+        auto* cardBox = new QVBoxLayout;
+        cardBox->setSpacing(0);
+        QLabel* number = inputLabel(l.cardNumber() + QStringLiteral(": ") + card.cardNumber);
+        number->setObjectName(QStringLiteral("paymentInputCardNumber"));
+        cardBox->addWidget(number);
+        QLabel* balance = inputLabel(l.balance() + QStringLiteral(": ") + inputAmountWithDecimals(card.balance));
+        balance->setObjectName(QStringLiteral("paymentInputCardBalance"));
+        cardBox->addWidget(balance);
+        if (card.validTo)
+            cardBox->addWidget(inputLabel(l.validTo() + QStringLiteral(": ")
+                                          + card.validTo->toQDateTime().toLocalTime().date().toString(kInputDateFormat)));
+        row->addLayout(cardBox);
+    }
+    row->addStretch(1);
+    auto* remaining = new QVBoxLayout;
+    remaining->setSpacing(0);
+    remaining->addWidget(inputLabel(l.remainingAmount()), 0, Qt::AlignRight);
+    QLabel* amount = inputLabel(inputAmountWithDecimals(s.remainingAmountToSettle()), true, true);
+    amount->setObjectName(QStringLiteral("paymentInputRemaining"));
+    amount->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    remaining->addWidget(amount, 0, Qt::AlignRight);
+    row->addLayout(remaining);
+    column->addLayout(row);
+    m_headerSlot->addWidget(m_header);
+}
+
+void PaymentMethodInputView::renderForeignCash()
+{
+    const AppLocalizations& l = AppLocalizations::current();
+    const PaymentInputState& s = m_cubit->state();
+    const QString key = QStringLiteral("%1|%2").arg(int(s.currenciesWithName.status)).arg(m_selectedCurrencyCode.value_or(QString()));
+    if (m_foreign && m_foreign->property("renderKey").toString() == key)
+        return;
+    if (m_foreign) {
+        m_foreign->hide();
+        m_foreign->deleteLater();
+    }
+    QWidget* content = m_foreignSlot->parentWidget();
+    m_foreign = new QWidget(content);
+    m_foreign->setObjectName(QStringLiteral("paymentForeignCash"));
+    m_foreign->setProperty("renderKey", key);
+    auto* column = new QVBoxLayout(m_foreign);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    QPointer<PaymentMethodInputView> self(this);
+    if (s.currenciesWithName.isError()) {
+        auto* error = GlobalErrorWidget::retry(
+            [self] {
+                if (self)
+                    spawn(self->m_cubit->onGetCurrencies(), QStringLiteral("currencies again"));
+            },
+            l.paymentDialogForeignCashGetCurrenciesErrorText(), true, s.currenciesWithName.error);
+        error->setParent(m_foreign);
+        error->setObjectName(QStringLiteral("paymentForeignCashError"));
+        column->addWidget(error);
+        ButtonOptions bo;
+        auto* back = new GlobalButton(
+            GlobalButtonKind::secondary, l.goBack(),
+            [self] {
+                if (self)
+                    self->cancel();
+            },
+            bo, m_foreign);
+        back->setObjectName(QStringLiteral("paymentForeignCashReturn"));
+        column->addWidget(back, 0, Qt::AlignHCenter);
+    } else if (!s.currenciesWithName.isComplete()) {
+        column->addWidget(new GlobalWorkingIndicatorWidget(40), 0, Qt::AlignCenter);
+    } else {
+        const qint64 remaining = s.remainingAmountToSettle();
+        const QList<CurrencyWithName>& currencies = *s.currenciesWithName.data;
+        for (int i = 0; i < currencies.size(); ++i) {
+            const CurrencyWithName c = currencies.at(i);
+            const bool selected = m_selectedCurrencyCode == c.currency.currencyCode;
+            const qint64 total = foreignCashTotalToSettle(remaining, c.currency.exchangeRate);
+            const QString totalText = inputAmountText(total);
+            auto* row = new QFrame(m_foreign);
+            row->setObjectName(QStringLiteral("paymentForeignCashRow_") + c.currency.currencyCode);
+            auto* line = new QHBoxLayout(row);
+            line->setContentsMargins(0, 0, 0, 0);
+            ButtonOptions bo;
+            bo.leftAligned = true;
+            bo.expandWidth = true;
+            bo.autofocus = i == 0 && !m_selectedCurrencyCode;
+            auto* pick = new GlobalButton(
+                selected ? GlobalButtonKind::primary : GlobalButtonKind::secondary,
+                (selected ? QStringLiteral("◉  ") : QStringLiteral("○  ")) + c.name,
+                [self, c, totalText, selected] {
+                    if (!self)
+                        return;
+                    if (selected) {
+                        if (auto* field = self->m_foreign->findChild<GlobalAmountTextFieldWidget*>(
+                                QStringLiteral("paymentForeignCashAmount_") + c.currency.currencyCode))
+                            field->field()->setFocus(Qt::OtherFocusReason);
+                        return;
+                    }
+                    const PaymentInputState& st = self->m_cubit->state();
+                    self->m_selectedCurrencyCode = c.currency.currencyCode;
+                    if (!st.paramKeyInputs.isEmpty())
+                        spawn(self->m_cubit->onPaymentParameterChanged(st.paramKeyInputs.first().first,
+                                                                       c.currency.currencyCode),
+                              QStringLiteral("foreign currency"));
+                    self->m_cubit->onAmountInputChanged(totalText);
+                    self->renderForeignCash();
+                },
+                bo, row);
+            pick->setObjectName(QStringLiteral("paymentForeignCashPick_") + c.currency.currencyCode);
+            line->addWidget(pick, 1);
+            GlobalAmountTextFieldOptions o;
+            o.initialText = totalText;
+            o.label = l.amount();
+            o.prefix = c.currency.currencyCode;
+            o.enabled = selected;
+            o.required = selected;
+            o.allowNegative = remaining < 0;
+            o.forceNegative = remaining < 0;
+            o.allowZero = false;
+            o.validationMode = FieldValidationMode::onUserInteraction;
+            if (selected && s.hasMaxAmountToSettle())
+                o.maxAmount = Decimal::fromInt(foreignCashMaximum(s.maxRemainingAmountToSettle(), c.currency.exchangeRate));
+            o.onChanged = [self, selected](const QString& text) {
+                if (self && selected)
+                    self->m_cubit->onAmountInputChanged(text);
+            };
+            o.onSubmitted = [self](const QString&) {
+                if (self && self->m_footerFocus)
+                    self->m_footerFocus->primaryBtnFocusNode->requestFocus();
+            };
+            auto* field = new GlobalAmountTextFieldWidget(o, row);
+            field->setObjectName(QStringLiteral("paymentForeignCashAmount_") + c.currency.currencyCode);
+            field->setFixedWidth(200);
+            line->addWidget(field);
+            column->addWidget(row);
+        }
+    }
+    m_foreignSlot->addWidget(m_foreign);
+}
+
+void PaymentMethodInputView::renderFooter()
+{
+    const AppLocalizations& l = AppLocalizations::current();
+    const PaymentInputState& s = m_cubit->state();
+    QString label = l.pay();
+    if (s.paymentData.options.type == PaymentTypeENUM::prePayment)
+        label = l.prePay();
+    else if (s.amountToSettle < 0)
+        label = l.refundAsVerb();
+    const QString key = label + (s.canSubmit() ? QStringLiteral("|on") : QStringLiteral("|off"));
+    if (m_footer && key == m_footerKey)
+        return;
+    m_footerKey = key;
+    const bool hadFocus = m_footer && m_footer->isAncestorOf(QApplication::focusWidget());
+    if (m_footer) {
+        m_footer->hide();
+        m_footer->deleteLater();
+    }
+    QPointer<PaymentMethodInputView> self(this);
+    GlobalDialogFooterButtonArgs primary;
+    primary.label = label;
+    primary.disabled = !s.canSubmit();
+    primary.onPressed = [self] {
+        if (self)
+            self->submit();
+    };
+    primary.focusNode = m_footerFocus ? m_footerFocus->primaryBtnFocusNode : nullptr;
+    GlobalDialogFooterButtonArgs secondary;
+    secondary.label = l.cancel();
+    secondary.primary = false;
+    secondary.onPressed = [self] {
+        if (self)
+            self->cancel();
+    };
+    secondary.focusNode = m_footerFocus ? m_footerFocus->secondaryBtnFocusNode : nullptr;
+    m_footer = new GlobalDialogFooterWidget(primary, secondary, this);
+    m_footer->setObjectName(QStringLiteral("paymentInputFooter"));
+    m_footerSlot->addWidget(m_footer);
+    if (hadFocus)
+        m_footer->secondaryButton()->setFocus(Qt::OtherFocusReason);
+}
+
+void PaymentMethodInputView::pressDenomination(qint64 value)
+{
+    if (!m_amount)
+        return;
+    const QString text = m_amount->text();
+    qint64 amount = value;
+    if (text != startingAmountText())
+        amount += api::parseStringToApiDecimalValueOrNull(text).value_or(0);
+    const QString next = inputAmountText(amount);
+    m_amount->field()->setText(next);
+    m_cubit->onAmountInputChanged(next);
+}
+
+std::optional<QString> PaymentMethodInputView::amountError(const QString& text) const
+{
+    if (!m_amount)
+        return std::nullopt;
+    Q_UNUSED(text);
+    return m_amount->validate();
+}
+
+void PaymentMethodInputView::submit()
+{
+    const PaymentInputState& s = m_cubit->state();
+    // Pay and Ctrl+Enter alike wait for the card.
+    if (!s.canSubmit())
+        return;
+    if (s.paymentMethod.isForeignCash()) {
+        if (s.amountToSettle <= 0 || s.paramKeyInputs.isEmpty() || s.paramKeyInputs.first().second.isEmpty())
+            return;
+    }
+    bool valid = true;
+    for (GlobalTextFieldWidget* field : m_paramFields)
+        valid = !field->validate().has_value() && valid;
+    if (m_amount && m_amount->isEnabled() && amountError(m_amount->text()))
+        valid = false;
+    if (!valid)
+        return;
+    if (auto flow = m_flow.lock())
+        flow->onValidPaymentMethodInputSubmitted(s.toInputArgs(), s.paymentMethod);
+}
+
+void PaymentMethodInputView::cancel()
+{
+    if (auto flow = m_flow.lock())
+        flow->onCancelPaymentMethodInput();
+}
+
+} // namespace tallyra

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+#include <memory>
+#include <optional>
+
+#include "features/payment/payment_input_cubit.h"
+
+class QHBoxLayout;
+class QLabel;
+class QVBoxLayout;
+
+namespace tallyra {
+
+class GlobalAmountTextFieldWidget;
+class GlobalButton;
+class GlobalDialogFooterWidget;
+class GlobalTextFieldWidget;
+class PaymentFlowCubit;
+class PaymentPanelFooterFocus;
+
+// The amount and parameter input of one chosen method: what remains and the card found, the
+// parameters or the foreign currencies, the amount with the cash buttons, and the footer.
+class PaymentMethodInputView : public QWidget {
+    Q_OBJECT
+public:
+    PaymentMethodInputView(std::shared_ptr<PaymentSessionRepository> session, std::shared_ptr<PaymentFlowCubit> flow,
+                           PaymentPanelFooterFocus* footerFocus, PaymentInputBackend backend,
+                           OrderPaymentMethod method, std::optional<qint64> presetAmount, QWidget* parent = nullptr);
+    ~PaymentMethodInputView() override;
+
+    const std::shared_ptr<PaymentInputCubit>& cubit() const { return m_cubit; }
+    GlobalAmountTextFieldWidget* amountField() const { return m_amount; }
+    GlobalDialogFooterWidget* footer() const { return m_footer; }
+    QList<GlobalTextFieldWidget*> parameterFields() const { return m_paramFields; }
+    // Blocked while the method needs a card that is not found.
+    void submit();
+    void cancel();
+    void pressDenomination(qint64 value);
+
+private:
+    void render();
+    void renderHeader();
+    void renderForeignCash();
+    void renderFooter();
+    std::optional<QString> amountError(const QString& text) const;
+    QString startingAmountText() const;
+
+    std::shared_ptr<PaymentInputCubit> m_cubit;
+    std::weak_ptr<PaymentFlowCubit> m_flow;
+    PaymentPanelFooterFocus* m_footerFocus;
+    QVBoxLayout* m_headerSlot = nullptr;
+    QWidget* m_header = nullptr;
+    QVBoxLayout* m_foreignSlot = nullptr;
+    QWidget* m_foreign = nullptr;
+    GlobalAmountTextFieldWidget* m_amount = nullptr;
+    QList<GlobalTextFieldWidget*> m_paramFields;
+    QPointer<GlobalButton> m_checkBalance;
+    QVBoxLayout* m_footerSlot = nullptr;
+    GlobalDialogFooterWidget* m_footer = nullptr;
+    std::optional<PaymentInputState> m_previous;
+    std::optional<QString> m_selectedCurrencyCode;
+    QString m_footerKey;
+};
+
+} // namespace tallyra

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QList>
+#include <QWidget>
+#include <memory>
+#include <optional>
+
+#include "features/payment/payment_methods_state.h"
+
+class QVBoxLayout;
+
+namespace tallyra {
+
+class GlobalAmountTextFieldWidget;
+class OrderPaymentCubit;
+class PaymentFlowCubit;
+
+// A method chosen with a tap.
+class PaymentMethodListTile : public QWidget {
+    Q_OBJECT
+public:
+    PaymentMethodListTile(const OrderPaymentMethod& method, bool autofocus, std::function<void()> onPressed,
+                          QWidget* parent = nullptr);
+};
+
+// A method with its own amount field; Enter converts a percentage or submits the amount.
+class PaymentMethodAmountListTileWidget : public QWidget {
+    Q_OBJECT
+public:
+    PaymentMethodAmountListTileWidget(const PaymentData& data, const OrderPaymentMethod& method, bool autofocus,
+                                      std::function<void(qint64)> onSubmitted, QWidget* parent = nullptr);
+    GlobalAmountTextFieldWidget* amountField() const { return m_field; }
+    void submit();
+
+private:
+    PaymentAmountTileRules rules() const;
+    PaymentData m_data;
+    OrderPaymentMethod m_method;
+    std::function<void(qint64)> m_onSubmitted;
+    GlobalAmountTextFieldWidget* m_field = nullptr;
+};
+
+// The step that lists the methods of the order: the reserved web payment and pre-payment boxes,
+// the featured methods, a divider and the listed ones.
+class PaymentMethodsView : public QWidget {
+    Q_OBJECT
+public:
+    PaymentMethodsView(std::shared_ptr<PaymentSessionRepository> session, std::shared_ptr<PaymentFlowCubit> flow,
+                       std::shared_ptr<OrderPaymentCubit> orderPayment, QWidget* parent = nullptr);
+    ~PaymentMethodsView() override;
+
+    const std::shared_ptr<PaymentMethodsCubit>& cubit() const { return m_cubit; }
+    // The method was tapped (amount none) or its amount submitted.
+    void onPaymentMethodSelected(OrderPaymentMethod method, std::optional<qint64> amount);
+
+private:
+    void render();
+    std::shared_ptr<PaymentMethodsCubit> m_cubit;
+    std::weak_ptr<PaymentFlowCubit> m_flow;
+    std::weak_ptr<OrderPaymentCubit> m_orderPayment;
+    QVBoxLayout* m_column = nullptr;
+    std::optional<PaymentMethodsState> m_shown;
+    bool m_selecting = false;
+};
+
+} // namespace tallyra
