@@ -13,6 +13,7 @@
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/money/price.h"
 #include "core/state/spawn.h"
+#include "core/theme/app_theme.h"
 #include "core/theme/symbol_icon.h"
 #include "features/customers/address_form/address_form_widget.h"
 #include "features/customers/address_form/select_customer_address_dialog.h"
