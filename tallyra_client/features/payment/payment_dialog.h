@@ -25,6 +25,7 @@ class PaymentFlowCubit;
 class PaymentOrderViewWidget;
 class PaymentPanelFooterFocus;
 class RichTextView;
+struct PaymentStepDeps;
 
 // What the payment dialog reads and writes through.
 struct PaymentDialogDeps {
@@ -32,6 +33,8 @@ struct PaymentDialogDeps {
     OrderAdditionalDataReads reads;
     // The tenant sends its invoices from another system.
     bool sendInvoicesExternally = false;
+    // The settlement and completed steps' calls (PaymentStepDeps of features/payment/processing).
+    std::shared_ptr<const PaymentStepDeps> steps;
 };
 
 // The payment dialog's content: the header with the step's title and the close button, the order
