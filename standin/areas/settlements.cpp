@@ -142,7 +142,8 @@ void setlRecompute(qint64 grandTotal, const QList<SettlementResponseSchema>& set
 void setlRecomputeOrder(StandinStore& store, api::OrderResponseSchema& order, const QDateTime& now);
 
 // A fully paid order gets its receipt: the order's settlements and lines go on it, and its tasks
-// (printing and fiscal signing) wait for the task reads; a failing printer fails the print.
+// are the fiscal signing, done at once, and the print, which the next task read finishes; a
+// failing printer fails the print until it is retried.
 void setlMakeReceipt(StandinStore& store, api::OrderResponseSchema& order, const QDateTime& now,
                      bool printerFails)
 {
@@ -187,7 +188,7 @@ void setlMakeReceipt(StandinStore& store, api::OrderResponseSchema& order, const
     };
     receipt_copies::setTasks(store, r.orderReceiptUid,
                              Json::array({task("PRINT_RECEIPT", printerFails ? "FAILED" : "PENDING", 1),
-                                          task("FISCAL_SIGN_RECEIPT", "PENDING", 2)}));
+                                          task("FISCAL_SIGN_RECEIPT", "COMPLETE", 2)}));
 }
 
 void setlRecomputeOrder(StandinStore& store, api::OrderResponseSchema& order, const QDateTime& now, bool printerFails)

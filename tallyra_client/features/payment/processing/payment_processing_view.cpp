@@ -371,8 +371,13 @@ void PaymentProcessingView::render()
             if (button)
                 button->setFocus(Qt::OtherFocusReason);
         });
-    } else if (QWidget* target = body->focusWidget()) {
-        target->setFocus(Qt::OtherFocusReason);
+    } else if (auto* error = qobject_cast<GlobalErrorWidget*>(body); error && !error->buttons().isEmpty()) {
+        // The first action takes the keys once the page shows.
+        QPointer<GlobalButton> first = error->buttons().first();
+        QTimer::singleShot(0, this, [first] {
+            if (first)
+                first->setFocus(Qt::OtherFocusReason);
+        });
     }
 }
 
