@@ -21,10 +21,20 @@ const QList<OutsideParties::Party>& OutsideParties::known()
 {
     // A payment terminal or gateway approves, declines, lets the payment time out or leaves it pending.
     static const QStringList payment = {QStringLiteral("approve"), QStringLiteral("decline"), QStringLiteral("timeout"),
-                                        QStringLiteral("pending")};
+                                        QStringLiteral("pending"), QStringLiteral("cancelByCustomer")};
+    // How many reads a running payment takes before its outcome; whether a create's answer is
+    // lost (once: stored, then a gateway time-out); whether an ordinary cancel stops it.
+    static const QStringList reads = {QStringLiteral("2"), QStringLiteral("1"), QStringLiteral("3"),
+                                      QStringLiteral("5"), QStringLiteral("10")};
+    static const QStringList answer = {QStringLiteral("normal"), QStringLiteral("lost")};
+    static const QStringList onDelete = {QStringLiteral("stop"), QStringLiteral("keepRunning")};
+    static const QList<Key> paymentKeys = {{QStringLiteral("outcome"), payment},
+                                           {QStringLiteral("reads"), reads},
+                                           {QStringLiteral("answer"), answer},
+                                           {QStringLiteral("onDelete"), onDelete}};
     static const QList<Party> parties = {
-        {QString::fromLatin1(kPaymentTerminal), {{QStringLiteral("outcome"), payment}}},
-        {QString::fromLatin1(kPaymentGateway), {{QStringLiteral("outcome"), payment}}},
+        {QString::fromLatin1(kPaymentTerminal), paymentKeys},
+        {QString::fromLatin1(kPaymentGateway), paymentKeys},
         {QString::fromLatin1(kReceiptPrinter),
          {{QStringLiteral("outcome"), {QStringLiteral("print"), QStringLiteral("fail")}}}},
     };

@@ -195,6 +195,25 @@ void payTerminate(api::SettlementResponseSchema& s)
     s.status = api::SettlementStatusENUM::deleted;
 }
 
+// A running terminal or gateway payment: a forced deletion ends it at once; an ordinary one
+// asks the party, which stops it unless its script keeps it running. False: not a running one.
+bool payCancelRunning(Call& call, api::SettlementResponseSchema& s)
+{
+    if (s.state != api::SettlementStateENUM::inProgress)
+        return false;
+    const bool force = call.query().value(QStringLiteral("forceDelete")).value_or(QString()) == u"true";
+    const QString party = s.settlementCode == u"NETS_CARD" ? QString::fromLatin1(OutsideParties::kPaymentTerminal)
+                                                           : QString::fromLatin1(OutsideParties::kPaymentGateway);
+    if (force) {
+        s.state = api::SettlementStateENUM::terminated;
+        s.status = api::SettlementStatusENUM::cancelledForce;
+    } else if (call.server.parties().behaviour(party, QStringLiteral("onDelete")) != u"keepRunning") {
+        s.state = api::SettlementStateENUM::terminated;
+        s.status = api::SettlementStatusENUM::cancelledByMerchant;
+    }
+    return true;
+}
+
 Answer deleteOrderSettlement(Call& call)
 {
     auto order = payOrderOf(call);
@@ -203,6 +222,10 @@ Answer deleteOrderSettlement(Call& call)
                            [&](const auto& s) { return s.settlementUid == uid; });
     if (it == order->settlements.end())
         throw Refusal::notFound(QStringLiteral("The order has no payment %1").arg(uid));
+    if (payCancelRunning(call, *it)) {
+        call.store.table(kOrders).put(order->orderUid, order->toJson());
+        return emptyAnswer(200);
+    }
     if (order->settleState == api::OrderSettleStateENUM::complete)
         throw Refusal::conflict(QStringLiteral("ErrOrderIsSettled"),
                                 QStringLiteral("The order is paid; its payments stay"));
@@ -227,6 +250,17 @@ Answer deleteSettlementOnReceipt(Call& call)
                            [&](const auto& s) { return s.settlementUid == uid; });
     if (it == receipt->settlements.end())
         throw Refusal::notFound(QStringLiteral("The receipt has no payment %1").arg(uid));
+    if (payCancelRunning(call, *it)) {
+        const api::SettlementResponseSchema after = *it;
+        receipts.put(receiptUid, receipt->toJson());
+        if (auto order = call.store.table(kOrders).get<api::OrderResponseSchema>(receipt->orderUid)) {
+            for (auto& s : order->settlements)
+                if (s.settlementUid == uid)
+                    s = after;
+            call.store.table(kOrders).put(order->orderUid, order->toJson());
+        }
+        return emptyAnswer(200);
+    }
     payTerminate(*it);
     bool anyPaid = false;
     payRecomputeTotals(receipt->grandTotal, receipt->settlements, receipt->settlementTotals, anyPaid);

@@ -1,8 +1,542 @@
-#include "standin/areas/areas.h"
+#include <nlohmann/json.hpp>
 
+#include "standin/areas/areas.h"
+#include "standin/areas/orders.h"
+#include "standin/areas/payment.h"
+#include "standin/areas/receipt_copies.h"
+#include "standin/areas/settlements.h"
+#include "standin/call.h"
+#include "standin/server.h"
+#include "standin/store.h"
+#include "tallyra_api/gen/AvailableOrderPaymentMethodListResponse.h"
+#include "tallyra_api/gen/OrderResponseSchema.h"
+#include "tallyra_api/gen/ReceiptResponseSchema.h"
+
+// Settlements of orders and receipts: creating them with the client's uid, the terminal and
+// gateway payments that run a while and end as the script says, pre-payments and their refunds,
+// payments of invoice settlements, and the receipt a fully paid order gets.
 namespace tallyra::standin {
 
-// Settlements of orders and the payments in them.
-void registerSettlementsArea(Operations&) {}
+const QString settlement_figures::kSettlementReads = QStringLiteral("settlementReads");
+const QString settlement_figures::kGiftcardBalances = QStringLiteral("giftcardBalances");
+const QString settlement_figures::kSettlementUids = QStringLiteral("settlementUids");
+
+namespace {
+
+using api::SettlementResponseSchema;
+using order_figures::kOrderReceipts;
+using order_figures::kOrders;
+
+// A payment the terminal or the gateway takes, not the backend alone.
+bool setlRunsOutside(const QString& code)
+{
+    return code == u"NETS_CARD" || code == u"VIPPS" || code == u"DINTERO_PAYMENT_LINK" || code == u"DINTERO_CHECKOUT"
+        || code == u"PAYMENT_GATEWAY";
+}
+
+QString setlParty(const QString& code)
+{
+    return code == u"NETS_CARD" ? QString::fromLatin1(OutsideParties::kPaymentTerminal)
+                                : QString::fromLatin1(OutsideParties::kPaymentGateway);
+}
+
+struct SetlMethod {
+    QString code;
+    QString name;
+    QString storePaymentMethodUid;
+    bool useRounding = false;
+};
+
+SetlMethod setlMethodOf(Call& call, const QString& storeUid, const QString& storePaymentMethodUid,
+                        const QString& settlementCode)
+{
+    api::AvailableOrderPaymentMethodListResponse list;
+    if (const StandinShop* shop = call.store.shop(storeUid))
+        for (const auto& m : shop->paymentMethods) {
+            api::AvailableOrderPaymentMethodResponseSchema a;
+            a.name = m.name;
+            a.paymentCode = m.paymentCode;
+            a.storePaymentMethodUid = m.storePaymentMethodUid;
+            a.settlementCode = m.settlementCode;
+            a.useRounding = m.useRounding;
+            list.items.append(a);
+        }
+    payment_figures::addDemoMethods(list);
+    for (const auto& m : list.items)
+        if ((!storePaymentMethodUid.isEmpty() && m.storePaymentMethodUid == storePaymentMethodUid)
+            || (storePaymentMethodUid.isEmpty() && m.settlementCode == settlementCode))
+            return {m.settlementCode, m.name, m.storePaymentMethodUid, m.useRounding};
+    throw Refusal::unprocessable(QStringLiteral("ErrPaymentMethodNotFound"),
+                                 QStringLiteral("The store has no such payment method"));
+}
+
+api::OrderResponseSchema setlOrder(Call& call)
+{
+    const QString uid = call.path(QStringLiteral("orderUid"));
+    auto order = call.store.table(kOrders).get<api::OrderResponseSchema>(uid);
+    if (!order || order->storeUid != call.path(QStringLiteral("storeUid")))
+        throw Refusal::notFound(QStringLiteral("No order %1 in the store").arg(uid));
+    return *order;
+}
+
+std::string setlText(const Json& body, const char* key)
+{
+    const auto it = body.find(key);
+    return it != body.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+QList<api::SettlementParameterResponseSchema> setlParameters(const Json& body)
+{
+    QList<api::SettlementParameterResponseSchema> out;
+    if (const auto it = body.find("parameters"); it != body.end() && it->is_array())
+        for (const Json& p : *it) {
+            api::SettlementParameterResponseSchema r;
+            r.key = QString::fromStdString(setlText(p, "key"));
+            r.value = QString::fromStdString(setlText(p, "value"));
+            r.name = r.key;
+            out.append(r);
+        }
+    return out;
+}
+
+QString setlParameter(const SettlementResponseSchema& s, const char* key)
+{
+    for (const auto& p : s.parameters)
+        if (p.key == QLatin1String(key))
+            return p.value;
+    return {};
+}
+
+api::SettlementDisplayMessageSchema setlMessage(Call& call, const char* key, const QString& text)
+{
+    api::SettlementDisplayMessageSchema m;
+    m.key = QLatin1String(key);
+    m.message = text;
+    m.timestamp = api::DateTime::fromQDateTime(call.now());
+    return m;
+}
+
+// The settle state of a paid amount against a total.
+void setlRecompute(qint64 grandTotal, const QList<SettlementResponseSchema>& settlements,
+                   api::OrderSettlementTotalsSchema& totals, bool& anyPaid)
+{
+    qint64 paid = 0;
+    qint64 prePaid = 0;
+    anyPaid = false;
+    for (const SettlementResponseSchema& s : settlements)
+        if (s.state == api::SettlementStateENUM::complete) {
+            if (s.settlementCode == u"PREPAYMENT")
+                prePaid -= s.amount;
+            paid += s.amount;
+            anyPaid = true;
+        }
+    totals.totals = paid;
+    totals.remaining = grandTotal - paid;
+    // Whole units, half away from zero.
+    const qint64 r = totals.remaining;
+    totals.remainingRounded = (r >= 0 ? (r + 50) / 100 : -((-r + 50) / 100)) * 100;
+    totals.change = paid > grandTotal && grandTotal >= 0 ? paid - grandTotal : 0;
+    totals.remainingPrePayment = prePaid;
+}
+
+void setlRecomputeOrder(StandinStore& store, api::OrderResponseSchema& order, const QDateTime& now);
+
+// A fully paid order gets its receipt: the order's settlements and lines go on it, and its tasks
+// are the fiscal signing, done at once, and the print, which the next task read finishes; a
+// failing printer fails the print until it is retried.
+void setlMakeReceipt(StandinStore& store, api::OrderResponseSchema& order, const QDateTime& now,
+                     bool printerFails)
+{
+    Table& receipts = store.table(kOrderReceipts);
+    api::ReceiptResponseSchema r;
+    r.storeUid = order.storeUid;
+    r.storeName = order.storeName;
+    r.orderUid = order.orderUid;
+    r.orderNumber = order.orderNumber;
+    r.orderType = order.type;
+    r.orderReceiptUid = QStringLiteral("receipt-%1-%2").arg(order.orderNumber).arg(receipts.size() + 1);
+    r.voucherNumber = QString::number(700000 + receipts.size() + 1);
+    r.settleState = api::ReceiptStateENUM::complete;
+    r.orderReceiptState = api::OrderReceiptStateENUM::inProgress;
+    r.sellerDisplayName = order.tenantUserDisplayName;
+    r.grandTotal = order.orderTotals.grandTotal;
+    r.totals.grandTotal = order.orderTotals.grandTotal;
+    r.settlementTotals = order.settlementTotals;
+    r.settledAt = api::DateTime::fromQDateTime(now);
+    r.address = order.customerAddress;
+    r.customerUid = order.customerUid;
+    r.customerContact = order.customerContact;
+    for (auto& item : order.items)
+        if (item.orderReceiptUid.isEmpty()) {
+            item.orderReceiptUid = r.orderReceiptUid;
+            r.items.append(item);
+        }
+    for (auto& s : order.settlements)
+        if (s.orderReceiptUid.isEmpty() && s.state == api::SettlementStateENUM::complete) {
+            s.orderReceiptUid = r.orderReceiptUid;
+            r.settlements.append(s);
+        }
+    receipts.put(r.orderReceiptUid, r.toJson());
+    const std::string at = api::DateTime::fromQDateTime(now).toIsoString();
+    auto task = [&](const char* type, const char* status, int n) {
+        return Json{{"orderReceiptTaskUid", QStringLiteral("%1-task-%2").arg(r.orderReceiptUid).arg(n).toStdString()},
+                    {"taskType", type},
+                    {"status", status},
+                    {"attempts", Json::array()},
+                    {"createdAt", at},
+                    {"lastModifiedAt", at}};
+    };
+    receipt_copies::setTasks(store, r.orderReceiptUid,
+                             Json::array({task("PRINT_RECEIPT", printerFails ? "FAILED" : "PENDING", 1),
+                                          task("FISCAL_SIGN_RECEIPT", "COMPLETE", 2)}));
+}
+
+void setlRecomputeOrder(StandinStore& store, api::OrderResponseSchema& order, const QDateTime& now, bool printerFails)
+{
+    bool anyPaid = false;
+    const api::OrderSettleStateENUM before = order.settleState;
+    setlRecompute(order.orderTotals.grandTotal, order.settlements, order.settlementTotals, anyPaid);
+    order.settleState = !anyPaid                ? api::OrderSettleStateENUM::notStarted
+        : order.settlementTotals.remaining <= 0 ? api::OrderSettleStateENUM::complete
+                                                : api::OrderSettleStateENUM::inProgress;
+    if (order.settleState == api::OrderSettleStateENUM::complete && before != api::OrderSettleStateENUM::complete
+        && order.type != api::OrderTypeENUM::payment)
+        setlMakeReceipt(store, order, now, printerFails);
+}
+
+void setlRecomputeOrder(StandinStore& store, api::OrderResponseSchema& order, const QDateTime& now)
+{
+    setlRecomputeOrder(store, order, now, false);
+}
+
+// A new settlement from the request: the backend's part (cash, invoice, gift card, pre-payment)
+// completes at once, a terminal or gateway payment starts in progress with its messages.
+SettlementResponseSchema setlNew(Call& call, const SetlMethod& method, qint64 amount, const QString& uid)
+{
+    SettlementResponseSchema s;
+    s.settlementUid = uid.isEmpty() ? QStringLiteral("settlement-%1").arg(call.store.table(settlement_figures::kSettlementUids).size())
+                                    : uid;
+    s.amount = amount;
+    s.settlementCode = method.code;
+    s.settlementName = method.name;
+    s.receiptText = method.name;
+    s.storePaymentMethodUid = method.storePaymentMethodUid;
+    s.createdAt = api::DateTime::fromQDateTime(call.now());
+    s.lastModifiedAt = s.createdAt;
+    s.storeUid = call.path(QStringLiteral("storeUid"));
+    s.parameters = setlParameters(call.body);
+    s.tenantUserDisplayName = call.user ? call.user->displayName() : QString();
+    s.currency.code = call.store.tenant.currency.code;
+    if (setlRunsOutside(method.code)) {
+        s.state = api::SettlementStateENUM::inProgress;
+        s.status = api::SettlementStatusENUM::processing;
+        if (method.code == u"NETS_CARD")
+            s.displayMessages = {setlMessage(call, "TERMINAL", QStringLiteral("Sett inn kort"))};
+        else if (method.code == u"VIPPS")
+            s.displayMessages = {setlMessage(call, "VIPPS", QStringLiteral("Venter på kunden i Vipps")),
+                                 setlMessage(call, "QR_CODE_DATA", QStringLiteral("https://vipps.example/pay/") + s.settlementUid),
+                                 setlMessage(call, "QR_CODE_DESCRIPTION", QStringLiteral("Skann med Vipps"))};
+        else
+            s.displayMessages = {setlMessage(call, "DINTERO", QStringLiteral("Betalingslenke sendt"))};
+    } else {
+        s.state = api::SettlementStateENUM::complete;
+        s.status = api::SettlementStatusENUM::captured;
+        s.settledAt = s.createdAt;
+    }
+    return s;
+}
+
+// Refuses a repeated client-made uid; every create books its uid here.
+void setlBookUid(Call& call, const QString& uid, const QString& where)
+{
+    if (uid.isEmpty())
+        return;
+    call.store.table(settlement_figures::kSettlementUids).insertNew(uid, Json{{"where", where.toStdString()}});
+}
+
+// The gift card's balance pays the amount, else a refusal that does not repeat the number.
+void setlSpendGiftcard(Call& call, const SettlementResponseSchema& s)
+{
+    if (s.settlementCode != u"TALLYRAGIFTCARD")
+        return;
+    const QString number = setlParameter(s, "REFERENCE").trimmed();
+    settlement_figures::seedGiftcards(call.store);
+    Table& balances = call.store.table(settlement_figures::kGiftcardBalances);
+    const Json* row = balances.find(number);
+    const qint64 balance = row ? row->value("balance", qint64(0)) : -1;
+    if (!row || row->value("active", true) == false)
+        throw Refusal::unprocessable(QStringLiteral("ErrGiftcardNotFound"), QStringLiteral("No active gift card"));
+    if (balance < s.amount)
+        throw Refusal::unprocessable(QStringLiteral("ErrGiftcardInsufficientBalance"),
+                                     QStringLiteral("The gift card's balance is too low"));
+    balances.put(number, Json{{"balance", balance - s.amount}, {"active", true}});
+}
+
+// Stored, then the answer is lost when the script says so (once: the script then answers again).
+Answer setlAnswer(Call& call, const SettlementResponseSchema& s)
+{
+    OutsideParties& parties = call.server.parties();
+    const QString party = setlParty(s.settlementCode);
+    if (parties.behaviour(party, QStringLiteral("answer")) == u"lost") {
+        Json kept = Json::object();
+        for (const char* key : {"outcome", "reads", "onDelete"})
+            kept[key] = parties.behaviour(party, QString::fromLatin1(key)).toStdString();
+        parties.script(party, kept);
+        Answer lost = emptyAnswer(504);
+        lost.keepsChanges = true;
+        return lost;
+    }
+    return recordAnswer(s, 201);
+}
+
+bool setlPrinterFails(Call& call)
+{
+    return call.server.parties().behaviour(QString::fromLatin1(OutsideParties::kReceiptPrinter),
+                                           QStringLiteral("outcome"))
+        == u"fail";
+}
+
+void setlPutOrder(Call& call, api::OrderResponseSchema& order)
+{
+    setlRecomputeOrder(call.store, order, call.now(), setlPrinterFails(call));
+    call.store.table(kOrders).put(order.orderUid, order.toJson());
+}
+
+Answer createOrderSettlement(Call& call)
+{
+    api::OrderResponseSchema order = setlOrder(call);
+    const QString uid = QString::fromStdString(setlText(call.body, "settlementUid"));
+    setlBookUid(call, uid, order.orderUid);
+    const SetlMethod method = setlMethodOf(call, order.storeUid,
+                                           QString::fromStdString(setlText(call.body, "storePaymentMethodUid")), {});
+    const qint64 amount = call.body.value("amount", qint64(0));
+    SettlementResponseSchema s = setlNew(call, method, amount, uid);
+    if (method.code == u"CASH" && method.useRounding && amount == order.settlementTotals.remainingRounded
+        && amount != order.settlementTotals.remaining) {
+        // Paid against the rounded rest: the rounding settles the difference.
+        SettlementResponseSchema rounding = s;
+        rounding.settlementUid = s.settlementUid + QStringLiteral("-rounding");
+        rounding.settlementCode = QStringLiteral("ROUNDING");
+        rounding.settlementName = QStringLiteral("Øreavrunding");
+        rounding.amount = order.settlementTotals.remaining - amount;
+        order.settlements.append(rounding);
+    }
+    setlSpendGiftcard(call, s);
+    order.settlements.append(s);
+    setlPutOrder(call, order);
+    for (const auto& kept : order.settlements)
+        if (kept.settlementUid == s.settlementUid)
+            s = kept;
+    return setlAnswer(call, s);
+}
+
+// The order's settlement as it is read: a running one ends as the script says after its reads.
+SettlementResponseSchema setlAdvance(Call& call, api::OrderResponseSchema& order, SettlementResponseSchema& s)
+{
+    if (s.state != api::SettlementStateENUM::inProgress)
+        return s;
+    Table& reads = call.store.table(settlement_figures::kSettlementReads);
+    const qint64 count = (reads.find(s.settlementUid) ? reads.find(s.settlementUid)->value("reads", qint64(0)) : 0) + 1;
+    reads.put(s.settlementUid, Json{{"reads", count}});
+    const QString party = setlParty(s.settlementCode);
+    const qint64 needed = call.server.parties().behaviour(party, QStringLiteral("reads")).toLongLong();
+    if (count < needed)
+        return s;
+    const QString outcome = call.server.parties().behaviour(party, QStringLiteral("outcome"));
+    if (outcome == u"pending")
+        return s;
+    s.lastModifiedAt = api::DateTime::fromQDateTime(call.now());
+    if (outcome == u"approve") {
+        s.state = api::SettlementStateENUM::complete;
+        s.status = api::SettlementStatusENUM::captured;
+        s.settledAt = s.lastModifiedAt;
+        s.displayMessages.append(setlMessage(call, "TERMINAL", QStringLiteral("Godkjent")));
+    } else {
+        s.state = api::SettlementStateENUM::terminated;
+        s.status = outcome == u"decline"      ? api::SettlementStatusENUM::denied
+            : outcome == u"cancelByCustomer" ? api::SettlementStatusENUM::cancelledByUser
+                                              : api::SettlementStatusENUM::failed;
+        s.displayMessages.append(setlMessage(call, "TERMINAL", outcome == u"decline" ? QStringLiteral("Avvist")
+                                                                                     : QStringLiteral("Avbrutt")));
+    }
+    for (auto& kept : order.settlements)
+        if (kept.settlementUid == s.settlementUid)
+            kept = s;
+    setlPutOrder(call, order);
+    for (const auto& kept : order.settlements)
+        if (kept.settlementUid == s.settlementUid)
+            return kept;
+    return s;
+}
+
+Answer getOrderSettlement(Call& call)
+{
+    api::OrderResponseSchema order = setlOrder(call);
+    const QString uid = call.path(QStringLiteral("settlementUid"));
+    for (auto& s : order.settlements)
+        if (s.settlementUid == uid) {
+            SettlementResponseSchema copy = s;
+            return recordAnswer(setlAdvance(call, order, copy));
+        }
+    throw Refusal::notFound(QStringLiteral("The order has no payment %1").arg(uid));
+}
+
+// A pre-payment: the method's settlement and a PREPAYMENT settlement of the amount paid back
+// into the order, so the order itself stays unpaid.
+Answer createOrderPrePaymentSettlement(Call& call)
+{
+    api::OrderResponseSchema order = setlOrder(call);
+    const QString uid = QString::fromStdString(setlText(call.body, "settlementUid"));
+    setlBookUid(call, uid, order.orderUid);
+    const SetlMethod method =
+        setlMethodOf(call, order.storeUid, {}, QString::fromStdString(setlText(call.body, "settlementCode")));
+    const qint64 amount = call.body.value("amount", qint64(0));
+    SettlementResponseSchema s = setlNew(call, method, amount, uid);
+    setlSpendGiftcard(call, s);
+    order.settlements.append(s);
+    if (s.state == api::SettlementStateENUM::complete) {
+        SettlementResponseSchema pre = s;
+        pre.settlementUid = s.settlementUid + QStringLiteral("-prepayment");
+        pre.settlementCode = QStringLiteral("PREPAYMENT");
+        pre.settlementName = QStringLiteral("Forskudd");
+        pre.amount = -amount;
+        pre.parameters = {};
+        order.settlements.append(pre);
+    }
+    setlPutOrder(call, order);
+    return setlAnswer(call, s);
+}
+
+// Pays out of a pre-payment: the method pays out, and the pre-payment booked back in lessens.
+Answer createOrderPrePaymentRefundSettlement(Call& call)
+{
+    api::OrderResponseSchema order = setlOrder(call);
+    const QString uid = QString::fromStdString(setlText(call.body, "settlementUid"));
+    const QString referenced = QString::fromStdString(setlText(call.body, "referencingSettlementUid"));
+    const bool found = std::any_of(order.settlements.begin(), order.settlements.end(),
+                                   [&](const auto& s) { return s.settlementUid == referenced; });
+    if (!found)
+        throw Refusal::notFound(QStringLiteral("The order has no pre-payment %1").arg(referenced));
+    setlBookUid(call, uid, order.orderUid);
+    const SetlMethod method =
+        setlMethodOf(call, order.storeUid, {}, QString::fromStdString(setlText(call.body, "settlementCode")));
+    const qint64 amount = call.body.value("amount", qint64(0));
+    SettlementResponseSchema s = setlNew(call, method, amount, uid);
+    order.settlements.append(s);
+    if (s.state == api::SettlementStateENUM::complete) {
+        SettlementResponseSchema back = s;
+        back.settlementUid = s.settlementUid + QStringLiteral("-prepayment");
+        back.settlementCode = QStringLiteral("PREPAYMENT");
+        back.settlementName = QStringLiteral("Forskudd");
+        back.amount = -amount;
+        back.parameters = {};
+        order.settlements.append(back);
+    }
+    setlPutOrder(call, order);
+    return setlAnswer(call, s);
+}
+
+// A payment of an invoice settlement: a payment order holds the payment; once complete the
+// invoice's paid amount rises.
+Answer createPaymentForSettlement(Call& call)
+{
+    api::OrderResponseSchema order = setlOrder(call);
+    const QString invoiceUid = call.path(QStringLiteral("settlementUid"));
+    auto invoice = std::find_if(order.settlements.begin(), order.settlements.end(),
+                                [&](const auto& s) { return s.settlementUid == invoiceUid; });
+    if (invoice == order.settlements.end())
+        throw Refusal::notFound(QStringLiteral("The order has no settlement %1").arg(invoiceUid));
+    const QString uid = QString::fromStdString(setlText(call.body, "settlementUid"));
+    setlBookUid(call, uid, order.orderUid);
+    const SetlMethod method = setlMethodOf(call, order.storeUid,
+                                           QString::fromStdString(setlText(call.body, "storePaymentMethodUid")), {});
+    const qint64 amount = call.body.value("amount", qint64(0));
+    SettlementResponseSchema s = setlNew(call, method, amount, uid);
+    api::OrderResponseSchema payment = order;
+    payment.orderUid = QStringLiteral("payment-order-%1").arg(call.store.table(kOrders).size() + 1);
+    payment.type = api::OrderTypeENUM::payment;
+    payment.items = {};
+    payment.orderTotals.grandTotal = amount;
+    payment.settlements = {s};
+    payment.settleState = api::OrderSettleStateENUM::notStarted;
+    setlRecomputeOrder(call.store, payment, call.now());
+    call.store.table(kOrders).put(payment.orderUid, payment.toJson());
+    if (s.state == api::SettlementStateENUM::complete) {
+        invoice->paymentAmount += amount;
+        invoice->paymentCount += 1;
+        call.store.table(kOrders).put(order.orderUid, order.toJson());
+    }
+    return order_figures::orderAnswer(call.store, payment);
+}
+
+Answer createSettlementOnReceipt(Call& call)
+{
+    const QString receiptUid = call.path(QStringLiteral("receiptUid"));
+    Table& receipts = call.store.table(kOrderReceipts);
+    auto receipt = receipts.get<api::ReceiptResponseSchema>(receiptUid);
+    if (!receipt || receipt->storeUid != call.path(QStringLiteral("storeUid")))
+        throw Refusal::notFound(QStringLiteral("No receipt %1 in the store").arg(receiptUid));
+    const QString uid = QString::fromStdString(setlText(call.body, "settlementUid"));
+    setlBookUid(call, uid, receiptUid);
+    const SetlMethod method =
+        setlMethodOf(call, receipt->storeUid, {}, QString::fromStdString(setlText(call.body, "settlementCode")));
+    const qint64 amount = call.body.value("amount", qint64(0));
+    SettlementResponseSchema s = setlNew(call, method, amount, uid);
+    setlSpendGiftcard(call, s);
+    s.orderReceiptUid = receiptUid;
+    receipt->settlements.append(s);
+    bool anyPaid = false;
+    setlRecompute(receipt->grandTotal, receipt->settlements, receipt->settlementTotals, anyPaid);
+    receipt->settleState = !anyPaid                       ? api::ReceiptStateENUM::notStarted
+        : receipt->settlementTotals.remaining <= 0 ? api::ReceiptStateENUM::complete
+                                                          : api::ReceiptStateENUM::inProgress;
+    receipts.put(receiptUid, receipt->toJson());
+    if (auto order = call.store.table(kOrders).get<api::OrderResponseSchema>(receipt->orderUid)) {
+        order->settlements.append(s);
+        bool paid = false;
+        setlRecompute(order->orderTotals.grandTotal, order->settlements, order->settlementTotals, paid);
+        order->settleState = !paid                            ? api::OrderSettleStateENUM::notStarted
+            : order->settlementTotals.remaining <= 0 ? api::OrderSettleStateENUM::complete
+                                                              : api::OrderSettleStateENUM::inProgress;
+        call.store.table(kOrders).put(order->orderUid, order->toJson());
+    }
+    return setlAnswer(call, s);
+}
+
+Answer getSettlementOnReceipt(Call& call)
+{
+    const QString receiptUid = call.path(QStringLiteral("receiptUid"));
+    auto receipt = call.store.table(kOrderReceipts).get<api::ReceiptResponseSchema>(receiptUid);
+    if (!receipt || receipt->storeUid != call.path(QStringLiteral("storeUid")))
+        throw Refusal::notFound(QStringLiteral("No receipt %1 in the store").arg(receiptUid));
+    const QString uid = call.path(QStringLiteral("settlementUid"));
+    for (const auto& s : receipt->settlements)
+        if (s.settlementUid == uid)
+            return recordAnswer(s);
+    throw Refusal::notFound(QStringLiteral("The receipt has no payment %1").arg(uid));
+}
+
+} // namespace
+
+// Seeds the gift card balances the payments draw from.
+void settlement_figures::seedGiftcards(StandinStore& store)
+{
+    Table& balances = store.table(kGiftcardBalances);
+    if (!balances.contains(QStringLiteral("70001234")))
+        balances.put(QStringLiteral("70001234"), Json{{"balance", 50000}, {"active", true}});
+    if (!balances.contains(QStringLiteral("70005678")))
+        balances.put(QStringLiteral("70005678"), Json{{"balance", 0}, {"active", true}});
+}
+
+void registerSettlementsArea(Operations& operations)
+{
+    operations.add(QStringLiteral("createOrderSettlement"), createOrderSettlement);
+    operations.add(QStringLiteral("getOrderSettlement"), getOrderSettlement);
+    operations.add(QStringLiteral("createOrderPrePaymentSettlement"), createOrderPrePaymentSettlement);
+    operations.add(QStringLiteral("refundOrderPrePaymentSettlement"), createOrderPrePaymentRefundSettlement);
+    operations.add(QStringLiteral("createPaymentForSettlement"), createPaymentForSettlement);
+    operations.add(QStringLiteral("createSettlementOnReceipt"), createSettlementOnReceipt);
+    operations.add(QStringLiteral("getSettlementOnReceipt"), getSettlementOnReceipt);
+}
 
 } // namespace tallyra::standin

@@ -79,8 +79,8 @@ TEST_F(StandinControl, TheClockCanBeFixedAndReleased)
 TEST_F(StandinControl, OutsidePartiesFollowTheirScript)
 {
     EXPECT_EQ(jsonOf(control("GET", "parties")),
-              (Json{{"paymentTerminal", {{"outcome", "approve"}}},
-                    {"paymentGateway", {{"outcome", "approve"}}},
+              (Json{{"paymentTerminal", {{"outcome", "approve"}, {"reads", "2"}, {"answer", "normal"}, {"onDelete", "stop"}}},
+                    {"paymentGateway", {{"outcome", "approve"}, {"reads", "2"}, {"answer", "normal"}, {"onDelete", "stop"}}},
                     {"receiptPrinter", {{"outcome", "print"}}}}));
 
     struct Case {

@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <execinfo.h>
 
+#include "core/diagnostics/crash_message.h"
 #include "core/diagnostics/exception_text.h"
 #include "core/diagnostics/named_log.h"
 #include "core/state/installed_instance.h"
@@ -62,6 +63,7 @@ CrashReporter::~CrashReporter()
     if (m_started && installedInstance<CrashReporter>() == this) {
         setUnexpectedErrorHandler({});
         Breadcrumbs::instance().setSink({});
+        setCrashMessageSink({});
     }
 }
 
@@ -76,6 +78,7 @@ void CrashReporter::start(CrashReporterOptions options, const std::function<void
         CrashReporter::instance().captureException(error, where);
     });
     Breadcrumbs::instance().setSink([](const Breadcrumb& crumb) { CrashReporter::instance().addBreadcrumb(crumb); });
+    setCrashMessageSink([](const QString& message) { CrashReporter::instance().captureMessage(message); });
     if (appRunner)
         appRunner();
 }

@@ -345,8 +345,11 @@ QString redactFlatObjectsNamingASecret(const QString& text)
         const QString object = match.captured(0);
         bool namesSecret = object.contains(passwordType);
         auto names = naming.globalMatch(object);
-        while (names.hasNext() && !namesSecret)
-            namesSecret = isSensitiveKey(names.next().captured(1), false);
+        while (names.hasNext() && !namesSecret) {
+            const QString named = names.next().captured(1);
+            // A settlement parameter's "REFERENCE" is a gift card or store credit number.
+            namesSecret = isSensitiveKey(named, false) || named == u"REFERENCE";
+        }
         if (!namesSecret)
             return std::nullopt;
         QString masked = object;

@@ -159,7 +159,8 @@ void PaymentDialogView::buildFrame()
         row->addWidget(divider);
     }
     m_footerFocus = new PaymentPanelFooterFocus(m_frame);
-    m_pages = new PaymentFlowPages(m_session, m_flow, m_footerFocus, nullptr, m_orderPayment, m_deps.input);
+    m_pages = new PaymentFlowPages(m_session, m_flow, m_footerFocus, nullptr, m_orderPayment, m_deps.input,
+                                   m_deps.steps);
     row->addWidget(m_pages, 1);
     // Escape on the steps that have no Escape of their own.
     GlobalCallbackShortcuts::attach(m_pages, {ShortcutsHelper::defined().dismiss.bind([this] { escapeInSteps(); })});
@@ -185,8 +186,12 @@ void PaymentDialogView::renderHeader()
     title.widthBasis = TextWidthBasis::longestLine;
     qDebug().noquote() << "SettleState in dialog header: " << int(data.settleState())
                        << "\n\nisSettlementInProgress: " << data.isSettlementInProgress;
-    if (m_title)
+    if (m_title) {
+        // Out of the header at once; deleted later.
+        m_titleSlot->removeWidget(m_title);
+        m_title->hide();
         m_title->deleteLater();
+    }
     m_title = title.build();
     m_title->setObjectName(QStringLiteral("paymentDialogTitle"));
     m_titleSlot->addWidget(m_title, 0, Qt::AlignCenter);

@@ -26,6 +26,7 @@ class PaymentFlowCubit;
 class PaymentOrderViewWidget;
 class PaymentPanelFooterFocus;
 class RichTextView;
+struct PaymentStepDeps;
 
 // What the payment dialog reads and writes through.
 struct PaymentDialogDeps {
@@ -35,6 +36,8 @@ struct PaymentDialogDeps {
     PaymentInputBackend input;
     // The tenant sends its invoices from another system.
     bool sendInvoicesExternally = false;
+    // The settlement and completed steps' calls (PaymentStepDeps of features/payment/processing).
+    std::shared_ptr<const PaymentStepDeps> steps;
 };
 
 // The payment dialog's content: the header with the step's title and the close button, the order

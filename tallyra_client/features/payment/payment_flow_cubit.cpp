@@ -360,7 +360,16 @@ QCoro::Task<void> PaymentFlowCubit::onRetryFailedTasks()
     else if (data.order && !data.order->settlements.isEmpty())
         receiptUid = data.order->settlements.last().orderReceiptUid;
     auto step6 = session().retryFailedReceiptTasks(receiptUid);
-    const QList<BasicOrderReceiptTask> tasks = co_await std::move(step6);
+    QList<BasicOrderReceiptTask> tasks = co_await std::move(step6);
+    // The backend runs the retried tasks after answering: wait for them once.
+    const bool waiting = std::any_of(tasks.begin(), tasks.end(), [](const BasicOrderReceiptTask& t) {
+        return t.status == OrderReceiptTaskStatusENUM::pending || t.status == OrderReceiptTaskStatusENUM::inProgress;
+    });
+    if (waiting && !receiptUid.isEmpty()) {
+        auto reread = session().getOrderReceiptTasks(receiptUid, 5);
+        QList<BasicOrderReceiptTask> after = co_await std::move(reread);
+        tasks = std::move(after);
+    }
     for (const BasicOrderReceiptTask& t : tasks)
         if (t.status != OrderReceiptTaskStatusENUM::complete)
             co_return;
@@ -427,7 +436,9 @@ QCoro::Task<void> PaymentFlowCubit::onClosePaymentFlow()
 {
     auto self = selfPtr(this);
     const PaymentData& data = session().paymentData();
-    const bool complete = data.order && data.order->settleState == OrderSettleStateENUM::complete;
+    // An invoice payment is complete only once the invoice's balance is 0, whatever the order's state.
+    const bool complete = data.options.invoiceSettlement ? data.settleState() == OrderSettleStateENUM::complete
+                                                         : data.order && data.order->settleState == OrderSettleStateENUM::complete;
     auto step10 = onExitPaymentFlow({complete, std::nullopt, std::nullopt});
     co_await std::move(step10);
 }

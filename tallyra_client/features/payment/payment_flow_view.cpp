@@ -4,10 +4,14 @@
 #include <QVBoxLayout>
 
 #include "core/state/spawn.h"
+#include "features/payment/completed/payment_receipt_tasks_view.h"
+#include "features/payment/completed/payment_completed_views.h"
 #include "features/payment/order_statuses_view.h"
 #include "features/payment/payment_flow_cubit.h"
 #include "features/payment/payment_method_input_view.h"
 #include "features/payment/payment_methods_view.h"
+#include "features/payment/processing/payment_processing_view.h"
+#include "features/payment/processing/payment_step_deps.h"
 #include "l10n/app_localizations.h"
 #include "widgets/error_view.h"
 #include "widgets/tween.h"
@@ -17,10 +21,9 @@ namespace tallyra {
 PaymentFlowPages::PaymentFlowPages(std::shared_ptr<PaymentSessionRepository> session,
                                    std::shared_ptr<PaymentFlowCubit> flow, PaymentPanelFooterFocus* footerFocus,
                                    QWidget* parent, std::shared_ptr<OrderPaymentCubit> orderPayment,
-                                   PaymentInputBackend inputBackend)
+                                   PaymentInputBackend inputBackend, std::shared_ptr<const PaymentStepDeps> steps)
     : QWidget(parent), m_session(std::move(session)), m_flow(flow), m_orderPayment(orderPayment),
-      m_inputBackend(std::move(inputBackend)),
-      m_footerFocus(footerFocus),
+      m_inputBackend(std::move(inputBackend)), m_footerFocus(footerFocus), m_steps(std::move(steps)),
       m_fade(new ClockTween(200, QEasingCurve::Linear, 1, this))
 {
     setObjectName(QStringLiteral("paymentFlowPages"));
@@ -65,6 +68,18 @@ QWidget* PaymentFlowPages::build(const PaymentFlowState& state)
     if (const auto* input = std::get_if<PaymentFlowPaymentMethodInputState>(&state))
         return new PaymentMethodInputView(m_session, flow, m_footerFocus, m_inputBackend, input->paymentMethod,
                                           input->amount);
+    if (std::holds_alternative<PaymentFlowOrderReceiptTasksState>(state))
+        return new PaymentOrderReceiptTasksView(m_session, flow, m_footerFocus);
+    if (m_steps) {
+        if (const auto* process = std::get_if<PaymentFlowProcessPaymentState>(&state))
+            return new PaymentProcessingView(m_session, flow, *m_steps, PaymentProcessingInput::of(*process));
+        if (const auto* done = std::get_if<PaymentFlowSettlementCompletedState>(&state))
+            return new PaymentFlowSettlementCompletedView(m_session, flow, *m_steps, m_footerFocus,
+                                                          done->settlement.value_or(Settlement{}));
+        if (const auto* done = std::get_if<PaymentFlowPrePaymentSettlementCompletedState>(&state))
+            return new PaymentFlowPrePaymentSettlementCompletedView(m_session, flow, *m_steps, m_footerFocus,
+                                                                    done->settlement.value_or(Settlement{}));
+    }
     if (const auto* error = std::get_if<PaymentFlowErrorState>(&state)) {
         const PaymentFlowErrorState copy = *error;
         auto* view = GlobalErrorWidget::retry([copy] { copy.retry(); },

@@ -16,15 +16,18 @@ class OrderPaymentCubit;
 class PaymentFlowCubit;
 class PaymentPanelFooterFocus;
 class PaymentSessionRepository;
+struct PaymentStepDeps;
 
 // The flow's stack as pages, bottom first: a page lives while its key stays at its place; the
 // top page fades in. A step without a view yet is an empty page.
 class PaymentFlowPages : public QWidget {
     Q_OBJECT
 public:
+    // Without step deps the processing and completed steps are empty pages.
     PaymentFlowPages(std::shared_ptr<PaymentSessionRepository> session, std::shared_ptr<PaymentFlowCubit> flow,
                      PaymentPanelFooterFocus* footerFocus, QWidget* parent = nullptr,
-                     std::shared_ptr<OrderPaymentCubit> orderPayment = nullptr, PaymentInputBackend inputBackend = {});
+                     std::shared_ptr<OrderPaymentCubit> orderPayment = nullptr, PaymentInputBackend inputBackend = {},
+                     std::shared_ptr<const PaymentStepDeps> steps = {});
 
     QWidget* currentPage() const;
     QStringList keys() const;
@@ -45,6 +48,7 @@ private:
     std::weak_ptr<OrderPaymentCubit> m_orderPayment;
     PaymentInputBackend m_inputBackend;
     PaymentPanelFooterFocus* m_footerFocus;
+    std::shared_ptr<const PaymentStepDeps> m_steps;
     QList<Page> m_pages;
     ClockTween* m_fade;
 };

@@ -136,6 +136,11 @@ TEST(SanitizeBody, BodyText)
          false,
          R"([{"key":"SFTP_LOGIN","value":"******","type":"PASSWORD"},{"key":"HOST","value":"h","type":"STRING"}])"},
         {"Authorization: Bearer abc.def-ghi", false, "Authorization: Bearer ******"},
+        // A settlement's gift card number and security code.
+        {R"({"amount":12500,"parameters":[{"key":"REFERENCE","value":"70001234"},{"key":"CVC","value":"482"}]})",
+         false,
+         R"({"amount":12500,"parameters":[{"key":"REFERENCE","value":"******"},{"key":"CVC","value":"******"}]})"},
+        {R"({"externalReference":"INV-7","reference":"R-1"})", false, R"({"externalReference":"INV-7","reference":"R-1"})"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(redactBodyText(QString::fromUtf8(c.in), c.inCustomer), QString::fromUtf8(c.out)) << c.in;

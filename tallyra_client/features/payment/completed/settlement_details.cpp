@@ -1,0 +1,117 @@
+#include "features/payment/completed/settlement_details.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "app/device/device_manager.h"
+#include "core/money/price.h"
+#include "l10n/app_localizations.h"
+#include "widgets/list_tiles.h"
+
+namespace tallyra {
+
+QString settlementAmountTitle(const PaymentData& data, const Settlement& settlement)
+{
+    const AppLocalizations& l = AppLocalizations::current();
+    if (data.options.type == PaymentTypeENUM::prePayment)
+        return l.prePaid();
+    if (settlement.amount < 0)
+        return l.refunded();
+    if (data.options.invoiceSettlement)
+        return l.incomingPayment();
+    if (!data.order || !data.order->hasInvoiceSettlement())
+        return l.paid();
+    return l.invoiced();
+}
+
+QString settlementCompletionText(const PaymentData& data, bool isOrderSettled)
+{
+    const AppLocalizations& l = AppLocalizations::current();
+    if (data.options.type == PaymentTypeENUM::prePayment)
+        return l.prePaymentWasCompletedText();
+    if (data.options.type == PaymentTypeENUM::prePaymentRefund)
+        return l.refundCompleted();
+    if (!isOrderSettled)
+        return l.thePartialPaymentWasSettled();
+    if (data.options.invoiceSettlement)
+        return l.paymentDialogIncomingPaymentCompletedTitle();
+    const bool invoiced = data.order && data.order->hasInvoiceSettlement();
+    if (!invoiced && data.order && data.order->orderType == OrderTypeENUM::payment)
+        return l.paymentCompleted();
+    if (!invoiced)
+        return l.theOrderWasSettled();
+    return l.paymentDialogInvoiceSettlementCompletedTitle();
+}
+
+qint64 settlementShownAmount(const PaymentData& data, const Settlement& settlement)
+{
+    return data.orderReceipt ? data.orderReceipt->amountPaidWith(settlement) : settlement.amount;
+}
+
+namespace {
+
+QWidget* detailsAmountTile(const QString& glyph, const QString& colour, const QString& title, qint64 amount,
+                           const char* name)
+{
+    auto* row = new QWidget;
+    row->setObjectName(QString::fromLatin1(name));
+    auto* h = new QHBoxLayout(row);
+    auto* badge = new QLabel(glyph);
+    badge->setFixedSize(36, 36);
+    badge->setAlignment(Qt::AlignCenter);
+    badge->setStyleSheet(QStringLiteral("background: %1; color: white; border-radius: 18px; font-weight: 600;")
+                             .arg(colour));
+    h->addWidget(badge);
+    h->addStretch(1);
+    auto* column = new QVBoxLayout;
+    auto* titleLabel = new QLabel(title);
+    titleLabel->setObjectName(QStringLiteral("settlementAmountTitle"));
+    titleLabel->setAlignment(Qt::AlignRight);
+    titleLabel->setStyleSheet(QStringLiteral("color: %1;").arg(colour));
+    const QString currency = DeviceManager::instance().deviceInfo().currencyCode();
+    auto* amountLabel = new QLabel((currency.isEmpty() ? QString() : currency + QLatin1Char(' '))
+                                   + Price::fromInt(amount).displayable());
+    amountLabel->setObjectName(QStringLiteral("settlementAmountValue"));
+    amountLabel->setAlignment(Qt::AlignRight);
+    amountLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    QFont f = amountLabel->font();
+    f.setWeight(QFont::DemiBold);
+    amountLabel->setFont(f);
+    column->addWidget(titleLabel);
+    column->addWidget(amountLabel);
+    h->addLayout(column);
+    return row;
+}
+
+} // namespace
+
+SettlementDetails::SettlementDetails(const PaymentData& data, const Settlement& settlement, bool isOrderSettled,
+                                     QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("settlementDetails"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(detailsAmountTile(QStringLiteral("✓"), QStringLiteral("#2e7d32"),
+                                        settlementAmountTitle(data, settlement),
+                                        settlementShownAmount(data, settlement), "settlementPaidTile"));
+    if (data.order && data.order->settlementTotals.change > 0) {
+        column->addWidget(new GlobalHDividerWidget);
+        column->addWidget(detailsAmountTile(QStringLiteral("↩"), QStringLiteral("#455a64"),
+                                            AppLocalizations::current().currencyChange(),
+                                            data.order->settlementTotals.change, "settlementChangeTile"));
+    }
+    auto* text = new QLabel(settlementCompletionText(data, isOrderSettled));
+    text->setObjectName(QStringLiteral("settlementCompletionText"));
+    text->setAlignment(Qt::AlignCenter);
+    text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    text->setWordWrap(true);
+    QFont f = text->font();
+    f.setWeight(QFont::DemiBold);
+    text->setFont(f);
+    column->addSpacing(16);
+    column->addWidget(text);
+}
+
+} // namespace tallyra

@@ -1,0 +1,159 @@
+#pragma once
+
+// Creates one settlement of a payment and follows it on the terminal or gateway until it ends:
+// polling, cancellation with a forced deletion, and the reads after the end.
+
+#include <QList>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include <qcoro/qcorotask.h>
+
+#include "core/state/async_data.h"
+#include "core/time/clock.h"
+#include "data/models/payment/settlement_requests.h"
+#include "features/payment/payment_flow_states.h"
+#include "features/payment/payment_session_repository.h"
+
+namespace tallyra {
+
+class OrderRepository;
+class ReceiptRepository;
+
+// The backend calls of the processing step; the repositories' by default, fakes in tests.
+struct PaymentProcessingBackend {
+    std::function<QCoro::Task<Settlement>(OrderSettlementCreate create, QString orderUid, QString storeUid,
+                                          QString tenantUid)>
+        createOrderSettlement;
+    std::function<QCoro::Task<Settlement>(SettlementCreate create, QString receiptUid, QString storeUid,
+                                          QString tenantUid)>
+        createSettlementOnReceipt;
+    std::function<QCoro::Task<Order>(OrderSettlementCreate create, QString orderUid, QString settlementUid,
+                                     QString storeUid, QString tenantUid)>
+        createPaymentForSettlement;
+    std::function<QCoro::Task<Settlement>(SettlementCreate create, QString orderUid, QString storeUid,
+                                          QString tenantUid)>
+        createOrderPrePaymentSettlement;
+    std::function<QCoro::Task<Settlement>(SettlementRefundCreate refund, QString orderUid, QString storeUid,
+                                          QString tenantUid)>
+        createOrderPrePaymentRefundSettlement;
+    std::function<QCoro::Task<Settlement>(std::optional<bool> checkStatus, QString orderUid, QString settlementUid,
+                                          QString storeUid, QString tenantUid)>
+        getOrderSettlement;
+    std::function<QCoro::Task<Settlement>(std::optional<bool> checkStatus, QString receiptUid, QString settlementUid,
+                                          QString storeUid, QString tenantUid)>
+        getSettlementOnReceipt;
+    std::function<QCoro::Task<void>(QString orderUid, QString settlementUid, QString storeUid, QString tenantUid,
+                                    bool forceDelete)>
+        deleteOrderSettlement;
+    std::function<QCoro::Task<void>(QString receiptUid, QString settlementUid, QString storeUid, QString tenantUid,
+                                    bool forceDelete)>
+        deleteSettlementOnReceipt;
+    std::function<QCoro::Task<Order>(QString orderUid, QString storeUid, QString tenantUid)> getOrder;
+    std::function<QString()> tenantUid;
+    // A fresh version 4 UUID for a settlement the client creates.
+    std::function<QString()> newSettlementUid;
+
+    // The repositories outlive the backend (the root context holds them).
+    static PaymentProcessingBackend of(const OrderRepository& orders, const ReceiptRepository& receipts);
+};
+
+struct PaymentProcessingState {
+    AsyncData<Order> order;
+    AsyncData<Settlement> settlement;
+    AsyncState<> pollingState;
+    AsyncState<> cancelSettlementState;
+    AsyncState<> settlementCompleteOrCancelledRefreshOrderState;
+    AsyncState<> orderReceiptTasksState;
+    bool isInvoicePayment = false;
+    // One-shot: lives for the one publication that carries it.
+    bool canForceDelete = false;
+    bool orderIsNotOpen = false;
+    int settlementCancelAttempts = 0;
+
+    bool isSettlementInProgress() const;
+    // The terminal's texts without the QR code messages, each text once (the first wins).
+    QList<PaymentMessage> paymentDisplayMessages() const;
+    bool operator==(const PaymentProcessingState&) const = default;
+};
+
+// What the step was given: a method with its input, or a settlement to follow.
+struct PaymentProcessingInput {
+    std::optional<OrderPaymentMethod> paymentMethod;
+    std::optional<PaymentInputArgs> inputArgs;
+    std::optional<Settlement> settlement;
+    std::optional<QString> refundedPrePaymentSettlementUid;
+
+    static PaymentProcessingInput of(const PaymentFlowProcessPaymentState& step);
+};
+
+class PaymentProcessingCubit : public PaymentSessionCubit<PaymentProcessingState> {
+public:
+    static constexpr int kPollMs = 3000;
+    static constexpr int kProviderCheckEvery = 10;
+    static constexpr int kForceDeleteOfferMs = 4000;
+
+    // Starts at once.
+    static std::shared_ptr<PaymentProcessingCubit> create(std::shared_ptr<PaymentSessionRepository> session,
+                                                          PaymentProcessingBackend backend,
+                                                          PaymentProcessingInput input);
+
+    void onRetryInit();
+    QCoro::Task<void> onCheckForSettlementStatus(bool checkPaymentStatus = false);
+    QCoro::Task<void> onUserCanceledPayment(bool forceDelete, bool escalateToForceDelete = true);
+    void close() override;
+
+    // The uid every create of this step sends.
+    const QString& settlementUidOfCreate() const { return m_createUid; }
+    bool isPolling() const { return m_pollTimer.isActive(); }
+    bool isForceDeleteTimerRunning() const { return m_forceDeleteTimer.isActive(); }
+
+private:
+    PaymentProcessingCubit(std::shared_ptr<PaymentSessionRepository> session, PaymentProcessingBackend backend,
+                           PaymentProcessingInput input);
+
+    struct Created {
+        Order order;
+        std::optional<Settlement> settlement;
+    };
+
+    void publish(const std::function<void(PaymentProcessingState&)>& change);
+    QCoro::Task<void> onInit();
+    QCoro::Task<void> onProcessPayment();
+    void onProcessExistingSettlement();
+    QCoro::Task<Created> processOpenOrderSettlement();
+    QCoro::Task<Created> processInvoicePaymentSettlement();
+    QCoro::Task<Created> processPrePaymentSettlement();
+    QCoro::Task<Created> processPrePaymentRefundSettlement();
+    QCoro::Task<Settlement> createSettlement(const Order& order);
+    // Runs a create; a refusal of the uid as a duplicate reads the settlement of the earlier attempt.
+    QCoro::Task<Settlement> createOrFollow(std::function<QCoro::Task<Settlement>()> create);
+    QCoro::Task<Order> getOrder();
+    QCoro::Task<Settlement> getSettlement(std::optional<bool> checkPaymentStatus, QString settlementUid);
+    QCoro::Task<QList<BasicOrderReceiptTask>> tryGetOrderReceiptTasks(QString receiptUid);
+    QCoro::Task<void> onSettlementCompleteOrCancelled(Settlement settlement);
+    bool checkIfSettlementIsCompleteOrCancelled(const Settlement& settlement);
+    void startStatusPolling();
+    void cancelStatusPolling(bool cancelForceDeleteTimer = false);
+    QCoro::Task<void> onPollTick();
+    void logFailure(const std::exception_ptr& failure) const;
+
+    QString orderUid() const;
+    QString storeUid() const;
+    std::optional<QString> receiptUid() const;
+    QList<SettlementParameterRequest> parameters(bool keepEmpty) const;
+    std::optional<qint64> amountToSettle() const;
+
+    PaymentProcessingBackend m_backend;
+    PaymentProcessingInput m_input;
+    QString m_createUid;
+    TimerHandle m_pollTimer;
+    TimerHandle m_forceDeleteTimer;
+    int m_tick = 0;
+    // Checks started before the newest one, or before the end, publish nothing.
+    quint64 m_checkGeneration = 0;
+};
+
+} // namespace tallyra

@@ -1,0 +1,384 @@
+#include "features/payment/processing/payment_processing_view.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "core/keyboard/callback_shortcuts.h"
+#include "core/money/price.h"
+#include "core/state/spawn.h"
+#include "features/payment/payment_flow_cubit.h"
+#include "features/payment/payment_status_messages.h"
+#include "features/payment/processing/payment_cancel.h"
+#include "features/payment/processing/payment_step_deps.h"
+#include "l10n/app_localizations.h"
+#include "widgets/banner.h"
+#include "widgets/buttons.h"
+#include "widgets/confirm_dialog.h"
+#include "widgets/error_view.h"
+#include "widgets/list_tiles.h"
+#include "widgets/working_indicator.h"
+
+namespace tallyra {
+
+namespace {
+
+QLabel* procLabel(const QString& text, const char* name, bool strong = false, bool muted = false)
+{
+    auto* label = new QLabel(text);
+    label->setObjectName(QString::fromLatin1(name));
+    // Terminal and gateway texts are shown as they come, never as markup.
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    QFont f = label->font();
+    if (strong)
+        f.setWeight(QFont::DemiBold);
+    if (muted)
+        f.setPointSizeF(f.pointSizeF() * 0.9);
+    label->setFont(f);
+    if (muted)
+        label->setStyleSheet(QStringLiteral("color: #6b7280;"));
+    return label;
+}
+
+QWidget* procWorking(const QString& text = {})
+{
+    auto* box = new QWidget;
+    auto* column = new QVBoxLayout(box);
+    column->addStretch(1);
+    column->addWidget(new GlobalWorkingIndicatorWidget(40), 0, Qt::AlignCenter);
+    if (!text.isEmpty()) {
+        QLabel* label = procLabel(text, "paymentProcessingWorkingText");
+        label->setAlignment(Qt::AlignCenter);
+        column->addWidget(label);
+    }
+    column->addStretch(1);
+    return box;
+}
+
+// The method's name (with the issuer below it) and the amount.
+QWidget* procDetails(const Settlement& settlement)
+{
+    auto* row = new QWidget;
+    row->setObjectName(QStringLiteral("paymentProcessingDetails"));
+    auto* h = new QHBoxLayout(row);
+    h->setContentsMargins(0, 0, 0, 0);
+    auto* names = new QVBoxLayout;
+    names->addWidget(procLabel(settlement.methodName(), "paymentProcessingMethodName", true));
+    if (const std::optional<QString> issuer = settlement.shownIssuerName())
+        names->addWidget(procLabel(*issuer, "paymentProcessingIssuer", false, true));
+    h->addLayout(names, 1);
+    auto* amount = new QVBoxLayout;
+    QLabel* caption = procLabel(AppLocalizations::current().amount(), "paymentProcessingAmountCaption", false, true);
+    caption->setAlignment(Qt::AlignRight);
+    QLabel* value = procLabel(Price::fromInt(settlement.amount).displayable(), "paymentProcessingAmount", true);
+    value->setAlignment(Qt::AlignRight);
+    value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    amount->addWidget(caption);
+    amount->addWidget(value);
+    h->addLayout(amount);
+    return row;
+}
+
+QWidget* procDinteroLink(const Settlement& settlement)
+{
+    const AppLocalizations& l = AppLocalizations::current();
+    auto* box = new QWidget;
+    box->setObjectName(QStringLiteral("dinteroPaymentProcessingView"));
+    auto* column = new QVBoxLayout(box);
+    column->addStretch(1);
+    QLabel* waiting = procLabel(l.paymentDialogSettlementInProgressWaitingForPaymentConfirmationFromCustomerText(),
+                                "paymentProcessingWaitingText", true);
+    waiting->setAlignment(Qt::AlignCenter);
+    column->addWidget(waiting);
+    auto* sent = new QHBoxLayout;
+    const std::optional<QString> mobile = settlement.getMobilePaymentParameter();
+    sent->addWidget(procLabel(mobile ? l.paymentDialogSettlementInProgressPaymentLinkSentToCustomerMobileText()
+                                     : l.paymentDialogSettlementInProgressPaymentLinkSentToCustomerEmailText(),
+                              "paymentLinkSentText"),
+                    1);
+    sent->addWidget(procLabel(mobile.value_or(settlement.getEmailPaymentParameter().value_or(QString())),
+                              "paymentLinkRecipient", true));
+    column->addLayout(sent);
+    column->addWidget(new GlobalWorkingIndicatorWidget(30), 0, Qt::AlignCenter);
+    if (const std::optional<QString> qr = settlement.qrCodeData())
+        column->addWidget(new PaymentQrCodeWidget(*qr, settlement.qrCodeDescription()), 0, Qt::AlignCenter);
+    column->addStretch(1);
+    return box;
+}
+
+QWidget* procDinteroCheckout(const Settlement& settlement)
+{
+    auto* box = new QWidget;
+    box->setObjectName(QStringLiteral("dinteroCheckoutProcessingView"));
+    auto* column = new QVBoxLayout(box);
+    column->addStretch(1);
+    for (QLabel* label :
+         {procLabel(AppLocalizations::current().paymentDialogCustomerPaymentPageInProgressText(),
+                    "paymentPageInProgressText"),
+          procLabel(Price::fromInt(settlement.amount).displayable(), "paymentPageAmount", true)}) {
+        label->setAlignment(Qt::AlignCenter);
+        column->addWidget(label);
+    }
+    column->addWidget(new GlobalWorkingIndicatorWidget(30), 0, Qt::AlignCenter);
+    column->addStretch(1);
+    return box;
+}
+
+} // namespace
+
+QString settlementStatusText(SettlementStatusENUM status)
+{
+    const AppLocalizations& l = AppLocalizations::current();
+    switch (status) {
+    case SettlementStatusENUM::failed:
+        return l.settlementStatusFailed();
+    case SettlementStatusENUM::cancelledByMerchant:
+        return l.settlementStatusWasCancelledByMerchant();
+    case SettlementStatusENUM::cancelledByUser:
+        return l.settlementStatusWasCancelledByCustomer();
+    case SettlementStatusENUM::cancelledForce:
+        return l.settlementStatusWasCancelledbyForce();
+    case SettlementStatusENUM::deleted:
+        return l.settlementStatusWasDeleted();
+    case SettlementStatusENUM::denied:
+        return l.settlementStatusWasDenied();
+    case SettlementStatusENUM::rejected:
+        return l.settlementStatusWasRejected();
+    default:
+        return memberName(status);
+    }
+}
+
+QWidget* paymentProcessingBody(const Settlement& settlement, const QList<PaymentMessage>& messages,
+                               std::function<void()> onReturn)
+{
+    const AppLocalizations& l = AppLocalizations::current();
+    if (settlement.state == SettlementStateENUM::terminated) {
+        auto* box = new QWidget;
+        box->setObjectName(QStringLiteral("paymentProcessingTerminated"));
+        auto* column = new QVBoxLayout(box);
+        const QList<PaymentMessage> texts = settlement.textDisplayMessages();
+        if (!texts.isEmpty())
+            column->addWidget(new PaymentStatusMessagesWidget(settlement, texts, std::nullopt, std::nullopt));
+        column->addStretch(1);
+        auto* error = new GlobalErrorWidget(l.paymentDialogPaymentWasCancelledText(),
+                                            settlementStatusText(settlement.status),
+                                            {GlobalErrorActionItem{l.goBack(), std::move(onReturn)}});
+        error->setObjectName(QStringLiteral("paymentProcessingCancelledView"));
+        column->addWidget(error);
+        column->addStretch(1);
+        return box;
+    }
+    if (settlement.settlementCode == SettlementCodeENUM::dintero)
+        return procDinteroLink(settlement);
+    if (settlement.settlementCode == SettlementCodeENUM::dinteroCheckout && settlement.amount > 0)
+        return procDinteroCheckout(settlement);
+    const std::optional<QString> qr = settlement.qrCodeData();
+    if (messages.isEmpty() && !qr) {
+        auto* box = new QWidget;
+        box->setObjectName(QStringLiteral("paymentProcessingWorking"));
+        auto* column = new QVBoxLayout(box);
+        column->addWidget(procDetails(settlement));
+        column->addWidget(procWorking(l.completingPaymentText()), 1);
+        return box;
+    }
+    return new PaymentStatusMessagesWidget(settlement, messages, qr, settlement.qrCodeDescription(),
+                                           procDetails(settlement));
+}
+
+PaymentProcessingView::PaymentProcessingView(std::shared_ptr<PaymentSessionRepository> session,
+                                             std::shared_ptr<PaymentFlowCubit> flow, const PaymentStepDeps& deps,
+                                             PaymentProcessingInput input, QWidget* parent)
+    : QWidget(parent), m_flow(flow)
+{
+    setObjectName(QStringLiteral("paymentProcessingView"));
+    setFocusPolicy(Qt::StrongFocus);
+    m_column = new QVBoxLayout(this);
+    m_column->setContentsMargins(20, 20, 20, 20);
+    m_cubit = PaymentProcessingCubit::create(std::move(session), deps.processing, std::move(input));
+    GlobalCallbackShortcuts::attach(this, {ShortcutsHelper::defined().dismiss.bind([this] {
+                                        if (canGoBack())
+                                            goBack();
+                                    })});
+    connect(m_cubit.get(), &CubitBase::changed, this, [this] {
+        listen();
+        render();
+    });
+    listen();
+    render();
+}
+
+PaymentProcessingView::~PaymentProcessingView() { m_cubit->close(); }
+
+void PaymentProcessingView::goBack()
+{
+    auto flow = m_flow.lock();
+    if (!flow)
+        return;
+    if (m_cubit->state().isInvoicePayment)
+        spawn(flow->onSettlementCanceled(false), QStringLiteral("PaymentProcessingReturn"));
+    else
+        spawn(flow->onSettlementCanceled(), QStringLiteral("PaymentProcessingReturn"));
+}
+
+void PaymentProcessingView::onCancelPressed()
+{
+    const PaymentProcessingState& s = m_cubit->state();
+    if (!s.settlement.data || s.cancelSettlementState.isInProgress())
+        return;
+    spawn(onCancelPayment(this, *s.settlement.data, m_cubit), QStringLiteral("PaymentCancel"));
+}
+
+void PaymentProcessingView::listen()
+{
+    const PaymentProcessingState s = m_cubit->state();
+    const PaymentProcessingState before = m_last;
+    m_last = s;
+    const AppLocalizations& l = AppLocalizations::current();
+    if (s.orderReceiptTasksState.isError() && !before.orderReceiptTasksState.isError())
+        GlobalBanner::showErrorBanner(l.receiptTasksFetchFailed());
+    if (s.canForceDelete && !m_forceDialogOpen) {
+        m_forceDialogOpen = true;
+        QPointer<PaymentProcessingView> self = this;
+        const bool paymentPage = s.settlement.data && s.settlement.data->isCustomerPaymentPageSettlement();
+        const std::optional<QString> error = s.cancelSettlementState.error;
+        auto ask = [](QPointer<PaymentProcessingView> view, bool paymentPage,
+                      std::optional<QString> error) -> QCoro::Task<void> {
+            const AppLocalizations& l = AppLocalizations::current();
+            GlobalConfirmDialogOptions options;
+            options.bodyText = l.paymentDialogConfirmCancelDialogText();
+            if (error && !error->isEmpty()) {
+                auto* text = new QLabel(*error);
+                text->setObjectName(QStringLiteral("forceDeleteErrorText"));
+                text->setTextFormat(Qt::PlainText);
+                text->setWordWrap(true);
+                text->setMaximumHeight(text->fontMetrics().lineSpacing() * 3);
+                text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+                text->setStyleSheet(QStringLiteral("color: #d32f2f;"));
+                options.bodyContent = text;
+            }
+            if (paymentPage) {
+                options.autofocusPrimaryButton = false;
+                options.autofocusCancelButton = true;
+            }
+            auto open = GlobalConfirmDialog::open(view, GlobalConfirmDialogType::force, options);
+            const std::optional<bool> confirmed = co_await std::move(open);
+            if (!view)
+                co_return;
+            view->m_forceDialogOpen = false;
+            if (confirmed == true)
+                spawn(view->m_cubit->onUserCanceledPayment(true), QStringLiteral("PaymentForceCancel"));
+        };
+        spawn(ask(self, paymentPage, error), QStringLiteral("PaymentForceCancelDialog"));
+    }
+    if (s.cancelSettlementState.isError() && !(before.cancelSettlementState == s.cancelSettlementState))
+        GlobalBanner::showErrorBanner(s.cancelSettlementState.error.value_or(QString()).isEmpty()
+                                          ? l.somethingWentWrong()
+                                          : *s.cancelSettlementState.error);
+    auto flow = m_flow.lock();
+    if (s.settlement.isComplete() && s.settlement.data->state == SettlementStateENUM::complete
+        && s.settlementCompleteOrCancelledRefreshOrderState.status != AsyncStatus::inProgress && !m_reportedComplete) {
+        m_reportedComplete = true;
+        if (flow)
+            flow->onSettlementCompleted(*s.settlement.data);
+    }
+    if (s.settlement.isError() && !before.settlement.isError())
+        GlobalBanner::showErrorBanner(s.settlement.error.value_or(QString()).isEmpty() ? l.somethingWentWrong()
+                                                                                       : *s.settlement.error);
+    // Reported once, though the start error that follows still carries it.
+    if (s.orderIsNotOpen && !m_reportedNotOpen) {
+        m_reportedNotOpen = true;
+        GlobalBanner::showErrorBanner(l.paymentDialogOrderIsNotOpenBanner());
+        if (flow)
+            spawn(flow->onSettlementCanceled(), QStringLiteral("PaymentOrderNotOpen"));
+    }
+}
+
+void PaymentProcessingView::render()
+{
+    const PaymentProcessingState& s = m_cubit->state();
+    const AppLocalizations& l = AppLocalizations::current();
+    if (m_cancel) {
+        m_cancel->setWorking(s.cancelSettlementState.isInProgress());
+        m_cancel->setButtonDisabled(s.settlementCompleteOrCancelledRefreshOrderState.isInProgress());
+    }
+    // Rebuilt only when what it shows changes.
+    QString key = QString::number(int(s.settlement.status)) + QLatin1Char('|')
+        + QString::number(int(s.settlementCompleteOrCancelledRefreshOrderState.status));
+    if (s.settlement.data) {
+        const Settlement& st = *s.settlement.data;
+        key += QStringLiteral("|%1|%2|%3").arg(int(st.state)).arg(int(st.status)).arg(st.amount);
+        for (const PaymentMessage& m : st.displayMessages)
+            key += QLatin1Char('|') + m.key + QLatin1Char('=') + m.message;
+    }
+    if (key == m_shownKey)
+        return;
+    m_shownKey = key;
+    while (QLayoutItem* item = m_column->takeAt(0)) {
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
+        delete item;
+    }
+    m_cancel = nullptr;
+    std::weak_ptr<PaymentProcessingCubit> weak = m_cubit;
+    QWidget* body = nullptr;
+    if (s.settlementCompleteOrCancelledRefreshOrderState.isError()) {
+        const QString text = s.settlementCompleteOrCancelledRefreshOrderState.error.value_or(QString());
+        body = new GlobalErrorWidget(l.paymentUnableToGetOrder(), text.isEmpty() ? l.somethingWentWrong() : text,
+                                     {GlobalErrorActionItem{l.retry(), [weak] {
+                                                                if (auto c = weak.lock())
+                                                                    spawn(c->onCheckForSettlementStatus(),
+                                                                          QStringLiteral("PaymentRefreshRetry"));
+                                                            }}});
+        body->setObjectName(QStringLiteral("paymentProcessingRefreshError"));
+    } else if (s.settlement.isError()) {
+        body = new GlobalErrorWidget(l.settlementStatusFailed(), s.settlement.error,
+                                     {GlobalErrorActionItem{l.retry(),
+                                                            [weak] {
+                                                                if (auto c = weak.lock())
+                                                                    c->onRetryInit();
+                                                            }},
+                                      GlobalErrorActionItem{l.goBack(), [this] { goBack(); }}});
+        body->setObjectName(QStringLiteral("paymentProcessingStartError"));
+    } else if (!s.settlement.isComplete()) {
+        body = procWorking();
+        body->setObjectName(QStringLiteral("paymentProcessingStarting"));
+    } else {
+        std::weak_ptr<PaymentFlowCubit> flow = m_flow;
+        body = paymentProcessingBody(*s.settlement.data, s.paymentDisplayMessages(), [flow] {
+            if (auto f = flow.lock())
+                spawn(f->onSettlementCanceled(), QStringLiteral("PaymentProcessingReturn"));
+        });
+    }
+    body->setParent(this);
+    m_column->addWidget(body, 1);
+    m_body = body;
+    if (s.settlement.isComplete() && s.settlement.data->state == SettlementStateENUM::inProgress
+        && !s.settlementCompleteOrCancelledRefreshOrderState.isError()) {
+        auto* divider = new GlobalHDividerWidget(std::nullopt, 0, this);
+        m_column->addWidget(divider);
+        m_cancel = new GlobalButton(GlobalButtonKind::primary, l.cancel(), [this] { onCancelPressed(); }, {}, this);
+        m_cancel->setObjectName(QStringLiteral("paymentProcessingCancel"));
+        m_cancel->setWorking(s.cancelSettlementState.isInProgress());
+        m_cancel->setButtonDisabled(s.settlementCompleteOrCancelledRefreshOrderState.isInProgress());
+        m_column->addWidget(m_cancel, 0, Qt::AlignRight);
+        // Once the page shows.
+        QTimer::singleShot(0, m_cancel, [button = m_cancel] {
+            if (button)
+                button->setFocus(Qt::OtherFocusReason);
+        });
+    } else if (auto* error = qobject_cast<GlobalErrorWidget*>(body); error && !error->buttons().isEmpty()) {
+        // The first action takes the keys once the page shows.
+        QPointer<GlobalButton> first = error->buttons().first();
+        QTimer::singleShot(0, this, [first] {
+            if (first)
+                first->setFocus(Qt::OtherFocusReason);
+        });
+    }
+}
+
+} // namespace tallyra

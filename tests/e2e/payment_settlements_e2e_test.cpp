@@ -1,0 +1,323 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QTest>
+#include <QWidget>
+
+#include <nlohmann/json.hpp>
+
+#include "app/user/user_manager.h"
+#include "core/keyboard/key_router.h"
+#include "core/state/spawn.h"
+#include "core/state/token_refresh_notifier.h"
+#include "data/models/device_info.h"
+#include "data/models/order/order.h"
+#include "data/models/order/order_requests.h"
+#include "data/repository/customer_contact_repository.h"
+#include "data/repository/customer_repository.h"
+#include "data/repository/delivery_repository.h"
+#include "data/repository/order_repository.h"
+#include "data/repository/receipt_repository.h"
+#include "data/repository/repository_holder.h"
+#include "data/repository/stock_repository.h"
+#include "features/payment/order_payment_cubit.h"
+#include "features/payment/payment_dialog.h"
+#include "features/payment/payment_flow_cubit.h"
+#include "standin/areas/orders.h"
+#include "standin/areas/payment.h"
+#include "standin/server.h"
+#include "standin/store.h"
+#include "support/client_harness.h"
+#include "support/keys.h"
+#include "support/pump.h"
+#include "support/qstring_printer.h"
+#include "support/run_task.h"
+#include "tallyra_api/core_device_api.h"
+#include "tallyra_api/gen/DeviceInfoResponseSchema.h"
+#include "tallyra_api/gen/OrderResponseSchema.h"
+#include "tallyra_api/gen/ReceiptResponseSchema.h"
+#include "widgets/banner.h"
+#include "widgets/dialog_host.h"
+#include "widgets/error_view.h"
+#include "widgets/global_dialog.h"
+#include "core/diagnostics/named_log.h"
+#include "features/payment/completed/payment_completed_views.h"
+#include "features/payment/completed/payment_receipt_tasks_view.h"
+#include "features/payment/processing/payment_processing_view.h"
+#include "features/payment/processing/payment_step_deps.h"
+#include "widgets/buttons.h"
+
+using namespace tallyra;
+using tallyra::test::ClientHarness;
+using tallyra::test::runTask;
+
+namespace {
+
+// Kari's PC at Kasse 1 of Storgata; an open order of two helmets, paid through the processing step.
+class PaymentSettlementsEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TokenRefreshNotifier::setInstance(&notifier);
+        UserManager::setInstance(&users);
+        h.linkDemoDevice();
+        TallyraUser kari;
+        kari.username = "1001";
+        kari.password = "demo1001";
+        TenantUser tenantUser;
+        tenantUser.tenantUserUid = "user-demo-1";
+        kari.tenantUser = tenantUser;
+        users.setUser(kari);
+        runTask(h.device().setDeviceInfo(DeviceInfo::fromTallyraCore(runTask(h.api().deviceApi->getDeviceInfo()))));
+        KeyRouter::instance().install();
+        window.resize(1280, 720);
+        test::showActive(&window);
+        GlobalBanner::init(&window);
+    }
+    void TearDown() override
+    {
+        DialogHost::of(&window)->closeAll();
+        test::pumpEvents(20);
+        GlobalBanner::reset();
+        UserManager::setInstance(nullptr);
+        TokenRefreshNotifier::setInstance(nullptr);
+    }
+
+    Order seedOrder()
+    {
+        OrderCreate create;
+        create.deviceIdentifier = h.standin().store().devices.first().deviceIdentifier;
+        create.type = OrderTypeENUM::order;
+        const Order made = runTask(repositories.orderRepository().createOrder(create, store, tenant));
+        standin::StandinStore& st = h.standin().store();
+        auto wire = *st.table(standin::order_figures::kOrders).get<api::OrderResponseSchema>(made.orderUid);
+        for (int i = 1; i <= 2; ++i) {
+            api::OrderItemResponseSchema line;
+            line.orderItemUid = QStringLiteral("pay-line-%1").arg(i);
+            line.productUid = QStringLiteral("product-demo-1");
+            line.name = QStringLiteral("Sykkelhjelm Pro");
+            line.productType = api::ProductTypeENUM::stock;
+            line.quantityOrdered = 100;
+            line.totalPrice = 79900;
+            line.sortOrder = i;
+            wire.items.append(line);
+        }
+        wire.orderTotals.grandTotal = 159800;
+        wire.settlementTotals.remaining = 159800;
+        wire.settlementTotals.remainingRounded = 159800;
+        st.table(standin::order_figures::kOrders).put(wire.orderUid, wire.toJson());
+        return runTask(repositories.orderRepository().getOrder(made.orderUid, store, tenant));
+    }
+
+    void openPayment(const Order& order, PaymentDialogOptions options = {})
+    {
+        PaymentDialogDeps deps;
+        deps.backend =
+            PaymentSessionBackend::of(repositories.orderRepository(), repositories.receiptRepository(),
+                                      repositories.customerRepository(), repositories.customerContactRepository());
+        auto steps = std::make_shared<PaymentStepDeps>();
+        steps->processing = PaymentProcessingBackend::of(repositories.orderRepository(), repositories.receiptRepository());
+        deps.steps = steps;
+        deps.reads = OrderAdditionalDataReads::of(repositories.orderRepository(), repositories.deliveryRepository(),
+                                                  repositories.stockRepository());
+        auto run = [](QWidget* context, PaymentDialogOptions o, QString orderUid, QString storeUid, PaymentDialogDeps d,
+                      std::optional<std::optional<OrderPaymentModalResult>>* out) -> QCoro::Task<void> {
+            auto dialog = PaymentDialog::open(context, std::move(o), orderUid, storeUid, std::move(d));
+            const std::optional<OrderPaymentModalResult> r = co_await std::move(dialog);
+            *out = r;
+        };
+        spawn(run(&window, std::move(options), order.orderUid, order.storeUid, std::move(deps), &result));
+    }
+    PaymentDialogView* view() const { return window.findChild<PaymentDialogView*>(); }
+    bool loaded() const { return view() && view()->flow(); }
+    QList<api::ReceiptResponseSchema> receiptsOf(const QString& orderUid)
+    {
+        QList<api::ReceiptResponseSchema> out;
+        for (const auto& [uid, row] : h.standin().store().table(standin::order_figures::kOrderReceipts).rows()) {
+            const auto r = api::ReceiptResponseSchema::fromJson(row);
+            if (r.orderUid == orderUid)
+                out.append(r);
+        }
+        return out;
+    }
+
+    TokenRefreshNotifier notifier;
+    UserManager users;
+    ClientHarness h;
+    RepositoryHolder repositories{h.api().corePublicApi, h.api().deviceApi, h.api().coreApi};
+    QWidget window;
+    std::optional<std::optional<OrderPaymentModalResult>> result;
+    const QString tenant = QStringLiteral("tenant-demo");
+    const QString store = QStringLiteral("store-demo-1");
+    // Pays with the method of the code, as the input step hands it over, and waits for a step view.
+    void pay(PaymentMethodCodeENUM code, qint64 amount = 0, QList<QPair<PaymentMethodParameter, QString>> params = {})
+    {
+        ASSERT_TRUE(test::pumpUntil([&] { return loaded(); }, 10000));
+        const PaymentData& data = view()->session()->paymentData();
+        ASSERT_TRUE(data.paymentMethods);
+        std::optional<OrderPaymentMethod> method;
+        for (const OrderPaymentMethod& m : data.paymentMethods->items)
+            if (m.paymentMethodCode == code)
+                method = m;
+        ASSERT_TRUE(method);
+        PaymentFlowProcessPaymentState step;
+        step.paymentMethod = method;
+        step.inputArgs = PaymentInputArgs{std::move(params), amount, std::nullopt};
+        view()->flow()->pushState(step);
+    }
+    template <class T = QWidget>
+    T* find(const QString& name) const
+    {
+        for (T* w : window.findChildren<T*>(name))
+            if (w->isVisibleTo(&window))
+                return w;
+        return nullptr;
+    }
+    bool shows(const QString& name) const { return find(name) != nullptr; }
+    // The order's settlements of the payment code, as the stand-in holds them.
+    QList<api::SettlementResponseSchema> settlementsOf(const QString& orderUid, const char* code)
+    {
+        QList<api::SettlementResponseSchema> out;
+        const auto o = h.standin().store().table(standin::order_figures::kOrders).get<api::OrderResponseSchema>(orderUid);
+        for (const auto& s : o->settlements)
+            if (s.settlementCode == QLatin1String(code))
+                out.append(s);
+        return out;
+    }
+    void script(const char* party, api::Json behaviours) { h.standin().parties().script(party, behaviours); }
+    int layers() const { return int(DialogHost::of(&window)->layers().size()); }
+};
+
+} // namespace
+
+TEST_F(PaymentSettlementsEndToEnd, CashAboveTheTotalGivesChangeAndOneCharge)
+{
+    const Order order = seedOrder();
+    openPayment(order);
+    pay(PaymentMethodCodeENUM::cash, 170000);
+    ASSERT_TRUE(test::pumpUntil([&] { return shows(QStringLiteral("paymentSettlementCompletedView")); }, 10000));
+    ASSERT_TRUE(shows(QStringLiteral("settlementChangeTile")));
+    EXPECT_TRUE(find<QLabel>(QStringLiteral("settlementChangeTile"))
+                    ? true
+                    : window.findChild<QWidget*>(QStringLiteral("settlementChangeTile")) != nullptr);
+    test::tap(Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(test::pumpUntil([&] { return result.has_value(); }, 10000));
+    ASSERT_TRUE(result->has_value());
+    EXPECT_TRUE((*result)->isOrderSettleStateComplete);
+    const auto cash = settlementsOf(order.orderUid, "CASH");
+    ASSERT_EQ(cash.size(), 1);
+    EXPECT_EQ(cash.first().amount, 170000);
+    const auto wire = *h.standin().store().table(standin::order_figures::kOrders).get<api::OrderResponseSchema>(
+        order.orderUid);
+    EXPECT_EQ(wire.settlementTotals.change, 170000 - 159800);
+}
+
+TEST_F(PaymentSettlementsEndToEnd, ACardApprovedOnTheTerminalCompletesTheOrder)
+{
+    script("paymentTerminal", {{"outcome", "approve"}, {"reads", "1"}});
+    const Order order = seedOrder();
+    openPayment(order);
+    pay(PaymentMethodCodeENUM::netsCard);
+    ASSERT_TRUE(test::pumpUntil([&] { return shows(QStringLiteral("paymentProcessingCancel")); }, 10000));
+    ASSERT_TRUE(test::pumpUntil([&] { return shows(QStringLiteral("paymentSettlementCompletedView")); }, 15000));
+    const auto card = settlementsOf(order.orderUid, "NETS_CARD");
+    ASSERT_EQ(card.size(), 1);
+    EXPECT_EQ(card.first().state, api::SettlementStateENUM::complete);
+    EXPECT_EQ(card.first().amount, 159800);
+}
+
+TEST_F(PaymentSettlementsEndToEnd, ADeclinedCardShowsWhyAndReturnsToTheMethods)
+{
+    script("paymentTerminal", {{"outcome", "decline"}, {"reads", "1"}});
+    const Order order = seedOrder();
+    openPayment(order);
+    pay(PaymentMethodCodeENUM::netsCard);
+    ASSERT_TRUE(test::pumpUntil([&] { return shows(QStringLiteral("paymentProcessingCancelledView")); }, 15000));
+    const QList<QLabel*> labels = window.findChildren<QLabel*>();
+    EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [](const QLabel* l) {
+        return l->isVisible() && l->text() == QStringLiteral("Payment was denied");
+    }));
+    const auto card = settlementsOf(order.orderUid, "NETS_CARD");
+    ASSERT_EQ(card.size(), 1);
+    EXPECT_EQ(card.first().status, api::SettlementStatusENUM::denied);
+    auto* cancelled = find<GlobalErrorWidget>(QStringLiteral("paymentProcessingCancelledView"));
+    ASSERT_TRUE(cancelled && !cancelled->buttons().isEmpty());
+    QTest::mouseClick(cancelled->buttons().first(), Qt::LeftButton);
+    ASSERT_TRUE(test::pumpUntil([&] { return view()->titleText() == QStringLiteral("Choose payment method"); }));
+}
+
+TEST_F(PaymentSettlementsEndToEnd, APendingCardThatIgnoresTheCancelIsForced)
+{
+    script("paymentTerminal", {{"outcome", "pending"}, {"onDelete", "keepRunning"}});
+    const Order order = seedOrder();
+    openPayment(order);
+    pay(PaymentMethodCodeENUM::netsCard);
+    ASSERT_TRUE(test::pumpUntil([&] { return shows(QStringLiteral("paymentProcessingCancel")); }, 10000));
+    QTest::mouseClick(find<GlobalButton>(QStringLiteral("paymentProcessingCancel")), Qt::LeftButton);
+    ASSERT_TRUE(test::pumpUntil([&] { return layers() == 2; }, 10000));
+    test::tap(Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(test::pumpUntil([&] { return shows(QStringLiteral("paymentProcessingCancelledView")); }, 10000));
+    const auto card = settlementsOf(order.orderUid, "NETS_CARD");
+    ASSERT_EQ(card.size(), 1);
+    EXPECT_EQ(card.first().status, api::SettlementStatusENUM::cancelledForce);
+}
+
+TEST_F(PaymentSettlementsEndToEnd, ALostCreateRetriedFollowsTheStoredPaymentAndChargesOnce)
+{
+    script("paymentTerminal", {{"outcome", "approve"}, {"reads", "1"}, {"answer", "lost"}});
+    const Order order = seedOrder();
+    openPayment(order);
+    pay(PaymentMethodCodeENUM::netsCard);
+    ASSERT_TRUE(test::pumpUntil([&] { return shows(QStringLiteral("paymentProcessingStartError")); }, 10000));
+    EXPECT_EQ(settlementsOf(order.orderUid, "NETS_CARD").size(), 1);
+    auto* failed = find<GlobalErrorWidget>(QStringLiteral("paymentProcessingStartError"));
+    ASSERT_TRUE(failed && !failed->buttons().isEmpty());
+    QTest::mouseClick(failed->buttons().first(), Qt::LeftButton);
+    ASSERT_TRUE(test::pumpUntil([&] { return shows(QStringLiteral("paymentSettlementCompletedView")); }, 15000));
+    const auto card = settlementsOf(order.orderUid, "NETS_CARD");
+    ASSERT_EQ(card.size(), 1);
+    EXPECT_EQ(card.first().state, api::SettlementStateENUM::complete);
+}
+
+TEST_F(PaymentSettlementsEndToEnd, AGiftCardPaysPartOfTheOrderAndNoLogCarriesItsNumber)
+{
+    QStringList lines;
+    setNamedLogSink([&](const QString& name, const QString& message) { lines << name + QLatin1Char('|') + message; });
+    const Order order = seedOrder();
+    openPayment(order);
+    PaymentMethodParameter reference;
+    reference.key = QStringLiteral("REFERENCE");
+    // More than the card holds: refused.
+    pay(PaymentMethodCodeENUM::tallyragiftcard, 60000, {{reference, QStringLiteral("70001234")}});
+    ASSERT_TRUE(test::pumpUntil([&] { return shows(QStringLiteral("paymentProcessingStartError")); }, 10000));
+    EXPECT_TRUE(settlementsOf(order.orderUid, "TALLYRAGIFTCARD").isEmpty());
+    view()->flow()->popState();
+    test::pumpEvents(50);
+    pay(PaymentMethodCodeENUM::tallyragiftcard, 30000, {{reference, QStringLiteral("70001234")}});
+    ASSERT_TRUE(test::pumpUntil([&] { return shows(QStringLiteral("paymentSettlementCompletedView")); }, 10000));
+    const QList<QLabel*> labels = window.findChildren<QLabel*>(QStringLiteral("settlementCompletionText"));
+    ASSERT_FALSE(labels.isEmpty());
+    EXPECT_EQ(labels.last()->text(), QStringLiteral("The payment was partially settled"));
+    setNamedLogSink({});
+    EXPECT_EQ(settlementsOf(order.orderUid, "TALLYRAGIFTCARD").size(), 1);
+    const QString all = lines.join(QLatin1Char('\n'));
+    EXPECT_TRUE(all.contains(QStringLiteral("REFERENCE"))) << all.toStdString();
+    EXPECT_FALSE(all.contains(QStringLiteral("70001234"))) << all.toStdString();
+    const auto balance = h.standin().store().table(QStringLiteral("giftcardBalances")).find(QStringLiteral("70001234"));
+    ASSERT_TRUE(balance);
+    EXPECT_EQ(balance->value("balance", qint64(0)), 50000 - 30000);
+}
+
+TEST_F(PaymentSettlementsEndToEnd, AFailedPrintTaskRetriedGoesOnToTheCompletedView)
+{
+    script("receiptPrinter", {{"outcome", "fail"}});
+    const Order order = seedOrder();
+    openPayment(order);
+    pay(PaymentMethodCodeENUM::cash);
+    ASSERT_TRUE(test::pumpUntil([&] { return shows(QStringLiteral("orderReceiptTasksView")); }, 10000));
+    EXPECT_EQ(view()->titleText(), QStringLiteral("Payment has unfinished tasks"));
+    auto* tasks = find<PaymentOrderReceiptTasksView>(QStringLiteral("orderReceiptTasksView"));
+    QTest::mouseClick(tasks->retryButton(), Qt::LeftButton);
+    ASSERT_TRUE(test::pumpUntil([&] { return shows(QStringLiteral("paymentSettlementCompletedView")); }, 10000));
+    EXPECT_EQ(settlementsOf(order.orderUid, "CASH").size(), 1);
+}

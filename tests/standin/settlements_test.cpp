@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <nlohmann/json.hpp>
+
+#include "standin/areas/orders.h"
+#include "standin/body_check.h"
+#include "standin/server.h"
+#include "tallyra_api/api_config.h"
+
+using tallyra::api::Json;
+using tallyra::standin::StandinServer;
+namespace setl_orders = tallyra::standin::order_figures;
+
+namespace {
+
+QJsonObject setlObject(const StandinServer::Answer& a) { return QJsonDocument::fromJson(a.body).object(); }
+
+// Kari on Kasse 1 of Storgata with an open order of 520,50.
+class StandinSettlements : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const QByteArray link = QJsonDocument(QJsonObject{{"appId", tallyra::api::ApiConfig::applicationId()},
+                                                          {"userCode", "1001"},
+                                                          {"password", "demo1001"},
+                                                          {"systemInformation", "Test PC"}})
+                                    .toJson(QJsonDocument::Compact);
+        const auto linked = server.answer("POST", "/device/DEMO-1234/link", {}, link);
+        ASSERT_EQ(linked.status, 200) << linked.body.constData();
+        const QByteArray device = "Bearer " + setlObject(linked).value("token").toString().toLatin1();
+        const auto login = server.answer("POST", "/account", device, R"({"userCode":"1001","password":"demo1001"})");
+        access = "Bearer " + setlObject(login).value("accessToken").toString().toLatin1();
+        orderUid =
+            setlObject(inStore("POST", "/orders", R"({"type":"ORDER","vatFree":false})")).value("orderUid").toString();
+        auto& orders = server.store().table(setl_orders::kOrders);
+        Json order = *orders.find(orderUid);
+        order["orderTotals"]["grandTotal"] = 52050;
+        order["settlementTotals"]["remaining"] = 52050;
+        order["settlementTotals"]["remainingRounded"] = 52100;
+        orders.put(orderUid, order);
+    }
+    StandinServer::Answer inStore(const QByteArray& method, const QString& path, const QByteArray& body = {})
+    {
+        return server.answer(method, QStringLiteral("/tenants/tenant-demo/stores/store-demo-1") + path, access, body);
+    }
+    QJsonObject fits(const StandinServer::Answer& a, const char* schema, int status = 200)
+    {
+        EXPECT_EQ(a.status, status) << a.body.constData();
+        try {
+            (void)tallyra::standin::checkedBody(a.body, schema);
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << schema << ": " << e.what();
+        }
+        return setlObject(a);
+    }
+    StandinServer::Answer pay(const char* method, qint64 amount, const QString& uid, const QString& params = "[]")
+    {
+        return inStore("POST", "/orders/" + orderUid + "/settlements",
+                       QStringLiteral(R"({"amount":%1,"storePaymentMethodUid":"%2","settlementUid":"%3","parameters":%4})")
+                           .arg(amount)
+                           .arg(QString::fromLatin1(method), uid, params)
+                           .toUtf8());
+    }
+    QJsonObject order() { return fits(inStore("GET", "/orders/" + orderUid), "OrderResponseSchema"); }
+    QJsonObject read(const QString& uid)
+    {
+        return fits(inStore("GET", "/orders/" + orderUid + "/settlements/" + uid + "?includeDisplayMessages=true"),
+                    "SettlementResponseSchema");
+    }
+
+    StandinServer server{StandinServer::Options{}};
+    QByteArray access;
+    QString orderUid;
+};
+
+TEST_F(StandinSettlements, CashAboveTheRestGivesChangeAndARepeatedUidBooksNothing)
+{
+    const QJsonObject s = fits(pay("payment-method-demo-cash", 60000, "u-cash"), "SettlementResponseSchema", 201);
+    EXPECT_EQ(s.value("state").toString(), "COMPLETE");
+    const auto again = pay("payment-method-demo-cash", 60000, "u-cash");
+    EXPECT_EQ(again.status, 409);
+    EXPECT_EQ(setlObject(again).value("code").toString(), "ErrDuplicatePrimaryKey");
+    const QJsonObject paid = order();
+    EXPECT_EQ(paid.value("settlements").toArray().size(), 1);
+    EXPECT_EQ(paid.value("settleState").toString(), "COMPLETE");
+    EXPECT_EQ(paid.value("settlementTotals").toObject().value("change").toInteger(), 60000 - 52050);
+}
+
+TEST_F(StandinSettlements, ATerminalPaymentEndsAsScriptedAfterItsReads)
+{
+    struct Case {
+        const char* outcome;
+        const char* state;
+        const char* status;
+    };
+    const Case cases[] = {{"approve", "COMPLETE", "CAPTURED"},
+                          {"decline", "TERMINATED", "DENIED"},
+                          {"cancelByCustomer", "TERMINATED", "CANCELLED_BY_USER"},
+                          {"timeout", "TERMINATED", "FAILED"},
+                          {"pending", "IN_PROGRESS", "PROCESSING"}};
+    int n = 0;
+    for (const Case& c : cases) {
+        server.parties().script("paymentTerminal", Json{{"outcome", c.outcome}, {"reads", "2"}});
+        const QString uid = QStringLiteral("u-%1").arg(++n);
+        fits(pay("payment-method-demo-NETS_CARD", 1000, uid), "SettlementResponseSchema", 201);
+        EXPECT_EQ(read(uid).value("state").toString(), "IN_PROGRESS") << c.outcome;
+        const QJsonObject ended = read(uid);
+        EXPECT_EQ(ended.value("state").toString(), c.state) << c.outcome;
+        EXPECT_EQ(ended.value("status").toString(), c.status) << c.outcome;
+    }
+}
+
+TEST_F(StandinSettlements, CancelStopsUnlessKeptRunningAndForceAlwaysEndsIt)
+{
+    server.parties().script("paymentTerminal", Json{{"outcome", "pending"}, {"onDelete", "keepRunning"}});
+    fits(pay("payment-method-demo-NETS_CARD", 52050, "u-1"), "SettlementResponseSchema", 201);
+    EXPECT_EQ(inStore("DELETE", "/orders/" + orderUid + "/settlements/u-1?forceDelete=false").status, 200);
+    EXPECT_EQ(read("u-1").value("state").toString(), "IN_PROGRESS");
+    EXPECT_EQ(inStore("DELETE", "/orders/" + orderUid + "/settlements/u-1?forceDelete=true").status, 200);
+    EXPECT_EQ(read("u-1").value("status").toString(), "CANCELLED_FORCE");
+    server.parties().script("paymentTerminal", Json{{"outcome", "pending"}});
+    fits(pay("payment-method-demo-NETS_CARD", 52050, "u-2"), "SettlementResponseSchema", 201);
+    EXPECT_EQ(inStore("DELETE", "/orders/" + orderUid + "/settlements/u-2?forceDelete=false").status, 200);
+    EXPECT_EQ(read("u-2").value("status").toString(), "CANCELLED_BY_MERCHANT");
+    EXPECT_EQ(order().value("settleState").toString(), "NOT_STARTED");
+}
+
+TEST_F(StandinSettlements, ALostAnswerStoresTheCreateOnce)
+{
+    server.parties().script("paymentTerminal", Json{{"outcome", "approve"}, {"answer", "lost"}});
+    const auto lost = pay("payment-method-demo-NETS_CARD", 52050, "u-lost");
+    EXPECT_EQ(lost.status, 504);
+    EXPECT_TRUE(lost.body.isEmpty());
+    EXPECT_EQ(pay("payment-method-demo-NETS_CARD", 52050, "u-lost").status, 409);
+    EXPECT_EQ(read("u-lost").value("state").toString(), "IN_PROGRESS");
+    EXPECT_EQ(order().value("settlements").toArray().size(), 1);
+}
+
+TEST_F(StandinSettlements, AFullyPaidOrderGetsItsReceiptWithTasksAndAGiftCardNeedsItsBalance)
+{
+    const auto refused = pay("payment-method-demo-TALLYRAGIFTCARD", 60000, "u-g1",
+                             R"([{"key":"REFERENCE","value":"70001234"}])");
+    EXPECT_EQ(refused.status, 422);
+    EXPECT_FALSE(refused.body.contains("70001234"));
+    fits(pay("payment-method-demo-TALLYRAGIFTCARD", 20000, "u-g2", R"([{"key":"REFERENCE","value":"70001234"}])"),
+         "SettlementResponseSchema", 201);
+    EXPECT_EQ(pay("payment-method-demo-TALLYRAGIFTCARD", 40000, "u-g3", R"([{"key":"REFERENCE","value":"70001234"}])")
+                  .status,
+              422);
+    server.parties().script("receiptPrinter", Json{{"outcome", "fail"}});
+    // The rest, with a card that approves on its first read.
+    server.parties().script("paymentTerminal", Json{{"outcome", "approve"}, {"reads", "1"}});
+    fits(pay("payment-method-demo-NETS_CARD", 32050, "u-c"), "SettlementResponseSchema", 201);
+    const QJsonObject card = read("u-c");
+    EXPECT_EQ(card.value("state").toString(), "COMPLETE");
+    const QJsonObject paid = order();
+    EXPECT_EQ(paid.value("settleState").toString(), "COMPLETE");
+    const QString receiptUid = card.value("orderReceiptUid").toString();
+    ASSERT_FALSE(receiptUid.isEmpty());
+    const QJsonObject tasks = fits(inStore("GET", "/receipts/" + receiptUid + "/tasks?waitSeconds=5"),
+                                   "OrderReceiptTaskListResponse");
+    QStringList statuses;
+    for (const auto& t : tasks.value("items").toArray())
+        statuses << t.toObject().value("taskType").toString() + ":" + t.toObject().value("status").toString();
+    EXPECT_EQ(statuses, QStringList({"PRINT_RECEIPT:FAILED", "FISCAL_SIGN_RECEIPT:COMPLETE"}));
+}
+
+} // namespace

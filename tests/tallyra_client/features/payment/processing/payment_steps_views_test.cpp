@@ -1,0 +1,389 @@
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QTest>
+
+#include "core/keyboard/key_router.h"
+#include "core/state/spawn.h"
+#include "core/time/clock.h"
+#include "core/time/date_utils.h"
+#include "features/payment/completed/payment_completed_views.h"
+#include "features/payment/completed/payment_receipt_tasks_view.h"
+#include "features/payment/completed/settlement_details.h"
+#include "features/payment/payment_dialog.h"
+#include "features/payment/payment_flow_cubit.h"
+#include "features/payment/processing/payment_processing_view.h"
+#include "features/payment/processing/payment_step_deps.h"
+#include "support/device_context_fixture.h"
+#include "support/keys.h"
+#include "support/pump.h"
+#include "support/qstring_printer.h"
+#include "support/screenshot.h"
+#include "tallyra_client/features/payment/processing/processing_test_fakes.h"
+#include "widgets/banner.h"
+#include "widgets/buttons.h"
+#include "widgets/dialog_host.h"
+
+namespace tallyra {
+namespace {
+
+using namespace proctest;
+
+class PaymentStepsViewsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        DeviceInfo info;
+        info.tenantInfo.tenantUid = QStringLiteral("tenant-1");
+        info.storeInfo.storeUid = QStringLiteral("device-store");
+        test::runTask(context.device().setDeviceInfo(info));
+        setLocalTimeZone(QTimeZone("Europe/Oslo"));
+        KeyRouter::instance().install();
+        window.resize(1280, 720);
+        test::showActive(&window);
+        GlobalBanner::init(&window);
+        f.session.order = payOrder(payTotals(52050));
+        f.session.order.orderNumber = QStringLiteral("100042");
+        f.session.order.orderState = OrderOrderStateENUM::open;
+        f.session.order.orderTotals.grandTotal = 52050;
+    }
+    void TearDown() override
+    {
+        DialogHost::of(&window)->closeAll();
+        test::pumpEvents(20);
+        GlobalBanner::reset();
+    }
+
+    // Opens the dialog on the processing step of the method, as the input step hands it over.
+    void openProcessing(PaymentMethodCodeENUM code, PaymentDialogOptions options = {}, qint64 amount = 0)
+    {
+        PaymentDialogDeps deps;
+        deps.backend = f.sessionBackend();
+        auto steps = std::make_shared<PaymentStepDeps>();
+        steps->processing = f.backend();
+        deps.steps = steps;
+        OrderPaymentMethod method = payMethod(code);
+        method.name = code == PaymentMethodCodeENUM::cash ? QStringLiteral("Kontant") : QStringLiteral("Kort");
+        method.storePaymentMethodUid = QStringLiteral("spm");
+        auto run = [](QWidget* context, PaymentDialogOptions o, PaymentDialogDeps d,
+                      std::optional<std::optional<OrderPaymentModalResult>>* out) -> QCoro::Task<void> {
+            auto dialog = PaymentDialog::open(context, std::move(o), QStringLiteral("order-1"),
+                                              QStringLiteral("store-1"), std::move(d));
+            const std::optional<OrderPaymentModalResult> r = co_await std::move(dialog);
+            *out = r;
+        };
+        spawn(run(&window, std::move(options), std::move(deps), &result));
+        ASSERT_TRUE(test::pumpUntil([&] { return view() && view()->flow(); }));
+        PaymentFlowProcessPaymentState step;
+        step.paymentMethod = method;
+        step.inputArgs = PaymentInputArgs{{}, amount, std::nullopt};
+        view()->flow()->pushState(step);
+        settle();
+    }
+    void settle(qint64 ms = 0)
+    {
+        if (ms > 0)
+            clock->advance(ms);
+        for (int i = 0; i < 6; ++i) {
+            clock->advance(50);
+            test::pumpEvents(5);
+        }
+    }
+    PaymentDialogView* view() const { return window.findChild<PaymentDialogView*>(); }
+    template <class T = QWidget>
+    T* find(const QString& name = {}) const
+    {
+        for (T* w : window.findChildren<T*>(name))
+            if (w->isVisibleTo(&window))
+                return w;
+        return nullptr;
+    }
+    QString text(const QString& name) const
+    {
+        const QLabel* l = find<QLabel>(name);
+        return l ? l->text() : QString();
+    }
+    int layers() const { return int(DialogHost::of(&window)->layers().size()); }
+    void shoot(const QString& name)
+    {
+        settle(300);
+        test::screenshot(&window, name);
+    }
+    bool topIs(std::size_t index) const
+    {
+        return view() && view()->flow() && !view()->flow()->stack().isEmpty()
+            && view()->flow()->stack().last().index() == index;
+    }
+
+    ScopedVirtualClock clock;
+    test::TestDeviceContext context;
+    QWidget window;
+    ProcessingFakes f;
+    std::optional<std::optional<OrderPaymentModalResult>> result;
+};
+
+TEST_F(PaymentStepsViewsTest, ATerminalPaymentCancelledThenForcedShowsEachBody)
+{
+    f.created = procSettlement(SettlementCodeENUM::netsCard, 52050, SettlementStateENUM::inProgress);
+    f.created.settlementName = QStringLiteral("Kort");
+    f.created.displayMessages = {procMessage(QStringLiteral("TERMINAL"), QStringLiteral("Sett inn kort")),
+                                 procMessage(QStringLiteral("TERMINAL"), QStringLiteral("Sett inn kort")),
+                                 procMessage(QStringLiteral("TERMINAL"), QStringLiteral("<b>Tast PIN</b>"))};
+    openProcessing(PaymentMethodCodeENUM::netsCard);
+    ASSERT_TRUE(find(QStringLiteral("paymentProcessingView")));
+    GlobalButton* cancel = find<GlobalButton>(QStringLiteral("paymentProcessingCancel"));
+    ASSERT_TRUE(cancel);
+    EXPECT_TRUE(cancel->hasFocus());
+    EXPECT_EQ(text(QStringLiteral("paymentProcessingAmount")), QStringLiteral("520,50"));
+    shoot(QStringLiteral("payment_processing_terminal"));
+    // Going back does not leave a running payment.
+    test::tap(Qt::Key_Escape);
+    settle();
+    EXPECT_TRUE(find(QStringLiteral("paymentProcessingView")));
+    find<GlobalButton>(QStringLiteral("paymentProcessingCancel"))->setFocus();
+
+    test::tap(Qt::Key_Return);
+    settle();
+    EXPECT_EQ(f.deletes, QList<bool>{false});
+    ASSERT_TRUE(find<GlobalButton>(QStringLiteral("paymentProcessingCancel")));
+    EXPECT_TRUE(find<GlobalButton>(QStringLiteral("paymentProcessingCancel"))->isWorking());
+    settle(4000);
+    ASSERT_TRUE(test::pumpUntil([&] { return layers() == 2; }));
+    shoot(QStringLiteral("payment_force_cancel_dialog"));
+    Settlement forced = f.created;
+    forced.state = SettlementStateENUM::terminated;
+    forced.status = SettlementStatusENUM::cancelledForce;
+    f.reads = {forced};
+    test::tap(Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(test::pumpUntil([&] { return layers() == 1; }));
+    settle(3000);
+    EXPECT_EQ(f.deletes, (QList<bool>{false, true}));
+    ASSERT_TRUE(find(QStringLiteral("paymentProcessingCancelledView")));
+    shoot(QStringLiteral("payment_processing_cancelled"));
+    EXPECT_FALSE(find<GlobalButton>(QStringLiteral("paymentProcessingCancel")));
+}
+
+TEST_F(PaymentStepsViewsTest, AStartFailureShowsRetryAndReturnAndMayBeLeft)
+{
+    f.failNext.insert(QStringLiteral("createOrderSettlement"), payCoreFailure(504, QByteArray()));
+    openProcessing(PaymentMethodCodeENUM::cash);
+    ASSERT_TRUE(find(QStringLiteral("paymentProcessingStartError")));
+    shoot(QStringLiteral("payment_processing_start_error"));
+    test::tap(Qt::Key_Escape);
+    settle();
+    EXPECT_TRUE(topIs(0) || !find(QStringLiteral("paymentProcessingView")));
+}
+
+TEST_F(PaymentStepsViewsTest, ACashPaymentCountsDownAndAnyKeyStopsItForGood)
+{
+    f.created = procSettlement(SettlementCodeENUM::cash, 60000, SettlementStateENUM::complete,
+                               SettlementStatusENUM::captured);
+    f.created.settlementName = QStringLiteral("Kontant");
+    f.session.order.settleState = OrderSettleStateENUM::complete;
+    f.session.order.settlementTotals.change = 7950;
+    f.session.order.settlements = {f.created};
+    openProcessing(PaymentMethodCodeENUM::cash, {}, 60000);
+    ASSERT_TRUE(test::pumpUntil([&] { return find(QStringLiteral("paymentSettlementCompletedView")) != nullptr; }));
+    auto* done = find<PaymentFlowSettlementCompletedView>(QStringLiteral("paymentSettlementCompletedView"));
+    ASSERT_TRUE(done->doneButton());
+    EXPECT_EQ(done->doneButton()->text(), QStringLiteral("Finished (30)"));
+    EXPECT_TRUE(find(QStringLiteral("settlementChangeTile")));
+    EXPECT_EQ(text(QStringLiteral("settlementCompletionText")), QStringLiteral("The order was settled"));
+    settle(3000);
+    EXPECT_EQ(done->doneButton()->text(), QStringLiteral("Finished (27)"));
+    shoot(QStringLiteral("payment_completed_full"));
+    test::tap(Qt::Key_Shift);
+    settle(1000);
+    EXPECT_EQ(done->doneButton()->text(), QStringLiteral("Finished"));
+    EXPECT_FALSE(done->isCountingDown());
+    settle(40000);
+    EXPECT_FALSE(result.has_value());
+    test::tap(Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(test::pumpUntil([&] { return result.has_value(); }));
+    ASSERT_TRUE(result->has_value());
+    EXPECT_TRUE((*result)->isOrderSettleStateComplete);
+}
+
+TEST_F(PaymentStepsViewsTest, TheCountdownRunsOutAndExitsComplete)
+{
+    f.created = procSettlement(SettlementCodeENUM::cash, 52050, SettlementStateENUM::complete,
+                               SettlementStatusENUM::captured);
+    f.session.order.settleState = OrderSettleStateENUM::complete;
+    openProcessing(PaymentMethodCodeENUM::cash);
+    ASSERT_TRUE(test::pumpUntil([&] { return find(QStringLiteral("paymentSettlementCompletedView")) != nullptr; }));
+    for (int i = 0; i < 31 && !result; ++i)
+        settle(1000);
+    ASSERT_TRUE(result.has_value() && result->has_value());
+    EXPECT_TRUE((*result)->isOrderSettleStateComplete);
+}
+
+TEST_F(PaymentStepsViewsTest, APartialPaymentShowsNoFooterAndReturnsToTheMethods)
+{
+    f.created = procSettlement(SettlementCodeENUM::cash, 20000, SettlementStateENUM::complete,
+                               SettlementStatusENUM::captured);
+    f.session.order.settleState = OrderSettleStateENUM::inProgress;
+    openProcessing(PaymentMethodCodeENUM::cash, {}, 20000);
+    ASSERT_TRUE(test::pumpUntil([&] { return find(QStringLiteral("paymentSettlementCompletedView")) != nullptr; }));
+    EXPECT_EQ(text(QStringLiteral("settlementCompletionText")), QStringLiteral("The payment was partially settled"));
+    EXPECT_FALSE(find(QStringLiteral("settlementCompletedFooter")));
+    shoot(QStringLiteral("payment_completed_partial"));
+    settle(2000);
+    ASSERT_TRUE(test::pumpUntil([&] { return topIs(3); }));
+    EXPECT_FALSE(result.has_value());
+}
+
+TEST_F(PaymentStepsViewsTest, APartialInvoicePaymentReturnsToTheMethodsAndExitsNotComplete)
+{
+    // The invoice order is settled by its invoice; the invoice itself still has a balance.
+    Settlement invoice = paySettlement(QStringLiteral("invoice-1"), SettlementCodeENUM::invoice, 52050);
+    invoice.paymentAmount = 0;
+    f.session.order.settleState = OrderSettleStateENUM::complete;
+    f.session.order.settlements = {invoice};
+    f.created = procSettlement(SettlementCodeENUM::cash, 20000, SettlementStateENUM::complete,
+                               SettlementStatusENUM::captured);
+    PaymentDialogOptions options;
+    options.type = PaymentTypeENUM::invoicePayment;
+    options.invoiceSettlement = invoice;
+    openProcessing(PaymentMethodCodeENUM::cash, options, 20000);
+    ASSERT_TRUE(test::pumpUntil([&] { return find(QStringLiteral("paymentSettlementCompletedView")) != nullptr; }));
+    EXPECT_EQ(text(QStringLiteral("settlementCompletionText")), QStringLiteral("The payment was partially settled"));
+    EXPECT_EQ(text(QStringLiteral("settlementAmountTitle")), QStringLiteral("Incoming payment"));
+    shoot(QStringLiteral("payment_completed_invoice_partial"));
+    settle(2000);
+    ASSERT_TRUE(test::pumpUntil([&] { return topIs(3); }));
+    test::tap(Qt::Key_Escape);
+    ASSERT_TRUE(test::pumpUntil([&] { return result.has_value(); }));
+    ASSERT_TRUE(result->has_value());
+    EXPECT_FALSE((*result)->isOrderSettleStateComplete);
+}
+
+TEST_F(PaymentStepsViewsTest, AFullInvoicePaymentAsksForTheReceiptWithoutCountdown)
+{
+    Settlement invoice = paySettlement(QStringLiteral("invoice-1"), SettlementCodeENUM::invoice, 52050);
+    invoice.paymentAmount = 52050;
+    f.session.order.settleState = OrderSettleStateENUM::complete;
+    f.session.order.settlements = {invoice};
+    f.created = procSettlement(SettlementCodeENUM::cash, 52050, SettlementStateENUM::complete,
+                               SettlementStatusENUM::captured);
+    PaymentDialogOptions options;
+    options.type = PaymentTypeENUM::invoicePayment;
+    options.invoiceSettlement = invoice;
+    openProcessing(PaymentMethodCodeENUM::cash, options);
+    ASSERT_TRUE(test::pumpUntil([&] { return find(QStringLiteral("paymentSettlementCompletedView")) != nullptr; }));
+    auto* done = find<PaymentFlowSettlementCompletedView>(QStringLiteral("paymentSettlementCompletedView"));
+    EXPECT_FALSE(done->isCountingDown());
+    EXPECT_EQ(done->doneButton()->text(), QStringLiteral("Finished"));
+    EXPECT_EQ(text(QStringLiteral("settlementReceiptQuestion")),
+              QStringLiteral("Does the customer want a receipt for the payment?"));
+    shoot(QStringLiteral("payment_completed_invoice"));
+    test::tap(Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(test::pumpUntil([&] { return result.has_value(); }));
+    EXPECT_TRUE((*result)->isOrderSettleStateComplete);
+}
+
+TEST_F(PaymentStepsViewsTest, IgnoringFailedTasksNeedsTheTickedBox)
+{
+    f.created = procSettlement(SettlementCodeENUM::cash, 52050, SettlementStateENUM::complete,
+                               SettlementStatusENUM::captured);
+    f.created.orderReceiptUid = QStringLiteral("receipt-1");
+    f.session.order.settleState = OrderSettleStateENUM::complete;
+    OrderReceiptTask failed;
+    failed.orderReceiptTaskUid = QStringLiteral("t1");
+    failed.taskType = OrderReceiptTaskTypeENUM::printReceipt;
+    failed.status = OrderReceiptTaskStatusENUM::failed;
+    OrderReceiptTask signed_ = failed;
+    signed_.orderReceiptTaskUid = QStringLiteral("t2");
+    signed_.taskType = OrderReceiptTaskTypeENUM::fiscalSignReceipt;
+    signed_.status = OrderReceiptTaskStatusENUM::complete;
+    f.session.tasks = {failed, signed_};
+    openProcessing(PaymentMethodCodeENUM::cash);
+    ASSERT_TRUE(test::pumpUntil([&] { return find(QStringLiteral("orderReceiptTasksView")) != nullptr; }));
+    shoot(QStringLiteral("payment_receipt_tasks"));
+    auto* tasks = find<PaymentOrderReceiptTasksView>(QStringLiteral("orderReceiptTasksView"));
+    QTest::mouseClick(tasks->ignoreButton(), Qt::LeftButton);
+    ASSERT_TRUE(test::pumpUntil([&] { return layers() == 2; }));
+    shoot(QStringLiteral("payment_receipt_tasks_ignore"));
+    // Not ticked: the confirmation does nothing.
+    test::tap(Qt::Key_Return, Qt::ControlModifier);
+    settle();
+    EXPECT_EQ(layers(), 2);
+    QCheckBox* box = find<QCheckBox>();
+    ASSERT_TRUE(box);
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+    settle();
+    test::tap(Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(test::pumpUntil([&] { return layers() == 1; }));
+    ASSERT_TRUE(test::pumpUntil([&] { return find(QStringLiteral("paymentSettlementCompletedView")) != nullptr; }));
+}
+
+TEST_F(PaymentStepsViewsTest, APrePaymentEndsOnItsOwnViewWithBothButtons)
+{
+    f.created = procSettlement(SettlementCodeENUM::cash, 20000, SettlementStateENUM::complete,
+                               SettlementStatusENUM::captured);
+    PaymentDialogOptions options;
+    options.type = PaymentTypeENUM::prePayment;
+    openProcessing(PaymentMethodCodeENUM::cash, options, 20000);
+    ASSERT_TRUE(test::pumpUntil([&] { return find(QStringLiteral("paymentPrePaymentCompletedView")) != nullptr; }));
+    auto* view = find<PaymentFlowPrePaymentSettlementCompletedView>(QStringLiteral("paymentPrePaymentCompletedView"));
+    EXPECT_EQ(text(QStringLiteral("settlementAmountTitle")), QStringLiteral("Pre-paid"));
+    EXPECT_EQ(text(QStringLiteral("settlementCompletionText")), QStringLiteral("Pre-payment was completed"));
+    ASSERT_TRUE(view->continueButton());
+    shoot(QStringLiteral("payment_prepayment_completed"));
+    QTest::mouseClick(view->continueButton(), Qt::LeftButton);
+    ASSERT_TRUE(test::pumpUntil([&] { return result.has_value(); }));
+    EXPECT_TRUE((*result)->keepOrderOpen);
+}
+
+struct DetailsCase {
+    const char* name;
+    PaymentTypeENUM type;
+    qint64 amount;
+    bool invoicePayment;
+    bool orderInvoiced;
+    OrderTypeENUM orderType;
+    bool settled;
+    const char* title;
+    const char* text;
+};
+
+class SettlementDetailsTextTest : public ::testing::TestWithParam<DetailsCase> {};
+
+TEST_P(SettlementDetailsTextTest, TitleAndText)
+{
+    const DetailsCase& c = GetParam();
+    PaymentData data;
+    data.options.type = c.type;
+    if (c.invoicePayment)
+        data.options.invoiceSettlement = paySettlement(QStringLiteral("inv"), SettlementCodeENUM::invoice, 1000);
+    Order order = payOrder(payTotals(0));
+    order.orderType = c.orderType;
+    if (c.orderInvoiced)
+        order.settlements = {paySettlement(QStringLiteral("inv2"), SettlementCodeENUM::invoice, 1000)};
+    data.order = order;
+    const Settlement s = paySettlement(QStringLiteral("s"), SettlementCodeENUM::cash, c.amount);
+    EXPECT_EQ(settlementAmountTitle(data, s), QString::fromUtf8(c.title));
+    EXPECT_EQ(settlementCompletionText(data, c.settled), QString::fromUtf8(c.text));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SettlementDetails, SettlementDetailsTextTest,
+    ::testing::Values(
+        DetailsCase{"prePayment", PaymentTypeENUM::prePayment, 1000, false, false, OrderTypeENUM::order, true,
+                    "Pre-paid", "Pre-payment was completed"},
+        DetailsCase{"refund", PaymentTypeENUM::prePaymentRefund, -1000, false, false, OrderTypeENUM::order, true,
+                    "Paid out", "Payment completed"},
+        DetailsCase{"partial", PaymentTypeENUM::openOrder, 1000, false, false, OrderTypeENUM::order, false, "Paid",
+                    "The payment was partially settled"},
+        DetailsCase{"incoming", PaymentTypeENUM::invoicePayment, 1000, true, true, OrderTypeENUM::order, true,
+                    "Incoming payment", "Incoming payment completed"},
+        DetailsCase{"paymentOrder", PaymentTypeENUM::openOrder, 1000, false, false, OrderTypeENUM::payment, true,
+                    "Paid", "Payment completed"},
+        DetailsCase{"settled", PaymentTypeENUM::openOrder, 1000, false, false, OrderTypeENUM::order, true, "Paid",
+                    "The order was settled"},
+        DetailsCase{"invoiced", PaymentTypeENUM::openOrder, 1000, false, true, OrderTypeENUM::order, true, "Invoiced",
+                    "Invoice created"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace tallyra
