@@ -174,8 +174,9 @@ GlobalButton::GlobalButton(GlobalButtonKind kind, const QString& label, std::fun
     } else if (!m_options.icon.isEmpty()) {
         setText(label.isEmpty() ? m_options.icon : m_options.icon + QStringLiteral("  ") + label);
     }
-    m_spinner = new GlobalWorkingIndicatorWidget(20, std::nullopt, this);
-    m_spinner->setVisible(m_options.working);
+    // The spinner is made the first time the button works.
+    if (m_options.working)
+        m_spinner = new GlobalWorkingIndicatorWidget(20, std::nullopt, this);
     QPushButton::setDisabled(m_options.disabled && !isDisabledButPressable());
     if (m_options.menu && !m_options.disabled && !m_options.menu->entries.isEmpty()) {
         auto* more = new QToolButton(this);
@@ -211,7 +212,12 @@ GlobalButton::GlobalButton(GlobalButtonKind kind, const QString& label, std::fun
 void GlobalButton::setWorking(bool working)
 {
     m_options.working = working;
-    m_spinner->setVisible(working);
+    if (working && !m_spinner) {
+        m_spinner = new GlobalWorkingIndicatorWidget(20, std::nullopt, this);
+        placeChildren();
+    }
+    if (m_spinner)
+        m_spinner->setVisible(working);
     restyle();
 }
 
@@ -317,7 +323,8 @@ void GlobalButton::resizeEvent(QResizeEvent* event)
 
 void GlobalButton::placeChildren()
 {
-    m_spinner->move((width() - m_spinner->width()) / 2, (height() - m_spinner->height()) / 2);
+    if (m_spinner)
+        m_spinner->move((width() - m_spinner->width()) / 2, (height() - m_spinner->height()) / 2);
     int right = width() - padding();
     const bool centred = !m_options.leftAligned;
     if (m_hint) {

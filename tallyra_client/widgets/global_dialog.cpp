@@ -13,6 +13,7 @@
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/control_styles.h"
+#include "core/theme/own_style_sheet.h"
 #include "core/ui/focus_moves.h"
 #include "l10n/app_localizations.h"
 #include "widgets/buttons.h"
@@ -133,9 +134,10 @@ GlobalModalHeaderWidget::GlobalModalHeaderWidget(Options options, QWidget* paren
                 const char32_t first = options.icon.toUcs4().value(0);
                 if (first >= 0xE000 && first <= 0xF8FF)
                     if (symbolIconFont(24))
-                        parts.icon->setStyleSheet(
-                            parts.icon->styleSheet()
-                            + QStringLiteral(" font-family: \"%1\"; font-size: 24px;").arg(symbolIconFontFamily()));
+                        setOwnStyleSheet(
+                            parts.icon,
+                            ownStyleSheet(parts.icon)
+                                + QStringLiteral(" font-family: \"%1\"; font-size: 24px;").arg(symbolIconFontFamily()));
                 row->addWidget(parts.icon);
                 row->addSpacing(16);
             }

@@ -11,6 +11,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/color_from_string.h"
 #include "core/theme/control_styles.h"
+#include "core/theme/own_style_sheet.h"
 #include "core/ui/single_child.h"
 
 namespace tallyra {
@@ -123,7 +124,7 @@ void GlobalChipWidget::build(QWidget* child)
             labels.prepend(self);
         for (auto* label : labels) {
             label->setPalette(p);
-            if (label->styleSheet().isEmpty())
+            if (ownStyleSheet(label).isEmpty())
                 ControlStyles::textColor(label, textColor(), false);
         }
     }

@@ -4,6 +4,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/control_styles.h"
+#include "core/theme/own_style_sheet.h"
 
 namespace tallyra {
 
@@ -46,7 +47,7 @@ void applyDefaultTextStyle(QWidget* view, TextStyleOf style)
         labels.prepend(self);
     for (QLabel* label : labels) {
         // A label styled by its maker keeps its style; one styled here before takes the new one.
-        if (!label->styleSheet().isEmpty() && !label->property(kDefaultStyleMark).toBool())
+        if (!ownStyleSheet(label).isEmpty() && !label->property(kDefaultStyleMark).toBool())
             continue;
         label->setProperty(kDefaultStyleMark, true);
         followTextStyle(label, style);

@@ -1,5 +1,6 @@
 #include "core/theme/control_styles.h"
 
+#include <QEvent>
 #include <QFont>
 #include <QFrame>
 #include <QLabel>
@@ -10,6 +11,7 @@
 #include <QToolButton>
 
 #include "core/theme/app_theme.h"
+#include "core/theme/own_style_sheet.h"
 #include "core/theme/text_theme.h"
 
 namespace tallyra {
@@ -71,6 +73,99 @@ const ControlTextSizes& controlTextSizes()
     return sizes;
 }
 
+namespace {
+
+const char* const kWaitingSheet = "tallyraWaitingStyleSheet";
+
+bool hasWaitingSheet(const QObject* object) { return object->property(kWaitingSheet).isValid(); }
+
+// Hands waiting sheets out at the first polish: a widget's parent is polished before the widget, so
+// a sheet given then costs no polish of its own.
+class WaitingSheetFilter : public QObject {
+public:
+    static WaitingSheetFilter& instance()
+    {
+        static auto* filter = new WaitingSheetFilter;
+        return *filter;
+    }
+
+    static void applyWaiting(QWidget* widget)
+    {
+        const QVariant sheet = widget->property(kWaitingSheet);
+        if (!sheet.isValid())
+            return;
+        widget->setProperty(kWaitingSheet, QVariant());
+        widget->removeEventFilter(&instance());
+        // A sheet set directly after this one was given wins.
+        if (widget->styleSheet().isEmpty())
+            widget->setStyleSheet(sheet.toString());
+    }
+
+    void watch(QWidget* widget)
+    {
+        widget->installEventFilter(this);
+        watchParentOf(widget);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Polish) {
+            auto* widget = static_cast<QWidget*>(watched);
+            for (QObject* child : widget->children())
+                if (child->isWidgetType() && hasWaitingSheet(child))
+                    applyWaiting(static_cast<QWidget*>(child));
+            if (hasWaitingSheet(widget))
+                applyWaiting(widget);
+            else
+                widget->removeEventFilter(this);
+        } else if (event->type() == QEvent::ParentChange && hasWaitingSheet(watched)) {
+            auto* widget = static_cast<QWidget*>(watched);
+            // Placed under a polished parent: in its place, and not polished itself yet.
+            if (widget->parentWidget() && widget->parentWidget()->testAttribute(Qt::WA_WState_Polished))
+                applyWaiting(widget);
+            else
+                watchParentOf(widget);
+        }
+        return false;
+    }
+
+private:
+    void watchParentOf(QWidget* widget)
+    {
+        QWidget* parent = widget->parentWidget();
+        if (parent && !parent->testAttribute(Qt::WA_WState_Polished))
+            parent->installEventFilter(this);
+    }
+};
+
+} // namespace
+
+void setOwnStyleSheet(QWidget* widget, const QString& sheet)
+{
+    const bool waiting = hasWaitingSheet(widget);
+    const QWidget* parent = widget->parentWidget();
+    // Polished, made inside a polished parent, or with a sheet set directly: at once.
+    if (widget->testAttribute(Qt::WA_WState_Polished) || (parent && parent->testAttribute(Qt::WA_WState_Polished))
+        || (!waiting && !widget->styleSheet().isEmpty())) {
+        if (waiting) {
+            widget->setProperty(kWaitingSheet, QVariant());
+            widget->removeEventFilter(&WaitingSheetFilter::instance());
+        }
+        widget->setStyleSheet(sheet);
+        return;
+    }
+    widget->setProperty(kWaitingSheet, sheet);
+    if (!waiting)
+        WaitingSheetFilter::instance().watch(widget);
+}
+
+QString ownStyleSheet(const QWidget* widget)
+{
+    const QVariant waiting = widget->property(kWaitingSheet);
+    return waiting.isValid() ? waiting.toString() : widget->styleSheet();
+}
+
 namespace ControlStyles {
 
 void label(QLabel* label, ControlText role, std::optional<QColor> color, bool keepOpacity)
@@ -82,32 +177,33 @@ void label(QLabel* label, ControlText role, std::optional<QColor> color, bool ke
     parts << QStringLiteral("font-size: %1;").arg(pt(rule.size));
     if (rule.weight)
         parts << QStringLiteral("font-weight: %1;").arg(rule.weight);
-    label->setStyleSheet(parts.join(QLatin1Char(' ')));
+    setOwnStyleSheet(label, parts.join(QLatin1Char(' ')));
 }
 
-void textStyle(QLabel* label, const TextStyle& style) { label->setStyleSheet(style.toStyleSheet()); }
+void textStyle(QLabel* label, const TextStyle& style) { setOwnStyleSheet(label, style.toStyleSheet()); }
 
 void textColor(QWidget* widget, const QColor& color, bool opaqueColor)
 {
-    widget->setStyleSheet(QStringLiteral("color: %1;").arg(opaqueColor ? opaque(color) : withAlpha(color)));
+    setOwnStyleSheet(widget, QStringLiteral("color: %1;").arg(opaqueColor ? opaque(color) : withAlpha(color)));
 }
 
-void textStyle(QWidget* widget, const TextStyle& style) { widget->setStyleSheet(style.toStyleSheet()); }
+void textStyle(QWidget* widget, const TextStyle& style) { setOwnStyleSheet(widget, style.toStyleSheet()); }
 
 void bareTextView(QWidget* view, const TextStyle& style)
 {
-    view->setStyleSheet(style.toStyleSheet() + QStringLiteral(" background: transparent; border: none; padding: 0px;"));
+    setOwnStyleSheet(view,
+                     style.toStyleSheet() + QStringLiteral(" background: transparent; border: none; padding: 0px;"));
 }
 
 void symbolButton(QToolButton* button, const QColor& color, bool compact)
 {
-    button->setStyleSheet(
-        QStringLiteral("QToolButton { color: %1; background: transparent; border: 2px solid transparent;"
-                       " border-radius: 6px; padding: %2px; }"
-                       "QToolButton:focus { border: 2px solid %3; }")
-            .arg(withAlpha(color))
-            .arg(compact ? 0 : 4)
-            .arg(opaque(palette().focusedBorder())));
+    setOwnStyleSheet(button,
+                     QStringLiteral("QToolButton { color: %1; background: transparent; border: 2px solid transparent;"
+                                    " border-radius: 6px; padding: %2px; }"
+                                    "QToolButton:focus { border: 2px solid %3; }")
+                         .arg(withAlpha(color))
+                         .arg(compact ? 0 : 4)
+                         .arg(opaque(palette().focusedBorder())));
 }
 
 void tooltipPopup(QWidget* popup)
@@ -120,14 +216,14 @@ void tooltipPopup(QWidget* popup)
 
 void glyphButton(QToolButton* button, const QColor& color)
 {
-    button->setStyleSheet(QStringLiteral("QToolButton { color: %1; border: none; font-size: %2; }")
+    setOwnStyleSheet(button, QStringLiteral("QToolButton { color: %1; border: none; font-size: %2; }")
                               .arg(opaque(color), pt(controlTextSizes().glyphButton)));
 }
 
 void fieldGlyphButton(QToolButton* button)
 {
     const ColorTheme& c = palette();
-    button->setStyleSheet(QStringLiteral("QToolButton { border: none; font-size: %1; color: %2; padding: 0; }"
+    setOwnStyleSheet(button, QStringLiteral("QToolButton { border: none; font-size: %1; color: %2; padding: 0; }"
                                          "QToolButton:focus { border: 2px solid %3; border-radius: 6px; }"
                                          "QToolButton:disabled { color: %4; }")
                               .arg(pt(controlTextSizes().glyphButton), opaque(c.textMedium), opaque(c.focusedBorder()),
@@ -136,12 +232,12 @@ void fieldGlyphButton(QToolButton* button)
 
 void bareToolButton(QToolButton* button)
 {
-    button->setStyleSheet(QStringLiteral("QToolButton { padding: 0; margin: 0; border: none; }"));
+    setOwnStyleSheet(button, QStringLiteral("QToolButton { padding: 0; margin: 0; border: none; }"));
 }
 
 void dialogCloseButton(QToolButton* button, const QColor& color)
 {
-    button->setStyleSheet(QStringLiteral("QToolButton { background: %1; border: none; border-radius: 16px;"
+    setOwnStyleSheet(button, QStringLiteral("QToolButton { background: %1; border: none; border-radius: 16px;"
                                          " padding: 0; color: %2; font-size: %3; }")
                               .arg(withAlpha(softShade()), withAlpha(color), pt(controlTextSizes().body)));
 }
@@ -149,9 +245,10 @@ void dialogCloseButton(QToolButton* button, const QColor& color)
 void searchClearButton(QToolButton* button)
 {
     const ColorTheme& c = palette();
-    button->setStyleSheet(QStringLiteral("QToolButton { color: %1; border: 2px solid transparent; border-radius: 6px; }"
-                                         "QToolButton:focus { border: 2px solid %2; }")
-                              .arg(opaque(c.textDisabled), opaque(c.focusedBorder())));
+    setOwnStyleSheet(button,
+                     QStringLiteral("QToolButton { color: %1; border: 2px solid transparent; border-radius: 6px; }"
+                                    "QToolButton:focus { border: 2px solid %2; }")
+                         .arg(opaque(c.textDisabled), opaque(c.focusedBorder())));
 }
 
 void iconGlyphFont(QWidget* widget)
@@ -164,32 +261,33 @@ void iconGlyphFont(QWidget* widget)
 void button(QPushButton* button, const ButtonColors& colors, int padding, bool leftAligned)
 {
     const ColorTheme& c = palette();
-    button->setStyleSheet(
-        QStringLiteral("QPushButton { color: %1; background: %2; border: 1px solid %3; border-radius: 6px;"
-                       " padding: 0 %8px; font-weight: 600; %7 }"
-                       "QPushButton:focus { border: 2px solid %4; }"
-                       "QPushButton:disabled { color: %5; background: %6; }")
-            .arg(withAlpha(colors.foreground), withAlpha(colors.background), withAlpha(colors.border),
-                 opaque(c.focusedBorder()), withAlpha(c.textDisabled), withAlpha(softShade()),
-                 leftAligned ? QStringLiteral("text-align: left;") : QString())
-            .arg(padding));
+    setOwnStyleSheet(button,
+                     QStringLiteral("QPushButton { color: %1; background: %2; border: 1px solid %3; border-radius: 6px;"
+                                    " padding: 0 %8px; font-weight: 600; %7 }"
+                                    "QPushButton:focus { border: 2px solid %4; }"
+                                    "QPushButton:disabled { color: %5; background: %6; }")
+                         .arg(withAlpha(colors.foreground), withAlpha(colors.background), withAlpha(colors.border),
+                              opaque(c.focusedBorder()), withAlpha(c.textDisabled), withAlpha(softShade()),
+                              leftAligned ? QStringLiteral("text-align: left;") : QString())
+                         .arg(padding));
 }
 
 void buttonContent(QLabel* label, const QColor& color)
 {
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent; font-weight: 600;").arg(withAlpha(color)));
+    setOwnStyleSheet(label,
+                     QStringLiteral("color: %1; background: transparent; font-weight: 600;").arg(withAlpha(color)));
 }
 
 void buttonShortcutHint(QLabel* hint, const QColor& color)
 {
-    hint->setStyleSheet(QStringLiteral("color: %1; background: transparent; border: 1px solid %1;"
+    setOwnStyleSheet(hint, QStringLiteral("color: %1; background: transparent; border: 1px solid %1;"
                                        " border-radius: 4px; padding: 1px 4px; font-size: %2;")
                             .arg(withAlpha(color), pt(controlTextSizes().small)));
 }
 
 void buttonMenu(QWidget* menu, const QColor& color)
 {
-    menu->setStyleSheet(QStringLiteral("QToolButton { color: %1; background: %2; border: none;"
+    setOwnStyleSheet(menu, QStringLiteral("QToolButton { color: %1; background: %2; border: none;"
                                        " border-radius: 16px; padding: 0; font-size: %3px; }")
                             .arg(withAlpha(color), withAlpha(ColorUtils::withEmphasis(Qt::black, Emphasis::focus)))
                             .arg(controlTextSizes().iconGlyphPixels));
@@ -197,8 +295,9 @@ void buttonMenu(QWidget* menu, const QColor& color)
 
 void shortcutKey(QLabel* key, const QColor& color, const QColor& box)
 {
-    key->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 4px; padding: 0 2px; font-size: %3;")
-                           .arg(withAlpha(color), withAlpha(box), pt(controlTextSizes().hint)));
+    setOwnStyleSheet(key,
+                     QStringLiteral("color: %1; background: %2; border-radius: 4px; padding: 0 2px; font-size: %3;")
+                         .arg(withAlpha(color), withAlpha(box), pt(controlTextSizes().hint)));
 }
 
 void workingMessage(QLabel* message)
@@ -207,14 +306,15 @@ void workingMessage(QLabel* message)
     font.setPointSizeF(controlTextSizes().overlayMessage);
     font.setWeight(QFont::DemiBold);
     message->setFont(font);
-    message->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(opaque(palette().textHint)));
+    setOwnStyleSheet(message, QStringLiteral("color: %1; background: transparent;").arg(opaque(palette().textHint)));
 }
 
 void fieldBox(QWidget* box, const std::optional<QColor>& fill, bool error, bool restingBorderHidden)
 {
     const ColorTheme& c = palette();
     const QColor border = error ? c.error : restingBorderHidden ? QColor(Qt::transparent) : c.outlineLight;
-    box->setStyleSheet(
+    setOwnStyleSheet(
+        box,
         QStringLiteral("#tallyraFieldBox { background: %1; border: 1px solid %2; border-radius: 10px; }"
                        "#tallyraFieldBox[focused=\"true\"] { border: 2px solid %3; }")
             .arg(withAlpha(fill ? *fill : c.surface), withAlpha(border), withAlpha(error ? c.error : c.primary)));
@@ -222,7 +322,7 @@ void fieldBox(QWidget* box, const std::optional<QColor>& fill, bool error, bool 
 
 void bareFieldBox(QWidget* box)
 {
-    box->setStyleSheet(QStringLiteral("#tallyraFieldBox { background: transparent; border: none; }"));
+    setOwnStyleSheet(box, QStringLiteral("#tallyraFieldBox { background: transparent; border: none; }"));
 }
 
 void fieldEditor(QLineEdit* editor, bool collapsed)
@@ -232,22 +332,26 @@ void fieldEditor(QLineEdit* editor, bool collapsed)
         rules.replace(QStringLiteral("border: none;"), QStringLiteral("border: none; padding: 0;"));
         editor->setTextMargins(0, 0, 0, 0);
     }
-    editor->setStyleSheet(rules);
+    setOwnStyleSheet(editor, rules);
 }
 
-void fieldEditor(QPlainTextEdit* editor) { editor->setStyleSheet(fieldEditorRules(QStringLiteral("QPlainTextEdit"))); }
+void fieldEditor(QPlainTextEdit* editor)
+{
+    setOwnStyleSheet(editor, fieldEditorRules(QStringLiteral("QPlainTextEdit")));
+}
 
 void searchBox(QWidget* box)
 {
     const ColorTheme& c = palette();
-    box->setStyleSheet(
-        QStringLiteral("#tallyraSearchBox { background: %1; border: 1px solid %2; border-radius: 10px; }")
-            .arg(opaque(c.surface), opaque(c.outlineLight)));
+    setOwnStyleSheet(box,
+                     QStringLiteral("#tallyraSearchBox { background: %1; border: 1px solid %2; border-radius: 10px; }")
+                         .arg(opaque(c.surface), opaque(c.outlineLight)));
 }
 
 void searchBoxSquare(QWidget* box)
 {
-    box->setStyleSheet(
+    setOwnStyleSheet(
+        box,
         QStringLiteral("#tallyraSearchBox { background: %1; border: 1px solid #000000; border-radius: 0px; }")
             .arg(opaque(palette().surface)));
 }
@@ -255,7 +359,7 @@ void searchBoxSquare(QWidget* box)
 void searchEditor(QLineEdit* editor, bool dense)
 {
     const int vpad = dense ? 0 : 21;
-    editor->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; color: %1;"
+    setOwnStyleSheet(editor, QStringLiteral("QLineEdit { background: transparent; border: none; color: %1;"
                                          " font-size: %2; padding: %3px 20px %3px 0; }")
                               .arg(opaque(palette().textHigh), pt(controlTextSizes().searchText))
                               .arg(vpad));
@@ -263,7 +367,8 @@ void searchEditor(QLineEdit* editor, bool dense)
 
 void dialogFooter(QFrame* footer)
 {
-    footer->setStyleSheet(
+    setOwnStyleSheet(
+        footer,
         QStringLiteral("#globalDialogFooter { border-top: 1px solid %1; }").arg(opaque(dialogHeaderBackground())));
 }
 
@@ -272,8 +377,8 @@ void takeSurroundingStyle(QWidget* popover, QWidget* context)
     // The window's own sheet reaches the popover anyway.
     QStringList sheets;
     for (QWidget* w = context->parentWidget(); w && !w->isWindow(); w = w->parentWidget())
-        if (!w->styleSheet().isEmpty())
-            sheets.prepend(w->styleSheet());
+        if (const QString own = ownStyleSheet(w); !own.isEmpty())
+            sheets.prepend(own);
     popover->setStyleSheet(sheets.join(QLatin1Char('\n')));
 }
 

@@ -15,6 +15,7 @@
 #include "core/theme/app_sizes.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/control_styles.h"
+#include "core/theme/own_style_sheet.h"
 #include "core/ui/focus_node.h"
 #include "core/ui/focus_tracker.h"
 #include "core/ui/single_child.h"
@@ -341,7 +342,7 @@ GlobalTableHeaderWidget::GlobalTableHeaderWidget(QList<GlobalTableCell> cells, s
     // Labels put in the cells as they are take the header's text style.
     const TextStyle style = m_container->defaultTextStyle();
     for (QLabel* label : row->findChildren<QLabel*>())
-        if (label->styleSheet().isEmpty())
+        if (ownStyleSheet(label).isEmpty())
             ControlStyles::textStyle(label, style);
 }
 

@@ -3,10 +3,12 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QVBoxLayout>
 #include <algorithm>
 
 #include "core/money/price.h"
+#include "core/theme/app_theme.h"
 #include "core/theme/symbol_icon.h"
 #include "core/theme/text_theme.h"
 #include "data/models/order/order_address.h"
@@ -50,6 +52,34 @@ QWidget* turnoverCell(QWidget* child, Qt::Alignment align = Qt::AlignRight | Qt:
     return new GlobalTableCellWidget(o, child);
 }
 
+// A figure of a level's row that draws its cell itself: the padding and the four lines of a
+// table cell around a right-aligned text, one widget where a cell around a label is two. A level
+// has up to a thousand rows.
+class TurnoverFigureCell : public QLabel {
+public:
+    explicit TurnoverFigureCell(const QString& text)
+    {
+        setTextFormat(Qt::PlainText);
+        setText(text);
+        setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        setContentsMargins(8 + 1, 4 + 1, 8 + 1, 4 + 1);
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        QLabel::paintEvent(event);
+        // The lines of GlobalTableCellWidget with its default colours.
+        const ColorTheme& palette = ThemeManager::instance().palette();
+        QPainter p(this);
+        const QRect r = rect();
+        p.fillRect(QRect(r.left(), r.top(), r.width(), 1), palette.divider);
+        p.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), palette.divider);
+        p.fillRect(QRect(r.left(), r.top() + 1, 1, r.height() - 2), palette.inputFill);
+        p.fillRect(QRect(r.right(), r.top() + 1, 1, r.height() - 2), palette.inputFill);
+    }
+};
+
 QList<GlobalTableCell> sevenCells(QList<QWidget*> values)
 {
     QList<GlobalTableCell> cells;
@@ -70,17 +100,6 @@ QWidget* nameWithChevron(const QString& name)
     row->addWidget(text, 1);
     row->addWidget(new SymbolIconView(ViewGlyph::chevronRight, 18));
     return box;
-}
-
-QList<QWidget*> rowValues(const TurnoverReport& r, QWidget* first)
-{
-    return {first,
-            turnoverCellText(turnoverAmountText(r.turnover)),
-            turnoverCellText(turnoverAmountText(r.revenue)),
-            turnoverCellText(turnoverPercentText(r.revenuePercent)),
-            turnoverCellText(turnoverAmountText(r.discount)),
-            turnoverCellText(turnoverAmountText(r.cost)),
-            turnoverCellText(QString::number(r.quantity))};
 }
 
 // Arrow up: the leave callback on the first row, else the row above.
@@ -159,7 +178,12 @@ void appendTurnoverReportRows(QList<GlobalTableRowWidget*>& out, const QList<Tur
             if (onRowTapped)
                 onRowTapped(item);
         };
-        o.cells = sevenCells(rowValues(r, nameWithChevron(r.name)));
+        o.cells = {GlobalTableCell::ofFlex(kNameFlex,
+                                           turnoverCell(nameWithChevron(r.name), Qt::AlignLeft | Qt::AlignVCenter))};
+        for (const QString& figure :
+             {turnoverAmountText(r.turnover), turnoverAmountText(r.revenue), turnoverPercentText(r.revenuePercent),
+              turnoverAmountText(r.discount), turnoverAmountText(r.cost), QString::number(r.quantity)})
+            o.cells.append(GlobalTableCell::ofFlex(kValueFlex, new TurnoverFigureCell(figure)));
         auto* above = new QWidget*(i == 0 ? nullptr : out.back());
         o.keypressArgs = upwardsKeys(onLeaveUpwards, i == 0, above);
         auto* row = new GlobalTableRowWidget(std::move(o));
