@@ -147,7 +147,7 @@ void setOwnStyleSheet(QWidget* widget, const QString& sheet)
     const QWidget* parent = widget->parentWidget();
     // Polished, made inside a polished parent, or with a sheet set directly: at once.
     if (widget->testAttribute(Qt::WA_WState_Polished) || (parent && parent->testAttribute(Qt::WA_WState_Polished))
-        || (!waiting && !widget->styleSheet().isEmpty())) {
+        || !widget->styleSheet().isEmpty()) {
         if (waiting) {
             widget->setProperty(kWaitingSheet, QVariant());
             widget->removeEventFilter(&WaitingSheetFilter::instance());
@@ -162,8 +162,10 @@ void setOwnStyleSheet(QWidget* widget, const QString& sheet)
 
 QString ownStyleSheet(const QWidget* widget)
 {
-    const QVariant waiting = widget->property(kWaitingSheet);
-    return waiting.isValid() ? waiting.toString() : widget->styleSheet();
+    // A sheet set directly is always newer than a waiting one.
+    if (!widget->styleSheet().isEmpty())
+        return widget->styleSheet();
+    return widget->property(kWaitingSheet).toString();
 }
 
 namespace ControlStyles {
