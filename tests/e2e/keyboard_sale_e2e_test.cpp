@@ -24,6 +24,8 @@
 #include "support/pump.h"
 #include "support/screenshot.h"
 #include "tallyra_api/gen/OrderResponseSchema.h"
+#include "l10n/app_localizations.h"
+#include "widgets/banner.h"
 #include "widgets/dialog_host.h"
 
 using namespace tallyra;
@@ -147,4 +149,20 @@ TEST_F(KeyboardSaleEndToEnd, ASellerScansTwoProductsAndChangesAQuantityByKeysOnl
     // Three visors and a light: 3 x 249,00 + 399,00.
     EXPECT_EQ(sale.state().order.data->orderTotals.grandTotal, 3 * 24900 + 39900);
     test::screenshot(&run.window(), QStringLiteral("e2e_sale_quantity_changed"));
+
+    // Ctrl+P parks the order: the stand-in holds it parked, the sale is free for the next
+    // customer, the open sale closes and the banner names the order.
+    const QString number = sale.state().order.data->orderNumber;
+    test::tap(Qt::Key_P, Qt::ControlModifier);
+    ASSERT_TRUE(test::pumpUntil(
+        [&] {
+            const auto parked = storedOrder(uid);
+            return parked && parked->orderState == api::OrderOrderStateENUM::parked;
+        },
+        10000));
+    ASSERT_TRUE(test::pumpUntil([&] { return !sale.state().order.data && !OpenSaleDialog::currentView(); }, 10000));
+    ASSERT_TRUE(GlobalBanner::current());
+    EXPECT_EQ(GlobalBanner::current()->text(), AppLocalizations::current().orderParked(number));
+    test::pumpEvents(50);
+    test::screenshot(&run.window(), QStringLiteral("e2e_sale_parked"));
 }

@@ -185,7 +185,10 @@ TEST_F(StandinSaleDiscounts, PaymentCardsKeepAChangedDateAndTheCurrenciesHaveThe
                                          "GiftcardDetailsResponseSchema");
         EXPECT_EQ(card.value("balance").toInteger(), c.balance);
         EXPECT_EQ(card.value("status").toString(), QLatin1String(c.status));
-        EXPECT_TRUE(card.value("validTo").toString().startsWith(QLatin1String(c.validTo)));
+        if (*c.validTo)
+            EXPECT_TRUE(card.value("validTo").toString().startsWith(QLatin1String(c.validTo)));
+        else
+            EXPECT_TRUE(card.value("validTo").toString().isEmpty());
     }
     checked(inStore("GET", "/giftcards/9578000012345677?extensionCode=PAYEX_GIFTCARD&cvc=123"),
             "GiftcardDetailsResponseSchema");

@@ -17,6 +17,7 @@
 #include "data/repository/stock_repository.h"
 #include "features/customers/customer_feature_context.h"
 #include "features/payment/payment_entry_dialogs.h"
+#include "features/payment/processing/payment_step_deps.h"
 #include "features/sale/sale_cubit/sale_cubit.h"
 #include "features/till/cubit/till_cubit.h"
 
@@ -56,6 +57,12 @@ void registerPaymentEntry(TallyraSalesApp& root)
                                                            r.lookup<StockRepository>());
             s.payment.input = PaymentInputBackend::of(r.repositories().giftcardRepository(), r.lookup<CurrencyRepository>(),
                                                       r.lookup<ConfigRepository>());
+            auto steps = std::make_shared<PaymentStepDeps>();
+            steps->processing =
+                PaymentProcessingBackend::of(r.lookup<OrderRepository>(), r.lookup<ReceiptRepository>());
+            steps->copies = OrderReceiptCopyRepositories{r.lookup<OrderRepository>(), r.lookup<ReceiptRepository>(),
+                                                         r.lookup<CustomerRepository>()};
+            s.payment.steps = std::move(steps);
             s.payment.input.tenantUid = [] { return DeviceManager::instance().deviceInfo().tenantInfo.tenantUid; };
             s.payment.input.storeUid = [] { return DeviceManager::instance().deviceInfo().storeUid(); };
             s.tenantUid = [] { return DeviceManager::instance().deviceInfo().tenantInfo.tenantUid; };

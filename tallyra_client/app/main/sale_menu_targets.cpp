@@ -18,13 +18,22 @@
 #include "features/sale/discount/sale_discount_dialog.h"
 #include "features/sale/return_shortcut/return_shortcut_dialog.h"
 #include "features/sale/return_shortcut/return_shortcut_dialog_cubit.h"
+#include "core/ui/focus_node.h"
 #include "features/sale/sale_cubit/sale_cubit.h"
+#include "features/sale/sale_cubit_listener/sale_cubit_listener.h"
+#include "features/sale/ui_functions/customer_actions.h"
+#include "features/sale/ui_functions/leave_order_actions.h"
+#include "features/sale/ui_functions/line_actions.h"
 #include "features/sale/ui_functions/open_order.h"
+#include "features/sale/widgets/delivery_not_allowed_dialog.h"
+#include "features/sale/widgets/order_exit_actions_dialog.h"
+#include "features/sale/widgets/order_item_change_price_dialog.h"
 #include "features/till/cubit/till_cubit.h"
 #include "features/till/till_context.h"
 #include "features/till/till_status_dialog.h"
 #include "pages/sale/keyboard/keyboard_sale_context.h"
 #include "pages/sale/keyboard/open_sale_dialog.h"
+#include "pages/sale/keyboard/order_view_focus.h"
 #include "pages/sale/keyboard/sale_keyboard_mode_view.h"
 
 namespace tallyra {
@@ -36,11 +45,82 @@ std::shared_ptr<SaleCubit> rootSale(TallyraSalesApp& root)
     return std::static_pointer_cast<SaleCubit>(root.lookup<SaleCubit>().shared_from_this());
 }
 
+// The customer search of the open sale view, when a payment needs a customer.
+void focusOpenSaleCustomerSearch()
+{
+    if (OpenSaleView* view = OpenSaleDialog::currentView())
+        view->focus()->customerSearch()->requestFocus();
+}
+
 KeyboardSaleActions keyboardSaleActions(TallyraSalesApp& root)
 {
     QPointer<TallyraSalesApp> guard(&root);
     std::shared_ptr<SaleCubit> sale = rootSale(root);
     KeyboardSaleActions a;
+    // The order as a whole.
+    a.parkOrConfirmOrder = [sale](QWidget* context) -> QCoro::Task<void> {
+        auto parking = onParkOrConfirmOrder(context, sale);
+        co_await std::move(parking);
+    };
+    a.deleteOrderDialog = [sale](QWidget* context) -> QCoro::Task<void> {
+        auto deleting = onDeleteOrderDialog(context, sale);
+        co_await std::move(deleting);
+    };
+    a.openExitModal = [sale](QWidget* context) -> QCoro::Task<void> {
+        auto exiting = onOpenExitModal(context, sale, focusOpenSaleCustomerSearch);
+        co_await std::move(exiting);
+    };
+    a.openPaymentDialog = [sale](QWidget* context) -> QCoro::Task<void> {
+        auto paying = onOpenPaymentDialog(context, sale, false, focusOpenSaleCustomerSearch);
+        co_await std::move(paying);
+    };
+    a.vatFreeConfirm = [sale](QWidget* context) -> QCoro::Task<void> {
+        auto asking = VatFreeConfirmDialog::open(context, sale);
+        co_await std::move(asking);
+    };
+    a.openOrderNoteDialog = [sale](QWidget* context, int initialIndex) -> QCoro::Task<void> {
+        auto dialog = onOpenOrderNoteDialog(context, sale,
+                                            initialIndex == 1 ? OrderNoteIndex::internal : OrderNoteIndex::open);
+        co_await std::move(dialog);
+    };
+    // The customer.
+    a.addCustomer = [sale](QWidget* context) -> QCoro::Task<void> {
+        auto adding = onAddCustomer(context, sale);
+        co_await std::move(adding);
+    };
+    a.addGuestCustomer = [sale](QWidget* context) -> QCoro::Task<void> {
+        auto adding = onAddGuestCustomer(context, sale);
+        co_await std::move(adding);
+    };
+    a.removeCustomer = [sale](QWidget* context) -> QCoro::Task<void> {
+        auto removing = onRemoveCustomer(context, sale);
+        co_await std::move(removing);
+    };
+    a.openOrderCustomerDialog = [sale](QWidget* context) -> QCoro::Task<void> {
+        auto dialog = onOpenOrderCustomerDialog(context, sale);
+        co_await std::move(dialog);
+    };
+    a.addCustomerPostCheck = [sale](QWidget* context, Customer customer) -> QCoro::Task<void> {
+        auto checking = onAddCustomerPostCheck(context, sale, std::move(customer));
+        co_await std::move(checking);
+    };
+    // One line.
+    a.openOrderItemNoteDialog = [sale](QWidget* context, OrderItem item) -> QCoro::Task<void> {
+        auto dialog = onOpenOrderItemNoteDialog(context, sale, std::move(item));
+        co_await std::move(dialog);
+    };
+    a.deliveryNotAllowed = [sale](QWidget* context, OrderItem item) -> QCoro::Task<void> {
+        auto dialog = DeliveryNotAllowedDialog::openForOrderItem(context, sale, std::move(item));
+        co_await std::move(dialog);
+    };
+    a.addAddons = [sale](QWidget* context, OrderItem item) -> QCoro::Task<void> {
+        auto adding = onAddAddons(context, sale, std::move(item));
+        co_await std::move(adding);
+    };
+    a.changePrice = [sale](QWidget* context, OrderItem item) -> QCoro::Task<void> {
+        auto dialog = OrderItemChangePriceDialog::open(context, sale, std::move(item));
+        co_await std::move(dialog);
+    };
     a.productInfo = [guard](QWidget* context, OrderItem item) -> QCoro::Task<void> {
         if (!guard)
             co_return;
@@ -107,6 +187,24 @@ KeyboardSaleContext keyboardSaleContext(TallyraSalesApp& root)
         return std::make_shared<AddProductToOrder>(sale, AddProductChainSteps::standard(pickers));
     };
     c.actions = keyboardSaleActions(root);
+    c.wrapWithSaleListener = [sale](QWidget* view, std::function<void()> onOrderClosed) -> QWidget* {
+        SaleCubitListenerOptions options;
+        options.onOrderClosed = std::move(onOrderClosed);
+        std::weak_ptr<SaleCubit> weak = sale;
+        options.onAddCustomer = [weak]() -> QCoro::Task<void> {
+            OpenSaleView* open = OpenSaleDialog::currentView();
+            auto s = weak.lock();
+            if (!open || !s)
+                co_return;
+            auto adding = onAddCustomer(open, s);
+            co_await std::move(adding);
+        };
+        if (auto* open = view->findChild<OpenSaleView*>())
+            options.scrollArea = open->focus()->orderItemsScrollArea();
+        auto* listener = new SaleCubitListener(sale, std::move(options));
+        listener->setChild(view);
+        return listener;
+    };
     c.createOrder = [guard](QWidget* context) -> QCoro::Task<void> {
         if (!guard)
             co_return;

@@ -21,6 +21,7 @@
 #include "features/customers/edit/customer_edit_dialog.h"
 #include "features/customers/search/customer_search_dialogs.h"
 #include "features/openers/feature_dialog_openers.h"
+#include "features/payment/payment_entry.h"
 #include "features/sale/addons/order_item_addons_dialog.h"
 #include "features/sale/consent/customer_consent_dialog.h"
 #include "features/sale/offer/offer_dialogs.h"
@@ -180,6 +181,10 @@ void registerSaleActionDialogs(QPointer<TallyraSalesApp> guard)
                       {held.productRepository(), held.stockRepository(), held.warehouseRepository()}));
         auto adding = chain->onAddProductToOrder(context, nullptr, std::move(product));
         co_await std::move(adding);
+    };
+    d.openPayment = [](QWidget* context, PaymentDialogOptions options) -> QCoro::Task<std::optional<bool>> {
+        auto paying = onOpenPaymentDialog(context, std::move(options));
+        co_return co_await std::move(paying);
     };
 }
 

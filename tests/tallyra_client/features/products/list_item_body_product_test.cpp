@@ -192,6 +192,8 @@ TEST_F(ProductRowBody, GrossProfitColoursBySign)
         p.storeProductDetails.grossProfitPercentage = c.percentage;
         p.storeProductDetails.grossProfitAmount = c.amount;
         GlobalListItemBodyProduct body(p, {}, true);
+        // The colours come with the row's styling, which a widget takes when it is first polished.
+        body.ensurePolished();
         auto* pct = productRowPart<QLabel>(&body, "grossProfitPercentage");
         auto* amt = productRowPart<QLabel>(&body, "grossProfitAmount");
         ASSERT_NE(pct, nullptr);
