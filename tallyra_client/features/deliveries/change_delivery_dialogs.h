@@ -57,7 +57,7 @@ public:
     ChangeDeliveryDateDialog(std::shared_ptr<UpdateDeliveriesCubit> cubit, QList<DeliveryDataUpdate> deliveries,
                              std::shared_ptr<DeliveryTimeslotsCubit> timeslots,
                              std::function<void(std::optional<ChangeDeliveryDateResult>)> onDone,
-                             QWidget* parent = nullptr);
+                             const TimeslotRepository* timeslotRepository = nullptr, QWidget* parent = nullptr);
     ~ChangeDeliveryDateDialog() override;
 
     // Completes with what was changed, or none when closed without a change.
@@ -67,12 +67,14 @@ public:
                                                                      const TimeslotRepository& timeslots);
 
     void submit();
-    GlobalDateFieldWidget* expectedField() const { return m_expectedField; }
-    GlobalDateFieldWidget* agreedField() const { return m_agreedField; }
+    GlobalDateFieldWidget* expectedField() const;
+    GlobalDateFieldWidget* agreedField() const;
     GlobalButton* useExpectedButton() const { return m_useExpected; }
     GlobalButton* submitButton() const { return m_submit; }
     GlobalCheckboxWidget* updateAllBox() const { return m_updateAll; }
-    TimeslotDropdownWidget* timeslotDropdown() const { return m_timeslotDropdown; }
+    TimeslotDropdownWidget* timeslotDropdown() const;
+    // The week list's button, while the method has timeslots.
+    QWidget* timeslotListButton() const;
     QLabel* differsWarning() const { return m_differs; }
 
     bool isSingle() const { return m_deliveries.size() == 1; }
@@ -93,6 +95,8 @@ private:
     void rebuildExpected();
     void rebuildAgreed();
     void renderTimeslots();
+    void renderTimeslotButton();
+    void onListSlotChosen(const QDate& day, const DeliveryProviderMethodTimeslotResponseSchema& slot);
     void renderWarning();
     void onExpectedChanged(std::optional<QDate> date);
     void onExpectedInvalid();
@@ -119,6 +123,7 @@ private:
     bool m_timeslotTouched = false;
     bool m_updateAllConfirmed = false;
     bool m_done = false;
+    bool m_choosingInDropdown = false;
 
     QWidget* m_timeslotButtonSlot = nullptr;
     QWidget* m_expectedSlot = nullptr;
@@ -133,6 +138,9 @@ private:
     QLabel* m_differs = nullptr;
     std::optional<AsyncStatus> m_shownTimes;
     std::optional<AsyncStatus> m_shownAvailable;
+    std::optional<AsyncStatus> m_shownProviderSlots;
+    std::unique_ptr<TimeslotRepository> m_timeslotRepository;
+    QPointer<QWidget> m_timeslotButton;
     std::optional<QString> m_shownSelectedUid;
     std::unique_ptr<LoadingOverlayHold> m_overlay;
 };
@@ -155,7 +163,7 @@ public:
 
     void submit();
     bool canSubmit() const;
-    DeliveryProviderDropdownWidget* dropdown() const { return m_dropdown; }
+    DeliveryProviderDropdownWidget* dropdown() const;
     GlobalButton* submitButton() const { return m_submit; }
     GlobalCheckboxWidget* updateAllBox() const { return m_updateAll; }
 
