@@ -888,9 +888,9 @@ private:
             co_return;
         std::optional<QString> note;
         std::optional<QString> internalNote;
-        if (texts->at(0).text != order.note)
+        if (texts->at(0).changed)
             note = texts->at(0).text;
-        if (texts->at(1).text != order.internalNote)
+        if (texts->at(1).changed)
             internalNote = texts->at(1).text;
         if (!note && !internalNote)
             co_return;
