@@ -55,6 +55,24 @@ Answer listDeliveriesForOrder(Call& call)
     return recordAnswer(answer);
 }
 
+// One delivery of the order, with the order's lines on it.
+Answer getOrderDelivery(Call& call)
+{
+    const QString orderUid = call.path(QStringLiteral("orderUid"));
+    order_figures::requireOrder(call.store, call.path(QStringLiteral("storeUid")), orderUid);
+    const QString deliveryUid = call.path(QStringLiteral("deliveryUid"));
+    const Json* row = call.store.table(kOrderDeliveries).find(deliveryUid);
+    if (!row || deliveryText(*row, "orderUid") != orderUid)
+        throw Refusal::notFound(QStringLiteral("No delivery %1 on the order").arg(deliveryUid));
+    auto delivery = api::OrderDeliveryResponseSchema::fromJson(row->at("delivery"));
+    if (delivery.orderItems.isEmpty())
+        if (const auto order = call.store.table(order_figures::kOrders).get<api::OrderResponseSchema>(orderUid))
+            for (const auto& item : order->items)
+                if (item.deliveryUid == deliveryUid)
+                    delivery.orderItems.append(item);
+    return recordAnswer(delivery);
+}
+
 Answer listDeliveryProviders(Call& call)
 {
     QList<api::DeliveryProviderResponseSchema> providers;
@@ -359,6 +377,7 @@ void registerDeliveriesArea(Operations& operations)
     operations.add(QStringLiteral("downloadPackingListForDelivery"), downloadPackingListForDelivery);
     operations.add(QStringLiteral("downloadPackingListForSeveralDeliveries"), downloadPackingListForSeveralDeliveries);
     operations.add(QStringLiteral("listDeliveriesForAndOrder"), listDeliveriesForOrder);
+    operations.add(QStringLiteral("getOrderDelivery"), getOrderDelivery);
     operations.add(QStringLiteral("listDeliveryProviders"), listDeliveryProviders);
     operations.add(QStringLiteral("listDeliveryProviderMethods"), listDeliveryProviderMethods);
 }

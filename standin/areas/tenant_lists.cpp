@@ -44,6 +44,16 @@ Answer listStores(Call& call)
     return recordAnswer(answer);
 }
 
+// One store of the tenant.
+Answer getStore(Call& call)
+{
+    const QString storeUid = call.path(QStringLiteral("storeUid"));
+    for (const StandinShop& shop : call.store.stores)
+        if (shop.store.storeUid == storeUid)
+            return recordAnswer(shop.store);
+    throw Refusal::notFound(QStringLiteral("No store %1").arg(storeUid));
+}
+
 // Every user of the tenant, by display name.
 Answer listUsers(Call& call)
 {
@@ -107,6 +117,7 @@ Answer listReasons(Call& call)
 void registerTenantListsArea(Operations& operations)
 {
     operations.add(QStringLiteral("listStores"), listStores);
+    operations.add(QStringLiteral("getStore"), getStore);
     operations.add(QStringLiteral("listUsers"), listUsers);
     operations.add(QStringLiteral("listCountries"), listCountries);
     operations.add(QStringLiteral("listReasons"), listReasons);

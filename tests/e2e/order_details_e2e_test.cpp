@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QAbstractButton>
+#include <QLabel>
 #include <QPlainTextEdit>
+#include <QTest>
 #include <QWidget>
 
 #include <nlohmann/json.hpp>
@@ -13,6 +16,7 @@
 #include "data/models/device_info.h"
 #include "data/models/order/order.h"
 #include "data/models/order/order_requests.h"
+#include "data/models/order_delivery/order_delivery_requests.h"
 #include "data/models/till.h"
 #include "data/repository/customer_repository.h"
 #include "data/repository/delivery_repository.h"
@@ -21,6 +25,8 @@
 #include "data/repository/repository_holder.h"
 #include "data/repository/stock_repository.h"
 #include "data/repository/till_repository.h"
+#include "features/deliveries/delivery_open_dialog.h"
+#include "features/openers/feature_dialog_openers.h"
 #include "features/orders/order_details_open/order_details_open_cubit.h"
 #include "features/orders/order_details_open/order_details_open_dialog.h"
 #include "features/orders/order_items/order_items_sections.h"
@@ -29,6 +35,7 @@
 #include "features/orders/order_history/order_history_dialog.h"
 #include "features/orders/order_history/order_history_timeline_widget.h"
 #include "features/orders/order_open_already_open/order_open_already_open_cubit.h"
+#include "l10n/app_localizations.h"
 #include "standin/areas/orders.h"
 #include "standin/server.h"
 #include "standin/store.h"
@@ -278,4 +285,112 @@ TEST_F(OrderDetailsEndToEnd, AlreadyOpenReadsTheTillOfTheOrder)
     ASSERT_TRUE(cubit->state().till.isComplete()) << cubit->state().till.error.value_or(QString()).toStdString();
     EXPECT_EQ(cubit->state().till.data->name, QStringLiteral("Kasse 1"));
     cubit->close();
+}
+
+TEST_F(OrderDetailsEndToEnd, ADeliveryOpenedFromTheDetailsChangesItsStatusAndTheDetailsRefreshOnlyAsTheRulesSay)
+{
+    const Order order = seedOrder();
+    standin::StandinStore& st = h.standin().store();
+    auto setOrder = [&](const std::function<void(api::OrderResponseSchema&)>& change) {
+        auto wire = *st.table(standin::order_figures::kOrders).get<api::OrderResponseSchema>(order.orderUid);
+        change(wire);
+        st.table(standin::order_figures::kOrders).put(wire.orderUid, wire.toJson());
+    };
+    // A complete order: its deliveries may change status.
+    setOrder([](api::OrderResponseSchema& o) { o.orderState = api::OrderOrderStateENUM::complete; });
+
+    FeatureDialogOpeners openers;
+    openers.openDeliveryDialog = [this](QWidget* context, QString deliveryUid, QString orderUid, QString storeUid) {
+        return DeliveryOpenDialog::open(context, std::move(deliveryUid), std::move(orderUid), std::move(storeUid),
+                                        DeliveryOpenDialogContext::of(repositories));
+    };
+    FeatureDialogOpeners::setInstance(&openers);
+    // The change dialogs belong to their own feature; these answer as a user would there.
+    DeliveryChangeDialogOpeners& changes = DeliveryChangeDialogOpeners::instance();
+    changes.onChangeDeliveryState = [](QWidget*, DeliveryStateENUM) -> QCoro::Task<std::optional<DeliveryStateENUM>> {
+        co_return DeliveryStateENUM::started;
+    };
+    changes.onChangeDeliveryDate = [this, order](QWidget*, std::shared_ptr<UpdateDeliveriesCubit>,
+                                                 QList<DeliveryDataUpdate> deliveries) -> QCoro::Task<bool> {
+        OrderDeliveryUpdate update;
+        OrderDeliveryShippingChange shipping;
+        shipping.agreedDeliveryDate = api::DateTime::local(2026, 6, 12);
+        update.shippingChange = shipping;
+        auto writing = repositories.orderRepository().updateOrderDelivery(update, deliveries.at(0).deliveryUid,
+                                                                          order.orderUid, store, tenant);
+        co_await std::move(writing);
+        co_return true;
+    };
+
+    bool done = false;
+    auto run = [&]() -> QCoro::Task<void> {
+        auto opening = OrderDetailsOpenDialog::open(&window, {order, {}}, OrderDetailsOpenDialogContext::of(repositories));
+        co_await std::move(opening);
+        done = true;
+    };
+    spawn(run(), QStringLiteral("test"));
+    auto openButton = [&]() -> QWidget* { return window.findChild<QWidget*>(QStringLiteral("orderItemsOpenDelivery")); };
+    auto deliveryDialog = [&]() -> QWidget* {
+        for (DialogLayer* layer : DialogHost::of(&window)->layers())
+            if (layer->objectName() == QStringLiteral("deliveryDialogLayer") && !layer->isFinished() && layer->dialog()
+                && layer->dialog()->objectName() == QStringLiteral("deliveryDialog"))
+                return layer->dialog();
+        return nullptr;
+    };
+    auto shownNote = [&]() -> QString {
+        auto* left = window.findChild<OrderDetailsLeftColumnWidget*>();
+        return left && left->notesSection() && left->notesSection()->visibleNote()
+            ? left->notesSection()->visibleNote()->noteText()->toPlainText()
+            : QString();
+    };
+    auto readDelivery = [&] {
+        return runTask(repositories.deliveryRepository().getDelivery("delivery-e2e-1", order.orderUid, store, tenant));
+    };
+    ASSERT_TRUE(test::pumpUntil([&] { return openButton() != nullptr; }, 10000)) << "the order's delivery";
+
+    // The status by keys: Right along the action row to "Change status", then Enter.
+    QTest::mouseClick(qobject_cast<QAbstractButton*>(openButton()), Qt::LeftButton);
+    ASSERT_TRUE(test::pumpUntil([&] { return deliveryDialog() != nullptr; }, 10000));
+    test::pumpEvents(60);
+    auto* status = deliveryDialog()->findChild<GlobalButton*>(QStringLiteral("deliveryChangeStatus"));
+    ASSERT_NE(status, nullptr);
+    ASSERT_TRUE(status->isEnabled());
+    for (int i = 0; i < 4 && !status->hasFocus(); ++i)
+        test::tap(Qt::Key_Right);
+    ASSERT_TRUE(status->hasFocus());
+    test::tap(Qt::Key_Return);
+    ASSERT_TRUE(test::pumpUntil([&] { return readDelivery().deliveryState == DeliveryStateENUM::started; }, 10000));
+    ASSERT_TRUE(test::pumpUntil([&] {
+        return GlobalBanner::current()
+            && GlobalBanner::current()->text()
+                   == AppLocalizations::current().deliveryChangedStatusSuccessText(label(DeliveryStateENUM::started));
+    }));
+
+    // Someone else writes a note meanwhile. A changed status alone does not read the details again.
+    setOrder([](api::OrderResponseSchema& o) { o.note = QStringLiteral("Kunden ringer"); });
+    test::pumpEvents(50);
+    test::tap(Qt::Key_Escape);
+    ASSERT_TRUE(test::pumpUntil([&] { return deliveryDialog() == nullptr; }));
+    test::pumpEvents(600);
+    EXPECT_TRUE(shownNote().isEmpty()) << "not refreshed after a status change";
+
+    // A new agreed date does: the details show the order as it now is.
+    QTest::mouseClick(qobject_cast<QAbstractButton*>(openButton()), Qt::LeftButton);
+    ASSERT_TRUE(test::pumpUntil([&] { return deliveryDialog() != nullptr; }, 10000));
+    test::pumpEvents(60);
+    QTest::mouseClick(deliveryDialog()->findChild<GlobalButton*>(QStringLiteral("deliveryChangeTimes")), Qt::LeftButton);
+    ASSERT_TRUE(test::pumpUntil([&] {
+        auto* agreed = deliveryDialog() ? deliveryDialog()->findChild<QLabel*>(QStringLiteral("deliveryAgreed")) : nullptr;
+        return agreed && agreed->text().contains(QStringLiteral("12.06.2026"));
+    }, 10000)) << "the delivery read again";
+    test::pumpEvents(50);
+    test::tap(Qt::Key_Escape);
+    ASSERT_TRUE(test::pumpUntil([&] { return shownNote() == QStringLiteral("Kunden ringer"); }, 10000))
+        << "refreshed after the agreed date changed";
+    EXPECT_EQ(readDelivery().deliveryState, DeliveryStateENUM::started);
+
+    test::tap(Qt::Key_Escape);
+    ASSERT_TRUE(test::pumpUntil([&] { return done; }));
+    DeliveryChangeDialogOpeners::instance() = {};
+    FeatureDialogOpeners::setInstance(nullptr);
 }

@@ -19,6 +19,7 @@
 #include "app/main/customer_menu_targets.h"
 #include "app/main/message_menu_targets.h"
 #include "app/main/order_credit_openers.h"
+#include "app/main/delivery_openers.h"
 #include "app/main/order_details_openers.h"
 #include "app/main/order_search_targets.h"
 #include "app/main/payment_entry_openers.h"
@@ -338,6 +339,8 @@ void registerRootObjects(TallyraSalesApp& root)
     // ----
     // ---- Orders and deliveries: the order details
     registerOrderDetailsOpeners(root);
+    // The delivery dialog.
+    registerDeliveryOpeners(root);
     // ----
     // The product information dialog.
     registerProductInfoOpeners(root);

@@ -1,0 +1,977 @@
+#include "features/deliveries/delivery_open_dialog.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLoggingCategory>
+#include <QPointer>
+#include <QVBoxLayout>
+
+#include "core/extensions/date_time_extensions.h"
+#include "core/money/price.h"
+#include "core/state/spawn.h"
+#include "core/theme/app_theme.h"
+#include "core/ui/keyboard_traversal.h"
+#include "data/repository/country_repository.h"
+#include "data/repository/repository_holder.h"
+#include "data/repository/stock_repository.h"
+#include "data/repository/warehouse_repository.h"
+#include "features/customers/address_form/address_form_widget.h"
+#include "features/customers/address_form_data.h"
+#include "features/deliveries/update_deliveries_cubit.h"
+#include "features/openers/feature_dialog_openers.h"
+#include "features/orders/order_deliver/order_deliver_dialog.h"
+#include "features/orders/sections/order_deviations_section.h"
+#include "features/orders/sections/order_section_parts.h"
+#include "l10n/app_localizations.h"
+#include "l10n/l10n.h"
+#include "widgets/banner.h"
+#include "widgets/buttons.h"
+#include "widgets/confirm_dialog.h"
+#include "widgets/copy_views.h"
+#include "widgets/dialog_host.h"
+#include "widgets/error_view.h"
+#include "widgets/global_dialog.h"
+#include "widgets/info_views.h"
+#include "widgets/input_dialogs.h"
+#include "widgets/key_values.h"
+#include "widgets/list/list_item.h"
+#include "widgets/loading_overlay.h"
+#include "widgets/notes.h"
+#include "widgets/pdf/pdf_printer.h"
+#include "widgets/rich_text.h"
+#include "widgets/scrolling.h"
+#include "widgets/small_views.h"
+#include "widgets/styled_text.h"
+#include "widgets/symbol_icon_view.h"
+#include "widgets/working_indicator.h"
+
+Q_LOGGING_CATEGORY(lcDeliveryChangeOpeners, "tallyra.deliveries.openers")
+
+namespace tallyra {
+
+namespace {
+
+// Symbols of the delivery dialog.
+constexpr char32_t kDeliveryEditGlyph = 0xE3C9;
+constexpr char32_t kDeliveryShippingGlyph = 0xE558;
+constexpr char32_t kDeliveryCalendarGlyph = 0xE935;
+constexpr char32_t kDeliveryScheduleGlyph = 0xE8B5;
+constexpr char32_t kDeliveryClockGlyph = 0xE192;
+constexpr char32_t kDeliveryMoreGlyph = 0xE5D3;
+constexpr char32_t kDeliveryArrowGlyph = 0xE5C8;
+constexpr char32_t kDeliveryNoteGlyph = 0xE06F;
+
+TextStyle deliveryBody(const TextTheme& t, const ColorTheme&) { return t.bodyMedium; }
+TextStyle deliverySemiBold(const TextTheme& t, const ColorTheme&) { return t.bodyMedium.withWeight(600); }
+TextStyle deliveryMedium(const TextTheme& t, const ColorTheme&) { return t.bodyMedium.withWeight(500); }
+TextStyle deliveryMuted(const TextTheme& t, const ColorTheme& c) { return t.bodyMedium.withColor(c.textMedium); }
+
+QLabel* deliveryText(const QString& text, TextStyleOf style, const char* name = nullptr, bool selectable = false)
+{
+    QLabel* label = styledLabel(text, std::move(style), true);
+    label->setTextFormat(Qt::PlainText);
+    if (name)
+        label->setObjectName(QString::fromLatin1(name));
+    if (selectable)
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return label;
+}
+
+// An icon of size 20, 4 apart from the text.
+QWidget* deliveryIconTextRow(char32_t glyph, QLabel* text)
+{
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    layout->addWidget(new SymbolIconView(glyph, 20), 0, Qt::AlignTop);
+    layout->addWidget(text, 1);
+    return row;
+}
+
+QVBoxLayout* deliveryColumn(QWidget* box)
+{
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    column->setAlignment(Qt::AlignTop);
+    return column;
+}
+
+// "Expected 10.05.2024", or the en dash without a date.
+QString deliveryDateRowText(const QString& label, const std::optional<api::DateTime>& date)
+{
+    const QString shown = date ? DateTimeNullableX::toUserFacedTime(date->toQDateTime(), true) : QStringLiteral("–");
+    return label + QLatin1Char(' ') + shown;
+}
+
+QString deliveryTimeText(const std::optional<api::DateTime>& t, const QObject* context)
+{
+    return t ? formatDateTime(context, t->toQDateTime()) : QString();
+}
+
+QString deliveryQuantity(qint64 hundredths)
+{
+    if (hundredths % 100 == 0)
+        return QString::number(hundredths / 100);
+    return QLocale().toString(double(hundredths) / 100.0, 'f', 2);
+}
+
+QWidget* deliveryFromInfo(const OrderDelivery& delivery)
+{
+    const AppLocalizations& l = AppLocalizations::current();
+    RichTextBuilder from;
+    from.style = ThemeManager::instance().theme().textTheme.bodyMedium;
+    const QString names = delivery.warehouseNames();
+    const QString whole = l.fromWarehouses(names);
+    const qsizetype at = whole.indexOf(names);
+    if (names.isEmpty() || at < 0) {
+        from.parts = {SimpleRichTextX::normal(whole)};
+    } else {
+        from.parts = {SimpleRichTextX::normal(whole.left(at)), SimpleRichTextX::semiBold(names),
+                      SimpleRichTextX::normal(whole.mid(at + names.size()))};
+    }
+    from.maxLines = 5;
+    RichTextView* view = from.build();
+    view->setObjectName(QStringLiteral("deliveryFrom"));
+    return view;
+}
+
+QWidget* deliveryShippingInfo(const DeliveryOpenState& s)
+{
+    const AppLocalizations& l = AppLocalizations::current();
+    const OrderDeliveryShipping& shipping = s.delivery().shipping;
+    auto* box = new QWidget;
+    box->setObjectName(QStringLiteral("deliveryShippingInfo"));
+    QVBoxLayout* column = deliveryColumn(box);
+    const auto pair = s.deliveryProviderWithMethod();
+    if (pair) {
+        const QString name = pair->deliveryProvider.name;
+        RichTextBuilder with;
+        with.style = ThemeManager::instance().theme().textTheme.bodyMedium;
+        const QString whole = l.withDeliveryProvider(name);
+        const qsizetype at = whole.indexOf(name);
+        if (name.isEmpty() || at < 0)
+            with.parts = {SimpleRichTextX::normal(whole)};
+        else
+            with.parts = {SimpleRichTextX::normal(whole.left(at)), SimpleRichTextX::semiBold(name),
+                          SimpleRichTextX::normal(whole.mid(at + name.size()))};
+        RichTextView* view = with.build();
+        view->setObjectName(QStringLiteral("deliveryProvider"));
+        column->addWidget(view);
+        column->addWidget(deliveryIconTextRow(
+            kDeliveryShippingGlyph, deliveryText(pair->deliveryProviderMethod.name, deliveryBody, "deliveryMethod")));
+    } else {
+        column->addWidget(deliveryText(l.noDeliveryProvider(), deliveryMuted, "deliveryProvider"));
+        column->addWidget(
+            deliveryIconTextRow(kDeliveryShippingGlyph, deliveryText(l.noDeliveryMethod(), deliveryMuted, "deliveryMethod")));
+    }
+    column->addWidget(deliveryIconTextRow(
+        kDeliveryScheduleGlyph,
+        deliveryText(deliveryDateRowText(l.expectedDate(), shipping.expectedDeliveryDate), deliveryBody, "deliveryExpected")));
+    column->addWidget(deliveryIconTextRow(
+        kDeliveryCalendarGlyph,
+        deliveryText(deliveryDateRowText(l.agreedDate(), shipping.agreedDeliveryDate), deliveryBody, "deliveryAgreed")));
+    if (const auto slot = shipping.timeslot.label())
+        column->addWidget(deliveryIconTextRow(kDeliveryClockGlyph, deliveryText(*slot, deliveryBody, "deliveryTimeslot")));
+    return box;
+}
+
+QWidget* deliveryPickupInfo(const OrderDeliveryStorePickup& pickup)
+{
+    const AppLocalizations& l = AppLocalizations::current();
+    auto* box = new QWidget;
+    box->setObjectName(QStringLiteral("deliveryPickupInfo"));
+    QVBoxLayout* column = deliveryColumn(box);
+    column->addWidget(deliveryText(l.pickUpInStore(), deliverySemiBold, "deliveryPickupTitle"));
+    column->addWidget(deliveryIconTextRow(
+        kDeliveryCalendarGlyph,
+        deliveryText(deliveryDateRowText(l.agreedDate(), pickup.agreedPickupDate), deliveryBody, "deliveryAgreed")));
+    column->addWidget(deliveryIconTextRow(
+        kDeliveryScheduleGlyph,
+        deliveryText(deliveryDateRowText(l.latestDate(), pickup.latestPickupDate), deliveryBody, "deliveryLatest")));
+    return box;
+}
+
+QWidget* deliveryAddressInfo(const OrderDeliveryAddress& address)
+{
+    const AppLocalizations& l = AppLocalizations::current();
+    auto* box = new QWidget;
+    box->setObjectName(QStringLiteral("deliveryAddressInfo"));
+    QVBoxLayout* column = deliveryColumn(box);
+    column->addWidget(deliveryText(l.to(), deliveryBody));
+    column->addWidget(deliveryText(address.displayName, deliverySemiBold, "deliveryAddressName"));
+    if (!address.email.isEmpty())
+        column->addWidget(deliveryText(address.email, deliveryBody, "deliveryAddressEmail", true));
+    if (address.address.isEmpty())
+        column->addWidget(deliveryText(l.addressMissingPlaceholder(), deliveryMuted, "deliveryAddressStreet"));
+    else
+        column->addWidget(deliveryText(address.address, deliveryBody, "deliveryAddressStreet", true));
+    column->addWidget(deliveryText(address.postalCode + QLatin1Char(' ') + address.city, deliveryBody,
+                                   "deliveryAddressCity", true));
+    if (!address.mobile.isEmpty())
+        column->addWidget(deliveryText(address.mobile, deliveryBody, "deliveryAddressMobile", true));
+    return box;
+}
+
+QWidget* deliveryCustomerInfo(const Order& order)
+{
+    const AppLocalizations& l = AppLocalizations::current();
+    auto* box = new QWidget;
+    box->setObjectName(QStringLiteral("deliveryCustomerInfo"));
+    QVBoxLayout* column = deliveryColumn(box);
+    column->addWidget(deliveryText(l.customer(), deliveryBody));
+    column->addWidget(deliveryText(order.customerAddress.displayName, deliverySemiBold, "deliveryCustomerName"));
+    const QString email = order.customerAddress.email.value_or(QString());
+    if (!email.isEmpty())
+        column->addWidget(deliveryText(email, deliveryBody, "deliveryCustomerEmail", true));
+    if (!order.customerAddress.mobile.isEmpty())
+        column->addWidget(deliveryText(order.customerAddress.mobile, deliveryBody, "deliveryCustomerMobile", true));
+    return box;
+}
+
+} // namespace
+
+// ---- Change dialogs
+
+DeliveryChangeDialogOpeners& DeliveryChangeDialogOpeners::instance()
+{
+    static DeliveryChangeDialogOpeners openers;
+    return openers;
+}
+
+QCoro::Task<bool> DeliveryChangeDialogOpeners::changeDate(QWidget* context, std::shared_ptr<UpdateDeliveriesCubit> updates,
+                                                          QList<DeliveryDataUpdate> deliveries) const
+{
+    if (!onChangeDeliveryDate) {
+        qCWarning(lcDeliveryChangeOpeners) << "no change-date dialog is registered";
+        co_return false;
+    }
+    auto opening = onChangeDeliveryDate(context, std::move(updates), std::move(deliveries));
+    const bool changed = co_await std::move(opening);
+    co_return changed;
+}
+
+QCoro::Task<bool> DeliveryChangeDialogOpeners::changeProviderMethod(QWidget* context,
+                                                                    std::shared_ptr<UpdateDeliveriesCubit> updates,
+                                                                    QList<DeliveryDataUpdate> deliveries,
+                                                                    std::optional<DeliveryProviderWithMethod> initial) const
+{
+    if (!onChangeDeliveryProviderMethod) {
+        qCWarning(lcDeliveryChangeOpeners) << "no change-method dialog is registered";
+        co_return false;
+    }
+    auto opening = onChangeDeliveryProviderMethod(context, std::move(updates), std::move(deliveries), std::move(initial));
+    const bool changed = co_await std::move(opening);
+    co_return changed;
+}
+
+QCoro::Task<std::optional<DeliveryStateENUM>> DeliveryChangeDialogOpeners::changeState(QWidget* context,
+                                                                                       DeliveryStateENUM current) const
+{
+    if (!onChangeDeliveryState) {
+        qCWarning(lcDeliveryChangeOpeners) << "no change-state dialog is registered";
+        co_return std::nullopt;
+    }
+    auto opening = onChangeDeliveryState(context, current);
+    const std::optional<DeliveryStateENUM> chosen = co_await std::move(opening);
+    co_return chosen;
+}
+
+DeliveryOpenDialogContext DeliveryOpenDialogContext::of(RepositoryHolder& held)
+{
+    DeliveryOpenDialogContext c;
+    c.repositories = {held.deliveryRepository(), held.orderRepository(), held.storeRepository()};
+    c.deliver = {held.orderRepository(), held.stockRepository(), held.warehouseRepository()};
+    c.countries = &held.countryRepository();
+    return c;
+}
+
+// ---- Views
+
+DeliveryOpenDialogHeaderWidget::DeliveryOpenDialogHeaderWidget(const DeliveryOpenState& s, QWidget* parent)
+    : QWidget(parent)
+{
+    const AppLocalizations& l = AppLocalizations::current();
+    setObjectName(QStringLiteral("deliveryDialogHeader"));
+    const OrderDelivery& delivery = s.delivery();
+    const Order& order = s.order();
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    const QString kind = delivery.storePickup ? l.changeDeliveryPickup() : l.delivery();
+    m_title = styledLabel(kind + QLatin1Char(' ') + l.outOf().toLower() + QLatin1Char(' ') + l.order().toLower(),
+                          [](const TextTheme& t, const ColorTheme&) { return t.titleLarge; });
+    m_title->setObjectName(QStringLiteral("deliveryDialogTitle"));
+    row->addWidget(m_title);
+    row->addSpacing(4);
+    m_numberText = order.orderNumber;
+    RichTextBuilder number;
+    number.style = ThemeManager::instance().theme().textTheme.titleLarge;
+    number.parts = {SimpleRichTextX::semiBoldCopyable(order.orderNumber, l.copiedFeedbackText(l.orderNumber()))};
+    if (!order.voucherNumber.isEmpty()) {
+        const QString voucher = QStringLiteral(" (") + order.voucherNumber + QLatin1Char(')');
+        number.parts.append(SimpleRichTextX::normal(voucher));
+        m_numberText += voucher;
+    }
+    number.widthBasis = TextWidthBasis::longestLine;
+    RichTextView* numberView = number.build();
+    numberView->setObjectName(QStringLiteral("deliveryDialogNumber"));
+    row->addWidget(GlobalTooltip::pressToCopy(numberView));
+    row->addSpacing(8);
+    auto* state = orderSectionChip(delivery.deliveryState == DeliveryStateENUM::delivered ? OrderSectionChipTone::green
+                                                                                          : OrderSectionChipTone::blue,
+                                   label(delivery.deliveryState));
+    state->setObjectName(QStringLiteral("deliveryDialogStateChip"));
+    row->addWidget(state);
+    row->addStretch(1);
+}
+
+DeliveryOpenDialogHeaderInfoRowWidget::DeliveryOpenDialogHeaderInfoRowWidget(const DeliveryOpenState& s,
+                                                                             QWidget* parent)
+    : QWidget(parent)
+{
+    const AppLocalizations& l = AppLocalizations::current();
+    setObjectName(QStringLiteral("deliveryInfoBox"));
+    const OrderDelivery& delivery = s.delivery();
+    const Order& order = s.order();
+
+    auto* route = new QWidget;
+    auto* parts = new QHBoxLayout(route);
+    parts->setContentsMargins(0, 0, 0, 0);
+    parts->setSpacing(8);
+    auto addPart = [parts](QWidget* part) {
+        parts->addWidget(part, 1, Qt::AlignVCenter);
+    };
+    addPart(deliveryFromInfo(delivery));
+    parts->addWidget(new SymbolIconView(kDeliveryArrowGlyph, 24), 0, Qt::AlignVCenter);
+    addPart(delivery.storePickup ? deliveryPickupInfo(*delivery.storePickup) : deliveryShippingInfo(s));
+    parts->addWidget(new SymbolIconView(kDeliveryArrowGlyph, 24), 0, Qt::AlignVCenter);
+    addPart(delivery.storePickup ? deliveryCustomerInfo(order) : deliveryAddressInfo(delivery.shipping.deliveryAddress));
+
+    QList<KeyValueEntry> entries;
+    entries.append(KeyValueEntry::text(
+        l.createdBy(), delivery.createdBy + QStringLiteral(" - ") + deliveryTimeText(delivery.createdAt, this)));
+    entries.append(KeyValueEntry::text(l.lastModifiedBy(), delivery.lastModifiedBy + QStringLiteral(" - ") +
+                                                               deliveryTimeText(delivery.lastModifiedAt, this)));
+    entries.append(KeyValueEntry::text(l.paid(), order.settleState == OrderSettleStateENUM::complete ? l.yes() : l.no()));
+    entries.append(KeyValueEntry::text(l.orderOrderState(), label(order.orderState)));
+    if (!delivery.externalDeliveryReference.isEmpty())
+        entries.append(KeyValueEntry::text(l.externalDeliveryReference(), delivery.externalDeliveryReference));
+    if (!delivery.storePickup && !delivery.shipping.trackingNumber.isEmpty())
+        entries.append(KeyValueEntry::text(l.trackingNumber(), delivery.shipping.trackingNumber));
+    for (const KeyValueEntry& e : entries)
+        if (auto* value = qobject_cast<QLabel*>(e.value)) {
+            value->setTextFormat(Qt::PlainText);
+            value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        }
+    GlobalIntrinsicKeyValuesOptions facts;
+    facts.labelStyle = ThemeManager::instance().theme().textTheme.bodyMedium.withWeight(700);
+    auto* values = new GlobalIntrinsicKeyValuesWidget(facts, entries);
+    values->setObjectName(QStringLiteral("deliveryFacts"));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new GlobalDialogHeaderBox({{2, route}, {1, values}}));
+}
+
+QString DeliveryListItemBody::quantityText(const OrderItem& item)
+{
+    const AppLocalizations& l = AppLocalizations::current();
+    return deliveryQuantity(item.quantityDelivered) + QLatin1Char(' ') + l.outOf().toLower() + QLatin1Char(' ') +
+           deliveryQuantity(item.quantityOrdered) + QLatin1Char(' ') + l.delivered().toLower();
+}
+
+DeliveryListItemBody::DeliveryListItemBody(const OrderItem& item, QWidget* parent) : QWidget(parent)
+{
+    const AppLocalizations& l = AppLocalizations::current();
+    setObjectName(QStringLiteral("deliveryLine"));
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    row->addWidget(new GlobalImageWidget(item.coverImage.thumbnailUrl, 64));
+
+    auto* nameBox = new QWidget;
+    QVBoxLayout* names = deliveryColumn(nameBox);
+    names->setAlignment(Qt::AlignVCenter);
+    names->addWidget(deliveryText(item.name, deliveryBody, "deliveryLineName"));
+    if (!item.note.isEmpty()) {
+        auto* noteRow = new QWidget;
+        auto* noteLayout = new QHBoxLayout(noteRow);
+        noteLayout->setContentsMargins(0, 0, 0, 0);
+        noteLayout->setSpacing(10);
+        noteLayout->addWidget(new SymbolIconView(kDeliveryNoteGlyph, 16), 0, Qt::AlignTop);
+        RichTextBuilder note;
+        note.style = ThemeManager::instance().theme().textTheme.bodySmall;
+        note.parts = {SimpleRichTextX::normal(item.note)};
+        note.maxLines = 3;
+        RichTextView* noteView = note.build();
+        noteView->setObjectName(QStringLiteral("deliveryLineNote"));
+        noteLayout->addWidget(noteView, 1);
+        names->addWidget(noteRow);
+    }
+    row->addWidget(nameBox, 2);
+    row->addWidget(deliveryText(item.sku, deliveryMedium, "deliveryLineSku"), 1);
+    QLabel* warehouse = deliveryText(item.warehouseName, deliveryMedium, "deliveryLineWarehouse");
+    warehouse->setMaximumHeight(warehouse->fontMetrics().lineSpacing() * 2 + 2);
+    row->addWidget(warehouse, 1);
+    QLabel* price = deliveryText(Price::fromInt(item.totalPrice).displayable(), deliveryBody, "deliveryLinePrice");
+    price->setFixedWidth(120);
+    row->addWidget(price);
+
+    auto* quantity = new QWidget;
+    quantity->setObjectName(QStringLiteral("deliveryLineQuantity"));
+    quantity->setFixedWidth(140);
+    auto* q = new QHBoxLayout(quantity);
+    q->setContentsMargins(0, 0, 0, 0);
+    q->setSpacing(4);
+    q->addWidget(deliveryText(deliveryQuantity(item.quantityDelivered), deliveryMedium));
+    q->addWidget(deliveryText(l.outOf().toLower(), deliveryBody));
+    q->addWidget(deliveryText(deliveryQuantity(item.quantityOrdered), deliveryMedium));
+    q->addWidget(deliveryText(l.delivered().toLower(), deliveryBody));
+    q->addStretch(1);
+    row->addWidget(quantity);
+}
+
+// ---- The dialog
+
+namespace {
+
+struct DeliveryDialogResult {
+    std::optional<OrderDelivery> shown;
+    bool closedItself = false;
+};
+
+// Shows the loading view, the error view or the dialog proper on the layer, follows the
+// controller and runs the actions.
+class DeliveryDialogController : public QObject {
+public:
+    DeliveryDialogController(DialogLayer* layer, std::shared_ptr<DeliveryOpenCubit> cubit,
+                             std::shared_ptr<UpdateDeliveriesCubit> updates, DeliveryOpenDialogContext context,
+                             std::shared_ptr<DeliveryDialogResult> result)
+        : QObject(layer), m_layer(layer), m_cubit(std::move(cubit)), m_updates(std::move(updates)),
+          m_context(std::move(context)), m_result(std::move(result)), m_last(m_cubit->state())
+    {
+        connect(m_cubit.get(), &CubitBase::changed, this, [this] { onChanged(); });
+        showFrame();
+    }
+
+    void releaseHold() { m_hold.reset(); }
+
+private:
+    bool isShown() const { return m_layer && !m_layer->isFinished() && m_layer->isVisible(); }
+    QWidget* at() const { return m_layer->dialog() ? m_layer->dialog() : static_cast<QWidget*>(m_layer); }
+    const DeliveryOpenState& state() const { return m_cubit->state(); }
+
+    void onChanged()
+    {
+        const DeliveryOpenState s = m_cubit->state();
+        const DeliveryOpenState previous = m_last;
+        m_last = s;
+        if (!(previous.data == s.data)) {
+            if (s.data.data)
+                m_result->shown = s.data.data->delivery;
+            showFrame();
+        }
+        react(previous, s);
+    }
+
+    void closeItself()
+    {
+        releaseHold();
+        m_result->closedItself = true;
+        if (m_layer && !m_layer->isFinished())
+            m_layer->finish();
+    }
+
+    void react(const DeliveryOpenState& previous, const DeliveryOpenState& s)
+    {
+        const AppLocalizations& l = AppLocalizations::current();
+        bool busy = false;
+        auto follow = [&](const auto& before, const auto& now, const std::function<void()>& onComplete) {
+            if (now.isInProgress())
+                busy = true;
+            if (before == now)
+                return;
+            if (now.isError())
+                GlobalBanner::showErrorBanner(now.error.value_or(QString()).isEmpty() ? l.somethingWentWrong()
+                                                                                      : *now.error);
+            else if (now.isComplete() && onComplete)
+                onComplete();
+        };
+        QPointer<DeliveryDialogController> self(this);
+        bool close = false;
+        follow(previous.updateDeliveryAddressState, s.updateDeliveryAddressState,
+               [&] { GlobalBanner::showSuccessBanner(l.deliveryAddressWasUpdatedSuccessText()); });
+        follow(previous.updateDeliveryStateState, s.updateDeliveryStateState, [&] {
+            if (!s.data.data)
+                return;
+            GlobalBanner::showSuccessBanner(l.deliveryChangedStatusSuccessText(label(s.delivery().deliveryState)));
+            close = s.delivery().deliveryState == DeliveryStateENUM::delivered;
+        });
+        follow(previous.deleteDeliveryState, s.deleteDeliveryState, [&] {
+            GlobalBanner::showSuccessBanner(l.deliveryWasDeletedSuccessText());
+            close = true;
+        });
+        follow(previous.downloadDeliveryPackingListState, s.downloadDeliveryPackingListState, [&] {
+            if (s.downloadDeliveryPackingListState.result && s.data.data)
+                spawn(printPackingList(*s.downloadDeliveryPackingListState.result, s.order().orderNumber),
+                      QStringLiteral("DeliveryOpenDialog.print"));
+        });
+        follow(previous.updateOrderNoteState, s.updateOrderNoteState,
+               [&] { GlobalBanner::showSuccessBanner(l.noteWasUpdatedSuccessBannerText()); });
+        follow(previous.updateTrackingNumberState, s.updateTrackingNumberState, {});
+        if (busy && !m_hold)
+            m_hold = std::make_unique<LoadingOverlayHold>(GlobalLoadingOverlayWidget::of(m_layer)->hold());
+        else if (!busy)
+            m_hold.reset();
+        if (close)
+            closeItself();
+    }
+
+    QCoro::Task<void> printPackingList(Base64EncodedFile file, QString orderNumber)
+    {
+        QPointer<DeliveryDialogController> self(this);
+        const QByteArray bytes = QByteArray::fromBase64(file.content.toLatin1());
+        bool printed = false;
+        try {
+            auto printing =
+                pdfPrinter().printPdf(bytes, AppLocalizations::current().packingList() + QLatin1Char(' ') + orderNumber);
+            printed = co_await std::move(printing);
+        } catch (const std::exception& e) {
+            GlobalBanner::showErrorBanner(QString::fromUtf8(e.what()));
+            co_return;
+        }
+        if (printed && self)
+            GlobalBanner::showSuccessBanner(AppLocalizations::current().deliveryPackingListSentToPrinterSuccessText());
+    }
+
+    void setFrame(QWidget* frame, QWidget* focus)
+    {
+        m_layer->setDialog(frame);
+        m_layer->setProperty("tallyraInitialFocus", QVariant::fromValue<QWidget*>(focus));
+        if (m_layer->isVisible() && focus)
+            QMetaObject::invokeMethod(
+                m_layer,
+                [layer = QPointer<DialogLayer>(m_layer), focus = QPointer<QWidget>(focus)] {
+                    if (layer && layer->isVisible() && focus && !focus->hasFocus())
+                        focus->setFocus(Qt::OtherFocusReason);
+                },
+                Qt::QueuedConnection);
+    }
+
+    void showFrame()
+    {
+        const DeliveryOpenState& s = state();
+        if (s.data.isError()) {
+            std::weak_ptr<DeliveryOpenCubit> weak = m_cubit;
+            auto* error = GlobalErrorWidget::retry(
+                [weak] {
+                    if (auto c = weak.lock())
+                        spawn(c->onInit(), QStringLiteral("DeliveryOpenDialog.retry"));
+                },
+                AppLocalizations::current().somethingWentWrong(), true, s.data.error.value_or(QString()));
+            error->setObjectName(QStringLiteral("deliveryDialogError"));
+            GlobalDialog* dialog = error->asDialog();
+            dialog->setObjectName(QStringLiteral("deliveryDialogErrorDialog"));
+            setFrame(dialog, error->buttons().isEmpty() ? nullptr : error->buttons().first());
+            return;
+        }
+        if (!s.data.data) {
+            auto* box = new QWidget;
+            box->setObjectName(QStringLiteral("deliveryDialogLoading"));
+            box->setFixedSize(120, 120);
+            KeyboardHandlerOptions keys;
+            keys.focusable = true;
+            keys.autofocus = true;
+            keys.onEscape = [layer = m_layer] {
+                layer->finish();
+                return KeyResult::handled;
+            };
+            auto* handler = new GlobalKeyboardHandlerWidget(keys, new GlobalWorkingIndicatorWidget(50));
+            auto* layout = new QVBoxLayout(box);
+            layout->addWidget(handler, 0, Qt::AlignCenter);
+            setFrame(box, handler);
+            return;
+        }
+        m_result->shown = s.data.data->delivery;
+        showDetails();
+    }
+
+    template <typename Method>
+    std::function<void()> run(Method method, const char* where)
+    {
+        QPointer<DeliveryDialogController> self(this);
+        return [self, method, where] {
+            if (self)
+                spawn((self.data()->*method)(), QString::fromLatin1(where));
+        };
+    }
+
+    QWidget* noteBox(const QString& note, bool internal)
+    {
+        const AppLocalizations& l = AppLocalizations::current();
+        GlobalEditableNoteOptions options;
+        options.note = note;
+        options.internal = internal;
+        options.title = internal ? l.internalNeuter() : l.visible();
+        options.onEdit = run(&DeliveryDialogController::editNotes, "DeliveryOpenDialog.notes");
+        auto* box = new GlobalEditableNoteWidget(options);
+        box->setObjectName(internal ? QStringLiteral("deliveryInternalNote") : QStringLiteral("deliveryVisibleNote"));
+        KeyboardHandlerOptions keys;
+        keys.onArrowUp = [] { return KeyResult::handled; };
+        return new GlobalKeyboardHandlerWidget(keys, box);
+    }
+
+    void showDetails()
+    {
+        const AppLocalizations& l = AppLocalizations::current();
+        const DeliveryOpenState& s = state();
+        const OrderDelivery& delivery = s.delivery();
+        const Order& order = s.order();
+        const bool pickup = delivery.storePickup.has_value();
+        const bool delivered = delivery.deliveryState == DeliveryStateENUM::delivered;
+        const bool dynamic = s.dynamicOptions();
+
+        auto* body = new QWidget;
+        body->setObjectName(QStringLiteral("deliveryDialogBody"));
+        auto* column = new QVBoxLayout(body);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+        column->addWidget(new DeliveryOpenDialogHeaderInfoRowWidget(s));
+
+        const QList<OrderDeviation> deviations = s.deliveryDeviations();
+        if (!deviations.isEmpty()) {
+            column->addSpacing(16);
+            Order withDeviations = order;
+            withDeviations.deviations = deviations;
+            auto* section = new GlobalOrderDeviationsFramedSectionWidget(withDeviations);
+            section->setObjectName(QStringLiteral("deliveryDeviations"));
+            // At least its natural height; more than that scrolls within the section's limit.
+            section->setMinimumHeight(std::min(section->section()->sizeHint().height(), section->heightLimit()));
+            column->addWidget(section);
+        }
+        if (!order.note.isEmpty() || !order.internalNote.isEmpty()) {
+            auto* notes = new QWidget;
+            auto* row = new QHBoxLayout(notes);
+            row->setContentsMargins(0, 16, 0, 0);
+            row->setSpacing(16);
+            if (!order.note.isEmpty())
+                row->addWidget(noteBox(order.note, false), 1);
+            if (!order.internalNote.isEmpty())
+                row->addWidget(noteBox(order.internalNote, true), 1);
+            column->addWidget(notes);
+        }
+
+        // The action row.
+        column->addSpacing(20);
+        auto* actions = new QWidget;
+        actions->setObjectName(QStringLiteral("deliveryActions"));
+        auto* buttons = new QHBoxLayout(actions);
+        buttons->setContentsMargins(0, 0, 0, 0);
+        buttons->setSpacing(20);
+        QList<GlobalButton*> ordered;
+        auto add = [&](GlobalButton* button, const char* name) {
+            button->setObjectName(QString::fromLatin1(name));
+            buttons->addWidget(button);
+            ordered.append(button);
+            return button;
+        };
+        if (!pickup) {
+            add(new GlobalButton(GlobalButtonKind::secondary, l.deliveryChangeDeliveryAddressButtonLabel(),
+                                 run(&DeliveryDialogController::changeAddress, "DeliveryOpenDialog.address"),
+                                 ButtonOptions{.disabled = delivered || dynamic, .symbol = kDeliveryEditGlyph}),
+                "deliveryChangeAddress");
+            add(new GlobalButton(GlobalButtonKind::secondary, l.deliveryChangeDeliveryMethodButtonLabel(),
+                                 run(&DeliveryDialogController::changeMethod, "DeliveryOpenDialog.method"),
+                                 ButtonOptions{.disabled = delivered || dynamic, .symbol = kDeliveryShippingGlyph}),
+                "deliveryChangeMethod");
+        }
+        add(new GlobalButton(GlobalButtonKind::secondary, l.deliveryChangeTimesButtonLabel(),
+                             run(&DeliveryDialogController::changeTimes, "DeliveryOpenDialog.times"),
+                             ButtonOptions{.disabled = delivered, .symbol = kDeliveryCalendarGlyph}),
+            "deliveryChangeTimes");
+        add(new GlobalButton(GlobalButtonKind::secondary, QString(),
+                             run(&DeliveryDialogController::showOptions, "DeliveryOpenDialog.options"),
+                             ButtonOptions{.disabled = delivered, .symbol = kDeliveryMoreGlyph}),
+            "deliveryOptions");
+        buttons->addStretch(1);
+        add(new GlobalButton(GlobalButtonKind::primary, l.deliveryChangeDeliveryStatusButtonLabel(),
+                             run(&DeliveryDialogController::changeStatus, "DeliveryOpenDialog.status"),
+                             ButtonOptions{.disabled = !s.canEditDeliveryStatus(), .symbol = kDeliveryEditGlyph}),
+            "deliveryChangeStatus");
+        KeyboardTraversalOptions traversal;
+        traversal.mode = KeyboardTraversalModeENUM::direction;
+        traversal.handleArrowLeft = true;
+        traversal.handleArrowRight = true;
+        column->addWidget(new GlobalKeyboardTraversalWidget(traversal, actions));
+        column->addSpacing(20);
+
+        // The lines.
+        const std::optional<OrderItem> freight = s.freightOrderItem();
+        auto* lines = new QWidget;
+        lines->setObjectName(QStringLiteral("deliveryLines"));
+        auto* list = new QVBoxLayout(lines);
+        list->setContentsMargins(0, 0, 0, 0);
+        list->setSpacing(8);
+        QWidget* firstLine = nullptr;
+        for (const OrderItem& item : s.orderItems()) {
+            const bool isFreight = freight && freight->orderItemUid == item.orderItemUid;
+            GlobalListItemOptions options;
+            options.body = new DeliveryListItemBody(item);
+            if (!isFreight)
+                options.onTap = [] {};
+            auto* row = new GlobalListItem(options);
+            row->setObjectName(isFreight ? QStringLiteral("deliveryFreightLine") : QStringLiteral("deliveryLineRow"));
+            if (isFreight) {
+                auto* dim = new QGraphicsOpacityEffect(row);
+                dim->setOpacity(0.5);
+                row->setGraphicsEffect(dim);
+                row->setFocusPolicy(Qt::NoFocus);
+                if (QWidget* button = row->rowButton())
+                    button->setFocusPolicy(Qt::NoFocus);
+            } else if (!firstLine) {
+                firstLine = row->rowButton();
+            }
+            list->addWidget(row);
+        }
+        list->addStretch(1);
+        column->addWidget(new GlobalSingleChildScrollViewWidget(lines, Qt::Vertical, true), 1);
+
+        QPointer<DeliveryDialogController> self(this);
+        GlobalDialogOptions frame;
+        frame.header = new DeliveryOpenDialogHeaderWidget(s);
+        frame.fullWidth = true;
+        frame.fullHeight = true;
+        frame.onClose = [self] {
+            if (self)
+                self->closeByUser();
+        };
+        auto* dialog = new GlobalDialog(frame, body);
+        dialog->setObjectName(QStringLiteral("deliveryDialog"));
+        QWidget* focus = nullptr;
+        if (delivered) {
+            focus = firstLine;
+        } else {
+            for (GlobalButton* button : ordered)
+                if (button->isEnabled()) {
+                    focus = button;
+                    break;
+                }
+        }
+        setFrame(dialog, focus);
+    }
+
+    void closeByUser()
+    {
+        releaseHold();
+        if (m_cubit->state().data.data)
+            m_result->shown = m_cubit->state().data.data->delivery;
+        if (m_layer && !m_layer->isFinished())
+            m_layer->finish();
+    }
+
+    // ---- Actions; each stops when the dialog is gone by the time its wait ends.
+
+    QCoro::Task<void> changeAddress()
+    {
+        QPointer<DeliveryDialogController> self(this);
+        auto asking = AddressFormDialog::open(at(), m_context.countries,
+                                              AddressFormData::fromDeliveryAddress(state().delivery().shipping.deliveryAddress),
+                                              AddressFormDialog::Options{});
+        const std::optional<AddressFormData> address = co_await std::move(asking);
+        if (!address || !self || !self->isShown())
+            co_return;
+        auto cubit = self->m_cubit;
+        auto saving = cubit->onDeliveryAddressChanged(*address);
+        co_await std::move(saving);
+    }
+
+    QCoro::Task<void> changeMethod()
+    {
+        QPointer<DeliveryDialogController> self(this);
+        const DeliveryOpenState& s = state();
+        auto asking = DeliveryChangeDialogOpeners::instance().changeProviderMethod(
+            at(), m_updates, {s.data.data->toDeliveryDataUpdate()}, s.deliveryProviderWithMethod());
+        const bool changed = co_await std::move(asking);
+        if (!changed || !self || !self->isShown())
+            co_return;
+        auto cubit = self->m_cubit;
+        auto refreshing = cubit->onRefreshDelivery();
+        co_await std::move(refreshing);
+    }
+
+    QCoro::Task<void> changeTimes()
+    {
+        QPointer<DeliveryDialogController> self(this);
+        auto asking =
+            DeliveryChangeDialogOpeners::instance().changeDate(at(), m_updates, {state().data.data->toDeliveryDataUpdate()});
+        const bool changed = co_await std::move(asking);
+        if (!changed || !self || !self->isShown())
+            co_return;
+        auto cubit = self->m_cubit;
+        auto refreshing = cubit->onRefreshDelivery();
+        co_await std::move(refreshing);
+    }
+
+    QCoro::Task<void> changeStatus()
+    {
+        QPointer<DeliveryDialogController> self(this);
+        const OrderDelivery delivery = state().delivery();
+        const Order order = state().order();
+        auto asking = DeliveryChangeDialogOpeners::instance().changeState(at(), delivery.deliveryState);
+        const std::optional<DeliveryStateENUM> chosen = co_await std::move(asking);
+        if (!chosen || !self || !self->isShown())
+            co_return;
+        auto cubit = self->m_cubit;
+        if (*chosen != DeliveryStateENUM::delivered || delivery.isItemsDelivered()) {
+            auto changing = cubit->onChangeDeliveryState(*chosen);
+            co_await std::move(changing);
+            co_return;
+        }
+        auto handing = OrderDeliverDialog::open(
+            self->at(), {self->m_context.deliver, order.orderUid, order.storeUid, delivery.deliveryUid});
+        const std::optional<Order> handedOut = co_await std::move(handing);
+        if (!handedOut || handedOut->deliveryState != OrderDeliveryStateENUM::complete || !self || !self->isShown())
+            co_return;
+        GlobalBanner::showSuccessBanner(
+            AppLocalizations::current().deliveryChangedStatusSuccessText(label(DeliveryStateENUM::delivered)));
+        self->closeItself();
+    }
+
+    QCoro::Task<void> showOptions()
+    {
+        const AppLocalizations& l = AppLocalizations::current();
+        const DeliveryOpenState& s = state();
+        const bool pickup = s.delivery().storePickup.has_value();
+        const bool locked = s.delivery().deliveryState == DeliveryStateENUM::delivered || s.dynamicOptions();
+        QList<GlobalButtonOptionsItem> entries;
+        entries.append(GlobalButtonOptionsItem::edit(l.order() + QLatin1Char('-') + l.note().toLower(),
+                                                     run(&DeliveryDialogController::editNotes, "DeliveryOpenDialog.notes")));
+        std::weak_ptr<DeliveryOpenCubit> weak = m_cubit;
+        GlobalButtonOptionsItem print;
+        print.label = l.deliveryPrintPackingListButtonLabel();
+        print.icon = QStringLiteral("⇩");
+        print.onPressed = [weak] {
+            if (auto c = weak.lock())
+                spawn(c->onDownloadDeliveryPackingList(), QStringLiteral("DeliveryOpenDialog.packingList"));
+        };
+        entries.append(print);
+        if (!pickup)
+            entries.append(GlobalButtonOptionsItem::edit(
+                l.trackingNumber(), run(&DeliveryDialogController::editTrackingNumber, "DeliveryOpenDialog.tracking")));
+        GlobalButtonOptionsItem show;
+        show.label = l.showOrderButton();
+        show.icon = QStringLiteral("ℹ");
+        show.onPressed = run(&DeliveryDialogController::showOrder, "DeliveryOpenDialog.showOrder");
+        entries.append(show);
+        GlobalButtonOptionsItem remove =
+            GlobalButtonOptionsItem::delete_(run(&DeliveryDialogController::deleteDelivery, "DeliveryOpenDialog.delete"),
+                                             locked);
+        remove.label = l.deliveryDeleteButtonLabel();
+        entries.append(remove);
+        QWidget* anchor = m_layer->findChild<QWidget*>(QStringLiteral("deliveryOptions"));
+        auto showing = GlobalButtonOptions::showOptions(anchor ? anchor : at(), Qt::BottomEdge, entries, true);
+        co_await std::move(showing);
+    }
+
+    QCoro::Task<void> editNotes()
+    {
+        QPointer<DeliveryDialogController> self(this);
+        const AppLocalizations& l = AppLocalizations::current();
+        const Order order = state().order();
+        QList<TextareaMultipleDialogTab> tabs{{l.visible(), order.note, false}, {l.internalNeuter(), order.internalNote, true}};
+        auto asking = GlobalTextareaMultipleDialog::open(at(), l.note(), tabs, order.orderNumber);
+        const std::optional<QList<TextareaMultipleDialogResult>> texts = co_await std::move(asking);
+        if (!texts || texts->size() < 2 || !self || !self->isShown())
+            co_return;
+        std::optional<QString> note;
+        std::optional<QString> internalNote;
+        if (texts->at(0).changed)
+            note = texts->at(0).text;
+        if (texts->at(1).changed)
+            internalNote = texts->at(1).text;
+        if (!note && !internalNote)
+            co_return;
+        auto cubit = self->m_cubit;
+        auto saving = cubit->onOrderNoteUpdated(internalNote, note);
+        co_await std::move(saving);
+    }
+
+    QCoro::Task<void> editTrackingNumber()
+    {
+        QPointer<DeliveryDialogController> self(this);
+        const QString initial = state().delivery().shipping.trackingNumber;
+        GlobalTextareaDialogOptions options;
+        options.initialValue = initial;
+        options.singleLine = true;
+        auto asking = GlobalTextareaDialog::open(at(), AppLocalizations::current().trackingNumber(), options);
+        const std::optional<TextareaDialogResult> result = co_await std::move(asking);
+        if (!result || result->text == initial || !self || !self->isShown())
+            co_return;
+        auto cubit = self->m_cubit;
+        auto saving = cubit->onTrackingNumberUpdated(result->text);
+        co_await std::move(saving);
+    }
+
+    QCoro::Task<void> showOrder()
+    {
+        auto opening = FeatureDialogOpeners::instance().orderDetails(at(), state().order());
+        co_await std::move(opening);
+    }
+
+    QCoro::Task<void> deleteDelivery()
+    {
+        QPointer<DeliveryDialogController> self(this);
+        GlobalConfirmDialogOptions options;
+        options.title = AppLocalizations::current().deliveryDeleteButtonLabel();
+        auto asking = GlobalConfirmDialog::open(at(), GlobalConfirmDialogType::delete_, options);
+        const std::optional<bool> confirmed = co_await std::move(asking);
+        if (!confirmed || !*confirmed || !self || !self->isShown())
+            co_return;
+        auto cubit = self->m_cubit;
+        auto deleting = cubit->onDeliveryDeleted();
+        co_await std::move(deleting);
+    }
+
+    QPointer<DialogLayer> m_layer;
+    std::shared_ptr<DeliveryOpenCubit> m_cubit;
+    std::shared_ptr<UpdateDeliveriesCubit> m_updates;
+    DeliveryOpenDialogContext m_context;
+    std::shared_ptr<DeliveryDialogResult> m_result;
+    DeliveryOpenState m_last;
+    std::unique_ptr<LoadingOverlayHold> m_hold;
+};
+
+} // namespace
+
+QCoro::Task<std::optional<OrderDelivery>> DeliveryOpenDialog::open(QWidget* context, QString deliveryUid,
+                                                                   QString orderUid, QString storeUid,
+                                                                   DeliveryOpenDialogContext dialogContext)
+{
+    std::shared_ptr<UpdateDeliveriesCubit> updates = dialogContext.updateDeliveries;
+    const bool ownUpdates = !updates;
+    if (ownUpdates)
+        updates = UpdateDeliveriesCubit::create(dialogContext.repositories.deliveries, dialogContext.repositories.orders);
+    auto cubit = DeliveryOpenCubit::create(dialogContext.repositories, std::move(deliveryUid), std::move(orderUid),
+                                           std::move(storeUid));
+    auto result = std::make_shared<DeliveryDialogResult>();
+    auto* layer = new DialogLayer;
+    layer->setObjectName(QStringLiteral("deliveryDialogLayer"));
+    layer->barrierDismissible = false;
+    auto* controller = new DeliveryDialogController(layer, cubit, updates, std::move(dialogContext), result);
+    QPointer<DeliveryDialogController> guard(controller);
+    auto waiting = openLayer(context, layer);
+    co_await std::move(waiting);
+    if (guard)
+        guard->releaseHold();
+    cubit->close();
+    if (ownUpdates)
+        updates->close();
+    if (result->closedItself)
+        co_return std::nullopt;
+    co_return result->shown;
+}
+
+} // namespace tallyra
