@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "core/state/installed_instance.h"
+#include "core/state/spawn.h"
 #include "features/sale/customer_requirements/customer_requirements_missing_dialog.h"
 #include "features/sale/sale_cubit/sale_cubit.h"
 #include "features/till/cubit/till_cubit.h"
