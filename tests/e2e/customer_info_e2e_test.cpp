@@ -144,7 +144,8 @@ TEST_F(CustomerInfoEndToEnd, FindIngridOnTheCustomersPagePrintHerCardAndTextHer)
     ASSERT_TRUE(test::pumpUntil([&] { return find<CustomerInfoDialog>("customerInfoDialog") != nullptr; }));
     auto* dialog = find<CustomerInfoDialog>("customerInfoDialog");
     EXPECT_EQ(dialog->shownTabs(),
-              (QList<CustomerInfoTabENUM>{CustomerInfoTabENUM::general, CustomerInfoTabENUM::messages,
+              (QList<CustomerInfoTabENUM>{CustomerInfoTabENUM::general, CustomerInfoTabENUM::orders,
+                                          CustomerInfoTabENUM::messages,
                                           CustomerInfoTabENUM::addresses, CustomerInfoTabENUM::contacts,
                                           CustomerInfoTabENUM::customerGroups, CustomerInfoTabENUM::loyalty}));
     EXPECT_EQ(find<QLabel>("customerInfoName")->text(), "Ingrid Solberg");

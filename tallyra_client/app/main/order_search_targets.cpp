@@ -6,6 +6,7 @@
 #include "core/state/spawn.h"
 #include "features/navigation/app_menu_items.h"
 #include "features/openers/feature_dialog_openers.h"
+#include "features/orders/customer_orders/customer_orders.h"
 #include "features/orders/search/order_search_entry_points.h"
 #include "features/sale/sale_cubit/sale_cubit.h"
 
@@ -20,6 +21,9 @@ void registerOrderSearchMenuTargets(AppMenuTargets& targets, TallyraSalesApp&)
     targets.openOrderSearchWithHandling = [](QWidget* context, const Handling& handling) {
         spawn(onOpenOrderSearchWithHandling(context, handling), kOrderSearchTargetsLogName);
     };
+    targets.buttons.insert(AppMenuAction::customerOrders, [](QWidget* context) {
+        spawn(onOpenCustomerOrderSearchDialog(context), kOrderSearchTargetsLogName);
+    });
 }
 
 void registerOrderSearchOpeners(TallyraSalesApp& root)

@@ -2,6 +2,9 @@
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextCursor>
 
 #include "core/keyboard/shortcuts.h"
 
@@ -79,27 +82,92 @@ ItemsActionDialogShell::ItemsActionDialogShell(Settings settings, QWidget* paren
 
 ItemsActionDialogShell::~ItemsActionDialogShell() = default;
 
+namespace {
+
+// The caret and selection of a focused text control, to put back into its rebuilt copy.
+struct ItemsActionCaret {
+    enum class Kind { none, line, plain } kind = Kind::none;
+    QString text;
+    int anchor = 0;
+    int position = 0;
+
+    static ItemsActionCaret of(QWidget* focus)
+    {
+        ItemsActionCaret c;
+        if (auto* line = qobject_cast<QLineEdit*>(focus)) {
+            c.kind = Kind::line;
+            c.text = line->text();
+            c.position = line->cursorPosition();
+            c.anchor = line->hasSelectedText() ? (line->selectionStart() == c.position ? line->selectionEnd()
+                                                                                       : line->selectionStart())
+                                               : c.position;
+        } else if (auto* plain = qobject_cast<QPlainTextEdit*>(focus)) {
+            c.kind = Kind::plain;
+            c.text = plain->toPlainText();
+            c.anchor = plain->textCursor().anchor();
+            c.position = plain->textCursor().position();
+        }
+        return c;
+    }
+
+    void applyTo(QWidget* target) const
+    {
+        if (kind == Kind::line) {
+            auto* line = qobject_cast<QLineEdit*>(target);
+            if (!line || line->text() != text)
+                return;
+            if (anchor == position)
+                line->setCursorPosition(position);
+            else
+                line->setSelection(anchor, position - anchor);
+        } else if (kind == Kind::plain) {
+            auto* plain = qobject_cast<QPlainTextEdit*>(target);
+            if (!plain || plain->toPlainText() != text)
+                return;
+            QTextCursor cursor = plain->textCursor();
+            cursor.setPosition(anchor);
+            cursor.setPosition(position, QTextCursor::KeepAnchor);
+            plain->setTextCursor(cursor);
+        }
+    }
+};
+
+} // namespace
+
 void ItemsActionDialogShell::replaceIn(QWidget* slot, QWidget* view)
 {
-    // A rebuilt view keeps the focus on the control at the same place.
+    // A rebuilt view keeps the focus on the control at the same place, and a text field there
+    // keeps its caret and selection when its text is the same. The new view is shown and focused
+    // before the old one is hidden: hiding the focused control first would pass the focus along
+    // the chain (to a line row, say), and the next typed key would go there.
     int focusIndex = -1;
     QWidget* focus = QApplication::focusWidget();
     if (focus && slot->isAncestorOf(focus))
         focusIndex = int(focusableControls(slot).indexOf(focus));
+    const ItemsActionCaret caret = ItemsActionCaret::of(focus);
     auto* layout = slot->layout();
+    QList<QWidget*> old;
     while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
+        if (QWidget* w = item->widget())
+            old.append(w);
         delete item;
     }
-    if (view)
+    if (view) {
         layout->addWidget(view);
-    if (focusIndex >= 0) {
-        const QList<QWidget*> controls = focusableControls(slot);
-        if (!controls.isEmpty())
-            controls.at(std::min<qsizetype>(focusIndex, controls.size() - 1))->setFocus(Qt::OtherFocusReason);
+        if (slot->isVisible())
+            view->show();
+    }
+    if (focusIndex >= 0 && view) {
+        const QList<QWidget*> controls = focusableControls(view);
+        if (!controls.isEmpty()) {
+            QWidget* target = controls.at(std::min<qsizetype>(focusIndex, controls.size() - 1));
+            target->setFocus(Qt::OtherFocusReason);
+            caret.applyTo(target);
+        }
+    }
+    for (QWidget* w : old) {
+        w->hide();
+        w->deleteLater();
     }
 }
 

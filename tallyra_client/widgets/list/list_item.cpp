@@ -551,6 +551,8 @@ GlobalListHeaderWidget::GlobalListHeaderWidget(GlobalListHeaderOptions options, 
             shape.icon = actions[i].icon;
             shape.disabled = actions[i].disabled;
             shape.destructive = actions[i].destructive;
+            // A menu action is a wider button than an icon-only one.
+            shape.options = actions[i].options;
             auto* view = new GlobalListItemActionWidget(shape, i == 0);
             view->button()->setFocusPolicy(Qt::NoFocus);
             // Only the width counts: nothing shows and nothing can be pressed.

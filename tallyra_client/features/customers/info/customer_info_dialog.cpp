@@ -19,6 +19,7 @@
 #include "features/customers/info/customer_info_addresses_tab.h"
 #include "features/customers/info/customer_info_contacts_tabs.h"
 #include "features/customers/info/customer_info_messages_tab.h"
+#include "features/customers/info/customer_info_orders_tab.h"
 #include "features/customers/info/customer_info_tabs.h"
 #include "features/sale/sale_cubit/sale_cubit.h"
 #include "l10n/app_localizations.h"
@@ -136,8 +137,8 @@ CustomerInfoDialog::CustomerInfoDialog(CustomerFeatureContext feature, std::shar
     m_previous = m_cubit->state();
     const Customer customer = m_cubit->state().customer.data.value_or(Customer{});
     for (const CustomerInfoTabEntry& entry : customerInfoTabs(customer, DeviceManager::instance().deviceInfo())) {
-        // The orders and service orders pages are not part of the client yet; their tabs are left out.
-        if (entry.id == CustomerInfoTabENUM::orders || entry.id == CustomerInfoTabENUM::serviceOrders)
+        // The service orders page is not part of the client yet; its tab is left out.
+        if (entry.id == CustomerInfoTabENUM::serviceOrders)
             continue;
         m_shownTabs.append(entry.id);
     }
@@ -239,6 +240,8 @@ QWidget* CustomerInfoDialog::pageFor(CustomerInfoTabENUM id)
     case CustomerInfoTabENUM::departments:
         return new CustomerInfoChildrenTabWidget(m_feature, m_cubit, m_shortcuts, {m_pageScope, back});
     // ----
+    case CustomerInfoTabENUM::orders:
+        return new CustomerInfoOrdersTabWidget(m_cubit, {.contentScope = m_pageScope, .onBackToTabBar = back});
     case CustomerInfoTabENUM::messages:
         return new CustomerInfoMessagesTabWidget(m_cubit, m_feature.messages,
                                                  {.contentScope = m_pageScope, .onBackToTabBar = back});

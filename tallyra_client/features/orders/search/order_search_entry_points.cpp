@@ -178,6 +178,8 @@ QList<GlobalListItemAction> orderSearchOpenAndShowActions(QWidget* context, cons
     return {open, show};
 }
 
+std::function<void(QWidget* context)> orderSearchFilterDialogOf() { return filterDialogOf(); }
+
 QCoro::Task<void> onOrderSearchDetailsChosen(QWidget* context, Order order)
 {
     QPointer<QWidget> at = context;

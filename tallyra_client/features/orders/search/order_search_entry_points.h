@@ -65,6 +65,9 @@ QCoro::Task<std::optional<Order>> onOpenOrderSearchSoldNotDelivered(QWidget* con
 // The rows' actions of the confirmed and parked lists for the sale's state now.
 QList<GlobalListItemAction> orderSearchOpenAndShowActions(QWidget* context, const Order& order,
                                                           const std::shared_ptr<SaleCubit>& sale);
+// The filter button of a list: the filter dialog over the controller of the list around it.
+std::function<void(QWidget* context)> orderSearchFilterDialogOf();
+
 // A chosen order of a list that opens the details: the list around context is searched again
 // when they report a change.
 QCoro::Task<void> onOrderSearchDetailsChosen(QWidget* context, Order order);

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QUrlQuery>
 #include <QTest>
 
 #include "core/extensions/string_extensions.h"
@@ -9,7 +12,18 @@
 #include "data/models/tenant_user.h"
 #include "features/customers/customer_feature_context.h"
 #include "features/customers/info/customer_info_dialog.h"
+#include "core/ui/focus_node.h"
+#include "features/customers/info/customer_info_orders_tab.h"
 #include "features/customers/info/customer_info_tabs.h"
+#include "features/infinite_pagination_search/view/search_and_filter_row.h"
+#include "features/openers/feature_dialog_openers.h"
+#include "features/orders/search/order_search_entry_points.h"
+#include "features/orders/search/order_search_view.h"
+#include "data/repository/repository_holder.h"
+#include "support/recording_client.h"
+#include "support/repository_cases.h"
+#include "support/wire_fixtures.h"
+#include "widgets/text_field.h"
 #include "features/customers/search/customer_search_dialogs.h"
 #include "features/infinite_pagination_search/view/infinite_pagination_list_view.h"
 #include "l10n/app_localizations.h"
@@ -342,7 +356,8 @@ TEST_F(CustomerInfoViews, TheLoyaltyTabReadsOnceAndTheRefreshButtonReadsAgain)
     open(QStringLiteral("c-person"));
     ASSERT_NE(dialog(), nullptr);
     ASSERT_EQ(dialog()->shownTabs(),
-              (QList<CustomerInfoTabENUM>{CustomerInfoTabENUM::general, CustomerInfoTabENUM::messages,
+              (QList<CustomerInfoTabENUM>{CustomerInfoTabENUM::general, CustomerInfoTabENUM::orders,
+                                          CustomerInfoTabENUM::messages,
                                           CustomerInfoTabENUM::addresses, CustomerInfoTabENUM::contacts,
                                           CustomerInfoTabENUM::customerGroups, CustomerInfoTabENUM::loyalty}));
     const int loyaltyIndex = int(dialog()->shownTabs().indexOf(CustomerInfoTabENUM::loyalty));
@@ -371,6 +386,108 @@ TEST_F(CustomerInfoViews, AFailedLoadShowsTheErrorAndTryAgainLoadsAgain)
     tap(Qt::Key_Return);
     ASSERT_TRUE(pumpUntil([&] { return dialog() != nullptr; }));
     EXPECT_EQ(info.calls.filter(QStringLiteral("full")).size(), 2);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CustomerInfoViews, TheOrdersTabListsTheCustomersOrdersAndOpensOne)
+{
+    auto client = std::make_shared<RecordingClient>();
+    api::Json order = loadWireFixture("orders", "order.json");
+    order["orderUid"] = "order-70001";
+    order["orderNumber"] = "70001";
+    const api::Json page = {{"items", api::Json::array({order})},
+                            {"paging", {{"pageNumber", 1}, {"pageSize", 30}, {"totalCount", 1}}}};
+    client->answer = RecordingClient::respond(200, QByteArray::fromStdString(page.dump()));
+    RepositoryHolder holder{nullptr, nullptr, coreApiOver(client)};
+    OrderSearchEnvironment::instance().repositories = [&holder] { return &holder; };
+    FeatureDialogOpeners openers;
+    FeatureDialogOpeners::setInstance(&openers);
+    QStringList opened;
+    openers.onOpenOrderDetailsDialog = [&opened](QWidget*, Order o,
+                                                 OrderDetailsDialogOptions) -> QCoro::Task<std::optional<bool>> {
+        opened << o.orderNumber;
+        co_return true;
+    };
+    auto searches = [&client] {
+        int n = 0;
+        for (const auto& sent : client->sent)
+            n += sent.url.path().endsWith(QStringLiteral("/orders/search"));
+        return n;
+    };
+
+    open(QStringLiteral("c-person"));
+    ASSERT_NE(dialog(), nullptr);
+    const int index = int(dialog()->shownTabs().indexOf(CustomerInfoTabENUM::orders));
+    ASSERT_EQ(index, 1);
+    QTest::mouseClick(dialog()->tabView()->tabBar()->tabWidgets().at(index), Qt::LeftButton);
+    ASSERT_TRUE(pumpUntil([&] { return find<CustomerInfoOrdersTabWidget>("customerInfoOrdersTab") != nullptr; }));
+    auto* tab = find<CustomerInfoOrdersTabWidget>("customerInfoOrdersTab");
+    ASSERT_NE(tab->searchView(), nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return tab->searchView()->loadedOrders().size() == 1; }));
+    pumpEvents(40);
+
+    // Entering the page from the tab bar puts the focus in the search field, with the customer
+    // view's hint.
+    tap(Qt::Key_Right);
+    pumpEvents(40);
+    EXPECT_TRUE(tab->searchFocusNode()->hasFocus());
+    GlobalTextFieldSearchWidget* field = tab->searchView()->list()->searchRow()->searchField();
+    EXPECT_EQ(QApplication::focusWidget(), field->lineEdit());
+    EXPECT_EQ(field->lineEdit()->placeholderText(), QStringLiteral("Search by order number"));
+    // Arrow Left moves the caret inside a typed text; the page's own Arrow Left waits.
+    typeText(QStringLiteral("70"));
+    tap(Qt::Key_Left);
+    pumpEvents(20);
+    EXPECT_EQ(QApplication::focusWidget(), field->lineEdit()) << "Arrow Left in the search field stays";
+    EXPECT_EQ(field->lineEdit()->cursorPosition(), 1);
+    field->lineEdit()->clear();
+    for (int i = 0; i < 4; ++i) {
+        clock->advance(300);
+        pumpEvents(10);
+    }
+
+    const nlohmann::json body = nlohmann::json::parse(client->sent.first().bodyText()->toStdString());
+    ASSERT_TRUE(body.contains("customerUid")) << body.dump();
+    EXPECT_EQ(body.at("customerUid"), "c-person");
+    EXPECT_EQ(QUrlQuery(client->sent.first().url).queryItemValue(QStringLiteral("sortBy")),
+              QStringLiteral("lastModifiedAt"));
+
+    auto* row = tab->findChild<GlobalListItem*>(QStringLiteral("orderRow-70001"));
+    ASSERT_NE(row, nullptr);
+    for (const char* shown : {"orderTypeChip", "orderStateChip", "orderTotal"})
+        EXPECT_NE(row->findChild<QWidget*>(QLatin1String(shown)), nullptr) << shown;
+    EXPECT_EQ(row->findChild<QWidget*>(QStringLiteral("orderCustomer")), nullptr);
+    EXPECT_TRUE(row->actionWidgets().isEmpty());
+    EXPECT_EQ(tab->searchView()->headerColumns(), nullptr);
+    shoot(QStringLiteral("customer_info_orders"));
+
+    // A click on the row opens the details; a change reported searches again.
+    row = tab->findChild<GlobalListItem*>(QStringLiteral("orderRow-70001"));
+    ASSERT_NE(row, nullptr);
+    const int before = searches();
+    QTest::mouseClick(row->rowButton(), Qt::LeftButton);
+    ASSERT_TRUE(pumpUntil([&] {
+        clock->advance(100);
+        return searches() > before;
+    }));
+    EXPECT_EQ(opened, QStringList{"70001"});
+
+    // Arrow Left on a row goes back to the tab bar.
+    ASSERT_TRUE(pumpUntil([&] { return tab->findChild<GlobalListItem*>(QStringLiteral("orderRow-70001")); }));
+    pumpEvents(40);
+    tab->findChild<GlobalListItem*>(QStringLiteral("orderRow-70001"))->rowButton()->setFocus();
+    pumpEvents(20);
+    tap(Qt::Key_Left);
+    pumpEvents(40);
+    EXPECT_TRUE(dialog()->tabView()->tabBar()->isAncestorOf(QApplication::focusWidget()));
+
+    DialogHost::of(&window)->closeAll();
+    pumpEvents(20);
+    FeatureDialogOpeners::setInstance(nullptr);
+    OrderSearchEnvironment::instance() = {};
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTest>
 
 #include "core/keyboard/key_router.h"
@@ -21,6 +22,7 @@
 #include "widgets/list/list_item.h"
 #include "widgets/list_item_number_field.h"
 #include "widgets/loading_overlay.h"
+#include "widgets/text_field.h"
 
 using namespace tallyra;
 using namespace tallyra::test;
@@ -372,6 +374,45 @@ TEST_F(HandlingViewTest, CompletingNeedsEveryLineMarkedAndSendsTheSms)
     ASSERT_EQ(messages.size(), 2) << "the SMS and the e-mail";
     EXPECT_EQ(messages[0].value("messageType").toString(), "SMS");
     EXPECT_EQ(overlayHolds(), 0);
+}
+
+TEST_F(HandlingViewTest, TypingIntoTheMiddleOfTheMessageKeepsTheCaretAndTheFocusThere)
+{
+    openDialog();
+    pumpEvents(100);
+    focusRow("line-helmet");
+    test::tap(Qt::Key_A, Qt::ControlModifier);
+    ASSERT_TRUE(pumpUntil([&] { return named<GlobalTextFieldWidget>("handlingMessage") != nullptr; }));
+    pumpEvents(50);
+    // Each keystroke rebuilds the area below the lines; the field is a new one every time.
+    auto editor = [&]() -> QPlainTextEdit* {
+        auto* field = named<GlobalTextFieldWidget>("handlingMessage");
+        return field ? field->plainTextEdit() : nullptr;
+    };
+    ASSERT_TRUE(editor());
+    const QString before = editor()->toPlainText();
+    ASSERT_GE(before.size(), 8) << before.toStdString();
+    editor()->setFocus();
+    pumpEvents(10);
+    test::tap(Qt::Key_Home, Qt::ControlModifier);
+    for (int i = 0; i < 4; ++i)
+        test::tap(Qt::Key_Right);
+    test::typeText(QStringLiteral("ab c"));
+    pumpEvents(50);
+    ASSERT_TRUE(editor()) << "a typed key went elsewhere and unmarked a line";
+    EXPECT_EQ(editor()->toPlainText(), before.left(4) + QStringLiteral("ab c") + before.mid(4));
+    EXPECT_EQ(editor()->textCursor().position(), 8);
+    EXPECT_EQ(QApplication::focusWidget(), editor());
+    EXPECT_TRUE(named<GlobalButton>("handlingComplete"));
+
+    // Typing over a selection made in the field replaces it, the caret after the new text.
+    test::tap(Qt::Key_Left, Qt::ShiftModifier);
+    test::tap(Qt::Key_Left, Qt::ShiftModifier);
+    test::typeText(QStringLiteral("Z"));
+    pumpEvents(50);
+    ASSERT_TRUE(editor());
+    EXPECT_EQ(editor()->toPlainText(), before.left(4) + QStringLiteral("abZ") + before.mid(4));
+    EXPECT_EQ(editor()->textCursor().position(), 7);
 }
 
 TEST_F(HandlingViewTest, TheOrdersDeviationsStandAboveTheLinesAndNothingWithoutThem)

@@ -1,0 +1,438 @@
+// A store's customer orders: the purchase orders a row's lines wait for, the availability chips with
+// their pulse, the list's header and rows, and the row's order and arrival SMS entries.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QTest>
+#include <QUrlQuery>
+
+#include "app/device/device_manager.h"
+#include "core/keyboard/key_router.h"
+#include "core/state/spawn.h"
+#include "core/time/clock.h"
+#include "data/repository/repository_holder.h"
+#include "features/notifications/sms/create_sms_notification_dialog.h"
+#include "features/openers/feature_dialog_openers.h"
+#include "features/orders/customer_orders/customer_orders.h"
+#include "features/orders/customer_orders/order_purchase_order_selection_dialog.h"
+#include "features/orders/search/order_search_entry_points.h"
+#include "features/orders/search/order_search_view.h"
+#include "../search/order_search_test_support.h"
+#include "support/keys.h"
+#include "support/pump.h"
+#include "support/qstring_printer.h"
+#include "support/repository_cases.h"
+#include "support/screenshot.h"
+#include "support/wire_fixtures.h"
+#include "tallyra_api/gen/OrderResponseSchema.h"
+#include "widgets/banner.h"
+#include "widgets/buttons.h"
+#include "widgets/dialog_host.h"
+#include "widgets/global_dialog.h"
+#include "widgets/list/list_item.h"
+#include "widgets/text_field.h"
+
+using namespace tallyra;
+
+namespace {
+
+const QString kCustomerOrdersSearchPath = QStringLiteral("/tenants/tenant-demo/orders/search");
+
+// The wire order of orders/order.json with the named lines of customer_orders/lines.json.
+api::Json customerOrderJson(const std::string& number, const QList<std::string>& lineNames)
+{
+    const api::Json lines = test::loadWireFixture("customer_orders", "lines.json");
+    api::Json order = test::loadWireFixture("orders", "order.json");
+    const api::Json base = order["items"][0];
+    order["orderUid"] = "order-" + number;
+    order["orderNumber"] = number;
+    order["items"] = api::Json::array();
+    for (const std::string& name : lineNames) {
+        api::Json line = base;
+        const api::Json& over = lines["lines"].at(name);
+        for (const char* key : {"orderItemUid", "name", "quantityOrdered", "quantityReserved", "reservationType",
+                                "stockStatus", "quantityStock"})
+            line[key] = over.at(key);
+        line["reservationDetails"]["purchaseOrder"] =
+            over.contains("purchaseOrder") ? lines["purchaseOrders"].at(over.at("purchaseOrder").get<std::string>())
+                                           : api::Json(nullptr);
+        line["reservationDetails"]["receivement"] =
+            over.contains("receivement") ? lines["receivements"].at(over.at("receivement").get<std::string>())
+                                         : api::Json(nullptr);
+        order["items"].push_back(line);
+    }
+    return order;
+}
+
+Order customerOrder(const QList<std::string>& lineNames)
+{
+    return Order::fromTallyraCore(api::OrderResponseSchema::fromJson(customerOrderJson("80001", lineNames)));
+}
+
+OrderItem customerLine(const std::string& name) { return customerOrder({name}).items.first(); }
+
+TEST(PurchaseOrderSelectionEntries, CountLinesOnAPurchaseOrderWithANumberGroupedByFirstAppearance)
+{
+    struct Case {
+        const char* name;
+        QList<std::string> lines;
+        QStringList numbers;
+        QStringList itemNames;
+    };
+    const Case cases[] = {
+        {"two lines on one, a third on another",
+         {"helmetOnPo1", "visorOnPo2", "lightOnPo1Confirmed"},
+         {"PO-501", "PO-502"},
+         {"Sykkelhjelm Pro, Hjelmlykt USB", "Bell Z20 visir"}},
+        {"two lines of one name", {"helmetOnPo1", "helmetAgainOnPo1"}, {"PO-501"}, {"Sykkelhjelm Pro"}},
+        {"received into the warehouse from a purchase order", {"receivedInWarehouse"}, {"PO-502"}, {"Garmin Edge 540"}},
+        {"in the warehouse without receipt", {"warehouseNotReceived"}, {}, {}},
+        {"purchase order without number", {"blankPurchaseNumber"}, {}, {}},
+        {"delivered out, nothing reserved", {"deliveredOnPo1"}, {}, {}},
+        {"in stock only", {"oneAndAHalfInStock", "twoNotInStock"}, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Order order = customerOrder(c.lines);
+        const auto entries = OrderPurchaseOrderSelectionDialog::entriesOf(order);
+        QStringList numbers, names;
+        for (const auto& e : entries) {
+            numbers << e.purchaseOrder.purchaseOrderNumber;
+            names << OrderPurchaseOrderSelectionDialog::itemNamesOf(e);
+        }
+        EXPECT_EQ(numbers, c.numbers);
+        EXPECT_EQ(names, c.itemNames);
+        EXPECT_EQ(OrderPurchaseOrderSelectionDialog::hasAvailablePurchaseOrders(order), !c.numbers.isEmpty());
+    }
+}
+
+TEST(ProductAvailabilityChipTest, StateLabelAndColoursFollowTheLine)
+{
+    ScopedVirtualClock vc;
+    struct Case {
+        const char* line;
+        ProductAvailabilityChip::State state;
+        const char* label;
+        QRgb text;
+        QRgb fill;
+    };
+    using S = ProductAvailabilityChip::State;
+    const Case cases[] = {
+        {"oneAndAHalfInStock", S::inStock, "1.5x Tau 1,5 m", 0xFF066F2C, 0xFFDAF1E2},
+        {"twoNotInStock", S::notInStock, "2x Slange 28\"", 0xFFC20A0A, 0xFFF8DDD7},
+        // Nothing reserved on a payment-only line is not a delivery: its stock status counts.
+        {"paymentOnlyNoReservation", S::notInStock, "1x Forskudd", 0xFFC20A0A, 0xFFF8DDD7},
+        {"deliveredOnPo1", S::deliveredOut, "1x Sykkelhjelm Pro", 0xFFFFFFFF, 0xFF066F2C},
+    };
+    QWidget host;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        auto* chip = new ProductAvailabilityChip(customerLine(c.line), &host);
+        EXPECT_EQ(chip->state(), c.state);
+        EXPECT_EQ(chip->text(), QString::fromUtf8(c.label));
+        EXPECT_EQ(chip->textColor().rgba(), c.text);
+        EXPECT_EQ(chip->currentFill().rgba(), c.fill);
+        const bool delivered = chip->findChild<QLabel*>(QStringLiteral("productAvailabilityDelivered")) != nullptr;
+        EXPECT_EQ(delivered, c.state == S::deliveredOut);
+    }
+    EXPECT_EQ(ProductAvailabilityChip::stateOf(customerLine("noStockStatus")), S::unknown);
+    EXPECT_EQ(ProductAvailabilityChip::quantityText(150), QStringLiteral("1.5"));
+    EXPECT_EQ(ProductAvailabilityChip::quantityText(200), QStringLiteral("2"));
+    EXPECT_EQ(ProductAvailabilityChip::quantityText(125), QStringLiteral("1.25"));
+}
+
+TEST(ProductAvailabilityChipTest, AnInStockChipPulsesOnTheClockAndOthersStayStill)
+{
+    ScopedVirtualClock vc;
+    QWidget window;
+    window.resize(400, 100);
+    auto* inStock = new ProductAvailabilityChip(customerLine("oneAndAHalfInStock"), &window);
+    auto* missing = new ProductAvailabilityChip(customerLine("twoNotInStock"), &window);
+    missing->move(0, 40);
+    window.show();
+    test::pumpEvents(10);
+    auto alpha = [](ProductAvailabilityChip* c) { return c->currentFill().alpha(); };
+    EXPECT_EQ(alpha(inStock), 255);
+    vc->advance(375);
+    EXPECT_NEAR(alpha(inStock), 191, 2);
+    vc->advance(375);
+    EXPECT_NEAR(alpha(inStock), 128, 1);
+    vc->advance(750);
+    EXPECT_EQ(alpha(inStock), 255);
+    vc->advance(750 * 4 + 750);
+    EXPECT_NEAR(alpha(inStock), 128, 1);
+    EXPECT_EQ(alpha(missing), 255);
+    // Hidden, the chip asks for no frames.
+    window.hide();
+    const int timers = vc->pendingTimers();
+    window.show();
+    test::pumpEvents(10);
+    EXPECT_EQ(vc->pendingTimers(), timers + 1);
+}
+
+class CustomerOrdersListTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        test::useOrderSearchDevice(device, false);
+        KeyRouter::instance().install();
+        answer({});
+        window.resize(1280, 720);
+        GlobalBanner::init(&window);
+        test::showActive(&window);
+        FeatureDialogOpeners::setInstance(&openers);
+        openers.onOpenOrderDetailsDialog = [this](QWidget*, Order order,
+                                                  OrderDetailsDialogOptions) -> QCoro::Task<std::optional<bool>> {
+            details << order.orderNumber;
+            co_return false;
+        };
+        OrderSearchEnvironment::instance().repositories = [this] { return &holder; };
+    }
+    void TearDown() override
+    {
+        DialogHost::of(&window)->closeAll();
+        test::pumpEvents(20);
+        GlobalBanner::reset();
+        FeatureDialogOpeners::setInstance(nullptr);
+        OrderSearchEnvironment::instance() = {};
+    }
+    void answer(const QList<api::Json>& orders)
+    {
+        api::Json items = api::Json::array();
+        for (const auto& o : orders)
+            items.push_back(o);
+        const api::Json page = {{"items", items},
+                                {"paging", {{"pageNumber", 1}, {"pageSize", 30}, {"totalCount", qint64(items.size())}}}};
+        client->answer = test::RecordingClient::respond(200, QByteArray::fromStdString(page.dump()));
+    }
+    void withSmsExtension()
+    {
+        DeviceInfo info = DeviceManager::instance().deviceInfo();
+        TenantExtension e;
+        e.name = QStringLiteral("SMS");
+        e.active = true;
+        e.extensionCode = ExtensionCodeENUM::sms;
+        e.tenantExtensionUid = QStringLiteral("ext-sms");
+        info.tenantInfo.extensions.append(e);
+        test::runTask(device.device().setDeviceInfo(info));
+    }
+    void settle()
+    {
+        for (int i = 0; i < 4; ++i) {
+            vc->advance(300);
+            test::pumpEvents(10);
+        }
+    }
+    void openList()
+    {
+        client->sent.clear();
+        spawn(onOpenCustomerOrderSearchDialog(&window), QStringLiteral("test"));
+        ASSERT_TRUE(test::pumpUntil([this] { return view() != nullptr; }));
+        settle();
+    }
+    GlobalDialog* dialog() const { return window.findChild<GlobalDialog*>(QStringLiteral("orderSearchDialog")); }
+    OrderSearchView* view() const { return dialog() ? dialog()->findChild<OrderSearchView*>() : nullptr; }
+    GlobalListItem* row(const char* number) const
+    {
+        return dialog()->findChild<GlobalListItem*>(QStringLiteral("orderRow-") + QLatin1String(number));
+    }
+    GlobalButton* more(const char* number) const
+    {
+        if (GlobalListItem* r = row(number))
+            for (auto* a : r->actionWidgets())
+                if (a->button()->objectName() == QLatin1String("customerOrdersMore"))
+                    return a->button();
+        return nullptr;
+    }
+    // Opens the row's menu with the mouse; the entries in order.
+    QList<GlobalButton*> openMenu(const char* number)
+    {
+        GlobalButton* button = more(number);
+        if (!button)
+            return {};
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+        settle();
+        QList<GlobalButton*> out;
+        for (int i = 0;; ++i) {
+            GlobalButton* entry = nullptr;
+            for (auto* b : window.findChildren<GlobalButton*>(QStringLiteral("optionsEntry%1").arg(i)))
+                if (b->isVisible())
+                    entry = b;
+            if (!entry)
+                break;
+            out << entry;
+        }
+        return out;
+    }
+    nlohmann::json firstBody() const
+    {
+        for (const auto& s : client->sent)
+            if (s.url.path() == kCustomerOrdersSearchPath)
+                return nlohmann::json::parse(s.bodyText()->toStdString());
+        return {};
+    }
+    QString firstParam(const char* key) const
+    {
+        for (const auto& s : client->sent)
+            if (s.url.path() == kCustomerOrdersSearchPath)
+                return QUrlQuery(s.url).queryItemValue(QLatin1String(key));
+        return {};
+    }
+
+    ScopedVirtualClock vc;
+    test::TestDeviceContext device;
+    std::shared_ptr<test::RecordingClient> client = std::make_shared<test::RecordingClient>();
+    RepositoryHolder holder{nullptr, nullptr, test::coreApiOver(client)};
+    FeatureDialogOpeners openers;
+    QStringList details;
+    QWidget window;
+};
+
+TEST_F(CustomerOrdersListTest, ListsTheStoresCustomerOrdersWithStockAndTheirProducts)
+{
+    api::Json first = customerOrderJson("80001", {"oneAndAHalfInStock", "twoNotInStock", "deliveredOnPo1"});
+    api::Json second = customerOrderJson("80002", {"helmetOnPo1", "noStockStatus"});
+    second["customerUid"] = "";
+    answer({first, second});
+    openList();
+    ASSERT_NE(view(), nullptr);
+    auto* header = qobject_cast<GlobalModalHeaderWidget*>(dialog()->header());
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(header->titleLabel()->text(), QStringLiteral("Customer orders"));
+    EXPECT_EQ(firstParam("sortBy"), QStringLiteral("createdAt"));
+    const auto body = firstBody();
+    EXPECT_EQ(body.value("includeStockInfo", false), true) << body.dump();
+    ASSERT_TRUE(body.contains("storeUids")) << body.dump();
+    EXPECT_EQ(body.at("storeUids"), nlohmann::json::array({"store-own"}));
+
+    QWidget* columns = view()->headerColumns();
+    ASSERT_NE(columns, nullptr);
+    for (const char* name : {"customerOrdersHeaderNumber", "customerOrdersHeaderCreatedBy",
+                             "customerOrdersHeaderCustomer", "customerOrdersHeaderPayment",
+                             "customerOrdersLegendReady", "customerOrdersLegendMissing"})
+        EXPECT_NE(columns->findChild<QWidget*>(QLatin1String(name)), nullptr) << name;
+
+    ASSERT_NE(row("80001"), nullptr);
+    const auto chips = row("80001")->findChildren<ProductAvailabilityChip*>();
+    ASSERT_EQ(chips.size(), 3);
+    EXPECT_EQ(chips[0]->text(), QStringLiteral("1.5x Tau 1,5 m"));
+    EXPECT_EQ(chips[1]->text(), QStringLiteral("2x Slange 28\""));
+    EXPECT_EQ(chips[2]->state(), ProductAvailabilityChip::State::deliveredOut);
+    EXPECT_NE(row("80001")->findChild<QWidget*>(QStringLiteral("customerOrdersCustomerName")), nullptr);
+    ASSERT_NE(row("80002"), nullptr);
+    auto* noCustomer = row("80002")->findChild<QLabel*>(QStringLiteral("customerOrdersNoCustomer"));
+    ASSERT_NE(noCustomer, nullptr);
+    EXPECT_EQ(noCustomer->text(), QStringLiteral("No customer"));
+    // The header's products column starts where the rows' products do.
+    QWidget* productsTitle = columns->findChild<QWidget*>(QStringLiteral("customerOrdersHeaderProducts"));
+    QWidget* products = row("80001")->findChild<QWidget*>(QStringLiteral("customerOrdersProducts"));
+    ASSERT_TRUE(productsTitle && products);
+    EXPECT_NEAR(productsTitle->mapTo(&window, QPoint()).x(), products->mapTo(&window, QPoint()).x(), 4);
+    test::screenshot(&window, QStringLiteral("customer_orders_list"));
+}
+
+TEST_F(CustomerOrdersListTest, TheMenuShowsTheOrderAndOffersNoPurchaseOrderYet)
+{
+    answer({customerOrderJson("80001", {"helmetOnPo1"})});
+    openList();
+    const auto entries = openMenu("80001");
+    ASSERT_EQ(entries.size(), 2);
+    EXPECT_TRUE(entries[0]->text().endsWith(QStringLiteral("Show order"))) << entries[0]->text().toStdString();
+    EXPECT_TRUE(entries[1]->text().endsWith(QStringLiteral("Send SMS"))) << entries[1]->text().toStdString();
+    QTest::mouseClick(entries[0], Qt::LeftButton, {}, entries[0]->rect().center());
+    settle();
+    EXPECT_EQ(details, QStringList{"80001"});
+}
+
+TEST_F(CustomerOrdersListTest, SendSmsNeedsAMobileAndTheExtension)
+{
+    api::Json withMobile = customerOrderJson("80001", {"oneAndAHalfInStock", "twoNotInStock", "helmetOnPo1"});
+    api::Json blankMobile = customerOrderJson("80002", {"oneAndAHalfInStock"});
+    blankMobile["customerAddress"]["mobile"] = "   ";
+    answer({withMobile, blankMobile});
+    openList();
+
+    auto entries = openMenu("80002");
+    ASSERT_EQ(entries.size(), 2);
+    EXPECT_FALSE(entries[1]->isEnabled());
+    test::tap(Qt::Key_Escape);
+    settle();
+    ASSERT_NE(dialog(), nullptr);
+
+    // Without the extension: the popover says so and no SMS dialog opens.
+    entries = openMenu("80001");
+    ASSERT_EQ(entries.size(), 2);
+    ASSERT_TRUE(entries[1]->isEnabled());
+    QTest::mouseClick(entries[1], Qt::LeftButton, {}, entries[1]->rect().center());
+    settle();
+    auto* notice = window.findChild<QLabel*>(QStringLiteral("customerOrdersSmsNotConfigured"));
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->text(), QStringLiteral("SMS extension is not activated"));
+    EXPECT_EQ(window.findChild<CreateSmsNotificationDialog*>(), nullptr);
+    test::tap(Qt::Key_Escape);
+    settle();
+
+    // With it: the arrival message lists the lines ready to be delivered only.
+    withSmsExtension();
+    entries = openMenu("80001");
+    ASSERT_EQ(entries.size(), 2);
+    QTest::mouseClick(entries[1], Qt::LeftButton, {}, entries[1]->rect().center());
+    settle();
+    auto* sms = window.findChild<CreateSmsNotificationDialog*>();
+    ASSERT_NE(sms, nullptr);
+    const QString expected = QStringLiteral(
+        "We have good news Kari Nordmann! The product(s) you ordered at Oslo has arrived at the store!\n\n"
+        "- Tau 1,5 m\n\nPlease provide your mobile number +4791234567 and full name when you come to us. You can "
+        "check our opening hours on our websites.");
+    EXPECT_EQ(sms->messageField()->text(), expected);
+    EXPECT_EQ(sms->recipients(), QStringList{"+4791234567"});
+}
+
+TEST_F(CustomerOrdersListTest, ThePurchaseOrderChoiceAsksOnlyBetweenSeveral)
+{
+    const Order one = customerOrder({"helmetOnPo1", "lightOnPo1Confirmed"});
+    std::optional<std::optional<SalesReservationPurchaseOrder>> result;
+    auto run = [&](Order order) {
+        result.reset();
+        spawn([](QWidget* at, Order o, auto* out) -> QCoro::Task<void> {
+            auto opening = OrderPurchaseOrderSelectionDialog::open(at, std::move(o));
+            *out = co_await std::move(opening);
+        }(&window, std::move(order), &result),
+              QStringLiteral("test"));
+        test::pumpEvents(20);
+    };
+    run(one);
+    ASSERT_TRUE(result.has_value());
+    ASSERT_TRUE(result->has_value());
+    EXPECT_EQ((*result)->purchaseOrderNumber, QStringLiteral("PO-501"));
+    EXPECT_EQ(window.findChild<GlobalDialog*>(QStringLiteral("purchaseOrderSelectionDialog")), nullptr);
+
+    run(customerOrder({"oneAndAHalfInStock"}));
+    ASSERT_TRUE(result.has_value());
+    EXPECT_FALSE(result->has_value());
+
+    const Order two = customerOrder({"helmetOnPo1", "visorOnPo2"});
+    run(two);
+    EXPECT_FALSE(result.has_value());
+    ASSERT_TRUE(test::pumpUntil(
+        [this] { return window.findChild<GlobalDialog*>(QStringLiteral("purchaseOrderSelectionDialog")) != nullptr; }));
+    settle();
+    test::screenshot(&window, QStringLiteral("customer_orders_purchase_choice"));
+    test::tap(Qt::Key_Down);
+    test::tap(Qt::Key_Return);
+    ASSERT_TRUE(test::pumpUntil([&] { return result.has_value(); }));
+    ASSERT_TRUE(result->has_value());
+    EXPECT_EQ((*result)->purchaseOrderNumber, QStringLiteral("PO-502"));
+
+    run(two);
+    ASSERT_TRUE(test::pumpUntil(
+        [this] { return window.findChild<GlobalDialog*>(QStringLiteral("purchaseOrderSelectionDialog")) != nullptr; }));
+    settle();
+    test::tap(Qt::Key_Escape);
+    ASSERT_TRUE(test::pumpUntil([&] { return result.has_value(); }));
+    EXPECT_FALSE(result->has_value());
+}
+
+} // namespace
