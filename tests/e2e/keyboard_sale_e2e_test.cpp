@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "app/authenticated/authenticated_app.h"
 #include "app/login/view/login_form_user_widget.h"
@@ -27,6 +28,12 @@
 #include "l10n/app_localizations.h"
 #include "widgets/banner.h"
 #include "widgets/dialog_host.h"
+#include "widgets/date_field.h"
+#include "widgets/dropdown_button.h"
+#include "widgets/text_field.h"
+#include "features/dropdowns/reason_dropdowns.h"
+#include "features/sale/widgets/selected_order_items_actions.h"
+#include "core/time/date_utils.h"
 
 using namespace tallyra;
 
@@ -81,6 +88,42 @@ protected:
     std::optional<api::OrderResponseSchema> storedOrder(const QString& uid)
     {
         return standin.store().table(QStringLiteral("orders")).get<api::OrderResponseSchema>(uid);
+    }
+
+    // Signs in, opens the sale and scans the visor: the open sale view with one line.
+    OpenSaleView* openSaleWithALine(test::ProgramRun& run, SaleCubit& sale)
+    {
+        linkAndSignIn(run);
+        if (!test::pumpUntil([&] { return sale.state().initState.isComplete(); }, 10000))
+            return nullptr;
+        if (!test::pumpUntil([&] { return run.window().findChild<SaleKeyboardModeView*>() != nullptr; }, 10000))
+            return nullptr;
+        test::pumpEvents(100);
+        test::tap(Qt::Key_Return);
+        test::pumpUntil(
+            [&] { return OpenSaleDialog::currentView() != nullptr || DialogHost::of(&run.window())->top() != nullptr; },
+            10000);
+        if (!OpenSaleDialog::currentView()) {
+            typeSaleKeys(QStringLiteral("1234"));
+            test::tap(Qt::Key_Return);
+            if (!test::pumpUntil([&] { return OpenSaleDialog::currentView() != nullptr; }, 10000))
+                return nullptr;
+        }
+        OpenSaleView* view = OpenSaleDialog::currentView();
+        if (!test::pumpUntil([&] { return view->focus()->productSearch()->hasFocus(); }, 5000))
+            return nullptr;
+        typeSaleKeys(QStringLiteral("7090020000770"));
+        test::tap(Qt::Key_Return);
+        if (!test::pumpUntil([&] { return sale.state().getOrderLines().size() == 1; }, 15000))
+            return nullptr;
+        test::pumpUntil([&] { return view->focus()->productSearch()->hasFocus(); }, 5000);
+        return view;
+    }
+    template <class T>
+    T* topChild(test::ProgramRun& run, const char* name)
+    {
+        DialogLayer* top = DialogHost::of(&run.window())->top();
+        return top ? top->findChild<T*>(QString::fromLatin1(name)) : nullptr;
     }
 
     QTemporaryDir dir;
@@ -165,4 +208,139 @@ TEST_F(KeyboardSaleEndToEnd, ASellerScansTwoProductsAndChangesAQuantityByKeysOnl
     EXPECT_EQ(GlobalBanner::current()->text(), AppLocalizations::current().orderParked(number));
     test::pumpEvents(50);
     test::screenshot(&run.window(), QStringLiteral("e2e_sale_parked"));
+}
+
+TEST_F(KeyboardSaleEndToEnd, TheExitChoicesParkTheOrderUntilAChosenDate)
+{
+    test::ProgramRun run(dir.filePath(QStringLiteral("data")));
+    SaleCubit& sale = run.root().lookup<SaleCubit>();
+    OpenSaleView* view = openSaleWithALine(run, sale);
+    ASSERT_NE(view, nullptr);
+    const QString uid = sale.state().order.data->orderUid;
+
+    // Escape with an order offers the ways out; the park-until tile asks the date.
+    test::tap(Qt::Key_Escape);
+    ASSERT_TRUE(test::pumpUntil([&] { return topChild<QWidget>(run, "orderExitTile_parkUntil") != nullptr; }, 5000));
+    // Pay, park, park until: two down from the first tile.
+    test::pumpEvents(50);
+    test::tap(Qt::Key_Down);
+    test::tap(Qt::Key_Down);
+    test::tap(Qt::Key_Return);
+    ASSERT_TRUE(test::pumpUntil(
+        [&] { return topChild<GlobalDateFieldWidget>(run, "parkOrderValidUntilDate") != nullptr; }, 5000));
+    auto* date = topChild<GlobalDateFieldWidget>(run, "parkOrderValidUntilDate");
+    const QDate chosen = localNow().date().addDays(12);
+    date->dayPart()->editor()->setFocus();
+    test::pumpEvents(20);
+    QTest::keyClicks(QApplication::focusWidget(), chosen.toString(QStringLiteral("ddMMyyyy")));
+    test::pumpEvents(20);
+    EXPECT_EQ(date->valueText(), chosen.toString(QStringLiteral("dd.MM.yyyy")));
+    test::screenshot(&run.window(), QStringLiteral("e2e_sale_park_until_chosen"));
+    test::tap(Qt::Key_Return, Qt::ControlModifier);
+
+    ASSERT_TRUE(test::pumpUntil(
+        [&] {
+            const auto parked = storedOrder(uid);
+            return parked && parked->orderState == api::OrderOrderStateENUM::parked;
+        },
+        10000));
+    const auto parked = storedOrder(uid);
+    ASSERT_TRUE(parked->validUntil.has_value());
+    EXPECT_EQ(parked->validUntil->toQDateTime(), endOfDateUtc(QDateTime(chosen, QTime(12, 0), Qt::LocalTime)))
+        << "the end of the chosen day, as UTC";
+    ASSERT_TRUE(test::pumpUntil([&] { return !sale.state().order.data; }, 10000));
+}
+
+TEST_F(KeyboardSaleEndToEnd, ACustomerCardScannedIntoTheProductFieldSetsTheCustomer)
+{
+    test::ProgramRun run(dir.filePath(QStringLiteral("data")));
+    SaleCubit& sale = run.root().lookup<SaleCubit>();
+    OpenSaleView* view = openSaleWithALine(run, sale);
+    ASSERT_NE(view, nullptr);
+    const QString uid = sale.state().order.data->orderUid;
+    ASSERT_TRUE(view->focus()->productSearch()->hasFocus());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("CUST#1001"));
+    test::tap(Qt::Key_Return);
+    ASSERT_TRUE(test::pumpUntil([&] { return sale.state().selectedCustomer.has_value(); }, 10000));
+    ASSERT_TRUE(test::pumpUntil(
+        [&] {
+            return GlobalBanner::current()
+                && GlobalBanner::current()->text() == AppLocalizations::current().customerAddedToOrder();
+        },
+        5000));
+    const auto stored = storedOrder(uid);
+    ASSERT_TRUE(stored);
+    EXPECT_FALSE(stored->customerUid.isEmpty());
+    EXPECT_EQ(stored->customerUid, sale.state().selectedCustomer->customerUid);
+    EXPECT_EQ(sale.state().getOrderLines().size(), 1) << "the card adds no product";
+    test::pumpEvents(50);
+    test::screenshot(&run.window(), QStringLiteral("e2e_sale_customer_card"));
+}
+
+TEST_F(KeyboardSaleEndToEnd, APriceLoweredWithAReasonIsAPriceReduction)
+{
+    test::ProgramRun run(dir.filePath(QStringLiteral("data")));
+    SaleCubit& sale = run.root().lookup<SaleCubit>();
+    OpenSaleView* view = openSaleWithALine(run, sale);
+    ASSERT_NE(view, nullptr);
+    const QString uid = sale.state().order.data->orderUid;
+    const qint64 original = sale.state().getOrderLines().first().orderItem.originalItemPrice;
+    ASSERT_EQ(original, 24900);
+
+    // Down to the line, Right to its price, Enter, 199 and Enter.
+    test::tap(Qt::Key_Down);
+    const auto inPrice = [] {
+        for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
+            if (w->objectName() == QStringLiteral("orderLinePrice"))
+                return true;
+        return false;
+    };
+    for (int i = 0; i < 6 && !inPrice(); ++i) {
+        test::tap(Qt::Key_Right);
+        test::pumpEvents(10);
+    }
+    ASSERT_TRUE(inPrice());
+    test::tap(Qt::Key_Return);
+    typeSaleKeys(QStringLiteral("199"));
+    test::tap(Qt::Key_Return);
+
+    // The reason is asked: "Prisjustering" lowers the price itself.
+    ASSERT_TRUE(test::pumpUntil(
+        [&] { return topChild<DeviceReasonDropdownWidget>(run, "priceReductionReason") != nullptr; }, 5000));
+    auto* reason = topChild<DeviceReasonDropdownWidget>(run, "priceReductionReason");
+    reason->openMenu();
+    ASSERT_NE(reason->menu(), nullptr);
+    int row = -1;
+    for (int i = 0; i < reason->listCount(); ++i)
+        if (reason->listLabel(i) == QStringLiteral("Prisjustering"))
+            row = i;
+    ASSERT_GE(row, 0);
+    QWidget* item = reason->menu()->row(row);
+    QTest::mouseClick(item, Qt::LeftButton, {}, item->rect().center());
+    test::pumpEvents(20);
+    test::screenshot(&run.window(), QStringLiteral("e2e_sale_price_reduction_reason"));
+    test::tap(Qt::Key_Return, Qt::ControlModifier);
+
+    ASSERT_TRUE(test::pumpUntil(
+        [&] {
+            const auto& lines = sale.state().getOrderLines();
+            return !lines.isEmpty() && lines.first().orderItem.itemPrice == 19900;
+        },
+        10000));
+    const OrderItem line = sale.state().getOrderLines().first().orderItem;
+    EXPECT_EQ(line.itemPriceOrigin, ItemPriceOriginENUM::priceReduction);
+    EXPECT_EQ(line.priceReductionReasonCode, QStringLiteral("P1"));
+    const auto stored = storedOrder(uid);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->items.first().itemPrice, 19900);
+    EXPECT_EQ(stored->items.first().priceReductionReasonCode, QStringLiteral("P1"));
+    ASSERT_TRUE(test::pumpUntil(
+        [&] {
+            return GlobalBanner::current()
+                && GlobalBanner::current()->text() == AppLocalizations::current().orderItemChangePriceDialogUpdatedBanner();
+        },
+        5000));
+    EXPECT_EQ(topChild<QWidget>(run, "priceReductionReason"), nullptr) << "the reason dialog has closed";
+    test::pumpEvents(50);
+    test::screenshot(&run.window(), QStringLiteral("e2e_sale_price_reduced"));
 }

@@ -10,6 +10,8 @@
 #include "core/state/token_refresh_notifier.h"
 #include "data/repository/repository_holder.h"
 #include "features/products/product_info_dialog/product_info_dialog.h"
+#include "features/products/widgets/product_media_gallery.h"
+#include "features/sale/widgets/price_reduction_dialog.h"
 #include "support/client_harness.h"
 #include "support/keys.h"
 #include "support/pump.h"
@@ -126,4 +128,23 @@ TEST_F(ProductInfoEndToEnd, ABikeWithSerialNumbersShowsItsOverviewStockAndSerial
     EXPECT_TRUE(serials.contains("TM5-1001"));
     EXPECT_FALSE(serials.contains("TM5-2001")) << "Bryggen's unit is not in this store";
     test::screenshot(&window, QStringLiteral("product_info_e2e_serials"));
+}
+
+TEST_F(ProductInfoEndToEnd, TheHelmetsGalleryShowsItsTwoPictures)
+{
+    window.resize(1280, 720);
+    test::showActive(&window);
+    spawn(ProductImageGalleryDialog::open(&window, repositories.productRepository(), QStringLiteral("Sykkelhjelm Pro"),
+                                          QStringLiteral("product-demo-1")));
+    ProductMediaGalleryWidget* gallery = nullptr;
+    for (int i = 0; i < 300 && !gallery; ++i) {
+        test::pumpEvents(10);
+        gallery = window.findChild<ProductMediaGalleryWidget*>(QStringLiteral("galleryImages"));
+    }
+    ASSERT_NE(gallery, nullptr);
+    EXPECT_EQ(gallery->thumbnails().size(), 2);
+    test::pumpEvents(1500);
+    test::screenshot(&window, QStringLiteral("e2e_sale_gallery_two_pictures"));
+    test::tap(Qt::Key_Right);
+    EXPECT_EQ(gallery->currentIndex(), 1);
 }

@@ -182,3 +182,30 @@ TEST_F(SaleLinesEndToEnd, DeletingTheOnlyLineOfADeliveryLeavesNoDelivery)
 }
 
 } // namespace
+
+TEST_F(SaleLinesEndToEnd, TheLinesNoteSerialNumberWarehouseAndReservationAreKept)
+{
+    const StoreProduct helmet =
+        runTask(repositories.productRepository().getProductForStore("product-demo-1", kLinesStore, kLinesTenant));
+    scan(helmet.gtins.first().gtin);
+    runTask(sale->onOrderItemNoteUpdated(QStringLiteral("Gavepapir, takk"), order().items.first()));
+    ASSERT_TRUE(sale->state().orderItemUpdateState.isComplete());
+    runTask(sale->onOrderItemSerialNumberChanged(order().items.first(), SalesReservationTypeENUM::warehouse,
+                                                 QStringLiteral("SN-H-4411"), QStringLiteral("warehouse-demo-2")));
+    ASSERT_TRUE(sale->state().orderItemUpdateState.isComplete());
+
+    const OrderItem stored = backendOrder().items.first();
+    EXPECT_EQ(stored.note, QStringLiteral("Gavepapir, takk"));
+    EXPECT_EQ(stored.serialnumber, QStringLiteral("SN-H-4411"));
+    EXPECT_EQ(stored.warehouseUid, QStringLiteral("warehouse-demo-2"));
+    EXPECT_EQ(stored.reservationType, SalesReservationTypeENUM::warehouse);
+    // The sale shows what the backend answered.
+    EXPECT_EQ(order().items.first().note, stored.note);
+    EXPECT_EQ(order().items.first().serialnumber, stored.serialnumber);
+
+    // Removing the note leaves the rest.
+    runTask(sale->onOrderItemNoteDeleted(order().items.first()));
+    const OrderItem after = backendOrder().items.first();
+    EXPECT_TRUE(after.note.isEmpty());
+    EXPECT_EQ(after.serialnumber, QStringLiteral("SN-H-4411"));
+}

@@ -28,6 +28,7 @@
 #include "features/sale/widgets/delivery_not_allowed_dialog.h"
 #include "features/sale/widgets/order_exit_actions_dialog.h"
 #include "features/sale/widgets/order_item_change_price_dialog.h"
+#include "features/sale/widgets/price_reduction_dialog.h"
 #include "features/till/cubit/till_cubit.h"
 #include "features/till/till_context.h"
 #include "features/till/till_status_dialog.h"
@@ -119,6 +120,10 @@ KeyboardSaleActions keyboardSaleActions(TallyraSalesApp& root)
     };
     a.changePrice = [sale](QWidget* context, OrderItem item) -> QCoro::Task<void> {
         auto dialog = OrderItemChangePriceDialog::open(context, sale, std::move(item));
+        co_await std::move(dialog);
+    };
+    a.priceReduction = [sale](QWidget* context, qint64 price, OrderItem item) -> QCoro::Task<void> {
+        auto dialog = PriceReductionDialog::open(context, sale, price, std::move(item));
         co_await std::move(dialog);
     };
     a.productInfo = [guard](QWidget* context, OrderItem item) -> QCoro::Task<void> {

@@ -35,6 +35,7 @@
 #include "features/sale/ui_functions/sale_action_dialogs.h"
 #include "features/sale/discount/sale_discount_dialog.h"
 #include "features/sale/widgets/order_item_change_quantity_touch_dialog.h"
+#include "features/sale/widgets/price_reduction_dialog.h"
 #include "features/orders/order_history/order_history_cubit.h"
 #include "features/orders/order_history/order_history_dialog.h"
 #include "features/serialnumber/serialnumber_input/serialnumber_input_dialog.h"
@@ -211,6 +212,11 @@ void registerSaleOpeners(TallyraSalesApp& root)
         if (guard)
             spawn(OrderItemChangeQuantityTouchDialog::open(context, saleOpenersSale(*guard), line),
                   QStringLiteral("OrderItemChangeQuantityTouchDialog"));
+    };
+    openers.openProductImageGalleryDialog = [guard](QWidget* context, const QString& name, const QString& productUid) {
+        if (guard)
+            spawn(ProductImageGalleryDialog::open(context, guard->repositories().productRepository(), name, productUid),
+                  QStringLiteral("ProductImageGalleryDialog"));
     };
     openers.onHandleCustomerScan = [guard](QWidget* context, const QString& text) -> QCoro::Task<bool> {
         if (!guard)

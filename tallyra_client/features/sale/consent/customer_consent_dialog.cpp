@@ -9,6 +9,7 @@
 
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
+#include "features/sale/lines/list_item_body_order_item.h"
 #include "l10n/app_localizations.h"
 #include "tallyra_api/api_helper.h"
 #include "widgets/buttons.h"
@@ -39,29 +40,12 @@ protected:
     }
 };
 
-// One line of the order that waits for a consent: quantity, name and SKU.
+// One line of the order that waits for a consent: image, name and SKU.
 QWidget* consentLineRow(const OrderItem& item)
 {
-    auto* row = new QWidget;
+    auto* row = new GlobalListItemBodyOrderItemBasic(item, 40);
     row->setObjectName(QStringLiteral("customerConsentLine"));
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 6, 0, 6);
-    layout->setSpacing(12);
-    auto* quantity =
-        plainLabel(api::formatDisplayNumber(item.quantityOrderedDisplayableDecimal()) + QStringLiteral(" x"));
-    quantity->setTextFormat(Qt::PlainText);
-    layout->addWidget(quantity);
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(2);
-    auto* name = styledLabel(
-        item.name, [](const TextTheme& t, const ColorTheme&) { return t.titleSmall; }, true);
-    name->setTextFormat(Qt::PlainText);
-    texts->addWidget(name);
-    auto* sku = styledLabel(
-        item.sku, [](const TextTheme& t, const ColorTheme& c) { return t.bodySmall.withColor(c.textMedium); });
-    sku->setTextFormat(Qt::PlainText);
-    texts->addWidget(sku);
-    layout->addLayout(texts, 1);
+    row->setContentsMargins(0, 6, 0, 6);
     return row;
 }
 

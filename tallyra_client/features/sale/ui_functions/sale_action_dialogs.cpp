@@ -95,6 +95,8 @@ SaleActionDialogs SaleActionDialogs::standard()
         return GlobalTextareaMultipleDialog::open(context, std::move(title), std::move(tabs), std::move(subtitle),
                                                   initialTabIndex);
     };
+    d.changeDeliveryForSelectedItems =
+        missingSaleStep<QWidget*, std::shared_ptr<SaleCubit>>("the change of delivery for the selected lines");
     d.changePrice = [](QWidget* context, std::shared_ptr<SaleCubit> sale, OrderItem item) {
         return OrderItemChangePriceDialog::open(context, std::move(sale), std::move(item));
     };

@@ -134,6 +134,9 @@ struct SaleActionDialogs {
         std::optional<int> initialTabIndex)>
         textareaMultiple;
     std::function<QCoro::Task<void>(QWidget* context, std::shared_ptr<SaleCubit> sale, OrderItem item)> changePrice;
+    // The change of delivery for the selected lines.
+    std::function<QCoro::Task<void>(QWidget* context, std::shared_ptr<SaleCubit> sale)>
+        changeDeliveryForSelectedItems;
     std::function<QCoro::Task<std::optional<QString>>(QWidget* context, OrderItem item)> activationCode;
     // A product through the sale's chain of checks, to its end.
     std::function<QCoro::Task<void>(QWidget* context, std::shared_ptr<SaleCubit> sale, StoreProduct product)>

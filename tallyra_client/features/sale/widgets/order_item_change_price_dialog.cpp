@@ -296,6 +296,8 @@ QCoro::Task<void> OrderItemChangePriceDialog::open(QWidget* context, std::shared
     GlobalTextFieldOptions refOptions;
     refOptions.label = l.reference() + QStringLiteral(" *");
     refOptions.validationMode = FieldValidationMode::onUserInteraction;
+    refOptions.required = true;
+    refOptions.requiredMessage = l.fieldIsRequired();
     refOptions.validator = [](const QString& text) -> std::optional<QString> {
         if (text.trimmed().isEmpty())
             return AppLocalizations::current().fieldIsRequired();

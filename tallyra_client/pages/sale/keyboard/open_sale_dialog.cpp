@@ -19,6 +19,7 @@
 #include "pages/sale/keyboard/order_table_input_row.h"
 #include "pages/sale/keyboard/order_view_focus.h"
 #include "pages/sale/keyboard/settlement_section.h"
+#include "features/sale/widgets/selected_order_items_actions.h"
 #include "widgets/copy_views.h"
 #include "widgets/global_dialog.h"
 #include "widgets/notes.h"
@@ -246,6 +247,26 @@ void OpenSaleView::render(const SaleState& state)
     }
     if (!hasLines)
         m_middle->setStretch(m_middle->count() - 1, 1);
+
+    // The actions for the selected lines, left of the settlement.
+    if (state.isAnyOrderItemSelected() && !m_selectedActions) {
+        SelectedOrderItemsActionsOptions options;
+        options.focusNode = m_focus->selectedOrderItemsActions();
+        m_selectedActions = new SelectedOrderItemsActions(m_context.sale, options, this);
+        QPointer<OpenSaleView> self(this);
+        m_selectedActions->onArrowUp = [self] {
+            if (self && self->m_focus->focusLastVisibleOrderLine)
+                self->m_focus->focusLastVisibleOrderLine();
+        };
+        m_bottom->insertWidget(1, m_selectedActions, 0, Qt::AlignRight | Qt::AlignBottom);
+    } else if (!state.isAnyOrderItemSelected() && m_selectedActions) {
+        const bool hadFocus = m_selectedActions->isAncestorOf(QApplication::focusWidget());
+        m_selectedActions->hide();
+        m_selectedActions->deleteLater();
+        m_selectedActions = nullptr;
+        if (hadFocus)
+            m_focus->focusProducts();
+    }
 
     // The settlement while the order can be parked.
     if (state.canPark() && !m_settlement) {

@@ -23,6 +23,7 @@ class OrderTableInputRowWidget;
 class OrderTableRowsWidget;
 class OrderViewFocus;
 class SettlementSectionWidget;
+class SelectedOrderItemsActions;
 struct SaleState;
 
 // The shortcuts of the whole open sale view.
@@ -46,6 +47,7 @@ public:
     OrderTableRowsWidget* rows() const { return m_rows; }
     // Null while the sale cannot be parked.
     SettlementSectionWidget* settlement() const { return m_settlement; }
+    SelectedOrderItemsActions* selectedActions() const { return m_selectedActions; }
     QLabel* orderChip() const { return m_orderChip; }
     QWidget* chipsRow() const { return m_chips; }
 
@@ -71,6 +73,7 @@ private:
     OrderTableRowsWidget* m_rows = nullptr;
     QHBoxLayout* m_bottom = nullptr;
     SettlementSectionWidget* m_settlement = nullptr;
+    SelectedOrderItemsActions* m_selectedActions = nullptr;
     QWidget* m_loyalty = nullptr;
     std::optional<std::tuple<bool, bool, bool, bool, QString>> m_chipsShown;
     std::optional<std::tuple<bool, bool>> m_hintsShown;

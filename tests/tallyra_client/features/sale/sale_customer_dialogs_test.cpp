@@ -11,12 +11,14 @@
 #include "features/dropdowns/record_dropdowns.h"
 #include "features/sale/activation_code/digital_product_activation_code_dialog.h"
 #include "features/sale/consent/customer_consent_dialog.h"
+#include "features/sale/customer_requirements/customer_requirements_missing_dialog.h"
 #include "features/sale/email/order_send_to_email_dialog.h"
 #include "features/sale/offer/offer_dialogs.h"
 #include "features/sale/order_customer/order_customer_dialog.h"
 #include "features/sale/order_handling/add_order_handling_dialog.h"
 #include "features/sale/sale_cubit/sale_cubit.h"
 #include "sale_customer_fakes.h"
+#include "support/device_context_fixture.h"
 #include "support/keys.h"
 #include "support/pump.h"
 #include "support/qstring_printer.h"
@@ -83,6 +85,8 @@ protected:
         fake->writes.clear();
     }
 
+    // The order line rows read the device's settings.
+    TestDeviceContext device;
     QWidget window;
     std::shared_ptr<FakeSaleBackend> fake = std::make_shared<FakeSaleBackend>();
     std::shared_ptr<SaleCubit> sale = SaleCubit::create(fake->backend());
@@ -201,6 +205,60 @@ TEST_F(SaleCustomerDialogs, CreateOfferAsksForTheAddressOnlyWhileSendingAndTheSa
     EXPECT_EQ(offers->mails, QStringList{QStringLiteral("kari@example.no")});
     ASSERT_NE(find<QWidget>("createOfferDialog"), nullptr) << "the dialog stays open on the mail error";
     EXPECT_EQ(sale->state().order.data->orderType, OrderTypeENUM::offer);
+}
+
+TEST_F(SaleCustomerDialogs, TheOfferToOrderQuestionConvertsOnlyOnYes)
+{
+    auto offers = std::make_shared<SaleOfferFake>();
+    offers->order = saleOrder(QStringLiteral("a1"), {saleLine(QStringLiteral("helmet"))});
+    offers->order.orderType = OrderTypeENUM::offer;
+    // Escape: no answer, nothing converted.
+    auto closed = openChangeOfferToOrderDialog(&window, QStringLiteral("a1"), QStringLiteral("store-t"),
+                                               QStringLiteral("tenant-t"), offers->backend());
+    pumpEvents(20);
+    ASSERT_NE(top(), nullptr);
+    tap(Qt::Key_Escape);
+    EXPECT_EQ(runTask(std::move(closed)), std::nullopt);
+    EXPECT_TRUE(offers->updates.isEmpty());
+
+    auto asking = openChangeOfferToOrderDialog(&window, QStringLiteral("a1"), QStringLiteral("store-t"),
+                                               QStringLiteral("tenant-t"), offers->backend());
+    pumpEvents(20);
+    ASSERT_NE(top(), nullptr);
+    screenshot(top(), QStringLiteral("sale_offer_to_order_question"));
+    tap(Qt::Key_Return, Qt::ControlModifier);
+    const std::optional<Order> converted = runTask(std::move(asking));
+    ASSERT_TRUE(converted.has_value());
+    EXPECT_EQ(converted->orderType, OrderTypeENUM::order);
+    ASSERT_EQ(offers->updates.size(), 1);
+    EXPECT_EQ(offers->updates.first().type, OrderTypeENUM::order);
+}
+
+TEST_F(SaleCustomerDialogs, TheMissingCustomerQuestionAsksToAddOne)
+{
+    OrderItem line = saleLine(QStringLiteral("insurance"));
+    line.name = QStringLiteral("Sykkelforsikring 2 år");
+    line.allowedActions = {AllowedActionENUM::customerRequired};
+    fake->orders.insert(QStringLiteral("m1"), saleOrder(QStringLiteral("m1"), {line}));
+    runTask(sale->onOpenOrder(QStringLiteral("m1"), QStringLiteral("store-t")));
+    ASSERT_FALSE(sale->state().selectedCustomer.has_value());
+
+    auto dismissed = openCustomerRequirementsMissingInfoDialog(&window, CustomerDialogsContext{{}, {}, sale}, std::nullopt);
+    pumpEvents(20);
+    ASSERT_NE(top(), nullptr);
+    tap(Qt::Key_Escape);
+    EXPECT_EQ(runTask(std::move(dismissed)), std::nullopt);
+
+    auto asking = openCustomerRequirementsMissingInfoDialog(&window, CustomerDialogsContext{{}, {}, sale}, std::nullopt);
+    pumpEvents(20);
+    ASSERT_NE(top(), nullptr);
+    bool saysWhy = false;
+    for (QLabel* label : top()->findChildren<QLabel*>())
+        saysWhy = saysWhy || label->text().contains(QStringLiteral("A customer is required on sale of this product"));
+    EXPECT_TRUE(saysWhy);
+    screenshot(top(), QStringLiteral("sale_customer_requirements_missing"));
+    tap(Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(runTask(std::move(asking)), CustomerMissingDialogResultENUM::addCustomer);
 }
 
 TEST_F(SaleCustomerDialogs, ExpirationConfirmWaitsForADateWhileCtrlEnterStillSubmits)

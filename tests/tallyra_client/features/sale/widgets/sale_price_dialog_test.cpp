@@ -168,6 +168,10 @@ TEST_F(SalePriceDialog, ALowerPriceAsksTheReasonAndEachReasonKeepsItsReference)
     EXPECT_EQ(reason->value()->code, QStringLiteral("D2"));
     EXPECT_TRUE(reference->isVisible());
     reference->editor()->setFocus();
+    tap(Qt::Key_Return, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(fake->itemUpdates.isEmpty() && fake->discountCreates.isEmpty()) << "an empty reference is refused";
+    EXPECT_EQ(reference->shownError(), AppLocalizations::current().fieldIsRequired());
     typeText(QStringLiteral("EMP-7"));
     pickReason(reason, 1);
     EXPECT_FALSE(reference->isVisible());
