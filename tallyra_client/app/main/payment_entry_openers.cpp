@@ -16,6 +16,8 @@
 #include "data/repository/receipt_repository.h"
 #include "data/repository/stock_repository.h"
 #include "features/customers/customer_feature_context.h"
+#include "features/orders/receipt_details/receipt_details_dialog.h"
+#include "features/payment/payment_entry.h"
 #include "features/payment/payment_entry_dialogs.h"
 #include "features/payment/processing/payment_step_deps.h"
 #include "features/sale/sale_cubit/sale_cubit.h"
@@ -100,6 +102,9 @@ void registerPaymentEntry(TallyraSalesApp& root)
     d.paymentDialog = [made](QWidget* c, PaymentDialogOptions o, QString orderUid, QString storeUid) {
         return made()->paymentDialog(c, std::move(o), std::move(orderUid), std::move(storeUid));
     };
+    // "Pay invoice" in the receipt details.
+    setInvoicePaymentOpener(
+        [](QWidget* c, Order order, Settlement invoice) { return onOpenInvoicePayment(c, std::move(order), std::move(invoice)); });
 }
 
 } // namespace tallyra
