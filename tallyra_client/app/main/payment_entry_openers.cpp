@@ -13,6 +13,7 @@
 #include "data/repository/giftcard_repository.h"
 #include "data/repository/repository_holder.h"
 #include "data/repository/order_repository.h"
+#include "data/repository/printer_repository.h"
 #include "data/repository/receipt_repository.h"
 #include "data/repository/stock_repository.h"
 #include "features/customers/customer_feature_context.h"
@@ -64,6 +65,8 @@ void registerPaymentEntry(TallyraSalesApp& root)
                 PaymentProcessingBackend::of(r.lookup<OrderRepository>(), r.lookup<ReceiptRepository>());
             steps->copies = OrderReceiptCopyRepositories{r.lookup<OrderRepository>(), r.lookup<ReceiptRepository>(),
                                                          r.lookup<CustomerRepository>()};
+            steps->printers = r.lookup<PrinterRepository>();
+            steps->giftcards = GiftcardDetailsBackend::of(r.repositories().giftcardRepository());
             s.payment.steps = std::move(steps);
             s.payment.input.tenantUid = [] { return DeviceManager::instance().deviceInfo().tenantInfo.tenantUid; };
             s.payment.input.storeUid = [] { return DeviceManager::instance().deviceInfo().storeUid(); };
