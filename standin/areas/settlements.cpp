@@ -412,7 +412,10 @@ Answer createOrderPrePaymentSettlement(Call& call)
         pre.settlementUid = s.settlementUid + QStringLiteral("-prepayment");
         pre.settlementCode = QStringLiteral("PREPAYMENT");
         pre.settlementName = QStringLiteral("Forskudd");
-        pre.amount = -amount;
+        // In kroner: a foreign cash amount came in its own currency.
+        pre.amount = -s.amount;
+        pre.currency = {};
+        pre.currency.code = call.store.tenant.currency.code;
         pre.parameters = {};
         order.settlements.append(pre);
     }
@@ -441,7 +444,10 @@ Answer createOrderPrePaymentRefundSettlement(Call& call)
         back.settlementUid = s.settlementUid + QStringLiteral("-prepayment");
         back.settlementCode = QStringLiteral("PREPAYMENT");
         back.settlementName = QStringLiteral("Forskudd");
-        back.amount = -amount;
+        // In kroner: a foreign cash amount came in its own currency.
+        back.amount = -s.amount;
+        back.currency = {};
+        back.currency.code = call.store.tenant.currency.code;
         back.parameters = {};
         order.settlements.append(back);
     }
