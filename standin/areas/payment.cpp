@@ -322,17 +322,26 @@ void payment_figures::addDemoMethods(api::AvailableOrderPaymentMethodListRespons
 
 // ---- Payment: foreign cash
 // The tenant's foreign currencies; the rate is in hundredths of a krone per unit.
+struct PayDemoCurrency {
+    const char* uid;
+    const char* code;
+    qint64 rate;
+};
+const PayDemoCurrency kPayDemoCurrencies[] = {
+    {"currency-eur", "EUR", 1150}, {"currency-sek", "SEK", 95}, {"currency-usd", "USD", 1050}};
+
+long long payment_figures::currencyRate(const QString& code)
+{
+    for (const PayDemoCurrency& c : kPayDemoCurrencies)
+        if (code.compare(QLatin1String(c.code), Qt::CaseInsensitive) == 0)
+            return c.rate;
+    return 0;
+}
+
 Answer listCurrencies(Call&)
 {
-    struct DemoCurrency {
-        const char* uid;
-        const char* code;
-        qint64 rate;
-    };
-    static const DemoCurrency currencies[] = {
-        {"currency-eur", "EUR", 1150}, {"currency-sek", "SEK", 95}, {"currency-usd", "USD", 1050}};
     QList<api::CurrencyResponseSchema> rows;
-    for (const DemoCurrency& c : currencies) {
+    for (const PayDemoCurrency& c : kPayDemoCurrencies) {
         api::CurrencyResponseSchema row;
         row.currencyUid = QLatin1String(c.uid);
         row.currencyCode = QLatin1String(c.code);

@@ -1,5 +1,7 @@
 #pragma once
 
+class QString;
+
 namespace tallyra::api {
 struct AvailableOrderPaymentMethodListResponse;
 }
@@ -12,6 +14,8 @@ namespace payment_figures {
 extern const char* const kOrderStatuses;
 // The demo methods beyond the store's own: featured cash and card, and the listed ones.
 void addDemoMethods(api::AvailableOrderPaymentMethodListResponse& answer);
+// The tenant's rate of the foreign currency in hundredths of a krone per unit; 0 when unknown.
+long long currencyRate(const QString& code);
 } // namespace payment_figures
 
 } // namespace tallyra::standin

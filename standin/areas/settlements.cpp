@@ -227,6 +227,19 @@ SettlementResponseSchema setlNew(Call& call, const SetlMethod& method, qint64 am
     s.parameters = setlParameters(call.body);
     s.tenantUserDisplayName = call.user ? call.user->displayName() : QString();
     s.currency.code = call.store.tenant.currency.code;
+    if (method.code == u"FOREIGN_CASH") {
+        // The amount came in hundredths of the foreign currency: settled at its rate.
+        const QString code = s.parameters.isEmpty() ? QString() : s.parameters.first().value;
+        const qint64 rate = payment_figures::currencyRate(code);
+        if (rate <= 0)
+            throw Refusal::unprocessable(QStringLiteral("ErrCurrencyNotFound"),
+                                         QStringLiteral("No currency %1 for the tenant").arg(code));
+        const qint64 scaled = amount * rate;
+        s.amount = scaled >= 0 ? (scaled + 50) / 100 : -((-scaled + 50) / 100);
+        s.currency.code = code.toUpper();
+        s.currency.amount = amount;
+        s.currency.exchangeRate = rate;
+    }
     if (setlRunsOutside(method.code)) {
         s.state = api::SettlementStateENUM::inProgress;
         s.status = api::SettlementStatusENUM::processing;
@@ -399,7 +412,10 @@ Answer createOrderPrePaymentSettlement(Call& call)
         pre.settlementUid = s.settlementUid + QStringLiteral("-prepayment");
         pre.settlementCode = QStringLiteral("PREPAYMENT");
         pre.settlementName = QStringLiteral("Forskudd");
-        pre.amount = -amount;
+        // In kroner: a foreign cash amount came in its own currency.
+        pre.amount = -s.amount;
+        pre.currency = {};
+        pre.currency.code = call.store.tenant.currency.code;
         pre.parameters = {};
         order.settlements.append(pre);
     }
@@ -428,7 +444,10 @@ Answer createOrderPrePaymentRefundSettlement(Call& call)
         back.settlementUid = s.settlementUid + QStringLiteral("-prepayment");
         back.settlementCode = QStringLiteral("PREPAYMENT");
         back.settlementName = QStringLiteral("Forskudd");
-        back.amount = -amount;
+        // In kroner: a foreign cash amount came in its own currency.
+        back.amount = -s.amount;
+        back.currency = {};
+        back.currency.code = call.store.tenant.currency.code;
         back.parameters = {};
         order.settlements.append(back);
     }

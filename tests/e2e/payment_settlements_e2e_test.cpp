@@ -321,3 +321,138 @@ TEST_F(PaymentSettlementsEndToEnd, AFailedPrintTaskRetriedGoesOnToTheCompletedVi
     ASSERT_TRUE(test::pumpUntil([&] { return shows(QStringLiteral("paymentSettlementCompletedView")); }, 10000));
     EXPECT_EQ(settlementsOf(order.orderUid, "CASH").size(), 1);
 }
+
+TEST_F(PaymentSettlementsEndToEnd, ForeignCashIsSettledAtTheRateAndGivesChangeInKroner)
+{
+    const Order order = seedOrder();
+    openPayment(order);
+    PaymentMethodParameter currency;
+    currency.key = QStringLiteral("CURRENCY");
+    // 200,00 USD at 10,50 is 2 100,00 against 1 598,00.
+    pay(PaymentMethodCodeENUM::foreignCash, 20000, {{currency, QStringLiteral("USD")}});
+    ASSERT_TRUE(test::pumpUntil([&] { return shows(QStringLiteral("paymentSettlementCompletedView")); }, 10000));
+    const auto foreign = settlementsOf(order.orderUid, "FOREIGN_CASH");
+    ASSERT_EQ(foreign.size(), 1);
+    EXPECT_EQ(foreign.first().amount, 210000);
+    EXPECT_EQ(foreign.first().currency.code, QStringLiteral("USD"));
+    EXPECT_EQ(foreign.first().currency.amount, 20000);
+    const auto wire = *h.standin().store().table(standin::order_figures::kOrders).get<api::OrderResponseSchema>(
+        order.orderUid);
+    EXPECT_EQ(wire.settleState, api::OrderSettleStateENUM::complete);
+    EXPECT_EQ(wire.settlementTotals.change, 210000 - 159800);
+    test::tap(Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(test::pumpUntil([&] { return result.has_value(); }, 10000));
+    ASSERT_TRUE(result->has_value());
+    EXPECT_TRUE((*result)->isOrderSettleStateComplete);
+}
+
+TEST_F(PaymentSettlementsEndToEnd, AnInvoicePaidInPartReturnsToTheMethodsAndTheRestSettlesIt)
+{
+    Order order = seedOrder();
+    {
+        // The order was invoiced: an invoice of the whole total, nothing paid in on it yet.
+        standin::StandinStore& st = h.standin().store();
+        auto wire = *st.table(standin::order_figures::kOrders).get<api::OrderResponseSchema>(order.orderUid);
+        api::SettlementResponseSchema invoice;
+        invoice.settlementUid = QStringLiteral("invoice-e2e");
+        invoice.settlementCode = QStringLiteral("INVOICE");
+        invoice.settlementName = QStringLiteral("Faktura");
+        invoice.state = api::SettlementStateENUM::complete;
+        invoice.status = api::SettlementStatusENUM::captured;
+        invoice.amount = 159800;
+        invoice.storeUid = store;
+        invoice.createdAt = *api::DateTime::parse("2026-01-02T09:00:00Z");
+        invoice.lastModifiedAt = invoice.createdAt;
+        wire.settlements = {invoice};
+        wire.settleState = api::OrderSettleStateENUM::complete;
+        wire.settlementTotals.remaining = 0;
+        wire.settlementTotals.remainingRounded = 0;
+        st.table(standin::order_figures::kOrders).put(wire.orderUid, wire.toJson());
+        order = runTask(repositories.orderRepository().getOrder(order.orderUid, store, tenant));
+    }
+    ASSERT_TRUE(order.invoiceSettlement());
+    PaymentDialogOptions options;
+    options.type = PaymentTypeENUM::invoicePayment;
+    options.order = order;
+    options.invoiceSettlement = order.invoiceSettlement();
+    openPayment(order, options);
+    const auto invoiceOf = [&] {
+        const auto o = h.standin().store().table(standin::order_figures::kOrders).get<api::OrderResponseSchema>(
+            order.orderUid);
+        for (const auto& s : o->settlements)
+            if (s.settlementUid == QStringLiteral("invoice-e2e"))
+                return s;
+        return api::SettlementResponseSchema{};
+    };
+
+    // 1 000,00 of 1 598,00: partly paid, back to the methods after a moment.
+    pay(PaymentMethodCodeENUM::cash, 100000);
+    ASSERT_TRUE(test::pumpUntil([&] { return shows(QStringLiteral("paymentSettlementCompletedView")); }, 10000));
+    const QList<QLabel*> texts = window.findChildren<QLabel*>(QStringLiteral("settlementCompletionText"));
+    ASSERT_FALSE(texts.isEmpty());
+    EXPECT_EQ(texts.last()->text(), QStringLiteral("The payment was partially settled"));
+    EXPECT_FALSE(shows(QStringLiteral("settlementCompletedFooter")));
+    EXPECT_EQ(invoiceOf().paymentAmount, 100000);
+    ASSERT_TRUE(test::pumpUntil([&] { return !shows(QStringLiteral("paymentSettlementCompletedView")); }, 10000));
+    EXPECT_FALSE(result.has_value()) << "the dialog stays for the rest";
+
+    // The rest settles the invoice; the dialog ends with the invoice paid.
+    pay(PaymentMethodCodeENUM::cash, 59800);
+    // The session reads the invoice again, so the rest counts as settling it.
+    ASSERT_TRUE(test::pumpUntil([&] { return shows(QStringLiteral("settlementCompletedFooter")); }, 10000));
+    EXPECT_EQ(find<QLabel>(QStringLiteral("settlementReceiptQuestion"))->text(),
+              QStringLiteral("Does the customer want a receipt for the payment?"));
+    EXPECT_EQ(invoiceOf().paymentAmount, 159800);
+    test::tap(Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(test::pumpUntil([&] { return result.has_value(); }, 10000));
+    ASSERT_TRUE(result->has_value());
+    EXPECT_TRUE((*result)->isOrderSettleStateComplete);
+    int paymentOrders = 0;
+    for (const auto& [uid, row] : h.standin().store().table(standin::order_figures::kOrders).rows())
+        if (api::OrderResponseSchema::fromJson(row).type == api::OrderTypeENUM::payment)
+            ++paymentOrders;
+    EXPECT_EQ(paymentOrders, 2) << "one payment order per payment, no charge twice";
+}
+
+TEST_F(PaymentSettlementsEndToEnd, APrePaymentIsBookedIntoTheOrderAndItsRefundPaysItBack)
+{
+    Order order = seedOrder();
+    PaymentDialogOptions pre;
+    pre.type = PaymentTypeENUM::prePayment;
+    openPayment(order, pre);
+    // The store's own cash takes no pre-payments; the foreign cash does: 50,00 EUR at 11,50.
+    PaymentMethodParameter currency;
+    currency.key = QStringLiteral("CURRENCY");
+    pay(PaymentMethodCodeENUM::foreignCash, 5000, {{currency, QStringLiteral("EUR")}});
+    ASSERT_TRUE(test::pumpUntil([&] { return shows(QStringLiteral("paymentPrePaymentCompletedView")); }, 10000));
+    EXPECT_EQ(find<QLabel>(QStringLiteral("settlementCompletionText"))->text(),
+              QStringLiteral("Pre-payment was completed"));
+    ASSERT_EQ(settlementsOf(order.orderUid, "FOREIGN_CASH").size(), 1);
+    EXPECT_EQ(settlementsOf(order.orderUid, "FOREIGN_CASH").first().amount, 57500);
+    ASSERT_EQ(settlementsOf(order.orderUid, "PREPAYMENT").size(), 1);
+    EXPECT_EQ(settlementsOf(order.orderUid, "PREPAYMENT").first().amount, -57500);
+    test::tap(Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(test::pumpUntil([&] { return result.has_value(); }, 10000));
+    test::pumpEvents(50);
+
+    // The pre-payment paid back in the same currency: once, and the order's pre-payment is used up.
+    result.reset();
+    order = runTask(repositories.orderRepository().getOrder(order.orderUid, store, tenant));
+    ASSERT_TRUE(order.prePaymentSettlement());
+    PaymentDialogOptions refund;
+    refund.type = PaymentTypeENUM::prePaymentRefund;
+    refund.order = order;
+    refund.prePaymentSettlement = order.prePaymentSettlement();
+    openPayment(order, refund);
+    pay(PaymentMethodCodeENUM::foreignCash, -5000, {{currency, QStringLiteral("EUR")}});
+    ASSERT_TRUE(test::pumpUntil([&] { return shows(QStringLiteral("paymentPrePaymentCompletedView")); }, 10000));
+    const auto cash = settlementsOf(order.orderUid, "FOREIGN_CASH");
+    ASSERT_EQ(cash.size(), 2);
+    EXPECT_EQ(cash.last().amount, -57500);
+    qint64 prePaid = 0;
+    for (const auto& s : settlementsOf(order.orderUid, "PREPAYMENT"))
+        prePaid += s.amount;
+    EXPECT_EQ(prePaid, 0) << "booked in and paid back";
+    test::tap(Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(test::pumpUntil([&] { return result.has_value(); }, 10000));
+}

@@ -170,3 +170,31 @@ TEST_F(StandinSettlements, AFullyPaidOrderGetsItsReceiptWithTasksAndAGiftCardNee
 }
 
 } // namespace
+
+TEST_F(StandinSettlements, ForeignCashIsSettledAtTheCurrencysRate)
+{
+    // 200,00 USD at 10,50 is 2 100,00; 45,37 EUR at 11,50 is 521,755, rounded to 521,76.
+    const QJsonObject usd = fits(pay("payment-method-demo-FOREIGN_CASH", 20000, "u-usd",
+                                     R"([{"key":"CURRENCY","value":"USD"}])"),
+                                 "SettlementResponseSchema", 201);
+    EXPECT_EQ(usd.value("amount").toInteger(), 210000);
+    const QJsonObject currency = usd.value("currency").toObject();
+    EXPECT_EQ(currency.value("code").toString(), "USD");
+    EXPECT_EQ(currency.value("amount").toInteger(), 20000);
+    EXPECT_EQ(currency.value("exchangeRate").toInteger(), 1050);
+    EXPECT_EQ(order().value("settlementTotals").toObject().value("change").toInteger(), 210000 - 52050);
+
+    SetUp();
+    const QJsonObject eur = fits(pay("payment-method-demo-FOREIGN_CASH", 4537, "u-eur",
+                                     R"([{"key":"CURRENCY","value":"EUR"}])"),
+                                 "SettlementResponseSchema", 201);
+    EXPECT_EQ(eur.value("amount").toInteger(), 52176);
+    EXPECT_EQ(order().value("settleState").toString(), "COMPLETE");
+
+    // A currency the tenant does not have books nothing.
+    SetUp();
+    const auto unknown = pay("payment-method-demo-FOREIGN_CASH", 1000, "u-xyz", R"([{"key":"CURRENCY","value":"XYZ"}])");
+    EXPECT_EQ(unknown.status, 422) << unknown.body.constData();
+    EXPECT_EQ(setlObject(unknown).value("code").toString(), "ErrCurrencyNotFound");
+    EXPECT_TRUE(order().value("settlements").toArray().isEmpty());
+}

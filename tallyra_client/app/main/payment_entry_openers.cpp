@@ -13,9 +13,12 @@
 #include "data/repository/giftcard_repository.h"
 #include "data/repository/repository_holder.h"
 #include "data/repository/order_repository.h"
+#include "data/repository/printer_repository.h"
 #include "data/repository/receipt_repository.h"
 #include "data/repository/stock_repository.h"
 #include "features/customers/customer_feature_context.h"
+#include "features/orders/receipt_details/receipt_details_dialog.h"
+#include "features/payment/payment_entry.h"
 #include "features/payment/payment_entry_dialogs.h"
 #include "features/payment/processing/payment_step_deps.h"
 #include "features/sale/sale_cubit/sale_cubit.h"
@@ -62,6 +65,8 @@ void registerPaymentEntry(TallyraSalesApp& root)
                 PaymentProcessingBackend::of(r.lookup<OrderRepository>(), r.lookup<ReceiptRepository>());
             steps->copies = OrderReceiptCopyRepositories{r.lookup<OrderRepository>(), r.lookup<ReceiptRepository>(),
                                                          r.lookup<CustomerRepository>()};
+            steps->printers = r.lookup<PrinterRepository>();
+            steps->giftcards = GiftcardDetailsBackend::of(r.repositories().giftcardRepository());
             s.payment.steps = std::move(steps);
             s.payment.input.tenantUid = [] { return DeviceManager::instance().deviceInfo().tenantInfo.tenantUid; };
             s.payment.input.storeUid = [] { return DeviceManager::instance().deviceInfo().storeUid(); };
@@ -100,6 +105,9 @@ void registerPaymentEntry(TallyraSalesApp& root)
     d.paymentDialog = [made](QWidget* c, PaymentDialogOptions o, QString orderUid, QString storeUid) {
         return made()->paymentDialog(c, std::move(o), std::move(orderUid), std::move(storeUid));
     };
+    // "Pay invoice" in the receipt details.
+    setInvoicePaymentOpener(
+        [](QWidget* c, Order order, Settlement invoice) { return onOpenInvoicePayment(c, std::move(order), std::move(invoice)); });
 }
 
 } // namespace tallyra

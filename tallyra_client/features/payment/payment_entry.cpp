@@ -360,6 +360,17 @@ QCoro::Task<std::optional<bool>> onOpenPaymentDialog(QWidget* context, PaymentDi
     co_return std::nullopt;
 }
 
+QCoro::Task<bool> onOpenInvoicePayment(QWidget* context, Order order, Settlement invoice)
+{
+    PaymentDialogOptions options;
+    options.type = PaymentTypeENUM::invoicePayment;
+    options.order = std::move(order);
+    options.invoiceSettlement = std::move(invoice);
+    auto task = onOpenPaymentDialog(context, std::move(options));
+    const std::optional<bool> paid = co_await std::move(task);
+    co_return paid.value_or(false);
+}
+
 QCoro::Task<std::optional<Order>> onValidateOrderRequirements(QWidget* context, PaymentAddCustomerAction onAddCustomer,
                                                               Order order, QList<OrderItem> orderItems)
 {

@@ -95,6 +95,9 @@ struct PaymentRequirementSources {
 // till was not opened); none when a check stopped it or the seller cancelled a choice.
 QCoro::Task<std::optional<bool>> onOpenPaymentDialog(QWidget* context, PaymentDialogOptions options);
 
+// Pays an invoice settlement of an order; true when the invoice was paid.
+QCoro::Task<bool> onOpenInvoicePayment(QWidget* context, Order order, Settlement invoice);
+
 // The order to pay (possibly the order made from an offer), or none when the payment must not start.
 QCoro::Task<std::optional<Order>> onValidateOrderRequirements(QWidget* context, PaymentAddCustomerAction onAddCustomer,
                                                               Order order, QList<OrderItem> orderItems);

@@ -9,7 +9,12 @@
 
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/state/spawn.h"
+#include "app/device/device_manager.h"
 #include "features/orders/receipt_copy/order_receipt_copy_dialog.h"
+#include "features/payment/completed/print_order_as_pdf_button.h"
+#include "features/payment/giftcard_dialog.h"
+#include "features/printer/global_print_action_button.h"
+#include "features/printer/printer_choice.h"
 #include "features/payment/completed/settlement_details.h"
 #include "features/payment/payment_flow_cubit.h"
 #include "features/payment/payment_panel_footer_focus.h"
@@ -69,6 +74,57 @@ void completedFocusLater(QPointer<GlobalButton> button)
     });
 }
 
+// The card glyph of the symbols font.
+constexpr char32_t kCompletedCardGlyph = 0xe870;
+
+ButtonOptions completedButtonOptions(const QString& hint)
+{
+    ButtonOptions o;
+    o.fixedWidth = 260;
+    o.leftAligned = true;
+    o.shortcutLabel = hint;
+    return o;
+}
+
+// A print-action button of the completed views, 260 wide and left-aligned.
+QWidget* completedPrintButton(QWidget* parent, const std::optional<PrinterRepository>& printers,
+                              AvailablePrintActionENUM action, const QString& label, const QString& hint,
+                              const QString& name, std::function<void(QString)> onPrinter)
+{
+    GlobalPrintActionButtonOptions o;
+    o.printAction = action;
+    o.label = label;
+    o.shortcutLabel = hint;
+    o.fixedWidth = 260;
+    o.leftAligned = true;
+    o.showMoreOptions = printers.has_value();
+    if (printers)
+        o.repository = *printers;
+    o.onPrinterSelected = [onPrinter](QString printer) -> QCoro::Task<void> {
+        onPrinter(std::move(printer));
+        co_return;
+    };
+    auto* button = new GlobalPrintActionButton(std::move(o), parent);
+    button->setObjectName(name);
+    return button;
+}
+
+// The keyboard path of a print action: once a printer is found, calls then with it while the
+// view is shown.
+void completedRunPrintAction(QWidget* view, std::optional<PrinterRepository> printers, AvailablePrintActionENUM action,
+                             std::function<void(QString)> then)
+{
+    auto run = [](QPointer<QWidget> v, std::optional<PrinterRepository> repo, AvailablePrintActionENUM a,
+                  std::function<void(QString)> cb) -> QCoro::Task<void> {
+        auto choosing = onSelectPrinterForAction(v, repo.value_or(PrinterRepository(nullptr)), a);
+        const std::optional<QString> printer = co_await std::move(choosing);
+        if (printer && v && v->isVisible())
+            cb(*printer);
+    };
+    spawn(run(QPointer<QWidget>(view), std::move(printers), action, std::move(then)),
+          QStringLiteral("PaymentCompletedPrint"));
+}
+
 } // namespace
 
 PaymentFlowSettlementCompletedView::PaymentFlowSettlementCompletedView(std::shared_ptr<PaymentSessionRepository> session,
@@ -93,11 +149,17 @@ PaymentFlowSettlementCompletedView::PaymentFlowSettlementCompletedView(std::shar
     rows->addWidget(new SettlementDetails(data, m_settlement, m_fullySettled));
     if (m_fullySettled) {
         const bool invoiced = order.hasInvoiceSettlement();
+        const DeviceInfo device = DeviceManager::instance().deviceInfo();
+        const bool manualSendingDisabled = data.customer ? device.isManualSendingOfInvoiceDisabled(*data.customer)
+                                                         : device.isManualSendingOfInvoiceDisabled();
+        m_receiptActions = m_isInvoicePayment || !invoiced || !manualSendingDisabled;
         QString question;
         if (m_isInvoicePayment)
             question = l.settlementDoesCustomerWantInvoicePaymentReceiptText();
         else if (!invoiced)
             question = l.settlementDoesCustomerWantReceiptText();
+        else if (manualSendingDisabled)
+            question = l.settlementInvoiceSentExternallyText();
         else
             question = l.settlementDoesCustomerWantInvoiceText();
         auto* questionLabel = new QLabel(question);
@@ -109,13 +171,73 @@ PaymentFlowSettlementCompletedView::PaymentFlowSettlementCompletedView(std::shar
         std::optional<QString> scoped;
         if (!receiptUid.isEmpty() && (m_isInvoicePayment || data.isOrderItemsPayment()))
             scoped = receiptUid;
-        m_sendReceipt = completedSender(this, deps, order, scoped);
-        if (m_sendReceipt) {
-            auto* send = new GlobalButton(GlobalButtonKind::secondary, l.sendToEmail(), [this] { sendReceipt(); }, {},
-                                          this);
+        m_order = order;
+        m_receiptUid = scoped;
+        m_copies = deps.copies;
+        m_printers = deps.printers;
+        if (m_copies)
+            m_copy = OrderReceiptCopyCubit::create(order, scoped, order.customerAddress.email, *m_copies);
+        if (m_receiptActions && m_copy) {
+            m_sendReceipt = completedSender(this, deps, order, scoped);
+            auto* send = new GlobalButton(GlobalButtonKind::secondary, l.sendToEmail(), [this] { sendReceipt(); },
+                                          completedButtonOptions(QStringLiteral("Ctrl+S")), this);
             send->setObjectName(QStringLiteral("settlementSendToEmail"));
-            send->setFixedWidth(260);
             rows->addWidget(send, 0, Qt::AlignLeft);
+            if (m_copy->state().showPrintReceiptButton()) {
+                m_printReceipt = [this](QString printer) { openPrint(std::move(printer), OrderPrintTypeENUM::receipt); };
+                rows->addWidget(printActionButton(AvailablePrintActionENUM::receipt,
+                                                  QStringLiteral("%1 (%2)").arg(l.print(), l.receipt()),
+                                                  QStringLiteral("Ctrl+P"), m_printReceipt,
+                                                  QStringLiteral("settlementPrintReceipt")),
+                                0, Qt::AlignLeft);
+            }
+            rows->addWidget(new PrintOrderAsPdfButton(m_copy, std::nullopt, false, this), 0, Qt::AlignLeft);
+        }
+        if (m_copy && order.hasDeliveredTallyraGiftcard()) {
+            auto* remember = new QLabel(l.settlementRememberToSendGiftcardText());
+            remember->setObjectName(QStringLiteral("settlementRememberGiftcard"));
+            remember->setWordWrap(true);
+            rows->addSpacing(12);
+            rows->addWidget(remember);
+            const OrderReceiptCopyRepositories repos = *m_copies;
+            QPointer<PaymentFlowSettlementCompletedView> self(this);
+            m_sendGiftcards = [self, repos, order] {
+                if (!self)
+                    return;
+                self->stopCountdown();
+                spawn(OrderReceiptSendReceiptToEmailView::openAsDialog(self, order, ReceiptCopyEmailKind::giftcard,
+                                                                       std::nullopt, repos),
+                      QStringLiteral("PaymentGiftcardEmail"));
+            };
+            auto* sendCards = new GlobalButton(GlobalButtonKind::secondary, l.sendGiftcard(), m_sendGiftcards,
+                                               completedButtonOptions(QStringLiteral("Ctrl+G")), this);
+            sendCards->setObjectName(QStringLiteral("settlementSendGiftcards"));
+            rows->addWidget(sendCards, 0, Qt::AlignLeft);
+            if (m_copy->state().showPrintGiftcardButton()) {
+                m_printGiftcards = [this](QString printer) {
+                    openPrint(std::move(printer), OrderPrintTypeENUM::giftcard);
+                };
+                rows->addWidget(printActionButton(AvailablePrintActionENUM::giftcardBarcode,
+                                                  l.orderCopyToCustomerDialogPrintGiftcardOptionLabel(),
+                                                  QStringLiteral("Ctrl+D"), m_printGiftcards,
+                                                  QStringLiteral("settlementPrintGiftcards")),
+                                0, Qt::AlignLeft);
+            }
+        }
+        m_giftcards = deps.giftcards;
+        if (m_giftcards && !order.settlementGiftcardAndStoreCreditCardsMetaData().isEmpty()) {
+            const bool cards = order.hasSettlementsWithGiftcard();
+            const bool credit = order.hasSettlementsWithStoreCredit();
+            const QString label = cards && credit ? l.paymentDialogSuccessCheckBalanceGiftcardAndStoreCreditButton()
+                : !cards                         ? l.paymentDialogSuccessCheckBalanceStoreCreditButton()
+                                                 : l.paymentDialogSuccessCheckBalanceGiftcardButton();
+            ButtonOptions o;
+            o.leftAligned = true;
+            o.symbol = kCompletedCardGlyph;
+            auto* check = new GlobalButton(GlobalButtonKind::text, label, [this] { checkBalance(); }, o, this);
+            check->setObjectName(QStringLiteral("settlementCheckBalance"));
+            rows->addSpacing(12);
+            rows->addWidget(check, 0, Qt::AlignLeft);
         }
     }
     rows->addStretch(1);
@@ -151,6 +273,14 @@ PaymentFlowSettlementCompletedView::PaymentFlowSettlementCompletedView(std::shar
                                     ShortcutsHelper::defined().submitNumpad.bind([this] { exit(); })};
         if (m_sendReceipt)
             keys << ShortcutConfig(Qt::Key_S, true).bind([this] { sendReceipt(); });
+        if (m_printReceipt)
+            keys << ShortcutConfig(Qt::Key_P, true).bind(
+                [this] { runPrintAction(AvailablePrintActionENUM::receipt, m_printReceipt); });
+        if (m_sendGiftcards)
+            keys << ShortcutConfig(Qt::Key_G, true).bind(m_sendGiftcards);
+        if (m_printGiftcards)
+            keys << ShortcutConfig(Qt::Key_D, true).bind(
+                [this] { runPrintAction(AvailablePrintActionENUM::giftcardBarcode, m_printGiftcards); });
         GlobalCallbackShortcuts::attach(this, keys);
         if (!m_isInvoicePayment) {
             m_countdown = appClock().periodic(1000, [this] { onTick(); });
@@ -238,6 +368,54 @@ void PaymentFlowSettlementCompletedView::sendReceipt()
         m_sendReceipt();
 }
 
+QWidget* PaymentFlowSettlementCompletedView::printActionButton(AvailablePrintActionENUM action, const QString& label,
+                                                               const QString& hint,
+                                                               std::function<void(QString)> onPrinter,
+                                                               const QString& name)
+{
+    QPointer<PaymentFlowSettlementCompletedView> self(this);
+    return completedPrintButton(this, m_printers, action, label, hint, name, [self, onPrinter](QString printer) {
+        if (!self)
+            return;
+        self->stopCountdown();
+        onPrinter(std::move(printer));
+    });
+}
+
+void PaymentFlowSettlementCompletedView::runPrintAction(AvailablePrintActionENUM action,
+                                                        std::function<void(QString)> onPrinter)
+{
+    stopCountdown();
+    completedRunPrintAction(this, m_printers, action, std::move(onPrinter));
+}
+
+void PaymentFlowSettlementCompletedView::openPrint(QString printerUid, OrderPrintTypeENUM type)
+{
+    if (!m_copies)
+        return;
+    const std::optional<QString> receiptUid =
+        type == OrderPrintTypeENUM::receipt ? m_receiptUid : std::optional<QString>{};
+    spawn(OrderReceiptPrintOrderView::openAsDialog(this, m_order, std::move(printerUid), type, receiptUid, *m_copies),
+          QStringLiteral("PaymentCompletedPrintDialog"));
+}
+
+void PaymentFlowSettlementCompletedView::checkBalance()
+{
+    stopCountdown();
+    if (!m_giftcards)
+        return;
+    GiftcardDialogArgs args;
+    const bool cards = m_order.hasSettlementsWithGiftcard();
+    const bool credit = m_order.hasSettlementsWithStoreCredit();
+    args.mode = cards && credit ? GiftcardDialogMode::unknown
+        : !cards                ? GiftcardDialogMode::storeCredit
+                                : GiftcardDialogMode::giftcard;
+    args.initialCardsMetaData = m_order.settlementGiftcardAndStoreCreditCardsMetaData();
+    args.backend = *m_giftcards;
+    args.types = giftcardTypesOf(DeviceManager::instance().deviceInfo());
+    spawn(GiftcardDialog::open(this, std::move(args)), QStringLiteral("PaymentCompletedCheckBalance"));
+}
+
 void PaymentFlowSettlementCompletedView::exit()
 {
     auto f = m_flow.lock();
@@ -263,12 +441,40 @@ PaymentFlowPrePaymentSettlementCompletedView::PaymentFlowPrePaymentSettlementCom
     QVBoxLayout* rows = nullptr;
     column->addWidget(completedScroll(this, rows), 1);
     rows->addWidget(new SettlementDetails(data, settlement, true));
-    const std::function<void()> send = completedSender(this, deps, data.order.value_or(Order{}), std::nullopt);
+    const Order order = data.order.value_or(Order{});
+    const std::function<void()> send = completedSender(this, deps, order, std::nullopt);
+    std::function<void(QString)> printReceipt;
     if (send) {
-        auto* button = new GlobalButton(GlobalButtonKind::secondary, l.sendToEmail(), send, {}, this);
+        auto* button = new GlobalButton(GlobalButtonKind::secondary, l.sendToEmail(), send,
+                                        completedButtonOptions(QStringLiteral("Ctrl+S")), this);
         button->setObjectName(QStringLiteral("prePaymentSendToEmail"));
-        button->setFixedWidth(260);
         rows->addWidget(button, 0, Qt::AlignLeft);
+        const OrderReceiptCopyRepositories repos = *deps.copies;
+        QPointer<QWidget> self(this);
+        printReceipt = [self, order, repos](QString printer) {
+            if (self)
+                spawn(OrderReceiptPrintOrderView::openAsDialog(self, order, std::move(printer),
+                                                               OrderPrintTypeENUM::receipt, std::nullopt, repos),
+                      QStringLiteral("PrePaymentPrintDialog"));
+        };
+        if (DeviceManager::instance().deviceInfo().hasPrinterForAction(AvailablePrintActionENUM::receipt))
+            rows->addWidget(completedPrintButton(this, deps.printers, AvailablePrintActionENUM::receipt,
+                                                 QStringLiteral("%1 (%2)").arg(l.print(), l.receipt()),
+                                                 QStringLiteral("Ctrl+P"), QStringLiteral("prePaymentPrintReceipt"),
+                                                 printReceipt),
+                            0, Qt::AlignLeft);
+        const std::optional<QString> receiptUid =
+            settlement.orderReceiptUid.isEmpty() ? std::nullopt : std::optional<QString>(settlement.orderReceiptUid);
+        m_copy = OrderReceiptCopyCubit::create(order, receiptUid, order.customerAddress.email, repos);
+        if (receiptUid) {
+            auto* pdf = new PrintOrderAsPdfButton(m_copy, l.orderReceiptTaskTypePrintReceipt() + QStringLiteral(" (A4)"),
+                                                  false, this);
+            pdf->setObjectName(QStringLiteral("prePaymentPrintReceiptA4"));
+            rows->addWidget(pdf, 0, Qt::AlignLeft);
+        }
+        auto* whole = new PrintOrderAsPdfButton(m_copy, l.printOrder() + QStringLiteral(" (A4)"), true, this);
+        whole->setObjectName(QStringLiteral("prePaymentPrintOrderA4"));
+        rows->addWidget(whole, 0, Qt::AlignLeft);
     }
     rows->addStretch(1);
     std::weak_ptr<PaymentFlowCubit> weak = flow;
@@ -302,6 +508,12 @@ PaymentFlowPrePaymentSettlementCompletedView::PaymentFlowPrePaymentSettlementCom
     QList<ShortcutBinding> keys{ShortcutsHelper::defined().submit.bind([finish] { finish(false); })};
     if (send)
         keys << ShortcutConfig(Qt::Key_S, true).bind(send);
+    if (printReceipt && DeviceManager::instance().deviceInfo().hasPrinterForAction(AvailablePrintActionENUM::receipt)) {
+        const std::optional<PrinterRepository> printers = deps.printers;
+        keys << ShortcutConfig(Qt::Key_P, true).bind([this, printers, printReceipt] {
+            completedRunPrintAction(this, printers, AvailablePrintActionENUM::receipt, printReceipt);
+        });
+    }
     GlobalCallbackShortcuts::attach(this, keys);
     completedFocusLater(m_done);
 }

@@ -6,7 +6,11 @@
 #include <optional>
 
 #include "core/time/clock.h"
+#include "data/models/order/order.h"
 #include "data/models/payment/settlement.h"
+#include "data/repository/printer_repository.h"
+#include "features/orders/receipt_copy/order_receipt_copy_cubit.h"
+#include "features/payment/giftcard_details_cubit.h"
 
 namespace tallyra {
 
@@ -46,6 +50,12 @@ private:
     void updateDoneLabel();
     void exit();
     void sendReceipt();
+    QWidget* printActionButton(AvailablePrintActionENUM action, const QString& label, const QString& hint,
+                               std::function<void(QString)> onPrinter, const QString& name);
+    // Stops the countdown and, once a printer is found, calls on with it while the view is shown.
+    void runPrintAction(AvailablePrintActionENUM action, std::function<void(QString)> onPrinter);
+    void openPrint(QString printerUid, OrderPrintTypeENUM type);
+    void checkBalance();
 
     std::shared_ptr<PaymentSessionRepository> m_session;
     std::weak_ptr<PaymentFlowCubit> m_flow;
@@ -58,6 +68,16 @@ private:
     TimerHandle m_partialReturn;
     QPointer<GlobalButton> m_done;
     std::function<void()> m_sendReceipt;
+    std::function<void(QString)> m_printReceipt;
+    std::function<void()> m_sendGiftcards;
+    std::function<void(QString)> m_printGiftcards;
+    bool m_receiptActions = false;
+    Order m_order;
+    std::optional<QString> m_receiptUid;
+    std::optional<OrderReceiptCopyRepositories> m_copies;
+    std::optional<PrinterRepository> m_printers;
+    std::optional<GiftcardDetailsBackend> m_giftcards;
+    std::shared_ptr<OrderReceiptCopyCubit> m_copy;
 };
 
 // The last step after a pre-payment or its refund: no countdown.
@@ -74,6 +94,7 @@ public:
 private:
     QPointer<GlobalButton> m_done;
     QPointer<GlobalButton> m_continue;
+    std::shared_ptr<OrderReceiptCopyCubit> m_copy;
 };
 
 } // namespace tallyra

@@ -400,6 +400,11 @@ QCoro::Task<PaymentProcessingCubit::Created> PaymentProcessingCubit::processInvo
     std::optional<Settlement> settlement;
     if (!paymentOrder.settlements.isEmpty())
         settlement = paymentOrder.settlements.first();
+    // Paid at once: the invoice's paid amount is on the invoiced order, which the session holds.
+    if (settlement && settlement->state == SettlementStateENUM::complete) {
+        auto invoiced = session().getOrder();
+        [[maybe_unused]] const auto invoicedResult = co_await std::move(invoiced);
+    }
     co_return Created{paymentOrder, settlement};
 }
 
@@ -617,6 +622,11 @@ QCoro::Task<void> PaymentProcessingCubit::onSettlementCompleteOrCancelled(Settle
         if (session().orderReceipt()) {
             auto receipt = session().getOrderReceipt();
             [[maybe_unused]] const auto receiptResult = co_await std::move(receipt);
+        }
+        // The invoice's paid amount is on the invoiced order, which the session holds.
+        if (state().isInvoicePayment) {
+            auto invoiced = session().getOrder();
+            [[maybe_unused]] const auto invoicedResult = co_await std::move(invoiced);
         }
     } catch (...) {
         failure = std::current_exception();

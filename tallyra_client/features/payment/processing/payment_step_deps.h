@@ -2,7 +2,9 @@
 
 #include <optional>
 
+#include "data/repository/printer_repository.h"
 #include "features/orders/receipt_copy/order_receipt_copy_cubit.h"
+#include "features/payment/giftcard_details_cubit.h"
 #include "features/payment/processing/payment_processing_cubit.h"
 
 namespace tallyra {
@@ -12,6 +14,10 @@ struct PaymentStepDeps {
     PaymentProcessingBackend processing;
     // The receipt copies of the completed views; without them those views offer no copies.
     std::optional<OrderReceiptCopyRepositories> copies;
+    // The store's printers, for the choice among several; without them a print asks no one.
+    std::optional<PrinterRepository> printers;
+    // The balance check of the cards paid with; without it no check is offered.
+    std::optional<GiftcardDetailsBackend> giftcards;
 };
 
 } // namespace tallyra

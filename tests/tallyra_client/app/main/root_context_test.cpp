@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
 #include "app/api_clients.h"
+#include "app/main/payment_entry_openers.h"
 #include "app/main/tallyra_sales_app.h"
+#include "features/orders/receipt_details/receipt_details_dialog.h"
+#include "features/payment/payment_entry.h"
+#include "features/till/cubit/till_cubit.h"
 #include "core/time/clock.h"
 #include "data/repository/device_repository.h"
 #include "data/repository/repository_holder.h"
 #include "support/device_context_fixture.h"
+#include "support/run_task.h"
 #include "tallyra_api/api_config.h"
 #include "tallyra_api/core_device_api.h"
 
@@ -85,4 +90,50 @@ TEST(RootContext, FoundThroughTheWindow)
     EXPECT_EQ(TallyraSalesApp::of(inner), nullptr);
     root->attachTo(&window);
     EXPECT_EQ(TallyraSalesApp::of(inner), root.get());
+}
+
+TEST(RootContext, PayInvoiceOfTheReceiptGoesToThePaymentEntry)
+{
+    ScopedVirtualClock vc;
+    test::TestDeviceContext context;
+    auto root = makeTestRoot(context);
+    PaymentEntryContext entry;
+    PaymentEntryContext::setInstance(&entry);
+    setInvoicePaymentOpener({});
+    registerPaymentEntry(*root);
+    ASSERT_TRUE(invoicePaymentOpener()) << "the receipt details offer \"Pay invoice\" only with an opener";
+
+    // The till is open and the payment dialog answers; only these two are replaced.
+    QList<PaymentDialogOptions> shown;
+    std::optional<OrderPaymentModalResult> answer = OrderPaymentModalResult{true, false, false};
+    entry.till = [] { return std::shared_ptr<TillCubit>(); };
+    entry.dialogs.openTill = [](QWidget*) -> QCoro::Task<std::optional<bool>> { co_return true; };
+    entry.dialogs.paymentDialog = [&](QWidget*, PaymentDialogOptions o, QString, QString)
+        -> QCoro::Task<std::optional<OrderPaymentModalResult>> {
+        shown << o;
+        co_return answer;
+    };
+    Order order;
+    order.orderUid = QStringLiteral("o-inv");
+    Settlement invoice;
+    invoice.settlementUid = QStringLiteral("s-inv");
+    invoice.settlementCode = SettlementCodeENUM::invoice;
+    QWidget view;
+    EXPECT_TRUE(runTask(invoicePaymentOpener()(&view, order, invoice)));
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].type, PaymentTypeENUM::invoicePayment);
+    ASSERT_TRUE(shown[0].invoiceSettlement);
+    EXPECT_EQ(shown[0].invoiceSettlement->settlementUid, QStringLiteral("s-inv"));
+    ASSERT_TRUE(shown[0].order);
+    EXPECT_EQ(shown[0].order->orderUid, QStringLiteral("o-inv"));
+
+    // Closed without paying, or paid only in part: the receipt is not told it was paid.
+    answer = std::nullopt;
+    EXPECT_FALSE(runTask(invoicePaymentOpener()(&view, order, invoice)));
+    answer = OrderPaymentModalResult{false, false, false};
+    EXPECT_FALSE(runTask(invoicePaymentOpener()(&view, order, invoice)));
+    EXPECT_EQ(shown.size(), 3);
+
+    setInvoicePaymentOpener({});
+    PaymentEntryContext::setInstance(nullptr);
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QTest>
 
@@ -11,11 +13,15 @@
 #include "features/payment/completed/payment_completed_views.h"
 #include "features/payment/completed/payment_receipt_tasks_view.h"
 #include "features/payment/completed/settlement_details.h"
+#include "features/payment/giftcard_dialog.h"
+#include "features/orders/receipt_copy/order_receipt_copy_dialog.h"
 #include "features/payment/payment_dialog.h"
 #include "features/payment/payment_flow_cubit.h"
 #include "features/payment/processing/payment_processing_view.h"
 #include "features/payment/processing/payment_step_deps.h"
 #include "support/device_context_fixture.h"
+#include "support/recording_client.h"
+#include "support/repository_cases.h"
 #include "support/keys.h"
 #include "support/pump.h"
 #include "support/qstring_printer.h"
@@ -62,6 +68,12 @@ protected:
         deps.backend = f.sessionBackend();
         auto steps = std::make_shared<PaymentStepDeps>();
         steps->processing = f.backend();
+        if (withCopies) {
+            auto api = test::coreApiOver(client);
+            steps->copies = OrderReceiptCopyRepositories{OrderRepository(api), ReceiptRepository(api),
+                                                         CustomerRepository(api)};
+            steps->giftcards = giftcards;
+        }
         deps.steps = steps;
         OrderPaymentMethod method = payMethod(code);
         method.name = code == PaymentMethodCodeENUM::cash ? QStringLiteral("Kontant") : QStringLiteral("Kort");
@@ -121,6 +133,10 @@ protected:
     QWidget window;
     ProcessingFakes f;
     std::optional<std::optional<OrderPaymentModalResult>> result;
+    // The completed views' copies go to the recording backend.
+    bool withCopies = false;
+    std::shared_ptr<test::RecordingClient> client = std::make_shared<test::RecordingClient>();
+    GiftcardDetailsBackend giftcards;
 };
 
 TEST_F(PaymentStepsViewsTest, ATerminalPaymentCancelledThenForcedShowsEachBody)
@@ -203,6 +219,90 @@ TEST_F(PaymentStepsViewsTest, ACashPaymentCountsDownAndAnyKeyStopsItForGood)
     ASSERT_TRUE(test::pumpUntil([&] { return result.has_value(); }));
     ASSERT_TRUE(result->has_value());
     EXPECT_TRUE((*result)->isOrderSettleStateComplete);
+}
+
+TEST_F(PaymentStepsViewsTest, ASettledSaleOffersItsCopiesAndCtrlPPrintsOnTheOnlyReceiptPrinter)
+{
+    DeviceInfo info = context.device().deviceInfo();
+    info.printers = {BasicPrinter{QStringLiteral("pr-1"), QStringLiteral("Disk"), PrinterTypeENUM::receipt,
+                                  {AvailablePrintActionENUM::receipt}}};
+    test::runTask(context.device().setDeviceInfo(info));
+    withCopies = true;
+    f.created = procSettlement(SettlementCodeENUM::cash, 52050, SettlementStateENUM::complete,
+                               SettlementStatusENUM::captured);
+    // A gift card paid part of it: its balance may be checked.
+    Settlement card = procSettlement(SettlementCodeENUM::tallyragiftcard, 10000, SettlementStateENUM::complete,
+                                     SettlementStatusENUM::captured);
+    card.settlementUid = QStringLiteral("settlement-card");
+    card.parameters = {SettlementParameterResponse{QStringLiteral("REFERENCE"), QStringLiteral("6280001234567890"),
+                                                   QStringLiteral("Kortnummer")}};
+    f.session.order.settleState = OrderSettleStateENUM::complete;
+    f.session.order.settlements = {card, f.created};
+    openProcessing(PaymentMethodCodeENUM::cash);
+    ASSERT_TRUE(test::pumpUntil([&] { return find(QStringLiteral("paymentSettlementCompletedView")) != nullptr; }));
+    auto* done = find<PaymentFlowSettlementCompletedView>(QStringLiteral("paymentSettlementCompletedView"));
+    EXPECT_EQ(text(QStringLiteral("settlementReceiptQuestion")), QStringLiteral("Does the customer want a receipt?"));
+    auto* send = find<GlobalButton>(QStringLiteral("settlementSendToEmail"));
+    ASSERT_TRUE(send);
+    EXPECT_EQ(send->shortcutHint(), QStringLiteral("Ctrl+S"));
+    auto* print = find(QStringLiteral("settlementPrintReceipt"));
+    ASSERT_TRUE(print);
+    auto* printButton = print->findChild<GlobalButton*>();
+    ASSERT_TRUE(printButton);
+    EXPECT_TRUE(printButton->text().contains(QStringLiteral("Print (Receipt)"))) << printButton->text().toStdString();
+    auto* pdf = find<GlobalButton>(QStringLiteral("printOrderAsPdfButton"));
+    ASSERT_TRUE(pdf);
+    EXPECT_EQ(pdf->text(), QStringLiteral("Print (A4)"));
+    auto* check = find<GlobalButton>(QStringLiteral("settlementCheckBalance"));
+    ASSERT_TRUE(check);
+    EXPECT_EQ(check->text(), QStringLiteral("Check balance on gift card"));
+    EXPECT_FALSE(find(QStringLiteral("settlementSendGiftcards"))) << "no gift card was sold";
+    shoot(QStringLiteral("payment_completed_copies"));
+
+    // Ctrl+P stops the countdown and prints the whole order on the only receipt printer, unasked.
+    const int before = layers();
+    EXPECT_TRUE(done->isCountingDown());
+    test::tap(Qt::Key_P, Qt::ControlModifier);
+    ASSERT_TRUE(test::pumpUntil([&] { return window.findChild<OrderReceiptPrintOrderView*>() != nullptr; }));
+    EXPECT_FALSE(done->isCountingDown());
+    EXPECT_EQ(layers(), before + 1);
+    ASSERT_TRUE(test::pumpUntil([&] { return !client->sent.isEmpty(); }));
+    EXPECT_EQ(client->sent.last().method, QStringLiteral("POST"));
+    EXPECT_TRUE(client->sent.last().url.path().endsWith(
+        QStringLiteral("/orders/%1/print").arg(f.session.order.orderUid)))
+        << client->sent.last().url.path().toStdString();
+    EXPECT_EQ(QJsonDocument::fromJson(client->sent.last().bodyText().value_or(QString()).toUtf8())
+                  .object()
+                  .value(QStringLiteral("printerUid"))
+                  .toString(),
+              QStringLiteral("pr-1"));
+}
+
+TEST_F(PaymentStepsViewsTest, AnInvoiceSentByTheExternalSystemOffersNoCopyOfIt)
+{
+    DeviceInfo info = context.device().deviceInfo();
+    info.tenantInfo.settings.sendInvoicesExternally = true;
+    info.printers = {BasicPrinter{QStringLiteral("pr-1"), QStringLiteral("Disk"), PrinterTypeENUM::receipt,
+                                  {AvailablePrintActionENUM::receipt}}};
+    test::runTask(context.device().setDeviceInfo(info));
+    withCopies = true;
+    f.created = procSettlement(SettlementCodeENUM::invoice, 52050, SettlementStateENUM::complete,
+                               SettlementStatusENUM::captured);
+    f.session.order.settleState = OrderSettleStateENUM::complete;
+    f.session.order.settlements = {f.created};
+    openProcessing(PaymentMethodCodeENUM::invoice);
+    ASSERT_TRUE(test::pumpUntil([&] { return find(QStringLiteral("paymentSettlementCompletedView")) != nullptr; }));
+    EXPECT_EQ(text(QStringLiteral("settlementReceiptQuestion")), QStringLiteral("Invoice is sent via external system"));
+    EXPECT_FALSE(find(QStringLiteral("settlementSendToEmail")));
+    EXPECT_FALSE(find(QStringLiteral("settlementPrintReceipt")));
+    EXPECT_FALSE(find(QStringLiteral("printOrderAsPdfButton")));
+    const int before = layers();
+    test::tap(Qt::Key_S, Qt::ControlModifier);
+    test::tap(Qt::Key_P, Qt::ControlModifier);
+    settle();
+    EXPECT_EQ(layers(), before) << "Ctrl+S and Ctrl+P are not bound";
+    EXPECT_TRUE(client->sent.isEmpty());
+    shoot(QStringLiteral("payment_completed_invoice_external"));
 }
 
 TEST_F(PaymentStepsViewsTest, TheCountdownRunsOutAndExitsComplete)
@@ -333,6 +433,37 @@ TEST_F(PaymentStepsViewsTest, APrePaymentEndsOnItsOwnViewWithBothButtons)
     QTest::mouseClick(view->continueButton(), Qt::LeftButton);
     ASSERT_TRUE(test::pumpUntil([&] { return result.has_value(); }));
     EXPECT_TRUE((*result)->keepOrderOpen);
+}
+
+TEST_F(PaymentStepsViewsTest, APrePaymentOffersItsReceiptAndTheWholeOrderAsA4)
+{
+    DeviceInfo info = context.device().deviceInfo();
+    info.printers = {BasicPrinter{QStringLiteral("pr-1"), QStringLiteral("Disk"), PrinterTypeENUM::receipt,
+                                  {AvailablePrintActionENUM::receipt}}};
+    test::runTask(context.device().setDeviceInfo(info));
+    withCopies = true;
+    f.created = procSettlement(SettlementCodeENUM::cash, 20000, SettlementStateENUM::complete,
+                               SettlementStatusENUM::captured);
+    f.created.orderReceiptUid = QStringLiteral("receipt-pre");
+    PaymentDialogOptions options;
+    options.type = PaymentTypeENUM::prePayment;
+    openProcessing(PaymentMethodCodeENUM::cash, options, 20000);
+    ASSERT_TRUE(test::pumpUntil([&] { return find(QStringLiteral("paymentPrePaymentCompletedView")) != nullptr; }));
+    ASSERT_TRUE(find(QStringLiteral("prePaymentSendToEmail")));
+    ASSERT_TRUE(find(QStringLiteral("prePaymentPrintReceipt")));
+    auto* receiptA4 = find(QStringLiteral("prePaymentPrintReceiptA4"));
+    auto* orderA4 = find(QStringLiteral("prePaymentPrintOrderA4"));
+    ASSERT_TRUE(receiptA4 && orderA4);
+    EXPECT_EQ(receiptA4->findChild<GlobalButton*>()->text(), QStringLiteral("Print receipt (A4)"));
+    EXPECT_EQ(orderA4->findChild<GlobalButton*>()->text(), QStringLiteral("Print order (A4)"));
+    shoot(QStringLiteral("payment_prepayment_completed_copies"));
+
+    // Ctrl+P prints the order's receipt on the only receipt printer.
+    test::tap(Qt::Key_P, Qt::ControlModifier);
+    ASSERT_TRUE(test::pumpUntil([&] { return !client->sent.isEmpty(); }));
+    EXPECT_TRUE(client->sent.last().url.path().endsWith(
+        QStringLiteral("/orders/%1/print").arg(f.session.order.orderUid)))
+        << client->sent.last().url.path().toStdString();
 }
 
 struct DetailsCase {
