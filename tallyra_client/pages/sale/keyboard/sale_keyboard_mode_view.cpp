@@ -180,7 +180,7 @@ SaleKeyboardModeView::SaleKeyboardModeView(KeyboardSaleContext context, QWidget*
                     tab->setFocus(Qt::OtherFocusReason);
         };
         auto* top = new QVBoxLayout(dashboard);
-        top->setContentsMargins(0, 0, 0, 0);
+        top->setContentsMargins(20, 16, 20, 0);
         m_tiles = makeOrderHandlingTilesView(m_tilesCubit, std::move(options), dashboard);
         top->addWidget(m_tiles);
         top->addStretch(1);
