@@ -34,6 +34,10 @@
 #include "features/dropdowns/reason_dropdowns.h"
 #include "features/sale/widgets/selected_order_items_actions.h"
 #include "core/time/date_utils.h"
+#include "features/payment/payment_dialog.h"
+#include "features/payment/payment_flow_cubit.h"
+#include "features/payment/payment_methods_view.h"
+#include "features/payment/order_statuses_view.h"
 
 using namespace tallyra;
 
@@ -84,6 +88,44 @@ protected:
         test::tap(Qt::Key_Return);
         ASSERT_TRUE(test::pumpUntil(
             [&] { return qobject_cast<AuthenticatedApp*>(run.navigator()->currentPage()) != nullptr; }, 10000));
+    }
+    // Signed in, the open sale on the page with the product search focused.
+    OpenSaleView* openSale(test::ProgramRun& run)
+    {
+        linkAndSignIn(run);
+        if (::testing::Test::HasFatalFailure())
+            return nullptr;
+        SaleCubit& sale = run.root().lookup<SaleCubit>();
+        if (!test::pumpUntil([&] { return sale.state().initState.isComplete(); }, 10000)
+            || !test::pumpUntil([&] { return run.window().findChild<SaleKeyboardModeView*>() != nullptr; }, 10000))
+            return nullptr;
+        test::pumpEvents(100);
+        test::tap(Qt::Key_Return);
+        if (!test::pumpUntil(
+                [&] {
+                    return OpenSaleDialog::currentView() != nullptr || DialogHost::of(&run.window())->top() != nullptr;
+                },
+                10000))
+            return nullptr;
+        if (!OpenSaleDialog::currentView()) {
+            typeSaleKeys(QStringLiteral("1234"));
+            test::tap(Qt::Key_Return);
+            if (!test::pumpUntil([&] { return OpenSaleDialog::currentView() != nullptr; }, 10000))
+                return nullptr;
+        }
+        OpenSaleView* view = OpenSaleDialog::currentView();
+        if (!test::pumpUntil([&] { return view->focus()->productSearch()->hasFocus(); }, 5000))
+            return nullptr;
+        return view;
+    }
+    // A scanner burst and Enter; true once the line is in the sale and the search has the focus again.
+    bool scan(SaleCubit& sale, OpenSaleView* view, const QString& ean)
+    {
+        const qsizetype before = sale.state().getOrderLines().size();
+        typeSaleKeys(ean);
+        test::tap(Qt::Key_Return);
+        return test::pumpUntil([&] { return sale.state().getOrderLines().size() == before + 1; }, 15000)
+            && test::pumpUntil([&] { return view->focus()->productSearch()->hasFocus(); }, 5000);
     }
     std::optional<api::OrderResponseSchema> storedOrder(const QString& uid)
     {
@@ -343,4 +385,151 @@ TEST_F(KeyboardSaleEndToEnd, APriceLoweredWithAReasonIsAPriceReduction)
     EXPECT_EQ(topChild<QWidget>(run, "priceReductionReason"), nullptr) << "the reason dialog has closed";
     test::pumpEvents(50);
     test::screenshot(&run.window(), QStringLiteral("e2e_sale_price_reduced"));
+namespace {
+
+// What the payment shows: visible widgets by object name, the stand-in's settlements of a code.
+template <class T = QWidget>
+T* shownIn(QWidget& window, const QString& name)
+{
+    for (T* w : window.findChildren<T*>(name))
+        if (w->isVisibleTo(&window))
+            return w;
+    return nullptr;
+}
+
+QList<api::SettlementResponseSchema> settlementsIn(const api::OrderResponseSchema& order, const char* code)
+{
+    QList<api::SettlementResponseSchema> out;
+    for (const auto& s : order.settlements)
+        if (s.settlementCode == QLatin1String(code))
+            out.append(s);
+    return out;
+}
+
+} // namespace
+
+// Ctrl+Enter on the open sale opens the payment; past the order statuses (if asked) the method
+// list has the focus on its first featured method. Answers the dialog's view.
+static PaymentDialogView* openPaymentByKeys(test::ProgramRun& run)
+{
+    test::tap(Qt::Key_Return, Qt::ControlModifier);
+    // The demo till is closed: the payment asks to open it with the counted float first.
+    if (test::pumpUntil([&] { return shownIn(run.window(), QStringLiteral("openTillView")) != nullptr; }, 10000)) {
+        test::pumpEvents(250);
+        test::screenshot(&run.window(), QStringLiteral("e2e_sale_pay_open_till"));
+        typeSaleKeys(QStringLiteral("1000"));
+        test::tap(Qt::Key_Return, Qt::ControlModifier);
+    }
+    PaymentDialogView* payment = nullptr;
+    const bool opened = test::pumpUntil(
+        [&] {
+            payment = run.window().findChild<PaymentDialogView*>();
+            return payment && payment->flow() && (shownIn(run.window(), QStringLiteral("paymentMethodsView"))
+                                                  || shownIn<OrderStatusesView>(run.window(), QString()));
+        },
+        15000);
+    if (!opened) {
+        test::screenshot(&run.window(), QStringLiteral("e2e_sale_pay_not_opened"));
+        return nullptr;
+    }
+    if (!shownIn(run.window(), QStringLiteral("paymentMethodsView"))) {
+        test::screenshot(&run.window(), QStringLiteral("e2e_sale_pay_statuses"));
+        test::tap(Qt::Key_Return, Qt::ControlModifier);
+        if (!test::pumpUntil([&] { return shownIn(run.window(), QStringLiteral("paymentMethodsView")) != nullptr; },
+                             10000))
+            return nullptr;
+    }
+    return payment;
+}
+
+TEST_F(KeyboardSaleEndToEnd, ACashPaymentAboveTheTotalGivesChangeAndFreesTheSale)
+{
+    test::ProgramRun run(dir.filePath(QStringLiteral("data")));
+    OpenSaleView* view = openSale(run);
+    ASSERT_TRUE(view);
+    SaleCubit& sale = run.root().lookup<SaleCubit>();
+    ASSERT_TRUE(scan(sale, view, QStringLiteral("7090020000770")));
+    const QString uid = sale.state().order.data->orderUid;
+
+    PaymentDialogView* payment = openPaymentByKeys(run);
+    ASSERT_TRUE(payment);
+    auto* cashTile = shownIn(run.window(), QStringLiteral("paymentMethodAmountTile_payment-method-demo-cash"));
+    ASSERT_TRUE(cashTile);
+    ASSERT_TRUE(test::pumpUntil([&] { return cashTile->isAncestorOf(QApplication::focusWidget()); }, 5000))
+        << "cash, the first featured method, has the focus";
+    test::pumpEvents(250);
+    test::screenshot(&run.window(), QStringLiteral("e2e_sale_pay_methods"));
+
+    // 300 in place of the 249,00 owed, then Enter pays it.
+    test::tap(Qt::Key_A, Qt::ControlModifier);
+    typeSaleKeys(QStringLiteral("300"));
+    test::pumpEvents(20);
+    test::screenshot(&run.window(), QStringLiteral("e2e_sale_pay_cash_typed"));
+    test::tap(Qt::Key_Return);
+    ASSERT_TRUE(test::pumpUntil(
+        [&] { return shownIn(run.window(), QStringLiteral("paymentSettlementCompletedView")) != nullptr; }, 15000));
+    ASSERT_TRUE(shownIn(run.window(), QStringLiteral("settlementChangeTile")));
+    test::pumpEvents(250);
+    test::screenshot(&run.window(), QStringLiteral("e2e_sale_pay_cash_completed"));
+
+    // Done (Ctrl+Enter) closes the payment; the sale is free for the next customer.
+    test::tap(Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(test::pumpUntil([&] { return run.window().findChild<PaymentDialogView*>() == nullptr; }, 10000));
+    ASSERT_TRUE(test::pumpUntil([&] { return !sale.state().order.data; }, 10000));
+    test::pumpEvents(250);
+    test::screenshot(&run.window(), QStringLiteral("e2e_sale_pay_cash_after"));
+
+    const auto stored = storedOrder(uid);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->settleState, api::OrderSettleStateENUM::complete);
+    const auto cash = settlementsIn(*stored, "CASH");
+    ASSERT_EQ(cash.size(), 1);
+    EXPECT_EQ(cash.first().amount, 30000);
+    EXPECT_EQ(stored->settlements.size(), 1);
+    EXPECT_EQ(stored->settlementTotals.change, 30000 - 24900);
+}
+
+TEST_F(KeyboardSaleEndToEnd, ACardPaymentApprovedOnTheTerminalCompletesTheSale)
+{
+    standin.parties().script("paymentTerminal", {{"outcome", "approve"}, {"reads", "1"}});
+    test::ProgramRun run(dir.filePath(QStringLiteral("data")));
+    OpenSaleView* view = openSale(run);
+    ASSERT_TRUE(view);
+    SaleCubit& sale = run.root().lookup<SaleCubit>();
+    ASSERT_TRUE(scan(sale, view, QStringLiteral("7090020000886")));
+    const QString uid = sale.state().order.data->orderUid;
+
+    PaymentDialogView* payment = openPaymentByKeys(run);
+    ASSERT_TRUE(payment);
+    // Down from cash to the card, whose amount is what is owed; Enter pays it on the terminal.
+    auto* cardTile = shownIn(run.window(), QStringLiteral("paymentMethodAmountTile_payment-method-demo-NETS_CARD"));
+    test::tap(Qt::Key_Down);
+    test::pumpEvents(20);
+    if (!cardTile || !cardTile->isAncestorOf(QApplication::focusWidget()))
+        test::tap(Qt::Key_Tab);
+    ASSERT_TRUE(test::pumpUntil(
+        [&] { return cardTile && cardTile->isAncestorOf(QApplication::focusWidget()); },
+        3000))
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : std::string());
+    test::tap(Qt::Key_Return);
+    ASSERT_TRUE(test::pumpUntil(
+        [&] { return shownIn(run.window(), QStringLiteral("paymentProcessingCancel")) != nullptr; }, 10000));
+    test::pumpEvents(250);
+    test::screenshot(&run.window(), QStringLiteral("e2e_sale_pay_card_processing"));
+    ASSERT_TRUE(test::pumpUntil(
+        [&] { return shownIn(run.window(), QStringLiteral("paymentSettlementCompletedView")) != nullptr; }, 20000));
+    test::pumpEvents(250);
+    test::screenshot(&run.window(), QStringLiteral("e2e_sale_pay_card_completed"));
+    test::tap(Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(test::pumpUntil([&] { return run.window().findChild<PaymentDialogView*>() == nullptr; }, 10000));
+    ASSERT_TRUE(test::pumpUntil([&] { return !sale.state().order.data; }, 10000));
+
+    const auto stored = storedOrder(uid);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->settleState, api::OrderSettleStateENUM::complete);
+    const auto card = settlementsIn(*stored, "NETS_CARD");
+    ASSERT_EQ(card.size(), 1);
+    EXPECT_EQ(card.first().state, api::SettlementStateENUM::complete);
+    EXPECT_EQ(card.first().amount, 39900);
+    EXPECT_EQ(stored->settlements.size(), 1);
 }

@@ -51,13 +51,13 @@ void registerPaymentEntry(TallyraSalesApp& root)
             s.customers = customerFeatureContext(r);
             s.consent = CustomerConsentBackend::of(r.lookup<OrderRepository>());
             s.offer = OfferBackend::of(r.lookup<OrderRepository>(), r.lookup<DeliveryRepository>(),
-                                       r.lookup<StockRepository>());
+                                       r.repositories().stockRepository());
             s.till = r.lookup<TillContext>();
             s.payment.backend =
                 PaymentSessionBackend::of(r.lookup<OrderRepository>(), r.lookup<ReceiptRepository>(),
                                           r.lookup<CustomerRepository>(), r.lookup<CustomerContactRepository>());
             s.payment.reads = OrderAdditionalDataReads::of(r.lookup<OrderRepository>(), r.lookup<DeliveryRepository>(),
-                                                           r.lookup<StockRepository>());
+                                                           r.repositories().stockRepository());
             s.payment.input = PaymentInputBackend::of(r.repositories().giftcardRepository(), r.lookup<CurrencyRepository>(),
                                                       r.lookup<ConfigRepository>());
             auto steps = std::make_shared<PaymentStepDeps>();

@@ -8,6 +8,9 @@
 #include "core/state/spawn.h"
 #include "data/repository/order_repository.h"
 #include "data/repository/repository_holder.h"
+#include "app/life_cycle/app_cubit.h"
+#include "app/user/user_manager.h"
+#include "features/orders/order_handling_tiles/order_handling_tiles_cubit.h"
 #include "features/navigation/app_menu_items.h"
 #include "features/navigation/app_page_cubit.h"
 #include "features/navigation/main_menu.h"
@@ -240,6 +243,11 @@ KeyboardSaleContext keyboardSaleContext(TallyraSalesApp& root)
         co_await std::move(list);
     };
     c.openMainMenu = [](QWidget* context) { spawn(AppMainMenuDialog::open(context), QStringLiteral("SalePage.menu")); };
+    const OrderHandlingTilesBackend tiles = OrderHandlingTilesBackend::of(held.handlingRepository(), held.orderRepository());
+    c.makeHandlingTiles = [tiles] { return OrderHandlingTilesCubit::create(tiles, UserManager::instance().user()); };
+    auto app = std::static_pointer_cast<AppCubit>(root.lookup<AppCubit>().shared_from_this());
+    c.app = app.get();
+    c.isAppVisible = [app] { return app->state().isAppVisible; };
     c.openChainThemeDialog = [](QWidget* context) {
         spawn(ChangeToVikmoThemeDialog::open(context), QStringLiteral("SalePage.chainTheme"));
     };

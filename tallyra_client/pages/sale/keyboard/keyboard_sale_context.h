@@ -15,6 +15,8 @@ class QWidget;
 
 namespace tallyra {
 
+class CubitBase;
+class OrderHandlingTilesCubit;
 class SaleCubit;
 class TillCubit;
 struct Customer;
@@ -78,6 +80,11 @@ struct KeyboardSaleContext {
     std::function<QCoro::Task<void>(QWidget* context)> openConfirmedOrders;
     std::function<QCoro::Task<void>(QWidget* context)> openSettledOrders;
     std::function<void(QWidget* context)> openMainMenu;
+    // The order handling tiles' controller, made once per page; unset: the page shows no tiles.
+    std::function<std::shared_ptr<OrderHandlingTilesCubit>()> makeHandlingTiles;
+    // The app's life cycle controller and whether the window is shown: the tiles pause while hidden.
+    CubitBase* app = nullptr;
+    std::function<bool()> isAppVisible;
     std::function<void(QWidget* context)> openChainThemeDialog;
 };
 

@@ -12,7 +12,10 @@
 #include "core/keyboard/shortcuts.h"
 #include "core/state/spawn.h"
 #include "core/ui/keyboard_traversal.h"
+#include "core/ui/focus_node.h"
 #include "features/navigation/app_page_widget.h"
+#include "features/orders/order_handling_tiles/order_handling_tiles_cubit.h"
+#include "features/orders/order_handling_tiles/order_handling_tiles_view.h"
 #include "features/sale/sale_cubit/sale_cubit.h"
 #include "features/till/cubit/till_cubit.h"
 #include "features/till/cubit/till_state.h"
@@ -23,11 +26,11 @@ namespace tallyra {
 
 namespace {
 
-// Enter and Space on a focused tab activate it.
+// Enter and Space on a focused tab activate it; Up goes to what is above the bar, if anything.
 class SaleNavTabActivation final : public KeyChainAttachment {
 public:
-    SaleNavTabActivation(QWidget* tab, std::function<void()> activate)
-        : KeyChainAttachment(tab), m_activate(std::move(activate))
+    SaleNavTabActivation(QWidget* tab, std::function<void()> activate, std::function<void()> up)
+        : KeyChainAttachment(tab), m_activate(std::move(activate)), m_up(std::move(up))
     {}
     Stage keyStage() const override { return Stage::handler; }
     KeyResult onChainKey(const QKeyEvent& event) override
@@ -35,6 +38,11 @@ public:
         if (!isKeyDown(event) || QApplication::focusWidget() != host() ||
             (event.modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier)))
             return KeyResult::ignored;
+        if (isArrowUp(event)) {
+            if (m_up)
+                m_up();
+            return KeyResult::handled;
+        }
         if (!isEnterAny(event) && !isSpace(event))
             return KeyResult::ignored;
         m_activate();
@@ -43,6 +51,7 @@ public:
 
 private:
     std::function<void()> m_activate;
+    std::function<void()> m_up;
 };
 
 } // namespace
@@ -71,7 +80,7 @@ void TillStatusDotWidget::paintEvent(QPaintEvent*)
 }
 
 SaleAppNavBarWidget::SaleAppNavBarWidget(KeyboardSaleContext context, std::function<void(SaleNavBarTabENUM)> onTab,
-                                         QWidget* parent)
+                                         QWidget* parent, std::function<void()> onArrowUp)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("saleNavBar"));
@@ -87,7 +96,12 @@ SaleAppNavBarWidget::SaleAppNavBarWidget(KeyboardSaleContext context, std::funct
         auto* tab = new BottomNavBarTabWidget(kind == SaleNavBarTabENUM::sale, label,
                                               [onTab, kind] { onTab(kind); }, badge);
         tab->setObjectName(QStringLiteral("saleNavBarTab_%1").arg(int(kind)));
-        new SaleNavTabActivation(tab, [onTab, kind] { onTab(kind); });
+        QPointer<BottomNavBarTabWidget> guardTab(tab);
+        new SaleNavTabActivation(tab, [onTab, kind] { onTab(kind); }, [this, guardTab, onArrowUp] {
+            m_lastFocused = guardTab;
+            if (onArrowUp)
+                onArrowUp();
+        });
         // A label longer than the tab (some languages, the till's dot) widens it rather than clipping.
         if (auto* text = tab->findChild<QLabel*>()) {
             const int needed = text->sizeHint().width() + 32 + (badge ? badge->sizeHint().width() + 8 : 0);
@@ -113,6 +127,13 @@ SaleAppNavBarWidget::SaleAppNavBarWidget(KeyboardSaleContext context, std::funct
     }
 }
 
+BottomNavBarTabWidget* SaleAppNavBarWidget::lastFocusedTab() const
+{
+    if (m_lastFocused)
+        return m_lastFocused;
+    return m_tabs.isEmpty() ? nullptr : m_tabs.first();
+}
+
 BottomNavBarTabWidget* SaleAppNavBarWidget::tab(SaleNavBarTabENUM which) const
 {
     const qsizetype i = m_kinds.indexOf(which);
@@ -131,11 +152,45 @@ SaleKeyboardModeView::SaleKeyboardModeView(KeyboardSaleContext context, QWidget*
     dashboard->setObjectName(QStringLiteral("saleDashboard"));
     column->addWidget(dashboard, 1);
     QPointer<SaleKeyboardModeView> self(this);
-    m_bar = new SaleAppNavBarWidget(m_context, [self](SaleNavBarTabENUM tab) {
-        if (self)
-            self->onTab(tab);
-    });
+    m_bar = new SaleAppNavBarWidget(
+        m_context,
+        [self](SaleNavBarTabENUM tab) {
+            if (self)
+                self->onTab(tab);
+        },
+        nullptr,
+        [self] {
+            if (self)
+                self->focusHandlingTiles();
+        });
     column->addWidget(m_bar);
+    // The handling tiles in one row at the top left; Down leaves them for the bar.
+    if (m_context.makeHandlingTiles) {
+        m_tilesCubit = m_context.makeHandlingTiles();
+    }
+    if (m_tilesCubit) {
+        m_tilesFocus = new FocusNode(this);
+        m_tilesFocus->setObjectName(QStringLiteral("handling_tiles_focus_node"));
+        OrderHandlingTilesOptions options;
+        options.horizontal = true;
+        options.focusNode = m_tilesFocus;
+        options.onLeaveDownwards = [self] {
+            if (self)
+                if (QWidget* tab = self->m_bar->lastFocusedTab())
+                    tab->setFocus(Qt::OtherFocusReason);
+        };
+        auto* top = new QVBoxLayout(dashboard);
+        top->setContentsMargins(20, 16, 20, 0);
+        m_tiles = makeOrderHandlingTilesView(m_tilesCubit, std::move(options), dashboard);
+        top->addWidget(m_tiles);
+        top->addStretch(1);
+        OrderHandlingTilesPauseListener::Args pause;
+        pause.tiles = m_tilesCubit;
+        pause.sale = m_context.sale;
+        pause.app = m_context.app;
+        pause.isAppVisible = m_context.isAppVisible;
+        new OrderHandlingTilesPauseListener(std::move(pause), this);
+    }
     // F2, F1, F3 within a second each offer the chain theme.
     auto* sequence = new GlobalKeySequenceHandler(
         {Qt::Key_F2, Qt::Key_F1, Qt::Key_F3},
@@ -148,6 +203,20 @@ SaleKeyboardModeView::SaleKeyboardModeView(KeyboardSaleContext context, QWidget*
     outer->setContentsMargins(0, 0, 0, 0);
     // Escape opens the main menu.
     outer->addWidget(new AppPageWidget(sequence));
+}
+
+SaleKeyboardModeView::~SaleKeyboardModeView()
+{
+    if (m_tilesCubit)
+        m_tilesCubit->close();
+}
+
+void SaleKeyboardModeView::focusHandlingTiles()
+{
+    // Only while the tiles are on screen.
+    if (!m_tiles || !m_tiles->isVisible() || m_tiles->tiles().isEmpty())
+        return;
+    m_tilesFocus->requestFocus(Qt::OtherFocusReason);
 }
 
 void SaleKeyboardModeView::onTab(SaleNavBarTabENUM tab)

@@ -10,6 +10,7 @@ namespace tallyra {
 
 class BottomNavBarTabWidget;
 class FocusNode;
+class OrderHandlingTilesWidget;
 
 // The tabs of the sale page's bottom bar.
 enum class SaleNavBarTabENUM { sale, parked, confirmed, settled, till, more, returnExchange };
@@ -31,12 +32,14 @@ private:
 };
 
 // The bottom bar of the sale page: a tab per start of work, the till with its status dot at the
-// right. Left and Right move between tabs.
+// right. Left and Right move between tabs; Up on a tab calls onArrowUp.
 class SaleAppNavBarWidget : public QWidget {
     Q_OBJECT
 public:
     SaleAppNavBarWidget(KeyboardSaleContext context, std::function<void(SaleNavBarTabENUM)> onTab,
-                        QWidget* parent = nullptr);
+                        QWidget* parent = nullptr, std::function<void()> onArrowUp = {});
+    // The tab that had the focus last (the sale tab before any).
+    BottomNavBarTabWidget* lastFocusedTab() const;
     QList<BottomNavBarTabWidget*> tabs() const { return m_tabs; }
     BottomNavBarTabWidget* tab(SaleNavBarTabENUM which) const;
     TillStatusDotWidget* tillDot() const { return m_dot; }
@@ -45,15 +48,22 @@ private:
     QList<BottomNavBarTabWidget*> m_tabs;
     QList<SaleNavBarTabENUM> m_kinds;
     TillStatusDotWidget* m_dot = nullptr;
+    QPointer<BottomNavBarTabWidget> m_lastFocused;
 };
 
-// The seller's home at the counter in keyboard mode: the bottom bar that starts a sale, takes a
-// return and shows the till. It opens the sale by itself when the sale holds an unfinished order.
+// The seller's home at the counter in keyboard mode: the order handling tiles above, the bottom
+// bar that starts a sale, takes a return and shows the till. Up from the bar goes to the tiles,
+// Down from the tiles back to the bar. It opens the sale by itself when the sale holds an
+// unfinished order.
 class SaleKeyboardModeView : public QWidget {
     Q_OBJECT
 public:
     SaleKeyboardModeView(KeyboardSaleContext context, QWidget* parent = nullptr);
     SaleAppNavBarWidget* navBar() const { return m_bar; }
+    // Null when the context makes no tiles.
+    OrderHandlingTilesWidget* handlingTiles() const { return m_tiles; }
+    const std::shared_ptr<OrderHandlingTilesCubit>& handlingTilesCubit() const { return m_tilesCubit; }
+    ~SaleKeyboardModeView() override;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -61,8 +71,12 @@ protected:
 private:
     QCoro::Task<void> openSaleIfOrderIsOpen();
     void onTab(SaleNavBarTabENUM tab);
+    void focusHandlingTiles();
     KeyboardSaleContext m_context;
     SaleAppNavBarWidget* m_bar;
+    std::shared_ptr<OrderHandlingTilesCubit> m_tilesCubit;
+    OrderHandlingTilesWidget* m_tiles = nullptr;
+    FocusNode* m_tilesFocus = nullptr;
     bool m_checked = false;
 };
 

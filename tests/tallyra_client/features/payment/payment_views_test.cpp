@@ -434,6 +434,10 @@ protected:
         return find<PaymentMethodInputView>(QStringLiteral("paymentMethodInputView"));
     }
     QStringList lookedUp;
+    // Types 1200 into a cash payment's amount field and submits with the key below.
+    void typeAndSubmit();
+    Qt::Key submitKey = Qt::Key_Return;
+    Qt::KeyboardModifiers submitModifiers;
 };
 
 TEST_F(PaymentInputViewTest, CashNotesReplaceTheStartingAmountThenAddUp)
@@ -461,6 +465,41 @@ TEST_F(PaymentInputViewTest, CashNotesReplaceTheStartingAmountThenAddUp)
     const auto& process = std::get<PaymentFlowProcessPaymentState>(view()->flow()->stack().last());
     ASSERT_TRUE(process.inputArgs);
     EXPECT_EQ(process.inputArgs->amountToSettle, 70000);
+}
+
+TEST_F(PaymentInputViewTest, CtrlEnterInTheAmountFieldPaysTheTypedAmount)
+{
+    // Ctrl with the main Enter here, Ctrl with the numpad Enter in the next case.
+    submitKey = Qt::Key_Return;
+    submitModifiers = Qt::ControlModifier;
+    typeAndSubmit();
+}
+
+TEST_F(PaymentInputViewTest, CtrlWithTheNumpadEnterInTheAmountFieldPaysTheTypedAmount)
+{
+    submitKey = Qt::Key_Enter;
+    submitModifiers = Qt::ControlModifier | Qt::KeypadModifier;
+    typeAndSubmit();
+}
+
+void PaymentInputViewTest::typeAndSubmit()
+{
+    OrderPaymentMethod cash = payMethod(PaymentMethodCodeENUM::cash);
+    cash.name = QStringLiteral("Kontant");
+    PaymentMethodInputView* input = openInput(cash);
+    ASSERT_TRUE(input && input->amountField());
+    input->amountField()->field()->editor()->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("1200"));
+    ASSERT_EQ(input->amountField()->text(), QStringLiteral("1 200"));
+    ASSERT_TRUE(input->amountField()->isAncestorOf(QApplication::focusWidget()));
+    test::tap(submitKey, submitModifiers);
+    ASSERT_TRUE(test::pumpUntil([&] {
+        return std::holds_alternative<PaymentFlowProcessPaymentState>(view()->flow()->stack().last());
+    })) << "Ctrl+Enter submits from inside the amount field";
+    const auto& process = std::get<PaymentFlowProcessPaymentState>(view()->flow()->stack().last());
+    ASSERT_TRUE(process.inputArgs);
+    EXPECT_EQ(process.inputArgs->amountToSettle, 120000);
 }
 
 TEST_F(PaymentInputViewTest, AGiftCardWaitsForItsCardAndThenPaysTheSmallerAmount)

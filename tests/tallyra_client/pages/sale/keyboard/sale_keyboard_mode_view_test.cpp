@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+
 #include "features/navigation/app_page_widget.h"
+#include "features/orders/order_handling_tiles/order_handling_tiles_cubit.h"
+#include "features/orders/order_handling_tiles/order_handling_tiles_widget.h"
 #include "pages/sale/keyboard/sale_keyboard_mode_view.h"
 #include "tallyra_client/pages/sale/keyboard/keyboard_sale_test_support.h"
 #include "widgets/confirm_dialog.h"
@@ -115,6 +119,64 @@ TEST_F(SalePage, F2F1F3WithinASecondEachOffersTheChainTheme)
         pumpEvents(5);
         EXPECT_EQ(calls.contains(QStringLiteral("chainTheme")), c.offers) << c.gapMs;
     }
+}
+
+TEST_F(SalePage, UpFromTheBarGoesToTheHandlingTilesAndDownComesBackToTheSameTab)
+{
+    showPage();
+    auto* saleTab = page->navBar()->tab(SaleNavBarTabENUM::sale);
+    ASSERT_TRUE(saleTab && saleTab->hasFocus());
+    keyDown(Qt::Key_Up);
+    pumpEvents(5);
+    EXPECT_TRUE(saleTab->hasFocus()) << "no tiles on screen: Up does nothing";
+    delete page.data();
+
+    runTask(device.device().setDeviceInfo(saleDeviceInfo()));
+    int counted = 0;
+    context.makeHandlingTiles = [&counted] {
+        OrderHandlingTilesBackend b;
+        b.listHandlings = [](QString) -> QCoro::Task<QList<Handling>> {
+            QList<Handling> list;
+            for (const char* name : {"Picking", "Packing"}) {
+                Handling h;
+                h.handlingUid = QString::fromLatin1(name).toLower();
+                h.name = QLatin1String(name);
+                h.active = true;
+                list << h;
+            }
+            co_return list;
+        };
+        b.countOrders = [&counted](OrderCountsRequest request, QString) -> QCoro::Task<OrderCounts> {
+            ++counted;
+            OrderCounts counts;
+            for (const auto& q : request.queries)
+                counts.results.append({q.queryKey, 2});
+            co_return counts;
+        };
+        TallyraUser user;
+        user.tenantUid = QStringLiteral("tenant-1");
+        return OrderHandlingTilesCubit::create(std::move(b), user);
+    };
+    showPage();
+    ASSERT_TRUE(page->handlingTiles());
+    ASSERT_TRUE(pumpUntil([&] { return page->handlingTiles()->tiles().size() == 2; }));
+    pumpEvents(20);
+    screenshot(&window, QStringLiteral("sale_page_handling_tiles"));
+    auto* returnTab = page->navBar()->tab(SaleNavBarTabENUM::returnExchange);
+    ASSERT_TRUE(returnTab);
+    returnTab->setFocus(Qt::OtherFocusReason);
+    keyDown(Qt::Key_Up);
+    pumpEvents(5);
+    EXPECT_TRUE(page->handlingTiles()->tiles().first()->isAncestorOf(QApplication::focusWidget()))
+        << "the first tile takes the focus";
+    keyDown(Qt::Key_Right);
+    pumpEvents(5);
+    EXPECT_TRUE(page->handlingTiles()->tiles().at(1)->isAncestorOf(QApplication::focusWidget()));
+    keyDown(Qt::Key_Down);
+    pumpEvents(5);
+    EXPECT_TRUE(returnTab->hasFocus()) << "back to the tab Up left from";
+    // No sale is open: the tiles keep refreshing.
+    EXPECT_FALSE(page->handlingTilesCubit()->isPaused());
 }
 
 } // namespace
