@@ -171,7 +171,9 @@ void ProductGroupBrowserView::rebuildBody()
         // Keep the focus out of a body about to go, so that it does not jump to the field's neighbours.
         if (m_body->isAncestorOf(QApplication::focusWidget()))
             m_search->lineEdit()->setFocus();
+        // Out of the tree at once (a tile of it may be running its tap), deleted later.
         m_body->hide();
+        m_body->setParent(nullptr);
         m_body->deleteLater();
     }
     const ProductGroupBrowserState& s = m_cubit->state();
@@ -261,7 +263,7 @@ QWidget* ProductGroupBrowserView::buildBrowse()
                            }});
         auto* path = new GlobalBreadcrumbsWidget(crumbs);
         path->setObjectName(QStringLiteral("productGroupBrowserPath"));
-        row->addWidget(path, 1);
+        row->addWidget(path, 1, Qt::AlignVCenter);
         column->addWidget(header);
     }
 
