@@ -100,16 +100,12 @@ ProductGroupBrowserView::ProductGroupBrowserView(std::shared_ptr<ProductGroupBro
                                     })});
 
     connect(m_cubit.get(), &CubitBase::changed, this, [this] { render(); });
+    // Closes once the sale has added a product; a refused or cancelled addition keeps it open.
     if (m_args.sale)
-        connect(m_args.sale.get(), &CubitBase::changed, this,
-                [this, last = m_args.sale->state().productAddState]() mutable {
-                    const auto& now = m_args.sale->state().productAddState;
-                    if (now == last)
-                        return;
-                    last = now;
-                    if (now.isComplete() && m_closeDialog)
-                        m_closeDialog();
-                });
+        connect(m_args.sale.get(), &SaleCubit::productAddCompleted, this, [this] {
+            if (m_closeDialog)
+                m_closeDialog();
+        });
     render();
 }
 
