@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QPointer>
 #include <QTest>
 
 #include "app/authenticated/authenticated_app.h"
@@ -11,6 +12,7 @@
 #include "app/onboarding/onboarding_page.h"
 #include "core/ui/focus_node.h"
 #include "features/navigation/app_page_cubit.h"
+#include "features/sale/product_group_browser/product_group_browser_dialog.h"
 #include "features/sale/sale_cubit/sale_cubit.h"
 #include "features/typeahead/typeahead_search_fields.h"
 #include "l10n/localization_scope.h"
@@ -38,6 +40,7 @@
 #include "features/payment/payment_flow_cubit.h"
 #include "features/payment/payment_methods_view.h"
 #include "features/payment/order_statuses_view.h"
+#include "widgets/wrap/wrap_item.h"
 
 using namespace tallyra;
 
@@ -532,4 +535,66 @@ TEST_F(KeyboardSaleEndToEnd, ACardPaymentApprovedOnTheTerminalCompletesTheSale)
     EXPECT_EQ(card.first().state, api::SettlementStateENUM::complete);
     EXPECT_EQ(card.first().amount, 39900);
     EXPECT_EQ(stored->settlements.size(), 1);
+}
+
+TEST_F(KeyboardSaleEndToEnd, CtrlBBrowsesTheGroupsAndATileTapAddsTheProduct)
+{
+    test::ProgramRun run(dir.filePath(QStringLiteral("data")));
+    ASSERT_NO_FATAL_FAILURE(linkAndSignIn(run));
+    SaleCubit& sale = run.root().lookup<SaleCubit>();
+    ASSERT_TRUE(test::pumpUntil([&] { return sale.state().initState.isComplete(); }, 10000));
+    ASSERT_TRUE(test::pumpUntil([&] { return run.window().findChild<SaleKeyboardModeView*>() != nullptr; }, 10000));
+    test::pumpEvents(100);
+    test::tap(Qt::Key_Return);
+    ASSERT_TRUE(test::pumpUntil(
+        [&] { return OpenSaleDialog::currentView() != nullptr || DialogHost::of(&run.window())->top() != nullptr; },
+        10000));
+    if (!OpenSaleDialog::currentView()) {
+        typeSaleKeys(QStringLiteral("1234"));
+        test::tap(Qt::Key_Return);
+        ASSERT_TRUE(test::pumpUntil([&] { return OpenSaleDialog::currentView() != nullptr; }, 10000));
+    }
+    OpenSaleView* view = OpenSaleDialog::currentView();
+    ASSERT_TRUE(test::pumpUntil([&] { return view->focus()->productSearch()->hasFocus(); }, 5000));
+
+    test::tap(Qt::Key_B, Qt::ControlModifier);
+    ProductGroupBrowserView* browser = nullptr;
+    ASSERT_TRUE(test::pumpUntil([&] {
+        browser = run.window().findChild<ProductGroupBrowserView*>();
+        return browser && !browser->tiles().isEmpty();
+    }, 10000));
+    auto tapTile = [&](const QString& name) {
+        for (GlobalWrapItem* t : browser->tiles())
+            if (auto* text = t->body()->findChild<WrapTileTextView*>(); text && text->text() == name) {
+                QTest::mouseClick(t, Qt::LeftButton, {}, t->rect().center());
+                return true;
+            }
+        return false;
+    };
+    const auto names = [&] {
+        QStringList out;
+        for (GlobalWrapItem* t : browser->tiles())
+            if (auto* text = t->body()->findChild<WrapTileTextView*>())
+                out << text->text();
+        return out;
+    };
+    EXPECT_EQ(names(), (QStringList{"Klær", "Sykkeldeler", "Sykler", "Tilbehør", "Verksted"}));
+    ASSERT_TRUE(tapTile(QStringLiteral("Tilbehør")));
+    ASSERT_TRUE(test::pumpUntil([&] { return names().contains(QStringLiteral("Hjelmer")); }, 5000));
+    ASSERT_TRUE(tapTile(QStringLiteral("Hjelmer")));
+    ASSERT_TRUE(test::pumpUntil([&] { return names().contains(QStringLiteral("Visirer")); }, 5000));
+    ASSERT_TRUE(tapTile(QStringLiteral("Visirer")));
+    ASSERT_TRUE(test::pumpUntil([&] { return !browser->tiles().isEmpty(); }, 10000));
+    test::pumpEvents(50);
+    test::screenshot(&run.window(), QStringLiteral("e2e_product_group_browser"));
+
+    const QString product = names().first();
+    const qsizetype before = sale.state().getOrderLines().size();
+    ASSERT_TRUE(tapTile(product));
+    ASSERT_TRUE(test::pumpUntil([&] { return sale.state().getOrderLines().size() == before + 1; }, 15000))
+        << product.toStdString();
+    QPointer<ProductGroupBrowserView> shown(browser);
+    EXPECT_TRUE(test::pumpUntil([&] { return !shown || !shown->isVisible(); }, 5000))
+        << "the browser closes after the addition";
+    EXPECT_EQ(OpenSaleDialog::currentView(), view);
 }

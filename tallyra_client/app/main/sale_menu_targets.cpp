@@ -19,6 +19,7 @@
 #include "features/products/product_info_dialog/product_info_dialog.h"
 #include "features/sale/activation_code/digital_product_activation_code_dialog.h"
 #include "features/sale/discount/sale_discount_dialog.h"
+#include "features/sale/product_group_browser/product_group_browser_dialog.h"
 #include "features/sale/return_shortcut/return_shortcut_dialog.h"
 #include "features/sale/return_shortcut/return_shortcut_dialog_cubit.h"
 #include "core/ui/focus_node.h"
@@ -56,12 +57,46 @@ void focusOpenSaleCustomerSearch()
         view->focus()->customerSearch()->requestFocus();
 }
 
+// The browser adds through the sale's product chain and opens the product information in the sale.
+ProductGroupBrowserArgs productGroupBrowserArgs(TallyraSalesApp& root)
+{
+    QPointer<TallyraSalesApp> guard(&root);
+    RepositoryHolder& held = root.repositories();
+    std::shared_ptr<SaleCubit> sale = rootSale(root);
+    ProductGroupBrowserArgs args;
+    args.backend = ProductGroupBrowserBackend::of(held.productRepository());
+    args.sale = sale;
+    const WarehousePickerRepositories pickers{held.productRepository(), held.stockRepository(),
+                                              held.warehouseRepository()};
+    args.makeAddProduct = [sale, pickers] {
+        return std::make_shared<AddProductToOrder>(sale, AddProductChainSteps::standard(pickers));
+    };
+    args.openProductInfo = [guard](QWidget* context, QString productUid) {
+        if (!guard)
+            return;
+        RepositoryHolder& repos = guard->repositories();
+        ProductInfoDialogArgs info;
+        info.repositories = {&repos.productRepository(), &repos.warehouseRepository(),
+                             &repos.stockRepository(),   &repos.orderRepository(),
+                             &repos.productPackageRepository(), &repos.supplierRepository()};
+        info.inSaleContext = true;
+        spawn(ProductInfoDialog::open(context, productUid, std::move(info)), QStringLiteral("ProductGroupBrowser.info"));
+    };
+    return args;
+}
+
 KeyboardSaleActions keyboardSaleActions(TallyraSalesApp& root)
 {
     QPointer<TallyraSalesApp> guard(&root);
     std::shared_ptr<SaleCubit> sale = rootSale(root);
     KeyboardSaleActions a;
     // The order as a whole.
+    a.openProductGroupBrowser = [guard](QWidget* context) -> QCoro::Task<void> {
+        if (!guard)
+            co_return;
+        auto browsing = ProductGroupBrowserDialog::open(context, productGroupBrowserArgs(*guard));
+        co_await std::move(browsing);
+    };
     a.parkOrConfirmOrder = [sale](QWidget* context) -> QCoro::Task<void> {
         auto parking = onParkOrConfirmOrder(context, sale);
         co_await std::move(parking);

@@ -8,6 +8,7 @@
 #include "data/models/category/category.h"
 #include "data/models/order/order_item_addon.h"
 #include "data/models/product/store_product.h"
+#include "data/models/product_group/product_group.h"
 #include "features/products/widgets/store_product_chips.h"
 #include "widgets/info_views.h"
 #include "widgets/styled_text.h"
@@ -76,6 +77,19 @@ GlobalWrapItemBodyQuickSaleCategory::GlobalWrapItemBodyQuickSaleCategory(const C
     column->addWidget(folder, 0, Qt::AlignHCenter);
     column->addSpacing(8);
     column->addWidget(wrapBodyName(category.name, 2));
+    column->addStretch(1);
+}
+
+GlobalWrapItemBodyProductGroup::GlobalWrapItemBodyProductGroup(const ProductGroup& group, QWidget* parent)
+    : QWidget(parent)
+{
+    auto* column = wrapBodyColumn(this);
+    column->addSpacing(36);
+    auto* folder = new SymbolIconView(kWrapFolderGlyph, 56, ThemeManager::instance().palette().accent);
+    folder->setObjectName(QStringLiteral("wrapBodyFolder"));
+    column->addWidget(folder, 0, Qt::AlignHCenter);
+    column->addSpacing(8);
+    column->addWidget(wrapBodyName(group.name, 2));
     column->addStretch(1);
 }
 

@@ -6,6 +6,7 @@ namespace tallyra {
 
 struct ChildCategory;
 struct OrderItemAddon;
+struct ProductGroup;
 struct StoreProduct;
 class WrapTileTextView;
 
@@ -20,6 +21,13 @@ class GlobalWrapItemBodyQuickSaleCategory : public QWidget {
     Q_OBJECT
 public:
     explicit GlobalWrapItemBodyQuickSaleCategory(const ChildCategory& category, QWidget* parent = nullptr);
+};
+
+// A product group: the folder and the name, like a quick-sale category.
+class GlobalWrapItemBodyProductGroup : public QWidget {
+    Q_OBJECT
+public:
+    explicit GlobalWrapItemBodyProductGroup(const ProductGroup& group, QWidget* parent = nullptr);
 };
 
 class GlobalWrapItemBodyQuickSaleProduct : public QWidget {

@@ -194,6 +194,11 @@ public:
     QCoro::Task<QList<Order>> internalGetLinkedOrders(Order order, QList<Order> alreadyFetched = {});
     std::optional<api::DateTime> internalGetDefaultValidUntilForParking() const;
 
+Q_SIGNALS:
+    // A product line was added, after its complete state was published. Listeners that react to
+    // that state may publish again at once, so one connected later can miss the complete state.
+    void productAddCompleted();
+
 protected:
     // A place in the line of the operations that replace the open order.
     SaleOrderTurn takeOrderTurn();

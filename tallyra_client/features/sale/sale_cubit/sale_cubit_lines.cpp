@@ -140,6 +140,8 @@ QCoro::Task<void> SaleCubit::addProductToOrder(Order order, std::optional<OrderI
         done.order = AsyncData<Order>::complete(std::move(returned));
         done.productAddState = AsyncState<ProductAddResultData, ProductAddResultError>::complete(std::move(result));
         publish(done);
+        if (!self->isClosed())
+            Q_EMIT self->productAddCompleted();
     } catch (...) {
         SaleState::Change failed;
         failed.productAddState = AsyncState<ProductAddResultData, ProductAddResultError>::failed(
@@ -179,6 +181,8 @@ QCoro::Task<void> SaleCubit::onProductInsuranceAdded(OrderItemAddon addon, QStri
         done.linkedOrders = std::move(linked);
         done.productAddState = AsyncState<ProductAddResultData, ProductAddResultError>::complete(std::move(result));
         publish(done);
+        if (!self->isClosed())
+            Q_EMIT self->productAddCompleted();
     } catch (...) {
         SaleState::Change failed;
         failed.productAddState = AsyncState<ProductAddResultData, ProductAddResultError>::failed(
