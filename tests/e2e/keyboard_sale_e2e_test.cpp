@@ -388,6 +388,8 @@ TEST_F(KeyboardSaleEndToEnd, APriceLoweredWithAReasonIsAPriceReduction)
     EXPECT_EQ(topChild<QWidget>(run, "priceReductionReason"), nullptr) << "the reason dialog has closed";
     test::pumpEvents(50);
     test::screenshot(&run.window(), QStringLiteral("e2e_sale_price_reduced"));
+}
+
 namespace {
 
 // What the payment shows: visible widgets by object name, the stand-in's settlements of a code.

@@ -189,7 +189,6 @@ QCoro::Task<bool> onPrepareSaleForNewOrder(QWidget* context, SaleOpening opening
     std::shared_ptr<SaleCubit> sale = opening.sale;
     if (!sale || !sale->state().hasOpenOrder())
         co_return true;
-    const AppLocalizations& l = AppLocalizations::current();
     const Order order = *sale->state().order.data;
     const bool mustConfirm = sale->state().orderShouldBeConfirmedNotParked();
 
