@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include "app/device/device_manager.h"
 #include "core/enums/payment_enums_x.h"
 #include "core/money/price.h"
 #include "core/state/spawn.h"
@@ -31,6 +32,17 @@ namespace {
 constexpr char32_t kSettlementRemoveGlyph = 0xE5CD;
 const QLatin1String kSettlementDueDateKey("DUE_DATE");
 const QLatin1String kSettlementGiftcardBalanceKey("TALLYRAGIFTCARD_BALANCE");
+
+// Paid in another currency than the store's: the backend also names the store's own currency,
+// without an amount, on a settlement in local money.
+bool settlementInForeignCurrency(const SettlementCurrency& currency)
+{
+    if (currency.code.isEmpty() || currency.amount == 0)
+        return false;
+    const DeviceManager& device = DeviceManager::instance();
+    const QString local = device.hasDeviceInfo() ? device.deviceInfo().currencyCode() : QString();
+    return local.isEmpty() || currency.code.compare(local, Qt::CaseInsensitive) != 0;
+}
 
 // A one-line text of the row's style; cut with an ellipsis when asked, struck through when failed.
 class SettlementRowLabel : public QLabel {
@@ -197,7 +209,7 @@ OrderSettlementRowWidget::OrderSettlementRowWidget(Args args, QWidget* parent)
         label->setObjectName(QStringLiteral("settlementAmount"));
         return label;
     };
-    if (!s.currency.code.isEmpty())
+    if (settlementInForeignCurrency(s.currency))
         addAmount(plainAmount(QStringLiteral("(") + Price::fromInt(s.currency.amount).displayableRaw()
                                   + QLatin1Char(' ') + s.currency.code + QLatin1Char(')'),
                               style));

@@ -23,6 +23,10 @@ namespace {
 
 class OrderPaymentsNotesTest : public test::OrderSectionViewTest {
 protected:
+    void customizeDevice(DeviceInfo& info) override
+    {
+        info.currencyDenominations.append({QStringLiteral("NOK"), 50000, CurrencyDenominationMaterialENUM::note});
+    }
     GlobalOrderSettlementsSectionWidget* payments(QList<Settlement> settlements,
                                                   GlobalOrderSettlementsSectionArgs args = {})
     {
@@ -80,6 +84,13 @@ const SettlementLookCase kOrderSettlementLookCases[] = {
     {"foreign currency before the amount", R"({"settlementCode": "FOREIGN_CASH", "settlementName": "Euro",
        "amount": 11500, "currency": {"amount": 1000, "code": "EUR", "exchangeRate": 1150}})",
      false, 0xFF066F2C, "(10 EUR) | 115,00"},
+    {"a card in the store's own currency, named without an amount, has no brackets",
+     R"({"settlementCode": "NETS_CARD", "settlementName": "Kort", "amount": 39900,
+       "currency": {"amount": 0, "code": "NOK", "exchangeRate": 0}})",
+     false, 0xFF066F2C, "399,00"},
+    {"the store's own currency with its amount has no brackets", R"({"settlementCode": "CASH",
+       "settlementName": "Kontant", "amount": 39900, "currency": {"amount": 39900, "code": "nok", "exchangeRate": 100}})",
+     false, 0xFF066F2C, "399,00"},
     {"an invoice paid in, credited and outstanding", R"({"settlementCode": "INVOICE", "settlementName": "Invoice",
        "amount": 100000, "status": "NEW", "paymentAmount": 60000, "creditAmount": 10000})",
      false, 0xFF066F2C, "1 000,00 | Paid in: 600,00 | Credited: 100,00 | Outstanding: 300,00"},
