@@ -182,9 +182,14 @@ void lineRecompute(OrderResponseSchema& order)
     const qint64 net = totals.grandTotal - totals.totalVat;
     totals.grossProfitPercentage = net != 0 ? totals.grossProfitAmount * 10000 / net : 0;
     order.orderTotals = totals;
-    order.settlementTotals.totals = totals.grandTotal;
-    order.settlementTotals.remaining = totals.grandTotal;
-    order.settlementTotals.remainingRounded = totals.grandTotal;
+    // What is paid stays what the completed settlements paid; a line changes what is left.
+    qint64 paid = 0;
+    for (const api::SettlementResponseSchema& s : order.settlements)
+        if (s.state == api::SettlementStateENUM::complete)
+            paid += s.amount;
+    order.settlementTotals.totals = paid;
+    order.settlementTotals.remaining = totals.grandTotal - paid;
+    order.settlementTotals.remainingRounded = totals.grandTotal - paid;
 }
 
 Answer lineKeepAndAnswer(Call& call, OrderResponseSchema& order)

@@ -84,6 +84,7 @@ protected:
     {
         return o.value("settlementTotals").toObject().value("remaining").toInteger(-1);
     }
+    static qint64 paid(const QJsonObject& o) { return o.value("settlementTotals").toObject().value("totals").toInteger(-1); }
 
     StandinServer server{StandinServer::Options{}};
     QByteArray access;
@@ -115,6 +116,7 @@ TEST_F(StandinOrderLines, AddingALineComputesTheOrderFigures)
     EXPECT_EQ(total(o, "grossProfitAmount"), 143840);
     EXPECT_EQ(total(o, "grossProfitPercentage"), 4997);
     EXPECT_EQ(remaining(o), 359800);
+    EXPECT_EQ(paid(o), 0) << "nothing is paid yet";
 
     // A second line adds to the order's figures; the first line keeps its own.
     o = addLine("product-sale-visor");
@@ -124,6 +126,7 @@ TEST_F(StandinOrderLines, AddingALineComputesTheOrderFigures)
     EXPECT_EQ(total(o, "grandTotal"), 384700);
     EXPECT_EQ(total(o, "costTotal"), 153000);
     EXPECT_EQ(remaining(o), 384700);
+    EXPECT_EQ(paid(o), 0);
     EXPECT_EQ(order(onOrder("GET", "")), o) << "the answer is what the order keeps";
 
     refusedWith(onOrder("POST", "/items", R"({"productUid":"no-such-product","quantityOrdered":100})"), 404,

@@ -90,6 +90,19 @@ TEST_F(StandinSettlements, CashAboveTheRestGivesChangeAndARepeatedUidBooksNothin
     EXPECT_EQ(paid.value("settlementTotals").toObject().value("change").toInteger(), 60000 - 52050);
 }
 
+TEST_F(StandinSettlements, ALineAddedAfterAPartPaymentKeepsWhatWasPaid)
+{
+    fits(pay("payment-method-demo-cash", 20000, "u-part"), "SettlementResponseSchema", 201);
+    // The visor: 249,00; the order's figures now come from its lines.
+    const QJsonObject o = fits(inStore("POST", "/orders/" + orderUid + "/items",
+                                       R"({"productUid":"product-sale-visor","quantityOrdered":100})"),
+                               "OrderResponseSchema");
+    const QJsonObject totals = o.value("settlementTotals").toObject();
+    EXPECT_EQ(o.value("orderTotals").toObject().value("grandTotal").toInteger(), 24900);
+    EXPECT_EQ(totals.value("totals").toInteger(), 20000) << "paid is what the settlements paid";
+    EXPECT_EQ(totals.value("remaining").toInteger(), 4900);
+}
+
 TEST_F(StandinSettlements, ATerminalPaymentEndsAsScriptedAfterItsReads)
 {
     struct Case {
