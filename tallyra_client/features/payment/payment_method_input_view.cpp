@@ -5,7 +5,10 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScrollArea>
+#include <QTimer>
+#include <algorithm>
 #include <QVBoxLayout>
 
 #include "app/device/device_manager.h"
@@ -18,12 +21,17 @@
 #include "core/theme/app_theme.h"
 #include "core/time/clock.h"
 #include "features/payment/payment_flow_cubit.h"
+#include "features/payment/payment_methods_view.h"
 #include "features/payment/payment_panel_footer_focus.h"
 #include "features/payment/payment_status_messages.h"
 #include "l10n/app_localizations.h"
 #include "tallyra_api/api_helper.h"
 #include "widgets/amount_fields.h"
 #include "widgets/banner.h"
+#include "widgets/date_range_field.h"
+#include "widgets/dropdown_button.h"
+#include "widgets/loading_overlay.h"
+#include "widgets/phone/phone_number_input.h"
 #include "widgets/buttons.h"
 #include "widgets/denomination_tile.h"
 #include "widgets/error_view.h"
@@ -109,24 +117,134 @@ PaymentMethodInputView::PaymentMethodInputView(std::shared_ptr<PaymentSessionRep
         body->addWidget(note);
     }
 
+    if (first.paymentData.order)
+        m_orderMobile = first.paymentData.order->customerAddress.mobile;
+
+    // The agreement comes first when the method's agreements can be chosen.
+    if (first.showAgreementInput()) {
+        QList<OrderPaymentMethodAgreement> agreements = m.agreements;
+        std::stable_sort(agreements.begin(), agreements.end(),
+                         [](const OrderPaymentMethodAgreement& a, const OrderPaymentMethodAgreement& b) {
+                             return a.position < b.position;
+                         });
+        GlobalDropDownButtonOptions<OrderPaymentMethodAgreement> o;
+        o.label = l.paymentAgreement();
+        o.isRequired = true;
+        o.searchHintText = l.search();
+        o.showSearch = true;
+        o.autofocus = true;
+        o.items = agreements;
+        o.value = first.selectedAgreement;
+        o.itemLabel = [](const OrderPaymentMethodAgreement& a) { return a.name; };
+        o.onChanged = [self](const std::optional<OrderPaymentMethodAgreement>& agreement) {
+            if (!self)
+                return;
+            self->m_cubit->onAgreementSelected(agreement);
+            // The focus moves on once it is back on the field after the menu.
+            self->m_agreementChosen = agreement.has_value();
+            QTimer::singleShot(GlobalDropDownButtonBase::kFocusDelayMs + 50, self, [self] {
+                QWidget* focus = QApplication::focusWidget();
+                if (self && self->m_agreementChosen && focus && self->m_agreement->isAncestorOf(focus)) {
+                    self->m_agreementChosen = false;
+                    self->focusAfterAgreement();
+                }
+            });
+        };
+        auto* agreement = new GlobalDropDownButtonWidget<OrderPaymentMethodAgreement>(o, content);
+        agreement->setObjectName(QStringLiteral("paymentAgreementDropdown"));
+        m_agreement = agreement;
+        body->addWidget(agreement);
+        connect(qApp, &QApplication::focusChanged, this, [self](QWidget*, QWidget* now) {
+            if (!self || !self->m_agreementChosen || !now || !self->m_agreement->isAncestorOf(now))
+                return;
+            self->m_agreementChosen = false;
+            QTimer::singleShot(0, self, [self] {
+                if (self)
+                    self->focusAfterAgreement();
+            });
+        });
+    }
+
     // One field per parameter.
     if (first.showPaymentMethodParametersInput()) {
         for (qsizetype i = 0; i < first.paramKeyInputs.size(); ++i) {
             const PaymentMethodParameter p = first.paramKeyInputs.at(i).first;
+            const bool firstFocus = i == 0 && !first.showAgreementInput();
+            if (p.keyType == TenantPaymentMethodParameterTypeENUM::mobile) {
+                GlobalPhoneNumberInputOptions o;
+                o.value = first.getInitialParamValue(p);
+                o.labelText = requiredFieldLabel(p.name, p.required);
+                o.hintText = p.name;
+                o.required = p.required;
+                o.autofocus = firstFocus;
+                o.onChanged = [self, p](const QString& international) {
+                    if (self)
+                        spawn(self->m_cubit->onPaymentParameterChanged(p, international),
+                              QStringLiteral("payment mobile"));
+                };
+                o.onSubmitted = [self] {
+                    if (self)
+                        self->focusNextChild();
+                };
+                auto* phone = new GlobalPhoneNumberInputWidget(o, content);
+                phone->setObjectName(QStringLiteral("paymentParameter_") + p.key);
+                phone->setProperty("parameterKey", p.key);
+                m_phoneFields << phone;
+                body->addWidget(phone);
+                if (!p.description.isEmpty()) {
+                    auto* description = inputLabel(p.description);
+                    description->setWordWrap(true);
+                    body->addWidget(description);
+                }
+                continue;
+            }
+            if (p.keyType == TenantPaymentMethodParameterTypeENUM::date) {
+                // The range is counted from the day the field is made.
+                const QDate today = appClock().now().date();
+                GlobalDateFormFieldOptions o;
+                o.initialDate = first.getInitialDateParamValue();
+                o.firstDate = today.addDays(1);
+                o.lastDate = today.addDays(365);
+                o.formatErrorText = l.invalidDate();
+                o.rangeErrorText = l.invalidDate();
+                o.label = requiredFieldLabel(p.name, p.required);
+                o.autofocus = firstFocus;
+                const QDate first_ = o.firstDate;
+                const QDate last = o.lastDate;
+                o.onDateChanged = [self, p, first_, last](const std::optional<QDate>& day) {
+                    // A date outside the range changes nothing.
+                    if (!self || !day || *day < first_ || *day > last)
+                        return;
+                    spawn(self->m_cubit->onPaymentParameterChanged(p, day->toString(Qt::ISODate)),
+                          QStringLiteral("payment date"));
+                };
+                o.onDateSubmitted = [self](const QDate&) {
+                    if (self)
+                        self->focusNextChild();
+                };
+                auto* date = new GlobalDateFormFieldWidget(o, content);
+                date->setObjectName(QStringLiteral("paymentParameter_") + p.key);
+                m_dateFields << date;
+                if (p.required)
+                    m_requiredDateFields << date;
+                m_paramFields << date->textField();
+                body->addWidget(date);
+                if (!p.description.isEmpty()) {
+                    auto* description = inputLabel(p.description);
+                    description->setWordWrap(true);
+                    body->addWidget(description);
+                }
+                continue;
+            }
             GlobalTextFieldOptions o;
             o.label = requiredFieldLabel(p.name, p.required);
             o.hint = p.name;
             o.required = p.required;
-            o.autofocus = i == 0 && !first.showAgreementInput();
+            o.autofocus = firstFocus;
             o.validationMode = FieldValidationMode::onUserInteraction;
             const bool giftcard = m.isGiftcardOrStoreCredit();
             const TenantPaymentMethodParameterTypeENUM kind = p.keyType;
-            if (kind == TenantPaymentMethodParameterTypeENUM::date) {
-                if (const std::optional<QDate> day = first.getInitialDateParamValue())
-                    o.initialText = day->toString(kInputDateFormat);
-            } else {
-                o.initialText = first.getInitialParamValue(p);
-            }
+            o.initialText = first.getInitialParamValue(p);
             o.validator = [kind, giftcard, required = p.required](const QString& text) -> std::optional<QString> {
                 if (text.trimmed().isEmpty())
                     return required ? FormValidator::ensureNotEmpty(text) : std::nullopt;
@@ -135,27 +253,14 @@ PaymentMethodInputView::PaymentMethodInputView(std::shared_ptr<PaymentSessionRep
                     return giftcard ? std::nullopt : FormValidator::ensureValidModulus10(text);
                 case TenantPaymentMethodParameterTypeENUM::modulus11:
                     return FormValidator::ensureValidModulus11(text);
-                case TenantPaymentMethodParameterTypeENUM::date: {
-                    const QDateTime today = appClock().now();
-                    return FormValidator::ensureDate(text, today.addDays(1), today.addDays(365), required);
-                }
                 default:
                     return std::nullopt;
                 }
             };
-            o.onChanged = [self, p, kind](const QString& text) {
-                if (!self)
-                    return;
-                QString value = text.trimmed();
-                if (kind == TenantPaymentMethodParameterTypeENUM::date) {
-                    const QDate day = QDate::fromString(value, kInputDateFormat);
-                    const QDate today = appClock().now().date();
-                    // A date outside the range changes nothing.
-                    if (!day.isValid() || day <= today || day > today.addDays(365))
-                        return;
-                    value = day.toString(Qt::ISODate);
-                }
-                spawn(self->m_cubit->onPaymentParameterChanged(p, value), QStringLiteral("payment parameter"));
+            o.onChanged = [self, p](const QString& text) {
+                if (self)
+                    spawn(self->m_cubit->onPaymentParameterChanged(p, text.trimmed()),
+                          QStringLiteral("payment parameter"));
             };
             o.onSubmitted = [self](const QString&) {
                 if (self)
@@ -315,6 +420,18 @@ void PaymentMethodInputView::render()
         m_checkBalance->setVisible(s.showCheckGiftcardBalanceButton());
     const AsyncStatus status = s.giftcardDetails.status;
     const bool statusChanged = !before || before->giftcardDetails.status != status;
+    // The app-wide overlay while a card is looked up.
+    if (s.giftcardDetails.isInProgress() && !m_lookupHold)
+        m_lookupHold = std::make_unique<LoadingOverlayHold>(GlobalLoadingOverlayWidget::of(this)->hold());
+    else if (!s.giftcardDetails.isInProgress())
+        m_lookupHold.reset();
+    // A new mobile on the order's customer address starts the phone fields over from it.
+    const QString mobile = s.paymentData.order ? s.paymentData.order->customerAddress.mobile : QString();
+    if (mobile != m_orderMobile) {
+        m_orderMobile = mobile;
+        for (GlobalPhoneNumberInputWidget* phone : std::as_const(m_phoneFields))
+            phone->setValue(s.valueOf(phone->property("parameterKey").toString()), std::nullopt);
+    }
     if (statusChanged && s.giftcardDetails.isError())
         GlobalBanner::showErrorBanner(s.giftcardDetails.error.value_or(AppLocalizations::current().somethingWentWrong()));
     if (statusChanged && before && before->giftcardDetails.isInProgress() && s.giftcardDetails.isComplete()) {
@@ -347,6 +464,7 @@ void PaymentMethodInputView::renderHeader()
         column->addWidget(new MinimumPaymentAmountsWidget(s.paymentMethod.minimumPaymentAmountOnOthers, m_header));
     auto* row = new QHBoxLayout;
     row->setSpacing(16);
+    row->addWidget(paymentMethodBadge(s.paymentMethod, 48, m_header), 0, Qt::AlignVCenter);
     QLabel* name = inputLabel(s.paymentMethod.name, true, true);
     name->setObjectName(QStringLiteral("paymentInputMethodName"));
     row->addWidget(name);
@@ -573,14 +691,52 @@ void PaymentMethodInputView::submit()
             return;
     }
     bool valid = true;
-    for (GlobalTextFieldWidget* field : m_paramFields)
+    // A method whose agreements can be chosen needs one.
+    if (m_agreement)
+        valid = !m_agreement->validate().has_value() && !(s.showAgreementInput() && !s.selectedAgreement);
+    for (GlobalTextFieldWidget* field : m_paramFields) {
+        auto* date = qobject_cast<GlobalDateFormFieldWidget*>(field->parentWidget());
+        if (date && m_requiredDateFields.contains(date) && field->text().trimmed().isEmpty()) {
+            field->setErrorText(AppLocalizations::current().fieldIsRequired());
+            valid = false;
+            continue;
+        }
+        if (date && !m_requiredDateFields.contains(date) && field->text().trimmed().isEmpty())
+            continue;
         valid = !field->validate().has_value() && valid;
+    }
+    for (GlobalPhoneNumberInputWidget* phone : std::as_const(m_phoneFields))
+        valid = !phone->validate().has_value() && valid;
     if (m_amount && m_amount->isEnabled() && amountError(m_amount->text()))
         valid = false;
     if (!valid)
         return;
     if (auto flow = m_flow.lock())
         flow->onValidPaymentMethodInputSubmitted(s.toInputArgs(), s.paymentMethod);
+}
+
+void PaymentMethodInputView::focusAfterAgreement()
+{
+    if (!m_phoneFields.isEmpty() || !m_paramFields.isEmpty()) {
+        // The first parameter in the form's order.
+        QWidget* next = nullptr;
+        for (QWidget* w : QList<QWidget*>{m_phoneFields.isEmpty() ? nullptr : m_phoneFields.first(),
+                                          m_paramFields.isEmpty() ? nullptr : m_paramFields.first()})
+            if (w && (!next || w->mapTo(this, QPoint()).y() < next->mapTo(this, QPoint()).y()))
+                next = w;
+        if (auto* phone = qobject_cast<GlobalPhoneNumberInputWidget*>(next))
+            phone->numberEditor()->setFocus(Qt::TabFocusReason);
+        else if (auto* text = qobject_cast<GlobalTextFieldWidget*>(next))
+            text->editor()->setFocus(Qt::TabFocusReason);
+        return;
+    }
+    const PaymentInputState& s = m_cubit->state();
+    if (m_amount && s.paymentMethod.canEditAmount() && !s.presetAmountToSettle) {
+        m_amount->field()->editor()->setFocus(Qt::TabFocusReason);
+        return;
+    }
+    if (m_footer && m_footer->primaryButton())
+        m_footer->primaryButton()->setFocus(Qt::TabFocusReason);
 }
 
 void PaymentMethodInputView::cancel()

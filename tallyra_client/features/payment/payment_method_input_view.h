@@ -16,6 +16,10 @@ namespace tallyra {
 
 class GlobalAmountTextFieldWidget;
 class GlobalButton;
+class GlobalDateFormFieldWidget;
+class GlobalDropDownButtonBase;
+class GlobalPhoneNumberInputWidget;
+class LoadingOverlayHold;
 class GlobalDialogFooterWidget;
 class GlobalTextFieldWidget;
 class PaymentFlowCubit;
@@ -34,7 +38,12 @@ public:
     const std::shared_ptr<PaymentInputCubit>& cubit() const { return m_cubit; }
     GlobalAmountTextFieldWidget* amountField() const { return m_amount; }
     GlobalDialogFooterWidget* footer() const { return m_footer; }
+    // The text fields of the parameters, a date field's text among them.
     QList<GlobalTextFieldWidget*> parameterFields() const { return m_paramFields; }
+    QList<GlobalPhoneNumberInputWidget*> phoneFields() const { return m_phoneFields; }
+    QList<GlobalDateFormFieldWidget*> dateFields() const { return m_dateFields; }
+    // Shown when the method's agreements can be chosen.
+    GlobalDropDownButtonBase* agreementField() const { return m_agreement; }
     // Blocked while the method needs a card that is not found.
     void submit();
     void cancel();
@@ -46,6 +55,8 @@ private:
     void renderForeignCash();
     void renderFooter();
     std::optional<QString> amountError(const QString& text) const;
+    // After an agreement is chosen: the first parameter, else the amount, else Pay.
+    void focusAfterAgreement();
     QString startingAmountText() const;
 
     std::shared_ptr<PaymentInputCubit> m_cubit;
@@ -57,7 +68,16 @@ private:
     QWidget* m_foreign = nullptr;
     GlobalAmountTextFieldWidget* m_amount = nullptr;
     QList<GlobalTextFieldWidget*> m_paramFields;
-    QPointer<GlobalButton> m_checkBalance;
+    QList<GlobalPhoneNumberInputWidget*> m_phoneFields;
+    QList<GlobalDateFormFieldWidget*> m_dateFields;
+    // Required date fields: empty is "required" rather than a format error.
+    QList<GlobalDateFormFieldWidget*> m_requiredDateFields;
+    GlobalDropDownButtonBase* m_agreement = nullptr;
+    // The app-wide overlay while a card is looked up.
+    std::unique_ptr<LoadingOverlayHold> m_lookupHold;
+    // The order's mobile the phone fields started from.
+    QString m_orderMobile;
+    bool m_agreementChosen = false;    QPointer<GlobalButton> m_checkBalance;
     QVBoxLayout* m_footerSlot = nullptr;
     GlobalDialogFooterWidget* m_footer = nullptr;
     std::optional<PaymentInputState> m_previous;

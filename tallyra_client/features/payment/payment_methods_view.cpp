@@ -1,10 +1,14 @@
 #include "features/payment/payment_methods_view.h"
 
+#include <QApplication>
 #include <QFrame>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
+#include <QLineEdit>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "app/device/device_manager.h"
@@ -12,6 +16,7 @@
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/color_from_string.h"
+#include "data/models/payment/order_payment_method_x.h"
 #include "features/payment/order_payment_cubit.h"
 #include "features/payment/payment_entry.h"
 #include "features/payment/payment_flow_cubit.h"
@@ -23,25 +28,11 @@
 #include "widgets/key_values.h"
 #include "widgets/list/list_item.h"
 #include "widgets/styled_text.h"
+#include "widgets/symbol_icon_view.h"
 
 namespace tallyra {
 
 namespace {
-
-// The round badge of a method: its first letter on the colour of its code.
-QWidget* paymentMethodBadge(const OrderPaymentMethod& method, int size)
-{
-    auto* badge = new QLabel(method.name.left(1).toUpper());
-    badge->setObjectName(QStringLiteral("paymentMethodBadge"));
-    badge->setTextFormat(Qt::PlainText);
-    badge->setAlignment(Qt::AlignCenter);
-    badge->setFixedSize(size, size);
-    const QColor colour = calculateColorFromString(memberName(method.paymentMethodCode));
-    badge->setStyleSheet(QStringLiteral("background:%1;color:white;border-radius:%2px;font-weight:600;")
-                             .arg(colour.name())
-                             .arg(size / 2));
-    return badge;
-}
 
 QString withDecimals(qint64 amount)
 {
@@ -79,6 +70,25 @@ QFrame* paymentMethodsBox(const QString& title, qint64 available)
 }
 
 } // namespace
+
+QWidget* paymentMethodBadge(const OrderPaymentMethod& method, int size, QWidget* parent)
+{
+    auto* badge = new QFrame(parent);
+    badge->setObjectName(QStringLiteral("paymentMethodBadge"));
+    badge->setFixedSize(size, size);
+    const QColor colour = calculateColorFromString(memberName(method.paymentMethodCode));
+    badge->setStyleSheet(QStringLiteral("#paymentMethodBadge{background:%1;border-radius:%2px;}")
+                             .arg(colour.name())
+                             .arg(size / 2));
+    auto* row = new QHBoxLayout(badge);
+    row->setContentsMargins(0, 0, 0, 0);
+    const EnumIcon glyph = icon(method);
+    auto* view = new SymbolIconView(glyph.symbol.codePoint, size * 3 / 5, QColor(Qt::white), badge);
+    view->setRounded(glyph.rounded);
+    view->setObjectName(QStringLiteral("paymentMethodBadgeIcon"));
+    row->addWidget(view, 0, Qt::AlignCenter);
+    return badge;
+}
 
 PaymentMethodListTile::PaymentMethodListTile(const OrderPaymentMethod& method, bool autofocus,
                                              std::function<void()> onPressed, QWidget* parent)
@@ -138,9 +148,10 @@ PaymentMethodAmountListTileWidget::PaymentMethodAmountListTileWidget(const Payme
     const PaymentAmountTileRules r = rules();
     GlobalAmountTextFieldOptions o;
     o.autofocus = autofocus;
-    o.initialText = data.options.type == PaymentTypeENUM::prePayment
+    m_initialText = data.options.type == PaymentTypeENUM::prePayment
         ? QString()
         : Price::fromInt(data.initialAmountToSettleValue(method)).displayable();
+    o.initialText = m_initialText;
     o.prefix = DeviceManager::instance().deviceInfo().currencyCode();
     o.textAlign = Qt::AlignRight;
     o.required = false;
@@ -158,6 +169,8 @@ PaymentMethodAmountListTileWidget::PaymentMethodAmountListTileWidget(const Payme
     m_field->setFixedWidth(168);
     row->addWidget(m_field);
 }
+
+bool PaymentMethodAmountListTileWidget::isEdited() const { return m_field->text() != m_initialText; }
 
 PaymentAmountTileRules PaymentMethodAmountListTileWidget::rules() const
 {
@@ -216,6 +229,19 @@ void PaymentMethodsView::render()
         return;
     // A tile is made again only when what it shows changed.
     m_shown = s;
+    // What the seller typed, and which tile had the focus, survive the new tiles.
+    QHash<QString, QString> typed;
+    QString focusedTile;
+    QWidget* focus = QApplication::focusWidget();
+    for (const QPointer<QWidget>& tile : std::as_const(m_tiles)) {
+        if (!tile)
+            continue;
+        if (auto* amount = qobject_cast<PaymentMethodAmountListTileWidget*>(tile.data()); amount && amount->isEdited())
+            typed.insert(tile->objectName(), amount->amountField()->text());
+        if (focus && (tile == focus || tile->isAncestorOf(focus)))
+            focusedTile = tile->objectName();
+    }
+    m_tiles.clear();
     while (QLayoutItem* item = m_column->takeAt(0)) {
         if (QWidget* w = item->widget()) {
             w->hide();
@@ -226,6 +252,12 @@ void PaymentMethodsView::render()
     QWidget* content = m_column->parentWidget();
     const AppLocalizations& l = AppLocalizations::current();
     QPointer<PaymentMethodsView> self(this);
+    // Only the tile that had the focus takes it again.
+    const bool restoreFocus = !focusedTile.isEmpty();
+    auto keep = [this](QWidget* tile) {
+        m_tiles.append(tile);
+        return tile;
+    };
 
     if (const std::optional<AuthorizedPaymentUsage> usage = s.authorizedPaymentUsage()) {
         QFrame* box = paymentMethodsBox(QString(), usage->reservationsLeft);
@@ -240,6 +272,7 @@ void PaymentMethodsView::render()
             },
             options, box);
         use->setObjectName(QStringLiteral("useAuthorizedPaymentButton"));
+        keep(use);
         box->layout()->addWidget(use);
         box->setParent(content);
         m_column->addWidget(box);
@@ -260,6 +293,7 @@ void PaymentMethodsView::render()
                 }
             },
             box);
+        keep(tile);
         box->layout()->addWidget(tile);
         m_column->addWidget(box);
     }
@@ -273,23 +307,23 @@ void PaymentMethodsView::render()
         m_column->addWidget(new MinimumPaymentAmountsWidget(s.minimumPaymentAmountList(), content));
 
     for (const OrderPaymentMethod& method : s.paymentMethodsFeatured()) {
-        const bool autofocus = s.autofocusFeaturedPaymentMethod(method);
+        const bool autofocus = !restoreFocus && s.autofocusFeaturedPaymentMethod(method);
         if (!method.hasParameters() && !s.paymentData.canChooseAgreement(method)) {
-            m_column->addWidget(new PaymentMethodAmountListTileWidget(
+            m_column->addWidget(keep(new PaymentMethodAmountListTileWidget(
                 s.paymentData, method, autofocus,
                 [self, method](qint64 amount) {
                     if (self)
                         self->onPaymentMethodSelected(method, amount);
                 },
-                content));
+                content)));
         } else {
-            m_column->addWidget(new PaymentMethodListTile(
+            m_column->addWidget(keep(new PaymentMethodListTile(
                 method, autofocus,
                 [self, method] {
                     if (self)
                         self->onPaymentMethodSelected(method, std::nullopt);
                 },
-                content));
+                content)));
         }
     }
     auto* divider = new QFrame(content);
@@ -300,15 +334,42 @@ void PaymentMethodsView::render()
     const QList<OrderPaymentMethod> listed = s.paymentMethodsListed();
     for (int i = 0; i < listed.size(); ++i) {
         const OrderPaymentMethod method = listed.at(i);
-        m_column->addWidget(new PaymentMethodListTile(
-            method, i == 0 && s.hasCompletedSettlementForFeaturedPaymentMethods(),
+        m_column->addWidget(keep(new PaymentMethodListTile(
+            method, !restoreFocus && i == 0 && s.hasCompletedSettlementForFeaturedPaymentMethods(),
             [self, method] {
                 if (self)
                     self->onPaymentMethodSelected(method, std::nullopt);
             },
-            content));
+            content)));
     }
     m_column->addStretch(1);
+
+    for (const QPointer<QWidget>& tile : std::as_const(m_tiles)) {
+        auto* amount = qobject_cast<PaymentMethodAmountListTileWidget*>(tile.data());
+        if (amount && typed.contains(tile->objectName()))
+            amount->amountField()->field()->setText(typed.value(tile->objectName()));
+        if (!restoreFocus || tile->objectName() != focusedTile)
+            continue;
+        // After the new tiles are shown (the layout shows them queued); the caret goes to the end.
+        QPointer<QWidget> target = tile;
+        QTimer::singleShot(0, this, [target] {
+            if (!target)
+                return;
+            if (auto* a = qobject_cast<PaymentMethodAmountListTileWidget*>(target.data())) {
+                QWidget* editor = a->amountField()->field()->editor();
+                editor->setFocus(Qt::OtherFocusReason);
+                if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+                    line->deselect();
+                    line->end(false);
+                }
+                return;
+            }
+            if (auto* item = target->findChild<GlobalListItem*>(); item && item->rowButton())
+                item->rowButton()->setFocus(Qt::OtherFocusReason);
+            else
+                target->setFocus(Qt::OtherFocusReason);
+        });
+    }
 }
 
 void PaymentMethodsView::onPaymentMethodSelected(OrderPaymentMethod method, std::optional<qint64> amount)

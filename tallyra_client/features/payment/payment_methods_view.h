@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QPointer>
 #include <QWidget>
 #include <memory>
 #include <optional>
@@ -14,6 +15,9 @@ namespace tallyra {
 class GlobalAmountTextFieldWidget;
 class OrderPaymentCubit;
 class PaymentFlowCubit;
+
+// The method's icon on a round badge in the colour of its code.
+QWidget* paymentMethodBadge(const OrderPaymentMethod& method, int size, QWidget* parent = nullptr);
 
 // A method chosen with a tap.
 class PaymentMethodListTile : public QWidget {
@@ -31,9 +35,12 @@ public:
                                       std::function<void(qint64)> onSubmitted, QWidget* parent = nullptr);
     GlobalAmountTextFieldWidget* amountField() const { return m_field; }
     void submit();
+    // The seller changed the amount the tile started with.
+    bool isEdited() const;
 
 private:
     PaymentAmountTileRules rules() const;
+    QString m_initialText;
     PaymentData m_data;
     OrderPaymentMethod m_method;
     std::function<void(qint64)> m_onSubmitted;
@@ -59,6 +66,8 @@ private:
     std::weak_ptr<PaymentFlowCubit> m_flow;
     std::weak_ptr<OrderPaymentCubit> m_orderPayment;
     QVBoxLayout* m_column = nullptr;
+    // The tiles of the last render, by object name: a new render keeps their typed amounts and focus.
+    QList<QPointer<QWidget>> m_tiles;
     std::optional<PaymentMethodsState> m_shown;
     bool m_selecting = false;
 };

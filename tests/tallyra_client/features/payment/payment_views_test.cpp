@@ -3,6 +3,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
 #include <QTest>
 
 #include "core/diagnostics/exception_message.h"
@@ -18,6 +20,12 @@
 #include "features/payment/payment_method_input_view.h"
 #include "features/payment/payment_methods_view.h"
 #include "widgets/amount_fields.h"
+#include "widgets/date_range_field.h"
+#include "widgets/dropdown_button.h"
+#include "widgets/loading_overlay.h"
+#include "widgets/phone/phone_number_input.h"
+#include "core/state/completer.h"
+#include "l10n/l10n.h"
 #include "widgets/text_field.h"
 #include "features/payment/payment_side_dialogs.h"
 #include "features/payment/payment_status_messages.h"
@@ -372,6 +380,61 @@ TEST_F(PaymentViewsTest, TheMethodListConvertsAPercentageThenPaysTheAmountOnTheF
     EXPECT_EQ(process.paymentMethod->storePaymentMethodUid, QStringLiteral("spm-cash"));
 }
 
+TEST_F(PaymentViewsTest, AHalfTypedAmountAndItsFocusOutliveASessionPublication)
+{
+    OrderPaymentMethod cash = payMethod(PaymentMethodCodeENUM::cash);
+    cash.name = QStringLiteral("Kontant");
+    cash.visibility = PaymentMethodVisibilityENUM::featured;
+    cash.position = 1;
+    cash.storePaymentMethodUid = QStringLiteral("spm-cash");
+    OrderPaymentMethod card = payMethod(PaymentMethodCodeENUM::netsCard);
+    card.name = QStringLiteral("Bankkort");
+    card.visibility = PaymentMethodVisibilityENUM::featured;
+    card.position = 2;
+    card.storePaymentMethodUid = QStringLiteral("spm-card");
+    fakes.methods.items = {cash, card};
+    openPayment();
+    ASSERT_TRUE(test::pumpUntil([&] { return loaded(); }));
+    const QString cashName = QStringLiteral("paymentMethodAmountTile_spm-cash");
+    ASSERT_TRUE(test::pumpUntil([&] {
+        auto* tile = find<PaymentMethodAmountListTileWidget>(cashName);
+        return tile && tile->isAncestorOf(QApplication::focusWidget());
+    }));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("30"));
+    auto* before = find<PaymentMethodAmountListTileWidget>(cashName);
+    ASSERT_EQ(before->amountField()->text(), QStringLiteral("30"));
+
+    // Another step of the session publishes a changed order; the tiles are made again.
+    QPointer<PaymentMethodAmountListTileWidget> old(before);
+    fakes.order.note = QStringLiteral("Hentes i morgen");
+    spawn([](std::shared_ptr<PaymentSessionRepository> s) -> QCoro::Task<void> {
+        auto read = s->getOrder();
+        co_await std::move(read);
+    }(view()->session()));
+    ASSERT_TRUE(test::pumpUntil([&] { return !old; })) << "the publication makes the tiles again";
+    test::pumpEvents(20);
+    auto* after = find<PaymentMethodAmountListTileWidget>(cashName);
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->amountField()->text(), QStringLiteral("30"));
+    EXPECT_EQ(find<PaymentMethodAmountListTileWidget>(QStringLiteral("paymentMethodAmountTile_spm-card"))
+                  ->amountField()
+                  ->text(),
+              QStringLiteral("1 250,00"))
+        << "an untouched tile shows the new starting amount";
+    ASSERT_TRUE(after->isAncestorOf(QApplication::focusWidget())) << "the focus stays on the tile typed in";
+
+    // Typing goes on where it stopped.
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("0"));
+    EXPECT_EQ(after->amountField()->text(), QStringLiteral("300"));
+    test::tap(Qt::Key_Return);
+    ASSERT_TRUE(test::pumpUntil([&] {
+        return std::holds_alternative<PaymentFlowProcessPaymentState>(view()->flow()->stack().last());
+    }));
+    const auto& process = std::get<PaymentFlowProcessPaymentState>(view()->flow()->stack().last());
+    ASSERT_TRUE(process.inputArgs);
+    EXPECT_EQ(process.inputArgs->amountToSettle, 30000);
+}
+
 // ---- The input step
 
 PaymentMethodParameter inputParam(const QString& key, const QString& name, TenantPaymentMethodParameterTypeENUM type)
@@ -404,6 +467,10 @@ protected:
         inputBackend.getGiftcardDetails = [this](std::optional<QString>, std::optional<ExtendedGiftcardExtensionCodeENUM>,
                                                  QString number, QString, QString) -> QCoro::Task<GiftcardDetails> {
             lookedUp << number;
+            if (lookupGate) {
+                Completer<bool> gate = *lookupGate;
+                [[maybe_unused]] const bool go = co_await gate;
+            }
             if (number != QLatin1String("7000123400000001"))
                 throw std::runtime_error("No such gift card");
             GiftcardDetails card;
@@ -434,6 +501,7 @@ protected:
         return find<PaymentMethodInputView>(QStringLiteral("paymentMethodInputView"));
     }
     QStringList lookedUp;
+    std::optional<Completer<bool>> lookupGate;
     // Types 1200 into a cash payment's amount field and submits with the key below.
     void typeAndSubmit();
     Qt::Key submitKey = Qt::Key_Return;
@@ -518,8 +586,14 @@ TEST_F(PaymentInputViewTest, AGiftCardWaitsForItsCardAndThenPaysTheSmallerAmount
         << "Ctrl+Enter waits for the card as the button does";
 
     input->parameterFields().first()->setFocus();
+    // The answer waits until the overlay is seen.
+    lookupGate = Completer<bool>();
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("7000123400000001"));
+    ASSERT_TRUE(test::pumpUntil([&] { return input->cubit()->state().giftcardDetails.isInProgress(); }));
+    EXPECT_TRUE(GlobalLoadingOverlayWidget::of(&window)->isLoading()) << "the look-up holds the overlay";
+    lookupGate->complete(true);
     ASSERT_TRUE(test::pumpUntil([&] { return input->cubit()->state().giftcardDetails.isComplete(); }));
+    EXPECT_FALSE(GlobalLoadingOverlayWidget::of(&window)->isLoading());
     EXPECT_EQ(lookedUp, QStringList{"7000123400000001"});
     EXPECT_EQ(input->cubit()->state().amountToSettle, 30000);
     ASSERT_TRUE(test::pumpUntil([&] { return input->footer()->primaryButton()->isEnabled(); }));
@@ -550,9 +624,124 @@ TEST_F(PaymentInputViewTest, AnInvoiceOfACompanyShowsTheEhfChipTheNoteAndTheDueD
     ASSERT_TRUE(find(QStringLiteral("paymentInputEhfChip")));
     ASSERT_TRUE(find<QLabel>(QStringLiteral("paymentInputInternalNote")));
     ASSERT_EQ(input->parameterFields().size(), 1);
+    ASSERT_EQ(input->dateFields().size(), 1) << "the due date is the shared date field";
+    const QDate due = QDate::currentDate().addDays(30);
+    EXPECT_EQ(input->dateFields().first()->selectedDate(), std::optional<QDate>(due));
     EXPECT_EQ(input->parameterFields().first()->text(),
-              QDate::currentDate().addDays(30).toString(QStringLiteral("dd.MM.yyyy")));
+              QLocale(currentLocale()).toString(due, GlobalDateFormFieldWidget::datePattern()));
     shoot(QStringLiteral("payment_input_invoice"));
+
+    // A date before tomorrow or past a year ahead changes nothing; one inside the range is sent as ISO.
+    GlobalTextFieldWidget* text = input->parameterFields().first();
+    text->editor()->setFocus();
+    const QString pattern = GlobalDateFormFieldWidget::datePattern();
+    const QLocale locale(currentLocale());
+    auto sentDay = [&] {
+        return QDateTime::fromString(input->cubit()->state().valueOf("DUE_DATE").value_or(QString()), Qt::ISODate)
+            .date();
+    };
+    const QDate inRange = QDate::currentDate().addDays(45);
+    for (const auto& [typed, expected] : {std::pair{QDate::currentDate(), due},
+                                         std::pair{QDate::currentDate().addDays(366), due}, std::pair{inRange, inRange}}) {
+        SCOPED_TRACE(typed.toString(Qt::ISODate).toStdString());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(QApplication::focusWidget(), locale.toString(typed, pattern));
+        test::pumpEvents(20);
+        EXPECT_EQ(sentDay(), expected);
+    }
+
+    // Left empty, the required date stops the payment with its own text.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+    test::tap(Qt::Key_Return, Qt::ControlModifier);
+    test::pumpEvents(20);
+    EXPECT_TRUE(std::holds_alternative<PaymentFlowPaymentMethodInputState>(view()->flow()->stack().last()));
+    EXPECT_EQ(text->shownError(), QStringLiteral("The field is required."));
+}
+
+TEST_F(PaymentInputViewTest, AMethodWithAgreementsNeedsOneChosenBeforeItPays)
+{
+    OrderPaymentMethod card = payMethod(PaymentMethodCodeENUM::netsCard);
+    card.name = QStringLiteral("Bankkort");
+    card.agreements = {{QStringLiteral("agr-instalments"), QStringLiteral("Delbetaling 12 mnd"), {}, 0, 2},
+                       {QStringLiteral("agr-company"), QStringLiteral("Bedriftsavtale"), {}, 0, 1}};
+    PaymentMethodInputView* input = openInput(card);
+    ASSERT_TRUE(input);
+    GlobalDropDownButtonBase* agreement = input->agreementField();
+    ASSERT_TRUE(agreement);
+    EXPECT_EQ(agreement->face()->state().label, QStringLiteral("Agreement"));
+    EXPECT_TRUE(agreement->face()->state().isRequired);
+    EXPECT_EQ(agreement->listLabel(0), QStringLiteral("Bedriftsavtale")) << "in position order";
+    ASSERT_TRUE(test::pumpUntil([&] { return agreement->isAncestorOf(QApplication::focusWidget()); }))
+        << "the agreement comes first";
+    shoot(QStringLiteral("payment_input_agreement"));
+
+    test::tap(Qt::Key_Return, Qt::ControlModifier);
+    test::pumpEvents(20);
+    EXPECT_TRUE(std::holds_alternative<PaymentFlowPaymentMethodInputState>(view()->flow()->stack().last()))
+        << "no payment without an agreement";
+    EXPECT_EQ(agreement->face()->shownError(), QStringLiteral("The field is required."));
+
+    test::tap(Qt::Key_Return);
+    ASSERT_TRUE(test::pumpUntil([&] { return agreement->isMenuOpen() && agreement->menu(); }));
+    test::pumpEvents(150);
+    test::tap(Qt::Key_Down);
+    test::tap(Qt::Key_Down);
+    test::tap(Qt::Key_Return);
+    ASSERT_TRUE(test::pumpUntil([&] { return !agreement->isMenuOpen(); }));
+    ASSERT_TRUE(input->cubit()->state().selectedAgreement);
+    EXPECT_EQ(input->cubit()->state().selectedAgreement->name, QStringLiteral("Delbetaling 12 mnd"));
+    ASSERT_TRUE(test::pumpUntil([&] { return input->amountField()->isAncestorOf(QApplication::focusWidget()); }))
+        << "the focus moves on to the amount: "
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none") << " "
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "");
+
+    test::tap(Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(test::pumpUntil([&] {
+        return std::holds_alternative<PaymentFlowProcessPaymentState>(view()->flow()->stack().last());
+    }));
+    const auto& process = std::get<PaymentFlowProcessPaymentState>(view()->flow()->stack().last());
+    ASSERT_TRUE(process.inputArgs);
+    EXPECT_EQ(process.inputArgs->tenantPaymentMethodAgreementUid, std::optional<QString>("agr-instalments"));
+}
+
+TEST_F(PaymentInputViewTest, TheMobileIsThePhoneFieldAndStartsOverFromANewCustomerMobile)
+{
+    OrderPaymentMethod vipps = payMethod(PaymentMethodCodeENUM::vipps);
+    vipps.name = QStringLiteral("Vipps");
+    vipps.parameters = {inputParam("MOBILE_NUMBER", "Mobilnummer", TenantPaymentMethodParameterTypeENUM::mobile)};
+    PaymentMethodInputView* input = openInput(vipps);
+    ASSERT_TRUE(input);
+    ASSERT_EQ(input->phoneFields().size(), 1);
+    GlobalPhoneNumberInputWidget* phone = input->phoneFields().first();
+    EXPECT_EQ(phone->numberEditor()->text(), QString()) << "the order has no mobile yet";
+    ASSERT_TRUE(test::pumpUntil([&] { return phone->numberEditor()->hasFocus(); })) << "the first parameter";
+
+    // The order's customer address gets a mobile: the field starts over from it.
+    fakes.order.customerAddress.mobile = QStringLiteral("+4791234567");
+    spawn([](std::shared_ptr<PaymentSessionRepository> s) -> QCoro::Task<void> {
+        auto read = s->getOrder();
+        co_await std::move(read);
+    }(view()->session()));
+    ASSERT_TRUE(test::pumpUntil([&] { return phone->number().nsn == QStringLiteral("91234567"); }))
+        << phone->numberEditor()->text().toStdString();
+    EXPECT_EQ(input->cubit()->state().valueOf("MOBILE_NUMBER"), std::optional<QString>("+4791234567"));
+
+    // Typed numbers reach the state in international form.
+    phone->numberEditor()->setFocus();
+    QTest::keyClick(phone->numberEditor(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(phone->numberEditor(), QStringLiteral("98765432"));
+    ASSERT_TRUE(test::pumpUntil(
+        [&] { return input->cubit()->state().valueOf("MOBILE_NUMBER") == QStringLiteral("+4798765432"); }));
+
+    // An invalid number stops the payment.
+    QTest::keyClick(phone->numberEditor(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(phone->numberEditor(), QStringLiteral("123"));
+    test::tap(Qt::Key_Return, Qt::ControlModifier);
+    test::pumpEvents(20);
+    EXPECT_TRUE(std::holds_alternative<PaymentFlowPaymentMethodInputState>(view()->flow()->stack().last()));
+    EXPECT_FALSE(phone->shownError().isEmpty());
+    shoot(QStringLiteral("payment_input_mobile"));
 }
 
 TEST_F(PaymentInputViewTest, ForeignCashRowsShowWhatRemainsInEachCurrency)
