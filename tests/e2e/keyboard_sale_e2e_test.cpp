@@ -36,7 +36,10 @@
 #include "features/dropdowns/reason_dropdowns.h"
 #include "features/sale/widgets/selected_order_items_actions.h"
 #include "core/time/date_utils.h"
+#include "features/orders/sections/order_settlements_section.h"
+#include "features/orders/sections/order_totals.h"
 #include "features/payment/payment_dialog.h"
+#include "features/payment/payment_order_view.h"
 #include "features/payment/payment_flow_cubit.h"
 #include "features/payment/payment_methods_view.h"
 #include "features/payment/order_statuses_view.h"
@@ -464,6 +467,14 @@ TEST_F(KeyboardSaleEndToEnd, ACashPaymentAboveTheTotalGivesChangeAndFreesTheSale
         << "cash, the first featured method, has the focus";
     test::pumpEvents(250);
     test::screenshot(&run.window(), QStringLiteral("e2e_sale_pay_methods"));
+    // Nothing is paid yet: the panel's totals show what remains and no paid line.
+    GlobalOrderTotalsRowWidget* totals = nullptr;
+    for (GlobalOrderTotalsRowWidget* t : payment->orderPanel()->findChildren<GlobalOrderTotalsRowWidget*>())
+        if (t->isVisibleTo(payment))
+            totals = t;
+    ASSERT_TRUE(totals);
+    EXPECT_EQ(totals->line(QStringLiteral("paid")), nullptr) << totals->lineText(QStringLiteral("paid")).toStdString();
+    EXPECT_TRUE(totals->lineText(QStringLiteral("remaining")).contains(QStringLiteral("249,00")));
 
     // 300 in place of the 249,00 owed, then Enter pays it.
     test::tap(Qt::Key_A, Qt::ControlModifier);
@@ -525,6 +536,14 @@ TEST_F(KeyboardSaleEndToEnd, ACardPaymentApprovedOnTheTerminalCompletesTheSale)
         [&] { return shownIn(run.window(), QStringLiteral("paymentSettlementCompletedView")) != nullptr; }, 20000));
     test::pumpEvents(250);
     test::screenshot(&run.window(), QStringLiteral("e2e_sale_pay_card_completed"));
+    // The card line in the panel: the amount alone, no currency in brackets.
+    ASSERT_TRUE(test::pumpUntil(
+        [&] { return !payment->orderPanel()->findChildren<OrderSettlementRowWidget*>().isEmpty(); }, 5000));
+    QStringList amounts;
+    for (OrderSettlementRowWidget* row : payment->orderPanel()->findChildren<OrderSettlementRowWidget*>())
+        if (row->isVisibleTo(payment))
+            amounts << row->amountTexts().join(QStringLiteral(" | "));
+    EXPECT_EQ(amounts, QStringList{QStringLiteral("399,00")});
     test::tap(Qt::Key_Return, Qt::ControlModifier);
     ASSERT_TRUE(test::pumpUntil([&] { return run.window().findChild<PaymentDialogView*>() == nullptr; }, 10000));
     ASSERT_TRUE(test::pumpUntil([&] { return !sale.state().order.data; }, 10000));

@@ -29,6 +29,7 @@
 #include "features/payment/payment_input_cubit.h"
 #include "features/payment/payment_method_input_view.h"
 #include "features/payment/payment_methods_view.h"
+#include "widgets/date_range_field.h"
 #include "data/repository/config_repository.h"
 #include "data/repository/currency_repository.h"
 #include "data/repository/giftcard_repository.h"
@@ -188,8 +189,9 @@ TEST_F(PaymentInputEndToEnd, AnInvoiceAsksForACustomerAndACompanyReachesItsDueDa
     const Order after = runTask(repositories.orderRepository().getOrder(order.orderUid, store, tenant));
     EXPECT_EQ(after.customerUid, QStringLiteral("cust-demo-3"));
     ASSERT_EQ(input()->parameterFields().size(), 1);
-    EXPECT_EQ(input()->parameterFields().first()->text(),
-              QDate::currentDate().addDays(30).toString(QStringLiteral("dd.MM.yyyy")))
+    // The shared date field shows the locale's short date.
+    ASSERT_EQ(input()->dateFields().size(), 1);
+    EXPECT_EQ(input()->dateFields().first()->selectedDate(), std::optional<QDate>(QDate::currentDate().addDays(30)))
         << "Nordmarka Sykkelklubb pays in 30 days";
 
     test::tap(Qt::Key_Return, Qt::ControlModifier);

@@ -382,7 +382,11 @@ QCoro::Task<void> GiftcardDialog::open(QWidget* context, GiftcardDialogArgs args
     auto* dialog = new GlobalDialog(frame, view);
     dialog->setObjectName(QStringLiteral("giftcardDialog"));
     spawn(cubit->onInit(args.defaultType), QStringLiteral("gift card dialog"));
-    auto layer = openLayer(context, dialog->makeLayer());
+    DialogLayer* made = dialog->makeLayer();
+    // The number field, not the first control (the type selector), when the query area is shown.
+    if (view->numberField())
+        made->setProperty("tallyraInitialFocus", QVariant::fromValue<QWidget*>(view->numberField()->editor()));
+    auto layer = openLayer(context, made);
     [[maybe_unused]] const auto closed = co_await std::move(layer);
 }
 

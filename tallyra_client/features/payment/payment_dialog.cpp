@@ -149,6 +149,8 @@ void PaymentDialogView::buildFrame()
     if (!m_options.invoiceSettlement) {
         PaymentOrderViewWidget::Args panel;
         panel.sendInvoicesExternally = m_deps.sendInvoicesExternally;
+        panel.onSelectCustomer = m_deps.selectCustomer;
+        panel.onSelectCompanyCustomerContact = m_deps.selectCompanyCustomerContact;
         m_panel = new PaymentOrderViewWidget(m_orderPayment, panel);
         row->addWidget(m_panel, 1);
         auto* divider = new GlobalVDividerWidget;

@@ -38,6 +38,10 @@ struct PaymentDialogDeps {
     bool sendInvoicesExternally = false;
     // The settlement and completed steps' calls (PaymentStepDeps of features/payment/processing).
     std::shared_ptr<const PaymentStepDeps> steps;
+    // The order panel's edit-customer action; without a customer choice the panel offers none.
+    std::function<QCoro::Task<std::optional<Customer>>(QWidget* context)> selectCustomer;
+    std::function<QCoro::Task<std::optional<CustomerContact>>(QWidget* context, Customer customer)>
+        selectCompanyCustomerContact;
 };
 
 // The payment dialog's content: the header with the step's title and the close button, the order

@@ -106,6 +106,18 @@ PaymentEntryDialogs paymentEntryDialogsOf(PaymentEntryServices services)
                           QString storeUid) -> QCoro::Task<std::optional<OrderPaymentModalResult>> {
         PaymentDialogDeps deps = s->payment;
         deps.sendInvoicesExternally = DeviceManager::instance().deviceInfo().tenantInfo.settings.sendInvoicesExternally;
+        deps.selectCustomer = [](QWidget* c) -> QCoro::Task<std::optional<Customer>> {
+            SelectCustomerDialogArgs args;
+            // The payment changes the order's customer itself.
+            args.updatesOpenSale = false;
+            auto choose = FeatureDialogOpeners::instance().selectCustomer(c, std::move(args));
+            co_return co_await std::move(choose);
+        };
+        deps.selectCompanyCustomerContact = [s](QWidget* c,
+                                                Customer customer) -> QCoro::Task<std::optional<CustomerContact>> {
+            auto pick = onSelectCompanyCustomerContact(c, s->customers.contacts, std::move(customer));
+            co_return co_await std::move(pick);
+        };
         auto task = PaymentDialog::open(context, std::move(options), std::move(orderUid), std::move(storeUid),
                                         std::move(deps));
         co_return co_await std::move(task);

@@ -6,6 +6,7 @@
 
 #include "core/state/spawn.h"
 #include "data/models/customer/customer.h"
+#include "data/models/customer/customer_contact.h"
 #include "features/orders/order_items/order_items_sections.h"
 #include "features/orders/sections/order_customer_section.h"
 #include "features/orders/sections/order_deviations_section.h"
@@ -173,6 +174,14 @@ QCoro::Task<void> PaymentOrderViewWidget::onEditCustomer()
         co_return;
     auto step2 = cubit->onCustomerAdded(*chosen);
     co_await std::move(step2);
+    if (!self || cubit->state().addCustomerState.isError() || !m_args.onSelectCompanyCustomerContact)
+        co_return;
+    auto pick = m_args.onSelectCompanyCustomerContact(this, *chosen);
+    const std::optional<CustomerContact> contact = co_await std::move(pick);
+    if (!contact || !self)
+        co_return;
+    auto step3 = cubit->onCustomerContactAdded(*contact);
+    co_await std::move(step3);
 }
 
 } // namespace tallyra

@@ -13,6 +13,7 @@ namespace tallyra {
 
 class OrderPaymentCubit;
 struct Customer;
+struct CustomerContact;
 struct Settlement;
 
 // The order beside the payment steps: deviations, info, customer, notes, totals and payments of
@@ -23,6 +24,9 @@ public:
     struct Args {
         // The customer choice of the customer section's edit action; none: no edit action.
         std::function<QCoro::Task<std::optional<Customer>>(QWidget* context)> onSelectCustomer;
+        // Then the contact of a company customer; none for other customers or when skipped.
+        std::function<QCoro::Task<std::optional<CustomerContact>>(QWidget* context, Customer customer)>
+            onSelectCompanyCustomerContact;
         bool sendInvoicesExternally = false;
     };
     PaymentOrderViewWidget(std::shared_ptr<OrderPaymentCubit> cubit, Args args, QWidget* parent = nullptr);
@@ -30,9 +34,11 @@ public:
     // Asks, then removes the payment; a cancelled question sends nothing.
     QCoro::Task<void> onRemoveSettlement(Settlement settlement);
 
+    // The customer section's edit action: a customer, then a company customer's contact.
+    QCoro::Task<void> onEditCustomer();
+
 private:
     void render();
-    QCoro::Task<void> onEditCustomer();
     std::shared_ptr<OrderPaymentCubit> m_cubit;
     Args m_args;
     QWidget* m_content = nullptr;

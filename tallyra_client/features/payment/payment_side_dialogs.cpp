@@ -162,7 +162,11 @@ public:
 private:
     void follow()
     {
-        const QList<OrderItem> now = m_sale->state().orderItemsMissingSerialnumber(m_uids);
+        // While the sale reads its order again there is no order to judge by.
+        const SaleState& state = m_sale->state();
+        if (!state.order.data || state.order.isInProgress())
+            return;
+        const QList<OrderItem> now = state.orderItemsMissingSerialnumber(m_uids);
         const bool wasMissing = !m_missing.isEmpty();
         if (now == m_missing)
             return;
@@ -176,8 +180,11 @@ private:
     void render()
     {
         while (QLayoutItem* item = m_column->takeAt(0)) {
-            if (QWidget* w = item->widget())
+            if (QWidget* w = item->widget()) {
+                // Gone from sight now; deleted once the event loop is back.
+                w->hide();
                 w->deleteLater();
+            }
             delete item;
         }
         for (int i = 0; i < m_missing.size(); ++i) {

@@ -293,8 +293,8 @@ TEST_F(GiftcardDialogTest, ATypedNumberIsLookedUpAndAnUnknownOneShowsNoCards)
     open({}, {GiftcardTypeSelectedENUM::tallyra, GiftcardTypeSelectedENUM::payex});
     ASSERT_TRUE(view());
     ASSERT_TRUE(view()->numberField());
-    view()->numberField()->setFocus();
-    ASSERT_TRUE(test::pumpUntil([&] { return view()->numberField()->isAncestorOf(QApplication::focusWidget()); }));
+    ASSERT_TRUE(test::pumpUntil([&] { return view()->numberField()->isAncestorOf(QApplication::focusWidget()); }))
+        << "the number field has the focus on opening";
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("0000"));
     test::tap(Qt::Key_Return);
     ASSERT_TRUE(test::pumpUntil([&] { return rig.calls.size() == 1; }));

@@ -1,10 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QTest>
 #include <QWidget>
 
 #include "tallyra_client/features/sale/sale_cubit/sale_test_support.h"
 #include "features/openers/feature_dialog_openers.h"
+#include "core/keyboard/key_router.h"
+#include "core/state/spawn.h"
 #include "features/payment/payment_entry.h"
+#include "features/payment/payment_side_dialogs.h"
+#include "support/keys.h"
+#include "support/pump.h"
+#include "support/screenshot.h"
+#include "widgets/dialog_host.h"
+#include "widgets/list/list_item.h"
 #include "features/sale/customer_requirements/customer_requirements_missing_dialog.h"
 #include "features/sale/sale_cubit/sale_cubit.h"
 #include "tallyra_client/features/payment/payment_test_models.h"
@@ -509,4 +519,70 @@ TEST(PaymentRefundAmount, IsTheSmallestOfRequestedSettlementAndUnused)
             << r.unused << " " << r.requested.value_or(-1);
 }
 
+// ---- The missing serial numbers dialog
+
+TEST_F(PaymentEntryTest, TheMissingSerialNumbersDialogFollowsTheSaleAndClosesOnceNoneIsMissing)
+{
+    auto needsSerial = [](const QString& uid, const QString& name) {
+        OrderItem item = test::saleLine(uid);
+        item.name = name;
+        item.quantityReserved = 100;
+        item.allowedActions = {AllowedActionENUM::serialnumberRequired};
+        return item;
+    };
+    OrderItem plain = test::saleLine(QStringLiteral("l3"));
+    plain.name = QStringLiteral("Sykkellykt");
+    openSale(test::saleOrder(QStringLiteral("o1"), {needsSerial(QStringLiteral("l1"), QStringLiteral("Elsykkel Urban")),
+                                                  needsSerial(QStringLiteral("l2"), QStringLiteral("Elsykkel Tur")),
+                                                  plain}));
+    QStringList edited;
+    // The sale's serial number edit: the line gets its number and the sale reads the order again.
+    openers.onOpenOrderItemEditSerialNumberDialog = [&](QWidget*, OrderLine line) -> QCoro::Task<void> {
+        edited << line.orderItem.orderItemUid;
+        Order& stored = fake->orders[QStringLiteral("o1")];
+        for (OrderItem& item : stored.items)
+            if (item.orderItemUid == line.orderItem.orderItemUid)
+                item.serialnumber = QStringLiteral("SN-") + item.orderItemUid;
+        auto reload = sale->onRefreshOrder();
+        co_await std::move(reload);
+    };
+
+    KeyRouter::instance().install();
+    QWidget window;
+    window.resize(1280, 720);
+    test::showActive(&window);
+    bool closed = false;
+    auto run = [](QWidget* w, std::shared_ptr<SaleCubit> s, QList<OrderItem> items, bool* done) -> QCoro::Task<void> {
+        auto dialog = OrderItemsMissingSerialNumberDialog::open(w, std::move(s), std::move(items));
+        co_await std::move(dialog);
+        *done = true;
+    };
+    spawn(run(&window, sale, sale->state().order.data->items, &closed));
+    auto rows = [&] {
+        QList<GlobalListItem*> out;
+        for (GlobalListItem* r : window.findChildren<GlobalListItem*>())
+            if (r->objectName().startsWith(QStringLiteral("missingSerialNumberRow")) && r->isVisibleTo(&window))
+                out << r;
+        return out;
+    };
+    ASSERT_TRUE(test::pumpUntil([&] { return rows().size() == 2; })) << "only the lines that need one";
+    test::pumpEvents(200);
+    test::screenshot(&window, QStringLiteral("payment_missing_serial_numbers"));
+
+    // Enter on the focused first row edits that line; its row goes.
+    ASSERT_TRUE(test::pumpUntil([&] { return rows().first()->isAncestorOf(QApplication::focusWidget()); }));
+    test::tap(Qt::Key_Return);
+    ASSERT_TRUE(test::pumpUntil([&] { return rows().size() == 1; }))
+        << edited.join(QLatin1Char(',')).toStdString() << " rows " << rows().size() << " missing "
+        << sale->state().orderItemsMissingSerialnumber({}).size() << " calls "
+        << fake->calls.join(QLatin1Char(',')).toStdString();
+    EXPECT_EQ(edited, QStringList{"l1"});
+    EXPECT_FALSE(closed);
+
+    // The last one edited: the dialog closes itself.
+    QTest::mouseClick(rows().first()->rowButton(), Qt::LeftButton);
+    ASSERT_TRUE(test::pumpUntil([&] { return closed; }));
+    EXPECT_EQ(edited, (QStringList{"l1", "l2"}));
+    EXPECT_TRUE(DialogHost::of(&window)->layers().isEmpty());
+}
 } // namespace

@@ -241,6 +241,8 @@ struct PaySessionFakes {
             maybeFail(QStringLiteral("updateOrder"));
             if (update.customerUid)
                 order.customerUid = *update.customerUid;
+            if (update.customerContactUid)
+                order.customerContact.customerContactUid = *update.customerContactUid;
             Order copy = order;
             co_return copy;
         };

@@ -78,6 +78,8 @@ protected:
         PaymentDialogDeps deps;
         deps.backend = fakes.backend();
         deps.input = inputBackend;
+        deps.selectCustomer = selectCustomer;
+        deps.selectCompanyCustomerContact = selectContact;
         auto run = [](QWidget* context, PaymentDialogOptions o, PaymentDialogDeps d,
                       std::optional<std::optional<OrderPaymentModalResult>>* out) -> QCoro::Task<void> {
             auto dialog = PaymentDialog::open(context, std::move(o), QStringLiteral("order-1"),
@@ -109,6 +111,8 @@ protected:
     QWidget window;
     PaySessionFakes fakes;
     PaymentInputBackend inputBackend;
+    std::function<QCoro::Task<std::optional<Customer>>(QWidget*)> selectCustomer;
+    std::function<QCoro::Task<std::optional<CustomerContact>>(QWidget*, Customer)> selectContact;
     std::optional<std::optional<OrderPaymentModalResult>> result;
 };
 
@@ -282,6 +286,58 @@ TEST_F(PaymentViewsTest, RemovingAPaymentAsksFirstAndCancelSendsNothing)
     ASSERT_TRUE(test::pumpUntil([&] { return fakes.calls.contains(QStringLiteral("deleteOrderSettlement")); }));
 }
 
+struct PanelCustomerCase {
+    const char* name;
+    std::optional<QString> contactChosen;
+    bool failUpdate;
+    const char* customerAfter;
+    const char* contactAfter;
+    int contactAsked;
+};
+
+class PaymentPanelCustomerTest : public PaymentViewsTest, public ::testing::WithParamInterface<PanelCustomerCase> {};
+
+TEST_P(PaymentPanelCustomerTest, TheEditActionChangesTheCustomerThenAsksForTheCompanysContact)
+{
+    const PanelCustomerCase& c = GetParam();
+    fakes.customer.customerUid = QStringLiteral("cust-9");
+    fakes.customer.customerType = CustomerTypeENUM::company;
+    if (c.failUpdate)
+        fakes.failNext.insert(QStringLiteral("updateOrder"), std::make_exception_ptr(std::runtime_error("Refused")));
+    int asked = 0;
+    const Customer chosenCustomer = fakes.customer;
+    selectCustomer = [chosenCustomer](QWidget*) -> QCoro::Task<std::optional<Customer>> { co_return chosenCustomer; };
+    const std::optional<QString> contactUid = c.contactChosen;
+    selectContact = [&asked, contactUid](QWidget*, Customer customer) -> QCoro::Task<std::optional<CustomerContact>> {
+        ++asked;
+        EXPECT_EQ(customer.customerUid, QStringLiteral("cust-9"));
+        if (!contactUid)
+            co_return std::nullopt;
+        CustomerContact contact;
+        contact.customerContactUid = *contactUid;
+        co_return contact;
+    };
+    openPayment();
+    ASSERT_TRUE(test::pumpUntil([&] { return loaded(); }));
+    ASSERT_TRUE(test::pumpUntil([&] { return find(QStringLiteral("orderAddCustomer")) != nullptr; }));
+    QTest::mouseClick(find<QAbstractButton>(QStringLiteral("orderAddCustomer")), Qt::LeftButton);
+    ASSERT_TRUE(test::pumpUntil([&] {
+        return fakes.calls.count(QStringLiteral("updateOrder")) == (c.contactChosen && !c.failUpdate ? 2 : 1);
+    }));
+    test::pumpEvents(60);
+    EXPECT_EQ(asked, c.contactAsked);
+    EXPECT_EQ(view()->session()->paymentData().order->customerUid, QString::fromLatin1(c.customerAfter));
+    EXPECT_EQ(view()->session()->paymentData().order->customerContact.customerContactUid,
+              QString::fromLatin1(c.contactAfter));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PaymentPanelCustomerTest,
+    ::testing::Values(PanelCustomerCase{"contact", QStringLiteral("contact-7"), false, "cust-9", "contact-7", 1},
+                      PanelCustomerCase{"skipped", std::nullopt, false, "cust-9", "", 1},
+                      PanelCustomerCase{"failed", QStringLiteral("contact-7"), true, "", "", 0}),
+    [](const ::testing::TestParamInfo<PanelCustomerCase>& i) { return std::string(i.param.name); });
+
 TEST_F(PaymentViewsTest, ThePrePaymentChoiceAnswersWithTheChosenSettlement)
 {
     Settlement a = paySettlement(QStringLiteral("pre-a"), SettlementCodeENUM::prePayment, 20000);
@@ -433,6 +489,70 @@ TEST_F(PaymentViewsTest, AHalfTypedAmountAndItsFocusOutliveASessionPublication)
     const auto& process = std::get<PaymentFlowProcessPaymentState>(view()->flow()->stack().last());
     ASSERT_TRUE(process.inputArgs);
     EXPECT_EQ(process.inputArgs->amountToSettle, 30000);
+}
+
+// The reserved web payment box and the pre-payment box never show together (the one needs no
+// pre-payment left, the other some); each is shot on its own order.
+TEST_F(PaymentViewsTest, TheMethodListShowsTheReservedWebPaymentAndThePrePaymentBoxes)
+{
+    OrderPaymentMethod cash = payMethod(PaymentMethodCodeENUM::cash);
+    cash.name = QStringLiteral("Kontant");
+    cash.visibility = PaymentMethodVisibilityENUM::featured;
+    cash.storePaymentMethodUid = QStringLiteral("spm-cash");
+    OrderPaymentMethod pre = payMethod(PaymentMethodCodeENUM::prePayment);
+    pre.name = QStringLiteral("Forskudd");
+    pre.storePaymentMethodUid = QStringLiteral("spm-pre");
+    OrderPaymentMethod vipps = payMethod(PaymentMethodCodeENUM::vipps);
+    vipps.name = QStringLiteral("Vipps");
+    vipps.storePaymentMethodUid = QStringLiteral("spm-vipps");
+    fakes.methods.items = {cash, vipps, pre};
+
+    Settlement reserved = paySettlement(QStringLiteral("web-1"), SettlementCodeENUM::paymentGateway, 80000);
+    reserved.settlementName = QStringLiteral("Nettbetaling");
+    reserved.status = SettlementStatusENUM::authorized;
+    reserved.authorizedAmount = 80000;
+    reserved.capturedAmount = 20000;
+    struct Case {
+        const char* name;
+        QList<Settlement> settlements;
+        qint64 remainingPrePayment;
+        const char* shot;
+        bool reservedBox;
+        QString available;
+    };
+    const Case cases[] = {
+        {"a reservation with 600,00 left", {reserved}, 0, "payment_method_list_reserved", true,
+         QStringLiteral("Available 600,00")},
+        {"a pre-payment of 300,00 left", {}, 30000, "payment_method_list_prepayment", false,
+         QStringLiteral("Available 300,00")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fakes.order.settlements = c.settlements;
+        fakes.order.settlementTotals = payTotals(125000, c.remainingPrePayment);
+        result.reset();
+        openPayment();
+        ASSERT_TRUE(test::pumpUntil([&] { return loaded(); }));
+        // The reservation is offered first; the list is one step away.
+        spawn(view()->flow()->onOpenPaymentMethods());
+        ASSERT_TRUE(test::pumpUntil([&] { return find<PaymentMethodsView>(QStringLiteral("paymentMethodsView")); }));
+        ASSERT_TRUE(test::pumpUntil([&] { return find(QStringLiteral("paymentMethodsBox")) != nullptr; }));
+        QStringList texts;
+        for (QLabel* label : find(QStringLiteral("paymentMethodsBox"))->findChildren<QLabel*>())
+            texts << label->text();
+        EXPECT_TRUE(texts.contains(c.available)) << texts.join(QStringLiteral(" | ")).toStdString();
+        EXPECT_EQ(find(QStringLiteral("useAuthorizedPaymentButton")) != nullptr, c.reservedBox);
+        EXPECT_EQ(find(QStringLiteral("paymentMethodAmountTile_spm-pre")) != nullptr, !c.reservedBox);
+        shoot(QString::fromLatin1(c.shot));
+        if (c.reservedBox) {
+            QTest::mouseClick(find<QAbstractButton>(QStringLiteral("useAuthorizedPaymentButton")), Qt::LeftButton);
+            ASSERT_TRUE(test::pumpUntil([&] {
+                return std::holds_alternative<PaymentFlowUseAuthorizedPaymentState>(view()->flow()->stack().last());
+            }));
+        }
+        DialogHost::of(&window)->closeAll();
+        test::pumpEvents(30);
+    }
 }
 
 // ---- The input step
