@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPainterPath>
 #include <QScrollArea>
+#include <QPointer>
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <stdexcept>
@@ -54,6 +55,31 @@ protected:
         path.addRoundedRect(QRectF(viewport()->rect()), 6, 6);
         viewport()->setMask(QRegion(path.toFillPolygon().toPolygon()));
     }
+};
+
+// Keeps the list header clear of the rows' scroll bar, so the header's columns get the rows' width.
+class PagedRowsBarMargin : public QObject {
+public:
+    PagedRowsBarMargin(QScrollBar* bar, QWidget* header) : QObject(header), m_bar(bar), m_header(header)
+    {
+        bar->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_bar && (event->type() == QEvent::Resize || event->type() == QEvent::Show ||
+                                 event->type() == QEvent::Hide)) {
+            const int right = m_bar->isVisibleTo(m_bar->parentWidget()) ? m_bar->width() : 0;
+            if (m_header->contentsMargins().right() != right)
+                m_header->setContentsMargins(0, 0, right, 0);
+        }
+        return false;
+    }
+
+private:
+    QPointer<QScrollBar> m_bar;
+    QWidget* m_header;
 };
 
 QWidget* noMarginsBox(QLayout* layout)
@@ -194,6 +220,8 @@ void InfinitePaginationListFrame::build(const InfinitePaginationListViewState& s
     }
 
     buildBody(column);
+    if (m_listHeader)
+        new PagedRowsBarMargin(m_scroll->verticalScrollBar(), m_listHeader);
 
     if (QWidget* footer = makeFooter())
         column->addWidget(footer);

@@ -325,11 +325,12 @@ TEST_F(CustomerOrdersListTest, ListsTheStoresCustomerOrdersWithStockAndTheirProd
     auto* noCustomer = row("80002")->findChild<QLabel*>(QStringLiteral("customerOrdersNoCustomer"));
     ASSERT_NE(noCustomer, nullptr);
     EXPECT_EQ(noCustomer->text(), QStringLiteral("No customer"));
-    // The header's products column starts where the rows' products do.
+    // The header's products column starts where the rows' products do: the header keeps clear of
+    // the rows' scroll bar, so its flexible columns share the rows' width.
     QWidget* productsTitle = columns->findChild<QWidget*>(QStringLiteral("customerOrdersHeaderProducts"));
     QWidget* products = row("80001")->findChild<QWidget*>(QStringLiteral("customerOrdersProducts"));
     ASSERT_TRUE(productsTitle && products);
-    EXPECT_NEAR(productsTitle->mapTo(&window, QPoint()).x(), products->mapTo(&window, QPoint()).x(), 4);
+    EXPECT_EQ(productsTitle->mapTo(&window, QPoint()).x(), products->mapTo(&window, QPoint()).x());
     test::screenshot(&window, QStringLiteral("customer_orders_list"));
 }
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QLineEdit>
 #include <QLabel>
@@ -249,6 +251,55 @@ TEST_F(OrderSearchEntryPointsTest, TheParkedListDoesNotOpenTheSalesOrderNorFinis
     QTest::mouseClick(action("70001", "orderOpenAction"), Qt::LeftButton);
     ASSERT_TRUE(test::pumpUntil([this] { return !opened.isEmpty(); }));
     EXPECT_EQ(opened, QStringList{"70001"});
+}
+
+TEST_F(OrderSearchEntryPointsTest, AnOpenOrderIsOpenedOnlyWhenTakingItOverIsConfirmed)
+{
+    openList([](QWidget* c) { return onOpenOrderSearchParked(c); });
+    GlobalListItem* rowBefore = row("70004");
+    ASSERT_NE(rowBefore, nullptr);
+    // The question reads the till the order is open on.
+    client->answer =
+        test::RecordingClient::respond(200, QByteArray::fromStdString(test::loadWireFixture("tenant", "till.json").dump()));
+    auto searchCount = [this] {
+        return std::count_if(client->sent.begin(), client->sent.end(),
+                             [](const auto& s) { return s.url.path() == kEntrySearchPath; });
+    };
+    const auto searchesBefore = searchCount();
+    auto question = [this](const char* key) {
+        GlobalButton* button = nullptr;
+        test::pumpUntil([&] {
+            button = window.findChild<GlobalButton*>(QLatin1String(key));
+            return button != nullptr;
+        });
+        return button;
+    };
+    auto questionGone = [this] {
+        return test::pumpUntil([this] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return window.findChild<GlobalButton*>(QStringLiteral("confirmDialogCancel")) == nullptr;
+        });
+    };
+
+    QTest::mouseClick(action("70004", "orderOpenAction"), Qt::LeftButton);
+    GlobalButton* cancel = question("confirmDialogCancel");
+    ASSERT_NE(cancel, nullptr) << "an open order asks before it is taken over";
+    settle();
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    ASSERT_TRUE(questionGone());
+    settle();
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_EQ(row("70004"), rowBefore) << "the list keeps its rows";
+    EXPECT_EQ(searchCount(), searchesBefore) << "and fetches nothing";
+    EXPECT_NE(dialog(), nullptr);
+
+    QTest::mouseClick(action("70004", "orderOpenAction"), Qt::LeftButton);
+    GlobalButton* confirm = question("confirmDialogConfirm");
+    ASSERT_NE(confirm, nullptr);
+    settle();
+    QTest::mouseClick(confirm, Qt::LeftButton);
+    ASSERT_TRUE(test::pumpUntil([this] { return !opened.isEmpty(); }));
+    EXPECT_EQ(opened, QStringList{"70004"});
 }
 
 TEST_F(OrderSearchEntryPointsTest, TheSettledListStartsWithTheGivenText)
