@@ -2,11 +2,13 @@
 // Qt Widgets window's start to its first frame. Each start is a fresh process of this program
 // (the first painted frame is reported on standard output); the parent runs the stand-in, links
 // the PC once, times each child from its start to that line and prints the medians and their
-// ratio. The figure to reach: at most 1.3.
+// ratio. The figure to reach: at most 1.3. The bare window of this program pays the loading of the
+// client's libraries too; a program of Qt alone is timed beside it when built.
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QMainWindow>
 #include <QPaintEvent>
 #include <QProcess>
@@ -124,13 +126,14 @@ void linkPc(const QString& backendUrl)
 }
 
 // Milliseconds from the start of the child to its report of the first frame; -1 when it fails.
-double timeChild(const QString& mode)
+// The child is this program in the given mode, or another program.
+double timeChild(const QString& mode, const QString& program = QCoreApplication::applicationFilePath())
 {
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QElapsedTimer timer;
     timer.start();
-    child.start(QCoreApplication::applicationFilePath(), {mode});
+    child.start(program, mode.isEmpty() ? QStringList{} : QStringList{mode});
     while (timer.elapsed() < 30000) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
         child.waitForReadyRead(1);
@@ -172,22 +175,33 @@ int main(int argc, char** argv)
     const QString backend = QStringLiteral("http://localhost:%1/vx").arg(port);
     linkPc(backend);
 
+    // The bare window of a program that loads only Qt, when it was built beside this one.
+    const QString qtOnly = QCoreApplication::applicationDirPath() + QStringLiteral("/bench_bare_qt_window");
+    const bool withQtOnly = QFileInfo(qtOnly).isExecutable();
     std::vector<double> login;
     std::vector<double> bare;
+    std::vector<double> bareQt;
     for (int i = 0; i < kRuns; ++i) {
         const double b = timeChild(QStringLiteral("bare"));
         const double l = timeChild(QStringLiteral("login"));
-        if (b < 0 || l < 0) {
+        const double q = withQtOnly ? timeChild(QString(), qtOnly) : 0;
+        if (b < 0 || l < 0 || q < 0) {
             std::fprintf(stderr, "bench_login_start: a child did not report its first frame\n");
             return 1;
         }
         bare.push_back(b);
         login.push_back(l);
+        bareQt.push_back(q);
     }
     const double mb = median(bare);
     const double ml = median(login);
     std::printf("bare window first frame:  median %.1f ms of %d runs\n", mb, kRuns);
     std::printf("login page first frame:   median %.1f ms of %d runs\n", ml, kRuns);
     std::printf("ratio login / bare:       %.2f (to reach: at most 1.3)\n", ml / mb);
+    if (withQtOnly) {
+        const double mq = median(bareQt);
+        std::printf("bare window, Qt alone:    median %.1f ms of %d runs\n", mq, kRuns);
+        std::printf("ratio login / Qt alone:   %.2f\n", ml / mq);
+    }
     return 0;
 }
