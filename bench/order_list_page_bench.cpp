@@ -21,7 +21,9 @@
 #include "features/orders/customer_orders/customer_orders.h"
 #include "features/orders/search/order_search_cubit.h"
 #include "features/orders/search/order_search_view.h"
+#include "support/device_context_fixture.h"
 #include "support/recording_client.h"
+#include "tallyra_client/features/orders/search/order_search_test_support.h"
 #include "tallyra_api/core_api.h"
 
 using namespace tallyra;
@@ -137,6 +139,9 @@ int main(int argc, char** argv)
     ThemeManager::instance().apply(RetailThemeSetting::tallyraDefault);
     setNamedLogSink([](const QString&, const QString&) {});
     ScopedVirtualClock clock;
+    // The lists read the device's tenant, store and extensions.
+    test::TestDeviceContext device;
+    test::useOrderSearchDevice(device, true);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
