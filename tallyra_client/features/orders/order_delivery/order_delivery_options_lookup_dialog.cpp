@@ -37,8 +37,13 @@ QLabel* lookupHeading(const QString& text, const char* name)
 
 GlobalListItem* lookupRow(QWidget* body, bool marked, std::function<void()> onTap, const QString& name)
 {
+    // A row's surface leaves the vertical padding to its body.
+    auto* padded = new QWidget;
+    auto* column = new QVBoxLayout(padded);
+    column->setContentsMargins(0, 8, 0, 8);
+    column->addWidget(body);
     GlobalListItemOptions o;
-    o.body = body;
+    o.body = padded;
     o.onTap = std::move(onTap);
     o.marked = marked;
     auto* row = new GlobalListItem(o);
@@ -151,6 +156,8 @@ void OrderDeliveryOptionsLookupDialog::rebuildBody()
     column->addStretch(1);
     m_bodyHolder->layout()->addWidget(body);
     m_body = body;
+    // Scrolls rather than squeezing its rows.
+    m_bodyHolder->setMinimumHeight(m_bodyHolder->layout()->sizeHint().height());
     if (!focusedRow.isEmpty())
         if (auto* row = body->findChild<GlobalListItem*>(focusedRow))
             row->rowButton()->setFocus(Qt::OtherFocusReason);
