@@ -88,6 +88,8 @@ QWidget* formReplace(QWidget* holder, QPointer<QWidget>& current, QWidget* next)
         focused.clear();
     delete current.data();
     current = next;
+    // An empty holder takes no room, nor the spacing around it.
+    holder->setVisible(next != nullptr);
     if (next)
         holder->layout()->addWidget(next);
     if (next && !focused.isEmpty())

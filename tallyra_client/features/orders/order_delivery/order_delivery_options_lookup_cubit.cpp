@@ -11,11 +11,6 @@ namespace tallyra {
 
 namespace {
 
-ServiceTypeENUM lookupServiceType(OrderDeliveryServiceProductTypeENUM type)
-{
-    return type == OrderDeliveryServiceProductTypeENUM::freight ? ServiceTypeENUM::freight : ServiceTypeENUM::value;
-}
-
 bool lookupSaleBarred(const StoreProduct& p)
 {
     if (p.allowSale == AllowSaleENUM::no)
