@@ -251,3 +251,51 @@ TEST_F(DeliveryFormTest, EditingWithOneSelectableAddressOpensTheAddressFormDirec
     ASSERT_TRUE(cubit->state().formData.address);
     EXPECT_EQ(cubit->state().formData.address->address, "Torggata 2");
 }
+
+TEST_F(DeliveryFormTest, WithoutAnOrderCustomerTheSellerFindsACompanyThenItsContactThenAnAddress)
+{
+    make([](OrderDeliverySharedData& d) { d.deliveryProvidersWithMethods.removeFirst(); });
+    ASSERT_TRUE(cubit->state().sharedData.order.customerUid.isEmpty());
+    Customer company;
+    company.customerUid = "c-firma";
+    company.customerType = CustomerTypeENUM::company;
+    company.companyName = "Bygg AS";
+    for (const char* street : {"Lagerveien 1", "Kontorgata 2"}) {
+        CustomerAddress a;
+        a.type = CustomerAddressTypeENUM::deliveryAddress;
+        a.customerAddressUid = street;
+        a.address = street;
+        a.postalCode = "0150";
+        a.city = "Oslo";
+        company.addresses.append(a);
+    }
+    CustomerContact contact;
+    contact.customerContactUid = "cc-1";
+    QStringList asked;
+    dialogs.selectCustomer = [&](QWidget*, SelectCustomerDialogArgs) -> QCoro::Task<std::optional<Customer>> {
+        asked << "customer";
+        co_return company;
+    };
+    dialogs.selectCompanyContact = [&](QWidget*, Customer c) -> QCoro::Task<std::optional<CustomerContact>> {
+        asked << "contact of " + c.customerUid;
+        co_return contact;
+    };
+
+    click(form->customerBlock()->findChild<QWidget*>("orderDeliveryAddAddress"));
+    ASSERT_TRUE(pumpUntil([&] { return window.findChild<QWidget*>("searchForCustomerTile") != nullptr; }))
+        << "no order customer: the search is offered";
+    pumpEvents(30);
+    click(window.findChild<QWidget*>("searchForCustomerTile"));
+    ASSERT_TRUE(pumpUntil([&] { return window.findChild<QWidget*>("customerAddress-1") != nullptr; }))
+        << "two delivery addresses: the seller picks one";
+    EXPECT_EQ(asked, (QStringList{"customer", "contact of c-firma"}));
+    pumpEvents(30);
+    click(window.findChild<QWidget*>("customerAddress-1"));
+    ASSERT_TRUE(pumpUntil([&] { return cubit->state().formData.address.has_value(); }));
+    EXPECT_EQ(cubit->state().formData.address->address, "Kontorgata 2");
+    ASSERT_TRUE(cubit->state().customer);
+    EXPECT_EQ(cubit->state().customer->customerUid, "c-firma");
+    ASSERT_TRUE(cubit->state().customerContact);
+    EXPECT_EQ(cubit->state().customerContact->customerContactUid, "cc-1");
+    EXPECT_TRUE(cubit->state().saveSteps().contains(OrderDeliverySaveStep::setCustomer));
+}
