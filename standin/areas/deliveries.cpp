@@ -299,6 +299,85 @@ Answer downloadPackingListForSeveralDeliveries(Call& call)
     return packingListAnswer(lines, QStringLiteral("Packing lists.pdf"));
 }
 
+// The carrier's answer by postal code: "0000" is unknown; codes from 9000 get no home delivery.
+// Home windows on the first two weekdays of the range, two pickup points, and a freight product
+// without choices; every product adds 10.00 to the prices, every chosen service 25.00.
+Answer listOrderDeliveryOptions(Call& call)
+{
+    order_figures::requireOrder(call.store, call.path(QStringLiteral("storeUid")), call.path(QStringLiteral("orderUid")));
+    const QString postalCode = deliveryText(call.body, "postalCode");
+    const auto day = [&](const char* key) {
+        const auto parsed = api::DateTime::parse(deliveryText(call.body, key).toStdString());
+        if (!parsed)
+            throw Refusal::badRequest(QStringLiteral("%1: expected a date").arg(QString::fromLatin1(key)));
+        return QDate(parsed->year(), parsed->month(), parsed->day());
+    };
+    const QDate from = day("startDate");
+    const QDate to = day("endDate");
+    if (to < from)
+        throw Refusal::badRequest(QStringLiteral("endDate: before startDate"));
+    Json answer{{"deliveryOptions", Json::array()}, {"information", Json::array()}, {"errors", Json::array()}};
+    if (postalCode == u"0000") {
+        answer["errors"].push_back("Postal code 0000 does not exist");
+        return jsonAnswer(answer);
+    }
+    qint64 extra = 0;
+    for (const Json& p : call.body.value("products", Json::array())) {
+        extra += 1000;
+        extra += 2500 * qint64(p.value("serviceProductUids", Json::array()).size()
+                               + p.value("freightServiceProductUids", Json::array()).size());
+    }
+    const auto dateText = [](const QDate& d) { return d.toString(Qt::ISODate).toStdString() + "T00:00:00.000Z"; };
+    Json windows = Json::array();
+    for (QDate d = from; d <= to && windows.size() < 2; d = d.addDays(1))
+        if (d.dayOfWeek() <= 5)
+            windows.push_back({{"deliveryDate", dateText(d)}, {"startTime", "17:00"}, {"endTime", "21:00"},
+                               {"price", 14900 + extra}});
+    if (postalCode >= u"9000")
+        answer["information"].push_back("No home delivery to this postal code");
+    else if (!windows.empty())
+        answer["deliveryOptions"].push_back({{"freightProductUid", "freight-home-evening"},
+                                             {"freightProductName", "Hjemlevering kveld"},
+                                             {"deliveryProviderProcessIndicator", "HOME"},
+                                             {"pickupDelivery", Json::array()},
+                                             {"addressDelivery", windows},
+                                             {"parcelDelivery", Json::array()}});
+    const QDate pickupDay = std::min(from.addDays(1), to);
+    Json points = Json::array();
+    const char* names[][3] = {{"pp-storgata", "Pakkeboks Storgata", "Storgata 10"},
+                              {"pp-torggata", "Kiosken Torggata", "Torggata 2"}};
+    for (int i = 0; i < 2; ++i)
+        points.push_back({{"pickupPointType", "LOCKER"}, {"pickupPointId", names[i][0]}, {"name", names[i][1]},
+                          {"latitude", "59.91"}, {"longitude", "10.75"}, {"address", names[i][2]},
+                          {"postalCode", postalCode.toStdString()}, {"city", "Oslo"}, {"countryCode", "NO"},
+                          {"description", ""}, {"price", 6900 - 1000 * i + extra}, {"deliveryDate", dateText(pickupDay)}});
+    answer["deliveryOptions"].push_back({{"freightProductUid", "freight-pickup-point"},
+                                         {"freightProductName", "Hent i pakkeboks"},
+                                         {"deliveryProviderProcessIndicator", "PICKUP"},
+                                         {"pickupDelivery", points},
+                                         {"addressDelivery", Json::array()},
+                                         {"parcelDelivery", Json::array()}});
+    answer["deliveryOptions"].push_back({{"freightProductUid", "freight-by-agreement"},
+                                         {"freightProductName", "Frakt etter avtale"},
+                                         {"deliveryProviderProcessIndicator", ""},
+                                         {"pickupDelivery", Json::array()},
+                                         {"addressDelivery", Json::array()},
+                                         {"parcelDelivery", Json::array()}});
+    return jsonAnswer(answer);
+}
+
+// No product of the demo is sold with delivery services: one empty entry per product.
+Answer listDeliveryServices(Call& call)
+{
+    order_figures::requireOrder(call.store, call.path(QStringLiteral("storeUid")), call.path(QStringLiteral("orderUid")));
+    Json items = Json::array();
+    for (const Json& uid : call.body.value("productUids", Json::array()))
+        if (uid.is_string())
+            items.push_back({{"productUid", uid}, {"serviceProducts", Json::array()},
+                             {"freightServiceProducts", Json::array()}});
+    return jsonAnswer(Json{{"items", items}, {"information", Json::array()}, {"errors", Json::array()}});
+}
+
 const QString kTimeslots = QStringLiteral("deliveryTimeslots");
 
 // The timeslots of one method, in the demo's order.
@@ -374,6 +453,8 @@ void registerDeliveriesArea(Operations& operations)
     operations.add(QStringLiteral("listAvailableDeliveryProviderMethodTimeslots"),
                    listAvailableDeliveryProviderMethodTimeslots);
     operations.add(QStringLiteral("searchForDeliveries"), searchForDeliveries);
+    operations.add(QStringLiteral("listOrderDeliveryOptions"), listOrderDeliveryOptions);
+    operations.add(QStringLiteral("listDeliveryServices"), listDeliveryServices);
     operations.add(QStringLiteral("downloadPackingListForDelivery"), downloadPackingListForDelivery);
     operations.add(QStringLiteral("downloadPackingListForSeveralDeliveries"), downloadPackingListForSeveralDeliveries);
     operations.add(QStringLiteral("listDeliveriesForAndOrder"), listDeliveriesForOrder);

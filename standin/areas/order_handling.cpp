@@ -70,6 +70,19 @@ Answer updateOrderHandling(Call& call)
     throw Refusal::notFound(QStringLiteral("Order %1 has no handling %2").arg(order.orderNumber, uid));
 }
 
+// The sent members over the answer's defaults; an object sent goes over the default object.
+void handlingMergeSent(Json& base, const Json& sent)
+{
+    for (auto it = sent.begin(); it != sent.end(); ++it) {
+        if (it->is_null() || !base.contains(it.key()))
+            continue;
+        if (it->is_object() && base[it.key()].is_object())
+            handlingMergeSent(base[it.key()], *it);
+        else
+            base[it.key()] = *it;
+    }
+}
+
 Answer createOrderDelivery(Call& call)
 {
     const OrderResponseSchema order = handlingOrder(call);
@@ -82,6 +95,17 @@ Answer createOrderDelivery(Call& call)
     d.deliveryState = api::DeliveryStateENUM::new_;
     if (call.body.contains("externalDeliveryReference") && call.body.at("externalDeliveryReference").is_string())
         d.externalDeliveryReference = textMember(call.body, "externalDeliveryReference");
+    // The shipping or store-pickup part as sent.
+    if (call.body.contains("shipping") && call.body.at("shipping").is_object()) {
+        Json shipping = api::OrderDeliveryShippingResponseSchema{}.toJson();
+        handlingMergeSent(shipping, call.body.at("shipping"));
+        d.shipping = api::OrderDeliveryShippingResponseSchema::fromJson(shipping);
+    }
+    if (call.body.contains("storePickup") && call.body.at("storePickup").is_object()) {
+        Json pickup = api::OrderDeliveryStorePickupResponseSchema{}.toJson();
+        handlingMergeSent(pickup, call.body.at("storePickup"));
+        d.storePickup = api::OrderDeliveryStorePickupResponseSchema::fromJson(pickup);
+    }
     call.store.table(kHandlingDeliveries)
         .put(d.deliveryUid, Json{{"orderUid", order.orderUid.toStdString()}, {"delivery", d.toJson()}});
     return recordAnswer(d, 201);

@@ -12,6 +12,9 @@
 #include "features/deliveries/deliveries_search_filter.h"
 #include "features/deliveries/timeslots_cubits.h"
 #include "features/deliveries/update_deliveries_cubit.h"
+#include "features/orders/order_delivery/order_delivery_cubit.h"
+#include "features/orders/order_delivery/order_delivery_options_lookup_cubit.h"
+#include "data/repository/timeslot_repository.h"
 #include "standin/areas/orders.h"
 #include "standin/server.h"
 #include "standin/store.h"
@@ -190,4 +193,77 @@ TEST_F(DeliveriesEndToEnd, ThePackingListOfTwoComesAsOnePdf)
 
     runTask(cubit->onDownloadDeliveriesPackingList({"ship-x", "no-such-delivery"}));
     EXPECT_TRUE(cubit->state().createDeliveryPackingListState.isError());
+}
+
+TEST_F(DeliveriesEndToEnd, ALookedUpPickupPointGoesOntoANewDelivery)
+{
+    const QString orderUid = seedOrderWithShipments({"ship-a"});
+    const Order order = runTask(repositories.orderRepository().getOrder(orderUid, store, tenant));
+    ASSERT_EQ(order.items.size(), 1);
+    const OrderItem line = order.items.first();
+
+    OrderDeliveryOptionsLookupCubit::Args args;
+    args.orderUid = orderUid;
+    args.orderItems = {line};
+    args.postalCode = QStringLiteral("0155");
+    args.warehouseUid = QStringLiteral("warehouse-demo-1");
+    auto lookup = OrderDeliveryOptionsLookupCubit::create(repositories.orderRepository(), args);
+    made.push_back(lookup);
+    ASSERT_TRUE(test::pumpUntil([&] { return !lookup->state().deliveryOptions.isIdle()
+                                          && !lookup->state().deliveryOptions.isInProgress(); }));
+    ASSERT_TRUE(lookup->state().deliveryOptions.isComplete()) << lookup->state().deliveryOptions.error->toStdString();
+    EXPECT_TRUE(lookup->state().productsWithServices.isComplete());
+    EXPECT_TRUE(lookup->state().orderItemsWithAvailableServices().isEmpty());
+    const QList<OrderDeliveryOption> options = lookup->state().deliveryOptions.data->deliveryOptions;
+    ASSERT_EQ(options.size(), 3);
+    ASSERT_EQ(options[1].pickupDelivery.size(), 2);
+    lookup->onSelectedDeliveryOptionChanged(options[1]);
+    EXPECT_FALSE(lookup->state().selectionResult()) << "no point chosen yet";
+    lookup->onSelectedDeliveryOptionPickupPointChanged(options[1].pickupDelivery[1]);
+    const auto result = lookup->state().selectionResult();
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->price, 5900 + 1000) << "one product on the request";
+
+    // A new shipping tile with the line, the address, the home method and the looked-up point.
+    auto cubit = updates();
+    OrderDeliverySharedData data;
+    data.order = order;
+    data.deliveryProvidersWithMethods = *cubit->state().deliveryProvidersWithMethod.data;
+    WarehouseStockDetails w;
+    w.warehouseUid = QStringLiteral("warehouse-demo-1");
+    w.warehouseName = QStringLiteral("Storgata Lager");
+    data.warehouses = {w};
+    OrderDeliveryMove move;
+    move.itemsToPutOn = {line};
+    move.warehouseUid = w.warehouseUid;
+    auto tile = OrderDeliveryCubit::create({repositories.orderRepository(), repositories.timeslotRepository()},
+                                           std::nullopt, true, false, move, data);
+    made.push_back(tile);
+    OrderDeliveryAddress address;
+    address.displayName = QStringLiteral("Ingrid Solberg");
+    address.address = QStringLiteral("Storgata 1");
+    address.postalCode = QStringLiteral("0155");
+    address.city = QStringLiteral("Oslo");
+    tile->onDeliveryAddressChanged(address);
+    for (const DeliveryProviderWithMethod& pair : data.deliveryProvidersWithMethods)
+        if (pair.deliveryProviderMethod.deliveryProviderMethodUid == kHomeMethod)
+            tile->onDeliveryProviderChanged(pair);
+    tile->onOrderDeliveryOptionsLookupResultChanged(*result);
+    ASSERT_EQ(tile->state().formData.pickupPoint->pickupPointId, "pp-torggata");
+    runTask(tile->onSaveStep(OrderDeliverySaveStep::createDelivery));
+    ASSERT_TRUE(tile->state().savedDelivery);
+    const QString uid = tile->state().savedDelivery->deliveryUid;
+    const auto stored = [&] {
+        const api::Json* row = h.standin().store().table(QStringLiteral("orderDeliveries")).find(uid);
+        EXPECT_TRUE(row);
+        return row ? api::OrderDeliveryResponseSchema::fromJson(row->at("delivery")) : api::OrderDeliveryResponseSchema{};
+    };
+    ASSERT_TRUE(stored().shipping) << "the created delivery keeps the sent shipping part";
+    EXPECT_EQ(stored().shipping->deliveryAddress.address, "Storgata 1");
+    EXPECT_EQ(stored().shipping->deliveryAddress.postalCode, "0155");
+
+    runTask(tile->onSaveStep(OrderDeliverySaveStep::saveDelivery));
+    EXPECT_EQ(stored().shipping->deliveryAddress.city, "Oslo");
+    EXPECT_EQ(stored().shipping->deliveryProviderUid, kHomeProvider);
+    EXPECT_EQ(stored().shipping->deliveryProviderMethodUid, kHomeMethod);
 }

@@ -36,6 +36,7 @@
 #include "features/sale/discount/sale_discount_dialog.h"
 #include "features/sale/widgets/order_item_change_quantity_touch_dialog.h"
 #include "features/sale/widgets/price_reduction_dialog.h"
+#include "features/sale/widgets/set_customer_address_dialog.h"
 #include "features/orders/order_history/order_history_cubit.h"
 #include "features/orders/order_history/order_history_dialog.h"
 #include "features/serialnumber/serialnumber_input/serialnumber_input_dialog.h"
@@ -93,6 +94,12 @@ void registerSaleActionDialogs(QPointer<TallyraSalesApp> guard)
         auto choosing = onSelectCompanyCustomerContact(context, customerFeatureContext(*guard).contacts,
                                                        std::move(customer));
         co_return co_await std::move(choosing);
+    };
+    d.setCustomerAddressAsDeliveryAddress = [](QWidget* context, std::shared_ptr<SaleCubit> sale, OrderAddress address,
+                                               QList<OrderDeliveryWithDetails> deliveries) -> QCoro::Task<void> {
+        auto asking = SetCustomerAddressAsDeliveryAddressDialog::open(context, std::move(sale), std::move(address),
+                                                                      std::move(deliveries));
+        co_await std::move(asking);
     };
     d.addressForm = [guard](QWidget* context, AddressFormData address,
                             QString title) -> QCoro::Task<std::optional<AddressFormData>> {
