@@ -30,7 +30,10 @@ const QString kHandlingCarrierLabels = QStringLiteral("profraktLabels");
 OrderResponseSchema handlingOrder(Call& call)
 {
     const QString uid = call.path(QStringLiteral("orderUid"));
-    const auto order = call.store.table(order_figures::kOrders).get<OrderResponseSchema>(uid);
+    auto order = call.store.table(order_figures::kOrders).get<OrderResponseSchema>(uid);
+    // A demo order of the search goes into the orders table with its first change.
+    if (!order)
+        order = order_figures::searchDemoOrder(call.store, uid);
     if (!order || order->storeUid != call.path(QStringLiteral("storeUid")))
         throw Refusal::notFound(QStringLiteral("No order %1 in the store").arg(uid));
     return *order;

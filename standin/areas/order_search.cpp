@@ -88,6 +88,39 @@ OrderResponseSchema searchOrderOf(const StandinStore& store, const QString& uid,
     o.customerContact.lastname = orderSearchText(customer, "lastname");
     o.customerContact.mobile = orderSearchText(customer, "mobile");
     o.customerContact.displayName = (o.customerContact.firstname + u' ' + o.customerContact.lastname).trimmed();
+    // The address the order is sent to; a demo row gives only the fields it needs.
+    if (const auto address = row.find("customerAddress"); address != row.end() && address->is_object()) {
+        o.customerAddress.firstname = orderSearchText(*address, "firstname");
+        o.customerAddress.lastname = orderSearchText(*address, "lastname");
+        o.customerAddress.mobile = orderSearchText(*address, "mobile");
+        o.customerAddress.email = orderSearchText(*address, "email");
+        o.customerAddress.displayName = (o.customerAddress.firstname + u' ' + o.customerAddress.lastname).trimmed();
+    }
+    // The order's entries of the tenant's handlings, named as the handlings are.
+    const auto handlings = store.tables.find(QStringLiteral("handlings"));
+    for (const Json& e : row.value("handlings", Json::array())) {
+        api::OrderHandlingResponseSchema h;
+        h.active = true;
+        h.handlingUid = orderSearchText(e, "handlingUid");
+        h.orderHandlingUid = orderSearchText(e, "orderHandlingUid");
+        h.state = orderMemberOf<api::HandlingStateENUM>(orderSearchText(e, "state"));
+        if (handlings != store.tables.end())
+            if (const Json* handling = handlings->find(h.handlingUid)) {
+                h.name = orderSearchText(*handling, "name");
+                h.description = orderSearchText(*handling, "description");
+            }
+        h.createdAt = o.createdAt;
+        h.lastModifiedAt = o.lastModifiedAt;
+        h.createdBy = o.tenantUserDisplayName;
+        h.lastModifiedBy = o.tenantUserDisplayName;
+        o.orderhandlings.append(h);
+    }
+    // The order's handling state is that of its first step not complete.
+    for (const auto& h : o.orderhandlings) {
+        o.orderhandlingState = h.state;
+        if (h.state != api::HandlingStateENUM::complete)
+            break;
+    }
     o.vatPrint = api::VatPrintENUM::sum;
     const QString service = orderSearchText(row, "serviceNumber");
     if (!service.isEmpty()) {
@@ -116,6 +149,17 @@ OrderResponseSchema searchOrderOf(const StandinStore& store, const QString& uid,
         line.createdAt = o.createdAt;
         line.lastModifiedAt = o.lastModifiedAt;
         line.reservationType = api::SalesReservationTypeENUM::none;
+        // A line reserved in its warehouse, as the orders in a handling step have them; its
+        // quantities in hundredths.
+        const QString reservedIn = orderSearchText(l, "reservedIn");
+        if (!reservedIn.isEmpty()) {
+            line.quantityOrdered *= 100;
+            line.quantityReserved = line.quantityOrdered;
+            line.warehouseName = reservedIn;
+            line.productType = api::ProductTypeENUM::stock;
+            line.reservationType = api::SalesReservationTypeENUM::warehouse;
+            line.allowedActions = {api::AllowedActionENUM::deliver};
+        }
         total += line.totalPrice;
         o.items.append(line);
     }

@@ -493,7 +493,9 @@ bool order_figures::hasReceipts(StandinStore& store, const QString& orderUid)
 
 void order_figures::requireOrder(StandinStore& store, const QString& storeUid, const QString& orderUid)
 {
-    const auto order = findOrder(store, orderUid);
+    auto order = findOrder(store, orderUid);
+    if (!order)
+        order = order_figures::searchDemoOrder(store, orderUid);
     if (!order || order->storeUid != storeUid)
         throw Refusal::notFound(QStringLiteral("No order %1 in the store").arg(orderUid));
 }

@@ -19,6 +19,8 @@
 #include "features/customers/customer_feature_context.h"
 #include "features/customers/info/customer_info_dialog.h"
 #include "features/customers/info/customer_info_tabs.h"
+#include "features/customers/info/customer_recent_orders.h"
+#include "features/orders/search/order_search_entry_points.h"
 #include "features/customers/search/customer_search_dialogs.h"
 #include "features/infinite_pagination_search/view/infinite_pagination_list_view.h"
 #include "features/notifications/sms/create_sms_notification_dialog.h"
@@ -80,6 +82,7 @@ protected:
     {
         DialogHost::of(&window)->closeAll();
         test::pumpEvents(20);
+        OrderSearchEnvironment::instance() = {};
         GlobalBanner::reset();
         UserManager::setInstance(nullptr);
         TokenRefreshNotifier::setInstance(nullptr);
@@ -140,9 +143,21 @@ TEST_F(CustomerInfoEndToEnd, FindIngridOnTheCustomersPagePrintHerCardAndTextHer)
     test::pumpEvents(40);
     test::screenshot(&window, "customers_page");
 
+    OrderSearchEnvironment::instance().repositories = [this] { return &repositories; };
     QTest::mouseClick(find<GlobalButton>("customerShow"), Qt::LeftButton);
     ASSERT_TRUE(test::pumpUntil([&] { return find<CustomerInfoDialog>("customerInfoDialog") != nullptr; }));
     auto* dialog = find<CustomerInfoDialog>("customerInfoDialog");
+    // Her orders in the demo's order search, counted and the last five listed.
+    int demoOrders = 0;
+    for (const auto& [uid, row] : h.standin().store().table("searchOrders").rows())
+        demoOrders += row.at("customer").value("customerUid", std::string()) == "cust-demo-1";
+    auto* summary = find<CustomerRecentOrdersSummaryWidget>("customerRecentOrdersSummary");
+    ASSERT_NE(summary, nullptr);
+    ASSERT_TRUE(test::pumpUntil([&] { return summary->totalText() != "Load..."; }, 10000));
+    EXPECT_GE(summary->totalText().toInt(), demoOrders);
+    ASSERT_GE(demoOrders, 5);
+    EXPECT_TRUE(test::pumpUntil(
+        [&] { return find<CustomerRecentOrdersSectionWidget>("customerRecentOrders")->shownOrderNumbers().size() == 5; }));
     EXPECT_EQ(dialog->shownTabs(),
               (QList<CustomerInfoTabENUM>{CustomerInfoTabENUM::general, CustomerInfoTabENUM::orders,
                                           CustomerInfoTabENUM::messages,

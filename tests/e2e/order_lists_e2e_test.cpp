@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTest>
 
 #include "app/user/user_manager.h"
@@ -16,6 +17,7 @@
 #include "features/infinite_pagination_search/view/infinite_pagination_list_view.h"
 #include "features/orders/order_handling_tiles/order_handling_tiles_cubit.h"
 #include "features/orders/order_handling_tiles/order_handling_tiles_view.h"
+#include "features/items_action/items_action_views.h"
 #include "features/orders/search/order_search_cubit.h"
 #include "features/orders/search/order_search_entry_points.h"
 #include "features/orders/search/order_search_view.h"
@@ -25,6 +27,9 @@
 #include "support/pump.h"
 #include "support/qstring_printer.h"
 #include "support/run_task.h"
+#include "support/screenshot.h"
+#include "widgets/buttons.h"
+#include "widgets/text_field.h"
 #include "widgets/banner.h"
 #include "widgets/dialog_host.h"
 #include "widgets/global_dialog.h"
@@ -35,8 +40,8 @@ using tallyra::test::runTask;
 
 namespace {
 
-// Kari Nordmann at Storgata's Kasse 1 against the stand-in, with the tenant's order-deviation
-// extension switched on in the device context.
+// Kari Nordmann at Storgata's Kasse 1 against the stand-in, with the tenant's order-deviation and
+// SMS extensions switched on in the device context.
 class OrderListsEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override
@@ -56,6 +61,11 @@ protected:
         deviations.active = true;
         deviations.name = QStringLiteral("Avvik");
         info.tenantInfo.extensions.append(deviations);
+        TenantExtension sms;
+        sms.extensionCode = ExtensionCodeENUM::sms;
+        sms.active = true;
+        sms.name = QStringLiteral("SMS");
+        info.tenantInfo.extensions.append(sms);
         runTask(h.device().setDeviceInfo(info));
         OrderSearchEnvironment::instance().repositories = [this] { return &repositories; };
         window.resize(1280, 720);
@@ -155,6 +165,130 @@ TEST_F(OrderListsEndToEnd, TheSettledListOpenedWithATextListsThatOrder)
     EXPECT_EQ(view->loadedOrders().first().orderNumber, "70049");
     EXPECT_TRUE(test::pumpUntil(
         [&] { return window.findChild<GlobalListItem*>(QStringLiteral("orderRow-70049")) != nullptr; }, 5000));
+}
+
+TEST_F(OrderListsEndToEnd, AnOrderFromThePickingTileIsCompletedWithAnSms)
+{
+    tiles = OrderHandlingTilesCubit::create(
+        OrderHandlingTilesBackend::of(repositories.handlingRepository(), repositories.orderRepository()),
+        users.user());
+    ASSERT_TRUE(test::pumpUntil([&] { return tiles->state().ordersCounts.isComplete(); }, 10000));
+    const qint64 waiting = *tiles->state().getHandlingOrderCount("handling-demo-picking");
+    EXPECT_GE(waiting, 1) << "order 70001 waits for picking";
+    auto* view = makeOrderHandlingTilesView(tiles, {}, &window);
+    view->resize(1000, 200);
+    view->show();
+    test::pumpEvents(20);
+    ASSERT_EQ(view->tiles().size(), 4);
+    QTest::mouseClick(view->tiles().at(1)->tile(), Qt::LeftButton);
+
+    OrderSearchView* list = nullptr;
+    ASSERT_TRUE(test::pumpUntil([&] { return (list = window.findChild<OrderSearchView*>()) != nullptr; }, 10000));
+    GlobalListItem* row = nullptr;
+    ASSERT_TRUE(test::pumpUntil(
+        [&] { return (row = window.findChild<GlobalListItem*>(QStringLiteral("orderRow-70001"))) != nullptr; }, 60000))
+        << list->cubit()->state().errorMessage.toStdString();
+    EXPECT_NE(window.findChild<GlobalListItem*>(QStringLiteral("orderRow-70002")), nullptr)
+        << "an order whose picking has started is listed too";
+    EXPECT_EQ(window.findChild<GlobalListItem*>(QStringLiteral("orderRow-70003")), nullptr)
+        << "an order picked already is not";
+    test::pumpEvents(50);
+    test::screenshot(&window, "e2e_picking_list");
+    QTest::mouseClick(row->rowButton(), Qt::LeftButton);
+
+    // The handling dialog over the list: every line marked, the SMS on with the pickup note.
+    QWidget* dialog = nullptr;
+    auto shown = [&](const QString& name) -> QWidget* {
+        if (!dialog)
+            return nullptr;
+        for (QWidget* w : dialog->findChildren<QWidget*>(name))
+            if (w->isVisible())
+                return w;
+        return nullptr;
+    };
+    auto lineRow = [&]() -> GlobalItemsActionDialogActionItemWidget* {
+        if (!dialog)
+            return nullptr;
+        for (auto* r : dialog->findChildren<GlobalItemsActionDialogActionItemWidget*>())
+            if (r->isVisible())
+                return r;
+        return nullptr;
+    };
+    ASSERT_TRUE(test::pumpUntil(
+        [&] {
+            dialog = window.findChild<QWidget*>(QStringLiteral("orderHandlingOpenDialog"));
+            return lineRow() != nullptr;
+        },
+        10000));
+    lineRow()->listItem()->rowButton()->setFocus();
+    test::pumpEvents(20);
+    test::tap(Qt::Key_A, Qt::ControlModifier);
+    ASSERT_TRUE(test::pumpUntil([&] { return shown(QStringLiteral("handlingComplete")) != nullptr; }, 5000));
+    auto* mobile = qobject_cast<GlobalTextFieldWidget*>(shown(QStringLiteral("handlingMobile")));
+    ASSERT_NE(mobile, nullptr);
+    EXPECT_TRUE(mobile->lineEdit()->isEnabled()) << "the SMS is on";
+    EXPECT_EQ(mobile->text(), "+4791234567");
+    test::pumpEvents(100);
+    test::screenshot(&window, "e2e_picking_handling_complete");
+
+    // Ingrid has no e-mail address: completing is refused until "Send email" is unticked.
+    const auto sentBefore = h.standin().store().table(QStringLiteral("notifications")).size();
+    QTest::mouseClick(shown(QStringLiteral("handlingComplete")), Qt::LeftButton);
+    ASSERT_TRUE(test::pumpUntil([&] { return GlobalBanner::current() != nullptr; }, 5000));
+    EXPECT_EQ(GlobalBanner::current()->text(), "Enter an email address or untick “Send email”");
+    EXPECT_EQ(int(h.standin().count("PUT", QStringLiteral(
+                  "/tenants/tenant-demo/stores/store-demo-1/orders/search-order-70001/handlings/oh-demo-70001-picking"))),
+              0);
+    auto* email = shown(QStringLiteral("handlingEmailOption"));
+    ASSERT_NE(email, nullptr);
+    QTest::mouseClick(email, Qt::LeftButton, {}, QPoint(10, email->height() / 2));
+    ASSERT_TRUE(test::pumpUntil(
+        [&] {
+            auto* field = qobject_cast<GlobalTextFieldWidget*>(shown(QStringLiteral("handlingEmail")));
+            return field && !field->lineEdit()->isEnabled();
+        },
+        5000));
+    ASSERT_NE(shown(QStringLiteral("handlingComplete")), nullptr);
+    QTest::mouseClick(shown(QStringLiteral("handlingComplete")), Qt::LeftButton);
+    ASSERT_TRUE(test::pumpUntil(
+        [&] { return window.findChild<QWidget*>(QStringLiteral("orderHandlingOpenDialog")) == nullptr; }, 10000));
+
+    // The SMS went to the customer with the order's number and its line.
+    const auto sent = h.standin().store().table(QStringLiteral("notifications")).rows();
+    ASSERT_EQ(sent.size(), sentBefore + 1);
+    bool found = false;
+    for (const auto& [uid, message] : sent) {
+        const QString text = QString::fromStdString(message.dump());
+        if (!text.contains(QStringLiteral("+4791234567")))
+            continue;
+        found = true;
+        EXPECT_TRUE(text.contains(QStringLiteral("SMS"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("Ordre 70001"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("Sykkelhjelm Pro"))) << text.toStdString();
+    }
+    EXPECT_TRUE(found);
+    const Order picked = runTask(repositories.orderRepository().getOrder(
+        QStringLiteral("search-order-70001"), QStringLiteral("store-demo-1"), QStringLiteral("tenant-demo")));
+    ASSERT_FALSE(picked.orderhandlings.isEmpty());
+    EXPECT_EQ(picked.orderhandlings.first().state, HandlingStateENUM::complete);
+
+    // The list searches again without the picked order; closing it counts one order fewer.
+    EXPECT_TRUE(test::pumpUntil(
+        [&] { return window.findChild<GlobalListItem*>(QStringLiteral("orderRow-70001")) == nullptr
+                     && window.findChild<GlobalListItem*>(QStringLiteral("orderRow-70002")) != nullptr; },
+        60000));
+    test::pumpEvents(50);
+    test::screenshot(&window, "e2e_picking_list_after");
+    tiles->onPausedChanged(false);
+    DialogHost::of(&window)->closeAll();
+    EXPECT_TRUE(test::pumpUntil(
+        [&] {
+            const auto count = tiles->state().ordersCounts.isComplete()
+                ? tiles->state().getHandlingOrderCount("handling-demo-picking")
+                : std::nullopt;
+            return count && *count == waiting - 1;
+        },
+        10000));
 }
 
 } // namespace

@@ -13,6 +13,8 @@
 #include "core/theme/app_theme.h"
 #include "data/models/device_info.h"
 #include "features/customers/info/customer_info_dialog.h"
+#include "features/customers/info/customer_recent_orders.h"
+#include "features/orders/search/order_search_cubit.h"
 #include "features/notifications/sms/create_sms_notification_dialog.h"
 #include "l10n/app_localizations.h"
 #include "l10n/l10n.h"
@@ -206,6 +208,11 @@ void CustomerInfoDetailsTabWidget::rebuild()
         return;
     }
     const Customer& c = *s.customer.data;
+    const QString recentKey = QStringLiteral("customer-orders-") + c.customerUid;
+    if (recentKey != m_recentOrdersKey) {
+        m_recentOrdersKey = recentKey;
+        m_recentOrders = customerRecentOrdersSearch(c.customerUid);
+    }
     column->addWidget(actionButtons(), 0, Qt::AlignRight);
     column->addSpacing(20);
     if (!c.internalNote.isEmpty()) {
@@ -225,6 +232,9 @@ void CustomerInfoDetailsTabWidget::rebuild()
     left->addStretch(1);
     auto* right = new QVBoxLayout;
     right->setSpacing(16);
+    if (m_recentOrders)
+        right->addWidget(new CustomerInfoSectionContainer(new CustomerRecentOrdersSummaryWidget(m_recentOrders),
+                                                          QStringLiteral("customerRecentOrdersSummaryBox")));
     if (c.isCompanyOrB2B())
         right->addWidget(ehfSection(c));
     if (c.customerType == CustomerTypeENUM::b2b && (c.credit.limit != 0 || c.credit.balance != 0 || c.paymentTerms > 0))
@@ -239,6 +249,8 @@ void CustomerInfoDetailsTabWidget::rebuild()
         if (DeviceManager::instance().deviceInfo().storeInfo.hasTwoInvoiceExtension())
             column->addWidget(extensionsList(c));
     }
+    if (m_recentOrders)
+        column->addWidget(new CustomerRecentOrdersSectionWidget(m_recentOrders));
     column->addStretch(1);
     if (editHadFocus && m_edit)
         m_edit->setFocus();

@@ -20,6 +20,7 @@ namespace tallyra {
 
 class GlobalButton;
 class LoadingOverlayHold;
+class OrderInfinitePaginationSearchCubit;
 
 // The first page of the customer information dialog: the actions on the whole customer and its
 // master data (parent, general information, EHF, credit, the B2B invoice extension).
@@ -72,6 +73,9 @@ private:
     QList<QLabel*> m_generalLabels;
     CustomerInfoState m_shown;
     std::unique_ptr<LoadingOverlayHold> m_extensionHold;
+    // The customer's recent orders; another customer gets a new search.
+    std::shared_ptr<OrderInfinitePaginationSearchCubit> m_recentOrders;
+    QString m_recentOrdersKey;
 };
 
 // The loyalty point balance, read when the page first shows; the refresh button reads it again.

@@ -15,6 +15,7 @@
 #include "core/ui/focus_node.h"
 #include "features/customers/info/customer_info_orders_tab.h"
 #include "features/customers/info/customer_info_tabs.h"
+#include "features/customers/info/customer_recent_orders.h"
 #include "features/infinite_pagination_search/view/search_and_filter_row.h"
 #include "features/openers/feature_dialog_openers.h"
 #include "features/orders/search/order_search_entry_points.h"
@@ -488,6 +489,78 @@ TEST_F(CustomerInfoViews, TheOrdersTabListsTheCustomersOrdersAndOpensOne)
     pumpEvents(20);
     FeatureDialogOpeners::setInstance(nullptr);
     OrderSearchEnvironment::instance() = {};
+}
+
+TEST_F(CustomerInfoViews, TheGeneralTabCountsTheOrdersAndListsTheLastFive)
+{
+    // Seven orders, newest change first; an empty answer; a failed read.
+    api::Json orders = api::Json::array();
+    for (int i = 1; i <= 7; ++i) {
+        api::Json order = loadWireFixture("orders", "order.json");
+        order["orderUid"] = "order-7000" + std::to_string(i);
+        order["orderNumber"] = "7000" + std::to_string(i);
+        orders.push_back(order);
+    }
+    auto pageOf = [](const api::Json& items) {
+        const api::Json page = {{"items", items},
+                                {"paging", {{"pageNumber", 1}, {"pageSize", 30}, {"totalCount", items.size()}}}};
+        return RecordingClient::respond(200, QByteArray::fromStdString(page.dump()));
+    };
+    struct Case {
+        const char* name;
+        api::HttpResponse answer;
+        QString total;
+        QList<QString> rows;
+    };
+    const Case cases[] = {
+        {"seven orders", pageOf(orders), "7", {"70001", "70002", "70003", "70004", "70005"}},
+        {"no orders", pageOf(api::Json::array()), "0", {}},
+        {"failed read", RecordingClient::respond(503, R"({"code":"ErrUnavailable","message":"Down"})"), "0", {}},
+    };
+    for (const Case& c : cases) {
+        auto client = std::make_shared<RecordingClient>();
+        client->answer = c.answer;
+        RepositoryHolder holder{nullptr, nullptr, coreApiOver(client)};
+        OrderSearchEnvironment::instance().repositories = [&holder] { return &holder; };
+        FeatureDialogOpeners openers;
+        FeatureDialogOpeners::setInstance(&openers);
+        QStringList opened;
+        openers.onOpenOrderDetailsDialog = [&opened](QWidget*, Order o,
+                                                     OrderDetailsDialogOptions) -> QCoro::Task<std::optional<bool>> {
+            opened << o.orderNumber;
+            co_return true;
+        };
+
+        open(QStringLiteral("c-person"));
+        auto* summary = find<CustomerRecentOrdersSummaryWidget>("customerRecentOrdersSummary");
+        auto* recent = find<CustomerRecentOrdersSectionWidget>("customerRecentOrders");
+        ASSERT_NE(summary, nullptr) << c.name;
+        ASSERT_NE(recent, nullptr) << c.name;
+        ASSERT_TRUE(pumpUntil([&] { return summary->totalText() != "Load..."; })) << c.name;
+        EXPECT_EQ(summary->totalText(), c.total) << c.name;
+        pumpEvents(20);
+        EXPECT_EQ(recent->shownOrderNumbers(), c.rows) << c.name;
+        const QString sortBy = QUrlQuery(client->sent.first().url).queryItemValue(QStringLiteral("sortBy"));
+        EXPECT_EQ(sortBy, "lastModifiedAt") << c.name;
+        EXPECT_EQ(recent->findChild<QLabel*>(QStringLiteral("customerRecentOrdersNone")) != nullptr, c.rows.isEmpty())
+            << c.name << ": no orders found";
+        if (!c.rows.isEmpty()) {
+            EXPECT_EQ(recent->findChild<GlobalListItem*>(QStringLiteral("customerRecentOrder-70006")), nullptr);
+            shoot(QStringLiteral("customer_info_general_recent_orders"));
+            // A row opens the order's details; the reported change reads the orders again.
+            const qsizetype before = client->sent.size();
+            auto* row = recent->findChild<GlobalListItem*>(QStringLiteral("customerRecentOrder-70002"));
+            ASSERT_NE(row, nullptr);
+            EXPECT_EQ(row->findChild<QWidget*>(QStringLiteral("orderCustomer")), nullptr);
+            QTest::mouseClick(row->rowButton(), Qt::LeftButton);
+            ASSERT_TRUE(pumpUntil([&] { return client->sent.size() > before; }));
+            EXPECT_EQ(opened, QStringList{"70002"});
+        }
+        DialogHost::of(&window)->closeAll();
+        pumpEvents(20);
+        FeatureDialogOpeners::setInstance(nullptr);
+        OrderSearchEnvironment::instance() = {};
+    }
 }
 
 } // namespace

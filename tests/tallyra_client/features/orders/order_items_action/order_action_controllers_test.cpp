@@ -377,4 +377,44 @@ TEST_F(HandlingControllerTest, SerialNumbersAreAskedOnlyWhereTheHandlingNeedsThe
     }
 }
 
+TEST_F(HandlingControllerTest, SwitchingAChannelPutsTheTemplateInPlaceOfTheTypedMessage)
+{
+    start(pickingHandling(false, QStringLiteral("tpl-pickup")));
+    const QString pickup = cubit->state().customerMessageTemplate;
+    ASSERT_FALSE(pickup.isEmpty());
+    ASSERT_TRUE(cubit->state().submissionOptions.sendSMS && cubit->state().submissionOptions.sendEmail);
+    cubit->onCustomerEmailChanged(QStringLiteral("other@example.no"));
+    cubit->onCustomerMessageChanged(QStringLiteral("Typed by hand"));
+
+    struct Step {
+        const char* name;
+        void (OrderHandlingOpenCubit::*toggle)();
+        bool sms;
+        bool email;
+        QString message;
+        QString address;
+    };
+    const Step steps[] = {
+        {"e-mail off, SMS stays", &OrderHandlingOpenCubit::onSendEmailToggled, true, false, pickup,
+         "other@example.no"},
+        {"e-mail on again", &OrderHandlingOpenCubit::onSendEmailToggled, true, true, pickup, "eva@example.no"},
+        {"SMS off, e-mail stays", &OrderHandlingOpenCubit::onSendSMSToggled, false, true, pickup, "eva@example.no"},
+        {"the last channel off", &OrderHandlingOpenCubit::onSendEmailToggled, false, false, QString(),
+         "eva@example.no"},
+    };
+    for (const Step& c : steps) {
+        cubit->onCustomerMessageChanged(QStringLiteral("Typed by hand"));
+        (cubit.get()->*c.toggle)();
+        const OrderHandlingOpenState& s = cubit->state();
+        EXPECT_EQ(s.submissionOptions.sendSMS, c.sms) << c.name;
+        EXPECT_EQ(s.submissionOptions.sendEmail, c.email) << c.name;
+        EXPECT_EQ(s.submissionOptions.customerMessage, c.message) << c.name;
+        EXPECT_EQ(s.updateCustomerMessage, std::optional<QString>(c.message)) << c.name << ": the field is told";
+        EXPECT_EQ(s.submissionOptions.customerEmail, c.address) << c.name;
+    }
+    cubit->onCustomerMobileChanged(QStringLiteral("+4790000001"));
+    EXPECT_EQ(cubit->state().updateCustomerMessage, std::nullopt) << "the field is told once";
+    EXPECT_EQ(cubit->state().submissionOptions.customerMobile, "+4790000001");
+}
+
 } // namespace

@@ -4,6 +4,7 @@
 #include "features/orders/order_deliver/order_deliver_cubit.h"
 #include "features/orders/order_handling_open/order_handling_open_state.h"
 #include "features/orders/order_item_change_quantity/order_item_quantity_step.h"
+#include "data/models/tenant.h"
 #include "order_action_fixture.h"
 
 using namespace tallyra;
@@ -169,6 +170,87 @@ TEST(OrderActionRulesTest, HandlingLinesAndTheirSavedForm)
     service.input.warehouse = {QStringLiteral("Lager Bergen"), QStringLiteral("wh-bergen")};
     EXPECT_EQ(service.entityAsSaved(), service.item) << "a payment-only line is saved as it is";
     EXPECT_FALSE(service.requiresAdditionalInformation());
+}
+
+TEST(OrderActionRulesTest, TheHandlingStateDerivesPrintingCentralStockAndCarrierDeliveries)
+{
+    HandlingTrigger autoLabels;
+    autoLabels.active = true;
+    autoLabels.trigger = HandlingTriggerENUM::autoPrintPickupLabels;
+    HandlingTrigger inactive = autoLabels;
+    inactive.active = false;
+    struct PrintCase {
+        const char* name;
+        QList<BasicPrinter> printers;
+        QList<HandlingTrigger> triggers;
+        bool prints;
+    };
+    const PrintCase prints[] = {
+        {"label printer", {kActionLabelPrinter}, {}, true},
+        {"labels printed by the trigger", {kActionLabelPrinter}, {autoLabels}, false},
+        {"inactive trigger", {kActionLabelPrinter}, {inactive}, true},
+        {"no label printer", {}, {}, false},
+    };
+    for (const PrintCase& c : prints) {
+        OrderActionContext context(c.printers);
+        OrderHandlingOpenState state;
+        state.handling.triggers = c.triggers;
+        EXPECT_EQ(state.shouldPrintPickupLabels(), c.prints) << c.name;
+    }
+
+    // A serial-numbered line taken from the central warehouse needs no serial number here.
+    OrderActionContext context;
+    TenantExtensionResponse central;
+    GeneralParameterResponse parameter;
+    parameter.key = QStringLiteral("CENTRAL_WAREHOUSE_WAREHOUSE_UID");
+    parameter.value = QStringLiteral("wh-central");
+    central.tenantParameters.append(parameter);
+    context.device.device().setCentralWarehouse(central);
+    OrderHandlingOpenActionItem bike;
+    bike.item = actionOrder().items.at(1);
+    bike.input = OrderHandlingOpenActionInputDetails::fromOrderItem(bike.item);
+    EXPECT_TRUE(bike.requiresAdditionalInformation());
+    bike.input.warehouse = {QStringLiteral("Sentrallager"), QStringLiteral("wh-central")};
+    EXPECT_TRUE(bike.isFromCentralWarehouse());
+    EXPECT_FALSE(bike.requiresAdditionalInformation());
+
+    // Only a changed serial number still counts as a change to ask about on closing.
+    OrderHandlingOpenState state;
+    OrderHandlingOpenActionItem lock;
+    lock.item = actionOrder().items.at(2);
+    lock.input = OrderHandlingOpenActionInputDetails::fromOrderItem(lock.item);
+    state.allItems = {lock};
+    EXPECT_FALSE(state.isAnySelected());
+    state.allItems[0].input.serialnumber = QStringLiteral("SN-9");
+    EXPECT_TRUE(state.isAnySelected());
+
+    // Carrier deliveries: known Profrakt methods only; one with a shipment is created already.
+    DeliveryProviderMethodMapping profrakt;
+    profrakt.systemCode = ExternalSystemCodeENUM::profrakt;
+    DeliveryProviderWithMethod parcel;
+    parcel.deliveryProvider.name = QStringLiteral("Posten");
+    parcel.deliveryProviderMethod.deliveryProviderMethodUid = QStringLiteral("m-parcel");
+    parcel.deliveryProviderMethod.externalSystemMappings = {profrakt};
+    DeliveryProviderWithMethod courier;
+    courier.deliveryProviderMethod.deliveryProviderMethodUid = QStringLiteral("m-courier");
+    state.deliveryProvidersWithMethods = {courier, parcel};
+    auto delivery = [](const char* uid, const char* method, std::optional<qint64> shipment) {
+        OrderDelivery d;
+        d.deliveryUid = QString::fromLatin1(uid);
+        d.shipping.deliveryProviderMethodUid = QString::fromLatin1(method);
+        d.shipping.shippingId = shipment;
+        return d;
+    };
+    state.deliveries = {delivery("d-new", "m-parcel", std::nullopt), delivery("d-courier", "m-courier", std::nullopt),
+                        delivery("d-unknown", "m-gone", std::nullopt), delivery("d-sent", "m-parcel", 4711)};
+    auto uids = [](const QList<OrderDelivery>& list) {
+        QStringList out;
+        for (const OrderDelivery& d : list)
+            out << d.deliveryUid;
+        return out;
+    };
+    EXPECT_EQ(uids(state.allProfraktDeliveries()), (QStringList{"d-new", "d-sent"}));
+    EXPECT_EQ(uids(state.notCreatedProfraktDeliveries()), QStringList{"d-new"});
 }
 
 // ---- Customer message ---------------------------------------------------------------------------

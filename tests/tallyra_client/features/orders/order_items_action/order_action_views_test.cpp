@@ -302,23 +302,23 @@ namespace {
 
 class HandlingViewTest : public OrderActionViewsTest {
 protected:
+    static constexpr const char* kNoneYet = R"({"items":[],"paging":{"pageNumber":1,"pageSize":50,"totalCount":0}})";
     QCoro::Task<void> watch(QCoro::Task<std::optional<Order>> dialog)
     {
         result = co_await std::move(dialog);
         closed = true;
     }
-    void openDialog(const std::function<void(api::Json&)>& change = {})
+    void openDialog(const std::function<void(api::Json&)>& change = {}, QByteArray deliveries = kNoneYet,
+                    QByteArray providers = kNoneYet)
     {
         context.client->script("GET", actionOrderPath(), 200, actionOrderAnswer(change));
-        context.client->script("GET", actionOrderPath("/deliveries"), 200,
-                               R"({"items":[],"paging":{"pageNumber":1,"pageSize":50,"totalCount":0}})");
+        context.client->script("GET", actionOrderPath("/deliveries"), 200, deliveries);
         context.client->script("GET", QStringLiteral("/tenants/tenant-s/templates/tpl-pickup"), 200,
                                fixtureAnswer("order_items_action", "pickup_template.json"));
         context.client->script("GET", kViewsAccessPath, 200,
                                fixtureAnswer("order_items_action", "return_warehouses.json"));
         context.client->script("POST", kViewsStockPath, 200, fixtureAnswer("order_items_action", "line_stock.json"));
-        context.client->script("GET", QStringLiteral("/tenants/tenant-s/delivery-providers"), 200,
-                               R"({"items":[],"paging":{"pageNumber":1,"pageSize":50,"totalCount":0}})");
+        context.client->script("GET", QStringLiteral("/tenants/tenant-s/delivery-providers"), 200, providers);
         Handling h;
         h.active = true;
         h.handlingUid = QStringLiteral("handling-pick");
@@ -374,6 +374,36 @@ TEST_F(HandlingViewTest, CompletingNeedsEveryLineMarkedAndSendsTheSms)
     ASSERT_EQ(messages.size(), 2) << "the SMS and the e-mail";
     EXPECT_EQ(messages[0].value("messageType").toString(), "SMS");
     EXPECT_EQ(overlayHolds(), 0);
+}
+
+TEST_F(HandlingViewTest, TheShippingLabelDialogCreatesTheShipmentOnceAndThenReprints)
+{
+    context.client->script("GET", QStringLiteral("/tenants/tenant-s/delivery-providers/prov-posten/methods"), 200,
+                           fixtureAnswer("order_items_action", "carrier_methods.json"));
+    openDialog([](api::Json& o) { o["orderhandlings"][0]["state"] = "COMPLETE"; },
+               fixtureAnswer("order_items_action", "parcel_deliveries.json"),
+               fixtureAnswer("order_items_action", "carrier_providers.json"));
+    ASSERT_TRUE(pumpUntil([&] { return named<GlobalButton>("handlingShippingLabels") != nullptr; }))
+        << "a completed handling offers the carrier's labels";
+    QTest::mouseClick(named<GlobalButton>("handlingShippingLabels"), Qt::LeftButton);
+    ASSERT_TRUE(pumpUntil([&] { return named<GlobalButton>("shippingLabelPrint") != nullptr; }));
+    EXPECT_NE(top()->findChild<QWidget*>(QStringLiteral("printProfraktShippingLabelsDialog")), nullptr);
+    EXPECT_EQ(named<QLabel>("shippingLabelDelivery")->text(),
+              "Eva Berg, Kirkeveien 12, Oslo 0368 | Posten - Pakke i postkassen");
+    pumpEvents(50);
+    test::screenshot(&window, "order_shipping_labels_dialog");
+
+    const QString shipment = actionOrderPath("/deliveries/delivery-parcel/profrakt");
+    context.client->script("POST", shipment, 200, fixtureAnswer("order_items_action", "parcel_delivery_shipped.json"));
+    context.client->script("POST", shipment + QStringLiteral("/print-label"), 200, QByteArray());
+    for (int press = 1; press <= 2; ++press) {
+        QTest::mouseClick(named<GlobalButton>("shippingLabelPrint"), Qt::LeftButton);
+        ASSERT_TRUE(pumpUntil([&] { return overlayHolds() == 0 && context.countTo("POST", "/print-label") + context.countTo("POST", "/profrakt") == press; }))
+            << "press " << press;
+    }
+    EXPECT_EQ(context.countTo("POST", "/profrakt"), 1) << "the shipment is created once";
+    EXPECT_EQ(context.countTo("POST", "/print-label"), 1) << "then its label is printed again";
+    EXPECT_NE(named<GlobalButton>("shippingLabelPrint"), nullptr) << "the dialog stays open";
 }
 
 TEST_F(HandlingViewTest, TypingIntoTheMiddleOfTheMessageKeepsTheCaretAndTheFocusThere)

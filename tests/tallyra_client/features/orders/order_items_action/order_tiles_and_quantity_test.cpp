@@ -190,6 +190,29 @@ TEST_F(OrderTilesViewTest, TheQuantityDialogStepsRefusesOutOfRangeAndRemovesAtZe
     EXPECT_EQ(changed, 100);
     DialogHost::of(&window)->closeAll();
     pumpEvents(20);
+
+    // Without a range, a point or a comma gives the same hundredths.
+    args.minimum.reset();
+    args.maximum.reset();
+    for (const char* typed : {"1.5", "1,5"}) {
+        changed.reset();
+        auto again = OrderItemChangeQuantityDialog::open(&window, args);
+        dialog = nullptr;
+        ASSERT_TRUE(pumpUntil([&] {
+            for (auto* d : window.findChildren<OrderItemChangeQuantityDialog*>())
+                if (d->isVisible())
+                    dialog = d;
+            return dialog != nullptr;
+        }));
+        QLineEdit* field = dialog->field()->lineEdit();
+        field->setFocus();
+        field->selectAll();
+        test::typeText(typed);
+        dialog->submit();
+        EXPECT_EQ(changed, 150) << typed;
+        DialogHost::of(&window)->closeAll();
+        pumpEvents(20);
+    }
 }
 
 } // namespace
