@@ -356,6 +356,8 @@ void PaymentUseAuthorizedPaymentView::renderFooter()
     };
     m_footer = new GlobalDialogFooterWidget(pay, back);
     m_footer->setObjectName(QStringLiteral("useAuthorizedPaymentFooter"));
+    // Both buttons fit the half-width steps area: the main one gives up width to the label beside it.
+    m_footer->primaryButton()->setFixedWidth(220);
     m_footerSlot->addWidget(m_footer);
     if (first) {
         QPointer<QWidget> focus = m_footer->primaryButton();
