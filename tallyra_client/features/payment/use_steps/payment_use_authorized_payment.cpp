@@ -255,11 +255,13 @@ void PaymentUseAuthorizedPaymentView::submit() { spawn(m_cubit->onSubmitted(), Q
 void PaymentUseAuthorizedPaymentView::onState()
 {
     const PaymentUseAuthorizedPaymentState& s = m_cubit->state();
+    // The overlay comes before the buttons are disabled and goes after they are enabled again,
+    // so that the focus it took goes back to Pay.
     if (s.submitState.isInProgress() && !m_overlay)
         m_overlay = std::make_unique<LoadingOverlayHold>(GlobalLoadingOverlayWidget::of(this)->hold());
-    else if (!s.submitState.isInProgress())
-        m_overlay.reset();
     renderFooter();
+    if (!s.submitState.isInProgress())
+        m_overlay.reset();
     if (m_shownStatus == s.submitState.status)
         return;
     m_shownStatus = s.submitState.status;

@@ -344,13 +344,15 @@ void PaymentUsePrePaymentsView::onRefundMethodSelected(const OrderPaymentMethod&
 void PaymentUsePrePaymentsView::onState()
 {
     const AsyncState<Settlement>& s = m_cubit->state().submitState;
+    // The overlay comes before Pay is disabled and goes after it is enabled again, so that the
+    // focus it took goes back to Pay.
     if (s.isInProgress() && !m_overlay)
         m_overlay = std::make_unique<LoadingOverlayHold>(GlobalLoadingOverlayWidget::of(this)->hold());
-    else if (!s.isInProgress())
-        m_overlay.reset();
     if (m_footer)
         if (GlobalButton* pay = m_footer->primaryButton())
             pay->setEnabled(!s.isInProgress());
+    if (!s.isInProgress())
+        m_overlay.reset();
     if (m_shownStatus == s.status)
         return;
     m_shownStatus = s.status;
