@@ -20,6 +20,7 @@ namespace tallyra::standin {
 const QString settlement_figures::kSettlementReads = QStringLiteral("settlementReads");
 const QString settlement_figures::kGiftcardBalances = QStringLiteral("giftcardBalances");
 const QString settlement_figures::kSettlementUids = QStringLiteral("settlementUids");
+const QString settlement_figures::kCaptures = QStringLiteral("captures");
 
 namespace {
 
@@ -124,7 +125,8 @@ void setlRecompute(qint64 grandTotal, const QList<SettlementResponseSchema>& set
     qint64 prePaid = 0;
     anyPaid = false;
     for (const SettlementResponseSchema& s : settlements)
-        if (s.state == api::SettlementStateENUM::complete) {
+        // A reserved web payment pays nothing until it is captured.
+        if (s.state == api::SettlementStateENUM::complete && s.status != api::SettlementStatusENUM::authorized) {
             if (s.settlementCode == u"PREPAYMENT")
                 prePaid -= s.amount;
             paid += s.amount;
@@ -259,6 +261,34 @@ SettlementResponseSchema setlNew(Call& call, const SetlMethod& method, qint64 am
     return s;
 }
 
+// The PREPAYMENT settlement that books a pre-payment (or its refund) into the order: the method's
+// amount with the sign turned, in kroner.
+SettlementResponseSchema setlPrePaymentCounterpart(Call& call, const SettlementResponseSchema& s)
+{
+    SettlementResponseSchema pre = s;
+    pre.settlementUid = s.settlementUid + QStringLiteral("-prepayment");
+    pre.settlementCode = QStringLiteral("PREPAYMENT");
+    pre.settlementName = QStringLiteral("Forskudd");
+    pre.amount = -s.amount;
+    pre.currency = {};
+    pre.currency.code = call.store.tenant.currency.code;
+    pre.parameters = {};
+    pre.displayMessages = {};
+    return pre;
+}
+
+// Rows: uid of a running pre-payment or refund -> {}; its PREPAYMENT is booked when it completes.
+const QString kSetlRunningPrePayments = QStringLiteral("runningPrePayments");
+
+// Using a pre-payment takes at most what is left of it.
+void setlRefusePrePaymentAbove(const SetlMethod& method, qint64 amount, const api::OrderResponseSchema& order)
+{
+    if (method.code == u"PREPAYMENT" && amount > order.settlementTotals.remainingPrePayment)
+        throw Refusal::unprocessable(QStringLiteral("ErrPrePaymentAmountTooHigh"),
+                                     QStringLiteral("Only %1 of the pre-payment is left to use")
+                                         .arg(order.settlementTotals.remainingPrePayment));
+}
+
 // Refuses a repeated client-made uid; every create books its uid here.
 void setlBookUid(Call& call, const QString& uid, const QString& where)
 {
@@ -323,6 +353,7 @@ Answer createOrderSettlement(Call& call)
     const SetlMethod method = setlMethodOf(call, order.storeUid,
                                            QString::fromStdString(setlText(call.body, "storePaymentMethodUid")), {});
     const qint64 amount = call.body.value("amount", qint64(0));
+    setlRefusePrePaymentAbove(method, amount, order);
     SettlementResponseSchema s = setlNew(call, method, amount, uid);
     if (method.code == u"CASH" && method.useRounding && amount == order.settlementTotals.remainingRounded
         && amount != order.settlementTotals.remaining) {
@@ -335,6 +366,9 @@ Answer createOrderSettlement(Call& call)
         order.settlements.append(rounding);
     }
     setlSpendGiftcard(call, s);
+    // A payment order without lines (an unlinked payment) is worth what is paid into it.
+    if (order.type == api::OrderTypeENUM::payment && order.items.isEmpty())
+        order.orderTotals.grandTotal += s.amount;
     order.settlements.append(s);
     setlPutOrder(call, order);
     for (const auto& kept : order.settlements)
@@ -375,6 +409,12 @@ SettlementResponseSchema setlAdvance(Call& call, api::OrderResponseSchema& order
     for (auto& kept : order.settlements)
         if (kept.settlementUid == s.settlementUid)
             kept = s;
+    // A pre-payment or its refund taken on the terminal is booked into the order once it is paid.
+    if (Table& running = call.store.table(kSetlRunningPrePayments); running.contains(s.settlementUid)) {
+        running.remove(s.settlementUid);
+        if (s.state == api::SettlementStateENUM::complete)
+            order.settlements.append(setlPrePaymentCounterpart(call, s));
+    }
     setlPutOrder(call, order);
     for (const auto& kept : order.settlements)
         if (kept.settlementUid == s.settlementUid)
@@ -407,18 +447,10 @@ Answer createOrderPrePaymentSettlement(Call& call)
     SettlementResponseSchema s = setlNew(call, method, amount, uid);
     setlSpendGiftcard(call, s);
     order.settlements.append(s);
-    if (s.state == api::SettlementStateENUM::complete) {
-        SettlementResponseSchema pre = s;
-        pre.settlementUid = s.settlementUid + QStringLiteral("-prepayment");
-        pre.settlementCode = QStringLiteral("PREPAYMENT");
-        pre.settlementName = QStringLiteral("Forskudd");
-        // In kroner: a foreign cash amount came in its own currency.
-        pre.amount = -s.amount;
-        pre.currency = {};
-        pre.currency.code = call.store.tenant.currency.code;
-        pre.parameters = {};
-        order.settlements.append(pre);
-    }
+    if (s.state == api::SettlementStateENUM::complete)
+        order.settlements.append(setlPrePaymentCounterpart(call, s));
+    else
+        call.store.table(kSetlRunningPrePayments).put(s.settlementUid, Json::object());
     setlPutOrder(call, order);
     return setlAnswer(call, s);
 }
@@ -439,18 +471,10 @@ Answer createOrderPrePaymentRefundSettlement(Call& call)
     const qint64 amount = call.body.value("amount", qint64(0));
     SettlementResponseSchema s = setlNew(call, method, amount, uid);
     order.settlements.append(s);
-    if (s.state == api::SettlementStateENUM::complete) {
-        SettlementResponseSchema back = s;
-        back.settlementUid = s.settlementUid + QStringLiteral("-prepayment");
-        back.settlementCode = QStringLiteral("PREPAYMENT");
-        back.settlementName = QStringLiteral("Forskudd");
-        // In kroner: a foreign cash amount came in its own currency.
-        back.amount = -s.amount;
-        back.currency = {};
-        back.currency.code = call.store.tenant.currency.code;
-        back.parameters = {};
-        order.settlements.append(back);
-    }
+    if (s.state == api::SettlementStateENUM::complete)
+        order.settlements.append(setlPrePaymentCounterpart(call, s));
+    else
+        call.store.table(kSetlRunningPrePayments).put(s.settlementUid, Json::object());
     setlPutOrder(call, order);
     return setlAnswer(call, s);
 }
@@ -500,6 +524,8 @@ Answer createSettlementOnReceipt(Call& call)
     const SetlMethod method =
         setlMethodOf(call, receipt->storeUid, {}, QString::fromStdString(setlText(call.body, "settlementCode")));
     const qint64 amount = call.body.value("amount", qint64(0));
+    if (auto owner = call.store.table(kOrders).get<api::OrderResponseSchema>(receipt->orderUid))
+        setlRefusePrePaymentAbove(method, amount, *owner);
     SettlementResponseSchema s = setlNew(call, method, amount, uid);
     setlSpendGiftcard(call, s);
     s.orderReceiptUid = receiptUid;
@@ -535,7 +561,149 @@ Answer getSettlementOnReceipt(Call& call)
     throw Refusal::notFound(QStringLiteral("The receipt has no payment %1").arg(uid));
 }
 
+// The receipt's totals and settle state from its settlements.
+void setlRecomputeReceipt(api::ReceiptResponseSchema& receipt)
+{
+    bool anyPaid = false;
+    setlRecompute(receipt.grandTotal, receipt.settlements, receipt.settlementTotals, anyPaid);
+    receipt.settleState = !anyPaid                       ? api::ReceiptStateENUM::notStarted
+        : receipt.settlementTotals.remaining <= 0 ? api::ReceiptStateENUM::complete
+                                                         : api::ReceiptStateENUM::inProgress;
+}
+
+// Takes an amount of a reserved web payment onto the receipt; a repeated capture uid answers
+// the receipt and takes nothing more. The gateway's script may refuse it, leave it unconfirmed,
+// or take it and lose the answer.
+Answer createCaptureOnReceipt(Call& call)
+{
+    const QString receiptUid = call.path(QStringLiteral("receiptUid"));
+    Table& receipts = call.store.table(kOrderReceipts);
+    auto receipt = receipts.get<api::ReceiptResponseSchema>(receiptUid);
+    if (!receipt || receipt->storeUid != call.path(QStringLiteral("storeUid")))
+        throw Refusal::notFound(QStringLiteral("No receipt %1 in the store").arg(receiptUid));
+    const QString captureUid = QString::fromStdString(setlText(call.body, "captureUid"));
+    const QString reservationUid = QString::fromStdString(setlText(call.body, "settlementUid"));
+    const qint64 amount = call.body.value("amount", qint64(0));
+    if (captureUid.isEmpty())
+        throw Refusal::badRequest(QStringLiteral("captureUid: required"));
+    Table& captures = call.store.table(settlement_figures::kCaptures);
+    if (captures.contains(captureUid))
+        return recordAnswer(*receipt);
+    auto order = call.store.table(kOrders).get<api::OrderResponseSchema>(receipt->orderUid);
+    if (!order)
+        throw Refusal::notFound(QStringLiteral("No order of receipt %1").arg(receiptUid));
+    auto reservation = std::find_if(order->settlements.begin(), order->settlements.end(), [&](const auto& s) {
+        return s.settlementUid == reservationUid && s.status == api::SettlementStatusENUM::authorized;
+    });
+    if (reservation == order->settlements.end())
+        throw Refusal::notFound(QStringLiteral("The order has no reserved payment %1").arg(reservationUid));
+    const qint64 left = reservation->authorizedAmount.value_or(0) - reservation->capturedAmount.value_or(0);
+    if (amount < 1 || amount > left)
+        throw Refusal::unprocessable(QStringLiteral("ErrCaptureAmountTooHigh"),
+                                     QStringLiteral("Only %1 is left of the reservation").arg(left));
+    OutsideParties& parties = call.server.parties();
+    const QString party = QString::fromLatin1(OutsideParties::kPaymentGateway);
+    const QString outcome = parties.behaviour(party, QStringLiteral("capture"));
+    if (outcome != u"take") {
+        Json kept = Json::object();
+        for (const char* key : {"outcome", "reads", "answer", "onDelete"})
+            kept[key] = parties.behaviour(party, QString::fromLatin1(key)).toStdString();
+        parties.script(party, kept);
+    }
+    if (outcome == u"refuse")
+        throw Refusal::unprocessable(QStringLiteral("ErrOrderReceiptPaymentGatewayCaptureFailed"),
+                                     QStringLiteral("The card issuer refused the capture"));
+    if (outcome == u"unconfirmed")
+        return errorAnswer(502, QStringLiteral("ErrOrderReceiptPaymentGatewayCaptureUnconfirmed"),
+                           QStringLiteral("The payment gateway did not confirm the capture"));
+    captures.put(captureUid, Json{{"receipt", receiptUid.toStdString()},
+                                  {"settlementUid", reservationUid.toStdString()},
+                                  {"amount", amount}});
+    reservation->capturedAmount = reservation->capturedAmount.value_or(0) + amount;
+    SettlementResponseSchema paid;
+    paid.settlementUid = QStringLiteral("capture-%1").arg(captures.size());
+    paid.settlementCode = QStringLiteral("PAYMENT_GATEWAY");
+    paid.settlementName = reservation->settlementName;
+    paid.receiptText = reservation->receiptText;
+    paid.amount = amount;
+    paid.state = api::SettlementStateENUM::complete;
+    paid.status = api::SettlementStatusENUM::captured;
+    paid.createdAt = api::DateTime::fromQDateTime(call.now());
+    paid.lastModifiedAt = paid.createdAt;
+    paid.settledAt = paid.createdAt;
+    paid.storeUid = receipt->storeUid;
+    paid.orderReceiptUid = receiptUid;
+    paid.currency.code = call.store.tenant.currency.code;
+    receipt->settlements.append(paid);
+    setlRecomputeReceipt(*receipt);
+    receipts.put(receiptUid, receipt->toJson());
+    order->settlements.append(paid);
+    bool anyPaid = false;
+    setlRecompute(order->orderTotals.grandTotal, order->settlements, order->settlementTotals, anyPaid);
+    order->settleState = !anyPaid                            ? api::OrderSettleStateENUM::notStarted
+        : order->settlementTotals.remaining <= 0 ? api::OrderSettleStateENUM::complete
+                                                          : api::OrderSettleStateENUM::inProgress;
+    call.store.table(kOrders).put(order->orderUid, order->toJson());
+    if (outcome == u"lost") {
+        Answer lost = emptyAnswer(504);
+        lost.keepsChanges = true;
+        return lost;
+    }
+    return recordAnswer(*receipt);
+}
+
 } // namespace
+
+QString settlement_figures::seedWebOrder(StandinStore& store, const QString& storeUid, long long total,
+                                         const QList<WebReservation>& reservations)
+{
+    Table& orders = store.table(kOrders);
+    const StandinShop* shop = store.shop(storeUid);
+    api::OrderResponseSchema o;
+    o.orderUid = QStringLiteral("web-order-%1").arg(orders.size() + 1);
+    o.orderNumber = QStringLiteral("W%1").arg(5000 + orders.size() + 1);
+    o.storeUid = storeUid;
+    o.storeName = shop ? shop->store.name : QString();
+    o.systemOrigin = QStringLiteral("WEB");
+    o.type = api::OrderTypeENUM::order;
+    o.orderState = api::OrderOrderStateENUM::open;
+    o.deliveryState = api::OrderDeliveryStateENUM::notStarted;
+    o.createdAt = *api::DateTime::parse("2026-12-01T09:00:00Z");
+    o.orderDate = o.createdAt;
+    o.deliveryDate = o.createdAt;
+    api::OrderItemResponseSchema line;
+    line.orderItemUid = o.orderUid + QStringLiteral("-line-1");
+    line.productUid = QStringLiteral("product-demo-1");
+    line.name = QStringLiteral("Sykkelhjelm Pro");
+    line.productType = api::ProductTypeENUM::stock;
+    line.quantityOrdered = 100;
+    line.totalPrice = total;
+    line.sortOrder = 1;
+    o.items = {line};
+    o.orderTotals.grandTotal = total;
+    for (const WebReservation& r : reservations) {
+        SettlementResponseSchema s;
+        s.settlementUid = r.settlementUid;
+        s.settlementCode = QStringLiteral("PAYMENT_GATEWAY");
+        s.settlementName = QStringLiteral("Nettbutikk");
+        s.receiptText = s.settlementName;
+        s.amount = 0;
+        s.authorizedAmount = r.amount;
+        s.capturedAmount = 0;
+        s.state = api::SettlementStateENUM::complete;
+        s.status = api::SettlementStatusENUM::authorized;
+        s.createdAt = *api::DateTime::parse(r.createdAt.toStdString());
+        s.lastModifiedAt = s.createdAt;
+        s.storeUid = storeUid;
+        s.currency.code = store.tenant.currency.code;
+        o.settlements.append(s);
+    }
+    bool anyPaid = false;
+    setlRecompute(o.orderTotals.grandTotal, o.settlements, o.settlementTotals, anyPaid);
+    o.settleState = api::OrderSettleStateENUM::notStarted;
+    orders.put(o.orderUid, o.toJson());
+    return o.orderUid;
+}
 
 // Seeds the gift card balances the payments draw from.
 void settlement_figures::seedGiftcards(StandinStore& store)
@@ -556,6 +724,7 @@ void registerSettlementsArea(Operations& operations)
     operations.add(QStringLiteral("createPaymentForSettlement"), createPaymentForSettlement);
     operations.add(QStringLiteral("createSettlementOnReceipt"), createSettlementOnReceipt);
     operations.add(QStringLiteral("getSettlementOnReceipt"), getSettlementOnReceipt);
+    operations.add(QStringLiteral("createCaptureOnReceipt"), createCaptureOnReceipt);
 }
 
 } // namespace tallyra::standin

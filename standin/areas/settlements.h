@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 namespace tallyra::standin {
@@ -15,6 +16,17 @@ extern const QString kSettlementUids;
 // Rows: gift card number -> {"balance", "active"}; seeded with the demo cards on first use.
 extern const QString kGiftcardBalances;
 void seedGiftcards(StandinStore& store);
+// Rows: captureUid -> {"receipt", "settlementUid", "amount"}: every capture taken, once each.
+extern const QString kCaptures;
+// A web order of the store with one line at total and its reserved card payments (status
+// AUTHORIZED, state COMPLETE, nothing captured), each {uid, amount, createdAt}; its uid.
+struct WebReservation {
+    QString settlementUid;
+    long long amount = 0;
+    QString createdAt;
+};
+QString seedWebOrder(StandinStore& store, const QString& storeUid, long long total,
+                     const QList<WebReservation>& reservations);
 } // namespace settlement_figures
 
 } // namespace tallyra::standin

@@ -80,7 +80,8 @@ TEST_F(StandinControl, OutsidePartiesFollowTheirScript)
 {
     EXPECT_EQ(jsonOf(control("GET", "parties")),
               (Json{{"paymentTerminal", {{"outcome", "approve"}, {"reads", "2"}, {"answer", "normal"}, {"onDelete", "stop"}}},
-                    {"paymentGateway", {{"outcome", "approve"}, {"reads", "2"}, {"answer", "normal"}, {"onDelete", "stop"}}},
+                    {"paymentGateway",
+                     {{"outcome", "approve"}, {"reads", "2"}, {"answer", "normal"}, {"onDelete", "stop"}, {"capture", "take"}}},
                     {"receiptPrinter", {{"outcome", "print"}}}}));
 
     struct Case {

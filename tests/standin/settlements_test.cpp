@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "standin/areas/orders.h"
+#include "standin/areas/settlements.h"
 #include "standin/body_check.h"
 #include "standin/server.h"
 #include "tallyra_api/api_config.h"
@@ -210,4 +211,78 @@ TEST_F(StandinSettlements, ForeignCashIsSettledAtTheCurrencysRate)
     EXPECT_EQ(unknown.status, 422) << unknown.body.constData();
     EXPECT_EQ(setlObject(unknown).value("code").toString(), "ErrCurrencyNotFound");
     EXPECT_TRUE(order().value("settlements").toArray().isEmpty());
+}
+
+TEST_F(StandinSettlements, UsingAPrePaymentLowersWhatIsLeftOfItAndNeverMore)
+{
+    // 300,00 pre-paid in cash.
+    const auto pre = inStore("POST", "/orders/" + orderUid + "/pre-payments",
+                             R"({"amount":30000,"settlementCode":"CASH","settlementUid":"u-pre"})");
+    ASSERT_EQ(pre.status, 201) << pre.body.constData();
+    EXPECT_EQ(order().value("settlementTotals").toObject().value("remainingPrePayment").toInteger(), 30000);
+    const auto above = pay("payment-method-demo-PREPAYMENT", 30001, "u-use-1");
+    EXPECT_EQ(above.status, 422) << above.body.constData();
+    EXPECT_EQ(setlObject(above).value("code").toString(), "ErrPrePaymentAmountTooHigh");
+    fits(pay("payment-method-demo-PREPAYMENT", 30000, "u-use-2"), "SettlementResponseSchema", 201);
+    const QJsonObject totals = order().value("settlementTotals").toObject();
+    EXPECT_EQ(totals.value("remainingPrePayment").toInteger(), 0);
+    EXPECT_EQ(totals.value("remaining").toInteger(), 52050 - 30000);
+}
+
+TEST_F(StandinSettlements, CapturesTakeFromAReservationOnceEachAndFollowTheGatewayScript)
+{
+    namespace figures = tallyra::standin::settlement_figures;
+    const QString web = figures::seedWebOrder(server.store(), "store-demo-1", 50000,
+                                              {{"res-old", 40000, "2026-12-01T10:00:00Z"},
+                                               {"res-new", 20000, "2026-12-02T10:00:00Z"}});
+    const QJsonObject before = fits(inStore("GET", "/orders/" + web), "OrderResponseSchema");
+    EXPECT_EQ(before.value("settleState").toString(), "NOT_STARTED") << "a reservation pays nothing";
+    EXPECT_EQ(before.value("settlementTotals").toObject().value("remaining").toInteger(), 50000);
+    const QString line = before.value("items").toArray().first().toObject().value("orderItemUid").toString();
+    const QString receipt =
+        fits(inStore("POST", "/receipts", QStringLiteral(R"({"orderItemUids":["%1"]})").arg(line).toUtf8()),
+             "ReceiptResponseSchema")
+            .value("orderReceiptUid")
+            .toString();
+    auto capture = [&](const char* uid, const char* reservation, qint64 amount) {
+        return inStore("POST", "/receipts/" + receipt + "/captures",
+                       QStringLiteral(R"({"captureUid":"%1","settlementUid":"%2","amount":%3})")
+                           .arg(QLatin1String(uid), QLatin1String(reservation))
+                           .arg(amount)
+                           .toUtf8());
+    };
+    struct Scripted {
+        const char* capture;
+        int status;
+        const char* code;
+    };
+    for (const Scripted& c : {Scripted{"refuse", 422, "ErrOrderReceiptPaymentGatewayCaptureFailed"},
+                              Scripted{"unconfirmed", 502, "ErrOrderReceiptPaymentGatewayCaptureUnconfirmed"}}) {
+        SCOPED_TRACE(c.capture);
+        server.parties().script("paymentGateway", Json{{"capture", c.capture}});
+        const auto refused = capture("c-refused", "res-old", 40000);
+        EXPECT_EQ(refused.status, c.status);
+        EXPECT_EQ(setlObject(refused).value("code").toString(), c.code);
+        EXPECT_EQ(server.parties().behaviour("paymentGateway", "capture"), "take") << "once";
+    }
+    EXPECT_EQ(server.store().table(figures::kCaptures).size(), 0);
+
+    // Lost: taken, then a 504 without a body; the same uid again answers the receipt.
+    server.parties().script("paymentGateway", Json{{"capture", "lost"}});
+    const auto lost = capture("c-1", "res-old", 40000);
+    EXPECT_EQ(lost.status, 504);
+    EXPECT_TRUE(lost.body.isEmpty());
+    const QJsonObject again = fits(capture("c-1", "res-old", 40000), "ReceiptResponseSchema");
+    EXPECT_EQ(again.value("settlementTotals").toObject().value("remaining").toInteger(), 10000);
+    EXPECT_EQ(again.value("settleState").toString(), "IN_PROGRESS");
+    const auto tooMuch = capture("c-2", "res-new", 20001);
+    EXPECT_EQ(tooMuch.status, 422) << "never above what is left of the reservation";
+    fits(capture("c-3", "res-new", 10000), "ReceiptResponseSchema");
+    const QJsonObject paid = fits(inStore("GET", "/orders/" + web), "OrderResponseSchema");
+    EXPECT_EQ(paid.value("settleState").toString(), "COMPLETE");
+    qint64 captured = 0;
+    for (const auto& v : paid.value("settlements").toArray())
+        captured += v.toObject().value("capturedAmount").toInteger();
+    EXPECT_EQ(captured, 50000);
+    EXPECT_EQ(server.store().table(figures::kCaptures).size(), 2);
 }

@@ -65,6 +65,7 @@ void registerPaymentEntry(TallyraSalesApp& root)
                 PaymentProcessingBackend::of(r.lookup<OrderRepository>(), r.lookup<ReceiptRepository>());
             steps->copies = OrderReceiptCopyRepositories{r.lookup<OrderRepository>(), r.lookup<ReceiptRepository>(),
                                                          r.lookup<CustomerRepository>()};
+            steps->useSteps = PaymentUseStepsBackend::of(r.lookup<OrderRepository>(), r.lookup<ReceiptRepository>());
             steps->printers = r.lookup<PrinterRepository>();
             steps->giftcards = GiftcardDetailsBackend::of(r.repositories().giftcardRepository());
             s.payment.steps = std::move(steps);

@@ -20,7 +20,7 @@ namespace tallyra {
 
 namespace {
 
-void openTurnoverReport(TallyraSalesApp& root, QWidget* context, TurnoverReportBasisENUM basis)
+TurnoverReportDialogContext turnoverReportContext(TallyraSalesApp& root)
 {
     TurnoverReportDialogContext dialog;
     dialog.backend = TurnoverBackend::of(root.lookup<ReportsRepository>(), root.lookup<OrderRepository>());
@@ -31,7 +31,12 @@ void openTurnoverReport(TallyraSalesApp& root, QWidget* context, TurnoverReportB
     dialog.openOrderDetails = [](QWidget* at, const Order& order) {
         spawn(FeatureDialogOpeners::instance().orderDetails(at, order), QStringLiteral("TurnoverOrderDetails"));
     };
-    spawn(TurnoverReportDialog::open(context, basis, std::move(dialog)), QStringLiteral("TurnoverReportDialog"));
+    return dialog;
+}
+
+void openTurnoverReport(TallyraSalesApp& root, QWidget* context, TurnoverReportBasisENUM basis)
+{
+    spawn(openTurnoverReportDialog(root, context, basis), QStringLiteral("TurnoverReportDialog"));
 }
 
 ReportFileDialogContext reportFileContext(TallyraSalesApp& root)
@@ -41,6 +46,12 @@ ReportFileDialogContext reportFileContext(TallyraSalesApp& root)
 }
 
 } // namespace
+
+QCoro::Task<void> openTurnoverReportDialog(TallyraSalesApp& root, QWidget* context, TurnoverReportBasisENUM basis)
+{
+    auto dialog = TurnoverReportDialog::open(context, basis, turnoverReportContext(root));
+    co_await std::move(dialog);
+}
 
 void registerReportMenuTargets(AppMenuTargets& targets, TallyraSalesApp& root)
 {

@@ -1,9 +1,17 @@
 #pragma once
 
+#include <qcoro/qcorotask.h>
+
+class QWidget;
+
 namespace tallyra {
 
 class TallyraSalesApp;
 struct AppMenuTargets;
+enum class TurnoverReportBasisENUM;
+
+// The turnover report of the basis; completes when its dialog closes.
+QCoro::Task<void> openTurnoverReportDialog(TallyraSalesApp& root, QWidget* context, TurnoverReportBasisENUM basis);
 
 // The menu rows of the store reports: the turnover of sales and of order intake, the X/Z and
 // the cash control report. The root context outlives the targets.

@@ -3,6 +3,7 @@
 #include <QPointer>
 
 #include "app/device/device_manager.h"
+#include "app/main/report_menu_targets.h"
 #include "app/main/tallyra_sales_app.h"
 #include "app/settings/chain_theme_dialog.h"
 #include "core/state/spawn.h"
@@ -18,7 +19,11 @@
 #include "features/orders/search/order_search_entry_points.h"
 #include "features/products/product_info_dialog/product_info_dialog.h"
 #include "features/sale/activation_code/digital_product_activation_code_dialog.h"
+#include "features/payment/giftcard_dialog.h"
+#include "core/enums/payment_enums.h"
 #include "features/sale/discount/sale_discount_dialog.h"
+#include "features/sale/more/more_dialog.h"
+#include "features/sale/more/unlinked_payment.h"
 #include "features/sale/product_group_browser/product_group_browser_dialog.h"
 #include "features/sale/return_shortcut/return_shortcut_dialog.h"
 #include "features/sale/return_shortcut/return_shortcut_dialog_cubit.h"
@@ -83,6 +88,48 @@ ProductGroupBrowserArgs productGroupBrowserArgs(TallyraSalesApp& root)
         spawn(ProductInfoDialog::open(context, productUid, std::move(info)), QStringLiteral("ProductGroupBrowser.info"));
     };
     return args;
+}
+
+// The more dialog's tiles; the stock history has no dialog yet and stays out.
+MoreDialogActions moreDialogActions(TallyraSalesApp& root)
+{
+    QPointer<TallyraSalesApp> guard(&root);
+    MoreDialogActions a;
+    a.soldNotDelivered = [](QWidget* context) -> QCoro::Task<void> {
+        auto list = onOpenOrderSearchSoldNotDelivered(context);
+        [[maybe_unused]] const auto chosen = co_await std::move(list);
+    };
+    a.checkBalance = [guard](QWidget* context) -> QCoro::Task<void> {
+        if (!guard)
+            co_return;
+        GiftcardDialogArgs args;
+        args.mode = GiftcardDialogMode::unknown;
+        args.backend = GiftcardDetailsBackend::of(guard->repositories().giftcardRepository());
+        const DeviceInfo& device = DeviceManager::instance().deviceInfo();
+        args.types = giftcardTypesOf(device);
+        args.defaultType = defaultGiftcardTypeOf(device);
+        auto dialog = GiftcardDialog::open(context, std::move(args));
+        co_await std::move(dialog);
+    };
+    a.unlinkedPayment = [guard](QWidget* context) -> QCoro::Task<void> {
+        if (!guard)
+            co_return;
+        auto paying = onUnlinkedPayment(context, UnlinkedPaymentDeps::of(guard->lookup<OrderRepository>()));
+        co_await std::move(paying);
+    };
+    a.quickTotalsSales = [guard](QWidget* context) -> QCoro::Task<void> {
+        if (!guard)
+            co_return;
+        auto dialog = openTurnoverReportDialog(*guard, context, TurnoverReportBasisENUM::settled);
+        co_await std::move(dialog);
+    };
+    a.quickTotalsOrderIntake = [guard](QWidget* context) -> QCoro::Task<void> {
+        if (!guard)
+            co_return;
+        auto dialog = openTurnoverReportDialog(*guard, context, TurnoverReportBasisENUM::ordered);
+        co_await std::move(dialog);
+    };
+    return a;
 }
 
 KeyboardSaleActions keyboardSaleActions(TallyraSalesApp& root)
@@ -263,6 +310,12 @@ KeyboardSaleContext keyboardSaleContext(TallyraSalesApp& root)
     const OrderByNumberRead read = ReturnShortcutDialogCubit::readOf(held.orderRepository());
     c.openReturnOrExchange = [read](QWidget* context) -> QCoro::Task<void> {
         auto dialog = ReturnShortcutDialog::open(context, read);
+        co_await std::move(dialog);
+    };
+    c.openMore = [guard](QWidget* context) -> QCoro::Task<void> {
+        if (!guard)
+            co_return;
+        auto dialog = MoreDialog::open(context, moreDialogActions(*guard), MoreDialogRules::ofDevice(), true);
         co_await std::move(dialog);
     };
     c.openParkedOrders = [](QWidget* context) -> QCoro::Task<void> {

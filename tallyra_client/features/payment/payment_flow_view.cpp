@@ -12,6 +12,8 @@
 #include "features/payment/payment_methods_view.h"
 #include "features/payment/processing/payment_processing_view.h"
 #include "features/payment/processing/payment_step_deps.h"
+#include "features/payment/use_steps/payment_use_authorized_payment.h"
+#include "features/payment/use_steps/payment_use_pre_payments.h"
 #include "l10n/app_localizations.h"
 #include "widgets/error_view.h"
 #include "widgets/tween.h"
@@ -68,6 +70,11 @@ QWidget* PaymentFlowPages::build(const PaymentFlowState& state)
     if (const auto* input = std::get_if<PaymentFlowPaymentMethodInputState>(&state))
         return new PaymentMethodInputView(m_session, flow, m_footerFocus, m_inputBackend, input->paymentMethod,
                                           input->amount);
+    if (std::holds_alternative<PaymentFlowUseAuthorizedPaymentState>(state))
+        return new PaymentUseAuthorizedPaymentView(m_session, flow, m_footerFocus);
+    if (const auto* use = std::get_if<PaymentFlowUsePrePaymentsState>(&state); use && m_steps && m_steps->useSteps)
+        return new PaymentUsePrePaymentsView(m_session, flow, m_footerFocus, *m_steps->useSteps,
+                                             use->continueAfterRestRefund, m_orderPayment.lock());
     if (std::holds_alternative<PaymentFlowOrderReceiptTasksState>(state))
         return new PaymentOrderReceiptTasksView(m_session, flow, m_footerFocus);
     if (m_steps) {

@@ -6,12 +6,15 @@
 #include "features/orders/receipt_copy/order_receipt_copy_cubit.h"
 #include "features/payment/giftcard_details_cubit.h"
 #include "features/payment/processing/payment_processing_cubit.h"
+#include "features/payment/use_steps/payment_use_steps_backend.h"
 
 namespace tallyra {
 
 // What the processing and completed steps read and write through, beyond the session store.
 struct PaymentStepDeps {
     PaymentProcessingBackend processing;
+    // The use-pre-payments step's calls; without them that step is an empty page.
+    std::optional<PaymentUseStepsBackend> useSteps;
     // The receipt copies of the completed views; without them those views offer no copies.
     std::optional<OrderReceiptCopyRepositories> copies;
     // The store's printers, for the choice among several; without them a print asks no one.

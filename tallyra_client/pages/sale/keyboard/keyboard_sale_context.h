@@ -75,6 +75,8 @@ struct KeyboardSaleContext {
     std::function<QCoro::Task<void>(QWidget* context)> createOrder;
     std::function<QCoro::Task<void>(QWidget* context)> openTillStatus;
     std::function<QCoro::Task<void>(QWidget* context)> openReturnOrExchange;
+    // The more-actions dialog with its first tile focused.
+    std::function<QCoro::Task<void>(QWidget* context)> openMore;
     // The own store's parked, confirmed and settled orders.
     std::function<QCoro::Task<void>(QWidget* context)> openParkedOrders;
     std::function<QCoro::Task<void>(QWidget* context)> openConfirmedOrders;

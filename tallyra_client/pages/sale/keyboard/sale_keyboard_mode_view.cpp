@@ -121,6 +121,8 @@ SaleAppNavBarWidget::SaleAppNavBarWidget(KeyboardSaleContext context, std::funct
     if (context.openReturnOrExchange)
         add(SaleNavBarTabENUM::returnExchange, l.returnOrExchange());
     row->addStretch(1);
+    if (context.openMore)
+        add(SaleNavBarTabENUM::more, l.more());
     if (context.openTillStatus) {
         m_dot = new TillStatusDotWidget(context.till);
         add(SaleNavBarTabENUM::till, l.till(), m_dot);
@@ -241,6 +243,10 @@ void SaleKeyboardModeView::onTab(SaleNavBarTabENUM tab)
     case SaleNavBarTabENUM::returnExchange:
         if (m_context.openReturnOrExchange)
             spawn(m_context.openReturnOrExchange(this), QStringLiteral("SalePage.return"));
+        break;
+    case SaleNavBarTabENUM::more:
+        if (m_context.openMore)
+            spawn(m_context.openMore(this), QStringLiteral("SalePage.more"));
         break;
     case SaleNavBarTabENUM::till:
         if (m_context.openTillStatus)

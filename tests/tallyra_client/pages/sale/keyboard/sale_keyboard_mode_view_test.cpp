@@ -21,6 +21,7 @@ protected:
         context.createOrder = [c](QWidget*) { return recordKeyboardSaleCall(c, QStringLiteral("createOrder")); };
         context.openReturnOrExchange = [c](QWidget*) { return recordKeyboardSaleCall(c, QStringLiteral("return")); };
         context.openTillStatus = [c](QWidget*) { return recordKeyboardSaleCall(c, QStringLiteral("till")); };
+        context.openMore = [c](QWidget*) { return recordKeyboardSaleCall(c, QStringLiteral("more")); };
         context.openChainThemeDialog = [c](QWidget*) { *c << QStringLiteral("chainTheme"); };
     }
     SaleKeyboardModeView* showPage()
@@ -79,7 +80,7 @@ TEST_F(SalePage, ADialogOverThePageKeepsTheSaleClosed)
     EXPECT_TRUE(calls.isEmpty());
 }
 
-TEST_F(SalePage, TheTabsStartASaleTakeAReturnAndShowTheTill)
+TEST_F(SalePage, TheTabsStartASaleTakeAReturnOpenMoreAndShowTheTill)
 {
     showPage();
     screenshot(&window, QStringLiteral("sale_page"));
@@ -91,8 +92,10 @@ TEST_F(SalePage, TheTabsStartASaleTakeAReturnAndShowTheTill)
     keyDown(Qt::Key_Return);
     keyDown(Qt::Key_Right);
     keyDown(Qt::Key_Return);
+    keyDown(Qt::Key_Right);
+    keyDown(Qt::Key_Return);
     pumpEvents(10);
-    EXPECT_EQ(calls, (QStringList{"createOrder", "return", "till"}));
+    EXPECT_EQ(calls, (QStringList{"createOrder", "return", "more", "till"}));
     // Before the till is known the dot is red.
     EXPECT_EQ(page->navBar()->tillDot()->color(), QColor::fromRgba(0xFFD5110F));
 }
