@@ -13,6 +13,8 @@
 #include "core/lists/list_column_config.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
+#include "data/models/notification/notification.h"
+#include "data/models/notification/notification_create_request.h"
 #include "data/repository/notification_repository.h"
 #include "data/repository/repository_holder.h"
 #include "features/infinite_pagination_search/models/infinite_pagination_list_data.h"
