@@ -7,6 +7,7 @@
 
 #include "standin/answer.h"
 #include "standin/demo_catalogue.h"
+#include "standin/demo_deliveries.h"
 #include "tallyra_api/gen/ConsentSchema.h"
 #include "tallyra_api/gen/CustomerExternalResponseSchema.h"
 #include "tallyra_api/gen/CustomerLoyaltyPointResponseSchema.h"
@@ -267,6 +268,18 @@ StandinStore StandinStore::demo()
         timeslots.push_back(Json{{"uid", s(text(e, "deliveryProviderMethodTimeslotUid", where))}, {"record", e}});
     }
     whole["tables"]["deliveryTimeslots"] = timeslots;
+    // Shipments and pickups in several states, with the orders they belong to.
+    const Json storesJson = whole["stores"];
+    const DemoDeliveryTables deliveries =
+        demoDeliveryTables(demoFile("deliveries.json"), [&storesJson](const QString& storeUid) {
+            for (const Json& e : storesJson)
+                if (const auto store = e.find("store");
+                    store != e.end() && store->value("storeUid", std::string()) == storeUid.toStdString())
+                    return QString::fromStdString(store->value("name", std::string()));
+            return QString();
+        });
+    whole["tables"]["deliveryDemoOrders"] = deliveries.orders;
+    whole["tables"]["orderDeliveries"] = deliveries.deliveries;
     // The add-ons a line of a product offers (by product uid); the sale's demo products come
     // into the catalogue itself.
     const Json saleProducts = demoFile("sale_products.json");

@@ -55,6 +55,8 @@ Answer listDeliveriesForOrder(Call& call)
     return recordAnswer(answer);
 }
 
+std::optional<api::OrderResponseSchema> deliveryOrder(StandinStore& store, const QString& orderUid);
+
 // One delivery of the order, with the order's lines on it.
 Answer getOrderDelivery(Call& call)
 {
@@ -66,7 +68,7 @@ Answer getOrderDelivery(Call& call)
         throw Refusal::notFound(QStringLiteral("No delivery %1 on the order").arg(deliveryUid));
     auto delivery = api::OrderDeliveryResponseSchema::fromJson(row->at("delivery"));
     if (delivery.orderItems.isEmpty())
-        if (const auto order = call.store.table(order_figures::kOrders).get<api::OrderResponseSchema>(orderUid))
+        if (const auto order = deliveryOrder(call.store, orderUid))
             for (const auto& item : order->items)
                 if (item.deliveryUid == deliveryUid)
                     delivery.orderItems.append(item);
@@ -103,7 +105,9 @@ std::optional<api::OrderResponseSchema> deliveryOrder(StandinStore& store, const
 {
     if (auto order = store.table(order_figures::kOrders).get<api::OrderResponseSchema>(orderUid))
         return order;
-    return order_figures::searchDemoOrder(store, orderUid);
+    if (auto demo = order_figures::searchDemoOrder(store, orderUid))
+        return demo;
+    return order_figures::deliveryDemoOrder(store, orderUid);
 }
 
 // The texts of a list in the body; none when the key is absent or null.

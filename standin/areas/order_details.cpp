@@ -38,6 +38,8 @@ OrderResponseSchema detailsStoreOrder(Call& call)
     auto order = call.store.table(order_figures::kOrders).get<OrderResponseSchema>(uid);
     if (!order)
         order = order_figures::searchDemoOrder(call.store, uid);
+    if (!order)
+        order = order_figures::deliveryDemoOrder(call.store, uid);
     if (!order || order->storeUid != call.path(QStringLiteral("storeUid")))
         throw Refusal::notFound(QStringLiteral("No order %1 in the store").arg(uid));
     return *order;

@@ -77,7 +77,9 @@ std::optional<OrderResponseSchema> findAnyOrder(Call& call, const QString& order
         return order;
     if (auto sold = report_figures::historyOrder(call.store, orderUid, call.now()))
         return sold;
-    return order_figures::searchDemoOrder(call.store, orderUid);
+    if (auto demo = order_figures::searchDemoOrder(call.store, orderUid))
+        return demo;
+    return order_figures::deliveryDemoOrder(call.store, orderUid);
 }
 
 OrderResponseSchema storeOrder(Call& call)
@@ -491,11 +493,20 @@ bool order_figures::hasReceipts(StandinStore& store, const QString& orderUid)
     return false;
 }
 
+std::optional<OrderResponseSchema> order_figures::deliveryDemoOrder(StandinStore& store, const QString& orderUid)
+{
+    if (store.table(kOrders).find(orderUid))
+        return std::nullopt;
+    return store.table(QStringLiteral("deliveryDemoOrders")).get<OrderResponseSchema>(orderUid);
+}
+
 void order_figures::requireOrder(StandinStore& store, const QString& storeUid, const QString& orderUid)
 {
     auto order = findOrder(store, orderUid);
     if (!order)
         order = order_figures::searchDemoOrder(store, orderUid);
+    if (!order)
+        order = deliveryDemoOrder(store, orderUid);
     if (!order || order->storeUid != storeUid)
         throw Refusal::notFound(QStringLiteral("No order %1 in the store").arg(orderUid));
 }

@@ -38,6 +38,8 @@ Answer orderAnswer(StandinStore& store, api::OrderResponseSchema order);
 // A demo order of the tenant-wide search as the backend sends it; none for any other uid and for
 // one an operation has changed since (the orders table holds that one).
 std::optional<api::OrderResponseSchema> searchDemoOrder(StandinStore& store, const QString& orderUid);
+// An order of the demo deliveries, unless the orders table holds it by now.
+std::optional<api::OrderResponseSchema> deliveryDemoOrder(StandinStore& store, const QString& orderUid);
 // Forgets a deleted demo order of the search.
 void dropSearchDemoOrder(StandinStore& store, const QString& orderUid);
 // ----

@@ -123,12 +123,20 @@ protected:
 
 TEST_F(DeliveriesEndToEnd, ThreeShipmentsGetNewTimesAndTheNextSearchShowsThem)
 {
-    seedOrderWithShipments({"ship-a", "ship-b", "ship-c"});
+    const QString orderUid = seedOrderWithShipments({"ship-a", "ship-b", "ship-c"});
     auto cubit = updates();
-    const OrderDeliverySearchListResponse before = search(cubit);
-    ASSERT_EQ(before.items.size(), 3);
+    // The demo's own shipments are found beside the three.
+    const auto ofOrder = [&](const OrderDeliverySearchListResponse& found) {
+        QList<OrderDeliverySearchResponse> out;
+        for (const auto& row : found.items)
+            if (row.order.orderUid == orderUid)
+                out.append(row);
+        return out;
+    };
+    const QList<OrderDeliverySearchResponse> before = ofOrder(search(cubit));
+    ASSERT_EQ(before.size(), 3);
     QList<DeliveryDataUpdate> selected;
-    for (const auto& row : before.items)
+    for (const auto& row : before)
         selected.append(DeliveryDataUpdate::fromSearchRow(row, *cubit->state().deliveryProvidersWithMethod.data));
 
     runTask(cubit->onChangeDeliveryTimes(Wrapped<api::DateTime>{api::DateTime::utc(2026, 3, 20)}, selected,
@@ -137,9 +145,9 @@ TEST_F(DeliveriesEndToEnd, ThreeShipmentsGetNewTimesAndTheNextSearchShowsThem)
     ASSERT_TRUE(cubit->state().updateDeliveryTimesState.isComplete())
         << cubit->state().updateDeliveryTimesState.error.value_or(QString()).toStdString();
 
-    const OrderDeliverySearchListResponse after = search(cubit);
-    ASSERT_EQ(after.items.size(), 3);
-    for (const auto& row : after.items) {
+    const QList<OrderDeliverySearchResponse> after = ofOrder(search(cubit));
+    ASSERT_EQ(after.size(), 3);
+    for (const auto& row : after) {
         ASSERT_TRUE(row.shipping);
         EXPECT_EQ(deliveryDateText(*row.shipping->expectedDeliveryDate), "18.03.2026");
         EXPECT_EQ(deliveryDateText(*row.shipping->agreedDeliveryDate), "20.03.2026");

@@ -117,6 +117,8 @@ TEST_F(OrderHandlingEndToEnd, PickupLabelsOfTheMarkedLinesArePrinted)
 TEST_F(OrderHandlingEndToEnd, TwoLinesAreDeliveredIntoOneNewDelivery)
 {
     const Order order = seedPaidOrder();
+    // The demo's own deliveries are in the table before.
+    const auto deliveriesBefore = h.standin().store().table(QStringLiteral("orderDeliveries")).size();
     auto cubit = OrderDeliverCubit::create(
         {repositories.orderRepository(), repositories.stockRepository(), repositories.warehouseRepository()},
         order.orderUid, order.storeUid);
@@ -135,7 +137,7 @@ TEST_F(OrderHandlingEndToEnd, TwoLinesAreDeliveredIntoOneNewDelivery)
     EXPECT_EQ(stored.items[1].quantityDelivered, 100);
     EXPECT_FALSE(stored.items[0].deliveryUid.isEmpty());
     EXPECT_EQ(stored.items[0].deliveryUid, stored.items[1].deliveryUid) << "one new delivery for both";
-    EXPECT_EQ(h.standin().store().table(QStringLiteral("orderDeliveries")).size(), 1u);
+    EXPECT_EQ(h.standin().store().table(QStringLiteral("orderDeliveries")).size(), deliveriesBefore + 1);
 }
 
 TEST_F(OrderHandlingEndToEnd, OneLineIsCreditedIntoALinkedNegativeLine)

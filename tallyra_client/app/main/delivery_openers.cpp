@@ -5,7 +5,9 @@
 #include "app/main/tallyra_sales_app.h"
 #include "data/repository/repository_holder.h"
 #include "features/deliveries/change_delivery_dialogs.h"
+#include "features/deliveries/deliveries_page.h"
 #include "features/deliveries/delivery_open_dialog.h"
+#include "features/navigation/app_menu_items.h"
 #include "features/openers/feature_dialog_openers.h"
 
 namespace tallyra {
@@ -48,6 +50,48 @@ void registerDeliveryOpeners(TallyraSalesApp& root)
         std::optional<DeliveryStateENUM> picked = co_await std::move(opening);
         co_return picked;
     };
+}
+
+namespace {
+
+DeliveriesPageContext deliveriesPageContext(TallyraSalesApp& root)
+{
+    RepositoryHolder& held = root.repositories();
+    DeliveriesPageContext c;
+    c.deliveries = held.deliveryRepository();
+    c.orders = held.orderRepository();
+    c.timeslots = &held.timeslotRepository();
+    c.stores = &held.storeRepository();
+    QPointer<TallyraSalesApp> guard(&root);
+    // The page's bulk controller goes with the dialog, so the providers are not read again.
+    c.openDelivery = [guard](QWidget* context, QString deliveryUid, QString orderUid, QString storeUid,
+                             std::shared_ptr<UpdateDeliveriesCubit> updates) -> QCoro::Task<void> {
+        if (!guard)
+            co_return;
+        DeliveryOpenDialogContext dialog = DeliveryOpenDialogContext::of(guard->repositories());
+        dialog.updateDeliveries = std::move(updates);
+        auto opening = DeliveryOpenDialog::open(context, std::move(deliveryUid), std::move(orderUid),
+                                                std::move(storeUid), std::move(dialog));
+        co_await std::move(opening);
+    };
+    return c;
+}
+
+} // namespace
+
+void registerDeliveryMenuTargets(AppMenuTargets& targets, TallyraSalesApp& root)
+{
+    TallyraSalesApp* r = &root;
+    targets.pages.insert(AppPageENUM::orderHandlingDeliveries, [r](QWidget*) -> QWidget* {
+        return new DeliveriesPage(OrderDeliveryTypeENUM::shipping, deliveriesPageContext(*r));
+    });
+    targets.pages.insert(AppPageENUM::orderHandlingPickups, [r](QWidget*) -> QWidget* {
+        return new DeliveriesPage(OrderDeliveryTypeENUM::storePickup, deliveriesPageContext(*r));
+    });
+    targets.pages.insert(AppPageENUM::orderHandlingSoldNotDelivered, [r](QWidget*) -> QWidget* {
+        return new OrderHandlingSoldNotDeliveredPage(r->repositories().orderRepository(),
+                                                     r->repositories().productRepository());
+    });
 }
 
 } // namespace tallyra

@@ -211,6 +211,8 @@ void registerRootObjects(TallyraSalesApp& root)
         registerMessageMenuTargets(*targets, r);
         // Order lists.
         registerOrderSearchMenuTargets(*targets, r);
+        // Deliveries and pickups.
+        registerDeliveryMenuTargets(*targets, r);
         // ---- Keyboard-mode sale
         registerSaleMenuTargets(*targets, r);
         // ----

@@ -1,0 +1,210 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "app/authenticated/authenticated_app.h"
+#include "app/login/view/login_form_user_widget.h"
+#include "app/login/view/login_page.h"
+#include "app/onboarding/onboarding_page.h"
+#include "features/deliveries/deliveries_page.h"
+#include "features/deliveries/deliveries_search_cubit.h"
+#include "features/deliveries/delivery_open_dialog.h"
+#include "features/deliveries/update_deliveries_cubit.h"
+#include "features/navigation/app_page_cubit.h"
+#include "features/navigation/main_menu.h"
+#include "l10n/app_localizations.h"
+#include "l10n/localization_scope.h"
+#include "standin/server.h"
+#include "support/keys.h"
+#include "support/program_run.h"
+#include "support/pump.h"
+#include "support/screenshot.h"
+#include "widgets/choice_controls.h"
+#include "widgets/dialog_host.h"
+#include "widgets/global_dialog.h"
+#include "widgets/list/list_item.h"
+#include "widgets/text_field.h"
+
+using namespace tallyra;
+
+namespace {
+
+void typeDeliveryPageKeys(const QString& text)
+{
+    for (QChar c : text) {
+        if (c.isDigit())
+            test::tap(Qt::Key(Qt::Key_0 + (c.unicode() - u'0')));
+        else
+            test::tap(Qt::Key(Qt::Key_A + (c.toLower().unicode() - u'a')));
+    }
+}
+
+// The back-office PC at Storgata, signed in as Kari, on the whole program against the stand-in.
+class DeliveriesPageEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        LocalizationScope::instance().setAppLanguageCode(QStringLiteral("en"));
+        port = standin.listen(0);
+        qputenv("TALLYRA_BACKEND", QStringLiteral("http://localhost:%1/vx").arg(port).toUtf8());
+    }
+    void TearDown() override
+    {
+        qunsetenv("TALLYRA_BACKEND");
+        // The sign-in switched to the user's language; the next tests read English.
+        LocalizationScope::instance().setAppLanguageCode(QStringLiteral("en"));
+    }
+
+    LoginFormUserWidget* form(test::ProgramRun& run)
+    {
+        auto* page = run.navigator() ? qobject_cast<LoginPage*>(run.navigator()->currentPage()) : nullptr;
+        return page && page->view() ? page->view()->body()->keyboardForm() : nullptr;
+    }
+    void linkAndSignIn(test::ProgramRun& run)
+    {
+        auto* onboarding = qobject_cast<OnboardingPage*>(run.navigator()->currentPage());
+        ASSERT_TRUE(onboarding);
+        typeDeliveryPageKeys(QStringLiteral("office01"));
+        test::tap(Qt::Key_Return);
+        typeDeliveryPageKeys(QStringLiteral("1001"));
+        test::tap(Qt::Key_Return);
+        typeDeliveryPageKeys(QStringLiteral("1234"));
+        test::tap(Qt::Key_Return, Qt::ControlModifier);
+        ASSERT_TRUE(test::pumpUntil([&] { return onboarding->view()->successView() != nullptr; }, 10000));
+        test::tap(Qt::Key_Return);
+        ASSERT_TRUE(test::pumpUntil([&] { return form(run) != nullptr; }, 10000));
+        typeDeliveryPageKeys(QStringLiteral("1001"));
+        test::tap(Qt::Key_Return);
+        typeDeliveryPageKeys(QStringLiteral("1234"));
+        test::tap(Qt::Key_Return);
+        ASSERT_TRUE(test::pumpUntil(
+            [&] { return qobject_cast<AuthenticatedApp*>(run.navigator()->currentPage()) != nullptr; }, 10000));
+        ASSERT_TRUE(
+            test::pumpUntil([&] { return run.root().lookup<AppPageCubit>().state().initState.isComplete(); }, 10000));
+        test::pumpEvents(50);
+    }
+    static QStringList shownDeliveries(DeliveriesPage* page)
+    {
+        QStringList out;
+        if (!page || !page->searchView())
+            return out;
+        const auto& s = page->searchView()->cubit()->state();
+        if (s.status != PaginatedSearchStatus::success)
+            return out;
+        for (const auto& row : s.result.allItems)
+            out << row.deliveryUid;
+        return out;
+    }
+
+    QTemporaryDir dir;
+    standin::StandinServer standin;
+    quint16 port = 0;
+};
+
+} // namespace
+
+TEST_F(DeliveriesPageEndToEnd, TheMenuOpensDeliveriesTheFilterWidensThemAndARowOpensTheDelivery)
+{
+    test::ProgramRun run(dir.filePath(QStringLiteral("data")));
+    ASSERT_NO_FATAL_FAILURE(linkAndSignIn(run));
+    auto* app = qobject_cast<AuthenticatedApp*>(run.navigator()->currentPage());
+    auto* menuPage = qobject_cast<AppMainMenuPage*>(app->pageView());
+    ASSERT_TRUE(menuPage);
+
+    // In the menu (in the user's language): Right opens the order handling folder, Enter on its row opens the page.
+    const auto rowTitled = [&](const QString& title) -> MainMenuRowWidget* {
+        for (auto* navigator : run.window().findChildren<AppMainMenuNavigator*>())
+            if (MainMenuLevelView* level = navigator->isVisible() ? navigator->currentLevel() : nullptr)
+                for (auto* r : level->rows())
+                    if (r->title() == title && r->isVisible())
+                        return r;
+        return nullptr;
+    };
+    ASSERT_TRUE(test::pumpUntil([&] { return rowTitled(AppLocalizations::current().orderHandling()) != nullptr; }, 5000));
+    rowTitled(AppLocalizations::current().orderHandling())->setFocus(Qt::OtherFocusReason);
+    test::tap(Qt::Key_Right);
+    ASSERT_TRUE(test::pumpUntil([&] { return rowTitled(AppLocalizations::current().deliveries()) != nullptr; }, 5000));
+    test::pumpEvents(50);
+    rowTitled(AppLocalizations::current().deliveries())->setFocus(Qt::OtherFocusReason);
+    test::tap(Qt::Key_Return);
+    ASSERT_TRUE(test::pumpUntil([&] { return run.window().findChild<DeliveriesPage*>() != nullptr; }, 10000));
+    EXPECT_EQ(run.root().lookup<AppPageCubit>().activePageValue(), AppPageENUM::orderHandlingDeliveries);
+    auto* page = run.window().findChild<DeliveriesPage*>();
+    // Storgata's new and not delivered shipments of complete and parked orders, by expected day.
+    ASSERT_TRUE(test::pumpUntil([&] { return shownDeliveries(page).size() == 3; }, 10000))
+        << shownDeliveries(page).join(u',').toStdString();
+    EXPECT_EQ(shownDeliveries(page), (QStringList{"delivery-demo-2", "delivery-demo-1", "delivery-demo-3"}));
+    test::pumpEvents(100);
+    test::screenshot(&run.window(), QStringLiteral("e2e_deliveries_page"));
+
+    // Ctrl+F opens the filter; started and in-transit shipments come in.
+    auto* first = page->findChild<GlobalListItem*>(QStringLiteral("deliveryRow-delivery-demo-2"));
+    ASSERT_TRUE(first);
+    first->rowButton()->setFocus();
+    test::tap(Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(test::pumpUntil([&] { return run.window().findChild<DeliveriesFilterDialog*>() != nullptr; }, 5000));
+    test::pumpEvents(100);
+    auto* filter = run.window().findChild<DeliveriesFilterDialog*>();
+    for (const char* name : {"deliveriesFilterState-started", "deliveriesFilterState-inTransit"}) {
+        auto* box = filter->findChild<GlobalCheckboxListTileWidget*>(QLatin1String(name));
+        ASSERT_TRUE(box) << name;
+        QTest::mouseClick(box->row(), Qt::LeftButton);
+        test::pumpEvents(10);
+    }
+    ASSERT_TRUE(test::pumpUntil([&] { return shownDeliveries(page).size() == 5; }, 10000))
+        << shownDeliveries(page).join(u',').toStdString();
+    EXPECT_EQ(shownDeliveries(page), (QStringList{"delivery-demo-2", "delivery-demo-5", "delivery-demo-4",
+                                                  "delivery-demo-1", "delivery-demo-3"}));
+    test::screenshot(&run.window(), QStringLiteral("e2e_deliveries_filter"));
+    auto* frame = run.window().findChild<GlobalFilterDialog*>();
+    ASSERT_TRUE(frame);
+    frame->submitButton()->setFocus();
+    test::tap(Qt::Key_Return);
+    ASSERT_TRUE(test::pumpUntil(
+        [&] {
+            auto* open = run.window().findChild<DeliveriesFilterDialog*>();
+            return !open || !open->isVisible();
+        },
+        5000));
+
+    // Enter on a row opens the delivery with its order; the page's providers are not read again.
+    auto* row = page->findChild<GlobalListItem*>(QStringLiteral("deliveryRow-delivery-demo-1"));
+    ASSERT_TRUE(row);
+    row->rowButton()->setFocus();
+    test::tap(Qt::Key_Return);
+    ASSERT_TRUE(test::pumpUntil(
+        [&] {
+            auto* number = run.window().findChild<QWidget*>(QStringLiteral("deliveryDialogNumber"));
+            return number && number->isVisible();
+        },
+        10000));
+    auto* header = run.window().findChild<DeliveryOpenDialogHeaderWidget*>();
+    ASSERT_TRUE(header);
+    EXPECT_EQ(header->numberText(), "200001");
+    // The delivery's lines come with it: two helmets from two of Storgata's warehouses.
+    EXPECT_EQ(run.window().findChildren<DeliveryListItemBody*>().size(), 2);
+    EXPECT_EQ(page->updates()->providerLoads(), 1);
+    test::screenshot(&run.window(), QStringLiteral("e2e_deliveries_open_delivery"));
+    DialogHost::of(&run.window())->closeAll();
+    ASSERT_TRUE(test::pumpUntil([&] { return shownDeliveries(page).size() == 5; }, 10000))
+        << "fetched again with the filter kept";
+}
+
+TEST_F(DeliveriesPageEndToEnd, ThePickupPageShowsTheStoresPickups)
+{
+    test::ProgramRun run(dir.filePath(QStringLiteral("data")));
+    ASSERT_NO_FATAL_FAILURE(linkAndSignIn(run));
+    run.root().lookup<AppPageCubit>().onSetActivePage(AppPageENUM::orderHandlingPickups);
+    ASSERT_TRUE(test::pumpUntil([&] { return run.window().findChild<DeliveriesPage*>() != nullptr; }, 10000));
+    auto* page = run.window().findChild<DeliveriesPage*>();
+    ASSERT_TRUE(test::pumpUntil([&] { return shownDeliveries(page).size() == 2; }, 10000))
+        << shownDeliveries(page).join(u',').toStdString();
+    // By agreed day; the stand-in puts a pickup without one first.
+    EXPECT_EQ(shownDeliveries(page), (QStringList{"delivery-demo-8", "delivery-demo-7"}));
+    test::pumpEvents(100);
+    test::screenshot(&run.window(), QStringLiteral("e2e_pickups_page"));
+}
