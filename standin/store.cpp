@@ -300,7 +300,9 @@ StandinStore StandinStore::demo()
     for (const char* name : {"catalogue.json", "purchasing.json", "reference.json", "reports.json", "printers.json",
                              "customer_groups.json", "notifications.json",
                              // ---- Sale customer: the products that ask the customer's consent
-                             "sale_customer.json"
+                             "sale_customer.json",
+                             // ---- Touch sale: the quick-sale categories
+                             "quick_sale.json"
                              // ----
          }) {
         const Json rows = demoFile(name);

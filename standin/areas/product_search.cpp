@@ -11,6 +11,7 @@
 #include "standin/paging.h"
 #include "standin/server.h"
 #include "tallyra_api/gen/BrandListResponse.h"
+#include "tallyra_api/gen/CategoryResponseSchema.h"
 #include "tallyra_api/gen/ProductGroupListResponse.h"
 #include "tallyra_api/gen/ProductListResponse.h"
 #include "tallyra_api/gen/StoreProductSearchListResponse.h"
@@ -245,86 +246,56 @@ struct SearchWarehouse {
 
 bool stockKept(const QString& productType) { return productType == u"STOCK" || productType == u"PACKAGE_FIXED"; }
 
-Answer searchProductsForStore(Call& call)
-{
-    const QString storeUid = call.path(QStringLiteral("storeUid"));
-    if (!call.store.shop(storeUid))
-        throw Refusal::notFound(QStringLiteral("No store %1").arg(storeUid));
-    const CatalogueCriteria c = CatalogueCriteria::read(call.body);
-    const std::optional<QStringList> askedWarehouses = searchBodyList(call.body, "warehouseUids");
-    const bool onlyInStock = searchBodyFlag(call.body, "onlyInStock");
-    const bool hasSoaAmounts = searchBodyFlag(call.body, "hasSoaAmounts");
-    const PageRequest page = PageRequest::read(call.query(), {QStringLiteral("name")});
-
-    // The warehouses whose stock counts: those asked, else the store's own.
+// One store's view of the catalogue: its prices and the stock of the warehouses that count.
+struct StoreCatalogueView {
+    QString storeUid;
     QList<SearchWarehouse> warehouses;
-    for (const auto& [uid, row] : call.store.table(QStringLiteral("warehouses")).rows()) {
-        const QString owner = searchText(row, "storeUid");
-        const bool counted =
-            askedWarehouses && !askedWarehouses->isEmpty() ? askedWarehouses->contains(uid) : owner == storeUid;
-        const StandinShop* shop = call.store.shop(owner);
-        if (counted && shop)
-            warehouses.append({uid, searchText(row.at("warehouse"), "name"), owner, shop->store.name});
-    }
     QHash<QString, const Json*> stockRows;
-    for (const auto& [uid, row] : call.store.table(kSearchStock).rows())
-        stockRows.insert(uid, &row);
     const DemoCatalogue& catalogue = demoCatalogue();
-    const auto priceOf = [&](const QString& productUid) -> const Json* {
+    quint16 port = 0;
+
+    // The warehouses asked, else the store's own.
+    StoreCatalogueView(Call& call, QString store, const std::optional<QStringList>& askedWarehouses)
+        : storeUid(std::move(store)), port(call.server.port())
+    {
+        for (const auto& [uid, row] : call.store.table(QStringLiteral("warehouses")).rows()) {
+            const QString owner = searchText(row, "storeUid");
+            const bool counted =
+                askedWarehouses && !askedWarehouses->isEmpty() ? askedWarehouses->contains(uid) : owner == storeUid;
+            const StandinShop* shop = call.store.shop(owner);
+            if (counted && shop)
+                warehouses.append({uid, searchText(row.at("warehouse"), "name"), owner, shop->store.name});
+        }
+        for (const auto& [uid, row] : call.store.table(kSearchStock).rows())
+            stockRows.insert(uid, &row);
+    }
+    const Json* priceOf(const QString& productUid) const
+    {
         const auto it = catalogue.storePrices.constFind(storeUid + u'/' + productUid);
         return it == catalogue.storePrices.constEnd() ? nullptr : &*it;
-    };
-
-    const SearchGroupTree tree(catalogue.productGroups);
-    const QSet<QString> groupUids =
-        c.productGroupUids ? QSet<QString>(c.productGroupUids->begin(), c.productGroupUids->end()) : QSet<QString>();
-    const QDateTime now = call.now();
-
-    struct Found {
-        const Json* product;
-        QString name;
+    }
+    std::pair<qint64, qint64> stockAndReserved(const Json& product) const
+    {
         qint64 stock = 0;
         qint64 reserved = 0;
-    };
-    QList<Found> found;
-    for (const auto& [uid, product] : catalogue.products) {
-        if (!matchesCatalogue(product, c, tree, groupUids, now))
-            continue;
-        if (const auto limit = product.find("limitToStoreUids"); limit != product.end() && limit->is_array()
-            && !limit->empty() && std::find(limit->begin(), limit->end(), Json(storeUid.toStdString())) == limit->end())
-            continue;
-        const Json* price = priceOf(uid);
-        if (hasSoaAmounts && (!price || price->value("soaAmounts", Json::array()).empty()))
-            continue;
-        Found f{&product, searchText(product, "name")};
         if (stockKept(searchText(product, "productType"))) {
+            const QString uid = searchText(product, "productUid");
             for (const SearchWarehouse& w : warehouses) {
                 if (const Json* s = stockRows.value(uid + u'/' + w.uid)) {
-                    f.stock += searchNumber(*s, "quantityStock");
-                    f.reserved += searchNumber(*s, "quantityReserved");
+                    stock += searchNumber(*s, "quantityStock");
+                    reserved += searchNumber(*s, "quantityReserved");
                 }
             }
         }
-        if (onlyInStock && f.stock <= 0)
-            continue;
-        found.append(f);
+        return {stock, reserved};
     }
-    // The backend sorts a store search by name.
-    std::stable_sort(found.begin(), found.end(), [&](const Found& a, const Found& b) {
-        const int order = a.name.localeAwareCompare(b.name);
-        return page.descending ? order > 0 : order < 0;
-    });
-
-    api::StoreProductSearchListResponse answer;
-    answer.paging.pageNumber = page.number;
-    answer.paging.pageSize = page.size;
-    answer.paging.totalCount = found.size();
-    const qint64 first = (page.number - 1) * page.size;
-    for (qint64 i = first; i < found.size() && i < first + page.size; ++i) {
-        const Found& f = found[i];
-        Json product = *f.product;
+    // The product with its store details.
+    api::StoreProductResponseSchema record(const Json& catalogueProduct) const
+    {
+        Json product = catalogueProduct;
         const QString uid = searchText(product, "productUid");
         const Json* price = priceOf(uid);
+        const auto [stock, reserved] = stockAndReserved(product);
         const qint64 sellPrice =
             price ? searchNumber(*price, "price") : searchNumber(product, "recommendedRetailPrice");
         const qint64 cost = price ? searchNumber(*price, "costPrice") : searchNumber(product, "purchasePrice");
@@ -338,8 +309,8 @@ Answer searchProductsForStore(Call& call)
                      {"price", sellPrice},
                      {"campaignPrice", price ? searchNumber(*price, "campaignPrice") : 0},
                      {"campaignName", price ? price->value("campaignName", std::string()) : std::string()},
-                     {"quantityReserved", f.reserved},
-                     {"quantityStock", f.stock},
+                     {"quantityReserved", reserved},
+                     {"quantityStock", stock},
                      {"quantityOrdered", 0},
                      {"warehouseStockDetails", Json::array()},
                      {"soaAmounts", price ? price->value("soaAmounts", Json::array()) : Json::array()}};
@@ -360,10 +331,100 @@ Answer searchProductsForStore(Call& call)
             }
         }
         product["storeProductDetails"] = std::move(details);
-        searchImageAddresses(product, call.server.port());
-        answer.items.append(api::StoreProductResponseSchema::fromJson(product));
+        searchImageAddresses(product, port);
+        return api::StoreProductResponseSchema::fromJson(product);
     }
+};
+
+Answer searchProductsForStore(Call& call)
+{
+    const QString storeUid = call.path(QStringLiteral("storeUid"));
+    if (!call.store.shop(storeUid))
+        throw Refusal::notFound(QStringLiteral("No store %1").arg(storeUid));
+    const CatalogueCriteria c = CatalogueCriteria::read(call.body);
+    const std::optional<QStringList> askedWarehouses = searchBodyList(call.body, "warehouseUids");
+    const bool onlyInStock = searchBodyFlag(call.body, "onlyInStock");
+    const bool hasSoaAmounts = searchBodyFlag(call.body, "hasSoaAmounts");
+    const PageRequest page = PageRequest::read(call.query(), {QStringLiteral("name")});
+    const StoreCatalogueView view(call, storeUid, askedWarehouses);
+    const DemoCatalogue& catalogue = view.catalogue;
+
+    const SearchGroupTree tree(catalogue.productGroups);
+    const QSet<QString> groupUids =
+        c.productGroupUids ? QSet<QString>(c.productGroupUids->begin(), c.productGroupUids->end()) : QSet<QString>();
+    const QDateTime now = call.now();
+
+    struct Found {
+        const Json* product;
+        QString name;
+    };
+    QList<Found> found;
+    for (const auto& [uid, product] : catalogue.products) {
+        if (!matchesCatalogue(product, c, tree, groupUids, now))
+            continue;
+        if (const auto limit = product.find("limitToStoreUids"); limit != product.end() && limit->is_array()
+            && !limit->empty() && std::find(limit->begin(), limit->end(), Json(storeUid.toStdString())) == limit->end())
+            continue;
+        const Json* price = view.priceOf(uid);
+        if (hasSoaAmounts && (!price || price->value("soaAmounts", Json::array()).empty()))
+            continue;
+        if (onlyInStock && view.stockAndReserved(product).first <= 0)
+            continue;
+        found.append({&product, searchText(product, "name")});
+    }
+    // The backend sorts a store search by name.
+    std::stable_sort(found.begin(), found.end(), [&](const Found& a, const Found& b) {
+        const int order = a.name.localeAwareCompare(b.name);
+        return page.descending ? order > 0 : order < 0;
+    });
+
+    api::StoreProductSearchListResponse answer;
+    answer.paging.pageNumber = page.number;
+    answer.paging.pageSize = page.size;
+    answer.paging.totalCount = found.size();
+    const qint64 first = (page.number - 1) * page.size;
+    for (qint64 i = first; i < found.size() && i < first + page.size; ++i)
+        answer.items.append(view.record(*found[i].product));
     return recordAnswer(answer);
+}
+
+// A quick-sale category of the tenant as a store sees it: its child categories and its
+// products with the store's prices and stock. Categories are rows of "quickSaleCategories".
+Answer getCategory(Call& call)
+{
+    const QString categoryUid = call.path(QStringLiteral("categoryUid"));
+    const QString storeUid = call.query().value(QStringLiteral("storeUid")).value_or(QString());
+    if (!storeUid.isEmpty() && !call.store.shop(storeUid))
+        throw Refusal::notFound(QStringLiteral("No store %1").arg(storeUid));
+    const auto& categories = call.store.table(QStringLiteral("quickSaleCategories"));
+    const Json* row = categories.find(categoryUid);
+    if (!row)
+        throw Refusal::notFound(QStringLiteral("No category %1").arg(categoryUid));
+    const auto stamp = [](const Json& r) { return r.value("createdAt", std::string("2025-01-01T08:00:00Z")); };
+    Json answer{{"categoryUid", categoryUid.toStdString()},
+                {"name", row->value("name", std::string())},
+                {"parentUid", row->value("parentUid", std::string())},
+                {"externalId", row->value("externalId", std::string())},
+                {"createdAt", stamp(*row)},
+                {"lastModifiedAt", stamp(*row)},
+                {"categories", Json::array()},
+                {"products", Json::array()}};
+    for (const auto& [uid, child] : categories.rows())
+        if (searchText(child, "parentUid") == categoryUid)
+            answer["categories"].push_back(Json{{"categoryUid", uid.toStdString()},
+                                                {"name", child.value("name", std::string())},
+                                                {"externalId", child.value("externalId", std::string())},
+                                                {"createdAt", stamp(child)},
+                                                {"lastModifiedAt", stamp(child)}});
+    const StoreCatalogueView view(call, storeUid, std::nullopt);
+    QHash<QString, const Json*> byUid;
+    for (const auto& [uid, product] : view.catalogue.products)
+        byUid.insert(uid, &product);
+    if (const auto it = row->find("productUids"); it != row->end() && it->is_array())
+        for (const Json& uid : *it)
+            if (const Json* product = uid.is_string() ? byUid.value(QString::fromStdString(uid.get<std::string>())) : nullptr)
+                answer["products"].push_back(view.record(*product).toJson());
+    return recordAnswer(api::CategoryResponseSchema::fromJson(answer));
 }
 
 Answer searchTenantProducts(Call& call)
@@ -444,6 +505,7 @@ void registerProductSearchArea(Operations& operations)
     operations.addReading(QStringLiteral("searchProducts"), searchTenantProducts);
     operations.add(QStringLiteral("listBrands"), listBrands);
     operations.add(QStringLiteral("listProductGroups"), listProductGroups);
+    operations.add(QStringLiteral("getCategory"), getCategory);
 }
 
 } // namespace tallyra::standin

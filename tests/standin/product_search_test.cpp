@@ -230,3 +230,44 @@ TEST_F(StandinProductSearch, ImagesAreServedAndTheDemoIsTheSameEveryTime)
 }
 
 } // namespace
+
+namespace {
+
+QStringList quickSaleNames(const QJsonArray& list)
+{
+    QStringList out;
+    for (const QJsonValue& v : list)
+        out.append(v.toObject().value("name").toString());
+    return out;
+}
+
+} // namespace
+
+TEST_F(StandinProductSearch, TheStoresQuickSaleCategoryWithItsChildrenAndProductsAsTheStoreSeesThem)
+{
+    const QJsonObject top = call("GET", "/categories/quicksale-storgata?storeUid=store-demo-1");
+    EXPECT_EQ(top.value("name").toString(), "Hurtigsalg");
+    EXPECT_EQ(top.value("parentUid").toString(), "");
+    EXPECT_EQ(quickSaleNames(top.value("categories").toArray()), (QStringList{"Hjelmer og lys", "Verksted", "Sesong"}));
+    const QJsonArray products = top.value("products").toArray();
+    ASSERT_EQ(products.size(), 4);
+    const QJsonObject helmet = products.at(0).toObject();
+    EXPECT_EQ(helmet.value("productUid").toString(), "product-demo-1");
+    EXPECT_GT(helmet.value("storeProductDetails").toObject().value("price").toInteger(), 0);
+    EXPECT_GT(helmet.value("storeProductDetails").toObject().value("quantityStock").toInteger(), 0)
+        << "the store's stock";
+
+    const QJsonObject child = call("GET", "/categories/quicksale-helmets?storeUid=store-demo-1");
+    EXPECT_EQ(child.value("parentUid").toString(), "quicksale-storgata");
+    EXPECT_TRUE(child.value("categories").toArray().isEmpty());
+    EXPECT_EQ(quickSaleNames(child.value("products").toArray()),
+              (QStringList{"Bell Z20 MIPS hjelm", "Bell Z20 visir", "Hjelmlykt USB"}));
+    const QJsonObject empty = call("GET", "/categories/quicksale-season?storeUid=store-demo-1");
+    EXPECT_TRUE(empty.value("products").toArray().isEmpty());
+
+    call("GET", "/categories/quicksale-none?storeUid=store-demo-1", {}, 404);
+    call("GET", "/categories/quicksale-storgata?storeUid=store-none", {}, 404);
+    const auto stores = server.answer("GET", "/tenants/tenant-demo/stores/store-demo-1", access, {});
+    if (stores.status == 200)
+        EXPECT_EQ(productSearchObject(stores.body).value("quicksaleCategoryUid").toString(), "quicksale-storgata");
+}

@@ -149,19 +149,23 @@ StoreProductSearchView::StoreProductSearchView(StoreProductSearchViewOptions opt
 {
     setObjectName(QStringLiteral("storeProductSearchView"));
     const AppLocalizations& l = AppLocalizations::current();
-    m_cubit = StoreProductInfinitePaginationSearchCubit::create(m_options.filter, *m_options.repository,
-                                                                m_options.initialSearchText,
-                                                                m_options.sortBy.value_or(QStringLiteral("name")));
+    m_ownsSearch = !m_options.search;
+    m_cubit = m_options.search ? m_options.search
+                               : StoreProductInfinitePaginationSearchCubit::create(
+                                     m_options.filter, *m_options.repository, m_options.initialSearchText,
+                                     m_options.sortBy.value_or(QStringLiteral("name")));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(m_options.padding.value_or(QMargins(20, 20, 20, 20)));
 
     StoreProductList::Options o;
     auto held = m_cubit;
     o.createCubit = [held](QWidget*) { return held; };
-    o.searchOnInit = true;
-    o.autofocus = true;
+    o.searchOnInit = m_ownsSearch;
+    o.autofocus = !m_options.hideSearchField;
     o.foundItemsLabel = l.products().toLower();
     o.searchData.hintText = l.productSearchHintText();
+    o.searchData.hideSearchField = m_options.hideSearchField;
+    o.noResultsText = m_options.noResultsText;
     if (m_options.onFilterPressed)
         o.searchData.onFilterPressed = m_options.onFilterPressed;
     std::weak_ptr<StoreProductInfinitePaginationSearchCubit> weak = m_cubit;
@@ -204,7 +208,8 @@ StoreProductSearchView::~StoreProductSearchView()
     m_cubit->displayCostPrice().removeListener(m_costListener);
     // The rows go before the controller they read.
     delete m_list;
-    m_cubit->close();
+    if (m_ownsSearch)
+        m_cubit->close();
 }
 
 StoreProductSearchView* StoreProductSearchView::of(QWidget* context)

@@ -53,6 +53,11 @@ struct StoreProductSearchViewOptions {
     std::function<QList<GlobalListItemAction>(QWidget* context, const StoreProduct& product)> itemActionsBuilder;
     bool isSelectable = false;
     std::function<QWidget*(QWidget* context, StoreProductInfinitePaginationSearchCubit& cubit)> listHeaderBuilder;
+    // A search the caller owns and closes; none: the view makes its own.
+    std::shared_ptr<StoreProductInfinitePaginationSearchCubit> search;
+    // The caller has the search field elsewhere.
+    bool hideSearchField = false;
+    std::optional<QString> noResultsText;
 };
 
 // The search over one store's products with stock and prices: search field, filter button, the
@@ -81,6 +86,7 @@ private:
     std::shared_ptr<StoreProductInfinitePaginationSearchCubit> m_cubit;
     InfinitePaginationListFrame* m_list = nullptr;
     unsigned long long m_costListener = 0;
+    bool m_ownsSearch = true;
 };
 
 struct ProductSearchViewOptions {

@@ -838,7 +838,15 @@ QCoro::Task<void> StoreProductSearchFilterDialog::open(QWidget* context, Reposit
     StoreProductSearchView* view = StoreProductSearchView::of(context);
     if (!view)
         throw std::logic_error("StoreProductSearchFilterDialog::open: no product search around the context");
-    auto search = view->cubit();
+    auto opening = openFor(context, view->cubit(), repositories, std::move(overrideConfirmButtonLabel));
+    co_await std::move(opening);
+}
+
+QCoro::Task<void> StoreProductSearchFilterDialog::openFor(QWidget* context,
+                                                          std::shared_ptr<StoreProductInfinitePaginationSearchCubit> search,
+                                                          RepositoryHolder& repositories,
+                                                          std::optional<QString> overrideConfirmButtonLabel)
+{
     auto* content = new StoreProductSearchFilterContent(search, repositories);
     auto dialogRef = std::make_shared<QPointer<GlobalFilterDialog>>();
     QPointer<StoreProductSearchFilterContent> contentRef(content);

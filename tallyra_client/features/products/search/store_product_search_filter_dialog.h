@@ -23,6 +23,7 @@ class GlobalExpansionPanelList;
 class GlobalFilterListItem;
 class GlobalTextFieldSearchWidget;
 class RepositoryHolder;
+class StoreProductInfinitePaginationSearchCubit;
 
 struct BrandFilterSearchState {
     QList<Brand> allItems;
@@ -160,6 +161,10 @@ class StoreProductSearchFilterDialog {
 public:
     static QCoro::Task<void> open(QWidget* context, RepositoryHolder& repositories,
                                   std::optional<QString> overrideConfirmButtonLabel = std::nullopt);
+    // For a search that is not shown in a product search view.
+    static QCoro::Task<void> openFor(QWidget* context, std::shared_ptr<StoreProductInfinitePaginationSearchCubit> search,
+                                     RepositoryHolder& repositories,
+                                     std::optional<QString> overrideConfirmButtonLabel = std::nullopt);
 };
 
 } // namespace tallyra
