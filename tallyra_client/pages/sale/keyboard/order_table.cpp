@@ -72,7 +72,12 @@ public:
         setTextFormat(Qt::PlainText);
         setText(m_full);
     }
-    QString fullText() const { return m_full; }
+    // Asks for the whole text whatever is shown now, so a cell that was narrow once grows back.
+    QSize sizeHint() const override
+    {
+        const QMargins m = contentsMargins();
+        return {fontMetrics().horizontalAdvance(m_full) + m.left() + m.right() + 2, QLabel::sizeHint().height()};
+    }
     QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
 
 protected:

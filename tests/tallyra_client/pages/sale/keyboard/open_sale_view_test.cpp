@@ -318,6 +318,13 @@ TEST_F(OpenSale, ALongSkuEndsWithAnEllipsisInsideItsColumn)
     EXPECT_GT(cut->mapTo(cell, QPoint(0, 0)).x(), 0) << "kept off the column's line";
     EXPECT_EQ(skuText("b")->text(), QStringLiteral("SKU-b"));
     screenshot(&window, QStringLiteral("sale_order_long_sku"));
+    // Squeezed and widened again: the short SKU is whole again.
+    window.resize(500, 720);
+    pumpEvents(20);
+    EXPECT_NE(skuText("b")->text(), QStringLiteral("SKU-b"));
+    window.resize(1280, 720);
+    pumpEvents(20);
+    EXPECT_EQ(skuText("b")->text(), QStringLiteral("SKU-b"));
 }
 
 // ---- Shortcuts and hints
