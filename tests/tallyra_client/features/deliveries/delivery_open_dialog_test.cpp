@@ -14,6 +14,7 @@
 #include "features/openers/feature_dialog_openers.h"
 #include "l10n/app_localizations.h"
 #include "support/keys.h"
+#include "widgets/text_field.h"
 #include "support/order_receipt_context.h"
 #include "support/pump.h"
 #include "support/qstring_printer.h"
@@ -494,6 +495,41 @@ TEST_F(DeliveryDialogTest, AHandOutThatCompletesTheOrdersDeliveryClosesTheDialog
     EXPECT_FALSE(closed.result.has_value());
     EXPECT_EQ(banner(), AppLocalizations::current().deliveryChangedStatusSuccessText(label(DeliveryStateENUM::delivered)));
     EXPECT_EQ(sentCount("PUT", deliveryPath), 0) << "the hand-out itself delivers";
+}
+
+TEST_F(DeliveryDialogTest, TheTrackingNumberIsTypedAndSentByKeys)
+{
+    open(deliveryDialogDelivery(), deliveryDialogOrder());
+    ASSERT_NE(dialog(), nullptr);
+    openOptions();
+    GlobalButton* entry = menuEntry(AppLocalizations::current().trackingNumber());
+    ASSERT_NE(entry, nullptr);
+    QTest::mouseClick(entry, Qt::LeftButton);
+    const auto field = [&]() -> GlobalTextFieldWidget* {
+        DialogLayer* top = DialogHost::of(&window)->top();
+        return top ? top->findChild<GlobalTextFieldWidget*>(QStringLiteral("textareaDialogField")) : nullptr;
+    };
+    ASSERT_TRUE(pumpUntil([&] { return field() && field()->editor()->hasFocus(); }, 2000)) << "the field has the focus";
+    ctx.client->script("PUT", deliveryPath, 200, deliveryDialogText(deliveryDialogDelivery([](api::Json& d) {
+                           d["shipping"]["trackingNumber"] = "70701234NO";
+                       })));
+    // Ctrl+X clears the old number; the new one typed, Enter sends it.
+    tap(Qt::Key_X, Qt::ControlModifier);
+    typeText(QStringLiteral("70701234NO"));
+    tap(Qt::Key_Return);
+    ASSERT_TRUE(pumpUntil([&] { return sentCount("PUT", deliveryPath) == 1; }, 2000));
+    EXPECT_EQ(ctx.lastBody().value("shipping").toObject().value("trackingNumber").toString(), "70701234NO");
+    ASSERT_TRUE(pumpUntil([&] { return field() == nullptr; }, 2000));
+    ASSERT_NE(dialog(), nullptr) << "the delivery dialog stays";
+
+    // Escape closes the question again without a write.
+    openOptions();
+    QTest::mouseClick(menuEntry(AppLocalizations::current().trackingNumber()), Qt::LeftButton);
+    ASSERT_TRUE(pumpUntil([&] { return field() != nullptr; }, 2000));
+    tap(Qt::Key_Escape);
+    ASSERT_TRUE(pumpUntil([&] { return field() == nullptr; }, 2000));
+    EXPECT_EQ(sentCount("PUT", deliveryPath), 1);
+    EXPECT_NE(dialog(), nullptr);
 }
 
 TEST_F(DeliveryDialogTest, APrintedPackingListShowsTheBannerAndACancelledOneShowsNone)
