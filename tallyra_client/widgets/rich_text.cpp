@@ -531,6 +531,12 @@ void RichTextView::mousePressEvent(QMouseEvent* event)
     }
     m_pressPos = event->position().toPoint();
     m_dragged = false;
+    const int piece = pieceAt(m_pressPos);
+    m_pressTaken = m_builder.selectable || (piece >= 0 && pieces().at(piece).tap);
+    if (!m_pressTaken) {
+        event->ignore();
+        return;
+    }
     if (m_builder.selectable) {
         m_anchor = m_cursor = indexAt(event->position(), false);
         update();
@@ -555,6 +561,11 @@ void RichTextView::mouseReleaseEvent(QMouseEvent* event)
         QWidget::mouseReleaseEvent(event);
         return;
     }
+    if (!m_pressTaken) {
+        event->ignore();
+        return;
+    }
+    m_pressTaken = false;
     event->accept();
     if (m_dragged)
         return;

@@ -160,6 +160,8 @@ private:
     int m_cursor = -1;
     QPoint m_pressPos;
     bool m_dragged = false;
+    // A press the text does not use (neither selectable nor on a tap part) goes on to its parent.
+    bool m_pressTaken = false;
 };
 
 } // namespace tallyra

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QCoreApplication>
 #include <QPointer>
+#include <QLayout>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -230,6 +231,20 @@ bool GlobalSingleChildScrollViewWidget::eventFilter(QObject* watched, QEvent* ev
     // to size its content again once the layout has run.
     const bool contentRequest = watched == m_content && event->type() == QEvent::LayoutRequest;
     const bool childResized = watched != m_content && event->type() == QEvent::Resize;
+    // Text that wraps needs more height at the width it gets than at its preferred width, which
+    // is all the area reads: the content asks for the height at its own width.
+    const bool contentResized = watched == m_content && event->type() == QEvent::Resize;
+    if (contentResized || contentRequest) {
+        QLayout* layout = m_content->layout();
+        QWidget* child = layout && layout->count() > 0 ? layout->itemAt(0)->widget() : nullptr;
+        const bool vertical = m_area->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff;
+        if (vertical && child && child->hasHeightForWidth()) {
+            const QMargins m = layout->contentsMargins();
+            const int needed = child->heightForWidth(m_content->width() - m.left() - m.right()) + m.top() + m.bottom();
+            if (needed > 0 && needed != m_content->minimumHeight())
+                m_content->setMinimumHeight(needed);
+        }
+    }
     if (contentRequest || childResized)
         QMetaObject::invokeMethod(
             m_area, [area = QPointer<QScrollArea>(m_area)] {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QPointer>
@@ -256,6 +257,37 @@ TEST_F(KeyboardSaleEndToEnd, ASellerScansTwoProductsAndChangesAQuantityByKeysOnl
     EXPECT_EQ(GlobalBanner::current()->text(), AppLocalizations::current().orderParked(number));
     test::pumpEvents(50);
     test::screenshot(&run.window(), QStringLiteral("e2e_sale_parked"));
+
+    // Right to the Parked tab and Enter: the parked list, its search focused; Down to the order
+    // and Ctrl+Enter opens it in the sale again with both lines.
+    ASSERT_TRUE(test::pumpUntil([&] { return DialogHost::of(&run.window())->top() == nullptr; }, 5000));
+    test::tap(Qt::Key_Right);
+    test::pumpEvents(20);
+    test::tap(Qt::Key_Return);
+    const auto parkedRow = [&]() -> QWidget* {
+        DialogLayer* top = DialogHost::of(&run.window())->top();
+        if (!top)
+            return nullptr;
+        for (QLabel* label : top->findChildren<QLabel*>())
+            if (label->isVisible() && label->text().contains(number))
+                return label;
+        return nullptr;
+    };
+    ASSERT_TRUE(test::pumpUntil([&] { return parkedRow() != nullptr; }, 10000)) << "the parked order listed";
+    test::pumpEvents(50);
+    test::screenshot(&run.window(), QStringLiteral("e2e_sale_parked_list"));
+    test::tap(Qt::Key_Down);
+    test::pumpEvents(20);
+    test::tap(Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(test::pumpUntil(
+        [&] { return sale.state().order.data && sale.state().order.data->orderUid == uid; }, 10000));
+    ASSERT_TRUE(test::pumpUntil([&] { return OpenSaleDialog::currentView() != nullptr; }, 10000));
+    EXPECT_EQ(sale.state().getOrderLines().size(), 2);
+    EXPECT_EQ(sale.state().order.data->orderTotals.grandTotal, 3 * 24900 + 39900);
+    EXPECT_TRUE(OpenSaleDialog::currentView()->orderChip()->text().contains(number));
+    ASSERT_TRUE(OpenSaleDialog::currentView()->rows());
+    test::pumpEvents(50);
+    test::screenshot(&run.window(), QStringLiteral("e2e_sale_parked_reopened"));
 }
 
 TEST_F(KeyboardSaleEndToEnd, TheExitChoicesParkTheOrderUntilAChosenDate)

@@ -79,6 +79,7 @@ void registerSaleActionDialogs(QPointer<TallyraSalesApp> guard)
             co_return;
         CustomerSearchDialogArgs search;
         search.title = args.title;
+        search.itemShortcutHints = args.itemShortcutHints;
         search.onAddActionPressed = args.onAdd;
         auto created = args.onCreated;
         search.onCustomerCreated = [created](QWidget* at, const Customer& customer) {

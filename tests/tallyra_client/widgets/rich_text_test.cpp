@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QMouseEvent>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -182,6 +183,58 @@ TEST_F(RichTextEvents, AClickOnACopyablePartCopiesItAndOtherPartsDoNothing)
     ASSERT_NE(GlobalBanner::current(), nullptr);
     EXPECT_EQ(GlobalBanner::current()->text(), QStringLiteral("Order copied"));
     EXPECT_EQ(tapped, 0) << "a plain text ignores onTap";
+}
+
+// Counts the left clicks that reach it.
+class RichTextClickCatcher : public QWidget {
+public:
+    int presses = 0;
+    int releases = 0;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        ++presses;
+        event->accept();
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        ++releases;
+        event->accept();
+    }
+};
+
+TEST_F(RichTextEvents, AClickOnPlainTextGoesOnToTheParentAndATapPartKeepsIt)
+{
+    auto* catcher = new RichTextClickCatcher;
+    auto* inner = new QVBoxLayout(catcher);
+    RichTextBuilder builder;
+    builder.spacing = true;
+    builder.parts = {normal(QStringLiteral("Park")),
+                     boldCopyable(QStringLiteral("10421"), QStringLiteral("Order copied"))};
+    RichTextView* view = builder.build();
+    inner->addWidget(view);
+    column->addWidget(catcher);
+    column->addStretch(1);
+    test::showActive(&window);
+    QPoint onWord;
+    QPoint onNumber;
+    for (int x = 0; x < view->width(); ++x) {
+        const QPoint p(x, view->height() / 2);
+        if (view->pieceAt(p) == 0 && onWord.isNull())
+            onWord = p;
+        if (view->pieceAt(p) == 2 && onNumber.isNull())
+            onNumber = p;
+    }
+    ASSERT_FALSE(onWord.isNull());
+    ASSERT_FALSE(onNumber.isNull());
+    // Through the window, as a pointer click arrives.
+    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, view->mapTo(&window, onWord));
+    EXPECT_EQ(catcher->presses, 1);
+    EXPECT_EQ(catcher->releases, 1);
+    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, view->mapTo(&window, onNumber));
+    EXPECT_EQ(catcher->presses, 1) << "the copyable part takes its click";
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("10421"));
 }
 
 TEST_F(RichTextEvents, OutsideTextIsShownAsItIsAndCutAfterMaxLines)

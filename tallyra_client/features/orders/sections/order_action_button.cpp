@@ -1,6 +1,8 @@
 #include "features/orders/sections/order_action_button.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
+#include <QMouseEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -83,6 +85,19 @@ OrderActionButtonWidget::OrderActionButtonWidget(OrderActionENUM action, std::fu
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(m_tile);
+}
+
+void OrderActionButtonWidget::mousePressEvent(QMouseEvent* event) { forwardToTile(event); }
+
+void OrderActionButtonWidget::mouseReleaseEvent(QMouseEvent* event) { forwardToTile(event); }
+
+void OrderActionButtonWidget::forwardToTile(QMouseEvent* event)
+{
+    const QPointF at = m_tile->mapFrom(this, event->position());
+    QMouseEvent copy(event->type(), at, event->scenePosition(), event->globalPosition(), event->button(),
+                     event->buttons(), event->modifiers(), event->pointingDevice());
+    QCoreApplication::sendEvent(m_tile, &copy);
+    event->setAccepted(copy.isAccepted());
 }
 
 GlobalOtherOrderInfoWidget::GlobalOtherOrderInfoWidget(QString text, bool showOnOrderPrefix,

@@ -25,7 +25,14 @@ public:
     OrderActionENUM action() const { return m_action; }
     GlobalListTileWidget* tile() const { return m_tile; }
 
+protected:
+    // A click given to the holder itself goes to its tile.
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
 private:
+    void forwardToTile(QMouseEvent* event);
+
     OrderActionENUM m_action;
     GlobalListTileWidget* m_tile;
 };

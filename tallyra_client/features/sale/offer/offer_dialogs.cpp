@@ -9,11 +9,11 @@
 
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/keyboard/hold_shortcut.h"
-#include "core/money/price.h"
 #include "core/state/spawn.h"
 #include "core/text/form_validator.h"
 #include "core/time/clock.h"
 #include "core/time/date_utils.h"
+#include "features/orders/order_items/order_items_sections.h"
 #include "features/orders/sections/order_customer_section.h"
 #include "features/orders/sections/order_deviations_section.h"
 #include "features/orders/sections/order_info_section.h"
@@ -22,7 +22,6 @@
 #include "features/sale/sale_cubit/sale_cubit.h"
 #include "features/sale/sale_dialogs/sale_operation_watch.h"
 #include "l10n/app_localizations.h"
-#include "tallyra_api/api_helper.h"
 #include "widgets/amount_fields.h"
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
@@ -52,29 +51,6 @@ std::optional<QString> offerRecipientRule(const QString& text, bool sending)
 QLabel* offerSectionTitle(const QString& text)
 {
     return styledLabel(text, [](const TextTheme& t, const ColorTheme&) { return t.titleMedium; });
-}
-
-// The order's lines: quantity, name and line total.
-QWidget* offerLines(const Order& order)
-{
-    auto* box = new QWidget;
-    box->setObjectName(QStringLiteral("createOfferLines"));
-    auto* rows = new QVBoxLayout(box);
-    rows->setContentsMargins(0, 0, 0, 0);
-    rows->setSpacing(6);
-    for (const OrderItem& item : order.items) {
-        auto* row = new QHBoxLayout;
-        row->setSpacing(12);
-        auto* quantity = plainLabel(api::formatDisplayNumber(item.quantityOrderedDisplayableDecimal()));
-        quantity->setMinimumWidth(40);
-        row->addWidget(quantity);
-        auto* name = plainLabel(item.name, true);
-        name->setTextFormat(Qt::PlainText);
-        row->addWidget(name, 1);
-        row->addWidget(plainLabel(Price::fromInt(item.totalPrice).displayable()));
-        rows->addLayout(row);
-    }
-    return box;
 }
 
 struct CreateOfferParts : std::enable_shared_from_this<CreateOfferParts> {
@@ -139,7 +115,19 @@ QWidget* CreateOfferParts::buildOrderPane(const CreateOfferState& s)
     auto* totalsRow = new GlobalOrderTotalsRowWidget(totals);
     totalsRow->setObjectName(QStringLiteral("createOfferTotals"));
     rows->addWidget(totalsRow);
-    rows->addWidget(offerLines(order));
+    GlobalOrderItemsSectionsArgs lines;
+    lines.order = order;
+    lines.items = order.items;
+    lines.groupingMode = OrderItemGroupingMode::open;
+    lines.deliveries = s.deliveries;
+    lines.stockInfo = s.stockInfo;
+    if (args.sale)
+        lines.linkedOrders = args.sale->state().linkedOrders;
+    lines.showGrossProfit = s.showGrossProfit;
+    lines.showSellerName = s.showSellerName;
+    auto* items = new GlobalOrderItemsSectionsWidget(std::move(lines));
+    items->setObjectName(QStringLiteral("createOfferLines"));
+    rows->addWidget(items);
     rows->addStretch(1);
     auto* scroll = new QScrollArea;
     scroll->setFrameShape(QFrame::NoFrame);
@@ -303,13 +291,15 @@ void CreateOfferParts::render()
 {
     const CreateOfferState s = cubit->state();
     const bool rebuild = !shown || shown->order.status != s.order.status;
-    const bool totalsChanged =
-        shown && (shown->showGrossProfit != s.showGrossProfit || shown->showSellerName != s.showSellerName);
+    // The order pane shows the flags and the reads of deliveries and stock.
+    const bool paneChanged = shown && (shown->showGrossProfit != s.showGrossProfit ||
+                                       shown->showSellerName != s.showSellerName ||
+                                       !(shown->deliveries == s.deliveries) || !(shown->stockInfo == s.stockInfo));
     const AsyncStatus before = shown ? shown->createOfferState.status : AsyncStatus::idle;
     shown = s;
     if (rebuild) {
         build();
-    } else if (totalsChanged && orderPane && s.order.isComplete()) {
+    } else if (paneChanged && orderPane && s.order.isComplete()) {
         auto* row = qobject_cast<QHBoxLayout*>(orderPane->parentWidget()->layout());
         QWidget* old = orderPane;
         QWidget* fresh = buildOrderPane(s);

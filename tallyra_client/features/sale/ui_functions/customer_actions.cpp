@@ -11,6 +11,7 @@
 #include "features/sale/sale_cubit/sale_cubit.h"
 #include "features/sale/ui_functions/sale_action_dialogs.h"
 #include "l10n/app_localizations.h"
+#include "widgets/shortcut_hint.h"
 
 namespace tallyra {
 
@@ -61,6 +62,10 @@ QCoro::Task<void> onAddCustomer(QWidget* context, std::shared_ptr<SaleCubit> sal
     auto remembered = std::make_shared<Remembered>();
     SaleCustomerSearchArgs args;
     args.title = AppLocalizations::current().addCustomer();
+    args.itemShortcutHints = [] {
+        return QList<GlobalShortcutHintTextWidget*>{GlobalShortcutHintTextWidget::add(),
+                                                    GlobalShortcutHintTextWidget::showMore()};
+    };
     args.onAdd = [sale, remembered](const Customer& customer) {
         remembered->customer = customer;
         Completer<bool> done;

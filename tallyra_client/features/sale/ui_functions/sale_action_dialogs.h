@@ -26,6 +26,7 @@ class QWidget;
 
 namespace tallyra {
 
+class GlobalShortcutHintTextWidget;
 class SaleCubit;
 
 // The answers of the guest customer's options.
@@ -35,6 +36,8 @@ enum class GuestCustomerOptionENUM { edit, createCustomerProfile };
 // while the search is still open (the search closes once onCreated has ended).
 struct SaleCustomerSearchArgs {
     QString title;
+    // The hints under the list, made for each list shown.
+    std::function<QList<GlobalShortcutHintTextWidget*>()> itemShortcutHints;
     std::function<void(const Customer&)> onAdd;
     std::function<QCoro::Task<void>(const Customer&)> onCreated;
 };

@@ -214,6 +214,8 @@ OpenSaleView::OpenSaleView(KeyboardSaleContext context, OrderViewFocus* focus, s
     render(m_context.sale->state());
 }
 
+OpenSaleView::~OpenSaleView() = default;
+
 void OpenSaleView::render(const SaleState& state)
 {
     const AppLocalizations& l = AppLocalizations::current();
@@ -281,6 +283,16 @@ void OpenSaleView::render(const SaleState& state)
         m_settlement->deleteLater();
         m_settlement = nullptr;
     }
+
+    // All lines just selected: the selected-lines actions take the focus after this frame.
+    if (m_previous && state.hasSelectedAllOrderLinesSince(*m_previous) && state.isAnySelectedOrderItemActionEnabled()) {
+        QPointer<OpenSaleView> self(this);
+        QTimer::singleShot(0, this, [self] {
+            if (self && self->isVisible() && self->m_focus->selectedOrderItemsActions()->isAttached())
+                self->m_focus->focusSelectedOrderItemsActions();
+        });
+    }
+    m_previous = std::make_unique<SaleState>(state);
     m_rendered = true;
 }
 

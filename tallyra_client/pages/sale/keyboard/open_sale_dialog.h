@@ -38,6 +38,7 @@ class OpenSaleView : public QWidget {
 public:
     OpenSaleView(KeyboardSaleContext context, OrderViewFocus* focus, std::function<void()> closeView,
                  QWidget* parent = nullptr);
+    ~OpenSaleView() override;
 
     OrderViewFocus* focus() const { return m_focus; }
     CustomerSectionWidget* customerSection() const { return m_customer; }
@@ -79,6 +80,8 @@ private:
     std::optional<std::tuple<bool, bool>> m_hintsShown;
     QString m_customerNoteShown;
     bool m_rendered = false;
+    // The state of the last render, for what changed since.
+    std::unique_ptr<SaleState> m_previous;
 };
 
 // The open sale as a full-width dialog titled "Sale". Its close control and Escape close it while

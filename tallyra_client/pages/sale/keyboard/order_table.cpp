@@ -64,6 +64,45 @@ bool isLinkedLine(const OrderLine& line) { return line.linkedOrder.has_value(); 
 
 GlobalTableCellWidget* blankOrderCell() { return new GlobalTableCellWidget({}, nullptr); }
 
+// One line of text in the inherited font, ending with an ellipsis where the column is narrower.
+class OrderTableElidedText : public QLabel {
+public:
+    explicit OrderTableElidedText(QString text) : m_full(std::move(text))
+    {
+        setTextFormat(Qt::PlainText);
+        setText(m_full);
+    }
+    // Asks for the whole text whatever is shown now, so a cell that was narrow once grows back.
+    QSize sizeHint() const override
+    {
+        const QMargins m = contentsMargins();
+        return {fontMetrics().horizontalAdvance(m_full) + m.left() + m.right() + 2, QLabel::sizeHint().height()};
+    }
+    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QLabel::resizeEvent(event);
+        elide();
+    }
+    void changeEvent(QEvent* event) override
+    {
+        QLabel::changeEvent(event);
+        if (event->type() == QEvent::FontChange)
+            elide();
+    }
+
+private:
+    void elide()
+    {
+        const QString shown = fontMetrics().elidedText(m_full, Qt::ElideRight, contentsRect().width());
+        if (shown != text())
+            setText(shown);
+    }
+    QString m_full;
+};
+
 QWidget* fadedIf(QWidget* w, bool faded)
 {
     if (faded) {
@@ -581,8 +620,15 @@ void OrderTableRowWidget::build()
     }
     // 5: SKU
     if (!note) {
-        auto* cell = new GlobalFocusableCopyableTableCellWidget(Qt::AlignLeft | Qt::AlignVCenter, item.sku,
-                                                                cellLabel(item.sku), QStringLiteral("OrderLineSku"));
+        // Inset as the other text cells, so the text and its ellipsis keep off the lines.
+        auto* inset = new QWidget;
+        auto* padded = new QHBoxLayout(inset);
+        padded->setContentsMargins(8, 0, 8, 0);
+        auto* sku = new OrderTableElidedText(item.sku);
+        sku->setObjectName(QStringLiteral("orderLineSkuText"));
+        padded->addWidget(sku);
+        auto* cell = new GlobalFocusableCopyableTableCellWidget(Qt::AlignLeft | Qt::AlignVCenter, item.sku, inset,
+                                                                QStringLiteral("OrderLineSku"));
         cell->setObjectName(QStringLiteral("orderLineSku"));
         m_cells[colSku] = fadedIf(cell, linked);
     }

@@ -9,9 +9,12 @@
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "features/deliveries/delivery_open_dialog.h"
+#include "features/items_action/items_action_views.h"
+#include "support/repository_cases.h"
 #include "features/openers/feature_dialog_openers.h"
 #include "l10n/app_localizations.h"
 #include "support/keys.h"
+#include "widgets/text_field.h"
 #include "support/order_receipt_context.h"
 #include "support/pump.h"
 #include "support/qstring_printer.h"
@@ -426,6 +429,107 @@ TEST_F(DeliveryDialogTest, DeliveredClosesWithoutResultWhenAllIsHandedOutAndOpen
     EXPECT_EQ(sentCount("PUT", deliveryPath), 0);
     EXPECT_GE(sentCount("GET", orderPath), 2) << "the hand-out reads the order";
     EXPECT_FALSE(closed.done);
+}
+
+TEST_F(DeliveryDialogTest, AHandOutThatCompletesTheOrdersDeliveryClosesTheDialogWithTheBanner)
+{
+    // The order's helmet line waits in this delivery for its last piece.
+    const auto waiting = [](api::Json& o) {
+        api::Json line = o["items"][0];
+        line["orderItemUid"] = "line-helmet";
+        line["productUid"] = "prod-helmet";
+        line["name"] = "Sykkelhjelm";
+        line["deliveryUid"] = "delivery-1";
+        line["warehouseUid"] = "wh-oslo";
+        line["warehouseName"] = "Lager Oslo";
+        line["orderReceiptUid"] = "receipt-1";
+        line["allowedActions"] = {"DELIVER"};
+        line["quantityOrdered"] = 300;
+        line["quantityReserved"] = 100;
+        line["quantityDelivered"] = 200;
+        line["orderLinks"] = api::Json::array();
+        o["items"] = api::Json::array({line});
+        o["deliveryState"] = "IN_PROGRESS";
+    };
+    open(deliveryDialogDelivery(deliveryDialogNotHandedOut), deliveryDialogOrder("COMPLETE", waiting));
+    ASSERT_NE(dialog(), nullptr);
+    DeliveryChangeDialogOpeners::instance().onChangeDeliveryState =
+        [](QWidget*, DeliveryStateENUM) -> QCoro::Task<std::optional<DeliveryStateENUM>> {
+        co_return DeliveryStateENUM::delivered;
+    };
+    ctx.client->script("GET", orderPath, 200, deliveryDialogText(deliveryDialogOrder("COMPLETE", waiting)));
+    ctx.client->script("GET", OrderReceiptContext::tenantPath("/stores/store-device/warehouses/access"), 200,
+                       fixtureAnswer("order_items_action", "return_warehouses.json"));
+    ctx.client->script("POST", OrderReceiptContext::tenantPath("/products/stock"), 200,
+                       fixtureAnswer("order_items_action", "line_stock.json"));
+    QTest::mouseClick(button("deliveryChangeStatus"), Qt::LeftButton);
+    const auto handOutRow = [&]() -> GlobalItemsActionDialogActionItemWidget* {
+        DialogLayer* top = DialogHost::of(&window)->top();
+        if (top)
+            for (auto* r : top->findChildren<GlobalItemsActionDialogActionItemWidget*>())
+                if (r->isVisible() && r->property("orderItemUid").toString() == QStringLiteral("line-helmet"))
+                    return r;
+        return nullptr;
+    };
+    ASSERT_TRUE(pumpUntil([&] { return handOutRow() != nullptr; }, 3000)) << "the hand-out of this delivery";
+    pumpEvents(50);
+    screenshot(&window, "delivery_dialog_hand_out");
+    // Space marks the line, Ctrl+Enter hands it out; the answer's order is delivered in full.
+    handOutRow()->listItem()->rowButton()->setFocus();
+    pumpEvents(20);
+    tap(Qt::Key_Space);
+    ASSERT_TRUE(pumpUntil([&] {
+        DialogLayer* top = DialogHost::of(&window)->top();
+        return top && top->findChild<GlobalButton*>(QStringLiteral("deliverSubmit")) != nullptr;
+    }, 2000));
+    const QString handOutPath = OrderReceiptContext::tenantPath("/stores/store-device/orders/order-1/items/line-helmet/deliveries");
+    ctx.client->script("POST", handOutPath, 200, deliveryDialogText(deliveryDialogOrder("COMPLETE", [&](api::Json& o) {
+                           waiting(o);
+                           o["items"][0]["quantityDelivered"] = 300;
+                           o["items"][0]["quantityReserved"] = 0;
+                           o["deliveryState"] = "COMPLETE";
+                       })));
+    tap(Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(pumpUntil([&] { return closed.done; }, 3000)) << "the delivery dialog closed itself";
+    EXPECT_EQ(sentCount("POST", handOutPath), 1);
+    EXPECT_FALSE(closed.result.has_value());
+    EXPECT_EQ(banner(), AppLocalizations::current().deliveryChangedStatusSuccessText(label(DeliveryStateENUM::delivered)));
+    EXPECT_EQ(sentCount("PUT", deliveryPath), 0) << "the hand-out itself delivers";
+}
+
+TEST_F(DeliveryDialogTest, TheTrackingNumberIsTypedAndSentByKeys)
+{
+    open(deliveryDialogDelivery(), deliveryDialogOrder());
+    ASSERT_NE(dialog(), nullptr);
+    openOptions();
+    GlobalButton* entry = menuEntry(AppLocalizations::current().trackingNumber());
+    ASSERT_NE(entry, nullptr);
+    QTest::mouseClick(entry, Qt::LeftButton);
+    const auto field = [&]() -> GlobalTextFieldWidget* {
+        DialogLayer* top = DialogHost::of(&window)->top();
+        return top ? top->findChild<GlobalTextFieldWidget*>(QStringLiteral("textareaDialogField")) : nullptr;
+    };
+    ASSERT_TRUE(pumpUntil([&] { return field() && field()->editor()->hasFocus(); }, 2000)) << "the field has the focus";
+    ctx.client->script("PUT", deliveryPath, 200, deliveryDialogText(deliveryDialogDelivery([](api::Json& d) {
+                           d["shipping"]["trackingNumber"] = "70701234NO";
+                       })));
+    // Ctrl+X clears the old number; the new one typed, Enter sends it.
+    tap(Qt::Key_X, Qt::ControlModifier);
+    typeText(QStringLiteral("70701234NO"));
+    tap(Qt::Key_Return);
+    ASSERT_TRUE(pumpUntil([&] { return sentCount("PUT", deliveryPath) == 1; }, 2000));
+    EXPECT_EQ(ctx.lastBody().value("shipping").toObject().value("trackingNumber").toString(), "70701234NO");
+    ASSERT_TRUE(pumpUntil([&] { return field() == nullptr; }, 2000));
+    ASSERT_NE(dialog(), nullptr) << "the delivery dialog stays";
+
+    // Escape closes the question again without a write.
+    openOptions();
+    QTest::mouseClick(menuEntry(AppLocalizations::current().trackingNumber()), Qt::LeftButton);
+    ASSERT_TRUE(pumpUntil([&] { return field() != nullptr; }, 2000));
+    tap(Qt::Key_Escape);
+    ASSERT_TRUE(pumpUntil([&] { return field() == nullptr; }, 2000));
+    EXPECT_EQ(sentCount("PUT", deliveryPath), 1);
+    EXPECT_NE(dialog(), nullptr);
 }
 
 TEST_F(DeliveryDialogTest, APrintedPackingListShowsTheBannerAndACancelledOneShowsNone)

@@ -9,6 +9,7 @@
 #include "core/time/clock.h"
 #include "features/customers/customer_feature_context.h"
 #include "features/dropdowns/record_dropdowns.h"
+#include "features/orders/order_items/order_items_sections.h"
 #include "features/sale/activation_code/digital_product_activation_code_dialog.h"
 #include "features/sale/consent/customer_consent_dialog.h"
 #include "features/sale/customer_requirements/customer_requirements_missing_dialog.h"
@@ -39,6 +40,7 @@ class SaleCustomerDialogs : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        runTask(device.device().setDeviceInfo(saleDeviceInfo()));
         KeyRouter::instance().install();
         window.resize(1280, 720);
         (new QVBoxLayout(&window))->addStretch();
@@ -179,6 +181,11 @@ TEST_F(SaleCustomerDialogs, CreateOfferAsksForTheAddressOnlyWhileSendingAndTheSa
     ASSERT_NE(email, nullptr);
     EXPECT_FALSE(email->isVisible());
     EXPECT_TRUE(focusInside(find<QWidget>("createOfferDate")));
+    // The order's lines as the order views show them, grouped as an open order.
+    auto* lines = find<GlobalOrderItemsSectionsWidget>("createOfferLines");
+    ASSERT_NE(lines, nullptr);
+    ASSERT_EQ(lines->rows().size(), 1);
+    EXPECT_EQ(lines->groups().size(), 1);
     screenshot(top(), QStringLiteral("sale_create_offer"));
     // Sending on: the empty address is refused.
     QTest::mouseClick(find<GlobalCheckboxWidget>("createOfferSend")->box(), Qt::LeftButton);

@@ -8,6 +8,7 @@
 #include "data/repository/customer_repository.h"
 #include "features/orders/order_items/order_items_sections.h"
 #include "features/orders/receipt_details/receipt_details_dialog.h"
+#include "features/orders/sections/order_receipts_section.h"
 #include "features/orders/sections/receipt_tasks_section.h"
 #include "features/orders/widgets/order_widgets.h"
 #include "support/keys.h"
@@ -108,6 +109,13 @@ TEST_F(ReceiptDetailsViewTest, AnInvoiceReceiptOffersItsActions)
     ASSERT_NE(lines, nullptr);
     ASSERT_EQ(lines->rows().size(), 1);
     screenshot(&window, "receipt_details_invoice");
+    // The wrapped rows get the height they need at the width they have: the last row inside the box.
+    auto* info = view->findChild<GlobalReceiptInfoSectionWidget*>(QStringLiteral("receiptInfoSection"));
+    ASSERT_NE(info, nullptr);
+    EXPECT_GE(info->height(), info->heightForWidth(info->width()));
+    QWidget* last = info->row(QStringLiteral("externalId0"));
+    ASSERT_NE(last, nullptr);
+    EXPECT_LE(last->mapTo(info, QPoint(0, last->height())).y(), info->height() - 4);
 
     // Paying answers with a banner and a re-read of the receipt.
     ctx.client->script("GET", OrderReceiptContext::tenantPath("/stores/store-1/receipts/receipt-1"), 200,

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "features/sale/ui_functions/sale_action_dialogs.h"
+#include "widgets/shortcut_hint.h"
 #include "tallyra_client/features/sale/sale_cubit/sale_test_support.h"
 
 namespace tallyra::test {
@@ -40,6 +41,8 @@ struct FakeSaleDialogs {
     std::optional<CustomerContact> contact;
     // Customer search: the customer added with the add action.
     std::optional<Customer> searchAdds;
+    // The search's hints under the list: description and key of each.
+    QStringList searchHints;
     QList<OrderItem> pricesAsked;
     SaleActionDialogs dialogs = SaleActionDialogs::standard();
 
@@ -83,6 +86,13 @@ struct FakeSaleDialogs {
         };
         d.customerSearch = [this](QWidget*, SaleCustomerSearchArgs args) {
             asked << "customerSearch " + args.title;
+            if (args.itemShortcutHints) {
+                QWidget holder;
+                for (GlobalShortcutHintTextWidget* hint : args.itemShortcutHints()) {
+                    hint->setParent(&holder);
+                    searchHints << hint->descriptionText().trimmed() + " | " + hint->keyLabel();
+                }
+            }
             if (searchAdds)
                 args.onAdd(*searchAdds);
             return saleFakeDone();

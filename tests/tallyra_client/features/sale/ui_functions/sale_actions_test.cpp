@@ -221,6 +221,8 @@ TEST(SaleCustomerActions, AddingAskForTheContactAndOffersTheAddressOnlyWithDeliv
     runTask(onAddCustomer(&rig.view, rig.cubit));
     EXPECT_EQ(rig.dialogs.asked,
               (QStringList{"customerSearch " + AppLocalizations::current().addCustomer(), "contact"}));
+    EXPECT_EQ(rig.dialogs.searchHints,
+              (QStringList{"Add | " + CommonShortcuts{}.add.label(), "Show more | " + CommonShortcuts{}.showMore.label()}));
     ASSERT_GE(rig.fake->writes.size(), 2);
     EXPECT_EQ(rig.fake->writes[0].customerUid, QStringLiteral("firm"));
     EXPECT_EQ(rig.fake->writes.last().customerContactUid, QStringLiteral("mona"));

@@ -15,6 +15,7 @@
 #include "l10n/app_localizations.h"
 #include "support/device_context_fixture.h"
 #include "support/keys.h"
+#include "support/pump.h"
 #include "core/time/date_utils.h"
 #include "support/screenshot.h"
 #include "tallyra_client/features/sale/sale_cubit/sale_test_support.h"
@@ -186,6 +187,36 @@ TEST_F(SaleExitDialogs, TheFirstTileHasTheFocusAndArrowsAndEnterChoose)
     auto escaped = OrderExitActionsDialog::open(&window, order);
     tap(Qt::Key_Escape);
     EXPECT_EQ(runTask(std::move(escaped)), std::nullopt);
+}
+
+TEST_F(SaleExitDialogs, AClickOnATileChoosesItWhereverItLands)
+{
+    OrderExitFlags flags;
+    flags.canParkWithDate = true;
+    flags.deleteAllowed = true;
+    enum class Way { holder, tile, window };
+    for (const Way way : {Way::holder, Way::tile, Way::window}) {
+        auto choosing = OrderExitActionsDialog::open(&window, flags);
+        ASSERT_NE(top(), nullptr);
+        pumpEvents(10);
+        auto* tile = top()->findChild<OrderActionButtonWidget*>(QStringLiteral("orderExitTile_parkUntil"));
+        ASSERT_NE(tile, nullptr);
+        switch (way) {
+        case Way::holder:
+            QTest::mouseClick(tile, Qt::LeftButton);
+            break;
+        case Way::tile:
+            QTest::mouseClick(tile->tile(), Qt::LeftButton);
+            break;
+        case Way::window:
+            QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {},
+                              tile->mapTo(&window, tile->rect().center()));
+            break;
+        }
+        pumpEvents(10);
+        ASSERT_TRUE(choosing.isReady()) << int(way);
+        EXPECT_EQ(runTask(std::move(choosing)), std::optional<A>(A::parkUntil)) << int(way);
+    }
 }
 
 TEST_F(SaleExitDialogs, EscapeInTheExitModalLeavesTheSaleAsItWas)

@@ -7,6 +7,7 @@
 #include "pages/sale/keyboard/customer_section.h"
 #include "pages/sale/keyboard/order_table.h"
 #include "pages/sale/keyboard/order_table_input_row.h"
+#include "features/sale/widgets/selected_order_items_actions.h"
 #include "pages/sale/keyboard/settlement_section.h"
 #include "tallyra_client/pages/sale/keyboard/keyboard_sale_test_support.h"
 #include "widgets/copy_views.h"
@@ -105,6 +106,50 @@ TEST_F(OpenSale, CtrlPParksOnlyWithLinesAndEscapeFirstClearsTheSelection)
     keyDown(Qt::Key_Return, Qt::ControlModifier);
     pumpEvents(10);
     EXPECT_EQ(calls, (QStringList{"park", "pay"}));
+}
+
+TEST_F(OpenSale, SelectingAllLinesMovesTheFocusToTheSelectedLinesActions)
+{
+    const auto inActions = [this] {
+        OpenSaleView* view = OpenSaleDialog::currentView();
+        return view->selectedActions() && inside(view->selectedActions(), focused());
+    };
+    // One line selected alone is no select-all.
+    openOrder(saleOrder(QStringLiteral("o1"), {keyboardSaleLine(QStringLiteral("a"), 100)}));
+    OpenSaleView* view = openSale();
+    view->rows()->rowOf(QStringLiteral("a"))->cell(4)->setFocus();
+    keyDown(Qt::Key_A, Qt::ControlModifier);
+    pumpEvents(10);
+    ASSERT_EQ(sale->state().selectedOrderItemUids.size(), 1);
+    EXPECT_FALSE(inActions());
+    EXPECT_TRUE(inside(view->rows(), focused())) << "the focus stays on the line";
+    keyDown(Qt::Key_Escape);
+    pumpEvents(10);
+
+    openOrder(saleOrder(QStringLiteral("o2"), {keyboardSaleLine(QStringLiteral("a"), 100),
+                                               keyboardSaleLine(QStringLiteral("b"), 200)}));
+    view->rows()->rowOf(QStringLiteral("a"))->cell(4)->setFocus();
+    keyDown(Qt::Key_A, Qt::ControlModifier);
+    pumpEvents(10);
+    EXPECT_EQ(sale->state().selectedOrderItemUids.size(), 2);
+    EXPECT_TRUE(inActions()) << "Ctrl+A on a two-line order";
+    keyDown(Qt::Key_Escape);
+    pumpEvents(10);
+    ASSERT_TRUE(sale->state().selectedOrderItemUids.isEmpty());
+
+    // One by one: only the step that completes the selection moves the focus.
+    QWidget* first = view->rows()->rowOf(QStringLiteral("a"))->cell(4);
+    first->setFocus();
+    keyDown(Qt::Key_Space);
+    pumpEvents(10);
+    EXPECT_EQ(sale->state().selectedOrderItemUids.size(), 1);
+    EXPECT_FALSE(inActions());
+    keyDown(Qt::Key_Down);
+    pumpEvents(5);
+    keyDown(Qt::Key_Space);
+    pumpEvents(10);
+    EXPECT_EQ(sale->state().selectedOrderItemUids.size(), 2);
+    EXPECT_TRUE(inActions()) << "the second line completes the selection";
 }
 
 // ---- Order table
@@ -250,6 +295,36 @@ TEST_F(OpenSale, ArrowsAtTheEndsOfTheLinesReturnToTheProductSearch)
     pumpEvents(5);
     EXPECT_EQ(sale->state().selectedOrderItemUids.size(), 2);
     screenshot(&window, QStringLiteral("sale_order_lines_selected"));
+}
+
+TEST_F(OpenSale, ALongSkuEndsWithAnEllipsisInsideItsColumn)
+{
+    OrderItem longSku = keyboardSaleLine(QStringLiteral("a"), 100);
+    longSku.sku = QStringLiteral("SYKKELHJELM-PRO-MIPS-XL-MATT-SORT-2026-NORDIC-EDITION");
+    OrderItem shortSku = keyboardSaleLine(QStringLiteral("b"), 200);
+    openOrder(saleOrder(QStringLiteral("o1"), {longSku, shortSku}));
+    OpenSaleView* view = openSale();
+    pumpEvents(20);
+    const auto skuText = [view](const char* uid) {
+        return view->rows()->rowOf(QString::fromLatin1(uid))->findChild<QLabel*>(QStringLiteral("orderLineSkuText"));
+    };
+    QLabel* cut = skuText("a");
+    ASSERT_TRUE(cut);
+    EXPECT_TRUE(cut->text().endsWith(QChar(0x2026))) << cut->text().toStdString();
+    EXPECT_LE(cut->fontMetrics().horizontalAdvance(cut->text()), cut->contentsRect().width());
+    QWidget* cell = view->rows()->rowOf(QStringLiteral("a"))->findChild<QWidget*>(QStringLiteral("orderLineSku"));
+    ASSERT_TRUE(cell);
+    EXPECT_LE(cut->mapTo(cell, QPoint(cut->width(), 0)).x(), cell->width()) << "the text stays in its column";
+    EXPECT_GT(cut->mapTo(cell, QPoint(0, 0)).x(), 0) << "kept off the column's line";
+    EXPECT_EQ(skuText("b")->text(), QStringLiteral("SKU-b"));
+    screenshot(&window, QStringLiteral("sale_order_long_sku"));
+    // Squeezed and widened again: the short SKU is whole again.
+    window.resize(500, 720);
+    pumpEvents(20);
+    EXPECT_NE(skuText("b")->text(), QStringLiteral("SKU-b"));
+    window.resize(1280, 720);
+    pumpEvents(20);
+    EXPECT_EQ(skuText("b")->text(), QStringLiteral("SKU-b"));
 }
 
 // ---- Shortcuts and hints
