@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
@@ -155,9 +156,15 @@ TEST_F(TouchProductsEndToEnd, TheStoresTilesAnExactEanWithAQuantityAndAListedSea
     test::typeText(QStringLiteral("hjelm"));
     test::tap(Qt::Key_Return);
     // The look-up answers first; the list's search runs after its pause on the virtual clock.
+    // The clock goes no faster than real time: requests time out and tokens expire on it too.
+    QElapsedTimer paced;
+    paced.start();
     ASSERT_TRUE(test::pumpUntil(
         [&] {
-            vc->advance(50);
+            if (paced.elapsed() >= 50) {
+                vc->advance(50);
+                paced.restart();
+            }
             auto* results = qobject_cast<StoreProductSearchView*>(view->body());
             return results && results->list()->rowWidgets().size() >= 2;
         },
