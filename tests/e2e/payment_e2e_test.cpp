@@ -27,6 +27,7 @@
 #include "standin/areas/payment.h"
 #include "standin/server.h"
 #include "standin/store.h"
+#include "payment_e2e_fixture.h"
 #include "support/client_harness.h"
 #include "support/keys.h"
 #include "support/pump.h"
@@ -49,61 +50,8 @@ using tallyra::test::runTask;
 namespace {
 
 // Kari's PC at Kasse 1 of Storgata; an open order of two helmets.
-class PaymentEndToEnd : public ::testing::Test {
+class PaymentEndToEnd : public test::PaymentEndToEndFixture {
 protected:
-    void SetUp() override
-    {
-        TokenRefreshNotifier::setInstance(&notifier);
-        UserManager::setInstance(&users);
-        h.linkDemoDevice();
-        TallyraUser kari;
-        kari.username = "1001";
-        kari.password = "demo1001";
-        TenantUser tenantUser;
-        tenantUser.tenantUserUid = "user-demo-1";
-        kari.tenantUser = tenantUser;
-        users.setUser(kari);
-        runTask(h.device().setDeviceInfo(DeviceInfo::fromTallyraCore(runTask(h.api().deviceApi->getDeviceInfo()))));
-        KeyRouter::instance().install();
-        window.resize(1280, 720);
-        test::showActive(&window);
-        GlobalBanner::init(&window);
-    }
-    void TearDown() override
-    {
-        DialogHost::of(&window)->closeAll();
-        test::pumpEvents(20);
-        GlobalBanner::reset();
-        UserManager::setInstance(nullptr);
-        TokenRefreshNotifier::setInstance(nullptr);
-    }
-
-    Order seedOrder()
-    {
-        OrderCreate create;
-        create.deviceIdentifier = h.standin().store().devices.first().deviceIdentifier;
-        create.type = OrderTypeENUM::order;
-        const Order made = runTask(repositories.orderRepository().createOrder(create, store, tenant));
-        standin::StandinStore& st = h.standin().store();
-        auto wire = *st.table(standin::order_figures::kOrders).get<api::OrderResponseSchema>(made.orderUid);
-        for (int i = 1; i <= 2; ++i) {
-            api::OrderItemResponseSchema line;
-            line.orderItemUid = QStringLiteral("pay-line-%1").arg(i);
-            line.productUid = QStringLiteral("product-demo-1");
-            line.name = QStringLiteral("Sykkelhjelm Pro");
-            line.productType = api::ProductTypeENUM::stock;
-            line.quantityOrdered = 100;
-            line.totalPrice = 79900;
-            line.sortOrder = i;
-            wire.items.append(line);
-        }
-        wire.orderTotals.grandTotal = 159800;
-        wire.settlementTotals.remaining = 159800;
-        wire.settlementTotals.remainingRounded = 159800;
-        st.table(standin::order_figures::kOrders).put(wire.orderUid, wire.toJson());
-        return runTask(repositories.orderRepository().getOrder(made.orderUid, store, tenant));
-    }
-
     void openPayment(const Order& order, PaymentDialogOptions options = {})
     {
         PaymentDialogDeps deps;
@@ -133,21 +81,13 @@ protected:
         return out;
     }
 
-    TokenRefreshNotifier notifier;
-    UserManager users;
-    ClientHarness h;
-    RepositoryHolder repositories{h.api().corePublicApi, h.api().deviceApi, h.api().coreApi};
-    QWidget window;
-    std::optional<std::optional<OrderPaymentModalResult>> result;
-    const QString tenant = QStringLiteral("tenant-demo");
-    const QString store = QStringLiteral("store-demo-1");
 };
 
 } // namespace
 
 TEST_F(PaymentEndToEnd, AWarningOpensTheStatusesThenTheMethodsAndEscapeLeaves)
 {
-    const Order order = seedOrder();
+    const Order order = seedTwoHelmetOrder();
     h.standin()
         .store()
         .table(QString::fromLatin1(standin::payment_figures::kOrderStatuses))
@@ -176,7 +116,7 @@ TEST_F(PaymentEndToEnd, AWarningOpensTheStatusesThenTheMethodsAndEscapeLeaves)
 
 TEST_F(PaymentEndToEnd, ChosenLinesMakeOneReceiptAndClosingDeletesIt)
 {
-    const Order order = seedOrder();
+    const Order order = seedTwoHelmetOrder();
     PaymentDialogOptions options;
     options.orderItems = QList<OrderItem>{order.items.at(0)};
     openPayment(order, options);
@@ -206,7 +146,7 @@ TEST_F(PaymentEndToEnd, ChosenLinesMakeOneReceiptAndClosingDeletesIt)
 
 TEST_F(PaymentEndToEnd, AStoppedBackendShowsTheRetryWhichLoadsOnceItIsBack)
 {
-    const Order order = seedOrder();
+    const Order order = seedTwoHelmetOrder();
     h.stopStandin();
     openPayment(order);
     ASSERT_TRUE(test::pumpUntil(

@@ -27,6 +27,7 @@
 #include "standin/areas/payment.h"
 #include "standin/server.h"
 #include "standin/store.h"
+#include "payment_e2e_fixture.h"
 #include "support/client_harness.h"
 #include "support/keys.h"
 #include "support/pump.h"
@@ -54,61 +55,8 @@ using tallyra::test::runTask;
 namespace {
 
 // Kari's PC at Kasse 1 of Storgata; an open order of two helmets, paid through the processing step.
-class PaymentSettlementsEndToEnd : public ::testing::Test {
+class PaymentSettlementsEndToEnd : public test::PaymentEndToEndFixture {
 protected:
-    void SetUp() override
-    {
-        TokenRefreshNotifier::setInstance(&notifier);
-        UserManager::setInstance(&users);
-        h.linkDemoDevice();
-        TallyraUser kari;
-        kari.username = "1001";
-        kari.password = "demo1001";
-        TenantUser tenantUser;
-        tenantUser.tenantUserUid = "user-demo-1";
-        kari.tenantUser = tenantUser;
-        users.setUser(kari);
-        runTask(h.device().setDeviceInfo(DeviceInfo::fromTallyraCore(runTask(h.api().deviceApi->getDeviceInfo()))));
-        KeyRouter::instance().install();
-        window.resize(1280, 720);
-        test::showActive(&window);
-        GlobalBanner::init(&window);
-    }
-    void TearDown() override
-    {
-        DialogHost::of(&window)->closeAll();
-        test::pumpEvents(20);
-        GlobalBanner::reset();
-        UserManager::setInstance(nullptr);
-        TokenRefreshNotifier::setInstance(nullptr);
-    }
-
-    Order seedOrder()
-    {
-        OrderCreate create;
-        create.deviceIdentifier = h.standin().store().devices.first().deviceIdentifier;
-        create.type = OrderTypeENUM::order;
-        const Order made = runTask(repositories.orderRepository().createOrder(create, store, tenant));
-        standin::StandinStore& st = h.standin().store();
-        auto wire = *st.table(standin::order_figures::kOrders).get<api::OrderResponseSchema>(made.orderUid);
-        for (int i = 1; i <= 2; ++i) {
-            api::OrderItemResponseSchema line;
-            line.orderItemUid = QStringLiteral("pay-line-%1").arg(i);
-            line.productUid = QStringLiteral("product-demo-1");
-            line.name = QStringLiteral("Sykkelhjelm Pro");
-            line.productType = api::ProductTypeENUM::stock;
-            line.quantityOrdered = 100;
-            line.totalPrice = 79900;
-            line.sortOrder = i;
-            wire.items.append(line);
-        }
-        wire.orderTotals.grandTotal = 159800;
-        wire.settlementTotals.remaining = 159800;
-        wire.settlementTotals.remainingRounded = 159800;
-        st.table(standin::order_figures::kOrders).put(wire.orderUid, wire.toJson());
-        return runTask(repositories.orderRepository().getOrder(made.orderUid, store, tenant));
-    }
-
     void openPayment(const Order& order, PaymentDialogOptions options = {})
     {
         PaymentDialogDeps deps;
@@ -141,14 +89,6 @@ protected:
         return out;
     }
 
-    TokenRefreshNotifier notifier;
-    UserManager users;
-    ClientHarness h;
-    RepositoryHolder repositories{h.api().corePublicApi, h.api().deviceApi, h.api().coreApi};
-    QWidget window;
-    std::optional<std::optional<OrderPaymentModalResult>> result;
-    const QString tenant = QStringLiteral("tenant-demo");
-    const QString store = QStringLiteral("store-demo-1");
     // Pays with the method of the code, as the input step hands it over, and waits for a step view.
     void pay(PaymentMethodCodeENUM code, qint64 amount = 0, QList<QPair<PaymentMethodParameter, QString>> params = {})
     {
@@ -192,7 +132,7 @@ protected:
 
 TEST_F(PaymentSettlementsEndToEnd, CashAboveTheTotalGivesChangeAndOneCharge)
 {
-    const Order order = seedOrder();
+    const Order order = seedTwoHelmetOrder();
     openPayment(order);
     pay(PaymentMethodCodeENUM::cash, 170000);
     ASSERT_TRUE(test::pumpUntil([&] { return shows(QStringLiteral("paymentSettlementCompletedView")); }, 10000));
@@ -215,7 +155,7 @@ TEST_F(PaymentSettlementsEndToEnd, CashAboveTheTotalGivesChangeAndOneCharge)
 TEST_F(PaymentSettlementsEndToEnd, ACardApprovedOnTheTerminalCompletesTheOrder)
 {
     script("paymentTerminal", {{"outcome", "approve"}, {"reads", "1"}});
-    const Order order = seedOrder();
+    const Order order = seedTwoHelmetOrder();
     openPayment(order);
     pay(PaymentMethodCodeENUM::netsCard);
     ASSERT_TRUE(test::pumpUntil([&] { return shows(QStringLiteral("paymentProcessingCancel")); }, 10000));
@@ -229,7 +169,7 @@ TEST_F(PaymentSettlementsEndToEnd, ACardApprovedOnTheTerminalCompletesTheOrder)
 TEST_F(PaymentSettlementsEndToEnd, ADeclinedCardShowsWhyAndReturnsToTheMethods)
 {
     script("paymentTerminal", {{"outcome", "decline"}, {"reads", "1"}});
-    const Order order = seedOrder();
+    const Order order = seedTwoHelmetOrder();
     openPayment(order);
     pay(PaymentMethodCodeENUM::netsCard);
     ASSERT_TRUE(test::pumpUntil([&] { return shows(QStringLiteral("paymentProcessingCancelledView")); }, 15000));
@@ -249,7 +189,7 @@ TEST_F(PaymentSettlementsEndToEnd, ADeclinedCardShowsWhyAndReturnsToTheMethods)
 TEST_F(PaymentSettlementsEndToEnd, APendingCardThatIgnoresTheCancelIsForced)
 {
     script("paymentTerminal", {{"outcome", "pending"}, {"onDelete", "keepRunning"}});
-    const Order order = seedOrder();
+    const Order order = seedTwoHelmetOrder();
     openPayment(order);
     pay(PaymentMethodCodeENUM::netsCard);
     ASSERT_TRUE(test::pumpUntil([&] { return shows(QStringLiteral("paymentProcessingCancel")); }, 10000));
@@ -265,7 +205,7 @@ TEST_F(PaymentSettlementsEndToEnd, APendingCardThatIgnoresTheCancelIsForced)
 TEST_F(PaymentSettlementsEndToEnd, ALostCreateRetriedFollowsTheStoredPaymentAndChargesOnce)
 {
     script("paymentTerminal", {{"outcome", "approve"}, {"reads", "1"}, {"answer", "lost"}});
-    const Order order = seedOrder();
+    const Order order = seedTwoHelmetOrder();
     openPayment(order);
     pay(PaymentMethodCodeENUM::netsCard);
     ASSERT_TRUE(test::pumpUntil([&] { return shows(QStringLiteral("paymentProcessingStartError")); }, 10000));
@@ -283,7 +223,7 @@ TEST_F(PaymentSettlementsEndToEnd, AGiftCardPaysPartOfTheOrderAndNoLogCarriesIts
 {
     QStringList lines;
     setNamedLogSink([&](const QString& name, const QString& message) { lines << name + QLatin1Char('|') + message; });
-    const Order order = seedOrder();
+    const Order order = seedTwoHelmetOrder();
     openPayment(order);
     PaymentMethodParameter reference;
     reference.key = QStringLiteral("REFERENCE");
@@ -311,7 +251,7 @@ TEST_F(PaymentSettlementsEndToEnd, AGiftCardPaysPartOfTheOrderAndNoLogCarriesIts
 TEST_F(PaymentSettlementsEndToEnd, AFailedPrintTaskRetriedGoesOnToTheCompletedView)
 {
     script("receiptPrinter", {{"outcome", "fail"}});
-    const Order order = seedOrder();
+    const Order order = seedTwoHelmetOrder();
     openPayment(order);
     pay(PaymentMethodCodeENUM::cash);
     ASSERT_TRUE(test::pumpUntil([&] { return shows(QStringLiteral("orderReceiptTasksView")); }, 10000));
@@ -324,7 +264,7 @@ TEST_F(PaymentSettlementsEndToEnd, AFailedPrintTaskRetriedGoesOnToTheCompletedVi
 
 TEST_F(PaymentSettlementsEndToEnd, ForeignCashIsSettledAtTheRateAndGivesChangeInKroner)
 {
-    const Order order = seedOrder();
+    const Order order = seedTwoHelmetOrder();
     openPayment(order);
     PaymentMethodParameter currency;
     currency.key = QStringLiteral("CURRENCY");
@@ -348,7 +288,7 @@ TEST_F(PaymentSettlementsEndToEnd, ForeignCashIsSettledAtTheRateAndGivesChangeIn
 
 TEST_F(PaymentSettlementsEndToEnd, AnInvoicePaidInPartReturnsToTheMethodsAndTheRestSettlesIt)
 {
-    Order order = seedOrder();
+    Order order = seedTwoHelmetOrder();
     {
         // The order was invoiced: an invoice of the whole total, nothing paid in on it yet.
         standin::StandinStore& st = h.standin().store();
@@ -416,7 +356,7 @@ TEST_F(PaymentSettlementsEndToEnd, AnInvoicePaidInPartReturnsToTheMethodsAndTheR
 
 TEST_F(PaymentSettlementsEndToEnd, APrePaymentIsBookedIntoTheOrderAndItsRefundPaysItBack)
 {
-    Order order = seedOrder();
+    Order order = seedTwoHelmetOrder();
     PaymentDialogOptions pre;
     pre.type = PaymentTypeENUM::prePayment;
     openPayment(order, pre);

@@ -30,6 +30,7 @@
 #include "standin/areas/settlements.h"
 #include "standin/server.h"
 #include "standin/store.h"
+#include "payment_e2e_fixture.h"
 #include "support/client_harness.h"
 #include "support/keys.h"
 #include "support/pump.h"
@@ -50,35 +51,8 @@ namespace {
 
 // Kari's PC at Kasse 1 of Storgata: orders paid with pre-payments and reserved web payments, and
 // a payment without an invoice from the more dialog.
-class PaymentUseStepsEndToEnd : public ::testing::Test {
+class PaymentUseStepsEndToEnd : public test::PaymentEndToEndFixture {
 protected:
-    void SetUp() override
-    {
-        TokenRefreshNotifier::setInstance(&notifier);
-        UserManager::setInstance(&users);
-        h.linkDemoDevice();
-        TallyraUser kari;
-        kari.username = "1001";
-        kari.password = "demo1001";
-        TenantUser tenantUser;
-        tenantUser.tenantUserUid = "user-demo-1";
-        kari.tenantUser = tenantUser;
-        users.setUser(kari);
-        runTask(h.device().setDeviceInfo(DeviceInfo::fromTallyraCore(runTask(h.api().deviceApi->getDeviceInfo()))));
-        KeyRouter::instance().install();
-        window.resize(1280, 720);
-        test::showActive(&window);
-        GlobalBanner::init(&window);
-    }
-    void TearDown() override
-    {
-        DialogHost::of(&window)->closeAll();
-        test::pumpEvents(20);
-        GlobalBanner::reset();
-        UserManager::setInstance(nullptr);
-        TokenRefreshNotifier::setInstance(nullptr);
-    }
-
     // An open order of one line at total.
     Order seedOrder(qint64 total)
     {
@@ -181,14 +155,6 @@ protected:
     }
     static QString money(qint64 amount) { return Price::fromInt(amount).displayable(); }
 
-    TokenRefreshNotifier notifier;
-    UserManager users;
-    ClientHarness h;
-    RepositoryHolder repositories{h.api().corePublicApi, h.api().deviceApi, h.api().coreApi};
-    QWidget window;
-    std::optional<std::optional<OrderPaymentModalResult>> result;
-    const QString tenant = QStringLiteral("tenant-demo");
-    const QString store = QStringLiteral("store-demo-1");
 };
 
 constexpr std::size_t kUsePrePaymentsStep = 1;
