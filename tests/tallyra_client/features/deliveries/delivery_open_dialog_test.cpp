@@ -8,6 +8,9 @@
 #include "core/keyboard/key_router.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
+#include "data/models/country/country.h"
+#include "widgets/dropdown_button.h"
+#include "data/repository/country_repository.h"
 #include "features/deliveries/delivery_open_dialog.h"
 #include "features/items_action/items_action_views.h"
 #include "support/repository_cases.h"
@@ -156,6 +159,8 @@ protected:
         DeliveryOpenDialogContext c;
         c.repositories = {DeliveryRepository(api), OrderRepository(api), StoreRepository(api)};
         c.deliver = {OrderRepository(api), StockRepository(api), WarehouseRepository(api)};
+        countryList.emplace(api);
+        c.countries = &*countryList;
         spawn(closed.run(DeliveryOpenDialog::open(&window, "delivery-1", "order-1", "store-1", std::move(c))),
               QStringLiteral("test"));
         pumpUntil([&] { return dialog() != nullptr; });
@@ -214,6 +219,7 @@ protected:
     int sentCount(const QString& method, const QString& path) const { return int(ctx.pathsOf(method).count(path)); }
 
     OrderReceiptContext ctx;
+    std::optional<CountryRepository> countryList;
     FeatureDialogOpeners openers;
     DeliveryDialogPrinter printer;
     QWidget window;
@@ -528,6 +534,127 @@ TEST_F(DeliveryDialogTest, TheTrackingNumberIsTypedAndSentByKeys)
     ASSERT_TRUE(pumpUntil([&] { return field() != nullptr; }, 2000));
     tap(Qt::Key_Escape);
     ASSERT_TRUE(pumpUntil([&] { return field() == nullptr; }, 2000));
+    EXPECT_EQ(sentCount("PUT", deliveryPath), 1);
+    EXPECT_NE(dialog(), nullptr);
+}
+
+// Two countries of the tenant, as the country read answers them.
+QByteArray deliveryDialogCountries()
+{
+    const auto country = [](const char* code, const char* name, const char* prefix) {
+        return api::Json{{"code", code},          {"countryUid", std::string("country-") + code},
+                         {"createdAt", "2024-01-02T10:00:00Z"}, {"currency", "NOK"},
+                         {"lastModifiedAt", "2024-01-02T10:00:00Z"}, {"name", name},
+                         {"phonePrefix", prefix}, {"languageCode", "nb"}};
+    };
+    return deliveryDialogText({{"items", api::Json::array({country("NO", "Norway", "+47"), country("SE", "Sweden", "+46")})},
+                               {"paging", {{"pageNumber", 1}, {"pageSize", 50}, {"totalCount", 2}}}});
+}
+
+TEST_F(DeliveryDialogTest, TheAddressFormChangesTheShippingAddressByKeysAndAnUnchangedOneSendsNothing)
+{
+    ctx.client->script("GET", "/countries", 200, deliveryDialogCountries());
+    open(deliveryDialogDelivery(), deliveryDialogOrder());
+    ASSERT_NE(dialog(), nullptr);
+    // The form's layer, also while the country menu lies over it.
+    const auto form = [&]() -> QWidget* {
+        for (DialogLayer* l : DialogHost::of(&window)->layers())
+            if (!l->isFinished())
+                if (auto* f = l->findChild<QWidget*>(QStringLiteral("addressForm")))
+                    return f;
+        return nullptr;
+    };
+    const auto formField = [&](const char* name) {
+        return form() ? form()->findChild<GlobalTextFieldWidget*>(QLatin1String(name)) : nullptr;
+    };
+    const auto country = [&]() -> GlobalFutureDropDownButtonWidget<Country>* {
+        return form() ? form()->findChild<GlobalFutureDropDownButtonWidget<Country>*>(QStringLiteral("addressCountry"))
+                      : nullptr;
+    };
+
+    // Enter on the focused "Change address" opens the form over the delivery's address.
+    ASSERT_TRUE(focused(button("deliveryChangeAddress")));
+    tap(Qt::Key_Return);
+    ASSERT_TRUE(pumpUntil([&] { return form() != nullptr && country() && country()->isLoaded(); }, 2000))
+        << "the form reads the countries";
+    pumpEvents(40);
+    EXPECT_EQ(sentCount("GET", "/countries"), 1);
+    ASSERT_NE(formField("addressStreet"), nullptr);
+    EXPECT_EQ(formField("addressStreet")->text(), "Storgata 1");
+    EXPECT_EQ(formField("addressPostalCode")->text(), "0150");
+    EXPECT_EQ(formField("addressTown")->text(), "Oslo");
+    ASSERT_NE(country()->field(), nullptr);
+    ASSERT_TRUE(country()->field()->value().has_value());
+    EXPECT_EQ(country()->field()->value()->code, "NO") << "the delivery's country is chosen";
+    screenshot(&window, "delivery_dialog_address_form");
+
+    // A new street, postal code and town typed, Sweden chosen in the menu, Ctrl+Enter sends it.
+    ctx.client->script("PUT", deliveryPath, 200, deliveryDialogText(deliveryDialogDelivery([](api::Json& d) {
+                           auto& a = d["shipping"]["deliveryAddress"];
+                           a["address"] = "Drottninggatan 5";
+                           a["postalCode"] = "11151";
+                           a["city"] = "Stockholm";
+                           a["countryCode"] = "SE";
+                       })));
+    formField("addressStreet")->editor()->setFocus(Qt::OtherFocusReason);
+    tap(Qt::Key_A, Qt::ControlModifier);
+    typeText(QStringLiteral("Drottninggatan 5"));
+    tap(Qt::Key_Right);
+    EXPECT_TRUE(focused(formField("addressPostalCode"))) << "Right at the end of the street";
+    tap(Qt::Key_A, Qt::ControlModifier);
+    typeText(QStringLiteral("11151"));
+    tap(Qt::Key_Right);
+    EXPECT_TRUE(focused(formField("addressTown")));
+    tap(Qt::Key_A, Qt::ControlModifier);
+    typeText(QStringLiteral("Stockholm"));
+    country()->field()->face()->setFocus(Qt::OtherFocusReason);
+    tap(Qt::Key_Space);
+    ASSERT_TRUE(pumpUntil([&] { return country() && country()->field()->isMenuOpen(); }, 2000));
+    // The menu takes the focus on its chosen row, Norway, after its short delay.
+    ctx.clock.advance(GlobalDropDownButtonBase::kFocusDelayMs);
+    pumpEvents(20);
+    tap(Qt::Key_Down);
+    tap(Qt::Key_Return);
+    pumpEvents(20);
+    ASSERT_TRUE(country()->field()->value().has_value());
+    EXPECT_EQ(country()->field()->value()->code, "SE");
+    tap(Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(pumpUntil([&] { return sentCount("PUT", deliveryPath) == 1; }, 2000));
+    const QJsonObject sent = ctx.lastBody().value("shipping").toObject().value("deliveryAddress").toObject();
+    EXPECT_EQ(sent.value("address").toString(), "Drottninggatan 5");
+    EXPECT_EQ(sent.value("postalCode").toString(), "11151");
+    EXPECT_EQ(sent.value("city").toString(), "Stockholm");
+    EXPECT_EQ(sent.value("countryCode").toString(), "SE");
+    EXPECT_EQ(sent.value("firstname").toString(), "Ola") << "the fields not touched go as they were";
+    EXPECT_EQ(sent.value("mobile").toString(), "+4791234567");
+    ASSERT_TRUE(pumpUntil([&] { return form() == nullptr; }, 2000));
+    pumpEvents(40);
+    ASSERT_NE(dialog(), nullptr) << "the delivery dialog stays";
+    EXPECT_EQ(text("deliveryAddressStreet"), "Drottninggatan 5");
+    EXPECT_EQ(text("deliveryAddressCity"), "11151 Stockholm");
+    EXPECT_EQ(banner(), AppLocalizations::current().deliveryAddressWasUpdatedSuccessText());
+
+    // Opened again over the new address and submitted unchanged: nothing is written.
+    ctx.client->script("GET", "/countries", 200, deliveryDialogCountries());
+    ASSERT_NE(button("deliveryChangeAddress"), nullptr);
+    button("deliveryChangeAddress")->setFocus(Qt::OtherFocusReason);
+    tap(Qt::Key_Return);
+    ASSERT_TRUE(pumpUntil([&] { return form() != nullptr && country() && country()->isLoaded(); }, 2000));
+    pumpEvents(40);
+    EXPECT_EQ(formField("addressStreet")->text(), "Drottninggatan 5");
+    tap(Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(pumpUntil([&] { return form() == nullptr; }, 2000));
+    pumpEvents(40);
+    EXPECT_EQ(sentCount("PUT", deliveryPath), 1);
+
+    // And Escape closes it without a write.
+    ctx.client->script("GET", "/countries", 200, deliveryDialogCountries());
+    button("deliveryChangeAddress")->setFocus(Qt::OtherFocusReason);
+    tap(Qt::Key_Return);
+    ASSERT_TRUE(pumpUntil([&] { return form() != nullptr; }, 2000));
+    pumpEvents(40);
+    tap(Qt::Key_Escape);
+    ASSERT_TRUE(pumpUntil([&] { return form() == nullptr; }, 2000));
     EXPECT_EQ(sentCount("PUT", deliveryPath), 1);
     EXPECT_NE(dialog(), nullptr);
 }
