@@ -18,6 +18,7 @@
 #include "l10n/app_localizations.h"
 #include "widgets/buttons.h"
 #include "widgets/content_box.h"
+#include "widgets/transitions.h"
 
 namespace tallyra {
 
@@ -381,11 +382,13 @@ void GlobalDialog::pop(std::optional<QVariant> result)
         }
 }
 
-DialogLayer* GlobalDialog::makeLayer(bool barrierDismissible)
+DialogLayer* GlobalDialog::makeLayer(bool barrierDismissible) { return makeLayerShowing(this, barrierDismissible); }
+
+DialogLayer* GlobalDialog::makeLayerShowing(QWidget* shown, bool barrierDismissible)
 {
     auto* layer = new DialogLayer;
     layer->barrierDismissible = barrierDismissible;
-    layer->setDialog(this, m_options.alignment);
+    layer->setDialog(shown, m_options.alignment);
     // A press outside pops only what may be popped directly; otherwise it runs the close procedure.
     layer->setBarrierHandler([this] {
         if (overlayShown())
@@ -650,5 +653,16 @@ void GlobalFilterDialog::setResultCount(int count)
 }
 
 QString GlobalFilterDialog::submitText() const { return m_submit->text(); }
+
+DialogLayer* GlobalFilterDialog::makeLayer(bool barrierDismissible)
+{
+    auto* slide = new GlobalSlideInTransitionWidget(false, this);
+    slide->setObjectName(QStringLiteral("globalFilterDialogSlideIn"));
+    // The layer places the slide as it would the sheet: no inset, full height, 400 wide.
+    slide->setProperty("tallyraInset", property("tallyraInset"));
+    slide->setProperty("tallyraFullHeight", property("tallyraFullHeight"));
+    slide->setMaximumWidth(maximumWidth());
+    return makeLayerShowing(slide, barrierDismissible);
+}
 
 } // namespace tallyra

@@ -159,13 +159,15 @@ public:
     bool isIntrinsicWidth() const;
 
     // A layer holding the dialog, ready for openLayer.
-    DialogLayer* makeLayer(bool barrierDismissible = true);
+    virtual DialogLayer* makeLayer(bool barrierDismissible = true);
 
     QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // A layer that shows the dialog through shown (the dialog itself or a view around it).
+    DialogLayer* makeLayerShowing(QWidget* shown, bool barrierDismissible);
 
 private:
     bool overlayShown() const;
@@ -247,7 +249,8 @@ struct GlobalFilterDialogArgs {
 
 // The filter side sheet of the search pages: 400 wide at the window's left edge, full height,
 // the entries scrolling above a submit button ("View (n)" unless labelled) and a destructive
-// reset button. Ctrl+Enter submits, Ctrl+X resets; Escape and F1 close it.
+// reset button. Ctrl+Enter submits, Ctrl+X resets; Escape and F1 close it. Its layer slides it
+// in from the left.
 class GlobalFilterDialog : public GlobalDialog {
     Q_OBJECT
 public:
@@ -258,6 +261,8 @@ public:
     GlobalButton* submitButton() const { return m_submit; }
     GlobalButton* resetButton() const { return m_reset; }
     QString submitText() const;
+
+    DialogLayer* makeLayer(bool barrierDismissible = true) override;
 
 private:
     struct Parts;

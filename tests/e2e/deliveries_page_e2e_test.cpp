@@ -147,7 +147,14 @@ TEST_F(DeliveriesPageEndToEnd, TheMenuOpensDeliveriesTheFilterWidensThemAndARowO
     first->rowButton()->setFocus();
     test::tap(Qt::Key_F, Qt::ControlModifier);
     ASSERT_TRUE(test::pumpUntil([&] { return run.window().findChild<DeliveriesFilterDialog*>() != nullptr; }, 5000));
-    test::pumpEvents(100);
+    // The sheet slides in from the left edge; the boxes are pressed where it comes to rest.
+    ASSERT_TRUE(test::pumpUntil(
+        [&] {
+            auto* sheet = run.window().findChild<GlobalFilterDialog*>();
+            return sheet && sheet->mapTo(&run.window(), QPoint(0, 0)) == QPoint(0, 0);
+        },
+        5000));
+    test::pumpEvents(50);
     auto* filter = run.window().findChild<DeliveriesFilterDialog*>();
     for (const char* name : {"deliveriesFilterState-started", "deliveriesFilterState-inTransit"}) {
         auto* box = filter->findChild<GlobalCheckboxListTileWidget*>(QLatin1String(name));

@@ -388,8 +388,16 @@ TEST_F(DialogFrameTest, TheFilterSheetSubmitsResetsAndCloses)
                        new GlobalButton(GlobalButtonKind::secondary, QStringLiteral("Save filter"), [&] { ++extra; },
                                         {.expandWidth = true}));
     auto task = open(sheet);
+    // It slides in from beyond the window's left edge over 200 ms; the layer holds its final place.
+    EXPECT_EQ(top()->dialog()->geometry(), QRect(0, 0, 400, 640)) << "at the left edge, full height, no inset";
+    EXPECT_EQ(sheet->mapTo(&window, QPoint(0, 0)), QPoint(-400, 0));
+    vc->advance(100);
+    EXPECT_NEAR(sheet->mapTo(&window, QPoint(0, 0)).x(), -200, 40);
+    EXPECT_EQ(sheet->mapTo(&window, QPoint(0, 0)).y(), 0);
+    vc->advance(100);
+    EXPECT_EQ(sheet->mapTo(&window, QPoint(0, 0)), QPoint(0, 0));
+    EXPECT_EQ(sheet->size(), QSize(400, 640));
     test::screenshot(&window, QStringLiteral("filter_dialog"));
-    EXPECT_EQ(sheet->geometry(), QRect(0, 0, 400, 640)) << "at the left edge, full height, no inset";
     EXPECT_EQ(sheet->header()->findChild<QLabel*>(QStringLiteral("globalDialogTitle"))->text(),
               QStringLiteral("Filter"));
     EXPECT_EQ(sheet->submitText(), QStringLiteral("View (0)")) << "a count of 0 included";

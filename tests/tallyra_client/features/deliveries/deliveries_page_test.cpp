@@ -546,6 +546,11 @@ TEST_F(DeliveriesPageTest, TheFilterChangesTheSearchAndResetFocusesEarliest)
     spawn(DeliveriesFilterDialog::open(view(), view()->cubit(), page->updates(), &stores), QStringLiteral("test"));
     ASSERT_TRUE(pumpUntil([&] { return dialog<DeliveriesFilterDialog>() != nullptr; }));
     pumpEvents(50);
+    // The sheet slides in from the left edge.
+    EXPECT_LT(dialog<GlobalFilterDialog>()->mapTo(&window, QPoint(0, 0)).x(), 0);
+    ctx.clock.advance(200);
+    pumpEvents(20);
+    EXPECT_EQ(dialog<GlobalFilterDialog>()->mapTo(&window, QPoint(0, 0)), QPoint(0, 0));
     auto* filter = dialog<DeliveriesFilterDialog>();
     for (const char* name : {"deliveriesFilterEarliest", "deliveriesFilterExpected", "deliveriesFilterAgreed",
                              "deliveriesFilterStates", "deliveriesFilterOrderStates", "deliveriesFilterMethods"})

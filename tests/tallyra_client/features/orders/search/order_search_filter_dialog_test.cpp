@@ -157,12 +157,23 @@ protected:
         spawn(OrderSearchFilterDialog::open(&window, std::move(o)), QStringLiteral("test"));
         ASSERT_TRUE(test::pumpUntil([&] { return dialog() != nullptr; }));
         test::pumpEvents(50);
+        // The sheet slides in from the window's left edge within 200 ms.
+        ASSERT_LT(dialog()->frame()->mapTo(&window, QPoint(0, 0)).x(), 0);
+        vc->advance(200);
+        test::pumpEvents(10);
+        ASSERT_EQ(dialog()->frame()->mapTo(&window, QPoint(0, 0)), QPoint(0, 0));
     }
-    OrderSearchFilterDialog* dialog() const { return window.findChild<OrderSearchFilterDialog*>(); }
+    // Only on open layers: a closed dialog is deleted later and would be found first.
+    OrderSearchFilterDialog* dialog() const { return named<OrderSearchFilterDialog>(QString()); }
     template <class W = QWidget>
     W* named(const QString& name) const
     {
-        return window.findChild<W*>(name);
+        const QList<DialogLayer*> layers = DialogHost::of(&window)->layers();
+        for (auto it = layers.crbegin(); it != layers.crend(); ++it)
+            if (!(*it)->isFinished())
+                if (W* w = (*it)->findChild<W*>(name))
+                    return w;
+        return nullptr;
     }
     GlobalCheckboxListTileWidget* box(const QString& name) const { return named<GlobalCheckboxListTileWidget>(name); }
     void click(GlobalCheckboxListTileWidget* b)
@@ -264,7 +275,10 @@ TEST_F(OrderSearchFilterDialogTest, TheDeviationListShowsItsTypesOnlyWithTheExte
     EXPECT_EQ(named("orderDeviationsFilter"), nullptr) << "switch hidden and on, types hidden";
     QPointer<OrderSearchFilterDialog> first = dialog();
     DialogHost::of(&window)->closeAll();
-    test::pumpUntil([&] { return first.isNull(); });
+    test::pumpUntil([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return first.isNull();
+    });
     cubit->close();
 
     openWith(true, [this] { return OrderSearchFilter::deviationsList(own); });
