@@ -270,8 +270,9 @@ StandinStore StandinStore::demo()
     whole["tables"]["deliveryTimeslots"] = timeslots;
     // Shipments and pickups in several states, with the orders they belong to.
     const Json storesJson = whole["stores"];
+    const Json deliveriesFile = demoFile("deliveries.json");
     const DemoDeliveryTables deliveries =
-        demoDeliveryTables(demoFile("deliveries.json"), [&storesJson](const QString& storeUid) {
+        demoDeliveryTables(deliveriesFile, [&storesJson](const QString& storeUid) {
             for (const Json& e : storesJson)
                 if (const auto store = e.find("store");
                     store != e.end() && store->value("storeUid", std::string()) == storeUid.toStdString())
@@ -280,6 +281,18 @@ StandinStore StandinStore::demo()
         });
     whole["tables"]["deliveryDemoOrders"] = deliveries.orders;
     whole["tables"]["orderDeliveries"] = deliveries.deliveries;
+    // The services a delivery of a product offers, by product uid.
+    Json services = Json::array();
+    std::size_t v = 0;
+    for (const Json& row : list(deliveriesFile, "services", "deliveries.json")) {
+        const std::string where = at("deliveries.json.services", v++);
+        for (const char* key : {"serviceProducts", "freightServiceProducts"})
+            for (const Json& uid : list(row, key, where))
+                if (!uid.is_string())
+                    unfit(where + "." + key, "expected product uids");
+        services.push_back(Json{{"uid", text(row, "productUid", where).toStdString()}, {"record", row}});
+    }
+    whole["tables"]["deliveryServices"] = services;
     // The add-ons a line of a product offers (by product uid); the sale's demo products come
     // into the catalogue itself.
     const Json saleProducts = demoFile("sale_products.json");

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "standin/areas/orders.h"
+#include "standin/areas/product_info.h"
 #include "standin/call.h"
 #include "standin/paging.h"
 #include "standin/server.h"
@@ -370,15 +371,30 @@ Answer listOrderDeliveryOptions(Call& call)
     return jsonAnswer(answer);
 }
 
-// No product of the demo is sold with delivery services: one empty entry per product.
+// The services a delivery of each product offers (table deliveryServices, by product uid), as
+// the store sells them; a product without an entry is offered none.
 Answer listDeliveryServices(Call& call)
 {
-    order_figures::requireOrder(call.store, call.path(QStringLiteral("storeUid")), call.path(QStringLiteral("orderUid")));
+    const QString storeUid = call.path(QStringLiteral("storeUid"));
+    order_figures::requireOrder(call.store, storeUid, call.path(QStringLiteral("orderUid")));
+    const Table& offered = call.store.table(QStringLiteral("deliveryServices"));
+    const auto products = [&](const Json* row, const char* key) {
+        Json out = Json::array();
+        if (!row)
+            return out;
+        for (const Json& uid : row->value(key, Json::array()))
+            if (uid.is_string())
+                out.push_back(product_figures::storeProduct(call, storeUid, QString::fromStdString(uid.get<std::string>())));
+        return out;
+    };
     Json items = Json::array();
     for (const Json& uid : call.body.value("productUids", Json::array()))
-        if (uid.is_string())
-            items.push_back({{"productUid", uid}, {"serviceProducts", Json::array()},
-                             {"freightServiceProducts", Json::array()}});
+        if (uid.is_string()) {
+            const Json* row = offered.find(QString::fromStdString(uid.get<std::string>()));
+            items.push_back({{"productUid", uid},
+                             {"serviceProducts", products(row, "serviceProducts")},
+                             {"freightServiceProducts", products(row, "freightServiceProducts")}});
+        }
     return jsonAnswer(Json{{"items", items}, {"information", Json::array()}, {"errors", Json::array()}});
 }
 

@@ -6,6 +6,7 @@
 
 #include "standin/areas/areas.h"
 #include "standin/areas/orders.h"
+#include "standin/areas/product_info.h"
 #include "standin/call.h"
 #include "standin/demo_catalogue.h"
 #include "standin/paging.h"
@@ -128,12 +129,8 @@ QList<InfoWarehouse> infoWarehouses(const Call& call)
 
 bool infoStockKept(const QString& type) { return type == u"STOCK" || type == u"PACKAGE_FIXED"; }
 
-Answer getProductForStore(Call& call)
+Json storeProductOfShop(Call& call, const QString& storeUid, const QString& productUid)
 {
-    const QString storeUid = call.path(QStringLiteral("storeUid"));
-    if (!call.store.shop(storeUid))
-        throw Refusal::notFound(QStringLiteral("No store %1").arg(storeUid));
-    const QString productUid = call.path(QStringLiteral("productUid"));
     Json product = requireInfoProduct(productUid);
     const auto priceIt = demoCatalogue().storePrices.constFind(storeUid + u'/' + productUid);
     const Json* price = priceIt == demoCatalogue().storePrices.constEnd() ? nullptr : &*priceIt;
@@ -180,7 +177,16 @@ Answer getProductForStore(Call& call)
     }
     product["storeProductDetails"] = std::move(details);
     infoImageAddresses(product, call);
-    return recordAnswer(api::StoreProductResponseSchema::fromJson(product));
+    return product;
+}
+
+Answer getProductForStore(Call& call)
+{
+    const QString storeUid = call.path(QStringLiteral("storeUid"));
+    if (!call.store.shop(storeUid))
+        throw Refusal::notFound(QStringLiteral("No store %1").arg(storeUid));
+    return recordAnswer(api::StoreProductResponseSchema::fromJson(
+        storeProductOfShop(call, storeUid, call.path(QStringLiteral("productUid")))));
 }
 
 // A link type the backend does not know (or none) lists every add-on.
@@ -350,6 +356,11 @@ Answer listStockForStore(Call& call)
 }
 
 } // namespace
+
+api::Json product_figures::storeProduct(Call& call, const QString& storeUid, const QString& productUid)
+{
+    return storeProductOfShop(call, storeUid, productUid);
+}
 
 void registerProductInfoArea(Operations& operations)
 {

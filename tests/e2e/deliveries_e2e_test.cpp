@@ -12,6 +12,7 @@
 #include "features/deliveries/deliveries_search_filter.h"
 #include "features/deliveries/timeslots_cubits.h"
 #include "features/deliveries/update_deliveries_cubit.h"
+#include "features/orders/delivery_options/list_item_body_delivery_options.h"
 #include "features/orders/order_delivery/order_delivery_cubit.h"
 #include "features/orders/order_delivery/order_delivery_options_lookup_cubit.h"
 #include "data/repository/timeslot_repository.h"
@@ -55,8 +56,12 @@ protected:
         UserManager::setInstance(nullptr);
         TokenRefreshNotifier::setInstance(nullptr);
     }
-    // A complete order of the till with a line on each of the shipments.
-    QString seedOrderWithShipments(const QStringList& deliveryUids)
+    // An order of the till (complete unless told) with a line (a helmet unless told) on each of
+    // the shipments.
+    QString seedOrderWithShipments(const QStringList& deliveryUids,
+                                   const QString& productUid = QStringLiteral("product-demo-1"),
+                                   const QString& productName = QStringLiteral("Sykkelhjelm Pro"),
+                                   api::OrderOrderStateENUM orderState = api::OrderOrderStateENUM::complete)
     {
         OrderCreate create;
         create.deviceIdentifier = h.standin().store().devices.first().deviceIdentifier;
@@ -64,12 +69,12 @@ protected:
         const Order made = runTask(repositories.orderRepository().createOrder(create, store, tenant));
         standin::StandinStore& st = h.standin().store();
         auto wire = *st.table(standin::order_figures::kOrders).get<api::OrderResponseSchema>(made.orderUid);
-        wire.orderState = api::OrderOrderStateENUM::complete;
+        wire.orderState = orderState;
         for (const QString& uid : deliveryUids) {
             api::OrderItemResponseSchema line;
             line.orderItemUid = QStringLiteral("line-") + uid;
-            line.productUid = QStringLiteral("product-demo-1");
-            line.name = QStringLiteral("Sykkelhjelm Pro");
+            line.productUid = productUid;
+            line.name = productName;
             line.quantityOrdered = 100;
             line.warehouseUid = QStringLiteral("warehouse-demo-1");
             line.warehouseName = QStringLiteral("Storgata Lager");
@@ -274,4 +279,102 @@ TEST_F(DeliveriesEndToEnd, ALookedUpPickupPointGoesOntoANewDelivery)
     EXPECT_EQ(stored().shipping->deliveryAddress.city, "Oslo");
     EXPECT_EQ(stored().shipping->deliveryProviderUid, kHomeProvider);
     EXPECT_EQ(stored().shipping->deliveryProviderMethodUid, kHomeMethod);
+}
+
+TEST_F(DeliveriesEndToEnd, ANewTileWithTheBikesServiceSavesTheServiceLineOnTheNewDelivery)
+{
+    // An open order: lines are added to it while it is sold.
+    const QString orderUid = seedOrderWithShipments({"ship-a"}, QStringLiteral("product-bike-1"),
+                                                    QStringLiteral("Trek Marlin 5"), api::OrderOrderStateENUM::open);
+    const Order order = runTask(repositories.orderRepository().getOrder(orderUid, store, tenant));
+    ASSERT_EQ(order.items.size(), 1);
+    const OrderItem bike = order.items.first();
+
+    // The lookup offers the bike's registration as a delivery service; choosing it searches again.
+    OrderDeliveryOptionsLookupCubit::Args args;
+    args.orderUid = orderUid;
+    args.orderItems = {bike};
+    args.postalCode = QStringLiteral("0155");
+    args.warehouseUid = QStringLiteral("warehouse-demo-1");
+    auto lookup = OrderDeliveryOptionsLookupCubit::create(repositories.orderRepository(), args);
+    made.push_back(lookup);
+    const auto optionsRead = [&] {
+        return test::pumpUntil([&] { return lookup->state().productsWithServices.isComplete()
+                                         && !lookup->state().deliveryOptions.isIdle()
+                                         && !lookup->state().deliveryOptions.isInProgress(); });
+    };
+    ASSERT_TRUE(optionsRead());
+    ASSERT_TRUE(lookup->state().deliveryOptions.isComplete()) << lookup->state().deliveryOptions.error->toStdString();
+    ASSERT_EQ(lookup->state().orderItemsWithAvailableServices().size(), 1);
+    const OrderDeliveryServiceProduct* offered = lookup->state().serviceProductForOrderItem(bike);
+    ASSERT_TRUE(offered);
+    const auto services = offered->allServiceProductsWithType();
+    ASSERT_EQ(services.size(), 1);
+    EXPECT_EQ(services.first().product.name, "Sykkelregistrering med FG-merke");
+    EXPECT_EQ(services.first().product.storeProductDetails.price, 29900) << "at the store's price";
+    const qint64 pickupBefore = lookup->state().deliveryOptions.data->deliveryOptions[1].pickupDelivery[0].price;
+    const ServiceProduct service = GlobalListItemBodyOrderDeliveryProductServices::serviceKeyOf(bike, services.first());
+    runTask(lookup->onServicePressed(nullptr, service));
+    ASSERT_TRUE(optionsRead());
+    ASSERT_TRUE(lookup->state().deliveryOptions.isComplete());
+    const QList<OrderDeliveryOption> options = lookup->state().deliveryOptions.data->deliveryOptions;
+    ASSERT_EQ(options.size(), 3);
+    ASSERT_FALSE(options[1].pickupDelivery.isEmpty());
+    EXPECT_EQ(options[1].pickupDelivery[0].price, pickupBefore + 2500) << "the options were asked again with the service";
+    lookup->onSelectedDeliveryOptionChanged(options[1]);
+    lookup->onSelectedDeliveryOptionPickupPointChanged(options[1].pickupDelivery[0]);
+    const auto result = lookup->state().selectionResult();
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->selectedServiceProducts, QList<ServiceProduct>{service});
+
+    // A new shipping tile takes the bike with the looked-up point and the service, step by step.
+    auto updatesCubit = updates();
+    OrderDeliverySharedData data;
+    data.order = order;
+    data.deliveryProvidersWithMethods = *updatesCubit->state().deliveryProvidersWithMethod.data;
+    WarehouseStockDetails w;
+    w.warehouseUid = QStringLiteral("warehouse-demo-1");
+    w.warehouseName = QStringLiteral("Storgata Lager");
+    data.warehouses = {w};
+    OrderDeliveryMove move;
+    move.itemsToPutOn = {bike};
+    move.warehouseUid = w.warehouseUid;
+    auto tile = OrderDeliveryCubit::create({repositories.orderRepository(), repositories.timeslotRepository()},
+                                           std::nullopt, true, false, move, data);
+    made.push_back(tile);
+    OrderDeliveryAddress address;
+    address.displayName = QStringLiteral("Ingrid Solberg");
+    address.address = QStringLiteral("Storgata 1");
+    address.postalCode = QStringLiteral("0155");
+    address.city = QStringLiteral("Oslo");
+    tile->onDeliveryAddressChanged(address);
+    for (const DeliveryProviderWithMethod& pair : data.deliveryProvidersWithMethods)
+        if (pair.deliveryProviderMethod.deliveryProviderMethodUid == kHomeMethod)
+            tile->onDeliveryProviderChanged(pair);
+    tile->onOrderDeliveryOptionsLookupResultChanged(*result);
+    const QList<OrderDeliverySaveStep> steps = tile->state().saveSteps();
+    ASSERT_FALSE(steps.isEmpty());
+    EXPECT_EQ(steps.first(), OrderDeliverySaveStep::createDelivery);
+    for (OrderDeliverySaveStep step : steps)
+        runTask(tile->onSaveStep(step));
+    ASSERT_TRUE(tile->state().savedDelivery);
+    const QString uid = tile->state().savedDelivery->deliveryUid;
+    ASSERT_NE(uid, "ship-a");
+
+    // The stand-in's order: the bike and its registration line, both on the new delivery.
+    const Order after = runTask(repositories.orderRepository().getOrder(orderUid, store, tenant));
+    ASSERT_EQ(after.items.size(), 2);
+    const std::optional<OrderItem> serviceLine = after.getOrderItemByServiceProduct(service);
+    ASSERT_TRUE(serviceLine) << "a line of the service linked to the bike";
+    EXPECT_EQ(serviceLine->productUid, "product-sale-marking");
+    EXPECT_EQ(serviceLine->quantityOrdered, bike.quantityOrdered);
+    EXPECT_EQ(serviceLine->deliveryUid, uid);
+    EXPECT_EQ(serviceLine->warehouseUid, "warehouse-demo-1");
+    for (const OrderItem& line : after.items)
+        if (line.orderItemUid == bike.orderItemUid)
+            EXPECT_EQ(line.deliveryUid, uid) << "the bike moved onto the new delivery";
+    // Given the order as read after the steps, the tile has no service left to make.
+    data.order = after;
+    tile->onSharedDataChanged(data);
+    EXPECT_TRUE(tile->state().serviceProductsToCreate().isEmpty());
 }

@@ -10,6 +10,7 @@
 #include "app/login/view/login_form_user_widget.h"
 #include "app/login/view/login_page.h"
 #include "app/onboarding/onboarding_page.h"
+#include "features/deliveries/change_delivery_dialogs.h"
 #include "features/deliveries/deliveries_page.h"
 #include "features/deliveries/deliveries_search_cubit.h"
 #include "features/deliveries/delivery_open_dialog.h"
@@ -26,7 +27,10 @@
 #include "widgets/choice_controls.h"
 #include "widgets/dialog_host.h"
 #include "widgets/global_dialog.h"
+#include "widgets/banner.h"
+#include "widgets/date_field.h"
 #include "widgets/list/list_item.h"
+#include "widgets/pdf/pdf_printer.h"
 #include "widgets/text_field.h"
 
 using namespace tallyra;
@@ -42,6 +46,19 @@ void typeDeliveryPageKeys(const QString& text)
             test::tap(Qt::Key(Qt::Key_A + (c.toLower().unicode() - u'a')));
     }
 }
+
+// The print dialog stood in for: keeps every document with its job name and prints it.
+class PagePrintSink : public PdfPrinter {
+public:
+    PagePrintSink() { setPdfPrinter(this); }
+    ~PagePrintSink() override { setPdfPrinter(nullptr); }
+    QCoro::Task<bool> printPdf(QByteArray bytes, QString jobName) override
+    {
+        jobs.append({std::move(bytes), std::move(jobName)});
+        co_return true;
+    }
+    QList<std::pair<QByteArray, QString>> jobs;
+};
 
 // The back-office PC at Storgata, signed in as Kari, on the whole program against the stand-in.
 class DeliveriesPageEndToEnd : public ::testing::Test {
@@ -214,4 +231,92 @@ TEST_F(DeliveriesPageEndToEnd, ThePickupPageShowsTheStoresPickups)
     EXPECT_EQ(shownDeliveries(page), (QStringList{"delivery-demo-8", "delivery-demo-7"}));
     test::pumpEvents(100);
     test::screenshot(&run.window(), QStringLiteral("e2e_pickups_page"));
+}
+
+TEST_F(DeliveriesPageEndToEnd, ThreeShipmentsGetNewTimesInBulkAndTheListOfTwoReachesThePrinterAsOnePdf)
+{
+    PagePrintSink printer;
+    test::ProgramRun run(dir.filePath(QStringLiteral("data")));
+    ASSERT_NO_FATAL_FAILURE(linkAndSignIn(run));
+    run.root().lookup<AppPageCubit>().onSetActivePage(AppPageENUM::orderHandlingDeliveries);
+    ASSERT_TRUE(test::pumpUntil([&] { return run.window().findChild<DeliveriesPage*>() != nullptr; }, 10000));
+    auto* page = run.window().findChild<DeliveriesPage*>();
+    const QStringList three{"delivery-demo-2", "delivery-demo-1", "delivery-demo-3"};
+    ASSERT_TRUE(test::pumpUntil([&] { return shownDeliveries(page) == three; }, 10000))
+        << shownDeliveries(page).join(u',').toStdString();
+    const auto onRow = [&](const QString& uid, Qt::Key key, Qt::KeyboardModifiers mods = {}) {
+        auto* row = page->findChild<GlobalListItem*>(QStringLiteral("deliveryRow-") + uid);
+        ASSERT_TRUE(row) << uid.toStdString();
+        row->rowButton()->setFocus(Qt::OtherFocusReason);
+        test::pumpEvents(10);
+        test::tap(key, mods);
+        test::pumpEvents(30);
+    };
+    const auto selected = [&] { return mapSelectedItemsToDeliveryUids(page->searchView()->cubit()->state()); };
+
+    // Space marks the three; Ctrl+T asks for the times of all of them.
+    for (const QString& uid : three)
+        ASSERT_NO_FATAL_FAILURE(onRow(uid, Qt::Key_Space));
+    ASSERT_EQ(selected().size(), 3);
+    ASSERT_NO_FATAL_FAILURE(onRow("delivery-demo-1", Qt::Key_T, Qt::ControlModifier));
+    ChangeDeliveryDateDialog* dates = nullptr;
+    ASSERT_TRUE(test::pumpUntil([&] { return (dates = run.window().findChild<ChangeDeliveryDateDialog*>()) != nullptr; },
+                                5000));
+    test::pumpEvents(100);
+    const QDate agreed = QDate::currentDate().addDays(14);
+    dates->agreedField()->dayPart()->editor()->setFocus(Qt::OtherFocusReason);
+    test::pumpEvents(10);
+    typeDeliveryPageKeys(agreed.toString(QStringLiteral("ddMMyyyy")));
+    test::pumpEvents(20);
+    ASSERT_TRUE(dates->updateAllBox());
+    QTest::mouseClick(dates->updateAllBox()->box(), Qt::LeftButton);
+    test::pumpEvents(20);
+    ASSERT_TRUE(dates->canSubmit());
+    test::screenshot(&run.window(), QStringLiteral("e2e_deliveries_bulk_times"));
+    test::tap(Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(test::pumpUntil([&] { return run.window().findChild<ChangeDeliveryDateDialog*>() == nullptr; }, 10000));
+
+    // The next search shows the new day on all three, as the stand-in keeps it.
+    const auto agreedDays = [&] {
+        QStringList out;
+        const auto& s = page->searchView()->cubit()->state();
+        if (s.status != PaginatedSearchStatus::success)
+            return out;
+        for (const auto& row : s.result.allItems)
+            if (row.shipping && row.shipping->agreedDeliveryDate)
+                out << row.deliveryUid + u'=' + deliveryDateText(*row.shipping->agreedDeliveryDate);
+        return out;
+    };
+    const QString day = agreed.toString(QStringLiteral("dd.MM.yyyy"));
+    QStringList expected;
+    for (const QString& uid : three)
+        expected << uid + u'=' + day;
+    ASSERT_TRUE(test::pumpUntil([&] { return agreedDays() == expected; }, 10000)) << agreedDays().join(u',').toStdString();
+    for (const QString& uid : three) {
+        const api::Json* stored = standin.store().table(QStringLiteral("orderDeliveries")).find(uid);
+        ASSERT_TRUE(stored);
+        EXPECT_EQ(stored->at("delivery").at("shipping").at("agreedDeliveryDate").get<std::string>().substr(0, 10),
+                  agreed.toString(Qt::ISODate).toStdString())
+            << uid.toStdString();
+    }
+    EXPECT_EQ(selected().size(), 3) << "the selection stays";
+    test::pumpEvents(100);
+    test::screenshot(&run.window(), QStringLiteral("e2e_deliveries_after_bulk_times"));
+
+    // Space takes the third out again; Ctrl+P sends the packing list of the two to the printer.
+    ASSERT_NO_FATAL_FAILURE(onRow("delivery-demo-3", Qt::Key_Space));
+    ASSERT_EQ(selected(), (QStringList{"delivery-demo-2", "delivery-demo-1"}));
+    ASSERT_NO_FATAL_FAILURE(onRow("delivery-demo-2", Qt::Key_P, Qt::ControlModifier));
+    ASSERT_TRUE(test::pumpUntil([&] { return printer.jobs.size() == 1; }, 10000));
+    test::pumpEvents(100);
+    EXPECT_EQ(printer.jobs.size(), 1) << "one document for both";
+    const QByteArray pdf = printer.jobs.first().first;
+    EXPECT_EQ(printer.jobs.first().second, AppLocalizations::current().packingList());
+    EXPECT_TRUE(pdf.startsWith("%PDF-"));
+    EXPECT_TRUE(pdf.trimmed().endsWith("%%EOF"));
+    EXPECT_TRUE(pdf.contains("Pakkliste ordre 200002")) << "the list of each, in one file";
+    EXPECT_TRUE(pdf.contains("Pakkliste ordre 200001"));
+    EXPECT_FALSE(pdf.contains("Pakkliste ordre 200003"));
+    ASSERT_TRUE(GlobalBanner::current());
+    EXPECT_EQ(GlobalBanner::current()->text(), AppLocalizations::current().deliveryPackingListsSentToPrinterSuccessText());
 }

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+#include "tallyra_api/wire/json.h"
+
+namespace tallyra::standin {
+
+struct Call;
+
+// What other areas read of the products in depth.
+namespace product_figures {
+// The product as the store sees it (its prices and stock in the store's warehouses), as
+// getProductForStore answers it; a product the catalogue does not hold is refused with 404.
+api::Json storeProduct(Call& call, const QString& storeUid, const QString& productUid);
+} // namespace product_figures
+
+} // namespace tallyra::standin
