@@ -46,6 +46,9 @@
 #include "features/payment/completed/payment_receipt_tasks_view.h"
 #include "features/payment/processing/payment_processing_view.h"
 #include "features/payment/processing/payment_step_deps.h"
+#include "features/sale/exchange_note/exchange_note_print_cubit.h"
+#include "core/time/clock.h"
+#include <QApplication>
 #include "widgets/buttons.h"
 
 using namespace tallyra;
@@ -65,6 +68,8 @@ protected:
                                       repositories.customerRepository(), repositories.customerContactRepository());
         auto steps = std::make_shared<PaymentStepDeps>();
         steps->processing = PaymentProcessingBackend::of(repositories.orderRepository(), repositories.receiptRepository());
+        steps->exchangeNotes =
+            ExchangeNotePrintBackend::of(repositories.orderRepository(), repositories.receiptRepository());
         deps.steps = steps;
         deps.reads = OrderAdditionalDataReads::of(repositories.orderRepository(), repositories.deliveryRepository(),
                                                   repositories.stockRepository());
@@ -150,6 +155,39 @@ TEST_F(PaymentSettlementsEndToEnd, CashAboveTheTotalGivesChangeAndOneCharge)
     const auto wire = *h.standin().store().table(standin::order_figures::kOrders).get<api::OrderResponseSchema>(
         order.orderUid);
     EXPECT_EQ(wire.settlementTotals.change, 170000 - 159800);
+}
+
+TEST_F(PaymentSettlementsEndToEnd, CtrlBPrintsOneExchangeNoteOfTheNewReceiptOnTheTillsNotePrinter)
+{
+    const Order order = seedTwoHelmetOrder();
+    openPayment(order);
+    pay(PaymentMethodCodeENUM::cash);
+    ASSERT_TRUE(test::pumpUntil([&] { return shows(QStringLiteral("paymentSettlementCompletedView")); }, 10000));
+    ASSERT_TRUE(shows(QStringLiteral("settlementPrintExchangeNote")));
+    // Kasse 1's receipt printer is its only one for exchange notes: nobody is asked.
+    test::tap(Qt::Key_B, Qt::ControlModifier);
+    ASSERT_TRUE(test::pumpUntil([&] { return shows(QStringLiteral("exchangeNotePrint")); }, 10000));
+    int rows = 0;
+    for (QWidget* w : window.findChildren<QWidget*>(QStringLiteral("exchangeNotePrint")))
+        rows += w->isVisibleTo(&window) ? 1 : 0;
+    EXPECT_EQ(rows, 2) << "both helmets are on the new receipt";
+    ASSERT_TRUE(test::pumpUntil(
+        [&] { return QApplication::focusWidget() && QApplication::focusWidget()->objectName() == "exchangeNotePrint"; }));
+    test::tap(Qt::Key_Return);
+    const auto prints = [&] { return h.standin().store().table(QStringLiteral("orderPrints")).rows(); };
+    ASSERT_TRUE(test::pumpUntil([&] { return prints().size() == 1; }, 10000));
+    const auto receipts = receiptsOf(order.orderUid);
+    ASSERT_EQ(receipts.size(), 1);
+    const auto all = prints();
+    const auto& [key, row] = all.front();
+    EXPECT_EQ(row.at("receiptUid").get<std::string>(), receipts.first().orderReceiptUid.toStdString());
+    const auto& request = row.at("request");
+    EXPECT_EQ(request.at("type").get<std::string>(), "EXCHANGENOTE");
+    EXPECT_EQ(request.at("printerUid").get<std::string>(), "printer-demo-receipt-1");
+    EXPECT_EQ(request.at("orderItemUids"), nlohmann::json::array({"pay-line-1"}));
+    EXPECT_EQ(request.at("exchangenoteValidUntil").get<std::string>(),
+              appClock().now().date().addDays(30).toString(Qt::ISODate).toStdString())
+        << "Storgata's 30 valid days";
 }
 
 TEST_F(PaymentSettlementsEndToEnd, ACardApprovedOnTheTerminalCompletesTheOrder)
