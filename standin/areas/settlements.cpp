@@ -315,21 +315,31 @@ void setlSpendGiftcard(Call& call, const SettlementResponseSchema& s)
     balances.put(number, Json{{"balance", balance - s.amount}, {"active", true}});
 }
 
-// Stored, then the answer is lost when the script says so (once: the script then answers again).
+// Stored, then the answer is lost or held back when the script says so (once: the script then
+// answers at once again).
 Answer setlAnswer(Call& call, const SettlementResponseSchema& s)
 {
     OutsideParties& parties = call.server.parties();
     const QString party = setlParty(s.settlementCode);
-    if (parties.behaviour(party, QStringLiteral("answer")) == u"lost") {
-        Json kept = Json::object();
-        for (const char* key : {"outcome", "reads", "onDelete"})
-            kept[key] = parties.behaviour(party, QString::fromLatin1(key)).toStdString();
-        parties.script(party, kept);
-        Answer lost = emptyAnswer(504);
-        lost.keepsChanges = true;
-        return lost;
+    const QString answer = parties.behaviour(party, QStringLiteral("answer"));
+    if (answer == u"normal")
+        return recordAnswer(s, 201);
+    const int lateMs = parties.behaviour(party, QStringLiteral("lateMs")).toInt();
+    Json kept = Json::object();
+    for (const OutsideParties::Party& p : OutsideParties::known())
+        if (p.name == party)
+            for (const OutsideParties::Key& k : p.keys)
+                if (k.name != u"answer")
+                    kept[k.name.toStdString()] = parties.behaviour(party, k.name).toStdString();
+    parties.script(party, kept);
+    if (answer == u"late") {
+        Answer late = recordAnswer(s, 201);
+        late.delayMs = lateMs;
+        return late;
     }
-    return recordAnswer(s, 201);
+    Answer lost = emptyAnswer(504);
+    lost.keepsChanges = true;
+    return lost;
 }
 
 bool setlPrinterFails(Call& call)

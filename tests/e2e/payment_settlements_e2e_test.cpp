@@ -60,6 +60,8 @@ namespace {
 // Kari's PC at Kasse 1 of Storgata; an open order of two helmets, paid through the processing step.
 class PaymentSettlementsEndToEnd : public test::PaymentEndToEndFixture {
 protected:
+    explicit PaymentSettlementsEndToEnd(ClientHarness::Options options = {}) : PaymentEndToEndFixture(options) {}
+
     void openPayment(const Order& order, PaymentDialogOptions options = {})
     {
         PaymentDialogDeps deps;
@@ -131,6 +133,18 @@ protected:
     }
     void script(const char* party, api::Json behaviours) { h.standin().parties().script(party, behaviours); }
     int layers() const { return int(DialogHost::of(&window)->layers().size()); }
+};
+
+// The clients give up on a request after a second.
+class PaymentLateAnswerEndToEnd : public PaymentSettlementsEndToEnd {
+protected:
+    static ClientHarness::Options shortTimeout()
+    {
+        ClientHarness::Options o;
+        o.requestTimeoutMs = 1000;
+        return o;
+    }
+    PaymentLateAnswerEndToEnd() : PaymentSettlementsEndToEnd(shortTimeout()) {}
 };
 
 } // namespace
@@ -433,4 +447,32 @@ TEST_F(PaymentSettlementsEndToEnd, APrePaymentIsBookedIntoTheOrderAndItsRefundPa
     EXPECT_EQ(prePaid, 0) << "booked in and paid back";
     test::tap(Qt::Key_Return, Qt::ControlModifier);
     ASSERT_TRUE(test::pumpUntil([&] { return result.has_value(); }, 10000));
+}
+
+TEST_F(PaymentLateAnswerEndToEnd, ACreateAnsweredAfterTheTimeOutIsRetriedAndChargesOnce)
+{
+    // The terminal's create is booked at once, its answer comes three seconds later.
+    script("paymentTerminal", {{"outcome", "approve"}, {"reads", "1"}, {"answer", "late"}, {"lateMs", "3000"}});
+    const Order order = seedTwoHelmetOrder();
+    openPayment(order);
+    pay(PaymentMethodCodeENUM::netsCard);
+    ASSERT_TRUE(test::pumpUntil([&] { return shows(QStringLiteral("paymentProcessingStartError")); }, 10000));
+    ASSERT_EQ(settlementsOf(order.orderUid, "NETS_CARD").size(), 1) << "the create landed though the client gave up";
+    EXPECT_EQ(view()->session()->paymentData().isSettlementInProgress, false)
+        << "a failed start lowers the mark, so the dialog may be left";
+    // The late answer arrives while the error shows, on a connection the client has closed.
+    test::pumpEvents(3500);
+    EXPECT_TRUE(shows(QStringLiteral("paymentProcessingStartError")));
+    auto* failed = find<GlobalErrorWidget>(QStringLiteral("paymentProcessingStartError"));
+    ASSERT_TRUE(failed && !failed->buttons().isEmpty());
+    QTest::mouseClick(failed->buttons().first(), Qt::LeftButton);
+    ASSERT_TRUE(test::pumpUntil([&] { return shows(QStringLiteral("paymentSettlementCompletedView")); }, 15000));
+    const auto card = settlementsOf(order.orderUid, "NETS_CARD");
+    ASSERT_EQ(card.size(), 1) << "the retry followed the stored payment";
+    EXPECT_EQ(card.first().state, api::SettlementStateENUM::complete);
+    EXPECT_EQ(card.first().amount, 159800);
+    test::tap(Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(test::pumpUntil([&] { return result.has_value(); }, 10000));
+    ASSERT_TRUE(result->has_value());
+    EXPECT_TRUE((*result)->isOrderSettleStateComplete);
 }
