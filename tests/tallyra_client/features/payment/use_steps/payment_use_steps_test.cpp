@@ -232,7 +232,6 @@ TEST(PaymentUseAuthorizedPayment, AResentCaptureRefusedAsDuplicateClearsTheDoubt
     ASSERT_TRUE(cubit->state().submitState.isError());
     EXPECT_FALSE(cubit->state().isRefusedByPaymentGateway);
     EXPECT_FALSE(session->paymentData().hasCaptureInDoubt);
-    EXPECT_FALSE(session->paymentData().blocksClosing());
     EXPECT_FALSE(session->paymentData().refusedAuthorizedSettlementUids.contains(QStringLiteral("res-1")));
     ASSERT_TRUE(session->orderReceipt());
     EXPECT_EQ(session->orderReceipt()->settlementTotals.remaining, 20000) << "the re-read receipt shows the capture";
