@@ -317,13 +317,13 @@ void setlSpendGiftcard(Call& call, const SettlementResponseSchema& s)
 
 // Stored, then the answer is lost or held back when the script says so (once: the script then
 // answers at once again).
-Answer setlAnswer(Call& call, const SettlementResponseSchema& s)
+Answer setlScripted(Call& call, const QString& settlementCode, Answer normal)
 {
     OutsideParties& parties = call.server.parties();
-    const QString party = setlParty(s.settlementCode);
+    const QString party = setlParty(settlementCode);
     const QString answer = parties.behaviour(party, QStringLiteral("answer"));
-    if (answer == u"normal")
-        return recordAnswer(s, 201);
+    if (answer != u"lost" && answer != u"late")
+        return normal;
     const int lateMs = parties.behaviour(party, QStringLiteral("lateMs")).toInt();
     Json kept = Json::object();
     for (const OutsideParties::Party& p : OutsideParties::known())
@@ -333,13 +333,17 @@ Answer setlAnswer(Call& call, const SettlementResponseSchema& s)
                     kept[k.name.toStdString()] = parties.behaviour(party, k.name).toStdString();
     parties.script(party, kept);
     if (answer == u"late") {
-        Answer late = recordAnswer(s, 201);
-        late.delayMs = lateMs;
-        return late;
+        normal.delayMs = lateMs;
+        return normal;
     }
     Answer lost = emptyAnswer(504);
     lost.keepsChanges = true;
     return lost;
+}
+
+Answer setlAnswer(Call& call, const SettlementResponseSchema& s)
+{
+    return setlScripted(call, s.settlementCode, recordAnswer(s, 201));
 }
 
 bool setlPrinterFails(Call& call)
@@ -512,6 +516,9 @@ Answer createPaymentForSettlement(Call& call)
     payment.orderTotals.grandTotal = amount;
     payment.settlements = {s};
     payment.settleState = api::OrderSettleStateENUM::notStarted;
+    // A new order of its own, made now.
+    payment.createdAt = api::DateTime::fromQDateTime(call.now());
+    payment.lastModifiedAt = payment.createdAt;
     setlRecomputeOrder(call.store, payment, call.now());
     call.store.table(kOrders).put(payment.orderUid, payment.toJson());
     if (s.state == api::SettlementStateENUM::complete) {
@@ -519,7 +526,7 @@ Answer createPaymentForSettlement(Call& call)
         invoice->paymentCount += 1;
         call.store.table(kOrders).put(order.orderUid, order.toJson());
     }
-    return order_figures::orderAnswer(call.store, payment);
+    return setlScripted(call, s.settlementCode, order_figures::orderAnswer(call.store, payment));
 }
 
 Answer createSettlementOnReceipt(Call& call)

@@ -132,6 +132,37 @@ protected:
         return out;
     }
     void script(const char* party, api::Json behaviours) { h.standin().parties().script(party, behaviours); }
+    // The two helmets invoiced: an invoice of the whole total, nothing paid in on it yet.
+    Order seedInvoicedHelmetOrder()
+    {
+        Order order = seedTwoHelmetOrder();
+        standin::StandinStore& st = h.standin().store();
+        auto wire = *st.table(standin::order_figures::kOrders).get<api::OrderResponseSchema>(order.orderUid);
+        api::SettlementResponseSchema invoice;
+        invoice.settlementUid = QStringLiteral("invoice-e2e");
+        invoice.settlementCode = QStringLiteral("INVOICE");
+        invoice.settlementName = QStringLiteral("Faktura");
+        invoice.state = api::SettlementStateENUM::complete;
+        invoice.status = api::SettlementStatusENUM::captured;
+        invoice.amount = 159800;
+        invoice.storeUid = store;
+        invoice.createdAt = *api::DateTime::parse("2026-01-02T09:00:00Z");
+        invoice.lastModifiedAt = invoice.createdAt;
+        wire.settlements = {invoice};
+        wire.settleState = api::OrderSettleStateENUM::complete;
+        wire.settlementTotals.remaining = 0;
+        wire.settlementTotals.remainingRounded = 0;
+        st.table(standin::order_figures::kOrders).put(wire.orderUid, wire.toJson());
+        return runTask(repositories.orderRepository().getOrder(order.orderUid, store, tenant));
+    }
+    int paymentOrderCount()
+    {
+        int n = 0;
+        for (const auto& [uid, row] : h.standin().store().table(standin::order_figures::kOrders).rows())
+            if (api::OrderResponseSchema::fromJson(row).type == api::OrderTypeENUM::payment)
+                ++n;
+        return n;
+    }
     int layers() const { return int(DialogHost::of(&window)->layers().size()); }
 };
 
@@ -340,28 +371,7 @@ TEST_F(PaymentSettlementsEndToEnd, ForeignCashIsSettledAtTheRateAndGivesChangeIn
 
 TEST_F(PaymentSettlementsEndToEnd, AnInvoicePaidInPartReturnsToTheMethodsAndTheRestSettlesIt)
 {
-    Order order = seedTwoHelmetOrder();
-    {
-        // The order was invoiced: an invoice of the whole total, nothing paid in on it yet.
-        standin::StandinStore& st = h.standin().store();
-        auto wire = *st.table(standin::order_figures::kOrders).get<api::OrderResponseSchema>(order.orderUid);
-        api::SettlementResponseSchema invoice;
-        invoice.settlementUid = QStringLiteral("invoice-e2e");
-        invoice.settlementCode = QStringLiteral("INVOICE");
-        invoice.settlementName = QStringLiteral("Faktura");
-        invoice.state = api::SettlementStateENUM::complete;
-        invoice.status = api::SettlementStatusENUM::captured;
-        invoice.amount = 159800;
-        invoice.storeUid = store;
-        invoice.createdAt = *api::DateTime::parse("2026-01-02T09:00:00Z");
-        invoice.lastModifiedAt = invoice.createdAt;
-        wire.settlements = {invoice};
-        wire.settleState = api::OrderSettleStateENUM::complete;
-        wire.settlementTotals.remaining = 0;
-        wire.settlementTotals.remainingRounded = 0;
-        st.table(standin::order_figures::kOrders).put(wire.orderUid, wire.toJson());
-        order = runTask(repositories.orderRepository().getOrder(order.orderUid, store, tenant));
-    }
+    const Order order = seedInvoicedHelmetOrder();
     ASSERT_TRUE(order.invoiceSettlement());
     PaymentDialogOptions options;
     options.type = PaymentTypeENUM::invoicePayment;
@@ -404,6 +414,36 @@ TEST_F(PaymentSettlementsEndToEnd, AnInvoicePaidInPartReturnsToTheMethodsAndTheR
         if (api::OrderResponseSchema::fromJson(row).type == api::OrderTypeENUM::payment)
             ++paymentOrders;
     EXPECT_EQ(paymentOrders, 2) << "one payment order per payment, no charge twice";
+}
+
+TEST_F(PaymentSettlementsEndToEnd, AnInvoicePaymentWhoseAnswerWasLostIsFollowedInItsPaymentOrderOnRetry)
+{
+    script("paymentTerminal", {{"outcome", "approve"}, {"reads", "1"}, {"answer", "lost"}});
+    const Order order = seedInvoicedHelmetOrder();
+    PaymentDialogOptions options;
+    options.type = PaymentTypeENUM::invoicePayment;
+    options.order = order;
+    options.invoiceSettlement = order.invoiceSettlement();
+    openPayment(order, options);
+    pay(PaymentMethodCodeENUM::netsCard, 60000);
+    ASSERT_TRUE(test::pumpUntil([&] { return shows(QStringLiteral("paymentProcessingStartError")); }, 10000));
+    EXPECT_EQ(paymentOrderCount(), 1) << "the create landed";
+    auto* failed = find<GlobalErrorWidget>(QStringLiteral("paymentProcessingStartError"));
+    ASSERT_TRUE(failed && !failed->buttons().isEmpty());
+    // Try again: the same uid is refused as a duplicate, and the payment order holding it is followed.
+    QTest::mouseClick(failed->buttons().first(), Qt::LeftButton);
+    ASSERT_TRUE(test::pumpUntil([&] { return shows(QStringLiteral("paymentSettlementCompletedView")); }, 15000));
+    EXPECT_EQ(paymentOrderCount(), 1) << "no second payment order";
+    QList<api::SettlementResponseSchema> cards;
+    for (const auto& [uid, row] : h.standin().store().table(standin::order_figures::kOrders).rows()) {
+        const auto o = api::OrderResponseSchema::fromJson(row);
+        for (const auto& s : o.settlements)
+            if (s.settlementCode == QStringLiteral("NETS_CARD"))
+                cards.append(s);
+    }
+    ASSERT_EQ(cards.size(), 1) << "one charge";
+    EXPECT_EQ(cards.first().state, api::SettlementStateENUM::complete);
+    EXPECT_EQ(cards.first().amount, 60000);
 }
 
 TEST_F(PaymentSettlementsEndToEnd, APrePaymentIsBookedIntoTheOrderAndItsRefundPaysItBack)
