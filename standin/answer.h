@@ -21,6 +21,8 @@ struct Answer {
     QList<std::pair<QByteArray, QByteArray>> headers;
     // An error answer that books what the handler changed all the same (a wrong PIN counts).
     bool keepsChanges = false;
+    // Held back this long before it is sent (an answer that comes after the client gave up).
+    int delayMs = 0;
 };
 
 Answer jsonAnswer(const Json& body, int status = 200);

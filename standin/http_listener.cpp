@@ -3,6 +3,7 @@
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 namespace tallyra::standin {
 
@@ -63,7 +64,7 @@ public:
 private:
     void readMore()
     {
-        while (!m_closing && m_socket->bytesAvailable() > 0) {
+        while (!m_closing && !m_holding && m_socket->bytesAvailable() > 0) {
             const qsizetype room = m_body < 0 ? kMaxHeadBytes + 4 - m_buffer.size() : m_body - m_buffer.size();
             m_buffer += m_socket->read(std::max<qsizetype>(room, 1));
             if (!step())
@@ -91,7 +92,21 @@ private:
             m_request.body = m_buffer.left(m_body);
             m_buffer.remove(0, m_body);
             m_body = -1;
-            respond(m_listener->m_handler(m_request));
+            Answer a = m_listener->m_handler(m_request);
+            if (a.delayMs > 0) {
+                // Nothing more is read on this connection until the held answer is sent; a client
+                // that gave up closes it, and the answer goes with it.
+                m_holding = true;
+                const int delay = a.delayMs;
+                QTimer::singleShot(delay, this, [this, held = std::move(a)] {
+                    m_holding = false;
+                    respond(held);
+                    if (!m_closing && step())
+                        readMore();
+                });
+                return false;
+            }
+            respond(a);
             if (m_closing)
                 return false;
         }
@@ -172,6 +187,7 @@ private:
     bool m_keepAlive = true;
     bool m_head = false;
     bool m_closing = false;
+    bool m_holding = false;
 };
 
 HttpListener::HttpListener(Handler handler, qint64 maxBodyBytes)

@@ -23,14 +23,18 @@ const QList<OutsideParties::Party>& OutsideParties::known()
     static const QStringList payment = {QStringLiteral("approve"), QStringLiteral("decline"), QStringLiteral("timeout"),
                                         QStringLiteral("pending"), QStringLiteral("cancelByCustomer")};
     // How many reads a running payment takes before its outcome; whether a create's answer is
-    // lost (once: stored, then a gateway time-out); whether an ordinary cancel stops it.
+    // lost (once: stored, then a gateway time-out) or late (once: stored, then answered after
+    // lateMs milliseconds); whether an ordinary cancel stops it.
     static const QStringList reads = {QStringLiteral("2"), QStringLiteral("1"), QStringLiteral("3"),
                                       QStringLiteral("5"), QStringLiteral("10")};
-    static const QStringList answer = {QStringLiteral("normal"), QStringLiteral("lost")};
+    static const QStringList answer = {QStringLiteral("normal"), QStringLiteral("lost"), QStringLiteral("late")};
+    static const QStringList lateMs = {QStringLiteral("3000"), QStringLiteral("500"), QStringLiteral("1000"),
+                                       QStringLiteral("10000"), QStringLiteral("40000")};
     static const QStringList onDelete = {QStringLiteral("stop"), QStringLiteral("keepRunning")};
     static const QList<Key> paymentKeys = {{QStringLiteral("outcome"), payment},
                                            {QStringLiteral("reads"), reads},
                                            {QStringLiteral("answer"), answer},
+                                           {QStringLiteral("lateMs"), lateMs},
                                            {QStringLiteral("onDelete"), onDelete}};
     // The gateway's answer to the next capture of a reserved web payment (once, then "take"):
     // taken, refused, unconfirmed, or taken with the answer lost.

@@ -315,21 +315,35 @@ void setlSpendGiftcard(Call& call, const SettlementResponseSchema& s)
     balances.put(number, Json{{"balance", balance - s.amount}, {"active", true}});
 }
 
-// Stored, then the answer is lost when the script says so (once: the script then answers again).
-Answer setlAnswer(Call& call, const SettlementResponseSchema& s)
+// Stored, then the answer is lost or held back when the script says so (once: the script then
+// answers at once again).
+Answer setlScripted(Call& call, const QString& settlementCode, Answer normal)
 {
     OutsideParties& parties = call.server.parties();
-    const QString party = setlParty(s.settlementCode);
-    if (parties.behaviour(party, QStringLiteral("answer")) == u"lost") {
-        Json kept = Json::object();
-        for (const char* key : {"outcome", "reads", "onDelete"})
-            kept[key] = parties.behaviour(party, QString::fromLatin1(key)).toStdString();
-        parties.script(party, kept);
-        Answer lost = emptyAnswer(504);
-        lost.keepsChanges = true;
-        return lost;
+    const QString party = setlParty(settlementCode);
+    const QString answer = parties.behaviour(party, QStringLiteral("answer"));
+    if (answer != u"lost" && answer != u"late")
+        return normal;
+    const int lateMs = parties.behaviour(party, QStringLiteral("lateMs")).toInt();
+    Json kept = Json::object();
+    for (const OutsideParties::Party& p : OutsideParties::known())
+        if (p.name == party)
+            for (const OutsideParties::Key& k : p.keys)
+                if (k.name != u"answer")
+                    kept[k.name.toStdString()] = parties.behaviour(party, k.name).toStdString();
+    parties.script(party, kept);
+    if (answer == u"late") {
+        normal.delayMs = lateMs;
+        return normal;
     }
-    return recordAnswer(s, 201);
+    Answer lost = emptyAnswer(504);
+    lost.keepsChanges = true;
+    return lost;
+}
+
+Answer setlAnswer(Call& call, const SettlementResponseSchema& s)
+{
+    return setlScripted(call, s.settlementCode, recordAnswer(s, 201));
 }
 
 bool setlPrinterFails(Call& call)
@@ -502,6 +516,9 @@ Answer createPaymentForSettlement(Call& call)
     payment.orderTotals.grandTotal = amount;
     payment.settlements = {s};
     payment.settleState = api::OrderSettleStateENUM::notStarted;
+    // A new order of its own, made now.
+    payment.createdAt = api::DateTime::fromQDateTime(call.now());
+    payment.lastModifiedAt = payment.createdAt;
     setlRecomputeOrder(call.store, payment, call.now());
     call.store.table(kOrders).put(payment.orderUid, payment.toJson());
     if (s.state == api::SettlementStateENUM::complete) {
@@ -509,7 +526,7 @@ Answer createPaymentForSettlement(Call& call)
         invoice->paymentCount += 1;
         call.store.table(kOrders).put(order.orderUid, order.toJson());
     }
-    return order_figures::orderAnswer(call.store, payment);
+    return setlScripted(call, s.settlementCode, order_figures::orderAnswer(call.store, payment));
 }
 
 Answer createSettlementOnReceipt(Call& call)

@@ -18,7 +18,7 @@ InternetConnectionWatch& currentNetworkWatch() { return NetworkManager::instance
 
 } // namespace
 
-ApiClients ApiClients::build(const api::ApiConfig& config, bool withHttpLog)
+ApiClients ApiClients::build(const api::ApiConfig& config, bool withHttpLog, int requestTimeoutMs)
 {
     auto base = [withHttpLog] {
         std::vector<std::shared_ptr<MiddlewareContract>> list{
@@ -28,17 +28,17 @@ ApiClients ApiClients::build(const api::ApiConfig& config, bool withHttpLog)
         return list;
     };
     ApiClients c;
-    c.publicClient = HttpClientWithMiddleware::build(base());
+    c.publicClient = HttpClientWithMiddleware::build(base(), requestTimeoutMs);
     c.corePublicApi = std::make_shared<api::CorePublicApi>(config, c.publicClient);
 
     auto deviceList = base();
     deviceList.push_back(std::make_shared<GlobalDeviceAuthHTTPMiddleware>(c.corePublicApi, currentRegistration));
-    c.deviceClient = HttpClientWithMiddleware::build(std::move(deviceList));
+    c.deviceClient = HttpClientWithMiddleware::build(std::move(deviceList), requestTimeoutMs);
     c.deviceApi = std::make_shared<api::DeviceApi>(config, c.deviceClient);
 
     auto userList = base();
     userList.push_back(std::make_shared<GlobalUserAuthHTTPMiddleware>(c.deviceApi, currentRegistration, currentUser));
-    c.userClient = HttpClientWithMiddleware::build(std::move(userList));
+    c.userClient = HttpClientWithMiddleware::build(std::move(userList), requestTimeoutMs);
     c.coreApi = std::make_shared<api::CoreApi>(config, c.userClient);
     return c;
 }

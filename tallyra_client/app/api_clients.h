@@ -23,8 +23,10 @@ struct ApiClients {
     std::shared_ptr<const api::DeviceApi> deviceApi;
     std::shared_ptr<const api::CoreApi> coreApi;
 
-    // withHttpLog false leaves the HTTP log's middleware out (tests without the log).
-    static ApiClients build(const api::ApiConfig& config, bool withHttpLog = true);
+    // withHttpLog false leaves the HTTP log's middleware out (tests without the log); the time-out
+    // is that of each request on all three clients.
+    static ApiClients build(const api::ApiConfig& config, bool withHttpLog = true,
+                            int requestTimeoutMs = HttpClientWithMiddleware::kDefaultRequestTimeoutMs);
 };
 
 } // namespace tallyra

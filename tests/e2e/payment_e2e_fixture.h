@@ -34,6 +34,8 @@ namespace tallyra::test {
 
 class PaymentEndToEndFixture : public ::testing::Test {
 protected:
+    explicit PaymentEndToEndFixture(ClientHarness::Options options = {}) : h(options) {}
+
     void SetUp() override
     {
         TokenRefreshNotifier::setInstance(&notifier);

@@ -46,6 +46,9 @@
 #include "features/payment/completed/payment_receipt_tasks_view.h"
 #include "features/payment/processing/payment_processing_view.h"
 #include "features/payment/processing/payment_step_deps.h"
+#include "features/sale/exchange_note/exchange_note_print_cubit.h"
+#include "core/time/clock.h"
+#include <QApplication>
 #include "widgets/buttons.h"
 
 using namespace tallyra;
@@ -57,6 +60,8 @@ namespace {
 // Kari's PC at Kasse 1 of Storgata; an open order of two helmets, paid through the processing step.
 class PaymentSettlementsEndToEnd : public test::PaymentEndToEndFixture {
 protected:
+    explicit PaymentSettlementsEndToEnd(ClientHarness::Options options = {}) : PaymentEndToEndFixture(options) {}
+
     void openPayment(const Order& order, PaymentDialogOptions options = {})
     {
         PaymentDialogDeps deps;
@@ -65,6 +70,8 @@ protected:
                                       repositories.customerRepository(), repositories.customerContactRepository());
         auto steps = std::make_shared<PaymentStepDeps>();
         steps->processing = PaymentProcessingBackend::of(repositories.orderRepository(), repositories.receiptRepository());
+        steps->exchangeNotes =
+            ExchangeNotePrintBackend::of(repositories.orderRepository(), repositories.receiptRepository());
         deps.steps = steps;
         deps.reads = OrderAdditionalDataReads::of(repositories.orderRepository(), repositories.deliveryRepository(),
                                                   repositories.stockRepository());
@@ -125,7 +132,50 @@ protected:
         return out;
     }
     void script(const char* party, api::Json behaviours) { h.standin().parties().script(party, behaviours); }
+    // The two helmets invoiced: an invoice of the whole total, nothing paid in on it yet.
+    Order seedInvoicedHelmetOrder()
+    {
+        Order order = seedTwoHelmetOrder();
+        standin::StandinStore& st = h.standin().store();
+        auto wire = *st.table(standin::order_figures::kOrders).get<api::OrderResponseSchema>(order.orderUid);
+        api::SettlementResponseSchema invoice;
+        invoice.settlementUid = QStringLiteral("invoice-e2e");
+        invoice.settlementCode = QStringLiteral("INVOICE");
+        invoice.settlementName = QStringLiteral("Faktura");
+        invoice.state = api::SettlementStateENUM::complete;
+        invoice.status = api::SettlementStatusENUM::captured;
+        invoice.amount = 159800;
+        invoice.storeUid = store;
+        invoice.createdAt = *api::DateTime::parse("2026-01-02T09:00:00Z");
+        invoice.lastModifiedAt = invoice.createdAt;
+        wire.settlements = {invoice};
+        wire.settleState = api::OrderSettleStateENUM::complete;
+        wire.settlementTotals.remaining = 0;
+        wire.settlementTotals.remainingRounded = 0;
+        st.table(standin::order_figures::kOrders).put(wire.orderUid, wire.toJson());
+        return runTask(repositories.orderRepository().getOrder(order.orderUid, store, tenant));
+    }
+    int paymentOrderCount()
+    {
+        int n = 0;
+        for (const auto& [uid, row] : h.standin().store().table(standin::order_figures::kOrders).rows())
+            if (api::OrderResponseSchema::fromJson(row).type == api::OrderTypeENUM::payment)
+                ++n;
+        return n;
+    }
     int layers() const { return int(DialogHost::of(&window)->layers().size()); }
+};
+
+// The clients give up on a request after a second.
+class PaymentLateAnswerEndToEnd : public PaymentSettlementsEndToEnd {
+protected:
+    static ClientHarness::Options shortTimeout()
+    {
+        ClientHarness::Options o;
+        o.requestTimeoutMs = 1000;
+        return o;
+    }
+    PaymentLateAnswerEndToEnd() : PaymentSettlementsEndToEnd(shortTimeout()) {}
 };
 
 } // namespace
@@ -150,6 +200,39 @@ TEST_F(PaymentSettlementsEndToEnd, CashAboveTheTotalGivesChangeAndOneCharge)
     const auto wire = *h.standin().store().table(standin::order_figures::kOrders).get<api::OrderResponseSchema>(
         order.orderUid);
     EXPECT_EQ(wire.settlementTotals.change, 170000 - 159800);
+}
+
+TEST_F(PaymentSettlementsEndToEnd, CtrlBPrintsOneExchangeNoteOfTheNewReceiptOnTheTillsNotePrinter)
+{
+    const Order order = seedTwoHelmetOrder();
+    openPayment(order);
+    pay(PaymentMethodCodeENUM::cash);
+    ASSERT_TRUE(test::pumpUntil([&] { return shows(QStringLiteral("paymentSettlementCompletedView")); }, 10000));
+    ASSERT_TRUE(shows(QStringLiteral("settlementPrintExchangeNote")));
+    // Kasse 1's receipt printer is its only one for exchange notes: nobody is asked.
+    test::tap(Qt::Key_B, Qt::ControlModifier);
+    ASSERT_TRUE(test::pumpUntil([&] { return shows(QStringLiteral("exchangeNotePrint")); }, 10000));
+    int rows = 0;
+    for (QWidget* w : window.findChildren<QWidget*>(QStringLiteral("exchangeNotePrint")))
+        rows += w->isVisibleTo(&window) ? 1 : 0;
+    EXPECT_EQ(rows, 2) << "both helmets are on the new receipt";
+    ASSERT_TRUE(test::pumpUntil(
+        [&] { return QApplication::focusWidget() && QApplication::focusWidget()->objectName() == "exchangeNotePrint"; }));
+    test::tap(Qt::Key_Return);
+    const auto prints = [&] { return h.standin().store().table(QStringLiteral("orderPrints")).rows(); };
+    ASSERT_TRUE(test::pumpUntil([&] { return prints().size() == 1; }, 10000));
+    const auto receipts = receiptsOf(order.orderUid);
+    ASSERT_EQ(receipts.size(), 1);
+    const auto all = prints();
+    const auto& [key, row] = all.front();
+    EXPECT_EQ(row.at("receiptUid").get<std::string>(), receipts.first().orderReceiptUid.toStdString());
+    const auto& request = row.at("request");
+    EXPECT_EQ(request.at("type").get<std::string>(), "EXCHANGENOTE");
+    EXPECT_EQ(request.at("printerUid").get<std::string>(), "printer-demo-receipt-1");
+    EXPECT_EQ(request.at("orderItemUids"), nlohmann::json::array({"pay-line-1"}));
+    EXPECT_EQ(request.at("exchangenoteValidUntil").get<std::string>(),
+              appClock().now().date().addDays(30).toString(Qt::ISODate).toStdString())
+        << "Storgata's 30 valid days";
 }
 
 TEST_F(PaymentSettlementsEndToEnd, ACardApprovedOnTheTerminalCompletesTheOrder)
@@ -288,28 +371,7 @@ TEST_F(PaymentSettlementsEndToEnd, ForeignCashIsSettledAtTheRateAndGivesChangeIn
 
 TEST_F(PaymentSettlementsEndToEnd, AnInvoicePaidInPartReturnsToTheMethodsAndTheRestSettlesIt)
 {
-    Order order = seedTwoHelmetOrder();
-    {
-        // The order was invoiced: an invoice of the whole total, nothing paid in on it yet.
-        standin::StandinStore& st = h.standin().store();
-        auto wire = *st.table(standin::order_figures::kOrders).get<api::OrderResponseSchema>(order.orderUid);
-        api::SettlementResponseSchema invoice;
-        invoice.settlementUid = QStringLiteral("invoice-e2e");
-        invoice.settlementCode = QStringLiteral("INVOICE");
-        invoice.settlementName = QStringLiteral("Faktura");
-        invoice.state = api::SettlementStateENUM::complete;
-        invoice.status = api::SettlementStatusENUM::captured;
-        invoice.amount = 159800;
-        invoice.storeUid = store;
-        invoice.createdAt = *api::DateTime::parse("2026-01-02T09:00:00Z");
-        invoice.lastModifiedAt = invoice.createdAt;
-        wire.settlements = {invoice};
-        wire.settleState = api::OrderSettleStateENUM::complete;
-        wire.settlementTotals.remaining = 0;
-        wire.settlementTotals.remainingRounded = 0;
-        st.table(standin::order_figures::kOrders).put(wire.orderUid, wire.toJson());
-        order = runTask(repositories.orderRepository().getOrder(order.orderUid, store, tenant));
-    }
+    const Order order = seedInvoicedHelmetOrder();
     ASSERT_TRUE(order.invoiceSettlement());
     PaymentDialogOptions options;
     options.type = PaymentTypeENUM::invoicePayment;
@@ -354,6 +416,36 @@ TEST_F(PaymentSettlementsEndToEnd, AnInvoicePaidInPartReturnsToTheMethodsAndTheR
     EXPECT_EQ(paymentOrders, 2) << "one payment order per payment, no charge twice";
 }
 
+TEST_F(PaymentSettlementsEndToEnd, AnInvoicePaymentWhoseAnswerWasLostIsFollowedInItsPaymentOrderOnRetry)
+{
+    script("paymentTerminal", {{"outcome", "approve"}, {"reads", "1"}, {"answer", "lost"}});
+    const Order order = seedInvoicedHelmetOrder();
+    PaymentDialogOptions options;
+    options.type = PaymentTypeENUM::invoicePayment;
+    options.order = order;
+    options.invoiceSettlement = order.invoiceSettlement();
+    openPayment(order, options);
+    pay(PaymentMethodCodeENUM::netsCard, 60000);
+    ASSERT_TRUE(test::pumpUntil([&] { return shows(QStringLiteral("paymentProcessingStartError")); }, 10000));
+    EXPECT_EQ(paymentOrderCount(), 1) << "the create landed";
+    auto* failed = find<GlobalErrorWidget>(QStringLiteral("paymentProcessingStartError"));
+    ASSERT_TRUE(failed && !failed->buttons().isEmpty());
+    // Try again: the same uid is refused as a duplicate, and the payment order holding it is followed.
+    QTest::mouseClick(failed->buttons().first(), Qt::LeftButton);
+    ASSERT_TRUE(test::pumpUntil([&] { return shows(QStringLiteral("paymentSettlementCompletedView")); }, 15000));
+    EXPECT_EQ(paymentOrderCount(), 1) << "no second payment order";
+    QList<api::SettlementResponseSchema> cards;
+    for (const auto& [uid, row] : h.standin().store().table(standin::order_figures::kOrders).rows()) {
+        const auto o = api::OrderResponseSchema::fromJson(row);
+        for (const auto& s : o.settlements)
+            if (s.settlementCode == QStringLiteral("NETS_CARD"))
+                cards.append(s);
+    }
+    ASSERT_EQ(cards.size(), 1) << "one charge";
+    EXPECT_EQ(cards.first().state, api::SettlementStateENUM::complete);
+    EXPECT_EQ(cards.first().amount, 60000);
+}
+
 TEST_F(PaymentSettlementsEndToEnd, APrePaymentIsBookedIntoTheOrderAndItsRefundPaysItBack)
 {
     Order order = seedTwoHelmetOrder();
@@ -395,4 +487,32 @@ TEST_F(PaymentSettlementsEndToEnd, APrePaymentIsBookedIntoTheOrderAndItsRefundPa
     EXPECT_EQ(prePaid, 0) << "booked in and paid back";
     test::tap(Qt::Key_Return, Qt::ControlModifier);
     ASSERT_TRUE(test::pumpUntil([&] { return result.has_value(); }, 10000));
+}
+
+TEST_F(PaymentLateAnswerEndToEnd, ACreateAnsweredAfterTheTimeOutIsRetriedAndChargesOnce)
+{
+    // The terminal's create is booked at once, its answer comes three seconds later.
+    script("paymentTerminal", {{"outcome", "approve"}, {"reads", "1"}, {"answer", "late"}, {"lateMs", "3000"}});
+    const Order order = seedTwoHelmetOrder();
+    openPayment(order);
+    pay(PaymentMethodCodeENUM::netsCard);
+    ASSERT_TRUE(test::pumpUntil([&] { return shows(QStringLiteral("paymentProcessingStartError")); }, 10000));
+    ASSERT_EQ(settlementsOf(order.orderUid, "NETS_CARD").size(), 1) << "the create landed though the client gave up";
+    EXPECT_EQ(view()->session()->paymentData().isSettlementInProgress, false)
+        << "a failed start lowers the mark, so the dialog may be left";
+    // The late answer arrives while the error shows, on a connection the client has closed.
+    test::pumpEvents(3500);
+    EXPECT_TRUE(shows(QStringLiteral("paymentProcessingStartError")));
+    auto* failed = find<GlobalErrorWidget>(QStringLiteral("paymentProcessingStartError"));
+    ASSERT_TRUE(failed && !failed->buttons().isEmpty());
+    QTest::mouseClick(failed->buttons().first(), Qt::LeftButton);
+    ASSERT_TRUE(test::pumpUntil([&] { return shows(QStringLiteral("paymentSettlementCompletedView")); }, 15000));
+    const auto card = settlementsOf(order.orderUid, "NETS_CARD");
+    ASSERT_EQ(card.size(), 1) << "the retry followed the stored payment";
+    EXPECT_EQ(card.first().state, api::SettlementStateENUM::complete);
+    EXPECT_EQ(card.first().amount, 159800);
+    test::tap(Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(test::pumpUntil([&] { return result.has_value(); }, 10000));
+    ASSERT_TRUE(result->has_value());
+    EXPECT_TRUE((*result)->isOrderSettleStateComplete);
 }

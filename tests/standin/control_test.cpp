@@ -79,9 +79,15 @@ TEST_F(StandinControl, TheClockCanBeFixedAndReleased)
 TEST_F(StandinControl, OutsidePartiesFollowTheirScript)
 {
     EXPECT_EQ(jsonOf(control("GET", "parties")),
-              (Json{{"paymentTerminal", {{"outcome", "approve"}, {"reads", "2"}, {"answer", "normal"}, {"onDelete", "stop"}}},
+              (Json{{"paymentTerminal",
+                     {{"outcome", "approve"}, {"reads", "2"}, {"answer", "normal"}, {"lateMs", "3000"}, {"onDelete", "stop"}}},
                     {"paymentGateway",
-                     {{"outcome", "approve"}, {"reads", "2"}, {"answer", "normal"}, {"onDelete", "stop"}, {"capture", "take"}}},
+                     {{"outcome", "approve"},
+                      {"reads", "2"},
+                      {"answer", "normal"},
+                      {"lateMs", "3000"},
+                      {"onDelete", "stop"},
+                      {"capture", "take"}}},
                     {"receiptPrinter", {{"outcome", "print"}}}}));
 
     struct Case {

@@ -154,6 +154,24 @@ TEST_F(StandinSettlements, ALostAnswerStoresTheCreateOnce)
     EXPECT_EQ(order().value("settlements").toArray().size(), 1);
 }
 
+TEST_F(StandinSettlements, ALateAnswerStoresTheCreateAtOnceAndHoldsItsAnswerOnce)
+{
+    server.parties().script("paymentTerminal", Json{{"outcome", "approve"}, {"reads", "1"}, {"answer", "late"},
+                                                    {"lateMs", "500"}});
+    const auto late = pay("payment-method-demo-NETS_CARD", 20000, "u-late");
+    EXPECT_EQ(late.status, 201);
+    EXPECT_EQ(late.delayMs, 500);
+    EXPECT_TRUE(late.body.contains("u-late")) << "the stored record, only later";
+    EXPECT_EQ(order().value("settlements").toArray().size(), 1) << "booked before the answer goes";
+    EXPECT_EQ(pay("payment-method-demo-NETS_CARD", 20000, "u-late").status, 409);
+    const auto next = pay("payment-method-demo-NETS_CARD", 10000, "u-next");
+    EXPECT_EQ(next.status, 201);
+    EXPECT_EQ(next.delayMs, 0) << "held once";
+    EXPECT_EQ(server.parties().behaviour(tallyra::standin::OutsideParties::kPaymentTerminal, "reads"), "1")
+        << "the rest of the script stays";
+    EXPECT_EQ(order().value("settlements").toArray().size(), 2);
+}
+
 TEST_F(StandinSettlements, AFullyPaidOrderGetsItsReceiptWithTasksAndAGiftCardNeedsItsBalance)
 {
     const auto refused = pay("payment-method-demo-TALLYRAGIFTCARD", 60000, "u-g1",

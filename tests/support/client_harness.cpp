@@ -55,7 +55,7 @@ ClientHarness::ClientHarness(Options options) : m_options(options)
         runTask(m_network->init());
 
     // The device context is the registration the API configuration reads.
-    m_clients = ApiClients::build(api::ApiConfig(m_device), m_options.withHttpLog);
+    m_clients = ApiClients::build(api::ApiConfig(m_device), m_options.withHttpLog, m_options.requestTimeoutMs);
 }
 
 ClientHarness::~ClientHarness()

@@ -29,6 +29,8 @@ public:
         std::optional<QString> deviceAutoLogout;
         // The clients record into the process-wide HTTP log.
         bool withHttpLog = false;
+        // Each request's time-out on the clients (a short one lets an answer come too late).
+        int requestTimeoutMs = HttpClientWithMiddleware::kDefaultRequestTimeoutMs;
     };
 
     ClientHarness();

@@ -68,6 +68,8 @@ void registerPaymentEntry(TallyraSalesApp& root)
             steps->useSteps = PaymentUseStepsBackend::of(r.lookup<OrderRepository>(), r.lookup<ReceiptRepository>());
             steps->printers = r.lookup<PrinterRepository>();
             steps->giftcards = GiftcardDetailsBackend::of(r.repositories().giftcardRepository());
+            steps->exchangeNotes =
+                ExchangeNotePrintBackend::of(r.lookup<OrderRepository>(), r.lookup<ReceiptRepository>());
             s.payment.steps = std::move(steps);
             s.payment.input.tenantUid = [] { return DeviceManager::instance().deviceInfo().tenantInfo.tenantUid; };
             s.payment.input.storeUid = [] { return DeviceManager::instance().deviceInfo().storeUid(); };

@@ -218,6 +218,9 @@ GlobalOrderTotalsRowWidget::GlobalOrderTotalsRowWidget(GlobalOrderTotalsRowArgs 
             SimpleRichTextX::normalWithStyle(Price::fromInt(amount).displayable(), PartStyle::weight(amountWeight))};
         RichTextView* view = b.build();
         view->setAlignment(Qt::AlignRight);
+        // Never wrapped: on two lines the amount went below its label and out of sight. The
+        // buttons beside the lines wrap instead.
+        view->setMinimumWidth(view->sizeHint().width());
         view->setObjectName(QStringLiteral("orderTotalsLine_") + name);
         view->setProperty("tallyraLineColor", style.color);
         lines->addWidget(view, 0, Qt::AlignRight);

@@ -15,6 +15,7 @@
 #include "features/payment/giftcard_dialog.h"
 #include "features/printer/global_print_action_button.h"
 #include "features/printer/printer_choice.h"
+#include "features/sale/exchange_note/exchange_note_print_dialog.h"
 #include "features/payment/completed/settlement_details.h"
 #include "features/payment/payment_flow_cubit.h"
 #include "features/payment/payment_panel_footer_focus.h"
@@ -224,6 +225,34 @@ PaymentFlowSettlementCompletedView::PaymentFlowSettlementCompletedView(std::shar
                                 0, Qt::AlignLeft);
             }
         }
+        const DeviceInfo& info = DeviceManager::instance().deviceInfo();
+        if (deps.exchangeNotes && data.options.type != PaymentTypeENUM::unlinkedPayment && !m_isInvoicePayment
+            && info.hasExchangeNotePrinter()) {
+            // The notes of the receipt just made, or of the whole order without one.
+            std::optional<QString> noteReceipt;
+            if (!receiptUid.isEmpty())
+                noteReceipt = receiptUid;
+            const ExchangeNotePrintBackend backend = *deps.exchangeNotes;
+            QPointer<PaymentFlowSettlementCompletedView> self(this);
+            m_printExchangeNote = [self, order, noteReceipt, backend](QString printer) {
+                if (!self)
+                    return;
+                const DeviceInfo& device = DeviceManager::instance().deviceInfo();
+                ExchangeNotePrintDialogArgs args;
+                args.order = order;
+                args.printerUid = std::move(printer);
+                args.receiptUid = noteReceipt;
+                args.backend = backend;
+                args.tenantUid = device.tenantInfo.tenantUid;
+                args.validDays = device.storeInfo.exchangenoteValidDays;
+                spawn(ExchangeNotePrintDialog::open(self, std::move(args)), QStringLiteral("PaymentExchangeNote"));
+            };
+            rows->addSpacing(12);
+            rows->addWidget(printActionButton(AvailablePrintActionENUM::exchangenote, l.printActionExchangeNote(),
+                                              QStringLiteral("Ctrl+B"), m_printExchangeNote,
+                                              QStringLiteral("settlementPrintExchangeNote")),
+                            0, Qt::AlignLeft);
+        }
         m_giftcards = deps.giftcards;
         if (m_giftcards && !order.settlementGiftcardAndStoreCreditCardsMetaData().isEmpty()) {
             const bool cards = order.hasSettlementsWithGiftcard();
@@ -281,6 +310,9 @@ PaymentFlowSettlementCompletedView::PaymentFlowSettlementCompletedView(std::shar
         if (m_printGiftcards)
             keys << ShortcutConfig(Qt::Key_D, true).bind(
                 [this] { runPrintAction(AvailablePrintActionENUM::giftcardBarcode, m_printGiftcards); });
+        if (m_printExchangeNote)
+            keys << ShortcutConfig(Qt::Key_B, true).bind(
+                [this] { runPrintAction(AvailablePrintActionENUM::exchangenote, m_printExchangeNote); });
         GlobalCallbackShortcuts::attach(this, keys);
         if (!m_isInvoicePayment) {
             m_countdown = appClock().periodic(1000, [this] { onTick(); });

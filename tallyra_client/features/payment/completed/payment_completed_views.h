@@ -71,6 +71,7 @@ private:
     std::function<void(QString)> m_printReceipt;
     std::function<void()> m_sendGiftcards;
     std::function<void(QString)> m_printGiftcards;
+    std::function<void(QString)> m_printExchangeNote;
     bool m_receiptActions = false;
     Order m_order;
     std::optional<QString> m_receiptUid;

@@ -10,15 +10,52 @@
 #include "core/diagnostics/named_log.h"
 #include "core/state/spawn.h"
 #include "data/repository/exceptions.h"
+#include "data/models/order/order_search.h"
 #include "data/repository/order_repository.h"
 #include "data/repository/receipt_repository.h"
 #include "l10n/app_localizations.h"
 
 namespace tallyra {
 
+namespace {
+
+// Pages of the newest orders a payment order is looked for in.
+constexpr int kFindPaymentOrderPages = 3;
+
+QCoro::Task<std::optional<Order>> findStoreOrderWithSettlement(const OrderRepository& orders, QString settlementUid,
+                                                               QString storeUid, QDateTime createdFrom,
+                                                               QString tenantUid)
+{
+    OrderTenantSearch search;
+    search.storeUids = QList<QString>{storeUid};
+    search.createdAtFrom = api::DateTime::fromQDateTime(createdFrom);
+    OrderSearchOptions options;
+    options.pageSize = 50;
+    options.sortBy = QStringLiteral("createdAt");
+    options.sortDirection = SortDirectionENUM::desc;
+    for (int page = 1; page <= kFindPaymentOrderPages; ++page) {
+        auto call = orders.orderSearchInAllStores(search, page, tenantUid, options);
+        const OrderListResponse found = co_await std::move(call);
+        for (const Order& order : found.items)
+            for (const Settlement& s : order.settlements)
+                if (s.settlementUid == settlementUid)
+                    co_return order;
+        if (found.items.size() < options.pageSize)
+            break;
+    }
+    co_return std::nullopt;
+}
+
+} // namespace
+
 PaymentProcessingBackend PaymentProcessingBackend::of(const OrderRepository& orders, const ReceiptRepository& receipts)
 {
     PaymentProcessingBackend b;
+    b.findOrderWithSettlement = [&orders](QString settlementUid, QString storeUid, QDateTime createdFrom,
+                                          QString tenantUid) {
+        return findStoreOrderWithSettlement(orders, std::move(settlementUid), std::move(storeUid),
+                                            std::move(createdFrom), std::move(tenantUid));
+    };
     b.createOrderSettlement = [&orders](OrderSettlementCreate create, QString orderUid, QString storeUid,
                                         QString tenantUid) {
         return orders.createOrderSettlement(std::move(create), std::move(orderUid), std::move(storeUid),
@@ -392,13 +429,38 @@ QCoro::Task<PaymentProcessingCubit::Created> PaymentProcessingCubit::processInvo
     body.parameters = parameters(true);
     body.storePaymentMethodUid = method.storePaymentMethodUid;
     body.settlementUid = m_createUid;
-    auto call = m_backend.createPaymentForSettlement(body, session().orderUid(), invoice.settlementUid,
-                                                     session().storeUid(), m_backend.tenantUid());
-    const Order paymentOrder = co_await std::move(call);
+    if (!m_createSentAt)
+        m_createSentAt = appClock().nowUtc();
+    std::optional<Order> made;
+    std::exception_ptr failure;
+    try {
+        auto call = m_backend.createPaymentForSettlement(body, session().orderUid(), invoice.settlementUid,
+                                                         session().storeUid(), m_backend.tenantUid());
+        Order answer = co_await std::move(call);
+        made = std::move(answer);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        if (!isDuplicateUidError(failure) || !m_backend.findOrderWithSettlement)
+            std::rethrow_exception(failure);
+        // An earlier attempt landed: its payment order is the store's order that holds this uid.
+        // The search starts a while before the first attempt, as the backend's clock may differ.
+        auto find = m_backend.findOrderWithSettlement(m_createUid, session().storeUid(),
+                                                      m_createSentAt->addSecs(-kPaymentOrderSearchLeadSeconds),
+                                                      m_backend.tenantUid());
+        made = co_await std::move(find);
+        if (!made)
+            std::rethrow_exception(failure);
+    }
+    const Order paymentOrder = *made;
     // Later reads go to the payment order the backend made.
     publish([&](PaymentProcessingState& s) { s.order = AsyncData<Order>::complete(paymentOrder); });
     std::optional<Settlement> settlement;
-    if (!paymentOrder.settlements.isEmpty())
+    for (const Settlement& s : paymentOrder.settlements)
+        if (s.settlementUid == m_createUid)
+            settlement = s;
+    if (!settlement && !paymentOrder.settlements.isEmpty())
         settlement = paymentOrder.settlements.first();
     // Paid at once: the invoice's paid amount is on the invoiced order, which the session holds.
     if (settlement && settlement->state == SettlementStateENUM::complete) {

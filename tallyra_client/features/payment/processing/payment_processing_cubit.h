@@ -3,6 +3,7 @@
 // Creates one settlement of a payment and follows it on the terminal or gateway until it ends:
 // polling, cancellation with a forced deletion, and the reads after the end.
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <functional>
@@ -52,6 +53,11 @@ struct PaymentProcessingBackend {
                                     bool forceDelete)>
         deleteSettlementOnReceipt;
     std::function<QCoro::Task<Order>(QString orderUid, QString storeUid, QString tenantUid)> getOrder;
+    // The store's order, created since the given time, that holds the settlement of that uid; none
+    // when the search finds none. Finds the payment order of an invoice payment whose answer was lost.
+    std::function<QCoro::Task<std::optional<Order>>(QString settlementUid, QString storeUid, QDateTime createdFrom,
+                                                    QString tenantUid)>
+        findOrderWithSettlement;
     std::function<QString()> tenantUid;
     // A fresh version 4 UUID for a settlement the client creates.
     std::function<QString()> newSettlementUid;
@@ -94,6 +100,8 @@ public:
     static constexpr int kPollMs = 3000;
     static constexpr int kProviderCheckEvery = 10;
     static constexpr int kForceDeleteOfferMs = 4000;
+    // How long before the first attempt the search for a landed payment order starts.
+    static constexpr int kPaymentOrderSearchLeadSeconds = 600;
 
     // Starts at once.
     static std::shared_ptr<PaymentProcessingCubit> create(std::shared_ptr<PaymentSessionRepository> session,
@@ -149,6 +157,8 @@ private:
     PaymentProcessingBackend m_backend;
     PaymentProcessingInput m_input;
     QString m_createUid;
+    // When the create of that uid was first sent.
+    std::optional<QDateTime> m_createSentAt;
     TimerHandle m_pollTimer;
     TimerHandle m_forceDeleteTimer;
     int m_tick = 0;

@@ -7,6 +7,7 @@
 #include "features/payment/giftcard_details_cubit.h"
 #include "features/payment/processing/payment_processing_cubit.h"
 #include "features/payment/use_steps/payment_use_steps_backend.h"
+#include "features/sale/exchange_note/exchange_note_print_cubit.h"
 
 namespace tallyra {
 
@@ -21,6 +22,8 @@ struct PaymentStepDeps {
     std::optional<PrinterRepository> printers;
     // The balance check of the cards paid with; without it no check is offered.
     std::optional<GiftcardDetailsBackend> giftcards;
+    // The exchange notes of the sale just paid; without them no note is offered.
+    std::optional<ExchangeNotePrintBackend> exchangeNotes;
 };
 
 } // namespace tallyra

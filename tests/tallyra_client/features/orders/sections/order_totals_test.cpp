@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include "data/models/device_info.h"
 #include "features/orders/sections/order_totals.h"
@@ -11,6 +12,7 @@
 #include "order_section_view_fixture.h"
 #include "support/scoped_theme.h"
 #include "widgets/dialog_host.h"
+#include "widgets/rich_text.h"
 #include "widgets/small_views.h"
 
 using namespace tallyra;
@@ -153,6 +155,35 @@ TEST_F(OrderTotalsTest, LinesShownByTheirConditions)
     EXPECT_EQ(full->lineText(QStringLiteral("remaining")), QStringLiteral("Remaining amount 700,00"));
     EXPECT_EQ(full->lineText(QStringLiteral("change")), QStringLiteral("Back 5,00"));
     EXPECT_NE(full->vatFreeChip(), nullptr);
+}
+
+TEST_F(OrderTotalsTest, EveryLineShowsWholeInTheHalfWidthPaymentPanel)
+{
+    // The payment dialog's order panel leaves the row about 450 pixels beside its three buttons.
+    auto* panel = new QWidget;
+    panel->setFixedWidth(450);
+    auto* column = new QVBoxLayout(panel);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* row = new GlobalOrderTotalsRowWidget({.values = {.total = 52050, .prePaid = 100000},
+                                                .prePaidRemaining = 47950,
+                                                .remainingAmount = 0,
+                                                .changeAmount = 0});
+    column->addWidget(row);
+    column->addStretch(1);
+    place(panel);
+    test::pumpEvents(50);
+    test::screenshot(&window, QStringLiteral("order_totals_half_width"));
+    for (const char* name : {"total", "prePaid", "prePaidRemaining", "remaining", "change"}) {
+        SCOPED_TRACE(name);
+        auto* line = qobject_cast<RichTextView*>(row->line(QString::fromLatin1(name)));
+        ASSERT_TRUE(line);
+        EXPECT_TRUE(line->isVisibleTo(&window));
+        EXPECT_EQ(line->lineCount(), 1) << "the amount stays beside its label";
+        EXPECT_GE(line->width(), line->sizeHint().width()) << line->text().toStdString();
+        EXPECT_GE(line->height(), line->heightForWidth(line->width()));
+        EXPECT_LE(line->mapTo(row, QPoint(line->width(), 0)).x(), row->width()) << "inside the row";
+    }
+    EXPECT_EQ(row->lineText(QStringLiteral("remaining")), QStringLiteral("Remaining amount 0,00"));
 }
 
 TEST_F(OrderTotalsTest, HoldingCmReportsUntilReleasedEvenOutside)

@@ -239,6 +239,57 @@ TEST(PaymentProcessing, TryAgainSendsTheSameUidAndADuplicateRefusalFollowsTheEar
     EXPECT_TRUE(run.cubit->isPolling());
 }
 
+TEST(PaymentProcessing, ADuplicateRefusedInvoicePaymentFollowsTheStoresPaymentOrderHoldingItsUid)
+{
+    for (const bool landed : {true, false}) {
+        SCOPED_TRACE(landed ? "its payment order is found" : "no order holds the uid");
+        ScopedVirtualClock clock;
+        ProcessingFakes f = procOpenOrder();
+        Settlement invoice = paySettlement(QStringLiteral("invoice-1"), SettlementCodeENUM::invoice, 50000);
+        f.session.order.settlements = {invoice};
+        PaymentDialogOptions options;
+        options.type = PaymentTypeENUM::invoicePayment;
+        options.invoiceSettlement = invoice;
+        f.failNext.insert(QStringLiteral("createPaymentForSettlement"), payCoreFailure(504, QByteArray()));
+        ProcessingRun run(f, procPay(PaymentMethodCodeENUM::cash, 20000), options);
+        ASSERT_TRUE(run.s().settlement.isError());
+        const QDateTime firstSent = clock->nowUtc();
+        // The earlier create made a payment order with the settlement of this step's uid; an
+        // unrelated newer order of the store holds another.
+        Order other = payOrder(payTotals(0));
+        other.orderUid = QStringLiteral("order-other");
+        other.settlements = {paySettlement(QStringLiteral("uid-other"), SettlementCodeENUM::cash, 100)};
+        Order paymentOrder = payOrder(payTotals(0), OrderSettleStateENUM::complete);
+        paymentOrder.orderUid = QStringLiteral("payment-order-7");
+        paymentOrder.storeUid = QStringLiteral("store-1");
+        Settlement paid = procSettlement(SettlementCodeENUM::cash, 20000, SettlementStateENUM::complete,
+                                         SettlementStatusENUM::captured);
+        paid.settlementUid = QStringLiteral("uid-1");
+        paymentOrder.settlements = {paid};
+        f.storeOrders = landed ? QList<Order>{other, paymentOrder} : QList<Order>{other};
+        clock->advance(45000);
+        f.failNext.insert(QStringLiteral("createPaymentForSettlement"),
+                          payCoreFailureCode(409, QStringLiteral("ErrDuplicatePrimaryKey")));
+        run.cubit->onRetryInit();
+        test::pumpEvents(5);
+        ASSERT_EQ(f.orderCreates.size(), 2);
+        EXPECT_EQ(f.orderCreates[1].settlementUid, f.orderCreates[0].settlementUid) << "the same uid again";
+        ASSERT_EQ(f.searchedFrom.size(), 1);
+        EXPECT_EQ(f.searchedFrom[0], firstSent.addSecs(-600)) << "from a while before the first attempt";
+        if (landed) {
+            ASSERT_TRUE(run.s().settlement.isComplete());
+            EXPECT_EQ(run.s().settlement.data->settlementUid, QStringLiteral("uid-1"));
+            EXPECT_EQ(run.s().settlement.data->amount, 20000);
+            ASSERT_TRUE(run.s().order.data);
+            EXPECT_EQ(run.s().order.data->orderUid, QStringLiteral("payment-order-7")) << "later reads go to it";
+            EXPECT_FALSE(run.cubit->isPolling());
+        } else {
+            EXPECT_TRUE(run.s().settlement.isError()) << "the refusal shows, nothing is booked again";
+        }
+        EXPECT_FALSE(run.session->paymentData().isSettlementInProgress);
+    }
+}
+
 TEST(PaymentProcessing, AChecksAnswerAfterANewerCheckOrAfterTheEndPublishesNothing)
 {
     ScopedVirtualClock clock;

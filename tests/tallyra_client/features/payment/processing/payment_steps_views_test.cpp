@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
@@ -19,6 +20,7 @@
 #include "features/payment/payment_flow_cubit.h"
 #include "features/payment/processing/payment_processing_view.h"
 #include "features/payment/processing/payment_step_deps.h"
+#include "features/sale/exchange_note/exchange_note_print_dialog.h"
 #include "support/device_context_fixture.h"
 #include "support/recording_client.h"
 #include "support/repository_cases.h"
@@ -73,6 +75,9 @@ protected:
             steps->copies = OrderReceiptCopyRepositories{OrderRepository(api), ReceiptRepository(api),
                                                          CustomerRepository(api)};
             steps->giftcards = giftcards;
+            noteOrders.emplace(api);
+            noteReceipts.emplace(api);
+            steps->exchangeNotes = ExchangeNotePrintBackend::of(*noteOrders, *noteReceipts);
         }
         deps.steps = steps;
         OrderPaymentMethod method = payMethod(code);
@@ -137,6 +142,9 @@ protected:
     bool withCopies = false;
     std::shared_ptr<test::RecordingClient> client = std::make_shared<test::RecordingClient>();
     GiftcardDetailsBackend giftcards;
+    // The exchange notes' backend holds them by reference.
+    std::optional<OrderRepository> noteOrders;
+    std::optional<ReceiptRepository> noteReceipts;
 };
 
 TEST_F(PaymentStepsViewsTest, ATerminalPaymentCancelledThenForcedShowsEachBody)
@@ -278,6 +286,63 @@ TEST_F(PaymentStepsViewsTest, ASettledSaleOffersItsCopiesAndCtrlPPrintsOnTheOnly
               QStringLiteral("pr-1"));
 }
 
+TEST_F(PaymentStepsViewsTest, CtrlBPrintsAnExchangeNoteForALineOfTheReceiptJustMade)
+{
+    DeviceInfo info = context.device().deviceInfo();
+    info.storeInfo.exchangenoteValidDays = 14;
+    info.printers = {BasicPrinter{QStringLiteral("pr-1"), QStringLiteral("Disk"), PrinterTypeENUM::receipt,
+                                  {AvailablePrintActionENUM::receipt}},
+                     BasicPrinter{QStringLiteral("pr-2"), QStringLiteral("Notes"), PrinterTypeENUM::receipt,
+                                  {AvailablePrintActionENUM::exchangenote}}};
+    test::runTask(context.device().setDeviceInfo(info));
+    withCopies = true;
+    f.created = procSettlement(SettlementCodeENUM::cash, 52050, SettlementStateENUM::complete,
+                               SettlementStatusENUM::captured);
+    f.created.orderReceiptUid = QStringLiteral("receipt-9");
+    // Only the first line went onto this receipt.
+    f.session.order.items = {paytest::payLine(QStringLiteral("line-a"), {}, QStringLiteral("receipt-9")),
+                             paytest::payLine(QStringLiteral("line-b"), {}, QStringLiteral("receipt-old"))};
+    f.session.order.items[0].sku = QStringLiteral("BZ20-M");
+    f.session.order.items[0].name = QStringLiteral("Bell Z20 MIPS hjelm");
+    f.session.order.settleState = OrderSettleStateENUM::complete;
+    f.session.order.settlements = {f.created};
+    openProcessing(PaymentMethodCodeENUM::cash);
+    ASSERT_TRUE(test::pumpUntil([&] { return find(QStringLiteral("paymentSettlementCompletedView")) != nullptr; }));
+    auto* done = find<PaymentFlowSettlementCompletedView>(QStringLiteral("paymentSettlementCompletedView"));
+    auto* note = find(QStringLiteral("settlementPrintExchangeNote"));
+    ASSERT_TRUE(note);
+    auto* noteButton = note->findChild<GlobalButton*>();
+    ASSERT_TRUE(noteButton);
+    EXPECT_EQ(noteButton->text(), QStringLiteral("Exchange note"));
+    EXPECT_EQ(noteButton->shortcutHint(), QStringLiteral("Ctrl+B"));
+    shoot(QStringLiteral("payment_completed_exchange_note"));
+
+    // Ctrl+B stops the countdown and opens the notes of this receipt on the only note printer.
+    EXPECT_TRUE(done->isCountingDown());
+    test::tap(Qt::Key_B, Qt::ControlModifier);
+    ASSERT_TRUE(test::pumpUntil([&] { return find(QStringLiteral("exchangeNotePrint")) != nullptr; }));
+    EXPECT_FALSE(done->isCountingDown());
+    QList<QWidget*> rows;
+    for (QWidget* w : window.findChildren<QWidget*>(QStringLiteral("exchangeNotePrint")))
+        if (w->isVisibleTo(&window))
+            rows << w;
+    EXPECT_EQ(rows.size(), 1) << "the other receipt's line is not listed";
+    ASSERT_TRUE(test::pumpUntil([&] { return QApplication::focusWidget() == rows.value(0); }));
+    shoot(QStringLiteral("payment_completed_exchange_note_dialog"));
+    test::tap(Qt::Key_Return);
+    ASSERT_TRUE(test::pumpUntil([&] { return !client->sent.isEmpty(); }));
+    const auto& sent = client->sent.last();
+    EXPECT_EQ(sent.method, QStringLiteral("POST"));
+    EXPECT_TRUE(sent.url.path().endsWith(QStringLiteral("/receipts/receipt-9/print"))) << sent.url.path().toStdString();
+    const QJsonObject body = QJsonDocument::fromJson(sent.bodyText().value_or(QString()).toUtf8()).object();
+    EXPECT_EQ(body.value(QStringLiteral("type")).toString(), QStringLiteral("EXCHANGENOTE"));
+    EXPECT_EQ(body.value(QStringLiteral("printerUid")).toString(), QStringLiteral("pr-2"));
+    EXPECT_EQ(body.value(QStringLiteral("orderItemUids")).toArray(), QJsonArray{QStringLiteral("line-a")});
+    EXPECT_EQ(body.value(QStringLiteral("exchangenoteValidUntil")).toString(),
+              appClock().now().date().addDays(14).toString(Qt::ISODate))
+        << "the store's valid days";
+}
+
 TEST_F(PaymentStepsViewsTest, AnInvoiceSentByTheExternalSystemOffersNoCopyOfIt)
 {
     DeviceInfo info = context.device().deviceInfo();
@@ -360,6 +425,11 @@ TEST_F(PaymentStepsViewsTest, APartialInvoicePaymentReturnsToTheMethodsAndExitsN
 
 TEST_F(PaymentStepsViewsTest, AFullInvoicePaymentAsksForTheReceiptWithoutCountdown)
 {
+    DeviceInfo info = context.device().deviceInfo();
+    info.printers = {BasicPrinter{QStringLiteral("pr-2"), QStringLiteral("Notes"), PrinterTypeENUM::receipt,
+                                  {AvailablePrintActionENUM::exchangenote}}};
+    test::runTask(context.device().setDeviceInfo(info));
+    withCopies = true;
     Settlement invoice = paySettlement(QStringLiteral("invoice-1"), SettlementCodeENUM::invoice, 52050);
     invoice.paymentAmount = 52050;
     f.session.order.settleState = OrderSettleStateENUM::complete;
@@ -376,6 +446,7 @@ TEST_F(PaymentStepsViewsTest, AFullInvoicePaymentAsksForTheReceiptWithoutCountdo
     EXPECT_EQ(done->doneButton()->text(), QStringLiteral("Finished"));
     EXPECT_EQ(text(QStringLiteral("settlementReceiptQuestion")),
               QStringLiteral("Does the customer want a receipt for the payment?"));
+    EXPECT_FALSE(find(QStringLiteral("settlementPrintExchangeNote"))) << "an invoice payment prints no exchange note";
     shoot(QStringLiteral("payment_completed_invoice"));
     test::tap(Qt::Key_Return, Qt::ControlModifier);
     ASSERT_TRUE(test::pumpUntil([&] { return result.has_value(); }));

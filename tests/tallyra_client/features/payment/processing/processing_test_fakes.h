@@ -33,6 +33,9 @@ struct ProcessingFakes {
     // When set, the next read waits for it.
     std::optional<Completer<bool>> holdNextRead;
     std::optional<qint64> tasksWait;
+    // The store's orders the search for a landed payment order looks through, and its start times.
+    QList<Order> storeOrders;
+    QList<QDateTime> searchedFrom;
     int uids = 0;
 
     void failIfAsked(const QString& name)
@@ -131,6 +134,16 @@ struct ProcessingFakes {
             deletes << force;
             failIfAsked(QStringLiteral("deleteSettlement"));
             co_return;
+        };
+        b.findOrderWithSettlement = [this](QString uid, QString, QDateTime from,
+                                           QString) -> QCoro::Task<std::optional<Order>> {
+            searchedFrom << from;
+            failIfAsked(QStringLiteral("findOrderWithSettlement"));
+            for (const Order& o : storeOrders)
+                for (const Settlement& s : o.settlements)
+                    if (s.settlementUid == uid)
+                        co_return std::optional<Order>(o);
+            co_return std::nullopt;
         };
         b.getOrder = [this](QString, QString, QString) -> QCoro::Task<Order> {
             failIfAsked(QStringLiteral("getPaymentOrder"));

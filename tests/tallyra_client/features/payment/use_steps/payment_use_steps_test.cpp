@@ -215,6 +215,35 @@ TEST(PaymentUseAuthorizedPayment, ALostCaptureOnAnUnsettledReceiptKeepsTheDoubtA
     EXPECT_FALSE(cubit->state().submitState.result.value_or(std::nullopt)) << "the rest goes to another method";
 }
 
+TEST(PaymentUseAuthorizedPayment, AResentCaptureRefusedAsDuplicateClearsTheDoubtAndCapturesNothingMore)
+{
+    // 300,00 reserved against 500,00; the first capture is taken but its answer lost, and the
+    // backend refuses the resend of that captureUid as a duplicate.
+    UseStepsFakes f = useOrder(50000, {useReservation(QStringLiteral("res-1"), 30000, "2026-12-01T10:00:00Z")});
+    f.captureScript = {QStringLiteral("lost"), QStringLiteral("duplicate")};
+    auto session = useSession(f);
+    auto cubit = PaymentUseAuthorizedPaymentCubit::create(session);
+    test::runTask(cubit->onSubmitted());
+    ASSERT_TRUE(session->paymentData().hasCaptureInDoubt);
+    test::runTask(cubit->onSubmitted());
+    ASSERT_EQ(f.session.captures.size(), 2);
+    EXPECT_EQ(f.session.captures[1], f.session.captures[0]) << "the resend is the same capture";
+    // A refusal by the backend, not the gateway: the doubt is cleared and the receipt re-read.
+    ASSERT_TRUE(cubit->state().submitState.isError());
+    EXPECT_FALSE(cubit->state().isRefusedByPaymentGateway);
+    EXPECT_FALSE(session->paymentData().hasCaptureInDoubt);
+    EXPECT_FALSE(session->paymentData().refusedAuthorizedSettlementUids.contains(QStringLiteral("res-1")));
+    ASSERT_TRUE(session->orderReceipt());
+    EXPECT_EQ(session->orderReceipt()->settlementTotals.remaining, 20000) << "the re-read receipt shows the capture";
+    EXPECT_FALSE(session->paymentData().isSettlementInProgress);
+    // Pay again: the reservation is used up, nothing more is captured and the rest goes to another method.
+    test::runTask(cubit->onSubmitted());
+    EXPECT_EQ(f.session.captures.size(), 2);
+    EXPECT_EQ(f.capturedInAll(), 30000);
+    ASSERT_TRUE(cubit->state().submitState.isComplete());
+    EXPECT_FALSE(cubit->state().submitState.result.value_or(std::nullopt));
+}
+
 TEST(PaymentUseAuthorizedPayment, ARefusalDeletesAReceiptWithoutPaymentsAndDropsTheReservation)
 {
     UseStepsFakes f = useOrder(50000, {useReservation(QStringLiteral("res-1"), 30000, "2026-12-01T10:00:00Z")});

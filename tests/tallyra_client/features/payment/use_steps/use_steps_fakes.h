@@ -57,7 +57,7 @@ struct UseStepsFakes {
     bool loseNextAnswer = false;
     // When set, the method list waits for it.
     std::optional<Completer<bool>> holdMethods;
-    // Capture outcomes one after another: "ok", "lost", "refuse", "unconfirmed"; then "ok".
+    // Capture outcomes one after another: "ok", "lost", "refuse", "unconfirmed", "duplicate"; then "ok".
     QStringList captureScript;
     QSet<QString> capturedUids;
     std::optional<Completer<bool>> holdCapture;
@@ -135,6 +135,9 @@ struct UseStepsFakes {
             if (outcome == u"unconfirmed")
                 std::rethrow_exception(
                     payCoreFailureCode(502, QStringLiteral("ErrOrderReceiptPaymentGatewayCaptureUnconfirmed")));
+            // A backend that refuses a captureUid it has taken already.
+            if (outcome == u"duplicate" && capturedUids.contains(capture.captureUid))
+                std::rethrow_exception(payCoreFailureCode(409, QStringLiteral("ErrDuplicatePrimaryKey")));
             if (!capturedUids.contains(capture.captureUid)) {
                 capturedUids.insert(capture.captureUid);
                 ReceiptResponse& r = session.receipts[receiptUid];
