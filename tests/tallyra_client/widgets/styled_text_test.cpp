@@ -5,7 +5,6 @@
 #include <QVBoxLayout>
 #include <functional>
 
-#include "core/theme/app_theme.h"
 #include "widgets/styled_text.h"
 
 using namespace tallyra;
@@ -19,7 +18,6 @@ const QString kWrappedText = QStringLiteral("Kunde nummer 1042 med et langt navn
 // label must answer the height for a width as the bare one does, however often it was asked before.
 TEST(PlainLabel, AWrappedLabelsHeightForAWidthFollowsEveryChangeOfWhatItLaysOut)
 {
-    ThemeManager::instance().apply(RetailThemeSetting::tallyraDefault);
     QWidget window;
     auto* column = new QVBoxLayout(&window);
     QLabel* label = plainLabel(kWrappedText, true, &window);
