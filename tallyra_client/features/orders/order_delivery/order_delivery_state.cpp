@@ -37,12 +37,43 @@ QList<OrderItem> productItemsOnDelivery(const QString& deliveryUid, const QStrin
     return out;
 }
 
-QList<OrderItem> serviceItemsToDeleteFor(const QList<ServiceProduct>& selected, const QList<OrderItem>& orderItems,
-                                         const QList<OrderItem>& itemsAfterChange)
+namespace {
+
+// The lines the delivery holds after the move, pointing into the state: the tile's rules read them
+// several times for every check, and copying whole lines each time was most of a check's cost.
+QList<const OrderItem*> deliveryLinesAfterChange(const OrderDeliveryState& s)
+{
+    QList<const OrderItem*> on;
+    if (s.delivery) {
+        const QString& deliveryUid = s.delivery->delivery.deliveryUid;
+        const QString& freightUid = s.delivery->delivery.shipping.freightOrderItemUid;
+        for (const OrderItem& l : s.sharedData.order.items)
+            if (l.deliveryUid == deliveryUid && l.orderItemUid != freightUid && !isServiceOrFreightServiceLine(l))
+                on.append(&l);
+    }
+    const QSet<QString> takeOff = lineUidSet(s.move.itemsToTakeOff);
+    QList<const OrderItem*> out;
+    out.reserve(on.size() + s.move.itemsToPutOn.size());
+    QSet<QString> onUids;
+    onUids.reserve(on.size());
+    for (const OrderItem* l : on) {
+        onUids.insert(l->orderItemUid);
+        if (!takeOff.contains(l->orderItemUid))
+            out.append(l);
+    }
+    for (const OrderItem& l : s.move.itemsToPutOn)
+        if (!onUids.contains(l.orderItemUid))
+            out.append(&l);
+    return out;
+}
+
+template <typename Lines, typename LineOf>
+QList<OrderItem> serviceItemsToDeleteAmong(const QList<ServiceProduct>& selected, const QList<OrderItem>& orderItems,
+                                           const Lines& itemsAfterChange, LineOf lineOf)
 {
     QSet<QString> linked;
-    for (const OrderItem& l : itemsAfterChange)
-        for (const OrderLinkType& link : l.orderLinks)
+    for (const auto& entry : itemsAfterChange)
+        for (const OrderLinkType& link : lineOf(entry).orderLinks)
             if (link.type == OrderLinkTypeResponseENUM::hasService
                 || link.type == OrderLinkTypeResponseENUM::hasFreightService)
                 linked.insert(link.orderItemUid);
@@ -56,6 +87,15 @@ QList<OrderItem> serviceItemsToDeleteFor(const QList<ServiceProduct>& selected, 
             out.append(l);
     }
     return out;
+}
+
+} // namespace
+
+QList<OrderItem> serviceItemsToDeleteFor(const QList<ServiceProduct>& selected, const QList<OrderItem>& orderItems,
+                                         const QList<OrderItem>& itemsAfterChange)
+{
+    return serviceItemsToDeleteAmong(selected, orderItems, itemsAfterChange,
+                                     [](const OrderItem& l) -> const OrderItem& { return l; });
 }
 
 bool isTileWarehouseMissing(bool anyFromWarehouse, bool sameWarehouse, const QList<QString>& validUids,
@@ -195,8 +235,8 @@ std::optional<QString> OrderDeliveryState::warehouseOfItem(const OrderItem& line
 QSet<QString> OrderDeliveryState::selectedWarehouseUids() const
 {
     QSet<QString> out;
-    for (const OrderItem& l : itemsAfterChange())
-        if (const auto w = warehouseOfItem(l); w && !w->isEmpty())
+    for (const OrderItem* l : deliveryLinesAfterChange(*this))
+        if (const auto w = warehouseOfItem(*l); w && !w->isEmpty())
             out.insert(*w);
     return out;
 }
@@ -214,9 +254,9 @@ bool OrderDeliveryState::hasNoWarehouseForDeliveryMethod() const
 
 bool OrderDeliveryState::isMissingWarehouse() const
 {
-    const QList<OrderItem> after = itemsAfterChange();
+    const QList<const OrderItem*> after = deliveryLinesAfterChange(*this);
     const bool anyFromWarehouse =
-        std::any_of(after.begin(), after.end(), [&](const OrderItem& l) { return isItemFromWarehouse(l); });
+        std::any_of(after.begin(), after.end(), [&](const OrderItem* l) { return isItemFromWarehouse(*l); });
     QList<QString> validUids;
     for (const WarehouseStockDetails& w : validWarehouses())
         validUids.append(w.warehouseUid);
@@ -232,8 +272,8 @@ bool OrderDeliveryState::selectedItemsIsMixOfCentralAndNotCentralWarehouse() con
         return false;
     bool anyCentral = false;
     bool allCentral = true;
-    for (const OrderItem& l : itemsAfterChange()) {
-        const bool central = warehouseOfItem(l) == centralWarehouseUid;
+    for (const OrderItem* l : deliveryLinesAfterChange(*this)) {
+        const bool central = warehouseOfItem(*l) == centralWarehouseUid;
         anyCentral = anyCentral || central;
         allCentral = allCentral && central;
     }
@@ -245,8 +285,8 @@ bool OrderDeliveryState::showWarehouseSelection() const
     if (validWarehouses().size() > 1 || hasTooManyWarehousesForDeliveryMethod())
         return true;
     if (useSameWarehouseForSelectedItems()) {
-        const QList<OrderItem> after = itemsAfterChange();
-        return std::any_of(after.begin(), after.end(), [&](const OrderItem& l) { return isItemFromWarehouse(l); });
+        const QList<const OrderItem*> after = deliveryLinesAfterChange(*this);
+        return std::any_of(after.begin(), after.end(), [&](const OrderItem* l) { return isItemFromWarehouse(*l); });
     }
     return false;
 }
@@ -255,14 +295,14 @@ bool OrderDeliveryState::allowFindDeliveryOption() const
 {
     return useDeliveryOptionsLookup() && formData.address.has_value()
         && !selectedItemsIsMixOfCentralAndNotCentralWarehouse() && !isMissingWarehouse()
-        && !itemsAfterChange().isEmpty();
+        && !deliveryLinesAfterChange(*this).isEmpty();
 }
 
 std::optional<OrderDeliveryState::FindHint> OrderDeliveryState::findDeliveryOptionHint() const
 {
     if (allowFindDeliveryOption())
         return std::nullopt;
-    if (itemsAfterChange().isEmpty())
+    if (deliveryLinesAfterChange(*this).isEmpty())
         return FindHint::noItems;
     if (!formData.address)
         return FindHint::noAddress;
@@ -291,16 +331,11 @@ QList<OrderItem> OrderDeliveryState::itemsOnDelivery() const
 
 QList<OrderItem> OrderDeliveryState::itemsAfterChange() const
 {
-    const QList<OrderItem> on = itemsOnDelivery();
-    const QSet<QString> takeOff = lineUidSet(move.itemsToTakeOff);
+    const QList<const OrderItem*> lines = deliveryLinesAfterChange(*this);
     QList<OrderItem> out;
-    for (const OrderItem& l : on)
-        if (!takeOff.contains(l.orderItemUid))
-            out.append(l);
-    const QSet<QString> onUids = lineUidSet(on);
-    for (const OrderItem& l : move.itemsToPutOn)
-        if (!onUids.contains(l.orderItemUid))
-            out.append(l);
+    out.reserve(lines.size());
+    for (const OrderItem* l : lines)
+        out.append(*l);
     return out;
 }
 
@@ -309,12 +344,12 @@ QList<OrderItem> OrderDeliveryState::itemsWithChangedWarehouse() const
     if (isStorePickup)
         return {};
     QList<OrderItem> out;
-    for (const OrderItem& l : itemsAfterChange()) {
-        if (isJoining(l))
+    for (const OrderItem* l : deliveryLinesAfterChange(*this)) {
+        if (isJoining(*l))
             continue;
-        const auto w = warehouseOfItem(l);
-        if (w && *w != l.warehouseUid.value_or(QString()))
-            out.append(l);
+        const auto w = warehouseOfItem(*l);
+        if (w && *w != l->warehouseUid.value_or(QString()))
+            out.append(*l);
     }
     return out;
 }
@@ -334,7 +369,9 @@ QList<OrderItem> OrderDeliveryState::serviceItemsToDelete() const
 {
     if (isStorePickup)
         return {};
-    return serviceItemsToDeleteFor(formData.selectedServiceProducts, sharedData.order.items, itemsAfterChange());
+    return serviceItemsToDeleteAmong(formData.selectedServiceProducts, sharedData.order.items,
+                                     deliveryLinesAfterChange(*this),
+                                     [](const OrderItem* l) -> const OrderItem& { return *l; });
 }
 
 bool OrderDeliveryState::hasChanged() const
@@ -358,7 +395,7 @@ bool OrderDeliveryState::willBeDeleted() const
         return false;
     if (markedForDeletion)
         return true;
-    return !move.itemsToTakeOff.isEmpty() && itemsAfterChange().isEmpty();
+    return !move.itemsToTakeOff.isEmpty() && deliveryLinesAfterChange(*this).isEmpty();
 }
 
 bool OrderDeliveryState::setsCustomer() const
@@ -387,7 +424,7 @@ bool OrderDeliveryState::canSubmit() const
     }
     if (!isSelected && move.itemsToPutOn.isEmpty() && !useDeliveryOptionsLookup() && !hasChanged())
         return true;
-    if (!formData.deliveryProviderMethodUid || !formData.address || itemsAfterChange().isEmpty())
+    if (!formData.deliveryProviderMethodUid || !formData.address || deliveryLinesAfterChange(*this).isEmpty())
         return false;
     if (selectedItemsIsMixOfCentralAndNotCentralWarehouse() || hasNoWarehouseForDeliveryMethod()
         || hasTooManyWarehousesForDeliveryMethod() || isMissingWarehouse())

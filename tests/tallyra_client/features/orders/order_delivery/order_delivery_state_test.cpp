@@ -70,6 +70,45 @@ TEST(OrderDeliveryState, ATileThatLosesAllItsLinesIsDeletedWhateverElseChanged)
     EXPECT_EQ(s.saveSteps(), (QList<S>{S::takeItemsOff, S::saveDelivery}));
 }
 
+// The lines a tile holds after a move: its own product lines (not its freight line, its services or
+// another delivery's lines), without those taken off, with those put on that it does not hold yet.
+TEST(OrderDeliveryState, TheLinesAfterAMoveAreTheTilesOwnLessTakenOffPlusPutOn)
+{
+    const auto pair = deliveryPair("p1", "m1", false, true);
+    const OrderItem a = deliveryLine("a", "d1", "w1");
+    const OrderItem b = deliveryLine("b", "d1", "w2");
+    const OrderItem c = deliveryLine("c", "d1", "w1");
+    const OrderItem other = deliveryLine("x", "d2", "w1");
+    const OrderItem service = linkedTo(deliveryLine("svc", "d1", "w1"), OrderLinkTypeResponseENUM::service, "a");
+    const OrderItem newLine = deliveryLine("n", "d2", "w2");
+    struct MoveCase {
+        const char* name;
+        QList<OrderItem> takeOff;
+        QList<OrderItem> putOn;
+        QStringList expected;
+        bool willBeDeleted;
+    };
+    const MoveCase cases[] = {
+        {"no move", {}, {}, {"a", "b", "c"}, false},
+        {"one taken off", {b}, {}, {"a", "c"}, false},
+        {"a line of another delivery put on", {}, {newLine}, {"a", "b", "c", "n"}, false},
+        {"a line it holds put on again", {}, {a}, {"a", "b", "c"}, false},
+        {"taken off and put on", {a, c}, {newLine}, {"b", "n"}, false},
+        {"all taken off", {a, b, c}, {}, {}, true},
+        {"all taken off, one put back", {a, b, c}, {b}, {}, true},
+    };
+    for (const MoveCase& mc : cases) {
+        OrderDeliveryState s = existingTile({a, other, b, service, c}, pair);
+        s.move.itemsToTakeOff = mc.takeOff;
+        s.move.itemsToPutOn = mc.putOn;
+        QStringList uids;
+        for (const OrderItem& l : s.itemsAfterChange())
+            uids.append(l.orderItemUid);
+        EXPECT_EQ(uids, mc.expected) << mc.name;
+        EXPECT_EQ(s.willBeDeleted(), mc.willBeDeleted) << mc.name;
+    }
+}
+
 TEST(OrderDeliveryState, ServicesAloneAreNoChangeButStillSaveAShipping)
 {
     const auto pair = deliveryPair("p1", "m1", false, true);
