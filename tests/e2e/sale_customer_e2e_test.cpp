@@ -111,15 +111,31 @@ TEST_F(SaleCustomerEndToEnd, NewAddressesShowInTheReReadOrder)
                                                                      .companyName = QStringLiteral("Faktura AS"),
                                                                      .countryCode = QStringLiteral("NO"),
                                                                      .postalCode = QStringLiteral("5003")}));
+    // The order's own address moves too; the customer card stays as it is ("No").
+    edit->onCustomerAddressChanged(edit->state().customerAddress.copyWith(
+                                       {.address = QStringLiteral("Kirkeveien 7"), .postalCode = QStringLiteral("0368")}),
+                                   true);
     ASSERT_TRUE(edit->state().hasChanges);
+    int asked = 0;
     OrderCustomerSaveAsks asks;
     asks.isOnScreen = [] { return true; };
+    asks.askUpdateCustomer = [&asked]() -> QCoro::Task<std::optional<bool>> {
+        ++asked;
+        co_return false;
+    };
     EXPECT_EQ(runTask(edit->onSaved(asks)), OrderCustomerSaveOutcome::addressesSent);
+    EXPECT_EQ(asked, 1);
     ASSERT_TRUE(test::pumpUntil([&] { return sale->state().order.data->invoiceAddress.companyName == "Faktura AS"; }));
     EXPECT_FALSE(edit->state().hasChanges);
     const Order reread = backendOrder();
     EXPECT_EQ(reread.invoiceAddress.companyName, QStringLiteral("Faktura AS"));
     EXPECT_EQ(reread.invoiceAddress.city, QStringLiteral("Bergen"));
+    EXPECT_EQ(reread.customerAddress.address, QStringLiteral("Kirkeveien 7"));
+    EXPECT_EQ(reread.customerAddress.postalCode, QStringLiteral("0368"));
+    EXPECT_EQ(edit->state().customerAddress.address, QStringLiteral("Kirkeveien 7"))
+        << "the dialog follows the saved order";
+    const Customer card = runTask(repositories.customerRepository().getCustomer("cust-demo-1", kSaleCustomerTenant));
+    EXPECT_EQ(card.address, kari.address) << "No leaves the customer card alone";
     edit->close();
 }
 

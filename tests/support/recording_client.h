@@ -3,11 +3,15 @@
 #include <QHash>
 #include <QList>
 #include <QQueue>
+#include <QSet>
 #include <QString>
 #include <QUrl>
 #include <exception>
 
+#include <chrono>
+
 #include <qcoro/qcorotask.h>
+#include <qcoro/qcorotimer.h>
 
 #include "tallyra_api/api_config.h"
 #include "tallyra_api/http_client.h"
@@ -60,6 +64,10 @@ public:
     {
         m_scripted[method + u' ' + path].enqueue({{}, std::move(failure)});
     }
+    // Requests of the method and path wait for their answer until released (in real time, so the
+    // view's working state can be looked at).
+    void hold(const QString& method, const QString& path) { m_held.insert(method + u' ' + path); }
+    void release(const QString& method, const QString& path) { m_held.remove(method + u' ' + path); }
     // Scripted answers not asked for yet.
     qsizetype unusedScripts() const
     {
@@ -104,18 +112,21 @@ private:
         std::exception_ptr failure;
     };
     QHash<QString, QQueue<Scripted>> m_scripted;
+    QSet<QString> m_held;
 
     QCoro::Task<api::HttpResponse> record(QString method, QUrl url, api::HttpHeaders headers, api::HttpBody body)
     {
         sent.append({method, url, headers, body});
-        api::HttpResponse r = answer;
+        // The answer is the one scripted when the request was made, even when it is held.
+        Scripted next{answer, nullptr};
         auto queue = m_scripted.find(method + u' ' + url.path());
-        if (queue != m_scripted.end() && !queue->isEmpty()) {
-            Scripted next = queue->dequeue();
-            if (next.failure)
-                std::rethrow_exception(next.failure);
-            r = std::move(next.response);
-        }
+        if (queue != m_scripted.end() && !queue->isEmpty())
+            next = queue->dequeue();
+        while (m_held.contains(method + u' ' + url.path()))
+            co_await QCoro::sleepFor(std::chrono::milliseconds(5));
+        if (next.failure)
+            std::rethrow_exception(next.failure);
+        api::HttpResponse r = std::move(next.response);
         r.requestMethod = method;
         r.requestUrl = url;
         co_return r;

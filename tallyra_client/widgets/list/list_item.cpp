@@ -11,6 +11,7 @@
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/lists/list_column_config.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/symbol_icon.h"
 #include "core/ui/focus_node.h"
 #include "core/ui/focus_tracker.h"
 #include "l10n/app_localizations.h"
@@ -112,7 +113,9 @@ GlobalListItemAction GlobalListItemAction::select(std::function<void()> onPresse
 
 GlobalListItemAction GlobalListItemAction::print(std::function<void()> onPressed, bool disabled)
 {
-    auto a = namedAction(AppLocalizations::current().print(), QStringLiteral("⎙"), Qt::Key_P, std::move(onPressed));
+    // The text fonts have no print glyph: the symbols font draws it.
+    auto a = namedAction(AppLocalizations::current().print(), QString(), Qt::Key_P, std::move(onPressed));
+    a.symbol = ViewGlyph::print;
     a.disabled = disabled;
     return a;
 }
@@ -148,6 +151,7 @@ GlobalListItemActionWidget::GlobalListItemActionWidget(const GlobalListItemActio
     options.destructive = action.destructive;
     options.disabled = action.disabled;
     options.icon = action.icon;
+    options.symbol = action.symbol;
     options.focusNode = focusNode ? focusNode : action.focusNode;
     const QString label = action.label.value_or(QString());
     if (!action.options.isEmpty()) {
@@ -549,6 +553,7 @@ GlobalListHeaderWidget::GlobalListHeaderWidget(GlobalListHeaderOptions options, 
             GlobalListItemAction shape;
             shape.label = actions[i].label;
             shape.icon = actions[i].icon;
+            shape.symbol = actions[i].symbol;
             shape.disabled = actions[i].disabled;
             shape.destructive = actions[i].destructive;
             // A menu action is a wider button than an icon-only one.

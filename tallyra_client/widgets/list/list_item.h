@@ -28,6 +28,8 @@ struct GlobalListItemAction {
     std::optional<QString> label;
     // A glyph shown before the label; empty for none.
     QString icon;
+    // A glyph of the symbols font before the label, in place of icon; 0 for none.
+    char32_t symbol = 0;
     std::optional<Qt::Key> keyboardKey;
     // The button is disabled and its shortcut not bound.
     bool disabled = false;

@@ -104,11 +104,12 @@ RegisterPaymentView::RegisterPaymentView(std::shared_ptr<RegisterPaymentCubit> c
                                     [](const TextTheme& t, const ColorTheme& c) { return t.bodyMedium.withColor(c.error); });
     outstanding->setTextFormat(Qt::PlainText);
     outstanding->setObjectName(QStringLiteral("registerPaymentOutstanding"));
+    // Every key a plain label, so the list gives them all its muted key style.
     QList<KeyValueEntry> entries{
-        {paymentsPlain(l.order()), orderValue},
+        {KeyValueEntry::text(l.order(), std::nullopt).label, orderValue},
         KeyValueEntry::text(l.invoiceAmount(), Price::fromInt(s.settlement.amount).displayable()),
         KeyValueEntry::text(l.paidIn(), Price::fromInt(s.settlement.paymentAmount).displayable()),
-        {paymentsPlain(l.outstanding()), outstanding},
+        {KeyValueEntry::text(l.outstanding(), std::nullopt).label, outstanding},
     };
     column->addWidget(new GlobalIntrinsicKeyValuesWidget({}, entries));
     auto* line = new QFrame;

@@ -359,7 +359,8 @@ QCoro::Task<void> OrderReceiptSendReceiptToEmailView::askAndSend()
     if (cubit->state().shouldPromptUpdateCustomerEmail()) {
         m_asking = true;
         GlobalConfirmDialogOptions options;
-        options.title = AppLocalizations::current().orderReceiptEmailNotEqualUpdateCustomerConfirmDialogText();
+        // A question of two lines: the body wraps it, a title would cut it off.
+        options.bodyText = AppLocalizations::current().orderReceiptEmailNotEqualUpdateCustomerConfirmDialogText();
         auto asking = GlobalConfirmDialog::open(this, GlobalConfirmDialogType::update, options);
         answer = co_await std::move(asking);
         if (!self)

@@ -22,6 +22,7 @@
 #include "features/orders/sections/receipt_tasks_section.h"
 #include "features/orders/widgets/order_widgets.h"
 #include "l10n/app_localizations.h"
+#include "widgets/list_tiles.h"
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
 #include "widgets/copy_views.h"
@@ -290,7 +291,6 @@ void ReceiptDetailsView::rebuildLeft()
         column->addWidget(section);
     }
 
-    column->addWidget(styledLabel(l.totals(), [](const TextTheme& t, const ColorTheme&) { return t.titleMedium; }));
     GlobalOrderTotalsRowArgs totals;
     totals.values = GlobalOrderTotalsValues::fromReceipt(s.receipt, s.order.vatFree);
     totals.showGrossProfit = s.showGrossProfit;
@@ -307,7 +307,9 @@ void ReceiptDetailsView::rebuildLeft()
         totals.remainingAmount = s.receipt.settlementTotals.remaining;
     if (s.receipt.settlementTotals.change >= 1)
         totals.changeAmount = s.receipt.settlementTotals.change;
-    column->addWidget(new GlobalOrderTotalsRowWidget(totals));
+    auto* totalsSection = new GlobalSectionWidget(l.totals(), new GlobalOrderTotalsRowWidget(totals));
+    totalsSection->setObjectName(QStringLiteral("receiptDetailsTotals"));
+    column->addWidget(totalsSection);
 
     // The receipt's lines, settled grouping; they offer no actions.
     GlobalOrderItemsSectionsArgs lines;

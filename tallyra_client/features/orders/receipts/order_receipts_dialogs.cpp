@@ -1,5 +1,7 @@
 #include "features/orders/receipts/order_receipts_dialogs.h"
 
+#include <algorithm>
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -50,8 +52,13 @@ QWidget* receiptsColumns(const QList<QWidget*>& cells)
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12);
-    for (int i = 0; i < cells.size() && i < 4; ++i)
+    // The shares alone give the widths (not the cells' own sizes), so header and rows line up.
+    for (int i = 0; i < cells.size() && i < 4; ++i) {
+        QSizePolicy shared = cells[i]->sizePolicy();
+        shared.setHorizontalPolicy(QSizePolicy::Ignored);
+        cells[i]->setSizePolicy(shared);
         layout->addWidget(cells[i], kReceiptsColumnShares[i], Qt::AlignTop);
+    }
     return row;
 }
 
@@ -248,21 +255,27 @@ void OrderReceiptsView::render()
                 widest = &r;
                 break;
             }
+        // Header and row bodies, whose columns get one width each below.
+        QList<QWidget*> bodies;
         GlobalListItemOptions headerOptions;
         headerOptions.body = receiptsColumns({receiptsText(l.receipt(), true), receiptsText(l.settledBy(), true),
                                               receiptsText(l.products(), true), receiptsText(l.payments(), true)});
+        bodies << headerOptions.body;
         headerOptions.actions = getActions(widest);
         auto* header = new GlobalListItem(headerOptions);
         header->setObjectName(QStringLiteral("orderReceiptsHeader"));
         header->setFocusPolicy(Qt::NoFocus);
         header->setEnabled(false);
-        // The header only keeps the room of the actions.
-        for (auto* action : header->findChildren<GlobalListItemActionWidget*>()) {
+        // Keeps an action's room without showing it (nothing to see, press or focus).
+        const auto keepRoomOnly = [](GlobalListItemActionWidget* action) {
             QSizePolicy keep = action->sizePolicy();
             keep.setRetainSizeWhenHidden(true);
             action->setSizePolicy(keep);
             action->hide();
-        }
+        };
+        // The header only keeps the room of the actions.
+        for (auto* action : header->findChildren<GlobalListItemActionWidget*>())
+            keepRoomOnly(action);
         column->addWidget(header);
         auto* list = new QWidget;
         auto* rows = new QVBoxLayout(list);
@@ -273,16 +286,41 @@ void OrderReceiptsView::render()
             GlobalListItemOptions o;
             o.body = receiptsColumns(
                 {receiptsText(r.voucherNumber), receiptsSeller(r), receiptsProducts(r), receiptsPayments(r)});
-            o.actions = getActions(&r);
+            bodies << o.body;
+            QList<GlobalListItemAction> actions = getActions(&r);
+            // A row with fewer actions than the header keeps the room of the missing ones, so its
+            // columns stay under the header's.
+            const QList<GlobalListItemAction> widestActions = getActions(widest);
+            const qsizetype own = actions.size();
+            for (qsizetype i = own; i < widestActions.size(); ++i) {
+                GlobalListItemAction room = widestActions.at(i);
+                room.onPressed = [] {};
+                room.key = QStringLiteral("orderReceiptActionRoom");
+                actions << room;
+            }
+            o.actions = actions;
             o.autofocus = first;
             o.onTap = [] {};
             first = false;
             auto* row = new GlobalListItem(o);
+            for (auto* action : row->findChildren<GlobalListItemActionWidget*>())
+                if (action->button()->objectName() == QLatin1String("orderReceiptActionRoom"))
+                    keepRoomOnly(action);
             row->setObjectName(QStringLiteral("orderReceiptRow"));
             rows->addWidget(row);
             m_rows << row;
         }
         rows->addStretch(1);
+        // A column is never narrower than its widest content needs, in the header and every row alike.
+        for (int column = 0; column < 4; ++column) {
+            int need = 0;
+            for (QWidget* b : bodies)
+                if (QLayoutItem* item = b->layout()->itemAt(column); item && item->widget())
+                    need = std::max(need, item->widget()->minimumSizeHint().width());
+            for (QWidget* b : bodies)
+                if (QLayoutItem* item = b->layout()->itemAt(column); item && item->widget())
+                    item->widget()->setMinimumWidth(need);
+        }
         auto* scroll = new GlobalSingleChildScrollViewWidget(list);
         scroll->setMaximumHeight(kReceiptsContentMaxHeight);
         column->addWidget(scroll);

@@ -22,6 +22,7 @@
 #include "features/sale/sale_cubit/sale_cubit.h"
 #include "features/sale/sale_dialogs/sale_operation_watch.h"
 #include "l10n/app_localizations.h"
+#include "widgets/list_tiles.h"
 #include "widgets/amount_fields.h"
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
@@ -46,11 +47,6 @@ std::optional<QString> offerRecipientRule(const QString& text, bool sending)
     if (t.isEmpty())
         return sending ? std::optional<QString>(AppLocalizations::current().fieldIsRequired()) : std::nullopt;
     return FormValidator::ensureValidEmail(t);
-}
-
-QLabel* offerSectionTitle(const QString& text)
-{
-    return styledLabel(text, [](const TextTheme& t, const ColorTheme&) { return t.titleMedium; });
 }
 
 struct CreateOfferParts : std::enable_shared_from_this<CreateOfferParts> {
@@ -99,7 +95,6 @@ QWidget* CreateOfferParts::buildOrderPane(const CreateOfferState& s)
     notes.note = order.note;
     notes.internalNote = order.internalNote;
     rows->addWidget(new GlobalOrderNotesSectionWidget(notes));
-    rows->addWidget(offerSectionTitle(l.totals()));
     std::weak_ptr<CreateOfferParts> weak = weak_from_this();
     GlobalOrderTotalsRowArgs totals;
     totals.values = GlobalOrderTotalsValues::fromOrder(order);
@@ -114,7 +109,7 @@ QWidget* CreateOfferParts::buildOrderPane(const CreateOfferState& s)
     };
     auto* totalsRow = new GlobalOrderTotalsRowWidget(totals);
     totalsRow->setObjectName(QStringLiteral("createOfferTotals"));
-    rows->addWidget(totalsRow);
+    rows->addWidget(new GlobalSectionWidget(l.totals(), totalsRow));
     GlobalOrderItemsSectionsArgs lines;
     lines.order = order;
     lines.items = order.items;

@@ -371,8 +371,9 @@ TEST(SaleOrderCustomerEdit, AFailedContactChangeStopsTheSaveBeforeTheAddresses)
     const OrderCustomerSaveOutcome outcome = runTask(rig.cubit->onSaved(std::move(asks)));
     pumpEvents(5);
     EXPECT_EQ(outcome, OrderCustomerSaveOutcome::stopped);
-    EXPECT_TRUE(rig.sale->state().customerContactAddState.isError() || rig.fake->writes.size() == writesBefore + 1);
     // Only the contact was tried; no address write followed.
+    ASSERT_EQ(rig.fake->writes.size(), writesBefore + 1);
+    EXPECT_EQ(rig.fake->writes.last().customerContactUid, QStringLiteral("contact-kari"));
     for (const OrderCreate& w : rig.fake->writes)
         EXPECT_FALSE(w.customerAddress.has_value());
 }

@@ -7,9 +7,13 @@
 
 #include "core/keyboard/key_router.h"
 #include "core/time/clock.h"
+#include "data/repository/country_repository.h"
+#include "data/repository/customer_group_repository.h"
 #include "features/customers/customer_feature_context.h"
 #include "features/dropdowns/record_dropdowns.h"
 #include "features/orders/order_items/order_items_sections.h"
+#include "features/orders/sections/order_totals.h"
+#include "features/orders/widgets/gross_profit_widget.h"
 #include "features/sale/activation_code/digital_product_activation_code_dialog.h"
 #include "features/sale/consent/customer_consent_dialog.h"
 #include "features/sale/customer_requirements/customer_requirements_missing_dialog.h"
@@ -20,6 +24,7 @@
 #include "features/sale/sale_cubit/sale_cubit.h"
 #include "sale_customer_fakes.h"
 #include "support/device_context_fixture.h"
+#include "tallyra_client/features/customers/customer_views_fixture.h"
 #include "support/keys.h"
 #include "support/pump.h"
 #include "support/qstring_printer.h"
@@ -187,6 +192,16 @@ TEST_F(SaleCustomerDialogs, CreateOfferAsksForTheAddressOnlyWhileSendingAndTheSa
     ASSERT_EQ(lines->rows().size(), 1);
     EXPECT_EQ(lines->groups().size(), 1);
     screenshot(top(), QStringLiteral("sale_create_offer"));
+    // Ctrl+Shift+M held shows the gross profit; letting go hides it again.
+    auto grossProfitShown = [&] {
+        auto* totals = find<GlobalOrderTotalsRowWidget>("createOfferTotals");
+        return totals && totals->grossProfit() && totals->grossProfit()->isVisible();
+    };
+    ASSERT_FALSE(grossProfitShown());
+    keyDown(Qt::Key_M, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(pumpUntil(std::function<bool()>(grossProfitShown), 1000));
+    keyUp(Qt::Key_M, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(pumpUntil([&] { return !grossProfitShown(); }, 1000));
     // Sending on: the empty address is refused.
     QTest::mouseClick(find<GlobalCheckboxWidget>("createOfferSend")->box(), Qt::LeftButton);
     pumpEvents(20);
@@ -266,6 +281,75 @@ TEST_F(SaleCustomerDialogs, TheMissingCustomerQuestionAsksToAddOne)
     screenshot(top(), QStringLiteral("sale_customer_requirements_missing"));
     tap(Qt::Key_Return, Qt::ControlModifier);
     EXPECT_EQ(runTask(std::move(asking)), CustomerMissingDialogResultENUM::addCustomer);
+}
+
+TEST_F(SaleCustomerDialogs, AMissingEmailOpensThePresentCustomerAndAnswersChangeCustomer)
+{
+    FakeCustomerEditOps ops;
+    auto lists = std::make_shared<CustomerListsClient>();
+    auto api = std::make_shared<api::CoreApi>(api::ApiConfig(std::make_shared<FixedRegistration>()), lists);
+    CountryRepository countries{api};
+    CustomerGroupRepository groups{api};
+    OrderItem line = saleLine(QStringLiteral("plan"));
+    line.name = QStringLiteral("Verkstedavtale Pluss, månedlig");
+    line.allowedActions = {AllowedActionENUM::customerEmailRequired};
+    openSale(saleCompanyCustomer(), {line});
+    ASSERT_TRUE(sale->state().selectedCustomer.has_value());
+
+    auto asking = openCustomerRequirementsMissingInfoDialog(
+        &window, CustomerDialogsContext{ops.backend(), {&countries, &groups}, sale}, std::nullopt);
+    pumpEvents(20);
+    auto* body = find<QLabel>("confirmDialogBody");
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(body->text(),
+              SaleCubit::missingCustomerInfoText(true, false, {MissingCustomerInfo::email}));
+    EXPECT_TRUE(body->text().contains(QStringLiteral("E-mail")));
+    screenshot(top(), QStringLiteral("sale_customer_requirements_email"));
+    tap(Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(pumpUntil([&] { return find<QWidget>("customerFormSubmit") != nullptr; }))
+        << "the present customer opens for editing";
+    EXPECT_FALSE(asking.isReady());
+    // Closing the customer without saving still answers changeCustomer and leaves the sale alone.
+    tap(Qt::Key_Escape);
+    ASSERT_TRUE(pumpUntil([&] { return asking.isReady(); }));
+    EXPECT_EQ(runTask(std::move(asking)), CustomerMissingDialogResultENUM::changeCustomer);
+    EXPECT_TRUE(fake->writes.isEmpty());
+    EXPECT_TRUE(ops.calls.filter(QStringLiteral("update")).isEmpty());
+    EXPECT_EQ(sale->state().selectedCustomer->customerUid, QStringLiteral("cust-k"));
+}
+
+TEST_F(SaleCustomerDialogs, EscapeClosesEachDialogWithoutAChange)
+{
+    openSale(saleCompanyCustomer(), {saleLine(QStringLiteral("helmet"))});
+    auto escapes = [&](const char* name) {
+        pumpEvents(50);
+        EXPECT_NE(top(), nullptr) << name << " shown";
+        tap(Qt::Key_Escape);
+        pumpEvents(30);
+        EXPECT_EQ(top(), nullptr) << name << " closed by Escape";
+    };
+    auto code = DigitalProductActivationCodeDialog::open(&window, saleLine(QStringLiteral("digital")));
+    escapes("activation code");
+    ASSERT_TRUE(code.isReady());
+    EXPECT_EQ(runTask(std::move(code)), std::nullopt);
+
+    auto mail = OrderSendToEmailDialog::open(&window, sale);
+    escapes("send to e-mail");
+    EXPECT_TRUE(mail.isReady());
+
+    auto expiration = OfferChangeExpirationDateDialog::open(&window, sale);
+    escapes("expiration date");
+    EXPECT_TRUE(expiration.isReady());
+
+    auto offers = std::make_shared<SaleOfferFake>();
+    offers->order = fake->orders.value(QStringLiteral("a1"));
+    auto offer = createOfferDialog(&window, CreateOfferDialogArgs{QStringLiteral("a1"), QStringLiteral("store-t"),
+                                                                 QStringLiteral("tenant-t"), offers->backend(), sale});
+    escapes("create offer");
+    EXPECT_TRUE(offer.isReady());
+    EXPECT_TRUE(offers->updates.isEmpty());
+    EXPECT_TRUE(fake->writes.isEmpty());
+    EXPECT_EQ(sale->state().order.data->orderType, OrderTypeENUM::order);
 }
 
 TEST_F(SaleCustomerDialogs, ExpirationConfirmWaitsForADateWhileCtrlEnterStillSubmits)
@@ -444,9 +528,15 @@ TEST_F(SaleCustomerDialogs, CustomerRowsForPersonCompanyAndB2B)
         QStringList leading;
     };
     const QList<SaleRowsCase> saleRowsCases = {
-        {"person", CustomerTypeENUM::person, false, {"Kari Nordmann", "15010"}},
-        {"company", CustomerTypeENUM::company, true, {"Kari Nordmann", "912345678", "15010"}},
-        {"b2b", CustomerTypeENUM::b2b, true, {"Kari Nordmann", "912345678", "kr 50 000,00", "kr 1 250,00", "15010"}},
+        {"person", CustomerTypeENUM::person, false, {"Kari Nordmann", "15010", "kari@example.no", "Not specified"}},
+        {"company",
+         CustomerTypeENUM::company,
+         true,
+         {"Kari Nordmann", "912345678", "15010", "kari@example.no", "Not specified"}},
+        {"b2b",
+         CustomerTypeENUM::b2b,
+         true,
+         {"Kari Nordmann", "912345678", "50 000,00", "1 250,00", "15010", "kari@example.no", "Not specified"}},
     };
     for (const SaleRowsCase& c : saleRowsCases) {
         SCOPED_TRACE(c.name);
@@ -465,11 +555,8 @@ TEST_F(SaleCustomerDialogs, CustomerRowsForPersonCompanyAndB2B)
         ASSERT_NE(shown, nullptr);
         EXPECT_LE(shown->width(), 1280);
         const QStringList rows = saleCustomerRowTexts(find<QWidget>("orderCustomerContent"));
-        ASSERT_GE(rows.size(), c.leading.size());
-        for (int i = 0; i < c.leading.size() - 1 && c.type != CustomerTypeENUM::b2b; ++i)
-            EXPECT_EQ(rows.at(i), c.leading.at(i));
-        EXPECT_TRUE(rows.contains(QStringLiteral("15010")));
-        EXPECT_EQ(rows.contains(QStringLiteral("912345678")), c.type != CustomerTypeENUM::person);
+        ASSERT_GE(rows.size(), c.leading.size()) << rows.join(" | ").toStdString();
+        EXPECT_EQ(rows.mid(0, c.leading.size()), c.leading) << "the customer section's rows in order";
         EXPECT_EQ(find<QWidget>("orderCustomerContact") != nullptr, c.contactSection);
         screenshot(top(), QStringLiteral("sale_order_customer_") + QString::fromLatin1(c.name));
         DialogHost::of(&window)->closeAll();
@@ -498,6 +585,9 @@ TEST_F(SaleCustomerDialogs, CustomerSaveWaitsForAChangeAndEscapeAsksFirst)
     tap(Qt::Key_Return);
     pumpEvents(200);
     ASSERT_TRUE(save->isEnabled()) << "a contact was chosen";
+    ASSERT_TRUE(contact->value().has_value());
+    EXPECT_EQ(contact->value()->customerContactUid, QStringLiteral("contact-kari"));
+    EXPECT_EQ(contact->face()->shownText(), QStringLiteral("Kari Nordmann")) << "the dropdown shows the chosen contact";
     screenshot(top(), QStringLiteral("sale_order_customer_changed"));
     tap(Qt::Key_Escape);
     pumpEvents(30);
@@ -509,6 +599,15 @@ TEST_F(SaleCustomerDialogs, CustomerSaveWaitsForAChangeAndEscapeAsksFirst)
     pumpEvents(30);
     EXPECT_FALSE(dialog.isReady()) << "dismissed: the dialog stays";
     EXPECT_NE(find<QWidget>("orderCustomerDialog"), nullptr);
+    // Yes closes without a result and saves nothing.
+    tap(Qt::Key_Escape);
+    pumpEvents(30);
+    ASSERT_NE(find<QLabel>("confirmDialogBody"), nullptr);
+    tap(Qt::Key_Return, Qt::ControlModifier);
+    pumpEvents(30);
+    ASSERT_TRUE(dialog.isReady());
+    EXPECT_EQ(runTask(std::move(dialog)), std::nullopt);
+    EXPECT_TRUE(fake->writes.isEmpty());
 }
 
 } // namespace

@@ -119,6 +119,8 @@ inline Customer saleCompanyCustomer()
     CustomerContact kari;
     kari.customerContactUid = QStringLiteral("contact-kari");
     kari.firstname = QStringLiteral("Kari");
+    kari.lastname = QStringLiteral("Nordmann");
+    kari.displayName = QStringLiteral("Kari Nordmann");
     c.contacts = {kari};
     return c;
 }

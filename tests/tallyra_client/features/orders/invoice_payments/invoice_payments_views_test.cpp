@@ -92,6 +92,25 @@ TEST_F(InvoicePaymentsViewsTest, RegisteringAPaymentWithTheKeyboard)
             red = c.red() > 150 && c.green() < 90 && c.blue() < 90;
         }
     EXPECT_TRUE(red) << "the outstanding amount is red";
+    // The four keys are drawn alike: the darkest pixel of each has one colour.
+    const auto keyInk = [view](const QString& text) {
+        for (QLabel* l : view->findChildren<QLabel*>())
+            if (l->text() == text) {
+                const QImage image = l->grab().toImage();
+                QColor ink = Qt::white;
+                for (int y = 0; y < image.height(); ++y)
+                    for (int x = 0; x < image.width(); ++x) {
+                        const QColor c = image.pixelColor(x, y);
+                        if (c.red() + c.green() + c.blue() < ink.red() + ink.green() + ink.blue())
+                            ink = c;
+                    }
+                return ink.name();
+            }
+        return QStringLiteral("missing");
+    };
+    EXPECT_EQ(keyInk(QStringLiteral("Order")), keyInk(QStringLiteral("Invoice amount")));
+    EXPECT_EQ(keyInk(QStringLiteral("Outstanding")), keyInk(QStringLiteral("Paid in")));
+    EXPECT_EQ(keyInk(QStringLiteral("Order")), keyInk(QStringLiteral("Paid in")));
     EXPECT_TRUE(view->paidField()->valueText() == "05.01.2026") << view->paidField()->valueText().toStdString();
     screenshot(&window, "register_payment_open");
 

@@ -14,6 +14,7 @@
 #include "support/pump.h"
 #include "support/screenshot.h"
 #include "widgets/banner.h"
+#include "widgets/confirm_dialog.h"
 #include "widgets/dialog_host.h"
 #include "widgets/global_dialog.h"
 #include "widgets/list_tiles.h"
@@ -80,6 +81,13 @@ protected:
         return qobject_cast<GlobalListTileWidget*>(QApplication::focusWidget());
     }
     bool dialogOpen() const { return DialogHost::of(const_cast<QWidget*>(&window))->top() != nullptr; }
+    // In the top dialog only: a closed dialog's widgets may wait for their deletion.
+    template <class T>
+    T shown(const QString& name = QString()) const
+    {
+        auto* top = DialogHost::of(const_cast<QWidget*>(&window))->top();
+        return top ? top->findChild<std::remove_pointer_t<T>*>(name) : nullptr;
+    }
 
     OrderReceiptContext ctx;
     QWidget window;
@@ -151,6 +159,134 @@ TEST_F(ReceiptCopyViewsTest, PrintFailureOffersARetry)
     ctx.clock.advance(5000);
     pumpEvents(10);
     EXPECT_TRUE(dialogOpen()) << "a failed print stays open";
+}
+
+TEST_F(ReceiptCopyViewsTest, TheStandAlonePrintShowsItsWorkAndCannotBeClosedMeanwhile)
+{
+    struct PrintViewCase {
+        const char* name;
+        std::function<void(api::Json&)> order;
+        OrderPrintTypeENUM type;
+        const char* title;
+        const char* working;
+        const char* done;
+    };
+    const PrintViewCase cases[] = {
+        {"receipt", {}, OrderPrintTypeENUM::receipt, "Print receipt", "Sending receipt to printer",
+         "The receipt was sent to printer"},
+        {"invoice", [](api::Json& o) { copyViewsSettle(o, "INVOICE"); }, OrderPrintTypeENUM::receipt, "Print invoice",
+         "Sending invoice to printer", "Invoice was sent to printer"},
+        {"giftcard", {}, OrderPrintTypeENUM::giftcard, "Print giftcard", "Printing giftcard",
+         "The giftcard was sent to the printer"},
+    };
+    const QString printPath = OrderReceiptContext::tenantPath("/stores/store-1/orders/order-1/print");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto api = ctx.api();
+        ctx.client->hold("POST", printPath);
+        spawn(OrderReceiptPrintOrderView::openAsDialog(&window, receiptContextOrder(c.order), QStringLiteral("pr-1"),
+                                                       c.type, std::nullopt,
+                                                       {OrderRepository(api), ReceiptRepository(api),
+                                                        CustomerRepository(api)}),
+              QStringLiteral("test"));
+        ASSERT_TRUE(pumpUntil([&] {
+            auto* v = shown<OrderReceiptPrintOrderView*>();
+            return v && v->shownText() == QString::fromUtf8(c.working);
+        }));
+        auto* dialog = DialogHost::of(&window)->top()->findChild<GlobalDialog*>();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->options().dialogTitle.value_or(QString()), QString::fromUtf8(c.title));
+        pumpEvents(20);
+        screenshot(&window, QStringLiteral("receipt_copy_print_sending_") + QString::fromLatin1(c.name));
+        tap(Qt::Key_Escape);
+        pumpEvents(20);
+        EXPECT_TRUE(dialogOpen()) << "no closing while printing";
+        ctx.client->release("POST", printPath);
+        auto* view = shown<OrderReceiptPrintOrderView*>();
+        ASSERT_TRUE(pumpUntil([&] { return view->shownText() == QString::fromUtf8(c.done); }));
+        EXPECT_EQ(ctx.lastBody().value("type").toString(),
+                  c.type == OrderPrintTypeENUM::giftcard ? QStringLiteral("GIFTCARD") : QStringLiteral("RECEIPT"));
+        ctx.clock.advance(2000);
+        ASSERT_TRUE(pumpUntil([&] { return !dialogOpen(); })) << "closes 2 s after the print";
+    }
+}
+
+TEST_F(ReceiptCopyViewsTest, AChangedAddressAsksWhetherTheCustomerTakesIt)
+{
+    struct UpdateAnswerCase {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool updates;
+    };
+    const UpdateAnswerCase cases[] = {
+        {"yes", Qt::Key_Return, Qt::ControlModifier, true},
+        {"dismissed", Qt::Key_Escape, {}, false},
+    };
+    const QString emailPath = OrderReceiptContext::tenantPath("/stores/store-device/orders/order-1/email");
+    const QString customerPath = OrderReceiptContext::tenantPath("/customers/cust-1");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ctx.client->sent.clear();
+        auto api = ctx.api();
+        ctx.client->script("PUT", customerPath, 200, fixtureAnswer("customers", "customer_person.json"));
+        ctx.client->hold("POST", emailPath);
+        ctx.client->hold("PUT", customerPath);
+        spawn(OrderReceiptSendReceiptToEmailView::openAsDialog(
+                  &window, receiptContextOrder(), ReceiptCopyEmailKind::receipt, std::nullopt,
+                  {OrderRepository(api), ReceiptRepository(api), CustomerRepository(api)}),
+              QStringLiteral("test"));
+        ASSERT_TRUE(pumpUntil([&] { return shown<OrderReceiptSendReceiptToEmailView*>() != nullptr; }));
+        auto* view = shown<OrderReceiptSendReceiptToEmailView*>();
+        pumpEvents(20);
+        EXPECT_EQ(view->emailField()->text(), QStringLiteral("kari@example.no")) << "the customer's address first";
+        view->emailField()->setText(QString());
+        typeText(QStringLiteral("ola@example.no"));
+        tap(Qt::Key_Return);
+        QLabel* question = nullptr;
+        // The question is the dialog's wrapped body (a title would cut its two lines off).
+        ASSERT_TRUE(pumpUntil([&] {
+            question = shown<QLabel*>(QStringLiteral("confirmDialogBody"));
+            return question && question->isVisible();
+        }));
+        EXPECT_GE(question->height(), question->heightForWidth(question->width()));
+        EXPECT_EQ(question->text(),
+                  QStringLiteral("The email address is not the same as on the order\n\nDo you want to update the customer?"));
+        if (c.updates)
+            screenshot(&window, QStringLiteral("receipt_copy_email_update_question"));
+        tap(c.key, c.modifiers);
+        ASSERT_TRUE(pumpUntil([&] { return view->shownLayer() == OrderReceiptSendReceiptToEmailView::Layer::sending; }))
+            << "a dismissed question still sends";
+        EXPECT_EQ(view->sendingText(), QStringLiteral("Sending receipt..."));
+        pumpEvents(20);
+        if (c.updates)
+            screenshot(&window, QStringLiteral("receipt_copy_email_sending"));
+        tap(Qt::Key_Escape);
+        pumpEvents(20);
+        EXPECT_TRUE(dialogOpen()) << "no closing while sending";
+        ctx.client->release("POST", emailPath);
+        if (c.updates) {
+            ASSERT_TRUE(pumpUntil(
+                [&] { return view->shownLayer() == OrderReceiptSendReceiptToEmailView::Layer::updatingCustomer; }));
+            pumpEvents(20);
+            screenshot(&window, QStringLiteral("receipt_copy_email_updating_customer"));
+            ctx.client->release("PUT", customerPath);
+            ASSERT_TRUE(pumpUntil([&] { return GlobalBanner::current() != nullptr; }));
+            EXPECT_TRUE(GlobalBanner::current()->text().startsWith(QStringLiteral("Customer ")));
+            EXPECT_TRUE(GlobalBanner::current()->text().endsWith(QStringLiteral(" was updated")));
+            EXPECT_EQ(ctx.lastBody().value("email").toString(), QStringLiteral("ola@example.no"));
+        } else {
+            ASSERT_TRUE(
+                pumpUntil([&] { return view->shownLayer() == OrderReceiptSendReceiptToEmailView::Layer::sent; }));
+            EXPECT_EQ(view->sentLabel()->text(), QStringLiteral("The receipt was sent to ola@example.no"));
+            ctx.client->release("PUT", customerPath);
+        }
+        EXPECT_EQ(ctx.pathsOf("PUT").contains(customerPath), c.updates);
+        ctx.clock.advance(2000);
+        ASSERT_TRUE(pumpUntil([&] { return !dialogOpen(); })) << "closes 2 s after it is done";
+        GlobalBanner::reset();
+        GlobalBanner::init(&window);
+    }
 }
 
 TEST_F(ReceiptCopyViewsTest, SendingTheReceiptByEmail)

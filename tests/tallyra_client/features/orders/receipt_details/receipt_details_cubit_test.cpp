@@ -2,6 +2,8 @@
 
 #include <QJsonArray>
 
+#include "core/state/spawn.h"
+#include "data/models/tallyra_user.h"
 #include "features/orders/receipt_details/receipt_details_cubit.h"
 #include "support/order_receipt_context.h"
 #include "support/pump.h"
@@ -93,6 +95,30 @@ TEST_F(ReceiptDetailsCubitTest, PendingTasksAreReadFiveTimesTwoSecondsApart)
     other->close();
     step(10000);
     EXPECT_EQ(taskReads(), reads);
+}
+
+TEST_F(ReceiptDetailsCubitTest, ATaskReadOvertakenByARetryIsDropped)
+{
+    answerTasks({{"PRINT_RECEIPT", "COMPLETE"}});
+    auto cubit = make(receiptContextReceipt());
+    cubit->onInit();
+    pumpEvents(0);
+    ASSERT_TRUE(cubit->state().tasks.isComplete());
+    // A reload whose answer is slow, then a retry that answers first.
+    answerTasks({{"PRINT_RECEIPT", "FAILED"}});
+    ctx.client->hold("GET", tasksPath);
+    spawn(cubit->onReloadTasks(), QStringLiteral("test"));
+    pumpEvents(20);
+    ctx.client->script("POST", tasksPath, 200, detailsTasksAnswer({{"PRINT_RECEIPT", "PENDING"}}));
+    ctx.client->script("GET", receiptPath, 200, QByteArray::fromStdString(receiptContextJson().dump()));
+    runTask(cubit->onRetryTasks());
+    ASSERT_EQ(cubit->state().tasks.data->size(), 1);
+    EXPECT_EQ(cubit->state().tasks.data->first().status, OrderReceiptTaskStatusENUM::pending);
+    ctx.client->release("GET", tasksPath);
+    pumpEvents(50);
+    EXPECT_EQ(cubit->state().tasks.data->first().status, OrderReceiptTaskStatusENUM::pending)
+        << "the older read's answer is dropped";
+    EXPECT_FALSE(cubit->state().reloadReceiptState.isError());
 }
 
 TEST_F(ReceiptDetailsCubitTest, WhatCountsAsAChangeOfTheTasks)
@@ -222,6 +248,53 @@ TEST_F(ReceiptDetailsCubitTest, DueDateChangeAndBackgroundPublications)
     runTask(failing->onSettlementDueDateUpdated(QDate(2026, 2, 1), QStringLiteral("settlement-inv")));
     EXPECT_EQ(failing->state().updateSettlementState.error, QStringLiteral("No receipt"));
     EXPECT_FALSE(failing->state().wasUpdated);
+}
+
+TEST_F(ReceiptDetailsCubitTest, ManualRegistrationFollowsThePaymentAccess)
+{
+    const auto withPermissions = [](std::optional<TenantRoleENUM> role, QStringList tenantWide,
+                                    QStringList inDeviceStore) {
+        TallyraUser user;
+        TenantUser tenantUser;
+        tenantUser.tenantUserUid = QStringLiteral("user-1");
+        if (role)
+            tenantUser.tenantRole = *role;
+        tenantUser.permissions.tenant = std::move(tenantWide);
+        if (!inDeviceStore.isEmpty())
+            tenantUser.permissions.stores = {StorePermission{
+                BasicStore{QStringLiteral("Storgata"), kReceiptDeviceStore, QString(), QString()}, inDeviceStore}};
+        user.tenantUser = tenantUser;
+        return user;
+    };
+    struct AccessCase {
+        const char* name;
+        TallyraUser user;
+        bool sendsExternally;
+        bool offered;
+    };
+    const AccessCase cases[] = {
+        {"tenant administrator", withPermissions(TenantRoleENUM::admin, {}, {}), false, true},
+        {"payment permission in the device's store", withPermissions({}, {}, {PermissionCode::payment}), false, true},
+        {"payment permission tenant-wide", withPermissions({}, {PermissionCode::payment}, {}), false, true},
+        {"no permission at all", withPermissions({}, {}, {}), false, false},
+        {"another permission only", withPermissions({}, {}, {PermissionCode::customerDelete}), false, false},
+        {"no user", TallyraUser{}, false, false},
+        {"invoices sent outside", withPermissions(TenantRoleENUM::admin, {}, {}), true, false},
+    };
+    const ReceiptResponse invoice =
+        receiptContextReceipt([](api::Json& r) { r["settlements"] = {receiptContextInvoice(50000)}; });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DeviceInfo info = ctx.deviceInfo();
+        info.tenantInfo.settings.sendInvoicesExternally = c.sendsExternally;
+        ctx.setDevice(info);
+        ctx.device.user().setUser(c.user);
+        auto cubit = make(invoice);
+        EXPECT_EQ(cubit->state().showInvoiceRegisterManualPaymentButton(), c.offered);
+        EXPECT_EQ(cubit->state().showInvoicePaymentsButton(), !c.sendsExternally) << "the list needs no permission";
+    }
+    auto plain = make(receiptContextReceipt());
+    EXPECT_FALSE(plain->state().showInvoiceRegisterManualPaymentButton()) << "no invoice, nothing to register";
 }
 
 TEST_F(ReceiptDetailsCubitTest, EqualStatusesIgnoreOrderAndUids)

@@ -122,6 +122,7 @@ TEST_F(ReceiptDetailsViewTest, AnInvoiceReceiptOffersItsActions)
                        QByteArray::fromStdString(receiptContextJson().dump()));
     QTest::mouseClick(view->invoiceActions().first()->payButton(), Qt::LeftButton);
     ASSERT_TRUE(pumpUntil([&] { return paid && GlobalBanner::current() != nullptr; }));
+    EXPECT_EQ(GlobalBanner::current()->text(), QStringLiteral("Payment completed"));
     ASSERT_TRUE(pumpUntil([&] {
         return ctx.pathsOf("GET").contains(OrderReceiptContext::tenantPath("/stores/store-1/receipts/receipt-1"));
     }));

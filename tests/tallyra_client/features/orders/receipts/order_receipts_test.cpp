@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QJsonArray>
+#include <QLabel>
 #include <QTest>
 
 #include "core/keyboard/key_router.h"
@@ -97,10 +98,33 @@ TEST_F(OrderReceiptsTest, TheReceiptsOfAllStoresWithTheirActions)
     EXPECT_TRUE(ctx.lastBody().value("voucherNumbers").toArray().isEmpty())
         << QJsonDocument(ctx.lastBody()).toJson().toStdString();
     EXPECT_TRUE(view->rows().at(0)->hasFocus() || view->rows().at(0)->isAncestorOf(QApplication::focusWidget()));
-    EXPECT_EQ(view->rows().at(0)->findChildren<GlobalListItemActionWidget*>().size(), 1);
-    EXPECT_EQ(view->rows().at(1)->findChildren<GlobalListItemActionWidget*>().size(), 2) << "failed tasks";
-    EXPECT_EQ(window.findChild<QWidget*>("orderReceiptsHeader")->findChildren<GlobalListItemActionWidget*>().size(), 2)
+    const auto shownActions = [](QWidget* row) {
+        int n = 0;
+        for (auto* a : row->findChildren<GlobalListItemActionWidget*>())
+            n += a->isVisibleTo(row) ? 1 : 0;
+        return n;
+    };
+    EXPECT_EQ(shownActions(view->rows().at(0)), 1);
+    EXPECT_EQ(shownActions(view->rows().at(1)), 2) << "failed tasks";
+    QWidget* header = window.findChild<QWidget*>("orderReceiptsHeader");
+    EXPECT_EQ(header->findChildren<GlobalListItemActionWidget*>().size(), 2)
         << "the header keeps the room of two actions";
+    // The columns line up under the header, whatever actions a row has.
+    const auto xOf = [&](QWidget* in, const QString& text) {
+        for (QLabel* l : in->findChildren<QLabel*>())
+            if (l->text() == text && l->isVisibleTo(in))
+                return l->mapTo(&window, QPoint()).x();
+        return -1;
+    };
+    EXPECT_EQ(xOf(view->rows().at(0), "1,5x"), xOf(header, "Products"));
+    EXPECT_EQ(xOf(view->rows().at(1), "1,5x"), xOf(header, "Products"));
+    EXPECT_EQ(xOf(view->rows().at(0), "Card"), xOf(header, "Payments"));
+    EXPECT_EQ(xOf(view->rows().at(1), "Card"), xOf(header, "Payments"));
+    // ... and no cell is narrower than its text needs.
+    for (auto* row : view->rows())
+        for (QLabel* l : row->findChildren<QLabel*>())
+            if (l->isVisibleTo(row) && !l->text().isEmpty())
+                EXPECT_GE(l->width(), l->minimumSizeHint().width()) << l->text().toStdString();
     screenshot(&window, "order_receipts");
 
     // Printing on the one receipt printer.
