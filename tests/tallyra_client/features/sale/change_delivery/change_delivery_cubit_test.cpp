@@ -23,7 +23,7 @@ const QString kCdStockPath = OrderReceiptContext::tenantPath("/products/stock");
 const QString kCdForecastPath = OrderReceiptContext::tenantPath("/stores/store-1/supply-forecast");
 const QString kCdProvidersPath = OrderReceiptContext::tenantPath("/delivery-providers");
 
-struct CdLineSpec {
+struct CdLineShape {
     const char* uid;
     const char* reservation = "WAREHOUSE";
     const char* deliveryUid = "";
@@ -33,29 +33,29 @@ struct CdLineSpec {
     bool requiresSerial = false;
 };
 
-// A line of the order fixture with the reservation, delivery, warehouse and kind of the spec.
-api::Json cdWireLine(const CdLineSpec& spec)
+// A line of the order fixture with the reservation, delivery, warehouse and kind of the shape.
+api::Json cdWireLine(const CdLineShape& shape)
 {
     api::Json line = loadWireFixture("orders", "order.json")["items"][0];
-    line["orderItemUid"] = spec.uid;
-    line["name"] = std::string("Line ") + spec.uid;
-    line["productUid"] = std::string("prod-") + spec.uid;
+    line["orderItemUid"] = shape.uid;
+    line["name"] = std::string("Line ") + shape.uid;
+    line["productUid"] = std::string("prod-") + shape.uid;
     line["quantityOrdered"] = 100;
-    line["reservationType"] = spec.reservation;
-    line["deliveryUid"] = spec.deliveryUid;
-    line["warehouseUid"] = spec.warehouseUid;
-    line["productType"] = spec.productType;
-    line["serialnumber"] = spec.serialnumber;
+    line["reservationType"] = shape.reservation;
+    line["deliveryUid"] = shape.deliveryUid;
+    line["warehouseUid"] = shape.warehouseUid;
+    line["productType"] = shape.productType;
+    line["serialnumber"] = shape.serialnumber;
     line["orderLinks"] = api::Json::array();
-    line["allowedActions"] = spec.requiresSerial ? api::Json::array({"SERIALNUMBER"}) : api::Json::array();
+    line["allowedActions"] = shape.requiresSerial ? api::Json::array({"SERIALNUMBER"}) : api::Json::array();
     return line;
 }
 
-api::Json cdWireOrder(const QList<CdLineSpec>& lines)
+api::Json cdWireOrder(const QList<CdLineShape>& lines)
 {
     api::Json order = loadWireFixture("orders", "order.json");
     order["items"] = api::Json::array();
-    for (const CdLineSpec& l : lines)
+    for (const CdLineShape& l : lines)
         order["items"].push_back(cdWireLine(l));
     return order;
 }
@@ -138,7 +138,7 @@ protected:
     }
 
     // The order the backend answers, and the controller over the given dialog lines of it.
-    void open(const QList<CdLineSpec>& lines, QList<QString> dialogUids = {},
+    void open(const QList<CdLineShape>& lines, QList<QString> dialogUids = {},
               QList<OrderDeliveryWithDetails> deliveries = {}, QList<OrderDeliveryWithDetails> pickups = {},
               ChangeDeliveryDeviceContext device = {})
     {
