@@ -180,6 +180,7 @@ OrderDashboardWidget::OrderDashboardWidget(const TouchOrderPanelContext& context
     auto* scroll = new QScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
+    scroll->viewport()->setAutoFillBackground(false);
     auto* centre = new QWidget;
     centre->setAutoFillBackground(false);
     auto* middle = new QVBoxLayout(centre);
