@@ -13,6 +13,7 @@
 #include "app/onboarding/onboarding_page.h"
 #include "auth/auth_cubit.h"
 #include "features/infinite_pagination_search/view/search_and_filter_row.h"
+#include "features/navigation/main_menu.h"
 #include "features/sale/nav_bar/nav_bar_cubit.h"
 #include "features/sale/sale_cubit/sale_cubit.h"
 #include "l10n/localization_scope.h"
@@ -206,4 +207,14 @@ TEST_F(TouchSaleEndToEnd, ASaleOnThePadFromTheDashboardToParked)
         5000));
     test::pumpEvents(200);
     test::screenshot(&run.window(), QStringLiteral("e2e_touch_sale_parked"));
+
+    // Escape on the sale screen: the main menu, once.
+    view->orderPanel()->dashboard()->saleButton()->setFocus();
+    test::tap(Qt::Key_Escape);
+    ASSERT_TRUE(test::pumpUntil([&] { return AppMainMenuDialog::current() != nullptr; }, 5000));
+    test::pumpEvents(100);
+    EXPECT_EQ(DialogHost::of(&run.window())->layers().size(), 1);
+    test::screenshot(&run.window(), QStringLiteral("e2e_touch_sale_menu"));
+    AppMainMenuDialog::close();
+    test::pumpEvents(50);
 }

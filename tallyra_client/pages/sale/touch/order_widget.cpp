@@ -180,9 +180,12 @@ OrderDashboardWidget::OrderDashboardWidget(const TouchOrderPanelContext& context
     auto* scroll = new QScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
-    scroll->viewport()->setAutoFillBackground(false);
+    // The buttons stand on the panel's own colour.
+    scroll->setObjectName(QStringLiteral("dashboardScroll"));
+    scroll->setStyleSheet(QStringLiteral("#dashboardScroll, #dashboardScroll > QWidget, #dashboardCentre "
+                                         "{ background: transparent; }"));
     auto* centre = new QWidget;
-    centre->setAutoFillBackground(false);
+    centre->setObjectName(QStringLiteral("dashboardCentre"));
     auto* middle = new QVBoxLayout(centre);
     middle->setSpacing(16);
     middle->addStretch(1);
