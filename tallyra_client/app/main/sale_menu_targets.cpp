@@ -45,6 +45,27 @@
 #include "pages/sale/keyboard/open_sale_dialog.h"
 #include "pages/sale/keyboard/order_view_focus.h"
 #include "pages/sale/keyboard/sale_keyboard_mode_view.h"
+#include "pages/sale/touch/quick_sale_category_cubit.h"
+#include "pages/sale/touch/touch_mode_view.h"
+#include "app/log_out/log_out_user.h"
+#include "app/main/customer_menu_targets.h"
+#include "core/theme/app_theme.h"
+#include "features/customers/search/customer_search_dialogs.h"
+#include "features/payment/payment_entry.h"
+#include "features/products/search/product_search_cubits.h"
+#include "features/products/search/store_product_search_filter.h"
+#include "features/products/search/store_product_search_filter_dialog.h"
+#include "features/orders/receipts/order_receipts_dialogs.h"
+#include "features/sale/email/order_send_to_email_dialog.h"
+#include "features/sale/nav_bar/nav_bar_cubit.h"
+#include "features/sale/offer/offer_dialogs.h"
+#include "features/sale/order_handling/add_order_handling_dialog.h"
+#include "features/sale/ui_functions/sale_action_dialogs.h"
+#include "features/sale/widgets/order_item_change_quantity_touch_dialog.h"
+#include "widgets/global_dialog.h"
+#include "widgets/shortcut_hint.h"
+#include "l10n/app_localizations.h"
+#include "data/models/product/store_product_search.h"
 
 namespace tallyra {
 
@@ -246,6 +267,238 @@ KeyboardSaleActions keyboardSaleActions(TallyraSalesApp& root)
     return a;
 }
 
+
+// The payment dialog's hook that puts a customer on the touch sale.
+PaymentAddCustomerAction touchAddCustomerHook(QPointer<QWidget> context, std::weak_ptr<SaleCubit> weak)
+{
+    return std::make_shared<const std::function<QCoro::Task<void>()>>([context, weak]() -> QCoro::Task<void> {
+        auto sale = weak.lock();
+        if (!context || !sale)
+            co_return;
+        auto adding = onAddCustomer(context.data(), sale);
+        co_await std::move(adding);
+    });
+}
+
+QCoro::Task<void> touchPayment(QWidget* context, std::shared_ptr<SaleCubit> sale, PaymentTypeENUM type)
+{
+    const Order* open = sale->state().openOrder();
+    if (!open)
+        co_return;
+    PaymentDialogOptions options;
+    options.type = type;
+    options.order = *open;
+    if (type != PaymentTypeENUM::prePaymentRefund)
+        options.onAddCustomer = touchAddCustomerHook(context, sale);
+    auto paying = onOpenPaymentDialog(context, std::move(options));
+    co_await std::move(paying);
+}
+
+// Closes the dialog that holds the widget.
+void touchCloseDialogOf(QWidget* widget)
+{
+    for (QWidget* w = widget; w; w = w->parentWidget())
+        if (auto* dialog = qobject_cast<GlobalDialog*>(w)) {
+            dialog->pop();
+            return;
+        }
+}
+
+TouchSaleContext touchSaleContext(TallyraSalesApp& root)
+{
+    QPointer<TallyraSalesApp> guard(&root);
+    RepositoryHolder& held = root.repositories();
+    std::shared_ptr<SaleCubit> sale = rootSale(root);
+    std::weak_ptr<SaleCubit> weakSale = sale;
+    TouchSaleContext c;
+    c.till = std::static_pointer_cast<TillCubit>(root.lookup<TillCubit>().shared_from_this());
+
+    // The state holders.
+    const QString quickSaleUid = DeviceManager::instance().deviceInfo().storeInfo.quicksaleCategoryUid;
+    if (!quickSaleUid.isEmpty())
+        c.makeQuickSale = [guard, quickSaleUid]() -> std::shared_ptr<QuickSaleCategoryCubit> {
+            if (!guard)
+                return nullptr;
+            return QuickSaleCategoryCubit::create(guard->repositories().categoryRepository(), quickSaleUid);
+        };
+    auto searchCell = std::make_shared<std::weak_ptr<StoreProductInfinitePaginationSearchCubit>>();
+    c.makeProductSearch = [guard, searchCell]() -> std::shared_ptr<StoreProductInfinitePaginationSearchCubit> {
+        if (!guard)
+            return nullptr;
+        auto search = StoreProductInfinitePaginationSearchCubit::create(StoreProductSearchFilter::sale(),
+                                                                        guard->repositories().productRepository());
+        *searchCell = search;
+        return search;
+    };
+    c.makeNavBar = [guard]() -> std::shared_ptr<NavBarCubit> {
+        if (!guard)
+            return nullptr;
+        return NavBarCubit::create(guard->repositories().orderRepository(), UserManager::instance().user());
+    };
+    const OrderHandlingTilesBackend tiles = OrderHandlingTilesBackend::of(held.handlingRepository(), held.orderRepository());
+    c.makeHandlingTiles = [tiles] { return OrderHandlingTilesCubit::create(tiles, UserManager::instance().user()); };
+
+    // The product area.
+    const WarehousePickerRepositories pickers{held.productRepository(), held.stockRepository(),
+                                              held.warehouseRepository()};
+    c.products.addProduct = [sale, pickers](QWidget* context, StoreProduct product,
+                                            std::shared_ptr<const StoreProductSearchFilter> filter, qint64 quantity) {
+        auto chain = std::make_shared<AddProductToOrder>(sale, AddProductChainSteps::standard(pickers));
+        spawn(
+            [](std::shared_ptr<AddProductToOrder> chain, QPointer<QWidget> at,
+               std::shared_ptr<const StoreProductSearchFilter> filter, StoreProduct product,
+               qint64 quantity) -> QCoro::Task<void> {
+                auto adding = chain->onAddProductToOrder(at, std::move(filter), std::move(product), quantity);
+                co_await std::move(adding);
+            }(chain, context, std::move(filter), std::move(product), quantity),
+            QStringLiteral("TouchSale.addProduct"));
+    };
+    c.products.handleCustomerScan = [sale](QWidget* context, QString text) -> QCoro::Task<bool> {
+        auto handling = onHandleCustomerScan(context, sale, std::move(text));
+        co_return co_await std::move(handling);
+    };
+    ProductRepository products = held.productRepository();
+    c.products.searchProductsForStore = [products](StoreProductSearch search, qint64 size, QString store,
+                                                   QString tenant, qint64 page) {
+        return products.searchProductsForStore(std::move(search), size, std::move(store), std::move(tenant), page);
+    };
+    const ProductGroupBrowserArgs browser = productGroupBrowserArgs(root);
+    c.products.openProductInfo = browser.openProductInfo;
+    c.products.openProductGroupBrowser = [guard](QWidget* context) {
+        if (guard)
+            spawn(ProductGroupBrowserDialog::open(context, productGroupBrowserArgs(*guard)),
+                  QStringLiteral("TouchSale.browse"));
+    };
+    c.products.openFilter = [guard, searchCell](QWidget* context, std::optional<QString> confirmLabel) {
+        auto search = searchCell->lock();
+        if (guard && search)
+            spawn(StoreProductSearchFilterDialog::openFor(context, search, guard->repositories(), std::move(confirmLabel)),
+                  QStringLiteral("TouchSale.filter"));
+    };
+
+    // The rail.
+    auto spawnList = [](std::function<QCoro::Task<std::optional<Order>>(QWidget*)> open, const char* name) {
+        return [open, name](QWidget* context) {
+            spawn(
+                [](QCoro::Task<std::optional<Order>> list) -> QCoro::Task<void> {
+                    [[maybe_unused]] const auto chosen = co_await std::move(list);
+                }(open(context)),
+                QStringLiteral("TouchSale.") + QLatin1String(name));
+        };
+    };
+    c.rail.openParkedOrders = spawnList([](QWidget* at) { return onOpenOrderSearchParked(at); }, "parked");
+    c.rail.openConfirmedOrders = spawnList([](QWidget* at) { return onOpenOrderSearchConfirmed(at); }, "confirmed");
+    c.rail.openSettledOrders = spawnList([](QWidget* at) { return onOpenOrderSearchSettled(at); }, "settled");
+    c.rail.openCustomers = [guard, weakSale](QWidget* context) {
+        if (!guard)
+            return;
+        CustomerSearchDialogArgs args;
+        args.title = AppLocalizations::current().touchModeCustomersDialogTitle();
+        args.itemShortcutHints = [] {
+            return QList<GlobalShortcutHintTextWidget*>{GlobalShortcutHintTextWidget::add(),
+                                                        GlobalShortcutHintTextWidget::showMore()};
+        };
+        args.onAddActionPressed = [weakSale](const Customer& customer) {
+            if (auto s = weakSale.lock())
+                spawn(
+                    [](std::shared_ptr<SaleCubit> s, Customer customer) -> QCoro::Task<void> {
+                        [[maybe_unused]] const bool added = co_await s->onCustomerAdded(std::move(customer));
+                    }(s, customer),
+                    QStringLiteral("TouchSale.customerAdded"));
+        };
+        QPointer<QWidget> at(context);
+        args.onCustomerCreated = [at](QWidget* dialogContext, const Customer& customer) {
+            touchCloseDialogOf(dialogContext);
+            if (at)
+                FeatureDialogOpeners::instance().openCustomerInfoDialog(at, customer.customerUid);
+        };
+        spawn(openCustomerSearchDialog(context, customerFeatureContext(*guard), std::move(args)),
+              QStringLiteral("TouchSale.customers"));
+    };
+    c.rail.openTillStatus = [guard](QWidget* context) {
+        if (guard)
+            spawn(TillStatusDialog::open(context, guard->lookup<TillContext>()), QStringLiteral("TouchSale.till"));
+    };
+    c.rail.openMore = [guard](QWidget* context) {
+        if (guard)
+            spawn(MoreDialog::open(context, moreDialogActions(*guard), MoreDialogRules::ofDevice(), true),
+                  QStringLiteral("TouchSale.more"));
+    };
+    c.rail.logOut = [](QWidget* context) { onLogoutUser(context); };
+
+    // The order panel.
+    TouchOrderPanelContext& p = c.panel;
+    p.lines.sale = sale;
+    p.lines.actions = keyboardSaleActions(root);
+    p.lines.actions.openPaymentDialog = [sale](QWidget* context) {
+        return touchPayment(context, sale, PaymentTypeENUM::openOrder);
+    };
+    p.lines.changeQuantity = [sale](QWidget* context, OrderLine line) -> QCoro::Task<void> {
+        auto dialog = OrderItemChangeQuantityTouchDialog::open(context, sale, std::move(line));
+        co_await std::move(dialog);
+    };
+    p.createOrder = [guard](QWidget* context, bool vatFree) -> QCoro::Task<void> {
+        if (!guard)
+            co_return;
+        auto creating = onCreateOrder(context, saleOpening(*guard), false, vatFree);
+        co_await std::move(creating);
+    };
+    const OrderByNumberRead read = ReturnShortcutDialogCubit::readOf(held.orderRepository());
+    p.openReturnOrExchange = [read](QWidget* context) -> QCoro::Task<void> {
+        auto dialog = ReturnShortcutDialog::open(context, read);
+        co_await std::move(dialog);
+    };
+    p.parkWithDate = [sale](QWidget* context) -> QCoro::Task<void> {
+        ParkOrConfirmOptions options;
+        options.defaultDate = false;
+        auto parking = onParkOrConfirmOrder(context, sale, options);
+        co_await std::move(parking);
+    };
+    p.confirmOrder = [sale](QWidget* context) -> QCoro::Task<void> {
+        ParkOrConfirmOptions options;
+        options.forceConfirm = true;
+        auto confirming = onParkOrConfirmOrder(context, sale, options);
+        co_await std::move(confirming);
+    };
+    p.saveAndClose = [sale](QWidget* context) { return onSaveAndCloseOrder(context, sale); };
+    p.discount = [sale](QWidget* context) { return SaleActionDialogs::instance().discount(context, sale); };
+    p.featuredPayment = [weakSale](QWidget* context, OrderPaymentMethod method) -> QCoro::Task<void> {
+        auto paying = onFeaturedPaymentMethodSelected(context, std::move(method), touchAddCustomerHook(context, weakSale));
+        co_await std::move(paying);
+    };
+    p.prePayment = [sale](QWidget* context) { return touchPayment(context, sale, PaymentTypeENUM::prePayment); };
+    p.refundPrePayment = [sale](QWidget* context) -> QCoro::Task<void> {
+        auto refunding = onOpenPrePaymentRefundDialog(context, sale);
+        co_await std::move(refunding);
+    };
+    p.changeToOffer = [sale](QWidget* context) { return onOpenCreateOfferDialog(context, sale); };
+    p.sendToEmail = [sale](QWidget* context) { return OrderSendToEmailDialog::open(context, sale); };
+    p.changeExpirationDate = [sale](QWidget* context) { return OfferChangeExpirationDateDialog::open(context, sale); };
+    p.orderHandling = [sale](QWidget* context) { return onOpenAddOrderHandlingDialog(context, sale); };
+    p.history = [sale](QWidget* context) -> QCoro::Task<void> {
+        const Order* open = sale->state().openOrder();
+        if (!open)
+            co_return;
+        auto showing = SaleActionDialogs::instance().orderHistory(context, *open);
+        co_await std::move(showing);
+    };
+    p.receipts = [guard, sale](QWidget* context) -> QCoro::Task<void> {
+        const Order* open = sale->state().openOrder();
+        if (!guard || !open)
+            co_return;
+        RepositoryHolder& repos = guard->repositories();
+        auto showing = OrderReceiptsView::open(context, *open, repos.receiptRepository(), repos.printerRepository());
+        [[maybe_unused]] const auto done = co_await std::move(showing);
+    };
+    p.addCustomerHook = [sale](QWidget* context) { return onAddCustomer(context, sale); };
+
+    c.openMainMenu = [](QWidget* context) { spawn(AppMainMenuDialog::open(context), QStringLiteral("TouchSale.menu")); };
+    auto app = std::static_pointer_cast<AppCubit>(root.lookup<AppCubit>().shared_from_this());
+    c.app = app.get();
+    c.isAppVisible = [app] { return app->state().isAppVisible; };
+    return c;
+}
+
 } // namespace
 
 SaleOpening saleOpening(TallyraSalesApp& root)
@@ -346,8 +599,10 @@ void registerSaleMenuTargets(AppMenuTargets& targets, TallyraSalesApp& root)
 {
     QPointer<TallyraSalesApp> guard(&root);
     targets.pages.insert(AppPageENUM::sale, [guard](QWidget*) -> QWidget* {
-        if (!guard || DeviceManager::instance().isTouchMode())
+        if (!guard)
             return nullptr;
+        if (DeviceManager::instance().isTouchMode())
+            return new ThemeForTouch(new TouchModeView(touchSaleContext(*guard)));
         return new SaleKeyboardModeView(keyboardSaleContext(*guard));
     });
 }

@@ -1,5 +1,7 @@
 #include "features/products/widgets/list_item_body_product.h"
 
+#include "widgets/elided_label.h"
+
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -464,11 +466,15 @@ GlobalListItemBodyProduct::GlobalListItemBodyProduct(const StoreProduct& product
     auto* left = new QVBoxLayout;
     left->setContentsMargins(0, 0, 0, 0);
     left->setSpacing(0);
-    left->addWidget(productLabel(product.name, t.bodyLarge.withColor(palette.textHigh), QStringLiteral("productName")));
+    // Name and SKU give way (elided) rather than push the row's buttons out of a narrow list.
+    auto* name = new GlobalElidedLabel(product.name, t.bodyLarge.withColor(palette.textHigh));
+    name->setObjectName(QStringLiteral("productName"));
+    left->addWidget(name);
     if (product.productType == ProductTypeENUM::configurable)
         left->addWidget(productRowConfigurableChip());
-    left->addWidget(productLabel(product.sku, t.bodyLarge.withWeight(700).withColor(palette.textHigh),
-                                 QStringLiteral("productSku")));
+    auto* sku = new GlobalElidedLabel(product.sku, t.bodyLarge.withWeight(700).withColor(palette.textHigh));
+    sku->setObjectName(QStringLiteral("productSku"));
+    left->addWidget(sku);
     if (product.isPackageProduct())
         left->addWidget(productRowPackageChip());
     if (!visibleProperties.isEmpty())

@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QVBoxLayout>
 
 #include "core/state/spawn.h"
 #include "core/theme/symbol_icon.h"
@@ -80,8 +81,20 @@ SelectedOrderItemsActions::SelectedOrderItemsActions(std::shared_ptr<SaleCubit> 
         p.setColor(QPalette::Window, Qt::white);
         setPalette(p);
     }
-    m_row = new QHBoxLayout(this);
-    m_row->setContentsMargins(m_options.whiteBackground ? 12 : 0, 8, m_options.whiteBackground ? 12 : 0, 8);
+    const QMargins margins(m_options.whiteBackground ? 12 : 0, 8, m_options.whiteBackground ? 12 : 0, 8);
+    if (m_options.stacked) {
+        auto* column = new QVBoxLayout(this);
+        column->setContentsMargins(margins);
+        column->setSpacing(8);
+        m_head = new QHBoxLayout;
+        m_row = new QHBoxLayout;
+        column->addLayout(m_head);
+        column->addLayout(m_row);
+    } else {
+        m_row = new QHBoxLayout(this);
+        m_row->setContentsMargins(margins);
+        m_head = m_row;
+    }
     m_row->setSpacing(12);
     connect(m_sale.get(), &CubitBase::changed, this, [this] { render(); });
     render();
@@ -112,6 +125,8 @@ void SelectedOrderItemsActions::render()
 
     const bool hadFocus = isAncestorOf(QApplication::focusWidget());
     clearSelectedActionsRow(m_row);
+    if (m_head != m_row)
+        clearSelectedActionsRow(m_head);
     m_buttons.clear();
     m_checkbox = nullptr;
     m_count = nullptr;
@@ -128,15 +143,15 @@ void SelectedOrderItemsActions::render()
         };
         m_checkbox = new GlobalCheckboxWidget(co, this);
         m_checkbox->setObjectName(QStringLiteral("selectedAllCheckbox"));
-        m_row->addWidget(m_checkbox);
+        m_head->addWidget(m_checkbox);
     } else {
         m_count = styledLabel(QStringLiteral("<b>%1</b> %2").arg(count).arg(l.selected().toLower().toHtmlEscaped()),
                               [](const TextTheme& t, const ColorTheme& c) { return t.bodyMedium.withColor(c.textHigh); });
         m_count->setTextFormat(Qt::RichText);
         m_count->setObjectName(QStringLiteral("selectedCount"));
-        m_row->addWidget(m_count);
+        m_head->addWidget(m_count);
     }
-    m_row->addStretch(1);
+    m_head->addStretch(1);
 
     const std::optional<SelectedOrderItemActionENUM> first = state.firstEnabledSelectedOrderItemAction();
     GlobalButton* focusTarget = nullptr;

@@ -23,6 +23,8 @@ struct SelectedOrderItemsActionsOptions {
     FocusNode* focusNode = nullptr;
     // The select-all check box in place of the count.
     bool showCheckbox = false;
+    // The check box (or count) on a row of its own above the buttons, for a narrow column.
+    bool stacked = false;
 };
 
 // The actions for the selected lines of the open order, in one row: the count (or the select-all
@@ -52,6 +54,8 @@ private:
     SelectedOrderItemsActionsOptions m_options;
     QPointer<FocusNode> m_focusNode;
     QHBoxLayout* m_row = nullptr;
+    // The row of the check box or count; m_row unless stacked.
+    QHBoxLayout* m_head = nullptr;
     GlobalCheckboxWidget* m_checkbox = nullptr;
     QLabel* m_count = nullptr;
     QList<QPair<SelectedOrderItemActionENUM, GlobalButton*>> m_buttons;

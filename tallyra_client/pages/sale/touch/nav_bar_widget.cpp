@@ -22,6 +22,7 @@ constexpr char32_t kRailSettledGlyph = 0xE877;
 constexpr char32_t kRailCustomersGlyph = 0xE7FB;
 constexpr char32_t kRailTillGlyph = 0xF17E;
 constexpr char32_t kRailLogOutGlyph = 0xE9BA;
+constexpr char32_t kRailMoreGlyph = 0xE5D3;
 
 QColor railDestructive() { return QColor::fromRgba(0xFFC20A0A); }
 
@@ -241,6 +242,8 @@ NavBarWidget::NavBarWidget(std::shared_ptr<NavBarCubit> navBar, std::shared_ptr<
     m_till = add(new NavBarButtonWidget({l.touchModeNavBarButtonTill(), kRailTillGlyph, bind(actions.openTillStatus),
                                          false, std::nullopt, railTillColor(m_tillCubit)}),
                  "navBarTill", true);
+    add(new NavBarButtonWidget({l.touchModeNavBarButtonMore(), kRailMoreGlyph, bind(actions.openMore)}), "navBarMore",
+        true);
     column->addStretch(1);
     QColor red = railDestructive();
     red.setAlphaF(0.3);

@@ -89,11 +89,12 @@ struct NavBarActions {
     ContextAction openSettledOrders;
     ContextAction openCustomers;
     ContextAction openTillStatus;
+    ContextAction openMore;
     ContextAction logOut;
 };
 
 // The touch sale's rail, 120 wide: the order lists (parked with its count), customers, the till
-// with its status dot and, at the bottom, log out.
+// with its status dot, more and, at the bottom, log out.
 class NavBarWidget : public QWidget {
     Q_OBJECT
 public:

@@ -287,13 +287,35 @@ SaleOrderLineWidget::SaleOrderLineWidget(TouchOrderLineContext context, OrderLin
     }
 }
 
+SaleOrderLineWidget::~SaleOrderLineWidget()
+{
+    if (m_mark && m_mark->parent() != this)
+        delete m_mark.data();
+}
+
 void SaleOrderLineWidget::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    if (m_mark) {
-        m_mark->move(width() - 8 - m_mark->width(), -12 + m_mark->height() / 2);
-        m_mark->raise();
-    }
+    placeMark();
+}
+
+void SaleOrderLineWidget::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    placeMark();
+}
+
+// 8 from the right edge, 12 above the row: over the gap to the insured line.
+void SaleOrderLineWidget::placeMark()
+{
+    if (!m_mark)
+        return;
+    const QPoint corner(width() - 8 - m_mark->width(), -12);
+    if (m_mark->parentWidget() == this)
+        m_mark->move(corner.x(), 0);
+    else
+        m_mark->move(geometry().topLeft() + corner);
+    m_mark->raise();
 }
 
 bool SaleOrderLineWidget::eventFilter(QObject* watched, QEvent* event)
@@ -341,6 +363,10 @@ void SaleOrderLinesWidget::render()
     m_lines = lines;
     m_shownKey = key;
     for (SaleOrderLineWidget* row : std::as_const(m_rows)) {
+        if (row->m_mark && row->m_mark->parent() != row) {
+            row->m_mark->hide();
+            row->m_mark->deleteLater();
+        }
         row->hide();
         row->setParent(nullptr);
         row->deleteLater();
@@ -354,6 +380,11 @@ void SaleOrderLinesWidget::render()
         connect(row, &SaleOrderLineWidget::dragReleased, this,
                 [this](int from, QPoint at) { drop(from, dropIndexAt(at)); });
         m_layout->addWidget(row);
+        if (row->m_mark) {
+            row->m_mark->setParent(this);
+            row->m_mark->show();
+            row->placeMark();
+        }
         m_rows.append(row);
     }
     m_layout->addStretch(1);

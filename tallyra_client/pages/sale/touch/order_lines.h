@@ -79,6 +79,7 @@ public:
     // Null when the line cannot be dragged.
     QWidget* dragHandle() const { return m_handle; }
     QWidget* insuranceMark() const { return m_mark; }
+    ~SaleOrderLineWidget() override;
     // The rows of the package components, in order.
     QList<GlobalListItem*> componentRows() const { return m_components; }
 
@@ -89,14 +90,19 @@ Q_SIGNALS:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
 private:
+    friend class SaleOrderLinesWidget;
+    void placeMark();
+
     TouchOrderLineContext m_context;
     OrderLine m_line;
     int m_index;
     GlobalListItem* m_row = nullptr;
     QWidget* m_handle = nullptr;
-    QWidget* m_mark = nullptr;
+    // Laid over the gap to the insured line above: a child of the list once the row is in it.
+    QPointer<QWidget> m_mark;
     QList<GlobalListItem*> m_components;
     bool m_dragging = false;
 };

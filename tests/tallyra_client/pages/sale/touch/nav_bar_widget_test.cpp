@@ -65,6 +65,7 @@ protected:
         actions.openSettledOrders = [this](QWidget*) { opened.append(QStringLiteral("settled")); };
         actions.openCustomers = [this](QWidget*) { opened.append(QStringLiteral("customers")); };
         actions.openTillStatus = [this](QWidget*) { opened.append(QStringLiteral("till")); };
+        actions.openMore = [this](QWidget*) { opened.append(QStringLiteral("more")); };
         actions.logOut = [this](QWidget*) { opened.append(QStringLiteral("logOut")); };
         rail = new NavBarWidget(navBar, till, actions, &window);
         window.layout()->addWidget(rail);
@@ -149,8 +150,8 @@ TEST_F(NavBarWidgetTest, EachButtonOpensItsOwnAndLogOutIsAtTheBottom)
         labels.append(b->label());
         QTest::mouseClick(b, Qt::LeftButton);
     }
-    EXPECT_EQ(labels, (QStringList{"Parked", "Confirmed", "Settled", "Customers", "Till", "Log out"}));
-    EXPECT_EQ(opened, (QStringList{"parked", "confirmed", "settled", "customers", "till", "logOut"}));
+    EXPECT_EQ(labels, (QStringList{"Parked", "Confirmed", "Settled", "Customers", "Till", "More", "Log out"}));
+    EXPECT_EQ(opened, (QStringList{"parked", "confirmed", "settled", "customers", "till", "more", "logOut"}));
     NavBarButtonWidget* logOut = rail->buttons().last();
     EXPECT_GT(logOut->y(), rail->height() - logOut->height() - 20) << "after the flexible space";
     EXPECT_EQ(rail->width(), 120);

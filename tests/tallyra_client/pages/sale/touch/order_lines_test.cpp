@@ -152,6 +152,8 @@ TEST_F(TouchOrderLinesTest, RowsShowHandlesMarksComponentsAndTheReturnBackground
     ASSERT_NE(insurance->insuranceMark(), nullptr);
     EXPECT_EQ(product->insuranceMark(), nullptr);
     EXPECT_GT(insurance->insuranceMark()->x(), insurance->width() / 2) << "at the top right";
+    EXPECT_EQ(insurance->insuranceMark()->y(), insurance->y() - 12) << "lifted over the gap to the insured line";
+    EXPECT_TRUE(insurance->insuranceMark()->isVisible());
     ASSERT_EQ(package->componentRows().size(), 1);
     EXPECT_GE(package->componentRows().at(0)->mapTo(package, QPoint()).x(), 16) << "indented";
     EXPECT_EQ(back->row()->options().backgroundColor, QColor::fromRgba(0xFFF8DDD7));

@@ -1,0 +1,220 @@
+// The touch-mode till against the stand-in: sign in on the pad, Sale makes the order at once, a
+// tile adds a line, "3*" and the visor's EAN add three more, Park empties the panel and the
+// parked badge counts one more.
+
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "app/login/view/login_device_users_widget.h"
+#include "app/login/view/login_page.h"
+#include "app/onboarding/onboarding_page.h"
+#include "auth/auth_cubit.h"
+#include "features/infinite_pagination_search/view/search_and_filter_row.h"
+#include "features/navigation/main_menu.h"
+#include "features/sale/nav_bar/nav_bar_cubit.h"
+#include "features/sale/sale_cubit/sale_cubit.h"
+#include "l10n/localization_scope.h"
+#include "pages/sale/touch/touch_mode_view.h"
+#include "standin/server.h"
+#include "support/keys.h"
+#include "support/program_run.h"
+#include "support/pump.h"
+#include "support/screenshot.h"
+#include "widgets/banner.h"
+#include "widgets/buttons.h"
+#include "widgets/dialog_host.h"
+#include "widgets/text_field.h"
+#include "widgets/touch/touch_controls.h"
+#include "widgets/wrap/wrap_item.h"
+
+using namespace tallyra;
+
+namespace {
+
+void typeTouchSaleKeys(const QString& text)
+{
+    for (QChar c : text) {
+        if (c.isDigit())
+            test::tap(Qt::Key(Qt::Key_0 + (c.unicode() - u'0')));
+        else
+            test::tap(Qt::Key(Qt::Key_A + (c.toLower().unicode() - u'a')));
+    }
+}
+
+qint64 piecesOf(const SaleCubit& sale, const QString& productUid)
+{
+    qint64 pieces = 0;
+    if (const Order* order = sale.state().openOrder())
+        for (const OrderItem& item : order->items)
+            if (item.productUid == productUid)
+                pieces += item.quantityOrdered;
+    return pieces / 100;
+}
+
+class TouchSaleEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        LocalizationScope::instance().setAppLanguageCode(QStringLiteral("en"));
+        port = standin.listen(0);
+        qputenv("TALLYRA_BACKEND", QStringLiteral("http://localhost:%1/vx").arg(port).toUtf8());
+    }
+    void TearDown() override
+    {
+        qunsetenv("TALLYRA_BACKEND");
+        LocalizationScope::instance().setAppLanguageCode(QStringLiteral("en"));
+    }
+
+    LoginDeviceUsersWidget* chooser(test::ProgramRun& run)
+    {
+        auto* page = run.navigator() ? qobject_cast<LoginPage*>(run.navigator()->currentPage()) : nullptr;
+        return page && page->view() ? page->view()->body()->deviceUsers() : nullptr;
+    }
+    // Links the PC with the touch-mode code and signs Ola in on the pad.
+    void linkAndSignInOnThePad(test::ProgramRun& run)
+    {
+        QPointer<OnboardingPage> onboarding = qobject_cast<OnboardingPage*>(run.navigator()->currentPage());
+        ASSERT_TRUE(onboarding);
+        typeTouchSaleKeys(QStringLiteral("touch001"));
+        test::tap(Qt::Key_Return);
+        typeTouchSaleKeys(QStringLiteral("1001"));
+        test::tap(Qt::Key_Return);
+        typeTouchSaleKeys(QStringLiteral("1234"));
+        test::tap(Qt::Key_Return, Qt::ControlModifier);
+        ASSERT_TRUE(
+            test::pumpUntil([&] { return !onboarding || onboarding->view()->successView() != nullptr; }, 10000));
+        if (onboarding)
+            test::tap(Qt::Key_Return);
+        ASSERT_TRUE(test::pumpUntil([&] { return chooser(run) && !chooser(run)->userButtons().isEmpty(); }, 10000));
+        test::pumpEvents(100);
+        DeviceUserButtonWidget* ola = nullptr;
+        for (auto* b : chooser(run)->userButtons())
+            if (b->label() == u"Ola Hansen")
+                ola = b;
+        ASSERT_TRUE(ola);
+        QTest::mouseClick(ola, Qt::LeftButton);
+        LoginDeviceUserView* pad = nullptr;
+        ASSERT_TRUE(test::pumpUntil([&] {
+            auto* host = DialogHost::of(&run.window());
+            pad = host && host->top() ? host->top()->findChild<LoginDeviceUserView*>() : nullptr;
+            return pad != nullptr;
+        }));
+        for (int d : {2, 3, 4, 5})
+            QTest::mouseClick(pad->numpad()->digitKey(d), Qt::LeftButton);
+        QTest::mouseClick(pad->signInButton(), Qt::LeftButton);
+        ASSERT_TRUE(test::pumpUntil([&] { return run.auth().state().status == AuthStatus::authenticated; }, 10000))
+            << (GlobalBanner::current() ? GlobalBanner::current()->text().toStdString() : std::string());
+    }
+    // The PIN before a sale, when the tenant asks for it.
+    void answerPinGate(test::ProgramRun& run, const std::function<bool()>& done)
+    {
+        ASSERT_TRUE(test::pumpUntil([&] { return done() || DialogHost::of(&run.window())->top() != nullptr; }, 10000));
+        if (done())
+            return;
+        typeTouchSaleKeys(QStringLiteral("2345"));
+        test::tap(Qt::Key_Return);
+    }
+    GlobalWrapItem* tile(TouchModeView* view, const QString& name)
+    {
+        auto* quick = qobject_cast<QuickSaleCategoryView*>(view->products()->body());
+        if (!quick)
+            return nullptr;
+        for (GlobalWrapItem* t : quick->tiles())
+            if (t->objectName() == name)
+                return t;
+        return nullptr;
+    }
+
+    QTemporaryDir dir;
+    standin::StandinServer standin;
+    quint16 port = 0;
+};
+
+} // namespace
+
+TEST_F(TouchSaleEndToEnd, ASaleOnThePadFromTheDashboardToParked)
+{
+    test::ProgramRun run(dir.filePath(QStringLiteral("data")));
+    ASSERT_NO_FATAL_FAILURE(linkAndSignInOnThePad(run));
+    SaleCubit& sale = run.root().lookup<SaleCubit>();
+    TouchModeView* view = nullptr;
+    ASSERT_TRUE(test::pumpUntil(
+        [&] {
+            view = run.window().findChild<TouchModeView*>();
+            return view && sale.state().initState.isComplete();
+        },
+        10000))
+        << "the touch PC lands on the touch sale";
+    ASSERT_TRUE(test::pumpUntil([&] { return view->orderPanel()->body() == OrderWidget::Body::dashboard; }, 10000));
+    ASSERT_TRUE(test::pumpUntil([&] { return view->navBar()->state().orderCounts.isComplete(); }, 10000));
+    const qint64 parkedBefore = view->navBar()->state().parkedOrdersCount();
+    ASSERT_TRUE(test::pumpUntil([&] { return tile(view, QStringLiteral("quickSaleProduct:product-sale-visor")); }, 10000));
+    test::pumpEvents(200);
+    test::screenshot(&run.window(), QStringLiteral("e2e_touch_sale_dashboard"));
+
+    // Sale: the order exists at once, before any line.
+    QTest::mouseClick(view->orderPanel()->dashboard()->saleButton(), Qt::LeftButton);
+    ASSERT_NO_FATAL_FAILURE(answerPinGate(run, [&] { return sale.state().openOrder() != nullptr; }));
+    ASSERT_TRUE(test::pumpUntil([&] { return view->orderPanel()->body() == OrderWidget::Body::open; }, 10000))
+        << (GlobalBanner::current() ? GlobalBanner::current()->text().toStdString() : std::string());
+    const QString orderUid = sale.state().openOrder()->orderUid;
+    EXPECT_FALSE(orderUid.isEmpty());
+    EXPECT_TRUE(sale.state().openOrder()->items.isEmpty());
+
+    // A tile tap adds one visor.
+    GlobalWrapItem* visor = tile(view, QStringLiteral("quickSaleProduct:product-sale-visor"));
+    ASSERT_TRUE(visor);
+    QTest::mouseClick(visor, Qt::LeftButton, {}, visor->rect().center());
+    ASSERT_TRUE(test::pumpUntil([&] { return piecesOf(sale, QStringLiteral("product-sale-visor")) == 1; }, 15000))
+        << (GlobalBanner::current() ? GlobalBanner::current()->text().toStdString() : std::string());
+
+    // "3*" and the visor's EAN: three more, the field empty again.
+    QLineEdit* field = view->products()->header()->searchRow()->searchField()->lineEdit();
+    QTest::mouseClick(field, Qt::LeftButton);
+    test::typeText(QStringLiteral("3*7090020000770"));
+    test::tap(Qt::Key_Return);
+    ASSERT_TRUE(test::pumpUntil([&] { return piecesOf(sale, QStringLiteral("product-sale-visor")) == 4; }, 15000))
+        << (GlobalBanner::current() ? GlobalBanner::current()->text().toStdString() : std::string());
+    EXPECT_EQ(field->text(), QString());
+    EXPECT_EQ(sale.state().openOrder()->orderUid, orderUid);
+    test::pumpEvents(200);
+    test::screenshot(&run.window(), QStringLiteral("e2e_touch_sale_open"));
+
+    // Park: the panel is empty again and the badge counts the parked order.
+    auto* park = view->orderPanel()->findChild<GlobalButton*>(QStringLiteral("orderPark"));
+    ASSERT_TRUE(test::pumpUntil(
+        [&] {
+            park = nullptr;
+            for (GlobalButton* b : view->orderPanel()->findChildren<GlobalButton*>(QStringLiteral("orderPark")))
+                if (b->isVisibleTo(view) && b->isEnabled())
+                    park = b;
+            return park != nullptr;
+        },
+        5000));
+    QTest::mouseClick(park, Qt::LeftButton);
+    ASSERT_TRUE(test::pumpUntil([&] { return view->orderPanel()->body() == OrderWidget::Body::dashboard; }, 15000))
+        << (GlobalBanner::current() ? GlobalBanner::current()->text().toStdString() : std::string());
+    ASSERT_TRUE(
+        test::pumpUntil([&] { return view->navBar()->state().parkedOrdersCount() == parkedBefore + 1; }, 10000));
+    ASSERT_TRUE(test::pumpUntil(
+        [&] {
+            auto* badge = view->rail()->parkedButton()->notification();
+            return badge && badge->text() == NavBarButtonNotificationWidget::textFor(parkedBefore + 1);
+        },
+        5000));
+    test::pumpEvents(200);
+    test::screenshot(&run.window(), QStringLiteral("e2e_touch_sale_parked"));
+
+    // Escape on the sale screen: the main menu, once.
+    view->orderPanel()->dashboard()->saleButton()->setFocus();
+    test::tap(Qt::Key_Escape);
+    ASSERT_TRUE(test::pumpUntil([&] { return AppMainMenuDialog::current() != nullptr; }, 5000));
+    test::pumpEvents(100);
+    EXPECT_EQ(DialogHost::of(&run.window())->layers().size(), 1);
+    test::screenshot(&run.window(), QStringLiteral("e2e_touch_sale_menu"));
+    AppMainMenuDialog::close();
+    test::pumpEvents(50);
+}
