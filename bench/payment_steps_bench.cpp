@@ -1,6 +1,6 @@
-// The payment dialog over an in-memory session: a new session snapshot redrawn in the order
-// panel of a 100-line order and in a method list of 15 methods, and one keystroke in a method's
-// amount field until the step's state holds it. Runs on the offscreen platform with the app's
+// The payment dialog over an in-memory session: the first step painted after the load's last
+// answer, a new session snapshot redrawn in the order panel of a 100-line order and in a method
+// list of 15 methods, and one keystroke in a method's amount field until the step's state holds it. Runs on the offscreen platform with the app's
 // theme; each figure is compared with one frame (16 ms).
 
 #include <benchmark/benchmark.h>
@@ -10,6 +10,7 @@
 #include <QTest>
 #include <memory>
 
+#include "core/state/completer.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "data/models/device_info.h"
@@ -39,7 +40,8 @@ struct PayBenchRig {
     std::unique_ptr<QWidget> window;
     PaymentDialogView* view = nullptr;
 
-    PayBenchRig(int lines, int methods, bool withParameter = false)
+    // gate: when set, the method list's read waits for it and the rig does not wait for the steps.
+    PayBenchRig(int lines, int methods, bool withParameter = false, std::optional<Completer<bool>> gate = {})
     {
         fakes.order = payOrder(payTotals(1250000));
         fakes.order.orderNumber = QStringLiteral("100042");
@@ -73,10 +75,27 @@ struct PayBenchRig {
         window->resize(1280, 720);
         PaymentDialogDeps deps;
         deps.backend = fakes.backend();
+        if (gate) {
+            auto inner = deps.backend.listPaymentMethods;
+            deps.backend.listPaymentMethods =
+                [inner,
+                 gate = *gate](QString tenant, QString store, QString order,
+                               std::optional<QList<QString>> uids) -> QCoro::Task<OrderPaymentMethodListResponse> {
+                Completer<bool> open = gate;
+                [[maybe_unused]] const bool opened = co_await open;
+                auto read = inner(tenant, store, order, uids);
+                co_return co_await std::move(read);
+            };
+        }
         view = new PaymentDialogView({}, QStringLiteral("order-1"), QStringLiteral("store-1"), deps, QSize(1280, 720),
                                      window.get());
         window->show();
+        if (gate)
+            return;
         test::pumpUntil([&] { return view->flow() && view->findChild<PaymentMethodsView*>(); });
+        // The panel makes its lines once it has painted.
+        if (lines > 0)
+            test::pumpUntil([&] { return view->findChild<QWidget*>(QStringLiteral("paymentOrderLines")) != nullptr; });
         test::pumpEvents(300);
     }
     // A changed order read through the session: every state holder gets the new snapshot.
@@ -86,6 +105,74 @@ struct PayBenchRig {
         test::runTask(view->session()->getOrder());
     }
 };
+
+// Notes, from its start, the first paint of the dialog's frame (the step at the start of its fade)
+// and the first paint of the method list itself (the first frame it shows in).
+class FirstStepPaintWatch : public QObject {
+public:
+    FirstStepPaintWatch() { clock.start(); }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Paint || listMs)
+            return false;
+        for (QObject* o = watched; o; o = o->parent()) {
+            if (!frameMs && o->objectName() == QLatin1String("paymentDialogFrame"))
+                frameMs = double(clock.nsecsElapsed()) / 1e6;
+            if (qobject_cast<PaymentMethodsView*>(o)) {
+                listMs = double(clock.nsecsElapsed()) / 1e6;
+                break;
+            }
+        }
+        return false;
+    }
+    QElapsedTimer clock;
+    std::optional<double> frameMs;
+    std::optional<double> listMs;
+};
+
+// From the load's last answer (the method list) to the first paint of the dialog's frame with its
+// first step, beside the panel of a 100-line order; "list_ms" to the list's own first paint.
+void BM_PaymentFirstStepPaintsAfterLastAnswer(benchmark::State& state)
+{
+    double worst = 0;
+    double list = 0;
+    double listWorst = 0;
+    // The fonts and the style's caches are loaded once per program, before the first sale opens.
+    {
+        PayBenchRig warm(100, 15);
+    }
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (auto _ : state) {
+        Completer<bool> gate;
+        auto rig = std::make_unique<PayBenchRig>(100, 15, false, gate);
+        test::pumpUntil([&] { return rig->fakes.calls.contains(QStringLiteral("getOrder")); });
+        test::pumpEvents(50);
+        FirstStepPaintWatch watch;
+        qApp->installEventFilter(&watch);
+        gate.complete(true);
+        while (!watch.listMs && watch.clock.elapsed() < 10000)
+            QApplication::processEvents(QEventLoop::AllEvents);
+        qApp->removeEventFilter(&watch);
+        if (!watch.frameMs || !watch.listMs) {
+            state.SkipWithError("the first step never painted");
+            return;
+        }
+        state.SetIterationTime(*watch.frameMs / 1000.0);
+        worst = std::max(worst, *watch.frameMs);
+        list += *watch.listMs;
+        listWorst = std::max(listWorst, *watch.listMs);
+        if (qEnvironmentVariableIsSet("PAYBENCH_TRACE"))
+            fprintf(stderr, "first step: frame %.1f ms, list %.1f ms\n", *watch.frameMs, *watch.listMs);
+        rig.reset();
+        QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    state.counters["worst_ms"] = worst;
+    state.counters["list_ms"] = list / double(state.iterations());
+    state.counters["list_worst_ms"] = listWorst;
+    state.counters["frame_ms"] = kFrameMs;
+}
+BENCHMARK(BM_PaymentFirstStepPaintsAfterLastAnswer)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
 // From the read's answer to the panel and the list redrawn and painted.
 void BM_PaymentSnapshotRedrawsPanelOf100LinesAndListOf15Methods(benchmark::State& state)
@@ -101,7 +188,10 @@ void BM_PaymentSnapshotRedrawsPanelOf100LinesAndListOf15Methods(benchmark::State
         QApplication::sendPostedEvents();
         QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         rig.window->repaint();
-        worst = std::max(worst, double(clock.nsecsElapsed()) / 1e6);
+        const double ms = double(clock.nsecsElapsed()) / 1e6;
+        worst = std::max(worst, ms);
+        if (qEnvironmentVariableIsSet("PAYBENCH_TRACE"))
+            fprintf(stderr, "snapshot %d: %.1f ms\n", n, ms);
         state.PauseTiming();
         QApplication::processEvents();
         state.ResumeTiming();

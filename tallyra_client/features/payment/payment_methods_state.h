@@ -59,6 +59,7 @@ struct PaymentAmountTileRules {
     bool norwegianTenant = false;
     qint64 remaining = 0;
     bool useRounding = false;
+    bool operator==(const PaymentAmountTileRules&) const = default;
 };
 
 PaymentAmountTileRules paymentAmountTileRules(const PaymentData& data, const OrderPaymentMethod& method, bool hasFocus,

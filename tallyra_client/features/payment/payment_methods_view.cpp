@@ -2,11 +2,11 @@
 
 #include <QApplication>
 #include <QFrame>
-#include <QHash>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
-#include <QPointer>
 #include <QLineEdit>
+#include <QPointer>
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -57,7 +57,8 @@ QFrame* paymentMethodsBox(const QString& title, qint64 available)
     const AppLocalizations& l = AppLocalizations::current();
     auto* box = new QFrame;
     box->setObjectName(QStringLiteral("paymentMethodsBox"));
-    box->setStyleSheet(QStringLiteral("#paymentMethodsBox{background:#FFF4DC;border:1px solid #F5C26B;border-radius:8px;}"));
+    box->setStyleSheet(
+        QStringLiteral("#paymentMethodsBox{background:#FFF4DC;border:1px solid #F5C26B;border-radius:8px;}"));
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(12, 12, 12, 12);
     auto* head = new QHBoxLayout;
@@ -77,9 +78,8 @@ QWidget* paymentMethodBadge(const OrderPaymentMethod& method, int size, QWidget*
     badge->setObjectName(QStringLiteral("paymentMethodBadge"));
     badge->setFixedSize(size, size);
     const QColor colour = calculateColorFromString(memberName(method.paymentMethodCode));
-    badge->setStyleSheet(QStringLiteral("#paymentMethodBadge{background:%1;border-radius:%2px;}")
-                             .arg(colour.name())
-                             .arg(size / 2));
+    badge->setStyleSheet(
+        QStringLiteral("#paymentMethodBadge{background:%1;border-radius:%2px;}").arg(colour.name()).arg(size / 2));
     auto* row = new QHBoxLayout(badge);
     row->setContentsMargins(0, 0, 0, 0);
     const EnumIcon glyph = icon(method);
@@ -148,9 +148,7 @@ PaymentMethodAmountListTileWidget::PaymentMethodAmountListTileWidget(const Payme
     const PaymentAmountTileRules r = rules();
     GlobalAmountTextFieldOptions o;
     o.autofocus = autofocus;
-    m_initialText = data.options.type == PaymentTypeENUM::prePayment
-        ? QString()
-        : Price::fromInt(data.initialAmountToSettleValue(method)).displayable();
+    m_initialText = initialText(data, method);
     o.initialText = m_initialText;
     o.prefix = DeviceManager::instance().deviceInfo().currencyCode();
     o.textAlign = Qt::AlignRight;
@@ -168,6 +166,13 @@ PaymentMethodAmountListTileWidget::PaymentMethodAmountListTileWidget(const Payme
     m_field->setObjectName(QStringLiteral("paymentMethodAmountField"));
     m_field->setFixedWidth(168);
     row->addWidget(m_field);
+}
+
+QString PaymentMethodAmountListTileWidget::initialText(const PaymentData& data, const OrderPaymentMethod& method)
+{
+    return data.options.type == PaymentTypeENUM::prePayment
+        ? QString()
+        : Price::fromInt(data.initialAmountToSettleValue(method)).displayable();
 }
 
 bool PaymentMethodAmountListTileWidget::isEdited() const { return m_field->text() != m_initialText; }
@@ -222,154 +227,255 @@ PaymentMethodsView::PaymentMethodsView(std::shared_ptr<PaymentSessionRepository>
 
 PaymentMethodsView::~PaymentMethodsView() { m_cubit->close(); }
 
+namespace {
+
+// What one widget of the method list was made from; the same key shows the same.
+struct MethodsEntryKey {
+    OrderPaymentMethod method;
+    // The focus the widget takes when it is made, were no tile focused.
+    bool autofocus = false;
+    QString initialText;
+    PaymentAmountTileRules rules;
+    qint64 amount = 0;
+    QStringList texts;
+    MinimumPaymentAmountList minimums;
+    bool operator==(const MethodsEntryKey&) const = default;
+};
+
+// The focus a tile takes when it is made with autofocus.
+void methodsFocusTile(QWidget* tile)
+{
+    if (auto* a = qobject_cast<PaymentMethodAmountListTileWidget*>(tile)) {
+        a->amountField()->field()->editor()->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    if (auto* item = tile->findChild<GlobalListItem*>(); item && item->rowButton())
+        item->rowButton()->setFocus(Qt::OtherFocusReason);
+    else
+        tile->setFocus(Qt::OtherFocusReason);
+}
+
+} // namespace
+
+struct PaymentMethodsView::Entry {
+    // Unique in the list: what the widget is, with the method's uid for tiles.
+    QString name;
+    MethodsEntryKey key;
+    QPointer<QWidget> widget;
+    // The tile in the widget (the widget itself, or the tile in a box); null for the rest.
+    QPointer<QWidget> tile;
+};
+
 void PaymentMethodsView::render()
 {
     const PaymentMethodsState& s = m_cubit->state();
     if (m_shown == s)
         return;
-    // A tile is made again only when what it shows changed.
     m_shown = s;
-    // What the seller typed, and which tile had the focus, survive the new tiles.
-    QHash<QString, QString> typed;
-    QString focusedTile;
+    // Which tile has the focus: it keeps it, or takes it again when made anew.
+    QString focusedEntry;
     QWidget* focus = QApplication::focusWidget();
-    for (const QPointer<QWidget>& tile : std::as_const(m_tiles)) {
-        if (!tile)
+    QHash<QString, std::shared_ptr<Entry>> previous;
+    for (const std::shared_ptr<Entry>& e : std::as_const(m_entries)) {
+        if (!e->widget)
             continue;
-        if (auto* amount = qobject_cast<PaymentMethodAmountListTileWidget*>(tile.data()); amount && amount->isEdited())
-            typed.insert(tile->objectName(), amount->amountField()->text());
-        if (focus && (tile == focus || tile->isAncestorOf(focus)))
-            focusedTile = tile->objectName();
+        previous.insert(e->name, e);
+        if (focus && e->tile && (e->tile == focus || e->tile->isAncestorOf(focus)))
+            focusedEntry = e->name;
     }
+    m_entries.clear();
     m_tiles.clear();
-    while (QLayoutItem* item = m_column->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
+    while (QLayoutItem* item = m_column->takeAt(0))
         delete item;
-    }
     QWidget* content = m_column->parentWidget();
     const AppLocalizations& l = AppLocalizations::current();
     QPointer<PaymentMethodsView> self(this);
     // Only the tile that had the focus takes it again.
-    const bool restoreFocus = !focusedTile.isEmpty();
-    auto keep = [this](QWidget* tile) {
-        m_tiles.append(tile);
-        return tile;
+    const bool restoreFocus = !focusedEntry.isEmpty();
+    QList<QPointer<QWidget>> focusLater;
+    QList<QPointer<QWidget>> restoreLater;
+
+    // Keeps the widget of the last render under name when its key is the same, else makes it
+    // (make gets the autofocus and answers the widget and its tile).
+    auto place = [&](const QString& name, MethodsEntryKey key, auto make) {
+        std::shared_ptr<Entry> e = previous.take(name);
+        if (e && e->key == key) {
+            if (auto* a = qobject_cast<PaymentMethodAmountListTileWidget*>(e->tile.data()))
+                a->setData(s.paymentData);
+            if (key.autofocus && !restoreFocus && e->tile)
+                focusLater.append(e->tile);
+        } else {
+            QString typed;
+            if (e) {
+                if (auto* a = qobject_cast<PaymentMethodAmountListTileWidget*>(e->tile.data()); a && a->isEdited())
+                    typed = a->amountField()->text();
+                e->widget->hide();
+                e->widget->deleteLater();
+            }
+            const bool autofocus = key.autofocus && !restoreFocus;
+            e = std::make_shared<Entry>();
+            e->name = name;
+            e->key = std::move(key);
+            const std::pair<QWidget*, QWidget*> made = make(autofocus);
+            e->widget = made.first;
+            e->tile = made.second;
+            if (auto* a = qobject_cast<PaymentMethodAmountListTileWidget*>(e->tile.data()); a && !typed.isNull())
+                a->amountField()->field()->setText(typed);
+            if (name == focusedEntry && e->tile)
+                restoreLater.append(e->tile);
+        }
+        m_column->addWidget(e->widget);
+        if (e->tile)
+            m_tiles.append(e->tile);
+        m_entries.append(e);
+    };
+    const bool norwegian = DeviceManager::instance().isNorwegianTenant();
+    auto amountKey = [&](const OrderPaymentMethod& method, bool autofocus) {
+        return MethodsEntryKey{.method = method,
+                               .autofocus = autofocus,
+                               .initialText = PaymentMethodAmountListTileWidget::initialText(s.paymentData, method),
+                               .rules = paymentAmountTileRules(s.paymentData, method, true, norwegian)};
     };
 
     if (const std::optional<AuthorizedPaymentUsage> usage = s.authorizedPaymentUsage()) {
-        QFrame* box = paymentMethodsBox(QString(), usage->reservationsLeft);
-        ButtonOptions options;
-        auto* use = new GlobalButton(
-            GlobalButtonKind::secondary, l.useAuthorizedPayment(),
-            [self] {
-                if (!self)
-                    return;
-                if (auto flow = self->m_flow.lock())
-                    flow->onUseAuthorizedPaymentSelected();
-            },
-            options, box);
-        use->setObjectName(QStringLiteral("useAuthorizedPaymentButton"));
-        keep(use);
-        box->layout()->addWidget(use);
-        box->setParent(content);
-        m_column->addWidget(box);
+        place(QStringLiteral("authorizedPayment"), MethodsEntryKey{.amount = usage->reservationsLeft}, [&](bool) {
+            QFrame* box = paymentMethodsBox(QString(), usage->reservationsLeft);
+            ButtonOptions options;
+            auto* use = new GlobalButton(
+                GlobalButtonKind::secondary, l.useAuthorizedPayment(),
+                [self] {
+                    if (!self)
+                        return;
+                    if (auto flow = self->m_flow.lock())
+                        flow->onUseAuthorizedPaymentSelected();
+                },
+                options, box);
+            use->setObjectName(QStringLiteral("useAuthorizedPaymentButton"));
+            box->layout()->addWidget(use);
+            box->setParent(content);
+            return std::pair<QWidget*, QWidget*>(box, use);
+        });
     }
     if (const std::optional<OrderPaymentMethod> pre = s.prePaymentMethod()) {
-        QFrame* box = paymentMethodsBox(l.usePrePayment(), s.paymentData.order->settlementTotals.remainingPrePayment);
-        box->setParent(content);
         const OrderPaymentMethod method = *pre;
-        auto* tile = new PaymentMethodAmountListTileWidget(
-            s.paymentData, method, false,
-            [self, method](qint64 amount) {
-                if (!self)
-                    return;
-                if (auto flow = self->m_flow.lock()) {
-                    PaymentInputArgs args;
-                    args.amountToSettle = amount;
-                    flow->onValidPaymentMethodInputSubmitted(args, method);
-                }
-            },
-            box);
-        keep(tile);
-        box->layout()->addWidget(tile);
-        m_column->addWidget(box);
+        MethodsEntryKey key = amountKey(method, false);
+        key.amount = s.paymentData.order->settlementTotals.remainingPrePayment;
+        place(QStringLiteral("prePayment"), std::move(key), [&](bool) {
+            QFrame* box =
+                paymentMethodsBox(l.usePrePayment(), s.paymentData.order->settlementTotals.remainingPrePayment);
+            box->setParent(content);
+            auto* tile = new PaymentMethodAmountListTileWidget(
+                s.paymentData, method, false,
+                [self, method](qint64 amount) {
+                    if (!self)
+                        return;
+                    if (auto flow = self->m_flow.lock()) {
+                        PaymentInputArgs args;
+                        args.amountToSettle = amount;
+                        flow->onValidPaymentMethodInputSubmitted(args, method);
+                    }
+                },
+                box);
+            box->layout()->addWidget(tile);
+            return std::pair<QWidget*, QWidget*>(box, tile);
+        });
     }
     if (!s.messages().isEmpty()) {
         QStringList texts;
         for (const OrderItemMessage& m : s.messages())
             texts << m.message;
-        m_column->addWidget(new GlobalInfoMessagesBoxWidget(texts, GlobalInfoMessagesBoxTypeENUM::info, content));
+        place(QStringLiteral("messages"), MethodsEntryKey{.texts = texts}, [&](bool) {
+            return std::pair<QWidget*, QWidget*>(
+                new GlobalInfoMessagesBoxWidget(texts, GlobalInfoMessagesBoxTypeENUM::info, content), nullptr);
+        });
     }
-    if (s.hasPaymentMethodWithMinimumPaymentAmount())
-        m_column->addWidget(new MinimumPaymentAmountsWidget(s.minimumPaymentAmountList(), content));
+    if (s.hasPaymentMethodWithMinimumPaymentAmount()) {
+        const MinimumPaymentAmountList minimums = s.minimumPaymentAmountList();
+        place(QStringLiteral("minimums"), MethodsEntryKey{.minimums = minimums}, [&](bool) {
+            return std::pair<QWidget*, QWidget*>(new MinimumPaymentAmountsWidget(minimums, content), nullptr);
+        });
+    }
 
     for (const OrderPaymentMethod& method : s.paymentMethodsFeatured()) {
-        const bool autofocus = !restoreFocus && s.autofocusFeaturedPaymentMethod(method);
+        const bool autofocus = s.autofocusFeaturedPaymentMethod(method);
         if (!method.hasParameters() && !s.paymentData.canChooseAgreement(method)) {
-            m_column->addWidget(keep(new PaymentMethodAmountListTileWidget(
-                s.paymentData, method, autofocus,
-                [self, method](qint64 amount) {
-                    if (self)
-                        self->onPaymentMethodSelected(method, amount);
-                },
-                content)));
+            place(QStringLiteral("amount:") + method.storePaymentMethodUid, amountKey(method, autofocus),
+                  [&](bool focusNow) {
+                      QWidget* tile = new PaymentMethodAmountListTileWidget(
+                          s.paymentData, method, focusNow,
+                          [self, method](qint64 amount) {
+                              if (self)
+                                  self->onPaymentMethodSelected(method, amount);
+                          },
+                          content);
+                      return std::pair<QWidget*, QWidget*>(tile, tile);
+                  });
         } else {
-            m_column->addWidget(keep(new PaymentMethodListTile(
-                method, autofocus,
-                [self, method] {
-                    if (self)
-                        self->onPaymentMethodSelected(method, std::nullopt);
-                },
-                content)));
+            place(QStringLiteral("tile:") + method.storePaymentMethodUid,
+                  MethodsEntryKey{.method = method, .autofocus = autofocus}, [&](bool focusNow) {
+                      QWidget* tile = new PaymentMethodListTile(
+                          method, focusNow,
+                          [self, method] {
+                              if (self)
+                                  self->onPaymentMethodSelected(method, std::nullopt);
+                          },
+                          content);
+                      return std::pair<QWidget*, QWidget*>(tile, tile);
+                  });
         }
     }
-    auto* divider = new QFrame(content);
-    divider->setObjectName(QStringLiteral("paymentMethodsDivider"));
-    divider->setFrameShape(QFrame::HLine);
-    divider->setFrameShadow(QFrame::Plain);
-    m_column->addWidget(divider);
+    place(QStringLiteral("divider"), MethodsEntryKey{}, [&](bool) {
+        auto* divider = new QFrame(content);
+        divider->setObjectName(QStringLiteral("paymentMethodsDivider"));
+        divider->setFrameShape(QFrame::HLine);
+        divider->setFrameShadow(QFrame::Plain);
+        return std::pair<QWidget*, QWidget*>(divider, nullptr);
+    });
     const QList<OrderPaymentMethod> listed = s.paymentMethodsListed();
     for (int i = 0; i < listed.size(); ++i) {
         const OrderPaymentMethod method = listed.at(i);
-        m_column->addWidget(keep(new PaymentMethodListTile(
-            method, !restoreFocus && i == 0 && s.hasCompletedSettlementForFeaturedPaymentMethods(),
-            [self, method] {
-                if (self)
-                    self->onPaymentMethodSelected(method, std::nullopt);
-            },
-            content)));
+        const bool autofocus = i == 0 && s.hasCompletedSettlementForFeaturedPaymentMethods();
+        place(QStringLiteral("tile:") + method.storePaymentMethodUid,
+              MethodsEntryKey{.method = method, .autofocus = autofocus}, [&](bool focusNow) {
+                  QWidget* tile = new PaymentMethodListTile(
+                      method, focusNow,
+                      [self, method] {
+                          if (self)
+                              self->onPaymentMethodSelected(method, std::nullopt);
+                      },
+                      content);
+                  return std::pair<QWidget*, QWidget*>(tile, tile);
+              });
     }
     m_column->addStretch(1);
-
-    for (const QPointer<QWidget>& tile : std::as_const(m_tiles)) {
-        auto* amount = qobject_cast<PaymentMethodAmountListTileWidget*>(tile.data());
-        if (amount && typed.contains(tile->objectName()))
-            amount->amountField()->field()->setText(typed.value(tile->objectName()));
-        if (!restoreFocus || tile->objectName() != focusedTile)
+    for (const std::shared_ptr<Entry>& gone : std::as_const(previous)) {
+        if (!gone->widget)
             continue;
-        // After the new tiles are shown (the layout shows them queued); the caret goes to the end.
-        QPointer<QWidget> target = tile;
+        gone->widget->hide();
+        gone->widget->deleteLater();
+    }
+
+    // A kept tile takes the focus a new one would take.
+    for (const QPointer<QWidget>& target : std::as_const(focusLater))
+        QMetaObject::invokeMethod(
+            this,
+            [target] {
+                if (target)
+                    methodsFocusTile(target);
+            },
+            Qt::QueuedConnection);
+    // After the new tiles are shown (the layout shows them queued); the caret goes to the end.
+    for (const QPointer<QWidget>& target : std::as_const(restoreLater))
         QTimer::singleShot(0, this, [target] {
             if (!target)
                 return;
-            if (auto* a = qobject_cast<PaymentMethodAmountListTileWidget*>(target.data())) {
-                QWidget* editor = a->amountField()->field()->editor();
-                editor->setFocus(Qt::OtherFocusReason);
-                if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+            methodsFocusTile(target);
+            if (auto* a = qobject_cast<PaymentMethodAmountListTileWidget*>(target.data()))
+                if (auto* line = qobject_cast<QLineEdit*>(a->amountField()->field()->editor())) {
                     line->deselect();
                     line->end(false);
                 }
-                return;
-            }
-            if (auto* item = target->findChild<GlobalListItem*>(); item && item->rowButton())
-                item->rowButton()->setFocus(Qt::OtherFocusReason);
-            else
-                target->setFocus(Qt::OtherFocusReason);
         });
-    }
 }
 
 void PaymentMethodsView::onPaymentMethodSelected(OrderPaymentMethod method, std::optional<qint64> amount)

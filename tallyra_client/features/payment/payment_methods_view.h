@@ -34,6 +34,10 @@ public:
     PaymentMethodAmountListTileWidget(const PaymentData& data, const OrderPaymentMethod& method, bool autofocus,
                                       std::function<void(qint64)> onSubmitted, QWidget* parent = nullptr);
     GlobalAmountTextFieldWidget* amountField() const { return m_field; }
+    // The text the tile starts with for data and method.
+    static QString initialText(const PaymentData& data, const OrderPaymentMethod& method);
+    // A newer snapshot of the order for the checks of submit; what the tile shows stays.
+    void setData(const PaymentData& data) { m_data = data; }
     void submit();
     // The seller changed the amount the tile started with.
     bool isEdited() const;
@@ -61,6 +65,8 @@ public:
     void onPaymentMethodSelected(OrderPaymentMethod method, std::optional<qint64> amount);
 
 private:
+    // A shown widget of the list and what it was made from.
+    struct Entry;
     void render();
     std::shared_ptr<PaymentMethodsCubit> m_cubit;
     std::weak_ptr<PaymentFlowCubit> m_flow;
@@ -68,6 +74,8 @@ private:
     QVBoxLayout* m_column = nullptr;
     // The tiles of the last render, by object name: a new render keeps their typed amounts and focus.
     QList<QPointer<QWidget>> m_tiles;
+    // The widgets of the last render in their order; a new render keeps those whose key is the same.
+    QList<std::shared_ptr<Entry>> m_entries;
     std::optional<PaymentMethodsState> m_shown;
     bool m_selecting = false;
 };

@@ -3,8 +3,10 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <tuple>
 
 #include "core/state/spawn.h"
+#include "core/time/clock.h"
 #include "data/models/customer/customer.h"
 #include "data/models/customer/customer_contact.h"
 #include "features/orders/order_items/order_items_sections.h"
@@ -38,32 +40,141 @@ PaymentOrderViewWidget::PaymentOrderViewWidget(std::shared_ptr<OrderPaymentCubit
     m_column->setContentsMargins(20, 20, 20, 20);
     m_column->setSpacing(12);
     scroll->setWidget(m_content);
+    m_content->installEventFilter(this);
     connect(m_cubit.get(), &CubitBase::changed, this, &PaymentOrderViewWidget::render);
+    render();
+}
+
+namespace {
+
+// What the lines section shows: the lines with what the rows read of the order, and the side data.
+struct PanelLinesKey {
+    QList<OrderItem> items;
+    QString orderUid;
+    QList<Settlement> settlements;
+    QList<OrderDiscount> discounts;
+    AsyncData<QList<OrderDeliveryWithDetails>> deliveries;
+    AsyncData<QList<ItemStockInfo>> stockInfo;
+    QList<Order> linkedOrders;
+    bool showGrossProfit = false;
+    bool showSellerName = false;
+    bool operator==(const PanelLinesKey&) const = default;
+};
+
+struct PanelPaymentsKey {
+    QList<Settlement> settlements;
+    bool showSellerName = false;
+    QList<bool> balanceInfo;
+    QList<bool> removable;
+    bool operator==(const PanelPaymentsKey&) const = default;
+};
+
+// The lines are made this long after the panel's first paint: the step beside it fades in
+// first. Unpainted, the panel makes them after the longer wait.
+constexpr int kPanelLinesAfterPaintMs = 150;
+constexpr int kPanelLinesUnpaintedMs = 300;
+
+enum PanelSection {
+    panelDeviations,
+    panelInfo,
+    panelCustomer,
+    panelNotes,
+    panelTotals,
+    panelLines,
+    panelPayments,
+    panelSectionCount
+};
+
+} // namespace
+
+struct PaymentOrderViewWidget::Section {
+    QPointer<QWidget> widget;
+    // The key the widget was made for; each section has one key type.
+    std::shared_ptr<const void> key;
+};
+
+PaymentOrderViewWidget::~PaymentOrderViewWidget() = default;
+
+template <typename Key, typename Make>
+void PaymentOrderViewWidget::place(int which, std::optional<Key> key, Make make)
+{
+    Section& section = *m_sections[which];
+    const auto* shown = static_cast<const Key*>(section.key.get());
+    if (key && section.widget && shown && *shown == *key)
+        return;
+    if (section.widget) {
+        m_column->removeWidget(section.widget);
+        section.widget->hide();
+        section.widget->deleteLater();
+    }
+    section.widget = nullptr;
+    section.key.reset();
+    if (!key)
+        return;
+    int index = 0;
+    for (int i = 0; i < which; ++i)
+        if (m_sections[i]->widget)
+            ++index;
+    QWidget* made = make();
+    m_column->insertWidget(index, made);
+    section.widget = made;
+    section.key = std::make_shared<const Key>(std::move(*key));
+}
+
+bool PaymentOrderViewWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_content && event->type() == QEvent::Paint && !m_linesMayShow && !m_linesAfterPaint) {
+        m_linesAfterPaint = true;
+        scheduleLines(kPanelLinesAfterPaintMs);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void PaymentOrderViewWidget::scheduleLines(int ms)
+{
+    // On the clock of the step's fade.
+    QPointer<PaymentOrderViewWidget> self = this;
+    m_linesTimer = std::make_unique<TimerHandle>(appClock().singleShot(ms, [self] {
+        if (self)
+            self->linesMayShow();
+    }));
+}
+
+void PaymentOrderViewWidget::linesMayShow()
+{
+    if (m_linesMayShow)
+        return;
+    m_linesMayShow = true;
+    m_content->removeEventFilter(this);
     render();
 }
 
 void PaymentOrderViewWidget::render()
 {
-    while (QLayoutItem* item = m_column->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
+    if (m_sections.empty()) {
+        for (int i = 0; i < panelSectionCount; ++i)
+            m_sections.push_back(std::make_unique<Section>());
+        m_column->addStretch(1);
     }
     const OrderPaymentState& state = m_cubit->state();
-    if (!state.paymentData || !state.paymentData->order)
+    if (!state.paymentData || !state.paymentData->order) {
+        for (int i = 0; i < panelSectionCount; ++i)
+            place<bool>(i, std::nullopt, []() -> QWidget* { return nullptr; });
         return;
+    }
     const PaymentData& data = *state.paymentData;
     const Order& order = *data.order;
     const AppLocalizations& l = AppLocalizations::current();
+    std::weak_ptr<OrderPaymentCubit> weak = m_cubit;
+    QPointer<PaymentOrderViewWidget> self = this;
 
-    if (!order.deviations.isEmpty())
-        m_column->addWidget(new GlobalOrderDeviationsSectionWidget(order));
-    m_column->addWidget(
-        new GlobalOrderInfoSectionWidget(order,
-                                         {GlobalOrderInfoRow::orderNumber, GlobalOrderInfoRow::paymentState,
-                                          GlobalOrderInfoRow::seller, GlobalOrderInfoRow::store}));
+    place(panelDeviations, order.deviations.isEmpty() ? std::nullopt : std::optional(order.deviations),
+          [&] { return new GlobalOrderDeviationsSectionWidget(order); });
+    place(panelInfo, std::optional(order), [&] {
+        return new GlobalOrderInfoSectionWidget(order,
+                                                {GlobalOrderInfoRow::orderNumber, GlobalOrderInfoRow::paymentState,
+                                                 GlobalOrderInfoRow::seller, GlobalOrderInfoRow::store});
+    });
 
     GlobalOrderCustomerSectionArgs customer;
     customer.customerUid = order.customerUid;
@@ -71,27 +182,31 @@ void PaymentOrderViewWidget::render()
     customer.customerContact = order.customerContact;
     if (data.customer)
         customer.customerNote = data.customer->internalNote;
-    if (state.canEditCustomer() && m_args.onSelectCustomer) {
-        QPointer<PaymentOrderViewWidget> self = this;
+    const bool editCustomer = state.canEditCustomer() && bool(m_args.onSelectCustomer);
+    if (editCustomer) {
         customer.onAddCustomer = [self] {
             if (self)
                 spawn(self->onEditCustomer(), QStringLiteral("PaymentEditCustomer"));
         };
     }
-    m_column->addWidget(new GlobalOrderCustomerSectionWidget(customer));
+    place(panelCustomer,
+          std::optional(std::tuple(customer.customerUid, customer.customerAddress, customer.customerContact,
+                                   customer.customerNote, editCustomer)),
+          [&] { return new GlobalOrderCustomerSectionWidget(customer); });
 
     GlobalOrderNotesSectionArgs notes;
     notes.note = order.note;
     notes.internalNote = order.internalNote;
-    auto* notesView = new GlobalOrderNotesSectionWidget(notes);
-    if (notesView->isEmptySection())
-        notesView->hide();
-    m_column->addWidget(notesView);
+    place(panelNotes, std::optional(std::pair(notes.note, notes.internalNote)), [&] {
+        auto* notesView = new GlobalOrderNotesSectionWidget(notes);
+        if (notesView->isEmptySection())
+            notesView->hide();
+        return notesView;
+    });
 
     GlobalOrderTotalsRowArgs totals;
     totals.values = data.totalsValues();
     totals.showGrossProfit = state.showGrossProfit;
-    std::weak_ptr<OrderPaymentCubit> weak = m_cubit;
     totals.onShowGrossProfitChanged = [weak](bool v) {
         if (auto c = weak.lock())
             c->onSetShowGrossProfit(v);
@@ -107,30 +222,61 @@ void PaymentOrderViewWidget::render()
         totals.remainingAmount = sums.remaining;
     if (!paymentOrder)
         totals.changeAmount = sums.change;
-    auto* totalsView = new GlobalSectionWidget(l.totals(), new GlobalOrderTotalsRowWidget(totals));
-    totalsView->setObjectName(QStringLiteral("paymentOrderTotals"));
-    m_column->addWidget(totalsView);
+    place(panelTotals,
+          std::optional(std::tuple(totals.values, totals.showGrossProfit, totals.paidAmount, totals.remainingAmount,
+                                   totals.changeAmount)),
+          [&] {
+              auto* totalsView = new GlobalSectionWidget(l.totals(), new GlobalOrderTotalsRowWidget(totals));
+              totalsView->setObjectName(QStringLiteral("paymentOrderTotals"));
+              return totalsView;
+          });
 
-    GlobalOrderItemsSectionsArgs lines;
-    lines.order = order;
-    lines.items = data.orderItems();
-    lines.groupingMode = OrderItemGroupingMode::open;
-    lines.deliveries = state.deliveries;
-    lines.stockInfo = state.stockInfo;
-    lines.linkedOrders = data.linkedOrders;
-    lines.showGrossProfit = state.showGrossProfit;
-    lines.showSellerName = state.showSellerName;
-    auto* linesView = new GlobalOrderItemsSectionsWidget(lines);
-    linesView->setObjectName(QStringLiteral("paymentOrderLines"));
-    m_column->addWidget(linesView);
+    PanelLinesKey linesKey{.items = data.orderItems(),
+                           .orderUid = order.orderUid,
+                           .settlements = order.settlements,
+                           .discounts = order.discounts,
+                           .deliveries = state.deliveries,
+                           .stockInfo = state.stockInfo,
+                           .linkedOrders = data.linkedOrders,
+                           .showGrossProfit = state.showGrossProfit,
+                           .showSellerName = state.showSellerName};
+    // Until the panel has painted and the step has begun to fade in, the lines wait; unpainted,
+    // they show after a while all the same.
+    if (!m_linesMayShow && !m_linesFallback) {
+        m_linesFallback = true;
+        scheduleLines(kPanelLinesUnpaintedMs);
+    }
+    if (m_linesMayShow)
+        place(panelLines, std::optional(linesKey), [&] {
+            GlobalOrderItemsSectionsArgs lines;
+            lines.order = order;
+            lines.items = linesKey.items;
+            lines.groupingMode = OrderItemGroupingMode::open;
+            lines.deliveries = state.deliveries;
+            lines.stockInfo = state.stockInfo;
+            lines.linkedOrders = data.linkedOrders;
+            lines.showGrossProfit = state.showGrossProfit;
+            lines.showSellerName = state.showSellerName;
+            const QMargins margins = m_column->contentsMargins();
+            lines.width = m_content->width() - margins.left() - margins.right();
+            auto* linesView = new GlobalOrderItemsSectionsWidget(std::move(lines));
+            linesView->setObjectName(QStringLiteral("paymentOrderLines"));
+            return linesView;
+        });
 
     GlobalOrderSettlementsSectionArgs payments;
-    for (const Settlement& s : data.settlements())
-        if (s.state != SettlementStateENUM::inProgress)
-            payments.settlements.append(s);
-    payments.showSellerName = state.showSellerName;
-    payments.showInvoicePayments = !m_args.sendInvoicesExternally;
+    PanelPaymentsKey paymentsKey;
     const bool external = m_args.sendInvoicesExternally;
+    for (const Settlement& s : data.settlements())
+        if (s.state != SettlementStateENUM::inProgress) {
+            payments.settlements.append(s);
+            paymentsKey.balanceInfo.append(state.showSettlementBalanceInfo(s, external));
+            paymentsKey.removable.append(state.canRemoveSettlement(s));
+        }
+    paymentsKey.settlements = payments.settlements;
+    paymentsKey.showSellerName = state.showSellerName;
+    payments.showSellerName = state.showSellerName;
+    payments.showInvoicePayments = !external;
     payments.showBalanceInfo = [weak, external](const Settlement& s) {
         auto c = weak.lock();
         return c && c->state().showSettlementBalanceInfo(s, external);
@@ -139,15 +285,15 @@ void PaymentOrderViewWidget::render()
         auto c = weak.lock();
         return c && c->state().canRemoveSettlement(s);
     };
-    QPointer<PaymentOrderViewWidget> self = this;
     payments.onRemove = [self](const Settlement& s) {
         if (self)
             spawn(self->onRemoveSettlement(s), QStringLiteral("PaymentRemoveSettlement"));
     };
-    auto* paymentsView = new GlobalOrderSettlementsSectionWidget(payments);
-    paymentsView->setObjectName(QStringLiteral("paymentOrderSettlements"));
-    m_column->addWidget(paymentsView);
-    m_column->addStretch(1);
+    place(panelPayments, std::optional(paymentsKey), [&] {
+        auto* paymentsView = new GlobalOrderSettlementsSectionWidget(payments);
+        paymentsView->setObjectName(QStringLiteral("paymentOrderSettlements"));
+        return paymentsView;
+    });
 }
 
 QCoro::Task<void> PaymentOrderViewWidget::onRemoveSettlement(Settlement settlement)

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include <qcoro/qcorotask.h>
 
@@ -15,6 +16,7 @@ class OrderPaymentCubit;
 struct Customer;
 struct CustomerContact;
 struct Settlement;
+class TimerHandle;
 
 // The order beside the payment steps: deviations, info, customer, notes, totals and payments of
 // the receipt being paid, else of the order. It follows the dialog's state.
@@ -30,6 +32,7 @@ public:
         bool sendInvoicesExternally = false;
     };
     PaymentOrderViewWidget(std::shared_ptr<OrderPaymentCubit> cubit, Args args, QWidget* parent = nullptr);
+    ~PaymentOrderViewWidget() override;
 
     // Asks, then removes the payment; a cancelled question sends nothing.
     QCoro::Task<void> onRemoveSettlement(Settlement settlement);
@@ -37,12 +40,29 @@ public:
     // The customer section's edit action: a customer, then a company customer's contact.
     QCoro::Task<void> onEditCustomer();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    // One section of the column: kept while what it shows is the same.
+    struct Section;
     void render();
+    // Puts a section's widget in its place in the column, made again only when its key changed;
+    // no key: the section is left out.
+    template <typename Key, typename Make>
+    void place(int section, std::optional<Key> key, Make make);
+    // The lines are made once the panel has shown the rest: the first step does not wait for them.
+    void linesMayShow();
+    void scheduleLines(int ms);
     std::shared_ptr<OrderPaymentCubit> m_cubit;
     Args m_args;
     QWidget* m_content = nullptr;
     QVBoxLayout* m_column = nullptr;
+    std::vector<std::unique_ptr<Section>> m_sections;
+    bool m_linesMayShow = false;
+    bool m_linesAfterPaint = false;
+    bool m_linesFallback = false;
+    std::unique_ptr<TimerHandle> m_linesTimer;
 };
 
 } // namespace tallyra

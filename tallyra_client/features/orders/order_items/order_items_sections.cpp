@@ -308,7 +308,8 @@ GlobalOrderItemsSectionsWidget::GlobalOrderItemsSectionsWidget(GlobalOrderItemsS
     m_column = new QVBoxLayout(this);
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(0);
-    build(GlobalOrderItemsViewMode::normal);
+    build(m_args.width ? GlobalOrderItemsViewModeX::fromAvailableWidth(*m_args.width)
+                       : GlobalOrderItemsViewMode::normal);
 }
 
 QList<GlobalOrderItemRowWidget*> GlobalOrderItemsSectionsWidget::rows() const

@@ -30,6 +30,8 @@ struct GlobalOrderItemsSectionsArgs {
     QList<Order> linkedOrders;
     bool showGrossProfit = false;
     bool showSellerName = false;
+    // The width the sections will have, when known: the rows are made once, in its view mode.
+    std::optional<int> width;
     // Absent callbacks leave their buttons out.
     std::function<void(const OrderDeliveryWithDetails&)> onOpenDelivery;
     std::function<void(const OrderDeliveryWithDetails&)> onChangeDeliveryDate;

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QTest>
 
@@ -11,7 +12,9 @@
 #include "core/keyboard/key_router.h"
 #include "core/state/spawn.h"
 #include "core/time/date_utils.h"
+#include "features/orders/order_items/order_item_row.h"
 #include "features/orders/order_items/order_items_sections.h"
+#include "features/orders/sections/order_notes_section.h"
 #include "features/orders/sections/order_settlements_section.h"
 #include "features/payment/order_payment_cubit.h"
 #include "features/payment/order_statuses_view.h"
@@ -40,6 +43,8 @@
 #include "widgets/dialog_host.h"
 #include "widgets/error_view.h"
 #include "widgets/global_dialog.h"
+#include "widgets/notes.h"
+#include "widgets/rich_text.h"
 
 namespace tallyra {
 namespace {
@@ -427,17 +432,30 @@ TEST_F(PaymentViewsTest, TheMethodListConvertsAPercentageThenPaysTheAmountOnTheF
     EXPECT_TRUE(std::holds_alternative<PaymentFlowSelectPaymentMethodState>(view()->flow()->stack().last()));
 
     test::tap(Qt::Key_Return);
-    ASSERT_TRUE(test::pumpUntil([&] {
-        return std::holds_alternative<PaymentFlowProcessPaymentState>(view()->flow()->stack().last());
-    }));
+    ASSERT_TRUE(test::pumpUntil(
+        [&] { return std::holds_alternative<PaymentFlowProcessPaymentState>(view()->flow()->stack().last()); }));
     const auto& process = std::get<PaymentFlowProcessPaymentState>(view()->flow()->stack().last());
     ASSERT_TRUE(process.inputArgs);
     EXPECT_EQ(process.inputArgs->amountToSettle, 31250);
     EXPECT_EQ(process.paymentMethod->storePaymentMethodUid, QStringLiteral("spm-cash"));
 }
 
-TEST_F(PaymentViewsTest, AHalfTypedAmountAndItsFocusOutliveASessionPublication)
+// A publication that changes what the tiles start with makes them again; one that does not keeps
+// them. Either way the typed amount and its focus stay.
+struct TilePublicationCase {
+    const char* name;
+    // What remains after the publication; none: as before.
+    std::optional<qint64> remaining;
+    bool tilesKept;
+    QString untouchedText;
+};
+
+class PaymentTilePublicationTest : public PaymentViewsTest,
+                                   public ::testing::WithParamInterface<TilePublicationCase> {};
+
+TEST_P(PaymentTilePublicationTest, AHalfTypedAmountAndItsFocusOutliveASessionPublication)
 {
+    const TilePublicationCase& c = GetParam();
     OrderPaymentMethod cash = payMethod(PaymentMethodCodeENUM::cash);
     cash.name = QStringLiteral("Kontant");
     cash.visibility = PaymentMethodVisibilityENUM::featured;
@@ -452,6 +470,7 @@ TEST_F(PaymentViewsTest, AHalfTypedAmountAndItsFocusOutliveASessionPublication)
     openPayment();
     ASSERT_TRUE(test::pumpUntil([&] { return loaded(); }));
     const QString cashName = QStringLiteral("paymentMethodAmountTile_spm-cash");
+    const QString cardName = QStringLiteral("paymentMethodAmountTile_spm-card");
     ASSERT_TRUE(test::pumpUntil([&] {
         auto* tile = find<PaymentMethodAmountListTileWidget>(cashName);
         return tile && tile->isAncestorOf(QApplication::focusWidget());
@@ -460,36 +479,130 @@ TEST_F(PaymentViewsTest, AHalfTypedAmountAndItsFocusOutliveASessionPublication)
     auto* before = find<PaymentMethodAmountListTileWidget>(cashName);
     ASSERT_EQ(before->amountField()->text(), QStringLiteral("30"));
 
-    // Another step of the session publishes a changed order; the tiles are made again.
+    // Another step of the session publishes a changed order.
     QPointer<PaymentMethodAmountListTileWidget> old(before);
+    QPointer<PaymentMethodAmountListTileWidget> oldCard(find<PaymentMethodAmountListTileWidget>(cardName));
     fakes.order.note = QStringLiteral("Hentes i morgen");
+    if (c.remaining)
+        fakes.order.settlementTotals = payTotals(*c.remaining);
     spawn([](std::shared_ptr<PaymentSessionRepository> s) -> QCoro::Task<void> {
         auto read = s->getOrder();
         co_await std::move(read);
     }(view()->session()));
-    ASSERT_TRUE(test::pumpUntil([&] { return !old; })) << "the publication makes the tiles again";
+    if (c.tilesKept) {
+        ASSERT_TRUE(test::pumpUntil([&] { return view()->session()->paymentData().order->note == fakes.order.note; }));
+        test::pumpEvents(60);
+        EXPECT_TRUE(old && oldCard) << "tiles showing the same are kept";
+    } else {
+        ASSERT_TRUE(test::pumpUntil([&] { return !old && !oldCard; }))
+            << "tiles with a new starting amount are made again";
+    }
     test::pumpEvents(20);
     auto* after = find<PaymentMethodAmountListTileWidget>(cashName);
     ASSERT_TRUE(after);
     EXPECT_EQ(after->amountField()->text(), QStringLiteral("30"));
-    EXPECT_EQ(find<PaymentMethodAmountListTileWidget>(QStringLiteral("paymentMethodAmountTile_spm-card"))
-                  ->amountField()
-                  ->text(),
-              QStringLiteral("1 250,00"))
-        << "an untouched tile shows the new starting amount";
+    EXPECT_EQ(find<PaymentMethodAmountListTileWidget>(cardName)->amountField()->text(), c.untouchedText)
+        << "an untouched tile shows the starting amount of the new order";
     ASSERT_TRUE(after->isAncestorOf(QApplication::focusWidget())) << "the focus stays on the tile typed in";
 
     // Typing goes on where it stopped.
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("0"));
     EXPECT_EQ(after->amountField()->text(), QStringLiteral("300"));
     test::tap(Qt::Key_Return);
-    ASSERT_TRUE(test::pumpUntil([&] {
-        return std::holds_alternative<PaymentFlowProcessPaymentState>(view()->flow()->stack().last());
-    }));
+    ASSERT_TRUE(test::pumpUntil(
+        [&] { return std::holds_alternative<PaymentFlowProcessPaymentState>(view()->flow()->stack().last()); }));
     const auto& process = std::get<PaymentFlowProcessPaymentState>(view()->flow()->stack().last());
     ASSERT_TRUE(process.inputArgs);
     EXPECT_EQ(process.inputArgs->amountToSettle, 30000);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PaymentTilePublicationTest,
+    ::testing::Values(TilePublicationCase{"remainingChanged", 100000, false, QStringLiteral("1 000,00")},
+                      TilePublicationCase{"noteOnly", std::nullopt, true, QStringLiteral("1 250,00")}),
+    [](const ::testing::TestParamInfo<TilePublicationCase>& i) { return std::string(i.param.name); });
+
+// The order panel makes again only the sections whose content a publication changed, and those
+// show the new order.
+struct PanelPublicationCase {
+    const char* name;
+    std::function<void(Order&)> change;
+    bool linesKept;
+    bool paymentsKept;
+};
+
+class PaymentPanelPublicationTest : public PaymentViewsTest,
+                                    public ::testing::WithParamInterface<PanelPublicationCase> {};
+
+TEST_P(PaymentPanelPublicationTest, OnlyTheChangedSectionsAreMadeAgain)
+{
+    const PanelPublicationCase& c = GetParam();
+    fakes.order.items = {payLine(QStringLiteral("l1")), payLine(QStringLiteral("l2"))};
+    fakes.order.items[0].name = QStringLiteral("Sykkelhjelm Pro");
+    fakes.order.items[1].name = QStringLiteral("Sykkellykt");
+    fakes.order.note = QStringLiteral("Hentes i dag");
+    openPayment();
+    ASSERT_TRUE(test::pumpUntil([&] { return loaded(); }));
+    ASSERT_TRUE(test::pumpUntil(
+        [&] { return find<GlobalOrderItemsSectionsWidget>(QStringLiteral("paymentOrderLines")) != nullptr; }));
+    // The payments section is there, hidden while the order has none.
+    QPointer<QWidget> lines(find(QStringLiteral("paymentOrderLines")));
+    QPointer<QWidget> payments(window.findChild<QWidget*>(QStringLiteral("paymentOrderSettlements")));
+    ASSERT_TRUE(lines && payments);
+
+    c.change(fakes.order);
+    spawn([](std::shared_ptr<PaymentSessionRepository> s) -> QCoro::Task<void> {
+        auto read = s->getOrder();
+        co_await std::move(read);
+    }(view()->session()));
+    ASSERT_TRUE(test::pumpUntil([&] { return *view()->session()->paymentData().order == fakes.order; }));
+    test::pumpEvents(60);
+    EXPECT_EQ(bool(lines), c.linesKept);
+    EXPECT_EQ(bool(payments), c.paymentsKept);
+
+    // What the panel shows is the new order's.
+    QStringList names;
+    auto* shownLines = find<GlobalOrderItemsSectionsWidget>(QStringLiteral("paymentOrderLines"));
+    ASSERT_TRUE(shownLines);
+    for (GlobalOrderItemRowWidget* row : shownLines->rows())
+        if (auto* name = row->findChild<RichTextView*>(QStringLiteral("orderItemName")))
+            names << name->text();
+    QStringList expected;
+    for (const OrderItem& item : fakes.order.items)
+        expected << item.name;
+    EXPECT_EQ(names, expected);
+    auto* notes = find<GlobalOrderNotesSectionWidget>(QString());
+    ASSERT_TRUE(notes);
+    ASSERT_TRUE(notes->visibleNote());
+    EXPECT_EQ(notes->visibleNote()->noteText()->toPlainText(), fakes.order.note);
+    int settlementRows = 0;
+    for (OrderSettlementRowWidget* r : window.findChildren<OrderSettlementRowWidget*>())
+        settlementRows += r->isVisibleTo(&window) ? 1 : 0;
+    EXPECT_EQ(settlementRows, fakes.order.settlements.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PaymentPanelPublicationTest,
+    ::testing::Values(
+        PanelPublicationCase{"note", [](Order& o) { o.note = QStringLiteral("Hentes i morgen"); }, true, true},
+        PanelPublicationCase{"lineRenamed", [](Order& o) { o.items[1].name = QStringLiteral("Baklykt"); }, false, true},
+        PanelPublicationCase{"lineAdded",
+                             [](Order& o) {
+                                 o.items.append(payLine(QStringLiteral("l3")));
+                                 o.items.last().name = QStringLiteral("Ringeklokke");
+                             },
+                             false, true},
+        PanelPublicationCase{"paymentMade",
+                             [](Order& o) {
+                                 Settlement cash =
+                                     paySettlement(QStringLiteral("cash-1"), SettlementCodeENUM::cash, 25000);
+                                 cash.settlementName = QStringLiteral("Kontant");
+                                 o.settlements = {cash};
+                                 o.settlementTotals = payTotals(100000);
+                                 o.settlementTotals.totals = 25000;
+                             },
+                             false, false}),
+    [](const ::testing::TestParamInfo<PanelPublicationCase>& i) { return std::string(i.param.name); });
 
 // The reserved web payment box and the pre-payment box never show together (the one needs no
 // pre-payment left, the other some); each is shot on its own order.
@@ -521,9 +634,17 @@ TEST_F(PaymentViewsTest, TheMethodListShowsTheReservedWebPaymentAndThePrePayment
         QString available;
     };
     const Case cases[] = {
-        {"a reservation with 600,00 left", {reserved}, 0, "payment_method_list_reserved", true,
+        {"a reservation with 600,00 left",
+         {reserved},
+         0,
+         "payment_method_list_reserved",
+         true,
          QStringLiteral("Available 600,00")},
-        {"a pre-payment of 300,00 left", {}, 30000, "payment_method_list_prepayment", false,
+        {"a pre-payment of 300,00 left",
+         {},
+         30000,
+         "payment_method_list_prepayment",
+         false,
          QStringLiteral("Available 300,00")},
     };
     for (const Case& c : cases) {
@@ -584,8 +705,9 @@ protected:
         fakes.order.orderTotals.grandTotal = 100000;
         inputBackend.tenantUid = [] { return QStringLiteral("tenant-1"); };
         inputBackend.storeUid = [] { return QStringLiteral("device-store"); };
-        inputBackend.getGiftcardDetails = [this](std::optional<QString>, std::optional<ExtendedGiftcardExtensionCodeENUM>,
-                                                 QString number, QString, QString) -> QCoro::Task<GiftcardDetails> {
+        inputBackend.getGiftcardDetails = [this](std::optional<QString>,
+                                                 std::optional<ExtendedGiftcardExtensionCodeENUM>, QString number,
+                                                 QString, QString) -> QCoro::Task<GiftcardDetails> {
             lookedUp << number;
             if (lookupGate) {
                 Completer<bool> gate = *lookupGate;
@@ -647,9 +769,8 @@ TEST_F(PaymentInputViewTest, CashNotesReplaceTheStartingAmountThenAddUp)
     shoot(QStringLiteral("payment_input_cash"));
 
     QTest::mouseClick(input->footer()->primaryButton(), Qt::LeftButton);
-    ASSERT_TRUE(test::pumpUntil([&] {
-        return std::holds_alternative<PaymentFlowProcessPaymentState>(view()->flow()->stack().last());
-    }));
+    ASSERT_TRUE(test::pumpUntil(
+        [&] { return std::holds_alternative<PaymentFlowProcessPaymentState>(view()->flow()->stack().last()); }));
     const auto& process = std::get<PaymentFlowProcessPaymentState>(view()->flow()->stack().last());
     ASSERT_TRUE(process.inputArgs);
     EXPECT_EQ(process.inputArgs->amountToSettle, 70000);
@@ -723,9 +844,8 @@ TEST_F(PaymentInputViewTest, AGiftCardWaitsForItsCardAndThenPaysTheSmallerAmount
     shoot(QStringLiteral("payment_input_giftcard"));
 
     test::tap(Qt::Key_Return, Qt::ControlModifier);
-    ASSERT_TRUE(test::pumpUntil([&] {
-        return std::holds_alternative<PaymentFlowProcessPaymentState>(view()->flow()->stack().last());
-    }));
+    ASSERT_TRUE(test::pumpUntil(
+        [&] { return std::holds_alternative<PaymentFlowProcessPaymentState>(view()->flow()->stack().last()); }));
 }
 
 TEST_F(PaymentInputViewTest, AnInvoiceOfACompanyShowsTheEhfChipTheNoteAndTheDueDate)
@@ -761,8 +881,9 @@ TEST_F(PaymentInputViewTest, AnInvoiceOfACompanyShowsTheEhfChipTheNoteAndTheDueD
             .date();
     };
     const QDate inRange = QDate::currentDate().addDays(45);
-    for (const auto& [typed, expected] : {std::pair{QDate::currentDate(), due},
-                                         std::pair{QDate::currentDate().addDays(366), due}, std::pair{inRange, inRange}}) {
+    for (const auto& [typed, expected] :
+         {std::pair{QDate::currentDate(), due}, std::pair{QDate::currentDate().addDays(366), due},
+          std::pair{inRange, inRange}}) {
         SCOPED_TRACE(typed.toString(Qt::ISODate).toStdString());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(QApplication::focusWidget(), locale.toString(typed, pattern));
@@ -817,9 +938,8 @@ TEST_F(PaymentInputViewTest, AMethodWithAgreementsNeedsOneChosenBeforeItPays)
         << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "");
 
     test::tap(Qt::Key_Return, Qt::ControlModifier);
-    ASSERT_TRUE(test::pumpUntil([&] {
-        return std::holds_alternative<PaymentFlowProcessPaymentState>(view()->flow()->stack().last());
-    }));
+    ASSERT_TRUE(test::pumpUntil(
+        [&] { return std::holds_alternative<PaymentFlowProcessPaymentState>(view()->flow()->stack().last()); }));
     const auto& process = std::get<PaymentFlowProcessPaymentState>(view()->flow()->stack().last());
     ASSERT_TRUE(process.inputArgs);
     EXPECT_EQ(process.inputArgs->tenantPaymentMethodAgreementUid, std::optional<QString>("agr-instalments"));
