@@ -50,10 +50,10 @@ bool isStockReservation(SalesReservationTypeENUM type)
 
 } // namespace
 
-QList<OrderItemDeliveryChange> warehouseMoveUpdates(const QString& deliveryUid,
+QList<OrderItemWarehouseMove> warehouseMoveUpdates(const QString& deliveryUid,
                                                     const QList<std::pair<QString, std::optional<QString>>>& lines)
 {
-    QList<OrderItemDeliveryChange> out;
+    QList<OrderItemWarehouseMove> out;
     for (const auto& [uid, warehouse] : lines)
         out.append({uid, QString(), std::nullopt});
     for (const auto& [uid, warehouse] : lines)
@@ -517,7 +517,7 @@ QCoro::Task<void> OrderDeliveryCubit::internalMoveWarehouses()
     QList<std::pair<QString, std::optional<QString>>> moves;
     for (const OrderItem& l : lines)
         moves.append({l.orderItemUid, s.warehouseOfItem(l)});
-    for (const OrderItemDeliveryChange& change : warehouseMoveUpdates(s.effectiveDeliveryUid(), moves)) {
+    for (const OrderItemWarehouseMove& change : warehouseMoveUpdates(s.effectiveDeliveryUid(), moves)) {
         for (const OrderItem& l : lines) {
             if (l.orderItemUid != change.orderItemUid)
                 continue;

@@ -80,14 +80,14 @@ private:
 
 // The updates of a warehouse move: every line off the delivery, then every line back with its
 // new warehouse.
-struct OrderItemDeliveryChange {
+struct OrderItemWarehouseMove {
     QString orderItemUid;
     QString deliveryUid;
     std::optional<QString> warehouseUid;
 
-    bool operator==(const OrderItemDeliveryChange&) const = default;
+    bool operator==(const OrderItemWarehouseMove&) const = default;
 };
-QList<OrderItemDeliveryChange> warehouseMoveUpdates(const QString& deliveryUid,
+QList<OrderItemWarehouseMove> warehouseMoveUpdates(const QString& deliveryUid,
                                                     const QList<std::pair<QString, std::optional<QString>>>& lines);
 
 // The same day, or the same method: whether the tile's timeslots must be read again.

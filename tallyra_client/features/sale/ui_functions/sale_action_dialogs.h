@@ -17,6 +17,7 @@
 #include "features/customers/address_form_data.h"
 #include "features/openers/feature_dialog_openers.h"
 #include "features/payment/payment_dialog_options.h"
+#include "features/purchase_orders/purchase_order_items_for_product_result.h"
 #include "features/sale/addons/order_item_addons_cubit.h"
 #include "features/serialnumber/serialnumber_input/serialnumber_input_dialog.h"
 #include "widgets/confirm_dialog.h"
@@ -65,12 +66,6 @@ struct PurchaseOrderItemsForProductArgs {
     bool showPurchaseOrderActions = false;
 };
 
-// The purchase order line chosen to reserve from.
-struct PurchaseOrderItemsForProductResult {
-    QString purchaseOrderUid;
-    QString purchaseOrderItemUid;
-    bool operator==(const PurchaseOrderItemsForProductResult&) const = default;
-};
 
 // The dialogs and banners the sale's actions and listeners open. The process-wide instance holds
 // the dialogs that need nothing but the sale; the app registers those that need its repositories
