@@ -741,8 +741,11 @@ bool OrderItemChangeDeliveryState::canSubmit() const
         return false;
     if (isWarehouseChoiceMissing())
         return false;
-    if (!serialnumberErrors.isEmpty() || !serialnumberChecksInProgress.isEmpty())
-        return false;
+    // Only lines that show their field: a line taken from purchase has no field to mend it in.
+    for (const OrderItem& line : orderItems)
+        if (showSerialnumberField(line) && (serialnumberErrors.contains(line.orderItemUid) ||
+                                            serialnumberChecksInProgress.contains(line.orderItemUid)))
+            return false;
     for (const QString& key : touchedTileKeys())
         if (!tileStates.value(key).canSubmit())
             return false;

@@ -294,7 +294,7 @@ TEST(ChangeDeliveryState, NoAgreedPickupHasNoTileButCanBeSubmitted)
 
 TEST(ChangeDeliveryState, SubmitNeedsTheWarehouseAmongTheListedOnesAndNoSerialWork)
 {
-    OrderItemChangeDeliveryState s = cdLoaded(cdState({cdLine("a", R::warehouse)}));
+    OrderItemChangeDeliveryState s = cdLoaded(cdState({cdSerialLine("a", {}, R::warehouse)}));
     ASSERT_TRUE(s.showWarehouses());
     EXPECT_TRUE(s.isWarehouseChoiceMissing()) << "not loaded yet";
     WarehouseStockDetails other;
