@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <algorithm>
 
 #include <nlohmann/json.hpp>
 
@@ -105,8 +106,11 @@ void StandinServer::reset()
     m_store = StandinStore::demo();
     m_fixedClock.reset();
     m_parties.clearAll();
+    m_writesBeforeFailure = 0;
     save();
 }
+
+void StandinServer::failWrite(int n) { m_writesBeforeFailure = std::max(0, n); }
 
 // The store and the token key, which a linked PC's tokens need after a restart. The file is the
 // owner's only: it holds the demo passwords and the devices' credentials.
@@ -208,6 +212,8 @@ Answer StandinServer::dispatch(const Request& request, QString& operationId)
 
     // A refused or failed request books nothing.
     const bool writes = op.method != u"GET" && m_operations.writes(op.operationId);
+    if (writes && m_writesBeforeFailure > 0 && --m_writesBeforeFailure == 0)
+        throw Refusal(500, QStringLiteral("ErrInternal"), QStringLiteral("Injected failure of %1").arg(op.operationId));
     std::optional<StandinStore> before;
     if (writes)
         before = m_store;
@@ -295,6 +301,19 @@ Answer StandinServer::control(const Request& request)
             setClock(parsed->toQDateTime());
         }
         return clock();
+    }
+    // A write that fails on purpose: {"failWrite": n} makes the n-th write from now fail.
+    if (what == u"faults" && at.size() == 2 && (method == "GET" || method == "PUT" || method == "DELETE")) {
+        if (method == "DELETE") {
+            failWrite(0);
+        } else if (method == "PUT") {
+            const Json body = checkedBody(request.body, {});
+            const auto it = body.find("failWrite");
+            if (it == body.end() || !it->is_number_integer() || it->get<int>() < 0)
+                throw Refusal::badRequest(QStringLiteral("failWrite: expected a whole number, 0 or more"));
+            failWrite(it->get<int>());
+        }
+        return jsonAnswer(Json{{"writesBeforeFailure", m_writesBeforeFailure}});
     }
     if (what == u"parties" && at.size() == 2 && method == "GET")
         return jsonAnswer(m_parties.toJson());

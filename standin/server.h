@@ -90,6 +90,8 @@ public:
     void reset();
     // Every device token issued so far is answered with a renewal request from now on.
     void invalidateDeviceTokens();
+    // The n-th write from now (1 is the next) fails with 500 and books nothing; 0 switches it off.
+    void failWrite(int n);
 
     // The whole answer for one request (also used without a socket).
     Answer answer(const Request& request);
@@ -111,6 +113,8 @@ private:
     TokenIssuer m_tokens;
     OutsideParties m_parties;
     std::optional<QDateTime> m_fixedClock;
+    // Writes left before the one that fails; 0: none fails.
+    int m_writesBeforeFailure = 0;
     std::unique_ptr<HttpListener> m_listener;
     quint16 m_port = 0;
     QList<Received> m_received;

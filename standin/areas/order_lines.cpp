@@ -363,10 +363,83 @@ Answer updateOrderItem(Call& call)
         item.deliveryUid = lineText(body, "deliveryUid");
     if (lineHas(body, "reservationType"))
         item.reservationType = api::salesReservationTypeENUMFromJson(body.at("reservationType"));
+    // The purchase order line the line is reserved on; an empty one ends that reservation.
+    if (lineHas(body, "purchaseOrderItemUid")) {
+        const QString poItem = lineText(body, "purchaseOrderItemUid");
+        if (poItem.isEmpty()) {
+            item.reservationDetails.purchaseOrder.reset();
+        } else {
+            api::SalesReservationPurchaseOrderSchema po;
+            po.purchaseOrderItemUid = poItem;
+            po.quantityOrdered = item.quantityOrdered;
+            item.reservationDetails.purchaseOrder = po;
+        }
+    }
+    if (lineHas(body, "reservationType") && item.reservationType != api::SalesReservationTypeENUM::purchaseorder
+        && item.reservationType != api::SalesReservationTypeENUM::purchaseorderConfirmed) {
+        item.reservationDetails.purchaseOrder.reset();
+        item.reservationDetails.interStorePurchaseOrder.reset();
+    }
     if (const auto sortOrder = lineOptionalNumber(body, "sortOrder"))
         item.sortOrder = *sortOrder;
     std::stable_sort(order.items.begin(), order.items.end(),
                      [](const auto& a, const auto& b) { return a.sortOrder < b.sortOrder; });
+    return lineKeepAndAnswer(call, order);
+}
+
+const QString kInterStorePurchaseOrderItems = QStringLiteral("interStorePurchaseOrderItems");
+
+// Reserves a line on another store's purchase order line: the line becomes reserved on that
+// purchase order and owns the inter-store reservation.
+Answer reserveOrderItemFromAnotherStoresPurchaseOrder(Call& call)
+{
+    OrderResponseSchema order = lineOrder(call);
+    OrderItemResponseSchema& item = lineOf(order, call.path(QStringLiteral("orderItemUid")));
+    const Json& body = call.body;
+    const QString sellerStore = lineText(body, "sellerStoreUid");
+    const QString poItemUid = lineText(body, "sellerPurchaseOrderItemUid");
+    const qint64 quantity = lineOptionalNumber(body, "quantity").value_or(0);
+    const StandinShop* seller = call.store.shop(sellerStore);
+    if (!seller)
+        throw Refusal::notFound(QStringLiteral("No store %1").arg(sellerStore));
+    if (sellerStore == order.storeUid)
+        throw Refusal(422, QStringLiteral("ErrInterStoreReservationSameStore"),
+                      QStringLiteral("The purchase order line belongs to the order's own store"));
+    const Json* line = call.store.table(kInterStorePurchaseOrderItems).find(poItemUid);
+    if (!line || lineText(*line, "storeUid") != sellerStore
+        || lineText(*line, "purchaseOrderUid") != lineText(body, "sellerPurchaseOrderUid"))
+        throw Refusal::notFound(QStringLiteral("No purchase order line %1 in store %2").arg(poItemUid, sellerStore));
+    if (lineText(*line, "productUid") != item.productUid)
+        throw Refusal(422, QStringLiteral("ErrInterStoreReservationProduct"),
+                      QStringLiteral("The purchase order line is of another product"));
+    const qint64 available = lineNumber(*line, "quantityAvailable");
+    if (quantity <= 0 || quantity > available)
+        throw Refusal(422, QStringLiteral("ErrInterStoreReservationQuantity"),
+                      QStringLiteral("%1 of %2 can be reserved").arg(quantity).arg(available));
+    Json updated = *line;
+    updated["quantityAvailable"] = available - quantity;
+    call.store.table(kInterStorePurchaseOrderItems).put(poItemUid, updated);
+
+    api::SalesReservationInterStorePurchaseOrderSchema other;
+    other.storeUid = seller->store.storeUid;
+    other.storeName = seller->store.name;
+    other.purchaseOrderUid = lineText(*line, "purchaseOrderUid");
+    other.purchaseOrderNumber = lineText(*line, "purchaseNumber");
+    other.purchaseOrderItemUid = poItemUid;
+    item.reservationType = api::SalesReservationTypeENUM::purchaseorder;
+    item.reservationDetails.purchaseOrder.reset();
+    item.reservationDetails.interStorePurchaseOrder = other;
+    item.serialnumber.clear();
+    const auto owner = [](const api::OrderProductLinePropertyResponseSchema& k) {
+        return k.key == u"INTER_STORE_RESERVATION";
+    };
+    if (std::none_of(item.properties.begin(), item.properties.end(), owner)) {
+        api::OrderProductLinePropertyResponseSchema p;
+        p.uid = QStringLiteral("prop-isr-") + item.orderItemUid;
+        p.key = QStringLiteral("INTER_STORE_RESERVATION");
+        p.value = sellerStore;
+        item.properties.append(p);
+    }
     return lineKeepAndAnswer(call, order);
 }
 
@@ -524,6 +597,8 @@ void registerOrderLinesArea(Operations& operations)
     operations.add(QStringLiteral("deleteOrderDiscount"), deleteOrderDiscount);
     operations.addReading(QStringLiteral("listOrderItemAddOns"), listOrderItemAddOns);
     operations.add(QStringLiteral("deleteOrderDelivery"), deleteOrderDelivery);
+    operations.add(QStringLiteral("reserveOrderItemFromAnotherStoresPurchaseOrder"),
+                   reserveOrderItemFromAnotherStoresPurchaseOrder);
 }
 
 } // namespace tallyra::standin
