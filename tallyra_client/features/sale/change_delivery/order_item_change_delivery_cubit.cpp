@@ -138,7 +138,7 @@ std::optional<OrderItem> OrderItemChangeDeliveryCubit::dialogLine(const QString&
     return std::nullopt;
 }
 
-OrderDeliveryMove OrderItemChangeDeliveryCubit::moveOf(const QString& tileKey) const
+OrderDeliveryMove OrderItemChangeDeliveryCubit::moveOf(const QString& tileKey, const QList<OrderItem>& lines) const
 {
     const OrderItemChangeDeliveryState& s = state();
     const std::optional<QString> selected = s.selectedTileKey();
@@ -146,7 +146,7 @@ OrderDeliveryMove OrderItemChangeDeliveryCubit::moveOf(const QString& tileKey) c
     const bool isNew = isNewTileKey(tileKey);
     const bool fromPurchase = s.isFromPurchase();
     OrderDeliveryMove move;
-    for (const OrderItem& line : dialogLines()) {
+    for (const OrderItem& line : lines) {
         const bool onTile = !isNew && line.deliveryUid == tileKey;
         if (isSelected) {
             if (onTile)
@@ -413,11 +413,12 @@ QCoro::Task<void> OrderItemChangeDeliveryCubit::onLoadSharedData()
         chooseNewDeliveryWhenNoneToChoose();
 
         const std::optional<QString> selected = state().selectedTileKey();
+        const QList<OrderItem> lines = dialogLines();
         QMap<QString, OrderDeliveryState> states;
         for (const QString& key : tileKeys()) {
             auto tile = OrderDeliveryCubit::create({m_repositories.orders, m_repositories.timeslots},
                                                    deliveryOfTile(key), selected && *selected == key,
-                                                   key == kNewPickupTileKey, moveOf(key), shared);
+                                                   key == kNewPickupTileKey, moveOf(key, lines), shared);
             m_tileCubits.insert(key, tile);
             states.insert(key, tile->state());
             m_tileSubscriptions.append(QObject::connect(tile.get(), &CubitBase::changed, this,
@@ -465,7 +466,7 @@ QCoro::Task<void> OrderItemChangeDeliveryCubit::onReloadAfterFailedSave()
 void OrderItemChangeDeliveryCubit::onTileChanged(const QString& tileKey)
 {
     const std::shared_ptr<OrderDeliveryCubit> tile = tileCubit(tileKey);
-    if (!tile || isClosed())
+    if (!tile || isClosed() || m_tellingTiles)
         return;
     QMap<QString, OrderDeliveryState> states = state().tileStates;
     states.insert(tileKey, tile->state());
@@ -484,10 +485,22 @@ void OrderItemChangeDeliveryCubit::onTileChanged(const QString& tileKey)
 void OrderItemChangeDeliveryCubit::updateTiles()
 {
     const std::optional<QString> selected = state().selectedTileKey();
-    // A tile may publish while it is told; the map is copied first.
+    const QList<OrderItem> lines = dialogLines();
+    // A tile may publish while it is told; the map is copied first, and the tiles' new states are
+    // published together.
     const QMap<QString, std::shared_ptr<OrderDeliveryCubit>> tiles = m_tileCubits;
+    m_tellingTiles = true;
     for (auto it = tiles.cbegin(); it != tiles.cend(); ++it)
-        it.value()->onChoiceChanged(selected && *selected == it.key(), moveOf(it.key()));
+        it.value()->onChoiceChanged(selected && *selected == it.key(), moveOf(it.key(), lines));
+    m_tellingTiles = false;
+    if (!tiles.isEmpty() && !isClosed()) {
+        QMap<QString, OrderDeliveryState> states = state().tileStates;
+        for (auto it = tiles.cbegin(); it != tiles.cend(); ++it)
+            states.insert(it.key(), it.value()->state());
+        OrderItemChangeDeliveryState::Changes c;
+        c.tileStates = std::move(states);
+        publish(c);
+    }
     keepAllowedWarehouse();
     recheckSerialsAfterWarehouseChange();
 }

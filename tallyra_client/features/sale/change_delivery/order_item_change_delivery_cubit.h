@@ -108,7 +108,8 @@ private:
     // Dialog lines as the loaded order holds them.
     QList<OrderItem> dialogLines() const;
     std::optional<OrderItem> dialogLine(const QString& orderItemUid) const;
-    OrderDeliveryMove moveOf(const QString& tileKey) const;
+    OrderDeliveryMove moveOf(const QString& tileKey) const { return moveOf(tileKey, dialogLines()); }
+    OrderDeliveryMove moveOf(const QString& tileKey, const QList<OrderItem>& lines) const;
     std::optional<OrderDeliveryWithDetails> deliveryOfTile(const QString& tileKey) const;
     QList<QString> tileKeys() const;
 
@@ -139,6 +140,8 @@ private:
     QList<QMetaObject::Connection> m_tileSubscriptions;
     std::optional<WarehouseAccessRoleENUM> m_lastAccessRole;
     quint64 m_warehouseLoadGeneration = 0;
+    // While every tile is told a choice, their states are published once afterwards.
+    bool m_tellingTiles = false;
     QHash<QString, QString> m_validatedSerialnumberWarehouses;
     QHash<QString, quint64> m_serialnumberCheckGenerations;
     QHash<QString, SerialCheckResult> m_serialnumberCheckResults;
