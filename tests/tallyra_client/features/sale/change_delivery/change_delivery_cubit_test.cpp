@@ -301,6 +301,72 @@ TEST_F(ChangeDeliveryCubitTest, MovingToAnotherWarehouseSavesTheLineWithIt)
     EXPECT_EQ(puts.first().body.value("reservationType").toString(), QStringLiteral("WAREHOUSE"));
 }
 
+TEST_F(ChangeDeliveryCubitTest, EachWayOfALineIsSavedWithItsOwnFieldsAndUpdateRecord)
+{
+    OrderItemPurchaseSelection poLine;
+    poLine.kind = OrderItemPurchaseSelectionKind::purchaseOrder;
+    poLine.purchaseOrderUid = QStringLiteral("po-1");
+    poLine.purchaseOrderItemUid = QStringLiteral("poi-1");
+    OrderItemPurchaseSelection otherStore = poLine;
+    otherStore.storeUid = QStringLiteral("store-2");
+    otherStore.storeName = QStringLiteral("Bryggen");
+    struct Case {
+        const char* name;
+        const char* reservation;
+        std::optional<OrderItemPurchaseSelection> selection;
+        bool handOutNow;
+        const char* method;
+        const char* pathEnd;
+        QJsonObject body;
+        std::optional<std::pair<bool, bool>> record;
+    };
+    const QList<Case> cases{
+        {"handed out now", "WAREHOUSE", std::nullopt, true, "PUT", "/items/a",
+         QJsonObject{{"quantityOrdered", 100}, {"serialnumber", ""}, {"warehouseUid", "wh-1"}, {"deliveryUid", ""},
+                     {"reservationType", "NONE"}, {"purchaseOrderItemUid", ""}},
+         std::nullopt},
+        {"a purchase request", "WAREHOUSE", OrderItemPurchaseSelection::request(), false, "PUT", "/items/a",
+         QJsonObject{{"serialnumber", ""}, {"reservationType", "REQUEST_PURCHASEORDER"}},
+         std::pair{true, false}},
+        {"a purchase order line", "WAREHOUSE", poLine, false, "PUT", "/items/a",
+         QJsonObject{{"serialnumber", ""}, {"reservationType", "PURCHASEORDER"}, {"purchaseOrderItemUid", "poi-1"}},
+         std::pair{false, true}},
+        {"another store's purchase order line", "REQUEST_PURCHASEORDER", otherStore, false, "POST",
+         "/items/a/inter-store-reservations",
+         QJsonObject{{"sellerStoreUid", "store-2"}, {"sellerPurchaseOrderUid", "po-1"},
+                     {"sellerPurchaseOrderItemUid", "poi-1"}, {"quantity", 100}},
+         std::pair{false, true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (cubit)
+            cubit->close();
+        backend->sent.clear();
+        backend->set("PUT", kCdOrderPath + "/items/a", 200, cdText(cdWireOrder({{"a"}})));
+        backend->set("POST", kCdOrderPath + "/items/a/inter-store-reservations", 200, cdText(cdWireOrder({{"a"}})));
+        // Picked up later without an agreed pickup: no tile is touched, only the line is saved.
+        open({{"a", c.reservation}});
+        settle();
+        if (c.handOutNow)
+            cubit->onDeliverOutOptionChanged(DeliverOutOption::deliverOutNow);
+        else
+            cubit->onPurchaseSelected(c.selection, {});
+        runTask(cubit->onSubmitted(std::nullopt));
+        ASSERT_TRUE(s().submission.isComplete());
+        ASSERT_TRUE(s().submission.result);
+        const QList<ChangeDeliveryBackend::Sent> writes = backend->sentTo(c.method, c.pathEnd);
+        ASSERT_EQ(writes.size(), 1);
+        EXPECT_EQ(writes.first().body, c.body);
+        const QList<OrderLineUpdateResultData>& updates = s().submission.result->itemUpdates;
+        ASSERT_EQ(updates.size(), c.record ? 1 : 0);
+        if (c.record) {
+            EXPECT_EQ(updates.first().orderItem.orderItemUid, QStringLiteral("a"));
+            EXPECT_EQ(updates.first().changedToRequestPurchaseOrder, c.record->first);
+            EXPECT_EQ(updates.first().changedToPurchaseOrder, c.record->second);
+        }
+    }
+}
+
 TEST_F(ChangeDeliveryCubitTest, AfterAFailedSaveTheCreatedDeliveryStaysChosen)
 {
     backend->set("GET", kCdProvidersPath, 200,
