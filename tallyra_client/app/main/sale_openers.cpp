@@ -23,6 +23,7 @@
 #include "features/openers/feature_dialog_openers.h"
 #include "features/payment/payment_entry.h"
 #include "features/sale/addons/order_item_addons_dialog.h"
+#include "features/sale/change_delivery/order_item_change_delivery_dialog.h"
 #include "features/sale/consent/customer_consent_dialog.h"
 #include "features/sale/offer/offer_dialogs.h"
 #include "features/sale/order_customer/order_customer_dialog.h"
@@ -190,6 +191,17 @@ void registerSaleActionDialogs(QPointer<TallyraSalesApp> guard)
                       {held.productRepository(), held.stockRepository(), held.warehouseRepository()}));
         auto adding = chain->onAddProductToOrder(context, nullptr, std::move(product));
         co_await std::move(adding);
+    };
+    d.changeDeliveryForSelectedItems = [guard](QWidget* context, std::shared_ptr<SaleCubit> sale) -> QCoro::Task<void> {
+        if (!guard)
+            co_return;
+        RepositoryHolder& held = guard->repositories();
+        OrderItemChangeDeliveryCubit::Repositories repositories{
+            held.orderRepository(), held.purchaseRepository(),  held.customerRepository(),
+            held.deliveryRepository(), held.warehouseRepository(), held.stockRepository(),
+            held.productRepository(), held.timeslotRepository()};
+        auto opening = onOpenChangeDeliveryForSelectedItems(context, std::move(sale), std::move(repositories));
+        co_await std::move(opening);
     };
     d.openPayment = [](QWidget* context, PaymentDialogOptions options) -> QCoro::Task<std::optional<bool>> {
         auto paying = onOpenPaymentDialog(context, std::move(options));
