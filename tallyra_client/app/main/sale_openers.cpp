@@ -195,12 +195,8 @@ void registerSaleActionDialogs(QPointer<TallyraSalesApp> guard)
     d.changeDeliveryForSelectedItems = [guard](QWidget* context, std::shared_ptr<SaleCubit> sale) -> QCoro::Task<void> {
         if (!guard)
             co_return;
-        RepositoryHolder& held = guard->repositories();
-        OrderItemChangeDeliveryCubit::Repositories repositories{
-            held.orderRepository(), held.purchaseRepository(),  held.customerRepository(),
-            held.deliveryRepository(), held.warehouseRepository(), held.stockRepository(),
-            held.productRepository(), held.timeslotRepository()};
-        auto opening = onOpenChangeDeliveryForSelectedItems(context, std::move(sale), std::move(repositories));
+        auto opening = onOpenChangeDeliveryForSelectedItems(
+            context, std::move(sale), OrderItemChangeDeliveryCubit::Repositories::over(guard->repositories().coreApi()));
         co_await std::move(opening);
     };
     d.openPayment = [](QWidget* context, PaymentDialogOptions options) -> QCoro::Task<std::optional<bool>> {

@@ -10,6 +10,7 @@
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/symbol_icon.h"
 #include "core/time/clock.h"
 #include "core/ui/focus_moves.h"
 #include "core/ui/focus_node.h"
@@ -546,7 +547,8 @@ void SerialnumberSectionWidget::build(const OrderItemChangeDeliveryState& s, QVB
         hide();
         return;
     }
-    show();
+    if (parentWidget() && isHidden())
+        show();
     column->addWidget(sectionHeading(l.serialNumber()));
     std::weak_ptr<OrderItemChangeDeliveryCubit> weak = m_cubit;
     for (const OrderItem& line : lines) {

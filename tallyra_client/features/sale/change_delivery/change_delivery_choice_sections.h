@@ -14,6 +14,7 @@
 #include "data/models/order/order_item.h"
 #include "features/sale/sale_cubit/order_line.h"
 
+class QAbstractButton;
 class QVBoxLayout;
 
 namespace tallyra {

@@ -481,7 +481,7 @@ void StorePickupTileWidget::onTapped()
 
 namespace {
 
-QWidget* noAgreedPickupTile(bool selected, std::function<void()> onTap)
+QWidget* makeNoAgreedPickupTile(bool selected, std::function<void()> onTap)
 {
     const AppLocalizations& l = AppLocalizations::current();
     QWidget* header = tileHeader(selected, tileTitle(l.changeDeliveryNoAgreedPickup()));
@@ -518,7 +518,8 @@ QByteArray DeliverToAddressSectionWidget::keyOf(const OrderItemChangeDeliverySta
         keys << QString();
         for (const QString& k : s.leavingTileKeys())
             if (auto it = s.tileStates.constFind(k); it != s.tileStates.cend() && it->isStorePickup)
-                keys << QStringLiteral("leaving:") + k;
+                keys << k;
+        parts << QStringLiteral("leaving");
         keyTiles(parts, *m_cubit, keys);
     }
     return tileKeyBytes(parts);
@@ -598,7 +599,7 @@ void StorePickupSectionWidget::build(const OrderItemChangeDeliveryState& s, QVBo
                 c->onPickupSelected(uid);
         }));
     }
-    m_noAgreed = noAgreedPickupTile(s.isPickupChosen && !selected, [weak] {
+    m_noAgreed = makeNoAgreedPickupTile(s.isPickupChosen && !selected, [weak] {
         if (auto c = weak.lock())
             c->onNoAgreedPickupSelected();
     });
@@ -634,7 +635,8 @@ void LeavingDeliveriesSectionWidget::build(const OrderItemChangeDeliveryState& s
         hide();
         return;
     }
-    show();
+    if (parentWidget() && isHidden())
+        show();
     column->addWidget(tilesHeading(AppLocalizations::current().changeDeliveryLeavingDeliveriesHeading()));
     for (const QString& k : keys) {
         auto it = s.tileStates.constFind(k);

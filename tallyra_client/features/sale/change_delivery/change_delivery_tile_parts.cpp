@@ -268,12 +268,20 @@ void ChangeDeliveryItemsCaretWidget::render()
         hide();
         return;
     }
-    show();
-    ButtonOptions o;
-    o.compact = true;
-    o.symbol = m_expanded ? kTilePartsExpandMore : kTilePartsChevronRight;
-    auto* toggle = new GlobalButton(
-        GlobalButtonKind::text, l.changeDeliveryItemCount(count),
+    if (parentWidget() && isHidden())
+        show();
+    auto* face = new QWidget;
+    auto* faceRow = new QHBoxLayout(face);
+    faceRow->setContentsMargins(0, 2, 0, 2);
+    faceRow->setSpacing(4);
+    QLabel* countLabel = styledLabel(l.changeDeliveryItemCount(count), [](const TextTheme& t, const ColorTheme& c) {
+        return t.bodyMedium.withWeight(600).withColor(c.primary);
+    });
+    faceRow->addWidget(countLabel);
+    faceRow->addWidget(new SymbolIconView(m_expanded ? kTilePartsExpandMore : kTilePartsChevronRight, 20,
+                                          ThemeManager::instance().palette().primary));
+    auto* toggle = new ChangeDeliveryTileButtonWidget(
+        face,
         [this] {
             m_expanded = !m_expanded;
             const bool hadFocus = m_toggle && m_toggle->hasFocus();
@@ -281,7 +289,9 @@ void ChangeDeliveryItemsCaretWidget::render()
             if (hadFocus && m_toggle)
                 m_toggle->setFocus(Qt::OtherFocusReason);
         },
-        o);
+        2);
+    toggle->setBoxColor(Qt::transparent);
+    toggle->setText(l.changeDeliveryItemCount(count));
     toggle->setObjectName(QStringLiteral("changeDeliveryItemsToggle"));
     m_toggle = toggle;
     m_column->addWidget(toggle, 0, Qt::AlignLeft);

@@ -1,6 +1,9 @@
 #include "features/sale/change_delivery/order_item_change_delivery_dialog.h"
 
 #include <QLabel>
+#include <QEvent>
+#include <QTimer>
+#include <algorithm>
 #include <QVBoxLayout>
 
 #include "core/keyboard/callback_shortcuts.h"
@@ -90,7 +93,15 @@ OrderItemChangeDeliveryDialog::OrderItemChangeDeliveryDialog(
         [](const S& s) { return s.showWarehouseDropdown() && !s.isFraWarehouseShownInTile(); },
         [this] { return new FraWarehouseDropdownWidget(m_cubit); });
     add(
-        "serialnumberSection", [](const S&) { return true; }, [this] { return new SerialnumberSectionWidget(m_cubit); });
+        "serialnumberSection",
+        [](const S& s) {
+            // The section shows nothing without a line that needs a number.
+            for (const OrderItem& line : s.orderItems)
+                if (s.showSerialnumberField(line))
+                    return true;
+            return false;
+        },
+        [this] { return new SerialnumberSectionWidget(m_cubit); });
     add(
         "purchaseOrderSection",
         [](const S& s) { return s.showItemSource() && s.itemSource == ItemSource::purchase; },
@@ -105,7 +116,9 @@ OrderItemChangeDeliveryDialog::OrderItemChangeDeliveryDialog(
     add("storePickupSection", pickupShown, [this] { return new StorePickupSectionWidget(m_cubit); });
     add(
         "leavingDeliveriesSection",
-        [](const S& s) { return s.deliverOutOption != DeliverOutOption::deliverToAddress; },
+        [](const S& s) {
+            return s.deliverOutOption != DeliverOutOption::deliverToAddress && !s.leavingTileKeys().isEmpty();
+        },
         [this, tiles] { return new LeavingDeliveriesSectionWidget(m_cubit, tiles); });
     add(
         "sharedDataError",
@@ -129,6 +142,9 @@ OrderItemChangeDeliveryDialog::OrderItemChangeDeliveryDialog(
 
     auto* scroll = new GlobalSingleChildScrollViewWidget(new GlobalFormScope(content));
     scroll->setObjectName(QStringLiteral("changeDeliveryScroll"));
+    m_scroll = scroll;
+    m_content = content;
+    content->installEventFilter(this);
     column->addWidget(scroll, 1);
 
     ButtonOptions o;
@@ -206,9 +222,33 @@ void OrderItemChangeDeliveryDialog::render()
         }
     }
     m_confirm->setButtonDisabled(!s.canSubmit());
+    fitScroll();
     if (m_frame)
         if (auto* header = qobject_cast<GlobalModalHeaderWidget*>(m_frame->header()))
             header->titleLabel()->setText(titleFor(s.orderItems));
+}
+
+void OrderItemChangeDeliveryDialog::fitScroll()
+{
+    // As tall as the sections, up to what the window leaves under the header and above Confirm;
+    // again once the new sections have their sizes.
+    const auto fit = [scroll = QPointer<QWidget>(m_scroll), content = QPointer<QWidget>(m_content)] {
+        if (!scroll || !content)
+            return;
+        int room = 520;
+        if (QWidget* top = scroll->window())
+            room = std::max(200, top->height() - 200);
+        scroll->setMinimumHeight(std::min(content->sizeHint().height() + 4, room));
+    };
+    fit();
+    QTimer::singleShot(0, m_scroll, fit);
+}
+
+bool OrderItemChangeDeliveryDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_content && event->type() == QEvent::LayoutRequest)
+        fitScroll();
+    return QWidget::eventFilter(watched, event);
 }
 
 void OrderItemChangeDeliveryDialog::onSubmit()

@@ -59,8 +59,12 @@ public:
 
     void setFrame(GlobalDialog* frame);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void render();
+    void fitScroll();
     void onSubmit();
     QCoro::Task<void> submit();
     void onSubmissionChanged();
@@ -75,6 +79,8 @@ private:
     FocusNode* m_itemSourceNode = nullptr;
     QList<std::shared_ptr<Slot>> m_slots;
     GlobalButton* m_confirm = nullptr;
+    QPointer<QWidget> m_scroll;
+    QPointer<QWidget> m_content;
     QPointer<GlobalDialog> m_frame;
     std::unique_ptr<LoadingOverlayHold> m_overlay;
     int m_lastSubmissionStatus = 0;
