@@ -34,6 +34,7 @@
 #include "features/sale/change_delivery/change_delivery_not_saved_dialog.h"
 #include "features/sale/change_delivery/order_item_change_delivery_dialog.h"
 #include "features/sale/sale_cubit/sale_cubit.h"
+#include "l10n/localization_scope.h"
 #include "standin/areas/orders.h"
 #include "standin/server.h"
 #include "standin/store.h"
@@ -77,6 +78,8 @@ protected:
         users.setUser(kari);
         DeviceInfo info = runTask(repositories.deviceRepository().getDeviceInformation());
         runTask(h.device().setDeviceInfo(std::move(info)));
+        // The texts of the tasks are checked in English, whatever an earlier test left.
+        LocalizationScope::instance().setAppLanguageCode(QStringLiteral("en"));
         KeyRouter::instance().install();
         window.resize(1280, 720);
         test::showActive(&window);
