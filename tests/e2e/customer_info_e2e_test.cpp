@@ -34,6 +34,7 @@
 #include "support/screenshot.h"
 #include "tallyra_api/gen/TenantExtensionSchema.h"
 #include "tallyra_api/gen/TenantResponseSchema.h"
+#include "l10n/localization_scope.h"
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
 #include "widgets/dialog_host.h"
@@ -50,6 +51,8 @@ class CustomerInfoEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // The texts are checked in English, whatever an earlier test left.
+        LocalizationScope::instance().setAppLanguageCode(QStringLiteral("en"));
         TokenRefreshNotifier::setInstance(&notifier);
         UserManager::setInstance(&users);
         h.linkDemoDevice();

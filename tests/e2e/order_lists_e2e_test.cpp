@@ -21,6 +21,7 @@
 #include "features/orders/search/order_search_cubit.h"
 #include "features/orders/search/order_search_entry_points.h"
 #include "features/orders/search/order_search_view.h"
+#include "l10n/localization_scope.h"
 #include "widgets/wrap/wrap_item.h"
 #include "support/client_harness.h"
 #include "support/keys.h"
@@ -46,6 +47,8 @@ class OrderListsEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // The texts are checked in English, whatever an earlier test left.
+        LocalizationScope::instance().setAppLanguageCode(QStringLiteral("en"));
         KeyRouter::instance().install();
         TokenRefreshNotifier::setInstance(&notifier);
         UserManager::setInstance(&users);

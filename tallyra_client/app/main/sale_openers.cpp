@@ -23,6 +23,7 @@
 #include "features/openers/feature_dialog_openers.h"
 #include "features/payment/payment_entry.h"
 #include "features/sale/addons/order_item_addons_dialog.h"
+#include "features/sale/change_delivery/order_item_change_delivery_dialog.h"
 #include "features/sale/consent/customer_consent_dialog.h"
 #include "features/sale/offer/offer_dialogs.h"
 #include "features/sale/order_customer/order_customer_dialog.h"
@@ -190,6 +191,13 @@ void registerSaleActionDialogs(QPointer<TallyraSalesApp> guard)
                       {held.productRepository(), held.stockRepository(), held.warehouseRepository()}));
         auto adding = chain->onAddProductToOrder(context, nullptr, std::move(product));
         co_await std::move(adding);
+    };
+    d.changeDeliveryForSelectedItems = [guard](QWidget* context, std::shared_ptr<SaleCubit> sale) -> QCoro::Task<void> {
+        if (!guard)
+            co_return;
+        auto opening = onOpenChangeDeliveryForSelectedItems(
+            context, std::move(sale), OrderItemChangeDeliveryCubit::Repositories::over(guard->repositories().coreApi()));
+        co_await std::move(opening);
     };
     d.openPayment = [](QWidget* context, PaymentDialogOptions options) -> QCoro::Task<std::optional<bool>> {
         auto paying = onOpenPaymentDialog(context, std::move(options));

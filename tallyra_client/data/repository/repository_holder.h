@@ -116,6 +116,9 @@ public:
     OrderRepository& orderRepository();
     ReceiptRepository& receiptRepository();
 
+    // The user API object, for a feature that builds its own set of repositories over it.
+    const std::shared_ptr<const api::CoreApi>& coreApi() const { return m_coreApi; }
+
 private:
     std::shared_ptr<const api::CorePublicApi> m_publicApi;
     std::shared_ptr<const api::DeviceApi> m_deviceApi;

@@ -130,6 +130,7 @@ SetCustomerAddressAsDeliveryAddressDialog::SetCustomerAddressAsDeliveryAddressDi
         },
         update, l.update());
     m_update->setObjectName(QStringLiteral("setCustomerAddressUpdate"));
+    m_update->setButtonDisabled(m_selected.isEmpty());
     column->addWidget(m_update);
     ButtonOptions cancel;
     cancel.expandWidth = true;

@@ -1,0 +1,321 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QTest>
+#include <QWidget>
+#include <memory>
+
+#include "app/user/user_manager.h"
+#include "core/keyboard/key_router.h"
+#include "core/state/spawn.h"
+#include "core/state/token_refresh_notifier.h"
+#include "core/time/clock.h"
+#include "data/models/device_info.h"
+#include "data/models/order/order.h"
+#include "data/models/order/order_requests.h"
+#include "data/models/tallyra_user.h"
+#include "data/models/tenant_user.h"
+#include "data/repository/customer_contact_repository.h"
+#include "data/repository/customer_repository.h"
+#include "data/repository/delivery_repository.h"
+#include "data/repository/device_repository.h"
+#include "data/repository/handling_repository.h"
+#include "data/repository/order_repository.h"
+#include "data/repository/product_repository.h"
+#include "data/repository/receipt_repository.h"
+#include "data/repository/repository_holder.h"
+#include "data/repository/stock_repository.h"
+#include "data/repository/warehouse_repository.h"
+#include "features/orders/order_delivery/order_delivery_cubit.h"
+#include "features/orders/order_delivery/order_delivery_form_widget.h"
+#include "features/sale/change_delivery/change_delivery_choice_sections.h"
+#include "features/sale/change_delivery/change_delivery_delivery_tiles.h"
+#include "features/sale/change_delivery/change_delivery_not_saved_dialog.h"
+#include "features/sale/change_delivery/order_item_change_delivery_dialog.h"
+#include "features/sale/sale_cubit/sale_cubit.h"
+#include "l10n/localization_scope.h"
+#include "standin/areas/orders.h"
+#include "standin/server.h"
+#include "standin/store.h"
+#include "support/client_harness.h"
+#include "support/keys.h"
+#include "support/pump.h"
+#include "support/qstring_printer.h"
+#include "support/run_task.h"
+#include "support/screenshot.h"
+#include "tallyra_api/gen/OrderResponseSchema.h"
+#include "widgets/banner.h"
+#include "widgets/buttons.h"
+#include "widgets/choice_controls.h"
+#include "widgets/dialog_host.h"
+#include "widgets/dropdown_button.h"
+
+using namespace tallyra;
+using tallyra::test::ClientHarness;
+using tallyra::test::runTask;
+
+namespace {
+
+const QString kMoveStore = QStringLiteral("store-demo-1");
+const QString kMoveTenant = QStringLiteral("tenant-demo");
+
+// Kari on the demo PC with an open order of two helmet lines reserved in Storgata's warehouse,
+// whose order address is Ingrid's; the change-delivery dialog opened for both lines.
+class ChangeDeliveryEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TokenRefreshNotifier::setInstance(&notifier);
+        UserManager::setInstance(&users);
+        h.linkDemoDevice();
+        TallyraUser kari;
+        kari.username = "1001";
+        kari.password = "demo1001";
+        TenantUser tenantUser;
+        tenantUser.tenantUserUid = "user-demo-1";
+        kari.tenantUser = tenantUser;
+        users.setUser(kari);
+        DeviceInfo info = runTask(repositories.deviceRepository().getDeviceInformation());
+        runTask(h.device().setDeviceInfo(std::move(info)));
+        // The texts of the tasks are checked in English, whatever an earlier test left.
+        LocalizationScope::instance().setAppLanguageCode(QStringLiteral("en"));
+        KeyRouter::instance().install();
+        window.resize(1280, 720);
+        test::showActive(&window);
+        GlobalBanner::init(&window);
+        sale = SaleCubit::create(SaleBackend::of(
+            repositories.orderRepository(), repositories.customerRepository(), repositories.customerContactRepository(),
+            repositories.deliveryRepository(), repositories.receiptRepository(), repositories.productRepository(),
+            repositories.handlingRepository(), repositories.orderHandlingRepository()));
+        runTask(sale->onInit());
+        ASSERT_TRUE(test::pumpUntil([&] { return !sale->state().initState.isInProgress(); }));
+        orderUid = seedOrder();
+        runTask(sale->onOpenOrder(orderUid, kMoveStore));
+        ASSERT_TRUE(sale->state().hasOpenOrder());
+        ASSERT_EQ(sale->state().order.data->items.size(), 2);
+    }
+    void TearDown() override
+    {
+        DialogHost::of(&window)->closeAll();
+        test::pumpEvents(20);
+        GlobalBanner::reset();
+        sale->close();
+        UserManager::setInstance(nullptr);
+        TokenRefreshNotifier::setInstance(nullptr);
+    }
+
+    QString seedOrder()
+    {
+        OrderCreate create;
+        create.deviceIdentifier = h.standin().store().devices.first().deviceIdentifier;
+        create.type = OrderTypeENUM::order;
+        const Order made = runTask(repositories.orderRepository().createOrder(create, kMoveStore, kMoveTenant));
+        standin::StandinStore& st = h.standin().store();
+        auto wire = *st.table(standin::order_figures::kOrders).get<api::OrderResponseSchema>(made.orderUid);
+        for (int i = 1; i <= 2; ++i) {
+            api::OrderItemResponseSchema line;
+            line.orderItemUid = QStringLiteral("move-line-%1").arg(i);
+            line.productUid = QStringLiteral("product-demo-1");
+            line.name = i == 1 ? QStringLiteral("Sykkelhjelm Pro") : QStringLiteral("Sykkelhjelm Pro (barn)");
+            line.sku = QStringLiteral("HELM-%1").arg(i);
+            line.productType = api::ProductTypeENUM::stock;
+            line.quantityOrdered = 100;
+            line.totalPrice = 79900;
+            line.sortOrder = i;
+            line.warehouseUid = QStringLiteral("warehouse-demo-1");
+            line.warehouseName = QStringLiteral("Storgata Lager");
+            line.reservationType = api::SalesReservationTypeENUM::warehouse;
+            wire.items.append(line);
+        }
+        wire.customerAddress.firstname = QStringLiteral("Ingrid");
+        wire.customerAddress.lastname = QStringLiteral("Solberg");
+        wire.customerAddress.address = QStringLiteral("Storgata 12");
+        wire.customerAddress.postalCode = QStringLiteral("0155");
+        wire.customerAddress.city = QStringLiteral("Oslo");
+        wire.customerAddress.countryCode = QStringLiteral("NO");
+        st.table(standin::order_figures::kOrders).put(wire.orderUid, wire.toJson());
+        return made.orderUid;
+    }
+    OrderItemChangeDeliveryCubit::Repositories dialogRepositories()
+    {
+        return OrderItemChangeDeliveryCubit::Repositories::over(h.api().coreApi);
+    }
+    OrderItemChangeDeliveryDialog* openDialog()
+    {
+        spawn(waitClosed(onOpenChangeDeliveryDialog(&window, sale, {}, sale->state().order.data->items,
+                                              dialogRepositories())),
+              QStringLiteral("test"));
+        EXPECT_TRUE(test::pumpUntil([&] { return window.findChild<OrderItemChangeDeliveryDialog*>() != nullptr; }));
+        auto* dialog = window.findChild<OrderItemChangeDeliveryDialog*>();
+        if (dialog)
+            EXPECT_TRUE(test::pumpUntil([&] { return dialog->cubit()->state().sharedData.isComplete(); }));
+        test::pumpEvents(40);
+        return dialog;
+    }
+    QCoro::Task<void> waitClosed(QCoro::Task<bool> dialog)
+    {
+        hadResult = co_await std::move(dialog);
+        closed = true;
+    }
+    static void click(QWidget* w)
+    {
+        QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+        test::pumpEvents(30);
+    }
+    // Delivered to address, the new delivery chosen, its home method picked in the form.
+    void chooseNewHomeDelivery(OrderItemChangeDeliveryDialog* dialog)
+    {
+        auto* outs = qobject_cast<DeliverOutOptionsSectionWidget*>(dialog->section("deliverOutOptionsSection"));
+        ASSERT_TRUE(outs);
+        auto* group = qobject_cast<GlobalSegmentedRadioButtonsBase*>(outs->group());
+        ASSERT_TRUE(group && group->segments().size() == 3);
+        click(group->segments()[2]);
+        ASSERT_TRUE(test::pumpUntil([&] { return dialog->cubit()->state().selectedTileKey() == QString(); }))
+            << "without address deliveries the new delivery is the choice";
+        DeliveryTileWidget* tile = nullptr;
+        ASSERT_TRUE(test::pumpUntil([&] {
+            for (auto* t : dialog->findChildren<DeliveryTileWidget*>())
+                if (t->tileKey().isEmpty() && t->isSelected() && t->form() && t->isVisible())
+                    tile = t;
+            return tile != nullptr;
+        }));
+        auto* box = dynamic_cast<GlobalDropDownButtonBase*>(tile->form()->providerDropdown());
+        ASSERT_TRUE(box);
+        box->face()->setFocus();
+        test::tap(Qt::Key_Return);
+        test::pumpEvents(0);
+        vc->advance(GlobalDropDownButtonBase::kFocusDelayMs);
+        test::pumpEvents(10);
+        ASSERT_TRUE(box->menu());
+        const QList<DeliveryProviderWithMethod> offered =
+            dialog->cubit()->tileCubit(QString())->state().availableDeliveryProvidersWithMethods;
+        int home = -1;
+        for (int i = 0; i < offered.size(); ++i)
+            if (offered[i].deliveryProviderMethod.deliveryProviderMethodUid == QStringLiteral("method-demo-bring-home"))
+                home = i;
+        ASSERT_GE(home, 0);
+        QTest::mouseClick(box->menu()->row(home), Qt::LeftButton);
+        test::pumpEvents(30);
+        ASSERT_TRUE(test::pumpUntil([&] { return dialog->cubit()->state().canSubmit(); }))
+            << "the new delivery has address, method and both lines";
+    }
+    ScopedVirtualClock vc;
+    TokenRefreshNotifier notifier;
+    UserManager users;
+    ClientHarness h;
+    RepositoryHolder repositories{h.api().corePublicApi, h.api().deviceApi, h.api().coreApi};
+    std::shared_ptr<SaleCubit> sale;
+    QWidget window;
+    QString orderUid;
+    bool hadResult = false;
+    bool closed = false;
+};
+
+} // namespace
+
+TEST_F(ChangeDeliveryEndToEnd, TwoLinesMoveToANewDelivery)
+{
+    auto* dialog = openDialog();
+    ASSERT_TRUE(dialog);
+    chooseNewHomeDelivery(dialog);
+    click(dialog->confirmButton());
+    ASSERT_TRUE(test::pumpUntil([&] { return closed; }));
+    EXPECT_TRUE(hadResult);
+
+    const Order backend = runTask(repositories.orderRepository().getOrder(orderUid, kMoveStore, kMoveTenant));
+    ASSERT_EQ(backend.items.size(), 2);
+    const QString deliveryUid = backend.items[0].deliveryUid;
+    EXPECT_FALSE(deliveryUid.isEmpty()) << "the lines are on a delivery";
+    EXPECT_EQ(backend.items[1].deliveryUid, deliveryUid) << "both on the same one";
+    ASSERT_TRUE(test::pumpUntil([&] {
+        const auto& items = sale->state().order.data->items;
+        return items.size() == 2 && items[0].deliveryUid == deliveryUid;
+    })) << "the sale took the saved order";
+}
+
+namespace {
+
+// The save of the new home delivery with the third task's write refused: create, put on, then the
+// delivery's update (the fourth write) fails.
+class ChangeDeliveryFailedSaveEndToEnd : public ChangeDeliveryEndToEnd {
+protected:
+    ChangeDeliveryNotSavedDialog* saveWithTheThirdTaskFailing(OrderItemChangeDeliveryDialog* dialog)
+    {
+        chooseNewHomeDelivery(dialog);
+        h.standin().failWrite(4);
+        click(dialog->confirmButton());
+        EXPECT_TRUE(test::pumpUntil([&] { return window.findChild<ChangeDeliveryNotSavedDialog*>() != nullptr; }));
+        test::pumpEvents(30);
+        return window.findChild<ChangeDeliveryNotSavedDialog*>();
+    }
+    static QStringList rowLabels(ChangeDeliveryNotSavedDialog* notSaved)
+    {
+        QStringList out;
+        for (QWidget* row : notSaved->rows())
+            out << row->findChild<QLabel*>("changeDeliveryTaskLabel")->text();
+        return out;
+    }
+    static QList<int> rowStatuses(ChangeDeliveryNotSavedDialog* notSaved)
+    {
+        QList<int> out;
+        for (QWidget* row : notSaved->rows())
+            out << row->property("taskStatus").toInt();
+        return out;
+    }
+};
+
+} // namespace
+
+TEST_F(ChangeDeliveryFailedSaveEndToEnd, AFailureOnTheThirdTaskListsTheTasks)
+{
+    auto* dialog = openDialog();
+    ASSERT_TRUE(dialog);
+    auto* notSaved = saveWithTheThirdTaskFailing(dialog);
+    ASSERT_TRUE(notSaved);
+    const QStringList labels = rowLabels(notSaved);
+    ASSERT_GE(labels.size(), 3);
+    EXPECT_EQ(labels.mid(0, 3), (QStringList{"Create new delivery", "Put 2 items on New delivery",
+                                             "Update New delivery"}));
+    const QList<int> statuses = rowStatuses(notSaved);
+    EXPECT_EQ(statuses.mid(0, 3), (QList<int>{int(ChangeDeliveryTaskStatus::done), int(ChangeDeliveryTaskStatus::done),
+                                              int(ChangeDeliveryTaskStatus::failed)}));
+    for (int i = 3; i < statuses.size(); ++i)
+        EXPECT_EQ(statuses[i], int(ChangeDeliveryTaskStatus::notRun)) << i;
+    EXPECT_TRUE(notSaved->rows()[2]->findChild<QLabel*>("changeDeliveryTaskError")) << "the failure's text";
+    test::screenshot(window.findChild<QWidget*>("changeDeliveryNotSavedFrame"), "change_delivery_e2e_not_saved");
+    EXPECT_FALSE(closed) << "the change-delivery dialog stays open";
+
+    // Closing the report reloads: the delivery made on the way is the choice now.
+    click(notSaved->closeButton());
+    ASSERT_TRUE(test::pumpUntil([&] {
+        const auto key = dialog->cubit()->state().selectedTileKey();
+        return key && !key->isEmpty() && dialog->cubit()->state().sharedData.isComplete();
+    }));
+    const Order backend = runTask(repositories.orderRepository().getOrder(orderUid, kMoveStore, kMoveTenant));
+    EXPECT_EQ(*dialog->cubit()->state().selectedTileKey(), backend.items[0].deliveryUid);
+}
+
+TEST_F(ChangeDeliveryFailedSaveEndToEnd, ClosingAfterAPartialSaveMakesTheSaleReadItsOrder)
+{
+    auto* dialog = openDialog();
+    ASSERT_TRUE(dialog);
+    auto* notSaved = saveWithTheThirdTaskFailing(dialog);
+    ASSERT_TRUE(notSaved);
+    click(notSaved->closeButton());
+    ASSERT_TRUE(test::pumpUntil([&] {
+        const auto key = dialog->cubit()->state().selectedTileKey();
+        return !notSaved->isVisible() && key && !key->isEmpty() && dialog->cubit()->state().sharedData.isComplete();
+    })) << "reloaded with the created delivery";
+    EXPECT_TRUE(sale->state().order.data->items[0].deliveryUid.isEmpty()) << "the sale has not read the order yet";
+
+    test::tap(Qt::Key_Escape);
+    ASSERT_TRUE(test::pumpUntil([&] { return closed; }));
+    EXPECT_TRUE(hadResult) << "a partial save gives a result without an order";
+    const Order backend = runTask(repositories.orderRepository().getOrder(orderUid, kMoveStore, kMoveTenant));
+    ASSERT_FALSE(backend.items[0].deliveryUid.isEmpty());
+    EXPECT_TRUE(test::pumpUntil([&] {
+        const auto& items = sale->state().order.data->items;
+        return !items.isEmpty() && items[0].deliveryUid == backend.items[0].deliveryUid;
+    })) << "the sale read its order again";
+}
