@@ -28,6 +28,7 @@
 #include "widgets/choice_controls.h"
 #include "widgets/dialog_host.h"
 #include "widgets/error_view.h"
+#include "widgets/filter_sheet.h"
 #include "widgets/global_dialog.h"
 #include "widgets/list/list_item.h"
 #include "widgets/loading_overlay.h"
@@ -810,29 +811,8 @@ QCoro::Task<void> DeliveriesFilterDialog::open(QWidget* context,
     if (!cubit || !updates)
         co_return;
     auto* content = new DeliveriesFilterDialog(cubit, updates, stores);
-    QPointer<DeliveriesFilterDialog> guarded = content;
-    auto frameRef = std::make_shared<QPointer<GlobalFilterDialog>>();
-    GlobalFilterDialogArgs args;
-    args.resultCount = cubit->state().totalCount;
-    args.child = content;
-    args.onSubmit = [frameRef] {
-        if (*frameRef)
-            (*frameRef)->pop();
-    };
-    args.onReset = [guarded] {
-        if (guarded)
-            guarded->onResetFilter();
-    };
-    auto* frame = new GlobalFilterDialog(std::move(args));
-    frame->setObjectName(QStringLiteral("deliveriesFilterFrame"));
-    *frameRef = frame;
-    content->setFrame(frame);
-    DialogLayer* layer = frame->makeLayer();
-    if (QWidget* first = content->initialFocus())
-        layer->setProperty("tallyraInitialFocus", QVariant::fromValue<QWidget*>(first));
-    auto waiting = openLayer(context, layer);
-    const std::optional<QVariant> closed = co_await std::move(waiting);
-    Q_UNUSED(closed);
+    co_await openFilterSheet(context, content, &DeliveriesFilterDialog::onResetFilter, cubit->state().totalCount, QStringLiteral("deliveriesFilterFrame"),
+                             content->initialFocus());
 }
 
 // ---- Sold, not delivered

@@ -18,6 +18,7 @@
 #include "l10n/app_localizations.h"
 #include "widgets/choice_controls.h"
 #include "widgets/dialog_host.h"
+#include "widgets/filter_sheet.h"
 #include "widgets/global_dialog.h"
 #include "widgets/list/list_item.h"
 #include "widgets/list/notification_list_item_body.h"
@@ -281,29 +282,8 @@ QCoro::Task<void> NotificationSearchFilterDialog::open(QWidget* context)
         co_return;
     auto cubit = view->cubit();
     auto* content = new NotificationSearchFilterDialog(cubit, view->context().stores);
-    QPointer<NotificationSearchFilterDialog> guarded = content;
-    auto frameRef = std::make_shared<QPointer<GlobalFilterDialog>>();
-    GlobalFilterDialogArgs args;
-    args.resultCount = cubit->state().totalCount;
-    args.child = content;
-    args.onSubmit = [frameRef] {
-        if (*frameRef)
-            (*frameRef)->pop();
-    };
-    args.onReset = [guarded] {
-        if (guarded)
-            guarded->onResetFilter();
-    };
-    auto* frame = new GlobalFilterDialog(std::move(args));
-    frame->setObjectName(QStringLiteral("notificationSearchFilterFrame"));
-    *frameRef = frame;
-    content->setFrame(frame);
-    DialogLayer* layer = frame->makeLayer();
-    if (QWidget* first = content->createdAtFocusNode()->widget())
-        layer->setProperty("tallyraInitialFocus", QVariant::fromValue<QWidget*>(first));
-    auto waiting = openLayer(context, layer);
-    const std::optional<QVariant> closed = co_await std::move(waiting);
-    Q_UNUSED(closed);
+    co_await openFilterSheet(context, content, &NotificationSearchFilterDialog::onResetFilter, cubit->state().totalCount,
+                             QStringLiteral("notificationSearchFilterFrame"), content->createdAtFocusNode()->widget());
 }
 
 QCoro::Task<void> openNotificationSearchDialog(QWidget* context, QString title, NotificationSearchFilter filter,

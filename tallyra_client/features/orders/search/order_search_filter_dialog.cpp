@@ -23,6 +23,7 @@
 #include "widgets/dialog_host.h"
 #include "widgets/error_view.h"
 #include "widgets/expansion_panel.h"
+#include "widgets/filter_sheet.h"
 #include "widgets/global_dialog.h"
 #include "widgets/working_indicator.h"
 
@@ -529,28 +530,7 @@ QCoro::Task<void> OrderSearchFilterDialog::open(QWidget* context, OrderSearchFil
     if (!options.cubit)
         co_return;
     auto* content = new OrderSearchFilterDialog(options);
-    QPointer<OrderSearchFilterDialog> guarded = content;
-    auto frameRef = std::make_shared<QPointer<GlobalFilterDialog>>();
-    GlobalFilterDialogArgs args;
-    args.resultCount = options.cubit->state().totalCount;
-    args.child = content;
-    args.onSubmit = [frameRef] {
-        if (*frameRef)
-            (*frameRef)->pop();
-    };
-    args.onReset = [guarded] {
-        if (guarded)
-            guarded->onResetFilter();
-    };
-    auto* frame = new GlobalFilterDialog(std::move(args));
-    *frameRef = frame;
-    content->setFrame(frame);
-    DialogLayer* layer = frame->makeLayer();
-    if (QWidget* first = content->initialFocus())
-        layer->setProperty("tallyraInitialFocus", QVariant::fromValue<QWidget*>(first));
-    auto waiting = openLayer(context, layer);
-    const std::optional<QVariant> closed = co_await std::move(waiting);
-    Q_UNUSED(closed);
+    co_await openFilterSheet(context, content, &OrderSearchFilterDialog::onResetFilter, options.cubit->state().totalCount, QString(), content->initialFocus());
 }
 
 } // namespace tallyra
