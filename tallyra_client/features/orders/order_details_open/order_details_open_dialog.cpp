@@ -348,9 +348,14 @@ void OrderDetailsLeftColumnWidget::buildItems(const OrderDetailsOpenState& s)
     lines.onOpenOrder = m_callbacks.onOpenLinkedOrder;
     if (!m_options.viewMode && !m_options.hideActions)
         lines.onItemActions = m_callbacks.onItemActions;
+    ++m_itemsBuilds;
+    // A second-wave answer keeps the sections and the rows it does not change.
+    if (m_items) {
+        m_items->setArgs(std::move(lines));
+        return;
+    }
     m_items = new GlobalOrderItemsSectionsWidget(std::move(lines));
     m_items->setObjectName(QStringLiteral("orderDetailsLines"));
-    ++m_itemsBuilds;
     detailsFillSlot(m_itemsSlot, m_items);
 }
 

@@ -77,7 +77,8 @@ struct OrderDetailsOpenDialogParams {
 };
 
 // The left column: the order's boxes and sections, one scrolling column. Its sections follow the
-// controller; a second-wave answer builds again only the sections that show it.
+// controller; a second-wave answer changes only the sections that show it, and in the line
+// sections only the rows it changes.
 class OrderDetailsLeftColumnWidget : public QWidget {
     Q_OBJECT
 public:
@@ -101,7 +102,7 @@ public:
     GlobalOrderNotesSectionWidget* notesSection() const { return m_notes; }
     GlobalOrderItemsSectionsWidget* itemsSection() const { return m_items; }
     GlobalOrderReceiptsSectionWidget* receiptsSection() const { return m_receipts; }
-    // How often the item sections were built (the first build counts).
+    // How often the item sections were given their inputs, built or updated in place (the first build counts).
     int itemsBuildCount() const { return m_itemsBuilds; }
 
 private:

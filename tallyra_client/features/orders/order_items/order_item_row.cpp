@@ -446,17 +446,15 @@ QWidget* rowProductDetails(const GlobalOrderItemRowArgs& args, const OrderItem& 
     return w;
 }
 
-QWidget* rowWarehouse(const GlobalOrderItemRowArgs& args, const OrderItem& item)
+QWidget* rowWarehouseView(const OrderItem& item, const GlobalOrderItemRowWidget::StockShown& shown)
 {
-    if (args.stockInfo.isInProgress()) {
+    if (!shown) {
         auto* working = new GlobalWorkingIndicatorWidget(16);
         working->setObjectName(QStringLiteral("orderItemStockWorking"));
         return working;
     }
     ReservationInfoOptions options;
-    if (args.stockInfo.isComplete() && args.stockInfo.data)
-        if (const ItemStockInfo* stock = findItemStockInfo(*args.stockInfo.data, item))
-            options.stockQuantity = stock->stockQuantity;
+    options.stockQuantity = *shown;
     QWidget* view = orderItemReservationInfo(reservationInfoSpans(item, options), rowCellStyle(), true);
     view->setObjectName(QStringLiteral("orderItemWarehouse"));
     return view;
@@ -513,17 +511,21 @@ QWidget* rowActionsCell(bool showIcon)
 }
 
 QWidget* rowItemColumns(const GlobalOrderItemRowArgs& args, const OrderItem& item, QWidget* leading,
-                        bool showActionsIcon)
+                        bool showActionsIcon, GlobalOrderItemRowWidget::StockCell& stock)
 {
     namespace C = GlobalOrderItemColumns;
     const bool hasActions = bool(args.onItemActions);
     QWidget* details = rowProductDetails(args, item);
     auto* quantity = rowText(rowQuantityText(item), rowCellStyle(), "orderItemQuantity");
+    stock.item = item;
+    stock.shown = GlobalOrderItemRowWidget::stockShown(item, args.stockInfo);
+    stock.view = rowWarehouseView(item, stock.shown);
     if (args.viewMode == GlobalOrderItemsViewMode::normal) {
+        stock.cell = rowCell(C::warehouse, stock.view, true);
         QList<GlobalListItemBodyColumnWidget*> cells{rowCell(C::image, leading),
                                                      rowCell(C::product, details, true),
                                                      rowCell(C::quantity, quantity),
-                                                     rowCell(C::warehouse, rowWarehouse(args, item), true),
+                                                     static_cast<GlobalListItemBodyColumnWidget*>(stock.cell),
                                                      rowCell(kRowDeliveredColumn, rowDelivered(item)),
                                                      rowCell(C::price, rowPrice(args, item), true)};
         if (hasActions)
@@ -545,8 +547,9 @@ QWidget* rowItemColumns(const GlobalOrderItemRowArgs& args, const OrderItem& ite
     top->addWidget(leading, 0, Qt::AlignTop);
     top->addWidget(details, 1);
     column->addLayout(top);
+    stock.cell = rowCell(C::warehouseCompact, stock.view, true);
     column->addWidget(new GlobalTouchListItemBodyColumnsWidget(
-        {rowCell(C::quantity, quantity), rowCell(C::warehouseCompact, rowWarehouse(args, item), true),
+        {rowCell(C::quantity, quantity), static_cast<GlobalListItemBodyColumnWidget*>(stock.cell),
          rowCell(C::deliveredCompact, rowDelivered(item)), rowCell(C::priceCompact, rowPrice(args, item), true)}));
     outer->addLayout(column, 1);
     if (hasActions)
@@ -624,7 +627,8 @@ GlobalOrderItemRowWidget::GlobalOrderItemRowWidget(GlobalOrderItemRowArgs args, 
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(rowItemColumns(args, item, new RowProductImage(item, 32), true));
+    m_stockCells.append(StockCell{});
+    column->addWidget(rowItemColumns(args, item, new RowProductImage(item, 32), true, m_stockCells.back()));
     const QColor medium = rowMedium();
     for (const OrderItem& child : args.line.children) {
         auto* box = new RowTapSink;
@@ -633,7 +637,8 @@ GlobalOrderItemRowWidget::GlobalOrderItemRowWidget(GlobalOrderItemRowArgs args, 
         boxLayout->setContentsMargins(0, 0, 0, 0);
         auto* leading = rowHBox({rowIcon(rowChildGlyph(child), 20, medium), new RowProductImage(child, 24)}, 4);
         leading->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
-        boxLayout->addWidget(rowItemColumns(args, child, leading, false));
+        m_stockCells.append(StockCell{});
+        boxLayout->addWidget(rowItemColumns(args, child, leading, false, m_stockCells.back()));
         auto* inset = new QWidget;
         auto* insetLayout = new QVBoxLayout(inset);
         insetLayout->setContentsMargins(16, 4, 0, 0);
@@ -651,6 +656,49 @@ GlobalOrderItemRowWidget::GlobalOrderItemRowWidget(GlobalOrderItemRowArgs args, 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(m_item);
+}
+
+GlobalOrderItemRowWidget::StockShown GlobalOrderItemRowWidget::stockShown(const OrderItem& item,
+                                                                        const AsyncData<QList<ItemStockInfo>>& stockInfo)
+{
+    if (stockInfo.isInProgress())
+        return std::nullopt;
+    // The quantity shows only beside a warehouse of a line that still has something to deliver.
+    const bool fromWarehouse = item.reservationType == SalesReservationTypeENUM::none
+        || item.reservationType == SalesReservationTypeENUM::warehouse;
+    const bool fullyDelivered = item.quantityDelivered == item.quantityOrdered - item.quantityCredited
+        || item.quantityDelivered == item.quantityOrdered;
+    if (!fromWarehouse || fullyDelivered || !item.isDeliverable() || !stockInfo.isComplete() || !stockInfo.data)
+        return std::optional<qint64>();
+    const ItemStockInfo* stock = findItemStockInfo(*stockInfo.data, item);
+    return stock ? std::optional<qint64>(stock->stockQuantity) : std::optional<qint64>();
+}
+
+void GlobalOrderItemRowWidget::setStockInfo(const AsyncData<QList<ItemStockInfo>>& stockInfo)
+{
+    for (StockCell& cell : m_stockCells) {
+        const StockShown shown = stockShown(cell.item, stockInfo);
+        if (shown == cell.shown)
+            continue;
+        if (shown && cell.shown) {
+            // Text to text: the same view with the new parts.
+            if (auto* text = qobject_cast<RichTextView*>(cell.view)) {
+                ReservationInfoOptions options;
+                options.stockQuantity = *shown;
+                RichTextBuilder b = text->builder();
+                b.parts = reservationInfoSpans(cell.item, options);
+                text->setBuilder(std::move(b));
+                cell.shown = shown;
+                continue;
+            }
+        }
+        QWidget* view = rowWarehouseView(cell.item, shown);
+        delete cell.cell->layout()->replaceWidget(cell.view, view);
+        cell.view->hide();
+        cell.view->deleteLater();
+        cell.view = view;
+        cell.shown = shown;
+    }
 }
 
 } // namespace tallyra

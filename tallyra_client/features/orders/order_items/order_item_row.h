@@ -42,9 +42,26 @@ public:
     // The inset rows of the children, in order.
     QList<QWidget*> childRows() const { return m_children; }
 
+    // The warehouse cells follow a new stock read; the rest of the row stays as it is.
+    void setStockInfo(const AsyncData<QList<ItemStockInfo>>& stockInfo);
+
+    // The warehouse cell of a line or child: what it shows of a stock read. None: the working
+    // indicator; else the stock quantity the text shows, none when it shows none.
+    using StockShown = std::optional<std::optional<qint64>>;
+    static StockShown stockShown(const OrderItem& item, const AsyncData<QList<ItemStockInfo>>& stockInfo);
+
+    // What the cell of the line or a child is made of.
+    struct StockCell {
+        OrderItem item;
+        QWidget* cell = nullptr;
+        QWidget* view = nullptr;
+        StockShown shown;
+    };
+
 private:
     GlobalListItem* m_item = nullptr;
     QList<QWidget*> m_children;
+    QList<StockCell> m_stockCells;
 };
 
 // The price cell of a line: "quantity × unit price" when not one piece, the amount before

@@ -133,9 +133,11 @@ QToolButton* sectionsIconButton(char32_t glyph, const char* name, std::function<
     return button;
 }
 
+using SectionsDeliveryCall = std::function<void(const OrderDeliveryWithDetails&)>;
+
 QWidget* sectionsSuffix(const QString& title, const OrderItemGroup& group,
                         const std::optional<OrderDeliveryWithDetails>& delivery, bool isLoadingDeliveries,
-                        const GlobalOrderItemsSectionsArgs& args)
+                        const SectionsDeliveryCall& onChangeDeliveryDate, const SectionsDeliveryCall& onOpenDelivery)
 {
     const AppLocalizations& l = AppLocalizations::current();
     const QString count = l.orderLineCount(group.lines.size());
@@ -172,12 +174,12 @@ QWidget* sectionsSuffix(const QString& title, const OrderItemGroup& group,
             parts << l.trackingNumber() + QLatin1Char(' ') + d.shipping.trackingNumber;
     }
     row->addWidget(sectionsSuffixLabel(parts.join(QStringLiteral(" | "))), 1);
-    if (args.onChangeDeliveryDate && !sectionsIsDelivered(group))
+    if (onChangeDeliveryDate && !sectionsIsDelivered(group))
         row->addWidget(sectionsIconButton(kSectionsChangeDateGlyph, "orderItemsChangeDeliveryDate",
-                                          [f = args.onChangeDeliveryDate, dd = *delivery] { f(dd); }));
-    if (args.onOpenDelivery)
+                                          [f = onChangeDeliveryDate, dd = *delivery] { f(dd); }));
+    if (onOpenDelivery)
         row->addWidget(sectionsIconButton(kSectionsOpenGlyph, "orderItemsOpenDelivery",
-                                          [f = args.onOpenDelivery, dd = *delivery] { f(dd); }));
+                                          [f = onOpenDelivery, dd = *delivery] { f(dd); }));
     return w;
 }
 
@@ -243,6 +245,103 @@ QWidget* sectionsColumnHeader(GlobalOrderItemsViewMode mode, bool hasActions)
     return header;
 }
 
+// The deliveries the lines are grouped by: none until they are loaded.
+std::optional<QSet<QString>> sectionsGroupable(const AsyncData<QList<OrderDeliveryWithDetails>>& deliveries)
+{
+    if (deliveries.isComplete() && deliveries.data)
+        return groupableDeliveryUids(*deliveries.data);
+    return std::nullopt;
+}
+
+// What a row shows besides the stock: its lines, the layout, the flags and what it reads of the
+// order and of the linked orders.
+struct SectionsRowKey {
+    OrderItemLine line;
+    GlobalOrderItemsViewMode mode = GlobalOrderItemsViewMode::normal;
+    bool showGrossProfit = false;
+    bool showSellerName = false;
+    bool canOpenOrder = false;
+    bool hasActions = false;
+    QString orderUid;
+    QList<std::optional<Settlement>> settlements;
+    QList<std::optional<OrderDiscount>> discounts;
+    // Only for lines that link to other orders.
+    QList<Order> linkedOrders;
+
+    bool operator==(const SectionsRowKey&) const = default;
+};
+
+SectionsRowKey sectionsRowKey(const GlobalOrderItemsSectionsArgs& args, const OrderItemLine& line,
+                              GlobalOrderItemsViewMode mode)
+{
+    SectionsRowKey key{.line = line,
+                       .mode = mode,
+                       .showGrossProfit = args.showGrossProfit,
+                       .showSellerName = args.showSellerName,
+                       .canOpenOrder = bool(args.onOpenOrder),
+                       .hasActions = bool(args.onItemActions),
+                       .orderUid = args.order.orderUid};
+    bool linksElsewhere = false;
+    auto read = [&](const OrderItem& item) {
+        key.settlements.append(args.order.getLastOrderItemReceiptSettlement(item));
+        key.discounts.append(args.order.getOrderItemDiscount(item.orderItemUid));
+        for (const OrderLinkType& link : item.orderLinks)
+            linksElsewhere = linksElsewhere || link.orderUid != args.order.orderUid;
+    };
+    read(line.item);
+    for (const OrderItem& child : line.children)
+        read(child);
+    if (linksElsewhere)
+        key.linkedOrders = args.linkedOrders;
+    return key;
+}
+
+// The same sections with the same lines in them, whatever the lines hold.
+bool sectionsSameShape(const QList<OrderItemGroup>& a, const QList<OrderItemGroup>& b)
+{
+    auto uids = [](const OrderItemLine& line) {
+        QStringList out{line.item.orderItemUid};
+        for (const OrderItem& child : line.children)
+            out << child.orderItemUid;
+        return out;
+    };
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (a[i].kind != b[i].kind || a[i].deliveryUid != b[i].deliveryUid || a[i].lines.size() != b[i].lines.size())
+            return false;
+        for (qsizetype j = 0; j < a[i].lines.size(); ++j)
+            if (uids(a[i].lines[j]) != uids(b[i].lines[j]))
+                return false;
+    }
+    return true;
+}
+
+// What a section's title and summary show.
+struct SectionsHeadKey {
+    OrderItemGroupKind kind = OrderItemGroupKind::deliveredFromStore;
+    qsizetype lines = 0;
+    bool delivered = false;
+    std::optional<OrderDeliveryWithDetails> delivery;
+    bool loading = false;
+    bool canChangeDate = false;
+    bool canOpen = false;
+
+    bool operator==(const SectionsHeadKey&) const = default;
+};
+
+SectionsHeadKey sectionsHeadKey(const OrderItemGroup& group, const std::optional<OrderDeliveryWithDetails>& delivery,
+                                const GlobalOrderItemsSectionsArgs& args)
+{
+    return {group.kind,
+            group.lines.size(),
+            sectionsIsDelivered(group),
+            delivery,
+            args.deliveries.isInProgress(),
+            bool(args.onChangeDeliveryDate),
+            bool(args.onOpenDelivery)};
+}
+
 } // namespace
 
 QString toString(OrderItemGroupKind kind)
@@ -284,27 +383,28 @@ QString orderItemGroupTitle(const OrderItemGroup& group, const std::optional<Ord
     return QString();
 }
 
+struct GlobalOrderItemsSectionsWidget::Calls {
+    std::function<void(const OrderDeliveryWithDetails&)> onOpenDelivery;
+    std::function<void(const OrderDeliveryWithDetails&)> onChangeDeliveryDate;
+    std::function<void(const Order&)> onOpenOrder;
+    std::function<void(QWidget* context, const OrderItem&)> onItemActions;
+};
+
+struct GlobalOrderItemsSectionsWidget::Section {
+    SectionsHeadKey head;
+    QWidget* widget = nullptr;
+    QWidget* lines = nullptr;
+    QVBoxLayout* linesColumn = nullptr;
+    QList<GlobalOrderItemRowWidget*> rows;
+    QList<SectionsRowKey> keys;
+};
+
 GlobalOrderItemsSectionsWidget::GlobalOrderItemsSectionsWidget(GlobalOrderItemsSectionsArgs args, QWidget* parent)
-    : QWidget(parent), m_args(std::move(args))
+    : QWidget(parent), m_args(std::move(args)), m_calls(std::make_shared<Calls>())
 {
     setObjectName(QStringLiteral("orderItemsSections"));
-    const QList<OrderDeliveryWithDetails> loaded = m_args.deliveries.isComplete() && m_args.deliveries.data
-        ? *m_args.deliveries.data
-        : QList<OrderDeliveryWithDetails>();
-    std::optional<QSet<QString>> groupable;
-    if (m_args.deliveries.isComplete() && m_args.deliveries.data)
-        groupable = groupableDeliveryUids(loaded);
-    m_groups = groupOrderItems(groupable, m_args.items, m_args.groupingMode);
-    for (const OrderItemGroup& group : m_groups) {
-        std::optional<OrderDeliveryWithDetails> delivery;
-        if (group.kind == OrderItemGroupKind::delivery)
-            for (const OrderDeliveryWithDetails& d : loaded)
-                if (d.delivery.deliveryUid == group.deliveryUid) {
-                    delivery = d;
-                    break;
-                }
-        m_groupDeliveries.append(delivery);
-    }
+    *m_calls = {m_args.onOpenDelivery, m_args.onChangeDeliveryDate, m_args.onOpenOrder, m_args.onItemActions};
+    group();
     m_column = new QVBoxLayout(this);
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(0);
@@ -312,9 +412,20 @@ GlobalOrderItemsSectionsWidget::GlobalOrderItemsSectionsWidget(GlobalOrderItemsS
                        : GlobalOrderItemsViewMode::normal);
 }
 
+GlobalOrderItemsSectionsWidget::~GlobalOrderItemsSectionsWidget() = default;
+
+void GlobalOrderItemsSectionsWidget::group()
+{
+    ++m_groupings;
+    m_groups = groupOrderItems(sectionsGroupable(m_args.deliveries), m_args.items, m_args.groupingMode);
+}
+
 QList<GlobalOrderItemRowWidget*> GlobalOrderItemsSectionsWidget::rows() const
 {
-    return m_content ? m_content->findChildren<GlobalOrderItemRowWidget*>() : QList<GlobalOrderItemRowWidget*>();
+    QList<GlobalOrderItemRowWidget*> out;
+    for (const auto& section : m_sections)
+        out.append(section->rows);
+    return out;
 }
 
 void GlobalOrderItemsSectionsWidget::resizeEvent(QResizeEvent* event)
@@ -323,6 +434,60 @@ void GlobalOrderItemsSectionsWidget::resizeEvent(QResizeEvent* event)
     const GlobalOrderItemsViewMode mode = GlobalOrderItemsViewModeX::fromAvailableWidth(event->size().width());
     if (mode != m_mode)
         build(mode);
+}
+
+GlobalOrderItemRowWidget* GlobalOrderItemsSectionsWidget::makeRow(const OrderItemLine& line) const
+{
+    // The callbacks of the last inputs, also for rows kept from before.
+    std::function<void(const Order&)> onOpenOrder;
+    if (m_args.onOpenOrder)
+        onOpenOrder = [calls = m_calls](const Order& o) {
+            if (calls->onOpenOrder)
+                calls->onOpenOrder(o);
+        };
+    std::function<void(QWidget*, const OrderItem&)> onItemActions;
+    if (m_args.onItemActions)
+        onItemActions = [calls = m_calls](QWidget* context, const OrderItem& item) {
+            if (calls->onItemActions)
+                calls->onItemActions(context, item);
+        };
+    GlobalOrderItemRowArgs row{.order = m_args.order,
+                               .line = line,
+                               .viewMode = m_mode,
+                               .showGrossProfit = m_args.showGrossProfit,
+                               .showSellerName = m_args.showSellerName,
+                               .stockInfo = m_args.stockInfo,
+                               .linkedOrders = m_args.linkedOrders,
+                               .onOpenOrder = std::move(onOpenOrder),
+                               .onItemActions = std::move(onItemActions)};
+    return new GlobalOrderItemRowWidget(std::move(row));
+}
+
+QWidget* GlobalOrderItemsSectionsWidget::makeSection(Section& section, qsizetype index, QWidget* lines) const
+{
+    const OrderItemGroup& group = m_groups[index];
+    const std::optional<OrderDeliveryWithDetails>& delivery = m_groupDeliveries[index];
+    section.head = sectionsHeadKey(group, delivery, m_args);
+    SectionsDeliveryCall onChangeDeliveryDate;
+    if (m_args.onChangeDeliveryDate)
+        onChangeDeliveryDate = [calls = m_calls](const OrderDeliveryWithDetails& d) {
+            if (calls->onChangeDeliveryDate)
+                calls->onChangeDeliveryDate(d);
+        };
+    SectionsDeliveryCall onOpenDelivery;
+    if (m_args.onOpenDelivery)
+        onOpenDelivery = [calls = m_calls](const OrderDeliveryWithDetails& d) {
+            if (calls->onOpenDelivery)
+                calls->onOpenDelivery(d);
+        };
+    const std::optional<OrderDelivery> plain =
+        delivery ? std::optional<OrderDelivery>(delivery->delivery) : std::nullopt;
+    const QString title = orderItemGroupTitle(group, plain);
+    auto* widget = new GlobalSectionWidget(
+        title, lines,
+        sectionsSuffix(title, group, delivery, section.head.loading, onChangeDeliveryDate, onOpenDelivery), false);
+    widget->setObjectName(QStringLiteral("orderItemsSection"));
+    return widget;
 }
 
 void GlobalOrderItemsSectionsWidget::build(GlobalOrderItemsViewMode mode)
@@ -334,44 +499,101 @@ void GlobalOrderItemsSectionsWidget::build(GlobalOrderItemsViewMode mode)
         m_content->deleteLater();
         m_content = nullptr;
     }
+    m_sections.clear();
+    m_sectionsColumn = nullptr;
+    m_groupDeliveries.clear();
+    const QList<OrderDeliveryWithDetails> loaded = m_args.deliveries.isComplete() && m_args.deliveries.data
+        ? *m_args.deliveries.data
+        : QList<OrderDeliveryWithDetails>();
+    for (const OrderItemGroup& group : m_groups) {
+        std::optional<OrderDeliveryWithDetails> delivery;
+        if (group.kind == OrderItemGroupKind::delivery)
+            for (const OrderDeliveryWithDetails& d : loaded)
+                if (d.delivery.deliveryUid == group.deliveryUid) {
+                    delivery = d;
+                    break;
+                }
+        m_groupDeliveries.append(delivery);
+    }
     if (m_groups.isEmpty())
         return;
     auto* content = new QWidget;
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
-    const bool loading = m_args.deliveries.isInProgress();
+    m_sectionsColumn = new QVBoxLayout(content);
+    m_sectionsColumn->setContentsMargins(0, 0, 0, 0);
+    m_sectionsColumn->setSpacing(12);
     for (qsizetype i = 0; i < m_groups.size(); ++i) {
-        const OrderItemGroup& group = m_groups[i];
-        const std::optional<OrderDeliveryWithDetails>& delivery = m_groupDeliveries[i];
-        auto* lines = new QWidget;
-        auto* linesColumn = new QVBoxLayout(lines);
-        linesColumn->setContentsMargins(0, 0, 0, 0);
-        linesColumn->setSpacing(0);
+        auto section = std::make_unique<Section>();
+        section->lines = new QWidget;
+        section->linesColumn = new QVBoxLayout(section->lines);
+        section->linesColumn->setContentsMargins(0, 0, 0, 0);
+        section->linesColumn->setSpacing(0);
         if (i == 0)
-            linesColumn->addWidget(sectionsColumnHeader(mode, bool(m_args.onItemActions)));
-        for (const OrderItemLine& line : group.lines) {
-            GlobalOrderItemRowArgs row{.order = m_args.order,
-                                       .line = line,
-                                       .viewMode = mode,
-                                       .showGrossProfit = m_args.showGrossProfit,
-                                       .showSellerName = m_args.showSellerName,
-                                       .stockInfo = m_args.stockInfo,
-                                       .linkedOrders = m_args.linkedOrders,
-                                       .onOpenOrder = m_args.onOpenOrder,
-                                       .onItemActions = m_args.onItemActions};
-            linesColumn->addWidget(new GlobalOrderItemRowWidget(std::move(row)));
+            section->linesColumn->addWidget(sectionsColumnHeader(mode, bool(m_args.onItemActions)));
+        for (const OrderItemLine& line : m_groups[i].lines) {
+            GlobalOrderItemRowWidget* row = makeRow(line);
+            section->linesColumn->addWidget(row);
+            section->rows.append(row);
+            section->keys.append(sectionsRowKey(m_args, line, mode));
         }
-        const std::optional<OrderDelivery> plain =
-            delivery ? std::optional<OrderDelivery>(delivery->delivery) : std::nullopt;
-        const QString title = orderItemGroupTitle(group, plain);
-        auto* section =
-            new GlobalSectionWidget(title, lines, sectionsSuffix(title, group, delivery, loading, m_args), false);
-        section->setObjectName(QStringLiteral("orderItemsSection"));
-        column->addWidget(section);
+        section->widget = makeSection(*section, i, section->lines);
+        m_sectionsColumn->addWidget(section->widget);
+        m_sections.push_back(std::move(section));
     }
     m_content = content;
     m_column->addWidget(content);
+}
+
+void GlobalOrderItemsSectionsWidget::setArgs(GlobalOrderItemsSectionsArgs args)
+{
+    const bool regroup = !(args.items == m_args.items) || args.groupingMode != m_args.groupingMode
+        || sectionsGroupable(args.deliveries) != sectionsGroupable(m_args.deliveries);
+    const bool actionsColumn = bool(args.onItemActions) != bool(m_args.onItemActions);
+    m_args = std::move(args);
+    *m_calls = {m_args.onOpenDelivery, m_args.onChangeDeliveryDate, m_args.onOpenOrder, m_args.onItemActions};
+    const QList<OrderItemGroup> before = m_groups;
+    if (regroup)
+        group();
+    if (actionsColumn || !sectionsSameShape(m_groups, before) || m_sections.size() != std::size_t(m_groups.size())) {
+        build(m_mode);
+        return;
+    }
+    const QList<OrderDeliveryWithDetails> loaded = m_args.deliveries.isComplete() && m_args.deliveries.data
+        ? *m_args.deliveries.data
+        : QList<OrderDeliveryWithDetails>();
+    for (qsizetype i = 0; i < m_groups.size(); ++i) {
+        Section& section = *m_sections[std::size_t(i)];
+        const OrderItemGroup& group = m_groups[i];
+        std::optional<OrderDeliveryWithDetails> delivery;
+        if (group.kind == OrderItemGroupKind::delivery)
+            for (const OrderDeliveryWithDetails& d : loaded)
+                if (d.delivery.deliveryUid == group.deliveryUid) {
+                    delivery = d;
+                    break;
+                }
+        m_groupDeliveries[i] = delivery;
+        for (qsizetype j = 0; j < group.lines.size(); ++j) {
+            SectionsRowKey key = sectionsRowKey(m_args, group.lines[j], m_mode);
+            if (key == section.keys[j]) {
+                section.rows[j]->setStockInfo(m_args.stockInfo);
+                continue;
+            }
+            GlobalOrderItemRowWidget* row = makeRow(group.lines[j]);
+            GlobalOrderItemRowWidget* old = section.rows[j];
+            delete section.linesColumn->replaceWidget(old, row);
+            old->hide();
+            old->deleteLater();
+            section.rows[j] = row;
+            section.keys[j] = std::move(key);
+        }
+        if (sectionsHeadKey(group, delivery, m_args) == section.head)
+            continue;
+        // A new title and summary around the same lines.
+        QWidget* old = section.widget;
+        section.widget = makeSection(section, i, section.lines);
+        delete m_sectionsColumn->replaceWidget(old, section.widget);
+        old->hide();
+        old->deleteLater();
+    }
 }
 
 } // namespace tallyra

@@ -4,7 +4,9 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <vector>
 
 #include "core/state/async_data.h"
 #include "data/models/order/order.h"
@@ -52,26 +54,43 @@ class GlobalOrderItemsSectionsWidget : public QWidget {
     Q_OBJECT
 public:
     explicit GlobalOrderItemsSectionsWidget(GlobalOrderItemsSectionsArgs args, QWidget* parent = nullptr);
+    ~GlobalOrderItemsSectionsWidget() override;
+
+    // Shows new inputs in place: the lines are grouped again only when the lines, the grouping mode
+    // or the loaded deliveries changed, and with the same groups every section and row whose inputs
+    // are unchanged is kept; a new stock read alone changes only the rows' warehouse cells.
+    void setArgs(GlobalOrderItemsSectionsArgs args);
 
     const QList<OrderItemGroup>& groups() const { return m_groups; }
     GlobalOrderItemsViewMode viewMode() const { return m_mode; }
     // How often the rows were laid out (once per view mode taken).
     int layoutCount() const { return m_layouts; }
+    // How often the lines were grouped (the first time counts).
+    int groupingCount() const { return m_groupings; }
     QList<GlobalOrderItemRowWidget*> rows() const;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    struct Calls;
+    struct Section;
+    void group();
     void build(GlobalOrderItemsViewMode mode);
+    GlobalOrderItemRowWidget* makeRow(const OrderItemLine& line) const;
+    QWidget* makeSection(Section& section, qsizetype index, QWidget* lines) const;
 
     GlobalOrderItemsSectionsArgs m_args;
+    std::shared_ptr<Calls> m_calls;
     QList<OrderItemGroup> m_groups;
     QList<std::optional<OrderDeliveryWithDetails>> m_groupDeliveries;
     GlobalOrderItemsViewMode m_mode = GlobalOrderItemsViewMode::normal;
     QVBoxLayout* m_column = nullptr;
     QWidget* m_content = nullptr;
+    QVBoxLayout* m_sectionsColumn = nullptr;
+    std::vector<std::unique_ptr<Section>> m_sections;
     int m_layouts = 0;
+    int m_groupings = 0;
 };
 
 } // namespace tallyra

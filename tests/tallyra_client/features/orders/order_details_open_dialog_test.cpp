@@ -15,6 +15,7 @@
 #include "data/models/receipt/receipt_response.h"
 #include "data/models/stock/product_search_stock_details.h"
 #include "data/models/stock/product_search_stock_request.h"
+#include "data/models/stock/warehouse_stock_details.h"
 #include "data/repository/customer_repository.h"
 #include "data/repository/ehf_repository.h"
 #include "data/repository/order_repository.h"
@@ -38,6 +39,7 @@
 #include "widgets/dialog_host.h"
 #include "widgets/loading_overlay.h"
 #include "widgets/notes.h"
+#include "widgets/rich_text.h"
 
 using namespace tallyra;
 using namespace tallyra::test;
@@ -82,6 +84,10 @@ struct DetailsDialogFake {
     QList<OrderCreate> noteUpdates;
     bool holdNoteUpdate = false;
     Completer<bool> noteAnswer;
+    // The stock read waits while set; each line's product has this much in stock.
+    bool holdStock = false;
+    Completer<bool> stockAnswer;
+    qint64 stockQuantity = 0;
 
     int count(const QString& name) const { return calls.count(name); }
 
@@ -139,8 +145,24 @@ struct DetailsDialogFake {
             co_return DeliveryProviderWithMethodListResponse{};
         };
         b.reads.getStockListForProductsAndLocations =
-            [](ProductSearchStockRequest, QString, std::optional<qint64>) -> QCoro::Task<ProductSearchStockListResponse> {
-            co_return ProductSearchStockListResponse{};
+            [this](ProductSearchStockRequest request, QString,
+                   std::optional<qint64>) -> QCoro::Task<ProductSearchStockListResponse> {
+            calls << QStringLiteral("stock");
+            if (holdStock)
+                co_await stockAnswer;
+            ProductSearchStockListResponse page;
+            for (const QString& product : request.productUids) {
+                ProductSearchStockDetails details;
+                details.productUid = product;
+                for (const QString& warehouse : request.warehouseUids) {
+                    WarehouseStockDetails w;
+                    w.warehouseUid = warehouse;
+                    w.quantityStock = stockQuantity;
+                    details.warehouseStockDetails.append(w);
+                }
+                page.items.append(details);
+            }
+            co_return page;
         };
         return b;
     }
@@ -487,6 +509,38 @@ TEST_F(OrderDetailsDialogTest, ReturnOrExchangeMakesRoomThenOpensTheCreditInRetu
     ASSERT_TRUE(pumpUntil([&] { return steps.size() == 3; }));
     EXPECT_EQ(steps, QStringList({QStringLiteral("prepare:") + question, QStringLiteral("credit:order-1"),
                                   QStringLiteral("open:order-credit-1 return")}));
+}
+
+TEST_F(OrderDetailsDialogTest, TheStockAnswerChangesTheStockCellsAndKeepsTheLineRows)
+{
+    given = detailsDialogOrder("COMPLETE", "COMPLETE", "NOT_STARTED");
+    fake.order = given;
+    fake.holdStock = true;
+    fake.stockQuantity = 700;
+    open();
+    ASSERT_NE(left(), nullptr);
+    GlobalOrderItemsSectionsWidget* items = left()->itemsSection();
+    const QList<GlobalOrderItemRowWidget*> rows = items->rows();
+    ASSERT_FALSE(rows.isEmpty());
+    auto shown = [&](const char* name) {
+        QStringList out;
+        for (QWidget* w : items->findChildren<QWidget*>(QLatin1String(name)))
+            if (w->isVisibleTo(items))
+                out << (qobject_cast<RichTextView*>(w) ? qobject_cast<RichTextView*>(w)->text() : QStringLiteral("*"));
+        return out;
+    };
+    EXPECT_EQ(shown("orderItemStockWorking").size(), rows.size());
+    const int builds = left()->itemsBuildCount();
+
+    fake.stockAnswer.complete(true);
+    ASSERT_TRUE(pumpUntil([&] { return left()->itemsBuildCount() > builds; }, 2000));
+    pumpEvents(20);
+    EXPECT_EQ(left()->itemsSection(), items) << "the same sections";
+    EXPECT_EQ(items->rows(), rows) << "the same rows";
+    EXPECT_TRUE(shown("orderItemStockWorking").isEmpty());
+    const QStringList warehouses = shown("orderItemWarehouse");
+    ASSERT_EQ(warehouses.size(), rows.size());
+    EXPECT_TRUE(warehouses.first().endsWith(QStringLiteral("7 pcs in stock"))) << warehouses.first().toStdString();
 }
 
 TEST_F(OrderDetailsDialogTest, HoldingCtrlShiftMShowsTheGrossProfitOnlyWhileHeld)

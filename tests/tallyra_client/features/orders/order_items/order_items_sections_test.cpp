@@ -9,6 +9,7 @@
 #include "order_lines_fixtures.h"
 #include "tallyra_client/features/orders/sections/order_section_view_fixture.h"
 #include "widgets/list_tiles.h"
+#include "widgets/rich_text.h"
 
 namespace tallyra::test {
 namespace {
@@ -205,8 +206,10 @@ TEST_F(OrderItemsSectionsTest, WidthPicksTheLayoutWithoutRegrouping)
     EXPECT_EQ(toString(OrderItemGroupKind::pickUpLater), "OrderItemGroupKind.pickUpLater");
 
     GlobalOrderItemsSectionsArgs args{.order = sectionsOpenOrder()};
+    args.items = args.order.items;
     auto* view = new GlobalOrderItemsSectionsWidget(args);
     const QList<OrderItemGroup> groups = view->groups();
+    ASSERT_EQ(groups.size(), 6);
     view->resize(919, 600);
     view->show();
     pumpEvents(10);
@@ -220,7 +223,131 @@ TEST_F(OrderItemsSectionsTest, WidthPicksTheLayoutWithoutRegrouping)
     pumpEvents(10);
     EXPECT_EQ(view->layoutCount(), layouts + 1);
     EXPECT_EQ(view->groups(), groups);
+    EXPECT_EQ(view->groupingCount(), 1) << "a change of width lays out again without grouping again";
+    EXPECT_EQ(view->rows().size(), 7);
     delete view;
+}
+
+// The rows' texts in order: the warehouse cell of each line ("…" while the stock is read).
+QStringList sectionsWarehouseTexts(GlobalOrderItemsSectionsWidget* view)
+{
+    QStringList out;
+    for (GlobalOrderItemRowWidget* row : view->rows()) {
+        const auto shown = [row](QWidget* w) { return w->isVisibleTo(row); };
+        const QList<QWidget*> working = row->findChildren<QWidget*>(QStringLiteral("orderItemStockWorking"));
+        const QList<RichTextView*> texts = row->findChildren<RichTextView*>(QStringLiteral("orderItemWarehouse"));
+        if (std::any_of(working.begin(), working.end(), shown))
+            out << QStringLiteral("…");
+        else if (auto it = std::find_if(texts.begin(), texts.end(), shown); it != texts.end())
+            out << (*it)->text();
+    }
+    return out;
+}
+
+TEST_F(OrderItemsSectionsTest, ASecondPublicationKeepsTheRowsItDoesNotChange)
+{
+    m_deliveries = {orderLinesPickup(QStringLiteral("d2"), sectionsDay(10)), sectionsShippingD1()};
+    GlobalOrderItemsSectionsArgs args{.order = sectionsOpenOrder()};
+    args.items = args.order.items;
+    args.deliveries = AsyncData<QList<OrderDeliveryWithDetails>>::complete(m_deliveries);
+    args.stockInfo = AsyncData<QList<ItemStockInfo>>::inProgress();
+    args.onItemActions = [](QWidget*, const OrderItem&) {};
+    GlobalOrderItemsSectionsWidget* view = placeSections(args);
+    const QList<GlobalOrderItemRowWidget*> made = view->rows();
+    const QList<QWidget*> sections = view->findChildren<QWidget*>(QStringLiteral("orderItemsSection"));
+    ASSERT_EQ(made.size(), 7);
+    auto kept = [&] {
+        QList<bool> out;
+        for (GlobalOrderItemRowWidget* row : view->rows())
+            out << made.contains(row);
+        return out;
+    };
+    const QList<bool> all(7, true);
+
+    // The same inputs again: nothing made, nothing grouped.
+    view->setArgs(args);
+    pumpEvents(10);
+    EXPECT_EQ(kept(), all);
+    EXPECT_EQ(view->groupingCount(), 1);
+    EXPECT_EQ(sectionsWarehouseTexts(view), QStringList(7, QStringLiteral("…")));
+
+    // The stock arrives: the same rows, their warehouse cells with the stock of open lines only.
+    args.stockInfo = AsyncData<QList<ItemStockInfo>>::complete(
+        {{QStringLiteral("warehouse-demo-1"), QStringLiteral("product-sale-helmet"), 300}});
+    view->setArgs(args);
+    pumpEvents(10);
+    EXPECT_EQ(kept(), all);
+    EXPECT_EQ(view->groupingCount(), 1);
+    const QString withStock = QStringLiteral("Storgata Lager \n3 pcs in stock");
+    // The delivered line and the credited one show no stock (nor a warehouse: they have no reservation).
+    EXPECT_EQ(sectionsWarehouseTexts(view), (QStringList{withStock, withStock, "", withStock, withStock, withStock, ""}));
+    for (QWidget* working : view->findChildren<QWidget*>(QStringLiteral("orderItemStockWorking")))
+        EXPECT_FALSE(working->isVisibleTo(view)) << "a replaced indicator no longer shows";
+
+    // Another stock figure and a failed read: the same rows again.
+    args.stockInfo = AsyncData<QList<ItemStockInfo>>::complete(
+        {{QStringLiteral("warehouse-demo-1"), QStringLiteral("product-sale-helmet"), 100}});
+    view->setArgs(args);
+    EXPECT_EQ(sectionsWarehouseTexts(view)[0], "Storgata Lager \n1 pcs in stock");
+    args.stockInfo = AsyncData<QList<ItemStockInfo>>::failed(QStringLiteral("down"));
+    view->setArgs(args);
+    pumpEvents(10);
+    EXPECT_EQ(kept(), all);
+    EXPECT_EQ(sectionsWarehouseTexts(view)[0], "Storgata Lager");
+    EXPECT_EQ(view->findChildren<QWidget*>(QStringLiteral("orderItemsSection")), sections);
+
+    // One line renamed: only its row is made again, in its place.
+    const QString renamed = args.items[2].orderItemUid;
+    args.items[2].name = QStringLiteral("Renamed");
+    args.order.items = args.items;
+    view->setArgs(args);
+    pumpEvents(10);
+    QList<bool> expected = all;
+    const QList<GlobalOrderItemRowWidget*> now = view->rows();
+    for (qsizetype i = 0; i < now.size(); ++i)
+        if (now[i]->findChild<RichTextView*>(QStringLiteral("orderItemName"))->text() == QLatin1String("Renamed"))
+            expected[i] = false;
+    EXPECT_EQ(expected.count(false), 1) << renamed.toStdString();
+    EXPECT_EQ(kept(), expected);
+    EXPECT_EQ(view->groupingCount(), 2);
+    EXPECT_EQ(view->findChildren<QWidget*>(QStringLiteral("orderItemsSection")), sections);
+    delete view;
+}
+
+TEST_F(OrderItemsSectionsTest, LinkedOrdersRemakeOnlyTheRowsThatLinkToThem)
+{
+    const Order order = orderLinesOrder({sectionsLine("plain", 1, {{"reservationType", "NONE"}}),
+                                         sectionsLine("credited", 2,
+                                                      {{"reservationType", "NONE"},
+                                                       {"quantityCredited", 100},
+                                                       {"orderLinks",
+                                                        {{{"type", "CREDIT"},
+                                                          {"orderUid", "order-c1"},
+                                                          {"orderItemUid", "ret-1"},
+                                                          {"orderNumber", "70601"},
+                                                          {"storeUid", "store-demo-1"}}}}})});
+    GlobalOrderItemsSectionsArgs args{.order = order};
+    args.items = order.items;
+    GlobalOrderItemsSectionsWidget* view = placeSections(args);
+    const QList<GlobalOrderItemRowWidget*> made = view->rows();
+    ASSERT_EQ(made.size(), 2);
+    EXPECT_EQ(view->findChild<QWidget*>(QStringLiteral("orderItemCreditLinks")), nullptr);
+
+    args.linkedOrders = {orderLinesOrder({{{"orderItemUid", "ret-1"},
+                                           {"quantityOrdered", -100},
+                                           {"orderLinks",
+                                            {{{"type", "CREDIT"},
+                                              {"orderUid", "order-l1"},
+                                              {"orderItemUid", "credited"},
+                                              {"orderNumber", "70501"},
+                                              {"storeUid", "store-demo-1"}}}}}},
+                                         {{"orderUid", "order-c1"}, {"orderNumber", "70601"}, {"settleState", "COMPLETE"}})};
+    view->setArgs(args);
+    pumpEvents(10);
+    const QList<GlobalOrderItemRowWidget*> now = view->rows();
+    EXPECT_EQ(now[0], made[0]) << "the line without links is kept";
+    EXPECT_NE(now[1], made[1]) << "the credited line shows its credit";
+    EXPECT_NE(now[1]->findChild<QWidget*>(QStringLiteral("orderItemCreditLinks")), nullptr);
 }
 
 TEST_F(OrderItemsSectionsTest, WithoutItemActionsThereIsNoActionsColumn)
