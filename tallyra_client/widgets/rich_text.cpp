@@ -181,6 +181,12 @@ struct RichTextView::Laid {
     int lines = 0;
     qreal height = 0;
     bool cutOff = false;
+    // What the layouts ask of the same text again and again: heights at other widths and the size
+    // hints. They go with the text: kept when it is laid out at another width, dropped with it when
+    // the text or its style changes.
+    QList<std::pair<int, int>> heights;
+    std::optional<QSize> sizeHint;
+    std::optional<QSize> minimumSizeHint;
 };
 
 namespace {
@@ -324,21 +330,41 @@ const RichTextView::Laid& RichTextView::laidOut(int width) const
     }
     laid->layout->endLayout();
     laid->height = y;
+    if (m_laid) {
+        laid->heights = std::move(m_laid->heights);
+        laid->sizeHint = m_laid->sizeHint;
+        laid->minimumSizeHint = m_laid->minimumSizeHint;
+    }
     m_laid = std::move(laid);
     return *m_laid;
 }
 
 int RichTextView::heightForWidth(int width) const
 {
+    if (m_laid) {
+        if (m_laid->width == width)
+            return int(std::ceil(m_laid->height));
+        for (const auto& [w, h] : m_laid->heights)
+            if (w == width)
+                return h;
+    }
     // Measured on a layout of its own, so the one on screen stays.
     auto saved = std::move(m_laid);
     const int h = int(std::ceil(laidOut(width).height));
+    if (!saved)
+        return h;
     m_laid = std::move(saved);
+    constexpr qsizetype kKeptHeights = 8;
+    if (m_laid->heights.size() >= kKeptHeights)
+        m_laid->heights.removeFirst();
+    m_laid->heights.append({width, h});
     return h;
 }
 
 QSize RichTextView::sizeHint() const
 {
+    if (m_laid && m_laid->sizeHint)
+        return *m_laid->sizeHint;
     auto saved = std::move(m_laid);
     const Laid& wide = laidOut(kRichTextUnbounded);
     qreal natural = 0;
@@ -346,11 +372,16 @@ QSize RichTextView::sizeHint() const
         natural = std::max(natural, wide.layout->lineAt(i).naturalTextWidth());
     const int w = int(std::ceil(natural));
     m_laid = std::move(saved);
-    return {w, heightForWidth(std::max(1, w))};
+    const QSize hint(w, heightForWidth(std::max(1, w)));
+    if (m_laid)
+        m_laid->sizeHint = hint;
+    return hint;
 }
 
 QSize RichTextView::minimumSizeHint() const
 {
+    if (m_laid && m_laid->minimumSizeHint)
+        return *m_laid->minimumSizeHint;
     const QSize hint = sizeHint();
     int w = hint.width();
     const QFontMetrics metrics(baseStyle().toFont());
@@ -371,7 +402,10 @@ QSize RichTextView::minimumSizeHint() const
         words.endLayout();
         w = std::min(w, int(std::ceil(longest)));
     }
-    return {w, std::min(hint.height(), metrics.height())};
+    const QSize minimum(w, std::min(hint.height(), metrics.height()));
+    if (m_laid)
+        m_laid->minimumSizeHint = minimum;
+    return minimum;
 }
 
 int RichTextView::lineCount() const { return laidOut(width()).lines; }
