@@ -79,43 +79,50 @@ protected:
     }
 };
 
-// The product picture; a tap opens the gallery when the product has a main picture.
-class RowProductImage : public QWidget {
+// A tap on a product picture opens the gallery; only on a product with a main picture. The picture
+// is the image view itself, without a box around it.
+class RowImageTap : public QObject {
 public:
-    RowProductImage(const OrderItem& item, int size)
-        : m_name(item.name), m_productUid(item.productUid), m_tappable(!item.coverImage.mainUrl.isEmpty())
+    RowImageTap(QWidget* image, QString name, QString productUid)
+        : QObject(image), m_name(std::move(name)), m_productUid(std::move(productUid))
     {
-        setObjectName(QStringLiteral("orderItemImage"));
-        auto* box = new QHBoxLayout(this);
-        box->setContentsMargins(0, 0, 0, 0);
-        box->addWidget(new GlobalImageWidget(item.coverImage.thumbnailUrl, size));
-        setFixedSize(size, size);
-        if (m_tappable)
-            setCursor(Qt::PointingHandCursor);
+        image->setCursor(Qt::PointingHandCursor);
+        image->installEventFilter(this);
     }
 
 protected:
-    void mousePressEvent(QMouseEvent* event) override
+    bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (m_tappable)
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
             event->accept();
-        else
-            event->ignore();
-    }
-    void mouseReleaseEvent(QMouseEvent* event) override
-    {
-        if (!m_tappable)
-            return event->ignore();
-        event->accept();
-        if (rect().contains(event->position().toPoint()))
-            FeatureDialogOpeners::instance().productImageGallery(this, m_name, m_productUid);
+            return true;
+        case QEvent::MouseButtonRelease: {
+            event->accept();
+            auto* image = static_cast<QWidget*>(watched);
+            if (image->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint()))
+                FeatureDialogOpeners::instance().productImageGallery(image, m_name, m_productUid);
+            return true;
+        }
+        default:
+            return false;
+        }
     }
 
 private:
     QString m_name;
     QString m_productUid;
-    bool m_tappable;
 };
+
+QWidget* rowProductImage(const OrderItem& item, int size)
+{
+    auto* image = new GlobalImageWidget(item.coverImage.thumbnailUrl, size);
+    image->setObjectName(QStringLiteral("orderItemImage"));
+    if (!item.coverImage.mainUrl.isEmpty())
+        new RowImageTap(image, item.name, item.productUid);
+    return image;
+}
 
 QWidget* rowHBox(std::initializer_list<QWidget*> views, int spacing, bool stretchLast = false)
 {
@@ -623,19 +630,25 @@ GlobalOrderItemRowWidget::GlobalOrderItemRowWidget(GlobalOrderItemRowArgs args, 
 {
     setObjectName(QStringLiteral("orderItemRow"));
     const OrderItem& item = args.line.item;
-    auto* body = new QWidget;
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
     m_stockCells.append(StockCell{});
-    column->addWidget(rowItemColumns(args, item, new RowProductImage(item, 32), true, m_stockCells.back()));
+    QWidget* columns = rowItemColumns(args, item, rowProductImage(item, 32), true, m_stockCells.back());
+    // Without children the columns are the body; else a column of them and the children.
+    QWidget* body = columns;
+    QVBoxLayout* column = nullptr;
+    if (!args.line.children.isEmpty()) {
+        body = new QWidget;
+        column = new QVBoxLayout(body);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+        column->addWidget(columns);
+    }
     const QColor medium = rowMedium();
     for (const OrderItem& child : args.line.children) {
         auto* box = new RowTapSink;
         box->setObjectName(QStringLiteral("orderItemChildRow"));
         auto* boxLayout = new QVBoxLayout(box);
         boxLayout->setContentsMargins(0, 0, 0, 0);
-        auto* leading = rowHBox({rowIcon(rowChildGlyph(child), 20, medium), new RowProductImage(child, 24)}, 4);
+        auto* leading = rowHBox({rowIcon(rowChildGlyph(child), 20, medium), rowProductImage(child, 24)}, 4);
         leading->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
         m_stockCells.append(StockCell{});
         boxLayout->addWidget(rowItemColumns(args, child, leading, false, m_stockCells.back()));
@@ -696,6 +709,9 @@ void GlobalOrderItemRowWidget::setStockInfo(const AsyncData<QList<ItemStockInfo>
         delete cell.cell->layout()->replaceWidget(cell.view, view);
         cell.view->hide();
         cell.view->deleteLater();
+        // Shown now, not from a queued call each: the column is laid out once for all of them.
+        if (!isHidden())
+            view->show();
         cell.view = view;
         cell.shown = shown;
     }

@@ -582,6 +582,8 @@ void GlobalOrderItemsSectionsWidget::setArgs(GlobalOrderItemsSectionsArgs args)
             delete section.linesColumn->replaceWidget(old, row);
             old->hide();
             old->deleteLater();
+            // Shown now: the column is laid out once for every row made.
+            row->show();
             section.rows[j] = row;
             section.keys[j] = std::move(key);
         }
@@ -593,6 +595,7 @@ void GlobalOrderItemsSectionsWidget::setArgs(GlobalOrderItemsSectionsArgs args)
         delete m_sectionsColumn->replaceWidget(old, section.widget);
         old->hide();
         old->deleteLater();
+        section.widget->show();
     }
 }
 

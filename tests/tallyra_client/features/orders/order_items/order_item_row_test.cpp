@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QTest>
 
+#include "features/openers/feature_dialog_openers.h"
 #include "features/orders/order_items/order_item_row.h"
 #include "features/orders/widgets/gross_profit_widget.h"
 #include "order_lines_fixtures.h"
@@ -260,6 +261,36 @@ TEST_F(OrderItemRowTest, AChildRowTakesATapWithoutOpeningTheParentsActions)
     // The actions icon only on the parent; the child keeps the empty cell.
     EXPECT_EQ(row->findChildren<QWidget*>(QStringLiteral("orderItemActionsIcon")).size(), 1);
     EXPECT_EQ(row->findChildren<QWidget*>(QStringLiteral("orderItemActionsCell")).size(), 2);
+}
+
+TEST_F(OrderItemRowTest, AnImageWithAMainPictureOpensTheGalleryElseTheTapGoesToTheRow)
+{
+    FeatureDialogOpeners openers;
+    QStringList opened;
+    openers.openProductImageGalleryDialog = [&opened](QWidget*, const QString& name, const QString& productUid) {
+        opened << name + QLatin1Char('/') + productUid;
+    };
+    FeatureDialogOpeners::setInstance(&openers);
+    int actions = 0;
+    GlobalOrderItemRowArgs args;
+    args.onItemActions = [&actions](QWidget*, const OrderItem&) { ++actions; };
+    GlobalOrderItemRowWidget* row = placeRow(
+        {{"coverImage", {{"productMediaUid", "m1"}, {"mainUrl", "http://127.0.0.1:9/main.png"}, {"thumbnailUrl", ""}}}},
+        args);
+    auto* image = find<QWidget>(QStringLiteral("orderItemImage"));
+    ASSERT_NE(image, nullptr);
+    QTest::mouseClick(image, Qt::LeftButton, {}, QPoint(4, 4));
+    pumpEvents(20);
+    EXPECT_EQ(opened, QStringList{"Bell Z20 MIPS hjelm/product-sale-helmet"});
+    EXPECT_EQ(actions, 0) << "the gallery takes the tap";
+    delete row;
+
+    placeRow({}, args);
+    QTest::mouseClick(find<QWidget>(QStringLiteral("orderItemImage")), Qt::LeftButton, {}, QPoint(4, 4));
+    pumpEvents(20);
+    EXPECT_EQ(opened.size(), 1);
+    EXPECT_EQ(actions, 1) << "without a main picture the tap opens the line's actions";
+    FeatureDialogOpeners::setInstance(nullptr);
 }
 
 TEST_F(OrderItemRowTest, WithoutActionsTheRowHasNoActionsColumn)
