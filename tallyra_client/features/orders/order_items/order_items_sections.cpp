@@ -90,8 +90,11 @@ public:
         QSize natural = QWidget::sizeHint();
         if (const QWidget* titleRow = parentWidget()) {
             int titleWidth = 0;
-            if (const auto* label = titleRow->findChild<QLabel*>(QStringLiteral("sectionTitle")))
+            if (const auto* label = titleRow->findChild<QLabel*>(QStringLiteral("sectionTitle"))) {
+                // Measured in the title's own font, also before the title was first shown.
+                label->ensurePolished();
                 titleWidth = label->fontMetrics().horizontalAdvance(m_title);
+            }
             // The title row's margins and the gap before the summary.
             const int room = titleRow->width() - titleWidth - 8 - 16 - 4;
             natural.setWidth(std::clamp(room, 0, natural.width()));
@@ -109,8 +112,10 @@ protected:
     }
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        // Asked again after the title row's layout pass that resized it: within that pass a new
+        // hint would not be asked for.
         if (watched == parentWidget() && event->type() == QEvent::Resize)
-            updateGeometry();
+            QMetaObject::invokeMethod(this, &QWidget::updateGeometry, Qt::QueuedConnection);
         return QWidget::eventFilter(watched, event);
     }
 
