@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QMap>
 #include <QWidget>
 
 #include <algorithm>
@@ -248,6 +249,18 @@ struct DetailsBenchBackend {
     }
 };
 
+// Counts the layout requests delivered, by the class of their receiver (DETAILSBENCH_TRACE).
+class DetailsBenchLayoutCount : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::LayoutRequest)
+            ++byClass[QString::fromLatin1(watched->metaObject()->className())];
+        return false;
+    }
+    QMap<QString, int> byClass;
+};
+
 // Hands the answer over and paints the window; the milliseconds taken. Out of line, so that a
 // profiler can count this part alone (valgrind --toggle-collect=*detailsBenchAnswerToPainted*).
 [[gnu::noinline]] double detailsBenchAnswerToPainted(QWidget& window, DetailsBenchGate& gate)
@@ -340,7 +353,14 @@ int main(int argc, char** argv)
             widgetsPerRow += int(row->findChildren<QWidget*>().size()) + 1;
         widgetsPerRow /= std::max<qsizetype>(1, before.size());
         for (DetailsBenchAnswer& answer : answers) {
+            DetailsBenchLayoutCount layouts;
+            if (trace)
+                qApp->installEventFilter(&layouts);
             const double ms = detailsBenchAnswerToPainted(window, fake.*answer.gate);
+            qApp->removeEventFilter(&layouts);
+            if (trace)
+                for (auto it = layouts.byClass.begin(); it != layouts.byClass.end(); ++it)
+                    std::fprintf(stderr, "  layout requests to %s: %d\n", qPrintable(it.key()), it.value());
             QElapsedTimer clock;
             clock.start();
             QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
