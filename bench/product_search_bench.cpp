@@ -144,16 +144,26 @@ struct SearchBench {
         return s.status == PaginatedSearchStatus::success && s.searchText == text
             && view->list()->rowWidgets().size() == rows;
     }
-    // Runs events until done or ten seconds pass.
+    // Runs events until done or ten seconds pass (TALLYRA_BENCH_WAIT_S gives longer, for a run
+    // under Callgrind).
     bool waitFor(const std::function<bool()>& done) const
     {
+        const int asked = qEnvironmentVariableIntValue("TALLYRA_BENCH_WAIT_S");
+        const qint64 limitMs = 1000 * qint64(asked > 0 ? asked : 10);
         QElapsedTimer t;
         t.start();
-        while (!done() && t.elapsed() < 10000)
+        while (!done() && t.elapsed() < limitMs)
             QApplication::processEvents(QEventLoop::AllEvents, 5);
         return done();
     }
 };
+
+// Rounds of a benchmark; TALLYRA_BENCH_ROUNDS gives fewer for a run under Callgrind.
+int benchRounds(int usual)
+{
+    const int asked = qEnvironmentVariableIntValue("TALLYRA_BENCH_ROUNDS");
+    return asked > 0 ? asked : usual;
+}
 
 SearchBench& bench()
 {
@@ -193,7 +203,7 @@ void BM_LastKeystrokeToFirstRowPainted(benchmark::State& state)
     }
     state.counters["afterAnswerMs"] = double(afterAnswerNs) / 1e6 / double(state.iterations());
 }
-BENCHMARK(BM_LastKeystrokeToFirstRowPainted)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+BENCHMARK(BM_LastKeystrokeToFirstRowPainted)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(benchRounds(10));
 
 // Answers a read with what the stand-in sent for its path (the product groups) and every other
 // call with the next of its pages, in turn.
@@ -256,7 +266,7 @@ void BM_ClientPartOfAPageOf30(benchmark::State& state)
         layOutAndPaint(b.window.get());
     }
 }
-BENCHMARK(BM_ClientPartOfAPageOf30)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_ClientPartOfAPageOf30)->Unit(benchmark::kMillisecond)->Iterations(benchRounds(20));
 
 } // namespace
 
