@@ -6,6 +6,9 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QDataStream>
+#include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QHash>
 #include <QLineEdit>
@@ -244,17 +247,47 @@ private:
 void BM_ClientPartOfAPageOf30(benchmark::State& state)
 {
     SearchBench& b = bench();
-    b.open(*b.repository);
-    if (!b.waitFor([&] { return b.shown(QString(), 30); }))
-        return state.SkipWithError("no first page");
-    const QByteArray all = b.timing->lastBody;
-    b.field()->insert(QStringLiteral("sykkel"));
-    if (!b.waitFor([&] { return b.shown(QStringLiteral("sykkel"), 30); }))
-        return state.SkipWithError("no second page");
-    const QByteArray bikes = b.timing->lastBody;
+    // TALLYRA_BENCH_PAGES names a folder for the two pages and the reads: taken from there when
+    // there, else fetched from the stand-in and kept there (a run under Callgrind replays them).
+    const QString kept = qEnvironmentVariable("TALLYRA_BENCH_PAGES");
+    auto keptFile = [&](const QString& name) { return QDir(kept).filePath(name); };
+    QByteArray all;
+    QByteArray bikes;
+    QHash<QString, QByteArray> reads;
+    if (!kept.isEmpty() && QFile::exists(keptFile(QStringLiteral("reads.dat")))) {
+        QFile a(keptFile(QStringLiteral("all.json"))), s(keptFile(QStringLiteral("bikes.json"))),
+            r(keptFile(QStringLiteral("reads.dat")));
+        if (!a.open(QIODevice::ReadOnly) || !s.open(QIODevice::ReadOnly) || !r.open(QIODevice::ReadOnly))
+            return state.SkipWithError("the kept pages cannot be read");
+        all = a.readAll();
+        bikes = s.readAll();
+        QDataStream in(&r);
+        in >> reads;
+    } else {
+        b.open(*b.repository);
+        if (!b.waitFor([&] { return b.shown(QString(), 30); }))
+            return state.SkipWithError("no first page");
+        all = b.timing->lastBody;
+        b.field()->insert(QStringLiteral("sykkel"));
+        if (!b.waitFor([&] { return b.shown(QStringLiteral("sykkel"), 30); }))
+            return state.SkipWithError("no second page");
+        bikes = b.timing->lastBody;
+        reads = b.timing->readsByPath;
+        if (!kept.isEmpty()) {
+            QDir().mkpath(kept);
+            QFile a(keptFile(QStringLiteral("all.json"))), s(keptFile(QStringLiteral("bikes.json"))),
+                r(keptFile(QStringLiteral("reads.dat")));
+            if (a.open(QIODevice::WriteOnly) && s.open(QIODevice::WriteOnly) && r.open(QIODevice::WriteOnly)) {
+                a.write(all);
+                s.write(bikes);
+                QDataStream out(&r);
+                out << reads;
+            }
+        }
+    }
     ProductRepository replayed(std::make_shared<api::CoreApi>(
         api::ApiConfig(std::make_shared<test::FixedRegistration>()),
-        std::make_shared<PageReplayClient>(QList<QByteArray>{all, bikes}, b.timing->readsByPath)));
+        std::make_shared<PageReplayClient>(QList<QByteArray>{all, bikes}, reads)));
     b.open(replayed);
     if (!b.waitFor([&] { return b.shown(QString(), 30); }))
         return state.SkipWithError("the replayed page did not show");
