@@ -432,7 +432,9 @@ ProductStockStrip::ProductStockStrip(const QList<StoreProductWarehouseStockDetai
         m_chips.push_back(std::move(chip));
     }
     // Both kinds of second line are one body line high, so every chip of a strip is as tall.
-    const int height = 2 * kStockChipPadY + figuresHeight + (reserveLine ? kStockChipLineGap + bodyMetrics.height() : 0);
+    const int height = m_chips.empty()
+        ? 0
+        : 2 * kStockChipPadY + figuresHeight + (reserveLine ? kStockChipLineGap + bodyMetrics.height() : 0);
     for (auto& chip : m_chips)
         chip->rect.setHeight(height);
     m_content = QSize(x, height);

@@ -152,6 +152,13 @@ TEST_F(ProductRowBody, LocationLineOnlyWhenSomeWarehouseHasOne)
     EXPECT_EQ(withLocation.warehouseStrip()->chipLocation(0), "A-1");
     EXPECT_EQ(withLocation.warehouseStrip()->chipLocation(1), "");
     EXPECT_LT(strip->sizeHint().height(), withLocation.warehouseStrip()->sizeHint().height());
+    // A stock product with no warehouse figures shows an empty strip that takes no room.
+    StoreProduct none = p;
+    none.storeProductDetails.warehouseStockDetails.clear();
+    GlobalListItemBodyProduct empty(none, {}, false);
+    ASSERT_NE(empty.warehouseStrip(), nullptr);
+    EXPECT_EQ(empty.warehouseStrip()->chipCount(), 0);
+    EXPECT_EQ(empty.warehouseStrip()->sizeHint(), QSize(0, 0));
     auto* inOrder = static_cast<RichTextView*>(productRowPart<QWidget>(&body, "inOrderText"));
     EXPECT_EQ(inOrder->text(), "In order: 5");
 }
