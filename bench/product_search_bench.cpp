@@ -6,6 +6,9 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QDataStream>
+#include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QHash>
 #include <QLineEdit>
@@ -144,16 +147,26 @@ struct SearchBench {
         return s.status == PaginatedSearchStatus::success && s.searchText == text
             && view->list()->rowWidgets().size() == rows;
     }
-    // Runs events until done or ten seconds pass.
+    // Runs events until done or ten seconds pass (TALLYRA_BENCH_WAIT_S gives longer, for a run
+    // under Callgrind).
     bool waitFor(const std::function<bool()>& done) const
     {
+        const int asked = qEnvironmentVariableIntValue("TALLYRA_BENCH_WAIT_S");
+        const qint64 limitMs = 1000 * qint64(asked > 0 ? asked : 10);
         QElapsedTimer t;
         t.start();
-        while (!done() && t.elapsed() < 10000)
+        while (!done() && t.elapsed() < limitMs)
             QApplication::processEvents(QEventLoop::AllEvents, 5);
         return done();
     }
 };
+
+// Rounds of a benchmark; TALLYRA_BENCH_ROUNDS gives fewer for a run under Callgrind.
+int benchRounds(int usual)
+{
+    const int asked = qEnvironmentVariableIntValue("TALLYRA_BENCH_ROUNDS");
+    return asked > 0 ? asked : usual;
+}
 
 SearchBench& bench()
 {
@@ -193,7 +206,7 @@ void BM_LastKeystrokeToFirstRowPainted(benchmark::State& state)
     }
     state.counters["afterAnswerMs"] = double(afterAnswerNs) / 1e6 / double(state.iterations());
 }
-BENCHMARK(BM_LastKeystrokeToFirstRowPainted)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+BENCHMARK(BM_LastKeystrokeToFirstRowPainted)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(benchRounds(10));
 
 // Answers a read with what the stand-in sent for its path (the product groups) and every other
 // call with the next of its pages, in turn.
@@ -234,17 +247,47 @@ private:
 void BM_ClientPartOfAPageOf30(benchmark::State& state)
 {
     SearchBench& b = bench();
-    b.open(*b.repository);
-    if (!b.waitFor([&] { return b.shown(QString(), 30); }))
-        return state.SkipWithError("no first page");
-    const QByteArray all = b.timing->lastBody;
-    b.field()->insert(QStringLiteral("sykkel"));
-    if (!b.waitFor([&] { return b.shown(QStringLiteral("sykkel"), 30); }))
-        return state.SkipWithError("no second page");
-    const QByteArray bikes = b.timing->lastBody;
+    // TALLYRA_BENCH_PAGES names a folder for the two pages and the reads: taken from there when
+    // there, else fetched from the stand-in and kept there (a run under Callgrind replays them).
+    const QString kept = qEnvironmentVariable("TALLYRA_BENCH_PAGES");
+    auto keptFile = [&](const QString& name) { return QDir(kept).filePath(name); };
+    QByteArray all;
+    QByteArray bikes;
+    QHash<QString, QByteArray> reads;
+    if (!kept.isEmpty() && QFile::exists(keptFile(QStringLiteral("reads.dat")))) {
+        QFile a(keptFile(QStringLiteral("all.json"))), s(keptFile(QStringLiteral("bikes.json"))),
+            r(keptFile(QStringLiteral("reads.dat")));
+        if (!a.open(QIODevice::ReadOnly) || !s.open(QIODevice::ReadOnly) || !r.open(QIODevice::ReadOnly))
+            return state.SkipWithError("the kept pages cannot be read");
+        all = a.readAll();
+        bikes = s.readAll();
+        QDataStream in(&r);
+        in >> reads;
+    } else {
+        b.open(*b.repository);
+        if (!b.waitFor([&] { return b.shown(QString(), 30); }))
+            return state.SkipWithError("no first page");
+        all = b.timing->lastBody;
+        b.field()->insert(QStringLiteral("sykkel"));
+        if (!b.waitFor([&] { return b.shown(QStringLiteral("sykkel"), 30); }))
+            return state.SkipWithError("no second page");
+        bikes = b.timing->lastBody;
+        reads = b.timing->readsByPath;
+        if (!kept.isEmpty()) {
+            QDir().mkpath(kept);
+            QFile a(keptFile(QStringLiteral("all.json"))), s(keptFile(QStringLiteral("bikes.json"))),
+                r(keptFile(QStringLiteral("reads.dat")));
+            if (a.open(QIODevice::WriteOnly) && s.open(QIODevice::WriteOnly) && r.open(QIODevice::WriteOnly)) {
+                a.write(all);
+                s.write(bikes);
+                QDataStream out(&r);
+                out << reads;
+            }
+        }
+    }
     ProductRepository replayed(std::make_shared<api::CoreApi>(
         api::ApiConfig(std::make_shared<test::FixedRegistration>()),
-        std::make_shared<PageReplayClient>(QList<QByteArray>{all, bikes}, b.timing->readsByPath)));
+        std::make_shared<PageReplayClient>(QList<QByteArray>{all, bikes}, reads)));
     b.open(replayed);
     if (!b.waitFor([&] { return b.shown(QString(), 30); }))
         return state.SkipWithError("the replayed page did not show");
@@ -256,7 +299,7 @@ void BM_ClientPartOfAPageOf30(benchmark::State& state)
         layOutAndPaint(b.window.get());
     }
 }
-BENCHMARK(BM_ClientPartOfAPageOf30)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_ClientPartOfAPageOf30)->Unit(benchmark::kMillisecond)->Iterations(benchRounds(20));
 
 } // namespace
 

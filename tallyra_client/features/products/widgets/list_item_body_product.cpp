@@ -10,6 +10,9 @@
 #include <QPainterPath>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTextLayout>
+#include <QWheelEvent>
+#include <QApplication>
 #include <QSvgRenderer>
 #include <QTouchEvent>
 #include <QVBoxLayout>
@@ -19,6 +22,8 @@
 #include "app/device/device_manager.h"
 #include "core/money/price.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/color_theme.h"
+#include "core/theme/symbol_icon.h"
 #include "data/models/product/store_product.h"
 #include "features/products/widgets/store_product_chips.h"
 #include "l10n/app_localizations.h"
@@ -175,94 +180,6 @@ QWidget* productRowGtins(const StoreProduct& product)
     return box;
 }
 
-// One warehouse's figures; the strip decides corners and which chip draws the right border.
-class ProductRowStockChip : public QWidget {
-public:
-    ProductRowStockChip(const StoreProductWarehouseStockDetailsSchema& stock, bool isFirst, bool isLast,
-                        bool reserveLocationLine)
-        : m_first(isFirst), m_last(isLast)
-    {
-        setObjectName(QStringLiteral("stockChip"));
-        const TextStyle body = productTextTheme().bodyMedium;
-        const qint64 available = stock.quantityStock - stock.quantityReserved;
-        const QString availableText = GlobalListItemBodyProduct::quantityText(available);
-        const QString reservedText = GlobalListItemBodyProduct::quantityText(stock.quantityReserved);
-        const QString stockText = GlobalListItemBodyProduct::quantityText(stock.quantityStock);
-        auto* column = new QVBoxLayout(this);
-        column->setContentsMargins(8, 4, 8, 4);
-        column->setSpacing(4);
-        auto* first = productRichText(
-            {SimpleRichTextX::normal(stock.warehouseName + QStringLiteral(":")),
-             SimpleRichTextX::semiBold(availableText).color(available > 0 ? kProductGreen : kProductRed),
-             SimpleRichTextX::slim(QStringLiteral("/")), SimpleRichTextX::semiBold(reservedText).color(kReservedBrown),
-             SimpleRichTextX::slim(QStringLiteral("/")), SimpleRichTextX::semiBold(stockText)},
-            body, true, 0, QStringLiteral("stockChipFigures"));
-        first->setAlignment(Qt::AlignRight);
-        m_text = first->text();
-        column->addWidget(first);
-        // Both kinds of second line are one body line high, so every chip of a strip is as tall.
-        const int lineHeight = QFontMetrics(body.toFont()).height();
-        if (stock.hasLocationLabel()) {
-            auto* holder = new QWidget;
-            holder->setFixedHeight(lineHeight);
-            auto* row = new QHBoxLayout(holder);
-            row->setContentsMargins(0, 0, 0, 0);
-            row->setSpacing(2);
-            row->addStretch(1);
-            auto* icon = new SymbolIconView(kLocationGlyph, 12, productPalette().textHigh);
-            icon->setRounded(true);
-            row->addWidget(icon);
-            row->addWidget(productLabel(stock.locationLabel->trimmed(), body.withColor(productPalette().textHigh),
-                                        QStringLiteral("stockChipLocation")));
-            column->addWidget(holder);
-        } else if (reserveLocationLine) {
-            auto* empty = productLabel(QString(), body.withColor(productPalette().textMedium),
-                                       QStringLiteral("stockChipLocation"));
-            empty->setFixedHeight(lineHeight);
-            column->addWidget(empty);
-        }
-    }
-    QString text() const { return m_text; }
-    bool roundedLeft() const { return m_first; }
-    bool roundedRight() const { return m_last && !m_first; }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(productPalette().textHint, 1));
-        const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, m_last ? -0.5 : 0.5, -0.5);
-        const double left = roundedLeft() ? 6 : 0;
-        const double right = roundedRight() ? 6 : 0;
-        QPainterPath path;
-        // Top, right (only the last chip), bottom and left edges.
-        path.moveTo(r.right(), r.top());
-        if (m_last) {
-            path.moveTo(r.right() - right, r.top());
-            path.arcTo(QRectF(r.right() - 2 * right, r.top(), 2 * right, 2 * right), 90, -90);
-            path.lineTo(r.right(), r.bottom() - right);
-            path.arcTo(QRectF(r.right() - 2 * right, r.bottom() - 2 * right, 2 * right, 2 * right), 0, -90);
-        } else {
-            path.moveTo(r.right(), r.bottom());
-        }
-        path.lineTo(r.left() + left, r.bottom());
-        path.arcTo(QRectF(r.left(), r.bottom() - 2 * left, 2 * left, 2 * left), 270, -90);
-        path.lineTo(r.left(), r.top() + left);
-        path.arcTo(QRectF(r.left(), r.top(), 2 * left, 2 * left), 180, -90);
-        path.lineTo(m_last ? r.right() - right : r.right(), r.top());
-        QPainterPath fill = path;
-        fill.closeSubpath();
-        p.fillPath(fill, productPalette().surface);
-        p.drawPath(path);
-    }
-
-private:
-    bool m_first;
-    bool m_last;
-    QString m_text;
-};
-
 class ProductRowInOrderChip : public QWidget {
 public:
     ProductRowInOrderChip(qint64 ordered, qint64 reserved)
@@ -338,15 +255,31 @@ QWidget* productRowPrice(const StoreProduct& product, bool showGrossProfit)
 
 } // namespace
 
-MouseDraggableScrollBehavior::MouseDraggableScrollBehavior(QScrollArea* area) : QObject(area), m_area(area)
+MouseDraggableScrollBehavior::MouseDraggableScrollBehavior(QWidget* surface, std::function<QPoint()> offsets,
+                                                           std::function<void(QPoint)> scrollTo)
+    : QObject(surface), m_offsets(std::move(offsets)), m_scrollTo(std::move(scrollTo))
 {
-    area->viewport()->installEventFilter(this);
-    area->viewport()->setAttribute(Qt::WA_AcceptTouchEvents);
+    surface->installEventFilter(this);
+    surface->setAttribute(Qt::WA_AcceptTouchEvents);
 }
 
 MouseDraggableScrollBehavior* MouseDraggableScrollBehavior::install(QScrollArea* area)
 {
-    return new MouseDraggableScrollBehavior(area);
+    auto* behavior = new MouseDraggableScrollBehavior(
+        area->viewport(),
+        [area] { return QPoint(area->horizontalScrollBar()->value(), area->verticalScrollBar()->value()); },
+        [area](QPoint to) {
+            area->horizontalScrollBar()->setValue(to.x());
+            area->verticalScrollBar()->setValue(to.y());
+        });
+    behavior->setParent(area);
+    return behavior;
+}
+
+MouseDraggableScrollBehavior* MouseDraggableScrollBehavior::install(QWidget* surface, std::function<QPoint()> offsets,
+                                                                   std::function<void(QPoint)> scrollTo)
+{
+    return new MouseDraggableScrollBehavior(surface, std::move(offsets), std::move(scrollTo));
 }
 
 void MouseDraggableScrollBehavior::dragTo(const QPointF& position)
@@ -357,8 +290,7 @@ void MouseDraggableScrollBehavior::dragTo(const QPointF& position)
     if (!m_dragging && delta.manhattanLength() < kDragThreshold)
         return;
     m_dragging = true;
-    m_area->horizontalScrollBar()->setValue(m_startValues.x() - qRound(delta.x()));
-    m_area->verticalScrollBar()->setValue(m_startValues.y() - qRound(delta.y()));
+    m_scrollTo(m_startValues - QPoint(qRound(delta.x()), qRound(delta.y())));
 }
 
 bool MouseDraggableScrollBehavior::eventFilter(QObject* watched, QEvent* event)
@@ -371,7 +303,7 @@ bool MouseDraggableScrollBehavior::eventFilter(QObject* watched, QEvent* event)
             || e->pointingDevice()->type() != QInputDevice::DeviceType::Mouse)
             break;
         m_pressAt = e->position();
-        m_startValues = {m_area->horizontalScrollBar()->value(), m_area->verticalScrollBar()->value()};
+        m_startValues = m_offsets();
         m_dragging = false;
         break;
     }
@@ -399,7 +331,7 @@ bool MouseDraggableScrollBehavior::eventFilter(QObject* watched, QEvent* event)
         const QPointF at = e->points().first().position();
         if (event->type() == QEvent::TouchBegin) {
             m_pressAt = at;
-            m_startValues = {m_area->horizontalScrollBar()->value(), m_area->verticalScrollBar()->value()};
+            m_startValues = m_offsets();
             m_dragging = false;
         } else if (event->type() == QEvent::TouchUpdate) {
             dragTo(at);
@@ -414,6 +346,237 @@ bool MouseDraggableScrollBehavior::eventFilter(QObject* watched, QEvent* event)
         break;
     }
     return QObject::eventFilter(watched, event);
+}
+
+// ---- Stock strip ----
+
+namespace {
+
+constexpr int kStockChipPadX = 8;
+constexpr int kStockChipPadY = 4;
+constexpr int kStockChipLineGap = 4;
+constexpr int kStockChipRadius = 6;
+constexpr int kStockLocationIcon = 12;
+constexpr int kStockLocationGap = 2;
+constexpr int kStockShadow = 16;
+
+} // namespace
+
+struct ProductStockStrip::Chip {
+    QString text;
+    QList<RichTextPiece> figures;
+    QString location;
+    QTextLayout layout;
+    int figuresWidth = 0;
+    int locationWidth = 0;
+    QRect rect;
+};
+
+ProductStockStrip::ProductStockStrip(const QList<StoreProductWarehouseStockDetailsSchema>& stock, QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("stockStrip"));
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    const TextStyle body = productTextTheme().bodyMedium;
+    const QFont bodyFont = body.toFont();
+    const QFontMetrics bodyMetrics(bodyFont);
+    const bool reserveLine =
+        std::any_of(stock.begin(), stock.end(), [](const auto& s) { return s.hasLocationLabel(); });
+    int figuresHeight = 0;
+    int x = 0;
+    for (const StoreProductWarehouseStockDetailsSchema& entry : stock) {
+        auto chip = std::make_unique<Chip>();
+        const qint64 available = entry.quantityStock - entry.quantityReserved;
+        RichTextBuilder b;
+        b.spacing = true;
+        b.parts = {SimpleRichTextX::normal(entry.warehouseName + QStringLiteral(":")),
+                   SimpleRichTextX::semiBold(GlobalListItemBodyProduct::quantityText(available))
+                       .color(available > 0 ? kProductGreen : kProductRed),
+                   SimpleRichTextX::slim(QStringLiteral("/")),
+                   SimpleRichTextX::semiBold(GlobalListItemBodyProduct::quantityText(entry.quantityReserved))
+                       .color(kReservedBrown),
+                   SimpleRichTextX::slim(QStringLiteral("/")),
+                   SimpleRichTextX::semiBold(GlobalListItemBodyProduct::quantityText(entry.quantityStock))};
+        chip->figures = b.buildSpan(body);
+        QList<QTextLayout::FormatRange> formats;
+        for (const RichTextPiece& piece : std::as_const(chip->figures)) {
+            if (!piece.text.isEmpty()) {
+                QTextCharFormat f;
+                f.setFont(piece.style.toFont(), QTextCharFormat::FontPropertiesAll);
+                if (piece.style.color.isValid())
+                    f.setForeground(piece.style.color);
+                formats.append({int(chip->text.size()), int(piece.text.size()), f});
+            }
+            chip->text += piece.text;
+        }
+        chip->layout.setText(chip->text);
+        chip->layout.setFont(bodyFont);
+        chip->layout.setFormats(formats);
+        QTextOption option;
+        option.setWrapMode(QTextOption::NoWrap);
+        chip->layout.setTextOption(option);
+        chip->layout.beginLayout();
+        QTextLine line = chip->layout.createLine();
+        line.setPosition(QPointF(0, 0));
+        chip->layout.endLayout();
+        chip->figuresWidth = int(std::ceil(line.naturalTextWidth()));
+        figuresHeight = std::max(figuresHeight, int(std::ceil(line.height())));
+        if (entry.hasLocationLabel()) {
+            chip->location = entry.locationLabel->trimmed();
+            chip->locationWidth =
+                kStockLocationIcon + kStockLocationGap + bodyMetrics.horizontalAdvance(chip->location);
+        }
+        const int width = std::max(chip->figuresWidth, chip->locationWidth) + 2 * kStockChipPadX;
+        chip->rect = QRect(x, 0, width, 0);
+        x += width;
+        m_chips.push_back(std::move(chip));
+    }
+    // Both kinds of second line are one body line high, so every chip of a strip is as tall.
+    const int height = m_chips.empty()
+        ? 0
+        : 2 * kStockChipPadY + figuresHeight + (reserveLine ? kStockChipLineGap + bodyMetrics.height() : 0);
+    for (auto& chip : m_chips)
+        chip->rect.setHeight(height);
+    m_content = QSize(x, height);
+    setFixedHeight(height);
+    setMaximumWidth(x);
+    MouseDraggableScrollBehavior::install(
+        this, [this] { return QPoint(m_offset, 0); }, [this](QPoint to) { setScrollOffset(to.x()); });
+}
+
+ProductStockStrip::~ProductStockStrip() = default;
+
+int ProductStockStrip::chipCount() const { return int(m_chips.size()); }
+QString ProductStockStrip::chipText(int index) const { return m_chips.at(index)->text; }
+QList<RichTextPiece> ProductStockStrip::chipFigures(int index) const { return m_chips.at(index)->figures; }
+QString ProductStockStrip::chipLocation(int index) const { return m_chips.at(index)->location; }
+QRect ProductStockStrip::chipRect(int index) const { return m_chips.at(index)->rect; }
+
+int ProductStockStrip::chipAt(const QPoint& point) const
+{
+    const QPoint at = point + QPoint(m_offset, 0);
+    for (std::size_t i = 0; i < m_chips.size(); ++i)
+        if (m_chips[i]->rect.contains(at))
+            return int(i);
+    return -1;
+}
+
+int ProductStockStrip::maximumScrollOffset() const { return std::max(0, m_content.width() - width()); }
+
+void ProductStockStrip::setScrollOffset(int offset)
+{
+    offset = std::clamp(offset, 0, maximumScrollOffset());
+    if (offset == m_offset)
+        return;
+    m_offset = offset;
+    update();
+}
+
+QSize ProductStockStrip::sizeHint() const { return m_content; }
+
+QSize ProductStockStrip::minimumSizeHint() const { return {0, m_content.height()}; }
+
+void ProductStockStrip::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    m_offset = std::clamp(m_offset, 0, maximumScrollOffset());
+}
+
+void ProductStockStrip::wheelEvent(QWheelEvent* event)
+{
+    // Sideways first; a plain wheel moves the chips until an end, then the list scrolls.
+    const QPoint pixels = event->pixelDelta();
+    const QPoint angle = event->angleDelta();
+    int delta = 0;
+    if (!pixels.isNull())
+        delta = pixels.x() != 0 ? pixels.x() : pixels.y();
+    else
+        delta = (angle.x() != 0 ? angle.x() : angle.y()) * QApplication::wheelScrollLines() * 20 / 120;
+    const int before = m_offset;
+    setScrollOffset(m_offset - delta);
+    if (m_offset == before)
+        event->ignore();
+    else
+        event->accept();
+}
+
+void ProductStockStrip::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    const ColorTheme& palette = productPalette();
+    const QFont bodyFont = productTextTheme().bodyMedium.toFont();
+    const QFontMetrics bodyMetrics(bodyFont);
+    const std::optional<QFont> glyphFont = symbolIconFont(kStockLocationIcon, true);
+    const QColor text = this->palette().color(foregroundRole());
+    p.translate(-m_offset, 0);
+    const QRect shown = rect().translated(m_offset, 0);
+    for (std::size_t i = 0; i < m_chips.size(); ++i) {
+        const Chip& chip = *m_chips[i];
+        if (!chip.rect.intersects(shown))
+            continue;
+        const bool first = i == 0;
+        const bool last = i == m_chips.size() - 1;
+        // Top, bottom and left edges; the last chip also draws the right one, so neighbours share
+        // one line. The first chip rounds its left corners, the last (when not also the first) its
+        // right ones.
+        const QRectF r = QRectF(chip.rect).adjusted(0.5, 0.5, last ? -0.5 : 0.5, -0.5);
+        const double left = first ? kStockChipRadius : 0;
+        const double right = last && !first ? kStockChipRadius : 0;
+        QPainterPath path;
+        if (last) {
+            path.moveTo(r.right() - right, r.top());
+            path.arcTo(QRectF(r.right() - 2 * right, r.top(), 2 * right, 2 * right), 90, -90);
+            path.lineTo(r.right(), r.bottom() - right);
+            path.arcTo(QRectF(r.right() - 2 * right, r.bottom() - 2 * right, 2 * right, 2 * right), 0, -90);
+        } else {
+            path.moveTo(r.right(), r.bottom());
+        }
+        path.lineTo(r.left() + left, r.bottom());
+        path.arcTo(QRectF(r.left(), r.bottom() - 2 * left, 2 * left, 2 * left), 270, -90);
+        path.lineTo(r.left(), r.top() + left);
+        path.arcTo(QRectF(r.left(), r.top(), 2 * left, 2 * left), 180, -90);
+        path.lineTo(last ? r.right() - right : r.right(), r.top());
+        QPainterPath fill = path;
+        fill.closeSubpath();
+        p.fillPath(fill, palette.surface);
+        p.setPen(QPen(palette.textHint, 1));
+        p.drawPath(path);
+        // The lines are right-aligned inside the padding.
+        const int innerRight = chip.rect.right() + 1 - kStockChipPadX;
+        p.setPen(text);
+        chip.layout.draw(&p, QPointF(innerRight - chip.figuresWidth, chip.rect.top() + kStockChipPadY));
+        if (!chip.location.isEmpty()) {
+            const int lineTop =
+                chip.rect.top() + kStockChipPadY + int(std::ceil(chip.layout.lineAt(0).height())) + kStockChipLineGap;
+            const QRect line(innerRight - chip.locationWidth, lineTop, chip.locationWidth, bodyMetrics.height());
+            p.setPen(palette.textHigh);
+            if (glyphFont) {
+                p.setFont(*glyphFont);
+                const QRectF icon(line.left(), line.top() + (line.height() - kStockLocationIcon) / 2.0,
+                                  kStockLocationIcon, kStockLocationIcon);
+                p.drawText(icon, Qt::AlignCenter, QString::fromUcs4(&kLocationGlyph, 1));
+            }
+            p.setFont(bodyFont);
+            p.drawText(line.adjusted(kStockLocationIcon + kStockLocationGap, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                       chip.location);
+        }
+    }
+    p.resetTransform();
+    // A shade on each edge that hides chips, strongest at the edge.
+    QColor clear = scrollShadow();
+    clear.setAlpha(0);
+    for (const bool atStart : {true, false}) {
+        if (atStart ? !hidesChipsAtStart() : !hidesChipsAtEnd())
+            continue;
+        const QRectF r = atStart ? QRectF(0, 0, kStockShadow, height())
+                                 : QRectF(width() - kStockShadow, 0, kStockShadow, height());
+        QLinearGradient g(atStart ? r.left() : r.right(), 0, atStart ? r.right() : r.left(), 0);
+        g.setColorAt(0, scrollShadow());
+        g.setColorAt(1, clear);
+        p.fillRect(r, g);
+    }
 }
 
 QString GlobalListItemBodyProduct::quantityText(qint64 hundredths)
@@ -492,25 +655,7 @@ GlobalListItemBodyProduct::GlobalListItemBodyProduct(const StoreProduct& product
         const QString defaultWarehouse =
             device.hasDeviceInfo() ? device.deviceInfo().storeInfo.defaultWarehouseUid : QString();
         const std::optional<QString> central = device.hasDeviceInfo() ? device.centralWarehouseUid() : std::nullopt;
-        const auto sorted = sortedWarehouseStock(d.warehouseStockDetails, defaultWarehouse, central);
-        const bool reserveLine =
-            std::any_of(sorted.begin(), sorted.end(), [](const auto& s) { return s.hasLocationLabel(); });
-        auto* chips = new QWidget;
-        auto* chipRow = new QHBoxLayout(chips);
-        chipRow->setContentsMargins(0, 0, 0, 0);
-        chipRow->setSpacing(0);
-        for (qsizetype i = 0; i < sorted.size(); ++i)
-            chipRow->addWidget(new ProductRowStockChip(sorted.at(i), i == 0, i == sorted.size() - 1, reserveLine));
-        chips->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-        m_strip = new GlobalSingleChildScrollViewWidget(chips, Qt::Horizontal, true);
-        // The chips draw on the row's own background.
-        m_strip->scrollArea()->setFrameShape(QFrame::NoFrame);
-        m_strip->scrollArea()->viewport()->setAutoFillBackground(false);
-        m_strip->setObjectName(QStringLiteral("stockStrip"));
-        MouseDraggableScrollBehavior::install(m_strip->scrollArea());
-        m_strip->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-        m_strip->setFixedHeight(chips->sizeHint().height());
-        m_strip->setMaximumWidth(chips->sizeHint().width());
+        m_strip = new ProductStockStrip(sortedWarehouseStock(d.warehouseStockDetails, defaultWarehouse, central));
         const auto& l = AppLocalizations::current();
         const QString tip = l.available() + QStringLiteral(" / ") + l.reserved() + QStringLiteral(" / ")
             + l.stockTotal() + QStringLiteral(" ") + l.inStock().toLower();
@@ -551,8 +696,8 @@ GlobalListItemBodyProduct::~GlobalListItemBodyProduct() = default;
 QStringList GlobalListItemBodyProduct::stockChipTexts() const
 {
     QStringList texts;
-    for (auto* chip : findChildren<QWidget*>(QStringLiteral("stockChip")))
-        texts.append(static_cast<ProductRowStockChip*>(chip)->text());
+    for (int i = 0; m_strip && i < m_strip->chipCount(); ++i)
+        texts.append(m_strip->chipText(i));
     return texts;
 }
 

@@ -6,6 +6,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include "core/theme/app_theme.h"
 #include "data/models/device_info.h"
@@ -117,12 +118,13 @@ TEST_F(ProductRowBody, StockStripChipsInOrderWithFiguresAndSharedHeight)
     body.show();
     // The default warehouse first; a reserved quantity equal to the stock leaves 0 available.
     EXPECT_EQ(body.stockChipTexts(), (QStringList{"Back room: 0 / 2.5 / 2.5", "Main: 5 / 2 / 7"}));
-    const auto chips = body.findChildren<QWidget*>(QStringLiteral("stockChip"));
-    ASSERT_EQ(chips.size(), 2);
-    EXPECT_EQ(chips.at(0)->sizeHint().height(), chips.at(1)->sizeHint().height());
-    auto* zero = chips.at(0)->findChild<RichTextView*>(QStringLiteral("stockChipFigures"));
-    ASSERT_NE(zero, nullptr);
-    const auto zeroPieces = zero->pieces();
+    ProductStockStrip* strip = body.warehouseStrip();
+    ASSERT_NE(strip, nullptr);
+    ASSERT_EQ(strip->chipCount(), 2);
+    EXPECT_EQ(strip->chipRect(0).height(), strip->chipRect(1).height());
+    EXPECT_EQ(strip->chipLocation(0), "");
+    EXPECT_EQ(strip->chipLocation(1), "B-04-2");
+    const auto zeroPieces = strip->chipFigures(0);
     const auto available =
         std::find_if(zeroPieces.begin(), zeroPieces.end(), [](const RichTextPiece& p) { return p.text == "0"; });
     ASSERT_NE(available, zeroPieces.end());
@@ -139,7 +141,24 @@ TEST_F(ProductRowBody, LocationLineOnlyWhenSomeWarehouseHasOne)
                                                    productRowStock("wh-back", "Back room", 250, 0)};
     p.storeProductDetails.quantityReserved = 0;
     GlobalListItemBodyProduct body(p, {}, false);
-    EXPECT_EQ(body.findChildren<QLabel*>(QStringLiteral("stockChipLocation")).size(), 0);
+    ProductStockStrip* strip = body.warehouseStrip();
+    ASSERT_NE(strip, nullptr);
+    EXPECT_EQ(strip->chipLocation(0), "");
+    EXPECT_EQ(strip->chipLocation(1), "");
+    // Without any location the chips keep to the figures' line.
+    StoreProduct located = p;
+    located.storeProductDetails.warehouseStockDetails[1].locationLabel = QStringLiteral("  A-1 ");
+    GlobalListItemBodyProduct withLocation(located, {}, false);
+    EXPECT_EQ(withLocation.warehouseStrip()->chipLocation(0), "A-1");
+    EXPECT_EQ(withLocation.warehouseStrip()->chipLocation(1), "");
+    EXPECT_LT(strip->sizeHint().height(), withLocation.warehouseStrip()->sizeHint().height());
+    // A stock product with no warehouse figures shows an empty strip that takes no room.
+    StoreProduct none = p;
+    none.storeProductDetails.warehouseStockDetails.clear();
+    GlobalListItemBodyProduct empty(none, {}, false);
+    ASSERT_NE(empty.warehouseStrip(), nullptr);
+    EXPECT_EQ(empty.warehouseStrip()->chipCount(), 0);
+    EXPECT_EQ(empty.warehouseStrip()->sizeHint(), QSize(0, 0));
     auto* inOrder = static_cast<RichTextView*>(productRowPart<QWidget>(&body, "inOrderText"));
     EXPECT_EQ(inOrder->text(), "In order: 5");
 }
@@ -260,25 +279,92 @@ TEST_F(ProductRowBody, StripDragsSidewaysWithMouseAndTouch)
     window.resize(700, 200);
     window.show();
     QApplication::processEvents();
-    QScrollArea* area = body->warehouseStrip()->scrollArea();
-    QScrollBar* bar = area->horizontalScrollBar();
-    ASSERT_GT(bar->maximum(), 0);
-    EXPECT_EQ(bar->value(), 0);
-    QWidget* viewport = area->viewport();
-    const QPoint start(viewport->width() - 20, viewport->height() / 2);
-    QTest::mousePress(viewport, Qt::LeftButton, {}, start);
-    QTest::mouseMove(viewport, start - QPoint(60, 0));
-    QTest::mouseMove(viewport, start - QPoint(150, 0));
-    QTest::mouseRelease(viewport, Qt::LeftButton, {}, start - QPoint(150, 0));
-    EXPECT_EQ(bar->value(), std::min(150, bar->maximum()));
+    ProductStockStrip* strip = body->warehouseStrip();
+    ASSERT_GT(strip->maximumScrollOffset(), 0);
+    EXPECT_EQ(strip->scrollOffset(), 0);
+    const QPoint start(strip->width() - 20, strip->height() / 2);
+    QTest::mousePress(strip, Qt::LeftButton, {}, start);
+    QTest::mouseMove(strip, start - QPoint(60, 0));
+    QTest::mouseMove(strip, start - QPoint(150, 0));
+    QTest::mouseRelease(strip, Qt::LeftButton, {}, start - QPoint(150, 0));
+    EXPECT_EQ(strip->scrollOffset(), std::min(150, strip->maximumScrollOffset()));
 
-    bar->setValue(0);
+    strip->setScrollOffset(0);
     auto* touch = QTest::createTouchDevice();
-    QTest::touchEvent(viewport, touch).press(0, start);
-    QTest::touchEvent(viewport, touch).move(0, start - QPoint(40, 0));
-    QTest::touchEvent(viewport, touch).move(0, start - QPoint(100, 0));
-    QTest::touchEvent(viewport, touch).release(0, start - QPoint(100, 0));
-    EXPECT_EQ(bar->value(), std::min(100, bar->maximum()));
+    QTest::touchEvent(strip, touch).press(0, start);
+    QTest::touchEvent(strip, touch).move(0, start - QPoint(40, 0));
+    QTest::touchEvent(strip, touch).move(0, start - QPoint(100, 0));
+    QTest::touchEvent(strip, touch).release(0, start - QPoint(100, 0));
+    EXPECT_EQ(strip->scrollOffset(), std::min(100, strip->maximumScrollOffset()));
+
+    // A move below the threshold is no drag.
+    strip->setScrollOffset(0);
+    QTest::mousePress(strip, Qt::LeftButton, {}, start);
+    QTest::mouseMove(strip, start - QPoint(MouseDraggableScrollBehavior::kDragThreshold - 1, 0));
+    QTest::mouseRelease(strip, Qt::LeftButton, {}, start - QPoint(MouseDraggableScrollBehavior::kDragThreshold - 1, 0));
+    EXPECT_EQ(strip->scrollOffset(), 0);
+}
+
+// Twelve warehouses in a row narrower than their chips: every chip, the last one too, can be
+// brought into view, by drag or wheel, and the edges that hide chips are shaded.
+TEST_F(ProductRowBody, EveryWarehouseOfANarrowStripCanBeScrolledIntoView)
+{
+    StoreProduct p = productRowFixture();
+    QList<StoreProductWarehouseStockDetailsSchema> many;
+    for (int i = 0; i < 12; ++i)
+        many << productRowStock(qPrintable(QStringLiteral("w%1").arg(i, 2, 10, QLatin1Char('0'))),
+                                qPrintable(QStringLiteral("Lager %1").arg(i, 2, 10, QLatin1Char('0'))), 1000 + i * 100,
+                                100, i == 11 ? "Z-9" : nullptr);
+    p.storeProductDetails.warehouseStockDetails = many;
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    auto* body = new GlobalListItemBodyProduct(p, {}, false);
+    column->addWidget(body);
+    window.resize(700, window.sizeHint().height());
+    window.show();
+    QApplication::processEvents();
+    ProductStockStrip* strip = body->warehouseStrip();
+    ASSERT_EQ(strip->chipCount(), 12);
+    EXPECT_EQ(body->stockChipTexts().first(), "Lager 00: 9 / 1 / 10");
+    EXPECT_EQ(body->stockChipTexts().last(), "Lager 11: 20 / 1 / 21");
+    // The strip keeps within the row; it does not widen the window.
+    EXPECT_LE(strip->mapTo(&window, QPoint(strip->width(), 0)).x(), window.width());
+    EXPECT_EQ(strip->height(), strip->chipRect(0).height());
+    EXPECT_FALSE(strip->hidesChipsAtStart());
+    EXPECT_TRUE(strip->hidesChipsAtEnd());
+    EXPECT_EQ(strip->chipAt(QPoint(1, strip->height() / 2)), 0);
+
+    // Wheel notches move the chips until the end; there the list gets the wheel.
+    QApplication::setWheelScrollLines(3);
+    for (int i = 0; i < 100 && strip->hidesChipsAtEnd(); ++i) {
+        QWheelEvent wheel(QPointF(10, 10), strip->mapToGlobal(QPointF(10, 10)), {}, QPoint(0, -120), Qt::NoButton, {},
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(strip, &wheel);
+        EXPECT_TRUE(wheel.isAccepted());
+    }
+    EXPECT_EQ(strip->scrollOffset(), strip->maximumScrollOffset());
+    QWheelEvent more(QPointF(10, 10), strip->mapToGlobal(QPointF(10, 10)), {}, QPoint(0, -120), Qt::NoButton, {},
+                     Qt::NoScrollPhase, false);
+    QApplication::sendEvent(strip, &more);
+    EXPECT_FALSE(more.isAccepted());
+    EXPECT_TRUE(strip->hidesChipsAtStart());
+    EXPECT_FALSE(strip->hidesChipsAtEnd());
+    const QRect last = strip->chipRect(11).translated(-strip->scrollOffset(), 0);
+    EXPECT_GE(last.left(), 0);
+    EXPECT_EQ(last.right(), strip->width() - 1);
+    EXPECT_EQ(strip->chipAt(QPoint(strip->width() - 2, strip->height() / 2)), 11);
+    EXPECT_EQ(strip->chipLocation(11), "Z-9");
+
+    // Wider again, the offset keeps within the new range.
+    window.resize(1600, window.sizeHint().height());
+    QApplication::processEvents();
+    EXPECT_EQ(strip->maximumScrollOffset(), std::max(0, strip->sizeHint().width() - strip->width()));
+    EXPECT_LE(strip->scrollOffset(), strip->maximumScrollOffset());
+    test::screenshot(&window, QStringLiteral("product_row_wide_strip"));
+    window.resize(700, window.sizeHint().height());
+    QApplication::processEvents();
+    strip->setScrollOffset(strip->maximumScrollOffset() / 2);
+    test::screenshot(&window, QStringLiteral("product_row_narrow_strip"));
 }
 
 TEST_F(ProductRowBody, Screenshots)
