@@ -112,6 +112,14 @@ void BM_DecodeDeliveriesPage(benchmark::State& state)
 }
 BENCHMARK(BM_DecodeDeliveriesPage)->Unit(benchmark::kMicrosecond);
 
+// One timed round, a function of its own so that a profiler can count the rounds after the first.
+[[gnu::noinline]] double timedDeliveriesPageMs(QWidget& window, const UpdateDeliveriesState& pairs)
+{
+    const auto start = std::chrono::steady_clock::now();
+    showDeliveriesPage(window, deliveriesText(), pairs);
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
 double bestDeliveriesPageMs()
 {
     QWidget window;
@@ -119,12 +127,8 @@ double bestDeliveriesPageMs()
     const UpdateDeliveriesState pairs = deliveriesPairs();
     showDeliveriesPage(window, deliveriesText(), pairs);
     double best = 1e300;
-    for (int i = 0; i < 15; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        showDeliveriesPage(window, deliveriesText(), pairs);
-        best = std::min(best,
-                        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-    }
+    for (int i = 0; i < 15; ++i)
+        best = std::min(best, timedDeliveriesPageMs(window, pairs));
     return best;
 }
 

@@ -2,6 +2,8 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
+#include <QLayoutItem>
 #include <QVBoxLayout>
 
 #include "app/device/device_manager.h"
@@ -95,29 +97,232 @@ QString deliveryDay(const std::optional<api::DateTime>& t)
     return DateTimeX::toUserFacedTime(t->toQDateTime(), {.excludeTime = true, .includeDate = true});
 }
 
-QWidget* deliveryColumn(std::initializer_list<QWidget*> views, int spacing = 2)
-{
-    auto* w = new QWidget;
-    auto* column = new QVBoxLayout(w);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(spacing);
-    for (QWidget* v : views)
-        if (v)
-            column->addWidget(v, 0, Qt::AlignLeft);
-    return w;
-}
+// The cells of one row (or of the header) in the columns' boxes, laid out by a single layout: fixed
+// columns their width, flex columns shares of the rest, 16 apart. A cell holds lines stacked 2 apart,
+// a line one or more views side by side 4 apart, each at its natural size within the box, the cell
+// centred in the row's height. Rows are many, so no widget or layout per cell.
+class DeliveryRowLayout : public QLayout {
+public:
+    static constexpr int kColumnGap = 16;
+    static constexpr int kLineGap = 2;
+    static constexpr int kViewGap = 4;
 
-GlobalListItemBodyColumnWidget* deliveryCell(ListColumnConfig column, QWidget* child)
-{
-    return new GlobalListItemBodyColumnWidget(column, child ? child : new QWidget);
-}
+    using Line = QList<QWidget*>;
 
-GlobalListItemBodyColumnWidget* deliveryHeaderCell(ListColumnConfig column, const QString& title, const char* name)
-{
-    QWidget* label = infinitePaginationHeaderTitle(title);
-    label->setObjectName(QLatin1String(name));
-    return new GlobalListItemBodyColumnWidget(column, label);
-}
+    explicit DeliveryRowLayout(QWidget* parent) : QLayout(parent) { setContentsMargins(0, 0, 0, 0); }
+    ~DeliveryRowLayout() override
+    {
+        for (Cell& c : m_cells)
+            for (QList<QWidgetItemV2*>& line : c.lines)
+                qDeleteAll(line);
+        qDeleteAll(m_stray);
+    }
+
+    // An empty cell keeps its box.
+    void addCell(ListColumnConfig column, const QList<Line>& lines = {})
+    {
+        Cell cell{column, {}};
+        for (const Line& line : lines) {
+            QList<QWidgetItemV2*> items;
+            for (QWidget* view : line)
+                if (view) {
+                    addChildWidget(view);
+                    auto* item = new QWidgetItemV2(view);
+                    item->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+                    items.append(item);
+                }
+            if (!items.isEmpty())
+                cell.lines.append(items);
+        }
+        m_cells.append(cell);
+        invalidate();
+    }
+
+    void addItem(QLayoutItem* item) override
+    {
+        // Only cells are added; a stray item is kept so that it is deleted with the layout.
+        m_stray.append(item);
+    }
+    int count() const override { return int(flat().size()); }
+    QLayoutItem* itemAt(int index) const override
+    {
+        const QList<QLayoutItem*> all = flat();
+        return index >= 0 && index < all.size() ? all[index] : nullptr;
+    }
+    QLayoutItem* takeAt(int index) override
+    {
+        int i = 0;
+        for (Cell& c : m_cells)
+            for (QList<QWidgetItemV2*>& line : c.lines)
+                for (qsizetype k = 0; k < line.size(); ++k, ++i)
+                    if (i == index) {
+                        QLayoutItem* item = line.takeAt(k);
+                        invalidate();
+                        return item;
+                    }
+        const int stray = index - i;
+        if (stray >= 0 && stray < m_stray.size())
+            return m_stray.takeAt(stray);
+        return nullptr;
+    }
+    Qt::Orientations expandingDirections() const override { return Qt::Horizontal; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override
+    {
+        if (m_hfwWidth != width) {
+            m_hfwWidth = width;
+            int height = 0;
+            const QList<QRect> boxes = columnBoxes(QRect(0, 0, width, 0));
+            for (qsizetype i = 0; i < m_cells.size(); ++i)
+                height = std::max(height, cellHeight(m_cells[i], boxes[i].width()));
+            m_hfwHeight = height;
+        }
+        return m_hfwHeight;
+    }
+    QSize sizeHint() const override { return naturalSize(false); }
+    QSize minimumSize() const override { return naturalSize(true); }
+    void invalidate() override
+    {
+        m_hfwWidth = -1;
+        QLayout::invalidate();
+    }
+    void setGeometry(const QRect& rect) override
+    {
+        QLayout::setGeometry(rect);
+        const QList<QRect> boxes = columnBoxes(rect);
+        for (qsizetype i = 0; i < m_cells.size(); ++i) {
+            const Cell& c = m_cells[i];
+            const QRect box = boxes[i];
+            const int height = cellHeight(c, box.width());
+            int y = rect.y() + (rect.height() - height) / 2;
+            for (const QList<QWidgetItemV2*>& line : c.lines) {
+                const QList<QSize> sizes = lineSizes(line, box.width());
+                int lineWidth = 0;
+                int lineHeight = 0;
+                for (const QSize& size : sizes) {
+                    lineWidth += size.width() + (lineWidth ? kViewGap : 0);
+                    lineHeight = std::max(lineHeight, size.height());
+                }
+                int x = box.x();
+                if (c.column.alignment == ListColumnConfig::Alignment::center)
+                    x += (box.width() - lineWidth) / 2;
+                else if (c.column.alignment == ListColumnConfig::Alignment::centerRight)
+                    x += box.width() - lineWidth;
+                for (qsizetype k = 0; k < line.size(); ++k) {
+                    const QSize size = sizes[k];
+                    line[k]->setGeometry(QRect(QPoint(x, y + (lineHeight - size.height()) / 2), size));
+                    x += size.width() + kViewGap;
+                }
+                y += lineHeight + kLineGap;
+            }
+        }
+    }
+
+private:
+    struct Cell {
+        ListColumnConfig column;
+        QList<QList<QWidgetItemV2*>> lines;
+    };
+
+    QList<QLayoutItem*> flat() const
+    {
+        QList<QLayoutItem*> all;
+        for (const Cell& c : m_cells)
+            for (const QList<QWidgetItemV2*>& line : c.lines)
+                for (QWidgetItemV2* item : line)
+                    all.append(item);
+        all.append(m_stray);
+        return all;
+    }
+
+    // The views of a line at their natural sizes, the last one narrowed to what is left of the box.
+    static QList<QSize> lineSizes(const QList<QWidgetItemV2*>& line, int boxWidth)
+    {
+        QList<QSize> sizes;
+        int left = boxWidth;
+        for (QWidgetItemV2* item : line) {
+            if (item->isEmpty()) {
+                sizes.append(QSize(0, 0));
+                continue;
+            }
+            const QSize hint = item->sizeHint().boundedTo(item->maximumSize());
+            const int width = std::max(0, std::min(hint.width(), left));
+            const int height = item->hasHeightForWidth() ? std::min(item->heightForWidth(width), item->maximumSize().height())
+                                                         : hint.height();
+            sizes.append(QSize(width, height));
+            left -= width + kViewGap;
+        }
+        return sizes;
+    }
+
+    static int cellHeight(const Cell& c, int boxWidth)
+    {
+        int height = 0;
+        for (const QList<QWidgetItemV2*>& line : c.lines) {
+            int lineHeight = 0;
+            for (const QSize& size : lineSizes(line, boxWidth))
+                lineHeight = std::max(lineHeight, size.height());
+            height += lineHeight + (height ? kLineGap : 0);
+        }
+        return height;
+    }
+
+    QList<QRect> columnBoxes(const QRect& rect) const
+    {
+        int fixed = 0;
+        int shares = 0;
+        for (const Cell& c : m_cells) {
+            if (c.column.width)
+                fixed += *c.column.width;
+            else
+                shares += c.column.flex.value_or(0);
+        }
+        const int gaps = m_cells.isEmpty() ? 0 : kColumnGap * int(m_cells.size() - 1);
+        const int free = std::max(0, rect.width() - fixed - gaps);
+        QList<QRect> boxes;
+        int x = rect.x();
+        int sharesBefore = 0;
+        for (const Cell& c : m_cells) {
+            int width = 0;
+            if (c.column.width) {
+                width = *c.column.width;
+            } else if (shares > 0) {
+                const int share = c.column.flex.value_or(0);
+                width = free * (sharesBefore + share) / shares - free * sharesBefore / shares;
+                sharesBefore += share;
+            }
+            boxes.append(QRect(x, rect.y(), width, rect.height()));
+            x += width + kColumnGap;
+        }
+        return boxes;
+    }
+
+    QSize naturalSize(bool minimum) const
+    {
+        int width = 0;
+        int height = 0;
+        for (const Cell& c : m_cells) {
+            if (c.column.width)
+                width += *c.column.width;
+            int cell = 0;
+            for (const QList<QWidgetItemV2*>& line : c.lines) {
+                int lineHeight = 0;
+                for (QWidgetItemV2* item : line)
+                    lineHeight = std::max(lineHeight, (minimum ? item->minimumSize() : item->sizeHint()).height());
+                cell += lineHeight + (cell ? kLineGap : 0);
+            }
+            height = std::max(height, cell);
+        }
+        if (!m_cells.isEmpty())
+            width += kColumnGap * int(m_cells.size() - 1);
+        return QSize(width, height);
+    }
+
+    QList<Cell> m_cells;
+    QList<QLayoutItem*> m_stray;
+    mutable int m_hfwWidth = -1;
+    mutable int m_hfwHeight = 0;
+};
 
 GlobalCheckboxListTileWidget* deliveryFilterBox(const QString& title, const QString& name, bool value,
                                                 std::function<void()> onPressed,
@@ -182,46 +387,43 @@ DeliveryListItemBodyWidget::DeliveryListItemBodyWidget(const OrderDeliverySearch
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("deliveryRowBody"));
-    QList<GlobalListItemBodyColumnWidget*> cells;
+    auto* cells = new DeliveryRowLayout(this);
 
     QWidget* deviation = nullptr;
     if (row.hasDeviations()) {
         deviation = new GlobalOrderDeviationChipWidget(std::nullopt, true);
         deviation->setObjectName(QStringLiteral("deliveryRowDeviation"));
     }
-    cells.append(deliveryCell(DeliveryColumns::order,
-                              deliveryColumn({deliveryCellText(deliveryRowOrderText(row.order), "deliveryRowOrder", 2),
-                                              deviation})));
+    cells->addCell(DeliveryColumns::order,
+                   {{deliveryCellText(deliveryRowOrderText(row.order), "deliveryRowOrder", 2)}, {deviation}});
 
     const DeliveryStateChipStyle style = deliveryStateChipStyle(row.deliveryState);
     auto* chip = new GlobalChipWidget(
         {.dense = true, .backgroundColor = style.chip, .borderColor = style.chip, .textColor = style.text}, style.label);
     chip->setObjectName(QStringLiteral("deliveryRowStateChip"));
-    cells.append(deliveryCell(DeliveryColumns::state, chip));
+    cells->addCell(DeliveryColumns::state, {{chip}});
 
     QWidget* paid = nullptr;
     if (row.order.settleState == OrderSettleStateENUM::complete) {
         paid = new SymbolIconView(kDeliveriesCheckGlyph, 20, orderPaidGreen());
         paid->setObjectName(QStringLiteral("deliveryRowPaid"));
     }
-    cells.append(deliveryCell(DeliveryColumns::paid, paid));
-    cells.append(deliveryCell(DeliveryColumns::from, deliveryCellText(row.warehouseNames(), "deliveryRowFrom", 2)));
+    cells->addCell(DeliveryColumns::paid, {{paid}});
+    cells->addCell(DeliveryColumns::from, {{deliveryCellText(row.warehouseNames(), "deliveryRowFrom", 2)}});
 
     if (row.deliveryType == OrderDeliveryTypeENUM::storePickup) {
         const OrderDeliveryStorePickup pickup = row.storePickup.value_or(OrderDeliveryStorePickup{});
-        cells.append(deliveryCell(DeliveryColumns::date,
-                                  deliveryCellText(deliveryDay(pickup.earliestPickupDate), "deliveryRowEarliest")));
-        cells.append(deliveryCell(DeliveryColumns::date,
-                                  deliveryCellText(deliveryDay(pickup.agreedPickupDate), "deliveryRowAgreed")));
-        cells.append(deliveryCell(DeliveryColumns::date,
-                                  deliveryCellText(deliveryDay(pickup.latestPickupDate), "deliveryRowLatest")));
+        cells->addCell(DeliveryColumns::date,
+                       {{deliveryCellText(deliveryDay(pickup.earliestPickupDate), "deliveryRowEarliest")}});
+        cells->addCell(DeliveryColumns::date,
+                       {{deliveryCellText(deliveryDay(pickup.agreedPickupDate), "deliveryRowAgreed")}});
+        cells->addCell(DeliveryColumns::date,
+                       {{deliveryCellText(deliveryDay(pickup.latestPickupDate), "deliveryRowLatest")}});
     } else {
         const OrderDeliveryShipping shipping = row.shipping.value_or(OrderDeliveryShipping::empty());
-        cells.append(deliveryCell(
-            DeliveryColumns::address,
-            deliveryColumn({deliveryCellText(shipping.deliveryAddress.displayName, "deliveryRowAddressName", 1, true),
-                            deliveryCellText(deliveryRowAddressLine(shipping.deliveryAddress), "deliveryRowAddress",
-                                             2)})));
+        cells->addCell(DeliveryColumns::address,
+                       {{deliveryCellText(shipping.deliveryAddress.displayName, "deliveryRowAddressName", 1, true)},
+                        {deliveryCellText(deliveryRowAddressLine(shipping.deliveryAddress), "deliveryRowAddress", 2)}});
         QWidget* method = nullptr;
         if (pair) {
             const QString text = pair->label();
@@ -233,48 +435,43 @@ DeliveryListItemBodyWidget::DeliveryListItemBodyWidget(const OrderDeliverySearch
             m_methodChip = methodChip;
             method = methodChip;
         }
-        cells.append(deliveryCell(DeliveryColumns::method, method));
-        QWidget* slot = nullptr;
-        if (!shipping.timeslot.name.isEmpty()) {
-            slot = new QWidget;
-            auto* line = new QHBoxLayout(slot);
-            line->setContentsMargins(0, 0, 0, 0);
-            line->setSpacing(4);
-            line->addWidget(new SymbolIconView(kDeliveriesClockGlyph, 16));
-            line->addWidget(deliveryCellText(shipping.timeslot.name, "deliveryRowTimeslot"));
-            line->addStretch(1);
-        }
-        cells.append(deliveryCell(
-            DeliveryColumns::date,
-            deliveryColumn({deliveryCellText(deliveryDay(shipping.expectedDeliveryDate), "deliveryRowExpected"), slot})));
-        cells.append(deliveryCell(DeliveryColumns::date,
-                                  deliveryCellText(deliveryDay(shipping.agreedDeliveryDate), "deliveryRowAgreed")));
+        cells->addCell(DeliveryColumns::method, {{method}});
+        DeliveryRowLayout::Line slot;
+        if (!shipping.timeslot.name.isEmpty())
+            slot = {new SymbolIconView(kDeliveriesClockGlyph, 16),
+                    deliveryCellText(shipping.timeslot.name, "deliveryRowTimeslot")};
+        cells->addCell(DeliveryColumns::date,
+                       {{deliveryCellText(deliveryDay(shipping.expectedDeliveryDate), "deliveryRowExpected")}, slot});
+        cells->addCell(DeliveryColumns::date,
+                       {{deliveryCellText(deliveryDay(shipping.agreedDeliveryDate), "deliveryRowAgreed")}});
     }
-    auto* columns = new GlobalTouchListItemBodyColumnsWidget(cells);
-    auto* outer = new QHBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(columns);
 }
 
 QWidget* deliveryListHeaderColumns(OrderDeliveryTypeENUM type)
 {
     const AppLocalizations& l = AppLocalizations::current();
-    QList<GlobalListItemBodyColumnWidget*> cells;
-    cells.append(deliveryHeaderCell(DeliveryColumns::order, l.order(), "deliveryHeaderOrder"));
-    cells.append(deliveryHeaderCell(DeliveryColumns::state, l.orderSearchFilterStatusTitle(), "deliveryHeaderState"));
-    cells.append(deliveryHeaderCell(DeliveryColumns::paid, l.paid(), "deliveryHeaderPaid"));
-    cells.append(deliveryHeaderCell(DeliveryColumns::from, l.from(), "deliveryHeaderFrom"));
+    auto* header = new QWidget;
+    auto* cells = new DeliveryRowLayout(header);
+    const auto title = [&](ListColumnConfig column, const QString& text, const char* name) {
+        QWidget* label = infinitePaginationHeaderTitle(text);
+        label->setObjectName(QLatin1String(name));
+        cells->addCell(column, {{label}});
+    };
+    title(DeliveryColumns::order, l.order(), "deliveryHeaderOrder");
+    title(DeliveryColumns::state, l.orderSearchFilterStatusTitle(), "deliveryHeaderState");
+    title(DeliveryColumns::paid, l.paid(), "deliveryHeaderPaid");
+    title(DeliveryColumns::from, l.from(), "deliveryHeaderFrom");
     if (type == OrderDeliveryTypeENUM::storePickup) {
-        cells.append(deliveryHeaderCell(DeliveryColumns::date, l.earliestDate(), "deliveryHeaderEarliest"));
-        cells.append(deliveryHeaderCell(DeliveryColumns::date, l.agreedDate(), "deliveryHeaderAgreed"));
-        cells.append(deliveryHeaderCell(DeliveryColumns::date, l.latestDate(), "deliveryHeaderLatest"));
+        title(DeliveryColumns::date, l.earliestDate(), "deliveryHeaderEarliest");
+        title(DeliveryColumns::date, l.agreedDate(), "deliveryHeaderAgreed");
+        title(DeliveryColumns::date, l.latestDate(), "deliveryHeaderLatest");
     } else {
-        cells.append(deliveryHeaderCell(DeliveryColumns::address, l.toAddress(), "deliveryHeaderAddress"));
-        cells.append(deliveryHeaderCell(DeliveryColumns::method, l.deliveryMethod(), "deliveryHeaderMethod"));
-        cells.append(deliveryHeaderCell(DeliveryColumns::date, l.expectedDate(), "deliveryHeaderExpected"));
-        cells.append(deliveryHeaderCell(DeliveryColumns::date, l.agreedDate(), "deliveryHeaderAgreed"));
+        title(DeliveryColumns::address, l.toAddress(), "deliveryHeaderAddress");
+        title(DeliveryColumns::method, l.deliveryMethod(), "deliveryHeaderMethod");
+        title(DeliveryColumns::date, l.expectedDate(), "deliveryHeaderExpected");
+        title(DeliveryColumns::date, l.agreedDate(), "deliveryHeaderAgreed");
     }
-    return new GlobalTouchListItemBodyColumnsWidget(cells);
+    return header;
 }
 
 // ---- List

@@ -7,7 +7,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include "core/keyboard/key_router.h"
 #include "core/state/completer.h"
@@ -85,6 +88,12 @@ protected:
         args.backend.searchProductsForStore = [this](StoreProductSearch search, qint64, QString, QString,
                                                      qint64 page) -> QCoro::Task<StoreProductListResponse> {
             productPages << page;
+            if (pagedTotal) {
+                // The leaf of many products answers page by page when the test says so.
+                Completer<StoreProductListResponse> answer;
+                heldPages << answer;
+                co_return co_await answer;
+            }
             StoreProductListResponse r;
             if (search.productGroupUids.value_or(QList<QString>{}) == QList<QString>{QStringLiteral("g-boots")})
                 for (int i = 0; i < 6; ++i)
@@ -132,7 +141,35 @@ protected:
     QWidget window;
     std::shared_ptr<FakeSaleBackend> fake = std::make_shared<FakeSaleBackend>();
     std::shared_ptr<SaleCubit> sale = SaleCubit::create(fake->backend());
+    // Answers page n of the held requests: products 40 (n - 1) on, at most 40, of pagedTotal.
+    void answerPage(qint64 page)
+    {
+        StoreProductListResponse r;
+        for (int i = int((page - 1) * 40); i < std::min<int>(int(page * 40), *pagedTotal); ++i)
+            r.items.append(viewProduct(i));
+        r.paging.totalCount = *pagedTotal;
+        heldPages[page - 1].complete(r);
+        pumpEvents(20);
+    }
+    // Turns the mouse wheel down over the list, up to `turns` notches or until `enough` holds.
+    void wheelDown(int turns, const std::function<bool()>& enough = {})
+    {
+        auto* scroll = view()->findChild<QScrollArea*>(QStringLiteral("productGroupBrowserScroll"));
+        ASSERT_NE(scroll, nullptr);
+        QWidget* port = scroll->viewport();
+        for (int i = 0; i < turns && !(enough && enough()); ++i) {
+            const QPointF at = QPointF(port->rect().center());
+            QWheelEvent wheel(at, port->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+            QApplication::sendEvent(port, &wheel);
+            pumpEvents(5);
+        }
+    }
+    bool spinnerShown() { return view()->findChild<QWidget*>(QStringLiteral("productGroupBrowserWorking")) != nullptr; }
+
     QList<qint64> productPages;
+    std::optional<int> pagedTotal;
+    QList<Completer<StoreProductListResponse>> heldPages;
     bool closed = false;
 };
 
@@ -199,6 +236,51 @@ TEST_F(ProductGroupBrowserViewTest, TheSearchListsGroupsOfEveryDepthAndEscapeCle
     tapTile(QStringLiteral("Clothing"));
     EXPECT_TRUE(view()->searchField()->text().isEmpty()) << "choosing a result empties the field";
     EXPECT_NE(view()->findChild<QWidget*>(QStringLiteral("productGroupBrowserNoProducts")), nullptr);
+}
+
+// Scrolling the products of a leaf by wheel and keys asks for the next page near the end, one
+// request at a time, and shows it below the products already there; after the last page none.
+TEST_F(ProductGroupBrowserViewTest, ScrollingNearTheEndLoadsTheNextPageOnceAndShowsIt)
+{
+    pagedTotal = 100;
+    open();
+    tapTile(QStringLiteral("Sport"));
+    tapTile(QStringLiteral("Ski"));
+    tapTile(QStringLiteral("Ski boots"));
+    ASSERT_EQ(productPages, QList<qint64>{1});
+    answerPage(1);
+    ASSERT_EQ(tileNames().size(), 40);
+    auto* scroll = view()->findChild<QScrollArea*>(QStringLiteral("productGroupBrowserScroll"));
+    ASSERT_NE(scroll, nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return scroll->verticalScrollBar()->maximum() > 300; }))
+        << "the first page fills more than the list shows";
+    EXPECT_EQ(productPages, QList<qint64>{1}) << "nothing more before the seller scrolls";
+
+    wheelDown(40, [&] { return productPages.size() > 1; });
+    EXPECT_EQ(productPages, (QList<qint64>{1, 2})) << "the wheel near the end asks for page 2";
+    EXPECT_TRUE(spinnerShown());
+    wheelDown(10);
+    EXPECT_EQ(productPages, (QList<qint64>{1, 2})) << "no second request while one runs";
+    answerPage(2);
+    QStringList names = tileNames();
+    ASSERT_EQ(names.size(), 80);
+    EXPECT_EQ(names[39], "Alpine boot 39");
+    EXPECT_EQ(names[40], "Alpine boot 40") << "page 2 follows page 1";
+    EXPECT_FALSE(spinnerShown());
+
+    // Keys scroll the list as well: Page Down from the focused tile up to the end.
+    for (int i = 0; i < 40 && productPages.size() < 3; ++i) {
+        keyDown(Qt::Key_PageDown, {}, 0, false, QString(), scroll);
+        pumpEvents(5);
+    }
+    EXPECT_EQ(productPages, (QList<qint64>{1, 2, 3}));
+    answerPage(3);
+    names = tileNames();
+    ASSERT_EQ(names.size(), 100);
+    EXPECT_EQ(names.last(), "Alpine boot 99");
+    wheelDown(40);
+    EXPECT_EQ(productPages.size(), 3) << "100 of 100 shown: no more pages";
+    screenshot(DialogHost::of(&window)->top(), QStringLiteral("product_group_browser_paged"));
 }
 
 TEST_F(ProductGroupBrowserViewTest, ClosesOnlyOnceAProductWasAdded)

@@ -136,6 +136,149 @@ TEST(OrderDeliveryState, ServicesAloneAreNoChangeButStillSaveAShipping)
     EXPECT_TRUE(s.serviceItemsToDelete().isEmpty());
 }
 
+// Services of several lines: a line matches a chosen service only of the main line it is linked to,
+// with the link of the chosen kind; only services of the lines the tile holds after the move go.
+TEST(OrderDeliveryState, ServicesMatchTheirOwnMainLineAndKindAcrossSeveralLines)
+{
+    using L = OrderLinkTypeResponseENUM;
+    const auto pair = deliveryPair("p1", "m1", false, true);
+    const OrderItem a = linkedTo(linkedTo(deliveryLine("a", "d1", "w1"), L::hasService, "a-mont"), L::hasService,
+                                 "a-gift");
+    const OrderItem b = linkedTo(deliveryLine("b", "d1", "w2"), L::hasFreightService, "b-frakt");
+    const OrderItem x = linkedTo(deliveryLine("x", "d2", "w1"), L::hasService, "x-mont");
+    const auto service = [](const char* uid, const char* product, L type, const char* main) {
+        OrderItem l = linkedTo(deliveryLine(uid, QString::fromLatin1(main) == "x" ? "d2" : "d1", "w1"), type, main);
+        l.productUid = QLatin1String(product);
+        return l;
+    };
+    const QList<OrderItem> lines = {a,
+                                    service("a-mont", "mont", L::service, "a"),
+                                    b,
+                                    service("a-gift", "gift", L::service, "a"),
+                                    service("b-frakt", "frakt", L::freightService, "b"),
+                                    x,
+                                    service("x-mont", "mont", L::service, "x")};
+    const auto chosen = [](const char* main, const char* product, ServiceTypeENUM type) {
+        return ServiceProduct{main, QStringLiteral("product-") + main, 100, product, "Service", type};
+    };
+    const ServiceProduct aMont = chosen("a", "mont", ServiceTypeENUM::value);
+    const ServiceProduct aGift = chosen("a", "gift", ServiceTypeENUM::value);
+    const ServiceProduct bFrakt = chosen("b", "frakt", ServiceTypeENUM::freight);
+    struct Case {
+        const char* name;
+        QList<ServiceProduct> selected;
+        QList<OrderItem> putOn;
+        QList<OrderItem> takeOff;
+        QStringList toDelete;
+        QStringList toCreate; // main line:product
+    };
+    const Case cases[] = {
+        {"all kept", {aMont, aGift, bFrakt}, {}, {}, {}, {}},
+        {"the same services in another order", {bFrakt, aGift, aMont}, {}, {}, {}, {}},
+        {"one of a line's two services dropped", {aMont, bFrakt}, {}, {}, {"a-gift"}, {}},
+        {"the product chosen for another line",
+         {aGift, bFrakt, chosen("b", "mont", ServiceTypeENUM::value)}, {}, {}, {"a-mont"}, {"b:mont"}},
+        {"a freight line chosen as a value service",
+         {aMont, aGift, chosen("b", "frakt", ServiceTypeENUM::value)}, {}, {}, {"b-frakt"}, {"b:frakt"}},
+        {"none chosen: another delivery's service stays", {}, {}, {}, {"a-mont", "a-gift", "b-frakt"}, {}},
+        {"a joining line's service not chosen goes", {aMont, aGift, bFrakt}, {x}, {}, {"x-mont"}, {}},
+        {"a joining line's service chosen stays",
+         {aMont, aGift, bFrakt, chosen("x", "mont", ServiceTypeENUM::value)}, {x}, {}, {}, {}},
+        {"a line taken off keeps its services here", {bFrakt}, {}, {a}, {}, {}},
+        {"a new service of a line another delivery holds", {aMont, aGift, bFrakt, chosen("x", "gift",
+                                                                                      ServiceTypeENUM::value)},
+         {}, {}, {}, {"x:gift"}},
+    };
+    for (const Case& c : cases) {
+        OrderDeliveryState s = existingTile(lines, pair);
+        s.initialFormData->selectedServiceProducts = {aMont, aGift, bFrakt};
+        s.formData.selectedServiceProducts = c.selected;
+        s.move.itemsToPutOn = c.putOn;
+        s.move.itemsToTakeOff = c.takeOff;
+        QStringList toDelete;
+        for (const OrderItem& l : s.serviceItemsToDelete())
+            toDelete << l.orderItemUid;
+        QStringList toCreate;
+        for (const ServiceProduct& sp : s.serviceProductsToCreate())
+            toCreate << sp.orderItemUid + ':' + sp.productUid;
+        EXPECT_EQ(toDelete, c.toDelete) << c.name;
+        EXPECT_EQ(toCreate, c.toCreate) << c.name;
+        EXPECT_EQ(serviceItemsToDeleteFor(c.selected, lines, s.itemsAfterChange()).size(), c.toDelete.size()) << c.name;
+        QList<S> steps;
+        if (!c.takeOff.isEmpty())
+            steps << S::takeItemsOff;
+        if (!c.putOn.isEmpty())
+            steps << S::putItemsOn;
+        if (!c.toDelete.isEmpty() || !c.toCreate.isEmpty())
+            steps << S::saveDelivery;
+        EXPECT_EQ(s.saveSteps(), steps) << c.name;
+    }
+    OrderDeliveryState pickup = existingTile(lines, pair);
+    pickup.isStorePickup = true;
+    pickup.formData.selectedServiceProducts = {chosen("b", "mont", ServiceTypeENUM::value)};
+    EXPECT_TRUE(pickup.serviceItemsToDelete().isEmpty()) << "a pickup has no services";
+    EXPECT_TRUE(pickup.serviceProductsToCreate().isEmpty());
+}
+
+// Which warehouse a line leaves from: the dialog's lines (joining or staying) follow the move, the
+// tile's own lines keep theirs until the seller chooses one warehouse for the tile.
+TEST(OrderDeliveryState, JoiningAndStayingLinesFollowTheMoveAndOwnLinesTheSellersChoice)
+{
+    const OrderItem own = deliveryLine("a", "d1", "w1");
+    const OrderItem ordered = deliveryLine("o", "d1", "w1", SalesReservationTypeENUM::purchaseorder);
+    const OrderItem joining = deliveryLine("j", "d2", "w2");
+    const OrderItem staying = deliveryLine("s", "d1", "w1");
+    struct Case {
+        const char* name;
+        bool multiple;
+        bool sameChosen;
+        bool sellerChanged;
+        bool moveFromWarehouse;
+        // Warehouses of a, o, j and s; "-" for none.
+        QStringList expected;
+        QStringList changed;
+    };
+    const Case cases[] = {
+        {"each line its own, the dialog's the move's", true, false, false, true, {"w1", "-", "w3", "w3"}, {"s"}},
+        {"the move from no warehouse", true, false, false, false, {"w1", "-", "-", "-"}, {}},
+        {"one warehouse chosen from the start", true, true, false, true, {"w1", "-", "wt", "wt"}, {"s"}},
+        {"one warehouse chosen by the seller", true, true, true, true, {"wt", "-", "wt", "wt"}, {"a", "s"}},
+        {"a method of one warehouse", false, false, true, true, {"wt", "-", "wt", "wt"}, {"a", "s"}},
+    };
+    for (const Case& c : cases) {
+        OrderDeliveryState s =
+            existingTile({own, ordered, staying, deliveryLine("x", "d2", "w2")}, deliveryPair("p", "m", false, c.multiple));
+        s.isSelected = true;
+        s.warehouseInfo = WarehouseInfo{"Lager wt", "wt"};
+        s.sameWarehouseChosen = c.sameChosen;
+        s = s.withInitialWarehouse();
+        if (c.sellerChanged)
+            s.initialWarehouseInfo = WarehouseInfo{"Lager w1", "w1"};
+        s.move.itemsToPutOn = {joining};
+        s.move.itemsStaying = {staying};
+        s.move.warehouseUid = QStringLiteral("w3");
+        s.move.isFromWarehouse = c.moveFromWarehouse;
+        QStringList got;
+        for (const OrderItem& l : {own, ordered, joining, staying})
+            got << s.warehouseOfItem(l).value_or(QStringLiteral("-"));
+        EXPECT_EQ(got, c.expected) << c.name;
+        QStringList changed;
+        for (const OrderItem& l : s.itemsWithChangedWarehouse())
+            changed << l.orderItemUid;
+        EXPECT_EQ(changed, c.changed) << c.name << ": a joining line is put on, not moved";
+        EXPECT_TRUE(s.isJoining(joining)) << c.name;
+        EXPECT_FALSE(s.isJoining(staying)) << c.name;
+        EXPECT_TRUE(s.isDialogItem(staying)) << c.name;
+        EXPECT_FALSE(s.isDialogItem(own)) << c.name;
+        QSet<QString> selected;
+        for (const QString& w : got)
+            if (w != "-")
+                selected.insert(w);
+        EXPECT_EQ(s.selectedWarehouseUids(), selected) << c.name;
+        EXPECT_EQ(s.saveSteps().contains(S::moveWarehouses), !c.changed.isEmpty()) << c.name;
+    }
+}
+
 TEST(OrderDeliveryState, EffectiveSameWarehouseChoiceByMethodAndKind)
 {
     struct Case {
