@@ -4,6 +4,8 @@
 // the PC once, times each child from its start to that line and prints the medians and their
 // ratio. The figure to reach: at most 1.3. The bare window of this program pays the loading of the
 // client's libraries too; a program of Qt alone is timed beside it when built.
+// "serve" links the PC, prints its data folder and serves it until ended, so that one child
+// ("login" or "bare", with TALLYRA_DATA_DIR set to that folder) can be run by hand under a profiler.
 
 #include <QApplication>
 #include <QDir>
@@ -13,6 +15,7 @@
 #include <QPaintEvent>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -126,24 +129,39 @@ void linkPc(const QString& backendUrl)
 }
 
 // Milliseconds from the start of the child to its report of the first frame; -1 when it fails.
-// The child is this program in the given mode, or another program.
+// The child is this program in the given mode, or another program. The parent waits on its event
+// loop, so the stand-in answers the child at once and the report is timed when it arrives.
 double timeChild(const QString& mode, const QString& program = QCoreApplication::applicationFilePath())
 {
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QElapsedTimer timer;
+    double ms = -1;
+    bool over = false;
+    QObject::connect(&child, &QProcess::readyReadStandardOutput, [&] {
+        while (child.canReadLine()) {
+            if (child.readLine().startsWith("painted") && ms < 0) {
+                ms = double(timer.nsecsElapsed()) / 1e6;
+                over = true;
+            }
+        }
+    });
+    QObject::connect(&child, &QProcess::finished, [&] { over = true; });
+    QObject::connect(&child, &QProcess::errorOccurred, [&](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            over = true;
+    });
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, [&] { over = true; });
+    limit.start(30000);
     timer.start();
     child.start(program, mode.isEmpty() ? QStringList{} : QStringList{mode});
-    while (timer.elapsed() < 30000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-        child.waitForReadyRead(1);
-        if (child.canReadLine() && child.readLine().startsWith("painted")) {
-            const double ms = double(timer.nsecsElapsed()) / 1e6;
-            child.waitForFinished(5000);
-            return ms;
-        }
-        if (child.state() == QProcess::NotRunning && !child.canReadLine())
-            break;
+    while (!over)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    if (ms >= 0) {
+        child.waitForFinished(5000);
+        return ms;
     }
     child.kill();
     child.waitForFinished();
@@ -174,6 +192,12 @@ int main(int argc, char** argv)
     const quint16 port = standin.listen(0);
     const QString backend = QStringLiteral("http://localhost:%1/vx").arg(port);
     linkPc(backend);
+    if (argc > 1 && QByteArray(argv[1]) == "serve") {
+        // For profiling a child by hand: the linked data folder, served until the program is ended.
+        std::printf("TALLYRA_DATA_DIR=%s\n", qPrintable(dir.path()));
+        std::fflush(stdout);
+        return QApplication::exec();
+    }
 
     // The bare window of a program that loads only Qt, when it was built beside this one.
     const QString qtOnly = QCoreApplication::applicationDirPath() + QStringLiteral("/bench_bare_qt_window");

@@ -66,7 +66,10 @@ function(tallyra_layer name)
   endif()
   target_include_directories(${name} PUBLIC ${_root} ${_gen})
   target_link_libraries(${name} PUBLIC ${L_LINKS})
-  target_link_options(${name} PRIVATE -Wl,--no-undefined)
+  # A layer's calls of its own functions bind inside it when it is linked: at start the loader then
+  # neither looks them up nor fills their slots (a layer defines tens of thousands of symbols).
+  # Data symbols, the static variables of inline functions among them, stay process-wide.
+  target_link_options(${name} PRIVATE -Wl,--no-undefined -Wl,-Bsymbolic-functions)
   tallyra_target(${name} WIDGETS UNITY)
   set_property(GLOBAL APPEND PROPERTY TALLYRA_LAYERS ${name})
 
