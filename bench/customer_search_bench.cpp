@@ -2,6 +2,7 @@
 // counter following each keystroke of a 1 000 character text. Offscreen, the fetch answers at once.
 
 #include <benchmark/benchmark.h>
+#include <valgrind/callgrind.h>
 
 #include <QApplication>
 #include <QScrollArea>
@@ -39,8 +40,11 @@ CustomerSearchBackend benchCustomers()
     return b;
 }
 
+// Fewer rounds under valgrind, where the instruction counts are the figure.
+int benchRounds() { return RUNNING_ON_VALGRIND ? 5 : 20; }
+
 // What the event loop delivers before the next frame: the new widgets' polish requests and the
-// layout requests (left queued, polish requests pile up over the rounds as no real turn lets them).
+// layout requests.
 void layOutAndPaint(QWidget* w)
 {
     QApplication::sendPostedEvents(nullptr, QEvent::PolishRequest);
@@ -67,19 +71,25 @@ void BM_CustomerPageOf30(benchmark::State& state)
         view->resize(window.size());
         window.show();
         layOutAndPaint(&window);
+        // The turns of the event loop before the answer comes deliver everything still queued.
+        QApplication::sendPostedEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         auto* list = static_cast<
             InfinitePaginationListView<Customer, CustomerListResponse, NoFilter, CustomerInfinitePaginationCubit>*>(
             view->list());
         state.ResumeTiming();
+        // Under callgrind (--collect-atstart=no) only the timed part counts.
+        CALLGRIND_TOGGLE_COLLECT;
         spawn(list->cubit()->onFetchPage(1));
         layOutAndPaint(&window);
+        CALLGRIND_TOGGLE_COLLECT;
         state.PauseTiming();
         if (view->list()->rowWidgets().size() != 30)
             state.SkipWithError("the page is not shown");
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_CustomerPageOf30)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_CustomerPageOf30)->Unit(benchmark::kMillisecond)->Iterations(benchRounds());
 
 // One keystroke at the end of a 1 000 character text: counted and the counter repainted.
 void BM_SmsCounterKeystrokeAt1000(benchmark::State& state)

@@ -4,6 +4,7 @@
 // rows and the customer orders' rows with their availability chips. One frame is the budget.
 
 #include <benchmark/benchmark.h>
+#include <valgrind/callgrind.h>
 
 #include <QApplication>
 #include <chrono>
@@ -32,6 +33,9 @@ namespace {
 
 constexpr int kListPageOrders = 30;
 constexpr double kListFrameMs = 16.0;
+
+// Fewer rounds under valgrind, where the instruction counts are the figure.
+int benchRounds() { return RUNNING_ON_VALGRIND ? 5 : 20; }
 
 QByteArray listPageText()
 {
@@ -87,6 +91,9 @@ struct ListBench {
         window->show();
         for (int i = 0; i < 5; ++i)
             deliverFrame(window.get());
+        // The turns of the event loop before the answer comes deliver everything still queued.
+        QApplication::sendPostedEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         client->answer = test::RecordingClient::respond(200, listPageText());
     }
     // The answer to the rows painted.
@@ -105,16 +112,20 @@ void runListBench(benchmark::State& state, bool customerRows)
         state.PauseTiming();
         b.make(customerRows);
         state.ResumeTiming();
-        if (!b.receive())
+        // Under callgrind (--collect-atstart=no) only the timed part counts.
+        CALLGRIND_TOGGLE_COLLECT;
+        const bool shown = b.receive();
+        CALLGRIND_TOGGLE_COLLECT;
+        if (!shown)
             state.SkipWithError("the page is not shown");
     }
 }
 
 void BM_OrderListPageOf30(benchmark::State& state) { runListBench(state, false); }
-BENCHMARK(BM_OrderListPageOf30)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_OrderListPageOf30)->Unit(benchmark::kMillisecond)->Iterations(benchRounds());
 
 void BM_CustomerOrdersPageOf30(benchmark::State& state) { runListBench(state, true); }
-BENCHMARK(BM_CustomerOrdersPageOf30)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_CustomerOrdersPageOf30)->Unit(benchmark::kMillisecond)->Iterations(benchRounds());
 
 double bestListPageMs(bool customerRows)
 {
@@ -147,6 +158,9 @@ int main(int argc, char** argv)
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    // Under valgrind the instruction counts are the figure.
+    if (RUNNING_ON_VALGRIND)
+        return 0;
     const double plain = bestListPageMs(false);
     const double customer = bestListPageMs(true);
     std::printf("answer to 30 order rows painted: best %.1f ms; customer orders rows: best %.1f ms (one frame %.1f ms): %s\n",

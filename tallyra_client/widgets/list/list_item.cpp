@@ -506,7 +506,13 @@ GlobalTouchListItemBodyColumnsWidget::GlobalTouchListItemBodyColumnsWidget(
     QList<GlobalListItemBodyColumnWidget*> columns, bool noGaps, QWidget* parent)
     : QWidget(parent)
 {
-    auto* row = new QHBoxLayout(this);
+    layOutIn(this, columns, noGaps);
+}
+
+void GlobalTouchListItemBodyColumnsWidget::layOutIn(QWidget* host, const QList<GlobalListItemBodyColumnWidget*>& columns,
+                                                    bool noGaps)
+{
+    auto* row = new QHBoxLayout(host);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(noGaps ? 0 : 16);
     bool anyFlex = false;

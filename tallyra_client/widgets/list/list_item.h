@@ -184,6 +184,8 @@ class GlobalTouchListItemBodyColumnsWidget : public QWidget {
 public:
     explicit GlobalTouchListItemBodyColumnsWidget(QList<GlobalListItemBodyColumnWidget*> columns, bool noGaps = false,
                                                   QWidget* parent = nullptr);
+    // Lays the columns out in host itself, the same way: one widget and one layout fewer in a row.
+    static void layOutIn(QWidget* host, const QList<GlobalListItemBodyColumnWidget*>& columns, bool noGaps = false);
 };
 
 struct GlobalListHeaderOptions {

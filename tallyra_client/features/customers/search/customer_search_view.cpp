@@ -202,13 +202,18 @@ void CustomerSearchView::openSms(QWidget* anchor, const Customer* customer, Qt::
 
 QList<GlobalListItemAction> CustomerSearchView::defaultActions(QWidget* context, const Customer& customer)
 {
+    return defaultActions(std::make_shared<QPointer<QWidget>>(context), customer);
+}
+
+QList<GlobalListItemAction> CustomerSearchView::defaultActions(std::shared_ptr<QPointer<QWidget>> row,
+                                                               const Customer& customer)
+{
     QList<GlobalListItemAction> actions;
     QPointer<CustomerSearchView> self(this);
-    QPointer<QWidget> row(context);
     if (m_options.onAddActionPressed) {
         auto add = GlobalListItemAction::add([self, row, customer] {
             if (self)
-                spawn(addCustomer(self, row, customer), kCustomerSearchLogName);
+                spawn(addCustomer(self, *row, customer), kCustomerSearchLogName);
         });
         add.key = QStringLiteral("customerAdd");
         actions.append(add);
@@ -228,7 +233,7 @@ QList<GlobalListItemAction> CustomerSearchView::defaultActions(QWidget* context,
     sms.key = QStringLiteral("customerSendSms");
     sms.onPressed = [self, row, customer] {
         if (self)
-            self->openSms(row ? row.data() : self.data(), &customer, Qt::TopEdge);
+            self->openSms(*row ? row->data() : self.data(), &customer, Qt::TopEdge);
     };
     actions.append(sms);
     return actions;
@@ -259,9 +264,9 @@ QWidget* CustomerSearchView::makeRow(QWidget* context, const InfinitePaginationI
         if (self)
             self->refresh();
     };
-    auto* holder = new QWidget;
-    item.actions = m_options.itemActionsBuilder ? m_options.itemActionsBuilder(holder, data.item, refresh)
-                                                : defaultActions(holder, data.item);
+    auto anchor = std::make_shared<QPointer<QWidget>>();
+    item.actions = m_options.itemActionsBuilder ? m_options.itemActionsBuilder(context, data.item, refresh)
+                                                : defaultActions(anchor, data.item);
     if (m_options.selectable) {
         item.selectable = true;
         item.selected = selected;
@@ -271,13 +276,11 @@ QWidget* CustomerSearchView::makeRow(QWidget* context, const InfinitePaginationI
         if (!locked)
             item.onSelectionToggled = std::move(toggle);
     }
-    // Made in its holder: moving a finished row polishes its styled children again.
-    auto* row = new GlobalListItem(std::move(item), holder);
+    // The row stands in the list itself: no holder widget per row.
+    auto* row = new GlobalListItem(std::move(item));
+    *anchor = row;
     row->setObjectName(QStringLiteral("customerRow"));
-    auto* wrap = new QVBoxLayout(holder);
-    wrap->setContentsMargins(0, 0, 0, 0);
-    wrap->addWidget(row);
-    return holder;
+    return row;
 }
 
 QWidget* CustomerSearchView::makeHeader(QWidget* context)

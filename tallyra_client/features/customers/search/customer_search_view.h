@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include <qcoro/qcorotask.h>
@@ -95,6 +96,8 @@ private:
                      std::function<void()> toggle, bool selected);
     QWidget* makeHeader(QWidget* context);
     QList<GlobalListItemAction> defaultActions(QWidget* context, const Customer& customer);
+    // The row's actions; the row is known once it is made.
+    QList<GlobalListItemAction> defaultActions(std::shared_ptr<QPointer<QWidget>> row, const Customer& customer);
     void openSms(QWidget* anchor, const Customer* customer, Qt::Edge popoverEdge);
     static QCoro::Task<void> createNew(QPointer<CustomerSearchView> self);
     static QCoro::Task<void> addCustomer(QPointer<CustomerSearchView> self, QPointer<QWidget> row, Customer customer);

@@ -447,8 +447,18 @@ void InfinitePaginationListFrame::appendRows(int from)
         m_rows.append(row);
         m_rowSelected.append(isRowSelected(i));
     }
-    for (QWidget* chunk : std::as_const(fresh))
+    // A hidden box keeps the size it was made with, and showing it lays out every row at that
+    // size before its parent gives it the rows' width: it gets its final size first.
+    const int width = m_rowsContent->contentsRect().width();
+    for (QWidget* chunk : std::as_const(fresh)) {
+        if (width > 0) {
+            QLayout* rows = chunk->layout();
+            const int height =
+                rows->hasHeightForWidth() ? rows->totalHeightForWidth(width) : rows->totalSizeHint().height();
+            chunk->resize(width, height);
+        }
         chunk->show();
+    }
 }
 
 void InfinitePaginationListFrame::refreshRowSelections()

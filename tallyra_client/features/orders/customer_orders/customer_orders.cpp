@@ -101,8 +101,18 @@ GlobalListItemBodyColumnWidget* customerOrdersHeaderCell(ListColumnConfig column
     return new GlobalListItemBodyColumnWidget(column, child);
 }
 
+// A column of the views given; a single view stands on its own (the cell aligns it the same way).
 QWidget* customerOrdersColumn(std::initializer_list<QWidget*> views, int spacing)
 {
+    QWidget* only = nullptr;
+    int count = 0;
+    for (QWidget* v : views)
+        if (v) {
+            only = v;
+            ++count;
+        }
+    if (count == 1)
+        return only;
     auto* w = new QWidget;
     auto* column = new QVBoxLayout(w);
     column->setContentsMargins(0, 0, 0, 0);
@@ -411,16 +421,16 @@ ListItemBodyOrderWithProductsWidget::ListItemBodyOrderWithProductsWidget(const O
     customerCell->layout()->setAlignment(customer, Qt::Alignment());
     auto* productsCell = new GlobalListItemBodyColumnWidget(C::products, products);
     productsCell->layout()->setAlignment(products, Qt::Alignment());
-    auto* outer = new QVBoxLayout(this);
+    GlobalTouchListItemBodyColumnsWidget::layOutIn(
+        this, {
+                  new GlobalListItemBodyColumnWidget(C::orderNumber, customerOrdersColumn({number, deviation}, 4)),
+                  new GlobalListItemBodyColumnWidget(kCreatedByColumn, customerOrdersSeller(order)),
+                  customerCell,
+                  new GlobalListItemBodyColumnWidget(C::orderPaymentStatus, settle),
+                  productsCell,
+              });
     // Rows of several products grow; the room keeps the chips off the row's edge.
-    outer->setContentsMargins(0, 6, 0, 6);
-    outer->addWidget(new GlobalTouchListItemBodyColumnsWidget({
-        new GlobalListItemBodyColumnWidget(C::orderNumber, customerOrdersColumn({number, deviation}, 4)),
-        new GlobalListItemBodyColumnWidget(kCreatedByColumn, customerOrdersSeller(order)),
-        customerCell,
-        new GlobalListItemBodyColumnWidget(C::orderPaymentStatus, settle),
-        productsCell,
-    }));
+    layout()->setContentsMargins(0, 6, 0, 6);
 }
 
 // ---- Actions and the list

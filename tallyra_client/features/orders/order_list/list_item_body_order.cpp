@@ -43,8 +43,18 @@ QLabel* orderBodyLabel(const QString& text, const TextStyle& style, const char* 
     return label;
 }
 
+// A column of the views given; a single view stands on its own (the cell aligns it the same way).
 QWidget* orderBodyColumn(std::initializer_list<QWidget*> views, int spacing, Qt::Alignment align = Qt::AlignLeft)
 {
+    QWidget* only = nullptr;
+    int count = 0;
+    for (QWidget* v : views)
+        if (v) {
+            only = v;
+            ++count;
+        }
+    if (count == 1)
+        return only;
     auto* w = new QWidget;
     auto* column = new QVBoxLayout(w);
     column->setContentsMargins(0, 0, 0, 0);
@@ -240,14 +250,10 @@ char32_t GlobalListItemBodyCustomerTypeIcon::glyphOf(CustomerTypeENUM type)
 }
 
 GlobalListItemBodyCustomerTypeIcon::GlobalListItemBodyCustomerTypeIcon(CustomerTypeENUM type, QWidget* parent)
-    : QWidget(parent)
+    : SymbolIconView(glyphOf(type), 28, orderBodyEmphasis(Emphasis::low), parent)
 {
     setObjectName(QStringLiteral("customerTypeIcon"));
-    auto* box = new QHBoxLayout(this);
-    box->setContentsMargins(0, 0, 0, 0);
-    auto* icon = new SymbolIconView(glyphOf(type), 28, orderBodyEmphasis(Emphasis::low));
-    icon->setRounded(true);
-    box->addWidget(icon);
+    setRounded(true);
 }
 
 qint64 GlobalListItemBodyOrderWidget::totalOf(const Order& order)
@@ -330,9 +336,7 @@ GlobalListItemBodyOrderWidget::GlobalListItemBodyOrderWidget(const Order& order,
             order.hasValidDeliveryState() ? orderBodyDeliveryStateChip(order.deliveryState, o.dense) : nullptr);
     if (o.showTotal)
         add(C::total, orderBodyTotal(order));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(new GlobalTouchListItemBodyColumnsWidget(columns));
+    GlobalTouchListItemBodyColumnsWidget::layOutIn(this, columns);
 }
 
 } // namespace tallyra

@@ -4,6 +4,7 @@
 
 #include "core/enums/customer_enums.h"
 #include "data/models/order/order.h"
+#include "widgets/symbol_icon_view.h"
 
 namespace tallyra {
 
@@ -38,7 +39,7 @@ public:
 };
 
 // A person symbol for a person, a building for every other customer type.
-class GlobalListItemBodyCustomerTypeIcon : public QWidget {
+class GlobalListItemBodyCustomerTypeIcon : public SymbolIconView {
     Q_OBJECT
 public:
     explicit GlobalListItemBodyCustomerTypeIcon(CustomerTypeENUM customerType, QWidget* parent = nullptr);

@@ -342,13 +342,13 @@ QWidget* OrderSearchView::makeRow(QWidget* context, const Order& order)
         body.showStockStatus = m_options.withProductStockInfo;
         item.body = new GlobalListItemBodyOrderWidget(order, body);
     }
-    auto* holder = new QWidget;
-    QPointer<QWidget> anchor = holder;
+    // The row itself is the anchor, known once it is made.
+    auto anchor = std::make_shared<QPointer<QWidget>>();
     if (m_options.onItemPressed) {
         auto pressed = m_options.onItemPressed;
         item.onTap = [anchor, pressed, order] {
-            if (anchor)
-                pressed(anchor, order);
+            if (*anchor)
+                pressed(*anchor, order);
         };
     }
     item.copyText = order.orderNumber;
@@ -359,12 +359,12 @@ QWidget* OrderSearchView::makeRow(QWidget* context, const Order& order)
             item.actions = std::move(actions);
     }
     item.actionsGap = m_options.actionsBodySpacing;
-    auto* wrap = new QVBoxLayout(holder);
-    wrap->setContentsMargins(0, 0, 0, kOrderRowGap);
-    auto* row = new GlobalListItem(std::move(item), holder);
+    auto* row = new GlobalListItem(std::move(item));
+    *anchor = row;
     row->setObjectName(QStringLiteral("orderRow-%1").arg(order.orderNumber));
-    wrap->addWidget(row);
-    return holder;
+    // The gap below the row inside it: no holder widget per row.
+    row->layout()->setContentsMargins(0, 0, 0, kOrderRowGap);
+    return row;
 }
 
 } // namespace tallyra

@@ -106,9 +106,14 @@ protected:
         QList<GlobalListItem*> out;
         for (auto* view : window.findChildren<CustomerSearchView*>())
             if (view->isVisibleTo(&window) && view->list())
-                for (QWidget* holder : view->list()->rowWidgets())
-                    if (auto* row = holder->findChild<GlobalListItem*>(QStringLiteral("customerRow")))
+                for (QWidget* holder : view->list()->rowWidgets()) {
+                    // A row stands in the list itself, the first one in the handler of Arrow Up.
+                    auto* row = holder->objectName() == QStringLiteral("customerRow")
+                        ? qobject_cast<GlobalListItem*>(holder)
+                        : holder->findChild<GlobalListItem*>(QStringLiteral("customerRow"));
+                    if (row)
                         out << row;
+                }
         return out;
     }
     static QStringList actionKeys(GlobalListItem* row)

@@ -250,6 +250,35 @@ TEST_F(PagedListView, TheNextPageIsAskedNearTheEndAndAppended)
     EXPECT_EQ(view->slot(), ListSlot::none);
 }
 
+TEST_F(PagedListView, AnAppendedPageStandsInOrderBelowAtTheRowsWidthAndTheFocusStays)
+{
+    show(baseOptions());
+    answer(0, 30, 100);
+    focusRow(3);
+    QWidget* focused = QApplication::focusWidget();
+    scrollToEnd();
+    answer(30, 30, 100);
+    const QList<QWidget*> rowsNow = view->rowWidgets();
+    ASSERT_EQ(rowsNow.size(), 60);
+    QWidget* content = view->scrollArea()->widget();
+    const int width = rowsNow.first()->width();
+    int bottom = -1;
+    for (int i = 0; i < rowsNow.size(); ++i) {
+        QWidget* row = rowsNow.at(i);
+        // The first row stands in the handler of Arrow Up.
+        const QString name = QStringLiteral("row-r%1").arg(i);
+        EXPECT_TRUE(row->objectName() == name || row->findChild<GlobalListItem*>(name)) << i;
+        EXPECT_TRUE(row->isVisible()) << i;
+        EXPECT_EQ(row->width(), width) << i;
+        EXPECT_GE(row->height(), 72) << i;
+        const int top = row->mapTo(content, QPoint(0, 0)).y();
+        EXPECT_GT(top, bottom) << i;
+        bottom = top + row->height() - 1;
+    }
+    EXPECT_EQ(QApplication::focusWidget(), focused);
+    EXPECT_EQ(focused, rowButton(3));
+}
+
 TEST_F(PagedListView, RowsThatDoNotFillTheViewAskForMore)
 {
     show(baseOptions());
