@@ -13,8 +13,10 @@
 #if __has_include(<valgrind/callgrind.h>)
 #include <valgrind/callgrind.h>
 #define PAYBENCH_TOGGLE_COLLECT() CALLGRIND_TOGGLE_COLLECT
+#define PAYBENCH_SLOWDOWN (RUNNING_ON_VALGRIND ? 100 : 1)
 #else
 #define PAYBENCH_TOGGLE_COLLECT()
+#define PAYBENCH_SLOWDOWN 1
 #endif
 
 #include "core/state/completer.h"
@@ -164,7 +166,7 @@ void BM_PaymentFirstStepPaintsAfterLastAnswer(benchmark::State& state)
         FirstStepPaintWatch watch;
         qApp->installEventFilter(&watch);
         gate.complete(true);
-        while (!watch.listMs && watch.clock.elapsed() < 10000)
+        while (!watch.listMs && watch.clock.elapsed() < 10000 * PAYBENCH_SLOWDOWN)
             QApplication::processEvents(QEventLoop::AllEvents);
         qApp->removeEventFilter(&watch);
         if (!watch.frameMs || !watch.listMs) {
