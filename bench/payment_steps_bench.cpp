@@ -10,6 +10,15 @@
 #include <QTest>
 #include <memory>
 
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define PAYBENCH_TOGGLE_COLLECT() CALLGRIND_TOGGLE_COLLECT
+#define PAYBENCH_SLOWDOWN (RUNNING_ON_VALGRIND ? 100 : 1)
+#else
+#define PAYBENCH_TOGGLE_COLLECT()
+#define PAYBENCH_SLOWDOWN 1
+#endif
+
 #include "core/state/completer.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
@@ -107,17 +116,24 @@ struct PayBenchRig {
 };
 
 // Notes, from its start, the first paint of the dialog's frame (the step at the start of its fade)
-// and the first paint of the method list itself (the first frame it shows in).
+// and the first paint of the method list itself (the first frame it shows in). Under Callgrind
+// (--collect-atstart=no) it collects from its start to the frame's first paint.
 class FirstStepPaintWatch : public QObject {
 public:
-    FirstStepPaintWatch() { clock.start(); }
+    FirstStepPaintWatch()
+    {
+        PAYBENCH_TOGGLE_COLLECT();
+        clock.start();
+    }
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() != QEvent::Paint || listMs)
             return false;
         for (QObject* o = watched; o; o = o->parent()) {
-            if (!frameMs && o->objectName() == QLatin1String("paymentDialogFrame"))
+            if (!frameMs && o->objectName() == QLatin1String("paymentDialogFrame")) {
                 frameMs = double(clock.nsecsElapsed()) / 1e6;
+                PAYBENCH_TOGGLE_COLLECT();
+            }
             if (qobject_cast<PaymentMethodsView*>(o)) {
                 listMs = double(clock.nsecsElapsed()) / 1e6;
                 break;
@@ -150,7 +166,7 @@ void BM_PaymentFirstStepPaintsAfterLastAnswer(benchmark::State& state)
         FirstStepPaintWatch watch;
         qApp->installEventFilter(&watch);
         gate.complete(true);
-        while (!watch.listMs && watch.clock.elapsed() < 10000)
+        while (!watch.listMs && watch.clock.elapsed() < 10000 * PAYBENCH_SLOWDOWN)
             QApplication::processEvents(QEventLoop::AllEvents);
         qApp->removeEventFilter(&watch);
         if (!watch.frameMs || !watch.listMs) {

@@ -1,8 +1,10 @@
 #include "core/theme/symbol_icon.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFontDatabase>
 #include <QHash>
+#include <QRawFont>
 
 #include "core/theme/fonts.h"
 
@@ -10,22 +12,48 @@ namespace tallyra {
 
 namespace {
 
-// Loads the font file once; true when its family is there.
-bool ensureSymbolFamily(const QString& fileName, const QString& family)
+// A symbols family as first loaded. The face is kept open: Qt closes a font file with its last
+// font engine (its cache drops unused engines), and opening the WOFF2 file again decompresses
+// all of it for the next size drawn.
+struct LoadedSymbolFamily {
+    bool ok = false;
+    QRawFont face;
+};
+
+QHash<QString, LoadedSymbolFamily>& loadedSymbolFamilies()
 {
-    static QHash<QString, bool> loaded;
+    static QHash<QString, LoadedSymbolFamily> families;
+    return families;
+}
+
+// The engines the kept faces hold go before the application's font machinery.
+void releaseSymbolFamilies() { loadedSymbolFamilies().clear(); }
+
+// Loads the font file on the first call for its family; later calls answer from that first
+// result, a failure included.
+bool ensureSymbolFamily(const QString& fileName, const QString& family, int pixelSize)
+{
+    QHash<QString, LoadedSymbolFamily>& loaded = loadedSymbolFamilies();
     if (auto it = loaded.constFind(family); it != loaded.constEnd())
-        return *it;
-    bool ok = QFontDatabase::families().contains(family);
-    if (!ok) {
+        return it->ok;
+    if (loaded.isEmpty())
+        qAddPostRoutine(releaseSymbolFamilies);
+    LoadedSymbolFamily entry;
+    entry.ok = QFontDatabase::families().contains(family);
+    if (!entry.ok) {
         const QString folder = fontDirectory();
         if (!folder.isEmpty()) {
             const int id = QFontDatabase::addApplicationFont(QDir(folder).filePath(fileName));
-            ok = id >= 0 && QFontDatabase::applicationFontFamilies(id).contains(family);
+            entry.ok = id >= 0 && QFontDatabase::applicationFontFamilies(id).contains(family);
         }
     }
-    loaded.insert(family, ok);
-    return ok;
+    if (entry.ok) {
+        QFont font(family);
+        font.setPixelSize(pixelSize);
+        entry.face = QRawFont::fromFont(font);
+    }
+    loaded.insert(family, entry);
+    return entry.ok;
 }
 
 } // namespace
@@ -39,10 +67,11 @@ std::optional<QFont> symbolIconFont(int pixelSize, bool rounded)
     const QString family = rounded ? symbolIconRoundedFontFamily() : symbolIconFontFamily();
     const QString file =
         rounded ? QStringLiteral("material-symbols-rounded.woff2") : QStringLiteral("material-symbols-outlined.woff2");
-    if (!ensureSymbolFamily(file, family))
+    const int size = qMax(1, pixelSize);
+    if (!ensureSymbolFamily(file, family, size))
         return std::nullopt;
     QFont font(family);
-    font.setPixelSize(qMax(1, pixelSize));
+    font.setPixelSize(size);
     return font;
 }
 

@@ -141,7 +141,8 @@ void PaymentDialogView::render()
 void PaymentDialogView::buildFrame()
 {
     m_flow = PaymentFlowCubit::create(m_session);
-    m_frame = new QWidget;
+    // Made in its place, top down: a subtree moved under a styled parent is styled again whole.
+    m_frame = new QWidget(m_body->parentWidget());
     m_frame->setObjectName(QStringLiteral("paymentDialogFrame"));
     auto* row = new QHBoxLayout(m_frame);
     row->setContentsMargins(0, 0, 0, 0);
@@ -151,9 +152,9 @@ void PaymentDialogView::buildFrame()
         panel.sendInvoicesExternally = m_deps.sendInvoicesExternally;
         panel.onSelectCustomer = m_deps.selectCustomer;
         panel.onSelectCompanyCustomerContact = m_deps.selectCompanyCustomerContact;
-        m_panel = new PaymentOrderViewWidget(m_orderPayment, panel);
+        m_panel = new PaymentOrderViewWidget(m_orderPayment, panel, m_frame);
         row->addWidget(m_panel, 1);
-        auto* divider = new GlobalVDividerWidget;
+        auto* divider = new GlobalVDividerWidget(std::nullopt, 20, m_frame);
         divider->setObjectName(QStringLiteral("paymentDialogDivider"));
         divider->setMinimumHeight(0);
         divider->setMaximumHeight(QWIDGETSIZE_MAX);
@@ -161,7 +162,7 @@ void PaymentDialogView::buildFrame()
         row->addWidget(divider);
     }
     m_footerFocus = new PaymentPanelFooterFocus(m_frame);
-    m_pages = new PaymentFlowPages(m_session, m_flow, m_footerFocus, nullptr, m_orderPayment, m_deps.input,
+    m_pages = new PaymentFlowPages(m_session, m_flow, m_footerFocus, m_frame, m_orderPayment, m_deps.input,
                                    m_deps.steps);
     row->addWidget(m_pages, 1);
     // Escape on the steps that have no Escape of their own.

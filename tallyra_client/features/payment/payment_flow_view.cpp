@@ -60,32 +60,33 @@ void PaymentFlowPages::resizeEvent(QResizeEvent* event)
             p.widget->setGeometry(rect());
 }
 
+// Each page is made in its place: a subtree moved under a styled parent is styled again whole.
 QWidget* PaymentFlowPages::build(const PaymentFlowState& state)
 {
     auto flow = m_flow.lock();
     if (std::holds_alternative<PaymentFlowOrderStatusesState>(state))
-        return new OrderStatusesView(m_session, flow, m_footerFocus);
+        return new OrderStatusesView(m_session, flow, m_footerFocus, this);
     if (std::holds_alternative<PaymentFlowSelectPaymentMethodState>(state))
-        return new PaymentMethodsView(m_session, flow, m_orderPayment.lock());
+        return new PaymentMethodsView(m_session, flow, m_orderPayment.lock(), this);
     if (const auto* input = std::get_if<PaymentFlowPaymentMethodInputState>(&state))
         return new PaymentMethodInputView(m_session, flow, m_footerFocus, m_inputBackend, input->paymentMethod,
-                                          input->amount);
+                                          input->amount, this);
     if (std::holds_alternative<PaymentFlowUseAuthorizedPaymentState>(state))
-        return new PaymentUseAuthorizedPaymentView(m_session, flow, m_footerFocus);
+        return new PaymentUseAuthorizedPaymentView(m_session, flow, m_footerFocus, this);
     if (const auto* use = std::get_if<PaymentFlowUsePrePaymentsState>(&state); use && m_steps && m_steps->useSteps)
         return new PaymentUsePrePaymentsView(m_session, flow, m_footerFocus, *m_steps->useSteps,
-                                             use->continueAfterRestRefund, m_orderPayment.lock());
+                                             use->continueAfterRestRefund, m_orderPayment.lock(), this);
     if (std::holds_alternative<PaymentFlowOrderReceiptTasksState>(state))
-        return new PaymentOrderReceiptTasksView(m_session, flow, m_footerFocus);
+        return new PaymentOrderReceiptTasksView(m_session, flow, m_footerFocus, this);
     if (m_steps) {
         if (const auto* process = std::get_if<PaymentFlowProcessPaymentState>(&state))
-            return new PaymentProcessingView(m_session, flow, *m_steps, PaymentProcessingInput::of(*process));
+            return new PaymentProcessingView(m_session, flow, *m_steps, PaymentProcessingInput::of(*process), this);
         if (const auto* done = std::get_if<PaymentFlowSettlementCompletedState>(&state))
             return new PaymentFlowSettlementCompletedView(m_session, flow, *m_steps, m_footerFocus,
-                                                          done->settlement.value_or(Settlement{}));
+                                                          done->settlement.value_or(Settlement{}), this);
         if (const auto* done = std::get_if<PaymentFlowPrePaymentSettlementCompletedState>(&state))
             return new PaymentFlowPrePaymentSettlementCompletedView(m_session, flow, *m_steps, m_footerFocus,
-                                                                    done->settlement.value_or(Settlement{}));
+                                                                    done->settlement.value_or(Settlement{}), this);
     }
     if (const auto* error = std::get_if<PaymentFlowErrorState>(&state)) {
         const PaymentFlowErrorState copy = *error;
@@ -94,7 +95,7 @@ QWidget* PaymentFlowPages::build(const PaymentFlowState& state)
         view->setObjectName(QStringLiteral("paymentFlowErrorView"));
         return view;
     }
-    auto* empty = new QWidget;
+    auto* empty = new QWidget(this);
     empty->setObjectName(QStringLiteral("paymentFlowEmptyPage"));
     empty->setFocusPolicy(Qt::StrongFocus);
     return empty;
@@ -121,7 +122,8 @@ void PaymentFlowPages::sync()
     }
     for (qsizetype i = same; i < stack.size(); ++i) {
         QWidget* page = build(stack.at(i));
-        page->setParent(this);
+        if (page->parentWidget() != this)
+            page->setParent(this);
         page->setGeometry(rect());
         m_pages.append({paymentFlowPageKey(stack.at(i)), page});
     }
