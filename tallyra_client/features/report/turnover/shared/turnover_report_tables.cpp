@@ -346,13 +346,19 @@ bool TurnoverReportStoresTableSortable::showReordered(const QList<TurnoverReport
         QLayoutItem* item = column->takeAt(i);
         items.insert(item->widget(), item);
     }
-    const qsizetype shown = std::max(m_rows.size(), std::min(n, kTurnoverRowsBatch));
+    const auto widgetOf = [&](qsizetype was) {
+        return was < m_rows.size() ? m_rows[was] : m_spareRows.value(was);
+    };
+    // Shown now: the first batch, and after it as far as rows are made; new rows are made only
+    // for the first batch's places, the others come in the later batches.
+    qsizetype shown = std::min(n, kTurnoverRowsBatch);
+    while (shown < n && widgetOf(from[shown]))
+        ++shown;
     QList<GlobalTableRowWidget*> placed;
     placed.reserve(shown);
     QHash<qsizetype, GlobalTableRowWidget*> spare;
     for (qsizetype j = 0; j < n; ++j) {
-        const qsizetype was = from[j];
-        GlobalTableRowWidget* row = was < m_rows.size() ? m_rows[was] : m_spareRows.value(was);
+        GlobalTableRowWidget* row = widgetOf(from[j]);
         if (j >= shown) {
             if (row)
                 spare.insert(j, row);

@@ -57,8 +57,8 @@ public:
     // False, with nothing changed, when the rows are not the ones shown.
     bool showReordered(const QList<TurnoverReport>& rows, TurnoverReportSortField field,
                        TurnoverReportSortDirection direction);
-    // Rows built at once, and in each later batch.
-    static constexpr qsizetype kTurnoverRowsBatch = 40;
+    // Rows built at once (more than a full-screen table shows), and in each later batch.
+    static constexpr qsizetype kTurnoverRowsBatch = 20;
 
 protected:
     bool event(QEvent* event) override;
