@@ -227,13 +227,25 @@ GlobalSingleChildScrollViewWidget::GlobalSingleChildScrollViewWidget(QWidget* ch
 
 bool GlobalSingleChildScrollViewWidget::eventFilter(QObject* watched, QEvent* event)
 {
-    // A size change deep inside reaches the content's layout, not always the area; a resize of
-    // the content changes the height its wrapped text needs. Either is settled once, after the
-    // events of the layout pass that caused it.
-    const bool contentChanged =
-        watched == m_content && (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Resize);
+    // A size change deep inside reaches the content's layout, not always the area: the area sizes
+    // its content again once the layout has run, once for all the events of a pass.
+    const bool contentRequest = watched == m_content && event->type() == QEvent::LayoutRequest;
     const bool childResized = watched != m_content && event->type() == QEvent::Resize;
-    if ((contentChanged || childResized) && !m_refitPending) {
+    // Text that wraps needs more height at the width it gets than at its preferred width, which
+    // is all the area reads: the content asks for the height at its own width.
+    const bool contentResized = watched == m_content && event->type() == QEvent::Resize;
+    if (contentResized || contentRequest) {
+        QLayout* layout = m_content->layout();
+        QWidget* child = layout && layout->count() > 0 ? layout->itemAt(0)->widget() : nullptr;
+        const bool vertical = m_area->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff;
+        if (vertical && child && child->hasHeightForWidth()) {
+            const QMargins m = layout->contentsMargins();
+            const int needed = child->heightForWidth(m_content->width() - m.left() - m.right()) + m.top() + m.bottom();
+            if (needed > 0 && needed != m_content->minimumHeight())
+                m_content->setMinimumHeight(needed);
+        }
+    }
+    if ((contentRequest || childResized) && !m_refitPending) {
         m_refitPending = true;
         QMetaObject::invokeMethod(this, [this] { refitContent(); }, Qt::QueuedConnection);
     }
@@ -244,18 +256,6 @@ void GlobalSingleChildScrollViewWidget::refitContent()
 {
     m_refitPending = false;
     ++m_refits;
-    // Text that wraps needs more height at the width it gets than at its preferred width, which
-    // is all the area reads: the content asks for the height at its own width.
-    QLayout* layout = m_content->layout();
-    QWidget* child = layout && layout->count() > 0 ? layout->itemAt(0)->widget() : nullptr;
-    const bool vertical = m_area->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff;
-    if (vertical && child && child->hasHeightForWidth()) {
-        const QMargins m = layout->contentsMargins();
-        const int needed = child->heightForWidth(m_content->width() - m.left() - m.right()) + m.top() + m.bottom();
-        if (needed > 0 && needed != m_content->minimumHeight())
-            m_content->setMinimumHeight(needed);
-    }
-    // The area sizes its content again.
     m_area->setWidgetResizable(true);
 }
 
