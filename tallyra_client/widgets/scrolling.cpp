@@ -227,8 +227,8 @@ GlobalSingleChildScrollViewWidget::GlobalSingleChildScrollViewWidget(QWidget* ch
 
 bool GlobalSingleChildScrollViewWidget::eventFilter(QObject* watched, QEvent* event)
 {
-    // A size change deep inside reaches the content's layout, not always the area: ask the area
-    // to size its content again once the layout has run.
+    // A size change deep inside reaches the content's layout, not always the area: the area sizes
+    // its content again once the layout has run, once for all the events of a pass.
     const bool contentRequest = watched == m_content && event->type() == QEvent::LayoutRequest;
     const bool childResized = watched != m_content && event->type() == QEvent::Resize;
     // Text that wraps needs more height at the width it gets than at its preferred width, which
@@ -245,14 +245,18 @@ bool GlobalSingleChildScrollViewWidget::eventFilter(QObject* watched, QEvent* ev
                 m_content->setMinimumHeight(needed);
         }
     }
-    if (contentRequest || childResized)
-        QMetaObject::invokeMethod(
-            m_area, [area = QPointer<QScrollArea>(m_area)] {
-                if (area)
-                    area->setWidgetResizable(true);
-            },
-            Qt::QueuedConnection);
+    if ((contentRequest || childResized) && !m_refitPending) {
+        m_refitPending = true;
+        QMetaObject::invokeMethod(this, [this] { refitContent(); }, Qt::QueuedConnection);
+    }
     return QWidget::eventFilter(watched, event);
+}
+
+void GlobalSingleChildScrollViewWidget::refitContent()
+{
+    m_refitPending = false;
+    ++m_refits;
+    m_area->setWidgetResizable(true);
 }
 
 // ---- Pager ----

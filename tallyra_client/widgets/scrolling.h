@@ -77,14 +77,19 @@ public:
     QScrollArea* scrollArea() const { return m_area; }
     // The shadows, null without them.
     GlobalScrollShadowWidget* shadows() const { return m_shadows; }
+    // How often the content was fitted to the area again (once per layout pass that changed it).
+    int refitCount() const { return m_refits; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void refitContent();
     QScrollArea* m_area;
     QWidget* m_content = nullptr;
     GlobalScrollShadowWidget* m_shadows = nullptr;
+    bool m_refitPending = false;
+    int m_refits = 0;
 };
 
 // The page figures of a page-by-page list: the loaded page (1 when none), the page count (total

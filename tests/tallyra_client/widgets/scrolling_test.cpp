@@ -11,6 +11,7 @@
 #include "core/theme/app_theme.h"
 #include "core/time/clock.h"
 #include "support/keys.h"
+#include "support/pump.h"
 #include "support/scoped_theme.h"
 #include "support/screenshot.h"
 #include "widgets/scrolling.h"
@@ -96,6 +97,57 @@ TEST_F(ScrollShadowTest, ContentThatFitsShowsNoShadow)
     EXPECT_EQ(view->shadows()->endShadowOpacity(), 0.0);
     EXPECT_TRUE(view->shadows()->reachedStart());
     EXPECT_TRUE(view->shadows()->reachedEnd());
+}
+
+// The content follows its child after the view is shown: rows added or taken away change what
+// the area scrolls, a wrapped text gets the height it needs at a narrower width, and a change is
+// fitted once per layout pass, not once for every row that caused it.
+TEST(GlobalSingleChildScrollView, TheContentFollowsItsChildAfterAChange)
+{
+    QWidget window;
+    QWidget* child = numberedRows(3);
+    auto* view = new GlobalSingleChildScrollViewWidget(child, Qt::Vertical);
+    auto* column = new QVBoxLayout(&window);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(view);
+    window.resize(300, 300);
+    test::showActive(&window);
+    test::pumpEvents(20);
+    QScrollArea* area = view->scrollArea();
+    QScrollBar* bar = area->verticalScrollBar();
+    EXPECT_EQ(bar->maximum(), 0);
+
+    const int refits = view->refitCount();
+    QList<QLabel*> added;
+    for (int i = 0; i < 30; ++i) {
+        added.append(new QLabel(QStringLiteral("More %1").arg(i + 1)));
+        added.back()->setFixedHeight(30);
+        child->layout()->addWidget(added.back());
+    }
+    test::pumpEvents(20);
+    EXPECT_EQ(area->widget()->height(), 33 * 30);
+    EXPECT_EQ(bar->maximum(), 33 * 30 - area->viewport()->height());
+    EXPECT_GT(view->refitCount(), refits);
+    EXPECT_LE(view->refitCount() - refits, 4) << "once per pass, not per row";
+
+    for (int i = 0; i < 20; ++i)
+        delete added.takeLast();
+    test::pumpEvents(20);
+    EXPECT_EQ(area->widget()->height(), 13 * 30);
+    EXPECT_EQ(bar->maximum(), 13 * 30 - area->viewport()->height());
+
+    auto* note = new QLabel(QStringLiteral("A note long enough to wrap onto several lines once the window is narrow, "
+                                           "and more lines still when it is narrower"));
+    note->setWordWrap(true);
+    child->layout()->addWidget(note);
+    test::pumpEvents(20);
+    const int wide = area->widget()->height();
+    window.resize(120, 300);
+    test::pumpEvents(20);
+    EXPECT_GT(area->widget()->height(), wide);
+    EXPECT_LE(note->mapTo(area->widget(), QPoint(0, note->height())).y(), area->widget()->height())
+        << "the whole note inside the content";
+    EXPECT_EQ(bar->maximum(), area->widget()->height() - area->viewport()->height());
 }
 
 struct PagerCase {

@@ -2,6 +2,9 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSet>
 #include <QTest>
 
 #include "core/keyboard/key_router.h"
@@ -18,6 +21,8 @@
 #include "widgets/banner.h"
 #include "widgets/date_range_field.h"
 #include "widgets/dropdown_button.h"
+#include "widgets/scrolling.h"
+#include "widgets/symbol_icon_view.h"
 #include "widgets/table/table.h"
 
 using namespace tallyra;
@@ -78,11 +83,11 @@ protected:
         if (cubit)
             cubit->close();
     }
-    QuickTotalsView* openStoresTab()
+    QuickTotalsView* openStoresTab(QList<StoreReportTurnover> stores = {
+                                       test::reportStore("store-a", "Storgata", 123456789, 1500),
+                                       test::reportStore("store-b", "Bryggen", 100000, 3)})
     {
-        reads.stores.append({test::storesAnswer({test::reportStore("store-a", "Storgata", 123456789, 1500),
-                                                 test::reportStore("store-b", "Bryggen", 100000, 3)},
-                                                123556789, 12)});
+        reads.stores.append({test::storesAnswer(std::move(stores), 123556789, 12)});
         cubit = QuickTotalsCubit::create(reads.backend(), TurnoverReportBasisENUM::settled, test::reportSignedInUser());
         TurnoverTabViewContext c;
         c.closeDialog = [this] { ++closed; };
@@ -100,6 +105,12 @@ protected:
             if (w->objectName().startsWith(QLatin1String("turnover")))
                 return w->objectName();
         return {};
+    }
+    // The row's name and figures, as shown.
+    QString rowName(QWidget* row) const
+    {
+        auto* text = row->findChild<GlobalCellTextWidget*>();
+        return text ? text->text() : QString();
     }
     QStringList cellTexts(QWidget* row) const
     {
@@ -202,6 +213,151 @@ TEST_F(TurnoverViews, ALongLevelBuildsItsRowsInBatchesInOrder)
     auto* gone = new TurnoverReportStoresTableSortable({.nameColumnLabel = "Product", .rows = rows}, &window);
     delete gone;
     test::pumpEvents(10);
+}
+
+// A hundred stores, their turnovers out of order, two of them alike in every figure.
+QList<StoreReportTurnover> hundredStores()
+{
+    QList<StoreReportTurnover> stores;
+    for (int i = 0; i < 100; ++i)
+        stores.append(test::reportStore(QStringLiteral("store-%1").arg(i), QStringLiteral("Store %1").arg(i),
+                                        (i * 37) % 100 * 1000 + 500, i));
+    stores[41] = test::reportStore("store-41", "Twin", 7000, 1);
+    stores[42] = test::reportStore("store-41", "Twin", 7000, 1);
+    return stores;
+}
+
+// A heading tap re-orders the rows on screen: every row of the level, in the state's order, each
+// showing its own figures and opening its own record, laid out top to bottom; the table is scrolled
+// to the top and the first row has focus, as a table built anew gives it.
+TEST_F(TurnoverViews, ASortShowsEveryRowInTheNewOrderWithFocusOnTheFirst)
+{
+    const QList<StoreReportTurnover> stores = hundredStores();
+    QuickTotalsView* view = openStoresTab(stores);
+    auto* table = window.findChild<TurnoverReportStoresTableSortable*>();
+    ASSERT_NE(table, nullptr);
+    ASSERT_TRUE(test::pumpUntil([&] { return table->isComplete(); }));
+    const QList<GlobalTableRowWidget*> built = table->rowWidgets();
+    auto* bar = table->findChild<QScrollArea*>()->verticalScrollBar();
+
+    // Into the table by keys, three rows down, and scrolled away from the top.
+    view->initialFocusWidget()->setFocus();
+    test::tap(Qt::Key_Down);
+    test::tap(Qt::Key_Down);
+    test::tap(Qt::Key_Down);
+    EXPECT_EQ(focusedName(), "turnoverRow2");
+    bar->setValue(bar->maximum());
+
+    const auto heading = [&](TurnoverReportSortField f) {
+        return window.findChild<GlobalHeaderSortWidget*>(QStringLiteral("turnoverSort%1").arg(int(f)));
+    };
+    const struct {
+        TurnoverReportSortDirection direction;
+        double turnoverArrow;
+    } taps[] = {{TurnoverReportSortDirection::descending, 90},
+                {TurnoverReportSortDirection::ascending, -90},
+                {TurnoverReportSortDirection::none, 90}};
+    for (const auto& t : taps) {
+        SCOPED_TRACE(int(t.direction));
+        QTest::mouseClick(heading(TurnoverReportSortField::turnover), Qt::LeftButton);
+        test::pumpEvents(20);
+        const QList<TurnoverReport>& order = cubit->state().reports;
+        ASSERT_EQ(cubit->state().sortDirection, t.direction);
+        EXPECT_EQ(window.findChild<TurnoverReportStoresTableSortable*>(), table) << "the same table";
+        const QList<GlobalTableRowWidget*> rows = table->rowWidgets();
+        ASSERT_EQ(rows.size(), 100);
+        EXPECT_EQ(QSet<GlobalTableRowWidget*>(rows.begin(), rows.end()),
+                  QSet<GlobalTableRowWidget*>(built.begin(), built.end()))
+            << "the rows are moved, not made again";
+        for (int i = 0; i < rows.size(); ++i) {
+            EXPECT_EQ(rows[i]->objectName(), QStringLiteral("turnoverRow%1").arg(i));
+            EXPECT_EQ(rowName(rows[i]), order[i].name) << i;
+            EXPECT_TRUE(cellTexts(rows[i]).contains(turnoverAmountText(order[i].turnover))) << i;
+            EXPECT_TRUE(cellTexts(rows[i]).contains(QString::number(order[i].quantity))) << i;
+            EXPECT_EQ(rows[i]->y(), i * rows[0]->height()) << i;
+            EXPECT_TRUE(rows[i]->isVisible()) << i;
+        }
+        EXPECT_EQ(focusedName(), "turnoverRow0");
+        EXPECT_EQ(bar->value(), 0);
+        EXPECT_EQ(heading(TurnoverReportSortField::turnover)->arrow()->rotation(), t.turnoverArrow);
+        EXPECT_EQ(heading(TurnoverReportSortField::turnover)->arrow()->color(),
+                  GlobalHeaderSortWidget::arrowColorFor(
+                      headerSortStateFor(TurnoverReportSortField::turnover, t.direction, TurnoverReportSortField::turnover),
+                      false));
+        EXPECT_EQ(heading(TurnoverReportSortField::name)->arrow()->color(),
+                  GlobalHeaderSortWidget::arrowColorFor(HeaderSortStateENUM::none, false));
+    }
+    // The last tap gave the backend's order back.
+    for (int i = 0; i < stores.size(); ++i)
+        EXPECT_EQ(rowName(table->rowWidgets()[i]), stores[i].name) << i;
+
+    // The keys follow the new order; Enter opens the record of the row where it stands now.
+    QTest::mouseClick(heading(TurnoverReportSortField::name), Qt::LeftButton);
+    test::pumpEvents(20);
+    ASSERT_EQ(cubit->state().reports.front().name, "Store 0");
+    EXPECT_EQ(rowName(table->rowWidgets()[1]), "Store 1");
+    test::tap(Qt::Key_Down);
+    EXPECT_EQ(focusedName(), "turnoverRow1");
+    test::tap(Qt::Key_Up);
+    EXPECT_EQ(focusedName(), "turnoverRow0");
+    test::tap(Qt::Key_Up);
+    EXPECT_TRUE(view->dateRow()->isAncestorOf(QApplication::focusWidget()));
+    test::screenshot(&window, "turnover-view-stores-sorted");
+    reads.groups.append({test::groupsAnswer({}, 0, 0)});
+    table->rowWidgets()[10]->setFocus();
+    test::tap(Qt::Key_Return);
+    ASSERT_TRUE(test::pumpUntil([&] { return cubit->state().breadcrumbs.size() == 2; }));
+    EXPECT_EQ(cubit->state().breadcrumbs.back().label, "Store 18") << "by name: Store 0, 1, 10 to 17, then 18";
+    EXPECT_EQ(reads.calls.back(), "roots:store-18");
+}
+
+// A level re-ordered while its later rows are still to come: the rows built so far move, the
+// others come in the new order, and once every batch is in each row is where the order says.
+TEST_F(TurnoverViews, ASortBeforeTheLastBatchKeepsEveryRow)
+{
+    QList<TurnoverReport> rows;
+    for (const StoreReportTurnover& s : hundredStores())
+        rows.append(reportsFromTurnoverResponseStores(test::storesAnswer({s}, 0, 0)).front());
+    auto* table = new TurnoverReportStoresTableSortable({.nameColumnLabel = "Store", .rows = rows}, &window);
+    table->setGeometry(20, 20, 1240, 680);
+    table->show();
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(table->isComplete());
+    const qsizetype builtBefore = table->rowWidgets().size();
+
+    QList<TurnoverReport> other = rows;
+    other.removeLast();
+    other.append(rows.front());
+    EXPECT_FALSE(table->showReordered(other, TurnoverReportSortField::name, TurnoverReportSortDirection::ascending))
+        << "not the same rows";
+    EXPECT_FALSE(table->showReordered(rows.mid(1), TurnoverReportSortField::name, TurnoverReportSortDirection::ascending));
+    EXPECT_EQ(table->rowWidgets().size(), builtBefore);
+
+    for (const auto direction : {TurnoverReportSortDirection::ascending, TurnoverReportSortDirection::descending}) {
+        SCOPED_TRACE(int(direction));
+        const QList<TurnoverReport> sorted = sortTurnoverReports(rows, TurnoverReportSortField::turnover, direction);
+        ASSERT_TRUE(table->showReordered(sorted, TurnoverReportSortField::turnover, direction));
+        EXPECT_GE(table->rowWidgets().size(), TurnoverReportStoresTableSortable::kTurnoverRowsBatch);
+        // Whenever a frame may be drawn, every row shown stands in its place.
+        for (int turn = 0; turn < 20 && !table->isComplete(); ++turn) {
+            QCoreApplication::processEvents();
+            const QList<GlobalTableRowWidget*> shown = table->rowWidgets();
+            for (int i = 0; i < shown.size(); ++i)
+                if (shown[i]->isVisible())
+                    ASSERT_EQ(shown[i]->y(), i * shown[0]->height()) << "turn " << turn << ", row " << i;
+        }
+        ASSERT_TRUE(table->isComplete());
+        test::pumpEvents(10);
+        const QList<GlobalTableRowWidget*> shown = table->rowWidgets();
+        ASSERT_EQ(shown.size(), 100);
+        for (int i = 0; i < shown.size(); ++i) {
+            EXPECT_EQ(rowName(shown[i]), sorted[i].name) << i;
+            EXPECT_TRUE(cellTexts(shown[i]).contains(turnoverAmountText(sorted[i].turnover))) << i;
+            EXPECT_EQ(shown[i]->objectName(), QStringLiteral("turnoverRow%1").arg(i));
+            EXPECT_EQ(shown[i]->y(), i * shown[0]->height()) << i;
+        }
+        EXPECT_EQ(table->findChildren<GlobalTableRowWidget*>().size(), 100) << "no row left over";
+    }
 }
 
 TEST_F(TurnoverViews, TheStepsBackByEscapeAndTheEmptyLevel)

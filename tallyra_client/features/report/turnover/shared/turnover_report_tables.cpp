@@ -1,9 +1,13 @@
 #include "features/report/turnover/shared/turnover_report_tables.h"
 
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMultiHash>
 #include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -164,33 +168,42 @@ TurnoverReportStoresTotalsRow::TurnoverReportStoresTotalsRow(qint64 orderCount, 
 
 namespace {
 
-// Rows from..to of the level appended to out, each linked to the one above it for Arrow Up.
-void appendTurnoverReportRows(QList<GlobalTableRowWidget*>& out, const QList<TurnoverReport>& rows, qsizetype from,
-                              qsizetype to, bool autofocusFirstRow, const std::function<void()>& onLeaveUpwards,
-                              const std::function<void(const TurnoverReportItem&)>& onRowTapped)
+// A level's row is 48 high whatever its cells hold: it tells the table it has no height for a
+// width, so a table of a thousand rows is laid out without asking every row's cells.
+class TurnoverRowWidget : public GlobalTableRowWidget {
+public:
+    using GlobalTableRowWidget::GlobalTableRowWidget;
+    bool hasHeightForWidth() const override { return false; }
+};
+
+// The row's cells and its tap; the keys are the caller's.
+GlobalTableRowOptions turnoverRowOptions(const TurnoverReport& r, bool autofocus,
+                                         const std::function<void(const TurnoverReportItem&)>& onRowTapped)
 {
-    for (qsizetype i = from; i < to; ++i) {
-        const TurnoverReport& r = rows[i];
-        GlobalTableRowOptions o;
-        o.autofocus = i == 0 && autofocusFirstRow;
-        const TurnoverReportItem item = r.item;
-        o.onTap = [onRowTapped, item] {
-            if (onRowTapped)
-                onRowTapped(item);
-        };
-        o.cells = {GlobalTableCell::ofFlex(kNameFlex,
-                                           turnoverCell(nameWithChevron(r.name), Qt::AlignLeft | Qt::AlignVCenter))};
-        for (const QString& figure :
-             {turnoverAmountText(r.turnover), turnoverAmountText(r.revenue), turnoverPercentText(r.revenuePercent),
-              turnoverAmountText(r.discount), turnoverAmountText(r.cost), QString::number(r.quantity)})
-            o.cells.append(GlobalTableCell::ofFlex(kValueFlex, new TurnoverFigureCell(figure)));
-        auto* above = new QWidget*(i == 0 ? nullptr : out.back());
-        o.keypressArgs = upwardsKeys(onLeaveUpwards, i == 0, above);
-        auto* row = new GlobalTableRowWidget(std::move(o));
-        QObject::connect(row, &QObject::destroyed, [above] { delete above; });
-        row->setObjectName(QStringLiteral("turnoverRow%1").arg(i));
-        out.append(row);
-    }
+    GlobalTableRowOptions o;
+    o.autofocus = autofocus;
+    const TurnoverReportItem item = r.item;
+    o.onTap = [onRowTapped, item] {
+        if (onRowTapped)
+            onRowTapped(item);
+    };
+    o.cells = {
+        GlobalTableCell::ofFlex(kNameFlex, turnoverCell(nameWithChevron(r.name), Qt::AlignLeft | Qt::AlignVCenter))};
+    for (const QString& figure :
+         {turnoverAmountText(r.turnover), turnoverAmountText(r.revenue), turnoverPercentText(r.revenuePercent),
+          turnoverAmountText(r.discount), turnoverAmountText(r.cost), QString::number(r.quantity)})
+        o.cells.append(GlobalTableCell::ofFlex(kValueFlex, new TurnoverFigureCell(figure)));
+    return o;
+}
+
+QString turnoverRowName(qsizetype at) { return QStringLiteral("turnoverRow%1").arg(at); }
+
+// Posted behind the window's update request (which waits at low priority), so each later batch
+// comes after a frame is drawn.
+QEvent::Type moreTurnoverRowsEvent()
+{
+    static const auto type = QEvent::Type(QEvent::registerEventType());
+    return type;
 }
 
 } // namespace
@@ -200,18 +213,27 @@ QList<GlobalTableRowWidget*> buildTurnoverReportRows(const QList<TurnoverReport>
                                                      const std::function<void(const TurnoverReportItem&)>& onRowTapped)
 {
     QList<GlobalTableRowWidget*> out;
-    appendTurnoverReportRows(out, rows, 0, rows.size(), autofocusFirstRow, onLeaveUpwards, onRowTapped);
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        GlobalTableRowOptions o = turnoverRowOptions(rows[i], i == 0 && autofocusFirstRow, onRowTapped);
+        auto* above = new QWidget*(i == 0 ? nullptr : out.back());
+        o.keypressArgs = upwardsKeys(onLeaveUpwards, i == 0, above);
+        auto* row = new TurnoverRowWidget(std::move(o));
+        QObject::connect(row, &QObject::destroyed, [above] { delete above; });
+        row->setObjectName(turnoverRowName(i));
+        out.append(row);
+    }
     return out;
 }
 
 TurnoverReportStoresTableSortable::TurnoverReportStoresTableSortable(TurnoverReportTableOptions options,
                                                                      QWidget* parent)
-    : QWidget(parent)
+    : QWidget(parent), m_reports(std::move(options.rows)), m_onRowTapped(std::move(options.onRowTapped)),
+      m_onLeaveUpwards(std::move(options.onLeaveUpwards))
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     const AppLocalizations& l = AppLocalizations::current();
-    if (options.rows.isEmpty()) {
+    if (m_reports.isEmpty()) {
         delete options.totals;
         auto* empty = plainLabel(l.noNumbersFound());
         empty->setObjectName(QStringLiteral("turnoverNoNumbers"));
@@ -219,6 +241,7 @@ TurnoverReportStoresTableSortable::TurnoverReportStoresTableSortable(TurnoverRep
         column->addStretch();
         return;
     }
+    m_sortHeadings.resize(int(SortField::quantity) + 1);
     const auto sortCell = [&](SortField field, const QString& heading,
                               Qt::Alignment align = Qt::AlignRight | Qt::AlignVCenter) {
         const auto onSort = options.onSortChanged;
@@ -230,6 +253,7 @@ TurnoverReportStoresTableSortable::TurnoverReportStoresTableSortable(TurnoverRep
             },
             headerSortStateFor(field, options.sortDirection, options.sortField), align);
         sort->setObjectName(QStringLiteral("turnoverSort%1").arg(int(field)));
+        m_sortHeadings[int(field)] = sort;
         return GlobalTableCell::ofFlex(field == SortField::name ? kNameFlex : kValueFlex,
                                        new GlobalTableHeaderCellWidget(align, false, sort));
     };
@@ -238,47 +262,188 @@ TurnoverReportStoresTableSortable::TurnoverReportStoresTableSortable(TurnoverRep
          sortCell(SortField::turnover, l.turnover()), sortCell(SortField::revenue, l.revenue()),
          sortCell(SortField::revenuePercent, l.dg()), sortCell(SortField::discount, l.discountGiven()),
          sortCell(SortField::cost, l.cost()), sortCell(SortField::quantity, l.quantity())});
-    // What fills the view comes at once; the rest follows a batch per turn of the event loop, so
-    // a level of a thousand rows shows (and sorts) within a frame.
-    const qsizetype first = std::min(options.rows.size(), kTurnoverRowsBatch);
-    appendTurnoverReportRows(m_rows, options.rows, 0, first, options.autofocusFirstRow, options.onLeaveUpwards,
-                             options.onRowTapped);
-    QList<QWidget*> rows(m_rows.begin(), m_rows.end());
+    // What fills the view comes at once; the rest follows a batch per frame, so a level of a
+    // thousand rows shows within a frame.
+    const qsizetype first = std::min(m_reports.size(), kTurnoverRowsBatch);
+    QList<QWidget*> rows;
+    for (qsizetype i = 0; i < first; ++i) {
+        GlobalTableRowWidget* row = makeRow(m_reports[i], i == 0 && options.autofocusFirstRow);
+        row->setObjectName(turnoverRowName(i));
+        m_rows.append(row);
+        rows.append(row);
+    }
     // Made inside this widget: a table moved into a styled parent afterwards is styled again whole.
     m_table = new GlobalTableWidget(header, rows, options.totals, this);
     m_table->setObjectName(QStringLiteral("turnoverTable"));
+    // The rows' frame grows with every batch as its layout runs, before the scroll view sizes it:
+    // rows laid out in the old height would be drawn overlapping for a frame.
+    m_table->rowsContainer()->layout()->setSizeConstraint(QLayout::SetMinimumSize);
     column->addWidget(m_table, 1);
-    if (first < options.rows.size()) {
-        m_pending = std::make_unique<TurnoverReportTableOptions>(std::move(options));
-        m_pending->totals = nullptr;
+    if (!isComplete())
         scheduleMoreRows();
-    }
 }
 
 TurnoverReportStoresTableSortable::~TurnoverReportStoresTableSortable() = default;
 
-bool TurnoverReportStoresTableSortable::isComplete() const { return !m_pending; }
+GlobalTableRowWidget* TurnoverReportStoresTableSortable::makeRow(const TurnoverReport& report, bool autofocus)
+{
+    auto* row = new TurnoverRowWidget(turnoverRowOptions(report, autofocus, m_onRowTapped));
+    // Arrow Up goes to the row above wherever the row stands now.
+    KeypressArgs keys;
+    keys.onArrowUp = [this, row] {
+        focusAbove(row);
+        return KeyResult::handled;
+    };
+    row->setKeypressArgs(keys);
+    return row;
+}
+
+void TurnoverReportStoresTableSortable::focusAbove(QWidget* row)
+{
+    const qsizetype at = m_rows.indexOf(row);
+    if (at > 0) {
+        m_rows[at - 1]->setFocus(Qt::OtherFocusReason);
+    } else if (at == 0 && m_onLeaveUpwards) {
+        const auto leave = m_onLeaveUpwards;
+        leave();
+    }
+}
+
+bool TurnoverReportStoresTableSortable::showReordered(const QList<TurnoverReport>& rows, TurnoverReportSortField field,
+                                                      TurnoverReportSortDirection direction)
+{
+    const qsizetype n = m_reports.size();
+    if (rows.size() != n)
+        return false;
+    if (n == 0)
+        return true;
+    // Where each row stood before; rows equal in every value are interchangeable.
+    QMultiHash<QString, qsizetype> byName;
+    byName.reserve(n);
+    for (qsizetype i = 0; i < n; ++i)
+        byName.insert(m_reports[i].name, i);
+    QList<bool> taken(n, false);
+    QList<qsizetype> from(n, -1);
+    for (qsizetype j = 0; j < n; ++j) {
+        for (auto it = byName.constFind(rows[j].name); it != byName.cend() && it.key() == rows[j].name; ++it) {
+            if (!taken[*it] && m_reports[*it] == rows[j]) {
+                taken[*it] = true;
+                from[j] = *it;
+                break;
+            }
+        }
+        if (from[j] < 0)
+            return false;
+    }
+
+    auto* column = static_cast<QBoxLayout*>(m_table->rowsContainer()->layout());
+    // Laid out once at the end, not at every row shown or hidden.
+    column->setEnabled(false);
+    // The rows leave the layout and come back in the new order with their own layout items.
+    QHash<QWidget*, QLayoutItem*> items;
+    items.reserve(column->count());
+    for (int i = column->count() - 1; i >= 0; --i) {
+        QLayoutItem* item = column->takeAt(i);
+        items.insert(item->widget(), item);
+    }
+    const auto widgetOf = [&](qsizetype was) {
+        return was < m_rows.size() ? m_rows[was] : m_spareRows.value(was);
+    };
+    // Shown now: the first batch, and after it as far as rows are made; new rows are made only
+    // for the first batch's places, the others come in the later batches.
+    qsizetype shown = std::min(n, kTurnoverRowsBatch);
+    while (shown < n && widgetOf(from[shown]))
+        ++shown;
+    QList<GlobalTableRowWidget*> placed;
+    placed.reserve(shown);
+    QHash<qsizetype, GlobalTableRowWidget*> spare;
+    for (qsizetype j = 0; j < n; ++j) {
+        GlobalTableRowWidget* row = widgetOf(from[j]);
+        if (j >= shown) {
+            if (row)
+                spare.insert(j, row);
+            continue;
+        }
+        if (QLayoutItem* item = row ? items.take(row) : nullptr) {
+            column->addItem(item);
+        } else if (row) {
+            // Kept aside before, hidden.
+            column->addWidget(row);
+            row->show();
+        } else {
+            row = makeRow(rows[j], false);
+            m_table->appendRow(row);
+            row->show();
+        }
+        row->setObjectName(turnoverRowName(j));
+        placed.append(row);
+    }
+    // Rows whose new places come in later batches wait hidden.
+    for (auto it = items.cbegin(); it != items.cend(); ++it) {
+        it.key()->hide();
+        delete it.value();
+    }
+    m_rows = std::move(placed);
+    m_spareRows = std::move(spare);
+    m_reports = rows;
+
+    for (int f = 0; f < m_sortHeadings.size(); ++f) {
+        const HeaderSortStateENUM state = headerSortStateFor(SortField(f), direction, field);
+        m_sortHeadings[f]->arrow()->setRotation(GlobalHeaderSortWidget::arrowRotationFor(state));
+        m_sortHeadings[f]->arrow()->setColor(GlobalHeaderSortWidget::arrowColorFor(state, false));
+    }
+    // The rows take their places now, so focus given to one next scrolls to where it is.
+    column->setEnabled(true);
+    column->activate();
+    if (auto* view = qobject_cast<GlobalSingleChildScrollViewWidget*>(m_table->rowsView()))
+        view->scrollArea()->verticalScrollBar()->setValue(0);
+    if (!isComplete())
+        scheduleMoreRows();
+    return true;
+}
+
+bool TurnoverReportStoresTableSortable::event(QEvent* event)
+{
+    if (event->type() == moreTurnoverRowsEvent()) {
+        m_moreScheduled = false;
+        buildMoreRows();
+        return true;
+    }
+    return QWidget::event(event);
+}
 
 void TurnoverReportStoresTableSortable::scheduleMoreRows()
 {
-    QMetaObject::invokeMethod(
-        this, [this] { buildMoreRows(); }, Qt::QueuedConnection);
+    if (m_moreScheduled)
+        return;
+    m_moreScheduled = true;
+    QCoreApplication::postEvent(this, new QEvent(moreTurnoverRowsEvent()), Qt::LowEventPriority - 1);
 }
 
 void TurnoverReportStoresTableSortable::buildMoreRows()
 {
-    if (!m_pending)
-        return;
-    const TurnoverReportTableOptions& o = *m_pending;
     const qsizetype from = m_rows.size();
-    const qsizetype to = std::min(o.rows.size(), from + kTurnoverRowsBatch);
-    appendTurnoverReportRows(m_rows, o.rows, from, to, false, o.onLeaveUpwards, o.onRowTapped);
-    for (qsizetype i = from; i < to; ++i)
-        m_table->appendRow(m_rows[i]);
-    if (to < o.rows.size())
+    const qsizetype to = std::min(m_reports.size(), from + kTurnoverRowsBatch);
+    auto* column = static_cast<QBoxLayout*>(m_table->rowsContainer()->layout());
+    // Shown at once and laid out once, so the next frame draws them in their places: a row
+    // shown by itself would lay out all the rows above it again.
+    column->setEnabled(false);
+    for (qsizetype i = from; i < to; ++i) {
+        GlobalTableRowWidget* row = m_spareRows.take(i);
+        if (row) {
+            column->addWidget(row);
+        } else {
+            row = makeRow(m_reports[i], false);
+            m_table->appendRow(row);
+        }
+        row->setObjectName(turnoverRowName(i));
+        row->show();
+        m_rows.append(row);
+    }
+    column->setEnabled(true);
+    column->activate();
+    if (!isComplete())
         scheduleMoreRows();
-    else
-        m_pending.reset();
 }
 
 std::optional<QDateTime> TurnoverReportStoresOrderDetailsReportWidget::invoiceDueDate(const Order& order,

@@ -1,10 +1,10 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QWidget>
 #include <functional>
-#include <memory>
 #include <optional>
 
 #include "features/report/turnover/shared/turnover_drilldown_state.h"
@@ -13,6 +13,7 @@ class QHBoxLayout;
 
 namespace tallyra {
 
+class GlobalHeaderSortWidget;
 class GlobalTableRowWidget;
 class GlobalTableWidget;
 
@@ -40,7 +41,7 @@ struct TurnoverReportTableOptions {
 };
 
 // The rows of one level under seven sortable headings, or "No numbers found" alone. The first
-// rows are built at once, the others a batch at a time on the following turns of the event loop.
+// rows are built at once, the others a batch at a time after each following frame.
 class TurnoverReportStoresTableSortable : public QWidget {
     Q_OBJECT
 public:
@@ -50,17 +51,33 @@ public:
     // The rows built so far, in order.
     const QList<GlobalTableRowWidget*>& rowWidgets() const { return m_rows; }
     // Every row is built.
-    bool isComplete() const;
-    // Rows built at once, and in each later batch.
-    static constexpr qsizetype kTurnoverRowsBatch = 40;
+    bool isComplete() const { return m_rows.size() == m_reports.size(); }
+    // The same rows in a new order: the rows built so far move to their new places instead of
+    // being made again, the headings show the new sort and the rows are scrolled to the top.
+    // False, with nothing changed, when the rows are not the ones shown.
+    bool showReordered(const QList<TurnoverReport>& rows, TurnoverReportSortField field,
+                       TurnoverReportSortDirection direction);
+    // Rows built at once (more than a full-screen table shows), and in each later batch.
+    static constexpr qsizetype kTurnoverRowsBatch = 20;
+
+protected:
+    bool event(QEvent* event) override;
 
 private:
+    GlobalTableRowWidget* makeRow(const TurnoverReport& report, bool autofocus);
+    void focusAbove(QWidget* row);
     void scheduleMoreRows();
     void buildMoreRows();
     GlobalTableWidget* m_table = nullptr;
+    // Every row of the level, in the order shown.
+    QList<TurnoverReport> m_reports;
     QList<GlobalTableRowWidget*> m_rows;
-    // The level while rows are still to be built.
-    std::unique_ptr<TurnoverReportTableOptions> m_pending;
+    // Rows made before a new order for places the batches have not reached yet, by place.
+    QHash<qsizetype, GlobalTableRowWidget*> m_spareRows;
+    QList<GlobalHeaderSortWidget*> m_sortHeadings;
+    std::function<void(const TurnoverReportItem&)> m_onRowTapped;
+    std::function<void()> m_onLeaveUpwards;
+    bool m_moreScheduled = false;
 };
 
 // One row per report row, in the order given.

@@ -1,6 +1,8 @@
 #include "features/report/turnover/shared/turnover_tab_view.h"
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QProgressBar>
 #include <QVBoxLayout>
@@ -32,6 +34,14 @@ constexpr int kTurnoverFieldWidth = 400;
 template <class CubitT>
 constexpr bool kIsSellersTab = std::is_same_v<CubitT, TurnoverReportSellersCubit>;
 
+// Hidden at once and deleted once the frame that shows what replaces it is drawn: the window's
+// update request waits at low priority, and this comes after it.
+void deleteAfterTheFrame(QWidget* view)
+{
+    view->hide();
+    QCoreApplication::postEvent(view, new QDeferredDeleteEvent, Qt::LowEventPriority - 1);
+}
+
 ShortcutBindings turnoverArrowBindings(std::function<void()> up, std::function<void()> down)
 {
     return {ShortcutConfig(Qt::Key_Up, false).bind(std::move(up)),
@@ -39,6 +49,12 @@ ShortcutBindings turnoverArrowBindings(std::function<void()> up, std::function<v
 }
 
 } // namespace
+
+struct TurnoverShownLevel {
+    TurnoverReportBaseState level;
+    QString query;
+    QString selectedStoreUid;
+};
 
 template <class CubitT>
 TurnoverTabView<CubitT>::TurnoverTabView(std::shared_ptr<CubitT> cubit, TurnoverTabViewContext context, QWidget* parent)
@@ -200,13 +216,15 @@ void TurnoverTabView<CubitT>::render()
     const auto& s = m_cubit->state();
     if (m_dateRange && m_dateRange->value() != std::optional<DateRange>(s.dateRange))
         rebuildDateRange();
+    if (showNewSort())
+        return;
     const bool focusWasInTable = m_content && m_content->isAncestorOf(QApplication::focusWidget());
     m_searchHadFocus = m_search && m_search->isAncestorOf(QApplication::focusWidget());
-    if (m_content) {
-        m_content->hide();
-        m_content->deleteLater();
-    }
+    if (m_content)
+        deleteAfterTheFrame(m_content);
     m_firstRow = nullptr;
+    m_table = nullptr;
+    m_shown.reset();
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
@@ -305,6 +323,12 @@ void TurnoverTabView<CubitT>::render()
         if (!table->rowWidgets().isEmpty())
             m_firstRow = table->rowWidgets().front();
         column->addWidget(table, 1);
+        m_table = table;
+        m_shown = std::make_unique<TurnoverShownLevel>(TurnoverShownLevel{s, {}, {}});
+        if constexpr (kIsSellersTab<CubitT>) {
+            m_shown->query = s.query;
+            m_shown->selectedStoreUid = s.selectedStoreUid;
+        }
     }
     m_content = content;
     m_tableLayout->addWidget(content);
@@ -320,6 +344,30 @@ void TurnoverTabView<CubitT>::render()
     if (isError && !m_wasError)
         GlobalBanner::showErrorBanner(l.somethingWentWrong());
     m_wasError = isError;
+}
+
+template <class CubitT>
+bool TurnoverTabView<CubitT>::showNewSort()
+{
+    const auto& s = m_cubit->state();
+    if (!m_table || !m_shown)
+        return false;
+    if constexpr (kIsSellersTab<CubitT>) {
+        if (s.query != m_shown->query || s.selectedStoreUid != m_shown->selectedStoreUid)
+            return false;
+    }
+    TurnoverReportBaseState next = s;
+    next.reports = m_shown->level.reports;
+    next.sortField = m_shown->level.sortField;
+    next.sortDirection = m_shown->level.sortDirection;
+    if (!(next == m_shown->level) || !m_table->showReordered(s.reports, s.sortField, s.sortDirection))
+        return false;
+    m_shown->level = s;
+    m_firstRow = m_table->rowWidgets().isEmpty() ? nullptr : m_table->rowWidgets().front();
+    // As a table built anew, whose first row takes focus when the table is to have it.
+    if (m_autofocusTable && m_firstRow)
+        m_firstRow->setFocus(Qt::OtherFocusReason);
+    return true;
 }
 
 template class TurnoverTabView<QuickTotalsCubit>;

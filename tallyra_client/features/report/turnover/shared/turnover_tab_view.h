@@ -14,7 +14,9 @@ namespace tallyra {
 class GlobalDateRangeFieldWidget;
 class GlobalTextFieldWidget;
 class StoreRepository;
+class TurnoverReportStoresTableSortable;
 struct Order;
+struct TurnoverShownLevel;
 
 // What the tabs of the turnover report need besides their controller.
 struct TurnoverTabViewContext {
@@ -46,6 +48,9 @@ private:
     void buildDateRow();
     void rebuildDateRange();
     void render();
+    // A new sort of the level shown: its table shows the rows in the new order. False when the
+    // state changed in more than the order.
+    bool showNewSort();
     void focusTable();
     void focusAboveTable();
     void stepBackOrClose();
@@ -59,6 +64,9 @@ private:
     QWidget* m_tableArea = nullptr;
     QVBoxLayout* m_tableLayout = nullptr;
     QPointer<QWidget> m_content;
+    QPointer<TurnoverReportStoresTableSortable> m_table;
+    // What the table shows, to tell a new sort from a new level.
+    std::unique_ptr<TurnoverShownLevel> m_shown;
     QPointer<GlobalTextFieldWidget> m_search;
     QPointer<QWidget> m_firstRow;
     bool m_autofocusTable = false;
