@@ -121,6 +121,18 @@ protected:
         return nullptr;
     }
     bool shows(const QString& name) const { return find(name) != nullptr; }
+    // A completed view takes the focus a moment after it shows; a key before then reaches nothing.
+    static bool completedViewHasFocus()
+    {
+        return test::pumpUntil(
+            [] {
+                for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
+                    if (w->objectName().endsWith(QLatin1String("CompletedView")))
+                        return true;
+                return false;
+            },
+            5000);
+    }
     // The order's settlements of the payment code, as the stand-in holds them.
     QList<api::SettlementResponseSchema> settlementsOf(const QString& orderUid, const char* code)
     {
@@ -190,6 +202,7 @@ TEST_F(PaymentSettlementsEndToEnd, CashAboveTheTotalGivesChangeAndOneCharge)
     EXPECT_TRUE(find<QLabel>(QStringLiteral("settlementChangeTile"))
                     ? true
                     : window.findChild<QWidget*>(QStringLiteral("settlementChangeTile")) != nullptr);
+    ASSERT_TRUE(completedViewHasFocus());
     test::tap(Qt::Key_Return, Qt::ControlModifier);
     ASSERT_TRUE(test::pumpUntil([&] { return result.has_value(); }, 10000));
     ASSERT_TRUE(result->has_value());
@@ -363,6 +376,7 @@ TEST_F(PaymentSettlementsEndToEnd, ForeignCashIsSettledAtTheRateAndGivesChangeIn
         order.orderUid);
     EXPECT_EQ(wire.settleState, api::OrderSettleStateENUM::complete);
     EXPECT_EQ(wire.settlementTotals.change, 210000 - 159800);
+    ASSERT_TRUE(completedViewHasFocus());
     test::tap(Qt::Key_Return, Qt::ControlModifier);
     ASSERT_TRUE(test::pumpUntil([&] { return result.has_value(); }, 10000));
     ASSERT_TRUE(result->has_value());
@@ -405,6 +419,7 @@ TEST_F(PaymentSettlementsEndToEnd, AnInvoicePaidInPartReturnsToTheMethodsAndTheR
     EXPECT_EQ(find<QLabel>(QStringLiteral("settlementReceiptQuestion"))->text(),
               QStringLiteral("Does the customer want a receipt for the payment?"));
     EXPECT_EQ(invoiceOf().paymentAmount, 159800);
+    ASSERT_TRUE(completedViewHasFocus());
     test::tap(Qt::Key_Return, Qt::ControlModifier);
     ASSERT_TRUE(test::pumpUntil([&] { return result.has_value(); }, 10000));
     ASSERT_TRUE(result->has_value());
@@ -463,6 +478,7 @@ TEST_F(PaymentSettlementsEndToEnd, APrePaymentIsBookedIntoTheOrderAndItsRefundPa
     EXPECT_EQ(settlementsOf(order.orderUid, "FOREIGN_CASH").first().amount, 57500);
     ASSERT_EQ(settlementsOf(order.orderUid, "PREPAYMENT").size(), 1);
     EXPECT_EQ(settlementsOf(order.orderUid, "PREPAYMENT").first().amount, -57500);
+    ASSERT_TRUE(completedViewHasFocus());
     test::tap(Qt::Key_Return, Qt::ControlModifier);
     ASSERT_TRUE(test::pumpUntil([&] { return result.has_value(); }, 10000));
     test::pumpEvents(50);
@@ -485,6 +501,7 @@ TEST_F(PaymentSettlementsEndToEnd, APrePaymentIsBookedIntoTheOrderAndItsRefundPa
     for (const auto& s : settlementsOf(order.orderUid, "PREPAYMENT"))
         prePaid += s.amount;
     EXPECT_EQ(prePaid, 0) << "booked in and paid back";
+    ASSERT_TRUE(completedViewHasFocus());
     test::tap(Qt::Key_Return, Qt::ControlModifier);
     ASSERT_TRUE(test::pumpUntil([&] { return result.has_value(); }, 10000));
 }
@@ -511,6 +528,7 @@ TEST_F(PaymentLateAnswerEndToEnd, ACreateAnsweredAfterTheTimeOutIsRetriedAndChar
     ASSERT_EQ(card.size(), 1) << "the retry followed the stored payment";
     EXPECT_EQ(card.first().state, api::SettlementStateENUM::complete);
     EXPECT_EQ(card.first().amount, 159800);
+    ASSERT_TRUE(completedViewHasFocus());
     test::tap(Qt::Key_Return, Qt::ControlModifier);
     ASSERT_TRUE(test::pumpUntil([&] { return result.has_value(); }, 10000));
     ASSERT_TRUE(result->has_value());
