@@ -11,6 +11,8 @@ AppSettingsBuilder::AppSettingsBuilder(std::shared_ptr<AppSettingsCubit> setting
     : QObject(parent), m_settings(std::move(settings)), m_languageCode(m_settings->state().languageCode)
 {
     connect(m_settings.get(), &CubitBase::changed, this, &AppSettingsBuilder::apply);
+    // The theme goes on at start even when the setting is the one the theme manager starts with.
+    ThemeManager::instance().apply(m_settings->state().themeSetting);
     apply();
 }
 

@@ -6,6 +6,7 @@
 
 #include "app/device/device_manager.h"
 #include "app/life_cycle/app_cubit.h"
+#include "app/settings/app_settings_builder.h"
 #include "app/settings/app_settings_cubit.h"
 #include "app/settings/app_settings_dialog.h"
 #include "app/settings/chain_theme_dialog.h"
@@ -24,6 +25,7 @@
 #include "support/pump.h"
 #include "support/root_context_fixture.h"
 #include "support/run_task.h"
+#include "support/scoped_theme.h"
 #include "support/screenshot.h"
 #include "tallyra_api/api_exception.h"
 #include "widgets/banner.h"
@@ -95,6 +97,26 @@ TEST(AppSettingsState, StartsInNorwegianWithTheDefaultThemeAndFollowsTheCalls)
     EXPECT_EQ(settings->state(), (AppSettingsState{QStringLiteral("sv"), RetailThemeSetting::vikmoClassic}));
     settings->changeThemeToTallyraDefault();
     EXPECT_EQ(settings->state(), (AppSettingsState{QStringLiteral("sv"), RetailThemeSetting::tallyraDefault}));
+}
+
+TEST(AppSettingsBuilderTest, TheDefaultThemeGoesOnAtStartAndAChangeFollows)
+{
+    // Puts back the setting and the sheet for the tests after this one.
+    test::ScopedTheme restore(ThemeManager::instance().setting());
+    ThemeManager::instance().apply(RetailThemeSetting::tallyraDefault);
+    qApp->setStyleSheet(QString());
+    auto settings = AppSettingsCubit::create();
+    ASSERT_EQ(settings->state().themeSetting, ThemeManager::instance().setting());
+
+    QObject owner;
+    new AppSettingsBuilder(settings, &owner);
+    EXPECT_EQ(qApp->styleSheet(), ThemeManager::instance().theme().styleSheet())
+        << "the start setting equals the manager's, and the theme still goes on";
+    EXPECT_FALSE(qApp->styleSheet().isEmpty());
+
+    settings->onChangeThemeToVikmo();
+    EXPECT_EQ(ThemeManager::instance().setting(), RetailThemeSetting::vikmoClassic);
+    EXPECT_EQ(qApp->styleSheet(), ThemeManager::instance().theme().styleSheet());
 }
 
 TEST(AppSettingsState, DeviceLanguageOnlyWithARegistration)
