@@ -6,7 +6,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QScrollArea>
+#include <QSet>
 #include <QTextLayout>
 #include <QVBoxLayout>
 #include <cmath>
@@ -366,6 +368,58 @@ void GlobalTableHeaderWidget::mouseReleaseEvent(QMouseEvent* event)
 
 // ---- Row ----
 
+// One listener to the app's focus changes for all rows: a change concerns only the rows that held
+// the focus and the rows around the new focus widget, not every row of every table.
+class TableRowFocusHub : public QObject {
+public:
+    static TableRowFocusHub& instance()
+    {
+        if (!hub()) {
+            FocusReasonWatch::instance(); // sees each change before the rows ask it
+            hub() = new TableRowFocusHub(qApp);
+        }
+        return *hub();
+    }
+    // None once the application is gone.
+    static TableRowFocusHub* existing() { return hub(); }
+
+    void setFocused(GlobalTableRowWidget* row, bool focused)
+    {
+        if (focused)
+            m_focused.insert(row);
+        else
+            m_focused.remove(row);
+    }
+
+private:
+    explicit TableRowFocusHub(QObject* parent) : QObject(parent)
+    {
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { dispatch(now); });
+    }
+
+    void dispatch(QWidget* now)
+    {
+        QList<QPointer<GlobalTableRowWidget>> rows;
+        for (GlobalTableRowWidget* row : std::as_const(m_focused))
+            rows.append(row);
+        for (QWidget* w = now; w; w = w->parentWidget())
+            if (auto* row = qobject_cast<GlobalTableRowWidget*>(w); row && !m_focused.contains(row))
+                rows.append(row);
+        // A row's own reaction can delete other rows.
+        for (const QPointer<GlobalTableRowWidget>& row : std::as_const(rows))
+            if (row)
+                row->onFocusChanged(nullptr, QApplication::focusWidget());
+    }
+
+    static QPointer<TableRowFocusHub>& hub()
+    {
+        static QPointer<TableRowFocusHub> h;
+        return h;
+    }
+
+    QSet<GlobalTableRowWidget*> m_focused;
+};
+
 double GlobalTableRowWidget::defaultHeight() { return AppSizes::tableItemHeight(); }
 
 GlobalTableRowWidget::GlobalTableRowWidget(GlobalTableRowOptions options, QWidget* parent)
@@ -387,10 +441,14 @@ GlobalTableRowWidget::GlobalTableRowWidget(GlobalTableRowOptions options, QWidge
     addTableCells(layout, this, m_options.cells);
     m_hasFocus = QApplication::focusWidget()
         && (QApplication::focusWidget() == this || isAncestorOf(QApplication::focusWidget()));
-    connect(qApp, &QApplication::focusChanged, this, &GlobalTableRowWidget::onFocusChanged);
+    TableRowFocusHub::instance().setFocused(this, m_hasFocus);
 }
 
-GlobalTableRowWidget::~GlobalTableRowWidget() { disconnect(qApp, &QApplication::focusChanged, this, nullptr); }
+GlobalTableRowWidget::~GlobalTableRowWidget()
+{
+    if (TableRowFocusHub* hub = TableRowFocusHub::existing())
+        hub->setFocused(this, false);
+}
 
 void GlobalTableRowWidget::setCells(QList<GlobalTableCell> cells)
 {
@@ -451,6 +509,7 @@ void GlobalTableRowWidget::onFocusChanged(QWidget*, QWidget* now)
         return;
     }
     m_hasFocus = inside;
+    TableRowFocusHub::instance().setFocused(this, inside);
     ++m_focusRebuilds;
     if (m_options.onFocusChange) {
         auto notify = m_options.onFocusChange;

@@ -233,6 +233,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    friend class TableRowFocusHub;
     void onFocusChanged(QWidget* old, QWidget* now);
     GlobalTableRowOptions m_options;
     KeyboardHandlerOptions m_keys;

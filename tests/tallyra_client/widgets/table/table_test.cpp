@@ -139,6 +139,67 @@ TEST_F(TableViewTest, FocusMovingFromTheRowIntoItsCellKeepsTheRowFocusedAndBold)
     EXPECT_EQ(row->defaultTextStyle().fontWeight, 400);
 }
 
+// Counts the paint events a widget gets.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* w) { w->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+TEST_F(TableViewTest, AFocusChangeReachesOnlyTheRowsItConcerns)
+{
+    constexpr int kRows = 4;
+    QList<GlobalTableRowWidget*> rows;
+    QList<QList<bool>> heard(kRows);
+    for (int i = 0; i < kRows; ++i) {
+        auto* cell = new GlobalFocusableTableCellWidget({}, new GlobalCellTextWidget(QStringLiteral("cell"), 1));
+        rows.append(new GlobalTableRowWidget({.onTap = [] {},
+                                              .cells = {textCellOf("Name", 1), GlobalTableCell::ofWidth(100, cell)},
+                                              .onFocusChange = [&heard, i](bool f) { heard[i].append(f); }}));
+        column->addWidget(rows.last());
+    }
+    auto* after = test::focusButton("after");
+    column->addWidget(after);
+    show();
+    PaintCounter untouched(rows[3]);
+
+    struct Step {
+        QWidget* target;
+        QList<int> focusedRows; // rows with the focus inside afterwards
+    };
+    auto* cellOfRow1 = rows[1]->findChild<GlobalFocusableTableCellWidget*>();
+    const Step steps[] = {
+        {rows[0], {0}}, {rows[1], {1}}, {cellOfRow1, {1}}, {rows[2], {2}}, {after, {}}, {rows[0], {0}},
+    };
+    for (const Step& step : steps) {
+        step.target->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        for (int i = 0; i < kRows; ++i)
+            EXPECT_EQ(rows[i]->hasFocusInside(), step.focusedRows.contains(i)) << "row " << i;
+    }
+    EXPECT_EQ(heard[0], QList<bool>({true, false, true}));
+    EXPECT_EQ(heard[1], QList<bool>({true, false}));
+    EXPECT_EQ(heard[2], QList<bool>({true, false}));
+    EXPECT_TRUE(heard[3].isEmpty());
+    EXPECT_EQ(untouched.paints, 0);
+
+    // The focused row goes away: the next focus change still reaches the others.
+    delete rows.takeFirst();
+    rows[1]->setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(rows[1]->hasFocusInside());
+    after->setFocus(Qt::TabFocusReason);
+    EXPECT_FALSE(rows[1]->hasFocusInside());
+    EXPECT_EQ(heard[2], QList<bool>({true, false, true, false}));
+}
+
 TEST_F(TableViewTest, TheTintShowsForKeyboardFocusOnlyAndEnterOrAClickActivates)
 {
     int taps = 0;
