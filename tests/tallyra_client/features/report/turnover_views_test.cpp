@@ -280,10 +280,11 @@ TEST_F(TurnoverViews, ASortShowsEveryRowInTheNewOrderWithFocusOnTheFirst)
         EXPECT_EQ(focusedName(), "turnoverRow0");
         EXPECT_EQ(bar->value(), 0);
         EXPECT_EQ(heading(TurnoverReportSortField::turnover)->arrow()->rotation(), t.turnoverArrow);
-        EXPECT_EQ(heading(TurnoverReportSortField::turnover)->arrow()->color(),
-                  GlobalHeaderSortWidget::arrowColorFor(
-                      headerSortStateFor(TurnoverReportSortField::turnover, t.direction, TurnoverReportSortField::turnover),
-                      false));
+        EXPECT_EQ(
+            heading(TurnoverReportSortField::turnover)->arrow()->color(),
+            GlobalHeaderSortWidget::arrowColorFor(
+                headerSortStateFor(TurnoverReportSortField::turnover, t.direction, TurnoverReportSortField::turnover),
+                false));
         EXPECT_EQ(heading(TurnoverReportSortField::name)->arrow()->color(),
                   GlobalHeaderSortWidget::arrowColorFor(HeaderSortStateENUM::none, false));
     }
@@ -330,14 +331,18 @@ TEST_F(TurnoverViews, ASortBeforeTheLastBatchKeepsEveryRow)
     other.append(rows.front());
     EXPECT_FALSE(table->showReordered(other, TurnoverReportSortField::name, TurnoverReportSortDirection::ascending))
         << "not the same rows";
-    EXPECT_FALSE(table->showReordered(rows.mid(1), TurnoverReportSortField::name, TurnoverReportSortDirection::ascending));
+    EXPECT_FALSE(
+        table->showReordered(rows.mid(1), TurnoverReportSortField::name, TurnoverReportSortDirection::ascending));
     EXPECT_EQ(table->rowWidgets().size(), builtBefore);
 
     for (const auto direction : {TurnoverReportSortDirection::ascending, TurnoverReportSortDirection::descending}) {
         SCOPED_TRACE(int(direction));
         const QList<TurnoverReport> sorted = sortTurnoverReports(rows, TurnoverReportSortField::turnover, direction);
         ASSERT_TRUE(table->showReordered(sorted, TurnoverReportSortField::turnover, direction));
-        EXPECT_GE(table->rowWidgets().size(), TurnoverReportStoresTableSortable::kTurnoverRowsBatch);
+        // Every place the view shows has its row at once.
+        ASSERT_FALSE(table->rowWidgets().isEmpty());
+        EXPECT_GE(table->rowWidgets().size() * table->rowWidgets().front()->height(),
+                  table->table()->rowsView()->height());
         // Whenever a frame may be drawn, every row shown stands in its place.
         for (int turn = 0; turn < 20 && !table->isComplete(); ++turn) {
             QCoreApplication::processEvents();

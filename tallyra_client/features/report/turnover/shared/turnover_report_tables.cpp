@@ -346,12 +346,10 @@ bool TurnoverReportStoresTableSortable::showReordered(const QList<TurnoverReport
         QLayoutItem* item = column->takeAt(i);
         items.insert(item->widget(), item);
     }
-    const auto widgetOf = [&](qsizetype was) {
-        return was < m_rows.size() ? m_rows[was] : m_spareRows.value(was);
-    };
-    // Shown now: the first batch, and after it as far as rows are made; new rows are made only
-    // for the first batch's places, the others come in the later batches.
-    qsizetype shown = std::min(n, kTurnoverRowsBatch);
+    const auto widgetOf = [&](qsizetype was) { return was < m_rows.size() ? m_rows[was] : m_spareRows.value(was); };
+    // Shown now: the places the view shows, and after them as far as rows are made; new rows are
+    // made only for the view's places, the others come in the later batches.
+    qsizetype shown = std::min(n, rowsFillingTheView());
     while (shown < n && widgetOf(from[shown]))
         ++shown;
     QList<GlobalTableRowWidget*> placed;
@@ -420,10 +418,20 @@ void TurnoverReportStoresTableSortable::scheduleMoreRows()
     QCoreApplication::postEvent(this, new QEvent(moreTurnoverRowsEvent()), Qt::LowEventPriority - 1);
 }
 
+qsizetype TurnoverReportStoresTableSortable::rowsFillingTheView() const
+{
+    const QWidget* view = m_table->rowsView();
+    const int rowHeight = m_rows.isEmpty() ? 0 : m_rows.front()->height();
+    if (!view->isVisible() || view->height() <= 0 || rowHeight <= 0)
+        return kTurnoverRowsBatch;
+    // One more for a row cut at the bottom.
+    return (view->height() + rowHeight - 1) / rowHeight + 1;
+}
+
 void TurnoverReportStoresTableSortable::buildMoreRows()
 {
     const qsizetype from = m_rows.size();
-    const qsizetype to = std::min(m_reports.size(), from + kTurnoverRowsBatch);
+    const qsizetype to = std::min(m_reports.size(), from + kTurnoverLaterRowsBatch);
     auto* column = static_cast<QBoxLayout*>(m_table->rowsContainer()->layout());
     // Shown at once and laid out once, so the next frame draws them in their places: a row
     // shown by itself would lay out all the rows above it again.

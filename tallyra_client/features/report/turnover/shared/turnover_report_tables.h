@@ -57,8 +57,10 @@ public:
     // False, with nothing changed, when the rows are not the ones shown.
     bool showReordered(const QList<TurnoverReport>& rows, TurnoverReportSortField field,
                        TurnoverReportSortDirection direction);
-    // Rows built at once (more than a full-screen table shows), and in each later batch.
+    // Rows built at once (more than a full-screen table shows).
     static constexpr qsizetype kTurnoverRowsBatch = 20;
+    // Rows built in each later batch: few enough that a frame with a batch stays within the frame.
+    static constexpr qsizetype kTurnoverLaterRowsBatch = 10;
 
 protected:
     bool event(QEvent* event) override;
@@ -68,6 +70,8 @@ private:
     void focusAbove(QWidget* row);
     void scheduleMoreRows();
     void buildMoreRows();
+    // Rows the rows' view shows at its height (the first batch while it has none).
+    qsizetype rowsFillingTheView() const;
     GlobalTableWidget* m_table = nullptr;
     // Every row of the level, in the order shown.
     QList<TurnoverReport> m_reports;
