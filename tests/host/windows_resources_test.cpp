@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "support/test_paths.h"
 #include <QFile>
 #include <QImage>
 #include <QProcess>
@@ -10,7 +11,7 @@ namespace {
 
 QByteArray sourceFile(const char* path)
 {
-    QFile file(QStringLiteral(TALLYRA_SOURCE_DIR "/") + QString::fromLatin1(path));
+    QFile file(QString::fromUtf8(tallyra::test::sourceDir()) + QStringLiteral("/") + QString::fromLatin1(path));
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path;
     return file.readAll();
 }
@@ -120,9 +121,10 @@ TEST(HostWindowsResources, UpdateKeyFromTheFileTheDeploymentNames)
     QProcess compile;
     compile.start(windres,
                   {QStringLiteral("-I"), dir.path(), QStringLiteral("-I"),
-                   QStringLiteral(TALLYRA_SOURCE_DIR "/host/resources"), QStringLiteral("--input"),
-                   QStringLiteral(TALLYRA_SOURCE_DIR "/host/tallyra_beta.rc"), QStringLiteral("--output"), object,
-                   QStringLiteral("--output-format=coff")});
+                   (QString::fromUtf8(tallyra::test::sourceDir()) + QStringLiteral("/host/resources")),
+                   QStringLiteral("--input"),
+                   (QString::fromUtf8(tallyra::test::sourceDir()) + QStringLiteral("/host/tallyra_beta.rc")),
+                   QStringLiteral("--output"), object, QStringLiteral("--output-format=coff")});
     ASSERT_TRUE(compile.waitForFinished(30000));
     ASSERT_EQ(compile.exitCode(), 0) << compile.readAllStandardError().toStdString();
     const QString rc = decompiledResources(windres, object);

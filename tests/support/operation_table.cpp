@@ -11,6 +11,7 @@
 #include "support/run_task.h"
 #include "tallyra_api/wire/json.h"
 #include "tallyra_api/wire/registry.h"
+#include "support/test_paths.h"
 
 namespace tallyra::test {
 
@@ -18,7 +19,7 @@ using api::Json;
 
 OperationTable loadOperationTable(const char* table, std::initializer_list<const char*> alsoRequired)
 {
-    QFile file(QStringLiteral(TALLYRA_TEST_FIXTURES "/api/") + QString::fromUtf8(table));
+    QFile file(QString::fromUtf8(tallyra::test::fixturesDir()) + QStringLiteral("/api/") + QString::fromUtf8(table));
     if (!file.open(QIODevice::ReadOnly)) {
         ADD_FAILURE() << "cannot read " << file.fileName().toStdString();
         return {};

@@ -3,6 +3,8 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include "support/test_paths.h"
+
 namespace {
 
 // A widget shown before it has a parent becomes a window of its own for a moment, and the real
@@ -36,6 +38,10 @@ private:
 };
 
 } // namespace
+
+const char* tallyra::test::fixturesDir() { return TALLYRA_TEST_FIXTURES; }
+const char* tallyra::test::sourceDir() { return TALLYRA_SOURCE_DIR; }
+const char* tallyra::test::binaryDir() { return TALLYRA_BINARY_DIR; }
 
 int main(int argc, char** argv)
 {

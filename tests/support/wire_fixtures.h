@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "support/test_paths.h"
 #include "tallyra_api/wire/errors.h"
 #include "tallyra_api/wire/json.h"
 
@@ -17,7 +18,7 @@ namespace tallyra::test {
 // tests/fixtures/<area>/<name> as JSON.
 inline api::Json loadWireFixture(const std::string& area, const std::string& name)
 {
-    std::ifstream in(std::string(TALLYRA_TEST_FIXTURES) + "/" + area + "/" + name);
+    std::ifstream in(std::string(tallyra::test::fixturesDir()) + "/" + area + "/" + name);
     EXPECT_TRUE(in.good()) << area << "/" << name;
     return api::Json::parse(in);
 }

@@ -3,11 +3,12 @@
 #include <set>
 #include <string>
 
+#include "support/test_paths.h"
 #include <yaml-cpp/yaml.h>
 
 namespace {
 
-const std::string kPath = std::string(TALLYRA_SOURCE_DIR) + "/tallyra_api/apispec/tallyra-core.yaml";
+const std::string kPath = std::string(tallyra::test::sourceDir()) + "/tallyra_api/apispec/tallyra-core.yaml";
 
 YAML::Node description() { return YAML::LoadFile(kPath); }
 

@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include "support/run_task.h"
+#include "support/test_paths.h"
 #include "tallyra_api/core_device_api.h"
 #include "tallyra_api/core_public_api.h"
 
@@ -86,7 +87,7 @@ TEST_F(DeviceAndPublicApi, DeviceUsersQuery)
 
 TEST_F(DeviceAndPublicApi, SignInBodyAlwaysHasBothKeys)
 {
-    QFile f(QStringLiteral(TALLYRA_TEST_FIXTURES "/tenant/account_login.json"));
+    QFile f(QString::fromUtf8(tallyra::test::fixturesDir()) + QStringLiteral("/tenant/account_login.json"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     client->answer = f.readAll();
     runTask(device.accountLogin(QString(), "1001"));

@@ -7,6 +7,7 @@
 #include <QSet>
 
 #include "support/run_task.h"
+#include "support/test_paths.h"
 
 namespace tallyra::api {
 namespace {
@@ -163,7 +164,8 @@ TEST(ApiSpecDetailsTest, TemplateMatchComparesSegments)
 TEST(ApiSpecDetailsTest, TheAssetIsTheDescriptionAndNamesEveryOperation)
 {
     QFile asset(QStringLiteral(":/") + QString::fromLatin1(kApiSpecAssetKey));
-    QFile source(QStringLiteral(TALLYRA_SOURCE_DIR "/tallyra_api/apispec/tallyra-core.yaml"));
+    QFile source(QString::fromUtf8(tallyra::test::sourceDir())
+                 + QStringLiteral("/tallyra_api/apispec/tallyra-core.yaml"));
     ASSERT_TRUE(asset.open(QIODevice::ReadOnly));
     ASSERT_TRUE(source.open(QIODevice::ReadOnly));
     EXPECT_TRUE(asset.readAll() == source.readAll());

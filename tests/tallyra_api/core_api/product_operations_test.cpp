@@ -10,6 +10,7 @@
 
 #include "path_arguments.h"
 #include "support/operation_table.h"
+#include "support/test_paths.h"
 #include "tallyra_api/core_api.h"
 #include "tallyra_api/gen/AdjustStockRequestSchema.h"
 #include "tallyra_api/gen/AvailabilityTypeENUM.h"
@@ -351,7 +352,8 @@ TEST_F(ProductOperations, EveryOperationOfTheTableSendsAndDecodesAsItsRowSays)
 
 TEST_F(ProductOperations, TheDescriptionNamesEveryOperationUnderItsPathAndVerb)
 {
-    const YAML::Node paths = YAML::LoadFile(TALLYRA_SOURCE_DIR "/tallyra_api/apispec/tallyra-core.yaml")["paths"];
+    const YAML::Node paths =
+        YAML::LoadFile(std::string(tallyra::test::sourceDir()) + "/tallyra_api/apispec/tallyra-core.yaml")["paths"];
     const OperationTable table = operationTable();
     ASSERT_FALSE(table.isEmpty());
     for (auto row = table.cbegin(); row != table.cend(); ++row) {

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "support/test_paths.h"
 #include <fstream>
 #include <functional>
 
@@ -25,7 +26,7 @@ namespace {
 
 Json loadFixture(const std::string& name)
 {
-    std::ifstream in(std::string(TALLYRA_TEST_FIXTURES) + "/orders/" + name);
+    std::ifstream in(std::string(tallyra::test::fixturesDir()) + "/orders/" + name);
     EXPECT_TRUE(in.good()) << name;
     return Json::parse(in);
 }

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "support/test_paths.h"
 #include <fstream>
 #include <functional>
 
@@ -19,7 +20,7 @@ namespace {
 
 Json loadPaymentFixture(const std::string& name)
 {
-    std::ifstream in(std::string(TALLYRA_TEST_FIXTURES) + "/payments/" + name);
+    std::ifstream in(std::string(tallyra::test::fixturesDir()) + "/payments/" + name);
     EXPECT_TRUE(in.good()) << name;
     return Json::parse(in);
 }

@@ -19,6 +19,7 @@
 #include "tallyra_api/gen/ServiceUserNotificationListResponse.h"
 #include "tallyra_api/gen/ServiceUserNotificationUnreadCountResponseSchema.h"
 
+#include "support/test_paths.h"
 #include <fstream>
 
 using namespace tallyra::api;
@@ -282,7 +283,7 @@ TEST(ServiceOrderLinks, LinksAndTheSalesOrderMadeFromACase)
               ServiceOrderLinkSchemaRelation::swaggerGeneratedUnknown);
 
     // The sales order is the order record of the orders area, nested whole.
-    std::ifstream orderFile(std::string(TALLYRA_TEST_FIXTURES) + "/orders/order.json");
+    std::ifstream orderFile(std::string(tallyra::test::fixturesDir()) + "/orders/order.json");
     const Json answer = {{"salesOrder", Json::parse(orderFile)}};
     expectSameJson(ServiceOrderSalesOrdersResponseSchema::fromJson(answer).toJson(), answer);
     expectFaults<ServiceOrderSalesOrdersResponseSchema>(

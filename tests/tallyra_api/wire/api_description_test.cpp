@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/test_paths.h"
 #include <fstream>
 #include <regex>
 #include <string>
@@ -9,8 +10,9 @@
 
 namespace {
 
-const std::string kPath = std::string(TALLYRA_SOURCE_DIR) + "/tallyra_api/apispec/tallyra-core.yaml";
-const std::string kTestSchemas = std::string(TALLYRA_SOURCE_DIR) + "/tests/tallyra_api/wire/engine_schemas.yaml";
+const std::string kPath = std::string(tallyra::test::sourceDir()) + "/tallyra_api/apispec/tallyra-core.yaml";
+const std::string kTestSchemas =
+    std::string(tallyra::test::sourceDir()) + "/tests/tallyra_api/wire/engine_schemas.yaml";
 
 TEST(ApiDescription, IsAnOpenApi3Document)
 {

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "support/test_paths.h"
 #include <fstream>
 #include <functional>
 
@@ -18,7 +19,7 @@ namespace {
 
 Json loadFixture(const char* name)
 {
-    std::ifstream in(std::string(TALLYRA_TEST_FIXTURES) + "/wire/" + name);
+    std::ifstream in(std::string(tallyra::test::fixturesDir()) + "/wire/" + name);
     EXPECT_TRUE(in.good()) << name;
     return Json::parse(in);
 }

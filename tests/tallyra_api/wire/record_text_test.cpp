@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/test_paths.h"
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -18,7 +19,7 @@ namespace {
 
 std::string allKindsText()
 {
-    std::ifstream in(std::string(TALLYRA_TEST_FIXTURES) + "/wire/all_kinds.json", std::ios::binary);
+    std::ifstream in(std::string(tallyra::test::fixturesDir()) + "/wire/all_kinds.json", std::ios::binary);
     EXPECT_TRUE(in.good());
     std::stringstream s;
     s << in.rdbuf();

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include "support/test_paths.h"
 #include <map>
 #include <optional>
 #include <set>
@@ -15,7 +16,10 @@ namespace {
 const QStringList kTranslations = {"da", "de", "fi", "nb", "nn", "sv"};
 const QString kList = QStringLiteral("same_as_english.txt");
 
-QString messagesDir() { return QStringLiteral(TALLYRA_SOURCE_DIR "/tallyra_client/l10n/messages"); }
+QString messagesDir()
+{
+    return (QString::fromUtf8(tallyra::test::sourceDir()) + QStringLiteral("/tallyra_client/l10n/messages"));
+}
 
 // The meaningful lines of a file with their numbers: blank lines and "#" comments left out.
 std::optional<std::vector<std::pair<int, QString>>> linesOf(const QString& path)

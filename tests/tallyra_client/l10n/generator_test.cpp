@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "support/test_paths.h"
 #include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -21,7 +22,7 @@ GeneratorRun run(const QString& dir, const QStringList& languages)
     for (const QString& language : languages)
         args << language + u'=' + dir + u'/' + language + QStringLiteral(".msg");
     QProcess p;
-    p.start(QStringLiteral(TALLYRA_BINARY_DIR "/tallyra_client/tallyra_l10n_gen"), args);
+    p.start(QString::fromUtf8(tallyra::test::binaryDir()) + QStringLiteral("/tallyra_client/tallyra_l10n_gen"), args);
     p.waitForFinished(30000);
     GeneratorRun r;
     r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
@@ -38,7 +39,9 @@ GeneratorRun run(const QString& dir, const QStringList& languages)
 
 GeneratorRun generate(const char* fixture)
 {
-    return run(QStringLiteral(TALLYRA_TEST_FIXTURES "/l10n/generator/") + QString::fromLatin1(fixture), {"en", "nb"});
+    return run(QString::fromUtf8(tallyra::test::fixturesDir()) + QStringLiteral("/l10n/generator/")
+                   + QString::fromLatin1(fixture),
+               {"en", "nb"});
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "support/pump.h"
 #include "support/run_task.h"
 #include "support/screenshot.h"
+#include "support/test_paths.h"
 #include "widgets/banner.h"
 #include "widgets/dialog_host.h"
 #include "widgets/loading_overlay.h"
@@ -28,7 +29,7 @@ namespace {
 
 QByteArray receiptPdfBytes()
 {
-    QFile f(QStringLiteral(TALLYRA_TEST_FIXTURES "/pdf/receipt_two_pages.pdf"));
+    QFile f(QString::fromUtf8(tallyra::test::fixturesDir()) + QStringLiteral("/pdf/receipt_two_pages.pdf"));
     EXPECT_TRUE(f.open(QIODevice::ReadOnly));
     return f.readAll();
 }

@@ -14,6 +14,7 @@
 #include "core/time/clock.h"
 #include "core/time/date_utils.h"
 #include "support/run_task.h"
+#include "support/test_paths.h"
 
 using namespace tallyra;
 using tallyra::test::runTask;
@@ -23,7 +24,7 @@ namespace {
 
 Json deviceAnswer()
 {
-    QFile f(QStringLiteral(TALLYRA_TEST_FIXTURES "/tenant/device_info.json"));
+    QFile f(QString::fromUtf8(tallyra::test::fixturesDir()) + QStringLiteral("/tenant/device_info.json"));
     EXPECT_TRUE(f.open(QIODevice::ReadOnly));
     return Json::parse(f.readAll().toStdString());
 }

@@ -12,6 +12,7 @@
 #include "core/time/clock.h"
 #include "core/time/date_utils.h"
 #include "support/run_task.h"
+#include "support/test_paths.h"
 
 using namespace tallyra;
 using tallyra::test::runTask;
@@ -29,7 +30,7 @@ QString jwtExpiringAt(const QDateTime& at)
 
 Json managerDeviceAnswer()
 {
-    QFile f(QStringLiteral(TALLYRA_TEST_FIXTURES "/tenant/device_info.json"));
+    QFile f(QString::fromUtf8(tallyra::test::fixturesDir()) + QStringLiteral("/tenant/device_info.json"));
     EXPECT_TRUE(f.open(QIODevice::ReadOnly));
     return Json::parse(f.readAll().toStdString());
 }

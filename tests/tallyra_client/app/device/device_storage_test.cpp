@@ -15,6 +15,7 @@
 #include "core/storage/secret_protection.h"
 #include "core/time/clock.h"
 #include "support/run_task.h"
+#include "support/test_paths.h"
 
 using namespace tallyra;
 using tallyra::test::runTask;
@@ -35,7 +36,10 @@ void writeRaw(const QString& path, const QByteArray& bytes)
     f.write(bytes);
 }
 
-QByteArray fixture(const QString& name) { return readAll(QStringLiteral(TALLYRA_TEST_FIXTURES "/device/") + name); }
+QByteArray fixture(const QString& name)
+{
+    return readAll(QString::fromUtf8(tallyra::test::fixturesDir()) + QStringLiteral("/device/") + name);
+}
 
 class DeviceStorageTest : public ::testing::Test {
 protected:

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "support/test_paths.h"
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -15,11 +16,11 @@ struct GeneratorRun {
 
 GeneratorRun generate(const char* table)
 {
-    const QString dir = QStringLiteral(TALLYRA_TEST_FIXTURES "/enums/generator/");
+    const QString dir = (QString::fromUtf8(tallyra::test::fixturesDir()) + QStringLiteral("/enums/generator/"));
     QTemporaryDir out;
     QProcess p;
     p.start(
-        QStringLiteral(TALLYRA_BINARY_DIR "/tallyra_client/tallyra_enums_gen"),
+        (QString::fromUtf8(tallyra::test::binaryDir()) + QStringLiteral("/tallyra_client/tallyra_enums_gen")),
         {dir + QStringLiteral("api.yaml"), out.path(), dir + QString::fromLatin1(table) + QStringLiteral(".table")});
     p.waitForFinished(30000);
     GeneratorRun r;

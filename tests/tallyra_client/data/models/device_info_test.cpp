@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "data/models/device_info.h"
+#include "support/test_paths.h"
 
 using namespace tallyra;
 using Json = nlohmann::ordered_json;
@@ -14,7 +15,7 @@ namespace {
 // The device context answer written for the wire records, changed per case.
 Json deviceAnswer()
 {
-    QFile f(QStringLiteral(TALLYRA_TEST_FIXTURES "/tenant/device_info.json"));
+    QFile f(QString::fromUtf8(tallyra::test::fixturesDir()) + QStringLiteral("/tenant/device_info.json"));
     EXPECT_TRUE(f.open(QIODevice::ReadOnly));
     return Json::parse(f.readAll().toStdString());
 }

@@ -6,6 +6,7 @@
 
 #include "features/sale/sale_cubit/sale_state.h"
 #include "sale_test_support.h"
+#include "support/test_paths.h"
 
 namespace tallyra::test {
 namespace {
@@ -14,7 +15,7 @@ using SaleJson = nlohmann::json;
 
 SaleJson saleLinesFixture()
 {
-    std::ifstream in(std::string(TALLYRA_TEST_FIXTURES) + "/sale/order_lines.json");
+    std::ifstream in(std::string(tallyra::test::fixturesDir()) + "/sale/order_lines.json");
     EXPECT_TRUE(in.good());
     return SaleJson::parse(in);
 }
