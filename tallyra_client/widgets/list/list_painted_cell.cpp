@@ -125,8 +125,11 @@ ListPaintedCell::LinePlan ListPaintedCell::planLine(qsizetype lineIndex, int cel
         if (hasText(p))
             lastText = i;
     }
-    if (fillAt >= 0) {
+    // Without a width to fill (the natural size asked) a fill part asks its own.
+    if (fillAt >= 0 && cellWidth < QWIDGETSIZE_MAX) {
         plan.widths[fillAt] = std::max(0, cellWidth - total);
+        total += plan.widths[fillAt];
+    } else if (fillAt >= 0) {
         total += plan.widths[fillAt];
     } else if (total > cellWidth && lastText >= 0) {
         const int others = total - plan.widths[lastText];

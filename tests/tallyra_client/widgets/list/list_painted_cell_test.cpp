@@ -146,6 +146,11 @@ TEST_F(ListPaintedCellTest, ATextWrapsToItsLinesAndTheRestIsCut)
     EXPECT_EQ(guest.left(), name.right() + 1 + 8);
     EXPECT_EQ(guest.right(), cell->width() - 1) << "the name takes what the others leave";
     EXPECT_GE(cell->height(), narrow);
+    // Asked for its natural size, a filling line asks what its parts need, not the room it may fill.
+    auto* natural = new ListPaintedCell(ListColumnConfig{}, {line}, true);
+    EXPECT_EQ(natural->sizeHint().width(), cell->sizeHint().width());
+    EXPECT_LT(natural->sizeHint().width(), 2000);
+    delete natural;
     // A line that cannot fit cuts its last text: nothing is drawn outside the cell.
     auto* tight = new ListPaintedCell(columnWidth(90), {{{paintedChip("chip", longName)}}});
     showRow({tight}, 300);
