@@ -24,6 +24,7 @@
 #include "widgets/banner.h"
 #include "widgets/dialog_host.h"
 #include "widgets/global_dialog.h"
+#include "widgets/list/list_painted_cell.h"
 #include "widgets/loading_overlay.h"
 
 using namespace tallyra;
@@ -132,7 +133,7 @@ TEST_F(OrderSearchEndToEnd, FindsAnOrderByNumberAndOffersTheThreeOfAServiceNumbe
     QStringList numbers;
     for (int i = 0; i < 4; ++i)
         if (auto* label = window.findChild<QWidget*>(QStringLiteral("orderChoice%1").arg(i)))
-            numbers << label->findChild<QLabel*>(QStringLiteral("orderNumber"))->text();
+            numbers << ListPaintedCell::findPart(label, QStringLiteral("orderNumber"))->text;
     numbers.sort();
     EXPECT_EQ(numbers, QStringList({"70010", "70020", "70030"}));
     test::tap(Qt::Key_Return);

@@ -13,6 +13,7 @@
 #include "core/lists/list_column_config.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/color_from_string.h"
 #include "data/models/notification/notification.h"
 #include "data/models/notification/notification_create_request.h"
 #include "data/repository/notification_repository.h"
@@ -27,6 +28,7 @@
 #include "features/orders/utils/order_item_reservation_display_utils.h"
 #include "l10n/app_localizations.h"
 #include "widgets/copy_views.h"
+#include "widgets/list/list_painted_cell.h"
 #include "widgets/popover.h"
 #include "widgets/rich_text.h"
 #include "widgets/small_views.h"
@@ -43,6 +45,7 @@ const QString kCustomerOrdersLogName = QStringLiteral("CustomerOrders");
 constexpr int kPulseHalfMs = 750;
 constexpr int kPulseFrameMs = 33;
 constexpr char32_t kCustomerOrdersCheckGlyph = 0xE5CA;
+constexpr char32_t kCustomerOrdersDeviationGlyph = 0xF083;
 
 const ListColumnConfig kCreatedByColumn = CustomerOrdersTableColumnConfig::orderNumber;
 
@@ -101,28 +104,6 @@ GlobalListItemBodyColumnWidget* customerOrdersHeaderCell(ListColumnConfig column
     return new GlobalListItemBodyColumnWidget(column, child);
 }
 
-// A column of the views given; a single view stands on its own (the cell aligns it the same way).
-QWidget* customerOrdersColumn(std::initializer_list<QWidget*> views, int spacing)
-{
-    QWidget* only = nullptr;
-    int count = 0;
-    for (QWidget* v : views)
-        if (v) {
-            only = v;
-            ++count;
-        }
-    if (count == 1)
-        return only;
-    auto* w = new QWidget;
-    auto* column = new QVBoxLayout(w);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(spacing);
-    for (QWidget* v : views)
-        if (v)
-            column->addWidget(v, 0, Qt::AlignLeft);
-    return w;
-}
-
 QWidget* customerOrdersCustomer(const Order& order)
 {
     if (order.customerUid.isEmpty()) {
@@ -153,16 +134,19 @@ QWidget* customerOrdersCustomer(const Order& order)
     return w;
 }
 
-QWidget* customerOrdersSeller(const Order& order)
+// The seller's chip in the colour of the initials, the date below.
+QList<ListCellLine> customerOrdersSeller(const Order& order)
 {
-    auto* name = new GlobalCellTextWidget(order.tenantUserDisplayName, 2);
-    GlobalChipWidget* chip =
-        GlobalChipWidget::colorByNameHash(name, StringX::getInitials(order.tenantUserDisplayName), true);
-    chip->setObjectName(QStringLiteral("customerOrdersSellerChip"));
+    ListCellPart chip = ListCellPart::chipPart(
+        QStringLiteral("customerOrdersSellerChip"), order.tenantUserDisplayName, customerOrdersBody().withWeight(400),
+        calculateColorFromString(StringX::getInitials(order.tenantUserDisplayName)), QColor(), true);
+    chip.maxLines = 2;
     const QDateTime at = order.createdAt().toQDateTime().toLocalTime();
-    QLabel* date = customerOrdersLabel(at.toString(QStringLiteral("dd.MM.yyyy HH:mm")), customerOrdersBody(),
-                                       "customerOrdersCreatedAt");
-    return customerOrdersColumn({chip, date}, 4);
+    return {{{std::move(chip)}},
+            {{ListCellPart::textPart(QStringLiteral("customerOrdersCreatedAt"),
+                                     at.toString(QStringLiteral("dd.MM.yyyy HH:mm")), customerOrdersBody())},
+             0,
+             4}};
 }
 
 void showSmsNotActivated(QWidget* anchor)
@@ -346,7 +330,8 @@ ProductAvailabilityChip::ProductAvailabilityChip(const OrderItem& item, QWidget*
         return;
     }
     const QList<SimpleTextSpanItem> parts = reservationInfoSpans(
-        item, {.allowMultipleLines = false, .showColorsForPurchaseOrderStatus = true, .stockQuantity = item.quantityStock});
+        item,
+        {.allowMultipleLines = false, .showColorsForPurchaseOrderStatus = true, .stockQuantity = item.quantityStock});
     if (!parts.isEmpty() && !parts.first().text.isEmpty()) {
         RichTextBuilder info;
         info.style = customerOrdersBody().withSize(12);
@@ -399,16 +384,20 @@ ListItemBodyOrderWithProductsWidget::ListItemBodyOrderWithProductsWidget(const O
 {
     setObjectName(QStringLiteral("customerOrderRow"));
     namespace C = CustomerOrdersTableColumnConfig;
-    auto* number = new GlobalCellTextWidget(order.orderNumber, 2);
-    number->setObjectName(QStringLiteral("customerOrdersNumber"));
-    QWidget* deviation = nullptr;
+    // The number, seller and payment cells draw their texts and chips themselves.
+    QList<ListCellLine> number{{{ListCellPart::textPart(QStringLiteral("customerOrdersNumber"), order.orderNumber,
+                                                        customerOrdersBody().withWeight(400), 2)}}};
     if (order.hasDeviations()) {
-        deviation = new GlobalOrderDeviationChipWidget(std::nullopt, true);
-        deviation->setObjectName(QStringLiteral("customerOrdersDeviation"));
+        ListCellPart deviation = ListCellPart::chipPart(
+            QStringLiteral("customerOrdersDeviation"), AppLocalizations::current().orderDeviationLabel(),
+            customerOrdersBody().withColor(orderGuestChipText()), orderGuestChipFill(), orderGuestChipFill(), true);
+        deviation.glyph = kCustomerOrdersDeviationGlyph;
+        deviation.glyphSize = 16;
+        deviation.glyphRounded = true;
+        number.append({{std::move(deviation)}, 0, 4});
     }
-    auto* settle =
-        new GlobalTouchOrderSettleStateChipWidget(order.settleState, order.unpaidInvoiceSettlement().has_value());
-    settle->setObjectName(QStringLiteral("customerOrdersSettleState"));
+    const TouchStateChipLook settle =
+        GlobalTouchOrderSettleStateChipWidget::lookOf(order.settleState, order.unpaidInvoiceSettlement().has_value());
     auto* products = new QWidget;
     products->setObjectName(QStringLiteral("customerOrdersProducts"));
     auto* productColumn = new QVBoxLayout(products);
@@ -422,13 +411,17 @@ ListItemBodyOrderWithProductsWidget::ListItemBodyOrderWithProductsWidget(const O
     auto* productsCell = new GlobalListItemBodyColumnWidget(C::products, products);
     productsCell->layout()->setAlignment(products, Qt::Alignment());
     GlobalTouchListItemBodyColumnsWidget::layOutIn(
-        this, {
-                  new GlobalListItemBodyColumnWidget(C::orderNumber, customerOrdersColumn({number, deviation}, 4)),
-                  new GlobalListItemBodyColumnWidget(kCreatedByColumn, customerOrdersSeller(order)),
-                  customerCell,
-                  new GlobalListItemBodyColumnWidget(C::orderPaymentStatus, settle),
-                  productsCell,
-              });
+        this,
+        {
+            new ListPaintedCell(C::orderNumber, std::move(number)),
+            new ListPaintedCell(kCreatedByColumn, customerOrdersSeller(order)),
+            customerCell,
+            new ListPaintedCell(C::orderPaymentStatus,
+                                {{{ListCellPart::chipPart(QStringLiteral("customerOrdersSettleState"), settle.text,
+                                                          customerOrdersBody().withColor(settle.textColor),
+                                                          settle.background, settle.background, false)}}}),
+            productsCell,
+        });
     // Rows of several products grow; the room keeps the chips off the row's edge.
     layout()->setContentsMargins(0, 6, 0, 6);
 }
@@ -451,7 +444,8 @@ QList<GlobalListItemAction> customerOrderActions(QWidget* context, const Order& 
     GlobalButtonOptionsItem show{l.showOrderButton(),
                                  [at, order] {
                                      if (at)
-                                         spawn(FeatureDialogOpeners::instance().orderDetails(at, order), kCustomerOrdersLogName);
+                                         spawn(FeatureDialogOpeners::instance().orderDetails(at, order),
+                                               kCustomerOrdersLogName);
                                  },
                                  false, false, QStringLiteral("↗")};
     const QString mobile = order.customerAddress.mobile.trimmed();

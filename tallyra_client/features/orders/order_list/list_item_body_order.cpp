@@ -9,6 +9,8 @@
 #include "core/lists/list_column_config.h"
 #include "core/money/price.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/color_from_string.h"
+#include "core/theme/symbol_icon.h"
 #include "features/orders/sections/order_deviations_section.h"
 #include "features/orders/utils/order_item_reservation_display_utils.h"
 #include "features/orders/widgets/order_widgets.h"
@@ -16,6 +18,7 @@
 #include "widgets/amount_fields.h"
 #include "widgets/copy_views.h"
 #include "widgets/list/list_item.h"
+#include "widgets/list/list_painted_cell.h"
 #include "widgets/rich_text.h"
 #include "widgets/small_views.h"
 #include "widgets/styled_text.h"
@@ -29,6 +32,7 @@ namespace {
 
 constexpr char32_t kOrderBodyPersonGlyph = 0xF0D3;
 constexpr char32_t kOrderBodyBuildingGlyph = 0xEA40;
+constexpr char32_t kOrderBodyDeviationGlyph = 0xF083;
 
 QColor orderBodyEmphasis(Emphasis level)
 {
@@ -43,27 +47,7 @@ QLabel* orderBodyLabel(const QString& text, const TextStyle& style, const char* 
     return label;
 }
 
-// A column of the views given; a single view stands on its own (the cell aligns it the same way).
-QWidget* orderBodyColumn(std::initializer_list<QWidget*> views, int spacing, Qt::Alignment align = Qt::AlignLeft)
-{
-    QWidget* only = nullptr;
-    int count = 0;
-    for (QWidget* v : views)
-        if (v) {
-            only = v;
-            ++count;
-        }
-    if (count == 1)
-        return only;
-    auto* w = new QWidget;
-    auto* column = new QVBoxLayout(w);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(spacing);
-    for (QWidget* v : views)
-        if (v)
-            column->addWidget(v, 0, align);
-    return w;
-}
+using Part = ListCellPart;
 
 QString orderBodyDate(const std::optional<api::DateTime>& t, bool withTime)
 {
@@ -72,13 +56,12 @@ QString orderBodyDate(const std::optional<api::DateTime>& t, bool withTime)
     return DateTimeX::toUserFacedTime(t->toQDateTime(), {.excludeTime = !withTime, .includeDate = true});
 }
 
+ListCellLine orderBodyLine(Part part, int gapAbove = 0) { return {{std::move(part)}, 0, gapAbove}; }
+
 // Text on fill, the border in the fill.
-GlobalChipWidget* orderBodyChip(const QString& text, const QColor& fg, const QColor& bg, bool dense, const char* name)
+Part orderBodyChip(const QString& text, const QColor& fg, const QColor& bg, bool dense, const char* name)
 {
-    auto* chip =
-        new GlobalChipWidget({.dense = dense, .backgroundColor = bg, .borderColor = bg, .textColor = fg}, text);
-    chip->setObjectName(QLatin1String(name));
-    return chip;
+    return Part::chipPart(QLatin1String(name), text, orderBodyText().withWeight(400).withColor(fg), bg, bg, dense);
 }
 
 QColor orderBodyGreenFill()
@@ -86,14 +69,14 @@ QColor orderBodyGreenFill()
     return ThemeManager::instance().palette().isChain() ? orderPaidGreen() : orderPositiveFill();
 }
 
-QWidget* orderBodyTypeChip(OrderTypeENUM type, bool dense)
+Part orderBodyTypeChip(OrderTypeENUM type, bool dense)
 {
     if (type == OrderTypeENUM::order)
         return orderBodyChip(label(type), noticeInfoText(), noticeInfoBackground(), dense, "orderTypeChip");
     return orderBodyChip(label(type), orderPositiveText(), orderBodyGreenFill(), dense, "orderTypeChip");
 }
 
-QWidget* orderBodyDeliveryStateChip(OrderDeliveryStateENUM state, bool dense)
+Part orderBodyDeliveryStateChip(OrderDeliveryStateENUM state, bool dense)
 {
     const AppLocalizations& l = AppLocalizations::current();
     const ColorTheme& c = ThemeManager::instance().palette();
@@ -113,42 +96,36 @@ QWidget* orderBodyDeliveryStateChip(OrderDeliveryStateENUM state, bool dense)
     }
 }
 
-QWidget* orderBodyStockStatus(const Order& order, bool dense)
+QList<ListCellLine> orderBodyStockStatus(const Order& order, bool dense)
 {
     const AppLocalizations& l = AppLocalizations::current();
     if (!order.stockStatus)
-        return nullptr;
-    QWidget* chip = nullptr;
-    bool missingLine = false;
+        return {};
     switch (*order.stockStatus) {
     case OrderStockStatusENUM::inStock:
-        chip = orderBodyChip(l.orderStockStatusInStock(), orderPositiveText(), orderBodyGreenFill(), dense,
-                             "orderStockStatusChip");
-        break;
+        return {orderBodyLine(orderBodyChip(l.orderStockStatusInStock(), orderPositiveText(), orderBodyGreenFill(),
+                                            dense, "orderStockStatusChip"))};
     case OrderStockStatusENUM::notInStock:
-        chip = orderBodyChip(l.orderStockStatusNotInStock(), orderNegativeText(), orderNegativeFill(), dense,
-                             "orderStockStatusChip");
-        break;
-    case OrderStockStatusENUM::partlyInStock:
-        chip = orderBodyChip(l.orderStockStatusPartlyInStock(), orderGuestChipText(), orderGuestChipFill(), dense,
-                             "orderStockStatusChip");
-        missingLine = true;
-        break;
+        return {orderBodyLine(orderBodyChip(l.orderStockStatusNotInStock(), orderNegativeText(), orderNegativeFill(),
+                                            dense, "orderStockStatusChip"))};
     case OrderStockStatusENUM::awaitingPurchase:
-        chip = orderBodyChip(l.orderStockStatusAwaitingPurchase(), orderGuestChipText(), orderGuestChipFill(), dense,
-                             "orderStockStatusChip");
+        return {orderBodyLine(orderBodyChip(l.orderStockStatusAwaitingPurchase(), orderGuestChipText(),
+                                            orderGuestChipFill(), dense, "orderStockStatusChip"))};
+    case OrderStockStatusENUM::partlyInStock:
         break;
     default:
-        return nullptr;
+        return {};
     }
-    if (!missingLine)
-        return chip;
     const QString missing = l.orderStockStatusMissingCount(order.waitingItemsCount());
     const TextStyle style = orderBodyText().withColor(orderBodyEmphasis(Emphasis::medium));
     // An invisible copy above keeps the chip in the middle.
-    auto* ghost = new GlobalVisibilityWidget(false, orderBodyLabel(missing, style, "orderStockStatusGhost"));
-    return orderBodyColumn({ghost, chip, orderBodyLabel(missing, style, "orderStockStatusMissing")}, 4,
-                           Qt::AlignHCenter);
+    Part ghost = Part::textPart(QStringLiteral("orderStockStatusGhost"), missing, style);
+    ghost.hidden = true;
+    return {orderBodyLine(std::move(ghost)),
+            orderBodyLine(orderBodyChip(l.orderStockStatusPartlyInStock(), orderGuestChipText(), orderGuestChipFill(),
+                                        dense, "orderStockStatusChip"),
+                          4),
+            orderBodyLine(Part::textPart(QStringLiteral("orderStockStatusMissing"), missing, style), 4)};
 }
 
 QWidget* orderBodyReservations(const Order& order)
@@ -170,76 +147,70 @@ QWidget* orderBodyReservations(const Order& order)
     return w;
 }
 
-QWidget* orderBodyCustomer(const Order& order, bool dense)
+ListCellLine orderBodyCustomer(const Order& order, bool dense)
 {
     const AppLocalizations& l = AppLocalizations::current();
     if (!order.hasCustomerAny()) {
-        return orderBodyLabel(l.orderWithoutCustomerText(), orderBodyText().withColor(orderBodyEmphasis(Emphasis::low)),
-                              "orderNoCustomer");
+        return orderBodyLine(Part::textPart(QStringLiteral("orderNoCustomer"), l.orderWithoutCustomerText(),
+                                            orderBodyText().withColor(orderBodyEmphasis(Emphasis::low))));
     }
-    auto* w = new QWidget;
-    w->setObjectName(QStringLiteral("orderCustomer"));
-    auto* row = new QHBoxLayout(w);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(8);
+    ListCellLine line;
+    line.spacing = 8;
     const CustomerTypeENUM type =
         order.customerAddress.companyName.isEmpty() ? CustomerTypeENUM::person : CustomerTypeENUM::company;
-    row->addWidget(new GlobalListItemBodyCustomerTypeIcon(type));
+    line.parts << Part::glyphPart(QStringLiteral("customerTypeIcon"), GlobalListItemBodyCustomerTypeIcon::glyphOf(type),
+                                  28, orderBodyEmphasis(Emphasis::low));
     if (order.interStorePurchaseOrder)
-        row->addWidget(new GlobalInterStoreIconWidget);
+        line.parts << Part::glyphPart(QStringLiteral("orderInterStoreIcon"), ViewGlyph::swapHorizontal, 24,
+                                      ThemeManager::instance().palette().infoForeground);
     QString name = order.customerAddress.displayName;
     if (!order.customerContact.customerContactUid.isEmpty())
         name += QStringLiteral(" - ") + order.customerContact.displayName;
-    auto* text = new GlobalCellTextWidget(name, 2, orderBodyText().withWeight(300));
-    text->setObjectName(QStringLiteral("orderCustomerName"));
-    row->addWidget(text, 1);
-    if (order.hasGuestCustomer()) {
-        QWidget* guest = orderGuestCustomerChip(dense);
-        guest->setObjectName(QStringLiteral("orderGuestChip"));
-        row->addWidget(guest, 0, Qt::AlignVCenter);
-    }
-    return w;
+    Part text = Part::textPart(QStringLiteral("orderCustomerName"), name, orderBodyText().withWeight(300), 2);
+    text.fill = true;
+    line.parts << std::move(text);
+    if (order.hasGuestCustomer())
+        line.parts << orderBodyChip(l.guestCustomer(), orderGuestChipText(), orderGuestChipFill(), dense,
+                                    "orderGuestChip");
+    return line;
 }
 
-QWidget* orderBodyTotal(const Order& order)
+QList<ListCellLine> orderBodyTotal(const Order& order)
 {
     const AppLocalizations& l = AppLocalizations::current();
-    auto* amount = new GlobalAmountTextWidget(GlobalListItemBodyOrderWidget::totalOf(order));
-    amount->setObjectName(QStringLiteral("orderTotal"));
+    const qint64 total = GlobalListItemBodyOrderWidget::totalOf(order);
+    const ColorTheme& c = ThemeManager::instance().palette();
+    const QColor amountColor = total < 0 ? destructiveRed() : c.isChain() ? c.ink : c.textHigh;
+    QList<ListCellLine> lines{orderBodyLine(Part::textPart(
+        QStringLiteral("orderTotal"), Price::fromInt(total).displayable(), orderBodyText().withColor(amountColor)))};
     if (order.settlementTotals.remainingPrePayment <= 0)
-        return amount;
+        return lines;
     const TextStyle body = orderBodyText();
-    const QColor prePaid = orderPrePaidColor();
-    const QColor medium = orderBodyEmphasis(Emphasis::medium);
     auto pair = [&](const QString& label, qint64 value, const QColor& color, const char* name) {
-        auto* w = new QWidget;
-        w->setObjectName(QLatin1String(name));
-        auto* row = new QHBoxLayout(w);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(4);
-        row->addWidget(orderBodyLabel(label, body.withColor(color), "orderTotalLabel"));
-        row->addWidget(orderBodyLabel(Price::fromInt(value).displayable(), body.withColor(color).withWeight(600),
-                                      "orderTotalValue"));
-        return w;
+        const QString at = QLatin1String(name);
+        return ListCellLine{
+            {Part::textPart(at + QStringLiteral("Label"), label, body.withColor(color)),
+             Part::textPart(at, Price::fromInt(value).displayable(), body.withColor(color).withWeight(600))},
+            4,
+            4};
     };
-    return orderBodyColumn(
-        {amount, pair(l.prePaid(), order.totalPrePaidAmount(), prePaid, "orderPrePaid"),
-         pair(l.prePaidRemaining(), order.settlementTotals.remaining - order.unusedPrePaymentAmount(), medium,
-              "orderPrePaidRemaining")},
-        4, Qt::AlignRight);
+    lines << pair(l.prePaid(), order.totalPrePaidAmount(), orderPrePaidColor(), "orderPrePaid")
+          << pair(l.prePaidRemaining(), order.settlementTotals.remaining - order.unusedPrePaymentAmount(),
+                  orderBodyEmphasis(Emphasis::medium), "orderPrePaidRemaining");
+    return lines;
 }
 
-QWidget* orderBodySeller(const Order& order, bool dense)
+QList<ListCellLine> orderBodySeller(const Order& order, bool dense)
 {
-    auto* name =
-        new GlobalCellTextWidget(order.tenantUserDisplayName, 2,
-                                 dense ? std::optional<TextStyle>(orderBodyText().withColor(Qt::white)) : std::nullopt);
-    name->setObjectName(QStringLiteral("orderSellerName"));
-    GlobalChipWidget* chip =
-        GlobalChipWidget::colorByNameHash(name, StringX::getInitials(order.tenantUserDisplayName), dense);
-    chip->setObjectName(QStringLiteral("orderSellerChip"));
-    QLabel* date = orderBodyLabel(orderBodyDate(order.createdAt(), true), orderBodyText(), "orderCreatedAt");
-    return orderBodyColumn({chip, date}, 4);
+    const TextStyle nameStyle = dense ? orderBodyText().withColor(Qt::white) : orderBodyText().withWeight(400);
+    Part chip =
+        Part::chipPart(QStringLiteral("orderSellerChip"), order.tenantUserDisplayName, nameStyle,
+                       calculateColorFromString(StringX::getInitials(order.tenantUserDisplayName)), QColor(), dense);
+    chip.maxLines = 2;
+    return {orderBodyLine(std::move(chip)),
+            orderBodyLine(Part::textPart(QStringLiteral("orderCreatedAt"), orderBodyDate(order.createdAt(), true),
+                                         orderBodyText()),
+                          4)};
 }
 
 } // namespace
@@ -285,57 +256,75 @@ GlobalListItemBodyOrderWidget::GlobalListItemBodyOrderWidget(const Order& order,
     setObjectName(QStringLiteral("orderRowBody"));
     namespace C = OrderColumns;
     QList<GlobalListItemBodyColumnWidget*> columns;
-    auto add = [&columns](ListColumnConfig config, QWidget* child, bool fill = false) {
-        auto* cell = new GlobalListItemBodyColumnWidget(config, child);
-        if (fill && child)
-            cell->layout()->setAlignment(child, Qt::Alignment());
-        columns.append(cell);
+    // Each cell draws its texts and chips itself.
+    auto paint = [&columns](ListColumnConfig config, QList<ListCellLine> lines, bool fill = false) {
+        columns.append(new ListPaintedCell(config, std::move(lines), fill));
     };
     const TextStyle body = orderBodyText();
     if (o.showOrderTypeChip) {
-        QWidget* validUntil = order.validUntil
-            ? orderBodyLabel(orderBodyDate(order.validUntil, false), body, "orderTypeValidUntil")
-            : nullptr;
-        add(C::orderType,
-            orderBodyColumn({orderBodyTypeChip(order.orderType, o.dense), validUntil}, 2, Qt::AlignHCenter));
+        QList<ListCellLine> lines{orderBodyLine(orderBodyTypeChip(order.orderType, o.dense))};
+        if (order.validUntil)
+            lines << orderBodyLine(
+                Part::textPart(QStringLiteral("orderTypeValidUntil"), orderBodyDate(order.validUntil, false), body), 2);
+        paint(C::orderType, std::move(lines));
     }
     if (o.showOrderStateChip) {
-        auto* chip = new GlobalTouchOrderStateChipWidget(order.orderState, order.orderNumber, false, o.dense);
-        chip->setObjectName(QStringLiteral("orderStateChip"));
-        add(C::orderState, chip);
+        const TouchStateChipLook look =
+            GlobalTouchOrderStateChipWidget::lookOf(order.orderState, order.orderNumber, false);
+        // The state's text is larger unless dense.
+        const TextStyle text = o.dense ? orderBodyText() : ThemeManager::instance().theme().textTheme.bodyLarge;
+        paint(C::orderState,
+              {orderBodyLine(Part::chipPart(QStringLiteral("orderStateChip"), look.text, text.withColor(look.textColor),
+                                            look.background, look.background, o.dense))});
     }
     {
-        QWidget* voucher =
-            order.voucherNumber.isEmpty() ? nullptr : orderBodyLabel(order.voucherNumber, body, "orderVoucherNumber");
-        QWidget* deviation = nullptr;
+        QList<ListCellLine> lines{
+            orderBodyLine(Part::textPart(QStringLiteral("orderNumber"), order.orderNumber, body))};
+        if (!order.voucherNumber.isEmpty())
+            lines << orderBodyLine(Part::textPart(QStringLiteral("orderVoucherNumber"), order.voucherNumber, body));
         if (order.hasDeviations()) {
-            deviation = new GlobalOrderDeviationChipWidget(std::nullopt, true);
-            deviation->setObjectName(QStringLiteral("orderDeviationChip"));
+            Part deviation = orderBodyChip(AppLocalizations::current().orderDeviationLabel(), orderGuestChipText(),
+                                           orderGuestChipFill(), true, "orderDeviationChip");
+            deviation.glyph = kOrderBodyDeviationGlyph;
+            deviation.glyphSize = 16;
+            deviation.glyphRounded = true;
+            lines << orderBodyLine(std::move(deviation), 4);
         }
-        QWidget* number = orderBodyColumn({orderBodyLabel(order.orderNumber, body, "orderNumber"), voucher}, 0);
-        add(C::orderNumber, orderBodyColumn({number, deviation}, 4));
+        paint(C::orderNumber, std::move(lines));
     }
-    add(C::createdBy, orderBodySeller(order, o.dense), true);
+    paint(C::createdBy, orderBodySeller(order, o.dense), true);
     if (o.showOrderSettledAt)
-        add(C::settledDate, orderBodyLabel(orderBodyDate(order.settledAt, true), body, "orderSettledAt"));
+        paint(C::settledDate,
+              {orderBodyLine(
+                  Part::textPart(QStringLiteral("orderSettledAt"), orderBodyDate(order.settledAt, true), body))});
     if (o.showValidUntilDate)
-        add(C::validUntilDate, orderBodyLabel(orderBodyDate(order.validUntil, false), body, "orderValidUntil"));
+        paint(C::validUntilDate,
+              {orderBodyLine(
+                  Part::textPart(QStringLiteral("orderValidUntil"), orderBodyDate(order.validUntil, false), body))});
     if (o.showCustomer)
-        add(C::customer, orderBodyCustomer(order, o.dense), true);
+        paint(C::customer, {orderBodyCustomer(order, o.dense)}, true);
     if (o.showStore) {
-        auto* store = new GlobalCellTextWidget(order.storeName, 2);
-        store->setObjectName(QStringLiteral("orderStoreName"));
-        add(C::store, store, true);
+        Part store = Part::textPart(QStringLiteral("orderStoreName"), order.storeName, body, 2);
+        store.fill = true;
+        paint(C::store, {orderBodyLine(std::move(store))}, true);
     }
-    if (o.showReservationInfo)
-        add(C::reservationInfo, orderBodyReservations(order), true);
+    if (o.showReservationInfo) {
+        QWidget* reservations = orderBodyReservations(order);
+        auto* cell = new GlobalListItemBodyColumnWidget(C::reservationInfo, reservations);
+        if (reservations)
+            cell->layout()->setAlignment(reservations, Qt::Alignment());
+        columns.append(cell);
+    }
     if (o.showStockStatus)
-        add(C::stockStatus, orderBodyStockStatus(order, o.dense));
-    if (o.showOrderDeliveryState)
-        add(C::deliveryState,
-            order.hasValidDeliveryState() ? orderBodyDeliveryStateChip(order.deliveryState, o.dense) : nullptr);
+        paint(C::stockStatus, orderBodyStockStatus(order, o.dense));
+    if (o.showOrderDeliveryState) {
+        QList<ListCellLine> lines;
+        if (order.hasValidDeliveryState())
+            lines << orderBodyLine(orderBodyDeliveryStateChip(order.deliveryState, o.dense));
+        paint(C::deliveryState, std::move(lines));
+    }
     if (o.showTotal)
-        add(C::total, orderBodyTotal(order));
+        paint(C::total, orderBodyTotal(order));
     GlobalTouchListItemBodyColumnsWidget::layOutIn(this, columns);
 }
 

@@ -31,6 +31,7 @@
 #include "widgets/buttons.h"
 #include "widgets/global_dialog.h"
 #include "widgets/list/list_item.h"
+#include "widgets/list/list_painted_cell.h"
 
 using namespace tallyra;
 using namespace tallyra::test;
@@ -459,8 +460,9 @@ TEST_F(CustomerInfoViews, TheOrdersTabListsTheCustomersOrdersAndOpensOne)
     auto* row = tab->findChild<GlobalListItem*>(QStringLiteral("orderRow-70001"));
     ASSERT_NE(row, nullptr);
     for (const char* shown : {"orderTypeChip", "orderStateChip", "orderTotal"})
-        EXPECT_NE(row->findChild<QWidget*>(QLatin1String(shown)), nullptr) << shown;
-    EXPECT_EQ(row->findChild<QWidget*>(QStringLiteral("orderCustomer")), nullptr);
+        EXPECT_NE(ListPaintedCell::findPart(row, QLatin1String(shown)), nullptr) << shown;
+    EXPECT_EQ(ListPaintedCell::findPart(row, QStringLiteral("customerTypeIcon")), nullptr);
+    EXPECT_EQ(ListPaintedCell::findPart(row, QStringLiteral("orderNoCustomer")), nullptr);
     EXPECT_TRUE(row->actionWidgets().isEmpty());
     EXPECT_EQ(tab->searchView()->headerColumns(), nullptr);
     shoot(QStringLiteral("customer_info_orders"));

@@ -8,6 +8,7 @@
 #include "tallyra_client/features/orders/order_items/order_lines_fixtures.h"
 #include "tallyra_client/features/orders/sections/order_section_view_fixture.h"
 #include "widgets/amount_fields.h"
+#include "widgets/list/list_painted_cell.h"
 #include "widgets/small_views.h"
 #include "widgets/table/table.h"
 
@@ -32,15 +33,19 @@ protected:
     {
         return place(new GlobalListItemBodyOrderWidget(orderLinesOrder(items, patch), options));
     }
+    const ListCellPart* part(const char* name) const { return ListPaintedCell::findPart(body(), QLatin1String(name)); }
+    QWidget* body() const { return find<GlobalListItemBodyOrderWidget>(QStringLiteral("orderRowBody")); }
     QString text(const char* name) const
     {
+        if (const ListCellPart* p = part(name))
+            return p->text;
         if (auto* label = find<QLabel>(QLatin1String(name)))
             return label->text();
         if (auto* cell = find<GlobalCellTextWidget>(QLatin1String(name)))
             return cell->text();
         return QStringLiteral("<none>");
     }
-    bool shown(const char* name) const { return find<QWidget>(QLatin1String(name)) != nullptr; }
+    bool shown(const char* name) const { return part(name) || find<QWidget>(QLatin1String(name)); }
 };
 
 TEST_F(OrderListBodyTest, NumberColumnShowsVoucherAndDeviation)
@@ -94,7 +99,8 @@ TEST_F(OrderListBodyTest, CustomerColumnTellsGuestsAndOrdersWithoutCustomer)
     body = placeOrder({{"customerAddress", {{"displayName", "Ingrid Berg"}, {"firstname", "Ingrid"}}}});
     EXPECT_EQ(text("orderCustomerName"), "Ingrid Berg");
     EXPECT_TRUE(shown("orderGuestChip"));
-    EXPECT_EQ(find<GlobalListItemBodyCustomerTypeIcon>(QStringLiteral("customerTypeIcon")) != nullptr, true);
+    ASSERT_TRUE(shown("customerTypeIcon"));
+    EXPECT_EQ(part("customerTypeIcon")->glyph, GlobalListItemBodyCustomerTypeIcon::glyphOf(CustomerTypeENUM::person));
     delete body;
     placeOrder({{"customerUid", "cust-1"},
                 {"customerAddress", {{"displayName", "Sykkel AS"}, {"companyName", "Sykkel AS"}}},
@@ -127,10 +133,10 @@ TEST_F(OrderListBodyTest, UnknownDeliveryStateIsLabelledNotStartedInNeutralColou
     Order order = orderLinesOrder({});
     order.deliveryState = OrderDeliveryStateENUM::unknown;
     place(new GlobalListItemBodyOrderWidget(order, kOrderBodyAllColumns));
-    auto* chip = find<GlobalChipWidget>(QStringLiteral("orderDeliveryStateChip"));
+    const ListCellPart* chip = part("orderDeliveryStateChip");
     ASSERT_NE(chip, nullptr);
-    EXPECT_NE(chip->fillColor(), orderNegativeFill());
-    EXPECT_NE(chip->textColor(), orderNegativeText());
+    EXPECT_NE(chip->background, orderNegativeFill());
+    EXPECT_NE(chip->style.color, orderNegativeText());
 }
 
 } // namespace

@@ -1,0 +1,386 @@
+#include "widgets/list/list_painted_cell.h"
+
+#include <QFontMetricsF>
+#include <QLayout>
+#include <QPainter>
+#include <QTextLayout>
+#include <cmath>
+
+#include "core/theme/symbol_icon.h"
+#include "widgets/styled_text.h"
+
+namespace tallyra {
+
+namespace {
+
+constexpr int kPaintedChipRadius = 6;
+
+QMargins chipPadding(const ListCellPart& p) { return p.dense ? QMargins(4, 2, 4, 2) : QMargins(8, 4, 8, 4); }
+
+// Rounded up, so a text given its own width stays on one line.
+int textAdvance(const QFont& font, const QString& text)
+{
+    return int(std::ceil(QFontMetricsF(font).horizontalAdvance(text)));
+}
+
+// The lines of text at the width: wrapped at words, the last one cut with an ellipsis.
+QStringList wrappedLines(const QString& text, const QFont& font, int width, int maxLines)
+{
+    const QFontMetrics fm(font);
+    if (width <= 0 || text.isEmpty() || textAdvance(font, text) <= width)
+        return {text};
+    if (maxLines <= 1)
+        return {fm.elidedText(text, Qt::ElideRight, width)};
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    QStringList lines;
+    layout.beginLayout();
+    for (;;) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(width);
+        if (int(lines.size()) == maxLines - 1) {
+            lines.append(fm.elidedText(text.mid(line.textStart()).simplified(), Qt::ElideRight, width));
+            break;
+        }
+        lines.append(text.mid(line.textStart(), line.textLength()).trimmed());
+    }
+    layout.endLayout();
+    return lines;
+}
+
+int textHeight(const QFontMetricsF& fm, int lineCount)
+{
+    const int height = int(std::ceil(fm.height()));
+    return height + std::max(0, lineCount - 1) * int(std::ceil(fm.lineSpacing()));
+}
+
+bool hasText(const ListCellPart& p) { return p.kind != ListCellPart::Kind::glyph; }
+
+int glyphRoom(const ListCellPart& p) { return p.glyph ? p.glyphSize + 4 : 0; }
+
+} // namespace
+
+struct ListPaintedCell::LinePlan {
+    QList<int> widths;
+    QList<QStringList> texts;
+    QList<int> heights;
+    int width = 0;
+    int height = 0;
+};
+
+const ListPaintedCell::Measure& ListPaintedCell::measure(qsizetype line, qsizetype index) const
+{
+    if (m_measures.isEmpty()) {
+        for (const ListCellLine& l : m_lines) {
+            QList<Measure> parts;
+            for (const ListCellPart& p : l.parts) {
+                Measure m;
+                if (p.kind == ListCellPart::Kind::glyph) {
+                    m.width = p.glyphSize;
+                    m.height = p.glyphSize;
+                } else {
+                    m.font = p.style.toFont();
+                    const QFontMetricsF fm(m.font);
+                    m.advance = int(std::ceil(fm.horizontalAdvance(p.text)));
+                    m.lineHeight = int(std::ceil(fm.height()));
+                    m.lineSpacing = int(std::ceil(fm.lineSpacing()));
+                    m.width = m.advance;
+                    m.height = m.lineHeight;
+                    if (p.kind == ListCellPart::Kind::chip) {
+                        const QMargins pad = chipPadding(p);
+                        m.width += pad.left() + pad.right() + glyphRoom(p);
+                        m.height = std::max(m.height, p.glyph ? p.glyphSize : 0) + pad.top() + pad.bottom();
+                    }
+                }
+                parts.append(std::move(m));
+            }
+            m_measures.append(std::move(parts));
+        }
+    }
+    return m_measures.at(line).at(index);
+}
+
+// The parts' widths on one line of the cell's width: a fill part takes what the others leave, and
+// when they do not fit the last part with text gets what is left.
+ListPaintedCell::LinePlan ListPaintedCell::planLine(qsizetype lineIndex, int cellWidth) const
+{
+    const ListCellLine& line = m_lines.at(lineIndex);
+    LinePlan plan;
+    const qsizetype n = line.parts.size();
+    int total = n > 1 ? line.spacing * int(n - 1) : 0;
+    qsizetype fillAt = -1;
+    qsizetype lastText = -1;
+    for (qsizetype i = 0; i < n; ++i) {
+        const ListCellPart& p = line.parts.at(i);
+        const int w = measure(lineIndex, i).width;
+        plan.widths.append(w);
+        if (p.fill && fillAt < 0)
+            fillAt = i;
+        else
+            total += w;
+        if (hasText(p))
+            lastText = i;
+    }
+    // Without a width to fill (the natural size asked) a fill part asks its own.
+    if (fillAt >= 0 && cellWidth < QWIDGETSIZE_MAX) {
+        plan.widths[fillAt] = std::max(0, cellWidth - total);
+        total += plan.widths[fillAt];
+    } else if (fillAt >= 0) {
+        total += plan.widths[fillAt];
+    } else if (total > cellWidth && lastText >= 0) {
+        const int others = total - plan.widths[lastText];
+        plan.widths[lastText] = std::max(0, cellWidth - others);
+        total = others + plan.widths[lastText];
+    }
+    plan.width = total;
+    for (qsizetype i = 0; i < n; ++i) {
+        const ListCellPart& p = line.parts.at(i);
+        const Measure& m = measure(lineIndex, i);
+        QStringList texts;
+        int height = m.height;
+        if (hasText(p)) {
+            const int room = plan.widths.at(i) - (m.width - m.advance);
+            if (m.advance <= room) {
+                texts = {p.text};
+            } else {
+                texts = wrappedLines(p.text, m.font, room, p.maxLines);
+                const int lines = m.lineHeight + int(texts.size() - 1) * m.lineSpacing;
+                if (p.kind == ListCellPart::Kind::chip) {
+                    const QMargins pad = chipPadding(p);
+                    height = std::max(lines, p.glyph ? p.glyphSize : 0) + pad.top() + pad.bottom();
+                } else {
+                    height = lines;
+                }
+            }
+        }
+        plan.texts.append(std::move(texts));
+        plan.heights.append(height);
+        plan.height = std::max(plan.height, height);
+    }
+    return plan;
+}
+
+namespace {
+
+void paintPartText(QPainter& p, const QFont& font, const QRect& box, const QStringList& lines, const QColor& color)
+{
+    p.setFont(font);
+    p.setPen(color);
+    const QFontMetricsF fm(font);
+    const int lineHeight = int(std::ceil(fm.height()));
+    const int spacing = int(std::ceil(fm.lineSpacing()));
+    int top = box.top() + (box.height() - textHeight(fm, int(lines.size()))) / 2;
+    for (const QString& line : lines) {
+        p.drawText(QRect(box.left(), top, box.width(), lineHeight), Qt::AlignLeft | Qt::AlignVCenter, line);
+        top += spacing;
+    }
+}
+
+void paintGlyph(QPainter& p, char32_t glyph, int size, bool rounded, const QColor& color, const QRect& box)
+{
+    const std::optional<QFont> font = symbolIconFont(size, rounded);
+    if (!font)
+        return;
+    const QRectF square(box.left() + (box.width() - size) / 2.0, box.top() + (box.height() - size) / 2.0, size, size);
+    p.setFont(*font);
+    p.setPen(color);
+    p.drawText(square, Qt::AlignCenter, QString::fromUcs4(&glyph, 1));
+}
+
+} // namespace
+
+ListCellPart ListCellPart::textPart(QString name, QString text, TextStyle style, int maxLines)
+{
+    ListCellPart p;
+    p.kind = Kind::text;
+    p.name = std::move(name);
+    p.text = std::move(text);
+    p.style = std::move(style);
+    p.maxLines = maxLines;
+    return p;
+}
+
+ListCellPart ListCellPart::chipPart(QString name, QString text, TextStyle style, QColor background, QColor border,
+                                    bool dense)
+{
+    ListCellPart p = textPart(std::move(name), std::move(text), std::move(style));
+    p.kind = Kind::chip;
+    p.background = background;
+    p.border = border;
+    p.dense = dense;
+    return p;
+}
+
+ListCellPart ListCellPart::glyphPart(QString name, char32_t glyph, int size, QColor color, bool rounded)
+{
+    ListCellPart p;
+    p.kind = Kind::glyph;
+    p.name = std::move(name);
+    p.glyph = glyph;
+    p.glyphSize = size;
+    p.glyphColor = color;
+    p.glyphRounded = rounded;
+    return p;
+}
+
+ListPaintedCell::ListPaintedCell(ListColumnConfig column, QList<ListCellLine> lines, bool fill, QWidget* parent)
+    : GlobalListItemBodyColumnWidget(column, nullptr, parent), m_lines(std::move(lines)), m_fill(fill)
+{
+    // Nothing inside to lay out: the cell answers its sizes itself.
+    delete layout();
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    if (hasHeightForWidth()) {
+        QSizePolicy policy = sizePolicy();
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+}
+
+const ListCellPart* ListPaintedCell::part(const QString& name) const
+{
+    for (const ListCellLine& line : m_lines)
+        for (const ListCellPart& p : line.parts)
+            if (p.name == name)
+                return &p;
+    return nullptr;
+}
+
+QRect ListPaintedCell::partRect(const QString& name) const
+{
+    for (const Placed& placed : place(width(), height()))
+        if (placed.part->name == name)
+            return placed.rect;
+    return {};
+}
+
+const ListCellPart* ListPaintedCell::findPart(const QObject* root, const QString& name)
+{
+    if (!root)
+        return nullptr;
+    if (auto* cell = qobject_cast<const ListPaintedCell*>(root))
+        if (const ListCellPart* p = cell->part(name))
+            return p;
+    for (const ListPaintedCell* cell : root->findChildren<ListPaintedCell*>())
+        if (const ListCellPart* p = cell->part(name))
+            return p;
+    return nullptr;
+}
+
+int ListPaintedCell::blockHeight(int width) const
+{
+    for (const auto& [w, h] : m_heights)
+        if (w == width)
+            return h;
+    int height = 0;
+    for (qsizetype i = 0; i < m_lines.size(); ++i) {
+        if (i > 0)
+            height += m_lines.at(i).gapAbove;
+        height += planLine(i, width).height;
+    }
+    if (m_heights.size() >= 4)
+        m_heights.removeFirst();
+    m_heights.append({width, height});
+    return height;
+}
+
+QSize ListPaintedCell::sizeHint() const
+{
+    if (column().width)
+        return {*column().width, blockHeight(*column().width)};
+    int width = 0;
+    for (qsizetype i = 0; i < m_lines.size(); ++i)
+        width = std::max(width, planLine(i, QWIDGETSIZE_MAX).width);
+    return {width, blockHeight(width)};
+}
+
+QSize ListPaintedCell::minimumSizeHint() const { return {column().width.value_or(0), sizeHint().height()}; }
+
+bool ListPaintedCell::hasHeightForWidth() const
+{
+    if (column().width)
+        return false;
+    for (const ListCellLine& line : m_lines)
+        for (const ListCellPart& p : line.parts)
+            if (p.maxLines > 1 && hasText(p))
+                return true;
+    return false;
+}
+
+int ListPaintedCell::heightForWidth(int width) const { return blockHeight(width); }
+
+QList<ListPaintedCell::Placed> ListPaintedCell::place(int width, int height) const
+{
+    QList<Placed> out;
+    QList<LinePlan> plans;
+    int block = 0;
+    for (qsizetype i = 0; i < m_lines.size(); ++i) {
+        plans.append(planLine(i, width));
+        block += plans.last().height + (i > 0 ? m_lines.at(i).gapAbove : 0);
+    }
+    const ListColumnConfig::Alignment align = m_fill ? ListColumnConfig::Alignment::centerLeft : column().alignment;
+    int top = (height - block) / 2;
+    for (qsizetype i = 0; i < m_lines.size(); ++i) {
+        const ListCellLine& line = m_lines.at(i);
+        const LinePlan& plan = plans.at(i);
+        if (i > 0)
+            top += line.gapAbove;
+        int x = 0;
+        if (align == ListColumnConfig::Alignment::center)
+            x = (width - plan.width) / 2;
+        else if (align == ListColumnConfig::Alignment::centerRight)
+            x = width - plan.width;
+        for (qsizetype j = 0; j < line.parts.size(); ++j) {
+            const int w = plan.widths.at(j);
+            const int h = plan.heights.at(j);
+            out.append({&line.parts.at(j), &measure(i, j).font, QRect(x, top + (plan.height - h) / 2, w, h),
+                        plan.texts.at(j)});
+            x += w + line.spacing;
+        }
+        top += plan.height;
+    }
+    return out;
+}
+
+void ListPaintedCell::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    const QColor rowText = DefaultTextStyleScope::of(this).color;
+    for (const Placed& placed : place(width(), height())) {
+        const ListCellPart& part = *placed.part;
+        if (part.hidden)
+            continue;
+        const QColor textColor = part.style.color.isValid() ? part.style.color : rowText;
+        switch (part.kind) {
+        case ListCellPart::Kind::glyph:
+            paintGlyph(p, part.glyph, part.glyphSize, part.glyphRounded,
+                       part.glyphColor.isValid() ? part.glyphColor : textColor, placed.rect);
+            break;
+        case ListCellPart::Kind::text:
+            paintPartText(p, *placed.font, placed.rect, placed.textLines, textColor);
+            break;
+        case ListCellPart::Kind::chip: {
+            p.setPen(QPen(part.border.isValid() ? part.border : part.background, 1));
+            p.setBrush(part.background);
+            p.drawRoundedRect(QRectF(placed.rect).adjusted(0.5, 0.5, -0.5, -0.5), kPaintedChipRadius,
+                              kPaintedChipRadius);
+            QRect inner = placed.rect.marginsRemoved(chipPadding(part));
+            if (part.glyph) {
+                paintGlyph(p, part.glyph, part.glyphSize, part.glyphRounded,
+                           part.glyphColor.isValid() ? part.glyphColor : textColor,
+                           QRect(inner.left(), inner.top(), part.glyphSize, inner.height()));
+                inner.setLeft(inner.left() + glyphRoom(part));
+            }
+            paintPartText(p, *placed.font, inner, placed.textLines, textColor);
+            break;
+        }
+        }
+    }
+}
+
+} // namespace tallyra

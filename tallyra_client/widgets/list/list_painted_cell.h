@@ -1,0 +1,109 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QList>
+#include <QRect>
+#include <QString>
+
+#include <utility>
+
+#include "core/lists/list_column_config.h"
+#include "core/theme/text_theme.h"
+
+namespace tallyra {
+
+// One thing a painted cell draws: a text, a chip (fill, 1 px border, radius 6, its text and an
+// optional glyph in front) or a glyph of the symbols font.
+struct ListCellPart {
+    enum class Kind { text, chip, glyph };
+    Kind kind = Kind::text;
+    // To find the part again; not shown.
+    QString name;
+    QString text;
+    // The text's font and colour; without a colour the list's text colour.
+    TextStyle style;
+    // Texts (also a chip's): wrapped at words, the last line cut with an ellipsis.
+    int maxLines = 1;
+    // Takes what its line leaves of the cell's width.
+    bool fill = false;
+    // Keeps its room and draws nothing.
+    bool hidden = false;
+    // Chips: padding 4 by 2 when dense, else 8 by 4.
+    bool dense = false;
+    QColor background;
+    QColor border;
+    // A glyph, or a chip's glyph before its text; 0 for none.
+    char32_t glyph = 0;
+    int glyphSize = 24;
+    bool glyphRounded = false;
+    QColor glyphColor;
+
+    static ListCellPart textPart(QString name, QString text, TextStyle style, int maxLines = 1);
+    static ListCellPart chipPart(QString name, QString text, TextStyle style, QColor background, QColor border,
+                                 bool dense);
+    static ListCellPart glyphPart(QString name, char32_t glyph, int size, QColor color, bool rounded = true);
+};
+
+// A line of parts side by side, spacing apart, gapAbove below the line before it.
+struct ListCellLine {
+    QList<ListCellPart> parts;
+    int spacing = 0;
+    int gapAbove = 0;
+};
+
+// A row body's column that draws its texts, chips and glyphs itself: one widget for the whole cell
+// instead of a widget (polished, laid out) per text. The lines stand in the middle of the cell's
+// height, each placed by the column's alignment; with fill the lines take the whole width.
+class ListPaintedCell : public GlobalListItemBodyColumnWidget {
+    Q_OBJECT
+public:
+    ListPaintedCell(ListColumnConfig column, QList<ListCellLine> lines, bool fill = false, QWidget* parent = nullptr);
+
+    const QList<ListCellLine>& lines() const { return m_lines; }
+    // The part of that name, none when the cell has none.
+    const ListCellPart* part(const QString& name) const;
+    // Where the part is drawn now, in the cell's coordinates; empty when there is no such part.
+    QRect partRect(const QString& name) const;
+    // The part of that name in any painted cell inside root (root included).
+    static const ListCellPart* findPart(const QObject* root, const QString& name);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override;
+    int heightForWidth(int width) const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    // A part's font and what it measures in it on one line, taken once: the layouts ask the same
+    // sizes many times.
+    struct Measure {
+        QFont font;
+        int advance = 0;
+        int lineHeight = 0;
+        int lineSpacing = 0;
+        // The width the part asks for on one line, and its height there.
+        int width = 0;
+        int height = 0;
+    };
+    struct LinePlan;
+    struct Placed {
+        const ListCellPart* part;
+        const QFont* font;
+        QRect rect;
+        QStringList textLines;
+    };
+    const Measure& measure(qsizetype line, qsizetype index) const;
+    LinePlan planLine(qsizetype line, int cellWidth) const;
+    QList<Placed> place(int width, int height) const;
+    int blockHeight(int width) const;
+    QList<ListCellLine> m_lines;
+    bool m_fill;
+    mutable QList<QList<Measure>> m_measures;
+    // The last heights answered, by width.
+    mutable QList<std::pair<int, int>> m_heights;
+};
+
+} // namespace tallyra

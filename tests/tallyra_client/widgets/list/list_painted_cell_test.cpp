@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QLabel>
+#include <QVBoxLayout>
+#include <memory>
+#include <vector>
+
+#include "core/lists/list_column_config.h"
+#include "core/theme/app_theme.h"
+#include "support/focus_widgets.h"
+#include "support/keys.h"
+#include "support/scoped_theme.h"
+#include "widgets/list/list_item.h"
+#include "widgets/list/list_painted_cell.h"
+
+using namespace tallyra;
+
+namespace {
+
+TextStyle paintedBody() { return ThemeManager::instance().theme().textTheme.bodyMedium; }
+
+ListCellPart paintedText(const char* name, const QString& text, int maxLines = 1)
+{
+    return ListCellPart::textPart(QLatin1String(name), text, paintedBody(), maxLines);
+}
+
+ListCellPart paintedChip(const char* name, const QString& text)
+{
+    return ListCellPart::chipPart(QLatin1String(name), text, paintedBody().withColor(Qt::white),
+                                  QColor::fromRgba(0xFF1565C0), QColor(), false);
+}
+
+class ListPaintedCellTest : public test::KeyRouterTest {
+protected:
+    // A row of the cells in a window of its own of the width, shown and laid out.
+    QWidget* showRow(QList<GlobalListItemBodyColumnWidget*> cells, int width, QWidget* header = nullptr)
+    {
+        windows.push_back(std::make_unique<QWidget>());
+        QWidget& window = *windows.back();
+        window.resize(width, 300);
+        auto* column = new QVBoxLayout(&window);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+        if (header)
+            column->addWidget(header);
+        auto* row = new GlobalTouchListItemBodyColumnsWidget(std::move(cells));
+        column->addWidget(row);
+        column->addStretch(1);
+        test::showActive(&window);
+        return row;
+    }
+    std::vector<std::unique_ptr<QWidget>> windows;
+};
+
+TEST_F(ListPaintedCellTest, PaintedColumnsLineUpWithTheHeadersWidgetColumns)
+{
+    test::ScopedTheme theme(RetailThemeSetting::tallyraDefault);
+    const QList<ListColumnConfig> configs{columnWidth(100), columnFlex(3), columnWidth(160).centered(), columnFlex(2),
+                                          columnWidth(180).centeredRight()};
+    QList<GlobalListItemBodyColumnWidget*> titles;
+    QList<GlobalListItemBodyColumnWidget*> cells;
+    for (const ListColumnConfig& c : configs) {
+        titles.append(new GlobalListItemBodyColumnWidget(c, new QLabel(QStringLiteral("Title"))));
+        cells.append(new ListPaintedCell(c,
+                                         {{{paintedText("t",
+                                                        QStringLiteral("A text much longer than any column "
+                                                                       "here, so it never fits"))}}}));
+    }
+    auto* header = new GlobalTouchListItemBodyColumnsWidget(titles);
+    showRow(cells, 760, header);
+    for (int width : {760, 1004, 1400}) {
+        header->window()->resize(width, 300);
+        QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        for (qsizetype i = 0; i < configs.size(); ++i) {
+            EXPECT_EQ(cells.at(i)->x(), titles.at(i)->x()) << width << " column " << i;
+            EXPECT_EQ(cells.at(i)->width(), titles.at(i)->width()) << width << " column " << i;
+            // The text is cut inside its column.
+            EXPECT_LE(static_cast<ListPaintedCell*>(cells.at(i))->partRect(QStringLiteral("t")).right(),
+                      cells.at(i)->width())
+                << width << " column " << i;
+        }
+    }
+}
+
+TEST_F(ListPaintedCellTest, LinesArePlacedByTheColumnsAlignmentInTheMiddleOfTheRow)
+{
+    test::ScopedTheme theme(RetailThemeSetting::tallyraDefault);
+    struct Case {
+        ListColumnConfig column;
+        bool fill;
+        const char* expected; // where the chip's line starts: left, middle, right
+    } cases[] = {{columnWidth(200), false, "left"},
+                 {columnWidth(200).centered(), false, "middle"},
+                 {columnWidth(200).centeredRight(), false, "right"},
+                 {columnWidth(200).centeredRight(), true, "left"}};
+    for (const Case& c : cases) {
+        auto* cell = new ListPaintedCell(c.column,
+                                         {{{paintedChip("chip", QStringLiteral("Parked"))}},
+                                          {{paintedText("date", QStringLiteral("02.03.2026"))}, 0, 4}},
+                                         c.fill);
+        // A tall row: the two lines stand in its middle.
+        auto* tall = new ListPaintedCell(columnWidth(40),
+                                         {{{ListCellPart::glyphPart(QStringLiteral("g"), 0xF0D3, 96, Qt::black)}}});
+        showRow({cell, tall}, 600);
+        const QRect chip = cell->partRect(QStringLiteral("chip"));
+        const QRect date = cell->partRect(QStringLiteral("date"));
+        ASSERT_FALSE(chip.isEmpty()) << c.expected;
+        EXPECT_EQ(date.top(), chip.bottom() + 1 + 4) << c.expected;
+        EXPECT_NEAR(chip.top(), cell->height() - 1 - date.bottom(), 1) << c.expected;
+        const QString at = chip.left() == 0                        ? QStringLiteral("left")
+            : chip.right() == cell->width() - 1                    ? QStringLiteral("right")
+            : std::abs(chip.center().x() - cell->width() / 2) <= 1 ? QStringLiteral("middle")
+                                                                   : QStringLiteral("elsewhere");
+        EXPECT_EQ(at, QLatin1String(c.expected));
+        // The chip is drawn where the cell says it is.
+        const QImage image = cell->grab().toImage();
+        EXPECT_EQ(image.pixelColor(chip.center().x(), chip.top() + 2).rgb(), QColor::fromRgba(0xFF1565C0).rgb())
+            << c.expected;
+    }
+}
+
+TEST_F(ListPaintedCellTest, ATextWrapsToItsLinesAndTheRestIsCut)
+{
+    test::ScopedTheme theme(RetailThemeSetting::tallyraDefault);
+    const QString longName = QStringLiteral("Sykkelverkstedet Nordre Aker og Omegn AS - Ola Nordmann Hansen");
+    ListCellLine line;
+    line.spacing = 8;
+    line.parts << ListCellPart::glyphPart(QStringLiteral("icon"), 0xF0D3, 28, Qt::gray)
+               << paintedText("name", longName, 2) << paintedChip("guest", QStringLiteral("Guest"));
+    line.parts[1].fill = true;
+    auto* cell = new ListPaintedCell(columnFlex(1), {line}, true);
+    EXPECT_TRUE(cell->hasHeightForWidth());
+    const int oneLine = cell->heightForWidth(2000);
+    const int narrow = cell->heightForWidth(260);
+    EXPECT_GT(narrow, oneLine) << "two lines at a narrow width";
+    EXPECT_EQ(cell->heightForWidth(120), narrow) << "never more than two lines";
+    showRow({cell}, 300);
+    const QRect icon = cell->partRect(QStringLiteral("icon"));
+    const QRect name = cell->partRect(QStringLiteral("name"));
+    const QRect guest = cell->partRect(QStringLiteral("guest"));
+    EXPECT_EQ(icon.left(), 0);
+    EXPECT_EQ(name.left(), icon.right() + 1 + 8);
+    EXPECT_EQ(guest.left(), name.right() + 1 + 8);
+    EXPECT_EQ(guest.right(), cell->width() - 1) << "the name takes what the others leave";
+    EXPECT_GE(cell->height(), narrow);
+    // Asked for its natural size, a filling line asks what its parts need, not the room it may fill.
+    auto* natural = new ListPaintedCell(ListColumnConfig{}, {line}, true);
+    EXPECT_EQ(natural->sizeHint().width(), cell->sizeHint().width());
+    EXPECT_LT(natural->sizeHint().width(), 2000);
+    delete natural;
+    // A line that cannot fit cuts its last text: nothing is drawn outside the cell.
+    auto* tight = new ListPaintedCell(columnWidth(90), {{{paintedChip("chip", longName)}}});
+    showRow({tight}, 300);
+    EXPECT_LE(tight->partRect(QStringLiteral("chip")).right(), 89);
+}
+
+TEST_F(ListPaintedCellTest, PartsAreFoundByNameAndAHiddenOneKeepsItsRoom)
+{
+    test::ScopedTheme theme(RetailThemeSetting::tallyraDefault);
+    ListCellPart ghost = paintedText("ghost", QStringLiteral("Missing 2"));
+    ghost.hidden = true;
+    auto* cell = new ListPaintedCell(columnWidth(160).centered(),
+                                     {{{ghost}},
+                                      {{paintedChip("chip", QStringLiteral("Partly"))}, 0, 4},
+                                      {{paintedText("missing", QStringLiteral("Missing 2"))}, 0, 4}});
+    QWidget* row = showRow({cell}, 400);
+    ASSERT_NE(ListPaintedCell::findPart(row, QStringLiteral("missing")), nullptr);
+    EXPECT_EQ(ListPaintedCell::findPart(row, QStringLiteral("missing"))->text, QStringLiteral("Missing 2"));
+    EXPECT_EQ(ListPaintedCell::findPart(row, QStringLiteral("none")), nullptr);
+    EXPECT_EQ(ListPaintedCell::findPart(cell, QStringLiteral("chip")), cell->part(QStringLiteral("chip")));
+    // The chip stands in the middle of the cell's height.
+    const QRect chip = cell->partRect(QStringLiteral("chip"));
+    EXPECT_NEAR(chip.center().y(), cell->height() / 2, 1);
+    // Nothing drawn where the ghost is.
+    const QRect where = cell->partRect(QStringLiteral("ghost"));
+    const QImage image = cell->grab().toImage();
+    const QRgb blank = image.pixel(0, 0);
+    for (int x = where.left(); x <= where.right(); ++x)
+        for (int y = where.top(); y <= where.bottom(); ++y)
+            ASSERT_EQ(image.pixel(x, y), blank) << x << "," << y;
+}
+
+} // namespace
