@@ -29,7 +29,9 @@ struct FontRegistry {
     QSet<QString> coreFamilies;       // keys of the theme names whose core faces were registered
     bool restScheduled = false;
     std::atomic<bool> stopping = false;
-    QThread* worker = nullptr;
+    QThread* worker = nullptr;   // the rest of the folder
+    QThread* preparer = nullptr; // the core faces of the family the start-up expects
+    bool stopRoutineAdded = false;
 };
 
 FontRegistry& registry()
@@ -121,24 +123,40 @@ void registerFamilyFaces(FontRegistry& r, const QString& themeFamily)
     }
 }
 
-// Waits for the worker before the application's fonts are removed; a later application starts
+void finishThread(QThread*& thread)
+{
+    if (!thread)
+        return;
+    thread->wait();
+    delete thread;
+    thread = nullptr;
+}
+
+// Waits for the workers before the application's fonts are removed; a later application starts
 // from an empty registry.
-void stopRemainingFaces()
+void stopWorkers()
 {
     FontRegistry& r = registry();
     r.stopping = true;
-    if (r.worker) {
-        r.worker->wait();
-        delete r.worker;
-        r.worker = nullptr;
-    }
+    finishThread(r.preparer);
+    finishThread(r.worker);
     QMutexLocker lock(&r.mutex);
     r.registered.clear();
     r.families.clear();
     r.coreFamilies.clear();
     r.inUse = false;
     r.restScheduled = false;
+    r.stopRoutineAdded = false;
     r.stopping = false;
+}
+
+// With the registry's mutex held.
+void addStopRoutine(FontRegistry& r)
+{
+    if (r.stopRoutineAdded)
+        return;
+    r.stopRoutineAdded = true;
+    qAddPostRoutine(stopWorkers);
 }
 
 // With the registry's mutex held. The rest of the folder goes on a worker thread once the first
@@ -148,7 +166,7 @@ void scheduleRemainingFaces(FontRegistry& r)
     if (r.restScheduled)
         return;
     r.restScheduled = true;
-    qAddPostRoutine(stopRemainingFaces);
+    addStopRoutine(r);
     QTimer::singleShot(kRemainingFacesDelayMs, qApp, [] {
         FontRegistry& reg = registry();
         if (reg.worker)
@@ -197,6 +215,24 @@ void useApplicationFonts()
     FontRegistry& r = registry();
     QMutexLocker lock(&r.mutex);
     r.inUse = true;
+}
+
+void prepareApplicationFonts(const QString& themeFamily)
+{
+    if (!qGuiApp || QCoreApplication::closingDown())
+        return;
+    FontRegistry& r = registry();
+    QMutexLocker lock(&r.mutex);
+    if (r.preparer || r.coreFamilies.contains(keyOf(themeFamily)))
+        return;
+    addStopRoutine(r);
+    r.preparer = QThread::create([themeFamily] {
+        FontRegistry& w = registry();
+        QMutexLocker workerLock(&w.mutex);
+        if (!w.stopping)
+            registerCoreFaces(w, themeFamily);
+    });
+    r.preparer->start();
 }
 
 QStringList loadApplicationFonts()

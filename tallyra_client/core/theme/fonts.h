@@ -9,6 +9,11 @@ namespace tallyra {
 // names them; until then it answers the application's default family. The theme calls it.
 void useApplicationFonts();
 
+// Registers the upright Light to Bold faces of a theme family on a worker thread, so that the
+// theme's first use of the family finds them registered; callable from any thread. What the
+// families answer is unchanged.
+void prepareApplicationFonts(const QString& themeFamily);
+
 // Registers every font face of the font folder not registered yet: the environment variable
 // TALLYRA_FONT_DIR, else the folder the build was configured with. The symbols icon font is left
 // for symbolIconFont to load on first use. Returns the families of the faces it registered.
