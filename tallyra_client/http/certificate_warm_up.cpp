@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QNetworkCookie>
 #include <QNetworkCookieJar>
+#include <QNetworkRequest>
 #include <QSet>
 #include <QThreadPool>
 #include <mutex>
@@ -24,7 +25,9 @@ QSet<QString>& warmedUpOrigins()
     return origins;
 }
 
-void makeTransport(SharedTransport& transport, QSslConfiguration tls)
+bool isHttps(const QUrl& url) { return url.scheme().compare(u"https", Qt::CaseInsensitive) == 0; }
+
+void makeTransport(SharedTransport& transport, std::optional<QSslConfiguration> tls)
 {
     // The old manager is not closed: requests in flight finish on it. It lives until exit.
     transport.manager = new QNetworkAccessManager(QCoreApplication::instance());
@@ -39,12 +42,23 @@ SharedTransport& sharedTransport()
 {
     static SharedTransport transport;
     if (!transport.manager)
-        makeTransport(transport, QSslConfiguration::defaultConfiguration());
+        makeTransport(transport, std::nullopt);
     return transport;
 }
 
-void warmUpTlsInBackground()
+void applyTransportTls(SharedTransport& transport, QNetworkRequest& request)
 {
+    if (!isHttps(request.url()))
+        return;
+    if (!transport.tls)
+        transport.tls = QSslConfiguration::defaultConfiguration();
+    request.setSslConfiguration(*transport.tls);
+}
+
+void warmUpTlsInBackground(const QUrl& backend)
+{
+    if (backend.scheme().compare(u"http", Qt::CaseInsensitive) == 0)
+        return;
     static std::once_flag started;
     std::call_once(started, [] {
         // The back end's loading and set-up are guarded inside Qt; a request made meanwhile on the
@@ -57,7 +71,7 @@ QString originOf(const QUrl& url)
 {
     return QStringLiteral("%1://%2:%3")
         .arg(url.scheme().toLower(), url.host().toLower())
-        .arg(url.port(url.scheme().compare(u"https", Qt::CaseInsensitive) == 0 ? 443 : 80));
+        .arg(url.port(isHttps(url) ? 443 : 80));
 }
 
 bool reloadTrustedRoots()

@@ -4,22 +4,31 @@
 #include <QSslConfiguration>
 #include <QString>
 #include <QUrl>
+#include <optional>
+
+class QNetworkRequest;
 
 namespace tallyra {
 
 // The one transport that all HTTP clients share, with the TLS configuration its requests use.
 struct SharedTransport {
     QNetworkAccessManager* manager = nullptr;
-    QSslConfiguration tls;
+    // Made at the first https request (loading the TLS back end), or by a reload of the roots.
+    std::optional<QSslConfiguration> tls;
     int generation = 0;
 };
 
 // Created on first use.
 SharedTransport& sharedTransport();
 
+// Gives an https request the transport's TLS configuration, made on first use; an http request
+// is left as it is, so a plain http backend never loads the TLS back end.
+void applyTransportTls(SharedTransport& transport, QNetworkRequest& request);
+
 // Loads the TLS back end and its default configuration on a worker thread, so that the first
-// request (the start-up's network check) does not load it on the UI thread. Only once per process.
-void warmUpTlsInBackground();
+// https request (the start-up's network check) does not load it on the UI thread. Only once per
+// process; nothing for a backend addressed by plain http.
+void warmUpTlsInBackground(const QUrl& backend = {});
 
 // Scheme, host and port of a URL ("https://host:443").
 QString originOf(const QUrl& url);

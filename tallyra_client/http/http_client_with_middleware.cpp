@@ -144,7 +144,7 @@ QCoro::Task<TransportResult> sendOnTransport(OutgoingRequest request, int timeou
     QNetworkRequest networkRequest(request.url);
     for (const auto& [name, value] : request.headers)
         networkRequest.setRawHeader(name.toUtf8(), value.toUtf8());
-    networkRequest.setSslConfiguration(transport.tls);
+    applyTransportTls(transport, networkRequest);
 
     std::unique_ptr<QNetworkReply, ReplyDeleter> reply(
         request.hasBody ? transport.manager->sendCustomRequest(networkRequest, request.method.toLatin1(), request.body)

@@ -2,6 +2,7 @@
 
 #include "core/state/installed_instance.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #ifndef TALLYRA_DOCUMENTATION_URL
@@ -176,8 +177,16 @@ QCoro::Task<void> DeviceManager::updateCurrent(std::function<void(DeviceOnboardi
     const auto& data = m_storage->data();
     if (!data)
         throw DeviceStorageNotLoadedException();
-    DeviceOnboardingData next = data->currentOnboardingData();
+    const DeviceOnboardingData before = data->currentOnboardingData();
+    DeviceOnboardingData next = before;
     change(next);
+    // A stored record that the change leaves as it is is not written again (the sign-in page
+    // stores the device information that the start-up has just stored).
+    const bool stored =
+        std::any_of(data->deviceOnboardingDataList.cbegin(), data->deviceOnboardingDataList.cend(),
+                    [&](const DeviceOnboardingData& r) { return r.onboardingUid == next.onboardingUid; });
+    if (stored && next == before && next.deviceIdentifier == before.deviceIdentifier)
+        co_return;
     co_await m_storage->updateOnboardingData(next.onboardingUid, next);
 }
 

@@ -88,7 +88,13 @@ CrashReporterOptions crashReporterOptions()
 StartupServices StartupServices::processWide()
 {
     StartupServices s;
-    s.initDeviceContext = [] { return DeviceManager::instance().init(); };
+    s.initDeviceContext = []() -> QCoro::Task<void> {
+        auto init = DeviceManager::instance().init();
+        co_await std::move(init);
+        // The TLS back end loads on a worker while the network check starts, unless the backend
+        // is addressed by plain http.
+        warmUpTlsInBackground(QUrl(DeviceManager::instance().environmentUrl()));
+    };
     s.initNetwork = [] { return NetworkManager::instance().init(); };
     s.initAutoUpdater = [] { return tallyra::initAutoUpdater(); };
     s.initTokenRefreshNotifier = [] { TokenRefreshNotifier::instance().init(); };
@@ -167,10 +173,8 @@ QCoro::Task<void> runStartup(QMainWindow* window, StartupServices services)
 void startApp(QMainWindow& window, const QStringList& arguments)
 {
     Q_UNUSED(arguments);
-    // While the device store and the network check run, the fonts the first page needs load, and
-    // the TLS back end the network check needs.
+    // While the device store and the network check run, the font configuration loads.
     warmUpFontsInBackground();
-    warmUpTlsInBackground();
     spawn(runStartup(&window, StartupServices::processWide()), kStartupLogName);
 }
 

@@ -125,7 +125,7 @@ void probeOne(const HttpReachabilityChecker::Endpoint& endpoint, std::function<v
 {
     SharedTransport& transport = sharedTransport();
     QNetworkRequest request(endpoint.url);
-    request.setSslConfiguration(transport.tls);
+    applyTransportTls(transport, request);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     QNetworkReply* reply = transport.manager->sendCustomRequest(request, endpoint.method);
     auto state = std::make_shared<ProbeState>();

@@ -215,7 +215,7 @@ ThemeManager::ThemeManager()
 
 void ThemeManager::apply(RetailThemeSetting setting)
 {
-    loadApplicationFonts();
+    useApplicationFonts();
     m_setting = setting;
     const ColorTheme& palette = ColorTheme::of(setting);
     const TextTheme text = getTextTheme(palette, baseTextStyle(setting), setting);

@@ -4,18 +4,197 @@
 #include <QDir>
 #include <QFontDatabase>
 #include <QHash>
+#include <QMutex>
+#include <QSet>
+#include <QThread>
+#include <QTimer>
+#include <atomic>
 
 namespace tallyra {
 
 namespace {
 
-QHash<QString, QString>& loadedFamilies()
+// The faces the themes' text styles use; a family's other faces are registered later.
+constexpr int kCoreWeights[] = {300, 400, 500, 600, 700};
+const char* const kCoreStyles[] = {"Light", "Regular", "Medium", "SemiBold", "Bold"};
+constexpr int kRemainingFacesDelayMs = 2000;
+
+struct FontRegistry {
+    QMutex mutex;
+    bool inUse = false;
+    bool listed = false;
+    QStringList files; // paths in the folder, the symbols font aside
+    QSet<QString> registered;
+    QHash<QString, QString> families; // key of a family name -> installed family
+    QSet<QString> coreFamilies;       // keys of the theme names whose core faces were registered
+    bool restScheduled = false;
+    std::atomic<bool> stopping = false;
+    QThread* worker = nullptr;   // the rest of the folder
+    QThread* preparer = nullptr; // the core faces of the family the start-up expects
+    bool stopRoutineAdded = false;
+};
+
+FontRegistry& registry()
 {
-    static QHash<QString, QString> families;
-    return families;
+    static FontRegistry* r = new FontRegistry; // lives until the process ends
+    return *r;
 }
 
 QString keyOf(QString family) { return family.remove(u' ').toLower(); }
+
+// With the registry's mutex held.
+const QStringList& folderFiles(FontRegistry& r)
+{
+    if (r.listed)
+        return r.files;
+    r.listed = true;
+    const QString folder = fontDirectory();
+    if (folder.isEmpty())
+        return r.files;
+    const QDir dir(folder);
+    const QStringList names = dir.entryList(
+        {QStringLiteral("*.ttf"), QStringLiteral("*.otf"), QStringLiteral("*.woff"), QStringLiteral("*.woff2")},
+        QDir::Files, QDir::Name);
+    for (const QString& name : names) {
+        // The symbols font is large and loaded on first use (symbolIconFont).
+        if (!name.startsWith(QLatin1String("material-symbols")))
+            r.files.append(dir.filePath(name));
+    }
+    return r.files;
+}
+
+// With the registry's mutex held. Appends the families of the face to loaded.
+void registerFile(FontRegistry& r, const QString& path, QStringList* loaded = nullptr)
+{
+    if (r.registered.contains(path))
+        return;
+    r.registered.insert(path);
+    const int id = QFontDatabase::addApplicationFont(path);
+    if (id < 0)
+        return;
+    for (const QString& family : QFontDatabase::applicationFontFamilies(id)) {
+        r.families.insert(keyOf(family), family);
+        if (loaded && !loaded->contains(family))
+            loaded->append(family);
+    }
+}
+
+// "IBMPlexSans-SemiBold.woff" -> "semibold" for the theme name "IBMPlexSans"; empty for a file
+// of another family.
+QString styleOfFile(const QString& path, const QString& themeFamily)
+{
+    const QString base = QFileInfo(path).completeBaseName();
+    const QString prefix = themeFamily + u'-';
+    if (!base.startsWith(prefix, Qt::CaseInsensitive))
+        return {};
+    return base.mid(prefix.size()).toLower();
+}
+
+// With the registry's mutex held. The upright Light to Bold faces of the family; when the folder
+// names none of them so, every face of the family.
+void registerCoreFaces(FontRegistry& r, const QString& themeFamily)
+{
+    QSet<QString> core;
+    for (const char* style : kCoreStyles)
+        core.insert(QString::fromLatin1(style).toLower());
+    QStringList ofFamily;
+    bool anyCore = false;
+    for (const QString& path : folderFiles(r)) {
+        const QString style = styleOfFile(path, themeFamily);
+        if (style.isEmpty())
+            continue;
+        ofFamily.append(path);
+        if (core.contains(style)) {
+            anyCore = true;
+            registerFile(r, path);
+        }
+    }
+    if (!anyCore) {
+        for (const QString& path : ofFamily)
+            registerFile(r, path);
+    }
+}
+
+void registerFamilyFaces(FontRegistry& r, const QString& themeFamily)
+{
+    for (const QString& path : folderFiles(r)) {
+        if (!styleOfFile(path, themeFamily).isEmpty())
+            registerFile(r, path);
+    }
+}
+
+void finishThread(QThread*& thread)
+{
+    if (!thread)
+        return;
+    thread->wait();
+    delete thread;
+    thread = nullptr;
+}
+
+// Waits for the workers before the application's fonts are removed; a later application starts
+// from an empty registry.
+void stopWorkers()
+{
+    FontRegistry& r = registry();
+    r.stopping = true;
+    finishThread(r.preparer);
+    finishThread(r.worker);
+    QMutexLocker lock(&r.mutex);
+    r.registered.clear();
+    r.families.clear();
+    r.coreFamilies.clear();
+    r.inUse = false;
+    r.restScheduled = false;
+    r.stopRoutineAdded = false;
+    r.stopping = false;
+}
+
+// With the registry's mutex held.
+void addStopRoutine(FontRegistry& r)
+{
+    if (r.stopRoutineAdded)
+        return;
+    r.stopRoutineAdded = true;
+    qAddPostRoutine(stopWorkers);
+}
+
+// With the registry's mutex held. The rest of the folder goes on a worker thread once the first
+// pages have been drawn; the font database is thread-safe.
+void scheduleRemainingFaces(FontRegistry& r)
+{
+    if (r.restScheduled)
+        return;
+    r.restScheduled = true;
+    addStopRoutine(r);
+    QTimer::singleShot(kRemainingFacesDelayMs, qApp, [] {
+        FontRegistry& reg = registry();
+        if (reg.worker)
+            return;
+        reg.worker = QThread::create([] {
+            FontRegistry& w = registry();
+            QStringList files;
+            {
+                QMutexLocker lock(&w.mutex);
+                files = folderFiles(w);
+            }
+            for (const QString& path : files) {
+                if (w.stopping)
+                    return;
+                QMutexLocker lock(&w.mutex);
+                registerFile(w, path);
+            }
+            // Fills the database again here rather than at the next text on the UI thread.
+            (void)QFontDatabase::families();
+        });
+        reg.worker->start(QThread::LowPriority);
+    });
+}
+
+bool isCoreWeight(int weight)
+{
+    return std::find(std::begin(kCoreWeights), std::end(kCoreWeights), weight) != std::end(kCoreWeights);
+}
 
 } // namespace
 
@@ -31,40 +210,60 @@ QString fontDirectory()
 #endif
 }
 
+void useApplicationFonts()
+{
+    FontRegistry& r = registry();
+    QMutexLocker lock(&r.mutex);
+    r.inUse = true;
+}
+
+void prepareApplicationFonts(const QString& themeFamily)
+{
+    if (!qGuiApp || QCoreApplication::closingDown())
+        return;
+    FontRegistry& r = registry();
+    QMutexLocker lock(&r.mutex);
+    if (r.preparer || r.coreFamilies.contains(keyOf(themeFamily)))
+        return;
+    addStopRoutine(r);
+    r.preparer = QThread::create([themeFamily] {
+        FontRegistry& w = registry();
+        QMutexLocker workerLock(&w.mutex);
+        if (!w.stopping)
+            registerCoreFaces(w, themeFamily);
+    });
+    r.preparer->start();
+}
+
 QStringList loadApplicationFonts()
 {
-    static bool done = false;
     QStringList result;
-    if (done)
+    if (!qGuiApp)
         return result;
-    done = true;
-    const QString folder = fontDirectory();
-    if (folder.isEmpty())
-        return result;
-    QDir dir(folder);
-    const QStringList files = dir.entryList(
-        {QStringLiteral("*.ttf"), QStringLiteral("*.otf"), QStringLiteral("*.woff"), QStringLiteral("*.woff2")},
-        QDir::Files, QDir::Name);
-    for (const QString& file : files) {
-        // The symbols font is large and loaded on first use (symbolIconFont).
-        if (file.startsWith(QLatin1String("material-symbols")))
-            continue;
-        const int id = QFontDatabase::addApplicationFont(dir.filePath(file));
-        if (id < 0)
-            continue;
-        for (const QString& family : QFontDatabase::applicationFontFamilies(id)) {
-            loadedFamilies().insert(keyOf(family), family);
-            if (!result.contains(family))
-                result.append(family);
-        }
-    }
+    FontRegistry& r = registry();
+    QMutexLocker lock(&r.mutex);
+    for (const QString& path : folderFiles(r))
+        registerFile(r, path, &result);
     return result;
 }
 
-QString resolvedFontFamily(const QString& themeFamily)
+QString resolvedFontFamily(const QString& themeFamily, int weight)
 {
-    if (auto it = loadedFamilies().constFind(keyOf(themeFamily)); it != loadedFamilies().constEnd())
+    const QString key = keyOf(themeFamily);
+    FontRegistry& r = registry();
+    QMutexLocker lock(&r.mutex);
+    if (r.inUse && qGuiApp) {
+        if (!r.coreFamilies.contains(key)) {
+            r.coreFamilies.insert(key);
+            registerCoreFaces(r, themeFamily);
+            scheduleRemainingFaces(r);
+        }
+        if (!isCoreWeight(weight))
+            registerFamilyFaces(r, themeFamily);
+    }
+    if (auto it = r.families.constFind(key); it != r.families.constEnd())
         return *it;
+    lock.unlock();
     return QApplication::font().family();
 }
 

@@ -5,15 +5,27 @@
 
 namespace tallyra {
 
-// Loads the fonts of the themes from the font folder: the environment variable TALLYRA_FONT_DIR,
-// else the folder the build was configured with. Missing fonts leave the system font in place.
-// The symbols icon font is left for symbolIconFont to load on first use.
-// Returns the families that were loaded; a second call loads nothing more.
+// From now on the theme fonts of the font folder are registered as resolvedFontFamily first
+// names them; until then it answers the application's default family. The theme calls it.
+void useApplicationFonts();
+
+// Registers the upright Light to Bold faces of a theme family on a worker thread, so that the
+// theme's first use of the family finds them registered; callable from any thread. What the
+// families answer is unchanged.
+void prepareApplicationFonts(const QString& themeFamily);
+
+// Registers every font face of the font folder not registered yet: the environment variable
+// TALLYRA_FONT_DIR, else the folder the build was configured with. The symbols icon font is left
+// for symbolIconFont to load on first use. Returns the families of the faces it registered.
 QStringList loadApplicationFonts();
 
 // The installed family for a theme's font name ("IBMPlexSans" -> "IBM Plex Sans"), or the
-// application's default family when that font is not loaded.
-QString resolvedFontFamily(const QString& themeFamily);
+// application's default family when that font is not in the folder or the fonts are not in use
+// yet (useApplicationFonts). The first call for a family
+// registers its upright Light to Bold faces (files "IBMPlexSans-Regular.woff" and so on); a weight
+// other than 300 to 700 registers the family's other faces at once. The rest of the folder is
+// registered a little later on a worker thread. Missing fonts leave the system font in place.
+QString resolvedFontFamily(const QString& themeFamily, int weight = 400);
 
 // The folder searched for font files.
 QString fontDirectory();

@@ -6,7 +6,7 @@ namespace tallyra {
 
 QFont TextStyle::toFont() const
 {
-    QFont font(resolvedFontFamily(fontFamily));
+    QFont font(resolvedFontFamily(fontFamily, fontWeight));
     font.setPixelSize(qMax(1, int(qRound(fontSize))));
     font.setWeight(QFont::Weight(fontWeight));
     font.setLetterSpacing(QFont::AbsoluteSpacing, letterSpacing);
@@ -16,7 +16,7 @@ QFont TextStyle::toFont() const
 QString TextStyle::toStyleSheet() const
 {
     QString css = QStringLiteral("font-family: \"%1\"; font-size: %2px; font-weight: %3;")
-                      .arg(resolvedFontFamily(fontFamily))
+                      .arg(resolvedFontFamily(fontFamily, fontWeight))
                       .arg(qMax(1, int(qRound(fontSize))))
                       .arg(fontWeight);
     if (color.isValid())

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 #include <QProcess>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -95,6 +97,25 @@ struct ClientFixture : ::testing::Test {
 };
 
 } // namespace
+
+// Whether Qt's TLS back end has been loaded into this process.
+static bool tlsBackEndLoaded()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("opensslbackend");
+}
+
+TEST_F(ClientFixture, APlainHttpBackendNeverLoadsTheTlsBackEnd)
+{
+    if (tlsBackEndLoaded() || sharedTransport().tls)
+        GTEST_SKIP() << "an earlier case loaded the TLS back end";
+    LoopbackServer server([](const auto&) { return LoopbackServer::answer(200, "{}"); });
+    runTask(client->get(QUrl(server.url("/a")), {}));
+    runTask(client->post(QUrl(server.url("/b")), {{"Content-type", "application/json"}}, QStringLiteral("{}")));
+    EXPECT_EQ(server.received().size(), 2);
+    EXPECT_FALSE(sharedTransport().tls);
+    EXPECT_FALSE(tlsBackEndLoaded());
+}
 
 TEST_F(ClientFixture, RunsRequestAndResponseStepsInOrderAndCopiesHeaders)
 {
