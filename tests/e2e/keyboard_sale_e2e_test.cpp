@@ -3,47 +3,48 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTemporaryDir>
 #include <QPointer>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "app/authenticated/authenticated_app.h"
 #include "app/login/view/login_form_user_widget.h"
 #include "app/login/view/login_page.h"
 #include "app/onboarding/onboarding_page.h"
+#include "core/time/date_utils.h"
 #include "core/ui/focus_node.h"
+#include "features/dropdowns/reason_dropdowns.h"
 #include "features/navigation/app_page_cubit.h"
+#include "features/orders/sections/order_settlements_section.h"
+#include "features/orders/sections/order_totals.h"
+#include "features/payment/order_statuses_view.h"
+#include "features/payment/payment_dialog.h"
+#include "features/payment/payment_flow_cubit.h"
+#include "features/payment/payment_methods_view.h"
+#include "features/payment/payment_order_view.h"
 #include "features/sale/product_group_browser/product_group_browser_dialog.h"
 #include "features/sale/sale_cubit/sale_cubit.h"
+#include "features/sale/widgets/selected_order_items_actions.h"
 #include "features/typeahead/typeahead_search_fields.h"
+#include "l10n/app_localizations.h"
 #include "l10n/localization_scope.h"
 #include "pages/sale/keyboard/open_sale_dialog.h"
 #include "pages/sale/keyboard/order_table.h"
 #include "pages/sale/keyboard/order_table_input_row.h"
 #include "pages/sale/keyboard/order_view_focus.h"
 #include "pages/sale/keyboard/sale_keyboard_mode_view.h"
+#include "payment_completed_focus.h"
 #include "standin/server.h"
 #include "support/keys.h"
 #include "support/program_run.h"
 #include "support/pump.h"
 #include "support/screenshot.h"
 #include "tallyra_api/gen/OrderResponseSchema.h"
-#include "l10n/app_localizations.h"
 #include "widgets/banner.h"
-#include "widgets/dialog_host.h"
 #include "widgets/date_field.h"
+#include "widgets/dialog_host.h"
 #include "widgets/dropdown_button.h"
 #include "widgets/text_field.h"
-#include "features/dropdowns/reason_dropdowns.h"
-#include "features/sale/widgets/selected_order_items_actions.h"
-#include "core/time/date_utils.h"
-#include "features/orders/sections/order_settlements_section.h"
-#include "features/orders/sections/order_totals.h"
-#include "features/payment/payment_dialog.h"
-#include "features/payment/payment_order_view.h"
-#include "features/payment/payment_flow_cubit.h"
-#include "features/payment/payment_methods_view.h"
-#include "features/payment/order_statuses_view.h"
 #include "widgets/wrap/wrap_item.h"
 
 using namespace tallyra;
@@ -279,8 +280,8 @@ TEST_F(KeyboardSaleEndToEnd, ASellerScansTwoProductsAndChangesAQuantityByKeysOnl
     test::tap(Qt::Key_Down);
     test::pumpEvents(20);
     test::tap(Qt::Key_Return, Qt::ControlModifier);
-    ASSERT_TRUE(test::pumpUntil(
-        [&] { return sale.state().order.data && sale.state().order.data->orderUid == uid; }, 10000));
+    ASSERT_TRUE(
+        test::pumpUntil([&] { return sale.state().order.data && sale.state().order.data->orderUid == uid; }, 10000));
     ASSERT_TRUE(test::pumpUntil([&] { return OpenSaleDialog::currentView() != nullptr; }, 10000));
     EXPECT_EQ(sale.state().getOrderLines().size(), 2);
     EXPECT_EQ(sale.state().order.data->orderTotals.grandTotal, 3 * 24900 + 39900);
@@ -417,7 +418,8 @@ TEST_F(KeyboardSaleEndToEnd, APriceLoweredWithAReasonIsAPriceReduction)
     ASSERT_TRUE(test::pumpUntil(
         [&] {
             return GlobalBanner::current()
-                && GlobalBanner::current()->text() == AppLocalizations::current().orderItemChangePriceDialogUpdatedBanner();
+                && GlobalBanner::current()->text()
+                == AppLocalizations::current().orderItemChangePriceDialogUpdatedBanner();
         },
         5000));
     EXPECT_EQ(topChild<QWidget>(run, "priceReductionReason"), nullptr) << "the reason dialog has closed";
@@ -464,8 +466,9 @@ static PaymentDialogView* openPaymentByKeys(test::ProgramRun& run)
     const bool opened = test::pumpUntil(
         [&] {
             payment = run.window().findChild<PaymentDialogView*>();
-            return payment && payment->flow() && (shownIn(run.window(), QStringLiteral("paymentMethodsView"))
-                                                  || shownIn<OrderStatusesView>(run.window(), QString()));
+            return payment && payment->flow()
+                && (shownIn(run.window(), QStringLiteral("paymentMethodsView"))
+                    || shownIn<OrderStatusesView>(run.window(), QString()));
         },
         15000);
     if (!opened) {
@@ -521,6 +524,7 @@ TEST_F(KeyboardSaleEndToEnd, ACashPaymentAboveTheTotalGivesChangeAndFreesTheSale
     test::screenshot(&run.window(), QStringLiteral("e2e_sale_pay_cash_completed"));
 
     // Done (Ctrl+Enter) closes the payment; the sale is free for the next customer.
+    ASSERT_TRUE(test::paymentCompletedViewHasFocus());
     test::tap(Qt::Key_Return, Qt::ControlModifier);
     ASSERT_TRUE(test::pumpUntil([&] { return run.window().findChild<PaymentDialogView*>() == nullptr; }, 10000));
     ASSERT_TRUE(test::pumpUntil([&] { return !sale.state().order.data; }, 10000));
@@ -555,9 +559,7 @@ TEST_F(KeyboardSaleEndToEnd, ACardPaymentApprovedOnTheTerminalCompletesTheSale)
     test::pumpEvents(20);
     if (!cardTile || !cardTile->isAncestorOf(QApplication::focusWidget()))
         test::tap(Qt::Key_Tab);
-    ASSERT_TRUE(test::pumpUntil(
-        [&] { return cardTile && cardTile->isAncestorOf(QApplication::focusWidget()); },
-        3000))
+    ASSERT_TRUE(test::pumpUntil([&] { return cardTile && cardTile->isAncestorOf(QApplication::focusWidget()); }, 3000))
         << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : std::string());
     test::tap(Qt::Key_Return);
     ASSERT_TRUE(test::pumpUntil(
@@ -576,6 +578,7 @@ TEST_F(KeyboardSaleEndToEnd, ACardPaymentApprovedOnTheTerminalCompletesTheSale)
         if (row->isVisibleTo(payment))
             amounts << row->amountTexts().join(QStringLiteral(" | "));
     EXPECT_EQ(amounts, QStringList{QStringLiteral("399,00")});
+    ASSERT_TRUE(test::paymentCompletedViewHasFocus());
     test::tap(Qt::Key_Return, Qt::ControlModifier);
     ASSERT_TRUE(test::pumpUntil([&] { return run.window().findChild<PaymentDialogView*>() == nullptr; }, 10000));
     ASSERT_TRUE(test::pumpUntil([&] { return !sale.state().order.data; }, 10000));
@@ -612,10 +615,12 @@ TEST_F(KeyboardSaleEndToEnd, CtrlBBrowsesTheGroupsAndATileTapAddsTheProduct)
 
     test::tap(Qt::Key_B, Qt::ControlModifier);
     ProductGroupBrowserView* browser = nullptr;
-    ASSERT_TRUE(test::pumpUntil([&] {
-        browser = run.window().findChild<ProductGroupBrowserView*>();
-        return browser && !browser->tiles().isEmpty();
-    }, 10000));
+    ASSERT_TRUE(test::pumpUntil(
+        [&] {
+            browser = run.window().findChild<ProductGroupBrowserView*>();
+            return browser && !browser->tiles().isEmpty();
+        },
+        10000));
     auto tapTile = [&](const QString& name) {
         for (GlobalWrapItem* t : browser->tiles())
             if (auto* text = t->body()->findChild<WrapTileTextView*>(); text && text->text() == name) {

@@ -7,9 +7,11 @@
 #include <nlohmann/json.hpp>
 
 #include "app/user/user_manager.h"
+#include "core/diagnostics/named_log.h"
 #include "core/keyboard/key_router.h"
 #include "core/state/spawn.h"
 #include "core/state/token_refresh_notifier.h"
+#include "core/time/clock.h"
 #include "data/models/device_info.h"
 #include "data/models/order/order.h"
 #include "data/models/order/order_requests.h"
@@ -20,14 +22,20 @@
 #include "data/repository/receipt_repository.h"
 #include "data/repository/repository_holder.h"
 #include "data/repository/stock_repository.h"
+#include "features/payment/completed/payment_completed_views.h"
+#include "features/payment/completed/payment_receipt_tasks_view.h"
 #include "features/payment/order_payment_cubit.h"
 #include "features/payment/payment_dialog.h"
 #include "features/payment/payment_flow_cubit.h"
+#include "features/payment/processing/payment_processing_view.h"
+#include "features/payment/processing/payment_step_deps.h"
+#include "features/sale/exchange_note/exchange_note_print_cubit.h"
+#include "payment_completed_focus.h"
+#include "payment_e2e_fixture.h"
 #include "standin/areas/orders.h"
 #include "standin/areas/payment.h"
 #include "standin/server.h"
 #include "standin/store.h"
-#include "payment_e2e_fixture.h"
 #include "support/client_harness.h"
 #include "support/keys.h"
 #include "support/pump.h"
@@ -38,18 +46,11 @@
 #include "tallyra_api/gen/OrderResponseSchema.h"
 #include "tallyra_api/gen/ReceiptResponseSchema.h"
 #include "widgets/banner.h"
+#include "widgets/buttons.h"
 #include "widgets/dialog_host.h"
 #include "widgets/error_view.h"
 #include "widgets/global_dialog.h"
-#include "core/diagnostics/named_log.h"
-#include "features/payment/completed/payment_completed_views.h"
-#include "features/payment/completed/payment_receipt_tasks_view.h"
-#include "features/payment/processing/payment_processing_view.h"
-#include "features/payment/processing/payment_step_deps.h"
-#include "features/sale/exchange_note/exchange_note_print_cubit.h"
-#include "core/time/clock.h"
 #include <QApplication>
-#include "widgets/buttons.h"
 
 using namespace tallyra;
 using tallyra::test::ClientHarness;
@@ -69,7 +70,8 @@ protected:
             PaymentSessionBackend::of(repositories.orderRepository(), repositories.receiptRepository(),
                                       repositories.customerRepository(), repositories.customerContactRepository());
         auto steps = std::make_shared<PaymentStepDeps>();
-        steps->processing = PaymentProcessingBackend::of(repositories.orderRepository(), repositories.receiptRepository());
+        steps->processing =
+            PaymentProcessingBackend::of(repositories.orderRepository(), repositories.receiptRepository());
         steps->exchangeNotes =
             ExchangeNotePrintBackend::of(repositories.orderRepository(), repositories.receiptRepository());
         deps.steps = steps;
@@ -121,23 +123,12 @@ protected:
         return nullptr;
     }
     bool shows(const QString& name) const { return find(name) != nullptr; }
-    // A completed view takes the focus a moment after it shows; a key before then reaches nothing.
-    static bool completedViewHasFocus()
-    {
-        return test::pumpUntil(
-            [] {
-                for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
-                    if (w->objectName().endsWith(QLatin1String("CompletedView")))
-                        return true;
-                return false;
-            },
-            5000);
-    }
     // The order's settlements of the payment code, as the stand-in holds them.
     QList<api::SettlementResponseSchema> settlementsOf(const QString& orderUid, const char* code)
     {
         QList<api::SettlementResponseSchema> out;
-        const auto o = h.standin().store().table(standin::order_figures::kOrders).get<api::OrderResponseSchema>(orderUid);
+        const auto o =
+            h.standin().store().table(standin::order_figures::kOrders).get<api::OrderResponseSchema>(orderUid);
         for (const auto& s : o->settlements)
             if (s.settlementCode == QLatin1String(code))
                 out.append(s);
@@ -202,7 +193,7 @@ TEST_F(PaymentSettlementsEndToEnd, CashAboveTheTotalGivesChangeAndOneCharge)
     EXPECT_TRUE(find<QLabel>(QStringLiteral("settlementChangeTile"))
                     ? true
                     : window.findChild<QWidget*>(QStringLiteral("settlementChangeTile")) != nullptr);
-    ASSERT_TRUE(completedViewHasFocus());
+    ASSERT_TRUE(paymentCompletedViewHasFocus());
     test::tap(Qt::Key_Return, Qt::ControlModifier);
     ASSERT_TRUE(test::pumpUntil([&] { return result.has_value(); }, 10000));
     ASSERT_TRUE(result->has_value());
@@ -210,8 +201,8 @@ TEST_F(PaymentSettlementsEndToEnd, CashAboveTheTotalGivesChangeAndOneCharge)
     const auto cash = settlementsOf(order.orderUid, "CASH");
     ASSERT_EQ(cash.size(), 1);
     EXPECT_EQ(cash.first().amount, 170000);
-    const auto wire = *h.standin().store().table(standin::order_figures::kOrders).get<api::OrderResponseSchema>(
-        order.orderUid);
+    const auto wire =
+        *h.standin().store().table(standin::order_figures::kOrders).get<api::OrderResponseSchema>(order.orderUid);
     EXPECT_EQ(wire.settlementTotals.change, 170000 - 159800);
 }
 
@@ -229,8 +220,9 @@ TEST_F(PaymentSettlementsEndToEnd, CtrlBPrintsOneExchangeNoteOfTheNewReceiptOnTh
     for (QWidget* w : window.findChildren<QWidget*>(QStringLiteral("exchangeNotePrint")))
         rows += w->isVisibleTo(&window) ? 1 : 0;
     EXPECT_EQ(rows, 2) << "both helmets are on the new receipt";
-    ASSERT_TRUE(test::pumpUntil(
-        [&] { return QApplication::focusWidget() && QApplication::focusWidget()->objectName() == "exchangeNotePrint"; }));
+    ASSERT_TRUE(test::pumpUntil([&] {
+        return QApplication::focusWidget() && QApplication::focusWidget()->objectName() == "exchangeNotePrint";
+    }));
     test::tap(Qt::Key_Return);
     const auto prints = [&] { return h.standin().store().table(QStringLiteral("orderPrints")).rows(); };
     ASSERT_TRUE(test::pumpUntil([&] { return prints().size() == 1; }, 10000));
@@ -372,11 +364,11 @@ TEST_F(PaymentSettlementsEndToEnd, ForeignCashIsSettledAtTheRateAndGivesChangeIn
     EXPECT_EQ(foreign.first().amount, 210000);
     EXPECT_EQ(foreign.first().currency.code, QStringLiteral("USD"));
     EXPECT_EQ(foreign.first().currency.amount, 20000);
-    const auto wire = *h.standin().store().table(standin::order_figures::kOrders).get<api::OrderResponseSchema>(
-        order.orderUid);
+    const auto wire =
+        *h.standin().store().table(standin::order_figures::kOrders).get<api::OrderResponseSchema>(order.orderUid);
     EXPECT_EQ(wire.settleState, api::OrderSettleStateENUM::complete);
     EXPECT_EQ(wire.settlementTotals.change, 210000 - 159800);
-    ASSERT_TRUE(completedViewHasFocus());
+    ASSERT_TRUE(paymentCompletedViewHasFocus());
     test::tap(Qt::Key_Return, Qt::ControlModifier);
     ASSERT_TRUE(test::pumpUntil([&] { return result.has_value(); }, 10000));
     ASSERT_TRUE(result->has_value());
@@ -393,8 +385,8 @@ TEST_F(PaymentSettlementsEndToEnd, AnInvoicePaidInPartReturnsToTheMethodsAndTheR
     options.invoiceSettlement = order.invoiceSettlement();
     openPayment(order, options);
     const auto invoiceOf = [&] {
-        const auto o = h.standin().store().table(standin::order_figures::kOrders).get<api::OrderResponseSchema>(
-            order.orderUid);
+        const auto o =
+            h.standin().store().table(standin::order_figures::kOrders).get<api::OrderResponseSchema>(order.orderUid);
         for (const auto& s : o->settlements)
             if (s.settlementUid == QStringLiteral("invoice-e2e"))
                 return s;
@@ -419,7 +411,7 @@ TEST_F(PaymentSettlementsEndToEnd, AnInvoicePaidInPartReturnsToTheMethodsAndTheR
     EXPECT_EQ(find<QLabel>(QStringLiteral("settlementReceiptQuestion"))->text(),
               QStringLiteral("Does the customer want a receipt for the payment?"));
     EXPECT_EQ(invoiceOf().paymentAmount, 159800);
-    ASSERT_TRUE(completedViewHasFocus());
+    ASSERT_TRUE(paymentCompletedViewHasFocus());
     test::tap(Qt::Key_Return, Qt::ControlModifier);
     ASSERT_TRUE(test::pumpUntil([&] { return result.has_value(); }, 10000));
     ASSERT_TRUE(result->has_value());
@@ -478,7 +470,7 @@ TEST_F(PaymentSettlementsEndToEnd, APrePaymentIsBookedIntoTheOrderAndItsRefundPa
     EXPECT_EQ(settlementsOf(order.orderUid, "FOREIGN_CASH").first().amount, 57500);
     ASSERT_EQ(settlementsOf(order.orderUid, "PREPAYMENT").size(), 1);
     EXPECT_EQ(settlementsOf(order.orderUid, "PREPAYMENT").first().amount, -57500);
-    ASSERT_TRUE(completedViewHasFocus());
+    ASSERT_TRUE(paymentCompletedViewHasFocus());
     test::tap(Qt::Key_Return, Qt::ControlModifier);
     ASSERT_TRUE(test::pumpUntil([&] { return result.has_value(); }, 10000));
     test::pumpEvents(50);
@@ -501,7 +493,7 @@ TEST_F(PaymentSettlementsEndToEnd, APrePaymentIsBookedIntoTheOrderAndItsRefundPa
     for (const auto& s : settlementsOf(order.orderUid, "PREPAYMENT"))
         prePaid += s.amount;
     EXPECT_EQ(prePaid, 0) << "booked in and paid back";
-    ASSERT_TRUE(completedViewHasFocus());
+    ASSERT_TRUE(paymentCompletedViewHasFocus());
     test::tap(Qt::Key_Return, Qt::ControlModifier);
     ASSERT_TRUE(test::pumpUntil([&] { return result.has_value(); }, 10000));
 }
@@ -528,7 +520,7 @@ TEST_F(PaymentLateAnswerEndToEnd, ACreateAnsweredAfterTheTimeOutIsRetriedAndChar
     ASSERT_EQ(card.size(), 1) << "the retry followed the stored payment";
     EXPECT_EQ(card.first().state, api::SettlementStateENUM::complete);
     EXPECT_EQ(card.first().amount, 159800);
-    ASSERT_TRUE(completedViewHasFocus());
+    ASSERT_TRUE(paymentCompletedViewHasFocus());
     test::tap(Qt::Key_Return, Qt::ControlModifier);
     ASSERT_TRUE(test::pumpUntil([&] { return result.has_value(); }, 10000));
     ASSERT_TRUE(result->has_value());
