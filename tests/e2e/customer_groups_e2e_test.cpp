@@ -17,6 +17,7 @@
 #include "features/customers/groups/customer_groups_page.h"
 #include "features/customers/info/customer_info_dialog.h"
 #include "features/customers/info/customer_info_groups_tab.h"
+#include "features/customers/search/customer_search_view.h"
 #include "features/infinite_pagination_search/view/infinite_pagination_list_view.h"
 #include "l10n/app_localizations.h"
 #include "standin/store.h"
@@ -165,7 +166,7 @@ TEST_F(CustomerGroupsEndToEnd, CreateAGroupAddTwoCustomersRemoveOneAndDeleteTheG
     for (const QString& name : {QStringLiteral("Ingrid"), QStringLiteral("Aisha")}) {
         GlobalListItem* picked = nullptr;
         for (GlobalListItem* row : rowsOf("customerList", "customerRow"))
-            if (row->findChild<QLabel*>()->text().contains(name))
+            if (row->findChild<CustomerRowCellsWidget*>()->texts().join(u' ').contains(name))
                 picked = row;
         ASSERT_NE(picked, nullptr) << name.toStdString();
         QTest::mouseClick(picked->rowButton(), Qt::LeftButton, {}, picked->checkboxRect().center());

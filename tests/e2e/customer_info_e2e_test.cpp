@@ -8,6 +8,7 @@
 #include "core/keyboard/key_router.h"
 #include "core/state/spawn.h"
 #include "core/state/token_refresh_notifier.h"
+#include "core/ui/focus_node.h"
 #include "data/models/device_info.h"
 #include "data/models/notification/notification.h"
 #include "data/models/notification/notification_create_request.h"
@@ -18,13 +19,19 @@
 #include "data/repository/repository_holder.h"
 #include "features/customers/customer_feature_context.h"
 #include "features/customers/info/customer_info_dialog.h"
+#include "features/customers/info/customer_info_orders_tab.h"
 #include "features/customers/info/customer_info_tabs.h"
 #include "features/customers/info/customer_recent_orders.h"
-#include "features/orders/search/order_search_entry_points.h"
 #include "features/customers/search/customer_search_dialogs.h"
 #include "features/infinite_pagination_search/view/infinite_pagination_list_view.h"
 #include "features/notifications/sms/create_sms_notification_dialog.h"
+#include "features/openers/feature_dialog_openers.h"
+#include "features/orders/order_details_open/order_details_open_dialog.h"
+#include "features/orders/search/order_search_cubit.h"
+#include "features/orders/search/order_search_entry_points.h"
+#include "features/orders/search/order_search_view.h"
 #include "l10n/app_localizations.h"
+#include "l10n/localization_scope.h"
 #include "standin/store.h"
 #include "support/client_harness.h"
 #include "support/keys.h"
@@ -34,10 +41,11 @@
 #include "support/screenshot.h"
 #include "tallyra_api/gen/TenantExtensionSchema.h"
 #include "tallyra_api/gen/TenantResponseSchema.h"
-#include "l10n/localization_scope.h"
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
 #include "widgets/dialog_host.h"
+#include "widgets/list/list_item.h"
+#include "widgets/tabs/tabs.h"
 #include "widgets/text_field.h"
 
 using namespace tallyra;
@@ -159,13 +167,14 @@ TEST_F(CustomerInfoEndToEnd, FindIngridOnTheCustomersPagePrintHerCardAndTextHer)
     ASSERT_TRUE(test::pumpUntil([&] { return summary->totalText() != "Load..."; }, 10000));
     EXPECT_GE(summary->totalText().toInt(), demoOrders);
     ASSERT_GE(demoOrders, 5);
-    EXPECT_TRUE(test::pumpUntil(
-        [&] { return find<CustomerRecentOrdersSectionWidget>("customerRecentOrders")->shownOrderNumbers().size() == 5; }));
+    EXPECT_TRUE(test::pumpUntil([&] {
+        return find<CustomerRecentOrdersSectionWidget>("customerRecentOrders")->shownOrderNumbers().size() == 5;
+    }));
     EXPECT_EQ(dialog->shownTabs(),
               (QList<CustomerInfoTabENUM>{CustomerInfoTabENUM::general, CustomerInfoTabENUM::orders,
-                                          CustomerInfoTabENUM::messages,
-                                          CustomerInfoTabENUM::addresses, CustomerInfoTabENUM::contacts,
-                                          CustomerInfoTabENUM::customerGroups, CustomerInfoTabENUM::loyalty}));
+                                          CustomerInfoTabENUM::messages, CustomerInfoTabENUM::addresses,
+                                          CustomerInfoTabENUM::contacts, CustomerInfoTabENUM::customerGroups,
+                                          CustomerInfoTabENUM::loyalty}));
     EXPECT_EQ(find<QLabel>("customerInfoName")->text(), "Ingrid Solberg");
     test::pumpEvents(40);
     test::screenshot(&window, "customer_info_general");
@@ -218,4 +227,94 @@ TEST_F(CustomerInfoEndToEnd, DeleteLarsAfterTheConfirmation)
     EXPECT_FALSE((*result)->customer.has_value());
     EXPECT_EQ(bannerText(), AppLocalizations::current().customerWasDeleted("Lars Eriksen"));
     EXPECT_FALSE(h.standin().store().table("customers").contains("cust-demo-2"));
+}
+
+TEST_F(CustomerInfoEndToEnd, LarssOrdersTabListsHisOrdersAndOpensOneFromTheKeyboard)
+{
+    OrderSearchEnvironment::instance().repositories = [this] { return &repositories; };
+    FeatureDialogOpeners openers;
+    FeatureDialogOpeners::setInstance(&openers);
+    QStringList opened;
+    openers.onOpenOrderDetailsDialog =
+        [this, &opened](QWidget* context, Order order,
+                        OrderDetailsDialogOptions options) -> QCoro::Task<std::optional<bool>> {
+        opened << order.orderNumber;
+        auto opening = OrderDetailsOpenDialog::open(context, {std::move(order), std::move(options)},
+                                                    OrderDetailsOpenDialogContext::of(repositories));
+        co_return co_await std::move(opening);
+    };
+
+    auto opening = CustomerInfoDialog::open(&window, feature(), QStringLiteral("cust-demo-2"), {});
+    spawn([](QCoro::Task<std::optional<CustomerInfoDialogResult>> t) -> QCoro::Task<void> { co_await std::move(t); }(
+                                                                         std::move(opening)),
+          QStringLiteral("test"));
+    ASSERT_TRUE(test::pumpUntil([&] { return find<CustomerInfoDialog>("customerInfoDialog") != nullptr; }));
+    auto* dialog = find<CustomerInfoDialog>("customerInfoDialog");
+    ASSERT_TRUE(test::pumpUntil([&] { return !dialog->shownTabs().isEmpty(); }));
+    const int index = int(dialog->shownTabs().indexOf(CustomerInfoTabENUM::orders));
+    ASSERT_EQ(index, 1);
+    test::pumpEvents(40);
+    QTest::mouseClick(dialog->tabView()->tabBar()->tabWidgets().at(index), Qt::LeftButton);
+    ASSERT_TRUE(test::pumpUntil(
+        [&] {
+            auto* tab = find<CustomerInfoOrdersTabWidget>("customerInfoOrdersTab");
+            return tab && tab->searchView() && !tab->searchView()->loadedOrders().isEmpty();
+        },
+        10000));
+    auto* tab = find<CustomerInfoOrdersTabWidget>("customerInfoOrdersTab");
+    OrderSearchView* view = tab->searchView();
+
+    // His nine orders but the canceled one, the last changed first; none of anyone else's.
+    const QStringList his = {"70042", "70037", "70032", "70027", "70022", "70017", "70012", "70007", "70002"};
+    auto shownNumbers = [&] {
+        QStringList out;
+        for (const Order& o : view->loadedOrders())
+            out << o.orderNumber;
+        return out;
+    };
+    EXPECT_EQ(shownNumbers(), his);
+    EXPECT_EQ(view->cubit()->state().totalCount, his.size());
+    for (const Order& o : view->loadedOrders())
+        EXPECT_EQ(o.customerUid, QStringLiteral("cust-demo-2")) << o.orderNumber.toStdString();
+    auto rowOf = [&](const QString& number) {
+        return tab->findChild<GlobalListItem*>(QStringLiteral("orderRow-") + number);
+    };
+    for (const QString& number : his)
+        EXPECT_NE(rowOf(number), nullptr) << number.toStdString();
+    EXPECT_EQ(rowOf(QStringLiteral("70047")), nullptr) << "the canceled order";
+    EXPECT_EQ(rowOf(QStringLiteral("70043")), nullptr) << "Aisha's order";
+
+    test::pumpEvents(40);
+    test::screenshot(&window, "customer_info_orders_e2e");
+
+    // From the tab bar into the page: the search field, then down to the newest order.
+    test::tap(Qt::Key_Right);
+    ASSERT_TRUE(test::pumpUntil([&] { return tab->searchFocusNode()->hasFocus(); }));
+    test::tap(Qt::Key_Down);
+    ASSERT_TRUE(test::pumpUntil([&] { return QApplication::focusWidget() == rowOf(his[0])->rowButton(); }))
+        << "Arrow Down from the search field goes to the first order";
+    // Enter opens that order's details.
+    test::tap(Qt::Key_Return);
+    ASSERT_TRUE(test::pumpUntil([&] { return find<QWidget>("orderDetailsDialog") != nullptr; }, 10000));
+    EXPECT_EQ(opened, QStringList{his[0]});
+    EXPECT_TRUE(test::pumpUntil([&] { return find<QWidget>("orderDialogHeader") != nullptr; }))
+        << "the details of the chosen order, with its header";
+    test::pumpEvents(40);
+    test::screenshot(&window, "customer_info_orders_e2e_details");
+
+    // Escape closes them; Arrow Left on a row goes back to the tab bar.
+    test::tap(Qt::Key_Escape);
+    ASSERT_TRUE(test::pumpUntil([&] { return find<QWidget>("orderDetailsDialog") == nullptr; }));
+    ASSERT_TRUE(test::pumpUntil([&] { return rowOf(his[2]) != nullptr; }));
+    test::pumpEvents(40);
+    rowOf(his[2])->rowButton()->setFocus(Qt::OtherFocusReason);
+    test::pumpEvents(20);
+    test::tap(Qt::Key_Left);
+    test::pumpEvents(40);
+    EXPECT_TRUE(dialog->tabView()->tabBar()->isAncestorOf(QApplication::focusWidget()));
+    EXPECT_EQ(shownNumbers(), his) << "still his orders after the details closed";
+
+    DialogHost::of(&window)->closeAll();
+    test::pumpEvents(20);
+    FeatureDialogOpeners::setInstance(nullptr);
 }

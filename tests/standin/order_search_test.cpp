@@ -110,6 +110,65 @@ TEST_F(StandinOrderSearch, AnswersEveryCriterionTheListsSend)
         EXPECT_EQ(total(search(c.body)), c.expected) << c.name;
 }
 
+// What a customer's order list sends: its uid, every state but canceled, orders, offers and
+// payments, the device's organization and the rest empty.
+QByteArray customerOrdersBody(const char* customerUid, const char* extra = "",
+                              const char* organization = "organization-demo")
+{
+    return QStringLiteral(R"({"customerUid":"%1","orderStates":["COMPLETE","PARKED","CONFIRMED","OPEN"],)"
+                          R"("orderTypes":["ORDER","OFFER","PAYMENT"],"organizationUids":["%2"],"storeUids":[],)"
+                          R"("deliverFromStoreUids":[],"orderStatuses":[],"settleStates":[],"deliveryStates":[],)"
+                          R"("orderHandlingStates":[],"orderHandlingUids":[],"tenantUserUids":[],"stockStatuses":[],)"
+                          R"("reservationTypes":[],"productUids":[],"productGroupUids":[],"isCustomerOrder":false,)"
+                          R"("includeStockInfo":false%3})")
+        .arg(QLatin1String(customerUid), QLatin1String(organization), QLatin1String(extra))
+        .toUtf8();
+}
+
+TEST_F(StandinOrderSearch, ACustomersOrderListHoldsThatCustomersOrdersOnly)
+{
+    const QString newestFirst = QStringLiteral("?pageNumber=1&pageSize=30&sortBy=lastModifiedAt&sortDirection=DESC");
+    struct Case {
+        const char* name;
+        QByteArray body;
+        QStringList numbers;
+    } const cases[] = {
+        {"Lars: his canceled order left out",
+         customerOrdersBody("cust-demo-2"),
+         {"70042", "70037", "70032", "70027", "70022", "70017", "70012", "70007", "70002"}},
+        {"Aisha: her open order too",
+         customerOrdersBody("cust-demo-5"),
+         {"70043", "70038", "70033", "70028", "70023", "70018", "70048", "70013", "70008", "70003"}},
+        {"Lars by a typed number", customerOrdersBody("cust-demo-2", R"(,"query":"7004")"), {"70042"}},
+        {"Aisha's number does not find it for Lars", customerOrdersBody("cust-demo-2", R"(,"query":"70043")"), {}},
+        {"Lars in another organization", customerOrdersBody("cust-demo-2", "", "organization-outlet"), {}},
+        {"a customer without orders", customerOrdersBody("cust-demo-3"), {}},
+    };
+    for (const auto& c : cases) {
+        const QJsonObject page = search(c.body, newestFirst);
+        EXPECT_EQ(numbers(page), c.numbers) << c.name;
+        EXPECT_EQ(total(page), c.numbers.size()) << c.name;
+    }
+
+    // Ingrid has invoices in the sales history besides her demo orders: every one is hers, the
+    // total counts them all and the pages go on past the first.
+    const QJsonObject first = search(customerOrdersBody("cust-demo-1"), newestFirst);
+    ASSERT_GT(total(first), 10);
+    int listed = 0;
+    for (int pageNumber = 1; listed < total(first); ++pageNumber) {
+        const QJsonObject page = search(
+            customerOrdersBody("cust-demo-1"),
+            QStringLiteral("?pageNumber=%1&pageSize=30&sortBy=lastModifiedAt&sortDirection=DESC").arg(pageNumber));
+        const QJsonArray items = page.value("items").toArray();
+        ASSERT_FALSE(items.isEmpty()) << "page " << pageNumber;
+        for (const auto& o : items)
+            EXPECT_EQ(o.toObject().value("customerUid").toString(), "cust-demo-1")
+                << o.toObject().value("orderNumber").toString().toStdString();
+        listed += int(items.size());
+    }
+    EXPECT_EQ(listed, total(first));
+}
+
 TEST_F(StandinOrderSearch, StockInfoOnlyWhenAsked)
 {
     const QByteArray body = R"({"orderNumber":"70002"})";

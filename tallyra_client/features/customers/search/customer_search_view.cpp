@@ -1,12 +1,17 @@
 #include "features/customers/search/customer_search_view.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
+#include <QStyle>
+#include <QTextLayout>
 #include <QVBoxLayout>
 
 #include "app/device/device_manager.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/symbol_icon.h"
 #include "data/models/device_info.h"
 #include "data/models/order/order.h"
 #include "features/customers/info/customer_info_dialog.h"
@@ -27,6 +32,11 @@ namespace tallyra {
 namespace {
 
 const QString kCustomerSearchLogName = QStringLiteral("CustomerSearchView");
+// The default columns' shares of the row's width.
+constexpr int kCustomerNameFlex = 3;
+constexpr int kCustomerTypeFlex = 2;
+constexpr int kCustomerMobileFlex = 2;
+constexpr int kCustomerEmailFlex = 3;
 const QString kCustomerSmsIcon = QStringLiteral("☎");
 
 using InternalCustomerList =
@@ -46,11 +56,87 @@ char32_t customerTypeGlyph(CustomerTypeENUM type)
     }
 }
 
+constexpr int kCustomerCellSpacing = 12;
+constexpr int kCustomerCellGlyphSize = 18;
+constexpr int kCustomerCellGlyphGap = 6;
+// A wrapped plain label's flags: laid out from the left, tabs expanded.
+constexpr int kCustomerCellTextFlags = Qt::AlignLeft | Qt::TextExpandTabs | Qt::TextWordWrap;
+
+// The place of a drawn cell in the row's layout: no size of its own, but not empty, so the
+// columns' spacing stands beside it as beside the header's cells.
+class CustomerCellRoom final : public QSpacerItem {
+public:
+    CustomerCellRoom() : QSpacerItem(0, 0, QSizePolicy::Ignored, QSizePolicy::Preferred) {}
+    bool isEmpty() const override { return false; }
+};
+
+// At most two lines.
+int customerCellMaxHeight(const QFontMetrics& fm) { return fm.lineSpacing() * 2 + 2; }
+
+QRect customerCellBounds(const QFontMetrics& fm, int width, const QString& text)
+{
+    return fm.boundingRect(0, 0, width, 2000, kCustomerCellTextFlags, text);
+}
+
+// The width a wrapped label asks for: a short text whole, a longer one in about a quarter or half of
+// 80 average characters, never less than its longest word.
+int customerCellPreferredWidth(const QFontMetrics& fm, const QString& text)
+{
+    const int w = fm.averageCharWidth() * 80;
+    QRect br = customerCellBounds(fm, w, text);
+    if (br.height() < 4 * fm.lineSpacing() && br.width() > w / 2)
+        br = customerCellBounds(fm, w / 2, text);
+    if (br.height() < 2 * fm.lineSpacing() && br.width() > w / 4)
+        br = customerCellBounds(fm, w / 4, text);
+    return qMax(br.width(), customerCellBounds(fm, 0, text).width());
+}
+
+int customerCellHeightFor(const QFontMetrics& fm, int width, const QString& text)
+{
+    return qMin(customerCellBounds(fm, width, text).height(), customerCellMaxHeight(fm));
+}
+
+// The text as the cell shows it in the width: whole when it fits in two lines, else its first two
+// lines with the second, and a first one of a single word too wide, cut with an ellipsis.
+QString customerCellCut(const QFontMetrics& fm, const QFont& font, const QString& text, int width,
+                        const QPaintDevice* device)
+{
+    const QRect whole = customerCellBounds(fm, width, text);
+    if (text.isEmpty() || (whole.height() <= customerCellMaxHeight(fm) && whole.width() <= width))
+        return text;
+    QTextLayout layout(text, font, device);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QStringList lines;
+    for (int n = 0; n < 2; ++n) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(width);
+        // The second line takes the rest of the text, cut where it no longer fits.
+        QString part = text.mid(line.textStart(), n == 0 ? line.textLength() : -1);
+        part.replace(u'\n', u' ');
+        lines << fm.elidedText(part.trimmed(), Qt::ElideRight, width);
+    }
+    layout.endLayout();
+    return lines.join(u'\n');
+}
+
+// A box of the size placed left and centred up and down in the room, as a layout does.
+QRect customerCellLeftCentred(const QRect& room, int width, int height)
+{
+    const int w = qMin(room.width(), width);
+    const int h = qMin(room.height(), height);
+    return {room.x(), room.y() + (room.height() - h) / 2, w, h};
+}
+
 QLabel* customerCellText(const QString& text)
 {
     QLabel* label = plainLabel(text, true);
     label->setTextFormat(Qt::PlainText);
-    label->setMaximumHeight(label->fontMetrics().lineSpacing() * 2 + 2);
+    label->setMaximumHeight(customerCellMaxHeight(label->fontMetrics()));
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     return label;
 }
@@ -60,8 +146,8 @@ QWidget* customerTypeCell(CustomerTypeENUM type)
     auto* cell = new QWidget;
     auto* row = new QHBoxLayout(cell);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(6);
-    row->addWidget(new SymbolIconView(customerTypeGlyph(type), 18));
+    row->setSpacing(kCustomerCellGlyphGap);
+    row->addWidget(new SymbolIconView(customerTypeGlyph(type), kCustomerCellGlyphSize));
     row->addWidget(customerCellText(label(type)), 1);
     return cell;
 }
@@ -92,19 +178,144 @@ void showSmsNotConfigured(QWidget* anchor, Qt::Edge edge)
 
 } // namespace
 
+CustomerRowCellsWidget::CustomerRowCellsWidget(QWidget* parent) : QWidget(parent), m_columns(new QHBoxLayout(this))
+{
+    m_columns->setContentsMargins(0, 0, 0, 0);
+    m_columns->setSpacing(kCustomerCellSpacing);
+}
+
+CustomerRowCellsWidget::~CustomerRowCellsWidget() = default;
+
+void CustomerRowCellsWidget::addCell(Cell cell, int flex)
+{
+    // No width of its own: the flex shares part the row's width, as for the header's cells.
+    auto* room = new CustomerCellRoom;
+    m_columns->addItem(room);
+    m_columns->setStretch(m_columns->count() - 1, flex);
+    m_cells.append({std::move(cell), room});
+    updateGeometry();
+    update();
+}
+
+void CustomerRowCellsWidget::addColumn(QWidget* column, int flex) { m_columns->addWidget(column, flex); }
+
+QStringList CustomerRowCellsWidget::texts() const
+{
+    QStringList out;
+    for (const Drawn& d : m_cells)
+        out << d.cell.text;
+    return out;
+}
+
+QRect CustomerRowCellsWidget::textRect(int index) const
+{
+    if (index < 0 || index >= m_cells.size())
+        return {};
+    return place(m_cells[index]).text;
+}
+
+QString CustomerRowCellsWidget::shownText(int index) const
+{
+    if (index < 0 || index >= m_cells.size())
+        return {};
+    return place(m_cells[index]).shown;
+}
+
+int CustomerRowCellsWidget::cellHeight() const
+{
+    const QFontMetrics fm = fontMetrics();
+    int h = 0;
+    for (const Drawn& d : m_cells) {
+        const int text = d.cell.text.isEmpty() ? 0 : customerCellHeightFor(fm, QWIDGETSIZE_MAX, d.cell.text);
+        h = qMax(h, d.cell.glyph ? qMax(text, kCustomerCellGlyphSize) : text);
+    }
+    return h;
+}
+
+QSize CustomerRowCellsWidget::sizeHint() const { return QWidget::sizeHint().expandedTo({0, cellHeight()}); }
+
+QSize CustomerRowCellsWidget::minimumSizeHint() const
+{
+    return QWidget::minimumSizeHint().expandedTo({0, cellHeight()});
+}
+
+CustomerRowCellsWidget::Placed CustomerRowCellsWidget::place(const Drawn& d) const
+{
+    const QFontMetrics fm = fontMetrics();
+    const QRect room = d.room->geometry();
+    const int textWidth = d.cell.text.isEmpty() ? 0 : customerCellPreferredWidth(fm, d.cell.text);
+    Placed out;
+    if (!d.cell.glyph) {
+        const int width = qMin(room.width(), textWidth);
+        out.shown = customerCellCut(fm, font(), d.cell.text, width, this);
+        out.text = customerCellLeftCentred(room, width, customerCellHeightFor(fm, width, out.shown));
+        return out;
+    }
+    // The glyph and the text side by side in a box of their width, both centred up and down in it.
+    const int lead = kCustomerCellGlyphSize + kCustomerCellGlyphGap;
+    const int boxWidth = qMin(room.width(), lead + textWidth);
+    const int textRoom = qMax(0, boxWidth - lead);
+    out.shown = customerCellCut(fm, font(), d.cell.text, textRoom, this);
+    const int textHeight = customerCellHeightFor(fm, textRoom, out.shown);
+    const QRect box = customerCellLeftCentred(room, boxWidth, qMax(kCustomerCellGlyphSize, textHeight));
+    out.glyph = customerCellLeftCentred(box, kCustomerCellGlyphSize, kCustomerCellGlyphSize);
+    out.text = customerCellLeftCentred(QRect(box.x() + lead, box.y(), textRoom, box.height()), textRoom, textHeight);
+    return out;
+}
+
+void CustomerRowCellsWidget::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    const QPalette& pal = palette();
+    const std::optional<QFont> glyphFont = symbolIconFont(kCustomerCellGlyphSize);
+    for (const Drawn& d : m_cells) {
+        const Placed at = place(d);
+        if (d.cell.glyph && glyphFont) {
+            p.save();
+            p.setClipRect(at.glyph);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setRenderHint(QPainter::TextAntialiasing);
+            p.setFont(*glyphFont);
+            p.setPen(pal.color(foregroundRole()));
+            const char32_t cp = d.cell.glyph;
+            p.drawText(QRectF(at.glyph), Qt::AlignCenter, QString::fromUcs4(&cp, 1));
+            p.restore();
+        }
+        if (at.shown.isEmpty())
+            continue;
+        p.save();
+        p.setClipRect(at.text);
+        style()->drawItemText(&p, at.text, kCustomerCellTextFlags | Qt::AlignVCenter | Qt::TextForceLeftToRight, pal,
+                              isEnabled(), at.shown, foregroundRole());
+        p.restore();
+    }
+}
+
+void CustomerRowCellsWidget::changeEvent(QEvent* event)
+{
+    // The cells' heights follow the font the style sheet gives.
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        updateGeometry();
+    QWidget::changeEvent(event);
+}
+
 QList<CustomerSearchView::Column> CustomerSearchView::defaultColumns()
 {
     const AppLocalizations& l = AppLocalizations::current();
-    Column name{l.name(), columnFlex(3), [](QWidget*, const InfinitePaginationItemBuilderData<Customer>& d) {
+    Column name{l.name(), columnFlex(kCustomerNameFlex),
+                [](QWidget*, const InfinitePaginationItemBuilderData<Customer>& d) {
                     return static_cast<QWidget*>(customerCellText(d.item.displayName));
                 }};
-    Column type{l.type(), columnFlex(2), [](QWidget*, const InfinitePaginationItemBuilderData<Customer>& d) {
+    Column type{l.type(), columnFlex(kCustomerTypeFlex),
+                [](QWidget*, const InfinitePaginationItemBuilderData<Customer>& d) {
                     return customerTypeCell(d.item.customerType);
                 }};
-    Column mobile{l.mobile(), columnFlex(2), [](QWidget*, const InfinitePaginationItemBuilderData<Customer>& d) {
+    Column mobile{l.mobile(), columnFlex(kCustomerMobileFlex),
+                  [](QWidget*, const InfinitePaginationItemBuilderData<Customer>& d) {
                       return static_cast<QWidget*>(customerCellText(d.item.mobile));
                   }};
-    Column email{l.email(), columnFlex(3), [](QWidget*, const InfinitePaginationItemBuilderData<Customer>& d) {
+    Column email{l.email(), columnFlex(kCustomerEmailFlex),
+                 [](QWidget*, const InfinitePaginationItemBuilderData<Customer>& d) {
                      return static_cast<QWidget*>(customerCellText(d.item.email));
                  }};
     return {name, type, mobile, email};
@@ -242,17 +453,16 @@ QList<GlobalListItemAction> CustomerSearchView::defaultActions(std::shared_ptr<Q
 QWidget* CustomerSearchView::makeRow(QWidget* context, const InfinitePaginationItemBuilderData<Customer>& data,
                                      std::function<void()> toggle, bool selected)
 {
-    auto* body = new QWidget;
-    auto* cells = new QHBoxLayout(body);
-    cells->setContentsMargins(0, 0, 0, 0);
-    cells->setSpacing(12);
-    QList<Column> columns = defaultColumns();
+    // The default columns' texts drawn by the body itself, in the header's columns.
+    auto* body = new CustomerRowCellsWidget;
+    const Customer& c = data.item;
+    body->addCell({c.displayName}, kCustomerNameFlex);
+    body->addCell({label(c.customerType), customerTypeGlyph(c.customerType)}, kCustomerTypeFlex);
+    body->addCell({c.mobile}, kCustomerMobileFlex);
+    body->addCell({c.email}, kCustomerEmailFlex);
     if (m_options.extraColumnsBuilder)
-        columns += m_options.extraColumnsBuilder(context);
-    for (const Column& c : columns) {
-        QWidget* cell = c.toBodyColumnWidget(context, data);
-        cells->addWidget(cell, c.columnConfig.flex.value_or(0));
-    }
+        for (const Column& extra : m_options.extraColumnsBuilder(context))
+            body->addColumn(extra.toBodyColumnWidget(context, data), extra.columnConfig.flex.value_or(0));
     GlobalListItemOptions item;
     item.body = body;
     item.onTap = [] {};
@@ -288,7 +498,7 @@ QWidget* CustomerSearchView::makeHeader(QWidget* context)
     auto* body = new QWidget;
     auto* cells = new QHBoxLayout(body);
     cells->setContentsMargins(0, 0, 0, 0);
-    cells->setSpacing(12);
+    cells->setSpacing(kCustomerCellSpacing);
     QList<Column> columns = defaultColumns();
     if (m_options.extraColumnsBuilder)
         columns += m_options.extraColumnsBuilder(context);

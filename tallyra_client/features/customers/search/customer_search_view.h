@@ -17,6 +17,7 @@
 #include "features/infinite_pagination_search/models/infinite_pagination_list_data.h"
 
 class QHBoxLayout;
+class QSpacerItem;
 class QVBoxLayout;
 
 namespace tallyra {
@@ -27,6 +28,57 @@ class GlobalShortcutHintTextWidget;
 class GlobalTouchSwitchWidget;
 class InfinitePaginationListFrame;
 struct GlobalListItemAction;
+
+// The body of a customer row: its text cells drawn by this one widget, each where and as a wrapped
+// label would stand in a column of that flex share, at most two lines cut with an ellipsis, a glyph
+// before the text where the cell has one. Columns that are widgets of their own sit between them.
+class CustomerRowCellsWidget : public QWidget {
+    Q_OBJECT
+public:
+    struct Cell {
+        QString text;
+        // A glyph of the symbols font before the text; 0 for none.
+        char32_t glyph = 0;
+    };
+
+    explicit CustomerRowCellsWidget(QWidget* parent = nullptr);
+    ~CustomerRowCellsWidget() override;
+
+    // The next column: a drawn cell of this flex share.
+    void addCell(Cell cell, int flex);
+    // The next column: a widget, stretched by the share.
+    void addColumn(QWidget* column, int flex);
+
+    // The drawn cells' texts, left to right.
+    QStringList texts() const;
+    // Where the cell's text is drawn, and the text as drawn there; empty for an index out of range.
+    QRect textRect(int index) const;
+    QString shownText(int index) const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    struct Drawn {
+        Cell cell;
+        QSpacerItem* room = nullptr;
+    };
+    struct Placed {
+        QRect text;
+        QRect glyph;
+        QString shown;
+    };
+    // The text's and the glyph's boxes in the cell's room.
+    Placed place(const Drawn& d) const;
+    int cellHeight() const;
+
+    QHBoxLayout* m_columns;
+    QList<Drawn> m_cells;
+};
 
 // The one view through which staff find customers of the tenant, optionally in the external
 // register: a search field over a paged list with row actions (add, view, send SMS) and list

@@ -7,6 +7,7 @@
 #include "customer_views_fixture.h"
 #include "features/customers/customer_feature_context.h"
 #include "features/customers/search/customer_search_dialogs.h"
+#include "features/customers/search/customer_search_view.h"
 #include "features/infinite_pagination_search/view/infinite_pagination_list_view.h"
 #include "l10n/app_localizations.h"
 #include "widgets/buttons.h"
@@ -23,6 +24,8 @@ namespace {
 // Five customers of the tenant (the second without a phone) and one hit of the external register.
 struct SearchViewCustomers {
     QStringList queries;
+    // In place of the third customer's name.
+    QString thirdName;
 
     CustomerSearchBackend backend()
     {
@@ -38,7 +41,7 @@ struct SearchViewCustomers {
                                           i == 2 ? CustomerTypeENUM::company : CustomerTypeENUM::person,
                                           i == 1 ? QString() : QStringLiteral("+479123456%1").arg(i),
                                           QStringLiteral("kunde%1@epost.example").arg(i + 1));
-                c.displayName = names.at(i);
+                c.displayName = i == 2 && !thirdName.isEmpty() ? thirdName : names.at(i);
                 r.items << c;
             }
             r.paging.totalCount = r.items.size();
@@ -176,6 +179,85 @@ TEST_F(CustomerSearchViews, TheListHeaderTitlesAreReadableOnTheHeader)
     const AppLocalizations& l = AppLocalizations::current();
     EXPECT_EQ(titles, (QStringList{l.name(), l.type(), l.mobile(), l.email()}));
     shoot(QStringLiteral("customers_page_header"));
+    delete page;
+}
+
+// How far the ink in the area of the picture stands from the picture's top edge above it.
+int customerCellInk(const QImage& shot, const QRect& area)
+{
+    const qreal dpr = shot.devicePixelRatio();
+    const QRect px(area.topLeft() * dpr, area.size() * dpr);
+    const int surface = qGray(shot.pixel(px.left(), 0));
+    int most = 0;
+    for (int y = px.top(); y <= px.bottom(); ++y)
+        for (int x = px.left(); x <= px.right(); ++x)
+            most = std::max(most, std::abs(qGray(shot.pixel(x, y)) - surface));
+    return most;
+}
+
+TEST_F(CustomerSearchViews, TheRowsTextsStandInTheHeadersColumnsAndStayInsideThem)
+{
+    // A name with no room to break, far wider than its column.
+    customers.thirdName = QStringLiteral("Nordmarka-Sykkelklubb-Ungdomsavdelingen-Treningsgruppe-Vest-og-Omegn");
+    auto* page = new CustomersPage(feature(), &window);
+    page->resize(window.size());
+    page->show();
+    pumpEvents(40);
+    searchFor(QStringLiteral("kunde"));
+    ASSERT_EQ(rows().size(), 5);
+    QList<QLabel*> titles;
+    for (auto* title : find("customerListHeader")->findChildren<QLabel*>())
+        if (!title->text().isEmpty() && title->isVisibleTo(&window))
+            titles << title;
+    ASSERT_EQ(titles.size(), 4);
+    for (int r = 0; r < 5; ++r) {
+        auto* cells = rows().at(r)->findChild<CustomerRowCellsWidget*>();
+        ASSERT_NE(cells, nullptr);
+        const QStringList texts = cells->texts();
+        ASSERT_EQ(texts.size(), 4);
+        EXPECT_EQ(texts.at(1), label(r == 2 ? CustomerTypeENUM::company : CustomerTypeENUM::person)) << r;
+        const QImage shot = cells->grab().toImage();
+        for (int i = 0; i < 4; ++i) {
+            const QRect text = cells->textRect(i);
+            const int left = cells->mapTo(&window, text.topLeft()).x();
+            const int column = titles.at(i)->mapTo(&window, QPoint(0, 0)).x();
+            // The type's text stands after its glyph; the others where the title does.
+            if (i == 1)
+                EXPECT_GT(left, column) << r << " " << i;
+            else
+                EXPECT_EQ(left, column) << r << " " << i;
+            if (i + 1 < 4)
+                EXPECT_LT(cells->mapTo(&window, text.topRight()).x(),
+                          titles.at(i + 1)->mapTo(&window, QPoint(0, 0)).x())
+                    << r << " " << i << ": inside its column";
+            if (!texts.at(i).isEmpty())
+                EXPECT_GT(customerCellInk(shot, text), 100) << r << " " << i << ": drawn";
+        }
+        // The room between the name and the type stays clear, however long the name.
+        const int gapFrom = cells->textRect(0).right() + 2;
+        const int gapTo = cells->mapFrom(&window, titles.at(1)->mapTo(&window, QPoint(0, 0))).x() - 2;
+        ASSERT_GT(gapTo, gapFrom) << r;
+        EXPECT_LT(customerCellInk(shot, QRect(gapFrom, 1, gapTo - gapFrom, cells->height() - 2)), 10)
+            << r << ": nothing drawn between the columns";
+    }
+    EXPECT_EQ(rows().at(1)->findChild<CustomerRowCellsWidget*>()->texts().at(2), QString()) << "no phone";
+    // The long name: two lines, the second cut with an ellipsis, and no part of a third line
+    // above or below them.
+    auto* cut = rows().at(2)->findChild<CustomerRowCellsWidget*>();
+    EXPECT_EQ(cut->texts().at(0), customers.thirdName);
+    const QString shown = cut->shownText(0);
+    EXPECT_EQ(shown.count(u'\n'), 1) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+    const QRect name = cut->textRect(0);
+    const QImage cutShot = cut->grab().toImage();
+    for (const QRect& outside :
+         {QRect(name.left(), 1, name.width(), name.top() - 2),
+          QRect(name.left(), name.bottom() + 2, name.width(), cut->height() - name.bottom() - 3)})
+        if (outside.height() > 0) {
+            EXPECT_LT(customerCellInk(cutShot, outside), 10) << "nothing drawn above or below the two lines";
+        }
+    EXPECT_EQ(rows().at(0)->findChild<CustomerRowCellsWidget*>()->shownText(0), QStringLiteral("Ingrid Solberg"));
+    shoot(QStringLiteral("customers_page_long_name"));
     delete page;
 }
 
