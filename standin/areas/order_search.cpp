@@ -138,10 +138,12 @@ OrderResponseSchema searchOrderOf(const StandinStore& store, const QString& uid,
         line.productUid = orderSearchText(l, "productUid");
         line.name = orderSearchText(l, "name");
         line.sku = orderSearchText(l, "sku");
-        line.quantityOrdered = orderSearchInteger(l, "quantity");
+        // The demo gives pieces; the wire counts hundredths.
+        const qint64 pieces = orderSearchInteger(l, "quantity");
+        line.quantityOrdered = pieces * 100;
         line.itemPrice = orderSearchInteger(l, "price");
         line.originalItemPrice = line.itemPrice;
-        line.totalPrice = line.itemPrice * line.quantityOrdered;
+        line.totalPrice = line.itemPrice * pieces;
         line.warehouseUid = orderSearchText(l, "warehouseUid");
         line.tenantUserUid = o.tenantUserUid;
         line.tenantUserDisplayName = o.tenantUserDisplayName;
@@ -149,11 +151,9 @@ OrderResponseSchema searchOrderOf(const StandinStore& store, const QString& uid,
         line.createdAt = o.createdAt;
         line.lastModifiedAt = o.lastModifiedAt;
         line.reservationType = api::SalesReservationTypeENUM::none;
-        // A line reserved in its warehouse, as the orders in a handling step have them; its
-        // quantities in hundredths.
+        // A line reserved in its warehouse, as the orders in a handling step have them.
         const QString reservedIn = orderSearchText(l, "reservedIn");
         if (!reservedIn.isEmpty()) {
-            line.quantityOrdered *= 100;
             line.quantityReserved = line.quantityOrdered;
             line.warehouseName = reservedIn;
             line.productType = api::ProductTypeENUM::stock;

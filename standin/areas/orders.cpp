@@ -436,7 +436,7 @@ Answer createOrderPdf(Call& call)
         lines << QStringLiteral("Kunde: %1").arg(o.customerAddress.displayName);
     lines << QString();
     for (const auto& item : o.items)
-        lines << QStringLiteral("%1 x %2").arg(item.quantityOrdered).arg(item.name);
+        lines << QStringLiteral("%1 x %2").arg(QString::number(double(item.quantityOrdered) / 100.0)).arg(item.name);
     lines << QString()
           << QStringLiteral("Totalt: %1 %2").arg(kroner(o.orderTotals.grandTotal), call.store.tenant.currency.code);
     api::Base64EncodedFileContentSchema file;

@@ -185,6 +185,31 @@ TEST_F(StandinOrderSearch, StockInfoOnlyWhenAsked)
     EXPECT_EQ(lines.at(1).toObject().value("stockStatus").toString(), "NOT_IN_STOCK");
 }
 
+// Quantities on the wire are hundredths, reserved in a warehouse or not; a line's total is its
+// price times its pieces.
+TEST_F(StandinOrderSearch, DemoLinesCountHundredthsAndTotalTheirPieces)
+{
+    struct LineCase {
+        const char* order;
+        int line;
+        int quantityOrdered;
+        int totalPrice;
+    };
+    const LineCase cases[] = {
+        {"70002", 0, 200, 122000}, // two helmets reserved in Storgata Lager
+        {"70002", 1, 100, 24900},  // one pump, not reserved
+        {"70003", 0, 300, 74700},  // three pumps, not reserved
+    };
+    for (const LineCase& c : cases) {
+        SCOPED_TRACE(std::string(c.order) + " line " + std::to_string(c.line));
+        const QJsonObject page = search(QByteArray(R"({"orderNumber":")") + c.order + R"("})");
+        const QJsonObject order = page.value("items").toArray().at(0).toObject();
+        const QJsonObject line = order.value("items").toArray().at(c.line).toObject();
+        EXPECT_EQ(line.value("quantityOrdered").toInt(), c.quantityOrdered);
+        EXPECT_EQ(line.value("totalPrice").toInt(), c.totalPrice);
+    }
+}
+
 } // namespace
 
 // The demo orders of the search are orders like the others for the operations that read one.
