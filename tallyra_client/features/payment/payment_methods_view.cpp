@@ -367,6 +367,10 @@ void PaymentMethodsView::render()
             e->tile = made.second;
             if (auto* a = qobject_cast<PaymentMethodAmountListTileWidget*>(e->tile.data()); a && !typed.isNull())
                 a->amountField()->field()->setText(typed);
+            // An amount field takes its focus when it is shown; a dialog opened around a list made
+            // before it takes the focus afterwards: the field takes it again then.
+            if (autofocus && qobject_cast<PaymentMethodAmountListTileWidget*>(e->tile.data()))
+                focusLater.append(e->tile);
             if (name == focusedEntry && e->tile)
                 restoreLater.append(e->tile);
         }
