@@ -44,11 +44,12 @@ QString withDecimals(qint64 amount)
     return text;
 }
 
-QLabel* methodsText(const QString& text, bool strong = false)
+QLabel* methodsText(const QString& text, bool strong = false, QWidget* parent = nullptr)
 {
-    auto* label = styledLabel(text, [strong](const TextTheme& t, const ColorTheme&) {
-        return strong ? t.bodyLarge.withWeight(600) : t.bodyLarge;
-    });
+    auto* label = styledLabel(
+        text,
+        [strong](const TextTheme& t, const ColorTheme&) { return strong ? t.bodyLarge.withWeight(600) : t.bodyLarge; },
+        false, parent);
     label->setTextFormat(Qt::PlainText);
     return label;
 }
@@ -136,38 +137,45 @@ QWidget* paymentMethodBadge(const OrderPaymentMethod& method, int size, QWidget*
     return new PaymentMethodBadgeWidget(method, size, parent);
 }
 
-PaymentMethodListTile::PaymentMethodListTile(const OrderPaymentMethod& method, bool autofocus,
-                                             std::function<void()> onPressed, QWidget* parent)
-    : QWidget(parent)
+namespace {
+
+GlobalListItemOptions paymentMethodTileOptions(const OrderPaymentMethod& method, bool autofocus,
+                                               std::function<void()> onPressed)
 {
-    setObjectName(QStringLiteral("paymentMethodListTile"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    auto* body = new QWidget;
-    auto* row = new QHBoxLayout(body);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(12);
-    row->addWidget(paymentMethodBadge(method, 32));
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(0);
-    texts->addWidget(methodsText(method.name, true));
-    if (!method.description.isEmpty()) {
-        QLabel* description = methodsText(method.description);
-        description->setWordWrap(true);
-        description->setMaximumHeight(description->fontMetrics().lineSpacing() * 2 + 2);
-        texts->addWidget(description);
-    }
-    row->addLayout(texts, 1);
-    row->addWidget(methodsText(QStringLiteral("›"), true));
     GlobalListItemOptions options;
-    options.body = body;
+    options.makeBody = [method](QWidget* rowButton) {
+        auto* body = new QWidget(rowButton);
+        auto* row = new QHBoxLayout(body);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(12);
+        row->addWidget(paymentMethodBadge(method, 32, body));
+        auto* texts = new QVBoxLayout;
+        texts->setSpacing(0);
+        row->addLayout(texts, 1);
+        texts->addWidget(methodsText(method.name, true, body));
+        if (!method.description.isEmpty()) {
+            QLabel* description = methodsText(method.description, false, body);
+            description->setWordWrap(true);
+            description->setMaximumHeight(description->fontMetrics().lineSpacing() * 2 + 2);
+            texts->addWidget(description);
+        }
+        row->addWidget(methodsText(QStringLiteral("›"), true, body));
+        return body;
+    };
     options.autofocus = autofocus;
     options.onTap = std::move(onPressed);
     options.outlined = true;
-    auto* item = new GlobalListItem(options, this);
-    item->setObjectName(QStringLiteral("paymentMethodTile_") + method.storePaymentMethodUid);
-    item->setMinimumHeight(54);
-    column->addWidget(item);
+    return options;
+}
+
+} // namespace
+
+PaymentMethodListTile::PaymentMethodListTile(const OrderPaymentMethod& method, bool autofocus,
+                                             std::function<void()> onPressed, QWidget* parent)
+    : GlobalListItem(paymentMethodTileOptions(method, autofocus, std::move(onPressed)), parent)
+{
+    setObjectName(QStringLiteral("paymentMethodTile_") + method.storePaymentMethodUid);
+    setMinimumHeight(54);
 }
 
 PaymentMethodAmountListTileWidget::PaymentMethodAmountListTileWidget(const PaymentData& data,
@@ -295,7 +303,10 @@ void methodsFocusTile(QWidget* tile)
         a->amountField()->field()->editor()->setFocus(Qt::OtherFocusReason);
         return;
     }
-    if (auto* item = tile->findChild<GlobalListItem*>(); item && item->rowButton())
+    auto* item = qobject_cast<GlobalListItem*>(tile);
+    if (!item)
+        item = tile->findChild<GlobalListItem*>();
+    if (item && item->rowButton())
         item->rowButton()->setFocus(Qt::OtherFocusReason);
     else
         tile->setFocus(Qt::OtherFocusReason);
