@@ -351,6 +351,7 @@ void PaymentMethodsView::render()
     const bool restoreFocus = !focusedEntry.isEmpty();
     QList<QPointer<QWidget>> focusLater;
     QList<QPointer<QWidget>> restoreLater;
+    QList<QPointer<QWidget>> refocusLater;
 
     // Keeps the widget of the last render under name when its key is the same, else makes it
     // (make gets the autofocus and answers the widget and its tile).
@@ -379,9 +380,9 @@ void PaymentMethodsView::render()
             if (auto* a = qobject_cast<PaymentMethodAmountListTileWidget*>(e->tile.data()); a && !typed.isNull())
                 a->amountField()->field()->setText(typed);
             // An amount field takes its focus when it is shown; a dialog opened around a list made
-            // before it takes the focus afterwards: the field takes it again then.
+            // before it takes the focus afterwards: the field takes it again then, if shown.
             if (autofocus && qobject_cast<PaymentMethodAmountListTileWidget*>(e->tile.data()))
-                focusLater.append(e->tile);
+                refocusLater.append(e->tile);
             if (name == focusedEntry && e->tile)
                 restoreLater.append(e->tile);
         }
@@ -522,6 +523,15 @@ void PaymentMethodsView::render()
             this,
             [target] {
                 if (target)
+                    methodsFocusTile(target);
+            },
+            Qt::QueuedConnection);
+    // Not while another step is over the list.
+    for (const QPointer<QWidget>& target : std::as_const(refocusLater))
+        QMetaObject::invokeMethod(
+            this,
+            [target] {
+                if (target && target->isVisible())
                     methodsFocusTile(target);
             },
             Qt::QueuedConnection);
