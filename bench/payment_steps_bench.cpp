@@ -22,6 +22,7 @@
 #include "core/state/completer.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
+#include "core/time/clock.h"
 #include "data/models/device_info.h"
 #include "features/payment/order_payment_cubit.h"
 #include "features/payment/payment_dialog.h"
@@ -43,6 +44,22 @@ using namespace tallyra::paytest;
 namespace {
 
 constexpr double kFrameMs = 16.0;
+
+// Under Valgrind the program runs many times slower: the app's timers wait the slowdown's factor
+// longer, so that what follows the first paint at full speed (the panel's lines) still follows it.
+class SlowedClock final : public Clock {
+public:
+    explicit SlowedClock(int factor) : m_factor(factor) {}
+    QDateTime now() const override { return m_real.now(); }
+    TimerHandle start(int ms, std::function<void()> fn, bool repeating) override
+    {
+        return m_real.start(ms * m_factor, std::move(fn), repeating);
+    }
+
+private:
+    RealClock m_real;
+    int m_factor;
+};
 
 struct PayBenchRig {
     PaySessionFakes fakes;
@@ -101,10 +118,12 @@ struct PayBenchRig {
         window->show();
         if (gate)
             return;
-        test::pumpUntil([&] { return view->flow() && view->findChild<PaymentMethodsView*>(); });
+        test::pumpUntil([&] { return view->flow() && view->findChild<PaymentMethodsView*>(); },
+                        5000 * PAYBENCH_SLOWDOWN);
         // The panel makes its lines once it has painted.
         if (lines > 0)
-            test::pumpUntil([&] { return view->findChild<QWidget*>(QStringLiteral("paymentOrderLines")) != nullptr; });
+            test::pumpUntil([&] { return view->findChild<QWidget*>(QStringLiteral("paymentOrderLines")) != nullptr; },
+                            5000 * PAYBENCH_SLOWDOWN);
         test::pumpEvents(300);
     }
     // A changed order read through the session: every state holder gets the new snapshot.
@@ -284,8 +303,12 @@ int main(int argc, char** argv)
     info.tenantInfo.tenantUid = QStringLiteral("tenant-demo");
     info.storeInfo.storeUid = QStringLiteral("store-demo-1");
     test::runTask(context.device().setDeviceInfo(info));
+    SlowedClock slowed(PAYBENCH_SLOWDOWN);
+    if (PAYBENCH_SLOWDOWN > 1)
+        Clock::setInstance(&slowed);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    Clock::setInstance(nullptr);
     return 0;
 }

@@ -144,6 +144,12 @@ private:
 void setOwnStyleSheet(QWidget* widget, const QString& sheet)
 {
     const bool waiting = hasWaitingSheet(widget);
+    // The sheet in force again: setting it would restyle the widget and all inside it for nothing.
+    if (!waiting && !sheet.isEmpty() && widget->styleSheet() == sheet)
+        return;
+    if (waiting && !widget->testAttribute(Qt::WA_WState_Polished) && widget->styleSheet().isEmpty()
+        && widget->property(kWaitingSheet).toString() == sheet)
+        return;
     const QWidget* parent = widget->parentWidget();
     // Polished, made inside a polished parent, or with a sheet set directly: at once.
     if (widget->testAttribute(Qt::WA_WState_Polished) || (parent && parent->testAttribute(Qt::WA_WState_Polished))
@@ -218,18 +224,20 @@ void tooltipPopup(QWidget* popup)
 
 void glyphButton(QToolButton* button, const QColor& color)
 {
-    setOwnStyleSheet(button, QStringLiteral("QToolButton { color: %1; border: none; font-size: %2; }")
-                              .arg(opaque(color), pt(controlTextSizes().glyphButton)));
+    setOwnStyleSheet(button,
+                     QStringLiteral("QToolButton { color: %1; border: none; font-size: %2; }")
+                         .arg(opaque(color), pt(controlTextSizes().glyphButton)));
 }
 
 void fieldGlyphButton(QToolButton* button)
 {
     const ColorTheme& c = palette();
-    setOwnStyleSheet(button, QStringLiteral("QToolButton { border: none; font-size: %1; color: %2; padding: 0; }"
-                                         "QToolButton:focus { border: 2px solid %3; border-radius: 6px; }"
-                                         "QToolButton:disabled { color: %4; }")
-                              .arg(pt(controlTextSizes().glyphButton), opaque(c.textMedium), opaque(c.focusedBorder()),
-                                   opaque(c.textDisabled)));
+    setOwnStyleSheet(button,
+                     QStringLiteral("QToolButton { border: none; font-size: %1; color: %2; padding: 0; }"
+                                    "QToolButton:focus { border: 2px solid %3; border-radius: 6px; }"
+                                    "QToolButton:disabled { color: %4; }")
+                         .arg(pt(controlTextSizes().glyphButton), opaque(c.textMedium), opaque(c.focusedBorder()),
+                              opaque(c.textDisabled)));
 }
 
 void bareToolButton(QToolButton* button)
@@ -239,9 +247,10 @@ void bareToolButton(QToolButton* button)
 
 void dialogCloseButton(QToolButton* button, const QColor& color)
 {
-    setOwnStyleSheet(button, QStringLiteral("QToolButton { background: %1; border: none; border-radius: 16px;"
-                                         " padding: 0; color: %2; font-size: %3; }")
-                              .arg(withAlpha(softShade()), withAlpha(color), pt(controlTextSizes().body)));
+    setOwnStyleSheet(button,
+                     QStringLiteral("QToolButton { background: %1; border: none; border-radius: 16px;"
+                                    " padding: 0; color: %2; font-size: %3; }")
+                         .arg(withAlpha(softShade()), withAlpha(color), pt(controlTextSizes().body)));
 }
 
 void searchClearButton(QToolButton* button)
@@ -282,17 +291,19 @@ void buttonContent(QLabel* label, const QColor& color)
 
 void buttonShortcutHint(QLabel* hint, const QColor& color)
 {
-    setOwnStyleSheet(hint, QStringLiteral("color: %1; background: transparent; border: 1px solid %1;"
-                                       " border-radius: 4px; padding: 1px 4px; font-size: %2;")
-                            .arg(withAlpha(color), pt(controlTextSizes().small)));
+    setOwnStyleSheet(hint,
+                     QStringLiteral("color: %1; background: transparent; border: 1px solid %1;"
+                                    " border-radius: 4px; padding: 1px 4px; font-size: %2;")
+                         .arg(withAlpha(color), pt(controlTextSizes().small)));
 }
 
 void buttonMenu(QWidget* menu, const QColor& color)
 {
-    setOwnStyleSheet(menu, QStringLiteral("QToolButton { color: %1; background: %2; border: none;"
-                                       " border-radius: 16px; padding: 0; font-size: %3px; }")
-                            .arg(withAlpha(color), withAlpha(ColorUtils::withEmphasis(Qt::black, Emphasis::focus)))
-                            .arg(controlTextSizes().iconGlyphPixels));
+    setOwnStyleSheet(menu,
+                     QStringLiteral("QToolButton { color: %1; background: %2; border: none;"
+                                    " border-radius: 16px; padding: 0; font-size: %3px; }")
+                         .arg(withAlpha(color), withAlpha(ColorUtils::withEmphasis(Qt::black, Emphasis::focus)))
+                         .arg(controlTextSizes().iconGlyphPixels));
 }
 
 void shortcutKey(QLabel* key, const QColor& color, const QColor& box)
@@ -361,10 +372,11 @@ void searchBoxSquare(QWidget* box)
 void searchEditor(QLineEdit* editor, bool dense)
 {
     const int vpad = dense ? 0 : 21;
-    setOwnStyleSheet(editor, QStringLiteral("QLineEdit { background: transparent; border: none; color: %1;"
-                                         " font-size: %2; padding: %3px 20px %3px 0; }")
-                              .arg(opaque(palette().textHigh), pt(controlTextSizes().searchText))
-                              .arg(vpad));
+    setOwnStyleSheet(editor,
+                     QStringLiteral("QLineEdit { background: transparent; border: none; color: %1;"
+                                    " font-size: %2; padding: %3px 20px %3px 0; }")
+                         .arg(opaque(palette().textHigh), pt(controlTextSizes().searchText))
+                         .arg(vpad));
 }
 
 void dialogFooter(QFrame* footer)

@@ -6,6 +6,8 @@
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPointer>
 #include <QScrollArea>
 #include <QTimer>
@@ -16,6 +18,7 @@
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/color_from_string.h"
+#include "core/theme/symbol_icon.h"
 #include "data/models/payment/order_payment_method_x.h"
 #include "features/payment/order_payment_cubit.h"
 #include "features/payment/payment_entry.h"
@@ -28,7 +31,6 @@
 #include "widgets/key_values.h"
 #include "widgets/list/list_item.h"
 #include "widgets/styled_text.h"
-#include "widgets/symbol_icon_view.h"
 
 namespace tallyra {
 
@@ -42,11 +44,12 @@ QString withDecimals(qint64 amount)
     return text;
 }
 
-QLabel* methodsText(const QString& text, bool strong = false)
+QLabel* methodsText(const QString& text, bool strong = false, QWidget* parent = nullptr)
 {
-    auto* label = styledLabel(text, [strong](const TextTheme& t, const ColorTheme&) {
-        return strong ? t.bodyLarge.withWeight(600) : t.bodyLarge;
-    });
+    auto* label = styledLabel(
+        text,
+        [strong](const TextTheme& t, const ColorTheme&) { return strong ? t.bodyLarge.withWeight(600) : t.bodyLarge; },
+        false, parent);
     label->setTextFormat(Qt::PlainText);
     return label;
 }
@@ -72,56 +75,107 @@ QFrame* paymentMethodsBox(const QString& title, qint64 available)
 
 } // namespace
 
+namespace {
+
+// The round badge of a method: its colour and glyph painted, no style sheet and no child widget.
+class PaymentMethodBadgeWidget final : public QWidget {
+public:
+    PaymentMethodBadgeWidget(const OrderPaymentMethod& method, int size, QWidget* parent)
+        : QWidget(parent), m_colour(calculateColorFromString(memberName(method.paymentMethodCode))), m_size(size)
+    {
+        const EnumIcon glyph = icon(method);
+        m_glyph = glyph.symbol.codePoint;
+        m_rounded = glyph.rounded;
+        setObjectName(QStringLiteral("paymentMethodBadge"));
+        setFixedSize(size, size);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        // A circle of four quarter arcs, as a box with half its side as corner radius is drawn.
+        const QRectF box(0, 0, m_size, m_size);
+        const qreal r = m_size / 2;
+        QPainterPath circle;
+        circle.moveTo(box.x() + r, box.y());
+        circle.lineTo(box.right() - r, box.y());
+        circle.arcTo(box.right() - 2 * r, box.y(), 2 * r, 2 * r, 90, -90);
+        circle.lineTo(box.right(), box.bottom() - r);
+        circle.arcTo(box.right() - 2 * r, box.bottom() - 2 * r, 2 * r, 2 * r, 0, -90);
+        circle.lineTo(box.x() + r, box.bottom());
+        circle.arcTo(box.x(), box.bottom() - 2 * r, 2 * r, 2 * r, 270, -90);
+        circle.lineTo(box.x(), box.y() + r);
+        circle.arcTo(box.x(), box.y(), 2 * r, 2 * r, 180, -90);
+        circle.closeSubpath();
+        p.fillPath(circle, m_colour);
+        const int glyphSize = m_size * 3 / 5;
+        const std::optional<QFont> font = symbolIconFont(glyphSize, m_rounded);
+        if (!font)
+            return;
+        p.setRenderHint(QPainter::TextAntialiasing);
+        const int at = (m_size - glyphSize) / 2;
+        p.setFont(*font);
+        p.setPen(QColor(Qt::white));
+        const char32_t cp = m_glyph;
+        p.drawText(QRectF(at, at, glyphSize, glyphSize), Qt::AlignCenter, QString::fromUcs4(&cp, 1));
+    }
+
+private:
+    QColor m_colour;
+    int m_size;
+    char32_t m_glyph = 0;
+    bool m_rounded = false;
+};
+
+} // namespace
+
 QWidget* paymentMethodBadge(const OrderPaymentMethod& method, int size, QWidget* parent)
 {
-    auto* badge = new QFrame(parent);
-    badge->setObjectName(QStringLiteral("paymentMethodBadge"));
-    badge->setFixedSize(size, size);
-    const QColor colour = calculateColorFromString(memberName(method.paymentMethodCode));
-    badge->setStyleSheet(
-        QStringLiteral("#paymentMethodBadge{background:%1;border-radius:%2px;}").arg(colour.name()).arg(size / 2));
-    auto* row = new QHBoxLayout(badge);
-    row->setContentsMargins(0, 0, 0, 0);
-    const EnumIcon glyph = icon(method);
-    auto* view = new SymbolIconView(glyph.symbol.codePoint, size * 3 / 5, QColor(Qt::white), badge);
-    view->setRounded(glyph.rounded);
-    view->setObjectName(QStringLiteral("paymentMethodBadgeIcon"));
-    row->addWidget(view, 0, Qt::AlignCenter);
-    return badge;
+    return new PaymentMethodBadgeWidget(method, size, parent);
 }
 
-PaymentMethodListTile::PaymentMethodListTile(const OrderPaymentMethod& method, bool autofocus,
-                                             std::function<void()> onPressed, QWidget* parent)
-    : QWidget(parent)
+namespace {
+
+GlobalListItemOptions paymentMethodTileOptions(const OrderPaymentMethod& method, bool autofocus,
+                                               std::function<void()> onPressed)
 {
-    setObjectName(QStringLiteral("paymentMethodListTile"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    auto* body = new QWidget;
-    auto* row = new QHBoxLayout(body);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(12);
-    row->addWidget(paymentMethodBadge(method, 32));
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(0);
-    texts->addWidget(methodsText(method.name, true));
-    if (!method.description.isEmpty()) {
-        QLabel* description = methodsText(method.description);
-        description->setWordWrap(true);
-        description->setMaximumHeight(description->fontMetrics().lineSpacing() * 2 + 2);
-        texts->addWidget(description);
-    }
-    row->addLayout(texts, 1);
-    row->addWidget(methodsText(QStringLiteral("›"), true));
     GlobalListItemOptions options;
-    options.body = body;
+    options.makeBody = [method](QWidget* rowButton) {
+        auto* body = new QWidget(rowButton);
+        auto* row = new QHBoxLayout(body);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(12);
+        row->addWidget(paymentMethodBadge(method, 32, body));
+        auto* texts = new QVBoxLayout;
+        texts->setSpacing(0);
+        row->addLayout(texts, 1);
+        texts->addWidget(methodsText(method.name, true, body));
+        if (!method.description.isEmpty()) {
+            QLabel* description = methodsText(method.description, false, body);
+            description->setWordWrap(true);
+            description->setMaximumHeight(description->fontMetrics().lineSpacing() * 2 + 2);
+            texts->addWidget(description);
+        }
+        row->addWidget(methodsText(QStringLiteral("›"), true, body));
+        return body;
+    };
     options.autofocus = autofocus;
     options.onTap = std::move(onPressed);
     options.outlined = true;
-    auto* item = new GlobalListItem(options, this);
-    item->setObjectName(QStringLiteral("paymentMethodTile_") + method.storePaymentMethodUid);
-    item->setMinimumHeight(54);
-    column->addWidget(item);
+    return options;
+}
+
+} // namespace
+
+PaymentMethodListTile::PaymentMethodListTile(const OrderPaymentMethod& method, bool autofocus,
+                                             std::function<void()> onPressed, QWidget* parent)
+    : GlobalListItem(paymentMethodTileOptions(method, autofocus, std::move(onPressed)), parent)
+{
+    setObjectName(QStringLiteral("paymentMethodTile_") + method.storePaymentMethodUid);
+    setMinimumHeight(54);
 }
 
 PaymentMethodAmountListTileWidget::PaymentMethodAmountListTileWidget(const PaymentData& data,
@@ -249,7 +303,10 @@ void methodsFocusTile(QWidget* tile)
         a->amountField()->field()->editor()->setFocus(Qt::OtherFocusReason);
         return;
     }
-    if (auto* item = tile->findChild<GlobalListItem*>(); item && item->rowButton())
+    auto* item = qobject_cast<GlobalListItem*>(tile);
+    if (!item)
+        item = tile->findChild<GlobalListItem*>();
+    if (item && item->rowButton())
         item->rowButton()->setFocus(Qt::OtherFocusReason);
     else
         tile->setFocus(Qt::OtherFocusReason);
@@ -294,6 +351,7 @@ void PaymentMethodsView::render()
     const bool restoreFocus = !focusedEntry.isEmpty();
     QList<QPointer<QWidget>> focusLater;
     QList<QPointer<QWidget>> restoreLater;
+    QList<QPointer<QWidget>> refocusLater;
 
     // Keeps the widget of the last render under name when its key is the same, else makes it
     // (make gets the autofocus and answers the widget and its tile).
@@ -321,6 +379,10 @@ void PaymentMethodsView::render()
             e->tile = made.second;
             if (auto* a = qobject_cast<PaymentMethodAmountListTileWidget*>(e->tile.data()); a && !typed.isNull())
                 a->amountField()->field()->setText(typed);
+            // An amount field takes its focus when it is shown; a dialog opened around a list made
+            // before it takes the focus afterwards: the field takes it again then, if shown.
+            if (autofocus && qobject_cast<PaymentMethodAmountListTileWidget*>(e->tile.data()))
+                refocusLater.append(e->tile);
             if (name == focusedEntry && e->tile)
                 restoreLater.append(e->tile);
         }
@@ -461,6 +523,15 @@ void PaymentMethodsView::render()
             this,
             [target] {
                 if (target)
+                    methodsFocusTile(target);
+            },
+            Qt::QueuedConnection);
+    // Not while another step is over the list.
+    for (const QPointer<QWidget>& target : std::as_const(refocusLater))
+        QMetaObject::invokeMethod(
+            this,
+            [target] {
+                if (target && target->isVisible())
                     methodsFocusTile(target);
             },
             Qt::QueuedConnection);

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "features/payment/payment_methods_state.h"
+#include "widgets/list/list_item.h"
 
 class QVBoxLayout;
 
@@ -19,8 +20,8 @@ class PaymentFlowCubit;
 // The method's icon on a round badge in the colour of its code.
 QWidget* paymentMethodBadge(const OrderPaymentMethod& method, int size, QWidget* parent = nullptr);
 
-// A method chosen with a tap.
-class PaymentMethodListTile : public QWidget {
+// A method chosen with a tap: the list row itself, its badge and texts made in it.
+class PaymentMethodListTile : public GlobalListItem {
     Q_OBJECT
 public:
     PaymentMethodListTile(const OrderPaymentMethod& method, bool autofocus, std::function<void()> onPressed,

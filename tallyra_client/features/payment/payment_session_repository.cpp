@@ -138,11 +138,14 @@ void PaymentSessionRepository::publish()
     if (m_disposed)
         return;
     PaymentData snapshot = m_data;
+    const quint64 number = ++m_publishedCount;
     QMetaObject::invokeMethod(
         this,
-        [this, snapshot = std::move(snapshot)] {
-            if (!m_disposed)
-                Q_EMIT published(snapshot);
+        [this, number, snapshot = std::move(snapshot)] {
+            if (m_disposed)
+                return;
+            m_deliveringNumber = number;
+            Q_EMIT published(snapshot);
         },
         Qt::QueuedConnection);
 }

@@ -97,6 +97,9 @@ public:
     const std::optional<Settlement>& settlementInProgress() const { return m_settlementInProgress; }
     const std::optional<PendingReceiptCapture>& pendingCapture() const { return m_pendingCapture; }
     bool isDisposed() const { return m_disposed; }
+    // The number of snapshots published so far, and the number of the one being delivered now.
+    quint64 publishedCount() const { return m_publishedCount; }
+    quint64 deliveringNumber() const { return m_deliveringNumber; }
 
     QCoro::Task<PaymentData> loadData();
     QCoro::Task<Order> getOrder();
@@ -139,6 +142,8 @@ private:
     std::optional<Settlement> m_settlementInProgress;
     std::optional<PendingReceiptCapture> m_pendingCapture;
     bool m_disposed = false;
+    quint64 m_publishedCount = 0;
+    quint64 m_deliveringNumber = 0;
 };
 
 // The base of the payment dialog's state holders: the session store and at most one subscription.
@@ -159,12 +164,19 @@ protected:
         : Cubit<State>(std::move(initial)), m_session(std::move(session))
     {}
 
+    // Only the snapshots published from now on: one still queued is older than what the store
+    // holds now, and would take the state back.
     void subscribeToPaymentSession(std::function<void(const PaymentData&)> onData)
     {
         if (m_subscription)
             return;
-        m_subscription = QObject::connect(m_session.get(), &PaymentSessionRepository::published, this,
-                                          [onData = std::move(onData)](const PaymentData& d) { onData(d); });
+        const PaymentSessionRepository* session = m_session.get();
+        const quint64 from = session->publishedCount();
+        m_subscription = QObject::connect(session, &PaymentSessionRepository::published, this,
+                                          [session, from, onData = std::move(onData)](const PaymentData& d) {
+                                              if (session->deliveringNumber() > from)
+                                                  onData(d);
+                                          });
     }
     void unsubscribeFromPaymentSession()
     {

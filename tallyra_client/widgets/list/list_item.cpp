@@ -367,6 +367,8 @@ GlobalListItem::GlobalListItem(GlobalListItemOptions options, QWidget* parent)
     if (m_options.selectable)
         row->addSpacing(kRowCheckboxSize + qRound(m_options.checkboxGap));
 
+    if (!m_options.body && m_options.makeBody)
+        m_options.body = m_options.makeBody(button);
     if (m_options.body) {
         row->addWidget(m_options.body, 1);
         const QColor textColor = m_options.textColor.value_or(listPalette().textHigh);

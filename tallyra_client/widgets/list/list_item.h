@@ -90,6 +90,8 @@ private:
 struct GlobalListItemOptions {
     // Shown between the check box and the actions, in weight 400 of textColor unless styled.
     QWidget* body = nullptr;
+    // Without a body: makes it in the row itself (a body built apart is styled again when placed).
+    std::function<QWidget*(QWidget* row)> makeBody;
     // Click and Enter; with neither this nor a copy text the row is disabled.
     std::function<void()> onTap;
     // Not empty: a long press copies it.

@@ -194,8 +194,7 @@ QString prePayMoney(qint64 amount) { return Price::fromInt(amount).displayable()
 QLabel* prePayLabel(const QString& text, const char* name, bool title)
 {
     auto* label = styledLabel(
-        text,
-        [title](const TextTheme& t, const ColorTheme&) { return title ? t.titleMedium : t.bodyMedium; }, true);
+        text, [title](const TextTheme& t, const ColorTheme&) { return title ? t.titleMedium : t.bodyMedium; }, true);
     label->setObjectName(QLatin1String(name));
     label->setTextFormat(Qt::PlainText);
     return label;
@@ -422,7 +421,6 @@ void PaymentUsePrePaymentsView::render()
                         self->onRefundMethodSelected(method);
                 },
                 content);
-            tile->setObjectName(QStringLiteral("prePaymentRefundMethodTile"));
             m_refundTiles << tile;
             m_column->addWidget(tile);
         }

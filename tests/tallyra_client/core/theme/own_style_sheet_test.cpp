@@ -112,3 +112,69 @@ TEST(OwnStyleSheet, AWidgetMadeInAShownParentOrRestyledLaterTakesItsSheetAtOnce)
     EXPECT_EQ(r.label->palette().color(QPalette::WindowText).rgb(), QColor::fromRgb(0xD5110F).rgb());
     column->addWidget(inPlace);
 }
+
+namespace {
+
+// Counts the style changes a widget is sent: each one is a restyle of it.
+class StyleChangeCount : public QObject {
+public:
+    explicit StyleChangeCount(QWidget* widget) { widget->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::StyleChange)
+            ++count;
+        return false;
+    }
+};
+
+} // namespace
+
+TEST(OwnStyleSheet, TheSameSheetGivenAgainRestylesNothingAnotherRestylesTheWidgetAndItsChildren)
+{
+    test::ScopedTheme theme(RetailThemeSetting::tallyraDefault);
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    window.show();
+    QApplication::sendPostedEvents();
+
+    struct Case {
+        const char* name;
+        QString first;
+        QString again;
+        bool restyled;
+    };
+    const Case cases[] = {
+        {"the same sheet", QStringLiteral("color: #089f3f;"), QStringLiteral("color: #089f3f;"), false},
+        {"another sheet", QStringLiteral("color: #089f3f;"), QStringLiteral("color: #d5110f;"), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* box = new QWidget(&window);
+        auto* inner = new QLabel(QStringLiteral("1 299,00"), box);
+        (new QVBoxLayout(box))->addWidget(inner);
+        column->addWidget(box);
+        box->show();
+        QApplication::sendPostedEvents();
+        setOwnStyleSheet(box, c.first);
+        ASSERT_EQ(box->styleSheet(), c.first);
+        StyleChangeCount boxChanges(box);
+        StyleChangeCount innerChanges(inner);
+        setOwnStyleSheet(box, c.again);
+        EXPECT_EQ(box->styleSheet(), c.again);
+        EXPECT_EQ(boxChanges.count > 0, c.restyled);
+        EXPECT_EQ(innerChanges.count > 0, c.restyled);
+        EXPECT_EQ(inner->palette().color(QPalette::WindowText).name(), c.again.mid(7, 7));
+        delete box;
+    }
+
+    // Given twice before the polish, the sheet still reaches the label once it is placed.
+    OwnSheetRow r;
+    ControlStyles::textColor(r.label, QColor::fromRgb(0x089F3F));
+    ControlStyles::textColor(r.label, QColor::fromRgb(0x089F3F));
+    r.place(&window);
+    EXPECT_EQ(r.label->styleSheet(), QStringLiteral("color: #089f3f;"));
+    EXPECT_EQ(r.label->palette().color(QPalette::WindowText).rgb(), QColor::fromRgb(0x089F3F).rgb());
+}

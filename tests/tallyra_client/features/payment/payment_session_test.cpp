@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "features/payment/order_payment_cubit.h"
 #include "support/pump.h"
 #include "support/qstring_printer.h"
 #include "support/run_task.h"
@@ -247,6 +248,32 @@ TEST(PaymentSession, PublishesAfterTheStepAndNothingAfterDispose)
     // The snapshot is still read.
     EXPECT_TRUE(session->paymentData().order);
     EXPECT_FALSE(session->paymentData().isSettlementInProgress);
+}
+
+// The load's own snapshots are still queued when a state holder subscribes at its end: they are
+// older than what it holds (the first has no order yet) and must not take its state back.
+TEST(PaymentSession, AStateHolderHearsOnlyTheSnapshotsPublishedAfterItSubscribed)
+{
+    PaySessionFakes fakes;
+    fakes.order = payOrder(payTotals(10000));
+    fakes.order.note = QStringLiteral("Hentes i dag");
+    auto session = paySessionOf(fakes);
+    auto cubit = OrderPaymentCubit::create(session, {});
+    QList<OrderPaymentState> seen;
+    QObject::connect(cubit.get(), &CubitBase::changed, [&] { seen.append(cubit->state()); });
+    ASSERT_TRUE(test::pumpUntil([&] { return cubit->state().initState.isComplete(); }));
+    test::pumpEvents(20);
+    ASSERT_TRUE(cubit->state().paymentData && cubit->state().paymentData->order);
+    for (const OrderPaymentState& s : seen) {
+        ASSERT_TRUE(s.paymentData && s.paymentData->order) << "a snapshot from before the order was read";
+        EXPECT_EQ(s.paymentData->order->note, QStringLiteral("Hentes i dag"));
+    }
+
+    // A read made afterwards reaches it.
+    fakes.order.note = QStringLiteral("Hentes i morgen");
+    runTask(session->getOrder());
+    ASSERT_TRUE(test::pumpUntil([&] { return cubit->state().paymentData->order->note == fakes.order.note; }));
+    cubit->close();
 }
 
 TEST(PaymentSession, ChosenLinesMakeOneReceiptEvenWhenTheAnswerWasLost)
