@@ -52,18 +52,25 @@ ProductTextLine ProductTextLine::of(const QList<RichTextPiece>& pieces)
     ProductTextLine line;
     qreal advance = 0;
     // A line has few styles: each made into a font once.
-    std::vector<std::pair<TextStyle, QFont>> fonts;
+    struct Shape {
+        TextStyle style;
+        QFont font;
+        int height;
+    };
+    std::vector<Shape> fonts;
     for (const RichTextPiece& piece : pieces) {
         if (piece.text.isEmpty())
             continue;
         TextStyle shape = piece.style;
         shape.color = QColor();
-        auto known = std::find_if(fonts.begin(), fonts.end(), [&](const auto& f) { return f.first == shape; });
-        if (known == fonts.end())
-            known = fonts.insert(fonts.end(), {shape, shape.toFont()});
-        Piece p{ProductTextRun::of(known->second, piece.text), piece.style.color};
+        auto known = std::find_if(fonts.begin(), fonts.end(), [&](const Shape& f) { return f.style == shape; });
+        if (known == fonts.end()) {
+            const QFont font = shape.toFont();
+            known = fonts.insert(fonts.end(), Shape{shape, font, QFontMetrics(font).height()});
+        }
+        Piece p{ProductTextRun::of(known->font, piece.text), piece.style.color};
         advance += p.run.advance;
-        line.height = std::max(line.height, QFontMetrics(known->second).height());
+        line.height = std::max(line.height, known->height);
         line.pieces.push_back(std::move(p));
     }
     line.width = int(std::ceil(advance));

@@ -54,12 +54,15 @@ StoreProductWarehouseStockDetailsSchema productRowStock(const char* uid, const c
 // screenshot shows what stays.
 bool productRowImagesSettled(const QWidget* window)
 {
-    return test::pumpUntil([&] {
+    const bool settled = test::pumpUntil([&] {
         const auto images = window->findChildren<GlobalImageWidget*>();
         return std::none_of(images.begin(), images.end(), [](const GlobalImageWidget* i) {
             return i->status() == GlobalImageWidget::Status::loading;
         });
     });
+    // A placeholder put in meanwhile shows on the next turn.
+    test::pumpEvents();
+    return settled;
 }
 
 template <class T>
@@ -257,6 +260,12 @@ TEST_F(ProductRowBody, GtinsCampaignSubsidiesAndProperties)
     EXPECT_EQ(productRowPart<RichTextView>(&body, "gtinsText")->text(), codes.join(", "));
     ASSERT_NE(body.propertyChips(), nullptr);
     EXPECT_EQ(body.propertyChips()->chipTexts(), (QStringList{"Red", "Large"}));
+    // The chips wrap: one line when there is room for both, two when there is room for one.
+    ProductRowPropertyChips* chips = body.propertyChips();
+    const QSize oneLine = chips->sizeHint();
+    EXPECT_EQ(chips->heightForWidth(oneLine.width()), oneLine.height());
+    EXPECT_EQ(chips->heightForWidth(oneLine.width() - 1), 2 * oneLine.height() + 4);
+    EXPECT_EQ(chips->heightForWidth(chips->minimumSizeHint().width()), 2 * oneLine.height() + 4);
     auto* campaign = productRowPart<StoreProductCampaignInfoChip>(&body, "campaignChip");
     ASSERT_NE(campaign, nullptr);
     EXPECT_EQ(campaign->text(), "Spring ride: 1 099,00");
