@@ -1,20 +1,30 @@
 // The store product search against the loopback stand-in and its demo catalogue: from the last
 // keystroke to the first row painted (the 200 ms pause before a search included), with the
 // client's part after the answer reported beside it; and that client's part alone (decode,
-// models, 30 rows laid out and painted) replaying a page the stand-in sent.
+// models, 30 rows laid out and painted) replaying a page the stand-in sent. Under Callgrind
+// (--collect-atstart=no) only that client's part is counted.
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QDataStream>
 #include <QDir>
-#include <QFile>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QHash>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <memory>
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define PRODUCTBENCH_TOGGLE_COLLECT() CALLGRIND_TOGGLE_COLLECT
+#else
+#define PRODUCTBENCH_TOGGLE_COLLECT()
+#endif
 
 #include "app/user/user_manager.h"
 #include "core/diagnostics/named_log.h"
@@ -28,6 +38,7 @@
 #include "support/recording_client.h"
 #include "support/run_task.h"
 #include "tallyra_api/core_api.h"
+#include "widgets/info_views.h"
 #include "widgets/text_field.h"
 
 using namespace tallyra;
@@ -147,6 +158,13 @@ struct SearchBench {
         return s.status == PaginatedSearchStatus::success && s.searchText == text
             && view->list()->rowWidgets().size() == rows;
     }
+    bool imagesLoading() const
+    {
+        const auto images = window->findChildren<GlobalImageWidget*>();
+        return std::any_of(images.begin(), images.end(), [](const GlobalImageWidget* i) {
+            return i->status() == GlobalImageWidget::Status::loading;
+        });
+    }
     // Runs events until done or ten seconds pass (TALLYRA_BENCH_WAIT_S gives longer, for a run
     // under Callgrind).
     bool waitFor(const std::function<bool()>& done) const
@@ -168,10 +186,14 @@ int benchRounds(int usual)
     return asked > 0 ? asked : usual;
 }
 
+// Made on first use and gone before the application object (main ends it).
+std::unique_ptr<SearchBench> g_bench;
+
 SearchBench& bench()
 {
-    static SearchBench b;
-    return b;
+    if (!g_bench)
+        g_bench = std::make_unique<SearchBench>();
+    return *g_bench;
 }
 
 // Two searches of the demo catalogue that give more than 30 products each, taken in turn.
@@ -206,7 +228,10 @@ void BM_LastKeystrokeToFirstRowPainted(benchmark::State& state)
     }
     state.counters["afterAnswerMs"] = double(afterAnswerNs) / 1e6 / double(state.iterations());
 }
-BENCHMARK(BM_LastKeystrokeToFirstRowPainted)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(benchRounds(10));
+BENCHMARK(BM_LastKeystrokeToFirstRowPainted)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(benchRounds(10));
 
 // Answers a read with what the stand-in sent for its path (the product groups) and every other
 // call with the next of its pages, in turn.
@@ -263,6 +288,11 @@ void BM_ClientPartOfAPageOf30(benchmark::State& state)
         bikes = s.readAll();
         QDataStream in(&r);
         in >> reads;
+        // The thumbnails' addresses name the stand-in of the run that kept the pages.
+        const QString origin = QStringLiteral("http://127.0.0.1:%1/_standin/").arg(b.harness->port());
+        static const QRegularExpression kOrigin(QStringLiteral("http://127\\.0\\.0\\.1:[0-9]+/_standin/"));
+        all = QString::fromUtf8(all).replace(kOrigin, origin).toUtf8();
+        bikes = QString::fromUtf8(bikes).replace(kOrigin, origin).toUtf8();
     } else {
         b.open(*b.repository);
         if (!b.waitFor([&] { return b.shown(QString(), 30); }))
@@ -285,18 +315,29 @@ void BM_ClientPartOfAPageOf30(benchmark::State& state)
             }
         }
     }
-    ProductRepository replayed(std::make_shared<api::CoreApi>(
-        api::ApiConfig(std::make_shared<test::FixedRegistration>()),
-        std::make_shared<PageReplayClient>(QList<QByteArray>{all, bikes}, reads)));
+    ProductRepository replayed(
+        std::make_shared<api::CoreApi>(api::ApiConfig(std::make_shared<test::FixedRegistration>()),
+                                       std::make_shared<PageReplayClient>(QList<QByteArray>{all, bikes}, reads)));
     b.open(replayed);
     if (!b.waitFor([&] { return b.shown(QString(), 30); }))
         return state.SkipWithError("the replayed page did not show");
     for (auto _ : state) {
+        state.PauseTiming();
+        // What the last round left (the old rows, the thumbnails' answers) goes while the clock
+        // stands, as the event loop would take it between two searches.
+        b.waitFor([&] { return !b.imagesLoading(); });
+        QApplication::sendPostedEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QWidget* before = b.view->list()->rowWidgets().first();
+        state.ResumeTiming();
+        PRODUCTBENCH_TOGGLE_COLLECT();
         spawn(b.view->cubit()->onRefreshResults());
-        if (!b.waitFor([&] { return b.shown(QString(), 30) && b.view->list()->rowWidgets().first() != before; }))
-            return state.SkipWithError("the replayed page did not show");
+        const bool shown =
+            b.waitFor([&] { return b.shown(QString(), 30) && b.view->list()->rowWidgets().first() != before; });
         layOutAndPaint(b.window.get());
+        PRODUCTBENCH_TOGGLE_COLLECT();
+        if (!shown)
+            return state.SkipWithError("the replayed page did not show");
     }
 }
 BENCHMARK(BM_ClientPartOfAPageOf30)->Unit(benchmark::kMillisecond)->Iterations(benchRounds(20));
@@ -313,5 +354,6 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    g_bench.reset();
     return 0;
 }

@@ -114,16 +114,25 @@ GlobalImageWidget::GlobalImageWidget(QString url, int size, QWidget* parent)
         showPlaceholder(false);
         return;
     }
+    ImageNetworkClient& client = ImageNetworkClient::instance();
+    const qreal ratio = devicePixelRatio();
+    const QSize pixels(qRound(m_size * ratio), qRound(m_size * ratio));
+    // A picture shown before is drawn with the first paint.
+    if (std::optional<QImage> kept = client.cachedScaled(m_url, pixels)) {
+        m_status = Status::loaded;
+        m_image = std::move(*kept);
+        m_image.setDevicePixelRatio(ratio);
+        return;
+    }
     m_status = Status::loading;
-    ImageNetworkClient::instance().load(m_url, this, [this](std::optional<QImage> image) {
+    client.loadScaled(m_url, pixels, this, [this, ratio](std::optional<QImage> image) {
         if (!image) {
             m_status = Status::failed;
             showPlaceholder(true);
         } else {
             m_status = Status::loaded;
-            m_image = image->scaled(m_size * devicePixelRatio(), m_size * devicePixelRatio(), Qt::KeepAspectRatio,
-                                    Qt::SmoothTransformation);
-            m_image.setDevicePixelRatio(devicePixelRatio());
+            m_image = std::move(*image);
+            m_image.setDevicePixelRatio(ratio);
             update();
         }
         Q_EMIT statusChanged(m_status);

@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 
@@ -63,7 +64,16 @@ protected:
                   return {};
               return test::LoopbackServer::answer(404, "not here", "text/plain");
           })
-    {}
+    {
+        // Ports come round again between tests: nothing kept from an earlier one.
+        ImageNetworkClient::instance().clearCache();
+    }
+    ~NetworkImageTest() override { ImageNetworkClient::instance().clearCache(); }
+    int asked(const QByteArray& path) const
+    {
+        const auto& all = server.received();
+        return int(std::count_if(all.begin(), all.end(), [&](const auto& r) { return r.target.endsWith(path); }));
+    }
 
     GlobalImageWidget* load(const QString& url)
     {
@@ -110,6 +120,74 @@ TEST_F(NetworkImageTest, APictureLoadsAFailureOrSilenceGivesTheBrokenPlaceholder
         EXPECT_FALSE(r.headers.contains(u"Cookie"));
     }
     qDeleteAll(images);
+}
+
+TEST_F(NetworkImageTest, APictureIsFetchedOnceAndShownAgainAtOnceAFailureIsAskedAgain)
+{
+    const QString shirtUrl = server.url(QStringLiteral("/img/shirt.png"));
+    // Two rows asking while it loads share one fetch; the first going meanwhile does not stop the other.
+    GlobalImageWidget* first = load(shirtUrl);
+    GlobalImageWidget* second = load(shirtUrl);
+    images.removeOne(first);
+    delete first;
+    ASSERT_TRUE(test::spinUntil([&] { return settled(second); }));
+    EXPECT_EQ(second->status(), GlobalImageWidget::Status::loaded);
+    EXPECT_EQ(asked("/shirt.png"), 1);
+
+    // The next search's row has the picture from the start, without asking the host.
+    GlobalImageWidget* again = load(shirtUrl);
+    EXPECT_EQ(again->status(), GlobalImageWidget::Status::loaded);
+    EXPECT_EQ(again->placeholder(), nullptr);
+    const QImage shown = again->grab().toImage();
+    EXPECT_EQ(shown.pixelColor(shown.width() / 2, shown.height() / 2), QColor(Qt::red));
+    // Another size is a picture of its own.
+    auto* larger = new GlobalImageWidget(shirtUrl, 72);
+    images.append(larger);
+    ASSERT_TRUE(test::spinUntil([&] { return settled(larger); }));
+    EXPECT_EQ(larger->status(), GlobalImageWidget::Status::loaded);
+    EXPECT_EQ(asked("/shirt.png"), 2);
+
+    // A failure is not kept: the next row asks again and fails again.
+    GlobalImageWidget* missing = load(server.url(QStringLiteral("/img/missing.png")));
+    ASSERT_TRUE(test::spinUntil([&] { return settled(missing); }));
+    GlobalImageWidget* missingAgain = load(server.url(QStringLiteral("/img/missing.png")));
+    EXPECT_EQ(missingAgain->status(), GlobalImageWidget::Status::loading);
+    ASSERT_TRUE(test::spinUntil([&] { return settled(missingAgain); }));
+    EXPECT_EQ(missingAgain->status(), GlobalImageWidget::Status::failed);
+    EXPECT_EQ(asked("/missing.png"), 2);
+
+    // A host that does not answer in time is asked again too.
+    GlobalImageWidget* silent = load(server.url(QStringLiteral("/img/silent.png")));
+    ASSERT_TRUE(test::spinUntil([&] { return asked("/silent.png") == 1; }));
+    clock->advance(ImageNetworkClient::instance().timeoutMs());
+    ASSERT_TRUE(test::spinUntil([&] { return settled(silent); }));
+    load(server.url(QStringLiteral("/img/silent.png")));
+    ASSERT_TRUE(test::spinUntil([&] { return asked("/silent.png") == 2; }));
+    qDeleteAll(images);
+}
+
+TEST_F(NetworkImageTest, KeptPicturesStayWithinTheMemoryBoundTheOldestGoingFirst)
+{
+    ImageNetworkClient& client = ImageNetworkClient::instance();
+    const QString shirtUrl = server.url(QStringLiteral("/img/shirt.png"));
+    // Three pictures of which any two together pass the bound.
+    const int side = int(std::sqrt(ImageNetworkClient::kCacheBytes / 4 * 0.6));
+    const QList<QSize> sizes{QSize(side, side), QSize(64, 64), QSize(side - 1, side - 1)};
+    QObject context;
+    for (const QSize& size : sizes) {
+        bool done = false;
+        client.loadScaled(shirtUrl, size, &context, [&](std::optional<QImage> image) {
+            ASSERT_TRUE(image.has_value());
+            EXPECT_EQ(image->size(), size);
+            done = true;
+        });
+        ASSERT_TRUE(test::spinUntil([&] { return done; }));
+        EXPECT_TRUE(client.cachedScaled(shirtUrl, size).has_value());
+    }
+    EXPECT_FALSE(client.cachedScaled(shirtUrl, sizes.at(0)).has_value()) << "the least recently used went";
+    EXPECT_TRUE(client.cachedScaled(shirtUrl, sizes.at(1)).has_value()) << "used after it";
+    EXPECT_TRUE(client.cachedScaled(shirtUrl, sizes.at(2)).has_value());
+    EXPECT_EQ(asked("/shirt.png"), 3);
 }
 
 TEST_F(NetworkImageTest, NoAddressGivesThePlainPlaceholderAndOtherSchemesAreNotFetched)

@@ -31,35 +31,6 @@ using CatalogueProductList =
 
 const ShortcutConfig kToggleCostShortcut{Qt::Key_D, true};
 
-// The body of a store product row; rebuilt in place when the cost is shown or hidden.
-class StoreProductRowBodySlot : public QWidget {
-public:
-    StoreProductRowBodySlot(StoreProduct product, QList<ProductProperty> properties, bool showCost)
-        : m_product(std::move(product)), m_properties(std::move(properties))
-    {
-        setObjectName(QStringLiteral("storeProductRowBody"));
-        auto* column = new QVBoxLayout(this);
-        column->setContentsMargins(0, 0, 0, 0);
-        setShowCost(showCost);
-    }
-    void setShowCost(bool showCost)
-    {
-        if (m_body && m_showCost == showCost)
-            return;
-        m_showCost = showCost;
-        delete m_body;
-        m_body = new GlobalListItemBodyProduct(m_product, m_properties, showCost);
-        layout()->addWidget(m_body);
-    }
-    GlobalListItemBodyProduct* body() const { return m_body; }
-
-private:
-    StoreProduct m_product;
-    QList<ProductProperty> m_properties;
-    bool m_showCost = false;
-    GlobalListItemBodyProduct* m_body = nullptr;
-};
-
 // The default action row of the store search: the switch that shows the cost, with its hint.
 class CostPriceToggleSwitchWidget : public QWidget {
 public:
@@ -150,10 +121,11 @@ StoreProductSearchView::StoreProductSearchView(StoreProductSearchViewOptions opt
     setObjectName(QStringLiteral("storeProductSearchView"));
     const AppLocalizations& l = AppLocalizations::current();
     m_ownsSearch = !m_options.search;
-    m_cubit = m_options.search ? m_options.search
-                               : StoreProductInfinitePaginationSearchCubit::create(
-                                     m_options.filter, *m_options.repository, m_options.initialSearchText,
-                                     m_options.sortBy.value_or(QStringLiteral("name")));
+    m_cubit = m_options.search
+        ? m_options.search
+        : StoreProductInfinitePaginationSearchCubit::create(m_options.filter, *m_options.repository,
+                                                            m_options.initialSearchText,
+                                                            m_options.sortBy.value_or(QStringLiteral("name")));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(m_options.padding.value_or(QMargins(20, 20, 20, 20)));
 
@@ -248,9 +220,11 @@ QWidget* StoreProductSearchView::makeRow(QWidget* context, const InfinitePaginat
     const bool canTick = m_options.isSelectable && !excluded;
 
     GlobalListItemOptions item;
-    item.body =
-        new StoreProductRowBodySlot(product, visibleProperties(product, m_options.visibleProductVariantPropertyUids),
-                                    m_cubit->displayCostPrice().value());
+    auto* body =
+        new GlobalListItemBodyProduct(product, visibleProperties(product, m_options.visibleProductVariantPropertyUids),
+                                      m_cubit->displayCostPrice().value());
+    body->setObjectName(QStringLiteral("storeProductRowBody"));
+    item.body = body;
     item.copyText = product.sku;
     item.copyLabel = AppLocalizations::current().sku();
     if (m_options.itemActionsBuilder)
@@ -276,10 +250,8 @@ QWidget* StoreProductSearchView::makeRow(QWidget* context, const InfinitePaginat
 
 void StoreProductSearchView::showCostPrice(bool shown)
 {
-    // The slot has no meta object of its own: find it by name.
-    for (QWidget* w : m_list->findChildren<QWidget*>(QStringLiteral("storeProductRowBody")))
-        if (auto* slot = dynamic_cast<StoreProductRowBodySlot*>(w))
-            slot->setShowCost(shown);
+    for (auto* body : m_list->findChildren<GlobalListItemBodyProduct*>(QStringLiteral("storeProductRowBody")))
+        body->setShowGrossProfit(shown);
 }
 
 // ---- Catalogue products ----

@@ -2,20 +2,21 @@
 
 #include "widgets/elided_label.h"
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTextLayout>
-#include <QWheelEvent>
-#include <QApplication>
 #include <QSvgRenderer>
+#include <QTextLayout>
 #include <QTouchEvent>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 #include <algorithm>
 #include <variant>
 
@@ -25,6 +26,7 @@
 #include "core/theme/color_theme.h"
 #include "core/theme/symbol_icon.h"
 #include "data/models/product/store_product.h"
+#include "features/products/widgets/product_text_runs.h"
 #include "features/products/widgets/store_product_chips.h"
 #include "l10n/app_localizations.h"
 #include "tallyra_api/api_helper.h"
@@ -47,211 +49,86 @@ const QColor kProductRed = QColor::fromRgb(0xD5110F);
 const QColor kReservedBrown = QColor::fromRgb(0xB06612);
 constexpr char32_t kGtinGlyph = 0xE70B;
 constexpr char32_t kLocationGlyph = 0xF1DB;
+constexpr int kProductRowVariantsIcon = 16;
+constexpr int kProductRowChipPadX = 8;
+constexpr int kProductRowChipPadY = 4;
+constexpr int kProductRowChipMargin = 4;
+constexpr int kGrossProfitGap = 12;
+constexpr int kInOrderPadX = 8;
+constexpr int kInOrderPadTop = 4;
+constexpr int kInOrderPadBottom = 5;
 
 const TextTheme& productTextTheme() { return ThemeManager::instance().theme().textTheme; }
 const ColorTheme& productPalette() { return ThemeManager::instance().palette(); }
 
-RichTextView* productRichText(QList<SimpleTextSpanItem> parts, TextStyle style, bool spacing, int maxLines = 0,
-                              const QString& name = QString())
+// The variants picture in one colour, drawn once per colour and pixel ratio.
+QImage productRowVariantsIcon(const QColor& color, qreal ratio)
 {
-    RichTextBuilder b;
-    b.style = style;
-    b.parts = std::move(parts);
-    b.spacing = spacing;
-    if (maxLines > 0) {
-        b.maxLines = maxLines;
-        b.textCutOff = TextCutOff::ellipsis;
-    }
-    auto* view = b.build();
-    view->setObjectName(name);
-    return view;
+    using Key = std::pair<QRgb, int>;
+    static auto* icons = new QHash<Key, QImage>; // lives until the process ends
+    const Key key{color.rgba(), qRound(ratio * 100)};
+    if (const auto found = icons->constFind(key); found != icons->constEnd())
+        return *found;
+    QSvgRenderer svg(QStringLiteral(":/assets/svg/variants-icon.svg"));
+    QImage image(QSize(kProductRowVariantsIcon, kProductRowVariantsIcon) * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    QPainter ip(&image);
+    const QRectF box(0, 0, kProductRowVariantsIcon, kProductRowVariantsIcon);
+    svg.render(&ip, box);
+    ip.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    ip.fillRect(box, color);
+    ip.end();
+    icons->insert(key, image);
+    return image;
 }
 
-QLabel* productLabel(const QString& text, const TextStyle& style, const QString& name)
+void productRowChip(QPainter& p, const QRectF& box, const QColor& fill, const QColor& stroke)
 {
-    auto* label = styledLabel(text, [style](const TextTheme&, const ColorTheme&) { return style; });
-    label->setObjectName(name);
-    return label;
+    p.setPen(QPen(stroke, 1));
+    p.setBrush(fill);
+    p.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
 }
 
-// The variants picture in one colour.
-class ProductRowVariantsIcon : public QWidget {
+// The GTINs after their icon in a compact box; the codes stay selectable.
+class ProductRowGtins : public QWidget {
 public:
-    explicit ProductRowVariantsIcon(QColor color) : m_color(color) { setFixedSize(16, 16); }
+    explicit ProductRowGtins(const StoreProduct& product, QWidget* parent) : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("gtinsInfo"));
+        QStringList codes;
+        for (const ProductGtin& g : product.gtins)
+            codes.append(g.gtin);
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(kBoxPadding + kIcon + kIconGap, kBoxPadding, kBoxPadding, kBoxPadding);
+        RichTextBuilder b;
+        b.parts = {SimpleRichTextX::normal(codes.join(QStringLiteral(", ")))};
+        b.selectable = true;
+        b.maxLines = 1;
+        auto* text = b.build(this);
+        text->setObjectName(QStringLiteral("gtinsText"));
+        row->addWidget(text, 1);
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override
     {
-        QSvgRenderer svg(QStringLiteral(":/assets/svg/variants-icon.svg"));
-        QImage image(size() * devicePixelRatioF(), QImage::Format_ARGB32_Premultiplied);
-        image.setDevicePixelRatio(devicePixelRatioF());
-        image.fill(Qt::transparent);
-        QPainter ip(&image);
-        svg.render(&ip, QRectF(QPointF(0, 0), QSizeF(size())));
-        ip.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        ip.fillRect(QRectF(QPointF(0, 0), QSizeF(size())), m_color);
-        ip.end();
+        const std::optional<QFont> font = symbolIconFont(kIcon, true);
+        if (!font)
+            return;
         QPainter p(this);
-        p.drawImage(0, 0, image);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        p.setFont(*font);
+        p.setPen(productPalette().textMedium);
+        const QRectF icon(kBoxPadding, kBoxPadding + (height() - 2 * kBoxPadding - kIcon) / 2.0, kIcon, kIcon);
+        p.drawText(icon, Qt::AlignCenter, QString::fromUcs4(&kGtinGlyph, 1));
     }
 
 private:
-    QColor m_color;
+    static constexpr int kBoxPadding = 4;
+    static constexpr int kIcon = 16;
+    static constexpr int kIconGap = 4;
 };
-
-QWidget* productRowSpaced(QWidget* child, int space)
-{
-    auto* holder = new QWidget;
-    auto* l = new QHBoxLayout(holder);
-    l->setContentsMargins(0, space, 0, space);
-    l->addWidget(child);
-    l->addStretch(1);
-    return holder;
-}
-
-QWidget* productRowConfigurableChip()
-{
-    const ColorTheme& palette = productPalette();
-    auto* content = new QWidget;
-    auto* row = new QHBoxLayout(content);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(4);
-    row->addWidget(new ProductRowVariantsIcon(palette.textHigh));
-    row->addWidget(productLabel(AppLocalizations::current().configurable(),
-                                productTextTheme().bodyMedium.withColor(palette.textHigh),
-                                QStringLiteral("configurableText")));
-    auto* chip =
-        new GlobalChipWidget({.backgroundColor = palette.outlineLight, .textColor = palette.textHigh}, content);
-    chip->setObjectName(QStringLiteral("configurableChip"));
-    return productRowSpaced(chip, 4);
-}
-
-QWidget* productRowPackageChip()
-{
-    auto* chip =
-        new GlobalChipWidget({.backgroundColor = QColor::fromRgb(0x001B9F), .textColor = QColor::fromRgb(0xE5E9FC)},
-                             AppLocalizations::current().packageProduct());
-    chip->setObjectName(QStringLiteral("packageChip"));
-    return productRowSpaced(chip, 4);
-}
-
-QWidget* productRowPropertyChips(const QList<ProductProperty>& properties)
-{
-    auto* holder = new QWidget;
-    holder->setObjectName(QStringLiteral("propertyChips"));
-    auto* flow = new FlowLayout(holder, 4, 4);
-    flow->setContentsMargins(0, 0, 0, 0);
-    for (const ProductProperty& property : properties) {
-        auto* text = productLabel(property.propertyOptionName,
-                                  productTextTheme().bodyMedium.withWeight(500).withColor(QColor::fromRgb(0x8F6600)),
-                                  QStringLiteral("propertyChipText"));
-        auto* chip = new GlobalChipWidget(
-            {.dense = true, .backgroundColor = QColor::fromRgb(0xF7E8D3), .textColor = QColor::fromRgb(0x8F6600)},
-            text);
-        chip->setObjectName(QStringLiteral("propertyChip"));
-        flow->addWidget(chip);
-    }
-    return holder;
-}
-
-QWidget* productRowGtins(const StoreProduct& product)
-{
-    QStringList codes;
-    for (const ProductGtin& g : product.gtins)
-        codes.append(g.gtin);
-    const ColorTheme& palette = productPalette();
-    auto* content = new QWidget;
-    auto* row = new QHBoxLayout(content);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(4);
-    auto* icon = new SymbolIconView(kGtinGlyph, 16, palette.textMedium);
-    icon->setRounded(true);
-    row->addWidget(icon);
-    RichTextBuilder b;
-    b.parts = {SimpleRichTextX::normal(codes.join(QStringLiteral(", ")))};
-    b.selectable = true;
-    b.maxLines = 1;
-    auto* text = b.build();
-    text->setObjectName(QStringLiteral("gtinsText"));
-    row->addWidget(text, 1);
-    auto* box =
-        new GlobalContentBoxWidget(content, {.color = QColor(Qt::transparent), .borderRadius = 8, .dense = true});
-    box->setObjectName(QStringLiteral("gtinsInfo"));
-    return box;
-}
-
-class ProductRowInOrderChip : public QWidget {
-public:
-    ProductRowInOrderChip(qint64 ordered, qint64 reserved)
-    {
-        setObjectName(QStringLiteral("inOrderChip"));
-        const auto& l = AppLocalizations::current();
-        QList<SimpleTextSpanItem> parts{SimpleRichTextX::normal(l.inOrder() + QStringLiteral(": ")),
-                                        SimpleRichTextX::semiBold(GlobalListItemBodyProduct::quantityText(ordered))};
-        if (reserved > 0) {
-            parts.append(SimpleRichTextX::normal(QStringLiteral(" (")));
-            parts.append(SimpleRichTextX::semiBold(GlobalListItemBodyProduct::quantityText(reserved)));
-            parts.append(SimpleRichTextX::normal(QStringLiteral(" ") + l.reserved().toLower() + QStringLiteral(")")));
-        }
-        auto* layout = new QVBoxLayout(this);
-        layout->setContentsMargins(8, 4, 8, 5);
-        auto* text = productRichText(parts, productTextTheme().bodyMedium.withColor(productPalette().primary), false, 0,
-                                     QStringLiteral("inOrderText"));
-        layout->addWidget(text);
-        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -1.5);
-        QPainterPath shadow;
-        shadow.addRoundedRect(box.translated(0, 1), 6, 6);
-        p.fillPath(shadow, QColor(0, 0, 0, 40));
-        QPainterPath surface;
-        surface.addRoundedRect(box, 6, 6);
-        p.fillPath(surface, productPalette().primaryBright());
-    }
-};
-
-QWidget* productRowPrice(const StoreProduct& product, bool showGrossProfit)
-{
-    const StoreProductDetails& d = product.storeProductDetails;
-    const TextStyle style = productTextTheme().bodyLarge.withWeight(700);
-    auto* holder = new QWidget;
-    auto* row = new QHBoxLayout(holder);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(12);
-    row->addStretch(1);
-    if (showGrossProfit && product.hasStoreDetails && d.costPrice != 0) {
-        auto* column = new QVBoxLayout;
-        column->setSpacing(0);
-        // A percentage of exactly 0 still reads 0%, not a bare "%".
-        QString percentage = Price::fromInt(d.grossProfitPercentage).displayableRawNoDecicmasIfZero();
-        if (percentage.isEmpty())
-            percentage = QStringLiteral("0");
-        auto* pct = productLabel(percentage + QStringLiteral("%"),
-                                 style.withColor(d.grossProfitPercentage < 0 ? kProductRed : kProductGreen),
-                                 QStringLiteral("grossProfitPercentage"));
-        pct->setAlignment(Qt::AlignRight);
-        const Price amount = Price::fromInt(d.grossProfitAmount);
-        auto* amt =
-            productLabel(amount.displayable(), style.withColor(amount.isNegative() ? kProductRed : kProductGreen),
-                         QStringLiteral("grossProfitAmount"));
-        amt->setAlignment(Qt::AlignRight);
-        column->addWidget(pct);
-        column->addWidget(amt);
-        row->addLayout(column);
-    }
-    const qint64 price = product.hasStoreDetails ? d.price : product.recommendedRetailPrice;
-    auto* priceLabel = productLabel(Price::fromInt(price).displayable(), style.withColor(productPalette().textHigh),
-                                    QStringLiteral("productPrice"));
-    priceLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    row->addWidget(priceLabel);
-    return holder;
-}
 
 } // namespace
 
@@ -277,7 +154,7 @@ MouseDraggableScrollBehavior* MouseDraggableScrollBehavior::install(QScrollArea*
 }
 
 MouseDraggableScrollBehavior* MouseDraggableScrollBehavior::install(QWidget* surface, std::function<QPoint()> offsets,
-                                                                   std::function<void(QPoint)> scrollTo)
+                                                                    std::function<void(QPoint)> scrollTo)
 {
     return new MouseDraggableScrollBehavior(surface, std::move(offsets), std::move(scrollTo));
 }
@@ -366,7 +243,8 @@ struct ProductStockStrip::Chip {
     QString text;
     QList<RichTextPiece> figures;
     QString location;
-    QTextLayout layout;
+    ProductTextLine line;
+    ProductTextRun locationRun;
     int figuresWidth = 0;
     int locationWidth = 0;
     QRect rect;
@@ -398,33 +276,14 @@ ProductStockStrip::ProductStockStrip(const QList<StoreProductWarehouseStockDetai
                    SimpleRichTextX::slim(QStringLiteral("/")),
                    SimpleRichTextX::semiBold(GlobalListItemBodyProduct::quantityText(entry.quantityStock))};
         chip->figures = b.buildSpan(body);
-        QList<QTextLayout::FormatRange> formats;
-        for (const RichTextPiece& piece : std::as_const(chip->figures)) {
-            if (!piece.text.isEmpty()) {
-                QTextCharFormat f;
-                f.setFont(piece.style.toFont(), QTextCharFormat::FontPropertiesAll);
-                if (piece.style.color.isValid())
-                    f.setForeground(piece.style.color);
-                formats.append({int(chip->text.size()), int(piece.text.size()), f});
-            }
-            chip->text += piece.text;
-        }
-        chip->layout.setText(chip->text);
-        chip->layout.setFont(bodyFont);
-        chip->layout.setFormats(formats);
-        QTextOption option;
-        option.setWrapMode(QTextOption::NoWrap);
-        chip->layout.setTextOption(option);
-        chip->layout.beginLayout();
-        QTextLine line = chip->layout.createLine();
-        line.setPosition(QPointF(0, 0));
-        chip->layout.endLayout();
-        chip->figuresWidth = int(std::ceil(line.naturalTextWidth()));
-        figuresHeight = std::max(figuresHeight, int(std::ceil(line.height())));
+        chip->line = ProductTextLine::of(chip->figures);
+        chip->text = chip->line.text();
+        chip->figuresWidth = chip->line.width;
+        figuresHeight = std::max(figuresHeight, chip->line.height);
         if (entry.hasLocationLabel()) {
             chip->location = entry.locationLabel->trimmed();
-            chip->locationWidth =
-                kStockLocationIcon + kStockLocationGap + bodyMetrics.horizontalAdvance(chip->location);
+            chip->locationRun = ProductTextRun::of(bodyFont, chip->location);
+            chip->locationWidth = kStockLocationIcon + kStockLocationGap + chip->locationRun.width;
         }
         const int width = std::max(chip->figuresWidth, chip->locationWidth) + 2 * kStockChipPadX;
         chip->rect = QRect(x, 0, width, 0);
@@ -437,6 +296,8 @@ ProductStockStrip::ProductStockStrip(const QList<StoreProductWarehouseStockDetai
         : 2 * kStockChipPadY + figuresHeight + (reserveLine ? kStockChipLineGap + bodyMetrics.height() : 0);
     for (auto& chip : m_chips)
         chip->rect.setHeight(height);
+    m_figuresHeight = figuresHeight;
+    m_locationLineHeight = bodyMetrics.height();
     m_content = QSize(x, height);
     setFixedHeight(height);
     setMaximumWidth(x);
@@ -506,9 +367,9 @@ void ProductStockStrip::paintEvent(QPaintEvent*)
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
     const ColorTheme& palette = productPalette();
-    const QFont bodyFont = productTextTheme().bodyMedium.toFont();
-    const QFontMetrics bodyMetrics(bodyFont);
     const std::optional<QFont> glyphFont = symbolIconFont(kStockLocationIcon, true);
+    const int figuresHeight = m_figuresHeight;
+    const int bodyHeight = m_locationLineHeight;
     const QColor text = this->palette().color(foregroundRole());
     p.translate(-m_offset, 0);
     const QRect shown = rect().translated(m_offset, 0);
@@ -545,12 +406,10 @@ void ProductStockStrip::paintEvent(QPaintEvent*)
         p.drawPath(path);
         // The lines are right-aligned inside the padding.
         const int innerRight = chip.rect.right() + 1 - kStockChipPadX;
-        p.setPen(text);
-        chip.layout.draw(&p, QPointF(innerRight - chip.figuresWidth, chip.rect.top() + kStockChipPadY));
+        chip.line.draw(p, QPointF(innerRight - chip.figuresWidth, chip.rect.top() + kStockChipPadY), text);
         if (!chip.location.isEmpty()) {
-            const int lineTop =
-                chip.rect.top() + kStockChipPadY + int(std::ceil(chip.layout.lineAt(0).height())) + kStockChipLineGap;
-            const QRect line(innerRight - chip.locationWidth, lineTop, chip.locationWidth, bodyMetrics.height());
+            const int lineTop = chip.rect.top() + kStockChipPadY + figuresHeight + kStockChipLineGap;
+            const QRect line(innerRight - chip.locationWidth, lineTop, chip.locationWidth, bodyHeight);
             p.setPen(palette.textHigh);
             if (glyphFont) {
                 p.setFont(*glyphFont);
@@ -558,9 +417,7 @@ void ProductStockStrip::paintEvent(QPaintEvent*)
                                   kStockLocationIcon, kStockLocationIcon);
                 p.drawText(icon, Qt::AlignCenter, QString::fromUcs4(&kLocationGlyph, 1));
             }
-            p.setFont(bodyFont);
-            p.drawText(line.adjusted(kStockLocationIcon + kStockLocationGap, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                       chip.location);
+            chip.locationRun.draw(p, QPointF(line.left() + kStockLocationIcon + kStockLocationGap, line.top()));
         }
     }
     p.resetTransform();
@@ -570,8 +427,8 @@ void ProductStockStrip::paintEvent(QPaintEvent*)
     for (const bool atStart : {true, false}) {
         if (atStart ? !hidesChipsAtStart() : !hidesChipsAtEnd())
             continue;
-        const QRectF r = atStart ? QRectF(0, 0, kStockShadow, height())
-                                 : QRectF(width() - kStockShadow, 0, kStockShadow, height());
+        const QRectF r =
+            atStart ? QRectF(0, 0, kStockShadow, height()) : QRectF(width() - kStockShadow, 0, kStockShadow, height());
         QLinearGradient g(atStart ? r.left() : r.right(), 0, atStart ? r.right() : r.left(), 0);
         g.setColorAt(0, scrollShadow());
         g.setColorAt(1, clear);
@@ -611,17 +468,346 @@ GlobalListItemBodyProduct::sortedWarehouseStock(QList<StoreProductWarehouseStock
     return stock;
 }
 
+// ---- Heading ----
+
+struct ProductRowHeading::Line {
+    enum class Kind { text, chip };
+    Kind kind = Kind::text;
+    ProductTextRun run;
+    QColor ink;
+    int top = 0;
+    int height = 0;
+    // Chips only.
+    QColor fill;
+    bool variantsIcon = false;
+    int chipWidth = 0;
+};
+
+ProductRowHeading::ProductRowHeading(const StoreProduct& product, QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("productHeading"));
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    const TextTheme& t = productTextTheme();
+    const ColorTheme& palette = productPalette();
+    const auto& l = AppLocalizations::current();
+    int y = 0;
+    int width = 0;
+    auto text = [&](const QString& value, const TextStyle& style) {
+        auto line = std::make_unique<Line>();
+        const QFont font = style.toFont();
+        line->run = ProductTextRun::of(font, value);
+        line->ink = style.color;
+        line->top = y;
+        line->height = QFontMetrics(font).height();
+        y += line->height;
+        // As wide as the text and a little more, as a label asks.
+        width = std::max(width, line->run.width + 2);
+        m_lines.push_back(std::move(line));
+    };
+    auto chip = [&](const QString& value, const QColor& fill, const QColor& ink, bool icon) {
+        auto line = std::make_unique<Line>();
+        line->kind = Line::Kind::chip;
+        const QFont font = t.bodyMedium.toFont();
+        line->run = ProductTextRun::of(font, value);
+        line->ink = ink;
+        line->fill = fill;
+        line->variantsIcon = icon;
+        const int content =
+            icon ? std::max(kProductRowVariantsIcon, QFontMetrics(font).height()) : QFontMetrics(font).height();
+        line->top = y + kProductRowChipMargin;
+        line->height = content + 2 * kProductRowChipPadY;
+        line->chipWidth = 2 * kProductRowChipPadX + (icon ? kProductRowVariantsIcon + 4 : 0) + line->run.width;
+        y += line->height + 2 * kProductRowChipMargin;
+        width = std::max(width, line->chipWidth);
+        m_lines.push_back(std::move(line));
+    };
+    text(product.name, t.bodyLarge.withColor(palette.textHigh));
+    if (product.productType == ProductTypeENUM::configurable)
+        chip(l.configurable(), palette.outlineLight, palette.textHigh, true);
+    text(product.sku, t.bodyLarge.withWeight(700).withColor(palette.textHigh));
+    if (product.isPackageProduct())
+        chip(l.packageProduct(), QColor::fromRgb(0x001B9F), QColor::fromRgb(0xE5E9FC), false);
+    m_size = QSize(width, y);
+    setFixedHeight(y);
+    setAccessibleName(product.name + QLatin1Char(' ') + product.sku);
+}
+
+ProductRowHeading::~ProductRowHeading() = default;
+
+QString ProductRowHeading::name() const { return m_lines.front()->run.text; }
+
+QString ProductRowHeading::sku() const
+{
+    for (std::size_t i = 1; i < m_lines.size(); ++i)
+        if (m_lines[i]->kind == Line::Kind::text)
+            return m_lines[i]->run.text;
+    return {};
+}
+
+QString ProductRowHeading::typeChip() const
+{
+    for (const auto& line : m_lines)
+        if (line->kind == Line::Kind::chip)
+            return line->run.text;
+    return {};
+}
+
+QSize ProductRowHeading::sizeHint() const { return m_size; }
+
+QSize ProductRowHeading::minimumSizeHint() const { return {0, m_size.height()}; }
+
+void ProductRowHeading::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    for (const auto& line : m_lines) {
+        if (line->kind == Line::Kind::text) {
+            p.setPen(line->ink);
+            line->run.draw(p, QPointF(0, line->top), width());
+            continue;
+        }
+        const QRectF box(0, line->top, std::min(line->chipWidth, width()), line->height);
+        productRowChip(p, box, line->fill, line->fill);
+        int x = kProductRowChipPadX;
+        if (line->variantsIcon) {
+            p.drawImage(QPointF(x, line->top + (line->height - kProductRowVariantsIcon) / 2),
+                        productRowVariantsIcon(line->ink, devicePixelRatioF()));
+            x += kProductRowVariantsIcon + 4;
+        }
+        const int textHeight = QFontMetrics(line->run.font).height();
+        p.setPen(line->ink);
+        line->run.draw(p, QPointF(x, line->top + (line->height - textHeight) / 2),
+                       int(box.width()) - x - kProductRowChipPadX);
+    }
+}
+
+// ---- Property chips ----
+
+namespace {
+constexpr int kPropertyChipPadX = 4;
+constexpr int kPropertyChipPadY = 2;
+constexpr int kPropertyChipGap = 4;
+} // namespace
+
+struct ProductRowPropertyChips::Chip {
+    ProductTextRun run;
+    QSize size;
+};
+
+ProductRowPropertyChips::ProductRowPropertyChips(const QList<ProductProperty>& properties, QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("propertyChips"));
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    const QFont font = productTextTheme().bodyMedium.withWeight(500).toFont();
+    const int height = QFontMetrics(font).height() + 2 * kPropertyChipPadY;
+    QStringList names;
+    for (const ProductProperty& property : properties) {
+        auto chip = std::make_unique<Chip>();
+        chip->run = ProductTextRun::of(font, property.propertyOptionName);
+        chip->size = QSize(chip->run.width + 2 * kPropertyChipPadX, height);
+        m_chips.push_back(std::move(chip));
+        names.append(property.propertyOptionName);
+    }
+    setAccessibleName(names.join(QStringLiteral(", ")));
+}
+
+ProductRowPropertyChips::~ProductRowPropertyChips() = default;
+
+QStringList ProductRowPropertyChips::chipTexts() const
+{
+    QStringList texts;
+    for (const auto& chip : m_chips)
+        texts.append(chip->run.text);
+    return texts;
+}
+
+QList<QRect> ProductRowPropertyChips::placed(int width) const
+{
+    QList<QRect> rects;
+    int x = 0;
+    int y = 0;
+    for (const auto& chip : m_chips) {
+        if (x > 0 && x + chip->size.width() > width) {
+            x = 0;
+            y += chip->size.height() + kPropertyChipGap;
+        }
+        rects.append(QRect(QPoint(x, y), chip->size));
+        x += chip->size.width() + kPropertyChipGap;
+    }
+    return rects;
+}
+
+int ProductRowPropertyChips::heightForWidth(int width) const
+{
+    const QList<QRect> rects = placed(width);
+    return rects.isEmpty() ? 0 : rects.last().bottom() + 1;
+}
+
+QSize ProductRowPropertyChips::sizeHint() const
+{
+    const QList<QRect> rects = placed(QWIDGETSIZE_MAX);
+    return rects.isEmpty() ? QSize() : QSize(rects.last().right() + 1, rects.last().bottom() + 1);
+}
+
+QSize ProductRowPropertyChips::minimumSizeHint() const
+{
+    QSize widest;
+    for (const auto& chip : m_chips)
+        widest = widest.expandedTo(chip->size);
+    return widest;
+}
+
+void ProductRowPropertyChips::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    const QColor fill = QColor::fromRgb(0xF7E8D3);
+    const QColor ink = QColor::fromRgb(0x8F6600);
+    const QList<QRect> rects = placed(width());
+    for (int i = 0; i < rects.size(); ++i) {
+        const QRect r = rects.at(i);
+        productRowChip(p, QRectF(r).intersected(QRectF(rect())), fill, fill);
+        p.setPen(ink);
+        m_chips[std::size_t(i)]->run.draw(p, QPointF(r.left() + kPropertyChipPadX, r.top() + kPropertyChipPadY),
+                                          std::min(r.right() + 1, width()) - r.left() - 2 * kPropertyChipPadX);
+    }
+}
+
+// ---- Price ----
+
+struct ProductRowPrice::Part {
+    ProductTextRun run;
+    QColor ink;
+};
+
+ProductRowPrice::ProductRowPrice(const StoreProduct& product, bool showGrossProfit, QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("productPrice"));
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    const StoreProductDetails& d = product.storeProductDetails;
+    const TextStyle style = productTextTheme().bodyLarge.withWeight(700);
+    const QFont font = style.toFont();
+    const int lineHeight = QFontMetrics(font).height();
+    auto part = [&](const QString& text, const QColor& ink) {
+        return std::make_unique<Part>(Part{ProductTextRun::of(font, text), ink});
+    };
+    const qint64 price = product.hasStoreDetails ? d.price : product.recommendedRetailPrice;
+    m_price = part(Price::fromInt(price).displayable(), productPalette().textHigh);
+    int width = m_price->run.width;
+    int height = lineHeight;
+    if (showGrossProfit && product.hasStoreDetails && d.costPrice != 0) {
+        // A percentage of exactly 0 still reads 0%, not a bare "%".
+        QString percentage = Price::fromInt(d.grossProfitPercentage).displayableRawNoDecicmasIfZero();
+        if (percentage.isEmpty())
+            percentage = QStringLiteral("0");
+        m_percentage =
+            part(percentage + QStringLiteral("%"), d.grossProfitPercentage < 0 ? kProductRed : kProductGreen);
+        const Price amount = Price::fromInt(d.grossProfitAmount);
+        m_amount = part(amount.displayable(), amount.isNegative() ? kProductRed : kProductGreen);
+        width += std::max(m_percentage->run.width, m_amount->run.width) + kGrossProfitGap;
+        height = 2 * lineHeight;
+    }
+    m_size = QSize(width, height);
+    setFixedHeight(height);
+    setAccessibleName(m_percentage ? m_percentage->run.text + QLatin1Char(' ') + m_amount->run.text + QLatin1Char(' ')
+                              + m_price->run.text
+                                   : m_price->run.text);
+}
+
+ProductRowPrice::~ProductRowPrice() = default;
+
+QString ProductRowPrice::price() const { return m_price->run.text; }
+QString ProductRowPrice::grossProfitPercentage() const { return m_percentage ? m_percentage->run.text : QString(); }
+QString ProductRowPrice::grossProfitAmount() const { return m_amount ? m_amount->run.text : QString(); }
+QColor ProductRowPrice::grossProfitPercentageColor() const { return m_percentage ? m_percentage->ink : QColor(); }
+QColor ProductRowPrice::grossProfitAmountColor() const { return m_amount ? m_amount->ink : QColor(); }
+
+QSize ProductRowPrice::sizeHint() const { return m_size; }
+QSize ProductRowPrice::minimumSizeHint() const { return m_size; }
+
+void ProductRowPrice::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    const int lineHeight = QFontMetrics(m_price->run.font).height();
+    // Right-aligned: the price at the right edge, centred in the height; the gross profit before it.
+    const int priceLeft = width() - m_price->run.width;
+    p.setPen(m_price->ink);
+    m_price->run.draw(p, QPointF(priceLeft, (height() - lineHeight) / 2));
+    if (!m_percentage)
+        return;
+    const int columnRight = priceLeft - kGrossProfitGap;
+    p.setPen(m_percentage->ink);
+    m_percentage->run.draw(p, QPointF(columnRight - m_percentage->run.width, 0));
+    p.setPen(m_amount->ink);
+    m_amount->run.draw(p, QPointF(columnRight - m_amount->run.width, lineHeight));
+}
+
+// ---- In order ----
+
+struct ProductRowInOrderChip::Text {
+    ProductTextLine line;
+};
+
+ProductRowInOrderChip::ProductRowInOrderChip(qint64 ordered, qint64 reserved, QWidget* parent)
+    : QWidget(parent), m_text(std::make_unique<Text>())
+{
+    setObjectName(QStringLiteral("inOrderChip"));
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    const auto& l = AppLocalizations::current();
+    RichTextBuilder b;
+    b.parts = {SimpleRichTextX::normal(l.inOrder() + QStringLiteral(": ")),
+               SimpleRichTextX::semiBold(GlobalListItemBodyProduct::quantityText(ordered))};
+    if (reserved > 0) {
+        b.parts.append(SimpleRichTextX::normal(QStringLiteral(" (")));
+        b.parts.append(SimpleRichTextX::semiBold(GlobalListItemBodyProduct::quantityText(reserved)));
+        b.parts.append(SimpleRichTextX::normal(QStringLiteral(" ") + l.reserved().toLower() + QStringLiteral(")")));
+    }
+    m_text->line = ProductTextLine::of(b.buildSpan(productTextTheme().bodyMedium.withColor(productPalette().primary)));
+    setAccessibleName(m_text->line.text());
+}
+
+ProductRowInOrderChip::~ProductRowInOrderChip() = default;
+
+QString ProductRowInOrderChip::text() const { return m_text->line.text(); }
+
+QSize ProductRowInOrderChip::sizeHint() const
+{
+    return {m_text->line.width + 2 * kInOrderPadX, m_text->line.height + kInOrderPadTop + kInOrderPadBottom};
+}
+
+void ProductRowInOrderChip::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -1.5);
+    QPainterPath shadow;
+    shadow.addRoundedRect(box.translated(0, 1), 6, 6);
+    p.fillPath(shadow, QColor(0, 0, 0, 40));
+    QPainterPath surface;
+    surface.addRoundedRect(box, 6, 6);
+    p.fillPath(surface, productPalette().primaryBright());
+    m_text->line.draw(p, QPointF(kInOrderPadX, kInOrderPadTop), productPalette().primary, width() - 2 * kInOrderPadX);
+}
+
+// ---- Body ----
+
 GlobalListItemBodyProduct::GlobalListItemBodyProduct(const StoreProduct& product,
                                                      const QList<ProductProperty>& visibleProperties,
                                                      bool showGrossProfit, QWidget* parent)
-    : QWidget(parent)
+    : QWidget(parent), m_product(std::make_unique<StoreProduct>(product)), m_showGrossProfit(showGrossProfit)
 {
-    const TextTheme& t = productTextTheme();
-    const ColorTheme& palette = productPalette();
+    // Every part is made inside the body, so none is styled again when it moves in.
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    auto* image = new GlobalImageWidget(product.coverImage.thumbnailUrl, 72);
+    auto* image = new GlobalImageWidget(product.coverImage.thumbnailUrl, 72, this);
     image->setObjectName(QStringLiteral("productImage"));
     row->addWidget(image, 0, Qt::AlignTop);
     row->addSpacing(8);
@@ -629,26 +815,23 @@ GlobalListItemBodyProduct::GlobalListItemBodyProduct(const StoreProduct& product
     auto* left = new QVBoxLayout;
     left->setContentsMargins(0, 0, 0, 0);
     left->setSpacing(0);
+    row->addLayout(left, 1);
     // Name and SKU give way (elided) rather than push the row's buttons out of a narrow list.
-    auto* name = new GlobalElidedLabel(product.name, t.bodyLarge.withColor(palette.textHigh));
-    name->setObjectName(QStringLiteral("productName"));
-    left->addWidget(name);
-    if (product.productType == ProductTypeENUM::configurable)
-        left->addWidget(productRowConfigurableChip());
-    auto* sku = new GlobalElidedLabel(product.sku, t.bodyLarge.withWeight(700).withColor(palette.textHigh));
-    sku->setObjectName(QStringLiteral("productSku"));
-    left->addWidget(sku);
-    if (product.isPackageProduct())
-        left->addWidget(productRowPackageChip());
-    if (!visibleProperties.isEmpty())
-        left->addWidget(productRowPropertyChips(visibleProperties));
+    m_heading = new ProductRowHeading(product, this);
+    left->addWidget(m_heading);
+    if (!visibleProperties.isEmpty()) {
+        m_properties = new ProductRowPropertyChips(visibleProperties, this);
+        left->addWidget(m_properties);
+    }
     if (product.hasStockInfo()) {
         left->addSpacing(4);
         const StoreProductDetails& d = product.storeProductDetails;
         auto* stockRow = new QHBoxLayout;
         stockRow->setSpacing(0);
+        left->addLayout(stockRow);
         if (d.quantityOrdered > 0) {
-            stockRow->addWidget(new ProductRowInOrderChip(d.quantityOrdered, d.quantityReserved));
+            m_inOrder = new ProductRowInOrderChip(d.quantityOrdered, d.quantityReserved, this);
+            stockRow->addWidget(m_inOrder);
             stockRow->addSpacing(8);
         }
         const DeviceManager& device = DeviceManager::instance();
@@ -659,36 +842,51 @@ GlobalListItemBodyProduct::GlobalListItemBodyProduct(const StoreProduct& product
         const auto& l = AppLocalizations::current();
         const QString tip = l.available() + QStringLiteral(" / ") + l.reserved() + QStringLiteral(" / ")
             + l.stockTotal() + QStringLiteral(" ") + l.inStock().toLower();
-        auto* tooltip = new GlobalTooltip(m_strip, tip);
+        auto* tooltip = new GlobalTooltip(m_strip, tip, std::nullopt, this);
         tooltip->setObjectName(QStringLiteral("stockTooltip"));
         stockRow->addWidget(tooltip, 1);
-        left->addLayout(stockRow);
     }
     if (!product.gtins.isEmpty()) {
         left->addSpacing(4);
-        left->addWidget(productRowGtins(product));
+        left->addWidget(new ProductRowGtins(product, this));
     }
-    row->addLayout(left, 1);
     row->addSpacing(16);
 
     auto* right = new QVBoxLayout;
     right->setContentsMargins(0, 0, 0, 0);
     right->setSpacing(0);
+    row->addLayout(right);
     right->addStretch(1);
     if (!product.storeProductDetails.campaignName.isEmpty()) {
-        auto* chip = new StoreProductCampaignInfoChip(product);
+        auto* chip = new StoreProductCampaignInfoChip(product, this);
         chip->setObjectName(QStringLiteral("campaignChip"));
         right->addWidget(chip, 0, Qt::AlignRight);
     }
-    right->addWidget(productRowPrice(product, showGrossProfit));
+    m_price = new ProductRowPrice(product, showGrossProfit, this);
+    right->addWidget(m_price);
     if (product.hasSubsidies()) {
-        auto* chip = new StoreProductSubsidyChip(product);
+        auto* chip = new StoreProductSubsidyChip(product, this);
         chip->setObjectName(QStringLiteral("subsidyChip"));
         right->addWidget(chip, 0, Qt::AlignRight);
         right->addSpacing(4);
     }
     right->addStretch(1);
-    row->addLayout(right);
+}
+
+void GlobalListItemBodyProduct::setShowGrossProfit(bool shown)
+{
+    if (shown == m_showGrossProfit)
+        return;
+    m_showGrossProfit = shown;
+    auto* price = new ProductRowPrice(*m_product, shown, this);
+    for (QLayout* l : findChildren<QLayout*>())
+        if (l->indexOf(m_price) >= 0) {
+            delete l->replaceWidget(m_price, price);
+            break;
+        }
+    delete m_price;
+    m_price = price;
+    price->show();
 }
 
 GlobalListItemBodyProduct::~GlobalListItemBodyProduct() = default;

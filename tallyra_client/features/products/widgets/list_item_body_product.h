@@ -2,12 +2,12 @@
 
 #include <QList>
 #include <QPoint>
-#include <functional>
-#include <memory>
-#include <vector>
 #include <QString>
 #include <QWidget>
+#include <functional>
+#include <memory>
 #include <optional>
+#include <vector>
 
 #include "widgets/rich_text.h"
 
@@ -86,7 +86,103 @@ private:
     struct Chip;
     std::vector<std::unique_ptr<Chip>> m_chips;
     QSize m_content;
+    int m_figuresHeight = 0;
+    int m_locationLineHeight = 0;
     int m_offset = 0;
+};
+
+// Name and SKU of a product row, each on one line cut with an ellipsis, with the configurable or
+// package chip: drawn by one view.
+class ProductRowHeading : public QWidget {
+    Q_OBJECT
+public:
+    explicit ProductRowHeading(const StoreProduct& product, QWidget* parent = nullptr);
+    ~ProductRowHeading() override;
+
+    QString name() const;
+    QString sku() const;
+    // The type chip's text, empty for none.
+    QString typeChip() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    struct Line;
+    std::vector<std::unique_ptr<Line>> m_lines;
+    QSize m_size;
+};
+
+// The chosen property values as small chips, wrapped onto as many lines as the width needs.
+class ProductRowPropertyChips : public QWidget {
+    Q_OBJECT
+public:
+    explicit ProductRowPropertyChips(const QList<ProductProperty>& properties, QWidget* parent = nullptr);
+    ~ProductRowPropertyChips() override;
+
+    QStringList chipTexts() const;
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    struct Chip;
+    QList<QRect> placed(int width) const;
+    std::vector<std::unique_ptr<Chip>> m_chips;
+};
+
+// The price column of a product row: the price, and before it, when shown, the gross profit
+// percentage above its amount.
+class ProductRowPrice : public QWidget {
+    Q_OBJECT
+public:
+    ProductRowPrice(const StoreProduct& product, bool showGrossProfit, QWidget* parent = nullptr);
+    ~ProductRowPrice() override;
+
+    QString price() const;
+    // Empty when the gross profit is not shown.
+    QString grossProfitPercentage() const;
+    QString grossProfitAmount() const;
+    QColor grossProfitPercentageColor() const;
+    QColor grossProfitAmountColor() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    struct Part;
+    std::unique_ptr<Part> m_price, m_percentage, m_amount;
+    QSize m_size;
+};
+
+// The quantity on customer orders, with the reserved part, on a raised chip.
+class ProductRowInOrderChip : public QWidget {
+    Q_OBJECT
+public:
+    ProductRowInOrderChip(qint64 ordered, qint64 reserved, QWidget* parent = nullptr);
+    ~ProductRowInOrderChip() override;
+
+    QString text() const;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    struct Text;
+    std::unique_ptr<Text> m_text;
 };
 
 // The body of a product row: image, name, SKU, type chips and chosen property values on the
@@ -99,6 +195,16 @@ public:
                               bool showGrossProfit, QWidget* parent = nullptr);
     ~GlobalListItemBodyProduct() override;
 
+    // Shows or hides the gross profit beside the price (the price column is made again).
+    void setShowGrossProfit(bool shown);
+    bool showsGrossProfit() const { return m_showGrossProfit; }
+
+    ProductRowHeading* heading() const { return m_heading; }
+    ProductRowPrice* priceColumn() const { return m_price; }
+    // The in-order chip; null without stock figures or nothing on order.
+    ProductRowInOrderChip* inOrderChip() const { return m_inOrder; }
+    // The property chips; null without properties to show.
+    ProductRowPropertyChips* propertyChips() const { return m_properties; }
     // The warehouse strip; null without stock figures.
     ProductStockStrip* warehouseStrip() const { return m_strip; }
     // The texts of the stock chips, in the order shown.
@@ -113,6 +219,12 @@ public:
     static QString quantityText(qint64 hundredths);
 
 private:
+    std::unique_ptr<StoreProduct> m_product;
+    bool m_showGrossProfit = false;
+    ProductRowHeading* m_heading = nullptr;
+    ProductRowPrice* m_price = nullptr;
+    ProductRowInOrderChip* m_inOrder = nullptr;
+    ProductRowPropertyChips* m_properties = nullptr;
     ProductStockStrip* m_strip = nullptr;
 };
 

@@ -1,5 +1,6 @@
 #include "features/products/widgets/store_product_chips.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
@@ -7,6 +8,7 @@
 #include "core/money/price.h"
 #include "core/theme/app_theme.h"
 #include "data/models/product/store_product.h"
+#include "features/products/widgets/product_text_runs.h"
 #include "l10n/app_localizations.h"
 #include "widgets/rich_text.h"
 #include "widgets/small_views.h"
@@ -36,49 +38,101 @@ QString storeProductChipText(const QList<SimpleTextSpanItem>& parts)
 
 } // namespace
 
+// Both chips draw their one line of parts themselves, cut with an ellipsis when narrower.
+struct StoreProductCampaignInfoChip::Line {
+    ProductTextLine line;
+};
+
+namespace {
+constexpr int kCampaignChipPadX = 4;
+constexpr int kCampaignChipPadY = 2;
+constexpr int kSubsidyChipPadX = 8;
+constexpr int kSubsidyChipPadY = 4;
+const QColor kCampaignInk = QColor::fromRgb(0x001B9F);
+} // namespace
+
 StoreProductCampaignInfoChip::StoreProductCampaignInfoChip(const StoreProduct& product, QWidget* parent)
-    : QWidget(parent)
+    : QWidget(parent), m_line(std::make_unique<Line>())
 {
-    const QColor text = QColor::fromRgb(0x001B9F);
     const QList<SimpleTextSpanItem> parts = storeProductCampaignParts(product);
     m_text = storeProductChipText(parts);
     RichTextBuilder b;
-    b.style = ThemeManager::instance().theme().textTheme.bodyMedium.withColor(text);
     b.parts = parts;
     b.spacing = true;
-    b.maxLines = 1;
-    b.textCutOff = TextCutOff::ellipsis;
-    auto* view = b.build();
-    auto* chip =
-        new GlobalChipWidget({.dense = true, .backgroundColor = QColor::fromRgb(0xE5E9FC), .textColor = text}, view);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(chip);
+    m_line->line =
+        ProductTextLine::of(b.buildSpan(ThemeManager::instance().theme().textTheme.bodyMedium.withColor(kCampaignInk)));
+    setAccessibleName(m_text);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
-StoreProductSubsidyChip::StoreProductSubsidyChip(const StoreProduct& product, QWidget* parent) : QWidget(parent)
+StoreProductCampaignInfoChip::~StoreProductCampaignInfoChip() = default;
+
+QSize StoreProductCampaignInfoChip::sizeHint() const
+{
+    return {m_line->line.width + 2 * kCampaignChipPadX, m_line->line.height + 2 * kCampaignChipPadY};
+}
+
+QSize StoreProductCampaignInfoChip::minimumSizeHint() const
+{
+    // Room for the ellipsis.
+    const int ellipsis = m_line->line.pieces.empty()
+        ? 0
+        : QFontMetrics(m_line->line.pieces.front().run.font).horizontalAdvance(QChar(0x2026)) * 2;
+    return {std::min(sizeHint().width(), ellipsis + 2 * kCampaignChipPadX), sizeHint().height()};
+}
+
+void StoreProductCampaignInfoChip::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    const QColor fill = QColor::fromRgb(0xE5E9FC);
+    p.setPen(QPen(fill, 1));
+    p.setBrush(fill);
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+    m_line->line.draw(p, QPointF(kCampaignChipPadX, kCampaignChipPadY), kCampaignInk, width() - 2 * kCampaignChipPadX);
+}
+
+struct StoreProductSubsidyChip::Line {
+    ProductTextLine line;
+};
+
+StoreProductSubsidyChip::StoreProductSubsidyChip(const StoreProduct& product, QWidget* parent)
+    : QWidget(parent), m_line(std::make_unique<Line>())
 {
     const auto& l = AppLocalizations::current();
-    const ColorTheme& palette = ThemeManager::instance().palette();
     const QString count = QString::number(product.storeProductDetails.soaAmounts.size());
     m_text = l.activeSubsidies() + QStringLiteral(": ") + count;
     RichTextBuilder b;
-    b.style = ThemeManager::instance().theme().textTheme.bodyMedium.withColor(palette.primary);
     b.parts = {SimpleRichTextX::normal(l.activeSubsidies() + QStringLiteral(":")), SimpleRichTextX::bold(count)};
     b.spacing = true;
-    b.maxLines = 1;
-    b.textCutOff = TextCutOff::ellipsis;
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(8, 4, 8, 4);
-    layout->addWidget(b.build());
+    const ThemeManager& theme = ThemeManager::instance();
+    m_line->line =
+        ProductTextLine::of(b.buildSpan(theme.theme().textTheme.bodyMedium.withColor(theme.palette().primary)));
+    setAccessibleName(m_text);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+StoreProductSubsidyChip::~StoreProductSubsidyChip() = default;
+
+QSize StoreProductSubsidyChip::sizeHint() const
+{
+    return {m_line->line.width + 2 * kSubsidyChipPadX, m_line->line.height + 2 * kSubsidyChipPadY};
+}
+
+QSize StoreProductSubsidyChip::minimumSizeHint() const
+{
+    const int ellipsis = m_line->line.pieces.empty()
+        ? 0
+        : QFontMetrics(m_line->line.pieces.front().run.font).horizontalAdvance(QChar(0x2026)) * 2;
+    return {std::min(sizeHint().width(), ellipsis + 2 * kSubsidyChipPadX), sizeHint().height()};
 }
 
 void StoreProductSubsidyChip::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -1.5);
     // Elevation 1: a soft line under the surface.
     QPainterPath shadow;
@@ -86,7 +140,9 @@ void StoreProductSubsidyChip::paintEvent(QPaintEvent*)
     p.fillPath(shadow, QColor(0, 0, 0, 40));
     QPainterPath surface;
     surface.addRoundedRect(box, 6, 6);
-    p.fillPath(surface, ThemeManager::instance().palette().primaryBright());
+    const ColorTheme& palette = ThemeManager::instance().palette();
+    p.fillPath(surface, palette.primaryBright());
+    m_line->line.draw(p, QPointF(kSubsidyChipPadX, kSubsidyChipPadY), palette.primary, width() - 2 * kSubsidyChipPadX);
 }
 
 } // namespace tallyra

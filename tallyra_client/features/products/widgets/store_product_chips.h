@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QWidget>
+#include <memory>
 
 namespace tallyra {
 
@@ -12,11 +13,20 @@ class StoreProductCampaignInfoChip : public QWidget {
     Q_OBJECT
 public:
     explicit StoreProductCampaignInfoChip(const StoreProduct& product, QWidget* parent = nullptr);
+    ~StoreProductCampaignInfoChip() override;
     // The text shown, parts joined by spaces.
     QString text() const { return m_text; }
 
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
+    struct Line;
     QString m_text;
+    std::unique_ptr<Line> m_line;
 };
 
 // How many subsidies apply to the product, on a raised surface. Shown by the caller when the
@@ -25,13 +35,19 @@ class StoreProductSubsidyChip : public QWidget {
     Q_OBJECT
 public:
     explicit StoreProductSubsidyChip(const StoreProduct& product, QWidget* parent = nullptr);
+    ~StoreProductSubsidyChip() override;
     QString text() const { return m_text; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    struct Line;
     QString m_text;
+    std::unique_ptr<Line> m_line;
 };
 
 } // namespace tallyra

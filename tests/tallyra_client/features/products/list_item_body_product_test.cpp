@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+#include <algorithm>
 
 #include "core/theme/app_theme.h"
 #include "data/models/device_info.h"
@@ -14,10 +15,12 @@
 #include "features/products/widgets/list_item_body_product.h"
 #include "features/products/widgets/store_product_chips.h"
 #include "support/device_context_fixture.h"
+#include "support/pump.h"
 #include "support/run_task.h"
 #include "support/screenshot.h"
 #include "support/wire_fixtures.h"
 #include "tallyra_api/gen/StoreProductResponseSchema.h"
+#include "widgets/info_views.h"
 #include "widgets/list/list_item.h"
 #include "widgets/rich_text.h"
 #include "widgets/scrolling.h"
@@ -45,6 +48,21 @@ StoreProductWarehouseStockDetailsSchema productRowStock(const char* uid, const c
     if (location)
         s.locationLabel = QString::fromUtf8(location);
     return s;
+}
+
+// The pictures have loaded or failed (the host of the fixture's address does not exist), so a
+// screenshot shows what stays.
+bool productRowImagesSettled(const QWidget* window)
+{
+    const bool settled = test::pumpUntil([&] {
+        const auto images = window->findChildren<GlobalImageWidget*>();
+        return std::none_of(images.begin(), images.end(), [](const GlobalImageWidget* i) {
+            return i->status() == GlobalImageWidget::Status::loading;
+        });
+    });
+    // A placeholder put in meanwhile shows on the next turn.
+    test::pumpEvents();
+    return settled;
 }
 
 template <class T>
@@ -129,9 +147,8 @@ TEST_F(ProductRowBody, StockStripChipsInOrderWithFiguresAndSharedHeight)
         std::find_if(zeroPieces.begin(), zeroPieces.end(), [](const RichTextPiece& p) { return p.text == "0"; });
     ASSERT_NE(available, zeroPieces.end());
     EXPECT_EQ(available->style.color, QColor::fromRgb(0xD5110F));
-    auto* inOrder = productRowPart<QWidget>(&body, "inOrderText");
-    ASSERT_NE(inOrder, nullptr);
-    EXPECT_EQ(static_cast<RichTextView*>(inOrder)->text(), "In order: 5 (2 reserved)");
+    ASSERT_NE(body.inOrderChip(), nullptr);
+    EXPECT_EQ(body.inOrderChip()->text(), "In order: 5 (2 reserved)");
 }
 
 TEST_F(ProductRowBody, LocationLineOnlyWhenSomeWarehouseHasOne)
@@ -159,8 +176,8 @@ TEST_F(ProductRowBody, LocationLineOnlyWhenSomeWarehouseHasOne)
     ASSERT_NE(empty.warehouseStrip(), nullptr);
     EXPECT_EQ(empty.warehouseStrip()->chipCount(), 0);
     EXPECT_EQ(empty.warehouseStrip()->sizeHint(), QSize(0, 0));
-    auto* inOrder = static_cast<RichTextView*>(productRowPart<QWidget>(&body, "inOrderText"));
-    EXPECT_EQ(inOrder->text(), "In order: 5");
+    ASSERT_NE(body.inOrderChip(), nullptr);
+    EXPECT_EQ(body.inOrderChip()->text(), "In order: 5");
 }
 
 TEST_F(ProductRowBody, TypesAndStoreDetailsDecideStockPriceAndGrossProfit)
@@ -192,10 +209,10 @@ TEST_F(ProductRowBody, TypesAndStoreDetailsDecideStockPriceAndGrossProfit)
         GlobalListItemBodyProduct body(p, {}, true);
         EXPECT_EQ(body.warehouseStrip() != nullptr, c.stock) << c.name;
         EXPECT_EQ(productRowPart<QWidget>(&body, "inOrderChip") != nullptr, c.stock) << c.name;
-        EXPECT_EQ(productRowPart<QLabel>(&body, "grossProfitAmount") != nullptr, c.grossProfit) << c.name;
-        EXPECT_EQ(productRowPart<QWidget>(&body, "configurableChip") != nullptr, c.configurable) << c.name;
-        EXPECT_EQ(productRowPart<QWidget>(&body, "packageChip") != nullptr, c.package) << c.name;
-        EXPECT_EQ(productRowPart<QLabel>(&body, "productPrice")->text(), QString::fromUtf8(c.price)) << c.name;
+        EXPECT_EQ(!body.priceColumn()->grossProfitAmount().isEmpty(), c.grossProfit) << c.name;
+        EXPECT_EQ(body.heading()->typeChip() == "Configurable", c.configurable) << c.name;
+        EXPECT_EQ(body.heading()->typeChip() == "Package product", c.package) << c.name;
+        EXPECT_EQ(body.priceColumn()->price(), QString::fromUtf8(c.price)) << c.name;
     }
 }
 
@@ -211,15 +228,19 @@ TEST_F(ProductRowBody, GrossProfitColoursBySign)
         p.storeProductDetails.grossProfitPercentage = c.percentage;
         p.storeProductDetails.grossProfitAmount = c.amount;
         GlobalListItemBodyProduct body(p, {}, true);
-        // The colours come with the row's styling, which a widget takes when it is first polished.
-        body.ensurePolished();
-        auto* pct = productRowPart<QLabel>(&body, "grossProfitPercentage");
-        auto* amt = productRowPart<QLabel>(&body, "grossProfitAmount");
-        ASSERT_NE(pct, nullptr);
-        EXPECT_EQ(pct->text(), QString::fromUtf8(c.percentText));
+        ProductRowPrice* price = body.priceColumn();
+        EXPECT_EQ(price->grossProfitPercentage(), QString::fromUtf8(c.percentText));
         const QColor expected = QColor::fromRgb(c.red ? 0xD5110F : 0x089F3F);
-        EXPECT_EQ(pct->palette().color(QPalette::WindowText), expected) << c.percentText;
-        EXPECT_EQ(amt->palette().color(QPalette::WindowText), expected) << c.percentText;
+        EXPECT_EQ(price->grossProfitPercentageColor(), expected) << c.percentText;
+        EXPECT_EQ(price->grossProfitAmountColor(), expected) << c.percentText;
+        // Drawn in that colour: the two lines of the gross profit, left of the price.
+        price->resize(price->sizeHint());
+        const QImage shown = price->grab().toImage();
+        int inked = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width() / 2; ++x)
+                inked += shown.pixelColor(x, y) == expected ? 1 : 0;
+        EXPECT_GT(inked, 20) << c.percentText;
     }
 }
 
@@ -237,7 +258,14 @@ TEST_F(ProductRowBody, GtinsCampaignSubsidiesAndProperties)
         codes << g.gtin;
     ASSERT_GE(codes.size(), 1);
     EXPECT_EQ(productRowPart<RichTextView>(&body, "gtinsText")->text(), codes.join(", "));
-    EXPECT_EQ(body.findChildren<QWidget*>(QStringLiteral("propertyChip")).size(), 2);
+    ASSERT_NE(body.propertyChips(), nullptr);
+    EXPECT_EQ(body.propertyChips()->chipTexts(), (QStringList{"Red", "Large"}));
+    // The chips wrap: one line when there is room for both, two when there is room for one.
+    ProductRowPropertyChips* chips = body.propertyChips();
+    const QSize oneLine = chips->sizeHint();
+    EXPECT_EQ(chips->heightForWidth(oneLine.width()), oneLine.height());
+    EXPECT_EQ(chips->heightForWidth(oneLine.width() - 1), 2 * oneLine.height() + 4);
+    EXPECT_EQ(chips->heightForWidth(chips->minimumSizeHint().width()), 2 * oneLine.height() + 4);
     auto* campaign = productRowPart<StoreProductCampaignInfoChip>(&body, "campaignChip");
     ASSERT_NE(campaign, nullptr);
     EXPECT_EQ(campaign->text(), "Spring ride: 1 099,00");
@@ -360,6 +388,7 @@ TEST_F(ProductRowBody, EveryWarehouseOfANarrowStripCanBeScrolledIntoView)
     QApplication::processEvents();
     EXPECT_EQ(strip->maximumScrollOffset(), std::max(0, strip->sizeHint().width() - strip->width()));
     EXPECT_LE(strip->scrollOffset(), strip->maximumScrollOffset());
+    EXPECT_TRUE(productRowImagesSettled(&window));
     test::screenshot(&window, QStringLiteral("product_row_wide_strip"));
     window.resize(700, window.sizeHint().height());
     QApplication::processEvents();
@@ -398,5 +427,6 @@ TEST_F(ProductRowBody, Screenshots)
     window.resize(1000, window.sizeHint().height());
     window.show();
     QApplication::processEvents();
+    EXPECT_TRUE(productRowImagesSettled(&window));
     test::screenshot(&window, QStringLiteral("product_rows"));
 }

@@ -89,6 +89,13 @@ protected:
         return window.findChildren<GlobalListItem*>().size() >= n && row(QStringLiteral("prod-a")) != nullptr;
     }
     StoreProductSearchView* storeView() const { return window.findChild<StoreProductSearchView*>(); }
+    int rowsShowingGrossProfit() const
+    {
+        int shown = 0;
+        for (auto* body : window.findChildren<GlobalListItemBodyProduct*>())
+            shown += body->priceColumn()->grossProfitAmount().isEmpty() ? 0 : 1;
+        return shown;
+    }
     QJsonObject lastBody(const QString& path) const
     {
         for (qsizetype i = client->sent.size() - 1; i >= 0; --i)
@@ -157,12 +164,12 @@ TEST_F(ProductSearchViewsTest, RowKeysShowAndAddAndCtrlDTogglesTheCost)
     EXPECT_TRUE(toggle->value());
     EXPECT_EQ(QApplication::focusWidget(), row(QStringLiteral("prod-c"))->rowButton())
         << "the rebuilt bodies keep the focus where it was";
-    EXPECT_EQ(window.findChildren<QWidget*>(QStringLiteral("grossProfitAmount")).size(), 3);
+    EXPECT_EQ(rowsShowingGrossProfit(), 3);
     test::screenshot(window.findChild<GlobalDialog*>(QStringLiteral("productSearchDialog")),
                      QStringLiteral("store_product_search_cost_shown"));
     pressOnRow(QStringLiteral("prod-c"), Qt::Key_D, Qt::ControlModifier);
     EXPECT_FALSE(storeView()->cubit()->displayCostPrice().value());
-    EXPECT_EQ(window.findChildren<QWidget*>(QStringLiteral("grossProfitAmount")).size(), 0);
+    EXPECT_EQ(rowsShowingGrossProfit(), 0);
 
     // Ctrl+Enter adds: the dialog completes with the row's product.
     pressOnRow(QStringLiteral("prod-c"), Qt::Key_Return, Qt::ControlModifier);
