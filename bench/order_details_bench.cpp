@@ -19,6 +19,17 @@
 
 #include <nlohmann/json.hpp>
 
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define DETAILSBENCH_TOGGLE_COLLECT() CALLGRIND_TOGGLE_COLLECT
+#define DETAILSBENCH_DUMP(name) CALLGRIND_DUMP_STATS_AT(name)
+#define DETAILSBENCH_ZERO() CALLGRIND_ZERO_STATS
+#else
+#define DETAILSBENCH_TOGGLE_COLLECT()
+#define DETAILSBENCH_DUMP(name)
+#define DETAILSBENCH_ZERO()
+#endif
+
 #include "core/keyboard/key_router.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
@@ -111,8 +122,10 @@ DetailsBenchData detailsBenchData()
     const BenchJson& roles = bench["roles"];
     for (int n = 0; n < kDetailsBenchLines; ++n) {
         BenchJson item = base["item"];
-        const char* role = n % 10 == 9 ? "service" : (n == 1 || n == 2) ? "credited" : n % 4 == 0 ? "fromStore"
-                                                                                                   : "onDelivery";
+        const char* role = n % 10 == 9 ? "service"
+            : (n == 1 || n == 2)       ? "credited"
+            : n % 4 == 0               ? "fromStore"
+                                       : "onDelivery";
         item.merge_patch(roles[role]);
         item["orderItemUid"] = "line-" + std::to_string(n);
         item["sortOrder"] = n;
@@ -215,7 +228,8 @@ struct DetailsBenchBackend {
             co_return data->order;
         };
         b.getCustomer = [this](QString, QString) -> QCoro::Task<Customer> { co_return data->customer; };
-        b.listOrderAdditionalNotes = [this](QString, QString, QString) -> QCoro::Task<OrderAdditionalNotesListResponse> {
+        b.listOrderAdditionalNotes = [this](QString, QString,
+                                            QString) -> QCoro::Task<OrderAdditionalNotesListResponse> {
             co_await notes;
             co_return data->notes;
         };
@@ -227,21 +241,22 @@ struct DetailsBenchBackend {
         b.updateOrderItem = [this](OrderItemUpdate, QString, QString, QString, QString) -> QCoro::Task<Order> {
             co_return data->order;
         };
-        b.updateOrderDelivery = [](OrderDeliveryUpdate, QString, QString, QString, QString) -> QCoro::Task<OrderDelivery> {
-            co_return OrderDelivery{};
-        };
+        b.updateOrderDelivery = [](OrderDeliveryUpdate, QString, QString, QString,
+                                   QString) -> QCoro::Task<OrderDelivery> { co_return OrderDelivery{}; };
         b.reads.listDeliveriesForAnOrder = [this](QString, QString, QString) -> QCoro::Task<OrderDeliveryListResponse> {
             OrderDeliveryListResponse page;
             page.items = data->deliveries;
             co_return page;
         };
-        b.reads.listDeliveryMethodsWithProvider = [this](QString) -> QCoro::Task<DeliveryProviderWithMethodListResponse> {
+        b.reads.listDeliveryMethodsWithProvider =
+            [this](QString) -> QCoro::Task<DeliveryProviderWithMethodListResponse> {
             DeliveryProviderWithMethodListResponse page;
             page.items = data->methods;
             co_return page;
         };
-        b.reads.getStockListForProductsAndLocations = [this](ProductSearchStockRequest, QString,
-                                                             std::optional<qint64>) -> QCoro::Task<ProductSearchStockListResponse> {
+        b.reads.getStockListForProductsAndLocations =
+            [this](ProductSearchStockRequest, QString,
+                   std::optional<qint64>) -> QCoro::Task<ProductSearchStockListResponse> {
             co_await stock;
             co_return data->stock;
         };
@@ -262,16 +277,20 @@ public:
 };
 
 // Hands the answer over and paints the window; the milliseconds taken. Out of line, so that a
-// profiler can count this part alone (valgrind --toggle-collect=*detailsBenchAnswerToPainted*).
+// profiler can find this part alone. Under Callgrind (--collect-atstart=no) only this part counts,
+// and each answer of a counted round is dumped on its own, named after the answer.
 [[gnu::noinline]] double detailsBenchAnswerToPainted(QWidget& window, DetailsBenchGate& gate)
 {
+    DETAILSBENCH_TOGGLE_COLLECT();
     QElapsedTimer clock;
     clock.start();
     gate.open();
     QApplication::sendPostedEvents();
     QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     window.repaint();
-    return double(clock.nsecsElapsed()) / 1e6;
+    const double ms = double(clock.nsecsElapsed()) / 1e6;
+    DETAILSBENCH_TOGGLE_COLLECT();
+    return ms;
 }
 
 double detailsBenchMedian(std::vector<double> v)
@@ -336,12 +355,15 @@ int main(int argc, char** argv)
         spawn(run(&window, {data.order, {}}, std::move(context), &closed));
         auto left = [&] { return window.findChild<OrderDetailsLeftColumnWidget*>(); };
         // The first wave in and every second-wave read waiting.
-        if (!test::pumpUntil([&] {
-                return left() && fake.stock.isWaiting() && fake.linked.isWaiting() && fake.notes.isWaiting()
-                    && fake.receipts.isWaiting();
-            }, 120000)) {
-            std::fprintf(stderr, "the dialog did not open on its first wave (column %d; waiting: stock %d, linked %d, "
-                                 "notes %d, receipts %d)\n",
+        if (!test::pumpUntil(
+                [&] {
+                    return left() && fake.stock.isWaiting() && fake.linked.isWaiting() && fake.notes.isWaiting()
+                        && fake.receipts.isWaiting();
+                },
+                120000)) {
+            std::fprintf(stderr,
+                         "the dialog did not open on its first wave (column %d; waiting: stock %d, linked %d, "
+                         "notes %d, receipts %d)\n",
                          left() != nullptr, fake.stock.isWaiting(), fake.linked.isWaiting(), fake.notes.isWaiting(),
                          fake.receipts.isWaiting());
             return 1;
@@ -357,6 +379,10 @@ int main(int argc, char** argv)
             if (trace)
                 qApp->installEventFilter(&layouts);
             const double ms = detailsBenchAnswerToPainted(window, fake.*answer.gate);
+            if (round > 0)
+                DETAILSBENCH_DUMP(answer.name);
+            else
+                DETAILSBENCH_ZERO();
             qApp->removeEventFilter(&layouts);
             if (trace)
                 for (auto it = layouts.byClass.begin(); it != layouts.byClass.end(); ++it)
@@ -375,8 +401,8 @@ int main(int argc, char** argv)
         }
         const QList<GlobalOrderItemRowWidget*> after = left()->itemsSection()->rows();
         shownRows = int(after.size());
-        keptRows = int(std::count_if(after.begin(), after.end(),
-                                     [&](GlobalOrderItemRowWidget* r) { return before.contains(r); }));
+        keptRows = int(
+            std::count_if(after.begin(), after.end(), [&](GlobalOrderItemRowWidget* r) { return before.contains(r); }));
         DialogHost::of(&window)->closeAll();
         test::pumpUntil([&] { return closed; }, 60000);
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

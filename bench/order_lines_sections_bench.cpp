@@ -1,12 +1,20 @@
 // The line sections of a 100-line order on three deliveries, with a service under every tenth
 // line: building and laying them out at the width of the order view, a repaint, and a change of
 // width that lays the rows out compact again (the lines are not grouped again). Runs on the
-// offscreen platform with the app's theme.
+// offscreen platform with the app's theme. Under Callgrind (--collect-atstart=no) only the timed
+// parts count.
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <memory>
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define LINESBENCH_TOGGLE_COLLECT() CALLGRIND_TOGGLE_COLLECT
+#else
+#define LINESBENCH_TOGGLE_COLLECT()
+#endif
 
 #include "core/theme/app_theme.h"
 #include "data/models/device_info.h"
@@ -84,11 +92,13 @@ void BM_SectionsOf100LinesBuilt(benchmark::State& state)
 {
     const GlobalOrderItemsSectionsArgs args = benchLinesArgs();
     for (auto _ : state) {
+        LINESBENCH_TOGGLE_COLLECT();
         auto view = std::make_unique<GlobalOrderItemsSectionsWidget>(args);
         view->resize(1240, 720);
         view->show();
         benchLinesLayOut();
         view->repaint();
+        LINESBENCH_TOGGLE_COLLECT();
         state.PauseTiming();
         if (view->rows().size() != 90)
             state.SkipWithError("not every top-level line has its row");
@@ -107,8 +117,10 @@ void BM_SectionsOf100LinesRepaint(benchmark::State& state)
     benchLinesLayOut();
     QApplication::processEvents();
     for (auto _ : state) {
+        LINESBENCH_TOGGLE_COLLECT();
         view.update();
         view.repaint();
+        LINESBENCH_TOGGLE_COLLECT();
     }
 }
 BENCHMARK(BM_SectionsOf100LinesRepaint)->Unit(benchmark::kMillisecond);
@@ -123,9 +135,11 @@ void BM_SectionsOf100LinesWidthChange(benchmark::State& state)
     bool compact = false;
     for (auto _ : state) {
         compact = !compact;
+        LINESBENCH_TOGGLE_COLLECT();
         view.resize(compact ? 800 : 1240, 720);
         benchLinesLayOut();
         view.repaint();
+        LINESBENCH_TOGGLE_COLLECT();
     }
     state.counters["layouts"] = view.layoutCount();
 }

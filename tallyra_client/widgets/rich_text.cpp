@@ -235,11 +235,16 @@ RichTextView::~RichTextView() = default;
 
 void RichTextView::setBuilder(RichTextBuilder builder)
 {
+    replaceBuilder(std::move(builder));
+    updateGeometry();
+    update();
+}
+
+void RichTextView::replaceBuilder(RichTextBuilder builder)
+{
     m_builder = std::move(builder);
     m_anchor = m_cursor = -1;
     invalidate();
-    updateGeometry();
-    update();
 }
 
 void RichTextView::setDefaultStyle(TextStyleOf style)

@@ -133,6 +133,9 @@ public:
     QSize minimumSizeHint() const override;
 
 protected:
+    // A new builder without asking the layouts again nor painting: for a view that knows whether
+    // its size changed.
+    void replaceBuilder(RichTextBuilder builder);
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

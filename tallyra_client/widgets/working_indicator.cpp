@@ -11,10 +11,6 @@
 
 namespace tallyra {
 
-namespace {
-constexpr int kSegments = 8;
-}
-
 GlobalWorkingIndicatorWidget::GlobalWorkingIndicatorWidget(int size, std::optional<QColor> color, QWidget* parent)
     : QWidget(parent), m_size(size)
 {
@@ -26,26 +22,32 @@ GlobalWorkingIndicatorWidget::GlobalWorkingIndicatorWidget(int size, std::option
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
+void GlobalWorkingIndicatorWidget::paintRing(QPainter& p, QPointF topLeft, int size, int step, const QColor& first,
+                                             const QColor& second)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    const double r = size / 2.0;
+    const double dot = std::max(2.0, size / 7.0);
+    for (int i = 0; i < kSteps; ++i) {
+        const double angle = 2 * M_PI * i / kSteps - M_PI / 2;
+        const QPointF c(r + (r - dot) * std::cos(angle), r + (r - dot) * std::sin(angle));
+        const int age = (i - step + kSteps) % kSteps;
+        p.setPen(Qt::NoPen);
+        p.setBrush(age < kSteps / 2 ? first : second);
+        p.drawEllipse(topLeft + c, dot * (1.0 - 0.08 * age), dot * (1.0 - 0.08 * age));
+    }
+}
+
 void GlobalWorkingIndicatorWidget::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const double r = m_size / 2.0;
-    const double dot = std::max(2.0, m_size / 7.0);
-    for (int i = 0; i < kSegments; ++i) {
-        const double angle = 2 * M_PI * i / kSegments - M_PI / 2;
-        const QPointF c(r + (r - dot) * std::cos(angle), r + (r - dot) * std::sin(angle));
-        const int age = (i - m_step + kSegments) % kSegments;
-        p.setPen(Qt::NoPen);
-        p.setBrush(age < kSegments / 2 ? m_first : m_second);
-        p.drawEllipse(c, dot * (1.0 - 0.08 * age), dot * (1.0 - 0.08 * age));
-    }
+    paintRing(p, QPointF(0, 0), m_size, m_step, m_first, m_second);
 }
 
 void GlobalWorkingIndicatorWidget::showEvent(QShowEvent*)
 {
     m_timer = appClock().periodic(100, [this] {
-        m_step = (m_step + 1) % kSegments;
+        m_step = (m_step + 1) % kSteps;
         update();
     });
 }

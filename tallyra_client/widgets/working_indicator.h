@@ -7,6 +7,8 @@
 
 #include "core/time/clock.h"
 
+class QPainter;
+
 namespace tallyra {
 
 // The bare busy spinner: a ring of discrete segments turning while shown.
@@ -17,6 +19,11 @@ public:
                                           QWidget* parent = nullptr);
     QSize sizeHint() const override { return {m_size, m_size}; }
     int step() const { return m_step; }
+
+    // The ring at a step of its turn, in a square of size at topLeft; for a view that shows it
+    // in place of other content.
+    static constexpr int kSteps = 8;
+    static void paintRing(QPainter& p, QPointF topLeft, int size, int step, const QColor& first, const QColor& second);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

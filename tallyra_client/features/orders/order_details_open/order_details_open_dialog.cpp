@@ -1,8 +1,8 @@
 #include "features/orders/order_details_open/order_details_open_dialog.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -151,22 +151,25 @@ protected:
         if (m_done)
             return;
         m_done = true;
-        QMetaObject::invokeMethod(this, [this] {
-            DialogLayer* layer = nullptr;
-            for (QWidget* w = parentWidget(); w && !layer; w = w->parentWidget())
-                layer = qobject_cast<DialogLayer*>(w);
-            if (!layer || !isVisible() || layer->isFinished())
-                return;
-            DialogHost* host = DialogHost::of(this);
-            if (host && host->top() != layer)
-                return;
-            QWidget* focused = QApplication::focusWidget();
-            if (focused && layer->dialog() && layer->dialog()->isAncestorOf(focused))
-                return;
-            const QList<QWidget*> controls = focusableControls(this);
-            if (!controls.isEmpty())
-                controls.first()->setFocus(Qt::OtherFocusReason);
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                DialogLayer* layer = nullptr;
+                for (QWidget* w = parentWidget(); w && !layer; w = w->parentWidget())
+                    layer = qobject_cast<DialogLayer*>(w);
+                if (!layer || !isVisible() || layer->isFinished())
+                    return;
+                DialogHost* host = DialogHost::of(this);
+                if (host && host->top() != layer)
+                    return;
+                QWidget* focused = QApplication::focusWidget();
+                if (focused && layer->dialog() && layer->dialog()->isAncestorOf(focused))
+                    return;
+                const QList<QWidget*> controls = focusableControls(this);
+                if (!controls.isEmpty())
+                    controls.first()->setFocus(Qt::OtherFocusReason);
+            },
+            Qt::QueuedConnection);
     }
 
 private:
@@ -218,7 +221,7 @@ OrderDetailsLeftColumnWidget::OrderDetailsLeftColumnWidget(std::shared_ptr<Order
 
     if (m_options.viewMode) {
         m_viewModeBox = new DetailsNoticeBox(l.orderDetailsDialogViewModeInfo(), palette.info, palette.infoBackground,
-                                         QStringLiteral("orderDetailsViewModeBox"));
+                                             QStringLiteral("orderDetailsViewModeBox"));
         m_column->addWidget(m_viewModeBox);
     }
     m_failedTaskSlot = detailsSlot(m_column);
@@ -233,9 +236,10 @@ OrderDetailsLeftColumnWidget::OrderDetailsLeftColumnWidget(std::shared_ptr<Order
     auto* top = new QHBoxLayout;
     top->setSpacing(12);
     auto* info = new GlobalOrderInfoSectionWidget(
-        order, {GlobalOrderInfoRow::paymentState, GlobalOrderInfoRow::deliveryState, GlobalOrderInfoRow::total,
-                GlobalOrderInfoRow::prePaid, GlobalOrderInfoRow::seller, GlobalOrderInfoRow::created,
-                GlobalOrderInfoRow::store, GlobalOrderInfoRow::validUntil, GlobalOrderInfoRow::externalIds});
+        order,
+        {GlobalOrderInfoRow::paymentState, GlobalOrderInfoRow::deliveryState, GlobalOrderInfoRow::total,
+         GlobalOrderInfoRow::prePaid, GlobalOrderInfoRow::seller, GlobalOrderInfoRow::created,
+         GlobalOrderInfoRow::store, GlobalOrderInfoRow::validUntil, GlobalOrderInfoRow::externalIds});
     info->setObjectName(QStringLiteral("orderDetailsInfo"));
     top->addWidget(info, 1, Qt::AlignTop);
     GlobalOrderCustomerSectionArgs customerArgs;
@@ -280,7 +284,7 @@ void OrderDetailsLeftColumnWidget::buildFailedTask(const OrderDetailsOpenState& 
         const ColorTheme& palette = ThemeManager::instance().palette();
         m_failedTaskBox =
             new DetailsNoticeBox(AppLocalizations::current().orderDetailsDialogHasReceiptWithFailedTaskWarning(),
-                             palette.white, palette.error, QStringLiteral("orderDetailsFailedTaskBox"));
+                                 palette.white, palette.error, QStringLiteral("orderDetailsFailedTaskBox"));
     }
     detailsFillSlot(m_failedTaskSlot, m_failedTaskBox);
 }
@@ -294,7 +298,8 @@ void OrderDetailsLeftColumnWidget::buildNotes(const OrderDetailsOpenState& s)
     notes.additionalNotes = s.additionalNotes.data.value_or(QList<OrderAdditionalNote>{});
     if (isEditable(order, m_options) && m_callbacks.onEditNote)
         notes.onEditNote = m_callbacks.onEditNote;
-    m_notes = new GlobalOrderNotesSectionWidget(notes);
+    // Made in its slot: a section placed there after it was made is styled again in full.
+    m_notes = new GlobalOrderNotesSectionWidget(notes, m_notesSlot);
     m_notes->setObjectName(QStringLiteral("orderDetailsNotes"));
     if (m_notes->isEmptySection()) {
         detailsFillSlot(m_notesSlot, nullptr);
@@ -324,7 +329,8 @@ void OrderDetailsLeftColumnWidget::buildTotals(const OrderDetailsOpenState& s)
     totals.outstandingAmount = order.outstandingInvoiceAmount();
     if (order.settleState != OrderSettleStateENUM::complete)
         totals.prePaidRemaining = order.remainingAfterPrePayment();
-    auto* section = new GlobalSectionWidget(AppLocalizations::current().totals(), new GlobalOrderTotalsRowWidget(totals));
+    auto* section =
+        new GlobalSectionWidget(AppLocalizations::current().totals(), new GlobalOrderTotalsRowWidget(totals));
     section->setObjectName(QStringLiteral("orderDetailsTotals"));
     detailsFillSlot(m_totalsSlot, section);
 }
@@ -336,7 +342,7 @@ void OrderDetailsLeftColumnWidget::buildItems(const OrderDetailsOpenState& s)
     lines.order = order;
     lines.items = order.items;
     lines.groupingMode = order.settleState == OrderSettleStateENUM::complete ? OrderItemGroupingMode::settled
-                                                                              : OrderItemGroupingMode::open;
+                                                                             : OrderItemGroupingMode::open;
     lines.deliveries = s.deliveries;
     lines.stockInfo = s.stockInfo;
     lines.linkedOrders = s.linkedOrders.data.value_or(QList<Order>{});
@@ -361,7 +367,7 @@ void OrderDetailsLeftColumnWidget::buildItems(const OrderDetailsOpenState& s)
 
 void OrderDetailsLeftColumnWidget::buildReceipts(const OrderDetailsOpenState& s)
 {
-    m_receipts = new GlobalOrderReceiptsSectionWidget(s.orderReceipts, m_callbacks.onOpenReceipt);
+    m_receipts = new GlobalOrderReceiptsSectionWidget(s.orderReceipts, m_callbacks.onOpenReceipt, m_receiptsSlot);
     m_receipts->setObjectName(QStringLiteral("orderDetailsReceipts"));
     detailsFillSlot(m_receiptsSlot, m_receipts);
     if (m_receipts->isEmptySection())
@@ -405,8 +411,8 @@ OrderDetailsActionsColumnWidget::OrderDetailsActionsColumnWidget(const Order& or
     const bool complete = order.orderState == OrderOrderStateENUM::complete;
     const bool isOrderType = order.orderType == OrderTypeENUM::order;
     const bool showOpen = !complete;
-    const bool showDelivery = complete ? order.deliveryState != OrderDeliveryStateENUM::complete
-                                       : order.hasItemsReadyToBeDeliveredOut();
+    const bool showDelivery =
+        complete ? order.deliveryState != OrderDeliveryStateENUM::complete : order.hasItemsReadyToBeDeliveredOut();
     const bool showReturn = order.itemsHasReceipts() && isOrderType;
     // Exactly one shown button takes the first focus.
     if (showOpen)
@@ -765,8 +771,8 @@ private:
             actions.onPickupLabel = [self](QString printerUid) -> QCoro::Task<void> {
                 if (!self)
                     co_return;
-                auto opening = OrderPickupLabelDialog::open(self->at(), self->order(), printerUid,
-                                                            self->m_context.deliver.orders);
+                auto opening =
+                    OrderPickupLabelDialog::open(self->at(), self->order(), printerUid, self->m_context.deliver.orders);
                 co_await std::move(opening);
             };
             actions.onExchangeNote = [self](QString printerUid) -> QCoro::Task<void> {
@@ -852,7 +858,8 @@ private:
         QPointer<OrderDetailsDialogController> self(this);
         const FeatureDialogOpeners& openers = FeatureDialogOpeners::instance();
         const Order current = order();
-        auto preparing = openers.prepareSaleForNewOrder(at(), AppLocalizations::current().openOrderOnCreditDialogText());
+        auto preparing =
+            openers.prepareSaleForNewOrder(at(), AppLocalizations::current().openOrderOnCreditDialogText());
         const bool free = co_await std::move(preparing);
         if (!free || !self || !self->isShown())
             co_return;
@@ -869,8 +876,8 @@ private:
     QCoro::Task<void> openCopy(ReceiptCopyEmailKind kind)
     {
         const OrderDetailsOpenData data = *m_cubit->state().orderData.data;
-        OrderReceiptCopyDialogArgs args{data.customer, data.order, kind, std::nullopt, m_context.copies,
-                                        m_context.printers};
+        OrderReceiptCopyDialogArgs args{data.customer, data.order,       kind,
+                                        std::nullopt,  m_context.copies, m_context.printers};
         auto opening = OrderReceiptCopyDialog::open(at(), std::move(args));
         co_await std::move(opening);
     }
@@ -891,9 +898,9 @@ private:
     QCoro::Task<void> messageHistory()
     {
         const Order current = order();
-        auto opening =
-            openNotificationSearchDialog(at(), AppLocalizations::current().orderMessageHistoryDialogTitle(current.orderNumber),
-                                         NotificationSearchFilter::order(current.orderUid), m_context.messages);
+        auto opening = openNotificationSearchDialog(
+            at(), AppLocalizations::current().orderMessageHistoryDialogTitle(current.orderNumber),
+            NotificationSearchFilter::order(current.orderUid), m_context.messages);
         co_await std::move(opening);
     }
 
@@ -966,8 +973,8 @@ private:
     {
         QPointer<OrderDetailsDialogController> self(this);
         const Order current = order();
-        auto opening =
-            FeatureDialogOpeners::instance().deliveryDialog(at(), opened.deliveryUid, current.orderUid, current.storeUid);
+        auto opening = FeatureDialogOpeners::instance().deliveryDialog(at(), opened.deliveryUid, current.orderUid,
+                                                                       current.storeUid);
         const std::optional<OrderDelivery> returned = co_await std::move(opening);
         if (!self || !self->isShown())
             co_return;

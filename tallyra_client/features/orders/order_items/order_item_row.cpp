@@ -1,5 +1,7 @@
 #include "features/orders/order_items/order_item_row.h"
 
+#include <array>
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -9,6 +11,7 @@
 #include "core/extensions/date_time_extensions.h"
 #include "core/lists/list_column_config.h"
 #include "core/theme/app_theme.h"
+#include "core/time/clock.h"
 #include "features/openers/feature_dialog_openers.h"
 #include "features/orders/sections/order_action_button.h"
 #include "features/orders/utils/order_item_reservation_display_utils.h"
@@ -453,20 +456,100 @@ QWidget* rowProductDetails(const GlobalOrderItemRowArgs& args, const OrderItem& 
     return w;
 }
 
-QWidget* rowWarehouseView(const OrderItem& item, const GlobalOrderItemRowWidget::StockShown& shown)
-{
-    if (!shown) {
-        auto* working = new GlobalWorkingIndicatorWidget(16);
-        working->setObjectName(QStringLiteral("orderItemStockWorking"));
-        return working;
+// The warehouse cell of a line: the working indicator while the stock is read, then what the line
+// reserves and the stock; one view for both, so the answer changes it in place. Its row is laid out
+// again only when its size changes.
+class RowStockCell : public RichTextView {
+public:
+    RowStockCell(const OrderItem& item, const GlobalOrderItemRowWidget::StockShown& shown)
+        : RichTextView(builderFor(item, shown)), m_shown(shown)
+    {
+        setObjectName(shown ? QStringLiteral("orderItemWarehouse") : QStringLiteral("orderItemStockWorking"));
     }
-    ReservationInfoOptions options;
-    options.stockQuantity = *shown;
-    QWidget* view = orderItemReservationInfo(reservationInfoSpans(item, options), rowCellStyle(), true);
-    view->setObjectName(QStringLiteral("orderItemWarehouse"));
-    return view;
-}
 
+    void setShown(const OrderItem& item, const GlobalOrderItemRowWidget::StockShown& shown)
+    {
+        const QSize hint = sizeHint();
+        const QSize minimum = minimumSizeHint();
+        const int height = hasHeightForWidth() ? heightForWidth(width()) : -1;
+        const bool wasWorking = !m_shown;
+        m_shown = shown;
+        setObjectName(shown ? QStringLiteral("orderItemWarehouse") : QStringLiteral("orderItemStockWorking"));
+        replaceBuilder(builderFor(item, shown));
+        if (wasWorking != !shown) {
+            if (shown)
+                m_timer.cancel();
+            else if (isVisible())
+                turn();
+        }
+        // The layouts keep answers for other widths too: asked again on any change, except in a column
+        // of fixed width, where the answer at this width is the only one they use.
+        if (!m_fixedColumn || hint != sizeHint() || minimum != minimumSizeHint()
+            || height != (hasHeightForWidth() ? heightForWidth(width()) : -1))
+            updateGeometry();
+        update();
+    }
+
+    bool hasHeightForWidth() const override { return bool(m_shown); }
+    int heightForWidth(int width) const override { return m_shown ? RichTextView::heightForWidth(width) : -1; }
+    QSize sizeHint() const override { return m_shown ? RichTextView::sizeHint() : QSize(kSize, kSize); }
+    QSize minimumSizeHint() const override { return m_shown ? RichTextView::minimumSizeHint() : QSize(kSize, kSize); }
+
+    // Set by the row: the cell's column has a fixed width.
+    void setFixedColumn(bool fixed) { m_fixedColumn = fixed; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        if (m_shown) {
+            RichTextView::paintEvent(event);
+            return;
+        }
+        const ColorTheme& palette = ThemeManager::instance().palette();
+        QPainter p(this);
+        GlobalWorkingIndicatorWidget::paintRing(p, QPointF((width() - kSize) / 2, (height() - kSize) / 2), kSize,
+                                                m_step, palette.navy, palette.primary);
+    }
+    void showEvent(QShowEvent* event) override
+    {
+        RichTextView::showEvent(event);
+        if (!m_shown)
+            turn();
+    }
+    void hideEvent(QHideEvent* event) override
+    {
+        RichTextView::hideEvent(event);
+        m_timer.cancel();
+    }
+
+private:
+    static constexpr int kSize = 16;
+
+    static RichTextBuilder builderFor(const OrderItem& item, const GlobalOrderItemRowWidget::StockShown& shown)
+    {
+        RichTextBuilder b;
+        b.style = rowCellStyle();
+        b.spacing = true;
+        if (shown) {
+            ReservationInfoOptions options;
+            options.stockQuantity = *shown;
+            b.parts = reservationInfoSpans(item, options);
+        }
+        return b;
+    }
+    void turn()
+    {
+        m_timer = appClock().periodic(100, [this] {
+            m_step = (m_step + 1) % GlobalWorkingIndicatorWidget::kSteps;
+            update();
+        });
+    }
+
+    GlobalOrderItemRowWidget::StockShown m_shown;
+    bool m_fixedColumn = false;
+    int m_step = 0;
+    TimerHandle m_timer;
+};
 QWidget* rowDelivered(const OrderItem& item)
 {
     if (item.isAllDeliveredToCustomer()) {
@@ -496,29 +579,209 @@ QWidget* rowPrice(const GlobalOrderItemRowArgs& args, const OrderItem& item)
     return new GlobalOrderItemPriceWidget(item);
 }
 
-GlobalListItemBodyColumnWidget* rowCell(ListColumnConfig config, QWidget* child, bool fill = false)
-{
-    auto* cell = new GlobalListItemBodyColumnWidget(config, child);
-    // A flex cell gives its text all of its width, so that it wraps there.
-    if (fill && child)
-        cell->layout()->setAlignment(child, Qt::Alignment());
-    return cell;
-}
+constexpr std::size_t kRowMaxColumns = 8;
 
-QWidget* rowActionsCell(bool showIcon)
-{
-    QWidget* child = nullptr;
-    if (showIcon) {
-        child = rowIcon(kRowActionsGlyph, 20, ThemeManager::instance().palette().primary);
-        child->setObjectName(QStringLiteral("orderItemActionsIcon"));
+// The columns of a row as the list's column cells lay them out (fixed boxes, 16 apart, the flex
+// columns sharing what the fixed ones leave), each cell a layout around its view instead of a
+// widget of its own. With no flex column the rest of the width stays empty.
+class RowColumnsLayout : public QLayout {
+public:
+    explicit RowColumnsLayout(QWidget* parent = nullptr) : QLayout(parent)
+    {
+        setContentsMargins(0, 0, 0, 0);
+        setSpacing(16);
     }
-    auto* cell = new GlobalListItemBodyColumnWidget(GlobalOrderItemColumns::actions, child);
-    cell->setObjectName(QStringLiteral("orderItemActionsCell"));
-    return cell;
+    ~RowColumnsLayout() override
+    {
+        while (QLayoutItem* item = takeAt(0))
+            delete item;
+    }
+
+    // A cell around child (none: an empty one): aligned as its column says, or given the whole
+    // cell when fill. The view of a fixed column is never wider than its column.
+    void addColumn(ListColumnConfig config, QWidget* child, bool fill = false, const char* name = nullptr)
+    {
+        Q_ASSERT(std::size_t(m_cells.size()) < kRowMaxColumns);
+        auto* cell = new QHBoxLayout;
+        cell->setContentsMargins(0, 0, 0, 0);
+        if (name)
+            cell->setObjectName(QLatin1String(name));
+        addChildLayout(cell);
+        m_cells.append({config, cell});
+        if (child) {
+            if (config.width)
+                child->setMaximumWidth(std::min(child->maximumWidth(), *config.width));
+            cell->addWidget(child, 0, fill ? Qt::Alignment() : config.qtAlignment());
+        }
+        invalidate();
+    }
+
+    void addItem(QLayoutItem* item) override
+    {
+        Q_ASSERT(std::size_t(m_cells.size()) < kRowMaxColumns);
+        // Only cells are laid out here; anything else goes into a cell of its natural width.
+        auto* cell = new QHBoxLayout;
+        cell->setContentsMargins(0, 0, 0, 0);
+        addChildLayout(cell);
+        m_cells.append({ListColumnConfig{}, cell});
+        cell->addItem(item);
+        invalidate();
+    }
+    int count() const override { return int(m_cells.size()); }
+    QLayoutItem* itemAt(int index) const override
+    {
+        return index >= 0 && index < m_cells.size() ? m_cells[index].cell : nullptr;
+    }
+    QLayoutItem* takeAt(int index) override
+    {
+        if (index < 0 || index >= m_cells.size())
+            return nullptr;
+        QLayout* cell = m_cells.takeAt(index).cell;
+        cell->setParent(nullptr);
+        invalidate();
+        return cell;
+    }
+
+    Qt::Orientations expandingDirections() const override { return hasFlex() ? Qt::Orientations() : Qt::Horizontal; }
+    QSize sizeHint() const override
+    {
+        measure();
+        return {m_width, m_hintHeight};
+    }
+    QSize minimumSize() const override
+    {
+        measure();
+        return {m_width, m_minimumHeight};
+    }
+    bool hasHeightForWidth() const override
+    {
+        measure();
+        return m_hasHeightForWidth;
+    }
+    int heightForWidth(int width) const override
+    {
+        if (!hasHeightForWidth())
+            return -1;
+        // The layouts above ask at the row's width and at its minimum width, in turns.
+        for (const auto& [w, h] : m_heights)
+            if (w == width)
+                return h;
+        const Widths widths = boxWidths(width);
+        int h = 0;
+        for (qsizetype i = 0; i < m_cells.size(); ++i) {
+            const QLayout* cell = m_cells[i].cell;
+            const int minimum = cell->minimumSize().height();
+            h = std::max(
+                {h, minimum,
+                 cell->hasHeightForWidth() ? cell->heightForWidth(widths[std::size_t(i)]) : cell->sizeHint().height()});
+        }
+        m_heights[m_nextHeight] = {width, h};
+        m_nextHeight = (m_nextHeight + 1) % m_heights.size();
+        return h;
+    }
+    void invalidate() override
+    {
+        m_measured = false;
+        m_heights.fill({-1, 0});
+        QLayout::invalidate();
+    }
+    void setGeometry(const QRect& rect) override
+    {
+        QLayout::setGeometry(rect);
+        const Widths widths = boxWidths(rect.width());
+        int x = rect.x();
+        for (qsizetype i = 0; i < m_cells.size(); ++i) {
+            const int w = widths[std::size_t(i)];
+            m_cells[i].cell->setGeometry(QRect(x, rect.y(), w, rect.height()));
+            x += w + spacing();
+        }
+    }
+
+private:
+    struct Cell {
+        ListColumnConfig config;
+        QLayout* cell = nullptr;
+    };
+
+    bool hasFlex() const
+    {
+        return std::any_of(m_cells.begin(), m_cells.end(),
+                           [](const Cell& c) { return !c.config.width && c.config.flex.value_or(0) > 0; });
+    }
+    // A fixed column its width; one of no width nor flex its natural width.
+    int fixedWidthOf(const Cell& c) const
+    {
+        if (c.config.width)
+            return *c.config.width;
+        return c.config.flex.value_or(0) > 0 ? 0 : c.cell->sizeHint().width();
+    }
+    using Widths = std::array<int, kRowMaxColumns>;
+    Widths boxWidths(int width) const
+    {
+        Widths widths{};
+        int fixed = 0;
+        int flex = 0;
+        for (qsizetype i = 0; i < m_cells.size(); ++i) {
+            const Cell& c = m_cells[i];
+            widths[std::size_t(i)] = fixedWidthOf(c);
+            fixed += widths[std::size_t(i)];
+            if (!c.config.width)
+                flex += c.config.flex.value_or(0);
+        }
+        int rest = std::max(0, width - fixed - spacing() * int(std::max<qsizetype>(0, m_cells.size() - 1)));
+        for (qsizetype i = 0; i < m_cells.size() && flex > 0; ++i) {
+            const Cell& c = m_cells[i];
+            if (c.config.width || c.config.flex.value_or(0) <= 0)
+                continue;
+            const int share = rest * *c.config.flex / flex;
+            widths[std::size_t(i)] = share;
+            rest -= share;
+            flex -= *c.config.flex;
+        }
+        return widths;
+    }
+    void measure() const
+    {
+        if (m_measured)
+            return;
+        m_width = 0;
+        m_hintHeight = 0;
+        m_minimumHeight = 0;
+        m_hasHeightForWidth = false;
+        for (const Cell& c : m_cells) {
+            m_width += fixedWidthOf(c);
+            const int minimum = c.cell->minimumSize().height();
+            m_hintHeight = std::max({m_hintHeight, c.cell->sizeHint().height(), minimum});
+            m_minimumHeight = std::max(m_minimumHeight, minimum);
+            m_hasHeightForWidth = m_hasHeightForWidth || c.cell->hasHeightForWidth();
+        }
+        m_width += spacing() * int(std::max<qsizetype>(0, m_cells.size() - 1));
+        m_measured = true;
+    }
+
+    QList<Cell> m_cells;
+    mutable bool m_measured = false;
+    mutable int m_width = 0;
+    mutable int m_hintHeight = 0;
+    mutable int m_minimumHeight = 0;
+    mutable bool m_hasHeightForWidth = false;
+    mutable std::array<std::pair<int, int>, 2> m_heights{{{-1, 0}, {-1, 0}}};
+    mutable std::size_t m_nextHeight = 0;
+};
+
+QWidget* rowActionsIcon(bool showIcon)
+{
+    if (!showIcon)
+        return nullptr;
+    QWidget* icon = rowIcon(kRowActionsGlyph, 20, ThemeManager::instance().palette().primary);
+    icon->setObjectName(QStringLiteral("orderItemActionsIcon"));
+    return icon;
 }
 
-QWidget* rowItemColumns(const GlobalOrderItemRowArgs& args, const OrderItem& item, QWidget* leading,
-                        bool showActionsIcon, GlobalOrderItemRowWidget::StockCell& stock)
+// The columns of a line or child into host: image, product, quantity, warehouse, delivered, price
+// and the actions, or in compact width the product above the others.
+void rowItemColumns(QWidget* host, const GlobalOrderItemRowArgs& args, const OrderItem& item, QWidget* leading,
+                    bool showActionsIcon, GlobalOrderItemRowWidget::StockCell& stock)
 {
     namespace C = GlobalOrderItemColumns;
     const bool hasActions = bool(args.onItemActions);
@@ -526,42 +789,44 @@ QWidget* rowItemColumns(const GlobalOrderItemRowArgs& args, const OrderItem& ite
     auto* quantity = rowText(rowQuantityText(item), rowCellStyle(), "orderItemQuantity");
     stock.item = item;
     stock.shown = GlobalOrderItemRowWidget::stockShown(item, args.stockInfo);
-    stock.view = rowWarehouseView(item, stock.shown);
+    auto* stockView = new RowStockCell(item, stock.shown);
+    stock.view = stockView;
     if (args.viewMode == GlobalOrderItemsViewMode::normal) {
-        stock.cell = rowCell(C::warehouse, stock.view, true);
-        QList<GlobalListItemBodyColumnWidget*> cells{rowCell(C::image, leading),
-                                                     rowCell(C::product, details, true),
-                                                     rowCell(C::quantity, quantity),
-                                                     static_cast<GlobalListItemBodyColumnWidget*>(stock.cell),
-                                                     rowCell(kRowDeliveredColumn, rowDelivered(item)),
-                                                     rowCell(C::price, rowPrice(args, item), true)};
+        stockView->setFixedColumn(true);
+        auto* columns = new RowColumnsLayout(host);
+        columns->addColumn(C::image, leading);
+        columns->addColumn(C::product, details, true);
+        columns->addColumn(C::quantity, quantity);
+        columns->addColumn(C::warehouse, stockView, true);
+        columns->addColumn(kRowDeliveredColumn, rowDelivered(item));
+        columns->addColumn(C::price, rowPrice(args, item), true);
         if (hasActions)
-            cells.append(static_cast<GlobalListItemBodyColumnWidget*>(rowActionsCell(showActionsIcon)));
-        auto* columns = new GlobalTouchListItemBodyColumnsWidget(cells);
-        columns->setObjectName(QStringLiteral("orderItemColumns"));
-        return columns;
+            columns->addColumn(C::actions, rowActionsIcon(showActionsIcon), false, "orderItemActionsCell");
+        return;
     }
-    auto* w = new QWidget;
-    w->setObjectName(QStringLiteral("orderItemColumns"));
-    auto* outer = new QHBoxLayout(w);
+    auto* outer = new QHBoxLayout(host);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(16);
     auto* column = new QVBoxLayout;
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
+    outer->addLayout(column, 1);
     auto* top = new QHBoxLayout;
     top->setSpacing(12);
+    column->addLayout(top);
     top->addWidget(leading, 0, Qt::AlignTop);
     top->addWidget(details, 1);
-    column->addLayout(top);
-    stock.cell = rowCell(C::warehouseCompact, stock.view, true);
-    column->addWidget(new GlobalTouchListItemBodyColumnsWidget(
-        {rowCell(C::quantity, quantity), static_cast<GlobalListItemBodyColumnWidget*>(stock.cell),
-         rowCell(C::deliveredCompact, rowDelivered(item)), rowCell(C::priceCompact, rowPrice(args, item), true)}));
-    outer->addLayout(column, 1);
-    if (hasActions)
-        outer->addWidget(rowActionsCell(showActionsIcon));
-    return w;
+    auto* lower = new RowColumnsLayout;
+    column->addLayout(lower);
+    lower->addColumn(C::quantity, quantity);
+    lower->addColumn(C::warehouseCompact, stockView, true);
+    lower->addColumn(C::deliveredCompact, rowDelivered(item));
+    lower->addColumn(C::priceCompact, rowPrice(args, item), true);
+    if (hasActions) {
+        auto* actions = new RowColumnsLayout;
+        outer->addLayout(actions);
+        actions->addColumn(C::actions, rowActionsIcon(showActionsIcon), false, "orderItemActionsCell");
+    }
 }
 
 // The child's kind by its links: freight service, insurance, service, package component, other.
@@ -630,8 +895,10 @@ GlobalOrderItemRowWidget::GlobalOrderItemRowWidget(GlobalOrderItemRowArgs args, 
 {
     setObjectName(QStringLiteral("orderItemRow"));
     const OrderItem& item = args.line.item;
+    auto* columns = new QWidget;
+    columns->setObjectName(QStringLiteral("orderItemColumns"));
     m_stockCells.append(StockCell{});
-    QWidget* columns = rowItemColumns(args, item, rowProductImage(item, 32), true, m_stockCells.back());
+    rowItemColumns(columns, args, item, rowProductImage(item, 32), true, m_stockCells.back());
     // Without children the columns are the body; else a column of them and the children.
     QWidget* body = columns;
     QVBoxLayout* column = nullptr;
@@ -644,19 +911,17 @@ GlobalOrderItemRowWidget::GlobalOrderItemRowWidget(GlobalOrderItemRowArgs args, 
     }
     const QColor medium = rowMedium();
     for (const OrderItem& child : args.line.children) {
+        // Inset by its margins, without a box of its own.
+        auto* inset = new QVBoxLayout;
+        inset->setContentsMargins(16, 4, 0, 0);
+        column->addLayout(inset);
         auto* box = new RowTapSink;
         box->setObjectName(QStringLiteral("orderItemChildRow"));
-        auto* boxLayout = new QVBoxLayout(box);
-        boxLayout->setContentsMargins(0, 0, 0, 0);
+        inset->addWidget(box);
         auto* leading = rowHBox({rowIcon(rowChildGlyph(child), 20, medium), rowProductImage(child, 24)}, 4);
         leading->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
         m_stockCells.append(StockCell{});
-        boxLayout->addWidget(rowItemColumns(args, child, leading, false, m_stockCells.back()));
-        auto* inset = new QWidget;
-        auto* insetLayout = new QVBoxLayout(inset);
-        insetLayout->setContentsMargins(16, 4, 0, 0);
-        insetLayout->addWidget(box);
-        column->addWidget(inset);
+        rowItemColumns(box, args, child, leading, false, m_stockCells.back());
         m_children.append(box);
     }
     GlobalListItemOptions options;
@@ -671,8 +936,8 @@ GlobalOrderItemRowWidget::GlobalOrderItemRowWidget(GlobalOrderItemRowArgs args, 
     outer->addWidget(m_item);
 }
 
-GlobalOrderItemRowWidget::StockShown GlobalOrderItemRowWidget::stockShown(const OrderItem& item,
-                                                                        const AsyncData<QList<ItemStockInfo>>& stockInfo)
+GlobalOrderItemRowWidget::StockShown
+GlobalOrderItemRowWidget::stockShown(const OrderItem& item, const AsyncData<QList<ItemStockInfo>>& stockInfo)
 {
     if (stockInfo.isInProgress())
         return std::nullopt;
@@ -693,26 +958,7 @@ void GlobalOrderItemRowWidget::setStockInfo(const AsyncData<QList<ItemStockInfo>
         const StockShown shown = stockShown(cell.item, stockInfo);
         if (shown == cell.shown)
             continue;
-        if (shown && cell.shown) {
-            // Text to text: the same view with the new parts.
-            if (auto* text = qobject_cast<RichTextView*>(cell.view)) {
-                ReservationInfoOptions options;
-                options.stockQuantity = *shown;
-                RichTextBuilder b = text->builder();
-                b.parts = reservationInfoSpans(cell.item, options);
-                text->setBuilder(std::move(b));
-                cell.shown = shown;
-                continue;
-            }
-        }
-        QWidget* view = rowWarehouseView(cell.item, shown);
-        delete cell.cell->layout()->replaceWidget(cell.view, view);
-        cell.view->hide();
-        cell.view->deleteLater();
-        // Shown now, not from a queued call each: the column is laid out once for all of them.
-        if (!isHidden())
-            view->show();
-        cell.view = view;
+        static_cast<RowStockCell*>(cell.view)->setShown(cell.item, shown);
         cell.shown = shown;
     }
 }

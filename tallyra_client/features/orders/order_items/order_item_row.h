@@ -50,10 +50,9 @@ public:
     using StockShown = std::optional<std::optional<qint64>>;
     static StockShown stockShown(const OrderItem& item, const AsyncData<QList<ItemStockInfo>>& stockInfo);
 
-    // What the cell of the line or a child is made of.
+    // The warehouse cell of the line or a child and what it shows.
     struct StockCell {
         OrderItem item;
-        QWidget* cell = nullptr;
         QWidget* view = nullptr;
         StockShown shown;
     };

@@ -441,7 +441,7 @@ void GlobalOrderItemsSectionsWidget::resizeEvent(QResizeEvent* event)
         build(mode);
 }
 
-GlobalOrderItemRowWidget* GlobalOrderItemsSectionsWidget::makeRow(const OrderItemLine& line) const
+GlobalOrderItemRowWidget* GlobalOrderItemsSectionsWidget::makeRow(const OrderItemLine& line, QWidget* parent) const
 {
     // The callbacks of the last inputs, also for rows kept from before.
     std::function<void(const Order&)> onOpenOrder;
@@ -465,7 +465,7 @@ GlobalOrderItemRowWidget* GlobalOrderItemsSectionsWidget::makeRow(const OrderIte
                                .linkedOrders = m_args.linkedOrders,
                                .onOpenOrder = std::move(onOpenOrder),
                                .onItemActions = std::move(onItemActions)};
-    return new GlobalOrderItemRowWidget(std::move(row));
+    return new GlobalOrderItemRowWidget(std::move(row), parent);
 }
 
 QWidget* GlobalOrderItemsSectionsWidget::makeSection(Section& section, qsizetype index, QWidget* lines) const
@@ -535,7 +535,7 @@ void GlobalOrderItemsSectionsWidget::build(GlobalOrderItemsViewMode mode)
         if (i == 0)
             section->linesColumn->addWidget(sectionsColumnHeader(mode, bool(m_args.onItemActions)));
         for (const OrderItemLine& line : m_groups[i].lines) {
-            GlobalOrderItemRowWidget* row = makeRow(line);
+            GlobalOrderItemRowWidget* row = makeRow(line, section->lines);
             section->linesColumn->addWidget(row);
             section->rows.append(row);
             section->keys.append(sectionsRowKey(m_args, line, mode));
@@ -565,6 +565,7 @@ void GlobalOrderItemsSectionsWidget::setArgs(GlobalOrderItemsSectionsArgs args)
     const QList<OrderDeliveryWithDetails> loaded = m_args.deliveries.isComplete() && m_args.deliveries.data
         ? *m_args.deliveries.data
         : QList<OrderDeliveryWithDetails>();
+    QList<GlobalOrderItemRowWidget*> made;
     for (qsizetype i = 0; i < m_groups.size(); ++i) {
         Section& section = *m_sections[std::size_t(i)];
         const OrderItemGroup& group = m_groups[i];
@@ -582,15 +583,25 @@ void GlobalOrderItemsSectionsWidget::setArgs(GlobalOrderItemsSectionsArgs args)
                 section.rows[j]->setStockInfo(m_args.stockInfo);
                 continue;
             }
-            GlobalOrderItemRowWidget* row = makeRow(group.lines[j]);
             GlobalOrderItemRowWidget* old = section.rows[j];
+            GlobalOrderItemRowWidget* row = makeRow(group.lines[j], section.lines);
+            // Made at the width it will have.
+            row->setGeometry(old->geometry());
             delete section.linesColumn->replaceWidget(old, row);
             old->hide();
             old->deleteLater();
-            // Shown now: the column is laid out once for every row made.
-            row->show();
+            made.append(row);
             section.rows[j] = row;
             section.keys[j] = std::move(key);
+        }
+        // Shown while the lines' layout waits: each show would lay out every column above at once.
+        if (!made.isEmpty()) {
+            section.linesColumn->setEnabled(false);
+            for (GlobalOrderItemRowWidget* row : std::as_const(made))
+                row->show();
+            section.linesColumn->setEnabled(true);
+            section.linesColumn->invalidate();
+            made.clear();
         }
         if (sectionsHeadKey(group, delivery, m_args) == section.head)
             continue;

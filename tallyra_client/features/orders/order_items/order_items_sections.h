@@ -77,7 +77,7 @@ private:
     struct Section;
     void group();
     void build(GlobalOrderItemsViewMode mode);
-    GlobalOrderItemRowWidget* makeRow(const OrderItemLine& line) const;
+    GlobalOrderItemRowWidget* makeRow(const OrderItemLine& line, QWidget* parent) const;
     QWidget* makeSection(Section& section, qsizetype index, QWidget* lines) const;
 
     GlobalOrderItemsSectionsArgs m_args;

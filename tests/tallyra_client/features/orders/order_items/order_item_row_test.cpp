@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
+#include <QLayout>
 #include <QTest>
 
 #include "features/openers/feature_dialog_openers.h"
@@ -260,7 +261,7 @@ TEST_F(OrderItemRowTest, AChildRowTakesATapWithoutOpeningTheParentsActions)
     EXPECT_EQ(actions, 1);
     // The actions icon only on the parent; the child keeps the empty cell.
     EXPECT_EQ(row->findChildren<QWidget*>(QStringLiteral("orderItemActionsIcon")).size(), 1);
-    EXPECT_EQ(row->findChildren<QWidget*>(QStringLiteral("orderItemActionsCell")).size(), 2);
+    EXPECT_EQ(row->findChildren<QLayout*>(QStringLiteral("orderItemActionsCell")).size(), 2);
 }
 
 TEST_F(OrderItemRowTest, AnImageWithAMainPictureOpensTheGalleryElseTheTapGoesToTheRow)
@@ -296,7 +297,7 @@ TEST_F(OrderItemRowTest, AnImageWithAMainPictureOpensTheGalleryElseTheTapGoesToT
 TEST_F(OrderItemRowTest, WithoutActionsTheRowHasNoActionsColumn)
 {
     GlobalOrderItemRowWidget* row = placeRow({});
-    EXPECT_TRUE(row->findChildren<QWidget*>(QStringLiteral("orderItemActionsCell")).isEmpty());
+    EXPECT_TRUE(row->findChildren<QLayout*>(QStringLiteral("orderItemActionsCell")).isEmpty());
     EXPECT_FALSE(bool(row->listItem()->options().onTap));
 }
 
@@ -306,7 +307,7 @@ TEST_F(OrderItemRowTest, WarehouseFollowsTheStockRead)
     GlobalOrderItemRowArgs args;
     args.stockInfo = AsyncData<QList<ItemStockInfo>>::inProgress();
     GlobalOrderItemRowWidget* row = placeRow(reserved, args);
-    EXPECT_NE(find<GlobalWorkingIndicatorWidget>(QStringLiteral("orderItemStockWorking")), nullptr);
+    EXPECT_NE(find<QWidget>(QStringLiteral("orderItemStockWorking")), nullptr);
     EXPECT_EQ(find<QWidget>(QStringLiteral("orderItemWarehouse")), nullptr);
     delete row;
 
@@ -319,6 +320,92 @@ TEST_F(OrderItemRowTest, WarehouseFollowsTheStockRead)
         {{QStringLiteral("warehouse-demo-1"), QStringLiteral("product-sale-helmet"), 400}});
     placeRow(reserved, args);
     EXPECT_EQ(richText("orderItemWarehouse"), "Storgata Lager \n4 pcs in stock");
+}
+
+// Counts the layout requests delivered to a widget and those inside it.
+class RowLayoutRequests : public QObject {
+public:
+    explicit RowLayoutRequests(QWidget* within) : m_within(within) { qApp->installEventFilter(this); }
+    ~RowLayoutRequests() override { qApp->removeEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::LayoutRequest && watched->isWidgetType()) {
+            auto* w = static_cast<QWidget*>(watched);
+            count += w == m_within || m_within->isAncestorOf(w);
+        }
+        return false;
+    }
+
+private:
+    QWidget* m_within;
+};
+
+TEST_F(OrderItemRowTest, TheStockAnswerChangesTheWarehouseCellInPlace)
+{
+    const api::Json reserved = {{"reservationType", "WAREHOUSE"}};
+    auto stock = [](qint64 quantity) {
+        return AsyncData<QList<ItemStockInfo>>::complete(
+            {{QStringLiteral("warehouse-demo-1"), QStringLiteral("product-sale-helmet"), quantity}});
+    };
+    GlobalOrderItemRowArgs args;
+    args.stockInfo = AsyncData<QList<ItemStockInfo>>::inProgress();
+    GlobalOrderItemRowWidget* row = placeRow(reserved, args);
+    QWidget* cell = find<QWidget>(QStringLiteral("orderItemStockWorking"));
+    ASSERT_NE(cell, nullptr);
+
+    row->setStockInfo(stock(400));
+    pumpEvents(20);
+    EXPECT_EQ(find<QWidget>(QStringLiteral("orderItemStockWorking")), nullptr);
+    EXPECT_EQ(find<QWidget>(QStringLiteral("orderItemWarehouse")), cell) << "the same view shows the text";
+    EXPECT_EQ(richText("orderItemWarehouse"), "Storgata Lager \n4 pcs in stock");
+    // Laid out as a row made with the answer.
+    const QRect inPlace = cell->geometry();
+    const int rowHeight = row->height();
+    delete row;
+    args.stockInfo = stock(400);
+    row = placeRow(reserved, args);
+    cell = find<QWidget>(QStringLiteral("orderItemWarehouse"));
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->geometry(), inPlace);
+    EXPECT_EQ(row->height(), rowHeight);
+
+    // Another figure of the same size: painted again, not laid out again.
+    {
+        for (int i = 0; i < 4; ++i)
+            QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        RowLayoutRequests requests(row);
+        row->setStockInfo(stock(500));
+        pumpEvents(20);
+        EXPECT_EQ(richText("orderItemWarehouse"), "Storgata Lager \n5 pcs in stock");
+        EXPECT_EQ(requests.count, 0);
+    }
+    // Read again: the indicator, in the same view.
+    row->setStockInfo(AsyncData<QList<ItemStockInfo>>::inProgress());
+    pumpEvents(20);
+    EXPECT_EQ(find<QWidget>(QStringLiteral("orderItemStockWorking")), cell);
+    EXPECT_EQ(find<QWidget>(QStringLiteral("orderItemWarehouse")), nullptr);
+}
+
+TEST_F(OrderItemRowTest, AChildRowIsInsetBelowItsLine)
+{
+    GlobalOrderItemRowWidget* row =
+        placeRow({}, {}, {{{"orderItemUid", "svc-1"}, {"name", "Fitting"}, {"reservationType", "NONE"}}});
+    ASSERT_EQ(row->childRows().size(), 1);
+    QWidget* child = row->childRows()[0];
+    QWidget* columns = row->findChild<QWidget*>(QStringLiteral("orderItemColumns"));
+    ASSERT_NE(columns, nullptr);
+    ASSERT_EQ(child->parentWidget(), columns->parentWidget());
+    EXPECT_EQ(child->x(), columns->x() + 16);
+    EXPECT_EQ(child->y(), columns->geometry().bottom() + 1 + 4);
+    EXPECT_EQ(child->geometry().right(), columns->geometry().right());
+    // The child's columns end where the line's do: its actions column is kept empty.
+    auto rightOf = [](QWidget* w) { return w->mapTo(w->window(), QPoint(w->width(), 0)).x(); };
+    const QList<QWidget*> prices = row->findChildren<QWidget*>(QStringLiteral("orderItemPrice"));
+    ASSERT_EQ(prices.size(), 2);
+    EXPECT_EQ(rightOf(prices[0]), rightOf(prices[1]));
 }
 
 } // namespace

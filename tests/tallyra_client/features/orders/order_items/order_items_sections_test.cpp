@@ -280,7 +280,8 @@ TEST_F(OrderItemsSectionsTest, ASecondPublicationKeepsTheRowsItDoesNotChange)
     EXPECT_EQ(view->groupingCount(), 1);
     const QString withStock = QStringLiteral("Storgata Lager \n3 pcs in stock");
     // The delivered line and the credited one show no stock (nor a warehouse: they have no reservation).
-    EXPECT_EQ(sectionsWarehouseTexts(view), (QStringList{withStock, withStock, "", withStock, withStock, withStock, ""}));
+    EXPECT_EQ(sectionsWarehouseTexts(view),
+              (QStringList{withStock, withStock, "", withStock, withStock, withStock, ""}));
     for (QWidget* working : view->findChildren<QWidget*>(QStringLiteral("orderItemStockWorking")))
         EXPECT_FALSE(working->isVisibleTo(view)) << "a replaced indicator no longer shows";
 
@@ -333,15 +334,16 @@ TEST_F(OrderItemsSectionsTest, LinkedOrdersRemakeOnlyTheRowsThatLinkToThem)
     ASSERT_EQ(made.size(), 2);
     EXPECT_EQ(view->findChild<QWidget*>(QStringLiteral("orderItemCreditLinks")), nullptr);
 
-    args.linkedOrders = {orderLinesOrder({{{"orderItemUid", "ret-1"},
-                                           {"quantityOrdered", -100},
-                                           {"orderLinks",
-                                            {{{"type", "CREDIT"},
-                                              {"orderUid", "order-l1"},
-                                              {"orderItemUid", "credited"},
-                                              {"orderNumber", "70501"},
-                                              {"storeUid", "store-demo-1"}}}}}},
-                                         {{"orderUid", "order-c1"}, {"orderNumber", "70601"}, {"settleState", "COMPLETE"}})};
+    args.linkedOrders = {
+        orderLinesOrder({{{"orderItemUid", "ret-1"},
+                          {"quantityOrdered", -100},
+                          {"orderLinks",
+                           {{{"type", "CREDIT"},
+                             {"orderUid", "order-l1"},
+                             {"orderItemUid", "credited"},
+                             {"orderNumber", "70501"},
+                             {"storeUid", "store-demo-1"}}}}}},
+                        {{"orderUid", "order-c1"}, {"orderNumber", "70601"}, {"settleState", "COMPLETE"}})};
     view->setArgs(args);
     pumpEvents(10);
     const QList<GlobalOrderItemRowWidget*> now = view->rows();
@@ -350,15 +352,68 @@ TEST_F(OrderItemsSectionsTest, LinkedOrdersRemakeOnlyTheRowsThatLinkToThem)
     EXPECT_NE(now[1]->findChild<QWidget*>(QStringLiteral("orderItemCreditLinks")), nullptr);
 }
 
+struct SectionsColumnsCase {
+    int width;
+    GlobalOrderItemsViewMode mode;
+    // The header titles of the quantity, warehouse and price columns.
+    int quantity, warehouse, price;
+};
+
+TEST_F(OrderItemsSectionsTest, TheRowsColumnsLineUpWithTheHeader)
+{
+    const SectionsColumnsCase cases[] = {{1240, GlobalOrderItemsViewMode::normal, 1, 2, 4},
+                                         {800, GlobalOrderItemsViewMode::compact, 0, 1, 3}};
+    for (const SectionsColumnsCase& c : cases) {
+        SCOPED_TRACE(c.width);
+        GlobalOrderItemsSectionsArgs args{.order = sectionsOpenOrder()};
+        args.items = args.order.items;
+        args.onItemActions = [](QWidget*, const OrderItem&) {};
+        auto* view = new GlobalOrderItemsSectionsWidget(args, &window);
+        view->resize(c.width, 900);
+        view->show();
+        pumpEvents(20);
+        ASSERT_EQ(view->viewMode(), c.mode);
+        const QList<QLabel*> titles = view->findChildren<QLabel*>(QStringLiteral("orderItemsHeaderTitle"));
+        ASSERT_GT(titles.size(), c.price);
+        auto left = [view](QWidget* w) { return w->mapTo(view, QPoint(0, 0)).x(); };
+        auto right = [view](QWidget* w) { return w->mapTo(view, QPoint(w->width(), 0)).x(); };
+        int lines = 0;
+        for (GlobalOrderItemRowWidget* row : view->rows()) {
+            QWidget* columns = row->findChild<QWidget*>(QStringLiteral("orderItemColumns"));
+            ASSERT_NE(columns, nullptr);
+            // The line's own cells, not those of its children.
+            auto own = [columns](const char* name) -> QWidget* {
+                for (QWidget* w : columns->findChildren<QWidget*>(QLatin1String(name)))
+                    if (w->parentWidget() == columns)
+                        return w;
+                return nullptr;
+            };
+            QWidget* quantity = own("orderItemQuantity");
+            QWidget* price = own("orderItemPrice");
+            QWidget* stock = own("orderItemWarehouse");
+            ASSERT_NE(quantity, nullptr);
+            ASSERT_NE(price, nullptr);
+            ASSERT_NE(stock, nullptr);
+            EXPECT_EQ(left(quantity), left(titles[c.quantity]));
+            EXPECT_EQ(left(stock), left(titles[c.warehouse]));
+            EXPECT_EQ(right(price), right(titles[c.price]));
+            EXPECT_LE(stock->geometry().bottom(), columns->height());
+            ++lines;
+        }
+        EXPECT_EQ(lines, 7);
+        delete view;
+    }
+}
+
 TEST_F(OrderItemsSectionsTest, WithoutItemActionsThereIsNoActionsColumn)
 {
     GlobalOrderItemsSectionsArgs args{.order = sectionsOpenOrder()};
     GlobalOrderItemsSectionsWidget* view = placeSections(args);
-    EXPECT_TRUE(view->findChildren<QWidget*>(QStringLiteral("orderItemActionsCell")).isEmpty());
+    EXPECT_TRUE(view->findChildren<QLayout*>(QStringLiteral("orderItemActionsCell")).isEmpty());
     delete view;
     args.onItemActions = [](QWidget*, const OrderItem&) {};
     view = placeSections(args);
-    EXPECT_FALSE(view->findChildren<QWidget*>(QStringLiteral("orderItemActionsCell")).isEmpty());
+    EXPECT_FALSE(view->findChildren<QLayout*>(QStringLiteral("orderItemActionsCell")).isEmpty());
 }
 
 TEST_F(OrderItemsSectionsTest, NoLinesGiveNoSectionAndNoHeader)
