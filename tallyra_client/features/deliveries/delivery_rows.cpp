@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QFontMetrics>
+#include <QHash>
 #include <QLayout>
 #include <QPainter>
 #include <QTextLayout>
@@ -134,9 +135,53 @@ const DeliveryRowInk& deliveryRowInk()
     return ink;
 }
 
+// A text on one line, shaped and laid out once for every row that shows it: dates, states, stores
+// and methods come again row after row.
+struct DeliveryRowLine {
+    int natural = 0;
+    QTextLayout layout;
+};
+
+std::shared_ptr<const DeliveryRowLine> deliveryRowLine(const QString& text, const QFont& font)
+{
+    // Kept to the end, as the fonts the layouts hold; emptied when it grows large or a font changes.
+    static auto& lines = *new QHash<QString, std::shared_ptr<const DeliveryRowLine>>;
+    static auto& fonts = *new QList<QFont>;
+    qsizetype slot = fonts.indexOf(font);
+    if (slot < 0) {
+        if (fonts.size() >= 4) {
+            fonts.clear();
+            lines.clear();
+        }
+        fonts.append(font);
+        slot = fonts.size() - 1;
+    }
+    const QString key = QChar(char16_t(u'0' + slot)) + text;
+    if (auto found = lines.constFind(key); found != lines.constEnd())
+        return *found;
+    if (lines.size() >= 2000)
+        lines.clear();
+    auto line = std::make_shared<DeliveryRowLine>();
+    line->layout.setText(text);
+    line->layout.setFont(font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    line->layout.setTextOption(option);
+    line->layout.setCacheEnabled(true);
+    line->layout.beginLayout();
+    QTextLine first = line->layout.createLine();
+    if (first.isValid())
+        first.setLineWidth(1.0e6);
+    line->layout.endLayout();
+    line->natural = first.isValid() ? int(std::ceil(first.naturalTextWidth())) : 0;
+    lines.insert(key, line);
+    return line;
+}
+
 // A text laid out in lines of at most a width: whole when it fits, else broken at word boundaries
 // (inside a word longer than the width) into at most maxLines, the last one shown cut with "…".
-// Shaped once; broken into lines again only for another width.
+// A text that fits is drawn from the shared line; one that does not is shaped once more for its
+// own lines, broken again only for another width.
 class DeliveryRowText {
 public:
     void reset(const QString& text, const QFont& font, int maxLines)
@@ -144,28 +189,21 @@ public:
         m_text = text;
         m_font = font;
         m_maxLines = std::max(1, maxLines);
-        m_layout = std::make_unique<QTextLayout>(m_text, m_font);
-        QTextOption option;
-        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        m_layout->setTextOption(option);
-        m_layout->setCacheEnabled(true);
-        m_natural = -1;
+        m_line = m_text.isEmpty() ? nullptr : deliveryRowLine(m_text, m_font);
+        m_layout.reset();
         m_laidKey = -2;
+        m_shown = 1;
+        m_cut = false;
         m_counts = {};
         m_nextCount = 0;
     }
 
-    int naturalWidth(const DeliveryRowInk& ink)
-    {
-        if (m_natural < 0)
-            layOut(ink, kWhole);
-        return m_natural;
-    }
+    int naturalWidth() const { return m_line ? m_line->natural : 0; }
 
     // The lines shown at the width.
     int lineCount(const DeliveryRowInk& ink, int width)
     {
-        if (m_text.isEmpty() || width <= 0 || width >= naturalWidth(ink))
+        if (m_text.isEmpty() || width <= 0 || width >= naturalWidth())
             return 1;
         for (const auto& [w, n] : m_counts)
             if (w == width)
@@ -183,9 +221,9 @@ public:
 
     QStringList lines(const DeliveryRowInk& ink, int width)
     {
-        if (m_text.isEmpty() || width <= 0)
+        if (m_text.isEmpty() || width <= 0 || width >= naturalWidth())
             return {m_text};
-        layOut(ink, keyFor(ink, width));
+        layOut(ink, width);
         QStringList out;
         for (int i = 0; i < m_shown; ++i) {
             if (i == m_shown - 1 && m_cut) {
@@ -202,8 +240,12 @@ public:
     {
         if (m_text.isEmpty() || width <= 0)
             return;
-        layOut(ink, keyFor(ink, width));
         p.setPen(color);
+        if (width >= naturalWidth()) {
+            m_line->layout.lineAt(0).draw(&p, at);
+            return;
+        }
+        layOut(ink, width);
         const int whole = m_cut ? m_shown - 1 : m_shown;
         for (int i = 0; i < whole; ++i)
             m_layout->lineAt(i).draw(&p, at);
@@ -214,48 +256,43 @@ public:
     }
 
 private:
-    // A width the whole text fits in: laid out as one line.
-    static constexpr int kWhole = -1;
-
-    int keyFor(const DeliveryRowInk& ink, int width) { return width >= naturalWidth(ink) ? kWhole : width; }
-
-    void layOut(const DeliveryRowInk& ink, int key)
+    void layOut(const DeliveryRowInk& ink, int width)
     {
-        if (key == m_laidKey)
+        if (width == m_laidKey)
             return;
-        m_laidKey = key;
-        const qreal lineWidth = key == kWhole ? 1.0e6 : qreal(key);
+        m_laidKey = width;
+        if (!m_layout) {
+            m_layout = std::make_unique<QTextLayout>(m_text, m_font);
+            QTextOption option;
+            option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+            m_layout->setTextOption(option);
+            m_layout->setCacheEnabled(true);
+        }
         m_layout->beginLayout();
         int count = 0;
         for (;;) {
             QTextLine line = m_layout->createLine();
             if (!line.isValid())
                 break;
-            line.setLineWidth(lineWidth);
+            line.setLineWidth(width);
             line.setPosition(QPointF(0, count * ink.lineSpacing));
             ++count;
         }
         m_layout->endLayout();
-        if (key == kWhole) {
-            qreal natural = 0;
-            for (int i = 0; i < m_layout->lineCount(); ++i)
-                natural = std::max(natural, m_layout->lineAt(i).naturalTextWidth());
-            m_natural = int(std::ceil(natural));
-        }
         m_shown = std::clamp(count, 1, m_maxLines);
         m_cut = count > m_maxLines;
         m_cutLine.clear();
         if (m_cut) {
             const QString rest = m_text.mid(m_layout->lineAt(m_maxLines - 1).textStart()).simplified();
-            m_cutLine = QFontMetrics(m_font).elidedText(rest, Qt::ElideRight, int(lineWidth));
+            m_cutLine = QFontMetrics(m_font).elidedText(rest, Qt::ElideRight, width);
         }
     }
 
     QString m_text;
     QFont m_font;
     int m_maxLines = 1;
+    std::shared_ptr<const DeliveryRowLine> m_line;
     std::unique_ptr<QTextLayout> m_layout;
-    int m_natural = -1;
     int m_laidKey = -2;
     int m_shown = 1;
     bool m_cut = false;
@@ -599,14 +636,14 @@ const DeliveryListItemBodyWidget::Arrangement& DeliveryListItemBodyWidget::arran
                 const int room = std::max(0, left);
                 switch (p.kind) {
                 case Part::Kind::text: {
-                    const int w = std::min(p.laid.naturalWidth(ink), room);
+                    const int w = std::min(p.laid.naturalWidth(), room);
                     size = QSize(w, p.laid.height(ink, w));
                     break;
                 }
                 case Part::Kind::chip: {
                     const int glyph = p.glyph ? p.glyphSize + kDeliveryRowPartGap : 0;
                     const int frame = kDeliveryRowChipPadding.left() + kDeliveryRowChipPadding.right();
-                    const int w = std::min(frame + glyph + p.laid.naturalWidth(ink), room);
+                    const int w = std::min(frame + glyph + p.laid.naturalWidth(), room);
                     const int textWidth = std::max(0, w - frame - glyph);
                     const int content = std::max(p.glyph ? p.glyphSize : 0, p.laid.height(ink, textWidth));
                     size = QSize(w, content + kDeliveryRowChipPadding.top() + kDeliveryRowChipPadding.bottom());
