@@ -1,9 +1,7 @@
 #include "features/deliveries/deliveries_page.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
-#include <QLabel>
-#include <QLayout>
-#include <QLayoutItem>
 #include <QVBoxLayout>
 
 #include "app/device/device_manager.h"
@@ -46,283 +44,18 @@ namespace {
 
 const QString kDeliveriesPageLogName = QStringLiteral("DeliveriesPage");
 
-using DeliveriesList =
-    InfinitePaginationListView<OrderDeliverySearchResponse, OrderDeliverySearchListResponse, DeliveriesSearchFilter,
-                               DeliveriesInfinitePaginationSearchCubit>;
+using DeliveriesList = InfinitePaginationListView<OrderDeliverySearchResponse, OrderDeliverySearchListResponse,
+                                                  DeliveriesSearchFilter, DeliveriesInfinitePaginationSearchCubit>;
 
 constexpr char32_t kDeliveriesCalendarGlyph = 0xE935;
 constexpr char32_t kDeliveriesTruckGlyph = 0xE558;
 constexpr char32_t kDeliveriesPrintGlyph = 0xE8AD;
-constexpr char32_t kDeliveriesClockGlyph = 0xE8B5;
-constexpr char32_t kDeliveriesCheckGlyph = 0xE5CA;
 constexpr int kDeliveriesRowGap = 2;
 constexpr int kDeliveriesFilterGap = 16;
-
-namespace DeliveryColumns {
-inline constexpr auto order = columnFlex(2);
-inline constexpr auto state = columnWidth(120).centered();
-inline constexpr auto paid = columnWidth(50);
-inline constexpr auto from = columnFlex(2);
-inline constexpr auto address = columnFlex(2);
-inline constexpr auto method = columnFlex(2).centered();
-inline constexpr auto date = columnWidth(110);
-} // namespace DeliveryColumns
 
 const ShortcutConfig kChangeTimesKey{Qt::Key_T, true};
 const ShortcutConfig kChangeMethodKey{Qt::Key_M, true};
 const ShortcutConfig kPrintPackingListKey{Qt::Key_P, true};
-
-QLabel* deliveryCellText(const QString& text, const char* name, int maxLines = 1, bool semiBold = false)
-{
-    QLabel* label = styledLabel(text, [semiBold](const TextTheme& t, const ColorTheme&) {
-        TextStyle s = t.bodyMedium;
-        if (semiBold)
-            s.fontWeight = 600;
-        return s;
-    });
-    label->setTextFormat(Qt::PlainText);
-    label->setObjectName(QLatin1String(name));
-    label->setWordWrap(maxLines > 1);
-    if (maxLines > 1) {
-        const int line = label->fontMetrics().lineSpacing();
-        label->setMaximumHeight(line * maxLines + 2);
-    }
-    return label;
-}
-
-QString deliveryDay(const std::optional<api::DateTime>& t)
-{
-    if (!t)
-        return QString();
-    return DateTimeX::toUserFacedTime(t->toQDateTime(), {.excludeTime = true, .includeDate = true});
-}
-
-// The cells of one row (or of the header) in the columns' boxes, laid out by a single layout: fixed
-// columns their width, flex columns shares of the rest, 16 apart. A cell holds lines stacked 2 apart,
-// a line one or more views side by side 4 apart, each at its natural size within the box, the cell
-// centred in the row's height. Rows are many, so no widget or layout per cell.
-class DeliveryRowLayout : public QLayout {
-public:
-    static constexpr int kColumnGap = 16;
-    static constexpr int kLineGap = 2;
-    static constexpr int kViewGap = 4;
-
-    using Line = QList<QWidget*>;
-
-    explicit DeliveryRowLayout(QWidget* parent) : QLayout(parent) { setContentsMargins(0, 0, 0, 0); }
-    ~DeliveryRowLayout() override
-    {
-        for (Cell& c : m_cells)
-            for (QList<QWidgetItemV2*>& line : c.lines)
-                qDeleteAll(line);
-        qDeleteAll(m_stray);
-    }
-
-    // An empty cell keeps its box.
-    void addCell(ListColumnConfig column, const QList<Line>& lines = {})
-    {
-        Cell cell{column, {}};
-        for (const Line& line : lines) {
-            QList<QWidgetItemV2*> items;
-            for (QWidget* view : line)
-                if (view) {
-                    addChildWidget(view);
-                    auto* item = new QWidgetItemV2(view);
-                    item->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-                    items.append(item);
-                }
-            if (!items.isEmpty())
-                cell.lines.append(items);
-        }
-        m_cells.append(cell);
-        invalidate();
-    }
-
-    void addItem(QLayoutItem* item) override
-    {
-        // Only cells are added; a stray item is kept so that it is deleted with the layout.
-        m_stray.append(item);
-    }
-    int count() const override { return int(flat().size()); }
-    QLayoutItem* itemAt(int index) const override
-    {
-        const QList<QLayoutItem*> all = flat();
-        return index >= 0 && index < all.size() ? all[index] : nullptr;
-    }
-    QLayoutItem* takeAt(int index) override
-    {
-        int i = 0;
-        for (Cell& c : m_cells)
-            for (QList<QWidgetItemV2*>& line : c.lines)
-                for (qsizetype k = 0; k < line.size(); ++k, ++i)
-                    if (i == index) {
-                        QLayoutItem* item = line.takeAt(k);
-                        invalidate();
-                        return item;
-                    }
-        const int stray = index - i;
-        if (stray >= 0 && stray < m_stray.size())
-            return m_stray.takeAt(stray);
-        return nullptr;
-    }
-    Qt::Orientations expandingDirections() const override { return Qt::Horizontal; }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override
-    {
-        if (m_hfwWidth != width) {
-            m_hfwWidth = width;
-            int height = 0;
-            const QList<QRect> boxes = columnBoxes(QRect(0, 0, width, 0));
-            for (qsizetype i = 0; i < m_cells.size(); ++i)
-                height = std::max(height, cellHeight(m_cells[i], boxes[i].width()));
-            m_hfwHeight = height;
-        }
-        return m_hfwHeight;
-    }
-    QSize sizeHint() const override { return naturalSize(false); }
-    QSize minimumSize() const override { return naturalSize(true); }
-    void invalidate() override
-    {
-        m_hfwWidth = -1;
-        QLayout::invalidate();
-    }
-    void setGeometry(const QRect& rect) override
-    {
-        QLayout::setGeometry(rect);
-        const QList<QRect> boxes = columnBoxes(rect);
-        for (qsizetype i = 0; i < m_cells.size(); ++i) {
-            const Cell& c = m_cells[i];
-            const QRect box = boxes[i];
-            const int height = cellHeight(c, box.width());
-            int y = rect.y() + (rect.height() - height) / 2;
-            for (const QList<QWidgetItemV2*>& line : c.lines) {
-                const QList<QSize> sizes = lineSizes(line, box.width());
-                int lineWidth = 0;
-                int lineHeight = 0;
-                for (const QSize& size : sizes) {
-                    lineWidth += size.width() + (lineWidth ? kViewGap : 0);
-                    lineHeight = std::max(lineHeight, size.height());
-                }
-                int x = box.x();
-                if (c.column.alignment == ListColumnConfig::Alignment::center)
-                    x += (box.width() - lineWidth) / 2;
-                else if (c.column.alignment == ListColumnConfig::Alignment::centerRight)
-                    x += box.width() - lineWidth;
-                for (qsizetype k = 0; k < line.size(); ++k) {
-                    const QSize size = sizes[k];
-                    line[k]->setGeometry(QRect(QPoint(x, y + (lineHeight - size.height()) / 2), size));
-                    x += size.width() + kViewGap;
-                }
-                y += lineHeight + kLineGap;
-            }
-        }
-    }
-
-private:
-    struct Cell {
-        ListColumnConfig column;
-        QList<QList<QWidgetItemV2*>> lines;
-    };
-
-    QList<QLayoutItem*> flat() const
-    {
-        QList<QLayoutItem*> all;
-        for (const Cell& c : m_cells)
-            for (const QList<QWidgetItemV2*>& line : c.lines)
-                for (QWidgetItemV2* item : line)
-                    all.append(item);
-        all.append(m_stray);
-        return all;
-    }
-
-    // The views of a line at their natural sizes, the last one narrowed to what is left of the box.
-    static QList<QSize> lineSizes(const QList<QWidgetItemV2*>& line, int boxWidth)
-    {
-        QList<QSize> sizes;
-        int left = boxWidth;
-        for (QWidgetItemV2* item : line) {
-            if (item->isEmpty()) {
-                sizes.append(QSize(0, 0));
-                continue;
-            }
-            const QSize hint = item->sizeHint().boundedTo(item->maximumSize());
-            const int width = std::max(0, std::min(hint.width(), left));
-            const int height = item->hasHeightForWidth() ? std::min(item->heightForWidth(width), item->maximumSize().height())
-                                                         : hint.height();
-            sizes.append(QSize(width, height));
-            left -= width + kViewGap;
-        }
-        return sizes;
-    }
-
-    static int cellHeight(const Cell& c, int boxWidth)
-    {
-        int height = 0;
-        for (const QList<QWidgetItemV2*>& line : c.lines) {
-            int lineHeight = 0;
-            for (const QSize& size : lineSizes(line, boxWidth))
-                lineHeight = std::max(lineHeight, size.height());
-            height += lineHeight + (height ? kLineGap : 0);
-        }
-        return height;
-    }
-
-    QList<QRect> columnBoxes(const QRect& rect) const
-    {
-        int fixed = 0;
-        int shares = 0;
-        for (const Cell& c : m_cells) {
-            if (c.column.width)
-                fixed += *c.column.width;
-            else
-                shares += c.column.flex.value_or(0);
-        }
-        const int gaps = m_cells.isEmpty() ? 0 : kColumnGap * int(m_cells.size() - 1);
-        const int free = std::max(0, rect.width() - fixed - gaps);
-        QList<QRect> boxes;
-        int x = rect.x();
-        int sharesBefore = 0;
-        for (const Cell& c : m_cells) {
-            int width = 0;
-            if (c.column.width) {
-                width = *c.column.width;
-            } else if (shares > 0) {
-                const int share = c.column.flex.value_or(0);
-                width = free * (sharesBefore + share) / shares - free * sharesBefore / shares;
-                sharesBefore += share;
-            }
-            boxes.append(QRect(x, rect.y(), width, rect.height()));
-            x += width + kColumnGap;
-        }
-        return boxes;
-    }
-
-    QSize naturalSize(bool minimum) const
-    {
-        int width = 0;
-        int height = 0;
-        for (const Cell& c : m_cells) {
-            if (c.column.width)
-                width += *c.column.width;
-            int cell = 0;
-            for (const QList<QWidgetItemV2*>& line : c.lines) {
-                int lineHeight = 0;
-                for (QWidgetItemV2* item : line)
-                    lineHeight = std::max(lineHeight, (minimum ? item->minimumSize() : item->sizeHint()).height());
-                cell += lineHeight + (cell ? kLineGap : 0);
-            }
-            height = std::max(height, cell);
-        }
-        if (!m_cells.isEmpty())
-            width += kColumnGap * int(m_cells.size() - 1);
-        return QSize(width, height);
-    }
-
-    QList<Cell> m_cells;
-    QList<QLayoutItem*> m_stray;
-    mutable int m_hfwWidth = -1;
-    mutable int m_hfwHeight = 0;
-};
 
 GlobalCheckboxListTileWidget* deliveryFilterBox(const QString& title, const QString& name, bool value,
                                                 std::function<void()> onPressed,
@@ -341,138 +74,41 @@ GlobalCheckboxListTileWidget* deliveryFilterBox(const QString& title, const QStr
     return box;
 }
 
+// Keeps the header's right edge on the rows': their scroll bar stands beside the rows alone, and
+// the header's columns would come out wider than theirs.
+class DeliveriesHeaderRowsEdge : public QObject {
+public:
+    DeliveriesHeaderRowsEdge(QWidget* header, QWidget* rows) : QObject(header), m_header(header), m_rows(rows)
+    {
+        header->installEventFilter(this);
+        rows->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize || event->type() == QEvent::Move || event->type() == QEvent::Show)
+            align();
+        return false;
+    }
+
+private:
+    void align()
+    {
+        if (!m_rows || m_rows->window() != m_header->window())
+            return;
+        const int rowsRight = m_rows->mapToGlobal(QPoint(m_rows->width(), 0)).x();
+        const int headerRight = m_header->mapToGlobal(QPoint(m_header->width(), 0)).x();
+        const int room = std::max(0, headerRight - rowsRight);
+        if (m_header->contentsMargins().right() != room)
+            m_header->setContentsMargins(0, 0, room, 0);
+    }
+
+    QWidget* m_header;
+    QPointer<QWidget> m_rows;
+};
+
 } // namespace
-
-// ---- Rows
-
-DeliveryStateChipStyle deliveryStateChipStyle(DeliveryStateENUM state)
-{
-    const AppLocalizations& l = AppLocalizations::current();
-    const ColorTheme& c = ThemeManager::instance().palette();
-    switch (state) {
-    case DeliveryStateENUM::notDelivered:
-        return {l.deliveryStateNotDelivered(), orderGuestChipText(), orderGuestChipFill()};
-    case DeliveryStateENUM::new_:
-        return {label(state), orderGuestChipText(), c.tileBackground};
-    case DeliveryStateENUM::started:
-        return {l.deliveryStateStarted(), orderAmberText(), c.tileBackground};
-    case DeliveryStateENUM::inTransit:
-        return {l.deliveryStateInTransit(), noticeInfoText(), noticeInfoBackground()};
-    case DeliveryStateENUM::delivered:
-        return {l.deliveryStateDelivered(), orderPositiveText(), c.isChain() ? orderPaidGreen() : orderPositiveFill()};
-    case DeliveryStateENUM::unknown:
-        break;
-    }
-    return {l.unknown(), c.onSurface, c.tileBackground};
-}
-
-QString deliveryRowOrderText(const AssociatedOrder& order)
-{
-    if (order.voucherNumber.isEmpty())
-        return order.orderNumber;
-    return order.orderNumber + QStringLiteral(" (") + order.voucherNumber + QLatin1Char(')');
-}
-
-QString deliveryRowAddressLine(const OrderDeliveryAddress& address)
-{
-    QStringList parts;
-    for (const QString& p : {address.address, address.postalCode, address.city})
-        if (!p.trimmed().isEmpty())
-            parts << p;
-    return parts.join(QStringLiteral(", "));
-}
-
-DeliveryListItemBodyWidget::DeliveryListItemBodyWidget(const OrderDeliverySearchResponse& row,
-                                                       std::optional<DeliveryProviderWithMethod> pair, QWidget* parent)
-    : QWidget(parent)
-{
-    setObjectName(QStringLiteral("deliveryRowBody"));
-    auto* cells = new DeliveryRowLayout(this);
-
-    QWidget* deviation = nullptr;
-    if (row.hasDeviations()) {
-        deviation = new GlobalOrderDeviationChipWidget(std::nullopt, true);
-        deviation->setObjectName(QStringLiteral("deliveryRowDeviation"));
-    }
-    cells->addCell(DeliveryColumns::order,
-                   {{deliveryCellText(deliveryRowOrderText(row.order), "deliveryRowOrder", 2)}, {deviation}});
-
-    const DeliveryStateChipStyle style = deliveryStateChipStyle(row.deliveryState);
-    auto* chip = new GlobalChipWidget(
-        {.dense = true, .backgroundColor = style.chip, .borderColor = style.chip, .textColor = style.text}, style.label);
-    chip->setObjectName(QStringLiteral("deliveryRowStateChip"));
-    cells->addCell(DeliveryColumns::state, {{chip}});
-
-    QWidget* paid = nullptr;
-    if (row.order.settleState == OrderSettleStateENUM::complete) {
-        paid = new SymbolIconView(kDeliveriesCheckGlyph, 20, orderPaidGreen());
-        paid->setObjectName(QStringLiteral("deliveryRowPaid"));
-    }
-    cells->addCell(DeliveryColumns::paid, {{paid}});
-    cells->addCell(DeliveryColumns::from, {{deliveryCellText(row.warehouseNames(), "deliveryRowFrom", 2)}});
-
-    if (row.deliveryType == OrderDeliveryTypeENUM::storePickup) {
-        const OrderDeliveryStorePickup pickup = row.storePickup.value_or(OrderDeliveryStorePickup{});
-        cells->addCell(DeliveryColumns::date,
-                       {{deliveryCellText(deliveryDay(pickup.earliestPickupDate), "deliveryRowEarliest")}});
-        cells->addCell(DeliveryColumns::date,
-                       {{deliveryCellText(deliveryDay(pickup.agreedPickupDate), "deliveryRowAgreed")}});
-        cells->addCell(DeliveryColumns::date,
-                       {{deliveryCellText(deliveryDay(pickup.latestPickupDate), "deliveryRowLatest")}});
-    } else {
-        const OrderDeliveryShipping shipping = row.shipping.value_or(OrderDeliveryShipping::empty());
-        cells->addCell(DeliveryColumns::address,
-                       {{deliveryCellText(shipping.deliveryAddress.displayName, "deliveryRowAddressName", 1, true)},
-                        {deliveryCellText(deliveryRowAddressLine(shipping.deliveryAddress), "deliveryRowAddress", 2)}});
-        QWidget* method = nullptr;
-        if (pair) {
-            const QString text = pair->label();
-            auto* chipText = new QLabel(text);
-            chipText->setTextFormat(Qt::PlainText);
-            chipText->setWordWrap(true);
-            auto* methodChip = GlobalChipWidget::colorByNameHash(chipText, text, true);
-            methodChip->setObjectName(QStringLiteral("deliveryRowMethodChip"));
-            m_methodChip = methodChip;
-            method = methodChip;
-        }
-        cells->addCell(DeliveryColumns::method, {{method}});
-        DeliveryRowLayout::Line slot;
-        if (!shipping.timeslot.name.isEmpty())
-            slot = {new SymbolIconView(kDeliveriesClockGlyph, 16),
-                    deliveryCellText(shipping.timeslot.name, "deliveryRowTimeslot")};
-        cells->addCell(DeliveryColumns::date,
-                       {{deliveryCellText(deliveryDay(shipping.expectedDeliveryDate), "deliveryRowExpected")}, slot});
-        cells->addCell(DeliveryColumns::date,
-                       {{deliveryCellText(deliveryDay(shipping.agreedDeliveryDate), "deliveryRowAgreed")}});
-    }
-}
-
-QWidget* deliveryListHeaderColumns(OrderDeliveryTypeENUM type)
-{
-    const AppLocalizations& l = AppLocalizations::current();
-    auto* header = new QWidget;
-    auto* cells = new DeliveryRowLayout(header);
-    const auto title = [&](ListColumnConfig column, const QString& text, const char* name) {
-        QWidget* label = infinitePaginationHeaderTitle(text);
-        label->setObjectName(QLatin1String(name));
-        cells->addCell(column, {{label}});
-    };
-    title(DeliveryColumns::order, l.order(), "deliveryHeaderOrder");
-    title(DeliveryColumns::state, l.orderSearchFilterStatusTitle(), "deliveryHeaderState");
-    title(DeliveryColumns::paid, l.paid(), "deliveryHeaderPaid");
-    title(DeliveryColumns::from, l.from(), "deliveryHeaderFrom");
-    if (type == OrderDeliveryTypeENUM::storePickup) {
-        title(DeliveryColumns::date, l.earliestDate(), "deliveryHeaderEarliest");
-        title(DeliveryColumns::date, l.agreedDate(), "deliveryHeaderAgreed");
-        title(DeliveryColumns::date, l.latestDate(), "deliveryHeaderLatest");
-    } else {
-        title(DeliveryColumns::address, l.toAddress(), "deliveryHeaderAddress");
-        title(DeliveryColumns::method, l.deliveryMethod(), "deliveryHeaderMethod");
-        title(DeliveryColumns::date, l.expectedDate(), "deliveryHeaderExpected");
-        title(DeliveryColumns::date, l.agreedDate(), "deliveryHeaderAgreed");
-    }
-    return header;
-}
 
 // ---- List
 
@@ -500,7 +136,7 @@ DeliveriesSearchView::DeliveriesSearchView(OrderDeliveryTypeENUM type, Deliverie
         if (self)
             self->onFilterPressed();
     };
-    o.itemData.itemsHeaderBuilder = [type](QWidget*, bool allSelected, std::function<void()> toggleAll) {
+    o.itemData.itemsHeaderBuilder = [type](QWidget* list, bool allSelected, std::function<void()> toggleAll) {
         GlobalListHeaderOptions header;
         header.selectable = true;
         header.columns = deliveryListHeaderColumns(type);
@@ -508,9 +144,13 @@ DeliveriesSearchView::DeliveriesSearchView(OrderDeliveryTypeENUM type, Deliverie
         header.onSelectAllToggled = std::move(toggleAll);
         auto* widget = new GlobalListHeaderWidget(header);
         widget->setObjectName(QStringLiteral("deliveryListHeader"));
+        QWidget* rows = list ? list->findChild<QWidget*>(QStringLiteral("listRows")) : nullptr;
+        if (rows && rows->parentWidget())
+            new DeliveriesHeaderRowsEdge(widget, rows->parentWidget());
         return static_cast<QWidget*>(widget);
     };
-    o.itemData.itemBuilder = [this](QWidget* at, const InfinitePaginationItemBuilderData<OrderDeliverySearchResponse>& d) {
+    o.itemData.itemBuilder = [this](QWidget* at,
+                                    const InfinitePaginationItemBuilderData<OrderDeliverySearchResponse>& d) {
         return makeRow(at, d.item, d.isSelected);
     };
     const auto bindings = [self] {
@@ -559,33 +199,30 @@ QList<QWidget*> DeliveriesSearchView::selectionActions()
     const AppLocalizations& l = AppLocalizations::current();
     QPointer<DeliveriesSearchView> self = this;
     QList<QWidget*> out;
-    auto* times = GlobalButtonSecondary::withShortcutHint(
-        l.deliveryChangeTimesButtonLabel(),
-        [self] {
-            if (self)
-                self->onChangeTimes();
-        },
-        kChangeTimesKey, {.symbol = kDeliveriesCalendarGlyph});
+    auto* times = GlobalButtonSecondary::withShortcutHint(l.deliveryChangeTimesButtonLabel(),
+                                                          [self] {
+                                                              if (self)
+                                                                  self->onChangeTimes();
+                                                          },
+                                                          kChangeTimesKey, {.symbol = kDeliveriesCalendarGlyph});
     times->setObjectName(QStringLiteral("deliveriesChangeTimes"));
     out.append(times);
     if (m_type == OrderDeliveryTypeENUM::shipping) {
-        auto* method = GlobalButtonSecondary::withShortcutHint(
-            l.deliveryChangeDeliveryMethodButtonLabel(),
-            [self] {
-                if (self)
-                    self->onChangeMethod();
-            },
-            kChangeMethodKey, {.symbol = kDeliveriesTruckGlyph});
+        auto* method = GlobalButtonSecondary::withShortcutHint(l.deliveryChangeDeliveryMethodButtonLabel(),
+                                                               [self] {
+                                                                   if (self)
+                                                                       self->onChangeMethod();
+                                                               },
+                                                               kChangeMethodKey, {.symbol = kDeliveriesTruckGlyph});
         method->setObjectName(QStringLiteral("deliveriesChangeMethod"));
         out.append(method);
     }
-    auto* print = GlobalButtonSecondary::withShortcutHint(
-        l.deliveryPrintPackingListButtonLabel(),
-        [self] {
-            if (self)
-                self->onPrintPackingList();
-        },
-        kPrintPackingListKey, {.symbol = kDeliveriesPrintGlyph});
+    auto* print = GlobalButtonSecondary::withShortcutHint(l.deliveryPrintPackingListButtonLabel(),
+                                                          [self] {
+                                                              if (self)
+                                                                  self->onPrintPackingList();
+                                                          },
+                                                          kPrintPackingListKey, {.symbol = kDeliveriesPrintGlyph});
     print->setObjectName(QStringLiteral("deliveriesPrintPackingList"));
     out.append(print);
     return out;
@@ -621,10 +258,7 @@ QWidget* DeliveriesSearchView::makeRow(QWidget*, const OrderDeliverySearchRespon
     return holder;
 }
 
-void DeliveriesSearchView::refetch()
-{
-    spawn(m_cubit->onRefreshResults(false), kDeliveriesPageLogName);
-}
+void DeliveriesSearchView::refetch() { spawn(m_cubit->onRefreshResults(false), kDeliveriesPageLogName); }
 
 void DeliveriesSearchView::onChangeTimes()
 {
@@ -711,8 +345,8 @@ QCoro::Task<void> DeliveriesSearchView::openRow(QPointer<DeliveriesSearchView> s
     if (!self->m_context.openDelivery)
         co_return;
     self->m_busy = true;
-    auto opening = self->m_context.openDelivery(self, row.deliveryUid, row.order.orderUid, row.order.storeUid,
-                                                self->m_updates);
+    auto opening =
+        self->m_context.openDelivery(self, row.deliveryUid, row.order.orderUid, row.order.storeUid, self->m_updates);
     co_await std::move(opening);
     if (!self)
         co_return;
@@ -862,15 +496,14 @@ void DeliveriesFilterDialog::build()
     };
     using Range = NullableFilterValue<DateRange> DeliveriesSearchFilter::*;
     using Change = void (DeliveriesInfinitePaginationSearchCubit::*)(const std::optional<DateRange>&);
-    const auto dateRange = [&](Range part, Change onChanged, const QString& title, const char* name,
-                               FocusNode* node) {
+    const auto dateRange = [&](Range part, Change onChanged, const QString& title, const char* name, FocusNode* node) {
         if (!(f.*part).show)
             return;
         DateRangeFilterListItemOptions o;
         o.title = title;
-        o.intervalTypes = {DateRangeIntervalTypeENUM::today,    DateRangeIntervalTypeENUM::tomorrow,
-                           DateRangeIntervalTypeENUM::yesterday, DateRangeIntervalTypeENUM::thisWeek,
-                           DateRangeIntervalTypeENUM::nextWeek,  DateRangeIntervalTypeENUM::previousWeek,
+        o.intervalTypes = {DateRangeIntervalTypeENUM::today,      DateRangeIntervalTypeENUM::tomorrow,
+                           DateRangeIntervalTypeENUM::yesterday,  DateRangeIntervalTypeENUM::thisWeek,
+                           DateRangeIntervalTypeENUM::nextWeek,   DateRangeIntervalTypeENUM::previousWeek,
                            DateRangeIntervalTypeENUM::next10Days, DateRangeIntervalTypeENUM::next20Days,
                            DateRangeIntervalTypeENUM::custom};
         o.value = (f.*part).value.value;
@@ -898,7 +531,8 @@ void DeliveriesFilterDialog::build()
         StoreFilterListItemOptions o;
         o.repository = m_stores;
         o.activeCount = f.storeUids.activeCount();
-        o.defaultStoreUid = DeviceManager::instance().hasDeviceInfo() ? DeviceManager::instance().storeUid() : QString();
+        o.defaultStoreUid =
+            DeviceManager::instance().hasDeviceInfo() ? DeviceManager::instance().storeUid() : QString();
         o.isChecked = [filter](const Store& s) { return filter().isStoreActive(s.storeUid); };
         o.onToggle = [c](const Store& s) { c->onStoreFilterToggled(s.storeUid); };
         o.onValuesChanged = [c](const QStringList& uids) { c->onStoreFilterChanged(uids); };
@@ -958,14 +592,13 @@ void DeliveriesFilterDialog::build()
                                               f.isDeliveryProviderMethodActive(methodUid),
                                               [c, methodUid] { c->onDeliveryProviderMethodFilterToggled(methodUid); });
                 methodBoxes.append(box);
-                refresh.append([box, filter, methodUid] {
-                    box->setValue(filter().isDeliveryProviderMethodActive(methodUid));
-                });
+                refresh.append(
+                    [box, filter, methodUid] { box->setValue(filter().isDeliveryProviderMethodActive(methodUid)); });
             }
-            auto* box = deliveryFilterBox(p.name, QStringLiteral("deliveriesFilterProvider-") + providerUid,
-                                          f.isDeliveryProviderActive(providerUid),
-                                          [c, providerUid] { c->onDeliveryProviderFilterToggled(providerUid); },
-                                          methodBoxes);
+            auto* box = deliveryFilterBox(
+                p.name, QStringLiteral("deliveriesFilterProvider-") + providerUid,
+                f.isDeliveryProviderActive(providerUid),
+                [c, providerUid] { c->onDeliveryProviderFilterToggled(providerUid); }, methodBoxes);
             providerBoxes.append(box);
             refresh.append(
                 [box, filter, providerUid] { box->setValue(filter().isDeliveryProviderActive(providerUid)); });
@@ -1008,15 +641,14 @@ QCoro::Task<void> DeliveriesFilterDialog::open(QWidget* context,
     if (!cubit || !updates)
         co_return;
     auto* content = new DeliveriesFilterDialog(cubit, updates, stores);
-    co_await openFilterSheet(context, content, &DeliveriesFilterDialog::onResetFilter, cubit->state().totalCount, QStringLiteral("deliveriesFilterFrame"),
-                             content->initialFocus());
+    co_await openFilterSheet(context, content, &DeliveriesFilterDialog::onResetFilter, cubit->state().totalCount,
+                             QStringLiteral("deliveriesFilterFrame"), content->initialFocus());
 }
 
 // ---- Sold, not delivered
 
 OrderHandlingSoldNotDeliveredPage::OrderHandlingSoldNotDeliveredPage(const OrderRepository& orders,
-                                                                     const ProductRepository& products,
-                                                                     QWidget* parent)
+                                                                     const ProductRepository& products, QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("soldNotDeliveredPage"));

@@ -17,6 +17,7 @@
 #include "data/models/order_delivery/order_delivery_requests.h"
 #include "data/repository/delivery_repository.h"
 #include "data/repository/order_repository.h"
+#include "features/deliveries/delivery_rows.h"
 
 class QLabel;
 class QVBoxLayout;
@@ -47,36 +48,6 @@ struct DeliveriesPageContext {
                                     std::shared_ptr<UpdateDeliveriesCubit> updates)>
         openDelivery;
 };
-
-// Text and chip colour of a delivery state's chip.
-struct DeliveryStateChipStyle {
-    QString label;
-    QColor text;
-    QColor chip;
-};
-DeliveryStateChipStyle deliveryStateChipStyle(DeliveryStateENUM state);
-
-// The order number, with " (voucher)" when the order has a voucher number.
-QString deliveryRowOrderText(const AssociatedOrder& order);
-// Street, postal code and town of the address, the empty ones left out, joined with ", ".
-QString deliveryRowAddressLine(const OrderDeliveryAddress& address);
-
-// One delivery row's cells: order, state, paid, ships from, then the pickup's three dates or the
-// shipment's address, method, expected and agreed date.
-class DeliveryListItemBodyWidget : public QWidget {
-    Q_OBJECT
-public:
-    DeliveryListItemBodyWidget(const OrderDeliverySearchResponse& row, std::optional<DeliveryProviderWithMethod> pair,
-                               QWidget* parent = nullptr);
-    // The method chip, null without a pair.
-    QWidget* methodChip() const { return m_methodChip; }
-
-private:
-    QWidget* m_methodChip = nullptr;
-};
-
-// The header above the rows, the same columns as the rows of the kind.
-QWidget* deliveryListHeaderColumns(OrderDeliveryTypeENUM type);
 
 // The paged, filterable, multi-select list of one kind of deliveries with the bulk actions.
 class DeliveriesSearchView : public QWidget {

@@ -1,6 +1,7 @@
 #include "features/navigation/touch_mode_switch.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPainter>
 
 #include "app/device/device_manager.h"

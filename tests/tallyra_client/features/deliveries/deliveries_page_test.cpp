@@ -4,7 +4,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QLabel>
 #include <QTest>
 #include <QUrlQuery>
 
@@ -17,21 +16,21 @@
 #include "features/deliveries/deliveries_page.h"
 #include "features/deliveries/deliveries_search_cubit.h"
 #include "features/deliveries/update_deliveries_cubit.h"
+#include "features/dropdowns/reason_dropdowns.h"
 #include "features/infinite_pagination_search/view/infinite_pagination_list_view.h"
 #include "support/keys.h"
-#include "support/scoped_theme.h"
 #include "support/order_receipt_context.h"
 #include "support/pump.h"
+#include "support/scoped_theme.h"
 #include "support/screenshot.h"
+#include "tallyra_api/gen/DeliverySearchListResponse.h"
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
 #include "widgets/choice_controls.h"
 #include "widgets/date_field.h"
+#include "widgets/dialog_host.h"
 #include "widgets/dropdown_button.h"
 #include "widgets/error_view.h"
-#include "tallyra_api/gen/DeliverySearchListResponse.h"
-#include "features/dropdowns/reason_dropdowns.h"
-#include "widgets/dialog_host.h"
 #include "widgets/global_dialog.h"
 #include "widgets/list/list_item.h"
 #include "widgets/loading_overlay.h"
@@ -143,10 +142,39 @@ protected:
     {
         return view()->findChild<GlobalListItem*>(QStringLiteral("deliveryRow-") + uid);
     }
+    DeliveryListItemBodyWidget* body(const QString& uid) const
+    {
+        return row(uid)->findChild<DeliveryListItemBodyWidget*>();
+    }
     QString cellText(const QString& uid, const char* name) const
     {
-        auto* label = row(uid)->findChild<QLabel*>(QLatin1String(name));
-        return label ? label->text() : QStringLiteral("<none>");
+        return body(uid)->partText(QLatin1String(name)).value_or(QStringLiteral("<none>"));
+    }
+    bool hasPart(const QString& uid, const char* name) const
+    {
+        return body(uid)->partText(QLatin1String(name)).has_value();
+    }
+    // Each title over its column of the row's body, in the window: a left-aligned title from the
+    // column's left edge, a centred one over its middle, both within the column.
+    void expectTitlesOverColumns(const QString& uid, const QList<std::pair<const char*, bool>>& titles) const
+    {
+        DeliveryListItemBodyWidget* b = body(uid);
+        const QList<QRect> boxes = b->columnBoxes();
+        ASSERT_EQ(boxes.size(), titles.size());
+        for (qsizetype i = 0; i < titles.size(); ++i) {
+            const auto& [name, centred] = titles[i];
+            SCOPED_TRACE(name);
+            auto* title = view()->findChild<QWidget*>(QLatin1String(name));
+            ASSERT_NE(title, nullptr);
+            const QRect t(title->mapTo(&window, QPoint(0, 0)), title->size());
+            const QRect box(b->mapTo(&window, boxes[i].topLeft()), boxes[i].size());
+            if (centred)
+                EXPECT_NEAR(t.center().x(), box.center().x(), 1);
+            else
+                EXPECT_EQ(t.left(), box.left());
+            EXPECT_GE(t.left(), box.left());
+            EXPECT_LE(t.right(), box.right());
+        }
     }
     void pressOnRow(const QString& uid, Qt::Key key, Qt::KeyboardModifiers mods = {})
     {
@@ -220,7 +248,7 @@ TEST(DeliveryRowChanges, TimesAndMethodChangeOnlyWhatTheRowTakes)
 {
     const api::Json page = loadWireFixture("deliveries", "search_page_shipments.json");
     const auto list = OrderDeliverySearchListResponse::fromTallyraCore(api::DeliverySearchListResponse::fromJson(page));
-    const OrderDeliverySearchResponse plain = list.items.at(0); // Hjem, "Morgen"
+    const OrderDeliverySearchResponse plain = list.items.at(0);  // Hjem, "Morgen"
     const OrderDeliverySearchResponse lookup = list.items.at(2); // Pakkeboks, "Kveld"
     DeliveryProvider posten;
     posten.deliveryProviderUid = "prov-1";
@@ -256,9 +284,9 @@ TEST(DeliveryRowChanges, TimesAndMethodChangeOnlyWhatTheRowTakes)
     EXPECT_EQ(c.shipping->timeslot.name, "Morgen");
 
     const api::Json pickups = loadWireFixture("deliveries", "search_page_pickups.json");
-    const auto pickup = OrderDeliverySearchListResponse::fromTallyraCore(
-                            api::DeliverySearchListResponse::fromJson(pickups))
-                            .items.at(0);
+    const auto pickup =
+        OrderDeliverySearchListResponse::fromTallyraCore(api::DeliverySearchListResponse::fromJson(pickups))
+            .items.at(0);
     const auto d = withChangedTimes(pickup, result, pairs);
     EXPECT_EQ(d.storePickup->agreedPickupDate, api::DateTime::utc(2026, 1, 15));
     EXPECT_EQ(d.storePickup->latestPickupDate, pickup.storePickup->latestPickupDate);
@@ -285,7 +313,7 @@ TEST_F(DeliveriesPageTest, TheShipmentRowsShowTheirColumnsChipsAndDates)
     EXPECT_TRUE(row("ship-1")->isAncestorOf(QApplication::focusWidget()))
         << "the first row takes the focus, not "
         << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() + " in "
-                + QApplication::focusWidget()->parentWidget()->objectName().toStdString()
+                    + QApplication::focusWidget()->parentWidget()->objectName().toStdString()
                                         : std::string("none"));
 
     struct Cell {
@@ -307,18 +335,13 @@ TEST_F(DeliveriesPageTest, TheShipmentRowsShowTheirColumnsChipsAndDates)
         SCOPED_TRACE(k.uid);
         EXPECT_EQ(cellText(k.uid, "deliveryRowOrder"), k.order);
         EXPECT_EQ(cellText(k.uid, "deliveryRowFrom"), k.from);
-        auto* chip = row(k.uid)->findChild<GlobalChipWidget*>("deliveryRowStateChip");
-        ASSERT_NE(chip, nullptr);
-        EXPECT_EQ(chip->findChild<QLabel*>()->text(), k.state);
-        EXPECT_EQ(row(k.uid)->findChild<QWidget*>("deliveryRowPaid") != nullptr, k.paid);
-        EXPECT_EQ(row(k.uid)->findChild<QWidget*>("deliveryRowDeviation") != nullptr, k.deviation);
-        auto* method = row(k.uid)->findChild<GlobalChipWidget*>("deliveryRowMethodChip");
-        if (k.method) {
-            ASSERT_NE(method, nullptr);
-            EXPECT_EQ(method->findChild<QLabel*>()->text(), k.method);
-        } else {
-            EXPECT_EQ(method, nullptr) << "no pair, no chip";
-        }
+        EXPECT_EQ(cellText(k.uid, "deliveryRowStateChip"), k.state);
+        EXPECT_EQ(hasPart(k.uid, "deliveryRowPaid"), k.paid);
+        EXPECT_EQ(hasPart(k.uid, "deliveryRowDeviation"), k.deviation);
+        if (k.method)
+            EXPECT_EQ(cellText(k.uid, "deliveryRowMethodChip"), k.method);
+        else
+            EXPECT_FALSE(hasPart(k.uid, "deliveryRowMethodChip")) << "no pair, no chip";
     }
     EXPECT_EQ(cellText("ship-1", "deliveryRowAddressName"), "Kari Nordmann");
     EXPECT_EQ(cellText("ship-1", "deliveryRowAddress"), "Storgata 1, 0155, Oslo");
@@ -338,12 +361,88 @@ TEST_F(DeliveriesPageTest, TheShipmentRowsShowTheirColumnsChipsAndDates)
     view()->cubit()->onAllItemsSelectionToggled();
     pumpEvents(20);
 
-    for (const char* name : {"deliveryHeaderOrder", "deliveryHeaderState", "deliveryHeaderPaid", "deliveryHeaderFrom",
-                             "deliveryHeaderAddress", "deliveryHeaderMethod", "deliveryHeaderExpected",
-                             "deliveryHeaderAgreed"})
+    for (const char* name :
+         {"deliveryHeaderOrder", "deliveryHeaderState", "deliveryHeaderPaid", "deliveryHeaderFrom",
+          "deliveryHeaderAddress", "deliveryHeaderMethod", "deliveryHeaderExpected", "deliveryHeaderAgreed"})
         EXPECT_NE(view()->findChild<QWidget*>(name), nullptr) << name;
     EXPECT_EQ(view()->findChild<QWidget*>("deliveryHeaderLatest"), nullptr);
+    expectTitlesOverColumns("ship-1",
+                            {{"deliveryHeaderOrder", false},
+                             {"deliveryHeaderState", true},
+                             {"deliveryHeaderPaid", false},
+                             {"deliveryHeaderFrom", false},
+                             {"deliveryHeaderAddress", false},
+                             {"deliveryHeaderMethod", true},
+                             {"deliveryHeaderExpected", false},
+                             {"deliveryHeaderAgreed", false}});
     screenshot(&window, "deliveries_page_shipments");
+}
+
+// In a narrow window long names, addresses and numbers keep to their columns: a text breaks into
+// at most its lines, the last one cut with "…", and no part runs into another.
+TEST_F(DeliveriesPageTest, LongTextsKeepToTheirColumnsAndAreCutWithAnEllipsis)
+{
+    window.resize(1024, 720);
+    openPage(OrderDeliveryTypeENUM::shipping, "search_page_long_texts.json");
+    page->setGeometry(window.rect());
+    pumpEvents(30);
+    ASSERT_EQ(rows().size(), 2);
+    struct Part {
+        const char* name;
+        int column;
+        int maxLines;
+    };
+    const Part parts[] = {
+        {"deliveryRowOrder", 0, 2},        {"deliveryRowDeviation", 0, 1},  {"deliveryRowStateChip", 1, 1},
+        {"deliveryRowPaid", 2, 0},         {"deliveryRowFrom", 3, 2},       {"deliveryRowAddressName", 4, 1},
+        {"deliveryRowAddress", 4, 2},      {"deliveryRowMethodChip", 5, 3}, {"deliveryRowExpected", 6, 1},
+        {"deliveryRowTimeslotIcon", 6, 0}, {"deliveryRowTimeslot", 6, 1},   {"deliveryRowAgreed", 7, 1},
+    };
+    // What each row shows: the lines of the texts that do not fit, "…" ending the cut ones.
+    struct Shown {
+        const char* uid;
+        const char* name;
+        int lines;
+        bool cut;
+    };
+    const Shown shown[] = {
+        {"long-1", "deliveryRowOrder", 2, true},       {"long-1", "deliveryRowFrom", 2, true},
+        {"long-1", "deliveryRowAddressName", 1, true}, {"long-1", "deliveryRowAddress", 2, true},
+        {"long-1", "deliveryRowTimeslot", 1, true},    {"long-1", "deliveryRowStateChip", 1, false},
+        {"long-2", "deliveryRowOrder", 1, false},      {"long-2", "deliveryRowFrom", 2, false},
+        {"long-2", "deliveryRowAddress", 2, false},
+    };
+    for (const char* uid : {"long-1", "long-2"}) {
+        SCOPED_TRACE(uid);
+        DeliveryListItemBodyWidget* b = body(uid);
+        const QList<QRect> boxes = b->columnBoxes();
+        QList<std::pair<const char*, QRect>> placed;
+        for (const Part& k : parts) {
+            if (!b->partText(QLatin1String(k.name)))
+                continue;
+            SCOPED_TRACE(k.name);
+            const QRect r = b->partRect(QLatin1String(k.name));
+            EXPECT_GE(r.left(), boxes[k.column].left());
+            EXPECT_LE(r.right(), boxes[k.column].right());
+            EXPECT_TRUE(b->rect().contains(r)) << "inside the row";
+            if (k.maxLines > 0) {
+                EXPECT_LE(b->partLines(QLatin1String(k.name)).size(), k.maxLines);
+            }
+            for (const auto& [other, rect] : placed)
+                EXPECT_FALSE(r.intersects(rect)) << "runs into " << other;
+            placed.append({k.name, r});
+        }
+    }
+    for (const Shown& k : shown) {
+        SCOPED_TRACE(std::string(k.uid) + " " + k.name);
+        const QStringList lines = body(k.uid)->partLines(QLatin1String(k.name));
+        ASSERT_EQ(lines.size(), k.lines) << lines.join(u'|').toStdString();
+        EXPECT_EQ(lines.last().endsWith(QChar(0x2026)), k.cut) << lines.join(u'|').toStdString();
+        if (!k.cut) {
+            EXPECT_EQ(lines.join(u' '), cellText(k.uid, k.name)) << "all of it shows";
+        }
+    }
+    screenshot(&window, "deliveries_page_long_texts");
 }
 
 TEST_F(DeliveriesPageTest, ThePickupPageHasItsDatesAndNoMethodAction)
@@ -361,6 +460,14 @@ TEST_F(DeliveriesPageTest, ThePickupPageHasItsDatesAndNoMethodAction)
     for (const char* name : {"deliveryHeaderAddress", "deliveryHeaderMethod", "deliveryHeaderExpected"})
         EXPECT_EQ(view()->findChild<QWidget*>(name), nullptr) << name;
     EXPECT_NE(view()->findChild<QWidget*>("deliveryHeaderLatest"), nullptr);
+    expectTitlesOverColumns("pick-1",
+                            {{"deliveryHeaderOrder", false},
+                             {"deliveryHeaderState", true},
+                             {"deliveryHeaderPaid", false},
+                             {"deliveryHeaderFrom", false},
+                             {"deliveryHeaderEarliest", false},
+                             {"deliveryHeaderAgreed", false},
+                             {"deliveryHeaderLatest", false}});
 
     pressOnRow("pick-1", Qt::Key_Space);
     EXPECT_EQ(selectedUids(), QStringList{"pick-1"});
@@ -403,13 +510,15 @@ TEST_F(DeliveriesPageTest, NewTimesChangeTheRowsAtOnceThenTheListIsFetchedAgain)
     QTest::mouseClick(dates->updateAllBox()->box(), Qt::LeftButton);
     pumpEvents(10);
     screenshot(&window, "deliveries_page_change_times");
-    const QByteArray answer = QByteArray::fromStdString(loadWireFixture("delivery_models", "order_delivery.json").dump());
+    const QByteArray answer =
+        QByteArray::fromStdString(loadWireFixture("delivery_models", "order_delivery.json").dump());
     for (const char* path : {"/stores/store-device/orders/order-100201/deliveries/ship-1",
                              "/stores/store-device/orders/order-100203/deliveries/ship-3"})
         ctx.client->script("PUT", OrderReceiptContext::tenantPath(path), 200, answer);
     const int before = searchCount();
     tap(Qt::Key_Return, Qt::ControlModifier);
-    ASSERT_TRUE(pumpUntil([&] { return searchCount() == before + 1 && dialog<ChangeDeliveryDateDialog>() == nullptr; }));
+    ASSERT_TRUE(
+        pumpUntil([&] { return searchCount() == before + 1 && dialog<ChangeDeliveryDateDialog>() == nullptr; }));
     ASSERT_TRUE(pumpUntil([&] { return view()->cubit()->state().status == PaginatedSearchStatus::success; }));
     EXPECT_EQ(ctx.pathsOf("PUT").size(), 2);
 
@@ -456,7 +565,8 @@ TEST_F(DeliveriesPageTest, TheMethodChangeAndThePackingListWorkOnTheSelection)
     pumpEvents(20);
     QTest::mouseClick(method->updateAllBox()->box(), Qt::LeftButton);
     pumpEvents(10);
-    const QByteArray answer = QByteArray::fromStdString(loadWireFixture("delivery_models", "order_delivery.json").dump());
+    const QByteArray answer =
+        QByteArray::fromStdString(loadWireFixture("delivery_models", "order_delivery.json").dump());
     for (const char* path : {"/stores/store-device/orders/order-100201/deliveries/ship-1",
                              "/stores/store-device/orders/order-100202/deliveries/ship-2"})
         ctx.client->script("PUT", OrderReceiptContext::tenantPath(path), 200, answer);
