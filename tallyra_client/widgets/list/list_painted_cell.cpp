@@ -8,6 +8,7 @@
 
 #include "core/theme/symbol_icon.h"
 #include "widgets/styled_text.h"
+#include "widgets/text_lines.h"
 
 namespace tallyra {
 
@@ -26,30 +27,9 @@ int textAdvance(const QFont& font, const QString& text)
 // The lines of text at the width: wrapped at words, the last one cut with an ellipsis.
 QStringList wrappedLines(const QString& text, const QFont& font, int width, int maxLines)
 {
-    const QFontMetrics fm(font);
-    if (width <= 0 || text.isEmpty() || textAdvance(font, text) <= width)
+    if (width > 0 && !text.isEmpty() && textAdvance(font, text) <= width)
         return {text};
-    if (maxLines <= 1)
-        return {fm.elidedText(text, Qt::ElideRight, width)};
-    QTextLayout layout(text, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    QStringList lines;
-    layout.beginLayout();
-    for (;;) {
-        QTextLine line = layout.createLine();
-        if (!line.isValid())
-            break;
-        line.setLineWidth(width);
-        if (int(lines.size()) == maxLines - 1) {
-            lines.append(fm.elidedText(text.mid(line.textStart()).simplified(), Qt::ElideRight, width));
-            break;
-        }
-        lines.append(text.mid(line.textStart(), line.textLength()).trimmed());
-    }
-    layout.endLayout();
-    return lines;
+    return wrappedTextLines(text, font, width, maxLines);
 }
 
 int textHeight(const QFontMetricsF& fm, int lineCount)

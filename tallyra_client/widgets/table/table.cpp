@@ -23,6 +23,7 @@
 #include "core/ui/single_child.h"
 #include "l10n/app_localizations.h"
 #include "widgets/scrolling.h"
+#include "widgets/text_lines.h"
 
 namespace tallyra {
 
@@ -195,30 +196,7 @@ const GlobalCellTextWidget::Measures& GlobalCellTextWidget::measures() const
 
 QStringList GlobalCellTextWidget::linesFor(const QFont& font, int width) const
 {
-    const QFontMetrics fm(font);
-    if (width <= 0 || m_text.isEmpty())
-        return {m_text};
-    QTextLayout layout(m_text, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    QStringList lines;
-    layout.beginLayout();
-    for (;;) {
-        QTextLine line = layout.createLine();
-        if (!line.isValid())
-            break;
-        line.setLineWidth(width);
-        if (int(lines.size()) == m_maxLines - 1) {
-            // The last line takes the rest of the text, cut with an ellipsis.
-            const QString rest = m_text.mid(line.textStart()).simplified();
-            lines.append(fm.elidedText(rest, Qt::ElideRight, width));
-            break;
-        }
-        lines.append(m_text.mid(line.textStart(), line.textLength()).trimmed());
-    }
-    layout.endLayout();
-    return lines;
+    return wrappedTextLines(m_text, font, width, m_maxLines);
 }
 
 int GlobalCellTextWidget::lineCountFor(int width) const

@@ -1,0 +1,36 @@
+#include "widgets/text_lines.h"
+
+#include <QFontMetrics>
+#include <QTextLayout>
+
+namespace tallyra {
+
+QStringList wrappedTextLines(const QString& text, const QFont& font, int width, int maxLines)
+{
+    if (width <= 0 || text.isEmpty())
+        return {text};
+    const QFontMetrics fm(font);
+    if (maxLines <= 1)
+        return {fm.elidedText(text, Qt::ElideRight, width)};
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    QStringList lines;
+    layout.beginLayout();
+    for (;;) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(width);
+        if (int(lines.size()) == maxLines - 1) {
+            lines.append(fm.elidedText(text.mid(line.textStart()).simplified(), Qt::ElideRight, width));
+            break;
+        }
+        lines.append(text.mid(line.textStart(), line.textLength()).trimmed());
+    }
+    layout.endLayout();
+    return lines;
+}
+
+} // namespace tallyra
