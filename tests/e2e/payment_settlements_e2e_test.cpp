@@ -193,7 +193,7 @@ TEST_F(PaymentSettlementsEndToEnd, CashAboveTheTotalGivesChangeAndOneCharge)
     EXPECT_TRUE(find<QLabel>(QStringLiteral("settlementChangeTile"))
                     ? true
                     : window.findChild<QWidget*>(QStringLiteral("settlementChangeTile")) != nullptr);
-    ASSERT_TRUE(paymentCompletedViewHasFocus());
+    ASSERT_TRUE(test::paymentCompletedViewHasFocus());
     test::tap(Qt::Key_Return, Qt::ControlModifier);
     ASSERT_TRUE(test::pumpUntil([&] { return result.has_value(); }, 10000));
     ASSERT_TRUE(result->has_value());
@@ -368,7 +368,7 @@ TEST_F(PaymentSettlementsEndToEnd, ForeignCashIsSettledAtTheRateAndGivesChangeIn
         *h.standin().store().table(standin::order_figures::kOrders).get<api::OrderResponseSchema>(order.orderUid);
     EXPECT_EQ(wire.settleState, api::OrderSettleStateENUM::complete);
     EXPECT_EQ(wire.settlementTotals.change, 210000 - 159800);
-    ASSERT_TRUE(paymentCompletedViewHasFocus());
+    ASSERT_TRUE(test::paymentCompletedViewHasFocus());
     test::tap(Qt::Key_Return, Qt::ControlModifier);
     ASSERT_TRUE(test::pumpUntil([&] { return result.has_value(); }, 10000));
     ASSERT_TRUE(result->has_value());
@@ -411,7 +411,7 @@ TEST_F(PaymentSettlementsEndToEnd, AnInvoicePaidInPartReturnsToTheMethodsAndTheR
     EXPECT_EQ(find<QLabel>(QStringLiteral("settlementReceiptQuestion"))->text(),
               QStringLiteral("Does the customer want a receipt for the payment?"));
     EXPECT_EQ(invoiceOf().paymentAmount, 159800);
-    ASSERT_TRUE(paymentCompletedViewHasFocus());
+    ASSERT_TRUE(test::paymentCompletedViewHasFocus());
     test::tap(Qt::Key_Return, Qt::ControlModifier);
     ASSERT_TRUE(test::pumpUntil([&] { return result.has_value(); }, 10000));
     ASSERT_TRUE(result->has_value());
@@ -470,7 +470,7 @@ TEST_F(PaymentSettlementsEndToEnd, APrePaymentIsBookedIntoTheOrderAndItsRefundPa
     EXPECT_EQ(settlementsOf(order.orderUid, "FOREIGN_CASH").first().amount, 57500);
     ASSERT_EQ(settlementsOf(order.orderUid, "PREPAYMENT").size(), 1);
     EXPECT_EQ(settlementsOf(order.orderUid, "PREPAYMENT").first().amount, -57500);
-    ASSERT_TRUE(paymentCompletedViewHasFocus());
+    ASSERT_TRUE(test::paymentCompletedViewHasFocus());
     test::tap(Qt::Key_Return, Qt::ControlModifier);
     ASSERT_TRUE(test::pumpUntil([&] { return result.has_value(); }, 10000));
     test::pumpEvents(50);
@@ -493,7 +493,7 @@ TEST_F(PaymentSettlementsEndToEnd, APrePaymentIsBookedIntoTheOrderAndItsRefundPa
     for (const auto& s : settlementsOf(order.orderUid, "PREPAYMENT"))
         prePaid += s.amount;
     EXPECT_EQ(prePaid, 0) << "booked in and paid back";
-    ASSERT_TRUE(paymentCompletedViewHasFocus());
+    ASSERT_TRUE(test::paymentCompletedViewHasFocus());
     test::tap(Qt::Key_Return, Qt::ControlModifier);
     ASSERT_TRUE(test::pumpUntil([&] { return result.has_value(); }, 10000));
 }
@@ -520,7 +520,7 @@ TEST_F(PaymentLateAnswerEndToEnd, ACreateAnsweredAfterTheTimeOutIsRetriedAndChar
     ASSERT_EQ(card.size(), 1) << "the retry followed the stored payment";
     EXPECT_EQ(card.first().state, api::SettlementStateENUM::complete);
     EXPECT_EQ(card.first().amount, 159800);
-    ASSERT_TRUE(paymentCompletedViewHasFocus());
+    ASSERT_TRUE(test::paymentCompletedViewHasFocus());
     test::tap(Qt::Key_Return, Qt::ControlModifier);
     ASSERT_TRUE(test::pumpUntil([&] { return result.has_value(); }, 10000));
     ASSERT_TRUE(result->has_value());
