@@ -45,6 +45,7 @@
 #include "widgets/dialog_host.h"
 #include "widgets/dropdown_button.h"
 #include "widgets/text_field.h"
+#include "widgets/list/list_painted_cell.h"
 #include "widgets/wrap/wrap_item.h"
 
 using namespace tallyra;
@@ -269,9 +270,11 @@ TEST_F(KeyboardSaleEndToEnd, ASellerScansTwoProductsAndChangesAQuantityByKeysOnl
         DialogLayer* top = DialogHost::of(&run.window())->top();
         if (!top)
             return nullptr;
-        for (QLabel* label : top->findChildren<QLabel*>())
-            if (label->isVisible() && label->text().contains(number))
-                return label;
+        for (ListPaintedCell* cell : top->findChildren<ListPaintedCell*>()) {
+            const ListCellPart* part = cell->part(QStringLiteral("orderNumber"));
+            if (cell->isVisible() && part && part->text.contains(number))
+                return cell;
+        }
         return nullptr;
     };
     ASSERT_TRUE(test::pumpUntil([&] { return parkedRow() != nullptr; }, 10000)) << "the parked order listed";
