@@ -784,15 +784,7 @@ QSize ProductRowInOrderChip::sizeHint() const
 void ProductRowInOrderChip::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::TextAntialiasing);
-    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -1.5);
-    QPainterPath shadow;
-    shadow.addRoundedRect(box.translated(0, 1), 6, 6);
-    p.fillPath(shadow, QColor(0, 0, 0, 40));
-    QPainterPath surface;
-    surface.addRoundedRect(box, 6, 6);
-    p.fillPath(surface, productPalette().primaryBright());
+    paintRaisedChipSurface(p, rect());
     m_text->line.draw(p, QPointF(kInOrderPadX, kInOrderPadTop), productPalette().primary, width() - 2 * kInOrderPadX);
 }
 

@@ -15,6 +15,19 @@
 
 namespace tallyra {
 
+void paintRaisedChipSurface(QPainter& p, const QRect& rect)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    const QRectF box = QRectF(rect).adjusted(0.5, 0.5, -0.5, -1.5);
+    QPainterPath shadow;
+    shadow.addRoundedRect(box.translated(0, 1), 6, 6);
+    p.fillPath(shadow, QColor(0, 0, 0, 40));
+    QPainterPath surface;
+    surface.addRoundedRect(box, 6, 6);
+    p.fillPath(surface, ThemeManager::instance().palette().primaryBright());
+}
+
 namespace {
 
 QList<SimpleTextSpanItem> storeProductCampaignParts(const StoreProduct& product)
@@ -131,17 +144,8 @@ QSize StoreProductSubsidyChip::minimumSizeHint() const
 void StoreProductSubsidyChip::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::TextAntialiasing);
-    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -1.5);
-    // Elevation 1: a soft line under the surface.
-    QPainterPath shadow;
-    shadow.addRoundedRect(box.translated(0, 1), 6, 6);
-    p.fillPath(shadow, QColor(0, 0, 0, 40));
-    QPainterPath surface;
-    surface.addRoundedRect(box, 6, 6);
+    paintRaisedChipSurface(p, rect());
     const ColorTheme& palette = ThemeManager::instance().palette();
-    p.fillPath(surface, palette.primaryBright());
     m_line->line.draw(p, QPointF(kSubsidyChipPadX, kSubsidyChipPadY), palette.primary, width() - 2 * kSubsidyChipPadX);
 }
 

@@ -3,9 +3,15 @@
 #include <QWidget>
 #include <memory>
 
+class QPainter;
+
 namespace tallyra {
 
 struct StoreProduct;
+
+// A chip's raised surface over the whole rect: radius 6, the bright primary fill and a soft line
+// under it (elevation 1). The painter is left antialiased.
+void paintRaisedChipSurface(QPainter& p, const QRect& rect);
 
 // The product's running campaign on one line: its name and, when it has one, the campaign price.
 // Whether to show it is the caller's choice (the store details name a campaign).

@@ -9,6 +9,7 @@
 #include "core/theme/control_styles.h"
 #include "core/theme/own_style_sheet.h"
 #include "core/theme/text_theme.h"
+#include "support/event_count.h"
 #include "support/scoped_theme.h"
 
 using namespace tallyra;
@@ -113,25 +114,6 @@ TEST(OwnStyleSheet, AWidgetMadeInAShownParentOrRestyledLaterTakesItsSheetAtOnce)
     column->addWidget(inPlace);
 }
 
-namespace {
-
-// Counts the style changes a widget is sent: each one is a restyle of it.
-class StyleChangeCount : public QObject {
-public:
-    explicit StyleChangeCount(QWidget* widget) { widget->installEventFilter(this); }
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::StyleChange)
-            ++count;
-        return false;
-    }
-};
-
-} // namespace
-
 TEST(OwnStyleSheet, TheSameSheetGivenAgainRestylesNothingAnotherRestylesTheWidgetAndItsChildren)
 {
     test::ScopedTheme theme(RetailThemeSetting::tallyraDefault);
@@ -160,8 +142,8 @@ TEST(OwnStyleSheet, TheSameSheetGivenAgainRestylesNothingAnotherRestylesTheWidge
         QApplication::sendPostedEvents();
         setOwnStyleSheet(box, c.first);
         ASSERT_EQ(box->styleSheet(), c.first);
-        StyleChangeCount boxChanges(box);
-        StyleChangeCount innerChanges(inner);
+        test::EventCount boxChanges(box, QEvent::StyleChange); // each one a restyle
+        test::EventCount innerChanges(inner, QEvent::StyleChange);
         setOwnStyleSheet(box, c.again);
         EXPECT_EQ(box->styleSheet(), c.again);
         EXPECT_EQ(boxChanges.count > 0, c.restyled);

@@ -9,6 +9,7 @@
 
 #include "core/theme/app_sizes.h"
 #include "core/theme/app_theme.h"
+#include "support/event_count.h"
 #include "support/focus_widgets.h"
 #include "support/keys.h"
 #include "support/screenshot.h"
@@ -139,21 +140,6 @@ TEST_F(TableViewTest, FocusMovingFromTheRowIntoItsCellKeepsTheRowFocusedAndBold)
     EXPECT_EQ(row->defaultTextStyle().fontWeight, 400);
 }
 
-// Counts the paint events a widget gets.
-class PaintCounter : public QObject {
-public:
-    explicit PaintCounter(QWidget* w) { w->installEventFilter(this); }
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
-
 TEST_F(TableViewTest, AFocusChangeReachesOnlyTheRowsItConcerns)
 {
     constexpr int kRows = 4;
@@ -169,7 +155,7 @@ TEST_F(TableViewTest, AFocusChangeReachesOnlyTheRowsItConcerns)
     auto* after = test::focusButton("after");
     column->addWidget(after);
     show();
-    PaintCounter untouched(rows[3]);
+    test::EventCount untouched(rows[3], QEvent::Paint);
 
     struct Step {
         QWidget* target;
@@ -189,7 +175,7 @@ TEST_F(TableViewTest, AFocusChangeReachesOnlyTheRowsItConcerns)
     EXPECT_EQ(heard[1], QList<bool>({true, false}));
     EXPECT_EQ(heard[2], QList<bool>({true, false}));
     EXPECT_TRUE(heard[3].isEmpty());
-    EXPECT_EQ(untouched.paints, 0);
+    EXPECT_EQ(untouched.count, 0);
 
     // The focused row goes away: the next focus change still reaches the others.
     delete rows.takeFirst();
