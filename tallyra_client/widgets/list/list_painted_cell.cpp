@@ -1,7 +1,9 @@
 #include "widgets/list/list_painted_cell.h"
 
+#include <QEasingCurve>
 #include <QFontMetricsF>
 #include <QLayout>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QTextLayout>
 #include <cmath>
@@ -42,6 +44,126 @@ bool hasText(const ListCellPart& p) { return p.kind != ListCellPart::Kind::glyph
 
 int glyphRoom(const ListCellPart& p) { return p.glyph ? p.glyphSize + 4 : 0; }
 
+bool hasRuns(const ListCellPart& p) { return p.kind == ListCellPart::Kind::text && !p.runs.isEmpty(); }
+
+QTextCharFormat runFormat(const TextStyle& style)
+{
+    QTextCharFormat f;
+    f.setFont(style.toFont(), QTextCharFormat::FontPropertiesAll);
+    if (style.color.isValid())
+        f.setForeground(style.color);
+    return f;
+}
+
+constexpr int kRunsUnbounded = 1 << 22;
+
+} // namespace
+
+// The runs of a part laid out at one width, at most its lines.
+struct ListCellRunsLayout {
+    int width = -1;
+    std::unique_ptr<QTextLayout> layout;
+    int lines = 0;
+    int height = 0;
+    bool cutOff = false;
+};
+
+// A part's runs: the text and its formats, made once, and the layouts made of them: at no limit
+// (the natural width) and at the last widths asked.
+struct ListCellRuns {
+    QString text;
+    QList<QTextLayout::FormatRange> formats;
+    ListCellRunsLayout wide;
+    QList<std::shared_ptr<ListCellRunsLayout>> byWidth;
+};
+
+namespace {
+
+void layOutRuns(ListCellRunsLayout& laid, const ListCellRuns& runs, const QFont& base, int width, int maxLines)
+{
+    laid.width = width;
+    laid.layout = std::make_unique<QTextLayout>(runs.text, base);
+    laid.layout->setFormats(runs.formats);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    laid.layout->setTextOption(option);
+    laid.layout->beginLayout();
+    qreal y = 0;
+    for (;;) {
+        QTextLine line = laid.layout->createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(std::max(1, width));
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+        ++laid.lines;
+        if (laid.lines >= std::max(1, maxLines)) {
+            laid.cutOff = line.textStart() + line.textLength() < int(runs.text.size());
+            break;
+        }
+    }
+    laid.layout->endLayout();
+    laid.height = int(std::ceil(y));
+}
+
+std::shared_ptr<ListCellRuns> makeRuns(const ListCellPart& p, const QFont& base)
+{
+    auto runs = std::make_shared<ListCellRuns>();
+    runs->text = p.text;
+    runs->text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    int at = 0;
+    for (const ListCellRun& run : p.runs) {
+        if (!run.text.isEmpty())
+            runs->formats.append({at, int(run.text.size()), runFormat(run.style)});
+        at += int(run.text.size());
+    }
+    layOutRuns(runs->wide, *runs, base, kRunsUnbounded, p.maxLines);
+    return runs;
+}
+
+// The lines in the box's middle; a cut text ends in an ellipsis in the style of its last character.
+void paintRuns(QPainter& p, const ListCellPart& part, const ListCellRunsLayout& laid, const QRect& box,
+               const QColor& color)
+{
+    p.setPen(color);
+    const QPointF origin(box.left(), box.top() + (box.height() - laid.height) / 2);
+    if (!laid.cutOff || laid.lines == 0) {
+        laid.layout->draw(&p, origin);
+        return;
+    }
+    for (int i = 0; i < laid.lines - 1; ++i)
+        laid.layout->lineAt(i).draw(&p, origin);
+    const QTextLine last = laid.layout->lineAt(laid.lines - 1);
+    const int lastIndex = std::max(last.textStart(), last.textStart() + last.textLength() - 1);
+    TextStyle style = part.style;
+    int at = 0;
+    for (const ListCellRun& run : part.runs) {
+        at += int(run.text.size());
+        if (lastIndex < at) {
+            style = run.style;
+            break;
+        }
+    }
+    const QFont font = style.toFont();
+    const QString mark(QChar(0x2026));
+    const qreal markWidth = QFontMetricsF(font).horizontalAdvance(mark);
+    const qreal room = box.width();
+    qreal x = last.cursorToX(last.textStart()) + last.naturalTextWidth();
+    if (x + markWidth > room) {
+        int cut = last.xToCursor(room - markWidth, QTextLine::CursorBetweenCharacters);
+        while (cut > last.textStart() && last.cursorToX(cut) > room - markWidth)
+            --cut;
+        x = last.cursorToX(cut);
+    }
+    p.save();
+    p.setClipRect(QRectF(origin.x(), origin.y() + last.y(), x, last.height()));
+    last.draw(&p, origin);
+    p.restore();
+    p.setFont(font);
+    p.setPen(style.color.isValid() ? style.color : color);
+    p.drawText(QPointF(origin.x() + x, origin.y() + last.y() + last.ascent()), mark);
+}
+
 } // namespace
 
 struct ListPaintedCell::LinePlan {
@@ -62,6 +184,18 @@ const ListPaintedCell::Measure& ListPaintedCell::measure(qsizetype line, qsizety
                 if (p.kind == ListCellPart::Kind::glyph) {
                     m.width = p.glyphSize;
                     m.height = p.glyphSize;
+                } else if (hasRuns(p)) {
+                    m.font = p.style.toFont();
+                    m.runs = makeRuns(p, m.font);
+                    const QTextLayout& wide = *m.runs->wide.layout;
+                    qreal natural = 0;
+                    for (int i = 0; i < wide.lineCount(); ++i)
+                        natural = std::max(natural, wide.lineAt(i).naturalTextWidth());
+                    m.advance = int(std::ceil(natural));
+                    m.lineHeight = m.runs->wide.height;
+                    m.lineSpacing = m.lineHeight;
+                    m.width = m.advance;
+                    m.height = m.lineHeight;
                 } else {
                     m.font = p.style.toFont();
                     const QFontMetricsF fm(m.font);
@@ -84,6 +218,24 @@ const ListPaintedCell::Measure& ListPaintedCell::measure(qsizetype line, qsizety
     return m_measures.at(line).at(index);
 }
 
+const ListCellRunsLayout& ListPaintedCell::runsAt(qsizetype line, qsizetype index, int width) const
+{
+    const Measure& m = measure(line, index);
+    ListCellRuns& runs = *m.runs;
+    // Where the whole text fits, as laid out at no limit.
+    if (width >= m.advance)
+        return runs.wide;
+    for (const auto& laid : std::as_const(runs.byWidth))
+        if (laid->width == width)
+            return *laid;
+    auto laid = std::make_shared<ListCellRunsLayout>();
+    layOutRuns(*laid, runs, m.font, width, m_lines.at(line).parts.at(index).maxLines);
+    if (runs.byWidth.size() >= 2)
+        runs.byWidth.removeFirst();
+    runs.byWidth.append(laid);
+    return *laid;
+}
+
 // The parts' widths on one line of the cell's width: a fill part takes what the others leave, and
 // when they do not fit the last part with text gets what is left.
 ListPaintedCell::LinePlan ListPaintedCell::planLine(qsizetype lineIndex, int cellWidth) const
@@ -94,16 +246,20 @@ ListPaintedCell::LinePlan ListPaintedCell::planLine(qsizetype lineIndex, int cel
     int total = n > 1 ? line.spacing * int(n - 1) : 0;
     qsizetype fillAt = -1;
     qsizetype lastText = -1;
+    qsizetype yieldsAt = -1;
     for (qsizetype i = 0; i < n; ++i) {
         const ListCellPart& p = line.parts.at(i);
         const int w = measure(lineIndex, i).width;
         plan.widths.append(w);
+        total += p.gapBefore;
         if (p.fill && fillAt < 0)
             fillAt = i;
         else
             total += w;
         if (hasText(p))
             lastText = i;
+        if (p.yields && yieldsAt < 0)
+            yieldsAt = i;
     }
     // Without a width to fill (the natural size asked) a fill part asks its own.
     if (fillAt >= 0 && cellWidth < QWIDGETSIZE_MAX) {
@@ -111,10 +267,12 @@ ListPaintedCell::LinePlan ListPaintedCell::planLine(qsizetype lineIndex, int cel
         total += plan.widths[fillAt];
     } else if (fillAt >= 0) {
         total += plan.widths[fillAt];
-    } else if (total > cellWidth && lastText >= 0) {
-        const int others = total - plan.widths[lastText];
-        plan.widths[lastText] = std::max(0, cellWidth - others);
-        total = others + plan.widths[lastText];
+    }
+    const qsizetype cut = yieldsAt >= 0 ? yieldsAt : lastText;
+    if (total > cellWidth && cut >= 0 && cut != fillAt) {
+        const int others = total - plan.widths[cut];
+        plan.widths[cut] = std::max(0, cellWidth - others);
+        total = others + plan.widths[cut];
     }
     plan.width = total;
     for (qsizetype i = 0; i < n; ++i) {
@@ -126,6 +284,8 @@ ListPaintedCell::LinePlan ListPaintedCell::planLine(qsizetype lineIndex, int cel
             const int room = plan.widths.at(i) - (m.width - m.advance);
             if (m.advance <= room) {
                 texts = {p.text};
+            } else if (hasRuns(p)) {
+                height = runsAt(lineIndex, i, room).height;
             } else {
                 texts = wrappedLines(p.text, m.font, room, p.maxLines);
                 const int lines = m.lineHeight + int(texts.size() - 1) * m.lineSpacing;
@@ -184,6 +344,16 @@ ListCellPart ListCellPart::textPart(QString name, QString text, TextStyle style,
     return p;
 }
 
+ListCellPart ListCellPart::runsPart(QString name, QList<ListCellRun> runs, TextStyle style, int maxLines)
+{
+    QString text;
+    for (const ListCellRun& run : runs)
+        text += run.text;
+    ListCellPart p = textPart(std::move(name), std::move(text), std::move(style), maxLines);
+    p.runs = std::move(runs);
+    return p;
+}
+
 ListCellPart ListCellPart::chipPart(QString name, QString text, TextStyle style, QColor background, QColor border,
                                     bool dense)
 {
@@ -213,6 +383,9 @@ ListPaintedCell::ListPaintedCell(ListColumnConfig column, QList<ListCellLine> li
     // Nothing inside to lay out: the cell answers its sizes itself.
     delete layout();
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    for (const ListCellLine& line : m_lines)
+        for (const ListCellPart& p : line.parts)
+            m_pulses = m_pulses || (p.kind == ListCellPart::Kind::chip && p.pulseMs > 0);
     if (hasHeightForWidth()) {
         QSizePolicy policy = sizePolicy();
         policy.setHeightForWidth(true);
@@ -227,6 +400,54 @@ const ListCellPart* ListPaintedCell::part(const QString& name) const
             if (p.name == name)
                 return &p;
     return nullptr;
+}
+
+QColor ListPaintedCell::partFill(const QString& name) const
+{
+    const ListCellPart* p = part(name);
+    if (!p)
+        return {};
+    QColor fill = p->background;
+    fill.setAlphaF(fill.alphaF() * pulseOf(*p));
+    return fill;
+}
+
+double ListPaintedCell::pulseFactorAt(qint64 ms, int halfMs)
+{
+    if (halfMs <= 0)
+        return 1.0;
+    const qint64 period = 2 * qint64(halfMs);
+    const qint64 t = ((ms % period) + period) % period;
+    const double progress = t < halfMs ? double(t) / halfMs : double(period - t) / halfMs;
+    return 1.0 - 0.5 * QEasingCurve(QEasingCurve::InOutQuad).valueForProgress(progress);
+}
+
+double ListPaintedCell::pulseOf(const ListCellPart& p) const
+{
+    if (p.kind != ListCellPart::Kind::chip || p.pulseMs <= 0 || !m_pulseStart.isValid())
+        return 1.0;
+    return pulseFactorAt(m_pulseStart.msecsTo(appClock().now()), p.pulseMs);
+}
+
+void ListPaintedCell::showEvent(QShowEvent* event)
+{
+    GlobalListItemBodyColumnWidget::showEvent(event);
+    if (!m_pulses || m_pulse.isActive())
+        return;
+    if (!m_pulseStart.isValid())
+        m_pulseStart = appClock().now();
+    // Only the pulsing chips are drawn again.
+    m_pulse = appClock().periodic(kPulseFrameMs, [this] {
+        for (const Placed& placed : place(width(), height()))
+            if (placed.part->kind == ListCellPart::Kind::chip && placed.part->pulseMs > 0)
+                update(placed.rect);
+    });
+}
+
+void ListPaintedCell::hideEvent(QHideEvent* event)
+{
+    GlobalListItemBodyColumnWidget::hideEvent(event);
+    m_pulse.cancel();
 }
 
 QRect ListPaintedCell::partRect(const QString& name) const
@@ -269,12 +490,17 @@ int ListPaintedCell::blockHeight(int width) const
 
 QSize ListPaintedCell::sizeHint() const
 {
-    if (column().width)
-        return {*column().width, blockHeight(*column().width)};
+    if (m_sizeHint)
+        return *m_sizeHint;
     int width = 0;
-    for (qsizetype i = 0; i < m_lines.size(); ++i)
-        width = std::max(width, planLine(i, QWIDGETSIZE_MAX).width);
-    return {width, blockHeight(width)};
+    if (column().width) {
+        width = *column().width;
+    } else {
+        for (qsizetype i = 0; i < m_lines.size(); ++i)
+            width = std::max(width, planLine(i, QWIDGETSIZE_MAX).width);
+    }
+    m_sizeHint = QSize(width, blockHeight(width));
+    return *m_sizeHint;
 }
 
 QSize ListPaintedCell::minimumSizeHint() const { return {column().width.value_or(0), sizeHint().height()}; }
@@ -316,8 +542,9 @@ QList<ListPaintedCell::Placed> ListPaintedCell::place(int width, int height) con
         for (qsizetype j = 0; j < line.parts.size(); ++j) {
             const int w = plan.widths.at(j);
             const int h = plan.heights.at(j);
+            x += line.parts.at(j).gapBefore;
             out.append({&line.parts.at(j), &measure(i, j).font, QRect(x, top + (plan.height - h) / 2, w, h),
-                        plan.texts.at(j)});
+                        plan.texts.at(j), i, j});
             x += w + line.spacing;
         }
         top += plan.height;
@@ -325,7 +552,7 @@ QList<ListPaintedCell::Placed> ListPaintedCell::place(int width, int height) con
     return out;
 }
 
-void ListPaintedCell::paintEvent(QPaintEvent*)
+void ListPaintedCell::paintEvent(QPaintEvent* event)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
@@ -333,7 +560,7 @@ void ListPaintedCell::paintEvent(QPaintEvent*)
     const QColor rowText = DefaultTextStyleScope::of(this).color;
     for (const Placed& placed : place(width(), height())) {
         const ListCellPart& part = *placed.part;
-        if (part.hidden)
+        if (part.hidden || !event->rect().intersects(placed.rect))
             continue;
         const QColor textColor = part.style.color.isValid() ? part.style.color : rowText;
         switch (part.kind) {
@@ -342,11 +569,19 @@ void ListPaintedCell::paintEvent(QPaintEvent*)
                        part.glyphColor.isValid() ? part.glyphColor : textColor, placed.rect);
             break;
         case ListCellPart::Kind::text:
-            paintPartText(p, *placed.font, placed.rect, placed.textLines, textColor);
+            if (hasRuns(part))
+                paintRuns(p, part, runsAt(placed.line, placed.index, placed.rect.width()), placed.rect, textColor);
+            else
+                paintPartText(p, *placed.font, placed.rect, placed.textLines, textColor);
             break;
         case ListCellPart::Kind::chip: {
-            p.setPen(QPen(part.border.isValid() ? part.border : part.background, 1));
-            p.setBrush(part.background);
+            const double pulse = pulseOf(part);
+            QColor border = part.border.isValid() ? part.border : part.background;
+            border.setAlphaF(border.alphaF() * pulse);
+            QColor fill = part.background;
+            fill.setAlphaF(fill.alphaF() * pulse);
+            p.setPen(QPen(border, 1));
+            p.setBrush(fill);
             p.drawRoundedRect(QRectF(placed.rect).adjusted(0.5, 0.5, -0.5, -0.5), kPaintedChipRadius,
                               kPaintedChipRadius);
             QRect inner = placed.rect.marginsRemoved(chipPadding(part));

@@ -1,17 +1,30 @@
 #pragma once
 
 #include <QColor>
+#include <QDateTime>
 #include <QFont>
 #include <QList>
 #include <QRect>
 #include <QString>
 
+#include <memory>
+#include <optional>
 #include <utility>
 
 #include "core/lists/list_column_config.h"
 #include "core/theme/text_theme.h"
+#include "core/time/clock.h"
 
 namespace tallyra {
+
+struct ListCellRuns;
+struct ListCellRunsLayout;
+
+// A piece of a text part in a style of its own; without a colour it takes the part's.
+struct ListCellRun {
+    QString text;
+    TextStyle style;
+};
 
 // One thing a painted cell draws: a text, a chip (fill, 1 px border, radius 6, its text and an
 // optional glyph in front) or a glyph of the symbols font.
@@ -38,8 +51,18 @@ struct ListCellPart {
     int glyphSize = 24;
     bool glyphRounded = false;
     QColor glyphColor;
+    // Texts: pieces in styles of their own, wrapped and cut as one text; text holds them joined.
+    QList<ListCellRun> runs;
+    // Room before the part, besides the line's spacing.
+    int gapBefore = 0;
+    // When its line does not fit, this part gives up its width first (else the last part with text).
+    bool yields = false;
+    // Chips: the fill and the border fade to half and back, this many ms each way, without end.
+    int pulseMs = 0;
 
     static ListCellPart textPart(QString name, QString text, TextStyle style, int maxLines = 1);
+    // A text of runs over the base style (its font sets the line before the runs' fonts).
+    static ListCellPart runsPart(QString name, QList<ListCellRun> runs, TextStyle style, int maxLines = 1);
     static ListCellPart chipPart(QString name, QString text, TextStyle style, QColor background, QColor border,
                                  bool dense);
     static ListCellPart glyphPart(QString name, char32_t glyph, int size, QColor color, bool rounded = true);
@@ -67,6 +90,13 @@ public:
     QRect partRect(const QString& name) const;
     // The part of that name in any painted cell inside root (root included).
     static const ListCellPart* findPart(const QObject* root, const QString& name);
+    // A chip's fill as drawn now, its pulse applied; invalid when there is no such part.
+    QColor partFill(const QString& name) const;
+    // How much of a pulsing fill's opacity is left after ms: 1, down to 0.5 after halfMs and back,
+    // eased in and out.
+    static double pulseFactorAt(qint64 ms, int halfMs);
+    // How often a pulsing chip is drawn again, in ms.
+    static constexpr int kPulseFrameMs = 33;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -75,6 +105,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     // A part's font and what it measures in it on one line, taken once: the layouts ask the same
@@ -87,6 +119,8 @@ private:
         // The width the part asks for on one line, and its height there.
         int width = 0;
         int height = 0;
+        // Runs: their formats and layouts.
+        std::shared_ptr<ListCellRuns> runs;
     };
     struct LinePlan;
     struct Placed {
@@ -94,16 +128,25 @@ private:
         const QFont* font;
         QRect rect;
         QStringList textLines;
+        qsizetype line;
+        qsizetype index;
     };
     const Measure& measure(qsizetype line, qsizetype index) const;
+    const ListCellRunsLayout& runsAt(qsizetype line, qsizetype index, int width) const;
+    // The pulse's factor of a chip's opacity now; 1 for a part that does not pulse.
+    double pulseOf(const ListCellPart& part) const;
     LinePlan planLine(qsizetype line, int cellWidth) const;
     QList<Placed> place(int width, int height) const;
     int blockHeight(int width) const;
     QList<ListCellLine> m_lines;
     bool m_fill;
     mutable QList<QList<Measure>> m_measures;
-    // The last heights answered, by width.
+    // The last heights answered, by width, and the natural size.
     mutable QList<std::pair<int, int>> m_heights;
+    mutable std::optional<QSize> m_sizeHint;
+    bool m_pulses = false;
+    QDateTime m_pulseStart;
+    TimerHandle m_pulse;
 };
 
 } // namespace tallyra

@@ -1,6 +1,5 @@
 #include "features/orders/customer_orders/customer_orders.h"
 
-#include <QEasingCurve>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -14,6 +13,7 @@
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/color_from_string.h"
+#include "core/theme/symbol_icon.h"
 #include "data/models/notification/notification.h"
 #include "data/models/notification/notification_create_request.h"
 #include "data/repository/notification_repository.h"
@@ -42,8 +42,6 @@ namespace tallyra {
 namespace {
 
 const QString kCustomerOrdersLogName = QStringLiteral("CustomerOrders");
-constexpr int kPulseHalfMs = 750;
-constexpr int kPulseFrameMs = 33;
 constexpr char32_t kCustomerOrdersCheckGlyph = 0xE5CA;
 constexpr char32_t kCustomerOrdersDeviationGlyph = 0xF083;
 
@@ -104,34 +102,52 @@ GlobalListItemBodyColumnWidget* customerOrdersHeaderCell(ListColumnConfig column
     return new GlobalListItemBodyColumnWidget(column, child);
 }
 
-QWidget* customerOrdersCustomer(const Order& order)
+// The pieces of a composed text as the runs of a painted part; empty parts are left out.
+QList<ListCellRun> customerOrdersRuns(RichTextBuilder text, const TextStyle& base)
 {
+    text.parts.removeIf([](const SimpleTextSpanItem& part) { return part.text.isEmpty(); });
+    QList<ListCellRun> runs;
+    for (const RichTextPiece& piece : text.buildSpan(base))
+        runs.append({piece.text, piece.style});
+    return runs;
+}
+
+// The customer type and inter-store icons and the customer's name, or "No customer".
+ListPaintedCell* customerOrdersCustomer(const Order& order)
+{
+    const ColorTheme& c = ThemeManager::instance().palette();
+    const QColor muted = ColorUtils::withEmphasis(c.textHigh, Emphasis::low);
+    QList<ListCellLine> lines;
     if (order.customerUid.isEmpty()) {
-        const QColor muted = ColorUtils::withEmphasis(ThemeManager::instance().palette().textHigh, Emphasis::low);
-        return customerOrdersLabel(AppLocalizations::current().noCustomer(), customerOrdersBody().withColor(muted),
-                                   "customerOrdersNoCustomer");
+        lines = {{{ListCellPart::textPart(QStringLiteral("customerOrdersNoCustomer"),
+                                          AppLocalizations::current().noCustomer(),
+                                          customerOrdersBody().withColor(muted))}}};
+    } else {
+        ListCellLine line;
+        line.spacing = 8;
+        const CustomerTypeENUM type =
+            order.customerAddress.companyName.isEmpty() ? CustomerTypeENUM::person : CustomerTypeENUM::company;
+        line.parts << ListCellPart::glyphPart(QStringLiteral("customerTypeIcon"),
+                                              GlobalListItemBodyCustomerTypeIcon::glyphOf(type), 28, muted);
+        if (order.interStorePurchaseOrder)
+            line.parts << ListCellPart::glyphPart(QStringLiteral("customerOrdersInterStoreIcon"),
+                                                  ViewGlyph::swapHorizontal, 24, c.infoForeground);
+        RichTextBuilder name;
+        name.spacing = true;
+        name.parts = {SimpleRichTextX::normal(order.customerAddress.displayName)};
+        if (order.hasCustomerContact())
+            name.parts << SimpleRichTextX::slim(QStringLiteral("-"))
+                       << SimpleRichTextX::normal(order.customerContact.displayName);
+        ListCellPart text =
+            ListCellPart::runsPart(QStringLiteral("customerOrdersCustomerName"),
+                                   customerOrdersRuns(name, customerOrdersBody()), customerOrdersBody(), 2);
+        text.fill = true;
+        line.parts << std::move(text);
+        lines = {std::move(line)};
     }
-    auto* w = new QWidget;
-    w->setObjectName(QStringLiteral("customerOrdersCustomer"));
-    auto* row = new QHBoxLayout(w);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(8);
-    row->addWidget(new GlobalListItemBodyCustomerTypeIcon(
-        order.customerAddress.companyName.isEmpty() ? CustomerTypeENUM::person : CustomerTypeENUM::company));
-    if (order.interStorePurchaseOrder)
-        row->addWidget(new GlobalInterStoreIconWidget);
-    RichTextBuilder name;
-    name.maxLines = 2;
-    name.textCutOff = TextCutOff::ellipsis;
-    name.spacing = true;
-    name.parts = {SimpleRichTextX::normal(order.customerAddress.displayName)};
-    if (order.hasCustomerContact())
-        name.parts << SimpleRichTextX::slim(QStringLiteral("-"))
-                   << SimpleRichTextX::normal(order.customerContact.displayName);
-    RichTextView* text = name.build();
-    text->setObjectName(QStringLiteral("customerOrdersCustomerName"));
-    row->addWidget(text, 1);
-    return w;
+    auto* cell = new ListPaintedCell(CustomerOrdersTableColumnConfig::customer, std::move(lines), true);
+    cell->setObjectName(QStringLiteral("customerOrdersCustomer"));
+    return cell;
 }
 
 // The seller's chip in the colour of the initials, the date below.
@@ -184,43 +200,6 @@ QCoro::Task<void> sendArrivalSms(QPointer<QWidget> at, Order order, QString mobi
 }
 
 } // namespace
-
-// The painted chip: fill, 1 px border in the fill, the label elided to one line.
-class ProductAvailabilityChipFace : public QWidget {
-public:
-    explicit ProductAvailabilityChipFace(ProductAvailabilityChip* chip) : m_chip(chip)
-    {
-        setObjectName(QStringLiteral("productAvailabilityChipFace"));
-        const TextStyle style = customerOrdersBody().withSize(12).withWeight(500);
-        setFont(style.toFont());
-        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-        setMinimumWidth(40);
-    }
-    QSize sizeHint() const override
-    {
-        const QFontMetrics fm(font());
-        return {fm.horizontalAdvance(m_chip->text()) + 16, fm.height() + 8};
-    }
-    QSize minimumSizeHint() const override { return {40, sizeHint().height()}; }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QColor fill = m_chip->currentFill();
-        p.setPen(QPen(fill, 1));
-        p.setBrush(fill);
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
-        p.setPen(m_chip->textColor());
-        const QRect inner = rect().adjusted(8, 0, -8, 0);
-        p.drawText(inner, Qt::AlignVCenter | Qt::AlignLeft,
-                   fontMetrics().elidedText(m_chip->text(), Qt::ElideRight, inner.width()));
-    }
-
-private:
-    ProductAvailabilityChip* m_chip;
-};
 
 // ---- Header
 
@@ -284,97 +263,73 @@ QString ProductAvailabilityChip::labelOf(const OrderItem& item)
     return quantityText(item.quantityOrdered) + QStringLiteral("x ") + item.name;
 }
 
-double ProductAvailabilityChip::pulseOpacityAt(qint64 ms)
+QColor ProductAvailabilityChip::fillOf(State state)
 {
-    const qint64 t = ((ms % (2 * kPulseHalfMs)) + 2 * kPulseHalfMs) % (2 * kPulseHalfMs);
-    const double progress = t < kPulseHalfMs ? double(t) / kPulseHalfMs : double(2 * kPulseHalfMs - t) / kPulseHalfMs;
-    return 1.0 - 0.5 * QEasingCurve(QEasingCurve::InOutQuad).valueForProgress(progress);
-}
-
-ProductAvailabilityChip::ProductAvailabilityChip(const OrderItem& item, QWidget* parent)
-    : QWidget(parent), m_state(stateOf(item)), m_text(labelOf(item))
-{
-    setObjectName(QStringLiteral("productAvailabilityChip"));
-    const ColorTheme& c = ThemeManager::instance().palette();
-    switch (m_state) {
+    switch (state) {
     case State::deliveredOut:
-        m_fill = customerOrdersGreen();
-        m_textColor = Qt::white;
-        break;
-    case State::unknown:
-        m_fill = c.tileBackground;
-        m_textColor = c.onSurface;
-        break;
+        return customerOrdersGreen();
     case State::notInStock:
-        m_fill = orderNegativeFill();
-        m_textColor = orderNegativeText();
-        break;
+        return orderNegativeFill();
     case State::inStock:
-        m_fill = customerOrdersGreenFill();
-        m_textColor = customerOrdersGreen();
+        return customerOrdersGreenFill();
+    case State::unknown:
         break;
     }
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
-    m_face = new ProductAvailabilityChipFace(this);
-    row->addWidget(m_face, 0, Qt::AlignVCenter);
-    if (m_state == State::deliveredOut) {
-        row->addSpacing(8);
-        row->addWidget(new SymbolIconView(kCustomerOrdersCheckGlyph, 16, customerOrdersGreen()), 0, Qt::AlignVCenter);
-        row->addWidget(customerOrdersLabel(AppLocalizations::current().deliveredOut(),
-                                           customerOrdersBody().withColor(customerOrdersGreen()),
-                                           "productAvailabilityDelivered"),
-                       0, Qt::AlignVCenter);
-        row->addStretch(1);
-        return;
+    return ThemeManager::instance().palette().tileBackground;
+}
+
+QColor ProductAvailabilityChip::textColorOf(State state)
+{
+    switch (state) {
+    case State::deliveredOut:
+        return Qt::white;
+    case State::notInStock:
+        return orderNegativeText();
+    case State::inStock:
+        return customerOrdersGreen();
+    case State::unknown:
+        break;
+    }
+    return ThemeManager::instance().palette().onSurface;
+}
+
+ListCellLine ProductAvailabilityChip::lineOf(const OrderItem& item, const QString& suffix)
+{
+    const State state = stateOf(item);
+    const QColor fill = fillOf(state);
+    ListCellPart chip = ListCellPart::chipPart(
+        QStringLiteral("productAvailabilityChip") + suffix, labelOf(item),
+        customerOrdersBody().withSize(12).withWeight(500).withColor(textColorOf(state)), fill, fill, false);
+    // A long name is cut in the chip before the texts after it.
+    chip.yields = true;
+    if (state == State::inStock)
+        chip.pulseMs = kPulseHalfMs;
+    ListCellLine line{{std::move(chip)}};
+    if (state == State::deliveredOut) {
+        ListCellPart icon = ListCellPart::glyphPart(QStringLiteral("productAvailabilityDeliveredIcon") + suffix,
+                                                    kCustomerOrdersCheckGlyph, 16, customerOrdersGreen(), false);
+        icon.gapBefore = 8;
+        line.parts << std::move(icon)
+                   << ListCellPart::textPart(QStringLiteral("productAvailabilityDelivered") + suffix,
+                                             AppLocalizations::current().deliveredOut(),
+                                             customerOrdersBody().withColor(customerOrdersGreen()));
+        return line;
     }
     const QList<SimpleTextSpanItem> parts = reservationInfoSpans(
         item,
         {.allowMultipleLines = false, .showColorsForPurchaseOrderStatus = true, .stockQuantity = item.quantityStock});
     if (!parts.isEmpty() && !parts.first().text.isEmpty()) {
         RichTextBuilder info;
-        info.style = customerOrdersBody().withSize(12);
         info.parts = parts;
-        info.maxLines = 1;
         info.spacing = true;
-        info.textCutOff = TextCutOff::ellipsis;
-        RichTextView* text = info.build();
-        text->setObjectName(QStringLiteral("productAvailabilityReservation"));
-        row->addSpacing(4);
-        row->addWidget(text, 1, Qt::AlignVCenter);
-    } else {
-        row->addStretch(1);
+        const TextStyle style = customerOrdersBody().withSize(12);
+        ListCellPart text = ListCellPart::runsPart(QStringLiteral("productAvailabilityReservation") + suffix,
+                                                   customerOrdersRuns(info, style), style);
+        text.fill = true;
+        text.gapBefore = 4;
+        line.parts << std::move(text);
     }
-}
-
-QColor ProductAvailabilityChip::currentFill() const
-{
-    if (m_state != State::inStock || !m_pulseStart.isValid())
-        return m_fill;
-    QColor fill = m_fill;
-    fill.setAlphaF(m_fill.alphaF() * pulseOpacityAt(m_pulseStart.msecsTo(appClock().now())));
-    return fill;
-}
-
-void ProductAvailabilityChip::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    if (m_state != State::inStock || m_pulse.isActive())
-        return;
-    if (!m_pulseStart.isValid())
-        m_pulseStart = appClock().now();
-    QPointer<QWidget> face = m_face;
-    m_pulse = appClock().periodic(kPulseFrameMs, [face] {
-        if (face)
-            face->update();
-    });
-}
-
-void ProductAvailabilityChip::hideEvent(QHideEvent* event)
-{
-    QWidget::hideEvent(event);
-    m_pulse.cancel();
+    return line;
 }
 
 // ---- Row
@@ -398,24 +353,20 @@ ListItemBodyOrderWithProductsWidget::ListItemBodyOrderWithProductsWidget(const O
     }
     const TouchStateChipLook settle =
         GlobalTouchOrderSettleStateChipWidget::lookOf(order.settleState, order.unpaidInvoiceSettlement().has_value());
-    auto* products = new QWidget;
-    products->setObjectName(QStringLiteral("customerOrdersProducts"));
-    auto* productColumn = new QVBoxLayout(products);
-    productColumn->setContentsMargins(0, 0, 0, 0);
-    productColumn->setSpacing(2);
-    for (const OrderItem& item : order.items)
-        productColumn->addWidget(new ProductAvailabilityChip(item));
-    QWidget* customer = customerOrdersCustomer(order);
-    auto* customerCell = new GlobalListItemBodyColumnWidget(C::customer, customer);
-    customerCell->layout()->setAlignment(customer, Qt::Alignment());
-    auto* productsCell = new GlobalListItemBodyColumnWidget(C::products, products);
-    productsCell->layout()->setAlignment(products, Qt::Alignment());
+    QList<ListCellLine> productLines;
+    for (qsizetype i = 0; i < order.items.size(); ++i) {
+        productLines << ProductAvailabilityChip::lineOf(order.items.at(i), QString::number(i));
+        if (i > 0)
+            productLines.last().gapAbove = 2;
+    }
+    auto* productsCell = new ListPaintedCell(C::products, std::move(productLines), true);
+    productsCell->setObjectName(QStringLiteral("customerOrdersProducts"));
     GlobalTouchListItemBodyColumnsWidget::layOutIn(
         this,
         {
             new ListPaintedCell(C::orderNumber, std::move(number)),
             new ListPaintedCell(kCreatedByColumn, customerOrdersSeller(order)),
-            customerCell,
+            customerOrdersCustomer(order),
             new ListPaintedCell(C::orderPaymentStatus,
                                 {{{ListCellPart::chipPart(QStringLiteral("customerOrdersSettleState"), settle.text,
                                                           customerOrdersBody().withColor(settle.textColor),

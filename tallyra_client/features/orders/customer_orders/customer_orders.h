@@ -7,11 +7,12 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "core/time/clock.h"
 #include "data/models/order/order.h"
 #include "widgets/list/list_item.h"
 
 namespace tallyra {
+
+struct ListCellLine;
 
 // The header of a store's customer orders: the five titles and the two availability legends.
 class CustomerOrdersTableColumnsWidget {
@@ -19,41 +20,25 @@ public:
     static QWidget* buildColumns();
 };
 
-// How available one ordered product is, with the reservation text or the delivered mark.
-class ProductAvailabilityChip : public QWidget {
-    Q_OBJECT
+// How available one ordered product is: a chip with the quantity and name, then the reservation
+// text or the delivered mark; one painted line of the row's products cell.
+class ProductAvailabilityChip {
 public:
     enum class State { deliveredOut, unknown, inStock, notInStock };
-
-    explicit ProductAvailabilityChip(const OrderItem& item, QWidget* parent = nullptr);
+    // How long an in-stock chip's fill takes to fade to half, and back.
+    static constexpr int kPulseHalfMs = 750;
 
     static State stateOf(const OrderItem& item);
     // "1.5x Name" or "2x Name".
     static QString labelOf(const OrderItem& item);
     // A quantity in hundredths: a whole number when it is one, else the decimal value.
     static QString quantityText(qint64 hundredths);
-    // The fill's opacity factor of an in-stock chip after ms of pulsing: 1, down to 0.5 and back.
-    static double pulseOpacityAt(qint64 ms);
-
-    State state() const { return m_state; }
-    QString text() const { return m_text; }
-    // The chip's fill now, with the pulse applied.
-    QColor currentFill() const;
-    QColor textColor() const { return m_textColor; }
-
-protected:
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
-
-private:
-    friend class ProductAvailabilityChipFace;
-    State m_state;
-    QString m_text;
-    QColor m_fill;
-    QColor m_textColor;
-    QWidget* m_face = nullptr;
-    QDateTime m_pulseStart;
-    TimerHandle m_pulse;
+    // The chip's fill and text colours in a state.
+    static QColor fillOf(State state);
+    static QColor textColorOf(State state);
+    // The line of the item; its parts are named "productAvailabilityChip", "productAvailabilityReservation",
+    // "productAvailabilityDeliveredIcon" and "productAvailabilityDelivered", each followed by the suffix.
+    static ListCellLine lineOf(const OrderItem& item, const QString& suffix);
 };
 
 // One customer order: number, seller and date, customer, payment status and the products.

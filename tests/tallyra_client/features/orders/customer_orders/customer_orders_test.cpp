@@ -8,9 +8,11 @@
 #include <QTest>
 #include <QUrlQuery>
 
+#include "../search/order_search_test_support.h"
 #include "app/device/device_manager.h"
 #include "core/keyboard/key_router.h"
 #include "core/state/spawn.h"
+#include "core/theme/color_theme.h"
 #include "core/time/clock.h"
 #include "data/repository/repository_holder.h"
 #include "features/notifications/sms/create_sms_notification_dialog.h"
@@ -19,11 +21,11 @@
 #include "features/orders/customer_orders/order_purchase_order_selection_dialog.h"
 #include "features/orders/search/order_search_entry_points.h"
 #include "features/orders/search/order_search_view.h"
-#include "../search/order_search_test_support.h"
 #include "support/keys.h"
 #include "support/pump.h"
 #include "support/qstring_printer.h"
 #include "support/repository_cases.h"
+#include "support/scoped_theme.h"
 #include "support/screenshot.h"
 #include "support/wire_fixtures.h"
 #include "tallyra_api/gen/OrderResponseSchema.h"
@@ -32,6 +34,7 @@
 #include "widgets/dialog_host.h"
 #include "widgets/global_dialog.h"
 #include "widgets/list/list_item.h"
+#include "widgets/list/list_painted_cell.h"
 #include "widgets/text_field.h"
 
 using namespace tallyra;
@@ -55,12 +58,12 @@ api::Json customerOrderJson(const std::string& number, const QList<std::string>&
         for (const char* key : {"orderItemUid", "name", "quantityOrdered", "quantityReserved", "reservationType",
                                 "stockStatus", "quantityStock"})
             line[key] = over.at(key);
-        line["reservationDetails"]["purchaseOrder"] =
-            over.contains("purchaseOrder") ? lines["purchaseOrders"].at(over.at("purchaseOrder").get<std::string>())
-                                           : api::Json(nullptr);
-        line["reservationDetails"]["receivement"] =
-            over.contains("receivement") ? lines["receivements"].at(over.at("receivement").get<std::string>())
-                                         : api::Json(nullptr);
+        line["reservationDetails"]["purchaseOrder"] = over.contains("purchaseOrder")
+            ? lines["purchaseOrders"].at(over.at("purchaseOrder").get<std::string>())
+            : api::Json(nullptr);
+        line["reservationDetails"]["receivement"] = over.contains("receivement")
+            ? lines["receivements"].at(over.at("receivement").get<std::string>())
+            : api::Json(nullptr);
         order["items"].push_back(line);
     }
     return order;
@@ -108,36 +111,87 @@ TEST(PurchaseOrderSelectionEntries, CountLinesOnAPurchaseOrderWithANumberGrouped
     }
 }
 
-TEST(ProductAvailabilityChipTest, StateLabelAndColoursFollowTheLine)
+// The texts of a painted part's runs that are drawn in weight 600, and the colours they are drawn in.
+QStringList semiBoldRuns(const ListCellPart& part)
+{
+    QStringList out;
+    for (const ListCellRun& run : part.runs)
+        if (run.style.fontWeight == 600)
+            out << run.text;
+    return out;
+}
+
+TEST(ProductAvailabilityChipTest, TheChipsStateColoursAndTextsFollowTheLine)
 {
     ScopedVirtualClock vc;
+    using S = ProductAvailabilityChip::State;
     struct Case {
         const char* line;
-        ProductAvailabilityChip::State state;
+        S state;
         const char* label;
         QRgb text;
         QRgb fill;
+        bool pulses;
+        // After the chip: the reservation text, or "Delivered" with its check.
+        const char* reservation;
+        bool delivered;
     };
-    using S = ProductAvailabilityChip::State;
+    const ColorTheme& c = ThemeManager::instance().palette();
     const Case cases[] = {
-        {"oneAndAHalfInStock", S::inStock, "1.5x Tau 1,5 m", 0xFF066F2C, 0xFFDAF1E2},
-        {"twoNotInStock", S::notInStock, "2x Slange 28\"", 0xFFC20A0A, 0xFFF8DDD7},
+        {"oneAndAHalfInStock", S::inStock, "1.5x Tau 1,5 m", 0xFF066F2C, 0xFFDAF1E2, true, "Main | 4 pcs in stock",
+         false},
+        {"twoNotInStock", S::notInStock, "2x Slange 28\"", 0xFFC20A0A, 0xFFF8DDD7, false, "Main | 0 pcs in stock",
+         false},
         // Nothing reserved on a payment-only line is not a delivery: its stock status counts.
-        {"paymentOnlyNoReservation", S::notInStock, "1x Forskudd", 0xFFC20A0A, 0xFFF8DDD7},
-        {"deliveredOnPo1", S::deliveredOut, "1x Sykkelhjelm Pro", 0xFFFFFFFF, 0xFF066F2C},
+        {"paymentOnlyNoReservation", S::notInStock, "1x Forskudd", 0xFFC20A0A, 0xFFF8DDD7, false, "From service order",
+         false},
+        {"deliveredOnPo1", S::deliveredOut, "1x Sykkelhjelm Pro", 0xFFFFFFFF, 0xFF066F2C, false, nullptr, true},
+        {"noStockStatus", S::unknown, "1x Pumpe", c.onSurface.rgba(), c.tileBackground.rgba(), false, "Main", false},
+        {"unknownStockStatus", S::unknown, "1x Lappesaker", c.onSurface.rgba(), c.tileBackground.rgba(), false,
+         "Main | 3 pcs in stock", false},
+        {"helmetOnPo1", S::notInStock, "1x Sykkelhjelm Pro", 0xFFC20A0A, 0xFFF8DDD7, false,
+         "Purchase PO-501 | Unconfirmed", false},
     };
-    QWidget host;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.line);
-        auto* chip = new ProductAvailabilityChip(customerLine(c.line), &host);
-        EXPECT_EQ(chip->state(), c.state);
-        EXPECT_EQ(chip->text(), QString::fromUtf8(c.label));
-        EXPECT_EQ(chip->textColor().rgba(), c.text);
-        EXPECT_EQ(chip->currentFill().rgba(), c.fill);
-        const bool delivered = chip->findChild<QLabel*>(QStringLiteral("productAvailabilityDelivered")) != nullptr;
-        EXPECT_EQ(delivered, c.state == S::deliveredOut);
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.line);
+        const OrderItem item = customerLine(k.line);
+        EXPECT_EQ(ProductAvailabilityChip::stateOf(item), k.state);
+        const ListCellLine line = ProductAvailabilityChip::lineOf(item, QStringLiteral("-1"));
+        ASSERT_FALSE(line.parts.isEmpty());
+        const ListCellPart& chip = line.parts.first();
+        EXPECT_EQ(chip.name, QStringLiteral("productAvailabilityChip-1"));
+        EXPECT_EQ(chip.kind, ListCellPart::Kind::chip);
+        EXPECT_EQ(chip.text, QString::fromUtf8(k.label));
+        EXPECT_EQ(chip.style.fontSize, 12);
+        EXPECT_EQ(chip.maxLines, 1);
+        EXPECT_EQ(chip.style.color.rgba(), k.text);
+        EXPECT_EQ(chip.background.rgba(), k.fill);
+        EXPECT_EQ(chip.pulseMs > 0 ? chip.pulseMs : 0, k.pulses ? 750 : 0);
+        QStringList after;
+        for (qsizetype i = 1; i < line.parts.size(); ++i)
+            after << line.parts.at(i).name;
+        if (k.delivered) {
+            EXPECT_EQ(after, (QStringList{"productAvailabilityDeliveredIcon-1", "productAvailabilityDelivered-1"}));
+            EXPECT_EQ(line.parts.at(1).gapBefore, 8);
+            EXPECT_EQ(line.parts.at(1).glyphColor.rgba(), 0xFF066F2C);
+            EXPECT_EQ(line.parts.at(2).text, QStringLiteral("Delivered"));
+            EXPECT_EQ(line.parts.at(2).style.color.rgba(), 0xFF066F2C);
+        } else {
+            ASSERT_EQ(after, QStringList{"productAvailabilityReservation-1"});
+            const ListCellPart& text = line.parts.at(1);
+            EXPECT_EQ(text.text, QString::fromUtf8(k.reservation));
+            EXPECT_EQ(text.gapBefore, 4);
+            EXPECT_EQ(text.style.fontSize, 12);
+            EXPECT_TRUE(text.fill);
+            EXPECT_EQ(text.maxLines, 1);
+        }
     }
-    EXPECT_EQ(ProductAvailabilityChip::stateOf(customerLine("noStockStatus")), S::unknown);
+    // The purchase order's number is semi-bold, an unconfirmed one's status red.
+    const ListCellLine po = ProductAvailabilityChip::lineOf(customerLine("helmetOnPo1"), QString());
+    ASSERT_EQ(po.parts.size(), 2);
+    EXPECT_EQ(semiBoldRuns(po.parts.at(1)), QStringList{"PO-501"});
+    EXPECT_EQ(po.parts.at(1).runs.last().text, QStringLiteral("Unconfirmed"));
+    EXPECT_EQ(po.parts.at(1).runs.last().style.color, orderWarningRed());
     EXPECT_EQ(ProductAvailabilityChip::quantityText(150), QStringLiteral("1.5"));
     EXPECT_EQ(ProductAvailabilityChip::quantityText(200), QStringLiteral("2"));
     EXPECT_EQ(ProductAvailabilityChip::quantityText(125), QStringLiteral("1.25"));
@@ -147,29 +201,52 @@ TEST(ProductAvailabilityChipTest, AnInStockChipPulsesOnTheClockAndOthersStayStil
 {
     ScopedVirtualClock vc;
     QWidget window;
-    window.resize(400, 100);
-    auto* inStock = new ProductAvailabilityChip(customerLine("oneAndAHalfInStock"), &window);
-    auto* missing = new ProductAvailabilityChip(customerLine("twoNotInStock"), &window);
-    missing->move(0, 40);
+    window.resize(500, 100);
+    auto* cell = new ListPaintedCell(CustomerOrdersTableColumnConfig::products,
+                                     {ProductAvailabilityChip::lineOf(customerLine("oneAndAHalfInStock"), "0"),
+                                      ProductAvailabilityChip::lineOf(customerLine("twoNotInStock"), "1"),
+                                      ProductAvailabilityChip::lineOf(customerLine("oneAndAHalfInStock"), "2")},
+                                     true, &window);
+    cell->resize(500, 100);
+    const int before = vc->pendingTimers();
     window.show();
     test::pumpEvents(10);
-    auto alpha = [](ProductAvailabilityChip* c) { return c->currentFill().alpha(); };
-    EXPECT_EQ(alpha(inStock), 255);
+    // One timer for the cell, however many of its chips pulse.
+    EXPECT_EQ(vc->pendingTimers(), before + 1);
+    auto alpha = [cell](const char* name) { return cell->partFill(QLatin1String(name)).alpha(); };
+    auto drawn = [cell, &window](const char* name) {
+        const QRect chip = cell->partRect(QLatin1String(name));
+        return window.grab().toImage().pixelColor(cell->mapTo(&window, QPoint(chip.left() + 3, chip.center().y())));
+    };
+    const QColor full = drawn("productAvailabilityChip0");
+    EXPECT_EQ(alpha("productAvailabilityChip0"), 255);
     vc->advance(375);
-    EXPECT_NEAR(alpha(inStock), 191, 2);
+    EXPECT_NEAR(alpha("productAvailabilityChip0"), 191, 2);
     vc->advance(375);
-    EXPECT_NEAR(alpha(inStock), 128, 1);
+    EXPECT_NEAR(alpha("productAvailabilityChip0"), 128, 1);
+    EXPECT_NEAR(alpha("productAvailabilityChip2"), 128, 1);
+    // The chip is drawn as it is now.
+    EXPECT_NE(drawn("productAvailabilityChip0"), full);
     vc->advance(750);
-    EXPECT_EQ(alpha(inStock), 255);
+    EXPECT_EQ(alpha("productAvailabilityChip0"), 255);
+    EXPECT_EQ(drawn("productAvailabilityChip0"), full);
     vc->advance(750 * 4 + 750);
-    EXPECT_NEAR(alpha(inStock), 128, 1);
-    EXPECT_EQ(alpha(missing), 255);
-    // Hidden, the chip asks for no frames.
+    EXPECT_NEAR(alpha("productAvailabilityChip0"), 128, 1);
+    EXPECT_EQ(alpha("productAvailabilityChip1"), 255);
+    EXPECT_EQ(ListPaintedCell::pulseFactorAt(-375, 750), ListPaintedCell::pulseFactorAt(375, 750));
+    // Hidden, the cell asks for no frames.
     window.hide();
-    const int timers = vc->pendingTimers();
+    EXPECT_EQ(vc->pendingTimers(), before);
     window.show();
     test::pumpEvents(10);
-    EXPECT_EQ(vc->pendingTimers(), timers + 1);
+    EXPECT_EQ(vc->pendingTimers(), before + 1);
+    // A cell without an in-stock chip has no timer.
+    auto* still =
+        new ListPaintedCell(CustomerOrdersTableColumnConfig::products,
+                            {ProductAvailabilityChip::lineOf(customerLine("twoNotInStock"), "0")}, true, &window);
+    still->show();
+    test::pumpEvents(10);
+    EXPECT_EQ(vc->pendingTimers(), before + 1);
 }
 
 class CustomerOrdersListTest : public ::testing::Test {
@@ -203,8 +280,8 @@ protected:
         api::Json items = api::Json::array();
         for (const auto& o : orders)
             items.push_back(o);
-        const api::Json page = {{"items", items},
-                                {"paging", {{"pageNumber", 1}, {"pageSize", 30}, {"totalCount", qint64(items.size())}}}};
+        const api::Json page = {
+            {"items", items}, {"paging", {{"pageNumber", 1}, {"pageSize", 30}, {"totalCount", qint64(items.size())}}}};
         client->answer = test::RecordingClient::respond(200, QByteArray::fromStdString(page.dump()));
     }
     void withSmsExtension()
@@ -309,29 +386,95 @@ TEST_F(CustomerOrdersListTest, ListsTheStoresCustomerOrdersWithStockAndTheirProd
 
     QWidget* columns = view()->headerColumns();
     ASSERT_NE(columns, nullptr);
-    for (const char* name : {"customerOrdersHeaderNumber", "customerOrdersHeaderCreatedBy",
-                             "customerOrdersHeaderCustomer", "customerOrdersHeaderPayment",
-                             "customerOrdersLegendReady", "customerOrdersLegendMissing"})
+    for (const char* name :
+         {"customerOrdersHeaderNumber", "customerOrdersHeaderCreatedBy", "customerOrdersHeaderCustomer",
+          "customerOrdersHeaderPayment", "customerOrdersLegendReady", "customerOrdersLegendMissing"})
         EXPECT_NE(columns->findChild<QWidget*>(QLatin1String(name)), nullptr) << name;
 
     ASSERT_NE(row("80001"), nullptr);
-    const auto chips = row("80001")->findChildren<ProductAvailabilityChip*>();
-    ASSERT_EQ(chips.size(), 3);
-    EXPECT_EQ(chips[0]->text(), QStringLiteral("1.5x Tau 1,5 m"));
-    EXPECT_EQ(chips[1]->text(), QStringLiteral("2x Slange 28\""));
-    EXPECT_EQ(chips[2]->state(), ProductAvailabilityChip::State::deliveredOut);
-    EXPECT_NE(row("80001")->findChild<QWidget*>(QStringLiteral("customerOrdersCustomerName")), nullptr);
+    auto* products = row("80001")->findChild<ListPaintedCell*>(QStringLiteral("customerOrdersProducts"));
+    ASSERT_NE(products, nullptr);
+    ASSERT_EQ(products->lines().size(), 3);
+    EXPECT_EQ(products->part(QStringLiteral("productAvailabilityChip0"))->text, QStringLiteral("1.5x Tau 1,5 m"));
+    EXPECT_EQ(products->part(QStringLiteral("productAvailabilityChip1"))->text, QStringLiteral("2x Slange 28\""));
+    EXPECT_EQ(products->part(QStringLiteral("productAvailabilityDelivered2"))->text, QStringLiteral("Delivered"));
+    // The lines stand 2 apart, each chip left in the column.
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(products->partRect(QStringLiteral("productAvailabilityChip%1").arg(i)).left(), 0) << i;
+    EXPECT_EQ(products->partRect(QStringLiteral("productAvailabilityChip1")).top(),
+              products->partRect(QStringLiteral("productAvailabilityChip0")).bottom() + 1 + 2);
+    const ListCellPart* name = ListPaintedCell::findPart(row("80001"), QStringLiteral("customerOrdersCustomerName"));
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->text, QStringLiteral("Kari Nordmann - Kari Nordmann"));
+    EXPECT_EQ(name->runs.at(2).style.fontWeight, 300) << "a slim dash";
+    EXPECT_NE(ListPaintedCell::findPart(row("80001"), QStringLiteral("customerOrdersInterStoreIcon")), nullptr);
     ASSERT_NE(row("80002"), nullptr);
-    auto* noCustomer = row("80002")->findChild<QLabel*>(QStringLiteral("customerOrdersNoCustomer"));
+    const ListCellPart* noCustomer =
+        ListPaintedCell::findPart(row("80002"), QStringLiteral("customerOrdersNoCustomer"));
     ASSERT_NE(noCustomer, nullptr);
-    EXPECT_EQ(noCustomer->text(), QStringLiteral("No customer"));
+    EXPECT_EQ(noCustomer->text, QStringLiteral("No customer"));
+    EXPECT_EQ(ListPaintedCell::findPart(row("80002"), QStringLiteral("customerTypeIcon")), nullptr);
     // The header's products column starts where the rows' products do: the header keeps clear of
     // the rows' scroll bar, so its flexible columns share the rows' width.
     QWidget* productsTitle = columns->findChild<QWidget*>(QStringLiteral("customerOrdersHeaderProducts"));
-    QWidget* products = row("80001")->findChild<QWidget*>(QStringLiteral("customerOrdersProducts"));
-    ASSERT_TRUE(productsTitle && products);
+    ASSERT_NE(productsTitle, nullptr);
     EXPECT_EQ(productsTitle->mapTo(&window, QPoint()).x(), products->mapTo(&window, QPoint()).x());
     test::screenshot(&window, QStringLiteral("customer_orders_list"));
+}
+
+TEST_F(CustomerOrdersListTest, PaintedCellsLineUpWithTheHeaderAndLongTextsAreCut)
+{
+    api::Json order = customerOrderJson("80001", {"oneAndAHalfInStock", "helmetOnPo1"});
+    order["customerAddress"]["displayName"] = "Sykkelverkstedet Nordre Aker og Omegn Aksjeselskap";
+    order["customerContact"]["displayName"] = "Ola Nordmann Hansen-Bakke";
+    order["items"][0]["name"] = "Klatretau dynamisk 9,8 mm med tørrbehandling og ekstra lang lengde til buldring";
+    answer({order});
+    openList();
+    for (int width : {1280, 1024}) {
+        SCOPED_TRACE(width);
+        window.resize(width, 720);
+        settle();
+        QWidget* header = view()->headerColumns();
+        ASSERT_NE(header, nullptr);
+        GlobalListItem* r = row("80001");
+        ASSERT_NE(r, nullptr);
+        const QList<ListPaintedCell*> cells = r->findChildren<ListPaintedCell*>();
+        const char* titles[] = {"customerOrdersHeaderNumber", "customerOrdersHeaderCreatedBy",
+                                "customerOrdersHeaderCustomer", "customerOrdersHeaderPayment",
+                                "customerOrdersHeaderProducts"};
+        ASSERT_EQ(cells.size(), 5);
+        for (int i = 0; i < 5; ++i) {
+            QWidget* title = header->findChild<QWidget*>(QLatin1String(titles[i]));
+            ASSERT_NE(title, nullptr) << titles[i];
+            // The title's column: its cell in the header.
+            QWidget* column = title->parentWidget();
+            EXPECT_EQ(cells[i]->mapTo(&window, QPoint()).x(), column->mapTo(&window, QPoint()).x()) << titles[i];
+            EXPECT_EQ(cells[i]->width(), column->width()) << titles[i];
+        }
+        // The name takes two lines at most, cut inside its column.
+        ListPaintedCell* customer = cells[2];
+        const QRect name = customer->partRect(QStringLiteral("customerOrdersCustomerName"));
+        EXPECT_LE(name.right(), customer->width() - 1);
+        const int line = QFontMetrics(ThemeManager::instance().theme().textTheme.bodyMedium.toFont()).height();
+        EXPECT_GT(name.height(), line);
+        EXPECT_LT(name.height(), 3 * line);
+        // A long product name is cut in its chip, which stays inside the column; the text after it
+        // gets what is left.
+        ListPaintedCell* products = cells[4];
+        const QRect chip = products->partRect(QStringLiteral("productAvailabilityChip0"));
+        const QRect reservation = products->partRect(QStringLiteral("productAvailabilityReservation0"));
+        EXPECT_LE(chip.right(), products->width() - 1);
+        EXPECT_LE(reservation.right(), products->width() - 1);
+        EXPECT_GE(reservation.left(), chip.right() + 1 + 4);
+        const ListCellPart* longChip = products->part(QStringLiteral("productAvailabilityChip0"));
+        EXPECT_LT(chip.width(), QFontMetrics(longChip->style.toFont()).horizontalAdvance(longChip->text));
+        // The short second line keeps its whole chip.
+        const ListCellPart* shortChip = products->part(QStringLiteral("productAvailabilityChip1"));
+        ASSERT_NE(shortChip, nullptr);
+        const int whole = QFontMetrics(shortChip->style.toFont()).horizontalAdvance(shortChip->text) + 16;
+        EXPECT_GE(products->partRect(QStringLiteral("productAvailabilityChip1")).width(), whole);
+    }
+    test::screenshot(&window, QStringLiteral("customer_orders_list_long_texts"));
 }
 
 TEST_F(CustomerOrdersListTest, TheMenuShowsTheOrderAndOffersNoPurchaseOrderYet)
@@ -397,11 +540,12 @@ TEST_F(CustomerOrdersListTest, ThePurchaseOrderChoiceAsksOnlyBetweenSeveral)
     std::optional<std::optional<SalesReservationPurchaseOrder>> result;
     auto run = [&](Order order) {
         result.reset();
-        spawn([](QWidget* at, Order o, auto* out) -> QCoro::Task<void> {
-            auto opening = OrderPurchaseOrderSelectionDialog::open(at, std::move(o));
-            *out = co_await std::move(opening);
-        }(&window, std::move(order), &result),
-              QStringLiteral("test"));
+        spawn(
+            [](QWidget* at, Order o, auto* out) -> QCoro::Task<void> {
+                auto opening = OrderPurchaseOrderSelectionDialog::open(at, std::move(o));
+                *out = co_await std::move(opening);
+            }(&window, std::move(order), &result),
+            QStringLiteral("test"));
         test::pumpEvents(20);
     };
     run(one);
@@ -434,6 +578,16 @@ TEST_F(CustomerOrdersListTest, ThePurchaseOrderChoiceAsksOnlyBetweenSeveral)
     test::tap(Qt::Key_Escape);
     ASSERT_TRUE(test::pumpUntil([&] { return result.has_value(); }));
     EXPECT_FALSE(result->has_value());
+}
+
+// Last in the file: applying a theme sets the application's font for the tests after it.
+TEST(ProductAvailabilityChipChainTest, TheChainsThemeFillsAnInStockChipInItsOwnGreen)
+{
+    test::ScopedTheme chain(RetailThemeSetting::vikmoClassic);
+    const ListCellPart chip =
+        ProductAvailabilityChip::lineOf(customerLine("oneAndAHalfInStock"), QString()).parts.first();
+    EXPECT_EQ(chip.background.rgba(), 0xFF089F3F);
+    EXPECT_EQ(chip.style.color.rgba(), 0xFF066F2C);
 }
 
 } // namespace
