@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QEasingCurve>
 #include <QImage>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -9,6 +10,7 @@
 
 #include "core/lists/list_column_config.h"
 #include "core/theme/app_theme.h"
+#include "core/time/clock.h"
 #include "support/focus_widgets.h"
 #include "support/keys.h"
 #include "support/scoped_theme.h"
@@ -181,6 +183,93 @@ TEST_F(ListPaintedCellTest, PartsAreFoundByNameAndAHiddenOneKeepsItsRoom)
     for (int x = where.left(); x <= where.right(); ++x)
         for (int y = where.top(); y <= where.bottom(); ++y)
             ASSERT_EQ(image.pixel(x, y), blank) << x << "," << y;
+}
+
+TEST_F(ListPaintedCellTest, ARunsTextWrapsAsOneTextAndAYieldingPartGivesWayFirst)
+{
+    test::ScopedTheme theme(RetailThemeSetting::tallyraDefault);
+    const TextStyle body = paintedBody();
+    const QList<ListCellRun> runs{{QStringLiteral("Sykkelverkstedet Nordre Aker"), body},
+                                  {QStringLiteral(" "), body},
+                                  {QStringLiteral("-"), body.withWeight(300)},
+                                  {QStringLiteral(" "), body},
+                                  {QStringLiteral("Ola Nordmann Hansen"), body.withColor(Qt::red)}};
+    ListCellPart name = ListCellPart::runsPart(QStringLiteral("name"), runs, body, 2);
+    EXPECT_EQ(name.text, QStringLiteral("Sykkelverkstedet Nordre Aker - Ola Nordmann Hansen"));
+    name.fill = true;
+    auto* cell = new ListPaintedCell(columnFlex(1), {{{name}}}, true);
+    EXPECT_TRUE(cell->hasHeightForWidth());
+    const int one = cell->heightForWidth(2000);
+    EXPECT_GT(cell->heightForWidth(150), one) << "two lines at a narrow width";
+    EXPECT_EQ(cell->heightForWidth(60), cell->heightForWidth(150)) << "never more than two lines";
+    EXPECT_NEAR(cell->sizeHint().width(), QFontMetricsF(body.toFont()).horizontalAdvance(name.text), 2)
+        << "its natural width is the runs' on one line";
+    showRow({cell}, 150);
+    EXPECT_EQ(cell->partRect(QStringLiteral("name")).width(), cell->width());
+    // The second line ends in an ellipsis in the last run's colour: some red is drawn.
+    const QImage image = cell->grab().toImage();
+    bool red = false;
+    for (int x = 0; x < image.width() && !red; ++x)
+        for (int y = 0; y < image.height() && !red; ++y) {
+            const QColor c = image.pixelColor(x, y);
+            red = c.alpha() > 0 && c.red() > 150 && c.green() < 80;
+        }
+    EXPECT_TRUE(red);
+
+    // A chip that yields is cut before the text after it; the gap before a part is kept.
+    ListCellPart chip = paintedChip("chip", QStringLiteral("2x Klatretau dynamisk 9,8 mm med ekstra lang lengde"));
+    chip.yields = true;
+    ListCellPart after = paintedText("after", QStringLiteral("Main"));
+    after.gapBefore = 4;
+    ListCellPart fits = paintedChip("fits", QStringLiteral("1x Pumpe"));
+    ListCellPart rest = paintedText("rest", QStringLiteral("Main | 3 pcs in stock"));
+    rest.gapBefore = 4;
+    rest.fill = true;
+    auto* products =
+        new ListPaintedCell(columnFlex(1), {ListCellLine{{chip, after}}, ListCellLine{{fits, rest}, 0, 2}}, true);
+    showRow({products}, 220);
+    const QRect c = products->partRect(QStringLiteral("chip"));
+    const QRect a = products->partRect(QStringLiteral("after"));
+    EXPECT_EQ(c.left(), 0);
+    EXPECT_EQ(a.left(), c.right() + 1 + 4);
+    EXPECT_EQ(a.right(), products->width() - 1) << "the text keeps its whole width";
+    EXPECT_NEAR(a.width(), QFontMetricsF(paintedBody().toFont()).horizontalAdvance(QStringLiteral("Main")), 1);
+    const QRect f = products->partRect(QStringLiteral("fits"));
+    const QRect r = products->partRect(QStringLiteral("rest"));
+    EXPECT_EQ(r.left(), f.right() + 1 + 4);
+    EXPECT_EQ(r.right(), products->width() - 1) << "a filling text takes what is left";
+    EXPECT_EQ(f.top(), std::max(c.bottom(), a.bottom()) + 1 + 2);
+}
+
+TEST_F(ListPaintedCellTest, APulsingChipFadesToHalfAndBackAndOnlyWhileShown)
+{
+    test::ScopedTheme theme(RetailThemeSetting::tallyraDefault);
+    ScopedVirtualClock clock;
+    struct Case {
+        qint64 ms;
+        double factor;
+    } cases[] = {{0, 1.0},     {125, 1.0 - 0.5 * QEasingCurve(QEasingCurve::InOutQuad).valueForProgress(0.25)},
+                 {250, 0.75},  {500, 0.5},
+                 {750, 0.75},  {1000, 1.0},
+                 {1250, 0.75}, {-250, 0.75}};
+    for (const Case& c : cases)
+        EXPECT_NEAR(ListPaintedCell::pulseFactorAt(c.ms, 500), c.factor, 1e-9) << c.ms;
+    EXPECT_EQ(ListPaintedCell::pulseFactorAt(300, 0), 1.0);
+    ListCellPart chip = paintedChip("chip", QStringLiteral("In stock"));
+    chip.pulseMs = 500;
+    ListCellLine line;
+    line.parts = {chip, paintedChip("still", QStringLiteral("Gone"))};
+    line.spacing = 8;
+    auto* cell = new ListPaintedCell(columnWidth(160), {line});
+    const int before = clock->pendingTimers();
+    showRow({cell}, 300);
+    EXPECT_EQ(clock->pendingTimers(), before + 1);
+    clock->advance(500);
+    EXPECT_NEAR(cell->partFill(QStringLiteral("chip")).alphaF(), 0.5, 0.01);
+    EXPECT_EQ(cell->partFill(QStringLiteral("still")).alpha(), 255);
+    EXPECT_FALSE(cell->partFill(QStringLiteral("none")).isValid());
+    cell->window()->hide();
+    EXPECT_EQ(clock->pendingTimers(), before);
 }
 
 } // namespace
