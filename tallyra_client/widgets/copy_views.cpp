@@ -93,13 +93,23 @@ void GlobalTooltip::dismissAll()
 
 GlobalTooltip::GlobalTooltip(QWidget* child, QString message, std::optional<QList<SimpleTextSpanItem>> richMessage,
                              QWidget* parent)
-    : QWidget(parent), m_message(std::move(message)), m_richMessage(std::move(richMessage))
+    : QWidget(parent), m_anchor(this), m_message(std::move(message)), m_richMessage(std::move(richMessage))
 {
     liveTooltips().append(this);
     setSingleChild(this, child);
     setAttribute(Qt::WA_Hover);
     if (child)
         child->installEventFilter(this);
+}
+
+GlobalTooltip::GlobalTooltip(QWidget* anchor, QString message, Watching)
+    : QWidget(anchor), m_anchor(anchor), m_message(std::move(message))
+{
+    liveTooltips().append(this);
+    // Never shown: only the anchor's events count.
+    hide();
+    anchor->installEventFilter(this);
+    m_wait = appClock().singleShot(kWaitMs, [this] { showPopup(); });
 }
 
 GlobalTooltip::~GlobalTooltip()
@@ -119,6 +129,11 @@ GlobalTooltip* GlobalTooltip::longPressToCopy(QWidget* child, std::optional<QStr
     const auto& l = AppLocalizations::current();
     return new GlobalTooltip(child,
                              value ? l.longPressToCopyValueTooltipMessage(*value) : l.longPressToCopyTooltipMessage());
+}
+
+GlobalTooltip* GlobalTooltip::longPressToCopyOn(QWidget* anchor, const QString& value)
+{
+    return new GlobalTooltip(anchor, AppLocalizations::current().longPressToCopyValueTooltipMessage(value), Watching{});
 }
 
 GlobalTooltip* GlobalTooltip::pressToCopy(QWidget* child)
@@ -145,6 +160,12 @@ void GlobalTooltip::leaveEvent(QEvent* event)
 
 bool GlobalTooltip::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_anchor && m_anchor != this) {
+        if (event->type() == QEvent::Enter && !isShowing())
+            m_wait = appClock().singleShot(kWaitMs, [this] { showPopup(); });
+        else if (event->type() == QEvent::Leave)
+            hidePopup();
+    }
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::Hide:
@@ -158,8 +179,8 @@ bool GlobalTooltip::eventFilter(QObject* watched, QEvent* event)
 
 void GlobalTooltip::showPopup()
 {
-    QWidget* top = window();
-    if (!top || !isVisible())
+    QWidget* top = m_anchor->window();
+    if (!top || !m_anchor->isVisible())
         return;
     if (!m_popup) {
         auto* frame = new QFrame(top);
@@ -187,9 +208,9 @@ void GlobalTooltip::showPopup()
     }
     m_popup->adjustSize();
     // Centred under the child, kept inside the window; above it when there is no room below.
-    const QPoint origin = mapTo(top, QPoint(0, 0));
-    int x = origin.x() + (width() - m_popup->width()) / 2;
-    int y = origin.y() + height() + 4;
+    const QPoint origin = m_anchor->mapTo(top, QPoint(0, 0));
+    int x = origin.x() + (m_anchor->width() - m_popup->width()) / 2;
+    int y = origin.y() + m_anchor->height() + 4;
     if (y + m_popup->height() > top->height())
         y = origin.y() - m_popup->height() - 4;
     x = std::clamp(x, 0, std::max(0, top->width() - m_popup->width()));

@@ -65,6 +65,9 @@ public:
     static GlobalTooltip* longPressToCopy(QWidget* child, std::optional<QString> value = std::nullopt);
     // "Click to copy".
     static GlobalTooltip* pressToCopy(QWidget* child);
+    // "Long press to copy" and the value over anchor without wrapping it: a hidden helper inside
+    // it that watches it. Made when the pointer comes over the anchor: the wait starts at once.
+    static GlobalTooltip* longPressToCopyOn(QWidget* anchor, const QString& value);
 
     QString message() const { return m_message; }
     bool isShowing() const;
@@ -79,8 +82,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    struct Watching {};
+    GlobalTooltip(QWidget* anchor, QString message, Watching);
     void showPopup();
     void hidePopup();
+    // The widget the hint is for: this one, or the one it watches.
+    QWidget* m_anchor;
     QString m_message;
     std::optional<QList<SimpleTextSpanItem>> m_richMessage;
     QPointer<QFrame> m_popup;

@@ -275,6 +275,15 @@ protected:
         update();
     }
 
+    void enterEvent(QEnterEvent* event) override
+    {
+        QWidget::enterEvent(event);
+        // The hint is made the first time the pointer comes over the row.
+        const auto& copy = m_item->m_options.copyText;
+        if (!m_copyHint && copy && !copy->isEmpty())
+            m_copyHint = GlobalTooltip::longPressToCopyOn(this, *copy);
+    }
+
     void mousePressEvent(QMouseEvent* event) override
     {
         // The check box takes its own clicks, on disabled rows too; a hidden one swallows them.
@@ -334,6 +343,7 @@ private:
     }
 
     GlobalListItem* m_item;
+    GlobalTooltip* m_copyHint = nullptr;
     TimerHandle m_longPress;
     bool m_pressed = false;
     bool m_longPressed = false;
@@ -355,10 +365,7 @@ GlobalListItem::GlobalListItem(GlobalListItemOptions options, QWidget* parent)
         m_options.focusNode->attach(button);
     // Placed while still empty: every move of a filled row into another parent polishes all its
     // styled children again.
-    QWidget* shownRow = button;
-    if (m_options.copyText && !m_options.copyText->isEmpty())
-        shownRow = GlobalTooltip::longPressToCopy(button, *m_options.copyText);
-    column->addWidget(shownRow);
+    column->addWidget(button);
     auto* row = new QHBoxLayout(button);
     row->setContentsMargins(kRowInset + kRowSidePadding, kRowInset, kRowInset + kRowSidePadding, kRowInset);
     row->setSpacing(0);
@@ -511,8 +518,8 @@ GlobalTouchListItemBodyColumnsWidget::GlobalTouchListItemBodyColumnsWidget(
     layOutIn(this, columns, noGaps);
 }
 
-void GlobalTouchListItemBodyColumnsWidget::layOutIn(QWidget* host, const QList<GlobalListItemBodyColumnWidget*>& columns,
-                                                    bool noGaps)
+void GlobalTouchListItemBodyColumnsWidget::layOutIn(QWidget* host,
+                                                    const QList<GlobalListItemBodyColumnWidget*>& columns, bool noGaps)
 {
     auto* row = new QHBoxLayout(host);
     row->setContentsMargins(0, 0, 0, 0);

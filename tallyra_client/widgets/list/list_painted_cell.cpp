@@ -6,6 +6,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QTextLayout>
+#include <algorithm>
 #include <cmath>
 
 #include "core/theme/symbol_icon.h"
@@ -112,10 +113,25 @@ std::shared_ptr<ListCellRuns> makeRuns(const ListCellPart& p, const QFont& base)
     runs->text = p.text;
     runs->text.replace(QLatin1Char('\n'), QChar::LineSeparator);
     int at = 0;
+    // Runs of one style (most of them) share its format, made once; neighbours of it one range.
+    QList<std::pair<TextStyle, QTextCharFormat>> made;
+    const TextStyle* previous = nullptr;
     for (const ListCellRun& run : p.runs) {
-        if (!run.text.isEmpty())
-            runs->formats.append({at, int(run.text.size()), runFormat(run.style)});
-        at += int(run.text.size());
+        if (run.text.isEmpty())
+            continue;
+        const int length = int(run.text.size());
+        if (previous && *previous == run.style) {
+            runs->formats.last().length += length;
+        } else {
+            auto known = std::find_if(made.cbegin(), made.cend(), [&](const auto& m) { return m.first == run.style; });
+            if (known == made.cend()) {
+                made.append({run.style, runFormat(run.style)});
+                known = made.cend() - 1;
+            }
+            runs->formats.append({at, length, known->second});
+        }
+        previous = &run.style;
+        at += length;
     }
     layOutRuns(runs->wide, *runs, base, kRunsUnbounded, p.maxLines);
     return runs;

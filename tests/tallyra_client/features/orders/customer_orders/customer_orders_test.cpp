@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QTest>
 #include <QUrlQuery>
@@ -31,6 +32,7 @@
 #include "tallyra_api/gen/OrderResponseSchema.h"
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
+#include "widgets/copy_views.h"
 #include "widgets/dialog_host.h"
 #include "widgets/global_dialog.h"
 #include "widgets/list/list_item.h"
@@ -475,6 +477,46 @@ TEST_F(CustomerOrdersListTest, PaintedCellsLineUpWithTheHeaderAndLongTextsAreCut
         EXPECT_GE(products->partRect(QStringLiteral("productAvailabilityChip1")).width(), whole);
     }
     test::screenshot(&window, QStringLiteral("customer_orders_list_long_texts"));
+}
+
+TEST_F(CustomerOrdersListTest, APressOnThePaintedCellsReachesTheRowWhichHintsAndCopiesItsNumber)
+{
+    answer({customerOrderJson("80001", {"oneAndAHalfInStock"}), customerOrderJson("80002", {"twoNotInStock"})});
+    openList();
+    GlobalListItem* r = row("80001");
+    ASSERT_NE(r, nullptr);
+    auto* products = r->findChild<ListPaintedCell*>(QStringLiteral("customerOrdersProducts"));
+    ASSERT_NE(products, nullptr);
+    QWidget* button = r->rowButton();
+    const QPoint onChip =
+        products->mapTo(button, products->partRect(QStringLiteral("productAvailabilityChip0")).center());
+    // The pointer over the row: the hint after its wait, gone when the pointer leaves.
+    EXPECT_EQ(r->findChild<GlobalTooltip*>(), nullptr) << "no hint before the pointer comes";
+    QTest::mouseMove(button, onChip);
+    vc->advance(GlobalTooltip::kWaitMs + 10);
+    test::pumpEvents(5);
+    auto* hint = r->findChild<GlobalTooltip*>();
+    ASSERT_NE(hint, nullptr);
+    ASSERT_TRUE(hint->isShowing());
+    EXPECT_EQ(hint->message(), QStringLiteral("Long press to copy 80001"));
+    // A long press on the chip copies the order number; the press hides the hint.
+    QApplication::clipboard()->clear();
+    QTest::mousePress(button, Qt::LeftButton, {}, onChip);
+    EXPECT_FALSE(hint->isShowing());
+    vc->advance(GlobalListItem::kLongPressMs);
+    QTest::mouseRelease(button, Qt::LeftButton, {}, onChip);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("80001"));
+    ASSERT_NE(GlobalBanner::current(), nullptr);
+    EXPECT_EQ(GlobalBanner::current()->text(), QStringLiteral("Order number copied"));
+    QWidget* other = row("80002")->rowButton();
+    QTest::mouseMove(other, other->rect().center());
+    test::pumpEvents(5);
+    EXPECT_FALSE(hint->isShowing());
+    // The keys move between the rows.
+    button->setFocus(Qt::TabFocusReason);
+    test::tap(Qt::Key_Down);
+    settle();
+    EXPECT_TRUE(other->hasFocus() || other->isAncestorOf(QApplication::focusWidget()));
 }
 
 TEST_F(CustomerOrdersListTest, TheMenuShowsTheOrderAndOffersNoPurchaseOrderYet)
