@@ -718,9 +718,12 @@ public:
         for (qsizetype i = 0; i < m_cells.size(); ++i) {
             const QLayout* cell = m_cells[i].cell;
             const int minimum = cell->minimumSize().height();
-            h = std::max(
-                {h, minimum,
-                 cell->hasHeightForWidth() ? cell->heightForWidth(widths[std::size_t(i)]) : cell->sizeHint().height()});
+            int w = widths[std::size_t(i)];
+            // A flex column the width leaves nothing for shows nothing: measured at its natural
+            // width, so the height asked with the row's size hint is the row's natural height.
+            if (w == 0 && !m_cells[i].config.width && m_cells[i].config.flex.value_or(0) > 0)
+                w = cell->sizeHint().width();
+            h = std::max({h, minimum, cell->hasHeightForWidth() ? cell->heightForWidth(w) : cell->sizeHint().height()});
         }
         m_heights[m_nextHeight] = {width, h};
         m_nextHeight = (m_nextHeight + 1) % m_heights.size();
