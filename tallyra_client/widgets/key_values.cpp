@@ -464,7 +464,7 @@ void GlobalTextIconWidget::paintEvent(QPaintEvent*)
     QPainterPath path;
     path.addRoundedRect(QRectF(rect()), radius(), radius());
     p.fillPath(path, ThemeManager::instance().palette().textHint);
-    p.setClipPath(path);
+    // No clip: the widget is as wide as its text and padding, so the text stays inside the box.
     p.setFont(textFont());
     p.setPen(ThemeManager::instance().palette().white);
     const QRectF inner = QRectF(rect()).adjusted(horizontalPadding(), 0, -horizontalPadding(), 0);

@@ -292,6 +292,7 @@ QString RichTextView::text() const
 void RichTextView::invalidate()
 {
     m_laid.reset();
+    m_wide.reset();
     m_piecesValid = false;
 }
 
@@ -299,6 +300,9 @@ const RichTextView::Laid& RichTextView::laidOut(int width) const
 {
     if (m_laid && m_laid->width == width)
         return *m_laid;
+    // Lines that fit break at any wider width as they do unbounded: that layout serves them all.
+    if (width != kRichTextUnbounded && fitsUnbounded(width))
+        return *m_wide;
     auto laid = std::make_unique<Laid>();
     laid->width = width;
     const QList<RichTextPiece> all = pieces();
@@ -344,8 +348,33 @@ const RichTextView::Laid& RichTextView::laidOut(int width) const
     return *m_laid;
 }
 
+const RichTextView::Laid& RichTextView::wide() const
+{
+    if (!m_wide) {
+        auto saved = std::move(m_laid);
+        laidOut(kRichTextUnbounded);
+        m_wide = std::move(m_laid);
+        m_laid = std::move(saved);
+        qreal natural = 0;
+        for (int i = 0; i < m_wide->layout->lineCount(); ++i)
+            natural = std::max(natural, m_wide->layout->lineAt(i).naturalTextWidth());
+        m_wideNatural = int(std::ceil(natural));
+    }
+    return *m_wide;
+}
+
+bool RichTextView::fitsUnbounded(int width) const
+{
+    if ((m_alignment & Qt::AlignHorizontal_Mask) != Qt::AlignLeft || width < 1)
+        return false;
+    const Laid& unbounded = wide();
+    return width >= m_wideNatural && !unbounded.cutOff;
+}
+
 int RichTextView::heightForWidth(int width) const
 {
+    if (fitsUnbounded(width))
+        return int(std::ceil(m_wide->height));
     if (m_laid) {
         if (m_laid->width == width)
             return int(std::ceil(m_laid->height));
@@ -368,25 +397,22 @@ int RichTextView::heightForWidth(int width) const
 
 QSize RichTextView::sizeHint() const
 {
-    if (m_laid && m_laid->sizeHint)
-        return *m_laid->sizeHint;
-    auto saved = std::move(m_laid);
-    const Laid& wide = laidOut(kRichTextUnbounded);
-    qreal natural = 0;
-    for (int i = 0; i < wide.layout->lineCount(); ++i)
-        natural = std::max(natural, wide.layout->lineAt(i).naturalTextWidth());
-    const int w = int(std::ceil(natural));
-    m_laid = std::move(saved);
+    // Kept with the layout on screen, else with the unbounded one.
+    Laid* keep = m_laid ? m_laid.get() : m_wide.get();
+    if (keep && keep->sizeHint)
+        return *keep->sizeHint;
+    wide();
+    const int w = m_wideNatural;
     const QSize hint(w, heightForWidth(std::max(1, w)));
-    if (m_laid)
-        m_laid->sizeHint = hint;
+    keep = m_laid ? m_laid.get() : m_wide.get();
+    keep->sizeHint = hint;
     return hint;
 }
 
 QSize RichTextView::minimumSizeHint() const
 {
-    if (m_laid && m_laid->minimumSizeHint)
-        return *m_laid->minimumSizeHint;
+    if (Laid* keep = m_laid ? m_laid.get() : m_wide.get(); keep && keep->minimumSizeHint)
+        return *keep->minimumSizeHint;
     const QSize hint = sizeHint();
     int w = hint.width();
     const QFontMetrics metrics(baseStyle().toFont());
@@ -408,8 +434,8 @@ QSize RichTextView::minimumSizeHint() const
         w = std::min(w, int(std::ceil(longest)));
     }
     const QSize minimum(w, std::min(hint.height(), metrics.height()));
-    if (m_laid)
-        m_laid->minimumSizeHint = minimum;
+    if (Laid* keep = m_laid ? m_laid.get() : m_wide.get())
+        keep->minimumSizeHint = minimum;
     return minimum;
 }
 

@@ -149,6 +149,10 @@ private:
     struct Laid;
     void invalidate();
     const Laid& laidOut(int width) const;
+    // The text laid out unbounded, made when first asked.
+    const Laid& wide() const;
+    // Whether the text at width breaks as it does unbounded.
+    bool fitsUnbounded(int width) const;
     int indexAt(const QPointF& point, bool onCharacter) const;
     void copySelection() const;
     void updateCursorShape(const QPoint& point);
@@ -157,6 +161,9 @@ private:
     TextStyleOf m_defaultStyle;
     Qt::Alignment m_alignment = Qt::AlignLeft;
     mutable std::unique_ptr<Laid> m_laid;
+    // The text laid out unbounded, and the width of its longest line.
+    mutable std::unique_ptr<Laid> m_wide;
+    mutable int m_wideNatural = 0;
     mutable QList<RichTextPiece> m_pieces;
     mutable bool m_piecesValid = false;
     int m_anchor = -1;

@@ -1,7 +1,9 @@
 #include "features/orders/order_items/order_item_row.h"
 
 #include <array>
+#include <cmath>
 
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -18,7 +20,6 @@
 #include "features/orders/utils/order_reasons.h"
 #include "features/orders/widgets/gross_profit_widget.h"
 #include "features/orders/widgets/order_widgets.h"
-#include "features/orders/widgets/seller_name_widget.h"
 #include "l10n/app_localizations.h"
 #include "tallyra_api/api_helper.h"
 #include "widgets/buttons.h"
@@ -27,6 +28,7 @@
 #include "widgets/info_views.h"
 #include "widgets/key_values.h"
 #include "widgets/list/list_item.h"
+#include "widgets/list/list_painted_cell.h"
 #include "widgets/rich_text.h"
 #include "widgets/small_views.h"
 #include "widgets/styled_text.h"
@@ -53,6 +55,32 @@ TextStyle rowCellStyle()
     return ThemeManager::instance().theme().textTheme.tableCell(ThemeManager::instance().palette());
 }
 TextStyle rowMediumStyle() { return rowCellStyle().withColor(rowMedium()); }
+
+using RowPart = ListCellPart;
+
+ListCellLine rowLine(RowPart part) { return {{std::move(part)}, 0, 0}; }
+
+// A cell that draws its texts and glyphs itself, found by its name.
+ListPaintedCell* rowPainted(ListColumnConfig config, QList<ListCellLine> lines, const char* name, QWidget* parent)
+{
+    auto* cell = new ListPaintedCell(config, std::move(lines), false, parent);
+    cell->setObjectName(QLatin1String(name));
+    return cell;
+}
+
+// A painted text in the product column: as wide as it needs, never wider than the column.
+ListPaintedCell* rowPaintedDetail(ListCellLine line, const char* name, QWidget* parent)
+{
+    ListPaintedCell* cell = rowPainted(ListColumnConfig{}, {std::move(line)}, name, parent);
+    cell->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+    return cell;
+}
+
+// The text as it fits in width, cut with an ellipsis; all of it without a width.
+QString rowElided(const QString& text, const TextStyle& style, std::optional<int> width)
+{
+    return width ? QFontMetrics(style.toFont()).elidedText(text, Qt::ElideRight, *width) : text;
+}
 
 // A text on one line, or wrapped to its width when asked.
 QLabel* rowText(const QString& text, const TextStyle& style, const char* name, bool wrap = false)
@@ -149,8 +177,9 @@ SymbolIconView* rowIcon(char32_t glyph, int size, const QColor& color)
     return icon;
 }
 
-// Copyable values behind a small icon, joined by ", ".
-QWidget* rowCopyableDetail(QWidget* icon, const QStringList& values, const QString& copiedText, const char* name)
+// Copyable values behind a small icon, joined by ", ", as a line of column.
+void rowCopyableDetail(QBoxLayout* column, QWidget* icon, const QStringList& values, const QString& copiedText,
+                       const char* name)
 {
     RichTextBuilder b;
     b.style = rowMediumStyle();
@@ -161,9 +190,12 @@ QWidget* rowCopyableDetail(QWidget* icon, const QStringList& values, const QStri
     }
     RichTextView* text = b.build();
     text->setObjectName(QLatin1String(name));
-    QWidget* row = rowHBox({icon, GlobalTooltip::pressToCopy(text)}, 4, true);
-    row->setObjectName(QLatin1String(name) + QStringLiteral("Row"));
-    return row;
+    auto* line = new QHBoxLayout;
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(4);
+    column->addLayout(line);
+    line->addWidget(icon);
+    line->addWidget(GlobalTooltip::pressToCopy(text), 1);
 }
 
 QWidget* rowReason(const QString& label, const std::optional<QString>& reasonText, const QString& reference,
@@ -378,11 +410,24 @@ QWidget* rowNote(const OrderItem& item)
     return rowHBox({icon, GlobalTooltip::pressToCopy(text)}, 10, true);
 }
 
-QWidget* rowProductDetails(const GlobalOrderItemRowArgs& args, const OrderItem& item)
+// "Seller:" and the seller's name in weight 600.
+QWidget* rowSeller(const QString& name, QWidget* parent)
+{
+    RichTextBuilder b;
+    b.spacing = true;
+    b.widthBasis = TextWidthBasis::longestLine;
+    b.parts = {SimpleRichTextX::normal(AppLocalizations::current().seller() + QLatin1Char(':')),
+               SimpleRichTextX::semiBold(name)};
+    RichTextView* text = b.build(parent);
+    text->setObjectName(QStringLiteral("orderItemSeller"));
+    return text;
+}
+
+QWidget* rowProductDetails(const GlobalOrderItemRowArgs& args, const OrderItem& item, QWidget* parent)
 {
     const AppLocalizations& l = AppLocalizations::current();
     const QColor medium = rowMedium();
-    auto* w = new QWidget;
+    auto* w = new QWidget(parent);
     w->setObjectName(QStringLiteral("orderItemDetails"));
     auto* column = new QVBoxLayout(w);
     column->setContentsMargins(0, 0, 0, 0);
@@ -397,11 +442,11 @@ QWidget* rowProductDetails(const GlobalOrderItemRowArgs& args, const OrderItem& 
     column->addWidget(GlobalTooltip::pressToCopy(nameView));
 
     if (!item.sku.isEmpty())
-        column->addWidget(rowCopyableDetail(new GlobalTextIconWidget(QStringLiteral("sku"), 16), {item.sku},
-                                            l.productSkuCopied(), "orderItemSku"));
+        rowCopyableDetail(column, new GlobalTextIconWidget(QStringLiteral("sku"), 16, w), {item.sku},
+                          l.productSkuCopied(), "orderItemSku");
     if (!item.serialnumber.isEmpty())
-        column->addWidget(rowCopyableDetail(new GlobalTextIconWidget(QStringLiteral("sn"), 16), {item.serialnumber},
-                                            l.copiedFeedbackText(l.serialNumber()), "orderItemSerial"));
+        rowCopyableDetail(column, new GlobalTextIconWidget(QStringLiteral("sn"), 16, w), {item.serialnumber},
+                          l.copiedFeedbackText(l.serialNumber()), "orderItemSerial");
     if (const QString reference = item.reference(); !reference.isEmpty()) {
         addGap(4);
         column->addWidget(rowHBox({new GlobalTextIconWidget(QStringLiteral("ref"), 16),
@@ -414,20 +459,21 @@ QWidget* rowProductDetails(const GlobalOrderItemRowArgs& args, const OrderItem& 
             gtins << g.gtin;
     if (!gtins.isEmpty()) {
         addGap(4);
-        column->addWidget(rowCopyableDetail(rowIcon(kRowGtinGlyph, 16, medium), gtins,
-                                            l.copiedFeedbackText(QStringLiteral("GTIN")), "orderItemGtins"));
+        QWidget* icon = rowIcon(kRowGtinGlyph, 16, medium);
+        icon->setParent(w);
+        rowCopyableDetail(column, icon, gtins, l.copiedFeedbackText(QStringLiteral("GTIN")), "orderItemGtins");
     }
     if (item.hasGiftCardNumber()) {
         addGap(4);
-        column->addWidget(rowText(rowMaskGiftCardNumber(rowGiftCardNumber(item)), rowCellStyle(), "orderItemGiftCard"));
+        column->addWidget(
+            rowPaintedDetail(rowLine(RowPart::textPart(QStringLiteral("orderItemGiftCard"),
+                                                       rowMaskGiftCardNumber(rowGiftCardNumber(item)), rowCellStyle())),
+                             "orderItemGiftCard", w));
     }
     if (const std::optional<Settlement> settlement = args.order.getLastOrderItemReceiptSettlement(item))
         column->addWidget(orderItemSettlementInfo(*settlement));
-    if (!item.tenantUserDisplayName.isEmpty() && args.showSellerName) {
-        auto* seller = new SellerNameWidget(item.tenantUserDisplayName, false);
-        seller->setObjectName(QStringLiteral("orderItemSeller"));
-        column->addWidget(seller);
-    }
+    if (!item.tenantUserDisplayName.isEmpty() && args.showSellerName)
+        column->addWidget(rowSeller(item.tenantUserDisplayName, w));
     if (QWidget* credits = rowCreditLinks(item, creditedOrdersForOrderItem(args.linkedOrders, item), args.onOpenOrder))
         column->addWidget(credits);
     if (QWidget* addons = rowAddonLinks(args.order, item, args.linkedOrders, args.onOpenOrder))
@@ -550,13 +596,13 @@ private:
     int m_step = 0;
     TimerHandle m_timer;
 };
-QWidget* rowDelivered(const OrderItem& item)
+QWidget* rowDelivered(const OrderItem& item, ListColumnConfig config, QWidget* parent)
 {
-    if (item.isAllDeliveredToCustomer()) {
-        auto* check = rowIcon(kRowDeliveredGlyph, 16, orderPaidGreen());
-        check->setObjectName(QStringLiteral("orderItemDeliveredCheck"));
-        return check;
-    }
+    if (item.isAllDeliveredToCustomer())
+        return rowPainted(config,
+                          {rowLine(RowPart::glyphPart(QStringLiteral("orderItemDeliveredCheck"), kRowDeliveredGlyph, 16,
+                                                      orderPaidGreen()))},
+                          "orderItemDeliveredCheck", parent);
     QString text;
     if (!item.isDeliverable() || item.quantityDelivered == item.quantityOrdered - item.quantityCredited
         || item.quantityDelivered == item.quantityOrdered)
@@ -564,10 +610,11 @@ QWidget* rowDelivered(const OrderItem& item)
     else
         text = QString::number(item.quantityDelivered / 100) + QStringLiteral(" / ")
             + QString::number((item.quantityReserved + item.quantityDelivered) / 100);
-    return rowText(text, rowCellStyle(), "orderItemDelivered");
+    return rowPainted(config, {rowLine(RowPart::textPart(QStringLiteral("orderItemDelivered"), text, rowCellStyle()))},
+                      "orderItemDelivered", parent);
 }
 
-QWidget* rowPrice(const GlobalOrderItemRowArgs& args, const OrderItem& item)
+QWidget* rowPrice(const GlobalOrderItemRowArgs& args, const OrderItem& item, ListColumnConfig config, QWidget* parent)
 {
     if (args.showGrossProfit) {
         auto* profit = new GrossProfitWidget({.amount = item.totalGrossProfitAmount,
@@ -576,7 +623,7 @@ QWidget* rowPrice(const GlobalOrderItemRowArgs& args, const OrderItem& item)
         profit->setObjectName(QStringLiteral("orderItemGrossProfit"));
         return profit;
     }
-    return new GlobalOrderItemPriceWidget(item);
+    return new GlobalOrderItemPriceWidget(item, config, parent);
 }
 
 constexpr std::size_t kRowMaxColumns = 8;
@@ -671,9 +718,12 @@ public:
         for (qsizetype i = 0; i < m_cells.size(); ++i) {
             const QLayout* cell = m_cells[i].cell;
             const int minimum = cell->minimumSize().height();
-            h = std::max(
-                {h, minimum,
-                 cell->hasHeightForWidth() ? cell->heightForWidth(widths[std::size_t(i)]) : cell->sizeHint().height()});
+            int w = widths[std::size_t(i)];
+            // A flex column the width leaves nothing for shows nothing: measured at its natural
+            // width, so the height asked with the row's size hint is the row's natural height.
+            if (w == 0 && !m_cells[i].config.width && m_cells[i].config.flex.value_or(0) > 0)
+                w = cell->sizeHint().width();
+            h = std::max({h, minimum, cell->hasHeightForWidth() ? cell->heightForWidth(w) : cell->sizeHint().height()});
         }
         m_heights[m_nextHeight] = {width, h};
         m_nextHeight = (m_nextHeight + 1) % m_heights.size();
@@ -769,11 +819,12 @@ private:
     mutable std::size_t m_nextHeight = 0;
 };
 
-QWidget* rowActionsIcon(bool showIcon)
+QWidget* rowActionsIcon(bool showIcon, QWidget* parent)
 {
     if (!showIcon)
         return nullptr;
     QWidget* icon = rowIcon(kRowActionsGlyph, 20, ThemeManager::instance().palette().primary);
+    icon->setParent(parent);
     icon->setObjectName(QStringLiteral("orderItemActionsIcon"));
     return icon;
 }
@@ -785,23 +836,30 @@ void rowItemColumns(QWidget* host, const GlobalOrderItemRowArgs& args, const Ord
 {
     namespace C = GlobalOrderItemColumns;
     const bool hasActions = bool(args.onItemActions);
-    QWidget* details = rowProductDetails(args, item);
-    auto* quantity = rowText(rowQuantityText(item), rowCellStyle(), "orderItemQuantity");
+    const bool normal = args.viewMode == GlobalOrderItemsViewMode::normal;
+    QWidget* details = rowProductDetails(args, item, host);
+    QWidget* quantity = rowPainted(
+        C::quantity,
+        {rowLine(RowPart::textPart(QStringLiteral("orderItemQuantity"), rowQuantityText(item), rowCellStyle()))},
+        "orderItemQuantity", host);
     stock.item = item;
     stock.shown = GlobalOrderItemRowWidget::stockShown(item, args.stockInfo);
     auto* stockView = new RowStockCell(item, stock.shown);
+    stockView->setParent(host);
     stock.view = stockView;
-    if (args.viewMode == GlobalOrderItemsViewMode::normal) {
+    const ListColumnConfig deliveredColumn = normal ? kRowDeliveredColumn : C::deliveredCompact;
+    const ListColumnConfig priceColumn = normal ? C::price : C::priceCompact;
+    if (normal) {
         stockView->setFixedColumn(true);
         auto* columns = new RowColumnsLayout(host);
         columns->addColumn(C::image, leading);
         columns->addColumn(C::product, details, true);
-        columns->addColumn(C::quantity, quantity);
+        columns->addColumn(C::quantity, quantity, true);
         columns->addColumn(C::warehouse, stockView, true);
-        columns->addColumn(kRowDeliveredColumn, rowDelivered(item));
-        columns->addColumn(C::price, rowPrice(args, item), true);
+        columns->addColumn(deliveredColumn, rowDelivered(item, deliveredColumn, host), true);
+        columns->addColumn(priceColumn, rowPrice(args, item, priceColumn, host), true);
         if (hasActions)
-            columns->addColumn(C::actions, rowActionsIcon(showActionsIcon), false, "orderItemActionsCell");
+            columns->addColumn(C::actions, rowActionsIcon(showActionsIcon, host), false, "orderItemActionsCell");
         return;
     }
     auto* outer = new QHBoxLayout(host);
@@ -818,14 +876,14 @@ void rowItemColumns(QWidget* host, const GlobalOrderItemRowArgs& args, const Ord
     top->addWidget(details, 1);
     auto* lower = new RowColumnsLayout;
     column->addLayout(lower);
-    lower->addColumn(C::quantity, quantity);
+    lower->addColumn(C::quantity, quantity, true);
     lower->addColumn(C::warehouseCompact, stockView, true);
-    lower->addColumn(C::deliveredCompact, rowDelivered(item));
-    lower->addColumn(C::priceCompact, rowPrice(args, item), true);
+    lower->addColumn(deliveredColumn, rowDelivered(item, deliveredColumn, host), true);
+    lower->addColumn(priceColumn, rowPrice(args, item, priceColumn, host), true);
     if (hasActions) {
         auto* actions = new RowColumnsLayout;
         outer->addLayout(actions);
-        actions->addColumn(C::actions, rowActionsIcon(showActionsIcon), false, "orderItemActionsCell");
+        actions->addColumn(C::actions, rowActionsIcon(showActionsIcon, host), false, "orderItemActionsCell");
     }
 }
 
@@ -852,88 +910,135 @@ Price GlobalOrderItemPriceWidget::amountBeforeDiscount(const OrderItem& item)
     return Price::fromHundredths(exact::i128(item.quantityOrdered) * exact::i128(item.itemPrice) / 100);
 }
 
-GlobalOrderItemPriceWidget::GlobalOrderItemPriceWidget(const OrderItem& item, QWidget* parent) : QWidget(parent)
+namespace {
+
+QList<ListCellLine> rowPriceLines(const OrderItem& item, const ListColumnConfig& column)
+{
+    const TextStyle style = rowCellStyle();
+    QList<ListCellLine> lines;
+    if (item.quantityOrdered != 0 && item.quantityOrdered != 100 && item.quantityOrdered != -100) {
+        const TextStyle medium = style.withColor(rowMedium());
+        const QString each =
+            rowQuantityText(item) + QStringLiteral(" × ") + Price::fromInt(item.itemPrice).displayable();
+        lines << rowLine(
+            RowPart::textPart(QStringLiteral("orderItemPriceEach"), rowElided(each, medium, column.width), medium));
+    }
+    lines << rowLine(RowPart::textPart(QStringLiteral("orderItemPriceAmount"),
+                                       GlobalOrderItemPriceWidget::amountBeforeDiscount(item).displayable(), style));
+    if (item.totalDiscountAmount != 0) {
+        const TextStyle green = style.withColor(orderPaidGreen());
+        const QString amount = Price::fromInt(item.totalDiscountAmount).displayable();
+        RowPart label = RowPart::textPart(QStringLiteral("orderItemPriceDiscountLabel"), item.discountPrefix(), green);
+        if (column.width) {
+            // The label takes what the amount leaves, cut with an ellipsis as a label of that width
+            // would be, and narrower while the line as drawn is wider than the column.
+            const QFont font = green.toFont();
+            const QFontMetrics fm(font);
+            const QFontMetricsF drawn(font);
+            const auto fits = [&](const QString& t) {
+                return std::ceil(drawn.horizontalAdvance(t)) + 8 + std::ceil(drawn.horizontalAdvance(amount))
+                    <= *column.width;
+            };
+            const QString prefix = label.text;
+            for (int room = *column.width - 8 - fm.boundingRect(amount).width(); room >= 0; --room) {
+                label.text = fm.elidedText(prefix, Qt::ElideRight, room);
+                if (fits(label.text))
+                    break;
+            }
+        }
+        lines << ListCellLine{
+            {std::move(label), RowPart::textPart(QStringLiteral("orderItemPriceDiscount"), amount, green)}, 8, 0};
+        lines << rowLine(RowPart::textPart(QStringLiteral("orderItemPriceTotal"),
+                                           Price::fromInt(item.totalPrice).displayable(), style));
+    }
+    return lines;
+}
+
+} // namespace
+
+GlobalOrderItemPriceWidget::GlobalOrderItemPriceWidget(const OrderItem& item, ListColumnConfig column, QWidget* parent)
+    : ListPaintedCell(column.centeredRight(), rowPriceLines(item, column), false, parent),
+      m_struck(item.totalDiscountAmount != 0)
 {
     setObjectName(QStringLiteral("orderItemPrice"));
-    const TextStyle style = rowCellStyle();
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    const bool discounted = item.totalDiscountAmount != 0;
-    if (item.quantityOrdered != 0 && item.quantityOrdered != 100 && item.quantityOrdered != -100) {
-        auto* each = new GlobalElidedLabel(rowQuantityText(item) + QStringLiteral(" × ")
-                                               + Price::fromInt(item.itemPrice).displayable(),
-                                           style.withColor(rowMedium()));
-        each->setObjectName(QStringLiteral("orderItemPriceEach"));
-        each->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        column->addWidget(each);
-    }
-    const QString before = amountBeforeDiscount(item).displayable();
-    QLabel* amount = discounted ? new GlobalStruckLabel(before, style) : rowText(before, style, "");
-    amount->setObjectName(QStringLiteral("orderItemPriceAmount"));
-    amount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    column->addWidget(amount, 0, Qt::AlignRight);
-    if (discounted) {
-        const TextStyle green = style.withColor(orderPaidGreen());
-        auto* label = new GlobalElidedLabel(item.discountPrefix(), green);
-        label->setObjectName(QStringLiteral("orderItemPriceDiscountLabel"));
-        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        QLabel* value =
-            rowText(Price::fromInt(item.totalDiscountAmount).displayable(), green, "orderItemPriceDiscount");
-        auto* row = new QHBoxLayout;
-        row->setSpacing(8);
-        row->addWidget(label, 1);
-        row->addWidget(value);
-        column->addLayout(row);
-        QLabel* total = rowText(Price::fromInt(item.totalPrice).displayable(), style, "orderItemPriceTotal");
-        total->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        column->addWidget(total, 0, Qt::AlignRight);
-    }
+}
+
+void GlobalOrderItemPriceWidget::paintEvent(QPaintEvent* event)
+{
+    ListPaintedCell::paintEvent(event);
+    if (!m_struck)
+        return;
+    // The amount before discount struck through in red.
+    const QRect amount = partRect(QStringLiteral("orderItemPriceAmount"));
+    const ListCellPart* struck = part(QStringLiteral("orderItemPriceAmount"));
+    if (amount.isEmpty() || !struck)
+        return;
+    QPainter p(this);
+    p.setPen(QPen(destructiveRed(), 2));
+    const int right = amount.right() + 1;
+    const int textWidth =
+        std::min(amount.width(), QFontMetrics(struck->style.toFont()).horizontalAdvance(struck->text));
+    const int y = amount.top() + amount.height() / 2 + 1;
+    p.drawLine(right - textWidth, y, right, y);
 }
 
 GlobalOrderItemRowWidget::GlobalOrderItemRowWidget(GlobalOrderItemRowArgs args, QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("orderItemRow"));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
     const OrderItem& item = args.line.item;
-    auto* columns = new QWidget;
-    columns->setObjectName(QStringLiteral("orderItemColumns"));
-    m_stockCells.append(StockCell{});
-    rowItemColumns(columns, args, item, rowProductImage(item, 32), true, m_stockCells.back());
+    GlobalListItemOptions options;
+    // Made inside the row, so each view is styled once, in its place.
+    m_building = &args;
+    options.makeBody = [this](QWidget* row) { return m_building ? makeBody(*m_building, row) : nullptr; };
+    options.actionsGap = 20;
+    options.copyLabel = QString();
+    if (args.onItemActions)
+        options.onTap = [this, onItemActions = args.onItemActions, item] { onItemActions(this, item); };
+    m_item = new GlobalListItem(std::move(options), this);
+    m_building = nullptr;
+    outer->addWidget(m_item);
+}
+
+QWidget* GlobalOrderItemRowWidget::makeBody(const GlobalOrderItemRowArgs& args, QWidget* parent)
+{
+    const OrderItem& item = args.line.item;
     // Without children the columns are the body; else a column of them and the children.
-    QWidget* body = columns;
+    QWidget* body = nullptr;
     QVBoxLayout* column = nullptr;
     if (!args.line.children.isEmpty()) {
-        body = new QWidget;
+        body = new QWidget(parent);
         column = new QVBoxLayout(body);
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(0);
-        column->addWidget(columns);
     }
+    auto* columns = new QWidget(body ? body : parent);
+    columns->setObjectName(QStringLiteral("orderItemColumns"));
+    m_stockCells.append(StockCell{});
+    QWidget* image = rowProductImage(item, 32);
+    image->setParent(columns);
+    rowItemColumns(columns, args, item, image, true, m_stockCells.back());
+    if (!body)
+        return columns;
+    column->addWidget(columns);
     const QColor medium = rowMedium();
     for (const OrderItem& child : args.line.children) {
         // Inset by its margins, without a box of its own.
         auto* inset = new QVBoxLayout;
         inset->setContentsMargins(16, 4, 0, 0);
         column->addLayout(inset);
-        auto* box = new RowTapSink;
+        auto* box = new RowTapSink(body);
         box->setObjectName(QStringLiteral("orderItemChildRow"));
         inset->addWidget(box);
         auto* leading = rowHBox({rowIcon(rowChildGlyph(child), 20, medium), rowProductImage(child, 24)}, 4);
+        leading->setParent(box);
         leading->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
         m_stockCells.append(StockCell{});
         rowItemColumns(box, args, child, leading, false, m_stockCells.back());
         m_children.append(box);
     }
-    GlobalListItemOptions options;
-    options.body = body;
-    options.actionsGap = 20;
-    options.copyLabel = QString();
-    if (args.onItemActions)
-        options.onTap = [this, onItemActions = args.onItemActions, item] { onItemActions(this, item); };
-    m_item = new GlobalListItem(std::move(options));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(m_item);
+    return body;
 }
 
 GlobalOrderItemRowWidget::StockShown

@@ -11,6 +11,7 @@
 #include "features/orders/order_additional_data.h"
 #include "features/orders/order_items/order_items_view_mode.h"
 #include "features/orders/utils/order_item_grouping.h"
+#include "widgets/list/list_painted_cell.h"
 
 namespace tallyra {
 
@@ -58,20 +59,31 @@ public:
     };
 
 private:
+    QWidget* makeBody(const GlobalOrderItemRowArgs& args, QWidget* parent);
+
+    // The inputs while the row is made.
+    const GlobalOrderItemRowArgs* m_building = nullptr;
     GlobalListItem* m_item = nullptr;
     QList<QWidget*> m_children;
     QList<StockCell> m_stockCells;
 };
 
 // The price cell of a line: "quantity × unit price" when not one piece, the amount before
-// discount (struck through when discounted), the discount and the line total.
-class GlobalOrderItemPriceWidget : public QWidget {
+// discount (struck through when discounted), the discount and the line total, drawn right-aligned
+// in the column; texts cut to a column of fixed width.
+class GlobalOrderItemPriceWidget : public ListPaintedCell {
     Q_OBJECT
 public:
-    explicit GlobalOrderItemPriceWidget(const OrderItem& item, QWidget* parent = nullptr);
+    explicit GlobalOrderItemPriceWidget(const OrderItem& item, ListColumnConfig column = {}, QWidget* parent = nullptr);
 
     // Quantity times unit price in minor units, truncated toward zero.
     static Price amountBeforeDiscount(const OrderItem& item);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    bool m_struck;
 };
 
 } // namespace tallyra

@@ -198,6 +198,14 @@ public:
         setText(m_full);
     }
     QString fullText() const { return m_full; }
+    // As wide as the whole title, also when cut: a wider column shows it whole again.
+    QSize sizeHint() const override
+    {
+        QSize hint = QLabel::sizeHint();
+        const QFontMetrics fm = fontMetrics();
+        hint.setWidth(hint.width() - fm.horizontalAdvance(text()) + fm.horizontalAdvance(m_full));
+        return hint;
+    }
     QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
 
 protected:
@@ -223,7 +231,7 @@ GlobalListItemBodyColumnWidget* sectionsHeaderCell(ListColumnConfig config, cons
     return new GlobalListItemBodyColumnWidget(config, label);
 }
 
-QWidget* sectionsColumnHeader(GlobalOrderItemsViewMode mode, bool hasActions)
+QWidget* sectionsColumnHeader(GlobalOrderItemsViewMode mode, bool hasActions, QWidget* parent)
 {
     namespace C = GlobalOrderItemColumns;
     const AppLocalizations& l = AppLocalizations::current();
@@ -245,7 +253,7 @@ QWidget* sectionsColumnHeader(GlobalOrderItemsViewMode mode, bool hasActions)
     GlobalListHeaderOptions options;
     options.columns = new GlobalTouchListItemBodyColumnsWidget(cells);
     options.actionsGap = 20;
-    auto* header = new GlobalListHeaderWidget(options);
+    auto* header = new GlobalListHeaderWidget(options, parent);
     header->setObjectName(QStringLiteral("orderItemsColumnHeader"));
     return header;
 }
@@ -468,7 +476,8 @@ GlobalOrderItemRowWidget* GlobalOrderItemsSectionsWidget::makeRow(const OrderIte
     return new GlobalOrderItemRowWidget(std::move(row), parent);
 }
 
-QWidget* GlobalOrderItemsSectionsWidget::makeSection(Section& section, qsizetype index, QWidget* lines) const
+QWidget* GlobalOrderItemsSectionsWidget::makeSection(Section& section, qsizetype index, QWidget* lines,
+                                                     QWidget* parent) const
 {
     const OrderItemGroup& group = m_groups[index];
     const std::optional<OrderDeliveryWithDetails>& delivery = m_groupDeliveries[index];
@@ -490,7 +499,8 @@ QWidget* GlobalOrderItemsSectionsWidget::makeSection(Section& section, qsizetype
     const QString title = orderItemGroupTitle(group, plain);
     auto* widget = new GlobalSectionWidget(
         title, lines,
-        sectionsSuffix(title, group, delivery, section.head.loading, onChangeDeliveryDate, onOpenDelivery), false);
+        sectionsSuffix(title, group, delivery, section.head.loading, onChangeDeliveryDate, onOpenDelivery), false,
+        parent);
     widget->setObjectName(QStringLiteral("orderItemsSection"));
     return widget;
 }
@@ -522,30 +532,35 @@ void GlobalOrderItemsSectionsWidget::build(GlobalOrderItemsViewMode mode)
     }
     if (m_groups.isEmpty())
         return;
-    auto* content = new QWidget;
+    // Each part is made in its place, parents before children: a filled part moved into another
+    // parent is styled again.
+    auto* content = new QWidget(this);
     m_sectionsColumn = new QVBoxLayout(content);
     m_sectionsColumn->setContentsMargins(0, 0, 0, 0);
     m_sectionsColumn->setSpacing(12);
+    m_content = content;
+    m_column->addWidget(content);
     for (qsizetype i = 0; i < m_groups.size(); ++i) {
         auto section = std::make_unique<Section>();
         section->lines = new QWidget;
         section->linesColumn = new QVBoxLayout(section->lines);
         section->linesColumn->setContentsMargins(0, 0, 0, 0);
         section->linesColumn->setSpacing(0);
+        section->widget = makeSection(*section, i, section->lines, content);
+        m_sectionsColumn->addWidget(section->widget);
         if (i == 0)
-            section->linesColumn->addWidget(sectionsColumnHeader(mode, bool(m_args.onItemActions)));
+            section->linesColumn->addWidget(sectionsColumnHeader(mode, bool(m_args.onItemActions), section->lines));
         for (const OrderItemLine& line : m_groups[i].lines) {
             GlobalOrderItemRowWidget* row = makeRow(line, section->lines);
             section->linesColumn->addWidget(row);
             section->rows.append(row);
             section->keys.append(sectionsRowKey(m_args, line, mode));
         }
-        section->widget = makeSection(*section, i, section->lines);
-        m_sectionsColumn->addWidget(section->widget);
         m_sections.push_back(std::move(section));
     }
-    m_content = content;
-    m_column->addWidget(content);
+    // Shown now, not on the next pass of the event loop, when the view shows.
+    if (isVisible())
+        content->show();
 }
 
 void GlobalOrderItemsSectionsWidget::setArgs(GlobalOrderItemsSectionsArgs args)
@@ -607,7 +622,7 @@ void GlobalOrderItemsSectionsWidget::setArgs(GlobalOrderItemsSectionsArgs args)
             continue;
         // A new title and summary around the same lines.
         QWidget* old = section.widget;
-        section.widget = makeSection(section, i, section.lines);
+        section.widget = makeSection(section, i, section.lines, m_content);
         delete m_sectionsColumn->replaceWidget(old, section.widget);
         old->hide();
         old->deleteLater();

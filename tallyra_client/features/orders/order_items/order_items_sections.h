@@ -78,7 +78,7 @@ private:
     void group();
     void build(GlobalOrderItemsViewMode mode);
     GlobalOrderItemRowWidget* makeRow(const OrderItemLine& line, QWidget* parent) const;
-    QWidget* makeSection(Section& section, qsizetype index, QWidget* lines) const;
+    QWidget* makeSection(Section& section, qsizetype index, QWidget* lines, QWidget* parent) const;
 
     GlobalOrderItemsSectionsArgs m_args;
     std::shared_ptr<Calls> m_calls;

@@ -353,8 +353,9 @@ TEST_F(OrderDetailsDialogTest, AnOpenOrderCannotBeEditedAndInViewModeCannotBeOpe
             screenshot(&window, "order_details_open_view_mode");
         // Line actions only outside view mode.
         ASSERT_FALSE(left()->itemsSection()->rows().isEmpty());
-        QTest::mouseClick(left()->itemsSection()->rows().first()->findChild<QLabel*>(QStringLiteral("orderItemQuantity")),
-                          Qt::LeftButton);
+        QTest::mouseClick(
+            left()->itemsSection()->rows().first()->findChild<QWidget*>(QStringLiteral("orderItemQuantity")),
+            Qt::LeftButton);
         const bool actionsOpened = pumpUntil(
             [&] { return window.findChild<QWidget*>(QStringLiteral("orderItemActionsPopover")) != nullptr; }, 500);
         EXPECT_EQ(actionsOpened, !c.viewMode);

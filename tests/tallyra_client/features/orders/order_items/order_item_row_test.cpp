@@ -12,6 +12,7 @@
 #include "order_lines_fixtures.h"
 #include "tallyra_client/features/orders/sections/order_section_view_fixture.h"
 #include "widgets/list/list_item.h"
+#include "widgets/list/list_painted_cell.h"
 #include "widgets/rich_text.h"
 #include "widgets/working_indicator.h"
 
@@ -30,10 +31,15 @@ protected:
             args.order = orderLinesOrder({itemPatch});
         return place(new GlobalOrderItemRowWidget(std::move(args)));
     }
+    // The text of a label, or of a part a cell draws, on screen.
     QString labelText(const char* name) const
     {
-        auto* label = find<QLabel>(QLatin1String(name));
-        return label ? label->text() : QStringLiteral("<none>");
+        if (auto* label = find<QLabel>(QLatin1String(name)))
+            return label->text();
+        for (ListPaintedCell* cell : window.findChildren<ListPaintedCell*>())
+            if (const ListCellPart* part = cell->part(QLatin1String(name)); part && cell->isVisibleTo(&window))
+                return part->text;
+        return QStringLiteral("<none>");
     }
     QString richText(const char* name) const
     {
@@ -255,7 +261,7 @@ TEST_F(OrderItemRowTest, AChildRowTakesATapWithoutOpeningTheParentsActions)
     QTest::mouseClick(child, Qt::LeftButton, {}, QPoint(4, child->height() / 2));
     pumpEvents(20);
     EXPECT_EQ(actions, 0);
-    QWidget* quantity = row->findChildren<QLabel*>(QStringLiteral("orderItemQuantity")).first();
+    QWidget* quantity = row->findChildren<QWidget*>(QStringLiteral("orderItemQuantity")).first();
     QTest::mouseClick(quantity, Qt::LeftButton);
     pumpEvents(20);
     EXPECT_EQ(actions, 1);

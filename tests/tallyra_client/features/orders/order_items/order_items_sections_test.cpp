@@ -145,9 +145,11 @@ TEST_F(OrderItemsSectionsTest, AShippingSummaryJoinsItsParts)
     args.onOpenDelivery = [&opened](const OrderDeliveryWithDetails& d) { opened << d.delivery.deliveryUid; };
     GlobalOrderItemsSectionsWidget* view = placeSections(args);
     const QString address = m_deliveries[0].delivery.shipping.deliveryAddress.displayAddress();
-    EXPECT_EQ(suffixes(view),
-              QStringList{"1 line | Posten - Home delivery | 12.03.2026 (Morning) | 99,00 | " + address
-                          + " | Tracking number TRK-d1"});
+    const QStringList whole{"1 line | Posten - Home delivery | 12.03.2026 (Morning) | 99,00 | " + address
+                            + " | Tracking number TRK-d1"};
+    // The summary takes its room once the title row is laid out at its width, however long that takes.
+    pumpUntil([&] { return suffixes(view) == whole; });
+    EXPECT_EQ(suffixes(view), whole);
     auto* open = find<QToolButton>(QStringLiteral("orderItemsOpenDelivery"));
     ASSERT_NE(open, nullptr);
     QTest::mouseClick(open, Qt::LeftButton);
@@ -403,6 +405,30 @@ TEST_F(OrderItemsSectionsTest, TheRowsColumnsLineUpWithTheHeader)
         EXPECT_EQ(lines, 7);
         delete view;
     }
+}
+
+TEST_F(OrderItemsSectionsTest, AColumnTitleCutInANarrowColumnIsWholeAgainInAWideOne)
+{
+    GlobalOrderItemsSectionsArgs args{.order = sectionsOpenOrder()};
+    args.items = args.order.items;
+    auto* view = new GlobalOrderItemsSectionsWidget(args, &window);
+    auto warehouseTitle = [view] {
+        // The compact header's second title: the warehouse column, which takes the free width.
+        const QList<QLabel*> titles = view->findChildren<QLabel*>(QStringLiteral("orderItemsHeaderTitle"));
+        return titles.size() > 1 ? titles[1]->text() : QString();
+    };
+    view->resize(360, 900);
+    view->show();
+    pumpEvents(20);
+    ASSERT_EQ(view->viewMode(), GlobalOrderItemsViewMode::compact);
+    EXPECT_NE(warehouseTitle(), "Delivered from");
+    EXPECT_TRUE(warehouseTitle().endsWith(QChar(0x2026)) || warehouseTitle().isEmpty())
+        << warehouseTitle().toStdString();
+    view->resize(900, 900);
+    pumpUntil([&] { return warehouseTitle() == QLatin1String("Delivered from"); }, 1000);
+    EXPECT_EQ(view->viewMode(), GlobalOrderItemsViewMode::compact);
+    EXPECT_EQ(warehouseTitle(), "Delivered from");
+    delete view;
 }
 
 TEST_F(OrderItemsSectionsTest, WithoutItemActionsThereIsNoActionsColumn)
