@@ -479,7 +479,9 @@ struct ProductRowHeading::Line {
 ProductRowHeading::ProductRowHeading(const StoreProduct& product, QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("productHeading"));
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
     const TextTheme& t = productTextTheme();
     const ColorTheme& palette = productPalette();
     const auto& l = AppLocalizations::current();

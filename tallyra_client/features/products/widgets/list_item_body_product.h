@@ -105,6 +105,10 @@ public:
     // The type chip's text, empty for none.
     QString typeChip() const;
 
+    // As high at every width; asked per width, so the rows' height follows their content (a row
+    // button's own minimum would win over a plain minimum of its content).
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int) const override { return m_size.height(); }
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 

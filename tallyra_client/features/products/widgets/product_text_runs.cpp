@@ -35,15 +35,16 @@ ProductTextFont::ProductTextFont(const QFont& font) : m_font(font), m_height(QFo
 
 ProductTextFont& ProductTextFont::of(const TextStyle& style)
 {
-    TextStyle shape = style;
-    shape.color = QColor();
-    // Lives until the process ends; a theme has a handful of styles.
-    static auto* fonts = new std::vector<std::pair<TextStyle, std::unique_ptr<ProductTextFont>>>;
-    for (auto& [known, font] : *fonts)
-        if (known == shape)
-            return *font;
-    fonts->emplace_back(shape, std::unique_ptr<ProductTextFont>(new ProductTextFont(shape.toFont())));
-    return *fonts->back().second;
+    // The font, not the style, is the key: a style without a family takes the application's
+    // font of the moment.
+    const QFont font = style.toFont();
+    // Lives until the process ends; a theme has a handful of fonts.
+    static auto* fonts = new std::vector<std::unique_ptr<ProductTextFont>>;
+    for (const auto& known : *fonts)
+        if (known->m_font == font)
+            return *known;
+    fonts->push_back(std::unique_ptr<ProductTextFont>(new ProductTextFont(font)));
+    return *fonts->back();
 }
 
 const ProductTextRun& ProductTextFont::run(const QString& text)

@@ -35,7 +35,7 @@ struct ProductTextRun {
 // text alone: rows draw many texts in the few fonts of the theme.
 class ProductTextFont {
 public:
-    // The font of the style (its colour aside), made once per style and kept until the process
+    // The font of the style (its colour aside), made once per font and kept until the process
     // ends.
     static ProductTextFont& of(const TextStyle& style);
 
