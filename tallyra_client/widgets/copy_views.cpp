@@ -96,7 +96,8 @@ GlobalTooltip::GlobalTooltip(QWidget* child, QString message, std::optional<QLis
     : QWidget(parent), m_anchor(this), m_message(std::move(message)), m_richMessage(std::move(richMessage))
 {
     liveTooltips().append(this);
-    setSingleChild(this, child);
+    if (child)
+        setSingleChild(this, child);
     setAttribute(Qt::WA_Hover);
     if (child)
         child->installEventFilter(this);

@@ -49,7 +49,8 @@ private:
 };
 
 // A hint that shows 200 ms after the pointer comes over the child and goes when it leaves or
-// presses. It only shows the hint; copying is the caller's.
+// presses. It only shows the hint; copying is the caller's. Without a child it is the view itself
+// (a subclass that draws itself and watches its own presses).
 class GlobalTooltip : public QWidget {
     Q_OBJECT
 public:

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 
 #include "app/login/view/login_device_users_widget.h"
 #include "app/login/view/login_page.h"
@@ -26,6 +27,7 @@
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
 #include "widgets/dialog_host.h"
+#include "widgets/info_views.h"
 #include "widgets/text_field.h"
 #include "widgets/touch/touch_controls.h"
 #include "widgets/wrap/wrap_item.h"
@@ -33,6 +35,21 @@
 using namespace tallyra;
 
 namespace {
+
+// The tiles' pictures have come from the stand-in (or failed), so a screenshot shows what stays;
+// a placeholder put in meanwhile shows on the next turn.
+void touchSalePicturesSettled(QWidget* window)
+{
+    EXPECT_TRUE(test::pumpUntil(
+        [&] {
+            const auto images = window->findChildren<GlobalImageWidget*>();
+            return std::none_of(images.begin(), images.end(), [](const GlobalImageWidget* i) {
+                return i->status() == GlobalImageWidget::Status::loading;
+            });
+        },
+        10000));
+    test::pumpEvents();
+}
 
 void typeTouchSaleKeys(const QString& text)
 {
@@ -151,8 +168,10 @@ TEST_F(TouchSaleEndToEnd, ASaleOnThePadFromTheDashboardToParked)
     ASSERT_TRUE(test::pumpUntil([&] { return view->orderPanel()->body() == OrderWidget::Body::dashboard; }, 10000));
     ASSERT_TRUE(test::pumpUntil([&] { return view->navBar()->state().orderCounts.isComplete(); }, 10000));
     const qint64 parkedBefore = view->navBar()->state().parkedOrdersCount();
-    ASSERT_TRUE(test::pumpUntil([&] { return tile(view, QStringLiteral("quickSaleProduct:product-sale-visor")); }, 10000));
+    ASSERT_TRUE(
+        test::pumpUntil([&] { return tile(view, QStringLiteral("quickSaleProduct:product-sale-visor")); }, 10000));
     test::pumpEvents(200);
+    touchSalePicturesSettled(&run.window());
     test::screenshot(&run.window(), QStringLiteral("e2e_touch_sale_dashboard"));
 
     // Sale: the order exists at once, before any line.
@@ -181,6 +200,7 @@ TEST_F(TouchSaleEndToEnd, ASaleOnThePadFromTheDashboardToParked)
     EXPECT_EQ(field->text(), QString());
     EXPECT_EQ(sale.state().openOrder()->orderUid, orderUid);
     test::pumpEvents(200);
+    touchSalePicturesSettled(&run.window());
     test::screenshot(&run.window(), QStringLiteral("e2e_touch_sale_open"));
 
     // Park: the panel is empty again and the badge counts the parked order.
@@ -206,6 +226,7 @@ TEST_F(TouchSaleEndToEnd, ASaleOnThePadFromTheDashboardToParked)
         },
         5000));
     test::pumpEvents(200);
+    touchSalePicturesSettled(&run.window());
     test::screenshot(&run.window(), QStringLiteral("e2e_touch_sale_parked"));
 
     // Escape on the sale screen: the main menu, once.

@@ -220,11 +220,14 @@ QWidget* StoreProductSearchView::makeRow(QWidget* context, const InfinitePaginat
     const bool canTick = m_options.isSelectable && !excluded;
 
     GlobalListItemOptions item;
-    auto* body =
-        new GlobalListItemBodyProduct(product, visibleProperties(product, m_options.visibleProductVariantPropertyUids),
-                                      m_cubit->displayCostPrice().value());
-    body->setObjectName(QStringLiteral("storeProductRowBody"));
-    item.body = body;
+    // Made inside the row, so it is styled once.
+    item.makeBody = [this, product](QWidget* row) {
+        auto* body = new GlobalListItemBodyProduct(
+            product, visibleProperties(product, m_options.visibleProductVariantPropertyUids),
+            m_cubit->displayCostPrice().value(), row);
+        body->setObjectName(QStringLiteral("storeProductRowBody"));
+        return body;
+    };
     item.copyText = product.sku;
     item.copyLabel = AppLocalizations::current().sku();
     if (m_options.itemActionsBuilder)

@@ -3,16 +3,19 @@
 #include "widgets/elided_label.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHash>
 #include <QLabel>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSvgRenderer>
+#include <QTextCharFormat>
 #include <QTextLayout>
 #include <QTouchEvent>
 #include <QVBoxLayout>
@@ -89,46 +92,6 @@ void productRowChip(QPainter& p, const QRectF& box, const QColor& fill, const QC
     p.setBrush(fill);
     p.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
 }
-
-// The GTINs after their icon in a compact box; the codes stay selectable.
-class ProductRowGtins : public QWidget {
-public:
-    explicit ProductRowGtins(const StoreProduct& product, QWidget* parent) : QWidget(parent)
-    {
-        setObjectName(QStringLiteral("gtinsInfo"));
-        QStringList codes;
-        for (const ProductGtin& g : product.gtins)
-            codes.append(g.gtin);
-        auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(kBoxPadding + kIcon + kIconGap, kBoxPadding, kBoxPadding, kBoxPadding);
-        RichTextBuilder b;
-        b.parts = {SimpleRichTextX::normal(codes.join(QStringLiteral(", ")))};
-        b.selectable = true;
-        b.maxLines = 1;
-        auto* text = b.build(this);
-        text->setObjectName(QStringLiteral("gtinsText"));
-        row->addWidget(text, 1);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        const std::optional<QFont> font = symbolIconFont(kIcon, true);
-        if (!font)
-            return;
-        QPainter p(this);
-        p.setRenderHint(QPainter::TextAntialiasing);
-        p.setFont(*font);
-        p.setPen(productPalette().textMedium);
-        const QRectF icon(kBoxPadding, kBoxPadding + (height() - 2 * kBoxPadding - kIcon) / 2.0, kIcon, kIcon);
-        p.drawText(icon, Qt::AlignCenter, QString::fromUcs4(&kGtinGlyph, 1));
-    }
-
-private:
-    static constexpr int kBoxPadding = 4;
-    static constexpr int kIcon = 16;
-    static constexpr int kIconGap = 4;
-};
 
 } // namespace
 
@@ -250,39 +213,69 @@ struct ProductStockStrip::Chip {
     QRect rect;
 };
 
+namespace {
+QString stockStripHint()
+{
+    const auto& l = AppLocalizations::current();
+    return l.available() + QStringLiteral(" / ") + l.reserved() + QStringLiteral(" / ") + l.stockTotal()
+        + QStringLiteral(" ") + l.inStock().toLower();
+}
+} // namespace
+
 ProductStockStrip::ProductStockStrip(const QList<StoreProductWarehouseStockDetailsSchema>& stock, QWidget* parent)
-    : QWidget(parent)
+    : GlobalTooltip(nullptr, stockStripHint(), std::nullopt, parent)
 {
     setObjectName(QStringLiteral("stockStrip"));
+    // Its own presses hide the hint, as a child's would.
+    installEventFilter(this);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     const TextStyle body = productTextTheme().bodyMedium;
-    const QFont bodyFont = body.toFont();
-    const QFontMetrics bodyMetrics(bodyFont);
     const bool reserveLine =
         std::any_of(stock.begin(), stock.end(), [](const auto& s) { return s.hasLocationLabel(); });
+    // The chips' styles, as the figures line composes them: resolved once per strip.
+    const TextStyle semiBold = PartStyle::weight(600).resolve(body);
+    const TextStyle styles[] = {body,
+                                semiBold.withColor(kProductGreen),
+                                semiBold.withColor(kProductRed),
+                                PartStyle::weight(300).resolve(body),
+                                semiBold.withColor(kReservedBrown),
+                                semiBold};
+    enum Style { plain, green, red, slim, brown, figure };
+    ProductTextFont& plainFont = ProductTextFont::of(body);
+    ProductTextFont& slimFont = ProductTextFont::of(styles[slim]);
+    ProductTextFont& figureFont = ProductTextFont::of(semiBold);
+    const QString space = QStringLiteral(" ");
+    const QString slash = QStringLiteral("/");
     int figuresHeight = 0;
     int x = 0;
     for (const StoreProductWarehouseStockDetailsSchema& entry : stock) {
         auto chip = std::make_unique<Chip>();
+        chip->figures.reserve(11);
+        chip->line.pieces.reserve(11);
         const qint64 available = entry.quantityStock - entry.quantityReserved;
-        RichTextBuilder b;
-        b.spacing = true;
-        b.parts = {SimpleRichTextX::normal(entry.warehouseName + QStringLiteral(":")),
-                   SimpleRichTextX::semiBold(GlobalListItemBodyProduct::quantityText(available))
-                       .color(available > 0 ? kProductGreen : kProductRed),
-                   SimpleRichTextX::slim(QStringLiteral("/")),
-                   SimpleRichTextX::semiBold(GlobalListItemBodyProduct::quantityText(entry.quantityReserved))
-                       .color(kReservedBrown),
-                   SimpleRichTextX::slim(QStringLiteral("/")),
-                   SimpleRichTextX::semiBold(GlobalListItemBodyProduct::quantityText(entry.quantityStock))};
-        chip->figures = b.buildSpan(body);
-        chip->line = ProductTextLine::of(chip->figures);
+        // Name, available, reserved and stock, one space between parts.
+        const std::pair<QString, Style> parts[] = {
+            {entry.warehouseName + QStringLiteral(":"), plain},
+            {GlobalListItemBodyProduct::quantityText(available), available > 0 ? green : red},
+            {slash, slim},
+            {GlobalListItemBodyProduct::quantityText(entry.quantityReserved), brown},
+            {slash, slim},
+            {GlobalListItemBodyProduct::quantityText(entry.quantityStock), figure}};
+        for (const auto& [text, style] : parts) {
+            if (!chip->figures.isEmpty()) {
+                chip->figures.append({space, body, {}});
+                chip->line.append(plainFont, space, body.color);
+            }
+            chip->figures.append({text, styles[style], {}});
+            ProductTextFont& font = style == plain ? plainFont : style == slim ? slimFont : figureFont;
+            chip->line.append(font, text, styles[style].color);
+        }
         chip->text = chip->line.text();
         chip->figuresWidth = chip->line.width;
         figuresHeight = std::max(figuresHeight, chip->line.height);
         if (entry.hasLocationLabel()) {
             chip->location = entry.locationLabel->trimmed();
-            chip->locationRun = ProductTextRun::of(bodyFont, chip->location);
+            chip->locationRun = plainFont.run(chip->location);
             chip->locationWidth = kStockLocationIcon + kStockLocationGap + chip->locationRun.width;
         }
         const int width = std::max(chip->figuresWidth, chip->locationWidth) + 2 * kStockChipPadX;
@@ -293,11 +286,11 @@ ProductStockStrip::ProductStockStrip(const QList<StoreProductWarehouseStockDetai
     // Both kinds of second line are one body line high, so every chip of a strip is as tall.
     const int height = m_chips.empty()
         ? 0
-        : 2 * kStockChipPadY + figuresHeight + (reserveLine ? kStockChipLineGap + bodyMetrics.height() : 0);
+        : 2 * kStockChipPadY + figuresHeight + (reserveLine ? kStockChipLineGap + plainFont.height() : 0);
     for (auto& chip : m_chips)
         chip->rect.setHeight(height);
     m_figuresHeight = figuresHeight;
-    m_locationLineHeight = bodyMetrics.height();
+    m_locationLineHeight = plainFont.height();
     m_content = QSize(x, height);
     setFixedHeight(height);
     setMaximumWidth(x);
@@ -486,7 +479,9 @@ struct ProductRowHeading::Line {
 ProductRowHeading::ProductRowHeading(const StoreProduct& product, QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("productHeading"));
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
     const TextTheme& t = productTextTheme();
     const ColorTheme& palette = productPalette();
     const auto& l = AppLocalizations::current();
@@ -494,11 +489,11 @@ ProductRowHeading::ProductRowHeading(const StoreProduct& product, QWidget* paren
     int width = 0;
     auto text = [&](const QString& value, const TextStyle& style) {
         auto line = std::make_unique<Line>();
-        const QFont font = style.toFont();
-        line->run = ProductTextRun::of(font, value);
+        ProductTextFont& font = ProductTextFont::of(style);
+        line->run = font.run(value);
         line->ink = style.color;
         line->top = y;
-        line->height = QFontMetrics(font).height();
+        line->height = font.height();
         y += line->height;
         // As wide as the text and a little more, as a label asks.
         width = std::max(width, line->run.width + 2);
@@ -507,13 +502,12 @@ ProductRowHeading::ProductRowHeading(const StoreProduct& product, QWidget* paren
     auto chip = [&](const QString& value, const QColor& fill, const QColor& ink, bool icon) {
         auto line = std::make_unique<Line>();
         line->kind = Line::Kind::chip;
-        const QFont font = t.bodyMedium.toFont();
-        line->run = ProductTextRun::of(font, value);
+        ProductTextFont& font = ProductTextFont::of(t.bodyMedium);
+        line->run = font.run(value);
         line->ink = ink;
         line->fill = fill;
         line->variantsIcon = icon;
-        const int content =
-            icon ? std::max(kProductRowVariantsIcon, QFontMetrics(font).height()) : QFontMetrics(font).height();
+        const int content = icon ? std::max(kProductRowVariantsIcon, font.height()) : font.height();
         line->top = y + kProductRowChipMargin;
         line->height = content + 2 * kProductRowChipPadY;
         line->chipWidth = 2 * kProductRowChipPadX + (icon ? kProductRowVariantsIcon + 4 : 0) + line->run.width;
@@ -602,12 +596,12 @@ ProductRowPropertyChips::ProductRowPropertyChips(const QList<ProductProperty>& p
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
-    const QFont font = productTextTheme().bodyMedium.withWeight(500).toFont();
-    const int height = QFontMetrics(font).height() + 2 * kPropertyChipPadY;
+    ProductTextFont& font = ProductTextFont::of(productTextTheme().bodyMedium.withWeight(500));
+    const int height = font.height() + 2 * kPropertyChipPadY;
     QStringList names;
     for (const ProductProperty& property : properties) {
         auto chip = std::make_unique<Chip>();
-        chip->run = ProductTextRun::of(font, property.propertyOptionName);
+        chip->run = font.run(property.propertyOptionName);
         chip->size = QSize(chip->run.width + 2 * kPropertyChipPadX, height);
         m_chips.push_back(std::move(chip));
         names.append(property.propertyOptionName);
@@ -690,11 +684,10 @@ ProductRowPrice::ProductRowPrice(const StoreProduct& product, bool showGrossProf
     setObjectName(QStringLiteral("productPrice"));
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     const StoreProductDetails& d = product.storeProductDetails;
-    const TextStyle style = productTextTheme().bodyLarge.withWeight(700);
-    const QFont font = style.toFont();
-    const int lineHeight = QFontMetrics(font).height();
+    ProductTextFont& font = ProductTextFont::of(productTextTheme().bodyLarge.withWeight(700));
+    const int lineHeight = font.height();
     auto part = [&](const QString& text, const QColor& ink) {
-        return std::make_unique<Part>(Part{ProductTextRun::of(font, text), ink});
+        return std::make_unique<Part>(Part{font.run(text), ink});
     };
     const qint64 price = product.hasStoreDetails ? d.price : product.recommendedRetailPrice;
     m_price = part(Price::fromInt(price).displayable(), productPalette().textHigh);
@@ -788,6 +781,189 @@ void ProductRowInOrderChip::paintEvent(QPaintEvent*)
     m_text->line.draw(p, QPointF(kInOrderPadX, kInOrderPadTop), productPalette().primary, width() - 2 * kInOrderPadX);
 }
 
+// ---- GTINs ----
+
+namespace {
+constexpr int kGtinBoxPadding = 4;
+constexpr int kGtinIcon = 16;
+constexpr int kGtinIconGap = 4;
+} // namespace
+
+struct ProductRowGtins::Text {
+    ProductTextRun run;
+    int lineHeight = 0;
+    // Laid out on the first press, for the places between characters and the selection.
+    mutable std::unique_ptr<QTextLayout> layout;
+    const QTextLayout& laid() const
+    {
+        if (!layout) {
+            layout = std::make_unique<QTextLayout>(run.text, run.font);
+            QTextOption option;
+            option.setWrapMode(QTextOption::NoWrap);
+            layout->setTextOption(option);
+            layout->beginLayout();
+            layout->createLine();
+            layout->endLayout();
+        }
+        return *layout;
+    }
+};
+
+ProductRowGtins::ProductRowGtins(const StoreProduct& product, QWidget* parent)
+    : QWidget(parent), m_text(std::make_unique<Text>())
+{
+    setObjectName(QStringLiteral("gtinsInfo"));
+    setFocusPolicy(Qt::ClickFocus);
+    setCursor(Qt::IBeamCursor);
+    QStringList codes;
+    for (const ProductGtin& g : product.gtins)
+        codes.append(g.gtin);
+    ProductTextFont& font = ProductTextFont::of(productTextTheme().bodyMedium);
+    m_text->run = font.run(codes.join(QStringLiteral(", ")));
+    m_text->lineHeight = font.height();
+    setAccessibleName(m_text->run.text);
+}
+
+ProductRowGtins::~ProductRowGtins() = default;
+
+QString ProductRowGtins::text() const { return m_text->run.text; }
+
+QString ProductRowGtins::selectedText() const
+{
+    if (m_anchor < 0 || m_cursor < 0 || m_anchor == m_cursor)
+        return {};
+    return text().mid(std::min(m_anchor, m_cursor), std::abs(m_cursor - m_anchor));
+}
+
+void ProductRowGtins::selectAll()
+{
+    m_anchor = 0;
+    m_cursor = int(text().size());
+    update();
+}
+
+QSize ProductRowGtins::sizeHint() const
+{
+    return {kGtinBoxPadding + kGtinIcon + kGtinIconGap + m_text->run.width + kGtinBoxPadding,
+            2 * kGtinBoxPadding + std::max(kGtinIcon, m_text->lineHeight)};
+}
+
+QSize ProductRowGtins::minimumSizeHint() const { return {kGtinBoxPadding + kGtinIcon, sizeHint().height()}; }
+
+// The line at the top; the icon keeps to the middle of the height the row gives.
+QRect ProductRowGtins::textRect() const
+{
+    const int left = kGtinBoxPadding + kGtinIcon + kGtinIconGap;
+    return {left, kGtinBoxPadding, std::max(0, width() - left - kGtinBoxPadding), m_text->lineHeight};
+}
+
+int ProductRowGtins::indexAt(const QPointF& point) const
+{
+    const QTextLine line = m_text->laid().lineAt(0);
+    return line.xToCursor(point.x() - textRect().left(), QTextLine::CursorBetweenCharacters);
+}
+
+void ProductRowGtins::copySelection() const
+{
+    const QString selected = selectedText();
+    if (!selected.isEmpty())
+        QApplication::clipboard()->setText(selected);
+}
+
+bool ProductRowGtins::event(QEvent* event)
+{
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->matches(QKeySequence::Copy) || key->matches(QKeySequence::SelectAll)) {
+            event->accept();
+            return true;
+        }
+    }
+    return QWidget::event(event);
+}
+
+void ProductRowGtins::keyPressEvent(QKeyEvent* event)
+{
+    if (event->matches(QKeySequence::Copy)) {
+        copySelection();
+        return;
+    }
+    if (event->matches(QKeySequence::SelectAll)) {
+        selectAll();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void ProductRowGtins::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    m_anchor = m_cursor = indexAt(event->position());
+    update();
+    event->accept();
+}
+
+void ProductRowGtins::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!(event->buttons() & Qt::LeftButton) || m_anchor < 0) {
+        QWidget::mouseMoveEvent(event);
+        return;
+    }
+    m_cursor = indexAt(event->position());
+    update();
+    event->accept();
+}
+
+void ProductRowGtins::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
+    event->accept();
+}
+
+void ProductRowGtins::contextMenuEvent(QContextMenuEvent* event)
+{
+    const auto& l = AppLocalizations::current();
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    QAction* copy = menu->addAction(l.copySelectedText(), this, [this] { copySelection(); });
+    copy->setEnabled(!selectedText().isEmpty());
+    menu->addAction(l.selectAllText(), this, [this] { selectAll(); });
+    menu->popup(event->globalPos());
+}
+
+void ProductRowGtins::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    if (const std::optional<QFont> font = symbolIconFont(kGtinIcon, true)) {
+        p.setFont(*font);
+        p.setPen(productPalette().textMedium);
+        const QRectF icon(kGtinBoxPadding, kGtinBoxPadding + (height() - 2 * kGtinBoxPadding - kGtinIcon) / 2.0,
+                          kGtinIcon, kGtinIcon);
+        p.drawText(icon, Qt::AlignCenter, QString::fromUcs4(&kGtinGlyph, 1));
+    }
+    // One line, cut at the view's edge.
+    const QRect box = textRect();
+    p.setClipRect(box);
+    const QColor ink = productTextTheme().bodyMedium.color;
+    p.setPen(ink.isValid() ? ink : palette().color(foregroundRole()));
+    if (m_anchor < 0 || m_cursor < 0 || m_anchor == m_cursor) {
+        p.setFont(m_text->run.font);
+        p.drawStaticText(box.topLeft(), m_text->run.laid);
+        return;
+    }
+    QTextCharFormat selected;
+    selected.setBackground(palette().highlight());
+    selected.setForeground(palette().highlightedText());
+    m_text->laid().draw(&p, box.topLeft(), {{std::min(m_anchor, m_cursor), std::abs(m_cursor - m_anchor), selected}});
+}
+
 // ---- Body ----
 
 GlobalListItemBodyProduct::GlobalListItemBodyProduct(const StoreProduct& product,
@@ -830,13 +1006,8 @@ GlobalListItemBodyProduct::GlobalListItemBodyProduct(const StoreProduct& product
         const QString defaultWarehouse =
             device.hasDeviceInfo() ? device.deviceInfo().storeInfo.defaultWarehouseUid : QString();
         const std::optional<QString> central = device.hasDeviceInfo() ? device.centralWarehouseUid() : std::nullopt;
-        m_strip = new ProductStockStrip(sortedWarehouseStock(d.warehouseStockDetails, defaultWarehouse, central));
-        const auto& l = AppLocalizations::current();
-        const QString tip = l.available() + QStringLiteral(" / ") + l.reserved() + QStringLiteral(" / ")
-            + l.stockTotal() + QStringLiteral(" ") + l.inStock().toLower();
-        auto* tooltip = new GlobalTooltip(m_strip, tip, std::nullopt, this);
-        tooltip->setObjectName(QStringLiteral("stockTooltip"));
-        stockRow->addWidget(tooltip, 1);
+        m_strip = new ProductStockStrip(sortedWarehouseStock(d.warehouseStockDetails, defaultWarehouse, central), this);
+        stockRow->addWidget(m_strip, 1);
     }
     if (!product.gtins.isEmpty()) {
         left->addSpacing(4);

@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "widgets/copy_views.h"
 #include "widgets/rich_text.h"
 
 class QScrollArea;
@@ -48,9 +49,9 @@ private:
 };
 
 // The stock per warehouse: a row of chips drawn by one view, each with the warehouse's figures and
-// its location line. Narrower than its chips, it scrolls sideways by itself (wheel, or a mouse or
-// finger drag) and shades the edge that hides chips.
-class ProductStockStrip : public QWidget {
+// its location line, and the hint that explains the figures. Narrower than its chips, it scrolls
+// sideways by itself (wheel, or a mouse or finger drag) and shades the edge that hides chips.
+class ProductStockStrip : public GlobalTooltip {
     Q_OBJECT
 public:
     // The entries in the order shown.
@@ -104,6 +105,10 @@ public:
     // The type chip's text, empty for none.
     QString typeChip() const;
 
+    // As high at every width; asked per width, so the rows' height follows their content (a row
+    // button's own minimum would win over a plain minimum of its content).
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int) const override { return m_size.height(); }
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -183,6 +188,42 @@ protected:
 private:
     struct Text;
     std::unique_ptr<Text> m_text;
+};
+
+// The GTINs after their icon on one line drawn by the view, cut at its width; the codes can be
+// selected with the mouse and copied with Ctrl+C or the menu.
+class ProductRowGtins : public QWidget {
+    Q_OBJECT
+public:
+    explicit ProductRowGtins(const StoreProduct& product, QWidget* parent = nullptr);
+    ~ProductRowGtins() override;
+
+    // The codes joined by ", ".
+    QString text() const;
+    QString selectedText() const;
+    void selectAll();
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    struct Text;
+    // The place between two characters nearest to a point of the view.
+    int indexAt(const QPointF& point) const;
+    QRect textRect() const;
+    void copySelection() const;
+    std::unique_ptr<Text> m_text;
+    int m_anchor = -1;
+    int m_cursor = -1;
 };
 
 // The body of a product row: image, name, SKU, type chips and chosen property values on the

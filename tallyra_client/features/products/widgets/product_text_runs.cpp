@@ -4,11 +4,58 @@
 #include <QHash>
 #include <QPainter>
 #include <cmath>
+#include <memory>
 #include <utility>
 
+#include "core/theme/text_theme.h"
 #include "widgets/rich_text.h"
 
 namespace tallyra {
+
+namespace {
+
+ProductTextRun laidRun(const QFont& font, const QString& text)
+{
+    ProductTextRun run;
+    run.text = text;
+    run.font = font;
+    run.laid = QStaticText(text);
+    run.laid.setTextFormat(Qt::PlainText);
+    run.laid.setPerformanceHint(QStaticText::AggressiveCaching);
+    run.laid.prepare(QTransform(), font);
+    // The advance, spaces included, as a line of several parts places them.
+    run.advance = QFontMetricsF(font).horizontalAdvance(text);
+    run.width = int(std::ceil(run.advance));
+    return run;
+}
+
+} // namespace
+
+ProductTextFont::ProductTextFont(const QFont& font) : m_font(font), m_height(QFontMetrics(font).height()) {}
+
+ProductTextFont& ProductTextFont::of(const TextStyle& style)
+{
+    // The font, not the style, is the key: a style without a family takes the application's
+    // font of the moment.
+    const QFont font = style.toFont();
+    // Lives until the process ends; a theme has a handful of fonts.
+    static auto* fonts = new std::vector<std::unique_ptr<ProductTextFont>>;
+    for (const auto& known : *fonts)
+        if (known->m_font == font)
+            return *known;
+    fonts->push_back(std::unique_ptr<ProductTextFont>(new ProductTextFont(font)));
+    return *fonts->back();
+}
+
+const ProductTextRun& ProductTextFont::run(const QString& text)
+{
+    if (const auto found = m_runs.constFind(text); found != m_runs.constEnd())
+        return *found;
+    // Emptied when it grows past what a few pages show.
+    if (m_runs.size() >= 4096)
+        m_runs.clear();
+    return *m_runs.insert(text, laidRun(m_font, text));
+}
 
 ProductTextRun ProductTextRun::of(const QFont& font, const QString& text)
 {
@@ -20,18 +67,7 @@ ProductTextRun ProductTextRun::of(const QFont& font, const QString& text)
         return *found;
     if (runs->size() >= 4096)
         runs->clear();
-    ProductTextRun run;
-    run.text = text;
-    run.font = font;
-    run.laid = QStaticText(text);
-    run.laid.setTextFormat(Qt::PlainText);
-    run.laid.setPerformanceHint(QStaticText::AggressiveCaching);
-    run.laid.prepare(QTransform(), font);
-    // The advance, spaces included, as a line of several parts places them.
-    run.advance = QFontMetricsF(font).horizontalAdvance(text);
-    run.width = int(std::ceil(run.advance));
-    runs->insert(key, run);
-    return run;
+    return *runs->insert(key, laidRun(font, text));
 }
 
 void ProductTextRun::draw(QPainter& painter, QPointF at, qreal maxWidth) const
@@ -75,6 +111,18 @@ ProductTextLine ProductTextLine::of(const QList<RichTextPiece>& pieces)
     }
     line.width = int(std::ceil(advance));
     return line;
+}
+
+void ProductTextLine::append(ProductTextFont& font, const QString& text, const QColor& color)
+{
+    if (text.isEmpty())
+        return;
+    qreal advance = 0;
+    for (const Piece& p : pieces)
+        advance += p.run.advance;
+    pieces.push_back(Piece{font.run(text), color});
+    width = int(std::ceil(advance + pieces.back().run.advance));
+    height = std::max(height, font.height());
 }
 
 QString ProductTextLine::text() const

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -15,6 +16,7 @@
 #include "features/products/widgets/list_item_body_product.h"
 #include "features/products/widgets/store_product_chips.h"
 #include "support/device_context_fixture.h"
+#include "support/keys.h"
 #include "support/pump.h"
 #include "support/run_task.h"
 #include "support/screenshot.h"
@@ -257,7 +259,7 @@ TEST_F(ProductRowBody, GtinsCampaignSubsidiesAndProperties)
     for (const auto& g : p.gtins)
         codes << g.gtin;
     ASSERT_GE(codes.size(), 1);
-    EXPECT_EQ(productRowPart<RichTextView>(&body, "gtinsText")->text(), codes.join(", "));
+    EXPECT_EQ(productRowPart<ProductRowGtins>(&body, "gtinsInfo")->text(), codes.join(", "));
     ASSERT_NE(body.propertyChips(), nullptr);
     EXPECT_EQ(body.propertyChips()->chipTexts(), (QStringList{"Red", "Large"}));
     // The chips wrap: one line when there is room for both, two when there is room for one.
@@ -281,6 +283,74 @@ TEST_F(ProductRowBody, GtinsCampaignSubsidiesAndProperties)
     EXPECT_EQ(productRowPart<QWidget>(&bare, "campaignChip"), nullptr);
     EXPECT_EQ(productRowPart<QWidget>(&bare, "subsidyChip"), nullptr);
     EXPECT_EQ(productRowPart<QWidget>(&bare, "propertyChips"), nullptr);
+}
+
+TEST_F(ProductRowBody, GtinsStayOnOneLineAndAreSelectedWithTheMouse)
+{
+    StoreProduct p = productRowFixture();
+    ProductGtin extra;
+    extra.gtin = QStringLiteral("7090000000003");
+    for (int i = 0; i < 6; ++i)
+        p.gtins.append(extra);
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    auto* body = new GlobalListItemBodyProduct(p, {}, false);
+    column->addWidget(body);
+    window.resize(500, window.sizeHint().height());
+    window.show();
+    QApplication::processEvents();
+    auto* gtins = productRowPart<ProductRowGtins>(body, "gtinsInfo");
+    ASSERT_NE(gtins, nullptr);
+    const QString all = gtins->text();
+    ASSERT_TRUE(all.startsWith(p.gtins.first().gtin + ", "));
+    // Many codes in a narrow row: still one line, cut at the row's edge.
+    EXPECT_GT(gtins->sizeHint().width(), gtins->width());
+    EXPECT_LT(gtins->height(),
+              2 * QFontMetrics(ThemeManager::instance().theme().textTheme.bodyMedium.toFont()).height());
+
+    // A drag from the first code's start to its end selects it; Ctrl+C copies it.
+    const int y = gtins->height() / 2;
+    const int start = 4 + 16 + 4;
+    const int end = start
+        + QFontMetrics(ThemeManager::instance().theme().textTheme.bodyMedium.toFont())
+              .horizontalAdvance(p.gtins.first().gtin);
+    QTest::mousePress(gtins, Qt::LeftButton, {}, QPoint(start, y));
+    QMouseEvent move(QEvent::MouseMove, QPointF(end, y), gtins->mapToGlobal(QPointF(end, y)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(gtins, &move);
+    QTest::mouseRelease(gtins, Qt::LeftButton, {}, QPoint(end, y));
+    EXPECT_EQ(gtins->selectedText(), p.gtins.first().gtin);
+    EXPECT_TRUE(gtins->hasFocus());
+    QApplication::clipboard()->clear();
+    QTest::keyClick(gtins, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), p.gtins.first().gtin);
+    // Ctrl+A takes every code, the hidden ones too.
+    QTest::keyClick(gtins, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(gtins->selectedText(), all);
+    // A plain click leaves nothing selected.
+    QTest::mouseClick(gtins, Qt::LeftButton, {}, QPoint(start + 5, y));
+    EXPECT_EQ(gtins->selectedText(), QString());
+}
+
+TEST_F(ProductRowBody, TheStripExplainsItsFiguresWhileThePointerIsOverIt)
+{
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    auto* body = new GlobalListItemBodyProduct(productRowFixture(), {}, false);
+    column->addWidget(body);
+    column->addStretch(1);
+    window.resize(900, 300);
+    test::showActive(&window);
+    ProductStockStrip* strip = body->warehouseStrip();
+    ASSERT_NE(strip, nullptr);
+    EXPECT_EQ(strip->message(), QStringLiteral("Available / Reserved / Total in stock"));
+    const QPoint inside = strip->mapTo(&window, strip->rect().center());
+    QTest::mouseMove(window.windowHandle(), QPoint(window.width() - 5, window.height() - 5));
+    QTest::mouseMove(window.windowHandle(), inside);
+    ASSERT_TRUE(test::pumpUntil([&] { return strip->isShowing(); }, 2000));
+    QTest::mousePress(window.windowHandle(), Qt::LeftButton, {}, inside);
+    EXPECT_FALSE(strip->isShowing()) << "a press on the strip hides the hint";
+    QTest::mouseRelease(window.windowHandle(), Qt::LeftButton, {}, inside);
 }
 
 TEST(ProductChips, CampaignPriceZeroShowsOnlyTheName)

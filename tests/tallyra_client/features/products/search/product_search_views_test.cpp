@@ -5,7 +5,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QSet>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include "core/keyboard/key_router.h"
 #include "core/state/spawn.h"
@@ -17,6 +19,7 @@
 #include "features/openers/feature_dialog_openers.h"
 #include "features/products/search/product_search_dialogs.h"
 #include "features/products/search/product_search_openers.h"
+#include "features/products/search/product_search_views.h"
 #include "features/products/widgets/list_item_body_product.h"
 #include "support/device_context_fixture.h"
 #include "support/keys.h"
@@ -29,6 +32,7 @@
 #include "widgets/choice_controls.h"
 #include "widgets/dialog_host.h"
 #include "widgets/global_dialog.h"
+#include "widgets/list/list_item.h"
 #include "widgets/small_views.h"
 #include "widgets/text_field.h"
 #include "widgets/touch/touch_controls.h"
@@ -176,6 +180,43 @@ TEST_F(ProductSearchViewsTest, RowKeysShowAndAddAndCtrlDTogglesTheCost)
     ASSERT_TRUE(test::pumpUntil([&] { return result.has_value(); }));
     ASSERT_TRUE(result->has_value());
     EXPECT_EQ((*result)->productUid, "prod-c");
+}
+
+// Notes the product bodies that were moved into another parent once made.
+class ProductBodyMoves : public QObject {
+public:
+    QSet<QObject*> moved;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::ParentChange && qobject_cast<GlobalListItemBodyProduct*>(watched))
+            moved.insert(watched);
+        return false;
+    }
+};
+
+TEST_F(ProductSearchViewsTest, BodiesAreMadeInsideTheirRow)
+{
+    client->script("POST", kViewsStoreSearchPath, 200, viewsStorePage(kViewsThreeProducts));
+    ProductBodyMoves moves;
+    qApp->installEventFilter(&moves);
+    QWidget host;
+    auto* column = new QVBoxLayout(&host);
+    StoreProductSearchViewOptions o;
+    o.repository = &repository;
+    o.filter = StoreProductSearchFilter::productsPage();
+    o.itemActionsBuilder = [](QWidget*, const StoreProduct&) { return QList<GlobalListItemAction>{}; };
+    auto* view = new StoreProductSearchView(std::move(o));
+    column->addWidget(view);
+    host.resize(1000, 700);
+    host.show();
+    ASSERT_TRUE(test::pumpUntil([&] { return view->list()->rowWidgets().size() == 3; }));
+    qApp->removeEventFilter(&moves);
+    const auto bodies = view->findChildren<GlobalListItemBodyProduct*>();
+    EXPECT_EQ(bodies.size(), 3);
+    for (auto* body : bodies)
+        EXPECT_FALSE(moves.moved.contains(body)) << "a body moved into its row is styled again";
 }
 
 TEST_F(ProductSearchViewsTest, CallersActionRowTakesTheSwitchAndCtrlDAway)
