@@ -528,8 +528,18 @@ std::optional<OrderResponseSchema> order_figures::deliveryDemoOrder(StandinStore
     if (store.table(kOrders).find(orderUid))
         return std::nullopt;
     auto order = store.table(kDeliveryDemoOrders).get<OrderResponseSchema>(orderUid);
-    if (order)
-        order->deliveryState = deliveryStateOfDeliveries(store, orderUid);
+    if (!order)
+        return order;
+    order->deliveryState = deliveryStateOfDeliveries(store, orderUid);
+    // The seller by name, as on the orders of the search.
+    if (const StandinUser* seller = store.userByUid(order->tenantUserUid)) {
+        order->tenantUserDisplayName = seller->displayName();
+        order->lastModifiedBy = seller->displayName();
+        for (auto& line : order->items) {
+            line.tenantUserUid = order->tenantUserUid;
+            line.tenantUserDisplayName = seller->displayName();
+        }
+    }
     return order;
 }
 

@@ -264,8 +264,11 @@ TEST_F(CustomerInfoEndToEnd, LarssOrdersTabListsHisOrdersAndOpensOneFromTheKeybo
     auto* tab = find<CustomerInfoOrdersTabWidget>("customerInfoOrdersTab");
     OrderSearchView* view = tab->searchView();
 
-    // His nine orders but the canceled one, the last changed first; none of anyone else's.
-    const QStringList his = {"70042", "70037", "70032", "70027", "70022", "70017", "70012", "70007", "70002"};
+    // His orders but the canceled one, the last changed first: nine of the order search, then the
+    // three of his deliveries (changed last on 2 January, in the deliveries' order); none of anyone
+    // else's.
+    const QStringList his = {"70042", "70037", "70032", "70027",  "70022",  "70017",
+                             "70012", "70007", "70002", "200002", "200006", "200010"};
     auto shownNumbers = [&] {
         QStringList out;
         for (const Order& o : view->loadedOrders())

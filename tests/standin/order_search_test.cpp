@@ -327,6 +327,7 @@ TEST_F(StandinOrderSearch, TheDeliveriesOrdersAreFoundAsTheDeliveriesHaveThem)
     const QJsonObject first = search(R"({"orderNumber":"200001"})").value("items").toArray().at(0).toObject();
     EXPECT_EQ(first.value("items").toArray().at(1).toObject().value("warehouseUid").toString(), "warehouse-demo-3");
     EXPECT_EQ(first.value("items").toArray().at(1).toObject().value("deliveryUid").toString(), "delivery-demo-1");
+    EXPECT_EQ(first.value("tenantUserDisplayName").toString(), "Kari Nordmann") << "the seller by name";
 
     // Delivered now: the order is delivered and no longer one sold and not delivered.
     const auto delivered = server.answer(
