@@ -193,6 +193,7 @@ void CustomerRowCellsWidget::addCell(Cell cell, int flex)
     m_columns->addItem(room);
     m_columns->setStretch(m_columns->count() - 1, flex);
     m_cells.append({std::move(cell), room});
+    m_cellHeight = -1;
     updateGeometry();
     update();
 }
@@ -223,12 +224,16 @@ QString CustomerRowCellsWidget::shownText(int index) const
 
 int CustomerRowCellsWidget::cellHeight() const
 {
+    // Asked again and again as the layouts settle; it changes only with the cells and the font.
+    if (m_cellHeight >= 0)
+        return m_cellHeight;
     const QFontMetrics fm = fontMetrics();
     int h = 0;
     for (const Drawn& d : m_cells) {
         const int text = d.cell.text.isEmpty() ? 0 : customerCellHeightFor(fm, QWIDGETSIZE_MAX, d.cell.text);
         h = qMax(h, d.cell.glyph ? qMax(text, kCustomerCellGlyphSize) : text);
     }
+    m_cellHeight = h;
     return h;
 }
 
@@ -294,8 +299,10 @@ void CustomerRowCellsWidget::paintEvent(QPaintEvent*)
 void CustomerRowCellsWidget::changeEvent(QEvent* event)
 {
     // The cells' heights follow the font the style sheet gives.
-    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+        m_cellHeight = -1;
         updateGeometry();
+    }
     QWidget::changeEvent(event);
 }
 

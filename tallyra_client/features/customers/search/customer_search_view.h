@@ -78,6 +78,8 @@ private:
 
     QHBoxLayout* m_columns;
     QList<Drawn> m_cells;
+    // The cells' height once known; -1 until then.
+    mutable int m_cellHeight = -1;
 };
 
 // The one view through which staff find customers of the tenant, optionally in the external
