@@ -365,8 +365,17 @@ void CustomerSearchView::refresh()
 
 QList<QWidget*> CustomerSearchView::actionsRow()
 {
-    const AppLocalizations& l = AppLocalizations::current();
+    // The row does not follow the list's state: the buttons made for this list serve each state.
     QList<QWidget*> out;
+    if (!m_actions.isEmpty() && m_actionsExternal == m_external) {
+        for (const QPointer<QWidget>& w : std::as_const(m_actions))
+            if (w)
+                out.append(w);
+        if (out.size() == m_actions.size())
+            return out;
+        out.clear();
+    }
+    const AppLocalizations& l = AppLocalizations::current();
     m_switch = nullptr;
     if (offersExternalSwitch()) {
         QPointer<CustomerSearchView> self(this);
@@ -398,6 +407,8 @@ QList<QWidget*> CustomerSearchView::actionsRow()
         GlobalButtonPrimary::createNew(l.createNew(), [this] { onCreateNewCustomer(); }, {.symbol = 0xE7FE});
     m_createButton->setObjectName(QStringLiteral("customerCreateNew"));
     out.append(m_createButton);
+    m_actions = QList<QPointer<QWidget>>(out.begin(), out.end());
+    m_actionsExternal = m_external;
     return out;
 }
 

@@ -166,6 +166,9 @@ private:
     GlobalTouchSwitchWidget* m_switch = nullptr;
     GlobalButton* m_smsButton = nullptr;
     GlobalButton* m_createButton = nullptr;
+    // The list actions made last, and for which list (internal or external).
+    QList<QPointer<QWidget>> m_actions;
+    bool m_actionsExternal = false;
 };
 
 } // namespace tallyra
