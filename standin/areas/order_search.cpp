@@ -11,8 +11,8 @@
 #include "tallyra_api/gen/OrderCountResponseListSchema.h"
 #include "tallyra_api/gen/OrderListResponse.h"
 
-// The tenant-wide order search: the orders the sales made, the seeded sales history and the demo
-// orders of the search, over every store of the tenant.
+// The tenant-wide order search: the orders the sales made, the seeded sales history, the demo
+// orders of the search and those of the demo deliveries, over every store of the tenant.
 namespace tallyra::standin {
 
 namespace {
@@ -178,6 +178,7 @@ QList<OrderResponseSchema> everyTenantOrder(Call& call)
     for (const auto& [uid, row] : call.store.table(kSearchOrders).rows())
         if (!orders.find(uid))
             out.append(searchOrderOf(call.store, uid, row));
+    out.append(order_figures::deliveryDemoOrders(call.store));
     return out;
 }
 
@@ -518,9 +519,10 @@ std::optional<OrderResponseSchema> order_figures::searchDemoOrder(StandinStore& 
     return searchOrderOf(store, orderUid, *row);
 }
 
-void order_figures::dropSearchDemoOrder(StandinStore& store, const QString& orderUid)
+void order_figures::dropDemoOrder(StandinStore& store, const QString& orderUid)
 {
     store.table(kSearchOrders).remove(orderUid);
+    store.table(QStringLiteral("deliveryDemoOrders")).remove(orderUid);
 }
 
 void registerOrderSearchArea(Operations& operations)

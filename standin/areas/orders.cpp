@@ -299,7 +299,7 @@ Answer deleteOrder(Call& call)
         throw Refusal::conflict(QStringLiteral("ErrOrderHasReceipts"),
                                 QStringLiteral("Order %1 has receipts and cannot be deleted").arg(o.orderNumber));
     call.store.table(kOrders).remove(o.orderUid);
-    order_figures::dropSearchDemoOrder(call.store, o.orderUid);
+    order_figures::dropDemoOrder(call.store, o.orderUid);
     return emptyAnswer(200);
 }
 
@@ -493,11 +493,63 @@ bool order_figures::hasReceipts(StandinStore& store, const QString& orderUid)
     return false;
 }
 
+namespace {
+
+const QString kDeliveryDemoOrders = QStringLiteral("deliveryDemoOrders");
+// Rows: delivery uid -> {"orderUid", "delivery"}.
+const QString kOrderDeliveryRows = QStringLiteral("orderDeliveries");
+
+// The order's delivery state as its deliveries stand now: complete once all are delivered, in
+// progress once one is under way or delivered.
+api::OrderDeliveryStateENUM deliveryStateOfDeliveries(StandinStore& store, const QString& orderUid)
+{
+    int all = 0;
+    int delivered = 0;
+    int underWay = 0;
+    for (const auto& [uid, row] : store.table(kOrderDeliveryRows).rows()) {
+        if (orderText(row, "orderUid") != orderUid)
+            continue;
+        const QString state = orderText(row.value("delivery", Json::object()), "deliveryState");
+        ++all;
+        delivered += state == u"DELIVERED";
+        underWay += state == u"STARTED" || state == u"IN_TRANSIT";
+    }
+    if (all > 0 && delivered == all)
+        return api::OrderDeliveryStateENUM::complete;
+    if (delivered > 0 || underWay > 0)
+        return api::OrderDeliveryStateENUM::inProgress;
+    return api::OrderDeliveryStateENUM::notStarted;
+}
+
+} // namespace
+
 std::optional<OrderResponseSchema> order_figures::deliveryDemoOrder(StandinStore& store, const QString& orderUid)
 {
     if (store.table(kOrders).find(orderUid))
         return std::nullopt;
-    return store.table(QStringLiteral("deliveryDemoOrders")).get<OrderResponseSchema>(orderUid);
+    auto order = store.table(kDeliveryDemoOrders).get<OrderResponseSchema>(orderUid);
+    if (!order)
+        return order;
+    order->deliveryState = deliveryStateOfDeliveries(store, orderUid);
+    // The seller by name, as on the orders of the search.
+    if (const StandinUser* seller = store.userByUid(order->tenantUserUid)) {
+        order->tenantUserDisplayName = seller->displayName();
+        order->lastModifiedBy = seller->displayName();
+        for (auto& line : order->items) {
+            line.tenantUserUid = order->tenantUserUid;
+            line.tenantUserDisplayName = seller->displayName();
+        }
+    }
+    return order;
+}
+
+QList<OrderResponseSchema> order_figures::deliveryDemoOrders(StandinStore& store)
+{
+    QList<OrderResponseSchema> out;
+    for (const auto& [uid, row] : store.table(kDeliveryDemoOrders).rows())
+        if (auto order = deliveryDemoOrder(store, uid))
+            out.append(*order);
+    return out;
 }
 
 void order_figures::requireOrder(StandinStore& store, const QString& storeUid, const QString& orderUid)

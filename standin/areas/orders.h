@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <optional>
 #include <utility>
@@ -38,10 +39,13 @@ Answer orderAnswer(StandinStore& store, api::OrderResponseSchema order);
 // A demo order of the tenant-wide search as the backend sends it; none for any other uid and for
 // one an operation has changed since (the orders table holds that one).
 std::optional<api::OrderResponseSchema> searchDemoOrder(StandinStore& store, const QString& orderUid);
-// An order of the demo deliveries, unless the orders table holds it by now.
+// An order of the demo deliveries, unless the orders table holds it by now; its delivery state
+// follows its deliveries.
 std::optional<api::OrderResponseSchema> deliveryDemoOrder(StandinStore& store, const QString& orderUid);
-// Forgets a deleted demo order of the search.
-void dropSearchDemoOrder(StandinStore& store, const QString& orderUid);
+// Every order of the demo deliveries that the orders table does not hold yet.
+QList<api::OrderResponseSchema> deliveryDemoOrders(StandinStore& store);
+// Forgets a deleted demo order, of the search or of the deliveries.
+void dropDemoOrder(StandinStore& store, const QString& orderUid);
 // ----
 } // namespace order_figures
 

@@ -264,8 +264,11 @@ TEST_F(CustomerInfoEndToEnd, LarssOrdersTabListsHisOrdersAndOpensOneFromTheKeybo
     auto* tab = find<CustomerInfoOrdersTabWidget>("customerInfoOrdersTab");
     OrderSearchView* view = tab->searchView();
 
-    // His nine orders but the canceled one, the last changed first; none of anyone else's.
-    const QStringList his = {"70042", "70037", "70032", "70027", "70022", "70017", "70012", "70007", "70002"};
+    // His orders but the canceled one, the last changed first: nine of the order search, then the
+    // three of his deliveries (changed last on 2 January, in the deliveries' order); none of anyone
+    // else's.
+    const QStringList his = {"70042", "70037", "70032", "70027",  "70022",  "70017",
+                             "70012", "70007", "70002", "200002", "200006", "200010"};
     auto shownNumbers = [&] {
         QStringList out;
         for (const Order& o : view->loadedOrders())
@@ -293,6 +296,29 @@ TEST_F(CustomerInfoEndToEnd, LarssOrdersTabListsHisOrdersAndOpensOneFromTheKeybo
     test::tap(Qt::Key_Down);
     ASSERT_TRUE(test::pumpUntil([&] { return QApplication::focusWidget() == rowOf(his[0])->rowButton(); }))
         << "Arrow Down from the search field goes to the first order";
+    // Down walks the rows one at a time and the focus stays where it went; Up walks back to the
+    // first row and from there into the search field.
+    const auto focusName = [] {
+        QWidget* f = QApplication::focusWidget();
+        QString out;
+        for (QWidget* w = f; w && out.size() < 200; w = w->parentWidget())
+            if (!w->objectName().isEmpty())
+                out += w->objectName() + u'<';
+        return out.toStdString();
+    };
+    const auto walkTo = [&](Qt::Key key, const QString& number) {
+        test::tap(key);
+        test::pumpEvents(30);
+        return QApplication::focusWidget() == rowOf(number)->rowButton();
+    };
+    for (int i = 1; i < int(his.size()); ++i)
+        ASSERT_TRUE(walkTo(Qt::Key_Down, his[i])) << "Down to row " << i + 1 << ", at " << focusName();
+    for (int i = int(his.size()) - 2; i >= 0; --i)
+        ASSERT_TRUE(walkTo(Qt::Key_Up, his[i])) << "Up to row " << i + 1 << ", at " << focusName();
+    test::tap(Qt::Key_Up);
+    ASSERT_TRUE(test::pumpUntil([&] { return tab->searchFocusNode()->hasFocus(); })) << focusName();
+    test::tap(Qt::Key_Down);
+    ASSERT_TRUE(test::pumpUntil([&] { return QApplication::focusWidget() == rowOf(his[0])->rowButton(); }));
     // Enter opens that order's details.
     test::tap(Qt::Key_Return);
     ASSERT_TRUE(test::pumpUntil([&] { return find<QWidget>("orderDetailsDialog") != nullptr; }, 10000));

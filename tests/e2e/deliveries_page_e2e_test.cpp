@@ -17,6 +17,7 @@
 #include "features/deliveries/update_deliveries_cubit.h"
 #include "features/navigation/app_page_cubit.h"
 #include "features/navigation/main_menu.h"
+#include "features/orders/search/order_search_view.h"
 #include "l10n/app_localizations.h"
 #include "l10n/localization_scope.h"
 #include "standin/server.h"
@@ -24,13 +25,14 @@
 #include "support/program_run.h"
 #include "support/pump.h"
 #include "support/screenshot.h"
+#include "widgets/banner.h"
 #include "widgets/choice_controls.h"
+#include "widgets/date_field.h"
 #include "widgets/dialog_host.h"
 #include "widgets/global_dialog.h"
-#include "widgets/banner.h"
-#include "widgets/date_field.h"
 #include "widgets/list/list_item.h"
 #include "widgets/pdf/pdf_printer.h"
+#include "widgets/rich_text.h"
 #include "widgets/text_field.h"
 
 using namespace tallyra;
@@ -141,7 +143,8 @@ TEST_F(DeliveriesPageEndToEnd, TheMenuOpensDeliveriesTheFilterWidensThemAndARowO
                         return r;
         return nullptr;
     };
-    ASSERT_TRUE(test::pumpUntil([&] { return rowTitled(AppLocalizations::current().orderHandling()) != nullptr; }, 5000));
+    ASSERT_TRUE(
+        test::pumpUntil([&] { return rowTitled(AppLocalizations::current().orderHandling()) != nullptr; }, 5000));
     rowTitled(AppLocalizations::current().orderHandling())->setFocus(Qt::OtherFocusReason);
     test::tap(Qt::Key_Right);
     ASSERT_TRUE(test::pumpUntil([&] { return rowTitled(AppLocalizations::current().deliveries()) != nullptr; }, 5000));
@@ -181,8 +184,9 @@ TEST_F(DeliveriesPageEndToEnd, TheMenuOpensDeliveriesTheFilterWidensThemAndARowO
     }
     ASSERT_TRUE(test::pumpUntil([&] { return shownDeliveries(page).size() == 5; }, 10000))
         << shownDeliveries(page).join(u',').toStdString();
-    EXPECT_EQ(shownDeliveries(page), (QStringList{"delivery-demo-2", "delivery-demo-5", "delivery-demo-4",
-                                                  "delivery-demo-1", "delivery-demo-3"}));
+    EXPECT_EQ(
+        shownDeliveries(page),
+        (QStringList{"delivery-demo-2", "delivery-demo-5", "delivery-demo-4", "delivery-demo-1", "delivery-demo-3"}));
     test::screenshot(&run.window(), QStringLiteral("e2e_deliveries_filter"));
     auto* frame = run.window().findChild<GlobalFilterDialog*>();
     ASSERT_TRUE(frame);
@@ -260,8 +264,8 @@ TEST_F(DeliveriesPageEndToEnd, ThreeShipmentsGetNewTimesInBulkAndTheListOfTwoRea
     ASSERT_EQ(selected().size(), 3);
     ASSERT_NO_FATAL_FAILURE(onRow("delivery-demo-1", Qt::Key_T, Qt::ControlModifier));
     ChangeDeliveryDateDialog* dates = nullptr;
-    ASSERT_TRUE(test::pumpUntil([&] { return (dates = run.window().findChild<ChangeDeliveryDateDialog*>()) != nullptr; },
-                                5000));
+    ASSERT_TRUE(test::pumpUntil(
+        [&] { return (dates = run.window().findChild<ChangeDeliveryDateDialog*>()) != nullptr; }, 5000));
     test::pumpEvents(100);
     const QDate agreed = QDate::currentDate().addDays(14);
     dates->agreedField()->dayPart()->editor()->setFocus(Qt::OtherFocusReason);
@@ -291,7 +295,8 @@ TEST_F(DeliveriesPageEndToEnd, ThreeShipmentsGetNewTimesInBulkAndTheListOfTwoRea
     QStringList expected;
     for (const QString& uid : three)
         expected << uid + u'=' + day;
-    ASSERT_TRUE(test::pumpUntil([&] { return agreedDays() == expected; }, 10000)) << agreedDays().join(u',').toStdString();
+    ASSERT_TRUE(test::pumpUntil([&] { return agreedDays() == expected; }, 10000))
+        << agreedDays().join(u',').toStdString();
     for (const QString& uid : three) {
         const api::Json* stored = standin.store().table(QStringLiteral("orderDeliveries")).find(uid);
         ASSERT_TRUE(stored);
@@ -318,5 +323,58 @@ TEST_F(DeliveriesPageEndToEnd, ThreeShipmentsGetNewTimesInBulkAndTheListOfTwoRea
     EXPECT_TRUE(pdf.contains("Pakkliste ordre 200001"));
     EXPECT_FALSE(pdf.contains("Pakkliste ordre 200003"));
     ASSERT_TRUE(GlobalBanner::current());
-    EXPECT_EQ(GlobalBanner::current()->text(), AppLocalizations::current().deliveryPackingListsSentToPrinterSuccessText());
+    EXPECT_EQ(GlobalBanner::current()->text(),
+              AppLocalizations::current().deliveryPackingListsSentToPrinterSuccessText());
+}
+
+// The orders of the deliveries are orders like the others: paid and not delivered yet, they are
+// what Storgata has sold and not delivered, and Enter on one opens its details.
+TEST_F(DeliveriesPageEndToEnd, TheSoldNotDeliveredPageListsTheDeliveriesOrdersAndOpensOne)
+{
+    test::ProgramRun run(dir.filePath(QStringLiteral("data")));
+    ASSERT_NO_FATAL_FAILURE(linkAndSignIn(run));
+    run.root().lookup<AppPageCubit>().onSetActivePage(AppPageENUM::orderHandlingSoldNotDelivered);
+    ASSERT_TRUE(test::pumpUntil(
+        [&] {
+            auto* p = run.window().findChild<OrderHandlingSoldNotDeliveredPage*>();
+            return p && p->searchView() && !p->searchView()->loadedOrders().isEmpty();
+        },
+        10000));
+    auto* page = run.window().findChild<OrderHandlingSoldNotDeliveredPage*>();
+    const auto shownNumbers = [&] {
+        QStringList out;
+        for (const Order& o : page->searchView()->loadedOrders())
+            out << o.orderNumber;
+        return out;
+    };
+    // Paid and not delivered from Storgata's warehouses: new, not delivered, started and in transit,
+    // shipments and pickups; not the parked ones (200003, 200008), the delivered ones (200006,
+    // 200009) nor Bryggen's (200010). All were settled at the same time, so they keep the
+    // deliveries' order.
+    const QStringList sold{"200001", "200002", "200004", "200005", "200007"};
+    ASSERT_TRUE(test::pumpUntil([&] { return shownNumbers() == sold; }, 10000))
+        << shownNumbers().join(u',').toStdString();
+    for (const Order& o : page->searchView()->loadedOrders())
+        EXPECT_EQ(o.orderUid, QStringLiteral("delivery-order-") + o.orderNumber);
+    test::pumpEvents(100);
+    test::screenshot(&run.window(), QStringLiteral("e2e_sold_not_delivered_page"));
+
+    // Enter on Lars's order opens its details, his name and its line as the delivery has them.
+    GlobalListItem* row = nullptr;
+    ASSERT_TRUE(test::pumpUntil(
+        [&] { return (row = page->findChild<GlobalListItem*>(QStringLiteral("orderRow-200002"))) != nullptr; }, 5000));
+    row->rowButton()->setFocus(Qt::OtherFocusReason);
+    test::pumpEvents(10);
+    test::tap(Qt::Key_Return);
+    ASSERT_TRUE(test::pumpUntil(
+        [&] {
+            auto* number = run.window().findChild<RichTextView*>(QStringLiteral("orderDialogHeaderNumber"));
+            return number && number->isVisible();
+        },
+        10000));
+    EXPECT_EQ(run.window().findChild<RichTextView*>(QStringLiteral("orderDialogHeaderNumber"))->text(), "200002");
+    test::pumpEvents(100);
+    test::screenshot(&run.window(), QStringLiteral("e2e_sold_not_delivered_order"));
+    DialogHost::of(&run.window())->closeAll();
+    test::pumpEvents(20);
 }

@@ -133,12 +133,16 @@ TEST_F(StandinOrderSearch, ACustomersOrderListHoldsThatCustomersOrdersOnly)
         QByteArray body;
         QStringList numbers;
     } const cases[] = {
-        {"Lars: his canceled order left out",
+        // The orders of the demo deliveries were all changed last on 2 January, before every demo
+        // order of the search; among themselves they keep the deliveries' order.
+        {"Lars: his canceled order left out, his three delivered or to be delivered in",
          customerOrdersBody("cust-demo-2"),
-         {"70042", "70037", "70032", "70027", "70022", "70017", "70012", "70007", "70002"}},
-        {"Aisha: her open order too",
+         {"70042", "70037", "70032", "70027", "70022", "70017", "70012", "70007", "70002", "200002", "200006",
+          "200010"}},
+        {"Aisha: her open order too, and her two parked ones with a delivery",
          customerOrdersBody("cust-demo-5"),
-         {"70043", "70038", "70033", "70028", "70023", "70018", "70048", "70013", "70008", "70003"}},
+         {"70043", "70038", "70033", "70028", "70023", "70018", "70048", "70013", "70008", "70003", "200003",
+          "200008"}},
         {"Lars by a typed number", customerOrdersBody("cust-demo-2", R"(,"query":"7004")"), {"70042"}},
         {"Aisha's number does not find it for Lars", customerOrdersBody("cust-demo-2", R"(,"query":"70043")"), {}},
         {"Lars in another organization", customerOrdersBody("cust-demo-2", "", "organization-outlet"), {}},
@@ -248,4 +252,99 @@ TEST_F(StandinOrderSearch, TheOrderOperationsReadADemoOrderAndKeepItOnceWhenChan
     EXPECT_EQ(read("/stores/store-demo-1/orders/search-order-70045").status, 404);
     EXPECT_EQ(total(search(R"({"orderNumber":"70045"})")), 0);
     EXPECT_EQ(total(search("{}")), all - 1);
+}
+
+namespace {
+
+// What the sold-not-delivered page sends for the orders delivered from a store.
+QByteArray soldNotDeliveredBody(const char* storeUid)
+{
+    return QStringLiteral(R"({"deliverFromStoreUids":["%1"],"settleStates":["COMPLETE"],)"
+                          R"("deliveryStates":["NOT_STARTED","IN_PROGRESS"],"orderTypes":["ORDER"],)"
+                          R"("organizationUids":[],"storeUids":[],"orderStatuses":[],"orderStates":[],)"
+                          R"("tenantUserUids":[],"stockStatuses":[],"includeStockInfo":true})")
+        .arg(QLatin1String(storeUid))
+        .toUtf8();
+}
+
+QStringList sortedNumbers(const QJsonObject& page)
+{
+    QStringList out;
+    for (const auto& o : page.value("items").toArray())
+        out << o.toObject().value("orderNumber").toString();
+    out.sort();
+    return out;
+}
+
+} // namespace
+
+// The orders of the demo deliveries are orders of the search, as the deliveries give them: paid
+// and not delivered yet, they are what a store has sold and not delivered.
+TEST_F(StandinOrderSearch, TheDeliveriesOrdersAreFoundAsTheDeliveriesHaveThem)
+{
+    const QString bySettled = QStringLiteral("?pageNumber=1&pageSize=30&sortBy=settledAt&sortDirection=DESC");
+    // 200003 and 200008 are parked and unpaid, 200006 and 200009 delivered, 200010 goes from Bryggen.
+    EXPECT_EQ(sortedNumbers(search(soldNotDeliveredBody("store-demo-1"), bySettled)),
+              (QStringList{"200001", "200002", "200004", "200005", "200007"}));
+    EXPECT_EQ(sortedNumbers(search(soldNotDeliveredBody("store-demo-2"), bySettled)), QStringList{"200010"});
+
+    // Each as its delivery stands: new or not delivered is not started, started or in transit in
+    // progress, delivered complete.
+    struct StateCase {
+        const char* number;
+        const char* orderState;
+        const char* settleState;
+        const char* deliveryState;
+        const char* customerUid;
+        int lines;
+    } const cases[] = {
+        {"200001", "COMPLETE", "COMPLETE", "NOT_STARTED", "cust-demo-1", 2},
+        {"200002", "COMPLETE", "COMPLETE", "NOT_STARTED", "cust-demo-2", 1},
+        {"200003", "PARKED", "NOT_STARTED", "NOT_STARTED", "cust-demo-5", 1},
+        {"200004", "COMPLETE", "COMPLETE", "IN_PROGRESS", "cust-demo-6", 1},
+        {"200005", "COMPLETE", "COMPLETE", "IN_PROGRESS", "cust-demo-1", 1},
+        {"200006", "COMPLETE", "COMPLETE", "COMPLETE", "cust-demo-2", 1},
+    };
+    for (const StateCase& c : cases) {
+        SCOPED_TRACE(c.number);
+        const QJsonObject page = search(QByteArray(R"({"orderNumber":")") + c.number + R"("})");
+        ASSERT_EQ(total(page), 1);
+        const QJsonObject o = page.value("items").toArray().at(0).toObject();
+        EXPECT_EQ(o.value("orderUid").toString(), QStringLiteral("delivery-order-") + c.number);
+        EXPECT_EQ(o.value("orderState").toString(), c.orderState);
+        EXPECT_EQ(o.value("settleState").toString(), c.settleState);
+        EXPECT_EQ(o.value("deliveryState").toString(), c.deliveryState);
+        EXPECT_EQ(o.value("customerUid").toString(), c.customerUid);
+        EXPECT_EQ(o.value("items").toArray().size(), c.lines);
+        // The order read alone is the one the search found.
+        const auto read = server.answer(
+            "GET", "/tenants/tenant-demo/stores/store-demo-1/orders/delivery-order-" + QByteArray(c.number), access,
+            {});
+        ASSERT_EQ(read.status, 200) << read.body.constData();
+        EXPECT_EQ(orderSearchObject(read.body).value("deliveryState").toString(), c.deliveryState);
+        EXPECT_EQ(orderSearchObject(read.body).value("items").toArray().size(), c.lines);
+    }
+    const QJsonObject first = search(R"({"orderNumber":"200001"})").value("items").toArray().at(0).toObject();
+    EXPECT_EQ(first.value("items").toArray().at(1).toObject().value("warehouseUid").toString(), "warehouse-demo-3");
+    EXPECT_EQ(first.value("items").toArray().at(1).toObject().value("deliveryUid").toString(), "delivery-demo-1");
+    EXPECT_EQ(first.value("tenantUserDisplayName").toString(), "Kari Nordmann") << "the seller by name";
+
+    // Delivered now: the order is delivered and no longer one sold and not delivered.
+    const auto delivered = server.answer(
+        "PUT", "/tenants/tenant-demo/stores/store-demo-1/orders/delivery-order-200001/deliveries/delivery-demo-1",
+        access, R"({"deliveryState":"DELIVERED"})");
+    ASSERT_EQ(delivered.status, 200) << delivered.body.constData();
+    EXPECT_EQ(sortedNumbers(search(soldNotDeliveredBody("store-demo-1"), bySettled)),
+              (QStringList{"200002", "200004", "200005", "200007"}));
+    EXPECT_EQ(search(R"({"orderNumber":"200001"})").value("items").toArray().at(0).toObject().value("deliveryState"),
+              "COMPLETE");
+
+    // A deleted parked one is gone from the search and from the store.
+    const auto deleted =
+        server.answer("DELETE", "/tenants/tenant-demo/stores/store-demo-1/orders/delivery-order-200003", access, {});
+    ASSERT_EQ(deleted.status, 200) << deleted.body.constData();
+    EXPECT_EQ(total(search(R"({"orderNumber":"200003"})")), 0);
+    EXPECT_EQ(server.answer("GET", "/tenants/tenant-demo/stores/store-demo-1/orders/delivery-order-200003", access, {})
+                  .status,
+              404);
 }

@@ -6,6 +6,7 @@
 #include "core/ui/focus_node.h"
 #include "core/ui/focus_scope.h"
 #include "features/customers/info/customer_info_cubit.h"
+#include "features/customers/info/customer_info_tab_header.h"
 #include "features/notifications/search/notification_search_view.h"
 
 namespace tallyra {
@@ -55,10 +56,8 @@ void CustomerInfoMessagesTabWidget::onContentFocusChanged(bool hasFocus)
 {
     const bool entered = hasFocus && !m_contentHadFocus;
     m_contentHadFocus = hasFocus;
-    // Not inside the focus change that is being reported: Qt would set its own focus after it.
     if (entered && isVisibleTo(window()))
-        QMetaObject::invokeMethod(
-            this, [this] { m_searchFocusNode->requestFocus(Qt::OtherFocusReason); }, Qt::QueuedConnection);
+        focusCustomerTabNodeLater(this, m_searchFocusNode);
 }
 
 // In the search field the field itself claims the arrow and leaves only from the start of its text.

@@ -9,6 +9,7 @@
 #include "core/ui/focus_scope.h"
 #include "data/repository/repository_holder.h"
 #include "features/customers/info/customer_info_cubit.h"
+#include "features/customers/info/customer_info_tab_header.h"
 #include "features/orders/order_list/list_item_body_order.h"
 #include "features/orders/search/order_search_entry_points.h"
 #include "features/orders/search/order_search_view.h"
@@ -63,10 +64,9 @@ void CustomerInfoOrdersTabWidget::buildOnce()
     o.searchFocusNode = m_searchFocusNode;
     o.onSearchArrowLeft = m_options.onBackToTabBar;
     o.itemBodyBuilder = [](QWidget*, const Order& order) -> QWidget* {
-        return new GlobalListItemBodyOrderWidget(order, {.showOrderStateChip = true,
-                                                         .showOrderTypeChip = true,
-                                                         .showTotal = true,
-                                                         .showOrderDeliveryState = true});
+        return new GlobalListItemBodyOrderWidget(
+            order,
+            {.showOrderStateChip = true, .showOrderTypeChip = true, .showTotal = true, .showOrderDeliveryState = true});
     };
     o.onItemPressed = [](QWidget* context, const Order& order) {
         spawn(onOrderSearchDetailsChosen(context, order), kCustomerOrdersTabLogName);
@@ -79,10 +79,8 @@ void CustomerInfoOrdersTabWidget::onContentFocusChanged(bool hasFocus)
 {
     const bool entered = hasFocus && !m_contentHadFocus;
     m_contentHadFocus = hasFocus;
-    // Not inside the focus change that is being reported: Qt would set its own focus after it.
     if (entered && isVisibleTo(window()))
-        QMetaObject::invokeMethod(
-            this, [this] { m_searchFocusNode->requestFocus(Qt::OtherFocusReason); }, Qt::QueuedConnection);
+        focusCustomerTabNodeLater(this, m_searchFocusNode);
 }
 
 // In the search field the field itself claims the arrow and leaves only from the start of its text.

@@ -1,8 +1,10 @@
 #include "features/customers/info/customer_info_tab_header.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QVBoxLayout>
 
 #include "core/keyboard/key_router.h"
@@ -85,6 +87,19 @@ CustomerInfoTabHeader::CustomerInfoTabHeader(Options options, QWidget* parent)
     });
     row->addWidget(actions, 0, Qt::AlignTop);
     outer->addLayout(row);
+}
+
+void focusCustomerTabNodeLater(QObject* context, FocusNode* node)
+{
+    QPointer<QWidget> from = QApplication::focusWidget();
+    QPointer<FocusNode> target = node;
+    QMetaObject::invokeMethod(
+        context,
+        [from, target] {
+            if (target && from && QApplication::focusWidget() == from)
+                target->requestFocus(Qt::OtherFocusReason);
+        },
+        Qt::QueuedConnection);
 }
 
 CustomerRepresentedStoreNote::CustomerRepresentedStoreNote(const QString& text, QWidget* parent) : QWidget(parent)

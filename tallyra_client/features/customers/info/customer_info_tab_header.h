@@ -36,6 +36,10 @@ private:
     QLabel* m_title = nullptr;
 };
 
+// Gives the node the focus once the focus change being reported is over (Qt would set its own focus
+// after it), unless keys have moved the focus on from where it is now by then.
+void focusCustomerTabNodeLater(QObject* context, FocusNode* node);
+
 // The note of a customer that represents a store: what it shows comes from the store's settings.
 class CustomerRepresentedStoreNote : public QWidget {
     Q_OBJECT

@@ -193,6 +193,7 @@ void CustomerRowCellsWidget::addCell(Cell cell, int flex)
     m_columns->addItem(room);
     m_columns->setStretch(m_columns->count() - 1, flex);
     m_cells.append({std::move(cell), room});
+    m_cellHeight = -1;
     updateGeometry();
     update();
 }
@@ -223,12 +224,16 @@ QString CustomerRowCellsWidget::shownText(int index) const
 
 int CustomerRowCellsWidget::cellHeight() const
 {
+    // Asked again and again as the layouts settle; it changes only with the cells and the font.
+    if (m_cellHeight >= 0)
+        return m_cellHeight;
     const QFontMetrics fm = fontMetrics();
     int h = 0;
     for (const Drawn& d : m_cells) {
         const int text = d.cell.text.isEmpty() ? 0 : customerCellHeightFor(fm, QWIDGETSIZE_MAX, d.cell.text);
         h = qMax(h, d.cell.glyph ? qMax(text, kCustomerCellGlyphSize) : text);
     }
+    m_cellHeight = h;
     return h;
 }
 
@@ -294,8 +299,10 @@ void CustomerRowCellsWidget::paintEvent(QPaintEvent*)
 void CustomerRowCellsWidget::changeEvent(QEvent* event)
 {
     // The cells' heights follow the font the style sheet gives.
-    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+        m_cellHeight = -1;
         updateGeometry();
+    }
     QWidget::changeEvent(event);
 }
 
@@ -358,8 +365,17 @@ void CustomerSearchView::refresh()
 
 QList<QWidget*> CustomerSearchView::actionsRow()
 {
-    const AppLocalizations& l = AppLocalizations::current();
+    // The row does not follow the list's state: the buttons made for this list serve each state.
     QList<QWidget*> out;
+    if (!m_actions.isEmpty() && m_actionsExternal == m_external) {
+        for (const QPointer<QWidget>& w : std::as_const(m_actions))
+            if (w)
+                out.append(w);
+        if (out.size() == m_actions.size())
+            return out;
+        out.clear();
+    }
+    const AppLocalizations& l = AppLocalizations::current();
     m_switch = nullptr;
     if (offersExternalSwitch()) {
         QPointer<CustomerSearchView> self(this);
@@ -391,6 +407,8 @@ QList<QWidget*> CustomerSearchView::actionsRow()
         GlobalButtonPrimary::createNew(l.createNew(), [this] { onCreateNewCustomer(); }, {.symbol = 0xE7FE});
     m_createButton->setObjectName(QStringLiteral("customerCreateNew"));
     out.append(m_createButton);
+    m_actions = QList<QPointer<QWidget>>(out.begin(), out.end());
+    m_actionsExternal = m_external;
     return out;
 }
 

@@ -78,6 +78,8 @@ private:
 
     QHBoxLayout* m_columns;
     QList<Drawn> m_cells;
+    // The cells' height once known; -1 until then.
+    mutable int m_cellHeight = -1;
 };
 
 // The one view through which staff find customers of the tenant, optionally in the external
@@ -164,6 +166,9 @@ private:
     GlobalTouchSwitchWidget* m_switch = nullptr;
     GlobalButton* m_smsButton = nullptr;
     GlobalButton* m_createButton = nullptr;
+    // The list actions made last, and for which list (internal or external).
+    QList<QPointer<QWidget>> m_actions;
+    bool m_actionsExternal = false;
 };
 
 } // namespace tallyra

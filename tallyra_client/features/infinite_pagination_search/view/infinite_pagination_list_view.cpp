@@ -6,8 +6,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainterPath>
-#include <QScrollArea>
 #include <QPointer>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <stdexcept>
@@ -68,8 +68,8 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == m_bar && (event->type() == QEvent::Resize || event->type() == QEvent::Show ||
-                                 event->type() == QEvent::Hide)) {
+        if (watched == m_bar
+            && (event->type() == QEvent::Resize || event->type() == QEvent::Show || event->type() == QEvent::Hide)) {
             const int right = m_bar->isVisibleTo(m_bar->parentWidget()) ? m_bar->width() : 0;
             if (m_header->contentsMargins().right() != right)
                 m_header->setContentsMargins(0, 0, right, 0);
@@ -590,12 +590,15 @@ void InfinitePaginationListFrame::updateActions()
     for (int i = 0; i < old.size(); ++i)
         if (inside(old.at(i), focus))
             focusedIndex = i;
+    const QList<QWidget*> actions = makeActions();
+    // An action the builder gives again stays as it is.
     for (QWidget* w : old) {
         m_actionsLayout->removeWidget(w);
+        if (actions.contains(w))
+            continue;
         w->hide();
         w->deleteLater();
     }
-    const QList<QWidget*> actions = makeActions();
     for (QWidget* w : actions)
         m_actionsLayout->addWidget(w);
     if (focusedIndex >= 0 && focusedIndex < actions.size()) {
