@@ -53,6 +53,13 @@ QWidget* initiatingView()
     column->addStretch();
     return view;
 }
+
+AppAuthInitiatingWidget::ParentedChildBuilder withoutParent(AppAuthInitiatingWidget::ChildBuilder builder)
+{
+    if (!builder)
+        return {};
+    return [builder = std::move(builder)](QWidget*) { return builder(); };
+}
 } // namespace
 
 AppInitErrorWidget::AppInitErrorWidget(const QString& errorText, std::function<void()> onRetry, QWidget* parent)
@@ -67,6 +74,11 @@ AppInitErrorWidget::AppInitErrorWidget(const QString& errorText, std::function<v
 }
 
 AppAuthInitiatingWidget::AppAuthInitiatingWidget(TallyraSalesApp& root, ChildBuilder childBuilder, QWidget* parent)
+    : AppAuthInitiatingWidget(root, withoutParent(std::move(childBuilder)), parent)
+{}
+
+AppAuthInitiatingWidget::AppAuthInitiatingWidget(TallyraSalesApp& root, ParentedChildBuilder childBuilder,
+                                                 QWidget* parent)
     : QWidget(parent), m_root(root), m_auth(root.lookup<AuthCubit>()), m_childBuilder(std::move(childBuilder)),
       m_stack(new QStackedLayout(this)), m_empty(new QWidget)
 {
@@ -115,8 +127,24 @@ QWidget* AppAuthInitiatingWidget::buildStartup()
     return page;
 }
 
+bool AppAuthInitiatingWidget::event(QEvent* event)
+{
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::Polish && m_renderWaiting) {
+        m_renderWaiting = false;
+        render();
+    }
+    return handled;
+}
+
 void AppAuthInitiatingWidget::render()
 {
+    // The views are made once this widget is styled, in its place: a styled view moved to another
+    // parent is styled again whole.
+    if (!testAttribute(Qt::WA_WState_Polished)) {
+        m_renderWaiting = true;
+        return;
+    }
     const AuthState& state = m_auth.state();
     const bool startup = state.errorText || state.status == AuthStatus::initiating;
     if (startup) {
@@ -151,7 +179,7 @@ void AppAuthInitiatingWidget::render()
     }
     m_showingStartup = false;
     if (!m_child && m_childBuilder) {
-        m_child = m_childBuilder();
+        m_child = m_childBuilder(this);
         if (m_child)
             m_stack->addWidget(m_child);
     }
@@ -163,7 +191,8 @@ SplashPage::SplashPage(TallyraSalesApp& root, QWidget* parent) : QWidget(parent)
     setObjectName(QStringLiteral("splashPage"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(new AppAuthInitiatingWidget(root));
+    // Made in place: the start-up view is styled once it shows, not again when moved here.
+    column->addWidget(new AppAuthInitiatingWidget(root, AppAuthInitiatingWidget::ChildBuilder(), this));
 }
 
 void SplashPage::paintEvent(QPaintEvent*)

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QHash>
 #include <QMutex>
@@ -55,10 +56,20 @@ const QStringList& folderFiles(FontRegistry& r)
     const QStringList names = dir.entryList(
         {QStringLiteral("*.ttf"), QStringLiteral("*.otf"), QStringLiteral("*.woff"), QStringLiteral("*.woff2")},
         QDir::Files, QDir::Name);
+    // A WOFF face unpacked beside the folder (ttf/, by the install) opens without unpacking again.
+    const QDir unpacked(dir.filePath(QStringLiteral("ttf")));
     for (const QString& name : names) {
         // The symbols font is large and loaded on first use (symbolIconFont).
-        if (!name.startsWith(QLatin1String("material-symbols")))
-            r.files.append(dir.filePath(name));
+        if (name.startsWith(QLatin1String("material-symbols")))
+            continue;
+        if (name.endsWith(QLatin1String(".woff"))) {
+            const QString ttf = unpacked.filePath(QFileInfo(name).completeBaseName() + QStringLiteral(".ttf"));
+            if (QFileInfo::exists(ttf)) {
+                r.files.append(ttf);
+                continue;
+            }
+        }
+        r.files.append(dir.filePath(name));
     }
     return r.files;
 }

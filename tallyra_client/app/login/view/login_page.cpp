@@ -48,12 +48,13 @@ constexpr int kLoginSlideInset = 100;
 // content of the page (a re-initialisation of the authentication state ends it).
 class LoginPageContent final : public QWidget {
 public:
-    explicit LoginPageContent(TallyraSalesApp& root) : m_cubit(LoginCubit::create(root.lookup<LoginBackend>()))
+    LoginPageContent(TallyraSalesApp& root, QWidget* parent)
+        : QWidget(parent), m_cubit(LoginCubit::create(root.lookup<LoginBackend>()))
     {
         setObjectName(QStringLiteral("loginPageContent"));
         auto* column = new QVBoxLayout(this);
         column->setContentsMargins(0, 0, 0, 0);
-        m_view = new LoginView(root, m_cubit);
+        m_view = new LoginView(root, m_cubit, this);
         column->addWidget(m_view);
         QPointer<LoginPageContent> self(this);
         AuthCubitListenerCallbacks callbacks;
@@ -300,7 +301,7 @@ LoginView::LoginView(TallyraSalesApp& root, std::shared_ptr<LoginCubit> cubit, Q
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->addWidget(new GlobalBackgroundWidget, 0, 0);
-    m_body = new LoginFormWidget(root, m_cubit);
+    m_body = new LoginFormWidget(root, m_cubit, this);
     grid->addWidget(m_body, 0, 0);
     connect(m_cubit.get(), &CubitBase::changed, this, &LoginView::onStateChanged);
 }
@@ -344,7 +345,9 @@ LoginPage::LoginPage(TallyraSalesApp& root, QWidget* parent) : QWidget(parent)
     setObjectName(QStringLiteral("loginPage"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(new AppAuthInitiatingWidget(root, [&root] { return new LoginPageContent(root); }));
+    // Each view is made inside its parent: one styled before it is moved is styled again whole.
+    column->addWidget(new AppAuthInitiatingWidget(
+        root, [&root](QWidget* parent) { return new LoginPageContent(root, parent); }, this));
 }
 
 namespace {
