@@ -56,20 +56,10 @@ const QStringList& folderFiles(FontRegistry& r)
     const QStringList names = dir.entryList(
         {QStringLiteral("*.ttf"), QStringLiteral("*.otf"), QStringLiteral("*.woff"), QStringLiteral("*.woff2")},
         QDir::Files, QDir::Name);
-    // A WOFF face unpacked beside the folder (ttf/, by the install) opens without unpacking again.
-    const QDir unpacked(dir.filePath(QStringLiteral("ttf")));
     for (const QString& name : names) {
         // The symbols font is large and loaded on first use (symbolIconFont).
-        if (name.startsWith(QLatin1String("material-symbols")))
-            continue;
-        if (name.endsWith(QLatin1String(".woff"))) {
-            const QString ttf = unpacked.filePath(QFileInfo(name).completeBaseName() + QStringLiteral(".ttf"));
-            if (QFileInfo::exists(ttf)) {
-                r.files.append(ttf);
-                continue;
-            }
-        }
-        r.files.append(dir.filePath(name));
+        if (!name.startsWith(QLatin1String("material-symbols")))
+            r.files.append(fontFilePath(folder, name));
     }
     return r.files;
 }
@@ -208,6 +198,18 @@ bool isCoreWeight(int weight)
 }
 
 } // namespace
+
+QString fontFilePath(const QString& folder, const QString& fileName)
+{
+    const QDir dir(folder);
+    if (fileName.endsWith(QLatin1String(".woff")) || fileName.endsWith(QLatin1String(".woff2"))) {
+        const QString ttf =
+            dir.filePath(QStringLiteral("ttf/") + QFileInfo(fileName).completeBaseName() + QStringLiteral(".ttf"));
+        if (QFileInfo::exists(ttf))
+            return ttf;
+    }
+    return dir.filePath(fileName);
+}
 
 QString fontDirectory()
 {

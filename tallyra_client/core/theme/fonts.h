@@ -30,4 +30,8 @@ QString resolvedFontFamily(const QString& themeFamily, int weight = 400);
 // The folder searched for font files.
 QString fontDirectory();
 
+// The file to open for a font file of that folder: a WOFF or WOFF2 file the install unpacked
+// (ttf/NAME.ttf beside NAME.woff) opens without being unpacked again; otherwise the file itself.
+QString fontFilePath(const QString& folder, const QString& fileName);
+
 } // namespace tallyra

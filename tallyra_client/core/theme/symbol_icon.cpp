@@ -43,7 +43,7 @@ bool ensureSymbolFamily(const QString& fileName, const QString& family, int pixe
     if (!entry.ok) {
         const QString folder = fontDirectory();
         if (!folder.isEmpty()) {
-            const int id = QFontDatabase::addApplicationFont(QDir(folder).filePath(fileName));
+            const int id = QFontDatabase::addApplicationFont(fontFilePath(folder, fileName));
             entry.ok = id >= 0 && QFontDatabase::applicationFontFamilies(id).contains(family);
         }
     }
