@@ -4,15 +4,14 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
-#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTextLayout>
 #include <cmath>
 
 #include "core/theme/app_theme.h"
-#include "l10n/app_localizations.h"
 #include "widgets/copy_views.h"
+#include "widgets/text_selection.h"
 
 namespace tallyra {
 
@@ -565,26 +564,20 @@ void RichTextView::paintEvent(QPaintEvent*)
 
 bool RichTextView::event(QEvent* event)
 {
-    if (event->type() == QEvent::ShortcutOverride && m_builder.selectable) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->matches(QKeySequence::Copy) || key->matches(QKeySequence::SelectAll)) {
-            event->accept();
-            return true;
-        }
-    }
+    if (m_builder.selectable && acceptTextSelectionShortcut(event))
+        return true;
     return QWidget::event(event);
+}
+
+TextSelectionActions RichTextView::selectionActions()
+{
+    return {[this] { copySelection(); }, [this] { selectAll(); }};
 }
 
 void RichTextView::keyPressEvent(QKeyEvent* event)
 {
-    if (m_builder.selectable && event->matches(QKeySequence::Copy)) {
-        copySelection();
+    if (m_builder.selectable && handleTextSelectionKey(event, selectionActions()))
         return;
-    }
-    if (m_builder.selectable && event->matches(QKeySequence::SelectAll)) {
-        selectAll();
-        return;
-    }
     QWidget::keyPressEvent(event);
 }
 
@@ -661,15 +654,8 @@ void RichTextView::updateCursorShape(const QPoint& point)
 
 void RichTextView::contextMenuEvent(QContextMenuEvent* event)
 {
-    if (!m_builder.selectable)
-        return;
-    const auto& l = AppLocalizations::current();
-    auto* menu = new QMenu(this);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    QAction* copy = menu->addAction(l.copySelectedText(), this, [this] { copySelection(); });
-    copy->setEnabled(!selectedText().isEmpty());
-    menu->addAction(l.selectAllText(), this, [this] { selectAll(); });
-    menu->popup(event->globalPos());
+    if (m_builder.selectable)
+        popUpTextSelectionMenu(this, event->globalPos(), !selectedText().isEmpty(), selectionActions());
 }
 
 } // namespace tallyra

@@ -16,6 +16,8 @@ class QTextLayout;
 
 namespace tallyra {
 
+struct TextSelectionActions;
+
 // A text style that sets only some properties: what it sets replaces the base style's value, the
 // rest comes from the base.
 struct PartStyle {
@@ -147,6 +149,7 @@ protected:
 
 private:
     struct Laid;
+    TextSelectionActions selectionActions();
     void invalidate();
     const Laid& laidOut(int width) const;
     // The text laid out unbounded, made when first asked.

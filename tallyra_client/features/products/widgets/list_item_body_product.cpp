@@ -8,7 +8,6 @@
 #include <QHBoxLayout>
 #include <QHash>
 #include <QLabel>
-#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -42,6 +41,7 @@
 #include "widgets/small_views.h"
 #include "widgets/styled_text.h"
 #include "widgets/symbol_icon_view.h"
+#include "widgets/text_selection.h"
 
 namespace tallyra {
 
@@ -872,26 +872,20 @@ void ProductRowGtins::copySelection() const
 
 bool ProductRowGtins::event(QEvent* event)
 {
-    if (event->type() == QEvent::ShortcutOverride) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->matches(QKeySequence::Copy) || key->matches(QKeySequence::SelectAll)) {
-            event->accept();
-            return true;
-        }
-    }
+    if (acceptTextSelectionShortcut(event))
+        return true;
     return QWidget::event(event);
+}
+
+TextSelectionActions ProductRowGtins::selectionActions()
+{
+    return {[this] { copySelection(); }, [this] { selectAll(); }};
 }
 
 void ProductRowGtins::keyPressEvent(QKeyEvent* event)
 {
-    if (event->matches(QKeySequence::Copy)) {
-        copySelection();
+    if (handleTextSelectionKey(event, selectionActions()))
         return;
-    }
-    if (event->matches(QKeySequence::SelectAll)) {
-        selectAll();
-        return;
-    }
     QWidget::keyPressEvent(event);
 }
 
@@ -928,13 +922,7 @@ void ProductRowGtins::mouseReleaseEvent(QMouseEvent* event)
 
 void ProductRowGtins::contextMenuEvent(QContextMenuEvent* event)
 {
-    const auto& l = AppLocalizations::current();
-    auto* menu = new QMenu(this);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    QAction* copy = menu->addAction(l.copySelectedText(), this, [this] { copySelection(); });
-    copy->setEnabled(!selectedText().isEmpty());
-    menu->addAction(l.selectAllText(), this, [this] { selectAll(); });
-    menu->popup(event->globalPos());
+    popUpTextSelectionMenu(this, event->globalPos(), !selectedText().isEmpty(), selectionActions());
 }
 
 void ProductRowGtins::paintEvent(QPaintEvent*)

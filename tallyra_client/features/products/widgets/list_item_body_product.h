@@ -16,6 +16,8 @@ class QScrollArea;
 
 namespace tallyra {
 
+struct TextSelectionActions;
+
 struct ProductProperty;
 struct StoreProduct;
 struct StoreProductWarehouseStockDetailsSchema;
@@ -217,6 +219,7 @@ protected:
 
 private:
     struct Text;
+    TextSelectionActions selectionActions();
     // The place between two characters nearest to a point of the view.
     int indexAt(const QPointF& point) const;
     QRect textRect() const;
