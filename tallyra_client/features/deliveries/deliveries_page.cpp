@@ -74,40 +74,6 @@ GlobalCheckboxListTileWidget* deliveryFilterBox(const QString& title, const QStr
     return box;
 }
 
-// Keeps the header's right edge on the rows': their scroll bar stands beside the rows alone, and
-// the header's columns would come out wider than theirs.
-class DeliveriesHeaderRowsEdge : public QObject {
-public:
-    DeliveriesHeaderRowsEdge(QWidget* header, QWidget* rows) : QObject(header), m_header(header), m_rows(rows)
-    {
-        header->installEventFilter(this);
-        rows->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Resize || event->type() == QEvent::Move || event->type() == QEvent::Show)
-            align();
-        return false;
-    }
-
-private:
-    void align()
-    {
-        if (!m_rows || m_rows->window() != m_header->window())
-            return;
-        const int rowsRight = m_rows->mapToGlobal(QPoint(m_rows->width(), 0)).x();
-        const int headerRight = m_header->mapToGlobal(QPoint(m_header->width(), 0)).x();
-        const int room = std::max(0, headerRight - rowsRight);
-        if (m_header->contentsMargins().right() != room)
-            m_header->setContentsMargins(0, 0, room, 0);
-    }
-
-    QWidget* m_header;
-    QPointer<QWidget> m_rows;
-};
-
 } // namespace
 
 // ---- List
@@ -136,7 +102,7 @@ DeliveriesSearchView::DeliveriesSearchView(OrderDeliveryTypeENUM type, Deliverie
         if (self)
             self->onFilterPressed();
     };
-    o.itemData.itemsHeaderBuilder = [type](QWidget* list, bool allSelected, std::function<void()> toggleAll) {
+    o.itemData.itemsHeaderBuilder = [type](QWidget*, bool allSelected, std::function<void()> toggleAll) {
         GlobalListHeaderOptions header;
         header.selectable = true;
         header.columns = deliveryListHeaderColumns(type);
@@ -144,9 +110,6 @@ DeliveriesSearchView::DeliveriesSearchView(OrderDeliveryTypeENUM type, Deliverie
         header.onSelectAllToggled = std::move(toggleAll);
         auto* widget = new GlobalListHeaderWidget(header);
         widget->setObjectName(QStringLiteral("deliveryListHeader"));
-        QWidget* rows = list ? list->findChild<QWidget*>(QStringLiteral("listRows")) : nullptr;
-        if (rows && rows->parentWidget())
-            new DeliveriesHeaderRowsEdge(widget, rows->parentWidget());
         return static_cast<QWidget*>(widget);
     };
     o.itemData.itemBuilder = [this](QWidget* at,

@@ -57,27 +57,35 @@ protected:
     }
 };
 
-// Keeps the list header clear of the rows' scroll bar, so the header's columns get the rows' width.
+// Keeps a header above the rows (the list header, the items header) clear of the rows' scroll
+// bar, so the header's columns get the rows' width.
 class PagedRowsBarMargin : public QObject {
 public:
     PagedRowsBarMargin(QScrollBar* bar, QWidget* header) : QObject(header), m_bar(bar), m_header(header)
     {
         bar->installEventFilter(this);
+        apply();
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (watched == m_bar
-            && (event->type() == QEvent::Resize || event->type() == QEvent::Show || event->type() == QEvent::Hide)) {
-            const int right = m_bar->isVisibleTo(m_bar->parentWidget()) ? m_bar->width() : 0;
-            if (m_header->contentsMargins().right() != right)
-                m_header->setContentsMargins(0, 0, right, 0);
-        }
+            && (event->type() == QEvent::Resize || event->type() == QEvent::Show || event->type() == QEvent::Hide))
+            apply();
         return false;
     }
 
 private:
+    void apply()
+    {
+        if (!m_bar)
+            return;
+        const int right = m_bar->isVisibleTo(m_bar->parentWidget()) ? m_bar->width() : 0;
+        if (m_header->contentsMargins().right() != right)
+            m_header->setContentsMargins(0, 0, right, 0);
+    }
+
     QPointer<QScrollBar> m_bar;
     QWidget* m_header;
 };
@@ -384,8 +392,10 @@ void InfinitePaginationListFrame::updateItemsHeader()
     }
     m_itemsHeaderAllSelected = m_state.isAllItemsSelected;
     m_itemsHeader = makeItemsHeader();
-    if (m_itemsHeader)
+    if (m_itemsHeader) {
+        new PagedRowsBarMargin(m_scroll->verticalScrollBar(), m_itemsHeader);
         m_itemsHeaderSlot->addWidget(m_itemsHeader);
+    }
 }
 
 QWidget* InfinitePaginationListFrame::wrapRow(int index)
