@@ -3,15 +3,18 @@
 #include <QApplication>
 #include <QWidget>
 
+#include <gtest/gtest.h>
+
 #include "support/pump.h"
 
 namespace tallyra::test {
 
 // A payment's completed view takes the focus a moment after it shows; a key before then reaches
-// nothing. True once the focus is inside a completed view (within five seconds).
-inline bool paymentCompletedViewHasFocus()
+// nothing. Succeeds once the focus is inside a completed view (within five seconds); a failure
+// names where the focus is.
+inline ::testing::AssertionResult paymentCompletedViewHasFocus()
 {
-    return pumpUntil(
+    const bool inside = pumpUntil(
         [] {
             for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
                 if (w->objectName().endsWith(QLatin1String("CompletedView")))
@@ -19,6 +22,14 @@ inline bool paymentCompletedViewHasFocus()
             return false;
         },
         5000);
+    if (inside)
+        return ::testing::AssertionSuccess();
+    QStringList chain;
+    for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
+        chain << QStringLiteral("%1(%2)").arg(QString::fromLatin1(w->metaObject()->className()), w->objectName());
+    return ::testing::AssertionFailure() << "focus: "
+                                         << (chain.isEmpty() ? std::string("none")
+                                                             : chain.join(QStringLiteral(" < ")).toStdString());
 }
 
 } // namespace tallyra::test

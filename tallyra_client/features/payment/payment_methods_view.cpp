@@ -517,12 +517,13 @@ void PaymentMethodsView::render()
         gone->widget->deleteLater();
     }
 
-    // A kept tile takes the focus a new one would take.
+    // A kept tile takes the focus a new one would take; not while another step is over the list
+    // (a hidden field that takes the focus takes the keys of the step shown).
     for (const QPointer<QWidget>& target : std::as_const(focusLater))
         QMetaObject::invokeMethod(
             this,
             [target] {
-                if (target)
+                if (target && target->isVisible())
                     methodsFocusTile(target);
             },
             Qt::QueuedConnection);

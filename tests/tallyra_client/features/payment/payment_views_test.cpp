@@ -10,6 +10,7 @@
 
 #include "core/diagnostics/exception_message.h"
 #include "core/keyboard/key_router.h"
+#include "core/state/completer.h"
 #include "core/state/spawn.h"
 #include "core/time/date_utils.h"
 #include "features/orders/order_items/order_item_row.h"
@@ -22,29 +23,28 @@
 #include "features/payment/payment_flow_cubit.h"
 #include "features/payment/payment_method_input_view.h"
 #include "features/payment/payment_methods_view.h"
-#include "widgets/amount_fields.h"
-#include "widgets/date_range_field.h"
-#include "widgets/dropdown_button.h"
-#include "widgets/loading_overlay.h"
-#include "widgets/phone/phone_number_input.h"
-#include "core/state/completer.h"
-#include "l10n/l10n.h"
-#include "widgets/text_field.h"
 #include "features/payment/payment_side_dialogs.h"
 #include "features/payment/payment_status_messages.h"
+#include "l10n/l10n.h"
 #include "support/device_context_fixture.h"
 #include "support/keys.h"
 #include "support/pump.h"
 #include "support/qstring_printer.h"
 #include "support/screenshot.h"
 #include "tallyra_client/features/payment/payment_test_models.h"
+#include "widgets/amount_fields.h"
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
+#include "widgets/date_range_field.h"
 #include "widgets/dialog_host.h"
+#include "widgets/dropdown_button.h"
 #include "widgets/error_view.h"
 #include "widgets/global_dialog.h"
+#include "widgets/loading_overlay.h"
 #include "widgets/notes.h"
+#include "widgets/phone/phone_number_input.h"
 #include "widgets/rich_text.h"
+#include "widgets/text_field.h"
 
 namespace tallyra {
 namespace {
@@ -522,6 +522,39 @@ INSTANTIATE_TEST_SUITE_P(
                       TilePublicationCase{"noteOnly", std::nullopt, true, QStringLiteral("1 250,00")}),
     [](const ::testing::TestParamInfo<TilePublicationCase>& i) { return std::string(i.param.name); });
 
+// A publication that keeps the tiles while another step is over the list leaves the focus with
+// that step: a hidden amount field would take the keys meant for it.
+TEST_F(PaymentViewsTest, AKeptTileTakesNoFocusWhileAnotherStepIsOverTheList)
+{
+    OrderPaymentMethod cash = payMethod(PaymentMethodCodeENUM::cash);
+    cash.name = QStringLiteral("Kontant");
+    cash.visibility = PaymentMethodVisibilityENUM::featured;
+    cash.position = 1;
+    cash.storePaymentMethodUid = QStringLiteral("spm-cash");
+    fakes.methods.items = {cash};
+    openPayment();
+    ASSERT_TRUE(test::pumpUntil([&] { return loaded(); }));
+    auto* tile = find<PaymentMethodAmountListTileWidget>(QStringLiteral("paymentMethodAmountTile_spm-cash"));
+    ASSERT_TRUE(test::pumpUntil([&] { return tile && tile->isAncestorOf(QApplication::focusWidget()); }));
+    QPointer<PaymentMethodsView> methods(window.findChild<PaymentMethodsView*>());
+    ASSERT_TRUE(methods);
+    test::tap(Qt::Key_Return);
+    ASSERT_TRUE(test::pumpUntil([&] { return !methods->isVisible(); })) << "the next step covers the list";
+    test::pumpEvents(60);
+
+    QPointer<PaymentMethodAmountListTileWidget> kept(tile);
+    fakes.order.note = QStringLiteral("Hentes i morgen");
+    spawn([](std::shared_ptr<PaymentSessionRepository> s) -> QCoro::Task<void> {
+        auto read = s->getOrder();
+        co_await std::move(read);
+    }(view()->session()));
+    ASSERT_TRUE(test::pumpUntil([&] { return view()->session()->paymentData().order->note == fakes.order.note; }));
+    test::pumpEvents(60);
+    ASSERT_TRUE(kept) << "the tile showing the same is kept";
+    QWidget* focus = QApplication::focusWidget();
+    EXPECT_FALSE(focus && methods->isAncestorOf(focus))
+        << "the focus went to the hidden list: " << focus->objectName().toStdString();
+}
 // The order panel makes again only the sections whose content a publication changed, and those
 // show the new order.
 struct PanelPublicationCase {
