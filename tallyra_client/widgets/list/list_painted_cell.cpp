@@ -527,14 +527,22 @@ QSize ListCellBlock::sizeHint() const
 {
     if (m_sizeHint)
         return *m_sizeHint;
-    int width = 0;
     if (m_column.width) {
-        width = *m_column.width;
-    } else {
-        for (qsizetype i = 0; i < m_lines.size(); ++i)
-            width = std::max(width, planLine(i, QWIDGETSIZE_MAX).width);
+        m_sizeHint = QSize(*m_column.width, blockHeight(*m_column.width));
+        return *m_sizeHint;
     }
-    m_sizeHint = QSize(width, blockHeight(width));
+    // At the widest line's width every part has its own: the lines are as high as unbounded.
+    int width = 0;
+    int height = 0;
+    for (qsizetype i = 0; i < m_lines.size(); ++i) {
+        const LinePlan plan = planLine(i, QWIDGETSIZE_MAX);
+        width = std::max(width, plan.width);
+        height += plan.height + (i > 0 ? m_lines.at(i).gapAbove : 0);
+    }
+    if (m_heights.size() >= 4)
+        m_heights.removeFirst();
+    m_heights.append({width, height});
+    m_sizeHint = QSize(width, height);
     return *m_sizeHint;
 }
 
@@ -592,6 +600,8 @@ void ListCellBlock::paint(QPainter& p, const QRect& box, const QRect& exposed, c
     if (!exposed.intersects(box))
         return;
     p.save();
+    // Nothing of the cell, an ellipsis neither, reaches past its box.
+    p.setClipRect(box, Qt::IntersectClip);
     p.translate(box.topLeft());
     const QRect shown = exposed.translated(-box.topLeft());
     p.setRenderHint(QPainter::Antialiasing);
