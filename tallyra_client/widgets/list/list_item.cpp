@@ -561,18 +561,34 @@ GlobalListHeaderWidget::GlobalListHeaderWidget(GlobalListHeaderOptions options, 
     } else {
         row->addStretch(1);
     }
-    if (options.actions && !options.actions->isEmpty()) {
-        row->addSpacing(qRound(options.actionsGap));
-        const auto& actions = *options.actions;
-        for (qsizetype i = actions.size() - 1; i >= 0; --i) {
+    m_actionsAt = row->count();
+    setActions(options.actions, options.actionsGap);
+}
+
+void GlobalListHeaderWidget::setActions(const std::optional<QList<GlobalListItemAction>>& actions, double actionsGap)
+{
+    auto* row = static_cast<QHBoxLayout*>(layout());
+    while (row->count() > m_actionsAt) {
+        QLayoutItem* item = row->takeAt(m_actionsAt);
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
+        delete item;
+    }
+    m_placeholders.clear();
+    if (actions && !actions->isEmpty()) {
+        row->addSpacing(qRound(actionsGap));
+        for (qsizetype i = actions->size() - 1; i >= 0; --i) {
+            const GlobalListItemAction& action = actions->at(i);
             GlobalListItemAction shape;
-            shape.label = actions[i].label;
-            shape.icon = actions[i].icon;
-            shape.symbol = actions[i].symbol;
-            shape.disabled = actions[i].disabled;
-            shape.destructive = actions[i].destructive;
+            shape.label = action.label;
+            shape.icon = action.icon;
+            shape.symbol = action.symbol;
+            shape.disabled = action.disabled;
+            shape.destructive = action.destructive;
             // A menu action is a wider button than an icon-only one.
-            shape.options = actions[i].options;
+            shape.options = action.options;
             auto* view = new GlobalListItemActionWidget(shape, i == 0);
             view->button()->setFocusPolicy(Qt::NoFocus);
             // Only the width counts: nothing shows and nothing can be pressed.
@@ -581,6 +597,9 @@ GlobalListHeaderWidget::GlobalListHeaderWidget(GlobalListHeaderOptions options, 
             hidden->setFixedWidth(view->sizeHint().width());
             m_placeholders.append(hidden);
             row->addWidget(hidden);
+            // Its width counts only once it is shown.
+            if (isVisible())
+                hidden->show();
             if (i > 0)
                 row->addSpacing(8);
         }

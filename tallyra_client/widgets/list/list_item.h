@@ -209,10 +209,14 @@ public:
     explicit GlobalListHeaderWidget(GlobalListHeaderOptions options, QWidget* parent = nullptr);
     ChoiceMarkWidget* checkbox() const { return m_checkbox; }
     QList<QWidget*> actionPlaceholders() const { return m_placeholders; }
+    // Keeps the width of other actions free behind the columns, which stay as they are.
+    void setActions(const std::optional<QList<GlobalListItemAction>>& actions, double actionsGap = 20);
 
 private:
     ChoiceMarkWidget* m_checkbox = nullptr;
     QList<QWidget*> m_placeholders;
+    // The row's items before the actions' room.
+    int m_actionsAt = 0;
 };
 
 } // namespace tallyra

@@ -182,7 +182,7 @@ void paintRuns(QPainter& p, const ListCellPart& part, const ListCellRunsLayout& 
 
 } // namespace
 
-struct ListPaintedCell::LinePlan {
+struct ListCellBlock::LinePlan {
     QList<int> widths;
     QList<QStringList> texts;
     QList<int> heights;
@@ -190,7 +190,7 @@ struct ListPaintedCell::LinePlan {
     int height = 0;
 };
 
-const ListPaintedCell::Measure& ListPaintedCell::measure(qsizetype line, qsizetype index) const
+const ListCellBlock::Measure& ListCellBlock::measure(qsizetype line, qsizetype index) const
 {
     if (m_measures.isEmpty()) {
         for (const ListCellLine& l : m_lines) {
@@ -234,7 +234,7 @@ const ListPaintedCell::Measure& ListPaintedCell::measure(qsizetype line, qsizety
     return m_measures.at(line).at(index);
 }
 
-const ListCellRunsLayout& ListPaintedCell::runsAt(qsizetype line, qsizetype index, int width) const
+const ListCellRunsLayout& ListCellBlock::runsAt(qsizetype line, qsizetype index, int width) const
 {
     const Measure& m = measure(line, index);
     ListCellRuns& runs = *m.runs;
@@ -254,7 +254,7 @@ const ListCellRunsLayout& ListPaintedCell::runsAt(qsizetype line, qsizetype inde
 
 // The parts' widths on one line of the cell's width: a fill part takes what the others leave, and
 // when they do not fit the last part with text gets what is left.
-ListPaintedCell::LinePlan ListPaintedCell::planLine(qsizetype lineIndex, int cellWidth) const
+ListCellBlock::LinePlan ListCellBlock::planLine(qsizetype lineIndex, int cellWidth) const
 {
     const ListCellLine& line = m_lines.at(lineIndex);
     LinePlan plan;
@@ -393,23 +393,32 @@ ListCellPart ListCellPart::glyphPart(QString name, char32_t glyph, int size, QCo
     return p;
 }
 
+ListCellBlock::ListCellBlock(ListColumnConfig column, QList<ListCellLine> lines, bool fill)
+    : m_column(std::move(column)), m_lines(std::move(lines)), m_fill(fill)
+{
+    for (const ListCellLine& line : m_lines)
+        for (const ListCellPart& p : line.parts)
+            m_pulses = m_pulses || (p.kind == ListCellPart::Kind::chip && p.pulseMs > 0);
+}
+
+ListCellBlock::ListCellBlock(ListCellBlock&&) noexcept = default;
+ListCellBlock& ListCellBlock::operator=(ListCellBlock&&) noexcept = default;
+ListCellBlock::~ListCellBlock() = default;
+
 ListPaintedCell::ListPaintedCell(ListColumnConfig column, QList<ListCellLine> lines, bool fill, QWidget* parent)
-    : GlobalListItemBodyColumnWidget(column, nullptr, parent), m_lines(std::move(lines)), m_fill(fill)
+    : GlobalListItemBodyColumnWidget(column, nullptr, parent), m_block(column, std::move(lines), fill)
 {
     // Nothing inside to lay out: the cell answers its sizes itself.
     delete layout();
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    for (const ListCellLine& line : m_lines)
-        for (const ListCellPart& p : line.parts)
-            m_pulses = m_pulses || (p.kind == ListCellPart::Kind::chip && p.pulseMs > 0);
-    if (hasHeightForWidth()) {
+    if (m_block.hasHeightForWidth()) {
         QSizePolicy policy = sizePolicy();
         policy.setHeightForWidth(true);
         setSizePolicy(policy);
     }
 }
 
-const ListCellPart* ListPaintedCell::part(const QString& name) const
+const ListCellPart* ListCellBlock::part(const QString& name) const
 {
     for (const ListCellLine& line : m_lines)
         for (const ListCellPart& p : line.parts)
@@ -418,7 +427,7 @@ const ListCellPart* ListPaintedCell::part(const QString& name) const
     return nullptr;
 }
 
-QColor ListPaintedCell::partFill(const QString& name) const
+QColor ListCellBlock::partFill(const QString& name) const
 {
     const ListCellPart* p = part(name);
     if (!p)
@@ -438,25 +447,24 @@ double ListPaintedCell::pulseFactorAt(qint64 ms, int halfMs)
     return 1.0 - 0.5 * QEasingCurve(QEasingCurve::InOutQuad).valueForProgress(progress);
 }
 
-double ListPaintedCell::pulseOf(const ListCellPart& p) const
+double ListCellBlock::pulseOf(const ListCellPart& p) const
 {
     if (p.kind != ListCellPart::Kind::chip || p.pulseMs <= 0 || !m_pulseStart.isValid())
         return 1.0;
-    return pulseFactorAt(m_pulseStart.msecsTo(appClock().now()), p.pulseMs);
+    return ListPaintedCell::pulseFactorAt(m_pulseStart.msecsTo(appClock().now()), p.pulseMs);
 }
 
 void ListPaintedCell::showEvent(QShowEvent* event)
 {
     GlobalListItemBodyColumnWidget::showEvent(event);
-    if (!m_pulses || m_pulse.isActive())
+    if (!m_block.pulses() || m_pulse.isActive())
         return;
-    if (!m_pulseStart.isValid())
-        m_pulseStart = appClock().now();
+    if (!m_block.pulseStart().isValid())
+        m_block.setPulseStart(appClock().now());
     // Only the pulsing chips are drawn again.
     m_pulse = appClock().periodic(kPulseFrameMs, [this] {
-        for (const Placed& placed : place(width(), height()))
-            if (placed.part->kind == ListCellPart::Kind::chip && placed.part->pulseMs > 0)
-                update(placed.rect);
+        for (const QRect& chip : m_block.pulsingRects(size()))
+            update(chip);
     });
 }
 
@@ -466,12 +474,23 @@ void ListPaintedCell::hideEvent(QHideEvent* event)
     m_pulse.cancel();
 }
 
-QRect ListPaintedCell::partRect(const QString& name) const
+QRect ListCellBlock::partRect(const QString& name, QSize box) const
 {
-    for (const Placed& placed : place(width(), height()))
+    for (const Placed& placed : place(box.width(), box.height()))
         if (placed.part->name == name)
             return placed.rect;
     return {};
+}
+
+QList<QRect> ListCellBlock::pulsingRects(QSize box) const
+{
+    QList<QRect> out;
+    if (!m_pulses)
+        return out;
+    for (const Placed& placed : place(box.width(), box.height()))
+        if (placed.part->kind == ListCellPart::Kind::chip && placed.part->pulseMs > 0)
+            out.append(placed.rect);
+    return out;
 }
 
 const ListCellPart* ListPaintedCell::findPart(const QObject* root, const QString& name)
@@ -487,7 +506,7 @@ const ListCellPart* ListPaintedCell::findPart(const QObject* root, const QString
     return nullptr;
 }
 
-int ListPaintedCell::blockHeight(int width) const
+int ListCellBlock::blockHeight(int width) const
 {
     for (const auto& [w, h] : m_heights)
         if (w == width)
@@ -504,26 +523,34 @@ int ListPaintedCell::blockHeight(int width) const
     return height;
 }
 
-QSize ListPaintedCell::sizeHint() const
+QSize ListCellBlock::sizeHint() const
 {
     if (m_sizeHint)
         return *m_sizeHint;
-    int width = 0;
-    if (column().width) {
-        width = *column().width;
-    } else {
-        for (qsizetype i = 0; i < m_lines.size(); ++i)
-            width = std::max(width, planLine(i, QWIDGETSIZE_MAX).width);
+    if (m_column.width) {
+        m_sizeHint = QSize(*m_column.width, blockHeight(*m_column.width));
+        return *m_sizeHint;
     }
-    m_sizeHint = QSize(width, blockHeight(width));
+    // At the widest line's width every part has its own: the lines are as high as unbounded.
+    int width = 0;
+    int height = 0;
+    for (qsizetype i = 0; i < m_lines.size(); ++i) {
+        const LinePlan plan = planLine(i, QWIDGETSIZE_MAX);
+        width = std::max(width, plan.width);
+        height += plan.height + (i > 0 ? m_lines.at(i).gapAbove : 0);
+    }
+    if (m_heights.size() >= 4)
+        m_heights.removeFirst();
+    m_heights.append({width, height});
+    m_sizeHint = QSize(width, height);
     return *m_sizeHint;
 }
 
-QSize ListPaintedCell::minimumSizeHint() const { return {column().width.value_or(0), sizeHint().height()}; }
+QSize ListCellBlock::minimumSizeHint() const { return {m_column.width.value_or(0), sizeHint().height()}; }
 
-bool ListPaintedCell::hasHeightForWidth() const
+bool ListCellBlock::hasHeightForWidth() const
 {
-    if (column().width)
+    if (m_column.width)
         return false;
     for (const ListCellLine& line : m_lines)
         for (const ListCellPart& p : line.parts)
@@ -532,9 +559,9 @@ bool ListPaintedCell::hasHeightForWidth() const
     return false;
 }
 
-int ListPaintedCell::heightForWidth(int width) const { return blockHeight(width); }
+int ListCellBlock::heightForWidth(int width) const { return blockHeight(width); }
 
-QList<ListPaintedCell::Placed> ListPaintedCell::place(int width, int height) const
+QList<ListCellBlock::Placed> ListCellBlock::place(int width, int height) const
 {
     QList<Placed> out;
     QList<LinePlan> plans;
@@ -543,7 +570,7 @@ QList<ListPaintedCell::Placed> ListPaintedCell::place(int width, int height) con
         plans.append(planLine(i, width));
         block += plans.last().height + (i > 0 ? m_lines.at(i).gapAbove : 0);
     }
-    const ListColumnConfig::Alignment align = m_fill ? ListColumnConfig::Alignment::centerLeft : column().alignment;
+    const ListColumnConfig::Alignment align = m_fill ? ListColumnConfig::Alignment::centerLeft : m_column.alignment;
     int top = (height - block) / 2;
     for (qsizetype i = 0; i < m_lines.size(); ++i) {
         const ListCellLine& line = m_lines.at(i);
@@ -568,15 +595,20 @@ QList<ListPaintedCell::Placed> ListPaintedCell::place(int width, int height) con
     return out;
 }
 
-void ListPaintedCell::paintEvent(QPaintEvent* event)
+void ListCellBlock::paint(QPainter& p, const QRect& box, const QRect& exposed, const QColor& rowText) const
 {
-    QPainter p(this);
+    if (!exposed.intersects(box))
+        return;
+    p.save();
+    // Nothing of the cell, an ellipsis neither, reaches past its box.
+    p.setClipRect(box, Qt::IntersectClip);
+    p.translate(box.topLeft());
+    const QRect shown = exposed.translated(-box.topLeft());
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
-    const QColor rowText = DefaultTextStyleScope::of(this).color;
-    for (const Placed& placed : place(width(), height())) {
+    for (const Placed& placed : place(box.width(), box.height())) {
         const ListCellPart& part = *placed.part;
-        if (part.hidden || !event->rect().intersects(placed.rect))
+        if (part.hidden || !shown.intersects(placed.rect))
             continue;
         const QColor textColor = part.style.color.isValid() ? part.style.color : rowText;
         switch (part.kind) {
@@ -612,6 +644,13 @@ void ListPaintedCell::paintEvent(QPaintEvent* event)
         }
         }
     }
+    p.restore();
+}
+
+void ListPaintedCell::paintEvent(QPaintEvent* event)
+{
+    QPainter p(this);
+    m_block.paint(p, rect(), event->rect(), DefaultTextStyleScope::of(this).color);
 }
 
 } // namespace tallyra

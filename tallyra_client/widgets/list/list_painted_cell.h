@@ -15,6 +15,8 @@
 #include "core/theme/text_theme.h"
 #include "core/time/clock.h"
 
+class QPainter;
+
 namespace tallyra {
 
 struct ListCellRuns;
@@ -75,38 +77,37 @@ struct ListCellLine {
     int gapAbove = 0;
 };
 
-// A row body's column that draws its texts, chips and glyphs itself: one widget for the whole cell
-// instead of a widget (polished, laid out) per text. The lines stand in the middle of the cell's
+// The lines of one cell, measured, placed in a box and painted there: what a painted cell draws,
+// also for a row body that draws several cells itself. The lines stand in the middle of the box's
 // height, each placed by the column's alignment; with fill the lines take the whole width.
-class ListPaintedCell : public GlobalListItemBodyColumnWidget {
-    Q_OBJECT
+class ListCellBlock {
 public:
-    ListPaintedCell(ListColumnConfig column, QList<ListCellLine> lines, bool fill = false, QWidget* parent = nullptr);
+    ListCellBlock(ListColumnConfig column, QList<ListCellLine> lines, bool fill = false);
+    ListCellBlock(ListCellBlock&&) noexcept;
+    ListCellBlock& operator=(ListCellBlock&&) noexcept;
+    ~ListCellBlock();
 
+    const ListColumnConfig& column() const { return m_column; }
     const QList<ListCellLine>& lines() const { return m_lines; }
-    // The part of that name, none when the cell has none.
+    // The part of that name, none when the block has none.
     const ListCellPart* part(const QString& name) const;
-    // Where the part is drawn now, in the cell's coordinates; empty when there is no such part.
-    QRect partRect(const QString& name) const;
-    // The part of that name in any painted cell inside root (root included).
-    static const ListCellPart* findPart(const QObject* root, const QString& name);
+    // Where the part is drawn in a box of the size; empty when there is no such part.
+    QRect partRect(const QString& name, QSize box) const;
+    // Whether a chip pulses, and where the pulsing chips are drawn in a box of the size.
+    bool pulses() const { return m_pulses; }
+    QList<QRect> pulsingRects(QSize box) const;
+    // The pulse runs from this time; none, still.
+    void setPulseStart(const QDateTime& at) { m_pulseStart = at; }
+    const QDateTime& pulseStart() const { return m_pulseStart; }
     // A chip's fill as drawn now, its pulse applied; invalid when there is no such part.
     QColor partFill(const QString& name) const;
-    // How much of a pulsing fill's opacity is left after ms: 1, down to 0.5 after halfMs and back,
-    // eased in and out.
-    static double pulseFactorAt(qint64 ms, int halfMs);
-    // How often a pulsing chip is drawn again, in ms.
-    static constexpr int kPulseFrameMs = 33;
 
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
-    bool hasHeightForWidth() const override;
-    int heightForWidth(int width) const override;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
+    QSize sizeHint() const;
+    QSize minimumSizeHint() const;
+    bool hasHeightForWidth() const;
+    int heightForWidth(int width) const;
+    // The parts that meet the exposed area, in the box; texts without a colour in rowText.
+    void paint(QPainter& painter, const QRect& box, const QRect& exposed, const QColor& rowText) const;
 
 private:
     // A part's font and what it measures in it on one line, taken once: the layouts ask the same
@@ -138,14 +139,52 @@ private:
     LinePlan planLine(qsizetype line, int cellWidth) const;
     QList<Placed> place(int width, int height) const;
     int blockHeight(int width) const;
+    ListColumnConfig m_column;
     QList<ListCellLine> m_lines;
     bool m_fill;
+    bool m_pulses = false;
+    QDateTime m_pulseStart;
     mutable QList<QList<Measure>> m_measures;
     // The last heights answered, by width, and the natural size.
     mutable QList<std::pair<int, int>> m_heights;
     mutable std::optional<QSize> m_sizeHint;
-    bool m_pulses = false;
-    QDateTime m_pulseStart;
+};
+
+// A row body's column that draws its texts, chips and glyphs itself: one widget for the whole cell
+// instead of a widget (polished, laid out) per text.
+class ListPaintedCell : public GlobalListItemBodyColumnWidget {
+    Q_OBJECT
+public:
+    ListPaintedCell(ListColumnConfig column, QList<ListCellLine> lines, bool fill = false, QWidget* parent = nullptr);
+
+    const QList<ListCellLine>& lines() const { return m_block.lines(); }
+    const ListCellBlock& block() const { return m_block; }
+    // The part of that name, none when the cell has none.
+    const ListCellPart* part(const QString& name) const { return m_block.part(name); }
+    // Where the part is drawn now, in the cell's coordinates; empty when there is no such part.
+    QRect partRect(const QString& name) const { return m_block.partRect(name, size()); }
+    // The part of that name in any painted cell inside root (root included).
+    static const ListCellPart* findPart(const QObject* root, const QString& name);
+    // A chip's fill as drawn now, its pulse applied; invalid when there is no such part.
+    QColor partFill(const QString& name) const { return m_block.partFill(name); }
+    // How much of a pulsing fill's opacity is left after ms: 1, down to 0.5 after halfMs and back,
+    // eased in and out.
+    static double pulseFactorAt(qint64 ms, int halfMs);
+    // How often a pulsing chip is drawn again, in ms.
+    static constexpr int kPulseFrameMs = 33;
+
+    QSize sizeHint() const override { return m_block.sizeHint(); }
+    QSize minimumSizeHint() const override { return m_block.minimumSizeHint(); }
+    bool hasHeightForWidth() const override { return m_block.hasHeightForWidth(); }
+    int heightForWidth(int width) const override { return m_block.heightForWidth(width); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    ListCellBlock m_block;
     TimerHandle m_pulse;
 };
 

@@ -2,6 +2,8 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayoutItem>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QVBoxLayout>
@@ -113,7 +115,7 @@ QList<ListCellRun> customerOrdersRuns(RichTextBuilder text, const TextStyle& bas
 }
 
 // The customer type and inter-store icons and the customer's name, or "No customer".
-ListPaintedCell* customerOrdersCustomer(const Order& order)
+ListCellBlock customerOrdersCustomer(const Order& order)
 {
     const ColorTheme& c = ThemeManager::instance().palette();
     const QColor muted = ColorUtils::withEmphasis(c.textHigh, Emphasis::low);
@@ -145,9 +147,7 @@ ListPaintedCell* customerOrdersCustomer(const Order& order)
         line.parts << std::move(text);
         lines = {std::move(line)};
     }
-    auto* cell = new ListPaintedCell(CustomerOrdersTableColumnConfig::customer, std::move(lines), true);
-    cell->setObjectName(QStringLiteral("customerOrdersCustomer"));
-    return cell;
+    return {CustomerOrdersTableColumnConfig::customer, std::move(lines), true};
 }
 
 // The seller's chip in the colour of the initials, the date below.
@@ -334,12 +334,47 @@ ListCellLine ProductAvailabilityChip::lineOf(const OrderItem& item, const QStrin
 
 // ---- Row
 
+namespace {
+
+// The place of a drawn cell in the row's layout: the sizes of its column (as the header's cell of
+// that column takes them) and the cell's heights.
+class CustomerOrdersCellRoom final : public QLayoutItem {
+public:
+    explicit CustomerOrdersCellRoom(const ListCellBlock& cell) : m_cell(cell) {}
+
+    QSize sizeHint() const override { return {fixedWidth(), m_cell.sizeHint().height()}; }
+    QSize minimumSize() const override { return {fixedWidth(), m_cell.minimumSizeHint().height()}; }
+    QSize maximumSize() const override
+    {
+        return {m_cell.column().width ? *m_cell.column().width : QLAYOUTSIZE_MAX, QLAYOUTSIZE_MAX};
+    }
+    Qt::Orientations expandingDirections() const override { return {}; }
+    bool isEmpty() const override { return false; }
+    bool hasHeightForWidth() const override { return m_cell.hasHeightForWidth(); }
+    int heightForWidth(int width) const override { return m_cell.heightForWidth(width); }
+    void setGeometry(const QRect& rect) override { m_rect = rect; }
+    QRect geometry() const override { return m_rect; }
+
+private:
+    // A flexible column asks for no width: the flex shares part the row.
+    int fixedWidth() const { return m_cell.column().width.value_or(0); }
+
+    const ListCellBlock& m_cell;
+    QRect m_rect;
+};
+
+} // namespace
+
+struct ListItemBodyOrderWithProductsWidget::Cells {
+    std::vector<ListCellBlock> blocks;
+    QList<CustomerOrdersCellRoom*> rooms;
+};
+
 ListItemBodyOrderWithProductsWidget::ListItemBodyOrderWithProductsWidget(const Order& order, QWidget* parent)
-    : QWidget(parent)
+    : QWidget(parent), m_cells(std::make_unique<Cells>())
 {
     setObjectName(QStringLiteral("customerOrderRow"));
     namespace C = CustomerOrdersTableColumnConfig;
-    // The number, seller and payment cells draw their texts and chips themselves.
     QList<ListCellLine> number{{{ListCellPart::textPart(QStringLiteral("customerOrdersNumber"), order.orderNumber,
                                                         customerOrdersBody().withWeight(400), 2)}}};
     if (order.hasDeviations()) {
@@ -359,22 +394,96 @@ ListItemBodyOrderWithProductsWidget::ListItemBodyOrderWithProductsWidget(const O
         if (i > 0)
             productLines.last().gapAbove = 2;
     }
-    auto* productsCell = new ListPaintedCell(C::products, std::move(productLines), true);
-    productsCell->setObjectName(QStringLiteral("customerOrdersProducts"));
-    GlobalTouchListItemBodyColumnsWidget::layOutIn(
-        this,
-        {
-            new ListPaintedCell(C::orderNumber, std::move(number)),
-            new ListPaintedCell(kCreatedByColumn, customerOrdersSeller(order)),
-            customerOrdersCustomer(order),
-            new ListPaintedCell(C::orderPaymentStatus,
-                                {{{ListCellPart::chipPart(QStringLiteral("customerOrdersSettleState"), settle.text,
-                                                          customerOrdersBody().withColor(settle.textColor),
-                                                          settle.background, settle.background, false)}}}),
-            productsCell,
-        });
+    std::vector<ListCellBlock>& blocks = m_cells->blocks;
+    blocks.reserve(cellCount);
+    blocks.emplace_back(C::orderNumber, std::move(number));
+    blocks.emplace_back(kCreatedByColumn, customerOrdersSeller(order));
+    blocks.push_back(customerOrdersCustomer(order));
+    blocks.emplace_back(
+        C::orderPaymentStatus,
+        QList<ListCellLine>{{{ListCellPart::chipPart(QStringLiteral("customerOrdersSettleState"), settle.text,
+                                                     customerOrdersBody().withColor(settle.textColor),
+                                                     settle.background, settle.background, false)}}});
+    blocks.emplace_back(C::products, std::move(productLines), true);
+    // The columns as the header lays out its cells: 16 apart, the flexible ones sharing the rest.
+    auto* row = new QHBoxLayout(this);
+    row->setSpacing(16);
     // Rows of several products grow; the room keeps the chips off the row's edge.
-    layout()->setContentsMargins(0, 6, 0, 6);
+    row->setContentsMargins(0, 6, 0, 6);
+    for (const ListCellBlock& block : blocks) {
+        auto* room = new CustomerOrdersCellRoom(block);
+        row->addItem(room);
+        const ListColumnConfig& c = block.column();
+        row->setStretch(row->count() - 1, c.width ? 0 : c.flex.value_or(0));
+        m_cells->rooms.append(room);
+    }
+}
+
+ListItemBodyOrderWithProductsWidget::~ListItemBodyOrderWithProductsWidget()
+{
+    // The rooms refer to the blocks: the layout goes first.
+    delete layout();
+}
+
+const ListCellBlock& ListItemBodyOrderWithProductsWidget::cell(Cell cell) const { return m_cells->blocks.at(cell); }
+
+QRect ListItemBodyOrderWithProductsWidget::cellRect(Cell cell) const { return m_cells->rooms.at(cell)->geometry(); }
+
+const ListCellPart* ListItemBodyOrderWithProductsWidget::part(const QString& name) const
+{
+    for (const ListCellBlock& block : m_cells->blocks)
+        if (const ListCellPart* p = block.part(name))
+            return p;
+    return nullptr;
+}
+
+QRect ListItemBodyOrderWithProductsWidget::partRect(const QString& name) const
+{
+    for (qsizetype i = 0; i < qsizetype(m_cells->blocks.size()); ++i) {
+        const QRect box = m_cells->rooms.at(i)->geometry();
+        if (m_cells->blocks.at(i).part(name))
+            return m_cells->blocks.at(i).partRect(name, box.size()).translated(box.topLeft());
+    }
+    return {};
+}
+
+void ListItemBodyOrderWithProductsWidget::paintEvent(QPaintEvent* event)
+{
+    QPainter p(this);
+    const QColor rowText = DefaultTextStyleScope::of(this).color;
+    for (qsizetype i = 0; i < qsizetype(m_cells->blocks.size()); ++i)
+        m_cells->blocks.at(i).paint(p, m_cells->rooms.at(i)->geometry(), event->rect(), rowText);
+}
+
+void ListItemBodyOrderWithProductsWidget::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_pulse.isActive())
+        return;
+    bool pulses = false;
+    for (ListCellBlock& block : m_cells->blocks) {
+        if (!block.pulses())
+            continue;
+        pulses = true;
+        if (!block.pulseStart().isValid())
+            block.setPulseStart(appClock().now());
+    }
+    if (!pulses)
+        return;
+    // Only the pulsing chips are drawn again.
+    m_pulse = appClock().periodic(ListPaintedCell::kPulseFrameMs, [this] {
+        for (qsizetype i = 0; i < qsizetype(m_cells->blocks.size()); ++i) {
+            const QRect box = m_cells->rooms.at(i)->geometry();
+            for (const QRect& chip : m_cells->blocks.at(i).pulsingRects(box.size()))
+                update(chip.translated(box.topLeft()));
+        }
+    });
+}
+
+void ListItemBodyOrderWithProductsWidget::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    m_pulse.cancel();
 }
 
 // ---- Actions and the list

@@ -3,16 +3,20 @@
 #include <QColor>
 #include <QList>
 #include <QWidget>
+#include <memory>
 #include <optional>
 
 #include <qcoro/qcorotask.h>
 
+#include "core/time/clock.h"
 #include "data/models/order/order.h"
 #include "widgets/list/list_item.h"
 
 namespace tallyra {
 
+class ListCellBlock;
 struct ListCellLine;
+struct ListCellPart;
 
 // The header of a store's customer orders: the five titles and the two availability legends.
 class CustomerOrdersTableColumnsWidget {
@@ -41,11 +45,32 @@ public:
     static ListCellLine lineOf(const OrderItem& item, const QString& suffix);
 };
 
-// One customer order: number, seller and date, customer, payment status and the products.
+// One customer order: number, seller and date, customer, payment status and the products, each
+// drawn by the row body itself in its column of the header (one widget for the five cells).
 class ListItemBodyOrderWithProductsWidget : public QWidget {
     Q_OBJECT
 public:
+    enum Cell { numberCell, createdByCell, customerCell, paymentCell, productsCell, cellCount };
+
     explicit ListItemBodyOrderWithProductsWidget(const Order& order, QWidget* parent = nullptr);
+    ~ListItemBodyOrderWithProductsWidget() override;
+
+    const ListCellBlock& cell(Cell cell) const;
+    // Where the cell is drawn, in the body's coordinates.
+    QRect cellRect(Cell cell) const;
+    // The part of that name in any cell, none when there is none; where it is drawn in the body.
+    const ListCellPart* part(const QString& name) const;
+    QRect partRect(const QString& name) const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    struct Cells;
+    std::unique_ptr<Cells> m_cells;
+    TimerHandle m_pulse;
 };
 
 // The message of an SMS that the ordered goods have arrived, to the mobile number given.

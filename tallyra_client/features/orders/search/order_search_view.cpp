@@ -58,11 +58,11 @@ OrderSearchViewFlags OrderSearchViewFlags::of(const OrderSearchFilter& f)
     const auto& states = f.orderStates.value;
     OrderSearchViewFlags flags;
     flags.orderType = f.orderTypes.value.isEmpty() || f.orderTypes.value.contains(OrderTypeENUM::offer);
-    flags.orderState = f.deliveryStates.value.isEmpty() && (states.isEmpty() || states.contains(OrderOrderStateENUM::open));
+    flags.orderState =
+        f.deliveryStates.value.isEmpty() && (states.isEmpty() || states.contains(OrderOrderStateENUM::open));
     flags.settledAt = states.contains(OrderOrderStateENUM::complete);
     flags.deliveryState = states.contains(OrderOrderStateENUM::complete) || !f.deliveryStates.value.isEmpty();
-    flags.validUntil =
-        DeviceManager::instance().deviceInfo().tenantInfo.appSettings.defaultParkedOrderLifespanDays >= 1
+    flags.validUntil = DeviceManager::instance().deviceInfo().tenantInfo.appSettings.defaultParkedOrderLifespanDays >= 1
         && states.contains(OrderOrderStateENUM::parked);
     flags.store = f.storeUids.value.isEmpty() || f.storeUids.value.size() > 1;
     return flags;
@@ -77,8 +77,8 @@ OrderSearchView::OrderSearchView(const OrderRepository& orders, const ProductRep
     cubitOptions.initialSearchText = m_options.initialSearchText;
     cubitOptions.sortDirection = m_options.sortDirection;
     cubitOptions.withProductStockInfo = m_options.withProductStockInfo;
-    m_cubit = OrderInfinitePaginationSearchCubit::create(m_options.filter, orders, products, m_options.sortBy,
-                                                         cubitOptions);
+    m_cubit =
+        OrderInfinitePaginationSearchCubit::create(m_options.filter, orders, products, m_options.sortBy, cubitOptions);
     m_hasHeader = bool(m_options.listHeaderColumns) || !m_options.itemBodyBuilder;
     // Before the list, which may already hold its first page when it is made.
     connect(m_cubit.get(), &CubitBase::changed, this, [this] { onPublished(); });
@@ -137,10 +137,7 @@ void OrderSearchView::refreshResultsOf(QWidget* context)
         spawn(view->m_cubit->onRefreshResults(false), kOrderSearchViewLogName);
 }
 
-QLabel* OrderSearchView::footerAmount() const
-{
-    return m_footer && !m_footer->isHidden() ? m_footerAmount : nullptr;
-}
+QLabel* OrderSearchView::footerAmount() const { return m_footer && !m_footer->isHidden() ? m_footerAmount : nullptr; }
 
 QList<Order> OrderSearchView::loadedOrders() const { return m_cubit->state().result.allItems; }
 
@@ -212,22 +209,29 @@ void OrderSearchView::rebuildHeader()
     std::optional<QList<GlobalListItemAction>> actions;
     if (m_options.itemActionsBuilder && !state.result.allItems.isEmpty())
         actions = m_options.itemActionsBuilder(this, state.result.allItems.first());
-    // The header is made again only when something it shows changes.
-    QString key = QStringLiteral("%1%2%3%4%5%6|%7|%8")
-                      .arg(f.orderType)
-                      .arg(f.orderState)
-                      .arg(f.settledAt)
-                      .arg(f.deliveryState)
-                      .arg(f.validUntil)
-                      .arg(f.store)
-                      .arg(headerSortName(state.getSortStateForField(kValidUntilSortField)))
-                      .arg(actions ? actions->size() : -1);
+    // The header is made again only when its columns change; other actions only change its
+    // room for them.
+    const QString key = QStringLiteral("%1%2%3%4%5%6|%7")
+                            .arg(f.orderType)
+                            .arg(f.orderState)
+                            .arg(f.settledAt)
+                            .arg(f.deliveryState)
+                            .arg(f.validUntil)
+                            .arg(f.store)
+                            .arg(headerSortName(state.getSortStateForField(kValidUntilSortField)));
+    QString actionsKey = QString::number(actions ? actions->size() : -1);
     if (actions)
         for (const auto& a : *actions)
-            key += QLatin1Char('|') + a.label.value_or(QString()) + a.key;
-    if (key == m_headerKey && m_headerColumns)
+            actionsKey += QLatin1Char('|') + a.label.value_or(QString()) + a.key;
+    if (key == m_headerKey && m_headerColumns && m_header) {
+        if (actionsKey != m_headerActionsKey) {
+            m_headerActionsKey = actionsKey;
+            m_header->setActions(actions, m_options.actionsHeaderSpacing);
+        }
         return;
+    }
     m_headerKey = key;
+    m_headerActionsKey = actionsKey;
     while (QLayoutItem* item = m_headerSlot->takeAt(0)) {
         if (QWidget* w = item->widget()) {
             w->hide();
@@ -243,10 +247,10 @@ void OrderSearchView::rebuildHeader()
         const AppLocalizations& l = AppLocalizations::current();
         QList<GlobalListItemBodyColumnWidget*> cells;
         if (f.orderType)
-            cells.append(
-                orderHeaderCell(OrderColumns::orderType, l.type(), "orderHeaderType"));
+            cells.append(orderHeaderCell(OrderColumns::orderType, l.type(), "orderHeaderType"));
         if (f.orderState)
-            cells.append(orderHeaderCell(OrderColumns::orderState, l.orderSearchFilterStatusTitle(), "orderHeaderStatus"));
+            cells.append(
+                orderHeaderCell(OrderColumns::orderState, l.orderSearchFilterStatusTitle(), "orderHeaderStatus"));
         cells.append(orderHeaderCell(OrderColumns::orderNumber, l.orderNumber(), "orderHeaderNumber"));
         cells.append(orderHeaderCell(OrderColumns::createdBy, l.createdBy(), "orderHeaderCreatedBy"));
         if (f.settledAt)
@@ -282,6 +286,7 @@ void OrderSearchView::rebuildHeader()
     header.actionsGap = m_options.actionsHeaderSpacing;
     auto* widget = new GlobalListHeaderWidget(header);
     widget->setObjectName(QStringLiteral("orderListHeader"));
+    m_header = widget;
     m_headerSlot->addWidget(widget);
 }
 

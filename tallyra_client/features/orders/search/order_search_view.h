@@ -115,7 +115,9 @@ private:
     InfinitePaginationListFrame* m_list = nullptr;
     QVBoxLayout* m_headerSlot = nullptr;
     QPointer<QWidget> m_headerColumns;
+    QPointer<GlobalListHeaderWidget> m_header;
     QString m_headerKey;
+    QString m_headerActionsKey;
     QWidget* m_footer = nullptr;
     QLabel* m_footerAmount = nullptr;
     bool m_hasHeader = false;

@@ -43,6 +43,8 @@ using namespace tallyra;
 
 namespace {
 
+using Body = ListItemBodyOrderWithProductsWidget;
+
 const QString kCustomerOrdersSearchPath = QStringLiteral("/tenants/tenant-demo/orders/search");
 
 // The wire order of orders/order.json with the named lines of customer_orders/lines.json.
@@ -394,33 +396,36 @@ TEST_F(CustomerOrdersListTest, ListsTheStoresCustomerOrdersWithStockAndTheirProd
         EXPECT_NE(columns->findChild<QWidget*>(QLatin1String(name)), nullptr) << name;
 
     ASSERT_NE(row("80001"), nullptr);
-    auto* products = row("80001")->findChild<ListPaintedCell*>(QStringLiteral("customerOrdersProducts"));
-    ASSERT_NE(products, nullptr);
-    ASSERT_EQ(products->lines().size(), 3);
-    EXPECT_EQ(products->part(QStringLiteral("productAvailabilityChip0"))->text, QStringLiteral("1.5x Tau 1,5 m"));
-    EXPECT_EQ(products->part(QStringLiteral("productAvailabilityChip1"))->text, QStringLiteral("2x Slange 28\""));
-    EXPECT_EQ(products->part(QStringLiteral("productAvailabilityDelivered2"))->text, QStringLiteral("Delivered"));
+    auto* cells = row("80001")->findChild<Body*>(QStringLiteral("customerOrderRow"));
+    ASSERT_NE(cells, nullptr);
+    const ListCellBlock& products = cells->cell(Body::productsCell);
+    ASSERT_EQ(products.lines().size(), 3);
+    EXPECT_EQ(products.part(QStringLiteral("productAvailabilityChip0"))->text, QStringLiteral("1.5x Tau 1,5 m"));
+    EXPECT_EQ(products.part(QStringLiteral("productAvailabilityChip1"))->text, QStringLiteral("2x Slange 28\""));
+    EXPECT_EQ(products.part(QStringLiteral("productAvailabilityDelivered2"))->text, QStringLiteral("Delivered"));
     // The lines stand 2 apart, each chip left in the column.
+    const QRect productsRect = cells->cellRect(Body::productsCell);
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(products->partRect(QStringLiteral("productAvailabilityChip%1").arg(i)).left(), 0) << i;
-    EXPECT_EQ(products->partRect(QStringLiteral("productAvailabilityChip1")).top(),
-              products->partRect(QStringLiteral("productAvailabilityChip0")).bottom() + 1 + 2);
-    const ListCellPart* name = ListPaintedCell::findPart(row("80001"), QStringLiteral("customerOrdersCustomerName"));
+        EXPECT_EQ(cells->partRect(QStringLiteral("productAvailabilityChip%1").arg(i)).left(), productsRect.left()) << i;
+    EXPECT_EQ(cells->partRect(QStringLiteral("productAvailabilityChip1")).top(),
+              cells->partRect(QStringLiteral("productAvailabilityChip0")).bottom() + 1 + 2);
+    const ListCellPart* name = cells->part(QStringLiteral("customerOrdersCustomerName"));
     ASSERT_NE(name, nullptr);
     EXPECT_EQ(name->text, QStringLiteral("Kari Nordmann - Kari Nordmann"));
     EXPECT_EQ(name->runs.at(2).style.fontWeight, 300) << "a slim dash";
-    EXPECT_NE(ListPaintedCell::findPart(row("80001"), QStringLiteral("customerOrdersInterStoreIcon")), nullptr);
+    EXPECT_NE(cells->part(QStringLiteral("customerOrdersInterStoreIcon")), nullptr);
     ASSERT_NE(row("80002"), nullptr);
-    const ListCellPart* noCustomer =
-        ListPaintedCell::findPart(row("80002"), QStringLiteral("customerOrdersNoCustomer"));
+    auto* otherCells = row("80002")->findChild<Body*>(QStringLiteral("customerOrderRow"));
+    ASSERT_NE(otherCells, nullptr);
+    const ListCellPart* noCustomer = otherCells->part(QStringLiteral("customerOrdersNoCustomer"));
     ASSERT_NE(noCustomer, nullptr);
     EXPECT_EQ(noCustomer->text, QStringLiteral("No customer"));
-    EXPECT_EQ(ListPaintedCell::findPart(row("80002"), QStringLiteral("customerTypeIcon")), nullptr);
+    EXPECT_EQ(otherCells->part(QStringLiteral("customerTypeIcon")), nullptr);
     // The header's products column starts where the rows' products do: the header keeps clear of
     // the rows' scroll bar, so its flexible columns share the rows' width.
     QWidget* productsTitle = columns->findChild<QWidget*>(QStringLiteral("customerOrdersHeaderProducts"));
     ASSERT_NE(productsTitle, nullptr);
-    EXPECT_EQ(productsTitle->mapTo(&window, QPoint()).x(), products->mapTo(&window, QPoint()).x());
+    EXPECT_EQ(productsTitle->mapTo(&window, QPoint()).x(), cells->mapTo(&window, productsRect.topLeft()).x());
     test::screenshot(&window, QStringLiteral("customer_orders_list"));
 }
 
@@ -440,41 +445,43 @@ TEST_F(CustomerOrdersListTest, PaintedCellsLineUpWithTheHeaderAndLongTextsAreCut
         ASSERT_NE(header, nullptr);
         GlobalListItem* r = row("80001");
         ASSERT_NE(r, nullptr);
-        const QList<ListPaintedCell*> cells = r->findChildren<ListPaintedCell*>();
+        auto* body = r->findChild<Body*>(QStringLiteral("customerOrderRow"));
+        ASSERT_NE(body, nullptr);
         const char* titles[] = {"customerOrdersHeaderNumber", "customerOrdersHeaderCreatedBy",
                                 "customerOrdersHeaderCustomer", "customerOrdersHeaderPayment",
                                 "customerOrdersHeaderProducts"};
-        ASSERT_EQ(cells.size(), 5);
-        for (int i = 0; i < 5; ++i) {
+        static_assert(std::size(titles) == Body::cellCount);
+        for (int i = 0; i < Body::cellCount; ++i) {
             QWidget* title = header->findChild<QWidget*>(QLatin1String(titles[i]));
             ASSERT_NE(title, nullptr) << titles[i];
             // The title's column: its cell in the header.
             QWidget* column = title->parentWidget();
-            EXPECT_EQ(cells[i]->mapTo(&window, QPoint()).x(), column->mapTo(&window, QPoint()).x()) << titles[i];
-            EXPECT_EQ(cells[i]->width(), column->width()) << titles[i];
+            const QRect cell = body->cellRect(Body::Cell(i));
+            EXPECT_EQ(body->mapTo(&window, cell.topLeft()).x(), column->mapTo(&window, QPoint()).x()) << titles[i];
+            EXPECT_EQ(cell.width(), column->width()) << titles[i];
         }
         // The name takes two lines at most, cut inside its column.
-        ListPaintedCell* customer = cells[2];
-        const QRect name = customer->partRect(QStringLiteral("customerOrdersCustomerName"));
-        EXPECT_LE(name.right(), customer->width() - 1);
+        const QRect customer = body->cellRect(Body::customerCell);
+        const QRect name = body->partRect(QStringLiteral("customerOrdersCustomerName"));
+        EXPECT_LE(name.right(), customer.right());
         const int line = QFontMetrics(ThemeManager::instance().theme().textTheme.bodyMedium.toFont()).height();
         EXPECT_GT(name.height(), line);
         EXPECT_LT(name.height(), 3 * line);
         // A long product name is cut in its chip, which stays inside the column; the text after it
         // gets what is left.
-        ListPaintedCell* products = cells[4];
-        const QRect chip = products->partRect(QStringLiteral("productAvailabilityChip0"));
-        const QRect reservation = products->partRect(QStringLiteral("productAvailabilityReservation0"));
-        EXPECT_LE(chip.right(), products->width() - 1);
-        EXPECT_LE(reservation.right(), products->width() - 1);
+        const QRect products = body->cellRect(Body::productsCell);
+        const QRect chip = body->partRect(QStringLiteral("productAvailabilityChip0"));
+        const QRect reservation = body->partRect(QStringLiteral("productAvailabilityReservation0"));
+        EXPECT_LE(chip.right(), products.right());
+        EXPECT_LE(reservation.right(), products.right());
         EXPECT_GE(reservation.left(), chip.right() + 1 + 4);
-        const ListCellPart* longChip = products->part(QStringLiteral("productAvailabilityChip0"));
+        const ListCellPart* longChip = body->part(QStringLiteral("productAvailabilityChip0"));
         EXPECT_LT(chip.width(), QFontMetrics(longChip->style.toFont()).horizontalAdvance(longChip->text));
         // The short second line keeps its whole chip.
-        const ListCellPart* shortChip = products->part(QStringLiteral("productAvailabilityChip1"));
+        const ListCellPart* shortChip = body->part(QStringLiteral("productAvailabilityChip1"));
         ASSERT_NE(shortChip, nullptr);
         const int whole = QFontMetrics(shortChip->style.toFont()).horizontalAdvance(shortChip->text) + 16;
-        EXPECT_GE(products->partRect(QStringLiteral("productAvailabilityChip1")).width(), whole);
+        EXPECT_GE(body->partRect(QStringLiteral("productAvailabilityChip1")).width(), whole);
     }
     test::screenshot(&window, QStringLiteral("customer_orders_list_long_texts"));
 }
@@ -485,11 +492,10 @@ TEST_F(CustomerOrdersListTest, APressOnThePaintedCellsReachesTheRowWhichHintsAnd
     openList();
     GlobalListItem* r = row("80001");
     ASSERT_NE(r, nullptr);
-    auto* products = r->findChild<ListPaintedCell*>(QStringLiteral("customerOrdersProducts"));
-    ASSERT_NE(products, nullptr);
+    auto* body = r->findChild<Body*>(QStringLiteral("customerOrderRow"));
+    ASSERT_NE(body, nullptr);
     QWidget* button = r->rowButton();
-    const QPoint onChip =
-        products->mapTo(button, products->partRect(QStringLiteral("productAvailabilityChip0")).center());
+    const QPoint onChip = body->mapTo(button, body->partRect(QStringLiteral("productAvailabilityChip0")).center());
     // The pointer over the row: the hint after its wait, gone when the pointer leaves.
     EXPECT_EQ(r->findChild<GlobalTooltip*>(), nullptr) << "no hint before the pointer comes";
     QTest::mouseMove(button, onChip);
@@ -517,6 +523,40 @@ TEST_F(CustomerOrdersListTest, APressOnThePaintedCellsReachesTheRowWhichHintsAnd
     test::tap(Qt::Key_Down);
     settle();
     EXPECT_TRUE(other->hasFocus() || other->isAncestorOf(QApplication::focusWidget()));
+}
+
+TEST_F(CustomerOrdersListTest, ARowPulsesItsInStockChipsOnOneTimerWhileShown)
+{
+    answer({customerOrderJson("80001", {"oneAndAHalfInStock", "twoNotInStock", "oneAndAHalfInStock"}),
+            customerOrderJson("80002", {"twoNotInStock"})});
+    const int before = vc->pendingTimers();
+    openList();
+    auto* body = row("80001")->findChild<Body*>(QStringLiteral("customerOrderRow"));
+    ASSERT_NE(body, nullptr);
+    // One timer for the row with in-stock chips, none for the other.
+    const int shown = vc->pendingTimers();
+    auto drawn = [this, body](const char* name) {
+        const QRect chip = body->partRect(QLatin1String(name));
+        return window.grab().toImage().pixelColor(body->mapTo(&window, QPoint(chip.left() + 3, chip.center().y())));
+    };
+    // At a whole number of periods from the pulse's start the fill is whole, half a period on at half.
+    const qint64 since = body->cell(Body::productsCell).pulseStart().msecsTo(appClock().now());
+    vc->advance(1500 - since % 1500);
+    test::pumpEvents(5);
+    const QColor full = drawn("productAvailabilityChip0");
+    const QColor still = drawn("productAvailabilityChip1");
+    EXPECT_EQ(full, QColor::fromRgba(0xFFDAF1E2));
+    vc->advance(750);
+    test::pumpEvents(5);
+    EXPECT_NE(drawn("productAvailabilityChip0"), full);
+    EXPECT_EQ(drawn("productAvailabilityChip2"), drawn("productAvailabilityChip0"));
+    EXPECT_EQ(drawn("productAvailabilityChip1"), still);
+    vc->advance(750);
+    test::pumpEvents(5);
+    EXPECT_EQ(drawn("productAvailabilityChip0"), full);
+    dialog()->hide();
+    EXPECT_EQ(vc->pendingTimers(), shown - 1);
+    EXPECT_GT(shown, before);
 }
 
 TEST_F(CustomerOrdersListTest, TheMenuShowsTheOrderAndOffersNoPurchaseOrderYet)
