@@ -148,7 +148,10 @@ private:
 
 QWidget* rowProductImage(const OrderItem& item, int size)
 {
-    auto* image = new GlobalImageWidget(item.coverImage.thumbnailUrl, size);
+    // Without a picture to load, the placeholder itself (the image view would only hold it).
+    QWidget* image = item.coverImage.thumbnailUrl.isEmpty()
+        ? static_cast<QWidget*>(new GlobalImagePlaceholderWidget(size, size))
+        : new GlobalImageWidget(item.coverImage.thumbnailUrl, size);
     image->setObjectName(QStringLiteral("orderItemImage"));
     if (!item.coverImage.mainUrl.isEmpty())
         new RowImageTap(image, item.name, item.productUid);
@@ -168,6 +171,32 @@ QWidget* rowHBox(std::initializer_list<QWidget*> views, int spacing, bool stretc
     if (!stretchLast)
         row->addStretch(1);
     return w;
+}
+
+// The "Click to copy" hint of a copyable text, made the first time the pointer comes over it: no
+// wrapper widget per text.
+class RowCopyHint : public QObject {
+public:
+    explicit RowCopyHint(QWidget* view) : QObject(view) { view->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Enter && !m_made) {
+            m_made = true;
+            GlobalTooltip::pressToCopyOn(static_cast<QWidget*>(watched));
+        }
+        return false;
+    }
+
+private:
+    bool m_made = false;
+};
+
+QWidget* rowCopyHinted(QWidget* view)
+{
+    new RowCopyHint(view);
+    return view;
 }
 
 SymbolIconView* rowIcon(char32_t glyph, int size, const QColor& color)
@@ -195,7 +224,7 @@ void rowCopyableDetail(QBoxLayout* column, QWidget* icon, const QStringList& val
     line->setSpacing(4);
     column->addLayout(line);
     line->addWidget(icon);
-    line->addWidget(GlobalTooltip::pressToCopy(text), 1);
+    line->addWidget(rowCopyHinted(text), 1);
 }
 
 QWidget* rowReason(const QString& label, const std::optional<QString>& reasonText, const QString& reference,
@@ -407,7 +436,7 @@ QWidget* rowNote(const OrderItem& item)
     b.parts = {SimpleRichTextX::normalCopyable(item.note, l.copiedFeedbackText(l.note()))};
     RichTextView* text = b.build();
     text->setObjectName(QStringLiteral("orderItemNote"));
-    return rowHBox({icon, GlobalTooltip::pressToCopy(text)}, 10, true);
+    return rowHBox({icon, rowCopyHinted(text)}, 10, true);
 }
 
 // "Seller:" and the seller's name in weight 600.
@@ -439,7 +468,7 @@ QWidget* rowProductDetails(const GlobalOrderItemRowArgs& args, const OrderItem& 
     name.parts = {SimpleRichTextX::normalCopyable(item.name, l.copiedFeedbackText(l.productName()))};
     RichTextView* nameView = name.build();
     nameView->setObjectName(QStringLiteral("orderItemName"));
-    column->addWidget(GlobalTooltip::pressToCopy(nameView));
+    column->addWidget(rowCopyHinted(nameView));
 
     if (!item.sku.isEmpty())
         rowCopyableDetail(column, new GlobalTextIconWidget(QStringLiteral("sku"), 16, w), {item.sku},
