@@ -342,6 +342,8 @@ const RichTextView::Laid& RichTextView::laidOut(int width) const
     const Shaping& shaped = shaping();
     laid->layout = std::make_unique<QTextLayout>(shaped.text, shaped.font);
     laid->layout->setFormats(shaped.formats);
+    // Keeps the shaped glyphs after the layout: painting and measuring it again reuse them.
+    laid->layout->setCacheEnabled(true);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     option.setAlignment(m_alignment);

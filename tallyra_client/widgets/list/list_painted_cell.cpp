@@ -85,6 +85,8 @@ void layOutRuns(ListCellRunsLayout& laid, const ListCellRuns& runs, const QFont&
     laid.width = width;
     laid.layout = std::make_unique<QTextLayout>(runs.text, base);
     laid.layout->setFormats(runs.formats);
+    // Painted again and again: the shaped glyphs are kept.
+    laid.layout->setCacheEnabled(true);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     laid.layout->setTextOption(option);
@@ -214,6 +216,7 @@ const ListPaintedCell::Measure& ListPaintedCell::measure(qsizetype line, qsizety
                     m.height = m.lineHeight;
                 } else {
                     m.font = p.style.toFont();
+                    m.shaped = std::make_shared<ListCellShapedTexts>();
                     const QFontMetricsF fm(m.font);
                     m.advance = int(std::ceil(fm.horizontalAdvance(p.text)));
                     m.lineHeight = int(std::ceil(fm.height()));
@@ -320,9 +323,59 @@ ListPaintedCell::LinePlan ListPaintedCell::planLine(qsizetype lineIndex, int cel
     return plan;
 }
 
+// A line of text shaped once and drawn where a left-aligned, vertically centred text of the painter
+// would be: the same glyphs at the same places, without shaping them again at each paint.
+struct ListCellShapedLine {
+    QString text;
+    std::unique_ptr<QTextLayout> layout;
+    qreal width = 0;
+    qreal height = 0;
+};
+
+struct ListCellShapedTexts {
+    QList<std::shared_ptr<ListCellShapedLine>> lines;
+};
+
 namespace {
 
-void paintPartText(QPainter& p, const QFont& font, const QRect& box, const QStringList& lines, const QColor& color)
+// Texts the painter treats specially (tabs, breaks, length variants) are left to it.
+bool plainLine(const QString& text)
+{
+    return !text.isEmpty() && std::none_of(text.cbegin(), text.cend(), [](QChar c) {
+        return c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QLatin1Char('\t') || c == QChar(ushort(0x9c));
+    });
+}
+
+const ListCellShapedLine& shapedLine(ListCellShapedTexts& texts, const QString& text, const QFont& font)
+{
+    for (const auto& line : std::as_const(texts.lines))
+        if (line->text == text)
+            return *line;
+    auto made = std::make_shared<ListCellShapedLine>();
+    made->text = text;
+    made->layout = std::make_unique<QTextLayout>(text, font);
+    made->layout->setCacheEnabled(true);
+    QTextOption option;
+    option.setTextDirection(Qt::LeftToRight);
+    option.setAlignment(Qt::AlignLeft);
+    made->layout->setTextOption(option);
+    made->layout->beginLayout();
+    QTextLine line = made->layout->createLine();
+    line.setLineWidth(0x01000000);
+    line.setPosition(QPointF(0, 0));
+    made->layout->endLayout();
+    made->width = line.naturalTextWidth();
+    made->height = line.ascent() + line.descent();
+    // The lines of a few widths are kept.
+    constexpr qsizetype kKeptLines = 8;
+    if (texts.lines.size() >= kKeptLines)
+        texts.lines.removeFirst();
+    texts.lines.append(made);
+    return *made;
+}
+
+void paintPartText(QPainter& p, const QFont& font, ListCellShapedTexts* shaped, const QRect& box,
+                   const QStringList& lines, const QColor& color)
 {
     p.setFont(font);
     p.setPen(color);
@@ -330,9 +383,25 @@ void paintPartText(QPainter& p, const QFont& font, const QRect& box, const QStri
     const int lineHeight = int(std::ceil(fm.height()));
     const int spacing = int(std::ceil(fm.lineSpacing()));
     int top = box.top() + (box.height() - textHeight(fm, int(lines.size()))) / 2;
-    for (const QString& line : lines) {
-        p.drawText(QRect(box.left(), top, box.width(), lineHeight), Qt::AlignLeft | Qt::AlignVCenter, line);
+    for (const QString& text : lines) {
+        const QRect r(box.left(), top, box.width(), lineHeight);
         top += spacing;
+        if (!shaped || !plainLine(text) || p.layoutDirection() == Qt::RightToLeft) {
+            p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter, text);
+            continue;
+        }
+        const ListCellShapedLine& line = shapedLine(*shaped, text, font);
+        const QRectF area(r);
+        const qreal y = area.y() + (area.height() - line.height) / 2;
+        // Cut to its box only when it overflows it, as the painter does.
+        const bool clip = !area.contains(QRectF(area.x(), y, line.width, line.height));
+        if (clip) {
+            p.save();
+            p.setClipRect(area, Qt::IntersectClip);
+        }
+        line.layout->lineAt(0).draw(&p, QPointF(area.x(), y));
+        if (clip)
+            p.restore();
     }
 }
 
@@ -588,7 +657,8 @@ void ListPaintedCell::paintEvent(QPaintEvent* event)
             if (hasRuns(part))
                 paintRuns(p, part, runsAt(placed.line, placed.index, placed.rect.width()), placed.rect, textColor);
             else
-                paintPartText(p, *placed.font, placed.rect, placed.textLines, textColor);
+                paintPartText(p, *placed.font, measure(placed.line, placed.index).shaped.get(), placed.rect,
+                              placed.textLines, textColor);
             break;
         case ListCellPart::Kind::chip: {
             const double pulse = pulseOf(part);
@@ -607,7 +677,8 @@ void ListPaintedCell::paintEvent(QPaintEvent* event)
                            QRect(inner.left(), inner.top(), part.glyphSize, inner.height()));
                 inner.setLeft(inner.left() + glyphRoom(part));
             }
-            paintPartText(p, *placed.font, inner, placed.textLines, textColor);
+            paintPartText(p, *placed.font, measure(placed.line, placed.index).shaped.get(), inner, placed.textLines,
+                          textColor);
             break;
         }
         }

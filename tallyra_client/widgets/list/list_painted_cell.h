@@ -19,6 +19,7 @@ namespace tallyra {
 
 struct ListCellRuns;
 struct ListCellRunsLayout;
+struct ListCellShapedTexts;
 
 // A piece of a text part in a style of its own; without a colour it takes the part's.
 struct ListCellRun {
@@ -121,6 +122,8 @@ private:
         int height = 0;
         // Runs: their formats and layouts.
         std::shared_ptr<ListCellRuns> runs;
+        // Texts: the lines drawn, shaped once.
+        std::shared_ptr<ListCellShapedTexts> shaped;
     };
     struct LinePlan;
     struct Placed {
