@@ -11,6 +11,7 @@
 #include "features/orders/widgets/gross_profit_widget.h"
 #include "order_lines_fixtures.h"
 #include "tallyra_client/features/orders/sections/order_section_view_fixture.h"
+#include "widgets/copy_views.h"
 #include "widgets/list/list_item.h"
 #include "widgets/list/list_painted_cell.h"
 #include "widgets/rich_text.h"
@@ -154,6 +155,39 @@ TEST_F(OrderItemRowTest, EachGtinCopiesOnlyItself)
     pumpEvents(20);
     EXPECT_EQ(QApplication::clipboard()->text(), "7070000000028");
     EXPECT_EQ(bannerText(), "GTIN copied");
+}
+
+TEST_F(OrderItemRowTest, TheNameAndTheCodesHintClickToCopyOnceThePointerComes)
+{
+    GlobalOrderItemRowWidget* row =
+        placeRow({{"sku", "HELM-20"}, {"gtins", {{{"gtin", "7070000000011"}, {"primary", true}, {"type", "EAN13"}}}}});
+    for (const char* name : {"orderItemName", "orderItemSku", "orderItemGtins"}) {
+        SCOPED_TRACE(name);
+        auto* view = find<RichTextView>(QLatin1String(name));
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(view->findChild<GlobalTooltip*>(), nullptr) << "no hint before the pointer comes";
+        QEvent enter(QEvent::Enter);
+        QApplication::sendEvent(view, &enter);
+        auto* hint = view->findChild<GlobalTooltip*>();
+        ASSERT_NE(hint, nullptr);
+        ASSERT_TRUE(pumpUntil([hint] { return hint->isShowing(); }, 2000));
+        EXPECT_EQ(hint->message(), QStringLiteral("Click to copy"));
+        // The pointer leaves: the hint goes; it comes back with the pointer, the same hint.
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(view, &leave);
+        EXPECT_FALSE(hint->isShowing());
+        QApplication::sendEvent(view, &enter);
+        ASSERT_TRUE(pumpUntil([hint] { return hint->isShowing(); }, 2000));
+        EXPECT_EQ(view->findChildren<GlobalTooltip*>().size(), 1);
+        QApplication::sendEvent(view, &leave);
+    }
+    // A click still copies the value.
+    QApplication::clipboard()->clear();
+    auto* sku = find<RichTextView>(QStringLiteral("orderItemSku"));
+    QTest::mouseClick(sku, Qt::LeftButton, {}, QPoint(4, sku->fontMetrics().height() / 2));
+    pumpEvents(20);
+    EXPECT_EQ(QApplication::clipboard()->text(), "HELM-20");
+    delete row;
 }
 
 TEST_F(OrderItemRowTest, AReturnLineIsHeadedSaleWithItsOwnQuantity)
