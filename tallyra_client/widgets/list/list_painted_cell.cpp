@@ -640,12 +640,16 @@ QList<ListPaintedCell::Placed> ListPaintedCell::place(int width, int height) con
 void ListPaintedCell::paintEvent(QPaintEvent* event)
 {
     QPainter p(this);
+    paintCell(p, event->rect(), DefaultTextStyleScope::of(this).color);
+}
+
+void ListPaintedCell::paintCell(QPainter& p, const QRect& exposed, const QColor& rowText) const
+{
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
-    const QColor rowText = DefaultTextStyleScope::of(this).color;
     for (const Placed& placed : place(width(), height())) {
         const ListCellPart& part = *placed.part;
-        if (part.hidden || !event->rect().intersects(placed.rect))
+        if (part.hidden || !exposed.intersects(placed.rect))
             continue;
         const QColor textColor = part.style.color.isValid() ? part.style.color : rowText;
         switch (part.kind) {

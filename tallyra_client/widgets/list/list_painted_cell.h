@@ -8,6 +8,8 @@
 #include <QString>
 
 #include <memory>
+
+class QPainter;
 #include <optional>
 #include <utility>
 
@@ -98,6 +100,10 @@ public:
     static double pulseFactorAt(qint64 ms, int halfMs);
     // How often a pulsing chip is drawn again, in ms.
     static constexpr int kPulseFrameMs = 33;
+
+    // Draws the cell with p set to its top left, only what meets exposed (its coordinates), texts
+    // without a colour in rowText: also into the widget of a row that draws its cells itself.
+    virtual void paintCell(QPainter& p, const QRect& exposed, const QColor& rowText) const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
