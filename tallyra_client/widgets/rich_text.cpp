@@ -316,7 +316,8 @@ const RichTextView::Shaping& RichTextView::shaping() const
         int at = 0;
         for (const RichTextPiece& piece : all) {
             if (!piece.text.isEmpty()) {
-                auto it = std::find_if(known.cbegin(), known.cend(), [&](const auto& k) { return k.first == piece.style; });
+                auto it =
+                    std::find_if(known.cbegin(), known.cend(), [&](const auto& k) { return k.first == piece.style; });
                 if (it == known.cend()) {
                     known.append({piece.style, formatOf(piece.style)});
                     it = known.cend() - 1;

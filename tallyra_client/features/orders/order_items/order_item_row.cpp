@@ -1,9 +1,9 @@
 #include "features/orders/order_items/order_item_row.h"
 
 #include <array>
+#include <cmath>
 #include <memory>
 #include <vector>
-#include <cmath>
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>
@@ -925,10 +925,11 @@ QWidget* rowActionsIcon(bool showIcon, RowPaintedCells& painted)
 {
     if (!showIcon)
         return nullptr;
-    return painted.adopt(rowPainted(GlobalOrderItemColumns::actions,
-                                    {rowLine(RowPart::glyphPart(QStringLiteral("orderItemActionsIcon"), kRowActionsGlyph,
-                                                                20, ThemeManager::instance().palette().primary))},
-                                    "orderItemActionsIcon", nullptr));
+    return painted.adopt(
+        rowPainted(GlobalOrderItemColumns::actions,
+                   {rowLine(RowPart::glyphPart(QStringLiteral("orderItemActionsIcon"), kRowActionsGlyph, 20,
+                                               ThemeManager::instance().palette().primary))},
+                   "orderItemActionsIcon", nullptr));
 }
 
 // The columns of a line or child into host: image, product, quantity, warehouse, delivered, price

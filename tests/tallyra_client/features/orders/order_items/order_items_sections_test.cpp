@@ -5,10 +5,10 @@
 #include <QToolButton>
 
 #include "features/orders/order_items/order_item_row.h"
-#include "widgets/list/list_painted_cell.h"
 #include "features/orders/order_items/order_items_sections.h"
 #include "order_lines_fixtures.h"
 #include "tallyra_client/features/orders/sections/order_section_view_fixture.h"
+#include "widgets/list/list_painted_cell.h"
 #include "widgets/list_tiles.h"
 #include "widgets/rich_text.h"
 
