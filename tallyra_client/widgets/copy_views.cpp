@@ -137,6 +137,11 @@ GlobalTooltip* GlobalTooltip::longPressToCopyOn(QWidget* anchor, const QString& 
     return new GlobalTooltip(anchor, AppLocalizations::current().longPressToCopyValueTooltipMessage(value), Watching{});
 }
 
+GlobalTooltip* GlobalTooltip::pressToCopyOn(QWidget* anchor)
+{
+    return new GlobalTooltip(anchor, AppLocalizations::current().clickToCopyTooltipMessage(), Watching{});
+}
+
 GlobalTooltip* GlobalTooltip::pressToCopy(QWidget* child)
 {
     return new GlobalTooltip(child, AppLocalizations::current().clickToCopyTooltipMessage());

@@ -69,6 +69,8 @@ public:
     // "Long press to copy" and the value over anchor without wrapping it: a hidden helper inside
     // it that watches it. Made when the pointer comes over the anchor: the wait starts at once.
     static GlobalTooltip* longPressToCopyOn(QWidget* anchor, const QString& value);
+    // "Click to copy" over anchor, the same way.
+    static GlobalTooltip* pressToCopyOn(QWidget* anchor);
 
     QString message() const { return m_message; }
     bool isShowing() const;

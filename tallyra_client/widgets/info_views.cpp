@@ -103,7 +103,8 @@ void GlobalImagePlaceholderWidget::paintEvent(QPaintEvent*)
     p.setFont(*font);
     p.setPen(iconColor());
     const char32_t cp = icon();
-    p.drawText(rect(), Qt::AlignCenter, QString::fromUcs4(&cp, 1));
+    // The box is the whole widget: its own clip is enough.
+    p.drawText(rect(), Qt::AlignCenter | Qt::TextDontClip, QString::fromUcs4(&cp, 1));
 }
 
 GlobalImageWidget::GlobalImageWidget(QString url, int size, QWidget* parent)

@@ -468,7 +468,7 @@ void GlobalTextIconWidget::paintEvent(QPaintEvent*)
     p.setFont(textFont());
     p.setPen(ThemeManager::instance().palette().white);
     const QRectF inner = QRectF(rect()).adjusted(horizontalPadding(), 0, -horizontalPadding(), 0);
-    p.drawText(inner, Qt::AlignCenter | Qt::TextSingleLine, shownText());
+    p.drawText(inner, Qt::AlignCenter | Qt::TextSingleLine | Qt::TextDontClip, shownText());
 }
 
 } // namespace tallyra

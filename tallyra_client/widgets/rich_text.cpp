@@ -6,7 +6,9 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTextBoundaryFinder>
 #include <QTextLayout>
+#include <algorithm>
 #include <cmath>
 
 #include "core/theme/app_theme.h"
@@ -188,6 +190,12 @@ struct RichTextView::Laid {
     std::optional<QSize> minimumSizeHint;
 };
 
+struct RichTextView::Shaping {
+    QString text;
+    QFont font;
+    QList<QTextLayout::FormatRange> formats;
+};
+
 namespace {
 
 QTextCharFormat formatOf(const TextStyle& style)
@@ -292,7 +300,35 @@ void RichTextView::invalidate()
 {
     m_laid.reset();
     m_wide.reset();
+    m_shaping.reset();
     m_piecesValid = false;
+}
+
+const RichTextView::Shaping& RichTextView::shaping() const
+{
+    if (!m_shaping) {
+        auto made = std::make_unique<Shaping>();
+        const QList<RichTextPiece> all = pieces();
+        made->text = layoutTextOf(all);
+        made->font = baseStyle().toFont();
+        // Pieces of one style (most of them) share its format, made once.
+        QList<std::pair<TextStyle, QTextCharFormat>> known;
+        int at = 0;
+        for (const RichTextPiece& piece : all) {
+            if (!piece.text.isEmpty()) {
+                auto it =
+                    std::find_if(known.cbegin(), known.cend(), [&](const auto& k) { return k.first == piece.style; });
+                if (it == known.cend()) {
+                    known.append({piece.style, formatOf(piece.style)});
+                    it = known.cend() - 1;
+                }
+                made->formats.append({at, int(piece.text.size()), it->second});
+            }
+            at += int(piece.text.size());
+        }
+        m_shaping = std::move(made);
+    }
+    return *m_shaping;
 }
 
 const RichTextView::Laid& RichTextView::laidOut(int width) const
@@ -304,17 +340,11 @@ const RichTextView::Laid& RichTextView::laidOut(int width) const
         return *m_wide;
     auto laid = std::make_unique<Laid>();
     laid->width = width;
-    const QList<RichTextPiece> all = pieces();
-    const TextStyle base = baseStyle();
-    laid->layout = std::make_unique<QTextLayout>(layoutTextOf(all), base.toFont());
-    QList<QTextLayout::FormatRange> formats;
-    int at = 0;
-    for (const RichTextPiece& piece : all) {
-        if (!piece.text.isEmpty())
-            formats.append({at, int(piece.text.size()), formatOf(piece.style)});
-        at += int(piece.text.size());
-    }
-    laid->layout->setFormats(formats);
+    const Shaping& shaped = shaping();
+    laid->layout = std::make_unique<QTextLayout>(shaped.text, shaped.font);
+    laid->layout->setFormats(shaped.formats);
+    // Keeps the shaped glyphs after the layout: painting and measuring it again reuse them.
+    laid->layout->setCacheEnabled(true);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     option.setAlignment(m_alignment);
@@ -414,12 +444,37 @@ QSize RichTextView::minimumSizeHint() const
         return *keep->minimumSizeHint;
     const QSize hint = sizeHint();
     int w = hint.width();
-    const QFontMetrics metrics(baseStyle().toFont());
+    const QFontMetrics metrics(shaping().font);
     if (!m_builder.selectable && m_builder.textCutOff == TextCutOff::ellipsis) {
         w = std::min(w, metrics.horizontalAdvance(QChar(0x2026)) * 2);
+    } else if (const Laid& unbounded = wide(); !unbounded.cutOff) {
+        // The longest word, as lines broken at word boundaries at no width would be: measured on the
+        // unbounded layout, between the break opportunities of each of its lines.
+        const QString& text = unbounded.layout->text();
+        QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
+        qreal longest = 0;
+        for (int i = 0; i < unbounded.layout->lineCount(); ++i) {
+            const QTextLine line = unbounded.layout->lineAt(i);
+            const int end = line.textStart() + line.textLength();
+            int from = line.textStart();
+            breaks.setPosition(from);
+            while (from < end) {
+                int to = int(breaks.toNextBoundary());
+                if (to <= from || to > end)
+                    to = end;
+                // Spaces at the end of a line hang.
+                int last = to;
+                while (last > from && text.at(last - 1).isSpace())
+                    --last;
+                longest = std::max(longest, line.cursorToX(last) - line.cursorToX(from));
+                from = to;
+            }
+        }
+        w = std::min(w, int(std::ceil(longest)));
     } else {
         // The longest word: lines broken at word boundaries only, at no width.
-        QTextLayout words(layoutTextOf(pieces()), baseStyle().toFont());
+        QTextLayout words(shaping().text, shaping().font);
+        words.setFormats(shaping().formats);
         QTextOption option;
         option.setWrapMode(QTextOption::WordWrap);
         words.setTextOption(option);

@@ -149,9 +149,12 @@ protected:
 
 private:
     struct Laid;
+    struct Shaping;
     TextSelectionActions selectionActions();
     void invalidate();
     const Laid& laidOut(int width) const;
+    // The layout text, its font and formats, made once for every layout of the same pieces.
+    const Shaping& shaping() const;
     // The text laid out unbounded, made when first asked.
     const Laid& wide() const;
     // Whether the text at width breaks as it does unbounded.
@@ -169,6 +172,7 @@ private:
     mutable int m_wideNatural = 0;
     mutable QList<RichTextPiece> m_pieces;
     mutable bool m_piecesValid = false;
+    mutable std::unique_ptr<Shaping> m_shaping;
     int m_anchor = -1;
     int m_cursor = -1;
     QPoint m_pressPos;

@@ -85,6 +85,8 @@ void layOutRuns(ListCellRunsLayout& laid, const ListCellRuns& runs, const QFont&
     laid.width = width;
     laid.layout = std::make_unique<QTextLayout>(runs.text, base);
     laid.layout->setFormats(runs.formats);
+    // Painted again and again: the shaped glyphs are kept.
+    laid.layout->setCacheEnabled(true);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     laid.layout->setTextOption(option);
@@ -214,6 +216,7 @@ const ListCellBlock::Measure& ListCellBlock::measure(qsizetype line, qsizetype i
                     m.height = m.lineHeight;
                 } else {
                     m.font = p.style.toFont();
+                    m.shaped = std::make_shared<ListCellShapedTexts>();
                     const QFontMetricsF fm(m.font);
                     m.advance = int(std::ceil(fm.horizontalAdvance(p.text)));
                     m.lineHeight = int(std::ceil(fm.height()));
@@ -320,9 +323,59 @@ ListCellBlock::LinePlan ListCellBlock::planLine(qsizetype lineIndex, int cellWid
     return plan;
 }
 
+// A line of text shaped once and drawn where a left-aligned, vertically centred text of the painter
+// would be: the same glyphs at the same places, without shaping them again at each paint.
+struct ListCellShapedLine {
+    QString text;
+    std::unique_ptr<QTextLayout> layout;
+    qreal width = 0;
+    qreal height = 0;
+};
+
+struct ListCellShapedTexts {
+    QList<std::shared_ptr<ListCellShapedLine>> lines;
+};
+
 namespace {
 
-void paintPartText(QPainter& p, const QFont& font, const QRect& box, const QStringList& lines, const QColor& color)
+// Texts the painter treats specially (tabs, breaks, length variants) are left to it.
+bool plainLine(const QString& text)
+{
+    return !text.isEmpty() && std::none_of(text.cbegin(), text.cend(), [](QChar c) {
+        return c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QLatin1Char('\t') || c == QChar(ushort(0x9c));
+    });
+}
+
+const ListCellShapedLine& shapedLine(ListCellShapedTexts& texts, const QString& text, const QFont& font)
+{
+    for (const auto& line : std::as_const(texts.lines))
+        if (line->text == text)
+            return *line;
+    auto made = std::make_shared<ListCellShapedLine>();
+    made->text = text;
+    made->layout = std::make_unique<QTextLayout>(text, font);
+    made->layout->setCacheEnabled(true);
+    QTextOption option;
+    option.setTextDirection(Qt::LeftToRight);
+    option.setAlignment(Qt::AlignLeft);
+    made->layout->setTextOption(option);
+    made->layout->beginLayout();
+    QTextLine line = made->layout->createLine();
+    line.setLineWidth(0x01000000);
+    line.setPosition(QPointF(0, 0));
+    made->layout->endLayout();
+    made->width = line.naturalTextWidth();
+    made->height = line.ascent() + line.descent();
+    // The lines of a few widths are kept.
+    constexpr qsizetype kKeptLines = 8;
+    if (texts.lines.size() >= kKeptLines)
+        texts.lines.removeFirst();
+    texts.lines.append(made);
+    return *made;
+}
+
+void paintPartText(QPainter& p, const QFont& font, ListCellShapedTexts* shaped, const QRect& box,
+                   const QStringList& lines, const QColor& color)
 {
     p.setFont(font);
     p.setPen(color);
@@ -330,9 +383,25 @@ void paintPartText(QPainter& p, const QFont& font, const QRect& box, const QStri
     const int lineHeight = int(std::ceil(fm.height()));
     const int spacing = int(std::ceil(fm.lineSpacing()));
     int top = box.top() + (box.height() - textHeight(fm, int(lines.size()))) / 2;
-    for (const QString& line : lines) {
-        p.drawText(QRect(box.left(), top, box.width(), lineHeight), Qt::AlignLeft | Qt::AlignVCenter, line);
+    for (const QString& text : lines) {
+        const QRect r(box.left(), top, box.width(), lineHeight);
         top += spacing;
+        if (!shaped || !plainLine(text) || p.layoutDirection() == Qt::RightToLeft) {
+            p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter, text);
+            continue;
+        }
+        const ListCellShapedLine& line = shapedLine(*shaped, text, font);
+        const QRectF area(r);
+        const qreal y = area.y() + (area.height() - line.height) / 2;
+        // Cut to its box only when it overflows it, as the painter does.
+        const bool clip = !area.contains(QRectF(area.x(), y, line.width, line.height));
+        if (clip) {
+            p.save();
+            p.setClipRect(area, Qt::IntersectClip);
+        }
+        line.layout->lineAt(0).draw(&p, QPointF(area.x(), y));
+        if (clip)
+            p.restore();
     }
 }
 
@@ -600,13 +669,22 @@ void ListCellBlock::paint(QPainter& p, const QRect& box, const QRect& exposed, c
     if (!exposed.intersects(box))
         return;
     p.save();
-    // Nothing of the cell, an ellipsis neither, reaches past its box.
-    p.setClipRect(box, Qt::IntersectClip);
+    const QList<Placed> placedParts = place(box.width(), box.height());
+    // Nothing of the cell, an ellipsis neither, reaches past its box: a part that is cut or does not
+    // fit is clipped to it (a clip is not free; a cell whose parts fit needs none).
+    const QRect local(QPoint(0, 0), box.size());
+    const bool clip = std::any_of(placedParts.cbegin(), placedParts.cend(), [&](const Placed& placed) {
+        return !local.contains(placed.rect)
+            || (placed.part->kind != ListCellPart::Kind::glyph
+                && measure(placed.line, placed.index).width > placed.rect.width());
+    });
+    if (clip)
+        p.setClipRect(box, Qt::IntersectClip);
     p.translate(box.topLeft());
     const QRect shown = exposed.translated(-box.topLeft());
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
-    for (const Placed& placed : place(box.width(), box.height())) {
+    for (const Placed& placed : placedParts) {
         const ListCellPart& part = *placed.part;
         if (part.hidden || !shown.intersects(placed.rect))
             continue;
@@ -620,7 +698,8 @@ void ListCellBlock::paint(QPainter& p, const QRect& box, const QRect& exposed, c
             if (hasRuns(part))
                 paintRuns(p, part, runsAt(placed.line, placed.index, placed.rect.width()), placed.rect, textColor);
             else
-                paintPartText(p, *placed.font, placed.rect, placed.textLines, textColor);
+                paintPartText(p, *placed.font, measure(placed.line, placed.index).shaped.get(), placed.rect,
+                              placed.textLines, textColor);
             break;
         case ListCellPart::Kind::chip: {
             const double pulse = pulseOf(part);
@@ -639,7 +718,8 @@ void ListCellBlock::paint(QPainter& p, const QRect& box, const QRect& exposed, c
                            QRect(inner.left(), inner.top(), part.glyphSize, inner.height()));
                 inner.setLeft(inner.left() + glyphRoom(part));
             }
-            paintPartText(p, *placed.font, inner, placed.textLines, textColor);
+            paintPartText(p, *placed.font, measure(placed.line, placed.index).shaped.get(), inner, placed.textLines,
+                          textColor);
             break;
         }
         }
@@ -650,7 +730,12 @@ void ListCellBlock::paint(QPainter& p, const QRect& box, const QRect& exposed, c
 void ListPaintedCell::paintEvent(QPaintEvent* event)
 {
     QPainter p(this);
-    m_block.paint(p, rect(), event->rect(), DefaultTextStyleScope::of(this).color);
+    paintCell(p, event->rect(), DefaultTextStyleScope::of(this).color);
+}
+
+void ListPaintedCell::paintCell(QPainter& p, const QRect& exposed, const QColor& rowText) const
+{
+    m_block.paint(p, rect(), exposed, rowText);
 }
 
 } // namespace tallyra

@@ -21,6 +21,7 @@ namespace tallyra {
 
 struct ListCellRuns;
 struct ListCellRunsLayout;
+struct ListCellShapedTexts;
 
 // A piece of a text part in a style of its own; without a colour it takes the part's.
 struct ListCellRun {
@@ -122,6 +123,8 @@ private:
         int height = 0;
         // Runs: their formats and layouts.
         std::shared_ptr<ListCellRuns> runs;
+        // Texts: the lines drawn, shaped once.
+        std::shared_ptr<ListCellShapedTexts> shaped;
     };
     struct LinePlan;
     struct Placed {
@@ -172,6 +175,10 @@ public:
     static double pulseFactorAt(qint64 ms, int halfMs);
     // How often a pulsing chip is drawn again, in ms.
     static constexpr int kPulseFrameMs = 33;
+
+    // Draws the cell with p set to its top left, only what meets exposed (its coordinates), texts
+    // without a colour in rowText: also into the widget of a row that draws its cells itself.
+    virtual void paintCell(QPainter& p, const QRect& exposed, const QColor& rowText) const;
 
     QSize sizeHint() const override { return m_block.sizeHint(); }
     QSize minimumSizeHint() const override { return m_block.minimumSizeHint(); }

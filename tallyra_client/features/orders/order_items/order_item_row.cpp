@@ -2,10 +2,13 @@
 
 #include <array>
 #include <cmath>
+#include <memory>
+#include <vector>
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayoutItem>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -68,6 +71,63 @@ ListPaintedCell* rowPainted(ListColumnConfig config, QList<ListCellLine> lines, 
     return cell;
 }
 
+// A cell the row's columns draw themselves: a widget of no parent, never shown nor styled, laid out
+// by the columns as any cell would be.
+class RowPaintedItem : public QWidgetItem {
+public:
+    using QWidgetItem::QWidgetItem;
+    bool isEmpty() const override { return false; }
+};
+
+// The painted cells of a widget of columns, drawn by it.
+class RowPaintedCells {
+public:
+    ListPaintedCell* adopt(ListPaintedCell* cell)
+    {
+        m_cells.emplace_back(cell);
+        return cell;
+    }
+    const std::vector<std::unique_ptr<ListPaintedCell>>& cells() const { return m_cells; }
+
+    void paint(QWidget* host, QPainter& p, const QRect& exposed) const
+    {
+        if (m_cells.empty())
+            return;
+        const QColor rowText = DefaultTextStyleScope::of(host).color;
+        for (const auto& cell : m_cells) {
+            const QRect box = cell->geometry();
+            if (!box.intersects(exposed))
+                continue;
+            p.save();
+            p.translate(box.topLeft());
+            cell->paintCell(p, exposed.translated(-box.topLeft()) & QRect(QPoint(0, 0), box.size()), rowText);
+            p.restore();
+        }
+    }
+
+private:
+    std::vector<std::unique_ptr<ListPaintedCell>> m_cells;
+};
+
+// The widget of a line's columns: draws its painted cells.
+class RowColumnsHost : public QWidget {
+public:
+    using QWidget::QWidget;
+    ~RowColumnsHost() override
+    {
+        // The layout's items point at the cells.
+        delete layout();
+    }
+    RowPaintedCells painted;
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        QPainter p(this);
+        painted.paint(this, p, event->rect());
+    }
+};
+
 // A painted text in the product column: as wide as it needs, never wider than the column.
 ListPaintedCell* rowPaintedDetail(ListCellLine line, const char* name, QWidget* parent)
 {
@@ -95,18 +155,23 @@ QLabel* rowText(const QString& text, const TextStyle& style, const char* name, b
 class RowTapSink : public QWidget {
 public:
     using QWidget::QWidget;
+    ~RowTapSink() override { delete layout(); }
+    RowPaintedCells painted;
 
 protected:
     void mousePressEvent(QMouseEvent* event) override { event->accept(); }
     void mouseReleaseEvent(QMouseEvent* event) override { event->accept(); }
     void mouseDoubleClickEvent(QMouseEvent* event) override { event->accept(); }
-    void paintEvent(QPaintEvent*) override
+    void paintEvent(QPaintEvent* event) override
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
         p.setBrush(ThemeManager::instance().palette().background);
         p.drawRoundedRect(rect(), 6, 6);
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setBrush(Qt::NoBrush);
+        painted.paint(this, p, event->rect());
     }
 };
 
@@ -148,7 +213,10 @@ private:
 
 QWidget* rowProductImage(const OrderItem& item, int size)
 {
-    auto* image = new GlobalImageWidget(item.coverImage.thumbnailUrl, size);
+    // Without a picture to load, the placeholder itself (the image view would only hold it).
+    QWidget* image = item.coverImage.thumbnailUrl.isEmpty()
+        ? static_cast<QWidget*>(new GlobalImagePlaceholderWidget(size, size))
+        : new GlobalImageWidget(item.coverImage.thumbnailUrl, size);
     image->setObjectName(QStringLiteral("orderItemImage"));
     if (!item.coverImage.mainUrl.isEmpty())
         new RowImageTap(image, item.name, item.productUid);
@@ -168,6 +236,32 @@ QWidget* rowHBox(std::initializer_list<QWidget*> views, int spacing, bool stretc
     if (!stretchLast)
         row->addStretch(1);
     return w;
+}
+
+// The "Click to copy" hint of a copyable text, made the first time the pointer comes over it: no
+// wrapper widget per text.
+class RowCopyHint : public QObject {
+public:
+    explicit RowCopyHint(QWidget* view) : QObject(view) { view->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Enter && !m_made) {
+            m_made = true;
+            GlobalTooltip::pressToCopyOn(static_cast<QWidget*>(watched));
+        }
+        return false;
+    }
+
+private:
+    bool m_made = false;
+};
+
+QWidget* rowCopyHinted(QWidget* view)
+{
+    new RowCopyHint(view);
+    return view;
 }
 
 SymbolIconView* rowIcon(char32_t glyph, int size, const QColor& color)
@@ -195,7 +289,7 @@ void rowCopyableDetail(QBoxLayout* column, QWidget* icon, const QStringList& val
     line->setSpacing(4);
     column->addLayout(line);
     line->addWidget(icon);
-    line->addWidget(GlobalTooltip::pressToCopy(text), 1);
+    line->addWidget(rowCopyHinted(text), 1);
 }
 
 QWidget* rowReason(const QString& label, const std::optional<QString>& reasonText, const QString& reference,
@@ -407,7 +501,7 @@ QWidget* rowNote(const OrderItem& item)
     b.parts = {SimpleRichTextX::normalCopyable(item.note, l.copiedFeedbackText(l.note()))};
     RichTextView* text = b.build();
     text->setObjectName(QStringLiteral("orderItemNote"));
-    return rowHBox({icon, GlobalTooltip::pressToCopy(text)}, 10, true);
+    return rowHBox({icon, rowCopyHinted(text)}, 10, true);
 }
 
 // "Seller:" and the seller's name in weight 600.
@@ -439,7 +533,7 @@ QWidget* rowProductDetails(const GlobalOrderItemRowArgs& args, const OrderItem& 
     name.parts = {SimpleRichTextX::normalCopyable(item.name, l.copiedFeedbackText(l.productName()))};
     RichTextView* nameView = name.build();
     nameView->setObjectName(QStringLiteral("orderItemName"));
-    column->addWidget(GlobalTooltip::pressToCopy(nameView));
+    column->addWidget(rowCopyHinted(nameView));
 
     if (!item.sku.isEmpty())
         rowCopyableDetail(column, new GlobalTextIconWidget(QStringLiteral("sku"), 16, w), {item.sku},
@@ -596,13 +690,13 @@ private:
     int m_step = 0;
     TimerHandle m_timer;
 };
-QWidget* rowDelivered(const OrderItem& item, ListColumnConfig config, QWidget* parent)
+ListPaintedCell* rowDelivered(const OrderItem& item, ListColumnConfig config)
 {
     if (item.isAllDeliveredToCustomer())
         return rowPainted(config,
                           {rowLine(RowPart::glyphPart(QStringLiteral("orderItemDeliveredCheck"), kRowDeliveredGlyph, 16,
                                                       orderPaidGreen()))},
-                          "orderItemDeliveredCheck", parent);
+                          "orderItemDeliveredCheck", nullptr);
     QString text;
     if (!item.isDeliverable() || item.quantityDelivered == item.quantityOrdered - item.quantityCredited
         || item.quantityDelivered == item.quantityOrdered)
@@ -611,10 +705,10 @@ QWidget* rowDelivered(const OrderItem& item, ListColumnConfig config, QWidget* p
         text = QString::number(item.quantityDelivered / 100) + QStringLiteral(" / ")
             + QString::number((item.quantityReserved + item.quantityDelivered) / 100);
     return rowPainted(config, {rowLine(RowPart::textPart(QStringLiteral("orderItemDelivered"), text, rowCellStyle()))},
-                      "orderItemDelivered", parent);
+                      "orderItemDelivered", nullptr);
 }
 
-QWidget* rowPrice(const GlobalOrderItemRowArgs& args, const OrderItem& item, ListColumnConfig config, QWidget* parent)
+QWidget* rowPrice(const GlobalOrderItemRowArgs& args, const OrderItem& item, ListColumnConfig config)
 {
     if (args.showGrossProfit) {
         auto* profit = new GrossProfitWidget({.amount = item.totalGrossProfitAmount,
@@ -623,7 +717,7 @@ QWidget* rowPrice(const GlobalOrderItemRowArgs& args, const OrderItem& item, Lis
         profit->setObjectName(QStringLiteral("orderItemGrossProfit"));
         return profit;
     }
-    return new GlobalOrderItemPriceWidget(item, config, parent);
+    return new GlobalOrderItemPriceWidget(item, config);
 }
 
 constexpr std::size_t kRowMaxColumns = 8;
@@ -658,7 +752,15 @@ public:
         if (child) {
             if (config.width)
                 child->setMaximumWidth(std::min(child->maximumWidth(), *config.width));
-            cell->addWidget(child, 0, fill ? Qt::Alignment() : config.qtAlignment());
+            const Qt::Alignment alignment = fill ? Qt::Alignment() : config.qtAlignment();
+            if (qobject_cast<ListPaintedCell*>(child) && !child->parentWidget()) {
+                // Drawn by the columns' widget: laid out here, never placed in it.
+                auto* item = new RowPaintedItem(child);
+                item->setAlignment(alignment);
+                cell->addItem(item);
+            } else {
+                cell->addWidget(child, 0, alignment);
+            }
         }
         invalidate();
     }
@@ -819,29 +921,38 @@ private:
     mutable std::size_t m_nextHeight = 0;
 };
 
-QWidget* rowActionsIcon(bool showIcon, QWidget* parent)
+QWidget* rowActionsIcon(bool showIcon, RowPaintedCells& painted)
 {
     if (!showIcon)
         return nullptr;
-    QWidget* icon = rowIcon(kRowActionsGlyph, 20, ThemeManager::instance().palette().primary);
-    icon->setParent(parent);
-    icon->setObjectName(QStringLiteral("orderItemActionsIcon"));
-    return icon;
+    return painted.adopt(
+        rowPainted(GlobalOrderItemColumns::actions,
+                   {rowLine(RowPart::glyphPart(QStringLiteral("orderItemActionsIcon"), kRowActionsGlyph, 20,
+                                               ThemeManager::instance().palette().primary))},
+                   "orderItemActionsIcon", nullptr));
 }
 
 // The columns of a line or child into host: image, product, quantity, warehouse, delivered, price
-// and the actions, or in compact width the product above the others.
-void rowItemColumns(QWidget* host, const GlobalOrderItemRowArgs& args, const OrderItem& item, QWidget* leading,
-                    bool showActionsIcon, GlobalOrderItemRowWidget::StockCell& stock)
+// and the actions, or in compact width the product above the others. The quantity, delivered, price
+// and actions cells are drawn by host.
+void rowItemColumns(QWidget* host, RowPaintedCells& painted, const GlobalOrderItemRowArgs& args, const OrderItem& item,
+                    QWidget* leading, bool showActionsIcon, GlobalOrderItemRowWidget::StockCell& stock)
 {
     namespace C = GlobalOrderItemColumns;
     const bool hasActions = bool(args.onItemActions);
     const bool normal = args.viewMode == GlobalOrderItemsViewMode::normal;
     QWidget* details = rowProductDetails(args, item, host);
-    QWidget* quantity = rowPainted(
+    QWidget* quantity = painted.adopt(rowPainted(
         C::quantity,
         {rowLine(RowPart::textPart(QStringLiteral("orderItemQuantity"), rowQuantityText(item), rowCellStyle()))},
-        "orderItemQuantity", host);
+        "orderItemQuantity", nullptr));
+    auto delivered = [&](ListColumnConfig config) { return painted.adopt(rowDelivered(item, config)); };
+    auto price = [&](ListColumnConfig config) -> QWidget* {
+        QWidget* cell = rowPrice(args, item, config);
+        if (auto* drawn = qobject_cast<ListPaintedCell*>(cell))
+            painted.adopt(drawn);
+        return cell;
+    };
     stock.item = item;
     stock.shown = GlobalOrderItemRowWidget::stockShown(item, args.stockInfo);
     auto* stockView = new RowStockCell(item, stock.shown);
@@ -856,10 +967,10 @@ void rowItemColumns(QWidget* host, const GlobalOrderItemRowArgs& args, const Ord
         columns->addColumn(C::product, details, true);
         columns->addColumn(C::quantity, quantity, true);
         columns->addColumn(C::warehouse, stockView, true);
-        columns->addColumn(deliveredColumn, rowDelivered(item, deliveredColumn, host), true);
-        columns->addColumn(priceColumn, rowPrice(args, item, priceColumn, host), true);
+        columns->addColumn(deliveredColumn, delivered(deliveredColumn), true);
+        columns->addColumn(priceColumn, price(priceColumn), true);
         if (hasActions)
-            columns->addColumn(C::actions, rowActionsIcon(showActionsIcon, host), false, "orderItemActionsCell");
+            columns->addColumn(C::actions, rowActionsIcon(showActionsIcon, painted), true, "orderItemActionsCell");
         return;
     }
     auto* outer = new QHBoxLayout(host);
@@ -878,12 +989,12 @@ void rowItemColumns(QWidget* host, const GlobalOrderItemRowArgs& args, const Ord
     column->addLayout(lower);
     lower->addColumn(C::quantity, quantity, true);
     lower->addColumn(C::warehouseCompact, stockView, true);
-    lower->addColumn(deliveredColumn, rowDelivered(item, deliveredColumn, host), true);
-    lower->addColumn(priceColumn, rowPrice(args, item, priceColumn, host), true);
+    lower->addColumn(deliveredColumn, delivered(deliveredColumn), true);
+    lower->addColumn(priceColumn, price(priceColumn), true);
     if (hasActions) {
         auto* actions = new RowColumnsLayout;
         outer->addLayout(actions);
-        actions->addColumn(C::actions, rowActionsIcon(showActionsIcon, host), false, "orderItemActionsCell");
+        actions->addColumn(C::actions, rowActionsIcon(showActionsIcon, painted), true, "orderItemActionsCell");
     }
 }
 
@@ -963,9 +1074,9 @@ GlobalOrderItemPriceWidget::GlobalOrderItemPriceWidget(const OrderItem& item, Li
     setObjectName(QStringLiteral("orderItemPrice"));
 }
 
-void GlobalOrderItemPriceWidget::paintEvent(QPaintEvent* event)
+void GlobalOrderItemPriceWidget::paintCell(QPainter& p, const QRect& exposed, const QColor& rowText) const
 {
-    ListPaintedCell::paintEvent(event);
+    ListPaintedCell::paintCell(p, exposed, rowText);
     if (!m_struck)
         return;
     // The amount before discount struck through in red.
@@ -973,13 +1084,17 @@ void GlobalOrderItemPriceWidget::paintEvent(QPaintEvent* event)
     const ListCellPart* struck = part(QStringLiteral("orderItemPriceAmount"));
     if (amount.isEmpty() || !struck)
         return;
-    QPainter p(this);
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, false);
+    // The line's square end stays inside the cell.
+    p.setClipRect(QRect(0, 0, width(), height()), Qt::IntersectClip);
     p.setPen(QPen(destructiveRed(), 2));
     const int right = amount.right() + 1;
     const int textWidth =
         std::min(amount.width(), QFontMetrics(struck->style.toFont()).horizontalAdvance(struck->text));
     const int y = amount.top() + amount.height() / 2 + 1;
     p.drawLine(right - textWidth, y, right, y);
+    p.restore();
 }
 
 GlobalOrderItemRowWidget::GlobalOrderItemRowWidget(GlobalOrderItemRowArgs args, QWidget* parent) : QWidget(parent)
@@ -1013,12 +1128,14 @@ QWidget* GlobalOrderItemRowWidget::makeBody(const GlobalOrderItemRowArgs& args, 
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(0);
     }
-    auto* columns = new QWidget(body ? body : parent);
+    auto* columns = new RowColumnsHost(body ? body : parent);
     columns->setObjectName(QStringLiteral("orderItemColumns"));
     m_stockCells.append(StockCell{});
     QWidget* image = rowProductImage(item, 32);
     image->setParent(columns);
-    rowItemColumns(columns, args, item, image, true, m_stockCells.back());
+    rowItemColumns(columns, columns->painted, args, item, image, true, m_stockCells.back());
+    for (const auto& cell : columns->painted.cells())
+        m_painted.append({columns, cell.get()});
     if (!body)
         return columns;
     column->addWidget(columns);
@@ -1035,7 +1152,9 @@ QWidget* GlobalOrderItemRowWidget::makeBody(const GlobalOrderItemRowArgs& args, 
         leading->setParent(box);
         leading->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
         m_stockCells.append(StockCell{});
-        rowItemColumns(box, args, child, leading, false, m_stockCells.back());
+        rowItemColumns(box, box->painted, args, child, leading, false, m_stockCells.back());
+        for (const auto& cell : box->painted.cells())
+            m_painted.append({box, cell.get()});
         m_children.append(box);
     }
     return body;

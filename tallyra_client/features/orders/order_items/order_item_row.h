@@ -42,6 +42,13 @@ public:
     GlobalListItem* listItem() const { return m_item; }
     // The inset rows of the children, in order.
     QList<QWidget*> childRows() const { return m_children; }
+    // The cells the columns draw themselves (quantity, delivered, price, the actions icon) with the
+    // widget that draws each; a cell's geometry is in that widget.
+    struct PaintedCell {
+        QWidget* host = nullptr;
+        const ListPaintedCell* cell = nullptr;
+    };
+    QList<PaintedCell> paintedCells() const { return m_painted; }
 
     // The warehouse cells follow a new stock read; the rest of the row stays as it is.
     void setStockInfo(const AsyncData<QList<ItemStockInfo>>& stockInfo);
@@ -66,6 +73,7 @@ private:
     GlobalListItem* m_item = nullptr;
     QList<QWidget*> m_children;
     QList<StockCell> m_stockCells;
+    QList<PaintedCell> m_painted;
 };
 
 // The price cell of a line: "quantity × unit price" when not one piece, the amount before
@@ -79,8 +87,7 @@ public:
     // Quantity times unit price in minor units, truncated toward zero.
     static Price amountBeforeDiscount(const OrderItem& item);
 
-protected:
-    void paintEvent(QPaintEvent* event) override;
+    void paintCell(QPainter& p, const QRect& exposed, const QColor& rowText) const override;
 
 private:
     bool m_struck;

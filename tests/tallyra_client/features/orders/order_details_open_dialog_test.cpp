@@ -353,9 +353,14 @@ TEST_F(OrderDetailsDialogTest, AnOpenOrderCannotBeEditedAndInViewModeCannotBeOpe
             screenshot(&window, "order_details_open_view_mode");
         // Line actions only outside view mode.
         ASSERT_FALSE(left()->itemsSection()->rows().isEmpty());
-        QTest::mouseClick(
-            left()->itemsSection()->rows().first()->findChild<QWidget*>(QStringLiteral("orderItemQuantity")),
-            Qt::LeftButton);
+        const QList<GlobalOrderItemRowWidget::PaintedCell> cells =
+            left()->itemsSection()->rows().first()->paintedCells();
+        const auto quantity =
+            std::find_if(cells.begin(), cells.end(), [](const GlobalOrderItemRowWidget::PaintedCell& p) {
+                return p.cell->objectName() == QStringLiteral("orderItemQuantity");
+            });
+        ASSERT_NE(quantity, cells.end());
+        QTest::mouseClick(quantity->host, Qt::LeftButton, {}, quantity->cell->geometry().center());
         const bool actionsOpened = pumpUntil(
             [&] { return window.findChild<QWidget*>(QStringLiteral("orderItemActionsPopover")) != nullptr; }, 500);
         EXPECT_EQ(actionsOpened, !c.viewMode);

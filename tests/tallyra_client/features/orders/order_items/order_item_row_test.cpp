@@ -11,6 +11,7 @@
 #include "features/orders/widgets/gross_profit_widget.h"
 #include "order_lines_fixtures.h"
 #include "tallyra_client/features/orders/sections/order_section_view_fixture.h"
+#include "widgets/copy_views.h"
 #include "widgets/list/list_item.h"
 #include "widgets/list/list_painted_cell.h"
 #include "widgets/rich_text.h"
@@ -39,7 +40,20 @@ protected:
         for (ListPaintedCell* cell : window.findChildren<ListPaintedCell*>())
             if (const ListCellPart* part = cell->part(QLatin1String(name)); part && cell->isVisibleTo(&window))
                 return part->text;
+        for (const GlobalOrderItemRowWidget::PaintedCell& c : paintedCells())
+            if (const ListCellPart* part = c.cell->part(QLatin1String(name)); part && c.host->isVisibleTo(&window))
+                return part->text;
         return QStringLiteral("<none>");
+    }
+    // The cells the rows' columns draw, those of that name when given.
+    QList<GlobalOrderItemRowWidget::PaintedCell> paintedCells(const char* name = nullptr) const
+    {
+        QList<GlobalOrderItemRowWidget::PaintedCell> out;
+        for (GlobalOrderItemRowWidget* row : window.findChildren<GlobalOrderItemRowWidget*>())
+            for (const GlobalOrderItemRowWidget::PaintedCell& c : row->paintedCells())
+                if (!name || c.cell->objectName() == QLatin1String(name))
+                    out.append(c);
+        return out;
     }
     QString richText(const char* name) const
     {
@@ -156,6 +170,39 @@ TEST_F(OrderItemRowTest, EachGtinCopiesOnlyItself)
     EXPECT_EQ(bannerText(), "GTIN copied");
 }
 
+TEST_F(OrderItemRowTest, TheNameAndTheCodesHintClickToCopyOnceThePointerComes)
+{
+    GlobalOrderItemRowWidget* row =
+        placeRow({{"sku", "HELM-20"}, {"gtins", {{{"gtin", "7070000000011"}, {"primary", true}, {"type", "EAN13"}}}}});
+    for (const char* name : {"orderItemName", "orderItemSku", "orderItemGtins"}) {
+        SCOPED_TRACE(name);
+        auto* view = find<RichTextView>(QLatin1String(name));
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(view->findChild<GlobalTooltip*>(), nullptr) << "no hint before the pointer comes";
+        QEvent enter(QEvent::Enter);
+        QApplication::sendEvent(view, &enter);
+        auto* hint = view->findChild<GlobalTooltip*>();
+        ASSERT_NE(hint, nullptr);
+        ASSERT_TRUE(pumpUntil([hint] { return hint->isShowing(); }, 2000));
+        EXPECT_EQ(hint->message(), QStringLiteral("Click to copy"));
+        // The pointer leaves: the hint goes; it comes back with the pointer, the same hint.
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(view, &leave);
+        EXPECT_FALSE(hint->isShowing());
+        QApplication::sendEvent(view, &enter);
+        ASSERT_TRUE(pumpUntil([hint] { return hint->isShowing(); }, 2000));
+        EXPECT_EQ(view->findChildren<GlobalTooltip*>().size(), 1);
+        QApplication::sendEvent(view, &leave);
+    }
+    // A click still copies the value.
+    QApplication::clipboard()->clear();
+    auto* sku = find<RichTextView>(QStringLiteral("orderItemSku"));
+    QTest::mouseClick(sku, Qt::LeftButton, {}, QPoint(4, sku->fontMetrics().height() / 2));
+    pumpEvents(20);
+    EXPECT_EQ(QApplication::clipboard()->text(), "HELM-20");
+    delete row;
+}
+
 TEST_F(OrderItemRowTest, AReturnLineIsHeadedSaleWithItsOwnQuantity)
 {
     const api::Json returnLine = {{"orderItemUid", "ret-1"},
@@ -225,7 +272,7 @@ TEST_F(OrderItemRowTest, GrossProfitReplacesThePriceAndTheSellerTakesNoSpaceWhen
     args.showSellerName = false;
     GlobalOrderItemRowWidget* row = placeRow({}, args);
     EXPECT_NE(find<GrossProfitWidget>(QStringLiteral("orderItemGrossProfit")), nullptr);
-    EXPECT_EQ(find<QWidget>(QStringLiteral("orderItemPrice")), nullptr);
+    EXPECT_TRUE(paintedCells("orderItemPrice").isEmpty());
     EXPECT_EQ(row->findChild<QWidget*>(QStringLiteral("orderItemSeller")), nullptr);
     const int heightWithout = find<QWidget>(QStringLiteral("orderItemDetails"))->sizeHint().height();
     delete row;
@@ -234,7 +281,7 @@ TEST_F(OrderItemRowTest, GrossProfitReplacesThePriceAndTheSellerTakesNoSpaceWhen
     args.showSellerName = true;
     placeRow({}, args);
     EXPECT_EQ(find<GrossProfitWidget>(QStringLiteral("orderItemGrossProfit")), nullptr);
-    EXPECT_NE(find<QWidget>(QStringLiteral("orderItemPrice")), nullptr);
+    EXPECT_EQ(paintedCells("orderItemPrice").size(), 1);
     ASSERT_NE(find<QWidget>(QStringLiteral("orderItemSeller")), nullptr);
     EXPECT_GT(find<QWidget>(QStringLiteral("orderItemDetails"))->sizeHint().height(), heightWithout);
 }
@@ -261,12 +308,17 @@ TEST_F(OrderItemRowTest, AChildRowTakesATapWithoutOpeningTheParentsActions)
     QTest::mouseClick(child, Qt::LeftButton, {}, QPoint(4, child->height() / 2));
     pumpEvents(20);
     EXPECT_EQ(actions, 0);
-    QWidget* quantity = row->findChildren<QWidget*>(QStringLiteral("orderItemQuantity")).first();
-    QTest::mouseClick(quantity, Qt::LeftButton);
+    const QList<GlobalOrderItemRowWidget::PaintedCell> quantity = paintedCells("orderItemQuantity");
+    ASSERT_EQ(quantity.size(), 2);
+    QTest::mouseClick(quantity[0].host, Qt::LeftButton, {}, quantity[0].cell->geometry().center());
+    pumpEvents(20);
+    EXPECT_EQ(actions, 1);
+    // A tap on the child's quantity stays in the child.
+    QTest::mouseClick(quantity[1].host, Qt::LeftButton, {}, quantity[1].cell->geometry().center());
     pumpEvents(20);
     EXPECT_EQ(actions, 1);
     // The actions icon only on the parent; the child keeps the empty cell.
-    EXPECT_EQ(row->findChildren<QWidget*>(QStringLiteral("orderItemActionsIcon")).size(), 1);
+    EXPECT_EQ(paintedCells("orderItemActionsIcon").size(), 1);
     EXPECT_EQ(row->findChildren<QLayout*>(QStringLiteral("orderItemActionsCell")).size(), 2);
 }
 
@@ -408,8 +460,10 @@ TEST_F(OrderItemRowTest, AChildRowIsInsetBelowItsLine)
     EXPECT_EQ(child->y(), columns->geometry().bottom() + 1 + 4);
     EXPECT_EQ(child->geometry().right(), columns->geometry().right());
     // The child's columns end where the line's do: its actions column is kept empty.
-    auto rightOf = [](QWidget* w) { return w->mapTo(w->window(), QPoint(w->width(), 0)).x(); };
-    const QList<QWidget*> prices = row->findChildren<QWidget*>(QStringLiteral("orderItemPrice"));
+    auto rightOf = [](const GlobalOrderItemRowWidget::PaintedCell& c) {
+        return c.host->mapTo(c.host->window(), QPoint(c.cell->geometry().right() + 1, 0)).x();
+    };
+    const QList<GlobalOrderItemRowWidget::PaintedCell> prices = paintedCells("orderItemPrice");
     ASSERT_EQ(prices.size(), 2);
     EXPECT_EQ(rightOf(prices[0]), rightOf(prices[1]));
 }

@@ -8,6 +8,7 @@
 #include "features/orders/order_items/order_items_sections.h"
 #include "order_lines_fixtures.h"
 #include "tallyra_client/features/orders/sections/order_section_view_fixture.h"
+#include "widgets/list/list_painted_cell.h"
 #include "widgets/list_tiles.h"
 #include "widgets/rich_text.h"
 
@@ -390,15 +391,22 @@ TEST_F(OrderItemsSectionsTest, TheRowsColumnsLineUpWithTheHeader)
                         return w;
                 return nullptr;
             };
-            QWidget* quantity = own("orderItemQuantity");
-            QWidget* price = own("orderItemPrice");
+            // The cells the line's columns draw, their box in the view.
+            auto drawn = [row, columns, view](const char* name) -> std::optional<QRect> {
+                for (const GlobalOrderItemRowWidget::PaintedCell& p : row->paintedCells())
+                    if (p.host == columns && p.cell->objectName() == QLatin1String(name))
+                        return QRect(columns->mapTo(view, p.cell->geometry().topLeft()), p.cell->size());
+                return std::nullopt;
+            };
+            const std::optional<QRect> quantity = drawn("orderItemQuantity");
+            const std::optional<QRect> price = drawn("orderItemPrice");
             QWidget* stock = own("orderItemWarehouse");
-            ASSERT_NE(quantity, nullptr);
-            ASSERT_NE(price, nullptr);
+            ASSERT_TRUE(quantity);
+            ASSERT_TRUE(price);
             ASSERT_NE(stock, nullptr);
-            EXPECT_EQ(left(quantity), left(titles[c.quantity]));
+            EXPECT_EQ(quantity->left(), left(titles[c.quantity]));
             EXPECT_EQ(left(stock), left(titles[c.warehouse]));
-            EXPECT_EQ(right(price), right(titles[c.price]));
+            EXPECT_EQ(price->right() + 1, right(titles[c.price]));
             EXPECT_LE(stock->geometry().bottom(), columns->height());
             ++lines;
         }
