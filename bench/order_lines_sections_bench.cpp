@@ -1,12 +1,14 @@
 // The line sections of a 100-line order on three deliveries, with a service under every tenth
-// line: building and laying them out at the width of the order view, a repaint, and a change of
-// width that lays the rows out compact again (the lines are not grouped again). Runs on the
+// line, shown as the order view shows them (a scrolling column in a window of 720 pixels): building
+// and laying them out at the width of the order view, a repaint, and a change of width that lays
+// the rows out compact again (the lines are not grouped again). Runs on the
 // offscreen platform with the app's theme. Under Callgrind (--collect-atstart=no) only the timed
 // parts count.
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QScrollArea>
 #include <memory>
 
 #if __has_include(<valgrind/callgrind.h>)
@@ -87,29 +89,65 @@ void benchLinesLayOut()
     QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
 }
 
+// The sections as the order view shows them: the column scrolls in a window of 720 pixels, so a
+// paint draws what is in sight; the sections are laid out whole.
+struct BenchLinesWindow {
+    explicit BenchLinesWindow(const GlobalOrderItemsSectionsArgs& args)
+    {
+        scroll.setWidgetResizable(true);
+        scroll.setFrameShape(QFrame::NoFrame);
+        view = new GlobalOrderItemsSectionsWidget(args);
+        scroll.setWidget(view);
+        scroll.resize(1240, 720);
+    }
+    void show()
+    {
+        scroll.show();
+        benchLinesLayOut();
+    }
+    void repaint() { scroll.viewport()->repaint(); }
+    QScrollArea scroll;
+    GlobalOrderItemsSectionsWidget* view = nullptr;
+};
+
 // Built, laid out at 1240 pixels and painted once.
 void BM_SectionsOf100LinesBuilt(benchmark::State& state)
 {
     const GlobalOrderItemsSectionsArgs args = benchLinesArgs();
     for (auto _ : state) {
         LINESBENCH_TOGGLE_COLLECT();
-        auto view = std::make_unique<GlobalOrderItemsSectionsWidget>(args);
-        view->resize(1240, 720);
-        view->show();
-        benchLinesLayOut();
-        view->repaint();
+        auto window = std::make_unique<BenchLinesWindow>(args);
+        window->show();
+        window->repaint();
         LINESBENCH_TOGGLE_COLLECT();
         state.PauseTiming();
-        if (view->rows().size() != 90)
+        if (window->view->rows().size() != 90)
             state.SkipWithError("not every top-level line has its row");
-        view.reset();
+        window.reset();
         QApplication::processEvents();
         state.ResumeTiming();
     }
 }
 BENCHMARK(BM_SectionsOf100LinesBuilt)->Unit(benchmark::kMillisecond)->Iterations(20);
 
+// A repaint of what is in sight.
 void BM_SectionsOf100LinesRepaint(benchmark::State& state)
+{
+    BenchLinesWindow window(benchLinesArgs());
+    window.show();
+    QApplication::processEvents();
+    for (auto _ : state) {
+        LINESBENCH_TOGGLE_COLLECT();
+        window.view->update();
+        window.repaint();
+        LINESBENCH_TOGGLE_COLLECT();
+    }
+}
+BENCHMARK(BM_SectionsOf100LinesRepaint)->Unit(benchmark::kMillisecond);
+
+// A paint of all 90 rows at once (the sections as a window of their whole height): what a
+// repaint costs per row, for comparison.
+void BM_SectionsOf100LinesRepaintAllRows(benchmark::State& state)
 {
     GlobalOrderItemsSectionsWidget view(benchLinesArgs());
     view.resize(1240, 720);
@@ -122,26 +160,25 @@ void BM_SectionsOf100LinesRepaint(benchmark::State& state)
         view.repaint();
         LINESBENCH_TOGGLE_COLLECT();
     }
+    state.counters["height"] = view.height();
 }
-BENCHMARK(BM_SectionsOf100LinesRepaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SectionsOf100LinesRepaintAllRows)->Unit(benchmark::kMillisecond);
 
 // From the normal layout to the compact one and back, each laid out and painted.
 void BM_SectionsOf100LinesWidthChange(benchmark::State& state)
 {
-    GlobalOrderItemsSectionsWidget view(benchLinesArgs());
-    view.resize(1240, 720);
-    view.show();
-    benchLinesLayOut();
+    BenchLinesWindow window(benchLinesArgs());
+    window.show();
     bool compact = false;
     for (auto _ : state) {
         compact = !compact;
         LINESBENCH_TOGGLE_COLLECT();
-        view.resize(compact ? 800 : 1240, 720);
+        window.scroll.resize(compact ? 800 : 1240, 720);
         benchLinesLayOut();
-        view.repaint();
+        window.repaint();
         LINESBENCH_TOGGLE_COLLECT();
     }
-    state.counters["layouts"] = view.layoutCount();
+    state.counters["layouts"] = window.view->layoutCount();
 }
 BENCHMARK(BM_SectionsOf100LinesWidthChange)->Unit(benchmark::kMillisecond)->Iterations(20);
 
