@@ -56,6 +56,7 @@ protected:
 private:
     void render();
     QWidget* buildStartup();
+    void focusFirstStartupControl();
 
     TallyraSalesApp& m_root;
     AuthCubit& m_auth;
