@@ -39,6 +39,14 @@ bool plainKey(const QKeyEvent& e)
 
 bool isPress(const QKeyEvent& e) { return e.type() == QEvent::KeyPress || e.type() == QEvent::ShortcutOverride; }
 
+// Shows or hides a part only when that changes it: showing a part that is not hidden would style
+// it at once, before the field is placed, and again once it is.
+void setPartShown(QWidget* part, bool shown)
+{
+    if (part->isHidden() == shown)
+        part->setVisible(shown);
+}
+
 } // namespace
 
 GlobalTextFieldWidget::GlobalTextFieldWidget(GlobalTextFieldOptions options, QWidget* parent)
@@ -53,7 +61,7 @@ GlobalTextFieldWidget::GlobalTextFieldWidget(GlobalTextFieldOptions options, QWi
     m_label->setObjectName(QStringLiteral("fieldLabel"));
     m_label->setTextFormat(Qt::PlainText);
     ControlStyles::label(m_label, ControlText::hint, c.textMedium);
-    m_label->setVisible(!m_options.label.isEmpty() && !m_options.collapsed);
+    setPartShown(m_label, !m_options.label.isEmpty() && !m_options.collapsed);
     column->addWidget(m_label);
 
     m_box = new QWidget(this);
@@ -67,7 +75,7 @@ GlobalTextFieldWidget::GlobalTextFieldWidget(GlobalTextFieldOptions options, QWi
     m_boxRow->setSpacing(6);
     m_prefix = new QLabel(m_options.prefix, m_box);
     m_prefix->setTextFormat(Qt::PlainText);
-    m_prefix->setVisible(!m_options.prefix.isEmpty());
+    setPartShown(m_prefix, !m_options.prefix.isEmpty());
     m_boxRow->addWidget(m_prefix);
 
     if (m_options.maxLines > 1) {
@@ -126,7 +134,7 @@ GlobalTextFieldWidget::GlobalTextFieldWidget(GlobalTextFieldOptions options, QWi
     m_helper->setTextFormat(Qt::PlainText);
     m_helper->setWordWrap(m_options.helperMaxLines.value_or(1) > 1);
     ControlStyles::label(m_helper, ControlText::small, c.textMedium);
-    m_helper->setVisible(!m_options.helper.isEmpty());
+    setPartShown(m_helper, !m_options.helper.isEmpty());
     column->addWidget(m_helper);
     m_error = new QLabel(this);
     m_error->setObjectName(QStringLiteral("fieldError"));
@@ -226,7 +234,7 @@ void GlobalTextFieldWidget::showError(const std::optional<QString>& error)
 {
     m_error->setText(error.value_or(QString()));
     m_inError = error.has_value() && !error->isEmpty();
-    m_error->setVisible(m_inError && !m_options.collapsed && !m_options.errorLineHidden);
+    setPartShown(m_error, m_inError && !m_options.collapsed && !m_options.errorLineHidden);
     restyleBox();
 }
 
@@ -289,14 +297,14 @@ void GlobalTextFieldWidget::setLabel(const QString& label)
 {
     m_options.label = label;
     m_label->setText(label);
-    m_label->setVisible(!label.isEmpty());
+    setPartShown(m_label, !label.isEmpty());
 }
 
 void GlobalTextFieldWidget::setHelper(const QString& helper)
 {
     m_options.helper = helper;
     m_helper->setText(helper);
-    m_helper->setVisible(!helper.isEmpty());
+    setPartShown(m_helper, !helper.isEmpty());
 }
 
 void GlobalTextFieldWidget::setLeftTraversal(bool on, std::function<void()> leftOverride)
@@ -318,13 +326,13 @@ void GlobalTextFieldWidget::rebuildSuffix()
         m_suffix->deleteLater();
         m_suffix = nullptr;
     }
-    m_spinner->setVisible(m_options.working);
+    setPartShown(m_spinner, m_options.working);
     if (!m_options.working && m_options.suffixBuilder) {
         m_suffix = m_options.suffixBuilder(m_hasFocus);
         if (m_suffix)
             static_cast<QHBoxLayout*>(m_suffixSlot->layout())->addWidget(m_suffix);
     }
-    m_suffixSlot->setVisible(m_options.working || m_suffix || m_options.suffixIcon);
+    setPartShown(m_suffixSlot, m_options.working || m_suffix || m_options.suffixIcon);
 }
 
 void GlobalTextFieldWidget::selectText()

@@ -9,6 +9,8 @@
 #include "core/storage/file_system_preferences.h"
 #include "core/storage/secret_protection.h"
 
+#include <nlohmann/json.hpp>
+
 namespace tallyra {
 
 namespace {
@@ -169,6 +171,36 @@ QList<DeviceOnboardingData> collapseSameUid(const QList<DeviceOnboardingData>& l
     }
     return out;
 }
+
+// The stored record with each sealed secret replaced by its plain text.
+nlohmann::ordered_json unsealedStoredRecord(const QString& text, const SecretProtection& protection)
+{
+    nlohmann::ordered_json obj = nlohmann::ordered_json::parse(text.toStdString());
+    const auto unseal = [&protection](nlohmann::ordered_json& holder, const char* key) {
+        auto it = holder.find(key);
+        if (it != holder.end() && it->is_string() && !it->get<std::string>().empty())
+            *it = protection.unprotect(QString::fromStdString(it->get<std::string>())).toStdString();
+    };
+    if (!obj.is_object())
+        return obj;
+    unseal(obj, "accessToken");
+    if (auto list = obj.find("deviceOnboardingDataList"); list != obj.end() && list->is_array())
+        for (auto& r : *list)
+            if (r.is_object())
+                for (const char* key : {"deviceToken", "deviceRefreshToken", "deviceIdentifier"})
+                    unseal(r, key);
+    return obj;
+}
+
+// Whether two stored texts hold the same record, however their secrets were sealed.
+bool sameStoredRecord(const QString& stored, const QString& other, const SecretProtection& protection)
+{
+    try {
+        return unsealedStoredRecord(stored, protection) == unsealedStoredRecord(other, protection);
+    } catch (...) {
+        return false;
+    }
+}
 } // namespace
 
 QCoro::Task<void> DeviceStorage::init()
@@ -226,7 +258,11 @@ QCoro::Task<void> DeviceStorage::init()
         }
     }
 
-    co_await m_file->setString(dataKey(), record.toStoredJson(*m_protection));
+    // A file that holds this very record already is not written again (nor synced to disk).
+    const QString stored = record.toStoredJson(*m_protection);
+    const std::optional<QString> onFile = m_file->getString(dataKey());
+    if (!onFile || !sameStoredRecord(*onFile, stored, *m_protection))
+        co_await m_file->setString(dataKey(), stored);
     m_data = std::move(record);
 }
 

@@ -8,6 +8,7 @@
 #include "app/api_clients.h"
 #include "app/crash_reporter/crash_reporter.h"
 #include "app/device/device_manager.h"
+#include "app/login/view/mossbit_animations.h"
 #include "app/main/app_startup_failed_widget.h"
 #include "app/main/before_send_sentry.h"
 #include "app/main/font_warm_up.h"
@@ -175,6 +176,8 @@ void startApp(QMainWindow& window, const QStringList& arguments)
     Q_UNUSED(arguments);
     // While the device store and the network check run, the font configuration loads.
     warmUpFontsInBackground();
+    // And the login's animations, read long before the login form needs them.
+    warmUpMossbitInBackground();
     spawn(runStartup(&window, StartupServices::processWide()), kStartupLogName);
 }
 

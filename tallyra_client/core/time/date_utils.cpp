@@ -104,9 +104,12 @@ ScopedLocalTimeZone::~ScopedLocalTimeZone() { setLocalTimeZone(m_previous); }
 QTimeZone timeZoneByName(const QString& ianaName)
 {
     const QByteArray id = ianaName.trimmed().toUtf8();
-    if (id.isEmpty() || !QTimeZone::isTimeZoneIdAvailable(id))
+    // Asking the database for its whole list of names costs more than opening the one zone; a
+    // name that climbs out of the database is no zone.
+    if (id.isEmpty() || id.startsWith('/') || id.split('/').contains(".."))
         return {};
-    return QTimeZone(id);
+    QTimeZone zone(id);
+    return zone.isValid() && zone.id() == id ? zone : QTimeZone();
 }
 
 QDateTime localNow() { return appClock().now().toTimeZone(localTimeZone()); }

@@ -5,8 +5,11 @@
 #include <QGridLayout>
 #include <QLineEdit>
 #include <QPainter>
+#include <QThreadPool>
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <mutex>
 
 #include <rlottie.h>
 
@@ -16,7 +19,6 @@ namespace {
 constexpr int kMossbitFrameMs = 16;
 qint64 mossbitNowMs() { return appClock().now().toMSecsSinceEpoch(); }
 
-// The animation files are read once and kept as text; each view makes its own player.
 std::unique_ptr<rlottie::Animation> loadMossbit(const QString& assetPath)
 {
     QFile file(QStringLiteral(":/") + assetPath);
@@ -25,7 +27,50 @@ std::unique_ptr<rlottie::Animation> loadMossbit(const QString& assetPath)
     const QByteArray json = file.readAll();
     return rlottie::Animation::loadFromData(json.toStdString(), assetPath.toStdString(), std::string(), false);
 }
+
+// Players read ahead on a worker, each taken by the first view of its file.
+struct ReadAheadMossbits {
+    std::mutex mutex;
+    std::map<QString, std::unique_ptr<rlottie::Animation>> players;
+};
+
+ReadAheadMossbits& readAheadMossbits()
+{
+    static auto* readAhead = new ReadAheadMossbits; // kept to the end of the process
+    return *readAhead;
+}
+
+// A player of its own for each view: the one read ahead, or else one read now.
+std::unique_ptr<rlottie::Animation> takeMossbit(const QString& assetPath)
+{
+    ReadAheadMossbits& readAhead = readAheadMossbits();
+    {
+        std::lock_guard lock(readAhead.mutex);
+        if (auto it = readAhead.players.find(assetPath); it != readAhead.players.end()) {
+            auto player = std::move(it->second);
+            readAhead.players.erase(it);
+            return player;
+        }
+    }
+    return loadMossbit(assetPath);
+}
 } // namespace
+
+void warmUpMossbitInBackground()
+{
+    static std::once_flag started;
+    std::call_once(started, [] {
+        QThreadPool::globalInstance()->start([] {
+            for (const QString& asset : {LoginMossbitUsernameAnimation::asset(), LoginMossbitPasswordAnimation::asset(),
+                                         LoginMossbitKnockingAnimation::asset(), LoginMossbitWatchAnimation::asset()})
+                if (auto player = loadMossbit(asset)) {
+                    ReadAheadMossbits& readAhead = readAheadMossbits();
+                    std::lock_guard lock(readAhead.mutex);
+                    readAhead.players.try_emplace(asset, std::move(player));
+                }
+        });
+    });
+}
 
 MossbitController::MossbitController(int durationMs, QObject* parent) : QObject(parent), m_duration(durationMs) {}
 
@@ -82,7 +127,7 @@ void MossbitController::step()
 MossbitLottieView::MossbitLottieView(const QString& assetPath, MossbitController* controller, int height,
                                      QWidget* parent)
     : QWidget(parent), m_path(assetPath), m_controller(controller), m_height(height),
-      m_animation(loadMossbit(assetPath))
+      m_animation(takeMossbit(assetPath))
 {
     setFixedSize(height, height);
     setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -207,4 +207,7 @@ private:
     TimerHandle m_start;
 };
 
+// Reads the four login animations on a worker, so that the login form finds them read.
+void warmUpMossbitInBackground();
+
 } // namespace tallyra

@@ -178,6 +178,33 @@ TEST_F(DeviceStorageTest, StoredRecordReadsWithDefaultsAndKeepsSecretsProtected)
     EXPECT_EQ(*again->data(), d);
 }
 
+TEST_F(DeviceStorageTest, StartFindingItsVeryRecordOnFileLeavesTheFileAsItIs)
+{
+    // The first start fills in what the stored form lacks (a refresh value, a creation time).
+    writeFileData(storedRecord("record_valid.json"));
+    auto first = started();
+    const QByteArray written = readAll(filePath());
+    EXPECT_TRUE(fileContent().contains("data"));
+
+    auto second = started();
+    EXPECT_EQ(readAll(filePath()), written) << "the same record is not sealed and written again";
+    EXPECT_EQ(*second->data(), *first->data());
+
+    // Another version of the program writes its version into the record.
+    DeviceStorage::Options o;
+    o.folder = folder;
+    o.platformStore = PlatformPreferences::openFile(platformFile);
+    o.keyFilePath = keyFile;
+    o.appVersion = "2.1.0";
+    DeviceStorage newer(o);
+    runTask(newer.init());
+    EXPECT_NE(readAll(filePath()), written);
+    const DeviceData onFile =
+        DeviceData::fromStoredJson(QString::fromStdString(fileContent()["data"].get<std::string>()), protection);
+    EXPECT_EQ(onFile.appVersion, "2.1.0");
+    EXPECT_EQ(onFile.currentOnboardingData().deviceToken, "device-token-1");
+}
+
 TEST_F(DeviceStorageTest, RecordOfThePlatformStoreMovesToTheFile)
 {
     {

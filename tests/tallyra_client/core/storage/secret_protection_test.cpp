@@ -108,4 +108,29 @@ TEST_F(SecretProtectionTest, DamagedKeyIsRefused)
     EXPECT_THROW(protection.protect("token"), SecretProtectionException);
 }
 
+// A value sealed elsewhere with AES-256-GCM (key 00..1f, nonce 64..6f, the mark as additional
+// data), stored as the mark, the nonce, the sealed text and the tag.
+TEST_F(SecretProtectionTest, ReadsAValueSealedByAnotherImplementation)
+{
+    QDir().mkpath(dir.filePath("keys"));
+    QFile f(keyPath);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    QByteArray key;
+    for (int i = 0; i < 32; ++i)
+        key.append(char(i));
+    f.write(key);
+    f.close();
+    QFile::setPermissions(keyPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const QString sealed =
+        QStringLiteral("VFNQMWRlZmdoaWprbG1ubwN6rRUcxCLxVQcxyBnDqUWBZyY7u1zCRQXxSnXaa+78Ge/pi/jtCQ==");
+    EXPECT_EQ(protection.unprotect(sealed), QStringLiteral("Kasse-token æøå 1001"));
+
+    QByteArray raw = QByteArray::fromBase64(sealed.toLatin1());
+    for (const qsizetype at : {qsizetype(3), qsizetype(4 + 5), qsizetype(16 + 2), raw.size() - 1}) {
+        QByteArray changed = raw;
+        changed[at] = char(changed[at] ^ 0x01);
+        EXPECT_THROW(protection.unprotect(QString::fromLatin1(changed.toBase64())), SecretProtectionException) << at;
+    }
+}
+
 } // namespace

@@ -325,6 +325,6 @@ TEST(TimeZoneLookup, ByIanaName)
 {
     EXPECT_EQ(timeZoneByName(QStringLiteral("Europe/Oslo")).id(), QByteArray("Europe/Oslo"));
     EXPECT_EQ(timeZoneByName(QStringLiteral(" Europe/Stockholm ")).id(), QByteArray("Europe/Stockholm"));
-    for (const char* unknown : {"", "Mars/Olympus", "Europe/../etc"})
+    for (const char* unknown : {"", "Mars/Olympus", "Europe/../etc", "../../etc/passwd", "/etc/localtime"})
         EXPECT_FALSE(timeZoneByName(QString::fromLatin1(unknown)).isValid()) << unknown;
 }
