@@ -129,20 +129,6 @@ QWidget* AppAuthInitiatingWidget::buildStartup()
     return page;
 }
 
-void AppAuthInitiatingWidget::focusFirstStartupControl()
-{
-    // Shown after the window chose its focus: the first control takes it, as it would have then.
-    QWidget* top = window();
-    if (!m_startup || !m_showingStartup || !top || top->focusWidget())
-        return;
-    for (QWidget* w = m_startup->nextInFocusChain(); w && m_startup->isAncestorOf(w); w = w->nextInFocusChain()) {
-        if (w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(top)) {
-            w->setFocus(Qt::TabFocusReason);
-            return;
-        }
-    }
-}
-
 bool AppAuthInitiatingWidget::event(QEvent* event)
 {
     const bool handled = QWidget::event(event);
@@ -179,7 +165,6 @@ void AppAuthInitiatingWidget::render()
                         return;
                     self->m_startupDelayMs = 0;
                     self->render();
-                    self->focusFirstStartupControl();
                 });
             }
             m_stack->setCurrentWidget(m_empty);

@@ -56,7 +56,6 @@ protected:
 private:
     void render();
     QWidget* buildStartup();
-    void focusFirstStartupControl();
 
     TallyraSalesApp& m_root;
     AuthCubit& m_auth;
