@@ -101,13 +101,13 @@ TEST_F(StartupEndToEnd, NewPcLinksWithTheDemoCodeAndRestartsThroughTheConnecting
         EXPECT_EQ(run.navigator()->routeNames(), QStringList{AppRoutes::login()});
     }
     {
-        // The same PC starts again: the splash page, then the sign-in. The stand-in answers at
-        // once, well within the moment the connecting view waits.
+        // The same PC starts again: the connecting screen, then the sign-in.
         ProgramRun run(folder());
         ASSERT_TRUE(run.navigator());
         EXPECT_EQ(run.auth().state().status, AuthStatus::initiating);
         auto* splash = qobject_cast<SplashPage*>(run.navigator()->currentPage());
         ASSERT_TRUE(splash);
+        EXPECT_TRUE(splash->findChild<QLabel*>(QStringLiteral("appInitInProgressText")));
         ASSERT_TRUE(run.waitForStatus(AuthStatus::unauthenticated));
         test::pumpUntil([&] { return run.navigator()->currentRouteName() == AppRoutes::login(); });
         EXPECT_EQ(run.navigator()->routeNames(), QStringList{AppRoutes::login()});

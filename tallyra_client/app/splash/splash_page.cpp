@@ -28,8 +28,6 @@ namespace tallyra {
 namespace {
 constexpr int kSplashMarkSize = 100;
 constexpr int kSplashRingSize = 140;
-// A start answered within this time goes to its page without the connecting view.
-constexpr int kSplashStartupDelayMs = 400;
 
 // The product's mark inside a turning ring, over "Connecting to Tallyra".
 QWidget* initiatingView()
@@ -156,23 +154,6 @@ void AppAuthInitiatingWidget::render()
             m_child->deleteLater();
             m_child = nullptr;
         }
-        if (!state.errorText && !m_startup && m_startupDelayMs > 0) {
-            // Nothing but the background until the start has taken its moment.
-            if (!m_startupDelay.isActive()) {
-                QPointer<AppAuthInitiatingWidget> self(this);
-                m_startupDelay = appClock().singleShot(m_startupDelayMs, [self] {
-                    if (!self)
-                        return;
-                    self->m_startupDelayMs = 0;
-                    self->render();
-                });
-            }
-            m_stack->setCurrentWidget(m_empty);
-            m_showingStartup = false;
-            return;
-        }
-        m_startupDelayMs = 0;
-        m_startupDelay.cancel();
         if (!m_startup || key != m_startupKey) {
             if (m_startup) {
                 m_stack->removeWidget(m_startup);
@@ -190,8 +171,6 @@ void AppAuthInitiatingWidget::render()
                 error->buttons().first()->setFocus(Qt::OtherFocusReason);
         return;
     }
-    m_startupDelayMs = 0;
-    m_startupDelay.cancel();
     if (m_startup) {
         m_stack->removeWidget(m_startup);
         m_startup->deleteLater();
@@ -213,9 +192,7 @@ SplashPage::SplashPage(TallyraSalesApp& root, QWidget* parent) : QWidget(parent)
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     // Made in place: the start-up view is styled once it shows, not again when moved here.
-    auto* initiating = new AppAuthInitiatingWidget(root, AppAuthInitiatingWidget::ChildBuilder(), this);
-    initiating->setStartupDelay(kSplashStartupDelayMs);
-    column->addWidget(initiating);
+    column->addWidget(new AppAuthInitiatingWidget(root, AppAuthInitiatingWidget::ChildBuilder(), this));
 }
 
 void SplashPage::paintEvent(QPaintEvent*)

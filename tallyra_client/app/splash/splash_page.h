@@ -5,8 +5,6 @@
 #include <QWidget>
 #include <functional>
 
-#include "core/time/clock.h"
-
 class QStackedLayout;
 
 namespace tallyra {
@@ -42,10 +40,6 @@ public:
     explicit AppAuthInitiatingWidget(TallyraSalesApp& root, ChildBuilder childBuilder = {}, QWidget* parent = nullptr);
     AppAuthInitiatingWidget(TallyraSalesApp& root, ParentedChildBuilder childBuilder, QWidget* parent = nullptr);
 
-    // The first connecting view waits this long: a start that is over by then goes on without
-    // it. An error shows at once, as does every later connecting view.
-    void setStartupDelay(int ms) { m_startupDelayMs = ms; }
-
     // The view shown now: the start-up column or the child (null while there is no child).
     bool isShowingStartup() const { return m_showingStartup; }
     QWidget* child() const { return m_child; }
@@ -67,13 +61,10 @@ private:
     bool m_showingStartup = false;
     bool m_startupBuilt = false;
     bool m_renderWaiting = false;
-    int m_startupDelayMs = 0;
-    TimerHandle m_startupDelay;
     QString m_startupKey;
 };
 
-// The page of "/" while initiating: the start-up screen on the page background, once the start
-// has taken a moment.
+// The page of "/" while initiating: the start-up screen on the page background.
 class SplashPage : public QWidget {
     Q_OBJECT
 public:

@@ -62,13 +62,6 @@ TEST_F(SplashTest, ConnectingViewWithTheRegistrationRowWhileInitiating)
     root.show(page);
     auto* initiating = page->findChild<AppAuthInitiatingWidget*>();
     ASSERT_TRUE(initiating);
-    // A start that takes its moment shows the connecting view.
-    EXPECT_FALSE(initiating->isShowingStartup());
-    vc->advance(399);
-    QCoreApplication::processEvents();
-    EXPECT_FALSE(page->findChild<QLabel*>(QStringLiteral("appInitInProgressText")));
-    vc->advance(1);
-    QCoreApplication::processEvents();
     EXPECT_TRUE(initiating->isShowingStartup());
     auto* text = page->findChild<QLabel*>(QStringLiteral("appInitInProgressText"));
     ASSERT_TRUE(text);
@@ -79,25 +72,6 @@ TEST_F(SplashTest, ConnectingViewWithTheRegistrationRowWhileInitiating)
     answer.complete(true);
     test::pumpUntil([&] { return root.auth().state().status == AuthStatus::unauthenticated; });
     EXPECT_FALSE(initiating->isShowingStartup()) << "the splash has no child: an empty box";
-}
-
-TEST_F(SplashTest, QuickStartGoesOnWithoutTheConnectingView)
-{
-    Completer<bool> answer;
-    root.gate = answer;
-    root.deviceAnswer = [] { return std::optional<DeviceInfo>(splashDeviceInfo()); };
-    auto* page = new SplashPage(root.root());
-    root.show(page);
-    auto* initiating = page->findChild<AppAuthInitiatingWidget*>();
-    ASSERT_TRUE(initiating);
-    vc->advance(300);
-    QCoreApplication::processEvents();
-    answer.complete(true);
-    test::pumpUntil([&] { return root.auth().state().status == AuthStatus::unauthenticated; });
-    vc->advance(1000);
-    QCoreApplication::processEvents();
-    EXPECT_FALSE(initiating->isShowingStartup());
-    EXPECT_FALSE(page->findChild<QWidget*>(QStringLiteral("appStartupScreen"))) << "never made";
 }
 
 TEST_F(SplashTest, InitErrorRetriesWithEnterAndRecovers)
