@@ -7,12 +7,12 @@
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <nettle/gcm.h>
-#include <nettle/memops.h>
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+#include <openssl/rand.h>
 
 #include "core/storage/atomic_file.h"
 
@@ -27,38 +27,10 @@ const QByteArray kMark = QByteArrayLiteral("TSP1");
 
 [[noreturn]] void fail(const QString& message) { throw SecretProtectionException(message.toStdString()); }
 
-void cleanse(void* data, size_t size) { explicit_bzero(data, size); }
-
-// The system's random source; false when it cannot give the bytes.
-bool randomBytes(void* out, size_t size)
-{
-    auto* bytes = static_cast<unsigned char*>(out);
-    size_t got = 0;
-    while (got < size) {
-        const ssize_t n = ::getrandom(bytes + got, size - got, 0);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        got += size_t(n);
-    }
-    return true;
-}
-
-// AES-256 in GCM with the mark as additional data, keyed and started at the nonce.
-struct GcmCipher {
-    gcm_aes256_ctx ctx;
-
-    GcmCipher(const QByteArray& key, const unsigned char* nonce)
-    {
-        gcm_aes256_set_key(&ctx, reinterpret_cast<const uint8_t*>(key.constData()));
-        gcm_aes256_set_iv(&ctx, kNonceSize, nonce);
-        gcm_aes256_update(&ctx, size_t(kMark.size()), reinterpret_cast<const uint8_t*>(kMark.constData()));
-    }
-    ~GcmCipher() { cleanse(&ctx, sizeof ctx); }
-    GcmCipher(const GcmCipher&) = delete;
-    GcmCipher& operator=(const GcmCipher&) = delete;
+struct CipherContextFree {
+    void operator()(EVP_CIPHER_CTX* ctx) const { EVP_CIPHER_CTX_free(ctx); }
 };
+using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, CipherContextFree>;
 
 QByteArray readKeyFile(const QString& path)
 {
@@ -88,7 +60,7 @@ QByteArray readKeyFile(const QString& path)
     }
     ::close(fd);
     if (got != kKeySize) {
-        cleanse(key.data(), size_t(key.size()));
+        OPENSSL_cleanse(key.data(), size_t(key.size()));
         fail(QStringLiteral("The machine key %1 is damaged").arg(path));
     }
     key.truncate(kKeySize);
@@ -101,7 +73,7 @@ void createKeyFile(const QString& path)
 {
     ensureOwnerFolder(QFileInfo(path).absolutePath());
     QByteArray key(kKeySize, Qt::Uninitialized);
-    if (!randomBytes(key.data(), kKeySize))
+    if (RAND_bytes(reinterpret_cast<unsigned char*>(key.data()), kKeySize) != 1)
         fail(QStringLiteral("No random source for the machine key"));
     const QByteArray target = QFile::encodeName(path);
     QByteArray temp = target + ".XXXXXX";
@@ -112,7 +84,7 @@ void createKeyFile(const QString& path)
     ::fchmod(fd, S_IRUSR | S_IWUSR);
     const bool written = ::write(fd, key.constData(), kKeySize) == kKeySize && ::fsync(fd) == 0;
     ::close(fd);
-    cleanse(key.data(), size_t(key.size()));
+    OPENSSL_cleanse(key.data(), size_t(key.size()));
     if (!written) {
         ::unlink(temp.constData());
         fail(QStringLiteral("Cannot write the machine key %1").arg(path));
@@ -149,12 +121,25 @@ QString SecretProtection::protect(const QString& plain) const
     auto* nonce = reinterpret_cast<unsigned char*>(out.data() + kMark.size());
     auto* body = nonce + kNonceSize;
     auto* tag = body + input.size();
-    if (!randomBytes(nonce, kNonceSize))
+    if (RAND_bytes(nonce, kNonceSize) != 1)
         fail(QStringLiteral("No random source for protecting a value"));
 
-    GcmCipher cipher(k, nonce);
-    gcm_aes256_encrypt(&cipher.ctx, size_t(input.size()), body, reinterpret_cast<const uint8_t*>(input.constData()));
-    gcm_aes256_digest(&cipher.ctx, kTagSize, tag);
+    CipherContext ctx(EVP_CIPHER_CTX_new());
+    int len = 0;
+    const bool ok = ctx && EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1
+        && EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, kNonceSize, nullptr) == 1
+        && EVP_EncryptInit_ex(ctx.get(), nullptr, nullptr, reinterpret_cast<const unsigned char*>(k.constData()), nonce)
+            == 1
+        && EVP_EncryptUpdate(ctx.get(), nullptr, &len, reinterpret_cast<const unsigned char*>(kMark.constData()),
+                             int(kMark.size()))
+            == 1
+        && EVP_EncryptUpdate(ctx.get(), body, &len, reinterpret_cast<const unsigned char*>(input.constData()),
+                             int(input.size()))
+            == 1
+        && EVP_EncryptFinal_ex(ctx.get(), body + len, &len) == 1
+        && EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, kTagSize, tag) == 1;
+    if (!ok)
+        fail(QStringLiteral("Cannot protect a value"));
     return QString::fromLatin1(out.toBase64());
 }
 
@@ -169,15 +154,24 @@ QString SecretProtection::unprotect(const QString& stored) const
     const auto* nonce = reinterpret_cast<const unsigned char*>(raw.constData() + kMark.size());
     const auto* body = nonce + kNonceSize;
     const int bodySize = int(raw.size() - kMark.size() - kNonceSize - kTagSize);
-    const auto* tag = body + bodySize;
+    QByteArray tag(reinterpret_cast<const char*>(body + bodySize), kTagSize);
     QByteArray plain(bodySize, Qt::Uninitialized);
 
-    GcmCipher cipher(k, nonce);
-    gcm_aes256_decrypt(&cipher.ctx, size_t(bodySize), reinterpret_cast<uint8_t*>(plain.data()), body);
-    uint8_t computed[kTagSize];
-    gcm_aes256_digest(&cipher.ctx, kTagSize, computed);
-    if (!memeql_sec(computed, tag, kTagSize)) {
-        cleanse(plain.data(), size_t(plain.size()));
+    CipherContext ctx(EVP_CIPHER_CTX_new());
+    int len = 0;
+    int finalLen = 0;
+    const bool ok = ctx && EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1
+        && EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, kNonceSize, nullptr) == 1
+        && EVP_DecryptInit_ex(ctx.get(), nullptr, nullptr, reinterpret_cast<const unsigned char*>(k.constData()), nonce)
+            == 1
+        && EVP_DecryptUpdate(ctx.get(), nullptr, &len, reinterpret_cast<const unsigned char*>(kMark.constData()),
+                             int(kMark.size()))
+            == 1
+        && EVP_DecryptUpdate(ctx.get(), reinterpret_cast<unsigned char*>(plain.data()), &len, body, bodySize) == 1
+        && EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, kTagSize, tag.data()) == 1
+        && EVP_DecryptFinal_ex(ctx.get(), reinterpret_cast<unsigned char*>(plain.data()) + len, &finalLen) == 1;
+    if (!ok) {
+        OPENSSL_cleanse(plain.data(), size_t(plain.size()));
         fail(QStringLiteral("The stored value cannot be unprotected with this machine's key"));
     }
     return QString::fromUtf8(plain);
