@@ -523,18 +523,33 @@ double ListCellBlock::pulseOf(const ListCellPart& p) const
     return ListPaintedCell::pulseFactorAt(m_pulseStart.msecsTo(appClock().now()), p.pulseMs);
 }
 
+TimerHandle startListCellPulse(QWidget* owner, QList<ListCellBlock*> blocks, std::function<QRect(qsizetype)> boxOf)
+{
+    bool pulses = false;
+    for (ListCellBlock* block : std::as_const(blocks)) {
+        if (!block->pulses())
+            continue;
+        pulses = true;
+        if (!block->pulseStart().isValid())
+            block->setPulseStart(appClock().now());
+    }
+    if (!pulses)
+        return {};
+    // Only the pulsing chips are drawn again.
+    return appClock().periodic(ListPaintedCell::kPulseFrameMs, [owner, blocks, boxOf = std::move(boxOf)] {
+        for (qsizetype i = 0; i < blocks.size(); ++i) {
+            const QRect box = boxOf(i);
+            for (const QRect& chip : blocks.at(i)->pulsingRects(box.size()))
+                owner->update(chip.translated(box.topLeft()));
+        }
+    });
+}
+
 void ListPaintedCell::showEvent(QShowEvent* event)
 {
     GlobalListItemBodyColumnWidget::showEvent(event);
-    if (!m_block.pulses() || m_pulse.isActive())
-        return;
-    if (!m_block.pulseStart().isValid())
-        m_block.setPulseStart(appClock().now());
-    // Only the pulsing chips are drawn again.
-    m_pulse = appClock().periodic(kPulseFrameMs, [this] {
-        for (const QRect& chip : m_block.pulsingRects(size()))
-            update(chip);
-    });
+    if (!m_pulse.isActive())
+        m_pulse = startListCellPulse(this, {&m_block}, [this](qsizetype) { return rect(); });
 }
 
 void ListPaintedCell::hideEvent(QHideEvent* event)

@@ -7,6 +7,7 @@
 #include <QRect>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -152,6 +153,11 @@ private:
     mutable QList<std::pair<int, int>> m_heights;
     mutable std::optional<QSize> m_sizeHint;
 };
+
+// Draws the pulsing chips of blocks again every pulse frame, in owner, each block in the box boxOf
+// gives for its index; each block's pulse runs from its first start. An inactive handle when no
+// chip pulses.
+TimerHandle startListCellPulse(QWidget* owner, QList<ListCellBlock*> blocks, std::function<QRect(qsizetype)> boxOf);
 
 // A row body's column that draws its texts, chips and glyphs itself: one widget for the whole cell
 // instead of a widget (polished, laid out) per text.

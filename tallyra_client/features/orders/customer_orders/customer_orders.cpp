@@ -460,24 +460,11 @@ void ListItemBodyOrderWithProductsWidget::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (m_pulse.isActive())
         return;
-    bool pulses = false;
-    for (ListCellBlock& block : m_cells->blocks) {
-        if (!block.pulses())
-            continue;
-        pulses = true;
-        if (!block.pulseStart().isValid())
-            block.setPulseStart(appClock().now());
-    }
-    if (!pulses)
-        return;
-    // Only the pulsing chips are drawn again.
-    m_pulse = appClock().periodic(ListPaintedCell::kPulseFrameMs, [this] {
-        for (qsizetype i = 0; i < qsizetype(m_cells->blocks.size()); ++i) {
-            const QRect box = m_cells->rooms.at(i)->geometry();
-            for (const QRect& chip : m_cells->blocks.at(i).pulsingRects(box.size()))
-                update(chip.translated(box.topLeft()));
-        }
-    });
+    QList<ListCellBlock*> blocks;
+    for (ListCellBlock& block : m_cells->blocks)
+        blocks.append(&block);
+    m_pulse =
+        startListCellPulse(this, std::move(blocks), [this](qsizetype i) { return m_cells->rooms.at(i)->geometry(); });
 }
 
 void ListItemBodyOrderWithProductsWidget::hideEvent(QHideEvent* event)
