@@ -273,17 +273,36 @@ bool readBool(const Json& obj, const char* key)
     return it->get<bool>();
 }
 
-QString unprotected(const QString& stored, const SecretProtection& protection)
-{
-    return stored.isEmpty() ? stored : protection.unprotect(stored);
-}
+// Seals and unseals the secrets of one record, remembering or reusing the sealed texts by place.
+struct SecretCodec {
+    const SecretProtection& protection;
+    DeviceData::SealedSecrets* read = nullptr;
+    const DeviceData::SealedSecrets* reuse = nullptr;
 
-std::string protectedText(const QString& plain, const SecretProtection& protection)
-{
-    return plain.isEmpty() ? std::string() : protection.protect(plain).toStdString();
-}
+    QString unseal(const QString& stored, const QString& place) const
+    {
+        if (stored.isEmpty())
+            return stored;
+        QString plain = protection.unprotect(stored);
+        if (read)
+            read->byPlace.insert(place, {plain, stored});
+        return plain;
+    }
 
-DeviceOnboardingData readRegistration(const Json& obj, const SecretProtection& protection)
+    std::string seal(const QString& plain, const QString& place) const
+    {
+        if (plain.isEmpty())
+            return {};
+        if (reuse)
+            if (auto it = reuse->byPlace.constFind(place); it != reuse->byPlace.constEnd() && it->first == plain)
+                return it->second.toStdString();
+        return protection.protect(plain).toStdString();
+    }
+};
+
+QString placeOf(const QString& onboardingUid, const char* key) { return onboardingUid + u'/' + QLatin1String(key); }
+
+DeviceOnboardingData readRegistration(const Json& obj, const SecretCodec& codec)
 {
     if (!obj.is_object())
         formatError(QStringLiteral("a registration is not an object"));
@@ -296,11 +315,12 @@ DeviceOnboardingData readRegistration(const Json& obj, const SecretProtection& p
     r.tillUid = readText(obj, "tillUid");
     r.tillName = readText(obj, "tillName");
     r.tillNumber = readText(obj, "tillNumber");
-    r.deviceToken = unprotected(readText(obj, "deviceToken"), protection);
+    r.deviceToken = codec.unseal(readText(obj, "deviceToken"), placeOf(r.onboardingUid, "deviceToken"));
     r.deviceName = readText(obj, "deviceName");
-    r.deviceIdentifier = unprotected(readText(obj, "deviceIdentifier"), protection);
+    r.deviceIdentifier = codec.unseal(readText(obj, "deviceIdentifier"), placeOf(r.onboardingUid, "deviceIdentifier"));
     auto refresh = readOptionalText(obj, "deviceRefreshToken");
-    r.deviceRefreshToken = refresh ? unprotected(*refresh, protection) : r.deviceIdentifier;
+    r.deviceRefreshToken =
+        refresh ? codec.unseal(*refresh, placeOf(r.onboardingUid, "deviceRefreshToken")) : r.deviceIdentifier;
     r.environmentUrl = readText(obj, "environmentUrl");
     r.environmentVersion = readText(obj, "environmentVersion");
     r.apiVersion = readText(obj, "apiVersion");
@@ -335,7 +355,7 @@ DeviceOnboardingData readRegistration(const Json& obj, const SecretProtection& p
     return r;
 }
 
-Json writeRegistration(const DeviceOnboardingData& r, const SecretProtection& protection)
+Json writeRegistration(const DeviceOnboardingData& r, const SecretCodec& codec)
 {
     Json obj = Json::object();
     obj[k("onboardingUid")] = r.onboardingUid.toStdString();
@@ -346,10 +366,10 @@ Json writeRegistration(const DeviceOnboardingData& r, const SecretProtection& pr
     obj[k("tillUid")] = r.tillUid.toStdString();
     obj[k("tillName")] = r.tillName.toStdString();
     obj[k("tillNumber")] = r.tillNumber.toStdString();
-    obj[k("deviceToken")] = protectedText(r.deviceToken, protection);
-    obj[k("deviceRefreshToken")] = protectedText(r.deviceRefreshToken, protection);
+    obj[k("deviceToken")] = codec.seal(r.deviceToken, placeOf(r.onboardingUid, "deviceToken"));
+    obj[k("deviceRefreshToken")] = codec.seal(r.deviceRefreshToken, placeOf(r.onboardingUid, "deviceRefreshToken"));
     obj[k("deviceName")] = r.deviceName.toStdString();
-    obj[k("deviceIdentifier")] = protectedText(r.deviceIdentifier, protection);
+    obj[k("deviceIdentifier")] = codec.seal(r.deviceIdentifier, placeOf(r.onboardingUid, "deviceIdentifier"));
     obj[k("environmentUrl")] = r.environmentUrl.toStdString();
     obj[k("environmentVersion")] = r.environmentVersion.toStdString();
     obj[k("apiVersion")] = r.apiVersion.toStdString();
@@ -372,22 +392,24 @@ Json writeRegistration(const DeviceOnboardingData& r, const SecretProtection& pr
 
 } // namespace
 
-QString DeviceData::toStoredJson(const SecretProtection& protection) const
+QString DeviceData::toStoredJson(const SecretProtection& protection, const SealedSecrets* reuse) const
 {
+    const SecretCodec codec{protection, nullptr, reuse};
     Json obj = Json::object();
     obj[k("currentOnboardingUid")] = currentOnboardingUid.toStdString();
     Json list = Json::array();
     for (const auto& r : deviceOnboardingDataList)
-        list.push_back(writeRegistration(r, protection));
+        list.push_back(writeRegistration(r, codec));
     obj[k("deviceOnboardingDataList")] = std::move(list);
-    obj[k("accessToken")] = protectedText(accessToken, protection);
+    obj[k("accessToken")] = codec.seal(accessToken, QStringLiteral("accessToken"));
     obj[k("labFeaturesEnabled")] = labFeaturesEnabled;
     obj[k("appVersion")] = appVersion.toStdString();
     return QString::fromStdString(obj.dump());
 }
 
-DeviceData DeviceData::fromStoredJson(const QString& text, const SecretProtection& protection)
+DeviceData DeviceData::fromStoredJson(const QString& text, const SecretProtection& protection, SealedSecrets* sealed)
 {
+    const SecretCodec codec{protection, sealed, nullptr};
     const std::string utf8 = text.toStdString();
     const Json obj = Json::parse(utf8);
     if (!obj.is_object())
@@ -399,9 +421,9 @@ DeviceData DeviceData::fromStoredJson(const QString& text, const SecretProtectio
         if (!list->is_array())
             formatError(QStringLiteral("\"deviceOnboardingDataList\" is not a list"));
         for (const auto& item : *list)
-            d.deviceOnboardingDataList.append(readRegistration(item, protection));
+            d.deviceOnboardingDataList.append(readRegistration(item, codec));
     }
-    d.accessToken = unprotected(readText(obj, "accessToken"), protection);
+    d.accessToken = codec.unseal(readText(obj, "accessToken"), QStringLiteral("accessToken"));
     d.labFeaturesEnabled = readBool(obj, "labFeaturesEnabled");
     d.appVersion = readText(obj, "appVersion");
     return d;

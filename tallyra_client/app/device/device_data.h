@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <optional>
@@ -101,11 +102,18 @@ struct DeviceData {
     // The text form for log lines; it holds no token or refresh credential.
     QString toString() const;
 
-    // The stored JSON text, secrets protected; throws when a secret cannot be protected.
-    QString toStoredJson(const SecretProtection& protection) const;
+    // The sealed texts of a stored record's secrets by their place, each with its plain text.
+    struct SealedSecrets {
+        QHash<QString, std::pair<QString, QString>> byPlace; // place -> (plain, sealed)
+    };
+
+    // The stored JSON text, secrets protected; throws when a secret cannot be protected. A secret
+    // found in reuse at its place with the same plain text keeps that sealed text.
+    QString toStoredJson(const SecretProtection& protection, const SealedSecrets* reuse = nullptr) const;
     // Reads a stored JSON text; throws on text that is not such a record or on a secret that
-    // cannot be unprotected.
-    static DeviceData fromStoredJson(const QString& text, const SecretProtection& protection);
+    // cannot be unprotected. The sealed texts read go to sealed when given.
+    static DeviceData fromStoredJson(const QString& text, const SecretProtection& protection,
+                                     SealedSecrets* sealed = nullptr);
 
     bool operator==(const DeviceData& other) const = default;
 };

@@ -100,13 +100,14 @@ const DeviceData& DeviceStorage::loaded() const
     return *m_data;
 }
 
-std::optional<DeviceData> DeviceStorage::readStoredData(const KeyValueStore& store, const SecretProtection& protection)
+std::optional<DeviceData> DeviceStorage::readStoredData(const KeyValueStore& store, const SecretProtection& protection,
+                                                        DeviceData::SealedSecrets* sealed)
 {
     try {
         const auto text = store.getString(dataKey());
         if (!text)
             return std::nullopt;
-        return DeviceData::fromStoredJson(*text, protection);
+        return DeviceData::fromStoredJson(*text, protection, sealed);
     } catch (...) {
         namedLog(kDeviceStorageLog, QStringLiteral("Error reading onboarding data: "), std::current_exception());
         return std::nullopt;
@@ -172,31 +173,14 @@ QList<DeviceOnboardingData> collapseSameUid(const QList<DeviceOnboardingData>& l
     return out;
 }
 
-// The stored record with each sealed secret replaced by its plain text.
-nlohmann::ordered_json unsealedStoredRecord(const QString& text, const SecretProtection& protection)
+// Whether two stored texts hold the same JSON.
+bool sameStoredText(const QString& stored, const QString& other)
 {
-    nlohmann::ordered_json obj = nlohmann::ordered_json::parse(text.toStdString());
-    const auto unseal = [&protection](nlohmann::ordered_json& holder, const char* key) {
-        auto it = holder.find(key);
-        if (it != holder.end() && it->is_string() && !it->get<std::string>().empty())
-            *it = protection.unprotect(QString::fromStdString(it->get<std::string>())).toStdString();
-    };
-    if (!obj.is_object())
-        return obj;
-    unseal(obj, "accessToken");
-    if (auto list = obj.find("deviceOnboardingDataList"); list != obj.end() && list->is_array())
-        for (auto& r : *list)
-            if (r.is_object())
-                for (const char* key : {"deviceToken", "deviceRefreshToken", "deviceIdentifier"})
-                    unseal(r, key);
-    return obj;
-}
-
-// Whether two stored texts hold the same record, however their secrets were sealed.
-bool sameStoredRecord(const QString& stored, const QString& other, const SecretProtection& protection)
-{
+    if (stored == other)
+        return true;
     try {
-        return unsealedStoredRecord(stored, protection) == unsealedStoredRecord(other, protection);
+        return nlohmann::ordered_json::parse(stored.toStdString())
+            == nlohmann::ordered_json::parse(other.toStdString());
     } catch (...) {
         return false;
     }
@@ -213,7 +197,8 @@ QCoro::Task<void> DeviceStorage::init()
 
     auto file = std::make_unique<FileSystemPreferences>(m_options.folder);
     m_file = std::move(file);
-    if (auto fromFile = readStoredData(*m_file, *m_protection)) {
+    DeviceData::SealedSecrets onFileSecrets;
+    if (auto fromFile = readStoredData(*m_file, *m_protection, &onFileSecrets)) {
         if (m_options.platformStore && m_options.platformStore->containsKey(dataKey())) {
             try {
                 co_await m_options.platformStore->remove(dataKey());
@@ -258,10 +243,11 @@ QCoro::Task<void> DeviceStorage::init()
         }
     }
 
-    // A file that holds this very record already is not written again (nor synced to disk).
-    const QString stored = record.toStoredJson(*m_protection);
+    // A file that holds this very record already is not written again (nor synced to disk). The
+    // secrets read from it keep their sealed texts, so the two texts compare as they are.
+    const QString stored = record.toStoredJson(*m_protection, &onFileSecrets);
     const std::optional<QString> onFile = m_file->getString(dataKey());
-    if (!onFile || !sameStoredRecord(*onFile, stored, *m_protection))
+    if (!onFile || !sameStoredText(*onFile, stored))
         co_await m_file->setString(dataKey(), stored);
     m_data = std::move(record);
 }

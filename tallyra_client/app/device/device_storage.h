@@ -70,8 +70,10 @@ public:
 
     bool isAutoUpdateDisabled() const;
 
-    // Reads a stored "data" entry; none (logged) when it is missing or unreadable.
-    static std::optional<DeviceData> readStoredData(const KeyValueStore& store, const SecretProtection& protection);
+    // Reads a stored "data" entry; none (logged) when it is missing or unreadable. The sealed
+    // texts of its secrets go to sealed when given.
+    static std::optional<DeviceData> readStoredData(const KeyValueStore& store, const SecretProtection& protection,
+                                                    DeviceData::SealedSecrets* sealed = nullptr);
     // The registration of the flat keys of an earlier release; none (logged on failure).
     static std::optional<DeviceData> migrateFlatRecord(const KeyValueStore& store);
 

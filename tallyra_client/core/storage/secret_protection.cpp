@@ -32,6 +32,17 @@ struct CipherContextFree {
 };
 using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, CipherContextFree>;
 
+struct CipherFree {
+    void operator()(EVP_CIPHER* cipher) const { EVP_CIPHER_free(cipher); }
+};
+
+// AES-256-GCM fetched once: the implicit fetch of each use looks it up again.
+const EVP_CIPHER* aes256Gcm()
+{
+    static const std::unique_ptr<EVP_CIPHER, CipherFree> fetched(EVP_CIPHER_fetch(nullptr, "AES-256-GCM", nullptr));
+    return fetched ? fetched.get() : EVP_aes_256_gcm();
+}
+
 QByteArray readKeyFile(const QString& path)
 {
     const QByteArray native = QFile::encodeName(path);
@@ -126,7 +137,7 @@ QString SecretProtection::protect(const QString& plain) const
 
     CipherContext ctx(EVP_CIPHER_CTX_new());
     int len = 0;
-    const bool ok = ctx && EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1
+    const bool ok = ctx && EVP_EncryptInit_ex(ctx.get(), aes256Gcm(), nullptr, nullptr, nullptr) == 1
         && EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, kNonceSize, nullptr) == 1
         && EVP_EncryptInit_ex(ctx.get(), nullptr, nullptr, reinterpret_cast<const unsigned char*>(k.constData()), nonce)
             == 1
@@ -160,7 +171,7 @@ QString SecretProtection::unprotect(const QString& stored) const
     CipherContext ctx(EVP_CIPHER_CTX_new());
     int len = 0;
     int finalLen = 0;
-    const bool ok = ctx && EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1
+    const bool ok = ctx && EVP_DecryptInit_ex(ctx.get(), aes256Gcm(), nullptr, nullptr, nullptr) == 1
         && EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, kNonceSize, nullptr) == 1
         && EVP_DecryptInit_ex(ctx.get(), nullptr, nullptr, reinterpret_cast<const unsigned char*>(k.constData()), nonce)
             == 1

@@ -205,6 +205,30 @@ TEST_F(DeviceStorageTest, StartFindingItsVeryRecordOnFileLeavesTheFileAsItIs)
     EXPECT_EQ(onFile.currentOnboardingData().deviceToken, "device-token-1");
 }
 
+TEST_F(DeviceStorageTest, RecordWrittenAgainKeepsTheSealedTextsOfItsUnchangedSecrets)
+{
+    const QString original = storedRecord("record_valid.json");
+    writeFileData(original);
+    auto storage = started(); // a newer version and a missing refresh value: written again
+    const auto before = nlohmann::ordered_json::parse(original.toStdString());
+    const auto after = nlohmann::ordered_json::parse(fileContent()["data"].get<std::string>());
+    ASSERT_NE(after, before);
+    EXPECT_EQ(after["accessToken"], before["accessToken"]);
+    for (int i = 0; i < 2; ++i)
+        for (const char* key : {"deviceToken", "deviceIdentifier"})
+            EXPECT_EQ(after["deviceOnboardingDataList"][i][key], before["deviceOnboardingDataList"][i][key])
+                << "registration " << i << ", " << key;
+    EXPECT_EQ(after["deviceOnboardingDataList"][1]["deviceRefreshToken"],
+              before["deviceOnboardingDataList"][1]["deviceRefreshToken"]);
+
+    // The refresh value filled in from the identifier is sealed on its own, not copied from another place.
+    const auto& filled = after["deviceOnboardingDataList"][0];
+    EXPECT_NE(filled["deviceRefreshToken"], filled["deviceIdentifier"]);
+    EXPECT_EQ(protection.unprotect(QString::fromStdString(filled["deviceRefreshToken"].get<std::string>())),
+              "dev-id-2");
+    EXPECT_EQ(storage->data()->currentOnboardingData().deviceToken, "device-token-1");
+}
+
 TEST_F(DeviceStorageTest, RecordOfThePlatformStoreMovesToTheFile)
 {
     {
