@@ -523,6 +523,11 @@ double ListCellBlock::pulseOf(const ListCellPart& p) const
     return ListPaintedCell::pulseFactorAt(m_pulseStart.msecsTo(appClock().now()), p.pulseMs);
 }
 
+QSize ListCellRoom::maximumSize() const
+{
+    return {m_block.column().width ? *m_block.column().width : QLAYOUTSIZE_MAX, QLAYOUTSIZE_MAX};
+}
+
 TimerHandle startListCellPulse(QWidget* owner, QList<ListCellBlock*> blocks, std::function<QRect(qsizetype)> boxOf)
 {
     bool pulses = false;

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QDateTime>
 #include <QFont>
+#include <QLayoutItem>
 #include <QList>
 #include <QRect>
 #include <QString>
@@ -152,6 +153,31 @@ private:
     // The last heights answered, by width, and the natural size.
     mutable QList<std::pair<int, int>> m_heights;
     mutable std::optional<QSize> m_sizeHint;
+};
+
+// The place of a drawn block in a layout: the sizes of its column (a fixed column its width, a
+// flexible one no width of its own, as the header's cell of that column takes them) and the
+// block's heights. The widget of the layout draws the block in the room's geometry.
+class ListCellRoom final : public QLayoutItem {
+public:
+    explicit ListCellRoom(const ListCellBlock& block) : m_block(block) {}
+
+    const ListCellBlock& block() const { return m_block; }
+    QSize sizeHint() const override { return {fixedWidth(), m_block.sizeHint().height()}; }
+    QSize minimumSize() const override { return {fixedWidth(), m_block.minimumSizeHint().height()}; }
+    QSize maximumSize() const override;
+    Qt::Orientations expandingDirections() const override { return {}; }
+    bool isEmpty() const override { return false; }
+    bool hasHeightForWidth() const override { return m_block.hasHeightForWidth(); }
+    int heightForWidth(int width) const override { return m_block.heightForWidth(width); }
+    void setGeometry(const QRect& rect) override { m_rect = rect; }
+    QRect geometry() const override { return m_rect; }
+
+private:
+    int fixedWidth() const { return m_block.column().width.value_or(0); }
+
+    const ListCellBlock& m_block;
+    QRect m_rect;
 };
 
 // Draws the pulsing chips of blocks again every pulse frame, in owner, each block in the box boxOf

@@ -63,50 +63,35 @@ using RowPart = ListCellPart;
 
 ListCellLine rowLine(RowPart part) { return {{std::move(part)}, 0, 0}; }
 
-// A cell that draws its texts and glyphs itself, found by its name.
-ListPaintedCell* rowPainted(ListColumnConfig config, QList<ListCellLine> lines, const char* name, QWidget* parent)
+using RowDrawnCell = GlobalOrderItemRowWidget::DrawnCell;
+
+// A cell of one line of parts, found by its name.
+std::unique_ptr<RowDrawnCell> rowDrawn(ListColumnConfig config, RowPart part, const char* name)
 {
-    auto* cell = new ListPaintedCell(config, std::move(lines), false, parent);
-    cell->setObjectName(QLatin1String(name));
-    return cell;
+    return std::make_unique<RowDrawnCell>(QLatin1String(name), ListCellBlock(config, {rowLine(std::move(part))}));
 }
 
-// A cell the row's columns draw themselves: a widget of no parent, never shown nor styled, laid out
-// by the columns as any cell would be.
-class RowPaintedItem : public QWidgetItem {
-public:
-    using QWidgetItem::QWidgetItem;
-    bool isEmpty() const override { return false; }
-};
-
-// The painted cells of a widget of columns, drawn by it.
+// The cells a widget of columns draws, in the rooms of its layout.
 class RowPaintedCells {
 public:
-    ListPaintedCell* adopt(ListPaintedCell* cell)
+    RowDrawnCell* adopt(std::unique_ptr<RowDrawnCell> cell)
     {
-        m_cells.emplace_back(cell);
-        return cell;
+        m_cells.push_back(std::move(cell));
+        return m_cells.back().get();
     }
-    const std::vector<std::unique_ptr<ListPaintedCell>>& cells() const { return m_cells; }
+    const std::vector<std::unique_ptr<RowDrawnCell>>& cells() const { return m_cells; }
 
     void paint(QWidget* host, QPainter& p, const QRect& exposed) const
     {
         if (m_cells.empty())
             return;
         const QColor rowText = DefaultTextStyleScope::of(host).color;
-        for (const auto& cell : m_cells) {
-            const QRect box = cell->geometry();
-            if (!box.intersects(exposed))
-                continue;
-            p.save();
-            p.translate(box.topLeft());
-            cell->paintCell(p, exposed.translated(-box.topLeft()) & QRect(QPoint(0, 0), box.size()), rowText);
-            p.restore();
-        }
+        for (const auto& cell : m_cells)
+            cell->paint(p, exposed, rowText);
     }
 
 private:
-    std::vector<std::unique_ptr<ListPaintedCell>> m_cells;
+    std::vector<std::unique_ptr<RowDrawnCell>> m_cells;
 };
 
 // The widget of a line's columns: draws its painted cells.
@@ -131,7 +116,8 @@ protected:
 // A painted text in the product column: as wide as it needs, never wider than the column.
 ListPaintedCell* rowPaintedDetail(ListCellLine line, const char* name, QWidget* parent)
 {
-    ListPaintedCell* cell = rowPainted(ListColumnConfig{}, {std::move(line)}, name, parent);
+    auto* cell = new ListPaintedCell(ListColumnConfig{}, {std::move(line)}, false, parent);
+    cell->setObjectName(QLatin1String(name));
     cell->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
     return cell;
 }
@@ -690,13 +676,13 @@ private:
     int m_step = 0;
     TimerHandle m_timer;
 };
-ListPaintedCell* rowDelivered(const OrderItem& item, ListColumnConfig config)
+std::unique_ptr<RowDrawnCell> rowDelivered(const OrderItem& item, ListColumnConfig config)
 {
     if (item.isAllDeliveredToCustomer())
-        return rowPainted(config,
-                          {rowLine(RowPart::glyphPart(QStringLiteral("orderItemDeliveredCheck"), kRowDeliveredGlyph, 16,
-                                                      orderPaidGreen()))},
-                          "orderItemDeliveredCheck", nullptr);
+        return rowDrawn(
+            config,
+            RowPart::glyphPart(QStringLiteral("orderItemDeliveredCheck"), kRowDeliveredGlyph, 16, orderPaidGreen()),
+            "orderItemDeliveredCheck");
     QString text;
     if (!item.isDeliverable() || item.quantityDelivered == item.quantityOrdered - item.quantityCredited
         || item.quantityDelivered == item.quantityOrdered)
@@ -704,20 +690,20 @@ ListPaintedCell* rowDelivered(const OrderItem& item, ListColumnConfig config)
     else
         text = QString::number(item.quantityDelivered / 100) + QStringLiteral(" / ")
             + QString::number((item.quantityReserved + item.quantityDelivered) / 100);
-    return rowPainted(config, {rowLine(RowPart::textPart(QStringLiteral("orderItemDelivered"), text, rowCellStyle()))},
-                      "orderItemDelivered", nullptr);
+    return rowDrawn(config, RowPart::textPart(QStringLiteral("orderItemDelivered"), text, rowCellStyle()),
+                    "orderItemDelivered");
 }
 
-QWidget* rowPrice(const GlobalOrderItemRowArgs& args, const OrderItem& item, ListColumnConfig config)
+// The gross profit, when shown instead of the price.
+QWidget* rowGrossProfit(const GlobalOrderItemRowArgs& args, const OrderItem& item)
 {
-    if (args.showGrossProfit) {
-        auto* profit = new GrossProfitWidget({.amount = item.totalGrossProfitAmount,
-                                              .percentage = item.itemGrossProfitPercentage,
-                                              .costPrice = item.totalCost});
-        profit->setObjectName(QStringLiteral("orderItemGrossProfit"));
-        return profit;
-    }
-    return new GlobalOrderItemPriceWidget(item, config);
+    if (!args.showGrossProfit)
+        return nullptr;
+    auto* profit = new GrossProfitWidget({.amount = item.totalGrossProfitAmount,
+                                          .percentage = item.itemGrossProfitPercentage,
+                                          .costPrice = item.totalCost});
+    profit->setObjectName(QStringLiteral("orderItemGrossProfit"));
+    return profit;
 }
 
 constexpr std::size_t kRowMaxColumns = 8;
@@ -752,17 +738,16 @@ public:
         if (child) {
             if (config.width)
                 child->setMaximumWidth(std::min(child->maximumWidth(), *config.width));
-            const Qt::Alignment alignment = fill ? Qt::Alignment() : config.qtAlignment();
-            if (qobject_cast<ListPaintedCell*>(child) && !child->parentWidget()) {
-                // Drawn by the columns' widget: laid out here, never placed in it.
-                auto* item = new RowPaintedItem(child);
-                item->setAlignment(alignment);
-                cell->addItem(item);
-            } else {
-                cell->addWidget(child, 0, alignment);
-            }
+            cell->addWidget(child, 0, fill ? Qt::Alignment() : config.qtAlignment());
         }
         invalidate();
+    }
+    // A cell the columns' widget draws in the whole cell (none: an empty one).
+    void addDrawn(ListColumnConfig config, RowDrawnCell* drawn, const char* name = nullptr)
+    {
+        addColumn(config, nullptr, true, name);
+        if (drawn)
+            static_cast<QHBoxLayout*>(m_cells.back().cell)->addItem(drawn->room());
     }
 
     void addItem(QLayoutItem* item) override
@@ -921,15 +906,14 @@ private:
     mutable std::size_t m_nextHeight = 0;
 };
 
-QWidget* rowActionsIcon(bool showIcon, RowPaintedCells& painted)
+RowDrawnCell* rowActionsIcon(bool showIcon, RowPaintedCells& painted)
 {
     if (!showIcon)
         return nullptr;
-    return painted.adopt(
-        rowPainted(GlobalOrderItemColumns::actions,
-                   {rowLine(RowPart::glyphPart(QStringLiteral("orderItemActionsIcon"), kRowActionsGlyph, 20,
-                                               ThemeManager::instance().palette().primary))},
-                   "orderItemActionsIcon", nullptr));
+    return painted.adopt(rowDrawn(GlobalOrderItemColumns::actions,
+                                  RowPart::glyphPart(QStringLiteral("orderItemActionsIcon"), kRowActionsGlyph, 20,
+                                                     ThemeManager::instance().palette().primary),
+                                  "orderItemActionsIcon"));
 }
 
 // The columns of a line or child into host: image, product, quantity, warehouse, delivered, price
@@ -942,16 +926,23 @@ void rowItemColumns(QWidget* host, RowPaintedCells& painted, const GlobalOrderIt
     const bool hasActions = bool(args.onItemActions);
     const bool normal = args.viewMode == GlobalOrderItemsViewMode::normal;
     QWidget* details = rowProductDetails(args, item, host);
-    QWidget* quantity = painted.adopt(rowPainted(
-        C::quantity,
-        {rowLine(RowPart::textPart(QStringLiteral("orderItemQuantity"), rowQuantityText(item), rowCellStyle()))},
-        "orderItemQuantity", nullptr));
+    RowDrawnCell* quantity = painted.adopt(rowDrawn(
+        C::quantity, RowPart::textPart(QStringLiteral("orderItemQuantity"), rowQuantityText(item), rowCellStyle()),
+        "orderItemQuantity"));
     auto delivered = [&](ListColumnConfig config) { return painted.adopt(rowDelivered(item, config)); };
-    auto price = [&](ListColumnConfig config) -> QWidget* {
-        QWidget* cell = rowPrice(args, item, config);
-        if (auto* drawn = qobject_cast<ListPaintedCell*>(cell))
-            painted.adopt(drawn);
-        return cell;
+    QWidget* grossProfit = rowGrossProfit(args, item);
+    if (grossProfit)
+        grossProfit->setParent(host);
+    // The price, or the gross profit in its place.
+    auto addPrice = [&](RowColumnsLayout* columns, ListColumnConfig config) {
+        if (grossProfit) {
+            columns->addColumn(config, grossProfit, true);
+            return;
+        }
+        columns->addDrawn(config,
+                          painted.adopt(std::make_unique<RowDrawnCell>(
+                              QStringLiteral("orderItemPrice"), GlobalOrderItemPriceWidget::cellBlock(item, config),
+                              item.totalDiscountAmount != 0)));
     };
     stock.item = item;
     stock.shown = GlobalOrderItemRowWidget::stockShown(item, args.stockInfo);
@@ -965,12 +956,12 @@ void rowItemColumns(QWidget* host, RowPaintedCells& painted, const GlobalOrderIt
         auto* columns = new RowColumnsLayout(host);
         columns->addColumn(C::image, leading);
         columns->addColumn(C::product, details, true);
-        columns->addColumn(C::quantity, quantity, true);
+        columns->addDrawn(C::quantity, quantity);
         columns->addColumn(C::warehouse, stockView, true);
-        columns->addColumn(deliveredColumn, delivered(deliveredColumn), true);
-        columns->addColumn(priceColumn, price(priceColumn), true);
+        columns->addDrawn(deliveredColumn, delivered(deliveredColumn));
+        addPrice(columns, priceColumn);
         if (hasActions)
-            columns->addColumn(C::actions, rowActionsIcon(showActionsIcon, painted), true, "orderItemActionsCell");
+            columns->addDrawn(C::actions, rowActionsIcon(showActionsIcon, painted), "orderItemActionsCell");
         return;
     }
     auto* outer = new QHBoxLayout(host);
@@ -987,14 +978,14 @@ void rowItemColumns(QWidget* host, RowPaintedCells& painted, const GlobalOrderIt
     top->addWidget(details, 1);
     auto* lower = new RowColumnsLayout;
     column->addLayout(lower);
-    lower->addColumn(C::quantity, quantity, true);
+    lower->addDrawn(C::quantity, quantity);
     lower->addColumn(C::warehouseCompact, stockView, true);
-    lower->addColumn(deliveredColumn, delivered(deliveredColumn), true);
-    lower->addColumn(priceColumn, price(priceColumn), true);
+    lower->addDrawn(deliveredColumn, delivered(deliveredColumn));
+    addPrice(lower, priceColumn);
     if (hasActions) {
         auto* actions = new RowColumnsLayout;
         outer->addLayout(actions);
-        actions->addColumn(C::actions, rowActionsIcon(showActionsIcon, painted), true, "orderItemActionsCell");
+        actions->addDrawn(C::actions, rowActionsIcon(showActionsIcon, painted), "orderItemActionsCell");
     }
 }
 
@@ -1074,20 +1065,29 @@ GlobalOrderItemPriceWidget::GlobalOrderItemPriceWidget(const OrderItem& item, Li
     setObjectName(QStringLiteral("orderItemPrice"));
 }
 
+ListCellBlock GlobalOrderItemPriceWidget::cellBlock(const OrderItem& item, const ListColumnConfig& column)
+{
+    return {column.centeredRight(), rowPriceLines(item, column)};
+}
+
 void GlobalOrderItemPriceWidget::paintCell(QPainter& p, const QRect& exposed, const QColor& rowText) const
 {
     ListPaintedCell::paintCell(p, exposed, rowText);
-    if (!m_struck)
-        return;
+    if (m_struck)
+        paintStruck(p, block(), rect());
+}
+
+void GlobalOrderItemPriceWidget::paintStruck(QPainter& p, const ListCellBlock& block, const QRect& box)
+{
     // The amount before discount struck through in red.
-    const QRect amount = partRect(QStringLiteral("orderItemPriceAmount"));
-    const ListCellPart* struck = part(QStringLiteral("orderItemPriceAmount"));
+    const QRect amount = block.partRect(QStringLiteral("orderItemPriceAmount"), box.size()).translated(box.topLeft());
+    const ListCellPart* struck = block.part(QStringLiteral("orderItemPriceAmount"));
     if (amount.isEmpty() || !struck)
         return;
     p.save();
     p.setRenderHint(QPainter::Antialiasing, false);
     // The line's square end stays inside the cell.
-    p.setClipRect(QRect(0, 0, width(), height()), Qt::IntersectClip);
+    p.setClipRect(box, Qt::IntersectClip);
     p.setPen(QPen(destructiveRed(), 2));
     const int right = amount.right() + 1;
     const int textWidth =
@@ -1095,6 +1095,27 @@ void GlobalOrderItemPriceWidget::paintCell(QPainter& p, const QRect& exposed, co
     const int y = amount.top() + amount.height() / 2 + 1;
     p.drawLine(right - textWidth, y, right, y);
     p.restore();
+}
+
+GlobalOrderItemRowWidget::DrawnCell::DrawnCell(QString name, ListCellBlock block, bool struck)
+    : m_name(std::move(name)), m_block(std::move(block)), m_struck(struck)
+{}
+
+ListCellRoom* GlobalOrderItemRowWidget::DrawnCell::room()
+{
+    Q_ASSERT(!m_room);
+    m_room = new ListCellRoom(m_block);
+    return m_room;
+}
+
+void GlobalOrderItemRowWidget::DrawnCell::paint(QPainter& p, const QRect& exposed, const QColor& rowText) const
+{
+    const QRect box = geometry();
+    if (!box.intersects(exposed))
+        return;
+    m_block.paint(p, box, exposed & box, rowText);
+    if (m_struck)
+        GlobalOrderItemPriceWidget::paintStruck(p, m_block, box);
 }
 
 GlobalOrderItemRowWidget::GlobalOrderItemRowWidget(GlobalOrderItemRowArgs args, QWidget* parent) : QWidget(parent)

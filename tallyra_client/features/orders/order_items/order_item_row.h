@@ -5,6 +5,8 @@
 #include <QWidget>
 #include <functional>
 
+class QPainter;
+
 #include "core/money/price.h"
 #include "core/state/async_data.h"
 #include "data/models/order/order.h"
@@ -42,11 +44,34 @@ public:
     GlobalListItem* listItem() const { return m_item; }
     // The inset rows of the children, in order.
     QList<QWidget*> childRows() const { return m_children; }
-    // The cells the columns draw themselves (quantity, delivered, price, the actions icon) with the
-    // widget that draws each; a cell's geometry is in that widget.
+    // A cell the columns of a line draw themselves (quantity, delivered, price, the actions icon):
+    // its lines, drawn in the room the columns' layout gives it.
+    class DrawnCell {
+    public:
+        DrawnCell(QString name, ListCellBlock block, bool struck = false);
+        DrawnCell(const DrawnCell&) = delete;
+        DrawnCell& operator=(const DrawnCell&) = delete;
+
+        QString objectName() const { return m_name; }
+        const ListCellBlock& block() const { return m_block; }
+        const ListCellPart* part(const QString& name) const { return m_block.part(name); }
+        // Where the cell is drawn, in the widget of its columns.
+        QRect geometry() const { return m_room ? m_room->geometry() : QRect(); }
+        QSize size() const { return geometry().size(); }
+        // Its place for the columns' layout, which owns it; made once.
+        ListCellRoom* room();
+        void paint(QPainter& p, const QRect& exposed, const QColor& rowText) const;
+
+    private:
+        QString m_name;
+        ListCellBlock m_block;
+        bool m_struck;
+        ListCellRoom* m_room = nullptr;
+    };
+    // The drawn cells with the widget that draws each; a cell's geometry is in that widget.
     struct PaintedCell {
         QWidget* host = nullptr;
-        const ListPaintedCell* cell = nullptr;
+        const DrawnCell* cell = nullptr;
     };
     QList<PaintedCell> paintedCells() const { return m_painted; }
 
@@ -86,6 +111,10 @@ public:
 
     // Quantity times unit price in minor units, truncated toward zero.
     static Price amountBeforeDiscount(const OrderItem& item);
+    // The cell's lines in the column, and the column as the cell aligns it.
+    static ListCellBlock cellBlock(const OrderItem& item, const ListColumnConfig& column);
+    // The amount before discount struck through, over a block of the cell drawn in box.
+    static void paintStruck(QPainter& p, const ListCellBlock& block, const QRect& box);
 
     void paintCell(QPainter& p, const QRect& exposed, const QColor& rowText) const override;
 
