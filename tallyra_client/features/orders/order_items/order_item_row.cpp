@@ -2,9 +2,11 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <vector>
 
+#include <QApplication>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -257,25 +259,191 @@ SymbolIconView* rowIcon(char32_t glyph, int size, const QColor& color)
     return icon;
 }
 
-// Copyable values behind a small icon, joined by ", ", as a line of column.
-void rowCopyableDetail(QBoxLayout* column, QWidget* icon, const QStringList& values, const QString& copiedText,
-                       const char* name)
+// The product column of a line: the name, the codes and the seller drawn in rooms of its column,
+// the rarer parts as views of their own between them. A press on a code copies it (the pointer is
+// a hand over it), and the "Click to copy" hint of a copyable text is made the first time the
+// pointer comes over it.
+class RowDetailsView : public QWidget {
+public:
+    explicit RowDetailsView(QWidget* parent) : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("orderItemDetails"));
+        setMouseTracking(true);
+        column = new QVBoxLayout(this);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+    }
+    ~RowDetailsView() override
+    {
+        // The rooms refer to the cells.
+        delete layout();
+    }
+
+    // A drawn text of pieces as the next line of the column; the pieces' taps run on a press on
+    // them, and the part of that name is hinted as copyable.
+    void addText(QList<ListCellPart> parts, int spacing, const QList<RichTextPiece>& pieces, const char* name)
+    {
+        Drawn drawn;
+        // A text view of the column would draw its text at the top of the room it gets.
+        drawn.cell = painted.adopt(std::make_unique<RowDrawnCell>(
+            QLatin1String(name), ListCellBlock(ListColumnConfig{}, {ListCellLine{std::move(parts), spacing, 0}}), false,
+            true));
+        drawn.textPart = QLatin1String(name);
+        for (const RichTextPiece& piece : pieces)
+            drawn.taps.append(piece.tap);
+        column->addItem(drawn.cell->room(true));
+        m_drawn.append(std::move(drawn));
+    }
+
+    QVBoxLayout* column = nullptr;
+    RowPaintedCells painted;
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        QPainter p(this);
+        painted.paint(this, p, event->rect());
+    }
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        if (event->button() != Qt::LeftButton) {
+            QWidget::mousePressEvent(event);
+            return;
+        }
+        // A press the texts do not use goes on to the row.
+        m_pressTaken = bool(tapAt(event->position().toPoint()));
+        if (!m_pressTaken) {
+            event->ignore();
+            return;
+        }
+        event->accept();
+        if (m_hinted >= 0)
+            hintLeaves();
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (event->button() != Qt::LeftButton || !std::exchange(m_pressTaken, false)) {
+            event->ignore();
+            return;
+        }
+        event->accept();
+        if (const std::function<void()> tap = tapAt(event->position().toPoint()))
+            tap();
+    }
+    void mouseMoveEvent(QMouseEvent* event) override
+    {
+        const QPoint at = event->position().toPoint();
+        if (tapAt(at))
+            setCursor(Qt::PointingHandCursor);
+        else
+            unsetCursor();
+        hintAt(at);
+        QWidget::mouseMoveEvent(event);
+    }
+    void leaveEvent(QEvent* event) override
+    {
+        QWidget::leaveEvent(event);
+        hintAt(QPoint(-1, -1));
+    }
+
+private:
+    struct Drawn {
+        RowDrawnCell* cell = nullptr;
+        QString textPart;
+        QList<std::function<void()>> taps;
+        // The hint's place over the text, made when the pointer first comes.
+        QWidget* anchor = nullptr;
+    };
+
+    // Where the copyable text of a drawn line is, in this view.
+    QRect textRect(const Drawn& drawn) const
+    {
+        const QRect box = drawn.cell->geometry();
+        const QRect part = drawn.cell->block().partRect(drawn.textPart, box.size());
+        // The text takes the rest of its line, as wide as the box.
+        return QRect(box.left() + part.left(), box.top(), box.width() - part.left(), box.height());
+    }
+    std::function<void()> tapAt(const QPoint& point) const
+    {
+        for (const Drawn& drawn : m_drawn) {
+            const QRect box = drawn.cell->geometry();
+            if (!box.contains(point))
+                continue;
+            const qsizetype run = drawn.cell->block().runAt(drawn.textPart, point - box.topLeft(), box.size());
+            return run >= 0 && run < drawn.taps.size() ? drawn.taps.at(run) : std::function<void()>();
+        }
+        return {};
+    }
+    void hintAt(const QPoint& point)
+    {
+        qsizetype over = -1;
+        for (qsizetype i = 0; i < m_drawn.size() && over < 0; ++i)
+            if (textRect(m_drawn.at(i)).contains(point))
+                over = i;
+        if (over == m_hinted)
+            return;
+        if (m_hinted >= 0)
+            hintLeaves();
+        m_hinted = over;
+        if (over < 0)
+            return;
+        Drawn& drawn = m_drawn[over];
+        if (!drawn.anchor) {
+            drawn.anchor = new QWidget(this);
+            drawn.anchor->setObjectName(drawn.textPart);
+            drawn.anchor->setAttribute(Qt::WA_TransparentForMouseEvents);
+            drawn.anchor->setGeometry(textRect(drawn));
+            drawn.anchor->show();
+            GlobalTooltip::pressToCopyOn(drawn.anchor);
+            return;
+        }
+        drawn.anchor->setGeometry(textRect(drawn));
+        QEvent enter(QEvent::Enter);
+        QApplication::sendEvent(drawn.anchor, &enter);
+    }
+    void hintLeaves()
+    {
+        if (QWidget* anchor = m_drawn.at(m_hinted).anchor) {
+            QEvent leave(QEvent::Leave);
+            QApplication::sendEvent(anchor, &leave);
+        }
+        m_hinted = -1;
+    }
+
+    QList<Drawn> m_drawn;
+    qsizetype m_hinted = -1;
+    bool m_pressTaken = false;
+};
+
+// The pieces of a text of copyable values joined by ", ", in the style.
+RichTextBuilder rowCopyables(const QStringList& values, const QString& copiedText, const TextStyle& style)
 {
     RichTextBuilder b;
-    b.style = rowMediumStyle();
+    b.style = style;
     for (qsizetype i = 0; i < values.size(); ++i) {
         if (i > 0)
             b.parts.append(SimpleRichTextX::normal(QStringLiteral(", ")));
         b.parts.append(SimpleRichTextX::normalCopyable(values[i], copiedText));
     }
-    RichTextView* text = b.build();
-    text->setObjectName(QLatin1String(name));
-    auto* line = new QHBoxLayout;
-    line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(4);
-    column->addLayout(line);
-    line->addWidget(icon);
-    line->addWidget(rowCopyHinted(text), 1);
+    return b;
+}
+
+// A drawn text of the pieces, wrapped at its width.
+ListCellPart rowRunsPart(const char* name, const QList<RichTextPiece>& pieces, const TextStyle& style)
+{
+    QList<ListCellRun> runs;
+    for (const RichTextPiece& piece : pieces)
+        runs.append({piece.text, piece.style});
+    return ListCellPart::runsPart(QLatin1String(name), std::move(runs), style, std::numeric_limits<int>::max());
+}
+
+// Copyable values behind a small icon (a text icon or a glyph), joined by ", ", as a drawn line.
+void rowDrawnDetail(RowDetailsView* view, ListCellPart icon, const QStringList& values, const QString& copiedText,
+                    const char* name)
+{
+    const TextStyle style = rowMediumStyle();
+    const QList<RichTextPiece> pieces = rowCopyables(values, copiedText, style).buildSpan(style);
+    view->addText({std::move(icon), rowRunsPart(name, pieces, style)}, 4, pieces, name);
 }
 
 QWidget* rowReason(const QString& label, const std::optional<QString>& reasonText, const QString& reference,
@@ -490,43 +658,25 @@ QWidget* rowNote(const OrderItem& item)
     return rowHBox({icon, rowCopyHinted(text)}, 10, true);
 }
 
-// "Seller:" and the seller's name in weight 600.
-QWidget* rowSeller(const QString& name, QWidget* parent)
-{
-    RichTextBuilder b;
-    b.spacing = true;
-    b.widthBasis = TextWidthBasis::longestLine;
-    b.parts = {SimpleRichTextX::normal(AppLocalizations::current().seller() + QLatin1Char(':')),
-               SimpleRichTextX::semiBold(name)};
-    RichTextView* text = b.build(parent);
-    text->setObjectName(QStringLiteral("orderItemSeller"));
-    return text;
-}
-
-QWidget* rowProductDetails(const GlobalOrderItemRowArgs& args, const OrderItem& item, QWidget* parent)
+RowDetailsView* rowProductDetails(const GlobalOrderItemRowArgs& args, const OrderItem& item, QWidget* parent)
 {
     const AppLocalizations& l = AppLocalizations::current();
     const QColor medium = rowMedium();
-    auto* w = new QWidget(parent);
-    w->setObjectName(QStringLiteral("orderItemDetails"));
-    auto* column = new QVBoxLayout(w);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto* w = new RowDetailsView(parent);
+    QVBoxLayout* column = w->column;
     auto addGap = [column](int gap) { column->addSpacing(gap); };
 
-    RichTextBuilder name;
-    name.style = rowCellStyle();
-    name.parts = {SimpleRichTextX::normalCopyable(item.name, l.copiedFeedbackText(l.productName()))};
-    RichTextView* nameView = name.build();
-    nameView->setObjectName(QStringLiteral("orderItemName"));
-    column->addWidget(rowCopyHinted(nameView));
+    const TextStyle nameStyle = rowCellStyle();
+    const QList<RichTextPiece> name =
+        rowCopyables({item.name}, l.copiedFeedbackText(l.productName()), nameStyle).buildSpan(nameStyle);
+    w->addText({rowRunsPart("orderItemName", name, nameStyle)}, 0, name, "orderItemName");
 
     if (!item.sku.isEmpty())
-        rowCopyableDetail(column, new GlobalTextIconWidget(QStringLiteral("sku"), 16, w), {item.sku},
-                          l.productSkuCopied(), "orderItemSku");
+        rowDrawnDetail(w, ListCellPart::textIconPart(QStringLiteral("orderItemSkuIcon"), QStringLiteral("sku"), 16),
+                       {item.sku}, l.productSkuCopied(), "orderItemSku");
     if (!item.serialnumber.isEmpty())
-        rowCopyableDetail(column, new GlobalTextIconWidget(QStringLiteral("sn"), 16, w), {item.serialnumber},
-                          l.copiedFeedbackText(l.serialNumber()), "orderItemSerial");
+        rowDrawnDetail(w, ListCellPart::textIconPart(QStringLiteral("orderItemSerialIcon"), QStringLiteral("sn"), 16),
+                       {item.serialnumber}, l.copiedFeedbackText(l.serialNumber()), "orderItemSerial");
     if (const QString reference = item.reference(); !reference.isEmpty()) {
         addGap(4);
         column->addWidget(rowHBox({new GlobalTextIconWidget(QStringLiteral("ref"), 16),
@@ -539,9 +689,8 @@ QWidget* rowProductDetails(const GlobalOrderItemRowArgs& args, const OrderItem& 
             gtins << g.gtin;
     if (!gtins.isEmpty()) {
         addGap(4);
-        QWidget* icon = rowIcon(kRowGtinGlyph, 16, medium);
-        icon->setParent(w);
-        rowCopyableDetail(column, icon, gtins, l.copiedFeedbackText(QStringLiteral("GTIN")), "orderItemGtins");
+        rowDrawnDetail(w, ListCellPart::glyphPart(QStringLiteral("orderItemGtinIcon"), kRowGtinGlyph, 16, medium),
+                       gtins, l.copiedFeedbackText(QStringLiteral("GTIN")), "orderItemGtins");
     }
     if (item.hasGiftCardNumber()) {
         addGap(4);
@@ -552,8 +701,16 @@ QWidget* rowProductDetails(const GlobalOrderItemRowArgs& args, const OrderItem& 
     }
     if (const std::optional<Settlement> settlement = args.order.getLastOrderItemReceiptSettlement(item))
         column->addWidget(orderItemSettlementInfo(*settlement));
-    if (!item.tenantUserDisplayName.isEmpty() && args.showSellerName)
-        column->addWidget(rowSeller(item.tenantUserDisplayName, w));
+    if (!item.tenantUserDisplayName.isEmpty() && args.showSellerName) {
+        // "Seller:" and the seller's name in weight 600.
+        RichTextBuilder seller;
+        seller.spacing = true;
+        seller.parts = {SimpleRichTextX::normal(l.seller() + QLatin1Char(':')),
+                        SimpleRichTextX::semiBold(item.tenantUserDisplayName)};
+        const TextStyle base = ThemeManager::instance().theme().textTheme.bodyMedium;
+        const QList<RichTextPiece> pieces = seller.buildSpan(base);
+        w->addText({rowRunsPart("orderItemSeller", pieces, base)}, 0, pieces, "orderItemSeller");
+    }
     if (QWidget* credits = rowCreditLinks(item, creditedOrdersForOrderItem(args.linkedOrders, item), args.onOpenOrder))
         column->addWidget(credits);
     if (QWidget* addons = rowAddonLinks(args.order, item, args.linkedOrders, args.onOpenOrder))
@@ -920,12 +1077,15 @@ RowDrawnCell* rowActionsIcon(bool showIcon, RowPaintedCells& painted)
 // and the actions, or in compact width the product above the others. The quantity, delivered, price
 // and actions cells are drawn by host.
 void rowItemColumns(QWidget* host, RowPaintedCells& painted, const GlobalOrderItemRowArgs& args, const OrderItem& item,
-                    QWidget* leading, bool showActionsIcon, GlobalOrderItemRowWidget::StockCell& stock)
+                    QWidget* leading, bool showActionsIcon, GlobalOrderItemRowWidget::StockCell& stock,
+                    QList<GlobalOrderItemRowWidget::PaintedCell>& drawn)
 {
     namespace C = GlobalOrderItemColumns;
     const bool hasActions = bool(args.onItemActions);
     const bool normal = args.viewMode == GlobalOrderItemsViewMode::normal;
-    QWidget* details = rowProductDetails(args, item, host);
+    RowDetailsView* details = rowProductDetails(args, item, host);
+    for (const auto& cell : details->painted.cells())
+        drawn.append({details, cell.get()});
     RowDrawnCell* quantity = painted.adopt(rowDrawn(
         C::quantity, RowPart::textPart(QStringLiteral("orderItemQuantity"), rowQuantityText(item), rowCellStyle()),
         "orderItemQuantity"));
@@ -1097,14 +1257,24 @@ void GlobalOrderItemPriceWidget::paintStruck(QPainter& p, const ListCellBlock& b
     p.restore();
 }
 
-GlobalOrderItemRowWidget::DrawnCell::DrawnCell(QString name, ListCellBlock block, bool struck)
-    : m_name(std::move(name)), m_block(std::move(block)), m_struck(struck)
+GlobalOrderItemRowWidget::DrawnCell::DrawnCell(QString name, ListCellBlock block, bool struck, bool atTop)
+    : m_name(std::move(name)), m_block(std::move(block)), m_struck(struck), m_atTop(atTop)
 {}
 
-ListCellRoom* GlobalOrderItemRowWidget::DrawnCell::room()
+QRect GlobalOrderItemRowWidget::DrawnCell::geometry() const
+{
+    if (!m_room)
+        return {};
+    QRect box = m_room->geometry();
+    if (m_atTop)
+        box.setHeight(std::min(box.height(), m_block.heightForWidth(box.width())));
+    return box;
+}
+
+ListCellRoom* GlobalOrderItemRowWidget::DrawnCell::room(bool natural)
 {
     Q_ASSERT(!m_room);
-    m_room = new ListCellRoom(m_block);
+    m_room = new ListCellRoom(m_block, natural);
     return m_room;
 }
 
@@ -1154,7 +1324,7 @@ QWidget* GlobalOrderItemRowWidget::makeBody(const GlobalOrderItemRowArgs& args, 
     m_stockCells.append(StockCell{});
     QWidget* image = rowProductImage(item, 32);
     image->setParent(columns);
-    rowItemColumns(columns, columns->painted, args, item, image, true, m_stockCells.back());
+    rowItemColumns(columns, columns->painted, args, item, image, true, m_stockCells.back(), m_painted);
     for (const auto& cell : columns->painted.cells())
         m_painted.append({columns, cell.get()});
     if (!body)
@@ -1173,7 +1343,7 @@ QWidget* GlobalOrderItemRowWidget::makeBody(const GlobalOrderItemRowArgs& args, 
         leading->setParent(box);
         leading->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
         m_stockCells.append(StockCell{});
-        rowItemColumns(box, box->painted, args, child, leading, false, m_stockCells.back());
+        rowItemColumns(box, box->painted, args, child, leading, false, m_stockCells.back(), m_painted);
         for (const auto& cell : box->painted.cells())
             m_painted.append({box, cell.get()});
         m_children.append(box);

@@ -48,7 +48,8 @@ public:
     // its lines, drawn in the room the columns' layout gives it.
     class DrawnCell {
     public:
-        DrawnCell(QString name, ListCellBlock block, bool struck = false);
+        // atTop: drawn at the top of its room, as high as its lines (else in the whole room).
+        DrawnCell(QString name, ListCellBlock block, bool struck = false, bool atTop = false);
         DrawnCell(const DrawnCell&) = delete;
         DrawnCell& operator=(const DrawnCell&) = delete;
 
@@ -56,19 +57,22 @@ public:
         const ListCellBlock& block() const { return m_block; }
         const ListCellPart* part(const QString& name) const { return m_block.part(name); }
         // Where the cell is drawn, in the widget of its columns.
-        QRect geometry() const { return m_room ? m_room->geometry() : QRect(); }
+        QRect geometry() const;
         QSize size() const { return geometry().size(); }
-        // Its place for the columns' layout, which owns it; made once.
-        ListCellRoom* room();
+        // Its place for the layout, which owns it; made once. natural: as wide as the lines when
+        // the column has no width.
+        ListCellRoom* room(bool natural = false);
         void paint(QPainter& p, const QRect& exposed, const QColor& rowText) const;
 
     private:
         QString m_name;
         ListCellBlock m_block;
         bool m_struck;
+        bool m_atTop;
         ListCellRoom* m_room = nullptr;
     };
-    // The drawn cells with the widget that draws each; a cell's geometry is in that widget.
+    // The cells the row draws (the product's name, codes and seller, the quantity, delivered, price
+    // and actions cells) with the widget that draws each; a cell's geometry is in that widget.
     struct PaintedCell {
         QWidget* host = nullptr;
         const DrawnCell* cell = nullptr;
