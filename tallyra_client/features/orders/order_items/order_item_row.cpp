@@ -18,6 +18,7 @@
 #include "core/extensions/date_time_extensions.h"
 #include "core/lists/list_column_config.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/symbol_icon.h"
 #include "core/time/clock.h"
 #include "features/openers/feature_dialog_openers.h"
 #include "features/orders/sections/order_action_button.h"
@@ -45,6 +46,8 @@ namespace tallyra {
 namespace {
 
 constexpr char32_t kRowActionsGlyph = 0xE5D4;
+// A line's picture.
+constexpr QSize kRowImageSize(32, 32);
 // The delivered column of the normal layout.
 constexpr auto kRowDeliveredColumn = columnWidth(90).centered();
 constexpr char32_t kRowDeliveredGlyph = 0xE5CA;
@@ -899,6 +902,12 @@ public:
         }
         invalidate();
     }
+    // A cell of the columns' widget's own drawing, placed by its item.
+    void addDrawnItem(ListColumnConfig config, QLayoutItem* item)
+    {
+        addColumn(config, nullptr, true);
+        static_cast<QHBoxLayout*>(m_cells.back().cell)->addItem(item);
+    }
     // A cell the columns' widget draws in the whole cell (none: an empty one).
     void addDrawn(ListColumnConfig config, RowDrawnCell* drawn, const char* name = nullptr)
     {
@@ -1077,8 +1086,8 @@ RowDrawnCell* rowActionsIcon(bool showIcon, RowPaintedCells& painted)
 // and the actions, or in compact width the product above the others. The quantity, delivered, price
 // and actions cells are drawn by host.
 void rowItemColumns(QWidget* host, RowPaintedCells& painted, const GlobalOrderItemRowArgs& args, const OrderItem& item,
-                    QWidget* leading, bool showActionsIcon, GlobalOrderItemRowWidget::StockCell& stock,
-                    QList<GlobalOrderItemRowWidget::PaintedCell>& drawn)
+                    QWidget* leading, RowDrawnCell* drawnLeading, bool showActionsIcon,
+                    GlobalOrderItemRowWidget::StockCell& stock, QList<GlobalOrderItemRowWidget::PaintedCell>& drawn)
 {
     namespace C = GlobalOrderItemColumns;
     const bool hasActions = bool(args.onItemActions);
@@ -1114,7 +1123,10 @@ void rowItemColumns(QWidget* host, RowPaintedCells& painted, const GlobalOrderIt
     if (normal) {
         stockView->setFixedColumn(true);
         auto* columns = new RowColumnsLayout(host);
-        columns->addColumn(C::image, leading);
+        if (drawnLeading)
+            columns->addDrawnItem(C::image, drawnLeading->fixedRoom(kRowImageSize, C::image.qtAlignment()));
+        else
+            columns->addColumn(C::image, leading);
         columns->addColumn(C::product, details, true);
         columns->addDrawn(C::quantity, quantity);
         columns->addColumn(C::warehouse, stockView, true);
@@ -1134,7 +1146,10 @@ void rowItemColumns(QWidget* host, RowPaintedCells& painted, const GlobalOrderIt
     auto* top = new QHBoxLayout;
     top->setSpacing(12);
     column->addLayout(top);
-    top->addWidget(leading, 0, Qt::AlignTop);
+    if (drawnLeading)
+        top->addItem(drawnLeading->fixedRoom(kRowImageSize, Qt::AlignTop));
+    else
+        top->addWidget(leading, 0, Qt::AlignTop);
     top->addWidget(details, 1);
     auto* lower = new RowColumnsLayout;
     column->addLayout(lower);
@@ -1274,7 +1289,53 @@ QRect GlobalOrderItemRowWidget::DrawnCell::geometry() const
 ListCellRoom* GlobalOrderItemRowWidget::DrawnCell::room(bool natural)
 {
     Q_ASSERT(!m_room);
-    m_room = new ListCellRoom(m_block, natural);
+    auto* room = new ListCellRoom(m_block, natural);
+    m_room = room;
+    return room;
+}
+
+namespace {
+
+// The place of a drawn view of a fixed size.
+class RowFixedRoom final : public QLayoutItem {
+public:
+    RowFixedRoom(QSize size, Qt::Alignment alignment) : QLayoutItem(alignment), m_size(size) {}
+    QSize sizeHint() const override { return m_size; }
+    QSize minimumSize() const override { return m_size; }
+    // Aligned, it takes all it is given and places itself in it, as a widget's item does.
+    QSize maximumSize() const override
+    {
+        return {alignment() & Qt::AlignHorizontal_Mask ? QLAYOUTSIZE_MAX : m_size.width(),
+                alignment() & Qt::AlignVertical_Mask ? QLAYOUTSIZE_MAX : m_size.height()};
+    }
+    Qt::Orientations expandingDirections() const override { return {}; }
+    bool isEmpty() const override { return false; }
+    void setGeometry(const QRect& rect) override
+    {
+        // Where a widget of the size goes in rect: by the alignment, else in the middle.
+        const QSize s = m_size.boundedTo(rect.size());
+        const Qt::Alignment a = alignment();
+        const int x = a & Qt::AlignLeft ? rect.x()
+            : a & Qt::AlignRight        ? rect.x() + rect.width() - s.width()
+                                        : rect.x() + (rect.width() - s.width()) / 2;
+        const int y = a & Qt::AlignTop ? rect.y()
+            : a & Qt::AlignBottom      ? rect.y() + rect.height() - s.height()
+                                       : rect.y() + (rect.height() - s.height()) / 2;
+        m_rect = QRect(QPoint(x, y), s);
+    }
+    QRect geometry() const override { return m_rect; }
+
+private:
+    QSize m_size;
+    QRect m_rect;
+};
+
+} // namespace
+
+QLayoutItem* GlobalOrderItemRowWidget::DrawnCell::fixedRoom(QSize size, Qt::Alignment alignment)
+{
+    Q_ASSERT(!m_room);
+    m_room = new RowFixedRoom(size, alignment);
     return m_room;
 }
 
@@ -1322,9 +1383,20 @@ QWidget* GlobalOrderItemRowWidget::makeBody(const GlobalOrderItemRowArgs& args, 
     auto* columns = new RowColumnsHost(body ? body : parent);
     columns->setObjectName(QStringLiteral("orderItemColumns"));
     m_stockCells.append(StockCell{});
-    QWidget* image = rowProductImage(item, 32);
-    image->setParent(columns);
-    rowItemColumns(columns, columns->painted, args, item, image, true, m_stockCells.back(), m_painted);
+    // Without a picture to load or to open, the placeholder is drawn by the columns.
+    QWidget* image = nullptr;
+    RowDrawnCell* drawnImage = nullptr;
+    if (item.coverImage.thumbnailUrl.isEmpty() && item.coverImage.mainUrl.isEmpty()) {
+        ListCellPart placeholder = ListCellPart::glyphPart(QStringLiteral("orderItemImage"), ViewGlyph::image, 24,
+                                                           ThemeManager::instance().palette().textMedium, false);
+        // The glyph in the middle of the picture's square.
+        placeholder.gapBefore = (kRowImageSize.width() - 24) / 2;
+        drawnImage = columns->painted.adopt(rowDrawn(ListColumnConfig{}, std::move(placeholder), "orderItemImage"));
+    } else {
+        image = rowProductImage(item, kRowImageSize.width());
+        image->setParent(columns);
+    }
+    rowItemColumns(columns, columns->painted, args, item, image, drawnImage, true, m_stockCells.back(), m_painted);
     for (const auto& cell : columns->painted.cells())
         m_painted.append({columns, cell.get()});
     if (!body)
@@ -1343,7 +1415,7 @@ QWidget* GlobalOrderItemRowWidget::makeBody(const GlobalOrderItemRowArgs& args, 
         leading->setParent(box);
         leading->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
         m_stockCells.append(StockCell{});
-        rowItemColumns(box, box->painted, args, child, leading, false, m_stockCells.back(), m_painted);
+        rowItemColumns(box, box->painted, args, child, leading, nullptr, false, m_stockCells.back(), m_painted);
         for (const auto& cell : box->painted.cells())
             m_painted.append({box, cell.get()});
         m_children.append(box);

@@ -62,6 +62,8 @@ public:
         // Its place for the layout, which owns it; made once. natural: as wide as the lines when
         // the column has no width.
         ListCellRoom* room(bool natural = false);
+        // A place of that size, aligned in what the layout gives it as a widget of that size would be.
+        QLayoutItem* fixedRoom(QSize size, Qt::Alignment alignment);
         void paint(QPainter& p, const QRect& exposed, const QColor& rowText) const;
 
     private:
@@ -69,10 +71,10 @@ public:
         ListCellBlock m_block;
         bool m_struck;
         bool m_atTop;
-        ListCellRoom* m_room = nullptr;
+        QLayoutItem* m_room = nullptr;
     };
-    // The cells the row draws (the product's name, codes and seller, the quantity, delivered, price
-    // and actions cells) with the widget that draws each; a cell's geometry is in that widget.
+    // The cells the row draws (a line's image placeholder, the product's name, codes and seller, the
+    // quantity, delivered, price and actions cells) with the widget that draws each; a cell's geometry is in that widget.
     struct PaintedCell {
         QWidget* host = nullptr;
         const DrawnCell* cell = nullptr;

@@ -361,8 +361,13 @@ TEST_F(OrderItemRowTest, AnImageWithAMainPictureOpensTheGalleryElseTheTapGoesToT
     EXPECT_EQ(actions, 0) << "the gallery takes the tap";
     delete row;
 
+    // Without a picture the columns draw the placeholder.
     placeRow({}, args);
-    QTest::mouseClick(find<QWidget>(QStringLiteral("orderItemImage")), Qt::LeftButton, {}, QPoint(4, 4));
+    const QList<GlobalOrderItemRowWidget::PaintedCell> placeholder = paintedCells("orderItemImage");
+    ASSERT_EQ(placeholder.size(), 1);
+    EXPECT_EQ(placeholder[0].cell->size(), QSize(32, 32));
+    QTest::mouseClick(placeholder[0].host, Qt::LeftButton, {},
+                      placeholder[0].cell->geometry().topLeft() + QPoint(4, 4));
     pumpEvents(20);
     EXPECT_EQ(opened.size(), 1);
     EXPECT_EQ(actions, 1) << "without a main picture the tap opens the line's actions";
