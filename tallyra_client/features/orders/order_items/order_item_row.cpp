@@ -1349,26 +1349,49 @@ void GlobalOrderItemRowWidget::DrawnCell::paint(QPainter& p, const QRect& expose
         GlobalOrderItemPriceWidget::paintStruck(p, m_block, box);
 }
 
-GlobalOrderItemRowWidget::GlobalOrderItemRowWidget(GlobalOrderItemRowArgs args, QWidget* parent) : QWidget(parent)
+struct GlobalOrderItemRowWidget::Parts {
+    // The inputs while the body is made.
+    const GlobalOrderItemRowArgs* building = nullptr;
+    QList<QWidget*> children;
+    QList<StockCell> stockCells;
+    QList<PaintedCell> painted;
+};
+
+GlobalOrderItemRowWidget::GlobalOrderItemRowWidget(GlobalOrderItemRowArgs args, QWidget* parent)
+    : GlobalOrderItemRowWidget(std::make_unique<Parts>(), args, parent)
+{}
+
+GlobalOrderItemRowWidget::GlobalOrderItemRowWidget(std::unique_ptr<Parts> parts, const GlobalOrderItemRowArgs& args,
+                                                   QWidget* parent)
+    : GlobalListItem(rowOptions(this, parts.get(), args), parent), m_parts(std::move(parts))
 {
+    m_parts->building = nullptr;
     setObjectName(QStringLiteral("orderItemRow"));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    const OrderItem& item = args.line.item;
+}
+
+GlobalOrderItemRowWidget::~GlobalOrderItemRowWidget() = default;
+
+GlobalListItemOptions GlobalOrderItemRowWidget::rowOptions(GlobalOrderItemRowWidget* row, Parts* parts,
+                                                           const GlobalOrderItemRowArgs& args)
+{
     GlobalListItemOptions options;
     // Made inside the row, so each view is styled once, in its place.
-    m_building = &args;
-    options.makeBody = [this](QWidget* row) { return m_building ? makeBody(*m_building, row) : nullptr; };
+    parts->building = &args;
+    options.makeBody = [parts](QWidget* button) {
+        return parts->building ? makeBody(*parts->building, button, *parts) : nullptr;
+    };
     options.actionsGap = 20;
     options.copyLabel = QString();
     if (args.onItemActions)
-        options.onTap = [this, onItemActions = args.onItemActions, item] { onItemActions(this, item); };
-    m_item = new GlobalListItem(std::move(options), this);
-    m_building = nullptr;
-    outer->addWidget(m_item);
+        options.onTap = [row, onItemActions = args.onItemActions, item = args.line.item] { onItemActions(row, item); };
+    return options;
 }
 
-QWidget* GlobalOrderItemRowWidget::makeBody(const GlobalOrderItemRowArgs& args, QWidget* parent)
+QList<QWidget*> GlobalOrderItemRowWidget::childRows() const { return m_parts->children; }
+
+QList<GlobalOrderItemRowWidget::PaintedCell> GlobalOrderItemRowWidget::paintedCells() const { return m_parts->painted; }
+
+QWidget* GlobalOrderItemRowWidget::makeBody(const GlobalOrderItemRowArgs& args, QWidget* parent, Parts& parts)
 {
     const OrderItem& item = args.line.item;
     // Without children the columns are the body; else a column of them and the children.
@@ -1382,7 +1405,7 @@ QWidget* GlobalOrderItemRowWidget::makeBody(const GlobalOrderItemRowArgs& args, 
     }
     auto* columns = new RowColumnsHost(body ? body : parent);
     columns->setObjectName(QStringLiteral("orderItemColumns"));
-    m_stockCells.append(StockCell{});
+    parts.stockCells.append(StockCell{});
     // Without a picture to load or to open, the placeholder is drawn by the columns.
     QWidget* image = nullptr;
     RowDrawnCell* drawnImage = nullptr;
@@ -1396,9 +1419,10 @@ QWidget* GlobalOrderItemRowWidget::makeBody(const GlobalOrderItemRowArgs& args, 
         image = rowProductImage(item, kRowImageSize.width());
         image->setParent(columns);
     }
-    rowItemColumns(columns, columns->painted, args, item, image, drawnImage, true, m_stockCells.back(), m_painted);
+    rowItemColumns(columns, columns->painted, args, item, image, drawnImage, true, parts.stockCells.back(),
+                   parts.painted);
     for (const auto& cell : columns->painted.cells())
-        m_painted.append({columns, cell.get()});
+        parts.painted.append({columns, cell.get()});
     if (!body)
         return columns;
     column->addWidget(columns);
@@ -1414,11 +1438,11 @@ QWidget* GlobalOrderItemRowWidget::makeBody(const GlobalOrderItemRowArgs& args, 
         auto* leading = rowHBox({rowIcon(rowChildGlyph(child), 20, medium), rowProductImage(child, 24)}, 4);
         leading->setParent(box);
         leading->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
-        m_stockCells.append(StockCell{});
-        rowItemColumns(box, box->painted, args, child, leading, nullptr, false, m_stockCells.back(), m_painted);
+        parts.stockCells.append(StockCell{});
+        rowItemColumns(box, box->painted, args, child, leading, nullptr, false, parts.stockCells.back(), parts.painted);
         for (const auto& cell : box->painted.cells())
-            m_painted.append({box, cell.get()});
-        m_children.append(box);
+            parts.painted.append({box, cell.get()});
+        parts.children.append(box);
     }
     return body;
 }
@@ -1441,7 +1465,7 @@ GlobalOrderItemRowWidget::stockShown(const OrderItem& item, const AsyncData<QLis
 
 void GlobalOrderItemRowWidget::setStockInfo(const AsyncData<QList<ItemStockInfo>>& stockInfo)
 {
-    for (StockCell& cell : m_stockCells) {
+    for (StockCell& cell : m_parts->stockCells) {
         const StockShown shown = stockShown(cell.item, stockInfo);
         if (shown == cell.shown)
             continue;

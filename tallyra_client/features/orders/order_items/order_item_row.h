@@ -4,6 +4,7 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 class QPainter;
 
@@ -13,11 +14,10 @@ class QPainter;
 #include "features/orders/order_additional_data.h"
 #include "features/orders/order_items/order_items_view_mode.h"
 #include "features/orders/utils/order_item_grouping.h"
+#include "widgets/list/list_item.h"
 #include "widgets/list/list_painted_cell.h"
 
 namespace tallyra {
-
-class GlobalListItem;
 
 struct GlobalOrderItemRowArgs {
     // The order of the line: its settlements, discounts and uid are read.
@@ -36,14 +36,16 @@ struct GlobalOrderItemRowArgs {
 
 // One line of the read-only order view with its child lines inset below it: image, the product's
 // facts and links, quantity, where it comes from, how much is delivered, and price or gross profit.
-class GlobalOrderItemRowWidget : public QWidget {
+class GlobalOrderItemRowWidget : public GlobalListItem {
     Q_OBJECT
 public:
     explicit GlobalOrderItemRowWidget(GlobalOrderItemRowArgs args, QWidget* parent = nullptr);
+    ~GlobalOrderItemRowWidget() override;
 
-    GlobalListItem* listItem() const { return m_item; }
+    // The row is the list row itself.
+    GlobalListItem* listItem() { return this; }
     // The inset rows of the children, in order.
-    QList<QWidget*> childRows() const { return m_children; }
+    QList<QWidget*> childRows() const;
     // A cell the columns of a line draw themselves (quantity, delivered, price, the actions icon):
     // its lines, drawn in the room the columns' layout gives it.
     class DrawnCell {
@@ -79,7 +81,7 @@ public:
         QWidget* host = nullptr;
         const DrawnCell* cell = nullptr;
     };
-    QList<PaintedCell> paintedCells() const { return m_painted; }
+    QList<PaintedCell> paintedCells() const;
 
     // The warehouse cells follow a new stock read; the rest of the row stays as it is.
     void setStockInfo(const AsyncData<QList<ItemStockInfo>>& stockInfo);
@@ -97,14 +99,14 @@ public:
     };
 
 private:
-    QWidget* makeBody(const GlobalOrderItemRowArgs& args, QWidget* parent);
+    // What the body is made of, made before the list row that makes the body.
+    struct Parts;
+    GlobalOrderItemRowWidget(std::unique_ptr<Parts> parts, const GlobalOrderItemRowArgs& args, QWidget* parent);
+    static GlobalListItemOptions rowOptions(GlobalOrderItemRowWidget* row, Parts* parts,
+                                            const GlobalOrderItemRowArgs& args);
+    static QWidget* makeBody(const GlobalOrderItemRowArgs& args, QWidget* parent, Parts& parts);
 
-    // The inputs while the row is made.
-    const GlobalOrderItemRowArgs* m_building = nullptr;
-    GlobalListItem* m_item = nullptr;
-    QList<QWidget*> m_children;
-    QList<StockCell> m_stockCells;
-    QList<PaintedCell> m_painted;
+    std::unique_ptr<Parts> m_parts;
 };
 
 // The price cell of a line: "quantity × unit price" when not one piece, the amount before
