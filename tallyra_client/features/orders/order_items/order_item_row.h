@@ -6,8 +6,6 @@
 #include <functional>
 #include <memory>
 
-class QPainter;
-
 #include "core/money/price.h"
 #include "core/state/async_data.h"
 #include "data/models/order/order.h"
@@ -16,6 +14,8 @@ class QPainter;
 #include "features/orders/utils/order_item_grouping.h"
 #include "widgets/list/list_item.h"
 #include "widgets/list/list_painted_cell.h"
+
+class QPainter;
 
 namespace tallyra {
 
@@ -46,8 +46,8 @@ public:
     GlobalListItem* listItem() { return this; }
     // The inset rows of the children, in order.
     QList<QWidget*> childRows() const;
-    // A cell the columns of a line draw themselves (quantity, delivered, price, the actions icon):
-    // its lines, drawn in the room the columns' layout gives it.
+    // A cell a line's widgets draw themselves instead of a widget of its own: its lines, drawn in the
+    // room their layout gives it.
     class DrawnCell {
     public:
         // atTop: drawn at the top of its room, as high as its lines (else in the whole room).
@@ -76,7 +76,8 @@ public:
         QLayoutItem* m_room = nullptr;
     };
     // The cells the row draws (a line's image placeholder, the product's name, codes and seller, the
-    // quantity, delivered, price and actions cells) with the widget that draws each; a cell's geometry is in that widget.
+    // quantity, delivered, price and actions cells) with the widget that draws each; a cell's
+    // geometry is in that widget.
     struct PaintedCell {
         QWidget* host = nullptr;
         const DrawnCell* cell = nullptr;
