@@ -442,33 +442,49 @@ GlobalTextIconWidget::GlobalTextIconWidget(QString text, double size, QWidget* p
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
-QFont GlobalTextIconWidget::textFont() const
+namespace {
+
+QFont textIconFont(double size)
 {
     TextStyle style = ThemeManager::instance().theme().textTheme.bodyMedium;
-    style.fontSize = fontPixelSize();
+    style.fontSize = size * 0.6;
     style.fontWeight = 500;
     style.letterSpacing = 0;
     return style.toFont();
 }
 
-QSize GlobalTextIconWidget::sizeHint() const
+} // namespace
+
+QFont GlobalTextIconWidget::textFont() const { return textIconFont(m_size); }
+
+QSize GlobalTextIconWidget::sizeOf(const QString& text, double size)
 {
-    const int textWidth = QFontMetrics(textFont()).horizontalAdvance(shownText());
-    return {std::max(int(m_size), int(std::ceil(textWidth + 2 * horizontalPadding()))), int(m_size)};
+    const int textWidth = QFontMetrics(textIconFont(size)).horizontalAdvance(text.toUpper());
+    return {std::max(int(size), int(std::ceil(textWidth + 2 * (size / 8)))), int(size)};
+}
+
+QSize GlobalTextIconWidget::sizeHint() const { return sizeOf(m_text, m_size); }
+
+void GlobalTextIconWidget::paintIcon(QPainter& p, const QRect& box, const QString& text, double size)
+{
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(box), size / 4, size / 4);
+    p.fillPath(path, ThemeManager::instance().palette().textHint);
+    // No clip: the box is as wide as its text and padding, so the text stays inside it.
+    p.setFont(textIconFont(size));
+    p.setPen(ThemeManager::instance().palette().white);
+    const double padding = size / 8;
+    const QRectF inner = QRectF(box).adjusted(padding, 0, -padding, 0);
+    p.drawText(inner, Qt::AlignCenter | Qt::TextSingleLine | Qt::TextDontClip, text.toUpper());
+    p.restore();
 }
 
 void GlobalTextIconWidget::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    QPainterPath path;
-    path.addRoundedRect(QRectF(rect()), radius(), radius());
-    p.fillPath(path, ThemeManager::instance().palette().textHint);
-    // No clip: the widget is as wide as its text and padding, so the text stays inside the box.
-    p.setFont(textFont());
-    p.setPen(ThemeManager::instance().palette().white);
-    const QRectF inner = QRectF(rect()).adjusted(horizontalPadding(), 0, -horizontalPadding(), 0);
-    p.drawText(inner, Qt::AlignCenter | Qt::TextSingleLine | Qt::TextDontClip, shownText());
+    paintIcon(p, rect(), m_text, m_size);
 }
 
 } // namespace tallyra

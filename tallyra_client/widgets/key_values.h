@@ -10,6 +10,8 @@
 
 #include "core/theme/text_theme.h"
 
+class QPainter;
+
 class QGridLayout;
 class QLabel;
 
@@ -190,6 +192,10 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return {int(m_size), int(m_size)}; }
+    // The size of the icon of a text, and the icon drawn in a box of that size: also for a view that
+    // draws it itself.
+    static QSize sizeOf(const QString& text, double size);
+    static void paintIcon(QPainter& p, const QRect& box, const QString& text, double size);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

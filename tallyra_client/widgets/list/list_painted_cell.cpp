@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "core/theme/symbol_icon.h"
+#include "widgets/key_values.h"
 #include "widgets/styled_text.h"
 #include "widgets/text_lines.h"
 
@@ -41,7 +42,7 @@ int textHeight(const QFontMetricsF& fm, int lineCount)
     return height + std::max(0, lineCount - 1) * int(std::ceil(fm.lineSpacing()));
 }
 
-bool hasText(const ListCellPart& p) { return p.kind != ListCellPart::Kind::glyph; }
+bool hasText(const ListCellPart& p) { return p.kind == ListCellPart::Kind::text || p.kind == ListCellPart::Kind::chip; }
 
 int glyphRoom(const ListCellPart& p) { return p.glyph ? p.glyphSize + 4 : 0; }
 
@@ -202,6 +203,10 @@ const ListCellBlock::Measure& ListCellBlock::measure(qsizetype line, qsizetype i
                 if (p.kind == ListCellPart::Kind::glyph) {
                     m.width = p.glyphSize;
                     m.height = p.glyphSize;
+                } else if (p.kind == ListCellPart::Kind::textIcon) {
+                    const QSize size = GlobalTextIconWidget::sizeOf(p.text, p.glyphSize);
+                    m.width = size.width();
+                    m.height = size.height();
                 } else if (hasRuns(p)) {
                     m.font = p.style.toFont();
                     m.runs = makeRuns(p, m.font);
@@ -462,6 +467,16 @@ ListCellPart ListCellPart::glyphPart(QString name, char32_t glyph, int size, QCo
     return p;
 }
 
+ListCellPart ListCellPart::textIconPart(QString name, QString text, int size)
+{
+    ListCellPart p;
+    p.kind = Kind::textIcon;
+    p.name = std::move(name);
+    p.text = std::move(text);
+    p.glyphSize = size;
+    return p;
+}
+
 ListCellBlock::ListCellBlock(ListColumnConfig column, QList<ListCellLine> lines, bool fill)
     : m_column(std::move(column)), m_lines(std::move(lines)), m_fill(fill)
 {
@@ -523,6 +538,17 @@ double ListCellBlock::pulseOf(const ListCellPart& p) const
     return ListPaintedCell::pulseFactorAt(m_pulseStart.msecsTo(appClock().now()), p.pulseMs);
 }
 
+QSize ListCellRoom::sizeHint() const
+{
+    const int width = m_natural && !m_block.column().width ? m_block.sizeHint().width() : fixedWidth();
+    return {width, m_block.sizeHint().height()};
+}
+
+QSize ListCellRoom::maximumSize() const
+{
+    return {m_block.column().width ? *m_block.column().width : QLAYOUTSIZE_MAX, QLAYOUTSIZE_MAX};
+}
+
 TimerHandle startListCellPulse(QWidget* owner, QList<ListCellBlock*> blocks, std::function<QRect(qsizetype)> boxOf)
 {
     bool pulses = false;
@@ -564,6 +590,36 @@ QRect ListCellBlock::partRect(const QString& name, QSize box) const
         if (placed.part->name == name)
             return placed.rect;
     return {};
+}
+
+qsizetype ListCellBlock::runAt(const QString& name, const QPoint& point, QSize box) const
+{
+    for (const Placed& placed : place(box.width(), box.height())) {
+        const ListCellPart& part = *placed.part;
+        if (part.name != name || !hasRuns(part) || !placed.rect.contains(point))
+            continue;
+        const ListCellRunsLayout& laid = runsAt(placed.line, placed.index, placed.rect.width());
+        const QPointF at =
+            QPointF(point) - QPointF(placed.rect.left(), placed.rect.top() + (placed.rect.height() - laid.height) / 2);
+        for (int i = 0; i < laid.lines; ++i) {
+            const QTextLine line = laid.layout->lineAt(i);
+            if (at.y() < line.y() || at.y() >= line.y() + line.height())
+                continue;
+            const qreal left = line.cursorToX(line.textStart());
+            if (at.x() < left || at.x() > left + line.naturalTextWidth())
+                return -1;
+            const int index = line.xToCursor(at.x(), QTextLine::CursorOnCharacter);
+            int end = 0;
+            for (qsizetype r = 0; r < part.runs.size(); ++r) {
+                end += int(part.runs.at(r).text.size());
+                if (index < end)
+                    return r;
+            }
+            return -1;
+        }
+        return -1;
+    }
+    return -1;
 }
 
 QList<QRect> ListCellBlock::pulsingRects(QSize box) const
@@ -708,6 +764,9 @@ void ListCellBlock::paint(QPainter& p, const QRect& box, const QRect& exposed, c
         case ListCellPart::Kind::glyph:
             paintGlyph(p, part.glyph, part.glyphSize, part.glyphRounded,
                        part.glyphColor.isValid() ? part.glyphColor : textColor, placed.rect);
+            break;
+        case ListCellPart::Kind::textIcon:
+            GlobalTextIconWidget::paintIcon(p, placed.rect, part.text, part.glyphSize);
             break;
         case ListCellPart::Kind::text:
             if (hasRuns(part))

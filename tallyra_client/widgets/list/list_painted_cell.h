@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QDateTime>
 #include <QFont>
+#include <QLayoutItem>
 #include <QList>
 #include <QRect>
 #include <QString>
@@ -31,9 +32,10 @@ struct ListCellRun {
 };
 
 // One thing a painted cell draws: a text, a chip (fill, 1 px border, radius 6, its text and an
-// optional glyph in front) or a glyph of the symbols font.
+// optional glyph in front), a glyph of the symbols font or a text icon (its text in capitals on a
+// small tag, glyphSize high, as GlobalTextIconWidget draws it).
 struct ListCellPart {
-    enum class Kind { text, chip, glyph };
+    enum class Kind { text, chip, glyph, textIcon };
     Kind kind = Kind::text;
     // To find the part again; not shown.
     QString name;
@@ -70,6 +72,7 @@ struct ListCellPart {
     static ListCellPart chipPart(QString name, QString text, TextStyle style, QColor background, QColor border,
                                  bool dense);
     static ListCellPart glyphPart(QString name, char32_t glyph, int size, QColor color, bool rounded = true);
+    static ListCellPart textIconPart(QString name, QString text, int size);
 };
 
 // A line of parts side by side, spacing apart, gapAbove below the line before it.
@@ -95,6 +98,8 @@ public:
     const ListCellPart* part(const QString& name) const;
     // Where the part is drawn in a box of the size; empty when there is no such part.
     QRect partRect(const QString& name, QSize box) const;
+    // The run of the part of runs under a point of a box of the size, -1 for none.
+    qsizetype runAt(const QString& name, const QPoint& point, QSize box) const;
     // Whether a chip pulses, and where the pulsing chips are drawn in a box of the size.
     bool pulses() const { return m_pulses; }
     QList<QRect> pulsingRects(QSize box) const;
@@ -152,6 +157,33 @@ private:
     // The last heights answered, by width, and the natural size.
     mutable QList<std::pair<int, int>> m_heights;
     mutable std::optional<QSize> m_sizeHint;
+};
+
+// The place of a drawn block in a layout: the sizes of its column (a fixed column its width, a
+// flexible one no width of its own, as the header's cell of that column takes them) and the
+// block's heights. The widget of the layout draws the block in the room's geometry.
+class ListCellRoom final : public QLayoutItem {
+public:
+    // natural: a column of no width asks for the block's natural width.
+    explicit ListCellRoom(const ListCellBlock& block, bool natural = false) : m_block(block), m_natural(natural) {}
+
+    const ListCellBlock& block() const { return m_block; }
+    QSize sizeHint() const override;
+    QSize minimumSize() const override { return {fixedWidth(), m_block.minimumSizeHint().height()}; }
+    QSize maximumSize() const override;
+    Qt::Orientations expandingDirections() const override { return {}; }
+    bool isEmpty() const override { return false; }
+    bool hasHeightForWidth() const override { return m_block.hasHeightForWidth(); }
+    int heightForWidth(int width) const override { return m_block.heightForWidth(width); }
+    void setGeometry(const QRect& rect) override { m_rect = rect; }
+    QRect geometry() const override { return m_rect; }
+
+private:
+    int fixedWidth() const { return m_block.column().width.value_or(0); }
+
+    const ListCellBlock& m_block;
+    bool m_natural;
+    QRect m_rect;
 };
 
 // Draws the pulsing chips of blocks again every pulse frame, in owner, each block in the box boxOf

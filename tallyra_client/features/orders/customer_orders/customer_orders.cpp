@@ -334,40 +334,9 @@ ListCellLine ProductAvailabilityChip::lineOf(const OrderItem& item, const QStrin
 
 // ---- Row
 
-namespace {
-
-// The place of a drawn cell in the row's layout: the sizes of its column (as the header's cell of
-// that column takes them) and the cell's heights.
-class CustomerOrdersCellRoom final : public QLayoutItem {
-public:
-    explicit CustomerOrdersCellRoom(const ListCellBlock& cell) : m_cell(cell) {}
-
-    QSize sizeHint() const override { return {fixedWidth(), m_cell.sizeHint().height()}; }
-    QSize minimumSize() const override { return {fixedWidth(), m_cell.minimumSizeHint().height()}; }
-    QSize maximumSize() const override
-    {
-        return {m_cell.column().width ? *m_cell.column().width : QLAYOUTSIZE_MAX, QLAYOUTSIZE_MAX};
-    }
-    Qt::Orientations expandingDirections() const override { return {}; }
-    bool isEmpty() const override { return false; }
-    bool hasHeightForWidth() const override { return m_cell.hasHeightForWidth(); }
-    int heightForWidth(int width) const override { return m_cell.heightForWidth(width); }
-    void setGeometry(const QRect& rect) override { m_rect = rect; }
-    QRect geometry() const override { return m_rect; }
-
-private:
-    // A flexible column asks for no width: the flex shares part the row.
-    int fixedWidth() const { return m_cell.column().width.value_or(0); }
-
-    const ListCellBlock& m_cell;
-    QRect m_rect;
-};
-
-} // namespace
-
 struct ListItemBodyOrderWithProductsWidget::Cells {
     std::vector<ListCellBlock> blocks;
-    QList<CustomerOrdersCellRoom*> rooms;
+    QList<ListCellRoom*> rooms;
 };
 
 ListItemBodyOrderWithProductsWidget::ListItemBodyOrderWithProductsWidget(const Order& order, QWidget* parent)
@@ -411,7 +380,7 @@ ListItemBodyOrderWithProductsWidget::ListItemBodyOrderWithProductsWidget(const O
     // Rows of several products grow; the room keeps the chips off the row's edge.
     row->setContentsMargins(0, 6, 0, 6);
     for (const ListCellBlock& block : blocks) {
-        auto* room = new CustomerOrdersCellRoom(block);
+        auto* room = new ListCellRoom(block);
         row->addItem(room);
         const ListColumnConfig& c = block.column();
         row->setStretch(row->count() - 1, c.width ? 0 : c.flex.value_or(0));

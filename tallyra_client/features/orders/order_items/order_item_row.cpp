@@ -2,9 +2,11 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <vector>
 
+#include <QApplication>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -16,6 +18,7 @@
 #include "core/extensions/date_time_extensions.h"
 #include "core/lists/list_column_config.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/symbol_icon.h"
 #include "core/time/clock.h"
 #include "features/openers/feature_dialog_openers.h"
 #include "features/orders/sections/order_action_button.h"
@@ -43,6 +46,8 @@ namespace tallyra {
 namespace {
 
 constexpr char32_t kRowActionsGlyph = 0xE5D4;
+// A line's picture.
+constexpr QSize kRowImageSize(32, 32);
 // The delivered column of the normal layout.
 constexpr auto kRowDeliveredColumn = columnWidth(90).centered();
 constexpr char32_t kRowDeliveredGlyph = 0xE5CA;
@@ -63,50 +68,35 @@ using RowPart = ListCellPart;
 
 ListCellLine rowLine(RowPart part) { return {{std::move(part)}, 0, 0}; }
 
-// A cell that draws its texts and glyphs itself, found by its name.
-ListPaintedCell* rowPainted(ListColumnConfig config, QList<ListCellLine> lines, const char* name, QWidget* parent)
+using RowDrawnCell = GlobalOrderItemRowWidget::DrawnCell;
+
+// A cell of one line of parts, found by its name.
+std::unique_ptr<RowDrawnCell> rowDrawn(ListColumnConfig config, RowPart part, const char* name)
 {
-    auto* cell = new ListPaintedCell(config, std::move(lines), false, parent);
-    cell->setObjectName(QLatin1String(name));
-    return cell;
+    return std::make_unique<RowDrawnCell>(QLatin1String(name), ListCellBlock(config, {rowLine(std::move(part))}));
 }
 
-// A cell the row's columns draw themselves: a widget of no parent, never shown nor styled, laid out
-// by the columns as any cell would be.
-class RowPaintedItem : public QWidgetItem {
-public:
-    using QWidgetItem::QWidgetItem;
-    bool isEmpty() const override { return false; }
-};
-
-// The painted cells of a widget of columns, drawn by it.
+// The cells a widget of columns draws, in the rooms of its layout.
 class RowPaintedCells {
 public:
-    ListPaintedCell* adopt(ListPaintedCell* cell)
+    RowDrawnCell* adopt(std::unique_ptr<RowDrawnCell> cell)
     {
-        m_cells.emplace_back(cell);
-        return cell;
+        m_cells.push_back(std::move(cell));
+        return m_cells.back().get();
     }
-    const std::vector<std::unique_ptr<ListPaintedCell>>& cells() const { return m_cells; }
+    const std::vector<std::unique_ptr<RowDrawnCell>>& cells() const { return m_cells; }
 
     void paint(QWidget* host, QPainter& p, const QRect& exposed) const
     {
         if (m_cells.empty())
             return;
         const QColor rowText = DefaultTextStyleScope::of(host).color;
-        for (const auto& cell : m_cells) {
-            const QRect box = cell->geometry();
-            if (!box.intersects(exposed))
-                continue;
-            p.save();
-            p.translate(box.topLeft());
-            cell->paintCell(p, exposed.translated(-box.topLeft()) & QRect(QPoint(0, 0), box.size()), rowText);
-            p.restore();
-        }
+        for (const auto& cell : m_cells)
+            cell->paint(p, exposed, rowText);
     }
 
 private:
-    std::vector<std::unique_ptr<ListPaintedCell>> m_cells;
+    std::vector<std::unique_ptr<RowDrawnCell>> m_cells;
 };
 
 // The widget of a line's columns: draws its painted cells.
@@ -131,7 +121,8 @@ protected:
 // A painted text in the product column: as wide as it needs, never wider than the column.
 ListPaintedCell* rowPaintedDetail(ListCellLine line, const char* name, QWidget* parent)
 {
-    ListPaintedCell* cell = rowPainted(ListColumnConfig{}, {std::move(line)}, name, parent);
+    auto* cell = new ListPaintedCell(ListColumnConfig{}, {std::move(line)}, false, parent);
+    cell->setObjectName(QLatin1String(name));
     cell->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
     return cell;
 }
@@ -271,25 +262,191 @@ SymbolIconView* rowIcon(char32_t glyph, int size, const QColor& color)
     return icon;
 }
 
-// Copyable values behind a small icon, joined by ", ", as a line of column.
-void rowCopyableDetail(QBoxLayout* column, QWidget* icon, const QStringList& values, const QString& copiedText,
-                       const char* name)
+// The product column of a line: the name, the codes and the seller drawn in rooms of its column,
+// the rarer parts as views of their own between them. A press on a code copies it (the pointer is
+// a hand over it), and the "Click to copy" hint of a copyable text is made the first time the
+// pointer comes over it.
+class RowDetailsView : public QWidget {
+public:
+    explicit RowDetailsView(QWidget* parent) : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("orderItemDetails"));
+        setMouseTracking(true);
+        column = new QVBoxLayout(this);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+    }
+    ~RowDetailsView() override
+    {
+        // The rooms refer to the cells.
+        delete layout();
+    }
+
+    // A drawn text of pieces as the next line of the column; the pieces' taps run on a press on
+    // them, and the part of that name is hinted as copyable.
+    void addText(QList<ListCellPart> parts, int spacing, const QList<RichTextPiece>& pieces, const char* name)
+    {
+        Drawn drawn;
+        // A text view of the column would draw its text at the top of the room it gets.
+        drawn.cell = painted.adopt(std::make_unique<RowDrawnCell>(
+            QLatin1String(name), ListCellBlock(ListColumnConfig{}, {ListCellLine{std::move(parts), spacing, 0}}), false,
+            true));
+        drawn.textPart = QLatin1String(name);
+        for (const RichTextPiece& piece : pieces)
+            drawn.taps.append(piece.tap);
+        column->addItem(drawn.cell->room(true));
+        m_drawn.append(std::move(drawn));
+    }
+
+    QVBoxLayout* column = nullptr;
+    RowPaintedCells painted;
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        QPainter p(this);
+        painted.paint(this, p, event->rect());
+    }
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        if (event->button() != Qt::LeftButton) {
+            QWidget::mousePressEvent(event);
+            return;
+        }
+        // A press the texts do not use goes on to the row.
+        m_pressTaken = bool(tapAt(event->position().toPoint()));
+        if (!m_pressTaken) {
+            event->ignore();
+            return;
+        }
+        event->accept();
+        if (m_hinted >= 0)
+            hintLeaves();
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (event->button() != Qt::LeftButton || !std::exchange(m_pressTaken, false)) {
+            event->ignore();
+            return;
+        }
+        event->accept();
+        if (const std::function<void()> tap = tapAt(event->position().toPoint()))
+            tap();
+    }
+    void mouseMoveEvent(QMouseEvent* event) override
+    {
+        const QPoint at = event->position().toPoint();
+        if (tapAt(at))
+            setCursor(Qt::PointingHandCursor);
+        else
+            unsetCursor();
+        hintAt(at);
+        QWidget::mouseMoveEvent(event);
+    }
+    void leaveEvent(QEvent* event) override
+    {
+        QWidget::leaveEvent(event);
+        hintAt(QPoint(-1, -1));
+    }
+
+private:
+    struct Drawn {
+        RowDrawnCell* cell = nullptr;
+        QString textPart;
+        QList<std::function<void()>> taps;
+        // The hint's place over the text, made when the pointer first comes.
+        QWidget* anchor = nullptr;
+    };
+
+    // Where the copyable text of a drawn line is, in this view.
+    QRect textRect(const Drawn& drawn) const
+    {
+        const QRect box = drawn.cell->geometry();
+        const QRect part = drawn.cell->block().partRect(drawn.textPart, box.size());
+        // The text takes the rest of its line, as wide as the box.
+        return QRect(box.left() + part.left(), box.top(), box.width() - part.left(), box.height());
+    }
+    std::function<void()> tapAt(const QPoint& point) const
+    {
+        for (const Drawn& drawn : m_drawn) {
+            const QRect box = drawn.cell->geometry();
+            if (!box.contains(point))
+                continue;
+            const qsizetype run = drawn.cell->block().runAt(drawn.textPart, point - box.topLeft(), box.size());
+            return run >= 0 && run < drawn.taps.size() ? drawn.taps.at(run) : std::function<void()>();
+        }
+        return {};
+    }
+    void hintAt(const QPoint& point)
+    {
+        qsizetype over = -1;
+        for (qsizetype i = 0; i < m_drawn.size() && over < 0; ++i)
+            if (textRect(m_drawn.at(i)).contains(point))
+                over = i;
+        if (over == m_hinted)
+            return;
+        if (m_hinted >= 0)
+            hintLeaves();
+        m_hinted = over;
+        if (over < 0)
+            return;
+        Drawn& drawn = m_drawn[over];
+        if (!drawn.anchor) {
+            drawn.anchor = new QWidget(this);
+            drawn.anchor->setObjectName(drawn.textPart);
+            drawn.anchor->setAttribute(Qt::WA_TransparentForMouseEvents);
+            drawn.anchor->setGeometry(textRect(drawn));
+            drawn.anchor->show();
+            GlobalTooltip::pressToCopyOn(drawn.anchor);
+            return;
+        }
+        drawn.anchor->setGeometry(textRect(drawn));
+        QEvent enter(QEvent::Enter);
+        QApplication::sendEvent(drawn.anchor, &enter);
+    }
+    void hintLeaves()
+    {
+        if (QWidget* anchor = m_drawn.at(m_hinted).anchor) {
+            QEvent leave(QEvent::Leave);
+            QApplication::sendEvent(anchor, &leave);
+        }
+        m_hinted = -1;
+    }
+
+    QList<Drawn> m_drawn;
+    qsizetype m_hinted = -1;
+    bool m_pressTaken = false;
+};
+
+// The pieces of a text of copyable values joined by ", ", in the style.
+RichTextBuilder rowCopyables(const QStringList& values, const QString& copiedText, const TextStyle& style)
 {
     RichTextBuilder b;
-    b.style = rowMediumStyle();
+    b.style = style;
     for (qsizetype i = 0; i < values.size(); ++i) {
         if (i > 0)
             b.parts.append(SimpleRichTextX::normal(QStringLiteral(", ")));
         b.parts.append(SimpleRichTextX::normalCopyable(values[i], copiedText));
     }
-    RichTextView* text = b.build();
-    text->setObjectName(QLatin1String(name));
-    auto* line = new QHBoxLayout;
-    line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(4);
-    column->addLayout(line);
-    line->addWidget(icon);
-    line->addWidget(rowCopyHinted(text), 1);
+    return b;
+}
+
+// A drawn text of the pieces, wrapped at its width.
+ListCellPart rowRunsPart(const char* name, const QList<RichTextPiece>& pieces, const TextStyle& style)
+{
+    QList<ListCellRun> runs;
+    for (const RichTextPiece& piece : pieces)
+        runs.append({piece.text, piece.style});
+    return ListCellPart::runsPart(QLatin1String(name), std::move(runs), style, std::numeric_limits<int>::max());
+}
+
+// Copyable values behind a small icon (a text icon or a glyph), joined by ", ", as a drawn line.
+void rowDrawnDetail(RowDetailsView* view, ListCellPart icon, const QStringList& values, const QString& copiedText,
+                    const char* name)
+{
+    const TextStyle style = rowMediumStyle();
+    const QList<RichTextPiece> pieces = rowCopyables(values, copiedText, style).buildSpan(style);
+    view->addText({std::move(icon), rowRunsPart(name, pieces, style)}, 4, pieces, name);
 }
 
 QWidget* rowReason(const QString& label, const std::optional<QString>& reasonText, const QString& reference,
@@ -504,43 +661,25 @@ QWidget* rowNote(const OrderItem& item)
     return rowHBox({icon, rowCopyHinted(text)}, 10, true);
 }
 
-// "Seller:" and the seller's name in weight 600.
-QWidget* rowSeller(const QString& name, QWidget* parent)
-{
-    RichTextBuilder b;
-    b.spacing = true;
-    b.widthBasis = TextWidthBasis::longestLine;
-    b.parts = {SimpleRichTextX::normal(AppLocalizations::current().seller() + QLatin1Char(':')),
-               SimpleRichTextX::semiBold(name)};
-    RichTextView* text = b.build(parent);
-    text->setObjectName(QStringLiteral("orderItemSeller"));
-    return text;
-}
-
-QWidget* rowProductDetails(const GlobalOrderItemRowArgs& args, const OrderItem& item, QWidget* parent)
+RowDetailsView* rowProductDetails(const GlobalOrderItemRowArgs& args, const OrderItem& item, QWidget* parent)
 {
     const AppLocalizations& l = AppLocalizations::current();
     const QColor medium = rowMedium();
-    auto* w = new QWidget(parent);
-    w->setObjectName(QStringLiteral("orderItemDetails"));
-    auto* column = new QVBoxLayout(w);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto* w = new RowDetailsView(parent);
+    QVBoxLayout* column = w->column;
     auto addGap = [column](int gap) { column->addSpacing(gap); };
 
-    RichTextBuilder name;
-    name.style = rowCellStyle();
-    name.parts = {SimpleRichTextX::normalCopyable(item.name, l.copiedFeedbackText(l.productName()))};
-    RichTextView* nameView = name.build();
-    nameView->setObjectName(QStringLiteral("orderItemName"));
-    column->addWidget(rowCopyHinted(nameView));
+    const TextStyle nameStyle = rowCellStyle();
+    const QList<RichTextPiece> name =
+        rowCopyables({item.name}, l.copiedFeedbackText(l.productName()), nameStyle).buildSpan(nameStyle);
+    w->addText({rowRunsPart("orderItemName", name, nameStyle)}, 0, name, "orderItemName");
 
     if (!item.sku.isEmpty())
-        rowCopyableDetail(column, new GlobalTextIconWidget(QStringLiteral("sku"), 16, w), {item.sku},
-                          l.productSkuCopied(), "orderItemSku");
+        rowDrawnDetail(w, ListCellPart::textIconPart(QStringLiteral("orderItemSkuIcon"), QStringLiteral("sku"), 16),
+                       {item.sku}, l.productSkuCopied(), "orderItemSku");
     if (!item.serialnumber.isEmpty())
-        rowCopyableDetail(column, new GlobalTextIconWidget(QStringLiteral("sn"), 16, w), {item.serialnumber},
-                          l.copiedFeedbackText(l.serialNumber()), "orderItemSerial");
+        rowDrawnDetail(w, ListCellPart::textIconPart(QStringLiteral("orderItemSerialIcon"), QStringLiteral("sn"), 16),
+                       {item.serialnumber}, l.copiedFeedbackText(l.serialNumber()), "orderItemSerial");
     if (const QString reference = item.reference(); !reference.isEmpty()) {
         addGap(4);
         column->addWidget(rowHBox({new GlobalTextIconWidget(QStringLiteral("ref"), 16),
@@ -553,9 +692,8 @@ QWidget* rowProductDetails(const GlobalOrderItemRowArgs& args, const OrderItem& 
             gtins << g.gtin;
     if (!gtins.isEmpty()) {
         addGap(4);
-        QWidget* icon = rowIcon(kRowGtinGlyph, 16, medium);
-        icon->setParent(w);
-        rowCopyableDetail(column, icon, gtins, l.copiedFeedbackText(QStringLiteral("GTIN")), "orderItemGtins");
+        rowDrawnDetail(w, ListCellPart::glyphPart(QStringLiteral("orderItemGtinIcon"), kRowGtinGlyph, 16, medium),
+                       gtins, l.copiedFeedbackText(QStringLiteral("GTIN")), "orderItemGtins");
     }
     if (item.hasGiftCardNumber()) {
         addGap(4);
@@ -566,8 +704,16 @@ QWidget* rowProductDetails(const GlobalOrderItemRowArgs& args, const OrderItem& 
     }
     if (const std::optional<Settlement> settlement = args.order.getLastOrderItemReceiptSettlement(item))
         column->addWidget(orderItemSettlementInfo(*settlement));
-    if (!item.tenantUserDisplayName.isEmpty() && args.showSellerName)
-        column->addWidget(rowSeller(item.tenantUserDisplayName, w));
+    if (!item.tenantUserDisplayName.isEmpty() && args.showSellerName) {
+        // "Seller:" and the seller's name in weight 600.
+        RichTextBuilder seller;
+        seller.spacing = true;
+        seller.parts = {SimpleRichTextX::normal(l.seller() + QLatin1Char(':')),
+                        SimpleRichTextX::semiBold(item.tenantUserDisplayName)};
+        const TextStyle base = ThemeManager::instance().theme().textTheme.bodyMedium;
+        const QList<RichTextPiece> pieces = seller.buildSpan(base);
+        w->addText({rowRunsPart("orderItemSeller", pieces, base)}, 0, pieces, "orderItemSeller");
+    }
     if (QWidget* credits = rowCreditLinks(item, creditedOrdersForOrderItem(args.linkedOrders, item), args.onOpenOrder))
         column->addWidget(credits);
     if (QWidget* addons = rowAddonLinks(args.order, item, args.linkedOrders, args.onOpenOrder))
@@ -690,13 +836,13 @@ private:
     int m_step = 0;
     TimerHandle m_timer;
 };
-ListPaintedCell* rowDelivered(const OrderItem& item, ListColumnConfig config)
+std::unique_ptr<RowDrawnCell> rowDelivered(const OrderItem& item, ListColumnConfig config)
 {
     if (item.isAllDeliveredToCustomer())
-        return rowPainted(config,
-                          {rowLine(RowPart::glyphPart(QStringLiteral("orderItemDeliveredCheck"), kRowDeliveredGlyph, 16,
-                                                      orderPaidGreen()))},
-                          "orderItemDeliveredCheck", nullptr);
+        return rowDrawn(
+            config,
+            RowPart::glyphPart(QStringLiteral("orderItemDeliveredCheck"), kRowDeliveredGlyph, 16, orderPaidGreen()),
+            "orderItemDeliveredCheck");
     QString text;
     if (!item.isDeliverable() || item.quantityDelivered == item.quantityOrdered - item.quantityCredited
         || item.quantityDelivered == item.quantityOrdered)
@@ -704,20 +850,20 @@ ListPaintedCell* rowDelivered(const OrderItem& item, ListColumnConfig config)
     else
         text = QString::number(item.quantityDelivered / 100) + QStringLiteral(" / ")
             + QString::number((item.quantityReserved + item.quantityDelivered) / 100);
-    return rowPainted(config, {rowLine(RowPart::textPart(QStringLiteral("orderItemDelivered"), text, rowCellStyle()))},
-                      "orderItemDelivered", nullptr);
+    return rowDrawn(config, RowPart::textPart(QStringLiteral("orderItemDelivered"), text, rowCellStyle()),
+                    "orderItemDelivered");
 }
 
-QWidget* rowPrice(const GlobalOrderItemRowArgs& args, const OrderItem& item, ListColumnConfig config)
+// The gross profit, when shown instead of the price.
+QWidget* rowGrossProfit(const GlobalOrderItemRowArgs& args, const OrderItem& item)
 {
-    if (args.showGrossProfit) {
-        auto* profit = new GrossProfitWidget({.amount = item.totalGrossProfitAmount,
-                                              .percentage = item.itemGrossProfitPercentage,
-                                              .costPrice = item.totalCost});
-        profit->setObjectName(QStringLiteral("orderItemGrossProfit"));
-        return profit;
-    }
-    return new GlobalOrderItemPriceWidget(item, config);
+    if (!args.showGrossProfit)
+        return nullptr;
+    auto* profit = new GrossProfitWidget({.amount = item.totalGrossProfitAmount,
+                                          .percentage = item.itemGrossProfitPercentage,
+                                          .costPrice = item.totalCost});
+    profit->setObjectName(QStringLiteral("orderItemGrossProfit"));
+    return profit;
 }
 
 constexpr std::size_t kRowMaxColumns = 8;
@@ -752,17 +898,22 @@ public:
         if (child) {
             if (config.width)
                 child->setMaximumWidth(std::min(child->maximumWidth(), *config.width));
-            const Qt::Alignment alignment = fill ? Qt::Alignment() : config.qtAlignment();
-            if (qobject_cast<ListPaintedCell*>(child) && !child->parentWidget()) {
-                // Drawn by the columns' widget: laid out here, never placed in it.
-                auto* item = new RowPaintedItem(child);
-                item->setAlignment(alignment);
-                cell->addItem(item);
-            } else {
-                cell->addWidget(child, 0, alignment);
-            }
+            cell->addWidget(child, 0, fill ? Qt::Alignment() : config.qtAlignment());
         }
         invalidate();
+    }
+    // A cell of the columns' widget's own drawing, placed by its item.
+    void addDrawnItem(ListColumnConfig config, QLayoutItem* item)
+    {
+        addColumn(config, nullptr, true);
+        static_cast<QHBoxLayout*>(m_cells.back().cell)->addItem(item);
+    }
+    // A cell the columns' widget draws in the whole cell (none: an empty one).
+    void addDrawn(ListColumnConfig config, RowDrawnCell* drawn, const char* name = nullptr)
+    {
+        addColumn(config, nullptr, true, name);
+        if (drawn)
+            static_cast<QHBoxLayout*>(m_cells.back().cell)->addItem(drawn->room());
     }
 
     void addItem(QLayoutItem* item) override
@@ -921,37 +1072,46 @@ private:
     mutable std::size_t m_nextHeight = 0;
 };
 
-QWidget* rowActionsIcon(bool showIcon, RowPaintedCells& painted)
+RowDrawnCell* rowActionsIcon(bool showIcon, RowPaintedCells& painted)
 {
     if (!showIcon)
         return nullptr;
-    return painted.adopt(
-        rowPainted(GlobalOrderItemColumns::actions,
-                   {rowLine(RowPart::glyphPart(QStringLiteral("orderItemActionsIcon"), kRowActionsGlyph, 20,
-                                               ThemeManager::instance().palette().primary))},
-                   "orderItemActionsIcon", nullptr));
+    return painted.adopt(rowDrawn(GlobalOrderItemColumns::actions,
+                                  RowPart::glyphPart(QStringLiteral("orderItemActionsIcon"), kRowActionsGlyph, 20,
+                                                     ThemeManager::instance().palette().primary),
+                                  "orderItemActionsIcon"));
 }
 
 // The columns of a line or child into host: image, product, quantity, warehouse, delivered, price
 // and the actions, or in compact width the product above the others. The quantity, delivered, price
 // and actions cells are drawn by host.
 void rowItemColumns(QWidget* host, RowPaintedCells& painted, const GlobalOrderItemRowArgs& args, const OrderItem& item,
-                    QWidget* leading, bool showActionsIcon, GlobalOrderItemRowWidget::StockCell& stock)
+                    QWidget* leading, RowDrawnCell* drawnLeading, bool showActionsIcon,
+                    GlobalOrderItemRowWidget::StockCell& stock, QList<GlobalOrderItemRowWidget::PaintedCell>& drawn)
 {
     namespace C = GlobalOrderItemColumns;
     const bool hasActions = bool(args.onItemActions);
     const bool normal = args.viewMode == GlobalOrderItemsViewMode::normal;
-    QWidget* details = rowProductDetails(args, item, host);
-    QWidget* quantity = painted.adopt(rowPainted(
-        C::quantity,
-        {rowLine(RowPart::textPart(QStringLiteral("orderItemQuantity"), rowQuantityText(item), rowCellStyle()))},
-        "orderItemQuantity", nullptr));
+    RowDetailsView* details = rowProductDetails(args, item, host);
+    for (const auto& cell : details->painted.cells())
+        drawn.append({details, cell.get()});
+    RowDrawnCell* quantity = painted.adopt(rowDrawn(
+        C::quantity, RowPart::textPart(QStringLiteral("orderItemQuantity"), rowQuantityText(item), rowCellStyle()),
+        "orderItemQuantity"));
     auto delivered = [&](ListColumnConfig config) { return painted.adopt(rowDelivered(item, config)); };
-    auto price = [&](ListColumnConfig config) -> QWidget* {
-        QWidget* cell = rowPrice(args, item, config);
-        if (auto* drawn = qobject_cast<ListPaintedCell*>(cell))
-            painted.adopt(drawn);
-        return cell;
+    QWidget* grossProfit = rowGrossProfit(args, item);
+    if (grossProfit)
+        grossProfit->setParent(host);
+    // The price, or the gross profit in its place.
+    auto addPrice = [&](RowColumnsLayout* columns, ListColumnConfig config) {
+        if (grossProfit) {
+            columns->addColumn(config, grossProfit, true);
+            return;
+        }
+        columns->addDrawn(config,
+                          painted.adopt(std::make_unique<RowDrawnCell>(
+                              QStringLiteral("orderItemPrice"), GlobalOrderItemPriceWidget::cellBlock(item, config),
+                              item.totalDiscountAmount != 0)));
     };
     stock.item = item;
     stock.shown = GlobalOrderItemRowWidget::stockShown(item, args.stockInfo);
@@ -963,14 +1123,17 @@ void rowItemColumns(QWidget* host, RowPaintedCells& painted, const GlobalOrderIt
     if (normal) {
         stockView->setFixedColumn(true);
         auto* columns = new RowColumnsLayout(host);
-        columns->addColumn(C::image, leading);
+        if (drawnLeading)
+            columns->addDrawnItem(C::image, drawnLeading->fixedRoom(kRowImageSize, C::image.qtAlignment()));
+        else
+            columns->addColumn(C::image, leading);
         columns->addColumn(C::product, details, true);
-        columns->addColumn(C::quantity, quantity, true);
+        columns->addDrawn(C::quantity, quantity);
         columns->addColumn(C::warehouse, stockView, true);
-        columns->addColumn(deliveredColumn, delivered(deliveredColumn), true);
-        columns->addColumn(priceColumn, price(priceColumn), true);
+        columns->addDrawn(deliveredColumn, delivered(deliveredColumn));
+        addPrice(columns, priceColumn);
         if (hasActions)
-            columns->addColumn(C::actions, rowActionsIcon(showActionsIcon, painted), true, "orderItemActionsCell");
+            columns->addDrawn(C::actions, rowActionsIcon(showActionsIcon, painted), "orderItemActionsCell");
         return;
     }
     auto* outer = new QHBoxLayout(host);
@@ -983,18 +1146,21 @@ void rowItemColumns(QWidget* host, RowPaintedCells& painted, const GlobalOrderIt
     auto* top = new QHBoxLayout;
     top->setSpacing(12);
     column->addLayout(top);
-    top->addWidget(leading, 0, Qt::AlignTop);
+    if (drawnLeading)
+        top->addItem(drawnLeading->fixedRoom(kRowImageSize, Qt::AlignTop));
+    else
+        top->addWidget(leading, 0, Qt::AlignTop);
     top->addWidget(details, 1);
     auto* lower = new RowColumnsLayout;
     column->addLayout(lower);
-    lower->addColumn(C::quantity, quantity, true);
+    lower->addDrawn(C::quantity, quantity);
     lower->addColumn(C::warehouseCompact, stockView, true);
-    lower->addColumn(deliveredColumn, delivered(deliveredColumn), true);
-    lower->addColumn(priceColumn, price(priceColumn), true);
+    lower->addDrawn(deliveredColumn, delivered(deliveredColumn));
+    addPrice(lower, priceColumn);
     if (hasActions) {
         auto* actions = new RowColumnsLayout;
         outer->addLayout(actions);
-        actions->addColumn(C::actions, rowActionsIcon(showActionsIcon, painted), true, "orderItemActionsCell");
+        actions->addDrawn(C::actions, rowActionsIcon(showActionsIcon, painted), "orderItemActionsCell");
     }
 }
 
@@ -1074,20 +1240,29 @@ GlobalOrderItemPriceWidget::GlobalOrderItemPriceWidget(const OrderItem& item, Li
     setObjectName(QStringLiteral("orderItemPrice"));
 }
 
+ListCellBlock GlobalOrderItemPriceWidget::cellBlock(const OrderItem& item, const ListColumnConfig& column)
+{
+    return {column.centeredRight(), rowPriceLines(item, column)};
+}
+
 void GlobalOrderItemPriceWidget::paintCell(QPainter& p, const QRect& exposed, const QColor& rowText) const
 {
     ListPaintedCell::paintCell(p, exposed, rowText);
-    if (!m_struck)
-        return;
+    if (m_struck)
+        paintStruck(p, block(), rect());
+}
+
+void GlobalOrderItemPriceWidget::paintStruck(QPainter& p, const ListCellBlock& block, const QRect& box)
+{
     // The amount before discount struck through in red.
-    const QRect amount = partRect(QStringLiteral("orderItemPriceAmount"));
-    const ListCellPart* struck = part(QStringLiteral("orderItemPriceAmount"));
+    const QRect amount = block.partRect(QStringLiteral("orderItemPriceAmount"), box.size()).translated(box.topLeft());
+    const ListCellPart* struck = block.part(QStringLiteral("orderItemPriceAmount"));
     if (amount.isEmpty() || !struck)
         return;
     p.save();
     p.setRenderHint(QPainter::Antialiasing, false);
     // The line's square end stays inside the cell.
-    p.setClipRect(QRect(0, 0, width(), height()), Qt::IntersectClip);
+    p.setClipRect(box, Qt::IntersectClip);
     p.setPen(QPen(destructiveRed(), 2));
     const int right = amount.right() + 1;
     const int textWidth =
@@ -1097,26 +1272,126 @@ void GlobalOrderItemPriceWidget::paintCell(QPainter& p, const QRect& exposed, co
     p.restore();
 }
 
-GlobalOrderItemRowWidget::GlobalOrderItemRowWidget(GlobalOrderItemRowArgs args, QWidget* parent) : QWidget(parent)
+GlobalOrderItemRowWidget::DrawnCell::DrawnCell(QString name, ListCellBlock block, bool struck, bool atTop)
+    : m_name(std::move(name)), m_block(std::move(block)), m_struck(struck), m_atTop(atTop)
+{}
+
+QRect GlobalOrderItemRowWidget::DrawnCell::geometry() const
 {
+    if (!m_room)
+        return {};
+    QRect box = m_room->geometry();
+    if (m_atTop)
+        box.setHeight(std::min(box.height(), m_block.heightForWidth(box.width())));
+    return box;
+}
+
+ListCellRoom* GlobalOrderItemRowWidget::DrawnCell::room(bool natural)
+{
+    Q_ASSERT(!m_room);
+    auto* room = new ListCellRoom(m_block, natural);
+    m_room = room;
+    return room;
+}
+
+namespace {
+
+// The place of a drawn view of a fixed size.
+class RowFixedRoom final : public QLayoutItem {
+public:
+    RowFixedRoom(QSize size, Qt::Alignment alignment) : QLayoutItem(alignment), m_size(size) {}
+    QSize sizeHint() const override { return m_size; }
+    QSize minimumSize() const override { return m_size; }
+    // Aligned, it takes all it is given and places itself in it, as a widget's item does.
+    QSize maximumSize() const override
+    {
+        return {alignment() & Qt::AlignHorizontal_Mask ? QLAYOUTSIZE_MAX : m_size.width(),
+                alignment() & Qt::AlignVertical_Mask ? QLAYOUTSIZE_MAX : m_size.height()};
+    }
+    Qt::Orientations expandingDirections() const override { return {}; }
+    bool isEmpty() const override { return false; }
+    void setGeometry(const QRect& rect) override
+    {
+        // Where a widget of the size goes in rect: by the alignment, else in the middle.
+        const QSize s = m_size.boundedTo(rect.size());
+        const Qt::Alignment a = alignment();
+        const int x = a & Qt::AlignLeft ? rect.x()
+            : a & Qt::AlignRight        ? rect.x() + rect.width() - s.width()
+                                        : rect.x() + (rect.width() - s.width()) / 2;
+        const int y = a & Qt::AlignTop ? rect.y()
+            : a & Qt::AlignBottom      ? rect.y() + rect.height() - s.height()
+                                       : rect.y() + (rect.height() - s.height()) / 2;
+        m_rect = QRect(QPoint(x, y), s);
+    }
+    QRect geometry() const override { return m_rect; }
+
+private:
+    QSize m_size;
+    QRect m_rect;
+};
+
+} // namespace
+
+QLayoutItem* GlobalOrderItemRowWidget::DrawnCell::fixedRoom(QSize size, Qt::Alignment alignment)
+{
+    Q_ASSERT(!m_room);
+    m_room = new RowFixedRoom(size, alignment);
+    return m_room;
+}
+
+void GlobalOrderItemRowWidget::DrawnCell::paint(QPainter& p, const QRect& exposed, const QColor& rowText) const
+{
+    const QRect box = geometry();
+    if (!box.intersects(exposed))
+        return;
+    m_block.paint(p, box, exposed & box, rowText);
+    if (m_struck)
+        GlobalOrderItemPriceWidget::paintStruck(p, m_block, box);
+}
+
+struct GlobalOrderItemRowWidget::Parts {
+    // The inputs while the body is made.
+    const GlobalOrderItemRowArgs* building = nullptr;
+    QList<QWidget*> children;
+    QList<StockCell> stockCells;
+    QList<PaintedCell> painted;
+};
+
+GlobalOrderItemRowWidget::GlobalOrderItemRowWidget(GlobalOrderItemRowArgs args, QWidget* parent)
+    : GlobalOrderItemRowWidget(std::make_unique<Parts>(), args, parent)
+{}
+
+GlobalOrderItemRowWidget::GlobalOrderItemRowWidget(std::unique_ptr<Parts> parts, const GlobalOrderItemRowArgs& args,
+                                                   QWidget* parent)
+    : GlobalListItem(rowOptions(this, parts.get(), args), parent), m_parts(std::move(parts))
+{
+    m_parts->building = nullptr;
     setObjectName(QStringLiteral("orderItemRow"));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    const OrderItem& item = args.line.item;
+}
+
+GlobalOrderItemRowWidget::~GlobalOrderItemRowWidget() = default;
+
+GlobalListItemOptions GlobalOrderItemRowWidget::rowOptions(GlobalOrderItemRowWidget* row, Parts* parts,
+                                                           const GlobalOrderItemRowArgs& args)
+{
     GlobalListItemOptions options;
     // Made inside the row, so each view is styled once, in its place.
-    m_building = &args;
-    options.makeBody = [this](QWidget* row) { return m_building ? makeBody(*m_building, row) : nullptr; };
+    parts->building = &args;
+    options.makeBody = [parts](QWidget* button) {
+        return parts->building ? makeBody(*parts->building, button, *parts) : nullptr;
+    };
     options.actionsGap = 20;
     options.copyLabel = QString();
     if (args.onItemActions)
-        options.onTap = [this, onItemActions = args.onItemActions, item] { onItemActions(this, item); };
-    m_item = new GlobalListItem(std::move(options), this);
-    m_building = nullptr;
-    outer->addWidget(m_item);
+        options.onTap = [row, onItemActions = args.onItemActions, item = args.line.item] { onItemActions(row, item); };
+    return options;
 }
 
-QWidget* GlobalOrderItemRowWidget::makeBody(const GlobalOrderItemRowArgs& args, QWidget* parent)
+QList<QWidget*> GlobalOrderItemRowWidget::childRows() const { return m_parts->children; }
+
+QList<GlobalOrderItemRowWidget::PaintedCell> GlobalOrderItemRowWidget::paintedCells() const { return m_parts->painted; }
+
+QWidget* GlobalOrderItemRowWidget::makeBody(const GlobalOrderItemRowArgs& args, QWidget* parent, Parts& parts)
 {
     const OrderItem& item = args.line.item;
     // Without children the columns are the body; else a column of them and the children.
@@ -1130,12 +1405,24 @@ QWidget* GlobalOrderItemRowWidget::makeBody(const GlobalOrderItemRowArgs& args, 
     }
     auto* columns = new RowColumnsHost(body ? body : parent);
     columns->setObjectName(QStringLiteral("orderItemColumns"));
-    m_stockCells.append(StockCell{});
-    QWidget* image = rowProductImage(item, 32);
-    image->setParent(columns);
-    rowItemColumns(columns, columns->painted, args, item, image, true, m_stockCells.back());
+    parts.stockCells.append(StockCell{});
+    // Without a picture to load or to open, the placeholder is drawn by the columns.
+    QWidget* image = nullptr;
+    RowDrawnCell* drawnImage = nullptr;
+    if (item.coverImage.thumbnailUrl.isEmpty() && item.coverImage.mainUrl.isEmpty()) {
+        ListCellPart placeholder = ListCellPart::glyphPart(QStringLiteral("orderItemImage"), ViewGlyph::image, 24,
+                                                           ThemeManager::instance().palette().textMedium, false);
+        // The glyph in the middle of the picture's square.
+        placeholder.gapBefore = (kRowImageSize.width() - 24) / 2;
+        drawnImage = columns->painted.adopt(rowDrawn(ListColumnConfig{}, std::move(placeholder), "orderItemImage"));
+    } else {
+        image = rowProductImage(item, kRowImageSize.width());
+        image->setParent(columns);
+    }
+    rowItemColumns(columns, columns->painted, args, item, image, drawnImage, true, parts.stockCells.back(),
+                   parts.painted);
     for (const auto& cell : columns->painted.cells())
-        m_painted.append({columns, cell.get()});
+        parts.painted.append({columns, cell.get()});
     if (!body)
         return columns;
     column->addWidget(columns);
@@ -1151,11 +1438,11 @@ QWidget* GlobalOrderItemRowWidget::makeBody(const GlobalOrderItemRowArgs& args, 
         auto* leading = rowHBox({rowIcon(rowChildGlyph(child), 20, medium), rowProductImage(child, 24)}, 4);
         leading->setParent(box);
         leading->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
-        m_stockCells.append(StockCell{});
-        rowItemColumns(box, box->painted, args, child, leading, false, m_stockCells.back());
+        parts.stockCells.append(StockCell{});
+        rowItemColumns(box, box->painted, args, child, leading, nullptr, false, parts.stockCells.back(), parts.painted);
         for (const auto& cell : box->painted.cells())
-            m_painted.append({box, cell.get()});
-        m_children.append(box);
+            parts.painted.append({box, cell.get()});
+        parts.children.append(box);
     }
     return body;
 }
@@ -1178,7 +1465,7 @@ GlobalOrderItemRowWidget::stockShown(const OrderItem& item, const AsyncData<QLis
 
 void GlobalOrderItemRowWidget::setStockInfo(const AsyncData<QList<ItemStockInfo>>& stockInfo)
 {
-    for (StockCell& cell : m_stockCells) {
+    for (StockCell& cell : m_parts->stockCells) {
         const StockShown shown = stockShown(cell.item, stockInfo);
         if (shown == cell.shown)
             continue;

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 #include "core/money/price.h"
 #include "core/state/async_data.h"
@@ -11,11 +12,12 @@
 #include "features/orders/order_additional_data.h"
 #include "features/orders/order_items/order_items_view_mode.h"
 #include "features/orders/utils/order_item_grouping.h"
+#include "widgets/list/list_item.h"
 #include "widgets/list/list_painted_cell.h"
 
-namespace tallyra {
+class QPainter;
 
-class GlobalListItem;
+namespace tallyra {
 
 struct GlobalOrderItemRowArgs {
     // The order of the line: its settlements, discounts and uid are read.
@@ -34,21 +36,53 @@ struct GlobalOrderItemRowArgs {
 
 // One line of the read-only order view with its child lines inset below it: image, the product's
 // facts and links, quantity, where it comes from, how much is delivered, and price or gross profit.
-class GlobalOrderItemRowWidget : public QWidget {
+class GlobalOrderItemRowWidget : public GlobalListItem {
     Q_OBJECT
 public:
     explicit GlobalOrderItemRowWidget(GlobalOrderItemRowArgs args, QWidget* parent = nullptr);
+    ~GlobalOrderItemRowWidget() override;
 
-    GlobalListItem* listItem() const { return m_item; }
+    // The row is the list row itself.
+    GlobalListItem* listItem() { return this; }
     // The inset rows of the children, in order.
-    QList<QWidget*> childRows() const { return m_children; }
-    // The cells the columns draw themselves (quantity, delivered, price, the actions icon) with the
-    // widget that draws each; a cell's geometry is in that widget.
+    QList<QWidget*> childRows() const;
+    // A cell a line's widgets draw themselves instead of a widget of its own: its lines, drawn in the
+    // room their layout gives it.
+    class DrawnCell {
+    public:
+        // atTop: drawn at the top of its room, as high as its lines (else in the whole room).
+        DrawnCell(QString name, ListCellBlock block, bool struck = false, bool atTop = false);
+        DrawnCell(const DrawnCell&) = delete;
+        DrawnCell& operator=(const DrawnCell&) = delete;
+
+        QString objectName() const { return m_name; }
+        const ListCellBlock& block() const { return m_block; }
+        const ListCellPart* part(const QString& name) const { return m_block.part(name); }
+        // Where the cell is drawn, in the widget of its columns.
+        QRect geometry() const;
+        QSize size() const { return geometry().size(); }
+        // Its place for the layout, which owns it; made once. natural: as wide as the lines when
+        // the column has no width.
+        ListCellRoom* room(bool natural = false);
+        // A place of that size, aligned in what the layout gives it as a widget of that size would be.
+        QLayoutItem* fixedRoom(QSize size, Qt::Alignment alignment);
+        void paint(QPainter& p, const QRect& exposed, const QColor& rowText) const;
+
+    private:
+        QString m_name;
+        ListCellBlock m_block;
+        bool m_struck;
+        bool m_atTop;
+        QLayoutItem* m_room = nullptr;
+    };
+    // The cells the row draws (a line's image placeholder, the product's name, codes and seller, the
+    // quantity, delivered, price and actions cells) with the widget that draws each; a cell's
+    // geometry is in that widget.
     struct PaintedCell {
         QWidget* host = nullptr;
-        const ListPaintedCell* cell = nullptr;
+        const DrawnCell* cell = nullptr;
     };
-    QList<PaintedCell> paintedCells() const { return m_painted; }
+    QList<PaintedCell> paintedCells() const;
 
     // The warehouse cells follow a new stock read; the rest of the row stays as it is.
     void setStockInfo(const AsyncData<QList<ItemStockInfo>>& stockInfo);
@@ -66,14 +100,14 @@ public:
     };
 
 private:
-    QWidget* makeBody(const GlobalOrderItemRowArgs& args, QWidget* parent);
+    // What the body is made of, made before the list row that makes the body.
+    struct Parts;
+    GlobalOrderItemRowWidget(std::unique_ptr<Parts> parts, const GlobalOrderItemRowArgs& args, QWidget* parent);
+    static GlobalListItemOptions rowOptions(GlobalOrderItemRowWidget* row, Parts* parts,
+                                            const GlobalOrderItemRowArgs& args);
+    static QWidget* makeBody(const GlobalOrderItemRowArgs& args, QWidget* parent, Parts& parts);
 
-    // The inputs while the row is made.
-    const GlobalOrderItemRowArgs* m_building = nullptr;
-    GlobalListItem* m_item = nullptr;
-    QList<QWidget*> m_children;
-    QList<StockCell> m_stockCells;
-    QList<PaintedCell> m_painted;
+    std::unique_ptr<Parts> m_parts;
 };
 
 // The price cell of a line: "quantity × unit price" when not one piece, the amount before
@@ -86,6 +120,10 @@ public:
 
     // Quantity times unit price in minor units, truncated toward zero.
     static Price amountBeforeDiscount(const OrderItem& item);
+    // The cell's lines in the column, and the column as the cell aligns it.
+    static ListCellBlock cellBlock(const OrderItem& item, const ListColumnConfig& column);
+    // The amount before discount struck through, over a block of the cell drawn in box.
+    static void paintStruck(QPainter& p, const ListCellBlock& block, const QRect& box);
 
     void paintCell(QPainter& p, const QRect& exposed, const QColor& rowText) const override;
 

@@ -597,9 +597,13 @@ TEST_P(PaymentPanelPublicationTest, OnlyTheChangedSectionsAreMadeAgain)
     QStringList names;
     auto* shownLines = find<GlobalOrderItemsSectionsWidget>(QStringLiteral("paymentOrderLines"));
     ASSERT_TRUE(shownLines);
+    // The name each row draws for its line.
     for (GlobalOrderItemRowWidget* row : shownLines->rows())
-        if (auto* name = row->findChild<RichTextView*>(QStringLiteral("orderItemName")))
-            names << name->text();
+        for (const GlobalOrderItemRowWidget::PaintedCell& c : row->paintedCells())
+            if (c.cell->objectName() == QLatin1String("orderItemName")) {
+                names << c.cell->part(QStringLiteral("orderItemName"))->text;
+                break;
+            }
     QStringList expected;
     for (const OrderItem& item : fakes.order.items)
         expected << item.name;

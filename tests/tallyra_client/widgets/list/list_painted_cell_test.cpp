@@ -14,6 +14,7 @@
 #include "support/focus_widgets.h"
 #include "support/keys.h"
 #include "support/scoped_theme.h"
+#include "widgets/key_values.h"
 #include "widgets/list/list_item.h"
 #include "widgets/list/list_painted_cell.h"
 
@@ -239,6 +240,46 @@ TEST_F(ListPaintedCellTest, ARunsTextWrapsAsOneTextAndAYieldingPartGivesWayFirst
     EXPECT_EQ(r.left(), f.right() + 1 + 4);
     EXPECT_EQ(r.right(), products->width() - 1) << "a filling text takes what is left";
     EXPECT_EQ(f.top(), std::max(c.bottom(), a.bottom()) + 1 + 2);
+}
+
+TEST_F(ListPaintedCellTest, ARunIsFoundUnderAPointAndATextIconTakesTheSizeOfItsWidget)
+{
+    test::ScopedTheme theme(RetailThemeSetting::tallyraDefault);
+    const TextStyle body = paintedBody();
+    const QList<ListCellRun> runs{{QStringLiteral("7070000000011"), body},
+                                  {QStringLiteral(", "), body},
+                                  {QStringLiteral("7070000000028"), body.withWeight(600)}};
+    ListCellPart codes = ListCellPart::runsPart(QStringLiteral("codes"), runs, body, 3);
+    const ListCellPart icon = ListCellPart::textIconPart(QStringLiteral("icon"), QStringLiteral("sku"), 16);
+    const ListCellBlock block(ListColumnConfig{}, {ListCellLine{{icon, codes}, 4, 0}});
+    const GlobalTextIconWidget widget(QStringLiteral("sku"), 16);
+    const QSize box(400, block.heightForWidth(400));
+    const QRect iconRect = block.partRect(QStringLiteral("icon"), box);
+    EXPECT_EQ(iconRect.size(), widget.sizeHint());
+    const QRect text = block.partRect(QStringLiteral("codes"), box);
+    EXPECT_EQ(text.left(), iconRect.right() + 1 + 4);
+    const QFontMetricsF fm(body.toFont());
+    const int y = text.center().y();
+    struct Case {
+        const char* what;
+        QPoint at;
+        qsizetype run;
+    };
+    const Case cases[] = {
+        {"the first code", QPoint(text.left() + 2, y), 0},
+        {"the comma", QPoint(text.left() + int(fm.horizontalAdvance(QStringLiteral("7070000000011"))) + 1, y), 1},
+        {"the second code", QPoint(text.left() + int(fm.horizontalAdvance(runs[0].text + runs[1].text)) + 4, y), 2},
+        {"right of the text", QPoint(box.width() - 2, y), -1},
+        {"the icon", iconRect.center(), -1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(block.runAt(QStringLiteral("codes"), c.at, box), c.run) << c.what;
+    // Wrapped at a narrow width, the second code is on the second line.
+    const int narrow = iconRect.width() + 4 + int(fm.horizontalAdvance(QStringLiteral("7070000000011, "))) + 2;
+    const QSize tall(narrow, block.heightForWidth(narrow));
+    EXPECT_GT(tall.height(), box.height());
+    const QRect wrapped = block.partRect(QStringLiteral("codes"), tall);
+    EXPECT_EQ(block.runAt(QStringLiteral("codes"), QPoint(wrapped.left() + 2, wrapped.bottom() - 2), tall), 2);
 }
 
 TEST_F(ListPaintedCellTest, APulsingChipFadesToHalfAndBackAndOnlyWhileShown)

@@ -55,6 +55,12 @@ protected:
                     out.append(c);
         return out;
     }
+    // Where a part of a drawn cell is, in the widget that draws it.
+    static QRect partRect(const GlobalOrderItemRowWidget::PaintedCell& c, const char* name)
+    {
+        const QRect box = c.cell->geometry();
+        return c.cell->block().partRect(QLatin1String(name), box.size()).translated(box.topLeft());
+    }
     QString richText(const char* name) const
     {
         auto* view = find<RichTextView>(QLatin1String(name));
@@ -151,20 +157,24 @@ TEST_F(OrderItemRowTest, EachGtinCopiesOnlyItself)
                {{{"gtin", "7070000000011"}, {"primary", true}, {"type", "EAN13"}},
                 {{"gtin", ""}, {"primary", false}, {"type", "EAN13"}},
                 {{"gtin", "7070000000028"}, {"primary", false}, {"type", "EAN13"}}}}});
-    auto* gtins = find<RichTextView>(QStringLiteral("orderItemGtins"));
-    ASSERT_NE(gtins, nullptr);
-    EXPECT_EQ(gtins->text(), "7070000000011, 7070000000028");
+    const QList<GlobalOrderItemRowWidget::PaintedCell> drawn = paintedCells("orderItemGtins");
+    ASSERT_EQ(drawn.size(), 1);
+    const GlobalOrderItemRowWidget::PaintedCell& gtins = drawn[0];
+    const ListCellPart* text = gtins.cell->part(QStringLiteral("orderItemGtins"));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text, "7070000000011, 7070000000028");
     // A point on the second code.
-    const int last = int(gtins->pieces().size()) - 1;
+    const qsizetype last = text->runs.size() - 1;
+    const QRect box = gtins.cell->geometry();
     QPoint at(-1, -1);
-    for (int y = 1; y < gtins->height() && at.x() < 0; y += 2)
-        for (int x = gtins->width() - 1; x >= 0; --x)
-            if (gtins->pieceAt(QPoint(x, y)) == last) {
-                at = QPoint(x - 4, y);
+    for (int y = 1; y < box.height() && at.x() < 0; y += 2)
+        for (int x = box.width() - 1; x >= 0; --x)
+            if (gtins.cell->block().runAt(QStringLiteral("orderItemGtins"), QPoint(x, y), box.size()) == last) {
+                at = box.topLeft() + QPoint(x - 4, y);
                 break;
             }
     ASSERT_GE(at.x(), 0);
-    QTest::mouseClick(gtins, Qt::LeftButton, {}, at);
+    QTest::mouseClick(gtins.host, Qt::LeftButton, {}, at);
     pumpEvents(20);
     EXPECT_EQ(QApplication::clipboard()->text(), "7070000000028");
     EXPECT_EQ(bannerText(), "GTIN copied");
@@ -176,28 +186,34 @@ TEST_F(OrderItemRowTest, TheNameAndTheCodesHintClickToCopyOnceThePointerComes)
         placeRow({{"sku", "HELM-20"}, {"gtins", {{{"gtin", "7070000000011"}, {"primary", true}, {"type", "EAN13"}}}}});
     for (const char* name : {"orderItemName", "orderItemSku", "orderItemGtins"}) {
         SCOPED_TRACE(name);
-        auto* view = find<RichTextView>(QLatin1String(name));
-        ASSERT_NE(view, nullptr);
-        EXPECT_EQ(view->findChild<GlobalTooltip*>(), nullptr) << "no hint before the pointer comes";
-        QEvent enter(QEvent::Enter);
-        QApplication::sendEvent(view, &enter);
-        auto* hint = view->findChild<GlobalTooltip*>();
+        const QList<GlobalOrderItemRowWidget::PaintedCell> drawn = paintedCells(name);
+        ASSERT_EQ(drawn.size(), 1);
+        QWidget* view = drawn[0].host;
+        // The hint's place over the text is made with the hint.
+        EXPECT_EQ(view->findChild<QWidget*>(QLatin1String(name)), nullptr) << "no hint before the pointer comes";
+        const QPoint over = partRect(drawn[0], name).center();
+        QTest::mouseMove(view, over);
+        EXPECT_EQ(view->cursor().shape(), Qt::PointingHandCursor);
+        auto* anchor = view->findChild<QWidget*>(QLatin1String(name));
+        ASSERT_NE(anchor, nullptr);
+        auto* hint = anchor->findChild<GlobalTooltip*>();
         ASSERT_NE(hint, nullptr);
         ASSERT_TRUE(pumpUntil([hint] { return hint->isShowing(); }, 2000));
         EXPECT_EQ(hint->message(), QStringLiteral("Click to copy"));
         // The pointer leaves: the hint goes; it comes back with the pointer, the same hint.
-        QEvent leave(QEvent::Leave);
-        QApplication::sendEvent(view, &leave);
+        QTest::mouseMove(&window, QPoint(window.width() - 1, window.height() - 1));
         EXPECT_FALSE(hint->isShowing());
-        QApplication::sendEvent(view, &enter);
+        QTest::mouseMove(view, over);
         ASSERT_TRUE(pumpUntil([hint] { return hint->isShowing(); }, 2000));
-        EXPECT_EQ(view->findChildren<GlobalTooltip*>().size(), 1);
-        QApplication::sendEvent(view, &leave);
+        EXPECT_EQ(anchor->findChildren<GlobalTooltip*>().size(), 1);
+        QTest::mouseMove(&window, QPoint(window.width() - 1, window.height() - 1));
     }
     // A click still copies the value.
     QApplication::clipboard()->clear();
-    auto* sku = find<RichTextView>(QStringLiteral("orderItemSku"));
-    QTest::mouseClick(sku, Qt::LeftButton, {}, QPoint(4, sku->fontMetrics().height() / 2));
+    const GlobalOrderItemRowWidget::PaintedCell sku = paintedCells("orderItemSku").value(0);
+    ASSERT_NE(sku.host, nullptr);
+    const QRect skuText = partRect(sku, "orderItemSku");
+    QTest::mouseClick(sku.host, Qt::LeftButton, {}, QPoint(skuText.left() + 4, skuText.center().y()));
     pumpEvents(20);
     EXPECT_EQ(QApplication::clipboard()->text(), "HELM-20");
     delete row;
@@ -273,7 +289,7 @@ TEST_F(OrderItemRowTest, GrossProfitReplacesThePriceAndTheSellerTakesNoSpaceWhen
     GlobalOrderItemRowWidget* row = placeRow({}, args);
     EXPECT_NE(find<GrossProfitWidget>(QStringLiteral("orderItemGrossProfit")), nullptr);
     EXPECT_TRUE(paintedCells("orderItemPrice").isEmpty());
-    EXPECT_EQ(row->findChild<QWidget*>(QStringLiteral("orderItemSeller")), nullptr);
+    EXPECT_TRUE(paintedCells("orderItemSeller").isEmpty());
     const int heightWithout = find<QWidget>(QStringLiteral("orderItemDetails"))->sizeHint().height();
     delete row;
 
@@ -282,7 +298,8 @@ TEST_F(OrderItemRowTest, GrossProfitReplacesThePriceAndTheSellerTakesNoSpaceWhen
     placeRow({}, args);
     EXPECT_EQ(find<GrossProfitWidget>(QStringLiteral("orderItemGrossProfit")), nullptr);
     EXPECT_EQ(paintedCells("orderItemPrice").size(), 1);
-    ASSERT_NE(find<QWidget>(QStringLiteral("orderItemSeller")), nullptr);
+    ASSERT_EQ(paintedCells("orderItemSeller").size(), 1);
+    EXPECT_EQ(labelText("orderItemSeller"), "Seller: Kari Nordmann");
     EXPECT_GT(find<QWidget>(QStringLiteral("orderItemDetails"))->sizeHint().height(), heightWithout);
 }
 
@@ -344,8 +361,13 @@ TEST_F(OrderItemRowTest, AnImageWithAMainPictureOpensTheGalleryElseTheTapGoesToT
     EXPECT_EQ(actions, 0) << "the gallery takes the tap";
     delete row;
 
+    // Without a picture the columns draw the placeholder.
     placeRow({}, args);
-    QTest::mouseClick(find<QWidget>(QStringLiteral("orderItemImage")), Qt::LeftButton, {}, QPoint(4, 4));
+    const QList<GlobalOrderItemRowWidget::PaintedCell> placeholder = paintedCells("orderItemImage");
+    ASSERT_EQ(placeholder.size(), 1);
+    EXPECT_EQ(placeholder[0].cell->size(), QSize(32, 32));
+    QTest::mouseClick(placeholder[0].host, Qt::LeftButton, {},
+                      placeholder[0].cell->geometry().topLeft() + QPoint(4, 4));
     pumpEvents(20);
     EXPECT_EQ(opened.size(), 1);
     EXPECT_EQ(actions, 1) << "without a main picture the tap opens the line's actions";

@@ -308,8 +308,15 @@ TEST_F(OrderItemsSectionsTest, ASecondPublicationKeepsTheRowsItDoesNotChange)
     pumpEvents(10);
     QList<bool> expected = all;
     const QList<GlobalOrderItemRowWidget*> now = view->rows();
+    // The name a row draws for its line.
+    auto nameOf = [](const GlobalOrderItemRowWidget* row) {
+        for (const GlobalOrderItemRowWidget::PaintedCell& c : row->paintedCells())
+            if (c.cell->objectName() == QLatin1String("orderItemName"))
+                return c.cell->part(QStringLiteral("orderItemName"))->text;
+        return QString();
+    };
     for (qsizetype i = 0; i < now.size(); ++i)
-        if (now[i]->findChild<RichTextView*>(QStringLiteral("orderItemName"))->text() == QLatin1String("Renamed"))
+        if (nameOf(now[i]) == QLatin1String("Renamed"))
             expected[i] = false;
     EXPECT_EQ(expected.count(false), 1) << renamed.toStdString();
     EXPECT_EQ(kept(), expected);
