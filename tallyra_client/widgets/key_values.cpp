@@ -447,7 +447,7 @@ namespace {
 QFont textIconFont(double size)
 {
     TextStyle style = ThemeManager::instance().theme().textTheme.bodyMedium;
-    style.fontSize = size * 0.6;
+    style.fontSize = GlobalTextIconWidget::fontPixelSizeFor(size);
     style.fontWeight = 500;
     style.letterSpacing = 0;
     return style.toFont();
@@ -455,12 +455,10 @@ QFont textIconFont(double size)
 
 } // namespace
 
-QFont GlobalTextIconWidget::textFont() const { return textIconFont(m_size); }
-
 QSize GlobalTextIconWidget::sizeOf(const QString& text, double size)
 {
-    const int textWidth = QFontMetrics(textIconFont(size)).horizontalAdvance(text.toUpper());
-    return {std::max(int(size), int(std::ceil(textWidth + 2 * (size / 8)))), int(size)};
+    const int textWidth = QFontMetrics(textIconFont(size)).horizontalAdvance(shownTextOf(text));
+    return {std::max(int(size), int(std::ceil(textWidth + 2 * paddingFor(size)))), int(size)};
 }
 
 QSize GlobalTextIconWidget::sizeHint() const { return sizeOf(m_text, m_size); }
@@ -470,14 +468,14 @@ void GlobalTextIconWidget::paintIcon(QPainter& p, const QRect& box, const QStrin
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath path;
-    path.addRoundedRect(QRectF(box), size / 4, size / 4);
+    path.addRoundedRect(QRectF(box), radiusFor(size), radiusFor(size));
     p.fillPath(path, ThemeManager::instance().palette().textHint);
     // No clip: the box is as wide as its text and padding, so the text stays inside it.
     p.setFont(textIconFont(size));
     p.setPen(ThemeManager::instance().palette().white);
-    const double padding = size / 8;
+    const double padding = paddingFor(size);
     const QRectF inner = QRectF(box).adjusted(padding, 0, -padding, 0);
-    p.drawText(inner, Qt::AlignCenter | Qt::TextSingleLine | Qt::TextDontClip, text.toUpper());
+    p.drawText(inner, Qt::AlignCenter | Qt::TextSingleLine | Qt::TextDontClip, shownTextOf(text));
     p.restore();
 }
 

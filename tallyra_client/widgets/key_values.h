@@ -185,10 +185,10 @@ class GlobalTextIconWidget : public QWidget {
     Q_OBJECT
 public:
     explicit GlobalTextIconWidget(QString text, double size = 16, QWidget* parent = nullptr);
-    QString shownText() const { return m_text.toUpper(); }
-    double horizontalPadding() const { return m_size / 8; }
-    double radius() const { return m_size / 4; }
-    double fontPixelSize() const { return m_size * 0.6; }
+    QString shownText() const { return shownTextOf(m_text); }
+    double horizontalPadding() const { return paddingFor(m_size); }
+    double radius() const { return radiusFor(m_size); }
+    double fontPixelSize() const { return fontPixelSizeFor(m_size); }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return {int(m_size), int(m_size)}; }
@@ -196,12 +196,15 @@ public:
     // draws it itself.
     static QSize sizeOf(const QString& text, double size);
     static void paintIcon(QPainter& p, const QRect& box, const QString& text, double size);
+    static QString shownTextOf(const QString& text) { return text.toUpper(); }
+    static double paddingFor(double size) { return size / 8; }
+    static double radiusFor(double size) { return size / 4; }
+    static double fontPixelSizeFor(double size) { return size * 0.6; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QFont textFont() const;
     QString m_text;
     double m_size;
 };

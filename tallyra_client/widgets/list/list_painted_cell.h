@@ -215,7 +215,7 @@ public:
     static constexpr int kPulseFrameMs = 33;
 
     // Draws the cell with p set to its top left, only what meets exposed (its coordinates), texts
-    // without a colour in rowText: also into the widget of a row that draws its cells itself.
+    // without a colour in rowText; a cell that draws more over its parts adds it here.
     virtual void paintCell(QPainter& p, const QRect& exposed, const QColor& rowText) const;
 
     QSize sizeHint() const override { return m_block.sizeHint(); }
