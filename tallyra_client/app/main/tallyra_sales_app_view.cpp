@@ -97,6 +97,14 @@ TallyraSalesAppView::TallyraSalesAppView(TallyraSalesApp& root, QWidget* window)
     DeviceManager::instance().setGlobalBuildContext(this);
     window->setWindowTitle(QStringLiteral("Tallyra"));
 
+    // The authentication controller first: its start sends the device read, which the theme and
+    // the pages below are built while it is answered. A start that fails at once takes its text in
+    // the app's language.
+    const AppLanguageSource& startLanguage = root.lookup<AppLanguageSource>();
+    LocalizationScope::instance().setAppLanguageCode(startLanguage.languageCode ? startLanguage.languageCode()
+                                                                                : QStringLiteral("nb"));
+    root.lookup<AuthCubit>();
+
     // The theme and language of the settings, applied app-wide now and on every change.
     new AppSettingsBuilder(
         std::static_pointer_cast<AppSettingsCubit>(root.lookup<AppSettingsCubit>().shared_from_this()), this);
