@@ -97,7 +97,7 @@ QString styleOfFile(const QString& path, const QString& themeFamily)
     return base.mid(prefix.size()).toLower();
 }
 
-QString fcString(FcPattern* face, const char* object, int index, const QString& otherwise = {})
+QString fontconfigString(FcPattern* face, const char* object, int index, const QString& otherwise = {})
 {
     FcChar8* value = nullptr;
     if (FcPatternGetString(face, object, index, &value) != FcResultMatch)
@@ -106,28 +106,28 @@ QString fcString(FcPattern* face, const char* object, int index, const QString& 
 }
 
 // A face as fontconfig read it: the families Qt lists it under and its style.
-struct FcFace {
+struct FontconfigFace {
     QStringList families;
     QString style;
 };
 
 // Qt lists a face under its first family, and under each further name of the same language and
 // another style as a family of its own (other names are aliases).
-FcFace fcFace(FcPattern* pattern)
+FontconfigFace fontconfigFace(FcPattern* pattern)
 {
-    FcFace face;
-    const QString family = fcString(pattern, FC_FAMILY, 0);
+    FontconfigFace face;
+    const QString family = fontconfigString(pattern, FC_FAMILY, 0);
     if (family.isEmpty())
         return face;
     face.families.append(family);
-    face.style = fcString(pattern, FC_STYLE, 0);
-    const QString language = fcString(pattern, FC_FAMILYLANG, 0);
+    face.style = fontconfigString(pattern, FC_STYLE, 0);
+    const QString language = fontconfigString(pattern, FC_FAMILYLANG, 0);
     for (int k = 1;; ++k) {
-        const QString other = fcString(pattern, FC_FAMILY, k);
+        const QString other = fontconfigString(pattern, FC_FAMILY, k);
         if (other.isEmpty())
             break;
-        if (fcString(pattern, FC_FAMILYLANG, k, language) == language
-            && fcString(pattern, FC_STYLE, k, face.style) != face.style && !face.families.contains(other))
+        if (fontconfigString(pattern, FC_FAMILYLANG, k, language) == language
+            && fontconfigString(pattern, FC_STYLE, k, face.style) != face.style && !face.families.contains(other))
             face.families.append(other);
     }
     return face;
@@ -135,16 +135,16 @@ FcFace fcFace(FcPattern* pattern)
 
 // Adds the file to fontconfig's application fonts; answers the faces read from it, none when it
 // could not be read.
-QList<FcFace> addToFontconfig(const QString& path)
+QList<FontconfigFace> addToFontconfig(const QString& path)
 {
-    QList<FcFace> faces;
+    QList<FontconfigFace> faces;
     const FcFontSet* before = FcConfigGetFonts(nullptr, FcSetApplication);
     const int known = before ? before->nfont : 0;
     if (!FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(QFile::encodeName(path).constData())))
         return faces;
     if (const FcFontSet* set = FcConfigGetFonts(nullptr, FcSetApplication)) {
         for (int i = known; i < set->nfont; ++i) {
-            FcFace face = fcFace(set->fonts[i]);
+            FontconfigFace face = fontconfigFace(set->fonts[i]);
             if (!face.families.isEmpty())
                 faces.append(face);
         }
@@ -157,7 +157,7 @@ QList<FcFace> addToFontconfig(const QString& path)
 // does not list afterwards (its database was filled before) is registered through Qt.
 void registerBeforeDatabase(FontRegistry& r, const QStringList& paths)
 {
-    QList<std::pair<QString, QList<FcFace>>> added;
+    QList<std::pair<QString, QList<FontconfigFace>>> added;
     for (const QString& path : paths) {
         if (!r.registered.contains(path))
             added.append({path, addToFontconfig(path)});
@@ -165,7 +165,7 @@ void registerBeforeDatabase(FontRegistry& r, const QStringList& paths)
     QHash<QString, QStringList> listedStyles; // family -> the styles Qt lists, filling its database
     for (const auto& [path, faces] : added) {
         bool listed = !faces.isEmpty();
-        for (const FcFace& face : faces) {
+        for (const FontconfigFace& face : faces) {
             const QString& family = face.families.first();
             auto it = listedStyles.find(family);
             if (it == listedStyles.end())
@@ -177,7 +177,7 @@ void registerBeforeDatabase(FontRegistry& r, const QStringList& paths)
             continue;
         }
         r.registered.insert(path);
-        for (const FcFace& face : faces) {
+        for (const FontconfigFace& face : faces) {
             for (const QString& family : face.families)
                 r.families.insert(keyOf(family), family);
         }
