@@ -2,9 +2,9 @@
 
 namespace tallyra {
 
-// Loads the system's font configuration on a worker thread, so that the first text the window
-// draws finds it ready instead of scanning the fonts on the UI thread, and registers the default
-// theme's font faces on another. Only once per process.
+// Loads the system's font configuration, registers the default theme's font faces and fills Qt's
+// font database on a worker thread, so that the theme's first use of the fonts finds them ready
+// (it waits for the worker when it comes earlier). Only once per process.
 void warmUpFontsInBackground();
 
 } // namespace tallyra

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QHash>
@@ -10,6 +11,8 @@
 #include <QThread>
 #include <QTimer>
 #include <atomic>
+#include <fontconfig/fontconfig.h>
+#include <utility>
 
 namespace tallyra {
 
@@ -30,8 +33,11 @@ struct FontRegistry {
     QSet<QString> coreFamilies;       // keys of the theme names whose core faces were registered
     bool restScheduled = false;
     std::atomic<bool> stopping = false;
-    QThread* worker = nullptr;   // the rest of the folder
-    QThread* preparer = nullptr; // the core faces of the family the start-up expects
+    QThread* worker = nullptr; // the rest of the folder
+    // Fontconfig's configuration, the core faces of the family the start-up expects and Qt's
+    // font database; the first use of the fonts waits for it while preparing holds.
+    QThread* preparer = nullptr;
+    std::atomic<bool> preparing = false;
     bool stopRoutineAdded = false;
 };
 
@@ -91,6 +97,93 @@ QString styleOfFile(const QString& path, const QString& themeFamily)
     return base.mid(prefix.size()).toLower();
 }
 
+QString fontconfigString(FcPattern* face, const char* object, int index, const QString& otherwise = {})
+{
+    FcChar8* value = nullptr;
+    if (FcPatternGetString(face, object, index, &value) != FcResultMatch)
+        return otherwise;
+    return QString::fromUtf8(reinterpret_cast<const char*>(value));
+}
+
+// A face as fontconfig read it: the families Qt lists it under and its style.
+struct FontconfigFace {
+    QStringList families;
+    QString style;
+};
+
+// Qt lists a face under its first family, and under each further name of the same language and
+// another style as a family of its own (other names are aliases).
+FontconfigFace fontconfigFace(FcPattern* pattern)
+{
+    FontconfigFace face;
+    const QString family = fontconfigString(pattern, FC_FAMILY, 0);
+    if (family.isEmpty())
+        return face;
+    face.families.append(family);
+    face.style = fontconfigString(pattern, FC_STYLE, 0);
+    const QString language = fontconfigString(pattern, FC_FAMILYLANG, 0);
+    for (int k = 1;; ++k) {
+        const QString other = fontconfigString(pattern, FC_FAMILY, k);
+        if (other.isEmpty())
+            break;
+        if (fontconfigString(pattern, FC_FAMILYLANG, k, language) == language
+            && fontconfigString(pattern, FC_STYLE, k, face.style) != face.style && !face.families.contains(other))
+            face.families.append(other);
+    }
+    return face;
+}
+
+// Adds the file to fontconfig's application fonts; answers the faces read from it, none when it
+// could not be read.
+QList<FontconfigFace> addToFontconfig(const QString& path)
+{
+    QList<FontconfigFace> faces;
+    const FcFontSet* before = FcConfigGetFonts(nullptr, FcSetApplication);
+    const int known = before ? before->nfont : 0;
+    if (!FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(QFile::encodeName(path).constData())))
+        return faces;
+    if (const FcFontSet* set = FcConfigGetFonts(nullptr, FcSetApplication)) {
+        for (int i = known; i < set->nfont; ++i) {
+            FontconfigFace face = fontconfigFace(set->fonts[i]);
+            if (!face.families.isEmpty())
+                faces.append(face);
+        }
+    }
+    return faces;
+}
+
+// With the registry's mutex held. Faces added to fontconfig's application fonts before Qt fills
+// its font database are listed by it, at a fraction of a registration through Qt; a face Qt
+// does not list afterwards (its database was filled before) is registered through Qt.
+void registerBeforeDatabase(FontRegistry& r, const QStringList& paths)
+{
+    QList<std::pair<QString, QList<FontconfigFace>>> added;
+    for (const QString& path : paths) {
+        if (!r.registered.contains(path))
+            added.append({path, addToFontconfig(path)});
+    }
+    QHash<QString, QStringList> listedStyles; // family -> the styles Qt lists, filling its database
+    for (const auto& [path, faces] : added) {
+        bool listed = !faces.isEmpty();
+        for (const FontconfigFace& face : faces) {
+            const QString& family = face.families.first();
+            auto it = listedStyles.find(family);
+            if (it == listedStyles.end())
+                it = listedStyles.insert(family, QFontDatabase::styles(family));
+            listed = listed && it->contains(face.style);
+        }
+        if (!listed) {
+            registerFile(r, path);
+            continue;
+        }
+        r.registered.insert(path);
+        for (const FontconfigFace& face : faces) {
+            for (const QString& family : face.families)
+                r.families.insert(keyOf(family), family);
+        }
+    }
+}
+
 // With the registry's mutex held. The upright Light to Bold faces of the family; when the folder
 // names none of them so, every face of the family.
 void registerCoreFaces(FontRegistry& r, const QString& themeFamily)
@@ -99,21 +192,16 @@ void registerCoreFaces(FontRegistry& r, const QString& themeFamily)
     for (const char* style : kCoreStyles)
         core.insert(QString::fromLatin1(style).toLower());
     QStringList ofFamily;
-    bool anyCore = false;
+    QStringList coreFaces;
     for (const QString& path : folderFiles(r)) {
         const QString style = styleOfFile(path, themeFamily);
         if (style.isEmpty())
             continue;
         ofFamily.append(path);
-        if (core.contains(style)) {
-            anyCore = true;
-            registerFile(r, path);
-        }
+        if (core.contains(style))
+            coreFaces.append(path);
     }
-    if (!anyCore) {
-        for (const QString& path : ofFamily)
-            registerFile(r, path);
-    }
+    registerBeforeDatabase(r, coreFaces.isEmpty() ? ofFamily : coreFaces);
 }
 
 void registerFamilyFaces(FontRegistry& r, const QString& themeFamily)
@@ -140,6 +228,7 @@ void stopWorkers()
     FontRegistry& r = registry();
     r.stopping = true;
     finishThread(r.preparer);
+    r.preparing = false;
     finishThread(r.worker);
     QMutexLocker lock(&r.mutex);
     r.registered.clear();
@@ -192,6 +281,23 @@ void scheduleRemainingFaces(FontRegistry& r)
     });
 }
 
+// Waits for the start-up's preparation while it runs, so that the calling thread neither loads
+// fontconfig's configuration a second time nor registers the faces it brings.
+void awaitPreparation(FontRegistry& r)
+{
+    if (!r.preparing)
+        return;
+    QThread* preparer = nullptr;
+    {
+        QMutexLocker lock(&r.mutex);
+        preparer = r.preparer;
+    }
+    if (!preparer || preparer == QThread::currentThread())
+        return;
+    preparer->wait();
+    r.preparing = false;
+}
+
 bool isCoreWeight(int weight)
 {
     return std::find(std::begin(kCoreWeights), std::end(kCoreWeights), weight) != std::end(kCoreWeights);
@@ -226,6 +332,7 @@ QString fontDirectory()
 void useApplicationFonts()
 {
     FontRegistry& r = registry();
+    awaitPreparation(r);
     QMutexLocker lock(&r.mutex);
     r.inUse = true;
 }
@@ -240,11 +347,19 @@ void prepareApplicationFonts(const QString& themeFamily)
         return;
     addStopRoutine(r);
     r.preparer = QThread::create([themeFamily] {
+        // Loads the configuration of the process; until this thread ends, no other thread does.
+        FcInit();
         FontRegistry& w = registry();
-        QMutexLocker workerLock(&w.mutex);
-        if (!w.stopping)
+        {
+            QMutexLocker workerLock(&w.mutex);
+            if (w.stopping)
+                return;
             registerCoreFaces(w, themeFamily);
+        }
+        // Fills Qt's font database here rather than at the first text on the UI thread.
+        (void)QFontDatabase::families();
     });
+    r.preparing = true;
     r.preparer->start();
 }
 
@@ -254,6 +369,7 @@ QStringList loadApplicationFonts()
     if (!qGuiApp)
         return result;
     FontRegistry& r = registry();
+    awaitPreparation(r);
     QMutexLocker lock(&r.mutex);
     for (const QString& path : folderFiles(r))
         registerFile(r, path, &result);
@@ -264,6 +380,7 @@ QString resolvedFontFamily(const QString& themeFamily, int weight)
 {
     const QString key = keyOf(themeFamily);
     FontRegistry& r = registry();
+    awaitPreparation(r);
     QMutexLocker lock(&r.mutex);
     if (r.inUse && qGuiApp) {
         if (!r.coreFamilies.contains(key)) {

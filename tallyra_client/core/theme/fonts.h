@@ -9,9 +9,11 @@ namespace tallyra {
 // names them; until then it answers the application's default family. The theme calls it.
 void useApplicationFonts();
 
-// Registers the upright Light to Bold faces of a theme family on a worker thread, so that the
-// theme's first use of the family finds them registered; callable from any thread. What the
-// families answer is unchanged.
+// On a worker thread: loads fontconfig's configuration, registers the upright Light to Bold faces
+// of a theme family and fills Qt's font database, so that the theme's first use of the fonts finds
+// them ready. While it runs, useApplicationFonts, resolvedFontFamily and loadApplicationFonts wait
+// for it: the fonts are not to be used on another thread until then. What the families answer is
+// unchanged.
 void prepareApplicationFonts(const QString& themeFamily);
 
 // Registers every font face of the font folder not registered yet: the environment variable
