@@ -33,28 +33,30 @@ SvgAssetView::SvgAssetView(const QString& assetPath, QSizeF pictureSize, QSize b
 {
     QFile file(GlobalAssets::resourcePath(assetPath));
     if (file.open(QIODevice::ReadOnly)) {
-        const QByteArray svg = file.readAll();
-        if (QSvgRenderer(svg).isValid())
-            m_svg = svg;
+        auto renderer = std::make_unique<QSvgRenderer>(file.readAll());
+        if (renderer->isValid())
+            m_renderer = std::move(renderer);
     }
     setFixedSize(boxSize);
     setFocusPolicy(Qt::NoFocus);
 }
 
+SvgAssetView::~SvgAssetView() = default;
+
 void SvgAssetView::paintEvent(QPaintEvent*)
 {
-    if (m_svg.isEmpty())
+    if (!m_renderer)
         return;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    QSvgRenderer renderer(m_svg);
     QSizeF size = m_pictureSize;
     // A size given only by height keeps the picture's proportions.
-    if (size.width() <= 0 && renderer.defaultSize().height() > 0)
-        size.setWidth(size.height() * renderer.defaultSize().width() / renderer.defaultSize().height());
+    const QSize natural = m_renderer->defaultSize();
+    if (size.width() <= 0 && natural.height() > 0)
+        size.setWidth(size.height() * natural.width() / natural.height());
     QRectF box(QPointF(0, 0), size);
     box.moveCenter(QRectF(rect()).center());
-    renderer.render(&p, box);
+    m_renderer->render(&p, box);
 }
 
 GlobalTallyraLogoMarkWidget::GlobalTallyraLogoMarkWidget(int size, QWidget* parent)
