@@ -226,7 +226,18 @@ GlobalDeviceInfoWidget::GlobalDeviceInfoWidget(QWidget* parent) : QWidget(parent
     setSingleChild(this, smallSelectable(m_text, ThemeManager::instance().palette().textMedium, {}));
 }
 
-GlobalBackgroundWidget::GlobalBackgroundWidget(QWidget* parent) : QWidget(parent) {}
+namespace {
+bool allOpaque(const QList<QColor>& colors)
+{
+    return std::all_of(colors.begin(), colors.end(), [](const QColor& c) { return c.alpha() == 255; });
+}
+} // namespace
+
+GlobalBackgroundWidget::GlobalBackgroundWidget(QWidget* parent) : QWidget(parent)
+{
+    // Opaque stops cover every pixel: Qt then paints nothing under the background.
+    setAttribute(Qt::WA_OpaquePaintEvent, allOpaque(signInBackgroundStops()));
+}
 
 void GlobalBackgroundWidget::paintEvent(QPaintEvent* event)
 {
@@ -235,7 +246,7 @@ void GlobalBackgroundWidget::paintEvent(QPaintEvent* event)
     const QList<QColor> stops = signInBackgroundStops();
     if (m_row.width() != rowWidth || m_row.devicePixelRatio() != ratio || m_rowStops != stops) {
         // A gradient costs a colour look-up per pixel; a whole window of it is a visible delay.
-        const bool opaque = std::all_of(stops.begin(), stops.end(), [](const QColor& c) { return c.alpha() == 255; });
+        const bool opaque = allOpaque(stops);
         QImage row(rowWidth, 1, opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
         row.fill(Qt::transparent);
         QLinearGradient gradient(QPointF(0, 0), QPointF(rowWidth, 0));

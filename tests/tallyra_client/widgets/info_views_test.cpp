@@ -252,6 +252,7 @@ TEST(GlobalBackgroundWidget, TheTiledRowLooksLikeTheGradientOverTheWholeAreaAtEv
     }
 }
 
+
 // What a view shows drawn over a plain fill, without the window's background.
 QImage drawnOver(QWidget& view, const QColor& fill)
 {
@@ -259,6 +260,31 @@ QImage drawnOver(QWidget& view, const QColor& fill)
     out.fill(fill);
     view.render(&out, QPoint(), QRegion(), QWidget::DrawChildren);
     return out;
+}
+
+// Every pixel of the view drawn over a colour it never uses is its own.
+bool coversAll(QWidget& view)
+{
+    const QColor probe(255, 0, 255);
+    const QImage shown = drawnOver(view, probe);
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            if (shown.pixelColor(x, y) == probe)
+                return false;
+    return true;
+}
+
+// Qt paints nothing under a view that says it is opaque: it must then paint every pixel itself.
+TEST(GlobalBackgroundWidget, ItSaysItIsOpaqueExactlyWhenItsStopsAreAndThenCoversItsWholeArea)
+{
+    const QList<QColor> stops = signInBackgroundStops();
+    const bool opaque = std::all_of(stops.begin(), stops.end(), [](const QColor& c) { return c.alpha() == 255; });
+    GlobalBackgroundWidget background;
+    EXPECT_EQ(background.testAttribute(Qt::WA_OpaquePaintEvent), opaque);
+    for (const QSize size : {QSize(1280, 720), QSize(3, 2)}) {
+        background.resize(size);
+        EXPECT_TRUE(!opaque || coversAll(background)) << size.width() << "x" << size.height();
+    }
 }
 
 TEST(SvgAssetView, EveryPaintDrawsTheAssetAsADocumentReadAfreshDoes)

@@ -1,14 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QLabel>
 
 #include "app/login/app_information_and_onboarding_widget.h"
 #include "app/main/app_startup_failed_widget.h"
 #include "app/splash/splash_page.h"
+#include "core/theme/app_theme.h"
 #include "core/time/clock.h"
 #include "l10n/localization_scope.h"
 #include "support/pump.h"
 #include "support/root_context_fixture.h"
+#include "support/scoped_theme.h"
 #include "support/screenshot.h"
 #include "widgets/buttons.h"
 #include "widgets/error_view.h"
@@ -72,6 +75,27 @@ TEST_F(SplashTest, ConnectingViewWithTheRegistrationRowWhileInitiating)
     answer.complete(true);
     test::pumpUntil([&] { return root.auth().state().status == AuthStatus::unauthenticated; });
     EXPECT_FALSE(initiating->isShowingStartup()) << "the splash has no child: an empty box";
+}
+
+// Qt paints nothing under a page that says it is opaque: it must then paint every pixel itself.
+TEST_F(SplashTest, ThePageSaysItIsOpaqueInEachPaletteWhoseBackgroundIsAndCoversItsWholeArea)
+{
+    auto* page = new SplashPage(root.root());
+    root.show(page);
+    for (const RetailThemeSetting setting : {RetailThemeSetting::tallyraDefault, RetailThemeSetting::vikmoClassic}) {
+        test::ScopedTheme theme(setting);
+        const bool opaque = ThemeManager::instance().palette().background.alpha() == 255;
+        EXPECT_EQ(page->testAttribute(Qt::WA_OpaquePaintEvent), opaque);
+        const QColor probe(255, 0, 255);
+        QImage shown(page->size(), QImage::Format_ARGB32_Premultiplied);
+        shown.fill(probe);
+        page->render(&shown, QPoint(), QRegion(), QWidget::DrawChildren);
+        bool covered = true;
+        for (int y = 0; y < shown.height() && covered; ++y)
+            for (int x = 0; x < shown.width() && covered; ++x)
+                covered = shown.pixelColor(x, y) != probe;
+        EXPECT_TRUE(!opaque || covered);
+    }
 }
 
 TEST_F(SplashTest, InitErrorRetriesWithEnterAndRecovers)
