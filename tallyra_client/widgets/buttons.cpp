@@ -308,11 +308,13 @@ void GlobalButton::paintEvent(QPaintEvent* event)
         p.drawControl(QStyle::CE_PushButtonLabel, option);
         return;
     }
-    // Working, or content of its own: the surface without the text.
-    const QString label = text();
-    setText(QString());
-    QPushButton::paintEvent(event);
-    setText(label);
+    // Working, or content of its own: the surface without the text. The text stays: setting it
+    // would ask for a new size and another paint.
+    QStylePainter p(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    option.text.clear();
+    p.drawControl(QStyle::CE_PushButton, option);
 }
 
 void GlobalButton::resizeEvent(QResizeEvent* event)

@@ -33,28 +33,30 @@ SvgAssetView::SvgAssetView(const QString& assetPath, QSizeF pictureSize, QSize b
 {
     QFile file(GlobalAssets::resourcePath(assetPath));
     if (file.open(QIODevice::ReadOnly)) {
-        const QByteArray svg = file.readAll();
-        if (QSvgRenderer(svg).isValid())
-            m_svg = svg;
+        auto renderer = std::make_unique<QSvgRenderer>(file.readAll());
+        if (renderer->isValid())
+            m_renderer = std::move(renderer);
     }
     setFixedSize(boxSize);
     setFocusPolicy(Qt::NoFocus);
 }
 
+SvgAssetView::~SvgAssetView() = default;
+
 void SvgAssetView::paintEvent(QPaintEvent*)
 {
-    if (m_svg.isEmpty())
+    if (!m_renderer)
         return;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    QSvgRenderer renderer(m_svg);
     QSizeF size = m_pictureSize;
     // A size given only by height keeps the picture's proportions.
-    if (size.width() <= 0 && renderer.defaultSize().height() > 0)
-        size.setWidth(size.height() * renderer.defaultSize().width() / renderer.defaultSize().height());
+    const QSize natural = m_renderer->defaultSize();
+    if (size.width() <= 0 && natural.height() > 0)
+        size.setWidth(size.height() * natural.width() / natural.height());
     QRectF box(QPointF(0, 0), size);
     box.moveCenter(QRectF(rect()).center());
-    renderer.render(&p, box);
+    m_renderer->render(&p, box);
 }
 
 GlobalTallyraLogoMarkWidget::GlobalTallyraLogoMarkWidget(int size, QWidget* parent)
@@ -224,7 +226,18 @@ GlobalDeviceInfoWidget::GlobalDeviceInfoWidget(QWidget* parent) : QWidget(parent
     setSingleChild(this, smallSelectable(m_text, ThemeManager::instance().palette().textMedium, {}));
 }
 
-GlobalBackgroundWidget::GlobalBackgroundWidget(QWidget* parent) : QWidget(parent) {}
+namespace {
+bool allOpaque(const QList<QColor>& colors)
+{
+    return std::all_of(colors.begin(), colors.end(), [](const QColor& c) { return c.alpha() == 255; });
+}
+} // namespace
+
+GlobalBackgroundWidget::GlobalBackgroundWidget(QWidget* parent) : QWidget(parent)
+{
+    // Opaque stops cover every pixel: Qt then paints nothing under the background.
+    setAttribute(Qt::WA_OpaquePaintEvent, allOpaque(signInBackgroundStops()));
+}
 
 void GlobalBackgroundWidget::paintEvent(QPaintEvent* event)
 {
@@ -233,7 +246,7 @@ void GlobalBackgroundWidget::paintEvent(QPaintEvent* event)
     const QList<QColor> stops = signInBackgroundStops();
     if (m_row.width() != rowWidth || m_row.devicePixelRatio() != ratio || m_rowStops != stops) {
         // A gradient costs a colour look-up per pixel; a whole window of it is a visible delay.
-        const bool opaque = std::all_of(stops.begin(), stops.end(), [](const QColor& c) { return c.alpha() == 255; });
+        const bool opaque = allOpaque(stops);
         QImage row(rowWidth, 1, opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
         row.fill(Qt::transparent);
         QLinearGradient gradient(QPointF(0, 0), QPointF(rowWidth, 0));

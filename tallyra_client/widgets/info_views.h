@@ -1,12 +1,14 @@
 #pragma once
 
-#include <QByteArray>
 #include <QColor>
 #include <QImage>
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <optional>
+
+class QSvgRenderer;
 
 namespace tallyra {
 
@@ -18,7 +20,8 @@ class SvgAssetView : public QWidget {
     Q_OBJECT
 public:
     SvgAssetView(const QString& assetPath, QSizeF pictureSize, QSize boxSize, QWidget* parent = nullptr);
-    bool hasPicture() const { return !m_svg.isEmpty(); }
+    ~SvgAssetView() override;
+    bool hasPicture() const { return m_renderer != nullptr; }
     QSizeF pictureSize() const { return m_pictureSize; }
     QSize sizeHint() const override { return m_box; }
 
@@ -26,7 +29,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QByteArray m_svg;
+    // Parsed once: every paint draws the same document.
+    std::unique_ptr<QSvgRenderer> m_renderer;
     QSizeF m_pictureSize;
     QSize m_box;
 };

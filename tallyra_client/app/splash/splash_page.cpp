@@ -30,22 +30,22 @@ constexpr int kSplashMarkSize = 100;
 constexpr int kSplashRingSize = 140;
 
 // The product's mark inside a turning ring, over "Connecting to Tallyra".
-QWidget* initiatingView()
+QWidget* initiatingView(QWidget* parent)
 {
-    auto* view = new QWidget;
+    auto* view = new QWidget(parent);
     view->setObjectName(QStringLiteral("appInitInProgress"));
     auto* column = new QVBoxLayout(view);
     column->setSpacing(24);
     column->addStretch();
-    auto* mark = new QWidget;
+    auto* mark = new QWidget(view);
     auto* grid = new QGridLayout(mark);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->addWidget(
-        new GlobalWorkingIndicatorWidget(kSplashRingSize, ThemeManager::instance().palette().primaryBright()), 0, 0,
-        Qt::AlignCenter);
-    grid->addWidget(new GlobalTallyraLogoMarkWidget(kSplashMarkSize), 0, 0, Qt::AlignCenter);
+        new GlobalWorkingIndicatorWidget(kSplashRingSize, ThemeManager::instance().palette().primaryBright(), mark), 0,
+        0, Qt::AlignCenter);
+    grid->addWidget(new GlobalTallyraLogoMarkWidget(kSplashMarkSize, mark), 0, 0, Qt::AlignCenter);
     column->addWidget(mark, 0, Qt::AlignHCenter);
-    auto* text = new QLabel(AppLocalizations::current().appInitInProgressText());
+    auto* text = new QLabel(AppLocalizations::current().appInitInProgressText(), view);
     text->setObjectName(QStringLiteral("appInitInProgressText"));
     text->setTextFormat(Qt::PlainText);
     ControlStyles::label(text, ControlText::body);
@@ -92,28 +92,31 @@ AppAuthInitiatingWidget::AppAuthInitiatingWidget(TallyraSalesApp& root, Parented
 QWidget* AppAuthInitiatingWidget::buildStartup()
 {
     const AuthState& state = m_auth.state();
-    auto* page = new QWidget;
+    // Each view is made in its place: one moved to another parent is styled again with all inside it.
+    auto* page = new QWidget(this);
     page->setObjectName(QStringLiteral("appStartupScreen"));
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(0, 0, 0, 0);
     if (state.errorText) {
         QPointer<AuthCubit> auth(&m_auth);
-        column->addWidget(new AppInitErrorWidget(*state.errorText,
-                                                 [auth] {
-                                                     if (auth)
-                                                         spawn(auth->onInit(), QStringLiteral("AppInitErrorWidget"));
-                                                 }),
+        column->addWidget(new AppInitErrorWidget(
+                              *state.errorText,
+                              [auth] {
+                                  if (auth)
+                                      spawn(auth->onInit(), QStringLiteral("AppInitErrorWidget"));
+                              },
+                              page),
                           1);
     } else {
-        column->addWidget(initiatingView(), 1);
+        column->addWidget(initiatingView(page), 1);
     }
 
-    auto* bottom = new QWidget;
+    auto* bottom = new QWidget(page);
     auto* row = new QHBoxLayout(bottom);
     row->setContentsMargins(12, 6, 12, 6);
     const DeviceManager& device = DeviceManager::instance();
     row->addWidget(new AppInformationAndOnboardingWidget(device.hasDeviceInfo() ? &device.deviceInfo() : nullptr,
-                                                         ThemeManager::instance().palette().textMedium),
+                                                         ThemeManager::instance().palette().textMedium, bottom),
                    0, Qt::AlignBottom);
     row->addStretch();
     RegistrationSwitchActions actions;
@@ -122,7 +125,7 @@ QWidget* AppAuthInitiatingWidget::buildStartup()
         auto reset = resetDeviceAfterCheck(context);
         co_await std::move(reset);
     };
-    row->addWidget(new GlobalSelectOrResetOnboardingWidget(actions), 0, Qt::AlignBottom);
+    row->addWidget(new GlobalSelectOrResetOnboardingWidget(actions, bottom), 0, Qt::AlignBottom);
     column->addWidget(bottom);
     return page;
 }
@@ -193,6 +196,12 @@ SplashPage::SplashPage(TallyraSalesApp& root, QWidget* parent) : QWidget(parent)
     column->setContentsMargins(0, 0, 0, 0);
     // Made in place: the start-up view is styled once it shows, not again when moved here.
     column->addWidget(new AppAuthInitiatingWidget(root, AppAuthInitiatingWidget::ChildBuilder(), this));
+    // An opaque fill hides all under the page: Qt then paints none of it.
+    const auto fillsOpaque = [this] {
+        setAttribute(Qt::WA_OpaquePaintEvent, ThemeManager::instance().palette().background.alpha() == 255);
+    };
+    fillsOpaque();
+    connect(&ThemeManager::instance(), &ThemeManager::themeChanged, this, fillsOpaque);
 }
 
 void SplashPage::paintEvent(QPaintEvent*)

@@ -5,6 +5,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <functional>
 
 #include "core/keyboard/key_router.h"
 #include "core/time/clock.h"
@@ -56,6 +57,63 @@ TEST_F(ButtonsTest, NamedButtonsShowTheirLabelsAndHints)
     EXPECT_EQ(destructive->shortcutHint(), QStringLiteral("ctrl  X"));
     std::unique_ptr<GlobalButton> dismiss(GlobalButtonSecondary::closeOrDismiss(QStringLiteral("Back"), {}));
     EXPECT_EQ(dismiss->shortcutHint(), QStringLiteral("esc"));
+}
+
+// Counts the paints of one widget and the layout requests of another.
+class PaintAndLayoutCounter : public QObject {
+public:
+    PaintAndLayoutCounter(QWidget* painted, QWidget* laidOut) : m_painted(painted), m_laidOut(laidOut)
+    {
+        painted->installEventFilter(this);
+        laidOut->installEventFilter(this);
+    }
+    int paints = 0;
+    int layoutRequests = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_painted && event->type() == QEvent::Paint)
+            ++paints;
+        if (watched == m_laidOut && event->type() == QEvent::LayoutRequest)
+            ++layoutRequests;
+        return false;
+    }
+
+private:
+    QWidget* m_painted;
+    QWidget* m_laidOut;
+};
+
+TEST_F(ButtonsTest, APaintOfAButtonThatHidesItsOwnTextAsksForNoOtherPaintNorLayout)
+{
+    struct Case {
+        const char* name;
+        std::function<void(ButtonOptions&)> set;
+    };
+    const QList<Case> cases = {
+        {"working", [](ButtonOptions& o) { o.working = true; }},
+        {"symbol", [](ButtonOptions& o) { o.symbol = U'\ue8b6'; }},
+        {"wrapping label", [](ButtonOptions& o) { o.labelMaxLines = 2; }},
+        {"suffix", [](ButtonOptions& o) { o.suffixWidget = new QLabel(QStringLiteral("3")); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ButtonOptions options;
+        c.set(options);
+        auto* button = new GlobalButton(GlobalButtonKind::secondary, QStringLiteral("Save"), {}, options);
+        column->addWidget(button);
+        test::showActive(&window);
+        QCoreApplication::processEvents();
+        PaintAndLayoutCounter counter(button, &window);
+        button->repaint();
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+        EXPECT_EQ(counter.paints, 1);
+        EXPECT_EQ(counter.layoutRequests, 0);
+        EXPECT_EQ(button->text(), QStringLiteral("Save"));
+        delete button;
+    }
 }
 
 TEST_F(ButtonsTest, ADisabledButPressableSecondaryCallsOnlyItsOwnCallback)

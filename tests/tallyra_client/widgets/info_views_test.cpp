@@ -5,13 +5,16 @@
 #include <QImage>
 #include <QLabel>
 #include <QLinearGradient>
+#include <QFile>
 #include <QPainter>
+#include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 
 #include "app/device/device_manager.h"
@@ -247,6 +250,88 @@ TEST(GlobalBackgroundWidget, TheTiledRowLooksLikeTheGradientOverTheWholeAreaAtEv
         ASSERT_EQ(shown.size(), size * background.devicePixelRatio());
         EXPECT_LE(largestChannelDifference(shown, directSignInGradient(shown.size())), 1);
     }
+}
+
+
+// What a view shows drawn over a plain fill, without the window's background.
+QImage drawnOver(QWidget& view, const QColor& fill)
+{
+    QImage out(view.size(), QImage::Format_ARGB32_Premultiplied);
+    out.fill(fill);
+    view.render(&out, QPoint(), QRegion(), QWidget::DrawChildren);
+    return out;
+}
+
+// Every pixel of the view drawn over a colour it never uses is its own.
+bool coversAll(QWidget& view)
+{
+    const QColor probe(255, 0, 255);
+    const QImage shown = drawnOver(view, probe);
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            if (shown.pixelColor(x, y) == probe)
+                return false;
+    return true;
+}
+
+// Qt paints nothing under a view that says it is opaque: it must then paint every pixel itself.
+TEST(GlobalBackgroundWidget, ItSaysItIsOpaqueExactlyWhenItsStopsAreAndThenCoversItsWholeArea)
+{
+    const QList<QColor> stops = signInBackgroundStops();
+    const bool opaque = std::all_of(stops.begin(), stops.end(), [](const QColor& c) { return c.alpha() == 255; });
+    GlobalBackgroundWidget background;
+    EXPECT_EQ(background.testAttribute(Qt::WA_OpaquePaintEvent), opaque);
+    for (const QSize size : {QSize(1280, 720), QSize(3, 2)}) {
+        background.resize(size);
+        EXPECT_TRUE(!opaque || coversAll(background)) << size.width() << "x" << size.height();
+    }
+}
+
+TEST(SvgAssetView, EveryPaintDrawsTheAssetAsADocumentReadAfreshDoes)
+{
+    struct Case {
+        const char* name;
+        std::function<SvgAssetView*()> make;
+        QString asset;
+    };
+    const QList<Case> cases = {
+        {"mark", [] { return new GlobalTallyraLogoMarkWidget(64); }, GlobalAssets::logoMark()},
+        {"horizontal logo, width from the proportions", [] { return new GlobalTallyraLogoHorizontalWidget; },
+         GlobalAssets::logoHorizontal()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<SvgAssetView> view(c.make());
+        ASSERT_TRUE(view->hasPicture());
+        QFile file(GlobalAssets::resourcePath(c.asset));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QSvgRenderer fresh(file.readAll());
+        for (const QColor& fill : {QColor(Qt::white), QColor(0x1B, 0x45, 0x97)}) {
+            QImage expected(view->size(), QImage::Format_ARGB32_Premultiplied);
+            expected.fill(fill);
+            QPainter p(&expected);
+            p.setRenderHint(QPainter::Antialiasing);
+            QSizeF size = view->pictureSize();
+            if (size.width() <= 0)
+                size.setWidth(size.height() * fresh.defaultSize().width() / fresh.defaultSize().height());
+            QRectF box(QPointF(0, 0), size);
+            box.moveCenter(QRectF(view->rect()).center());
+            fresh.render(&p, box);
+            p.end();
+            // Painted again and again (a spinner over it repaints it), it stays the same.
+            for (int paint = 0; paint < 3; ++paint)
+                EXPECT_EQ(drawnOver(*view, fill), expected) << "paint " << paint;
+        }
+    }
+}
+
+TEST(SvgAssetView, AnAssetTheProgramLacksDrawsNothing)
+{
+    SvgAssetView view(QStringLiteral("assets/svg/not-carried.svg"), QSizeF(20, 20), QSize(40, 40));
+    EXPECT_FALSE(view.hasPicture());
+    QImage plain(view.size(), QImage::Format_ARGB32_Premultiplied);
+    plain.fill(Qt::white);
+    EXPECT_EQ(drawnOver(view, Qt::white), plain);
 }
 
 TEST(GlobalProductStoreStockInfoWidget, FiguresAreWholePiecesCutTowardsZero)

@@ -115,14 +115,15 @@ LoginFormWidget::LoginFormWidget(TallyraSalesApp& root, std::shared_ptr<LoginCub
         m_image = new LoginImageWidget(device.deviceInfo().tenantInfo.assets.splash.url);
         layers->addWidget(m_image, 0, 0);
     }
-    auto* front = new QWidget;
+    // Each view is made in its place: one moved to another parent is styled again with all inside it.
+    auto* front = new QWidget(this);
     layers->addWidget(front, 0, 0);
     auto* column = new QVBoxLayout(front);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
     // The centre slides up while an on-screen keyboard covers the bottom of the window.
-    m_slide = new QWidget;
+    m_slide = new QWidget(front);
     m_slide->setObjectName(QStringLiteral("loginSlide"));
     m_slide->installEventFilter(this);
     m_center = new QWidget(m_slide);
@@ -132,12 +133,12 @@ LoginFormWidget::LoginFormWidget(TallyraSalesApp& root, std::shared_ptr<LoginCub
     m_slideController = new MossbitController(kLoginSlideMs, this);
     connect(m_slideController, &MossbitController::valueChanged, this, &LoginFormWidget::placeCenter);
 
-    auto* bottom = new QWidget;
+    auto* bottom = new QWidget(front);
     bottom->setObjectName(QStringLiteral("loginBottomBar"));
     auto* row = new QHBoxLayout(bottom);
     row->setContentsMargins(12, 6, 12, 6);
     row->addWidget(new AppInformationAndOnboardingWidget(device.hasDeviceInfo() ? &device.deviceInfo() : nullptr,
-                                                         ThemeManager::instance().palette().textMedium),
+                                                         ThemeManager::instance().palette().textMedium, bottom),
                    0, Qt::AlignBottom);
     row->addStretch();
     RegistrationSwitchActions actions;
@@ -146,7 +147,7 @@ LoginFormWidget::LoginFormWidget(TallyraSalesApp& root, std::shared_ptr<LoginCub
         auto reset = resetDeviceAfterCheck(context);
         co_await std::move(reset);
     };
-    row->addWidget(new GlobalSelectOrResetOnboardingWidget(actions), 0, Qt::AlignBottom);
+    row->addWidget(new GlobalSelectOrResetOnboardingWidget(actions, bottom), 0, Qt::AlignBottom);
     column->addWidget(bottom);
 
     if (QInputMethod* input = QGuiApplication::inputMethod()) {
@@ -271,14 +272,15 @@ void LoginFormWidget::render()
         m_form = new LoginFormUserWidget(m_cubit, m_initialCharacter);
         content = m_form;
     }
-    auto* box = new LoginContentBoxWidget(content);
+    // The box is made in its place; the content moves once, into the box.
+    auto* holder = new QWidget(m_center);
+    auto* holderColumn = new QVBoxLayout(holder);
+    holderColumn->setContentsMargins(36, 0, 36, 0);
+    auto* box = new LoginContentBoxWidget(content, holder);
     if (m_image) {
         box->setBackdrop(m_image);
         connect(m_image, &LoginImageWidget::pictureChanged, box, &LoginContentBoxWidget::invalidateBackdrop);
     }
-    auto* holder = new QWidget;
-    auto* holderColumn = new QVBoxLayout(holder);
-    holderColumn->setContentsMargins(36, 0, 36, 0);
     if (touch) {
         // The user list takes the width and the height it is given.
         holderColumn->addWidget(box, 1);
@@ -348,6 +350,12 @@ LoginPage::LoginPage(TallyraSalesApp& root, QWidget* parent) : QWidget(parent)
     // Each view is made inside its parent: one styled before it is moved is styled again whole.
     column->addWidget(new AppAuthInitiatingWidget(
         root, [&root](QWidget* parent) { return new LoginPageContent(root, parent); }, this));
+    // An opaque fill hides all under the page: Qt then paints none of it.
+    const auto fillsOpaque = [this] {
+        setAttribute(Qt::WA_OpaquePaintEvent, ThemeManager::instance().palette().background.alpha() == 255);
+    };
+    fillsOpaque();
+    connect(&ThemeManager::instance(), &ThemeManager::themeChanged, this, fillsOpaque);
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QGridLayout>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -12,6 +13,7 @@
 #include "app/login/view/login_small_views.h"
 #include "app/login/view/mossbit_animations.h"
 #include "core/enums/tenant_enums.h"
+#include "core/theme/app_theme.h"
 #include "core/time/clock.h"
 #include "core/ui/display_helpers.h"
 #include "data/models/auth/login_response.h"
@@ -26,6 +28,7 @@
 #include "widgets/buttons.h"
 #include "widgets/dialog_host.h"
 #include "widgets/global_dialog.h"
+#include "widgets/info_views.h"
 #include "widgets/loading_overlay.h"
 #include "widgets/text_field.h"
 
@@ -181,6 +184,29 @@ TEST_F(LoginViewStylingTest, TheFormIsStyledOnceInItsPlace)
     ASSERT_TRUE(form());
     EXPECT_EQ(counter.polishes, 1);
     EXPECT_EQ(counter.restyles, 0) << "styled again after it was placed";
+}
+
+// Qt paints nothing under a view that says it is opaque: it must then paint every pixel itself.
+TEST_F(LoginViewTest, ThePageAndItsBackgroundSayTheyAreOpaqueOnlyWhenTheyCoverTheirWholeArea)
+{
+    auto* background = page->findChild<GlobalBackgroundWidget*>();
+    ASSERT_TRUE(background);
+    for (QWidget* view : {static_cast<QWidget*>(page), static_cast<QWidget*>(background)}) {
+        SCOPED_TRACE(view->metaObject()->className());
+        if (!view->testAttribute(Qt::WA_OpaquePaintEvent))
+            continue;
+        const QColor probe(255, 0, 255);
+        QImage shown(view->size(), QImage::Format_ARGB32_Premultiplied);
+        shown.fill(probe);
+        view->render(&shown, QPoint(), QRegion(), QWidget::DrawChildren);
+        int uncovered = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                uncovered += shown.pixelColor(x, y) == probe;
+        EXPECT_EQ(uncovered, 0);
+    }
+    EXPECT_EQ(page->testAttribute(Qt::WA_OpaquePaintEvent),
+              ThemeManager::instance().palette().background.alpha() == 255);
 }
 
 TEST_F(LoginViewTest, EnterMovesOnAndSignsInWithTrimmedTexts)

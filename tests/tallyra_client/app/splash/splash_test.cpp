@@ -1,14 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QLabel>
 
 #include "app/login/app_information_and_onboarding_widget.h"
 #include "app/main/app_startup_failed_widget.h"
 #include "app/splash/splash_page.h"
+#include "core/theme/app_theme.h"
 #include "core/time/clock.h"
 #include "l10n/localization_scope.h"
 #include "support/pump.h"
 #include "support/root_context_fixture.h"
+#include "support/scoped_theme.h"
 #include "support/screenshot.h"
 #include "widgets/buttons.h"
 #include "widgets/error_view.h"
@@ -134,4 +137,68 @@ TEST(StartupFailedScreen, ErrorAndStackSelectable)
     EXPECT_TRUE(screen->stackLabel()->textInteractionFlags() & Qt::TextSelectableByKeyboard);
     EXPECT_TRUE(window.findChildren<QPushButton*>().isEmpty()) << "no buttons";
     test::screenshot(&window, QStringLiteral("startup_fatal"));
+}
+
+// Run last, as a suite of their own: a theme applied here loads the program's fonts for the tests
+// after it.
+class SplashStylingTest : public SplashTest {};
+
+// Qt paints nothing under a page that says it is opaque: it must then paint every pixel itself.
+TEST_F(SplashStylingTest, ThePageSaysItIsOpaqueInEachPaletteWhoseBackgroundIsAndCoversItsWholeArea)
+{
+    auto* page = new SplashPage(root.root());
+    root.show(page);
+    for (const RetailThemeSetting setting : {RetailThemeSetting::tallyraDefault, RetailThemeSetting::vikmoClassic}) {
+        test::ScopedTheme theme(setting);
+        const bool opaque = ThemeManager::instance().palette().background.alpha() == 255;
+        EXPECT_EQ(page->testAttribute(Qt::WA_OpaquePaintEvent), opaque);
+        const QColor probe(255, 0, 255);
+        QImage shown(page->size(), QImage::Format_ARGB32_Premultiplied);
+        shown.fill(probe);
+        page->render(&shown, QPoint(), QRegion(), QWidget::DrawChildren);
+        bool covered = true;
+        for (int y = 0; y < shown.height() && covered; ++y)
+            for (int x = 0; x < shown.width() && covered; ++x)
+                covered = shown.pixelColor(x, y) != probe;
+        EXPECT_TRUE(!opaque || covered);
+    }
+}
+
+// Counts the style changes of the widgets of one object name before they are polished: its own
+// sheet gives one, and so does each move to another parent, which styles all inside it again.
+class MoveCounter : public QObject {
+public:
+    explicit MoveCounter(QString name) : m_name(std::move(name)) { qApp->installEventFilter(this); }
+    ~MoveCounter() override { qApp->removeEventFilter(this); }
+    int moves = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::StyleChange && watched->isWidgetType() && watched->objectName() == m_name
+            && !static_cast<QWidget*>(watched)->testAttribute(Qt::WA_WState_Polished))
+            ++moves;
+        return false;
+    }
+
+private:
+    QString m_name;
+};
+
+TEST_F(SplashStylingTest, TheConnectingViewIsMadeInItsPlace)
+{
+    // The theme's sheet styles every widget.
+    test::ScopedTheme theme(RetailThemeSetting::tallyraDefault);
+    Completer<bool> answer;
+    root.gate = answer;
+    MoveCounter text(QStringLiteral("appInitInProgressText"));
+    MoveCounter screen(QStringLiteral("appStartupScreen"));
+    auto* page = new SplashPage(root.root());
+    root.show(page);
+    ASSERT_TRUE(page->findChild<QLabel*>(QStringLiteral("appInitInProgressText")));
+    // Made with their parents (and named after): never moved; the text gets its own sheet.
+    EXPECT_EQ(text.moves, 1);
+    EXPECT_EQ(screen.moves, 0);
+    answer.complete(true);
+    test::pumpUntil([&] { return root.auth().state().status == AuthStatus::unauthenticated; });
 }
