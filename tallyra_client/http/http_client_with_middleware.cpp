@@ -7,7 +7,7 @@
 #include <QTimer>
 
 #include <nlohmann/json.hpp>
-#include <coroutine>
+#include <qcoro/qcorosignal.h>
 
 #include "core/diagnostics/exception_text.h"
 #include "core/state/spawn.h"
@@ -122,32 +122,6 @@ HttpHeaders headersOf(const QNetworkReply& reply)
     return headers;
 }
 
-// Resumes the awaiting coroutine inside the reply's finished signal rather than from a queued call
-// a turn of the event loop later: an answer is handled before a frame that is waiting to be drawn,
-// so that frame already shows what the answer changed.
-class ReplyFinished {
-public:
-    explicit ReplyFinished(QNetworkReply* reply) : m_reply(reply) {}
-
-    bool await_ready() const noexcept { return !m_reply || m_reply->isFinished(); }
-    void await_suspend(std::coroutine_handle<> awaiting)
-    {
-        m_connection = QObject::connect(
-            m_reply, &QNetworkReply::finished, m_reply,
-            [this, awaiting] {
-                QObject::disconnect(m_connection);
-                // This awaiter may be gone once the coroutine goes on: nothing of it is used after.
-                awaiting.resume();
-            },
-            Qt::DirectConnection);
-    }
-    void await_resume() const noexcept {}
-
-private:
-    QPointer<QNetworkReply> m_reply;
-    QMetaObject::Connection m_connection;
-};
-
 struct ReplyDeleter {
     void operator()(QNetworkReply* reply) const
     {
@@ -221,7 +195,7 @@ QCoro::Task<TransportResult> sendOnTransport(OutgoingRequest request, int timeou
     QObject::connect(reply.get(), &QNetworkReply::downloadProgress, [&](qint64, qint64) { restartTimer(); });
 
     if (!reply->isFinished())
-        co_await ReplyFinished(reply.get());
+        co_await qCoro(reply.get(), &QNetworkReply::finished);
     timer.cancel();
 
     const auto error = reply->error();

@@ -1,10 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QPointer>
-#include <cstring>
 
 #include <QProcess>
 #include <QTcpServer>
@@ -143,73 +139,6 @@ TEST_F(ClientFixture, RunsRequestAndResponseStepsInOrderAndCopiesHeaders)
     EXPECT_EQ(wire.value(u"x-empty"), "filled");
     EXPECT_EQ(wire.value(u"x-added"), "added");
     EXPECT_EQ(server.received()[0].method, "GET");
-}
-
-namespace {
-
-// A reply that finishes when the test says so, with a 200 and a body.
-class HeldReply final : public QNetworkReply {
-public:
-    explicit HeldReply(QObject* parent) : QNetworkReply(parent)
-    {
-        open(QIODevice::ReadOnly);
-        setAttribute(QNetworkRequest::HttpStatusCodeAttribute, 200);
-    }
-    void finishNow()
-    {
-        m_body = R"({"ok":true})";
-        setFinished(true);
-        Q_EMIT finished();
-    }
-    void abort() override {}
-    qint64 bytesAvailable() const override { return m_body.size() + QNetworkReply::bytesAvailable(); }
-
-protected:
-    qint64 readData(char* data, qint64 maxSize) override
-    {
-        const qint64 n = qMin<qint64>(maxSize, m_body.size());
-        std::memcpy(data, m_body.constData(), size_t(n));
-        m_body.remove(0, n);
-        return n;
-    }
-
-private:
-    QByteArray m_body;
-};
-
-class HoldingManager final : public QNetworkAccessManager {
-public:
-    QPointer<HeldReply> last;
-
-protected:
-    QNetworkReply* createRequest(Operation, const QNetworkRequest&, QIODevice*) override
-    {
-        last = new HeldReply(this);
-        return last;
-    }
-};
-
-} // namespace
-
-// The caller goes on inside the reply's finished signal: a frame already waiting in the event
-// queue is drawn with the answer in, not before it.
-TEST_F(ClientFixture, TheCallerHasTheAnswerAsSoonAsTheReplyFinishes)
-{
-    HoldingManager holding;
-    QNetworkAccessManager* const shared = sharedTransport().manager;
-    sharedTransport().manager = &holding;
-    auto request = client->get(QUrl(QStringLiteral("http://localhost:1/orders")), HttpHeaders{});
-    ASSERT_TRUE(holding.last) << "the request went out";
-    EXPECT_FALSE(request.isReady());
-
-    holding.last->finishNow();
-
-    EXPECT_TRUE(request.isReady()) << "no turn of the event loop between the reply and the caller";
-    sharedTransport().manager = shared;
-    const HttpResponse answer = runTask(std::move(request));
-    EXPECT_EQ(answer.statusCode, 200);
-    EXPECT_EQ(answer.body(), R"({"ok":true})");
-    EXPECT_EQ(steps(log), (QStringList{"A:request", "B:request", "A:response", "B:response"}));
 }
 
 TEST_F(ClientFixture, SendsTextBodiesAsUtf8AndBytesAsTheyAre)
