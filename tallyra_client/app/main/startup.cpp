@@ -23,6 +23,7 @@
 #include "core/keyboard/scan_detector.h"
 #include "core/state/spawn.h"
 #include "core/state/token_refresh_notifier.h"
+#include "core/theme/fonts.h"
 #include "core/ui/focus_tracker.h"
 #include "devtools/gate/devtools_gate.h"
 #include "devtools/http_log/http_log_exclude_repository.h"
@@ -67,9 +68,12 @@ void showStartupFailure(QMainWindow* window, std::exception_ptr error, const QSt
 {
     failureRecord() = StartupFailureRecord{exceptionText(error, QStringLiteral("unknown failure")), stack};
     namedLog(kStartupLogName, QStringLiteral("start-up failed"), error);
-    if (window)
-        showInWindow(window,
-                     new AppStartupFailedInformationWidget(failureRecord()->errorText, failureRecord()->stackTrace));
+    if (!window)
+        return;
+    // The first text of the process, maybe while the start-up's fonts worker is still at work.
+    waitForFontPreparation();
+    showInWindow(window,
+                 new AppStartupFailedInformationWidget(failureRecord()->errorText, failureRecord()->stackTrace));
 }
 
 CrashReporterOptions crashReporterOptions()

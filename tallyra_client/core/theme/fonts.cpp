@@ -329,6 +329,8 @@ QString fontDirectory()
 #endif
 }
 
+void waitForFontPreparation() { awaitPreparation(registry()); }
+
 void useApplicationFonts()
 {
     FontRegistry& r = registry();

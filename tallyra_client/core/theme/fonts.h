@@ -16,6 +16,10 @@ void useApplicationFonts();
 // unchanged.
 void prepareApplicationFonts(const QString& themeFamily);
 
+// Returns once that preparation has ended (at once when none runs). Text laid out before the theme
+// is applied waits for it: fontconfig's faces are not to be read while the worker adds to them.
+void waitForFontPreparation();
+
 // Registers every font face of the font folder not registered yet: the environment variable
 // TALLYRA_FONT_DIR, else the folder the build was configured with. The symbols icon font is left
 // for symbolIconFont to load on first use. Returns the families of the faces it registered.
