@@ -293,28 +293,26 @@ void GlobalButton::showEvent(QShowEvent* event)
 
 void GlobalButton::paintEvent(QPaintEvent* event)
 {
-    if (!m_options.working && !m_content) {
-        const int shift = plainLabelShift();
-        if (shift == 0) {
-            QPushButton::paintEvent(event);
-            return;
-        }
-        // The label beside its hint, off the centre by the shift.
-        QStylePainter p(this);
-        QStyleOptionButton option;
-        initStyleOption(&option);
-        p.drawControl(QStyle::CE_PushButtonBevel, option);
-        option.rect.translate(shift, 0);
-        p.drawControl(QStyle::CE_PushButtonLabel, option);
+    const bool ownText = !m_options.working && !m_content;
+    const int shift = ownText ? plainLabelShift() : 0;
+    if (ownText && shift == 0) {
+        QPushButton::paintEvent(event);
         return;
     }
-    // Working, or content of its own: the surface without the text. The text stays: setting it
-    // would ask for a new size and another paint.
     QStylePainter p(this);
     QStyleOptionButton option;
     initStyleOption(&option);
-    option.text.clear();
-    p.drawControl(QStyle::CE_PushButton, option);
+    if (!ownText) {
+        // Working, or content of its own: the surface without the text. The text stays: setting it
+        // would ask for a new size and another paint.
+        option.text.clear();
+        p.drawControl(QStyle::CE_PushButton, option);
+        return;
+    }
+    // The label beside its hint, off the centre by the shift.
+    p.drawControl(QStyle::CE_PushButtonBevel, option);
+    option.rect.translate(shift, 0);
+    p.drawControl(QStyle::CE_PushButtonLabel, option);
 }
 
 void GlobalButton::resizeEvent(QResizeEvent* event)

@@ -226,6 +226,15 @@ GlobalDeviceInfoWidget::GlobalDeviceInfoWidget(QWidget* parent) : QWidget(parent
     setSingleChild(this, smallSelectable(m_text, ThemeManager::instance().palette().textMedium, {}));
 }
 
+void paintsOpaqueWithThemeBackground(QWidget* page)
+{
+    const auto follow = [page] {
+        page->setAttribute(Qt::WA_OpaquePaintEvent, ThemeManager::instance().palette().background.alpha() == 255);
+    };
+    follow();
+    QObject::connect(&ThemeManager::instance(), &ThemeManager::themeChanged, page, follow);
+}
+
 namespace {
 bool allOpaque(const QList<QColor>& colors)
 {

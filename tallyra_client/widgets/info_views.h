@@ -132,6 +132,10 @@ private:
     QString m_text;
 };
 
+// A page that fills itself with the theme's background says it paints every pixel while that colour
+// is opaque, now and after each theme change: Qt then paints nothing under it.
+void paintsOpaqueWithThemeBackground(QWidget* page);
+
 // The sign-in background: a horizontal gradient over the whole space. Every row is the same, so
 // one row is drawn per width and tiled down the widget.
 class GlobalBackgroundWidget : public QWidget {

@@ -11,7 +11,6 @@
 #include "app/login/view/mossbit_animations.h"
 #include "app/main/app_startup_failed_widget.h"
 #include "app/main/before_send_sentry.h"
-#include "app/main/font_warm_up.h"
 #include "app/main/init_auto_updater.h"
 #include "app/main/tallyra_sales_app.h"
 #include "app/main/tallyra_sales_app_view.h"
@@ -24,6 +23,7 @@
 #include "core/state/spawn.h"
 #include "core/state/token_refresh_notifier.h"
 #include "core/theme/fonts.h"
+#include "core/theme/text_theme.h"
 #include "core/ui/focus_tracker.h"
 #include "devtools/gate/devtools_gate.h"
 #include "devtools/http_log/http_log_exclude_repository.h"
@@ -178,8 +178,9 @@ QCoro::Task<void> runStartup(QMainWindow* window, StartupServices services)
 void startApp(QMainWindow& window, const QStringList& arguments)
 {
     Q_UNUSED(arguments);
-    // While the device store and the network check run, the font configuration loads.
-    warmUpFontsInBackground();
+    // While the device store and the network check run, the font configuration loads on a worker,
+    // with the default theme's faces.
+    prepareApplicationFonts(baseFontFamily(RetailThemeSetting::tallyraDefault));
     // And the login's animations, read long before the login form needs them.
     warmUpMossbitInBackground();
     spawn(runStartup(&window, StartupServices::processWide()), kStartupLogName);

@@ -97,20 +97,19 @@ TallyraSalesAppView::TallyraSalesAppView(TallyraSalesApp& root, QWidget* window)
     DeviceManager::instance().setGlobalBuildContext(this);
     window->setWindowTitle(QStringLiteral("Tallyra"));
 
+    const AppLanguageSource& language = root.lookup<AppLanguageSource>();
+    const QString languageCode = language.languageCode ? language.languageCode() : QStringLiteral("nb");
     // The authentication controller first: its start sends the device read, which the theme and
     // the pages below are built while it is answered. A start that fails at once takes its text in
     // the app's language.
-    const AppLanguageSource& startLanguage = root.lookup<AppLanguageSource>();
-    LocalizationScope::instance().setAppLanguageCode(startLanguage.languageCode ? startLanguage.languageCode()
-                                                                                : QStringLiteral("nb"));
+    LocalizationScope::instance().setAppLanguageCode(languageCode);
     root.lookup<AuthCubit>();
 
-    // The theme and language of the settings, applied app-wide now and on every change.
+    // The theme and language of the settings, applied app-wide now and on every change; the app's
+    // language over the settings' one.
     new AppSettingsBuilder(
         std::static_pointer_cast<AppSettingsCubit>(root.lookup<AppSettingsCubit>().shared_from_this()), this);
-    const AppLanguageSource& language = root.lookup<AppLanguageSource>();
-    LocalizationScope::instance().setAppLanguageCode(language.languageCode ? language.languageCode()
-                                                                           : QStringLiteral("nb"));
+    LocalizationScope::instance().setAppLanguageCode(languageCode);
 
     QPointer<TallyraSalesApp> rootGuard(&root);
     m_navigator = new RootNavigator([rootGuard](const QString& name) -> QWidget* {

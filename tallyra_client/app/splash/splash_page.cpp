@@ -196,12 +196,7 @@ SplashPage::SplashPage(TallyraSalesApp& root, QWidget* parent) : QWidget(parent)
     column->setContentsMargins(0, 0, 0, 0);
     // Made in place: the start-up view is styled once it shows, not again when moved here.
     column->addWidget(new AppAuthInitiatingWidget(root, AppAuthInitiatingWidget::ChildBuilder(), this));
-    // An opaque fill hides all under the page: Qt then paints none of it.
-    const auto fillsOpaque = [this] {
-        setAttribute(Qt::WA_OpaquePaintEvent, ThemeManager::instance().palette().background.alpha() == 255);
-    };
-    fillsOpaque();
-    connect(&ThemeManager::instance(), &ThemeManager::themeChanged, this, fillsOpaque);
+    paintsOpaqueWithThemeBackground(this);
 }
 
 void SplashPage::paintEvent(QPaintEvent*)

@@ -10,6 +10,7 @@
 #include "core/keyboard/key_router.h"
 #include "core/time/clock.h"
 #include "core/ui/focus_node.h"
+#include "support/event_count.h"
 #include "support/keys.h"
 #include "support/run_task.h"
 #include "widgets/buttons.h"
@@ -59,32 +60,6 @@ TEST_F(ButtonsTest, NamedButtonsShowTheirLabelsAndHints)
     EXPECT_EQ(dismiss->shortcutHint(), QStringLiteral("esc"));
 }
 
-// Counts the paints of one widget and the layout requests of another.
-class PaintAndLayoutCounter : public QObject {
-public:
-    PaintAndLayoutCounter(QWidget* painted, QWidget* laidOut) : m_painted(painted), m_laidOut(laidOut)
-    {
-        painted->installEventFilter(this);
-        laidOut->installEventFilter(this);
-    }
-    int paints = 0;
-    int layoutRequests = 0;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (watched == m_painted && event->type() == QEvent::Paint)
-            ++paints;
-        if (watched == m_laidOut && event->type() == QEvent::LayoutRequest)
-            ++layoutRequests;
-        return false;
-    }
-
-private:
-    QWidget* m_painted;
-    QWidget* m_laidOut;
-};
-
 TEST_F(ButtonsTest, APaintOfAButtonThatHidesItsOwnTextAsksForNoOtherPaintNorLayout)
 {
     struct Case {
@@ -105,12 +80,13 @@ TEST_F(ButtonsTest, APaintOfAButtonThatHidesItsOwnTextAsksForNoOtherPaintNorLayo
         column->addWidget(button);
         test::showActive(&window);
         QCoreApplication::processEvents();
-        PaintAndLayoutCounter counter(button, &window);
+        test::EventCount paints(button, QEvent::Paint);
+        test::EventCount layoutRequests(&window, QEvent::LayoutRequest);
         button->repaint();
         for (int i = 0; i < 3; ++i)
             QCoreApplication::processEvents();
-        EXPECT_EQ(counter.paints, 1);
-        EXPECT_EQ(counter.layoutRequests, 0);
+        EXPECT_EQ(paints.count, 1);
+        EXPECT_EQ(layoutRequests.count, 0);
         EXPECT_EQ(button->text(), QStringLiteral("Save"));
         delete button;
     }

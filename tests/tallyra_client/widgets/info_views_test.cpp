@@ -2,10 +2,10 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QLinearGradient>
-#include <QFile>
 #include <QPainter>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
@@ -28,6 +28,7 @@
 #include "core/theme/symbol_icon.h"
 #include "core/time/clock.h"
 #include "data/models/purchasing/supply_forecast_item.h"
+#include "support/covers_every_pixel.h"
 #include "support/keys.h"
 #include "support/loopback_server.h"
 #include "support/run_task.h"
@@ -252,7 +253,6 @@ TEST(GlobalBackgroundWidget, TheTiledRowLooksLikeTheGradientOverTheWholeAreaAtEv
     }
 }
 
-
 // What a view shows drawn over a plain fill, without the window's background.
 QImage drawnOver(QWidget& view, const QColor& fill)
 {
@@ -260,18 +260,6 @@ QImage drawnOver(QWidget& view, const QColor& fill)
     out.fill(fill);
     view.render(&out, QPoint(), QRegion(), QWidget::DrawChildren);
     return out;
-}
-
-// Every pixel of the view drawn over a colour it never uses is its own.
-bool coversAll(QWidget& view)
-{
-    const QColor probe(255, 0, 255);
-    const QImage shown = drawnOver(view, probe);
-    for (int y = 0; y < shown.height(); ++y)
-        for (int x = 0; x < shown.width(); ++x)
-            if (shown.pixelColor(x, y) == probe)
-                return false;
-    return true;
 }
 
 // Qt paints nothing under a view that says it is opaque: it must then paint every pixel itself.
@@ -283,7 +271,7 @@ TEST(GlobalBackgroundWidget, ItSaysItIsOpaqueExactlyWhenItsStopsAreAndThenCovers
     EXPECT_EQ(background.testAttribute(Qt::WA_OpaquePaintEvent), opaque);
     for (const QSize size : {QSize(1280, 720), QSize(3, 2)}) {
         background.resize(size);
-        EXPECT_TRUE(!opaque || coversAll(background)) << size.width() << "x" << size.height();
+        EXPECT_TRUE(!opaque || test::uncoveredPixels(background) == 0) << size.width() << "x" << size.height();
     }
 }
 

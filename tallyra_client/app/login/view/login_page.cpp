@@ -350,12 +350,7 @@ LoginPage::LoginPage(TallyraSalesApp& root, QWidget* parent) : QWidget(parent)
     // Each view is made inside its parent: one styled before it is moved is styled again whole.
     column->addWidget(new AppAuthInitiatingWidget(
         root, [&root](QWidget* parent) { return new LoginPageContent(root, parent); }, this));
-    // An opaque fill hides all under the page: Qt then paints none of it.
-    const auto fillsOpaque = [this] {
-        setAttribute(Qt::WA_OpaquePaintEvent, ThemeManager::instance().palette().background.alpha() == 255);
-    };
-    fillsOpaque();
-    connect(&ThemeManager::instance(), &ThemeManager::themeChanged, this, fillsOpaque);
+    paintsOpaqueWithThemeBackground(this);
 }
 
 namespace {

@@ -20,6 +20,7 @@
 #include "data/models/tenant.h"
 #include "data/repository/exceptions.h"
 #include "l10n/localization_scope.h"
+#include "support/covers_every_pixel.h"
 #include "support/keys.h"
 #include "support/pump.h"
 #include "support/root_context_fixture.h"
@@ -195,15 +196,7 @@ TEST_F(LoginViewTest, ThePageAndItsBackgroundSayTheyAreOpaqueOnlyWhenTheyCoverTh
         SCOPED_TRACE(view->metaObject()->className());
         if (!view->testAttribute(Qt::WA_OpaquePaintEvent))
             continue;
-        const QColor probe(255, 0, 255);
-        QImage shown(view->size(), QImage::Format_ARGB32_Premultiplied);
-        shown.fill(probe);
-        view->render(&shown, QPoint(), QRegion(), QWidget::DrawChildren);
-        int uncovered = 0;
-        for (int y = 0; y < shown.height(); ++y)
-            for (int x = 0; x < shown.width(); ++x)
-                uncovered += shown.pixelColor(x, y) == probe;
-        EXPECT_EQ(uncovered, 0);
+        EXPECT_EQ(test::uncoveredPixels(*view), 0);
     }
     EXPECT_EQ(page->testAttribute(Qt::WA_OpaquePaintEvent),
               ThemeManager::instance().palette().background.alpha() == 255);

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QImage>
 #include <QLabel>
 
 #include "app/login/app_information_and_onboarding_widget.h"
@@ -9,6 +8,7 @@
 #include "core/theme/app_theme.h"
 #include "core/time/clock.h"
 #include "l10n/localization_scope.h"
+#include "support/covers_every_pixel.h"
 #include "support/pump.h"
 #include "support/root_context_fixture.h"
 #include "support/scoped_theme.h"
@@ -152,15 +152,7 @@ TEST_F(SplashStylingTest, ThePageSaysItIsOpaqueInEachPaletteWhoseBackgroundIsAnd
         test::ScopedTheme theme(setting);
         const bool opaque = ThemeManager::instance().palette().background.alpha() == 255;
         EXPECT_EQ(page->testAttribute(Qt::WA_OpaquePaintEvent), opaque);
-        const QColor probe(255, 0, 255);
-        QImage shown(page->size(), QImage::Format_ARGB32_Premultiplied);
-        shown.fill(probe);
-        page->render(&shown, QPoint(), QRegion(), QWidget::DrawChildren);
-        bool covered = true;
-        for (int y = 0; y < shown.height() && covered; ++y)
-            for (int x = 0; x < shown.width() && covered; ++x)
-                covered = shown.pixelColor(x, y) != probe;
-        EXPECT_TRUE(!opaque || covered);
+        EXPECT_TRUE(!opaque || test::uncoveredPixels(*page) == 0);
     }
 }
 

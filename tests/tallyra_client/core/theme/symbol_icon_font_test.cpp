@@ -6,49 +6,14 @@
 #include <QImage>
 #include <QPainter>
 #include <ostream>
-#include <sys/inotify.h>
-#include <unistd.h>
 
 #include "core/theme/fonts.h"
 #include "core/theme/symbol_icon.h"
+#include "support/file_opens.h"
 
 using namespace tallyra;
 
 namespace {
-
-// Counts the opens of one file from the moment it is made.
-class SymbolFileOpens {
-public:
-    explicit SymbolFileOpens(const QString& path) : m_fd(inotify_init1(IN_NONBLOCK))
-    {
-        if (m_fd >= 0)
-            m_watch = inotify_add_watch(m_fd, QFile::encodeName(path).constData(), IN_OPEN);
-    }
-    ~SymbolFileOpens()
-    {
-        if (m_fd >= 0)
-            close(m_fd);
-    }
-    bool watching() const { return m_fd >= 0 && m_watch >= 0; }
-    int count()
-    {
-        alignas(inotify_event) char buffer[4096];
-        ssize_t n;
-        while ((n = read(m_fd, buffer, sizeof buffer)) > 0)
-            for (ssize_t at = 0; at < n;) {
-                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-                if (event->mask & IN_OPEN)
-                    ++m_opens;
-                at += ssize_t(sizeof(inotify_event) + event->len);
-            }
-        return m_opens;
-    }
-
-private:
-    int m_fd;
-    int m_watch = -1;
-    int m_opens = 0;
-};
 
 // Draws one glyph, so the font's face is opened for that size.
 void drawSymbolGlyph(const QFont& font)
@@ -79,7 +44,7 @@ TEST_P(SymbolIconFontLoad, TheFileIsReadOnceWhateverTheSizesAndTheFontCache)
         GTEST_SKIP() << "no symbols font in " << fontDirectory().toStdString();
     const QString family = c.rounded ? symbolIconRoundedFontFamily() : symbolIconFontFamily();
 
-    SymbolFileOpens opens(path);
+    test::FileOpens opens(path);
     ASSERT_TRUE(opens.watching());
     const std::optional<QFont> first = symbolIconFont(24, c.rounded);
     ASSERT_TRUE(first.has_value());

@@ -19,12 +19,11 @@
 #include <fontconfig/fontconfig.h>
 #include <iterator>
 #include <mutex>
-#include <sys/inotify.h>
 #include <thread>
-#include <unistd.h>
 
 #include "core/theme/fonts.h"
 #include "core/theme/text_theme.h"
+#include "support/file_opens.h"
 #include "support/qstring_printer.h"
 
 using namespace tallyra;
@@ -98,40 +97,6 @@ bool folderHas(const char* file)
     return QFileInfo::exists(QDir(fontDirectory()).filePath(QString::fromLatin1(file)));
 }
 
-// Counts the opens of one file: fontconfig opens its configuration file once a load.
-class FileOpens {
-public:
-    explicit FileOpens(const QString& path) : m_fd(inotify_init1(IN_NONBLOCK))
-    {
-        if (m_fd >= 0)
-            m_watch = inotify_add_watch(m_fd, QFile::encodeName(path).constData(), IN_OPEN);
-    }
-    ~FileOpens()
-    {
-        if (m_fd >= 0)
-            close(m_fd);
-    }
-    bool watching() const { return m_fd >= 0 && m_watch >= 0; }
-    int count()
-    {
-        alignas(inotify_event) char buffer[4096];
-        ssize_t n;
-        while ((n = read(m_fd, buffer, sizeof buffer)) > 0)
-            for (ssize_t at = 0; at < n;) {
-                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-                if (event->mask & IN_OPEN)
-                    ++m_opens;
-                at += ssize_t(sizeof(inotify_event) + event->len);
-            }
-        return m_opens;
-    }
-
-private:
-    int m_fd;
-    int m_watch = -1;
-    int m_opens = 0;
-};
-
 // The system's configuration, read through a file of this program so that its loads are seen.
 const char kConfiguration[] = R"(<?xml version="1.0"?>
 <!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
@@ -169,7 +134,8 @@ TEST(FontPreparation, TheFirstUseWhileThePreparationRunsWaitsForItAndTheConfigur
         file.write(kConfiguration);
     }
     qputenv("FONTCONFIG_FILE", QFile::encodeName(configuration));
-    FileOpens loads(configuration);
+    // Fontconfig opens its configuration file once a load.
+    test::FileOpens loads(configuration);
     ASSERT_TRUE(loads.watching());
     QObject::connect(
         qGuiApp, &QGuiApplication::fontDatabaseChanged, qGuiApp, [] { ++databaseChanges(); }, Qt::DirectConnection);
