@@ -75,7 +75,7 @@ protected:
 TEST_F(AuthMiddlewares, EmptyOrMalformedDeviceTokenIsRenewedFirst)
 {
     h.linkDemoDevice();
-    for (const QString stored : {QString(), QStringLiteral("not-a-jwt"), QStringLiteral("a.b.c")}) {
+    for (const QString& stored : {QString(), QStringLiteral("not-a-jwt"), QStringLiteral("a.b.c")}) {
         OnboardingDataChange change;
         change.deviceToken = stored;
         runTask(h.device().saveCurrentOnboardingData(change));

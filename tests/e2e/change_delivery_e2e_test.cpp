@@ -148,8 +148,9 @@ protected:
               QStringLiteral("test"));
         EXPECT_TRUE(test::pumpUntil([&] { return window.findChild<OrderItemChangeDeliveryDialog*>() != nullptr; }));
         auto* dialog = window.findChild<OrderItemChangeDeliveryDialog*>();
-        if (dialog)
+        if (dialog) {
             EXPECT_TRUE(test::pumpUntil([&] { return dialog->cubit()->state().sharedData.isComplete(); }));
+        }
         test::pumpEvents(40);
         return dialog;
     }

@@ -371,8 +371,9 @@ TEST_F(DeliveriesEndToEnd, ANewTileWithTheBikesServiceSavesTheServiceLineOnTheNe
     EXPECT_EQ(serviceLine->deliveryUid, uid);
     EXPECT_EQ(serviceLine->warehouseUid, "warehouse-demo-1");
     for (const OrderItem& line : after.items)
-        if (line.orderItemUid == bike.orderItemUid)
+        if (line.orderItemUid == bike.orderItemUid) {
             EXPECT_EQ(line.deliveryUid, uid) << "the bike moved onto the new delivery";
+        }
     // Given the order as read after the steps, the tile has no service left to make.
     data.order = after;
     tile->onSharedDataChanged(data);

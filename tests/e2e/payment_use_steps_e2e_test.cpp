@@ -238,10 +238,12 @@ TEST_F(PaymentUseStepsEndToEnd, AWebOrdersLostCaptureIsSentAgainAndTakenOnce)
     const api::OrderResponseSchema paid = wireOrder(web);
     EXPECT_EQ(paid.settleState, api::OrderSettleStateENUM::complete);
     for (const auto& s : paid.settlements) {
-        if (s.settlementUid == u"res-old")
+        if (s.settlementUid == u"res-old") {
             EXPECT_EQ(s.capturedAmount, 40000);
-        if (s.settlementUid == u"res-new")
+        }
+        if (s.settlementUid == u"res-new") {
             EXPECT_EQ(s.capturedAmount, 10000);
+        }
     }
 }
 

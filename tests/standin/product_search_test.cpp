@@ -268,6 +268,7 @@ TEST_F(StandinProductSearch, TheStoresQuickSaleCategoryWithItsChildrenAndProduct
     call("GET", "/categories/quicksale-none?storeUid=store-demo-1", {}, 404);
     call("GET", "/categories/quicksale-storgata?storeUid=store-none", {}, 404);
     const auto stores = server.answer("GET", "/tenants/tenant-demo/stores/store-demo-1", access, {});
-    if (stores.status == 200)
+    if (stores.status == 200) {
         EXPECT_EQ(productSearchObject(stores.body).value("quicksaleCategoryUid").toString(), "quicksale-storgata");
+    }
 }

@@ -192,6 +192,7 @@ QList<ConnectivityResult> connectedInterfaceKinds()
         case QNetworkInterface::Virtual:
             kinds.append(ConnectivityResult::vpn);
             break;
+        case QNetworkInterface::Slip:
         case QNetworkInterface::Ieee1394:
         case QNetworkInterface::CanBus:
         case QNetworkInterface::Fddi:

@@ -82,6 +82,8 @@ ItemsActionDialogShell::ItemsActionDialogShell(Settings settings, QWidget* paren
 
 ItemsActionDialogShell::~ItemsActionDialogShell() = default;
 
+bool ItemsActionDialogShell::validateForm() const { return m_form->validate(); }
+
 namespace {
 
 // The caret and selection of a focused text control, to put back into its rebuilt copy.

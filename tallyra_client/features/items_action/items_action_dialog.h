@@ -110,6 +110,8 @@ public:
     // The frame to push as a layer.
     GlobalDialog* dialog() const { return m_dialog; }
     GlobalFormScope* form() const { return m_form; }
+    // Validates every field of the form and shows their errors; true when all are valid.
+    bool validateForm() const;
     // Shows the working indicator, the error with retry, or the loaded content's slots.
     void showLoading();
     void showError(const QString& text);
@@ -248,7 +250,7 @@ public:
     // Validates the form, asks the feature's check, then submits.
     void submit()
     {
-        if (!m_shell->form()->validate())
+        if (!m_shell->validateForm())
             return;
         if (m_options.canSubmit && !m_options.canSubmit(m_cubit->state()))
             return;

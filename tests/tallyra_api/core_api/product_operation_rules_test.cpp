@@ -254,8 +254,9 @@ TEST_F(ProductOperationRules, AssetUidsAreOneJoinedKeyOrNoQueryAtAll)
         client->answer = RecordingClient::respond(200, "{}");
         const QUrl url = sentBy(c.call);
         EXPECT_EQ(url.query(QUrl::FullyEncoded).toStdString(), c.query);
-        if (*c.query == '\0')
+        if (*c.query == '\0') {
             EXPECT_FALSE(url.toString(QUrl::FullyEncoded).contains(u'?')) << url.toString().toStdString();
+        }
     }
     // Neither the download nor the completion sends a body.
     client->answer = RecordingClient::respond(200, "");

@@ -367,8 +367,9 @@ TEST_F(ProductOperations, TheDescriptionNamesEveryOperationUnderItsPathAndVerb)
             continue;
         }
         EXPECT_EQ(operation["operationId"].as<std::string>(), row.key().toStdString());
-        if (row->body != u"none")
+        if (row->body != u"none") {
             EXPECT_EQ(operation["requestBody"]["content"]["application/json"]["schema"]["$ref"].as<std::string>(),
                       "#/components/schemas/" + row->body.toStdString());
+        }
     }
 }

@@ -91,8 +91,9 @@ TEST(WireEnumerations, MembersAndTextsAsTheTablesGiveThem)
             EXPECT_EQ(info->memberNames[i + 1], e.members[i].name);
             EXPECT_EQ(info->texts[i + 1], e.members[i].text);
         }
-        if (e.converters != 0)
+        if (e.converters != 0) {
             EXPECT_EQ(info->converters, e.converters);
+        }
     }
 }
 
@@ -108,30 +109,37 @@ TEST(WireEnumerations, EveryMemberRoundTripsThroughItsConverters)
             const Json text = std::string(info.texts[i]);
             hasEmptyText |= info.texts[i].empty();
             hasNullText |= info.texts[i] == "null";
-            if (info.fromJson)
+            if (info.fromJson) {
                 EXPECT_EQ(info.fromJson(text), int(i));
-            if (info.nullableFromJson)
+            }
+            if (info.nullableFromJson) {
                 EXPECT_EQ(info.nullableFromJson(text), std::optional<int>(int(i)));
-            if (info.listFromJson)
+            }
+            if (info.listFromJson) {
                 EXPECT_EQ(info.listFromJson(Json::array({text})), std::vector<int>{int(i)});
-            if (info.listToJson)
+            }
+            if (info.listToJson) {
                 EXPECT_EQ(info.listToJson({int(i)}), Json::array({text}));
+            }
         }
         const Json unmatched = "NO SUCH MEMBER";
         if (info.fromJson) {
             EXPECT_EQ(info.fromJson(unmatched), 0);
             EXPECT_EQ(info.fromJson(Json(nullptr)), 0); // JSON null is never the text "null"
-            if (!hasEmptyText)
+            if (!hasEmptyText) {
                 EXPECT_EQ(info.fromJson(Json("")), 0);
-            if (!hasNullText)
+            }
+            if (!hasNullText) {
                 EXPECT_EQ(info.fromJson(Json("null")), 0);
+            }
         }
         if (info.nullableFromJson) {
             EXPECT_EQ(info.nullableFromJson(unmatched), std::nullopt);
             EXPECT_EQ(info.nullableFromJson(Json(nullptr)), std::nullopt);
         }
-        if (info.listToJson)
+        if (info.listToJson) {
             EXPECT_ANY_THROW(info.listToJson({1, 0}));
+        }
     }
 }
 

@@ -290,8 +290,9 @@ TEST_F(AuthCubitTest, TransitionTable)
             EXPECT_FALSE(context.user().hasUser());
             EXPECT_EQ(context.device().accessToken(), QString());
         }
-        if (QByteArray(c.name).contains("registration"))
+        if (QByteArray(c.name).contains("registration")) {
             EXPECT_EQ(context.device().currentOnboardingUid(), QStringLiteral("200"));
+        }
         auth.close();
     }
     EXPECT_EQ(context.device().onboardingDataList().size(), 1) << "the reset left one empty registration";

@@ -86,8 +86,9 @@ TEST_F(DropdownWindow, TheMenuHasASearchFieldFromFiveItemsUnlessToldOtherwise)
         openWithKey(field->face());
         ASSERT_TRUE(field->isMenuOpen()) << c.items;
         EXPECT_EQ(field->menu()->searchField() != nullptr, c.search) << c.items;
-        if (c.search)
+        if (c.search) {
             EXPECT_EQ(QApplication::focusWidget(), field->menu()->searchField()) << "focus enters the search field";
+        }
         test::tap(Qt::Key_Escape);
         QApplication::processEvents();
         delete field;

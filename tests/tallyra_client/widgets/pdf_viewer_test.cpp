@@ -112,8 +112,8 @@ struct PdfBase64Case {
 TEST(PdfContent, Base64WithBlanksUrlLettersAndMissingPaddingDecodes)
 {
     const PdfBase64Case cases[] = {
-        {"PDw/Pz4+", QByteArray("<<??>>")},
-        {"PDw_Pz4-", QByteArray("<<??>>")},
+        {"PDw/Pz4+", QByteArray("<<?\?>>")},
+        {"PDw_Pz4-", QByteArray("<<?\?>>")},
         {"SGk", QByteArray("Hi")},
         {"\n  SGk=  \n", QByteArray("Hi")},
         {"SGVsbG8", QByteArray("Hello")},

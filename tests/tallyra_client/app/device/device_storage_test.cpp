@@ -281,8 +281,9 @@ TEST_P(DeviceStorageRepair, StartUpRepairsTheChoiceOfTheCurrentRegistration)
     EXPECT_EQ(names, c.storeNames);
     EXPECT_EQ(d.accessToken, c.accessToken);
     EXPECT_EQ(d.labFeaturesEnabled, c.labFeatures);
-    if (c.logLine)
+    if (c.logLine) {
         EXPECT_TRUE(logged(QString::fromUtf8(c.logLine))) << logs.join('\n').toStdString();
+    }
     // What is in memory is what the file holds.
     EXPECT_EQ(DeviceData::fromStoredJson(QString::fromStdString(fileContent()["data"].get<std::string>()), protection),
               d);

@@ -190,8 +190,9 @@ TEST_P(LoginRefusedLockTable, FindsTheLockOnlyForTheRefusedCode)
                                                 loginDeviceUser(QStringLiteral("u2"), QStringLiteral("AB12"), true)});
     const auto lock = s.refusedPinLockFor(QString::fromUtf8(c.typed));
     EXPECT_EQ(lock.has_value(), c.found) << c.typed << " / " << c.refused;
-    if (lock && QString::fromUtf8(c.typed).trimmed().toLower() == u"ab12")
+    if (lock && QString::fromUtf8(c.typed).trimmed().toLower() == u"ab12") {
         EXPECT_TRUE(lock->pinLocked);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

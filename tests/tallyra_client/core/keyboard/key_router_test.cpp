@@ -402,8 +402,9 @@ TEST(QuantityInputShortcutAction, ReadsALeadingQuantity)
                           Case{"7*sykkel", true, 7}, Case{"99*", true, 99}, Case{"5", false, 0}}) {
         QuantityInputShortcutAction a(QString::fromUtf8(c.input));
         EXPECT_EQ(a.isMatch(), c.match) << c.input;
-        if (c.match)
+        if (c.match) {
             EXPECT_EQ(a.actionValue(), c.value) << c.input;
+        }
     }
 }
 

@@ -226,12 +226,14 @@ TEST_F(CustomerSearchViews, TheRowsTextsStandInTheHeadersColumnsAndStayInsideThe
                 EXPECT_GT(left, column) << r << " " << i;
             else
                 EXPECT_EQ(left, column) << r << " " << i;
-            if (i + 1 < 4)
+            if (i + 1 < 4) {
                 EXPECT_LT(cells->mapTo(&window, text.topRight()).x(),
                           titles.at(i + 1)->mapTo(&window, QPoint(0, 0)).x())
                     << r << " " << i << ": inside its column";
-            if (!texts.at(i).isEmpty())
+            }
+            if (!texts.at(i).isEmpty()) {
                 EXPECT_GT(customerCellInk(shot, text), 100) << r << " " << i << ": drawn";
+            }
         }
         // The room between the name and the type stays clear, however long the name.
         const int gapFrom = cells->textRect(0).right() + 2;

@@ -586,9 +586,10 @@ TEST_F(DeliveriesPageTest, TheMethodChangeAndThePackingListWorkOnTheSelection)
     EXPECT_EQ(printer.jobs[0].first, QByteArray("%PDF-1.4\n"));
     EXPECT_EQ(printer.jobs[0].second, "Packing list");
     for (const auto& s : ctx.client->sent)
-        if (s.url.path() == download)
+        if (s.url.path() == download) {
             EXPECT_EQ(QJsonDocument::fromJson(s.bodyText().value_or(QString()).toUtf8()).object(),
                       QJsonObject({{"deliveryUids", QJsonArray{"ship-1", "ship-2"}}}));
+        }
     ASSERT_TRUE(pumpUntil([&] { return !GlobalLoadingOverlayWidget::of(&window)->isLoading(); }));
     EXPECT_EQ(bannerText(), "Packing list(s) was sent to printer");
 

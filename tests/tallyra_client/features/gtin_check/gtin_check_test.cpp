@@ -102,8 +102,9 @@ TEST(GtinCheckMatching, LowerCasedAndUntrimmed)
         cubit->onCodeChanged(c.code);
         cubit->onConfirmed();
         EXPECT_EQ(cubit->state().checkState.isComplete(), c.matches) << c.code;
-        if (!c.matches)
+        if (!c.matches) {
             EXPECT_EQ(cubit->state().checkState.error, "The barcode does not match this product") << c.code;
+        }
         cubit->onCodeChanged(QStringLiteral("x"));
         EXPECT_TRUE(cubit->state().checkState.isIdle()) << "typing clears the outcome";
     }

@@ -214,8 +214,9 @@ TEST_P(PagedListArrowUp, FromTheFirstRow)
         QWidget* next = QApplication::focusWidget();
         if (c.marked)
             EXPECT_EQ(next->objectName(), QStringLiteral("printAction"));
-        else if (!c.hideSearchField)
+        else if (!c.hideSearchField) {
             EXPECT_EQ(next, view->searchRow()->searchField()->lineEdit());
+        }
     }
 }
 

@@ -279,8 +279,9 @@ TEST(InfinitePaginationSearch, CancelKeepsRowsWithoutDuplicates)
         EXPECT_TRUE(s.result.isLastPage);
         EXPECT_FALSE(s.canSearchNextResultsPage(s.result.nextPageNumber));
         EXPECT_FALSE(h.cubit->isSearchRunInProgress());
-        if (pending)
+        if (pending) {
             EXPECT_TRUE(pending->aborted());
+        }
     }
 }
 

@@ -43,8 +43,9 @@ TEST_P(Merge, MergesAndDecidesTheLastPage)
     EXPECT_EQ(s.result.nextPageNumber, c.expectedNext);
     EXPECT_EQ(s.totalCount, c.total);
     for (int p : {1, 2, 3, 4, 5})
-        if (c.expectedLast)
+        if (c.expectedLast) {
             EXPECT_FALSE(s.canSearchNextResultsPage(p));
+        }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Merge,

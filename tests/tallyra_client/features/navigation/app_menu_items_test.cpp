@@ -181,7 +181,7 @@ protected:
 TEST_F(AppMenuItemsWithoutExtensionsTest, CampaignsAndServiceAreUnavailableButtons)
 {
     menu.setMenuItems(QList<Handling>{});
-    for (const QString title : {QStringLiteral("Campaigns"), QStringLiteral("Service")}) {
+    for (const QString& title : {QStringLiteral("Campaigns"), QStringLiteral("Service")}) {
         const AppMenuItem* row = menuRowNamed(menu.definitions(), title);
         ASSERT_TRUE(row) << title.toStdString();
         EXPECT_EQ(row->type, AppMenuItemType::button);

@@ -52,8 +52,9 @@ TEST_F(AppPageCubitTest, LandsOnSaleWithATillOrInTouchModeElseOnTheMenu)
         runTask(cubit->onInit());
         EXPECT_TRUE(cubit->state().initState.isComplete()) << c.name;
         EXPECT_EQ(cubit->activePageValue(), c.landsOn) << c.name;
-        if (c.landsOn)
+        if (c.landsOn) {
             EXPECT_EQ(cubit->state().activePage->title, QStringLiteral("Sale")) << c.name;
+        }
         EXPECT_FALSE(cubit->menu()->definitions().isEmpty()) << c.name;
     }
 }

@@ -94,9 +94,10 @@ void expectWrapBodyFits(GlobalWrapItem* tile, const char* name)
             EXPECT_LE(text->shownLineCount() * QFontMetrics(text->font()).height(), text->height()) << name;
             EXPECT_LE(text->shownLineCount(), text->maxLines()) << name;
         }
-        if (auto* label = qobject_cast<QLabel*>(child))
+        if (auto* label = qobject_cast<QLabel*>(child)) {
             EXPECT_GE(label->height(), QFontMetrics(label->font()).height())
                 << name << " " << label->text().toStdString();
+        }
     }
 }
 

@@ -348,8 +348,9 @@ TEST_F(TurnoverViews, ASortBeforeTheLastBatchKeepsEveryRow)
             QCoreApplication::processEvents();
             const QList<GlobalTableRowWidget*> shown = table->rowWidgets();
             for (int i = 0; i < shown.size(); ++i)
-                if (shown[i]->isVisible())
+                if (shown[i]->isVisible()) {
                     ASSERT_EQ(shown[i]->y(), i * shown[0]->height()) << "turn " << turn << ", row " << i;
+                }
         }
         ASSERT_TRUE(table->isComplete());
         test::pumpEvents(10);
@@ -419,9 +420,10 @@ TEST_F(TurnoverViews, OrderDetailsShowTheInvoiceOrTheOrderFacts)
         EXPECT_FALSE(labels.contains("Document number:")) << "no voucher number";
         if (c.dueText)
             EXPECT_TRUE(labels.contains(c.dueText)) << c.shot;
-        else if (c.invoice)
+        else if (c.invoice) {
             EXPECT_EQ(TurnoverReportStoresOrderDetailsReportWidget::invoiceDueDate(turnoverViewOrder(c.due, c.invoice)),
                       std::nullopt);
+        }
         EXPECT_TRUE(labels.contains("Ingrid Solberg\nStorgata 1\n0155 Oslo"));
         EXPECT_TRUE(labels.contains("2")) << "250 hundredths are 2 pieces";
         EXPECT_EQ(QApplication::focusWidget(), details->lineWidgets().front()) << "the first line takes focus";

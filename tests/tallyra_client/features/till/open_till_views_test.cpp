@@ -197,10 +197,12 @@ TEST_F(OpenTillViewsTest, ArrowDownOnTheDrawerButtonGoesBackToThePreviousControl
         ops.calls.clear();
         test::tap(Qt::Key_Escape);
         test::pumpEvents(30);
-        if (pending)
+        if (pending) {
             EXPECT_NE(test::runTask(std::move(*pending)), std::optional<bool>(true));
-        if (counting)
+        }
+        if (counting) {
             EXPECT_FALSE(test::runTask(std::move(*counting)).has_value());
+        }
         pending.reset();
         counting.reset();
         ASSERT_EQ(layerCount(), 0);

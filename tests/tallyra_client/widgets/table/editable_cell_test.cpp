@@ -249,10 +249,11 @@ TEST(EditableAmountCellTest, TypedAmountsPercentagesAndMultipliersBecomeHundredt
         if (c.multiplyBase)
             base = Decimal::parse(QString::number(*c.multiplyBase));
         const QString input = QString::fromUtf8(c.input);
-        if (std::string(c.error) != "Maximum value is 100")
+        if (std::string(c.error) != "Maximum value is 100") {
             EXPECT_EQ(GlobalEditableAmountTableCellWidget::parseInput(input, c.value, c.allowPercentage, base),
                       c.reported)
                 << c.input;
+        }
         GlobalEditableAmountTableCellOptions o{
             .value = c.value, .allowNegative = true, .allowPercentage = c.allowPercentage, .multiplyBase = base};
         const auto error = GlobalEditableAmountTableCellWidget::check(input, o);

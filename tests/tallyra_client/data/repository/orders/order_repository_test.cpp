@@ -46,7 +46,6 @@ QByteArray saleOrderAnswer() { return fixtureAnswer("orders", "order.json"); }
 QByteArray saleOrderPageAnswer() { return fixturePageAnswer("orders", "order.json"); }
 QByteArray saleSettlementAnswer() { return fixtureAnswer("payments", "settlement.json"); }
 QByteArray saleNoAnswer() { return {}; }
-QByteArray saleEmptyObjectAnswer() { return "{}"; }
 QByteArray saleEmptyPageAnswer() { return R"({"items":[],"paging":{"pageNumber":1,"pageSize":1,"totalCount":0}})"; }
 QByteArray saleItemsAnswer() { return R"({"items":[]})"; }
 QByteArray salePaymentMethodsAnswer() { return fixtureAnswer("payments", "available_payment_methods.json"); }

@@ -142,8 +142,9 @@ TEST_F(OrderTilesViewTest, TheRowWalksTheTilesWithLeftAndRightAndLeavesDownwards
         EXPECT_EQ(focusedTileIndex(tiles), 1);
         keyDown(Qt::Key_Down);
         EXPECT_EQ(left, withLeave ? 1 : 0);
-        if (withLeave)
+        if (withLeave) {
             EXPECT_EQ(focusedTileIndex(tiles), 1) << "the caller moves the focus, the row does not";
+        }
         keyDown(Qt::Key_Up);
         EXPECT_EQ(left, withLeave ? 1 : 0);
         delete tiles;

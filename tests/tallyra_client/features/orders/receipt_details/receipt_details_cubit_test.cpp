@@ -200,8 +200,9 @@ TEST_F(ReceiptDetailsCubitTest, EhfStatusIsReadOnlyForAnInvoiceCustomerWithEhf)
         EXPECT_EQ(ctx.pathsOf("GET").contains(ehfPath), c.read) << c.name;
         EXPECT_EQ(cubit->state().ehfInvoice.isComplete(), c.read) << c.name;
         EXPECT_FALSE(cubit->state().hasEhfInvoice()) << c.name << ": the tenant has no EHF extension";
-        if (!c.read)
+        if (!c.read) {
             EXPECT_TRUE(cubit->state().ehfInvoice.isIdle()) << c.name;
+        }
     }
 
     auto none = make(receiptContextReceipt(), ehfCustomer);

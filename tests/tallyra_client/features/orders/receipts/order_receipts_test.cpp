@@ -123,8 +123,9 @@ TEST_F(OrderReceiptsTest, TheReceiptsOfAllStoresWithTheirActions)
     // ... and no cell is narrower than its text needs.
     for (auto* row : view->rows())
         for (QLabel* l : row->findChildren<QLabel*>())
-            if (l->isVisibleTo(row) && !l->text().isEmpty())
+            if (l->isVisibleTo(row) && !l->text().isEmpty()) {
                 EXPECT_GE(l->width(), l->minimumSizeHint().width()) << l->text().toStdString();
+            }
     screenshot(&window, "order_receipts");
 
     // Printing on the one receipt printer.
@@ -148,8 +149,9 @@ TEST_F(OrderReceiptsTest, NoReceiptPrinterDisablesThePrintOfEveryRow)
     ASSERT_NE(view, nullptr);
     for (auto* row : view->rows())
         for (auto* a : row->findChildren<GlobalListItemActionWidget*>())
-            if (a->isPrimary())
+            if (a->isPrimary()) {
                 EXPECT_FALSE(a->button()->isEnabled());
+            }
 }
 
 TEST_F(OrderReceiptsTest, ARetryThatCompletesClosesBothDialogs)

@@ -429,13 +429,15 @@ TEST_P(PaymentProcessingRouteTest, TheCreateFitsThePaymentAndCarriesTheUid)
     EXPECT_TRUE(cubit->state().settlement.isComplete());
     if (!f.orderCreates.isEmpty()) {
         EXPECT_EQ(f.orderCreates[0].settlementUid, QStringLiteral("uid-1"));
-        if (c.invoice)
+        if (c.invoice) {
             EXPECT_EQ(f.orderCreates[0].amount, 20000);
+        }
     }
     if (!f.otherCreates.isEmpty()) {
         EXPECT_EQ(f.otherCreates[0].settlementUid, QStringLiteral("uid-1"));
-        if (c.receipt)
+        if (c.receipt) {
             EXPECT_EQ(f.otherCreates[0].amount, 3000);
+        }
     }
     if (!f.refunds.isEmpty()) {
         EXPECT_EQ(f.refunds[0].settlementUid, QStringLiteral("uid-1"));

@@ -251,8 +251,9 @@ TEST_F(MoreDialogTest, AnUnlinkedPaymentAsksForAContactOnlyOfACompanyAndPaysWith
         EXPECT_EQ(f.calls, row.calls);
         EXPECT_EQ(f.searchArgs.dialogTitle, QStringLiteral("Select customer"));
         EXPECT_FALSE(f.searchArgs.updatesOpenSale) << "the open sale keeps its customer";
-        if (f.calls.contains(QStringLiteral("selectContact")))
+        if (f.calls.contains(QStringLiteral("selectContact"))) {
             EXPECT_EQ(f.skipLabel, QStringLiteral("Skip"));
+        }
         ASSERT_EQ(f.creates.size(), 1);
         const OrderCreate& c = f.creates.first();
         EXPECT_EQ(c.type, OrderTypeENUM::payment);
