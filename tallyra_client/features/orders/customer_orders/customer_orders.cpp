@@ -37,6 +37,7 @@
 #include "widgets/styled_text.h"
 #include "widgets/symbol_icon_view.h"
 #include "widgets/table/table.h"
+#include "widgets/elided_label.h"
 #include "widgets/touch/touch_controls.h"
 
 namespace tallyra {
@@ -94,7 +95,10 @@ QWidget* customerOrdersLegend(const QString& text, QColor border, QColor fill, Q
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(4);
     row->addWidget(new CustomerOrdersLegendDot(border, fill));
-    row->addWidget(customerOrdersLabel(text, customerOrdersBody().withSize(12).withColor(textColor), "legendText"));
+    // Cut with an ellipsis when the products column is narrow.
+    auto* label = new GlobalElidedLabel(text, customerOrdersBody().withSize(12).withColor(textColor));
+    label->setObjectName(QStringLiteral("legendText"));
+    row->addWidget(label, 1);
     return w;
 }
 

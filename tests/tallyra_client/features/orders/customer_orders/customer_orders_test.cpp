@@ -22,6 +22,7 @@
 #include "features/orders/customer_orders/order_purchase_order_selection_dialog.h"
 #include "features/orders/search/order_search_entry_points.h"
 #include "features/orders/search/order_search_view.h"
+#include "l10n/app_localizations.h"
 #include "support/keys.h"
 #include "support/pump.h"
 #include "support/qstring_printer.h"
@@ -482,6 +483,28 @@ TEST_F(CustomerOrdersListTest, PaintedCellsLineUpWithTheHeaderAndLongTextsAreCut
         ASSERT_NE(shortChip, nullptr);
         const int whole = QFontMetrics(shortChip->style.toFont()).horizontalAdvance(shortChip->text) + 16;
         EXPECT_GE(body->partRect(QStringLiteral("productAvailabilityChip1")).width(), whole);
+        // The legends beside the products title show whole or end with an ellipsis, inside the header.
+        const AppLocalizations& l = AppLocalizations::current();
+        const std::pair<const char*, QString> legends[] = {
+            {"customerOrdersLegendReady", l.purchaseOrderReservationSetAsReadyToBeDeliveredOutActionLabel()},
+            {"customerOrdersLegendMissing", l.notEnoughInStock()}};
+        for (const auto& [name, full] : legends) {
+            QWidget* legend = header->findChild<QWidget*>(QLatin1String(name));
+            ASSERT_NE(legend, nullptr) << name;
+            auto* text = legend->findChild<QLabel*>(QStringLiteral("legendText"));
+            ASSERT_NE(text, nullptr) << name;
+            const QString shown = text->text();
+            const bool whole = shown == full;
+            EXPECT_TRUE(whole || (shown.endsWith(QChar(0x2026)) && full.startsWith(shown.chopped(1))))
+                << name << ": " << shown.toStdString();
+            EXPECT_LE(text->fontMetrics().horizontalAdvance(shown), text->width()) << name;
+            EXPECT_LE(text->mapTo(&window, QPoint(text->width(), 0)).x(),
+                      header->mapTo(&window, QPoint(header->width(), 0)).x())
+                << name;
+            if (width == 1280) {
+                EXPECT_TRUE(whole) << name << " is cut in the wide dialog";
+            }
+        }
     }
     test::screenshot(&window, QStringLiteral("customer_orders_list_long_texts"));
 }
