@@ -59,14 +59,6 @@ QColor customerOrdersRed() { return QColor::fromRgba(0xFFD5110F); }
 
 TextStyle customerOrdersBody() { return ThemeManager::instance().theme().textTheme.bodyMedium; }
 
-QLabel* customerOrdersLabel(const QString& text, const TextStyle& style, const char* name)
-{
-    QLabel* label = styledLabel(text, [style](const TextTheme&, const ColorTheme&) { return style; });
-    label->setObjectName(QLatin1String(name));
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
 // A 12 by 12 circle with a 1 px border.
 class CustomerOrdersLegendDot : public QWidget {
 public:
