@@ -34,7 +34,6 @@
 #include "widgets/popover.h"
 #include "widgets/rich_text.h"
 #include "widgets/small_views.h"
-#include "widgets/styled_text.h"
 #include "widgets/symbol_icon_view.h"
 #include "widgets/table/table.h"
 #include "widgets/elided_label.h"
