@@ -82,7 +82,7 @@ ItemsActionDialogShell::ItemsActionDialogShell(Settings settings, QWidget* paren
 
 ItemsActionDialogShell::~ItemsActionDialogShell() = default;
 
-bool ItemsActionDialogShell::validateForm() const { return m_form->validate(); }
+bool ItemsActionDialogShell::validateForm() { return m_form->validate(); }
 
 namespace {
 

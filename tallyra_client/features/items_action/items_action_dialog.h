@@ -111,7 +111,7 @@ public:
     GlobalDialog* dialog() const { return m_dialog; }
     GlobalFormScope* form() const { return m_form; }
     // Validates every field of the form and shows their errors; true when all are valid.
-    bool validateForm() const;
+    bool validateForm();
     // Shows the working indicator, the error with retry, or the loaded content's slots.
     void showLoading();
     void showError(const QString& text);

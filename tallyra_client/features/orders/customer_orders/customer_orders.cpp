@@ -30,13 +30,13 @@
 #include "features/orders/utils/order_item_reservation_display_utils.h"
 #include "l10n/app_localizations.h"
 #include "widgets/copy_views.h"
+#include "widgets/elided_label.h"
 #include "widgets/list/list_painted_cell.h"
 #include "widgets/popover.h"
 #include "widgets/rich_text.h"
 #include "widgets/small_views.h"
 #include "widgets/symbol_icon_view.h"
 #include "widgets/table/table.h"
-#include "widgets/elided_label.h"
 #include "widgets/touch/touch_controls.h"
 
 namespace tallyra {
