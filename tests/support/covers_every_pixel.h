@@ -6,14 +6,21 @@
 
 namespace tallyra::test {
 
-// The pixels a view leaves as they were when drawn with its children over a colour it never uses:
-// a view that says it paints opaque must leave none, since Qt paints nothing under it.
+// What a view shows drawn with its children over a plain fill, without the window's background.
+inline QImage drawnOver(QWidget& view, const QColor& fill)
+{
+    QImage out(view.size(), QImage::Format_ARGB32_Premultiplied);
+    out.fill(fill);
+    view.render(&out, QPoint(), QRegion(), QWidget::DrawChildren);
+    return out;
+}
+
+// The pixels a view leaves as they were when drawn over a colour it never uses: a view that says
+// it paints opaque must leave none, since Qt paints nothing under it.
 inline int uncoveredPixels(QWidget& view)
 {
     const QColor probe(255, 0, 255);
-    QImage shown(view.size(), QImage::Format_ARGB32_Premultiplied);
-    shown.fill(probe);
-    view.render(&shown, QPoint(), QRegion(), QWidget::DrawChildren);
+    const QImage shown = drawnOver(view, probe);
     int uncovered = 0;
     for (int y = 0; y < shown.height(); ++y)
         for (int x = 0; x < shown.width(); ++x)

@@ -253,15 +253,6 @@ TEST(GlobalBackgroundWidget, TheTiledRowLooksLikeTheGradientOverTheWholeAreaAtEv
     }
 }
 
-// What a view shows drawn over a plain fill, without the window's background.
-QImage drawnOver(QWidget& view, const QColor& fill)
-{
-    QImage out(view.size(), QImage::Format_ARGB32_Premultiplied);
-    out.fill(fill);
-    view.render(&out, QPoint(), QRegion(), QWidget::DrawChildren);
-    return out;
-}
-
 // Qt paints nothing under a view that says it is opaque: it must then paint every pixel itself.
 TEST(GlobalBackgroundWidget, ItSaysItIsOpaqueExactlyWhenItsStopsAreAndThenCoversItsWholeArea)
 {
@@ -308,7 +299,7 @@ TEST(SvgAssetView, EveryPaintDrawsTheAssetAsADocumentReadAfreshDoes)
             p.end();
             // Painted again and again (a spinner over it repaints it), it stays the same.
             for (int paint = 0; paint < 3; ++paint)
-                EXPECT_EQ(drawnOver(*view, fill), expected) << "paint " << paint;
+                EXPECT_EQ(test::drawnOver(*view, fill), expected) << "paint " << paint;
         }
     }
 }
@@ -319,7 +310,7 @@ TEST(SvgAssetView, AnAssetTheProgramLacksDrawsNothing)
     EXPECT_FALSE(view.hasPicture());
     QImage plain(view.size(), QImage::Format_ARGB32_Premultiplied);
     plain.fill(Qt::white);
-    EXPECT_EQ(drawnOver(view, Qt::white), plain);
+    EXPECT_EQ(test::drawnOver(view, Qt::white), plain);
 }
 
 TEST(GlobalProductStoreStockInfoWidget, FiguresAreWholePiecesCutTowardsZero)

@@ -25,6 +25,7 @@
 #include "support/pump.h"
 #include "support/root_context_fixture.h"
 #include "support/screenshot.h"
+#include "support/style_events.h"
 #include "tallyra_api/api_exception.h"
 #include "widgets/buttons.h"
 #include "widgets/dialog_host.h"
@@ -144,39 +145,9 @@ protected:
     LoginFormWidget* body() { return page->view()->body(); }
 };
 
-// Counts the polish of the widgets of one object name, and each styling again once polished.
-class StyleEventCounter : public QObject {
-public:
-    explicit StyleEventCounter(QString name) : m_name(std::move(name)) {}
-    int polishes = 0;
-    int restyles = 0;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (!watched->isWidgetType() || watched->objectName() != m_name)
-            return false;
-        if (event->type() == QEvent::Polish)
-            ++polishes;
-        else if (event->type() == QEvent::StyleChange
-                 && static_cast<QWidget*>(watched)->testAttribute(Qt::WA_WState_Polished))
-            ++restyles;
-        return false;
-    }
-
-private:
-    QString m_name;
-};
-
 class LoginViewStylingTest : public LoginViewTest {
 protected:
-    void SetUp() override
-    {
-        qApp->installEventFilter(&counter);
-        LoginViewTest::SetUp();
-    }
-    void TearDown() override { qApp->removeEventFilter(&counter); }
-    StyleEventCounter counter{QStringLiteral("loginFormUser")};
+    test::NamedStyleEvents counter{QStringLiteral("loginFormUser")};
 };
 
 // A styled view moved to another parent is styled again whole: the page makes each view in place.
@@ -184,7 +155,7 @@ TEST_F(LoginViewStylingTest, TheFormIsStyledOnceInItsPlace)
 {
     ASSERT_TRUE(form());
     EXPECT_EQ(counter.polishes, 1);
-    EXPECT_EQ(counter.restyles, 0) << "styled again after it was placed";
+    EXPECT_EQ(counter.restylesAfterPolish, 0) << "styled again after it was placed";
 }
 
 // Qt paints nothing under a view that says it is opaque: it must then paint every pixel itself.

@@ -13,6 +13,7 @@
 #include "support/root_context_fixture.h"
 #include "support/scoped_theme.h"
 #include "support/screenshot.h"
+#include "support/style_events.h"
 #include "widgets/buttons.h"
 #include "widgets/error_view.h"
 #include "widgets/registration_switch.h"
@@ -156,41 +157,20 @@ TEST_F(SplashStylingTest, ThePageSaysItIsOpaqueInEachPaletteWhoseBackgroundIsAnd
     }
 }
 
-// Counts the style changes of the widgets of one object name before they are polished: its own
-// sheet gives one, and so does each move to another parent, which styles all inside it again.
-class MoveCounter : public QObject {
-public:
-    explicit MoveCounter(QString name) : m_name(std::move(name)) { qApp->installEventFilter(this); }
-    ~MoveCounter() override { qApp->removeEventFilter(this); }
-    int moves = 0;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::StyleChange && watched->isWidgetType() && watched->objectName() == m_name
-            && !static_cast<QWidget*>(watched)->testAttribute(Qt::WA_WState_Polished))
-            ++moves;
-        return false;
-    }
-
-private:
-    QString m_name;
-};
-
 TEST_F(SplashStylingTest, TheConnectingViewIsMadeInItsPlace)
 {
     // The theme's sheet styles every widget.
     test::ScopedTheme theme(RetailThemeSetting::tallyraDefault);
     Completer<bool> answer;
     root.gate = answer;
-    MoveCounter text(QStringLiteral("appInitInProgressText"));
-    MoveCounter screen(QStringLiteral("appStartupScreen"));
+    test::NamedStyleEvents text(QStringLiteral("appInitInProgressText"));
+    test::NamedStyleEvents screen(QStringLiteral("appStartupScreen"));
     auto* page = new SplashPage(root.root());
     root.show(page);
     ASSERT_TRUE(page->findChild<QLabel*>(QStringLiteral("appInitInProgressText")));
     // Made with their parents (and named after): never moved; the text gets its own sheet.
-    EXPECT_EQ(text.moves, 1);
-    EXPECT_EQ(screen.moves, 0);
+    EXPECT_EQ(text.restylesBeforePolish, 1);
+    EXPECT_EQ(screen.restylesBeforePolish, 0);
     answer.complete(true);
     test::pumpUntil([&] { return root.auth().state().status == AuthStatus::unauthenticated; });
 }
