@@ -87,9 +87,11 @@ QCoro::Task<bool> ConfirmPasswordCubit::onPasswordSubmitted(QString password)
     } else {
         namedLog(QStringLiteral("ConfirmPasswordCubit"), QStringLiteral("confirming failed"), failure);
     }
+    // Decided from the lock itself, not from the published state: a dialog closed during the check
+    // publishes nothing, and a locked user is signed out all the same.
+    const std::optional<TenantUserPinLock> record = lock ? lock->data : state().pinLock.data;
     emit(state().copyWith(AsyncState<>::failed(text), std::move(lock)));
-    const std::optional<TenantUserPinLock> record = state().pinLock.data;
-    if (record && record->pinLocked && sameUserSignedIn() && !isClosed()) {
+    if (record && record->pinLocked && sameUserSignedIn()) {
         if (m_user.tenantUser)
             TokenRefreshNotifier::instance().recordAccessTokenRefusal(m_user.tenantUser->tenantUserUid);
         auto signOut = m_backend.signOut();

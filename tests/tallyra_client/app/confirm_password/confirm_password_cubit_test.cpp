@@ -173,6 +173,29 @@ TEST_F(ConfirmPasswordCubitTest, RefusalRereadsTheLockAndLockedSignsOut)
     EXPECT_EQ(context.notifier().takeAccessTokenRefusedTenantUserUid(), QStringLiteral("uid-1001"));
 }
 
+TEST_F(ConfirmPasswordCubitTest, LockFoundAfterTheDialogClosedStillSignsOut)
+{
+    script.checkFailure = confirmRefusal(401);
+    script.lock.pinLocked = true;
+    script.slow = true;
+    bool done = false;
+    auto run = [&]() -> QCoro::Task<void> {
+        co_await cubit->onPasswordSubmitted(QStringLiteral("9999"));
+        done = true;
+    };
+    auto running = run();
+    cubit->close();
+    vc->advance(100);
+    for (int i = 0; i < 20 && !done; ++i)
+        QCoreApplication::processEvents();
+    ASSERT_TRUE(done);
+    EXPECT_EQ(script.lockReads, 1);
+    EXPECT_EQ(script.signOuts, 1);
+    EXPECT_EQ(context.notifier().takeAccessTokenRefusedTenantUserUid(), QStringLiteral("uid-1001"));
+    // Nothing is published once closed.
+    EXPECT_TRUE(cubit->state().confirmState.isInProgress());
+}
+
 TEST_F(ConfirmPasswordCubitTest, RefusalWithAWaitKeepsTheUserSignedIn)
 {
     script.checkFailure = confirmRefusal(401);
