@@ -21,6 +21,7 @@
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/control_styles.h"
+#include "core/time/date_utils.h"
 #include "data/models/auth/pin_hold.h"
 #include "l10n/app_localizations.h"
 #include "widgets/banner.h"
@@ -227,9 +228,10 @@ void LoginDeviceUsersWidget::rebuild()
         }
         areaColumn->addWidget(wrap);
     };
+    // The last sign-in is an instant: it counts for today by the local date it fell on.
     QList<DeviceUser> today;
     for (const DeviceUser& u : users)
-        if (DateTimeX::isToday(u.lastAccessed.toQDateTime()))
+        if (DateTimeX::isToday(u.lastAccessed.toQDateTime().toTimeZone(localTimeZone())))
             today.append(u);
     m_today = !today.isEmpty();
     if (m_today) {
@@ -498,6 +500,12 @@ QCoro::Task<void> LoginDeviceUserDialog::open(const QWidget* context, DeviceUser
             guard->pop();
     });
     column->addWidget(view);
+    // The dialog belongs to the page that opened it: when the app leaves the login page (a sign-in
+    // that resets the device moves it to onboarding), the dialog closes and frees its overlay.
+    QObject::connect(context, &QObject::destroyed, dialog, [guard] {
+        if (guard)
+            guard->pop();
+    });
     DialogLayer* layer = dialog->makeLayer();
     layer->setProperty("tallyraInitialFocus", QVariant::fromValue<QWidget*>(view->focusHolder()));
     auto shown = openLayer(context, layer);

@@ -10,9 +10,11 @@
 #include "app/login/view/login_small_views.h"
 #include "core/enums/tenant_enums.h"
 #include "core/time/clock.h"
+#include "core/time/date_utils.h"
 #include "data/models/auth/login_response.h"
 #include "data/models/tenant.h"
 #include "data/repository/exceptions.h"
+#include "http/http_exceptions.h"
 #include "l10n/localization_scope.h"
 #include "support/keys.h"
 #include "support/pump.h"
@@ -21,6 +23,7 @@
 #include "tallyra_api/api_exception.h"
 #include "widgets/buttons.h"
 #include "widgets/dialog_host.h"
+#include "widgets/loading_overlay.h"
 #include "widgets/text_field.h"
 #include "widgets/touch/touch_controls.h"
 
@@ -62,10 +65,11 @@ protected:
                            QStringLiteral("Svensson"), now.addDays(-4))};
         root.root().provide<LoginBackend>([this](TallyraSalesApp&) {
             LoginBackend b;
-            b.getDeviceInformation = []() -> QCoro::Task<DeviceInfo> {
+            b.getDeviceInformation = [this]() -> QCoro::Task<DeviceInfo> {
                 DeviceInfo info;
                 info.name = QStringLiteral("PC 4");
                 info.storeInfo.storeUid = QStringLiteral("store-demo-1");
+                info.tenantInfo.timezone = timezone;
                 GeneralParameterResponse touch;
                 touch.key = QStringLiteral("TOUCH_MODE");
                 touch.value = QStringLiteral("ALWAYS");
@@ -77,6 +81,9 @@ protected:
             };
             b.login = [this](QString password, QString code) -> QCoro::Task<LoginResponse> {
                 sent << code + u'/' + password;
+                if (password == u"0000")
+                    throw OnboardingRequiredException(QStringLiteral("Unable to refresh device token"),
+                                                      QStringLiteral("POST"), QUrl(QStringLiteral("/account")));
                 if (password != u"1234") {
                     if (lockOnRefusal)
                         users[1].pinLockedUntil = api::DateTime::fromQDateTime(appClock().now().addSecs(60));
@@ -91,7 +98,10 @@ protected:
                 co_return LoginResponse{QStringLiteral("token"), user};
             };
             b.reinitialiseAuthentication = [] {};
-            b.resetDevice = []() -> QCoro::Task<void> { co_return; };
+            b.resetDevice = [this]() -> QCoro::Task<void> {
+                ++resets;
+                co_return;
+            };
             return std::make_shared<LoginBackend>(b);
         });
     }
@@ -114,6 +124,8 @@ protected:
     QList<DeviceUser> users;
     QStringList sent;
     bool lockOnRefusal = false;
+    int resets = 0;
+    QString timezone; // the tenant's, which the device context makes the local zone
 };
 
 TEST(LoginTouchColumns, ColumnsFitTheWidth)
@@ -172,6 +184,39 @@ TEST_F(LoginTouchTest, TodaysUsersComeFirstAndAgainInTheList)
                            QStringLiteral("Ola Hansen"), QStringLiteral("Emma Svensson")}));
     test::pumpEvents(20);
     test::screenshot(&root.window(), QStringLiteral("login_touch_chooser"));
+}
+
+TEST_F(LoginTouchTest, TodayIsTheLocalDateOfTheLastSignIn)
+{
+    // Each last sign-in comes from the backend as a UTC instant.
+    const struct {
+        const char* zone;
+        QDateTime now;
+        QDateTime lastAccessed;
+        bool today;
+    } cases[] = {
+        // 00:30 in Oslo on 10 March is 23:30 UTC the day before.
+        {"Europe/Oslo", QDateTime({2026, 3, 10}, {11, 0}, Qt::UTC), QDateTime({2026, 3, 9}, {23, 30}, Qt::UTC), true},
+        {"Europe/Oslo", QDateTime({2026, 3, 10}, {11, 0}, Qt::UTC), QDateTime({2026, 3, 9}, {22, 30}, Qt::UTC), false},
+        // 21:00 in New York on 9 March is already 10 March in UTC.
+        {"America/New_York", QDateTime({2026, 3, 11}, {0, 0}, Qt::UTC), QDateTime({2026, 3, 10}, {1, 0}, Qt::UTC),
+         false},
+        {"America/New_York", QDateTime({2026, 3, 11}, {0, 0}, Qt::UTC), QDateTime({2026, 3, 10}, {23, 0}, Qt::UTC),
+         true},
+    };
+    const ScopedLocalTimeZone restore(localTimeZone());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.zone) + " " + c.lastAccessed.toString(Qt::ISODate).toStdString());
+        timezone = QString::fromLatin1(c.zone);
+        vc->setNow(c.now);
+        users = {touchUser(QStringLiteral("u1"), QStringLiteral("1001"), QStringLiteral("Kari"),
+                           QStringLiteral("Nordmann"), c.lastAccessed)};
+        ASSERT_TRUE(users[0].lastAccessed.isUtc());
+        openPage();
+        ASSERT_TRUE(chooser());
+        EXPECT_EQ(chooser()->hasTodaySection(), c.today);
+        delete std::exchange(page, nullptr);
+    }
 }
 
 TEST_F(LoginTouchTest, NoUsersLeaveOnlyOtherUser)
@@ -240,6 +285,33 @@ TEST_F(LoginTouchTest, AWaitAfterARefusalHoldsThePadUntilItEnds)
     EXPECT_FALSE(dialogView()->isHeld());
     EXPECT_TRUE(dialogView()->numpad()->keysEnabled());
     EXPECT_TRUE(dialogView()->signInButton()->isEnabled());
+}
+
+TEST_F(LoginTouchTest, ASignInThatResetsTheDeviceClosesTheDialogWithThePage)
+{
+    openPage();
+    GlobalLoadingOverlayWidget* overlay = GlobalLoadingOverlayWidget::of(page);
+    ASSERT_TRUE(overlay);
+    QTest::mouseClick(chooser()->userButtons().at(2), Qt::LeftButton);
+    test::pumpUntil([&] { return dialogView() != nullptr; });
+    for (Qt::Key key : {Qt::Key_0, Qt::Key_0, Qt::Key_0, Qt::Key_0})
+        test::tap(key);
+    test::tap(Qt::Key_Return);
+    test::pumpUntil([&] { return resets == 1; });
+    ASSERT_EQ(resets, 1);
+    // The device is reset and nothing is published: the sign-in still holds the overlay.
+    EXPECT_TRUE(overlay->isLoading());
+    EXPECT_TRUE(dialogView());
+
+    // The app leaves the login page, as the route to onboarding replaces it.
+    delete std::exchange(page, nullptr);
+    test::pumpUntil([&] {
+        // The closed layer goes as the event loop would delete it.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return root.topLayer() == nullptr && !overlay->isLoading();
+    });
+    EXPECT_EQ(root.topLayer(), nullptr);
+    EXPECT_FALSE(overlay->isLoading());
 }
 
 TEST_F(LoginTouchTest, KeysJustAfterTheDialogClosedDoNotOpenTheForm)
