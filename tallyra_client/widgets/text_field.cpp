@@ -1,6 +1,7 @@
 #include "widgets/text_field.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -355,7 +356,11 @@ void GlobalTextFieldWidget::onFocusChange(QWidget*, QWidget* now)
     }
     if (!m_hasFocus && focused) {
         m_hasFocus = true;
-        selectText();
+        if (m_options.selectAllOnFocus)
+            selectText();
+        else if (m_line && m_tabbedIn)
+            m_line->deselect(); // Qt selects the text of a line edit reached by Tab; the caret stays at the end
+        m_tabbedIn = false;
         if (m_options.onFocusChanged)
             m_options.onFocusChanged(true);
     } else if (m_hasFocus && !focused) {
@@ -401,6 +406,11 @@ bool GlobalTextFieldWidget::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == editor() && event->type() == QEvent::MouseButtonRelease && m_options.onTap)
         m_options.onTap();
+    if (watched == editor() && event->type() == QEvent::FocusIn) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        m_tabbedIn =
+            reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
+    }
     return QWidget::eventFilter(watched, event);
 }
 

@@ -152,6 +152,7 @@ private:
     QLabel* m_helper = nullptr;
     QLabel* m_error = nullptr;
     bool m_hasFocus = false;
+    bool m_tabbedIn = false; // the editor's last focus came by Tab, Shift+Tab or a shortcut
     bool m_inError = false;
     bool m_autofocusDone = false;
     bool m_interacted = false;

@@ -82,14 +82,15 @@ void MossbitController::animateTo(double target, std::optional<int> durationMs, 
     m_from = m_value;
     m_to = target;
     m_curve = curve;
-    m_done = std::move(done);
     m_runMs = durationMs.value_or(int(std::lround(m_duration * std::abs(target - m_value))));
     if (m_runMs <= 0 || m_from == m_to) {
+        // Already there: done runs at once (jumpTo forgets any pending one).
         jumpTo(target);
-        if (auto finished = std::move(m_done))
-            finished();
+        if (done)
+            done();
         return;
     }
+    m_done = std::move(done);
     m_startedAt = mossbitNowMs();
     m_ticks = appClock().periodic(kMossbitFrameMs, [this] { step(); });
 }

@@ -192,6 +192,19 @@ TEST_F(LoginViewTest, EnterMovesOnAndSignsInWithTrimmedTexts)
     EXPECT_EQ(root.auth().state().status, AuthStatus::authenticated);
 }
 
+TEST_F(LoginViewTest, TabbingBackToTheUserCodeKeepsItsText)
+{
+    ASSERT_TRUE(form());
+    typeLoginKeys(QStringLiteral("kari"));
+    test::tap(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), form()->passwordField()->editor());
+    test::tap(Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_EQ(QApplication::focusWidget(), form()->userCodeField()->editor());
+    EXPECT_FALSE(form()->userCodeField()->lineEdit()->hasSelectedText());
+    typeLoginKeys(QStringLiteral("x"));
+    EXPECT_EQ(form()->userCodeField()->text(), QStringLiteral("karix"));
+}
+
 TEST_F(LoginViewTest, BothFieldsEmptyShowBothErrorsAndFocusThePin)
 {
     QTest::mouseClick(form()->signInButton(), Qt::LeftButton);
@@ -440,6 +453,36 @@ TEST(LoginContentBox, TheBackdropShowsBlurredBehindThePanel)
     box->setBackdrop(nullptr);
     window.grab();
     EXPECT_TRUE(box->blurredBackdrop().isNull());
+}
+
+// The idle sequence chains its steps on done: a run that has nowhere to go must still finish.
+TEST(LoginMascotController, DoneRunsWhenTheTargetIsReached)
+{
+    ScopedVirtualClock vc;
+    const struct {
+        const char* name;
+        double start;
+        double target;
+        std::optional<int> durationMs;
+        qint64 runMs;
+    } cases[] = {
+        {"a run of some length", 0.15, 0.8, std::nullopt, 650},
+        {"already at the target", 0.8, 0.8, std::nullopt, 0},
+        {"a distance too short for a millisecond", 0.8, 0.8 + 1e-5, std::nullopt, 0},
+        {"a run of no time", 0.0, 1.0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MossbitController controller(1000);
+        controller.jumpTo(c.start);
+        int done = 0;
+        controller.animateTo(c.target, c.durationMs, QEasingCurve::Linear, [&] { ++done; });
+        EXPECT_EQ(done, c.runMs == 0 ? 1 : 0);
+        vc->advance(c.runMs + 100);
+        EXPECT_EQ(done, 1);
+        EXPECT_DOUBLE_EQ(controller.value(), c.target);
+        EXPECT_FALSE(controller.isAnimating());
+    }
 }
 
 TEST(LoginNotice, WaitAndLockTexts)
