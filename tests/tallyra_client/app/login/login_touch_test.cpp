@@ -77,10 +77,16 @@ protected:
                 co_return info;
             };
             b.listDeviceUsers = [this](QList<TenantAccountTypeENUM>) -> QCoro::Task<QList<DeviceUser>> {
+                if (usersDelayMs > 0)
+                    co_await appClock().delay(usersDelayMs);
                 co_return QList<DeviceUser>(users);
             };
             b.login = [this](QString password, QString code) -> QCoro::Task<LoginResponse> {
                 sent << code + u'/' + password;
+                if (loginDelayMs > 0)
+                    co_await appClock().delay(loginDelayMs);
+                if (offline)
+                    throw NoInternetConnectionException();
                 if (password == u"0000")
                     throw OnboardingRequiredException(QStringLiteral("Unable to refresh device token"),
                                                       QStringLiteral("POST"), QUrl(QStringLiteral("/account")));
@@ -112,6 +118,13 @@ protected:
         test::pumpUntil([&] { return chooser() && !chooser()->userButtons().isEmpty(); });
     }
     LoginDeviceUsersWidget* chooser() { return page && page->view() ? page->view()->body()->deviceUsers() : nullptr; }
+    // Opens the dialog of the chooser's button at index by a click.
+    LoginDeviceUserView* openDialog(int index)
+    {
+        QTest::mouseClick(chooser()->userButtons().at(index), Qt::LeftButton);
+        test::pumpUntil([&] { return dialogView() != nullptr; });
+        return dialogView();
+    }
     LoginDeviceUserView* dialogView()
     {
         return root.topLayer() ? root.topLayer()->findChild<LoginDeviceUserView*>() : nullptr;
@@ -124,6 +137,9 @@ protected:
     QList<DeviceUser> users;
     QStringList sent;
     bool lockOnRefusal = false;
+    int loginDelayMs = 0; // virtual time a sign-in takes
+    int usersDelayMs = 0; // virtual time a reading of the device users takes
+    bool offline = false; // sign-ins fail without a network
     int resets = 0;
     QString timezone; // the tenant's, which the device context makes the local zone
 };
@@ -346,6 +362,196 @@ TEST_F(LoginTouchTest, ASignedOutUserIsNamedWhileItsPinIsHeld)
     ASSERT_TRUE(lockText);
     EXPECT_EQ(lockText->width(), 300);
     EXPECT_GE(lockText->height(), lockText->heightForWidth(300));
+}
+
+TEST_F(LoginTouchTest, NumpadEnterSignsIn)
+{
+    openPage();
+    ASSERT_TRUE(openDialog(2));
+    for (Qt::Key key : {Qt::Key_1, Qt::Key_2, Qt::Key_3, Qt::Key_4})
+        test::tap(key, Qt::KeypadModifier);
+    test::tap(Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(sent, QStringList{QStringLiteral("1002/1234")});
+    test::pumpUntil([&] { return root.auth().state().status == AuthStatus::authenticated; });
+    EXPECT_EQ(root.auth().state().status, AuthStatus::authenticated);
+}
+
+TEST_F(LoginTouchTest, AHeldUserTypesNothingAndSignsInNothing)
+{
+    const QString locked =
+        QStringLiteral("Your PIN is locked. An administrator can give you a new PIN in Tallyra Admin.");
+    const struct {
+        const char* name;
+        bool pinLocked;
+        int waitSeconds;     // 0: no wait
+        bool heldWhenOpened; // else the dialog's own reading brings the hold after "12" was typed
+        QString typed;
+        QString notice;
+    } cases[] = {
+        {"locked when opened", true, 0, true, QString(), locked},
+        {"locked by the dialog's reading", true, 0, false, QStringLiteral("12"), locked},
+        {"wait from the dialog's reading", false, 60, false, QStringLiteral("12"),
+         QStringLiteral("Too many wrong attempts. Try again in 1:00.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int readingMs = c.heldWhenOpened ? 0 : 1000;
+        auto lock = [&](DeviceUser& u) {
+            u.pinLocked = c.pinLocked;
+            if (c.waitSeconds > 0)
+                u.pinLockedUntil =
+                    api::DateTime::fromQDateTime(appClock().now().addMSecs(readingMs + c.waitSeconds * 1000));
+        };
+        users[1].pinLocked = false;
+        users[1].pinLockedUntil.reset();
+        sent.clear();
+        if (c.heldWhenOpened)
+            lock(users[1]);
+        openPage();
+        if (!c.heldWhenOpened) {
+            lock(users[1]);
+            usersDelayMs = readingMs;
+        }
+        LoginDeviceUserView* view = openDialog(2);
+        ASSERT_TRUE(view);
+        if (!c.heldWhenOpened) {
+            ASSERT_FALSE(view->isHeld());
+            test::tap(Qt::Key_1);
+            test::tap(Qt::Key_2);
+            vc->advance(readingMs);
+            test::pumpUntil([&] { return view->isHeld(); });
+        }
+        ASSERT_TRUE(view->isHeld());
+
+        test::tap(Qt::Key_3);
+        test::tap(Qt::Key_4, Qt::KeypadModifier);
+        test::tap(Qt::Key_Backspace);
+        test::tap(Qt::Key_Return);
+        test::tap(Qt::Key_Enter, Qt::KeypadModifier);
+        QTest::mouseClick(view->numpad()->digitKey(5), Qt::LeftButton);
+        QTest::mouseClick(view->numpad()->backKey(), Qt::LeftButton);
+        QTest::mouseClick(view->signInButton(), Qt::LeftButton);
+        test::pumpEvents(5);
+        EXPECT_EQ(view->pinField()->text(), c.typed);
+        EXPECT_TRUE(sent.isEmpty());
+
+        EXPECT_FALSE(view->pinField()->isEnabled());
+        EXPECT_FALSE(view->signInButton()->isEnabled());
+        EXPECT_FALSE(view->numpad()->keysEnabled());
+        // A replaced notice lingers hidden until it is deleted.
+        QStringList notices;
+        for (auto* notice : view->findChildren<GlobalPinLockNoticeWidget*>())
+            if (notice->isVisible())
+                notices << notice->text();
+        EXPECT_EQ(notices, QStringList{c.notice});
+
+        test::tap(Qt::Key_Escape);
+        test::pumpUntil([&] { return root.topLayer() == nullptr; });
+        delete std::exchange(page, nullptr);
+        usersDelayMs = 0;
+    }
+}
+
+TEST_F(LoginTouchTest, KeysDoNothingWhileASignInRuns)
+{
+    loginDelayMs = 2000;
+    openPage();
+    GlobalLoadingOverlayWidget* overlay = GlobalLoadingOverlayWidget::of(page);
+    LoginDeviceUserView* view = openDialog(2);
+    ASSERT_TRUE(view);
+    for (Qt::Key key : {Qt::Key_1, Qt::Key_2, Qt::Key_3, Qt::Key_4})
+        test::tap(key);
+    test::tap(Qt::Key_Return);
+    test::pumpUntil([&] { return overlay->isLoading(); });
+    ASSERT_TRUE(overlay->isLoading());
+
+    test::tap(Qt::Key_5);
+    test::tap(Qt::Key_6, Qt::KeypadModifier);
+    EXPECT_EQ(view->pinField()->text(), QString());
+    // A PIN in the field, so that Backspace and Enter would show.
+    view->pinField()->setText(QStringLiteral("12"));
+    test::tap(Qt::Key_Backspace);
+    test::tap(Qt::Key_Return);
+    test::tap(Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(view->pinField()->text(), QStringLiteral("12"));
+    EXPECT_EQ(sent, QStringList{QStringLiteral("1002/1234")});
+
+    vc->advance(2000);
+    test::pumpUntil([&] { return root.auth().state().status == AuthStatus::authenticated; });
+    EXPECT_EQ(root.auth().state().status, AuthStatus::authenticated);
+    EXPECT_EQ(sent.size(), 1);
+}
+
+TEST_F(LoginTouchTest, AFailedSignInShowsTheBannerAndKeepsTheDialog)
+{
+    const struct {
+        const char* name;
+        bool offline;
+        QString banner;
+    } cases[] = {
+        {"wrong PIN", false, QStringLiteral("Wrong user code or password")},
+        {"no network", true, QStringLiteral("The device is not connected to the internet")},
+    };
+    openPage();
+    GlobalLoadingOverlayWidget* overlay = GlobalLoadingOverlayWidget::of(page);
+    LoginDeviceUserView* view = openDialog(2);
+    ASSERT_TRUE(view);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        offline = c.offline;
+        GlobalBanner::clearBanner();
+        test::tap(Qt::Key_5);
+        test::tap(Qt::Key_5);
+        test::tap(Qt::Key_Return);
+        test::pumpUntil([&] { return GlobalBanner::current() != nullptr && !overlay->isLoading(); });
+        ASSERT_TRUE(GlobalBanner::current());
+        EXPECT_EQ(GlobalBanner::current()->type(), BannerType::error);
+        EXPECT_EQ(GlobalBanner::current()->text(), c.banner);
+        EXPECT_FALSE(overlay->isLoading());
+        ASSERT_EQ(dialogView(), view);
+        EXPECT_TRUE(view->pinField()->text().isEmpty());
+        // The dialog takes keys again.
+        test::tap(Qt::Key_7);
+        EXPECT_EQ(view->pinField()->text(), QStringLiteral("7"));
+        test::tap(Qt::Key_Backspace);
+    }
+    EXPECT_EQ(sent.size(), 2);
+}
+
+TEST_F(LoginTouchTest, TheDialogIsTitledWithTheUsersName)
+{
+    const QDateTime lastWeek = appClock().now().addDays(-7);
+    const struct {
+        QString displayName;
+        QString first;
+        QString last;
+        QString title;
+    } cases[] = {
+        {QStringLiteral("Kari N."), QStringLiteral("Kari"), QStringLiteral("Nordmann"),
+         QStringLiteral("Sign in as Kari N.")},
+        {QString(), QStringLiteral("Ola"), QStringLiteral("Hansen"), QStringLiteral("Sign in as Ola Hansen")},
+        {QString(), QStringLiteral("Emma"), QString(), QStringLiteral("Sign in as Emma")},
+        {QString(), QString(), QStringLiteral("Svensson"), QStringLiteral("Sign in as Svensson")},
+        {QString(), QString(), QString(), QStringLiteral("Sign in as ")},
+    };
+    users.clear();
+    for (const auto& c : cases) {
+        DeviceUser u = touchUser(QStringLiteral("u%1").arg(users.size()), QStringLiteral("10%1").arg(users.size()),
+                                 c.first, c.last, lastWeek);
+        u.displayName = c.displayName;
+        users << u;
+    }
+    openPage();
+    ASSERT_EQ(chooser()->userButtons().size(), std::size(cases));
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        SCOPED_TRACE(cases[i].title.toStdString());
+        ASSERT_TRUE(openDialog(i));
+        auto* title = root.topLayer()->findChild<QLabel*>(QStringLiteral("globalDialogTitle"));
+        ASSERT_TRUE(title);
+        EXPECT_EQ(title->text(), cases[i].title);
+        test::tap(Qt::Key_Escape);
+        test::pumpUntil([&] { return root.topLayer() == nullptr; });
+    }
 }
 
 } // namespace
