@@ -102,9 +102,14 @@ protected:
             b.resetDevice = []() -> QCoro::Task<void> { co_return; };
             return std::make_shared<LoginBackend>(b);
         });
+        openPage();
+    }
+    void openPage()
+    {
         page = new LoginPage(root.root());
         root.show(page);
-        test::pumpUntil([&] { return page->view() && form(); });
+        // The keyboard form, or in touch mode the user list.
+        test::pumpUntil([&] { return page->view() && (form() || page->view()->body()->deviceUsers()); });
     }
 
     LoginFormUserWidget* form() { return page->view() ? page->view()->body()->keyboardForm() : nullptr; }
@@ -121,6 +126,24 @@ protected:
         if (waitSeconds > 0)
             u.pinLockedUntil = api::DateTime::fromQDateTime(appClock().now().addSecs(waitSeconds));
         return u;
+    }
+
+    // Opens a new page after the renewal of this user's access was refused.
+    void openSignedOut(const DeviceUser& user)
+    {
+        users = {user};
+        device.notifier().recordAccessTokenRefusal(user.tenantUserUid);
+        delete std::exchange(page, nullptr);
+        openPage();
+        test::pumpUntil([&] { return page->cubit()->state().status == LoginStatus::ready; });
+    }
+    // The signed-out notice's sentence as it shows on the form; empty when none shows.
+    QString shownSignedOutText()
+    {
+        for (auto* label : form()->findChildren<QLabel*>(QStringLiteral("loginSignedOutText")))
+            if (label->isVisibleTo(form()))
+                return label->text();
+        return {};
     }
 
     ScopedVirtualClock vc;
@@ -252,6 +275,68 @@ TEST_F(LoginViewTest, RefusedLockedUserIsHeldUntilTheCodeChanges)
     EXPECT_TRUE(form()->signInButton()->isEnabled());
 }
 
+TEST_F(LoginViewTest, EnterInTheUserCodeMovesToThePinOnceTheLockWasLifted)
+{
+    users = {lockedUser(true, 0)};
+    refuse = true;
+    typeLoginKeys(QStringLiteral("1002"));
+    test::tap(Qt::Key_Return);
+    typeLoginKeys(QStringLiteral("9999"));
+    test::tap(Qt::Key_Return);
+    test::pumpUntil([&] { return form()->isHeld(); });
+    ASSERT_TRUE(form()->isHeld());
+    ASSERT_EQ(QApplication::focusWidget(), form()->userCodeField()->editor());
+    // An administrator lifts the lock; Enter re-reads the users and finds it gone.
+    users[0].pinLocked = false;
+    const int reads = userReads;
+    test::tap(Qt::Key_Return);
+    test::pumpUntil([&] { return QApplication::focusWidget() == form()->passwordField()->editor(); });
+    EXPECT_EQ(userReads, reads + 1);
+    EXPECT_EQ(QApplication::focusWidget(), form()->passwordField()->editor());
+    EXPECT_FALSE(form()->notice()->isVisibleTo(form()));
+    EXPECT_TRUE(form()->passwordField()->isEnabled());
+    EXPECT_TRUE(form()->signInButton()->isEnabled());
+}
+
+TEST_F(LoginViewTest, ASignedOutUserWithoutAHoldGetsNoNotice)
+{
+    const struct {
+        const char* name;
+        std::optional<qint64> waitEndedSecsAgo;
+    } cases[] = {{"no lock and no wait", std::nullopt}, {"a wait that ended 5 s ago", 5}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DeviceUser user = lockedUser(false, 0);
+        if (c.waitEndedSecsAgo)
+            user.pinLockedUntil = api::DateTime::fromQDateTime(appClock().now().addSecs(-*c.waitEndedSecsAgo));
+        openSignedOut(user);
+        ASSERT_TRUE(form());
+        ASSERT_TRUE(page->cubit()->state().signedOutDeviceUser()) << "the signed-out user is known";
+        EXPECT_EQ(shownSignedOutText(), QString());
+        auto* notice = form()->findChild<LoginSignedOutNoticeWidget*>();
+        ASSERT_TRUE(notice);
+        EXPECT_EQ(notice->findChildren<GlobalPinLockNoticeWidget*>().size(), 0);
+    }
+}
+
+TEST_F(LoginViewTest, ASignedOutUserInAWaitIsNamedUntilTheWaitEnds)
+{
+    openSignedOut(lockedUser(false, 65));
+    ASSERT_TRUE(form());
+    EXPECT_EQ(shownSignedOutText(), QStringLiteral("Ola Hansen was signed out."));
+    auto* notice = form()->findChild<LoginSignedOutNoticeWidget*>();
+    ASSERT_TRUE(notice);
+    auto* lock = notice->findChild<GlobalPinLockNoticeWidget*>();
+    ASSERT_TRUE(lock);
+    EXPECT_EQ(lock->text(), QStringLiteral("Too many wrong attempts. Try again in 1:05."));
+    vc->advance(64000);
+    test::pumpEvents(20);
+    EXPECT_EQ(shownSignedOutText(), QStringLiteral("Ola Hansen was signed out.")) << "one second is left";
+    vc->advance(1000);
+    test::pumpEvents(20);
+    EXPECT_EQ(shownSignedOutText(), QString());
+}
+
 TEST_F(LoginViewTest, ForgotButtonsOpenTheirHelp)
 {
     auto* button = form()->findChild<LoginForgotPinCodeButton*>();
@@ -372,6 +457,58 @@ TEST_F(LoginTouchKeysTest, OnlyAPlainCharacterOpensTheKeyboardFormWithIt)
     // From now on the keys are the form's.
     test::tap(Qt::Key_A);
     EXPECT_EQ(form()->userCodeField()->text(), QStringLiteral("ka"));
+}
+
+// A key the platform delivers with the given character.
+void keyWithText(Qt::Key key, Qt::KeyboardModifiers mods, const QString& text)
+{
+    test::keyDown(key, mods, 0, false, text);
+    test::keyUp(key, mods);
+}
+
+TEST_F(LoginTouchKeysTest, AltMetaArrowsAndNumpadEnterDoNotOpenTheKeyboardForm)
+{
+    ASSERT_TRUE(page->cubit()->state().showDeviceUserList());
+    // Each with a printable character, so that only the key or the modifier decides.
+    const struct {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        QString text;
+    } ignored[] = {
+        {"Alt+K", Qt::Key_K, Qt::AltModifier, QStringLiteral("k")},
+        {"Meta+K", Qt::Key_K, Qt::MetaModifier, QStringLiteral("k")},
+        {"numpad Enter", Qt::Key_Enter, Qt::KeypadModifier, QStringLiteral("\r")},
+        {"Arrow Up", Qt::Key_Up, {}, QStringLiteral("8")},
+        {"Arrow Left", Qt::Key_Left, {}, QStringLiteral("4")},
+        {"Arrow Right", Qt::Key_Right, {}, QStringLiteral("6")},
+    };
+    for (const auto& k : ignored) {
+        SCOPED_TRACE(k.name);
+        keyWithText(k.key, k.mods, k.text);
+        EXPECT_TRUE(page->cubit()->state().showDeviceUserList());
+        EXPECT_EQ(root.topLayer(), nullptr);
+    }
+    // The numpad is no modifier that is held: its digit starts the form.
+    keyWithText(Qt::Key_5, Qt::KeypadModifier, QStringLiteral("5"));
+    EXPECT_FALSE(page->cubit()->state().showDeviceUserList());
+    test::pumpUntil([&] { return form() != nullptr; });
+    ASSERT_TRUE(form());
+    EXPECT_EQ(form()->userCodeField()->text(), QStringLiteral("5"));
+}
+
+TEST_F(LoginTouchKeysTest, AnyDialogOverThePageKeepsTheTypedKeys)
+{
+    ForgotLoginDetailsDialog::open(page, QStringLiteral("Help"), QStringLiteral("Title"));
+    test::pumpUntil([&] { return root.topLayer() != nullptr; });
+    ASSERT_TRUE(root.topLayer());
+    test::tap(Qt::Key_K);
+    EXPECT_TRUE(page->cubit()->state().showDeviceUserList());
+    test::tap(Qt::Key_Escape);
+    test::pumpUntil([&] { return root.topLayer() == nullptr; });
+    ASSERT_EQ(root.topLayer(), nullptr);
+    test::tap(Qt::Key_K);
+    EXPECT_FALSE(page->cubit()->state().showDeviceUserList()) << "with the dialog gone the key starts the form";
 }
 
 TEST_F(LoginViewTest, AWaitCountsDownAndThenFocusesThePin)
