@@ -8,6 +8,7 @@
 #include "app/confirm_password/cubit/confirm_password_cubit.h"
 #include "app/login/view/login_form_user_widget.h"
 #include "app/login/view/login_small_views.h"
+#include "app/main/app_routes.h"
 #include "core/keyboard/scan_detector.h"
 #include "core/state/spawn.h"
 #include "core/time/clock.h"
@@ -37,6 +38,12 @@ protected:
             ConfirmPasswordBackend b;
             b.confirmPassword = [this](QString password, QString) -> QCoro::Task<QString> {
                 typed << password;
+                if (serverError) {
+                    api::HttpResponse response;
+                    response.statusCode = 500;
+                    response.bodyBytes = QByteArrayLiteral(R"({"code":"ErrInternal","message":"Server is busy"})");
+                    throw TallyraCoreApiException(api::ApiException(response));
+                }
                 if (password != u"1234") {
                     api::HttpResponse response;
                     response.statusCode = 401;
@@ -46,22 +53,35 @@ protected:
                 co_return QStringLiteral("access-2");
             };
             b.getTenantAccountPinLock = [this](QString) -> QCoro::Task<TenantUserPinLock> {
+                ++lockReads;
                 co_return TenantUserPinLock(lockAfterRefusal);
             };
             b.signOut = []() -> QCoro::Task<void> { co_return; };
             return std::make_shared<ConfirmPasswordBackend>(b);
         });
+        root.root().provide<AppIntents>([this](TallyraSalesApp&) {
+            auto intents = std::make_shared<AppIntents>();
+            intents->logout = [this](QWidget*) { ++logOuts; };
+            return intents;
+        });
+        signIn(QStringLiteral("Kari Nordmann"));
+        host = new QWidget;
+        root.show(host);
+    }
+    // Signs in user 1001, outside the just-entered window; a null display name gives no tenant user.
+    void signIn(const QString& displayName)
+    {
         TallyraUser user;
         user.username = QStringLiteral("1001");
         user.tenantUid = QStringLiteral("tenant-demo");
-        TenantUser tu;
-        tu.tenantUserUid = QStringLiteral("user-demo-1");
-        tu.displayName = QStringLiteral("Kari Nordmann");
-        user.tenantUser = tu;
+        if (!displayName.isNull()) {
+            TenantUser tu;
+            tu.tenantUserUid = QStringLiteral("user-demo-1");
+            tu.displayName = displayName;
+            user.tenantUser = tu;
+        }
         device.user().setUser(user);
         vc->advance(11000);
-        host = new QWidget;
-        root.show(host);
     }
     void settings(bool sale, bool credit)
     {
@@ -93,6 +113,9 @@ protected:
     QWidget* host = nullptr;
     QStringList typed;
     TenantUserPinLock lockAfterRefusal;
+    bool serverError = false;
+    int lockReads = 0;
+    int logOuts = 0;
 };
 
 TEST_F(ConfirmGateTest, SettingsDecideWhetherToAsk)
@@ -212,6 +235,74 @@ TEST_F(ConfirmGateTest, AScannersEnterDoesNotConfirm)
     EXPECT_EQ(typed, QStringList{QStringLiteral("1234")});
     EXPECT_EQ(*answer, std::optional<bool>(true));
     ScanDetector::instance().resetForTest();
+}
+
+TEST_F(ConfirmGateTest, TheNameIsTheDisplayNameElseTheUserName)
+{
+    settings(true, false);
+    const struct {
+        const char* name;
+        QString displayName;
+        QString shown;
+    } cases[] = {{"display name", QStringLiteral("Kari Nordmann"), QStringLiteral("Kari Nordmann")},
+                 {"empty display name", QStringLiteral(""), QStringLiteral("1001")},
+                 {"no tenant user", QString(), QStringLiteral("1001")}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        signIn(c.displayName);
+        auto answer = gate(false);
+        ASSERT_TRUE(view());
+        auto* name = view()->findChild<QLabel*>(QStringLiteral("confirmPasswordUserName"));
+        ASSERT_TRUE(name);
+        EXPECT_EQ(name->text(), c.shown);
+        test::tap(Qt::Key_Escape);
+        test::pumpUntil([&] { return answer->has_value(); });
+    }
+}
+
+TEST_F(ConfirmGateTest, ChangeUserLogsOutAndLeavesTheDialogOpen)
+{
+    settings(true, false);
+    auto answer = gate(false);
+    ASSERT_TRUE(view());
+    QTest::mouseClick(view()->changeUserButton(), Qt::LeftButton);
+    test::pumpEvents(30);
+    EXPECT_EQ(logOuts, 1);
+    EXPECT_TRUE(view()) << "the dialog does not close itself";
+    EXPECT_FALSE(answer->has_value());
+    EXPECT_TRUE(typed.isEmpty());
+    test::tap(Qt::Key_Escape);
+    test::pumpUntil([&] { return answer->has_value(); });
+}
+
+TEST_F(ConfirmGateTest, AServerErrorShowsItsTextWithoutReadingTheLock)
+{
+    settings(true, false);
+    serverError = true;
+    auto answer = gate(false);
+    ASSERT_TRUE(view());
+    // Typed by hand, so that the scan detector, when running, leaves the Enter alone.
+    quint64 t = 100000;
+    for (const QChar c : QStringLiteral("1234")) {
+        const Qt::Key key = Qt::Key(c.unicode());
+        test::keyDown(key, {}, t, false, QString(c));
+        test::keyUp(key, {}, t + 2);
+        t += 300;
+    }
+    test::keyDown(Qt::Key_Return, {}, t);
+    test::keyUp(Qt::Key_Return, {}, t + 2);
+    test::pumpUntil([&] { return !view()->errorLabel()->text().isEmpty(); });
+    EXPECT_EQ(typed, QStringList{QStringLiteral("1234")});
+    EXPECT_EQ(view()->errorLabel()->text(), QStringLiteral("Server is busy"));
+    EXPECT_TRUE(view()->errorLabel()->isVisibleTo(view()));
+    EXPECT_EQ(lockReads, 0);
+    EXPECT_TRUE(view()->pinField()->field()->text().isEmpty());
+    test::pumpEvents(20);
+    EXPECT_TRUE(view()->pinField()->field()->isEnabled());
+    EXPECT_EQ(QApplication::focusWidget(), view()->pinField()->field()->editor());
+    EXPECT_FALSE(answer->has_value());
+    test::tap(Qt::Key_Escape);
+    test::pumpUntil([&] { return answer->has_value(); });
 }
 
 } // namespace
