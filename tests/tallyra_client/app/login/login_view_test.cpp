@@ -114,6 +114,17 @@ protected:
 
     LoginFormUserWidget* form() { return page->view() ? page->view()->body()->keyboardForm() : nullptr; }
     QString bannerText() const { return GlobalBanner::current() ? GlobalBanner::current()->text() : QString(); }
+    // User 1002, whose PIN is locked, is refused; the form then holds it.
+    bool refusedAsALockedUser()
+    {
+        users = {lockedUser(true, 0)};
+        refuse = true;
+        typeLoginKeys(QStringLiteral("1002"));
+        test::tap(Qt::Key_Return);
+        typeLoginKeys(QStringLiteral("9999"));
+        test::tap(Qt::Key_Return);
+        return test::pumpUntil([&] { return form()->isHeld(); });
+    }
     DeviceUser lockedUser(bool locked, int waitSeconds)
     {
         DeviceUser u;
@@ -244,14 +255,7 @@ TEST_F(LoginViewTest, BothFieldsEmptyShowBothErrorsAndFocusThePin)
 
 TEST_F(LoginViewTest, RefusedLockedUserIsHeldUntilTheCodeChanges)
 {
-    users = {lockedUser(true, 0)};
-    refuse = true;
-    typeLoginKeys(QStringLiteral("1002"));
-    test::tap(Qt::Key_Return);
-    typeLoginKeys(QStringLiteral("9999"));
-    test::tap(Qt::Key_Return);
-    test::pumpUntil([&] { return form()->isHeld(); });
-    ASSERT_TRUE(form()->isHeld());
+    ASSERT_TRUE(refusedAsALockedUser());
     EXPECT_EQ(bannerText(), QStringLiteral("Wrong user code or password"));
     EXPECT_TRUE(form()->passwordField()->text().isEmpty());
     EXPECT_FALSE(form()->passwordField()->isEnabled());
@@ -277,14 +281,7 @@ TEST_F(LoginViewTest, RefusedLockedUserIsHeldUntilTheCodeChanges)
 
 TEST_F(LoginViewTest, EnterInTheUserCodeMovesToThePinOnceTheLockWasLifted)
 {
-    users = {lockedUser(true, 0)};
-    refuse = true;
-    typeLoginKeys(QStringLiteral("1002"));
-    test::tap(Qt::Key_Return);
-    typeLoginKeys(QStringLiteral("9999"));
-    test::tap(Qt::Key_Return);
-    test::pumpUntil([&] { return form()->isHeld(); });
-    ASSERT_TRUE(form()->isHeld());
+    ASSERT_TRUE(refusedAsALockedUser());
     ASSERT_EQ(QApplication::focusWidget(), form()->userCodeField()->editor());
     // An administrator lifts the lock; Enter re-reads the users and finds it gone.
     users[0].pinLocked = false;
