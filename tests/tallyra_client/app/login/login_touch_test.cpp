@@ -252,8 +252,7 @@ TEST_F(LoginTouchTest, NoUsersLeaveOnlyOtherUser)
 TEST_F(LoginTouchTest, ThePadTypesThePinAndSignsIn)
 {
     openPage();
-    QTest::mouseClick(chooser()->userButtons().at(2), Qt::LeftButton);
-    test::pumpUntil([&] { return dialogView() != nullptr; });
+    openDialog(2);
     ASSERT_TRUE(dialogView());
     EXPECT_EQ(QApplication::focusWidget(), dialogView()->focusHolder());
     vc->advance(1100);
@@ -277,8 +276,7 @@ TEST_F(LoginTouchTest, AWaitAfterARefusalHoldsThePadUntilItEnds)
 {
     lockOnRefusal = true;
     openPage();
-    QTest::mouseClick(chooser()->userButtons().at(2), Qt::LeftButton);
-    test::pumpUntil([&] { return dialogView() != nullptr; });
+    openDialog(2);
     ASSERT_TRUE(dialogView());
     test::tap(Qt::Key_Return);
     EXPECT_TRUE(sent.isEmpty()) << "Enter with an empty PIN sends nothing";
@@ -308,8 +306,7 @@ TEST_F(LoginTouchTest, ASignInThatResetsTheDeviceClosesTheDialogWithThePage)
     openPage();
     GlobalLoadingOverlayWidget* overlay = GlobalLoadingOverlayWidget::of(page);
     ASSERT_TRUE(overlay);
-    QTest::mouseClick(chooser()->userButtons().at(2), Qt::LeftButton);
-    test::pumpUntil([&] { return dialogView() != nullptr; });
+    openDialog(2);
     for (Qt::Key key : {Qt::Key_0, Qt::Key_0, Qt::Key_0, Qt::Key_0})
         test::tap(key);
     test::tap(Qt::Key_Return);
@@ -333,8 +330,7 @@ TEST_F(LoginTouchTest, ASignInThatResetsTheDeviceClosesTheDialogWithThePage)
 TEST_F(LoginTouchTest, KeysJustAfterTheDialogClosedDoNotOpenTheForm)
 {
     openPage();
-    QTest::mouseClick(chooser()->userButtons().at(2), Qt::LeftButton);
-    test::pumpUntil([&] { return dialogView() != nullptr; });
+    openDialog(2);
     test::tap(Qt::Key_Escape);
     test::pumpUntil([&] { return root.topLayer() == nullptr; });
     test::tap(Qt::Key_K);

@@ -114,12 +114,12 @@ protected:
 
     LoginFormUserWidget* form() { return page->view() ? page->view()->body()->keyboardForm() : nullptr; }
     QString bannerText() const { return GlobalBanner::current() ? GlobalBanner::current()->text() : QString(); }
-    // User 1002, whose PIN is locked, is refused; the form then holds it.
-    bool refusedAsALockedUser()
+    // The user, whose PIN is locked or in a wait, is refused; the form then holds it.
+    bool refusedAs(const DeviceUser& user)
     {
-        users = {lockedUser(true, 0)};
+        users = {user};
         refuse = true;
-        typeLoginKeys(QStringLiteral("1002"));
+        typeLoginKeys(user.userCode);
         test::tap(Qt::Key_Return);
         typeLoginKeys(QStringLiteral("9999"));
         test::tap(Qt::Key_Return);
@@ -255,7 +255,7 @@ TEST_F(LoginViewTest, BothFieldsEmptyShowBothErrorsAndFocusThePin)
 
 TEST_F(LoginViewTest, RefusedLockedUserIsHeldUntilTheCodeChanges)
 {
-    ASSERT_TRUE(refusedAsALockedUser());
+    ASSERT_TRUE(refusedAs(lockedUser(true, 0)));
     EXPECT_EQ(bannerText(), QStringLiteral("Wrong user code or password"));
     EXPECT_TRUE(form()->passwordField()->text().isEmpty());
     EXPECT_FALSE(form()->passwordField()->isEnabled());
@@ -281,7 +281,7 @@ TEST_F(LoginViewTest, RefusedLockedUserIsHeldUntilTheCodeChanges)
 
 TEST_F(LoginViewTest, EnterInTheUserCodeMovesToThePinOnceTheLockWasLifted)
 {
-    ASSERT_TRUE(refusedAsALockedUser());
+    ASSERT_TRUE(refusedAs(lockedUser(true, 0)));
     ASSERT_EQ(QApplication::focusWidget(), form()->userCodeField()->editor());
     // An administrator lifts the lock; Enter re-reads the users and finds it gone.
     users[0].pinLocked = false;
@@ -510,13 +510,7 @@ TEST_F(LoginTouchKeysTest, AnyDialogOverThePageKeepsTheTypedKeys)
 
 TEST_F(LoginViewTest, AWaitCountsDownAndThenFocusesThePin)
 {
-    users = {lockedUser(false, 65)};
-    refuse = true;
-    typeLoginKeys(QStringLiteral("1002"));
-    test::tap(Qt::Key_Return);
-    typeLoginKeys(QStringLiteral("9999"));
-    test::tap(Qt::Key_Return);
-    test::pumpUntil([&] { return form()->isHeld(); });
+    refusedAs(lockedUser(false, 65));
     EXPECT_EQ(form()->notice()->text(), QStringLiteral("Too many wrong attempts. Try again in 1:05."));
     vc->advance(1000);
     EXPECT_EQ(form()->notice()->text(), QStringLiteral("Too many wrong attempts. Try again in 1:04."));
