@@ -156,6 +156,11 @@ bool StandinUser::hasStore(const QString& storeUid) const
     return std::any_of(stores.begin(), stores.end(), [&](const StoreAccess& a) { return a.storeUid == storeUid; });
 }
 
+bool StandinUser::isPadPin(const QString& text)
+{
+    return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
 const Json* Table::find(const QString& uid) const
 {
     for (const auto& row : m_rows) {
@@ -381,7 +386,7 @@ StandinStore StandinStore::fromJson(const Json& json)
         u.userCode = text(e, "userCode", where);
         u.password = text(e, "password", where);
         u.pin = text(e, "pin", where);
-        if (u.pin.isEmpty() || std::any_of(u.pin.begin(), u.pin.end(), [](QChar c) { return !c.isDigit(); }))
+        if (!u.pin.isEmpty() && !StandinUser::isPadPin(u.pin))
             unfit(where + ".pin", "a PIN is digits only");
         u.firstname = text(e, "firstname", where);
         u.lastname = text(e, "lastname", where);

@@ -31,7 +31,8 @@ struct StandinUser {
     QString tenantUserUid;
     QString userCode;
     QString password;
-    // Digits only: what the touch login's number pad can type.
+    // Digits only: what the touch login's number pad can type. Empty when the user chose a PIN
+    // with other characters, which signs in as the password only.
     QString pin;
     QString firstname;
     QString lastname;
@@ -54,6 +55,8 @@ struct StandinUser {
     // The password or the PIN.
     bool signsInWith(const QString& secret) const { return !secret.isEmpty() && (secret == password || secret == pin); }
     bool hasStore(const QString& storeUid) const;
+    // Whether the text is made of the ASCII digits the number pad has, and holds at least one.
+    static bool isPadPin(const QString& text);
 };
 
 // A code made in the admin portal that links a PC to a store and till.

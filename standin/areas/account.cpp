@@ -40,10 +40,7 @@ Answer updateAccount(Call& call)
             throw Refusal(400, QStringLiteral("ErrInvalidPassword"), QStringLiteral("The PIN cannot be empty"));
         user->password = secret;
         // The touch login's number pad types digits only.
-        bool digits = !secret.isEmpty();
-        for (QChar c : secret)
-            digits = digits && c.isDigit();
-        user->pin = digits ? secret : QString();
+        user->pin = StandinUser::isPadPin(secret) ? secret : QString();
         user->wrongPins = 0;
     }
     if (hasLanguage) {

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <memory>
 
 #include "standin/server.h"
 #include "tallyra_api/api_config.h"
@@ -127,4 +131,61 @@ TEST_F(StandinSignIn, TheTouchCodeLinksATouchModeDeviceWithItsOwnTill)
         info.value("tenantInfo").toObject().value("appSettings").toObject().value("requirePinCodeForSale").toBool());
     EXPECT_FALSE(
         info.value("tenantInfo").toObject().value("appSettings").toObject().value("requirePinCodeForCredit").toBool());
+}
+
+// A new PIN of ASCII digits signs in on the pad and at the keyboard; any other text only at the
+// keyboard. Either way the data file loads again at the next start.
+TEST_F(StandinSignIn, AChangedPinSignsInAndTheDataFileLoadsAgain)
+{
+    struct Case {
+        const char* pin;
+        bool onThePad;
+    };
+    const Case cases[] = {{"4321", true}, {"abcd", false}, {"１２３４", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pin);
+        QTemporaryDir dir;
+        StandinServer::Options o;
+        o.now = [this] { return clock; };
+        o.dataFile = dir.filePath("standin.json");
+        QByteArray deviceToken;
+        {
+            StandinServer first(o);
+            const auto linked =
+                first.answer("POST", "/device/DEMO1234/link", {},
+                             QJsonDocument(QJsonObject{{"appId", tallyra::api::ApiConfig::applicationId()},
+                                                       {"userCode", "1001"},
+                                                       {"password", "1234"},
+                                                       {"systemInformation", "Test PC"}})
+                                 .toJson(QJsonDocument::Compact));
+            ASSERT_EQ(linked.status, 200);
+            deviceToken = "Bearer " + signinObject(linked).value("token").toString().toLatin1();
+            const auto ok = first.answer("POST", "/account", deviceToken, R"({"userCode":"1001","password":"1234"})");
+            ASSERT_EQ(ok.status, 200);
+            const QByteArray user = "Bearer " + signinObject(ok).value("accessToken").toString().toLatin1();
+            const auto changed =
+                first.answer("PUT", "/tenants/tenant-demo/account", user,
+                             QJsonDocument(QJsonObject{{"password", QString::fromUtf8(c.pin)}}).toJson());
+            ASSERT_EQ(changed.status, 200) << changed.body.constData();
+        }
+        std::unique_ptr<StandinServer> second;
+        ASSERT_NO_THROW(second = std::make_unique<StandinServer>(o));
+        const QByteArray body =
+            QJsonDocument(QJsonObject{{"userCode", "1001"}, {"password", QString::fromUtf8(c.pin)}}).toJson();
+        EXPECT_EQ(second->answer("POST", "/account", deviceToken, body).status, 200);
+        EXPECT_EQ(second->answer("POST", "/account", deviceToken, R"({"userCode":"1001","password":"1234"})").status,
+                  401);
+        const QJsonObject saved = QJsonDocument::fromJson([&] {
+                                      QFile f(o.dataFile);
+                                      f.open(QIODevice::ReadOnly);
+                                      return f.readAll();
+                                  }())
+                                      .object();
+        const QJsonArray users = saved.value("store").toObject().value("users").toArray();
+        for (const auto& u : users) {
+            if (u.toObject().value("userCode").toString() == "1001") {
+                EXPECT_EQ(u.toObject().value("pin").toString(), c.onThePad ? QString::fromUtf8(c.pin) : QString());
+            }
+        }
+    }
 }
