@@ -248,6 +248,8 @@ void LoginDeviceUsersWidget::rebuild()
 
     auto* scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("loginDeviceUsersScroll"));
+    // Not a stop of its own on the way through the users.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -294,6 +294,9 @@ void LoginFormWidget::render()
     show(holder);
     if (m_form)
         m_form->userCodeField()->editor()->setFocus(Qt::OtherFocusReason);
+    else
+        // The list holds the focus itself, so a stray Enter presses no button; Tab reaches its users.
+        m_users->setFocus(Qt::OtherFocusReason);
 }
 
 LoginView::LoginView(TallyraSalesApp& root, std::shared_ptr<LoginCubit> cubit, QWidget* parent)

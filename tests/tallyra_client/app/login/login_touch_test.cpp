@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -247,6 +248,36 @@ TEST_F(LoginTouchTest, NoUsersLeaveOnlyOtherUser)
     EXPECT_EQ(chooser()->columns(), 1);
     QTest::mouseClick(chooser()->otherUserButton(), Qt::LeftButton);
     EXPECT_FALSE(page->cubit()->state().showDeviceUserList());
+}
+
+// Nothing on the chooser acts on a stray Enter (a scanner's, say): no button holds the focus. Tab
+// then walks the page's controls, the registration switch and the users, with no stop between.
+TEST_F(LoginTouchTest, EnterOnTheChooserOpensNothingAndTabWalksTheControls)
+{
+    auto r1 = test::TestDeviceContext::registration(QStringLiteral("r1"), QStringLiteral("Demo Sport AS"),
+                                                    QStringLiteral("Storgata"), QStringLiteral("Kasse 3"),
+                                                    QStringLiteral("4"));
+    auto r2 =
+        test::TestDeviceContext::registration(QStringLiteral("r2"), QStringLiteral("Demo Sport AS"),
+                                              QStringLiteral("Torget"), QStringLiteral("Kasse 1"), QStringLiteral("5"));
+    device.store({r1, r2}, r1.onboardingUid);
+    test::runTask(device.device().init());
+    openPage();
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        test::tap(key);
+        test::pumpEvents();
+        EXPECT_EQ(root.topLayer(), nullptr) << key;
+    }
+    auto focusName = [] {
+        QWidget* w = QApplication::focusWidget();
+        return w ? w->objectName() : QString();
+    };
+    test::tap(Qt::Key_Tab);
+    EXPECT_EQ(focusName(), QStringLiteral("selectOnboarding"));
+    test::tap(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), chooser()->userButtons().first()) << focusName().toStdString();
+    test::tap(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), chooser()->userButtons().at(1)) << focusName().toStdString();
 }
 
 TEST_F(LoginTouchTest, ThePadTypesThePinAndSignsIn)
