@@ -63,6 +63,26 @@ void typeSaleKeys(const QString& text)
     }
 }
 
+// After Enter on Sale: the sale opens, or first the PIN gate when the sign-in PIN is more than ten
+// seconds old (a slow run). The PIN's Enter comes a second after the digits: the gate does not take
+// a scanner's Enter. True once the sale is open.
+bool passSalePinGate(QWidget& window)
+{
+    if (!test::pumpUntil(
+            [&] { return OpenSaleDialog::currentView() != nullptr || DialogHost::of(&window)->top() != nullptr; },
+            10000))
+        return false;
+    if (!OpenSaleDialog::currentView()) {
+        typeSaleKeys(QStringLiteral("1234"));
+        test::tap(Qt::Key_Return, {}, 1000);
+        // The closed dialog goes, as the app's event loop deletes it; until then it holds back the
+        // scanner's Enter.
+        test::pumpEvents(50);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    return test::pumpUntil([&] { return OpenSaleDialog::currentView() != nullptr; }, 10000);
+}
+
 class KeyboardSaleEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override
@@ -110,18 +130,8 @@ protected:
             return nullptr;
         test::pumpEvents(100);
         test::tap(Qt::Key_Return);
-        if (!test::pumpUntil(
-                [&] {
-                    return OpenSaleDialog::currentView() != nullptr || DialogHost::of(&run.window())->top() != nullptr;
-                },
-                10000))
+        if (!passSalePinGate(run.window()))
             return nullptr;
-        if (!OpenSaleDialog::currentView()) {
-            typeSaleKeys(QStringLiteral("1234"));
-            test::tap(Qt::Key_Return);
-            if (!test::pumpUntil([&] { return OpenSaleDialog::currentView() != nullptr; }, 10000))
-                return nullptr;
-        }
         OpenSaleView* view = OpenSaleDialog::currentView();
         if (!test::pumpUntil([&] { return view->focus()->productSearch()->hasFocus(); }, 5000))
             return nullptr;
@@ -151,15 +161,8 @@ protected:
             return nullptr;
         test::pumpEvents(100);
         test::tap(Qt::Key_Return);
-        test::pumpUntil(
-            [&] { return OpenSaleDialog::currentView() != nullptr || DialogHost::of(&run.window())->top() != nullptr; },
-            10000);
-        if (!OpenSaleDialog::currentView()) {
-            typeSaleKeys(QStringLiteral("1234"));
-            test::tap(Qt::Key_Return);
-            if (!test::pumpUntil([&] { return OpenSaleDialog::currentView() != nullptr; }, 10000))
-                return nullptr;
-        }
+        if (!passSalePinGate(run.window()))
+            return nullptr;
         OpenSaleView* view = OpenSaleDialog::currentView();
         if (!test::pumpUntil([&] { return view->focus()->productSearch()->hasFocus(); }, 5000))
             return nullptr;
@@ -196,15 +199,7 @@ TEST_F(KeyboardSaleEndToEnd, ASellerScansTwoProductsAndChangesAQuantityByKeysOnl
     test::screenshot(&run.window(), QStringLiteral("e2e_sale_page"));
     test::tap(Qt::Key_Return);
 
-    // The PIN gate, unless the sign-in PIN is still fresh.
-    ASSERT_TRUE(test::pumpUntil(
-        [&] { return OpenSaleDialog::currentView() != nullptr || DialogHost::of(&run.window())->top() != nullptr; },
-        10000));
-    if (!OpenSaleDialog::currentView()) {
-        typeSaleKeys(QStringLiteral("1234"));
-        test::tap(Qt::Key_Return);
-        ASSERT_TRUE(test::pumpUntil([&] { return OpenSaleDialog::currentView() != nullptr; }, 10000));
-    }
+    ASSERT_TRUE(passSalePinGate(run.window()));
     OpenSaleView* view = OpenSaleDialog::currentView();
     ASSERT_TRUE(test::pumpUntil([&] { return view->focus()->productSearch()->hasFocus(); }, 5000));
 
@@ -316,7 +311,8 @@ TEST_F(KeyboardSaleEndToEnd, TheExitChoicesParkTheOrderUntilAChosenDate)
     const QDate chosen = localNow().date().addDays(12);
     date->dayPart()->editor()->setFocus();
     test::pumpEvents(20);
-    QTest::keyClicks(QApplication::focusWidget(), chosen.toString(QStringLiteral("ddMMyyyy")));
+    // Keys to whichever part has the focus: the day, the month and the year in turn.
+    typeSaleKeys(chosen.toString(QStringLiteral("ddMMyyyy")));
     test::pumpEvents(20);
     EXPECT_EQ(date->valueText(), chosen.toString(QStringLiteral("dd.MM.yyyy")));
     test::screenshot(&run.window(), QStringLiteral("e2e_sale_park_until_chosen"));
@@ -605,14 +601,7 @@ TEST_F(KeyboardSaleEndToEnd, CtrlBBrowsesTheGroupsAndATileTapAddsTheProduct)
     ASSERT_TRUE(test::pumpUntil([&] { return run.window().findChild<SaleKeyboardModeView*>() != nullptr; }, 10000));
     test::pumpEvents(100);
     test::tap(Qt::Key_Return);
-    ASSERT_TRUE(test::pumpUntil(
-        [&] { return OpenSaleDialog::currentView() != nullptr || DialogHost::of(&run.window())->top() != nullptr; },
-        10000));
-    if (!OpenSaleDialog::currentView()) {
-        typeSaleKeys(QStringLiteral("1234"));
-        test::tap(Qt::Key_Return);
-        ASSERT_TRUE(test::pumpUntil([&] { return OpenSaleDialog::currentView() != nullptr; }, 10000));
-    }
+    ASSERT_TRUE(passSalePinGate(run.window()));
     OpenSaleView* view = OpenSaleDialog::currentView();
     ASSERT_TRUE(test::pumpUntil([&] { return view->focus()->productSearch()->hasFocus(); }, 5000));
 
