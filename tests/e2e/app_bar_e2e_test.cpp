@@ -24,6 +24,7 @@
 #include "features/navigation/app_page_cubit.h"
 #include "l10n/localization_scope.h"
 #include "standin/server.h"
+#include "standin_client_test.h"
 #include "support/keys.h"
 #include "support/program_run.h"
 #include "support/pump.h"
@@ -49,17 +50,11 @@ void typeAppBarKeys(const QString& text)
     }
 }
 
-class AppBarEndToEnd : public ::testing::Test {
+class AppBarEndToEnd : public test::StandinClientTest {
 protected:
-    void SetUp() override
-    {
-        LocalizationScope::instance().setAppLanguageCode(QStringLiteral("en"));
-        port = standin.listen(0);
-        qputenv("TALLYRA_BACKEND", QStringLiteral("http://localhost:%1/vx").arg(port).toUtf8());
-    }
     void TearDown() override
     {
-        qunsetenv("TALLYRA_BACKEND");
+        test::StandinClientTest::TearDown();
         LocalizationScope::instance().setAppLanguageCode(QStringLiteral("nb"));
     }
     LoginFormUserWidget* loginForm(test::ProgramRun& run)
@@ -97,8 +92,6 @@ protected:
     QString folder() const { return dir.filePath(QStringLiteral("data")); }
 
     QTemporaryDir dir;
-    standin::StandinServer standin;
-    quint16 port = 0;
 };
 
 } // namespace

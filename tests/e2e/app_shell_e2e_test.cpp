@@ -21,6 +21,7 @@
 #include "widgets/dialog_host.h"
 #include "widgets/text_field.h"
 
+#include "standin_client_test.h"
 #include <QLabel>
 
 using namespace tallyra;
@@ -37,16 +38,8 @@ void typeShellKeys(const QString& text)
     }
 }
 
-class AppShellEndToEnd : public ::testing::Test {
+class AppShellEndToEnd : public test::StandinClientTest {
 protected:
-    void SetUp() override
-    {
-        LocalizationScope::instance().setAppLanguageCode(QStringLiteral("en"));
-        port = standin.listen(0);
-        qputenv("TALLYRA_BACKEND", QStringLiteral("http://localhost:%1/vx").arg(port).toUtf8());
-    }
-    void TearDown() override { qunsetenv("TALLYRA_BACKEND"); }
-
     LoginFormUserWidget* form(test::ProgramRun& run)
     {
         auto* page = run.navigator() ? qobject_cast<LoginPage*>(run.navigator()->currentPage()) : nullptr;
@@ -98,8 +91,6 @@ protected:
     bool onLoginPage(test::ProgramRun& run) { return run.navigator()->currentRouteName() == AppRoutes::login(); }
 
     QTemporaryDir dir;
-    standin::StandinServer standin;
-    quint16 port = 0;
 };
 
 } // namespace

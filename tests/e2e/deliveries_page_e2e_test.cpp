@@ -21,6 +21,7 @@
 #include "l10n/app_localizations.h"
 #include "l10n/localization_scope.h"
 #include "standin/server.h"
+#include "standin_client_test.h"
 #include "support/keys.h"
 #include "support/program_run.h"
 #include "support/pump.h"
@@ -63,21 +64,8 @@ public:
 };
 
 // The back-office PC at Storgata, signed in as Kari, on the whole program against the stand-in.
-class DeliveriesPageEndToEnd : public ::testing::Test {
+class DeliveriesPageEndToEnd : public test::StandinClientTest {
 protected:
-    void SetUp() override
-    {
-        LocalizationScope::instance().setAppLanguageCode(QStringLiteral("en"));
-        port = standin.listen(0);
-        qputenv("TALLYRA_BACKEND", QStringLiteral("http://localhost:%1/vx").arg(port).toUtf8());
-    }
-    void TearDown() override
-    {
-        qunsetenv("TALLYRA_BACKEND");
-        // The sign-in switched to the user's language; the next tests read English.
-        LocalizationScope::instance().setAppLanguageCode(QStringLiteral("en"));
-    }
-
     LoginFormUserWidget* form(test::ProgramRun& run)
     {
         auto* page = run.navigator() ? qobject_cast<LoginPage*>(run.navigator()->currentPage()) : nullptr;
@@ -120,8 +108,6 @@ protected:
     }
 
     QTemporaryDir dir;
-    standin::StandinServer standin;
-    quint16 port = 0;
 };
 
 } // namespace

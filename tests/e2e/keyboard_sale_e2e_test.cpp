@@ -35,6 +35,7 @@
 #include "pages/sale/keyboard/sale_keyboard_mode_view.h"
 #include "payment_completed_focus.h"
 #include "standin/server.h"
+#include "standin_client_test.h"
 #include "support/keys.h"
 #include "support/program_run.h"
 #include "support/pump.h"
@@ -44,8 +45,8 @@
 #include "widgets/date_field.h"
 #include "widgets/dialog_host.h"
 #include "widgets/dropdown_button.h"
-#include "widgets/text_field.h"
 #include "widgets/list/list_painted_cell.h"
+#include "widgets/text_field.h"
 #include "widgets/wrap/wrap_item.h"
 
 using namespace tallyra;
@@ -83,16 +84,8 @@ bool passSalePinGate(QWidget& window)
     return test::pumpUntil([&] { return OpenSaleDialog::currentView() != nullptr; }, 10000);
 }
 
-class KeyboardSaleEndToEnd : public ::testing::Test {
+class KeyboardSaleEndToEnd : public test::StandinClientTest {
 protected:
-    void SetUp() override
-    {
-        LocalizationScope::instance().setAppLanguageCode(QStringLiteral("en"));
-        port = standin.listen(0);
-        qputenv("TALLYRA_BACKEND", QStringLiteral("http://localhost:%1/vx").arg(port).toUtf8());
-    }
-    void TearDown() override { qunsetenv("TALLYRA_BACKEND"); }
-
     LoginFormUserWidget* form(test::ProgramRun& run)
     {
         auto* page = run.navigator() ? qobject_cast<LoginPage*>(run.navigator()->currentPage()) : nullptr;
@@ -181,8 +174,6 @@ protected:
     }
 
     QTemporaryDir dir;
-    standin::StandinServer standin;
-    quint16 port = 0;
 };
 
 } // namespace

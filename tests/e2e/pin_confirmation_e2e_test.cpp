@@ -25,6 +25,7 @@
 #include "l10n/app_localizations.h"
 #include "l10n/localization_scope.h"
 #include "standin/server.h"
+#include "standin_client_test.h"
 #include "support/keys.h"
 #include "support/program_run.h"
 #include "widgets/buttons.h"
@@ -60,21 +61,9 @@ std::shared_ptr<std::optional<bool>> askGate(QWidget* context, bool isCredit)
     return answer;
 }
 
-class PinConfirmationEndToEnd : public ::testing::Test {
+class PinConfirmationEndToEnd : public test::StandinClientTest {
 protected:
-    void SetUp() override
-    {
-        LocalizationScope::instance().setAppLanguageCode(QStringLiteral("en"));
-        port = standin.listen(0);
-        qputenv("TALLYRA_BACKEND", QStringLiteral("http://localhost:%1/vx").arg(port).toUtf8());
-    }
-    void TearDown() override
-    {
-        qunsetenv("TALLYRA_BACKEND");
-        // The keys' time stamps of this test mean nothing to the next one's.
-        ScanDetector::instance().tracker().reset();
-        LocalizationScope::instance().setAppLanguageCode(QStringLiteral("en"));
-    }
+    PinConfirmationEndToEnd() : test::StandinClientTest(onTheAppClock()) {}
 
     // Runs the event loop, the virtual clock keeping pace with real time, until done holds.
     bool settle(const std::function<bool()>& done, int timeoutMs = 10000)
@@ -171,8 +160,6 @@ protected:
 
     ScopedVirtualClock clock;
     QTemporaryDir dir;
-    standin::StandinServer standin{onTheAppClock()};
-    quint16 port = 0;
     quint64 keyTime = 1000;
 };
 

@@ -29,6 +29,7 @@
 #include "l10n/app_localizations.h"
 #include "l10n/localization_scope.h"
 #include "standin/server.h"
+#include "standin_client_test.h"
 #include "support/keys.h"
 #include "support/program_run.h"
 #include "support/pump.h"
@@ -72,21 +73,8 @@ void typeSigninKeys(const QString& text)
     }
 }
 
-class SigninEndToEnd : public ::testing::Test {
+class SigninEndToEnd : public test::StandinClientTest {
 protected:
-    void SetUp() override
-    {
-        LocalizationScope::instance().setAppLanguageCode(QStringLiteral("en"));
-        port = standin.listen(0);
-        qputenv("TALLYRA_BACKEND", QStringLiteral("http://localhost:%1/vx").arg(port).toUtf8());
-    }
-    void TearDown() override
-    {
-        qunsetenv("TALLYRA_BACKEND");
-        // A sign-in takes the user's language; the tests after this one read English.
-        LocalizationScope::instance().setAppLanguageCode(QStringLiteral("en"));
-    }
-
     // Links the PC through the onboarding page and goes on to the sign-in.
     void link(SigninProgramRun& run, const QString& code, bool touchMode = false)
     {
@@ -119,8 +107,6 @@ protected:
     QString folder() const { return dir.filePath(QStringLiteral("data")); }
 
     QTemporaryDir dir;
-    standin::StandinServer standin;
-    quint16 port = 0;
 };
 
 } // namespace

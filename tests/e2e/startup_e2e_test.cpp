@@ -23,6 +23,7 @@
 #include "core/time/date_utils.h"
 #include "l10n/localization_scope.h"
 #include "standin/server.h"
+#include "standin_client_test.h"
 #include "support/keys.h"
 #include "support/program_run.h"
 #include "support/pump.h"
@@ -49,25 +50,11 @@ void typeIntoFocus(const QString& text)
     }
 }
 
-class StartupEndToEnd : public ::testing::Test {
+class StartupEndToEnd : public test::StandinClientTest {
 protected:
-    void SetUp() override
-    {
-        LocalizationScope::instance().setAppLanguageCode(QStringLiteral("en"));
-        port = standin.listen(0);
-        qputenv("TALLYRA_BACKEND", QStringLiteral("http://localhost:%1/vx").arg(port).toUtf8());
-    }
-    // The run signs in in the user's language; the next tests of this program expect English.
-    void TearDown() override
-    {
-        qunsetenv("TALLYRA_BACKEND");
-        LocalizationScope::instance().setAppLanguageCode(QStringLiteral("en"));
-    }
     QString folder() const { return dir.filePath(QStringLiteral("data")); }
 
     QTemporaryDir dir;
-    standin::StandinServer standin;
-    quint16 port = 0;
 };
 
 } // namespace

@@ -20,6 +20,7 @@
 #include "l10n/localization_scope.h"
 #include "pages/sale/touch/touch_mode_view.h"
 #include "standin/server.h"
+#include "standin_client_test.h"
 #include "support/keys.h"
 #include "support/program_run.h"
 #include "support/pump.h"
@@ -71,20 +72,8 @@ qint64 piecesOf(const SaleCubit& sale, const QString& productUid)
     return pieces / 100;
 }
 
-class TouchSaleEndToEnd : public ::testing::Test {
+class TouchSaleEndToEnd : public test::StandinClientTest {
 protected:
-    void SetUp() override
-    {
-        LocalizationScope::instance().setAppLanguageCode(QStringLiteral("en"));
-        port = standin.listen(0);
-        qputenv("TALLYRA_BACKEND", QStringLiteral("http://localhost:%1/vx").arg(port).toUtf8());
-    }
-    void TearDown() override
-    {
-        qunsetenv("TALLYRA_BACKEND");
-        LocalizationScope::instance().setAppLanguageCode(QStringLiteral("en"));
-    }
-
     LoginDeviceUsersWidget* chooser(test::ProgramRun& run)
     {
         auto* page = run.navigator() ? qobject_cast<LoginPage*>(run.navigator()->currentPage()) : nullptr;
@@ -146,8 +135,6 @@ protected:
     }
 
     QTemporaryDir dir;
-    standin::StandinServer standin;
-    quint16 port = 0;
 };
 
 } // namespace
