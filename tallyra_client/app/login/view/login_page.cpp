@@ -294,7 +294,7 @@ void LoginFormWidget::render()
     show(holder);
     if (m_form)
         m_form->userCodeField()->editor()->setFocus(Qt::OtherFocusReason);
-    else
+    else if (!m_dialogOpen)
         // The list holds the focus itself, so a stray Enter presses no button; Tab reaches its users.
         m_users->setFocus(Qt::OtherFocusReason);
 }
