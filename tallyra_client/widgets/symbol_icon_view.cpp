@@ -10,14 +10,71 @@
 
 namespace tallyra {
 
+namespace {
+
+// The glyph of a tool button, painted over the whole button in the button's text colour. It is not
+// the button's text: the app's style sheet gives every widget the text font, which would draw the
+// code point as an empty box; a painter's font is the painter's own.
+class ButtonGlyph final : public QWidget {
+public:
+    explicit ButtonGlyph(QToolButton* button) : QWidget(button), m_button(button)
+    {
+        setObjectName(QStringLiteral("buttonGlyph"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+        setGeometry(button->rect());
+        button->installEventFilter(this);
+    }
+    void setGlyph(char32_t codePoint, int size, bool rounded)
+    {
+        m_codePoint = codePoint;
+        m_size = size;
+        m_rounded = rounded;
+        update();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_button && event->type() == QEvent::Resize)
+            setGeometry(m_button->rect());
+        return false;
+    }
+    void paintEvent(QPaintEvent*) override
+    {
+        const std::optional<QFont> font = symbolIconFont(m_size, m_rounded);
+        if (!font)
+            return;
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        p.setFont(*font);
+        const QPalette::ColorGroup group = m_button->isEnabled() ? QPalette::Active : QPalette::Disabled;
+        p.setPen(m_button->palette().color(group, QPalette::ButtonText));
+        const QRect box = m_button->contentsRect();
+        p.drawText(box, Qt::AlignCenter, QString::fromUcs4(&m_codePoint, 1));
+    }
+
+private:
+    QToolButton* m_button;
+    char32_t m_codePoint = 0;
+    int m_size = 24;
+    bool m_rounded = false;
+};
+
+} // namespace
+
 void setButtonGlyph(QToolButton* button, char32_t codePoint, int size, bool rounded)
 {
-    if (const std::optional<QFont> font = symbolIconFont(size, rounded)) {
-        button->setFont(*font);
-        button->setText(QString::fromUcs4(&codePoint, 1));
-    } else {
-        button->setText(QString());
-    }
+    auto* glyph = button->findChild<ButtonGlyph*>(QStringLiteral("buttonGlyph"), Qt::FindDirectChildrenOnly);
+    if (!glyph)
+        glyph = new ButtonGlyph(button);
+    glyph->setGlyph(codePoint, size, rounded);
+    glyph->setVisible(symbolIconFont(size, rounded).has_value());
+    button->setText(QString());
+    // Room for the glyph, as its text once gave it.
+    button->setIconSize(QSize(size, size));
+    button->setMinimumSize(button->minimumSize().expandedTo(QSize(size, size)));
 }
 
 SymbolIconView::SymbolIconView(char32_t codePoint, int size, std::optional<QColor> color, QWidget* parent)

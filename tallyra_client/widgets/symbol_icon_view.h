@@ -8,8 +8,8 @@ class QToolButton;
 
 namespace tallyra {
 
-// Shows the glyph on a button in the symbols font at the pixel size; no text when the font is not
-// there.
+// Draws the glyph over the button in the symbols font at the pixel size, in the button's text
+// colour, and leaves the button no text of its own; nothing is drawn when the font is not there.
 void setButtonGlyph(QToolButton* button, char32_t codePoint, int size, bool rounded = false);
 
 // One glyph of the symbols icon font, drawn in a square of its size. Without a colour it takes the
