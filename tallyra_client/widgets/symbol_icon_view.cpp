@@ -12,6 +12,27 @@ namespace tallyra {
 
 namespace {
 
+// Draws the glyph in the symbols font, centred in the box and turned about its centre; nothing
+// when the font is not there.
+void paintGlyph(QWidget* on, const QRectF& box, char32_t codePoint, int size, bool rounded, const QColor& color,
+                double rotation = 0)
+{
+    const std::optional<QFont> font = symbolIconFont(size, rounded);
+    if (!font)
+        return;
+    QPainter p(on);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    if (rotation != 0) {
+        p.translate(box.center());
+        p.rotate(rotation);
+        p.translate(-box.center());
+    }
+    p.setFont(*font);
+    p.setPen(color);
+    p.drawText(box, Qt::AlignCenter, QString::fromUcs4(&codePoint, 1));
+}
+
 // The glyph of a tool button, painted over the whole button in the button's text colour. It is not
 // the button's text: the app's style sheet gives every widget the text font, which would draw the
 // code point as an empty box; a painter's font is the painter's own.
@@ -42,17 +63,9 @@ protected:
     }
     void paintEvent(QPaintEvent*) override
     {
-        const std::optional<QFont> font = symbolIconFont(m_size, m_rounded);
-        if (!font)
-            return;
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setRenderHint(QPainter::TextAntialiasing);
-        p.setFont(*font);
         const QPalette::ColorGroup group = m_button->isEnabled() ? QPalette::Active : QPalette::Disabled;
-        p.setPen(m_button->palette().color(group, QPalette::ButtonText));
-        const QRect box = m_button->contentsRect();
-        p.drawText(box, Qt::AlignCenter, QString::fromUcs4(&m_codePoint, 1));
+        paintGlyph(this, m_button->contentsRect(), m_codePoint, m_size, m_rounded,
+                   m_button->palette().color(group, QPalette::ButtonText));
     }
 
 private:
@@ -70,7 +83,6 @@ void setButtonGlyph(QToolButton* button, char32_t codePoint, int size, bool roun
     if (!glyph)
         glyph = new ButtonGlyph(button);
     glyph->setGlyph(codePoint, size, rounded);
-    glyph->setVisible(symbolIconFont(size, rounded).has_value());
     button->setText(QString());
     // Room for the glyph, as its text once gave it.
     button->setIconSize(QSize(size, size));
@@ -113,22 +125,8 @@ QColor SymbolIconView::paintColor() const { return m_color ? *m_color : palette(
 
 void SymbolIconView::paintEvent(QPaintEvent*)
 {
-    const std::optional<QFont> font = symbolIconFont(m_size, m_rounded);
-    if (!font)
-        return;
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::TextAntialiasing);
     const QRectF box((width() - m_size) / 2.0, (height() - m_size) / 2.0, m_size, m_size);
-    if (m_rotation != 0) {
-        p.translate(box.center());
-        p.rotate(m_rotation);
-        p.translate(-box.center());
-    }
-    p.setFont(*font);
-    p.setPen(paintColor());
-    const char32_t cp = m_codePoint;
-    p.drawText(box, Qt::AlignCenter, QString::fromUcs4(&cp, 1));
+    paintGlyph(this, box, m_codePoint, m_size, m_rounded, paintColor(), m_rotation);
 }
 
 GlobalDropdownIcon::GlobalDropdownIcon(bool isExpanded, std::optional<QColor> color, QWidget* parent)
