@@ -222,6 +222,13 @@ int main(int argc, char** argv)
     std::printf("bare window first frame:  median %.1f ms of %d runs\n", mb, kRuns);
     std::printf("login page first frame:   median %.1f ms of %d runs\n", ml, kRuns);
     std::printf("ratio login / bare:       %.2f (to reach: at most 1.3)\n", ml / mb);
+    // The two children of one run start a moment apart; their ratio does not follow the machine's
+    // drift from run to run, which the two medians above can take at different moments.
+    std::vector<double> pairs;
+    for (int i = 0; i < kRuns; ++i)
+        pairs.push_back(login[i] / bare[i]);
+    std::printf("ratio of each run's pair: median %.2f, %.2f to %.2f\n", median(pairs),
+                *std::min_element(pairs.begin(), pairs.end()), *std::max_element(pairs.begin(), pairs.end()));
     if (withQtOnly) {
         const double mq = median(bareQt);
         std::printf("bare window, Qt alone:    median %.1f ms of %d runs\n", mq, kRuns);
