@@ -76,11 +76,11 @@ QLabel* deviceUsersText(const QString& text, const TextStyle& style, const char*
 
 DeviceUserButtonWidget::DeviceUserButtonWidget(const QString& label, QWidget* initials, std::function<void()> onPressed,
                                                int width, QWidget* parent)
-    : QPushButton(parent), m_label(label)
+    : QPushButton(parent), m_label(label), m_width(width)
 {
     setObjectName(QStringLiteral("deviceUserButton"));
     setAutoDefault(false);
-    setFixedSize(width, 72);
+    setFixedSize(width, kHeight);
     setCursor(Qt::PointingHandCursor);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(8, 8, 8, 8);

@@ -34,12 +34,17 @@ public:
     DeviceUserButtonWidget(const QString& label, QWidget* initials, std::function<void()> onPressed, int width = 300,
                            QWidget* parent = nullptr);
     QString label() const { return m_label; }
+    // The app's style sheet sets a push button's minimum size of its own; the layouts take these.
+    QSize sizeHint() const override { return {m_width, kHeight}; }
+    QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    static constexpr int kHeight = 72;
     QString m_label;
+    int m_width;
 };
 
 // The users who may sign in on this touch-mode PC as large buttons, those signed in today first,

@@ -10,6 +10,7 @@
 #include "app/login/view/login_page.h"
 #include "app/login/view/login_small_views.h"
 #include "core/enums/tenant_enums.h"
+#include "core/theme/app_theme.h"
 #include "core/time/clock.h"
 #include "core/time/date_utils.h"
 #include "data/models/auth/login_response.h"
@@ -186,6 +187,28 @@ TEST_F(LoginTouchTest, SevenHundredWideGivesTwoColumns)
     EXPECT_EQ(buttons[1]->y(), buttons[2]->y());
     EXPECT_GT(buttons[2]->x(), buttons[1]->x());
     EXPECT_GT(buttons[3]->y(), buttons[2]->y());
+}
+
+// The app's style sheet gives every push button a minimum size of its own; the user buttons keep
+// theirs under it, with the whole name beside the initials.
+TEST_F(LoginTouchTest, TheUserButtonsKeepTheirSizeUnderTheAppStyleSheet)
+{
+    const QString sheet = qApp->styleSheet();
+    ThemeManager::instance().apply(RetailThemeSetting::tallyraDefault);
+    openPage();
+    test::pumpEvents(5);
+    const QList<DeviceUserButtonWidget*> buttons = chooser()->userButtons();
+    ASSERT_EQ(buttons.size(), 4);
+    for (DeviceUserButtonWidget* button : buttons) {
+        EXPECT_EQ(button->size(), QSize(300, 72)) << button->label().toStdString();
+        auto* name = button->findChild<QLabel*>(QStringLiteral("deviceUserLabel"));
+        ASSERT_TRUE(name);
+        EXPECT_EQ(name->text(), button->label());
+        EXPECT_GE(name->width(), name->fontMetrics().horizontalAdvance(name->text()));
+        EXPECT_GE(name->geometry().left(), 8 + 40) << "the name starts right of the initials";
+    }
+    test::screenshot(&root.window(), QStringLiteral("login_touch_chooser_app_style"));
+    qApp->setStyleSheet(sheet);
 }
 
 TEST_F(LoginTouchTest, TodaysUsersComeFirstAndAgainInTheList)
