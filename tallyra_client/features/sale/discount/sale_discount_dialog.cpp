@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -35,6 +36,7 @@
 #include "widgets/loading_overlay.h"
 #include "widgets/shortcut_hint.h"
 #include "widgets/text_field.h"
+#include "widgets/text_lines.h"
 
 namespace tallyra {
 
@@ -52,16 +54,70 @@ QLabel* discountCellLabel(Qt::Alignment align)
     return label;
 }
 
-// Text in a colour of the theme, struck through when asked.
-void discountSetText(QLabel* label, const QString& text, const QColor& color, bool struck = false)
+// A campaign name in at most three lines of its column, broken inside a word too long for a line
+// and cut with an ellipsis after the third.
+class DiscountCampaignLabel : public QLabel {
+public:
+    DiscountCampaignLabel()
+    {
+        setTextFormat(Qt::PlainText);
+        setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    }
+    void setName(const QString& name)
+    {
+        if (name == m_name)
+            return;
+        m_name = name;
+        reflow();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QLabel::resizeEvent(event);
+        reflow();
+    }
+    void changeEvent(QEvent* event) override
+    {
+        QLabel::changeEvent(event);
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+            reflow();
+    }
+
+private:
+    void reflow()
+    {
+        const QString shown = wrappedTextLines(m_name, font(), contentsRect().width(), 3).join(u'\n');
+        if (shown != text())
+            setText(shown);
+    }
+
+    QString m_name;
+};
+
+void discountSetStyle(QLabel* label, const QColor& color, bool struck)
 {
     const TextStyle style = ThemeManager::instance().theme().textTheme.bodyMedium.withColor(color);
     const QString sheet =
         style.toStyleSheet() + (struck ? QStringLiteral("text-decoration: line-through;") : QString());
     if (label->styleSheet() != sheet)
         label->setStyleSheet(sheet);
+}
+
+// Text in a colour of the theme, struck through when asked.
+void discountSetText(QLabel* label, const QString& text, const QColor& color, bool struck = false)
+{
+    discountSetStyle(label, color, struck);
     if (label->text() != text)
         label->setText(text);
+    label->setVisible(!text.isEmpty());
+}
+
+void discountSetText(DiscountCampaignLabel* label, const QString& text, const QColor& color)
+{
+    discountSetStyle(label, color, false);
+    label->setName(text);
     label->setVisible(!text.isEmpty());
 }
 
@@ -88,7 +144,7 @@ public:
 struct DiscountColumns {
     QWidget* widget = nullptr;
     QLabel* description = nullptr;
-    QLabel* campaign = nullptr;
+    DiscountCampaignLabel* campaign = nullptr;
     QLabel* quantity = nullptr;
     QLabel* oldDiscount = nullptr;
     QLabel* newDiscount = nullptr;
@@ -108,9 +164,7 @@ DiscountColumns discountColumns()
     c.description->setWordWrap(true);
     c.description->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     row->addWidget(c.description, 3);
-    c.campaign = discountCellLabel(Qt::AlignLeft);
-    c.campaign->setWordWrap(true);
-    c.campaign->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    c.campaign = new DiscountCampaignLabel;
     row->addWidget(c.campaign, 2);
     c.quantity = discountCellLabel(Qt::AlignHCenter);
     c.quantity->setFixedWidth(kDiscountQuantityWidth);

@@ -20,6 +20,7 @@
 #include "support/pump.h"
 #include "support/qstring_printer.h"
 #include "support/run_task.h"
+#include "support/scoped_theme.h"
 #include "support/screenshot.h"
 #include "widgets/amount_fields.h"
 #include "widgets/banner.h"
@@ -214,6 +215,51 @@ TEST_F(SaleFeatureDialogs, CampaignCodesAreActivatedAndListedWithoutClosing)
     findAll<GlobalButton>("discountCampaignCodeRemove").first()->click();
     pumpEvents(30);
     EXPECT_TRUE(findAll<QWidget>("discountCampaignCodeRemove").isEmpty());
+    tap(Qt::Key_Escape);
+    runTask(std::move(dialog));
+}
+
+TEST_F(SaleFeatureDialogs, CampaignNamesStayInTheirColumn)
+{
+    ScopedTheme theme(RetailThemeSetting::tallyraDefault);
+    auto fake = std::make_shared<FakeDiscountBackend>();
+    fake->order = discountDialogOrder();
+    OrderDiscount winter = discountOn("camp2", "C", DiscountOriginENUM::campaign, 500);
+    winter.name = QStringLiteral("Vinterkampanje på hjelmer, lykter og alt annet sykkelutstyr i butikken");
+    fake->order.discounts.append(winter);
+    auto dialog = SaleDiscountDialog::open(&window, discountArgsFor(fake, nullptr));
+    pumpEvents(30);
+    const QList<GlobalListItem*> rows = findAll<GlobalListItem>("discountItem");
+    ASSERT_EQ(rows.size(), 4);
+
+    struct Case {
+        int row;
+        QString name;
+        bool cut;
+    };
+    for (const Case& c : {Case{0, QStringLiteral("Hjelmkampanje 10 %"), false}, Case{3, winter.name, true}}) {
+        QLabel* cell = nullptr;
+        for (QLabel* label : rows[c.row]->findChildren<QLabel*>())
+            if (label->isVisible() && label->text().startsWith(c.name.left(5)))
+                cell = label;
+        ASSERT_NE(cell, nullptr) << c.name.toStdString();
+        const QStringList lines = cell->text().split(u'\n');
+        EXPECT_LE(lines.size(), 3) << cell->text().toStdString();
+        for (const QString& line : lines)
+            EXPECT_LE(cell->fontMetrics().horizontalAdvance(line), cell->contentsRect().width())
+                << "\"" << line.toStdString() << "\" fits the column";
+        QString shown = cell->text();
+        shown.remove(u'\n').remove(u' ');
+        QString whole = c.name;
+        whole.remove(u' ');
+        if (c.cut) {
+            EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << cell->text().toStdString();
+            EXPECT_TRUE(whole.startsWith(shown.chopped(1))) << cell->text().toStdString();
+        } else {
+            EXPECT_EQ(shown, whole) << "every letter is shown";
+        }
+    }
+    screenshot(&window, QStringLiteral("sale_discount_dialog_campaign_names"));
     tap(Qt::Key_Escape);
     runTask(std::move(dialog));
 }
