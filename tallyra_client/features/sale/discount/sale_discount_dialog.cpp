@@ -322,6 +322,9 @@ void DiscountDialogParts::renderHeader(const DiscountState& s)
     discountSetText(titles.quantity, l.quantity(), c.textHigh);
     discountSetText(titles.oldDiscount, l.discount(), c.textHigh);
     discountSetText(titles.oldPrice, l.price(), c.textHigh);
+    // The second line of the discount and price cells stays empty in the header.
+    titles.newDiscount->hide();
+    titles.newPrice->hide();
     GlobalListHeaderOptions o;
     o.selectable = now.first;
     o.selectionDisabled = !now.first;

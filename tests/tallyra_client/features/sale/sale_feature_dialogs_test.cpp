@@ -264,6 +264,28 @@ TEST_F(SaleFeatureDialogs, CampaignNamesStayInTheirColumn)
     runTask(std::move(dialog));
 }
 
+TEST_F(SaleFeatureDialogs, TheHeaderTitlesShareOneLine)
+{
+    ScopedTheme theme(RetailThemeSetting::tallyraDefault);
+    auto fake = std::make_shared<FakeDiscountBackend>();
+    fake->order = discountDialogOrder();
+    auto dialog = SaleDiscountDialog::open(&window, discountArgsFor(fake, nullptr));
+    pumpEvents(30);
+    auto* header = find<QWidget>("discountItemsHeader");
+    ASSERT_NE(header, nullptr);
+    const AppLocalizations& l = AppLocalizations::current();
+    QList<int> middles;
+    for (const QString& title : {l.description(), l.campaign(), l.quantity(), l.discount(), l.price()})
+        for (QLabel* label : header->findChildren<QLabel*>())
+            if (label->isVisible() && label->text() == title)
+                middles.append(label->mapTo(header, label->rect().center()).y());
+    ASSERT_EQ(middles.size(), 5);
+    for (int y : middles)
+        EXPECT_NEAR(y, middles.first(), 1) << "the titles share one line";
+    tap(Qt::Key_Escape);
+    runTask(std::move(dialog));
+}
+
 // ---- Add-ons
 
 TEST_F(SaleFeatureDialogs, AddonTilesToggleWithSpaceAndCtrlEnterConfirms)
