@@ -45,14 +45,12 @@ QColor saleLineMedium()
     return ColorUtils::withEmphasis(ThemeManager::instance().palette().textHigh, Emphasis::medium);
 }
 
+// One line of text; an elided one ends with an ellipsis when its column is narrower than it.
 QLabel* saleLineText(const QString& text, const TextStyle& style, const char* name, bool elide = false)
 {
-    QLabel* label = styledLabel(text, [style](const TextTheme&, const ColorTheme&) { return style; });
+    QLabel* label = elide ? new GlobalElidedLabel(text, style)
+                          : styledLabel(text, [style](const TextTheme&, const ColorTheme&) { return style; });
     label->setObjectName(QLatin1String(name));
-    if (elide) {
-        label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        label->setMinimumWidth(0);
-    }
     return label;
 }
 
@@ -237,8 +235,9 @@ GlobalListItemBodyOrderItem::GlobalListItemBodyOrderItem(std::shared_ptr<SaleCub
     auto* namesColumn = new QVBoxLayout(names);
     namesColumn->setContentsMargins(0, 0, 0, 0);
     namesColumn->setSpacing(0);
-    QLabel* name = saleLineText(item.name, saleLineLarge(), "saleLineName", true);
+    QLabel* name = saleLineText(item.name, saleLineLarge(), "saleLineName");
     name->setWordWrap(true);
+    name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     namesColumn->addWidget(name);
     if (!item.sku.isEmpty())
         namesColumn->addWidget(saleLineText(item.sku, saleLineLarge().withWeight(700), "saleLineSku", true));
@@ -411,8 +410,9 @@ GlobalListItemBodyOrderItemBasic::GlobalListItemBodyOrderItemBasic(const OrderIt
     auto* column = new QVBoxLayout;
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    QLabel* name = saleLineText(item.name, saleLineLarge(), "orderItemBasicName", true);
+    QLabel* name = saleLineText(item.name, saleLineLarge(), "orderItemBasicName");
     name->setWordWrap(true);
+    name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     column->addWidget(name);
     column->addWidget(saleLineText(item.sku, saleLineLarge().withWeight(700), "orderItemBasicSku", true));
     column->addStretch(1);

@@ -2,7 +2,9 @@
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QScrollArea>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include "core/theme/color_theme.h"
 #include "features/openers/feature_dialog_openers.h"
@@ -10,6 +12,7 @@
 #include "features/orders/sections/order_action_button.h"
 #include "features/orders/widgets/gross_profit_widget.h"
 #include "features/sale/lines/list_item_body_order_item.h"
+#include "support/scoped_theme.h"
 #include "tallyra_client/features/orders/order_items/order_lines_fixtures.h"
 #include "tallyra_client/features/orders/sections/order_section_view_fixture.h"
 #include "tallyra_client/features/sale/sale_cubit/sale_test_support.h"
@@ -208,6 +211,50 @@ TEST_F(SaleLineBodyTest, TheBasicBodyShowsNameAndItemCode)
     place(new GlobalListItemBodyOrderItemBasic(orderLinesItem(), 40));
     EXPECT_EQ(label("orderItemBasicName")->text(), "Bell Z20 MIPS hjelm");
     EXPECT_EQ(label("orderItemBasicSku")->text(), "BELL-Z20-M");
+}
+
+// The order list of the touch sale gives a line little width: an item code that does not fit ends
+// with an ellipsis.
+TEST_F(SaleLineBodyTest, ANarrowLineEndsItsItemCodeWithAnEllipsis)
+{
+    ScopedTheme theme(RetailThemeSetting::tallyraDefault);
+    line.orderItem = orderLinesItem({{"allowedActions", {"QUANTITY_SOLD"}},
+                                     {"name", "Bell Z20 visir"},
+                                     {"sku", "SALE-Z20-VISIR-LONG"},
+                                     {"quantityOrdered", 300},
+                                     {"totalPrice", 74700}});
+    fake->orders.insert(QStringLiteral("o1"), saleOrder(QStringLiteral("o1"), {line.orderItem}));
+    cubit = SaleCubit::create(fake->backend());
+    runTask(cubit->onOpenOrder(QStringLiteral("o1"), QStringLiteral("store-t")));
+    // As in the touch sale's order list: rows over a stretch in a scroll area that scrolls them.
+    auto* lines = new QWidget;
+    auto* linesColumn = new QVBoxLayout(lines);
+    linesColumn->setContentsMargins(14, 2, 14, 2);
+    linesColumn->setSpacing(2);
+    GlobalListItem* row = nullptr;
+    for (int i = 0; i < 3; ++i) {
+        row = new GlobalListItem(
+            {.body = new GlobalListItemBodyOrderItem(cubit, line), .onTap = [] {}, .selectable = true});
+        linesColumn->addWidget(row);
+    }
+    linesColumn->addStretch(1);
+    auto* scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(lines);
+    scroll->setFixedSize(420, 170);
+    place(scroll);
+    finishColumn();
+    pumpEvents(20);
+
+    QWidget* body = row->findChild<QWidget*>(QStringLiteral("saleLineBody"));
+    ASSERT_NE(body, nullptr);
+    auto* sku = body->findChild<QLabel*>(QStringLiteral("saleLineSku"));
+    ASSERT_NE(sku, nullptr);
+    EXPECT_TRUE(sku->text().endsWith(QChar(0x2026))) << sku->text().toStdString();
+    EXPECT_LE(sku->fontMetrics().horizontalAdvance(sku->text()), sku->contentsRect().width());
+    shoot(QStringLiteral("sale_line_body_narrow"));
 }
 
 TEST_F(SaleLineBodyTest, Screenshot)
