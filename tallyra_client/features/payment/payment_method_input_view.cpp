@@ -465,9 +465,15 @@ void PaymentMethodInputView::renderHeader()
     auto* row = new QHBoxLayout;
     row->setSpacing(16);
     row->addWidget(paymentMethodBadge(s.paymentMethod, 48, m_header), 0, Qt::AlignVCenter);
+    // The card details go under the name and wrap, so the remaining amount keeps its width.
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(0);
+    auto* nameRow = new QHBoxLayout;
+    nameRow->setSpacing(16);
     QLabel* name = inputLabel(s.paymentMethod.name, true, true);
     name->setObjectName(QStringLiteral("paymentInputMethodName"));
-    row->addWidget(name);
+    name->setWordWrap(true);
+    nameRow->addWidget(name);
     const std::optional<Customer>& customer = s.paymentData.customer;
     if (s.paymentMethod.paymentMethodCode == PaymentMethodCodeENUM::invoice && customer && customer->isCompanyOrB2B()) {
         const bool ehf = customer->ehf.enabled;
@@ -476,31 +482,35 @@ void PaymentMethodInputView::renderHeader()
         chip.textColor = ehf ? QColor(0x1B, 0x6B, 0x34) : QColor(0xC2, 0x0A, 0x0A);
         auto* label = new GlobalChipWidget(chip, ehf ? l.ehfActive() : l.ehfNotActive(), m_header);
         label->setObjectName(QStringLiteral("paymentInputEhfChip"));
-        row->addWidget(label, 0, Qt::AlignVCenter);
+        nameRow->addWidget(label, 0, Qt::AlignVCenter);
     }
+    nameRow->addStretch(1);
+    texts->addLayout(nameRow);
     if (s.giftcardDetails.isComplete()) {
         const GiftcardDetails& card = *s.giftcardDetails.data;
-        auto* cardBox = new QVBoxLayout;
-        cardBox->setSpacing(0);
-        QLabel* number = inputLabel(l.cardNumber() + QStringLiteral(": ") + card.cardNumber);
-        number->setObjectName(QStringLiteral("paymentInputCardNumber"));
-        cardBox->addWidget(number);
-        QLabel* balance = inputLabel(l.balance() + QStringLiteral(": ") + inputAmountWithDecimals(card.balance));
-        balance->setObjectName(QStringLiteral("paymentInputCardBalance"));
-        cardBox->addWidget(balance);
+        const auto detail = [&](const QString& text, const char* objectName) {
+            QLabel* label = inputLabel(text);
+            label->setObjectName(QLatin1String(objectName));
+            label->setWordWrap(true);
+            texts->addWidget(label);
+        };
+        detail(l.cardNumber() + QStringLiteral(": ") + card.cardNumber, "paymentInputCardNumber");
+        detail(l.balance() + QStringLiteral(": ") + inputAmountWithDecimals(card.balance), "paymentInputCardBalance");
         if (card.validTo)
-            cardBox->addWidget(inputLabel(l.validTo() + QStringLiteral(": ")
-                                          + card.validTo->toQDateTime().toLocalTime().date().toString(kInputDateFormat)));
-        row->addLayout(cardBox);
+            detail(l.validTo() + QStringLiteral(": ")
+                       + card.validTo->toQDateTime().toLocalTime().date().toString(kInputDateFormat),
+                   "paymentInputCardValidTo");
     }
-    row->addStretch(1);
+    row->addLayout(texts, 1);
     auto* remaining = new QVBoxLayout;
     remaining->setSpacing(0);
+    remaining->addStretch(1);
     remaining->addWidget(inputLabel(l.remainingAmount()), 0, Qt::AlignRight);
     QLabel* amount = inputLabel(inputAmountWithDecimals(s.remainingAmountToSettle()), true, true);
     amount->setObjectName(QStringLiteral("paymentInputRemaining"));
     amount->setTextInteractionFlags(Qt::TextSelectableByMouse);
     remaining->addWidget(amount, 0, Qt::AlignRight);
+    remaining->addStretch(1);
     row->addLayout(remaining);
     column->addLayout(row);
     m_headerSlot->addWidget(m_header);

@@ -30,6 +30,7 @@
 #include "support/keys.h"
 #include "support/pump.h"
 #include "support/qstring_printer.h"
+#include "support/scoped_theme.h"
 #include "support/screenshot.h"
 #include "tallyra_client/features/payment/payment_test_models.h"
 #include "widgets/amount_fields.h"
@@ -850,6 +851,7 @@ void PaymentInputViewTest::typeAndSubmit()
 
 TEST_F(PaymentInputViewTest, AGiftCardWaitsForItsCardAndThenPaysTheSmallerAmount)
 {
+    test::ScopedTheme theme(RetailThemeSetting::tallyraDefault);
     OrderPaymentMethod gift = payMethod(PaymentMethodCodeENUM::tallyragiftcard);
     gift.name = QStringLiteral("Gavekort");
     gift.parameters = {inputParam("REFERENCE", "Kortnummer", TenantPaymentMethodParameterTypeENUM::modulus10)};
@@ -878,6 +880,24 @@ TEST_F(PaymentInputViewTest, AGiftCardWaitsForItsCardAndThenPaysTheSmallerAmount
     EXPECT_EQ(input->amountField()->text(), QStringLiteral("300,00"));
     ASSERT_TRUE(test::pumpUntil([&] { return find<QLabel>(QStringLiteral("paymentInputCardBalance")) != nullptr; }));
     EXPECT_EQ(find<QLabel>(QStringLiteral("paymentInputCardBalance"))->text(), QStringLiteral("Balance: 300,00"));
+    auto* header = find<QWidget>(QStringLiteral("paymentInputHeader"));
+    ASSERT_NE(header, nullptr);
+    int shown = 0;
+    for (QLabel* label : header->findChildren<QLabel*>()) {
+        if (!label->isVisible() || label->text().isEmpty())
+            continue;
+        ++shown;
+        // A wrapping label has the height of its lines and each word fits its width.
+        const QStringList parts = label->wordWrap() ? label->text().split(u' ') : QStringList{label->text()};
+        for (const QString& part : parts)
+            EXPECT_LE(label->fontMetrics().horizontalAdvance(part), label->contentsRect().width())
+                << "\"" << part.toStdString() << "\" fits its label";
+        if (label->wordWrap())
+            EXPECT_GE(label->height(), label->heightForWidth(label->width())) << label->text().toStdString();
+        EXPECT_TRUE(header->rect().contains(QRect(label->mapTo(header, QPoint(0, 0)), label->size())))
+            << label->text().toStdString();
+    }
+    EXPECT_EQ(shown, 6) << "name, three card details and the remaining amount with its title";
     shoot(QStringLiteral("payment_input_giftcard"));
 
     test::tap(Qt::Key_Return, Qt::ControlModifier);
