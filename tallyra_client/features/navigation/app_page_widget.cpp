@@ -78,7 +78,9 @@ BottomNavBarTabWidget::BottomNavBarTabWidget(bool autofocus, const QString& labe
     row->setContentsMargins(8, 0, 8, 0);
     row->setSpacing(12);
     row->addStretch(1);
-    m_label = styledLabel(label, [](const TextTheme& t, const ColorTheme&) { return t.bodyMedium.withWeight(700); });
+    m_label = styledLabel(label, [](const TextTheme& t, const ColorTheme& c) {
+        return t.bodyMedium.withWeight(700).withColor(c.onHeader);
+    });
     m_label->setObjectName(QStringLiteral("bottomNavBarTabLabel"));
     row->addWidget(m_label);
     if (badge)
@@ -128,13 +130,13 @@ KeyResult BottomNavBarTabWidget::onChainKey(const QKeyEvent& event)
 
 void BottomNavBarTabWidget::paintEvent(QPaintEvent*)
 {
+    // Unfocused, the bar's own colour shows through.
+    if (!m_hasFocus)
+        return;
     const ColorTheme& c = BuildContextX::colorTheme(this);
     QPainter p(this);
-    QColor fill = c.surface;
-    if (m_hasFocus) {
-        fill = c.primaryDark;
-        fill.setAlphaF(0.5);
-    }
+    QColor fill = c.primaryDark;
+    fill.setAlphaF(0.5);
     p.fillRect(rect(), fill);
 }
 

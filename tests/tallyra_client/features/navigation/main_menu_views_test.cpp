@@ -10,6 +10,7 @@
 #include "core/keyboard/key_router.h"
 #include "core/state/completer.h"
 #include "core/state/spawn.h"
+#include "core/theme/app_theme.h"
 #include "core/time/clock.h"
 #include "features/navigation/app_navigation.h"
 #include "features/navigation/app_page_widget.h"
@@ -370,6 +371,11 @@ TEST(BottomNavBarTabTest, AutofocusArrowsAndThePulse)
     ScopedVirtualClock clock;
     KeyRouter::instance().install();
     QWidget bar;
+    // The tabs sit on the sale page's dark bar.
+    bar.setAutoFillBackground(true);
+    QPalette dark = bar.palette();
+    dark.setColor(QPalette::Window, ThemeManager::instance().palette().tableHeaderBackgroundColor());
+    bar.setPalette(dark);
     auto* row = new QHBoxLayout(&bar);
     int tapped = 0;
     auto* sale = new BottomNavBarTabWidget(true, QStringLiteral("F1 Sale"), [&] { ++tapped; });

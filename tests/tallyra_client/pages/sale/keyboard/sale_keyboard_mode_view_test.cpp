@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
+#include <cmath>
 
 #include "features/navigation/app_page_widget.h"
 #include "features/orders/order_handling_tiles/order_handling_tiles_cubit.h"
 #include "features/orders/order_handling_tiles/order_handling_tiles_widget.h"
 #include "pages/sale/keyboard/sale_keyboard_mode_view.h"
+#include "support/scoped_theme.h"
 #include "tallyra_client/pages/sale/keyboard/keyboard_sale_test_support.h"
 #include "widgets/confirm_dialog.h"
 
@@ -98,6 +101,51 @@ TEST_F(SalePage, TheTabsStartASaleTakeAReturnOpenMoreAndShowTheTill)
     EXPECT_EQ(calls, (QStringList{"createOrder", "return", "more", "till"}));
     // Before the till is known the dot is red.
     EXPECT_EQ(page->navBar()->tillDot()->color(), QColor::fromRgba(0xFFD5110F));
+}
+
+// Contrast of two colours as the web's accessibility guidelines measure it, 1 to 21.
+double contrast(const QColor& a, const QColor& b)
+{
+    const auto luminance = [](const QColor& c) {
+        const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+TEST_F(SalePage, TheBarHasOneColourAndTheFocusedTabsLabelReadsOnIt)
+{
+    for (const RetailThemeSetting setting : {RetailThemeSetting::tallyraDefault, RetailThemeSetting::vikmoClassic}) {
+        ScopedTheme theme(setting);
+        showPage();
+        SaleAppNavBarWidget* bar = page->navBar();
+        BottomNavBarTabWidget* sale = bar->tab(SaleNavBarTabENUM::sale);
+        BottomNavBarTabWidget* more = bar->tab(SaleNavBarTabENUM::more);
+        ASSERT_TRUE(sale && more);
+        ASSERT_TRUE(sale->hasFocus());
+        const QImage shot = bar->grab().toImage();
+        // Above the label and the pulsing bar: the tab's own background.
+        const auto backgroundOf = [&](QWidget* tab) { return shot.pixelColor(tab->geometry().left() + 4, 4); };
+        const QColor free = shot.pixelColor((sale->geometry().right() + more->geometry().left()) / 2, 4);
+        const auto hex = [](const QColor& c) { return c.name().toStdString(); };
+        EXPECT_EQ(hex(backgroundOf(more)), hex(free)) << "an unfocused tab has the bar's colour";
+        EXPECT_EQ(hex(backgroundOf(bar->tab(SaleNavBarTabENUM::returnExchange))), hex(free));
+        EXPECT_NE(hex(backgroundOf(sale)), hex(free)) << "the focused tab is highlighted";
+        auto* label = sale->findChild<QLabel*>(QStringLiteral("bottomNavBarTabLabel"));
+        ASSERT_NE(label, nullptr);
+        const QRect text(label->mapTo(bar, QPoint(0, 0)), label->size());
+        double best = 1;
+        for (int y = text.top(); y <= text.bottom(); ++y)
+            for (int x = text.left(); x <= text.right(); ++x)
+                best = std::max(best, contrast(shot.pixelColor(x, y), backgroundOf(sale)));
+        EXPECT_GE(best, 4.5) << "the focused tab's label reads on its background";
+        screenshot(&window,
+                   setting == RetailThemeSetting::vikmoClassic ? QStringLiteral("sale_page_bar_chain")
+                                                               : QStringLiteral("sale_page_bar"));
+        delete page.data();
+    }
 }
 
 TEST_F(SalePage, F2F1F3WithinASecondEachOffersTheChainTheme)
