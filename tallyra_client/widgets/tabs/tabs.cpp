@@ -44,14 +44,35 @@ GlobalTabWidget::GlobalTabWidget(Options options, QWidget* parent) : QWidget(par
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_Hover);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    if (m_options.tab.count) {
-        const int count = *m_options.tab.count;
-        const auto& c = tabPalette();
-        m_badge = count == 0 ? new GlobalCountBubbleWidget(0, c.outlineLight, c.textMedium, this)
-                             : new GlobalCountBubbleWidget(count, std::nullopt, std::nullopt, this);
-        m_badge->setObjectName(QStringLiteral("globalTabBadge"));
-        m_badge->setAttribute(Qt::WA_TransparentForMouseEvents);
+    makeBadge();
+}
+
+void GlobalTabWidget::makeBadge()
+{
+    if (!m_options.tab.count)
+        return;
+    const int count = *m_options.tab.count;
+    const auto& c = tabPalette();
+    m_badge = count == 0 ? new GlobalCountBubbleWidget(0, c.outlineLight, c.textMedium, this)
+                         : new GlobalCountBubbleWidget(count, std::nullopt, std::nullopt, this);
+    m_badge->setObjectName(QStringLiteral("globalTabBadge"));
+    m_badge->setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void GlobalTabWidget::setCount(std::optional<int> count)
+{
+    if (m_options.tab.count == count)
+        return;
+    m_options.tab.count = count;
+    delete m_badge;
+    m_badge = nullptr;
+    makeBadge();
+    if (m_badge) {
+        placeBadge();
+        m_badge->show();
     }
+    updateGeometry();
+    update();
 }
 
 void GlobalTabWidget::setSelected(bool selected)

@@ -44,6 +44,8 @@ public:
 
     void setSelected(bool selected);
     void setTabBarHasFocus(bool hasFocus);
+    // A new count badge, none for no badge.
+    void setCount(std::optional<int> count);
     bool isSelected() const { return m_options.isSelected; }
     const GlobalTab& tab() const { return m_options.tab; }
     // The colour of label, icon and mark now.
@@ -61,6 +63,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void makeBadge();
     void placeBadge();
     Options m_options;
     GlobalCountBubbleWidget* m_badge = nullptr;

@@ -175,7 +175,7 @@ TEST_F(TabViewsTest, TheChosenTabTurnsGreyWhileTheFocusIsInThePage)
     EXPECT_EQ(tab(0)->foregroundColor(), palette.primary);
 }
 
-TEST_F(TabViewsTest, BadgesShowMutedZeroCappedCountsAndNoneWithoutCount)
+TEST_F(TabViewsTest, BadgesShowMutedZeroCappedCountsAndNoneWithoutCountAndFollowANewCount)
 {
     build(GlobalTabWidgetOrientation::vertical, kThreeTabs);
     const auto& palette = ThemeManager::instance().palette();
@@ -189,6 +189,19 @@ TEST_F(TabViewsTest, BadgesShowMutedZeroCappedCountsAndNoneWithoutCount)
     EXPECT_NE(tab(2)->badge()->fillColor(), palette.outlineLight);
     EXPECT_EQ(view->tabBar()->width(), 220);
     test::screenshot(window.get(), QStringLiteral("tabs_vertical_bar"));
+
+    // A count read again: the badge follows it, muted at 0, gone without a count.
+    tab(0)->setCount(4);
+    tab(1)->setCount(std::nullopt);
+    tab(2)->setCount(0);
+    ASSERT_NE(tab(0)->badge(), nullptr);
+    EXPECT_TRUE(tab(0)->badge()->isVisible());
+    EXPECT_EQ(tab(0)->badge()->text(), QStringLiteral("4"));
+    EXPECT_EQ(tab(0)->tab().count, 4);
+    EXPECT_EQ(tab(1)->badge(), nullptr);
+    ASSERT_NE(tab(2)->badge(), nullptr);
+    EXPECT_EQ(tab(2)->badge()->text(), QStringLiteral("0"));
+    EXPECT_EQ(tab(2)->badge()->fillColor(), palette.outlineLight);
 }
 
 TEST_F(TabViewsTest, AViewDeletedWhileItsBarHasTheFocusGoesQuietly)
