@@ -108,9 +108,22 @@ private:
     void onChanged()
     {
         const AsyncStatus status = m_cubit->state().product.status;
-        if (status == m_shownStatus)
+        if (status == m_shownStatus) {
+            updateCounts();
             return;
+        }
         showFrame();
+    }
+
+    // A count read again after the tabs were made, such as the reservations after an order changed.
+    void updateCounts()
+    {
+        if (!m_tabView)
+            return;
+        const ProductInfoState& s = m_cubit->state();
+        const QList<GlobalTabWidget*> tabs = m_tabView->tabBar()->tabWidgets();
+        for (int i = 0; i < tabs.size() && i < s.visibleTabs.size(); ++i)
+            tabs[i]->setCount(s.getTabContentQuantity(s.visibleTabs[i]));
     }
 
     void showFrame()
@@ -279,7 +292,7 @@ private:
             return makeProductInfoAccessoryTab(ProductLinkTypeENUM::alternative, *s.getTabContentQuantity(tab),
                                                pageArgs());
         case T::reservations:
-            return makeProductInfoPendingTab(QStringLiteral("productInfoReservations"), pageArgs());
+            return new ProductInfoReservationsTabView(pageArgs());
         case T::purchases:
             return makeProductInfoPendingTab(QStringLiteral("productInfoPurchases"), pageArgs());
         case T::serialNumbers:
@@ -343,15 +356,30 @@ private:
                     page->searchField()->lineEdit()->setFocus(Qt::OtherFocusReason);
                     return;
                 }
+        } else if (*tab == T::reservations) {
+            if (auto* page = reservationsPage()) {
+                page->setHasFocus(true);
+                if (page->searchFocusNode()->hasFocus())
+                    return;
+            }
         } else if (*tab == T::media || *tab == T::packageComponents) {
             fillPage(index);
         }
         m_pageScope->requestFocus();
     }
 
+    ProductInfoReservationsTabView* reservationsPage() const
+    {
+        if (m_current < 0 || m_current >= m_holders.size())
+            return nullptr;
+        return m_holders[m_current]->findChild<ProductInfoReservationsTabView*>();
+    }
+
     void returnToTabBar()
     {
         m_pageHasFocus = false;
+        if (auto* page = reservationsPage())
+            page->setHasFocus(false);
         if (m_barScope)
             m_barScope->requestFocus();
         if (m_tabView) {

@@ -39,6 +39,7 @@ public:
     ProductInfoCubit(TallyraUser user, QString productUid, ProductInfoRepositories repositories);
 
     const QString& productUid() const { return m_productUid; }
+    const ProductInfoRepositories& repositories() const { return m_repos; }
 
     QCoro::Task<void> onFetchProductInfo();
     QCoro::Task<QList<StoreStockInfo>> fetchStoreStockInfo();

@@ -10,12 +10,15 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/enums/product_enums.h"
+#include "data/models/order/order.h"
 #include "data/models/order/order_item.h"
 
 namespace tallyra {
 
+class FocusNode;
 class GlobalHoldShortcutHint;
 class GlobalTextFieldSearchWidget;
+class OrderSearchView;
 class ProductInfoCubit;
 struct ProductMedia;
 struct ProductInfoState;
@@ -108,6 +111,28 @@ private:
     QString m_filter;
 };
 
+// The own store's orders that reserve the product, searchable; a chosen order opens its details,
+// and a change reported there searches again and recounts the tab.
+class ProductInfoReservationsTabView : public QWidget {
+    Q_OBJECT
+public:
+    explicit ProductInfoReservationsTabView(ProductInfoPageArgs args, QWidget* parent = nullptr);
+    ~ProductInfoReservationsTabView() override;
+
+    // Null without the product or the order repository.
+    OrderSearchView* searchView() const { return m_view; }
+    FocusNode* searchFocusNode() const { return m_searchFocusNode; }
+    // The dialog's focus flag of the page; turning true puts the focus in the search field.
+    void setHasFocus(bool hasFocus);
+
+private:
+    void onArrowLeft();
+    QCoro::Task<void> openOrder(QWidget* context, Order order);
+    ProductInfoPageArgs m_args;
+    FocusNode* m_searchFocusNode;
+    OrderSearchView* m_view = nullptr;
+};
+
 // One add-on link type's products, with Add buttons when opened from the sale with a handler.
 QWidget* makeProductInfoAccessoryTab(ProductLinkTypeENUM linkType, int linkCount, ProductInfoPageArgs args);
 QWidget* makeProductInfoDetailsTab(const ProductInfoState& state);
@@ -115,7 +140,7 @@ QWidget* makeProductInfoPropertiesTab(const ProductInfoState& state, int pageHei
 QWidget* makeProductInfoSOATab(const ProductInfoState& state);
 QWidget* makeProductInfoMediaTab(const QList<ProductMedia>& media, ProductInfoPageArgs args);
 QWidget* makeProductInfoPackageComponentsTab(const ProductInfoState& state, ProductInfoPageArgs args);
-// The reservations and purchase orders pages, empty until their views are there.
+// The purchase orders page, empty until its view is there.
 QWidget* makeProductInfoPendingTab(const QString& objectName, ProductInfoPageArgs args);
 
 // A quantity or amount in hundredths as a plain number: 150 → "1.5", 200 → "2".

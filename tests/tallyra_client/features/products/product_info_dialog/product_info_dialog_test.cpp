@@ -5,10 +5,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QUrlQuery>
 
 #include "core/keyboard/key_router.h"
 #include "core/state/spawn.h"
+#include "core/ui/focus_node.h"
 #include "features/openers/feature_dialog_openers.h"
+#include "features/orders/search/order_search_view.h"
 #include "features/products/product_info_dialog/product_info_dialog.h"
 #include "features/products/product_package/product_package_slots_dialog.h"
 #include "product_info_test_support.h"
@@ -20,6 +23,8 @@
 #include "widgets/dialog_host.h"
 #include "widgets/global_dialog.h"
 #include "widgets/key_values.h"
+#include "widgets/list/list_item.h"
+#include "widgets/list/list_painted_cell.h"
 #include "widgets/shortcut_hint.h"
 #include "widgets/small_views.h"
 #include "widgets/tabs/tabs.h"
@@ -71,6 +76,7 @@ protected:
         DialogHost::of(&window)->closeAll();
         pumpEvents(20);
         GlobalBanner::reset();
+        FeatureDialogOpeners::setInstance(nullptr);
     }
 
     void open(QByteArray product = infoProductWith({}), ProductInfoDialogArgs args = {})
@@ -375,6 +381,111 @@ TEST_F(ProductInfoDialogTest, EveryTabOfAStockProductWithData)
     auto* text = window.findChild<QLabel*>(QStringLiteral("productInfoDescription"));
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->textFormat(), Qt::PlainText);
+}
+
+TEST_F(ProductInfoDialogTest, TheReservationsPageListsTheOrdersReservingTheProductAndOpensThem)
+{
+    const QString searchPath = infoPath(QStringLiteral("/orders/search"));
+    // The tab's count, then the page's search.
+    info.backend->script("POST", searchPath, 200, infoReservationPage());
+    info.backend->script("POST", searchPath, 200, infoReservationPage());
+    FeatureDialogOpeners openers;
+    FeatureDialogOpeners::setInstance(&openers);
+    QStringList opened;
+    bool changed = false;
+    openers.onOpenOrderDetailsDialog = [&](QWidget*, Order order,
+                                           OrderDetailsDialogOptions) -> QCoro::Task<std::optional<bool>> {
+        opened << order.orderNumber;
+        co_return changed;
+    };
+    openAndWait();
+    const auto tabWidgets = tabs()->tabBar()->tabWidgets();
+    int index = 0;
+    while (index < tabWidgets.size() && tabWidgets[index]->tab().label != productInfoTabLabel(Tab::reservations))
+        ++index;
+    ASSERT_LT(index, tabWidgets.size());
+    auto count = [&] { return tabs()->tabBar()->tabWidgets()[index]->tab().count; };
+    EXPECT_EQ(count(), 2);
+    for (int i = 0; i < index; ++i)
+        press(Qt::Key_Down);
+    ASSERT_EQ(tabs()->currentIndex(), index);
+    auto* page = shown<ProductInfoReservationsTabView>(QStringLiteral("productInfoReservations")).value(0);
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(page->searchView(), nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return page->searchView()->loadedOrders().size() == 2; }));
+    EXPECT_EQ(QApplication::focusWidget(), tabs()->tabBar()->focusTarget()) << "the bar keeps the focus";
+
+    // The search asks for this product's reservations delivered from the own store.
+    const auto& search = info.backend->sent.last();
+    ASSERT_EQ(search.path, searchPath);
+    EXPECT_EQ(QUrlQuery(search.query).queryItemValue(QStringLiteral("sortBy")), QStringLiteral("lastModifiedAt"));
+    const QJsonObject body = QJsonDocument::fromJson(search.body).object();
+    EXPECT_EQ(body.value("deliverFromStoreUids").toArray(), QJsonArray{"store-u"});
+    EXPECT_EQ(body.value("productUids").toArray(), QJsonArray{"prod-bike"});
+    EXPECT_EQ(body.value("orderStates").toArray(), (QJsonArray{"PARKED", "CONFIRMED", "COMPLETE"}));
+    EXPECT_EQ(body.value("orderTypes").toArray(), QJsonArray{"ORDER"});
+    EXPECT_EQ(body.value("hasReservedLines"), QJsonValue(true));
+
+    auto rowOf = [&](const char* number) {
+        return page->findChild<GlobalListItem*>(QStringLiteral("orderRow-") + QLatin1String(number));
+    };
+    auto* first = rowOf("70011");
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(rowOf("70007"), nullptr);
+    for (const char* part : {"orderStateChip", "orderCustomerName"})
+        EXPECT_NE(ListPaintedCell::findPart(first, QLatin1String(part)), nullptr) << part;
+    EXPECT_EQ(ListPaintedCell::findPart(first, QStringLiteral("orderTotal")), nullptr);
+    EXPECT_TRUE(first->actionWidgets().isEmpty()) << "no row actions";
+    screenshot(&window, QStringLiteral("product_info_reservations"));
+
+    // Arrow right puts the focus in the search field, arrow down on the first row; arrow left
+    // there goes back to the tab bar.
+    press(Qt::Key_Right);
+    ASSERT_TRUE(pumpUntil([&] { return page->searchFocusNode()->hasFocus(); }));
+    press(Qt::Key_Down);
+    ASSERT_TRUE(pumpUntil([&] { return QApplication::focusWidget() == first->rowButton(); }));
+    press(Qt::Key_Left);
+    EXPECT_EQ(QApplication::focusWidget(), tabs()->tabBar()->focusTarget()) << "from a row";
+
+    // An order closed without changes leaves list and count; a change searches and counts again.
+    press(Qt::Key_Right);
+    ASSERT_TRUE(pumpUntil([&] { return page->searchFocusNode()->hasFocus(); })) << "entered again";
+    press(Qt::Key_Down);
+    ASSERT_TRUE(pumpUntil([&] { return QApplication::focusWidget() == first->rowButton(); }));
+    const qsizetype searches = info.backend->countOf(searchPath);
+    press(Qt::Key_Return);
+    ASSERT_TRUE(pumpUntil([&] { return opened.size() == 1; }));
+    pumpEvents(50);
+    EXPECT_EQ(opened, QStringList{"70011"});
+    EXPECT_EQ(info.backend->countOf(searchPath), searches);
+    EXPECT_EQ(count(), 2);
+    changed = true;
+    info.backend->script("POST", searchPath, 200, infoReservationPage(1));
+    info.backend->script("POST", searchPath, 200, infoReservationPage(1));
+    ASSERT_EQ(QApplication::focusWidget(), first->rowButton());
+    press(Qt::Key_Return);
+    ASSERT_TRUE(pumpUntil([&] { return count() == 1 && page->searchView()->loadedOrders().size() == 1; }));
+    EXPECT_EQ(opened, (QStringList{"70011", "70011"}));
+    EXPECT_EQ(info.backend->countOf(searchPath), searches + 2);
+    ASSERT_NE(rowOf("70011"), nullptr);
+    ASSERT_EQ(QApplication::focusWidget(), rowOf("70011")->rowButton());
+    press(Qt::Key_Left);
+    EXPECT_EQ(QApplication::focusWidget(), tabs()->tabBar()->focusTarget());
+
+    // In the search text arrow left moves the cursor, and from its start goes back.
+    press(Qt::Key_Right);
+    ASSERT_TRUE(pumpUntil([&] { return page->searchFocusNode()->hasFocus(); }));
+    auto* field = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(field, nullptr);
+    typeText(QStringLiteral("70"));
+    press(Qt::Key_Left);
+    EXPECT_EQ(QApplication::focusWidget(), field);
+    EXPECT_EQ(field->cursorPosition(), 1);
+    press(Qt::Key_Left);
+    EXPECT_EQ(field->cursorPosition(), 0);
+    EXPECT_EQ(QApplication::focusWidget(), field);
+    press(Qt::Key_Left);
+    EXPECT_EQ(QApplication::focusWidget(), tabs()->tabBar()->focusTarget()) << "from the start of the text";
 }
 
 class ProductPackageSlotsDialogTest : public ProductInfoDialogTest {};

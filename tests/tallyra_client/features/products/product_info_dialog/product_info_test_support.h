@@ -3,6 +3,7 @@
 // paths a test asks to hold), the repositories over it, and the device and user context.
 
 #include <QHash>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QList>
@@ -10,6 +11,7 @@
 #include <QSet>
 #include <QUrl>
 #include <memory>
+#include <optional>
 
 #include "app/device/device_manager.h"
 #include "app/user/user_manager.h"
@@ -52,6 +54,31 @@ inline QByteArray infoProductWith(const QJsonObject& changes)
     for (auto it = changes.begin(); it != changes.end(); ++it)
         product[it.key()] = it.value();
     return QJsonDocument(product).toJson(QJsonDocument::Compact);
+}
+
+// The orders reserving the bike (laid over the catalogue's order, which has every key); only the
+// first `count` of them, with that total, when given.
+inline QByteArray infoReservationPage(std::optional<int> count = std::nullopt)
+{
+    const QJsonObject base = QJsonDocument::fromJson(fixtureAnswer("orders", "order.json")).object();
+    QJsonObject page = QJsonDocument::fromJson(infoFixture("reservation_orders.json")).object();
+    QJsonArray items;
+    for (const QJsonValue& v : page.value(QStringLiteral("items")).toArray()) {
+        if (count && items.size() == *count)
+            break;
+        QJsonObject order = base;
+        const QJsonObject changes = v.toObject();
+        for (auto it = changes.begin(); it != changes.end(); ++it)
+            order[it.key()] = it.value();
+        items.append(order);
+    }
+    page[QStringLiteral("items")] = items;
+    if (count) {
+        QJsonObject paging = page.value(QStringLiteral("paging")).toObject();
+        paging[QStringLiteral("totalCount")] = *count;
+        page[QStringLiteral("paging")] = paging;
+    }
+    return QJsonDocument(page).toJson(QJsonDocument::Compact);
 }
 
 // Answers each request with the next answer queued for its method and path, else an empty page;
