@@ -8,13 +8,19 @@
 #include "core/keyboard/key_router.h"
 #include "core/state/spawn.h"
 #include "core/state/token_refresh_notifier.h"
+#include "core/ui/focus_node.h"
+#include "data/models/device_info.h"
 #include "data/repository/repository_holder.h"
+#include "features/openers/feature_dialog_openers.h"
+#include "features/orders/order_details_open/order_details_open_dialog.h"
+#include "features/orders/search/order_search_view.h"
 #include "features/products/product_info_dialog/product_info_dialog.h"
 #include "features/products/widgets/product_media_gallery.h"
 #include "features/sale/widgets/price_reduction_dialog.h"
 #include "support/client_harness.h"
 #include "support/keys.h"
 #include "support/pump.h"
+#include "support/run_task.h"
 #include "support/screenshot.h"
 #include "widgets/dialog_host.h"
 #include "widgets/key_values.h"
@@ -33,6 +39,7 @@ protected:
         TokenRefreshNotifier::setInstance(&notifier);
         UserManager::setInstance(&users);
         h.linkDemoDevice();
+        runTask(h.device().setDeviceInfo(DeviceInfo::fromTallyraCore(runTask(h.api().deviceApi->getDeviceInfo()))));
         TallyraUser kari;
         kari.username = "1001";
         kari.password = "demo1001";
@@ -44,6 +51,7 @@ protected:
     {
         DialogHost::of(&window)->closeAll();
         test::pumpEvents(20);
+        FeatureDialogOpeners::setInstance(nullptr);
         UserManager::setInstance(nullptr);
         TokenRefreshNotifier::setInstance(nullptr);
     }
@@ -128,6 +136,64 @@ TEST_F(ProductInfoEndToEnd, ABikeWithSerialNumbersShowsItsOverviewStockAndSerial
     EXPECT_TRUE(serials.contains("TM5-1001"));
     EXPECT_FALSE(serials.contains("TM5-2001")) << "Bryggen's unit is not in this store";
     test::screenshot(&window, QStringLiteral("product_info_e2e_serials"));
+}
+
+TEST_F(ProductInfoEndToEnd, TheHelmetsReservationsListTheOrdersThatReserveItAndOpenOne)
+{
+    FeatureDialogOpeners openers;
+    FeatureDialogOpeners::setInstance(&openers);
+    QStringList opened;
+    openers.onOpenOrderDetailsDialog =
+        [this, &opened](QWidget* context, Order order,
+                        OrderDetailsDialogOptions options) -> QCoro::Task<std::optional<bool>> {
+        opened << order.orderNumber;
+        auto opening = OrderDetailsOpenDialog::open(context, {std::move(order), std::move(options)},
+                                                    OrderDetailsOpenDialogContext::of(repositories));
+        co_return co_await std::move(opening);
+    };
+    window.resize(1280, 720);
+    test::showActive(&window);
+    spawn(ProductInfoDialog::open(&window, QStringLiteral("product-demo-1"), args()), QStringLiteral("test"));
+    ASSERT_TRUE(test::pumpUntil([&] { return tabs() != nullptr && tabs()->isVisible(); }, 15000));
+    const QString label = productInfoTabLabel(ProductInfoTabENUM::reservations);
+    std::optional<int> count;
+    for (const GlobalTabWidget* tab : tabs()->tabBar()->tabWidgets())
+        if (tab->tab().label == label)
+            count = tab->tab().count;
+    goToTab(label);
+    ProductInfoReservationsTabView* page = nullptr;
+    ASSERT_TRUE(test::pumpUntil(
+        [&] {
+            page = window.findChild<ProductInfoReservationsTabView*>(QStringLiteral("productInfoReservations"));
+            return page && page->searchView() && !page->searchView()->loadedOrders().isEmpty();
+        },
+        15000));
+    QStringList numbers;
+    for (const Order& order : page->searchView()->loadedOrders()) {
+        numbers.append(order.orderNumber);
+        EXPECT_EQ(order.storeUid, "store-demo-1") << order.orderNumber.toStdString();
+    }
+    // Ingrid's and Lars's confirmed orders each hold a helmet reserved in Storgata's store room;
+    // the last changed first.
+    EXPECT_EQ(numbers, (QStringList{"70002", "70001"}));
+    EXPECT_EQ(count, int(numbers.size())) << "the tab counts the orders the page lists";
+    EXPECT_NE(page->findChild<QWidget*>(QStringLiteral("orderRow-70001")), nullptr);
+    test::pumpEvents(40);
+    test::screenshot(&window, QStringLiteral("product_info_e2e_reservations"));
+
+    // Into the page, down to the newest order, and Enter opens its details.
+    test::tap(Qt::Key_Right);
+    ASSERT_TRUE(test::pumpUntil([&] { return page->searchFocusNode()->hasFocus(); }));
+    test::tap(Qt::Key_Down);
+    test::pumpEvents(30);
+    test::tap(Qt::Key_Return);
+    ASSERT_TRUE(
+        test::pumpUntil([&] { return window.findChild<QWidget*>(QStringLiteral("orderDetailsDialog")); }, 10000));
+    EXPECT_EQ(opened, QStringList{numbers.first()});
+    test::tap(Qt::Key_Escape);
+    ASSERT_TRUE(
+        test::pumpUntil([&] { return window.findChild<QWidget*>(QStringLiteral("orderDetailsDialog")) == nullptr; }));
+    EXPECT_NE(tabs(), nullptr) << "the product stays open";
 }
 
 TEST_F(ProductInfoEndToEnd, TheHelmetsGalleryShowsItsTwoPictures)
