@@ -88,6 +88,12 @@ icu::SimpleDateFormat* formatter(const QString& pattern, const QString& locale)
     return f.get();
 }
 
+// A moment with a zone of its own is read on that zone's clock, any other in local time.
+QDateTime wallClockOf(const QDateTime& moment)
+{
+    return moment.timeSpec() == Qt::TimeZone ? moment : moment.toLocalTime();
+}
+
 } // namespace
 
 QString formatDatePattern(const QDateTime& moment, const QString& pattern, const QString& locale)
@@ -104,18 +110,18 @@ QString formatDatePattern(const QDateTime& moment, const QString& pattern, const
 
 QString formatDate(const QDateTime& moment)
 {
-    return formatDatePattern(moment.toLocalTime(), QStringLiteral("dd.MM.yyyy"), intlLocale());
+    return formatDatePattern(wallClockOf(moment), QStringLiteral("dd.MM.yyyy"), intlLocale());
 }
 
 QString formatDateTime(const QObject* context, const QDateTime& moment)
 {
-    return formatDatePattern(moment.toLocalTime(), QStringLiteral("dd.MM.yyyy, HH:mm"), currentLocale(context));
+    return formatDatePattern(wallClockOf(moment), QStringLiteral("dd.MM.yyyy, HH:mm"), currentLocale(context));
 }
 
 QString formatDateLong(const QObject* context, const QDateTime& moment)
 {
     return withoutAbbreviationDots(
-        formatDatePattern(moment.toLocalTime(), QStringLiteral("E d. MMM yyyy"), currentLocale(context)));
+        formatDatePattern(wallClockOf(moment), QStringLiteral("E d. MMM yyyy"), currentLocale(context)));
 }
 
 QString formatFullDate(const QDateTime& moment)

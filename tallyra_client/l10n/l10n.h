@@ -23,11 +23,13 @@ QString currentLocale(const QObject* context = nullptr);
 // compared exactly); any other code comes back unchanged.
 QString languageCodeToDisplayable(const QString& code);
 
-// "dd.MM.yyyy" of the moment in local time.
+// The next three read a moment with a zone of its own (Qt::TimeZone) on that zone's clock and
+// any other in local time.
+// "dd.MM.yyyy" of the moment.
 QString formatDate(const QDateTime& moment);
-// "dd.MM.yyyy, HH:mm" of the moment in local time.
+// "dd.MM.yyyy, HH:mm" of the moment.
 QString formatDateTime(const QObject* context, const QDateTime& moment);
-// "E d. MMM yyyy" of the moment in local time, without its abbreviation dots.
+// "E d. MMM yyyy" of the moment, without its abbreviation dots.
 QString formatDateLong(const QObject* context, const QDateTime& moment);
 // "EEEE d. MMMM" of the moment as it is given (not converted).
 QString formatFullDate(const QDateTime& moment);

@@ -28,6 +28,7 @@
 #include "core/theme/color_theme.h"
 #include "core/theme/control_styles.h"
 #include "core/theme/symbol_icon.h"
+#include "core/time/date_utils.h"
 #include "data/models/device_info.h"
 #include "data/models/tallyra_user.h"
 #include "features/navigation/app_navigation.h"
@@ -115,14 +116,14 @@ AppBarClockWidget::AppBarClockWidget(QWidget* parent) : QWidget(parent)
     m_timeLabel->setMinimumWidth(m_timeLabel->fontMetrics().horizontalAdvance(QStringLiteral("00:00:00")) + 2);
     row->addWidget(m_dateLabel);
     row->addWidget(m_timeLabel);
-    m_date = appClock().now().toLocalTime();
+    m_date = localNow();
     m_timer = appClock().periodic(1000, [this] { tick(); });
     tick();
 }
 
 QString AppBarClockWidget::dateTextOf(const QObject* context, const QDateTime& moment)
 {
-    const QDateTime local = moment.toLocalTime();
+    const QDateTime local = moment.toTimeZone(localTimeZone());
     return AppLocalizations::current().week() + u' ' + QString::number(local.date().weekNumber()) + QStringLiteral(", ")
         + formatDateLong(context, local) + u',';
 }
@@ -132,7 +133,7 @@ QString AppBarClockWidget::timeText() const { return m_timeLabel->text(); }
 
 void AppBarClockWidget::tick()
 {
-    m_date = appClock().now().toLocalTime();
+    m_date = localNow();
     m_dateLabel->setText(dateTextOf(this, m_date));
     m_timeLabel->setText(m_date.time().toString(QStringLiteral("HH:mm:ss")));
 }

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <ctime>
 
+#include <QTimeZone>
+
 #include "l10n/l10n.h"
 #include "l10n/localization_scope.h"
 
@@ -50,6 +52,11 @@ TEST_F(Formatting, DatesAreShownInLocalTime)
     EXPECT_EQ(formatDate(lateNewYearsEve), QStringLiteral("01.01.2026"));
     EXPECT_EQ(formatDateTime(nullptr, lateNewYearsEve), QStringLiteral("01.01.2026, 00:30"));
     EXPECT_EQ(formatDateTime(nullptr, local(2026, 3, 9, 7)), QStringLiteral("09.03.2026, 07:00"));
+    // a moment with a zone of its own is read on that zone's clock
+    const QDateTime inNewYork = lateNewYearsEve.toTimeZone(QTimeZone("America/New_York"));
+    EXPECT_EQ(formatDate(inNewYork), QStringLiteral("31.12.2025"));
+    EXPECT_EQ(formatDateTime(nullptr, inNewYork), QStringLiteral("31.12.2025, 18:30"));
+    EXPECT_EQ(formatDateLong(nullptr, inNewYork), QStringLiteral("Wed 31 Dec 2025"));
     // the full date shows the moment as given, written out in the current language
     EXPECT_EQ(formatFullDate(lateNewYearsEve), QStringLiteral("Wednesday 31. December"));
     language("nb");

@@ -14,6 +14,7 @@
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/color_theme.h"
+#include "core/time/date_utils.h"
 #include "features/orders/order_handling_tiles/order_handling_tiles_cubit.h"
 #include "features/orders/order_handling_tiles/order_handling_tiles_view.h"
 #include "features/orders/order_handling_tiles/order_handling_tiles_widget.h"
@@ -295,7 +296,7 @@ OrderOpenHeaderWidget::OrderOpenHeaderWidget(const SaleState& state, QWidget* pa
     created->addWidget(seller);
     const QDateTime at = order.createdAt().toQDateTime();
     if (at.isValid()) {
-        auto* when = panelLabel(formatDateTime(this, at.toLocalTime()), 400, secondary);
+        auto* when = panelLabel(formatDateTime(this, at.toTimeZone(localTimeZone())), 400, secondary);
         when->setObjectName(QStringLiteral("orderCreatedAt"));
         created->addWidget(when);
     }

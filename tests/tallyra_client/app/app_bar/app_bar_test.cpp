@@ -17,6 +17,7 @@
 #include "app/network_connection/network_connection.h"
 #include "core/state/spawn.h"
 #include "core/time/clock.h"
+#include "core/time/date_utils.h"
 #include "data/models/device_info.h"
 #include "data/models/handling/handling.h"
 #include "data/models/tallyra_user.h"
@@ -274,6 +275,30 @@ TEST(AppBarClock, WeekAndDateAcrossMidnightAndYearEnds)
         clock->advance(1000);
         EXPECT_EQ(widget.dateText(), QString::fromUtf8(c.dateAfter));
         EXPECT_EQ(widget.timeText(), QString::fromUtf8(c.timeAfter));
+    }
+    LocalizationScope::instance().setAppLanguageCode(QStringLiteral("nb"));
+}
+
+TEST(AppBarClock, ReadsTheStoresZoneNotThePcs)
+{
+    LocalizationScope::instance().setAppLanguageCode(QStringLiteral("en"));
+    test::ScopedProcessTimeZone utc("UTC0");
+    const QDateTime at(QDate(2026, 12, 31), QTime(23, 30, 0), Qt::UTC);
+    const struct {
+        const char* zone;
+        const char* date;
+        const char* time;
+    } cases[] = {
+        {"Europe/Oslo", "Week 53, Fri 1 Jan 2027,", "00:30:00"},
+        {"America/New_York", "Week 53, Thu 31 Dec 2026,", "18:30:00"},
+        {"Pacific/Auckland", "Week 53, Fri 1 Jan 2027,", "12:30:00"},
+    };
+    for (const auto& c : cases) {
+        ScopedLocalTimeZone store(timeZoneByName(QString::fromLatin1(c.zone)));
+        ScopedVirtualClock clock(at);
+        AppBarClockWidget widget;
+        EXPECT_EQ(widget.dateText(), QString::fromUtf8(c.date)) << c.zone;
+        EXPECT_EQ(widget.timeText(), QString::fromUtf8(c.time)) << c.zone;
     }
     LocalizationScope::instance().setAppLanguageCode(QStringLiteral("nb"));
 }

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "core/keyboard/key_router.h"
+#include "core/time/date_utils.h"
 #include "features/orders/widgets/gross_profit_widget.h"
 #include "features/sale/sale_cubit/sale_cubit.h"
 #include "features/sale/widgets/selected_order_items_actions.h"
@@ -16,6 +17,7 @@
 #include "support/keys.h"
 #include "support/pump.h"
 #include "support/run_task.h"
+#include "support/scoped_process_time_zone.h"
 #include "support/screenshot.h"
 #include "tallyra_client/features/sale/sale_cubit/sale_test_support.h"
 #include "widgets/buttons.h"
@@ -356,6 +358,28 @@ TEST_F(TouchOrderPanelTest, TheHeaderShowsTheStateChipWithoutANumberAndAnOfferCh
     EXPECT_NE(find<QWidget>(QStringLiteral("orderOfferChip")), nullptr);
     EXPECT_EQ(find<QLabel>(QStringLiteral("orderWord")), nullptr);
     EXPECT_EQ(find<QWidget>(QStringLiteral("orderNumber")), nullptr) << "the number follows the word only";
+}
+
+TEST_F(TouchOrderPanelTest, TheCreationTimeReadsTheStoresZoneNotThePcs)
+{
+    ScopedProcessTimeZone utc("UTC0");
+    Order order = orderWithTotal(1000, 1000);
+    order.creationTime = *api::DateTime::parse("2026-12-18T00:37:00.000Z");
+    openOrder(order);
+    const struct {
+        const char* zone;
+        const char* shown;
+    } cases[] = {
+        {"Europe/Oslo", "18.12.2026, 01:37"},
+        {"America/New_York", "17.12.2026, 19:37"},
+    };
+    for (const auto& c : cases) {
+        ScopedLocalTimeZone store(timeZoneByName(QString::fromLatin1(c.zone)));
+        showPanel();
+        ASSERT_TRUE(label("orderCreatedAt")) << c.zone;
+        EXPECT_EQ(label("orderCreatedAt")->text(), QString::fromLatin1(c.shown)) << c.zone;
+        delete panel.data();
+    }
 }
 
 TEST_F(TouchOrderPanelTest, TheMoreMenuCountsDistinctReceiptsAndFollowsTheOrderType)
