@@ -16,6 +16,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/color_from_string.h"
 #include "core/theme/symbol_icon.h"
+#include "core/time/date_utils.h"
 #include "data/models/notification/notification.h"
 #include "data/models/notification/notification_create_request.h"
 #include "data/repository/notification_repository.h"
@@ -152,7 +153,7 @@ QList<ListCellLine> customerOrdersSeller(const Order& order)
         QStringLiteral("customerOrdersSellerChip"), order.tenantUserDisplayName, customerOrdersBody().withWeight(400),
         calculateColorFromString(StringX::getInitials(order.tenantUserDisplayName)), QColor(), true);
     chip.maxLines = 2;
-    const QDateTime at = order.createdAt().toQDateTime().toLocalTime();
+    const QDateTime at = order.createdAt().toQDateTime().toTimeZone(localTimeZone());
     return {{{std::move(chip)}},
             {{ListCellPart::textPart(QStringLiteral("customerOrdersCreatedAt"),
                                      at.toString(QStringLiteral("dd.MM.yyyy HH:mm")), customerOrdersBody())},

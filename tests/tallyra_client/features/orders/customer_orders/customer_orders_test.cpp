@@ -15,6 +15,7 @@
 #include "core/state/spawn.h"
 #include "core/theme/color_theme.h"
 #include "core/time/clock.h"
+#include "core/time/date_utils.h"
 #include "data/repository/repository_holder.h"
 #include "features/notifications/sms/create_sms_notification_dialog.h"
 #include "features/openers/feature_dialog_openers.h"
@@ -27,6 +28,7 @@
 #include "support/pump.h"
 #include "support/qstring_printer.h"
 #include "support/repository_cases.h"
+#include "support/scoped_process_time_zone.h"
 #include "support/scoped_theme.h"
 #include "support/screenshot.h"
 #include "support/wire_fixtures.h"
@@ -124,6 +126,28 @@ QStringList semiBoldRuns(const ListCellPart& part)
         if (run.style.fontWeight == 600)
             out << run.text;
     return out;
+}
+
+TEST(CustomerOrderRow, TheOrderDateReadsTheStoresZoneNotThePcs)
+{
+    test::ScopedProcessTimeZone utc("UTC0");
+    api::Json json = customerOrderJson("80001", {"oneAndAHalfInStock"});
+    json["orderDate"] = "2026-12-18T00:37:00.000Z";
+    const Order order = Order::fromTallyraCore(api::OrderResponseSchema::fromJson(json));
+    const struct {
+        const char* zone;
+        const char* shown;
+    } cases[] = {
+        {"Europe/Oslo", "18.12.2026 01:37"},
+        {"America/New_York", "17.12.2026 19:37"},
+    };
+    for (const auto& c : cases) {
+        ScopedLocalTimeZone store(timeZoneByName(QString::fromLatin1(c.zone)));
+        ListItemBodyOrderWithProductsWidget body(order);
+        const ListCellPart* at = body.part(QStringLiteral("customerOrdersCreatedAt"));
+        ASSERT_NE(at, nullptr) << c.zone;
+        EXPECT_EQ(at->text, QString::fromLatin1(c.shown)) << c.zone;
+    }
 }
 
 TEST(ProductAvailabilityChipTest, TheChipsStateColoursAndTextsFollowTheLine)
