@@ -11,22 +11,23 @@
 #include "core/state/spawn.h"
 #include "core/time/clock.h"
 #include "core/time/date_utils.h"
+#include "features/orders/receipt_copy/order_receipt_copy_dialog.h"
 #include "features/payment/completed/payment_completed_views.h"
 #include "features/payment/completed/payment_receipt_tasks_view.h"
 #include "features/payment/completed/settlement_details.h"
 #include "features/payment/giftcard_dialog.h"
-#include "features/orders/receipt_copy/order_receipt_copy_dialog.h"
 #include "features/payment/payment_dialog.h"
 #include "features/payment/payment_flow_cubit.h"
 #include "features/payment/processing/payment_processing_view.h"
 #include "features/payment/processing/payment_step_deps.h"
 #include "features/sale/exchange_note/exchange_note_print_dialog.h"
+#include "l10n/localization_scope.h"
 #include "support/device_context_fixture.h"
-#include "support/recording_client.h"
-#include "support/repository_cases.h"
 #include "support/keys.h"
 #include "support/pump.h"
 #include "support/qstring_printer.h"
+#include "support/recording_client.h"
+#include "support/repository_cases.h"
 #include "support/screenshot.h"
 #include "tallyra_client/features/payment/processing/processing_test_fakes.h"
 #include "widgets/banner.h"
@@ -535,6 +536,33 @@ TEST_F(PaymentStepsViewsTest, APrePaymentOffersItsReceiptAndTheWholeOrderAsA4)
     EXPECT_TRUE(client->sent.last().url.path().endsWith(
         QStringLiteral("/orders/%1/print").arg(f.session.order.orderUid)))
         << client->sent.last().url.path().toStdString();
+}
+
+TEST_F(PaymentStepsViewsTest, TheChangeTileNamesTheMoneyHandedBackInEveryLanguage)
+{
+    PaymentData data;
+    Order order = payOrder(payTotals(0), OrderSettleStateENUM::complete);
+    order.settlementTotals.change = 5100;
+    data.order = order;
+    const Settlement cash = paySettlement(QStringLiteral("s"), SettlementCodeENUM::cash, 60000);
+    const QString before = LocalizationScope::instance().appLanguageCode();
+    const struct {
+        const char* language;
+        const char* title;
+    } cases[] = {
+        {"en", "Change currency"}, {"nb", "Vekslepenger"}, {"nn", "Vekslepengar"}, {"sv", "Växel"},
+        {"da", "Byttepenge"},      {"de", "Rückgeld"},     {"fi", "Vaihtoraha"},
+    };
+    for (const auto& c : cases) {
+        LocalizationScope::instance().setAppLanguageCode(QString::fromLatin1(c.language));
+        SettlementDetails details(data, cash, true);
+        auto* tile = details.findChild<QWidget*>(QStringLiteral("settlementChangeTile"));
+        ASSERT_TRUE(tile) << c.language;
+        auto* title = tile->findChild<QLabel*>(QStringLiteral("settlementAmountTitle"));
+        ASSERT_TRUE(title) << c.language;
+        EXPECT_EQ(title->text(), QString::fromUtf8(c.title)) << c.language;
+    }
+    LocalizationScope::instance().setAppLanguageCode(before);
 }
 
 struct DetailsCase {
