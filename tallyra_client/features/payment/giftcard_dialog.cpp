@@ -171,10 +171,11 @@ GiftcardDetailsCardWidget::GiftcardDetailsCardWidget(const GiftcardDetails& deta
     if (!details.legacyCardNumber.isEmpty())
         column->addWidget(giftcardNumberRow(details.legacyCardNumber, QStringLiteral("giftcardLegacyNumber"),
                                             QColor(0xFFF78707), this));
-    if (details.validTo) {
-        QLabel* valid = giftcardLabel(
-            l.validTo() + QLatin1Char(' ') + details.validTo->toQDateTime().toLocalTime().toString(QStringLiteral("dd.MM.yyyy")),
-            500);
+    // A date before the year 1000 is the backend's "no date" (a card not activated has the year 1).
+    if (const std::optional<api::DateTime> validTo = nullIfApiMinDateTime(details.validTo)) {
+        QLabel* valid = giftcardLabel(l.validTo() + QLatin1Char(' ')
+                                          + validTo->toQDateTime().toLocalTime().toString(QStringLiteral("dd.MM.yyyy")),
+                                      500);
         valid->setObjectName(QStringLiteral("giftcardValidTo"));
         valid->setAlignment(Qt::AlignCenter);
         column->addWidget(valid);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QStringList>
 #include <QTest>
 
@@ -276,6 +277,13 @@ TEST_F(GiftcardDialogTest, TheCardsOfAPaymentShowTheirStatusAndTheDateCanBeChang
     EXPECT_EQ(view()->cards().at(2)->statusText(), QStringLiteral("EXPIRED"));
     EXPECT_TRUE(view()->cards().at(2)->editDateButton()) << "an expired card with money on it can get a new date";
     EXPECT_FALSE(view()->cards().at(1)->editDateButton());
+    const auto validTo = [&](int card) {
+        auto* label = view()->cards().at(card)->findChild<QLabel*>(QStringLiteral("giftcardValidTo"));
+        return label ? label->text() : QString();
+    };
+    EXPECT_TRUE(validTo(0).startsWith(QStringLiteral("Valid until "))) << validTo(0).toStdString();
+    EXPECT_EQ(validTo(1), QString()) << "the year 1 of a card not activated is no date";
+    EXPECT_TRUE(validTo(2).startsWith(QStringLiteral("Valid until "))) << validTo(2).toStdString();
     shoot(QStringLiteral("giftcard_dialog"));
 
     QTest::mouseClick(view()->cards().at(0)->editDateButton(), Qt::LeftButton);
