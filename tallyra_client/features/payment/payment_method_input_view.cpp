@@ -20,6 +20,7 @@
 #include "core/text/form_validator.h"
 #include "core/theme/app_theme.h"
 #include "core/time/clock.h"
+#include "core/time/date_utils.h"
 #include "features/payment/payment_flow_cubit.h"
 #include "features/payment/payment_methods_view.h"
 #include "features/payment/payment_panel_footer_focus.h"
@@ -28,14 +29,14 @@
 #include "tallyra_api/api_helper.h"
 #include "widgets/amount_fields.h"
 #include "widgets/banner.h"
-#include "widgets/date_range_field.h"
-#include "widgets/dropdown_button.h"
-#include "widgets/loading_overlay.h"
-#include "widgets/phone/phone_number_input.h"
 #include "widgets/buttons.h"
+#include "widgets/date_range_field.h"
 #include "widgets/denomination_tile.h"
+#include "widgets/dropdown_button.h"
 #include "widgets/error_view.h"
 #include "widgets/global_dialog.h"
+#include "widgets/loading_overlay.h"
+#include "widgets/phone/phone_number_input.h"
 #include "widgets/small_views.h"
 #include "widgets/styled_text.h"
 #include "widgets/text_field.h"
@@ -496,9 +497,10 @@ void PaymentMethodInputView::renderHeader()
         };
         detail(l.cardNumber() + QStringLiteral(": ") + card.cardNumber, "paymentInputCardNumber");
         detail(l.balance() + QStringLiteral(": ") + inputAmountWithDecimals(card.balance), "paymentInputCardBalance");
-        if (card.validTo)
+        // A date before the year 1000 is the backend's "no date".
+        if (const std::optional<api::DateTime> validTo = nullIfApiMinDateTime(card.validTo))
             detail(l.validTo() + QStringLiteral(": ")
-                       + card.validTo->toQDateTime().toLocalTime().date().toString(kInputDateFormat),
+                       + validTo->toQDateTime().toLocalTime().date().toString(kInputDateFormat),
                    "paymentInputCardValidTo");
     }
     row->addLayout(texts, 1);

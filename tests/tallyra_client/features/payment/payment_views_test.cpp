@@ -751,13 +751,15 @@ protected:
                 Completer<bool> gate = *lookupGate;
                 [[maybe_unused]] const bool go = co_await gate;
             }
-            if (number != QLatin1String("7000123400000001"))
+            if (number != QLatin1String("7000123400000001") && number != QLatin1String("7000123400000043"))
                 throw std::runtime_error("No such gift card");
             GiftcardDetails card;
             card.cardNumber = number;
             card.balance = 30000;
             card.status = GiftcardStatusENUM::active;
-            card.validTo = api::DateTime::utc(2027, 12, 31, 22, 59, 59);
+            // The second card has the backend's "no date".
+            const bool noDate = number == QLatin1String("7000123400000043");
+            card.validTo = noDate ? api::DateTime::utc(1, 1, 1) : api::DateTime::utc(2027, 12, 31, 22, 59, 59);
             co_return card;
         };
         auto currencies = []() -> QList<CurrencyDetails> {
@@ -898,11 +900,31 @@ TEST_F(PaymentInputViewTest, AGiftCardWaitsForItsCardAndThenPaysTheSmallerAmount
             << label->text().toStdString();
     }
     EXPECT_EQ(shown, 6) << "name, three card details and the remaining amount with its title";
+    ASSERT_TRUE(find<QLabel>(QStringLiteral("paymentInputCardValidTo")));
+    EXPECT_TRUE(
+        find<QLabel>(QStringLiteral("paymentInputCardValidTo"))->text().startsWith(QStringLiteral("Valid until: ")));
     shoot(QStringLiteral("payment_input_giftcard"));
 
     test::tap(Qt::Key_Return, Qt::ControlModifier);
     ASSERT_TRUE(test::pumpUntil(
         [&] { return std::holds_alternative<PaymentFlowProcessPaymentState>(view()->flow()->stack().last()); }));
+}
+
+TEST_F(PaymentInputViewTest, AGiftCardWithoutAValidUntilDateShowsNoDate)
+{
+    OrderPaymentMethod gift = payMethod(PaymentMethodCodeENUM::tallyragiftcard);
+    gift.parameters = {inputParam("REFERENCE", "Kortnummer", TenantPaymentMethodParameterTypeENUM::modulus10)};
+    PaymentMethodInputView* input = openInput(gift);
+    ASSERT_TRUE(input);
+    ASSERT_EQ(input->parameterFields().size(), 1);
+    input->parameterFields().first()->setFocus();
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("7000123400000043"));
+    ASSERT_TRUE(test::pumpUntil([&] { return find<QLabel>(QStringLiteral("paymentInputCardBalance")) != nullptr; }));
+    EXPECT_EQ(find<QLabel>(QStringLiteral("paymentInputCardNumber"))->text(),
+              QStringLiteral("Card number: 7000123400000043"));
+    for (QLabel* label : window.findChildren<QLabel*>())
+        if (label->isVisibleTo(&window))
+            EXPECT_FALSE(label->text().startsWith(QStringLiteral("Valid until"))) << label->text().toStdString();
 }
 
 TEST_F(PaymentInputViewTest, AnInvoiceOfACompanyShowsTheEhfChipTheNoteAndTheDueDate)
