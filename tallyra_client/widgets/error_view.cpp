@@ -16,8 +16,9 @@ GlobalErrorWidget::GlobalErrorWidget(const QString& message, std::optional<QStri
     : QWidget(parent)
 {
     auto* column = new QVBoxLayout(this);
-    column->setAlignment(Qt::AlignCenter);
     column->setSpacing(0);
+    // Centred between stretches: an aligned layout would give every row only its size hint.
+    column->addStretch(1);
     if (showIcon) {
         auto* icon = new QLabel(QStringLiteral("⚠"));
         icon->setObjectName(QStringLiteral("errorIcon"));
@@ -54,6 +55,7 @@ GlobalErrorWidget::GlobalErrorWidget(const QString& message, std::optional<QStri
         column->addWidget(b, 0, Qt::AlignHCenter);
         m_buttons.append(b);
     }
+    column->addStretch(1);
 }
 
 GlobalErrorWidget* GlobalErrorWidget::retry(std::function<void()> onRetry, const QString& message, bool showIcon,

@@ -13,6 +13,8 @@
 #include "core/theme/color_from_string.h"
 #include "core/time/clock.h"
 #include "support/keys.h"
+#include "support/scoped_theme.h"
+#include "support/screenshot.h"
 #include "widgets/buttons.h"
 #include "widgets/error_view.h"
 #include "widgets/global_dialog.h"
@@ -228,6 +230,70 @@ TEST(GlobalErrorWidget, NoIconNoGapAndTheDialogForm)
     std::unique_ptr<GlobalDialog> dialog(retry->asDialog());
     EXPECT_EQ(dialog->content(), retry);
     EXPECT_EQ(dialog->options().dialogTitle, std::optional<QString>(QString()));
+}
+
+// The view alone in a window of that width, 560 high.
+template <class View>
+std::unique_ptr<QWidget> windowWith(View* view, int width)
+{
+    auto window = std::make_unique<QWidget>();
+    auto* column = new QVBoxLayout(window.get());
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(view);
+    window->resize(width, 560);
+    test::showActive(window.get());
+    return window;
+}
+
+// A wrapped text spans the width inside the view's margins and is as high as all its lines.
+void expectWholeWidthAndEveryLine(QWidget* view, QLabel* text, bool oneLine)
+{
+    const QMargins margins = view->layout()->contentsMargins();
+    EXPECT_EQ(text->width(), view->width() - margins.left() - margins.right());
+    const int needed = text->heightForWidth(text->width());
+    EXPECT_GE(text->height(), needed) << "no line is cut";
+    EXPECT_EQ(needed < 2 * text->fontMetrics().lineSpacing(), oneLine) << text->text().toStdString();
+}
+
+// The rows stand one under the other, the whole column centred in the view's height.
+void expectStackedAndCentred(QWidget* view, const QList<QWidget*>& rows)
+{
+    for (qsizetype i = 1; i < rows.size(); ++i)
+        EXPECT_GE(rows[i]->geometry().top(), rows[i - 1]->geometry().bottom()) << i;
+    const int above = rows.first()->geometry().top();
+    const int below = view->height() - 1 - rows.last()->geometry().bottom();
+    EXPECT_GE(above, 0);
+    EXPECT_NEAR(above, below, 1);
+}
+
+TEST(GlobalErrorWidget, ItsTextsTakeTheWholeWidthAndShowEveryLine)
+{
+    test::ScopedTheme theme(RetailThemeSetting::tallyraDefault);
+    struct Case {
+        int width;
+        const char* title;
+        bool oneLine;
+    };
+    const Case cases[] = {
+        {1024, "Something went wrong", true},
+        {500, "Something went wrong", true},
+        {300, "The order history could not be read from the server", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        auto* view =
+            GlobalErrorWidget::retry([] {}, QString::fromUtf8(c.title), true, QStringLiteral("Payment was cancelled"));
+        auto window = windowWith(view, c.width);
+        test::screenshot(window.get(), QStringLiteral("error_view_%1").arg(c.width));
+        auto* title = view->findChild<QLabel*>(QStringLiteral("errorMessage"));
+        auto* subtitle = view->findChild<QLabel*>(QStringLiteral("errorSubtitle"));
+        ASSERT_TRUE(title && subtitle);
+        expectWholeWidthAndEveryLine(view, title, c.oneLine);
+        expectWholeWidthAndEveryLine(view, subtitle, true);
+        expectStackedAndCentred(
+            view, {view->findChild<QLabel*>(QStringLiteral("errorIcon")), title, subtitle, view->buttons().first()});
+        EXPECT_NEAR(view->buttons().first()->geometry().center().x(), view->rect().center().x(), 1);
+    }
 }
 
 TEST(GlobalWorkingWidget, AnEmptyMessageHasNoFillButKeepsTheSpinner)
