@@ -59,15 +59,19 @@ GlobalWorkingWidget::GlobalWorkingWidget(const QString& message, QWidget* parent
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(8, 8, 8, 8);
     column->setSpacing(0);
-    column->setAlignment(Qt::AlignCenter);
+    // Centred between stretches, the message at the whole width: an aligned layout would give it
+    // only its size hint, which wraps early.
+    column->addStretch(1);
     m_message = new QLabel(this);
     m_message->setTextFormat(Qt::PlainText);
     m_message->setAlignment(Qt::AlignCenter);
     m_message->setWordWrap(true);
     ControlStyles::workingMessage(m_message);
-    column->addWidget(m_message, 0, Qt::AlignHCenter);
-    column->addSpacing(24);
+    column->addWidget(m_message);
+    m_gap = new QSpacerItem(0, 24, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    column->addSpacerItem(m_gap);
     column->addWidget(new GlobalWorkingIndicatorWidget(50, std::nullopt, this), 0, Qt::AlignHCenter);
+    column->addStretch(1);
     setMessage(message);
 }
 
@@ -81,9 +85,8 @@ void GlobalWorkingWidget::setMessage(const QString& message)
     }
     m_message->setText(lines.join(QLatin1Char('\n')));
     m_message->setVisible(!message.isEmpty());
-    if (auto* column = qobject_cast<QVBoxLayout*>(layout()))
-        if (auto* gap = column->itemAt(1)->spacerItem())
-            gap->changeSize(0, message.isEmpty() ? 0 : 24);
+    m_gap->changeSize(0, message.isEmpty() ? 0 : 24, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    layout()->invalidate();
     update();
 }
 

@@ -8,6 +8,7 @@
 #include "core/time/clock.h"
 
 class QPainter;
+class QSpacerItem;
 
 namespace tallyra {
 
@@ -51,6 +52,7 @@ protected:
 
 private:
     QLabel* m_message;
+    QSpacerItem* m_gap;
 };
 
 // The loading overlay in its loading state over an empty box that fills the space.

@@ -296,6 +296,35 @@ TEST(GlobalErrorWidget, ItsTextsTakeTheWholeWidthAndShowEveryLine)
     }
 }
 
+TEST(GlobalWorkingWidget, ItsMessageTakesTheWholeWidthAboveTheSpinner)
+{
+    test::ScopedTheme theme(RetailThemeSetting::tallyraDefault);
+    struct Case {
+        int width;
+        const char* message;
+        bool oneLine;
+    };
+    const Case cases[] = {
+        {500, "Sending invoice to printer", true},
+        {260, "Sending the receipt to the printer in the back office", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        auto* view = new GlobalWorkingWidget(QString::fromUtf8(c.message));
+        auto window = windowWith(view, c.width);
+        test::screenshot(window.get(), QStringLiteral("working_view_%1").arg(c.width));
+        auto* message = view->findChild<QLabel*>();
+        auto* spinner = view->findChild<GlobalWorkingIndicatorWidget*>();
+        ASSERT_TRUE(message && spinner);
+        expectWholeWidthAndEveryLine(view, message, c.oneLine);
+        expectStackedAndCentred(view, {message, spinner});
+        EXPECT_EQ(spinner->y() - message->geometry().bottom() - 1, 24);
+        view->setMessage(QString());
+        QApplication::processEvents();
+        expectStackedAndCentred(view, {spinner});
+    }
+}
+
 TEST(GlobalWorkingWidget, AnEmptyMessageHasNoFillButKeepsTheSpinner)
 {
     GlobalWorkingWidget empty;

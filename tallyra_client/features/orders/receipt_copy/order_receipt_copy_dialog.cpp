@@ -68,7 +68,7 @@ QWidget* copyWorkingRow(const QString& text)
     auto* box = new QWidget;
     box->setObjectName(QStringLiteral("receiptCopyWorking"));
     auto* column = new QVBoxLayout(box);
-    column->addWidget(new GlobalWorkingWidget(text), 0, Qt::AlignCenter);
+    column->addWidget(new GlobalWorkingWidget(text));
     return box;
 }
 
@@ -244,7 +244,7 @@ OrderReceiptSendReceiptToEmailView::OrderReceiptSendReceiptToEmailView(std::shar
     auto* sending = new QWidget;
     auto* sendingColumn = new QVBoxLayout(sending);
     auto* working = new GlobalWorkingWidget(sendingText());
-    sendingColumn->addWidget(working, 0, Qt::AlignCenter);
+    sendingColumn->addWidget(working);
     m_sendingLabel = nullptr;
     m_stack->addWidget(sending);
 
@@ -265,7 +265,7 @@ OrderReceiptSendReceiptToEmailView::OrderReceiptSendReceiptToEmailView(std::shar
     // Updating the customer.
     auto* updating = new QWidget;
     auto* updatingColumn = new QVBoxLayout(updating);
-    updatingColumn->addWidget(new GlobalWorkingWidget(l.updatingCustomer()), 0, Qt::AlignCenter);
+    updatingColumn->addWidget(new GlobalWorkingWidget(l.updatingCustomer()));
     m_stack->addWidget(updating);
 
     QObject::connect(m_cubit.get(), &CubitBase::changed, this, [this] { render(); });

@@ -19,6 +19,7 @@
 #include "widgets/global_dialog.h"
 #include "widgets/list_tiles.h"
 #include "widgets/text_field.h"
+#include "widgets/working_indicator.h"
 
 using namespace tallyra;
 using namespace tallyra::test;
@@ -198,6 +199,11 @@ TEST_F(ReceiptCopyViewsTest, TheStandAlonePrintShowsItsWorkAndCannotBeClosedMean
         EXPECT_EQ(dialog->options().dialogTitle.value_or(QString()), QString::fromUtf8(c.title));
         pumpEvents(20);
         screenshot(&window, QStringLiteral("receipt_copy_print_sending_") + QString::fromLatin1(c.name));
+        auto* working = shown<OrderReceiptPrintOrderView*>()->findChild<GlobalWorkingWidget*>();
+        ASSERT_NE(working, nullptr);
+        auto* message = working->findChild<QLabel*>();
+        EXPECT_LE(message->fontMetrics().horizontalAdvance(message->text()), message->width())
+            << "one line in the dialog's width";
         tap(Qt::Key_Escape);
         pumpEvents(20);
         EXPECT_TRUE(dialogOpen()) << "no closing while printing";
