@@ -64,6 +64,58 @@ private:
     GlobalDropDownButtonBase* m_field;
 };
 
+// The text in at most two lines of the width, the second cut with an ellipsis.
+QString twoLines(const QString& text, const QFont& font, int width)
+{
+    const QFontMetrics metrics(font);
+    if (width <= 0 || metrics.horizontalAdvance(text) <= width)
+        return text;
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    QList<QPair<int, int>> lines;
+    for (QTextLine line = layout.createLine(); line.isValid() && lines.size() < 3; line = layout.createLine()) {
+        line.setLineWidth(width);
+        lines.append({line.textStart(), line.textLength()});
+    }
+    layout.endLayout();
+    if (lines.size() <= 2)
+        return text;
+    return text.mid(lines.at(0).first, lines.at(0).second).trimmed() + u'\n'
+        + metrics.elidedText(text.mid(lines.at(1).first), Qt::ElideRight, width);
+}
+
+// The face's text in at most two lines of its width, fitted again when the width or font changes.
+class DropdownFaceText : public QLabel {
+public:
+    void setFullText(const QString& text)
+    {
+        m_full = text;
+        fit();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QLabel::resizeEvent(event);
+        fit();
+    }
+    void changeEvent(QEvent* event) override
+    {
+        QLabel::changeEvent(event);
+        if (event->type() == QEvent::FontChange)
+            fit();
+    }
+
+private:
+    void fit()
+    {
+        const QString shown = twoLines(m_full, font(), contentsRect().width());
+        if (shown != text())
+            setText(shown);
+    }
+    QString m_full;
+};
+
 // One row of a menu: 40 high, a label of at most 2 lines on the left, a group on the right (the
 // check mark and the suffix view). The row paints its label and mark itself, so a long menu stays
 // cheap to build.
@@ -127,7 +179,7 @@ protected:
         p.setFont(font());
         p.setPen(m_muted ? c.textHint : c.textHigh);
         const QRect area(16, 0, std::max(0, right - 16), height());
-        p.drawText(area, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextWordWrap, twoLines(text(), area.width()));
+        p.drawText(area, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextWordWrap, twoLines(text(), font(), area.width()));
     }
     void enterEvent(QEnterEvent*) override { update(); }
     void leaveEvent(QEvent*) override { update(); }
@@ -144,25 +196,6 @@ protected:
 
 private:
     static constexpr int kMarkSize = 36;
-    // The text in at most two lines of the width, the second cut with an ellipsis.
-    QString twoLines(const QString& text, int width) const
-    {
-        const QFontMetrics metrics(font());
-        if (width <= 0 || metrics.horizontalAdvance(text) <= width)
-            return text;
-        QTextLayout layout(text, font());
-        layout.beginLayout();
-        QList<QPair<int, int>> lines;
-        for (QTextLine line = layout.createLine(); line.isValid() && lines.size() < 3; line = layout.createLine()) {
-            line.setLineWidth(width);
-            lines.append({line.textStart(), line.textLength()});
-        }
-        layout.endLayout();
-        if (lines.size() <= 2)
-            return text;
-        return text.mid(lines.at(0).first, lines.at(0).second).trimmed() + u'\n'
-            + metrics.elidedText(text.mid(lines.at(1).first), Qt::ElideRight, width);
-    }
     QWidget* m_suffix;
     bool m_chosen;
     bool m_checkmarkAtEnd;
@@ -193,7 +226,7 @@ DropdownCustomButtonWidget::DropdownCustomButtonWidget(QWidget* parent) : QWidge
     auto* row = new QHBoxLayout(m_box);
     row->setContentsMargins(12, 4, 12, 4);
     row->setSpacing(0);
-    m_text = new QLabel;
+    m_text = new DropdownFaceText;
     m_text->setObjectName(QStringLiteral("dropdownFaceText"));
     m_text->setTextFormat(Qt::PlainText);
     m_text->setWordWrap(true);
@@ -293,7 +326,7 @@ void DropdownCustomButtonWidget::restyle()
     const ColorTheme& c = ThemeManager::instance().palette();
     m_floating->setText(m_state.label);
     m_floating->setVisible(showsFloatingLabel());
-    m_text->setText(shownText());
+    static_cast<DropdownFaceText*>(m_text)->setFullText(shownText());
     ControlStyles::textColor(m_text, m_state.valueLabel ? c.textHigh : c.textHint, false);
     m_arrow->setExpanded(m_state.isOpen);
     const std::optional<QString> error = m_state.errorText ? m_state.errorText : m_validationError;

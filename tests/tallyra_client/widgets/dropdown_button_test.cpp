@@ -13,6 +13,7 @@
 #include "core/theme/app_theme.h"
 #include "core/time/clock.h"
 #include "support/keys.h"
+#include "support/scoped_theme.h"
 #include "support/screenshot.h"
 #include "widgets/dialog_host.h"
 #include "widgets/dropdown_button.h"
@@ -259,6 +260,38 @@ TEST_F(DropdownWindow, TheValuesSuffixKeepsAGapToItsText)
         const int textEnd = text->mapTo(field, QPoint(text->width(), 0)).x();
         EXPECT_GE(suffix->mapTo(field, QPoint()).x() - textEnd, 8);
         delete field;
+    }
+}
+
+// A value too long for two lines of the face shows two, the second cut with an ellipsis, and
+// shows whole again once the field is wide enough.
+TEST_F(DropdownWindow, TheFaceShowsAtMostTwoLinesOfItsValue)
+{
+    test::ScopedTheme theme(RetailThemeSetting::tallyraDefault);
+    const QString value = QStringLiteral("Storgata - Lager Oslo Sentrum Bakgården");
+    auto o = textOptions({value});
+    o.value = value;
+    o.itemSuffixBuilder = [](const QString&) -> QWidget* { return new QLabel(QStringLiteral("0 in stock")); };
+    auto* field = place(new GlobalDropDownButtonWidget<QString>(o));
+    struct Case {
+        int width;
+        bool whole;
+    };
+    const Case cases[] = {{200, false}, {560, true}, {240, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        field->setFixedWidth(c.width);
+        QApplication::processEvents();
+        test::screenshot(window, QStringLiteral("dropdown_face_two_lines_%1").arg(c.width));
+        QLabel* text = field->face()->textLabel();
+        const QRect needed =
+            text->fontMetrics().boundingRect(text->contentsRect(), Qt::TextWordWrap | text->alignment(), text->text());
+        EXPECT_LE(needed.height(), text->height()) << "every line shows whole";
+        EXPECT_LE(needed.width(), text->width());
+        EXPECT_EQ(text->text() == value, c.whole) << text->text().toStdString();
+        if (!c.whole)
+            EXPECT_TRUE(text->text().endsWith(QChar(0x2026)));
+        EXPECT_EQ(field->face()->shownText(), value);
     }
 }
 
