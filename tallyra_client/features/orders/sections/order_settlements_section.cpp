@@ -93,6 +93,13 @@ private:
     QColor m_color;
 };
 
+// The amounts take their share of the row, never less than their longest words: the method name
+// is cut instead.
+class SettlementAmounts : public QWidget {
+public:
+    QSize sizeHint() const override { return QSize(minimumSizeHint().width(), QWidget::sizeHint().height()); }
+};
+
 // "Label: amount": the label in the medium-emphasis colour, the amount in weight 600 and the colour.
 RichTextView* settlementInvoiceAmount(const QString& label, qint64 amount, const QColor& color, const TextStyle& style)
 {
@@ -194,8 +201,7 @@ OrderSettlementRowWidget::OrderSettlementRowWidget(Args args, QWidget* parent)
     main->addWidget(m_method, 1);
     main->addSpacing(16);
 
-    auto* amounts = new QWidget;
-    amounts->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    auto* amounts = new SettlementAmounts;
     auto* amountRow = new QHBoxLayout(amounts);
     amountRow->setContentsMargins(0, 0, 0, 0);
     amountRow->setSpacing(16);

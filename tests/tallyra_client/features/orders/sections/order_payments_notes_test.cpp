@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QLabel>
 #include <QTest>
 
 #include "core/enums/order_enums.h"
@@ -10,6 +11,7 @@
 #include "features/orders/sections/order_settlements_section.h"
 #include "order_section_fixtures.h"
 #include "order_section_view_fixture.h"
+#include "support/scoped_theme.h"
 #include "widgets/buttons.h"
 #include "widgets/calendar.h"
 #include "widgets/global_dialog.h"
@@ -109,6 +111,49 @@ TEST_F(OrderPaymentsNotesTest, SettlementRowsTellStateAndAmounts)
         EXPECT_EQ(OrderSettlementRowWidget::isFailedLook(s), c.failed);
         EXPECT_EQ(OrderSettlementRowWidget::colorOf({s, std::nullopt}), QColor::fromRgba(c.color));
         EXPECT_EQ(row->amountTexts().join(QStringLiteral(" | ")), QString::fromUtf8(c.amounts));
+    }
+}
+
+// In a narrow panel the invoice amounts keep their words whole and the method name is cut instead.
+TEST_F(OrderPaymentsNotesTest, NarrowRowsCutTheMethodNameAndNeverBreakAWord)
+{
+    test::ScopedTheme theme(RetailThemeSetting::tallyraDefault);
+    const Settlement invoice = orderSectionSettlement({{"settlementCode", "INVOICE"},
+                                                       {"settlementName", "Faktura via eksternt system"},
+                                                       {"amount", 52050},
+                                                       {"status", "NEW"},
+                                                       {"paymentAmount", 0},
+                                                       {"creditAmount", 0}});
+    struct Case {
+        int width;
+        bool wholeName;
+    };
+    const Case cases[] = {{360, false}, {1200, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        auto* panel = new QWidget;
+        auto* column = new QVBoxLayout(panel);
+        column->setContentsMargins(0, 0, 0, 0);
+        GlobalOrderSettlementsSectionArgs args;
+        args.settlements = {invoice};
+        auto* section = new GlobalOrderSettlementsSectionWidget(std::move(args));
+        column->addWidget(section);
+        panel->setFixedWidth(c.width);
+        place(panel);
+        OrderSettlementRowWidget* row = onlyRow(section);
+        const auto amounts = row->findChildren<RichTextView*>(QStringLiteral("settlementInvoiceAmount"));
+        ASSERT_EQ(amounts.size(), 3);
+        for (RichTextView* amount : amounts) {
+            SCOPED_TRACE(amount->text().toStdString());
+            EXPECT_GE(amount->width(), amount->minimumSizeHint().width()) << "as wide as its longest word";
+            EXPECT_GE(amount->height(), amount->heightForWidth(amount->width())) << "every line shows";
+            EXPECT_LE(amount->mapTo(row, QPoint(amount->width(), 0)).x(), row->width());
+        }
+        QLabel* method = row->methodLabel();
+        EXPECT_EQ(method->text() == QStringLiteral("Faktura via eksternt system"), c.wholeName)
+            << method->text().toStdString();
+        EXPECT_LE(method->fontMetrics().horizontalAdvance(method->text()), method->width());
+        delete panel;
     }
 }
 
