@@ -289,8 +289,9 @@ TEST_F(DropdownWindow, TheFaceShowsAtMostTwoLinesOfItsValue)
         EXPECT_LE(needed.height(), text->height()) << "every line shows whole";
         EXPECT_LE(needed.width(), text->width());
         EXPECT_EQ(text->text() == value, c.whole) << text->text().toStdString();
-        if (!c.whole)
+        if (!c.whole) {
             EXPECT_TRUE(text->text().endsWith(QChar(0x2026)));
+        }
         EXPECT_EQ(field->face()->shownText(), value);
     }
 }
