@@ -217,7 +217,13 @@ void ItemsActionDialogShell::showLoaded()
     }
     row->addWidget(main, 5);
     if (m_settings.hasRightSideSection) {
-        row->addWidget(new GlobalVDividerWidget);
+        // 1 wide over the full height.
+        auto* divider = new GlobalVDividerWidget;
+        divider->setObjectName(QStringLiteral("itemsActionDivider"));
+        divider->setMinimumHeight(0);
+        divider->setMaximumHeight(QWIDGETSIZE_MAX);
+        divider->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+        row->addWidget(divider);
         m_right = itemsActionSlot(QStringLiteral("itemsActionRightSlot"));
         row->addWidget(m_right, 2);
     }

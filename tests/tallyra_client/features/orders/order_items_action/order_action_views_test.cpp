@@ -21,6 +21,7 @@
 #include "widgets/global_dialog.h"
 #include "widgets/list/list_item.h"
 #include "widgets/list_item_number_field.h"
+#include "widgets/list_tiles.h"
 #include "widgets/loading_overlay.h"
 #include "widgets/text_field.h"
 
@@ -374,6 +375,21 @@ TEST_F(HandlingViewTest, CompletingNeedsEveryLineMarkedAndSendsTheSms)
     ASSERT_EQ(messages.size(), 2) << "the SMS and the e-mail";
     EXPECT_EQ(messages[0].value("messageType").toString(), "SMS");
     EXPECT_EQ(overlayHolds(), 0);
+}
+
+// A divider 1 wide over the dialog's whole body stands between the main and the action column.
+TEST_F(HandlingViewTest, AFullHeightDividerStandsBeforeTheActionColumn)
+{
+    openDialog();
+    pumpEvents(50);
+    QWidget* body = named("itemsActionLoaded");
+    auto* divider = body ? body->findChild<GlobalVDividerWidget*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+    QWidget* slot = named("itemsActionRightSlot");
+    ASSERT_TRUE(body && divider && slot);
+    EXPECT_EQ(divider->width(), 1);
+    EXPECT_EQ(divider->geometry().top(), 0);
+    EXPECT_EQ(divider->height(), body->height());
+    EXPECT_EQ(slot->geometry().left(), divider->geometry().right() + 1);
 }
 
 TEST_F(HandlingViewTest, TheShippingLabelDialogCreatesTheShipmentOnceAndThenReprints)
