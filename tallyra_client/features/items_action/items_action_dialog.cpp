@@ -225,6 +225,8 @@ void ItemsActionDialogShell::showLoaded()
         divider->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
         row->addWidget(divider);
         m_right = itemsActionSlot(QStringLiteral("itemsActionRightSlot"));
+        // The same 20 of space as the main column.
+        m_right->layout()->setContentsMargins(20, 20, 20, 20);
         row->addWidget(m_right, 2);
     }
     m_loaded = loaded;

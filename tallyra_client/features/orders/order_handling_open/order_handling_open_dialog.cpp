@@ -334,7 +334,6 @@ QWidget* handlingRightSide(const std::shared_ptr<OrderHandlingOpenCubit>& cubit,
     const AppLocalizations& l = AppLocalizations::current();
     auto* side = new QWidget;
     side->setObjectName(QStringLiteral("handlingRightSide"));
-    side->setFixedWidth(240);
     auto* column = new QVBoxLayout(side);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);

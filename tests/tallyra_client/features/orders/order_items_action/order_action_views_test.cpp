@@ -392,6 +392,23 @@ TEST_F(HandlingViewTest, AFullHeightDividerStandsBeforeTheActionColumn)
     EXPECT_EQ(slot->geometry().left(), divider->geometry().right() + 1);
 }
 
+// The action column fills its share of the width with 20 of space around it, as the main column
+// has, so its first button stands clear of the dialog's header.
+TEST_F(HandlingViewTest, TheActionColumnIsPaddedLikeTheMainColumn)
+{
+    openDialog();
+    pumpEvents(50);
+    QWidget* body = named("itemsActionLoaded");
+    QWidget* slot = named("itemsActionRightSlot");
+    QWidget* side = named("handlingRightSide");
+    auto* first = named<GlobalButton>("handlingSetInProgress");
+    ASSERT_TRUE(body && slot && side && first);
+    EXPECT_EQ(slot->geometry().right(), body->width() - 1);
+    EXPECT_EQ(side->geometry(), slot->rect().marginsRemoved(QMargins(20, 20, 20, 20)));
+    EXPECT_EQ(first->mapTo(slot, QPoint()), QPoint(20, 20));
+    EXPECT_EQ(first->width(), side->width());
+}
+
 TEST_F(HandlingViewTest, TheShippingLabelDialogCreatesTheShipmentOnceAndThenReprints)
 {
     context.client->script("GET", QStringLiteral("/tenants/tenant-s/delivery-providers/prov-posten/methods"), 200,
