@@ -115,6 +115,8 @@ BannerView::BannerView(const QString& text, BannerType type, int durationMs, QWi
       m_startedAt(appClock().now().toMSecsSinceEpoch())
 {
     setObjectName(QStringLiteral("globalBanner"));
+    // Dialogs opened later open beneath it.
+    setProperty("tallyraAboveDialogs", true);
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_ShowWithoutActivating);
     const QColor accent = bannerAccentColor(type);

@@ -410,6 +410,33 @@ TEST_F(DialogsTest, BannerOverADialogReplacesThePreviousAndDismissesOnce)
     EXPECT_EQ(test::runTask(std::move(task)), std::optional<bool>(false));
 }
 
+// Dialogs opened while a banner is on screen open beneath it, however many.
+TEST_F(DialogsTest, ABannerStaysAboveDialogsOpenedAfterIt)
+{
+    GlobalBanner::init(&window);
+    GlobalBanner::showSuccessBanner(QStringLiteral("Contact removed"));
+    BannerView* banner = GlobalBanner::current();
+    auto onTop = [&] {
+        const QPoint centre = banner->geometry().center();
+        QWidget* hit = window.childAt(centre);
+        return hit == banner || banner->isAncestorOf(hit);
+    };
+    ASSERT_TRUE(onTop());
+    auto first = openPlain({.dialogTitle = QStringLiteral("Customer")});
+    ASSERT_NE(top(), nullptr);
+    EXPECT_TRUE(onTop()) << "above the first dialog";
+    auto second =
+        GlobalConfirmDialog::open(&window, GlobalConfirmDialogType::confirm, {.title = QStringLiteral("Update?")});
+    EXPECT_EQ(DialogHost::of(&window)->layers().size(), 2);
+    EXPECT_TRUE(onTop()) << "above the second dialog";
+    EXPECT_EQ(window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly).last(), banner);
+    test::screenshot(&window, QStringLiteral("banner_above_dialogs"));
+    test::tap(Qt::Key_Escape);
+    test::tap(Qt::Key_Escape);
+    EXPECT_EQ(test::runTask(std::move(second)), std::optional<bool>(false));
+    EXPECT_FALSE(test::runTask(std::move(first)).has_value());
+}
+
 TEST_F(DialogsTest, ErrorViewFocusesItsFirstActionAndEnterRunsIt)
 {
     int retried = 0, other = 0;
