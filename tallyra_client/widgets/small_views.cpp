@@ -12,11 +12,16 @@
 #include "core/theme/color_from_string.h"
 #include "core/theme/control_styles.h"
 #include "core/theme/own_style_sheet.h"
+#include "core/theme/symbol_icon.h"
 #include "core/ui/single_child.h"
+#include "widgets/symbol_icon_view.h"
 
 namespace tallyra {
 
 namespace {
+
+constexpr char32_t kCopiedGlyph = 0xE5CA;
+constexpr int kCopyIconSize = 20;
 
 // Takes every pointer event over the hidden child.
 class PointerShield : public QWidget {
@@ -181,8 +186,7 @@ void GlobalAnimatedCopyIconButton::setCopied(bool copied)
 {
     m_copied = copied;
     const auto& c = ThemeManager::instance().palette();
-    setText(copied ? QStringLiteral("✓") : QStringLiteral("❐"));
-    ControlStyles::iconGlyphFont(this);
+    setButtonGlyph(this, copied ? kCopiedGlyph : ViewGlyph::contentCopy, kCopyIconSize);
     QPalette p = palette();
     p.setColor(QPalette::ButtonText, copied ? c.success : c.textMedium);
     setPalette(p);

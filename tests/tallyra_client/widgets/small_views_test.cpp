@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -11,8 +12,10 @@
 #include "core/keyboard/key_router.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/color_from_string.h"
+#include "core/theme/symbol_icon.h"
 #include "core/time/clock.h"
 #include "support/keys.h"
+#include "support/pump.h"
 #include "support/scoped_theme.h"
 #include "support/screenshot.h"
 #include "widgets/buttons.h"
@@ -20,6 +23,7 @@
 #include "widgets/global_dialog.h"
 #include "widgets/shortcut_hint.h"
 #include "widgets/small_views.h"
+#include "widgets/symbol_icon_view.h"
 #include "widgets/working_indicator.h"
 
 using namespace tallyra;
@@ -112,6 +116,46 @@ TEST(GlobalAnimatedCopyIconButton, CopiesOnceAndShowsTheCheckMarkForASecond)
     EXPECT_FALSE(copy.isCopied());
     copy.click();
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("1042"));
+}
+
+namespace {
+
+// What a widget draws over nothing, its background left out.
+QImage drawnOverNothing(QWidget* widget)
+{
+    QImage image(widget->size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    widget->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return image;
+}
+
+} // namespace
+
+// Under the app's style sheet the icon is the symbols font's content-copy glyph, and its check mark
+// glyph in the success colour while copied (both callers use the compact button).
+TEST(GlobalAnimatedCopyIconButton, DrawsTheCopyAndCheckGlyphsOfTheSymbolsFont)
+{
+    if (!symbolIconFont(20))
+        GTEST_SKIP() << "the symbol font is not installed";
+    test::ScopedTheme theme(RetailThemeSetting::tallyraDefault);
+    ScopedVirtualClock vc;
+    GlobalAnimatedCopyIconButton copy(QStringLiteral("1042"), true);
+    copy.show();
+    test::pumpEvents(20);
+    auto glyph = [&](char32_t codePoint, const QColor& color) {
+        SymbolIconView icon(codePoint, 20, color);
+        icon.resize(copy.size());
+        return drawnOverNothing(&icon);
+    };
+    auto shape = [](const QImage& image) { return image.convertToFormat(QImage::Format_Alpha8); };
+    const QImage copyGlyph = shape(glyph(ViewGlyph::contentCopy, Qt::black));
+    EXPECT_GE(copy.width(), 20);
+    EXPECT_TRUE(shape(drawnOverNothing(&copy)) == copyGlyph);
+    copy.click();
+    EXPECT_TRUE(drawnOverNothing(&copy) == glyph(0xE5CA, ThemeManager::instance().palette().success))
+        << "the check mark";
+    vc->advance(1000);
+    EXPECT_TRUE(shape(drawnOverNothing(&copy)) == copyGlyph);
 }
 
 TEST(GlobalShortcutHintTextWidget, PrintsTheKeyAfterTheDescription)
