@@ -174,7 +174,8 @@ GlobalOrderTotalsRowWidget::GlobalOrderTotalsRowWidget(GlobalOrderTotalsRowArgs 
     m_cm = new OrderHoldToShowButton(l.contributionMarginAbbr().toUpper(), args.onShowGrossProfitChanged);
     m_cm->setObjectName(QStringLiteral("orderTotalsCm"));
     cmRow->addWidget(m_cm);
-    cmRow->addWidget(new GlobalShortcutHintTextWidget(ShortcutConfig(Qt::Key_M, true, true).label()));
+    cmRow->addWidget(new GlobalShortcutHintTextWidget(ShortcutConfig(Qt::Key_M, true, true).label()), 0,
+                     Qt::AlignVCenter);
     wrap->addWidget(cmBox);
     m_seller = new OrderHoldToShowButton(l.seller(), args.onShowSellerNameChanged);
     m_seller->setObjectName(QStringLiteral("orderTotalsSeller"));

@@ -13,6 +13,7 @@
 #include "support/scoped_theme.h"
 #include "widgets/dialog_host.h"
 #include "widgets/rich_text.h"
+#include "widgets/shortcut_hint.h"
 #include "widgets/small_views.h"
 
 using namespace tallyra;
@@ -184,6 +185,19 @@ TEST_F(OrderTotalsTest, EveryLineShowsWholeInTheHalfWidthPaymentPanel)
         EXPECT_LE(line->mapTo(row, QPoint(line->width(), 0)).x(), row->width()) << "inside the row";
     }
     EXPECT_EQ(row->lineText(QStringLiteral("remaining")), QStringLiteral("Remaining amount 0,00"));
+}
+
+// The hint beside CM is its own height, centred on the button, not a block of the button's height.
+TEST_F(OrderTotalsTest, TheCmShortcutHintIsCentredBesideTheButton)
+{
+    auto* row = totals({.values = {.total = 10000}});
+    test::pumpEvents(20);
+    QWidget* button = row->grossProfitButton();
+    auto* hint = button->parentWidget()->findChild<GlobalShortcutHintTextWidget*>();
+    ASSERT_TRUE(hint);
+    ASSERT_GT(button->height(), hint->sizeHint().height());
+    EXPECT_EQ(hint->height(), hint->sizeHint().height());
+    EXPECT_NEAR(hint->geometry().center().y(), button->geometry().center().y(), 1);
 }
 
 TEST_F(OrderTotalsTest, HoldingCmReportsUntilReleasedEvenOutside)
