@@ -74,6 +74,8 @@ GlobalTextFieldWidget::GlobalTextFieldWidget(GlobalTextFieldOptions options, QWi
     else
         m_boxRow->setContentsMargins(m_options.contentPadding.value_or(QMargins(12, 4, 8, 4)));
     m_boxRow->setSpacing(6);
+    if (m_options.prefixIcon)
+        m_boxRow->addWidget(m_options.prefixIcon, 0, Qt::AlignVCenter);
     m_prefix = new QLabel(m_options.prefix, m_box);
     m_prefix->setTextFormat(Qt::PlainText);
     setPartShown(m_prefix, !m_options.prefix.isEmpty());

@@ -37,6 +37,8 @@ struct GlobalTextFieldOptions {
     std::optional<int> helperMaxLines;
     std::optional<QString> errorText;
     QString prefix;
+    // Leading view before the prefix text; the field owns it.
+    QWidget* prefixIcon = nullptr;
     // Trailing view, rebuilt with the field's focus flag; the field owns what it returns.
     std::function<QWidget*(bool hasFocus)> suffixBuilder;
     QWidget* suffixIcon = nullptr;

@@ -7,10 +7,12 @@
 #include "core/extensions/string_extensions.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/control_styles.h"
+#include "core/theme/symbol_icon.h"
 #include "l10n/app_localizations.h"
 #include "widgets/dialog_host.h"
 #include "widgets/global_dialog.h"
 #include "widgets/phone/phone_numbers.h"
+#include "widgets/symbol_icon_view.h"
 #include "widgets/text_field.h"
 
 namespace tallyra {
@@ -71,7 +73,9 @@ PhoneCountryPickerWidget::PhoneCountryPickerWidget(QWidget* parent) : QWidget(pa
     GlobalTextFieldOptions o;
     o.autofocus = true;
     o.hint = AppLocalizations::current().search();
-    o.prefix = QStringLiteral("⌕");
+    auto* magnifier = new SymbolIconView(ViewGlyph::search, 20, c.textHint);
+    magnifier->setRounded(true);
+    o.prefixIcon = magnifier;
     o.downTraversal = true;
     o.onChanged = [this](const QString& text) { search(text); };
     // Enter picks the first country the search leaves.

@@ -11,6 +11,8 @@
 #include <QVBoxLayout>
 
 #include "core/keyboard/key_router.h"
+#include "core/theme/app_theme.h"
+#include "core/theme/symbol_icon.h"
 #include "core/ui/focus_node.h"
 #include "palette_screens.h"
 #include "support/focus_widgets.h"
@@ -21,6 +23,7 @@
 #include "widgets/global_dialog.h"
 #include "widgets/phone/country_dialog.h"
 #include "widgets/phone/phone_number_input.h"
+#include "widgets/symbol_icon_view.h"
 #include "widgets/text_field.h"
 
 using namespace tallyra;
@@ -206,6 +209,18 @@ TEST_F(PhoneNumberInputTest, TheCountryDialogOffersFavouritesFirstAndHelpsWhenNo
     EXPECT_EQ(shown.mid(0, 5), phoneDialogFavourites());
     EXPECT_EQ(shown.size(), 71) << "the favourites once, then the other countries";
     EXPECT_EQ(shown.at(5), QStringLiteral("CZ"));
+    // The search box leads with the search icon in the hint colour, and no text of its own.
+    QWidget* box = picker->searchField()->findChild<QWidget*>(QStringLiteral("tallyraFieldBox"));
+    ASSERT_NE(box, nullptr);
+    auto* icon = box->findChild<SymbolIconView*>();
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->codePoint(), ViewGlyph::search);
+    EXPECT_EQ(icon->paintColor(), ThemeManager::instance().palette().textHint);
+    EXPECT_TRUE(icon->isVisibleTo(box));
+    QWidget* editor = box->findChild<QLineEdit*>();
+    EXPECT_LT(icon->geometry().right(), editor->geometry().left());
+    for (auto* label : box->findChildren<QLabel*>())
+        EXPECT_TRUE(!label->isVisibleTo(box) || label->text().isEmpty()) << label->text().toStdString();
     test::screenshot(&window, QStringLiteral("phone_country_dialog_default"));
     picker->search(QStringLiteral("+46"));
     EXPECT_EQ(picker->shownCountries(), QStringList{QStringLiteral("SE")}) << "the calling code finds it too";
