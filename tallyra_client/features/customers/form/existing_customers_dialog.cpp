@@ -1,5 +1,6 @@
 #include "features/customers/form/existing_customers_dialog.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -19,6 +20,35 @@ namespace {
 
 // The person glyph of the symbols font.
 constexpr char32_t kExistingCustomerPersonGlyph = 0xE7FD;
+// The list box grows with its lines up to this height and scrolls beyond it.
+constexpr int kListMaxHeight = 300;
+
+// Keeps the list box as tall as its lines at the width the box has: they wrap, so a narrower box
+// needs more height.
+class ListHeightFit : public QObject {
+public:
+    ListHeightFit(QWidget* box, QWidget* list) : QObject(box), m_box(box), m_list(list)
+    {
+        box->installEventFilter(this);
+        fit();
+    }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize)
+            fit();
+        return false;
+    }
+
+private:
+    void fit()
+    {
+        const int content =
+            m_list->hasHeightForWidth() ? m_list->heightForWidth(m_box->width()) : m_list->sizeHint().height();
+        m_box->setFixedHeight(std::min(kListMaxHeight, content + 4));
+    }
+    QWidget* m_box;
+    QWidget* m_list;
+};
 
 QString boldEscaped(const QString& text) { return QStringLiteral("<b>%1</b>").arg(text.toHtmlEscaped()); }
 
@@ -99,7 +129,7 @@ QCoro::Task<bool> openExistingCustomersFoundDialog(const QWidget* context, Custo
         rows->addWidget(frame);
     }
     auto* scroll = new GlobalSingleChildScrollViewWidget(list);
-    scroll->setFixedHeight(std::min(300, list->sizeHint().height() + 4));
+    new ListHeightFit(scroll, list);
     column->addWidget(scroll);
 
     if (!enforced) {

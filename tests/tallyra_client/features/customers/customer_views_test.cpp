@@ -2,12 +2,15 @@
 
 #include <QLabel>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include "customer_views_fixture.h"
 #include "data/models/customer/customer_address.h"
 #include "features/customers/address_form/address_form_widget.h"
 #include "features/customers/address_form/select_customer_address_dialog.h"
+#include "features/customers/edit/customer_edit_state.h"
+#include "features/customers/form/existing_customers_dialog.h"
 #include "features/sale/sale_cubit/sale_cubit.h"
 #include "tallyra_client/features/sale/sale_cubit/sale_test_support.h"
 #include "widgets/amount_fields.h"
@@ -121,6 +124,53 @@ TEST_F(CustomerFormViews, APersonWithAnotherCustomersPhoneIsCreatedAfterTheUserG
     EXPECT_EQ(ops.sentCreate->mobile, QString("+4741234567"));
     EXPECT_EQ(bannerText(), "Customer cust-new was created");
     EXPECT_EQ(layerCount(), 0);
+}
+
+// The list of found customers is as tall as its lines, however they wrap in the dialog's width,
+// and scrolls once they need more than 300 pixels.
+TEST_F(CustomerFormViews, TheFoundCustomersBoxFitsItsLinesAndScrollsBeyond300Pixels)
+{
+    struct Case {
+        int customers;
+        bool scrolls;
+    };
+    for (const Case& c : {Case{1, false}, Case{3, false}, Case{14, true}}) {
+        SCOPED_TRACE(c.customers);
+        ExistingCustomersFound found{.field = CustomerDuplicateFieldENUM::mobile,
+                                     .value = QStringLiteral("+4741234567")};
+        for (int i = 0; i < c.customers; ++i) {
+            Customer customer = larsWithThePhone();
+            // Long enough to wrap in the dialog.
+            customer.address = QStringLiteral("Nedre gate %1, bakgården, tredje etasje til venstre").arg(i + 1);
+            found.customers.append(customer);
+        }
+        auto asking = openExistingCustomersFoundDialog(&window, CustomerTypeENUM::person, found, true);
+        ASSERT_TRUE(pumpUntil([this] { return find("existingCustomer-0") != nullptr; }));
+        pumpEvents(30);
+        QWidget* first = find("existingCustomer-0");
+        QScrollArea* area = nullptr;
+        for (QWidget* w = first; w && !area; w = w->parentWidget())
+            area = qobject_cast<QScrollArea*>(w);
+        ASSERT_NE(area, nullptr);
+        QWidget* box = area->parentWidget();
+        QWidget* last = find(QStringLiteral("existingCustomer-%1").arg(c.customers - 1));
+        const int linesBottom = last->mapTo(area->widget(), QPoint(0, last->height())).y();
+        EXPECT_GE(first->findChild<QLabel*>(QStringLiteral("existingCustomerLine"))->height(),
+                  2 * first->fontMetrics().height())
+            << "the line wraps";
+        if (c.scrolls) {
+            EXPECT_EQ(box->height(), 300);
+            EXPECT_GT(area->verticalScrollBar()->maximum(), 0);
+        } else {
+            EXPECT_GE(box->height(), linesBottom);
+            EXPECT_LE(box->height(), linesBottom + 4) << "no empty band under the lines";
+            EXPECT_EQ(area->verticalScrollBar()->maximum(), 0);
+        }
+        if (c.customers == 3)
+            shoot("customer_form_duplicates_wrapped");
+        tap(Qt::Key_Escape);
+        EXPECT_FALSE(runTask(std::move(asking)));
+    }
 }
 
 TEST_F(CustomerFormViews, ADuplicateOnATenantThatEnforcesTheCheckOnlyInforms)
