@@ -28,4 +28,14 @@ inline int uncoveredPixels(QWidget& view)
     return uncovered;
 }
 
+// The pixels inside rect that are nearly white, such as those of a light text.
+inline int nearWhitePixels(const QImage& image, const QRect& rect)
+{
+    int count = 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            count += image.pixelColor(x, y).lightness() > 220;
+    return count;
+}
+
 } // namespace tallyra::test

@@ -146,11 +146,12 @@ ListCellBlock customerOrdersCustomer(const Order& order)
     return {CustomerOrdersTableColumnConfig::customer, std::move(lines), true};
 }
 
-// The seller's chip in the colour of the initials, the date below.
+// The seller's chip, white on the colour of the initials, the date below.
 QList<ListCellLine> customerOrdersSeller(const Order& order)
 {
     ListCellPart chip = ListCellPart::chipPart(
-        QStringLiteral("customerOrdersSellerChip"), order.tenantUserDisplayName, customerOrdersBody().withWeight(400),
+        QStringLiteral("customerOrdersSellerChip"), order.tenantUserDisplayName,
+        customerOrdersBody().withWeight(400).withColor(Qt::white),
         calculateColorFromString(StringX::getInitials(order.tenantUserDisplayName)), QColor(), true);
     chip.maxLines = 2;
     const QDateTime at = order.createdAt().toQDateTime().toTimeZone(localTimeZone());

@@ -202,7 +202,8 @@ QList<ListCellLine> orderBodyTotal(const Order& order)
 
 QList<ListCellLine> orderBodySeller(const Order& order, bool dense)
 {
-    const TextStyle nameStyle = dense ? orderBodyText().withColor(Qt::white) : orderBodyText().withWeight(400);
+    // White on the colour of the initials, as every name-hash chip.
+    const TextStyle nameStyle = (dense ? orderBodyText() : orderBodyText().withWeight(400)).withColor(Qt::white);
     Part chip =
         Part::chipPart(QStringLiteral("orderSellerChip"), order.tenantUserDisplayName, nameStyle,
                        calculateColorFromString(StringX::getInitials(order.tenantUserDisplayName)), QColor(), dense);

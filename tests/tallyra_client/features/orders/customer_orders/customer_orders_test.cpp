@@ -24,6 +24,7 @@
 #include "features/orders/search/order_search_entry_points.h"
 #include "features/orders/search/order_search_view.h"
 #include "l10n/app_localizations.h"
+#include "support/covers_every_pixel.h"
 #include "support/keys.h"
 #include "support/pump.h"
 #include "support/qstring_printer.h"
@@ -423,6 +424,12 @@ TEST_F(CustomerOrdersListTest, ListsTheStoresCustomerOrdersWithStockAndTheirProd
     ASSERT_NE(row("80001"), nullptr);
     auto* cells = row("80001")->findChild<Body*>(QStringLiteral("customerOrderRow"));
     ASSERT_NE(cells, nullptr);
+    // The seller's name is white on the dark colour of the initials.
+    const QRect seller = cells->partRect(QStringLiteral("customerOrdersSellerChip"));
+    ASSERT_FALSE(seller.isEmpty());
+    const QImage drawn = cells->grab().toImage();
+    ASSERT_LT(drawn.pixelColor(seller.left() + 2, seller.center().y()).lightness(), 160) << "a dark fill";
+    EXPECT_GT(test::nearWhitePixels(drawn, seller.adjusted(2, 2, -2, -2)), 20) << "inside the rounded corners";
     const ListCellBlock& products = cells->cell(Body::productsCell);
     ASSERT_EQ(products.lines().size(), 3);
     EXPECT_EQ(products.part(QStringLiteral("productAvailabilityChip0"))->text, QStringLiteral("1.5x Tau 1,5 m"));

@@ -5,6 +5,7 @@
 #include "core/lists/list_column_config.h"
 #include "core/money/price.h"
 #include "features/orders/order_list/list_item_body_order.h"
+#include "support/covers_every_pixel.h"
 #include "tallyra_client/features/orders/order_items/order_lines_fixtures.h"
 #include "tallyra_client/features/orders/sections/order_section_view_fixture.h"
 #include "widgets/amount_fields.h"
@@ -126,6 +127,27 @@ TEST_F(OrderListBodyTest, StockStatusAndReservations)
     EXPECT_FALSE(shown("orderStockStatusMissing"));
     EXPECT_EQ(text("orderReservationLine"), "Storgata Lager");
     EXPECT_EQ(find<QWidget>(QStringLiteral("orderReservationInfo"))->findChildren<QLabel*>().size(), 1);
+}
+
+// The seller's name is white on the dark colour of the initials, in both sizes of the chip.
+TEST_F(OrderListBodyTest, TheSellersNameIsWhiteOnItsChip)
+{
+    for (bool dense : {false, true}) {
+        SCOPED_TRACE(dense);
+        GlobalListItemBodyOrderOptions options = kOrderBodyAllColumns;
+        options.dense = dense;
+        auto* row = placeOrder({{"tenantUserDisplayName", "Ola Hansen"}}, {}, options);
+        ListPaintedCell* cell = nullptr;
+        for (auto* c : row->findChildren<ListPaintedCell*>())
+            if (c->part(QStringLiteral("orderSellerChip")))
+                cell = c;
+        ASSERT_NE(cell, nullptr);
+        const QRect chip = cell->partRect(QStringLiteral("orderSellerChip"));
+        const QImage drawn = cell->grab().toImage();
+        ASSERT_LT(drawn.pixelColor(chip.left() + 2, chip.center().y()).lightness(), 160) << "a dark fill";
+        EXPECT_GT(nearWhitePixels(drawn, chip.adjusted(2, 2, -2, -2)), 20) << "inside the rounded corners";
+        delete row;
+    }
 }
 
 TEST_F(OrderListBodyTest, UnknownDeliveryStateIsLabelledNotStartedInNeutralColours)
