@@ -241,9 +241,10 @@ void ListSearchPageLayoutFrame::showContent(const ListSearchPageViewState& state
     switch (state.status) {
     case AsyncStatus::idle:
     case AsyncStatus::inProgress: {
-        auto* indicator = new GlobalWorkingIndicatorWidget(50);
+        constexpr int indicatorSize = 50;
+        auto* indicator = new GlobalWorkingIndicatorWidget(indicatorSize);
         indicator->setObjectName(QStringLiteral("listLoading"));
-        view = centred(indicator);
+        view = centred(indicator, indicatorSize);
         break;
     }
     case AsyncStatus::error: {

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <cstdlib>
 #include <stdexcept>
 
 #include "core/diagnostics/exception_message.h"
@@ -196,6 +197,18 @@ TEST_F(ListPageTest, ThePageSizeComesFromTheMeasuredResultsAreaBeforeTheFirstFet
     answer();
     EXPECT_EQ(page->rows().size(), expected);
     EXPECT_TRUE(page->pager()->isVisible());
+}
+
+TEST_F(ListPageTest, TheLoadingIndicatorSitsInTheMiddleOfTheResults)
+{
+    showPage(pageOptions(true));
+    auto* indicator = page->resultsContent()->findChild<QWidget*>(QStringLiteral("listLoading"));
+    ASSERT_NE(indicator, nullptr);
+    EXPECT_EQ(indicator->size(), QSize(50, 50));
+    const QRect shown(indicator->mapTo(page->resultsContent(), QPoint()), indicator->size());
+    const QPoint middle = page->resultsContent()->rect().center();
+    EXPECT_LE(std::abs(shown.center().x() - middle.x()), 1) << shown.x();
+    EXPECT_LE(std::abs(shown.center().y() - middle.y()), 1) << shown.y();
 }
 
 TEST_F(ListPageTest, WithoutSearchAndCreateThereIsNoSearchRowAndCtrlNDoesNothing)
