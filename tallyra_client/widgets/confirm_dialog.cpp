@@ -1,14 +1,15 @@
 #include "widgets/confirm_dialog.h"
 
-#include <QCheckBox>
 #include <QLabel>
 #include <QPointer>
 #include <QVBoxLayout>
+#include <memory>
 
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/theme/control_styles.h"
 #include "l10n/app_localizations.h"
 #include "widgets/buttons.h"
+#include "widgets/choice_controls.h"
 #include "widgets/global_dialog.h"
 
 namespace tallyra {
@@ -158,20 +159,32 @@ QCoro::Task<std::optional<bool>> GlobalConfirmDialog::open(const QWidget* contex
     auto* frame = new GlobalDialog(frameOptions, content);
     QPointer<GlobalDialog> dialog = frame;
 
-    QCheckBox* check = nullptr;
+    // The check box keeps the ticked state; a change also enables or disables the confirm button.
+    struct ConfirmCheck {
+        QPointer<GlobalCheckboxWidget> box;
+        QPointer<GlobalButton> confirm;
+    };
+    auto confirmCheck = std::make_shared<ConfirmCheck>();
     GlobalButton* confirmButton = nullptr;
     const bool hasCheck = options.confirmCheckBox.has_value();
     if (hasCheck) {
-        check = new QCheckBox(*options.confirmCheckBox);
+        auto* check = new GlobalCheckboxWidget({.onChanged =
+                                                    [confirmCheck](bool on) {
+                                                        if (confirmCheck->box)
+                                                            confirmCheck->box->setValue(on);
+                                                        if (confirmCheck->confirm)
+                                                            confirmCheck->confirm->setButtonDisabled(!on);
+                                                    },
+                                                .label = *options.confirmCheckBox});
         check->setObjectName(QStringLiteral("confirmDialogCheck"));
+        confirmCheck->box = check;
         column->addWidget(check);
         column->addSpacing(20);
     }
-    QPointer<QCheckBox> checkGuard = check;
-    auto onConfirmPressed = [type, hasCheck, checkGuard, dialog] {
+    auto onConfirmPressed = [type, hasCheck, confirmCheck, dialog] {
         if (type == GlobalConfirmDialogType::none)
             return;
-        if (hasCheck && !(checkGuard && checkGuard->isChecked()))
+        if (hasCheck && !(confirmCheck->box && confirmCheck->box->value()))
             return;
         if (dialog)
             dialog->pop(true);
@@ -201,9 +214,7 @@ QCoro::Task<std::optional<bool>> GlobalConfirmDialog::open(const QWidget* contex
         column->addWidget(confirmButton);
         if (options.autofocusPrimaryButton && !options.autofocusCancelButton)
             initialFocus = confirmButton;
-        if (check)
-            QObject::connect(check, &QCheckBox::toggled, confirmButton,
-                             [confirmButton](bool on) { confirmButton->setButtonDisabled(!on); });
+        confirmCheck->confirm = confirmButton;
     }
     if (options.extraOption) {
         if (confirmButton)

@@ -17,6 +17,7 @@
 #include "widgets/amount_fields.h"
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
+#include "widgets/choice_controls.h"
 #include "widgets/confirm_dialog.h"
 #include "widgets/dialog_host.h"
 #include "widgets/error_view.h"
@@ -293,18 +294,29 @@ TEST_F(DialogsTest, ConfirmOptionsCheckBoxEscapeExtraOptionAndFocus)
                                                .confirmCheckBox = QStringLiteral("I understand"),
                                                .confirmLabel = QStringLiteral("Delete it")});
         auto* confirm = top()->findChild<GlobalButton*>(QStringLiteral("confirmDialogConfirm"));
-        auto* check = top()->findChild<QCheckBox*>(QStringLiteral("confirmDialogCheck"));
+        auto* check = top()->findChild<GlobalCheckboxWidget*>(QStringLiteral("confirmDialogCheck"));
+        ASSERT_NE(check, nullptr) << "the app's check box, not the toolkit's";
+        EXPECT_EQ(check->label()->text(), QStringLiteral("I understand"));
         EXPECT_TRUE(confirm->isDestructive()) << "an own label keeps the red";
         EXPECT_EQ(top()->findChild<QLabel*>(QStringLiteral("confirmDialogBody"))->textFormat(), Qt::PlainText);
         test::tap(Qt::Key_Return, Qt::ControlModifier);
         EXPECT_FALSE(confirm->isEnabled());
         ASSERT_NE(top(), nullptr);
-        check->setChecked(true);
+        // A tap on the label ticks the box.
+        QTest::mouseClick(check->label(), Qt::LeftButton);
+        EXPECT_TRUE(check->value());
+        EXPECT_TRUE(confirm->isEnabled());
         test::screenshot(&window, QStringLiteral("confirm_dialog"));
-        check->setChecked(false);
+        // Enter on the focused box unticks it, and confirming does nothing again.
+        check->box()->setFocus(Qt::TabFocusReason);
+        test::tap(Qt::Key_Return);
+        EXPECT_FALSE(check->value());
         EXPECT_FALSE(confirm->isEnabled());
-        check->setChecked(true);
-        QTest::mouseClick(confirm, Qt::LeftButton);
+        test::tap(Qt::Key_Return, Qt::ControlModifier);
+        ASSERT_NE(top(), nullptr);
+        QTest::mouseClick(check->box(), Qt::LeftButton);
+        EXPECT_TRUE(check->value());
+        test::tap(Qt::Key_Return, Qt::ControlModifier);
         EXPECT_EQ(test::runTask(std::move(task)), std::optional<bool>(true));
     }
     {

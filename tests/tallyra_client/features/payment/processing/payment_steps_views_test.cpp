@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QCheckBox>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -32,6 +31,7 @@
 #include "tallyra_client/features/payment/processing/processing_test_fakes.h"
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
+#include "widgets/choice_controls.h"
 #include "widgets/dialog_host.h"
 
 namespace tallyra {
@@ -480,9 +480,9 @@ TEST_F(PaymentStepsViewsTest, IgnoringFailedTasksNeedsTheTickedBox)
     test::tap(Qt::Key_Return, Qt::ControlModifier);
     settle();
     EXPECT_EQ(layers(), 2);
-    QCheckBox* box = find<QCheckBox>();
+    auto* box = find<GlobalCheckboxWidget>(QStringLiteral("confirmDialogCheck"));
     ASSERT_TRUE(box);
-    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+    QTest::mouseClick(box->box(), Qt::LeftButton);
     settle();
     test::tap(Qt::Key_Return, Qt::ControlModifier);
     ASSERT_TRUE(test::pumpUntil([&] { return layers() == 1; }));
