@@ -30,6 +30,26 @@ constexpr int kTileAnimationMs = 200;
 
 const ColorTheme& tilePalette() { return ThemeManager::instance().palette(); }
 
+// A wrapped label that asks for the width of its text on one line, where QLabel would ask for a
+// fraction of 80 characters: between stretches it wraps only when the row is narrower than the text.
+class OneLineWrappedLabel final : public QLabel {
+public:
+    explicit OneLineWrappedLabel(const QString& text)
+    {
+        setTextFormat(Qt::PlainText);
+        setText(text);
+        setWordWrap(true);
+    }
+
+    QSize sizeHint() const override
+    {
+        const QMargins m = contentsMargins();
+        const int extra = m.left() + m.right() + 2 * margin() + qMax(indent(), 0);
+        const int width = qMin(fontMetrics().size(0, text()).width() + extra, maximumWidth());
+        return {width, heightForWidth(width)};
+    }
+};
+
 bool isEnterKey(const QKeyEvent* event)
 {
     return (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !event->isAutoRepeat()
@@ -624,8 +644,9 @@ GlobalDataEmptyWidget::GlobalDataEmptyWidget(const QString& title, char32_t icon
     if (icon)
         titleRow->addWidget(new SymbolIconView(icon, 24, tilePalette().textMedium), 0, Qt::AlignVCenter);
     titleRow->addSpacing(8);
-    QLabel* titleLabel = styledLabel(
-        title, [](const TextTheme& t, const ColorTheme& c) { return t.titleMedium.withColor(c.textMedium); }, true);
+    QLabel* titleLabel = new OneLineWrappedLabel(title);
+    followTextStyle(titleLabel,
+                    [](const TextTheme& t, const ColorTheme& c) { return t.titleMedium.withColor(c.textMedium); });
     titleLabel->setObjectName(QStringLiteral("dataEmptyTitle"));
     titleLabel->setAlignment(Qt::AlignCenter);
     titleRow->addWidget(titleLabel, 0, Qt::AlignVCenter);

@@ -1,6 +1,7 @@
 #include "core/lists/list_column_config.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 
 namespace tallyra {
 
@@ -27,8 +28,19 @@ GlobalListItemBodyColumnWidget::GlobalListItemBodyColumnWidget(ListColumnConfig 
 {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    if (child)
-        layout->addWidget(child, 0, column.qtAlignment());
+    if (child) {
+        const Qt::Alignment alignment = column.qtAlignment();
+        // A wrapped label placed by the layout would wrap at its own preferred width: it takes the
+        // column's width and aligns its lines itself.
+        auto* label = qobject_cast<QLabel*>(child);
+        if (label && label->wordWrap()) {
+            label->setAlignment((label->alignment() & ~Qt::AlignHorizontal_Mask)
+                                | (alignment & Qt::AlignHorizontal_Mask));
+            layout->addWidget(child, 0, alignment & Qt::AlignVertical_Mask);
+        } else {
+            layout->addWidget(child, 0, alignment);
+        }
+    }
     if (column.width) {
         setFixedWidth(*column.width);
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);

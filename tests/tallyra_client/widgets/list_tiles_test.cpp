@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QTest>
 #include <QVBoxLayout>
+#include <cstdlib>
 #include <memory>
 
 #include "core/keyboard/key_router.h"
@@ -244,6 +245,40 @@ TEST(GlobalDataEmptyWidget, TheFirstActionIsPrimaryAndTakesTheFocusTheOthersAreS
     test::tap(Qt::Key_Return);
     EXPECT_EQ(pressed, 1);
     EXPECT_EQ(buttons.at(0)->width(), buttons.at(2)->width()) << "stretched to the width";
+}
+
+// The title keeps one line while the row has room for it, with the icon just before it and the two
+// centred; in a narrow row it wraps inside the view.
+TEST(GlobalDataEmptyWidget, TheTitleWrapsOnlyWhenTheRowIsNarrowerThanItsText)
+{
+    test::ScopedTheme theme(RetailThemeSetting::tallyraDefault);
+    const QString title = QStringLiteral("All matching calls are hidden by excluded endpoints");
+    for (const int width : {480, 200}) {
+        SCOPED_TRACE(width);
+        QWidget window;
+        auto* column = new QVBoxLayout(&window);
+        column->setContentsMargins(0, 0, 0, 0);
+        auto* empty = new GlobalDataEmptyWidget(title, ViewGlyph::list, std::nullopt, {});
+        column->addWidget(empty);
+        window.resize(width, 300);
+        window.show();
+        QApplication::processEvents();
+        auto* label = empty->findChild<QLabel*>(QStringLiteral("dataEmptyTitle"));
+        auto* icon = empty->findChild<SymbolIconView*>();
+        ASSERT_TRUE(label && icon);
+        const QRect text(label->mapTo(empty, QPoint()), label->size());
+        const QRect mark(icon->mapTo(empty, QPoint()), icon->size());
+        const int lines = label->height() / label->fontMetrics().lineSpacing();
+        EXPECT_EQ(mark.right() + 1 + 8, text.left());
+        EXPECT_GE(mark.left(), 0);
+        EXPECT_LE(text.right(), empty->width() - 1);
+        if (width == 480) {
+            EXPECT_EQ(lines, 1);
+            EXPECT_LE(std::abs(mark.left() - (empty->width() - 1 - text.right())), 1) << "centred";
+        } else {
+            EXPECT_GE(lines, 2);
+        }
+    }
 }
 
 // Tiles, sections, breadcrumbs and an empty view, in one palette.

@@ -350,6 +350,40 @@ TEST_F(ListItemTest, TheExpandArrowNeedsItsCallbackAndTheContentShowsOnlyWhenExp
     EXPECT_GE(expandable->rowButton()->height(), 72);
 }
 
+// A wrapped label takes its column's width and aligns its lines itself, so a short text stays on
+// one line; any other child keeps its place by the column's alignment.
+TEST(ListColumnCellTest, AWrappedLabelFillsItsColumnAndOtherChildrenKeepTheirAlignment)
+{
+    struct Case {
+        ListColumnConfig column;
+        Qt::Alignment horizontal;
+        int boxX;
+    };
+    const Case cases[] = {{columnWidth(350), Qt::AlignLeft, 0},
+                          {columnWidth(350).centered(), Qt::AlignHCenter, 155},
+                          {columnWidth(350).centeredRight(), Qt::AlignRight, 310}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.horizontal));
+        QWidget row;
+        auto* column = new QVBoxLayout(&row);
+        column->setContentsMargins(0, 0, 0, 0);
+        auto* label = new QLabel(QStringLiteral("Sport / Bike / Helmets"));
+        label->setTextFormat(Qt::PlainText);
+        label->setWordWrap(true);
+        auto* box = new QWidget;
+        box->setFixedSize(40, 20);
+        column->addWidget(new GlobalListItemBodyColumnWidget(c.column, label));
+        column->addWidget(new GlobalListItemBodyColumnWidget(c.column, box));
+        row.resize(350, 120);
+        row.show();
+        QApplication::processEvents();
+        EXPECT_EQ(label->width(), 350);
+        EXPECT_LT(label->height(), 2 * label->fontMetrics().lineSpacing()) << "one line";
+        EXPECT_EQ(label->alignment() & Qt::AlignHorizontal_Mask, c.horizontal);
+        EXPECT_EQ(box->x(), c.boxX);
+    }
+}
+
 TEST_F(ListItemTest, TheHeaderKeepsTheActionsWidthSoItsColumnsLineUpWithTheRows)
 {
     const QList<GlobalListItemAction> actions{GlobalListItemAction::open([] {}), GlobalListItemAction::delete_([] {})};
