@@ -12,19 +12,26 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/control_styles.h"
 #include "l10n/app_localizations.h"
+#include "widgets/symbol_icon_view.h"
 
 namespace tallyra {
 
 namespace {
 
-QToolButton* trailingButton(const QString& glyph, const QString& tooltip, QWidget* parent)
+// Symbols of the secret field's buttons: open eye, crossed eye, auto fix.
+constexpr char32_t kRevealGlyph = 0xE8F4;
+constexpr char32_t kHideGlyph = 0xE8F5;
+constexpr char32_t kSuggestGlyph = 0xE663;
+constexpr int kTrailingGlyphSize = 20;
+
+QToolButton* trailingButton(char32_t glyph, const QString& tooltip, QWidget* parent)
 {
     auto* b = new QToolButton(parent);
-    b->setText(glyph);
     b->setToolTip(tooltip);
     b->setFixedSize(40, 40);
     b->setAutoRaise(true);
     ControlStyles::fieldGlyphButton(b);
+    setButtonGlyph(b, glyph, kTrailingGlyphSize);
     return b;
 }
 
@@ -71,13 +78,13 @@ GlobalSecretTextFieldWidget::GlobalSecretTextFieldWidget(GlobalSecretTextFieldOp
     auto* row = new QHBoxLayout(trailing);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    m_reveal = trailingButton(QStringLiteral("◉"), l.reveal(), trailing);
+    m_reveal = trailingButton(kRevealGlyph, l.reveal(), trailing);
     m_reveal->setObjectName(QStringLiteral("secretReveal"));
     m_reveal->setFocusPolicy(Qt::NoFocus);
     row->addWidget(m_reveal);
     connect(m_reveal, &QToolButton::clicked, this, [this] { setObscured(!m_obscured); });
     if (m_options.offerSuggestion) {
-        m_suggest = trailingButton(QStringLiteral("✦"), l.suggestPassword(), trailing);
+        m_suggest = trailingButton(kSuggestGlyph, l.suggestPassword(), trailing);
         m_suggest->setObjectName(QStringLiteral("secretSuggest"));
         // Reached by Arrow Right from the field's end, never by Tab.
         m_suggest->setFocusPolicy(Qt::ClickFocus);
@@ -114,7 +121,7 @@ void GlobalSecretTextFieldWidget::setObscured(bool obscured)
     const auto& l = AppLocalizations::current();
     m_obscured = obscured;
     m_field->setObscureText(obscured);
-    m_reveal->setText(obscured ? QStringLiteral("◉") : QStringLiteral("⊘"));
+    setButtonGlyph(m_reveal, obscured ? kRevealGlyph : kHideGlyph, kTrailingGlyphSize);
     m_reveal->setToolTip(obscured ? l.reveal() : l.hide());
 }
 

@@ -3,8 +3,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -12,9 +14,11 @@
 #include <QVBoxLayout>
 
 #include "core/keyboard/key_router.h"
+#include "core/theme/symbol_icon.h"
 #include "core/time/clock.h"
 #include "core/ui/keyboard_traversal.h"
 #include "support/keys.h"
+#include "support/scoped_theme.h"
 #include "widgets/amount_fields.h"
 #include "widgets/text_field.h"
 
@@ -350,6 +354,54 @@ TEST_F(FieldsTest, SecretFieldRevealsHidesAndSuggests)
     secret->field()->editor()->setFocus();
     test::tap(Qt::Key_Tab);
     EXPECT_EQ(focused(), readOnly->field()->editor()) << "Tab stops on neither button";
+}
+
+// What a glyph button shows, over nothing.
+QImage drawnButton(QToolButton* button)
+{
+    QImage image(button->size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    button->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return image;
+}
+
+// The symbol at 20 px in the button's ink, centred in a box of the button's size.
+QImage glyphDrawing(QToolButton* button, char32_t codePoint)
+{
+    QImage image(button->size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.setFont(*symbolIconFont(20));
+    p.setPen(button->palette().color(QPalette::Active, QPalette::ButtonText));
+    p.drawText(QRectF(image.rect()), Qt::AlignCenter, QString::fromUcs4(&codePoint, 1));
+    return image;
+}
+
+// Under the app's style sheet the buttons show the open eye, the crossed eye once revealed, and the
+// auto-fix symbol.
+TEST_F(FieldsTest, SecretFieldButtonsDrawTheEyeAndSuggestionSymbols)
+{
+    if (!symbolIconFont(20))
+        GTEST_SKIP() << "the symbol font is not installed";
+    test::ScopedTheme theme(RetailThemeSetting::tallyraDefault);
+    auto* secret = new GlobalSecretTextFieldWidget({.label = QStringLiteral("PIN"), .offerSuggestion = true});
+    column->addWidget(secret);
+    show();
+    QToolButton* reveal = secret->revealButton();
+    constexpr char32_t visibility = 0xE8F4;
+    constexpr char32_t visibilityOff = 0xE8F5;
+    constexpr char32_t autoFixHigh = 0xE663;
+    ASSERT_FALSE(glyphDrawing(reveal, visibility) == glyphDrawing(reveal, visibilityOff));
+    EXPECT_TRUE(drawnButton(reveal) == glyphDrawing(reveal, visibility)) << "the open eye";
+    EXPECT_TRUE(drawnButton(secret->suggestionButton()) == glyphDrawing(secret->suggestionButton(), autoFixHigh))
+        << "the auto-fix symbol";
+    QTest::mouseClick(reveal, Qt::LeftButton);
+    ASSERT_FALSE(secret->isObscured());
+    EXPECT_TRUE(drawnButton(reveal) == glyphDrawing(reveal, visibilityOff)) << "the crossed eye";
+    QTest::mouseClick(reveal, Qt::LeftButton);
+    EXPECT_TRUE(drawnButton(reveal) == glyphDrawing(reveal, visibility)) << "the open eye again";
 }
 
 TEST_F(FieldsTest, AmountTextIsRedOnlyWhenNegative)
