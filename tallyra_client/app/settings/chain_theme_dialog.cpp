@@ -167,6 +167,8 @@ QCoro::Task<void> ChangeToVikmoThemeDialog::open(const QWidget* context)
         hp.setColor(QPalette::WindowText, Qt::white);
         header->setPalette(hp);
         ControlStyles::textStyle(header->titleLabel(), chainDialogText(20, 600));
+        if (header->closeButton())
+            ControlStyles::dialogCloseButton(header->closeButton(), Qt::white);
     }
     *frame = dialog;
     auto waiting = openLayer(context, dialog->makeLayer());

@@ -2,7 +2,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QTest>
+#include <QToolButton>
+#include <algorithm>
 
 #include "app/device/device_manager.h"
 #include "app/life_cycle/app_cubit.h"
@@ -304,6 +307,15 @@ TEST_F(AppSettingsViewTest, ChainThemeYesSwitchesThePaletteAndCancelOnlyCloses)
     ASSERT_TRUE(yes && cancel);
     EXPECT_TRUE(yes->isHighlighted());
     test::screenshot(root.topLayer(), QStringLiteral("chain_theme_dialog"));
+    // The close cross is white on the dark header like the texts.
+    auto* close = root.topLayer()->findChild<QToolButton*>(QStringLiteral("globalDialogClose"));
+    ASSERT_NE(close, nullptr);
+    const QImage cross = close->grab().toImage();
+    int lightest = 0;
+    for (int y = 0; y < cross.height(); ++y)
+        for (int x = 0; x < cross.width(); ++x)
+            lightest = std::max(lightest, cross.pixelColor(x, y).lightness());
+    EXPECT_GT(lightest, 200);
     test::tap(Qt::Key_Down);
     test::pumpEvents(20);
     EXPECT_TRUE(cancel->isHighlighted());
