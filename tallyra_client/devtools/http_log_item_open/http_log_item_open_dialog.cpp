@@ -72,7 +72,7 @@ public:
         : GlobalButtonIcon(itemGlyph(DevtoolsGlyph::contentCopy), {}), m_document(std::move(document))
     {
         setObjectName(QStringLiteral("copyJsonButton"));
-        useSymbolGlyphFont(this);
+        useSymbolGlyph(this);
         setToolTip(QStringLiteral("Copy JSON"));
         setOnPressed([this] {
             if (m_longPressed) {

@@ -77,8 +77,8 @@ private:
 class GlobalButtonIcon;
 GlobalButtonIcon* devtoolsIconButton(char32_t glyph, const QString& tooltip, std::function<void()> onPressed,
                                      bool destructive = false);
-// Gives a button the symbols font for its glyph.
-void useSymbolGlyphFont(QWidget* button);
+// Shows the button's text, one glyph of the symbols font, drawn in that font at 20 px.
+void useSymbolGlyph(QAbstractButton* button);
 
 // The parts of a URL as styled text: origin when asked, the decoded path, then each query pair,
 // keys at 600 and values at 700 in blue.

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QLabel>
 #include <QMainWindow>
+#include <QPainter>
 #include <QTest>
+#include <cstdlib>
+#include <utility>
 
 #include "app/api_clients.h"
 #include "app/main/app_routes.h"
@@ -11,6 +15,7 @@
 #include "app/main/tallyra_sales_app_view.h"
 #include "auth/auth_cubit.h"
 #include "core/keyboard/key_router.h"
+#include "core/theme/symbol_icon.h"
 #include "core/time/clock.h"
 #include "data/models/device/device_health_status_response.h"
 #include "data/models/tenant.h"
@@ -29,6 +34,7 @@
 #include "support/screenshot.h"
 #include "tallyra_api/api_config.h"
 #include "widgets/banner.h"
+#include "widgets/buttons.h"
 #include "widgets/choice_controls.h"
 #include "widgets/dialog_host.h"
 #include "widgets/list_tiles.h"
@@ -211,6 +217,54 @@ TEST_F(DevtoolsDialogTest, EmptyStatesAndTheirActions)
     test::pumpEvents(20);
     EXPECT_EQ(devtools()->searchField()->text(), QString());
     EXPECT_EQ(devtools()->cubit()->state().query, QString());
+}
+
+// The middle of a button as drawn, and the glyph as the symbols font draws it there at 20 px in the
+// button's text colour over the button's fill.
+std::pair<QImage, QImage> drawnAndReferenceGlyph(QWidget* button, char32_t glyph)
+{
+    const QImage drawn = button->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    QImage reference(drawn.size(), QImage::Format_ARGB32);
+    reference.fill(drawn.pixelColor(drawn.width() / 2, 4));
+    {
+        QPainter p(&reference);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        p.setFont(*symbolIconFont(20));
+        p.setPen(button->palette().color(QPalette::Active, QPalette::ButtonText));
+        const QRectF box((drawn.width() - 20) / 2, (drawn.height() - 20) / 2, 20, 20);
+        p.drawText(box, Qt::AlignCenter, QString::fromUcs4(&glyph, 1));
+    }
+    const QRect middle(drawn.width() / 2 - 12, drawn.height() / 2 - 12, 24, 24);
+    return {drawn.copy(middle), reference.copy(middle)};
+}
+
+int differingPixels(const QImage& a, const QImage& b)
+{
+    int count = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QColor p = a.pixelColor(x, y);
+            const QColor q = b.pixelColor(x, y);
+            if (std::abs(p.red() - q.red()) > 8 || std::abs(p.green() - q.green()) > 8
+                || std::abs(p.blue() - q.blue()) > 8)
+                ++count;
+        }
+    return count;
+}
+
+TEST_F(DevtoolsDialogTest, TheHeaderOptionsButtonShowsTheThreeDots)
+{
+    if (!symbolIconFont(20))
+        GTEST_SKIP() << "the symbol font is not installed";
+    openUnlocked();
+    ASSERT_TRUE(devtools());
+    auto* options = DialogHost::of(&window)->top()->findChild<QWidget*>(QStringLiteral("devtoolsOptionsButton"));
+    ASSERT_NE(options, nullptr);
+    const auto [drawn, threeDots] = drawnAndReferenceGlyph(options, 0xE5D3);
+    const auto [unused, close] = drawnAndReferenceGlyph(options, 0xE5CD);
+    ASSERT_GT(differingPixels(threeDots, close), 20) << "the reference tells glyphs apart";
+    EXPECT_LE(differingPixels(drawn, threeDots), 2);
 }
 
 TEST_F(DevtoolsDialogTest, ChipsFilterTheList)
