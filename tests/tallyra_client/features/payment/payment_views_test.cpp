@@ -894,8 +894,9 @@ TEST_F(PaymentInputViewTest, AGiftCardWaitsForItsCardAndThenPaysTheSmallerAmount
         for (const QString& part : parts)
             EXPECT_LE(label->fontMetrics().horizontalAdvance(part), label->contentsRect().width())
                 << "\"" << part.toStdString() << "\" fits its label";
-        if (label->wordWrap())
+        if (label->wordWrap()) {
             EXPECT_GE(label->height(), label->heightForWidth(label->width())) << label->text().toStdString();
+        }
         EXPECT_TRUE(header->rect().contains(QRect(label->mapTo(header, QPoint(0, 0)), label->size())))
             << label->text().toStdString();
     }
@@ -922,9 +923,11 @@ TEST_F(PaymentInputViewTest, AGiftCardWithoutAValidUntilDateShowsNoDate)
     ASSERT_TRUE(test::pumpUntil([&] { return find<QLabel>(QStringLiteral("paymentInputCardBalance")) != nullptr; }));
     EXPECT_EQ(find<QLabel>(QStringLiteral("paymentInputCardNumber"))->text(),
               QStringLiteral("Card number: 7000123400000043"));
-    for (QLabel* label : window.findChildren<QLabel*>())
-        if (label->isVisibleTo(&window))
+    for (QLabel* label : window.findChildren<QLabel*>()) {
+        if (label->isVisibleTo(&window)) {
             EXPECT_FALSE(label->text().startsWith(QStringLiteral("Valid until"))) << label->text().toStdString();
+        }
+    }
 }
 
 TEST_F(PaymentInputViewTest, AnInvoiceOfACompanyShowsTheEhfChipTheNoteAndTheDueDate)
