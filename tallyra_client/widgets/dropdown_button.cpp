@@ -26,6 +26,7 @@
 #include "core/ui/input_decoration_border.h"
 #include "core/ui/keyboard_traversal.h"
 #include "l10n/app_localizations.h"
+#include "widgets/fitted_text_label.h"
 #include "widgets/list_tiles.h"
 #include "widgets/popover.h"
 #include "widgets/symbol_icon_view.h"
@@ -85,35 +86,9 @@ QString twoLines(const QString& text, const QFont& font, int width)
 }
 
 // The face's text in at most two lines of its width, fitted again when the width or font changes.
-class DropdownFaceText : public QLabel {
-public:
-    void setFullText(const QString& text)
-    {
-        m_full = text;
-        fit();
-    }
-
+class DropdownFaceText : public FittedTextLabel {
 protected:
-    void resizeEvent(QResizeEvent* event) override
-    {
-        QLabel::resizeEvent(event);
-        fit();
-    }
-    void changeEvent(QEvent* event) override
-    {
-        QLabel::changeEvent(event);
-        if (event->type() == QEvent::FontChange)
-            fit();
-    }
-
-private:
-    void fit()
-    {
-        const QString shown = twoLines(m_full, font(), contentsRect().width());
-        if (shown != text())
-            setText(shown);
-    }
-    QString m_full;
+    QString fitted(const QString& full, int width) const override { return twoLines(full, font(), width); }
 };
 
 // One row of a menu: 40 high, a label of at most 2 lines on the left, a group on the right (the
@@ -326,7 +301,7 @@ void DropdownCustomButtonWidget::restyle()
     const ColorTheme& c = ThemeManager::instance().palette();
     m_floating->setText(m_state.label);
     m_floating->setVisible(showsFloatingLabel());
-    static_cast<DropdownFaceText*>(m_text)->setFullText(shownText());
+    static_cast<FittedTextLabel*>(m_text)->setFullText(shownText());
     ControlStyles::textColor(m_text, m_state.valueLabel ? c.textHigh : c.textHint, false);
     m_arrow->setExpanded(m_state.isOpen);
     const std::optional<QString> error = m_state.errorText ? m_state.errorText : m_validationError;

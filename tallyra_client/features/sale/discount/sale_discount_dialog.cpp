@@ -30,6 +30,7 @@
 #include "widgets/buttons.h"
 #include "widgets/dialog_host.h"
 #include "widgets/dropdown_button.h"
+#include "widgets/fitted_text_label.h"
 #include "widgets/form_scope.h"
 #include "widgets/global_dialog.h"
 #include "widgets/list/list_item.h"
@@ -56,44 +57,24 @@ QLabel* discountCellLabel(Qt::Alignment align)
 
 // A campaign name in at most three lines of its column, broken inside a word too long for a line
 // and cut with an ellipsis after the third.
-class DiscountCampaignLabel : public QLabel {
+class DiscountCampaignLabel : public FittedTextLabel {
 public:
     DiscountCampaignLabel()
     {
-        setTextFormat(Qt::PlainText);
         setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     }
     void setName(const QString& name)
     {
-        if (name == m_name)
-            return;
-        m_name = name;
-        reflow();
+        if (name != fullText())
+            setFullText(name);
     }
 
 protected:
-    void resizeEvent(QResizeEvent* event) override
+    QString fitted(const QString& full, int width) const override
     {
-        QLabel::resizeEvent(event);
-        reflow();
+        return wrappedTextLines(full, font(), width, 3).join(u'\n');
     }
-    void changeEvent(QEvent* event) override
-    {
-        QLabel::changeEvent(event);
-        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
-            reflow();
-    }
-
-private:
-    void reflow()
-    {
-        const QString shown = wrappedTextLines(m_name, font(), contentsRect().width(), 3).join(u'\n');
-        if (shown != text())
-            setText(shown);
-    }
-
-    QString m_name;
 };
 
 void discountSetStyle(QLabel* label, const QColor& color, bool struck)

@@ -30,6 +30,7 @@
 #include "l10n/app_localizations.h"
 #include "pages/sale/keyboard/order_view_focus.h"
 #include "widgets/choice_controls.h"
+#include "widgets/fitted_text_label.h"
 #include "widgets/flow_layout.h"
 #include "widgets/info_views.h"
 #include "widgets/notes.h"
@@ -65,42 +66,22 @@ bool isLinkedLine(const OrderLine& line) { return line.linkedOrder.has_value(); 
 GlobalTableCellWidget* blankOrderCell() { return new GlobalTableCellWidget({}, nullptr); }
 
 // One line of text in the inherited font, ending with an ellipsis where the column is narrower.
-class OrderTableElidedText : public QLabel {
+class OrderTableElidedText : public FittedTextLabel {
 public:
-    explicit OrderTableElidedText(QString text) : m_full(std::move(text))
-    {
-        setTextFormat(Qt::PlainText);
-        setText(m_full);
-    }
+    explicit OrderTableElidedText(const QString& text) { setFullText(text); }
     // Asks for the whole text whatever is shown now, so a cell that was narrow once grows back.
     QSize sizeHint() const override
     {
         const QMargins m = contentsMargins();
-        return {fontMetrics().horizontalAdvance(m_full) + m.left() + m.right() + 2, QLabel::sizeHint().height()};
+        return {fontMetrics().horizontalAdvance(fullText()) + m.left() + m.right() + 2, QLabel::sizeHint().height()};
     }
     QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
 
 protected:
-    void resizeEvent(QResizeEvent* event) override
+    QString fitted(const QString& full, int width) const override
     {
-        QLabel::resizeEvent(event);
-        elide();
+        return fontMetrics().elidedText(full, Qt::ElideRight, width);
     }
-    void changeEvent(QEvent* event) override
-    {
-        QLabel::changeEvent(event);
-        if (event->type() == QEvent::FontChange)
-            elide();
-    }
-
-private:
-    void elide()
-    {
-        const QString shown = fontMetrics().elidedText(m_full, Qt::ElideRight, contentsRect().width());
-        if (shown != text())
-            setText(shown);
-    }
-    QString m_full;
 };
 
 QWidget* fadedIf(QWidget* w, bool faded)
