@@ -1,6 +1,6 @@
 #include "widgets/symbol_icon_view.h"
 
-#include <QToolButton>
+#include <QAbstractButton>
 
 #include <QEvent>
 #include <QPainter>
@@ -33,12 +33,12 @@ void paintGlyph(QWidget* on, const QRectF& box, char32_t codePoint, int size, bo
     p.drawText(box, Qt::AlignCenter, QString::fromUcs4(&codePoint, 1));
 }
 
-// The glyph of a tool button, painted over the whole button in the button's text colour. It is not
+// The glyph of a button, painted over the whole button in the button's text colour. It is not
 // the button's text: the app's style sheet gives every widget the text font, which would draw the
 // code point as an empty box; a painter's font is the painter's own.
 class ButtonGlyph final : public QWidget {
 public:
-    explicit ButtonGlyph(QToolButton* button) : QWidget(button), m_button(button)
+    explicit ButtonGlyph(QAbstractButton* button) : QWidget(button), m_button(button)
     {
         setObjectName(QStringLiteral("buttonGlyph"));
         setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -69,7 +69,7 @@ protected:
     }
 
 private:
-    QToolButton* m_button;
+    QAbstractButton* m_button;
     char32_t m_codePoint = 0;
     int m_size = 24;
     bool m_rounded = false;
@@ -77,7 +77,7 @@ private:
 
 } // namespace
 
-void setButtonGlyph(QToolButton* button, char32_t codePoint, int size, bool rounded)
+void setButtonGlyph(QAbstractButton* button, char32_t codePoint, int size, bool rounded)
 {
     auto* glyph = button->findChild<ButtonGlyph*>(QStringLiteral("buttonGlyph"), Qt::FindDirectChildrenOnly);
     if (!glyph)

@@ -4,13 +4,13 @@
 #include <QWidget>
 #include <optional>
 
-class QToolButton;
+class QAbstractButton;
 
 namespace tallyra {
 
 // Draws the glyph over the button in the symbols font at the pixel size, in the button's text
 // colour, and leaves the button no text of its own; nothing is drawn when the font is not there.
-void setButtonGlyph(QToolButton* button, char32_t codePoint, int size, bool rounded = false);
+void setButtonGlyph(QAbstractButton* button, char32_t codePoint, int size, bool rounded = false);
 
 // One glyph of the symbols icon font, drawn in a square of its size. Without a colour it takes the
 // surrounding text colour. It takes no focus and no pointer input; without the font it draws

@@ -1,9 +1,7 @@
 #include "devtools/widgets/http_log_chips.h"
 
 #include <QClipboard>
-#include <QEvent>
 #include <QGuiApplication>
-#include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
 #include <QUrlQuery>
@@ -176,48 +174,11 @@ void HTTPLogCopyUrlButtonWidget::copyUrl(const QUrl& url, QPointer<QObject> stil
         GlobalBanner::showInfoBanner(QStringLiteral("URL copied to clipboard"));
 }
 
-namespace {
-
-// A glyph of the symbols font over a button, in the button's text colour, which the button's own
-// style sheet sets. A font set on the button would not do: it gives way to the style sheet's font
-// once the button's own sheet is applied, and the code point then draws as an empty box.
-class ButtonSymbolGlyph final : public SymbolIconView {
-public:
-    ButtonSymbolGlyph(char32_t glyph, QAbstractButton* button) : SymbolIconView(glyph, 20), m_button(button)
-    {
-        setObjectName(QStringLiteral("devtoolsButtonGlyph"));
-        button->installEventFilter(this);
-        followInk();
-    }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::PaletteChange || event->type() == QEvent::EnabledChange)
-            followInk();
-        return false;
-    }
-
-private:
-    void followInk()
-    {
-        const QPalette::ColorGroup group = m_button->isEnabled() ? QPalette::Active : QPalette::Disabled;
-        setColor(m_button->palette().color(group, QPalette::ButtonText));
-    }
-    QAbstractButton* m_button;
-};
-
-} // namespace
-
 void useSymbolGlyph(QAbstractButton* button)
 {
     const QList<uint> codePoints = button->text().toUcs4();
-    if (codePoints.isEmpty())
-        return;
-    button->setText(QString());
-    auto* layout = new QHBoxLayout(button);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new ButtonSymbolGlyph(char32_t(codePoints.first()), button), 0, Qt::AlignCenter);
+    if (!codePoints.isEmpty())
+        setButtonGlyph(button, char32_t(codePoints.first()), 20);
 }
 
 GlobalButtonIcon* devtoolsIconButton(char32_t glyph, const QString& tooltip, std::function<void()> onPressed,
