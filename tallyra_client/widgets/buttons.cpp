@@ -278,7 +278,8 @@ QSize GlobalButton::sizeHint() const
             s.setWidth(std::max(
                 s.width(), m_content->sizeHint().width() + 2 * std::max(padding(), hint + 10 + hintRightMargin())));
     }
-    s.setWidth(std::max({s.width(), minimumWidth(), m_options.fixedWidth.value_or(0)}));
+    s.setWidth(
+        std::max({s.width(), minimumWidth(), m_options.fixedWidth.value_or(0), m_options.minimumWidth.value_or(0)}));
     return s;
 }
 

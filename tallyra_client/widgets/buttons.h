@@ -45,6 +45,9 @@ struct ButtonOptions {
     bool working = false;
     bool expandWidth = false;
     std::optional<int> fixedWidth;
+    // At least this wide, wider when the content needs it. Unlike a minimum set on the widget, the
+    // style sheet's minimum does not replace it when the button is polished.
+    std::optional<int> minimumWidth;
     bool disabled = false;
     std::optional<ShortcutConfig> shortcut;
     // Content at the start instead of centred; label and hint then sit at the two ends.

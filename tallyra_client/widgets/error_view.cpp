@@ -47,11 +47,11 @@ GlobalErrorWidget::GlobalErrorWidget(const QString& message, std::optional<QStri
     for (int i = 0; i < actions.size(); ++i) {
         column->addSpacing(20);
         const auto& a = actions[i];
-        GlobalButton* b = i == 0
-            ? GlobalButtonPrimary::submit(a.onPressed, {.autofocus = true, .working = a.working}, a.label)
-            : new GlobalButton(GlobalButtonKind::secondary, a.label, a.onPressed);
         // 200 wide, wider when the label and its hint need it.
-        b->setMinimumWidth(qMax(200, b->sizeHint().width()));
+        GlobalButton* b = i == 0
+            ? GlobalButtonPrimary::submit(a.onPressed, {.autofocus = true, .working = a.working, .minimumWidth = 200},
+                                          a.label)
+            : new GlobalButton(GlobalButtonKind::secondary, a.label, a.onPressed, {.minimumWidth = 200});
         column->addWidget(b, 0, Qt::AlignHCenter);
         m_buttons.append(b);
     }

@@ -340,6 +340,45 @@ TEST(GlobalErrorWidget, ItsTextsTakeTheWholeWidthAndShowEveryLine)
     }
 }
 
+TEST(GlobalErrorWidget, EveryActionButtonIs200WideUnderTheAppTheme)
+{
+    test::ScopedTheme theme(RetailThemeSetting::tallyraDefault);
+    struct Case {
+        QList<const char*> labels;
+        // The first button's label and hint need more than 200.
+        bool firstWider;
+    };
+    const Case cases[] = {
+        {{"Try again", "Back"}, false},
+        {{"Try again", "Back", "Log out"}, false},
+        {{"Erneut versuchen", "Zurück"}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.labels.first());
+        SCOPED_TRACE(c.labels.size());
+        QList<GlobalErrorActionItem> actions;
+        for (const char* label : c.labels)
+            actions.append({QString::fromUtf8(label), [] {}});
+        auto* view = new GlobalErrorWidget(QStringLiteral("The orders could not be loaded"),
+                                           QStringLiteral("Server timeout"), actions);
+        auto window = windowWith(view, 1024);
+        if (!c.firstWider)
+            test::screenshot(window.get(), QStringLiteral("error_view_actions_%1").arg(c.labels.size()));
+        const QList<GlobalButton*> buttons = view->buttons();
+        ASSERT_EQ(buttons.size(), c.labels.size());
+        EXPECT_EQ(buttons.first()->kind(), GlobalButtonKind::primary);
+        EXPECT_EQ(buttons.last()->kind(), GlobalButtonKind::secondary);
+        for (GlobalButton* button : buttons) {
+            SCOPED_TRACE(button->text().toStdString());
+            if (button == buttons.first() && c.firstWider)
+                EXPECT_GT(button->width(), 200);
+            else
+                EXPECT_EQ(button->width(), 200);
+            EXPECT_NEAR(button->geometry().center().x(), view->rect().center().x(), 1);
+        }
+    }
+}
+
 TEST(GlobalWorkingWidget, ItsMessageTakesTheWholeWidthAboveTheSpinner)
 {
     test::ScopedTheme theme(RetailThemeSetting::tallyraDefault);
