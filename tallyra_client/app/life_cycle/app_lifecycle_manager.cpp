@@ -243,8 +243,10 @@ void AppLifecycleManager::render()
                                    }}});
         auto* box = new GlobalContentBoxWidget(error);
         auto* holder = new QWidget;
-        auto* centred = new QVBoxLayout(holder);
-        centred->addWidget(box, 0, Qt::AlignCenter);
+        // The box takes the space and the error view centres itself in it: aligned, the box would
+        // get only its size hint and the title would wrap early.
+        auto* column = new QVBoxLayout(holder);
+        column->addWidget(box);
         m_overlay = holder;
         if (!error->buttons().isEmpty())
             QTimer::singleShot(0, error->buttons().first(),

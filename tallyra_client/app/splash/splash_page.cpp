@@ -70,7 +70,8 @@ AppInitErrorWidget::AppInitErrorWidget(const QString& errorText, std::function<v
     column->setContentsMargins(0, 0, 0, 0);
     m_error = new GlobalErrorWidget(errorText, std::nullopt,
                                     {GlobalErrorActionItem{AppLocalizations::current().retry(), std::move(onRetry)}});
-    column->addWidget(m_error, 0, Qt::AlignCenter);
+    // The error view centres itself; aligned here it would get only its size hint and wrap early.
+    column->addWidget(m_error);
 }
 
 AppAuthInitiatingWidget::AppAuthInitiatingWidget(TallyraSalesApp& root, ChildBuilder childBuilder, QWidget* parent)

@@ -18,6 +18,7 @@
 #include "support/pump.h"
 #include "support/scoped_theme.h"
 #include "support/screenshot.h"
+#include "support/wrapped_text.h"
 #include "widgets/buttons.h"
 #include "widgets/error_view.h"
 #include "widgets/global_dialog.h"
@@ -289,16 +290,6 @@ std::unique_ptr<QWidget> windowWith(View* view, int width)
     return window;
 }
 
-// A wrapped text spans the width inside the view's margins and is as high as all its lines.
-void expectWholeWidthAndEveryLine(QWidget* view, QLabel* text, bool oneLine)
-{
-    const QMargins margins = view->layout()->contentsMargins();
-    EXPECT_EQ(text->width(), view->width() - margins.left() - margins.right());
-    const int needed = text->heightForWidth(text->width());
-    EXPECT_GE(text->height(), needed) << "no line is cut";
-    EXPECT_EQ(needed < 2 * text->fontMetrics().lineSpacing(), oneLine) << text->text().toStdString();
-}
-
 // The rows stand one under the other, the whole column centred in the view's height.
 void expectStackedAndCentred(QWidget* view, const QList<QWidget*>& rows)
 {
@@ -332,8 +323,8 @@ TEST(GlobalErrorWidget, ItsTextsTakeTheWholeWidthAndShowEveryLine)
         auto* title = view->findChild<QLabel*>(QStringLiteral("errorMessage"));
         auto* subtitle = view->findChild<QLabel*>(QStringLiteral("errorSubtitle"));
         ASSERT_TRUE(title && subtitle);
-        expectWholeWidthAndEveryLine(view, title, c.oneLine);
-        expectWholeWidthAndEveryLine(view, subtitle, true);
+        test::expectWholeWidthAndEveryLine(view, title, c.oneLine);
+        test::expectWholeWidthAndEveryLine(view, subtitle, true);
         expectStackedAndCentred(
             view, {view->findChild<QLabel*>(QStringLiteral("errorIcon")), title, subtitle, view->buttons().first()});
         EXPECT_NEAR(view->buttons().first()->geometry().center().x(), view->rect().center().x(), 1);
@@ -399,7 +390,7 @@ TEST(GlobalWorkingWidget, ItsMessageTakesTheWholeWidthAboveTheSpinner)
         auto* message = view->findChild<QLabel*>();
         auto* spinner = view->findChild<GlobalWorkingIndicatorWidget*>();
         ASSERT_TRUE(message && spinner);
-        expectWholeWidthAndEveryLine(view, message, c.oneLine);
+        test::expectWholeWidthAndEveryLine(view, message, c.oneLine);
         expectStackedAndCentred(view, {message, spinner});
         EXPECT_EQ(spinner->y() - message->geometry().bottom() - 1, 24);
         view->setMessage(QString());

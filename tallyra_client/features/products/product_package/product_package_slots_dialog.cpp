@@ -166,7 +166,8 @@ QCoro::Task<std::optional<bool>> ProductPackageSlotsDialog::open(QWidget* contex
                 [cubit] { spawn(cubit->onInit(), QStringLiteral("ProductPackageSlotsDialog")); },
                 l.somethingWentWrong(), true, slots.error.value_or(QString()));
             error->setObjectName(QStringLiteral("productPackageSlotsError"));
-            layout->addWidget(error, 0, Qt::AlignCenter);
+            // It centres itself; aligned, it would get only its size hint and wrap early.
+            layout->addWidget(error);
         } else if (slots.isComplete()) {
             auto* view = new ProductPackageSlotsView(false, *slots.data, [dialogRef] {
                 if (dialogRef)

@@ -20,7 +20,9 @@
 #include "support/pump.h"
 #include "support/qstring_printer.h"
 #include "support/run_task.h"
+#include "support/scoped_theme.h"
 #include "support/screenshot.h"
+#include "support/wrapped_text.h"
 #include "tallyra_client/features/sale/sale_cubit/sale_test_support.h"
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
@@ -195,6 +197,28 @@ TEST_F(AppLifecycleTest, MissingStoreShowsTheBusyViewThenThePages)
     EXPECT_EQ(Breadcrumbs::instance().recent().first().data.value(QStringLiteral("hidesNavigator")).toBool(), true);
     clock->advance(20000);
     EXPECT_EQ(stuckReports(), 0);
+}
+
+TEST_F(AppLifecycleTest, TheErrorViewTakesTheWholeWidthOfItsBoxUnderTheAppTheme)
+{
+    ScopedTheme theme(RetailThemeSetting::tallyraDefault);
+    window.resize(1024, 720);
+    storeMissing();
+    fetchFailure = std::make_exception_ptr(NoInternetConnectionException());
+    manager->onAppLifeCycleStateChanged(AppLifecycleEvent::resumed);
+    ASSERT_TRUE(pumpUntil([&] { return app->state().refreshingDeviceStorageState.isError(); }));
+    auto* error = manager->findChild<GlobalErrorWidget*>();
+    ASSERT_TRUE(error);
+    pumpEvents(10);
+    screenshot(&window, QStringLiteral("lifecycle_refresh_error_1024"));
+    auto* title = error->findChild<QLabel*>(QStringLiteral("errorMessage"));
+    auto* subtitle = error->findChild<QLabel*>(QStringLiteral("errorSubtitle"));
+    ASSERT_TRUE(title && subtitle);
+    EXPECT_EQ(title->text(), QStringLiteral("Could not fetch device information"));
+    EXPECT_GT(error->width(), 900) << "the box and the view in it take the width";
+    expectWholeWidthAndEveryLine(error, title, true);
+    expectWholeWidthAndEveryLine(error, subtitle, true);
+    EXPECT_NEAR(error->mapTo(manager, error->rect().center()).x(), manager->rect().center().x(), 1);
 }
 
 TEST_F(AppLifecycleTest, FailedFetchShowsOneBannerTheErrorViewAndRetries)

@@ -14,6 +14,7 @@
 #include "support/scoped_theme.h"
 #include "support/screenshot.h"
 #include "support/style_events.h"
+#include "support/wrapped_text.h"
 #include "widgets/buttons.h"
 #include "widgets/error_view.h"
 #include "widgets/registration_switch.h"
@@ -101,6 +102,29 @@ TEST_F(SplashTest, InitErrorRetriesWithEnterAndRecovers)
     EXPECT_EQ(root.auth().state().status, AuthStatus::unauthenticated);
     EXPECT_FALSE(page->findChild<AppInitErrorWidget*>(QString(), Qt::FindChildrenRecursively)
                  && page->findChild<AppInitErrorWidget*>()->isVisible());
+}
+
+TEST_F(SplashTest, TheInitErrorTakesTheWholeWidthUnderTheAppTheme)
+{
+    test::ScopedTheme theme(RetailThemeSetting::tallyraDefault);
+    root.deviceAnswer = [] { return std::optional<DeviceInfo>(); };
+    auto* page = new SplashPage(root.root());
+    root.window().resize(1024, 720);
+    root.show(page);
+    QCoreApplication::processEvents();
+    auto* error = page->findChild<AppInitErrorWidget*>();
+    ASSERT_TRUE(error);
+    GlobalErrorWidget* view = error->errorView();
+    test::screenshot(&root.window(), QStringLiteral("splash_init_error_1024"));
+    EXPECT_EQ(view->geometry(), error->rect()) << "the error view fills its place";
+    auto* title = view->findChild<QLabel*>(QStringLiteral("errorMessage"));
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->text(),
+              QStringLiteral("No contact with the Tallyra service. Verify that you have a working "
+                             "internet connection."));
+    test::expectWholeWidthAndEveryLine(view, title, true);
+    ASSERT_EQ(view->buttons().size(), 1);
+    EXPECT_NEAR(view->buttons().first()->geometry().center().x(), view->rect().center().x(), 1);
 }
 
 TEST_F(SplashTest, ChildShowsOutsideInitiatingAndIsMadeAgainAfterIt)

@@ -132,7 +132,8 @@ void ProductInfoSerialNumbersTabView::rebuild()
             [cubit] { spawn(cubit->onSerialNumbersTabSelected(), QStringLiteral("ProductInfoSerialNumbers")); },
             l.somethingWentWrong(), true, text);
         error->setObjectName(QStringLiteral("productInfoSerialError"));
-        layout->addWidget(serialCentred(error));
+        // It centres itself; aligned, it would get only its size hint and wrap early.
+        layout->addWidget(error);
         return;
     }
     if (!serials.data)

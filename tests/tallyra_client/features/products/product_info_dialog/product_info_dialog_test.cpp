@@ -17,10 +17,13 @@
 #include "product_info_test_support.h"
 #include "support/keys.h"
 #include "support/pump.h"
+#include "support/scoped_theme.h"
 #include "support/screenshot.h"
+#include "support/wrapped_text.h"
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
 #include "widgets/dialog_host.h"
+#include "widgets/error_view.h"
 #include "widgets/global_dialog.h"
 #include "widgets/key_values.h"
 #include "widgets/list/list_item.h"
@@ -488,6 +491,36 @@ TEST_F(ProductInfoDialogTest, TheReservationsPageListsTheOrdersReservingTheProdu
     EXPECT_EQ(QApplication::focusWidget(), tabs()->tabBar()->focusTarget()) << "from the start of the text";
 }
 
+// A backend failure whose message needs more than one short line.
+const char* const kLongFailure =
+    R"({"code":"ErrInternal","message":"The stock service did not answer in time, please try again later"})";
+
+// The error view fills its place, its title and subtitle each take the view's width on one line.
+void expectErrorViewFills(GlobalErrorWidget* view, QWidget* place)
+{
+    ASSERT_TRUE(view && place);
+    const QMargins margins = place->layout()->contentsMargins();
+    EXPECT_EQ(view->width(), place->width() - margins.left() - margins.right()) << "the view fills its place";
+    expectWholeWidthAndEveryLine(view, view->findChild<QLabel*>(QStringLiteral("errorMessage")), true);
+    expectWholeWidthAndEveryLine(view, view->findChild<QLabel*>(QStringLiteral("errorSubtitle")), true);
+}
+
+TEST_F(ProductInfoDialogTest, TheSerialNumbersErrorTakesTheWholeWidthUnderTheAppTheme)
+{
+    ScopedTheme theme(RetailThemeSetting::tallyraDefault);
+    info.backend->script("GET", kViewAccessPath, 500, kLongFailure);
+    openAndWait();
+    goToTab(productInfoTabLabel(Tab::serialNumbers));
+    GlobalErrorWidget* error = nullptr;
+    ASSERT_TRUE(pumpUntil([&] {
+        error = window.findChild<GlobalErrorWidget*>(QStringLiteral("productInfoSerialError"));
+        return error && error->isVisible();
+    }));
+    pumpEvents(10);
+    screenshot(&window, QStringLiteral("product_info_serial_error"));
+    expectErrorViewFills(error, error->parentWidget());
+}
+
 class ProductPackageSlotsDialogTest : public ProductInfoDialogTest {};
 
 TEST_F(ProductPackageSlotsDialogTest, QuantitiesShowAsPlainNumbersAndEnterAdds)
@@ -527,6 +560,27 @@ TEST_F(ProductPackageSlotsDialogTest, QuantitiesShowAsPlainNumbersAndEnterAdds)
     tap(Qt::Key_Escape);
     ASSERT_TRUE(pumpUntil([&] { return answer.has_value(); }));
     EXPECT_EQ(*answer, std::nullopt) << "dismissing answers none";
+}
+
+TEST_F(ProductPackageSlotsDialogTest, TheErrorTakesTheWholeWidthUnderTheAppTheme)
+{
+    ScopedTheme theme(RetailThemeSetting::tallyraDefault);
+    info.backend->script("GET", kViewSlotsPath, 500, kLongFailure);
+    StoreProduct package;
+    package.productUid = kInfoProduct;
+    package.name = QStringLiteral("Bike package");
+    spawn(ProductPackageSlotsDialog::open(&window, package, info.packages), QStringLiteral("test"));
+    GlobalErrorWidget* error = nullptr;
+    ASSERT_TRUE(pumpUntil([&] {
+        error = window.findChild<GlobalErrorWidget*>(QStringLiteral("productPackageSlotsError"));
+        return error && error->isVisible();
+    }));
+    // The loading view is deleted later; outside an event loop only when asked to.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    pumpEvents(10);
+    screenshot(&window, QStringLiteral("product_package_slots_error"));
+    expectErrorViewFills(error, error->parentWidget());
+    tap(Qt::Key_Escape);
 }
 
 } // namespace
