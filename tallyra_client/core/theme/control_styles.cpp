@@ -315,11 +315,11 @@ void shortcutKey(QLabel* key, const QColor& color, const QColor& box)
 
 void workingMessage(QLabel* message)
 {
-    QFont font = message->font();
-    font.setPointSizeF(controlTextSizes().overlayMessage);
-    font.setWeight(QFont::DemiBold);
-    message->setFont(font);
-    setOwnStyleSheet(message, QStringLiteral("color: %1; background: transparent;").arg(opaque(palette().textHint)));
+    // In the label's own sheet: a font set on the label gives way to the app sheet's.
+    const TextStyle style = ThemeManager::instance().theme().textTheme.titleLarge.withColor(QColor());
+    setOwnStyleSheet(message,
+                     style.toStyleSheet()
+                         + QStringLiteral(" color: %1; background: transparent;").arg(opaque(palette().textHint)));
 }
 
 void fieldBox(QWidget* box, const std::optional<QColor>& fill, bool error, bool restingBorderHidden)

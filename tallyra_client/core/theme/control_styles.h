@@ -27,7 +27,7 @@ struct ControlTextSizes {
     double dialogIcon = 18;
     double dialogTitle = 15;
     double dialogSubtitle = 11;
-    double overlayMessage = 16; // the loading overlay's and the working indicator's message
+    double overlayMessage = 16; // the loading overlay's message
     double hint = 10;           // shortcut hints, a field's label
     double small = 9;           // a button's shortcut hint, a field's helper and error
     double fieldText = 12;

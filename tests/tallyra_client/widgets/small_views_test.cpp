@@ -399,6 +399,31 @@ TEST(GlobalWorkingWidget, ItsMessageTakesTheWholeWidthAboveTheSpinner)
     }
 }
 
+TEST(GlobalWorkingWidget, ItsMessageIsInTheTitleLargeStyleUnderTheAppTheme)
+{
+    struct Case {
+        RetailThemeSetting setting;
+        const char* name;
+        int pixelSize;
+    };
+    // Title large: 18, four fifths of it (14.4) in the chain theme, weight 400 in both.
+    const Case cases[] = {{RetailThemeSetting::tallyraDefault, "default", 18},
+                          {RetailThemeSetting::vikmoClassic, "chain", 14}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::ScopedTheme theme(c.setting);
+        auto* view = new GlobalWorkingWidget(QStringLiteral("Sending invoice to printer"));
+        auto window = windowWith(view, 500);
+        test::screenshot(window.get(), QStringLiteral("working_view_style_") + QLatin1String(c.name));
+        auto* message = view->findChild<QLabel*>();
+        ASSERT_TRUE(message);
+        EXPECT_EQ(message->font().pixelSize(), c.pixelSize);
+        EXPECT_EQ(message->font().weight(), 400);
+        EXPECT_EQ(message->palette().color(QPalette::WindowText).rgb(),
+                  ThemeManager::instance().palette().textHint.rgb());
+    }
+}
+
 TEST(GlobalWorkingWidget, AnEmptyMessageHasNoFillButKeepsTheSpinner)
 {
     GlobalWorkingWidget empty;
