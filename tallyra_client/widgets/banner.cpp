@@ -12,22 +12,40 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/control_styles.h"
+#include "core/theme/symbol_icon.h"
 #include "widgets/small_views.h"
+#include "widgets/symbol_icon_view.h"
 
 namespace tallyra {
 
 namespace {
 constexpr int kLineExtraMs = 300;
 constexpr int kWidth = 340;
+constexpr int kIconSize = 24;
 const QString kAutoLogoutKey = QStringLiteral("autoLogoutWarning");
 
-QToolButton* iconButton(const QString& glyph, const QColor& color, QWidget* parent)
+// The kind's icon: error and info outlines, the check circle outline for a success.
+char32_t kindGlyph(BannerType type)
+{
+    switch (type) {
+    case BannerType::error:
+        return ViewGlyph::error;
+    case BannerType::warning:
+    case BannerType::info:
+        return ViewGlyph::info;
+    case BannerType::success:
+        return ViewGlyph::checkCircle;
+    }
+    return ViewGlyph::info;
+}
+
+QToolButton* iconButton(char32_t glyph, const QColor& color, QWidget* parent)
 {
     auto* b = new QToolButton(parent);
-    b->setText(glyph);
     b->setFocusPolicy(Qt::NoFocus);
     b->setAutoRaise(true);
     ControlStyles::glyphButton(b, color);
+    setButtonGlyph(b, glyph, kIconSize);
     return b;
 }
 
@@ -126,11 +144,8 @@ BannerView::BannerView(const QString& text, BannerType type, int durationMs, QWi
     auto* row = new QHBoxLayout;
     row->setContentsMargins(20, 12, 12, 12);
     row->setSpacing(0);
-    auto* icon = new QLabel(type == BannerType::success
-                                ? QStringLiteral("✔")
-                                : (type == BannerType::error ? QStringLiteral("⚠") : QStringLiteral("ℹ")),
-                            this);
-    ControlStyles::label(icon, ControlText::bannerIcon, accent);
+    auto* icon = new SymbolIconView(kindGlyph(type), kIconSize, accent, this);
+    icon->setObjectName(QStringLiteral("bannerIcon"));
     row->addWidget(icon);
     row->addSpacing(16);
     if (type == BannerType::error || type == BannerType::warning) {
@@ -150,7 +165,7 @@ BannerView::BannerView(const QString& text, BannerType type, int durationMs, QWi
     const QColor ink = ThemeManager::instance().palette().ink;
     ControlStyles::label(m_text, ControlText::bannerText, ink);
     row->addWidget(m_text, 1);
-    auto* close = iconButton(QStringLiteral("✕"), ink, this);
+    auto* close = iconButton(ViewGlyph::close, ink, this);
     close->setObjectName(QStringLiteral("bannerClose"));
     connect(close, &QToolButton::clicked, this, &BannerView::closeRequested);
     row->addWidget(close);

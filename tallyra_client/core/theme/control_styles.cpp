@@ -33,8 +33,6 @@ TextRule ruleOf(ControlText role)
 {
     const ControlTextSizes& s = controlTextSizes();
     switch (role) {
-    case ControlText::bannerIcon:
-        return {s.bannerIcon, 0};
     case ControlText::bannerText:
         return {s.bannerText, 500};
     case ControlText::body:

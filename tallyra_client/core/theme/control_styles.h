@@ -19,7 +19,6 @@ struct TextStyle;
 // The text sizes of the shared controls, in points unless the name says pixels.
 struct ControlTextSizes {
     double glyphButton = 14; // the glyph of a borderless tool button
-    double bannerIcon = 16;
     double bannerText = 11;
     double body = 12; // a confirm dialog's text, an error's subtitle, the dialog's close glyph
     double errorIcon = 36;
@@ -38,7 +37,6 @@ const ControlTextSizes& controlTextSizes();
 
 // A label's text role: its size and weight come from the table above.
 enum class ControlText {
-    bannerIcon,
     bannerText,
     body,
     errorIcon,

@@ -29,6 +29,7 @@ namespace ViewGlyph {
 inline constexpr char32_t info = 0xE88E;
 inline constexpr char32_t warning = 0xE002;
 inline constexpr char32_t error = 0xE000;
+inline constexpr char32_t checkCircle = 0xE86C;
 inline constexpr char32_t contentCopy = 0xE14D;
 inline constexpr char32_t close = 0xE5CD;
 inline constexpr char32_t chevronLeft = 0xE5CB;
