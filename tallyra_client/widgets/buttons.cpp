@@ -141,9 +141,10 @@ GlobalButton::GlobalButton(GlobalButtonKind kind, const QString& label, std::fun
         if (m_options.symbol) {
             m_symbolView = new SymbolIconView(m_options.symbol, 20);
             m_symbolView->setObjectName(QStringLiteral("buttonSymbol"));
+            m_symbolView->setRounded(m_options.symbolRounded);
             row->addWidget(m_symbolView, 0, Qt::AlignVCenter);
             if (!label.isEmpty() || !m_options.icon.isEmpty())
-                row->addSpacing(8);
+                row->addSpacing(10);
         }
         if (!m_options.icon.isEmpty()) {
             m_iconView = new QLabel(m_options.icon);
@@ -532,23 +533,25 @@ GlobalButton* GlobalButtonText::withShortcutHint(const QString& label, std::func
 
 GlobalButtonOptionsItem GlobalButtonOptionsItem::delete_(std::function<void()> onPressed, bool disabled)
 {
-    return {AppLocalizations::current().delete_(), std::move(onPressed), true, disabled, QStringLiteral("✕")};
+    return {AppLocalizations::current().delete_(), std::move(onPressed), true, disabled,
+            SymbolIcon{ViewGlyph::deleteOutline}};
 }
 
 GlobalButtonOptionsItem GlobalButtonOptionsItem::scan(std::function<void()> onPressed)
 {
-    return {AppLocalizations::current().scan(), std::move(onPressed), false, false, QStringLiteral("▥")};
+    return {AppLocalizations::current().scan(), std::move(onPressed), false, false, SymbolIcon{ViewGlyph::scan}};
 }
 
 GlobalButtonOptionsItem GlobalButtonOptionsItem::search(std::function<void()> onPressed)
 {
-    return {AppLocalizations::current().search(), std::move(onPressed), false, false, QStringLiteral("⌕")};
+    return {AppLocalizations::current().search(), std::move(onPressed), false, false,
+            SymbolIcon{.codePoint = ViewGlyph::search, .rounded = true}};
 }
 
 GlobalButtonOptionsItem GlobalButtonOptionsItem::edit(const QString& label, std::function<void()> onPressed,
                                                       bool disabled)
 {
-    return {label, std::move(onPressed), false, disabled, QStringLiteral("✎")};
+    return {label, std::move(onPressed), false, disabled, SymbolIcon{ViewGlyph::edit}};
 }
 
 GlobalButtonOptions::GlobalButtonOptions(const QString& label, QList<GlobalButtonOptionsItem> entries,
@@ -583,7 +586,8 @@ QCoro::Task<void> GlobalButtonOptions::showOptions(QWidget* context, Qt::Edge di
                                           .expandWidth = true,
                                           .disabled = entry.disabled,
                                           .leftAligned = leftAligned,
-                                          .icon = entry.icon});
+                                          .symbol = entry.icon ? entry.icon->codePoint : 0,
+                                          .symbolRounded = entry.icon && entry.icon->rounded});
             row->setObjectName(QStringLiteral("optionsEntry%1").arg(i));
             rows.append(row);
         }

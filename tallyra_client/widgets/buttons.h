@@ -8,6 +8,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/keyboard/shortcuts.h"
+#include "core/theme/symbol_icon.h"
 
 namespace tallyra {
 
@@ -23,8 +24,8 @@ struct GlobalButtonOptionsItem {
     std::function<void()> onPressed;
     bool destructive = false;
     bool disabled = false;
-    // A glyph shown before the label, empty for none.
-    QString icon;
+    // The symbol shown before the label.
+    std::optional<SymbolIcon> icon;
 
     static GlobalButtonOptionsItem delete_(std::function<void()> onPressed, bool disabled = false);
     static GlobalButtonOptionsItem scan(std::function<void()> onPressed);
@@ -56,6 +57,8 @@ struct ButtonOptions {
     QString icon;
     // A glyph of the symbols font before the label, in the label's colour; 0 for none.
     char32_t symbol = 0;
+    // The symbol from the rounded font.
+    bool symbolRounded = false;
     // Secondary only: with disabled set, the button looks disabled but stays pressable and calls this.
     std::function<void()> onPressedWhileDisabled;
     std::optional<MoreOptions> menu;

@@ -6,11 +6,13 @@
 
 namespace tallyra {
 
-// A symbol of the outlined symbols icon font, addressed by code point.
+// A symbol of the symbols icon font, addressed by code point.
 struct SymbolIcon {
     char32_t codePoint = 0;
     // Drawn mirrored in right-to-left text.
     bool matchTextDirection = false;
+    // Of the rounded font instead of the outlined one.
+    bool rounded = false;
 
     bool operator==(const SymbolIcon&) const = default;
 };
@@ -49,6 +51,10 @@ inline constexpr char32_t imageNotSupported = 0xF116;
 inline constexpr char32_t undo = 0xE166;
 inline constexpr char32_t list = 0xE896;
 inline constexpr char32_t deleteOutline = 0xE872;
+inline constexpr char32_t edit = 0xE3C9;
+inline constexpr char32_t scan = 0xF85C;
+inline constexpr char32_t openInNew = 0xE89E;
+inline constexpr char32_t sms = 0xE625;
 inline constexpr char32_t print = 0xE8AD;
 inline constexpr char32_t keyboardArrowDown = 0xE313;
 inline constexpr char32_t search = 0xE8B6;

@@ -560,7 +560,7 @@ void HTTPLogListView::showContextMenu(int row)
     auto menu = [](QPointer<QWidget> at, QPointer<HTTPLogListView> view, HTTPLogEntry e) -> QCoro::Task<void> {
         GlobalButtonOptionsItem hide;
         hide.label = QStringLiteral("Hide this endpoint");
-        hide.icon = rowGlyph(DevtoolsGlyph::noEntry);
+        hide.icon = SymbolIcon{DevtoolsGlyph::noEntry};
         hide.onPressed = [view, e] {
             if (view && view->m_actions.hide)
                 view->m_actions.hide(e);

@@ -11,6 +11,7 @@
 #include "core/money/price.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/symbol_icon.h"
 #include "core/ui/keyboard_traversal.h"
 #include "data/repository/country_repository.h"
 #include "data/repository/repository_holder.h"
@@ -852,7 +853,7 @@ private:
         std::weak_ptr<DeliveryOpenCubit> weak = m_cubit;
         GlobalButtonOptionsItem print;
         print.label = l.deliveryPrintPackingListButtonLabel();
-        print.icon = QStringLiteral("⇩");
+        print.icon = SymbolIcon{ViewGlyph::print};
         print.onPressed = [weak] {
             if (auto c = weak.lock())
                 spawn(c->onDownloadDeliveryPackingList(), QStringLiteral("DeliveryOpenDialog.packingList"));
@@ -863,7 +864,7 @@ private:
                 l.trackingNumber(), run(&DeliveryDialogController::editTrackingNumber, "DeliveryOpenDialog.tracking")));
         GlobalButtonOptionsItem show;
         show.label = l.showOrderButton();
-        show.icon = QStringLiteral("ℹ");
+        show.icon = SymbolIcon{ViewGlyph::info};
         show.onPressed = run(&DeliveryDialogController::showOrder, "DeliveryOpenDialog.showOrder");
         entries.append(show);
         GlobalButtonOptionsItem remove =

@@ -3,6 +3,7 @@
 #include <QVBoxLayout>
 
 #include "core/state/spawn.h"
+#include "core/theme/symbol_icon.h"
 #include "features/printer/printer_choice.h"
 #include "l10n/app_localizations.h"
 #include "widgets/buttons.h"
@@ -46,7 +47,7 @@ GlobalPrintActionButton::GlobalPrintActionButton(GlobalPrintActionButtonOptions 
                                                           if (self)
                                                               self->pressMorePrinters();
                                                       },
-                                                      false, false, QStringLiteral("⎙")}},
+                                                      false, false, SymbolIcon{ViewGlyph::print}}},
                              Qt::TopEdge};
     }
     QPointer<GlobalPrintActionButton> self(this);

@@ -8,11 +8,18 @@
 #include <functional>
 
 #include "core/keyboard/key_router.h"
+#include "core/theme/app_theme.h"
+#include "core/theme/symbol_icon.h"
 #include "core/time/clock.h"
 #include "core/ui/focus_node.h"
+#include "support/covers_every_pixel.h"
 #include "support/event_count.h"
 #include "support/keys.h"
+#include "support/pump.h"
 #include "support/run_task.h"
+#include "support/scoped_theme.h"
+#include "support/screenshot.h"
+#include "support/symbol_glyph.h"
 #include "widgets/buttons.h"
 #include "widgets/dialog_host.h"
 #include "widgets/popover.h"
@@ -156,7 +163,7 @@ TEST_F(ButtonsTest, TheOptionsMenuFocusesItsFirstEntryAndClosesBeforeTheActionRu
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(QApplication::focusWidget(), first);
     EXPECT_TRUE(second->isDestructive());
-    EXPECT_EQ(second->text(), QStringLiteral("✕  Delete"));
+    EXPECT_EQ(second->text(), QStringLiteral("Delete"));
     test::tap(Qt::Key_Down);
     EXPECT_EQ(QApplication::focusWidget(), second);
     test::tap(Qt::Key_Down);
@@ -172,6 +179,62 @@ TEST_F(ButtonsTest, TheOptionsMenuFocusesItsFirstEntryAndClosesBeforeTheActionRu
     test::tap(Qt::Key_Escape);
     EXPECT_EQ(top(), nullptr);
     EXPECT_EQ(log.size(), 1) << "dismissing runs nothing";
+}
+
+// Under the app's style sheet each entry's icon is its symbol at 20 px in the entry's colour,
+// 10 before the label; an entry without an icon shows its label alone.
+TEST_F(ButtonsTest, OptionsEntriesDrawTheirSymbolsBeforeTheirLabels)
+{
+    if (!symbolIconFont(20) || !symbolIconFont(20, true))
+        GTEST_SKIP() << "the symbol font is not installed";
+    test::ScopedTheme theme(RetailThemeSetting::tallyraDefault);
+    GlobalButtonOptionsItem print{QStringLiteral("Print packing list"), [] {}};
+    print.icon = SymbolIcon{0xE8AD};
+    auto* options = new GlobalButtonOptions(
+        QStringLiteral("More"),
+        {GlobalButtonOptionsItem::edit(QStringLiteral("Rename"), [] {}), GlobalButtonOptionsItem::scan([] {}),
+         GlobalButtonOptionsItem::search([] {}), print, GlobalButtonOptionsItem{QStringLiteral("Park"), [] {}},
+         GlobalButtonOptionsItem::delete_([] {})});
+    column->addWidget(options);
+    show();
+    QTest::mouseClick(options, Qt::LeftButton);
+    ASSERT_NE(top(), nullptr) << "the menu opened";
+    test::pumpEvents(20);
+    test::screenshot(&window, QStringLiteral("options_menu_symbols"));
+    const QColor primary = ThemeManager::instance().palette().primary;
+    const QColor red = QColor::fromRgb(0xD5110F);
+    struct Case {
+        const char* label;
+        char32_t glyph; // 0: no icon
+        bool rounded;
+        QColor color;
+    };
+    const Case cases[] = {
+        {"Rename", 0xE3C9, false, primary}, {"Scan", 0xF85C, false, primary},
+        {"Search", 0xE8B6, true, primary},  {"Print packing list", 0xE8AD, false, primary},
+        {"Park", 0, false, primary},        {"Delete", 0xE872, false, red},
+    };
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.label);
+        auto* entry = top()->findChild<GlobalButton*>(QStringLiteral("optionsEntry%1").arg(i));
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(entry->text(), QLatin1String(c.label)) << "the icon is no part of the text";
+        auto* symbol = entry->findChild<QWidget*>(QStringLiteral("buttonSymbol"));
+        if (!c.glyph) {
+            EXPECT_EQ(symbol, nullptr);
+            continue;
+        }
+        ASSERT_NE(symbol, nullptr);
+        EXPECT_EQ(symbol->size(), QSize(20, 20));
+        EXPECT_TRUE(test::drawnOver(*symbol, Qt::transparent)
+                    == test::symbolGlyphImage(c.glyph, 20, c.color, symbol->size(), c.rounded));
+        auto* label = entry->findChild<QWidget*>(QStringLiteral("buttonLabel"));
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->x() - (symbol->x() + symbol->width()), 10);
+    }
+    test::tap(Qt::Key_Escape);
+    EXPECT_EQ(top(), nullptr);
 }
 
 TEST_F(ButtonsTest, AButtonsCornerMenuIsOnlyThereWhenEnabled)

@@ -126,7 +126,10 @@ NotificationOpenDialog::NotificationOpenDialog(Notification notification, Option
         m_close->setObjectName(QStringLiteral("NotificationOpenDialogClose"));
         footer->addWidget(m_close, 1);
         ButtonOptions o;
-        o.icon = action.icon;
+        if (action.icon) {
+            o.symbol = action.icon->codePoint;
+            o.symbolRounded = action.icon->rounded;
+        }
         o.destructive = action.destructive;
         o.disabled = action.disabled;
         o.autofocus = true;

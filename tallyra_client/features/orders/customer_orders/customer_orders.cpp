@@ -460,7 +460,7 @@ QList<GlobalListItemAction> customerOrderActions(QWidget* context, const Order& 
                                          spawn(FeatureDialogOpeners::instance().orderDetails(at, order),
                                                kCustomerOrdersLogName);
                                  },
-                                 false, false, QStringLiteral("↗")};
+                                 false, false, SymbolIcon{ViewGlyph::openInNew}};
     const QString mobile = order.customerAddress.mobile.trimmed();
     GlobalButtonOptionsItem sms{l.sendSms(),
                                 [at, order, mobile] {
@@ -472,7 +472,7 @@ QList<GlobalListItemAction> customerOrderActions(QWidget* context, const Order& 
                                     }
                                     spawn(sendArrivalSms(at, order, mobile), kCustomerOrdersLogName);
                                 },
-                                false, mobile.isEmpty(), QStringLiteral("✉")};
+                                false, mobile.isEmpty(), SymbolIcon{ViewGlyph::sms}};
     auto more = GlobalListItemAction::more({show, sms});
     more.key = QStringLiteral("customerOrdersMore");
     return {more};

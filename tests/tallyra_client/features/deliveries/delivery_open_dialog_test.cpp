@@ -197,13 +197,14 @@ protected:
         QWidget* f = QApplication::focusWidget();
         return w && f && (f == w || w->isAncestorOf(f));
     }
-    // A button of the options menu by its label (after its icon), on any layer.
+    // A button of the options menu by its label, on any layer.
     GlobalButton* menuEntry(const QString& label) const
     {
         for (DialogLayer* l : DialogHost::of(&window)->layers())
             if (!l->isFinished())
                 for (GlobalButton* b : l->findChildren<GlobalButton*>())
-                    if (b->text().endsWith(QStringLiteral("  ") + label) && !(dialog() && dialog()->isAncestorOf(b)))
+                    if (b->objectName().startsWith(QStringLiteral("optionsEntry")) && b->text() == label
+                        && !(dialog() && dialog()->isAncestorOf(b)))
                         return b;
         return nullptr;
     }
