@@ -283,8 +283,11 @@ void button(QPushButton* button, const ButtonColors& colors, int padding, bool l
 
 void buttonContent(QLabel* label, const QColor& color)
 {
+    // The font of the button's own text, not the widgets' text font a label takes.
+    const TextStyle text = ThemeManager::instance().theme().textTheme.labelLarge.withColor(QColor());
     setOwnStyleSheet(label,
-                     QStringLiteral("color: %1; background: transparent; font-weight: 600;").arg(withAlpha(color)));
+                     QStringLiteral("color: %1; background: transparent; %2 font-weight: 600;")
+                         .arg(withAlpha(color), text.toStyleSheet()));
 }
 
 void buttonShortcutHint(QLabel* hint, const QColor& color)

@@ -182,7 +182,7 @@ TEST_F(ButtonsTest, TheOptionsMenuFocusesItsFirstEntryAndClosesBeforeTheActionRu
 }
 
 // Under the app's style sheet each entry's icon is its symbol at 20 px in the entry's colour,
-// 10 before the label; an entry without an icon shows its label alone.
+// 10 before the label in the button's text font; an entry without an icon shows its label alone.
 TEST_F(ButtonsTest, OptionsEntriesDrawTheirSymbolsBeforeTheirLabels)
 {
     if (!symbolIconFont(20) || !symbolIconFont(20, true))
@@ -232,6 +232,11 @@ TEST_F(ButtonsTest, OptionsEntriesDrawTheirSymbolsBeforeTheirLabels)
         auto* label = entry->findChild<QWidget*>(QStringLiteral("buttonLabel"));
         ASSERT_NE(label, nullptr);
         EXPECT_EQ(label->x() - (symbol->x() + symbol->width()), 10);
+        // The label beside the symbol in the font of a label the button draws itself.
+        const QFontInfo own = entry->fontInfo(), shown = label->fontInfo();
+        EXPECT_EQ(shown.family(), own.family());
+        EXPECT_EQ(shown.pixelSize(), own.pixelSize());
+        EXPECT_EQ(shown.weight(), own.weight());
     }
     test::tap(Qt::Key_Escape);
     EXPECT_EQ(top(), nullptr);
