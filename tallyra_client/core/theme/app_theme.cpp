@@ -147,8 +147,9 @@ QString AppTheme::styleSheet() const
                .arg(rgba(p.tableHeaderBackgroundColor()));
     css += QStringLiteral("QWidget[tallyraRole=\"tableRow\"] { background: %1; }\n").arg(rgba(p.tableRowBackground));
     css += inputRules(input, QString());
+    // The focus border is the only focus mark: no style's own focus frame inside it.
     css += QStringLiteral("QPushButton { border-radius: %1px; min-height: %2px; min-width: %3px; padding: 0px %4px; "
-                          "background: %5; color: %6; border: 2px solid transparent; %7 }\n")
+                          "background: %5; color: %6; border: 2px solid transparent; outline: none; %7 }\n")
                .arg(px(raisedButton.radius))
                .arg(raisedButton.minimumSize.height() - 4)
                .arg(raisedButton.minimumSize.width() - 4)

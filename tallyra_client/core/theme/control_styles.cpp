@@ -272,7 +272,7 @@ void button(QPushButton* button, const ButtonColors& colors, int padding, bool l
     const ColorTheme& c = palette();
     setOwnStyleSheet(button,
                      QStringLiteral("QPushButton { color: %1; background: %2; border: 1px solid %3; border-radius: 6px;"
-                                    " padding: 0 %8px; font-weight: 600; %7 }"
+                                    " padding: 0 %8px; font-weight: 600; outline: none; %7 }"
                                     "QPushButton:focus { border: 2px solid %4; }"
                                     "QPushButton:disabled { color: %5; background: %6; }")
                          .arg(withAlpha(colors.foreground), withAlpha(colors.background), withAlpha(colors.border),

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -337,6 +340,88 @@ TEST_F(ButtonsTest, APopoverCompletesWithTheContentsValueOrNoneAndTakesTheOpener
     auto dismissed = GlobalPopover::show(anchor, [](GlobalPopover*) { return new QLabel(QStringLiteral("x")); });
     QTest::mouseClick(top(), Qt::LeftButton, {}, QPoint(2, 2));
     EXPECT_FALSE(test::runTask(std::move(dismissed)).has_value());
+}
+
+TEST_F(ButtonsTest, AButtonFocusedByTabShowsTheFocusRingAndNothingInsideIt)
+{
+    struct Case {
+        const char* name;
+        std::function<QPushButton*()> make;
+        bool shared = true;
+    };
+    const QList<Case> cases = {
+        {"secondary with a symbol",
+         [] {
+             return new GlobalButton(GlobalButtonKind::secondary, QStringLiteral("Remove"), [] {},
+                                     {.destructive = true, .symbol = ViewGlyph::deleteOutline});
+         }},
+        {"primary with a hint", [] { return GlobalButtonPrimary::submit([] {}); }},
+        {"full-width secondary with a hint",
+         [] { return GlobalButtonSecondary::closeOrDismiss(QStringLiteral("Cancel"), [] {}, {.expandWidth = true}); }},
+        {"outline", [] { return new GlobalButton(GlobalButtonKind::outline, QStringLiteral("Print"), [] {}); }},
+        {"text", [] { return new GlobalButton(GlobalButtonKind::text, QStringLiteral("Edit"), [] {}); }},
+        {"plain push button", [] { return new QPushButton(QStringLiteral("Use the chain theme")); }, false},
+    };
+    struct Look {
+        const char* name;
+        RetailThemeSetting setting;
+        bool appSheet;
+    };
+    const Look looks[] = {{"default theme", RetailThemeSetting::tallyraDefault, true},
+                          {"chain theme", RetailThemeSetting::vikmoClassic, true},
+                          {"the shared button's own sheet alone", RetailThemeSetting::tallyraDefault, false}};
+    for (const Look& look : looks) {
+        SCOPED_TRACE(look.name);
+        test::ScopedTheme theme(look.setting);
+        if (!look.appSheet)
+            qApp->setStyleSheet(QString());
+        const QColor ring = ThemeManager::instance().palette().focusedBorder();
+        for (const Case& c : cases) {
+            if (!look.appSheet && !c.shared)
+                continue;
+            SCOPED_TRACE(c.name);
+            QWidget page;
+            page.resize(400, 200);
+            auto* layout = new QVBoxLayout(&page);
+            auto* name = new QLineEdit;
+            auto* field = new QLineEdit;
+            QPushButton* button = c.make();
+            layout->addWidget(name);
+            layout->addWidget(field);
+            layout->addWidget(button);
+            layout->addStretch();
+            test::showActive(&page);
+            // Focus moved by a shortcut, as the sale page's keys move it: from then on the
+            // window shows keyboard focus.
+            field->setFocus(Qt::ShortcutFocusReason);
+            ASSERT_TRUE(page.testAttribute(Qt::WA_KeyboardFocusChange));
+            QApplication::processEvents();
+            const QImage plain = button->grab().toImage();
+            test::tap(Qt::Key_Tab);
+            ASSERT_TRUE(button->hasFocus());
+            QApplication::processEvents();
+            const QImage focused = button->grab().toImage();
+            ASSERT_EQ(focused.size(), plain.size());
+            const QPoint top(focused.width() / 2, 0);
+            EXPECT_EQ(focused.pixelColor(top).name(), ring.name()) << "the ring";
+            EXPECT_NE(plain.pixelColor(top).name(), ring.name());
+            // Inside the 2 px ring, off the rounded corners, focus changes no pixel.
+            const int ringWidth = 2, corner = 8;
+            int changed = 0;
+            for (int y = ringWidth; y < focused.height() - ringWidth; ++y) {
+                for (int x = ringWidth; x < focused.width() - ringWidth; ++x) {
+                    const bool nearSide = x < corner || x >= focused.width() - corner;
+                    const bool nearEnd = y < corner || y >= focused.height() - corner;
+                    if (!(nearSide && nearEnd) && focused.pixel(x, y) != plain.pixel(x, y))
+                        ++changed;
+                }
+            }
+            EXPECT_EQ(changed, 0) << "pixels of a focus frame inside the ring";
+            if (look.setting == RetailThemeSetting::tallyraDefault && look.appSheet)
+                test::screenshot(
+                    &page, QStringLiteral("button_tab_focus_%1").arg(QString::fromLatin1(c.name).replace(u' ', u'_')));
+        }
+    }
 }
 
 } // namespace
