@@ -12,6 +12,7 @@
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/symbol_icon.h"
+#include "core/time/date_utils.h"
 #include "core/ui/keyboard_traversal.h"
 #include "data/repository/country_repository.h"
 #include "data/repository/repository_holder.h"
@@ -109,7 +110,7 @@ QString deliveryDateRowText(const QString& label, const std::optional<api::DateT
 
 QString deliveryTimeText(const std::optional<api::DateTime>& t, const QObject* context)
 {
-    return t ? formatDateTime(context, t->toQDateTime()) : QString();
+    return t ? formatDateTime(context, t->toQDateTime().toTimeZone(localTimeZone())) : QString();
 }
 
 QString deliveryQuantity(qint64 hundredths)

@@ -8,26 +8,31 @@
 #include "core/keyboard/key_router.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
+#include "core/time/date_utils.h"
 #include "data/models/country/country.h"
-#include "widgets/dropdown_button.h"
 #include "data/repository/country_repository.h"
 #include "features/deliveries/delivery_open_dialog.h"
 #include "features/items_action/items_action_views.h"
-#include "support/repository_cases.h"
 #include "features/openers/feature_dialog_openers.h"
 #include "l10n/app_localizations.h"
 #include "support/keys.h"
-#include "widgets/text_field.h"
 #include "support/order_receipt_context.h"
 #include "support/pump.h"
 #include "support/qstring_printer.h"
+#include "support/repository_cases.h"
+#include "support/scoped_process_time_zone.h"
+#include "support/scoped_theme.h"
 #include "support/screenshot.h"
+#include "tallyra_api/gen/OrderDeliveryResponseSchema.h"
+#include "tallyra_api/gen/OrderResponseSchema.h"
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
 #include "widgets/dialog_host.h"
+#include "widgets/dropdown_button.h"
 #include "widgets/list/list_item.h"
 #include "widgets/notes.h"
 #include "widgets/pdf/pdf_printer.h"
+#include "widgets/text_field.h"
 
 using namespace tallyra;
 using namespace tallyra::test;
@@ -726,4 +731,45 @@ TEST_F(DeliveryDialogTest, ConfirmedDeletionClosesWithoutResult)
     EXPECT_EQ(sentCount("DELETE", deliveryPath), 1);
     EXPECT_FALSE(closed.result.has_value());
     EXPECT_EQ(banner(), AppLocalizations::current().deliveryWasDeletedSuccessText());
+}
+
+TEST(DeliveryDialogFacts, CreatedAndChangedTimesReadTheStoresZoneNotThePcs)
+{
+    ScopedTheme theme(RetailThemeSetting::tallyraDefault);
+    ScopedProcessTimeZone utc("UTC0");
+    const api::Json delivery = deliveryDialogDelivery([](api::Json& d) {
+        d["createdAt"] = "2026-12-17T23:40:00.000Z";
+        d["lastModifiedAt"] = "2026-12-18T11:20:00.000Z";
+    });
+    DeliveryOpenState state;
+    DeliveryOpenData data;
+    data.delivery = OrderDelivery::fromTallyraCore(api::OrderDeliveryResponseSchema::fromJson(delivery));
+    data.order = Order::fromTallyraCore(api::OrderResponseSchema::fromJson(deliveryDialogOrder()));
+    state.data = AsyncData<DeliveryOpenData>::complete(std::move(data));
+    const struct {
+        const char* zone;
+        const char* created;
+        const char* changed;
+    } cases[] = {
+        {"Europe/Oslo", "user-1 - 18.12.2026, 00:40", "user-2 - 18.12.2026, 12:20"},
+        {"America/New_York", "user-1 - 17.12.2026, 18:40", "user-2 - 18.12.2026, 06:20"},
+        {"Pacific/Auckland", "user-1 - 18.12.2026, 12:40", "user-2 - 19.12.2026, 00:20"},
+        // a zone name the database does not know: the PC's own clock
+        {"Nowhere/Atlantis", "user-1 - 17.12.2026, 23:40", "user-2 - 18.12.2026, 11:20"},
+    };
+    for (const auto& c : cases) {
+        ScopedLocalTimeZone store(timeZoneByName(QString::fromLatin1(c.zone)));
+        DeliveryOpenDialogHeaderInfoRowWidget box(state);
+        box.resize(1240, 200);
+        QStringList facts;
+        for (QLabel* label : box.findChildren<QLabel*>())
+            if (label->text().startsWith(QStringLiteral("user-")))
+                facts << label->text();
+        EXPECT_EQ(facts, QStringList({QString::fromLatin1(c.created), QString::fromLatin1(c.changed)})) << c.zone;
+        if (QByteArray(c.zone) == "Pacific/Auckland") {
+            box.show();
+            pumpEvents(10);
+            screenshot(&box, "delivery_dialog_facts_auckland");
+        }
+    }
 }
