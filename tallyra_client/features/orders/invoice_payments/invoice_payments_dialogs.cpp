@@ -10,6 +10,7 @@
 #include "core/money/price.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
+#include "core/time/date_utils.h"
 #include "core/ui/keyboard_traversal.h"
 #include "data/models/device_info.h"
 #include "features/orders/receipt_copy/order_receipt_copy_dialog.h"
@@ -324,11 +325,12 @@ void PaymentsListView::render()
                 print->setObjectName(QStringLiteral("paymentsPrint"));
                 action = print;
             }
-            QWidget* row = paymentsRow({paymentsPlain(Price::fromInt(p.amount).displayable()),
-                                        paymentsPlain(formatDate(p.paidAt.toQDateTime())),
-                                        paymentsPlain(formatDateTime(this, p.createdAt.toQDateTime())),
-                                        paymentsPlain(p.createdBy), paymentsPlain(p.externalReference), action},
-                                       false);
+            QWidget* row =
+                paymentsRow({paymentsPlain(Price::fromInt(p.amount).displayable()),
+                             paymentsPlain(formatDate(p.paidAt.toQDateTime().toTimeZone(localTimeZone()))),
+                             paymentsPlain(formatDateTime(this, p.createdAt.toQDateTime().toTimeZone(localTimeZone()))),
+                             paymentsPlain(p.createdBy), paymentsPlain(p.externalReference), action},
+                            false);
             rows->addWidget(row);
             m_rows << row;
         }

@@ -7,11 +7,15 @@
 
 #include "core/keyboard/key_router.h"
 #include "core/state/spawn.h"
+#include "core/time/date_utils.h"
 #include "data/repository/customer_repository.h"
 #include "features/orders/invoice_payments/invoice_payments_dialogs.h"
 #include "support/keys.h"
 #include "support/order_receipt_context.h"
 #include "support/pump.h"
+#include "support/run_task.h"
+#include "support/scoped_process_time_zone.h"
+#include "support/scoped_theme.h"
 #include "support/screenshot.h"
 #include "widgets/amount_fields.h"
 #include "widgets/banner.h"
@@ -177,6 +181,49 @@ TEST_F(InvoicePaymentsViewsTest, ThePaymentsList)
     screenshot(&window, "invoice_payments_list");
     QTest::mouseClick(view->rows().at(0)->findChild<QWidget*>("paymentsPrint"), Qt::LeftButton);
     ASSERT_TRUE(pumpUntil([&] { return window.findChild<QWidget*>("receiptCopyDialog") != nullptr; }));
+}
+
+TEST_F(InvoicePaymentsViewsTest, PaidAndRegisteredDatesReadTheStoresZoneNotThePcs)
+{
+    ScopedTheme theme(RetailThemeSetting::tallyraDefault);
+    ScopedProcessTimeZone utc("UTC0");
+    const struct {
+        const char* zone;
+        const char* paid;
+        const char* registered;
+    } cases[] = {
+        {"Europe/Oslo", "18.12.2026", "18.12.2026, 00:40"},
+        {"America/New_York", "17.12.2026", "17.12.2026, 18:40"},
+        {"Pacific/Auckland", "18.12.2026", "18.12.2026, 12:40"},
+        // a zone name the database does not know: the PC's own clock
+        {"Nowhere/Atlantis", "17.12.2026", "17.12.2026, 23:40"},
+    };
+    for (const auto& c : cases) {
+        ScopedLocalTimeZone store(timeZoneByName(QString::fromLatin1(c.zone)));
+        ctx.client->script("GET", paymentsPath, 200, R"({"items":[
+            {"paymentUid":"pay-1","amount":20000,"paidAt":"2026-12-17T23:30:00.000Z","externalReference":"KID 4711",
+             "paymentSettlementUid":"settlement-inv","orderReceiptUid":"","createdAt":"2026-12-17T23:40:00.000Z",
+             "createdBy":"Kari"}]})");
+        auto cubit = PaymentsListCubit::create(receiptContextOrder(), OrderRepository(ctx.api()),
+                                               paymentsViewsInvoice(200000, 20000));
+        runTask(cubit->onInit());
+        ASSERT_TRUE(cubit->state().payments.isComplete()) << c.zone;
+        PaymentsListView view(cubit, {}, &window);
+        view.resize(1000, 200);
+        view.show();
+        pumpEvents(10);
+        ASSERT_EQ(view.rows().size(), 1) << c.zone;
+        QStringList cells;
+        for (QLabel* label : view.rows().at(0)->findChildren<QLabel*>())
+            cells << label->text();
+        EXPECT_EQ(cells,
+                  QStringList({QStringLiteral("200,00"), QString::fromLatin1(c.paid), QString::fromLatin1(c.registered),
+                               QStringLiteral("Kari"), QStringLiteral("KID 4711")}))
+            << c.zone;
+        if (QByteArray(c.zone) == "Pacific/Auckland")
+            screenshot(&view, "invoice_payments_list_auckland");
+        cubit->close();
+    }
 }
 
 } // namespace
