@@ -10,6 +10,7 @@
 #include "core/money/price.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
+#include "core/time/date_utils.h"
 #include "data/models/device_info.h"
 #include "features/orders/sections/receipt_tasks_section.h"
 #include "features/printer/printer_choice.h"
@@ -76,7 +77,8 @@ QWidget* receiptsSeller(const ReceiptResponse& r)
     auto* name = receiptsText(r.sellerDisplayName);
     name->setMaximumHeight(name->fontMetrics().lineSpacing() * 2 + 2);
     texts->addWidget(name);
-    texts->addWidget(receiptsText(formatDateTime(box, r.settledAt.toQDateTime()), false, true));
+    texts->addWidget(
+        receiptsText(formatDateTime(box, r.settledAt.toQDateTime().toTimeZone(localTimeZone())), false, true));
     row->addLayout(texts, 1);
     return box;
 }

@@ -3,15 +3,19 @@
 #include <QApplication>
 #include <QJsonArray>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QTest>
 
 #include "core/keyboard/key_router.h"
 #include "core/state/spawn.h"
+#include "core/time/date_utils.h"
 #include "features/orders/receipts/order_receipts_dialogs.h"
 #include "features/orders/sections/receipt_tasks_section.h"
 #include "support/keys.h"
 #include "support/order_receipt_context.h"
 #include "support/pump.h"
+#include "support/scoped_process_time_zone.h"
+#include "support/scoped_theme.h"
 #include "support/screenshot.h"
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
@@ -191,6 +195,51 @@ TEST_F(OrderReceiptsTest, ARetryThatCompletesClosesBothDialogs)
     EXPECT_TRUE(pumpUntil([&] { return DialogHost::of(&window)->top() == nullptr; }))
         << "both dialogs closed; posts " << ctx.pathsOf("POST").join(",").toStdString() << " unused "
         << ctx.client->unusedScripts() << " tasks open " << (window.findChild<OrderReceiptTasksView*>() != nullptr);
+}
+
+TEST_F(OrderReceiptsTest, TheSettledTimeReadsTheStoresZoneNotThePcs)
+{
+    ScopedTheme theme(RetailThemeSetting::tallyraDefault);
+    ScopedProcessTimeZone utc("UTC0");
+    const struct {
+        const char* zone;
+        const char* shown;
+    } cases[] = {
+        {"Europe/Oslo", "18.12.2026, 00:40"},
+        {"America/New_York", "17.12.2026, 18:40"},
+        {"Pacific/Auckland", "18.12.2026, 12:40"},
+        // a zone name the database does not know: the PC's own clock
+        {"Nowhere/Atlantis", "17.12.2026, 23:40"},
+    };
+    const QRegularExpression moment(QStringLiteral("^\\d\\d\\.\\d\\d\\.\\d{4}, \\d\\d:\\d\\d$"));
+    for (const auto& c : cases) {
+        ScopedLocalTimeZone store(timeZoneByName(QString::fromLatin1(c.zone)));
+        ctx.client->script("POST", searchPath, 200, receiptsPageOf({receiptContextJson([](api::Json& r) {
+                               r["orderReceiptState"] = "COMPLETE";
+                               r["settledAt"] = "2026-12-17T23:40:00.000Z";
+                           })}));
+        spawn(OrderReceiptsView::open(&window, receiptContextOrder(), ReceiptRepository(ctx.api()),
+                                      PrinterRepository(ctx.api())),
+              QStringLiteral("test"));
+        const auto shown = [&]() -> OrderReceiptsView* {
+            DialogLayer* top = DialogHost::of(&window)->top();
+            auto* v = top ? top->findChild<OrderReceiptsView*>() : nullptr;
+            return v && !v->rows().isEmpty() ? v : nullptr;
+        };
+        ASSERT_TRUE(pumpUntil([&] { return shown() != nullptr; })) << c.zone;
+        pumpEvents(20);
+        OrderReceiptsView* view = shown();
+        ASSERT_EQ(view->rows().size(), 1) << c.zone;
+        QStringList moments;
+        for (QLabel* label : view->rows().at(0)->findChildren<QLabel*>())
+            if (moment.match(label->text()).hasMatch())
+                moments << label->text();
+        EXPECT_EQ(moments, QStringList{QString::fromLatin1(c.shown)}) << c.zone;
+        if (QByteArray(c.zone) == "Pacific/Auckland")
+            screenshot(&window, "order_receipts_settled_auckland");
+        DialogHost::of(&window)->closeAll();
+        pumpEvents(20);
+    }
 }
 
 } // namespace
