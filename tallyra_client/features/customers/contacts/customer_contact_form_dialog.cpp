@@ -8,6 +8,7 @@
 #include "app/user/user_manager.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/state/spawn.h"
+#include "core/time/date_utils.h"
 #include "data/models/customer/customer_required_fields.h"
 #include "data/models/device_info.h"
 #include "data/models/tallyra_user.h"
@@ -40,7 +41,7 @@ CustomerRequiredFields contactRequiredFields()
 
 QString contactFormMoment(const QObject* context, const std::optional<api::DateTime>& at)
 {
-    return at ? formatDateTime(context, at->toQDateTime()) : QString();
+    return at ? formatDateTime(context, at->toQDateTime().toTimeZone(localTimeZone())) : QString();
 }
 
 GlobalTextFieldWidget* contactTextField(const QString& name, const QString& caption, bool required,

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QTest>
 
+#include "core/time/date_utils.h"
 #include "core/ui/focus_node.h"
 #include "customer_contacts_fakes.h"
 #include "customer_info_fakes.h"
@@ -20,6 +21,8 @@
 #include "features/customers/info/customer_info_tab_header.h"
 #include "features/customers/search/customer_search_view.h"
 #include "l10n/app_localizations.h"
+#include "support/scoped_process_time_zone.h"
+#include "support/scoped_theme.h"
 #include "widgets/buttons.h"
 #include "widgets/dropdown_button.h"
 #include "widgets/global_dialog.h"
@@ -496,6 +499,44 @@ TEST_F(CustomerContactsViews, TheContactSearchAndTheSelectionDialogs)
     }(&window, contacts.backend(), info.customers.value(QStringLiteral("c-person")), &none));
     ASSERT_TRUE(pumpUntil([&] { return none.has_value(); }));
     EXPECT_EQ(layerCount(), 0);
+}
+
+TEST_F(CustomerContactsViews, TheContactFormTimesReadTheStoresZoneNotThePcs)
+{
+    ScopedTheme theme(RetailThemeSetting::tallyraDefault);
+    ScopedProcessTimeZone utc("UTC0");
+    CustomerContactFormData data;
+    data.customerContactUid = QStringLiteral("ct-9");
+    data.firstname = QStringLiteral("Per");
+    data.lastname = QStringLiteral("Hansen");
+    data.createdAt = api::DateTime::utc(2026, 12, 17, 23, 40);
+    data.lastModifiedAt = api::DateTime::utc(2026, 12, 18, 11, 20);
+    const struct {
+        const char* zone;
+        const char* created;
+        const char* changed;
+    } cases[] = {
+        {"Europe/Oslo", "18.12.2026, 00:40", "18.12.2026, 12:20"},
+        {"America/New_York", "17.12.2026, 18:40", "18.12.2026, 06:20"},
+        {"Pacific/Auckland", "18.12.2026, 12:40", "19.12.2026, 00:20"},
+        // a zone name the database does not know: the PC's own clock
+        {"Nowhere/Atlantis", "17.12.2026, 23:40", "18.12.2026, 11:20"},
+    };
+    for (const auto& c : cases) {
+        ScopedLocalTimeZone store(timeZoneByName(QString::fromLatin1(c.zone)));
+        auto cubit = std::make_shared<CustomerContactFormCubit>(contacts.backend(), data, std::nullopt);
+        CustomerContactFormWidget form(cubit, {}, &window);
+        form.resize(800, form.sizeHint().height());
+        form.show();
+        pumpEvents(10);
+        QStringList shown;
+        for (QLabel* value : form.findChildren<QLabel*>(QStringLiteral("contactInfoValue")))
+            shown << value->text();
+        EXPECT_EQ(shown, QStringList({QString::fromLatin1(c.created), QString::fromLatin1(c.changed)})) << c.zone;
+        if (QByteArray(c.zone) == "Pacific/Auckland")
+            screenshot(&form, QStringLiteral("customer_contact_form_times_auckland"));
+        cubit->close();
+    }
 }
 
 } // namespace
