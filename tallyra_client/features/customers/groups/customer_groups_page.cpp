@@ -8,6 +8,7 @@
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
+#include "core/time/date_utils.h"
 #include "features/customers/groups/customer_group_cubits.h"
 #include "features/customers/groups/customer_group_open_dialog.h"
 #include "features/infinite_pagination_search/view/infinite_pagination_list_view.h"
@@ -52,10 +53,11 @@ QList<CustomerGroupSearchView::Column> customerGroupStandardColumns()
                                              label->setObjectName(QStringLiteral("customerGroupName"));
                                              return static_cast<QWidget*>(label);
                                          }};
-    CustomerGroupSearchView::Column created{l.dateCreated(), columnFlex(1), [](QWidget* context, const Data& d) {
-                                                return static_cast<QWidget*>(customerGroupCellText(
-                                                    formatDateTime(context, d.item.createdAt.toQDateTime())));
-                                            }};
+    CustomerGroupSearchView::Column created{
+        l.dateCreated(), columnFlex(1), [](QWidget* context, const Data& d) {
+            return static_cast<QWidget*>(customerGroupCellText(
+                formatDateTime(context, d.item.createdAt.toQDateTime().toTimeZone(localTimeZone()))));
+        }};
     return {name, created};
 }
 

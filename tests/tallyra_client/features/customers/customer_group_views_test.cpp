@@ -2,8 +2,10 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTest>
 
+#include "core/time/date_utils.h"
 #include "customer_group_fakes.h"
 #include "customer_info_fakes.h"
 #include "customer_views_fixture.h"
@@ -14,6 +16,8 @@
 #include "features/customers/info/customer_info_groups_tab.h"
 #include "features/infinite_pagination_search/view/infinite_pagination_list_view.h"
 #include "l10n/app_localizations.h"
+#include "support/scoped_process_time_zone.h"
+#include "support/scoped_theme.h"
 #include "widgets/buttons.h"
 #include "widgets/global_dialog.h"
 #include "widgets/list/list_item.h"
@@ -343,6 +347,42 @@ TEST_F(CustomerGroupViews, TheCustomersTabAddsRemovesWithConfirmationAndViews)
     tap(Qt::Key_I, Qt::ControlModifier);
     ASSERT_TRUE(pumpUntil([&] { return find<QLabel>("customerGroupOpenName") != nullptr; }));
     ASSERT_TRUE(pumpUntil([&] { return find<QLabel>("customerGroupOpenName")->text() == "Silver"; }));
+}
+
+TEST_F(CustomerGroupViews, TheDateCreatedReadsTheStoresZoneNotThePcs)
+{
+    ScopedTheme theme(RetailThemeSetting::tallyraDefault);
+    ScopedProcessTimeZone utc("UTC0");
+    CustomerGroup gold = fakeCustomerGroup(QStringLiteral("grp-1"), QStringLiteral("Gold"));
+    gold.createdAt = api::DateTime::utc(2026, 12, 17, 23, 40);
+    groupOps.groups = {gold};
+    const struct {
+        const char* zone;
+        const char* shown;
+    } cases[] = {
+        {"Europe/Oslo", "18.12.2026, 00:40"},
+        {"America/New_York", "17.12.2026, 18:40"},
+        {"Pacific/Auckland", "18.12.2026, 12:40"},
+        // a zone name the database does not know: the PC's own clock
+        {"Nowhere/Atlantis", "17.12.2026, 23:40"},
+    };
+    const QRegularExpression moment(QStringLiteral("^\\d\\d\\.\\d\\d\\.\\d{4}, \\d\\d:\\d\\d$"));
+    for (const auto& c : cases) {
+        ScopedLocalTimeZone store(timeZoneByName(QString::fromLatin1(c.zone)));
+        auto* page = new CustomerGroupsPage(feature(), &window);
+        page->resize(window.size());
+        page->show();
+        ASSERT_TRUE(pumpUntil([&] { return groupRows().size() == 1; })) << c.zone;
+        settle();
+        QStringList moments;
+        for (QLabel* label : groupRows().at(0)->findChildren<QLabel*>())
+            if (moment.match(label->text()).hasMatch())
+                moments << label->text();
+        EXPECT_EQ(moments, QStringList{QString::fromLatin1(c.shown)}) << c.zone;
+        if (QByteArray(c.zone) == "Pacific/Auckland")
+            shoot(QStringLiteral("customer_groups_page_auckland"));
+        delete page;
+    }
 }
 
 } // namespace
