@@ -11,13 +11,14 @@
 #include "core/extensions/string_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/state/spawn.h"
+#include "core/time/date_utils.h"
 #include "core/ui/focus_scope.h"
 #include "data/models/device_info.h"
 #include "data/models/tallyra_user.h"
 #include "data/models/tenant_user.h"
-#include "features/customers/info/customer_info_groups_tab.h"
 #include "features/customers/info/customer_info_addresses_tab.h"
 #include "features/customers/info/customer_info_contacts_tabs.h"
+#include "features/customers/info/customer_info_groups_tab.h"
 #include "features/customers/info/customer_info_messages_tab.h"
 #include "features/customers/info/customer_info_orders_tab.h"
 #include "features/customers/info/customer_info_tabs.h"
@@ -50,7 +51,7 @@ GlobalTab customerInfoTab(const QString& label, char32_t icon, std::optional<int
 
 QString customerInfoMoment(const QObject* context, const api::DateTime& at)
 {
-    return formatDateTime(context, at.toQDateTime());
+    return formatDateTime(context, at.toQDateTime().toTimeZone(localTimeZone()));
 }
 
 } // namespace

@@ -7,31 +7,34 @@
 #include <QTest>
 
 #include "core/extensions/string_extensions.h"
+#include "core/time/date_utils.h"
+#include "core/ui/focus_node.h"
 #include "customer_info_fakes.h"
 #include "customer_views_fixture.h"
 #include "data/models/tenant_user.h"
+#include "data/repository/repository_holder.h"
 #include "features/customers/customer_feature_context.h"
 #include "features/customers/info/customer_info_dialog.h"
-#include "core/ui/focus_node.h"
 #include "features/customers/info/customer_info_orders_tab.h"
 #include "features/customers/info/customer_info_tabs.h"
 #include "features/customers/info/customer_recent_orders.h"
+#include "features/customers/search/customer_search_dialogs.h"
+#include "features/infinite_pagination_search/view/infinite_pagination_list_view.h"
 #include "features/infinite_pagination_search/view/search_and_filter_row.h"
 #include "features/openers/feature_dialog_openers.h"
 #include "features/orders/search/order_search_entry_points.h"
 #include "features/orders/search/order_search_view.h"
-#include "data/repository/repository_holder.h"
+#include "l10n/app_localizations.h"
 #include "support/recording_client.h"
 #include "support/repository_cases.h"
+#include "support/scoped_process_time_zone.h"
+#include "support/scoped_theme.h"
 #include "support/wire_fixtures.h"
-#include "widgets/text_field.h"
-#include "features/customers/search/customer_search_dialogs.h"
-#include "features/infinite_pagination_search/view/infinite_pagination_list_view.h"
-#include "l10n/app_localizations.h"
 #include "widgets/buttons.h"
 #include "widgets/global_dialog.h"
 #include "widgets/list/list_item.h"
 #include "widgets/list/list_painted_cell.h"
+#include "widgets/text_field.h"
 
 using namespace tallyra;
 using namespace tallyra::test;
@@ -562,6 +565,40 @@ TEST_F(CustomerInfoViews, TheGeneralTabCountsTheOrdersAndListsTheLastFive)
         pumpEvents(20);
         FeatureDialogOpeners::setInstance(nullptr);
         OrderSearchEnvironment::instance() = {};
+    }
+}
+
+TEST_F(CustomerInfoViews, TheCreatedAndChangedTimesReadTheStoresZoneNotThePcs)
+{
+    ScopedTheme theme(RetailThemeSetting::tallyraDefault);
+    ScopedProcessTimeZone utc("UTC0");
+    Customer person = info.customers.value(QStringLiteral("c-person"));
+    person.createdAt = api::DateTime::utc(2026, 12, 17, 23, 40);
+    person.lastModifiedAt = api::DateTime::utc(2026, 12, 18, 11, 20);
+    info.customers.insert(person.customerUid, person);
+    const struct {
+        const char* zone;
+        const char* created;
+        const char* changed;
+    } cases[] = {
+        {"Europe/Oslo", "18.12.2026, 00:40", "18.12.2026, 12:20"},
+        {"America/New_York", "17.12.2026, 18:40", "18.12.2026, 06:20"},
+        {"Pacific/Auckland", "18.12.2026, 12:40", "19.12.2026, 00:20"},
+        // a zone name the database does not know: the PC's own clock
+        {"Nowhere/Atlantis", "17.12.2026, 23:40", "18.12.2026, 11:20"},
+    };
+    for (const auto& c : cases) {
+        ScopedLocalTimeZone store(timeZoneByName(QString::fromLatin1(c.zone)));
+        open(QStringLiteral("c-person"));
+        ASSERT_NE(dialog(), nullptr) << c.zone;
+        ASSERT_NE(find<QLabel>("customerInfoCreated"), nullptr) << c.zone;
+        EXPECT_EQ(find<QLabel>("customerInfoCreated")->text(), QString::fromLatin1(c.created)) << c.zone;
+        EXPECT_EQ(find<QLabel>("customerInfoModified")->text(), QString::fromLatin1(c.changed)) << c.zone;
+        if (QByteArray(c.zone) == "Pacific/Auckland")
+            shoot(QStringLiteral("customer_info_times_auckland"));
+        tap(Qt::Key_Escape);
+        ASSERT_TRUE(pumpUntil([&] { return result.has_value(); })) << c.zone;
+        pumpEvents(20);
     }
 }
 
