@@ -65,7 +65,7 @@ QCoro::Task<void> ParkOrderValidUntilDialog::open(QWidget* context, std::shared_
     QPointer<QLabel> noteGuard(note);
     GlobalDateFieldOptions d;
     d.label = l.validToDate();
-    d.initialDate = chosen->toLocalTime().date();
+    d.initialDate = chosen->toTimeZone(localTimeZone()).date();
     d.firstDate = localNow().date();
     d.isRequired = true;
     d.autofocus = false;
@@ -73,7 +73,7 @@ QCoro::Task<void> ParkOrderValidUntilDialog::open(QWidget* context, std::shared_
     d.onChanged = [chosen, noteGuard](std::optional<QDate> date) {
         if (!date)
             return;
-        *chosen = endOfDateUtc(QDateTime(*date, QTime(12, 0), Qt::LocalTime));
+        *chosen = endOfDateUtc(QDateTime(*date, QTime(12, 0), localTimeZone()));
         if (noteGuard)
             noteGuard->setText(parkValidUntilText(*chosen));
     };

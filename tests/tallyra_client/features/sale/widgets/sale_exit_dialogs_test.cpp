@@ -6,19 +6,22 @@
 #include <QVBoxLayout>
 
 #include "core/keyboard/key_router.h"
-#include "features/orders/sections/order_action_button.h"
+#include "core/time/date_utils.h"
 #include "features/orders/order_item_change_quantity/order_item_change_quantity_dialog.h"
+#include "features/orders/sections/order_action_button.h"
 #include "features/sale/widgets/delivery_not_allowed_dialog.h"
-#include "features/sale/widgets/order_item_change_quantity_touch_dialog.h"
 #include "features/sale/widgets/order_exit_actions_dialog.h"
+#include "features/sale/widgets/order_item_change_quantity_touch_dialog.h"
 #include "features/sale/widgets/sale_dialogs.h"
 #include "l10n/app_localizations.h"
 #include "support/device_context_fixture.h"
 #include "support/keys.h"
 #include "support/pump.h"
-#include "core/time/date_utils.h"
+#include "support/scoped_process_time_zone.h"
+#include "support/scoped_theme.h"
 #include "support/screenshot.h"
 #include "tallyra_client/features/sale/sale_cubit/sale_test_support.h"
+#include "widgets/date_field.h"
 #include "widgets/dialog_host.h"
 #include "widgets/global_dialog.h"
 #include "widgets/list_tiles.h"
@@ -246,6 +249,63 @@ TEST_F(SaleExitDialogs, TheParkDateDialogParksWithTheProposedDate)
     ASSERT_FALSE(fake->writes.isEmpty());
     ASSERT_TRUE(fake->writes.first().overrideValidUntil.has_value());
     EXPECT_EQ(fake->writes.first().overrideValidUntil->toQDateTime(), endOfDateUtc(localNow()));
+}
+
+TEST_F(SaleExitDialogs, TheParkDateReadsTheStoresDaysNotThePcs)
+{
+    ScopedTheme theme(RetailThemeSetting::tallyraDefault);
+    ScopedProcessTimeZone utc("UTC0");
+    ScopedVirtualClock clock(QDateTime(QDate(2026, 12, 18), QTime(12, 0), Qt::UTC));
+    const struct {
+        const char* zone;
+        QDateTime validUntil;
+        const char* shown;
+        // The end of the typed 24 December on the store's clock.
+        QDateTime sent;
+    } cases[] = {
+        {"Europe/Oslo", QDateTime(QDate(2026, 12, 20), QTime(23, 30), Qt::UTC), "21.12.2026",
+         QDateTime(QDate(2026, 12, 24), QTime(22, 59, 59), Qt::UTC)},
+        {"America/New_York", QDateTime(QDate(2026, 12, 21), QTime(3, 0), Qt::UTC), "20.12.2026",
+         QDateTime(QDate(2026, 12, 25), QTime(4, 59, 59), Qt::UTC)},
+        {"Pacific/Auckland", QDateTime(QDate(2026, 12, 20), QTime(12, 0), Qt::UTC), "21.12.2026",
+         QDateTime(QDate(2026, 12, 24), QTime(10, 59, 59), Qt::UTC)},
+        // a zone name the database does not know: the PC's own clock
+        {"Nowhere/Atlantis", QDateTime(QDate(2026, 12, 20), QTime(23, 30), Qt::UTC), "20.12.2026",
+         QDateTime(QDate(2026, 12, 24), QTime(23, 59, 59), Qt::UTC)},
+    };
+    for (const auto& c : cases) {
+        ScopedLocalTimeZone store(timeZoneByName(QString::fromLatin1(c.zone)));
+        Order order = saleOrder(QStringLiteral("o1"), {saleLine(QStringLiteral("a"))});
+        order.validUntil = api::DateTime::fromQDateTime(c.validUntil);
+        openOrder(order);
+        fake->writes.clear();
+        auto parking = ParkOrderValidUntilDialog::open(&window, cubit);
+        ASSERT_NE(top(), nullptr) << c.zone;
+        auto* field = top()->findChild<GlobalDateFieldWidget*>(QStringLiteral("parkOrderValidUntilDate"));
+        auto* note = top()->findChild<QLabel*>(QStringLiteral("parkOrderValidUntilText"));
+        ASSERT_NE(field, nullptr) << c.zone;
+        ASSERT_NE(note, nullptr) << c.zone;
+        EXPECT_EQ(field->valueText(), QString::fromLatin1(c.shown)) << c.zone;
+        EXPECT_TRUE(note->text().contains(QString::fromLatin1(c.shown)))
+            << c.zone << ": " << note->text().toStdString();
+        field->dayPart()->editor()->setFocus();
+        pumpEvents(5);
+        typeText(QStringLiteral("24122026"));
+        pumpEvents(10);
+        EXPECT_EQ(field->valueText(), QStringLiteral("24.12.2026")) << c.zone;
+        EXPECT_TRUE(note->text().contains(QStringLiteral("24.12.2026")))
+            << c.zone << ": " << note->text().toStdString();
+        if (QByteArray(c.zone) == "Pacific/Auckland")
+            screenshot(&window, QStringLiteral("sale_park_valid_until_auckland"));
+        tap(Qt::Key_Return, Qt::ControlModifier);
+        runTask(std::move(parking));
+        saleSpinUntil([&] { return !fake->writes.isEmpty(); });
+        ASSERT_FALSE(fake->writes.isEmpty()) << c.zone;
+        ASSERT_TRUE(fake->writes.first().overrideValidUntil.has_value()) << c.zone;
+        EXPECT_EQ(fake->writes.first().overrideValidUntil->toQDateTime().toUTC().toString(Qt::ISODate).toStdString(),
+                  c.sent.toString(Qt::ISODate).toStdString())
+            << c.zone;
+    }
 }
 
 TEST_F(SaleExitDialogs, TheDeliveryRefusalListsTheLinesOrSaysTheSelectionIsMixed)
