@@ -104,7 +104,7 @@ QCoro::Task<std::optional<Order>> CreateOfferCubit::onCreateOfferSubmitted()
     emit(start);
     const AppLocalizations& l = AppLocalizations::current();
     const QDateTime expiration = state().offerExpirationDate;
-    const QString date = expiration.toLocalTime().toString(QStringLiteral("dd.MM.yyyy"));
+    const QString date = expiration.toTimeZone(localTimeZone()).toString(QStringLiteral("dd.MM.yyyy"));
     QString text = l.theOfferWasCreatedWithExpirationDate(date);
     std::optional<Order> updated;
     try {
@@ -137,7 +137,7 @@ void CreateOfferCubit::onExpirationDateChanged(const QDate& date)
 {
     CreateOfferState s = next();
     s.createOfferState = AsyncState<QString>::idle();
-    s.offerExpirationDate = endOfDateUtc(QDateTime(date, QTime(0, 0), Qt::LocalTime));
+    s.offerExpirationDate = endOfDateUtc(QDateTime(date, QTime(12, 0), localTimeZone()));
     emit(s);
 }
 

@@ -11,7 +11,6 @@
 #include "core/keyboard/hold_shortcut.h"
 #include "core/state/spawn.h"
 #include "core/text/form_validator.h"
-#include "core/time/clock.h"
 #include "core/time/date_utils.h"
 #include "features/orders/order_items/order_items_sections.h"
 #include "features/orders/sections/order_customer_section.h"
@@ -22,7 +21,6 @@
 #include "features/sale/sale_cubit/sale_cubit.h"
 #include "features/sale/sale_dialogs/sale_operation_watch.h"
 #include "l10n/app_localizations.h"
-#include "widgets/list_tiles.h"
 #include "widgets/amount_fields.h"
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
@@ -32,6 +30,7 @@
 #include "widgets/dialog_host.h"
 #include "widgets/form_scope.h"
 #include "widgets/global_dialog.h"
+#include "widgets/list_tiles.h"
 #include "widgets/loading_overlay.h"
 #include "widgets/styled_text.h"
 #include "widgets/text_field.h"
@@ -141,10 +140,10 @@ QWidget* CreateOfferParts::buildForm(const CreateOfferState& s)
     column->setContentsMargins(12, 0, 0, 0);
     column->setSpacing(16);
 
-    const QDate today = appClock().now().date();
+    const QDate today = localNow().date();
     GlobalDateFieldOptions d;
     d.label = requiredFieldLabel(l.setExpirationDateForOffer(), true);
-    d.initialDate = s.offerExpirationDate.toLocalTime().date();
+    d.initialDate = s.offerExpirationDate.toTimeZone(localTimeZone()).date();
     d.firstDate = today;
     d.isRequired = true;
     d.showCalendarButton = true;
@@ -371,6 +370,8 @@ struct ExpirationDateParts {
     GlobalButton* confirm = nullptr;
     QDateTime initialDate;
     QDateTime validUntilDate;
+    // The day of validUntilDate on the local calendar.
+    QDate validUntilDay;
     std::unique_ptr<SaleOperationWatch> watch;
 
     void refresh() { confirm->setButtonDisabled(validUntilDate == initialDate); }
@@ -378,7 +379,7 @@ struct ExpirationDateParts {
     {
         if (date->validate())
             return;
-        const QDateTime end(validUntilDate.toLocalTime().date(), QTime(23, 59, 59), Qt::LocalTime);
+        const QDateTime end(validUntilDay, QTime(23, 59, 59), localTimeZone());
         spawn(sale->onOfferValidUntilDateUpdated(end), QStringLiteral("OfferExpiration.save"));
     }
 };
@@ -389,7 +390,7 @@ QCoro::Task<void> createOfferDialog(QWidget* context, CreateOfferDialogArgs args
 {
     const AppLocalizations& l = AppLocalizations::current();
     auto parts = std::make_shared<CreateOfferParts>();
-    const QDateTime defaultDate = CreateOfferCubit::defaultExpirationDate(appClock().now());
+    const QDateTime defaultDate = CreateOfferCubit::defaultExpirationDate(localNow());
     parts->cubit = CreateOfferCubit::create(args.backend, args.orderUid, args.storeUid, args.tenantUid, defaultDate);
     parts->args = std::move(args);
     std::weak_ptr<CreateOfferParts> weak = parts;
@@ -439,11 +440,14 @@ QCoro::Task<void> OfferChangeExpirationDateDialog::open(QWidget* context, std::s
     auto parts = std::make_shared<ExpirationDateParts>();
     parts->sale = sale;
     std::weak_ptr<ExpirationDateParts> weak = parts;
-    const QDateTime now = appClock().now();
+    const QDateTime now = localNow();
     const QDateTime firstDate = endOfDate(now);
     const std::optional<Order>& order = sale->state().order.data;
-    parts->initialDate = order && order->validUntil ? order->validUntil->toQDateTime() : firstDate;
+    const bool dated = order && order->validUntil;
+    parts->initialDate = dated ? order->validUntil->toQDateTime() : firstDate;
     parts->validUntilDate = parts->initialDate;
+    // The order's date is an instant; the end of today carries its wall-clock reading as it is.
+    parts->validUntilDay = dated ? parts->initialDate.toTimeZone(localTimeZone()).date() : now.date();
     const auto submit = [weak] {
         if (auto p = weak.lock())
             p->submit();
@@ -456,7 +460,7 @@ QCoro::Task<void> OfferChangeExpirationDateDialog::open(QWidget* context, std::s
     row->setSpacing(16);
     GlobalDateFieldOptions d;
     d.label = requiredFieldLabel(l.date(), true);
-    d.initialDate = parts->initialDate.toLocalTime().date();
+    d.initialDate = parts->validUntilDay;
     d.firstDate = now.date();
     d.isRequired = true;
     d.showCalendarButton = true;
@@ -465,7 +469,8 @@ QCoro::Task<void> OfferChangeExpirationDateDialog::open(QWidget* context, std::s
         if (!p || !date || !date->isValid())
             return;
         // A typed date stands for the start of its day.
-        p->validUntilDate = QDateTime(*date, QTime(0, 0), Qt::LocalTime);
+        p->validUntilDate = QDateTime(*date, QTime(0, 0), localTimeZone());
+        p->validUntilDay = *date;
         p->refresh();
     };
     parts->date = new GlobalDateFieldWidget(d);

@@ -7,6 +7,7 @@
 
 #include "core/keyboard/key_router.h"
 #include "core/time/clock.h"
+#include "core/time/date_utils.h"
 #include "data/repository/country_repository.h"
 #include "data/repository/customer_group_repository.h"
 #include "features/customers/customer_feature_context.h"
@@ -22,14 +23,17 @@
 #include "features/sale/order_customer/order_customer_dialog.h"
 #include "features/sale/order_handling/add_order_handling_dialog.h"
 #include "features/sale/sale_cubit/sale_cubit.h"
+#include "l10n/app_localizations.h"
 #include "sale_customer_fakes.h"
 #include "support/device_context_fixture.h"
-#include "tallyra_client/features/customers/customer_views_fixture.h"
 #include "support/keys.h"
 #include "support/pump.h"
 #include "support/qstring_printer.h"
 #include "support/run_task.h"
+#include "support/scoped_process_time_zone.h"
+#include "support/scoped_theme.h"
 #include "support/screenshot.h"
+#include "tallyra_client/features/customers/customer_views_fixture.h"
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
 #include "widgets/choice_controls.h"
@@ -381,6 +385,110 @@ TEST_F(SaleCustomerDialogs, ExpirationConfirmWaitsForADateWhileCtrlEnterStillSub
     ASSERT_TRUE(fake->writes.last().overrideValidUntil.has_value());
     EXPECT_EQ(fake->writes.last().overrideValidUntil->toQDateTime().toLocalTime().date(), QDate(2026, 4, 24));
     EXPECT_EQ(fake->writes.last().overrideValidUntil->toQDateTime().toLocalTime().time(), QTime(23, 59, 59));
+}
+
+// The store's days against a PC on UTC, 23:30 on 17 December there.
+struct OfferDayCase {
+    const char* zone;
+    // The default of fourteen days ahead, from the store's today.
+    const char* proposed;
+    // An offer's date near the store's midnight, and its day there.
+    QDateTime validUntil;
+    const char* validUntilDay;
+    // The end of 20 December on the store's clock.
+    QDateTime endOf20December;
+};
+
+const OfferDayCase offerDayCases[] = {
+    {"Europe/Oslo", "01.01.2027", QDateTime(QDate(2026, 12, 20), QTime(23, 30), Qt::UTC), "21.12.2026",
+     QDateTime(QDate(2026, 12, 20), QTime(22, 59, 59), Qt::UTC)},
+    {"America/New_York", "31.12.2026", QDateTime(QDate(2026, 12, 21), QTime(3, 0), Qt::UTC), "20.12.2026",
+     QDateTime(QDate(2026, 12, 21), QTime(4, 59, 59), Qt::UTC)},
+    {"Pacific/Auckland", "01.01.2027", QDateTime(QDate(2026, 12, 20), QTime(12, 0), Qt::UTC), "21.12.2026",
+     QDateTime(QDate(2026, 12, 20), QTime(10, 59, 59), Qt::UTC)},
+    // a zone name the database does not know: the PC's own clock
+    {"Nowhere/Atlantis", "31.12.2026", QDateTime(QDate(2026, 12, 20), QTime(23, 30), Qt::UTC), "20.12.2026",
+     QDateTime(QDate(2026, 12, 20), QTime(23, 59, 59), Qt::UTC)},
+};
+
+std::string isoUtc(const std::optional<api::DateTime>& at)
+{
+    return at ? at->toQDateTime().toUTC().toString(Qt::ISODate).toStdString() : std::string("none");
+}
+
+TEST_F(SaleCustomerDialogs, TheCreateOfferDatesReadTheStoresDaysNotThePcs)
+{
+    ScopedTheme theme(RetailThemeSetting::tallyraDefault);
+    ScopedProcessTimeZone utc("UTC0");
+    // The PC's clock, as the real one gives it.
+    ScopedVirtualClock clock(QDateTime(QDate(2026, 12, 17), QTime(23, 30), Qt::UTC).toLocalTime());
+    openSale(saleCompanyCustomer(), {saleLine(QStringLiteral("helmet"))});
+    for (const OfferDayCase& c : offerDayCases) {
+        ScopedLocalTimeZone store(timeZoneByName(QString::fromLatin1(c.zone)));
+        auto offers = std::make_shared<SaleOfferFake>();
+        offers->order = fake->orders.value(QStringLiteral("a1"));
+        CreateOfferDialogArgs args{QStringLiteral("a1"), QStringLiteral("store-t"), QStringLiteral("tenant-t"),
+                                   offers->backend(), sale};
+        auto dialog = createOfferDialog(&window, args);
+        pumpEvents(50);
+        auto* date = find<GlobalDateFieldWidget>("createOfferDate");
+        ASSERT_NE(date, nullptr) << c.zone;
+        EXPECT_EQ(date->valueText(), QString::fromLatin1(c.proposed)) << c.zone;
+        typeText(QStringLiteral("20122026"));
+        pumpEvents(20);
+        EXPECT_EQ(date->valueText(), QStringLiteral("20.12.2026")) << c.zone;
+        EXPECT_EQ(date->shownError(), QString()) << c.zone;
+        if (QByteArray(c.zone) == "Pacific/Auckland")
+            screenshot(top(), QStringLiteral("sale_create_offer_auckland"));
+        tap(Qt::Key_Return, Qt::ControlModifier);
+        ASSERT_TRUE(pumpUntil([&] { return dialog.isReady(); })) << c.zone;
+        ASSERT_EQ(offers->updates.size(), 1) << c.zone;
+        EXPECT_EQ(isoUtc(offers->updates.first().overrideValidUntil),
+                  c.endOf20December.toString(Qt::ISODate).toStdString())
+            << c.zone;
+        ASSERT_NE(GlobalBanner::current(), nullptr) << c.zone;
+        EXPECT_EQ(GlobalBanner::current()->text(),
+                  AppLocalizations::current().theOfferWasCreatedWithExpirationDate(QStringLiteral("20.12.2026")))
+            << c.zone;
+        GlobalBanner::reset();
+        GlobalBanner::init(&window);
+    }
+}
+
+TEST_F(SaleCustomerDialogs, TheExpirationDateReadsTheStoresDaysNotThePcs)
+{
+    ScopedTheme theme(RetailThemeSetting::tallyraDefault);
+    ScopedProcessTimeZone utc("UTC0");
+    ScopedVirtualClock clock(QDateTime(QDate(2026, 12, 17), QTime(23, 30), Qt::UTC).toLocalTime());
+    for (const OfferDayCase& c : offerDayCases) {
+        ScopedLocalTimeZone store(timeZoneByName(QString::fromLatin1(c.zone)));
+        Order offer = saleOrder(QStringLiteral("a1"));
+        offer.orderType = OrderTypeENUM::offer;
+        offer.validUntil = api::DateTime::fromQDateTime(c.validUntil);
+        fake->orders.insert(offer.orderUid, offer);
+        runTask(sale->onOpenOrder(offer.orderUid, QStringLiteral("store-t")));
+        fake->writes.clear();
+        auto dialog = OfferChangeExpirationDateDialog::open(&window, sale);
+        pumpEvents(30);
+        auto* date = find<GlobalDateFieldWidget>("offerExpirationDate");
+        ASSERT_NE(date, nullptr) << c.zone;
+        EXPECT_EQ(date->valueText(), QString::fromLatin1(c.validUntilDay)) << c.zone;
+        typeText(QStringLiteral("20122026"));
+        pumpEvents(20);
+        if (QByteArray(c.zone) == "Pacific/Auckland")
+            screenshot(top(), QStringLiteral("sale_offer_expiration_auckland"));
+        QTest::mouseClick(find<GlobalButton>("offerExpirationConfirm"), Qt::LeftButton);
+        ASSERT_TRUE(pumpUntil([&] { return dialog.isReady(); })) << c.zone;
+        ASSERT_FALSE(fake->writes.isEmpty()) << c.zone;
+        EXPECT_EQ(isoUtc(fake->writes.last().overrideValidUntil), c.endOf20December.toString(Qt::ISODate).toStdString())
+            << c.zone;
+        ASSERT_NE(GlobalBanner::current(), nullptr) << c.zone;
+        EXPECT_EQ(GlobalBanner::current()->text(),
+                  AppLocalizations::current().offerValidUntilDateUpdatedBannerText(QStringLiteral("20.12.2026 23:59")))
+            << c.zone;
+        GlobalBanner::reset();
+        GlobalBanner::init(&window);
+    }
 }
 
 // ---- Order handling
