@@ -13,7 +13,6 @@
 #include "core/state/spawn.h"
 #include "core/text/form_validator.h"
 #include "core/theme/app_theme.h"
-#include "core/time/clock.h"
 #include "core/time/date_utils.h"
 #include "data/models/device_info.h"
 #include "l10n/app_localizations.h"
@@ -129,7 +128,8 @@ GiftcardDetailsCardWidget::GiftcardDetailsCardWidget(const GiftcardDetails& deta
     std::optional<QColor> text;
     std::optional<QColor> background;
     const bool yearOne = details.validTo && details.validTo->toQDateTime().toUTC().date().year() == 1;
-    const bool expired = details.validTo && details.validTo->toQDateTime().toLocalTime().date() < appClock().now().date();
+    const bool expired =
+        details.validTo && details.validTo->toQDateTime().toTimeZone(localTimeZone()).date() < localNow().date();
     if (!details.active() && yearOne) {
         m_status = l.giftcardNotActivated().toUpper();
         text = QColor(0xFF001B9F);
@@ -173,9 +173,10 @@ GiftcardDetailsCardWidget::GiftcardDetailsCardWidget(const GiftcardDetails& deta
                                             QColor(0xFFF78707), this));
     // A date before the year 1000 is the backend's "no date" (a card not activated has the year 1).
     if (const std::optional<api::DateTime> validTo = nullIfApiMinDateTime(details.validTo)) {
-        QLabel* valid = giftcardLabel(l.validTo() + QLatin1Char(' ')
-                                          + validTo->toQDateTime().toLocalTime().toString(QStringLiteral("dd.MM.yyyy")),
-                                      500);
+        QLabel* valid = giftcardLabel(
+            l.validTo() + QLatin1Char(' ')
+                + validTo->toQDateTime().toTimeZone(localTimeZone()).toString(QStringLiteral("dd.MM.yyyy")),
+            500);
         valid->setObjectName(QStringLiteral("giftcardValidTo"));
         valid->setAlignment(Qt::AlignCenter);
         column->addWidget(valid);
@@ -411,10 +412,10 @@ QCoro::Task<void> GiftCardEditDialog::open(QWidget* context, std::shared_ptr<Gif
     date.isRequired = true;
     date.autofocus = true;
     if (form->validTo)
-        date.initialDate = form->validTo->toLocalTime().date();
+        date.initialDate = form->validTo->toTimeZone(localTimeZone()).date();
     date.onChanged = [form](std::optional<QDate> day) {
         if (day)
-            form->validTo = endOfDateUtc(QDateTime(*day, QTime(12, 0)));
+            form->validTo = endOfDateUtc(QDateTime(*day, QTime(12, 0), localTimeZone()));
     };
     auto* field = new GlobalDateFieldWidget(date, body);
     field->setObjectName(QStringLiteral("giftCardEditDate"));

@@ -5,20 +5,25 @@
 #include <QStringList>
 #include <QTest>
 
+#include "core/keyboard/key_router.h"
 #include "core/state/completer.h"
 #include "core/state/spawn.h"
-#include "core/keyboard/key_router.h"
+#include "core/time/clock.h"
+#include "core/time/date_utils.h"
 #include "features/payment/giftcard_details_cubit.h"
 #include "features/payment/giftcard_dialog.h"
 #include "support/keys.h"
-#include "support/screenshot.h"
-#include "widgets/banner.h"
-#include "widgets/buttons.h"
-#include "widgets/dialog_host.h"
-#include "widgets/text_field.h"
 #include "support/pump.h"
 #include "support/qstring_printer.h"
 #include "support/run_task.h"
+#include "support/scoped_process_time_zone.h"
+#include "support/scoped_theme.h"
+#include "support/screenshot.h"
+#include "widgets/banner.h"
+#include "widgets/buttons.h"
+#include "widgets/date_field.h"
+#include "widgets/dialog_host.h"
+#include "widgets/text_field.h"
 
 namespace tallyra {
 namespace {
@@ -317,6 +322,90 @@ TEST_F(GiftcardDialogTest, ATypedNumberIsLookedUpAndAnUnknownOneShowsNoCards)
     EXPECT_EQ(view()->numberField()->text(), QString()) << "a found card empties the field";
     EXPECT_FALSE(view()->cvcField()->isVisible());
     shoot(QStringLiteral("giftcard_dialog_query"));
+}
+
+// The store's days against a PC on UTC, 23:30 on 17 December there: the store's today is the 18th
+// in Oslo and Auckland and the 17th in New York.
+struct GiftcardDayCase {
+    const char* zone;
+    // The end of 17 December on the store's clock.
+    QDateTime endOf17December;
+    const char* status;
+    // The end of 20 December on the store's clock.
+    QDateTime endOf20December;
+};
+
+const GiftcardDayCase giftcardDayCases[] = {
+    {"Europe/Oslo", QDateTime(QDate(2026, 12, 17), QTime(22, 59, 59), Qt::UTC), "EXPIRED",
+     QDateTime(QDate(2026, 12, 20), QTime(22, 59, 59), Qt::UTC)},
+    {"America/New_York", QDateTime(QDate(2026, 12, 18), QTime(4, 59, 59), Qt::UTC), "",
+     QDateTime(QDate(2026, 12, 21), QTime(4, 59, 59), Qt::UTC)},
+    {"Pacific/Auckland", QDateTime(QDate(2026, 12, 17), QTime(10, 59, 59), Qt::UTC), "EXPIRED",
+     QDateTime(QDate(2026, 12, 20), QTime(10, 59, 59), Qt::UTC)},
+    // a zone name the database does not know: the PC's own clock
+    {"Nowhere/Atlantis", QDateTime(QDate(2026, 12, 17), QTime(23, 59, 59), Qt::UTC), "",
+     QDateTime(QDate(2026, 12, 20), QTime(23, 59, 59), Qt::UTC)},
+};
+
+QDateTime giftcardPcNow() { return QDateTime(QDate(2026, 12, 17), QTime(23, 30), Qt::UTC).toLocalTime(); }
+
+TEST(GiftcardCard, TheValidUntilDayAndTheExpiryReadTheStoresCalendarNotThePcs)
+{
+    test::ScopedTheme theme(RetailThemeSetting::tallyraDefault);
+    test::ScopedProcessTimeZone utc("UTC0");
+    ScopedVirtualClock clock(giftcardPcNow());
+    for (const GiftcardDayCase& c : giftcardDayCases) {
+        ScopedLocalTimeZone store(timeZoneByName(QString::fromLatin1(c.zone)));
+        GiftcardDetails card = giftcardOf("7000123400000001", 30000);
+        card.brandName = QStringLiteral("Demo Sport gavekort");
+        card.validTo = api::DateTime::fromQDateTime(c.endOf17December);
+        GiftcardDetailsCardWidget widget(card, true, [] {});
+        auto* validTo = widget.findChild<QLabel*>(QStringLiteral("giftcardValidTo"));
+        ASSERT_NE(validTo, nullptr) << c.zone;
+        EXPECT_EQ(validTo->text(), QStringLiteral("Valid until 17.12.2026")) << c.zone;
+        EXPECT_EQ(widget.statusText(), QString::fromLatin1(c.status)) << c.zone;
+        if (QByteArray(c.zone) == "Pacific/Auckland") {
+            widget.resize(360, widget.sizeHint().height());
+            widget.show();
+            test::pumpEvents(10);
+            test::screenshot(&widget, QStringLiteral("giftcard_card_expired_auckland"));
+        }
+    }
+}
+
+TEST_F(GiftcardDialogTest, TheEditedDayIsTheStoresAndGoesAsTheEndOfThatDayThere)
+{
+    test::ScopedTheme theme(RetailThemeSetting::tallyraDefault);
+    test::ScopedProcessTimeZone utc("UTC0");
+    ScopedVirtualClock clock(giftcardPcNow());
+    rig.open();
+    for (const GiftcardDayCase& c : giftcardDayCases) {
+        ScopedLocalTimeZone store(timeZoneByName(QString::fromLatin1(c.zone)));
+        GiftcardDetails card = rig.cards.value(QStringLiteral("7000123400000001"));
+        card.validTo = api::DateTime::fromQDateTime(c.endOf17December);
+        rig.updates.clear();
+        spawn(GiftCardEditDialog::open(&window, rig.cubit, card));
+        DialogLayer* layer = nullptr;
+        ASSERT_TRUE(test::pumpUntil([&] {
+            layer = DialogHost::of(&window)->top();
+            return layer && layer->findChild<QWidget*>(QStringLiteral("giftCardEditDialog"));
+        })) << c.zone;
+        auto* date = layer->findChild<GlobalDateFieldWidget*>(QStringLiteral("giftCardEditDate"));
+        ASSERT_NE(date, nullptr) << c.zone;
+        EXPECT_EQ(date->valueText(), QStringLiteral("17.12.2026")) << c.zone;
+        test::typeText(QStringLiteral("20122026"));
+        test::pumpEvents(20);
+        EXPECT_EQ(date->valueText(), QStringLiteral("20.12.2026")) << c.zone;
+        if (QByteArray(c.zone) == "Pacific/Auckland")
+            shoot(QStringLiteral("giftcard_edit_dialog_auckland"));
+        test::tap(Qt::Key_Return, Qt::ControlModifier);
+        ASSERT_TRUE(test::pumpUntil([&] { return !rig.updates.isEmpty(); })) << c.zone;
+        ASSERT_TRUE(rig.updates.first().validTo.has_value()) << c.zone;
+        EXPECT_EQ(rig.updates.first().validTo->toQDateTime().toUTC().toString(Qt::ISODate).toStdString(),
+                  c.endOf20December.toString(Qt::ISODate).toStdString())
+            << c.zone;
+        test::pumpEvents(20);
+    }
 }
 
 } // namespace
