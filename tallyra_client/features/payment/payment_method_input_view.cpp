@@ -500,7 +500,7 @@ void PaymentMethodInputView::renderHeader()
         // A date before the year 1000 is the backend's "no date".
         if (const std::optional<api::DateTime> validTo = nullIfApiMinDateTime(card.validTo))
             detail(l.validTo() + QStringLiteral(": ")
-                       + validTo->toQDateTime().toLocalTime().date().toString(kInputDateFormat),
+                       + validTo->toQDateTime().toTimeZone(localTimeZone()).date().toString(kInputDateFormat),
                    "paymentInputCardValidTo");
     }
     row->addLayout(texts, 1);

@@ -30,6 +30,7 @@
 #include "support/keys.h"
 #include "support/pump.h"
 #include "support/qstring_printer.h"
+#include "support/scoped_process_time_zone.h"
 #include "support/scoped_theme.h"
 #include "support/screenshot.h"
 #include "tallyra_client/features/payment/payment_test_models.h"
@@ -759,7 +760,7 @@ protected:
             card.status = GiftcardStatusENUM::active;
             // The second card has the backend's "no date".
             const bool noDate = number == QLatin1String("7000123400000043");
-            card.validTo = noDate ? api::DateTime::utc(1, 1, 1) : api::DateTime::utc(2027, 12, 31, 22, 59, 59);
+            card.validTo = noDate ? api::DateTime::utc(1, 1, 1) : cardValidTo;
             co_return card;
         };
         auto currencies = []() -> QList<CurrencyDetails> {
@@ -784,6 +785,7 @@ protected:
     }
     QStringList lookedUp;
     std::optional<Completer<bool>> lookupGate;
+    api::DateTime cardValidTo = api::DateTime::utc(2027, 12, 31, 22, 59, 59);
     // Types 1200 into a cash payment's amount field and submits with the key below.
     void typeAndSubmit();
     Qt::Key submitKey = Qt::Key_Return;
@@ -927,6 +929,44 @@ TEST_F(PaymentInputViewTest, AGiftCardWithoutAValidUntilDateShowsNoDate)
         if (label->isVisibleTo(&window)) {
             EXPECT_FALSE(label->text().startsWith(QStringLiteral("Valid until"))) << label->text().toStdString();
         }
+    }
+}
+
+TEST_F(PaymentInputViewTest, AGiftCardsValidUntilDayIsTheStoresNotThePcs)
+{
+    test::ScopedTheme theme(RetailThemeSetting::tallyraDefault);
+    test::ScopedProcessTimeZone utc("UTC0");
+    OrderPaymentMethod gift = payMethod(PaymentMethodCodeENUM::tallyragiftcard);
+    gift.parameters = {inputParam("REFERENCE", "Kortnummer", TenantPaymentMethodParameterTypeENUM::modulus10)};
+    // Moments near the store's midnight, on the other side of it from the PC's.
+    const struct {
+        const char* zone;
+        QDateTime validTo;
+        const char* shown;
+    } cases[] = {
+        {"Europe/Oslo", QDateTime(QDate(2026, 12, 17), QTime(23, 30), Qt::UTC), "Valid until: 18.12.2026"},
+        {"America/New_York", QDateTime(QDate(2026, 12, 18), QTime(4, 59, 59), Qt::UTC), "Valid until: 17.12.2026"},
+        {"Pacific/Auckland", QDateTime(QDate(2026, 12, 17), QTime(11, 30), Qt::UTC), "Valid until: 18.12.2026"},
+        // a zone name the database does not know: the PC's own clock
+        {"Nowhere/Atlantis", QDateTime(QDate(2026, 12, 17), QTime(23, 30), Qt::UTC), "Valid until: 17.12.2026"},
+    };
+    for (const auto& c : cases) {
+        ScopedLocalTimeZone store(timeZoneByName(QString::fromLatin1(c.zone)));
+        cardValidTo = api::DateTime::fromQDateTime(c.validTo);
+        PaymentMethodInputView* input = openInput(gift);
+        ASSERT_TRUE(input) << c.zone;
+        input->parameterFields().first()->setFocus();
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("7000123400000001"));
+        ASSERT_TRUE(test::pumpUntil([&] { return find<QLabel>(QStringLiteral("paymentInputCardValidTo")) != nullptr; }))
+            << c.zone;
+        EXPECT_EQ(find<QLabel>(QStringLiteral("paymentInputCardValidTo"))->text(), QString::fromLatin1(c.shown))
+            << c.zone;
+        if (QByteArray(c.zone) == "America/New_York")
+            shoot(QStringLiteral("payment_input_giftcard_new_york"));
+        DialogHost::of(&window)->closeAll();
+        test::pumpEvents(20);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(test::pumpUntil([&] { return view() == nullptr; })) << c.zone;
     }
 }
 
