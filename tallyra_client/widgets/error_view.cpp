@@ -5,11 +5,17 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/control_styles.h"
+#include "core/theme/symbol_icon.h"
 #include "l10n/app_localizations.h"
 #include "widgets/buttons.h"
 #include "widgets/global_dialog.h"
+#include "widgets/symbol_icon_view.h"
 
 namespace tallyra {
+
+namespace {
+constexpr int kIconSize = 48;
+} // namespace
 
 GlobalErrorWidget::GlobalErrorWidget(const QString& message, std::optional<QString> subtitle,
                                      QList<GlobalErrorActionItem> actions, bool showIcon, QWidget* parent)
@@ -20,9 +26,8 @@ GlobalErrorWidget::GlobalErrorWidget(const QString& message, std::optional<QStri
     // Centred between stretches: an aligned layout would give every row only its size hint.
     column->addStretch(1);
     if (showIcon) {
-        auto* icon = new QLabel(QStringLiteral("⚠"));
+        auto* icon = new SymbolIconView(ViewGlyph::error, kIconSize, ThemeManager::instance().palette().error);
         icon->setObjectName(QStringLiteral("errorIcon"));
-        ControlStyles::label(icon, ControlText::errorIcon, ThemeManager::instance().palette().error);
         column->addWidget(icon, 0, Qt::AlignHCenter);
         column->addSpacing(20);
     }

@@ -469,7 +469,7 @@ TEST_F(DialogsTest, ErrorViewFocusesItsFirstActionAndEnterRunsIt)
     EXPECT_EQ(retried, 1);
     EXPECT_EQ(other, 0);
     auto* bare = new GlobalErrorWidget(QStringLiteral("x"), std::nullopt, {}, false);
-    EXPECT_EQ(bare->findChild<QLabel*>(QStringLiteral("errorIcon")), nullptr);
+    EXPECT_EQ(bare->findChild<QWidget*>(QStringLiteral("errorIcon")), nullptr);
     delete bare;
 }
 

@@ -264,10 +264,14 @@ TEST(GlobalErrorWidget, NoIconNoGapAndTheDialogForm)
 {
     GlobalErrorWidget withIcon(QStringLiteral("Failed"));
     GlobalErrorWidget without(QStringLiteral("Failed"), std::nullopt, {}, false);
-    EXPECT_NE(withIcon.findChild<QLabel*>(QStringLiteral("errorIcon")), nullptr);
-    EXPECT_EQ(without.findChild<QLabel*>(QStringLiteral("errorIcon")), nullptr);
-    EXPECT_EQ(withIcon.sizeHint().height() - without.sizeHint().height(),
-              withIcon.findChild<QLabel*>(QStringLiteral("errorIcon"))->sizeHint().height() + 20)
+    auto* icon = withIcon.findChild<SymbolIconView*>(QStringLiteral("errorIcon"));
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(without.findChild<QWidget*>(QStringLiteral("errorIcon")), nullptr);
+    // The error symbol at 48 in the theme's error colour, not a text character.
+    EXPECT_EQ(icon->codePoint(), ViewGlyph::error);
+    EXPECT_EQ(icon->iconSize(), 48);
+    EXPECT_EQ(icon->color(), std::optional<QColor>(ThemeManager::instance().palette().error));
+    EXPECT_EQ(withIcon.sizeHint().height() - without.sizeHint().height(), 48 + 20)
         << "the icon and the gap of 20 under it go together";
     auto* retry = GlobalErrorWidget::retry([] {}, QStringLiteral("Could not load"), true, QStringLiteral("Timeout"));
     ASSERT_EQ(retry->buttons().size(), 1);
@@ -326,7 +330,7 @@ TEST(GlobalErrorWidget, ItsTextsTakeTheWholeWidthAndShowEveryLine)
         test::expectWholeWidthAndEveryLine(view, title, c.oneLine);
         test::expectWholeWidthAndEveryLine(view, subtitle, true);
         expectStackedAndCentred(
-            view, {view->findChild<QLabel*>(QStringLiteral("errorIcon")), title, subtitle, view->buttons().first()});
+            view, {view->findChild<QWidget*>(QStringLiteral("errorIcon")), title, subtitle, view->buttons().first()});
         EXPECT_NEAR(view->buttons().first()->geometry().center().x(), view->rect().center().x(), 1);
     }
 }
