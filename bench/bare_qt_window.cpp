@@ -1,14 +1,36 @@
 // A bare Qt Widgets program: one 1280x720 window, reporting its first painted frame on standard
 // output and ending. The start benchmark times it against the login page, in a fresh process
-// that loads none of the client's libraries.
+// that loads none of the client's libraries. With "rss" it reports its resident set and heap in
+// use (kB) a moment after that frame instead, for the sale memory benchmark.
 
 #include <QApplication>
 #include <QEvent>
 #include <QWidget>
 
+#include <QTimer>
+
 #include <cstdio>
+#include <cstring>
+#include <malloc.h>
+#include <unistd.h>
 
 namespace {
+
+bool g_reportResidentSet = false;
+
+void reportResidentSet()
+{
+    long pages = 0;
+    long resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(f);
+    }
+    std::printf("rss bare %ld %zu\n", resident * (sysconf(_SC_PAGESIZE) / 1024), mallinfo2().uordblks / 1024);
+    std::fflush(stdout);
+    QCoreApplication::exit(0);
+}
 
 class BareWindow : public QWidget {
 protected:
@@ -17,6 +39,11 @@ protected:
         const bool handled = QWidget::event(e);
         if (e->type() == QEvent::Paint && !m_reported) {
             m_reported = true;
+            if (g_reportResidentSet) {
+                // Settled as the client's pages are before they are measured.
+                QTimer::singleShot(1500, qApp, [] { reportResidentSet(); });
+                return handled;
+            }
             QMetaObject::invokeMethod(
                 qApp,
                 [] {
@@ -37,6 +64,7 @@ private:
 
 int main(int argc, char** argv)
 {
+    g_reportResidentSet = argc > 1 && std::strcmp(argv[1], "rss") == 0;
     QApplication app(argc, argv);
     BareWindow window;
     window.resize(1280, 720);

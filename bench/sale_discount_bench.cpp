@@ -1,6 +1,7 @@
 // The discount dialog over an order of 100 lines, all selected: one keystroke of a package price
 // (the distribution over the lines computed again), and one keystroke in the value field with the
-// table drawn again. The first must stay under 1 ms, the second inside one frame.
+// table drawn again. The first must stay under 1 ms, the second inside one frame. Runs on the
+// offscreen platform unless another is asked for.
 
 #include <QApplication>
 #include <QLineEdit>
@@ -157,6 +158,8 @@ double bestTableRedrawMs()
 
 int main(int argc, char** argv)
 {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     KeyRouter::instance().install();
     benchmark::Initialize(&argc, argv);

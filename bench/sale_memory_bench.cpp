@@ -1,0 +1,477 @@
+// The resident set of the client as a sale grows: after the sign-in against a bare Qt window of the
+// same display, per line over 100 lines added by scan, and after 20 times parking the 100-line sale
+// and opening it again from the parked list. Under Xvfb (or any X display) when DISPLAY is set,
+// offscreen otherwise; it says which. Each run is a fresh stand-in in this process and fresh child
+// processes: one links the PC, one signs in and sells, and the bare window (a program of Qt alone)
+// is measured beside it. It prints the medians of the runs and fails past its targets: at most
+// 40 kB per line, at most twice the bare window after the sign-in, the cycles ending within 5 % of
+// where they began.
+// "serve" links a PC, prints its folders and serves it until ended, so that the "sale" child can be
+// run by hand under a profiler (heaptrack, massif).
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <malloc.h>
+#include <map>
+#include <unistd.h>
+#include <vector>
+
+#include "app/api_clients.h"
+#include "app/authenticated/authenticated_app.h"
+#include "app/device/device_manager.h"
+#include "app/login/view/login_form_user_widget.h"
+#include "app/main/startup.h"
+#include "app/main/tallyra_sales_app.h"
+#include "app/network/network_manager.h"
+#include "core/ui/focus_node.h"
+#include "features/navigation/app_page_widget.h"
+#include "features/sale/sale_cubit/sale_cubit.h"
+#include "features/typeahead/typeahead_search_fields.h"
+#include "pages/sale/keyboard/open_sale_dialog.h"
+#include "pages/sale/keyboard/order_view_focus.h"
+#include "pages/sale/keyboard/sale_keyboard_mode_view.h"
+#include "standin/server.h"
+#include "support/keys.h"
+#include "support/pump.h"
+#include "support/run_task.h"
+#include "tallyra_api/api_config.h"
+#include "tallyra_api/core_public_api.h"
+#include "tallyra_api/gen/DeviceLinkRequestSchema.h"
+#include "widgets/dialog_host.h"
+#include "widgets/list/list_painted_cell.h"
+
+using namespace tallyra;
+
+namespace {
+
+constexpr int kRuns = 3;
+constexpr int kLines = 100;
+constexpr int kCycles = 20;
+constexpr double kLineLimitKb = 40.0;
+constexpr double kSignedInLimitRatio = 2.0;
+constexpr double kCycleLimit = 0.05;
+// What the sale sells: products without a question before they are added.
+const char* const kMemoryScanCodes[] = {"7090020000770", "7090020000886", "7090020001005"};
+
+long residentKb()
+{
+    long pages = 0;
+    long resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(f);
+    }
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// One measure on standard output: its name, the resident set and the heap in use, in kB. With
+// SALE_MEMORY_SMAPS_DIR set, the process's map of mappings is copied there as NAME.smaps.
+void report(const char* name)
+{
+    const struct mallinfo2 heap = mallinfo2();
+    std::printf("rss %s %ld %zu\n", name, residentKb(), heap.uordblks / 1024);
+    std::fflush(stdout);
+    const QString dir = qEnvironmentVariable("SALE_MEMORY_SMAPS_DIR");
+    if (!dir.isEmpty()) {
+        QFile in(QStringLiteral("/proc/self/smaps"));
+        QFile out(QDir(dir).filePath(QString::fromLatin1(name) + QStringLiteral(".smaps")));
+        if (in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly))
+            out.write(in.readAll());
+    }
+}
+
+void fail(const char* what)
+{
+    std::fprintf(stderr, "bench_sale_memory: %s\n", what);
+    std::fflush(stderr);
+    std::exit(2);
+}
+
+// Digits as a scanner types them, one key each, then its Enter.
+void memoryScanKeys(const QString& digits, bool enter)
+{
+    for (QChar c : digits)
+        test::tap(Qt::Key(Qt::Key_0 + (c.unicode() - u'0')));
+    if (enter)
+        test::tap(Qt::Key_Return);
+}
+
+// The sale opens on Enter; first the PIN gate when the sign-in PIN is older than its grace (its
+// Enter comes a second after the digits: the gate takes no scanner's Enter).
+bool memoryOpenSale(QWidget& window)
+{
+    test::tap(Qt::Key_Return);
+    if (!test::pumpUntil(
+            [&] { return OpenSaleDialog::currentView() != nullptr || DialogHost::of(&window)->top() != nullptr; },
+            10000))
+        return false;
+    if (!OpenSaleDialog::currentView()) {
+        memoryScanKeys(QStringLiteral("1234"), false);
+        test::tap(Qt::Key_Return, {}, 1000);
+    }
+    if (!test::pumpUntil([&] { return OpenSaleDialog::currentView() != nullptr; }, 10000))
+        return false;
+    return test::pumpUntil([] { return OpenSaleDialog::currentView()->focus()->productSearch()->hasFocus(); }, 5000);
+}
+
+// By hand under a profiler the sale may grow longer or cycle less (SALE_MEMORY_LINES,
+// SALE_MEMORY_CYCLES); the parent takes the defaults.
+int settingOr(const char* name, int fallback)
+{
+    bool ok = false;
+    const int value = qEnvironmentVariableIntValue(name, &ok);
+    return ok && value >= 0 ? value : fallback;
+}
+
+int runSaleChild(int argc, char** argv)
+{
+    const int lineCount = std::max(1, settingOr("SALE_MEMORY_LINES", kLines));
+    const int cycleCount = settingOr("SALE_MEMORY_CYCLES", kCycles);
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Tallyra"));
+    std::printf("platform %s\n", qPrintable(QGuiApplication::platformName()));
+    QMainWindow window;
+    window.resize(1280, 720);
+    window.show();
+    // No window manager under Xvfb: the window is made the active one, as a click would.
+    QApplication::setActiveWindow(&window);
+    window.activateWindow();
+    startApp(window, {});
+
+    // The login page of the linked PC, its user code field focused.
+    LoginFormUserWidget* form = nullptr;
+    if (!test::pumpUntil(
+            [&] {
+                form = window.findChild<LoginFormUserWidget*>();
+                QWidget* focus = QApplication::focusWidget();
+                return form && form->isVisible() && focus && form->isAncestorOf(focus);
+            },
+            20000)) {
+        std::fprintf(stderr, "form %p visible %d focus %s\n", static_cast<void*>(form), form && form->isVisible(),
+                     QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
+        fail("no login form");
+    }
+    memoryScanKeys(QStringLiteral("1001"), true);
+    memoryScanKeys(QStringLiteral("1234"), true);
+    if (!test::pumpUntil([&] { return window.findChild<AuthenticatedApp*>() != nullptr; }, 20000))
+        fail("the sign-in did not end on the signed-in page");
+    TallyraSalesApp* root = TallyraSalesApp::of(&window);
+    SaleCubit& sale = root->lookup<SaleCubit>();
+    if (!test::pumpUntil(
+            [&] { return sale.state().initState.isComplete() && window.findChild<SaleKeyboardModeView*>(); }, 20000))
+        fail("no sale page");
+    // The page settles: its reads answered, its first frames drawn.
+    test::pumpEvents(1500);
+    report("signed_in");
+
+    if (!memoryOpenSale(window))
+        fail("the sale did not open");
+    test::pumpEvents(500);
+    report("sale_open");
+
+    for (int i = 1; i <= lineCount; ++i) {
+        const qsizetype before = sale.state().getOrderLines().size();
+        memoryScanKeys(QString::fromLatin1(kMemoryScanCodes[i % 3]), true);
+        if (!test::pumpUntil([&] { return sale.state().getOrderLines().size() == before + 1; }, 15000))
+            fail("a scanned line did not come");
+        if (!test::pumpUntil([] { return OpenSaleDialog::currentView()->focus()->productSearch()->hasFocus(); }, 5000))
+            fail("the search did not take the focus back");
+        if (i % 25 == 0) {
+            test::pumpEvents(300);
+            report(qPrintable(QStringLiteral("lines_%1").arg(i)));
+        }
+    }
+
+    const QString uid = sale.state().order.data->orderUid;
+    const QString number = sale.state().order.data->orderNumber;
+    for (int c = 1; c <= cycleCount; ++c) {
+        test::tap(Qt::Key_P, Qt::ControlModifier);
+        if (!test::pumpUntil([&] { return !sale.state().order.data && !OpenSaleDialog::currentView(); }, 15000))
+            fail("the sale was not parked");
+        if (!test::pumpUntil([&] { return DialogHost::of(&window)->top() == nullptr; }, 5000))
+            fail("a dialog stayed after parking");
+        // The Parked tab (Right from the Sale tab, where a first park leaves the focus), its list,
+        // the order and Ctrl+Enter.
+        auto* bar = window.findChild<SaleAppNavBarWidget*>();
+        BottomNavBarTabWidget* parkedTab = bar ? bar->tab(SaleNavBarTabENUM::parked) : nullptr;
+        if (!parkedTab || !test::pumpUntil([&] { return bar->isAncestorOf(QApplication::focusWidget()); }, 5000))
+            fail("the bottom bar has no focus after parking");
+        test::pumpEvents(100);
+        if (QApplication::focusWidget() != parkedTab)
+            test::tap(Qt::Key_Right);
+        test::pumpEvents(20);
+        if (QApplication::focusWidget() != parkedTab)
+            fail("the Parked tab has no focus");
+        test::tap(Qt::Key_Return);
+        const auto parkedRow = [&]() -> QWidget* {
+            DialogLayer* top = DialogHost::of(&window)->top();
+            if (!top)
+                return nullptr;
+            for (ListPaintedCell* cell : top->findChildren<ListPaintedCell*>()) {
+                const ListCellPart* part = cell->part(QStringLiteral("orderNumber"));
+                if (cell->isVisible() && part && part->text.contains(number))
+                    return cell;
+            }
+            return nullptr;
+        };
+        if (!test::pumpUntil([&] { return parkedRow() != nullptr; }, 15000))
+            fail("the parked order was not listed");
+        // Down from the list's search to its row, once the list takes it (it may read again first).
+        for (int tries = 0; tries < 10 && qobject_cast<QLineEdit*>(QApplication::focusWidget()); ++tries) {
+            test::tap(Qt::Key_Down);
+            test::pumpEvents(100);
+        }
+        // Some rounds the search keeps the arrow: the row is focused as a click would.
+        if (qobject_cast<QLineEdit*>(QApplication::focusWidget()))
+            for (QWidget* w = parkedRow(); w; w = w->parentWidget())
+                if (w->focusPolicy() & Qt::TabFocus) {
+                    w->setFocus(Qt::MouseFocusReason);
+                    test::pumpEvents(50);
+                    break;
+                }
+        test::tap(Qt::Key_Return, Qt::ControlModifier);
+        if (!test::pumpUntil(
+                [&] {
+                    return sale.state().order.data && sale.state().order.data->orderUid == uid
+                        && sale.state().getOrderLines().size() == lineCount && OpenSaleDialog::currentView()
+                        && OpenSaleDialog::currentView()->rows();
+                },
+                15000)) {
+            QWidget* focus = QApplication::focusWidget();
+            std::fprintf(stderr, "cycle %d: focus %s %s\n", c, focus ? focus->metaObject()->className() : "none",
+                         focus ? qPrintable(focus->objectName()) : "");
+            std::fprintf(stderr, "order %s, %d lines, view %p\n",
+                         sale.state().order.data ? qPrintable(sale.state().order.data->orderUid) : "none",
+                         int(sale.state().getOrderLines().size()), static_cast<void*>(OpenSaleDialog::currentView()));
+            fail("the parked sale did not open again");
+        }
+        if (!test::pumpUntil([] { return OpenSaleDialog::currentView()->focus()->productSearch()->hasFocus(); }, 5000))
+            fail("the reopened sale's search has no focus");
+        test::pumpEvents(300);
+        report(qPrintable(QStringLiteral("cycle_%1").arg(c)));
+    }
+    return 0;
+}
+
+// A bare window in this program: Qt and the client's libraries loaded, nothing of the client run.
+int runLoadedBareChild(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QWidget window;
+    window.resize(1280, 720);
+    window.show();
+    test::pumpEvents(1500);
+    report("loaded_bare");
+    return 0;
+}
+
+class MemoryBenchReachable final : public ReachabilityChecker {
+public:
+    QCoro::Task<bool> hasInternetAccess() override { co_return true; }
+};
+
+// Links the PC of the data folder to the stand-in, as onboarding does.
+int runLinkChild(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QString backendUrl = QString::fromLocal8Bit(argv[2]);
+    NetworkManager network([] { return std::make_unique<MemoryBenchReachable>(); },
+                           [] { return QList<ConnectivityResult>{ConnectivityResult::ethernet}; });
+    NetworkManager::setInstance(&network);
+    test::runTask(network.init());
+    auto device = std::shared_ptr<DeviceManager>(&DeviceManager::instance(), [](DeviceManager*) {});
+    test::runTask(device->init());
+    const DeviceOnboardingData current = device->currentOnboardingData();
+    if (!device->onboardingDataList().contains(current))
+        test::runTask(device->createOnboardingData(current));
+    OnboardingDataChange address;
+    address.environmentUrl = backendUrl;
+    address.environmentVersion = QStringLiteral("v2");
+    address.apiVersion = QStringLiteral("v2");
+    test::runTask(device->saveCurrentOnboardingData(address));
+    ApiClients clients = ApiClients::build(api::ApiConfig(device), false);
+    api::DeviceLinkRequestSchema request;
+    request.appId = api::ApiConfig::applicationId();
+    request.userCode = QStringLiteral("1001");
+    request.password = QStringLiteral("1234");
+    request.systemInformation = QStringLiteral("Benchmark PC");
+    const auto answer = test::runTask(clients.corePublicApi->linkPhysicalDevice(request, QStringLiteral("DEMO1234")));
+    OnboardingDataChange tokens;
+    tokens.deviceToken = answer.token;
+    tokens.deviceRefreshToken = answer.refreshToken;
+    test::runTask(device->saveCurrentOnboardingData(tokens));
+    NetworkManager::setInstance(nullptr);
+    return 0;
+}
+
+// The measures a child printed by name, empty when it failed. The parent's event loop runs
+// meanwhile, so the stand-in answers the child.
+std::map<std::string, std::pair<long, long>> runChild(const QString& program, const QStringList& arguments,
+                                                      const QProcessEnvironment& env, QString* platform = nullptr)
+{
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    std::map<std::string, std::pair<long, long>> measures;
+    bool over = false;
+    QObject::connect(&child, &QProcess::readyReadStandardOutput, [&] {
+        while (child.canReadLine()) {
+            const QList<QByteArray> words = child.readLine().trimmed().split(' ');
+            if (words.size() == 4 && words[0] == "rss")
+                measures[words[1].toStdString()] = {words[2].toLong(), words[3].toLong()};
+            else if (words.size() == 2 && words[0] == "platform" && platform)
+                *platform = QString::fromLatin1(words[1]);
+        }
+    });
+    QObject::connect(&child, &QProcess::finished, [&] { over = true; });
+    QObject::connect(&child, &QProcess::errorOccurred, [&](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            over = true;
+    });
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, [&] { over = true; });
+    limit.start(600000);
+    child.start(program, arguments);
+    while (!over)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    if (child.state() != QProcess::NotRunning) {
+        child.kill();
+        child.waitForFinished();
+        return {};
+    }
+    if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+        return {};
+    return measures;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// A fresh stand-in with a PC linked to it in folders of its own.
+struct MemoryBenchPc {
+    std::unique_ptr<standin::StandinServer> standin = std::make_unique<standin::StandinServer>();
+    QTemporaryDir dir;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    bool linked = false;
+
+    MemoryBenchPc()
+    {
+        const quint16 port = standin->listen(0);
+        QDir(dir.path()).mkpath(QStringLiteral("data"));
+        QDir(dir.path()).mkpath(QStringLiteral("config"));
+        env.insert(QStringLiteral("TALLYRA_DATA_DIR"), dir.filePath(QStringLiteral("data")));
+        // The platform's preference store of the run, not the user's.
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
+        QProcess link;
+        link.setProcessEnvironment(env);
+        link.setProcessChannelMode(QProcess::ForwardedChannels);
+        link.start(QCoreApplication::applicationFilePath(),
+                   {QStringLiteral("link"), QStringLiteral("http://localhost:%1/vx").arg(port)});
+        while (link.state() != QProcess::NotRunning)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        linked = link.exitStatus() == QProcess::NormalExit && link.exitCode() == 0;
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc > 1 && QByteArray(argv[1]) == "sale")
+        return runSaleChild(argc, argv);
+    if (argc > 1 && QByteArray(argv[1]) == "bare")
+        return runLoadedBareChild(argc, argv);
+    if (argc > 2 && QByteArray(argv[1]) == "link")
+        return runLinkChild(argc, argv);
+
+    // The children take the X display when there is one; memory is not measured offscreen alone.
+    const bool onDisplay = !qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QCoreApplication app(argc, argv);
+
+    if (argc > 1 && QByteArray(argv[1]) == "serve") {
+        MemoryBenchPc pc;
+        if (!pc.linked)
+            return 1;
+        std::printf("TALLYRA_DATA_DIR=%s XDG_CONFIG_HOME=%s %s sale\n",
+                    qPrintable(pc.env.value(QStringLiteral("TALLYRA_DATA_DIR"))),
+                    qPrintable(pc.env.value(QStringLiteral("XDG_CONFIG_HOME"))),
+                    qPrintable(QCoreApplication::applicationFilePath()));
+        std::fflush(stdout);
+        return QCoreApplication::exec();
+    }
+
+    const QString bareProgram = QCoreApplication::applicationDirPath() + QStringLiteral("/bench_bare_qt_window");
+    if (!QFileInfo(bareProgram).isExecutable()) {
+        std::fprintf(stderr, "bench_sale_memory: build bench_bare_qt_window beside it\n");
+        return 1;
+    }
+    std::map<std::string, std::vector<double>> runs;
+    QString platform;
+    for (int run = 0; run < kRuns; ++run) {
+        MemoryBenchPc pc;
+        if (!pc.linked) {
+            std::fprintf(stderr, "bench_sale_memory: the PC was not linked\n");
+            return 1;
+        }
+        const auto bare = runChild(bareProgram, {QStringLiteral("rss")}, pc.env);
+        const auto sale =
+            runChild(QCoreApplication::applicationFilePath(), {QStringLiteral("sale")}, pc.env, &platform);
+        if (bare.count("bare") == 0 || sale.count("cycle_20") == 0) {
+            std::fprintf(stderr, "bench_sale_memory: a child did not report all its measures\n");
+            return 1;
+        }
+        runs["bare"].push_back(double(bare.at("bare").first));
+        for (const auto& [name, value] : sale) {
+            runs[name].push_back(double(value.first));
+            runs[name + "_heap"].push_back(double(value.second));
+        }
+    }
+    std::printf("platform: %s (%s)\n", qPrintable(platform),
+                onDisplay ? qPrintable(QStringLiteral("the X display %1").arg(qEnvironmentVariable("DISPLAY")))
+                          : "no display: offscreen");
+    const auto mb = [&](const std::string& name) { return median(runs[name]) / 1024.0; };
+    std::printf("resident set, median of %d runs (heap in use beside it):\n", kRuns);
+    std::printf("  bare Qt window         %7.1f MB\n", mb("bare"));
+    for (const char* name :
+         {"signed_in", "sale_open", "lines_25", "lines_50", "lines_75", "lines_100", "cycle_1", "cycle_10", "cycle_20"})
+        std::printf("  %-22s %7.1f MB  (heap %6.1f MB)\n", name, mb(name), mb(std::string(name) + "_heap"));
+
+    const double ratio = median(runs["signed_in"]) / median(runs["bare"]);
+    std::vector<double> perLine;
+    std::vector<double> cycleGrowth;
+    for (int run = 0; run < kRuns; ++run) {
+        perLine.push_back((runs["lines_100"][run] - runs["sale_open"][run]) / kLines);
+        cycleGrowth.push_back(runs["cycle_20"][run] / runs["lines_100"][run] - 1.0);
+    }
+    const double line = median(perLine);
+    const double growth = median(cycleGrowth);
+    const bool ratioOk = ratio <= kSignedInLimitRatio;
+    const bool lineOk = line <= kLineLimitKb;
+    const bool cyclesOk = std::abs(growth) <= kCycleLimit;
+    std::printf("after the sign-in / bare window: %.2f (target: at most %.1f): %s\n", ratio, kSignedInLimitRatio,
+                ratioOk ? "within" : "OVER");
+    std::printf("per line over %d scanned lines:  %.1f kB (target: at most %.0f kB): %s\n", kLines, line, kLineLimitKb,
+                lineOk ? "within" : "OVER");
+    std::printf("%d park and reopen cycles:       %+.1f %% (target: within %.0f %%): %s\n", kCycles, 100 * growth,
+                100 * kCycleLimit, cyclesOk ? "within" : "OVER");
+    return ratioOk && lineOk && cyclesOk ? 0 : 1;
+}
