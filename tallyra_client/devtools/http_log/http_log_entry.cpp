@@ -46,9 +46,13 @@ std::shared_ptr<HTTPLogBody> HTTPLogBody::capture(const Source& source, bool inC
         body->m_isTruncated = tooLong;
         const QString kept = tooLong ? text->left(kMaxLoggedBodyChars) : *text;
         body->m_retainedLength = kept.size();
-        body->m_source = kept;
-        if (resolveNow)
+        if (resolveNow) {
+            body->m_source = kept;
             body->resolve();
+            return body;
+        }
+        // The code units as they are, so a text cut inside a surrogate pair comes back the same.
+        body->m_packedText = qCompress(reinterpret_cast<const uchar*>(kept.utf16()), int(kept.size() * 2), 1);
         return body;
     }
     body->m_source = source;
@@ -78,8 +82,16 @@ void HTTPLogBody::resolve() const
 {
     if (m_isResolved)
         return;
-    const Source source = std::move(*m_source);
-    m_source.reset();
+    Source source;
+    if (!m_packedText.isEmpty()) {
+        const QByteArray units = qUncompress(m_packedText);
+        source = QString(reinterpret_cast<const QChar*>(units.constData()), units.size() / 2);
+        m_packedText.clear();
+        m_packedText.squeeze();
+    } else {
+        source = std::move(*m_source);
+        m_source.reset();
+    }
     m_isResolved = true;
     const auto* text = std::get_if<QString>(&source);
     if (!text) {

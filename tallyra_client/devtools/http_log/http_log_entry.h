@@ -16,7 +16,8 @@
 namespace tallyra {
 
 // A captured body of a logged request or answer: at most kMaxLoggedBodyChars characters of raw
-// text, redacted when first read.
+// text, redacted when first read. Raw text waiting to be read is held compressed: the log keeps
+// hundreds of answers, and the answers of a growing order repeat most of each other.
 class HTTPLogBody {
 public:
     static constexpr qsizetype kMaxLoggedBodyChars = 262144;
@@ -44,6 +45,8 @@ private:
     void resolve() const;
 
     mutable std::optional<Source> m_source;
+    // The raw text of a text source not read yet: its UTF-16 code units, compressed.
+    mutable QByteArray m_packedText;
     mutable HttpLogValue m_value;
     mutable bool m_isResolved = false;
     qsizetype m_fullLength = 0;
