@@ -335,11 +335,53 @@ OrderTableRowWidget::OrderTableRowWidget(KeyboardSaleContext context, FocusNode*
 
 void OrderTableRowWidget::setInputs(const OrderTableRowInputs& inputs)
 {
-    if (m_built && inputs == m_inputs)
+    if (m_hasInputs && inputs == m_inputs && (m_built || !m_inSight))
         return;
     m_inputs = inputs;
-    build();
+    m_hasInputs = true;
+    if (m_inSight || hasFocusInside())
+        build();
+    else
+        dropCells();
     update();
+}
+
+void OrderTableRowWidget::setInSight(bool inSight)
+{
+    m_inSight = inSight;
+    if (inSight && m_hasInputs)
+        ensureCells();
+    else if (m_built && !hasFocusInside())
+        dropCells();
+}
+
+void OrderTableRowWidget::ensureCells()
+{
+    if (m_built)
+        return;
+    build();
+    // Placed at once in a row that has its place: the focus may move into them before the next
+    // layout pass.
+    if (isVisible() && width() > 0 && layout())
+        layout()->activate();
+}
+
+void OrderTableRowWidget::dropCells()
+{
+    if (!m_built)
+        return;
+    m_built = false;
+    if (QLayout* cells = layout()) {
+        while (QLayoutItem* item = cells->takeAt(0)) {
+            if (QWidget* w = item->widget()) {
+                w->hide();
+                w->deleteLater();
+            }
+            delete item;
+        }
+        delete cells;
+    }
+    m_cells.clear();
 }
 
 QList<QWidget*> OrderTableRowWidget::focusables() const
@@ -804,6 +846,8 @@ OrderTableRowsWidget::OrderTableRowsWidget(KeyboardSaleContext context, OrderVie
     outer->addWidget(m_scroll);
     if (m_focus)
         m_focus->setOrderItemsScrollArea(m_scroll);
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { updateSight(); });
+    m_scroll->viewport()->installEventFilter(this);
 
     new RowKeys(this);
     // A move takes its keys before the focused cell (whose Enter would open the line).
@@ -866,8 +910,10 @@ void OrderTableRowsWidget::setLines(const QList<OrderLine>& lines)
         return false;
     }();
     m_lines = lines;
+    const auto [firstInSight, lastInSight] = sightBand();
     QSet<QString> alive;
-    for (const OrderLine& line : lines) {
+    for (qsizetype index = 0; index < lines.size(); ++index) {
+        const OrderLine& line = lines[index];
         const QString id = line.uniqueId();
         alive.insert(id);
         OrderTableRowWidget* row = m_rows.value(id);
@@ -879,6 +925,7 @@ void OrderTableRowsWidget::setLines(const QList<OrderLine>& lines)
                 m_descriptionNodes.insert(id, node);
             }
             row = new OrderTableRowWidget(m_context, node, m_container);
+            row->setInSight(index >= firstInSight && index <= lastInSight);
             m_rows.insert(id, row);
             auto* indicator = new QWidget(m_container);
             indicator->setObjectName(QStringLiteral("orderLineDropIndicator"));
@@ -918,6 +965,7 @@ void OrderTableRowsWidget::setLines(const QList<OrderLine>& lines)
     }
     if (orderChanged)
         rebuildOrder();
+    updateSight();
     // Indicators follow the move target.
     for (qsizetype i = 0; i < m_lines.size(); ++i) {
         QWidget* ind = m_indicators.value(m_lines[i].uniqueId());
@@ -952,6 +1000,33 @@ void OrderTableRowsWidget::rebuildOrder()
     m_column->addWidget(m_endMarker);
     m_column->addWidget(m_hint);
     m_column->addStretch(1);
+}
+
+std::pair<qsizetype, qsizetype> OrderTableRowsWidget::sightBand() const
+{
+    // The rows stand one under the other at one height (a shown drop line adds 2 pixels), so
+    // their places are known before the column is laid out.
+    const int rowHeight = std::max(1, int(48 * tableSizeFactor()));
+    int screen = m_scroll->viewport()->height();
+    if (screen < rowHeight)
+        screen = std::max(window()->height(), 720);
+    const int top = m_scroll->verticalScrollBar()->value();
+    return {std::max(0, (top - screen) / rowHeight - 1), (top + 2 * screen) / rowHeight + 1};
+}
+
+void OrderTableRowsWidget::updateSight()
+{
+    const auto [first, last] = sightBand();
+    for (qsizetype i = 0; i < m_lines.size(); ++i)
+        if (OrderTableRowWidget* row = m_rows.value(m_lines[i].uniqueId()))
+            row->setInSight(i >= first && i <= last);
+}
+
+bool OrderTableRowsWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_scroll->viewport() && event->type() == QEvent::Resize)
+        updateSight();
+    return QWidget::eventFilter(watched, event);
 }
 
 QList<OrderTableRowWidget*> OrderTableRowsWidget::rowsInOrder() const
@@ -1120,6 +1195,7 @@ void OrderTableRowsWidget::moveFocusVertically(int direction)
     OrderTableRowWidget* target = m_rows.value(m_lines[to].uniqueId());
     if (!target)
         return;
+    target->ensureCells();
     const QList<QWidget*> cells = target->focusables();
     if (cells.isEmpty())
         return;
@@ -1174,6 +1250,7 @@ bool OrderTableRowsWidget::focusFirstOrderLine()
     OrderTableRowWidget* row = m_rows.value(m_lines.first().uniqueId());
     if (!row)
         return false;
+    row->ensureCells();
     const QList<QWidget*> cells = row->focusables();
     if (cells.isEmpty())
         return false;
@@ -1365,6 +1442,8 @@ void OrderTableRowsWidget::onKeyboardMove(int start, int target)
         // The moved line at its new place.
         for (const OrderLine& line : self->m_lines)
             if (line.orderItem.orderItemUid == movedUid && line.type != OrderLineType::note) {
+                if (OrderTableRowWidget* row = self->m_rows.value(line.uniqueId()))
+                    row->ensureCells();
                 if (FocusNode* node = self->m_descriptionNodes.value(line.uniqueId()))
                     node->requestFocus(Qt::OtherFocusReason);
                 if (OrderTableRowWidget* row = self->m_rows.value(line.uniqueId()))

@@ -73,7 +73,8 @@ struct OrderTableRowInputs {
     bool operator==(const OrderTableRowInputs&) const = default;
 };
 
-// One line of the open order: ten cells, the cells take the focus, the row does not.
+// One line of the open order: ten cells, the cells take the focus, the row does not. The cells
+// exist while the row is in sight (or holds the focus): a row far out of sight is only its height.
 class OrderTableRowWidget : public QWidget {
     Q_OBJECT
 public:
@@ -81,7 +82,12 @@ public:
 
     void setInputs(const OrderTableRowInputs& inputs);
     const OrderTableRowInputs& inputs() const { return m_inputs; }
-    // The cells by column; null for a blank cell.
+    // In sight the row has its cells; out of sight it lets them go unless the focus is inside.
+    void setInSight(bool inSight);
+    bool hasCells() const { return m_built; }
+    // Makes the cells now, to take the focus out of sight.
+    void ensureCells();
+    // The cells by column; null for a blank cell and while the row has no cells.
     QWidget* cell(int column) const { return m_cells.value(column); }
     // The focusable controls of the row, left to right.
     QList<QWidget*> focusables() const;
@@ -94,11 +100,14 @@ protected:
 
 private:
     void build();
+    void dropCells();
     void onPriceSubmitted(qint64 price);
     KeyboardSaleContext m_context;
     QPointer<FocusNode> m_descriptionNode;
     OrderTableRowInputs m_inputs;
     bool m_built = false;
+    bool m_hasInputs = false;
+    bool m_inSight = true;
     QList<QWidget*> m_cells;
     int m_builds = 0;
 };
@@ -144,6 +153,11 @@ private:
 
     void render(const SaleState& state);
     void rebuildOrder();
+    // The rows within a screen of the viewport get their cells; the others let them go.
+    void updateSight();
+    // The first and last index of the lines in sight.
+    std::pair<qsizetype, qsizetype> sightBand() const;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void updateHint();
     void onFocusChanged();
     KeyResult onKey(const QKeyEvent& event);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include "core/ui/focus_node.h"
 #include "features/typeahead/typeahead_search_fields.h"
@@ -13,6 +15,7 @@
 #include "widgets/copy_views.h"
 #include "widgets/key_values.h"
 #include "widgets/table/editable_cell.h"
+#include "widgets/table/table.h"
 #include "widgets/table/table_cells.h"
 #include "widgets/text_field.h"
 
@@ -295,6 +298,56 @@ TEST_F(OpenSale, ArrowsAtTheEndsOfTheLinesReturnToTheProductSearch)
     pumpEvents(5);
     EXPECT_EQ(sale->state().selectedOrderItemUids.size(), 2);
     screenshot(&window, QStringLiteral("sale_order_lines_selected"));
+}
+
+TEST_F(OpenSale, ALongSaleMakesCellsForTheRowsInSightAndTheArrowsReachEveryLine)
+{
+    QList<OrderItem> lines;
+    for (int i = 0; i < 80; ++i)
+        lines << keyboardSaleLine(QStringLiteral("l%1").arg(i), 100 * (i + 1));
+    openOrder(saleOrder(QStringLiteral("o1"), lines));
+    OpenSaleView* view = openSale();
+    pumpEvents(20);
+    const auto builtRows = [view] {
+        int built = 0;
+        for (OrderTableRowWidget* row : view->rows()->rowsInOrder())
+            built += row->hasCells() ? 1 : 0;
+        return built;
+    };
+    ASSERT_EQ(view->rows()->rowsInOrder().size(), 80);
+    EXPECT_TRUE(view->rows()->rowOf(QStringLiteral("l0"))->hasCells());
+    EXPECT_FALSE(view->rows()->rowOf(QStringLiteral("l79"))->hasCells()) << "far out of sight";
+    EXPECT_LT(builtRows(), 40);
+
+    // Down from the search walks every line; each takes the focus in its description.
+    focus()->productSearch()->widget()->setFocus();
+    for (int i = 0; i < 80; ++i) {
+        keyDown(Qt::Key_Down);
+        pumpEvents(2);
+        ASSERT_TRUE(focus()->focusedOrderLine()) << i;
+        ASSERT_EQ(focus()->focusedOrderLine()->orderItem.orderItemUid, QStringLiteral("l%1").arg(i));
+    }
+    pumpEvents(20);
+    OrderTableRowWidget* last = view->rows()->rowOf(QStringLiteral("l79"));
+    EXPECT_TRUE(last->hasFocusInside());
+    EXPECT_FALSE(last->visibleRegion().isEmpty()) << "scrolled into sight";
+    EXPECT_FALSE(view->rows()->rowOf(QStringLiteral("l0"))->hasCells()) << "let go once far above";
+    EXPECT_LT(builtRows(), 40);
+    screenshot(&window, QStringLiteral("sale_order_long_sale_end"));
+
+    // A changed line out of sight is drawn again only once it comes into sight.
+    Order changed = saleOrder(QStringLiteral("o1"), lines);
+    changed.items[0].name = QStringLiteral("Renamed first line");
+    runTask(sale->onUpdateOrder(changed));
+    pumpEvents(20);
+    EXPECT_FALSE(view->rows()->rowOf(QStringLiteral("l0"))->hasCells());
+    view->rows()->scrollArea()->verticalScrollBar()->setValue(0);
+    pumpEvents(20);
+    OrderTableRowWidget* first = view->rows()->rowOf(QStringLiteral("l0"));
+    ASSERT_TRUE(first->hasCells());
+    auto* name = first->findChild<GlobalCellTextWidget*>(QStringLiteral("orderLineName"));
+    ASSERT_TRUE(name);
+    EXPECT_EQ(name->text(), QStringLiteral("Renamed first line"));
 }
 
 TEST_F(OpenSale, ALongSkuEndsWithAnEllipsisInsideItsColumn)
