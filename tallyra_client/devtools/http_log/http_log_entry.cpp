@@ -53,6 +53,8 @@ std::shared_ptr<HTTPLogBody> HTTPLogBody::capture(const Source& source, bool inC
         }
         // The code units as they are, so a text cut inside a surrogate pair comes back the same.
         body->m_packedText = qCompress(reinterpret_cast<const uchar*>(kept.utf16()), int(kept.size() * 2), 1);
+        // Compressed into room for the whole text: only what it took is kept.
+        body->m_packedText.squeeze();
         return body;
     }
     body->m_source = source;

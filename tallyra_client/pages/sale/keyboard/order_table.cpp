@@ -331,6 +331,10 @@ OrderTableRowWidget::OrderTableRowWidget(KeyboardSaleContext context, FocusNode*
 {
     setObjectName(QStringLiteral("orderTableRow"));
     setFixedHeight(int(48 * tableSizeFactor()));
+    // Out of sight it is hidden and keeps its place in the column.
+    QSizePolicy policy = sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    setSizePolicy(policy);
 }
 
 void OrderTableRowWidget::setInputs(const OrderTableRowInputs& inputs)
@@ -349,14 +353,27 @@ void OrderTableRowWidget::setInputs(const OrderTableRowInputs& inputs)
 void OrderTableRowWidget::setInSight(bool inSight)
 {
     m_inSight = inSight;
-    if (inSight && m_hasInputs)
-        ensureCells();
-    else if (m_built && !hasFocusInside())
-        dropCells();
+    if (inSight) {
+        if (m_hasInputs)
+            ensureCells();
+        return;
+    }
+    if (hasFocusInside())
+        return;
+    dropCells();
+    // Also a row not shown yet: else it would show with its parent.
+    if (!m_hiddenOutOfSight && (!isHidden() || !testAttribute(Qt::WA_WState_ExplicitShowHide))) {
+        hide();
+        m_hiddenOutOfSight = true;
+    }
 }
 
 void OrderTableRowWidget::ensureCells()
 {
+    if (m_hiddenOutOfSight) {
+        m_hiddenOutOfSight = false;
+        show();
+    }
     if (m_built)
         return;
     build();
@@ -994,8 +1011,10 @@ void OrderTableRowsWidget::rebuildOrder()
     for (const OrderLine& line : m_lines) {
         const QString id = line.uniqueId();
         m_column->addWidget(m_indicators.value(id));
-        m_column->addWidget(m_rows.value(id));
-        m_rows.value(id)->show();
+        OrderTableRowWidget* row = m_rows.value(id);
+        m_column->addWidget(row);
+        if (row->isInSight())
+            row->show();
     }
     m_column->addWidget(m_endMarker);
     m_column->addWidget(m_hint);
@@ -1011,7 +1030,7 @@ std::pair<qsizetype, qsizetype> OrderTableRowsWidget::sightBand() const
     if (screen < rowHeight)
         screen = std::max(window()->height(), 720);
     const int top = m_scroll->verticalScrollBar()->value();
-    return {std::max(0, (top - screen) / rowHeight - 1), (top + 2 * screen) / rowHeight + 1};
+    return {std::max(0, top / rowHeight - 2), (top + screen) / rowHeight + 2};
 }
 
 void OrderTableRowsWidget::updateSight()

@@ -74,7 +74,8 @@ struct OrderTableRowInputs {
 };
 
 // One line of the open order: ten cells, the cells take the focus, the row does not. The cells
-// exist while the row is in sight (or holds the focus): a row far out of sight is only its height.
+// exist while the row is in sight (or holds the focus): a row out of sight is a hidden box of its
+// height, never styled.
 class OrderTableRowWidget : public QWidget {
     Q_OBJECT
 public:
@@ -85,6 +86,7 @@ public:
     // In sight the row has its cells; out of sight it lets them go unless the focus is inside.
     void setInSight(bool inSight);
     bool hasCells() const { return m_built; }
+    bool isInSight() const { return m_inSight; }
     // Makes the cells now, to take the focus out of sight.
     void ensureCells();
     // The cells by column; null for a blank cell and while the row has no cells.
@@ -108,6 +110,8 @@ private:
     bool m_built = false;
     bool m_hasInputs = false;
     bool m_inSight = true;
+    // Hidden by setInSight, not by its owner.
+    bool m_hiddenOutOfSight = false;
     QList<QWidget*> m_cells;
     int m_builds = 0;
 };
@@ -153,7 +157,7 @@ private:
 
     void render(const SaleState& state);
     void rebuildOrder();
-    // The rows within a screen of the viewport get their cells; the others let them go.
+    // The rows in the viewport and two beside it get their cells; the others let them go.
     void updateSight();
     // The first and last index of the lines in sight.
     std::pair<qsizetype, qsizetype> sightBand() const;

@@ -316,8 +316,9 @@ TEST_F(OpenSale, ALongSaleMakesCellsForTheRowsInSightAndTheArrowsReachEveryLine)
     };
     ASSERT_EQ(view->rows()->rowsInOrder().size(), 80);
     EXPECT_TRUE(view->rows()->rowOf(QStringLiteral("l0"))->hasCells());
-    EXPECT_FALSE(view->rows()->rowOf(QStringLiteral("l79"))->hasCells()) << "far out of sight";
-    EXPECT_LT(builtRows(), 40);
+    EXPECT_FALSE(view->rows()->rowOf(QStringLiteral("l79"))->hasCells()) << "out of sight";
+    EXPECT_TRUE(view->rows()->rowOf(QStringLiteral("l79"))->isHidden());
+    EXPECT_LT(builtRows(), 20);
 
     // Down from the search walks every line; each takes the focus in its description.
     focus()->productSearch()->widget()->setFocus();
@@ -331,8 +332,8 @@ TEST_F(OpenSale, ALongSaleMakesCellsForTheRowsInSightAndTheArrowsReachEveryLine)
     OrderTableRowWidget* last = view->rows()->rowOf(QStringLiteral("l79"));
     EXPECT_TRUE(last->hasFocusInside());
     EXPECT_FALSE(last->visibleRegion().isEmpty()) << "scrolled into sight";
-    EXPECT_FALSE(view->rows()->rowOf(QStringLiteral("l0"))->hasCells()) << "let go once far above";
-    EXPECT_LT(builtRows(), 40);
+    EXPECT_FALSE(view->rows()->rowOf(QStringLiteral("l0"))->hasCells()) << "let go once out of sight";
+    EXPECT_LT(builtRows(), 20);
     screenshot(&window, QStringLiteral("sale_order_long_sale_end"));
 
     // A changed line out of sight is drawn again only once it comes into sight.
@@ -345,6 +346,8 @@ TEST_F(OpenSale, ALongSaleMakesCellsForTheRowsInSightAndTheArrowsReachEveryLine)
     pumpEvents(20);
     OrderTableRowWidget* first = view->rows()->rowOf(QStringLiteral("l0"));
     ASSERT_TRUE(first->hasCells());
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_EQ(first->y(), 0) << "the hidden rows above kept their places";
     auto* name = first->findChild<GlobalCellTextWidget*>(QStringLiteral("orderLineName"));
     ASSERT_TRUE(name);
     EXPECT_EQ(name->text(), QStringLiteral("Renamed first line"));
