@@ -1,6 +1,7 @@
 #include "features/payment/payment_flow_view.h"
 
 #include <QGraphicsOpacityEffect>
+#include <algorithm>
 #include <QVBoxLayout>
 
 #include "core/state/spawn.h"
@@ -132,10 +133,13 @@ void PaymentFlowPages::sync()
             w->setVisible(i == m_pages.size() - 1);
     QWidget* top = currentPage();
     if (top && top != topBefore) {
+        // The fade's first frame is drawn at once: at no opacity the step would not be drawn at all
+        // until the fade's first tick, a frame later.
+        const double firstFrame = 16.0 / std::max(16, m_fade->durationMs());
         auto* effect = new QGraphicsOpacityEffect(top);
-        effect->setOpacity(0);
+        effect->setOpacity(firstFrame);
         top->setGraphicsEffect(effect);
-        m_fade->jumpTo(0);
+        m_fade->jumpTo(firstFrame);
         m_fade->animateTo(1);
         top->raise();
         if (!top->focusWidget() && !qobject_cast<OrderStatusesView*>(top))

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -20,6 +21,7 @@
 #include "features/payment/order_payment_cubit.h"
 #include "features/payment/order_statuses_view.h"
 #include "features/payment/payment_dialog.h"
+#include "features/payment/payment_flow_view.h"
 #include "features/payment/payment_flow_cubit.h"
 #include "features/payment/payment_method_input_view.h"
 #include "features/payment/payment_methods_view.h"
@@ -80,7 +82,7 @@ protected:
         GlobalBanner::reset();
     }
 
-    void openPayment(PaymentDialogOptions options = {})
+    void openPayment(PaymentDialogOptions options = {}, int pumpMs = 30)
     {
         PaymentDialogDeps deps;
         deps.backend = fakes.backend();
@@ -95,7 +97,7 @@ protected:
             *out = r;
         };
         spawn(run(&window, std::move(options), std::move(deps), &result));
-        test::pumpEvents(30);
+        test::pumpEvents(pumpMs);
     }
     PaymentDialogView* view() const { return window.findChild<PaymentDialogView*>(); }
     bool loaded() const { return view() && view()->flow(); }
@@ -146,6 +148,40 @@ TEST_F(PaymentViewsTest, LoadingThenAFailedLoadOffersARetryThatLoads)
     ASSERT_TRUE(test::pumpUntil([&] { return loaded(); }));
     EXPECT_EQ(view()->titleText(), QStringLiteral("Choose payment method"));
     EXPECT_EQ(fakes.calls.count(QStringLiteral("getOrder")), 2);
+}
+
+// The step that comes up is drawn in the first frame it is in: it fades in from there rather than
+// staying undrawn until the fade's first tick.
+TEST_F(PaymentViewsTest, TheMethodListIsDrawnInTheFirstFrameItIsUp)
+{
+    // Paints of the method list or anything in it, from the moment the payment opens.
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject* o, QEvent* e) override
+        {
+            if (e->type() == QEvent::Paint)
+                for (auto* w = qobject_cast<QWidget*>(o); w; w = w->parentWidget())
+                    if (qobject_cast<PaymentMethodsView*>(w)) {
+                        ++paints;
+                        break;
+                    }
+            return false;
+        }
+    } counter;
+    qApp->installEventFilter(&counter);
+    openPayment({}, 0);
+    PaymentMethodsView* methods = nullptr;
+    ASSERT_TRUE(test::pumpUntil([&] {
+        methods = view() && view()->pages() ? qobject_cast<PaymentMethodsView*>(view()->pages()->currentPage()) : nullptr;
+        return methods != nullptr;
+    }));
+    auto* fade = qobject_cast<QGraphicsOpacityEffect*>(methods->graphicsEffect());
+    ASSERT_TRUE(fade);
+    ASSERT_LT(fade->opacity(), 0.5) << "caught after the fade had run";
+    window.repaint();
+    EXPECT_GT(counter.paints, 0);
+    qApp->removeEventFilter(&counter);
+    EXPECT_TRUE(test::pumpUntil([&] { return methods->graphicsEffect() == nullptr; })) << "the fade never ended";
 }
 
 struct PayStatusesViewCase {
