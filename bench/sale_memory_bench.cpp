@@ -186,8 +186,13 @@ int runSaleChild(int argc, char** argv)
         memoryScanKeys(QString::fromLatin1(kMemoryScanCodes[i % 3]), true);
         if (!test::pumpUntil([&] { return sale.state().getOrderLines().size() == before + 1; }, 15000))
             fail("a scanned line did not come");
-        if (!test::pumpUntil([] { return OpenSaleDialog::currentView()->focus()->productSearch()->hasFocus(); }, 5000))
+        if (!test::pumpUntil([] { return OpenSaleDialog::currentView()->focus()->productSearch()->hasFocus(); },
+                             5000)) {
+            QWidget* f = QApplication::focusWidget();
+            std::fprintf(stderr, "line %d: focus %s %s\n", i, f ? f->metaObject()->className() : "none",
+                         f ? qPrintable(f->objectName()) : "");
             fail("the search did not take the focus back");
+        }
         if (i % 25 == 0) {
             test::pumpEvents(300);
             report(qPrintable(QStringLiteral("lines_%1").arg(i)));
@@ -198,8 +203,13 @@ int runSaleChild(int argc, char** argv)
     const QString number = sale.state().order.data->orderNumber;
     for (int c = 1; c <= cycleCount; ++c) {
         test::tap(Qt::Key_P, Qt::ControlModifier);
-        if (!test::pumpUntil([&] { return !sale.state().order.data && !OpenSaleDialog::currentView(); }, 15000))
+        if (!test::pumpUntil([&] { return !sale.state().order.data && !OpenSaleDialog::currentView(); }, 15000)) {
+            QWidget* f = QApplication::focusWidget();
+            DialogLayer* top = DialogHost::of(&window)->top();
+            std::fprintf(stderr, "cycle %d: focus %s %s, top layer %s\n", c, f ? f->metaObject()->className() : "none",
+                         f ? qPrintable(f->objectName()) : "", top ? top->metaObject()->className() : "none");
             fail("the sale was not parked");
+        }
         if (!test::pumpUntil([&] { return DialogHost::of(&window)->top() == nullptr; }, 5000))
             fail("a dialog stayed after parking");
         // The Parked tab (Right from the Sale tab, where a first park leaves the focus), its list,
@@ -228,27 +238,37 @@ int runSaleChild(int argc, char** argv)
         };
         if (!test::pumpUntil([&] { return parkedRow() != nullptr; }, 15000))
             fail("the parked order was not listed");
-        // Down from the list's search to its row, once the list takes it (it may read again first).
-        for (int tries = 0; tries < 10 && qobject_cast<QLineEdit*>(QApplication::focusWidget()); ++tries) {
-            test::tap(Qt::Key_Down);
-            test::pumpEvents(100);
+        // Down from the list's search to its row and Ctrl+Enter; the list may read again first and
+        // keep the focus in its search, so a round that opens nothing is tried again.
+        const auto reopened = [&] {
+            return sale.state().order.data && sale.state().order.data->orderUid == uid
+                && sale.state().getOrderLines().size() == lineCount && OpenSaleDialog::currentView()
+                && OpenSaleDialog::currentView()->rows();
+        };
+        for (int attempt = 0; attempt < 5 && !sale.state().order.data; ++attempt) {
+            for (int tries = 0; tries < 20 && qobject_cast<QLineEdit*>(QApplication::focusWidget()); ++tries) {
+                test::tap(Qt::Key_Down);
+                test::pumpEvents(150);
+            }
+            if (qEnvironmentVariableIsSet("SALE_MEMORY_TRACE")) {
+                QWidget* f = QApplication::focusWidget();
+                std::fprintf(stderr, "cycle %d: Ctrl+Enter on %s %s\n", c, f ? f->metaObject()->className() : "none",
+                             f ? qPrintable(f->objectName()) : "");
+            }
+            test::tap(Qt::Key_Return, Qt::ControlModifier);
+            // The PIN first, when the sign-in's is older than its grace.
+            const auto pinAsked = [&] {
+                DialogLayer* top = DialogHost::of(&window)->top();
+                return top && top->findChild<QWidget*>(QStringLiteral("confirmPasswordConfirm"));
+            };
+            test::pumpUntil([&] { return sale.state().order.data.has_value() || pinAsked(); }, 5000);
+            if (!sale.state().order.data && pinAsked()) {
+                memoryScanKeys(QStringLiteral("1234"), false);
+                test::tap(Qt::Key_Return, {}, 1000);
+                test::pumpUntil([&] { return sale.state().order.data.has_value(); }, 5000);
+            }
         }
-        // Some rounds the search keeps the arrow: the row is focused as a click would.
-        if (qobject_cast<QLineEdit*>(QApplication::focusWidget()))
-            for (QWidget* w = parkedRow(); w; w = w->parentWidget())
-                if (w->focusPolicy() & Qt::TabFocus) {
-                    w->setFocus(Qt::MouseFocusReason);
-                    test::pumpEvents(50);
-                    break;
-                }
-        test::tap(Qt::Key_Return, Qt::ControlModifier);
-        if (!test::pumpUntil(
-                [&] {
-                    return sale.state().order.data && sale.state().order.data->orderUid == uid
-                        && sale.state().getOrderLines().size() == lineCount && OpenSaleDialog::currentView()
-                        && OpenSaleDialog::currentView()->rows();
-                },
-                15000)) {
+        if (!test::pumpUntil(reopened, 15000)) {
             QWidget* focus = QApplication::focusWidget();
             std::fprintf(stderr, "cycle %d: focus %s %s\n", c, focus ? focus->metaObject()->className() : "none",
                          focus ? qPrintable(focus->objectName()) : "");
