@@ -21,6 +21,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <malloc.h>
 #include <map>
@@ -127,7 +128,8 @@ bool memoryOpenSale(QWidget& window)
 }
 
 // By hand under a profiler the sale may grow longer or cycle less (SALE_MEMORY_LINES,
-// SALE_MEMORY_CYCLES); the parent takes the defaults.
+// SALE_MEMORY_CYCLES), and with SALE_MEMORY_KEEP set it ends without freeing anything, so that
+// what a heap profiler finds unfreed is what the sale held; the parent takes the defaults.
 int settingOr(const char* name, int fallback)
 {
     bool ok = false;
@@ -281,6 +283,10 @@ int runSaleChild(int argc, char** argv)
             fail("the reopened sale's search has no focus");
         test::pumpEvents(300);
         report(qPrintable(QStringLiteral("cycle_%1").arg(c)));
+    }
+    if (qEnvironmentVariableIsSet("SALE_MEMORY_KEEP")) {
+        std::fflush(nullptr);
+        std::_Exit(0);
     }
     return 0;
 }
