@@ -201,6 +201,9 @@ int runSaleChild(int argc, char** argv)
         }
     }
 
+    // SALE_MEMORY_SHOT names a PNG for the window as the grown sale shows it, to look at by hand.
+    if (const QString shot = qEnvironmentVariable("SALE_MEMORY_SHOT"); !shot.isEmpty())
+        window.grab().save(shot);
     const QString uid = sale.state().order.data->orderUid;
     const QString number = sale.state().order.data->orderNumber;
     for (int c = 1; c <= cycleCount; ++c) {
