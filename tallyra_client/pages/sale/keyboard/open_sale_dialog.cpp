@@ -6,6 +6,9 @@
 #include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "core/extensions/view_context_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
@@ -417,6 +420,12 @@ QCoro::Task<void> OpenSaleDialog::open(QWidget* context, KeyboardSaleContext sal
     g_openSaleDialog = dialog;
     g_openSaleView = view;
     DialogLayer* layer = dialog->makeLayer(false);
+#if defined(__GLIBC__)
+    // A closed sale's widgets leave their pages free between what stays; they go back to the system
+    // once the layer and all in it are gone, so that a PC opening and closing sales all day keeps
+    // the size it had.
+    QObject::connect(layer, &QObject::destroyed, [] { malloc_trim(0); });
+#endif
     if (FocusNode* start = focus->productSearch(); start && start->widget())
         layer->setProperty("tallyraInitialFocus", QVariant::fromValue<QWidget*>(start->widget()));
     auto waiting = openLayer(context, layer);
