@@ -11,8 +11,8 @@
 
 #include <cstdio>
 #include <cstring>
-#include <malloc.h>
-#include <unistd.h>
+
+#include "resident_set.h"
 
 namespace {
 
@@ -20,15 +20,7 @@ bool g_reportResidentSet = false;
 
 void reportResidentSet()
 {
-    long pages = 0;
-    long resident = 0;
-    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
-            resident = 0;
-        std::fclose(f);
-    }
-    std::printf("rss bare %ld %zu\n", resident * (sysconf(_SC_PAGESIZE) / 1024), mallinfo2().uordblks / 1024);
-    std::fflush(stdout);
+    tallyra::bench::printResidentSet("bare");
     QCoreApplication::exit(0);
 }
 

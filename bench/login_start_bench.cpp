@@ -27,6 +27,8 @@
 #include "app/main/startup.h"
 #include "app/network/network_manager.h"
 #include "core/config/env_variables.h"
+#include "child_process.h"
+#include "link_pc.h"
 #include "standin/server.h"
 #include "support/run_task.h"
 #include "tallyra_api/api_config.h"
@@ -91,43 +93,6 @@ int runBareChild(int argc, char** argv)
     return QApplication::exec();
 }
 
-class BenchReachable final : public tallyra::ReachabilityChecker {
-public:
-    QCoro::Task<bool> hasInternetAccess() override { co_return true; }
-};
-
-// Links the PC of the data folder to the stand-in, as onboarding does.
-void linkPc(const QString& backendUrl)
-{
-    using namespace tallyra;
-    NetworkManager network([] { return std::make_unique<BenchReachable>(); },
-                           [] { return QList<ConnectivityResult>{ConnectivityResult::ethernet}; });
-    NetworkManager::setInstance(&network);
-    test::runTask(network.init());
-    auto device = std::shared_ptr<DeviceManager>(&DeviceManager::instance(), [](DeviceManager*) {});
-    test::runTask(device->init());
-    const DeviceOnboardingData current = device->currentOnboardingData();
-    if (!device->onboardingDataList().contains(current))
-        test::runTask(device->createOnboardingData(current));
-    OnboardingDataChange address;
-    address.environmentUrl = backendUrl;
-    address.environmentVersion = QStringLiteral("v2");
-    address.apiVersion = QStringLiteral("v2");
-    test::runTask(device->saveCurrentOnboardingData(address));
-    ApiClients clients = ApiClients::build(api::ApiConfig(device), false);
-    api::DeviceLinkRequestSchema request;
-    request.appId = api::ApiConfig::applicationId();
-    request.userCode = QStringLiteral("1001");
-    request.password = QStringLiteral("1234");
-    request.systemInformation = QStringLiteral("Benchmark PC");
-    const auto answer = test::runTask(clients.corePublicApi->linkPhysicalDevice(request, QStringLiteral("DEMO1234")));
-    OnboardingDataChange tokens;
-    tokens.deviceToken = answer.token;
-    tokens.deviceRefreshToken = answer.refreshToken;
-    test::runTask(device->saveCurrentOnboardingData(tokens));
-    NetworkManager::setInstance(nullptr);
-}
-
 // Milliseconds from the start of the child to its report of the first frame; -1 when it fails.
 // The child is this program in the given mode, or another program. The parent waits on its event
 // loop, so the stand-in answers the child at once and the report is timed when it arrives.
@@ -146,19 +111,8 @@ double timeChild(const QString& mode, const QString& program = QCoreApplication:
             }
         }
     });
-    QObject::connect(&child, &QProcess::finished, [&] { over = true; });
-    QObject::connect(&child, &QProcess::errorOccurred, [&](QProcess::ProcessError error) {
-        if (error == QProcess::FailedToStart)
-            over = true;
-    });
-    QTimer limit;
-    limit.setSingleShot(true);
-    QObject::connect(&limit, &QTimer::timeout, [&] { over = true; });
-    limit.start(30000);
     timer.start();
-    child.start(program, mode.isEmpty() ? QStringList{} : QStringList{mode});
-    while (!over)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    tallyra::bench::runChildUntil(child, program, mode.isEmpty() ? QStringList{} : QStringList{mode}, over, 30000);
     if (ms >= 0) {
         child.waitForFinished(5000);
         return ms;
@@ -166,13 +120,6 @@ double timeChild(const QString& mode, const QString& program = QCoreApplication:
     child.kill();
     child.waitForFinished();
     return -1;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 } // namespace
@@ -191,7 +138,7 @@ int main(int argc, char** argv)
     tallyra::standin::StandinServer standin(options);
     const quint16 port = standin.listen(0);
     const QString backend = QStringLiteral("http://localhost:%1/vx").arg(port);
-    linkPc(backend);
+    tallyra::bench::linkPcToStandin(backend);
     if (argc > 1 && QByteArray(argv[1]) == "serve") {
         // For profiling a child by hand: the linked data folder, served until the program is ended.
         std::printf("TALLYRA_DATA_DIR=%s\n", qPrintable(dir.path()));
@@ -217,8 +164,8 @@ int main(int argc, char** argv)
         login.push_back(l);
         bareQt.push_back(q);
     }
-    const double mb = median(bare);
-    const double ml = median(login);
+    const double mb = tallyra::bench::median(bare);
+    const double ml = tallyra::bench::median(login);
     std::printf("bare window first frame:  median %.1f ms of %d runs\n", mb, kRuns);
     std::printf("login page first frame:   median %.1f ms of %d runs\n", ml, kRuns);
     std::printf("ratio login / bare:       %.2f (to reach: at most 1.3)\n", ml / mb);
@@ -227,10 +174,10 @@ int main(int argc, char** argv)
     std::vector<double> pairs;
     for (int i = 0; i < kRuns; ++i)
         pairs.push_back(login[i] / bare[i]);
-    std::printf("ratio of each run's pair: median %.2f, %.2f to %.2f\n", median(pairs),
+    std::printf("ratio of each run's pair: median %.2f, %.2f to %.2f\n", tallyra::bench::median(pairs),
                 *std::min_element(pairs.begin(), pairs.end()), *std::max_element(pairs.begin(), pairs.end()));
     if (withQtOnly) {
-        const double mq = median(bareQt);
+        const double mq = tallyra::bench::median(bareQt);
         std::printf("bare window, Qt alone:    median %.1f ms of %d runs\n", mq, kRuns);
         std::printf("ratio login / Qt alone:   %.2f\n", ml / mq);
     }

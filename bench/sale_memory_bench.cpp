@@ -23,9 +23,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstdio>
-#include <malloc.h>
 #include <map>
-#include <unistd.h>
 #include <vector>
 
 #include "app/api_clients.h"
@@ -42,15 +40,18 @@
 #include "pages/sale/keyboard/open_sale_dialog.h"
 #include "pages/sale/keyboard/order_view_focus.h"
 #include "pages/sale/keyboard/sale_keyboard_mode_view.h"
+#include "child_process.h"
+#include "link_pc.h"
+#include "resident_set.h"
 #include "standin/server.h"
 #include "support/keys.h"
+#include "support/painted_cells.h"
 #include "support/pump.h"
 #include "support/run_task.h"
 #include "tallyra_api/api_config.h"
 #include "tallyra_api/core_public_api.h"
 #include "tallyra_api/gen/DeviceLinkRequestSchema.h"
 #include "widgets/dialog_host.h"
-#include "widgets/list/list_painted_cell.h"
 
 using namespace tallyra;
 
@@ -65,25 +66,11 @@ constexpr double kCycleLimit = 0.05;
 // What the sale sells: products without a question before they are added.
 const char* const kMemoryScanCodes[] = {"7090020000770", "7090020000886", "7090020001005"};
 
-long residentKb()
-{
-    long pages = 0;
-    long resident = 0;
-    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
-            resident = 0;
-        std::fclose(f);
-    }
-    return resident * (sysconf(_SC_PAGESIZE) / 1024);
-}
-
 // One measure on standard output: its name, the resident set and the heap in use, in kB. With
 // SALE_MEMORY_SMAPS_DIR set, the process's map of mappings is copied there as NAME.smaps.
 void report(const char* name)
 {
-    const struct mallinfo2 heap = mallinfo2();
-    std::printf("rss %s %ld %zu\n", name, residentKb(), heap.uordblks / 1024);
-    std::fflush(stdout);
+    bench::printResidentSet(name);
     const QString dir = qEnvironmentVariable("SALE_MEMORY_SMAPS_DIR");
     if (!dir.isEmpty()) {
         QFile in(QStringLiteral("/proc/self/smaps"));
@@ -231,15 +218,7 @@ int runSaleChild(int argc, char** argv)
             fail("the Parked tab has no focus");
         test::tap(Qt::Key_Return);
         const auto parkedRow = [&]() -> QWidget* {
-            DialogLayer* top = DialogHost::of(&window)->top();
-            if (!top)
-                return nullptr;
-            for (ListPaintedCell* cell : top->findChildren<ListPaintedCell*>()) {
-                const ListCellPart* part = cell->part(QStringLiteral("orderNumber"));
-                if (cell->isVisible() && part && part->text.contains(number))
-                    return cell;
-            }
-            return nullptr;
+            return test::shownPaintedCellWith(DialogHost::of(&window)->top(), QStringLiteral("orderNumber"), number);
         };
         if (!test::pumpUntil([&] { return parkedRow() != nullptr; }, 15000))
             fail("the parked order was not listed");
@@ -306,42 +285,11 @@ int runLoadedBareChild(int argc, char** argv)
     return 0;
 }
 
-class MemoryBenchReachable final : public ReachabilityChecker {
-public:
-    QCoro::Task<bool> hasInternetAccess() override { co_return true; }
-};
-
 // Links the PC of the data folder to the stand-in, as onboarding does.
 int runLinkChild(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const QString backendUrl = QString::fromLocal8Bit(argv[2]);
-    NetworkManager network([] { return std::make_unique<MemoryBenchReachable>(); },
-                           [] { return QList<ConnectivityResult>{ConnectivityResult::ethernet}; });
-    NetworkManager::setInstance(&network);
-    test::runTask(network.init());
-    auto device = std::shared_ptr<DeviceManager>(&DeviceManager::instance(), [](DeviceManager*) {});
-    test::runTask(device->init());
-    const DeviceOnboardingData current = device->currentOnboardingData();
-    if (!device->onboardingDataList().contains(current))
-        test::runTask(device->createOnboardingData(current));
-    OnboardingDataChange address;
-    address.environmentUrl = backendUrl;
-    address.environmentVersion = QStringLiteral("v2");
-    address.apiVersion = QStringLiteral("v2");
-    test::runTask(device->saveCurrentOnboardingData(address));
-    ApiClients clients = ApiClients::build(api::ApiConfig(device), false);
-    api::DeviceLinkRequestSchema request;
-    request.appId = api::ApiConfig::applicationId();
-    request.userCode = QStringLiteral("1001");
-    request.password = QStringLiteral("1234");
-    request.systemInformation = QStringLiteral("Benchmark PC");
-    const auto answer = test::runTask(clients.corePublicApi->linkPhysicalDevice(request, QStringLiteral("DEMO1234")));
-    OnboardingDataChange tokens;
-    tokens.deviceToken = answer.token;
-    tokens.deviceRefreshToken = answer.refreshToken;
-    test::runTask(device->saveCurrentOnboardingData(tokens));
-    NetworkManager::setInstance(nullptr);
+    bench::linkPcToStandin(QString::fromLocal8Bit(argv[2]));
     return 0;
 }
 
@@ -364,18 +312,7 @@ std::map<std::string, std::pair<long, long>> runChild(const QString& program, co
                 *platform = QString::fromLatin1(words[1]);
         }
     });
-    QObject::connect(&child, &QProcess::finished, [&] { over = true; });
-    QObject::connect(&child, &QProcess::errorOccurred, [&](QProcess::ProcessError error) {
-        if (error == QProcess::FailedToStart)
-            over = true;
-    });
-    QTimer limit;
-    limit.setSingleShot(true);
-    QObject::connect(&limit, &QTimer::timeout, [&] { over = true; });
-    limit.start(600000);
-    child.start(program, arguments);
-    while (!over)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    bench::runChildUntil(child, program, arguments, over, 600000);
     if (child.state() != QProcess::NotRunning) {
         child.kill();
         child.waitForFinished();
@@ -384,13 +321,6 @@ std::map<std::string, std::pair<long, long>> runChild(const QString& program, co
     if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
         return {};
     return measures;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 // A fresh stand-in with a PC linked to it in folders of its own.
@@ -477,22 +407,22 @@ int main(int argc, char** argv)
     std::printf("platform: %s (%s)\n", qPrintable(platform),
                 onDisplay ? qPrintable(QStringLiteral("the X display %1").arg(qEnvironmentVariable("DISPLAY")))
                           : "no display: offscreen");
-    const auto mb = [&](const std::string& name) { return median(runs[name]) / 1024.0; };
+    const auto mb = [&](const std::string& name) { return bench::median(runs[name]) / 1024.0; };
     std::printf("resident set, median of %d runs (heap in use beside it):\n", kRuns);
     std::printf("  bare Qt window         %7.1f MB\n", mb("bare"));
     for (const char* name :
          {"signed_in", "sale_open", "lines_25", "lines_50", "lines_75", "lines_100", "cycle_1", "cycle_10", "cycle_20"})
         std::printf("  %-22s %7.1f MB  (heap %6.1f MB)\n", name, mb(name), mb(std::string(name) + "_heap"));
 
-    const double ratio = median(runs["signed_in"]) / median(runs["bare"]);
+    const double ratio = bench::median(runs["signed_in"]) / bench::median(runs["bare"]);
     std::vector<double> perLine;
     std::vector<double> cycleGrowth;
     for (int run = 0; run < kRuns; ++run) {
         perLine.push_back((runs["lines_100"][run] - runs["sale_open"][run]) / kLines);
         cycleGrowth.push_back(runs["cycle_20"][run] / runs["lines_100"][run] - 1.0);
     }
-    const double line = median(perLine);
-    const double growth = median(cycleGrowth);
+    const double line = bench::median(perLine);
+    const double growth = bench::median(cycleGrowth);
     const bool ratioOk = ratio <= kSignedInLimitRatio;
     const bool lineOk = line <= kLineLimitKb;
     const bool cyclesOk = std::abs(growth) <= kCycleLimit;

@@ -37,6 +37,7 @@
 #include "standin/server.h"
 #include "standin_client_test.h"
 #include "support/keys.h"
+#include "support/painted_cells.h"
 #include "support/program_run.h"
 #include "support/pump.h"
 #include "support/screenshot.h"
@@ -45,7 +46,6 @@
 #include "widgets/date_field.h"
 #include "widgets/dialog_host.h"
 #include "widgets/dropdown_button.h"
-#include "widgets/list/list_painted_cell.h"
 #include "widgets/text_field.h"
 #include "widgets/wrap/wrap_item.h"
 
@@ -253,15 +253,7 @@ TEST_F(KeyboardSaleEndToEnd, ASellerScansTwoProductsAndChangesAQuantityByKeysOnl
     test::pumpEvents(20);
     test::tap(Qt::Key_Return);
     const auto parkedRow = [&]() -> QWidget* {
-        DialogLayer* top = DialogHost::of(&run.window())->top();
-        if (!top)
-            return nullptr;
-        for (ListPaintedCell* cell : top->findChildren<ListPaintedCell*>()) {
-            const ListCellPart* part = cell->part(QStringLiteral("orderNumber"));
-            if (cell->isVisible() && part && part->text.contains(number))
-                return cell;
-        }
-        return nullptr;
+        return test::shownPaintedCellWith(DialogHost::of(&run.window())->top(), QStringLiteral("orderNumber"), number);
     };
     ASSERT_TRUE(test::pumpUntil([&] { return parkedRow() != nullptr; }, 10000)) << "the parked order listed";
     test::pumpEvents(50);
