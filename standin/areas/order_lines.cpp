@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "standin/areas/areas.h"
+#include "standin/areas/books.h"
 #include "standin/areas/order_details.h"
 #include "standin/areas/orders.h"
 #include "standin/areas/sale_customer.h"
@@ -14,6 +15,7 @@
 #include "standin/server.h"
 #include "tallyra_api/gen/OrderDeliveryResponseSchema.h"
 #include "tallyra_api/gen/OrderDiscountResponseSchema.h"
+#include "tallyra_api/gen/OrderHistoryEventTypeENUM.h"
 #include "tallyra_api/gen/OrderItemAddonListResponse.h"
 #include "tallyra_api/gen/OrderResponseSchema.h"
 #include "tallyra_api/gen/StockResponseSchema.h"
@@ -169,6 +171,7 @@ void lineRecompute(OrderResponseSchema& order)
         item.itemGrossProfitPercentage = itemNet != 0 ? item.itemGrossProfitAmount * 10000 / itemNet : 0;
         item.totalGrossProfitAmount = (item.totalPrice - item.totalVatAmount) - item.totalCost;
         item.itemPriceOrigin = linePriceOrigin(item);
+        books::reserveOpenLine(item);
         item.allowedActions = {api::AllowedActionENUM::quantitySold, api::AllowedActionENUM::priceSale,
                                api::AllowedActionENUM::discount,     api::AllowedActionENUM::delete_,
                                api::AllowedActionENUM::addon,        api::AllowedActionENUM::credit};
@@ -183,13 +186,7 @@ void lineRecompute(OrderResponseSchema& order)
     totals.grossProfitPercentage = net != 0 ? totals.grossProfitAmount * 10000 / net : 0;
     order.orderTotals = totals;
     // What is paid stays what the completed settlements paid; a line changes what is left.
-    qint64 paid = 0;
-    for (const api::SettlementResponseSchema& s : order.settlements)
-        if (s.state == api::SettlementStateENUM::complete)
-            paid += s.amount;
-    order.settlementTotals.totals = paid;
-    order.settlementTotals.remaining = totals.grandTotal - paid;
-    order.settlementTotals.remainingRounded = totals.grandTotal - paid;
+    books::countSettlements(totals.grandTotal, order.settlements, order.settlementTotals);
 }
 
 Answer lineKeepAndAnswer(Call& call, OrderResponseSchema& order)

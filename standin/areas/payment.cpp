@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "standin/areas/areas.h"
+#include "standin/areas/books.h"
 #include "standin/areas/orders.h"
 #include "standin/call.h"
 #include "standin/server.h"
@@ -74,30 +75,12 @@ std::optional<api::OrderResponseSchema> payOrderOf(Call& call)
     return order;
 }
 
-// What is paid and what is left, from the settlements that count (complete ones).
-void payRecomputeTotals(qint64 grandTotal, const QList<api::SettlementResponseSchema>& settlements,
-                        api::OrderSettlementTotalsSchema& totals, bool& anyPaid)
-{
-    qint64 paid = 0;
-    anyPaid = false;
-    for (const api::SettlementResponseSchema& s : settlements)
-        if (s.state == api::SettlementStateENUM::complete) {
-            paid += s.amount;
-            anyPaid = true;
-        }
-    totals.totals = paid;
-    totals.remaining = grandTotal - paid;
-    totals.remainingRounded = totals.remaining;
-    totals.change = paid > grandTotal && grandTotal >= 0 ? paid - grandTotal : 0;
-}
-
+// What is paid and what is left once a payment is taken away (a settled order keeps its payments).
 void payRecomputeOrder(api::OrderResponseSchema& order)
 {
-    bool anyPaid = false;
-    payRecomputeTotals(order.orderTotals.grandTotal, order.settlements, order.settlementTotals, anyPaid);
-    order.settleState = !anyPaid                ? api::OrderSettleStateENUM::notStarted
-        : order.settlementTotals.remaining <= 0 ? api::OrderSettleStateENUM::complete
-                                                : api::OrderSettleStateENUM::inProgress;
+    const books::Paid paid =
+        books::countSettlements(order.orderTotals.grandTotal, order.settlements, order.settlementTotals);
+    order.settleState = paid.any ? api::OrderSettleStateENUM::inProgress : api::OrderSettleStateENUM::notStarted;
 }
 
 Answer getOrderStatus(Call& call)
@@ -262,8 +245,8 @@ Answer deleteSettlementOnReceipt(Call& call)
         return emptyAnswer(200);
     }
     payTerminate(*it);
-    bool anyPaid = false;
-    payRecomputeTotals(receipt->grandTotal, receipt->settlements, receipt->settlementTotals, anyPaid);
+    const bool anyPaid =
+        books::countSettlements(receipt->grandTotal, receipt->settlements, receipt->settlementTotals).any;
     receipt->settleState = anyPaid ? api::ReceiptStateENUM::inProgress : api::ReceiptStateENUM::notStarted;
     receipts.put(receiptUid, receipt->toJson());
     if (auto order = call.store.table(kOrders).get<api::OrderResponseSchema>(receipt->orderUid)) {

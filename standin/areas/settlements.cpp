@@ -1,9 +1,9 @@
 #include <nlohmann/json.hpp>
 
 #include "standin/areas/areas.h"
+#include "standin/areas/books.h"
 #include "standin/areas/orders.h"
 #include "standin/areas/payment.h"
-#include "standin/areas/receipt_copies.h"
 #include "standin/areas/settlements.h"
 #include "standin/call.h"
 #include "standin/server.h"
@@ -117,98 +117,10 @@ api::SettlementDisplayMessageSchema setlMessage(Call& call, const char* key, con
     return m;
 }
 
-// The settle state of a paid amount against a total.
-void setlRecompute(qint64 grandTotal, const QList<SettlementResponseSchema>& settlements,
-                   api::OrderSettlementTotalsSchema& totals, bool& anyPaid)
+void setlRecomputeOrder(StandinStore& store, api::OrderResponseSchema& order, const QDateTime& now,
+                        bool printerFails = false)
 {
-    qint64 paid = 0;
-    qint64 prePaid = 0;
-    anyPaid = false;
-    for (const SettlementResponseSchema& s : settlements)
-        // A reserved web payment pays nothing until it is captured.
-        if (s.state == api::SettlementStateENUM::complete && s.status != api::SettlementStatusENUM::authorized) {
-            if (s.settlementCode == u"PREPAYMENT")
-                prePaid -= s.amount;
-            paid += s.amount;
-            anyPaid = true;
-        }
-    totals.totals = paid;
-    totals.remaining = grandTotal - paid;
-    // Whole units, half away from zero.
-    const qint64 r = totals.remaining;
-    totals.remainingRounded = (r >= 0 ? (r + 50) / 100 : -((-r + 50) / 100)) * 100;
-    totals.change = paid > grandTotal && grandTotal >= 0 ? paid - grandTotal : 0;
-    totals.remainingPrePayment = prePaid;
-}
-
-void setlRecomputeOrder(StandinStore& store, api::OrderResponseSchema& order, const QDateTime& now);
-
-// A fully paid order gets its receipt: the order's settlements and lines go on it, and its tasks
-// are the fiscal signing, done at once, and the print, which the next task read finishes; a
-// failing printer fails the print until it is retried.
-void setlMakeReceipt(StandinStore& store, api::OrderResponseSchema& order, const QDateTime& now,
-                     bool printerFails)
-{
-    Table& receipts = store.table(kOrderReceipts);
-    api::ReceiptResponseSchema r;
-    r.storeUid = order.storeUid;
-    r.storeName = order.storeName;
-    r.orderUid = order.orderUid;
-    r.orderNumber = order.orderNumber;
-    r.orderType = order.type;
-    r.orderReceiptUid = QStringLiteral("receipt-%1-%2").arg(order.orderNumber).arg(receipts.size() + 1);
-    r.voucherNumber = QString::number(700000 + receipts.size() + 1);
-    r.settleState = api::ReceiptStateENUM::complete;
-    r.orderReceiptState = api::OrderReceiptStateENUM::inProgress;
-    r.sellerDisplayName = order.tenantUserDisplayName;
-    r.grandTotal = order.orderTotals.grandTotal;
-    r.totals.grandTotal = order.orderTotals.grandTotal;
-    r.settlementTotals = order.settlementTotals;
-    r.settledAt = api::DateTime::fromQDateTime(now);
-    r.address = order.customerAddress;
-    r.customerUid = order.customerUid;
-    r.customerContact = order.customerContact;
-    for (auto& item : order.items)
-        if (item.orderReceiptUid.isEmpty()) {
-            item.orderReceiptUid = r.orderReceiptUid;
-            r.items.append(item);
-        }
-    for (auto& s : order.settlements)
-        if (s.orderReceiptUid.isEmpty() && s.state == api::SettlementStateENUM::complete) {
-            s.orderReceiptUid = r.orderReceiptUid;
-            r.settlements.append(s);
-        }
-    receipts.put(r.orderReceiptUid, r.toJson());
-    const std::string at = api::DateTime::fromQDateTime(now).toIsoString();
-    auto task = [&](const char* type, const char* status, int n) {
-        return Json{{"orderReceiptTaskUid", QStringLiteral("%1-task-%2").arg(r.orderReceiptUid).arg(n).toStdString()},
-                    {"taskType", type},
-                    {"status", status},
-                    {"attempts", Json::array()},
-                    {"createdAt", at},
-                    {"lastModifiedAt", at}};
-    };
-    receipt_copies::setTasks(store, r.orderReceiptUid,
-                             Json::array({task("PRINT_RECEIPT", printerFails ? "FAILED" : "PENDING", 1),
-                                          task("FISCAL_SIGN_RECEIPT", "COMPLETE", 2)}));
-}
-
-void setlRecomputeOrder(StandinStore& store, api::OrderResponseSchema& order, const QDateTime& now, bool printerFails)
-{
-    bool anyPaid = false;
-    const api::OrderSettleStateENUM before = order.settleState;
-    setlRecompute(order.orderTotals.grandTotal, order.settlements, order.settlementTotals, anyPaid);
-    order.settleState = !anyPaid                ? api::OrderSettleStateENUM::notStarted
-        : order.settlementTotals.remaining <= 0 ? api::OrderSettleStateENUM::complete
-                                                : api::OrderSettleStateENUM::inProgress;
-    if (order.settleState == api::OrderSettleStateENUM::complete && before != api::OrderSettleStateENUM::complete
-        && order.type != api::OrderTypeENUM::payment)
-        setlMakeReceipt(store, order, now, printerFails);
-}
-
-void setlRecomputeOrder(StandinStore& store, api::OrderResponseSchema& order, const QDateTime& now)
-{
-    setlRecomputeOrder(store, order, now, false);
+    books::recount(store, order, now, printerFails);
 }
 
 // A new settlement from the request: the backend's part (cash, invoice, gift card, pre-payment)
@@ -228,6 +140,13 @@ SettlementResponseSchema setlNew(Call& call, const SetlMethod& method, qint64 am
     s.storeUid = call.path(QStringLiteral("storeUid"));
     s.parameters = setlParameters(call.body);
     s.tenantUserDisplayName = call.user ? call.user->displayName() : QString();
+    s.tenantUserUid = call.user ? call.user->tenantUserUid : QString();
+    // Taken on the till of the calling device.
+    if (const StandinTill* till = call.device ? call.store.till(call.device->tillUid) : nullptr) {
+        s.tillUid = till->till.tillUid;
+        s.tillName = till->till.name;
+        s.tillNumber = till->till.tillNumber;
+    }
     s.currency.code = call.store.tenant.currency.code;
     if (method.code == u"FOREIGN_CASH") {
         // The amount came in hundredths of the foreign currency: settled at its rate.
@@ -357,6 +276,26 @@ void setlPutOrder(Call& call, api::OrderResponseSchema& order)
 {
     setlRecomputeOrder(call.store, order, call.now(), setlPrinterFails(call));
     call.store.table(kOrders).put(order.orderUid, order.toJson());
+}
+
+// The receipt with its new settlement, and the order it belongs to (the one given, else the
+// stored one) with the same settlement: both counted again and kept.
+void setlPutReceiptAndOrder(Call& call, api::ReceiptResponseSchema& receipt, const SettlementResponseSchema& s,
+                            api::OrderResponseSchema* given = nullptr)
+{
+    std::optional<api::OrderResponseSchema> stored;
+    if (!given)
+        stored = call.store.table(kOrders).get<api::OrderResponseSchema>(receipt.orderUid);
+    api::OrderResponseSchema* order = given ? given : stored ? &*stored : nullptr;
+    const bool printerFails = setlPrinterFails(call);
+    if (order)
+        order->settlements.append(s);
+    books::recountReceipt(call.store, receipt, order, call.now(), printerFails);
+    call.store.table(kOrderReceipts).put(receipt.orderReceiptUid, receipt.toJson());
+    if (order) {
+        books::recount(call.store, *order, call.now(), printerFails);
+        call.store.table(kOrders).put(order->orderUid, order->toJson());
+    }
 }
 
 Answer createOrderSettlement(Call& call)
@@ -547,21 +486,7 @@ Answer createSettlementOnReceipt(Call& call)
     setlSpendGiftcard(call, s);
     s.orderReceiptUid = receiptUid;
     receipt->settlements.append(s);
-    bool anyPaid = false;
-    setlRecompute(receipt->grandTotal, receipt->settlements, receipt->settlementTotals, anyPaid);
-    receipt->settleState = !anyPaid                       ? api::ReceiptStateENUM::notStarted
-        : receipt->settlementTotals.remaining <= 0 ? api::ReceiptStateENUM::complete
-                                                          : api::ReceiptStateENUM::inProgress;
-    receipts.put(receiptUid, receipt->toJson());
-    if (auto order = call.store.table(kOrders).get<api::OrderResponseSchema>(receipt->orderUid)) {
-        order->settlements.append(s);
-        bool paid = false;
-        setlRecompute(order->orderTotals.grandTotal, order->settlements, order->settlementTotals, paid);
-        order->settleState = !paid                            ? api::OrderSettleStateENUM::notStarted
-            : order->settlementTotals.remaining <= 0 ? api::OrderSettleStateENUM::complete
-                                                              : api::OrderSettleStateENUM::inProgress;
-        call.store.table(kOrders).put(order->orderUid, order->toJson());
-    }
+    setlPutReceiptAndOrder(call, *receipt, s);
     return setlAnswer(call, s);
 }
 
@@ -576,16 +501,6 @@ Answer getSettlementOnReceipt(Call& call)
         if (s.settlementUid == uid)
             return recordAnswer(s);
     throw Refusal::notFound(QStringLiteral("The receipt has no payment %1").arg(uid));
-}
-
-// The receipt's totals and settle state from its settlements.
-void setlRecomputeReceipt(api::ReceiptResponseSchema& receipt)
-{
-    bool anyPaid = false;
-    setlRecompute(receipt.grandTotal, receipt.settlements, receipt.settlementTotals, anyPaid);
-    receipt.settleState = !anyPaid                       ? api::ReceiptStateENUM::notStarted
-        : receipt.settlementTotals.remaining <= 0 ? api::ReceiptStateENUM::complete
-                                                         : api::ReceiptStateENUM::inProgress;
 }
 
 // Takes an amount of a reserved web payment onto the receipt; a repeated capture uid answers
@@ -652,15 +567,7 @@ Answer createCaptureOnReceipt(Call& call)
     paid.orderReceiptUid = receiptUid;
     paid.currency.code = call.store.tenant.currency.code;
     receipt->settlements.append(paid);
-    setlRecomputeReceipt(*receipt);
-    receipts.put(receiptUid, receipt->toJson());
-    order->settlements.append(paid);
-    bool anyPaid = false;
-    setlRecompute(order->orderTotals.grandTotal, order->settlements, order->settlementTotals, anyPaid);
-    order->settleState = !anyPaid                            ? api::OrderSettleStateENUM::notStarted
-        : order->settlementTotals.remaining <= 0 ? api::OrderSettleStateENUM::complete
-                                                          : api::OrderSettleStateENUM::inProgress;
-    call.store.table(kOrders).put(order->orderUid, order->toJson());
+    setlPutReceiptAndOrder(call, *receipt, paid, &*order);
     if (outcome == u"lost") {
         Answer lost = emptyAnswer(504);
         lost.keepsChanges = true;
@@ -715,8 +622,7 @@ QString settlement_figures::seedWebOrder(StandinStore& store, const QString& sto
         s.currency.code = store.tenant.currency.code;
         o.settlements.append(s);
     }
-    bool anyPaid = false;
-    setlRecompute(o.orderTotals.grandTotal, o.settlements, o.settlementTotals, anyPaid);
+    books::countSettlements(o.orderTotals.grandTotal, o.settlements, o.settlementTotals);
     o.settleState = api::OrderSettleStateENUM::notStarted;
     orders.put(o.orderUid, o.toJson());
     return o.orderUid;

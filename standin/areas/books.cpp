@@ -1,0 +1,300 @@
+#include "standin/areas/books.h"
+
+#include <nlohmann/json.hpp>
+
+#include "standin/areas/orders.h"
+#include "standin/areas/receipt_copies.h"
+#include "standin/store.h"
+#include "tallyra_api/gen/OrderResponseSchema.h"
+#include "tallyra_api/gen/ReceiptResponseSchema.h"
+
+namespace tallyra::standin {
+
+namespace {
+
+using api::OrderItemResponseSchema;
+using api::OrderResponseSchema;
+using api::SettlementResponseSchema;
+
+// Rows: "productUid/warehouseUid" -> the stock of a product in a warehouse, in hundredths.
+const QString kBooksStock = QStringLiteral("stock");
+// Rows: "warehouse|product|serial" -> {"productUid", "warehouseUid", "unit"}.
+const QString kBooksSerialUnits = QStringLiteral("serialUnits");
+
+bool booksCounts(const SettlementResponseSchema& s)
+{
+    // A reserved web payment pays nothing until it is captured.
+    return s.state == api::SettlementStateENUM::complete && s.status != api::SettlementStatusENUM::authorized;
+}
+
+// Goods that leave the store: stock products and those without stock, not a payment of goods
+// handed out elsewhere.
+bool booksIsGoods(const OrderItemResponseSchema& line)
+{
+    return (line.productType == api::ProductTypeENUM::stock || line.productType == api::ProductTypeENUM::noStock)
+        && line.reservationType != api::SalesReservationTypeENUM::paymentOnly;
+}
+
+// A line reserved for a later hand-out (in a warehouse or on a purchase order).
+bool booksHandedOutLater(const OrderItemResponseSchema& line)
+{
+    return line.reservationType != api::SalesReservationTypeENUM::none
+        && line.reservationType != api::SalesReservationTypeENUM::swaggerGeneratedUnknown;
+}
+
+QString booksWarehouseOf(StandinStore& store, const OrderResponseSchema& order, const OrderItemResponseSchema& line)
+{
+    if (!line.warehouseUid.isEmpty())
+        return line.warehouseUid;
+    const StandinShop* shop = store.shop(order.storeUid);
+    if (!shop)
+        return {};
+    return line.quantityOrdered < 0 && !shop->store.defaultReturnWarehouseUid.isEmpty()
+        ? shop->store.defaultReturnWarehouseUid
+        : shop->store.defaultWarehouseUid;
+}
+
+void booksCountDeliveries(OrderResponseSchema& order)
+{
+    bool any = false;
+    bool open = false;
+    for (const OrderItemResponseSchema& line : order.items) {
+        if (!booksIsGoods(line))
+            continue;
+        if (line.quantityDelivered != 0)
+            any = true;
+        if (line.quantityDelivered != line.quantityOrdered - line.quantityCredited && line.quantityDelivered != line.quantityOrdered)
+            open = true;
+    }
+    if (order.items.isEmpty())
+        return;
+    order.deliveryState = !open ? api::OrderDeliveryStateENUM::complete
+        : any                   ? api::OrderDeliveryStateENUM::inProgress
+                                : api::OrderDeliveryStateENUM::notStarted;
+}
+
+// The receipt's tasks: the fiscal signing, done at once, and the print, which the next task read
+// finishes; a failing printer fails the print until it is retried.
+void booksGiveTasks(StandinStore& store, const api::ReceiptResponseSchema& r, const QDateTime& now, bool printerFails)
+{
+    const std::string at = api::DateTime::fromQDateTime(now).toIsoString();
+    auto task = [&](const char* type, const char* status, int n) {
+        return Json{{"orderReceiptTaskUid", QStringLiteral("%1-task-%2").arg(r.orderReceiptUid).arg(n).toStdString()},
+                    {"taskType", type},
+                    {"status", status},
+                    {"attempts", Json::array()},
+                    {"createdAt", at},
+                    {"lastModifiedAt", at}};
+    };
+    receipt_copies::setTasks(store, r.orderReceiptUid,
+                             Json::array({task("PRINT_RECEIPT", printerFails ? "FAILED" : "PENDING", 1),
+                                          task("FISCAL_SIGN_RECEIPT", "COMPLETE", 2)}));
+}
+
+// The lines of the receipt that leave at payment are handed out now.
+void booksHandOutAtPayment(StandinStore& store, OrderResponseSchema& order, const QString& receiptUid,
+                           const QDateTime& now)
+{
+    for (OrderItemResponseSchema& line : order.items)
+        if (line.orderReceiptUid == receiptUid && booksIsGoods(line) && !booksHandedOutLater(line))
+            books::handOut(store, order, line, line.quantityOrdered - line.quantityDelivered, now);
+}
+
+// A receipt of the order's lines and settlements that are on none; empty when there are none.
+QString booksMakeReceipt(StandinStore& store, OrderResponseSchema& order, const QDateTime& now, bool printerFails)
+{
+    Table& receipts = store.table(order_figures::kOrderReceipts);
+    api::ReceiptResponseSchema r;
+    r.orderReceiptUid = QStringLiteral("receipt-%1-%2").arg(order.orderNumber).arg(receipts.size() + 1);
+    for (auto& item : order.items)
+        if (item.orderReceiptUid.isEmpty()) {
+            item.orderReceiptUid = r.orderReceiptUid;
+            r.items.append(item);
+        }
+    for (auto& s : order.settlements)
+        if (s.orderReceiptUid.isEmpty() && s.state == api::SettlementStateENUM::complete) {
+            s.orderReceiptUid = r.orderReceiptUid;
+            r.settlements.append(s);
+        }
+    if (r.items.isEmpty() && r.settlements.isEmpty())
+        return {};
+    r.storeUid = order.storeUid;
+    r.storeName = order.storeName;
+    r.orderUid = order.orderUid;
+    r.orderNumber = order.orderNumber;
+    r.orderType = order.type;
+    r.voucherNumber = QString::number(700000 + receipts.size() + 1);
+    r.settleState = api::ReceiptStateENUM::complete;
+    r.orderReceiptState = api::OrderReceiptStateENUM::inProgress;
+    r.sellerDisplayName = order.tenantUserDisplayName;
+    r.grandTotal = order.orderTotals.grandTotal;
+    r.totals = order.orderTotals;
+    r.settlementTotals = order.settlementTotals;
+    r.settledAt = api::DateTime::fromQDateTime(now);
+    r.address = order.customerAddress;
+    r.customerUid = order.customerUid;
+    r.customerContact = order.customerContact;
+    r.note = order.note;
+    booksHandOutAtPayment(store, order, r.orderReceiptUid, now);
+    // The receipt shows its lines as they left.
+    for (auto& item : r.items)
+        for (const auto& line : order.items)
+            if (line.orderItemUid == item.orderItemUid)
+                item = line;
+    r.deliveryState = order.deliveryState;
+    receipts.put(r.orderReceiptUid, r.toJson());
+    booksGiveTasks(store, r, now, printerFails);
+    return r.orderReceiptUid;
+}
+
+} // namespace
+
+books::Paid books::countSettlements(qint64 due, const QList<SettlementResponseSchema>& settlements,
+                                    api::OrderSettlementTotalsSchema& totals)
+{
+    Paid paid;
+    qint64 sum = 0;
+    qint64 prePaid = 0;
+    for (const SettlementResponseSchema& s : settlements)
+        if (booksCounts(s)) {
+            if (s.settlementCode == u"PREPAYMENT")
+                prePaid -= s.amount;
+            sum += s.amount;
+            paid.any = true;
+        }
+    paid.inFull = paid.any && (due >= 0 ? sum >= due : sum <= due);
+    totals.totals = sum;
+    totals.remaining = paid.inFull ? 0 : due - sum;
+    const qint64 r = totals.remaining;
+    totals.remainingRounded = (r >= 0 ? (r + 50) / 100 : -((-r + 50) / 100)) * 100;
+    totals.change = sum > due && due >= 0 ? sum - due : 0;
+    totals.remainingPrePayment = prePaid;
+    totals.state = paid.inFull ? api::OrderSettlementTotalsSchemaState::complete
+        : paid.any             ? api::OrderSettlementTotalsSchemaState::inProgress
+                               : api::OrderSettlementTotalsSchemaState::notStarted;
+    return paid;
+}
+
+void books::recount(StandinStore& store, OrderResponseSchema& order, const QDateTime& now, bool printerFails)
+{
+    const api::OrderSettleStateENUM before = order.settleState;
+    const Paid paid = countSettlements(order.orderTotals.grandTotal, order.settlements, order.settlementTotals);
+    order.settleState = paid.inFull ? api::OrderSettleStateENUM::complete
+        : paid.any                  ? api::OrderSettleStateENUM::inProgress
+                                    : api::OrderSettleStateENUM::notStarted;
+    if (!paid.inFull || before == api::OrderSettleStateENUM::complete)
+        return;
+    order.settledAt = api::DateTime::fromQDateTime(now);
+    order.lastModifiedAt = *order.settledAt;
+    // A payment into another order's settlement is booked there; it has no goods of its own.
+    if (order.type == api::OrderTypeENUM::payment)
+        return;
+    order.orderState = api::OrderOrderStateENUM::complete;
+    const QString receiptUid = booksMakeReceipt(store, order, now, printerFails);
+    if (!receiptUid.isEmpty() && order.voucherNumber.isEmpty())
+        if (const Json* r = store.table(order_figures::kOrderReceipts).find(receiptUid))
+            order.voucherNumber = QString::fromStdString(r->value("voucherNumber", std::string()));
+}
+
+void books::recountReceipt(StandinStore& store, api::ReceiptResponseSchema& receipt, OrderResponseSchema* order,
+                           const QDateTime& now, bool printerFails)
+{
+    const bool before = receipt.settleState == api::ReceiptStateENUM::complete;
+    const Paid paid = countSettlements(receipt.grandTotal, receipt.settlements, receipt.settlementTotals);
+    receipt.settleState = paid.inFull ? api::ReceiptStateENUM::complete
+        : paid.any                    ? api::ReceiptStateENUM::inProgress
+                                      : api::ReceiptStateENUM::notStarted;
+    if (!paid.inFull || before)
+        return;
+    receipt.settledAt = api::DateTime::fromQDateTime(now);
+    receipt.orderReceiptState = api::OrderReceiptStateENUM::inProgress;
+    booksGiveTasks(store, receipt, now, printerFails);
+    if (!order)
+        return;
+    booksHandOutAtPayment(store, *order, receipt.orderReceiptUid, now);
+    for (auto& item : receipt.items)
+        for (const auto& line : order->items)
+            if (line.orderItemUid == item.orderItemUid)
+                item = line;
+    receipt.deliveryState = order->deliveryState;
+}
+
+void books::handOut(StandinStore& store, OrderResponseSchema& order, OrderItemResponseSchema& line, qint64 quantity,
+                    const QDateTime& now)
+{
+    if (quantity == 0)
+        return;
+    line.quantityDelivered += quantity;
+    // What stays reserved keeps its sign; the rest of the reservation went with the goods.
+    const qint64 left = line.quantityReserved - quantity;
+    line.quantityReserved = (line.quantityReserved > 0 && left > 0) || (line.quantityReserved < 0 && left < 0) ? left : 0;
+    if (line.productType == api::ProductTypeENUM::stock) {
+        const QString warehouseUid = booksWarehouseOf(store, order, line);
+        line.warehouseUid = warehouseUid;
+        Table& stock = store.table(kBooksStock);
+        const QString key = line.productUid + u'/' + warehouseUid;
+        Json row = stock.find(key) ? *stock.find(key)
+                                   : Json{{"productUid", line.productUid.toStdString()},
+                                          {"productName", line.name.toStdString()},
+                                          {"productSku", line.sku.toStdString()},
+                                          {"warehouseUid", warehouseUid.toStdString()},
+                                          {"quantityStock", 0},
+                                          {"quantityReserved", 0}};
+        row["quantityStock"] = row.value("quantityStock", qint64(0)) - quantity;
+        stock.put(key, row);
+        if (!line.serialnumber.isEmpty()) {
+            Table& units = store.table(kBooksSerialUnits);
+            const QString unit = warehouseUid + u'|' + line.productUid + u'|' + line.serialnumber;
+            if (quantity > 0) {
+                units.remove(unit);
+            } else {
+                const std::string at = api::DateTime::fromQDateTime(now).toIsoString();
+                units.put(unit, Json{{"productUid", line.productUid.toStdString()},
+                                     {"warehouseUid", warehouseUid.toStdString()},
+                                     {"unit",
+                                      Json{{"serialnumber", line.serialnumber.toStdString()},
+                                           {"costPrice", line.itemCost},
+                                           {"origin", "RETURN"},
+                                           {"createdAt", at},
+                                           {"lastModifiedAt", at},
+                                           {"receivedAt", at}}}});
+            }
+        }
+    }
+    booksCountDeliveries(order);
+}
+
+void books::reserveOpenLine(OrderItemResponseSchema& line)
+{
+    if (line.orderReceiptUid.isEmpty() && booksIsGoods(line))
+        line.quantityReserved = line.quantityOrdered - line.quantityDelivered;
+}
+
+qint64 books::cashKept(const OrderResponseSchema& order, const SettlementResponseSchema& settlement)
+{
+    if (!booksCounts(settlement))
+        return 0;
+    qint64 amount = 0;
+    if (settlement.settlementCode == u"CASH") {
+        amount = settlement.amount;
+        // A lone settlement without an amount pays the whole order.
+        if (amount == 0 && order.settlements.size() == 1)
+            for (const auto& i : order.items)
+                amount += i.totalPrice;
+    }
+    // The change goes back in cash, from the settlement that completed the order.
+    const SettlementResponseSchema* last = nullptr;
+    for (const SettlementResponseSchema& s : order.settlements)
+        if (booksCounts(s))
+            last = &s;
+    if (last && last->settlementUid == settlement.settlementUid)
+        amount -= order.settlementTotals.change;
+    return amount;
+}
+
+QString books::tillOf(const OrderResponseSchema& order, const SettlementResponseSchema& settlement)
+{
+    return settlement.tillUid && !settlement.tillUid->isEmpty() ? *settlement.tillUid : order.tillUid;
+}
+
+} // namespace tallyra::standin

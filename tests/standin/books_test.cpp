@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPdfDocument>
+#include <QTimeZone>
+
+#include <nlohmann/json.hpp>
+
+#include "standin/areas/orders.h"
+#include "standin/server.h"
+#include "tallyra_api/api_config.h"
+
+using tallyra::api::Json;
+using tallyra::standin::StandinServer;
+namespace books_orders = tallyra::standin::order_figures;
+
+namespace {
+
+QJsonObject booksObject(const StandinServer::Answer& a) { return QJsonDocument::fromJson(a.body).object(); }
+
+// Kari on Kasse 1 of Storgata (till-demo-1, warehouse-demo-1), signed in.
+class StandinBooks : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const QByteArray link = QJsonDocument(QJsonObject{{"appId", tallyra::api::ApiConfig::applicationId()},
+                                                          {"userCode", "1001"},
+                                                          {"password", "demo1001"},
+                                                          {"systemInformation", "Test PC"}})
+                                    .toJson(QJsonDocument::Compact);
+        const auto linked = server.answer("POST", "/device/DEMO1234/link", {}, link);
+        ASSERT_EQ(linked.status, 200) << linked.body.constData();
+        const QByteArray device = "Bearer " + booksObject(linked).value("token").toString().toLatin1();
+        const auto login = server.answer("POST", "/account", device, R"({"userCode":"1001","password":"demo1001"})");
+        access = "Bearer " + booksObject(login).value("accessToken").toString().toLatin1();
+    }
+    StandinServer::Answer inStore(const QByteArray& method, const QString& path, const QByteArray& body = {})
+    {
+        return server.answer(method, QStringLiteral("/tenants/tenant-demo/stores/store-demo-1") + path, access, body);
+    }
+    QJsonObject ok(const StandinServer::Answer& a, int status = 200)
+    {
+        EXPECT_EQ(a.status, status) << a.body.constData();
+        return booksObject(a);
+    }
+    QString newOrder() { return ok(inStore("POST", "/orders", R"({"type":"ORDER"})")).value("orderUid").toString(); }
+    QJsonObject addLine(const QString& orderUid, const QByteArray& body)
+    {
+        return ok(inStore("POST", "/orders/" + orderUid + "/items", body));
+    }
+    QJsonObject pay(const QString& orderUid, const char* method, qint64 amount, const QString& params = "[]")
+    {
+        return ok(inStore("POST", "/orders/" + orderUid + "/settlements",
+                          QStringLiteral(R"({"amount":%1,"storePaymentMethodUid":"%2","settlementUid":"u-%3","parameters":%4})")
+                              .arg(amount)
+                              .arg(QString::fromLatin1(method))
+                              .arg(++settlements)
+                              .arg(params)
+                              .toUtf8()),
+                  201);
+    }
+    QJsonObject order(const QString& uid) { return ok(inStore("GET", "/orders/" + uid)); }
+    // The stored receipts of the order.
+    QList<Json> receiptsOf(const QString& orderUid)
+    {
+        QList<Json> out;
+        for (const auto& [uid, row] : server.store().table(books_orders::kOrderReceipts).rows())
+            if (row.value("orderUid", std::string()) == orderUid.toStdString())
+                out.append(row);
+        return out;
+    }
+    qint64 stockOf(const char* productUid, const char* warehouseUid = "warehouse-demo-1")
+    {
+        const Json* row = server.store().table("stock").find(QStringLiteral("%1/%2").arg(productUid, warehouseUid));
+        return row ? row->value("quantityStock", qint64(0)) : 0;
+    }
+    bool unitInStock(const char* key) { return server.store().table("serialUnits").contains(QLatin1String(key)); }
+    static QJsonObject lineOf(const QJsonObject& order, const QString& productUid)
+    {
+        for (const auto& l : order.value("items").toArray())
+            if (l.toObject().value("productUid").toString() == productUid)
+                return l.toObject();
+        ADD_FAILURE() << "no line of " << productUid.toStdString();
+        return {};
+    }
+
+    // The text of a till's X or Z report of the day.
+    QString tillReport(const char* tillUid = "till-demo-1")
+    {
+        const auto a = server.answer("POST",
+                                     QStringLiteral("/tenants/tenant-demo/stores/store-demo-1/tills/%1/xzreport/download")
+                                         .arg(QLatin1String(tillUid)),
+                                     access, R"({"date":"2026-03-05"})");
+        QByteArray pdf = QByteArray::fromBase64(ok(a).value("content").toString().toLatin1());
+        QBuffer buffer(&pdf);
+        buffer.open(QIODevice::ReadOnly);
+        QPdfDocument document;
+        document.load(&buffer);
+        return document.pageCount() > 0 ? document.getAllText(0).text() : QString();
+    }
+    QJsonObject tillStatus() { return ok(inStore("GET", "/till/status")); }
+
+    // Thursday 5 March 2026 at 10:00 in the store.
+    QDateTime clock = QDateTime(QDate(2026, 3, 5), QTime(10, 0), QTimeZone("America/Bogota")).toUTC();
+    StandinServer server{[this] {
+        StandinServer::Options o;
+        o.now = [this] { return clock; };
+        return o;
+    }()};
+    QByteArray access;
+    int settlements = 0;
+};
+
+TEST_F(StandinBooks, CashWithChangeSettlesTheOrderReceiptsItAndTakesWhatLeftAtPaymentFromStock)
+{
+    const qint64 co2Before = stockOf("product-sale-co2");
+    const qint64 bikesBefore = stockOf("product-bike-1");
+    const QString uid = newOrder();
+    addLine(uid, R"({"productUid":"product-sale-co2","quantityOrdered":200})");
+    addLine(uid, R"({"productUid":"product-bike-1","quantityOrdered":100,"serialnumber":"TM5-1001"})");
+    // The helmet light waits in the warehouse for a later pickup.
+    const QJsonObject open = addLine(
+        uid, R"({"productUid":"product-sale-light","quantityOrdered":100,"reservationType":"WAREHOUSE","warehouseUid":"warehouse-demo-1"})");
+    EXPECT_EQ(lineOf(open, "product-sale-co2").value("quantityReserved").toInteger(), 200)
+        << "an open line holds its goods until it is handed out";
+    const qint64 due = open.value("orderTotals").toObject().value("grandTotal").toInteger();
+    ASSERT_EQ(due, 2 * 14900 + lineOf(open, "product-bike-1").value("totalPrice").toInteger() + 39900);
+    EXPECT_EQ(open.value("settlementTotals").toObject().value("remainingRounded").toInteger() % 100, 0)
+        << "what cash pays is in whole kroner";
+
+    // Part by card on its first read, the rest in cash with 58,40 back.
+    server.parties().script("paymentTerminal", Json{{"outcome", "approve"}, {"reads", "1"}});
+    const QString card = pay(uid, "payment-method-demo-NETS_CARD", 100000).value("settlementUid").toString();
+    ok(inStore("GET", "/orders/" + uid + "/settlements/" + card));
+    EXPECT_EQ(order(uid).value("orderState").toString(), "OPEN");
+    const qint64 given = due - 100000 + 5840;
+    const QJsonObject cash = pay(uid, "payment-method-demo-cash", given);
+    EXPECT_EQ(cash.value("tillUid").toString(), "till-demo-1") << "taken on the device's till";
+
+    const QJsonObject paid = order(uid);
+    EXPECT_EQ(paid.value("orderState").toString(), "COMPLETE");
+    EXPECT_EQ(paid.value("settleState").toString(), "COMPLETE");
+    EXPECT_FALSE(paid.value("settledAt").isNull());
+    EXPECT_EQ(paid.value("deliveryState").toString(), "IN_PROGRESS") << "the light is still to be picked up";
+    const QJsonObject totals = paid.value("settlementTotals").toObject();
+    EXPECT_EQ(totals.value("change").toInteger(), 5840);
+    EXPECT_EQ(totals.value("remaining").toInteger(), 0) << "nothing is left to pay once the change is given";
+    EXPECT_EQ(totals.value("remainingRounded").toInteger(), 0);
+
+    const QList<Json> receipts = receiptsOf(uid);
+    ASSERT_EQ(receipts.size(), 1);
+    EXPECT_EQ(receipts[0]["settlements"].size(), 2u);
+    EXPECT_EQ(receipts[0]["items"].size(), 3u);
+    EXPECT_EQ(receipts[0]["settleState"], "COMPLETE");
+    const QString receiptUid = QString::fromStdString(receipts[0]["orderReceiptUid"].get<std::string>());
+    QStringList tasks;
+    for (const auto& t : ok(inStore("GET", "/receipts/" + receiptUid + "/tasks")).value("items").toArray())
+        tasks << t.toObject().value("taskType").toString();
+    EXPECT_EQ(tasks, QStringList({"PRINT_RECEIPT", "FISCAL_SIGN_RECEIPT"}));
+
+    const QJsonObject co2 = lineOf(paid, "product-sale-co2");
+    EXPECT_EQ(co2.value("quantityDelivered").toInteger(), 200);
+    EXPECT_EQ(co2.value("quantityReserved").toInteger(), 0);
+    EXPECT_EQ(co2.value("warehouseUid").toString(), "warehouse-demo-1") << "the store's warehouse gave it";
+    const QJsonObject light = lineOf(paid, "product-sale-light");
+    EXPECT_EQ(light.value("quantityDelivered").toInteger(), 0);
+    EXPECT_EQ(light.value("quantityReserved").toInteger(), 100);
+    EXPECT_EQ(stockOf("product-sale-co2"), co2Before - 200);
+    EXPECT_EQ(stockOf("product-bike-1"), bikesBefore - 100);
+    EXPECT_FALSE(unitInStock("warehouse-demo-1|product-bike-1|TM5-1001"));
+    EXPECT_TRUE(unitInStock("warehouse-demo-1|product-bike-1|TM5-1002"));
+
+    // Settled: the order takes no more lines and no more payments, and keeps its one receipt.
+    EXPECT_EQ(inStore("POST", "/orders/" + uid + "/items", R"({"productUid":"product-sale-co2","quantityOrdered":100})").status,
+              409);
+    ok(inStore("GET", "/receipts/" + receiptUid + "/tasks"));
+    EXPECT_EQ(receiptsOf(uid).size(), 1);
+}
+
+} // namespace
