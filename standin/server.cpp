@@ -338,7 +338,7 @@ Answer StandinServer::control(const Request& request)
         image.contentType = "image/png";
         return image;
     }
-    if (std::optional<Answer> tills = till_figures::control(m_store, request)) {
+    if (std::optional<Answer> tills = till_figures::control(m_store, request, now())) {
         save();
         return *tills;
     }

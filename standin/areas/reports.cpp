@@ -11,7 +11,9 @@
 
 #include "standin/answer.h"
 #include "standin/areas/areas.h"
+#include "standin/areas/books.h"
 #include "standin/areas/orders.h"
+#include "standin/areas/tills.h"
 #include "standin/call.h"
 #include "standin/pdf.h"
 #include "standin/store.h"
@@ -785,15 +787,6 @@ QList<api::TillCashReportResponseSchema> cashReportsOn(StandinStore& store, cons
     return out;
 }
 
-qint64 ledgerCash(StandinStore& store, const QString& cashreportUid)
-{
-    qint64 sum = 0;
-    for (const auto& [uid, row] : store.table(QStringLiteral("tillCashLedger")).rows())
-        if (reportText(row, "cashreportUid") == cashreportUid)
-            sum += reportInteger(row, "amount");
-    return sum;
-}
-
 // A settlement's amount; a lone settlement without one pays the whole order.
 qint64 settledAmount(const OrderResponseSchema& o, const api::SettlementResponseSchema& s)
 {
@@ -809,13 +802,12 @@ QList<std::pair<QString, qint64>> paymentsOn(Call& call, const QString& tillUid,
 {
     QList<std::pair<QString, qint64>> out;
     for (const OrderResponseSchema& o : countedOrders(call)) {
-        if (o.tillUid != tillUid)
-            continue;
         for (const auto& s : o.settlements) {
-            if (s.state != api::SettlementStateENUM::complete
+            if (books::tillOf(o, s) != tillUid || s.state != api::SettlementStateENUM::complete
                 || !onDay(s.settledAt ? s.settledAt : s.createdAt, day, reportZone(call.store)))
                 continue;
-            const qint64 amount = settledAmount(o, s);
+            // Cash counts what stayed in the till: the change went back.
+            const qint64 amount = s.settlementCode == u"CASH" ? books::cashKept(o, s) : settledAmount(o, s);
             const QString name = s.settlementName.isEmpty() ? s.settlementCode : s.settlementName;
             auto it = std::find_if(out.begin(), out.end(), [&](const auto& p) { return p.first == name; });
             if (it == out.end())
@@ -827,34 +819,11 @@ QList<std::pair<QString, qint64>> paymentsOn(Call& call, const QString& tillUid,
     return out;
 }
 
-// Cash the till's orders took while the cash report was open: the ordinary sales, which the till's
-// own ledger does not hold.
-qint64 orderCashIn(Call& call, const QString& tillUid, const api::TillCashReportResponseSchema& r)
-{
-    const QDateTime opened = r.openAt.toQDateTime();
-    // An open report counts up to now.
-    const QDateTime until = r.closedAt ? r.closedAt->toQDateTime() : call.now();
-    qint64 sum = 0;
-    for (const OrderResponseSchema& o : countedOrders(call)) {
-        if (o.tillUid != tillUid)
-            continue;
-        for (const auto& s : o.settlements) {
-            const QDateTime at = (s.settledAt ? *s.settledAt : s.createdAt).toQDateTime();
-            if (s.state == api::SettlementStateENUM::complete && s.settlementCode == QLatin1String("CASH")
-                && at >= opened && at <= until)
-                sum += settledAmount(o, s);
-        }
-    }
-    return sum;
-}
-
 QStringList cashLines(Call& call, const QString& tillUid, const api::TillCashReportResponseSchema& r)
 {
     StandinStore& store = call.store;
     const QTimeZone zone = reportZone(store);
-    const qint64 cash =
-        (r.status == api::TillStatusENUM::open ? ledgerCash(store, r.cashreportUid) : r.cashRevenueAmount)
-        + orderCashIn(call, tillUid, r);
+    const qint64 cash = till_figures::cashOfReport(store, tillUid, r, call.now());
     QStringList lines{QStringLiteral("Åpnet: %1 av %2")
                           .arg(r.openAt.toQDateTime().toTimeZone(zone).toString(QStringLiteral("dd.MM.yyyy HH:mm")),
                                r.openByDisplayName),

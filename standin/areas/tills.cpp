@@ -4,13 +4,16 @@
 
 #include "standin/answer.h"
 #include "standin/areas/areas.h"
+#include "standin/areas/books.h"
 #include "standin/areas/orders.h"
+#include "standin/areas/reports.h"
 #include "standin/body_check.h"
 #include "standin/call.h"
 #include "standin/request.h"
 #include "standin/store.h"
 #include "tallyra_api/gen/CashDetailSchema.h"
 #include "tallyra_api/gen/CashReportWithdrawalSchema.h"
+#include "tallyra_api/gen/OrderResponseSchema.h"
 #include "tallyra_api/gen/TillCashReportResponseSchema.h"
 #include "tallyra_api/gen/TillListResponse.h"
 
@@ -48,7 +51,7 @@ StandinTill* tillIn(StandinStore& store, const QString& tillUid)
     return nullptr;
 }
 
-qint64 cashRevenueOf(StandinStore& store, const QString& cashreportUid)
+qint64 tillLedgerOf(StandinStore& store, const QString& cashreportUid)
 {
     qint64 sum = 0;
     for (const auto& [uid, row] : store.table(kTillLedger).rows())
@@ -57,15 +60,43 @@ qint64 cashRevenueOf(StandinStore& store, const QString& cashreportUid)
     return sum;
 }
 
-std::optional<api::TillCashReportResponseSchema> reportOf(StandinStore& store, const QString& cashreportUid)
+// The cash of the report's period: the till's own ledger and the cash every order's settlements on
+// the till left in it between opening and closing (up to now while it is open).
+qint64 tillCashOf(StandinStore& store, const QString& tillUid, const api::TillCashReportResponseSchema& r,
+                  const QDateTime& now)
+{
+    const QDateTime from = r.openAt.toQDateTime();
+    const QDateTime until = r.closedAt ? r.closedAt->toQDateTime() : now;
+    QList<api::OrderResponseSchema> orders = report_figures::historyOrders(store, now);
+    for (const auto& [uid, row] : store.table(order_figures::kOrders).rows())
+        orders.append(api::OrderResponseSchema::fromJson(row));
+    qint64 sum = tillLedgerOf(store, r.cashreportUid);
+    for (const api::OrderResponseSchema& o : orders)
+        for (const api::SettlementResponseSchema& s : o.settlements) {
+            const QDateTime at = (s.settledAt ? *s.settledAt : s.createdAt).toQDateTime();
+            if (books::tillOf(o, s) == tillUid && at >= from && at <= until)
+                sum += books::cashKept(o, s);
+        }
+    return sum;
+}
+
+std::optional<api::TillCashReportResponseSchema> storedReport(StandinStore& store, const QString& cashreportUid)
 {
     const Json* row = store.table(kTillReports).find(cashreportUid);
     if (!row)
         return std::nullopt;
-    api::TillCashReportResponseSchema r = api::TillCashReportResponseSchema::fromJson(row->at("report"));
-    // Revenue follows the ledger while the till is open.
-    if (r.status == api::TillStatusENUM::open)
-        r.cashRevenueAmount = cashRevenueOf(store, cashreportUid);
+    return api::TillCashReportResponseSchema::fromJson(row->at("report"));
+}
+
+// A report as it is read: while the till is open its cash follows the sales; a closed one keeps
+// what it counted at closing.
+std::optional<api::TillCashReportResponseSchema> reportOf(StandinStore& store, const QString& cashreportUid,
+                                                          const QDateTime& now)
+{
+    std::optional<api::TillCashReportResponseSchema> r = storedReport(store, cashreportUid);
+    if (r && r->status == api::TillStatusENUM::open)
+        r->cashRevenueAmount =
+            tillCashOf(store, jsonText(*store.table(kTillReports).find(cashreportUid), "tillUid"), *r, now);
     return r;
 }
 
@@ -85,12 +116,12 @@ api::TillCashReportResponseSchema neverOpened()
     return r;
 }
 
-api::TillCashReportResponseSchema currentReport(StandinStore& store, const QString& tillUid)
+api::TillCashReportResponseSchema currentReport(StandinStore& store, const QString& tillUid, const QDateTime& now)
 {
     const Json* row = store.table(kTillCurrent).find(tillUid);
     if (!row)
         return neverOpened();
-    return reportOf(store, jsonText(*row, "cashreportUid")).value_or(neverOpened());
+    return reportOf(store, jsonText(*row, "cashreportUid"), now).value_or(neverOpened());
 }
 
 // The till of the calling device, in the store of the path.
@@ -117,7 +148,7 @@ api::TillCashReportResponseSchema pathReport(Call& call)
     const Json* row = call.store.table(kTillReports).find(uid);
     if (!row || jsonText(*row, "tillUid") != till.till.tillUid)
         throw Refusal::notFound(QStringLiteral("No such cash report of the till"));
-    return *reportOf(call.store, uid);
+    return *reportOf(call.store, uid, call.now());
 }
 
 QList<api::CashDetailSchema> cashDetailsOf(const Json& body)
@@ -133,14 +164,14 @@ QList<api::CashDetailSchema> cashDetailsOf(const Json& body)
 
 Answer getTillStatusByDeviceInToken(Call& call)
 {
-    return recordAnswer(currentReport(call.store, deviceTill(call).till.tillUid));
+    return recordAnswer(currentReport(call.store, deviceTill(call).till.tillUid, call.now()));
 }
 
 Answer setTillStatusByDeviceInToken(Call& call)
 {
     const StandinTill& till = deviceTill(call);
     const QString status = textMember(call.body, "status");
-    api::TillCashReportResponseSchema report = currentReport(call.store, till.till.tillUid);
+    api::TillCashReportResponseSchema report = currentReport(call.store, till.till.tillUid, call.now());
     const bool open = report.status == api::TillStatusENUM::open;
     const QString by = call.user ? call.user->displayName() : QString();
     const api::DateTime now = api::DateTime::fromQDateTime(call.now());
@@ -169,6 +200,8 @@ Answer setTillStatusByDeviceInToken(Call& call)
     report.bankdepositAmount = jsonAmount(call.body, "bankdepositAmount");
     report.bankdepositReference = jsonText(call.body, "bankdepositReference");
     report.cashDetailsAtClose = cashDetailsOf(call.body);
+    // The period's cash as it stands at closing stays with the report.
+    report.cashRevenueAmount = tillCashOf(call.store, till.till.tillUid, report, call.now());
     const qint64 expected = report.changeAmount + report.cashRevenueAmount - report.withdrawalAmount.value_or(0);
     report.cashDifferenceAmount = report.countedAmount ? *report.countedAmount - expected : 0;
     keepReport(call.store, till.till.tillUid, report);
@@ -233,7 +266,7 @@ Answer listTills(Call& call)
     return recordAnswer(answer);
 }
 
-Answer getTillStatus(Call& call) { return recordAnswer(currentReport(call.store, pathTill(call).till.tillUid)); }
+Answer getTillStatus(Call& call) { return recordAnswer(currentReport(call.store, pathTill(call).till.tillUid, call.now())); }
 
 } // namespace
 
@@ -241,8 +274,9 @@ namespace till_figures {
 
 void appendCashSale(StandinStore& store, const QString& tillUid, qint64 amount)
 {
-    const api::TillCashReportResponseSchema report = currentReport(store, tillUid);
-    const QString reportUid = report.status == api::TillStatusENUM::open ? report.cashreportUid : QString();
+    const Json* current = store.table(kTillCurrent).find(tillUid);
+    const auto report = current ? storedReport(store, jsonText(*current, "cashreportUid")) : std::nullopt;
+    const QString reportUid = report && report->status == api::TillStatusENUM::open ? report->cashreportUid : QString();
     Table& ledger = store.table(kTillLedger);
     ledger.put(
         QStringLiteral("ledger-%1").arg(ledger.size() + 1),
@@ -258,6 +292,13 @@ bool setCashDrawer(StandinStore& store, const QString& tillUid, const QString& d
     return true;
 }
 
+qint64 cashOfReport(StandinStore& store, const QString& tillUid, const api::TillCashReportResponseSchema& report,
+                   const QDateTime& now)
+{
+    return report.status == api::TillStatusENUM::open ? tillCashOf(store, tillUid, report, now)
+                                                      : report.cashRevenueAmount;
+}
+
 bool setStoreCashReconciliation(StandinStore& store, const QString& storeUid, bool on)
 {
     for (StandinShop& shop : store.stores)
@@ -268,7 +309,7 @@ bool setStoreCashReconciliation(StandinStore& store, const QString& storeUid, bo
     return false;
 }
 
-std::optional<Answer> control(StandinStore& store, const Request& request)
+std::optional<Answer> control(StandinStore& store, const Request& request, const QDateTime& now)
 {
     const QStringList& at = request.segments;
     if (at.size() != 4)
@@ -293,10 +334,10 @@ std::optional<Answer> control(StandinStore& store, const Request& request)
         if (!amount || *amount <= 0)
             throw Refusal::badRequest(QStringLiteral("amount: expected minor units above 0"));
         appendCashSale(store, uid, *amount);
-        const api::TillCashReportResponseSchema report = currentReport(store, uid);
+        const api::TillCashReportResponseSchema report = currentReport(store, uid, now);
         const bool open = report.status == api::TillStatusENUM::open;
-        return jsonAnswer(Json{{"tillUid", uid.toStdString()},
-                               {"cashRevenue", open ? cashRevenueOf(store, report.cashreportUid) : qint64(0)}});
+        return jsonAnswer(
+            Json{{"tillUid", uid.toStdString()}, {"cashRevenue", open ? report.cashRevenueAmount : qint64(0)}});
     }
     if (area == u"stores" && what == u"cash-reconciliation" && request.method == "PUT") {
         const Json body = checkedBody(request.body, {});

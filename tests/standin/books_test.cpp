@@ -180,4 +180,42 @@ TEST_F(StandinBooks, CashWithChangeSettlesTheOrderReceiptsItAndTakesWhatLeftAtPa
     EXPECT_EQ(receiptsOf(uid).size(), 1);
 }
 
+TEST_F(StandinBooks, TheTillCountsTheCashKeptSoACountOfWhatIsThereClosesWithoutDifference)
+{
+    const QJsonObject opened = ok(inStore("POST", "/till/status", R"({"status":"OPEN","cashAmount":200000})"));
+    // 149,00 paid with 200: 51,00 goes back.
+    const QString cashSale = newOrder();
+    addLine(cashSale, R"({"productUid":"product-sale-co2","quantityOrdered":100})");
+    pay(cashSale, "payment-method-demo-cash", 20000);
+    // The visor by card adds nothing to the cash.
+    const QString cardSale = newOrder();
+    addLine(cardSale, R"({"productUid":"product-sale-visor","quantityOrdered":100})");
+    server.parties().script("paymentTerminal", Json{{"outcome", "approve"}, {"reads", "1"}});
+    const QString card = pay(cardSale, "payment-method-demo-NETS_CARD", 24900).value("settlementUid").toString();
+    ok(inStore("GET", "/orders/" + cardSale + "/settlements/" + card));
+    ASSERT_EQ(order(cardSale).value("settleState").toString(), "COMPLETE");
+    const QString report = "/tills/till-demo-1/cashreports/" + opened.value("cashreportUid").toString();
+    ok(inStore("POST", report + "/withdrawals", R"({"amount":10000,"comment":"Safe"})"));
+
+    EXPECT_EQ(tillStatus().value("cashRevenueAmount").toInteger(), 14900);
+    const QString x = tillReport();
+    EXPECT_TRUE(x.contains("Kontantsalg: 149,00")) << x.toStdString();
+    EXPECT_TRUE(x.contains("Kontant: 149,00")) << x.toStdString();
+    EXPECT_TRUE(x.contains("Forventet i kassen: 2 049,00")) << x.toStdString();
+    EXPECT_TRUE(x.contains("Kort: 249,00")) << x.toStdString();
+
+    clock = clock.addSecs(50 * 60);
+    const QJsonObject closed =
+        ok(inStore("POST", "/till/status", R"({"status":"CLOSED","cashAmount":204900,"bankdepositAmount":0})"));
+    EXPECT_EQ(closed.value("cashRevenueAmount").toInteger(), 14900);
+    EXPECT_EQ(closed.value("cashDifferenceAmount").toInteger(), 0) << "2 000 + 149 - 100 counted";
+    // A sale of the next period leaves the closed report as it was counted.
+    ok(inStore("POST", "/till/status", R"({"status":"OPEN","cashAmount":0})"));
+    const QString later = newOrder();
+    addLine(later, R"({"productUid":"product-sale-co2","quantityOrdered":100})");
+    pay(later, "payment-method-demo-cash", 14900);
+    EXPECT_EQ(ok(inStore("GET", report)).value("cashRevenueAmount").toInteger(), 14900);
+    EXPECT_EQ(tillStatus().value("cashRevenueAmount").toInteger(), 14900);
+}
+
 } // namespace
