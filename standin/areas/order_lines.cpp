@@ -214,6 +214,7 @@ api::OrderLinkTypeResponseENUM lineLinkTypeOf(const QString& linkType)
 QString lineNewUid() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
 
 // Links a credit line to the sold line it credits (on another order) and counts the credit there.
+// The credit line pays back the price the sold line was sold at, its price reduction included.
 void lineCreditLink(Call& call, const OrderResponseSchema& order, OrderItemResponseSchema& item, const QString& soldUid)
 {
     if (item.quantityOrdered >= 0)
@@ -243,6 +244,11 @@ void lineCreditLink(Call& call, const OrderResponseSchema& order, OrderItemRespo
             down.type = api::OrderLinkTypeResponseENUM::credit;
             line.orderLinks.append(down);
             orders.put(sold.orderUid, sold.toJson());
+            item.itemPrice = line.itemPrice;
+            item.originalItemPrice = line.originalItemPrice;
+            item.itemCost = line.itemCost;
+            item.priceReductionReasonCode = line.priceReductionReasonCode;
+            item.priceReductionReference = line.priceReductionReference;
             return;
         }
     }
@@ -315,6 +321,24 @@ Answer createOrderItem(Call& call)
         main.orderLinks.append(down);
     }
     order.items.append(item);
+    // A discount the line is made with (a credit line takes the one its sold line had).
+    const qint64 percentage = lineOptionalNumber(body, "itemDiscountPercentage").value_or(0);
+    const qint64 perUnit = lineOptionalNumber(body, "itemDiscountAmount").value_or(0);
+    if (percentage > 0 || perUnit > 0) {
+        api::OrderDiscountResponseSchema d;
+        d.orderDiscountUid = lineNewUid();
+        d.type = percentage > 0 ? api::DiscountTypeENUM::percentage : api::DiscountTypeENUM::amount;
+        d.amount = percentage > 0 ? percentage : perUnit;
+        d.origin = api::DiscountOriginENUM::manual;
+        d.discountReasonCode = lineText(body, "discountReasonCode");
+        d.scope = api::DiscountScopeENUM::specificLine;
+        d.orderItemUids = {item.orderItemUid};
+        d.createdAt = item.createdAt;
+        d.lastModifiedAt = item.createdAt;
+        if (d.type == api::DiscountTypeENUM::percentage && d.amount > 10000)
+            throw Refusal::badRequest(QStringLiteral("itemDiscountPercentage: at most 10000"));
+        order.discounts.append(d);
+    }
     return lineKeepAndAnswer(call, order);
 }
 

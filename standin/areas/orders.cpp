@@ -473,7 +473,9 @@ std::pair<QString, QString> order_figures::lastOpenOrder(StandinStore& store, co
     if (tillUid.isEmpty())
         return newest;
     for (const auto& [uid, row] : store.table(kOrders).rows()) {
-        if (orderText(row, "tillUid") != tillUid || orderText(row, "orderState") != u"OPEN")
+        // A paid order is done with, whatever state an older data file left it in.
+        if (orderText(row, "tillUid") != tillUid || orderText(row, "orderState") != u"OPEN"
+            || orderText(row, "settleState") == u"COMPLETE")
             continue;
         const auto created = api::DateTime::parse(row.value("createdAt", std::string()));
         // Rows are kept in the order made: a later row made at the same moment is newer.

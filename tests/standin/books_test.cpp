@@ -218,4 +218,59 @@ TEST_F(StandinBooks, TheTillCountsTheCashKeptSoACountOfWhatIsThereClosesWithoutD
     EXPECT_EQ(tillStatus().value("cashRevenueAmount").toInteger(), 14900);
 }
 
+TEST_F(StandinBooks, AReturnPaysBackWhatTheLineWasSoldForAndTakesTheGoodsBack)
+{
+    ok(inStore("POST", "/till/status", R"({"status":"OPEN","cashAmount":100000})"));
+    const qint64 before = stockOf("product-sale-co2");
+    const QString sale = newOrder();
+    const QString sold = lineOf(addLine(sale, R"({"productUid":"product-sale-co2","quantityOrdered":200})"),
+                                "product-sale-co2")
+                             .value("orderItemUid")
+                             .toString();
+    // 149,00 lowered to 129,50 with a reason, then 10 % off: 116,55 a piece.
+    ok(inStore("PUT", "/orders/" + sale + "/items/" + sold, R"({"itemPrice":12950,"priceReductionReasonCode":"P1"})"));
+    ok(inStore("POST", "/orders/" + sale + "/discounts",
+               QStringLiteral(R"({"orderItemUid":"%1","type":"PERCENTAGE","amount":1000})").arg(sold).toUtf8()),
+       201);
+    const QJsonObject soldLine = lineOf(order(sale), "product-sale-co2");
+    ASSERT_EQ(soldLine.value("totalPrice").toInteger(), 23310);
+    pay(sale, "payment-method-demo-cash", 23300);
+    ASSERT_EQ(order(sale).value("settleState").toString(), "COMPLETE");
+    EXPECT_EQ(stockOf("product-sale-co2"), before - 200);
+
+    // One of the two back, as the return dialog asks for it: the sold line's discount, no price.
+    const QString credit = newOrder();
+    const QJsonObject open = addLine(
+        credit, QStringLiteral(R"({"productUid":"product-sale-co2","quantityOrdered":-100,"discountReasonCode":"",)"
+                               R"("itemDiscountAmount":%1,"itemDiscountPercentage":%2,"warehouseUid":"warehouse-demo-1",)"
+                               R"("returnReasonCode":"R1","orderItemLink":{"linkType":"CREDIT","orderItemUid":"%3"}})")
+                    .arg(soldLine.value("itemDiscountAmount").toInteger())
+                    .arg(soldLine.value("itemDiscountPercentage").toInteger())
+                    .arg(sold)
+                    .toUtf8());
+    const QJsonObject back = lineOf(open, "product-sale-co2");
+    EXPECT_EQ(back.value("itemPrice").toInteger(), 12950);
+    EXPECT_EQ(back.value("totalPrice").toInteger(), -11655);
+    EXPECT_EQ(back.value("quantityReserved").toInteger(), -100) << "taken back at the refund";
+    EXPECT_EQ(open.value("settlementTotals").toObject().value("remainingRounded").toInteger(), -11700);
+    const auto lastOrder = [&] {
+        for (const auto& t : ok(inStore("GET", "/tills")).value("items").toArray())
+            if (t.toObject().value("tillUid").toString() == "till-demo-1")
+                return t.toObject().value("lastOrderUid").toString();
+        return QString();
+    };
+    EXPECT_EQ(lastOrder(), credit) << "the open return is the till's last order";
+
+    pay(credit, "payment-method-demo-cash", -11700);
+    const QJsonObject refunded = order(credit);
+    EXPECT_EQ(refunded.value("settleState").toString(), "COMPLETE");
+    EXPECT_EQ(refunded.value("orderState").toString(), "COMPLETE");
+    EXPECT_EQ(refunded.value("settlementTotals").toObject().value("remaining").toInteger(), 0);
+    EXPECT_EQ(lineOf(refunded, "product-sale-co2").value("quantityDelivered").toInteger(), -100);
+    EXPECT_EQ(receiptsOf(credit).size(), 1);
+    EXPECT_EQ(stockOf("product-sale-co2"), before - 100);
+    EXPECT_EQ(lastOrder(), QString()) << "a settled return is no order to go back to";
+    EXPECT_EQ(tillStatus().value("cashRevenueAmount").toInteger(), 23300 - 11700);
+}
+
 } // namespace
