@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "standin/areas/areas.h"
+#include "standin/areas/books.h"
 #include "standin/areas/orders.h"
 #include "standin/body_check.h"
 #include "standin/call.h"
@@ -138,13 +139,13 @@ Answer deliverOrderItem(Call& call)
             throw Refusal::conflict(
                 QStringLiteral("ErrQuantityNotReserved"),
                 QStringLiteral("Only %1 of %2 is reserved").arg(line.quantityReserved / 100).arg(line.name));
-        line.quantityDelivered += quantity;
-        line.quantityReserved -= quantity;
         line.deliveryUid = deliveryUid;
         if (call.body.contains("serialnumber") && call.body.at("serialnumber").is_string())
             line.serialnumber = textMember(call.body, "serialnumber");
         if (call.body.contains("warehouseUid") && call.body.at("warehouseUid").is_string())
             line.warehouseUid = textMember(call.body, "warehouseUid");
+        // The goods leave the warehouse now.
+        books::handOut(call.store, *order, line, quantity, call.now());
         handlingKeep(call, *order);
         return order_figures::orderAnswer(call.store, *order);
     }

@@ -98,6 +98,7 @@ protected:
         line.orderItemUid = QLatin1String(uid);
         line.productUid = QStringLiteral("product-demo-1");
         line.name = QStringLiteral("Sykkelhjelm");
+        line.productType = tallyra::api::ProductTypeENUM::stock;
         line.quantityOrdered = quantity;
         line.quantityReserved = quantity;
         line.warehouseUid = QStringLiteral("warehouse-demo-1");
@@ -221,7 +222,13 @@ TEST_F(StandinOrderHandlingArea, DeliversPaidReservedQuantitiesIntoADeliveryOfTh
     refusedWith(deliver("line-none", 100, deliveryUid), 404);
     refusedWith(deliver("line-paid", 100, QStringLiteral("delivery-of-nobody")), 404);
 
+    const auto helmetsInStock = [&] {
+        return server.store().table("stock").find("product-demo-1/warehouse-demo-1")->value("quantityStock", qint64(0));
+    };
+    const qint64 before = helmetsInStock();
     const QJsonObject order = fitting(deliver("line-paid", 150, deliveryUid), "OrderResponseSchema");
+    EXPECT_EQ(helmetsInStock(), before - 150) << "the goods left the line's warehouse";
+    EXPECT_EQ(order.value("deliveryState").toString(), "IN_PROGRESS");
     QJsonObject paid;
     for (const auto& v : order.value("items").toArray())
         if (v.toObject().value("orderItemUid").toString() == "line-paid")
