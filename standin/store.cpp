@@ -316,7 +316,7 @@ StandinStore StandinStore::demo()
     // and reasons, the product groups and products of the sales history, and the messages sent
     // before, as rows of their tables.
     for (const char* name : {"catalogue.json", "purchasing.json", "reference.json", "reports.json", "printers.json",
-                             "customer_groups.json", "notifications.json",
+                             "customer_groups.json", "notifications.json", "giftcards.json",
                              // ---- Sale customer: the products that ask the customer's consent
                              "sale_customer.json",
                              // ---- Touch sale: the quick-sale categories

@@ -43,8 +43,8 @@ void registerAllAreas(Operations& operations)
     registerCustomerGroupsArea(operations);
     // ---- Customer contacts.
     registerCustomerContactsArea(operations);
-    // ---- Sale discounts.
-    registerSaleDiscountsArea(operations);
+    // Gift cards and store credits.
+    registerGiftcardsArea(operations);
     // ---- Order handling, hand-out and return.
     registerOrderHandlingArea(operations);
     // ---- The message log.

@@ -46,9 +46,8 @@ void registerCustomerInfoArea(Operations& operations);
 void registerCustomerGroupsArea(Operations& operations);
 // ---- Customer contacts: a customer's saved addresses, the contact register and TWO invoice
 void registerCustomerContactsArea(Operations& operations);
-// ---- Sale discounts: campaign codes and the gift card look-up
-void registerSaleDiscountsArea(Operations& operations);
-// ----
+// Gift cards and store credits: the look-up and its changes.
+void registerGiftcardsArea(Operations& operations);
 
 // ---- Order handling: a handling's state on an order, hand-out deliveries, carrier labels,
 // reservation moves and transaction templates

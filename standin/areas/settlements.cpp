@@ -2,6 +2,7 @@
 
 #include "standin/areas/areas.h"
 #include "standin/areas/books.h"
+#include "standin/areas/giftcards.h"
 #include "standin/areas/orders.h"
 #include "standin/areas/payment.h"
 #include "standin/areas/settlements.h"
@@ -18,7 +19,6 @@
 namespace tallyra::standin {
 
 const QString settlement_figures::kSettlementReads = QStringLiteral("settlementReads");
-const QString settlement_figures::kGiftcardBalances = QStringLiteral("giftcardBalances");
 const QString settlement_figures::kSettlementUids = QStringLiteral("settlementUids");
 const QString settlement_figures::kCaptures = QStringLiteral("captures");
 
@@ -98,14 +98,6 @@ QList<api::SettlementParameterResponseSchema> setlParameters(const Json& body)
             out.append(r);
         }
     return out;
-}
-
-QString setlParameter(const SettlementResponseSchema& s, const char* key)
-{
-    for (const auto& p : s.parameters)
-        if (p.key == QLatin1String(key))
-            return p.value;
-    return {};
 }
 
 api::SettlementDisplayMessageSchema setlMessage(Call& call, const char* key, const QString& text)
@@ -216,24 +208,6 @@ void setlBookUid(Call& call, const QString& uid, const QString& where)
     call.store.table(settlement_figures::kSettlementUids).insertNew(uid, Json{{"where", where.toStdString()}});
 }
 
-// The gift card's balance pays the amount, else a refusal that does not repeat the number.
-void setlSpendGiftcard(Call& call, const SettlementResponseSchema& s)
-{
-    if (s.settlementCode != u"TALLYRAGIFTCARD")
-        return;
-    const QString number = setlParameter(s, "REFERENCE").trimmed();
-    settlement_figures::seedGiftcards(call.store);
-    Table& balances = call.store.table(settlement_figures::kGiftcardBalances);
-    const Json* row = balances.find(number);
-    const qint64 balance = row ? row->value("balance", qint64(0)) : -1;
-    if (!row || row->value("active", true) == false)
-        throw Refusal::unprocessable(QStringLiteral("ErrGiftcardNotFound"), QStringLiteral("No active gift card"));
-    if (balance < s.amount)
-        throw Refusal::unprocessable(QStringLiteral("ErrGiftcardInsufficientBalance"),
-                                     QStringLiteral("The gift card's balance is too low"));
-    balances.put(number, Json{{"balance", balance - s.amount}, {"active", true}});
-}
-
 // Stored, then the answer is lost or held back when the script says so (once: the script then
 // answers at once again).
 Answer setlScripted(Call& call, const QString& settlementCode, Answer normal)
@@ -318,7 +292,7 @@ Answer createOrderSettlement(Call& call)
         rounding.amount = order.settlementTotals.remaining - amount;
         order.settlements.append(rounding);
     }
-    setlSpendGiftcard(call, s);
+    giftcard_figures::settle(call, s);
     // A payment order without lines (an unlinked payment) is worth what is paid into it.
     if (order.type == api::OrderTypeENUM::payment && order.items.isEmpty())
         order.orderTotals.grandTotal += s.amount;
@@ -398,7 +372,7 @@ Answer createOrderPrePaymentSettlement(Call& call)
         setlMethodOf(call, order.storeUid, {}, QString::fromStdString(setlText(call.body, "settlementCode")));
     const qint64 amount = call.body.value("amount", qint64(0));
     SettlementResponseSchema s = setlNew(call, method, amount, uid);
-    setlSpendGiftcard(call, s);
+    giftcard_figures::settle(call, s);
     order.settlements.append(s);
     if (s.state == api::SettlementStateENUM::complete)
         order.settlements.append(setlPrePaymentCounterpart(call, s));
@@ -483,7 +457,7 @@ Answer createSettlementOnReceipt(Call& call)
     if (auto owner = call.store.table(kOrders).get<api::OrderResponseSchema>(receipt->orderUid))
         setlRefusePrePaymentAbove(method, amount, *owner);
     SettlementResponseSchema s = setlNew(call, method, amount, uid);
-    setlSpendGiftcard(call, s);
+    giftcard_figures::settle(call, s);
     s.orderReceiptUid = receiptUid;
     receipt->settlements.append(s);
     setlPutReceiptAndOrder(call, *receipt, s);
@@ -626,16 +600,6 @@ QString settlement_figures::seedWebOrder(StandinStore& store, const QString& sto
     o.settleState = api::OrderSettleStateENUM::notStarted;
     orders.put(o.orderUid, o.toJson());
     return o.orderUid;
-}
-
-// Seeds the gift card balances the payments draw from.
-void settlement_figures::seedGiftcards(StandinStore& store)
-{
-    Table& balances = store.table(kGiftcardBalances);
-    if (!balances.contains(QStringLiteral("70001234")))
-        balances.put(QStringLiteral("70001234"), Json{{"balance", 50000}, {"active", true}});
-    if (!balances.contains(QStringLiteral("70005678")))
-        balances.put(QStringLiteral("70005678"), Json{{"balance", 0}, {"active", true}});
 }
 
 void registerSettlementsArea(Operations& operations)

@@ -13,9 +13,6 @@ namespace settlement_figures {
 extern const QString kSettlementReads;
 // Rows: the client-made uids of every create; a repeated one is refused.
 extern const QString kSettlementUids;
-// Rows: gift card number -> {"balance", "active"}; seeded with the demo cards on first use.
-extern const QString kGiftcardBalances;
-void seedGiftcards(StandinStore& store);
 // Rows: captureUid -> {"receipt", "settlementUid", "amount"}: every capture taken, once each.
 extern const QString kCaptures;
 // A web order of the store with one line at total and its reserved card payments (status

@@ -331,9 +331,9 @@ TEST_F(PaymentSettlementsEndToEnd, AGiftCardPaysPartOfTheOrderAndNoLogCarriesIts
     const QString all = lines.join(QLatin1Char('\n'));
     EXPECT_TRUE(all.contains(QStringLiteral("REFERENCE"))) << all.toStdString();
     EXPECT_FALSE(all.contains(QStringLiteral("70001234"))) << all.toStdString();
-    const auto balance = h.standin().store().table(QStringLiteral("giftcardBalances")).find(QStringLiteral("70001234"));
+    const auto balance = h.standin().store().table(QStringLiteral("giftcards")).find(QStringLiteral("70001234"));
     ASSERT_TRUE(balance);
-    EXPECT_EQ(balance->value("balance", qint64(0)), 50000 - 30000);
+    EXPECT_EQ((*balance)["card"].value("balance", qint64(0)), 50000 - 30000);
 }
 
 TEST_F(PaymentSettlementsEndToEnd, AFailedPrintTaskRetriedGoesOnToTheCompletedView)

@@ -273,4 +273,72 @@ TEST_F(StandinBooks, AReturnPaysBackWhatTheLineWasSoldForAndTakesTheGoodsBack)
     EXPECT_EQ(tillStatus().value("cashRevenueAmount").toInteger(), 23300 - 11700);
 }
 
+TEST_F(StandinBooks, TheLookUpAndThePaymentsReadTheSameGiftCards)
+{
+    const auto balance = [&](const char* number) {
+        return ok(inStore("GET", QStringLiteral("/giftcards/%1").arg(QLatin1String(number))))
+            .value("balance")
+            .toInteger();
+    };
+    const QString uid = newOrder();
+    addLine(uid, R"({"productUid":"product-sale-helmet","quantityOrdered":100})");
+    const auto payWith = [&](const char* method, const char* number, qint64 amount) {
+        return inStore("POST", "/orders/" + uid + "/settlements",
+                       QStringLiteral(R"({"amount":%1,"storePaymentMethodUid":"payment-method-demo-%2",)"
+                                      R"("settlementUid":"u-%3","parameters":[{"key":"REFERENCE","value":"%4"}]})")
+                           .arg(amount)
+                           .arg(QLatin1String(method))
+                           .arg(++settlements)
+                           .arg(QLatin1String(number))
+                           .toUtf8());
+    };
+    struct Refused {
+        const char* number;
+        qint64 amount;
+        const char* code;
+    } const refused[] = {
+        {"7000123400000027", 100, "ErrGiftcardNotFound"},             // inactive
+        {"7000123400000035", 100, "ErrGiftcardNotFound"},             // expired in 2025
+        {"7000123400000019", 100, "ErrGiftcardInsufficientBalance"},  // empty
+        {"7000123400000001", 30100, "ErrGiftcardInsufficientBalance"},
+        {"7000000000000000", 100, "ErrGiftcardNotFound"},
+    };
+    for (const Refused& r : refused) {
+        const auto a = payWith("TALLYRAGIFTCARD", r.number, r.amount);
+        EXPECT_EQ(a.status, 422) << r.number;
+        EXPECT_EQ(booksObject(a).value("code").toString(), QLatin1String(r.code)) << r.number;
+        EXPECT_FALSE(a.body.contains(r.number)) << "a refusal does not repeat the number";
+    }
+    EXPECT_EQ(payWith("TALLYRAGIFTCARD", "7000123400000001", 10000).status, 201);
+    EXPECT_EQ(balance("7000123400000001"), 20000);
+    EXPECT_EQ(payWith("STORE_CREDIT", "7000123490000002", 15000).status, 201);
+    EXPECT_EQ(balance("7000123490000002"), 0);
+    EXPECT_EQ(order(uid).value("settlementTotals").toObject().value("remaining").toInteger(), 179900 - 25000);
+
+    // A return paid back onto a gift card, and onto a new store credit.
+    const QString credit = newOrder();
+    const QString sold = lineOf(order(uid), "product-sale-helmet").value("orderItemUid").toString();
+    addLine(credit, QStringLiteral(R"({"productUid":"product-sale-helmet","quantityOrdered":-100,)"
+                                   R"("orderItemLink":{"linkType":"CREDIT","orderItemUid":"%1"}})")
+                        .arg(sold)
+                        .toUtf8());
+    EXPECT_EQ(inStore("POST", "/orders/" + credit + "/settlements",
+                      R"({"amount":-5000,"storePaymentMethodUid":"payment-method-demo-TALLYRAGIFTCARD","settlementUid":"u-back",)"
+                      R"("parameters":[{"key":"REFERENCE","value":"7000123400000001"}]})")
+                  .status,
+              201);
+    EXPECT_EQ(balance("7000123400000001"), 25000);
+    const QJsonObject issued = ok(inStore("POST", "/orders/" + credit + "/settlements",
+                                          R"({"amount":-174900,"storePaymentMethodUid":"payment-method-demo-STORE_CREDIT",)"
+                                          R"("settlementUid":"u-new","parameters":[]})"),
+                                  201);
+    QString number;
+    for (const auto& p : issued.value("parameters").toArray())
+        if (p.toObject().value("key").toString() == "STORECREDIT_NUMBER")
+            number = p.toObject().value("value").toString();
+    ASSERT_EQ(number.size(), 16);
+    EXPECT_EQ(balance(number.toLatin1().constData()), 174900);
+    EXPECT_EQ(order(credit).value("settleState").toString(), "COMPLETE");
+}
+
 } // namespace
