@@ -1,4 +1,5 @@
 #include "standin/areas/areas.h"
+#include "standin/areas/deliveries.h"
 
 #include <nlohmann/json.hpp>
 
@@ -68,11 +69,7 @@ Answer getOrderDelivery(Call& call)
     if (!row || deliveryText(*row, "orderUid") != orderUid)
         throw Refusal::notFound(QStringLiteral("No delivery %1 on the order").arg(deliveryUid));
     auto delivery = api::OrderDeliveryResponseSchema::fromJson(row->at("delivery"));
-    if (delivery.orderItems.isEmpty())
-        if (const auto order = deliveryOrder(call.store, orderUid))
-            for (const auto& item : order->items)
-                if (item.deliveryUid == deliveryUid)
-                    delivery.orderItems.append(item);
+    delivery_figures::fillLines(call.store, orderUid, delivery);
     return recordAnswer(delivery);
 }
 
@@ -466,6 +463,15 @@ Answer listAvailableDeliveryProviderMethodTimeslots(Call& call)
 }
 
 } // namespace
+
+void delivery_figures::fillLines(StandinStore& store, const QString& orderUid, api::OrderDeliveryResponseSchema& delivery)
+{
+    if (delivery.orderItems.isEmpty())
+        if (const auto order = deliveryOrder(store, orderUid))
+            for (const auto& item : order->items)
+                if (item.deliveryUid == delivery.deliveryUid)
+                    delivery.orderItems.append(item);
+}
 
 void registerDeliveriesArea(Operations& operations)
 {

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "standin/areas/areas.h"
+#include "standin/areas/deliveries.h"
 #include "standin/areas/orders.h"
 #include "standin/call.h"
 #include "standin/server.h"
@@ -150,6 +151,8 @@ Answer updateOrderDelivery(Call& call)
     if (!changed.isEmpty())
         order_details_figures::record(call.store, order.orderUid, api::OrderHistoryEventTypeENUM::delivery,
                                       detailsUser(call), changed, call.now());
+    // Answered as it is read: the lines that go with it stay.
+    delivery_figures::fillLines(call.store, order.orderUid, delivery);
     return recordAnswer(delivery);
 }
 

@@ -334,6 +334,13 @@ TEST_F(StandinOrderSearch, TheDeliveriesOrdersAreFoundAsTheDeliveriesHaveThem)
         "PUT", "/tenants/tenant-demo/stores/store-demo-1/orders/delivery-order-200001/deliveries/delivery-demo-1",
         access, R"({"deliveryState":"DELIVERED"})");
     ASSERT_EQ(delivered.status, 200) << delivered.body.constData();
+    // The change sent only the state: the lines that go with the delivery stay on it.
+    const auto read = server.answer(
+        "GET", "/tenants/tenant-demo/stores/store-demo-1/orders/delivery-order-200001/deliveries/delivery-demo-1",
+        access, {});
+    EXPECT_EQ(orderSearchObject(delivered.body).value("deliveryState").toString(), "DELIVERED");
+    EXPECT_FALSE(orderSearchObject(delivered.body).value("orderItems").toArray().isEmpty());
+    EXPECT_EQ(orderSearchObject(delivered.body).value("orderItems"), orderSearchObject(read.body).value("orderItems"));
     EXPECT_EQ(sortedNumbers(search(soldNotDeliveredBody("store-demo-1"), bySettled)),
               (QStringList{"200002", "200004", "200005", "200007"}));
     EXPECT_EQ(search(R"({"orderNumber":"200001"})").value("items").toArray().at(0).toObject().value("deliveryState"),
