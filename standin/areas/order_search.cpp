@@ -88,14 +88,15 @@ OrderResponseSchema searchOrderOf(const StandinStore& store, const QString& uid,
     o.customerContact.lastname = orderSearchText(customer, "lastname");
     o.customerContact.mobile = orderSearchText(customer, "mobile");
     o.customerContact.displayName = (o.customerContact.firstname + u' ' + o.customerContact.lastname).trimmed();
-    // The address the order is sent to; a demo row gives only the fields it needs.
-    if (const auto address = row.find("customerAddress"); address != row.end() && address->is_object()) {
-        o.customerAddress.firstname = orderSearchText(*address, "firstname");
-        o.customerAddress.lastname = orderSearchText(*address, "lastname");
-        o.customerAddress.mobile = orderSearchText(*address, "mobile");
-        o.customerAddress.email = orderSearchText(*address, "email");
-        o.customerAddress.displayName = (o.customerAddress.firstname + u' ' + o.customerAddress.lastname).trimmed();
-    }
+    // The address the order is sent to; a demo row gives only the fields it needs, else the
+    // order carries its customer's name and number, as an order made for a customer does.
+    const auto address = row.find("customerAddress");
+    const Json& from = address != row.end() && address->is_object() ? *address : customer;
+    o.customerAddress.firstname = orderSearchText(from, "firstname");
+    o.customerAddress.lastname = orderSearchText(from, "lastname");
+    o.customerAddress.mobile = orderSearchText(from, "mobile");
+    o.customerAddress.email = orderSearchText(from, "email");
+    o.customerAddress.displayName = (o.customerAddress.firstname + u' ' + o.customerAddress.lastname).trimmed();
     // The order's entries of the tenant's handlings, named as the handlings are.
     const auto handlings = store.tables.find(QStringLiteral("handlings"));
     for (const Json& e : row.value("handlings", Json::array())) {
@@ -154,12 +155,16 @@ OrderResponseSchema searchOrderOf(const StandinStore& store, const QString& uid,
         // A line reserved in its warehouse, as the orders in a handling step have them.
         const QString reservedIn = orderSearchText(l, "reservedIn");
         if (!reservedIn.isEmpty()) {
-            line.quantityReserved = line.quantityOrdered;
             line.warehouseName = reservedIn;
             line.productType = api::ProductTypeENUM::stock;
             line.reservationType = api::SalesReservationTypeENUM::warehouse;
             line.allowedActions = {api::AllowedActionENUM::deliver};
         }
+        // What is not handed out yet is held for the order; a cancelled order holds nothing.
+        if (o.deliveryState == api::OrderDeliveryStateENUM::complete)
+            line.quantityDelivered = line.quantityOrdered;
+        else if (o.orderState != api::OrderOrderStateENUM::canceled)
+            line.quantityReserved = line.quantityOrdered;
         total += line.totalPrice;
         o.items.append(line);
     }

@@ -533,6 +533,14 @@ std::optional<OrderResponseSchema> order_figures::deliveryDemoOrder(StandinStore
     if (!order)
         return order;
     order->deliveryState = deliveryStateOfDeliveries(store, orderUid);
+    // A line is held for the order until its delivery is delivered.
+    for (auto& line : order->items) {
+        const Json* delivery = store.table(kOrderDeliveryRows).find(line.deliveryUid);
+        const bool delivered =
+            delivery && orderText(delivery->value("delivery", Json::object()), "deliveryState") == u"DELIVERED";
+        line.quantityDelivered = delivered ? line.quantityOrdered : 0;
+        line.quantityReserved = delivered ? 0 : line.quantityOrdered;
+    }
     // The seller by name, as on the orders of the search.
     if (const StandinUser* seller = store.userByUid(order->tenantUserUid)) {
         order->tenantUserDisplayName = seller->displayName();

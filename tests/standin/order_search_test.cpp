@@ -214,6 +214,32 @@ TEST_F(StandinOrderSearch, DemoLinesCountHundredthsAndTotalTheirPieces)
     }
 }
 
+TEST_F(StandinOrderSearch, AFoundOrderNamesItsCustomerAndHoldsWhatItHasNotHandedOut)
+{
+    struct HeldCase {
+        const char* order;
+        const char* customer;
+        int reserved;
+        int delivered;
+    };
+    const HeldCase cases[] = {
+        {"70003", "Aisha Rahman", 300, 0}, // confirmed, its three pumps not yet handed out
+        {"70047", "Lars Eriksen", 0, 0},   // cancelled: holds nothing
+        {"70050", "Siri Moen", 0, 200},    // delivered
+        {"200001", "", 100, 0},            // its delivery is not delivered yet
+    };
+    for (const HeldCase& c : cases) {
+        SCOPED_TRACE(c.order);
+        const QJsonObject order =
+            search(QByteArray(R"({"orderNumber":")") + c.order + R"("})").value("items").toArray().at(0).toObject();
+        if (*c.customer)
+            EXPECT_EQ(order.value("customerAddress").toObject().value("displayName").toString(), c.customer);
+        const QJsonObject line = order.value("items").toArray().at(0).toObject();
+        EXPECT_EQ(line.value("quantityReserved").toInt(), c.reserved);
+        EXPECT_EQ(line.value("quantityDelivered").toInt(), c.delivered);
+    }
+}
+
 } // namespace
 
 // The demo orders of the search are orders like the others for the operations that read one.
