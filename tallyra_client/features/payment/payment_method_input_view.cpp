@@ -46,7 +46,7 @@ namespace tallyra {
 
 namespace {
 
-QString inputAmountText(qint64 amount) { return Price::fromInt(amount).displayable(); }
+QString inputAmountText(qint64 amount) { return Price::fromInt(amount).displayableRaw(); }
 
 QString inputAmountWithDecimals(qint64 amount)
 {

@@ -207,7 +207,9 @@ PaymentMethodAmountListTileWidget::PaymentMethodAmountListTileWidget(const Payme
     o.prefix = DeviceManager::instance().deviceInfo().currencyCode();
     o.textAlign = Qt::AlignRight;
     o.required = false;
-    o.allowNegative = true;
+    // A refund's amount is below 0: typed digits get their minus sign.
+    o.allowNegative = r.negative;
+    o.forceNegative = r.negative;
     o.allowPercentageCharacter = r.allowPercentage;
     o.readOnly = !r.editable;
     o.validationMode = FieldValidationMode::disabled;
@@ -226,7 +228,7 @@ QString PaymentMethodAmountListTileWidget::initialText(const PaymentData& data, 
 {
     return data.options.type == PaymentTypeENUM::prePayment
         ? QString()
-        : Price::fromInt(data.initialAmountToSettleValue(method)).displayable();
+        : Price::fromInt(data.initialAmountToSettleValue(method)).displayableRaw();
 }
 
 bool PaymentMethodAmountListTileWidget::isEdited() const { return m_field->text() != m_initialText; }

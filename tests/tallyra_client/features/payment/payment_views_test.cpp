@@ -460,7 +460,7 @@ TEST_F(PaymentViewsTest, TheMethodListConvertsAPercentageThenPaysTheAmountOnTheF
     ASSERT_TRUE(find(QStringLiteral("paymentMethodTile_spm-vipps")));
     ASSERT_TRUE(test::pumpUntil([&] { return tile->isAncestorOf(QApplication::focusWidget()); }))
         << "the first featured method takes the focus";
-    EXPECT_EQ(tile->amountField()->text(), QStringLiteral("1 250,00"));
+    EXPECT_EQ(tile->amountField()->text(), QStringLiteral("1 250"));
     shoot(QStringLiteral("payment_method_list"));
 
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("25%"));
@@ -477,6 +477,66 @@ TEST_F(PaymentViewsTest, TheMethodListConvertsAPercentageThenPaysTheAmountOnTheF
     EXPECT_EQ(process.inputArgs->amountToSettle, 31250);
     EXPECT_EQ(process.paymentMethod->storePaymentMethodUid, QStringLiteral("spm-cash"));
 }
+
+// Cash takes whole kroner: the tile starts with the rounded rest as the amount text, which Enter
+// pays as it stands; a refund's tile starts below 0, and digits typed over it keep the minus.
+struct CashTileCase {
+    const char* name;
+    qint64 remaining;
+    qint64 remainingRounded;
+    QString startText;
+    // Typed over the selected start text; empty: Enter on the start text.
+    QString typed;
+    QString shownText;
+    qint64 paid;
+};
+
+class PaymentCashTileTest : public PaymentViewsTest, public ::testing::WithParamInterface<CashTileCase> {};
+
+TEST_P(PaymentCashTileTest, EnterPaysWhatTheCashTileShows)
+{
+    const CashTileCase& c = GetParam();
+    OrderPaymentMethod cash = payMethod(PaymentMethodCodeENUM::cash);
+    cash.name = QStringLiteral("Kontant");
+    cash.visibility = PaymentMethodVisibilityENUM::featured;
+    cash.position = 1;
+    cash.useRounding = true;
+    cash.storePaymentMethodUid = QStringLiteral("spm-cash");
+    fakes.methods.items = {cash};
+    fakes.order.orderTotals.grandTotal = c.remaining;
+    fakes.order.settlementTotals = payTotals(c.remaining, 0, c.remainingRounded);
+    openPayment();
+    ASSERT_TRUE(test::pumpUntil([&] { return loaded(); }));
+    const QString name = QStringLiteral("paymentMethodAmountTile_spm-cash");
+    ASSERT_TRUE(test::pumpUntil([&] {
+        auto* tile = find<PaymentMethodAmountListTileWidget>(name);
+        return tile && tile->isAncestorOf(QApplication::focusWidget());
+    }));
+    auto* tile = find<PaymentMethodAmountListTileWidget>(name);
+    EXPECT_EQ(tile->amountField()->text(), c.startText);
+    if (!c.typed.isEmpty())
+        QTest::keyClicks(QApplication::focusWidget(), c.typed);
+    EXPECT_EQ(tile->amountField()->text(), c.shownText);
+    shoot(QStringLiteral("payment_cash_tile_") + QLatin1String(c.name));
+    test::tap(Qt::Key_Return);
+    ASSERT_TRUE(test::pumpUntil(
+        [&] { return std::holds_alternative<PaymentFlowProcessPaymentState>(view()->flow()->stack().last()); }))
+        << "refused: " << tile->amountField()->field()->shownError().toStdString();
+    const auto& process = std::get<PaymentFlowProcessPaymentState>(view()->flow()->stack().last());
+    ASSERT_TRUE(process.inputArgs);
+    EXPECT_EQ(process.inputArgs->amountToSettle, c.paid);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PaymentCashTileTest,
+    ::testing::Values(
+        CashTileCase{"sale", 604160, 604200, QStringLiteral("6 042"), {}, QStringLiteral("6 042"), 604200},
+        CashTileCase{"saleTyped", 604160, 604200, QStringLiteral("6 042"), QStringLiteral("6100"),
+                     QStringLiteral("6 100"), 610000},
+        CashTileCase{"refund", -14900, -14900, QStringLiteral("-149"), {}, QStringLiteral("-149"), -14900},
+        CashTileCase{"refundTyped", -12950, -13000, QStringLiteral("-130"), QStringLiteral("130"),
+                     QStringLiteral("-130"), -13000}),
+    [](const ::testing::TestParamInfo<CashTileCase>& i) { return std::string(i.param.name); });
 
 // A publication that changes what the tiles start with makes them again; one that does not keeps
 // them. Either way the typed amount and its focus stay.
@@ -556,8 +616,8 @@ TEST_P(PaymentTilePublicationTest, AHalfTypedAmountAndItsFocusOutliveASessionPub
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PaymentTilePublicationTest,
-    ::testing::Values(TilePublicationCase{"remainingChanged", 100000, false, QStringLiteral("1 000,00")},
-                      TilePublicationCase{"noteOnly", std::nullopt, true, QStringLiteral("1 250,00")}),
+    ::testing::Values(TilePublicationCase{"remainingChanged", 100000, false, QStringLiteral("1 000")},
+                      TilePublicationCase{"noteOnly", std::nullopt, true, QStringLiteral("1 250")}),
     [](const ::testing::TestParamInfo<TilePublicationCase>& i) { return std::string(i.param.name); });
 
 // A publication that keeps the tiles while another step is over the list leaves the focus with
@@ -835,14 +895,14 @@ TEST_F(PaymentInputViewTest, CashNotesReplaceTheStartingAmountThenAddUp)
     PaymentMethodInputView* input = openInput(cash);
     ASSERT_TRUE(input);
     ASSERT_TRUE(input->amountField());
-    EXPECT_EQ(input->amountField()->text(), QStringLiteral("1 000,00"));
+    EXPECT_EQ(input->amountField()->text(), QStringLiteral("1 000"));
     auto* note500 = find(QStringLiteral("paymentDenomination50000"));
     auto* note200 = find(QStringLiteral("paymentDenomination20000"));
     ASSERT_TRUE(note500 && note200);
     QTest::mouseClick(note500, Qt::LeftButton);
-    EXPECT_EQ(input->amountField()->text(), QStringLiteral("500,00"));
+    EXPECT_EQ(input->amountField()->text(), QStringLiteral("500"));
     QTest::mouseClick(note200, Qt::LeftButton);
-    EXPECT_EQ(input->amountField()->text(), QStringLiteral("700,00"));
+    EXPECT_EQ(input->amountField()->text(), QStringLiteral("700"));
     EXPECT_EQ(input->cubit()->state().amountToSettle, 70000);
     shoot(QStringLiteral("payment_input_cash"));
 
@@ -917,7 +977,7 @@ TEST_F(PaymentInputViewTest, AGiftCardWaitsForItsCardAndThenPaysTheSmallerAmount
     EXPECT_EQ(lookedUp, QStringList{"7000123400000001"});
     EXPECT_EQ(input->cubit()->state().amountToSettle, 30000);
     ASSERT_TRUE(test::pumpUntil([&] { return input->footer()->primaryButton()->isEnabled(); }));
-    EXPECT_EQ(input->amountField()->text(), QStringLiteral("300,00"));
+    EXPECT_EQ(input->amountField()->text(), QStringLiteral("300"));
     ASSERT_TRUE(test::pumpUntil([&] { return find<QLabel>(QStringLiteral("paymentInputCardBalance")) != nullptr; }));
     EXPECT_EQ(find<QLabel>(QStringLiteral("paymentInputCardBalance"))->text(), QStringLiteral("Balance: 300,00"));
     auto* header = find<QWidget>(QStringLiteral("paymentInputHeader"));
@@ -1154,7 +1214,7 @@ TEST_F(PaymentInputViewTest, ForeignCashRowsShowWhatRemainsInEachCurrency)
     ASSERT_TRUE(test::pumpUntil([&] { return find(QStringLiteral("paymentForeignCashPick_USD")) != nullptr; }));
     auto* usd = find<GlobalAmountTextFieldWidget>(QStringLiteral("paymentForeignCashAmount_USD"));
     ASSERT_TRUE(usd);
-    EXPECT_EQ(usd->text(), QStringLiteral("200,00"));
+    EXPECT_EQ(usd->text(), QStringLiteral("200"));
     QTest::mouseClick(find<QAbstractButton>(QStringLiteral("paymentForeignCashPick_USD")), Qt::LeftButton);
     ASSERT_TRUE(test::pumpUntil([&] { return input->cubit()->state().valueOf("CURRENCY") == QStringLiteral("USD"); }));
     EXPECT_EQ(input->cubit()->state().amountToSettle, 20000);
