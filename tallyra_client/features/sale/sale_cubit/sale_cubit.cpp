@@ -155,7 +155,8 @@ QCoro::Task<void> SaleCubit::restoreLastOrder(SaleOrderTurn turn, DeviceInfo dev
     try {
         auto orderTask = m_backend.getOrderByOrderUid(lastOrderUid, tenant);
         Order order = co_await std::move(orderTask);
-        if (order.orderState != OrderOrderStateENUM::open) {
+        // A paid order is done with, even when its state still reads open.
+        if (order.orderState != OrderOrderStateENUM::open || order.settleState == OrderSettleStateENUM::complete) {
             completeInitWithNoOrder(deviceInfo);
             co_return;
         }

@@ -60,17 +60,31 @@ TEST(SaleCubitStart, WithoutALastOrderCompletesEmpty)
     EXPECT_TRUE(s.deliveryProviders.isComplete());
 }
 
-TEST(SaleCubitStart, AParkedLastOrderIsNeitherRestoredNorReopened)
+// Only an open order that is still to be paid comes back as the sale.
+TEST(SaleCubitStart, AParkedOrAFullyPaidLastOrderIsNeitherRestoredNorReopened)
 {
-    SaleRig rig;
-    rig.fake->device = saleDeviceInfo(QStringLiteral("p1"));
-    rig.fake->orders.insert(QStringLiteral("p1"), saleOrder(QStringLiteral("p1"), {}, OrderOrderStateENUM::parked));
-    rig.initAndWait();
-    EXPECT_EQ(
-        rig.fake->calls,
-        (QStringList{QStringLiteral("listDeliveryMethodsWithProvider"), QStringLiteral("getOrderByOrderUid p1")}));
-    EXPECT_TRUE(rig.sale().state().initState.isComplete());
-    EXPECT_FALSE(rig.sale().state().hasOpenOrder());
+    struct NotRestored {
+        const char* name;
+        OrderOrderStateENUM orderState;
+        OrderSettleStateENUM settleState;
+    } const cases[] = {
+        {"parked", OrderOrderStateENUM::parked, OrderSettleStateENUM::notStarted},
+        {"paid but left open", OrderOrderStateENUM::open, OrderSettleStateENUM::complete},
+    };
+    for (const NotRestored& c : cases) {
+        SCOPED_TRACE(c.name);
+        SaleRig rig;
+        rig.fake->device = saleDeviceInfo(QStringLiteral("p1"));
+        Order order = saleOrder(QStringLiteral("p1"), {}, c.orderState);
+        order.settleState = c.settleState;
+        rig.fake->orders.insert(QStringLiteral("p1"), order);
+        rig.initAndWait();
+        EXPECT_EQ(
+            rig.fake->calls,
+            (QStringList{QStringLiteral("listDeliveryMethodsWithProvider"), QStringLiteral("getOrderByOrderUid p1")}));
+        EXPECT_TRUE(rig.sale().state().initState.isComplete());
+        EXPECT_FALSE(rig.sale().state().hasOpenOrder());
+    }
 }
 
 TEST(SaleCubitStart, AFailedProviderReadFailsTheStart)
