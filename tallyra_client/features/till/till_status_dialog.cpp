@@ -26,6 +26,7 @@
 #include "l10n/app_localizations.h"
 #include "widgets/buttons.h"
 #include "widgets/content_box.h"
+#include "widgets/dialog_host.h"
 #include "widgets/error_view.h"
 #include "widgets/global_dialog.h"
 #include "widgets/key_values.h"
@@ -306,7 +307,12 @@ QCoro::Task<void> TillStatusDialog::open(QWidget* context, TillContext till)
         holderColumn->addWidget(view);
         if (layerGuard && focus) {
             layerGuard->setProperty("tallyraInitialFocus", QVariant::fromValue<QWidget*>(focus));
-            QTimer::singleShot(0, focus, [focus] { focus->setFocus(Qt::OtherFocusReason); });
+            // Beneath another dialog (the close form, read again on its way), the keys stay on top.
+            QTimer::singleShot(0, focus, [focus, layerGuard] {
+                auto* host = layerGuard ? qobject_cast<DialogHost*>(layerGuard->parentWidget()) : nullptr;
+                if (host && host->top() == layerGuard)
+                    focus->setFocus(Qt::OtherFocusReason);
+            });
         }
     };
     render();

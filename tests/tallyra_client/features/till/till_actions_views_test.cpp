@@ -298,10 +298,16 @@ TEST_F(TillActionsViewsTest, StatusDialogOfAnOpenTill)
     shoot("till_status_open");
     test::tap(Qt::Key_O, Qt::ControlModifier);
     EXPECT_EQ(layerCount(), 1) << "Ctrl+O does nothing on an open till";
-    // Ctrl+S reads the till again and opens the close dialog.
+    // Ctrl+S reads the till again and opens the close dialog; the read brings a sale made since,
+    // and the dialog beneath, shown anew, leaves the keys with the close form on top.
+    ops.fetchAnswer = [] {
+        return FakeTillOperations::Answer{test::cashReport("cr-1", TillStatusENUM::open, 150000, 52000)};
+    };
     test::tap(Qt::Key_S, Qt::ControlModifier);
     ASSERT_TRUE(test::pumpUntil([this] { return find("closeTillCountHelp") != nullptr; }));
     EXPECT_EQ(ops.calls.count("fetch"), 2);
+    test::pumpEvents(30);
+    EXPECT_EQ(focusedName(), "closeTillCountHelp");
     test::tap(Qt::Key_Escape);
     test::pumpEvents(30);
     EXPECT_EQ(layerCount(), 1);
