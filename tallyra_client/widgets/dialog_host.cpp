@@ -250,7 +250,9 @@ void DialogHost::remove(DialogLayer* layer)
     if (m_layers.isEmpty())
         hide();
     if (auto* next = top()) {
-        if (back && next->isAncestorOf(back))
+        // A control the layer beneath has since hidden (shown anew, its old one to be deleted)
+        // would take the keys with it: the layer's own first control has them then.
+        if (back && back->isVisible() && next->isAncestorOf(back))
             back->setFocus(Qt::OtherFocusReason);
         else if (!next->isAncestorOf(QApplication::focusWidget()))
             next->focusInside();

@@ -106,6 +106,36 @@ TEST_F(DialogsTest, EveryWayOfClosingCompletesOpenWithNoneAndGivesTheFocusBack)
     }
 }
 
+TEST_F(DialogsTest, AControlGoneFromTheDialogBeneathLeavesTheFocusInThatDialog)
+{
+    // A dialog whose field sits in a cell of its own, as a table row's cells do.
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    auto* oldCell = new QWidget;
+    auto* old = new QLineEdit(oldCell);
+    column->addWidget(oldCell);
+    auto first =
+        openLayer(&window, (new GlobalDialog({.dialogTitle = QStringLiteral("Beneath")}, content))->makeLayer());
+    old->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), old);
+    auto second = openPlain({.dialogTitle = QStringLiteral("On top")});
+    // While the top dialog is open, the one beneath shows the cell anew: the old cell is hidden
+    // (its deletion to follow) and a new one stands in its place.
+    auto* freshCell = new QWidget;
+    auto* fresh = new QLineEdit(freshCell);
+    column->addWidget(freshCell);
+    freshCell->show();
+    oldCell->hide();
+    test::tap(Qt::Key_Escape);
+    EXPECT_FALSE(test::runTask(std::move(second)).has_value());
+    EXPECT_EQ(QApplication::focusWidget(), fresh) << "not on the hidden field, whose deletion leaves the keys nowhere";
+    delete oldCell;
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    test::tap(Qt::Key_Escape);
+    EXPECT_FALSE(test::runTask(std::move(first)).has_value());
+    EXPECT_EQ(QApplication::focusWidget(), page);
+}
+
 TEST_F(DialogsTest, CanCloseFalseBlocksEveryWayAndOnCloseReplacesClosing)
 {
     for (CloseBy how : kCloseWays) {
