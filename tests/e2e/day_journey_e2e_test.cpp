@@ -1,0 +1,758 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <nlohmann/json.hpp>
+
+#include "app/authenticated/authenticated_app.h"
+#include "app/login/view/login_form_user_widget.h"
+#include "app/login/view/login_page.h"
+#include "app/onboarding/onboarding_page.h"
+#include "features/dropdowns/reason_dropdowns.h"
+#include "features/items_action/items_action_views.h"
+#include "features/payment/payment_dialog.h"
+#include "features/sale/sale_cubit/sale_cubit.h"
+#include "pages/sale/keyboard/open_sale_dialog.h"
+#include "pages/sale/keyboard/order_view_focus.h"
+#include "pages/sale/keyboard/sale_keyboard_mode_view.h"
+#include "payment_completed_focus.h"
+#include "standin/areas/orders.h"
+#include "standin/areas/tills.h"
+#include "standin/server.h"
+#include "standin/store.h"
+#include "standin_client_test.h"
+#include "support/keys.h"
+#include "support/program_run.h"
+#include "support/pump.h"
+#include "support/screenshot.h"
+#include "tallyra_api/gen/OrderResponseSchema.h"
+#include "tallyra_api/gen/ReceiptResponseSchema.h"
+#include "tallyra_api/gen/TillCashReportResponseSchema.h"
+#include "widgets/dialog_host.h"
+#include "widgets/dropdown_button.h"
+#include "widgets/list/list_item.h"
+#include "widgets/list/list_painted_cell.h"
+#include "widgets/text_field.h"
+
+using namespace tallyra;
+
+// A day at Kasse 1 of Storgata through the real app against the stand-in: after each step the
+// test reads the stand-in's store (orders, receipts, stock, the till's cash report), not the
+// screen. The first steps are the tour of the README, in its order: link the PC, sign in, sell by
+// scan, pay cash with change, find the order in the Settled list, close the till.
+namespace {
+
+// Digits and letters as a keyboard (or a scanner) types them, one key each.
+void typeDayKeys(const QString& text)
+{
+    for (QChar c : text) {
+        if (c.isDigit())
+            test::tap(Qt::Key(Qt::Key_0 + (c.unicode() - u'0')));
+        else
+            test::tap(Qt::Key(Qt::Key_A + (c.toLower().unicode() - u'a')));
+    }
+}
+
+template <class T = QWidget>
+T* shownIn(QWidget& window, const QString& name)
+{
+    for (T* w : window.findChildren<T*>(name))
+        if (w->isVisibleTo(&window))
+            return w;
+    return nullptr;
+}
+
+class DayJourneyEndToEnd : public test::StandinClientTest {
+protected:
+    // ---- What the stand-in holds
+
+    api::OrderResponseSchema storedOrder(const QString& uid)
+    {
+        const auto order = standin.store().table(standin::order_figures::kOrders).get<api::OrderResponseSchema>(uid);
+        EXPECT_TRUE(order) << uid.toStdString();
+        return order.value_or(api::OrderResponseSchema{});
+    }
+    QList<api::ReceiptResponseSchema> receiptsOf(const QString& orderUid)
+    {
+        QList<api::ReceiptResponseSchema> out;
+        for (const auto& [uid, row] : standin.store().table(standin::order_figures::kOrderReceipts).rows())
+            if (row.value("orderUid", std::string()) == orderUid.toStdString())
+                out.append(api::ReceiptResponseSchema::fromJson(row));
+        return out;
+    }
+    qint64 stockOf(const char* productUid)
+    {
+        const api::Json* row =
+            standin.store().table("stock").find(QStringLiteral("%1/warehouse-demo-1").arg(QLatin1String(productUid)));
+        return row ? row->value("quantityStock", qint64(0)) : 0;
+    }
+    qint64 giftCardBalance(const char* number)
+    {
+        const api::Json* row = standin.store().table("giftcards").find(QLatin1String(number));
+        return row ? row->at("card").value("balance", qint64(-1)) : -1;
+    }
+    // The till's current cash report as the stand-in keeps it, with the cash it holds by now.
+    api::TillCashReportResponseSchema tillReport()
+    {
+        const api::Json* current = standin.store().table("tillCurrentCashReports").find("till-demo-1");
+        if (!current)
+            return {};
+        const QString uid = QString::fromStdString(current->value("cashreportUid", std::string()));
+        auto report = api::TillCashReportResponseSchema::fromJson(
+            standin.store().table("tillCashReports").find(uid)->at("report"));
+        report.cashRevenueAmount =
+            standin::till_figures::cashOfReport(standin.store(), QStringLiteral("till-demo-1"), report, standin.now());
+        return report;
+    }
+    // Settled, delivered, with one receipt holding its payments: the books of a paid sale.
+    void expectSettled(const QString& uid)
+    {
+        const api::OrderResponseSchema o = storedOrder(uid);
+        EXPECT_EQ(o.orderState, api::OrderOrderStateENUM::complete) << o.orderNumber.toStdString();
+        EXPECT_EQ(o.settleState, api::OrderSettleStateENUM::complete) << o.orderNumber.toStdString();
+        EXPECT_TRUE(o.settledAt.has_value()) << o.orderNumber.toStdString();
+        EXPECT_EQ(o.settlementTotals.remaining, 0) << o.orderNumber.toStdString();
+        const auto receipts = receiptsOf(uid);
+        ASSERT_EQ(receipts.size(), 1) << o.orderNumber.toStdString();
+        EXPECT_EQ(receipts.first().settleState, api::ReceiptStateENUM::complete);
+        EXPECT_FALSE(receipts.first().settlements.isEmpty());
+        for (const auto& line : o.items)
+            EXPECT_EQ(line.quantityDelivered, line.quantityOrdered) << line.name.toStdString();
+    }
+
+    // ---- The app
+
+    // The onboarding of a new PC: device code, user and PIN; true on its success view.
+    bool linkThePc(test::ProgramRun& run)
+    {
+        auto* onboarding = qobject_cast<OnboardingPage*>(run.navigator()->currentPage());
+        if (!onboarding)
+            return false;
+        typeDayKeys(QStringLiteral("demo1234"));
+        test::tap(Qt::Key_Return);
+        typeDayKeys(QStringLiteral("1001"));
+        test::tap(Qt::Key_Return);
+        typeDayKeys(QStringLiteral("1234"));
+        test::tap(Qt::Key_Return, Qt::ControlModifier);
+        return test::pumpUntil([&] { return onboarding->view()->successView() != nullptr; }, 10000);
+    }
+    // From the success view of the linking: 1001 and PIN 1234 until the sale page is read.
+    bool signIn(test::ProgramRun& run)
+    {
+        test::tap(Qt::Key_Return);
+        if (!test::pumpUntil([&] { return loginForm(run) != nullptr; }, 10000))
+            return false;
+        typeDayKeys(QStringLiteral("1001"));
+        test::tap(Qt::Key_Return);
+        typeDayKeys(QStringLiteral("1234"));
+        test::tap(Qt::Key_Return);
+        if (!test::pumpUntil([&] { return qobject_cast<AuthenticatedApp*>(run.navigator()->currentPage()) != nullptr; },
+                             10000))
+            return false;
+        SaleCubit& sale = run.root().lookup<SaleCubit>();
+        return test::pumpUntil([&] { return sale.state().initState.isComplete(); }, 10000)
+            && test::pumpUntil([&] { return run.window().findChild<SaleKeyboardModeView*>() != nullptr; }, 10000);
+    }
+    LoginFormUserWidget* loginForm(test::ProgramRun& run)
+    {
+        auto* page = run.navigator() ? qobject_cast<LoginPage*>(run.navigator()->currentPage()) : nullptr;
+        return page && page->view() ? page->view()->body()->keyboardForm() : nullptr;
+    }
+    QWidget* top(test::ProgramRun& run) { return DialogHost::of(&run.window())->top(); }
+    void shot(test::ProgramRun& run, const char* name)
+    {
+        test::pumpEvents(250);
+        test::screenshot(&run.window(), QStringLiteral("e2e_day_") + QLatin1String(name));
+    }
+    // A tab of the sale page's bottom bar, clicked.
+    void clickTab(test::ProgramRun& run, SaleNavBarTabENUM tab)
+    {
+        auto* widget = shownIn(run.window(), QStringLiteral("saleNavBarTab_%1").arg(int(tab)));
+        ASSERT_TRUE(widget) << int(tab);
+        QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+    }
+    // The list row that shows the order number, in the dialog on top.
+    QWidget* listRowOf(test::ProgramRun& run, const QString& number)
+    {
+        QWidget* layer = top(run);
+        if (!layer)
+            return nullptr;
+        for (ListPaintedCell* cell : layer->findChildren<ListPaintedCell*>()) {
+            const ListCellPart* part = cell->part(QStringLiteral("orderNumber"));
+            if (cell->isVisible() && part && part->text.contains(number))
+                return cell;
+        }
+        return nullptr;
+    }
+    // After Enter on Sale: the sale opens, or first the PIN gate when the sign-in PIN is more than
+    // ten seconds old. True once the sale is open with its product search focused.
+    bool openTheSale(test::ProgramRun& run)
+    {
+        clickTab(run, SaleNavBarTabENUM::sale);
+        if (!test::pumpUntil([&] { return OpenSaleDialog::currentView() != nullptr || top(run) != nullptr; }, 10000))
+            return false;
+        if (!OpenSaleDialog::currentView()) {
+            typeDayKeys(QStringLiteral("1234"));
+            test::tap(Qt::Key_Return, {}, 1000);
+            test::pumpEvents(50);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        if (!test::pumpUntil([&] { return OpenSaleDialog::currentView() != nullptr; }, 10000))
+            return false;
+        OpenSaleView* view = OpenSaleDialog::currentView();
+        return test::pumpUntil([&] { return view->focus()->productSearch()->hasFocus(); }, 5000);
+    }
+    // A scanner burst and Enter; true once the line is in the sale and the search has the focus again.
+    bool scan(SaleCubit& sale, const QString& ean)
+    {
+        const qsizetype before = sale.state().getOrderLines().size();
+        typeDayKeys(ean);
+        test::tap(Qt::Key_Return);
+        OpenSaleView* view = OpenSaleDialog::currentView();
+        return test::pumpUntil([&] { return sale.state().getOrderLines().size() == before + 1; }, 15000)
+            && test::pumpUntil([&] { return view->focus()->productSearch()->hasFocus(); }, 5000);
+    }
+    // Ctrl+Enter on the open sale: a closed till first asks for its float; then the method list.
+    PaymentDialogView* openPayment(test::ProgramRun& run, const char* floatKroner)
+    {
+        test::tap(Qt::Key_Return, Qt::ControlModifier);
+        if (floatKroner) {
+            if (!test::pumpUntil([&] { return shownIn(run.window(), QStringLiteral("openTillView")) != nullptr; },
+                                 10000))
+                return nullptr;
+            test::pumpEvents(250);
+            typeDayKeys(QLatin1String(floatKroner));
+            test::tap(Qt::Key_Return, Qt::ControlModifier);
+        }
+        PaymentDialogView* payment = nullptr;
+        const bool opened = test::pumpUntil(
+            [&] {
+                payment = run.window().findChild<PaymentDialogView*>();
+                return payment && payment->flow() && shownIn(run.window(), QStringLiteral("paymentMethodsView"));
+            },
+            15000);
+        if (!opened)
+            failedAt(run, "payment_not_opened");
+        return opened ? payment : nullptr;
+    }
+    // The focused amount tile of the method, its amount replaced by the typed one (none: as it
+    // starts), then Enter; true once the settlement completed.
+    bool payOnTile(test::ProgramRun& run, const QString& method, const QString& typed)
+    {
+        QWidget* tile = shownIn(run.window(), QStringLiteral("paymentMethodAmountTile_") + method);
+        if (!tile)
+            return false;
+        for (int i = 0; i < 6 && !tile->isAncestorOf(QApplication::focusWidget()); ++i) {
+            test::tap(Qt::Key_Down);
+            test::pumpEvents(20);
+        }
+        if (!tile->isAncestorOf(QApplication::focusWidget()))
+            return false;
+        if (!typed.isEmpty()) {
+            test::tap(Qt::Key_A, Qt::ControlModifier);
+            typeDayKeys(typed);
+        }
+        test::tap(Qt::Key_Return);
+        return test::pumpUntil(
+            [&] { return shownIn(run.window(), QStringLiteral("paymentSettlementCompletedView")) != nullptr; }, 20000);
+    }
+    // Done on the completed view: the payment closes and the sale is free.
+    bool finishPayment(test::ProgramRun& run, SaleCubit& sale)
+    {
+        if (!test::paymentCompletedViewHasFocus())
+            return false;
+        test::tap(Qt::Key_Return, Qt::ControlModifier);
+        return test::pumpUntil([&] { return run.window().findChild<PaymentDialogView*>() == nullptr; }, 10000)
+            && test::pumpUntil([&] { return !sale.state().order.data; }, 10000);
+    }
+
+    // The menu of the dropdown opened and the row of the label (none: the first) clicked.
+    static bool choose(GlobalDropDownButtonBase* dropdown, const QString& label = QString())
+    {
+        dropdown->openMenu();
+        int row = -1;
+        for (int i = 0; dropdown->menu() && i < dropdown->listCount() && row < 0; ++i)
+            if (label.isEmpty() || dropdown->listLabel(i) == label)
+                row = i;
+        if (row < 0)
+            return false;
+        QWidget* item = dropdown->menu()->row(row);
+        QTest::mouseClick(item, Qt::LeftButton, {}, item->rect().center());
+        return true;
+    }
+    // The price of the sale's first line typed over and the reason chosen with the mouse.
+    bool lowerThePrice(test::ProgramRun& run, const QString& price, const QString& reasonLabel)
+    {
+        test::tap(Qt::Key_Down);
+        const auto inPrice = [] {
+            for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
+                if (w->objectName() == QStringLiteral("orderLinePrice"))
+                    return true;
+            return false;
+        };
+        for (int i = 0; i < 6 && !inPrice(); ++i) {
+            test::tap(Qt::Key_Right);
+            test::pumpEvents(10);
+        }
+        if (!inPrice())
+            return failedAt(run, "line_price");
+        test::tap(Qt::Key_Return);
+        test::typeText(price);
+        test::tap(Qt::Key_Return);
+        DeviceReasonDropdownWidget* reason = nullptr;
+        if (!test::pumpUntil(
+                [&] {
+                    QWidget* layer = top(run);
+                    reason = layer
+                        ? layer->findChild<DeviceReasonDropdownWidget*>(QStringLiteral("priceReductionReason"))
+                        : nullptr;
+                    return reason != nullptr;
+                },
+                5000))
+            return failedAt(run, "price_reason");
+        if (!choose(reason, reasonLabel))
+            return failedAt(run, "price_reason_row");
+        test::pumpEvents(20);
+        test::tap(Qt::Key_Return, Qt::ControlModifier);
+        return test::pumpUntil(
+            [&] { return top(run) == nullptr || !top(run)->findChild<DeviceReasonDropdownWidget*>(); }, 5000);
+    }
+    // The shown button of the dialog on top with the label.
+    QPushButton* buttonOnTop(test::ProgramRun& run, const QString& label)
+    {
+        QWidget* layer = top(run);
+        if (!layer)
+            return nullptr;
+        for (QPushButton* b : layer->findChildren<QPushButton*>())
+            if (b->isVisible() && b->text() == label)
+                return b;
+        return nullptr;
+    }
+    // A method further down the list: Down until it has the focus (the list scrolls to it), Enter.
+    bool chooseMethod(test::ProgramRun& run, const QString& method)
+    {
+        QWidget* tile = shownIn(run.window(), QStringLiteral("paymentMethodTile_") + method);
+        const auto focused = [&] {
+            QWidget* f = QApplication::focusWidget();
+            return tile && (f == tile || tile->isAncestorOf(f));
+        };
+        for (int i = 0; i < 12 && !focused(); ++i) {
+            test::tap(Qt::Key_Down);
+            test::pumpEvents(20);
+        }
+        if (!focused())
+            return failedAt(run, "method");
+        test::pumpEvents(100);
+        test::tap(Qt::Key_Return);
+        return true;
+    }
+
+    bool failedAt(test::ProgramRun& run, const char* where)
+    {
+        shot(run, (std::string("failed_") + where).c_str());
+        // The last requests the stand-in answered, for the reader of the failure.
+        const auto& got = standin.received();
+        for (qsizetype i = std::max<qsizetype>(0, got.size() - 8); i < got.size(); ++i)
+            ADD_FAILURE() << got[i].method.toStdString() << ' ' << got[i].path.toStdString() << ' ' << got[i].status;
+        ADD_FAILURE() << "stopped at " << where;
+        return false;
+    }
+    // The till tab, then its close: the count by denominations of what the till should hold, none to
+    // the bank, and the closing confirmed. True once the till reads closed.
+    bool closeTheTill(test::ProgramRun& run, qint64 expected, const char* shotName)
+    {
+        clickTab(run, SaleNavBarTabENUM::till);
+        if (!test::pumpUntil([&] { return shownIn(run.window(), QStringLiteral("tillClose")) != nullptr; }, 10000))
+            return failedAt(run, "till_status");
+        auto* close = shownIn(run.window(), QStringLiteral("tillClose"));
+        QTest::mouseClick(close, Qt::LeftButton, {}, close->rect().center());
+        if (!test::pumpUntil([&] { return shownIn(run.window(), QStringLiteral("closeTillCountHelp")) != nullptr; },
+                             10000))
+            return failedAt(run, "close_form");
+        test::pumpEvents(100);
+        test::tap(Qt::Key_H, Qt::ControlModifier);
+        if (!test::pumpUntil([&] { return shownIn(run.window(), QStringLiteral("expectedAmount")) != nullptr; }, 10000))
+            return failedAt(run, "counting_help");
+        qint64 left = expected;
+        for (const qint64 face : {100000, 50000, 20000, 10000, 5000, 2000, 1000, 500, 100}) {
+            const qint64 pieces = left / face;
+            left -= pieces * face;
+            if (pieces == 0)
+                continue;
+            QWidget* row = shownIn(run.window(), QStringLiteral("%1-%2").arg(face >= 5000 ? "note" : "coin").arg(face));
+            if (!row || !row->findChild<GlobalTextFieldWidget*>())
+                return failedAt(run, "denomination");
+            row->findChild<GlobalTextFieldWidget*>()->editor()->setFocus();
+            test::typeText(QString::number(pieces));
+        }
+        test::pumpEvents(50);
+        shot(run, shotName);
+        test::tap(Qt::Key_Return, Qt::ControlModifier);
+        test::pumpEvents(50);
+        test::typeText(QStringLiteral("0"));
+        test::tap(Qt::Key_Return, Qt::ControlModifier);
+        test::pumpEvents(50);
+        test::tap(Qt::Key_Return, Qt::ControlModifier);
+        if (!test::pumpUntil([&] { return tillReport().status == api::TillStatusENUM::closed; }, 10000))
+            return failedAt(run, "not_closed");
+        for (int i = 0; i < 3 && top(run); ++i) {
+            test::tap(Qt::Key_Escape);
+            test::pumpEvents(100);
+        }
+        return test::pumpUntil([&] { return top(run) == nullptr; }, 5000);
+    }
+
+    QTemporaryDir dir;
+};
+
+} // namespace
+
+TEST_F(DayJourneyEndToEnd, ADayAtTheTillAddsUpInTheBackendsBooks)
+{
+    test::ProgramRun run(dir.filePath(QStringLiteral("data")));
+    const qint64 visorsAtOpening = stockOf("product-sale-visor");
+    const qint64 lightsAtOpening = stockOf("product-sale-light");
+
+    // ---- Step 1: link the PC with DEMO1234, user 1001 and PIN 1234.
+    const qsizetype devicesBefore = standin.store().devices.size();
+    ASSERT_TRUE(linkThePc(run));
+    ASSERT_EQ(standin.store().devices.size(), devicesBefore + 1);
+    EXPECT_EQ(standin.store().devices.last().tillUid, "till-demo-1");
+    EXPECT_EQ(standin.store().devices.last().storeUid, "store-demo-1");
+    shot(run, "1_linked");
+
+    // ---- Step 2: sign in as 1001 with PIN 1234; the PC lands on the sale page.
+    ASSERT_TRUE(signIn(run));
+    SaleCubit& sale = run.root().lookup<SaleCubit>();
+    EXPECT_EQ(standin.count("POST", QStringLiteral("/account")), 1) << "one sign-in";
+    EXPECT_EQ(tillReport().status, api::TillStatusENUM::swaggerGeneratedUnknown) << "the till was never opened";
+    shot(run, "2_signed_in");
+
+    // ---- Step 3: sell by scan: the visor and the helmet light.
+    ASSERT_TRUE(openTheSale(run));
+    ASSERT_TRUE(scan(sale, QStringLiteral("7090020000770")));
+    ASSERT_TRUE(scan(sale, QStringLiteral("7090020000886")));
+    const QString first = sale.state().order.data->orderUid;
+    const QString firstNumber = sale.state().order.data->orderNumber;
+    {
+        const api::OrderResponseSchema open = storedOrder(first);
+        EXPECT_EQ(open.orderState, api::OrderOrderStateENUM::open);
+        ASSERT_EQ(open.items.size(), 2);
+        EXPECT_EQ(open.orderTotals.grandTotal, 24900 + 39900);
+        EXPECT_EQ(open.tillUid, "till-demo-1");
+        EXPECT_EQ(stockOf("product-sale-visor"), visorsAtOpening) << "nothing leaves before the payment";
+    }
+    shot(run, "3_scanned");
+
+    // ---- Step 4: pay cash with change: the till opens with a float of 2 000, 700 is given for
+    // 648,00 and 52,00 goes back.
+    ASSERT_TRUE(openPayment(run, "2000"));
+    EXPECT_EQ(tillReport().status, api::TillStatusENUM::open);
+    EXPECT_EQ(tillReport().changeAmount, 200000);
+    shot(run, "4_payment");
+    ASSERT_TRUE(payOnTile(run, QStringLiteral("payment-method-demo-cash"), QStringLiteral("700")));
+    ASSERT_TRUE(shownIn(run.window(), QStringLiteral("settlementChangeTile")));
+    shot(run, "4_paid_cash");
+    ASSERT_TRUE(finishPayment(run, sale));
+    expectSettled(first);
+    EXPECT_EQ(storedOrder(first).settlementTotals.change, 5200);
+    EXPECT_EQ(stockOf("product-sale-visor"), visorsAtOpening - 100);
+    EXPECT_EQ(stockOf("product-sale-light"), lightsAtOpening - 100);
+
+    // ---- Step 5: find the order in the Settled list.
+    clickTab(run, SaleNavBarTabENUM::settled);
+    ASSERT_TRUE(test::pumpUntil([&] { return listRowOf(run, firstNumber) != nullptr; }, 10000))
+        << "the paid order is listed as settled";
+    shot(run, "5_settled_list");
+    test::tap(Qt::Key_Escape);
+    ASSERT_TRUE(test::pumpUntil([&] { return top(run) == nullptr; }, 5000));
+
+    // ---- Step 6: close the till, counting what it holds: the float and the cash kept.
+    EXPECT_EQ(tillReport().cashRevenueAmount, 64800) << "the cash kept, not the 700 given";
+    ASSERT_TRUE(closeTheTill(run, 200000 + 64800, "6_close_count"));
+    {
+        const api::TillCashReportResponseSchema closed = tillReport();
+        EXPECT_EQ(closed.countedAmount, 264800);
+        EXPECT_EQ(closed.cashRevenueAmount, 64800);
+        EXPECT_EQ(closed.cashDifferenceAmount, 0);
+    }
+    shot(run, "6_closed");
+}
+
+// The rest of the day at Kasse 1: a card sale, a gift card topped up with cash, an invoice to a
+// company, a price-lowered line paid by card and returned with a cash refund, a parked order
+// reopened and paid, and the till closed with its count even.
+TEST_F(DayJourneyEndToEnd, EveryWayOfPayingAndAReturnAddUpAtTheClose)
+{
+    standin.parties().script("paymentTerminal", {{"outcome", "approve"}, {"reads", "1"}});
+    test::ProgramRun run(dir.filePath(QStringLiteral("data")));
+    const qint64 lightsAtOpening = stockOf("product-sale-light");
+    const qint64 visorsAtOpening = stockOf("product-sale-visor");
+    const qint64 cartridgesAtOpening = stockOf("product-sale-co2");
+    ASSERT_TRUE(linkThePc(run));
+    ASSERT_TRUE(signIn(run));
+    SaleCubit& sale = run.root().lookup<SaleCubit>();
+    QStringList paid;
+
+    // ---- A card sale, the till opened at its payment with a float of 2 000.
+    ASSERT_TRUE(openTheSale(run));
+    ASSERT_TRUE(scan(sale, QStringLiteral("7090020000886")));
+    const QString card = sale.state().order.data->orderUid;
+    ASSERT_TRUE(openPayment(run, "2000"));
+    ASSERT_TRUE(payOnTile(run, QStringLiteral("payment-method-demo-NETS_CARD"), QString()));
+    shot(run, "card_paid");
+    ASSERT_TRUE(finishPayment(run, sale));
+    expectSettled(card);
+    paid << card;
+    EXPECT_EQ(stockOf("product-sale-light"), lightsAtOpening - 100);
+    EXPECT_EQ(tillReport().cashRevenueAmount, 0) << "no cash in the till for a card";
+
+    // ---- The visor and the light, 648,00: the gift card of 300,00 first, cash for the rest.
+    ASSERT_TRUE(openTheSale(run));
+    ASSERT_TRUE(scan(sale, QStringLiteral("7090020000770")));
+    ASSERT_TRUE(scan(sale, QStringLiteral("7090020000886")));
+    const QString gift = sale.state().order.data->orderUid;
+    ASSERT_TRUE(openPayment(run, nullptr));
+    ASSERT_TRUE(chooseMethod(run, QStringLiteral("payment-method-demo-TALLYRAGIFTCARD")));
+    ASSERT_TRUE(
+        test::pumpUntil([&] { return shownIn(run.window(), QStringLiteral("paymentParameter_REFERENCE")) != nullptr; },
+                        10000)
+        || failedAt(run, "gift_input"));
+    test::pumpEvents(100);
+    typeDayKeys(QStringLiteral("7000123400000001"));
+    ASSERT_TRUE(test::pumpUntil(
+                    [&] {
+                        auto* amount = shownIn(run.window(), QStringLiteral("paymentInputAmount"));
+                        return amount && amount->findChild<GlobalTextFieldWidget*>()
+                            && amount->findChild<GlobalTextFieldWidget*>()->text() == QStringLiteral("300");
+                    },
+                    10000)
+                || failedAt(run, "gift_card_balance"));
+    shot(run, "gift_card_looked_up");
+    test::tap(Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(
+        test::pumpUntil(
+            [&] { return shownIn(run.window(), QStringLiteral("paymentSettlementCompletedView")) != nullptr; }, 20000)
+        || failedAt(run, "gift_card_paid"));
+    shot(run, "gift_card_paid");
+    {
+        const api::OrderResponseSchema part = storedOrder(gift);
+        EXPECT_EQ(part.settlementTotals.remaining, 34800);
+        EXPECT_EQ(part.settleState, api::OrderSettleStateENUM::inProgress);
+        EXPECT_TRUE(receiptsOf(gift).isEmpty()) << "no receipt before the order is paid in full";
+        EXPECT_EQ(giftCardBalance("7000123400000001"), 0);
+    }
+    test::tap(Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(
+        test::pumpUntil([&] { return shownIn(run.window(), QStringLiteral("paymentMethodsView")) != nullptr; }, 10000)
+        || failedAt(run, "methods_again"));
+    shot(run, "gift_card_rest");
+    ASSERT_TRUE(payOnTile(run, QStringLiteral("payment-method-demo-cash"), QString()));
+    ASSERT_TRUE(finishPayment(run, sale));
+    expectSettled(gift);
+    paid << gift;
+    EXPECT_EQ(stockOf("product-sale-visor"), visorsAtOpening - 100);
+    EXPECT_EQ(stockOf("product-sale-light"), lightsAtOpening - 200);
+    EXPECT_EQ(tillReport().cashRevenueAmount, 34800);
+
+    // ---- The visor on invoice to Nordmarka Sykkelklubb: the invoice asks for the customer.
+    ASSERT_TRUE(openTheSale(run));
+    ASSERT_TRUE(scan(sale, QStringLiteral("7090020000770")));
+    const QString invoice = sale.state().order.data->orderUid;
+    ASSERT_TRUE(openPayment(run, nullptr));
+    ASSERT_TRUE(chooseMethod(run, QStringLiteral("payment-method-demo-INVOICE")));
+    test::pumpEvents(300);
+    shot(run, "invoice_asks");
+    test::tap(Qt::Key_Return, Qt::ControlModifier);
+    test::pumpEvents(500);
+    test::typeText(QStringLiteral("Nordmarka"));
+    test::pumpEvents(1500);
+    shot(run, "invoice_customer_search");
+    test::tap(Qt::Key_Down);
+    test::pumpEvents(50);
+    test::tap(Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(test::pumpUntil([&] { return storedOrder(invoice).customerUid == "cust-demo-3"; }, 10000)
+                || failedAt(run, "invoice_customer"));
+    test::pumpEvents(300);
+    shot(run, "invoice_contact");
+    test::tap(Qt::Key_X, Qt::ControlModifier);
+    ASSERT_TRUE(
+        test::pumpUntil([&] { return shownIn(run.window(), QStringLiteral("paymentParameter_DUE_DATE")) != nullptr; },
+                        10000)
+        || failedAt(run, "invoice_input"));
+    test::pumpEvents(300);
+    shot(run, "invoice_due_date");
+    test::tap(Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(
+        test::pumpUntil(
+            [&] { return shownIn(run.window(), QStringLiteral("paymentSettlementCompletedView")) != nullptr; }, 20000)
+        || failedAt(run, "invoice_paid"));
+    shot(run, "invoice_paid");
+    ASSERT_TRUE(finishPayment(run, sale));
+    expectSettled(invoice);
+    paid << invoice;
+    {
+        const api::OrderResponseSchema o = storedOrder(invoice);
+        ASSERT_EQ(o.settlements.size(), 1);
+        EXPECT_EQ(o.settlements.first().settlementCode, "INVOICE");
+        EXPECT_EQ(o.settlements.first().amount, 24900);
+    }
+    EXPECT_EQ(stockOf("product-sale-visor"), visorsAtOpening - 200);
+    EXPECT_EQ(tillReport().cashRevenueAmount, 34800) << "an invoice brings no cash";
+
+    // ---- The CO2 cartridges, 149,00, lowered to 129,50 with a reason and paid by card.
+    ASSERT_TRUE(openTheSale(run));
+    // The cartridges carry an age limit: the seller goes on with the mouse.
+    typeDayKeys(QStringLiteral("7090020000114"));
+    test::tap(Qt::Key_Return);
+    ASSERT_TRUE(test::pumpUntil([&] { return buttonOnTop(run, QStringLiteral("Fortsett")) != nullptr; }, 10000)
+                || failedAt(run, "age_limit"));
+    shot(run, "age_limit");
+    QTest::mouseClick(buttonOnTop(run, QStringLiteral("Fortsett")), Qt::LeftButton);
+    ASSERT_TRUE(test::pumpUntil([&] { return sale.state().getOrderLines().size() == 1; }, 15000)
+                || failedAt(run, "co2_line"));
+    const QString lowered = sale.state().order.data->orderUid;
+    const QString loweredNumber = sale.state().order.data->orderNumber;
+    ASSERT_TRUE(lowerThePrice(run, QStringLiteral("129,50"), QStringLiteral("Prisjustering")));
+    ASSERT_TRUE(test::pumpUntil([&] { return storedOrder(lowered).items.value(0).itemPrice == 12950; }, 10000)
+                || failedAt(run, "price_lowered"));
+    shot(run, "price_lowered");
+    ASSERT_TRUE(openPayment(run, nullptr));
+    ASSERT_TRUE(payOnTile(run, QStringLiteral("payment-method-demo-NETS_CARD"), QString()));
+    ASSERT_TRUE(finishPayment(run, sale));
+    expectSettled(lowered);
+    paid << lowered;
+    EXPECT_EQ(stockOf("product-sale-co2"), cartridgesAtOpening - 100);
+
+    // ---- The cartridges come back: Return / Exchange, the order's number, the line.
+    clickTab(run, SaleNavBarTabENUM::returnExchange);
+    test::pumpEvents(300);
+    shot(run, "return_shortcut");
+    typeDayKeys(loweredNumber);
+    test::tap(Qt::Key_Return);
+    GlobalItemsActionDialogActionItemWidget* row = nullptr;
+    ASSERT_TRUE(test::pumpUntil(
+                    [&] {
+                        QWidget* layer = top(run);
+                        for (auto* r : layer ? layer->findChildren<GlobalItemsActionDialogActionItemWidget*>()
+                                             : QList<GlobalItemsActionDialogActionItemWidget*>())
+                            if (r->isVisible())
+                                row = r;
+                        return row != nullptr;
+                    },
+                    10000)
+                || failedAt(run, "return_lines"));
+    test::pumpEvents(200);
+    shot(run, "return_lines");
+    QTest::mouseClick(row->listItem()->rowButton(), Qt::LeftButton, {},
+                      QPoint(26, row->listItem()->rowButton()->height() / 2));
+    auto* returnReason = shownIn<GlobalDropDownButtonBase>(run.window(), QStringLiteral("creditReason"));
+    ASSERT_TRUE(test::pumpUntil(
+                    [&] {
+                        returnReason = shownIn<GlobalDropDownButtonBase>(run.window(), QStringLiteral("creditReason"));
+                        return returnReason != nullptr;
+                    },
+                    10000)
+                || failedAt(run, "return_reason"));
+    ASSERT_TRUE(choose(returnReason) || failedAt(run, "return_reason_row"));
+    test::pumpEvents(100);
+    shot(run, "return_line_chosen");
+    QPushButton* create = shownIn<QPushButton>(run.window(), QStringLiteral("creditSubmit"));
+    ASSERT_TRUE(create);
+    QTest::mouseClick(create, Qt::LeftButton);
+    ASSERT_TRUE(test::pumpUntil(
+                    [&] {
+                        return OpenSaleDialog::currentView() && sale.state().order.data
+                            && sale.state().order.data->orderUid != lowered && sale.state().getOrderLines().size() == 1;
+                    },
+                    10000)
+                || failedAt(run, "return_created"));
+    const QString credit = sale.state().order.data->orderUid;
+    {
+        const api::OrderResponseSchema o = storedOrder(credit);
+        ASSERT_EQ(o.items.size(), 1);
+        EXPECT_EQ(o.items.first().quantityOrdered, -100);
+        EXPECT_EQ(o.items.first().itemPrice, 12950) << "the price paid, not the list price";
+        EXPECT_EQ(o.orderTotals.grandTotal, -12950);
+    }
+    test::pumpEvents(200);
+    shot(run, "return_created");
+    ASSERT_TRUE(
+        test::pumpUntil([&] { return OpenSaleDialog::currentView()->focus()->productSearch()->hasFocus(); }, 5000)
+        || failedAt(run, "return_focus"));
+    ASSERT_TRUE(openPayment(run, nullptr));
+    shot(run, "refund_methods");
+    ASSERT_TRUE(payOnTile(run, QStringLiteral("payment-method-demo-cash"), QString()) || failedAt(run, "refund_cash"));
+    shot(run, "refund_paid");
+    ASSERT_TRUE(finishPayment(run, sale));
+    expectSettled(credit);
+    paid << credit;
+    EXPECT_EQ(stockOf("product-sale-co2"), cartridgesAtOpening) << "the cartridges are back on the shelf";
+    EXPECT_EQ(tillReport().cashRevenueAmount, 34800 - 13000) << "129,50 paid back in whole kroner";
+
+    // ---- The visor parked with Ctrl+P, reopened from the Parked list and paid with 300 in cash.
+    ASSERT_TRUE(openTheSale(run));
+    ASSERT_TRUE(scan(sale, QStringLiteral("7090020000770")));
+    const QString parked = sale.state().order.data->orderUid;
+    const QString parkedNumber = sale.state().order.data->orderNumber;
+    test::tap(Qt::Key_P, Qt::ControlModifier);
+    ASSERT_TRUE(test::pumpUntil(
+                    [&] {
+                        return storedOrder(parked).orderState == api::OrderOrderStateENUM::parked
+                            && !sale.state().order.data;
+                    },
+                    10000)
+                || failedAt(run, "parked"));
+    EXPECT_EQ(stockOf("product-sale-visor"), visorsAtOpening - 200) << "a parked order keeps its goods on the shelf";
+    ASSERT_TRUE(test::pumpUntil([&] { return top(run) == nullptr; }, 5000));
+    clickTab(run, SaleNavBarTabENUM::parked);
+    ASSERT_TRUE(test::pumpUntil([&] { return listRowOf(run, parkedNumber) != nullptr; }, 10000)
+                || failedAt(run, "parked_list"));
+    shot(run, "parked_list");
+    test::tap(Qt::Key_Down);
+    test::pumpEvents(20);
+    test::tap(Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(test::pumpUntil(
+                    [&] {
+                        return sale.state().order.data && sale.state().order.data->orderUid == parked
+                            && OpenSaleDialog::currentView();
+                    },
+                    10000)
+                || failedAt(run, "reopened"));
+    ASSERT_TRUE(
+        test::pumpUntil([&] { return OpenSaleDialog::currentView()->focus()->productSearch()->hasFocus(); }, 5000)
+        || failedAt(run, "reopened_focus"));
+    ASSERT_TRUE(openPayment(run, nullptr));
+    ASSERT_TRUE(payOnTile(run, QStringLiteral("payment-method-demo-cash"), QStringLiteral("300")));
+    ASSERT_TRUE(finishPayment(run, sale));
+    expectSettled(parked);
+    paid << parked;
+    EXPECT_EQ(storedOrder(parked).settlementTotals.change, 5100);
+    EXPECT_EQ(stockOf("product-sale-visor"), visorsAtOpening - 300);
+
+    // ---- The close: the float, the cash kept of the gift card rest and the parked visor, less
+    // the refund, is what the till holds.
+    const qint64 expected = 200000 + 34800 - 13000 + 24900;
+    EXPECT_EQ(tillReport().cashRevenueAmount, expected - 200000);
+    ASSERT_TRUE(closeTheTill(run, expected, "close_count"));
+    {
+        const api::TillCashReportResponseSchema closed = tillReport();
+        EXPECT_EQ(closed.countedAmount, expected);
+        EXPECT_EQ(closed.cashDifferenceAmount, 0);
+    }
+
+    // ---- At the end: the Settled list finds every paid order, each with its one receipt.
+    clickTab(run, SaleNavBarTabENUM::settled);
+    for (const QString& uid : paid) {
+        const QString number = storedOrder(uid).orderNumber;
+        EXPECT_TRUE(test::pumpUntil([&] { return listRowOf(run, number) != nullptr; }, 10000)) << number.toStdString();
+        expectSettled(uid);
+    }
+    shot(run, "settled_at_close");
+    EXPECT_EQ(stockOf("product-sale-light"), lightsAtOpening - 200);
+    EXPECT_EQ(stockOf("product-sale-visor"), visorsAtOpening - 300);
+    EXPECT_EQ(stockOf("product-sale-co2"), cartridgesAtOpening);
+}
