@@ -160,10 +160,11 @@ OrderResponseSchema searchOrderOf(const StandinStore& store, const QString& uid,
             line.reservationType = api::SalesReservationTypeENUM::warehouse;
             line.allowedActions = {api::AllowedActionENUM::deliver};
         }
-        // What is not handed out yet is held for the order; a cancelled order holds nothing.
+        // A delivered order has handed its lines out; a reserved line holds its goods until then,
+        // and a cancelled order holds nothing.
         if (o.deliveryState == api::OrderDeliveryStateENUM::complete)
             line.quantityDelivered = line.quantityOrdered;
-        else if (o.orderState != api::OrderOrderStateENUM::canceled)
+        else if (!reservedIn.isEmpty() && o.orderState != api::OrderOrderStateENUM::canceled)
             line.quantityReserved = line.quantityOrdered;
         total += line.totalPrice;
         o.items.append(line);

@@ -173,9 +173,11 @@ TEST_F(ProductInfoEndToEnd, TheHelmetsReservationsListTheOrdersThatReserveItAndO
         numbers.append(order.orderNumber);
         EXPECT_EQ(order.storeUid, "store-demo-1") << order.orderNumber.toStdString();
     }
-    // Ingrid's and Lars's confirmed orders each hold a helmet reserved in Storgata's store room;
-    // the last changed first.
-    EXPECT_EQ(numbers, (QStringList{"70002", "70001"}));
+    // Ingrid's and Lars's confirmed orders each hold a helmet reserved in Storgata's store room,
+    // and so do the paid delivery orders whose delivery has not gone out (200006 has); the last
+    // changed first.
+    EXPECT_EQ(numbers,
+              (QStringList{"70002", "70001", "200001", "200002", "200003", "200004", "200005", "200007", "200008"}));
     EXPECT_EQ(count, int(numbers.size())) << "the tab counts the orders the page lists";
     EXPECT_NE(page->findChild<QWidget*>(QStringLiteral("orderRow-70001")), nullptr);
     test::pumpEvents(40);

@@ -223,10 +223,11 @@ TEST_F(StandinOrderSearch, AFoundOrderNamesItsCustomerAndHoldsWhatItHasNotHanded
         int delivered;
     };
     const HeldCase cases[] = {
-        {"70003", "Aisha Rahman", 300, 0}, // confirmed, its three pumps not yet handed out
-        {"70047", "Lars Eriksen", 0, 0},   // cancelled: holds nothing
-        {"70050", "Siri Moen", 0, 200},    // delivered
-        {"200001", "", 100, 0},            // its delivery is not delivered yet
+        {"70001", "Ingrid Solberg", 100, 0}, // confirmed, its helmet reserved in the store room
+        {"70003", "Aisha Rahman", 0, 0},     // confirmed, its three pumps neither reserved nor handed out
+        {"70047", "Lars Eriksen", 0, 0},     // cancelled: holds nothing
+        {"70050", "Siri Moen", 0, 200},      // delivered
+        {"200001", "", 100, 0},              // its delivery is not delivered yet
     };
     for (const HeldCase& c : cases) {
         SCOPED_TRACE(c.order);
