@@ -45,17 +45,6 @@ using namespace tallyra;
 // scan, pay cash with change, find the order in the Settled list, close the till.
 namespace {
 
-// Digits and letters as a keyboard (or a scanner) types them, one key each.
-void typeDayKeys(const QString& text)
-{
-    for (QChar c : text) {
-        if (c.isDigit())
-            test::tap(Qt::Key(Qt::Key_0 + (c.unicode() - u'0')));
-        else
-            test::tap(Qt::Key(Qt::Key_A + (c.toLower().unicode() - u'a')));
-    }
-}
-
 template <class T = QWidget>
 T* shownIn(QWidget& window, const QString& name)
 {
@@ -131,11 +120,11 @@ protected:
         auto* onboarding = qobject_cast<OnboardingPage*>(run.navigator()->currentPage());
         if (!onboarding)
             return false;
-        typeDayKeys(QStringLiteral("demo1234"));
+        test::typeText(QStringLiteral("demo1234"));
         test::tap(Qt::Key_Return);
-        typeDayKeys(QStringLiteral("1001"));
+        test::typeText(QStringLiteral("1001"));
         test::tap(Qt::Key_Return);
-        typeDayKeys(QStringLiteral("1234"));
+        test::typeText(QStringLiteral("1234"));
         test::tap(Qt::Key_Return, Qt::ControlModifier);
         return test::pumpUntil([&] { return onboarding->view()->successView() != nullptr; }, 10000);
     }
@@ -145,9 +134,9 @@ protected:
         test::tap(Qt::Key_Return);
         if (!test::pumpUntil([&] { return loginForm(run) != nullptr; }, 10000))
             return false;
-        typeDayKeys(QStringLiteral("1001"));
+        test::typeText(QStringLiteral("1001"));
         test::tap(Qt::Key_Return);
-        typeDayKeys(QStringLiteral("1234"));
+        test::typeText(QStringLiteral("1234"));
         test::tap(Qt::Key_Return);
         if (!test::pumpUntil([&] { return qobject_cast<AuthenticatedApp*>(run.navigator()->currentPage()) != nullptr; },
                              10000))
@@ -195,7 +184,7 @@ protected:
         if (!test::pumpUntil([&] { return OpenSaleDialog::currentView() != nullptr || top(run) != nullptr; }, 10000))
             return false;
         if (!OpenSaleDialog::currentView()) {
-            typeDayKeys(QStringLiteral("1234"));
+            test::typeText(QStringLiteral("1234"));
             test::tap(Qt::Key_Return, {}, 1000);
             test::pumpEvents(50);
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -209,7 +198,7 @@ protected:
     bool scan(SaleCubit& sale, const QString& ean)
     {
         const qsizetype before = sale.state().getOrderLines().size();
-        typeDayKeys(ean);
+        test::typeText(ean);
         test::tap(Qt::Key_Return);
         OpenSaleView* view = OpenSaleDialog::currentView();
         return test::pumpUntil([&] { return sale.state().getOrderLines().size() == before + 1; }, 15000)
@@ -224,7 +213,7 @@ protected:
                                  10000))
                 return nullptr;
             test::pumpEvents(250);
-            typeDayKeys(QLatin1String(floatKroner));
+            test::typeText(QLatin1String(floatKroner));
             test::tap(Qt::Key_Return, Qt::ControlModifier);
         }
         PaymentDialogView* payment = nullptr;
@@ -253,7 +242,7 @@ protected:
             return false;
         if (!typed.isEmpty()) {
             test::tap(Qt::Key_A, Qt::ControlModifier);
-            typeDayKeys(typed);
+            test::typeText(typed);
         }
         test::tap(Qt::Key_Return);
         return test::pumpUntil(
@@ -522,7 +511,7 @@ TEST_F(DayJourneyEndToEnd, EveryWayOfPayingAndAReturnAddUpAtTheClose)
                         10000)
         || failedAt(run, "gift_input"));
     test::pumpEvents(100);
-    typeDayKeys(QStringLiteral("7000123400000001"));
+    test::typeText(QStringLiteral("7000123400000001"));
     ASSERT_TRUE(test::pumpUntil(
                     [&] {
                         auto* amount = shownIn(run.window(), QStringLiteral("paymentInputAmount"));
@@ -606,7 +595,7 @@ TEST_F(DayJourneyEndToEnd, EveryWayOfPayingAndAReturnAddUpAtTheClose)
     // ---- The CO2 cartridges, 149,00, lowered to 129,50 with a reason and paid by card.
     ASSERT_TRUE(openTheSale(run));
     // The cartridges carry an age limit: the seller goes on with the mouse.
-    typeDayKeys(QStringLiteral("7090020000114"));
+    test::typeText(QStringLiteral("7090020000114"));
     test::tap(Qt::Key_Return);
     ASSERT_TRUE(test::pumpUntil([&] { return buttonOnTop(run, QStringLiteral("Fortsett")) != nullptr; }, 10000)
                 || failedAt(run, "age_limit"));
@@ -631,7 +620,7 @@ TEST_F(DayJourneyEndToEnd, EveryWayOfPayingAndAReturnAddUpAtTheClose)
     clickTab(run, SaleNavBarTabENUM::returnExchange);
     test::pumpEvents(300);
     shot(run, "return_shortcut");
-    typeDayKeys(loweredNumber);
+    test::typeText(loweredNumber);
     test::tap(Qt::Key_Return);
     GlobalItemsActionDialogActionItemWidget* row = nullptr;
     ASSERT_TRUE(test::pumpUntil(

@@ -11,7 +11,7 @@
 
 #include "standin/areas/orders.h"
 #include "standin/server.h"
-#include "tallyra_api/api_config.h"
+#include "support/standin_sign_in.h"
 
 using tallyra::api::Json;
 using tallyra::standin::StandinServer;
@@ -26,16 +26,8 @@ class StandinBooks : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const QByteArray link = QJsonDocument(QJsonObject{{"appId", tallyra::api::ApiConfig::applicationId()},
-                                                          {"userCode", "1001"},
-                                                          {"password", "demo1001"},
-                                                          {"systemInformation", "Test PC"}})
-                                    .toJson(QJsonDocument::Compact);
-        const auto linked = server.answer("POST", "/device/DEMO1234/link", {}, link);
-        ASSERT_EQ(linked.status, 200) << linked.body.constData();
-        const QByteArray device = "Bearer " + booksObject(linked).value("token").toString().toLatin1();
-        const auto login = server.answer("POST", "/account", device, R"({"userCode":"1001","password":"demo1001"})");
-        access = "Bearer " + booksObject(login).value("accessToken").toString().toLatin1();
+        access = tallyra::test::standinAccessToken(server, tallyra::test::standinDeviceToken(server, "DEMO1234"));
+        ASSERT_GT(access.size(), 7) << "signed in";
     }
     StandinServer::Answer inStore(const QByteArray& method, const QString& path, const QByteArray& body = {})
     {
@@ -54,7 +46,8 @@ protected:
     QJsonObject pay(const QString& orderUid, const char* method, qint64 amount, const QString& params = "[]")
     {
         return ok(inStore("POST", "/orders/" + orderUid + "/settlements",
-                          QStringLiteral(R"({"amount":%1,"storePaymentMethodUid":"%2","settlementUid":"u-%3","parameters":%4})")
+                          QStringLiteral(
+                              R"({"amount":%1,"storePaymentMethodUid":"%2","settlementUid":"u-%3","parameters":%4})")
                               .arg(amount)
                               .arg(QString::fromLatin1(method))
                               .arg(++settlements)
@@ -90,10 +83,11 @@ protected:
     // The text of a till's X or Z report of the day.
     QString tillReport(const char* tillUid = "till-demo-1")
     {
-        const auto a = server.answer("POST",
-                                     QStringLiteral("/tenants/tenant-demo/stores/store-demo-1/tills/%1/xzreport/download")
-                                         .arg(QLatin1String(tillUid)),
-                                     access, R"({"date":"2026-03-05"})");
+        const auto a =
+            server.answer("POST",
+                          QStringLiteral("/tenants/tenant-demo/stores/store-demo-1/tills/%1/xzreport/download")
+                              .arg(QLatin1String(tillUid)),
+                          access, R"({"date":"2026-03-05"})");
         QByteArray pdf = QByteArray::fromBase64(ok(a).value("content").toString().toLatin1());
         QBuffer buffer(&pdf);
         buffer.open(QIODevice::ReadOnly);
@@ -123,7 +117,8 @@ TEST_F(StandinBooks, CashWithChangeSettlesTheOrderReceiptsItAndTakesWhatLeftAtPa
     addLine(uid, R"({"productUid":"product-bike-1","quantityOrdered":100,"serialnumber":"TM5-1001"})");
     // The helmet light waits in the warehouse for a later pickup.
     const QJsonObject open = addLine(
-        uid, R"({"productUid":"product-sale-light","quantityOrdered":100,"reservationType":"WAREHOUSE","warehouseUid":"warehouse-demo-1"})");
+        uid,
+        R"({"productUid":"product-sale-light","quantityOrdered":100,"reservationType":"WAREHOUSE","warehouseUid":"warehouse-demo-1"})");
     EXPECT_EQ(lineOf(open, "product-sale-co2").value("quantityReserved").toInteger(), 200)
         << "an open line holds its goods until it is handed out";
     const qint64 due = open.value("orderTotals").toObject().value("grandTotal").toInteger();
@@ -174,7 +169,8 @@ TEST_F(StandinBooks, CashWithChangeSettlesTheOrderReceiptsItAndTakesWhatLeftAtPa
     EXPECT_TRUE(unitInStock("warehouse-demo-1|product-bike-1|TM5-1002"));
 
     // Settled: the order takes no more lines and no more payments, and keeps its one receipt.
-    EXPECT_EQ(inStore("POST", "/orders/" + uid + "/items", R"({"productUid":"product-sale-co2","quantityOrdered":100})").status,
+    EXPECT_EQ(inStore("POST", "/orders/" + uid + "/items", R"({"productUid":"product-sale-co2","quantityOrdered":100})")
+                  .status,
               409);
     ok(inStore("GET", "/receipts/" + receiptUid + "/tasks"));
     EXPECT_EQ(receiptsOf(uid).size(), 1);
@@ -223,10 +219,10 @@ TEST_F(StandinBooks, AReturnPaysBackWhatTheLineWasSoldForAndTakesTheGoodsBack)
     ok(inStore("POST", "/till/status", R"({"status":"OPEN","cashAmount":100000})"));
     const qint64 before = stockOf("product-sale-co2");
     const QString sale = newOrder();
-    const QString sold = lineOf(addLine(sale, R"({"productUid":"product-sale-co2","quantityOrdered":200})"),
-                                "product-sale-co2")
-                             .value("orderItemUid")
-                             .toString();
+    const QString sold =
+        lineOf(addLine(sale, R"({"productUid":"product-sale-co2","quantityOrdered":200})"), "product-sale-co2")
+            .value("orderItemUid")
+            .toString();
     // 149,00 lowered to 129,50 with a reason, then 10 % off: 116,55 a piece.
     ok(inStore("PUT", "/orders/" + sale + "/items/" + sold, R"({"itemPrice":12950,"priceReductionReasonCode":"P1"})"));
     ok(inStore("POST", "/orders/" + sale + "/discounts",
@@ -241,13 +237,14 @@ TEST_F(StandinBooks, AReturnPaysBackWhatTheLineWasSoldForAndTakesTheGoodsBack)
     // One of the two back, as the return dialog asks for it: the sold line's discount, no price.
     const QString credit = newOrder();
     const QJsonObject open = addLine(
-        credit, QStringLiteral(R"({"productUid":"product-sale-co2","quantityOrdered":-100,"discountReasonCode":"",)"
-                               R"("itemDiscountAmount":%1,"itemDiscountPercentage":%2,"warehouseUid":"warehouse-demo-1",)"
-                               R"("returnReasonCode":"R1","orderItemLink":{"linkType":"CREDIT","orderItemUid":"%3"}})")
-                    .arg(soldLine.value("itemDiscountAmount").toInteger())
-                    .arg(soldLine.value("itemDiscountPercentage").toInteger())
-                    .arg(sold)
-                    .toUtf8());
+        credit,
+        QStringLiteral(R"({"productUid":"product-sale-co2","quantityOrdered":-100,"discountReasonCode":"",)"
+                       R"("itemDiscountAmount":%1,"itemDiscountPercentage":%2,"warehouseUid":"warehouse-demo-1",)"
+                       R"("returnReasonCode":"R1","orderItemLink":{"linkType":"CREDIT","orderItemUid":"%3"}})")
+            .arg(soldLine.value("itemDiscountAmount").toInteger())
+            .arg(soldLine.value("itemDiscountPercentage").toInteger())
+            .arg(sold)
+            .toUtf8());
     const QJsonObject back = lineOf(open, "product-sale-co2");
     EXPECT_EQ(back.value("itemPrice").toInteger(), 12950);
     EXPECT_EQ(back.value("totalPrice").toInteger(), -11655);
@@ -297,9 +294,9 @@ TEST_F(StandinBooks, TheLookUpAndThePaymentsReadTheSameGiftCards)
         qint64 amount;
         const char* code;
     } const refused[] = {
-        {"7000123400000027", 100, "ErrGiftcardNotFound"},             // inactive
-        {"7000123400000035", 100, "ErrGiftcardNotFound"},             // expired in 2025
-        {"7000123400000019", 100, "ErrGiftcardInsufficientBalance"},  // empty
+        {"7000123400000027", 100, "ErrGiftcardNotFound"},            // inactive
+        {"7000123400000035", 100, "ErrGiftcardNotFound"},            // expired in 2025
+        {"7000123400000019", 100, "ErrGiftcardInsufficientBalance"}, // empty
         {"7000123400000001", 30100, "ErrGiftcardInsufficientBalance"},
         {"7000000000000000", 100, "ErrGiftcardNotFound"},
     };
@@ -318,20 +315,24 @@ TEST_F(StandinBooks, TheLookUpAndThePaymentsReadTheSameGiftCards)
     // A return paid back onto a gift card, and onto a new store credit.
     const QString credit = newOrder();
     const QString sold = lineOf(order(uid), "product-sale-helmet").value("orderItemUid").toString();
-    addLine(credit, QStringLiteral(R"({"productUid":"product-sale-helmet","quantityOrdered":-100,)"
-                                   R"("orderItemLink":{"linkType":"CREDIT","orderItemUid":"%1"}})")
-                        .arg(sold)
-                        .toUtf8());
-    EXPECT_EQ(inStore("POST", "/orders/" + credit + "/settlements",
-                      R"({"amount":-5000,"storePaymentMethodUid":"payment-method-demo-TALLYRAGIFTCARD","settlementUid":"u-back",)"
-                      R"("parameters":[{"key":"REFERENCE","value":"7000123400000001"}]})")
-                  .status,
-              201);
+    addLine(credit,
+            QStringLiteral(R"({"productUid":"product-sale-helmet","quantityOrdered":-100,)"
+                           R"("orderItemLink":{"linkType":"CREDIT","orderItemUid":"%1"}})")
+                .arg(sold)
+                .toUtf8());
+    EXPECT_EQ(
+        inStore(
+            "POST", "/orders/" + credit + "/settlements",
+            R"({"amount":-5000,"storePaymentMethodUid":"payment-method-demo-TALLYRAGIFTCARD","settlementUid":"u-back",)"
+            R"("parameters":[{"key":"REFERENCE","value":"7000123400000001"}]})")
+            .status,
+        201);
     EXPECT_EQ(balance("7000123400000001"), 25000);
-    const QJsonObject issued = ok(inStore("POST", "/orders/" + credit + "/settlements",
-                                          R"({"amount":-174900,"storePaymentMethodUid":"payment-method-demo-STORE_CREDIT",)"
-                                          R"("settlementUid":"u-new","parameters":[]})"),
-                                  201);
+    const QJsonObject issued =
+        ok(inStore("POST", "/orders/" + credit + "/settlements",
+                   R"({"amount":-174900,"storePaymentMethodUid":"payment-method-demo-STORE_CREDIT",)"
+                   R"("settlementUid":"u-new","parameters":[]})"),
+           201);
     QString number;
     for (const auto& p : issued.value("parameters").toArray())
         if (p.toObject().value("key").toString() == "STORECREDIT_NUMBER")

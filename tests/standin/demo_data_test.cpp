@@ -6,7 +6,7 @@
 #include <QJsonObject>
 
 #include "standin/server.h"
-#include "tallyra_api/api_config.h"
+#include "support/standin_sign_in.h"
 
 using tallyra::standin::StandinServer;
 
@@ -28,14 +28,9 @@ protected:
     // Links a PC with the device code, user 1001 and PIN 1234; its device token.
     QByteArray link(const QString& code)
     {
-        const QByteArray body = QJsonDocument(QJsonObject{{"appId", tallyra::api::ApiConfig::applicationId()},
-                                                          {"userCode", "1001"},
-                                                          {"password", "1234"},
-                                                          {"systemInformation", "Test PC"}})
-                                    .toJson(QJsonDocument::Compact);
-        const auto linked = server.answer("POST", "/device/" + code + "/link", {}, body);
-        EXPECT_EQ(linked.status, 200) << code.toStdString() << " " << linked.body.constData();
-        return "Bearer " + demoObject(linked).value("token").toString().toLatin1();
+        const QByteArray device = tallyra::test::standinDeviceToken(server, code, QStringLiteral("1001"), "1234");
+        EXPECT_GT(device.size(), 7) << code.toStdString();
+        return device;
     }
     StandinServer::Answer signIn(const QByteArray& device, const QString& code, const QString& secret)
     {
@@ -102,7 +97,8 @@ TEST_F(StandinDemoData, EveryUserSignsInWithTheirPinAndPasswordInEachOfTheirStor
 TEST_F(StandinDemoData, EveryGiftCardLooksUpAsItIsAndPaysWhenItIsActiveValidAndNotEmpty)
 {
     const QByteArray device = link("DEMO1234");
-    const QByteArray access = "Bearer " + demoObject(signIn(device, "1001", "1234")).value("accessToken").toString().toLatin1();
+    const QByteArray access =
+        "Bearer " + demoObject(signIn(device, "1001", "1234")).value("accessToken").toString().toLatin1();
     const auto inStore = [&](const QByteArray& method, const QString& path, const QByteArray& body = {}) {
         return server.answer(method, "/tenants/tenant-demo/stores/store-demo-1" + path, access, body);
     };
@@ -134,19 +130,19 @@ TEST_F(StandinDemoData, EveryGiftCardLooksUpAsItIsAndPaysWhenItIsActiveValidAndN
             continue;
         const QString orderUid =
             demoObject(inStore("POST", "/orders", R"({"type":"ORDER"})")).value("orderUid").toString();
-        inStore("POST", "/orders/" + orderUid + "/items", R"({"productUid":"product-sale-helmet","quantityOrdered":100})");
+        inStore("POST", "/orders/" + orderUid + "/items",
+                R"({"productUid":"product-sale-helmet","quantityOrdered":100})");
         const QString validTo = card.value("validTo").toString();
         const bool usable = card.value("status").toString() == "ACTIVE" && card.value("balance").toInteger() > 0
             && (validTo.isEmpty() || QDateTime::fromString(validTo, Qt::ISODateWithMs) > now);
-        const QString method = system == "STORE_CREDIT" ? "payment-method-demo-STORE_CREDIT"
-                                                        : "payment-method-demo-TALLYRAGIFTCARD";
-        const auto paid =
-            inStore("POST", "/orders/" + orderUid + "/settlements",
-                    QStringLiteral(R"({"amount":%1,"storePaymentMethodUid":"%2","settlementUid":"u-%3",)"
-                                   R"("parameters":[{"key":"REFERENCE","value":"%3"}]})")
-                        .arg(std::max<qint64>(card.value("balance").toInteger(), 100))
-                        .arg(method, number)
-                        .toUtf8());
+        const QString method =
+            system == "STORE_CREDIT" ? "payment-method-demo-STORE_CREDIT" : "payment-method-demo-TALLYRAGIFTCARD";
+        const auto paid = inStore("POST", "/orders/" + orderUid + "/settlements",
+                                  QStringLiteral(R"({"amount":%1,"storePaymentMethodUid":"%2","settlementUid":"u-%3",)"
+                                                 R"("parameters":[{"key":"REFERENCE","value":"%3"}]})")
+                                      .arg(std::max<qint64>(card.value("balance").toInteger(), 100))
+                                      .arg(method, number)
+                                      .toUtf8());
         EXPECT_EQ(paid.status, usable ? 201 : 422) << paid.body.constData();
         paying += usable;
         if (usable)
