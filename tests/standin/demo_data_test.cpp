@@ -121,8 +121,9 @@ TEST_F(StandinDemoData, EveryGiftCardLooksUpAsItIsAndPaysWhenItIsActiveValidAndN
         EXPECT_EQ(found.value("status").toString(), card.value("status").toString());
         EXPECT_EQ(found.value("active").toBool(), card.value("status").toString() == "ACTIVE");
         EXPECT_EQ(found.value("cvcRequired").toBool(), !row.value("cvc").toString().isEmpty());
-        if (!row.value("cvc").toString().isEmpty())
+        if (!row.value("cvc").toString().isEmpty()) {
             EXPECT_EQ(inStore("GET", "/giftcards/" + number).status, 422) << "the CVC is asked";
+        }
 
         // The platform's gift cards and store credits pay at the counter.
         const QString system = row.value("extensionCode").toString();
@@ -145,9 +146,10 @@ TEST_F(StandinDemoData, EveryGiftCardLooksUpAsItIsAndPaysWhenItIsActiveValidAndN
                                       .toUtf8());
         EXPECT_EQ(paid.status, usable ? 201 : 422) << paid.body.constData();
         paying += usable;
-        if (usable)
+        if (usable) {
             EXPECT_EQ(demoObject(inStore("GET", "/giftcards/" + number)).value("balance").toInteger(), 0)
                 << "the whole balance paid";
+        }
     }
     EXPECT_GE(paying, 3);
 }

@@ -233,8 +233,9 @@ TEST_F(StandinOrderSearch, AFoundOrderNamesItsCustomerAndHoldsWhatItHasNotHanded
         SCOPED_TRACE(c.order);
         const QJsonObject order =
             search(QByteArray(R"({"orderNumber":")") + c.order + R"("})").value("items").toArray().at(0).toObject();
-        if (*c.customer)
+        if (*c.customer) {
             EXPECT_EQ(order.value("customerAddress").toObject().value("displayName").toString(), c.customer);
+        }
         const QJsonObject line = order.value("items").toArray().at(0).toObject();
         EXPECT_EQ(line.value("quantityReserved").toInt(), c.reserved);
         EXPECT_EQ(line.value("quantityDelivered").toInt(), c.delivered);
