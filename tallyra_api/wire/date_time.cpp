@@ -185,10 +185,14 @@ std::optional<DateTime> DateTime::parse(std::string_view text)
         if (!c.atEnd())
             return std::nullopt;
     }
+    // Six-digit years reach past what the microsecond count holds: such a text is refused.
     const std::int64_t days = daysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day));
-    std::int64_t micros = days * kMicrosPerDay
-        + ((static_cast<std::int64_t>(hour) * 60 + minute) * 60 + second) * kMicrosPerSecond + micro;
-    micros -= offsetMinutes * 60 * kMicrosPerSecond;
+    const std::int64_t inDay =
+        ((static_cast<std::int64_t>(hour) * 60 + minute) * 60 + second) * kMicrosPerSecond + micro;
+    std::int64_t micros = 0;
+    if (__builtin_mul_overflow(days, kMicrosPerDay, &micros) || __builtin_add_overflow(micros, inDay, &micros)
+        || __builtin_sub_overflow(micros, offsetMinutes * 60 * kMicrosPerSecond, &micros))
+        return std::nullopt;
     return fromMicros(micros, utc);
 }
 

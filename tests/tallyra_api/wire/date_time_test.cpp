@@ -38,6 +38,11 @@ const ParseCase kParseCases[] = {
     {"2024-03-07T", nullptr},
     {"2024-3-7", nullptr},
     {"2024-03-07T09:05:00.Z", nullptr},
+    // Years the microsecond count cannot hold.
+    {"+999999-12-31T23:59:59.999999Z", nullptr},
+    {"-999999-01-01T00:00:00Z", nullptr},
+    {"+294248-01-01T00:00:00Z", nullptr},
+    {"+275760-09-13T00:00:00Z", "+275760-09-13T00:00:00.000Z"},
 };
 
 TEST(DateTimeText, ReadsWhatTheBackendSendsAndWritesItBack)
