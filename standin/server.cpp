@@ -214,19 +214,21 @@ Answer StandinServer::dispatch(const Request& request, QString& operationId)
     const bool writes = op.method != u"GET" && m_operations.writes(op.operationId);
     if (writes && m_writesBeforeFailure > 0 && --m_writesBeforeFailure == 0)
         throw Refusal(500, QStringLiteral("ErrInternal"), QStringLiteral("Injected failure of %1").arg(op.operationId));
-    std::optional<StandinStore> before;
-    if (writes)
-        before = m_store;
+    // A copy shares the store's lists until a handler changes one, so a read keeps one as well:
+    // what it changes (a card payment ending on a status read, its receipt) reaches the data file.
+    StandinStore before = m_store;
     try {
         Answer a = (*handler)(call);
-        if (a.status >= 400 && before && !a.keepsChanges)
-            m_store = std::move(*before);
-        else if (writes)
+        if (writes && a.status >= 400 && !a.keepsChanges)
+            m_store = std::move(before);
+        else if (writes || !(m_store == before))
             save();
         return a;
     } catch (...) {
-        if (before)
-            m_store = std::move(*before);
+        if (writes)
+            m_store = std::move(before);
+        else if (!(m_store == before))
+            save();
         throw;
     }
 }

@@ -26,6 +26,7 @@ struct StandinUser {
     struct StoreAccess {
         QString storeUid;
         QString storeRole = QStringLiteral("REGULAR");
+        bool operator==(const StoreAccess&) const = default;
     };
 
     QString tenantUserUid;
@@ -57,6 +58,7 @@ struct StandinUser {
     bool hasStore(const QString& storeUid) const;
     // Whether the text is made of the ASCII digits the number pad has, and holds at least one.
     static bool isPadPin(const QString& text);
+    bool operator==(const StandinUser&) const = default;
 };
 
 // A code made in the admin portal that links a PC to a store and till.
@@ -66,6 +68,7 @@ struct StandinDeviceCode {
     QString tillUid;
     // The device's settings (key and value), given to the PC it links.
     QList<std::pair<QString, QString>> settings;
+    bool operator==(const StandinDeviceCode&) const = default;
 };
 
 struct StandinDevice {
@@ -79,17 +82,20 @@ struct StandinDevice {
     QString storeUid;
     QString tillUid;
     QList<std::pair<QString, QString>> settings;
+    bool operator==(const StandinDevice&) const = default;
 };
 
 struct StandinShop {
     api::StoreResponseSchema store;
     // Offered to the store's devices; the first also pays an order of zero.
     QList<api::DevicePaymentMethodResponseSchema> paymentMethods;
+    bool operator==(const StandinShop&) const = default;
 };
 
 struct StandinTill {
     QString storeUid;
     api::TillResponseSchema till;
+    bool operator==(const StandinTill&) const = default;
 };
 
 // Records of one kind by uid, in the order they were made, as the wire JSON of their record.
@@ -152,6 +158,7 @@ struct StandinStore {
     // The device whose refresh token or device identifier is the credential.
     StandinDevice* deviceByCredential(const QString& credential);
     Table& table(const QString& name) { return tables[name]; }
+    bool operator==(const StandinStore&) const = default;
 };
 
 } // namespace tallyra::standin

@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "standin/server.h"
 #include "support/pump.h"
 #include "support/run_task.h"
 #include "tallyra_api/api_config.h"
@@ -129,4 +130,59 @@ TEST(StandinDataFile, AFileThatHoldsNoStoreIsLeftAlone)
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         EXPECT_EQ(f.readAll(), text);
     }
+}
+
+namespace {
+
+QByteArray dataFileBearer(const tallyra::standin::StandinServer::Answer& a, const char* key)
+{
+    return "Bearer " + QByteArray::fromStdString(Json::parse(a.body.toStdString()).value(key, ""));
+}
+
+} // namespace
+
+// A card payment ends on one of its status reads; that read changes the books, and the file keeps them.
+TEST(StandinDataFile, ACardPaymentThatEndedOnAReadAndItsReceiptOutliveARestart)
+{
+    using tallyra::standin::StandinServer;
+    QTemporaryDir dir;
+    StandinServer::Options options;
+    options.dataFile = dir.filePath("standin.json");
+    const QString store = QStringLiteral("/tenants/tenant-demo/stores/store-demo-1");
+    QByteArray access;
+    QString orderUid;
+    QString receiptUid;
+    {
+        StandinServer first(options);
+        const auto linked = first.answer("POST", "/device/DEMO-1234/link", {}, linkBody());
+        ASSERT_EQ(linked.status, 200) << linked.body.constData();
+        access = dataFileBearer(first.answer("POST", "/account", dataFileBearer(linked, "token"),
+                                             R"({"userCode":"1001","password":"demo1001"})"),
+                                "accessToken");
+        const auto created = first.answer("POST", store + "/orders", access, R"({"type":"ORDER","vatFree":false})");
+        orderUid = QString::fromStdString(Json::parse(created.body.toStdString()).value("orderUid", ""));
+        ASSERT_EQ(first.answer("POST", store + "/orders/" + orderUid + "/items", access,
+                               R"({"productUid":"product-sale-visor","quantityOrdered":100})")
+                      .status,
+                  200);
+        first.parties().script("paymentTerminal", Json{{"outcome", "approve"}, {"reads", "1"}});
+        ASSERT_EQ(first.answer("POST", store + "/orders/" + orderUid + "/settlements", access,
+                               R"({"amount":24900,"storePaymentMethodUid":"payment-method-demo-NETS_CARD",)"
+                               R"("settlementUid":"u-card","parameters":[]})")
+                      .status,
+                  201);
+        const auto read = first.answer("GET", store + "/orders/" + orderUid + "/settlements/u-card", access, {});
+        const Json card = Json::parse(read.body.toStdString());
+        ASSERT_EQ(card.value("state", ""), "COMPLETE");
+        receiptUid = QString::fromStdString(card.value("orderReceiptUid", ""));
+        ASSERT_FALSE(receiptUid.isEmpty());
+    }
+    StandinServer second(options);
+    const Json order =
+        Json::parse(second.answer("GET", store + "/orders/" + orderUid, access, {}).body.toStdString());
+    EXPECT_EQ(order.value("settleState", ""), "COMPLETE");
+    ASSERT_EQ(order.value("settlements", Json::array()).size(), 1u);
+    EXPECT_EQ(order["settlements"][0].value("state", ""), "COMPLETE");
+    const auto receipt = second.answer("GET", store + "/receipts/" + receiptUid, access, {});
+    EXPECT_EQ(receipt.status, 200) << receipt.body.constData();
 }
