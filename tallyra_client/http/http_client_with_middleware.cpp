@@ -1,10 +1,13 @@
 #include "http/http_client_with_middleware.h"
 
 #include <QCoreApplication>
+#include <QIODevice>
 #include <QNetworkReply>
 #include <QPointer>
 #include <QSslError>
 #include <QTimer>
+
+#include <cstring>
 
 #include <nlohmann/json.hpp>
 #include <qcoro/qcorosignal.h>
@@ -76,7 +79,10 @@ TransportException transportFailure(QNetworkReply::NetworkError error, const QSt
         return socket("Connection refused");
     case QNetworkReply::RemoteHostClosedError:
     case QNetworkReply::ProxyConnectionClosedError:
-        return socket("Connection closed");
+    // The transport wanted to send a write again after its connection closed, and may not.
+    case QNetworkReply::ContentReSendError:
+        return TransportException(Kind::ConnectionLost,
+                                  QStringLiteral("SocketException: Connection closed (%1)").arg(qtText));
     case QNetworkReply::HostNotFoundError:
     case QNetworkReply::ProxyNotFoundError:
         return socket("Failed host lookup");
@@ -122,6 +128,36 @@ HttpHeaders headersOf(const QNetworkReply& reply)
     return headers;
 }
 
+// The body of a write, readable once. Qt's HTTP layer sends a request again on its own when its
+// connection closes before the answer; for a write it cannot, since this body does not rewind
+// (QNetworkRequest::DoNotBufferUploadDataAttribute keeps Qt from keeping a copy), and the reply
+// ends with ContentReSendError instead. Sending a write again is the caller's choice.
+class OneShotUploadBody final : public QIODevice {
+public:
+    explicit OneShotUploadBody(QByteArray bytes) : m_bytes(std::move(bytes)) { open(QIODevice::ReadOnly); }
+    bool isSequential() const override { return true; }
+    bool reset() override { return false; }
+    qint64 bytesAvailable() const override { return m_bytes.size() - m_read + QIODevice::bytesAvailable(); }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        const qint64 n = std::min<qint64>(maxSize, m_bytes.size() - m_read);
+        if (n <= 0)
+            return -1;
+        std::memcpy(data, m_bytes.constData() + m_read, size_t(n));
+        m_read += n;
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray m_bytes;
+    qint64 m_read = 0;
+};
+
+bool isReadingMethod(const QString& method) { return method == u"GET" || method == u"HEAD"; }
+
 struct ReplyDeleter {
     void operator()(QNetworkReply* reply) const
     {
@@ -146,9 +182,18 @@ QCoro::Task<TransportResult> sendOnTransport(OutgoingRequest request, int timeou
         networkRequest.setRawHeader(name.toUtf8(), value.toUtf8());
     applyTransportTls(transport, networkRequest);
 
-    std::unique_ptr<QNetworkReply, ReplyDeleter> reply(
-        request.hasBody ? transport.manager->sendCustomRequest(networkRequest, request.method.toLatin1(), request.body)
+    std::unique_ptr<QNetworkReply, ReplyDeleter> reply;
+    if (isReadingMethod(request.method)) {
+        reply.reset(request.hasBody
+                        ? transport.manager->sendCustomRequest(networkRequest, request.method.toLatin1(), request.body)
                         : transport.manager->sendCustomRequest(networkRequest, request.method.toLatin1()));
+    } else {
+        networkRequest.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+        networkRequest.setHeader(QNetworkRequest::ContentLengthHeader, request.body.size());
+        auto* body = new OneShotUploadBody(request.body);
+        reply.reset(transport.manager->sendCustomRequest(networkRequest, request.method.toLatin1(), body));
+        body->setParent(reply.get());
+    }
     QPointer<QNetworkReply> guard(reply.get());
 
     bool timedOut = false;
@@ -362,7 +407,11 @@ QCoro::Task<HttpResponse> HttpClientWithMiddleware::sendUnstreamed(QString metho
             });
             throw CertificateVerificationException();
         }
-        if (isTimeoutError(result.failure) || isNetworkFailureError(result.failure))
+        if (isTimeoutError(result.failure))
+            throw RequestTimedOutException();
+        if (isAnswerLostError(result.failure))
+            throw ConnectionLostException();
+        if (isNetworkFailureError(result.failure))
             throw NoInternetConnectionException();
         std::rethrow_exception(result.failure);
     }
@@ -398,8 +447,17 @@ QCoro::Task<HttpResponse> HttpClientWithMiddleware::sendUnstreamed(QString metho
         if (holdsException<RequestAbortedException>(failure))
             std::rethrow_exception(failure);
         co_await notifyFailure(data, failure);
-        if (isTimeoutError(failure) || isNetworkFailureError(failure))
+        if (failure == result.failure) {
+            // The answer had begun, so the request reached the backend.
+            if (isTimeoutError(failure))
+                throw RequestTimedOutException();
+            if (isNetworkFailureError(failure))
+                throw ConnectionLostException();
+        } else if (isNetworkFailureError(failure)) {
+            if (holdsException<NoInternetConnectionException>(failure))
+                std::rethrow_exception(failure);
             throw NoInternetConnectionException();
+        }
         QString message = exceptionText(failure, QStringLiteral("Unknown error"));
         message.remove(QStringLiteral("Exception:"));
         throw HttpClientException(message, url);

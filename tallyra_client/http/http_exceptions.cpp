@@ -9,6 +9,16 @@ std::optional<QString> NoInternetConnectionException::userMessage() const
     return AppLocalizations::current().deviceNotConnectedToInternetExceptionMessage();
 }
 
+std::optional<QString> RequestTimedOutException::userMessage() const
+{
+    return AppLocalizations::current().requestTimedOutExceptionMessage();
+}
+
+std::optional<QString> ConnectionLostException::userMessage() const
+{
+    return AppLocalizations::current().connectionLostExceptionMessage();
+}
+
 std::optional<QString> CertificateVerificationException::userMessage() const
 {
     return AppLocalizations::current().certificateVerificationFailedExceptionMessage();
@@ -20,8 +30,11 @@ std::optional<QString> TransportException::userMessage() const
     case Kind::Certificate:
         return CertificateVerificationException().userMessage();
     case Kind::Network:
-    case Kind::TimedOut:
         return NoInternetConnectionException().userMessage();
+    case Kind::TimedOut:
+        return RequestTimedOutException().userMessage();
+    case Kind::ConnectionLost:
+        return ConnectionLostException().userMessage();
     case Kind::Other:
         break;
     }

@@ -14,6 +14,24 @@ class NoInternetConnectionException : public std::runtime_error, public UserFaci
 public:
     NoInternetConnectionException() : std::runtime_error("NoInternetConnectionException") {}
     std::optional<QString> userMessage() const override;
+
+protected:
+    explicit NoInternetConnectionException(const char* what) : std::runtime_error(what) {}
+};
+
+// The request went out and no answer came in time: whether the backend did it is not known.
+class RequestTimedOutException : public NoInternetConnectionException {
+public:
+    RequestTimedOutException() : NoInternetConnectionException("RequestTimedOutException") {}
+    std::optional<QString> userMessage() const override;
+};
+
+// The connection broke after the request went out, before the whole answer came: whether the
+// backend did it is not known.
+class ConnectionLostException : public NoInternetConnectionException {
+public:
+    ConnectionLostException() : NoInternetConnectionException("ConnectionLostException") {}
+    std::optional<QString> userMessage() const override;
 };
 
 // The backend's TLS certificate could not be verified.
@@ -79,7 +97,8 @@ namespace tallyra {
 // failed (isNetworkFailureError and isCertificateVerificationError read it); its text is for logs.
 class TransportException : public std::runtime_error, public UserFacingFailure {
 public:
-    enum class Kind { Network, TimedOut, Certificate, Other };
+    // ConnectionLost: the connection broke after the request went out.
+    enum class Kind { Network, TimedOut, ConnectionLost, Certificate, Other };
 
     TransportException(Kind kind, const QString& text) : std::runtime_error(text.toStdString()), m_kind(kind) {}
     Kind kind() const { return m_kind; }

@@ -39,7 +39,14 @@ bool isCertificateVerificationError(const std::exception_ptr& error)
 
 bool isTimeoutError(const std::exception_ptr& error)
 {
-    return transportKind(error) == TransportException::Kind::TimedOut;
+    return holdsException<RequestTimedOutException>(error) || transportKind(error) == TransportException::Kind::TimedOut;
+}
+
+bool isAnswerLostError(const std::exception_ptr& error)
+{
+    if (isTimeoutError(error) || holdsException<ConnectionLostException>(error))
+        return true;
+    return transportKind(error) == TransportException::Kind::ConnectionLost;
 }
 
 } // namespace tallyra

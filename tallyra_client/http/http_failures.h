@@ -13,5 +13,8 @@ bool isNetworkFailureError(const std::exception_ptr& error);
 bool isCertificateVerificationError(const std::exception_ptr& error);
 // The transport got no data within its time-out.
 bool isTimeoutError(const std::exception_ptr& error);
+// The request went out and its answer was lost (a time-out, a connection that broke before the
+// whole answer came): whether the backend did it is not known.
+bool isAnswerLostError(const std::exception_ptr& error);
 
 } // namespace tallyra

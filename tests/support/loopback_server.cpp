@@ -104,6 +104,10 @@ void LoopbackServer::onData(QTcpSocket* socket)
         buffer.remove(0, headerEnd + 4 + length);
         m_received.append(request);
         const QByteArray reply = m_handler(request);
+        if (reply == closeConnection()) {
+            socket->disconnectFromHost();
+            return;
+        }
         if (!reply.isEmpty())
             socket->write(reply);
     }

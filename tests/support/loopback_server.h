@@ -23,8 +23,10 @@ public:
         api::HttpHeaders headers;
         QByteArray body;
     };
-    // Raw bytes to write; an empty text writes nothing (the connection stalls).
+    // Raw bytes to write; an empty text writes nothing (the connection stalls), and
+    // closeConnection() closes the connection without an answer.
     using Handler = std::function<QByteArray(const Received&)>;
+    static QByteArray closeConnection() { return QByteArrayLiteral("\0close"); }
 
     // With a TLS certificate and key (PEM), the server speaks HTTPS.
     explicit LoopbackServer(Handler handler, const QByteArray& certificatePem = {}, const QByteArray& keyPem = {});

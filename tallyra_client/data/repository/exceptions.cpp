@@ -2,6 +2,9 @@
 
 #include "core/diagnostics/named_log.h"
 #include "core/state/spawn.h"
+#include "http/http_exceptions.h"
+#include "http/http_failures.h"
+#include "l10n/app_localizations.h"
 
 namespace tallyra {
 
@@ -31,7 +34,7 @@ std::optional<QString> TallyraCoreApiException::userMessage() const
         return message;
     if (auto code = errorCode())
         return code;
-    return m_wrapped.message();
+    return AppLocalizations::current().serverErrorExceptionMessage(statusCode());
 }
 
 QString TallyraCoreApiException::toString() const
@@ -66,6 +69,36 @@ bool isDuplicateUidError(const std::exception_ptr& error)
         return e.errorCode() == QStringLiteral("ErrDuplicatePrimaryKey");
     } catch (...) {
         return false;
+    }
+}
+
+bool isWriteOutcomeUnknown(const std::exception_ptr& error)
+{
+    if (!error)
+        return false;
+    if (isAnswerLostError(error))
+        return true;
+    const auto unrecordedServerError = [](const api::ApiException& e) {
+        return !e.apiError() && e.statusCode() >= 500;
+    };
+    try {
+        std::rethrow_exception(error);
+    } catch (const TallyraCoreApiException& e) {
+        return unrecordedServerError(e.apiException());
+    } catch (const api::ApiException& e) {
+        return unrecordedServerError(e);
+    } catch (const NoInternetConnectionException&) {
+        return false;
+    } catch (const CertificateVerificationException&) {
+        return false;
+    } catch (const RequestAbortedException&) {
+        return false;
+    } catch (const OnboardingRequiredException&) {
+        return false;
+    } catch (const api::InvalidDeviceTokenException&) {
+        return false;
+    } catch (...) {
+        return true;
     }
 }
 

@@ -20,7 +20,7 @@ public:
     std::optional<QString> errorCode() const;
     std::optional<QString> errorMessage() const;
     int statusCode() const { return m_wrapped.statusCode(); }
-    // The backend's own words: its message, else its code, else the wrapped exception's text.
+    // The backend's own words: its message, else its code, else a text that names the status.
     std::optional<QString> userMessage() const override;
 
     // "TallyraCoreApiException:\n  errorCode: …\n  errorMessage: …\n", "null" for a missing value.
@@ -37,5 +37,11 @@ private:
 
 // A refusal because a record with the client-made uid exists already.
 bool isDuplicateUidError(const std::exception_ptr& error);
+
+// Whether a write that failed so may have been done all the same: its answer was lost (a
+// time-out, a broken connection), unreadable, or an error without the backend's error record
+// from status 500 on (a gateway's). False when the request never went out or the backend refused
+// it in its own words, which books nothing.
+bool isWriteOutcomeUnknown(const std::exception_ptr& error);
 
 } // namespace tallyra

@@ -16,6 +16,10 @@ const QString certificateText = QStringLiteral(
     "The server's security certificate could not be verified (TLS certificate error). Try again in a minute, and "
     "restart the app if the problem persists.");
 const QString networkText = QStringLiteral("The device is not connected to the internet");
+const QString timedOutText =
+    QStringLiteral("The server did not answer in time. Check the connection and try again.");
+const QString lostText = QStringLiteral(
+    "The connection to the server broke before it answered. Check the connection and try again.");
 
 } // namespace
 
@@ -23,6 +27,9 @@ TEST_F(ExceptionMessage, KnownFailuresAreShownNotReported)
 {
     EXPECT_EQ(messageOf(CertificateVerificationException()), certificateText);
     EXPECT_EQ(messageOf(NoInternetConnectionException()), networkText);
+    // A request that went out and got no answer is not called a missing connection.
+    EXPECT_EQ(messageOf(RequestTimedOutException()), timedOutText);
+    EXPECT_EQ(messageOf(ConnectionLostException()), lostText);
     EXPECT_EQ(reports, 0);
 }
 
@@ -38,7 +45,8 @@ TEST_F(ExceptionMessage, TheTransportsKindDecidesCertificateAndNetwork)
         {Kind::Certificate, "HandshakeException: CERTIFICATE_VERIFY_FAILED: self-signed", &certificateText},
         {Kind::Network, "SocketException: Connection refused (Connection refused)", &networkText},
         {Kind::Network, "HandshakeException: wrong version number", &networkText},
-        {Kind::TimedOut, "SocketException: Connection timed out (Operation timed out)", &networkText},
+        {Kind::TimedOut, "SocketException: Connection timed out (Operation timed out)", &timedOutText},
+        {Kind::ConnectionLost, "SocketException: Connection closed (Remote host closed)", &lostText},
         // The words do not count: a certificate text of a network failure is a network failure.
         {Kind::Network, "CERTIFICATE_VERIFY_FAILED", &networkText},
     };

@@ -306,7 +306,7 @@ TEST_F(ClientFixture, RefusedConnectionIsNoInternet)
     EXPECT_TRUE(isNetworkFailureError(first->lastFailure));
 }
 
-TEST_F(ClientFixture, AStalledRequestTimesOutAsNoInternet)
+TEST_F(ClientFixture, AStalledRequestTimesOutAsAnAnswerLost)
 {
     ScopedVirtualClock vc;
     LoopbackServer server([](const auto&) { return QByteArray(); }); // never answers
@@ -315,8 +315,56 @@ TEST_F(ClientFixture, AStalledRequestTimesOutAsNoInternet)
     vc->advance(HttpClientWithMiddleware::kDefaultRequestTimeoutMs - 1);
     QCoreApplication::processEvents();
     vc->advance(1);
-    EXPECT_THROW(runTask(std::move(task)), NoInternetConnectionException);
+    EXPECT_THROW(runTask(std::move(task)), RequestTimedOutException);
     EXPECT_TRUE(isTimeoutError(first->lastFailure));
+}
+
+// Qt's HTTP layer sends a request again by itself when its connection closes before the answer;
+// a write sent twice books twice (one scan, two lines). A write goes out once, and its caller
+// learns that the answer was lost.
+TEST_F(ClientFixture, AWriteWhoseConnectionClosesBeforeTheAnswerGoesOutOnce)
+{
+    struct Case {
+        const char* method;
+        bool withBody;
+        // On a connection that answered a read before.
+        bool keptAlive;
+    };
+    const Case cases[] = {
+        {"POST", true, false}, {"POST", true, true}, {"PUT", true, true}, {"DELETE", false, true}, {"POST", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.method) + (c.withBody ? " with a body" : "") + (c.keptAlive ? " kept alive" : ""));
+        int writes = 0;
+        LoopbackServer server([&](const LoopbackServer::Received& r) {
+            if (r.method == "GET")
+                return LoopbackServer::answer(200, "{}");
+            ++writes;
+            return LoopbackServer::closeConnection();
+        });
+        if (c.keptAlive)
+            runTask(client->get(QUrl(server.url("/orders/o1")), {}));
+        const QUrl url(server.url("/orders/o1/items"));
+        const api::HttpBody body = c.withBody ? api::HttpBody(QStringLiteral(R"({"productUid":"p1"})")) : api::HttpBody();
+        const QByteArray method(c.method);
+        HttpHeaders json;
+        json.set(QStringLiteral("Content-type"), QStringLiteral("application/json"));
+        auto call = [&]() {
+            if (method == "POST")
+                return client->post(url, json, body);
+            if (method == "PUT")
+                return client->put(url, json, body);
+            return client->del(url, {});
+        };
+        EXPECT_THROW(runTask(call()), ConnectionLostException);
+        // Time for a copy sent behind the caller's back to arrive.
+        test::spinUntil([] { return false; }, 200);
+        EXPECT_EQ(writes, 1);
+        ASSERT_FALSE(server.received().isEmpty());
+        EXPECT_EQ(server.received().last().method, method);
+        EXPECT_EQ(server.received().last().body, c.withBody ? QByteArray(R"({"productUid":"p1"})") : QByteArray());
+        EXPECT_TRUE(isAnswerLostError(first->lastFailure));
+    }
 }
 
 TEST_F(ClientFixture, AbortBeforeTheAnswerTellsTheMiddlewares)
@@ -351,7 +399,7 @@ TEST_F(ClientFixture, AbortWhileTheAnswerIsReadIsNotReported)
     EXPECT_EQ(steps(log), (QStringList{"A:request", "B:request"}));
 }
 
-TEST_F(ClientFixture, ADroppedConnectionWhileReadingIsNoInternet)
+TEST_F(ClientFixture, ADroppedConnectionWhileReadingIsAnAnswerLost)
 {
     LoopbackServer server([](const auto&) { return QByteArray(); });
     auto task = client->get(QUrl(server.url("/x")), {});
@@ -361,7 +409,7 @@ TEST_F(ClientFixture, ADroppedConnectionWhileReadingIsNoInternet)
     socket->write("HTTP/1.1 200 OK\r\nContent-Length: 50\r\n\r\n{\"a\":");
     socket->flush();
     socket->disconnectFromHost();
-    EXPECT_THROW(runTask(std::move(task)), NoInternetConnectionException);
+    EXPECT_THROW(runTask(std::move(task)), ConnectionLostException);
     EXPECT_EQ(steps(log), (QStringList{"A:request", "B:request", "A:failure", "B:failure"}));
 }
 
@@ -425,30 +473,36 @@ TEST(HttpFailures, ClassifiesByKindNeverByText)
         bool network;
         bool certificate;
         bool timeout;
+        bool answerLost;
     };
     const Case cases[] = {
-        {"no internet", std::make_exception_ptr(NoInternetConnectionException()), true, false, false},
-        {"certificate", std::make_exception_ptr(CertificateVerificationException()), true, true, false},
+        {"no internet", std::make_exception_ptr(NoInternetConnectionException()), true, false, false, false},
+        {"timed out", std::make_exception_ptr(RequestTimedOutException()), true, false, true, true},
+        {"connection lost", std::make_exception_ptr(ConnectionLostException()), true, false, false, true},
+        {"certificate", std::make_exception_ptr(CertificateVerificationException()), true, true, false, false},
         {"transport network", transport(Kind::Network, "SocketException: Connection reset by peer"), true, false,
-         false},
-        {"transport certificate", transport(Kind::Certificate, "HandshakeException: x"), true, true, false},
-        {"transport time-out", transport(Kind::TimedOut, "TimeoutException: no data"), true, false, true},
-        {"transport other", transport(Kind::Other, "HttpException: Connection refused"), false, false, false},
+         false, false},
+        {"transport certificate", transport(Kind::Certificate, "HandshakeException: x"), true, true, false, false},
+        {"transport time-out", transport(Kind::TimedOut, "TimeoutException: no data"), true, false, true, true},
+        {"transport lost", transport(Kind::ConnectionLost, "SocketException: Connection closed"), true, false, false,
+         true},
+        {"transport other", transport(Kind::Other, "HttpException: Connection refused"), false, false, false, false},
         {"socket text", std::make_exception_ptr(std::runtime_error("SocketException: Connection reset by peer")), false,
-         false, false},
-        {"lookup text", std::make_exception_ptr(std::runtime_error("Failed host lookup: 'core.example'")), false, false,
-         false},
-        {"handshake text", std::make_exception_ptr(std::runtime_error("HandshakeException: certificate_verify_failed")),
          false, false, false},
-        {"client text", std::make_exception_ptr(HttpClientException("Bad file descriptor", QUrl("http://x"))), false,
+        {"lookup text", std::make_exception_ptr(std::runtime_error("Failed host lookup: 'core.example'")), false, false,
          false, false},
-        {"aborted", std::make_exception_ptr(RequestAbortedException(QUrl("http://x"))), false, false, false},
-        {"none", nullptr, false, false, false},
+        {"handshake text", std::make_exception_ptr(std::runtime_error("HandshakeException: certificate_verify_failed")),
+         false, false, false, false},
+        {"client text", std::make_exception_ptr(HttpClientException("Bad file descriptor", QUrl("http://x"))), false,
+         false, false, false},
+        {"aborted", std::make_exception_ptr(RequestAbortedException(QUrl("http://x"))), false, false, false, false},
+        {"none", nullptr, false, false, false, false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(isNetworkFailureError(c.error), c.network) << c.name;
         EXPECT_EQ(isCertificateVerificationError(c.error), c.certificate) << c.name;
         EXPECT_EQ(isTimeoutError(c.error), c.timeout) << c.name;
+        EXPECT_EQ(isAnswerLostError(c.error), c.answerLost) << c.name;
     }
 }
 

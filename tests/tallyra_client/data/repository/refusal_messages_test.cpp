@@ -10,6 +10,11 @@ using ExceptionMessage = tallyra::test::ExceptionMessageTest;
 
 TEST_F(ExceptionMessage, BackendRefusalShowsTheBackendsWordsAndIsNotReported)
 {
+    const auto serverError = [](int status) {
+        return QStringLiteral("The server could not handle the request (error %1). Try again in a minute, and "
+                              "contact support if the problem persists.")
+            .arg(status);
+    };
     struct Case {
         int status;
         QByteArray body;
@@ -21,11 +26,12 @@ TEST_F(ExceptionMessage, BackendRefusalShowsTheBackendsWordsAndIsNotReported)
          "Feil brukerkode eller passord"},
         // A message that looks like markup is kept as the backend wrote it.
         {400, R"({"code":"ErrX","message":"<b>Nope</b>"})", "application/json", "<b>Nope</b>"},
-        // Without a text message there is no error record at all: the status text.
-        {409, R"({"code":"ErrDuplicatePrimaryKey"})", "application/json", "Got non-200 response code: 409"},
-        {400, R"({"code":7,"message":"text"})", "application/json", "Got non-200 response code: 400"},
-        {502, "<html><body>Bad gateway</body></html>", "text/html", "Got non-200 response code: 502"},
-        {500, "", "application/json", "Got non-200 response code: 500"},
+        // Without a text message there is no error record at all: a text that names the status,
+        // never the client library's own words or the body.
+        {409, R"({"code":"ErrDuplicatePrimaryKey"})", "application/json", serverError(409)},
+        {400, R"({"code":7,"message":"text"})", "application/json", serverError(400)},
+        {502, "<html><body>Bad gateway</body></html>", "text/html", serverError(502)},
+        {500, "", "application/json", serverError(500)},
     };
     for (const Case& c : cases) {
         const TallyraCoreApiException e{
