@@ -11,6 +11,7 @@
 #include "data/models/order/order_requests.h"
 #include "data/models/order_handling/order_handling.h"
 #include "data/models/payment/settlement_requests.h"
+#include "data/repository/exceptions.h"
 #include "l10n/app_localizations.h"
 #include "widgets/pdf/pdf_printer.h"
 
@@ -419,6 +420,45 @@ QCoro::Task<void> SaleCubit::inOrderTurn(std::function<QCoro::Task<void>()> work
     co_await std::move(task);
 }
 
+QCoro::Task<Order> SaleCubit::orderForWrite()
+{
+    auto self = selfPtr(this);
+    const Order order = requireOpenOrder();
+    if (!m_orderNeedsReload)
+        co_return order;
+    auto task = internalGetOrder(order.orderUid, order.storeUid);
+    Order read = co_await std::move(task);
+    m_orderNeedsReload = false;
+    SaleState::Change shown;
+    shown.order = AsyncData<Order>::complete(read);
+    publish(shown);
+    co_return read;
+}
+
+void SaleCubit::noteFailedOrderWrite()
+{
+    if (isWriteOutcomeUnknown(std::current_exception()))
+        m_orderNeedsReload = true;
+}
+
+QCoro::Task<std::optional<Order>> SaleCubit::orderAfterFailedWrite(std::exception_ptr failure, Order order)
+{
+    auto self = selfPtr(this);
+    // Still set: the read before this write failed, and nothing was written.
+    if (m_orderNeedsReload || order.orderUid.isEmpty() || !isWriteOutcomeUnknown(failure))
+        co_return std::nullopt;
+    m_orderNeedsReload = true;
+    try {
+        auto task = internalGetOrder(order.orderUid, order.storeUid);
+        Order read = co_await std::move(task);
+        m_orderNeedsReload = false;
+        co_return read;
+    } catch (...) {
+        // The next write reads it first.
+    }
+    co_return std::nullopt;
+}
+
 namespace {
 
 QCoro::Task<void> saleIgnoreEnded(QCoro::Task<bool> task) { co_await std::move(task); }
@@ -434,7 +474,8 @@ QCoro::Task<bool> SaleCubit::endOpenOrder(std::optional<AsyncState<Result>> Sale
     start.*field = AsyncState<Result>::inProgress();
     publish(start);
     try {
-        const Order order = requireOpenOrder();
+        auto orderTask = orderForWrite();
+        const Order order = co_await std::move(orderTask);
         auto task = call(order);
         Result result = co_await std::move(task);
         SaleState::Change c = saleEnding();
@@ -444,6 +485,7 @@ QCoro::Task<bool> SaleCubit::endOpenOrder(std::optional<AsyncState<Result>> Sale
         publish(c);
         co_return true;
     } catch (...) {
+        noteFailedOrderWrite();
         SaleState::Change failed;
         failed.*field = AsyncState<Result>::failed(saleFailureText());
         publish(failed);
@@ -702,7 +744,8 @@ QCoro::Task<void> SaleCubit::onChangeTypeToOrder()
     start.orderChangeTypeToOrderState = AsyncState<QString>::inProgress();
     publish(start);
     try {
-        const Order order = requireOpenOrder();
+        auto orderTask = orderForWrite();
+        const Order order = co_await std::move(orderTask);
         OrderCreate update;
         update.type = OrderTypeENUM::order;
         auto task = m_backend.updateOrder(std::move(update), order.orderUid, order.storeUid, tenantUid());
@@ -713,6 +756,7 @@ QCoro::Task<void> SaleCubit::onChangeTypeToOrder()
             AsyncState<QString>::complete(AppLocalizations::current().changedFromOfferToOrder());
         publish(done);
     } catch (...) {
+        noteFailedOrderWrite();
         SaleState::Change failed;
         failed.orderChangeTypeToOrderState = AsyncState<QString>::failed(saleFailureText());
         publish(failed);
@@ -731,7 +775,8 @@ QCoro::Task<void> SaleCubit::onOfferValidUntilDateUpdated(QDateTime date)
     start.offerValidUntilDateUpdateState = AsyncState<QString>::inProgress();
     publish(start);
     try {
-        const Order order = requireOpenOrder();
+        auto orderTask = orderForWrite();
+        const Order order = co_await std::move(orderTask);
         OrderCreate update;
         update.type = OrderTypeENUM::offer;
         update.overrideValidUntil = api::DateTime::fromQDateTime(endOfDateUtc(date));
@@ -746,6 +791,7 @@ QCoro::Task<void> SaleCubit::onOfferValidUntilDateUpdated(QDateTime date)
                 DateTimeX::toUserFacedTime(date, withDate)));
         publish(done);
     } catch (...) {
+        noteFailedOrderWrite();
         SaleState::Change failed;
         failed.offerValidUntilDateUpdateState = AsyncState<QString>::failed(saleFailureText());
         publish(failed);
@@ -763,7 +809,8 @@ QCoro::Task<void> SaleCubit::onOrderNoteUpdated(std::optional<QString> internalN
     start.orderNoteUpdateState = AsyncState<>::inProgress();
     publish(start);
     try {
-        const Order order = requireOpenOrder();
+        auto orderTask = orderForWrite();
+        const Order order = co_await std::move(orderTask);
         OrderCreate update;
         update.note = note;
         update.internalNote = internalNote;
@@ -774,6 +821,7 @@ QCoro::Task<void> SaleCubit::onOrderNoteUpdated(std::optional<QString> internalN
         done.orderNoteUpdateState = AsyncState<>::complete();
         publish(done);
     } catch (...) {
+        noteFailedOrderWrite();
         SaleState::Change failed;
         failed.orderNoteUpdateState = AsyncState<>::failed(saleFailureText());
         publish(failed);
@@ -840,7 +888,8 @@ QCoro::Task<void> SaleCubit::onUpdateHandlingOnOrder(std::optional<Handling> han
     start.orderHandlingUpdateState = AsyncState<>::inProgress();
     publish(start);
     try {
-        const Order order = requireOpenOrder();
+        auto orderTask = orderForWrite();
+        const Order order = co_await std::move(orderTask);
         const QString tenant = tenantUid();
         bool alreadyThere = false;
         for (const OrderHandling& existing : order.orderhandlings) {
@@ -865,6 +914,7 @@ QCoro::Task<void> SaleCubit::onUpdateHandlingOnOrder(std::optional<Handling> han
         done.orderHandlingUpdateState = AsyncState<>::complete();
         publish(done);
     } catch (...) {
+        noteFailedOrderWrite();
         SaleState::Change failed;
         failed.orderHandlingUpdateState = AsyncState<>::failed(saleFailureText());
         publish(failed);

@@ -232,12 +232,23 @@ private:
     void publishSelection(QList<QString> uids);
     // Runs the work when every order write started before it has ended.
     QCoro::Task<void> inOrderTurn(std::function<QCoro::Task<void>()> work);
+    // The open order to write on. After a write whose outcome is not known the order is read and
+    // shown first; a failing read reaches the caller, so nothing is written on a stale order.
+    QCoro::Task<Order> orderForWrite();
+    // After a failed write on the order: when it may have been done all the same (its answer was
+    // lost), the order as the backend holds it, read at once; none when it was not or when that
+    // read fails too (the next write then reads it first).
+    QCoro::Task<std::optional<Order>> orderAfterFailedWrite(std::exception_ptr failure, Order order);
+    // In a handler of a failed write on the order: when it may have been done all the same, the next
+    // write reads the order first.
+    void noteFailedOrderWrite();
     // Parks, confirms or deletes the open order; false when it stays open.
     template <class Result, class Call>
     QCoro::Task<bool> endOpenOrder(std::optional<AsyncState<Result>> SaleState::Change::*field, bool leaveReturnMode,
                                    Call call);
 
     SaleBackend m_backend;
+    // The open order may differ from the backend's: a write's outcome was not known.
     bool m_orderNeedsReload = false;
     std::optional<Completer<bool>> m_lastTurn;
 };

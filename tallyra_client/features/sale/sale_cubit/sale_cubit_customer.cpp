@@ -21,7 +21,9 @@ QCoro::Task<bool> SaleCubit::onCustomerAdded(Customer customer)
     co_await turn.wait();
     Order order;
     if (state().hasOpenOrder()) {
-        order = *state().order.data;
+        // A failed read reaches the caller.
+        auto orderTask = orderForWrite();
+        order = co_await std::move(orderTask);
     } else {
         // A failed creation reaches the caller. The new order shows at once, so a failing
         // customer update leaves it in the sale rather than open and unseen.
@@ -59,6 +61,7 @@ QCoro::Task<bool> SaleCubit::addCustomerToOrder(Customer customer, Order order)
         publish(done);
         co_return true;
     } catch (...) {
+        noteFailedOrderWrite();
         SaleState::Change failed;
         failed.customerAddState = AsyncState<>::failed(saleCustomerFailureText());
         publish(failed);
@@ -75,7 +78,8 @@ QCoro::Task<void> SaleCubit::onCustomerRemoved()
     start.customerRemoveState = AsyncState<>::inProgress();
     publish(start);
     try {
-        const Order order = requireOpenOrder();
+        auto orderTask = orderForWrite();
+        const Order order = co_await std::move(orderTask);
         OrderCreate update;
         update.customerUid = QString();
         update.customerAddress = OrderAddressCreate::empty();
@@ -89,6 +93,7 @@ QCoro::Task<void> SaleCubit::onCustomerRemoved()
         done.customerRemoveState = AsyncState<>::complete();
         publish(done);
     } catch (...) {
+        noteFailedOrderWrite();
         SaleState::Change failed;
         failed.customerRemoveState = AsyncState<>::failed(saleCustomerFailureText());
         publish(failed);
@@ -104,7 +109,8 @@ QCoro::Task<void> SaleCubit::onCustomerContactAdded(CustomerContact contact)
     start.customerContactAddState = AsyncState<>::inProgress();
     publish(start);
     try {
-        const Order order = requireOpenOrder();
+        auto orderTask = orderForWrite();
+        const Order order = co_await std::move(orderTask);
         const QString tenant = tenantUid();
         OrderCreate update;
         update.customerContactUid = contact.customerContactUid;
@@ -119,6 +125,7 @@ QCoro::Task<void> SaleCubit::onCustomerContactAdded(CustomerContact contact)
         done.customerContactAddState = AsyncState<>::complete();
         publish(done);
     } catch (...) {
+        noteFailedOrderWrite();
         SaleState::Change failed;
         failed.customerContactAddState = AsyncState<>::failed(saleCustomerFailureText());
         publish(failed);
@@ -137,7 +144,8 @@ QCoro::Task<void> SaleCubit::onCustomerContactRemoved()
     start.customerContactRemoveState = AsyncState<>::inProgress();
     publish(start);
     try {
-        const Order order = requireOpenOrder();
+        auto orderTask = orderForWrite();
+        const Order order = co_await std::move(orderTask);
         OrderCreate update;
         update.customerContactUid = QString();
         auto task = m_backend.updateOrder(std::move(update), order.orderUid, order.storeUid, tenantUid());
@@ -148,6 +156,7 @@ QCoro::Task<void> SaleCubit::onCustomerContactRemoved()
         done.customerContactRemoveState = AsyncState<>::complete();
         publish(done);
     } catch (...) {
+        noteFailedOrderWrite();
         SaleState::Change failed;
         failed.customerContactRemoveState = AsyncState<>::failed(saleCustomerFailureText());
         publish(failed);
@@ -166,7 +175,8 @@ QCoro::Task<void> SaleCubit::onSetCustomerAddressAsDeliveryAddress(QList<QString
     start.setCustomerAddressAsDeliveryAddressState = AsyncState<>::inProgress();
     publish(start);
     try {
-        const Order order = requireOpenOrder();
+        auto orderTask = orderForWrite();
+        const Order order = co_await std::move(orderTask);
         const QString tenant = tenantUid();
         OrderDeliveryShippingRequest shipping;
         shipping.deliveryAddress = OrderDeliveryAddress::fromOrderAddress(order.customerAddress);
@@ -184,6 +194,7 @@ QCoro::Task<void> SaleCubit::onSetCustomerAddressAsDeliveryAddress(QList<QString
         done.setCustomerAddressAsDeliveryAddressState = AsyncState<>::complete();
         publish(done);
     } catch (...) {
+        noteFailedOrderWrite();
         SaleState::Change failed;
         failed.setCustomerAddressAsDeliveryAddressState = AsyncState<>::failed(saleCustomerFailureText());
         publish(failed);
@@ -221,7 +232,8 @@ QCoro::Task<void> SaleCubit::onOrderAddressesChanged(AddressFormData customerAdd
         auto createTask = internalCreateOrder();
         order = co_await std::move(createTask);
     } else {
-        order = *state().order.data;
+        auto orderTask = orderForWrite();
+        order = co_await std::move(orderTask);
         const bool customerChanged =
             !customerAddress.isEqualTo(AddressFormData::fromOrderAddress(order.customerAddress));
         const bool invoiceChanged =
@@ -245,6 +257,7 @@ QCoro::Task<void> SaleCubit::onOrderAddressesChanged(AddressFormData customerAdd
         done.orderAddressesUpdateState = AsyncState<>::complete();
         publish(done);
     } catch (...) {
+        noteFailedOrderWrite();
         SaleState::Change failed;
         failed.orderAddressesUpdateState = AsyncState<>::failed(exceptionMessage(std::current_exception()));
         publish(failed);

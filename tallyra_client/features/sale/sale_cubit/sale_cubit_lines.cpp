@@ -117,7 +117,11 @@ QCoro::Task<void> SaleCubit::addProductToOrder(Order order, std::optional<OrderI
     SaleState::Change start;
     start.productAddState = AsyncState<ProductAddResultData, ProductAddResultError>::inProgress();
     publish(start);
+    std::exception_ptr failure;
+    QString failureText;
     try {
+        auto orderTask = orderForWrite();
+        order = co_await std::move(orderTask);
         OrderItemCreate create;
         create.productUid = productUid;
         create.itemPrice = options.itemPrice;
@@ -142,13 +146,19 @@ QCoro::Task<void> SaleCubit::addProductToOrder(Order order, std::optional<OrderI
         publish(done);
         if (!self->isClosed())
             Q_EMIT self->productAddCompleted();
+        co_return;
     } catch (...) {
-        SaleState::Change failed;
-        failed.productAddState = AsyncState<ProductAddResultData, ProductAddResultError>::failed(
-            ProductAddResultError{saleLineFailureText(), product, options.serialnumber});
-        failed.order = AsyncData<Order>::complete(order);
-        publish(failed);
+        failure = std::current_exception();
+        failureText = saleLineFailureText();
     }
+    // A lost answer: the order shown is the backend's, with the line when it was made.
+    auto rereadTask = orderAfterFailedWrite(failure, order);
+    std::optional<Order> reread = co_await std::move(rereadTask);
+    SaleState::Change failed;
+    failed.productAddState = AsyncState<ProductAddResultData, ProductAddResultError>::failed(
+        ProductAddResultError{failureText, product, options.serialnumber});
+    failed.order = AsyncData<Order>::complete(reread.value_or(order));
+    publish(failed);
 }
 
 QCoro::Task<void> SaleCubit::onProductInsuranceAdded(OrderItemAddon addon, QString insuredOrderItemUid,
@@ -160,11 +170,15 @@ QCoro::Task<void> SaleCubit::onProductInsuranceAdded(OrderItemAddon addon, QStri
     co_await turn.wait();
     if (!state().hasOpenOrder())
         co_return;
-    const Order order = *state().order.data;
+    Order order = *state().order.data;
     SaleState::Change start;
     start.productAddState = AsyncState<ProductAddResultData, ProductAddResultError>::inProgress();
     publish(start);
+    std::exception_ptr failure;
+    QString failureText;
     try {
+        auto orderTask = orderForWrite();
+        order = co_await std::move(orderTask);
         OrderItemCreate create;
         create.productUid = addon.productUid;
         create.orderItemLink = OrderItemLink{OrderLinkTypeRequestENUM::insurance, insuredOrderItemUid};
@@ -183,13 +197,18 @@ QCoro::Task<void> SaleCubit::onProductInsuranceAdded(OrderItemAddon addon, QStri
         publish(done);
         if (!self->isClosed())
             Q_EMIT self->productAddCompleted();
+        co_return;
     } catch (...) {
-        SaleState::Change failed;
-        failed.productAddState = AsyncState<ProductAddResultData, ProductAddResultError>::failed(
-            ProductAddResultError{saleLineFailureText(), std::nullopt, std::nullopt});
-        failed.order = AsyncData<Order>::complete(state().order.data.value_or(order));
-        publish(failed);
+        failure = std::current_exception();
+        failureText = saleLineFailureText();
     }
+    auto rereadTask = orderAfterFailedWrite(failure, order);
+    std::optional<Order> reread = co_await std::move(rereadTask);
+    SaleState::Change failed;
+    failed.productAddState = AsyncState<ProductAddResultData, ProductAddResultError>::failed(
+        ProductAddResultError{failureText, std::nullopt, std::nullopt});
+    failed.order = AsyncData<Order>::complete(reread ? *reread : state().order.data.value_or(order));
+    publish(failed);
 }
 
 QCoro::Task<QList<OrderItemAddon>> SaleCubit::onFetchAddons(QString orderItemUid)
@@ -296,8 +315,12 @@ QCoro::Task<void> SaleCubit::updateOrderItem(OrderItem item, OrderItemUpdate upd
     SaleState::Change start;
     start.orderItemUpdateState = AsyncState<OrderLineUpdateResultData>::inProgress();
     publish(start);
+    Order order;
+    std::exception_ptr failure;
+    QString failureText;
     try {
-        const Order order = requireOpenOrder();
+        auto orderTask = orderForWrite();
+        order = co_await std::move(orderTask);
         auto task = m_backend.updateOrderItem(std::move(update), item.orderItemUid, order.orderUid, order.storeUid,
                                               tenantUid());
         Order changed = co_await std::move(task);
@@ -306,11 +329,18 @@ QCoro::Task<void> SaleCubit::updateOrderItem(OrderItem item, OrderItemUpdate upd
         done.orderItemUpdateState = result ? AsyncState<OrderLineUpdateResultData>::complete(*result)
                                            : AsyncState<OrderLineUpdateResultData>::complete();
         publish(done);
+        co_return;
     } catch (...) {
-        SaleState::Change failed;
-        failed.orderItemUpdateState = AsyncState<OrderLineUpdateResultData>::failed(saleLineFailureText());
-        publish(failed);
+        failure = std::current_exception();
+        failureText = saleLineFailureText();
     }
+    auto rereadTask = orderAfterFailedWrite(failure, order);
+    std::optional<Order> reread = co_await std::move(rereadTask);
+    SaleState::Change failed;
+    failed.orderItemUpdateState = AsyncState<OrderLineUpdateResultData>::failed(failureText);
+    if (reread)
+        failed.order = AsyncData<Order>::complete(std::move(*reread));
+    publish(failed);
 }
 
 QCoro::Task<void> SaleCubit::onOrderItemQuantityChanged(OrderItem item, qint64 quantity,
@@ -437,17 +467,10 @@ QCoro::Task<void> SaleCubit::changeOrderItemPrice(OrderItem item, qint64 newPric
     DeviceInfo device;
     QString tenant;
     try {
-        order = requireOpenOrder();
         device = m_backend.deviceInfo();
         tenant = device.tenantInfo.tenantUid;
-        if (m_orderNeedsReload) {
-            auto readTask = internalGetOrder(order.orderUid, order.storeUid);
-            order = co_await std::move(readTask);
-            m_orderNeedsReload = false;
-            SaleState::Change read;
-            read.order = AsyncData<Order>::complete(order);
-            publish(read);
-        }
+        auto orderTask = orderForWrite();
+        order = co_await std::move(orderTask);
     } catch (...) {
         failWith(saleLineFailureText());
         co_return;
@@ -486,6 +509,7 @@ QCoro::Task<void> SaleCubit::changeOrderItemPrice(OrderItem item, qint64 newPric
     bool wrote = false;
     std::optional<Order> shown;
     std::optional<QString> failure;
+    std::exception_ptr error;
     try {
         auto runItemUpdate = [&]() {
             return m_backend.updateOrderItem(change.itemUpdate, line.orderItemUid, order.orderUid, order.storeUid,
@@ -533,10 +557,12 @@ QCoro::Task<void> SaleCubit::changeOrderItemPrice(OrderItem item, qint64 newPric
             shown = co_await std::move(itemTask);
         }
     } catch (...) {
+        error = std::current_exception();
         failure = saleLineFailureText();
     }
     if (failure) {
-        // After a partial write the order is read once; failing that, the next change reads it first.
+        // After a partial write, or a write whose answer was lost, the order is read once; failing
+        // that, the next change reads it first.
         std::optional<Order> reread;
         if (wrote) {
             try {
@@ -545,6 +571,9 @@ QCoro::Task<void> SaleCubit::changeOrderItemPrice(OrderItem item, qint64 newPric
             } catch (...) {
                 m_orderNeedsReload = true;
             }
+        } else {
+            auto rereadTask = orderAfterFailedWrite(error, order);
+            reread = co_await std::move(rereadTask);
         }
         const QString text = *failure;
         SaleState::Change failed;
@@ -588,8 +617,11 @@ QCoro::Task<void> SaleCubit::deleteOrderItem(OrderItem item)
     start.orderItemRemoveState = AsyncState<>::inProgress();
     publish(start);
     Order order;
+    std::exception_ptr failure;
+    QString failureText;
     try {
-        order = requireOpenOrder();
+        auto orderTask = orderForWrite();
+        order = co_await std::move(orderTask);
         const bool onlyLineOfDelivery =
             !item.deliveryUid.isEmpty() && state().getOrderItemsOnDelivery(item.deliveryUid).size() == 1;
         // The line goes first: a delivery deleted before a refused line deletion would be lost.
@@ -619,11 +651,18 @@ QCoro::Task<void> SaleCubit::deleteOrderItem(OrderItem item)
         if (deliveryFailure)
             done.orderItemRemoveState = AsyncState<>::failed(*deliveryFailure);
         publish(done);
+        co_return;
     } catch (...) {
-        SaleState::Change failed;
-        failed.orderItemRemoveState = AsyncState<>::failed(saleLineFailureText());
-        publish(failed);
+        failure = std::current_exception();
+        failureText = saleLineFailureText();
     }
+    auto rereadTask = orderAfterFailedWrite(failure, order);
+    std::optional<Order> reread = co_await std::move(rereadTask);
+    SaleState::Change failed;
+    failed.orderItemRemoveState = AsyncState<>::failed(failureText);
+    if (reread)
+        failed.order = AsyncData<Order>::complete(std::move(*reread));
+    publish(failed);
 }
 
 QCoro::Task<void> SaleCubit::onDeleteSelectedOrderItems()
@@ -654,7 +693,16 @@ QCoro::Task<void> SaleCubit::onOrderItemSortOrderChanged(OrderItem item, qint64 
     co_await turn.wait();
     if (!state().hasOpenOrder())
         co_return;
-    const Order order = *state().order.data;
+    Order order;
+    try {
+        auto orderTask = orderForWrite();
+        order = co_await std::move(orderTask);
+    } catch (...) {
+        SaleState::Change failed;
+        failed.orderItemUpdateState = AsyncState<OrderLineUpdateResultData>::failed(saleLineFailureText());
+        publish(failed);
+        co_return;
+    }
     const QList<OrderItem> before = order.items;
     const std::optional<OrderLine> insurance = state().getOwnInsuranceLine(item);
     QList<OrderItem> moved = before;
@@ -671,6 +719,8 @@ QCoro::Task<void> SaleCubit::onOrderItemSortOrderChanged(OrderItem item, qint64 
     SaleState::Change start;
     start.orderItemUpdateState = AsyncState<OrderLineUpdateResultData>::inProgress();
     publish(start);
+    std::exception_ptr failure;
+    QString failureText;
     try {
         const QString tenant = tenantUid();
         OrderItemUpdate update;
@@ -688,13 +738,20 @@ QCoro::Task<void> SaleCubit::onOrderItemSortOrderChanged(OrderItem item, qint64 
         done.order = AsyncData<Order>::complete(std::move(last));
         done.orderItemUpdateState = AsyncState<OrderLineUpdateResultData>::complete();
         publish(done);
+        co_return;
     } catch (...) {
-        const QString text = saleLineFailureText();
-        updateLocalOrderItems(before);
-        SaleState::Change failed;
-        failed.orderItemUpdateState = AsyncState<OrderLineUpdateResultData>::failed(text);
-        publish(failed);
+        failure = std::current_exception();
+        failureText = saleLineFailureText();
     }
+    auto rereadTask = orderAfterFailedWrite(failure, order);
+    std::optional<Order> reread = co_await std::move(rereadTask);
+    if (!reread)
+        updateLocalOrderItems(before);
+    SaleState::Change failed;
+    failed.orderItemUpdateState = AsyncState<OrderLineUpdateResultData>::failed(failureText);
+    if (reread)
+        failed.order = AsyncData<Order>::complete(std::move(*reread));
+    publish(failed);
 }
 
 // ---- Selection

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "features/sale/sale_cubit/sale_cubit.h"
 #include "l10n/app_localizations.h"
 #include "sale_test_support.h"
@@ -315,6 +317,128 @@ TEST(SaleEditLines, AMoveTakesTheInsuranceAlongAndRollsBackOnFailure)
     EXPECT_EQ(shown.first(), (QStringList{"ins", "phone", "a"})) << "moved at once, insurance just above";
     EXPECT_EQ(rig.itemUids(), (QStringList{"a", "phone", "ins"})) << "rolled back";
     EXPECT_TRUE(rig.state().orderItemUpdateState.isError());
+}
+
+// ---- Writes whose answer was lost
+
+// Line "l1" of one piece at sort order 1 and line "l2" at 2; each write's answer is lost after the
+// fake backend did it.
+TEST(SaleLostAnswer, TheOrderShownIsTheBackendsAfterEachLineWrite)
+{
+    struct LostCase {
+        const char* name;
+        QString call;
+        std::function<QCoro::Task<void>(SaleCubit&, const OrderItem&)> write;
+        std::function<void(const Order&)> check;
+    };
+    const LostCase cases[] = {
+        {"add", "createOrderItem o1 p-1",
+         [](SaleCubit& c, const OrderItem&) { return c.onProductAdded(saleLinesProduct("p-1"), {}, 1); },
+         [](const Order& o) {
+             ASSERT_EQ(o.items.size(), 3);
+             EXPECT_EQ(o.items.last().orderItemUid, QStringLiteral("made-1"));
+         }},
+        {"quantity", "updateOrderItem l1",
+         [](SaleCubit& c, const OrderItem& l1) { return c.onOrderItemQuantityChanged(l1, 400); },
+         [](const Order& o) { EXPECT_EQ(o.items.first().quantityOrdered, 400); }},
+        {"delete", "deleteOrderItem l1",
+         [](SaleCubit& c, const OrderItem& l1) { return c.onOrderItemDeleted(l1); },
+         [](const Order& o) {
+             ASSERT_EQ(o.items.size(), 1);
+             EXPECT_EQ(o.items.first().orderItemUid, QStringLiteral("l2"));
+         }},
+        {"move", "updateOrderItem l1",
+         [](SaleCubit& c, const OrderItem& l1) { return c.onOrderItemSortOrderChanged(l1, 5); },
+         [](const Order& o) { EXPECT_EQ(o.items.first().sortOrder, 5) << "not rolled back"; }},
+    };
+    for (const LostCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        OrderItem l1 = saleLine(QStringLiteral("l1"));
+        l1.sortOrder = 1;
+        OrderItem l2 = saleLine(QStringLiteral("l2"));
+        l2.sortOrder = 2;
+        SaleLinesRig rig({l1, l2});
+        rig.fake->loseAnswer(c.call);
+        runTask(c.write(*rig.cubit, l1));
+        EXPECT_EQ(rig.fake->calls, (QStringList{c.call, "getOrder o1"}));
+        const SaleState& s = rig.state();
+        EXPECT_TRUE(s.productAddState.isError() || s.orderItemUpdateState.isError()
+                    || s.orderItemRemoveState.isError());
+        EXPECT_EQ(*s.order.data, rig.fake->orders.value("o1")) << "the screen holds what the backend holds";
+        c.check(*s.order.data);
+
+        // Read once: the next write goes straight out.
+        rig.fake->calls.clear();
+        runTask(rig.cubit->onOrderItemQuantityChanged(s.order.data->items.last(), 200));
+        EXPECT_EQ(rig.fake->calls.size(), 1);
+    }
+}
+
+TEST(SaleLostAnswer, OnlyAFailureThatMayHaveBeenDoneReadsTheOrderAgain)
+{
+    const auto answer = [](int status, const char* body) {
+        return std::make_exception_ptr(
+            TallyraCoreApiException(api::ApiException(RecordingClient::respond(status, body))));
+    };
+    struct KindCase {
+        const char* name;
+        std::exception_ptr failure;
+        bool reads;
+    };
+    const KindCase cases[] = {
+        {"connection closed before the answer", std::make_exception_ptr(ConnectionLostException()), true},
+        {"no answer in time", std::make_exception_ptr(RequestTimedOutException()), true},
+        {"a proxy's error page", answer(502, "<html><body>Bad Gateway</body></html>"), true},
+        {"a server error with no record", answer(500, ""), true},
+        {"the backend's refusal", answer(400, R"({"code":"Refused","message":"no"})"), false},
+        {"the backend's own server error", answer(500, R"({"code":"Internal","message":"failed"})"), false},
+        {"not sent: offline", std::make_exception_ptr(NoInternetConnectionException()), false},
+    };
+    for (const KindCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SaleLinesRig rig({saleLine(QStringLiteral("l1"))});
+        rig.fake->loseAnswer(QStringLiteral("updateOrderItem l1"), c.failure);
+        runTask(rig.cubit->onOrderItemQuantityChanged(saleLine(QStringLiteral("l1")), 300));
+        EXPECT_EQ(rig.fake->calls.contains(QStringLiteral("getOrder o1")), c.reads);
+        EXPECT_TRUE(rig.state().orderItemUpdateState.isError());
+    }
+}
+
+TEST(SaleLostAnswer, UntilTheOrderIsReadNoWriteGoesOutOnIt)
+{
+    SaleLinesRig rig({saleLine(QStringLiteral("l1"))});
+    rig.fake->loseAnswer(QStringLiteral("updateOrderItem l1"));
+    rig.fake->failing << QStringLiteral("getOrder o1");
+    runTask(rig.cubit->onOrderItemQuantityChanged(saleLine(QStringLiteral("l1")), 300));
+    EXPECT_EQ(rig.fake->calls, (QStringList{"updateOrderItem l1", "getOrder o1"}));
+    EXPECT_EQ(rig.state().order.data->items.first().quantityOrdered, 100) << "the read failed";
+
+    // A head write, a line write and parking each read first and stop when the read fails.
+    rig.fake->calls.clear();
+    runTask(rig.cubit->onOrderNoteUpdated(std::nullopt, QStringLiteral("gift")));
+    EXPECT_TRUE(rig.state().orderNoteUpdateState.isError());
+    runTask(rig.cubit->onOrderItemDeleted(saleLine(QStringLiteral("l1"))));
+    EXPECT_TRUE(rig.state().orderItemRemoveState.isError());
+    runTask(rig.cubit->onOrderParked());
+    EXPECT_TRUE(rig.state().orderParkState.isError());
+    EXPECT_EQ(rig.fake->calls, (QStringList{"getOrder o1", "getOrder o1", "getOrder o1"}));
+    EXPECT_TRUE(rig.fake->writes.isEmpty());
+    EXPECT_EQ(rig.state().order.data->orderState, OrderOrderStateENUM::open);
+
+    // The read works again: it shows the backend's order, then the note goes out on it.
+    rig.fake->calls.clear();
+    rig.fake->failing.clear();
+    runTask(rig.cubit->onOrderNoteUpdated(std::nullopt, QStringLiteral("gift")));
+    EXPECT_EQ(rig.fake->calls, (QStringList{"getOrder o1", "updateOrder o1"}));
+    EXPECT_EQ(rig.state().order.data->items.first().quantityOrdered, 300);
+    EXPECT_TRUE(rig.state().orderNoteUpdateState.isComplete());
+
+    // A head write's lost answer: the next line write reads first.
+    rig.fake->calls.clear();
+    rig.fake->loseAnswer(QStringLiteral("updateOrder o1"));
+    runTask(rig.cubit->onOrderNoteUpdated(std::nullopt, QStringLiteral("boxed")));
+    runTask(rig.cubit->onOrderItemQuantityChanged(saleLine(QStringLiteral("l1")), 200));
+    EXPECT_EQ(rig.fake->calls, (QStringList{"updateOrder o1", "getOrder o1", "updateOrderItem l1"}));
 }
 
 OrderDelivery saleLinesDelivery(const QString& uid)

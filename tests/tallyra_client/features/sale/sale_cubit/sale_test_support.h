@@ -24,6 +24,7 @@
 #include "features/sale/sale_cubit/sale_backend.h"
 #include "features/sale/sale_cubit/sale_cubit.h"
 #include "features/sale/sale_cubit/sale_state.h"
+#include "http/http_exceptions.h"
 #include "support/qstring_printer.h"
 #include "support/recording_client.h"
 #include "support/run_task.h"
@@ -101,7 +102,7 @@ inline DeviceInfo saleDeviceInfo(const QString& lastOrderUid = {}, qint64 parked
 
 // A backend in memory that writes down every call ("getOrder o1") and answers from its tables.
 // A call named in `failing` throws; one named in `held` waits until release() is called with its
-// name.
+// name; one named in `lost` is done, then throws that failure once, as when its answer is lost.
 struct FakeSaleBackend : std::enable_shared_from_this<FakeSaleBackend> {
     DeviceInfo device = saleDeviceInfo();
     QMap<QString, Order> orders;
@@ -116,6 +117,7 @@ struct FakeSaleBackend : std::enable_shared_from_this<FakeSaleBackend> {
     QStringList calls;
     QStringList failing;
     QMap<QString, Completer<bool>> held;
+    QMap<QString, std::exception_ptr> lost;
     // The bodies of updateOrder and createOrder, in order.
     QList<OrderCreate> writes;
     // Lines, discounts and deliveries: what was sent, in order.
@@ -132,6 +134,10 @@ struct FakeSaleBackend : std::enable_shared_from_this<FakeSaleBackend> {
 
     void hold(const QString& call) { held.insert(call, Completer<bool>()); }
     void release(const QString& call) { held.value(call).complete(true); }
+    void loseAnswer(const QString& call, std::exception_ptr failure = std::make_exception_ptr(ConnectionLostException()))
+    {
+        lost.insert(call, std::move(failure));
+    }
 
     QCoro::Task<void> enter(QString call)
     {
@@ -146,6 +152,8 @@ struct FakeSaleBackend : std::enable_shared_from_this<FakeSaleBackend> {
             const QByteArray body = QStringLiteral(R"({"code":"Refused","message":"refused: %1"})").arg(call).toUtf8();
             throw TallyraCoreApiException(api::ApiException(RecordingClient::respond(400, body)));
         }
+        if (lost.contains(call))
+            std::rethrow_exception(lost.take(call));
     }
 
     QCoro::Task<Order> orderAnswer(QString call, QString uid)
