@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "core/keyboard/callback_shortcuts.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/control_styles.h"
 #include "core/theme/symbol_icon.h"
@@ -49,6 +50,9 @@ GlobalErrorWidget::GlobalErrorWidget(const QString& message, std::optional<QStri
         ControlStyles::label(sub, ControlText::body);
         column->addWidget(sub);
     }
+    // The first button shows Ctrl+Enter: the view takes it.
+    if (!actions.isEmpty() && actions.first().onPressed && !actions.first().working)
+        GlobalCallbackShortcuts::attach(this, GlobalFormShortcuts::bindingsFor({.onSubmit = actions.first().onPressed}));
     for (int i = 0; i < actions.size(); ++i) {
         column->addSpacing(20);
         const auto& a = actions[i];

@@ -374,6 +374,41 @@ TEST(GlobalErrorWidget, EveryActionButtonIs200WideUnderTheAppTheme)
     }
 }
 
+TEST(GlobalErrorWidget, CtrlEnterRunsTheFirstActionOnceWhereverTheFocusIsInTheView)
+{
+    KeyRouter::instance().install();
+    test::ScopedTheme theme(RetailThemeSetting::tallyraDefault);
+    struct Case {
+        const char* name;
+        bool working;
+        bool onOtherButton;
+        int retries;
+    };
+    const Case cases[] = {
+        {"on the retry button", false, false, 1},
+        {"on the second button", false, true, 1},
+        {"while it works", true, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int retries = 0;
+        int backs = 0;
+        auto* view = new GlobalErrorWidget(QStringLiteral("The open order could not be read"),
+                                           QStringLiteral("No answer from the server in time"),
+                                           {{QStringLiteral("Try again"), [&] { ++retries; }, c.working},
+                                            {QStringLiteral("Back"), [&] { ++backs; }}});
+        auto window = windowWith(view, 800);
+        if (c.onOtherButton)
+            view->buttons().last()->setFocus();
+        else if (!c.working)
+            test::screenshot(window.get(), QStringLiteral("error_view_ctrl_enter"));
+        test::tap(Qt::Key_Return, Qt::ControlModifier);
+        test::tap(Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier);
+        EXPECT_EQ(retries, 2 * c.retries) << "each press once, the keypad's Enter too";
+        EXPECT_EQ(backs, 0);
+    }
+}
+
 TEST(GlobalWorkingWidget, ItsMessageTakesTheWholeWidthAboveTheSpinner)
 {
     test::ScopedTheme theme(RetailThemeSetting::tallyraDefault);

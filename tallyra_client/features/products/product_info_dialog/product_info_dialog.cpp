@@ -10,6 +10,7 @@
 
 #include "app/user/user_manager.h"
 #include "core/extensions/date_time_extensions.h"
+#include "core/keyboard/callback_shortcuts.h"
 #include "core/state/spawn.h"
 #include "core/ui/focus_scope.h"
 #include "core/ui/keyboard_traversal.h"
@@ -183,9 +184,10 @@ private:
         text->setObjectName(QStringLiteral("productInfoErrorText"));
         column->addWidget(text);
         auto cubit = m_cubit;
-        auto* retry = GlobalButtonPrimary::submit(
-            [cubit] { spawn(cubit->onFetchProductInfo(), QStringLiteral("ProductInfoDialog")); },
-            {.autofocus = true, .fixedWidth = 280}, l.tryAgain());
+        auto fetchAgain = [cubit] { spawn(cubit->onFetchProductInfo(), QStringLiteral("ProductInfoDialog")); };
+        auto* retry = GlobalButtonPrimary::submit(fetchAgain, {.autofocus = true, .fixedWidth = 280}, l.tryAgain());
+        // The button shows Ctrl+Enter; the dialog's content takes it.
+        GlobalCallbackShortcuts::attach(content, GlobalFormShortcuts::bindingsFor({.onSubmit = fetchAgain}));
         retry->setObjectName(QStringLiteral("productInfoTryAgain"));
         column->addWidget(retry, 0, Qt::AlignHCenter);
         GlobalDialogOptions frame;

@@ -9,6 +9,7 @@
 
 #include "core/extensions/date_time_extensions.h"
 #include "core/input_formatters/text_edit_value.h"
+#include "core/keyboard/callback_shortcuts.h"
 #include "core/keyboard/scan_detector.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/color_theme.h"
@@ -65,14 +66,15 @@ QCoro::Task<std::optional<QVariant>> openProductNotice(QWidget* context, const S
     QPointer<GlobalDialog> dialog = frame;
     GlobalButton* button = nullptr;
     if (buttonLabel) {
-        button = GlobalButtonPrimary::submit(
-            [dialog, buttonCloses] {
-                if (dialog)
-                    buttonCloses ? dialog->pop() : dialog->pop(true);
-            },
-            {.expandWidth = true}, *buttonLabel);
+        auto press = [dialog, buttonCloses] {
+            if (dialog)
+                buttonCloses ? dialog->pop() : dialog->pop(true);
+        };
+        button = GlobalButtonPrimary::submit(press, {.expandWidth = true}, *buttonLabel);
         button->setObjectName(QStringLiteral("productNoticeButton"));
         column->addWidget(button);
+        // The button shows Ctrl+Enter; the notice takes it.
+        GlobalCallbackShortcuts::attach(content, GlobalFormShortcuts::bindingsFor({.onSubmit = press}));
     }
     DialogLayer* layer = frame->makeLayer();
     if (button)

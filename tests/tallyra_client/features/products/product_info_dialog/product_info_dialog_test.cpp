@@ -154,6 +154,14 @@ TEST_F(ProductInfoDialogTest, LoadingThenErrorAndTryAgainShowsTheOverview)
     auto* retry = window.findChild<GlobalButton*>(QStringLiteral("productInfoTryAgain"));
     ASSERT_TRUE(pumpUntil([&] { return QApplication::focusWidget() == retry; }));
     screenshot(&window, QStringLiteral("product_info_error"));
+    // Ctrl+Enter, as the button shows, tries again; this read fails too.
+    info.backend->fail("GET", kViewProductPath);
+    tap(Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(pumpUntil([&] { return info.backend->countOf(kViewProductPath) == 2; }));
+    ASSERT_TRUE(pumpUntil([&] {
+        auto* again = window.findChild<GlobalButton*>(QStringLiteral("productInfoTryAgain"));
+        return again && QApplication::focusWidget() == again;
+    }));
     info.backend->script("GET", kViewProductPath, 200, infoProductWith({}));
     tap(Qt::Key_Return);
     ASSERT_TRUE(pumpUntil([&] { return tabs() != nullptr && tabs()->isVisible(); }));

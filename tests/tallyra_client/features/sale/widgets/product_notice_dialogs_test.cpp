@@ -64,6 +64,11 @@ TEST_F(SaleNoticeDialogs, AgeAndInternalInformationContinueWithEnter)
     screenshot(&window, QStringLiteral("product_notice_age"));
     tap(Qt::Key_Return);
     EXPECT_EQ(runTask(std::move(age)), std::optional<bool>(true));
+    // The button's Ctrl+Enter hint continues too.
+    auto again = ProductAgeRestrictionNoticeDialog::open(&window, p);
+    tap(Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(top(), nullptr);
+    EXPECT_EQ(runTask(std::move(again)), std::optional<bool>(true));
 
     p.internalInfo = QStringLiteral("Ask for ID. Not to customers <b>under</b> 18, even with a parent.");
     auto info = ProductInternalInfoNoticeDialog::open(&window, p);
