@@ -21,6 +21,13 @@ namespace {
 
 QString saleFailureText() { return exceptionMessage(std::current_exception()); }
 
+// A new order refused because the last start of the sale failed.
+class SaleStartFailedException : public std::runtime_error, public UserFacingFailure {
+public:
+    SaleStartFailedException() : std::runtime_error("SaleStartFailedException") {}
+    std::optional<QString> userMessage() const override { return AppLocalizations::current().saleStartFailed(); }
+};
+
 // The fields every ending empties.
 SaleState::Change saleEnding()
 {
@@ -114,6 +121,7 @@ QCoro::Task<void> SaleCubit::onInit()
         const QString text = saleFailureText();
         SaleState::Change failed;
         failed.initState = AsyncState<>::failed(text);
+        failed.startFailed = true;
         failed.order = AsyncData<Order>::failed(text);
         failed.deliveries = AsyncData<QList<OrderDeliveryWithDetails>>::failed(text);
         failed.orderWasSettled = false;
@@ -135,6 +143,7 @@ void SaleCubit::completeInitWithNoOrder(const DeviceInfo& deviceInfo)
 {
     SaleState::Change done;
     done.initState = AsyncState<>::complete();
+    done.startFailed = false;
     done.deviceInfo = AsyncData<DeviceInfo>::complete(deviceInfo);
     done.order = AsyncData<Order>::idle();
     done.deliveries = AsyncData<QList<OrderDeliveryWithDetails>>::idle();
@@ -205,6 +214,7 @@ QCoro::Task<void> SaleCubit::restoreLastOrder(SaleOrderTurn turn, DeviceInfo dev
 
         SaleState::Change restored;
         restored.initState = AsyncState<>::complete();
+        restored.startFailed = false;
         restored.deviceInfo = AsyncData<DeviceInfo>::complete(deviceInfo);
         restored.order = AsyncData<Order>::complete(order);
         restored.linkedOrders = linked;
@@ -224,6 +234,7 @@ QCoro::Task<void> SaleCubit::restoreLastOrder(SaleOrderTurn turn, DeviceInfo dev
         failed.deliveries = AsyncData<QList<OrderDeliveryWithDetails>>::failed(text);
         failed.additionalNotes = AsyncData<QList<OrderAdditionalNote>>::failed(text);
         failed.orderWasSettled = false;
+        failed.startFailed = true;
         publish(failed);
     }
 }
@@ -314,6 +325,7 @@ QCoro::Task<void> SaleCubit::openOrder(QString orderUid, QString storeUid, bool 
 
         SaleState::Change opened_;
         opened_.initState = AsyncState<>::complete();
+        opened_.startFailed = false;
         opened_.order = AsyncData<Order>::complete(order);
         opened_.linkedOrders = linked;
         opened_.deliveries = AsyncData<QList<OrderDeliveryWithDetails>>::complete(deliveries);
@@ -555,6 +567,9 @@ QCoro::Task<bool> SaleCubit::deleteOrder()
 QCoro::Task<Order> SaleCubit::internalCreateOrder()
 {
     auto self = selfPtr(this);
+    // The till may have an open order that could not be read: none is made beside it.
+    if (state().startFailed)
+        throw SaleStartFailedException();
     const bool vatFree = state().createNextAsVatFree;
     SaleState::Change used;
     used.createNextAsVatFree = false;

@@ -28,6 +28,7 @@ using R = SaleCopyRule;
 // Every field of the state with its rule: the one place where the copy rule lives.
 constexpr std::tuple kSaleStateCopyRows{
     SaleCopyRow<&SaleState::initState, &C::initState, R::kept>{},
+    SaleCopyRow<&SaleState::startFailed, &C::startFailed, R::kept>{},
     SaleCopyRow<&SaleState::deviceInfo, &C::deviceInfo, R::kept>{},
     SaleCopyRow<&SaleState::order, &C::order, R::kept>{},
     SaleCopyRow<&SaleState::deliveries, &C::deliveries, R::kept>{},

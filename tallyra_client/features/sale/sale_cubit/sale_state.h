@@ -57,6 +57,9 @@ private:
 struct SaleState {
     // ---- Kept
     AsyncState<> initState;
+    // The last start failed, so whether the till has an open order is not known: no new order is
+    // made until a start or an opening succeeds.
+    bool startFailed = false;
     AsyncData<DeviceInfo> deviceInfo;
     AsyncData<Order> order;
     AsyncData<QList<OrderDeliveryWithDetails>> deliveries;
@@ -108,6 +111,7 @@ struct SaleState {
     // The fields a copy sets; a box field takes a Wrapped, whose empty value sets none.
     struct Change {
         std::optional<AsyncState<>> initState;
+        std::optional<bool> startFailed;
         std::optional<AsyncData<DeviceInfo>> deviceInfo;
         std::optional<AsyncData<Order>> order;
         std::optional<AsyncData<QList<OrderDeliveryWithDetails>>> deliveries;

@@ -17,6 +17,7 @@
 #include "features/orders/order_handling_tiles/order_handling_tiles_cubit.h"
 #include "features/orders/order_handling_tiles/order_handling_tiles_view.h"
 #include "features/sale/sale_cubit/sale_cubit.h"
+#include "features/sale/widgets/sale_start_failure_view.h"
 #include "features/till/cubit/till_cubit.h"
 #include "features/till/cubit/till_state.h"
 #include "l10n/app_localizations.h"
@@ -170,6 +171,8 @@ SaleKeyboardModeView::SaleKeyboardModeView(KeyboardSaleContext context, QWidget*
     if (m_context.makeHandlingTiles) {
         m_tilesCubit = m_context.makeHandlingTiles();
     }
+    auto* top = new QVBoxLayout(dashboard);
+    top->setContentsMargins(20, 16, 20, 0);
     if (m_tilesCubit) {
         m_tilesFocus = new FocusNode(this);
         m_tilesFocus->setObjectName(QStringLiteral("handling_tiles_focus_node"));
@@ -181,17 +184,24 @@ SaleKeyboardModeView::SaleKeyboardModeView(KeyboardSaleContext context, QWidget*
                 if (QWidget* tab = self->m_bar->lastFocusedTab())
                     tab->setFocus(Qt::OtherFocusReason);
         };
-        auto* top = new QVBoxLayout(dashboard);
-        top->setContentsMargins(20, 16, 20, 0);
         m_tiles = makeOrderHandlingTilesView(m_tilesCubit, std::move(options), dashboard);
         top->addWidget(m_tiles);
-        top->addStretch(1);
         OrderHandlingTilesPauseListener::Args pause;
         pause.tiles = m_tilesCubit;
         pause.sale = m_context.sale;
         pause.app = m_context.app;
         pause.isAppVisible = m_context.isAppVisible;
         new OrderHandlingTilesPauseListener(std::move(pause), this);
+    }
+    if (m_context.sale) {
+        // The till's open order could not be read: said here, with a way to try again.
+        m_startFailure = new SaleStartFailureView(m_context.sale, [self] {
+            if (self)
+                spawn(self->startSaleAgain(), QStringLiteral("SalePage.startAgain"));
+        }, dashboard);
+        top->addWidget(m_startFailure, 1);
+    } else {
+        top->addStretch(1);
     }
     // F2, F1, F3 within a second each offer the chain theme.
     auto* sequence = new GlobalKeySequenceHandler(
@@ -271,6 +281,18 @@ void SaleKeyboardModeView::showEvent(QShowEvent* event)
     });
 }
 
+QCoro::Task<void> SaleKeyboardModeView::startSaleAgain()
+{
+    QPointer<SaleKeyboardModeView> self(this);
+    std::shared_ptr<SaleCubit> sale = m_context.sale;
+    auto init = sale->onInit();
+    co_await std::move(init);
+    if (!self)
+        co_return;
+    auto reopen = self->openSaleIfOrderIsOpen();
+    co_await std::move(reopen);
+}
+
 QCoro::Task<void> SaleKeyboardModeView::openSaleIfOrderIsOpen()
 {
     QPointer<SaleKeyboardModeView> self(this);
@@ -293,6 +315,11 @@ QCoro::Task<void> SaleKeyboardModeView::openSaleIfOrderIsOpen()
     // Only when no dialog covers the page.
     if (DialogHost* host = DialogHost::of(self); host && host->top())
         co_return;
+    // The start failed: the way to try again has the focus.
+    if (sale->state().startFailed && self->m_startFailure) {
+        self->m_startFailure->focusRetry();
+        co_return;
+    }
     if (sale->state().hasOrderToResume() && self->m_context.createOrder) {
         auto creating = self->m_context.createOrder(self);
         co_await std::move(creating);

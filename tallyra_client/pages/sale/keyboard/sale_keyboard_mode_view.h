@@ -11,6 +11,7 @@ namespace tallyra {
 class BottomNavBarTabWidget;
 class FocusNode;
 class OrderHandlingTilesWidget;
+class SaleStartFailureView;
 
 // The tabs of the sale page's bottom bar.
 enum class SaleNavBarTabENUM { sale, parked, confirmed, settled, till, more, returnExchange };
@@ -63,6 +64,8 @@ public:
     // Null when the context makes no tiles.
     OrderHandlingTilesWidget* handlingTiles() const { return m_tiles; }
     const std::shared_ptr<OrderHandlingTilesCubit>& handlingTilesCubit() const { return m_tilesCubit; }
+    // Shown while the sale could not start; null without a sale.
+    SaleStartFailureView* startFailure() const { return m_startFailure; }
     ~SaleKeyboardModeView() override;
 
 protected:
@@ -70,6 +73,8 @@ protected:
 
 private:
     QCoro::Task<void> openSaleIfOrderIsOpen();
+    // Starts the sale again after it failed to start, and opens it when an order is open.
+    QCoro::Task<void> startSaleAgain();
     void onTab(SaleNavBarTabENUM tab);
     void focusHandlingTiles();
     KeyboardSaleContext m_context;
@@ -77,6 +82,7 @@ private:
     std::shared_ptr<OrderHandlingTilesCubit> m_tilesCubit;
     OrderHandlingTilesWidget* m_tiles = nullptr;
     FocusNode* m_tilesFocus = nullptr;
+    SaleStartFailureView* m_startFailure = nullptr;
     bool m_checked = false;
 };
 

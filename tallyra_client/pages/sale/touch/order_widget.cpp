@@ -24,6 +24,7 @@
 #include "features/sale/sale_cubit/sale_cubit.h"
 #include "features/sale/sale_cubit/sale_state.h"
 #include "features/sale/sale_cubit_listener/sale_cubit_listener.h"
+#include "features/sale/widgets/sale_start_failure_view.h"
 #include "features/sale/widgets/selected_order_items_actions.h"
 #include "l10n/app_localizations.h"
 #include "l10n/l10n.h"
@@ -803,7 +804,9 @@ void OrderWidget::render()
 {
     const SaleState& state = m_context.lines.sale->state();
     Body kind = Body::working;
-    if (state.initState.isComplete()) {
+    if (state.startFailed) {
+        kind = Body::startFailed;
+    } else if (state.initState.isComplete()) {
         if (state.order.isIdle())
             kind = Body::dashboard;
         else if (state.order.isComplete() && state.order.data)
@@ -827,6 +830,18 @@ void OrderWidget::render()
             m_tiles = m_context.makeHandlingTiles();
         m_body = new OrderDashboardWidget(m_context, m_tiles, parent);
         break;
+    case Body::startFailed: {
+        // The till's open order could not be read: said, with a way to try again.
+        std::weak_ptr<SaleCubit> weak = m_context.lines.sale;
+        m_body = new SaleStartFailureView(
+            m_context.lines.sale,
+            [weak] {
+                if (auto sale = weak.lock())
+                    spawn(sale->onInit(), QStringLiteral("TouchSale.startAgain"));
+            },
+            parent);
+        break;
+    }
     case Body::open: {
         auto* open = new OrderOpenWidget(m_context, parent);
         if (m_listener)

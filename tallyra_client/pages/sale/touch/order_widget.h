@@ -158,7 +158,7 @@ private:
 class OrderWidget : public QWidget {
     Q_OBJECT
 public:
-    enum class Body { working, dashboard, open };
+    enum class Body { working, dashboard, open, startFailed };
 
     explicit OrderWidget(TouchOrderPanelContext context, QWidget* parent = nullptr);
     ~OrderWidget() override;

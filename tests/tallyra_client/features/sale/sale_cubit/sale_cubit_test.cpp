@@ -6,6 +6,7 @@
 #include "core/time/clock.h"
 #include "core/time/date_utils.h"
 #include "features/sale/sale_cubit/sale_cubit.h"
+#include "l10n/app_localizations.h"
 #include "sale_test_support.h"
 #include "widgets/pdf/pdf_printer.h"
 
@@ -164,6 +165,51 @@ TEST(SaleCubitStart, AFailedRestoreFailsTogether)
     EXPECT_TRUE(s.order.isError());
     EXPECT_TRUE(s.deliveries.isError());
     EXPECT_TRUE(s.additionalNotes.isError());
+}
+
+TEST(SaleCubitStart, AfterAFailedStartNoOrderIsMadeBesideTheTillsOpenOneUntilAStartWorks)
+{
+    struct FailCase {
+        const char* name;
+        QString failing;
+    };
+    const FailCase cases[] = {
+        {"the till's open order", "getOrderByOrderUid o1"},
+        {"the delivery methods before it", "listDeliveryMethodsWithProvider"},
+    };
+    for (const FailCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SaleRig rig;
+        rig.fake->device = saleDeviceInfo(QStringLiteral("o1"));
+        rig.fake->orders.insert(QStringLiteral("o1"), saleOrder(QStringLiteral("o1"), {saleLine("l1")}));
+        rig.fake->orders.insert(QStringLiteral("new"), saleOrder(QStringLiteral("new")));
+        rig.fake->failing << c.failing;
+        rig.initAndWait();
+        EXPECT_TRUE(rig.sale().state().startFailed);
+        ASSERT_TRUE(rig.sale().state().initState.isError());
+
+        // A scan, a new order and a customer each refuse with the reason.
+        StoreProduct product;
+        product.productUid = QStringLiteral("p-1");
+        runTask(rig.sale().onProductAdded(product, {}, 1));
+        EXPECT_EQ(rig.sale().state().order.error.value_or(QString()), AppLocalizations::current().saleStartFailed());
+        runTask(rig.sale().onCreateNewOrder(false, false));
+        EXPECT_TRUE(rig.sale().state().order.isError());
+        EXPECT_ANY_THROW(runTask(rig.sale().onCustomerAdded(Customer{})));
+        EXPECT_FALSE(rig.fake->calls.contains(QStringLiteral("createOrder")));
+        EXPECT_TRUE(rig.sale().state().startFailed);
+
+        // Started again with the backend back: the till's order is the sale, and a scan goes onto it.
+        rig.fake->failing.clear();
+        rig.fake->calls.clear();
+        rig.initAndWait();
+        EXPECT_FALSE(rig.sale().state().startFailed);
+        ASSERT_TRUE(rig.sale().state().hasOpenOrder());
+        EXPECT_EQ(rig.sale().state().order.data->orderUid, QStringLiteral("o1"));
+        runTask(rig.sale().onProductAdded(product, {}, 1));
+        EXPECT_TRUE(rig.fake->calls.contains(QStringLiteral("createOrderItem o1 p-1")));
+        EXPECT_FALSE(rig.fake->calls.contains(QStringLiteral("createOrder")));
+    }
 }
 
 // ---- Opening and refreshing

@@ -7,10 +7,13 @@
 #include "features/navigation/app_page_widget.h"
 #include "features/orders/order_handling_tiles/order_handling_tiles_cubit.h"
 #include "features/orders/order_handling_tiles/order_handling_tiles_widget.h"
+#include "features/sale/widgets/sale_start_failure_view.h"
 #include "pages/sale/keyboard/sale_keyboard_mode_view.h"
 #include "support/scoped_theme.h"
 #include "tallyra_client/pages/sale/keyboard/keyboard_sale_test_support.h"
+#include "widgets/buttons.h"
 #include "widgets/confirm_dialog.h"
+#include "widgets/error_view.h"
 
 namespace tallyra::test {
 namespace {
@@ -81,6 +84,45 @@ TEST_F(SalePage, ADialogOverThePageKeepsTheSaleClosed)
     ASSERT_TRUE(pumpUntil([&] { return !sale->state().initState.isInProgress(); }));
     pumpEvents(30);
     EXPECT_TRUE(calls.isEmpty());
+}
+
+TEST_F(SalePage, AFailedReadOfTheTillsOpenOrderIsSaidAndTryingAgainOpensIt)
+{
+    ScopedTheme theme(RetailThemeSetting::tallyraDefault);
+    const AppLocalizations& l = AppLocalizations::current();
+    fake->device = saleDeviceInfo(QStringLiteral("o1"));
+    fake->orders.insert(QStringLiteral("o1"), saleOrder(QStringLiteral("o1"), {keyboardSaleLine(QStringLiteral("a"), 1)}));
+    fake->loseAnswer(QStringLiteral("getOrderByOrderUid o1"), std::make_exception_ptr(RequestTimedOutException()));
+    sale = SaleCubit::create(fake->backend());
+    context.sale = sale;
+    runTask(sale->onInit());
+    ASSERT_TRUE(pumpUntil([&] { return !sale->state().initState.isInProgress(); }));
+    showPage();
+    SaleStartFailureView* failure = page->startFailure();
+    ASSERT_NE(failure, nullptr);
+    ASSERT_TRUE(failure->isVisible());
+    GlobalErrorWidget* error = failure->errorView();
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->findChild<QLabel*>(QStringLiteral("errorMessage"))->text(), l.saleOpenOrderReadFailed());
+    EXPECT_EQ(error->findChild<QLabel*>(QStringLiteral("errorSubtitle"))->text(), l.requestTimedOutExceptionMessage());
+    screenshot(&window, QStringLiteral("sale_page_start_failed"));
+    EXPECT_TRUE(calls.isEmpty());
+
+    // Ctrl+Enter tries again; the button works until the order is read.
+    fake->hold(QStringLiteral("getOrderByOrderUid o1"));
+    ASSERT_TRUE(pumpUntil([&] { return error->isAncestorOf(QApplication::focusWidget()); }))
+        << "the focus is on the button";
+    tap(Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(pumpUntil([&] { return sale->state().initState.isInProgress(); }));
+    pumpEvents(20);
+    ASSERT_TRUE(failure->isVisible());
+    ASSERT_NE(failure->errorView(), nullptr);
+    EXPECT_TRUE(failure->errorView()->buttons().first()->isWorking());
+    screenshot(&window, QStringLiteral("sale_page_start_again"));
+    fake->release(QStringLiteral("getOrderByOrderUid o1"));
+    ASSERT_TRUE(pumpUntil([&] { return calls.contains(QStringLiteral("createOrder")); })) << "the order opens";
+    EXPECT_FALSE(failure->isVisible());
+    EXPECT_EQ(sale->state().order.data->orderUid, QStringLiteral("o1"));
 }
 
 TEST_F(SalePage, TheTabsStartASaleTakeAReturnOpenMoreAndShowTheTill)

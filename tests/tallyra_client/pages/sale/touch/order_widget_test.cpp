@@ -12,16 +12,19 @@
 #include "core/time/date_utils.h"
 #include "features/orders/widgets/gross_profit_widget.h"
 #include "features/sale/sale_cubit/sale_cubit.h"
+#include "l10n/app_localizations.h"
 #include "features/sale/widgets/selected_order_items_actions.h"
 #include "pages/sale/touch/order_widget.h"
 #include "support/keys.h"
 #include "support/pump.h"
 #include "support/run_task.h"
 #include "support/scoped_process_time_zone.h"
+#include "support/scoped_theme.h"
 #include "support/screenshot.h"
 #include "tallyra_client/features/sale/sale_cubit/sale_test_support.h"
 #include "widgets/buttons.h"
 #include "widgets/dialog_host.h"
+#include "widgets/error_view.h"
 
 namespace tallyra::test {
 namespace {
@@ -195,6 +198,37 @@ TEST_F(TouchOrderPanelTest, TheDashboardStartsASaleOrAVatFreeSaleAndAReturn)
     QTest::mouseClick(vatFree, Qt::LeftButton);
     ASSERT_TRUE(pumpUntil([&] { return calls.size() == 3; }));
     EXPECT_EQ(calls, (QStringList{"create", "return", "createVatFree"}));
+}
+
+TEST_F(TouchOrderPanelTest, AFailedReadOfTheTillsOpenOrderIsSaidAndATapTriesAgain)
+{
+    ScopedTheme theme(RetailThemeSetting::tallyraDefault);
+    const AppLocalizations& l = AppLocalizations::current();
+    fake->device = saleDeviceInfo(QStringLiteral("o9"));
+    fake->orders.insert(QStringLiteral("o9"), orderWithTotal(14900, 14900));
+    fake->orders[QStringLiteral("o9")].orderUid = QStringLiteral("o9");
+    fake->loseAnswer(QStringLiteral("getOrderByOrderUid o9"));
+    runTask(sale->onInit());
+    showPanel();
+    ASSERT_EQ(panel->body(), OrderWidget::Body::startFailed);
+    auto* error = panel->findChild<GlobalErrorWidget*>(QStringLiteral("saleStartFailureError"));
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->findChild<QLabel*>(QStringLiteral("errorMessage"))->text(), l.saleOpenOrderReadFailed());
+    EXPECT_EQ(error->findChild<QLabel*>(QStringLiteral("errorSubtitle"))->text(), l.connectionLostExceptionMessage());
+    screenshot(&window, QStringLiteral("touch_order_start_failed"));
+
+    // A first try fails the same way; the second opens the till's order.
+    fake->loseAnswer(QStringLiteral("getOrderByOrderUid o9"));
+    QTest::mouseClick(error->buttons().first(), Qt::LeftButton);
+    ASSERT_TRUE(pumpUntil([&] { return !fake->lost.contains(QStringLiteral("getOrderByOrderUid o9")); }));
+    ASSERT_TRUE(pumpUntil([&] { return !sale->state().initState.isInProgress(); }));
+    EXPECT_EQ(panel->body(), OrderWidget::Body::startFailed);
+    error = panel->findChild<GlobalErrorWidget*>(QStringLiteral("saleStartFailureError"));
+    ASSERT_NE(error, nullptr);
+    QTest::mouseClick(error->buttons().first(), Qt::LeftButton);
+    ASSERT_TRUE(pumpUntil([&] { return panel->body() == OrderWidget::Body::open; }));
+    EXPECT_EQ(sale->state().order.data->orderUid, QStringLiteral("o9"));
+    EXPECT_EQ(fake->calls.count(QStringLiteral("getOrderByOrderUid o9")), 3);
 }
 
 TEST_F(TouchOrderPanelTest, FeaturedButtonsFollowTheRowsAndAZeroTotalLeavesOnlyCash)
