@@ -1,14 +1,22 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 
 #include "app/crash_reporter/crash_reporter.h"
 #include "app/device/device_manager.h"
 #include "app/device/device_storage.h"
 #include "app/main/app_routes.h"
+#include "app/main/app_startup_failed_widget.h"
 #include "app/main/root_navigator.h"
 #include "app/main/startup.h"
 #include "app/main/tallyra_sales_app.h"
@@ -21,6 +29,7 @@
 #include "auth/auth_cubit.h"
 #include "core/state/token_refresh_notifier.h"
 #include "core/time/date_utils.h"
+#include "l10n/app_localizations.h"
 #include "l10n/localization_scope.h"
 #include "standin/server.h"
 #include "standin_client_test.h"
@@ -31,6 +40,7 @@
 #include "support/screenshot.h"
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
+#include "widgets/dialog_host.h"
 #include "widgets/error_view.h"
 #include "widgets/text_field.h"
 
@@ -48,6 +58,40 @@ void typeIntoFocus(const QString& text)
         else
             test::tap(Qt::Key(Qt::Key_A + (c.toLower().unicode() - u'a')));
     }
+}
+
+// Types the demo codes into the onboarding form and links; true when the success view shows.
+bool linkWithTheDemoCodes(OnboardingPage* onboarding)
+{
+    onboarding->view()->deviceCodeField()->editor()->setFocus();
+    typeIntoFocus(QStringLiteral("demo1234"));
+    test::tap(Qt::Key_Return);
+    typeIntoFocus(QStringLiteral("1001"));
+    test::tap(Qt::Key_Return);
+    typeIntoFocus(QStringLiteral("1234"));
+    test::tap(Qt::Key_Return, Qt::ControlModifier);
+    return test::pumpUntil([&] { return onboarding->view()->successView() != nullptr; }, 10000);
+}
+
+// Every text the window shows: labels, fields and the banner.
+QStringList shownTexts(QWidget& window)
+{
+    QStringList out;
+    for (QLabel* label : window.findChildren<QLabel*>())
+        if (label->isVisible())
+            out << label->text();
+    for (QLineEdit* field : window.findChildren<QLineEdit*>())
+        if (field->isVisible())
+            out << field->text();
+    if (GlobalBanner::current())
+        out << GlobalBanner::current()->text();
+    return out;
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 class StartupEndToEnd : public test::StandinClientTest {
@@ -128,4 +172,143 @@ TEST_F(StartupEndToEnd, StoppedBackendShowsTheErrorAndRetryRecovers)
     test::tap(Qt::Key_Return);
     ASSERT_TRUE(run.waitForStatus(AuthStatus::unauthenticated));
     EXPECT_FALSE(run.auth().state().errorText);
+}
+
+// A PC linked once, whose store is then damaged: the next start keeps the damaged files aside,
+// says so on the onboarding page without showing any secret, and linking again works and lasts.
+TEST_F(StartupEndToEnd, ADamagedStoreIsKeptAsideSaidAndLinkingAgainWorks)
+{
+    struct DamageCase {
+        const char* name;
+        std::function<void(const QString& folder)> damage;
+        QStringList kept;
+    };
+    const auto storeOf = [](const QString& folder) {
+        return QDir(folder).filePath(QStringLiteral("local_storage.json"));
+    };
+    const auto keyOf = [](const QString& folder) { return QDir(folder).filePath(QStringLiteral("machine.key")); };
+    const auto rewrite = [](const QString& path, const QByteArray& bytes) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    };
+    const DamageCase cases[] = {
+        {"the store cut short",
+         [&](const QString& folder) {
+             const QByteArray whole = fileBytes(storeOf(folder));
+             rewrite(storeOf(folder), whole.left(whole.size() / 2));
+         },
+         {"local_storage.json"}},
+        {"the registrations cut short inside a sound store",
+         [&](const QString& folder) {
+             QJsonObject store = QJsonDocument::fromJson(fileBytes(storeOf(folder))).object();
+             const QString record = store.value(QStringLiteral("data")).toString();
+             store[QStringLiteral("data")] = record.left(record.size() - 30);
+             rewrite(storeOf(folder), QJsonDocument(store).toJson(QJsonDocument::Compact));
+         },
+         {"local_storage.json"}},
+        {"a damaged machine key",
+         [&](const QString& folder) { rewrite(keyOf(folder), "damaged"); },
+         {"machine.key", "local_storage.json"}},
+        {"a machine key others may read",
+         [&](const QString& folder) {
+             QFile::setPermissions(keyOf(folder), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
+         },
+         {"machine.key", "local_storage.json"}},
+        {"no machine key", [&](const QString& folder) { QFile::remove(keyOf(folder)); }, {"local_storage.json"}},
+    };
+    int index = 0;
+    for (const DamageCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = dir.filePath(QStringLiteral("pc-%1").arg(++index));
+        QStringList secrets;
+        {
+            ProgramRun run(folder);
+            auto* onboarding = qobject_cast<OnboardingPage*>(run.navigator()->currentPage());
+            ASSERT_TRUE(onboarding);
+            ASSERT_TRUE(linkWithTheDemoCodes(onboarding));
+            const DeviceOnboardingData linked = run.device().currentOnboardingData();
+            secrets << linked.deviceToken << linked.deviceRefreshToken;
+        }
+        // The protected texts on file, as the damaged file would have shown them.
+        const QJsonObject record = QJsonDocument::fromJson(QJsonDocument::fromJson(fileBytes(storeOf(folder)))
+                                                               .object()
+                                                               .value(QStringLiteral("data"))
+                                                               .toString()
+                                                               .toUtf8())
+                                       .object();
+        for (const QJsonValue& r : record.value(QStringLiteral("deviceOnboardingDataList")).toArray())
+            for (const char* key : {"deviceToken", "deviceRefreshToken", "deviceIdentifier"})
+                if (const QString sealed = r.toObject().value(QLatin1String(key)).toString(); !sealed.isEmpty())
+                    secrets << sealed;
+        ASSERT_GE(secrets.size(), 4);
+        c.damage(folder);
+        QMap<QString, QByteArray> damaged;
+        for (const QString& name : c.kept)
+            damaged.insert(name, fileBytes(QDir(folder).filePath(name)));
+        const qsizetype devicesBefore = standin.store().devices.size();
+
+        {
+            ProgramRun run(folder);
+            ASSERT_TRUE(run.navigator()) << "no fatal start-up screen";
+            auto* onboarding = qobject_cast<OnboardingPage*>(run.navigator()->currentPage());
+            ASSERT_TRUE(onboarding) << "the PC needs linking again";
+            // A dialog over the page says so first.
+            ASSERT_TRUE(test::pumpUntil([&] { return DialogHost::of(&run.window())->top() != nullptr; }));
+            DialogLayer* told = DialogHost::of(&run.window())->top();
+            QString notice;
+            for (QLabel* label : told->findChildren<QLabel*>())
+                notice += label->text() + u'\n';
+            EXPECT_TRUE(notice.contains(AppLocalizations::current().onboardingStoreKeptAsideTitle()))
+                << notice.toStdString();
+            const QList<DeviceStorage::KeptAsideFile>& kept = run.device().storage().keptAside();
+            ASSERT_EQ(kept.size(), c.kept.size());
+            for (qsizetype i = 0; i < kept.size(); ++i) {
+                EXPECT_EQ(QFileInfo(kept[i].original).fileName(), c.kept[i]);
+                EXPECT_TRUE(notice.contains(QFileInfo(kept[i].keptAt).fileName())) << notice.toStdString();
+                EXPECT_EQ(fileBytes(kept[i].keptAt), damaged.value(c.kept[i])) << "kept as it was";
+                EXPECT_EQ(QFileInfo(kept[i].keptAt).permissions() & ~(QFile::ReadUser | QFile::WriteUser),
+                          QFile::ReadOwner | QFile::WriteOwner)
+                    << "owner-only";
+            }
+            EXPECT_TRUE(notice.contains(QDir::toNativeSeparators(folder)));
+            if (index == 1)
+                test::screenshot(&run.window(), QStringLiteral("e2e_store_kept_aside"));
+            for (const QString& text : shownTexts(run.window()))
+                for (const QString& secret : secrets)
+                    for (qsizetype at = 0; at + 8 <= secret.size(); ++at)
+                        ASSERT_FALSE(text.contains(secret.mid(at, 8))) << text.toStdString();
+            // Enter closes it, and the form has the focus again.
+            test::tap(Qt::Key_Return);
+            ASSERT_TRUE(test::pumpUntil([&] { return DialogHost::of(&run.window())->top() == nullptr; }));
+            ASSERT_TRUE(test::pumpUntil(
+                [&] { return QApplication::focusWidget() == onboarding->view()->deviceCodeField()->editor(); }));
+
+            ASSERT_TRUE(linkWithTheDemoCodes(onboarding))
+                << (GlobalBanner::current() ? GlobalBanner::current()->text().toStdString() : std::string());
+            EXPECT_EQ(standin.store().devices.size(), devicesBefore + 1) << "one device for one link";
+        }
+        // The link lasts: the next start goes to the sign-in, with the damaged files still kept.
+        ProgramRun run(folder);
+        ASSERT_TRUE(run.waitForStatus(AuthStatus::unauthenticated));
+        EXPECT_TRUE(run.device().storage().keptAside().isEmpty());
+        EXPECT_EQ(QDir(folder).entryList({QStringLiteral("*.damaged-*")}, QDir::Files).size(), c.kept.size());
+    }
+}
+
+TEST_F(StartupEndToEnd, AStoreThatCannotBeOpenedShowsTheFatalScreenWithWhatToDo)
+{
+    ASSERT_TRUE(QDir().mkpath(QDir(folder()).filePath(QStringLiteral("local_storage.json"))));
+    ProgramRun run(folder());
+    EXPECT_EQ(run.navigator(), nullptr);
+    auto* screen = qobject_cast<AppStartupFailedInformationWidget*>(run.window().centralWidget());
+    ASSERT_NE(screen, nullptr);
+    ASSERT_NE(screen->whatToDoLabel(), nullptr);
+    EXPECT_EQ(screen->whatToDoLabel()->text(),
+              AppLocalizations::current().startupFailedStoreWhatToDo(QDir::toNativeSeparators(folder())));
+    EXPECT_TRUE(screen->exceptionLabel()->text().contains(QStringLiteral("local_storage.json")))
+        << screen->exceptionLabel()->text().toStdString();
+    test::screenshot(&run.window(), QStringLiteral("e2e_startup_store_unopenable"));
+    // Nothing was replaced or kept aside.
+    EXPECT_EQ(QDir(folder()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{"local_storage.json"});
 }

@@ -6,6 +6,7 @@
 
 #include "app/device/platform_preferences.h"
 #include "core/diagnostics/named_log.h"
+#include "core/storage/atomic_file.h"
 #include "core/storage/file_system_preferences.h"
 #include "core/storage/secret_protection.h"
 
@@ -191,14 +192,37 @@ QCoro::Task<void> DeviceStorage::init()
 {
     const QString version = m_options.appVersion;
 
+    QList<KeptAsideFile> kept;
+    const auto keepAside = [&](const QString& path, bool move, const QString& why) {
+        const QString at = keepDamagedFileAside(path, move);
+        namedLog(kDeviceStorageLog, why + QStringLiteral("; it is kept as ") + at);
+        kept.append({path, at});
+    };
+
+    // A key that cannot be used goes aside, so the first secret written makes a new one.
+    QString keyProblem;
+    if (m_protection->keyState(&keyProblem) == SecretProtection::KeyState::unusable)
+        keepAside(m_options.keyFilePath, true, keyProblem);
+
     std::optional<DeviceData> candidate;
     if (m_options.platformStore)
         candidate = readStoredData(*m_options.platformStore, *m_protection);
 
-    auto file = std::make_unique<FileSystemPreferences>(m_options.folder);
+    std::unique_ptr<FileSystemPreferences> file;
+    try {
+        file = std::make_unique<FileSystemPreferences>(m_options.folder);
+    } catch (const PreferencesDamagedException& e) {
+        keepAside(QDir(m_options.folder).filePath(FileSystemPreferences::fileName()), true,
+                  QString::fromUtf8(e.what()));
+        file = std::make_unique<FileSystemPreferences>(m_options.folder);
+    }
     m_file = std::move(file);
     DeviceData::SealedSecrets onFileSecrets;
-    if (auto fromFile = readStoredData(*m_file, *m_protection, &onFileSecrets)) {
+    std::optional<DeviceData> fromFile = readStoredData(*m_file, *m_protection, &onFileSecrets);
+    // Registrations on file that cannot be read: the whole file is kept before its record is replaced.
+    if (!fromFile && m_file->containsKey(dataKey()))
+        keepAside(m_file->filePath(), false, QStringLiteral("The registrations on file cannot be read"));
+    if (fromFile) {
         if (m_options.platformStore && m_options.platformStore->containsKey(dataKey())) {
             try {
                 co_await m_options.platformStore->remove(dataKey());
@@ -246,11 +270,19 @@ QCoro::Task<void> DeviceStorage::init()
     // A file that holds this very record already is not written again (nor synced to disk). The
     // secrets read from it keep their sealed texts, so the two texts compare as they are.
     const QString stored = record.toStoredJson(*m_protection, &onFileSecrets);
-    const std::optional<QString> onFile = m_file->getString(dataKey());
+    std::optional<QString> onFile;
+    try {
+        onFile = m_file->getString(dataKey());
+    } catch (const PreferencesException&) {
+        // Not a text: it was kept aside above and is replaced.
+    }
     if (!onFile || !sameStoredText(*onFile, stored))
         co_await m_file->setString(dataKey(), stored);
     m_data = std::move(record);
+    m_keptAside = std::move(kept);
 }
+
+void DeviceStorage::ensureSecretsCanBeKept() const { (void)m_protection->protect(QStringLiteral("check")); }
 
 QCoro::Task<DeviceData> DeviceStorage::commit(DeviceData next)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QString>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -41,6 +43,12 @@ public:
         QString appVersion;                           // the running application's version
     };
 
+    // A damaged file of the store that start-up kept aside before it started afresh.
+    struct KeptAsideFile {
+        QString original; // the path it had
+        QString keptAt;   // the path it is kept at, readable by its owner only
+    };
+
     explicit DeviceStorage(Options options);
     ~DeviceStorage();
 
@@ -50,9 +58,17 @@ public:
 
     static QString dataKey() { return QStringLiteral("data"); }
 
-    // Loads, moves, migrates and repairs the record, then writes it. Fails when the file store
-    // cannot be opened, read or written.
+    // Loads, moves, migrates and repairs the record, then writes it. A damaged file, registration
+    // record or machine key is kept aside first (see keptAside), so nothing unreadable is
+    // overwritten and linking works again with a new key. Fails when the file store cannot be
+    // opened, read or written, or a damaged file cannot be kept aside.
     QCoro::Task<void> init();
+
+    // What the last init() kept aside, in order; empty when nothing was damaged.
+    const QList<KeptAsideFile>& keptAside() const { return m_keptAside; }
+    const QString& folder() const { return m_options.folder; }
+    // Throws when a secret cannot be protected now, as when the machine key cannot be made.
+    void ensureSecretsCanBeKept() const;
 
     const std::optional<DeviceData>& data() const { return m_data; }
     // The store in use: the platform store until init() opened the file, the file store afterwards.
@@ -85,6 +101,7 @@ private:
     std::unique_ptr<SecretProtection> m_protection;
     std::unique_ptr<FileSystemPreferences> m_file;
     std::optional<DeviceData> m_data;
+    QList<KeptAsideFile> m_keptAside;
 };
 
 } // namespace tallyra

@@ -25,7 +25,8 @@ QLabel* startupFailedText(const QString& text, bool selectable, const char* name
 } // namespace
 
 AppStartupFailedInformationWidget::AppStartupFailedInformationWidget(const QString& errorText,
-                                                                     const QString& stackTrace, QWidget* parent)
+                                                                     const QString& stackTrace, const QString& whatToDo,
+                                                                     QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("appStartupFailed"));
@@ -45,6 +46,11 @@ AppStartupFailedInformationWidget::AppStartupFailedInformationWidget(const QStri
     auto* title = startupFailedText(QStringLiteral("Fatal error during app startup"), false, "startupFailedTitle");
     ControlStyles::label(title, ControlText::errorMessage);
     column->addWidget(title);
+    if (!whatToDo.isEmpty()) {
+        m_whatToDo = startupFailedText(whatToDo, true, "startupFailedWhatToDo");
+        ControlStyles::label(m_whatToDo, ControlText::body);
+        column->addWidget(m_whatToDo);
+    }
     m_exception = startupFailedText(QStringLiteral("Exception: ") + errorText, true, "startupFailedException");
     ControlStyles::label(m_exception, ControlText::body);
     column->addWidget(m_exception);

@@ -1,5 +1,6 @@
 #include "app/main/startup.h"
 
+#include <QDir>
 #include <QMainWindow>
 #include <QPointer>
 #include <QVBoxLayout>
@@ -8,6 +9,7 @@
 #include "app/api_clients.h"
 #include "app/crash_reporter/crash_reporter.h"
 #include "app/device/device_manager.h"
+#include "app/device/device_storage.h"
 #include "app/login/view/mossbit_animations.h"
 #include "app/main/app_startup_failed_widget.h"
 #include "app/main/before_send_sentry.h"
@@ -29,6 +31,7 @@
 #include "devtools/http_log/http_log_exclude_repository.h"
 #include "devtools/http_log/http_log_repository.h"
 #include "http/certificate_warm_up.h"
+#include "l10n/app_localizations.h"
 #include "tallyra_api/api_config.h"
 
 #ifndef TALLYRA_CRASH_REPORTER_DSN
@@ -64,7 +67,7 @@ void showInWindow(QMainWindow* window, QWidget* view)
     view->show();
 }
 
-void showStartupFailure(QMainWindow* window, std::exception_ptr error, const QString& stack)
+void showStartupFailure(QMainWindow* window, std::exception_ptr error, const QString& stack, const QString& whatToDo)
 {
     failureRecord() = StartupFailureRecord{exceptionText(error, QStringLiteral("unknown failure")), stack};
     namedLog(kStartupLogName, QStringLiteral("start-up failed"), error);
@@ -72,8 +75,9 @@ void showStartupFailure(QMainWindow* window, std::exception_ptr error, const QSt
         return;
     // The first text of the process, maybe while the start-up's fonts worker is still at work.
     waitForFontPreparation();
-    showInWindow(window,
-                 new AppStartupFailedInformationWidget(failureRecord()->errorText, failureRecord()->stackTrace));
+    showInWindow(
+        window,
+        new AppStartupFailedInformationWidget(failureRecord()->errorText, failureRecord()->stackTrace, whatToDo));
 }
 
 CrashReporterOptions crashReporterOptions()
@@ -139,7 +143,9 @@ QCoro::Task<void> runStartup(QMainWindow* window, StartupServices services)
         failure = std::current_exception();
     }
     if (failure) {
-        showStartupFailure(guard, failure, currentStackTrace());
+        showStartupFailure(guard, failure, currentStackTrace(),
+                           AppLocalizations::current().startupFailedStoreWhatToDo(
+                               QDir::toNativeSeparators(DeviceManager::instance().storage().folder())));
         co_return;
     }
 
@@ -172,7 +178,7 @@ QCoro::Task<void> runStartup(QMainWindow* window, StartupServices services)
         failure = std::current_exception();
     }
     if (failure)
-        showStartupFailure(guard, failure, currentStackTrace());
+        showStartupFailure(guard, failure, currentStackTrace(), AppLocalizations::current().startupFailedWhatToDo());
 }
 
 void startApp(QMainWindow& window, const QStringList& arguments)

@@ -1,6 +1,7 @@
 #include "app/onboarding/onboarding_cubit.h"
 
 #include "app/device/device_manager.h"
+#include "app/device/device_storage.h"
 #include "core/diagnostics/exception_message.h"
 #include "core/diagnostics/named_log.h"
 #include "data/models/device/device_link_request.h"
@@ -58,6 +59,9 @@ QCoro::Task<void> OnboardingCubit::onLinkDevice(std::optional<QString> customUrl
     const LinkPhysicalDeviceFormData form = state().formData;
     std::exception_ptr failure;
     try {
+        // The tokens the backend gives must be storable: otherwise each try would leave a device
+        // on the backend that this PC cannot use.
+        DeviceManager::instance().storage().ensureSecretsCanBeKept();
         // The address is written before the backend is asked, and stays when linking fails.
         OnboardingDataChange address;
         address.environmentUrl = customUrl.value_or(api::ApiConfig::productionUrl());

@@ -1,14 +1,19 @@
 #include "app/onboarding/onboarding_page.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QGraphicsDropShadowEffect>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStackedLayout>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "app/device/device_manager.h"
+#include "app/device/device_storage.h"
 #include "app/main/root_navigator.h"
 #include "app/main/tallyra_sales_app.h"
 #include "app/onboarding/connect_to_other_server_dialog.h"
@@ -22,6 +27,7 @@
 #include "l10n/app_localizations.h"
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
+#include "widgets/confirm_dialog.h"
 #include "widgets/global_dialog.h"
 #include "widgets/info_views.h"
 #include "widgets/text_field.h"
@@ -113,6 +119,8 @@ protected:
         p.drawPath(path);
     }
 };
+
+QCoro::Task<void> discardKeptAsideAnswer(QCoro::Task<std::optional<bool>> dialog) { co_await std::move(dialog); }
 
 QLabel* onboardingText(const QString& text, ControlText role, const char* name)
 {
@@ -318,6 +326,36 @@ OnboardingPage::OnboardingPage(TallyraSalesApp& root, QWidget* parent) : QWidget
         }
     });
     column->addWidget(m_view);
+}
+
+void OnboardingPage::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_toldKeptAside)
+        return;
+    m_toldKeptAside = true;
+    const DeviceStorage& storage = DeviceManager::instance().storage();
+    if (storage.keptAside().isEmpty())
+        return;
+    // Start-up found the store damaged and kept its files aside: the reason this PC is new again.
+    QStringList names;
+    for (const DeviceStorage::KeptAsideFile& kept : storage.keptAside())
+        names << QFileInfo(kept.keptAt).fileName();
+    const AppLocalizations& l = AppLocalizations::current();
+    GlobalConfirmDialogOptions notice;
+    notice.title = l.onboardingStoreKeptAsideTitle();
+    notice.bodyText =
+        l.onboardingStoreKeptAside(QDir::toNativeSeparators(storage.folder()), names.join(QStringLiteral(", ")));
+    notice.confirmLabel = l.close();
+    notice.includeCancelButton = false;
+    notice.width = 560;
+    QPointer<OnboardingPage> self(this);
+    // After the page's first frame, over it.
+    QTimer::singleShot(0, this, [self, notice] {
+        if (self)
+            spawn(discardKeptAsideAnswer(GlobalConfirmDialog::open(self, GlobalConfirmDialogType::confirm, notice)),
+                  QStringLiteral("OnboardingPage.keptAside"));
+    });
 }
 
 void OnboardingPage::paintEvent(QPaintEvent*)

@@ -81,7 +81,7 @@ private:
 };
 
 // The page of "/onboarding" (and the content of the onboarding dialog): the card centred on the
-// page background.
+// page background. When start-up kept a damaged store aside, a dialog over the page says so first.
 class OnboardingPage : public QWidget {
     Q_OBJECT
 public:
@@ -94,9 +94,12 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // The first time: tells what start-up kept aside of a damaged store, when it did.
+    void showEvent(QShowEvent* event) override;
 
 private:
     OnboardingView* m_view;
+    bool m_toldKeptAside = false;
 };
 
 } // namespace tallyra

@@ -2,6 +2,18 @@
 
 namespace tallyra {
 
+namespace {
+// The JSON parser's text ends by quoting what it last read, which may be a stored secret or a
+// token of an answer: that part is left out of every text made of a failure.
+QString withoutQuotedInput(QString text)
+{
+    const qsizetype quoted = text.indexOf(QLatin1String("; last read:"));
+    if (quoted >= 0)
+        text.truncate(quoted);
+    return text;
+}
+} // namespace
+
 QString exceptionText(const std::exception_ptr& error, const QString& fallback)
 {
     if (!error)
@@ -9,7 +21,7 @@ QString exceptionText(const std::exception_ptr& error, const QString& fallback)
     try {
         std::rethrow_exception(error);
     } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
+        return withoutQuotedInput(QString::fromUtf8(e.what()));
     } catch (const QString& text) {
         return text;
     } catch (...) {

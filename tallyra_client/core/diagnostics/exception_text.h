@@ -5,7 +5,8 @@
 
 namespace tallyra {
 
-// The text a failure carries: what() of a std::exception, or a thrown QString; else `fallback`.
+// The text a failure carries: what() of a std::exception (without the input a JSON parser quotes
+// at its end), or a thrown QString; else `fallback`.
 QString exceptionText(const std::exception_ptr& error, const QString& fallback = {});
 
 // Whether the failure is a T (or derives from it).

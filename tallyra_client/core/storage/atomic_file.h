@@ -18,4 +18,10 @@ void writeFileAtomically(const QString& path, const QByteArray& bytes,
 // Creates the folder and its missing parents; a folder made here is accessible by its owner only.
 void ensureOwnerFolder(const QString& path);
 
+// Keeps a damaged file beside itself as "<name>.damaged-<UTC time>" (with "-2", "-3"... when that
+// name is taken), readable by its owner only, and answers the path it was kept at. move: the file
+// itself goes there (its name is then free); else its bytes are copied. Throws
+// PreferencesException when it cannot be kept, so nothing is replaced that was not kept.
+QString keepDamagedFileAside(const QString& path, bool move);
+
 } // namespace tallyra

@@ -38,10 +38,20 @@ void FileSystemPreferences::load()
     if (file.error() != QFileDevice::NoError)
         throw PreferencesException(
             QStringLiteral("Cannot read %1: %2").arg(m_filePath, file.errorString()).toStdString());
-    // A parse error propagates: an unreadable store is reported, never replaced.
-    auto decoded = nlohmann::ordered_json::parse(bytes.constBegin(), bytes.constEnd());
+    // A damaged store is reported, never replaced here. The parser's own text quotes the content
+    // (tokens among it): only the place of the damage is told.
+    nlohmann::ordered_json decoded;
+    try {
+        decoded = nlohmann::ordered_json::parse(bytes.constBegin(), bytes.constEnd());
+    } catch (const nlohmann::ordered_json::parse_error& e) {
+        throw PreferencesDamagedException(QStringLiteral("%1 is not readable JSON (at byte %2)")
+                                              .arg(m_filePath)
+                                              .arg(qulonglong(e.byte))
+                                              .toStdString());
+    }
     if (!decoded.is_object())
-        throw PreferencesException(QStringLiteral("%1 does not hold a JSON object").arg(m_filePath).toStdString());
+        throw PreferencesDamagedException(
+            QStringLiteral("%1 does not hold a JSON object").arg(m_filePath).toStdString());
     m_map = std::move(decoded);
 }
 

@@ -12,7 +12,7 @@ namespace tallyra {
 class FileSystemPreferences final : public KeyValueStore {
 public:
     // Creates the folder and the file when missing, writes "{}" into an empty file, then loads it.
-    // Throws PreferencesException, or the JSON error when the content is not a JSON object.
+    // Throws PreferencesException; PreferencesDamagedException when the content is not a JSON object.
     explicit FileSystemPreferences(QString folder);
 
     static QString fileName() { return QStringLiteral("local_storage.json"); }

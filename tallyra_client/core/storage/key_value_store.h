@@ -16,6 +16,13 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A store file whose content is not a JSON object of keys. Its text names the file and the place
+// of the damage, never the content.
+class PreferencesDamagedException : public PreferencesException {
+public:
+    using PreferencesException::PreferencesException;
+};
+
 // Text values and lists of text values under text keys. Writes complete with true or throw.
 class KeyValueStore {
 public:

@@ -122,6 +122,23 @@ const QByteArray& SecretProtection::key(bool createWhenMissing) const
     return *m_key;
 }
 
+SecretProtection::KeyState SecretProtection::keyState(QString* reason) const
+{
+    if (m_key)
+        return KeyState::usable;
+    struct stat st {};
+    if (::lstat(QFile::encodeName(m_keyFilePath).constData(), &st) != 0 && errno == ENOENT)
+        return KeyState::missing;
+    try {
+        m_key = readKeyFile(m_keyFilePath);
+        return KeyState::usable;
+    } catch (const SecretProtectionException& e) {
+        if (reason)
+            *reason = QString::fromUtf8(e.what());
+        return KeyState::unusable;
+    }
+}
+
 QString SecretProtection::protect(const QString& plain) const
 {
     const QByteArray& k = key(true);

@@ -25,6 +25,15 @@ public:
 
     const QString& keyFilePath() const { return m_keyFilePath; }
 
+    enum class KeyState {
+        missing, // no key file: the first protect() makes one
+        usable,
+        unusable, // damaged, not a file, or readable by others than its owner
+    };
+    // The key file's state; a usable key is read and kept. The reason of an unusable one goes to
+    // reason when given.
+    KeyState keyState(QString* reason = nullptr) const;
+
     // The protected form of a text; makes the key file on first use.
     QString protect(const QString& plain) const;
     // The text that protect() was given; throws SecretProtectionException for anything else.

@@ -5,6 +5,8 @@
 #include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <functional>
+#include <sys/stat.h>
 
 #include <nlohmann/json.hpp>
 
@@ -74,8 +76,11 @@ protected:
         QString text = QString::fromUtf8(fixture(name));
         static const QRegularExpression secret(QStringLiteral("@secret:([^@]*)@"));
         QRegularExpressionMatch m;
-        while ((m = secret.match(text)).hasMatch())
-            text.replace(m.capturedStart(), m.capturedLength(), protection.protect(m.captured(1)));
+        while ((m = secret.match(text)).hasMatch()) {
+            const QString sealedText = protection.protect(m.captured(1));
+            sealed << sealedText;
+            text.replace(m.capturedStart(), m.capturedLength(), sealedText);
+        }
         return QString::fromStdString(nlohmann::ordered_json::parse(text.toStdString()).dump());
     }
 
@@ -104,6 +109,8 @@ protected:
     QString keyFile = dir.filePath("keys/machine.key");
     SecretProtection protection{keyFile};
     QStringList logs;
+    // Every protected text storedRecord wrote.
+    QStringList sealed;
 };
 
 TEST_F(DeviceStorageTest, FirstStartWritesOneEmptyCurrentRegistration)
@@ -442,13 +449,139 @@ TEST_F(DeviceStorageTest, FailedWriteLeavesTheRecordInMemory)
     EXPECT_EQ(s->data()->accessToken, "");
 }
 
-TEST_F(DeviceStorageTest, UnreadableFileStoreFailsStartUpAndIsKept)
+TEST_F(DeviceStorageTest, AFileStoreThatCannotBeReadFailsStartUpAndIsLeftAlone)
+{
+    ASSERT_TRUE(QDir().mkpath(filePath()));
+    auto s = make();
+    EXPECT_THROW(runTask(s->init()), PreferencesException);
+    EXPECT_TRUE(QFileInfo(filePath()).isDir());
+    EXPECT_FALSE(s->data().has_value());
+    EXPECT_EQ(QDir(folder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{"local_storage.json"});
+}
+
+// The permission bits of a path, or -1.
+int modeOf(const QString& path)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+}
+
+// Each way the store is found damaged: start-up keeps the damaged files aside as they were,
+// owner-only, tells no secret, starts with an empty record, and a new link is kept again.
+TEST_F(DeviceStorageTest, ADamagedStoreIsKeptAsideAndLinkingWorksAgain)
+{
+    struct DamageCase {
+        const char* name;
+        std::function<void()> damage;
+        // The names kept aside, in order, and whether each was moved (else copied).
+        QList<std::pair<QString, bool>> kept;
+    };
+    const DamageCase cases[] = {
+        {"a file cut short",
+         [this] {
+             const QByteArray whole = readAll(filePath());
+             writeRaw(filePath(), whole.left(whole.size() * 2 / 3));
+         },
+         {{"local_storage.json", true}}},
+        {"a file of a JSON list", [this] { writeRaw(filePath(), "[\"data\"]"); }, {{"local_storage.json", true}}},
+        {"a damaged record in a sound file",
+         [this] {
+             QString record = storedRecord("record_valid.json");
+             record.chop(40);
+             writeFileData(record, {{"devtools.unlockedOn", "2026-01-04"}});
+         },
+         {{"local_storage.json", false}}},
+        {"a machine key cut short",
+         [this] { writeRaw(keyFile, "short"); },
+         {{"machine.key", true}, {"local_storage.json", false}}},
+        {"a machine key others may read",
+         [this] { ::chmod(QFile::encodeName(keyFile).constData(), 0644); },
+         {{"machine.key", true}, {"local_storage.json", false}}},
+        {"a machine key that is a folder",
+         [this] {
+             QFile::remove(keyFile);
+             QDir().mkpath(keyFile);
+         },
+         {{"machine.key", true}, {"local_storage.json", false}}},
+        {"no machine key", [this] { QFile::remove(keyFile); }, {{"local_storage.json", false}}},
+    };
+    for (const DamageCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(dir.path()).removeRecursively();
+        QDir().mkpath(dir.path());
+        SecretProtection fresh(keyFile);
+        std::swap(protection, fresh);
+        sealed.clear();
+        logs.clear();
+        writeFileData(storedRecord("record_valid.json"));
+        c.damage();
+        // What each damaged path held just before the start.
+        QMap<QString, QByteArray> before;
+        for (const QString& path : {filePath(), keyFile})
+            before.insert(QFileInfo(path).fileName(), readAll(path));
+
+        std::unique_ptr<DeviceStorage> s = make();
+        ASSERT_NO_THROW(runTask(s->init()));
+        EXPECT_FALSE(s->data()->hasOnboardingData());
+        if (c.kept.first() == std::pair<QString, bool>{"local_storage.json", true})
+            EXPECT_EQ(fileContent().size(), 1u) << "a new file with the empty record";
+        else
+            EXPECT_EQ(fileContent().contains("devtools.unlockedOn"),
+                      before.value("local_storage.json").contains("devtools.unlockedOn"))
+                << "the other keys of a sound file stay";
+
+        const QList<DeviceStorage::KeptAsideFile>& kept = s->keptAside();
+        ASSERT_EQ(kept.size(), c.kept.size());
+        for (qsizetype i = 0; i < kept.size(); ++i) {
+            const auto& [name, moved] = c.kept[i];
+            SCOPED_TRACE(name.toStdString());
+            EXPECT_EQ(QFileInfo(kept[i].original).fileName(), name);
+            EXPECT_EQ(kept[i].keptAt, kept[i].original + ".damaged-20260105-100000");
+            const bool isFolder = QFileInfo(kept[i].keptAt).isDir();
+            EXPECT_EQ(modeOf(kept[i].keptAt), isFolder ? 0700 : 0600) << "owner-only";
+            if (!isFolder) {
+                EXPECT_EQ(readAll(kept[i].keptAt), before.value(name)) << "kept as it was";
+            }
+            if (moved && name == "machine.key") {
+                EXPECT_FALSE(QFileInfo::exists(keyFile)) << "a new key is made at the first secret";
+            }
+        }
+        // No text of the start tells a secret, nor a piece of one, nor other content of the file.
+        for (const QString& line : logs) {
+            for (const QString& secret : sealed)
+                for (qsizetype at = 0; at + 8 <= secret.size(); ++at)
+                    ASSERT_FALSE(line.contains(secret.mid(at, 8))) << line.toStdString();
+            EXPECT_FALSE(line.contains("Counter 1") || line.contains("device-token")) << line.toStdString();
+        }
+
+        // Linking again: the new tokens are kept under a usable key and read at the next start.
+        ASSERT_NO_THROW(s->ensureSecretsCanBeKept());
+        DeviceOnboardingData linked = DeviceOnboardingData::create("777");
+        linked.deviceToken = "relinked-token";
+        linked.deviceRefreshToken = "relinked-refresh";
+        linked.environmentUrl = "https://core.example.test";
+        linked.environmentVersion = "v2";
+        runTask(s->addOnboardingData(linked));
+        runTask(s->updateCurrentOnboardingUid("777"));
+        EXPECT_EQ(modeOf(keyFile), 0600);
+        auto again = started();
+        EXPECT_TRUE(again->keptAside().isEmpty());
+        EXPECT_EQ(again->data()->currentOnboardingData().deviceToken, "relinked-token");
+        for (const auto& k : kept)
+            EXPECT_TRUE(QFileInfo::exists(k.keptAt)) << "still kept after the next start";
+    }
+}
+
+TEST_F(DeviceStorageTest, ASecondDamageOnTheSameSecondIsKeptBesideTheFirst)
 {
     writeRaw(filePath(), "{\"data\": broken");
-    auto s = make();
-    EXPECT_ANY_THROW(runTask(s->init()));
-    EXPECT_EQ(readAll(filePath()), "{\"data\": broken");
-    EXPECT_FALSE(s->data().has_value());
+    auto first = started();
+    writeRaw(filePath(), "{\"data\": broken again");
+    auto second = started();
+    ASSERT_EQ(second->keptAside().size(), 1);
+    EXPECT_EQ(second->keptAside().first().keptAt, filePath() + ".damaged-20260105-100000-2");
+    EXPECT_EQ(readAll(filePath() + ".damaged-20260105-100000"), "{\"data\": broken");
+    EXPECT_EQ(readAll(filePath() + ".damaged-20260105-100000-2"), "{\"data\": broken again");
 }
 
 TEST_F(DeviceStorageTest, ClearRemovesEveryKeyAndWritesAnEmptyRecord)

@@ -153,13 +153,19 @@ TEST(StartupFailedScreen, ErrorAndStackSelectable)
 {
     QWidget window;
     window.resize(1280, 720);
-    auto* screen = new AppStartupFailedInformationWidget(QStringLiteral("Cannot read local_storage.json"),
-                                                         QStringLiteral("#0 DeviceStorage::init\n#1 main"), &window);
+    const QString whatToDo =
+        AppLocalizations::current().startupFailedStoreWhatToDo(QStringLiteral("/var/lib/Tallyra/Tallyra"));
+    auto* screen =
+        new AppStartupFailedInformationWidget(QStringLiteral("Cannot read local_storage.json"),
+                                              QStringLiteral("#0 DeviceStorage::init\n#1 main"), whatToDo, &window);
     screen->resize(window.size());
     test::showActive(&window);
     EXPECT_EQ(screen->locale(), QLocale(QLocale::English, QLocale::UnitedStates));
     EXPECT_EQ(screen->exceptionLabel()->text(), QStringLiteral("Exception: Cannot read local_storage.json"));
     EXPECT_TRUE(screen->stackLabel()->textInteractionFlags() & Qt::TextSelectableByKeyboard);
+    ASSERT_NE(screen->whatToDoLabel(), nullptr);
+    EXPECT_EQ(screen->whatToDoLabel()->text(), whatToDo);
+    EXPECT_TRUE(screen->whatToDoLabel()->textInteractionFlags() & Qt::TextSelectableByKeyboard);
     EXPECT_TRUE(window.findChildren<QPushButton*>().isEmpty()) << "no buttons";
     test::screenshot(&window, QStringLiteral("startup_fatal"));
 }

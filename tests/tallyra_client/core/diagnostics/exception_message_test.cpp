@@ -3,6 +3,8 @@
 #include <optional>
 #include <stdexcept>
 
+#include <nlohmann/json.hpp>
+
 #include "core/diagnostics/exception_message.h"
 #include "l10n/app_localizations.h"
 #include "l10n/localization_scope.h"
@@ -77,4 +79,15 @@ TEST(ErrorText, WhatOfAnExceptionOrTheThrownText)
     EXPECT_EQ(errorText(std::make_exception_ptr(api::ApiException(test::RecordingClient::respond(500, "")))),
               QStringLiteral("Got non-200 response code: 500"));
     EXPECT_EQ(errorText(std::make_exception_ptr(42)), QStringLiteral("unknown failure"));
+    // The JSON parser quotes what it last read, maybe a token: that part is left out.
+    std::exception_ptr parsed;
+    try {
+        const nlohmann::json never = nlohmann::json::parse(R"({"deviceToken":"TSP1c2VjcmV0LXRva2Vu)");
+        ADD_FAILURE() << never.dump();
+    } catch (...) {
+        parsed = std::current_exception();
+    }
+    const QString text = errorText(parsed);
+    EXPECT_TRUE(text.startsWith(QStringLiteral("[json.exception.parse_error."))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("TSP1"))) << text.toStdString();
 }

@@ -137,11 +137,21 @@ TEST(FileSystemPreferences, ReadsWhatAnEarlierRunWrote)
 
 TEST(FileSystemPreferences, UnreadableStoreIsReportedAndLeftAsItWas)
 {
-    for (const QByteArray& content : {QByteArray("not json"), QByteArray(R"(["a"])"), QByteArray(R"({"a":)")}) {
+    const QByteArray cut = R"({"data":"{\"deviceToken\":\"TSP1c2VjcmV0LXRva2Vu)";
+    for (const QByteArray& content : {QByteArray("not json"), QByteArray(R"(["a"])"), QByteArray(R"({"a":)"), cut}) {
+        SCOPED_TRACE(content.constData());
         QTemporaryDir dir;
         const QString path = dir.filePath("local_storage.json");
         writeRaw(path, content);
-        EXPECT_ANY_THROW(FileSystemPreferences{dir.path()}) << content.constData();
+        try {
+            FileSystemPreferences store{dir.path()};
+            ADD_FAILURE() << "read";
+        } catch (const PreferencesDamagedException& e) {
+            // The file and the place, never the content.
+            const QString text = QString::fromUtf8(e.what());
+            EXPECT_TRUE(text.startsWith(path)) << e.what();
+            EXPECT_FALSE(text.contains("TSP1") || text.contains("deviceToken")) << e.what();
+        }
         EXPECT_EQ(readAll(path), content);
     }
 }
