@@ -151,9 +151,39 @@ QCoro::Task<void> SaleCubit::addProductToOrder(Order order, std::optional<OrderI
         failure = std::current_exception();
         failureText = saleLineFailureText();
     }
-    // A lost answer: the order shown is the backend's, with the line when it was made.
+    // A lost answer: the order shown is the backend's. When it holds a new line of the product,
+    // the line was made: the add ends as done, so nothing invites adding it again.
     auto rereadTask = orderAfterFailedWrite(failure, order);
     std::optional<Order> reread = co_await std::move(rereadTask);
+    if (reread) {
+        std::optional<OrderItem> made;
+        for (auto it = reread->items.crbegin(); it != reread->items.crend() && !made; ++it) {
+            const bool isNew = std::none_of(order.items.begin(), order.items.end(), [&](const OrderItem& before) {
+                return before.orderItemUid == it->orderItemUid;
+            });
+            if (it->productUid == productUid && isNew)
+                made = *it;
+        }
+        if (made) {
+            SaleState::Change done;
+            if (link) {
+                try {
+                    auto linkedTask = internalGetLinkedOrders(*reread, state().linkedOrders);
+                    done.linkedOrders = co_await std::move(linkedTask);
+                } catch (...) {
+                    // The linked orders are read again with the next change of the order.
+                }
+            }
+            ProductAddResultData result{product, addon, *made, state().getMissingCustomerInfo({*made})};
+            done.initState = AsyncState<>::complete();
+            done.order = AsyncData<Order>::complete(std::move(*reread));
+            done.productAddState = AsyncState<ProductAddResultData, ProductAddResultError>::complete(std::move(result));
+            publish(done);
+            if (!self->isClosed())
+                Q_EMIT self->productAddCompleted();
+            co_return;
+        }
+    }
     SaleState::Change failed;
     failed.productAddState = AsyncState<ProductAddResultData, ProductAddResultError>::failed(
         ProductAddResultError{failureText, product, options.serialnumber});

@@ -362,8 +362,13 @@ TEST(SaleLostAnswer, TheOrderShownIsTheBackendsAfterEachLineWrite)
         runTask(c.write(*rig.cubit, l1));
         EXPECT_EQ(rig.fake->calls, (QStringList{c.call, "getOrder o1"}));
         const SaleState& s = rig.state();
-        EXPECT_TRUE(s.productAddState.isError() || s.orderItemUpdateState.isError()
-                    || s.orderItemRemoveState.isError());
+        if (c.call.startsWith(QStringLiteral("createOrderItem"))) {
+            // The re-read order holds the new line: the add is done, so nothing asks to add it again.
+            ASSERT_TRUE(s.productAddState.isComplete());
+            EXPECT_EQ(s.productAddState.result->orderItem.orderItemUid, QStringLiteral("made-1"));
+        } else {
+            EXPECT_TRUE(s.orderItemUpdateState.isError() || s.orderItemRemoveState.isError());
+        }
         EXPECT_EQ(*s.order.data, rig.fake->orders.value("o1")) << "the screen holds what the backend holds";
         c.check(*s.order.data);
 
@@ -372,6 +377,20 @@ TEST(SaleLostAnswer, TheOrderShownIsTheBackendsAfterEachLineWrite)
         runTask(rig.cubit->onOrderItemQuantityChanged(s.order.data->items.last(), 200));
         EXPECT_EQ(rig.fake->calls.size(), 1);
     }
+}
+
+TEST(SaleLostAnswer, AnAddTheBackendDidNotDoFailsWithTheProductKept)
+{
+    SaleLinesRig rig({saleLine(QStringLiteral("l1"))});
+    rig.fake->linelessProducts << QStringLiteral("p-1");
+    rig.fake->loseAnswer(QStringLiteral("createOrderItem o1 p-1"));
+    runTask(rig.cubit->onProductAdded(saleLinesProduct("p-1"), {}, 1));
+    EXPECT_EQ(rig.fake->calls, (QStringList{"createOrderItem o1 p-1", "getOrder o1"}));
+    const auto& added = rig.state().productAddState;
+    ASSERT_TRUE(added.isError());
+    ASSERT_TRUE(added.error && added.error->product);
+    EXPECT_EQ(added.error->product->productUid, QStringLiteral("p-1")) << "kept for another try";
+    EXPECT_EQ(rig.itemUids(), QStringList{"l1"});
 }
 
 TEST(SaleLostAnswer, OnlyAFailureThatMayHaveBeenDoneReadsTheOrderAgain)
