@@ -66,7 +66,12 @@ public:
         view->adjustSize();
         const int w = std::min(kWidth, window->width());
         view->setFixedWidth(w);
-        view->adjustSize();
+        // A wrapped text needs the height of its lines at this width, which adjustSize does not
+        // give.
+        if (view->hasHeightForWidth())
+            view->setFixedHeight(view->heightForWidth(w));
+        else
+            view->adjustSize();
         view->move((window->width() - w) / 2, window->height() - view->height() - 12);
         view->raise();
     }

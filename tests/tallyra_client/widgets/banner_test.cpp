@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QTest>
 #include <functional>
 
@@ -79,6 +80,31 @@ TEST_F(BannerTest, EachKindDrawsItsSymbolInTheAccentColourAndTheCrossCloses)
         EXPECT_EQ(GlobalBanner::current(), nullptr);
     }
     EXPECT_EQ(dismissed, 1) << "the warning's onDismiss ran on its close";
+}
+
+// A text of several lines is shown whole: the text gets the height its lines need at the
+// banner's width, and the banner stays inside the window, above its bottom.
+TEST_F(BannerTest, ALongTextIsShownWhole)
+{
+    const QString text = QStringLiteral("The server could not handle the request (error 502). Try again in a minute, "
+                                        "and contact support if the problem persists.");
+    for (const int windowWidth : {600, 300}) {
+        SCOPED_TRACE(windowWidth);
+        window.resize(windowWidth, 300);
+        GlobalBanner::showErrorBanner(text);
+        test::pumpEvents(20);
+        BannerView* banner = GlobalBanner::current();
+        ASSERT_NE(banner, nullptr);
+        auto* label = banner->findChild<QLabel*>(QStringLiteral("bannerText"));
+        ASSERT_NE(label, nullptr);
+        EXPECT_GE(label->height(), label->heightForWidth(label->width())) << "no line is cut";
+        EXPECT_GE(label->height(), 3 * label->fontMetrics().lineSpacing());
+        EXPECT_GE(banner->y(), 0);
+        EXPECT_LE(banner->geometry().bottom(), window.height() - 12);
+        if (windowWidth == 600)
+            test::screenshot(&window, QStringLiteral("banner_long_text"));
+        GlobalBanner::clearBanner();
+    }
 }
 
 } // namespace
