@@ -3,6 +3,7 @@
 #include <QSet>
 #include <QStringList>
 #include <QUuid>
+#include <algorithm>
 
 #include "app/device/device_manager.h"
 #include "core/diagnostics/crash_message.h"
@@ -359,7 +360,11 @@ QCoro::Task<PaymentProcessingCubit::Created> PaymentProcessingCubit::processOpen
     auto self = selfPtr(this);
     auto read = getOrder();
     const Order order = co_await std::move(read);
-    if (order.orderState != OrderOrderStateENUM::open) {
+    // An earlier attempt of this payment landed although its answer was lost, and may have settled
+    // the order: it is followed, not made again.
+    const bool landed = std::any_of(order.settlements.begin(), order.settlements.end(),
+                                    [&](const Settlement& s) { return s.settlementUid == m_createUid; });
+    if (order.orderState != OrderOrderStateENUM::open && !landed) {
         session().setSettlementInProgress(false);
         publish([](PaymentProcessingState& s) {
             s.settlement = AsyncData<Settlement>::idle();
@@ -367,8 +372,15 @@ QCoro::Task<PaymentProcessingCubit::Created> PaymentProcessingCubit::processOpen
         });
         co_return Created{order, std::nullopt};
     }
-    auto make = createSettlement(order);
-    const Settlement settlement = co_await std::move(make);
+    std::optional<Settlement> made;
+    if (landed) {
+        auto follow = getSettlement(std::nullopt, m_createUid);
+        made = co_await std::move(follow);
+    } else {
+        auto make = createSettlement(order);
+        made = co_await std::move(make);
+    }
+    const Settlement settlement = *made;
     auto reread = getOrder();
     const Order after = co_await std::move(reread);
     if (settlement.state == SettlementStateENUM::complete && !settlement.orderReceiptUid.isEmpty()) {

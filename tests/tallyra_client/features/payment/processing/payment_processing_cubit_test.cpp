@@ -239,6 +239,43 @@ TEST(PaymentProcessing, TryAgainSendsTheSameUidAndADuplicateRefusalFollowsTheEar
     EXPECT_TRUE(run.cubit->isPolling());
 }
 
+// The lost answer's settlement paid the order in full, so the backend settled it: trying again
+// follows that settlement instead of finding an order that is no longer open.
+TEST(PaymentProcessing, TryAgainAfterALostAnswerThatSettledTheOrderFollowsTheLandedSettlement)
+{
+    ScopedVirtualClock clock;
+    ProcessingFakes f = procOpenOrder();
+    f.created =
+        procSettlement(SettlementCodeENUM::cash, 50000, SettlementStateENUM::complete, SettlementStatusENUM::captured);
+    f.created.orderReceiptUid = QStringLiteral("receipt-1");
+    f.failNext.insert(QStringLiteral("createOrderSettlement"), payCoreFailure(504, QByteArray()));
+    ProcessingRun run(f, procPay(PaymentMethodCodeENUM::cash));
+    ASSERT_TRUE(run.s().settlement.isError());
+    ASSERT_EQ(f.orderCreates.size(), 1);
+
+    // What the backend holds now: the order complete with the settlement of uid-1.
+    f.session.order.orderState = OrderOrderStateENUM::complete;
+    f.session.order.settlements = {f.created};
+    run.cubit->onRetryInit();
+    EXPECT_EQ(f.orderCreates.size(), 1) << "nothing made again";
+    EXPECT_FALSE(run.s().orderIsNotOpen);
+    ASSERT_TRUE(run.s().settlement.isComplete());
+    EXPECT_EQ(run.s().settlement.data->settlementUid, QStringLiteral("uid-1"));
+    EXPECT_EQ(run.s().settlement.data->state, SettlementStateENUM::complete);
+    EXPECT_EQ(f.readChecks.size(), 1) << "the landed settlement is read by its uid";
+    EXPECT_TRUE(run.s().orderReceiptTasksState.isComplete());
+    EXPECT_FALSE(run.cubit->isPolling());
+
+    // An order settled by another payment still makes nothing and says it is not open.
+    ProcessingFakes other = procOpenOrder();
+    other.session.order.orderState = OrderOrderStateENUM::complete;
+    other.session.order.settlements = {paySettlement(QStringLiteral("someone-else"), SettlementCodeENUM::cash, 50000)};
+    ProcessingRun second(other, procPay(PaymentMethodCodeENUM::cash));
+    EXPECT_TRUE(other.orderCreates.isEmpty());
+    EXPECT_TRUE(second.s().orderIsNotOpen);
+    EXPECT_TRUE(other.readChecks.isEmpty());
+}
+
 TEST(PaymentProcessing, ADuplicateRefusedInvoicePaymentFollowsTheStoresPaymentOrderHoldingItsUid)
 {
     for (const bool landed : {true, false}) {
