@@ -28,6 +28,7 @@
 
 using namespace tallyra;
 using tallyra::test::ClientHarness;
+using tallyra::test::runTask;
 
 namespace {
 

@@ -61,7 +61,7 @@ void typeIntoFocus(const QString& text)
 }
 
 // Types the demo codes into the onboarding form and links; true when the success view shows.
-bool linkWithTheDemoCodes(OnboardingPage* onboarding)
+bool startupLinkWithTheDemoCodes(OnboardingPage* onboarding)
 {
     onboarding->view()->deviceCodeField()->editor()->setFocus();
     typeIntoFocus(QStringLiteral("demo1234"));
@@ -74,7 +74,7 @@ bool linkWithTheDemoCodes(OnboardingPage* onboarding)
 }
 
 // Every text the window shows: labels, fields and the banner.
-QStringList shownTexts(QWidget& window)
+QStringList startupShownTexts(QWidget& window)
 {
     QStringList out;
     for (QLabel* label : window.findChildren<QLabel*>())
@@ -88,7 +88,7 @@ QStringList shownTexts(QWidget& window)
     return out;
 }
 
-QByteArray fileBytes(const QString& path)
+QByteArray startupFileBytes(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -195,13 +195,13 @@ TEST_F(StartupEndToEnd, ADamagedStoreIsKeptAsideSaidAndLinkingAgainWorks)
     const DamageCase cases[] = {
         {"the store cut short",
          [&](const QString& folder) {
-             const QByteArray whole = fileBytes(storeOf(folder));
+             const QByteArray whole = startupFileBytes(storeOf(folder));
              rewrite(storeOf(folder), whole.left(whole.size() / 2));
          },
          {"local_storage.json"}},
         {"the registrations cut short inside a sound store",
          [&](const QString& folder) {
-             QJsonObject store = QJsonDocument::fromJson(fileBytes(storeOf(folder))).object();
+             QJsonObject store = QJsonDocument::fromJson(startupFileBytes(storeOf(folder))).object();
              const QString record = store.value(QStringLiteral("data")).toString();
              store[QStringLiteral("data")] = record.left(record.size() - 30);
              rewrite(storeOf(folder), QJsonDocument(store).toJson(QJsonDocument::Compact));
@@ -226,12 +226,12 @@ TEST_F(StartupEndToEnd, ADamagedStoreIsKeptAsideSaidAndLinkingAgainWorks)
             ProgramRun run(folder);
             auto* onboarding = qobject_cast<OnboardingPage*>(run.navigator()->currentPage());
             ASSERT_TRUE(onboarding);
-            ASSERT_TRUE(linkWithTheDemoCodes(onboarding));
+            ASSERT_TRUE(startupLinkWithTheDemoCodes(onboarding));
             const DeviceOnboardingData linked = run.device().currentOnboardingData();
             secrets << linked.deviceToken << linked.deviceRefreshToken;
         }
         // The protected texts on file, as the damaged file would have shown them.
-        const QJsonObject record = QJsonDocument::fromJson(QJsonDocument::fromJson(fileBytes(storeOf(folder)))
+        const QJsonObject record = QJsonDocument::fromJson(QJsonDocument::fromJson(startupFileBytes(storeOf(folder)))
                                                                .object()
                                                                .value(QStringLiteral("data"))
                                                                .toString()
@@ -245,7 +245,7 @@ TEST_F(StartupEndToEnd, ADamagedStoreIsKeptAsideSaidAndLinkingAgainWorks)
         c.damage(folder);
         QMap<QString, QByteArray> damaged;
         for (const QString& name : c.kept)
-            damaged.insert(name, fileBytes(QDir(folder).filePath(name)));
+            damaged.insert(name, startupFileBytes(QDir(folder).filePath(name)));
         const qsizetype devicesBefore = standin.store().devices.size();
 
         {
@@ -266,7 +266,7 @@ TEST_F(StartupEndToEnd, ADamagedStoreIsKeptAsideSaidAndLinkingAgainWorks)
             for (qsizetype i = 0; i < kept.size(); ++i) {
                 EXPECT_EQ(QFileInfo(kept[i].original).fileName(), c.kept[i]);
                 EXPECT_TRUE(notice.contains(QFileInfo(kept[i].keptAt).fileName())) << notice.toStdString();
-                EXPECT_EQ(fileBytes(kept[i].keptAt), damaged.value(c.kept[i])) << "kept as it was";
+                EXPECT_EQ(startupFileBytes(kept[i].keptAt), damaged.value(c.kept[i])) << "kept as it was";
                 EXPECT_EQ(QFileInfo(kept[i].keptAt).permissions() & ~(QFile::ReadUser | QFile::WriteUser),
                           QFile::ReadOwner | QFile::WriteOwner)
                     << "owner-only";
@@ -274,7 +274,7 @@ TEST_F(StartupEndToEnd, ADamagedStoreIsKeptAsideSaidAndLinkingAgainWorks)
             EXPECT_TRUE(notice.contains(QDir::toNativeSeparators(folder)));
             if (index == 1)
                 test::screenshot(&run.window(), QStringLiteral("e2e_store_kept_aside"));
-            for (const QString& text : shownTexts(run.window()))
+            for (const QString& text : startupShownTexts(run.window()))
                 for (const QString& secret : secrets)
                     for (qsizetype at = 0; at + 8 <= secret.size(); ++at)
                         ASSERT_FALSE(text.contains(secret.mid(at, 8))) << text.toStdString();
@@ -284,7 +284,7 @@ TEST_F(StartupEndToEnd, ADamagedStoreIsKeptAsideSaidAndLinkingAgainWorks)
             ASSERT_TRUE(test::pumpUntil(
                 [&] { return QApplication::focusWidget() == onboarding->view()->deviceCodeField()->editor(); }));
 
-            ASSERT_TRUE(linkWithTheDemoCodes(onboarding))
+            ASSERT_TRUE(startupLinkWithTheDemoCodes(onboarding))
                 << (GlobalBanner::current() ? GlobalBanner::current()->text().toStdString() : std::string());
             EXPECT_EQ(standin.store().devices.size(), devicesBefore + 1) << "one device for one link";
         }

@@ -5,6 +5,7 @@
 #include <QMainWindow>
 #include <memory>
 
+#include "app/api_clients.h"
 #include "app/crash_reporter/crash_reporter.h"
 #include "app/device/device_manager.h"
 #include "app/device/device_storage.h"
@@ -33,7 +34,10 @@ public:
 
 class ProgramRun {
 public:
-    explicit ProgramRun(const QString& folder)
+    // requestTimeoutMs: each request's time-out on the program's clients (a short one ends a
+    // stalled request soon).
+    explicit ProgramRun(const QString& folder,
+                        int requestTimeoutMs = HttpClientWithMiddleware::kDefaultRequestTimeoutMs)
         : m_network([] { return std::make_unique<ProgramRunReachable>(); },
                     [] { return QList<ConnectivityResult>{ConnectivityResult::ethernet}; })
     {
@@ -49,7 +53,11 @@ public:
         TokenRefreshNotifier::setInstance(&m_notifier);
         CrashReporter::setInstance(&m_reporter);
         m_window.resize(1280, 720);
-        runTask(runStartup(&m_window, StartupServices::processWide()));
+        StartupServices services = StartupServices::processWide();
+        services.buildClients = [requestTimeoutMs](const api::ApiConfig& config) {
+            return ApiClients::build(config, true, requestTimeoutMs);
+        };
+        runTask(runStartup(&m_window, std::move(services)));
         showActive(&m_window);
     }
     ~ProgramRun()
