@@ -34,6 +34,7 @@
 #include "pages/sale/keyboard/order_view_focus.h"
 #include "pages/sale/keyboard/sale_keyboard_mode_view.h"
 #include "payment_completed_focus.h"
+#include "sale_pin_gate.h"
 #include "standin/server.h"
 #include "standin_client_test.h"
 #include "support/keys.h"
@@ -62,26 +63,6 @@ void typeSaleKeys(const QString& text)
         else
             test::tap(Qt::Key(Qt::Key_A + (c.toLower().unicode() - u'a')));
     }
-}
-
-// After Enter on Sale: the sale opens, or first the PIN gate when the sign-in PIN is more than ten
-// seconds old (a slow run). The PIN's Enter comes a second after the digits: the gate does not take
-// a scanner's Enter. True once the sale is open.
-bool passSalePinGate(QWidget& window)
-{
-    if (!test::pumpUntil(
-            [&] { return OpenSaleDialog::currentView() != nullptr || DialogHost::of(&window)->top() != nullptr; },
-            10000))
-        return false;
-    if (!OpenSaleDialog::currentView()) {
-        typeSaleKeys(QStringLiteral("1234"));
-        test::tap(Qt::Key_Return, {}, 1000);
-        // The closed dialog goes, as the app's event loop deletes it; until then it holds back the
-        // scanner's Enter.
-        test::pumpEvents(50);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    return test::pumpUntil([&] { return OpenSaleDialog::currentView() != nullptr; }, 10000);
 }
 
 class KeyboardSaleEndToEnd : public test::StandinClientTest {
@@ -123,7 +104,7 @@ protected:
             return nullptr;
         test::pumpEvents(100);
         test::tap(Qt::Key_Return);
-        if (!passSalePinGate(run.window()))
+        if (!test::passSalePinGate(run.window()))
             return nullptr;
         OpenSaleView* view = OpenSaleDialog::currentView();
         if (!test::pumpUntil([&] { return view->focus()->productSearch()->hasFocus(); }, 5000))
@@ -154,7 +135,7 @@ protected:
             return nullptr;
         test::pumpEvents(100);
         test::tap(Qt::Key_Return);
-        if (!passSalePinGate(run.window()))
+        if (!test::passSalePinGate(run.window()))
             return nullptr;
         OpenSaleView* view = OpenSaleDialog::currentView();
         if (!test::pumpUntil([&] { return view->focus()->productSearch()->hasFocus(); }, 5000))
@@ -190,7 +171,7 @@ TEST_F(KeyboardSaleEndToEnd, ASellerScansTwoProductsAndChangesAQuantityByKeysOnl
     test::screenshot(&run.window(), QStringLiteral("e2e_sale_page"));
     test::tap(Qt::Key_Return);
 
-    ASSERT_TRUE(passSalePinGate(run.window()));
+    ASSERT_TRUE(test::passSalePinGate(run.window()));
     OpenSaleView* view = OpenSaleDialog::currentView();
     ASSERT_TRUE(test::pumpUntil([&] { return view->focus()->productSearch()->hasFocus(); }, 5000));
 
@@ -584,7 +565,7 @@ TEST_F(KeyboardSaleEndToEnd, CtrlBBrowsesTheGroupsAndATileTapAddsTheProduct)
     ASSERT_TRUE(test::pumpUntil([&] { return run.window().findChild<SaleKeyboardModeView*>() != nullptr; }, 10000));
     test::pumpEvents(100);
     test::tap(Qt::Key_Return);
-    ASSERT_TRUE(passSalePinGate(run.window()));
+    ASSERT_TRUE(test::passSalePinGate(run.window()));
     OpenSaleView* view = OpenSaleDialog::currentView();
     ASSERT_TRUE(test::pumpUntil([&] { return view->focus()->productSearch()->hasFocus(); }, 5000));
 

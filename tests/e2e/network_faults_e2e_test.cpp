@@ -21,6 +21,7 @@
 #include "pages/sale/keyboard/order_view_focus.h"
 #include "pages/sale/keyboard/sale_keyboard_mode_view.h"
 #include "payment_completed_focus.h"
+#include "sale_pin_gate.h"
 #include "standin_client_test.h"
 #include "support/keys.h"
 #include "support/program_run.h"
@@ -119,19 +120,7 @@ protected:
             return nullptr;
         test::pumpEvents(100);
         test::tap(Qt::Key_Return);
-        if (!test::pumpUntil(
-                [&] {
-                    return OpenSaleDialog::currentView() != nullptr || DialogHost::of(&run.window())->top() != nullptr;
-                },
-                10000))
-            return nullptr;
-        if (!OpenSaleDialog::currentView()) {
-            test::typeText(QStringLiteral("1234"));
-            test::tap(Qt::Key_Return, {}, 1000);
-            test::pumpEvents(50);
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
-        if (!test::pumpUntil([&] { return OpenSaleDialog::currentView() != nullptr; }, 10000))
+        if (!test::passSalePinGate(run.window()))
             return nullptr;
         OpenSaleView* view = OpenSaleDialog::currentView();
         return test::pumpUntil([&] { return view->focus()->productSearch()->hasFocus(); }, 5000) ? view : nullptr;
