@@ -2,12 +2,17 @@
 
 #include "core/theme/color_theme.h"
 #include "tallyra_api/gen/PriorityENUM.h"
+#include "tallyra_api/gen/ServiceEventMovedRoleENUM.h"
 #include "tallyra_api/gen/ServiceEventPaidViaENUM.h"
 #include "tallyra_api/gen/ServiceEventResponseSchemaQuoteDecisionVia.h"
 #include "tallyra_api/gen/ServiceEventTypeENUM.h"
 #include "tallyra_api/gen/ServiceOrderChecklistSubmitRequestSchemaOutcome.h"
+#include "tallyra_api/gen/ServiceFormFieldSystemKindENUM.h"
+#include "tallyra_api/gen/ServiceFormFieldTypeENUM.h"
+#include "tallyra_api/gen/ServiceFormResolutionENUM.h"
 #include "tallyra_api/gen/ServiceOrderCoverageENUM.h"
 #include "tallyra_api/gen/ServiceOrderDocumentTypeENUM.h"
+#include "tallyra_api/gen/ServiceOrderLinkSchemaRelation.h"
 #include "tallyra_api/gen/ServiceOrderPaymentStateENUM.h"
 #include "tallyra_api/gen/ServiceOrderPrintTypeENUM.h"
 #include "tallyra_api/gen/ServiceOrderQuoteDecisionRequestSchemaDecision.h"
@@ -21,6 +26,7 @@
 #include "tallyra_api/gen/ServiceShipmentStatusENUM.h"
 #include "tallyra_api/gen/ServiceStateENUM.h"
 #include "tallyra_api/gen/ServiceTermsAcceptanceResponseSchemaMethod.h"
+#include "tallyra_api/gen/ServiceTurnaroundResolutionENUM.h"
 #include "tallyra_api/gen/ServiceUserNotificationTypeENUM.h"
 #include "tallyra_api/gen/VisibilityENUM.h"
 
@@ -380,4 +386,87 @@ TEST(ServiceEnums, UserNotifications)
     }
     expectMembers(ServiceUserNotificationTypeENUMX::values(), "ServiceUserNotificationTypeENUM", rows);
     expectWire<api::ServiceUserNotificationTypeENUM>(rows, E::unknown);
+}
+
+TEST(ServiceEnums, FormFields)
+{
+    {
+        using E = ServiceFormFieldTypeENUM;
+        const std::vector<Row<E>> rows = {
+            {E::unknown, "unknown", nullptr},
+            {E::text, "text", nullptr, "text"},
+            {E::textarea, "textarea", nullptr, "textarea"},
+            {E::number, "number", nullptr, "number"},
+            {E::boolean, "boolean", nullptr, "boolean"},
+            {E::date, "date", nullptr, "date"},
+            {E::select, "select", nullptr, "select"},
+            {E::multiSelect, "multiSelect", nullptr, "multiSelect"},
+            {E::secret, "secret", nullptr, "secret"},
+            {E::accounts, "accounts", nullptr, "accounts"},
+        };
+        expectMembers(ServiceFormFieldTypeENUMX::values(), "ServiceFormFieldTypeENUM", rows);
+        expectWire<api::ServiceFormFieldTypeENUM>(rows, E::unknown);
+    }
+    {
+        // The wire's "null" member is a field of the tenant's own.
+        using E = ServiceFormFieldSystemKindENUM;
+        const std::vector<Row<E>> rows = {
+            {E::unknown, "unknown", nullptr},
+            {E::serialNumber, "serialNumber", nullptr, "serialNumber"},
+            {E::imei, "imei", nullptr, "imei"},
+            {E::passcode, "passcode", nullptr, "passcode"},
+            {E::accessories, "accessories", nullptr, "accessories"},
+            {E::locationLabel, "locationLabel", nullptr, "locationLabel"},
+            {E::issueReproduced, "issueReproduced", nullptr, "issueReproduced"},
+            {E::internalNote, "internalNote", nullptr, "internalNote"},
+            {E::product, "product", nullptr, "product"},
+            {E::priority, "priority", nullptr, "priority"},
+            {E::customField, "customField", nullptr, "$null"},
+        };
+        expectMembers(ServiceFormFieldSystemKindENUMX::values(), "ServiceFormFieldSystemKindENUM", rows);
+        expectWire<api::ServiceFormFieldSystemKindENUM>(rows, E::unknown);
+    }
+    using E = ServiceFormResolutionENUM;
+    const std::vector<Row<E>> rows = {
+        {E::unknown, "unknown", nullptr},
+        {E::store, "store", nullptr, "store"},
+        {E::tenant, "tenant", nullptr, "tenant"},
+        {E::default_, "default", nullptr, "$default"},
+    };
+    expectMembers(ServiceFormResolutionENUMX::values(), "ServiceFormResolutionENUM", rows);
+    expectWire<api::ServiceFormResolutionENUM>(rows, E::unknown);
+}
+
+TEST(ServiceEnums, TurnaroundMovesAndLinks)
+{
+    {
+        using E = ServiceTurnaroundResolutionENUM;
+        const std::vector<Row<E>> rows = {
+            {E::unknown, "unknown", nullptr},
+            {E::store, "store", nullptr, "store"},
+            {E::tenant, "tenant", nullptr, "tenant"},
+        };
+        expectMembers(ServiceTurnaroundResolutionENUMX::values(), "ServiceTurnaroundResolutionENUM", rows);
+        expectWire<api::ServiceTurnaroundResolutionENUM>(rows, E::unknown);
+    }
+    {
+        using E = ServiceEventMovedRoleENUM;
+        const std::vector<Row<E>> rows = {
+            {E::unknown, "unknown", nullptr},
+            {E::none, "none", nullptr, "$null"},
+            {E::store, "store", nullptr, "store"},
+            {E::workshop, "workshop", nullptr, "workshop"},
+            {E::location, "location", nullptr, "location"},
+        };
+        expectMembers(ServiceEventMovedRoleENUMX::values(), "ServiceEventMovedRoleENUM", rows);
+        expectWire<api::ServiceEventMovedRoleENUM>(rows, E::unknown);
+    }
+    using E = ServiceOrderLinkRelationENUM;
+    const std::vector<Row<E>> rows = {
+        {E::unknown, "unknown", nullptr},
+        {E::billed, "billed", nullptr, "billed"},
+        {E::soldItem, "soldItem", nullptr, "soldItem"},
+    };
+    expectMembers(ServiceOrderLinkRelationENUMX::values(), "ServiceOrderLinkRelationENUM", rows);
+    expectWire<api::ServiceOrderLinkSchemaRelation>(rows, E::unknown);
 }
