@@ -17,4 +17,17 @@ api::SortDirectionENUM toTallyraCoreEnum(SortDirectionENUM direction)
     return api::SortDirectionENUM::swaggerGeneratedUnknown;
 }
 
+SortDirectionENUM toClientEnum(api::SortDirectionENUM direction)
+{
+    switch (direction) {
+    case api::SortDirectionENUM::asc:
+        return SortDirectionENUM::asc;
+    case api::SortDirectionENUM::desc:
+        return SortDirectionENUM::desc;
+    case api::SortDirectionENUM::swaggerGeneratedUnknown:
+        break;
+    }
+    return SortDirectionENUM::unknown;
+}
+
 } // namespace tallyra
