@@ -3,6 +3,7 @@
 // The hash of a model over its equality list: the class name and every field in order.
 
 #include <cstddef>
+#include <set>
 #include <string_view>
 #include <type_traits>
 
@@ -16,6 +17,8 @@ template <class T>
 std::size_t of(const std::optional<T>& v);
 template <class T>
 std::size_t of(const QList<T>& list);
+template <class T>
+std::size_t of(const std::set<T>& set);
 
 template <class T>
 std::size_t of(const std::optional<T>& v)
@@ -29,6 +32,16 @@ std::size_t of(const QList<T>& list)
 {
     std::uint64_t h = 0xcbf29ce484222325ull ^ static_cast<std::uint64_t>(list.size());
     for (const T& e : list)
+        h = (h * 1099511628211ull) ^ static_cast<std::uint64_t>(of(e));
+    return static_cast<std::size_t>(h);
+}
+
+// Depends on the members only: a std::set holds them in one order.
+template <class T>
+std::size_t of(const std::set<T>& set)
+{
+    std::uint64_t h = 0x84222325cbf29ce4ull ^ static_cast<std::uint64_t>(set.size());
+    for (const T& e : set)
         h = (h * 1099511628211ull) ^ static_cast<std::uint64_t>(of(e));
     return static_cast<std::size_t>(h);
 }

@@ -1,0 +1,230 @@
+#include "data/models/service/service_order_records.h"
+
+#include "data/models/model_hash.h"
+#include "tallyra_api/gen/ServiceOrderAssetResponse.h"
+#include "tallyra_api/gen/ServiceOrderChecklistAnswerRequestSchema.h"
+#include "tallyra_api/gen/ServiceOrderChecklistAnswerSchema.h"
+#include "tallyra_api/gen/ServiceOrderLinkListResponse.h"
+#include "tallyra_api/gen/ServiceOrderQuoteDecisionRequestSchema.h"
+#include "tallyra_api/gen/ServiceOrderQuoteRequestSchema.h"
+#include "tallyra_api/gen/ServiceOrderSecretCreateRequestSchema.h"
+#include "tallyra_api/gen/ServiceOrderSecretListResponse.h"
+#include "tallyra_api/gen/ServiceOrderSecretRevealResponseSchema.h"
+#include "tallyra_api/gen/ServiceOrderSigningSessionResponseSchema.h"
+#include "tallyra_api/gen/ServiceTermsAcceptanceCreateRequestSchema.h"
+#include "tallyra_api/gen/ServiceTermsAcceptanceListResponse.h"
+
+namespace tallyra {
+
+ServiceOrderLink ServiceOrderLink::fromTallyraCore(const api::ServiceOrderLinkSchema& wire)
+{
+    ServiceOrderLink l;
+    l.serviceOrderUid = wire.serviceOrderUid;
+    l.storeUid = wire.storeUid;
+    l.createdFromStoreUid = wire.createdFromStoreUid;
+    l.serviceNumber = wire.serviceNumber;
+    l.title = wire.title;
+    l.serviceState = toClientEnum(wire.serviceState);
+    l.serviceStatusUid = wire.serviceStatusUid;
+    l.serviceStatusName = wire.serviceStatusName;
+    l.serviceStatusColor = wire.serviceStatusColor;
+    l.relation = toClientEnum(wire.relation);
+    return l;
+}
+
+std::size_t ServiceOrderLink::hash() const
+{
+    return model_hash::fields("ServiceOrderLink", serviceOrderUid, storeUid, createdFromStoreUid, serviceNumber, title,
+                              serviceState, serviceStatusUid, serviceStatusName, serviceStatusColor, relation);
+}
+
+ServiceOrderAsset ServiceOrderAsset::fromTallyraCore(const api::ServiceOrderAssetResponse& wire)
+{
+    ServiceOrderAsset a;
+    a.assetUid = wire.assetUid;
+    a.name = wire.name;
+    a.description = wire.description;
+    a.isPublic = wire.isPublic;
+    a.customerVisible = wire.customerVisible;
+    a.publicUrl = wire.publicUrl;
+    a.mimeType = wire.mimeType;
+    a.size = wire.size;
+    a.createdAt = wire.createdAt;
+    a.createdBy = wire.createdBy;
+    a.tenantUserUid = wire.tenantUserUid;
+    a.tenantUserDisplayName = wire.tenantUserDisplayName;
+    return a;
+}
+
+std::size_t ServiceOrderAsset::hash() const
+{
+    return model_hash::fields("ServiceOrderAsset", assetUid, name, description, isPublic, customerVisible, publicUrl,
+                              mimeType, size, createdAt, createdBy, tenantUserUid, tenantUserDisplayName);
+}
+
+ServiceOrderChecklistAnswer ServiceOrderChecklistAnswer::fromTallyraCore(const api::ServiceOrderChecklistAnswerSchema& wire)
+{
+    return {wire.serviceJobTypeUid,     wire.item,  wire.checked, wire.tenantUserUid, wire.tenantUserDisplayName,
+            wire.screenAccountTenantUserUid, wire.answeredAt};
+}
+
+std::size_t ServiceOrderChecklistAnswer::hash() const
+{
+    return model_hash::fields("ServiceOrderChecklistAnswer", serviceJobTypeUid, item, checked, tenantUserUid,
+                              tenantUserDisplayName, screenAccountTenantUserUid, answeredAt);
+}
+
+ServiceOrderSecret ServiceOrderSecret::fromTallyraCore(const api::ServiceOrderSecretResponseSchema& wire)
+{
+    return {wire.secretUid, wire.serviceOrderUid, wire.label,    wire.username,
+            wire.serviceFormFieldUid, wire.createdAt, wire.createdBy};
+}
+
+std::size_t ServiceOrderSecret::hash() const
+{
+    return model_hash::fields("ServiceOrderSecret", secretUid, serviceOrderUid, label, username, serviceFormFieldUid,
+                              createdAt, createdBy);
+}
+
+ServiceOrderSecretReveal ServiceOrderSecretReveal::fromTallyraCore(const api::ServiceOrderSecretRevealResponseSchema& wire)
+{
+    return {wire.label, wire.value};
+}
+
+std::size_t ServiceOrderSecretReveal::hash() const { return model_hash::fields("ServiceOrderSecretReveal", label, value); }
+
+ServiceTermsAcceptance ServiceTermsAcceptance::fromTallyraCore(const api::ServiceTermsAcceptanceResponseSchema& wire)
+{
+    ServiceTermsAcceptance t;
+    t.acceptanceUid = wire.acceptanceUid;
+    t.serviceOrderUid = wire.serviceOrderUid;
+    t.method = toClientEnum(wire.method);
+    t.signature = wire.signature;
+    t.termsText = wire.termsText;
+    t.termsUrl = wire.termsUrl;
+    t.acceptedAt = wire.acceptedAt;
+    t.voidReason = wire.voidReason;
+    return t;
+}
+
+std::size_t ServiceTermsAcceptance::hash() const
+{
+    return model_hash::fields("ServiceTermsAcceptance", acceptanceUid, serviceOrderUid, method, signature, termsText,
+                              termsUrl, acceptedAt, voidReason);
+}
+
+ServiceOrderSigningSession
+ServiceOrderSigningSession::fromTallyraCore(const api::ServiceOrderSigningSessionResponseSchema& wire)
+{
+    return {wire.signingUrl, wire.expiresAt};
+}
+
+std::size_t ServiceOrderSigningSession::hash() const
+{
+    return model_hash::fields("ServiceOrderSigningSession", signingUrl, expiresAt);
+}
+
+api::ServiceOrderChecklistAnswerRequestSchema ServiceOrderChecklistAnswerRequest::toTallyraCore() const
+{
+    api::ServiceOrderChecklistAnswerRequestSchema wire;
+    wire.serviceJobTypeUid = serviceJobTypeUid;
+    wire.item = item;
+    wire.checked = checked;
+    return wire;
+}
+
+std::size_t ServiceOrderChecklistAnswerRequest::hash() const
+{
+    return model_hash::fields("ServiceOrderChecklistAnswerRequest", serviceJobTypeUid, item, checked);
+}
+
+api::ServiceOrderQuoteRequestSchema ServiceOrderQuoteRequest::toTallyraCore() const
+{
+    api::ServiceOrderQuoteRequestSchema wire;
+    wire.quotedPrice = quotedPrice;
+    QList<api::MessageTypeENUM> channels;
+    for (MessageTypeENUM channel : notifications) {
+        if (channel != MessageTypeENUM::unknown)
+            channels.append(toTallyraCoreEnum(channel));
+    }
+    wire.notifications = channels;
+    return wire;
+}
+
+std::size_t ServiceOrderQuoteRequest::hash() const
+{
+    return model_hash::fields("ServiceOrderQuoteRequest", quotedPrice, notifications);
+}
+
+api::ServiceOrderQuoteDecisionRequestSchema ServiceOrderQuoteDecisionRequest::toTallyraCore() const
+{
+    api::ServiceOrderQuoteDecisionRequestSchema wire;
+    wire.decision = toTallyraCoreEnum(decision);
+    wire.via = toTallyraCoreEnum(via);
+    return wire;
+}
+
+std::size_t ServiceOrderQuoteDecisionRequest::hash() const
+{
+    return model_hash::fields("ServiceOrderQuoteDecisionRequest", decision, via);
+}
+
+api::ServiceOrderSecretCreateRequestSchema ServiceOrderSecretCreate::toTallyraCore() const
+{
+    api::ServiceOrderSecretCreateRequestSchema wire;
+    wire.secretUid = secretUid;
+    wire.label = label;
+    if (!username.isEmpty())
+        wire.username = username;
+    wire.value = value;
+    wire.serviceFormFieldUid = serviceFormFieldUid;
+    return wire;
+}
+
+std::size_t ServiceOrderSecretCreate::hash() const
+{
+    return model_hash::fields("ServiceOrderSecretCreate", secretUid, label, username, value, serviceFormFieldUid);
+}
+
+api::ServiceTermsAcceptanceCreateRequestSchema ServiceTermsAcceptanceCreate::toTallyraCore() const
+{
+    api::ServiceTermsAcceptanceCreateRequestSchema wire;
+    wire.acceptanceUid = acceptanceUid;
+    switch (method) {
+    case ServiceTermsAcceptanceMethodENUM::counterDevice:
+        wire.method = api::ServiceTermsRecordedViaENUM::counterDevice;
+        break;
+    case ServiceTermsAcceptanceMethodENUM::inStore:
+        wire.method = api::ServiceTermsRecordedViaENUM::inStore;
+        break;
+    case ServiceTermsAcceptanceMethodENUM::portalLink:
+    case ServiceTermsAcceptanceMethodENUM::unknown:
+        wire.method = api::ServiceTermsRecordedViaENUM::swaggerGeneratedUnknown;
+        break;
+    }
+    wire.signature = signature;
+    return wire;
+}
+
+std::size_t ServiceTermsAcceptanceCreate::hash() const
+{
+    return model_hash::fields("ServiceTermsAcceptanceCreate", acceptanceUid, method, signature);
+}
+
+ServiceOrderLinkListResponse ServiceOrderLinkListResponse::fromTallyraCore(const api::ServiceOrderLinkListResponse& wire)
+{
+    return {BaseListResponse::fromTallyraCore(wire, &ServiceOrderLink::fromTallyraCore)};
+}
+
+ServiceOrderSecretListResponse ServiceOrderSecretListResponse::fromTallyraCore(const api::ServiceOrderSecretListResponse& wire)
+{
+    return {BaseListResponse::fromTallyraCore(wire, &ServiceOrderSecret::fromTallyraCore)};
+}
+
+ServiceTermsAcceptanceListResponse
+ServiceTermsAcceptanceListResponse::fromTallyraCore(const api::ServiceTermsAcceptanceListResponse& wire)
+{
+    return {BaseListResponse::fromTallyraCore(wire, &ServiceTermsAcceptance::fromTallyraCore)};
+}
+
+} // namespace tallyra
