@@ -1,0 +1,179 @@
+#include "data/models/service/service_event.h"
+
+#include "data/models/list_from_tallyra_core.h"
+#include "data/models/model_hash.h"
+#include "tallyra_api/gen/ServiceEventCreateRequestSchema.h"
+#include "tallyra_api/gen/ServiceEventListResponse.h"
+#include "tallyra_api/gen/ServiceEventUpdateRequestSchema.h"
+#include "tallyra_api/gen/ServiceOrderChecklistSubmitRequestSchema.h"
+#include "tallyra_api/gen/ServiceOrderResponseSchema.h"
+
+namespace tallyra {
+
+ServiceEventNotification ServiceEventNotification::fromTallyraCore(const api::ServiceEventNotificationResponseSchema& wire)
+{
+    return {wire.notificationUid, toClientEnum(wire.type), toClientEnum(wire.state), wire.recipient};
+}
+
+std::size_t ServiceEventNotification::hash() const
+{
+    return model_hash::fields("ServiceEventNotification", notificationUid, type, state, recipient);
+}
+
+ServiceEventChecklistResult ServiceEventChecklistResult::fromTallyraCore(const api::ServiceEventChecklistResultSchema& wire)
+{
+    return {wire.item, wire.checked};
+}
+
+api::ServiceEventChecklistResultSchema ServiceEventChecklistResult::toTallyraCore() const
+{
+    api::ServiceEventChecklistResultSchema wire;
+    wire.item = item;
+    wire.checked = checked;
+    return wire;
+}
+
+std::size_t ServiceEventChecklistResult::hash() const
+{
+    return model_hash::fields("ServiceEventChecklistResult", item, checked);
+}
+
+ServiceEvent ServiceEvent::fromTallyraCore(const api::ServiceEventResponseSchema& wire)
+{
+    ServiceEvent e;
+    e.serviceEventUid = wire.serviceEventUid;
+    e.serviceOrderUid = wire.serviceOrderUid;
+    e.storeUid = wire.storeUid;
+    e.serviceStatusUid = wire.serviceStatusUid;
+    e.tenantUserUid = wire.tenantUserUid;
+    e.tenantUserDisplayName = wire.tenantUserDisplayName;
+    e.screenAccountTenantUserUid = wire.screenAccountTenantUserUid;
+    e.note = wire.note;
+    e.visibility = toClientEnum(wire.visibility);
+    e.createdAt = wire.createdAt;
+    e.createdBy = wire.createdBy;
+    e.lastModifiedAt = wire.lastModifiedAt;
+    e.lastModifiedBy = wire.lastModifiedBy;
+    e.edited = wire.edited;
+    e.notifications = listFromTallyraCore<ServiceEventNotification>(wire.notifications);
+    e.eventType = toClientEnum(wire.eventType);
+    e.checklistResults = listFromTallyraCore<ServiceEventChecklistResult>(wire.checklistResults);
+    e.quoteAmount = wire.quoteAmount;
+    e.quoteDecisionVia = toClientEnum(wire.quoteDecisionVia);
+    e.paidAmount = wire.paidAmount;
+    e.paidVia = toClientEnum(wire.paidVia);
+    e.serviceJobTypeUid = wire.serviceJobTypeUid;
+    e.movedRole = toClientEnum(wire.movedRole);
+    e.movedFromStoreUid = wire.movedFromStoreUid;
+    e.movedToStoreUid = wire.movedToStoreUid;
+    e.serviceShipmentUid = wire.serviceShipmentUid;
+    return e;
+}
+
+std::size_t ServiceEvent::hash() const
+{
+    return model_hash::fields("ServiceEvent", serviceEventUid, serviceOrderUid, storeUid, serviceStatusUid,
+                              tenantUserUid, tenantUserDisplayName, screenAccountTenantUserUid, note, visibility,
+                              createdAt, createdBy, lastModifiedAt, lastModifiedBy, edited, notifications, eventType,
+                              checklistResults, quoteAmount, quoteDecisionVia, paidAmount, paidVia, serviceJobTypeUid,
+                              movedRole, movedFromStoreUid, movedToStoreUid, serviceShipmentUid);
+}
+
+namespace {
+
+api::ServiceEventAuthorableTypeENUM authorableEventType(ServiceEventTypeENUM type)
+{
+    switch (type) {
+    case ServiceEventTypeENUM::statusChanged:
+        return api::ServiceEventAuthorableTypeENUM::statusChanged;
+    case ServiceEventTypeENUM::note:
+        return api::ServiceEventAuthorableTypeENUM::note;
+    case ServiceEventTypeENUM::diagnosis:
+        return api::ServiceEventAuthorableTypeENUM::diagnosis;
+    case ServiceEventTypeENUM::resolution:
+        return api::ServiceEventAuthorableTypeENUM::resolution;
+    case ServiceEventTypeENUM::storeMessage:
+        return api::ServiceEventAuthorableTypeENUM::storeMessage;
+    default:
+        return api::ServiceEventAuthorableTypeENUM::swaggerGeneratedUnknown;
+    }
+}
+
+} // namespace
+
+api::ServiceEventCreateRequestSchema ServiceEventCreate::toTallyraCore() const
+{
+    api::ServiceEventCreateRequestSchema wire;
+    wire.serviceEventUid = serviceEventUid;
+    wire.serviceStatusUid = serviceStatusUid;
+    wire.eventType = authorableEventType(eventType);
+    QList<api::MessageTypeENUM> channels;
+    for (MessageTypeENUM channel : notifications) {
+        if (channel != MessageTypeENUM::unknown)
+            channels.append(toTallyraCoreEnum(channel));
+    }
+    if (!channels.isEmpty())
+        wire.notifications = channels;
+    if (notifyAssignee)
+        wire.notifyAssignee = true;
+    wire.note = note;
+    wire.visibility = toTallyraCoreEnum(visibility);
+    return wire;
+}
+
+std::size_t ServiceEventCreate::hash() const
+{
+    return model_hash::fields("ServiceEventCreate", serviceEventUid, serviceStatusUid, eventType, notifications,
+                              notifyAssignee, note, visibility);
+}
+
+ServiceEventCreateResponse
+ServiceEventCreateResponse::fromTallyraCore(const std::optional<api::ServiceEventResponseSchema>& event,
+                                            const std::optional<api::ServiceOrderResponseSchema>& serviceOrder)
+{
+    ServiceEventCreateResponse r;
+    if (event)
+        r.event = ServiceEvent::fromTallyraCore(*event);
+    else if (serviceOrder)
+        r.serviceOrder = ServiceOrder::fromTallyraCore(*serviceOrder);
+    return r;
+}
+
+api::ServiceEventUpdateRequestSchema ServiceEventUpdate::toTallyraCore() const
+{
+    api::ServiceEventUpdateRequestSchema wire;
+    wire.note = note;
+    wire.visibility = toTallyraCoreEnum(visibility);
+    return wire;
+}
+
+std::size_t ServiceEventUpdate::hash() const { return model_hash::fields("ServiceEventUpdate", note, visibility); }
+
+api::ServiceOrderChecklistSubmitRequestSchema ServiceOrderChecklistSubmitRequest::toTallyraCore() const
+{
+    api::ServiceOrderChecklistSubmitRequestSchema wire;
+    wire.serviceEventUid = serviceEventUid;
+    wire.serviceJobTypeUid = serviceJobTypeUid;
+    wire.outcome = toTallyraCoreEnum(outcome);
+    if (outcome == ServiceChecklistOutcomeENUM::completed) {
+        QList<api::ServiceEventChecklistResultSchema> sent;
+        for (const ServiceEventChecklistResult& result : results)
+            sent.append(result.toTallyraCore());
+        wire.results = sent;
+    }
+    wire.note = note;
+    return wire;
+}
+
+std::size_t ServiceOrderChecklistSubmitRequest::hash() const
+{
+    return model_hash::fields("ServiceOrderChecklistSubmitRequest", serviceEventUid, serviceJobTypeUid, outcome,
+                              results, note);
+}
+
+ServiceEventListResponse ServiceEventListResponse::fromTallyraCore(const api::ServiceEventListResponse& wire)
+{
+    return {BaseListResponse::fromTallyraCore(wire, &ServiceEvent::fromTallyraCore)};
+}
+
+} // namespace tallyra
