@@ -514,9 +514,7 @@ DropdownMenuWidget::DropdownMenuWidget(GlobalDropDownButtonBase* field, GlobalPo
         m_search->setObjectName(QStringLiteral("dropdownSearch"));
         m_search->setPlaceholderText(s.searchHintText);
         m_search->setFixedHeight(GlobalDropDownButtonBase::kSearchHeight);
-        m_search->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; padding: 0 16px;"
-                                               " font-size: 12pt; border-top-left-radius: 4px;"
-                                               " border-top-right-radius: 4px; }"));
+        ControlStyles::menuSearchField(m_search);
         connect(m_search, &QLineEdit::textChanged, this, &DropdownMenuWidget::applyFilter);
         connect(m_search, &QLineEdit::returnPressed, this, [this] {
             const int row = m_field->rowForSearchText(m_search->text());
@@ -565,6 +563,9 @@ DropdownMenuWidget::DropdownMenuWidget(GlobalDropDownButtonBase* field, GlobalPo
     m_scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll->setWidget(m_column);
     connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { placeRows(); });
+    // The rows are as wide as the list's viewport, which gets its width only when the menu is
+    // laid out in its popover.
+    m_scroll->viewport()->installEventFilter(this);
     m_scroll->viewport()->setAutoFillBackground(false);
     m_column->setAutoFillBackground(false);
     outer->addWidget(m_scroll);
@@ -606,6 +607,14 @@ int DropdownMenuWidget::slotOf(int index) const
     if (at < 0)
         return -1;
     return at + (m_blankRow && !m_blankRow->isHidden() ? 1 : 0);
+}
+
+bool DropdownMenuWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_scroll->viewport() && event->type() == QEvent::Resize
+        && m_column->width() != m_scroll->viewport()->width())
+        placeRows();
+    return QWidget::eventFilter(watched, event);
 }
 
 void DropdownMenuWidget::placeRows()

@@ -219,6 +219,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QWidget* makeRow(const QString& text, QWidget* suffix, bool chosen, bool muted, std::function<void()> onActivate);

@@ -109,6 +109,9 @@ void searchBox(QWidget* box);
 // The search box with square corners and a black outline (typeahead fields in tables).
 void searchBoxSquare(QWidget* box);
 void searchEditor(QLineEdit* editor, bool dense);
+// The search field at the top of a menu: no fill and no visible border, padded 16 at the sides,
+// the hint at size 12, rounded top corners.
+void menuSearchField(QLineEdit* field);
 
 // The line above a dialog's footer.
 void dialogFooter(QFrame* footer);

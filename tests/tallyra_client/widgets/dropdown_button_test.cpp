@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -12,6 +13,8 @@
 #include "core/keyboard/key_router.h"
 #include "core/theme/app_theme.h"
 #include "core/time/clock.h"
+#include "l10n/localization_scope.h"
+#include "support/drawn_text.h"
 #include "support/keys.h"
 #include "support/scoped_theme.h"
 #include "support/screenshot.h"
@@ -174,6 +177,77 @@ TEST_F(DropdownWindow, TheMenuTakesTheWantedWidthCentredUnderTheFieldButNeverNar
         QApplication::processEvents();
         delete field;
     }
+}
+
+// Every kind of menu draws the text of each row it shows where the list shows it, read back
+// from the painted menu, in the app's look and in Norwegian and German (the blank choice speaks
+// the catalogue's language).
+TEST_F(DropdownWindow, EveryKindOfMenuDrawsTheTextOfEachRowItShows)
+{
+    test::ScopedTheme theme(RetailThemeSetting::tallyraDefault);
+    const QString language = LocalizationScope::instance().appLanguageCode();
+    const QStringList five = {QStringLiteral("Kundeklubb"), QStringLiteral("Personalrabatt"),
+                              QStringLiteral("Prisjustering"), QStringLiteral("Reklamasjon"),
+                              QStringLiteral("Utstillingsmodell")};
+    struct Case {
+        const char* name;
+        std::function<void(GlobalDropDownButtonOptions<QString>&)> setUp;
+    };
+    const Case cases[] = {
+        {"plain", [](auto&) {}},
+        {"search", [&](auto& o) { o.items = five; }},
+        {"blank", [](auto& o) { o.isRequired = false; }},
+        {"pinned", [&](auto& o) {
+             o.items = five;
+             o.pinnedItem = QStringLiteral("Ny leverandør");
+         }},
+        {"chosen", [](auto& o) { o.value = QStringLiteral("Personalrabatt"); }},
+        {"chosen_mark_at_end", [](auto& o) {
+             o.value = QStringLiteral("Kundeklubb");
+             o.checkmarkAtEnd = true;
+         }},
+        {"wide_menu", [](auto& o) { o.menuWidth = 320; }},
+        {"row_width", [](auto& o) { o.width = 240; }},
+        {"suffix", [](auto& o) {
+             o.itemSuffixBuilder = [](const QString&) -> QWidget* { return new QLabel(QStringLiteral("3 på lager")); };
+         }},
+    };
+    for (const char* code : {"nb", "de"}) {
+        LocalizationScope::instance().setAppLanguageCode(QLatin1String(code));
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(code) + " " + c.name);
+            auto o = textOptions({QStringLiteral("Kundeklubb"), QStringLiteral("Personalrabatt")});
+            c.setUp(o);
+            auto* field = place(new GlobalDropDownButtonWidget<QString>(o));
+            if (!o.width)
+                field->setFixedWidth(200);
+            QApplication::processEvents();
+            openWithKey(field->face());
+            ASSERT_TRUE(field->menu());
+            QWidget* popover = field->menu()->parentWidget();
+            QApplication::processEvents();
+            const QImage painted = popover->grab().toImage();
+            QWidget* viewport = field->menu()->scrollArea()->viewport();
+            const QRect list(viewport->mapTo(popover, QPoint(0, 0)), viewport->size());
+            EXPECT_EQ(field->menu()->scrollArea()->horizontalScrollBar()->value(), 0);
+            const QList<QWidget*> rows = field->menu()->visibleRows();
+            ASSERT_FALSE(rows.isEmpty());
+            for (QWidget* row : rows) {
+                const QString text = static_cast<QAbstractButton*>(row)->text();
+                // The label's part of the row: from its padding to the middle, clear of the
+                // focus frame, the check mark and the suffix.
+                QRect label(row->mapTo(popover, QPoint(16, 4)), QSize(row->width() / 2 - 16, row->height() - 8));
+                if (row != field->menu()->pinnedRow())
+                    label &= list;
+                EXPECT_GT(test::inkPixels(painted, label), 10) << "row \"" << text.toStdString() << "\" draws no text";
+            }
+            test::screenshot(window, QStringLiteral("dropdown_menu_%1_%2").arg(QLatin1String(c.name), QLatin1String(code)));
+            test::tap(Qt::Key_Escape);
+            QApplication::processEvents();
+            delete field;
+        }
+    }
+    LocalizationScope::instance().setAppLanguageCode(language);
 }
 
 TEST_F(DropdownWindow, APinnedItemWithoutItemsIsTheOnlyRowAndWithItemsStaysOutOfTheSearch)
