@@ -12,6 +12,7 @@
 #include "app/device/device_manager.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/painted_box.h"
 #include "core/theme/control_styles.h"
 #include "core/theme/symbol_icon.h"
 #include "core/ui/keyboard_traversal.h"
@@ -217,7 +218,7 @@ DevtoolsDialogView::DevtoolsDialogView(std::shared_ptr<DevtoolsCubit> cubit, QWi
     title->setTextInteractionFlags(Qt::TextSelectableByMouse);
     ControlStyles::textStyle(title, ThemeManager::instance().theme().textTheme.titleLarge);
     headerRow->addWidget(title, 1);
-    m_recordingDot = new QLabel;
+    m_recordingDot = new PaintedBox({});
     m_recordingDot->setFixedSize(8, 8);
     headerRow->addWidget(m_recordingDot);
     m_recording = new QLabel;
@@ -364,13 +365,12 @@ void DevtoolsDialogView::render()
     auto cubit = m_cubit;
 
     if (s.isLoggingEnabled) {
-        m_recordingDot->setStyleSheet(QStringLiteral("background: %1; border-radius: 4px;").arg(kDevtoolsRed.name()));
+        m_recordingDot->setLook([](const ColorTheme&) { return BoxLook{.fill = kDevtoolsRed, .radius = 4}; });
         m_recording->setText(QStringLiteral("Recording · last 500 calls"));
         m_recording->setToolTip(QStringLiteral("Keeps the last 500 calls; the oldest are dropped"));
         ControlStyles::label(m_recording, ControlText::body, palette.textHigh);
     } else {
-        m_recordingDot->setStyleSheet(
-            QStringLiteral("background: %1; border-radius: 4px;").arg(palette.textDisabled.name()));
+        m_recordingDot->setLook([](const ColorTheme& c) { return BoxLook{.fill = c.textDisabled, .radius = 4}; });
         m_recording->setText(QStringLiteral("Paused"));
         m_recording->setToolTip(QStringLiteral("New calls are not recorded. Resume from the ⋯ menu"));
         ControlStyles::label(m_recording, ControlText::body, palette.textMedium);

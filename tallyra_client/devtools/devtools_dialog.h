@@ -21,6 +21,7 @@ class DevtoolsCubit;
 class GlobalCheckboxWidget;
 class GlobalTextFieldWidget;
 class HTTPLogListView;
+class PaintedBox;
 
 // The chip of the developer tools: a label (with an optional icon and check mark), selected or
 // not, pressable when it has a tap action, with an optional long-press action.
@@ -100,7 +101,7 @@ private:
 
     std::shared_ptr<DevtoolsCubit> m_cubit;
     QWidget* m_header = nullptr;
-    QLabel* m_recordingDot = nullptr;
+    PaintedBox* m_recordingDot = nullptr;
     QLabel* m_recording = nullptr;
     QWidget* m_options = nullptr;
     GlobalTextFieldWidget* m_search = nullptr;

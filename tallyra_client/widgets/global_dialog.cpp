@@ -130,15 +130,17 @@ GlobalModalHeaderWidget::GlobalModalHeaderWidget(Options options, QWidget* paren
                 parts.icon = new QLabel(options.icon);
                 parts.icon->setObjectName(QStringLiteral("globalDialogIcon"));
                 parts.icon->setTextFormat(Qt::PlainText);
-                ControlStyles::label(parts.icon, ControlText::dialogIcon, fg);
-                // A glyph of the symbols font is drawn in that font.
+                // A glyph of the symbols font is drawn in that font (the label's own; the style
+                // gives it only its colour), other text in the icon role's size.
                 const char32_t first = options.icon.toUcs4().value(0);
-                if (first >= 0xE000 && first <= 0xF8FF)
-                    if (symbolIconFont(24))
-                        setOwnStyleSheet(
-                            parts.icon,
-                            ownStyleSheet(parts.icon)
-                                + QStringLiteral(" font-family: \"%1\"; font-size: 24px;").arg(symbolIconFontFamily()));
+                const std::optional<QFont> glyphFont =
+                    first >= 0xE000 && first <= 0xF8FF ? symbolIconFont(24) : std::nullopt;
+                if (glyphFont) {
+                    ControlStyles::textColor(parts.icon, fg);
+                    parts.icon->setFont(*glyphFont);
+                } else {
+                    ControlStyles::label(parts.icon, ControlText::dialogIcon, fg);
+                }
                 row->addWidget(parts.icon);
                 row->addSpacing(16);
             }

@@ -143,16 +143,15 @@ MultiSelectDropdownBase::MultiSelectDropdownBase(QString searchHintText, QWidget
     scroll->setWidgetResizable(true);
     scroll->setAttribute(Qt::WA_TransparentForMouseEvents);
     scroll->viewport()->setAutoFillBackground(false);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     scroll->setFixedHeight(32);
     m_chipRow = new QWidget;
     m_chipRow->setObjectName(QStringLiteral("multiSelectChips"));
-    m_chipRow->setStyleSheet(QStringLiteral("#multiSelectChips { background: transparent; }"));
-    m_chipRow->setAutoFillBackground(false);
     m_chipLayout = new QHBoxLayout(m_chipRow);
     m_chipLayout->setContentsMargins(0, 0, 0, 0);
     m_chipLayout->setSpacing(4);
     scroll->setWidget(m_chipRow);
+    // The chips stand on the field's fill (a scroll area fills the view it is given).
+    m_chipRow->setAutoFillBackground(false);
     faceRow->addWidget(scroll, 1);
     column->addWidget(m_face);
 }
@@ -289,8 +288,7 @@ MultiSelectMenuWidget::MultiSelectMenuWidget(MultiSelectDropdownBase* field, int
         m_search->setObjectName(QStringLiteral("multiSelectSearch"));
         m_search->setPlaceholderText(field->searchHintText());
         m_search->setFixedHeight(50);
-        m_search->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; padding: 0 16px;"
-                                               " font-size: 12pt; }"));
+        ControlStyles::menuSearchField(m_search);
         connect(m_search, &QLineEdit::textChanged, this, &MultiSelectMenuWidget::applyFilter);
         outer->addWidget(new GlobalKeyboardTraversalWidget(KeyboardTraversalOptions{}, m_search));
     }

@@ -2,14 +2,40 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
+#include <QEvent>
 #include <QWidget>
+
+#include "core/theme/app_theme.h"
 
 namespace tallyra::test {
 
-// Saves the widget as <name>.png in the folder TALLYRA_SCREENSHOT_DIR names; nothing when unset.
+// Lets the layouts take in what changed (a style sheet, a font) before a widget is drawn:
+// nested layouts ask again after each other.
+inline void settleLayouts()
+{
+    for (int round = 0; round < 6; ++round)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+}
+
+// The application in the app's look: the client's test programs start in it (support/app_look.cpp);
+// when a test has taken the theme's style sheet away, the current theme is applied again with its
+// fonts, palette and sheet. It stays applied: a sheet taken off again leaves the widgets it
+// sized without their own sizes.
+inline void ensureAppLook()
+{
+    if (qApp->styleSheet() == ThemeManager::instance().theme().styleSheet() && !qApp->styleSheet().isEmpty())
+        return;
+    ThemeManager::instance().apply(ThemeManager::instance().setting());
+    settleLayouts();
+}
+
+// Saves the widget as <name>.png in the folder TALLYRA_SCREENSHOT_DIR names (nothing is saved when it
+// is unset), drawn in the app's look (ensureAppLook), with or without the folder.
 inline void screenshot(QWidget* widget, const QString& name)
 {
+    ensureAppLook();
     const QString dir = qEnvironmentVariable("TALLYRA_SCREENSHOT_DIR");
     if (dir.isEmpty())
         return;

@@ -44,7 +44,6 @@ QWidget* makeViewFailureText(std::exception_ptr error, const QString& stackTrace
     QPalette p = text->palette();
     p.setColor(QPalette::WindowText, Qt::red);
     text->setPalette(p);
-    text->setStyleSheet(QStringLiteral("color: red;"));
     return text;
 }
 

@@ -493,7 +493,6 @@ MyPageView::MyPageView(std::shared_ptr<MyPageCubit> cubit, QWidget* parent) : QW
     m_avatar->setFixedSize(46, 46);
     m_avatar->setAlignment(Qt::AlignCenter);
     m_avatar->setAutoFillBackground(false);
-    m_avatar->setStyleSheet(QString());
     {
         // The round accent disc behind the initials.
         class Disc : public QWidget {

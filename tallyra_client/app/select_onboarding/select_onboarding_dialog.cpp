@@ -22,6 +22,7 @@
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/control_styles.h"
+#include "core/theme/painted_box.h"
 #include "l10n/app_localizations.h"
 #include "l10n/l10n.h"
 #include "widgets/buttons.h"
@@ -81,12 +82,9 @@ QWidget* registrationRow(const DeviceOnboardingData& r, bool isCurrent, const st
 {
     const AppLocalizations& l = AppLocalizations::current();
     const ColorTheme& c = ThemeManager::instance().palette();
-    auto* row = new QFrame;
+    auto* row = new PaintedBox([](const ColorTheme& palette) { return BoxLook{.border = palette.outlineLight}; });
     row->setObjectName(QStringLiteral("registrationRow"));
     row->setProperty("onboardingUid", r.onboardingUid);
-    row->setFrameShape(QFrame::StyledPanel);
-    row->setStyleSheet(QStringLiteral("QFrame#registrationRow { border: 1px solid %1; border-radius: 6px; }")
-                           .arg(c.outlineLight.name()));
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(16, 12, 16, 12);
     layout->setSpacing(12);

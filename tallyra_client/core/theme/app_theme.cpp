@@ -130,7 +130,8 @@ QString AppTheme::styleSheet() const
 {
     const ColorTheme& p = palette;
     QString css;
-    css += QStringLiteral("QWidget { %1 }\n").arg(textTheme.bodyMedium.toStyleSheet());
+    // No font or colour for every widget: the application's font and palette carry the body text,
+    // and a font given to a widget (the symbols font of a glyph) stays its own.
     css += QStringLiteral("QWidget[tallyraRole=\"page\"] { background: %1; }\n").arg(rgba(pageBackground));
     css += QStringLiteral("QWidget[tallyraRole=\"dialog\"] { background: %1; border-radius: %2px; }\n")
                .arg(rgba(dialog.background))
@@ -147,12 +148,11 @@ QString AppTheme::styleSheet() const
                .arg(rgba(p.tableHeaderBackgroundColor()));
     css += QStringLiteral("QWidget[tallyraRole=\"tableRow\"] { background: %1; }\n").arg(rgba(p.tableRowBackground));
     css += inputRules(input, QString());
-    // The focus border is the only focus mark: no style's own focus frame inside it.
-    css += QStringLiteral("QPushButton { border-radius: %1px; min-height: %2px; min-width: %3px; padding: 0px %4px; "
-                          "background: %5; color: %6; border: 2px solid transparent; outline: none; %7 }\n")
+    // The focus border is the only focus mark: no style's own focus frame inside it. The minimum
+    // size of a raised button is the button's own (a sheet's minimum would replace it).
+    css += QStringLiteral("QPushButton { border-radius: %1px; padding: 0px %2px; "
+                          "background: %3; color: %4; border: 2px solid transparent; outline: none; %5 }\n")
                .arg(px(raisedButton.radius))
-               .arg(raisedButton.minimumSize.height() - 4)
-               .arg(raisedButton.minimumSize.width() - 4)
                .arg(raisedButton.padding)
                .arg(rgba(p.isChain() ? p.primaryDark : p.primary), rgba(p.white),
                     textTheme.labelLarge.withColor(QColor()).toStyleSheet());

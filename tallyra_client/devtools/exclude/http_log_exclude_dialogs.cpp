@@ -2,12 +2,14 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/painted_box.h"
 #include "core/theme/control_styles.h"
 #include "core/ui/keyboard_traversal.h"
 #include "devtools/cubit/devtools_cubit.h"
@@ -240,8 +242,6 @@ HTTPLogExcludeRuleRowWidget::HTTPLogExcludeRuleRowWidget(const HTTPLogExcludeRul
 {
     setObjectName(QStringLiteral("httpLogExcludeRuleRow"));
     const ColorTheme& palette = ThemeManager::instance().palette();
-    setStyleSheet(QStringLiteral("#httpLogExcludeRuleRow { border: 1px solid %1; border-radius: 6px; }")
-                      .arg(palette.outlineLight.name()));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12, 4, 12, 4);
     row->setSpacing(0);
@@ -291,6 +291,12 @@ HTTPLogExcludeRuleRowWidget::HTTPLogExcludeRuleRowWidget(const HTTPLogExcludeRul
     row->addWidget(remove);
 }
 
+void HTTPLogExcludeRuleRowWidget::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    paintBoxLook(p, QRectF(rect()), BoxLook{.border = ThemeManager::instance().palette().outlineLight});
+}
+
 QString HTTPLogExcludeRuleRowWidget::countLabel() const { return m_count->text(); }
 
 HTTPLogExcludedEndpointsView::HTTPLogExcludedEndpointsView(std::shared_ptr<DevtoolsCubit> cubit, QWidget* parent)
@@ -319,10 +325,9 @@ HTTPLogExcludedEndpointsView::HTTPLogExcludedEndpointsView(std::shared_ptr<Devto
     m_empty->setObjectName(QStringLiteral("httpLogExcludedEndpointsEmpty"));
     column->addWidget(m_empty, 1);
 
-    auto* footer = new QFrame;
+    auto* footer =
+        new PaintedBox([](const ColorTheme& c) { return BoxLook{.border = c.divider, .radius = 0, .topLineOnly = true}; });
     footer->setObjectName(QStringLiteral("httpLogExcludedEndpointsFooter"));
-    footer->setStyleSheet(QStringLiteral("#httpLogExcludedEndpointsFooter { border-top: 1px solid %1; }")
-                              .arg(ThemeManager::instance().palette().divider.name()));
     auto* footerRow = new QHBoxLayout(footer);
     footerRow->setContentsMargins(20, 16, 20, 16);
     QPointer<HTTPLogExcludedEndpointsView> self(this);

@@ -82,6 +82,9 @@ public:
     QWidget* editButton() const { return m_edit; }
     QWidget* deleteButton() const { return m_delete; }
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     QLabel* m_count = nullptr;
     GlobalTouchSwitchWidget* m_switch = nullptr;

@@ -11,6 +11,7 @@
 #include "core/extensions/date_time_extensions.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/painted_box.h"
 #include "core/theme/control_styles.h"
 #include "devtools/exclude/http_log_exclude_dialogs.h"
 #include "devtools/http_log/http_log_curl.h"
@@ -47,13 +48,11 @@ QString itemTime(const QDateTime& t)
 
 QWidget* itemDivider(Qt::Orientation orientation)
 {
-    auto* line = new QWidget;
+    auto* line = new PaintedBox([](const ColorTheme& c) { return BoxLook{.fill = c.outlineLight, .radius = 0}; });
     if (orientation == Qt::Horizontal)
         line->setFixedHeight(1);
     else
         line->setFixedWidth(1);
-    line->setAttribute(Qt::WA_StyledBackground);
-    line->setStyleSheet(QStringLiteral("background: %1;").arg(ThemeManager::instance().palette().outlineLight.name()));
     return line;
 }
 

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -13,6 +14,7 @@
 #include "core/state/spawn.h"
 #include "core/text/form_validator.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/painted_box.h"
 #include "core/time/date_utils.h"
 #include "data/models/device_info.h"
 #include "l10n/app_localizations.h"
@@ -31,10 +33,13 @@ namespace tallyra {
 
 namespace {
 
-QLabel* giftcardLabel(const QString& text, int weight = 400)
+using GiftcardColourOf = QColor (*)(const ColorTheme&);
+
+QLabel* giftcardLabel(const QString& text, int weight = 400, GiftcardColourOf colour = nullptr)
 {
-    auto* label = styledLabel(text, [weight](const TextTheme& t, const ColorTheme&) {
-        return t.bodyLarge.withWeight(weight);
+    auto* label = styledLabel(text, [weight, colour](const TextTheme& t, const ColorTheme& c) {
+        const TextStyle style = t.bodyLarge.withWeight(weight);
+        return colour ? style.withColor(colour(c)) : style;
     });
     label->setTextFormat(Qt::PlainText);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -69,18 +74,15 @@ QString giftcardTitleKind(GiftcardDialogMode mode)
     return l.giftcard() + QStringLiteral(" / ") + l.storeCredit();
 }
 
-QWidget* giftcardNumberRow(const QString& number, const QString& name, const std::optional<QColor>& colour,
-                           QWidget* parent)
+QWidget* giftcardNumberRow(const QString& number, const QString& name, GiftcardColourOf colour, QWidget* parent)
 {
     auto* row = new QWidget(parent);
     row->setObjectName(name);
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(0, 0, 0, 0);
     line->addStretch(1);
-    QLabel* text = giftcardLabel(number);
+    QLabel* text = giftcardLabel(number, 400, colour);
     text->setObjectName(name + QStringLiteral("Text"));
-    if (colour)
-        text->setStyleSheet(QStringLiteral("color:%1;").arg(colour->name()));
     line->addWidget(text);
     line->addWidget(new GlobalCopyToClipboardButton(number, true, nullptr, row));
     line->addStretch(1);
@@ -88,6 +90,12 @@ QWidget* giftcardNumberRow(const QString& number, const QString& name, const std
 }
 
 } // namespace
+
+void GiftcardDetailsCardWidget::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    paintBoxLook(p, QRectF(rect()), BoxLook{.border = ThemeManager::instance().palette().outlineLight});
+}
 
 QList<GiftcardTypeSelectedENUM> giftcardTypesOf(const DeviceInfo& device)
 {
@@ -115,7 +123,6 @@ GiftcardDetailsCardWidget::GiftcardDetailsCardWidget(const GiftcardDetails& deta
 {
     const AppLocalizations& l = AppLocalizations::current();
     setObjectName(QStringLiteral("giftcardDetailsCard"));
-    setStyleSheet(QStringLiteral("#giftcardDetailsCard{border:1px solid #D0D4DA;border-radius:6px;}"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(8, 8, 8, 8);
     column->setSpacing(6);
@@ -124,53 +131,50 @@ GiftcardDetailsCardWidget::GiftcardDetailsCardWidget(const GiftcardDetails& deta
     brand->setAlignment(Qt::AlignCenter);
     column->addWidget(brand);
 
-    // The status and the balance.
-    std::optional<QColor> text;
-    std::optional<QColor> background;
+    // The status and the balance, in the status's colours: information blue for a card not
+    // activated, error red for a blocked one, orange for an expired one.
+    GiftcardColourOf text = nullptr;
+    GiftcardColourOf background = nullptr;
     const bool yearOne = details.validTo && details.validTo->toQDateTime().toUTC().date().year() == 1;
     const bool expired =
         details.validTo && details.validTo->toQDateTime().toTimeZone(localTimeZone()).date() < localNow().date();
     if (!details.active() && yearOne) {
         m_status = l.giftcardNotActivated().toUpper();
-        text = QColor(0xFF001B9F);
-        background = QColor(0xFFE5E9FC);
+        text = [](const ColorTheme& c) { return c.infoForeground; };
+        background = [](const ColorTheme& c) { return c.infoBackground; };
     } else if (!details.active()) {
         m_status = l.blocked().toUpper();
-        text = QColor(0xFFC20A0A);
-        background = QColor(0xFFF8DDD7);
+        text = [](const ColorTheme& c) { return c.errorForeground; };
+        background = [](const ColorTheme& c) { return c.errorBackground; };
     } else if (expired) {
         m_status = l.expired().toUpper();
-        text = QColor(0xFF9C5302);
-        background = QColor(0xFFFCD7AE);
+        text = [](const ColorTheme& c) { return c.orangeForeground; };
+        background = [](const ColorTheme& c) { return c.orangeBackground; };
     }
-    auto* status = new QFrame(this);
+    auto* status = new PaintedBox(
+        [background](const ColorTheme& c) { return BoxLook{.fill = background ? background(c) : QColor()}; }, this);
     status->setObjectName(QStringLiteral("giftcardStatusBox"));
-    if (background)
-        status->setStyleSheet(QStringLiteral("#giftcardStatusBox{background:%1;border-radius:6px;}").arg(background->name()));
     auto* statusColumn = new QVBoxLayout(status);
     statusColumn->setContentsMargins(14, 6, 14, 6);
     if (!m_status.isEmpty()) {
-        QLabel* label = giftcardLabel(m_status, 700);
+        QLabel* label = giftcardLabel(m_status, 700, text);
         label->setObjectName(QStringLiteral("giftcardStatus"));
         label->setAlignment(Qt::AlignCenter);
-        label->setStyleSheet(QStringLiteral("color:%1;").arg(text->name()));
         statusColumn->addWidget(label);
     }
     QString balanceText = Price::fromInt(details.balance).displayable();
     if (!balanceText.contains(QLatin1Char(',')))
         balanceText += QStringLiteral(",00");
-    QLabel* balance = giftcardLabel(balanceText, 600);
+    QLabel* balance = giftcardLabel(balanceText, 600, text);
     balance->setObjectName(QStringLiteral("giftcardBalance"));
     balance->setAlignment(Qt::AlignCenter);
-    if (text)
-        balance->setStyleSheet(QStringLiteral("color:%1;").arg(text->name()));
     statusColumn->addWidget(balance);
     column->addWidget(status);
 
-    column->addWidget(giftcardNumberRow(details.cardNumber, QStringLiteral("giftcardNumber"), std::nullopt, this));
+    column->addWidget(giftcardNumberRow(details.cardNumber, QStringLiteral("giftcardNumber"), nullptr, this));
     if (!details.legacyCardNumber.isEmpty())
         column->addWidget(giftcardNumberRow(details.legacyCardNumber, QStringLiteral("giftcardLegacyNumber"),
-                                            QColor(0xFFF78707), this));
+                                            [](const ColorTheme& c) { return c.orange; }, this));
     // A date before the year 1000 is the backend's "no date" (a card not activated has the year 1).
     if (const std::optional<api::DateTime> validTo = nullIfApiMinDateTime(details.validTo)) {
         QLabel* valid = giftcardLabel(

@@ -43,6 +43,9 @@ public:
     QString statusText() const { return m_status; }
     GlobalButton* editDateButton() const { return m_edit; }
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     QString m_status;
     GlobalButton* m_edit = nullptr;

@@ -18,6 +18,7 @@
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/color_from_string.h"
+#include "core/theme/painted_box.h"
 #include "core/theme/symbol_icon.h"
 #include "data/models/payment/order_payment_method_x.h"
 #include "features/payment/order_payment_cubit.h"
@@ -55,13 +56,13 @@ QLabel* methodsText(const QString& text, bool strong = false, QWidget* parent = 
 }
 
 // The amber box above the methods.
-QFrame* paymentMethodsBox(const QString& title, qint64 available)
+QWidget* paymentMethodsBox(const QString& title, qint64 available)
 {
     const AppLocalizations& l = AppLocalizations::current();
-    auto* box = new QFrame;
+    auto* box = new PaintedBox([](const ColorTheme& c) {
+        return BoxLook{.fill = c.warningBackground, .border = c.apricot, .radius = 8};
+    });
     box->setObjectName(QStringLiteral("paymentMethodsBox"));
-    box->setStyleSheet(
-        QStringLiteral("#paymentMethodsBox{background:#FFF4DC;border:1px solid #F5C26B;border-radius:8px;}"));
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(12, 12, 12, 12);
     auto* head = new QHBoxLayout;
@@ -185,9 +186,9 @@ PaymentMethodAmountListTileWidget::PaymentMethodAmountListTileWidget(const Payme
     : QWidget(parent), m_data(data), m_method(method), m_onSubmitted(std::move(onSubmitted))
 {
     setObjectName(QStringLiteral("paymentMethodAmountTile_") + method.storePaymentMethodUid);
-    auto* frame = new QFrame(this);
+    auto* frame =
+        new PaintedBox([](const ColorTheme& c) { return BoxLook{.border = c.outlineLight, .radius = 8}; }, this);
     frame->setObjectName(QStringLiteral("paymentMethodAmountFrame"));
-    frame->setStyleSheet(QStringLiteral("#paymentMethodAmountFrame{border:1px solid #D0D4DA;border-radius:8px;}"));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(frame);
@@ -403,7 +404,7 @@ void PaymentMethodsView::render()
 
     if (const std::optional<AuthorizedPaymentUsage> usage = s.authorizedPaymentUsage()) {
         place(QStringLiteral("authorizedPayment"), MethodsEntryKey{.amount = usage->reservationsLeft}, [&](bool) {
-            QFrame* box = paymentMethodsBox(QString(), usage->reservationsLeft);
+            QWidget* box = paymentMethodsBox(QString(), usage->reservationsLeft);
             ButtonOptions options;
             auto* use = new GlobalButton(
                 GlobalButtonKind::secondary, l.useAuthorizedPayment(),
@@ -425,7 +426,7 @@ void PaymentMethodsView::render()
         MethodsEntryKey key = amountKey(method, false);
         key.amount = s.paymentData.order->settlementTotals.remainingPrePayment;
         place(QStringLiteral("prePayment"), std::move(key), [&](bool) {
-            QFrame* box =
+            QWidget* box =
                 paymentMethodsBox(l.usePrePayment(), s.paymentData.order->settlementTotals.remainingPrePayment);
             box->setParent(content);
             auto* tile = new PaymentMethodAmountListTileWidget(

@@ -13,6 +13,7 @@
 #include "widgets/banner.h"
 #include "widgets/flow_layout.h"
 #include "widgets/scrolling.h"
+#include "widgets/styled_text.h"
 #include "widgets/wrap/wrap_item.h"
 
 namespace tallyra {
@@ -49,17 +50,17 @@ OrderHandlingTileWidget::OrderHandlingTileWidget(const QString& label, std::opti
     m_count->setObjectName(QStringLiteral("orderHandlingTileCount"));
     m_count->setTextFormat(Qt::PlainText);
     m_count->setAlignment(Qt::AlignCenter);
-    QFont f = m_count->font();
-    f.setWeight(QFont::Bold);
-    f.setPixelSize(22);
-    m_count->setFont(f);
     m_count->setMaximumHeight(40);
-    QPalette p = m_count->palette();
     const QColor color = !count ? ThemeManager::instance().palette().textHigh
         : *count > 0            ? statusWarningColor()
                                 : orderPaidGreen();
+    QPalette p = m_count->palette();
     p.setColor(QPalette::WindowText, color);
     m_count->setPalette(p);
+    // The count's colour is in its own style, so no colour of the views around it covers it.
+    followTextStyle(m_count, [color](const TextTheme& t, const ColorTheme&) {
+        return t.bodyMedium.withSize(22).withWeight(700).withColor(color);
+    });
     column->addWidget(m_count);
     GlobalWrapItemOptions o;
     o.type = WrapItemTypeENUM::orderHandling;

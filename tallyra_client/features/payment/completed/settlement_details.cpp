@@ -6,8 +6,10 @@
 
 #include "app/device/device_manager.h"
 #include "core/money/price.h"
+#include "core/theme/painted_box.h"
 #include "l10n/app_localizations.h"
 #include "widgets/list_tiles.h"
+#include "widgets/styled_text.h"
 
 namespace tallyra {
 
@@ -51,24 +53,33 @@ qint64 settlementShownAmount(const PaymentData& data, const Settlement& settleme
 
 namespace {
 
-QWidget* detailsAmountTile(const QString& glyph, const QString& colour, const QString& title, qint64 amount,
+using TileColourOf = QColor (*)(const ColorTheme&);
+
+QWidget* detailsAmountTile(const QString& glyph, TileColourOf colour, const QString& title, qint64 amount,
                            const char* name)
 {
     auto* row = new QWidget;
     row->setObjectName(QString::fromLatin1(name));
     auto* h = new QHBoxLayout(row);
-    auto* badge = new QLabel(glyph);
+    // The glyph in white on a disc of the tile's colour.
+    auto* badge = new PaintedBox([colour](const ColorTheme& c) { return BoxLook{.fill = colour(c), .radius = 18}; });
+    badge->setObjectName(QStringLiteral("settlementAmountBadge"));
     badge->setFixedSize(36, 36);
-    badge->setAlignment(Qt::AlignCenter);
-    badge->setStyleSheet(QStringLiteral("background: %1; color: white; border-radius: 18px; font-weight: 600;")
-                             .arg(colour));
+    auto* disc = new QVBoxLayout(badge);
+    disc->setContentsMargins(0, 0, 0, 0);
+    auto* mark = styledLabel(glyph, [](const TextTheme& t, const ColorTheme& c) {
+        return t.bodyMedium.withWeight(600).withColor(c.white);
+    });
+    mark->setAlignment(Qt::AlignCenter);
+    disc->addWidget(mark);
     h->addWidget(badge);
     h->addStretch(1);
     auto* column = new QVBoxLayout;
-    auto* titleLabel = new QLabel(title);
+    auto* titleLabel = styledLabel(title, [colour](const TextTheme& t, const ColorTheme& c) {
+        return t.bodyMedium.withColor(colour(c));
+    });
     titleLabel->setObjectName(QStringLiteral("settlementAmountTitle"));
     titleLabel->setAlignment(Qt::AlignRight);
-    titleLabel->setStyleSheet(QStringLiteral("color: %1;").arg(colour));
     const QString currency = DeviceManager::instance().deviceInfo().currencyCode();
     auto* amountLabel = new QLabel((currency.isEmpty() ? QString() : currency + QLatin1Char(' '))
                                    + Price::fromInt(amount).displayable());
@@ -93,12 +104,12 @@ SettlementDetails::SettlementDetails(const PaymentData& data, const Settlement& 
     setObjectName(QStringLiteral("settlementDetails"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(detailsAmountTile(QStringLiteral("✓"), QStringLiteral("#2e7d32"),
+    column->addWidget(detailsAmountTile(QStringLiteral("✓"), [](const ColorTheme& c) { return c.success; },
                                         settlementAmountTitle(data, settlement),
                                         settlementShownAmount(data, settlement), "settlementPaidTile"));
     if (data.order && data.order->settlementTotals.change > 0) {
         column->addWidget(new GlobalHDividerWidget);
-        column->addWidget(detailsAmountTile(QStringLiteral("↩"), QStringLiteral("#455a64"),
+        column->addWidget(detailsAmountTile(QStringLiteral("↩"), [](const ColorTheme& c) { return c.textMedium; },
                                             AppLocalizations::current().currencyChange(),
                                             data.order->settlementTotals.change, "settlementChangeTile"));
     }

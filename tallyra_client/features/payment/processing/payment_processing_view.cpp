@@ -8,6 +8,8 @@
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/money/price.h"
 #include "core/state/spawn.h"
+#include "core/theme/app_theme.h"
+#include "core/theme/control_styles.h"
 #include "features/payment/payment_flow_cubit.h"
 #include "features/payment/payment_status_messages.h"
 #include "features/payment/processing/payment_cancel.h"
@@ -18,6 +20,7 @@
 #include "widgets/confirm_dialog.h"
 #include "widgets/error_view.h"
 #include "widgets/list_tiles.h"
+#include "widgets/styled_text.h"
 #include "widgets/working_indicator.h"
 
 namespace tallyra {
@@ -26,19 +29,16 @@ namespace {
 
 QLabel* procLabel(const QString& text, const char* name, bool strong = false, bool muted = false)
 {
-    auto* label = new QLabel(text);
-    label->setObjectName(QString::fromLatin1(name));
     // Terminal and gateway texts are shown as they come, never as markup.
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    QFont f = label->font();
-    if (strong)
-        f.setWeight(QFont::DemiBold);
-    if (muted)
-        f.setPointSizeF(f.pointSizeF() * 0.9);
-    label->setFont(f);
-    if (muted)
-        label->setStyleSheet(QStringLiteral("color: #6b7280;"));
+    QLabel* label = styledLabel(
+        text,
+        [strong, muted](const TextTheme& t, const ColorTheme& c) {
+            TextStyle style = t.bodyMedium.withWeight(strong ? 600 : 400);
+            // A muted line is a size smaller, in the secondary text colour.
+            return muted ? style.withSize(t.bodyMedium.fontSize - 1).withColor(c.textMedium) : style;
+        },
+        true);
+    label->setObjectName(QString::fromLatin1(name));
     return label;
 }
 
@@ -256,7 +256,7 @@ void PaymentProcessingView::listen()
                 text->setWordWrap(true);
                 text->setMaximumHeight(text->fontMetrics().lineSpacing() * 3);
                 text->setTextInteractionFlags(Qt::TextSelectableByMouse);
-                text->setStyleSheet(QStringLiteral("color: #d32f2f;"));
+                ControlStyles::textColor(text, ThemeManager::instance().palette().error);
                 options.bodyContent = text;
             }
             if (paymentPage) {

@@ -30,6 +30,7 @@
 #include "widgets/form_scope.h"
 #include "widgets/global_dialog.h"
 #include "widgets/loading_overlay.h"
+#include "widgets/styled_text.h"
 #include "widgets/text_field.h"
 #include "widgets/working_indicator.h"
 
@@ -74,10 +75,9 @@ QWidget* stockFigureBox(const QString& title, qint64 hundredths, const char* nam
     column->addWidget(stockPlainLabel(title));
     auto* figure = stockPlainLabel(QString::number(hundredths / 100));
     figure->setObjectName(QStringLiteral("stockFigure"));
-    QFont f = figure->font();
-    f.setWeight(QFont::DemiBold);
-    f.setPointSizeF(f.pointSizeF() * 1.3);
-    figure->setFont(f);
+    followTextStyle(figure, [](const TextTheme& t, const ColorTheme&) {
+        return t.bodyMedium.withSize(t.bodyMedium.fontSize * 1.3).withWeight(600);
+    });
     column->addWidget(figure);
     return box;
 }

@@ -79,11 +79,13 @@ protected:
 
 void discountSetStyle(QLabel* label, const QColor& color, bool struck)
 {
-    const TextStyle style = ThemeManager::instance().theme().textTheme.bodyMedium.withColor(color);
-    const QString sheet =
-        style.toStyleSheet() + (struck ? QStringLiteral("text-decoration: line-through;") : QString());
-    if (label->styleSheet() != sheet)
-        label->setStyleSheet(sheet);
+    ControlStyles::textStyle(label, ThemeManager::instance().theme().textTheme.bodyMedium.withColor(color));
+    // The style sets no decoration: the struck line is the font's own.
+    if (label->font().strikeOut() != struck) {
+        QFont font = label->font();
+        font.setStrikeOut(struck);
+        label->setFont(font);
+    }
 }
 
 // Text in a colour of the theme, struck through when asked.

@@ -9,6 +9,7 @@
 #include "core/money/price.h"
 #include "features/sale/sale_cubit/sale_cubit.h"
 #include "l10n/app_localizations.h"
+#include "widgets/styled_text.h"
 
 namespace tallyra {
 
@@ -16,13 +17,14 @@ namespace {
 
 QLabel* settlementLabel(QWidget* parent, int weight, Qt::Alignment align)
 {
-    auto* label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
+    // The body text of the theme, a little larger; the colour is the palette's (paintSettlementText).
+    QLabel* label = styledLabel(
+        QString(),
+        [weight](const TextTheme& t, const ColorTheme&) {
+            return t.bodyMedium.withSize(t.bodyMedium.fontSize * 1.15).withWeight(weight).withColor(QColor());
+        },
+        false, parent);
     label->setAlignment(align | Qt::AlignVCenter);
-    QFont f = label->font();
-    f.setWeight(QFont::Weight(weight));
-    f.setPointSizeF(f.pointSizeF() * 1.15);
-    label->setFont(f);
     return label;
 }
 

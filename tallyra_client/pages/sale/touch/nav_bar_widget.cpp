@@ -6,10 +6,12 @@
 #include <QVBoxLayout>
 
 #include "core/theme/app_theme.h"
+#include "core/theme/painted_box.h"
 #include "features/sale/nav_bar/nav_bar_cubit.h"
 #include "features/till/cubit/till_cubit.h"
 #include "features/till/cubit/till_state.h"
 #include "l10n/app_localizations.h"
+#include "widgets/styled_text.h"
 #include "widgets/symbol_icon_view.h"
 
 namespace tallyra {
@@ -59,15 +61,11 @@ NavBarButtonNotificationWidget::NavBarButtonNotificationWidget(NavBarButtonNotif
     setObjectName(QStringLiteral("navBarNotification"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
-    setAttribute(Qt::WA_StyledBackground, true);
-    setStyleSheet(QStringLiteral("#navBarNotification { background: #212121; border-radius: 12px; }"));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(4, 0, 4, 0);
-    m_label = new QLabel(textFor(count));
-    QFont f = m_label->font();
-    f.setPointSizeF(11.5 * 0.75);
-    m_label->setFont(f);
-    m_label->setStyleSheet(QStringLiteral("color: white;"));
+    m_label = styledLabel(textFor(count), [](const TextTheme& t, const ColorTheme& c) {
+        return t.bodyMedium.withSize(11.5).withColor(c.white);
+    });
     m_label->setAlignment(Qt::AlignCenter);
     row->addWidget(m_label);
     setFixedHeight(24);
@@ -76,6 +74,13 @@ NavBarButtonNotificationWidget::NavBarButtonNotificationWidget(NavBarButtonNotif
 }
 
 QString NavBarButtonNotificationWidget::text() const { return m_label->text(); }
+
+void NavBarButtonNotificationWidget::paintEvent(QPaintEvent*)
+{
+    // The dark pill behind the count.
+    QPainter p(this);
+    paintBoxLook(p, QRectF(rect()), BoxLook{.fill = ThemeManager::instance().palette().ink, .radius = height() / 2.0});
+}
 
 NavBarButtonIndicatorWidget::NavBarButtonIndicatorWidget(QColor color, QWidget* parent)
     : QWidget(parent), m_color(color)
@@ -208,9 +213,6 @@ NavBarWidget::NavBarWidget(std::shared_ptr<NavBarCubit> navBar, std::shared_ptr<
 {
     setObjectName(QStringLiteral("navBar"));
     setFixedWidth(kWidth);
-    setAttribute(Qt::WA_StyledBackground, true);
-    const ColorTheme& palette = ThemeManager::instance().palette();
-    setStyleSheet(QStringLiteral("#navBar { background: %1; }").arg(palette.white.name()));
     const AppLocalizations& l = AppLocalizations::current();
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -262,5 +264,11 @@ NavBarWidget::NavBarWidget(std::shared_ptr<NavBarCubit> navBar, std::shared_ptr<
 }
 
 QList<NavBarButtonWidget*> NavBarWidget::buttons() const { return findChildren<NavBarButtonWidget*>(); }
+
+void NavBarWidget::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.fillRect(rect(), ThemeManager::instance().palette().white);
+}
 
 } // namespace tallyra

@@ -26,6 +26,9 @@ public:
     QString text() const;
     static QString textFor(qint64 count);
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     QLabel* m_label;
 };
@@ -106,6 +109,9 @@ public:
     NavBarButtonWidget* parkedButton() const { return m_parked; }
     NavBarButtonWidget* tillButton() const { return m_till; }
     QList<NavBarButtonWidget*> buttons() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     std::shared_ptr<NavBarCubit> m_navBar;

@@ -14,6 +14,7 @@
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/color_theme.h"
+#include "core/theme/painted_box.h"
 #include "core/time/date_utils.h"
 #include "features/orders/order_handling_tiles/order_handling_tiles_cubit.h"
 #include "features/orders/order_handling_tiles/order_handling_tiles_view.h"
@@ -33,6 +34,7 @@
 #include "widgets/notes.h"
 #include "widgets/scrolling.h"
 #include "widgets/small_views.h"
+#include "widgets/styled_text.h"
 #include "widgets/symbol_icon_view.h"
 #include "widgets/touch/touch_controls.h"
 #include "widgets/working_indicator.h"
@@ -66,13 +68,10 @@ void runPanel(const TouchOrderPanelContext::ContextAction& action, QWidget* cont
 QLabel* panelLabel(const QString& text, int weight = 400, std::optional<QColor> color = std::nullopt,
                    double scale = 1.0)
 {
-    auto* label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    QFont f = label->font();
-    f.setWeight(QFont::Weight(weight));
-    if (scale != 1.0)
-        f.setPointSizeF(f.pointSizeF() * scale);
-    label->setFont(f);
+    // The body text of the theme at the weight and scale; the colour is the palette's.
+    QLabel* label = styledLabel(text, [weight, scale](const TextTheme& t, const ColorTheme&) {
+        return t.bodyMedium.withSize(t.bodyMedium.fontSize * scale).withWeight(weight).withColor(QColor());
+    });
     if (color) {
         QPalette p = label->palette();
         p.setColor(QPalette::WindowText, *color);
@@ -81,13 +80,10 @@ QLabel* panelLabel(const QString& text, int weight = 400, std::optional<QColor> 
     return label;
 }
 
-QFrame* panelDivider()
+QWidget* panelDivider()
 {
-    auto* line = new QFrame;
-    line->setFrameShape(QFrame::HLine);
+    auto* line = new PaintedBox([](const ColorTheme& c) { return BoxLook{.fill = c.divider, .radius = 0}; });
     line->setFixedHeight(1);
-    line->setStyleSheet(QStringLiteral("background: %1; border: none;")
-                            .arg(ThemeManager::instance().palette().divider.name(QColor::HexArgb)));
     return line;
 }
 
@@ -182,10 +178,7 @@ OrderDashboardWidget::OrderDashboardWidget(const TouchOrderPanelContext& context
     auto* scroll = new QScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
-    // The buttons stand on the panel's own colour.
     scroll->setObjectName(QStringLiteral("dashboardScroll"));
-    scroll->setStyleSheet(QStringLiteral("#dashboardScroll, #dashboardScroll > QWidget, #dashboardCentre "
-                                         "{ background: transparent; }"));
     auto* centre = new QWidget;
     centre->setObjectName(QStringLiteral("dashboardCentre"));
     auto* middle = new QVBoxLayout(centre);
@@ -227,6 +220,9 @@ OrderDashboardWidget::OrderDashboardWidget(const TouchOrderPanelContext& context
     middle->addWidget(m_return, 0, Qt::AlignHCenter);
     middle->addStretch(1);
     scroll->setWidget(centre);
+    // The buttons stand on the panel's own colour: neither the list nor its content fills.
+    scroll->viewport()->setAutoFillBackground(false);
+    centre->setAutoFillBackground(false);
     column->addWidget(scroll, 1);
 }
 
@@ -260,10 +256,9 @@ OrderOpenHeaderWidget::OrderOpenHeaderWidget(const SaleState& state, QWidget* pa
             auto* number = new OrderCopyableText(order.orderNumber, std::nullopt,
                                                  l.copiedFeedbackText(l.orderNumber()));
             number->setObjectName(QStringLiteral("orderNumber"));
-            QFont f = number->font();
-            f.setBold(true);
-            f.setPointSizeF(f.pointSizeF() * 1.15);
-            number->setFont(f);
+            followTextStyle(number, [](const TextTheme& t, const ColorTheme&) {
+                return t.bodyMedium.withSize(t.bodyMedium.fontSize * 1.15).withWeight(700).withColor(QColor());
+            });
             row->addWidget(number, 0, Qt::AlignVCenter);
         }
     }

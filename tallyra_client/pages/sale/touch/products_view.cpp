@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -9,6 +10,7 @@
 #include "core/diagnostics/exception_message.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/painted_box.h"
 #include "core/theme/symbol_icon.h"
 #include "data/models/product/store_product_search.h"
 #include "features/infinite_pagination_search/view/search_and_filter_row.h"
@@ -57,15 +59,18 @@ QWidget* touchWorking()
 
 // ---- Header ----
 
+void ProductSearchHeaderWidget::paintEvent(QPaintEvent*)
+{
+    // A white rounded card behind the search row and the chips.
+    QPainter p(this);
+    paintBoxLook(p, QRectF(rect()), BoxLook{.fill = ThemeManager::instance().palette().white});
+}
+
 ProductSearchHeaderWidget::ProductSearchHeaderWidget(const TouchProductsArgs& args,
                                                      std::function<void(const QString&)> onSubmit, QWidget* parent)
     : QWidget(parent), m_search(args.search)
 {
     setObjectName(QStringLiteral("productSearchHeader"));
-    setAttribute(Qt::WA_StyledBackground, true);
-    const ColorTheme& palette = ThemeManager::instance().palette();
-    setStyleSheet(QStringLiteral("#productSearchHeader { background: %1; border-radius: 6px; }")
-                      .arg(palette.white.name()));
     const AppLocalizations& l = AppLocalizations::current();
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(12, 12, 12, 8);

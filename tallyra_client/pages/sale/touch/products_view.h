@@ -61,6 +61,9 @@ public:
     QString text() const;
     void setText(const QString& text);
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     void updateSecondRow();
 

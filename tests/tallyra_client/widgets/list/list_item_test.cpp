@@ -175,7 +175,11 @@ TEST_F(ListItemTest, SpaceTogglesASelectableRowUnlessItsSelectionIsDisabled)
     EXPECT_EQ(toggles, 2);
     // The locked box keeps its room, shows nothing and swallows its clicks.
     EXPECT_FALSE(locked->isCheckboxShown());
-    EXPECT_EQ(locked->checkboxRect(), selectable->checkboxRect());
+    // The same room in each row, centred in its row (rows of other texts may differ in height).
+    EXPECT_EQ(locked->checkboxRect().size(), selectable->checkboxRect().size());
+    EXPECT_EQ(locked->checkboxRect().x(), selectable->checkboxRect().x());
+    EXPECT_NEAR(locked->checkboxRect().center().y() - locked->rowButton()->height() / 2,
+                selectable->checkboxRect().center().y() - selectable->rowButton()->height() / 2, 1);
     EXPECT_EQ(locked->options().body->mapTo(&window, QPoint()).x(),
               selectable->options().body->mapTo(&window, QPoint()).x());
     QTest::mouseClick(locked->rowButton(), Qt::LeftButton, {}, locked->checkboxRect().center());
