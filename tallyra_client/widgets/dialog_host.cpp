@@ -82,6 +82,10 @@ void DialogLayer::focusInside()
 
 void DialogLayer::paintEvent(QPaintEvent*)
 {
+    if (!m_drawn) {
+        m_drawn = true;
+        place();
+    }
     if (!dimmed)
         return;
     QPainter p(this);
@@ -172,6 +176,14 @@ void DialogLayer::place()
         y = area.top();
         m_dialog->setGeometry(x, y, size.width(), area.height());
         return;
+    }
+    // Once drawn, the dialog grows and shrinks from its top edge, moved up only as far as it
+    // must to stay inside the window; a new window size centres it again.
+    if (m_keptTop && m_keptFor == this->size())
+        y = std::clamp(*m_keptTop, area.top(), std::max(area.top(), area.bottom() + 1 - size.height()));
+    if (m_drawn) {
+        m_keptTop = y;
+        m_keptFor = this->size();
     }
     m_dialog->setGeometry(x, y, size.width(), size.height());
 }

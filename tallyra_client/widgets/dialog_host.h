@@ -76,6 +76,12 @@ private:
     QPointer<QWidget> m_anchor;
     Qt::Edge m_anchorSide = Qt::BottomEdge;
     bool m_destroying = false;
+    // A centred dialog keeps its top edge once it has been drawn, so a dialog that grows or
+    // shrinks while it is used does not move what stays under the pointer; for the layer's size
+    // it was placed in.
+    bool m_drawn = false;
+    std::optional<int> m_keptTop;
+    QSize m_keptFor;
     friend class DialogHost;
 };
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
@@ -104,6 +105,54 @@ TEST_F(DialogsTest, EveryWayOfClosingCompletesOpenWithNoneAndGivesTheFocusBack)
         EXPECT_FALSE(test::runTask(std::move(task)).has_value());
         EXPECT_EQ(QApplication::focusWidget(), page);
     }
+}
+
+// A dialog that grows or shrinks while it is used keeps its top edge where it was drawn, so the
+// controls above the change stay under the pointer; it moves up only as far as it must to stay
+// inside the window, and a new window size centres it again.
+TEST_F(DialogsTest, ADrawnDialogKeepsItsTopEdgeWhenItGrowsOrShrinks)
+{
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    auto* field = new QLineEdit;
+    column->addWidget(field);
+    auto* extra = new QWidget;
+    extra->setFixedHeight(120);
+    extra->hide();
+    column->addWidget(extra);
+    auto task = openLayer(&window, (new GlobalDialog({.dialogTitle = QStringLiteral("Change price")}, content))
+                                       ->makeLayer());
+    QWidget* dialog = top()->dialog();
+    test::settleLayouts();
+    window.grab();
+    const int topEdge = dialog->y();
+    const int height = dialog->height();
+    EXPECT_NEAR(topEdge, (window.height() - height) / 2, 1) << "opened in the middle";
+
+    struct Step {
+        const char* what;
+        int extraHeight;
+        bool shown;
+        int expectedTop; // -1: where it was drawn
+    };
+    const Step steps[] = {{"grows", 120, true, -1}, {"shrinks", 120, false, -1}, {"grows past the window", 900, true, 24}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        extra->setFixedHeight(step.extraHeight);
+        extra->setVisible(step.shown);
+        test::settleLayouts();
+        QApplication::processEvents();
+        EXPECT_EQ(dialog->y(), step.expectedTop < 0 ? topEdge : step.expectedTop);
+        EXPECT_LE(dialog->y() + dialog->height(), window.height() - 24) << "inside the window's inset";
+    }
+    extra->hide();
+    test::settleLayouts();
+    window.resize(900, 700);
+    QApplication::processEvents();
+    test::settleLayouts();
+    EXPECT_NEAR(dialog->y(), (window.height() - dialog->height()) / 2, 1) << "centred in the new size";
+    test::tap(Qt::Key_Escape);
+    test::runTask(std::move(task));
 }
 
 TEST_F(DialogsTest, AControlGoneFromTheDialogBeneathLeavesTheFocusInThatDialog)

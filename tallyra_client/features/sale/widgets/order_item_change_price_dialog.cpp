@@ -314,6 +314,13 @@ QCoro::Task<void> OrderItemChangePriceDialog::open(QWidget* context, std::shared
     parts->reference->setVisible(false);
     reductionColumn->addWidget(parts->reference);
     column->addWidget(parts->reduction);
+    // Where the line's price can go below its original price the reason's place is kept while
+    // it is hidden, so typing the price does not make the dialog grow and move its button.
+    if (!parts->reasons.isEmpty() && item.originalItemPrice != 0) {
+        QSizePolicy keep = parts->reduction->sizePolicy();
+        keep.setRetainSizeWhenHidden(true);
+        parts->reduction->setSizePolicy(keep);
+    }
 
     ButtonOptions submitOptions;
     submitOptions.fixedWidth = 280;
