@@ -97,6 +97,12 @@ int FlowLayout::arrange(const QRect& rect, bool apply) const
         for (const Placed& p : line)
             lineHeight = std::max(lineHeight, p.size.height());
         int lx = area.left();
+        if (m_centred) {
+            int lineWidth = -m_hSpacing;
+            for (const Placed& p : line)
+                lineWidth += p.size.width() + m_hSpacing;
+            lx += std::max(0, (area.width() - lineWidth) / 2);
+        }
         for (const Placed& p : line) {
             if (apply)
                 p.item->setGeometry(QRect(QPoint(lx, y + (lineHeight - p.size.height()) / 2), p.size));

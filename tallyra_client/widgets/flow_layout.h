@@ -5,7 +5,7 @@
 
 namespace tallyra {
 
-// Lays its items out in a line from the left and wraps them onto further lines when the width runs
+// Lays its items out in a line from the left (or centred) and wraps them onto further lines when the width runs
 // out; every line is as high as its highest item, whose items are centred in it.
 class FlowLayout : public QLayout {
 public:
@@ -22,12 +22,15 @@ public:
     QSize minimumSize() const override;
     QSize sizeHint() const override;
     void setGeometry(const QRect& rect) override;
+    // Each line centred in the width instead of from the left.
+    void setCentred(bool centred) { m_centred = centred; }
 
 private:
     int arrange(const QRect& rect, bool apply) const;
     QList<QLayoutItem*> m_items;
     int m_hSpacing;
     int m_vSpacing;
+    bool m_centred = false;
 };
 
 } // namespace tallyra

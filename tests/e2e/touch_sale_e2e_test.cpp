@@ -14,20 +14,27 @@
 #include "app/onboarding/onboarding_page.h"
 #include "auth/auth_cubit.h"
 #include "features/infinite_pagination_search/view/search_and_filter_row.h"
+#include "features/infinite_pagination_search/view/infinite_pagination_list_view.h"
 #include "features/navigation/main_menu.h"
+#include "features/payment/payment_method_input_view.h"
+#include "features/products/search/product_search_views.h"
 #include "features/sale/nav_bar/nav_bar_cubit.h"
 #include "features/sale/sale_cubit/sale_cubit.h"
 #include "l10n/localization_scope.h"
 #include "pages/sale/touch/touch_mode_view.h"
 #include "standin/server.h"
+#include "standin/store.h"
 #include "standin_client_test.h"
+#include "support/drawn_text.h"
 #include "support/keys.h"
 #include "support/program_run.h"
 #include "support/pump.h"
+#include "support/qt_warnings.h"
 #include "support/screenshot.h"
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
 #include "widgets/dialog_host.h"
+#include "widgets/global_dialog.h"
 #include "widgets/info_views.h"
 #include "widgets/text_field.h"
 #include "widgets/touch/touch_controls.h"
@@ -225,4 +232,91 @@ TEST_F(TouchSaleEndToEnd, ASaleOnThePadFromTheDashboardToParked)
     test::screenshot(&run.window(), QStringLiteral("e2e_touch_sale_menu"));
     AppMainMenuDialog::close();
     test::pumpEvents(50);
+}
+
+// In Norwegian and in German, a sale on the pad from a search to the cash payment shows every
+// label of the search results and of the cash payment whole (none wider or lower than its place,
+// none cut by the views around it), and Qt writes no warning meanwhile.
+TEST_F(TouchSaleEndToEnd, ASearchedSalePaidInCashShowsEveryLabelWholeInNorwegianAndGerman)
+{
+    for (const char* code : {"nb", "de"}) {
+        SCOPED_TRACE(code);
+        standin.reset();
+        for (standin::StandinUser& user : standin.store().users)
+            user.languageCode = QLatin1String(code);
+        QTemporaryDir folder;
+        const test::QtWarningsRecorder warnings;
+        {
+            test::ProgramRun run(folder.filePath(QStringLiteral("data")));
+            ASSERT_NO_FATAL_FAILURE(linkAndSignInOnThePad(run));
+            SaleCubit& sale = run.root().lookup<SaleCubit>();
+            TouchModeView* view = nullptr;
+            ASSERT_TRUE(test::pumpUntil(
+                [&] {
+                    view = run.window().findChild<TouchModeView*>();
+                    return view && sale.state().initState.isComplete();
+                },
+                10000));
+            ASSERT_EQ(LocalizationScope::instance().appLanguageCode(), QLatin1String(code));
+
+            QLineEdit* field = view->products()->header()->searchRow()->searchField()->lineEdit();
+            QTest::mouseClick(field, Qt::LeftButton);
+            test::typeText(QStringLiteral("hjelm"));
+            StoreProductSearchView* results = nullptr;
+            ASSERT_TRUE(test::pumpUntil(
+                [&] {
+                    results = qobject_cast<StoreProductSearchView*>(view->products()->body());
+                    return results && results->list()->rowWidgets().size() >= 3;
+                },
+                10000));
+            test::pumpEvents(200);
+            touchSalePicturesSettled(&run.window());
+            EXPECT_EQ(test::clippedLabels(view->products()), QStringList()) << "the search results";
+            test::screenshot(&run.window(), QStringLiteral("e2e_touch_search_results_%1").arg(QLatin1String(code)));
+
+            // The first result's add button, then the PIN before the sale.
+            GlobalButton* add = nullptr;
+            for (GlobalButton* b : results->list()->rowWidgets().first()->findChildren<GlobalButton*>())
+                if (!add && b->kind() == GlobalButtonKind::secondary)
+                    add = b;
+            ASSERT_TRUE(add);
+            QTest::mouseClick(add, Qt::LeftButton);
+            ASSERT_NO_FATAL_FAILURE(answerPinGate(
+                run, [&] { return sale.state().openOrder() && !sale.state().openOrder()->items.isEmpty(); }));
+            ASSERT_TRUE(test::pumpUntil(
+                [&] { return sale.state().openOrder() && !sale.state().openOrder()->items.isEmpty(); }, 15000))
+                << (GlobalBanner::current() ? GlobalBanner::current()->text().toStdString() : std::string());
+
+            // The first featured method is cash.
+            GlobalButton* cash = nullptr;
+            ASSERT_TRUE(test::pumpUntil(
+                [&] {
+                    for (GlobalButton* b : view->orderPanel()->findChildren<GlobalButton*>())
+                        if (!cash && b->objectName().startsWith(u"featuredPayment:") && b->isVisibleTo(view))
+                            cash = b;
+                    return cash != nullptr;
+                },
+                10000));
+            QTest::mouseClick(cash, Qt::LeftButton);
+            PaymentMethodInputView* input = nullptr;
+            ASSERT_TRUE(test::pumpUntil(
+                [&] {
+                    input = run.window().findChild<PaymentMethodInputView*>();
+                    return input && input->isVisible()
+                        && input->findChild<QWidget*>(QStringLiteral("paymentDenominations"));
+                },
+                15000));
+            test::pumpEvents(300);
+            EXPECT_EQ(test::clippedLabels(input), QStringList()) << "the cash payment";
+            test::screenshot(&run.window(), QStringLiteral("e2e_touch_cash_payment_%1").arg(QLatin1String(code)));
+            DialogHost::of(&run.window())->closeAll();
+            test::pumpEvents(100);
+        }
+        QStringList fromQt;
+        for (const QString& w : warnings.warnings())
+            // The test platform's own note; a screen's window has the size hints.
+            if (!w.contains(QLatin1String("does not support propagateSizeHints")))
+                fromQt.append(w);
+        EXPECT_EQ(fromQt, QStringList()) << "nothing but the app's own log lines";
+    }
 }

@@ -32,6 +32,7 @@
 #include "widgets/buttons.h"
 #include "widgets/date_range_field.h"
 #include "widgets/denomination_tile.h"
+#include "widgets/flow_layout.h"
 #include "widgets/dropdown_button.h"
 #include "widgets/error_view.h"
 #include "widgets/global_dialog.h"
@@ -359,8 +360,11 @@ PaymentMethodInputView::PaymentMethodInputView(std::shared_ptr<PaymentSessionRep
             const QList<CurrencyDenomination> all = DeviceManager::instance().deviceInfo().currencyDenominations;
             for (CurrencyDenominationMaterialENUM material :
                  {CurrencyDenominationMaterialENUM::note, CurrencyDenominationMaterialENUM::coin}) {
-                auto* row = new QHBoxLayout;
-                row->addStretch(1);
+                // A centred wrap: the tiles go on a further line where the width runs out.
+                auto* wrap = new QWidget(content);
+                wrap->setObjectName(QStringLiteral("paymentDenominations"));
+                auto* row = new FlowLayout(wrap, 12, 12);
+                row->setCentred(true);
                 for (const CurrencyDenomination& d : all) {
                     if (d.material != material)
                         continue;
@@ -376,8 +380,10 @@ PaymentMethodInputView::PaymentMethodInputView(std::shared_ptr<PaymentSessionRep
                     tile->setFocusPolicy(Qt::NoFocus);
                     row->addWidget(tile);
                 }
-                row->addStretch(1);
-                body->addLayout(row);
+                if (row->count() > 0)
+                    body->addWidget(wrap);
+                else
+                    delete wrap;
             }
         }
     }

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QStringList>
+#include <QtGlobal>
+
+namespace tallyra::test {
+
+// Collects the warnings, critical and fatal messages Qt and the program write while it lives (the
+// program's own log lines are debug and info messages); they are written on as before.
+class QtWarningsRecorder {
+public:
+    QtWarningsRecorder() : m_previous(qInstallMessageHandler(&QtWarningsRecorder::handle)) { current() = this; }
+    ~QtWarningsRecorder()
+    {
+        qInstallMessageHandler(m_previous);
+        current() = nullptr;
+    }
+    QtWarningsRecorder(const QtWarningsRecorder&) = delete;
+    QtWarningsRecorder& operator=(const QtWarningsRecorder&) = delete;
+
+    const QStringList& warnings() const { return m_warnings; }
+
+private:
+    static QtWarningsRecorder*& current()
+    {
+        static QtWarningsRecorder* recorder = nullptr;
+        return recorder;
+    }
+    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message)
+    {
+        QtWarningsRecorder* self = current();
+        if (self && type != QtDebugMsg && type != QtInfoMsg)
+            self->m_warnings.append(message);
+        if (self && self->m_previous)
+            self->m_previous(type, context, message);
+    }
+
+    QtMessageHandler m_previous = nullptr;
+    QStringList m_warnings;
+};
+
+} // namespace tallyra::test
