@@ -19,6 +19,7 @@
 #include "pages/sale/keyboard/order_view_focus.h"
 #include "pages/sale/keyboard/sale_keyboard_mode_view.h"
 #include "payment_completed_focus.h"
+#include "sale_pin_gate.h"
 #include "standin/areas/orders.h"
 #include "standin/areas/tills.h"
 #include "standin/server.h"
@@ -181,15 +182,7 @@ protected:
     bool openTheSale(test::ProgramRun& run)
     {
         clickTab(run, SaleNavBarTabENUM::sale);
-        if (!test::pumpUntil([&] { return OpenSaleDialog::currentView() != nullptr || top(run) != nullptr; }, 10000))
-            return false;
-        if (!OpenSaleDialog::currentView()) {
-            test::typeText(QStringLiteral("1234"));
-            test::tap(Qt::Key_Return, {}, 1000);
-            test::pumpEvents(50);
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
-        if (!test::pumpUntil([&] { return OpenSaleDialog::currentView() != nullptr; }, 10000))
+        if (!test::passSalePinGate(run.window()))
             return false;
         OpenSaleView* view = OpenSaleDialog::currentView();
         return test::pumpUntil([&] { return view->focus()->productSearch()->hasFocus(); }, 5000);

@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QWidget>
 
+#include "core/keyboard/scan_detector.h"
 #include "pages/sale/keyboard/open_sale_dialog.h"
 #include "support/keys.h"
 #include "support/pump.h"
@@ -24,9 +25,11 @@ inline bool passSalePinGate(QWidget& window)
         typeText(QStringLiteral("1234"));
         tap(Qt::Key_Return, {}, 1000);
         // The closed dialog goes, as the app's event loop deletes it; until then it holds back the
-        // scanner's Enter.
+        // scanner's Enter. A slow run takes longer than a few turns of the loop for that.
         pumpEvents(50);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (!pumpUntil([] { return ScanDetector::instance().suppressorCount() == 0; }, 10000))
+            return false;
     }
     return pumpUntil([&] { return OpenSaleDialog::currentView() != nullptr; }, 10000);
 }
