@@ -949,6 +949,59 @@ void PaymentInputViewTest::typeAndSubmit()
     EXPECT_EQ(process.inputArgs->amountToSettle, 120000);
 }
 
+// Cash chosen from the list: the amount starts as cash takes it and Ctrl+Enter pays it; a refund's
+// amount starts below 0, and digits typed over it are paid out, not refused.
+struct CashInputCase {
+    const char* name;
+    qint64 remaining;
+    qint64 remainingRounded;
+    QString startText;
+    // Typed over the selected start text; empty: Enter on the start text.
+    QString typed;
+    QString shownText;
+    qint64 paid;
+};
+
+class PaymentCashInputTest : public PaymentInputViewTest, public ::testing::WithParamInterface<CashInputCase> {};
+
+TEST_P(PaymentCashInputTest, CtrlEnterPaysWhatTheCashFieldShows)
+{
+    const CashInputCase& c = GetParam();
+    fakes.order.orderTotals.grandTotal = c.remaining;
+    fakes.order.settlementTotals = payTotals(c.remaining, 0, c.remainingRounded);
+    OrderPaymentMethod cash = payMethod(PaymentMethodCodeENUM::cash);
+    cash.name = QStringLiteral("Kontant");
+    cash.useRounding = true;
+    PaymentMethodInputView* input = openInput(cash);
+    ASSERT_TRUE(input && input->amountField());
+    ASSERT_TRUE(test::pumpUntil([&] { return input->amountField()->isAncestorOf(QApplication::focusWidget()); }))
+        << "the amount takes the focus";
+    EXPECT_EQ(input->amountField()->text(), c.startText);
+    if (!c.typed.isEmpty()) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(QApplication::focusWidget(), c.typed);
+    }
+    EXPECT_EQ(input->amountField()->text(), c.shownText);
+    shoot(QStringLiteral("payment_cash_input_") + QLatin1String(c.name));
+    test::tap(Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(test::pumpUntil(
+        [&] { return std::holds_alternative<PaymentFlowProcessPaymentState>(view()->flow()->stack().last()); }))
+        << "refused: " << input->amountField()->field()->shownError().toStdString();
+    const auto& process = std::get<PaymentFlowProcessPaymentState>(view()->flow()->stack().last());
+    ASSERT_TRUE(process.inputArgs);
+    EXPECT_EQ(process.inputArgs->amountToSettle, c.paid);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PaymentCashInputTest,
+    ::testing::Values(
+        CashInputCase{"sale", 604160, 604200, QStringLiteral("6 042"), {}, QStringLiteral("6 042"), 604200},
+        CashInputCase{"refund", -14900, -14900, QStringLiteral("-149"), {}, QStringLiteral("-149"), -14900},
+        CashInputCase{"refundTyped", -14900, -14900, QStringLiteral("-149"), QStringLiteral("149"),
+                      QStringLiteral("-149"), -14900},
+        CashInputCase{"refundRounded", -12950, -13000, QStringLiteral("-130"), {}, QStringLiteral("-130"), -13000}),
+    [](const ::testing::TestParamInfo<CashInputCase>& i) { return std::string(i.param.name); });
+
 TEST_F(PaymentInputViewTest, AGiftCardWaitsForItsCardAndThenPaysTheSmallerAmount)
 {
     test::ScopedTheme theme(RetailThemeSetting::tallyraDefault);
