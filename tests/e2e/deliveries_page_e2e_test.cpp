@@ -27,9 +27,11 @@
 #include "support/pump.h"
 #include "support/screenshot.h"
 #include "widgets/banner.h"
+#include "widgets/buttons.h"
 #include "widgets/choice_controls.h"
 #include "widgets/date_field.h"
 #include "widgets/dialog_host.h"
+#include "widgets/dropdown_button.h"
 #include "widgets/global_dialog.h"
 #include "widgets/list/list_item.h"
 #include "widgets/pdf/pdf_printer.h"
@@ -361,6 +363,78 @@ TEST_F(DeliveriesPageEndToEnd, TheSoldNotDeliveredPageListsTheDeliveriesOrdersAn
     EXPECT_EQ(run.window().findChild<RichTextView*>(QStringLiteral("orderDialogHeaderNumber"))->text(), "200002");
     test::pumpEvents(100);
     test::screenshot(&run.window(), QStringLiteral("e2e_sold_not_delivered_order"));
+    DialogHost::of(&run.window())->closeAll();
+    test::pumpEvents(20);
+}
+
+// A new state for a shipment changes only its state: the delivery keeps its lines, its warehouses,
+// its method and its address, on the screen and in the stand-in's store.
+TEST_F(DeliveriesPageEndToEnd, AChangedStatusKeepsTheDeliverysLinesAndEverythingElse)
+{
+    test::ProgramRun run(dir.filePath(QStringLiteral("data")));
+    ASSERT_NO_FATAL_FAILURE(linkAndSignIn(run));
+    run.root().lookup<AppPageCubit>().onSetActivePage(AppPageENUM::orderHandlingDeliveries);
+    ASSERT_TRUE(test::pumpUntil([&] { return run.window().findChild<DeliveriesPage*>() != nullptr; }, 10000));
+    auto* page = run.window().findChild<DeliveriesPage*>();
+    ASSERT_TRUE(test::pumpUntil([&] { return shownDeliveries(page).contains("delivery-demo-1"); }, 10000));
+    const auto stored = [&] {
+        const api::Json* row = standin.store().table(QStringLiteral("orderDeliveries")).find("delivery-demo-1");
+        return row ? row->value("delivery", api::Json::object()) : api::Json::object();
+    };
+    const api::Json before = stored();
+    ASSERT_EQ(before.value("deliveryState", std::string()), "NEW");
+
+    auto* row = page->findChild<GlobalListItem*>(QStringLiteral("deliveryRow-delivery-demo-1"));
+    ASSERT_TRUE(row);
+    row->rowButton()->setFocus(Qt::OtherFocusReason);
+    test::tap(Qt::Key_Return);
+    const auto lineRows = [&] {
+        int n = 0;
+        for (QWidget* w : run.window().findChildren<QWidget*>(QStringLiteral("deliveryLineRow")))
+            n += w->isVisible() ? 1 : 0;
+        return n;
+    };
+    const auto fromText = [&] {
+        auto* from = run.window().findChild<RichTextView*>(QStringLiteral("deliveryFrom"));
+        return from && from->isVisible() ? from->text() : QString();
+    };
+    ASSERT_TRUE(test::pumpUntil([&] { return lineRows() == 2; }, 10000));
+    const QString from = fromText();
+    EXPECT_TRUE(from.contains(QStringLiteral("Storgata Lager"))) << from.toStdString();
+
+    // The status button, the new state picked in the menu with the mouse, Ctrl+Enter.
+    auto* status = run.window().findChild<GlobalButton*>(QStringLiteral("deliveryChangeStatus"));
+    ASSERT_TRUE(status && status->isEnabled());
+    QTest::mouseClick(status, Qt::LeftButton);
+    ChangeDeliveryStateDialog* dialog = nullptr;
+    ASSERT_TRUE(test::pumpUntil(
+        [&] { return (dialog = run.window().findChild<ChangeDeliveryStateDialog*>()) != nullptr; }, 5000));
+    auto* dropdown = qobject_cast<GlobalDropDownButtonBase*>(dialog->dropdown());
+    ASSERT_TRUE(dropdown);
+    dropdown->openMenu();
+    int started = -1;
+    for (int i = 0; dropdown->menu() && i < dropdown->listCount(); ++i)
+        if (dropdown->listLabel(i) == ChangeDeliveryStateDialog::stateLabel(DeliveryStateENUM::started))
+            started = i;
+    ASSERT_GE(started, 0);
+    QWidget* item = dropdown->menu()->row(started);
+    QTest::mouseClick(item, Qt::LeftButton, {}, item->rect().center());
+    ASSERT_TRUE(test::pumpUntil([&] { return dialog->submitButton()->isEnabled(); }, 5000));
+    test::tap(Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(test::pumpUntil([&] { return stored().value("deliveryState", std::string()) == "STARTED"; }, 10000));
+    ASSERT_TRUE(test::pumpUntil([&] { return run.window().findChild<ChangeDeliveryStateDialog*>() == nullptr; }, 5000));
+
+    // Only the state and the time of the change moved in the store.
+    api::Json after = stored();
+    api::Json expected = before;
+    expected["deliveryState"] = "STARTED";
+    expected["lastModifiedAt"] = after.value("lastModifiedAt", api::Json());
+    EXPECT_EQ(after.dump(), expected.dump());
+    // And the dialog still shows the two helmets from the two warehouses.
+    test::pumpEvents(200);
+    EXPECT_EQ(lineRows(), 2);
+    EXPECT_EQ(fromText(), from);
+    test::screenshot(&run.window(), QStringLiteral("e2e_delivery_status_changed"));
     DialogHost::of(&run.window())->closeAll();
     test::pumpEvents(20);
 }
