@@ -80,20 +80,29 @@ protected:
         return {};
     }
 
-    // The text of a till's X or Z report of the day.
-    QString tillReport(const char* tillUid = "till-demo-1")
+    // The text of the first page of a report file the stand-in answered.
+    QString pdfText(const StandinServer::Answer& a)
     {
-        const auto a =
-            server.answer("POST",
-                          QStringLiteral("/tenants/tenant-demo/stores/store-demo-1/tills/%1/xzreport/download")
-                              .arg(QLatin1String(tillUid)),
-                          access, R"({"date":"2026-03-05"})");
         QByteArray pdf = QByteArray::fromBase64(ok(a).value("content").toString().toLatin1());
         QBuffer buffer(&pdf);
         buffer.open(QIODevice::ReadOnly);
         QPdfDocument document;
         document.load(&buffer);
         return document.pageCount() > 0 ? document.getAllText(0).text() : QString();
+    }
+    // The text of a till's X or Z report of the day.
+    QString tillReport(const char* tillUid = "till-demo-1")
+    {
+        return pdfText(server.answer("POST",
+                                     QStringLiteral("/tenants/tenant-demo/stores/store-demo-1/tills/%1/xzreport/download")
+                                         .arg(QLatin1String(tillUid)),
+                                     access, R"({"date":"2026-03-05"})"));
+    }
+    // The text of the store's cash control report of the day.
+    QString cashControlReport()
+    {
+        return pdfText(server.answer("POST", "/tenants/tenant-demo/reports/cashcontrolreport/stores/store-demo-1",
+                                     access, R"({"date":"2026-03-05"})"));
     }
     QJsonObject tillStatus() { return ok(inStore("GET", "/till/status")); }
 
@@ -199,6 +208,10 @@ TEST_F(StandinBooks, TheTillCountsTheCashKeptSoACountOfWhatIsThereClosesWithoutD
     EXPECT_TRUE(x.contains("Kontant: 149,00")) << x.toStdString();
     EXPECT_TRUE(x.contains("Forventet i kassen: 2 049,00")) << x.toStdString();
     EXPECT_TRUE(x.contains("Kort: 249,00")) << x.toStdString();
+    // The store's cash control report counts the same cash on Kasse 1.
+    const QString cashControl = cashControlReport();
+    EXPECT_TRUE(cashControl.contains("Kontantsalg: 149,00")) << cashControl.toStdString();
+    EXPECT_TRUE(cashControl.contains("Kontant: 149,00")) << cashControl.toStdString();
 
     clock = clock.addSecs(50 * 60);
     const QJsonObject closed =
@@ -328,6 +341,14 @@ TEST_F(StandinBooks, TheLookUpAndThePaymentsReadTheSameGiftCards)
             .status,
         201);
     EXPECT_EQ(balance("7000123400000001"), 25000);
+    {
+        // Part of the refund paid back: the return stays open for the rest, without a receipt.
+        const QJsonObject part = order(credit);
+        EXPECT_EQ(part.value("settleState").toString(), "IN_PROGRESS");
+        EXPECT_EQ(part.value("orderState").toString(), "OPEN");
+        EXPECT_EQ(part.value("settlementTotals").toObject().value("remaining").toInteger(), -174900);
+        EXPECT_TRUE(receiptsOf(credit).isEmpty());
+    }
     const QJsonObject issued =
         ok(inStore("POST", "/orders/" + credit + "/settlements",
                    R"({"amount":-174900,"storePaymentMethodUid":"payment-method-demo-STORE_CREDIT",)"
