@@ -160,11 +160,12 @@ OrderResponseSchema searchOrderOf(const StandinStore& store, const QString& uid,
             line.reservationType = api::SalesReservationTypeENUM::warehouse;
             line.allowedActions = {api::AllowedActionENUM::deliver};
         }
-        // A delivered order has handed its lines out; a reserved line holds its goods until then,
-        // and a cancelled order holds nothing.
+        // A delivered order has handed its lines out; until then a line holds what it has not
+        // handed out, in its warehouse or not (that is what tells it from a delivered one), and a
+        // cancelled order holds nothing.
         if (o.deliveryState == api::OrderDeliveryStateENUM::complete)
             line.quantityDelivered = line.quantityOrdered;
-        else if (!reservedIn.isEmpty() && o.orderState != api::OrderOrderStateENUM::canceled)
+        else if (o.orderState != api::OrderOrderStateENUM::canceled)
             line.quantityReserved = line.quantityOrdered;
         total += line.totalPrice;
         o.items.append(line);

@@ -18,6 +18,8 @@
 #include "features/orders/order_handling_tiles/order_handling_tiles_cubit.h"
 #include "features/orders/order_handling_tiles/order_handling_tiles_view.h"
 #include "features/items_action/items_action_views.h"
+#include "features/orders/customer_orders/customer_orders.h"
+#include "widgets/list/list_painted_cell.h"
 #include "features/orders/search/order_search_cubit.h"
 #include "features/orders/search/order_search_entry_points.h"
 #include "features/orders/search/order_search_view.h"
@@ -168,6 +170,53 @@ TEST_F(OrderListsEndToEnd, TheSettledListOpenedWithATextListsThatOrder)
     EXPECT_EQ(view->loadedOrders().first().orderNumber, "70049");
     EXPECT_TRUE(test::pumpUntil(
         [&] { return window.findChild<GlobalListItem*>(QStringLiteral("orderRow-70049")) != nullptr; }, 5000));
+}
+
+// The customer orders list marks a line delivered only when the order handed it out: the
+// confirmed orders of the demo show their lines in stock or missing, with their customers' names.
+TEST_F(OrderListsEndToEnd, TheCustomerOrdersShowWhatIsStillToHandOutAndWhoOrderedIt)
+{
+    spawn(onOpenCustomerOrderSearchDialog(&window), QStringLiteral("test"));
+    OrderSearchView* view = nullptr;
+    ASSERT_TRUE(test::pumpUntil([&] { return (view = window.findChild<OrderSearchView*>()) != nullptr; }, 10000));
+    ASSERT_TRUE(test::pumpUntil([&] { return view->cubit()->state().status == PaginatedSearchStatus::success; }, 10000))
+        << view->cubit()->state().errorMessage.toStdString();
+    const auto cellsOf = [&](const char* number) -> ListItemBodyOrderWithProductsWidget* {
+        auto* row = window.findChild<GlobalListItem*>(QStringLiteral("orderRow-") + QLatin1String(number));
+        return row ? row->findChild<ListItemBodyOrderWithProductsWidget*>(QStringLiteral("customerOrderRow")) : nullptr;
+    };
+    struct Shown {
+        const char* order;
+        const char* customer;
+        // The chips of its lines, in order: in stock, not in stock.
+        QList<ProductAvailabilityChip::State> lines;
+    } const shown[] = {
+        {"70043", "Aisha Rahman", {ProductAvailabilityChip::State::inStock}},
+        {"70042", "Lars Eriksen", {ProductAvailabilityChip::State::notInStock}},
+        {"70041", "Ingrid Solberg",
+         {ProductAvailabilityChip::State::inStock, ProductAvailabilityChip::State::notInStock}},
+    };
+    for (const Shown& c : shown) {
+        SCOPED_TRACE(c.order);
+        ListItemBodyOrderWithProductsWidget* cells = nullptr;
+        ASSERT_TRUE(test::pumpUntil([&] { return (cells = cellsOf(c.order)) != nullptr; }, 5000));
+        const ListCellPart* name = cells->part(QStringLiteral("customerOrdersCustomerName"));
+        ASSERT_NE(name, nullptr);
+        EXPECT_EQ(name->text, QLatin1String(c.customer));
+        const Order* order = nullptr;
+        for (const Order& o : view->loadedOrders())
+            if (o.orderNumber == QLatin1String(c.order))
+                order = &o;
+        ASSERT_NE(order, nullptr);
+        ASSERT_EQ(order->items.size(), c.lines.size());
+        for (qsizetype i = 0; i < c.lines.size(); ++i) {
+            EXPECT_EQ(ProductAvailabilityChip::stateOf(order->items.at(i)), c.lines.at(i)) << i;
+            EXPECT_EQ(cells->part(QStringLiteral("productAvailabilityDelivered") + QString::number(i)), nullptr)
+                << "line " << i << " is not handed out";
+        }
+    }
+    test::pumpEvents(50);
+    test::screenshot(&window, QStringLiteral("e2e_customer_orders"));
 }
 
 TEST_F(OrderListsEndToEnd, AnOrderFromThePickingTileIsCompletedWithAnSms)

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QLabel>
 #include <QTest>
@@ -11,6 +13,7 @@
 #include "core/ui/focus_node.h"
 #include "data/models/device_info.h"
 #include "data/repository/repository_holder.h"
+#include "features/orders/search/order_search_cubit.h"
 #include "features/openers/feature_dialog_openers.h"
 #include "features/orders/order_details_open/order_details_open_dialog.h"
 #include "features/orders/search/order_search_view.h"
@@ -172,15 +175,25 @@ TEST_F(ProductInfoEndToEnd, TheHelmetsReservationsListTheOrdersThatReserveItAndO
     QStringList numbers;
     for (const Order& order : page->searchView()->loadedOrders()) {
         numbers.append(order.orderNumber);
-        EXPECT_EQ(order.storeUid, "store-demo-1") << order.orderNumber.toStdString();
+        // Each holds a helmet it has not handed out yet.
+        EXPECT_TRUE(std::any_of(order.items.begin(), order.items.end(),
+                                [](const OrderItem& i) {
+                                    return i.productUid == QStringLiteral("product-demo-1") && i.quantityReserved > 0;
+                                }))
+            << order.orderNumber.toStdString();
     }
-    // Ingrid's and Lars's confirmed orders each hold a helmet reserved in Storgata's store room,
-    // and so do the paid delivery orders whose delivery has not gone out (200006 has); the last
-    // changed first.
-    EXPECT_EQ(numbers,
-              (QStringList{"70002", "70001", "200001", "200002", "200003", "200004", "200005", "200007", "200008"}));
-    EXPECT_EQ(count, int(numbers.size())) << "the tab counts the orders the page lists";
-    EXPECT_NE(page->findChild<QWidget*>(QStringLiteral("orderRow-70001")), nullptr);
+    // The orders that hold a helmet from Storgata: the 30 confirmed ones with a helmet line, the
+    // complete 70049 whose helmet is not handed out, Bryggen's parked 70046 that takes it from
+    // Storgata Lager, and seven delivery orders whose delivery has not gone out (200006 has); not
+    // the cancelled 70047 nor the delivered 70050. The first page, the last changed first. The
+    // tab counts those made in Storgata, all but 70046.
+    EXPECT_EQ(numbers, (QStringList{"70044", "70043", "70041", "70040", "70038", "70037", "70035", "70034",
+                                    "70032", "70031", "70029", "70028", "70026", "70025", "70023", "70022",
+                                    "70020", "70019", "70017", "70016", "70049", "70014", "70013", "70011",
+                                    "70010", "70046", "70008", "70007", "70005", "70004"}));
+    EXPECT_EQ(count, 38);
+    EXPECT_EQ(page->searchView()->cubit()->state().totalCount, 39);
+    EXPECT_NE(page->findChild<QWidget*>(QStringLiteral("orderRow-70044")), nullptr);
     test::pumpEvents(40);
     test::screenshot(&window, QStringLiteral("product_info_e2e_reservations"));
 

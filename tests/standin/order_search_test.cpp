@@ -224,7 +224,8 @@ TEST_F(StandinOrderSearch, AFoundOrderNamesItsCustomerAndHoldsWhatItHasNotHanded
     };
     const HeldCase cases[] = {
         {"70001", "Ingrid Solberg", 100, 0}, // confirmed, its helmet reserved in the store room
-        {"70003", "Aisha Rahman", 0, 0},     // confirmed, its three pumps neither reserved nor handed out
+        {"70003", "Aisha Rahman", 300, 0},   // confirmed, its three pumps in no warehouse, not handed out
+        {"70049", "Per Olsen", 100, 0},      // complete but its helmet not handed out
         {"70047", "Lars Eriksen", 0, 0},     // cancelled: holds nothing
         {"70050", "Siri Moen", 0, 200},      // delivered
         {"200001", "", 100, 0},              // its delivery is not delivered yet
