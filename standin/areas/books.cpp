@@ -231,6 +231,7 @@ void books::handOut(StandinStore& store, OrderResponseSchema& order, OrderItemRe
     if (line.productType == api::ProductTypeENUM::stock) {
         const QString warehouseUid = booksWarehouseOf(store, order, line);
         line.warehouseUid = warehouseUid;
+        nameWarehouse(store, line);
         Table& stock = store.table(kBooksStock);
         const QString key = line.productUid + u'/' + warehouseUid;
         Json row = stock.find(key) ? *stock.find(key)
@@ -262,6 +263,23 @@ void books::handOut(StandinStore& store, OrderResponseSchema& order, OrderItemRe
         }
     }
     booksCountDeliveries(order);
+}
+
+void books::placeNewLine(StandinStore& store, const OrderResponseSchema& order, OrderItemResponseSchema& line)
+{
+    if (line.warehouseUid.isEmpty() && line.productType == api::ProductTypeENUM::stock && booksIsGoods(line))
+        line.warehouseUid = booksWarehouseOf(store, order, line);
+    nameWarehouse(store, line);
+}
+
+void books::nameWarehouse(StandinStore& store, OrderItemResponseSchema& line)
+{
+    if (line.warehouseUid.isEmpty()) {
+        line.warehouseName.clear();
+        return;
+    }
+    if (const Json* w = store.table(QStringLiteral("warehouses")).find(line.warehouseUid))
+        line.warehouseName = QString::fromStdString(w->value("warehouse", Json::object()).value("name", std::string()));
 }
 
 void books::reserveOpenLine(OrderItemResponseSchema& line)

@@ -52,6 +52,11 @@ void handOut(StandinStore& store, api::OrderResponseSchema& order, api::OrderIte
 // What an open line of goods holds for the order until it is handed out: all it has not delivered.
 void reserveOpenLine(api::OrderItemResponseSchema& line);
 
+// A new line of stock goods that names no warehouse is taken from (a return: goes back to) the
+// store's warehouse for it; a line's warehouse carries its name.
+void placeNewLine(StandinStore& store, const api::OrderResponseSchema& order, api::OrderItemResponseSchema& line);
+void nameWarehouse(StandinStore& store, api::OrderItemResponseSchema& line);
+
 // The cash the settlement left in the till: a cash amount (a refund's is negative), less the
 // change the settlement that completed the order gave back.
 qint64 cashKept(const api::OrderResponseSchema& order, const api::SettlementResponseSchema& settlement);

@@ -320,6 +320,7 @@ Answer createOrderItem(Call& call)
                                              : api::OrderLinkTypeResponseENUM::compensated;
         main.orderLinks.append(down);
     }
+    books::placeNewLine(call.store, order, item);
     order.items.append(item);
     // A discount the line is made with (a credit line takes the one its sold line had).
     const qint64 percentage = lineOptionalNumber(body, "itemDiscountPercentage").value_or(0);
@@ -378,8 +379,10 @@ Answer updateOrderItem(Call& call)
         item.quantityOrdered = *quantity;
     if (lineHas(body, "serialnumber"))
         item.serialnumber = lineText(body, "serialnumber");
-    if (lineHas(body, "warehouseUid"))
+    if (lineHas(body, "warehouseUid")) {
         item.warehouseUid = lineText(body, "warehouseUid");
+        books::nameWarehouse(call.store, item);
+    }
     if (lineHas(body, "deliveryUid"))
         item.deliveryUid = lineText(body, "deliveryUid");
     if (lineHas(body, "reservationType"))

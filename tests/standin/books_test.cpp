@@ -130,6 +130,11 @@ TEST_F(StandinBooks, CashWithChangeSettlesTheOrderReceiptsItAndTakesWhatLeftAtPa
         R"({"productUid":"product-sale-light","quantityOrdered":100,"reservationType":"WAREHOUSE","warehouseUid":"warehouse-demo-1"})");
     EXPECT_EQ(lineOf(open, "product-sale-co2").value("quantityReserved").toInteger(), 200)
         << "an open line holds its goods until it is handed out";
+    // Each is taken from a warehouse the line names: the store's, or the one asked for.
+    for (const char* product : {"product-sale-co2", "product-sale-light"}) {
+        EXPECT_EQ(lineOf(open, product).value("warehouseUid").toString(), "warehouse-demo-1") << product;
+        EXPECT_EQ(lineOf(open, product).value("warehouseName").toString(), "Storgata Lager") << product;
+    }
     const qint64 due = open.value("orderTotals").toObject().value("grandTotal").toInteger();
     ASSERT_EQ(due, 2 * 14900 + lineOf(open, "product-bike-1").value("totalPrice").toInteger() + 39900);
     EXPECT_EQ(open.value("settlementTotals").toObject().value("remainingRounded").toInteger() % 100, 0)
@@ -262,6 +267,7 @@ TEST_F(StandinBooks, AReturnPaysBackWhatTheLineWasSoldForAndTakesTheGoodsBack)
     EXPECT_EQ(back.value("itemPrice").toInteger(), 12950);
     EXPECT_EQ(back.value("totalPrice").toInteger(), -11655);
     EXPECT_EQ(back.value("quantityReserved").toInteger(), -100) << "taken back at the refund";
+    EXPECT_EQ(back.value("warehouseName").toString(), "Storgata Lager") << "the warehouse it goes back to";
     EXPECT_EQ(open.value("settlementTotals").toObject().value("remainingRounded").toInteger(), -11700);
     const auto lastOrder = [&] {
         for (const auto& t : ok(inStore("GET", "/tills")).value("items").toArray())
