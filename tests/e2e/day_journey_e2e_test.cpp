@@ -79,6 +79,7 @@ protected:
             standin.store().table("stock").find(QStringLiteral("%1/warehouse-demo-1").arg(QLatin1String(productUid)));
         return row ? row->value("quantityStock", qint64(0)) : 0;
     }
+    bool unitInStock(const char* key) { return standin.store().table("serialUnits").contains(QLatin1String(key)); }
     qint64 giftCardBalance(const char* number)
     {
         const api::Json* row = standin.store().table("giftcards").find(QLatin1String(number));
@@ -332,6 +333,60 @@ protected:
         return true;
     }
 
+    // Return / Exchange for the order number, its one line marked, the first return reason, the
+    // return created; the uid of the return the sale then holds, empty when a step failed.
+    QString returnTheLine(test::ProgramRun& run, SaleCubit& sale, const QString& number, const char* shotPrefix)
+    {
+        const QString before = sale.state().order.data ? sale.state().order.data->orderUid : QString();
+        clickTab(run, SaleNavBarTabENUM::returnExchange);
+        test::pumpEvents(300);
+        shot(run, (std::string(shotPrefix) + "_shortcut").c_str());
+        test::typeText(number);
+        test::tap(Qt::Key_Return);
+        GlobalItemsActionDialogActionItemWidget* row = nullptr;
+        const bool listed = test::pumpUntil(
+            [&] {
+                QWidget* layer = top(run);
+                for (auto* r : layer ? layer->findChildren<GlobalItemsActionDialogActionItemWidget*>()
+                                     : QList<GlobalItemsActionDialogActionItemWidget*>())
+                    if (r->isVisible())
+                        row = r;
+                return row != nullptr;
+            },
+            10000);
+        if (!listed)
+            return failedAt(run, "return_lines"), QString();
+        test::pumpEvents(200);
+        shot(run, (std::string(shotPrefix) + "_lines").c_str());
+        QTest::mouseClick(row->listItem()->rowButton(), Qt::LeftButton, {},
+                          QPoint(26, row->listItem()->rowButton()->height() / 2));
+        GlobalDropDownButtonBase* reason = nullptr;
+        if (!test::pumpUntil(
+                [&] {
+                    reason = shownIn<GlobalDropDownButtonBase>(run.window(), QStringLiteral("creditReason"));
+                    return reason != nullptr;
+                },
+                10000))
+            return failedAt(run, "return_reason"), QString();
+        if (!choose(reason))
+            return failedAt(run, "return_reason_row"), QString();
+        test::pumpEvents(100);
+        shot(run, (std::string(shotPrefix) + "_line_chosen").c_str());
+        QPushButton* create = shownIn<QPushButton>(run.window(), QStringLiteral("creditSubmit"));
+        if (!create)
+            return failedAt(run, "return_create"), QString();
+        QTest::mouseClick(create, Qt::LeftButton);
+        const bool created = test::pumpUntil(
+            [&] {
+                return OpenSaleDialog::currentView() && sale.state().order.data
+                    && sale.state().order.data->orderUid != before && sale.state().getOrderLines().size() == 1;
+            },
+            10000);
+        if (!created)
+            return failedAt(run, "return_created"), QString();
+        return sale.state().order.data->orderUid;
+    }
+
     bool failedAt(test::ProgramRun& run, const char* where)
     {
         shot(run, (std::string("failed_") + where).c_str());
@@ -465,8 +520,8 @@ TEST_F(DayJourneyEndToEnd, ADayAtTheTillAddsUpInTheBackendsBooks)
 }
 
 // The rest of the day at Kasse 1: a card sale, a gift card topped up with cash, an invoice to a
-// company, a price-lowered line paid by card and returned with a cash refund, a parked order
-// reopened and paid, and the till closed with its count even.
+// company, a price-lowered line paid by card and returned with a cash refund, a serial-numbered
+// unit sold and returned, a parked order reopened and paid, and the till closed with its count even.
 TEST_F(DayJourneyEndToEnd, EveryWayOfPayingAndAReturnAddUpAtTheClose)
 {
     standin.parties().script("paymentTerminal", {{"outcome", "approve"}, {"reads", "1"}});
@@ -474,6 +529,7 @@ TEST_F(DayJourneyEndToEnd, EveryWayOfPayingAndAReturnAddUpAtTheClose)
     const qint64 lightsAtOpening = stockOf("product-sale-light");
     const qint64 visorsAtOpening = stockOf("product-sale-visor");
     const qint64 cartridgesAtOpening = stockOf("product-sale-co2");
+    const qint64 bikeComputersAtOpening = stockOf("product-gps-1");
     ASSERT_TRUE(linkThePc(run));
     ASSERT_TRUE(signIn(run));
     SaleCubit& sale = run.root().lookup<SaleCubit>();
@@ -610,49 +666,8 @@ TEST_F(DayJourneyEndToEnd, EveryWayOfPayingAndAReturnAddUpAtTheClose)
     EXPECT_EQ(stockOf("product-sale-co2"), cartridgesAtOpening - 100);
 
     // ---- The cartridges come back: Return / Exchange, the order's number, the line.
-    clickTab(run, SaleNavBarTabENUM::returnExchange);
-    test::pumpEvents(300);
-    shot(run, "return_shortcut");
-    test::typeText(loweredNumber);
-    test::tap(Qt::Key_Return);
-    GlobalItemsActionDialogActionItemWidget* row = nullptr;
-    ASSERT_TRUE(test::pumpUntil(
-                    [&] {
-                        QWidget* layer = top(run);
-                        for (auto* r : layer ? layer->findChildren<GlobalItemsActionDialogActionItemWidget*>()
-                                             : QList<GlobalItemsActionDialogActionItemWidget*>())
-                            if (r->isVisible())
-                                row = r;
-                        return row != nullptr;
-                    },
-                    10000)
-                || failedAt(run, "return_lines"));
-    test::pumpEvents(200);
-    shot(run, "return_lines");
-    QTest::mouseClick(row->listItem()->rowButton(), Qt::LeftButton, {},
-                      QPoint(26, row->listItem()->rowButton()->height() / 2));
-    auto* returnReason = shownIn<GlobalDropDownButtonBase>(run.window(), QStringLiteral("creditReason"));
-    ASSERT_TRUE(test::pumpUntil(
-                    [&] {
-                        returnReason = shownIn<GlobalDropDownButtonBase>(run.window(), QStringLiteral("creditReason"));
-                        return returnReason != nullptr;
-                    },
-                    10000)
-                || failedAt(run, "return_reason"));
-    ASSERT_TRUE(choose(returnReason) || failedAt(run, "return_reason_row"));
-    test::pumpEvents(100);
-    shot(run, "return_line_chosen");
-    QPushButton* create = shownIn<QPushButton>(run.window(), QStringLiteral("creditSubmit"));
-    ASSERT_TRUE(create);
-    QTest::mouseClick(create, Qt::LeftButton);
-    ASSERT_TRUE(test::pumpUntil(
-                    [&] {
-                        return OpenSaleDialog::currentView() && sale.state().order.data
-                            && sale.state().order.data->orderUid != lowered && sale.state().getOrderLines().size() == 1;
-                    },
-                    10000)
-                || failedAt(run, "return_created"));
-    const QString credit = sale.state().order.data->orderUid;
+    const QString credit = returnTheLine(run, sale, loweredNumber, "return");
+    ASSERT_FALSE(credit.isEmpty());
     {
         const api::OrderResponseSchema o = storedOrder(credit);
         ASSERT_EQ(o.items.size(), 1);
@@ -674,6 +689,59 @@ TEST_F(DayJourneyEndToEnd, EveryWayOfPayingAndAReturnAddUpAtTheClose)
     paid << credit;
     EXPECT_EQ(stockOf("product-sale-co2"), cartridgesAtOpening) << "the cartridges are back on the shelf";
     EXPECT_EQ(tillReport().cashRevenueAmount, 34800 - 13000) << "129,50 paid back in whole kroner";
+
+    // ---- The bike computer by its code, the unit GE540-0001 given when it is added, 4 500 in cash
+    // for 4 499,00; then it comes back and its unit is in the warehouse again.
+    ASSERT_TRUE(openTheSale(run));
+    test::typeText(QStringLiteral("GE540"));
+    test::tap(Qt::Key_Return);
+    ASSERT_TRUE(test::pumpUntil(
+                    [&] {
+                        QWidget* layer = top(run);
+                        auto* field =
+                            layer ? layer->findChild<GlobalTextFieldWidget*>(QStringLiteral("serialnumberField")) : nullptr;
+                        return field && field->isVisible() && field->isAncestorOf(QApplication::focusWidget());
+                    },
+                    10000)
+                || failedAt(run, "serial_asked"));
+    test::typeText(QStringLiteral("GE540-0001"));
+    shot(run, "serial_number");
+    test::tap(Qt::Key_Return, {}, 1000);
+    ASSERT_TRUE(test::pumpUntil([&] { return sale.state().getOrderLines().size() == 1; }, 15000)
+                || failedAt(run, "serial_line"));
+    const QString bikeComputer = sale.state().order.data->orderUid;
+    const QString bikeComputerNumber = sale.state().order.data->orderNumber;
+    ASSERT_TRUE(test::pumpUntil([&] { return storedOrder(bikeComputer).items.value(0).serialnumber == "GE540-0001"; },
+                                10000)
+                || failedAt(run, "serial_stored"));
+    EXPECT_TRUE(unitInStock("warehouse-demo-1|product-gps-1|GE540-0001")) << "the unit leaves at the payment";
+    ASSERT_TRUE(
+        test::pumpUntil([&] { return OpenSaleDialog::currentView()->focus()->productSearch()->hasFocus(); }, 5000)
+        || failedAt(run, "serial_focus"));
+    ASSERT_TRUE(openPayment(run, nullptr));
+    ASSERT_TRUE(payOnTile(run, QStringLiteral("payment-method-demo-cash"), QStringLiteral("4500")));
+    ASSERT_TRUE(finishPayment(run, sale));
+    expectSettled(bikeComputer);
+    paid << bikeComputer;
+    EXPECT_EQ(stockOf("product-gps-1"), bikeComputersAtOpening - 100);
+    EXPECT_FALSE(unitInStock("warehouse-demo-1|product-gps-1|GE540-0001")) << "the unit sold left the warehouse";
+    EXPECT_TRUE(unitInStock("warehouse-demo-1|product-gps-1|GE540-0002"));
+    EXPECT_EQ(tillReport().cashRevenueAmount, 34800 - 13000 + 449900);
+
+    const QString bikeComputerBack = returnTheLine(run, sale, bikeComputerNumber, "serial_return");
+    ASSERT_FALSE(bikeComputerBack.isEmpty());
+    EXPECT_EQ(storedOrder(bikeComputerBack).items.value(0).serialnumber, "GE540-0001") << "the unit that was sold";
+    ASSERT_TRUE(
+        test::pumpUntil([&] { return OpenSaleDialog::currentView()->focus()->productSearch()->hasFocus(); }, 5000)
+        || failedAt(run, "serial_return_focus"));
+    ASSERT_TRUE(openPayment(run, nullptr));
+    ASSERT_TRUE(payOnTile(run, QStringLiteral("payment-method-demo-cash"), QString()) || failedAt(run, "serial_refund"));
+    ASSERT_TRUE(finishPayment(run, sale));
+    expectSettled(bikeComputerBack);
+    paid << bikeComputerBack;
+    EXPECT_EQ(stockOf("product-gps-1"), bikeComputersAtOpening);
+    EXPECT_TRUE(unitInStock("warehouse-demo-1|product-gps-1|GE540-0001")) << "the unit is back in the warehouse";
+    EXPECT_EQ(tillReport().cashRevenueAmount, 34800 - 13000);
 
     // ---- The visor parked with Ctrl+P, reopened from the Parked list and paid with 300 in cash.
     ASSERT_TRUE(openTheSale(run));
@@ -715,9 +783,9 @@ TEST_F(DayJourneyEndToEnd, EveryWayOfPayingAndAReturnAddUpAtTheClose)
     EXPECT_EQ(storedOrder(parked).settlementTotals.change, 5100);
     EXPECT_EQ(stockOf("product-sale-visor"), visorsAtOpening - 300);
 
-    // ---- The close: the float, the cash kept of the gift card rest and the parked visor, less
-    // the refund, is what the till holds.
-    const qint64 expected = 200000 + 34800 - 13000 + 24900;
+    // ---- The close: the float, the cash kept of the gift card rest, the bike computer and the
+    // parked visor, less the two refunds, is what the till holds.
+    const qint64 expected = 200000 + 34800 + 449900 + 24900 - 13000 - 449900;
     EXPECT_EQ(tillReport().cashRevenueAmount, expected - 200000);
     ASSERT_TRUE(closeTheTill(run, expected, "close_count"));
     {
@@ -737,4 +805,6 @@ TEST_F(DayJourneyEndToEnd, EveryWayOfPayingAndAReturnAddUpAtTheClose)
     EXPECT_EQ(stockOf("product-sale-light"), lightsAtOpening - 200);
     EXPECT_EQ(stockOf("product-sale-visor"), visorsAtOpening - 300);
     EXPECT_EQ(stockOf("product-sale-co2"), cartridgesAtOpening);
+    EXPECT_EQ(stockOf("product-gps-1"), bikeComputersAtOpening);
+    EXPECT_TRUE(unitInStock("warehouse-demo-1|product-gps-1|GE540-0001"));
 }
