@@ -16,6 +16,7 @@
 #include "data/repository/printer_repository.h"
 #include "data/repository/store_repository.h"
 #include "data/repository/template_repository.h"
+#include "features/customers/contacts/customer_contact_search.h"
 #include "features/customers/customer_feature_context.h"
 #include "features/customers/groups/customer_groups_page.h"
 #include "features/customers/info/customer_info_dialog.h"
@@ -64,6 +65,11 @@ void registerCustomerMenuTargets(AppMenuTargets& targets, TallyraSalesApp& root)
     targets.pages.insert(AppPageENUM::customersCustomerGroups,
                          [r](QWidget*) -> QWidget* { return new CustomerGroupsPage(customerFeatureContext(*r)); });
     // ----
+    // The contacts of every customer, searched from the menu.
+    targets.buttons.insert(AppMenuAction::customerContacts, [r](QWidget* context) {
+        spawn(CustomerContactSearchDialog::open(context, customerFeatureContext(*r).contacts, std::nullopt),
+              QStringLiteral("CustomerContactSearchDialog"));
+    });
 }
 
 void registerCustomerDialogOpeners(TallyraSalesApp& root)

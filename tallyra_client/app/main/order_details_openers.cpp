@@ -2,14 +2,75 @@
 
 #include <QPointer>
 
+#include "app/device/device_manager.h"
+#include "app/main/sale_menu_targets.h"
 #include "app/main/tallyra_sales_app.h"
+#include "data/repository/order_repository.h"
+#include "data/repository/repository_holder.h"
 #include "features/openers/feature_dialog_openers.h"
 #include "features/orders/order_details_open/order_details_open_dialog.h"
+#include "features/orders/widgets/order_line_actions.h"
+#include "features/sale/addons/order_item_addons_dialog.h"
 #include "features/sale/sale_cubit/sale_cubit.h"
+#include "features/sale/ui_functions/line_actions.h"
+#include "features/sale/ui_functions/open_order.h"
 
 namespace tallyra {
 
 namespace {
+
+std::shared_ptr<SaleCubit> orderDetailsSale(TallyraSalesApp& root)
+{
+    return std::static_pointer_cast<SaleCubit>(root.lookup<SaleCubit>().shared_from_this());
+}
+
+// "Extras" on a line of a sold order: the add-ons go on a new order of the customer in the sale.
+AddAddonsAfterSaleCalls addAddonsAfterSaleCalls(TallyraSalesApp& root, std::function<bool(const QString&)> isOpen)
+{
+    QPointer<TallyraSalesApp> guard(&root);
+    std::shared_ptr<SaleCubit> sale = orderDetailsSale(root);
+    const OrderItemAddonsRead read = OrderItemAddonsCubit::readOf(root.repositories().orderRepository());
+    AddAddonsAfterSaleCalls calls;
+    calls.openAddonsDialog = [read](QWidget* context, OrderItem item, bool hasActiveInsurance, QString orderUid,
+                                    QString storeUid) -> QCoro::Task<std::optional<OrderItemAddonsChoice>> {
+        OrderItemAddonsDialogArgs args;
+        args.hasActiveInsurance = hasActiveInsurance;
+        args.orderItem = std::move(item);
+        args.orderUid = std::move(orderUid);
+        args.storeUid = std::move(storeUid);
+        args.tenantUid = DeviceManager::instance().deviceInfo().tenantInfo.tenantUid;
+        args.read = read;
+        auto asking = OrderItemAddonsDialog::open(context, std::move(args));
+        const std::optional<OrderItemAddonsDialogResult> result = co_await std::move(asking);
+        if (!result)
+            co_return std::nullopt;
+        co_return OrderItemAddonsChoice{QVariant::fromValue(*result), result->isEmpty()};
+    };
+    calls.prepareSaleForNewOrder = [](QWidget* context, QString text) {
+        return FeatureDialogOpeners::instance().prepareSaleForNewOrder(context, std::move(text));
+    };
+    calls.saleOrder = [sale]() -> std::optional<Order> {
+        const Order* open = sale->state().openOrder();
+        return open ? std::optional<Order>(*open) : std::nullopt;
+    };
+    calls.createOrderForAddons = [sale](Order order) { return sale->onCreateOrderForAddons(std::move(order)); };
+    calls.openOrder = [guard](QWidget* context, Order order, bool skipPasswordConfirmation) -> QCoro::Task<void> {
+        if (!guard)
+            co_return;
+        OpenOrderOptions options;
+        options.skipPasswordConfirmation = skipPasswordConfirmation;
+        auto opening = onOpenOrder(context, saleOpening(*guard), std::move(order), options);
+        co_await std::move(opening);
+    };
+    calls.isOrderOpenInSale = std::move(isOpen);
+    calls.addSelectedAddons = [sale](QWidget* context, OrderItemAddonsChoice choice, OrderItem item,
+                                     qint64 quantity) -> QCoro::Task<void> {
+        auto adding = onAddSelectedAddons(context, sale, std::move(item),
+                                          choice.selection.value<OrderItemAddonsDialogResult>(), quantity);
+        co_await std::move(adding);
+    };
+    return calls;
+}
 
 OrderDetailsOpenDialogContext orderDetailsContext(TallyraSalesApp& root)
 {
@@ -18,6 +79,7 @@ OrderDetailsOpenDialogContext orderDetailsContext(TallyraSalesApp& root)
     c.isOrderOpenInSale = [guard](const QString& orderUid) {
         return guard && guard->isMade<SaleCubit>() && guard->lookup<SaleCubit>().state().getIsThisOrderOpen(orderUid);
     };
+    c.addons = addAddonsAfterSaleCalls(root, c.isOrderOpenInSale);
     return c;
 }
 

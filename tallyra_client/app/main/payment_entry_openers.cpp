@@ -16,6 +16,7 @@
 #include "data/repository/printer_repository.h"
 #include "data/repository/receipt_repository.h"
 #include "data/repository/stock_repository.h"
+#include "data/repository/warehouse_repository.h"
 #include "features/customers/customer_feature_context.h"
 #include "features/orders/receipt_details/receipt_details_dialog.h"
 #include "features/payment/payment_entry.h"
@@ -73,6 +74,8 @@ void registerPaymentEntry(TallyraSalesApp& root)
             s.payment.steps = std::move(steps);
             s.payment.input.tenantUid = [] { return DeviceManager::instance().deviceInfo().tenantInfo.tenantUid; };
             s.payment.input.storeUid = [] { return DeviceManager::instance().deviceInfo().storeUid(); };
+            s.deliver = {r.lookup<OrderRepository>(), r.repositories().stockRepository(),
+                         r.repositories().warehouseRepository()};
             s.tenantUid = [] { return DeviceManager::instance().deviceInfo().tenantInfo.tenantUid; };
             *dialogs = paymentEntryDialogsOf(std::move(s));
         }
@@ -108,6 +111,7 @@ void registerPaymentEntry(TallyraSalesApp& root)
     d.paymentDialog = [made](QWidget* c, PaymentDialogOptions o, QString orderUid, QString storeUid) {
         return made()->paymentDialog(c, std::move(o), std::move(orderUid), std::move(storeUid));
     };
+    d.deliverOrder = [made](QWidget* c, Order order) { return made()->deliverOrder(c, std::move(order)); };
     // "Pay invoice" in the receipt details.
     setInvoicePaymentOpener(
         [](QWidget* c, Order order, Settlement invoice) { return onOpenInvoicePayment(c, std::move(order), std::move(invoice)); });

@@ -69,12 +69,14 @@
 #include "data/repository/tenant_repository.h"
 #include "data/repository/till_repository.h"
 #include "devtools/devtools_dialog.h"
+#include "features/customers/search/customer_search_dialogs.h"
 #include "features/navigation/app_menu_items.h"
 #include "features/navigation/app_navigation.h"
 #include "features/navigation/app_page_cubit.h"
 #include "features/openers/feature_dialog_openers.h"
 #include "features/products/search/product_search_openers.h"
 #include "features/sale/sale_cubit/sale_cubit.h"
+#include "features/sale/ui_functions/leave_order_actions.h"
 // ---- Sale: gift card lines
 #include "app/device/device_manager.h"
 #include "data/repository/giftcard_repository.h"
@@ -164,6 +166,11 @@ void registerRootObjects(TallyraSalesApp& root)
             auto page = OnboardingPage::open(at);
             co_await std::move(page);
         };
+        auto sale = std::static_pointer_cast<SaleCubit>(r.lookup<SaleCubit>().shared_from_this());
+        context->actions.parkOrConfirmOrder = [sale](QWidget* at) -> QCoro::Task<void> {
+            auto parking = onParkOrConfirmOrder(at, sale);
+            co_await std::move(parking);
+        };
         return context;
     });
     root.provide<LoginBackend>([](TallyraSalesApp& r) {
@@ -235,7 +242,20 @@ void registerRootObjects(TallyraSalesApp& root)
             if (auto c = weak.lock())
                 c->onActivePageChanged(std::nullopt);
         });
-        return std::make_shared<AppNavigation>(cubit);
+        auto navigation = std::make_shared<AppNavigation>(cubit);
+        // A phone number typed into the menu search: the customer search, already searching for it.
+        QPointer<TallyraSalesApp> guard(&r);
+        navigation->openCustomerSearch = [guard](QWidget* context, QString title,
+                                                 QString initialSearchText) -> QCoro::Task<void> {
+            if (!guard)
+                co_return;
+            CustomerSearchDialogArgs args;
+            args.title = std::move(title);
+            args.initialSearchText = std::move(initialSearchText);
+            auto searching = openCustomerSearchDialog(context, customerFeatureContext(*guard), std::move(args));
+            co_await std::move(searching);
+        };
+        return navigation;
     });
     root.provide<LogOutCubit>(
         [](TallyraSalesApp& r) { return LogOutCubit::create(LogOutBackend::of(r.lookup<OrderRepository>())); },

@@ -19,6 +19,7 @@
 #include "features/orders/search/order_search_entry_points.h"
 #include "features/products/product_info_dialog/product_info_dialog.h"
 #include "features/sale/activation_code/digital_product_activation_code_dialog.h"
+#include "features/sale/change_delivery/order_item_change_delivery_dialog.h"
 #include "features/payment/giftcard_dialog.h"
 #include "core/enums/payment_enums.h"
 #include "features/sale/discount/sale_discount_dialog.h"
@@ -111,6 +112,8 @@ ProductGroupBrowserArgs productGroupBrowserArgs(TallyraSalesApp& root)
     return args;
 }
 
+} // namespace
+
 // The more dialog's tiles; the stock history has no dialog yet and stays out.
 MoreDialogActions moreDialogActions(TallyraSalesApp& root)
 {
@@ -152,6 +155,8 @@ MoreDialogActions moreDialogActions(TallyraSalesApp& root)
     };
     return a;
 }
+
+namespace {
 
 KeyboardSaleActions keyboardSaleActions(TallyraSalesApp& root)
 {
@@ -215,6 +220,13 @@ KeyboardSaleActions keyboardSaleActions(TallyraSalesApp& root)
     a.openOrderItemNoteDialog = [sale](QWidget* context, OrderItem item) -> QCoro::Task<void> {
         auto dialog = onOpenOrderItemNoteDialog(context, sale, std::move(item));
         co_await std::move(dialog);
+    };
+    a.openChangeDeliveryDialog = [guard, sale](QWidget* context, OrderItem item) -> QCoro::Task<void> {
+        if (!guard)
+            co_return;
+        auto opening = onOpenChangeDeliveryForItem(
+            context, sale, std::move(item), OrderItemChangeDeliveryCubit::Repositories::over(guard->repositories().coreApi()));
+        [[maybe_unused]] const bool changed = co_await std::move(opening);
     };
     a.deliveryNotAllowed = [sale](QWidget* context, OrderItem item) -> QCoro::Task<void> {
         auto dialog = DeliveryNotAllowedDialog::openForOrderItem(context, sale, std::move(item));
@@ -303,6 +315,8 @@ void touchCloseDialogOf(QWidget* widget)
             return;
         }
 }
+
+} // namespace
 
 TouchSaleContext touchSaleContext(TallyraSalesApp& root)
 {
@@ -498,8 +512,6 @@ TouchSaleContext touchSaleContext(TallyraSalesApp& root)
     c.isAppVisible = [app] { return app->state().isAppVisible; };
     return c;
 }
-
-} // namespace
 
 SaleOpening saleOpening(TallyraSalesApp& root)
 {

@@ -5,10 +5,16 @@ namespace tallyra {
 class TallyraSalesApp;
 struct AppMenuTargets;
 struct KeyboardSaleContext;
+struct MoreDialogActions;
 struct SaleOpening;
+struct TouchSaleContext;
 
 // What the keyboard-mode sale reaches, from the root context.
 KeyboardSaleContext keyboardSaleContext(TallyraSalesApp& root);
+// What the touch-mode sale reaches, from the root context.
+TouchSaleContext touchSaleContext(TallyraSalesApp& root);
+// The tiles of the sale's more-actions dialog.
+MoreDialogActions moreDialogActions(TallyraSalesApp& root);
 // What the actions that bring an order into the sale reach, from the root context.
 SaleOpening saleOpening(TallyraSalesApp& root);
 

@@ -381,9 +381,10 @@ AppMainMenuNavigator::AppMainMenuNavigator(AppNavigation& navigation, std::share
     connect(&LocalizationScope::instance(), &LocalizationScope::languageChanged, this,
             &AppMainMenuNavigator::onLocaleChanged);
     render();
-    QTimer::singleShot(0, m_search->lineEdit(), [line = QPointer<QLineEdit>(m_search->lineEdit())] {
-        if (line && line->isVisible())
-            line->setFocus(Qt::OtherFocusReason);
+    // After the first frame; not when a phone number typed meanwhile has opened the customer search.
+    QTimer::singleShot(0, this, [self = QPointer<AppMainMenuNavigator>(this)] {
+        if (self && !self->m_searchSuspended && self->m_search->lineEdit()->isVisible())
+            self->m_search->lineEdit()->setFocus(Qt::OtherFocusReason);
     });
 }
 

@@ -101,6 +101,19 @@ QCoro::Task<std::optional<OrderPaymentModalResult>> entryOpenDialog(QWidget* con
     co_return result;
 }
 
+// The hand-out of the paid order when the completed payment asked for it; completes when it closes.
+QCoro::Task<void> entryDeliverIfAsked(QPointer<QWidget> view, const OrderPaymentModalResult& result, Order order)
+{
+    if (!result.openDeliverDialog || !view)
+        co_return;
+    if (!entryDialogs().deliverOrder) {
+        reportMissingEntryDialog("the hand-out of the order");
+        co_return;
+    }
+    auto task = entryDialogs().deliverOrder(view, std::move(order));
+    co_await std::move(task);
+}
+
 // Reads the sale's order again; a failed read leaves the sale as it is.
 QCoro::Task<void> entryRefreshSale(std::shared_ptr<SaleCubit> sale)
 {
@@ -191,7 +204,8 @@ QCoro::Task<std::optional<bool>> openForOpenOrder(QWidget* context, PaymentDialo
     const std::optional<OrderPaymentModalResult> result = co_await std::move(dialog);
     if (!result)
         co_return std::nullopt;
-    // The deliver dialog after the payment comes with order handling.
+    auto delivering = entryDeliverIfAsked(view, *result, *order);
+    co_await std::move(delivering);
     if (result->isOrderSettleStateComplete && !chosenLines) {
         sale->onOrderSettled();
         co_return true;
@@ -209,10 +223,15 @@ QCoro::Task<std::optional<bool>> openForInvoicePayment(QWidget* context, Payment
     const bool tillOpen = co_await std::move(tillCheck);
     if (!tillOpen)
         co_return false;
+    QPointer<QWidget> view(context);
     const Order order = *options.order;
     auto dialog = entryOpenDialog(context, options, order);
     const std::optional<OrderPaymentModalResult> result = co_await std::move(dialog);
-    co_return result && result->isOrderSettleStateComplete;
+    if (!result)
+        co_return false;
+    auto delivering = entryDeliverIfAsked(view, *result, order);
+    co_await std::move(delivering);
+    co_return result->isOrderSettleStateComplete;
 }
 
 QCoro::Task<std::optional<bool>> openForPrePayment(QWidget* context, PaymentDialogOptions options)

@@ -66,6 +66,9 @@ struct PaymentEntryDialogs {
     std::function<QCoro::Task<std::optional<OrderPaymentModalResult>>(QWidget* context, PaymentDialogOptions options,
                                                                       QString orderUid, QString storeUid)>
         paymentDialog;
+    // The hand-out of the order's paid lines, when the seller went on to "Delivery" from the
+    // completed payment; completes when it closes.
+    std::function<QCoro::Task<void>(QWidget* context, Order order)> deliverOrder;
 };
 
 // The app-wide sale and till the entry reads, and its dialogs.

@@ -5,6 +5,7 @@
 #include "features/customers/contacts/two_invoice_activation.h"
 #include "features/customers/edit/customer_edit_dialog.h"
 #include "features/customers/info/customer_info_dialog.h"
+#include "features/orders/order_deliver/order_deliver_dialog.h"
 #include "features/payment/payment_side_dialogs.h"
 #include "features/sale/consent/customer_consent_dialog.h"
 #include "features/sale/customer_requirements/customer_requirements_missing_dialog.h"
@@ -121,6 +122,10 @@ PaymentEntryDialogs paymentEntryDialogsOf(PaymentEntryServices services)
         auto task = PaymentDialog::open(context, std::move(options), std::move(orderUid), std::move(storeUid),
                                         std::move(deps));
         co_return co_await std::move(task);
+    };
+    d.deliverOrder = [s](QWidget* context, Order order) -> QCoro::Task<void> {
+        auto task = OrderDeliverDialog::open(context, {s->deliver, order.orderUid, order.storeUid, std::nullopt});
+        [[maybe_unused]] const std::optional<Order> delivered = co_await std::move(task);
     };
     return d;
 }

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "features/customers/customer_feature_context.h"
+#include "features/orders/order_deliver/order_deliver_cubit.h"
 #include "features/payment/payment_dialog.h"
 #include "features/payment/payment_entry.h"
 #include "features/sale/consent/customer_consent_cubit.h"
@@ -19,6 +20,9 @@ struct PaymentEntryServices {
     OfferBackend offer;
     TillContext till;
     PaymentDialogDeps payment;
+    // The hand-out dialog's repositories.
+    OrderDeliverCubit::Repositories deliver{OrderRepository{nullptr}, StockRepository{nullptr},
+                                            WarehouseRepository{nullptr}};
     std::function<QString()> tenantUid;
 };
 

@@ -12,9 +12,12 @@
 #include "features/infinite_pagination_search/view/infinite_pagination_list_view.h"
 #include "features/openers/feature_dialog_openers.h"
 #include "features/orders/search/order_product_filter.h"
+#include "features/products/product_package/product_package_slots_dialog.h"
 #include "features/products/search/product_search_openers.h"
 #include "features/products/search/store_product_search_filter_dialog.h"
 #include "l10n/app_localizations.h"
+#include "core/keyboard/callback_shortcuts.h"
+#include "widgets/buttons.h"
 #include "widgets/global_dialog.h"
 #include "widgets/shortcut_hint.h"
 #include "widgets/text_field.h"
@@ -276,6 +279,52 @@ void registerProductSearchOpeners(FeatureDialogOpeners& openers, std::function<R
         if (!chosen)
             co_return std::nullopt;
         co_return StoreProductSearchChoice{*chosen, *chosenFilter};
+    };
+    // Several products at once (label printing): its submit and Ctrl+Enter close it with those ticked.
+    openers.openStoreProductSearchSelectDialog =
+        [repositories](QWidget* context, StoreProductSearchSelectDialogArgs args) -> QCoro::Task<QList<StoreProduct>> {
+        RepositoryHolder* held = repositories();
+        if (!held)
+            co_return QList<StoreProduct>{};
+        StoreProductSelectionData selection;
+        selection.selectionActionsBuilder = [](QWidget* at, const auto& data) {
+            QPointer<QWidget> guard(at);
+            const QList<StoreProduct> ticked = data.state.selectedItems;
+            auto* submit = GlobalButtonPrimary::submit([guard, ticked] {
+                if (guard)
+                    closeProductSearchDialog(guard, ticked);
+            });
+            submit->setObjectName(QStringLiteral("storeProductSelectSubmit"));
+            return QList<QWidget*>{submit};
+        };
+        selection.selectionShortcutsBuilder = [](QWidget* at, auto&, const auto& state) {
+            QPointer<QWidget> guard(at);
+            const QList<StoreProduct> ticked = state.selectedItems;
+            return GlobalFormShortcuts::bindingsFor({.onSubmit = [guard, ticked] {
+                if (guard)
+                    closeProductSearchDialog(guard, ticked);
+            }});
+        };
+        std::function<void(QWidget*)> onFilter = [repositories](QWidget* at) {
+            if (RepositoryHolder* r = repositories())
+                spawn(StoreProductSearchFilterDialog::open(at, *r), QStringLiteral("ProductSearchFilter"));
+        };
+        StoreProductSearchFilter filter =
+            args.productsPageFilter ? StoreProductSearchFilter::productsPage() : StoreProductSearchFilter::sale();
+        auto task = openStoreProductSearchSelectDialog(context, held->productRepository(), args.title,
+                                                       args.excludedProductUids, std::move(filter),
+                                                       std::move(onFilter), std::move(selection));
+        const std::optional<QList<StoreProduct>> chosen = co_await std::move(task);
+        co_return chosen.value_or(QList<StoreProduct>{});
+    };
+    // A package product's slots before it goes on the order.
+    openers.openProductPackageSlotsDialog = [repositories](QWidget* context, StoreProduct product) -> QCoro::Task<bool> {
+        RepositoryHolder* held = repositories();
+        if (!held)
+            co_return false;
+        auto task = ProductPackageSlotsDialog::open(context, std::move(product), held->productPackageRepository());
+        const std::optional<bool> added = co_await std::move(task);
+        co_return added.value_or(false);
     };
     openers.onSelectProductFilter = [repositories](QWidget* context) -> QCoro::Task<std::optional<Product>> {
         RepositoryHolder* held = repositories();

@@ -434,6 +434,19 @@ QCoro::Task<bool> onOpenChangeDeliveryDialog(QWidget* context, std::shared_ptr<S
     co_return true;
 }
 
+QCoro::Task<bool> onOpenChangeDeliveryForItem(QWidget* context, std::shared_ptr<SaleCubit> sale, OrderItem item,
+                                              OrderItemChangeDeliveryCubit::Repositories repositories)
+{
+    if (!sale)
+        co_return false;
+    const ItemFlowSelection selection = sale->state().itemFlowSelectionOf({item});
+    if (!selection.isAllowed())
+        co_return false;
+    auto opening = onOpenChangeDeliveryDialog(context, std::move(sale), selection.notAllowed, selection.allowed,
+                                              std::move(repositories));
+    co_return co_await std::move(opening);
+}
+
 QCoro::Task<bool> onOpenChangeDeliveryForSelectedItems(QWidget* context, std::shared_ptr<SaleCubit> sale,
                                                        OrderItemChangeDeliveryCubit::Repositories repositories)
 {

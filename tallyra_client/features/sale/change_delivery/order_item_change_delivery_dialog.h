@@ -96,6 +96,10 @@ QCoro::Task<bool> onOpenChangeDeliveryDialog(QWidget* context, std::shared_ptr<S
                                              OrderItemChangeDeliveryDialog::Excluded excluded,
                                              QList<OrderItem> allowed,
                                              OrderItemChangeDeliveryCubit::Repositories repositories);
+// The same for one line of the sale (the line's delivery cell and F); nothing when the line may
+// not change delivery.
+QCoro::Task<bool> onOpenChangeDeliveryForItem(QWidget* context, std::shared_ptr<SaleCubit> sale, OrderItem item,
+                                              OrderItemChangeDeliveryCubit::Repositories repositories);
 // The same for the sale's selected lines.
 QCoro::Task<bool> onOpenChangeDeliveryForSelectedItems(QWidget* context, std::shared_ptr<SaleCubit> sale,
                                                        OrderItemChangeDeliveryCubit::Repositories repositories);

@@ -1,0 +1,209 @@
+// The signed-in app as the program starts it: every opener, navigation hook and dialog slot that the
+// shared views call is filled, so nothing a user can reach opens nothing.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPointer>
+#include <typeinfo>
+
+#include "app/main/customer_menu_targets.h"
+#include "app/main/message_menu_targets.h"
+#include "app/main/sale_menu_targets.h"
+#include "features/customers/contacts/customer_contact_search.h"
+#include "features/customers/customer_feature_context.h"
+#include "features/deliveries/delivery_open_dialog.h"
+#include "features/navigation/app_menu_items.h"
+#include "features/navigation/app_navigation.h"
+#include "features/notifications/search/notification_search_view.h"
+#include "features/openers/feature_dialog_openers.h"
+#include "features/orders/search/order_search_entry_points.h"
+#include "features/payment/payment_entry.h"
+#include "features/sale/more/more_dialog.h"
+#include "features/sale/ui_functions/sale_action_dialogs.h"
+#include "features/till/till_context.h"
+#include "pages/sale/keyboard/keyboard_sale_context.h"
+#include "pages/sale/touch/touch_mode_view.h"
+#include "signed_in_app.h"
+#include "support/function_slots.h"
+#include "support/screenshot.h"
+
+using namespace tallyra;
+
+namespace {
+
+// The sale's dialogs start as stand-ins that log their absence until the app registers the real
+// ones; such a slot is as good as empty.
+QStringList placeholderSaleDialogs(const SaleActionDialogs& dialogs)
+{
+    QStringList names;
+    const QStringList all = test::functionSlotNames<SaleActionDialogs>();
+    const SaleActionDialogs standard = SaleActionDialogs::standard();
+    // A slot the app left as the standard one holds the very same kind of callable.
+    test::slots_detail::forEachMember(dialogs, [&](const auto&... ours) {
+        test::slots_detail::forEachMember(standard, [&](const auto&... theirs) {
+            qsizetype index = 0;
+            (
+                [&](const auto& mine, const auto& base) {
+                    using M = std::decay_t<decltype(mine)>;
+                    if constexpr (test::slots_detail::IsFunction<M>::value) {
+                        const QString name = all.value(index);
+                        ++index;
+                        const char* type = mine ? mine.target_type().name() : "";
+                        if (mine && base && mine.target_type() == base.target_type()
+                            && QByteArray(type).contains("missingSale"))
+                            names << name;
+                    }
+                }(ours, theirs),
+                ...);
+        });
+    });
+    return names;
+}
+
+QStringList missingMenuButtons(const AppMenuTargets& targets)
+{
+    QStringList missing;
+    const QList<std::pair<AppMenuAction, const char*>> actions{
+        {AppMenuAction::customerOrders, "customerOrders"},
+        {AppMenuAction::messages, "messages"},
+        {AppMenuAction::customerContacts, "customerContacts"},
+        {AppMenuAction::quickTotalsSales, "quickTotalsSales"},
+        {AppMenuAction::quickTotalsOrderIntake, "quickTotalsOrderIntake"},
+        {AppMenuAction::warehouseHistory, "warehouseHistory"},
+        {AppMenuAction::serialHistory, "serialHistory"},
+        {AppMenuAction::zReport, "zReport"},
+        {AppMenuAction::cashControlReport, "cashControlReport"},
+        {AppMenuAction::myPage, "myPage"},
+        {AppMenuAction::settings, "settings"},
+        {AppMenuAction::logOut, "logOut"},
+    };
+    for (const auto& [action, name] : actions)
+        if (!targets.buttons.value(action))
+            missing << QString::fromLatin1(name);
+    return missing;
+}
+
+class AppOpenersEndToEnd : public test::SignedInAppTest {
+protected:
+    // What every signed-in PC shares: the process-wide registries and the menu's hooks.
+    void expectSharedOpenersFilled(test::ProgramRun& run)
+    {
+        EXPECT_EQ(test::emptyFunctionSlots(FeatureDialogOpeners::instance()), QStringList());
+        EXPECT_EQ(test::emptyFunctionSlots(SaleActionDialogs::instance()), QStringList());
+        // The purchase orders of the back office are not part of this client: the sale asks
+        // canUsePurchaseOrders first, which says no, so their reservation dialog is never reached.
+        EXPECT_EQ(placeholderSaleDialogs(SaleActionDialogs::instance()),
+                  QStringList{QStringLiteral("purchaseOrderItemsForProduct")});
+        EXPECT_EQ(test::emptyFunctionSlots(PaymentEntryContext::instance()), QStringList());
+        EXPECT_EQ(test::emptyFunctionSlots(DeliveryChangeDialogOpeners::instance()), QStringList());
+        EXPECT_EQ(test::emptyFunctionSlots(OrderSearchEnvironment::instance()), QStringList());
+        EXPECT_EQ(test::emptyFunctionSlots(run.root().lookup<TillContext>()), QStringList());
+        EXPECT_TRUE(bool(run.root().lookup<AppNavigation>().openCustomerSearch));
+        const AppMenuTargets& targets = run.root().lookup<AppMenuTargets>();
+        // The service workshop is not part of this client: its folder shows as not activated.
+        EXPECT_EQ(test::emptyFunctionSlots(targets), QStringList{QStringLiteral("serviceFolderTrailing")});
+        // The stock history and the serial search have no dialog in this client yet; their rows
+        // stay out of the menu.
+        EXPECT_EQ(missingMenuButtons(targets),
+                  (QStringList{QStringLiteral("warehouseHistory"), QStringLiteral("serialHistory")}));
+        EXPECT_EQ(test::emptyFunctionSlots(customerFeatureContext(run.root())), QStringList());
+        EXPECT_EQ(test::emptyFunctionSlots(notificationSearchContext(run.root())), QStringList());
+        EXPECT_EQ(test::emptyFunctionSlots(moreDialogActions(run.root())),
+                  QStringList{QStringLiteral("stockHistory")});
+    }
+
+};
+
+
+} // namespace
+
+TEST_F(AppOpenersEndToEnd, TheKeyboardTillFillsEveryOpenerHookAndSlot)
+{
+    test::ProgramRun run(dir.filePath(QStringLiteral("data")));
+    ASSERT_NO_FATAL_FAILURE(signInWithTheKeyboard(run, QStringLiteral("demo1234")));
+    ASSERT_NO_FATAL_FAILURE(expectSharedOpenersFilled(run));
+    EXPECT_EQ(test::emptyFunctionSlots(keyboardSaleContext(run.root())), QStringList());
+}
+
+TEST_F(AppOpenersEndToEnd, TheTouchTillFillsEveryOpenerHookAndSlot)
+{
+    test::ProgramRun run(dir.filePath(QStringLiteral("data")));
+    ASSERT_NO_FATAL_FAILURE(signInOnThePad(run));
+    ASSERT_NO_FATAL_FAILURE(expectSharedOpenersFilled(run));
+    // The view fills the product area's controllers and the panel's own hooks when it is built.
+    EXPECT_EQ(test::emptyFunctionSlots(touchSaleContext(run.root())),
+              (QStringList{QStringLiteral("products.quickSale"), QStringLiteral("panel.makeHandlingTiles"),
+                           QStringLiteral("panel.onOrderClosed"), QStringLiteral("panel.onOrderLoaded")}));
+}
+
+TEST_F(AppOpenersEndToEnd, TheBackOfficePcFillsEveryOpenerHookAndSlot)
+{
+    test::ProgramRun run(dir.filePath(QStringLiteral("data")));
+    ASSERT_NO_FATAL_FAILURE(signInWithTheKeyboard(run, QStringLiteral("office01")));
+    ASSERT_NO_FATAL_FAILURE(expectSharedOpenersFilled(run));
+}
+
+// The links a user follows from where they work.
+TEST_F(AppOpenersEndToEnd, APhoneNumberTypedIntoTheMenuSearchOpensTheCustomerSearchWithIt)
+{
+    test::ProgramRun run(dir.filePath(QStringLiteral("data")));
+    ASSERT_TRUE(salePage(run));
+    QPointer<AppMainMenuNavigator> menu = mainMenu(run);
+    ASSERT_TRUE(menu);
+    // The first digit takes the menu search to the customer search, which gets the rest.
+    test::typeDemoKeys(QStringLiteral("91234567"));
+    CustomerSearchView* search = topDialogView<CustomerSearchView>(run);
+    ASSERT_TRUE(search);
+    EXPECT_TRUE(test::pumpUntil([&] { return search->searchText() == u"91234567"; }, 5000)) << search->searchText().toStdString();
+    EXPECT_TRUE(menu->isSearchSuspended());
+    EXPECT_TRUE(menu->searchField()->text().isEmpty());
+    // The stand-in's customer with that mobile number.
+    EXPECT_TRUE(test::pumpUntil([&] { return showsLabel(search, QStringLiteral("Ingrid Solberg")); }, 10000));
+    test::screenshot(&run.window(), QStringLiteral("e2e_menu_phone_customer_search"));
+    // Escape closes the customer search alone; the menu takes its search back.
+    // The customer search keeps the keys: the menu beneath took none of them.
+    EXPECT_TRUE(search->isAncestorOf(QApplication::focusWidget()));
+    test::tap(Qt::Key_Escape);
+    ASSERT_TRUE(test::pumpUntil([&] { return !menu || !menu->isSearchSuspended(); }, 5000));
+    ASSERT_TRUE(menu);
+    EXPECT_TRUE(test::pumpUntil([&] { return menu->searchField()->lineEdit()->hasFocus(); }, 5000));
+}
+
+TEST_F(AppOpenersEndToEnd, TheMenuRowCustomerContactsListsTheContactsOfTheStandin)
+{
+    test::ProgramRun run(dir.filePath(QStringLiteral("data")));
+    ASSERT_TRUE(salePage(run));
+    ASSERT_TRUE(mainMenu(run));
+    // The signed-in user reads the menu in Norwegian: "Kundekontakter".
+    test::typeDemoKeys(QStringLiteral("kundekontakt"));
+    test::pumpEvents(50);
+    test::tap(Qt::Key_Down);
+    test::tap(Qt::Key_Return);
+    CustomerContactSearchView* contacts = topDialogView<CustomerContactSearchView>(run);
+    ASSERT_TRUE(contacts);
+    ASSERT_TRUE(test::pumpUntil([&] { return contacts->isAncestorOf(QApplication::focusWidget()); }, 5000));
+    test::typeDemoKeys(QStringLiteral("per"));
+    // The stand-in's contact of Nordmarka Sykkelklubb.
+    EXPECT_TRUE(test::pumpUntil([&] { return showsLabel(contacts, QStringLiteral("Per Hansen")); }, 10000));
+    test::screenshot(&run.window(), QStringLiteral("e2e_menu_customer_contacts"));
+}
+
+TEST_F(AppOpenersEndToEnd, FOnASaleLineOpensItsChangeOfDelivery)
+{
+    test::ProgramRun run(dir.filePath(QStringLiteral("data")));
+    OpenSaleView* sale = saleWithALine(run);
+    ASSERT_TRUE(sale);
+    test::tap(Qt::Key_Down);
+    test::pumpEvents(50);
+    test::tap(Qt::Key_F);
+    QWidget* change = nullptr;
+    ASSERT_TRUE(test::pumpUntil(
+        [&] {
+            auto* top = DialogHost::of(&run.window())->top();
+            change = top ? top->findChild<QWidget*>(QStringLiteral("orderItemChangeDeliveryDialog")) : nullptr;
+            return change && change->isVisible();
+        },
+        10000));
+    test::screenshot(&run.window(), QStringLiteral("e2e_line_change_delivery_from_f"));
+}
