@@ -47,7 +47,11 @@ GlobalTypeAheadSearchFieldWidget::~GlobalTypeAheadSearchFieldWidget() { m_deboun
 QLineEdit* GlobalTypeAheadSearchFieldWidget::lineEdit() const { return m_field->lineEdit(); }
 QString GlobalTypeAheadSearchFieldWidget::text() const { return m_field->text(); }
 void GlobalTypeAheadSearchFieldWidget::setText(const QString& text) { m_field->setText(text); }
-void GlobalTypeAheadSearchFieldWidget::clear() { m_field->setText(QString()); }
+void GlobalTypeAheadSearchFieldWidget::clear()
+{
+    m_lastQuantity.reset();
+    m_field->setText(QString());
+}
 
 void GlobalTypeAheadSearchFieldWidget::onTextChanged(const QString& text)
 {
@@ -55,7 +59,8 @@ void GlobalTypeAheadSearchFieldWidget::onTextChanged(const QString& text)
         const QuantityInputShortcutAction shortcut(text.trimmed());
         if (shortcut.isMatch() && shortcut.actionValue() != m_lastQuantity) {
             m_lastQuantity = shortcut.actionValue();
-            clear();
+            // The same number typed again before a product stays text.
+            m_field->setText(QString());
             m_options.onQuantityShortcut(shortcut);
             return;
         }

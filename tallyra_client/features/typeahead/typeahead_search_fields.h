@@ -56,6 +56,7 @@ public:
     GlobalTextFieldSearchWidget* field() const { return m_field; }
     QString text() const;
     void setText(const QString& text);
+    // Empties the field; the next quantity shortcut counts again, even the number given last.
     void clear();
     bool isSearchWaiting() const { return m_debouncer.isRunning(); }
 
