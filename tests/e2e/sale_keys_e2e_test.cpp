@@ -1,11 +1,18 @@
-// Keys where a cashier expects them, against the stand-in: the quantity prefix before every scan.
+// Keys and taps where a cashier expects them, against the stand-in: the quantity prefix before every
+// scan, and the PIN confirmation of a touch till typed on its own pad.
 
 #include <gtest/gtest.h>
 
 #include <QPointer>
+#include <QTest>
 
+#include "app/confirm_password/confirm_password_dialog.h"
+#include "app/login/view/login_form_user_widget.h"
+#include "core/state/spawn.h"
 #include "signed_in_app.h"
+#include "support/screenshot.h"
 #include "tallyra_api/gen/OrderResponseSchema.h"
+#include "widgets/buttons.h"
 
 using namespace tallyra;
 
@@ -55,4 +62,59 @@ TEST_F(SaleKeysEndToEnd, TheQuantityPrefixCountsBeforeEveryScanNotOnlyTheFirst)
     }
     const QString uid = sale.state().order.data->orderUid;
     EXPECT_EQ(storedQuantityOf(uid, QStringLiteral("SALE-Z20-VISIR")), 600);
+}
+
+TEST_F(SaleKeysEndToEnd, TheTouchTillsPinConfirmationTakesItsPinFromThePad)
+{
+    test::ProgramRun run(dir.filePath(QStringLiteral("data")));
+    ASSERT_NO_FATAL_FAILURE(signInOnThePad(run));
+    auto* top = DialogHost::of(&run.window());
+    // What the sale's gate shows when the tenant asks for the PIN.
+    auto confirmed = std::make_shared<std::optional<bool>>();
+    spawn(
+        [](QWidget* at, std::shared_ptr<std::optional<bool>> out) -> QCoro::Task<void> {
+            auto asking = ConfirmPasswordDialog::open(at);
+            *out = co_await std::move(asking);
+        }(run.window().centralWidget(), confirmed),
+        QStringLiteral("test.confirm"));
+    ConfirmPasswordView* pin = nullptr;
+    ASSERT_TRUE(test::pumpUntil([&] {
+        pin = top->top() ? top->top()->findChild<ConfirmPasswordView*>() : nullptr;
+        return pin != nullptr;
+    }));
+    ASSERT_TRUE(pin->numpad());
+    // 2, 3, 4, a wrong 9 taken back, then 5: the PIN field holds 2345.
+    for (int d : {2, 3, 4, 9})
+        QTest::mouseClick(pin->numpad()->digitKey(d), Qt::LeftButton);
+    QTest::mouseClick(pin->numpad()->backKey(), Qt::LeftButton);
+    QTest::mouseClick(pin->numpad()->digitKey(5), Qt::LeftButton);
+    EXPECT_EQ(pin->pinField()->field()->text(), QStringLiteral("2345"));
+    test::pumpEvents(20);
+    test::screenshot(&run.window(), QStringLiteral("e2e_touch_pin_confirmation_pad"));
+    QTest::mouseClick(pin->confirmButton(), Qt::LeftButton);
+    ASSERT_TRUE(test::pumpUntil([&] { return confirmed->has_value(); }, 10000));
+    EXPECT_EQ(*confirmed, std::optional<bool>(true));
+}
+
+TEST_F(SaleKeysEndToEnd, TheKeyboardTillsPinConfirmationHasNoPad)
+{
+    test::ProgramRun run(dir.filePath(QStringLiteral("data")));
+    ASSERT_TRUE(salePage(run));
+    auto done = std::make_shared<bool>(false);
+    spawn(
+        [](QWidget* at, std::shared_ptr<bool> out) -> QCoro::Task<void> {
+            auto asking = ConfirmPasswordDialog::open(at);
+            co_await std::move(asking);
+            *out = true;
+        }(run.window().centralWidget(), done),
+        QStringLiteral("test.confirm"));
+    ConfirmPasswordView* pin = nullptr;
+    ASSERT_TRUE(test::pumpUntil([&] {
+        auto* layer = DialogHost::of(&run.window())->top();
+        pin = layer ? layer->findChild<ConfirmPasswordView*>() : nullptr;
+        return pin != nullptr;
+    }));
+    EXPECT_EQ(pin->numpad(), nullptr);
+    test::tap(Qt::Key_Escape);
+    EXPECT_TRUE(test::pumpUntil([&] { return *done; }, 5000));
 }

@@ -29,6 +29,7 @@
 #include "widgets/global_dialog.h"
 #include "widgets/notes.h"
 #include "widgets/text_field.h"
+#include "widgets/touch/touch_controls.h"
 
 namespace tallyra {
 
@@ -76,6 +77,21 @@ ConfirmPasswordView::ConfirmPasswordView(TallyraSalesApp& root, std::shared_ptr<
 
     m_pin = new PincodeFormFieldWidget({.autofocus = true, .onSubmitted = [this] { verify(); }});
     column->addWidget(m_pin, 0, Qt::AlignHCenter);
+    // A touch till may have no keyboard: the pad types into the PIN field, which keeps the focus.
+    if (DeviceManager::instance().isTouchMode()) {
+        QPointer<ConfirmPasswordView> pad(this);
+        m_numpad = new GlobalTouchNumpadWidget(
+            [pad](int digit) {
+                if (pad)
+                    pad->typeDigit(digit);
+            },
+            [pad] {
+                if (pad)
+                    pad->deleteDigit();
+            });
+        m_numpad->setObjectName(QStringLiteral("confirmPasswordNumpad"));
+        column->addWidget(m_numpad, 0, Qt::AlignHCenter);
+    }
 
     m_error = new QLabel;
     m_error->setObjectName(QStringLiteral("confirmPasswordError"));
@@ -153,7 +169,24 @@ void ConfirmPasswordView::applyHold()
 {
     const bool held = PinHold::of(m_cubit->state().lockRecord(), appClock().now()).isHeld();
     m_pin->setFieldEnabled(!held);
+    if (m_numpad)
+        m_numpad->setEnabledKeys(!held);
     m_confirm->setEnabled(!held);
+}
+
+void ConfirmPasswordView::typeDigit(int digit)
+{
+    if (PinHold::of(m_cubit->state().lockRecord(), appClock().now()).isHeld())
+        return;
+    m_pin->field()->setText(m_pin->field()->text() + QString::number(digit));
+}
+
+void ConfirmPasswordView::deleteDigit()
+{
+    const QString typed = m_pin->field()->text();
+    if (typed.isEmpty() || PinHold::of(m_cubit->state().lockRecord(), appClock().now()).isHeld())
+        return;
+    m_pin->field()->setText(typed.chopped(1));
 }
 
 void ConfirmPasswordView::verify()

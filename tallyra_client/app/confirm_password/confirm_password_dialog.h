@@ -17,6 +17,7 @@ class ConfirmPasswordCubit;
 class GlobalButton;
 class GlobalPinHoldBuilder;
 class GlobalPinLockNoticeWidget;
+class GlobalTouchNumpadWidget;
 class PincodeFormFieldWidget;
 class TallyraSalesApp;
 
@@ -25,7 +26,7 @@ class TallyraSalesApp;
 QCoro::Task<bool> onConfirmPassword(const QWidget* context, bool isCredit);
 
 // The content of the PIN confirmation: the user's name, the PIN, the lock notice, Confirm and
-// Change user.
+// Change user. On a touch-mode PC a number pad under the PIN types its digits, as at the sign-in.
 class ConfirmPasswordView : public QWidget {
     Q_OBJECT
 public:
@@ -34,6 +35,8 @@ public:
     ~ConfirmPasswordView() override;
 
     PincodeFormFieldWidget* pinField() const { return m_pin; }
+    // Null on a keyboard PC.
+    GlobalTouchNumpadWidget* numpad() const { return m_numpad; }
     GlobalButton* confirmButton() const { return m_confirm; }
     GlobalButton* changeUserButton() const { return m_changeUser; }
     QLabel* errorLabel() const { return m_error; }
@@ -44,12 +47,15 @@ private:
     void render();
     void applyHold();
     void verify();
+    void typeDigit(int digit);
+    void deleteDigit();
     static QCoro::Task<void> verifyTyped(QPointer<ConfirmPasswordView> self, QString typed);
 
     TallyraSalesApp& m_root;
     std::shared_ptr<ConfirmPasswordCubit> m_cubit;
     std::function<void()> m_onConfirmed;
     PincodeFormFieldWidget* m_pin;
+    GlobalTouchNumpadWidget* m_numpad = nullptr;
     QLabel* m_error;
     GlobalPinLockNoticeWidget* m_notice = nullptr;
     GlobalPinHoldBuilder* m_holdBuilder = nullptr;
