@@ -1,7 +1,9 @@
 #include "core/keyboard/scan_detector.h"
 
 #include <QDebug>
+#include <QHideEvent>
 #include <QJsonObject>
+#include <QShowEvent>
 
 #include "core/diagnostics/breadcrumbs.h"
 #include "core/diagnostics/named_log.h"
@@ -150,9 +152,34 @@ void ScanDetector::resetForTest()
 GlobalIgnoreScan::GlobalIgnoreScan(QWidget* child, QWidget* parent) : QWidget(parent)
 {
     setSingleChild(this, child);
-    ScanDetector::instance().addSuppressor();
+    setSuppressing(true);
 }
 
-GlobalIgnoreScan::~GlobalIgnoreScan() { ScanDetector::instance().removeSuppressor(); }
+GlobalIgnoreScan::~GlobalIgnoreScan() { setSuppressing(false); }
+
+void GlobalIgnoreScan::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    setSuppressing(true);
+}
+
+void GlobalIgnoreScan::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    // Only a real hide: a window minimised keeps the dialog open.
+    if (!event->spontaneous())
+        setSuppressing(false);
+}
+
+void GlobalIgnoreScan::setSuppressing(bool on)
+{
+    if (on == m_suppressing)
+        return;
+    m_suppressing = on;
+    if (on)
+        ScanDetector::instance().addSuppressor();
+    else
+        ScanDetector::instance().removeSuppressor();
+}
 
 } // namespace tallyra

@@ -88,12 +88,21 @@ private:
     bool m_initialised = false;
 };
 
-// Shows its child unchanged; while it exists the scanner's Enter is consumed.
+// Shows its child unchanged; while it exists the scanner's Enter is consumed, except while it is
+// hidden after having been shown (a closed dialog waiting to be deleted holds back no scan).
 class GlobalIgnoreScan : public QWidget {
     Q_OBJECT
 public:
     explicit GlobalIgnoreScan(QWidget* child, QWidget* parent = nullptr);
     ~GlobalIgnoreScan() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void setSuppressing(bool on);
+    bool m_suppressing = false;
 };
 
 } // namespace tallyra

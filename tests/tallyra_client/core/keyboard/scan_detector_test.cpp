@@ -233,6 +233,25 @@ TEST_F(ScanDetectorTest, AnIgnoreScanViewConsumesOnlyTheScannersEnter)
     EXPECT_EQ(w.submissions, 2);
 }
 
+TEST_F(ScanDetectorTest, AClosedIgnoreScanViewWaitingToBeDeletedTakesNoScan)
+{
+    SearchWindow w;
+    // A dialog's content: shown, then hidden as its dialog closes, deleted later.
+    auto* ignore = new GlobalIgnoreScan(new QWidget, w.field->window());
+    ignore->show();
+    w.scan(QStringLiteral("4006381333931"), 1000, 9, 9);
+    EXPECT_EQ(w.submissions, 0);
+    ignore->hide();
+    EXPECT_EQ(ScanDetector::instance().suppressorCount(), 0);
+    w.field->clear();
+    w.scan(QStringLiteral("4006381333931"), 5000, 9, 9);
+    EXPECT_EQ(w.submissions, 1) << "the next scan's Enter reaches the field";
+    ignore->show();
+    EXPECT_EQ(ScanDetector::instance().suppressorCount(), 1);
+    delete ignore;
+    EXPECT_EQ(ScanDetector::instance().suppressorCount(), 0);
+}
+
 TEST_F(ScanDetectorTest, KeyRepeatsAreInvisibleToTheDetector)
 {
     SearchWindow w;
