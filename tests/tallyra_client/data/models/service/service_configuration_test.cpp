@@ -296,8 +296,9 @@ TEST(ServiceStatusModels, AStatusAndItsColour)
     for (const ColourCase& c : cases) {
         const std::optional<QColor> got = statusWithColor(QString::fromUtf8(c.text)).displayColor();
         EXPECT_EQ(got, c.colour) << '"' << c.text << '"';
-        if (got)
+        if (got) {
             EXPECT_EQ(got->alpha(), 255) << c.text;
+        }
     }
 }
 
