@@ -122,7 +122,7 @@ TEST_F(PagedListEndToEnd, LoadsTheDemoCustomersPageByPageThenSearchesAndMarks)
     o.createCubit = [held](QWidget*) { return held; };
     o.searchOnInit = true;
     o.autofocus = true;
-    o.foundItemsLabel = QStringLiteral("customers");
+    o.foundItemsLabel = [](int) { return QStringLiteral("customers"); };
     o.itemData.itemBuilder = [held](QWidget*, const InfinitePaginationItemBuilderData<Customer>& d) -> QWidget* {
         GlobalListItemOptions item;
         item.body = plainLabel(d.item.displayName);

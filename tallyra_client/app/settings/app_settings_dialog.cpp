@@ -39,6 +39,8 @@ QWidget* makeLanguageDropdown(const QString& languageCode, std::function<void(co
     o.label = l.language();
     o.searchHintText = l.languageSearchHintText();
     o.variant = DropdownVariant::outlined;
+    // A language is always chosen: the menu offers no blank choice.
+    o.isRequired = true;
     o.items = settingsLanguageCodes();
     o.itemLabel = [](const QString& code) { return languageCodeToDisplayable(code); };
     for (const QString& code : settingsLanguageCodes())

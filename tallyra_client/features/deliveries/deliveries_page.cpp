@@ -95,7 +95,6 @@ DeliveriesSearchView::DeliveriesSearchView(OrderDeliveryTypeENUM type, Deliverie
     auto cubit = m_cubit;
     o.createCubit = [cubit](QWidget*) { return cubit; };
     o.searchOnInit = true;
-    o.noResultsText = l.listNoMoreResultsTip();
     o.searchData.hintText = l.deliverySearchLabelText();
     QPointer<DeliveriesSearchView> self = this;
     o.searchData.onFilterPressed = [self](QWidget*) {

@@ -289,3 +289,41 @@ TEST(AreaMessages, NynorskTextsUseNoBokmalOnlyForms)
             EXPECT_FALSE(words.contains(word)) << k->name << ": " << text.toStdString();
     }
 }
+
+TEST(AreaMessages, WordsThatNameWhatTheViewShows)
+{
+    using Text = std::function<QString(const AppLocalizations&)>;
+    const Text banknotes = [](const AppLocalizations& l) { return l.notes(); };
+    const Text oneProduct = [](const AppLocalizations& l) { return l.productSearchFoundItemsLabel(1); };
+    const Text manyProducts = [](const AppLocalizations& l) { return l.productSearchFoundItemsLabel(48); };
+    const Text noProducts = [](const AppLocalizations& l) { return l.productSearchFoundItemsLabel(0); };
+    const struct {
+        const char* language;
+        Text text;
+        const char* expected;
+    } cases[] = {
+        // the counting help's banknotes, not written notes
+        {"en", banknotes, "Notes"},
+        {"da", banknotes, "Sedler"},
+        {"de", banknotes, "Scheine"},
+        {"fi", banknotes, "Setelit"},
+        {"nb", banknotes, "Sedler"},
+        {"nn", banknotes, "Setlar"},
+        {"sv", banknotes, "Sedlar"},
+        // the found line counts one product, or none, or many, and German keeps the noun's capital
+        {"en", oneProduct, "product"},
+        {"en", noProducts, "products"},
+        {"en", manyProducts, "products"},
+        {"nb", oneProduct, "produkt"},
+        {"nb", manyProducts, "produkter"},
+        {"de", oneProduct, "Produkt"},
+        {"de", manyProducts, "Produkte"},
+        {"fi", oneProduct, "tuote"},
+        {"fi", manyProducts, "tuotetta"},
+        {"sv", oneProduct, "produkt"},
+        {"da", manyProducts, "produkter"},
+        {"nn", manyProducts, "produkt"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.text(catalogue(c.language)), QString::fromUtf8(c.expected)) << c.language;
+}

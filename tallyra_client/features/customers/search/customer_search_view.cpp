@@ -569,7 +569,7 @@ void CustomerSearchView::buildList()
     search.onArrowLeft = m_options.onSearchArrowLeft;
     search.requiresSearchText = !m_external;
     const bool searchOnInit = m_options.searchOnOpen.value_or(!m_searchText.trimmed().isEmpty());
-    const QString noResults = m_options.emptyResultsText.value_or(l.listNoMoreResultsTip());
+    const QString noResults = m_options.emptyResultsText.value_or(l.noneFound());
     std::function<ShortcutBindings(QWidget*)> shortcuts;
     if (m_options.showActions)
         shortcuts = [this](QWidget*) {

@@ -557,7 +557,7 @@ QWidget* InfinitePaginationListFrame::makeSlotView(InfinitePaginationListSlot sl
         l->setContentsMargins(0, 36, 0, 0);
         l->setSpacing(0);
         QLabel* text = styledLabel(
-            m_options.noResultsText.value_or(AppLocalizations::current().listNoMoreResultsTip()),
+            m_options.noResultsText.value_or(AppLocalizations::current().noneFound()),
             [](const TextTheme& t, const ColorTheme&) { return t.bodyLarge; }, true);
         text->setAlignment(Qt::AlignHCenter);
         text->setObjectName(QStringLiteral("noResultsText"));
@@ -725,7 +725,7 @@ void InfinitePaginationListFrame::updateFoundLine()
     line.spacing = true;
     line.parts = {SimpleRichTextX::normal(AppLocalizations::current().found()),
                   SimpleRichTextX::semiBold(QString::number(m_state.totalCount)),
-                  SimpleRichTextX::normal(*m_options.foundItemsLabel)};
+                  SimpleRichTextX::normal(m_options.foundItemsLabel(m_state.totalCount))};
     m_foundLine->setBuilder(std::move(line));
 }
 

@@ -63,7 +63,8 @@ struct InfinitePaginationListFrameOptions {
     bool searchOnInit = false;
     InfinitePaginationSearchData searchData;
     bool autofocus = false;
-    std::optional<QString> foundItemsLabel;
+    // The word after the count of the found line, by the count; none: no found line.
+    std::function<QString(int count)> foundItemsLabel;
     bool hasActions = false;
     bool hasSelection = false;
     bool disableSelectAll = false;
@@ -232,7 +233,7 @@ public:
         InfinitePaginationItemData<T> itemData;
         std::function<ShortcutBindings(QWidget* context)> shortcuts;
         bool autofocus = false;
-        std::optional<QString> foundItemsLabel;
+        std::function<QString(int count)> foundItemsLabel;
         std::function<QWidget*(QWidget* context, C& cubit)> listHeaderBuilder;
         std::function<QWidget*(QWidget* context, C& cubit)> footerBuilder;
     };

@@ -65,7 +65,6 @@ NotificationSearchView::NotificationSearchView(NotificationSearchContext context
     o.searchOnInit = true;
     o.searchData = search;
     o.autofocus = m_options.searchAutofocus;
-    o.noResultsText = l.listNoMoreResultsTip();
     o.listHeaderBuilder = [this](QWidget*, auto&) { return makeHeader(); };
     o.itemData.itemBuilder = [this](QWidget* context, const InfinitePaginationItemBuilderData<Notification>& d) {
         return makeRow(context, d.item);

@@ -101,7 +101,6 @@ OrderSearchView::OrderSearchView(const OrderRepository& orders, const ProductRep
     o.searchOnInit = true;
     o.searchData = search;
     o.autofocus = m_options.searchAutofocus;
-    o.noResultsText = l.listNoMoreResultsTip();
     if (m_hasHeader)
         o.listHeaderBuilder = [this](QWidget*, auto&) { return makeHeader(); };
     o.footerBuilder = [this](QWidget*, auto&) { return makeFooter(); };

@@ -134,7 +134,7 @@ StoreProductSearchView::StoreProductSearchView(StoreProductSearchViewOptions opt
     o.createCubit = [held](QWidget*) { return held; };
     o.searchOnInit = m_ownsSearch;
     o.autofocus = !m_options.hideSearchField;
-    o.foundItemsLabel = l.products().toLower();
+    o.foundItemsLabel = [](int count) { return AppLocalizations::current().productSearchFoundItemsLabel(count); };
     o.searchData.hintText = l.productSearchHintText();
     o.searchData.hideSearchField = m_options.hideSearchField;
     o.noResultsText = m_options.noResultsText;
@@ -276,7 +276,7 @@ ProductSearchView::ProductSearchView(ProductSearchViewOptions options, QWidget* 
     o.createCubit = [held](QWidget*) { return held; };
     o.searchOnInit = true;
     o.autofocus = true;
-    o.foundItemsLabel = l.products().toLower();
+    o.foundItemsLabel = [](int count) { return AppLocalizations::current().productSearchFoundItemsLabel(count); };
     o.searchData.hintText = l.productSearchHintText();
     o.itemSelectionData = m_options.selectionData;
     o.itemData.itemBuilder = [this](QWidget* context, const InfinitePaginationItemBuilderData<Product>& data) {

@@ -229,6 +229,10 @@ TEST_F(AppSettingsViewTest, ChoosingAndSavingTheLanguage)
     test::pumpEvents(10);
     vc->advance(GlobalDropDownButtonBase::kFocusDelayMs);
     test::pumpEvents(10);
+    // The menu offers the seven languages and no blank choice: a language is always set.
+    ASSERT_NE(field->menu(), nullptr);
+    EXPECT_EQ(field->menu()->blankRow(), nullptr);
+    EXPECT_EQ(field->menu()->shownItems().size(), 7);
     test::typeText(QStringLiteral("Swed"));
     test::tap(Qt::Key_Return);
     test::pumpEvents(20);

@@ -8,6 +8,7 @@
 
 #include "core/diagnostics/exception_message.h"
 #include "core/ui/focus_node.h"
+#include "l10n/localization_scope.h"
 #include "list_view_rig.h"
 #include "support/keys.h"
 #include "support/screenshot.h"
@@ -446,6 +447,31 @@ TEST_F(PagedListView, AnEmptyResultOffersTheFilterButtonOnlyWithShownFilterValue
         tap(Qt::Key_F, Qt::ControlModifier);
         EXPECT_EQ(pressed, shown ? 2 : 1);
     }
+}
+
+TEST_F(PagedListView, ASearchThatFindsNothingSaysNoneWereFoundInTheAppLanguage)
+{
+    // "No more results" belongs under rows that were found; a search without any says none were.
+    const struct {
+        const char* language;
+        const char* text;
+    } cases[] = {{"en", "None found"}, {"nb", "Ingen funnet"}, {"de", "Keine gefunden"}};
+    const QString before = LocalizationScope::instance().appLanguageCode();
+    for (const auto& c : cases) {
+        LocalizationScope::instance().setAppLanguageCode(QString::fromLatin1(c.language));
+        if (cubit)
+            cubit->close();
+        delete view;
+        view = nullptr;
+        cubit = std::make_shared<RowSearchCubit>(true);
+        show(baseOptions());
+        answer(0, 0, 0);
+        ASSERT_EQ(view->slot(), ListSlot::empty) << c.language;
+        auto* text = view->slotView()->findChild<QLabel*>(QStringLiteral("noResultsText"));
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->text(), QString::fromUtf8(c.text)) << c.language;
+    }
+    LocalizationScope::instance().setAppLanguageCode(before);
 }
 
 TEST_F(PagedListView, OfFindsTheListAboveAViewAndFailsWithoutOne)

@@ -74,7 +74,7 @@ protected:
         o.createCubit = [held](QWidget*) { return held; };
         o.searchOnInit = true;
         o.autofocus = true;
-        o.foundItemsLabel = QStringLiteral("products");
+        o.foundItemsLabel = [](int) { return QStringLiteral("products"); };
         o.itemData.itemBuilder = [held](QWidget*, const InfinitePaginationItemBuilderData<Row>& d) {
             return rigRow(held, d);
         };
