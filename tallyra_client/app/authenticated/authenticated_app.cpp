@@ -10,6 +10,8 @@
 #include "features/navigation/app_page_cubit.h"
 #include "features/navigation/main_menu.h"
 #include "l10n/app_localizations.h"
+#include "l10n/localization_scope.h"
+#include "widgets/dialog_host.h"
 #include "widgets/error_view.h"
 #include "widgets/working_indicator.h"
 
@@ -65,10 +67,54 @@ AuthenticatedApp::AuthenticatedApp(AppNavigation& navigation, std::function<void
         render();
     });
     render();
+    connect(&LocalizationScope::instance(), &LocalizationScope::languageChanged, this, [this] {
+        m_languageChanged = true;
+        renderInNewLanguage();
+    });
 
     if (startControllers)
         startControllers();
     spawn(pages.onInit(), QStringLiteral("AuthenticatedApp.init"));
+}
+
+bool AuthenticatedApp::isCoveredByDialog() const
+{
+    const DialogHost* host = DialogHost::of(this);
+    if (!host)
+        return false;
+    for (DialogLayer* layer : host->layers()) {
+        const AppMainMenu* menu = AppMainMenuDialog::current();
+        if (!menu || !layer->isAncestorOf(menu))
+            return true;
+    }
+    return false;
+}
+
+void AuthenticatedApp::renderInNewLanguage()
+{
+    if (!m_languageChanged)
+        return;
+    if (isCoveredByDialog()) {
+        // A dialog above the page may hold on to it: the page is built again once it has closed.
+        if (!m_watchingDialogs) {
+            if (DialogHost* host = DialogHost::of(this)) {
+                m_watchingDialogs = true;
+                connect(host, &DialogHost::layersChanged, this, &AuthenticatedApp::renderInNewLanguage);
+            }
+        }
+        return;
+    }
+    m_languageChanged = false;
+    if (!m_navigation)
+        return;
+    // The menu's titles, and with them the active page's, in the new language; then the page.
+    AppPageCubit& pages = m_navigation->pages();
+    const AppPageState before = pages.state();
+    m_navigation->menu().setMenuItems();
+    if (const auto active = pages.activePageValue(); active && m_navigation->menu().hasPage(*active))
+        pages.onSetActivePage(*active);
+    if (pages.state() == before)
+        render();
 }
 
 void AuthenticatedApp::render()

@@ -13,6 +13,8 @@ struct AppPageState;
 // which shows the working indicator while the menu is prepared, the error with a retry when that
 // failed, and then the active page, or the menu page when none is active (or the active page
 // has no view yet). Made once per sign-in; it starts the till read and the menu preparation.
+// A change of the app's language builds the page again in the new language, at once when no
+// dialog but the main menu covers it, else as soon as those dialogs have closed.
 class AuthenticatedApp : public QWidget {
     Q_OBJECT
 public:
@@ -27,11 +29,15 @@ public:
 
 private:
     void render();
+    void renderInNewLanguage();
+    bool isCoveredByDialog() const;
     QPointer<AppNavigation> m_navigation;
     QWidget* m_area = nullptr;
     QPointer<QWidget> m_view;
     int m_renderedKey = -1;
     bool m_touchMode = false;
+    bool m_languageChanged = false;
+    bool m_watchingDialogs = false;
 };
 
 } // namespace tallyra

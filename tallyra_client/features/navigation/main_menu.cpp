@@ -341,7 +341,9 @@ AppMainMenuNavigator::AppMainMenuNavigator(AppNavigation& navigation, std::share
     m_breadcrumb->setObjectName(QStringLiteral("mainMenuBreadcrumb"));
     m_breadcrumb->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     barRow->addWidget(m_breadcrumb, 1);
-    barRow->addWidget(GlobalShortcutHintTextWidget::close());
+    m_breadcrumbRow = barRow;
+    m_closeHint = GlobalShortcutHintTextWidget::close();
+    barRow->addWidget(m_closeHint);
     column->addWidget(bar);
 
     GlobalTextFieldSearchOptions so;
@@ -625,6 +627,12 @@ void AppMainMenuNavigator::onLocaleChanged()
         if (!self || !self->m_navigation)
             return;
         self->m_navigation->menu().setMenuItems();
+        // The header's own texts: the close hint and the search field's hint.
+        QWidget* closeHint = GlobalShortcutHintTextWidget::close();
+        delete self->m_breadcrumbRow->replaceWidget(self->m_closeHint, closeHint);
+        self->m_closeHint->deleteLater();
+        self->m_closeHint = closeHint;
+        self->m_search->lineEdit()->setPlaceholderText(AppLocalizations::current().menuSearchHintText());
         self->m_cubit->onInit(self->m_navigation->pages().activePageValue());
         self->m_search->setText(QString());
         self->m_cubit->onSearchChanged(QString());

@@ -16,6 +16,8 @@
 
 class QLabel;
 
+class QHBoxLayout;
+
 namespace tallyra {
 
 class AppMenuCubit;
@@ -143,6 +145,8 @@ private:
     std::shared_ptr<AppMenuCubit> m_cubit;
     std::function<void()> m_closeIfPossible;
     QLabel* m_breadcrumb = nullptr;
+    QHBoxLayout* m_breadcrumbRow = nullptr;
+    QWidget* m_closeHint = nullptr;
     GlobalTextFieldSearchWidget* m_search = nullptr;
     QWidget* m_content = nullptr;
     QList<MainMenuLevelView*> m_levels;

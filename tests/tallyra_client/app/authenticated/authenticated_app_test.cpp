@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMainWindow>
 
 #include "app/authenticated/authenticated_app.h"
@@ -13,6 +14,7 @@
 #include "features/navigation/app_page_cubit.h"
 #include "features/navigation/main_menu.h"
 #include "http/http_exceptions.h"
+#include "l10n/app_localizations.h"
 #include "l10n/localization_scope.h"
 #include "support/device_context_fixture.h"
 #include "support/keys.h"
@@ -23,6 +25,7 @@
 #include "widgets/buttons.h"
 #include "widgets/dialog_host.h"
 #include "widgets/error_view.h"
+#include "widgets/text_field.h"
 
 namespace tallyra::test {
 namespace {
@@ -155,6 +158,54 @@ TEST_F(AuthenticatedAppTest, FailedHandlingsShowTheErrorWithARetry)
     EXPECT_EQ(handlingCalls, 2);
     pumpEvents(20);
     EXPECT_TRUE(qobject_cast<AppMainMenuPage*>(view->pageView()));
+}
+
+TEST_F(AuthenticatedAppTest, AChangeOfLanguageBuildsThePageAndTheOpenMenuAgainInTheNewLanguage)
+{
+    AppMenuTargets targets;
+    targets.pages.insert(AppPageENUM::sale, [](QWidget*) -> QWidget* {
+        auto* v = new QLabel(AppLocalizations::current().sale());
+        v->setObjectName(QStringLiteral("saleView"));
+        return v;
+    });
+    signIn(true, targets);
+    auto pageText = [this] {
+        auto* label = qobject_cast<QLabel*>(view->pageView());
+        return label ? label->text() : QString();
+    };
+    auto* strip = view->findChild<AppMainMenuDropdownOverlayWidget*>();
+    ASSERT_TRUE(strip);
+    EXPECT_EQ(pageText(), QStringLiteral("Sale"));
+
+    // Saved in the settings while the menu is open over the page: page, page button and menu at once.
+    spawn(AppMainMenuDialog::open(view), QStringLiteral("test"));
+    pumpEvents(20);
+    ASSERT_TRUE(AppMainMenuDialog::current());
+    LocalizationScope::instance().setAppLanguageCode(QStringLiteral("nb"));
+    pumpEvents(20);
+    EXPECT_EQ(pageText(), QStringLiteral("Salg"));
+    EXPECT_EQ(strip->shownText(), QStringLiteral("Salg"));
+    auto* navigator = AppMainMenuDialog::current()->findChild<AppMainMenuNavigator*>();
+    ASSERT_TRUE(navigator);
+    EXPECT_EQ(navigator->searchField()->lineEdit()->placeholderText(),
+              AppLocalizations::current().menuSearchHintText());
+    screenshot(&window, QStringLiteral("signed_in_language_changed_menu_open"));
+    AppMainMenuDialog::close();
+    pumpEvents(20);
+
+    // Under another dialog the page waits for it to close, then speaks the new language.
+    auto* layer = new DialogLayer;
+    layer->setDialog(new QLabel(QStringLiteral("a dialog")));
+    DialogHost::of(&window)->push(layer);
+    pumpEvents(10);
+    QWidget* before = view->pageView();
+    LocalizationScope::instance().setAppLanguageCode(QStringLiteral("de"));
+    pumpEvents(20);
+    EXPECT_EQ(view->pageView(), before) << "not built again under the dialog";
+    layer->finish();
+    pumpEvents(20);
+    EXPECT_EQ(pageText(), QStringLiteral("Verkauf"));
+    EXPECT_EQ(strip->shownText(), QStringLiteral("Verkauf"));
 }
 
 TEST_F(AuthenticatedAppTest, TouchModeChangeClosesTheMenuDialog)
