@@ -290,10 +290,7 @@ std::optional<double> myPageRelativeChange(std::optional<qint64> current, std::o
 {
     if (!current || !comparison || *comparison < 1 || *current < 0)
         return std::nullopt;
-    const double mean = (double(*current) + double(*comparison)) / 2.0;
-    if (mean == 0)
-        return std::nullopt;
-    const double change = (double(*current) - double(*comparison)) / mean * 100.0;
+    const double change = (double(*current) - double(*comparison)) / double(*comparison) * 100.0;
     if (!std::isfinite(change))
         return std::nullopt;
     return change;

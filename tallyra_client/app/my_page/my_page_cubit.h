@@ -119,7 +119,8 @@ QString myPageDecimal(double x);
 QString myPagePercent(double x);
 // The absolute value, a space and "p.p.".
 QString myPagePoints(double x);
-// The change of current against comparison measured against their mean, in percent.
+// The change of current against comparison, in percent of the comparison: a fall to 0 is -100;
+// none when there is no comparison, when it is below 1 or when current is negative.
 std::optional<double> myPageRelativeChange(std::optional<qint64> current, std::optional<qint64> comparison);
 // sum ÷ count rounded; none when either is none or count is 0.
 std::optional<qint64> myPageAverageOf(std::optional<qint64> sum, std::optional<qint64> count);

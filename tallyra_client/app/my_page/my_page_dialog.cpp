@@ -193,6 +193,8 @@ QString MyPageStatTileWidget::changeText() const
 {
     if (!m_figure.change)
         return AppLocalizations::current().noComparisonAvailable();
+    if (m_figure.isDifference)
+        return myPageDecimal(std::fabs(*m_figure.change));
     return m_figure.isPoints ? myPagePoints(*m_figure.change) : myPagePercent(*m_figure.change);
 }
 
@@ -273,9 +275,10 @@ void MyPageStatsGridWidget::render()
              {},
              points(st.itemsPerSale(), 3),
              compare,
-             true,
              false,
-             false},
+             false,
+             false,
+             true},
             {l.numberOfSales(),
              QString::number(st.total.orderCount),
              {},
@@ -409,8 +412,9 @@ void MyPageLeaderboardWidget::render()
         const QColor color = above ? changeGoodColor() : leadGapColor();
         auto* icon = new SymbolIconView(above ? ViewGlyph::arrowDropUp : ViewGlyph::arrowDropDown, 20, color);
         auto* text = myPageLabel(above ? l.myPageGapUp(place) : l.myPageGapDown(place), myPageMuted(), true);
-        auto* value =
-            myPageLabel((above ? QStringLiteral("+") : QString(QChar(0x2212))) + myPageAmount(amount), myPageBody(500));
+        // Up: what is missing to the place above; the lead over the place below is what the
+        // seller has more, never a minus.
+        auto* value = myPageLabel((above ? QStringLiteral("+") : QString()) + myPageAmount(amount), myPageBody(500));
         QWidget* line = myPageBoardLine(icon, text, value, std::nullopt);
         line->setObjectName(QStringLiteral("myPageBoardLine"));
         line->setProperty("tallyraGapMarker", above ? QStringLiteral("above") : QStringLiteral("below"));

@@ -35,6 +35,8 @@ public:
         bool isPoints = false;
         bool highlighted = false;
         bool lowerIsBetter = false;
+        // The change is a plain difference of a count (items per sale), neither percent nor points.
+        bool isDifference = false;
     };
     explicit MyPageStatTileWidget(Figure figure, QWidget* parent = nullptr);
     const Figure& figure() const { return m_figure; }

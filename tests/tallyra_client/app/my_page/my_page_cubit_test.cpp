@@ -106,8 +106,15 @@ TEST(MyPageFormats, AmountsDecimalsAndChanges)
         std::optional<qint64> current, comparison;
         std::optional<double> change;
     } cases[] = {
-        {150, 50, 100.0},        {0, 50, -200.0}, {50, 0, std::nullopt}, {50, std::nullopt, std::nullopt},
-        {-10, 50, std::nullopt}, {50, 50, 0.0},
+        // measured against the comparison: tripled is +200 %, a fall to nothing -100 %, never more
+        {150, 50, 200.0},
+        {0, 50, -100.0},
+        {25, 50, -50.0},
+        {50, 0, std::nullopt},
+        {50, std::nullopt, std::nullopt},
+        {-10, 50, std::nullopt},
+        {50, 50, 0.0},
+        {0, 1, -100.0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(myPageRelativeChange(c.current, c.comparison), c.change);
@@ -196,8 +203,9 @@ TEST_F(MyPageCubitTest, TodayOnAMondayComparesWithTheLastWorkingDay)
     ASSERT_TRUE(s.stats.isComplete());
     EXPECT_EQ(s.stats.data->compareDate->date(), QDate(2026, 3, 6));
     EXPECT_EQ(s.stats.data->compareTotal->turnoverAmount, 5000);
+    // 15 000 against Friday's 5 000: three times as much, +200 %.
     EXPECT_EQ(myPageRelativeChange(s.stats.data->total.turnoverAmount, s.stats.data->compareTotal->turnoverAmount),
-              std::optional<double>(100.0));
+              std::optional<double>(200.0));
     EXPECT_FALSE(s.isLoading);
     ASSERT_TRUE(s.board.isComplete());
 }

@@ -16,11 +16,13 @@
 #include "data/models/auth/tenant_user_update.h"
 #include "data/models/tenant_user.h"
 #include "data/repository/exceptions.h"
+#include "l10n/app_localizations.h"
 #include "l10n/localization_scope.h"
 #include "support/keys.h"
 #include "support/pump.h"
 #include "support/root_context_fixture.h"
 #include "support/scoped_process_time_zone.h"
+#include "support/scoped_theme.h"
 #include "support/screenshot.h"
 #include "tallyra_api/api_exception.h"
 #include "widgets/banner.h"
@@ -149,17 +151,23 @@ TEST_F(MyPageViewTest, OneDialogWithFiguresAndPlace)
     const auto& first = view()->grid()->tiles().first()->figure();
     EXPECT_EQ(first.label, u"Turnover");
     EXPECT_EQ(first.value, u"700");
-    // 70000 against 50000: 33,3 % up, in green.
-    EXPECT_EQ(view()->grid()->tiles().first()->changeText(), u"33,3 %");
+    // 70000 against 50000: 40,0 % up, in green.
+    EXPECT_EQ(view()->grid()->tiles().first()->changeText(), u"40,0 %");
     EXPECT_EQ(view()->grid()->tiles().first()->changeColor(), changeGoodColor());
     EXPECT_EQ(view()->grid()->tiles().at(2)->figure().label, u"Items per sale");
     EXPECT_EQ(view()->grid()->tiles().at(2)->figure().value, u"3,0");
+    // Items per sale is a count: its change is the difference in items, not percentage points.
+    EXPECT_EQ(view()->grid()->tiles().at(2)->changeText(), u"0,0");
+    EXPECT_EQ(view()->grid()->tiles().at(4)->changeText(), u"0,9 p.p.");
     EXPECT_TRUE(view()->bestDay()->isVisible());
     const QStringList lines = view()->leaderboard()->lineTexts();
     ASSERT_EQ(lines.size(), 6);
     EXPECT_TRUE(lines.at(1).contains(u"Up to place 1")) << lines.at(1).toStdString();
     EXPECT_TRUE(lines.at(2).contains(u"Kari Nordmann (you)"));
     EXPECT_TRUE(lines.at(3).contains(u"Lead to place 3"));
+    // The lead is what Kari has more than place 3: 500, never shown with a minus.
+    EXPECT_TRUE(lines.at(3).contains(QStringLiteral("500"))) << lines.at(3).toStdString();
+    EXPECT_FALSE(lines.at(3).contains(QChar(0x2212)) || lines.at(3).contains(u'-')) << lines.at(3).toStdString();
     test::screenshot(root.topLayer(), QStringLiteral("my_page_turnover"));
 
     // Ctrl+M: profit, at once and without a request; Kari leads now.
@@ -177,6 +185,26 @@ TEST_F(MyPageViewTest, OneDialogWithFiguresAndPlace)
     test::tap(Qt::Key_O, Qt::ControlModifier);
     test::pumpEvents(30);
     EXPECT_EQ(view()->grid()->tiles().at(1)->figure().label, u"Average sale");
+}
+
+TEST_F(MyPageViewTest, TheFiguresReadRightInNorwegianAndGerman)
+{
+    const test::ScopedTheme theme(RetailThemeSetting::tallyraDefault);
+    for (const char* language : {"nb", "de"}) {
+        LocalizationScope::instance().setAppLanguageCode(QString::fromLatin1(language));
+        open();
+        ASSERT_NE(view(), nullptr) << language;
+        const auto tiles = view()->grid()->tiles();
+        ASSERT_EQ(tiles.size(), 6);
+        EXPECT_EQ(tiles.first()->changeText(), u"40,0 %") << language;
+        // Items per sale: a plain difference; the shares: percentage points in the language's words.
+        EXPECT_EQ(tiles.at(2)->changeText(), u"0,0") << language;
+        EXPECT_TRUE(tiles.at(4)->changeText().endsWith(AppLocalizations::current().percentagePointsShort()))
+            << language;
+        test::screenshot(root.topLayer(), QStringLiteral("my_page_") + QLatin1String(language));
+        root.topLayer()->finish();
+        test::pumpEvents(20);
+    }
 }
 
 TEST_F(MyPageViewTest, LastOfThreeAndTooFewSellers)
