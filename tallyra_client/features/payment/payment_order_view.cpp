@@ -218,8 +218,7 @@ void PaymentOrderViewWidget::render()
     const OrderSettlementTotals sums = data.settlementTotals();
     const bool paymentOrder = order.orderType == OrderTypeENUM::payment;
     totals.paidAmount = sums.totals;
-    if (!paymentOrder && !(order.settleState == OrderSettleStateENUM::complete && sums.remaining == 0))
-        totals.remainingAmount = sums.remaining;
+    totals.remainingAmount = paymentViewRemainingAmount(order, sums);
     if (!paymentOrder)
         totals.changeAmount = sums.change;
     place(panelTotals,
@@ -328,6 +327,17 @@ QCoro::Task<void> PaymentOrderViewWidget::onEditCustomer()
         co_return;
     auto step3 = cubit->onCustomerContactAdded(*contact);
     co_await std::move(step3);
+}
+
+std::optional<qint64> paymentViewRemainingAmount(const Order& order, const OrderSettlementTotals& sums)
+{
+    if (order.orderType == OrderTypeENUM::payment)
+        return std::nullopt;
+    // Paid above the total, the rest handed back: -58,40 beside the change 58,40 is nothing left.
+    const bool nothingLeft = sums.remaining == 0 || (sums.remaining < 0 && sums.remaining == -sums.change);
+    if (order.settleState == OrderSettleStateENUM::complete && nothingLeft)
+        return std::nullopt;
+    return sums.remaining;
 }
 
 } // namespace tallyra

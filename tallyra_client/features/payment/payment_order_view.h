@@ -13,6 +13,8 @@ class QVBoxLayout;
 namespace tallyra {
 
 class OrderPaymentCubit;
+struct Order;
+struct OrderSettlementTotals;
 struct Customer;
 struct CustomerContact;
 struct Settlement;
@@ -64,5 +66,9 @@ private:
     bool m_linesFallback = false;
     std::unique_ptr<TimerHandle> m_linesTimer;
 };
+
+// The remaining amount the totals show: none for a payment order, and none for a settled order
+// that has nothing left, where what was paid above the total went back as change.
+std::optional<qint64> paymentViewRemainingAmount(const Order& order, const OrderSettlementTotals& sums);
 
 } // namespace tallyra

@@ -90,12 +90,18 @@ QWidget* GlobalOrderInfoSectionWidget::buildRow(const Order& order, GlobalOrderI
     switch (row) {
     case GlobalOrderInfoRow::orderNumber:
         return new OrderSectionRow(l.order(), orderInfoBoldCopyable(order.orderNumber));
-    case GlobalOrderInfoRow::paymentState:
+    case GlobalOrderInfoRow::paymentState: {
+        // An order settled by an invoice that is not paid yet is not paid: the chip says so,
+        // as the order lists' settle state chip does.
+        const bool unpaidInvoice = order.unpaidInvoiceSettlement().has_value();
+        const OrderSectionChipTone tone = unpaidInvoice           ? OrderSectionChipTone::amber
+            : order.settleState == OrderSettleStateENUM::complete ? OrderSectionChipTone::green
+                                                                  : OrderSectionChipTone::neutral;
         return new OrderSectionRow(
             l.payment(),
-            orderSectionChip(order.settleState == OrderSettleStateENUM::complete ? OrderSectionChipTone::green
-                                                                                 : OrderSectionChipTone::neutral,
-                             GlobalTouchOrderSettleStateChipWidget::lookOf(order.settleState, false).text));
+            orderSectionChip(tone,
+                             GlobalTouchOrderSettleStateChipWidget::lookOf(order.settleState, unpaidInvoice).text));
+    }
     case GlobalOrderInfoRow::deliveryState:
         return new OrderSectionRow(
             l.delivery(), orderSectionChip(orderInfoDeliveryTone(order.deliveryState), label(order.deliveryState)));

@@ -16,6 +16,7 @@
 #include "features/orders/sections/order_deviations_section.h"
 #include "features/orders/sections/order_info_section.h"
 #include "features/orders/sections/order_section_parts.h"
+#include "l10n/localization_scope.h"
 #include "order_section_fixtures.h"
 #include "order_section_view_fixture.h"
 #include "widgets/buttons.h"
@@ -23,6 +24,7 @@
 #include "widgets/list_tiles.h"
 #include "widgets/notes.h"
 #include "widgets/rich_text.h"
+#include "widgets/small_views.h"
 
 using namespace tallyra;
 using tallyra::test::orderSectionOrder;
@@ -253,6 +255,49 @@ TEST_F(OrderCustomerInfoTest, InfoRowsShownByTheirRules)
     const QList<OrderSectionRow*> idRows = ids->findChildren<OrderSectionRow*>();
     EXPECT_EQ(idRows.at(0)->labelView()->text(), QStringLiteral("webshop"));
     EXPECT_EQ(idRows.at(1)->labelView()->text(), QStringLiteral("ERP order"));
+}
+
+TEST_F(OrderCustomerInfoTest, PaymentRowTellsAnUnpaidInvoiceFromAPaidOrder)
+{
+    using api::Json;
+    const QString language = LocalizationScope::instance().appLanguageCode();
+    LocalizationScope::instance().setAppLanguageCode(QStringLiteral("en"));
+    const Json cash = {{"settlementCode", "CASH"}, {"settlementName", "Kontant"}, {"amount", 50000}};
+    const Json unpaidInvoice = {
+        {"settlementCode", "INVOICE"}, {"settlementName", "Faktura"}, {"amount", 79900}, {"paymentAmount", 0}};
+    const Json paidInvoice = {
+        {"settlementCode", "INVOICE"}, {"settlementName", "Faktura"}, {"amount", 79900}, {"paymentAmount", 79900}};
+    const struct {
+        const char* what;
+        const char* settleState;
+        QList<Json> settlements;
+        const char* chip;
+        OrderSectionChipTone tone;
+    } cases[] = {
+        {"paid in cash", "COMPLETE", {cash}, "Paid", OrderSectionChipTone::green},
+        {"part cash, the rest on an open invoice",
+         "COMPLETE",
+         {cash, unpaidInvoice},
+         "Unpaid invoices",
+         OrderSectionChipTone::amber},
+        {"an invoice the customer has paid", "COMPLETE", {paidInvoice}, "Paid", OrderSectionChipTone::green},
+        {"a part payment", "IN_PROGRESS", {cash}, "Ongoing", OrderSectionChipTone::neutral},
+    };
+    for (const auto& c : cases) {
+        Json list = Json::array();
+        for (const Json& patch : c.settlements)
+            list.push_back(test::orderSectionRecord("settlement", patch));
+        const Order order = orderSectionOrder({{"settleState", c.settleState}, {"settlements", list}});
+        auto* section = place(new GlobalOrderInfoSectionWidget(order, {GlobalOrderInfoRow::paymentState}));
+        auto* row = qobject_cast<OrderSectionRow*>(section->rowView(GlobalOrderInfoRow::paymentState));
+        ASSERT_NE(row, nullptr) << c.what;
+        auto* chip = qobject_cast<GlobalChipWidget*>(row->valueView());
+        ASSERT_NE(chip, nullptr) << c.what;
+        ASSERT_NE(chip->findChild<QLabel*>(), nullptr) << c.what;
+        EXPECT_EQ(chip->findChild<QLabel*>()->text(), QString::fromLatin1(c.chip)) << c.what;
+        EXPECT_EQ(chip->fillColor(), orderSectionChipBackground(c.tone)) << c.what;
+    }
+    LocalizationScope::instance().setAppLanguageCode(language);
 }
 
 TEST_F(OrderCustomerInfoTest, DeviationRowsNameTheirLines)

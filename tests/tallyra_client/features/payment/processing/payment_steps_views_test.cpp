@@ -11,15 +11,18 @@
 #include "core/time/clock.h"
 #include "core/time/date_utils.h"
 #include "features/orders/receipt_copy/order_receipt_copy_dialog.h"
+#include "features/orders/sections/order_info_section.h"
 #include "features/payment/completed/payment_completed_views.h"
 #include "features/payment/completed/payment_receipt_tasks_view.h"
 #include "features/payment/completed/settlement_details.h"
 #include "features/payment/giftcard_dialog.h"
 #include "features/payment/payment_dialog.h"
 #include "features/payment/payment_flow_cubit.h"
+#include "features/payment/payment_order_view.h"
 #include "features/payment/processing/payment_processing_view.h"
 #include "features/payment/processing/payment_step_deps.h"
 #include "features/sale/exchange_note/exchange_note_print_dialog.h"
+#include "l10n/app_localizations.h"
 #include "l10n/localization_scope.h"
 #include "support/device_context_fixture.h"
 #include "support/keys.h"
@@ -27,6 +30,7 @@
 #include "support/qstring_printer.h"
 #include "support/recording_client.h"
 #include "support/repository_cases.h"
+#include "support/scoped_theme.h"
 #include "support/screenshot.h"
 #include "tallyra_client/features/payment/processing/processing_test_fakes.h"
 #include "widgets/banner.h"
@@ -371,6 +375,74 @@ TEST_F(PaymentStepsViewsTest, AnInvoiceSentByTheExternalSystemOffersNoCopyOfIt)
     shoot(QStringLiteral("payment_completed_invoice_external"));
 }
 
+// The completed view in one language, with the app's theme and style sheet, the language put back.
+class PaymentCompletedLanguageTest : public PaymentStepsViewsTest,
+                                     public ::testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override
+    {
+        PaymentStepsViewsTest::SetUp();
+        m_language = LocalizationScope::instance().appLanguageCode();
+        LocalizationScope::instance().setAppLanguageCode(QString::fromLatin1(GetParam()));
+    }
+    void TearDown() override
+    {
+        PaymentStepsViewsTest::TearDown();
+        LocalizationScope::instance().setAppLanguageCode(m_language);
+    }
+    const test::ScopedTheme m_theme{RetailThemeSetting::tallyraDefault};
+    QString m_language;
+};
+
+TEST_P(PaymentCompletedLanguageTest, AfterChangeNothingRemainsBesideTheChange)
+{
+    const AppLocalizations& l = AppLocalizations::current();
+    // 600,00 in cash for 520,50: 79,50 back, and the backend's remaining of -79,50 is nothing left.
+    f.created =
+        procSettlement(SettlementCodeENUM::cash, 60000, SettlementStateENUM::complete, SettlementStatusENUM::captured);
+    f.created.settlementName = QStringLiteral("Kontant");
+    f.session.order.settleState = OrderSettleStateENUM::complete;
+    f.session.order.settlementTotals.totals = 60000;
+    f.session.order.settlementTotals.remaining = -7950;
+    f.session.order.settlementTotals.change = 7950;
+    f.session.order.settlements = {f.created};
+    openProcessing(PaymentMethodCodeENUM::cash, {}, 60000);
+    ASSERT_TRUE(test::pumpUntil([&] { return find(QStringLiteral("paymentSettlementCompletedView")) != nullptr; }));
+    EXPECT_EQ(view()->titleText(), l.paymentDialogSettlementCompletedDialogTitle());
+    EXPECT_FALSE(find(QStringLiteral("orderTotalsLine_remaining"))) << "no remaining beside the change";
+    EXPECT_TRUE(find(QStringLiteral("orderTotalsLine_change")));
+    shoot(QStringLiteral("payment_completed_change_") + QLatin1String(GetParam()));
+}
+
+TEST_P(PaymentCompletedLanguageTest, AfterAnInvoiceTheOrderIsInvoicedAndNotPaid)
+{
+    const AppLocalizations& l = AppLocalizations::current();
+    f.created = procSettlement(SettlementCodeENUM::invoice, 52050, SettlementStateENUM::complete,
+                               SettlementStatusENUM::captured);
+    f.created.settlementName = QStringLiteral("Faktura");
+    f.session.order.settleState = OrderSettleStateENUM::complete;
+    f.session.order.settlementTotals.totals = 52050;
+    f.session.order.settlementTotals.remaining = 0;
+    f.session.order.settlements = {f.created};
+    openProcessing(PaymentMethodCodeENUM::invoice);
+    ASSERT_TRUE(test::pumpUntil([&] { return find(QStringLiteral("paymentSettlementCompletedView")) != nullptr; }));
+    EXPECT_EQ(text(QStringLiteral("settlementAmountTitle")), l.invoiced());
+    EXPECT_FALSE(find(QStringLiteral("orderTotalsLine_remaining"))) << "all on the invoice, nothing remains";
+    auto* info = find<GlobalOrderInfoSectionWidget>();
+    ASSERT_TRUE(info);
+    QWidget* payment = info->rowView(GlobalOrderInfoRow::paymentState);
+    ASSERT_TRUE(payment);
+    QStringList chip;
+    for (QLabel* label : payment->findChildren<QLabel*>())
+        chip << label->text();
+    EXPECT_TRUE(chip.contains(l.orderSearchFilterOnlyShowUnpaidToggleLabelText())) << chip.join(u'|').toStdString();
+    EXPECT_FALSE(chip.contains(l.settleStateComplete())) << chip.join(u'|').toStdString();
+    shoot(QStringLiteral("payment_completed_invoice_") + QLatin1String(GetParam()));
+}
+
+INSTANTIATE_TEST_SUITE_P(NorwegianAndGerman, PaymentCompletedLanguageTest, ::testing::Values("nb", "de"),
+                         [](const auto& info) { return std::string(info.param); });
+
 TEST_F(PaymentStepsViewsTest, TheCountdownRunsOutAndExitsComplete)
 {
     f.created = procSettlement(SettlementCodeENUM::cash, 52050, SettlementStateENUM::complete,
@@ -563,6 +635,34 @@ TEST_F(PaymentStepsViewsTest, TheChangeTileNamesTheMoneyHandedBackInEveryLanguag
         EXPECT_EQ(title->text(), QString::fromUtf8(c.title)) << c.language;
     }
     LocalizationScope::instance().setAppLanguageCode(before);
+}
+
+TEST(PaymentViewTotals, TheRemainingAmountIsLeftOutWhenNothingIsLeftToPay)
+{
+    const struct {
+        const char* what;
+        OrderTypeENUM type;
+        OrderSettleStateENUM settle;
+        qint64 remaining;
+        qint64 change;
+        std::optional<qint64> shown;
+    } cases[] = {
+        {"not paid yet", OrderTypeENUM::order, OrderSettleStateENUM::notStarted, 141600, 0, 141600},
+        {"part paid", OrderTypeENUM::order, OrderSettleStateENUM::inProgress, 79900, 0, 79900},
+        {"settled exactly", OrderTypeENUM::order, OrderSettleStateENUM::complete, 0, 0, std::nullopt},
+        // 200,00 given for 141,60: the 58,40 above the total went back as change, nothing is left
+        {"settled with change", OrderTypeENUM::order, OrderSettleStateENUM::complete, -5840, 5840, std::nullopt},
+        {"settled, more to pay out than the change", OrderTypeENUM::order, OrderSettleStateENUM::complete, -5840, 1000,
+         -5840},
+        {"a return still to pay out", OrderTypeENUM::order, OrderSettleStateENUM::inProgress, -20000, 0, -20000},
+        {"a payment order", OrderTypeENUM::payment, OrderSettleStateENUM::inProgress, 5000, 0, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        Order order = payOrder(payTotals(c.remaining), c.settle);
+        order.orderType = c.type;
+        order.settlementTotals.change = c.change;
+        EXPECT_EQ(paymentViewRemainingAmount(order, order.settlementTotals), c.shown) << c.what;
+    }
 }
 
 struct DetailsCase {
