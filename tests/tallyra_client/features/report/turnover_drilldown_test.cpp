@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/state/spawn.h"
+#include "core/time/date_utils.h"
 #include "features/report/turnover/sellers/turnover_report_sellers_cubit.h"
 #include "features/report/turnover/stores/quick_totals_cubit.h"
 #include "report_test_support.h"
@@ -215,20 +216,27 @@ TEST_F(TurnoverDrilldown, AFailedReadKeepsThePreviousLevel)
     EXPECT_FALSE(stores->state().showOrderDetails);
 }
 
-TEST_F(TurnoverDrilldown, TheOnlyStoreBeingTheDevicesOpensItsGroupsAgainAfterStepingBack)
+TEST_F(TurnoverDrilldown, TheOnlyStoreBeingTheDevicesOpensItsGroupsAndSteppingBackShowsTheStores)
 {
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < 3; ++i)
         reads.stores.append({test::storesAnswer({test::reportStore("store-a", "Storgata", 3000)}, 3000, 2)});
+    for (int i = 0; i < 2; ++i)
         reads.groups.append({test::groupsAnswer({test::reportGroup("pg-gear", "Utstyr", 3000)}, 3000, 2)});
-    }
     stores = QuickTotalsCubit::create(reads.backend(), TurnoverReportBasisENUM::ordered, test::reportSignedInUser());
     ASSERT_TRUE(test::pumpUntil([&] { return stores->state().status == AsyncStatus::complete; }));
     EXPECT_EQ(crumbLabels(stores->state()), (QStringList{"Shops", "Storgata"}));
     EXPECT_EQ(stores->currentStoreUid(), "store-a");
+    // Back (or the "Shops" crumb) shows the store level and stays there.
     test::runTask(stores->onGoToPreviousBreadcrumb());
     ASSERT_TRUE(test::pumpUntil([&] { return stores->state().status == AsyncStatus::complete; }));
+    EXPECT_EQ(crumbLabels(stores->state()), (QStringList{"Shops"}));
+    EXPECT_EQ(rowNames(stores->state()), (QStringList{"Storgata"}));
+    EXPECT_EQ(reads.calls, (QStringList{"stores", "roots:store-a", "stores"}));
+    // A new period starts from the stores again, and the only own store opens as at the start.
+    test::runTask(stores->onDateRangeChanged(DateRange::today()));
+    ASSERT_TRUE(test::pumpUntil([&] { return stores->state().status == AsyncStatus::complete; }));
     EXPECT_EQ(crumbLabels(stores->state()), (QStringList{"Shops", "Storgata"}));
-    EXPECT_EQ(reads.calls, (QStringList{"stores", "roots:store-a", "stores", "roots:store-a"}));
+    EXPECT_EQ(reads.calls, (QStringList{"stores", "roots:store-a", "stores", "stores", "roots:store-a"}));
 }
 
 TEST_F(TurnoverDrilldown, TheSortChosenAppliesToEveryNewLevel)

@@ -87,7 +87,10 @@ protected:
                                        test::reportStore("store-a", "Storgata", 123456789, 1500),
                                        test::reportStore("store-b", "Bryggen", 100000, 3)})
     {
-        reads.stores.append({test::storesAnswer(std::move(stores), 123556789, 12)});
+        // 1503 pieces sold in 12 sales.
+        StoreTurnoverResponse answer = test::storesAnswer(std::move(stores), 123556789, 12);
+        answer.total.count = 1503;
+        reads.stores.append({answer});
         cubit = QuickTotalsCubit::create(reads.backend(), TurnoverReportBasisENUM::settled, test::reportSignedInUser());
         TurnoverTabViewContext c;
         c.closeDialog = [this] { ++closed; };
@@ -138,7 +141,10 @@ TEST_F(TurnoverViews, TheStoresTableShowsFiguresSortsByHeadingAndMovesByKeys)
     EXPECT_TRUE(texts.contains("25 %"));
     EXPECT_TRUE(texts.contains("1500"));
     EXPECT_TRUE(cellTexts(window.findChild<QWidget*>("turnoverRow1")).contains("1 000,00"));
-    EXPECT_TRUE(cellTexts(window.findChild<QWidget*>("turnoverTotalsRow")).contains("12"));
+    // The quantity column counts pieces in the rows and so in their sum, not the sales.
+    const QStringList totals = cellTexts(window.findChild<QWidget*>("turnoverTotalsRow"));
+    EXPECT_TRUE(totals.contains("1503")) << totals.join('|').toStdString();
+    EXPECT_FALSE(totals.contains("12")) << totals.join('|').toStdString();
     test::screenshot(&window, "turnover-view-stores");
 
     // Arrows between the date row and the table; Escape on the first level closes.

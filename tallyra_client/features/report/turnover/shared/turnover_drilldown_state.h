@@ -92,6 +92,8 @@ struct TurnoverReportBaseState {
     qint64 totalRevenueAmount() const { return total ? total->revenueAmount : 0; }
     qint64 totalTurnoverAmount() const { return total ? total->turnoverAmount : 0; }
     qint64 totalOrderCount() const { return total ? total->orderCount : 0; }
+    // The pieces of the level: what its rows' quantity column counts.
+    qint64 totalItemCount() const { return total ? total->count : 0; }
 
     bool operator==(const TurnoverReportBaseState&) const = default;
 

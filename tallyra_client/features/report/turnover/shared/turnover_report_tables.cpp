@@ -148,7 +148,7 @@ QString turnoverPercentText(qint64 hundredths)
     return Price::fromInt(hundredths).displayableRaw() + QStringLiteral(" %");
 }
 
-TurnoverReportStoresTotalsRow::TurnoverReportStoresTotalsRow(qint64 orderCount, qint64 turnover, qint64 revenue,
+TurnoverReportStoresTotalsRow::TurnoverReportStoresTotalsRow(qint64 quantity, qint64 turnover, qint64 revenue,
                                                              qint64 discount, qint64 revenuePercent, qint64 cost,
                                                              QWidget* parent)
     : QWidget(parent)
@@ -162,7 +162,7 @@ TurnoverReportStoresTotalsRow::TurnoverReportStoresTotalsRow(qint64 orderCount, 
                      sevenCells({value(AppLocalizations::current().total(), Qt::AlignLeft | Qt::AlignVCenter),
                                  value(turnoverAmountText(turnover)), value(turnoverAmountText(revenue)),
                                  value(turnoverPercentText(revenuePercent)), value(turnoverAmountText(discount)),
-                                 value(turnoverAmountText(cost)), value(QString::number(orderCount))}));
+                                 value(turnoverAmountText(cost)), value(QString::number(quantity))}));
     setMinimumHeight(44);
 }
 

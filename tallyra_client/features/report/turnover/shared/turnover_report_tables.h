@@ -21,7 +21,7 @@ class GlobalTableWidget;
 class TurnoverReportStoresTotalsRow : public QWidget {
     Q_OBJECT
 public:
-    TurnoverReportStoresTotalsRow(qint64 orderCount, qint64 turnover, qint64 revenue, qint64 discount,
+    TurnoverReportStoresTotalsRow(qint64 quantity, qint64 turnover, qint64 revenue, qint64 discount,
                                   qint64 revenuePercent, qint64 cost, QWidget* parent = nullptr);
 };
 

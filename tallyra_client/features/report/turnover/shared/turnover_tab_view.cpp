@@ -301,7 +301,8 @@ void TurnoverTabView<CubitT>::render()
                         s.sellerLevelTotalRevenuePercent(), s.sellerLevelTotalCostAmount());
             }
             if (!totals)
-                totals = new TurnoverReportStoresTotalsRow(s.totalOrderCount(), s.totalTurnoverAmount(),
+                // The rows of stores, groups, products and orders count pieces: so does their sum.
+                totals = new TurnoverReportStoresTotalsRow(s.totalItemCount(), s.totalTurnoverAmount(),
                                                            s.totalRevenueAmount(), s.totalDiscountAmount(),
                                                            s.totalRevenuePercent(), s.totalCostAmount());
         }

@@ -33,7 +33,7 @@ QuickTotalsCubit::QuickTotalsCubit(TurnoverBackend backend, TurnoverReportBasisE
     : TurnoverDrilldownCubit(std::move(backend), std::move(user), quickTotalsInitialState(basis))
 {}
 
-QCoro::Task<void> QuickTotalsCubit::onGetStoresTurnover()
+QCoro::Task<void> QuickTotalsCubit::onGetStoresTurnover(bool openOwnStore)
 {
     auto self = selfPtr(this);
     const int request = invalidateActiveRequestContext();
@@ -59,7 +59,7 @@ QCoro::Task<void> QuickTotalsCubit::onGetStoresTurnover()
     const QList<TurnoverReportBreadcrumb> crumbs{TurnoverReportBreadcrumb::root(l.stores())};
     const DeviceManager& device = DeviceManager::instance();
     const QString ownStore = device.hasDeviceInfo() ? device.deviceInfo().storeUid() : QString();
-    if (rows.size() == 1 && answer->stores.size() == 1 && answer->stores.front().storeUid == ownStore) {
+    if (openOwnStore && rows.size() == 1 && answer->stores.size() == 1 && answer->stores.front().storeUid == ownStore) {
         // One store, the device's own: straight to its product groups.
         const TurnoverReportItem only = rows.front().item;
         emit(state().copyWith({.status = AsyncStatus::inProgress,
@@ -128,7 +128,7 @@ QCoro::Task<void> QuickTotalsCubit::onBreadcrumbTapped(TurnoverReportBreadcrumb 
     emit(state().copyWith({.breadcrumbs = crumbs.mid(0, index + 1)}));
     using Kind = TurnoverReportBreadcrumb::Kind;
     if (breadcrumb.kind == Kind::root) {
-        auto task = onGetStoresTurnover();
+        auto task = onGetStoresTurnover(false);
         co_await std::move(task);
     } else if (breadcrumb.kind == Kind::store) {
         auto task = getReportForRootProductGroups(breadcrumb.label, breadcrumb.uid, false);

@@ -13,7 +13,9 @@ public:
     static std::shared_ptr<QuickTotalsCubit> create(TurnoverBackend backend, TurnoverReportBasisENUM basis,
                                                     TallyraUser user);
 
-    QCoro::Task<void> onGetStoresTurnover();
+    // openOwnStore: with one row, the device's own store, go on to its product groups. Going back
+    // to the stores asks without it, so the store level can be seen.
+    QCoro::Task<void> onGetStoresTurnover(bool openOwnStore = true);
     QCoro::Task<void> getReportForRootProductGroups(QString storeName, QString storeUid, bool addBreadcrumb = true);
     QCoro::Task<void> onDateRangeChanged(DateRange range);
     QCoro::Task<void> onReportItemTapped(TurnoverReportItem item) override;
